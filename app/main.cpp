@@ -1,0 +1,2 @@
+// The talbrix program's entry point.
+int main() { return 0; }

@@ -1,0 +1,2 @@
+// GUID creation and its text forms.
+#include "platform/com/guid.h"

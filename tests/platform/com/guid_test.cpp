@@ -1,0 +1,4 @@
+// GUID text forms.
+#include "platform/com/guid.h"
+
+#include <gtest/gtest.h>
