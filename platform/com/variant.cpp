@@ -1,0 +1,979 @@
+// VARIANT: ownership (clear, deep copy) and the automation type conversions callers use.
+#include "platform/com/variant.h"
+
+#include "platform/com/unknown.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+bool IsBaseType(VARTYPE t)
+{
+    switch (t) {
+    case VT_EMPTY:
+    case VT_NULL:
+    case VT_I2:
+    case VT_I4:
+    case VT_R4:
+    case VT_R8:
+    case VT_CY:
+    case VT_DATE:
+    case VT_BSTR:
+    case VT_DISPATCH:
+    case VT_ERROR:
+    case VT_BOOL:
+    case VT_VARIANT:
+    case VT_UNKNOWN:
+    case VT_DECIMAL:
+    case VT_I1:
+    case VT_UI1:
+    case VT_UI2:
+    case VT_UI4:
+    case VT_I8:
+    case VT_UI8:
+    case VT_INT:
+    case VT_UINT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A type word a variant may carry: a base type, an array of one, or a reference to one.
+bool IsValidType(VARTYPE vt)
+{
+    const VARTYPE base = vt & VT_TYPEMASK;
+    if (vt & ~(VT_TYPEMASK | VT_ARRAY | VT_BYREF))
+        return false;
+    if (!IsBaseType(base))
+        return false;
+    if (vt & (VT_ARRAY | VT_BYREF))
+        return base != VT_EMPTY && base != VT_NULL;
+    return base != VT_VARIANT;
+}
+
+// ---- conversion values ---------------------------------------------------------------------
+
+// A source value taken apart by what it means, whatever its exact type.
+struct Value {
+    enum Kind { Empty, Null, Signed, Unsigned, Real, Currency, Date, Bool, Text, Error, Other } kind = Other;
+    VARTYPE vt = VT_EMPTY;
+    LONGLONG s = 0;
+    ULONGLONG u = 0;
+    double r = 0;
+    bool b = false;
+    BSTR text = nullptr;
+    SCODE scode = 0;
+};
+
+// Reads the value of a plain (non-reference) variant, or of the one a reference points at.
+HRESULT Extract(const VARIANT& v, Value* out)
+{
+    const bool ref = (v.vt & VT_BYREF) != 0;
+    const VARTYPE t = v.vt & ~VT_BYREF;
+    if (ref && !v.byref)
+        return E_INVALIDARG;
+    out->vt = t;
+    switch (t) {
+    case VT_EMPTY:
+        out->kind = Value::Empty;
+        return S_OK;
+    case VT_NULL:
+        out->kind = Value::Null;
+        return S_OK;
+    case VT_I1:
+        out->kind = Value::Signed;
+        out->s = ref ? *reinterpret_cast<const signed char*>(v.byref) : v.cVal;
+        return S_OK;
+    case VT_I2:
+        out->kind = Value::Signed;
+        out->s = ref ? *v.piVal : v.iVal;
+        return S_OK;
+    case VT_I4:
+        out->kind = Value::Signed;
+        out->s = ref ? *v.plVal : v.lVal;
+        return S_OK;
+    case VT_INT:
+        out->kind = Value::Signed;
+        out->s = ref ? *static_cast<const INT*>(v.byref) : v.intVal;
+        return S_OK;
+    case VT_I8:
+        out->kind = Value::Signed;
+        out->s = ref ? *static_cast<const LONGLONG*>(v.byref) : v.llVal;
+        return S_OK;
+    case VT_UI1:
+        out->kind = Value::Unsigned;
+        out->u = ref ? *v.pbVal : v.bVal;
+        return S_OK;
+    case VT_UI2:
+        out->kind = Value::Unsigned;
+        out->u = ref ? *static_cast<const USHORT*>(v.byref) : v.uiVal;
+        return S_OK;
+    case VT_UI4:
+        out->kind = Value::Unsigned;
+        out->u = ref ? *static_cast<const ULONG*>(v.byref) : v.ulVal;
+        return S_OK;
+    case VT_UINT:
+        out->kind = Value::Unsigned;
+        out->u = ref ? *static_cast<const UINT*>(v.byref) : v.uintVal;
+        return S_OK;
+    case VT_UI8:
+        out->kind = Value::Unsigned;
+        out->u = ref ? *static_cast<const ULONGLONG*>(v.byref) : v.ullVal;
+        return S_OK;
+    case VT_R4:
+        out->kind = Value::Real;
+        out->r = ref ? *v.pfltVal : v.fltVal;
+        return S_OK;
+    case VT_R8:
+        out->kind = Value::Real;
+        out->r = ref ? *v.pdblVal : v.dblVal;
+        return S_OK;
+    case VT_CY:
+        out->kind = Value::Currency;
+        out->s = ref ? v.pcyVal->int64 : v.cyVal.int64;
+        return S_OK;
+    case VT_DATE:
+        out->kind = Value::Date;
+        out->r = ref ? *v.pdate : v.date;
+        return S_OK;
+    case VT_BOOL:
+        out->kind = Value::Bool;
+        out->b = (ref ? *v.pboolVal : v.boolVal) != 0;
+        return S_OK;
+    case VT_BSTR:
+        out->kind = Value::Text;
+        out->text = ref ? *v.pbstrVal : v.bstrVal;
+        return S_OK;
+    case VT_ERROR:
+        out->kind = Value::Error;
+        out->scode = ref ? *v.pscode : v.scode;
+        return S_OK;
+    case VT_VARIANT:
+        if (ref && !(v.pvarVal->vt & VT_BYREF) && v.pvarVal->vt != VT_VARIANT)
+            return Extract(*v.pvarVal, out);
+        return DISP_E_TYPEMISMATCH;
+    default:
+        out->kind = Value::Other;
+        return S_OK;
+    }
+}
+
+// The OLE automation date range: 1 January 100 to 31 December 9999.
+constexpr double kMinDate = -657434.0;
+constexpr double kMaxDate = 2958466.0;
+
+bool DateInRange(double d) { return std::isfinite(d) && d >= kMinDate && d < kMaxDate; }
+
+// Ties go to the even neighbour, as the automation conversions round.
+double RoundHalfEven(double x)
+{
+    const double f = std::floor(x);
+    const double diff = x - f;
+    if (diff > 0.5)
+        return f + 1;
+    if (diff < 0.5)
+        return f;
+    return std::fmod(f, 2.0) == 0 ? f : f + 1;
+}
+
+LONGLONG DivideHalfEven(LONGLONG value, LONGLONG divisor)
+{
+    LONGLONG q = value / divisor;
+    const LONGLONG r = value % divisor;
+    const LONGLONG twice = (r < 0 ? -r : r) * 2;
+    if (twice > divisor || (twice == divisor && (q % 2) != 0))
+        q += value < 0 ? -1 : 1;
+    return q;
+}
+
+QLocale LocaleFor(USHORT flags) { return (flags & VARIANT_USERLOCALE) ? QLocale::system() : QLocale::c(); }
+
+// A number parsed from text: exact when the text is an integer, else a double.
+HRESULT ParseNumber(BSTR bstr, USHORT flags, Value* out)
+{
+    const QString text = BstrToQString(bstr).trimmed();
+    if (text.isEmpty())
+        return DISP_E_TYPEMISMATCH;
+    const QLocale locale = LocaleFor(flags);
+    bool ok = false;
+    const qlonglong s = locale.toLongLong(text, &ok);
+    if (ok) {
+        out->kind = Value::Signed;
+        out->s = s;
+        return S_OK;
+    }
+    const qulonglong u = locale.toULongLong(text, &ok);
+    if (ok) {
+        out->kind = Value::Unsigned;
+        out->u = u;
+        return S_OK;
+    }
+    const double r = locale.toDouble(text, &ok);
+    if (!ok) {
+        // A number written with digits only too large for any integer still parses as a double;
+        // anything else is no number.
+        return DISP_E_TYPEMISMATCH;
+    }
+    if (!std::isfinite(r))
+        return DISP_E_OVERFLOW;
+    out->kind = Value::Real;
+    out->r = r;
+    return S_OK;
+}
+
+// ---- dates ---------------------------------------------------------------------------------
+
+const QDate kEpoch(1899, 12, 30);
+
+bool DateToParts(double d, QDate* date, QTime* time)
+{
+    if (!DateInRange(d))
+        return false;
+    double days = std::trunc(d);
+    LONGLONG seconds = std::llround(std::fabs(d - days) * 86400.0);
+    if (seconds >= 86400) {
+        seconds -= 86400;
+        days += 1;
+    }
+    *date = kEpoch.addDays(LONGLONG(days));
+    *time = QTime(0, 0).addSecs(int(seconds));
+    return true;
+}
+
+double PartsToDate(const QDate& date, const QTime& time)
+{
+    const double days = double(kEpoch.daysTo(date));
+    const double fraction = QTime(0, 0).msecsTo(time) / 86400000.0;
+    return days >= 0 ? days + fraction : days - fraction;
+}
+
+// The local time pattern with seconds and without a time zone, as the automation text shows it.
+QString UserTimeFormat(const QLocale& locale)
+{
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    return format.trimmed();
+}
+
+QString DateToText(double d, USHORT flags)
+{
+    QDate date;
+    QTime time;
+    DateToParts(d, &date, &time);
+    const bool showDate = date != kEpoch;
+    const bool showTime = time != QTime(0, 0) || !showDate;
+    QString dateText;
+    QString timeText;
+    if (flags & VARIANT_USERLOCALE) {
+        const QLocale locale = QLocale::system();
+        if (showDate)
+            dateText = locale.toString(date, QLocale::ShortFormat);
+        if (showTime)
+            timeText = locale.toString(time, UserTimeFormat(locale));
+    } else {
+        if (showDate)
+            dateText = QStringLiteral("%1/%2/%3").arg(date.month()).arg(date.day()).arg(date.year());
+        if (showTime) {
+            const int hour12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
+            timeText = QStringLiteral("%1:%2:%3 %4")
+                           .arg(hour12)
+                           .arg(time.minute(), 2, 10, QLatin1Char('0'))
+                           .arg(time.second(), 2, 10, QLatin1Char('0'))
+                           .arg(time.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
+        }
+    }
+    if (dateText.isEmpty())
+        return timeText;
+    if (timeText.isEmpty())
+        return dateText;
+    return dateText + QLatin1Char(' ') + timeText;
+}
+
+bool TextToDate(BSTR bstr, USHORT flags, double* out)
+{
+    const QString text = BstrToQString(bstr).simplified();
+    if (text.isEmpty())
+        return false;
+    static const char* const kDateTimeForms[] = {
+        "M/d/yyyy h:mm:ss AP", "M/d/yyyy h:mm AP", "M/d/yyyy H:mm:ss", "M/d/yyyy H:mm",
+        "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm",
+    };
+    static const char* const kDateForms[] = {"M/d/yyyy", "yyyy-MM-dd"};
+    static const char* const kTimeForms[] = {"h:mm:ss AP", "h:mm AP", "H:mm:ss", "H:mm"};
+
+    QDate date;
+    QTime time(0, 0);
+    if (flags & VARIANT_USERLOCALE) {
+        const QLocale locale = QLocale::system();
+        const QDateTime dt = locale.toDateTime(text, QLocale::ShortFormat);
+        if (dt.isValid()) {
+            date = dt.date();
+            time = dt.time();
+        } else {
+            date = locale.toDate(text, QLocale::ShortFormat);
+            if (!date.isValid()) {
+                const QTime t = locale.toTime(text, UserTimeFormat(locale));
+                if (t.isValid()) {
+                    date = kEpoch;
+                    time = t;
+                }
+            }
+        }
+    }
+    const QLocale c = QLocale::c();
+    for (const char* form : kDateTimeForms) {
+        if (date.isValid())
+            break;
+        const QDateTime dt = c.toDateTime(text, QLatin1String(form));
+        if (dt.isValid()) {
+            date = dt.date();
+            time = dt.time();
+        }
+    }
+    for (const char* form : kDateForms) {
+        if (date.isValid())
+            break;
+        date = c.toDate(text, QLatin1String(form));
+    }
+    for (const char* form : kTimeForms) {
+        if (date.isValid())
+            break;
+        const QTime t = c.toTime(text, QLatin1String(form));
+        if (t.isValid()) {
+            date = kEpoch;
+            time = t;
+        }
+    }
+    if (!date.isValid())
+        return false;
+    *out = PartsToDate(date, time);
+    return DateInRange(*out);
+}
+
+// ---- numbers to text -----------------------------------------------------------------------
+
+QString LocaliseNumber(QString text, USHORT flags)
+{
+    if (flags & VARIANT_USERLOCALE) {
+        const QLocale locale = QLocale::system();
+        text.replace(QLatin1Char('.'), locale.decimalPoint());
+        text.replace(QLatin1Char('-'), locale.negativeSign());
+    }
+    return text;
+}
+
+QString RealToText(double r, bool single, USHORT flags)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, single ? "%.7G" : "%.15G", r);
+    return LocaliseNumber(QString::fromLatin1(buffer), flags);
+}
+
+QString CurrencyToText(LONGLONG cy, USHORT flags)
+{
+    const bool negative = cy < 0;
+    const ULONGLONG magnitude = negative ? ULONGLONG(0) - ULONGLONG(cy) : ULONGLONG(cy);
+    QString text = QString::number(magnitude / 10000);
+    ULONGLONG fraction = magnitude % 10000;
+    if (fraction != 0) {
+        QString digits = QStringLiteral("%1").arg(fraction, 4, 10, QLatin1Char('0'));
+        while (digits.endsWith(QLatin1Char('0')))
+            digits.chop(1);
+        text += QLatin1Char('.') + digits;
+    }
+    if (negative)
+        text.prepend(QLatin1Char('-'));
+    return LocaliseNumber(text, flags);
+}
+
+// ---- targets -------------------------------------------------------------------------------
+
+struct IntRange {
+    LONGLONG min;
+    ULONGLONG max;
+    bool isUnsigned;
+    int bits;
+};
+
+IntRange RangeOf(VARTYPE vt)
+{
+    switch (vt) {
+    case VT_I1:
+        return {-128, 127, false, 8};
+    case VT_I2:
+        return {-32768, 32767, false, 16};
+    case VT_I4:
+    case VT_INT:
+        return {std::numeric_limits<LONG>::min(), ULONGLONG(std::numeric_limits<LONG>::max()), false, 32};
+    case VT_I8:
+        return {std::numeric_limits<LONGLONG>::min(), ULONGLONG(std::numeric_limits<LONGLONG>::max()), false, 64};
+    case VT_UI1:
+        return {0, 0xFF, true, 8};
+    case VT_UI2:
+        return {0, 0xFFFF, true, 16};
+    case VT_UI4:
+    case VT_UINT:
+        return {0, 0xFFFFFFFFu, true, 32};
+    default: // VT_UI8
+        return {0, std::numeric_limits<ULONGLONG>::max(), true, 64};
+    }
+}
+
+void StoreInteger(VARTYPE vt, ULONGLONG bits, VARIANT* out)
+{
+    out->vt = vt;
+    switch (vt) {
+    case VT_I1:
+        out->cVal = static_cast<signed char>(bits);
+        break;
+    case VT_I2:
+        out->iVal = static_cast<SHORT>(bits);
+        break;
+    case VT_I4:
+        out->lVal = static_cast<LONG>(bits);
+        break;
+    case VT_INT:
+        out->intVal = static_cast<INT>(bits);
+        break;
+    case VT_I8:
+        out->llVal = static_cast<LONGLONG>(bits);
+        break;
+    case VT_UI1:
+        out->bVal = static_cast<BYTE>(bits);
+        break;
+    case VT_UI2:
+        out->uiVal = static_cast<USHORT>(bits);
+        break;
+    case VT_UI4:
+        out->ulVal = static_cast<ULONG>(bits);
+        break;
+    case VT_UINT:
+        out->uintVal = static_cast<UINT>(bits);
+        break;
+    default:
+        out->ullVal = bits;
+        break;
+    }
+}
+
+HRESULT ToInteger(Value v, USHORT flags, VARTYPE vt, VARIANT* out)
+{
+    const IntRange range = RangeOf(vt);
+    if (v.kind == Value::Text) {
+        const HRESULT hr = ParseNumber(v.text, flags, &v);
+        if (FAILED(hr))
+            return hr;
+    }
+    switch (v.kind) {
+    case Value::Empty:
+        StoreInteger(vt, 0, out);
+        return S_OK;
+    case Value::Bool:
+        // True is all bits set at every width (-1, or the unsigned maximum).
+        StoreInteger(vt, v.b ? ~ULONGLONG(0) : 0, out);
+        return S_OK;
+    case Value::Currency:
+        v.kind = Value::Signed;
+        v.s = DivideHalfEven(v.s, 10000);
+        break;
+    case Value::Real:
+    case Value::Date: {
+        if (!std::isfinite(v.r))
+            return DISP_E_OVERFLOW;
+        const double r = RoundHalfEven(v.r);
+        const double lo = range.isUnsigned ? 0.0 : std::ldexp(-1.0, range.bits - 1);
+        const double hiExclusive = std::ldexp(1.0, range.isUnsigned ? range.bits : range.bits - 1);
+        if (r < lo || r >= hiExclusive)
+            return DISP_E_OVERFLOW;
+        if (r < 0) {
+            v.kind = Value::Signed;
+            v.s = LONGLONG(r);
+        } else {
+            v.kind = Value::Unsigned;
+            v.u = ULONGLONG(r);
+        }
+        break;
+    }
+    case Value::Signed:
+    case Value::Unsigned:
+        break;
+    default:
+        return DISP_E_TYPEMISMATCH;
+    }
+    if (v.kind == Value::Signed && v.s < 0) {
+        if (v.s < range.min)
+            return DISP_E_OVERFLOW;
+        StoreInteger(vt, ULONGLONG(v.s), out);
+        return S_OK;
+    }
+    const ULONGLONG u = v.kind == Value::Signed ? ULONGLONG(v.s) : v.u;
+    if (u > range.max)
+        return DISP_E_OVERFLOW;
+    StoreInteger(vt, u, out);
+    return S_OK;
+}
+
+HRESULT ToDouble(Value v, USHORT flags, double* out)
+{
+    if (v.kind == Value::Text) {
+        const HRESULT hr = ParseNumber(v.text, flags, &v);
+        if (FAILED(hr))
+            return hr;
+    }
+    switch (v.kind) {
+    case Value::Empty:
+        *out = 0;
+        return S_OK;
+    case Value::Bool:
+        *out = v.b ? -1.0 : 0.0;
+        return S_OK;
+    case Value::Signed:
+        *out = double(v.s);
+        return S_OK;
+    case Value::Unsigned:
+        *out = double(v.u);
+        return S_OK;
+    case Value::Real:
+    case Value::Date:
+        *out = v.r;
+        return S_OK;
+    case Value::Currency:
+        *out = double(v.s) / 10000.0;
+        return S_OK;
+    default:
+        return DISP_E_TYPEMISMATCH;
+    }
+}
+
+HRESULT ToCurrency(Value v, USHORT flags, LONGLONG* out)
+{
+    constexpr LONGLONG kLimit = std::numeric_limits<LONGLONG>::max() / 10000;
+    if (v.kind == Value::Text) {
+        const HRESULT hr = ParseNumber(v.text, flags, &v);
+        if (FAILED(hr))
+            return hr;
+    }
+    switch (v.kind) {
+    case Value::Currency:
+        *out = v.s;
+        return S_OK;
+    case Value::Signed:
+        if (v.s > kLimit || v.s < -kLimit)
+            return DISP_E_OVERFLOW;
+        *out = v.s * 10000;
+        return S_OK;
+    case Value::Unsigned:
+        if (v.u > ULONGLONG(kLimit))
+            return DISP_E_OVERFLOW;
+        *out = LONGLONG(v.u) * 10000;
+        return S_OK;
+    case Value::Real:
+    case Value::Date: {
+        const double scaled = RoundHalfEven(v.r * 10000.0);
+        if (!std::isfinite(scaled) || scaled < -9223372036854775808.0 || scaled >= 9223372036854775808.0)
+            return DISP_E_OVERFLOW;
+        *out = LONGLONG(scaled);
+        return S_OK;
+    }
+    case Value::Bool:
+        *out = v.b ? -10000 : 0;
+        return S_OK;
+    case Value::Empty:
+        *out = 0;
+        return S_OK;
+    default:
+        return DISP_E_TYPEMISMATCH;
+    }
+}
+
+HRESULT ToBool(Value v, USHORT flags, bool* out)
+{
+    if (v.kind == Value::Text) {
+        const QString text = BstrToQString(v.text).trimmed();
+        if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) {
+            *out = true;
+            return S_OK;
+        }
+        if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) {
+            *out = false;
+            return S_OK;
+        }
+        const HRESULT hr = ParseNumber(v.text, flags, &v);
+        if (FAILED(hr))
+            return hr;
+    }
+    switch (v.kind) {
+    case Value::Empty:
+        *out = false;
+        return S_OK;
+    case Value::Bool:
+        *out = v.b;
+        return S_OK;
+    case Value::Signed:
+    case Value::Currency:
+        *out = v.s != 0;
+        return S_OK;
+    case Value::Unsigned:
+        *out = v.u != 0;
+        return S_OK;
+    case Value::Real:
+    case Value::Date:
+        *out = v.r != 0;
+        return S_OK;
+    default:
+        return DISP_E_TYPEMISMATCH;
+    }
+}
+
+HRESULT ToText(const Value& v, USHORT flags, QString* out)
+{
+    switch (v.kind) {
+    case Value::Empty:
+        *out = QStringLiteral("");
+        return S_OK;
+    case Value::Signed:
+        *out = LocaliseNumber(QString::number(v.s), flags);
+        return S_OK;
+    case Value::Unsigned:
+        *out = QString::number(v.u);
+        return S_OK;
+    case Value::Real:
+        *out = RealToText(v.r, v.vt == VT_R4, flags);
+        return S_OK;
+    case Value::Currency:
+        *out = CurrencyToText(v.s, flags);
+        return S_OK;
+    case Value::Date:
+        if (!DateInRange(v.r))
+            return E_INVALIDARG;
+        *out = DateToText(v.r, flags);
+        return S_OK;
+    case Value::Bool:
+        if (flags & (VARIANT_ALPHABOOL | VARIANT_LOCALBOOL))
+            *out = v.b ? QStringLiteral("True") : QStringLiteral("False");
+        else
+            *out = v.b ? QStringLiteral("-1") : QStringLiteral("0");
+        return S_OK;
+    default:
+        return DISP_E_TYPEMISMATCH;
+    }
+}
+
+HRESULT Convert(const Value& v, USHORT flags, VARTYPE vt, VARIANT* out)
+{
+    VariantInit(out);
+    switch (vt) {
+    case VT_EMPTY:
+        return S_OK;
+    case VT_NULL:
+        if (v.kind != Value::Empty && v.kind != Value::Null)
+            return DISP_E_TYPEMISMATCH;
+        out->vt = VT_NULL;
+        return S_OK;
+    case VT_I1:
+    case VT_I2:
+    case VT_I4:
+    case VT_INT:
+    case VT_I8:
+    case VT_UI1:
+    case VT_UI2:
+    case VT_UI4:
+    case VT_UINT:
+    case VT_UI8:
+        return ToInteger(v, flags, vt, out);
+    case VT_R4:
+    case VT_R8: {
+        double r = 0;
+        const HRESULT hr = ToDouble(v, flags, &r);
+        if (FAILED(hr))
+            return hr;
+        if (vt == VT_R4) {
+            if (std::isfinite(r) && std::fabs(r) > FLT_MAX)
+                return DISP_E_OVERFLOW;
+            out->fltVal = float(r);
+        } else {
+            out->dblVal = r;
+        }
+        out->vt = vt;
+        return S_OK;
+    }
+    case VT_CY: {
+        LONGLONG cy = 0;
+        const HRESULT hr = ToCurrency(v, flags, &cy);
+        if (FAILED(hr))
+            return hr;
+        out->vt = VT_CY;
+        out->cyVal.int64 = cy;
+        return S_OK;
+    }
+    case VT_DATE: {
+        double d = 0;
+        if (v.kind == Value::Text) {
+            if (!TextToDate(v.text, flags, &d))
+                return DISP_E_TYPEMISMATCH;
+        } else {
+            const HRESULT hr = ToDouble(v, flags, &d);
+            if (FAILED(hr))
+                return hr;
+            if (!DateInRange(d))
+                return DISP_E_OVERFLOW;
+        }
+        out->vt = VT_DATE;
+        out->date = d;
+        return S_OK;
+    }
+    case VT_BOOL: {
+        bool b = false;
+        const HRESULT hr = ToBool(v, flags, &b);
+        if (FAILED(hr))
+            return hr;
+        out->vt = VT_BOOL;
+        out->boolVal = b ? VARIANT_TRUE : VARIANT_FALSE;
+        return S_OK;
+    }
+    case VT_BSTR: {
+        QString text;
+        const HRESULT hr = ToText(v, flags, &text);
+        if (FAILED(hr))
+            return hr;
+        BSTR b = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.utf16()), UINT(text.size()));
+        if (!b)
+            return E_OUTOFMEMORY;
+        out->vt = VT_BSTR;
+        out->bstrVal = b;
+        return S_OK;
+    }
+    case VT_ERROR:
+        // A status code fits a 32-bit integer; nothing else names one.
+        if (v.kind == Value::Signed && v.s >= std::numeric_limits<LONG>::min() && v.s <= std::numeric_limits<LONG>::max()) {
+            out->scode = SCODE(v.s);
+        } else if (v.kind == Value::Unsigned && v.u <= 0xFFFFFFFFu) {
+            out->scode = SCODE(static_cast<DWORD>(v.u));
+        } else {
+            return DISP_E_TYPEMISMATCH;
+        }
+        out->vt = VT_ERROR;
+        return S_OK;
+    default:
+        return DISP_E_TYPEMISMATCH;
+    }
+}
+
+// The value a reference points at, as a variant that shares (does not own) it.
+HRESULT Dereference(const VARIANT& ref, VARIANT* shallow)
+{
+    VariantInit(shallow);
+    if (!ref.byref)
+        return E_INVALIDARG;
+    const VARTYPE t = ref.vt & ~VT_BYREF;
+    if (t & VT_ARRAY) {
+        shallow->parray = *ref.pparray;
+    } else {
+        switch (t) {
+        case VT_I1:
+        case VT_UI1:
+            shallow->bVal = *ref.pbVal;
+            break;
+        case VT_I2:
+        case VT_UI2:
+        case VT_BOOL:
+            shallow->uiVal = *static_cast<const USHORT*>(ref.byref);
+            break;
+        case VT_I4:
+        case VT_UI4:
+        case VT_INT:
+        case VT_UINT:
+        case VT_ERROR:
+        case VT_R4:
+            shallow->ulVal = *static_cast<const ULONG*>(ref.byref);
+            break;
+        case VT_I8:
+        case VT_UI8:
+        case VT_R8:
+        case VT_CY:
+        case VT_DATE:
+            shallow->ullVal = *static_cast<const ULONGLONG*>(ref.byref);
+            break;
+        case VT_BSTR:
+            shallow->bstrVal = *ref.pbstrVal;
+            break;
+        case VT_UNKNOWN:
+        case VT_DISPATCH:
+            shallow->punkVal = *ref.ppunkVal;
+            break;
+        default:
+            return DISP_E_TYPEMISMATCH;
+        }
+    }
+    shallow->vt = t;
+    return S_OK;
+}
+
+} // namespace
+
+void VariantInit(VARIANT* v)
+{
+    if (!v)
+        return;
+    v->vt = VT_EMPTY;
+    v->wReserved1 = v->wReserved2 = v->wReserved3 = 0;
+    v->llVal = 0;
+}
+
+HRESULT VariantClear(VARIANT* v)
+{
+    if (!v)
+        return E_INVALIDARG;
+    if (!IsValidType(v->vt))
+        return DISP_E_BADVARTYPE;
+    if (v->vt & VT_BYREF) {
+        // A reference owns nothing.
+    } else if (v->vt & VT_ARRAY) {
+        const HRESULT hr = SafeArrayDestroy(v->parray);
+        if (FAILED(hr))
+            return hr;
+    } else if (v->vt == VT_BSTR) {
+        SysFreeString(v->bstrVal);
+    } else if (v->vt == VT_UNKNOWN || v->vt == VT_DISPATCH) {
+        // An IDispatch is an IUnknown at the same address.
+        if (v->punkVal)
+            v->punkVal->Release();
+    }
+    VariantInit(v);
+    return S_OK;
+}
+
+HRESULT VariantCopy(VARIANT* target, const VARIANT* source)
+{
+    if (!target || !source)
+        return E_INVALIDARG;
+    if (target == source)
+        return S_OK;
+    if (!IsValidType(source->vt))
+        return DISP_E_BADVARTYPE;
+    HRESULT hr = VariantClear(target);
+    if (FAILED(hr))
+        return hr;
+    VARIANT copy = *source;
+    if (source->vt & VT_BYREF) {
+        // The reference is copied as it stands.
+    } else if (source->vt & VT_ARRAY) {
+        hr = SafeArrayCopy(source->parray, &copy.parray);
+        if (FAILED(hr))
+            return hr;
+    } else if (source->vt == VT_BSTR) {
+        if (source->bstrVal) {
+            copy.bstrVal = SysAllocStringByteLen(reinterpret_cast<const char*>(source->bstrVal),
+                                                 SysStringByteLen(source->bstrVal));
+            if (!copy.bstrVal)
+                return E_OUTOFMEMORY;
+        }
+    } else if (source->vt == VT_UNKNOWN || source->vt == VT_DISPATCH) {
+        if (source->punkVal)
+            source->punkVal->AddRef();
+    }
+    *target = copy;
+    return S_OK;
+}
+
+HRESULT VariantChangeType(VARIANT* target, const VARIANT* source, USHORT flags, VARTYPE vt)
+{
+    if (!target || !source)
+        return E_INVALIDARG;
+    if (!IsValidType(source->vt) || !IsValidType(vt))
+        return DISP_E_BADVARTYPE;
+    if (vt & VT_BYREF)
+        return DISP_E_TYPEMISMATCH;
+
+    const VARIANT* plain = source;
+    VARIANT deref;
+    if ((source->vt & VT_BYREF) && (source->vt & VT_TYPEMASK) == VT_VARIANT) {
+        if (!source->pvarVal)
+            return E_INVALIDARG;
+        plain = source->pvarVal;
+    }
+    const VARTYPE sourceType = plain->vt & ~VT_BYREF;
+    if (sourceType == vt) {
+        if (!(plain->vt & VT_BYREF))
+            return target == plain ? S_OK : VariantCopy(target, plain);
+        VARIANT shallow;
+        HRESULT hr = Dereference(*plain, &shallow);
+        if (FAILED(hr))
+            return hr;
+        VARIANT copy;
+        VariantInit(&copy);
+        hr = VariantCopy(&copy, &shallow);
+        if (FAILED(hr))
+            return hr;
+        hr = VariantClear(target);
+        if (FAILED(hr)) {
+            VariantClear(&copy);
+            return hr;
+        }
+        *target = copy;
+        return S_OK;
+    }
+    if ((vt & VT_ARRAY) || (sourceType & VT_ARRAY))
+        return DISP_E_TYPEMISMATCH;
+
+    Value value;
+    HRESULT hr = Extract(*plain, &value);
+    if (FAILED(hr))
+        return hr;
+    VariantInit(&deref);
+    hr = Convert(value, flags, vt, &deref);
+    if (FAILED(hr)) {
+        VariantClear(&deref);
+        return hr;
+    }
+    // The result owns its data, so the source may be the target and is only released now.
+    hr = VariantClear(target);
+    if (FAILED(hr)) {
+        VariantClear(&deref);
+        return hr;
+    }
+    *target = deref;
+    return S_OK;
+}
+
+bool VariantEqual(const VARIANT& a, const VARIANT& b)
+{
+    if (a.vt != b.vt)
+        return false;
+    if (a.vt & (VT_BYREF | VT_ARRAY))
+        return a.byref == b.byref;
+    switch (a.vt) {
+    case VT_EMPTY:
+    case VT_NULL:
+        return true;
+    case VT_I1:
+    case VT_UI1:
+        return a.bVal == b.bVal;
+    case VT_I2:
+    case VT_UI2:
+    case VT_BOOL:
+        return a.uiVal == b.uiVal;
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+    case VT_ERROR:
+        return a.ulVal == b.ulVal;
+    case VT_R4:
+        return a.fltVal == b.fltVal;
+    case VT_R8:
+    case VT_DATE:
+        return a.dblVal == b.dblVal;
+    case VT_BSTR:
+        return BstrToQString(a.bstrVal) == BstrToQString(b.bstrVal);
+    default:
+        return a.ullVal == b.ullVal;
+    }
+}

@@ -1,0 +1,12 @@
+// The "ANSI code page", which is Windows-1252 everywhere, and the conversions through it.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Bytes of the ANSI code page to text; the five undefined bytes map to U+0081, U+008D, ... as
+// Windows does.
+QString AnsiToQString(const QByteArray& bytes);
+QString AnsiToQString(const char* bytes, int length);
+// Text to the ANSI code page; characters it lacks become '?'.
+QByteArray QStringToAnsi(const QString& text);
