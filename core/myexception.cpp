@@ -1,0 +1,61 @@
+// CMyException: composing the message of a throw site.
+#include "core/myexception.h"
+
+#include "platform/system/messagetext.h"
+
+namespace {
+// The file name of a compiler path: after the last backslash, and after the last slash too since
+// our compilers write '/' paths.
+const char* FileNamePart(const char* path)
+{
+    if (!path)
+        return "";
+    const char* name = path;
+    for (const char* p = path; *p; ++p) {
+        if (*p == '\\' || *p == '/')
+            name = p + 1;
+    }
+    return name;
+}
+} // namespace
+
+CMyException::CMyException(HRESULT hr, const char* text, const char* file, int line)
+    : m_hr(hr)
+{
+    // The local 8-bit code page is UTF-8 here.
+    QByteArray message;
+    if (!IsItfOwnCode(hr)) {
+        const QString system = SystemMessageText(hr);
+        if (!system.isEmpty())
+            message = system.toUtf8();
+    }
+    if (message.isEmpty() && text)
+        message = QByteArray(text);
+    if (message.isEmpty())
+        message = QByteArrayLiteral("Error");
+    message += ' ';
+    message += FileNamePart(file);
+    message += '(';
+    message += QByteArray::number(line);
+    message += ')';
+    m_message = message;
+}
+
+CMyException::CMyException(HRESULT hr, const char* text)
+    : m_hr(hr), m_message(text ? QByteArray(text) : QByteArray())
+{
+}
+
+CMyException::CMyException(HRESULT hr, const QString& text)
+    : m_hr(hr), m_message(text.toUtf8())
+{
+}
+
+CMyException::CMyException(HRESULT hr, const wchar_t* text)
+    : m_hr(hr), m_message(text ? QString::fromWCharArray(text).toUtf8() : QByteArray())
+{
+}
+
+const char* CMyException::what() const noexcept { return m_message.constData(); }
+
+QString CMyException::Message() const { return QString::fromUtf8(m_message); }

@@ -1,0 +1,16 @@
+// The wait cursor for the length of a scope, like MFC's CWaitCursor.
+#pragma once
+
+class CWaitCursor {
+public:
+    CWaitCursor();
+    ~CWaitCursor();
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+
+    // Shows the wait cursor again after something (a message box) may have changed it.
+    void Restore();
+
+private:
+    bool m_active = false;
+};

@@ -1,0 +1,88 @@
+// The application object, the error routing of event delivery, and the talbrix program's
+// --version answer.
+#include "app/corvelapp.h"
+
+#include "core/errorreport.h"
+#include "core/myexception.h"
+#include "platform/registry/profile.h"
+#include "platform/ui/messagebox.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+TEST(CorvelAppTest, TitleIsTheApplicationsCaption)
+{
+    EXPECT_EQ(theApp.Title(), QStringLiteral("Talbrix"));
+    EXPECT_EQ(AfxGetAppName(), QStringLiteral("Talbrix"));
+    ASSERT_TRUE(theApp.InitPlatform());
+    EXPECT_EQ(ProfileApplicationName(), QStringLiteral("Talbrix"));
+}
+
+TEST(CorvelAppTest, ApplicationEventSourceDelivers)
+{
+    struct Counter : EventSink {
+        int events = 0;
+        void OnEvent(EventSource*, Event*) override { ++events; }
+    } sink;
+    theApp.Events().Advise(&sink);
+    Event e;
+    theApp.Events().FireEvent(&e);
+    EXPECT_TRUE(theApp.Events().Unadvise(&sink));
+    EXPECT_EQ(sink.events, 1);
+}
+
+TEST(CorvelAppTest, HandlerExceptionsBecomeErrorBoxes)
+{
+    struct Case {
+        const char* name;
+        std::function<bool()> deliver;
+        bool result;
+        const char* text; // null: no box
+    };
+    const Case cases[] = {
+        {"handled event passes its answer", [] { return true; }, true, nullptr},
+        {"program exception", []() -> bool { throw CMyException(E_CANNOT_CREATE_BITMAP, "E_CANNOT_CREATE_BITMAP", "a\\b.cpp", 4); },
+         false, "E_CANNOT_CREATE_BITMAP b.cpp(4)"},
+        {"standard exception", []() -> bool { throw std::logic_error("bad state"); }, false, "bad state"},
+        {"anything else", []() -> bool { throw 1; }, false, "An unexpected error occurred.\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QString> texts;
+        QString caption;
+        UINT flags = 0;
+        ScopedMessageBoxResponder responder([&](const QString& cap, const QString& text, UINT f) {
+            caption = cap;
+            flags = f;
+            texts.push_back(text);
+            return IDOK;
+        });
+        EXPECT_EQ(CorvelAfxWndProc(c.deliver), c.result);
+        if (!c.text) {
+            EXPECT_TRUE(texts.empty());
+            continue;
+        }
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0], QString::fromUtf8(c.text));
+        EXPECT_EQ(caption, QStringLiteral("Talbrix"));
+        EXPECT_EQ(flags, kErrorBoxFlags);
+    }
+}
+
+TEST(TalbrixProgramTest, VersionOption)
+{
+    QProcess talbrix;
+    talbrix.start(QStringLiteral(TALBRIX_PROGRAM), {QStringLiteral("--version")});
+    ASSERT_TRUE(talbrix.waitForFinished(60000)) << talbrix.errorString().toStdString();
+    EXPECT_EQ(talbrix.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(talbrix.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(talbrix.readAllStandardOutput()), QStringLiteral("Talbrix " ORVANTA_VERSION "\n"));
+    EXPECT_EQ(QString::fromUtf8(talbrix.readAllStandardError()), QString());
+}
+
+} // namespace
