@@ -1,0 +1,146 @@
+// The memory archive: reads and writes at a position in a buffer it owns or is attached to.
+#include "core/archivememory.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+ArchiveMemory::ArchiveMemory(std::uint32_t step)
+    : m_attached(false), m_buffer(nullptr), m_capacity(0), m_length(0), m_position(0), m_step(step)
+{
+    if (step == 0)
+        throw std::invalid_argument("ArchiveMemory step must be at least 1");
+}
+
+ArchiveMemory::ArchiveMemory(void* buffer, std::uint32_t size)
+    : m_attached(true), m_buffer(static_cast<BYTE*>(buffer)), m_capacity(size), m_length(size), m_position(0),
+      m_step(0xFFFFFFFF)
+{
+}
+
+ArchiveMemory::ArchiveMemory(const ArchiveMemory& other)
+    : Archive(other), m_attached(other.m_attached), m_buffer(nullptr), m_capacity(other.m_capacity),
+      m_length(other.m_length), m_position(other.m_position), m_step(other.m_step)
+{
+    if (m_attached) {
+        m_buffer = other.m_buffer;
+    } else if (other.m_buffer) {
+        m_buffer = static_cast<BYTE*>(std::malloc(m_capacity));
+        if (!m_buffer)
+            throw std::bad_alloc();
+        std::memcpy(m_buffer, other.m_buffer, m_capacity);
+    } else {
+        m_capacity = 0;
+    }
+}
+
+ArchiveMemory& ArchiveMemory::operator=(const ArchiveMemory& other)
+{
+    if (this == &other)
+        return *this;
+    // The copy is made before the old buffer goes, so a failed allocation leaves this as it was.
+    ArchiveMemory copy(other);
+    if (!m_attached)
+        std::free(m_buffer);
+    m_attached = copy.m_attached;
+    m_buffer = copy.m_buffer;
+    m_capacity = copy.m_capacity;
+    m_length = copy.m_length;
+    m_position = copy.m_position;
+    m_step = copy.m_step;
+    copy.m_attached = true; // the buffer now belongs to this archive
+    return *this;
+}
+
+ArchiveMemory::~ArchiveMemory()
+{
+    if (!m_attached)
+        std::free(m_buffer);
+}
+
+std::uint64_t ArchiveMemory::RoundUp(std::uint64_t size) const { return (size + m_step - 1) / m_step * m_step; }
+
+void ArchiveMemory::Reallocate(std::uint64_t capacity)
+{
+    if (capacity == 0) {
+        std::free(m_buffer);
+        m_buffer = nullptr;
+        m_capacity = 0;
+        return;
+    }
+    // Positions and lengths are 32-bit: a buffer past that range could not be addressed.
+    if (capacity > 0xFFFFFFFFu)
+        throw std::bad_alloc();
+    void* grown = std::realloc(m_buffer, std::size_t(capacity));
+    if (!grown)
+        throw std::bad_alloc();
+    m_buffer = static_cast<BYTE*>(grown);
+    m_capacity = std::uint32_t(capacity);
+}
+
+std::uint32_t ArchiveMemory::Read(void* buffer, std::uint32_t n)
+{
+    if (!m_buffer)
+        ARCHIVE_THROW_HR(HRESULT_FROM_WIN32(ERROR_INVALID_USER_BUFFER));
+    if (n == 0 || m_position >= m_length)
+        return 0;
+    const std::uint32_t count = std::min(n, m_length - m_position);
+    std::memcpy(buffer, m_buffer + m_position, count);
+    m_position += count;
+    return count;
+}
+
+std::uint32_t ArchiveMemory::Write(const void* buffer, std::uint32_t n)
+{
+    if (n == 0)
+        return 0;
+    const std::uint64_t end = std::uint64_t(m_position) + n;
+    if (end > m_capacity) {
+        if (m_attached)
+            ARCHIVE_THROW_HR(STRSAFE_E_INSUFFICIENT_BUFFER);
+        Reallocate(RoundUp(end));
+    }
+    // A position moved past the length leaves a gap; it reads as zeros, never as old memory.
+    if (m_position > m_length)
+        std::memset(m_buffer + m_length, 0, m_position - m_length);
+    std::memcpy(m_buffer + m_position, buffer, n);
+    m_position = std::uint32_t(end);
+    m_length = std::max(m_length, m_position);
+    return n;
+}
+
+std::uint32_t ArchiveMemory::Seek(std::int32_t offset, std::int32_t origin)
+{
+    switch (origin) {
+    case 0:
+        m_position = std::uint32_t(offset);
+        break;
+    case 1:
+        m_position += std::uint32_t(offset);
+        break;
+    case 2:
+        m_position = m_length + std::uint32_t(offset);
+        break;
+    default:
+        throw std::invalid_argument("Archive Origin");
+    }
+    return m_position;
+}
+
+std::uint32_t ArchiveMemory::SetLength(std::uint32_t length)
+{
+    if (m_attached)
+        ARCHIVE_THROW_HR(E_UNEXPECTED);
+    const std::uint64_t wanted = RoundUp(length);
+    if (wanted != m_capacity)
+        Reallocate(wanted);
+    // Bytes that join the archive read as zeros.
+    if (length > m_length)
+        std::memset(m_buffer + m_length, 0, length - m_length);
+    m_length = length;
+    return length;
+}
+
+std::uint64_t ArchiveMemory::Remaining() { return m_length > m_position ? m_length - m_position : 0; }
