@@ -1,0 +1,238 @@
+// Colour folders on this system and the path rules of profile names.
+#include "core/colordirectory.h"
+
+#include "core/iccread.h"
+#include "platform/com/hresult.h"
+#include "platform/registry/profile.h"
+#include "platform/system/lasterror.h"
+#include "platform/system/paths.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <set>
+#include <vector>
+
+const char kColorSettingsSection[] = "Color Management";
+const char kColorFolderEntry[] = "Color Folder";
+const char kDefaultColorFolder[] = "/usr/share/color/icc";
+
+namespace {
+
+bool IsSep(QChar c)
+{
+    return c == '\\' || c == '/';
+}
+
+int Invalid()
+{
+    SetLastError(ERROR_INVALID_NAME);
+    return 0;
+}
+
+void StripTrailing(QString& s)
+{
+    while (s.size() > 1 && IsSep(s.back()))
+        s.chop(1);
+}
+
+QString Normalised(const QString& path)
+{
+    QString p = path;
+    p.replace('\\', '/');
+    const bool network = p.startsWith("//");
+    while (p.contains("//"))
+        p.replace("//", "/");
+    if (network)
+        p.prepend('/');
+    return p;
+}
+
+// The name relative to folder when path lies inside it (ignoring case), else null.
+QString RelativeTo(const QString& path, const QString& folder)
+{
+    if (folder.isEmpty() || path.size() <= folder.size() + 1)
+        return QString();
+    if (path.leftRef(folder.size()).compare(folder, Qt::CaseInsensitive) != 0 || !IsSep(path.at(folder.size())))
+        return QString();
+    return path.mid(folder.size() + 1);
+}
+
+QString Join(const QString& directory, const QString& name)
+{
+    if (directory.isEmpty() || IsSep(directory.back()))
+        return directory + name;
+    return directory + '/' + name;
+}
+
+std::vector<std::uint32_t> ZeroTerminated(const QVector<quint32>& list)
+{
+    std::vector<std::uint32_t> out(list.begin(), list.end());
+    out.push_back(0);
+    return out;
+}
+
+} // namespace
+
+int ClassifyProfilePath(QString& path, unsigned flags)
+{
+    int kind = 1;
+    const int n = path.size();
+    if (n == 0) {
+        kind = 1;
+    } else if (n >= 2 && IsSep(path[0]) && IsSep(path[1])) {
+        if (n < 5 || IsSep(path[2]))
+            return Invalid();
+        if (path[2] == '?') {
+            if (!IsSep(path[3]))
+                return Invalid();
+            return -1; // the extended-length form is taken as it is
+        }
+        kind = -1;
+    } else if (path[0] == '/') {
+        kind = -1; // a path of this system
+    } else if (path[0] == ':' || path[0] == '\\') {
+        return Invalid();
+    } else if (n >= 2 && path[1] == ':') {
+        if (path[0].unicode() > 127 || !path[0].isLetter() || n < 3 || !IsSep(path[2]))
+            return Invalid();
+        kind = -1;
+    }
+    if (flags & ProfilePathNormalise)
+        path = Normalised(path);
+    if (flags & ProfilePathStripTrailing) {
+        while (!path.isEmpty() && IsSep(path.back()))
+            path.chop(1);
+    }
+    return kind;
+}
+
+bool GetColorDirectory(QString& directory)
+{
+    QString folder = GetProfileString(kColorSettingsSection, kColorFolderEntry);
+    if (folder.isEmpty())
+        folder = QString::fromLatin1(kDefaultColorFolder);
+    folder = ToLocalPath(folder);
+    StripTrailing(folder);
+    directory = folder;
+    return true;
+}
+
+QString UserColorDirectory()
+{
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (data.isEmpty())
+        data = QDir::homePath() + "/.local/share";
+    return Normalised(data + "/icc");
+}
+
+bool MakeColorProfilePath(QString& name)
+{
+    QString copy = name;
+    const int kind = ClassifyProfilePath(copy);
+    if (kind == 0)
+        return false;
+    if (kind < 0)
+        return true;
+    QString directory;
+    if (!GetColorDirectory(directory))
+        return false;
+    const QString relative = QString(name).replace('\\', '/');
+    const QString user = Join(UserColorDirectory(), relative);
+    name = QFileInfo::exists(user) ? user : Join(directory, relative);
+    return true;
+}
+
+bool MakeColorProfileName(QString& path)
+{
+    QString copy = path;
+    const int kind = ClassifyProfilePath(copy, ProfilePathNormalise | ProfilePathStripTrailing);
+    if (kind == 0)
+        return false;
+    if (kind > 0)
+        return true;
+    QString directory;
+    GetColorDirectory(directory);
+    for (const QString& folder : {Normalised(UserColorDirectory()), Normalised(directory)}) {
+        const QString relative = RelativeTo(copy, folder);
+        if (!relative.isNull()) {
+            path = relative;
+            return true;
+        }
+    }
+    path = copy;
+    return true;
+}
+
+bool EnumColorProfileNames(const ColorProfileFilter& filter, QStringList& names)
+{
+    names.clear();
+    QString directory;
+    if (!GetColorDirectory(directory))
+        return false;
+    const std::vector<std::uint32_t> classes = ZeroTerminated(filter.classes);
+    const std::vector<std::uint32_t> spaces = ZeroTerminated(filter.colorSpaces);
+    std::set<QString> found;
+    for (const QString& folder : {UserColorDirectory(), directory}) {
+        QDirIterator it(folder, {"*.icc", "*.icm", "*.ICC", "*.ICM"}, QDir::Files | QDir::Readable,
+                        QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            iccFileReader reader;
+            if (!reader.open(path))
+                continue;
+            iccReadDesc desc(filter.classes.isEmpty() ? nullptr : classes.data(),
+                             filter.colorSpaces.isEmpty() ? nullptr : spaces.data());
+            // Only the header decides; reading stops at the first tag.
+            struct HeaderOnly : Zor::iccReadFn {
+                iccReadDesc& inner;
+                bool accepted = false;
+                explicit HeaderOnly(iccReadDesc& d) : inner(d) {}
+                Zor::iccErr check(const std::uint8_t* header) override
+                {
+                    accepted = inner.check(header) == Zor::iccOk;
+                    return Zor::iccStop;
+                }
+                Zor::iccErr tag(std::uint32_t, const std::uint8_t*, std::uint32_t) override { return Zor::iccStop; }
+            } header(desc);
+            iccReadProfile(reader, header);
+            if (header.accepted)
+                found.insert(RelativeTo(path, folder));
+        }
+    }
+    for (const QString& name : found)
+        names << name;
+    return true;
+}
+
+QFileDialog* CreateColorProfileDialog(const QString& current, QWidget* parent)
+{
+    auto* dialog = new QFileDialog(parent, QStringLiteral("Browse for Color Profile"));
+    dialog->setNameFilter(QStringLiteral("Color Profiles (*.icm *.icc)"));
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setOption(QFileDialog::ReadOnly, true);
+    QString copy = current;
+    if (ClassifyProfilePath(copy) > 0) {
+        QString directory;
+        GetColorDirectory(directory);
+        dialog->setDirectory(directory);
+        if (!current.isEmpty())
+            dialog->selectFile(Join(directory, current));
+    } else if (!current.isEmpty()) {
+        dialog->setDirectory(QFileInfo(ToLocalPath(current)).absolutePath());
+        dialog->selectFile(ToLocalPath(current));
+    }
+    return dialog;
+}
+
+bool BrowseForColorProfile(QString& path, QWidget* parent)
+{
+    std::unique_ptr<QFileDialog> dialog(CreateColorProfileDialog(path, parent));
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return false;
+    path = dialog->selectedFiles().first();
+    return true;
+}
