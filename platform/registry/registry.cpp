@@ -161,6 +161,8 @@ void Store::open()
         // WAL lets readers go on while another process writes; NORMAL sync keeps it consistent.
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=NORMAL");
+        // Overwritten values (a legacy clear-text secret, say) must not linger in free pages.
+        exec("PRAGMA secure_delete=ON");
         createSchema();
     } catch (const StoreError&) {
         m_opening = false;

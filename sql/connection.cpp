@@ -1,0 +1,161 @@
+// The shared connection and connecting to the job database.
+#include "sql/connection.h"
+
+#include "sql/mysql.h"
+#include "sql/sqlconnectdlg.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/stringtable.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+namespace sql {
+
+namespace {
+
+const StringTableRegistration kStrings{{102, "2461038"}};
+
+std::shared_ptr<Server> g_shared;
+std::shared_ptr<Server> g_otherThreads;
+QString g_currentDatabaseName;
+
+bool OnGuiThread()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+class MessageBoxMessages : public UserMessages {
+public:
+    void ShowError(const QString& text) override { AfxMessageBox(text, MB_OK); }
+};
+
+MessageBoxMessages g_messageBoxes;
+
+class DialogConnectUi : public ConnectUi {
+public:
+    explicit DialogConnectUi(QWidget* parent) : m_parent(parent) {}
+    bool EditSettings(ConnectionSettings& settings) override
+    {
+        CSqlConnectDlg dialog(settings, m_parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        settings.Save();
+        return true;
+    }
+    void ShowMessage(const QString& text, unsigned flags) override { AfxMessageBox(text, flags); }
+
+private:
+    QWidget* m_parent;
+};
+
+} // namespace
+
+ConnectUi::~ConnectUi() = default;
+
+std::shared_ptr<Server>& GetDatabaseServer()
+{
+    if (!OnGuiThread())
+        return g_otherThreads;
+    if (!g_shared)
+        g_shared = std::make_shared<MySql>();
+    return g_shared;
+}
+
+bool ConnectDatabase(ConnectUi& ui, ConnectionSettings& settings)
+{
+    std::shared_ptr<Server> server = GetDatabaseServer();
+    auto* mysql = dynamic_cast<MySql*>(server.get());
+    if (!mysql)
+        return false;
+    if (mysql->IsConnected())
+        return true;
+    for (;;) {
+        if (!ui.EditSettings(settings))
+            return false;
+        HostPort hostPort;
+        try {
+            hostPort = SplitHostPort(settings.host);
+        } catch (const invalid_host_exception& e) {
+            ui.ShowMessage(QString::fromLocal8Bit(e.what()), MB_ICONWARNING);
+            continue;
+        }
+        if (!mysql->Connect(hostPort.host, hostPort.port, settings.userName, settings.password, settings.databaseName))
+            continue;
+        const int answer = CheckSchemaVersion(*mysql);
+        if (answer != 0) {
+            mysql->Close();
+            ui.ShowMessage(SchemaMessage(answer), MB_OK);
+            return false;
+        }
+        g_currentDatabaseName = settings.databaseName;
+        return true;
+    }
+}
+
+bool ConnectDatabase(QWidget* parent)
+{
+    static ConnectionSettings settings = ConnectionSettings::Load();
+    DialogConnectUi ui(parent);
+    return ConnectDatabase(ui, settings);
+}
+
+int CheckSchemaVersion(Server& server)
+{
+    const unsigned program = LoadString(102).toUInt();
+    try {
+        auto result = server.Query("SELECT 1,IntegerValue FROM Settings WHERE KeyName='SchemaVersion'"
+                                   "UNION SELECT 2,IntegerValue FROM Settings WHERE KeyName='SchemaCompatibility'");
+        unsigned version = 0, compatibility = 0;
+        while (result->Next()) {
+            Value which, value;
+            result->GetValue(0, &which);
+            result->GetValue(1, &value);
+            if (which.ToInt() == 1)
+                version = unsigned(value.ToInt());
+            else if (which.ToInt() == 2)
+                compatibility = unsigned(value.ToInt());
+        }
+        if (program > version)
+            return 1;
+        if (program < compatibility)
+            return 2;
+        return 0;
+    } catch (...) {
+        return -1;
+    }
+}
+
+QString SchemaMessage(int answer)
+{
+    switch (answer) {
+    case -1:
+        return QStringLiteral("Can't get information from the database.");
+    case 1:
+        return QStringLiteral("This application is newer than the database and is not compatible. You need to run a "
+                              "more recent version of Quorbis Administrator to update the database.");
+    case 2:
+        return QStringLiteral("This application is older than the database and is not compatible. You need to run a "
+                              "more recent version.");
+    default:
+        return QString();
+    }
+}
+
+QString CurrentDatabaseName() { return g_currentDatabaseName; }
+
+bool DatabaseLibraryInit()
+{
+    UserMessages* previous = SetUserMessages(nullptr);
+    SetUserMessages(previous ? previous : &g_messageBoxes);
+    return MySqlLibraryInit();
+}
+
+void DatabaseLibraryEnd()
+{
+    if (auto* mysql = dynamic_cast<MySql*>(g_shared.get()))
+        mysql->Close();
+    MySqlLibraryEnd();
+}
+
+} // namespace sql

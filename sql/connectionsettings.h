@@ -1,0 +1,51 @@
+// The settings of the job database connection: a value type, its registry form, and host:port text.
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+class QDebug;
+
+namespace sql {
+
+// A host text that is not "host" or "host:port" with a port of 1 to 65535.
+class invalid_host_exception : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct HostPort {
+    QString host;
+    unsigned port = 0; // 0: the client library's default
+};
+
+// Splits at the last colon; throws invalid_host_exception with "'<text>' is not a valid host:port name".
+HostPort SplitHostPort(const QString& text);
+
+class ConnectionSettings {
+public:
+    QString host; // optionally followed by a colon and a port
+    QString userName;
+    QString password;
+    QString databaseName = QStringLiteral("quorbis");
+    bool rememberPassword = false;
+    QString cloudAgentHost;
+
+    // Enough to try a connection: host, user name, password and database name are all given.
+    bool isValid() const;
+    bool operator==(const ConnectionSettings& other) const;
+    bool operator!=(const ConnectionSettings& other) const { return !(*this == other); }
+
+    // From the section "Settings" of the program's key. A password stored in clear by an earlier
+    // version is taken as it is and reported through legacyPlainPassword; the next Save protects it.
+    static ConnectionSettings Load(bool* legacyPlainPassword = nullptr);
+    // Empty texts delete their values; the password is stored protected when remembered, else
+    // deleted. False when the password could not be protected (it is then not stored at all).
+    bool Save() const;
+};
+
+// Prints every setting but the password, which shows only whether it is set.
+QDebug operator<<(QDebug debug, const ConnectionSettings& settings);
+
+} // namespace sql

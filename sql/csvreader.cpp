@@ -1,0 +1,86 @@
+// Reading records of delimited text through a bounded window of whole lines.
+#include "sql/csvreader.h"
+
+#include "sql/csvsniffer.h"
+
+#include <QTextStream>
+
+void CsvLineWindow::refill()
+{
+    if (m_start > 0 && m_start >= m_text.size() / 2) {
+        m_text.remove(0, m_start);
+        m_start = 0;
+    }
+    while (m_text.size() - m_start < kMinimum && !m_stream.atEnd()) {
+        m_text += m_stream.readLine();
+        // The LF goes with its line, so the window never ends at a line end it has not seen.
+        if (!m_stream.atEnd())
+            m_text += QLatin1Char('\n');
+    }
+}
+
+void CsvLineWindow::consume(int count) { m_start = qMin(m_text.size(), m_start + count); }
+
+void CsvLineWindow::clear()
+{
+    m_text.clear();
+    m_start = 0;
+}
+
+bool CsvLineWindow::streamAtEnd() const { return m_stream.atEnd(); }
+
+QRegularExpression CsvReader::FieldPattern(QChar delimiter, QChar quote)
+{
+    const QString d = QRegularExpression::escape(QString(delimiter));
+    const QString q = QRegularExpression::escape(QString(quote));
+    const QString pattern = QStringLiteral("(%2(?:[^%2]|%2%2)*%2|[^%1\\n]*)(?:(%1)|\\n|$)").arg(d, q);
+    QRegularExpression re(pattern);
+    re.optimize();
+    return re;
+}
+
+CsvReader::CsvReader(QTextStream& stream, const CsvDialect& dialect) : m_window(stream)
+{
+    CsvDialect d = dialect;
+    if (!d.hasDelimiter()) {
+        CsvSniffer sniffer;
+        d = sniffer.sniff(stream, QList<QChar>());
+    }
+    const QChar delimiter = d.hasDelimiter() ? d.delimiter : QLatin1Char(',');
+    m_quote = d.quotechar != QChar(0) ? d.quotechar : QLatin1Char('"');
+    m_pattern = FieldPattern(delimiter, m_quote);
+}
+
+bool CsvReader::hasNext()
+{
+    m_window.refill();
+    if (m_window.isEmpty())
+        return false;
+    return readRecord();
+}
+
+bool CsvReader::readRecord()
+{
+    m_record.clear();
+    const QString doubled = QString(m_quote) + m_quote;
+    for (;;) {
+        m_window.refill();
+        if (m_window.isEmpty())
+            break;
+        const QRegularExpressionMatch m =
+            m_pattern.match(m_window.text(), m_window.start(), QRegularExpression::NormalMatch,
+                            QRegularExpression::AnchoredMatchOption | QRegularExpression::DontCheckSubjectStringMatchOption);
+        if (!m.hasMatch() || m.capturedLength(0) == 0)
+            break;
+        QString field = m.captured(1);
+        if (field.size() > 1 && field.startsWith(m_quote) && field.endsWith(m_quote))
+            field = field.mid(1, field.size() - 2);
+        if (field.size() > 1)
+            field.replace(doubled, QString(m_quote));
+        m_record.append(field);
+        m_window.consume(m.capturedLength(0));
+        if (m.capturedLength(2) == 0)
+            break;
+    }
+    return !m_record.isEmpty();
+}

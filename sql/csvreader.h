@@ -1,0 +1,72 @@
+// Delimited text: the dialect record, the line window a stream is read through, and the reader of
+// records.
+#pragma once
+
+#include <QChar>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+class QTextStream;
+
+struct CsvDialect {
+    QChar delimiter = QChar(0); // 0: none found
+    QChar quotechar = QChar(0); // 0: none found
+    QChar escapechar = QChar(0);
+    bool doublequote = false;
+    bool skipinitialspace = false;
+    QString lineterminator;
+    int quoting = 0;
+
+    bool hasDelimiter() const { return delimiter != QChar(0); }
+    bool operator==(const CsvDialect& o) const
+    {
+        return delimiter == o.delimiter && quotechar == o.quotechar && escapechar == o.escapechar
+            && doublequote == o.doublequote && skipinitialspace == o.skipinitialspace
+            && lineterminator == o.lineterminator && quoting == o.quoting;
+    }
+};
+
+// The text held while a stream is read: whole lines, every line end one LF and none after the
+// last line of the stream, at least 16384 characters unless the stream ends first.
+class CsvLineWindow {
+public:
+    static constexpr int kMinimum = 16384;
+
+    explicit CsvLineWindow(QTextStream& stream) : m_stream(stream) {}
+    // Appends lines until the window holds the minimum or the stream ends.
+    void refill();
+    bool isEmpty() const { return m_start >= m_text.size(); }
+    const QString& text() const { return m_text; }
+    // Where the unread text starts in text().
+    int start() const { return m_start; }
+    void consume(int count);
+    // Drops everything held.
+    void clear();
+    bool streamAtEnd() const;
+
+private:
+    QTextStream& m_stream;
+    QString m_text;
+    int m_start = 0;
+};
+
+class CsvReader {
+public:
+    // A dialect without a delimiter is sniffed from the stream (its position is kept).
+    CsvReader(QTextStream& stream, const CsvDialect& dialect);
+    // Reads the next record; false when there is none.
+    bool hasNext();
+    QStringList next() const { return m_record; }
+
+    // The field pattern of a delimiter and a quote character.
+    static QRegularExpression FieldPattern(QChar delimiter, QChar quote);
+
+private:
+    bool readRecord();
+
+    CsvLineWindow m_window;
+    QChar m_quote;
+    QRegularExpression m_pattern;
+    QStringList m_record;
+};

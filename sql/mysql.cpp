@@ -1,0 +1,893 @@
+// sql::MySql over the MySQL client library: plain queries with stored results, prepared statements
+// with typed bindings, errors with the server's number and text, and reconnection that never lets
+// a transaction carry on half done.
+#include "sql/mysql.h"
+
+#include "core/myexception.h"
+#include "sql/oleconvert.h"
+
+#include <errmsg.h>
+#include <mysql.h>
+#include <mysqld_error.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+namespace sql {
+
+namespace {
+
+bool g_libraryStarted = false;
+
+constexpr unsigned kBinaryCharset = 63;
+
+QByteArray FormatError(unsigned number, const QByteArray& text, const QByteArray& cause)
+{
+    QByteArray message = "MySQL Error (" + QByteArray::number(number) + "): " + text;
+    if (!cause.isEmpty())
+        message += "; Cause: " + cause;
+    return message;
+}
+
+QByteArray StatementCause(const QByteArray& sql) { return "Statement \"" + sql + "\" "; }
+
+bool IsConnectionLoss(unsigned number)
+{
+    return number == CR_SERVER_GONE_ERROR || number == CR_SERVER_LOST || number == CR_SERVER_LOST_EXTENDED
+        || number == ER_CONNECTION_KILLED;
+}
+
+// Reads numbers in turn from date text: a run of digits, then skip to the next digit.
+void ReadNumbers(const char* text, unsigned long length, int* out, int count)
+{
+    unsigned long i = 0;
+    for (int k = 0; k < count; ++k) {
+        int n = 0;
+        bool any = false;
+        while (i < length && text[i] >= '0' && text[i] <= '9') {
+            if (n < 100000000)
+                n = n * 10 + (text[i] - '0');
+            any = true;
+            ++i;
+        }
+        out[k] = any ? n : 0;
+        while (i < length && !(text[i] >= '0' && text[i] <= '9'))
+            ++i;
+    }
+}
+
+QDateTime UtcDateTime(int y, int mo, int d, int h, int mi, int s)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC);
+}
+
+Value DecimalValue(const QByteArray& text)
+{
+    DECIMAL d;
+    if (!DecimalFromText(text, &d))
+        throw HRESULT(DISP_E_OVERFLOW);
+    return Value(d);
+}
+
+Value TextOrBlob(const MYSQL_FIELD& field, const char* data, unsigned long length)
+{
+    const QByteArray bytes(data, int(length));
+    if (field.charsetnr == kBinaryCharset)
+        return Value(bytes);
+    return Value::FromText(bytes, Value::Utf8CodePage);
+}
+
+// Integers by column width; unsigned columns keep their whole range.
+Value IntegerValue(enum_field_types type, bool isUnsigned, qint64 s, quint64 u)
+{
+    switch (type) {
+    case MYSQL_TYPE_TINY:
+        return Value(std::int16_t(isUnsigned ? qint64(u) : s));
+    case MYSQL_TYPE_SHORT:
+        return isUnsigned ? Value(std::int32_t(u)) : Value(std::int16_t(s));
+    case MYSQL_TYPE_YEAR:
+        return Value(std::int16_t(isUnsigned ? qint64(u) : s));
+    case MYSQL_TYPE_INT24:
+        return Value(std::int32_t(isUnsigned ? qint64(u) : s));
+    case MYSQL_TYPE_LONG:
+        return isUnsigned ? Value(std::uint32_t(u)) : Value(std::int32_t(s));
+    default:
+        return isUnsigned ? Value(static_cast<unsigned long long>(u)) : Value(static_cast<long long>(s));
+    }
+}
+
+} // namespace
+
+// One session with the server and what survives a reconnect.
+struct MySql::Connection {
+    MYSQL* mysql = nullptr;
+    QByteArray host, user, password, database;
+    unsigned port = 0;
+    unsigned long threadId = 0;
+    // The server dropped the session; the next statement opens a new one.
+    bool lost = false;
+    bool inTransaction = false;
+    // The session died inside a transaction: everything fails until the caller rolls back.
+    bool transactionLost = false;
+    QString databaseName;
+    QString lastConnectError;
+
+    ~Connection() { close(); }
+
+    void close()
+    {
+        if (mysql)
+            mysql_close(mysql);
+        mysql = nullptr;
+        lost = false;
+        inTransaction = false;
+        transactionLost = false;
+    }
+
+    // Opens a session with the stored settings; on failure the message, handle closed.
+    bool open(unsigned* errorNumber, QString* message)
+    {
+        if (!g_libraryStarted) {
+            *errorNumber = 0;
+            *message = QStringLiteral("Unable to create a MySQL Session");
+            return false;
+        }
+        MYSQL* m = mysql_init(nullptr);
+        if (!m) {
+            *errorNumber = 0;
+            *message = QStringLiteral("Unable to create a MySQL Session");
+            return false;
+        }
+        // The library's own reconnect would carry on in autocommit after losing a transaction;
+        // this layer reconnects itself and fails the transaction instead.
+        my_bool reconnect = 0;
+        mysql_options(m, MYSQL_OPT_RECONNECT, &reconnect);
+        mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+        unsigned int timeout = 10;
+        mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+        mysql_options(m, MYSQL_INIT_COMMAND, "set @@session.wait_timeout=2147483");
+        mysql_options(m, MYSQL_INIT_COMMAND, "set @@session.sql_mode='STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION'");
+        if (!mysql_real_connect(m, host.constData(), user.constData(), password.constData(),
+                                database.isEmpty() ? nullptr : database.constData(), port, nullptr,
+                                CLIENT_INTERACTIVE | CLIENT_REMEMBER_OPTIONS)) {
+            *errorNumber = mysql_errno(m);
+            if (*errorNumber == ER_BAD_DB_ERROR)
+                *message = QStringLiteral("Database does not exist.");
+            else
+                *message = QStringLiteral("Failed to connect to database: Error: %1\n").arg(QString::fromUtf8(mysql_error(m)));
+            mysql_close(m);
+            return false;
+        }
+        mysql = m;
+        threadId = mysql_thread_id(m);
+        lost = false;
+        inTransaction = false;
+        return true;
+    }
+
+    [[noreturn]] void raise(unsigned number, const char* text, const QByteArray& cause)
+    {
+        if (IsConnectionLoss(number)) {
+            lost = true;
+            if (inTransaction)
+                transactionLost = true;
+            inTransaction = false;
+        }
+        throw MySql::Error(int(number), FormatError(number, text, cause));
+    }
+
+    [[noreturn]] void raiseConnection(const QByteArray& cause)
+    {
+        raise(mysql_errno(mysql), mysql_error(mysql), cause);
+    }
+
+    // The handle for the next statement: reconnects after a loss outside a transaction.
+    MYSQL* use(const QByteArray& cause)
+    {
+        if (transactionLost)
+            throw MySql::Error(CR_SERVER_LOST,
+                               FormatError(CR_SERVER_LOST, "Lost connection to server inside a transaction; it was rolled back",
+                                           cause));
+        if (lost) {
+            if (mysql)
+                mysql_close(mysql);
+            mysql = nullptr;
+            unsigned number = 0;
+            QString message;
+            if (!open(&number, &message)) {
+                lost = true;
+                throw MySql::Error(int(number ? number : CR_SERVER_GONE_ERROR),
+                                   FormatError(number ? number : CR_SERVER_GONE_ERROR, message.trimmed().toUtf8(), cause));
+            }
+        }
+        if (!mysql)
+            throw MySql::Error(CR_SERVER_GONE_ERROR,
+                               FormatError(CR_SERVER_GONE_ERROR, "Not connected to a MySQL server", cause));
+        return mysql;
+    }
+
+    void noteStatus()
+    {
+        unsigned int status = 0;
+        if (mysql && mariadb_get_infov(mysql, MARIADB_CONNECTION_SERVER_STATUS, &status) == 0)
+            inTransaction = (status & SERVER_STATUS_IN_TRANS) != 0;
+    }
+};
+
+namespace {
+
+// The result of Query: the whole set stored on the client.
+class QueryResult : public Result {
+public:
+    QueryResult(MYSQL_RES* res, int affected) : m_res(res), m_affected(affected)
+    {
+        if (m_res) {
+            m_columns = int(mysql_num_fields(m_res));
+            m_fields = mysql_fetch_fields(m_res);
+        }
+    }
+    ~QueryResult() override
+    {
+        if (m_res)
+            mysql_free_result(m_res);
+    }
+    bool IsValid() const override { return m_res != nullptr; }
+    int GetAffectedRows() const override { return m_affected; }
+    int GetColumnCount() const override { return m_columns; }
+    bool Next() override
+    {
+        if (!m_res)
+            return false;
+        m_row = mysql_fetch_row(m_res);
+        m_lengths = m_row ? mysql_fetch_lengths(m_res) : nullptr;
+        return m_row != nullptr;
+    }
+    bool GetValue(int column, Value* out) override
+    {
+        if (column < 0 || column >= m_columns)
+            throw CMyException(E_INVALIDARG, "E_INVALIDARG", "mysql", __LINE__);
+        Value scratch;
+        Value& v = out ? *out : scratch;
+        v.Clear();
+        if (!m_row || !m_row[column])
+            return false;
+        const MYSQL_FIELD& field = m_fields[column];
+        const char* text = m_row[column];
+        const unsigned long length = m_lengths[column];
+        const QByteArray bytes(text, int(length));
+        const bool isUnsigned = field.flags & UNSIGNED_FLAG;
+        switch (field.type) {
+        case MYSQL_TYPE_DECIMAL:
+        case MYSQL_TYPE_NEWDECIMAL:
+            v = DecimalValue(bytes);
+            return true;
+        case MYSQL_TYPE_TINY:
+        case MYSQL_TYPE_SHORT:
+        case MYSQL_TYPE_YEAR:
+        case MYSQL_TYPE_INT24:
+        case MYSQL_TYPE_LONG:
+        case MYSQL_TYPE_LONGLONG:
+            v = IntegerValue(field.type, isUnsigned, std::strtoll(bytes.constData(), nullptr, 10),
+                             std::strtoull(bytes.constData(), nullptr, 10));
+            return true;
+        case MYSQL_TYPE_FLOAT:
+            v = Value(float(bytes.toDouble()));
+            return true;
+        case MYSQL_TYPE_DOUBLE:
+            v = Value(bytes.toDouble());
+            return true;
+        case MYSQL_TYPE_TIMESTAMP:
+        case MYSQL_TYPE_DATETIME: {
+            int n[6];
+            ReadNumbers(text, length, n, 6);
+            v = Value(UtcDateTime(n[0], n[1], n[2], n[3], n[4], n[5]));
+            return true;
+        }
+        case MYSQL_TYPE_DATE: {
+            int n[3];
+            ReadNumbers(text, length, n, 3);
+            v = Value(QDate(n[0], n[1], n[2]));
+            return true;
+        }
+        case MYSQL_TYPE_TIME: {
+            int n[3];
+            ReadNumbers(text, length, n, 3);
+            v = Value(QTime(n[0], n[1], n[2]));
+            return true;
+        }
+        case MYSQL_TYPE_TINY_BLOB:
+        case MYSQL_TYPE_MEDIUM_BLOB:
+        case MYSQL_TYPE_LONG_BLOB:
+        case MYSQL_TYPE_BLOB:
+        case MYSQL_TYPE_VAR_STRING:
+        case MYSQL_TYPE_STRING:
+            v = TextOrBlob(field, text, length);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    MYSQL_RES* m_res;
+    int m_affected;
+    int m_columns = 0;
+    MYSQL_FIELD* m_fields = nullptr;
+    MYSQL_ROW m_row = nullptr;
+    unsigned long* m_lengths = nullptr;
+};
+
+} // namespace
+
+// A prepared statement's handle, shared by the statement and its live results.
+struct MySqlStatementHandle {
+    std::shared_ptr<MySql::Connection> connection;
+    unsigned long threadId = 0;
+    MYSQL_STMT* stmt = nullptr;
+    int declaredCount = -1;
+    QByteArray sql;
+    ~MySqlStatementHandle()
+    {
+        if (stmt)
+            mysql_stmt_close(stmt);
+    }
+    [[noreturn]] void raise(const QByteArray& cause = QByteArray())
+    {
+        connection->raise(mysql_stmt_errno(stmt), mysql_stmt_error(stmt), cause);
+    }
+};
+
+namespace {
+
+// The result of Execute: the whole set stored on the client, one buffer per column.
+class StatementResult : public Result {
+public:
+    struct Column {
+        std::vector<char> data;
+        unsigned long length = 0;
+        my_bool isNull = 0;
+        my_bool error = 0;
+        MYSQL_TIME time{};
+    };
+
+    StatementResult(std::shared_ptr<MySqlStatementHandle> handle, int affected) : m_handle(std::move(handle)), m_affected(affected) {}
+
+    ~StatementResult() override
+    {
+        if (m_meta)
+            mysql_free_result(m_meta);
+        mysql_stmt_free_result(m_handle->stmt);
+        mysql_stmt_reset(m_handle->stmt);
+    }
+
+    // Binds one output buffer per column, sized from the longest value.
+    void bindColumns()
+    {
+        MYSQL_STMT* stmt = m_handle->stmt;
+        m_meta = mysql_stmt_result_metadata(stmt);
+        if (!m_meta)
+            return;
+        m_columnCount = int(mysql_num_fields(m_meta));
+        m_fields = mysql_fetch_fields(m_meta);
+        m_columns.resize(size_t(m_columnCount));
+        m_binds.assign(size_t(m_columnCount), MYSQL_BIND());
+        for (int i = 0; i < m_columnCount; ++i) {
+            const MYSQL_FIELD& f = m_fields[i];
+            Column& c = m_columns[size_t(i)];
+            MYSQL_BIND& b = m_binds[size_t(i)];
+            b.is_null = &c.isNull;
+            b.length = &c.length;
+            b.error = &c.error;
+            b.is_unsigned = (f.flags & UNSIGNED_FLAG) ? 1 : 0;
+            auto sized = [&](enum_field_types type, size_t n) {
+                c.data.assign(n, 0);
+                b.buffer_type = type;
+                b.buffer = c.data.data();
+                b.buffer_length = static_cast<unsigned long>(n);
+            };
+            switch (f.type) {
+            case MYSQL_TYPE_DECIMAL:
+            case MYSQL_TYPE_NEWDECIMAL:
+            case MYSQL_TYPE_VAR_STRING:
+            case MYSQL_TYPE_STRING:
+                sized(MYSQL_TYPE_STRING, std::max<size_t>(f.max_length, 1));
+                break;
+            case MYSQL_TYPE_TINY_BLOB:
+            case MYSQL_TYPE_MEDIUM_BLOB:
+            case MYSQL_TYPE_LONG_BLOB:
+            case MYSQL_TYPE_BLOB:
+                sized(MYSQL_TYPE_BLOB, std::max<size_t>(f.max_length, 1));
+                break;
+            case MYSQL_TYPE_TINY:
+                sized(MYSQL_TYPE_TINY, 1);
+                break;
+            case MYSQL_TYPE_SHORT:
+            case MYSQL_TYPE_YEAR:
+                sized(MYSQL_TYPE_SHORT, 2);
+                break;
+            case MYSQL_TYPE_INT24:
+            case MYSQL_TYPE_LONG:
+                sized(MYSQL_TYPE_LONG, 4);
+                break;
+            case MYSQL_TYPE_LONGLONG:
+                sized(MYSQL_TYPE_LONGLONG, 8);
+                break;
+            case MYSQL_TYPE_FLOAT:
+                sized(MYSQL_TYPE_FLOAT, 4);
+                break;
+            case MYSQL_TYPE_DOUBLE:
+                sized(MYSQL_TYPE_DOUBLE, 8);
+                break;
+            case MYSQL_TYPE_NULL:
+                b.buffer_type = MYSQL_TYPE_NULL;
+                break;
+            case MYSQL_TYPE_TIMESTAMP:
+            case MYSQL_TYPE_DATETIME:
+            case MYSQL_TYPE_DATE:
+            case MYSQL_TYPE_TIME:
+                b.buffer_type = f.type;
+                b.buffer = &c.time;
+                b.buffer_length = sizeof(MYSQL_TIME);
+                break;
+            default:
+                throw CMyException(E_FAIL, "E_FAIL", "mysql", __LINE__);
+            }
+        }
+        if (mysql_stmt_bind_result(stmt, m_binds.data()))
+            m_handle->raise();
+    }
+
+    bool IsValid() const override { return true; }
+    int GetAffectedRows() const override { return m_affected; }
+    int GetColumnCount() const override { return m_columnCount; }
+
+    bool Next() override
+    {
+        m_hasRow = false;
+        if (!m_meta || m_done)
+            return false;
+        const int rc = mysql_stmt_fetch(m_handle->stmt);
+        if (rc == MYSQL_NO_DATA) {
+            m_done = true;
+            return false;
+        }
+        if (rc == 1) {
+            m_done = true;
+            m_handle->raise();
+        }
+        // A truncated value is read again whole.
+        if (rc == MYSQL_DATA_TRUNCATED) {
+            for (int i = 0; i < m_columnCount; ++i) {
+                Column& c = m_columns[size_t(i)];
+                MYSQL_BIND& b = m_binds[size_t(i)];
+                if (c.error && !c.isNull && (b.buffer_type == MYSQL_TYPE_STRING || b.buffer_type == MYSQL_TYPE_BLOB)
+                    && c.length > b.buffer_length) {
+                    c.data.assign(c.length, 0);
+                    MYSQL_BIND one = b;
+                    one.buffer = c.data.data();
+                    one.buffer_length = c.length;
+                    if (mysql_stmt_fetch_column(m_handle->stmt, &one, unsigned(i), 0))
+                        m_handle->raise();
+                    b.buffer = c.data.data();
+                    b.buffer_length = c.length;
+                }
+            }
+            if (mysql_stmt_bind_result(m_handle->stmt, m_binds.data()))
+                m_handle->raise();
+        }
+        m_hasRow = true;
+        return true;
+    }
+
+    bool GetValue(int column, Value* out) override
+    {
+        if (column < 0 || column >= m_columnCount)
+            throw CMyException(E_INVALIDARG, "E_INVALIDARG", "mysql", __LINE__);
+        Value scratch;
+        Value& v = out ? *out : scratch;
+        v.Clear();
+        if (!m_hasRow)
+            return false;
+        const MYSQL_FIELD& f = m_fields[column];
+        const Column& c = m_columns[size_t(column)];
+        const MYSQL_BIND& b = m_binds[size_t(column)];
+        if (c.isNull || b.buffer_type == MYSQL_TYPE_NULL)
+            return false;
+        const bool isUnsigned = b.is_unsigned;
+        const char* data = c.data.data();
+        const MYSQL_TIME& t = c.time;
+        switch (f.type) {
+        case MYSQL_TYPE_DECIMAL:
+        case MYSQL_TYPE_NEWDECIMAL:
+            v = DecimalValue(QByteArray(data, int(std::min<unsigned long>(c.length, b.buffer_length))));
+            return true;
+        case MYSQL_TYPE_TINY: {
+            std::int8_t s;
+            std::memcpy(&s, data, 1);
+            v = IntegerValue(f.type, isUnsigned, s, std::uint8_t(s));
+            return true;
+        }
+        case MYSQL_TYPE_SHORT:
+        case MYSQL_TYPE_YEAR: {
+            std::int16_t s;
+            std::memcpy(&s, data, 2);
+            v = IntegerValue(f.type, isUnsigned, s, std::uint16_t(s));
+            return true;
+        }
+        case MYSQL_TYPE_INT24:
+        case MYSQL_TYPE_LONG: {
+            std::int32_t s;
+            std::memcpy(&s, data, 4);
+            v = IntegerValue(f.type, isUnsigned, s, std::uint32_t(s));
+            return true;
+        }
+        case MYSQL_TYPE_LONGLONG: {
+            std::int64_t s;
+            std::memcpy(&s, data, 8);
+            v = IntegerValue(f.type, isUnsigned, s, std::uint64_t(s));
+            return true;
+        }
+        case MYSQL_TYPE_FLOAT: {
+            float x;
+            std::memcpy(&x, data, 4);
+            v = Value(x);
+            return true;
+        }
+        case MYSQL_TYPE_DOUBLE: {
+            double x;
+            std::memcpy(&x, data, 8);
+            v = Value(x);
+            return true;
+        }
+        case MYSQL_TYPE_TIMESTAMP:
+        case MYSQL_TYPE_DATETIME:
+            v = Value(UtcDateTime(int(t.year), int(t.month), int(t.day), int(t.hour), int(t.minute), int(t.second)));
+            return true;
+        case MYSQL_TYPE_DATE:
+            v = Value(QDate(int(t.year), int(t.month), int(t.day)));
+            return true;
+        case MYSQL_TYPE_TIME:
+            v = Value(t.neg || t.day ? QTime() : QTime(int(t.hour), int(t.minute), int(t.second)));
+            return true;
+        case MYSQL_TYPE_TINY_BLOB:
+        case MYSQL_TYPE_MEDIUM_BLOB:
+        case MYSQL_TYPE_LONG_BLOB:
+        case MYSQL_TYPE_BLOB:
+        case MYSQL_TYPE_VAR_STRING:
+        case MYSQL_TYPE_STRING:
+            v = TextOrBlob(f, data, std::min<unsigned long>(c.length, b.buffer_length));
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    std::shared_ptr<MySqlStatementHandle> m_handle;
+    int m_affected;
+    MYSQL_RES* m_meta = nullptr;
+    MYSQL_FIELD* m_fields = nullptr;
+    int m_columnCount = 0;
+    std::vector<Column> m_columns;
+    std::vector<MYSQL_BIND> m_binds;
+    bool m_hasRow = false;
+    bool m_done = false;
+};
+
+// Parameter data copied for one execution, so no binding points into a temporary.
+struct ParameterBuffers {
+    std::deque<QByteArray> bytes;
+    std::deque<MYSQL_TIME> times;
+
+    void* keep(const void* data, size_t n)
+    {
+        bytes.emplace_back(static_cast<const char*>(data), int(n));
+        return bytes.back().data();
+    }
+    void* keep(const QByteArray& data)
+    {
+        bytes.push_back(data);
+        bytes.back().detach();
+        return bytes.back().data();
+    }
+};
+
+MYSQL_BIND BindingOf(const Value& v, ParameterBuffers& buffers, int line)
+{
+    MYSQL_BIND b;
+    std::memset(&b, 0, sizeof b);
+    auto scalar = [&](enum_field_types type, bool isUnsigned, const void* p, size_t n) {
+        b.buffer_type = type;
+        b.is_unsigned = isUnsigned;
+        b.buffer = buffers.keep(p, n);
+        b.buffer_length = static_cast<unsigned long>(n);
+    };
+    auto text = [&](enum_field_types type, const QByteArray& bytes) {
+        b.buffer_type = type;
+        b.buffer = buffers.keep(bytes);
+        b.buffer_length = static_cast<unsigned long>(bytes.size());
+    };
+    auto time = [&](enum_field_types type, enum_mysql_timestamp_type kind, const QDate& d, const QTime& t) {
+        MYSQL_TIME mt;
+        std::memset(&mt, 0, sizeof mt);
+        if (d.isValid()) {
+            mt.year = unsigned(d.year());
+            mt.month = unsigned(d.month());
+            mt.day = unsigned(d.day());
+        }
+        if (t.isValid()) {
+            mt.hour = unsigned(t.hour());
+            mt.minute = unsigned(t.minute());
+            mt.second = unsigned(t.second());
+        }
+        mt.time_type = kind;
+        buffers.times.push_back(mt);
+        b.buffer_type = type;
+        b.buffer = &buffers.times.back();
+        b.buffer_length = sizeof(MYSQL_TIME);
+    };
+    switch (v.GetType()) {
+    case Value::Null:
+        b.buffer_type = MYSQL_TYPE_NULL;
+        break;
+    case Value::Int8: {
+        std::int8_t x = std::int8_t(v.AsInt64());
+        scalar(MYSQL_TYPE_TINY, false, &x, 1);
+        break;
+    }
+    case Value::UInt8: {
+        std::uint8_t x = std::uint8_t(v.AsUInt64());
+        scalar(MYSQL_TYPE_TINY, true, &x, 1);
+        break;
+    }
+    case Value::Int16: {
+        std::int16_t x = std::int16_t(v.AsInt64());
+        scalar(MYSQL_TYPE_SHORT, false, &x, 2);
+        break;
+    }
+    case Value::UInt16: {
+        std::uint16_t x = std::uint16_t(v.AsUInt64());
+        scalar(MYSQL_TYPE_SHORT, true, &x, 2);
+        break;
+    }
+    case Value::Int32: {
+        std::int32_t x = std::int32_t(v.AsInt64());
+        scalar(MYSQL_TYPE_LONG, false, &x, 4);
+        break;
+    }
+    case Value::UInt32: {
+        std::uint32_t x = std::uint32_t(v.AsUInt64());
+        scalar(MYSQL_TYPE_LONG, true, &x, 4);
+        break;
+    }
+    case Value::Int64: {
+        std::int64_t x = v.AsInt64();
+        scalar(MYSQL_TYPE_LONGLONG, false, &x, 8);
+        break;
+    }
+    case Value::UInt64: {
+        std::uint64_t x = v.AsUInt64();
+        scalar(MYSQL_TYPE_LONGLONG, true, &x, 8);
+        break;
+    }
+    case Value::Float: {
+        float x = v.AsFloat();
+        scalar(MYSQL_TYPE_FLOAT, false, &x, 4);
+        break;
+    }
+    case Value::Double: {
+        double x = v.AsDouble();
+        scalar(MYSQL_TYPE_DOUBLE, false, &x, 8);
+        break;
+    }
+    case Value::Bool: {
+        std::int8_t x = v.AsBool() ? 1 : 0;
+        scalar(MYSQL_TYPE_TINY, false, &x, 1);
+        break;
+    }
+    case Value::Text:
+        text(MYSQL_TYPE_STRING, v.ToCodePage(Value::Utf8CodePage));
+        break;
+    case Value::DateTime:
+        if (v.ToDateTime().isNull())
+            b.buffer_type = MYSQL_TYPE_NULL;
+        else
+            time(MYSQL_TYPE_DATETIME, MYSQL_TIMESTAMP_DATETIME, v.ToDateTime().date(), v.ToDateTime().time());
+        break;
+    case Value::Date:
+        if (!v.ToDate().isValid())
+            b.buffer_type = MYSQL_TYPE_NULL;
+        else
+            time(MYSQL_TYPE_DATE, MYSQL_TIMESTAMP_DATE, v.ToDate(), QTime());
+        break;
+    case Value::Time:
+        if (v.ToTime().isNull())
+            b.buffer_type = MYSQL_TYPE_NULL;
+        else
+            time(MYSQL_TYPE_TIME, MYSQL_TIMESTAMP_TIME, QDate(), v.ToTime());
+        break;
+    case Value::Decimal:
+    case Value::Currency:
+        // Exact C-locale text: a comma locale must not turn 12.50 into 12,50.
+        text(MYSQL_TYPE_NEWDECIMAL, v.ToNumericText());
+        break;
+    case Value::Blob:
+        text(MYSQL_TYPE_BLOB, v.BlobBytes());
+        break;
+    default:
+        throw CMyException(E_INVALIDARG, "E_INVALIDARG", "mysql", line);
+    }
+    return b;
+}
+
+} // namespace
+
+class MySql::PreparedStmt : public sql::PreparedStmt {
+public:
+    explicit PreparedStmt(std::shared_ptr<MySqlStatementHandle> handle) : m_handle(std::move(handle)) {}
+
+    const MySqlStatementHandle& Handle() const { return *m_handle; }
+
+    std::unique_ptr<Result> Execute() override
+    {
+        MySqlStatementHandle& h = *m_handle;
+        MySql::Connection& c = *h.connection;
+        c.use(StatementCause(h.sql));
+        if (h.threadId != c.threadId)
+            throw MySql::Error(CR_STMT_CLOSED,
+                               FormatError(CR_STMT_CLOSED, "The statement was prepared on a session that has ended",
+                                           StatementCause(h.sql)));
+        MYSQL_STMT* stmt = h.stmt;
+
+        ParameterBuffers buffers;
+        std::vector<MYSQL_BIND> binds;
+        MYSQL_BIND nullBind;
+        std::memset(&nullBind, 0, sizeof nullBind);
+        nullBind.buffer_type = MYSQL_TYPE_NULL;
+        for (const auto& [index, p] : m_parameters) {
+            while (int(binds.size()) < index)
+                binds.push_back(nullBind);
+            binds.push_back(p.kind == 2 ? BindingOf(p.ref.Read(), buffers, __LINE__) : BindingOf(p.value, buffers, __LINE__));
+        }
+        // Unbound markers are sent as NULL, up to the declared count and the statement's own count.
+        const int markers = int(mysql_stmt_param_count(stmt));
+        while (int(binds.size()) < std::max(h.declaredCount, markers))
+            binds.push_back(nullBind);
+        if (!binds.empty() && mysql_stmt_bind_param(stmt, binds.data()))
+            h.raise();
+
+        try {
+            if (mysql_stmt_execute(stmt))
+                h.raise();
+            c.noteStatus();
+            const int affected = int(mysql_stmt_affected_rows(stmt));
+            my_bool updateMaxLength = 1;
+            mysql_stmt_attr_set(stmt, STMT_ATTR_UPDATE_MAX_LENGTH, &updateMaxLength);
+            if (mysql_stmt_store_result(stmt))
+                h.raise();
+            auto result = std::make_unique<StatementResult>(m_handle, affected);
+            result->bindColumns();
+            return result;
+        } catch (...) {
+            mysql_stmt_free_result(stmt);
+            mysql_stmt_reset(stmt);
+            throw;
+        }
+    }
+
+private:
+    std::shared_ptr<MySqlStatementHandle> m_handle;
+};
+
+MySql::MySql() : d(std::make_shared<Connection>()) {}
+
+MySql::~MySql() { d->close(); }
+
+void MySql::Rollback()
+{
+    if (d->transactionLost) {
+        // The server rolled back when the session ended; the next statement reconnects.
+        d->transactionLost = false;
+        return;
+    }
+    Server::Rollback();
+}
+
+std::unique_ptr<Result> MySql::Query(const QByteArray& sql)
+{
+    MYSQL* m = d->use(StatementCause(sql));
+    if (mysql_real_query(m, sql.constData(), static_cast<unsigned long>(sql.size())))
+        d->raiseConnection(StatementCause(sql));
+    const int affected = int(mysql_affected_rows(m));
+    MYSQL_RES* res = mysql_store_result(m);
+    if (!res && mysql_field_count(m) != 0)
+        d->raiseConnection(StatementCause(sql));
+    d->noteStatus();
+    return std::make_unique<QueryResult>(res, affected);
+}
+
+std::unique_ptr<sql::PreparedStmt> MySql::Prepare(const QByteArray& sql, int declaredCount)
+{
+    MYSQL* m = d->use(StatementCause(sql));
+    MYSQL_STMT* stmt = mysql_stmt_init(m);
+    if (!stmt)
+        d->raiseConnection(StatementCause(sql));
+    if (mysql_stmt_prepare(stmt, sql.constData(), static_cast<unsigned long>(sql.size()))) {
+        const unsigned number = mysql_stmt_errno(stmt);
+        const QByteArray text = mysql_stmt_error(stmt);
+        mysql_stmt_close(stmt);
+        d->raise(number, text.constData(), StatementCause(sql));
+    }
+    auto handle = std::make_shared<MySqlStatementHandle>();
+    handle->connection = d;
+    handle->threadId = mysql_thread_id(m);
+    handle->stmt = stmt;
+    handle->declaredCount = declaredCount;
+    handle->sql = sql;
+    return std::make_unique<PreparedStmt>(std::move(handle));
+}
+
+bool MySql::OwnsStatement(const sql::PreparedStmt& statement) const
+{
+    auto* s = dynamic_cast<const PreparedStmt*>(&statement);
+    return s && s->Handle().connection == d && d->mysql && !d->lost && s->Handle().threadId == d->threadId;
+}
+
+int MySql::GetAffectedRows() { return d->mysql ? int(mysql_affected_rows(d->mysql)) : 0; }
+
+qint64 MySql::GetLastInsertId() { return d->mysql ? qint64(mysql_insert_id(d->mysql)) : 0; }
+
+bool MySql::IsConnected() const { return d->mysql != nullptr || d->lost; }
+
+bool MySql::Connect(const QString& host, unsigned port, const QString& userName, const QString& password,
+                    const QString& databaseName)
+{
+    d->close();
+    d->host = host.toUtf8();
+    d->user = userName.toUtf8();
+    d->password = password.toUtf8();
+    d->database = databaseName.toUtf8();
+    d->port = port;
+    unsigned number = 0;
+    QString message;
+    if (!d->open(&number, &message)) {
+        d->password.fill('\0');
+        d->password.clear();
+        d->lastConnectError = message;
+        ShowUserError(message);
+        return false;
+    }
+    d->databaseName = databaseName;
+    d->lastConnectError.clear();
+    return true;
+}
+
+void MySql::Close() { d->close(); }
+
+QString MySql::LastConnectError() const { return d->lastConnectError; }
+
+QString MySql::DatabaseName() const { return d->databaseName; }
+
+unsigned long MySql::ThreadId() const { return d->mysql ? d->threadId : 0; }
+
+bool MySql::InTransaction() const { return d->inTransaction || d->transactionLost; }
+
+bool MySqlLibraryInit()
+{
+    if (!g_libraryStarted)
+        g_libraryStarted = mysql_library_init(0, nullptr, nullptr) == 0;
+    return g_libraryStarted;
+}
+
+void MySqlLibraryEnd()
+{
+    if (g_libraryStarted)
+        mysql_library_end();
+    g_libraryStarted = false;
+}
+
+bool MySqlLibraryStarted() { return g_libraryStarted; }
+
+} // namespace sql

@@ -1,0 +1,65 @@
+// sql::MySql: the SQL connection over the MySQL client library, for the shared job database.
+#pragma once
+
+#include "sql/server.h"
+
+#include <QString>
+
+#include <exception>
+#include <memory>
+
+namespace sql {
+
+class MySql : public Server {
+public:
+    // A failure of the server or the client library: its number and "MySQL Error (n): text".
+    class Error : public std::exception {
+    public:
+        Error(int number, QByteArray message) : m_number(number), m_message(std::move(message)) {}
+        int Number() const { return m_number; }
+        const char* what() const noexcept override { return m_message.constData(); }
+
+    private:
+        int m_number;
+        QByteArray m_message;
+    };
+
+    class PreparedStmt;
+    struct Connection;
+
+    MySql();
+    ~MySql() override;
+    MySql(const MySql&) = delete;
+    MySql& operator=(const MySql&) = delete;
+
+    void Rollback() override;
+    std::unique_ptr<Result> Query(const QByteArray& sql) override;
+    std::unique_ptr<sql::PreparedStmt> Prepare(const QByteArray& sql, int declaredCount = -1) override;
+    bool OwnsStatement(const sql::PreparedStmt& statement) const override;
+    int GetAffectedRows() override;
+    qint64 GetLastInsertId() override;
+
+    bool IsConnected() const;
+    // Opens the connection (port 0: the library's default); a failure is shown through the
+    // user-message handler and answered false, its text kept in LastConnectError.
+    bool Connect(const QString& host, unsigned port, const QString& userName, const QString& password,
+                 const QString& databaseName);
+    // Closes the handle; the next Connect opens a new one.
+    void Close();
+    QString LastConnectError() const;
+    QString DatabaseName() const;
+    // The server's id of the current session (a new one after every reconnect).
+    unsigned long ThreadId() const;
+    // Whether the session is inside a transaction, as the server last reported.
+    bool InTransaction() const;
+
+private:
+    std::shared_ptr<Connection> d;
+};
+
+// Starts and ends the client library; once per program.
+bool MySqlLibraryInit();
+void MySqlLibraryEnd();
+bool MySqlLibraryStarted();
+
+} // namespace sql

@@ -1,0 +1,132 @@
+// What both engines share: transactions by statement text, identifier quoting, result helpers and
+// the parameter maps of prepared statements.
+#include "sql/server.h"
+
+#include "core/myexception.h"
+
+namespace sql {
+
+Result::~Result() = default;
+
+bool Result::Fetch()
+{
+    if (m_pushedBack) {
+        m_pushedBack = false;
+        return true;
+    }
+    return Next();
+}
+
+bool Result::PushBack()
+{
+    if (m_pushedBack)
+        return false;
+    m_pushedBack = true;
+    return true;
+}
+
+Value Result::GetSingleValue(bool unique)
+{
+    Value v;
+    if (!IsValid() || GetColumnCount() == 0 || !Next())
+        return v;
+    GetValue(0, &v);
+    if (unique && Next())
+        return Value();
+    return v;
+}
+
+PreparedStmt::~PreparedStmt() = default;
+
+void PreparedStmt::Bind(int index, const ValueRef& ref, bool hasValue)
+{
+    Parameter p;
+    p.kind = 2;
+    if (hasValue)
+        p.ref = ref;
+    m_parameters[index] = p;
+}
+
+void PreparedStmt::BindValue(int index, const Value& value, bool hasValue)
+{
+    Parameter p;
+    p.kind = 1;
+    if (hasValue)
+        p.value = value;
+    m_parameters[index] = p;
+}
+
+void PreparedStmt::ClearBindings() { m_parameters.clear(); }
+
+void PreparedStmt::SetParameter(int index, qint32 value) { m_side[index] = value; }
+
+Value PreparedStmt::ParameterValue(int index) const
+{
+    auto it = m_parameters.find(index);
+    if (it == m_parameters.end())
+        return Value();
+    return it->second.kind == 2 ? it->second.ref.Read() : it->second.value;
+}
+
+Server::~Server() = default;
+
+bool Server::IsSqlite(int) const { return false; }
+
+void Server::Begin() { Query("START TRANSACTION"); }
+void Server::Commit() { Query("COMMIT"); }
+void Server::Rollback() { Query("ROLLBACK"); }
+
+QByteArray Server::QuoteIdentifier(const QString& name) const
+{
+    if (name.isEmpty() || name.size() > 64 || name.contains(QChar(0)))
+        throw CMyException(E_INVALIDARG, "E_INVALIDARG", __FILE__, __LINE__);
+    QByteArray quoted = name.toUtf8();
+    quoted.replace('`', "``");
+    return '`' + quoted + '`';
+}
+
+Transaction::Transaction(Server& server) : m_server(server) { m_server.Begin(); }
+
+Transaction::~Transaction()
+{
+    if (!m_open)
+        return;
+    try {
+        m_server.Rollback();
+    } catch (...) {
+        // The connection is gone: the server has rolled back already.
+    }
+}
+
+void Transaction::Commit()
+{
+    m_server.Commit();
+    m_open = false;
+}
+
+void Transaction::Rollback()
+{
+    m_open = false;
+    m_server.Rollback();
+}
+
+UserMessages::~UserMessages() = default;
+
+namespace {
+UserMessages* g_userMessages = nullptr;
+}
+
+UserMessages* SetUserMessages(UserMessages* handler)
+{
+    UserMessages* previous = g_userMessages;
+    g_userMessages = handler;
+    return previous;
+}
+
+void ShowUserError(const QString& text)
+{
+    if (g_userMessages)
+        g_userMessages->ShowError(text);
+}
+
+} // namespace sql

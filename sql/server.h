@@ -1,0 +1,105 @@
+// The abstract SQL connection with its results and prepared statements, and the scoped transaction.
+#pragma once
+
+#include "sql/value.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <map>
+#include <memory>
+
+namespace sql {
+
+class Result {
+public:
+    virtual ~Result();
+    virtual bool IsValid() const = 0;
+    virtual int GetAffectedRows() const = 0;
+    virtual int GetColumnCount() const = 0;
+    // Steps to the next row; false at the end. No row is current before the first call.
+    virtual bool Next() = 0;
+    // Clears out, then converts the column of the current row into it; false for NULL (MySQL) and
+    // for a type without conversion. With no output it only answers whether the column has a value.
+    virtual bool GetValue(int column, Value* out) = 0;
+
+    // Next, unless a row was pushed back: then that row again.
+    bool Fetch();
+    // Delivers the current row again at the next Fetch; false when one is already pushed back.
+    bool PushBack();
+    // Column 0 of the first row; Null without a row, or with unique and a second row.
+    Value GetSingleValue(bool unique = false);
+
+private:
+    bool m_pushedBack = false;
+};
+
+class PreparedStmt {
+public:
+    virtual ~PreparedStmt();
+    // By reference: the variable is read at each execution; without a value the parameter is NULL.
+    virtual void Bind(int index, const ValueRef& ref, bool hasValue = true);
+    virtual void BindValue(int index, const Value& value, bool hasValue = true);
+    virtual void ClearBindings();
+    virtual void SetParameter(int index, qint32 value);
+    virtual std::unique_ptr<Result> Execute() = 0;
+
+    // The parameter bound at index, as it would be sent now (Null when unbound).
+    Value ParameterValue(int index) const;
+
+protected:
+    struct Parameter {
+        int kind = 1; // 1 a value copy, 2 a reference
+        Value value;
+        ValueRef ref;
+    };
+    // Index to parameter, walked in ascending order by the binders.
+    std::map<int, Parameter> m_parameters;
+    std::map<int, qint32> m_side;
+};
+
+class Server {
+public:
+    virtual ~Server();
+    virtual bool IsSqlite(int unused = 0) const;
+    virtual void Begin();
+    virtual void Commit();
+    virtual void Rollback();
+    virtual std::unique_ptr<Result> Query(const QByteArray& sql) = 0;
+    // declaredCount: the parameters the caller means to bind (unbound ones are NULL); -1 none.
+    virtual std::unique_ptr<PreparedStmt> Prepare(const QByteArray& sql, int declaredCount = -1) = 0;
+    virtual bool OwnsStatement(const PreparedStmt& statement) const = 0;
+    virtual int GetAffectedRows() = 0;
+    virtual qint64 GetLastInsertId() = 0;
+    // The name between back-ticks with inner back-ticks doubled, in UTF-8 as the connections
+    // speak it. An empty name, one with a NUL or one longer than 64 characters throws
+    // CMyException E_INVALIDARG: a name from outside never reaches a statement unchecked.
+    virtual QByteArray QuoteIdentifier(const QString& name) const;
+};
+
+// Begins on construction; rolls back on destruction unless committed, so an exception undoes it.
+class Transaction {
+public:
+    explicit Transaction(Server& server);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void Commit();
+    void Rollback();
+
+private:
+    Server& m_server;
+    bool m_open = true;
+};
+
+// Errors that need the user: the GUI installs a handler, the engines only call it.
+class UserMessages {
+public:
+    virtual ~UserMessages();
+    virtual void ShowError(const QString& text) = 0;
+};
+// Installs the handler (none: messages are dropped); returns the previous one.
+UserMessages* SetUserMessages(UserMessages* handler);
+void ShowUserError(const QString& text);
+
+} // namespace sql

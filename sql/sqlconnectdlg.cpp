@@ -1,0 +1,80 @@
+// The connect dialog: host, user, password and database of the MySQL server, and the cloud agent.
+#include "sql/sqlconnectdlg.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CSqlConnectDlg::CSqlConnectDlg(sql::ConnectionSettings& settings, QWidget* parent)
+    : QDialog(parent), m_settings(settings)
+{
+    setWindowTitle(tr("MySQL Connect"));
+    setObjectName(QStringLiteral("CSqlConnectDlg"));
+
+    auto edit = [this](const char* name, const QString& text) {
+        auto* e = new QLineEdit(text, this);
+        e->setObjectName(QLatin1String(name));
+        return e;
+    };
+    m_host = edit("host", settings.host);
+    m_userName = edit("userName", settings.userName);
+    m_password = edit("password", settings.password);
+    m_password->setEchoMode(QLineEdit::Password);
+    m_database = edit("database", settings.databaseName);
+    m_remember = new QCheckBox(tr("&Remember password"), this);
+    m_remember->setObjectName(QStringLiteral("rememberPassword"));
+    m_remember->setChecked(settings.rememberPassword);
+    m_cloudAgentHost = edit("cloudAgentHost", settings.cloudAgentHost);
+
+    auto* server = new QGroupBox(tr("MySQL Server"), this);
+    auto* serverForm = new QFormLayout(server);
+    serverForm->addRow(tr("&Host:"), m_host);
+    serverForm->addRow(tr("&Username:"), m_userName);
+    serverForm->addRow(tr("&Password:"), m_password);
+    serverForm->addRow(tr("&Database:"), m_database);
+    serverForm->addRow(QString(), m_remember);
+
+    auto* agent = new QGroupBox(tr("Cloud Agent"), this);
+    auto* agentForm = new QFormLayout(agent);
+    agentForm->addRow(tr("Host:"), m_cloudAgentHost);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_ok = buttons->button(QDialogButtonBox::Ok);
+    m_ok->setObjectName(QStringLiteral("ok"));
+    m_ok->setDefault(true);
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancel"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &CSqlConnectDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CSqlConnectDlg::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(server);
+    layout->addWidget(agent);
+    layout->addWidget(buttons);
+
+    for (QLineEdit* e : {m_host, m_userName, m_password, m_database})
+        connect(e, &QLineEdit::textChanged, this, &CSqlConnectDlg::UpdateOk);
+    UpdateOk();
+}
+
+void CSqlConnectDlg::UpdateOk()
+{
+    m_ok->setEnabled(!m_host->text().isEmpty() && !m_userName->text().isEmpty() && !m_password->text().isEmpty()
+                     && !m_database->text().isEmpty());
+}
+
+void CSqlConnectDlg::accept()
+{
+    if (!m_ok->isEnabled())
+        return;
+    m_settings.host = m_host->text();
+    m_settings.userName = m_userName->text();
+    m_settings.password = m_password->text();
+    m_settings.databaseName = m_database->text();
+    m_settings.rememberPassword = m_remember->isChecked();
+    m_settings.cloudAgentHost = m_cloudAgentHost->text();
+    QDialog::accept();
+}

@@ -1,0 +1,131 @@
+// Connecting the shared connection and checking the schema on the private test server.
+#include "tests/sql/mysqltestenv.h"
+
+#include "sql/connection.h"
+#include "sql/schemascript.h"
+#include "platform/ui/messagebox.h"
+
+#include <QStringList>
+
+#include <functional>
+
+namespace {
+
+// Records what the engines would show the user.
+struct RecordedMessages : sql::UserMessages {
+    QStringList texts;
+    sql::UserMessages* previous = sql::SetUserMessages(this);
+    ~RecordedMessages() override { sql::SetUserMessages(previous); }
+    void ShowError(const QString& text) override { texts << text; }
+};
+
+// Answers the dialog with the next settings of a list, then Cancel.
+struct ScriptedUi : sql::ConnectUi {
+    std::vector<sql::ConnectionSettings> answers;
+    size_t asked = 0;
+    QStringList messages;
+    bool EditSettings(sql::ConnectionSettings& settings) override
+    {
+        if (asked >= answers.size())
+            return false;
+        settings = answers[asked++];
+        return true;
+    }
+    void ShowMessage(const QString& text, unsigned) override { messages << text; }
+};
+
+class SchemaCheck : public sqltest::MySqlTest {
+protected:
+    void SetUp() override
+    {
+        sqltest::MySqlTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        sql::ApplySchemaFolder(*m_db, QStringLiteral(ORVANTA_SCHEMA_DIR));
+    }
+    void TearDown() override
+    {
+        if (auto* shared = dynamic_cast<sql::MySql*>(sql::GetDatabaseServer().get()))
+            shared->Close();
+        sqltest::MySqlTest::TearDown();
+    }
+    sql::ConnectionSettings Settings(const QString& host) const
+    {
+        sql::ConnectionSettings s;
+        s.host = host;
+        s.userName = m_settings.user;
+        s.password = m_settings.password;
+        s.databaseName = m_database;
+        return s;
+    }
+    QString HostPort() const { return m_settings.host + QLatin1Char(':') + QString::number(m_settings.port); }
+};
+
+TEST_F(SchemaCheck, AcceptsOurSchemaAndRefusesOthersWithTheirMessage)
+{
+    struct Case {
+        const char* name;
+        const char* change;
+        int answer;
+    } cases[] = {
+        {"our schema", "", 0},
+        {"older database", "UPDATE Settings SET IntegerValue=2461037 WHERE KeyName='SchemaVersion'", 1},
+        {"no version row", "DELETE FROM Settings WHERE KeyName='SchemaVersion'", 1},
+        {"newer database", "UPDATE Settings SET IntegerValue=2461039 WHERE KeyName='SchemaCompatibility'", 2},
+        {"no settings table", "DROP TABLE Settings", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_db->Query("DROP TABLE IF EXISTS Settings");
+        sql::ApplySchemaFolder(*m_db, QStringLiteral(ORVANTA_SCHEMA_DIR));
+        if (*c.change)
+            m_db->Query(c.change);
+        EXPECT_EQ(sql::CheckSchemaVersion(*m_db), c.answer);
+    }
+    EXPECT_EQ(sql::SchemaMessage(-1), QStringLiteral("Can't get information from the database."));
+    EXPECT_TRUE(sql::SchemaMessage(1).startsWith(QStringLiteral("This application is newer than the database")));
+    EXPECT_TRUE(sql::SchemaMessage(2).startsWith(QStringLiteral("This application is older than the database")));
+}
+
+TEST_F(SchemaCheck, ConnectDatabaseAsksAgainAfterABadHostAndConnectsOnce)
+{
+    RecordedMessages engine;
+    sql::DatabaseLibraryInit();
+    ScriptedUi ui;
+    ui.answers = {Settings(QStringLiteral("db:0")), Settings(HostPort())};
+    sql::ConnectionSettings settings;
+    ASSERT_TRUE(sql::ConnectDatabase(ui, settings));
+    EXPECT_EQ(ui.asked, 2u);
+    EXPECT_EQ(ui.messages, QStringList{QStringLiteral("'db:0' is not a valid host:port name")});
+    EXPECT_EQ(sql::CurrentDatabaseName(), m_database);
+    // Open already: no dialog again.
+    ScriptedUi second;
+    EXPECT_TRUE(sql::ConnectDatabase(second, settings));
+    EXPECT_EQ(second.asked, 0u);
+    EXPECT_EQ(sql::GetDatabaseServer()->Query("SELECT DATABASE()")->GetSingleValue().ToQString(), m_database);
+}
+
+TEST_F(SchemaCheck, ConnectDatabaseRefusesAMissingDatabaseAndANewerSchema)
+{
+    RecordedMessages engine;
+    sql::DatabaseLibraryInit();
+    {
+        ScriptedUi ui;
+        sql::ConnectionSettings missing = Settings(HostPort());
+        missing.databaseName = m_database + QStringLiteral("_missing");
+        ui.answers = {missing};
+        sql::ConnectionSettings settings;
+        EXPECT_FALSE(sql::ConnectDatabase(ui, settings));
+        EXPECT_EQ(ui.asked, 1u);
+        EXPECT_EQ(engine.texts, QStringList{QStringLiteral("Database does not exist.")});
+    }
+    m_db->Query("UPDATE Settings SET IntegerValue=2461040 WHERE KeyName='SchemaCompatibility'");
+    ScriptedUi ui;
+    ui.answers = {Settings(HostPort())};
+    sql::ConnectionSettings settings;
+    EXPECT_FALSE(sql::ConnectDatabase(ui, settings));
+    EXPECT_EQ(ui.messages, QStringList{sql::SchemaMessage(2)});
+    EXPECT_FALSE(static_cast<sql::MySql&>(*sql::GetDatabaseServer()).IsConnected());
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+// Delimited subject-data files: dialect and header detection over small files, record reading,
+// and the table model.
+#include "sql/csvmodel.h"
+#include "sql/csvsniffer.h"
+#include "tests/support/testenv.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTextStream>
+
+namespace {
+
+struct FileCase {
+    const char* file;
+    char delimiter;
+    char quote;
+    bool skipinitialspace;
+    bool header;
+    int rows;
+    int columns;
+    int row, column;
+    const char* cell;
+    const char* firstHeader;
+};
+
+TEST(CsvFiles, DialectHeaderAndRecords)
+{
+    const FileCase cases[] = {
+        {"comma.csv", ',', 0, false, true, 4, 3, 2, 0, "Carla Diaz-Moreno", "Name"},
+        {"semicolon.csv", ';', '"', false, true, 3, 3, 0, 0, "Smith, Anna", "Name"},
+        {"tab.tsv", '\t', 0, false, true, 3, 4, 1, 2, "Strand", "Id"},
+        {"quoted-multiline.csv", ',', '"', false, true, 3, 3, 0, 2, "likes \"blue\"\nand green", "Id"},
+        {"quoted-multiline.csv", ',', '"', false, true, 3, 3, 1, 2, "two\nline\nnote", "Id"},
+        {"bom.csv", ',', 0, false, true, 3, 3, 1, 1, "Bj\xc3\xb8rn", "Code"},
+        {"noheader.csv", ',', 0, false, false, 4, 3, 3, 2, "2009", "Field 1"},
+        {"spaced.csv", ',', 0, true, true, 3, 3, 1, 1, " Bergen", "Name"},
+    };
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        QFile file(testenv::DataPath(QStringLiteral("csv/") + QLatin1String(c.file)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QTextStream stream(&file);
+        stream.setCodec("UTF-8");
+        CsvSniffer sniffer;
+        const CsvDialect dialect = sniffer.sniff(stream, {});
+        EXPECT_EQ(dialect.delimiter, QChar(c.delimiter));
+        EXPECT_EQ(dialect.quotechar, QChar(c.quote));
+        EXPECT_EQ(dialect.skipinitialspace, c.skipinitialspace);
+        EXPECT_EQ(sniffer.hasHeader(stream, CsvDialect()), c.header);
+        EXPECT_EQ(stream.pos(), 0);
+
+        CsvModel model;
+        ASSERT_TRUE(model.setStream(stream));
+        EXPECT_EQ(model.hasHeader(), c.header);
+        EXPECT_EQ(model.rowCount(), c.rows);
+        EXPECT_EQ(model.columnCount(), c.columns);
+        EXPECT_EQ(model.data(model.index(c.row, c.column)).toString(), QString::fromUtf8(c.cell));
+        EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QString::fromUtf8(c.firstHeader));
+        EXPECT_EQ(model.headerData(0, Qt::Vertical).toString(), QStringLiteral("1"));
+    }
+}
+
+QList<QStringList> ReadAll(const QString& text, CsvDialect dialect = CsvDialect())
+{
+    QString copy = text;
+    QTextStream stream(&copy, QIODevice::ReadOnly);
+    CsvReader reader(stream, dialect);
+    QList<QStringList> records;
+    while (reader.hasNext())
+        records.append(reader.next());
+    return records;
+}
+
+TEST(CsvReader, FieldsAndRecords)
+{
+    CsvDialect comma;
+    comma.delimiter = QLatin1Char(',');
+    struct Case {
+        const char* name;
+        const char* text;
+        QList<QStringList> records;
+    } cases[] = {
+        {"doubled quote", "\"a\"\"b\",c", {{"a\"b", "c"}}},
+        {"lone quote", "\",x", {{"\"", "x"}}},
+        {"empty line in the middle", "a,b\n\nc,d", {{"a", "b"}, {""}, {"c", "d"}}},
+        {"line feeds inside quotes", "\"1\n2\",3\n4,5", {{"1\n2", "3"}, {"4", "5"}}},
+        {"crlf", "a,b\r\nc,d\r\n", {{"a", "b"}, {"c", "d"}}},
+        {"blanks stay", "a, b", {{"a", " b"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ReadAll(QString::fromUtf8(c.text), comma), c.records);
+    }
+    // A quoted field that never closes within the window is read as an unquoted one.
+    const QString open = QStringLiteral("\"") + QString(20000, QLatin1Char('x')) + QStringLiteral("\nnext,1");
+    const QList<QStringList> records = ReadAll(open, comma);
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_EQ(records[1], (QStringList{"next", "1"}));
+}
+
+TEST(CsvSniffer, EdgeCases)
+{
+    auto sniff = [](const char* text, QList<QChar> allowed = {}) {
+        QString copy = QString::fromUtf8(text);
+        QTextStream stream(&copy, QIODevice::ReadOnly);
+        return CsvSniffer().sniff(stream, allowed);
+    };
+    auto header = [](const char* text) {
+        QString copy = QString::fromUtf8(text);
+        QTextStream stream(&copy, QIODevice::ReadOnly);
+        return CsvSniffer().hasHeader(stream, CsvDialect());
+    };
+    EXPECT_FALSE(sniff("").hasDelimiter());
+    EXPECT_EQ(sniff("ab,cd\nef,gh").delimiter, QLatin1Char(','));
+    EXPECT_FALSE(header("ab,cd\nef,gh"));
+    const CsvDialect quoted = sniff("\"x\";\"y\"\n\"zz\";\"w\"\n");
+    EXPECT_EQ(quoted.delimiter, QLatin1Char(';'));
+    EXPECT_EQ(quoted.quotechar, QLatin1Char('"'));
+    EXPECT_TRUE(sniff("\"a \"\"b\"\" c\",d\n\"e\",f\n").doublequote);
+    EXPECT_FALSE(sniff("a|b|c\nd|e|f", {QLatin1Char(',')}).hasDelimiter());
+    EXPECT_TRUE(header("Name,Age\nAnna,12\nBo,9\nCarl,11"));
+    // Every column drops out of the vote: the first record is a header.
+    EXPECT_TRUE(header("a,b\n,1\n2,\n"));
+
+    CsvModel empty;
+    QString none;
+    QTextStream stream(&none, QIODevice::ReadOnly);
+    empty.setStream(stream);
+    EXPECT_EQ(empty.rowCount(), 0);
+    EXPECT_EQ(empty.columnCount(), 0);
+
+    CsvModel ragged;
+    QString text = QStringLiteral("1,2\n3,4,5,6\n7");
+    QTextStream raggedStream(&text, QIODevice::ReadOnly);
+    ragged.setStream(raggedStream);
+    EXPECT_EQ(ragged.columnCount(), 4);
+    EXPECT_EQ(ragged.headerData(3, Qt::Horizontal).toString(), QStringLiteral("Field 4"));
+    EXPECT_FALSE(ragged.data(ragged.index(0, 3)).isValid());
+    EXPECT_EQ(ragged.data(ragged.index(1, 3)).toString(), QStringLiteral("6"));
+}
+
+} // namespace

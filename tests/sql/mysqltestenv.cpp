@@ -1,0 +1,71 @@
+// Test server settings and the per-test database fixture.
+#include "tests/sql/mysqltestenv.h"
+
+#include <QCoreApplication>
+
+#include <atomic>
+#include <unistd.h>
+
+namespace sqltest {
+
+bool UnderCi() { return qEnvironmentVariable("CI") == QLatin1String("true"); }
+
+bool ReadServerSettings(ServerSettings* s, QString* reason)
+{
+    s->host = qEnvironmentVariable("ORVANTA_TEST_MYSQL_HOST");
+    s->port = qEnvironmentVariable("ORVANTA_TEST_MYSQL_PORT").toUInt();
+    s->user = qEnvironmentVariable("ORVANTA_TEST_MYSQL_USER");
+    s->password = qEnvironmentVariable("ORVANTA_TEST_MYSQL_PASSWORD");
+    if (s->host.isEmpty() || s->user.isEmpty()) {
+        *reason = QStringLiteral("no test database server: ORVANTA_TEST_MYSQL_HOST/_PORT/_USER/_PASSWORD are not set "
+                                 "(run: eval \"$(scripts/test-db start)\")");
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<sql::MySql> ConnectAdmin(const ServerSettings& s, const QString& database)
+{
+    sql::MySqlLibraryInit();
+    auto db = std::make_unique<sql::MySql>();
+    if (!db->Connect(s.host, s.port, s.user, s.password, database))
+        return nullptr;
+    return db;
+}
+
+void MySqlTest::SetUp()
+{
+    QString reason;
+    if (!ReadServerSettings(&m_settings, &reason)) {
+        if (UnderCi())
+            FAIL() << reason.toStdString();
+        GTEST_SKIP() << reason.toStdString();
+    }
+    m_admin = ConnectAdmin(m_settings);
+    if (!m_admin) {
+        const std::string why = "the test database server does not answer at " + m_settings.host.toStdString() + ":"
+            + std::to_string(m_settings.port);
+        if (UnderCi())
+            FAIL() << why;
+        GTEST_SKIP() << why;
+    }
+    static std::atomic<int> counter{0};
+    m_database = QStringLiteral("ot_%1_%2").arg(::getpid()).arg(counter++);
+    m_admin->Query("DROP DATABASE IF EXISTS " + m_admin->QuoteIdentifier(m_database));
+    m_admin->Query("CREATE DATABASE " + m_admin->QuoteIdentifier(m_database) + " CHARACTER SET utf8mb4");
+    m_db = ConnectAdmin(m_settings, m_database);
+    ASSERT_TRUE(m_db) << "cannot connect to the test database";
+}
+
+void MySqlTest::TearDown()
+{
+    m_db.reset();
+    if (m_admin && !m_database.isEmpty()) {
+        try {
+            m_admin->Query("DROP DATABASE IF EXISTS " + m_admin->QuoteIdentifier(m_database));
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+} // namespace sqltest

@@ -1,0 +1,41 @@
+// The private test database server: its settings from ORVANTA_TEST_MYSQL_*, and a fixture that
+// gives each test a database of its own.
+#pragma once
+
+#include "sql/mysql.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <memory>
+
+namespace sqltest {
+
+struct ServerSettings {
+    QString host;
+    unsigned port = 0;
+    QString user;
+    QString password;
+};
+
+// False with the reason when the variables are missing.
+bool ReadServerSettings(ServerSettings* settings, QString* reason);
+bool UnderCi();
+
+// A connected MySql on the test server, no database selected; null when connecting fails.
+std::unique_ptr<sql::MySql> ConnectAdmin(const ServerSettings& settings, const QString& database = QString());
+
+// Each test gets a fresh database "ot_<pid>_<n>" on the test server, dropped afterwards. Without
+// a server the test fails under CI and is skipped with its reason elsewhere.
+class MySqlTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    ServerSettings m_settings;
+    QString m_database;
+    std::unique_ptr<sql::MySql> m_admin;
+    std::unique_ptr<sql::MySql> m_db;
+};
+
+} // namespace sqltest

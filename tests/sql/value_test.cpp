@@ -1,0 +1,217 @@
+// sql::Value conversions and the DECIMAL, currency and OLE date helpers under it.
+#include "sql/oleconvert.h"
+#include "sql/value.h"
+#include "tests/sql/valueprint.h"
+
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+#include <cstring>
+
+using sql::Value;
+
+namespace {
+
+DECIMAL Dec(const char* text)
+{
+    DECIMAL d{};
+    EXPECT_TRUE(sql::DecimalFromText(text, &d)) << text;
+    return d;
+}
+
+CY Cy(qint64 scaled)
+{
+    CY c;
+    c.int64 = scaled;
+    return c;
+}
+
+TEST(Value, ReadsAsTheirTypesSay)
+{
+    struct Case {
+        const char* name;
+        Value value;
+        const char* text;
+        qint32 integer;
+        double real;
+        bool empty;
+    } cases[] = {
+        {"null", Value(), "", 0, 0, true},
+        {"empty text", Value(""), "", 0, 0, true},
+        {"null if empty", Value::NullIfEmpty(QString()), "", 0, 0, true},
+        {"int32 zero", Value(std::int32_t(0)), "0", 0, 0, false},
+        {"uint8", Value(std::uint8_t(200)), "200", 200, 200, false},
+        {"int8", Value(std::int8_t(-5)), "-5", -5, -5, false},
+        {"double 0.1", Value(0.1), "0.1", 0, 0.1, false},
+        {"double exponent", Value(1234567.0), "1.23457e+06", 1234567, 1234567.0, false},
+        {"text with digits", Value("42 apples"), "42 apples", 42, 0, false},
+        {"text without digits", Value("apples"), "apples", 0, 0, false},
+        {"numeric text", Value("2.5"), "2.5", 2, 2.5, false},
+        {"bool", Value(true), "1", 1, 1, false},
+        {"int64 2^40", Value(1099511627776LL), "1099511627776", 0, 1099511627776.0, false},
+        {"date", Value(QDate(2024, 5, 1)), "2024-05-01", 2024, 0, false},
+        {"datetime", Value(QDateTime(QDate(2024, 5, 1), QTime(10, 20, 30))), "2024-05-01T10:20:30Z", 2024, 0, false},
+        {"time", Value(QTime(10, 20, 30)), "10:20:30", 10, 0, false},
+        {"null time", Value(QTime()), "", 0, 0, true},
+        {"decimal", Value(Dec("-12.50")), "-12.5", -12, -12.5, false},
+        {"currency", Value(Cy(125000)), "12.5", 12, 12.5, false},
+        {"empty blob", Value(QByteArray()), "", 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.value.ToCStringA(), QByteArray(c.text));
+        EXPECT_EQ(c.value.ToInt(), c.integer);
+        EXPECT_DOUBLE_EQ(c.value.ToDouble(), c.real);
+        EXPECT_EQ(c.value.IsEmpty(), c.empty);
+    }
+    EXPECT_FALSE(Value().EqualsBool(false));
+    EXPECT_FALSE(Value().EqualsBool(true));
+    EXPECT_TRUE(Value(std::int32_t(3)).EqualsBool(true));
+    EXPECT_TRUE(Value("0").EqualsBool(false));
+}
+
+TEST(Value, TextKeepsItsCodePage)
+{
+    const Value ansi = Value::FromText("caf\xe9", Value::AnsiCodePage);
+    EXPECT_EQ(ansi.ToQString(), QString::fromUtf8("caf\xc3\xa9"));
+    EXPECT_EQ(ansi.ToCodePage(Value::Utf8CodePage), QByteArray("caf\xc3\xa9"));
+    const Value wide(QString::fromUtf8("\xe2\x82\xac \xf0\x9f\x98\x80"));
+    EXPECT_EQ(wide.TextCodePage(), Value::Utf8CodePage);
+    EXPECT_TRUE(wide.ToCodePage(0).startsWith("\x80 ?"));
+    EXPECT_EQ(Value(L"x").TextCodePage(), Value::Utf8CodePage);
+    EXPECT_EQ(Value(QString()).TextCodePage(), Value::AnsiCodePage);
+}
+
+TEST(Value, NumbersReadTheSameUnderACommaLocale)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(Value(Cy(125000)).ToNumericText(), QByteArray("12.5"));
+    EXPECT_EQ(Value(Dec("12.50")).ToNumericText(), QByteArray("12.50"));
+    EXPECT_EQ(Value(Cy(125000)).ToCStringA(), QByteArray("12,5")); // shown in the user's form
+    EXPECT_DOUBLE_EQ(Value("12,5").ToDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(Value("12.5").ToDouble(), 12.5);
+    EXPECT_EQ(Value(0.5).ToCStringA(), QByteArray("0.5"));
+    QLocale::setDefault(previous);
+}
+
+TEST(Value, VariantsRoundTrip)
+{
+    struct Case {
+        const char* name;
+        VARIANT in;
+        Value::Type type;
+    };
+    auto variant = [](VARTYPE vt, auto set) {
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = vt;
+        set(v);
+        return v;
+    };
+    VARIANT decimal;
+    VariantInit(&decimal);
+    const DECIMAL d = Dec("-79228162514264337593543950335");
+    std::memcpy(static_cast<void*>(&decimal), &d, sizeof d);
+    decimal.vt = VT_DECIMAL;
+    Case cases[] = {
+        {"bool -1", variant(VT_BOOL, [](VARIANT& v) { v.boolVal = -1; }), Value::Bool},
+        {"r8", variant(VT_R8, [](VARIANT& v) { v.dblVal = 2.25; }), Value::Double},
+        {"cy", variant(VT_CY, [](VARIANT& v) { v.cyVal.int64 = -123456; }), Value::Currency},
+        {"date", variant(VT_DATE, [](VARIANT& v) { v.date = 45413.4305555556; }), Value::DateTime},
+        {"ui1", variant(VT_UI1, [](VARIANT& v) { v.bVal = 250; }), Value::UInt8},
+        {"decimal", decimal, Value::Decimal},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Value v(c.in);
+        EXPECT_EQ(v.GetType(), c.type);
+        VARIANT out;
+        v.ToVariant(&out);
+        EXPECT_EQ(out.vt, c.in.vt);
+        EXPECT_EQ(Value(out), v);
+        VariantClear(&out);
+    }
+    VARIANT b;
+    Value(true).ToVariant(&b);
+    EXPECT_EQ(b.boolVal, 1);
+    const Value when(cases[3].in);
+    EXPECT_EQ(when.ToDateTime(), QDateTime(QDate(2024, 5, 1), QTime(10, 20, 0), Qt::UTC));
+
+    VARIANT i8;
+    VariantInit(&i8);
+    i8.vt = VT_I8;
+    EXPECT_THROW(Value{i8}, HRESULT);
+    VARIANT blob;
+    EXPECT_THROW(Value(QByteArray("x")).ToVariant(&blob), HRESULT);
+}
+
+TEST(Decimal, TextIsExactAndBounded)
+{
+    struct Case {
+        const char* in;
+        const char* out; // null: refused
+    } cases[] = {
+        {"12.50", "12.50"},
+        {"-0.0001", "-0.0001"},
+        {"+7", "7"},
+        {"1e3", "1000"},
+        {"1.5E-2", "0.015"},
+        {"79228162514264337593543950335", "79228162514264337593543950335"},
+        {"79228162514264337593543950336", nullptr},
+        {"0.12345678901234567890123456789", "0.1234567890123456789012345679"},
+        {"-0", "0"},
+        {"12,50", nullptr},
+        {"", nullptr},
+        {"1.2.3", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        DECIMAL d;
+        const bool ok = sql::DecimalFromText(c.in, &d);
+        EXPECT_EQ(ok, c.out != nullptr);
+        if (ok && c.out) {
+            EXPECT_EQ(sql::DecimalToText(d), QByteArray(c.out));
+        }
+    }
+    qint32 n = 0;
+    EXPECT_TRUE(sql::DecimalToInt32(Dec("2.5"), &n));
+    EXPECT_EQ(n, 2);
+    EXPECT_TRUE(sql::DecimalToInt32(Dec("-3.5"), &n));
+    EXPECT_EQ(n, -4);
+    EXPECT_FALSE(sql::DecimalToInt32(Dec("2147483648"), &n));
+    CY c;
+    EXPECT_TRUE(sql::CurrencyFromText("-12.34565", &c));
+    EXPECT_EQ(c.int64, -123456);
+    EXPECT_EQ(sql::CurrencyToText(c), QByteArray("-12.3456"));
+    EXPECT_EQ(Value(Cy(qint64(0x80000000u) * 10000 * 2)).ToInt(), qint32(0x80000000u));
+}
+
+TEST(OleDate, FieldsRoundTripBothSidesOfTheEpoch)
+{
+    struct Case {
+        int y, mo, d, h, mi, s;
+        double date;
+    } cases[] = {
+        {1899, 12, 30, 0, 0, 0, 0.0},
+        {1899, 12, 29, 6, 0, 0, -1.25},
+        {1900, 1, 1, 12, 0, 0, 2.5},
+        {2024, 5, 1, 0, 0, 0, 45413.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date);
+        double date = 0;
+        ASSERT_TRUE(sql::OleDateFromFields(c.y, c.mo, c.d, c.h, c.mi, c.s, &date));
+        EXPECT_DOUBLE_EQ(date, c.date);
+        int f[6];
+        ASSERT_TRUE(sql::OleDateToFields(c.date, &f[0], &f[1], &f[2], &f[3], &f[4], &f[5]));
+        EXPECT_EQ(QDateTime(QDate(f[0], f[1], f[2]), QTime(f[3], f[4], f[5])),
+                  QDateTime(QDate(c.y, c.mo, c.d), QTime(c.h, c.mi, c.s)));
+    }
+    double date;
+    EXPECT_FALSE(sql::OleDateFromFields(99, 1, 1, 0, 0, 0, &date));
+    EXPECT_FALSE(sql::OleDateFromFields(2023, 2, 29, 0, 0, 0, &date));
+}
+
+} // namespace
