@@ -10,7 +10,9 @@ function(orvanta_add_test_executable name)
   add_executable(${name} ${ARG_SOURCES})
   orvanta_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock orvanta_testsupport)
-  set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen\\;ORVANTA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+  # One variable only: a second would need a ';' that gtest_discover_tests splits on. The
+  # fixture folder comes in as a compile definition of the test support library.
+  set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   if(ARG_LABELS)
     list(APPEND props LABELS "${ARG_LABELS}")
   endif()

@@ -25,7 +25,10 @@ QString NewFolder(const QString& name)
 
 QString DataPath(const QString& relative)
 {
+    // ORVANTA_TEST_DATA overrides the source tree's folder (a copied test tree, say).
     QByteArray base = qgetenv("ORVANTA_TEST_DATA");
+    if (base.isEmpty())
+        base = ORVANTA_TEST_DATA_DIR;
     return QString::fromLocal8Bit(base) + "/" + relative;
 }
 

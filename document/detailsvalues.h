@@ -1,0 +1,49 @@
+// The details values of one object: a shared, copy-on-write map from field id to value, with its record.
+#pragma once
+
+#include "model/objectid.h"
+#include "platform/com/variant.h"
+
+#include <QSharedDataPointer>
+
+class Archive;
+
+class CDetailsValues {
+public:
+    using Map = ObjectIDMap<Variant>;
+
+    CDetailsValues();
+    CDetailsValues(const CDetailsValues& other);
+    CDetailsValues& operator=(const CDetailsValues& other);
+    ~CDetailsValues();
+
+    // The stored value, or a shared empty variant.
+    const VARIANT& GetValue(const CObjectID& id) const;
+    bool HasValue(const CObjectID& id) const;
+    bool IsEmpty() const;
+    int GetCount() const;
+    // An empty variant (VT_EMPTY) removes the entry.
+    void SetValue(const CObjectID& id, const VARIANT& value);
+    void RemoveValue(const CObjectID& id);
+    void RemoveAll();
+    CDetailsValues WithValue(const CObjectID& id, const VARIANT& value) const;
+    // SetValue for every entry of other, in id order.
+    void Merge(const CDetailsValues& other);
+
+    // The entries in id order, for walking.
+    const Map& Entries() const;
+
+    // Same ids with equal values (VariantEqual).
+    bool operator==(const CDetailsValues& other) const;
+    bool operator!=(const CDetailsValues& other) const { return !(*this == other); }
+    bool IsSharedWith(const CDetailsValues& other) const;
+
+private:
+    class Data;
+    QSharedDataPointer<Data> d;
+};
+
+// Schema 0x0100, 32-bit count, per entry in id order: the id's key record and the archive
+// variant. The reader starts from a new empty map and sets each value (an empty one leaves none).
+Archive& ReadArchiveDetailsValues(Archive& ar, CDetailsValues& values);
+Archive& WriteArchiveDetailsValues(Archive& ar, const CDetailsValues& values);

@@ -1,0 +1,268 @@
+// The job file's families: family records with their indexes, the family sets and the members.
+#pragma once
+
+#include "document/creationinfo.h"
+#include "document/details.h"
+#include "model/objectid.h"
+
+#include <QByteArray>
+#include <QString>
+#include <list>
+#include <map>
+
+class Archive;
+
+// Case-insensitive text order for the label and key indexes.
+struct TextLessNoCase {
+    bool operator()(const QString& a, const QString& b) const { return QString::compare(a, b, Qt::CaseInsensitive) < 0; }
+};
+
+// The document's family record, stored whole.
+struct CFamilyRecord {
+    QString id;
+    CreationInfo creation;
+    QByteArray FamilyGID;
+    QString FamilyKey;
+    // Kept by the database back end only; never part of the record.
+    QString FamilyIdentifier;
+    QString label;
+    QString Name;
+    // Tab-separated.
+    QString tags;
+    CDetailsValues details;
+    CObjectDetails extras;
+    bool flag = false;
+};
+
+// A list of records in insertion order with a unique id index and unique GID and key indexes.
+// Each unique index keeps every record of a value in entry order and answers the first entered,
+// so a removed owner hands the value to its twin and no record becomes unreachable. Failures go
+// through the hooks, so each names the derived list's source.
+template <typename Record>
+class CIndexedRecordList {
+public:
+    using Records = std::list<Record>;
+    using Node = typename Records::iterator;
+
+    class POSITION {
+    public:
+        POSITION() = default;
+        bool IsValid() const { return m_list && m_node != m_list->end(); }
+
+    private:
+        friend class CIndexedRecordList;
+        POSITION(const Records* list, typename Records::const_iterator node) : m_list(list), m_node(node) {}
+        const Records* m_list = nullptr;
+        typename Records::const_iterator m_node;
+    };
+
+    virtual ~CIndexedRecordList() = default;
+
+    int GetCount() const { return int(m_records.size()); }
+    bool Contains(const CObjectID& id) const { return m_ids.count(id) != 0; }
+
+    Record& FindById(const CObjectID& id)
+    {
+        auto it = m_ids.find(id);
+        if (it == m_ids.end())
+            ThrowNotFound();
+        return *it->second;
+    }
+    const Record& FindById(const CObjectID& id) const { return const_cast<CIndexedRecordList*>(this)->FindById(id); }
+
+    QString FindByGID(const QByteArray& gid) const
+    {
+        auto it = m_gids.find(gid);
+        return it == m_gids.end() ? QString() : it->second->id;
+    }
+    QString FindByKey(const QString& key) const
+    {
+        auto it = m_keys.find(key);
+        return it == m_keys.end() ? QString() : it->second->id;
+    }
+
+    virtual void Add(const Record& record)
+    {
+        Node node = m_records.insert(m_records.end(), record);
+        m_ids.emplace(CObjectID(node->id), node);
+        if (!GidOf(*node).isEmpty())
+            m_gids.emplace(GidOf(*node), node);
+        if (!KeyOf(*node).isEmpty())
+            m_keys.emplace(KeyOf(*node), node);
+    }
+
+    void Remove(const CObjectID& id)
+    {
+        auto it = m_ids.find(id);
+        if (it == m_ids.end())
+            ThrowRemoveNotFound();
+        Node node = it->second;
+        m_ids.erase(it);
+        Unindex(node);
+        if (!GidOf(*node).isEmpty())
+            EraseEntry(m_gids, GidOf(*node), node);
+        if (!KeyOf(*node).isEmpty())
+            EraseEntry(m_keys, KeyOf(*node), node);
+        m_records.erase(node);
+    }
+
+    virtual void RemoveAll()
+    {
+        m_keys.clear();
+        m_gids.clear();
+        m_ids.clear();
+        m_records.clear();
+    }
+
+    void SetKey(const CObjectID& id, const QString& key)
+    {
+        Node node = NodeOf(id);
+        if (!KeyOf(*node).isEmpty())
+            EraseEntry(m_keys, KeyOf(*node), node);
+        KeyOf(*node) = key;
+        if (!key.isEmpty())
+            m_keys.emplace(key, node);
+    }
+
+    POSITION GetFirst() const { return POSITION(&m_records, m_records.begin()); }
+    void GetNext(POSITION& position) const
+    {
+        if (position.IsValid())
+            ++position.m_node;
+    }
+    QString GetId(const POSITION& position) const
+    {
+        if (!position.IsValid() || position.m_list != &m_records)
+            ThrowBadPosition();
+        return position.m_node->id;
+    }
+
+    const Records& GetRecords() const { return m_records; }
+
+protected:
+    CIndexedRecordList() = default;
+    CIndexedRecordList(const CIndexedRecordList&) = delete;
+    CIndexedRecordList& operator=(const CIndexedRecordList&) = delete;
+
+    virtual QByteArray& GidOf(Record& record) const = 0;
+    virtual QString& KeyOf(Record& record) const = 0;
+    // Further indexes of a derived list drop the node here.
+    virtual void Unindex(Node) {}
+
+    [[noreturn]] virtual void ThrowNotFound() const = 0;
+    [[noreturn]] virtual void ThrowRemoveNotFound() const = 0;
+    [[noreturn]] virtual void ThrowBadPosition() const = 0;
+
+    Node LastNode() { return std::prev(m_records.end()); }
+
+    Node NodeOf(const CObjectID& id)
+    {
+        auto it = m_ids.find(id);
+        if (it == m_ids.end())
+            ThrowNotFound();
+        return it->second;
+    }
+
+    // Erases the entry of this very node among the entries of value.
+    template <typename Index, typename Value>
+    static void EraseEntry(Index& index, const Value& value, Node node)
+    {
+        auto range = index.equal_range(value);
+        for (auto it = range.first; it != range.second; ++it) {
+            if (it->second == node) {
+                index.erase(it);
+                return;
+            }
+        }
+    }
+
+private:
+    Records m_records;
+    ObjectIDMultiMap<Node> m_ids;
+    std::multimap<QByteArray, Node> m_gids;
+    std::multimap<QString, Node, TextLessNoCase> m_keys;
+};
+
+class CFamiliesList : public CIndexedRecordList<CFamilyRecord> {
+public:
+    void Add(const CFamilyRecord& record) override;
+    void RemoveAll() override;
+    // Ids of every family whose label equals the text without regard to case, in entry order.
+    CObjectIDList FindByLabel(const QString& label) const;
+    void SetLabel(const CObjectID& id, const QString& label);
+
+protected:
+    QByteArray& GidOf(CFamilyRecord& record) const override { return record.FamilyGID; }
+    QString& KeyOf(CFamilyRecord& record) const override { return record.FamilyKey; }
+    void Unindex(Node node) override;
+    [[noreturn]] void ThrowNotFound() const override;
+    [[noreturn]] void ThrowRemoveNotFound() const override;
+    [[noreturn]] void ThrowBadPosition() const override;
+
+private:
+    std::multimap<QString, Node, TextLessNoCase> m_labels;
+};
+
+struct CFamilySetRecord {
+    QString id;
+    QString FamilySetKey;
+    QString Name;
+    QString text;
+    std::int32_t number = 0;
+};
+
+// Family sets by id, with a key index built on first use.
+class CFamilySets {
+public:
+    void Add(const CFamilySetRecord& set);
+    void Remove(const CObjectID& id);
+    void RemoveAll();
+    // An empty record for an id that is not present.
+    CFamilySetRecord FindById(const CObjectID& id) const;
+    // Case-sensitive; of two sets with one key the earlier in id order.
+    QString FindByKey(const QString& key) const;
+    CObjectIDList GetIds() const;
+    // Nothing for an absent id.
+    void SetKey(const CObjectID& id, const QString& key);
+    void SetName(const CObjectID& id, const QString& name);
+
+    friend Archive& ReadArchiveFamilySets(Archive& ar, CFamilySets& sets);
+    friend Archive& WriteArchiveFamilySets(Archive& ar, const CFamilySets& sets);
+
+private:
+    ObjectIDMap<CFamilySetRecord> m_sets;
+    mutable std::map<QString, QString> m_keyIndex;
+};
+
+struct CFamilyMember {
+    QString SortOrder;
+    bool Responsibility = false;
+};
+
+// Per family, per member subject, the member attributes.
+class CFamilyMembers {
+public:
+    using Members = ObjectIDMap<CFamilyMember>;
+
+    // An absent pair reads as an empty sort order and false.
+    CFamilyMember Get(const CObjectID& family, const CObjectID& subject) const;
+    void Set(const CObjectID& family, const CObjectID& subject, const CFamilyMember& member);
+    void RemoveFamily(const CObjectID& family);
+    void RemoveSubject(const CObjectID& subject);
+    void RemoveAll() { m_families.clear(); }
+    const ObjectIDMap<Members>& Families() const { return m_families; }
+
+    friend Archive& ReadArchiveFamilyMembers(Archive& ar, CFamilyMembers& members);
+
+private:
+    ObjectIDMap<Members> m_families;
+};
+
+Archive& ReadArchiveFamilyRecord(Archive& ar, CFamilyRecord& record);
+Archive& WriteArchiveFamilyRecord(Archive& ar, const CFamilyRecord& record);
+Archive& ReadArchiveFamiliesList(Archive& ar, CFamiliesList& list);
+Archive& WriteArchiveFamiliesList(Archive& ar, const CFamiliesList& list);
+Archive& ReadArchiveFamilySets(Archive& ar, CFamilySets& sets);
+Archive& WriteArchiveFamilySets(Archive& ar, const CFamilySets& sets);
+Archive& ReadArchiveFamilyMembers(Archive& ar, CFamilyMembers& members);
+Archive& WriteArchiveFamilyMembers(Archive& ar, const CFamilyMembers& members);

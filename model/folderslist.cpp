@@ -1,0 +1,128 @@
+// The job file's folders: folder records with their indexes, and the texts of the online flags.
+#include "model/folderslist.h"
+
+#include "core/archive.h"
+#include "core/myexception.h"
+#include "model/recordio.h"
+
+#include <QStringList>
+
+using namespace recordio;
+
+void CFoldersList::ThrowNotFound() const
+{
+    THROW_MYEXCEPTION(E_INVALIDARG);
+}
+
+void CFoldersList::ThrowRemoveNotFound() const
+{
+    THROW_MYEXCEPTION(E_INVALIDARG);
+}
+
+void CFoldersList::ThrowBadPosition() const
+{
+    THROW_MYEXCEPTION(E_HANDLE);
+}
+
+QString FormatFolderExcludeOnline(DWORD flags)
+{
+    QString text;
+    if ((flags & ExcludeOnlineEverything) == ExcludeOnlineEverything) {
+        text = QStringLiteral("-Everything");
+    } else {
+        static const struct {
+            DWORD bit;
+            const char* text;
+        } bits[] = {{ExcludeOnlineSubjectIdentify, "-I/Subject"},
+                    {ExcludeOnlineFamilyIdentify, "-I/Family"},
+                    {ExcludeOnlineFolderIdentify, "-I/Folder"},
+                    {ExcludeOnlineImages, "-Images"}};
+        QStringList parts;
+        for (const auto& b : bits)
+            if (flags & b.bit)
+                parts << QString::fromLatin1(b.text);
+        text = parts.join(QLatin1Char(' '));
+    }
+    if (flags & ExcludeOnlineSubfolders)
+        text += QStringLiteral(" *");
+    return text;
+}
+
+QString FormatFolderPresentOnline(DWORD flags)
+{
+    QStringList parts;
+    if (flags & PresentOnlineSelf)
+        parts << QStringLiteral("+Self");
+    if (flags & PresentOnlineContents)
+        parts << QStringLiteral("+Contents");
+    return parts.join(QLatin1Char(' '));
+}
+
+Archive& ReadArchiveFolderRecord(Archive& ar, CFolderRecord& record)
+{
+    const WORD major = Major(ar.ReadSchema());
+    if (major < 1 || major > 3)
+        ARCHIVE_THROW_BADSCHEMA();
+    CFolderRecord read;
+    CObjectID id;
+    ReadArchiveObjectID(ar, id);
+    read.id = id.Text();
+    ar.ReadString(read.Name);
+    ReadArchiveDetailsValues(ar, read.details);
+    ReadArchiveObjectDetails(ar, read.extras);
+    if (major >= 2) {
+        ar.ReadString(read.FolderKey);
+        ar.ReadString(read.tags);
+    }
+    if (major >= 3)
+        ReadArchiveCreationInfo(ar, read.creation);
+    // A record without a stamp gets an empty one, which counts as present.
+    if (read.creation.IsNull())
+        read.creation = CreationInfo(QDateTime(), QString());
+    record = std::move(read);
+    return ar;
+}
+
+Archive& WriteArchiveFolderRecord(Archive& ar, const CFolderRecord& record)
+{
+    WORD schema = 0x0100;
+    if (!record.creation.IsNull())
+        schema = 0x0300;
+    else if (!record.FolderKey.isEmpty() || !record.tags.isEmpty())
+        schema = 0x0200;
+    ar.WriteSchema(schema);
+    WriteArchiveObjectID(ar, CObjectID(record.id));
+    ar.WriteString(record.Name);
+    WriteArchiveDetailsValues(ar, record.details);
+    WriteArchiveObjectDetails(ar, record.extras);
+    if (schema >= 0x0200) {
+        ar.WriteString(record.FolderKey);
+        ar.WriteString(record.tags);
+    }
+    if (schema >= 0x0300)
+        WriteArchiveCreationInfo(ar, record.creation);
+    return ar;
+}
+
+Archive& ReadArchiveFoldersList(Archive& ar, CFoldersList& list)
+{
+    if (Major(ar.ReadSchema()) != 1)
+        ARCHIVE_THROW_BADSCHEMA();
+    list.RemoveAll();
+    const std::int32_t count = ReadInt32(ar);
+    for (std::int32_t i = 0; i < count; ++i) {
+        CFolderRecord record;
+        ReadArchiveFolderRecord(ar, record);
+        list.Add(record);
+    }
+    return ar;
+}
+
+Archive& WriteArchiveFoldersList(Archive& ar, const CFoldersList& list)
+{
+    ar.WriteSchema(0x0100);
+    WriteInt32(ar, list.GetCount());
+    for (const CFolderRecord& record : list.GetRecords())
+        WriteArchiveFolderRecord(ar, record);
+    return ar;
+}

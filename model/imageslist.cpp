@@ -1,0 +1,625 @@
+// The image records of one image type in ascending number, with their indexes; shared copy-on-write.
+#include "model/imageslist.h"
+
+#include "core/archive.h"
+#include "core/filenameparts.h"
+#include "core/myexception.h"
+#include "model/recordio.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <unordered_map>
+
+using namespace recordio;
+
+// Unique indexes are multimaps in entry order: the first entered answers, and removing it hands
+// the value to the next, so no record is lost behind a twin.
+struct CImagesList::DATA {
+    using Owned = std::vector<std::unique_ptr<CImageRecord>>;
+    using Names = std::multimap<QString, CObjectID, TextLessNoCase>;
+
+    std::map<std::int32_t, Owned> positions;
+    std::map<std::int32_t, std::multimap<std::int32_t, CImageRecord*>> numbers;
+    ObjectIDMultiMap<std::pair<std::int32_t, CImageRecord*>> ids;
+    std::map<std::int32_t, Names> fileNames;
+    std::map<std::int32_t, Names> fileTitles;
+    std::multimap<QString, CImageRecord*> keys;
+    std::multimap<QByteArray, CImageRecord*> gids;
+
+    DATA() = default;
+    // A deep copy: every record copied, every index pointing at the copies.
+    DATA(const DATA& other)
+    {
+        std::unordered_map<const CImageRecord*, CImageRecord*> copyOf;
+        for (const auto& [partition, owned] : other.positions) {
+            Owned& target = positions[partition];
+            target.reserve(owned.size());
+            for (const auto& record : owned) {
+                target.push_back(std::make_unique<CImageRecord>(*record));
+                copyOf[record.get()] = target.back().get();
+            }
+        }
+        for (const auto& [partition, map] : other.numbers)
+            for (const auto& [number, record] : map)
+                numbers[partition].emplace_hint(numbers[partition].end(), number, copyOf.at(record));
+        for (const auto& [id, entry] : other.ids)
+            ids.emplace_hint(ids.end(), id, std::make_pair(entry.first, copyOf.at(entry.second)));
+        fileNames = other.fileNames;
+        fileTitles = other.fileTitles;
+        for (const auto& [key, record] : other.keys)
+            keys.emplace_hint(keys.end(), key, copyOf.at(record));
+        for (const auto& [gid, record] : other.gids)
+            gids.emplace_hint(gids.end(), gid, copyOf.at(record));
+    }
+    DATA& operator=(const DATA&) = delete;
+};
+
+namespace {
+template <typename Index, typename Value, typename Mapped>
+void EraseOwnEntry(Index& index, const Value& value, Mapped mapped)
+{
+    auto range = index.equal_range(value);
+    for (auto it = range.first; it != range.second; ++it) {
+        if (it->second == mapped) {
+            index.erase(it);
+            return;
+        }
+    }
+}
+
+void EraseOwnName(CImagesList::DATA::Names& names, const QString& text, const CObjectID& id)
+{
+    auto range = names.equal_range(text);
+    for (auto it = range.first; it != range.second; ++it) {
+        if (it->second.Text() == id.Text()) {
+            names.erase(it);
+            return;
+        }
+    }
+}
+
+QString FileNameText(const CImageRecord& record)
+{
+    return (record.flags & ImageFlagFileIsPath) ? GetFileNamePart(record.file) : record.file;
+}
+
+QString FileTitleText(const CImageRecord& record)
+{
+    return (record.flags & ImageFlagFileIsPath) ? GetFileTitlePart(record.file) : record.file;
+}
+
+void CheckIndex(int index, std::size_t count)
+{
+    if (index < 0 || std::size_t(index) >= count)
+        throw std::out_of_range("image position out of range");
+}
+} // namespace
+
+CImagesList::DATA& CImagesList::Writable()
+{
+    if (!m_data)
+        m_data = std::make_shared<DATA>();
+    else if (m_data.use_count() != 1)
+        m_data = std::make_shared<DATA>(*m_data);
+    return *m_data;
+}
+
+int CImagesList::GetCount(std::int32_t partition) const
+{
+    if (!m_data)
+        return 0;
+    auto it = m_data->positions.find(partition);
+    return it == m_data->positions.end() ? 0 : int(it->second.size());
+}
+
+const CImageRecord& CImagesList::GetAt(int index, std::int32_t partition) const
+{
+    CheckIndex(index, std::size_t(GetCount(partition)));
+    return *m_data->positions.at(partition)[std::size_t(index)];
+}
+
+CImageRecord& CImagesList::GetAt(int index, std::int32_t partition)
+{
+    CheckIndex(index, std::size_t(GetCount(partition)));
+    return *Writable().positions.at(partition)[std::size_t(index)];
+}
+
+CImageRecord* CImagesList::Lookup(std::int32_t number, std::int32_t partition) const
+{
+    if (!m_data)
+        return nullptr;
+    auto map = m_data->numbers.find(partition);
+    if (map == m_data->numbers.end())
+        return nullptr;
+    auto it = map->second.find(number);
+    return it == map->second.end() ? nullptr : it->second;
+}
+
+bool CImagesList::ContainsNumber(std::int32_t number, std::int32_t partition) const
+{
+    return Lookup(number, partition) != nullptr;
+}
+
+bool CImagesList::ContainsId(const CObjectID& id) const
+{
+    return m_data && m_data->ids.count(id) != 0;
+}
+
+bool CImagesList::ContainsKey(const QString& key) const
+{
+    return m_data && m_data->keys.count(key) != 0;
+}
+
+bool CImagesList::ContainsGID(const QByteArray& gid) const
+{
+    return m_data && m_data->gids.count(gid) != 0;
+}
+
+const CImageRecord& CImagesList::FindByNumber(std::int32_t number, std::int32_t partition) const
+{
+    CImageRecord* record = Lookup(number, partition);
+    if (!record)
+        THROW_MYEXCEPTION(E_INVALIDARG);
+    return *record;
+}
+
+CImageRecord& CImagesList::FindByNumber(std::int32_t number, std::int32_t partition)
+{
+    static_cast<const CImagesList*>(this)->FindByNumber(number, partition);
+    Writable();
+    return *Lookup(number, partition);
+}
+
+const CImageRecord& CImagesList::FindById(const CObjectID& id) const
+{
+    if (!m_data)
+        THROW_MYEXCEPTION(E_INVALIDARG);
+    auto it = m_data->ids.find(id);
+    if (it == m_data->ids.end())
+        THROW_MYEXCEPTION(E_INVALIDARG);
+    return *it->second.second;
+}
+
+CImageRecord& CImagesList::FindById(const CObjectID& id)
+{
+    static_cast<const CImagesList*>(this)->FindById(id);
+    return *Writable().ids.find(id)->second.second;
+}
+
+const CImageRecord& CImagesList::FindByKey(const QString& key) const
+{
+    if (!m_data)
+        THROW_MYEXCEPTION(E_INVALIDARG);
+    auto it = m_data->keys.find(key);
+    if (it == m_data->keys.end())
+        THROW_MYEXCEPTION(E_INVALIDARG);
+    return *it->second;
+}
+
+CImageRecord& CImagesList::FindByKey(const QString& key)
+{
+    static_cast<const CImagesList*>(this)->FindByKey(key);
+    return *Writable().keys.find(key)->second;
+}
+
+const CImageRecord& CImagesList::FindByGID(const QByteArray& gid) const
+{
+    if (!m_data)
+        THROW_MYEXCEPTION(E_INVALIDARG);
+    auto it = m_data->gids.find(gid);
+    if (it == m_data->gids.end())
+        THROW_MYEXCEPTION(E_INVALIDARG);
+    return *it->second;
+}
+
+CImageRecord& CImagesList::FindByGID(const QByteArray& gid)
+{
+    static_cast<const CImagesList*>(this)->FindByGID(gid);
+    return *Writable().gids.find(gid)->second;
+}
+
+QStringList CImagesList::FindByName(const QString& name, std::int32_t partition) const
+{
+    QStringList ids;
+    if (!m_data)
+        return ids;
+    for (const auto* maps : {&m_data->fileNames, &m_data->fileTitles}) {
+        auto names = maps->find(partition);
+        if (names == maps->end())
+            continue;
+        auto range = names->second.equal_range(name);
+        for (auto it = range.first; it != range.second; ++it)
+            ids.append(it->second.Text());
+        if (!ids.isEmpty())
+            break;
+    }
+    return ids;
+}
+
+CImagesList& CImagesList::Add(const CImageRecord& record, std::int32_t partition)
+{
+    std::unique_ptr<CImageRecord> copy;
+    try {
+        copy = std::make_unique<CImageRecord>(record);
+    } catch (const std::bad_alloc&) {
+        THROW_MYEXCEPTION(E_OUTOFMEMORY);
+    }
+    EnsureGIDText(*copy);
+    DATA& data = Writable();
+    CImageRecord* stored = copy.get();
+    DATA::Owned& owned = data.positions[partition];
+    auto place = std::lower_bound(owned.begin(), owned.end(), stored->number,
+                                  [](const std::unique_ptr<CImageRecord>& r, std::int32_t n) { return r->number < n; });
+    owned.insert(place, std::move(copy));
+    data.numbers[partition].emplace(stored->number, stored);
+    data.ids.emplace(CObjectID(stored->id), std::make_pair(partition, stored));
+    data.fileNames[partition].emplace(FileNameText(*stored), CObjectID(stored->id));
+    data.fileTitles[partition].emplace(FileTitleText(*stored), CObjectID(stored->id));
+    if (!stored->imageKey.isEmpty())
+        data.keys.emplace(stored->imageKey, stored);
+    if (!stored->gid.isEmpty())
+        data.gids.emplace(stored->gid, stored);
+    m_dirty = true;
+    return *this;
+}
+
+void CImagesList::RemoveAt(int index, std::int32_t partition)
+{
+    CheckIndex(index, std::size_t(GetCount(partition)));
+    DATA& data = Writable();
+    DATA::Owned& owned = data.positions[partition];
+    CImageRecord* record = owned[std::size_t(index)].get();
+    EraseOwnEntry(data.numbers[partition], record->number, record);
+    EraseOwnEntry(data.ids, CObjectID(record->id), std::make_pair(partition, record));
+    EraseOwnName(data.fileNames[partition], FileNameText(*record), CObjectID(record->id));
+    EraseOwnName(data.fileTitles[partition], FileTitleText(*record), CObjectID(record->id));
+    if (!record->imageKey.isEmpty())
+        EraseOwnEntry(data.keys, record->imageKey, record);
+    if (!record->gid.isEmpty())
+        EraseOwnEntry(data.gids, record->gid, record);
+    owned.erase(owned.begin() + index);
+    m_dirty = true;
+}
+
+void CImagesList::Remove(const CImageRecord& record, std::int32_t partition)
+{
+    const int count = GetCount(partition);
+    int index = count;
+    if (count > 0) {
+        const DATA::Owned& owned = m_data->positions.at(partition);
+        auto first = std::lower_bound(owned.begin(), owned.end(), record.number,
+                                      [](const std::unique_ptr<CImageRecord>& r, std::int32_t n) { return r->number < n; });
+        // A number no record has is out of range, never a neighbour's position.
+        if (first != owned.end() && (*first)->number == record.number)
+            index = int(first - owned.begin());
+        // A twin with the same number stands first: find the record itself among them.
+        for (auto it = first; it != owned.end() && (*it)->number == record.number; ++it) {
+            if (it->get() == &record) {
+                index = int(it - owned.begin());
+                break;
+            }
+        }
+    }
+    RemoveAt(index, partition);
+}
+
+void CImagesList::RemoveById(const CObjectID& id)
+{
+    if (!m_data)
+        THROW_MYEXCEPTION(E_INVALIDARG);
+    auto it = m_data->ids.find(id);
+    if (it == m_data->ids.end())
+        THROW_MYEXCEPTION(E_INVALIDARG);
+    const std::int32_t partition = it->second.first;
+    const CImageRecord* record = it->second.second;
+    const DATA::Owned& owned = m_data->positions.at(partition);
+    for (std::size_t i = 0; i < owned.size(); ++i) {
+        if (owned[i].get() == record) {
+            RemoveAt(int(i), partition);
+            return;
+        }
+    }
+}
+
+void CImagesList::Replace(int index, const CImageRecord& record, std::int32_t partition)
+{
+    // The record may be this list's own: copy it before it is destroyed.
+    const CImageRecord copy = record;
+    RemoveAt(index, partition);
+    Add(copy, partition);
+}
+
+void CImagesList::RemoveAll()
+{
+    m_data.reset();
+    m_dirty = true;
+}
+
+WORD ImageRecordSchema(const CImageRecord& r)
+{
+    if (r.knockoutStatus != 0 || r.alphaPresent != 0 || r.defaultKind != 0)
+        return 0x0B00;
+    if (!r.faces.isEmpty())
+        return 0x0A00;
+    if (!r.creation.IsNull())
+        return 0x0900;
+    if (!r.maskFile.isEmpty())
+        return 0x0700;
+    if (r.head.hasValue || r.feet.hasValue || r.navel.hasValue)
+        return 0x0600;
+    if (!r.views.empty())
+        return 0x0500;
+    if (!r.imageKey.isEmpty())
+        return 0x0400;
+    if (r.rotation != 0)
+        return 0x0300;
+    if (r.chromaKey.IsDefault())
+        return 0x0100;
+    return 0x0200;
+}
+
+Archive& ReadArchiveImageFace(Archive& ar, ImageFace& face)
+{
+    ImageFace read;
+    double capture[4];
+    ar.ReadFixed(capture, sizeof capture);
+    read.captureX = capture[0];
+    read.captureY = capture[1];
+    read.captureWidth = capture[2];
+    read.captureHeight = capture[3];
+    read.templateType = ReadInt32(ar);
+    ar.ReadBlob(read.templateValue);
+    if (ReadInt16(ar) != ImageFace::LandmarkCount)
+        ARCHIVE_THROW_BADSCHEMA();
+    ar.ReadFixed(read.landmarks.data(), sizeof(double) * read.landmarks.size());
+    read.pitch = ReadDouble(ar);
+    read.yaw = ReadDouble(ar);
+    read.roll = ReadDouble(ar);
+    for (ImageFace::Estimate* eye : {&read.leftEye, &read.rightEye}) {
+        const double v = ReadDouble(ar);
+        eye->flag = v >= 0 ? 1 : 0;
+        eye->magnitude = v >= 0 ? v : -v;
+    }
+    face = std::move(read);
+    return ar;
+}
+
+Archive& WriteArchiveImageFace(Archive& ar, const ImageFace& face)
+{
+    const double capture[4] = {face.captureX, face.captureY, face.captureWidth, face.captureHeight};
+    ar.Write(capture, sizeof capture);
+    WriteInt32(ar, face.templateType);
+    ar.WriteBlob(face.templateValue);
+    WriteInt16(ar, ImageFace::LandmarkCount);
+    ar.Write(face.landmarks.data(), std::uint32_t(sizeof(double) * face.landmarks.size()));
+    WriteDouble(ar, face.pitch);
+    WriteDouble(ar, face.yaw);
+    WriteDouble(ar, face.roll);
+    for (const ImageFace::Estimate* eye : {&face.leftEye, &face.rightEye})
+        WriteDouble(ar, eye->flag == 1 ? eye->magnitude : -eye->magnitude);
+    return ar;
+}
+
+namespace {
+bool KnownImageSchema(WORD schema)
+{
+    if (Major(schema) == 1)
+        return true;
+    return (schema & 0xFF) == 0 && schema >= 0x0200 && schema <= 0x0B00;
+}
+
+void ReadMark(Archive& ar, BodyMark& mark)
+{
+    mark = BodyMark();
+    if (ReadByte(ar) == 1) {
+        mark.hasValue = true;
+        mark.value = ReadDouble(ar);
+    }
+}
+
+void WriteMark(Archive& ar, const BodyMark& mark)
+{
+    WriteByte(ar, mark.hasValue ? 1 : 0);
+    if (mark.hasValue)
+        WriteDouble(ar, mark.value);
+}
+} // namespace
+
+Archive& ReadArchiveImageRecord(Archive& ar, CImageRecord& record, bool group)
+{
+    const WORD schema = ar.ReadSchema();
+    if (!KnownImageSchema(schema))
+        ARCHIVE_THROW_BADSCHEMA();
+    CImageRecord r;
+    CObjectID id;
+    ReadArchiveObjectID(ar, id);
+    r.id = id.Text();
+    ReadInt32(ar);
+    r.number = ReadInt32(ar);
+    ar.ReadString(r.file);
+    ReadArchiveCropScale(ar, r.crop);
+    ReadArchiveColorCorrection(ar, r.correction);
+    r.flags = DWORD(ReadInt32(ar));
+    ReadInt32(ar);
+    if (group)
+        ar.ReadString(r.groupText);
+    ReadArchiveDetailsValues(ar, r.details);
+    ReadArchiveObjectDetails(ar, r.extras);
+    if (r.flags & ImageFlagImageProcessing) {
+        r.orientation.orientation = ReadInt32(ar);
+        r.orientation.flipVertical = ReadByte(ar);
+        r.orientation.flipHorizontal = ReadByte(ar);
+        ar.ReadBlob(r.lutBlob);
+        ar.ReadBlob(r.sharpenBlob);
+    }
+    if (schema >= 0x0200)
+        ReadArchiveChromaKey(ar, r.chromaKey);
+    if (schema >= 0x0300)
+        r.rotation = ReadInt32(ar);
+    if (schema >= 0x0400)
+        ar.ReadString(r.imageKey);
+    if (schema >= 0x0500) {
+        const std::int32_t count = ReadInt32(ar);
+        for (std::int32_t i = 0; i < count; ++i) {
+            CObjectID view;
+            CropScale crop;
+            ReadArchiveObjectID(ar, view);
+            ReadArchiveCropScale(ar, crop);
+            r.views[view] = crop;
+        }
+    }
+    if (schema >= 0x0600) {
+        ReadMark(ar, r.head);
+        ReadMark(ar, r.feet);
+        ReadMark(ar, r.navel);
+    }
+    if (schema >= 0x0700) {
+        ar.ReadString(r.maskFile);
+        r.maskAuto = ReadInt16(ar);
+        r.maskBlack = ReadInt16(ar);
+        r.maskWhite = ReadInt16(ar);
+        r.maskCropX = ReadDouble(ar);
+        r.maskCropY = ReadDouble(ar);
+        r.maskScale = ReadDouble(ar);
+        r.maskRotate = ReadDouble(ar);
+        r.maskBlur = ReadDouble(ar);
+    }
+    if (schema == 0x0800 && ReadByte(ar) != 0) {
+        QString ignored;
+        ar.ReadString(ignored);
+        ar.ReadString(ignored);
+    }
+    if (schema >= 0x0900)
+        ReadArchiveCreationInfo(ar, r.creation);
+    if (schema >= 0x0A00) {
+        r.facesPending = ReadByte(ar) == 0;
+        const std::int32_t count = ReadInt32(ar);
+        for (std::int32_t i = 0; i < count; ++i) {
+            ImageFace face;
+            ReadArchiveImageFace(ar, face);
+            r.faces.append(face);
+        }
+    }
+    if (schema >= 0x0B00) {
+        r.knockoutStatus = ReadInt32(ar);
+        r.knockoutKeyPresent = ReadByte(ar);
+        ar.ReadString(r.knockoutMessage);
+        r.alphaPresent = ReadByte(ar);
+        ar.ReadString(r.alphaFile);
+        r.alphaExifOrientation = ReadInt32(ar);
+        r.defaultKind = ReadInt32(ar);
+    }
+    r.id.replace(QLatin1Char('|'), QLatin1Char('/'));
+    record = std::move(r);
+    return ar;
+}
+
+Archive& WriteArchiveImageRecord(Archive& ar, const CImageRecord& r, bool group)
+{
+    const WORD schema = ImageRecordSchema(r);
+    ar.WriteSchema(schema);
+    WriteArchiveObjectID(ar, CObjectID(r.id));
+    WriteInt32(ar, 0);
+    WriteInt32(ar, r.number);
+    ar.WriteString(r.file);
+    WriteArchiveCropScale(ar, r.crop);
+    WriteArchiveColorCorrection(ar, r.correction);
+    WriteInt32(ar, std::int32_t(r.flags));
+    WriteInt32(ar, 0);
+    if (group)
+        ar.WriteString(r.groupText);
+    WriteArchiveDetailsValues(ar, r.details);
+    WriteArchiveObjectDetails(ar, r.extras);
+    if (r.flags & ImageFlagImageProcessing) {
+        WriteInt32(ar, r.orientation.orientation);
+        WriteByte(ar, r.orientation.flipVertical);
+        WriteByte(ar, r.orientation.flipHorizontal);
+        ar.WriteBlob(r.lutBlob);
+        ar.WriteBlob(r.sharpenBlob);
+    }
+    if (schema >= 0x0200)
+        WriteArchiveChromaKey(ar, r.chromaKey);
+    if (schema >= 0x0300)
+        WriteInt32(ar, r.rotation);
+    if (schema >= 0x0400)
+        ar.WriteString(r.imageKey);
+    if (schema >= 0x0500) {
+        WriteInt32(ar, std::int32_t(r.views.size()));
+        for (const auto& [view, crop] : r.views) {
+            WriteArchiveObjectID(ar, view);
+            WriteArchiveCropScale(ar, crop);
+        }
+    }
+    if (schema >= 0x0600) {
+        WriteMark(ar, r.head);
+        WriteMark(ar, r.feet);
+        WriteMark(ar, r.navel);
+    }
+    if (schema >= 0x0700) {
+        ar.WriteString(r.maskFile);
+        WriteInt16(ar, r.maskAuto);
+        WriteInt16(ar, r.maskBlack);
+        WriteInt16(ar, r.maskWhite);
+        for (double v : {r.maskCropX, r.maskCropY, r.maskScale, r.maskRotate, r.maskBlur})
+            WriteDouble(ar, v);
+    }
+    if (schema >= 0x0900)
+        WriteArchiveCreationInfo(ar, r.creation);
+    if (schema >= 0x0A00) {
+        WriteByte(ar, r.facesPending ? 0 : 1);
+        WriteInt32(ar, r.faces.size());
+        for (const ImageFace& face : r.faces)
+            WriteArchiveImageFace(ar, face);
+    }
+    if (schema >= 0x0B00) {
+        WriteInt32(ar, r.knockoutStatus);
+        WriteByte(ar, r.knockoutKeyPresent);
+        ar.WriteString(r.knockoutMessage);
+        WriteByte(ar, r.alphaPresent);
+        ar.WriteString(r.alphaFile);
+        WriteInt32(ar, r.alphaExifOrientation);
+        WriteInt32(ar, r.defaultKind);
+    }
+    return ar;
+}
+
+Archive& ReadArchiveImagesList(Archive& ar, CImagesList& list, bool group, std::int32_t partition)
+{
+    if (Major(ar.ReadSchema()) != 1)
+        ARCHIVE_THROW_BADSCHEMA();
+    ReadInt32(ar);
+    ReadInt32(ar);
+    list.RemoveAll();
+    const std::int32_t count = ReadInt32(ar);
+    for (std::int32_t i = 0; i < count; ++i) {
+        CImageRecord record;
+        ReadArchiveImageRecord(ar, record, group);
+        list.Add(record, partition);
+    }
+    return ar;
+}
+
+Archive& WriteArchiveImagesList(Archive& ar, const CImagesList& list, bool group, std::int32_t partition)
+{
+    ar.WriteSchema(0x0100);
+    WriteInt32(ar, 0);
+    WriteInt32(ar, 0);
+    const int count = list.GetCount(partition);
+    WriteInt32(ar, count);
+    for (int i = 0; i < count; ++i)
+        WriteArchiveImageRecord(ar, list.GetAt(i, partition), group);
+    return ar;
+}
+
+Archive& ReadArchiveImagesStream(Archive& ar, CImagesList& list, bool group)
+{
+    if (Major(ar.ReadSchema()) != 1)
+        ARCHIVE_THROW_BADSCHEMA();
+    return ReadArchiveImagesList(ar, list, group);
+}
+
+Archive& WriteArchiveImagesStream(Archive& ar, const CImagesList& list, bool group)
+{
+    ar.WriteSchema(0x0100);
+    return WriteArchiveImagesList(ar, list, group);
+}

@@ -1,0 +1,138 @@
+// The cached record of one image, shared by both storage back ends, and its stored parts.
+#include "model/imagesrecord.h"
+
+#include "core/archive.h"
+#include "core/base64.h"
+#include "model/recordio.h"
+
+#include <QCryptographicHash>
+#include <cmath>
+
+using namespace recordio;
+
+bool CChromaKey::operator==(const CChromaKey& o) const
+{
+    return mode == o.mode && on == o.on && value == o.value && value1 == o.value1 && value2 == o.value2 && value3 == o.value3 &&
+           tolerance1 == o.tolerance1 && tolerance2 == o.tolerance2 && profile == o.profile && opaque == o.opaque &&
+           garbage == o.garbage;
+}
+
+bool CChromaKey::IsDefault() const
+{
+    if (mode == 1)
+        return profile.isEmpty();
+    const CChromaKey d;
+    return mode == d.mode && on == d.on && opaque == d.opaque && garbage == d.garbage && value == d.value && value1 == d.value1 &&
+           value2 == d.value2 && value3 == d.value3 && tolerance1 == d.tolerance1 && tolerance2 == d.tolerance2;
+}
+
+CropScale CImageRecord::GetViewCrop(const CObjectID& viewSet) const
+{
+    if (viewSet.IsEmpty())
+        return crop;
+    auto it = views.find(viewSet);
+    const CropScale view = it == views.end() ? CropScale() : it->second;
+    return CropScale::Combine(view, crop);
+}
+
+const QByteArray& EnsureGIDText(CImageRecord& record)
+{
+    if (!record.gid.isEmpty() || record.id.isEmpty())
+        return record.gid;
+    if (record.id.size() == 22) {
+        record.gid = record.id.toLatin1();
+        return record.gid;
+    }
+    const QByteArray digest = QCryptographicHash::hash(
+        QByteArray(reinterpret_cast<const char*>(record.id.utf16()), record.id.size() * 2), QCryptographicHash::Md5);
+    record.gid = GuidToKeyText(digest.constData());
+    return record.gid;
+}
+
+namespace {
+void ReadSamples(Archive& ar, QList<ChromaKeySample>& samples)
+{
+    samples.clear();
+    const std::int32_t count = ReadInt32(ar);
+    for (std::int32_t i = 0; i < count; ++i) {
+        ChromaKeySample sample;
+        for (auto& v : sample.values)
+            v = ReadInt32(ar);
+        samples.append(sample);
+    }
+}
+
+void WriteSamples(Archive& ar, const QList<ChromaKeySample>& samples)
+{
+    WriteInt32(ar, samples.size());
+    for (const ChromaKeySample& sample : samples)
+        for (std::int32_t v : sample.values)
+            WriteInt32(ar, v);
+}
+} // namespace
+
+Archive& ReadArchiveChromaKey(Archive& ar, CChromaKey& key)
+{
+    if (Major(ar.ReadSchema()) != 1)
+        ARCHIVE_THROW_BADSCHEMA();
+    CChromaKey read;
+    read.mode = ReadInt32(ar);
+    read.on = ReadByte(ar);
+    read.value = ReadInt32(ar);
+    read.value1 = ReadInt16(ar);
+    read.value2 = ReadInt16(ar);
+    read.value3 = ReadInt16(ar);
+    read.tolerance1 = ReadFloat(ar);
+    read.tolerance2 = ReadFloat(ar);
+    ar.ReadStringA(read.profile);
+    ReadSamples(ar, read.opaque);
+    ReadSamples(ar, read.garbage);
+    key = std::move(read);
+    return ar;
+}
+
+Archive& WriteArchiveChromaKey(Archive& ar, const CChromaKey& key)
+{
+    ar.WriteSchema(0x0100);
+    WriteInt32(ar, key.mode);
+    WriteByte(ar, key.on);
+    WriteInt32(ar, key.value);
+    WriteInt16(ar, key.value1);
+    WriteInt16(ar, key.value2);
+    WriteInt16(ar, key.value3);
+    WriteFloat(ar, key.tolerance1);
+    WriteFloat(ar, key.tolerance2);
+    ar.WriteStringA(key.profile);
+    WriteSamples(ar, key.opaque);
+    WriteSamples(ar, key.garbage);
+    return ar;
+}
+
+Archive& ReadArchiveColorCorrection(Archive& ar, ColorCorrection& correction)
+{
+    const WORD major = Major(ar.ReadSchema());
+    if (major != 1 && major != 2)
+        ARCHIVE_THROW_BADSCHEMA();
+    float values[6] = {};
+    ar.ReadFixed(values, major == 2 ? 6 * sizeof(float) : 5 * sizeof(float));
+    // Stored values are whole numbers; anything else is rounded, and damage is bounded.
+    auto toInt = [](float v) { return std::isfinite(v) ? std::int32_t(std::lround(qBound(-1e6f, v, 1e6f))) : 0; };
+    ColorCorrection read;
+    read.red = toInt(values[0]);
+    read.green = toInt(values[1]);
+    read.blue = toInt(values[2]);
+    read.intensity = toInt(values[3]);
+    read.contrast = toInt(values[4]);
+    read.saturation = toInt(values[5]);
+    correction = read;
+    return ar;
+}
+
+Archive& WriteArchiveColorCorrection(Archive& ar, const ColorCorrection& c)
+{
+    const bool six = c.saturation != 0;
+    ar.WriteSchema(six ? 0x0200 : 0x0100);
+    const float values[6] = {float(c.red), float(c.green), float(c.blue), float(c.intensity), float(c.contrast), float(c.saturation)};
+    ar.Write(values, six ? 6 * sizeof(float) : 5 * sizeof(float));
+    return ar;
+}

@@ -1,0 +1,309 @@
+// The subject records' list: changes that keep the indexes in step, enumeration and records.
+#include "model/itemslist.h"
+
+#include "core/archive.h"
+#include "core/myexception.h"
+#include "model/recordio.h"
+
+CItemsList::CItemsList() = default;
+CItemsList::~CItemsList() = default;
+
+void CItemsList::Clear()
+{
+    m_byKey.clear();
+    m_byLabels.clear();
+    m_byGID.clear();
+    m_byKeyText.clear();
+    m_retouchPending.clear();
+    m_records.clear();
+    m_modified = false;
+}
+
+void CItemsList::Add(const CSubjectRecord& record)
+{
+    if (m_byKey.count(record.key))
+        THROW_MYEXCEPTION(E_INVALIDARG);
+    m_records.push_back(record);
+    const Node node = std::prev(m_records.end());
+    m_byKey.emplace(node->key, node);
+    if (!node->gid.isEmpty())
+        m_byGID.emplace(node->gid, node);
+    if (!node->keyText.isEmpty())
+        m_byKeyText.emplace(node->keyText, node);
+    if (!node->labels.isEmpty())
+        m_byLabels.emplace(node->labels, node);
+    if (node->retouchPending)
+        m_retouchPending.insert(node->key);
+    m_modified = true;
+}
+
+void CItemsList::EraseEntry(TextIndex& index, const QString& text, Node node)
+{
+    const auto range = index.equal_range(text);
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second == node) {
+            index.erase(it);
+            return;
+        }
+}
+
+void CItemsList::EraseGID(Node node)
+{
+    const auto range = m_byGID.equal_range(node->gid);
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second == node) {
+            m_byGID.erase(it);
+            return;
+        }
+}
+
+void CItemsList::Remove(const CObjectID& key)
+{
+    const auto it = m_byKey.find(key);
+    if (it == m_byKey.end())
+        THROW_MYEXCEPTION(E_INVALIDARG);
+    const Node node = it->second;
+    m_byKey.erase(it);
+    if (!node->gid.isEmpty())
+        EraseGID(node);
+    if (!node->keyText.isEmpty())
+        EraseEntry(m_byKeyText, node->keyText, node);
+    if (!node->labels.isEmpty())
+        EraseEntry(m_byLabels, node->labels, node);
+    if (node->retouchPending)
+        m_retouchPending.erase(node->key);
+    m_records.erase(node);
+    m_modified = true;
+}
+
+bool CItemsList::Contains(const CObjectID& key) const { return m_byKey.count(key) != 0; }
+
+CItemsList::Node CItemsList::Find(const CObjectID& key)
+{
+    const auto it = m_byKey.find(key);
+    if (it == m_byKey.end())
+        THROW_MYEXCEPTION(E_INVALIDARG);
+    return it->second;
+}
+
+CItemsList::Records::const_iterator CItemsList::Find(const CObjectID& key) const
+{
+    const auto it = m_byKey.find(key);
+    if (it == m_byKey.end())
+        THROW_MYEXCEPTION(E_INVALIDARG);
+    return it->second;
+}
+
+CSubjectRecord& CItemsList::Lookup(const CObjectID& key) { return *Find(key); }
+
+const CSubjectRecord& CItemsList::Lookup(const CObjectID& key) const { return *Find(key); }
+
+void CItemsList::SetFlag(const CObjectID& key, bool flag)
+{
+    Find(key)->flag = flag;
+    m_modified = true;
+}
+
+void CItemsList::SetDetails(const CObjectID& key, const CDetailsValues& values)
+{
+    Find(key)->details = values;
+    m_modified = true;
+}
+
+void CItemsList::SetDetailValue(const CObjectID& key, const CObjectID& field, const VARIANT& value)
+{
+    Find(key)->details.SetValue(field, value);
+    m_modified = true;
+}
+
+void CItemsList::SetKeyText(const CObjectID& key, const QString& text)
+{
+    const Node node = Find(key);
+    if (!node->keyText.isEmpty())
+        EraseEntry(m_byKeyText, node->keyText, node);
+    node->keyText = text;
+    if (!text.isEmpty())
+        m_byKeyText.emplace(text, node);
+    m_modified = true;
+}
+
+void CItemsList::SetLabels(const CObjectID& key, const QString& text)
+{
+    const Node node = Find(key);
+    if (!node->labels.isEmpty())
+        EraseEntry(m_byLabels, node->labels, node);
+    node->labels = text;
+    if (!text.isEmpty())
+        m_byLabels.emplace(text, node);
+    m_modified = true;
+}
+
+void CItemsList::SetGID(const CObjectID& key, const QByteArray& gid)
+{
+    const Node node = Find(key);
+    if (!node->gid.isEmpty())
+        EraseGID(node);
+    node->gid = gid;
+    if (!gid.isEmpty())
+        m_byGID.emplace(gid, node);
+    m_modified = true;
+}
+
+void CItemsList::SetRetouchPending(const CObjectID& key, bool pending)
+{
+    const Node node = Find(key);
+    node->retouchPending = pending;
+    if (pending)
+        m_retouchPending.insert(node->key);
+    else
+        m_retouchPending.erase(node->key);
+    m_modified = true;
+}
+
+CObjectIDList CItemsList::FindByLabels(const QString& text) const
+{
+    CObjectIDList out;
+    const auto range = m_byLabels.equal_range(text);
+    for (auto it = range.first; it != range.second; ++it)
+        out.append(it->second->key);
+    return out;
+}
+
+CObjectIDList CItemsList::FindByKeyText(const QString& text) const
+{
+    CObjectIDList out;
+    const auto range = m_byKeyText.equal_range(text);
+    for (auto it = range.first; it != range.second; ++it)
+        out.append(it->second->key);
+    return out;
+}
+
+CObjectID CItemsList::FindByGID(const QByteArray& gid) const
+{
+    const auto it = m_byGID.find(gid);
+    return it == m_byGID.end() ? CObjectID() : it->second->key;
+}
+
+CObjectIDList CItemsList::GetRetouchPendingKeys() const
+{
+    CObjectIDList out;
+    for (const CObjectID& key : m_retouchPending)
+        out.append(key);
+    return out;
+}
+
+CItemsList::Position CItemsList::GetStartPosition(int kind) const
+{
+    Position p;
+    p.m_kind = kind;
+    if (kind == ListOrder) {
+        p.m_node = m_records.begin();
+        p.m_valid = p.m_node != m_records.end();
+    } else if (kind == LabelsOrder) {
+        p.m_label = m_byLabels.begin();
+        p.m_valid = p.m_label != m_byLabels.end();
+    } else {
+        THROW_MYEXCEPTION(E_INVALIDARG);
+    }
+    return p;
+}
+
+CItemsList::Position CItemsList::GetNext(const Position& position) const
+{
+    if (position.m_kind != ListOrder && position.m_kind != LabelsOrder)
+        THROW_MYEXCEPTION(E_INVALIDARG);
+    if (!position.m_valid)
+        THROW_MYEXCEPTION(E_HANDLE);
+    Position p = position;
+    if (p.m_kind == ListOrder) {
+        ++p.m_node;
+        p.m_valid = p.m_node != m_records.end();
+    } else {
+        ++p.m_label;
+        p.m_valid = p.m_label != m_byLabels.end();
+    }
+    return p;
+}
+
+const CSubjectRecord& CItemsList::GetAt(const Position& position) const
+{
+    if (!position.m_valid)
+        THROW_MYEXCEPTION(E_HANDLE);
+    if (position.m_kind == ListOrder)
+        return *position.m_node;
+    if (position.m_kind == LabelsOrder)
+        return *position.m_label->second;
+    THROW_MYEXCEPTION(E_UNEXPECTED);
+}
+
+Archive& ReadArchiveSubjectRecord(Archive& ar, CSubjectRecord& record)
+{
+    const WORD schema = ar.ReadSchema();
+    const WORD major = recordio::Major(schema);
+    if (major < 1 || major > 4)
+        ARCHIVE_THROW_BADSCHEMA();
+    CSubjectRecord r;
+    r.retouchPending = (schema & 0x01) != 0;
+    ReadArchiveObjectID(ar, r.key);
+    ar.ReadString(r.labels);
+    ReadArchiveDetailsValues(ar, r.details);
+    ReadArchiveObjectDetails(ar, r.ownDetails);
+    if (major >= 2) {
+        ar.ReadString(r.keyText);
+        r.flag = recordio::ReadInt32(ar) != 0;
+    }
+    if (major >= 3) {
+        QString reserved;
+        ar.ReadString(reserved);
+    }
+    if (major >= 4)
+        ReadArchiveCreationInfo(ar, r.creation);
+    record = r;
+    return ar;
+}
+
+Archive& WriteArchiveSubjectRecord(Archive& ar, const CSubjectRecord& record)
+{
+    WORD major = 1;
+    if (!record.creation.IsNull())
+        major = 4;
+    else if (!record.keyText.isEmpty() || record.flag)
+        major = 2;
+    ar.WriteSchema(WORD(major << 8 | (record.retouchPending ? 1 : 0)));
+    WriteArchiveObjectID(ar, record.key);
+    ar.WriteString(record.labels);
+    WriteArchiveDetailsValues(ar, record.details);
+    WriteArchiveObjectDetails(ar, record.ownDetails);
+    if (major >= 2) {
+        ar.WriteString(record.keyText);
+        recordio::WriteInt32(ar, record.flag ? 1 : 0);
+    }
+    if (major >= 3)
+        ar.WriteString(QString());
+    if (major >= 4)
+        WriteArchiveCreationInfo(ar, record.creation);
+    return ar;
+}
+
+Archive& ReadArchiveItemsList(Archive& ar, CItemsList& list)
+{
+    if (recordio::Major(ar.ReadSchema()) != 1)
+        ARCHIVE_THROW_BADSCHEMA();
+    list.Clear();
+    const std::int32_t count = recordio::ReadInt32(ar);
+    for (std::int32_t i = 0; i < count; ++i) {
+        CSubjectRecord record;
+        ReadArchiveSubjectRecord(ar, record);
+        list.Add(record);
+    }
+    return ar;
+}
+
+Archive& WriteArchiveItemsList(Archive& ar, const CItemsList& list)
+{
+    ar.WriteSchema(0x0100);
+    recordio::WriteInt32(ar, list.GetCount());
+    for (auto p = list.GetStartPosition(CItemsList::ListOrder); p.IsValid(); p = list.GetNext(p))
+        WriteArchiveSubjectRecord(ar, list.GetAt(p));
+    return ar;
+}

@@ -1,0 +1,130 @@
+// The job file's store of subject records with its indexes, and its records.
+#pragma once
+
+#include "document/creationinfo.h"
+#include "document/details.h"
+#include "model/objectid.h"
+
+#include <QByteArray>
+#include <QString>
+#include <list>
+#include <map>
+#include <memory>
+
+class Archive;
+
+// One subject as the job file keeps it.
+struct CSubjectRecord {
+    CObjectID key;
+    CreationInfo creation;
+    // Empty until first asked for.
+    QByteArray gid;
+    bool flag = false;
+    // The subject's key as the storage interface returns it.
+    QString keyText;
+    // Not part of the stored record.
+    QString identifier;
+    QString labels;
+    CDetailsValues details;
+    CObjectDetails ownDetails;
+    bool retouchPending = false;
+};
+
+// Subject records in insertion order, indexed by key, labels, GID, key text and retouch pending.
+// Every index entry points at its own record: removing or changing one record never touches the
+// entry of another record that shares its labels, GID or key text. For a GID or key text that
+// several records share, the record entered first answers lookups.
+class CItemsList {
+    struct CaseInsensitiveLess {
+        bool operator()(const QString& a, const QString& b) const { return QString::compare(a, b, Qt::CaseInsensitive) < 0; }
+    };
+    using Records = std::list<CSubjectRecord>;
+    using Node = Records::iterator;
+    using TextIndex = std::multimap<QString, Node, CaseInsensitiveLess>;
+
+public:
+    enum PositionKind { ListOrder = 0, LabelsOrder = 1 };
+
+    // Where an enumeration stands; obtained from GetStartPosition and GetNext only.
+    class Position {
+    public:
+        Position() = default;
+        bool IsValid() const { return m_valid; }
+
+    private:
+        friend class CItemsList;
+        bool m_valid = false;
+        int m_kind = ListOrder;
+        Records::const_iterator m_node{};
+        TextIndex::const_iterator m_label{};
+    };
+
+    CItemsList();
+    ~CItemsList();
+    CItemsList(const CItemsList&) = delete;
+    CItemsList& operator=(const CItemsList&) = delete;
+
+    // Empties the records and every index and clears modified.
+    void Clear();
+    // Appends a copy and indexes it. A key already held (the same text) throws CMyException
+    // E_INVALIDARG: two records of one key could not be told apart.
+    void Add(const CSubjectRecord& record);
+    // CMyException E_INVALIDARG when the key is not held; the list is then unchanged.
+    void Remove(const CObjectID& key);
+    bool Contains(const CObjectID& key) const;
+    // Indexed members (key, GID, key text, labels, retouch pending) change only through the
+    // setters below, which keep the indexes in step.
+    CSubjectRecord& Lookup(const CObjectID& key);
+    const CSubjectRecord& Lookup(const CObjectID& key) const;
+    int GetCount() const { return int(m_records.size()); }
+    bool IsModified() const { return m_modified; }
+    void SetModified(bool modified) { m_modified = modified; }
+
+    void SetFlag(const CObjectID& key, bool flag);
+    void SetDetails(const CObjectID& key, const CDetailsValues& values);
+    // An empty variant removes the field's value.
+    void SetDetailValue(const CObjectID& key, const CObjectID& field, const VARIANT& value);
+    void SetKeyText(const CObjectID& key, const QString& text);
+    void SetLabels(const CObjectID& key, const QString& text);
+    void SetGID(const CObjectID& key, const QByteArray& gid);
+    void SetRetouchPending(const CObjectID& key, bool pending);
+
+    // Keys of the records whose labels equal text, ignoring case, in index order.
+    CObjectIDList FindByLabels(const QString& text) const;
+    // Keys of the records whose key text equals text, ignoring case, in index order.
+    CObjectIDList FindByKeyText(const QString& text) const;
+    // The record entered first with that GID (case-sensitive), or an empty key.
+    CObjectID FindByGID(const QByteArray& gid) const;
+    // Ascending.
+    CObjectIDList GetRetouchPendingKeys() const;
+
+    // Kind 0 list order, 1 labels order; any other kind E_INVALIDARG.
+    Position GetStartPosition(int kind) const;
+    // E_HANDLE for an invalid position, E_INVALIDARG for a bad kind.
+    Position GetNext(const Position& position) const;
+    // E_HANDLE for an invalid position, E_UNEXPECTED for a bad kind.
+    const CSubjectRecord& GetAt(const Position& position) const;
+
+private:
+    Node Find(const CObjectID& key);
+    Records::const_iterator Find(const CObjectID& key) const;
+    static void EraseEntry(TextIndex& index, const QString& text, Node node);
+    void EraseGID(Node node);
+
+    bool m_modified = false;
+    Records m_records;
+    ObjectIDMap<Node> m_byKey;
+    TextIndex m_byLabels;
+    std::multimap<QByteArray, Node> m_byGID;
+    TextIndex m_byKeyText;
+    ObjectIDSet m_retouchPending;
+};
+
+// Schema word (major 4 with a stamp, else 2 with a key text or the flag, else 1; minor 1 when
+// retouch is pending), key record, labels, details values, own details; from major 2 the key text
+// and the flag as 32 bits; from 3 a reserved empty text; in 4 the stamp.
+Archive& ReadArchiveSubjectRecord(Archive& ar, CSubjectRecord& record);
+Archive& WriteArchiveSubjectRecord(Archive& ar, const CSubjectRecord& record);
+// Schema 0x0100, 32-bit count, the records in list order.
+Archive& ReadArchiveItemsList(Archive& ar, CItemsList& list);
+Archive& WriteArchiveItemsList(Archive& ar, const CItemsList& list);

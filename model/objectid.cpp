@@ -1,0 +1,120 @@
+// The key order and the key records.
+#include "model/objectid.h"
+
+#include "core/archive.h"
+#include "core/myexception.h"
+
+namespace {
+
+// The white space the C library's conversion skips before a number.
+inline bool IsConversionSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+
+} // namespace
+
+bool ObjectIDNumericValue(const QString& key, std::uint32_t* value)
+{
+    const int n = key.size();
+    if (n < 1 || n > 10)
+        return false;
+    const char16_t* p = reinterpret_cast<const char16_t*>(key.constData());
+    const char16_t* end = p + n;
+    while (p < end && IsConversionSpace(*p))
+        ++p;
+    bool negative = false;
+    if (p < end && (*p == u'+' || *p == u'-')) {
+        negative = *p == u'-';
+        ++p;
+    }
+    if (p == end)
+        return false; // no digit: the conversion consumes nothing
+    std::uint64_t v = 0;
+    for (; p < end; ++p) {
+        if (*p < u'0' || *p > u'9')
+            return false; // a trailing character, white space included, makes the key text
+        v = v * 10 + std::uint64_t(*p - u'0');
+        if (v > 0xFFFFFFFFull)
+            return false; // range error
+    }
+    std::uint32_t result = std::uint32_t(v);
+    if (negative)
+        result = std::uint32_t(0u - result);
+    if (value)
+        *value = result;
+    return true;
+}
+
+int CompareObjectIDs(const CObjectID& a, const CObjectID& b)
+{
+    std::uint32_t va = 0, vb = 0;
+    const bool na = ObjectIDNumericValue(a.Text(), &va);
+    const bool nb = ObjectIDNumericValue(b.Text(), &vb);
+    if (na && nb)
+        return va < vb ? -1 : (va > vb ? 1 : 0);
+    if (na)
+        return -1;
+    if (nb)
+        return 1;
+    const int c = QString::compare(a.Text(), b.Text(), Qt::CaseSensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+bool CObjectID::operator<(const CObjectID& other) const { return CompareObjectIDs(*this, other) < 0; }
+
+bool ObjectIDOrder::operator()(const CObjectID& a, const CObjectID& b) const
+{
+    const int c = CompareObjectIDs(a, b);
+    if (c != 0)
+        return c < 0;
+    return QString::compare(a.Text(), b.Text(), Qt::CaseSensitive) < 0;
+}
+
+Archive& ReadArchiveObjectID(Archive& ar, CObjectID& id)
+{
+    const WORD schema = ar.ReadSchema();
+    if ((schema >> 8) != 1)
+        ARCHIVE_THROW_BADSCHEMA();
+    QString key;
+    ar.ReadString(key);
+    id = CObjectID(std::move(key));
+    return ar;
+}
+
+Archive& WriteArchiveObjectID(Archive& ar, const CObjectID& id)
+{
+    ar.WriteSchema(0x0100);
+    return ar.WriteString(id.Text());
+}
+
+Archive& ReadArchiveTypedObjectID(Archive& ar, CTypedObjectID& id)
+{
+    const WORD schema = ar.ReadSchema();
+    if ((schema >> 8) != 1)
+        ARCHIVE_THROW_BADSCHEMA();
+    QString key;
+    ar.ReadString(key);
+    id.type = std::int32_t(schema & 0xFF);
+    id.key = CObjectID(std::move(key));
+    return ar;
+}
+
+Archive& WriteArchiveTypedObjectID(Archive& ar, const CTypedObjectID& id)
+{
+    if (id.type < 0 || id.type > 0xFF)
+        THROW_MYEXCEPTION(E_INVALIDARG);
+    ar.WriteSchema(WORD(0x0100 | id.type));
+    return ar.WriteString(id.key.Text());
+}
+
+Archive& ReadArchiveObjectType(Archive& ar, std::int32_t& type)
+{
+    DWORD v = 0;
+    ar.ReadDword(v);
+    type = std::int32_t(v);
+    return ar;
+}
+
+Archive& WriteArchiveObjectType(Archive& ar, std::int32_t type)
+{
+    ar.Write(&type, 4);
+    return ar;
+}

@@ -1,0 +1,120 @@
+// Object keys, typed object references, their archive records and the number-aware key order.
+#pragma once
+
+#include "platform/com/types.h"
+
+#include <QHash>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+
+class Archive;
+
+// The kinds a typed reference names (also the kinds of an image's match and of a page's list).
+enum ObjectType : std::int32_t {
+    OT_NONE = 0,
+    OT_FOLDER = 1,
+    OT_SUBJECT = 2,
+    OT_MISC = 3,
+    OT_FAMILY = 4,
+    OT_IMAGE = 6,
+    OT_CUSTOMER = 7,
+    OT_ORDER = 9,
+};
+
+// The key of one job object. Equality and hashing are those of the text (case-sensitive);
+// operator< is the key order, in which spellings of one number ("7", "07", " 7") are equivalent.
+class CObjectID {
+public:
+    CObjectID() = default;
+    CObjectID(const QString& key) : m_key(key) {}
+    CObjectID(QString&& key) noexcept : m_key(std::move(key)) {}
+    CObjectID(const char16_t* key) : m_key(QString::fromUtf16(key)) {}
+    CObjectID(const wchar_t* key) : m_key(QString::fromWCharArray(key)) {}
+    explicit CObjectID(const char* key) : m_key(QString::fromUtf8(key)) {}
+
+    const QString& Text() const { return m_key; }
+    operator const QString&() const { return m_key; }
+    bool IsEmpty() const { return m_key.isEmpty(); }
+    int GetLength() const { return m_key.size(); }
+
+    // The key order: numeric keys (1 to 10 characters, wholly an unsigned 32-bit number as the C
+    // library reads one) by value and before every text; texts by UTF-16 units.
+    bool operator<(const CObjectID& other) const;
+
+    friend bool operator==(const CObjectID& a, const CObjectID& b) { return a.m_key == b.m_key; }
+    friend bool operator!=(const CObjectID& a, const CObjectID& b) { return a.m_key != b.m_key; }
+
+private:
+    QString m_key;
+};
+
+// The name the Qt-side code uses for the same type.
+using db_id_t = CObjectID;
+using CObjectIDList = QList<CObjectID>;
+
+// Whether key is numeric in the key order, and its value. Allocation-free.
+bool ObjectIDNumericValue(const QString& key, std::uint32_t* value);
+// -1, 0 or 1 under the key order alone (0 for equivalent spellings of one number).
+int CompareObjectIDs(const CObjectID& a, const CObjectID& b);
+
+// The key order with ties between distinct texts broken by the text, so that "7" and "07" are
+// two keys. The collections and link tables use it: equivalent spellings sit side by side in key
+// order, yet a lookup or removal by one never meets the record of the other.
+struct ObjectIDOrder {
+    bool operator()(const CObjectID& a, const CObjectID& b) const;
+};
+
+template <typename V> using ObjectIDMap = std::map<CObjectID, V, ObjectIDOrder>;
+template <typename V> using ObjectIDMultiMap = std::multimap<CObjectID, V, ObjectIDOrder>;
+using ObjectIDSet = std::set<CObjectID, ObjectIDOrder>;
+
+inline uint qHash(const CObjectID& id, uint seed = 0) noexcept { return qHash(id.Text(), seed); }
+
+// A reference to an object of a known kind.
+struct CTypedObjectID {
+    std::int32_t type = OT_NONE;
+    CObjectID key;
+
+    CTypedObjectID() = default;
+    CTypedObjectID(std::int32_t t, const CObjectID& k) : type(t), key(k) {}
+
+    bool IsEmpty() const { return type == OT_NONE || key.IsEmpty(); }
+    friend bool operator==(const CTypedObjectID& a, const CTypedObjectID& b) { return a.type == b.type && a.key == b.key; }
+    friend bool operator!=(const CTypedObjectID& a, const CTypedObjectID& b) { return !(a == b); }
+    // By kind, then in ObjectIDOrder.
+    friend bool operator<(const CTypedObjectID& a, const CTypedObjectID& b)
+    {
+        if (a.type != b.type)
+            return a.type < b.type;
+        return ObjectIDOrder()(a.key, b.key);
+    }
+};
+
+inline uint qHash(const CTypedObjectID& id, uint seed = 0) noexcept { return qHash(id.key.Text(), seed) ^ uint(id.type); }
+
+// Key record: schema word 0x0100, the key as an archive string. Readers take any minor of
+// major 1 and throw Archive::BadSchema otherwise, storing nothing.
+Archive& ReadArchiveObjectID(Archive& ar, CObjectID& id);
+Archive& WriteArchiveObjectID(Archive& ar, const CObjectID& id);
+// Typed reference record: schema word 0x0100 | kind (kind in the low byte), the key. A kind
+// outside 0..255 has no record form: the writer throws CMyException E_INVALIDARG.
+Archive& ReadArchiveTypedObjectID(Archive& ar, CTypedObjectID& id);
+Archive& WriteArchiveTypedObjectID(Archive& ar, const CTypedObjectID& id);
+// A bare 32-bit kind, no schema word.
+Archive& ReadArchiveObjectType(Archive& ar, std::int32_t& type);
+Archive& WriteArchiveObjectType(Archive& ar, std::int32_t type);
+
+Q_DECLARE_TYPEINFO(CObjectID, Q_MOVABLE_TYPE);
+Q_DECLARE_METATYPE(CObjectID)
+Q_DECLARE_METATYPE(CTypedObjectID)
+
+namespace std {
+template <> struct hash<CObjectID> {
+    size_t operator()(const CObjectID& id) const noexcept { return qHash(id.Text()); }
+};
+} // namespace std

@@ -1,0 +1,75 @@
+// Small typed writers and signed readers shared by the collection records of the job model.
+#pragma once
+
+#include "core/archive.h"
+
+#include <cstdint>
+
+namespace recordio {
+
+inline WORD Major(WORD schema)
+{
+    return WORD(schema >> 8);
+}
+
+inline std::int32_t ReadInt32(Archive& ar)
+{
+    DWORD raw = 0;
+    ar.ReadDword(raw);
+    return std::int32_t(raw);
+}
+
+inline std::int16_t ReadInt16(Archive& ar)
+{
+    WORD raw = 0;
+    ar.ReadWord(raw);
+    return std::int16_t(raw);
+}
+
+inline BYTE ReadByte(Archive& ar)
+{
+    BYTE raw = 0;
+    ar.ReadByte(raw);
+    return raw;
+}
+
+inline double ReadDouble(Archive& ar)
+{
+    double value = 0;
+    ar.ReadFixed(&value, sizeof value);
+    return value;
+}
+
+inline float ReadFloat(Archive& ar)
+{
+    float value = 0;
+    ar.ReadFixed(&value, sizeof value);
+    return value;
+}
+
+inline void WriteInt32(Archive& ar, std::int32_t value)
+{
+    ar.Write(&value, sizeof value);
+}
+
+inline void WriteInt16(Archive& ar, std::int16_t value)
+{
+    ar.Write(&value, sizeof value);
+}
+
+inline void WriteByte(Archive& ar, BYTE value)
+{
+    ar.Write(&value, sizeof value);
+}
+
+inline void WriteDouble(Archive& ar, double value)
+{
+    ar.Write(&value, sizeof value);
+}
+
+inline void WriteFloat(Archive& ar, float value)
+{
+    ar.Write(&value, sizeof value);
+}
+
+} // namespace recordio

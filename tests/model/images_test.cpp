@@ -1,0 +1,436 @@
+// Images list: crop/scale normalisation, positions and indexes with twins, copy-on-write, records.
+#include "model/imageslist.h"
+
+#include "core/archivememory.h"
+#include "core/myexception.h"
+#include "tests/model/recordbytes.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using namespace recordbytes;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+namespace {
+CImageRecord Image(const char* id, std::int32_t number, const char* file = "", DWORD flags = 0)
+{
+    CImageRecord r;
+    r.id = QString::fromLatin1(id);
+    r.number = number;
+    r.file = QString::fromLatin1(file);
+    r.flags = flags;
+    return r;
+}
+
+QStringList Ids(const CImagesList& list)
+{
+    QStringList ids;
+    for (int i = 0; i < list.GetCount(); ++i)
+        ids << list.GetAt(i).id;
+    return ids;
+}
+} // namespace
+
+TEST(CropScale, NormalisationTable)
+{
+    struct Case {
+        const char* name;
+        double x, y, scale;
+        double ex, ey, escale;
+    } cases[] = {
+        {"rounded to hundredths", 0.123, -0.456, 1.25, 0.12, -0.46, 1.25},
+        {"halves away from zero", 0.125, -0.125, 1.0, 0.13, -0.13, 1.0},
+        {"bounds are in range", -1.5, 1.5, 5.0, -1.5, 1.5, 5.0},
+        {"offset out of range: clamped, unrounded", 0.5, 2.0, 1.0, 0.5, 1.5, 1.0},
+        {"clamped values keep their digits", 0.123, -1.6, 1.0, 0.123, -1.5, 1.0},
+        {"scale below range", 0, 0, 0.1, 0, 0, 0.15},
+        {"scale above range", 0, 0, 7.0, 0, 0, 5.0},
+        {"huge values do not overflow", 1e300, -1e300, 1e300, 1.5, -1.5, 5.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CropScale crop(c.x, c.y, c.scale);
+        EXPECT_DOUBLE_EQ(crop.x, c.ex);
+        EXPECT_DOUBLE_EQ(crop.y, c.ey);
+        EXPECT_DOUBLE_EQ(crop.scale, c.escale);
+    }
+    CImageRecord r;
+    r.crop = CropScale(0.1, 0.2, 2.0);
+    r.views[CObjectID("V")] = CropScale(0.05, -0.3, 3.0);
+    EXPECT_EQ(r.GetViewCrop(CObjectID()), r.crop);
+    const CropScale combined = r.GetViewCrop(CObjectID("V"));
+    EXPECT_DOUBLE_EQ(combined.x, 0.15);
+    EXPECT_DOUBLE_EQ(combined.y, -0.1);
+    EXPECT_DOUBLE_EQ(combined.scale, 5.0) << "6.0 clamps to 5";
+}
+
+TEST(CropScale, RecordIsStoredAsItStands)
+{
+    CropScale crop;
+    crop.x = 2.5;
+    crop.y = -0.001;
+    crop.scale = 9;
+    ArchiveMemory ar(4000);
+    WriteArchiveCropScale(ar, crop);
+    EXPECT_EQ(Bytes(ar), W(0x0100) + F(2.5) + F(-0.001) + F(9));
+    Reader in(Bytes(ar));
+    CropScale back;
+    ReadArchiveCropScale(in.ar, back);
+    EXPECT_EQ(back, crop);
+    Reader bad(W(0x0200) + F(0) + F(0) + F(1));
+    try {
+        ReadArchiveCropScale(bad.ar, back);
+        FAIL();
+    } catch (const Archive::BadSchema& e) {
+        EXPECT_THAT(e.what(), HasSubstr("cropscale"));
+    }
+}
+
+TEST(ImagesList, PositionsFollowNumbersAndTwinsGoFirst)
+{
+    CImagesList list;
+    list.Add(Image("a", 5)).Add(Image("b", 2)).Add(Image("c", 9)).Add(Image("d", 5));
+    EXPECT_THAT(Ids(list), ElementsAre("b", "d", "a", "c"));
+    // The first entered owns number 5.
+    EXPECT_EQ(list.FindByNumber(5).id, "a");
+    // Removing the owner hands the number to its twin; removing the twin keeps the owner's entry.
+    list.Remove(list.FindByNumber(5));
+    EXPECT_THAT(Ids(list), ElementsAre("b", "d", "c"));
+    EXPECT_EQ(list.FindByNumber(5).id, "d");
+    EXPECT_THROW(list.GetAt(3), std::out_of_range);
+    EXPECT_THROW(list.RemoveAt(-1), std::out_of_range);
+    EXPECT_THROW(list.Remove(Image("x", 4)), std::out_of_range) << "a number no record has";
+    try {
+        list.FindByNumber(4);
+        FAIL();
+    } catch (const CMyException& e) {
+        EXPECT_EQ(e.Error(), E_INVALIDARG);
+        EXPECT_THAT(e.what(), HasSubstr("imageslist"));
+    }
+    EXPECT_TRUE(list.IsDirty());
+}
+
+TEST(ImagesList, IndexesStayConsistentWithDuplicateIdsKeysAndGids)
+{
+    CImagesList list;
+    CImageRecord first = Image("7", 1, "IMG.JPG");
+    first.imageKey = "K";
+    first.gid = "G";
+    CImageRecord twin = Image("7", 2, "img.jpg");
+    twin.imageKey = "K";
+    twin.gid = "G";
+    CImageRecord spelling = Image("07", 3);
+    list.Add(first).Add(twin).Add(spelling);
+    EXPECT_EQ(list.FindById(CObjectID("7")).number, 1);
+    EXPECT_EQ(list.FindByKey("K").number, 1);
+    EXPECT_EQ(list.FindByGID("G").number, 1);
+    // Another spelling of the number is its own key: neither finds nor removes the other.
+    EXPECT_EQ(list.FindById(CObjectID("07")).number, 3);
+    EXPECT_THAT(list.FindByName("img.jpg"), ElementsAre("7", "7"));
+
+    list.RemoveById(CObjectID("7"));
+    EXPECT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.FindById(CObjectID("7")).number, 2);
+    EXPECT_EQ(list.FindByKey("K").number, 2);
+    EXPECT_EQ(list.FindByGID("G").number, 2);
+    EXPECT_THAT(list.FindByName("IMG.jpg"), ElementsAre("7"));
+    EXPECT_TRUE(list.ContainsId(CObjectID("07")));
+
+    // Replace re-keys: the old key goes, the new one comes.
+    CImageRecord changed = list.FindById(CObjectID("7"));
+    changed.imageKey = "L";
+    list.Replace(0, changed);
+    EXPECT_FALSE(list.ContainsKey("K"));
+    EXPECT_EQ(list.FindByKey("L").number, 2);
+    list.RemoveById(CObjectID("7"));
+    list.RemoveById(CObjectID("07"));
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_FALSE(list.ContainsGID("G"));
+    EXPECT_FALSE(list.ContainsKey(""));
+    EXPECT_THROW(list.RemoveById(CObjectID("7")), CMyException);
+}
+
+TEST(ImagesList, FindByNameUsesFileNamesThenTitles)
+{
+    CImagesList list;
+    list.Add(Image("p", 1, "C:\\shots\\IMG_0001.JPG", ImageFlagFileIsPath));
+    list.Add(Image("n", 2, "C:\\shots\\IMG_0002.JPG"));
+    EXPECT_THAT(list.FindByName("img_0001.jpg"), ElementsAre("p"));
+    EXPECT_THAT(list.FindByName("IMG_0001"), ElementsAre("p"));
+    EXPECT_TRUE(list.FindByName("IMG_0002.JPG").isEmpty()) << "without the path flag only the whole text";
+    EXPECT_THAT(list.FindByName("c:\\shots\\img_0002.jpg"), ElementsAre("n"));
+}
+
+TEST(ImagesList, GidIsDerivedFromTheId)
+{
+    CImagesList list;
+    list.Add(Image("abcdefghijklmnopqrstuv", 1)).Add(Image("short", 2));
+    EXPECT_TRUE(list.ContainsGID("abcdefghijklmnopqrstuv"));
+    const QByteArray gid = list.GetAt(1).gid;
+    EXPECT_EQ(gid.size(), 22);
+    EXPECT_FALSE(gid.contains('/'));
+    EXPECT_EQ(list.FindByGID(gid).id, "short");
+}
+
+TEST(ImagesList, CopiesStayIsolated)
+{
+    CImagesList original;
+    CImageRecord r = Image("a", 1, "a.jpg");
+    r.imageKey = "KA";
+    original.Add(r).Add(Image("b", 2, "b.jpg"));
+    CImagesList copy = original;
+    EXPECT_TRUE(copy.IsSharedWith(original));
+    // Reading does not copy.
+    EXPECT_EQ(static_cast<const CImagesList&>(copy).FindById(CObjectID("a")).file, "a.jpg");
+    EXPECT_TRUE(copy.IsSharedWith(original));
+
+    copy.FindById(CObjectID("a")).file = "changed.jpg";
+    copy.RemoveById(CObjectID("b"));
+    copy.Add(Image("c", 0));
+    EXPECT_FALSE(copy.IsSharedWith(original));
+    EXPECT_THAT(Ids(original), ElementsAre("a", "b"));
+    EXPECT_EQ(static_cast<const CImagesList&>(original).FindById(CObjectID("a")).file, "a.jpg");
+    EXPECT_TRUE(original.ContainsId(CObjectID("b")));
+    EXPECT_FALSE(original.ContainsId(CObjectID("c")));
+    EXPECT_EQ(static_cast<const CImagesList&>(original).FindByKey("KA").id, "a");
+    EXPECT_THAT(Ids(copy), ElementsAre("c", "a"));
+    EXPECT_EQ(static_cast<const CImagesList&>(copy).FindByKey("KA").file, "changed.jpg");
+
+    CImagesList third = copy;
+    third.RemoveAll();
+    EXPECT_EQ(copy.GetCount(), 2);
+    EXPECT_EQ(third.GetCount(), 0);
+}
+
+namespace {
+// The oldest record form: schema 0x0100 with nothing past the extras.
+QByteArray MinimalRecord(WORD schema, const char* id)
+{
+    return W(schema) + ID(id) + D(0) + D(4) + S("a.jpg") + W(0x0100) + F(0.5) + F(0) + F(1) + W(0x0100) + F32(1) + F32(2) + F32(3) +
+           F32(4) + F32(5) + D(0) + D(0) + NoValues() + NoDetails();
+}
+} // namespace
+
+TEST(ImageRecord, OldestFormReadsWithDefaults)
+{
+    Reader in(MinimalRecord(0x0105, "A|B"));
+    CImageRecord r;
+    r.rotation = 9;
+    ReadArchiveImageRecord(in.ar, r, false);
+    EXPECT_EQ(in.ar.Remaining(), 0u);
+    EXPECT_EQ(r.id, "A/B");
+    EXPECT_EQ(r.number, 4);
+    EXPECT_EQ(r.file, "a.jpg");
+    EXPECT_EQ(r.crop.x, 0.5);
+    EXPECT_EQ(r.correction.red, 1);
+    EXPECT_EQ(r.correction.contrast, 5);
+    EXPECT_EQ(r.chromaKey, CChromaKey());
+    EXPECT_EQ(r.rotation, 0);
+    EXPECT_TRUE(r.imageKey.isEmpty());
+    EXPECT_TRUE(r.views.empty());
+    EXPECT_FALSE(r.head.hasValue);
+    EXPECT_EQ(r.head.value, -1.0);
+    EXPECT_EQ(r.maskWhite, 255);
+    EXPECT_EQ(r.maskScale, 1.0);
+    EXPECT_TRUE(r.creation.IsNull());
+    EXPECT_TRUE(r.facesPending);
+    EXPECT_EQ(r.knockoutStatus, 0);
+    EXPECT_EQ(r.alphaPresent, 0);
+    EXPECT_EQ(r.defaultKind, 1);
+
+    // With the default kind 0 and nothing else, the writer goes back to the oldest form.
+    r.id = "A|B";
+    r.defaultKind = 0;
+    EXPECT_EQ(ImageRecordSchema(r), 0x0100);
+    ArchiveMemory out(4000);
+    WriteArchiveImageRecord(out, r, false);
+    EXPECT_EQ(Bytes(out), MinimalRecord(0x0100, "A|B"));
+}
+
+TEST(ImageRecord, SchemaWordsRefusedAndAccepted)
+{
+    for (WORD schema : {WORD(0x0201), WORD(0x0C00), WORD(0x0000), WORD(0x0B01)}) {
+        SCOPED_TRACE(schema);
+        Reader in(MinimalRecord(schema, "x"));
+        CImageRecord r;
+        try {
+            ReadArchiveImageRecord(in.ar, r, false);
+            FAIL();
+        } catch (const Archive::BadSchema& e) {
+            EXPECT_THAT(e.what(), HasSubstr("imageslist"));
+        }
+    }
+}
+
+TEST(ImageRecord, LowestSchemaTable)
+{
+    struct Case {
+        const char* name;
+        void (*change)(CImageRecord&);
+        WORD schema;
+    } cases[] = {
+        {"nothing", [](CImageRecord&) {}, 0x0100},
+        {"chroma key", [](CImageRecord& r) { r.chromaKey.on = 1; }, 0x0200},
+        {"mode 1 without profile counts as default", [](CImageRecord& r) { r.chromaKey.mode = 1; r.chromaKey.on = 1; }, 0x0100},
+        {"rotation", [](CImageRecord& r) { r.rotation = 90; }, 0x0300},
+        {"key", [](CImageRecord& r) { r.imageKey = "k"; }, 0x0400},
+        {"view", [](CImageRecord& r) { r.views[CObjectID("v")] = CropScale(); }, 0x0500},
+        {"mark", [](CImageRecord& r) { r.navel.hasValue = true; }, 0x0600},
+        {"mask", [](CImageRecord& r) { r.maskFile = "m.png"; }, 0x0700},
+        {"stamp", [](CImageRecord& r) { r.creation = CreationInfo(QDateTime(), "me"); }, 0x0900},
+        {"faces", [](CImageRecord& r) { r.faces.append(ImageFace()); }, 0x0A00},
+        {"alpha", [](CImageRecord& r) { r.alphaPresent = 1; }, 0x0B00},
+        {"knockout", [](CImageRecord& r) { r.knockoutStatus = 3; }, 0x0B00},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CImageRecord r;
+        r.defaultKind = 0;
+        c.change(r);
+        EXPECT_EQ(ImageRecordSchema(r), c.schema);
+        ArchiveMemory out(4000);
+        WriteArchiveImageRecord(out, r, true);
+        EXPECT_EQ(WORD(out.Buffer()[0] | out.Buffer()[1] << 8), c.schema);
+    }
+    EXPECT_EQ(ImageRecordSchema(CImageRecord()), 0x0B00) << "a new record's default kind is 1";
+}
+
+TEST(ImageRecord, NewestFormKeepsEveryField)
+{
+    CImageRecord r;
+    r.id = "id1";
+    r.number = 12;
+    r.file = QStringLiteral("C:\\Fotos\\Jürgen.jpg");
+    r.flags = ImageFlagFileIsPath | ImageFlagImageProcessing | 0x4;
+    r.crop = CropScale(0.1, 0.2, 1.5);
+    r.correction = {1, -2, 3, -4, 5, 6};
+    r.groupText = "group";
+    r.orientation = {3, 1, 0};
+    r.lutBlob = QByteArray("lut\0bytes", 9);
+    r.sharpenBlob = "sh";
+    r.chromaKey.mode = 2;
+    r.chromaKey.profile = "Profile";
+    r.chromaKey.opaque.append(ChromaKeySample{{1, 2, 3, 4, 5}});
+    r.chromaKey.garbage.append(ChromaKeySample{{-1, -2, -3, -4, -5}});
+    r.rotation = 270;
+    r.imageKey = "KEY";
+    r.views[CObjectID("v1")] = CropScale(-0.5, 0.5, 2);
+    r.head = {true, 0.25};
+    r.feet = {true, 0.75};
+    r.maskFile = "mask.png";
+    r.maskAuto = 1;
+    r.maskBlack = 2;
+    r.maskWhite = 200;
+    r.maskCropX = 0.1;
+    r.maskBlur = 3;
+    r.creation = CreationInfo(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC), "station");
+    ImageFace face;
+    face.captureX = 0.5;
+    face.templateType = 7;
+    face.templateValue = "tmpl";
+    face.landmarks[41] = 0.9;
+    face.yaw = 0.1;
+    face.leftEye = {1, 0.3};
+    face.rightEye = {0, 0.4};
+    r.faces.append(face);
+    r.facesPending = false;
+    r.knockoutStatus = 2;
+    r.knockoutKeyPresent = 1;
+    r.knockoutMessage = "msg";
+    r.alphaPresent = 1;
+    r.alphaFile = "alpha.png";
+    r.alphaExifOrientation = 6;
+    r.defaultKind = 2;
+
+    ArchiveMemory out(4000);
+    WriteArchiveImageRecord(out, r, true);
+    Reader in(Bytes(out));
+    CImageRecord back;
+    ReadArchiveImageRecord(in.ar, back, true);
+    EXPECT_EQ(in.ar.Remaining(), 0u);
+    EXPECT_EQ(back.id, r.id);
+    EXPECT_EQ(back.number, 12);
+    EXPECT_EQ(back.file, r.file);
+    EXPECT_EQ(back.flags, r.flags);
+    EXPECT_EQ(back.crop, r.crop);
+    EXPECT_EQ(back.correction, r.correction);
+    EXPECT_EQ(back.groupText, "group");
+    EXPECT_EQ(back.orientation, r.orientation);
+    EXPECT_EQ(back.lutBlob, r.lutBlob);
+    EXPECT_EQ(back.sharpenBlob, "sh");
+    EXPECT_EQ(back.chromaKey, r.chromaKey);
+    EXPECT_EQ(back.rotation, 270);
+    EXPECT_EQ(back.imageKey, "KEY");
+    ASSERT_EQ(back.views.size(), 1u);
+    EXPECT_EQ(back.views.begin()->second, r.views.begin()->second);
+    EXPECT_TRUE(back.head.hasValue);
+    EXPECT_EQ(back.feet.value, 0.75);
+    EXPECT_FALSE(back.navel.hasValue);
+    EXPECT_EQ(back.maskFile, "mask.png");
+    EXPECT_EQ(back.maskWhite, 200);
+    EXPECT_EQ(back.maskCropX, 0.1);
+    EXPECT_EQ(back.maskBlur, 3);
+    EXPECT_EQ(back.creation, r.creation);
+    ASSERT_EQ(back.faces.size(), 1);
+    EXPECT_EQ(back.faces[0].templateValue, "tmpl");
+    EXPECT_EQ(back.faces[0].landmarks[41], 0.9);
+    EXPECT_EQ(back.faces[0].leftEye.flag, 1);
+    EXPECT_EQ(back.faces[0].rightEye.flag, 0);
+    EXPECT_EQ(back.faces[0].rightEye.magnitude, 0.4);
+    EXPECT_FALSE(back.facesPending);
+    EXPECT_EQ(back.knockoutMessage, "msg");
+    EXPECT_EQ(back.knockoutKeyPresent, 1);
+    EXPECT_EQ(back.alphaFile, "alpha.png");
+    EXPECT_EQ(back.alphaExifOrientation, 6);
+    EXPECT_EQ(back.defaultKind, 2);
+
+    ArchiveMemory again(4000);
+    WriteArchiveImageRecord(again, back, true);
+    EXPECT_EQ(Bytes(again), Bytes(out));
+}
+
+TEST(ImageRecord, FaceWithAnotherLandmarkCountIsRefused)
+{
+    ImageFace face;
+    ArchiveMemory out(4000);
+    WriteArchiveImageFace(out, face);
+    QByteArray bytes = Bytes(out);
+    EXPECT_EQ(bytes.size(), 4 * 8 + 4 + 4 + 2 + 42 * 8 + 5 * 8);
+    bytes.replace(4 * 8 + 4 + 4, 2, W(20));
+    Reader in(bytes);
+    EXPECT_THROW(ReadArchiveImageFace(in.ar, face), Archive::BadSchema);
+}
+
+TEST(ImagesListRecord, GoldenBytesAndUnknownMajors)
+{
+    CImagesList list;
+    CImageRecord r = Image("x", 3, "a.jpg");
+    r.defaultKind = 0;
+    r.crop = CropScale(0.5, 0, 1);
+    r.correction = {1, 2, 3, 4, 5, 0};
+    r.number = 4;
+    list.Add(r);
+    ArchiveMemory out(4000);
+    WriteArchiveImagesStream(out, list, false);
+    EXPECT_EQ(Bytes(out), W(0x0100) + W(0x0100) + D(0) + D(0) + D(1) + MinimalRecord(0x0100, "x"));
+
+    Reader in(Bytes(out));
+    CImagesList back;
+    back.Add(Image("old", 1));
+    ReadArchiveImagesStream(in.ar, back, false);
+    EXPECT_THAT(Ids(back), ElementsAre("x"));
+    EXPECT_TRUE(back.IsDirty());
+
+    // A newer file must not open empty (the next save would erase it): refuse instead.
+    for (const QByteArray& bytes : {W(0x0200) + W(0x0100) + D(0) + D(0) + D(0), W(0x0100) + W(0x0200) + D(0) + D(0) + D(0)}) {
+        Reader newer(bytes);
+        CImagesList kept;
+        kept.Add(Image("keep", 1));
+        EXPECT_THROW(ReadArchiveImagesStream(newer.ar, kept, false), Archive::BadSchema);
+        EXPECT_EQ(kept.GetCount(), 1);
+    }
+    Reader shortStream(W(0x0100) + W(0x0100) + D(0) + D(0) + D(5));
+    EXPECT_THROW(ReadArchiveImagesStream(shortStream.ar, back, false), Archive::EndOfFile);
+}

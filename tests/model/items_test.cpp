@@ -1,0 +1,401 @@
+// Subject records and the items list, the items set and item relationships: indexes and records.
+#include "model/itemslist.h"
+#include "model/itemsrelationships.h"
+#include "model/itemsset.h"
+
+#include "core/archive.h"
+#include "core/archivememory.h"
+#include "core/myexception.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <functional>
+#include <initializer_list>
+#include <ostream>
+
+// Readable keys in failure messages.
+inline void PrintTo(const CObjectID& id, std::ostream* os) { *os << '"' << id.Text().toStdString() << '"'; }
+
+namespace {
+
+QByteArray Bytes(std::initializer_list<int> values)
+{
+    QByteArray out;
+    for (int v : values)
+        out.append(char(v));
+    return out;
+}
+
+QByteArray Str(const char* ascii)
+{
+    QByteArray out;
+    out.append(char(qstrlen(ascii)));
+    out.append(ascii);
+    return out;
+}
+
+QByteArray Key(const char* ascii) { return Bytes({0x00, 0x01}) + Str(ascii); }
+
+QByteArray Contents(const ArchiveMemory& m) { return QByteArray(reinterpret_cast<const char*>(m.Buffer()), int(m.Length())); }
+
+CObjectID K(const char* text) { return CObjectID(text); }
+
+CObjectIDList Keys(std::initializer_list<const char*> texts)
+{
+    CObjectIDList out;
+    for (const char* t : texts)
+        out.append(CObjectID(t));
+    return out;
+}
+
+HRESULT ThrownHr(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const CMyException& e) {
+        return e.Error();
+    }
+    return S_OK;
+}
+
+// Empty details values and empty own details, as every bare subject record carries them.
+const QByteArray kNoDetails = Bytes({0x00, 0x01, 0, 0, 0, 0, /* own details */ 0x00, 0x01, 0x00, 0x01, 0, 0, 0, 0, 0x00, 0x01, 0, 0, 0, 0});
+
+CSubjectRecord Subject(const char* key)
+{
+    CSubjectRecord r;
+    r.key = K(key);
+    return r;
+}
+
+struct SubjectCase {
+    const char* name;
+    std::function<CSubjectRecord()> make;
+    QByteArray bytes;
+};
+
+TEST(SubjectRecord, GoldenRecordsByLowestSchema)
+{
+    const QDateTime when(QDate(2024, 5, 6), QTime(7, 8, 9));
+    const SubjectCase cases[] = {
+        {"bare", [] { return Subject("S"); }, Bytes({0x00, 0x01}) + Key("S") + Bytes({0}) + kNoDetails},
+        {"retouch only",
+         [] {
+             CSubjectRecord r = Subject("S");
+             r.retouchPending = true;
+             return r;
+         },
+         Bytes({0x01, 0x01}) + Key("S") + Bytes({0}) + kNoDetails},
+        {"key text and flag",
+         [] {
+             CSubjectRecord r = Subject("S");
+             r.labels = "Lb";
+             r.keyText = "k1";
+             r.flag = true;
+             return r;
+         },
+         Bytes({0x00, 0x02}) + Key("S") + Str("Lb") + kNoDetails + Str("k1") + Bytes({1, 0, 0, 0})},
+        {"flag alone",
+         [] {
+             CSubjectRecord r = Subject("S");
+             r.flag = true;
+             return r;
+         },
+         Bytes({0x00, 0x02}) + Key("S") + Bytes({0}) + kNoDetails + Bytes({0}) + Bytes({1, 0, 0, 0})},
+        {"stamp",
+         [when] {
+             CSubjectRecord r = Subject("S");
+             r.creation = CreationInfo(when, "ann");
+             r.retouchPending = true;
+             return r;
+         },
+         Bytes({0x01, 0x04}) + Key("S") + Bytes({0}) + kNoDetails + Bytes({0}) + Bytes({0, 0, 0, 0}) + Bytes({0}) +
+             Bytes({1}) + Str("2024-05-06T07:08:09") + Str("ann")},
+    };
+    for (const SubjectCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CSubjectRecord record = c.make();
+        ArchiveMemory out(4000);
+        WriteArchiveSubjectRecord(out, record);
+        EXPECT_EQ(Contents(out).toHex(), c.bytes.toHex());
+        out.Seek(0, 0);
+        CSubjectRecord back;
+        ReadArchiveSubjectRecord(out, back);
+        EXPECT_EQ(back.key, record.key);
+        EXPECT_EQ(back.labels, record.labels);
+        EXPECT_EQ(back.keyText, record.keyText);
+        EXPECT_EQ(back.flag, record.flag);
+        EXPECT_EQ(back.retouchPending, record.retouchPending);
+        EXPECT_EQ(back.creation, record.creation);
+        EXPECT_EQ(out.Remaining(), 0u);
+    }
+}
+
+TEST(SubjectRecord, MajorThreeReservedTextAndUnknownMajors)
+{
+    QByteArray three = Bytes({0x00, 0x03}) + Key("S") + Bytes({0}) + kNoDetails + Str("k") + Bytes({0, 0, 0, 0}) + Str("dropped");
+    ArchiveMemory in(three.data(), std::uint32_t(three.size()));
+    CSubjectRecord r;
+    ReadArchiveSubjectRecord(in, r);
+    EXPECT_EQ(r.keyText, "k");
+    EXPECT_TRUE(r.creation.IsNull());
+    EXPECT_EQ(in.Remaining(), 0u);
+
+    for (int major : {0, 5}) {
+        SCOPED_TRACE(major);
+        QByteArray bad = Bytes({0x00, major}) + Key("S") + Bytes({0}) + kNoDetails;
+        ArchiveMemory b(bad.data(), std::uint32_t(bad.size()));
+        CSubjectRecord kept = Subject("kept");
+        EXPECT_THROW(ReadArchiveSubjectRecord(b, kept), Archive::BadSchema);
+        EXPECT_EQ(kept.key, K("kept"));
+    }
+}
+
+TEST(ItemsList, RecordRoundTripAndUnknownMajor)
+{
+    CItemsList list;
+    CSubjectRecord a = Subject("2");
+    a.labels = "Smith";
+    a.details.SetValue(K("f1"), Variant(LONG(42)));
+    CSubjectRecord b = Subject("10");
+    b.keyText = "K-10";
+    list.Add(a);
+    list.Add(b);
+
+    ArchiveMemory out(4000);
+    WriteArchiveItemsList(out, list);
+    ArchiveMemory aOnly(4000), bOnly(4000);
+    WriteArchiveSubjectRecord(aOnly, a);
+    WriteArchiveSubjectRecord(bOnly, b);
+    EXPECT_EQ(Contents(out), Bytes({0x00, 0x01, 2, 0, 0, 0}) + Contents(aOnly) + Contents(bOnly));
+
+    out.Seek(0, 0);
+    CItemsList back;
+    ReadArchiveItemsList(out, back);
+    EXPECT_TRUE(back.IsModified());
+    ASSERT_EQ(back.GetCount(), 2);
+    EXPECT_EQ(back.Lookup(K("2")).details.GetValue(K("f1")).lVal, 42);
+    EXPECT_EQ(back.FindByLabels("SMITH"), Keys({"2"}));
+    EXPECT_EQ(back.FindByKeyText("k-10"), Keys({"10"}));
+
+    // A newer list is refused rather than read as empty: the next save would erase it.
+    QByteArray newer = Contents(out);
+    newer[1] = 0x02;
+    ArchiveMemory in(newer.data(), std::uint32_t(newer.size()));
+    EXPECT_THROW(ReadArchiveItemsList(in, back), Archive::BadSchema);
+    EXPECT_EQ(back.GetCount(), 2);
+}
+
+TEST(ItemsList, DuplicateTextsKeepEachRecordsOwnEntry)
+{
+    CItemsList list;
+    CSubjectRecord a = Subject("7");
+    a.labels = "Smith";
+    a.keyText = "K";
+    a.gid = "G";
+    a.retouchPending = true;
+    CSubjectRecord b = Subject("07");
+    b.labels = "SMITH";
+    b.keyText = "k";
+    b.gid = "G";
+    CSubjectRecord c = Subject("A");
+    c.labels = "smith";
+    list.Add(a);
+    list.Add(b);
+    list.Add(c);
+    EXPECT_EQ(list.FindByLabels("sMiTh"), Keys({"7", "07", "A"}));
+    EXPECT_EQ(list.FindByGID("G"), K("7"));
+
+    // Removing the second of two records sharing labels, key text and GID leaves the first's entries.
+    list.Remove(K("07"));
+    EXPECT_TRUE(list.Contains(K("7")));
+    EXPECT_FALSE(list.Contains(K("07")));
+    EXPECT_EQ(list.FindByLabels("smith"), Keys({"7", "A"}));
+    EXPECT_EQ(list.FindByKeyText("K"), Keys({"7"}));
+    EXPECT_EQ(list.FindByGID("G"), K("7"));
+    EXPECT_EQ(list.GetRetouchPendingKeys(), Keys({"7"}));
+
+    // Re-keying: new texts replace this record's entries only.
+    list.Add(b);
+    list.SetKeyText(K("7"), "other");
+    EXPECT_EQ(list.FindByKeyText("K"), Keys({"07"}));
+    list.SetLabels(K("07"), QString());
+    EXPECT_EQ(list.FindByLabels("SMITH"), Keys({"7", "A"}));
+    list.Remove(K("7"));
+    EXPECT_EQ(list.FindByGID("G"), K("07"));
+    list.SetGID(K("07"), "H");
+    EXPECT_TRUE(list.FindByGID("G").IsEmpty());
+    EXPECT_EQ(list.FindByGID("H"), K("07"));
+    list.SetRetouchPending(K("A"), true);
+    EXPECT_EQ(list.GetRetouchPendingKeys(), Keys({"A"}));
+    list.SetRetouchPending(K("A"), false);
+    EXPECT_TRUE(list.GetRetouchPendingKeys().isEmpty());
+
+    EXPECT_EQ(ThrownHr([&] { list.Add(c); }), E_INVALIDARG);
+    EXPECT_EQ(list.GetCount(), 2);
+}
+
+TEST(ItemsList, UnknownKeysAndPositions)
+{
+    CItemsList list;
+    list.Add(Subject("s1"));
+    list.SetModified(false);
+    const std::function<void()> calls[] = {
+        [&] { list.Remove(K("nope")); },
+        [&] { list.Lookup(K("nope")); },
+        [&] { list.SetFlag(K("nope"), true); },
+        [&] { list.SetLabels(K("nope"), "x"); },
+        [&] { list.SetKeyText(K("nope"), "x"); },
+        [&] { list.SetRetouchPending(K("nope"), true); },
+        [&] { list.SetDetailValue(K("nope"), K("f"), Variant(LONG(1))); },
+    };
+    for (const auto& call : calls)
+        EXPECT_EQ(ThrownHr(call), E_INVALIDARG);
+    EXPECT_EQ(list.GetCount(), 1);
+    EXPECT_FALSE(list.IsModified());
+
+    EXPECT_EQ(ThrownHr([&] { list.GetStartPosition(2); }), E_INVALIDARG);
+    CItemsList::Position p = list.GetStartPosition(CItemsList::LabelsOrder);
+    EXPECT_FALSE(p.IsValid());
+    EXPECT_EQ(ThrownHr([&] { list.GetAt(p); }), E_HANDLE);
+
+    list.SetLabels(K("s1"), "b");
+    CSubjectRecord s2 = Subject("s2");
+    s2.labels = "a";
+    list.Add(s2);
+    CObjectIDList inList, inLabels;
+    for (auto q = list.GetStartPosition(CItemsList::ListOrder); q.IsValid(); q = list.GetNext(q))
+        inList.append(list.GetAt(q).key);
+    for (auto q = list.GetStartPosition(CItemsList::LabelsOrder); q.IsValid(); q = list.GetNext(q))
+        inLabels.append(list.GetAt(q).key);
+    EXPECT_EQ(inList, Keys({"s1", "s2"}));
+    EXPECT_EQ(inLabels, Keys({"s2", "s1"}));
+    list.Clear();
+    EXPECT_FALSE(list.IsModified());
+    EXPECT_EQ(list.GetCount(), 0);
+}
+
+TEST(ItemsSet, GoldenSchemaWords)
+{
+    struct Case {
+        const char* name;
+        bool fromOrder;
+        std::int16_t extra;
+        QByteArray head;
+        QByteArray tail;
+    };
+    const QByteArray emptyList = Bytes({0x00, 0x01, 0, 0, 0, 0});
+    const Case cases[] = {
+        {"plain", false, 0, Bytes({0x00, 0x01}), QByteArray()},
+        {"copies from order", true, 0, Bytes({0x10, 0x01}), QByteArray()},
+        {"extra copies", false, 3, Bytes({0x00, 0x02}), Bytes({3, 0})},
+        {"both", true, -2, Bytes({0x10, 0x02}), Bytes({0xFE, 0xFF})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CItemsSet set;
+        set.copiesFromOrder = c.fromOrder;
+        set.extraCopies = c.extra;
+        ArchiveMemory out(4000);
+        WriteArchiveItemsSet(out, set);
+        QByteArray expected = c.head;
+        for (int i = 0; i < 7; ++i)
+            expected += emptyList;
+        expected += c.tail;
+        EXPECT_EQ(Contents(out).toHex(), expected.toHex());
+        out.Seek(0, 0);
+        CItemsSet back;
+        ReadArchiveItemsSet(out, back);
+        EXPECT_EQ(back, set);
+    }
+}
+
+TEST(ItemsSet, ContentRoundTripAndSharing)
+{
+    CItemsSet all(CItemsSet::AllSubjects);
+    EXPECT_EQ(all.includedFolders, CObjectIDList({CObjectID()}));
+
+    CItemsSet set;
+    set.includedFolders = Keys({"F2", "F1"});
+    set.excludedSubjects = Keys({"s9"});
+    set.subjectsWithoutCopy.Insert(K("10"));
+    set.subjectsWithoutCopy.Insert(K("2"));
+    set.SetName(K("s1"), "Front");
+    set.SetName(K("s2"), "FRONT");
+    set.SetName(K("s3"), "Back");
+    EXPECT_EQ(set.FindByName("front").GetCount(), 2);
+    set.SetName(K("s2"), QString());
+    EXPECT_EQ(set.FindByName("front").GetCount(), 1);
+    set.SetName(K("s2"), "front");
+
+    ArchiveMemory out(4000);
+    WriteArchiveItemsSet(out, set);
+    const QByteArray bytes = Contents(out);
+    // The set's keys are written in key order: 2 before 10.
+    const QByteArray sets = Bytes({0x00, 0x01, 0, 0, 0, 0}) + Bytes({0x00, 0x01, 2, 0, 0, 0}) + Key("2") + Key("10");
+    EXPECT_TRUE(bytes.contains(sets));
+    out.Seek(0, 0);
+    CItemsSet back;
+    ReadArchiveItemsSet(out, back);
+    EXPECT_EQ(back, set);
+    EXPECT_EQ(back.FindByName("FRONT").Keys(), ObjectIDSet({K("s1"), K("s2")}));
+
+    CItemsSet copy = back;
+    EXPECT_TRUE(copy.subjectsWithoutCopy.IsSharedWith(back.subjectsWithoutCopy));
+    copy.subjectsWithoutCopy.Insert(K("new"));
+    EXPECT_FALSE(back.subjectsWithoutCopy.Contains(K("new")));
+
+    QByteArray bad = bytes;
+    bad[1] = 0x03;
+    ArchiveMemory in(bad.data(), std::uint32_t(bad.size()));
+    CItemsSet refused;
+    EXPECT_THROW(ReadArchiveItemsSet(in, refused), Archive::BadSchema);
+    QByteArray badList = bytes;
+    badList[3] = 0x02; // the first list's major
+    ArchiveMemory in2(badList.data(), std::uint32_t(badList.size()));
+    EXPECT_THROW(ReadArchiveItemsSet(in2, refused), Archive::BadSchema);
+}
+
+TEST(ItemRelationships, SetGetRemoveAndRecord)
+{
+    CItemRelationships r;
+    r.Set(K("s"), K("F"), "first");
+    r.Set(K("s"), K("F"), "second");
+    r.Set(K("s"), K("F"), QString());
+    EXPECT_EQ(r.Get(K("s"), K("F")), "second");
+    EXPECT_EQ(r.GetRelatedFolders(K("s")), Keys({"F"}));
+    r.Set(K("t"), K("F"), "x");
+    r.Set(K("s"), K("10"), "y");
+    r.Set(K("s"), K("2"), "z");
+    EXPECT_EQ(r.GetRelatedSubjects(K("F")), Keys({"s", "t"}));
+    EXPECT_EQ(r.GetRelatedFolders(K("s")), Keys({"F", "10", "2"}));
+
+    ArchiveMemory out(4000);
+    WriteArchiveItemRelationships(out, r);
+    const QByteArray expected = Bytes({0x00, 0x01, 3, 0, 0, 0}) +                                 //
+                                Key("2") + Bytes({1, 0, 0, 0}) + Key("s") + Str("z") +           //
+                                Key("10") + Bytes({1, 0, 0, 0}) + Key("s") + Str("y") +          //
+                                Key("F") + Bytes({2, 0, 0, 0}) + Key("s") + Str("second") + Key("t") + Str("x");
+    EXPECT_EQ(Contents(out).toHex(), expected.toHex());
+    out.Seek(0, 0);
+    CItemRelationships back;
+    ReadArchiveItemRelationships(out, back);
+    EXPECT_EQ(back.Get(K("t"), K("F")), "x");
+    EXPECT_EQ(back.GetRelatedFolders(K("s")), Keys({"2", "10", "F"}));
+
+    r.RemoveSubject(K("s"));
+    EXPECT_FALSE(r.Has(K("s"), K("F")));
+    EXPECT_TRUE(r.GetRelatedFolders(K("s")).isEmpty());
+    EXPECT_EQ(ThrownHr([&] { r.Get(K("s"), K("F")); }), E_INVALIDARG);
+    EXPECT_EQ(ThrownHr([&] { r.Get(K("s"), K("none")); }), E_INVALIDARG);
+    r.RemoveFolder(K("F"));
+    EXPECT_TRUE(r.GetRelatedFolders(K("t")).isEmpty());
+
+    QByteArray bad = Bytes({0x00, 0x02, 0, 0, 0, 0});
+    ArchiveMemory in(bad.data(), std::uint32_t(bad.size()));
+    EXPECT_THROW(ReadArchiveItemRelationships(in, back), Archive::BadSchema);
+    EXPECT_TRUE(back.Has(K("t"), K("F")));
+}
+
+} // namespace

@@ -1,0 +1,234 @@
+// Link tables: walks, moves and removals in both directions, and their records.
+#include "model/linktables.h"
+
+#include "core/archive.h"
+#include "core/archivememory.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <functional>
+#include <initializer_list>
+#include <ostream>
+
+// Readable keys in failure messages.
+inline void PrintTo(const CObjectID& id, std::ostream* os) { *os << '"' << id.Text().toStdString() << '"'; }
+
+namespace {
+
+QByteArray Bytes(std::initializer_list<int> values)
+{
+    QByteArray out;
+    for (int v : values)
+        out.append(char(v));
+    return out;
+}
+
+QByteArray Contents(const ArchiveMemory& m) { return QByteArray(reinterpret_cast<const char*>(m.Buffer()), int(m.Length())); }
+
+CObjectID K(const char* text) { return CObjectID(text); }
+
+CObjectIDList Keys(std::initializer_list<const char*> texts)
+{
+    CObjectIDList out;
+    for (const char* t : texts)
+        out.append(CObjectID(t));
+    return out;
+}
+
+TEST(KeyLinksManyMany, AddLinkIsUniqueLinkIsNot)
+{
+    CObjectLinksManyMany t;
+    t.AddLink(K("a"), K("b"));
+    t.AddLink(K("a"), K("b"));
+    EXPECT_EQ(t.GetLinked(K("b")), Keys({"a"}));
+    t.Link(K("a"), K("b"));
+    EXPECT_EQ(t.GetLinked(K("b")), Keys({"a", "a"}));
+    t.Unlink(K("a"), K("b"));
+    EXPECT_EQ(t.GetLinked(K("b")), Keys({"a"}));
+    EXPECT_EQ(t.GetLinkedReverse(K("a")), Keys({"b"}));
+    EXPECT_TRUE(t.IsLinked(K("a"), K("b")));
+    EXPECT_FALSE(t.IsLinked(K("b"), K("a")));
+}
+
+TEST(KeyLinksManyMany, UnlinkAllOfOneKey)
+{
+    CObjectLinksManyMany t;
+    t.AddLink(K("s1"), K("F1"));
+    t.AddLink(K("s1"), K("F2"));
+    t.AddLink(K("s2"), K("F1"));
+    t.UnlinkFirst(K("s1"));
+    EXPECT_EQ(t.GetLinked(K("F1")), Keys({"s2"}));
+    EXPECT_TRUE(t.GetLinked(K("F2")).isEmpty());
+    EXPECT_EQ(t.GetAllFirsts(), Keys({"s2"}));
+    t.UnlinkSecond(K("F1"));
+    EXPECT_TRUE(t.IsEmpty());
+}
+
+TEST(KeyLinksManyMany, SpellingsOfOneNumberStayApart)
+{
+    // "7" and "07" are equivalent in the key order; interleaved links of both must not hide
+    // each other or be removed for each other.
+    CObjectLinksManyMany t;
+    t.AddLink(K("7"), K("F"));
+    t.AddLink(K("07"), K("F"));
+    t.AddLink(K("7"), K("G"));
+    t.AddLink(K("07"), K("G"));
+    EXPECT_EQ(t.GetLinkedReverse(K("07")), Keys({"F", "G"}));
+    EXPECT_EQ(t.GetLinkedReverse(K("7")), Keys({"F", "G"}));
+    EXPECT_TRUE(t.IsLinked(K("07"), K("G")));
+    t.UnlinkFirst(K("07"));
+    EXPECT_EQ(t.GetLinkedReverse(K("7")), Keys({"F", "G"}));
+    EXPECT_TRUE(t.GetLinkedReverse(K("07")).isEmpty());
+    EXPECT_EQ(t.GetLinked(K("F")), Keys({"7"}));
+}
+
+TEST(ObjectLinksOneMany, SecondLinkMovesTheChild)
+{
+    CObjectLinksOneMany t;
+    t.Link(K("c"), K("p1"));
+    t.Link(K("c"), K("p2"));
+    EXPECT_EQ(t.GetParent(K("c")), K("p2"));
+    EXPECT_TRUE(t.GetChildren(K("p1")).isEmpty());
+    t.Link(K("c"), K("p2"));
+    EXPECT_EQ(t.GetChildren(K("p2")), Keys({"c"}));
+    EXPECT_EQ(t.GetParents(), Keys({"p2"}));
+    t.UnlinkChild(K("c"));
+    EXPECT_FALSE(t.HasParent(K("c")));
+    EXPECT_TRUE(t.GetParents().isEmpty());
+}
+
+TEST(ObjectLinksOneMany, UnlinkParentAndParentOrder)
+{
+    CObjectLinksOneMany t;
+    for (const char* c : {"c1", "c2", "c3"})
+        t.Link(K(c), K("p"));
+    t.Link(K("x"), K("10"));
+    t.Link(K("y"), K("2"));
+    t.Link(K("z"), K("A"));
+    EXPECT_EQ(t.GetParents(), Keys({"2", "10", "A", "p"}));
+    EXPECT_EQ(t.GetChildren(K("p")), Keys({"c1", "c2", "c3"}));
+    t.UnlinkParent(K("p"));
+    for (const char* c : {"c1", "c2", "c3"})
+        EXPECT_TRUE(t.GetParent(K(c)).IsEmpty());
+    EXPECT_EQ(t.GetParents(), Keys({"2", "10", "A"}));
+}
+
+TEST(ObjectLinksOneMany, ChildrenOfTwinParentsStayApart)
+{
+    CObjectLinksOneMany t;
+    t.Link(K("a"), K("7"));
+    t.Link(K("b"), K("07"));
+    t.Link(K("c"), K("7"));
+    EXPECT_EQ(t.GetChildren(K("7")), Keys({"a", "c"}));
+    EXPECT_EQ(t.GetChildren(K("07")), Keys({"b"}));
+    t.UnlinkParent(K("07"));
+    EXPECT_EQ(t.GetParent(K("a")), K("7"));
+    EXPECT_FALSE(t.HasParent(K("b")));
+}
+
+TEST(ObjectLinksOneOne, LinkLookupUnlink)
+{
+    CObjectLinksOneOne t;
+    t.Link(K("folder"), K("image"));
+    EXPECT_EQ(t.GetSecond(K("folder")), K("image"));
+    EXPECT_EQ(t.GetFirst(K("image")), K("folder"));
+    // Relinking keeps the two directions each other's reverse.
+    t.Link(K("folder"), K("image2"));
+    EXPECT_TRUE(t.GetFirst(K("image")).IsEmpty());
+    t.Link(K("other"), K("image2"));
+    EXPECT_TRUE(t.GetSecond(K("folder")).IsEmpty());
+    EXPECT_EQ(t.GetCount(), 1);
+    t.UnlinkSecond(K("image2"));
+    EXPECT_TRUE(t.GetSecond(K("other")).IsEmpty());
+    EXPECT_EQ(t.GetCount(), 0);
+}
+
+TEST(LinkRecords, ManyManyGoldenAndReadOrder)
+{
+    CObjectLinksManyMany t;
+    t.AddLink(K("3"), K("F"));
+    t.AddLink(K("1"), K("F"));
+    ArchiveMemory out(4000);
+    WriteArchiveObjectLinksManyMany(out, t);
+    const QByteArray expected = Bytes({0x00, 0x01, 2, 0, 0, 0,                      //
+                                       0x00, 0x01, 1, '1', 0x00, 0x01, 1, 'F',       //
+                                       0x00, 0x01, 1, '3', 0x00, 0x01, 1, 'F'});
+    EXPECT_EQ(Contents(out), expected);
+    out.Seek(0, 0);
+    CObjectLinksManyMany back;
+    back.AddLink(K("stale"), K("S"));
+    ReadArchiveObjectLinksManyMany(out, back);
+    EXPECT_EQ(back.GetLinked(K("F")), Keys({"1", "3"}));
+    EXPECT_TRUE(back.GetLinked(K("S")).isEmpty());
+}
+
+TEST(LinkRecords, OneManyAndOneOneGolden)
+{
+    CObjectLinksOneMany t;
+    t.Link(K("b"), K("P"));
+    t.Link(K("a"), K("Q"));
+    ArchiveMemory out(4000);
+    WriteArchiveObjectLinksOneMany(out, t);
+    const QByteArray expected = Bytes({0x00, 0x01, 2, 0, 0, 0,                      //
+                                       0x00, 0x01, 1, 'a', 0x00, 0x01, 1, 'Q',       //
+                                       0x00, 0x01, 1, 'b', 0x00, 0x01, 1, 'P'});
+    EXPECT_EQ(Contents(out), expected);
+    out.Seek(0, 0);
+    CObjectLinksOneMany back;
+    ReadArchiveObjectLinksOneMany(out, back);
+    EXPECT_EQ(back.GetParent(K("a")), K("Q"));
+    EXPECT_EQ(back.GetChildren(K("P")), Keys({"b"}));
+
+    CObjectLinksOneOne one;
+    one.Link(K("b"), K("P"));
+    one.Link(K("a"), K("Q"));
+    ArchiveMemory out1(4000);
+    WriteArchiveObjectLinksOneMany(out1, one);
+    EXPECT_EQ(Contents(out1), expected);
+    out1.Seek(0, 0);
+    CObjectLinksOneOne back1;
+    ReadArchiveObjectLinksOneOne(out1, back1);
+    EXPECT_EQ(back1.GetFirst(K("P")), K("b"));
+    EXPECT_EQ(back1.GetSecond(K("a")), K("Q"));
+}
+
+TEST(LinkRecords, EmptyBadSchemaAndShortReads)
+{
+    QByteArray empty = Bytes({0x00, 0x01, 0, 0, 0, 0});
+    ArchiveMemory in(empty.data(), std::uint32_t(empty.size()));
+    CObjectLinksManyMany t;
+    t.AddLink(K("x"), K("y"));
+    ReadArchiveObjectLinksManyMany(in, t);
+    EXPECT_TRUE(t.IsEmpty());
+
+    QByteArray bad = Bytes({0x00, 0x02, 0, 0, 0, 0});
+    struct Reader {
+        const char* name;
+        std::function<void(Archive&)> read;
+        std::function<int()> count;
+    };
+    CObjectLinksManyMany mm;
+    CObjectLinksOneMany om;
+    CObjectLinksOneOne oo;
+    mm.AddLink(K("x"), K("y"));
+    om.Link(K("x"), K("y"));
+    oo.Link(K("x"), K("y"));
+    const Reader readers[] = {
+        {"many-many", [&](Archive& a) { ReadArchiveObjectLinksManyMany(a, mm); }, [&] { return mm.GetCount(); }},
+        {"one-many", [&](Archive& a) { ReadArchiveObjectLinksOneMany(a, om); }, [&] { return om.GetCount(); }},
+        {"one-one", [&](Archive& a) { ReadArchiveObjectLinksOneOne(a, oo); }, [&] { return oo.GetCount(); }},
+    };
+    QByteArray truncated = Bytes({0x00, 0x01, 2, 0, 0, 0, 0x00, 0x01, 1, 'a', 0x00, 0x01, 1, 'Q', 0x00, 0x01});
+    for (const Reader& r : readers) {
+        SCOPED_TRACE(r.name);
+        ArchiveMemory b(bad.data(), std::uint32_t(bad.size()));
+        EXPECT_THROW(r.read(b), Archive::BadSchema);
+        EXPECT_EQ(r.count(), 1); // nothing stored, nothing emptied
+        ArchiveMemory s(truncated.data(), std::uint32_t(truncated.size()));
+        EXPECT_THROW(r.read(s), Archive::EndOfFile);
+        EXPECT_EQ(r.count(), 1); // emptied, then the one whole entry
+    }
+}
+
+} // namespace

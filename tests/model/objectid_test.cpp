@@ -1,0 +1,190 @@
+// Key order, key and typed reference records, and collections with equivalent spellings of a number.
+#include "model/objectid.h"
+
+#include "core/archive.h"
+#include "core/archivememory.h"
+#include "core/myexception.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <initializer_list>
+#include <ostream>
+#include <map>
+
+// Readable keys in failure messages.
+inline void PrintTo(const CObjectID& id, std::ostream* os) { *os << '"' << id.Text().toStdString() << '"'; }
+
+namespace {
+
+QByteArray Bytes(std::initializer_list<int> values)
+{
+    QByteArray out;
+    for (int v : values)
+        out.append(char(v));
+    return out;
+}
+
+QByteArray Contents(const ArchiveMemory& m) { return QByteArray(reinterpret_cast<const char*>(m.Buffer()), int(m.Length())); }
+
+struct OrderCase {
+    const char* name;
+    const char16_t* a;
+    const char16_t* b;
+    int expected; // -1 a before b, 0 equivalent, 1 a after b
+};
+
+const OrderCase kOrder[] = {
+    {"numbers by value", u"2", u"10", -1},
+    {"number before text", u"10", u"A", -1},
+    {"upper before lower", u"A", u"a", -1},
+    {"a after Z", u"a", u"Z", 1},
+    {"largest number before empty", u"4294967295", u"", -1},
+    {"empty before text", u"", u"A", -1},
+    {"leading zeros equivalent", u"007", u"7", 0},
+    {"leading blank equivalent", u" 7", u"7", 0},
+    {"plus sign equivalent", u"+7", u"7", 0},
+    {"minus wraps", u"-1", u"4294967295", 0},
+    {"out of range is text after numbers", u"4294967296", u"5", 1},
+    {"out of range is text before A", u"4294967296", u"A", -1},
+    {"eleven digits are text", u"00000000001", u"5", 1},
+    {"ten nines are text", u"9999999999", u"A", -1},
+    {"trailing blank is text", u"12 ", u"99999", 1},
+    {"sign alone is text", u"-", u"5", 1},
+    {"blank alone is text", u" ", u"5", 1},
+    {"texts by code unit", u"AB", u"AC", -1},
+    {"prefix first", u"AB", u"ABC", -1},
+    {"numbers compared unsigned", u"4294967295", u"4294967294", 1},
+};
+
+TEST(ObjectIdOrder, TableBothWays)
+{
+    for (const OrderCase& c : kOrder) {
+        SCOPED_TRACE(c.name);
+        const CObjectID a(c.a), b(c.b);
+        EXPECT_EQ(CompareObjectIDs(a, b), c.expected);
+        EXPECT_EQ(CompareObjectIDs(b, a), -c.expected);
+        EXPECT_EQ(a < b, c.expected < 0);
+        EXPECT_EQ(b < a, c.expected > 0);
+    }
+}
+
+TEST(ObjectIdOrder, NumericClassification)
+{
+    std::uint32_t v = 0;
+    EXPECT_TRUE(ObjectIDNumericValue(QStringLiteral("4294967295"), &v));
+    EXPECT_EQ(v, 4294967295u);
+    EXPECT_TRUE(ObjectIDNumericValue(QStringLiteral("\t12"), &v));
+    EXPECT_EQ(v, 12u);
+    EXPECT_FALSE(ObjectIDNumericValue(QStringLiteral("12\t"), &v));
+    EXPECT_FALSE(ObjectIDNumericValue(QString(), &v));
+    EXPECT_FALSE(ObjectIDNumericValue(QStringLiteral("- 1"), &v));
+}
+
+TEST(ObjectIdOrder, PlainMapKeepsOneOfEquivalentSpellings)
+{
+    std::map<CObjectID, int> map;
+    map[CObjectID(u"7")] = 1;
+    map[CObjectID(u"007")] = 2;
+    ASSERT_EQ(map.size(), 1u);
+    EXPECT_EQ(map.begin()->first, CObjectID(u"7"));
+    EXPECT_EQ(map.at(CObjectID(u" 7")), 2);
+}
+
+TEST(ObjectIdOrder, CollectionOrderKeepsSpellingsApart)
+{
+    // The collections' order: "7" and "07" are two keys, side by side in key order.
+    ObjectIDMap<int> map;
+    map[CObjectID(u"A")] = 0;
+    map[CObjectID(u"7")] = 1;
+    map[CObjectID(u"07")] = 2;
+    map[CObjectID(u"10")] = 3;
+    map[CObjectID(u"2")] = 4;
+    ASSERT_EQ(map.size(), 5u);
+    QStringList order;
+    for (const auto& e : map)
+        order << e.first.Text();
+    EXPECT_EQ(order, QStringList({"2", "07", "7", "10", "A"}));
+    map.erase(CObjectID(u"07"));
+    EXPECT_EQ(map.at(CObjectID(u"7")), 1);
+    EXPECT_EQ(map.count(CObjectID(u"07")), 0u);
+}
+
+struct KeyRecordCase {
+    const char* name;
+    QString key;
+    QByteArray bytes;
+};
+
+TEST(ObjectIdRecord, GoldenKeyRecords)
+{
+    const KeyRecordCase cases[] = {
+        {"ascii", QStringLiteral("ABC"), Bytes({0x00, 0x01, 3, 'A', 'B', 'C'})},
+        {"empty", QString(), Bytes({0x00, 0x01, 0})},
+        {"wide", QString(QChar(0x00C4)), Bytes({0x00, 0x01, 0xFF, 0xFE, 0xFF, 1, 0xC4, 0x00})},
+    };
+    for (const KeyRecordCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ArchiveMemory out(4000);
+        WriteArchiveObjectID(out, CObjectID(c.key));
+        EXPECT_EQ(Contents(out), c.bytes);
+        ArchiveMemory in(const_cast<char*>(c.bytes.constData()), std::uint32_t(c.bytes.size()));
+        CObjectID id(u"unchanged");
+        ReadArchiveObjectID(in, id);
+        EXPECT_EQ(id.Text(), c.key);
+    }
+}
+
+TEST(ObjectIdRecord, KeyReaderTakesAnyMinorAndRefusesOtherMajors)
+{
+    QByteArray minor = Bytes({0x07, 0x01, 1, 'X'});
+    ArchiveMemory in(minor.data(), std::uint32_t(minor.size()));
+    CObjectID id;
+    ReadArchiveObjectID(in, id);
+    EXPECT_EQ(id, CObjectID(u"X"));
+
+    QByteArray major2 = Bytes({0x00, 0x02, 1, 'X'});
+    ArchiveMemory bad(major2.data(), std::uint32_t(major2.size()));
+    CObjectID kept(u"kept");
+    EXPECT_THROW(ReadArchiveObjectID(bad, kept), Archive::BadSchema);
+    EXPECT_EQ(kept, CObjectID(u"kept"));
+}
+
+TEST(ObjectIdRecord, TypedReference)
+{
+    ArchiveMemory out(4000);
+    WriteArchiveTypedObjectID(out, CTypedObjectID(OT_IMAGE, CObjectID(u"K1")));
+    EXPECT_EQ(Contents(out), Bytes({0x06, 0x01, 2, 'K', '1'}));
+    out.Seek(0, 0);
+    CTypedObjectID back;
+    ReadArchiveTypedObjectID(out, back);
+    EXPECT_EQ(back, CTypedObjectID(OT_IMAGE, CObjectID(u"K1")));
+
+    QByteArray bad = Bytes({0x06, 0x02, 2, 'K', '1'});
+    ArchiveMemory in(bad.data(), std::uint32_t(bad.size()));
+    CTypedObjectID kept(OT_FOLDER, CObjectID(u"F"));
+    EXPECT_THROW(ReadArchiveTypedObjectID(in, kept), Archive::BadSchema);
+    EXPECT_EQ(kept, CTypedObjectID(OT_FOLDER, CObjectID(u"F")));
+
+    // A kind that does not fit the schema's low byte is refused, not cut.
+    ArchiveMemory refused(4000);
+    EXPECT_THROW(WriteArchiveTypedObjectID(refused, CTypedObjectID(0x106, CObjectID(u"K"))), CMyException);
+    EXPECT_EQ(refused.Length(), 0u);
+}
+
+TEST(ObjectIdRecord, ObjectType)
+{
+    ArchiveMemory out(4000);
+    WriteArchiveObjectType(out, OT_ORDER);
+    EXPECT_EQ(Contents(out), Bytes({9, 0, 0, 0}));
+    out.Seek(0, 0);
+    std::int32_t type = 0;
+    ReadArchiveObjectType(out, type);
+    EXPECT_EQ(type, OT_ORDER);
+
+    QByteArray shortBytes = Bytes({9, 0, 0});
+    ArchiveMemory in(shortBytes.data(), std::uint32_t(shortBytes.size()));
+    EXPECT_THROW(ReadArchiveObjectType(in, type), Archive::EndOfFile);
+}
+
+} // namespace

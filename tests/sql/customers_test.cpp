@@ -1,0 +1,254 @@
+// Customers: the record's layout, the list's indexes and iterators, and the dialog driven through its widgets.
+#include "sql/customerdlg.h"
+#include "sql/customers.h"
+
+#include "core/archive.h"
+#include "core/archivememory.h"
+#include "core/myexception.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <functional>
+#include <initializer_list>
+
+namespace {
+
+QByteArray Bytes(std::initializer_list<int> values)
+{
+    QByteArray out;
+    for (int v : values)
+        out.append(char(v));
+    return out;
+}
+
+QByteArray Str(const char* ascii)
+{
+    QByteArray out;
+    out.append(char(qstrlen(ascii)));
+    out.append(ascii);
+    return out;
+}
+
+QByteArray Contents(const ArchiveMemory& m) { return QByteArray(reinterpret_cast<const char*>(m.Buffer()), int(m.Length())); }
+
+HRESULT ThrownHr(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const CMyException& e) {
+        return e.Error();
+    }
+    return S_OK;
+}
+
+CCustomer Full()
+{
+    CCustomer c;
+    const char* values[CCustomer::FieldCount] = {"1", "K", "Subject#9", "Last", "First", "pw", "Street", "Town",
+                                                 "ST", "12345", "Land", "LD", "a@b.c", "555-1/555-2", "note"};
+    for (int i = 0; i < CCustomer::FieldCount; ++i)
+        c[i] = QString::fromLatin1(values[i]);
+    return c;
+}
+
+TEST(Customer, GoldenRecordsBySchema)
+{
+    CCustomer c = Full();
+    const QByteArray tail = Str("555-1/555-2") + Bytes({0}) + Str("a@b.c") + Str("555-1/555-2") + Bytes({0}) + Str("note") +
+                            Bytes({0, 0, 0, 0, 0}) + Bytes({0}) + Str("note");
+    const QByteArray head = Str("1") + Str("K") + Str("Subject#9") + Str("First") + Str("Last") + Str("pw") + Str("Street") +
+                            Str("Town") + Str("ST") + Str("12345") + Str("Land");
+    struct Case {
+        const char* name;
+        QString countryCode;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"with country code", "LD", Bytes({0x00, 0x02}) + head + Str("LD") + tail},
+        {"without country code", QString(), Bytes({0x00, 0x01}) + head + tail},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        c.CountryCode = k.countryCode;
+        ArchiveMemory out(4000);
+        WriteArchiveCustomer(out, c);
+        EXPECT_EQ(Contents(out).toHex(), k.bytes.toHex());
+        out.Seek(0, 0);
+        CCustomer back;
+        ReadArchiveCustomer(out, back);
+        EXPECT_EQ(back, c);
+        EXPECT_EQ(out.Remaining(), 0u);
+    }
+    QByteArray bad = cases[0].bytes;
+    bad[1] = 0x03;
+    ArchiveMemory in(bad.data(), std::uint32_t(bad.size()));
+    CCustomer kept;
+    EXPECT_THROW(ReadArchiveCustomer(in, kept), Archive::BadSchema);
+    ArchiveMemory shortRead(const_cast<char*>(cases[0].bytes.constData()), std::uint32_t(cases[0].bytes.size() - 1));
+    EXPECT_THROW(ReadArchiveCustomer(shortRead, kept), Archive::EndOfFile);
+    EXPECT_EQ(kept, CCustomer());
+}
+
+TEST(Customer, PhonePartsRebuilt)
+{
+    struct Case {
+        const char* name;
+        const char* phone;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"single character", "5", ""},
+        {"blanks after the first", "5   ", ""},
+        {"two characters", "55", "55"},
+        {"blank first", " 5", " 5"},
+        {"joined numbers", "1/2", "1/2"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        CCustomer c;
+        c.Phone = k.phone;
+        ArchiveMemory out(4000);
+        WriteArchiveCustomer(out, c);
+        out.Seek(0, 0);
+        CCustomer back;
+        ReadArchiveCustomer(out, back);
+        EXPECT_EQ(back.Phone, QString::fromLatin1(k.expected));
+    }
+    // Both stored parts: the second comes first.
+    QByteArray twoParts = Bytes({0x00, 0x01}) + QByteArray(11, '\0') + Bytes({0, 0}) + Str("a@b") + Str("111") + Str("222") + Bytes({0}) +
+                          Bytes({0, 0, 0, 0, 0}) + Bytes({0, 0});
+    ArchiveMemory in(twoParts.data(), std::uint32_t(twoParts.size()));
+    CCustomer back;
+    ReadArchiveCustomer(in, back);
+    EXPECT_EQ(back.Phone, "222/111");
+    EXPECT_EQ(back.Email, "a@b");
+}
+
+TEST(Customer, ObjectTypeFromKey)
+{
+    struct Case {
+        const char* user;
+        bool allowOrder;
+        std::int32_t kind;
+    };
+    const Case cases[] = {
+        {"Subject#123", false, 2}, {"Family#", false, 4},  {"Folder#F1", true, 1}, {"subject#123", false, 0},
+        {"Order#7", true, 9},      {"Order#7", false, 0}, {"Someone", true, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.user);
+        CCustomer c;
+        c.Username = k.user;
+        EXPECT_EQ(c.ObjectTypeFromKey(k.allowOrder), k.kind);
+    }
+}
+
+TEST(CustomersList, SharedKeysAndDuplicateIds)
+{
+    CCustomersList list;
+    CCustomer a, b, c;
+    a.Id = "1";
+    a.CustomerKey = "K";
+    b.Id = "2";
+    b.CustomerKey = "K";
+    c.Id = "1";
+    c.CustomerKey = "Z";
+    c.Lastname = "twin";
+    list.Add(a);
+    list.Add(b);
+    list.Add(c);
+    EXPECT_TRUE(list.IsChanged());
+    EXPECT_EQ(list.GetByKey("K").Id, "1");
+    EXPECT_EQ(list.Get("1").Lastname, "");
+    list.Delete("1");
+    EXPECT_EQ(list.GetByKey("K").Id, "2");
+    // The later customer of the same Id is not lost with the first.
+    EXPECT_EQ(list.Get("1").Lastname, "twin");
+    list.Delete("1");
+    EXPECT_FALSE(list.Exists("1"));
+    EXPECT_FALSE(list.ExistsKey("Z"));
+    EXPECT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(ThrownHr([&] { list.Get("nope"); }), E_INVALIDARG);
+    EXPECT_EQ(ThrownHr([&] { list.GetByKey("nope"); }), E_INVALIDARG);
+    EXPECT_EQ(ThrownHr([&] { list.Delete("nope"); }), E_INVALIDARG);
+    EXPECT_EQ(list.GetCount(), 1);
+}
+
+TEST(CustomersList, IteratorsAndRecord)
+{
+    CCustomersList list;
+    for (const char* key : {"b", "a", "c"}) {
+        CCustomer c;
+        c.Id = QString("id-") + key;
+        c.CustomerKey = key;
+        list.Add(c);
+    }
+    QStringList inserted, byKey;
+    for (auto it = list.Begin(0); it.IsValid(); it = list.Next(it))
+        inserted << list.Deref(it).CustomerKey;
+    for (auto it = list.Begin(1); it.IsValid(); it = list.Next(it))
+        byKey << list.Deref(it).CustomerKey;
+    EXPECT_EQ(inserted, QStringList({"b", "a", "c"}));
+    EXPECT_EQ(byKey, QStringList({"a", "b", "c"}));
+    EXPECT_EQ(ThrownHr([&] { list.Begin(2); }), E_INVALIDARG);
+    auto end = list.Begin(0);
+    end = list.Next(list.Next(list.Next(end)));
+    EXPECT_EQ(ThrownHr([&] { list.Deref(end); }), E_HANDLE);
+
+    ArchiveMemory out(4000);
+    WriteArchiveCustomersList(out, list);
+    ArchiveMemory one(4000);
+    WriteArchiveCustomer(one, list.Get("id-b"));
+    EXPECT_EQ(Contents(out).left(6 + int(one.Length())), Bytes({0x00, 0x01, 3, 0, 0, 0}) + Contents(one));
+    out.Seek(0, 0);
+    CCustomersList back;
+    ReadArchiveCustomersList(out, back);
+    EXPECT_TRUE(back.IsChanged());
+    ASSERT_EQ(back.GetCount(), 3);
+    EXPECT_EQ(back.GetByKey("c").Id, "id-c");
+
+    QByteArray newer = Contents(out);
+    newer[1] = 0x02;
+    ArchiveMemory in(newer.data(), std::uint32_t(newer.size()));
+    EXPECT_THROW(ReadArchiveCustomersList(in, back), Archive::BadSchema);
+    EXPECT_EQ(back.GetCount(), 3);
+}
+
+TEST(CustomerDlg, OkTakesTheNineEditsCancelNothing)
+{
+    const CCustomer original = Full();
+    {
+        CCustomerDlg dlg(original);
+        EXPECT_EQ(dlg.windowTitle(), "Customer");
+        auto* last = dlg.findChild<QLineEdit*>("Lastname");
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(last->text(), "Last");
+        EXPECT_EQ(last->property("controlId").toInt(), 4300);
+        last->setText("Changed");
+        dlg.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+        EXPECT_EQ(dlg.result(), QDialog::Rejected);
+        EXPECT_EQ(dlg.Customer(), original);
+    }
+    {
+        CCustomerDlg dlg(original);
+        const QList<QLineEdit*> edits = dlg.findChildren<QLineEdit*>();
+        EXPECT_EQ(edits.size(), 9);
+        for (QLineEdit* e : edits)
+            e->clear();
+        dlg.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        CCustomer expected = original;
+        for (int f : {CCustomer::FieldLastname, CCustomer::FieldFirstname, CCustomer::FieldEmail, CCustomer::FieldPhone,
+                      CCustomer::FieldAddress, CCustomer::FieldCity, CCustomer::FieldState, CCustomer::FieldPostal,
+                      CCustomer::FieldCountry})
+            expected[f].clear();
+        EXPECT_EQ(dlg.Customer(), expected);
+        EXPECT_EQ(dlg.Customer().Password, "pw");
+        EXPECT_EQ(dlg.Customer().CountryCode, "LD");
+    }
+}
+
+} // namespace

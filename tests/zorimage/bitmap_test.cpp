@@ -1,0 +1,358 @@
+// The bitmap object through its interfaces: creation, geometry, masks, colour and row processing.
+#include "tests/zorimage/bitmaptestutil.h"
+
+#include "zorimage/imageinterfaces.h"
+
+#include <QPainter>
+#include <cmath>
+#include <vector>
+
+using namespace zitest;
+
+TEST(BitmapCreation, ComesFromCoCreateInstanceWithEveryBitmapInterface)
+{
+    ComPtr<IBitmap4> bitmap = NewBitmap();
+    ASSERT_TRUE(bitmap);
+    for (const IID* iid : {&IID_IBitmap, &IID_IBitmap2, &IID_IBitmap3, &IID_IBitmap4, &IID_IBitmapRotate, &IID_IBitmapLUT,
+                           &IID_IBitmapResolution, &IID_IImageMetadata}) {
+        SCOPED_TRACE(GuidToString(*iid).toStdString());
+        ComPtr<IUnknown> part;
+        EXPECT_EQ(bitmap->QueryInterface(*iid, reinterpret_cast<void**>(&part)), S_OK);
+        // Every interface leads back to the same identity.
+        ComPtr<IUnknown> a = part.As<IUnknown>(), b = bitmap.As<IUnknown>();
+        EXPECT_EQ(a.Get(), b.Get());
+    }
+    // Keying by profile text needs a keyer this engine does not have: callers skip it.
+    EXPECT_FALSE(bitmap.As<IBitmapKeyProfile>());
+    LONG width = -1;
+    EXPECT_EQ(bitmap->get_Width(&width), S_OK);
+    EXPECT_EQ(width, 0);
+    VARIANT_BOOL empty = VARIANT_FALSE;
+    bitmap->get_IsEmpty(&empty);
+    EXPECT_EQ(empty, VARIANT_TRUE);
+}
+
+TEST(BitmapCreation, ClassesNotBuiltYetAreNotRegistered)
+{
+    RegisterEngineClasses();
+    ComPtr<IUnknown> unknown;
+    EXPECT_EQ(CoCreateInstance(CLSID_CompositeImage, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(&unknown)),
+              REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(OleRun(nullptr), E_INVALIDARG);
+}
+
+TEST(BitmapCreation, CreateGivesTheAskedDepthAndRefusesOthers)
+{
+    struct Case {
+        const char* name;
+        LONG bits;
+        HRESULT hr;
+    } cases[] = {{"mask", 1, S_OK}, {"grey", 8, S_OK}, {"colour", 24, S_OK}, {"alpha", 32, S_OK}, {"odd", 16, E_INVALIDARG}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComPtr<IBitmap4> bitmap = NewBitmap();
+        EXPECT_EQ(bitmap->Create(5, 3, c.bits, 0), c.hr);
+        LONG bits = 0;
+        bitmap->get_BitsPerPixel(&bits);
+        EXPECT_EQ(bits, c.hr == S_OK ? c.bits : 0);
+    }
+    ComPtr<IBitmap4> bitmap = NewBitmap();
+    EXPECT_EQ(bitmap->Create(100000, 100000, 24, 0), ZI_E_TOOLARGE);
+    EXPECT_FALSE(LastErrorDescription().isEmpty());
+    EXPECT_EQ(bitmap->Create(0, 5, 24, 0), E_INVALIDARG);
+}
+
+TEST(BitmapGeometry, QuarterTurnsAreExactAndCounterClockwise)
+{
+    const QImage source = Pattern(3, 2);
+    ComPtr<IBitmap4> bitmap = BitmapOf(source);
+    ASSERT_EQ(bitmap->Rotate(0.25f), S_OK);
+    QImage turned = PixelsOf(bitmap);
+    ASSERT_EQ(turned.size(), QSize(2, 3));
+    // Counter-clockwise: the top-right pixel comes to the top-left corner.
+    EXPECT_EQ(turned.pixel(0, 0), source.pixel(2, 0));
+    EXPECT_EQ(turned.pixel(0, 2), source.pixel(0, 0));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(bitmap->Rotate(0.25f), S_OK);
+    EXPECT_TRUE(SamePixels(PixelsOf(bitmap), source));
+    // Negative and whole turns normalise; a half turn is both flips.
+    ASSERT_EQ(bitmap->Rotate(-0.5f), S_OK);
+    EXPECT_TRUE(SamePixels(PixelsOf(bitmap), source.mirrored(true, true)));
+    ASSERT_EQ(bitmap->Rotate(3.5f), S_OK);
+    EXPECT_TRUE(SamePixels(PixelsOf(bitmap), source));
+}
+
+TEST(BitmapGeometry, FlipsMirrorAndUndoThemselves)
+{
+    const QImage source = Pattern(4, 3);
+    struct Case {
+        const char* name;
+        HRESULT (IBitmap2::*flip)();
+        bool horizontal;
+    } cases[] = {{"horizontal", &IBitmap2::FlipHorizontal, true}, {"vertical", &IBitmap2::FlipVertical, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComPtr<IBitmap4> bitmap = BitmapOf(source);
+        ASSERT_EQ((bitmap.Get()->*c.flip)(), S_OK);
+        EXPECT_TRUE(SamePixels(PixelsOf(bitmap), source.mirrored(c.horizontal, !c.horizontal)));
+        ASSERT_EQ((bitmap.Get()->*c.flip)(), S_OK);
+        EXPECT_TRUE(SamePixels(PixelsOf(bitmap), source));
+    }
+}
+
+TEST(BitmapGeometry, RotationByAngleGrowsAndFillsTheCorners)
+{
+    QImage red(20, 10, QImage::Format_RGB888);
+    red.fill(Qt::red);
+    ComPtr<IBitmap4> bitmap = BitmapOf(red);
+    ComPtr<IBitmapRotate> rotate = bitmap.As<IBitmapRotate>();
+    ASSERT_EQ(rotate->RotateFill(0.125f, RGB(0, 0, 255)), S_OK);
+    const QImage turned = PixelsOf(bitmap);
+    const int expected = int(std::ceil(30 / std::sqrt(2.0)));
+    EXPECT_NEAR(turned.width(), expected, 1);
+    EXPECT_NEAR(turned.height(), expected, 1);
+    EXPECT_EQ(turned.pixel(0, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(turned.pixel(turned.width() / 2, turned.height() / 2), qRgb(255, 0, 0));
+}
+
+TEST(BitmapGeometry, ResizeCropAndCopy)
+{
+    const QImage source = Pattern(8, 6);
+    struct Case {
+        const char* name;
+        HRESULT (IBitmap::*resize)(LONG, LONG, LONG);
+    } cases[] = {{"draft", &IBitmap::Resize}, {"smooth", &IBitmap::ResizeSmooth}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComPtr<IBitmap4> bitmap = BitmapOf(source);
+        ASSERT_EQ((bitmap.Get()->*c.resize)(4, 3, 24), S_OK);
+        EXPECT_EQ(PixelsOf(bitmap).size(), QSize(4, 3));
+        ASSERT_EQ((bitmap.Get()->*c.resize)(2, 2, 8), S_OK);
+        LONG bits = 0;
+        bitmap->get_BitsPerPixel(&bits);
+        EXPECT_EQ(bits, 8);
+        EXPECT_EQ((bitmap.Get()->*c.resize)(0, 2, 24), E_INVALIDARG);
+    }
+    // A uniform picture stays uniform through the smooth resampling.
+    QImage grey(50, 40, QImage::Format_RGB888);
+    grey.fill(QColor(100, 150, 200));
+    ComPtr<IBitmap4> uniform = BitmapOf(grey);
+    ASSERT_EQ(uniform->ResizeSmooth(17, 13, 0), S_OK);
+    QImage expected(17, 13, QImage::Format_RGB888);
+    expected.fill(QColor(100, 150, 200));
+    EXPECT_LE(MaxChannelDifference(PixelsOf(uniform), expected), 1);
+
+    ComPtr<IBitmap4> cropped = BitmapOf(source);
+    ASSERT_EQ(cropped->Crop(2, 1, 5, 4), S_OK);
+    EXPECT_TRUE(SamePixels(PixelsOf(cropped), source.copy(2, 1, 3, 3)));
+    EXPECT_EQ(cropped->Crop(0, 0, 9, 9), E_INVALIDARG);
+
+    ComPtr<IBitmap4> copy = NewBitmap();
+    ASSERT_EQ(copy->Copy(cropped), S_OK);
+    EXPECT_TRUE(SamePixels(PixelsOf(copy), PixelsOf(cropped)));
+    ComPtr<IBitmap> part;
+    RECT rect{1, 0, 3, 2};
+    ASSERT_EQ(copy->CopyRect(&rect, 0, &part), S_OK);
+    EXPECT_TRUE(SamePixels(PixelsOf(part), source.copy(3, 1, 2, 2)));
+}
+
+TEST(BitmapMasks, ColourMaskBitmapMaskAndAlpha)
+{
+    QImage image(4, 1, QImage::Format_RGB888);
+    image.setPixel(0, 0, qRgb(10, 20, 30));
+    image.setPixel(1, 0, qRgb(255, 0, 254));
+    image.setPixel(2, 0, qRgb(255, 0, 254));
+    image.setPixel(3, 0, qRgb(1, 2, 3));
+    ComPtr<IBitmap4> bitmap = BitmapOf(image);
+    ASSERT_EQ(bitmap->MaskByColor(RGB(255, 0, 254)), S_OK);
+    VARIANT_BOOL has = VARIANT_FALSE;
+    bitmap->get_HasMask(&has);
+    EXPECT_EQ(has, VARIANT_TRUE);
+    const QImage mask = Impl(bitmap).MaskPixels();
+    EXPECT_EQ(mask.constScanLine(0)[0], 255);
+    EXPECT_EQ(mask.constScanLine(0)[1], 0);
+    COLORREF colour = 0;
+    bitmap->get_MaskColor(&colour);
+    EXPECT_EQ(colour, RGB(255, 0, 254));
+
+    ComPtr<IBitmap> maskBitmap;
+    ASSERT_EQ(bitmap->GetMask(&maskBitmap), S_OK);
+    ComPtr<IBitmap4> other = BitmapOf(image);
+    ASSERT_EQ(other->SetMask(maskBitmap), S_OK);
+    EXPECT_TRUE(SamePixels(Impl(other).MaskPixels(), mask));
+    ASSERT_EQ(other->SetAlphaFromMask(maskBitmap), S_OK);
+    VARIANT_BOOL alpha = VARIANT_FALSE;
+    other->HasAlpha(&alpha);
+    EXPECT_EQ(alpha, VARIANT_TRUE);
+    EXPECT_EQ(qAlpha(PixelsOf(other).pixel(2, 0)), 0);
+    ASSERT_EQ(other->RemoveMask(), S_OK);
+    other->get_HasMask(&has);
+    EXPECT_EQ(has, VARIANT_FALSE);
+    ComPtr<IBitmap> none;
+    EXPECT_EQ(other->GetMask(&none), S_FALSE);
+}
+
+TEST(BitmapColour, HueKeyClearsTheKeyedHueOnly)
+{
+    QImage image(2, 1, QImage::Format_RGB888);
+    image.setPixel(0, 0, qRgb(0, 200, 0));
+    image.setPixel(1, 0, qRgb(200, 0, 0));
+    ComPtr<IBitmap4> bitmap = BitmapOf(image);
+    const HueKeyRecord key{1.0f / 3, 10.0f / 360, 3.0f / 360, 0.05f, 0.2f};
+    ASSERT_EQ(bitmap->HueKey(&key), S_OK);
+    EXPECT_EQ(qAlpha(PixelsOf(bitmap).pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(PixelsOf(bitmap).pixel(1, 0)), 255);
+    const HueKeyRecord none{-1, 0, 0, 0, 0};
+    ComPtr<IBitmap4> untouched = BitmapOf(image);
+    ASSERT_EQ(untouched->HueKey(&none), S_OK);
+    EXPECT_TRUE(SamePixels(PixelsOf(untouched), image));
+}
+
+TEST(BitmapColour, LookUpTablesAndSaturation)
+{
+    QImage image(1, 1, QImage::Format_RGB888);
+    image.setPixel(0, 0, qRgb(10, 100, 200));
+    // Master curve inverts, red curve doubles: red goes 10 -> 20 -> 235.
+    SAFEARRAYBOUND bounds[2] = {{256, 0}, {4, 0}};
+    SAFEARRAY* table = SafeArrayCreate(VT_UI1, 2, bounds);
+    for (LONG k = 0; k < 4; ++k)
+        for (LONG j = 0; j < 256; ++j) {
+            BYTE v = k == 0 ? BYTE(255 - j) : k == 1 ? BYTE(std::min<LONG>(255, j * 2)) : BYTE(j);
+            const LONG index[2] = {j, k};
+            SafeArrayPutElement(table, index, &v);
+        }
+    Variant lut;
+    lut.vt = VT_ARRAY | VT_UI1;
+    lut.parray = table;
+    ComPtr<IBitmap4> bitmap = BitmapOf(image);
+    ASSERT_EQ(bitmap.As<IBitmapLUT>()->ApplyLUT(lut), S_OK);
+    EXPECT_EQ(PixelsOf(bitmap).pixel(0, 0), qRgb(235, 155, 55));
+    Variant wrong(LONG(3));
+    EXPECT_EQ(bitmap.As<IBitmapLUT>()->ApplyLUT(wrong), E_INVALIDARG);
+
+    ComPtr<IBitmap4> grey = BitmapOf(image);
+    ASSERT_EQ(grey->put_Saturation(-1.0f), S_OK);
+    const QRgb p = PixelsOf(grey).pixel(0, 0);
+    EXPECT_EQ(qRed(p), qGreen(p));
+    EXPECT_EQ(qGreen(p), qBlue(p));
+    ComPtr<IBitmap4> vivid = BitmapOf(image);
+    ASSERT_EQ(vivid->put_Saturation(0.5f), S_OK);
+    EXPECT_GT(qBlue(PixelsOf(vivid).pixel(0, 0)) - qRed(PixelsOf(vivid).pixel(0, 0)), 190);
+}
+
+namespace {
+
+// A row processor as the program writes them: records each row, optionally mirrors it.
+class RowProcessor : public ComObject<IBitmapProcess, IBitmapProcessRaster> {
+public:
+    explicit RowProcessor(bool mirror) : m_mirror(mirror) {}
+    HRESULT get_Name(BSTR* name) override
+    {
+        *name = SysAllocString(u"");
+        return S_OK;
+    }
+    HRESULT GetProperty(SHORT number, VARIANT* value) override
+    {
+        VariantInit(value);
+        if (number == 0 || number == 1) {
+            value->vt = VT_I2;
+            value->iVal = number == 0 ? (m_mirror ? 1 : 0) : (m_mirror ? 5 : 4);
+        }
+        return S_OK;
+    }
+    HRESULT Begin(LONG, LONG) override { return S_OK; }
+    HRESULT End(HRESULT) override { return S_OK; }
+    HRESULT GetSkipTop(LONG* rows) override
+    {
+        *rows = 0;
+        return S_OK;
+    }
+    HRESULT GetChannelOrder(ChannelOrder* order) override
+    {
+        *order = {2, 1, 0};
+        return S_OK;
+    }
+    HRESULT GetSkipBottom(LONG* rows) override
+    {
+        *rows = 0;
+        return S_OK;
+    }
+    HRESULT ProcessRow(LONG row, BYTE* data) override
+    {
+        const int count = data[0] | (data[1] << 8);
+        rows.push_back({row, QByteArray(reinterpret_cast<const char*>(data + 2), count)});
+        if (m_mirror) {
+            const int n = count / 3;
+            for (int i = 0; i < n / 2; ++i)
+                for (int b = 0; b < 3; ++b)
+                    std::swap(data[2 + 3 * i + b], data[2 + 3 * (n - 1 - i) + b]);
+        }
+        return S_OK;
+    }
+    std::vector<std::pair<LONG, QByteArray>> rows;
+
+private:
+    bool m_mirror;
+};
+
+} // namespace
+
+TEST(BitmapProcess, RowsArriveTopDownInBlueGreenRedOrder)
+{
+    const QImage source = Pattern(5, 3);
+    ComPtr<IBitmap4> bitmap = BitmapOf(source);
+    auto reader = MakeCom<RowProcessor>(false);
+    ASSERT_EQ(bitmap->Process(reader, 1), S_OK);
+    ASSERT_EQ(reader->rows.size(), 3u);
+    for (int y = 0; y < 3; ++y) {
+        EXPECT_EQ(reader->rows[y].first, y);
+        const QByteArray& row = reader->rows[y].second;
+        ASSERT_EQ(row.size(), 15);
+        for (int x = 0; x < 5; ++x) {
+            const QRgb p = source.pixel(x, y);
+            EXPECT_EQ(uchar(row[3 * x]), qBlue(p));
+            EXPECT_EQ(uchar(row[3 * x + 1]), qGreen(p));
+            EXPECT_EQ(uchar(row[3 * x + 2]), qRed(p));
+        }
+    }
+    // A reading processor leaves the picture as it was.
+    EXPECT_TRUE(SamePixels(PixelsOf(bitmap), source));
+}
+
+TEST(BitmapProcess, RowsHandedBackReplaceThePicture)
+{
+    const QImage source = Pattern(5, 3);
+    ComPtr<IBitmap4> bitmap = BitmapOf(source);
+    auto mirror = MakeCom<RowProcessor>(true);
+    ASSERT_EQ(bitmap->Process(mirror, 1), S_OK);
+    EXPECT_TRUE(SamePixels(PixelsOf(bitmap), source.mirrored(true, false)));
+    ComPtr<IBitmap4> empty = NewBitmap();
+    EXPECT_EQ(empty->Process(mirror, 1), ZI_E_EMPTY);
+}
+
+namespace {
+QPainter* g_painter = nullptr;
+QPainter* TestPainter(HDC) { return g_painter; }
+} // namespace
+
+TEST(BitmapDraw, DrawsThroughThePainterOfTheDevice)
+{
+    QImage target(4, 4, QImage::Format_RGB32);
+    target.fill(Qt::white);
+    QPainter painter(&target);
+    g_painter = &painter;
+    SetDevicePainterResolver(&TestPainter);
+    QImage blue(2, 2, QImage::Format_RGB888);
+    blue.fill(Qt::blue);
+    ComPtr<IBitmap4> bitmap = BitmapOf(blue);
+    const RECT to{2, 2, 4, 4}, from{0, 0, 2, 2};
+    HDC dc = reinterpret_cast<HDC>(&painter);
+    ASSERT_EQ(bitmap->Draw(dc, &to, &from, SRCCOPY), S_OK);
+    EXPECT_EQ(bitmap->Draw(dc, &to, &from, 0x00EE0086), E_INVALIDARG);
+    painter.end();
+    EXPECT_EQ(target.pixel(3, 3), qRgb(0, 0, 255));
+    EXPECT_EQ(target.pixel(0, 0), qRgb(255, 255, 255));
+    SetDevicePainterResolver(nullptr);
+    g_painter = nullptr;
+    EXPECT_EQ(bitmap->Draw(dc, &to, &from, SRCCOPY), E_INVALIDARG);
+}

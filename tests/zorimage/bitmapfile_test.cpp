@@ -1,0 +1,401 @@
+// The bitmap object's files and streams: round trips, scaled decoding, EXIF and hostile input.
+#include "tests/zorimage/bitmaptestutil.h"
+
+#include "zorimage/errors.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QtEndian>
+#include <libexif/exif-data.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <cstring>
+
+using namespace zitest;
+
+namespace {
+
+QString Folder()
+{
+    static const QString folder = testenv::NewFolder("zorimage");
+    return folder;
+}
+
+QString WriteFile(const QString& name, const QByteArray& bytes)
+{
+    const QString path = Folder() + "/" + name;
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return path;
+}
+
+QByteArray Encoded(const QImage& image, const char* format, int quality = -1)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(quality);
+    EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
+    return bytes;
+}
+
+ComPtr<IStream> NewStream(const QByteArray& bytes = QByteArray())
+{
+    ComPtr<IStream> stream;
+    EXPECT_EQ(CreateMemoryStream(bytes, &stream), S_OK);
+    return stream;
+}
+
+void Rewind(IStream* stream)
+{
+    LARGE_INTEGER zero{};
+    stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+}
+
+HRESULT Load(IBitmap* bitmap, const QString& path, LONG bits = 0) { return bitmap->LoadFile(BStr(path).Get(), bits); }
+
+// A PNG chunk with its CRC.
+QByteArray Chunk(const char* type, const QByteArray& data)
+{
+    QByteArray chunk(4, '\0');
+    qToBigEndian<quint32>(quint32(data.size()), chunk.data());
+    QByteArray body = QByteArray(type, 4) + data;
+    chunk += body;
+    QByteArray crc(4, '\0');
+    qToBigEndian<quint32>(quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))), crc.data());
+    return chunk + crc;
+}
+
+QByteArray GiantPng()
+{
+    QByteArray ihdr(13, '\0');
+    qToBigEndian<quint32>(100000, ihdr.data());
+    qToBigEndian<quint32>(100000, ihdr.data() + 4);
+    ihdr[8] = 8; // bit depth
+    ihdr[9] = 2; // RGB
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr) + Chunk("IDAT", QByteArray("\x78\x9c\x03\x00\x00\x00\x00\x01", 8))
+        + Chunk("IEND", QByteArray());
+}
+
+ExifEntry* AddEntry(ExifContent* ifd, ExifTag tag, ExifFormat format, const QByteArray& data)
+{
+    ExifEntry* entry = exif_entry_new();
+    entry->tag = tag;
+    entry->format = format;
+    entry->components = format == EXIF_FORMAT_SHORT ? 1 : data.size();
+    entry->size = data.size();
+    entry->data = static_cast<unsigned char*>(std::malloc(data.size()));
+    std::memcpy(entry->data, data.constData(), data.size());
+    exif_content_add_entry(ifd, entry);
+    exif_entry_unref(entry);
+    return entry;
+}
+
+// A JPEG with an EXIF block (orientation, description, user comment) put in after its start.
+QByteArray JpegWithExif(const QImage& image, int orientation)
+{
+    ExifData* exif = exif_data_new();
+    exif_data_set_byte_order(exif, EXIF_BYTE_ORDER_INTEL);
+    QByteArray shortValue(2, '\0');
+    exif_set_short(reinterpret_cast<unsigned char*>(shortValue.data()), EXIF_BYTE_ORDER_INTEL, ExifShort(orientation));
+    AddEntry(exif->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION, EXIF_FORMAT_SHORT, shortValue);
+    AddEntry(exif->ifd[EXIF_IFD_0], EXIF_TAG_IMAGE_DESCRIPTION, EXIF_FORMAT_ASCII, QByteArray("Auxiliary 17", 13));
+    AddEntry(exif->ifd[EXIF_IFD_EXIF], EXIF_TAG_USER_COMMENT, EXIF_FORMAT_UNDEFINED, QByteArray("ASCII\0\0\0S-1234", 14));
+    unsigned char* block = nullptr;
+    unsigned int size = 0;
+    exif_data_save_data(exif, &block, &size);
+    QByteArray app1("\xFF\xE1", 2);
+    app1.append(char((size + 2) >> 8)).append(char((size + 2) & 0xFF));
+    app1.append(reinterpret_cast<const char*>(block), int(size));
+    std::free(block);
+    exif_data_unref(exif);
+    QByteArray jpeg = Encoded(image, "JPEG", 90);
+    return jpeg.left(2) + app1 + jpeg.mid(2);
+}
+
+} // namespace
+
+TEST(BitmapFiles, FileToBitmapToStreamToBitmapKeepsLosslessPicturesExactly)
+{
+    struct Case {
+        const char* name;
+        QImage image;
+        const char* fileFormat;
+        LONG streamFormat;
+    } cases[] = {
+        {"png colour as JPEG stream: kept lossless only for alpha", Pattern(9, 7, QImage::Format_ARGB32), "PNG", FormatJpeg},
+        {"png colour", Pattern(9, 7), "PNG", FormatPng},
+        {"png grey", Pattern(9, 7).convertToFormat(QImage::Format_Grayscale8), "PNG", FormatJpeg},
+        {"bmp", Pattern(6, 5), "BMP", FormatStored},
+        {"tiff", Pattern(6, 5), "TIFF", FormatPng},
+        {"mask", Pattern(8, 8).convertToFormat(QImage::Format_Mono), "PNG", FormatDraft},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = WriteFile(QStringLiteral("lossless.%1").arg(c.fileFormat), Encoded(c.image, c.fileFormat));
+        ComPtr<IBitmap4> bitmap = NewBitmap();
+        ASSERT_EQ(Load(bitmap, path), S_OK);
+        ASSERT_TRUE(SamePixels(PixelsOf(bitmap), c.image));
+        ComPtr<IStream> stream = NewStream();
+        ASSERT_EQ(bitmap->SaveToStream(stream, c.streamFormat, 0, 2), S_OK);
+        Rewind(stream);
+        ComPtr<IBitmap4> back = NewBitmap();
+        ASSERT_EQ(back->LoadFromStream(stream, 0), S_OK);
+        EXPECT_TRUE(SamePixels(PixelsOf(back), c.image));
+        LONG a = 0, b = 0;
+        bitmap->get_BitsPerPixel(&a);
+        back->get_BitsPerPixel(&b);
+        EXPECT_EQ(a, b);
+    }
+}
+
+TEST(BitmapFiles, JpegRoundTripStaysWithinTolerance)
+{
+    QImage smooth(64, 48, QImage::Format_RGB888);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            smooth.setPixel(x, y, qRgb(x * 4, y * 5, 128));
+    const QString path = WriteFile("smooth.jpg", Encoded(smooth, "JPEG", 95));
+    ComPtr<IBitmap4> bitmap = NewBitmap();
+    ASSERT_EQ(Load(bitmap, path), S_OK);
+    LONG format = 0;
+    bitmap->get_FileFormat(&format);
+    EXPECT_EQ(format, FormatJpeg);
+    ComPtr<IStream> stream = NewStream();
+    ASSERT_EQ(bitmap->SaveToStream(stream, FormatJpeg, 0, 2), S_OK);
+    Rewind(stream);
+    ComPtr<IBitmap4> back = NewBitmap();
+    ASSERT_EQ(back->LoadFromStream(stream, 0), S_OK);
+    ASSERT_EQ(PixelsOf(back).size(), smooth.size());
+    EXPECT_LE(MaxChannelDifference(PixelsOf(back), smooth), 12);
+}
+
+TEST(BitmapFiles, MaskColourModeAndResolutionTravelInTheStoredForm)
+{
+    ComPtr<IBitmap4> bitmap = BitmapOf(Pattern(5, 4));
+    const QRgb key = PixelsOf(bitmap).pixel(1, 1);
+    ASSERT_EQ(bitmap->MaskByColor(RGB(BYTE(qRed(key)), BYTE(qGreen(key)), BYTE(qBlue(key)))), S_OK);
+    bitmap->put_Mode(7);
+    bitmap.As<IBitmapResolution>()->put_Resolution(300, 150);
+    ComPtr<IStream> stream = NewStream();
+    // Two records back to back: each load stops at the end of its own.
+    ASSERT_EQ(bitmap->SaveToStream(stream, FormatJpeg, 0, 2), S_OK);
+    ASSERT_EQ(bitmap->SaveToStream(stream, FormatPng, 0, -1), S_OK);
+    Rewind(stream);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        ComPtr<IBitmap4> back = NewBitmap();
+        ASSERT_EQ(back->LoadFromStream(stream, 0), S_OK);
+        EXPECT_TRUE(SamePixels(PixelsOf(back), PixelsOf(bitmap)));
+        EXPECT_TRUE(SamePixels(Impl(back).MaskPixels(), Impl(bitmap).MaskPixels()));
+        COLORREF a = 0, b = 1;
+        bitmap->get_MaskColor(&a);
+        back->get_MaskColor(&b);
+        EXPECT_EQ(a, b);
+        LONG mode = 0, x = 0, y = 0;
+        back->get_Mode(&mode);
+        back.As<IBitmapResolution>()->get_Resolution(&x, &y);
+        EXPECT_EQ(mode, 7);
+        EXPECT_EQ(x, 300);
+        EXPECT_EQ(y, 150);
+    }
+}
+
+TEST(BitmapFiles, PlainPicturesLoadFromStreams)
+{
+    const QImage image = Pattern(7, 3);
+    ComPtr<IStream> stream = NewStream(Encoded(image, "PNG"));
+    ComPtr<IBitmap4> bitmap = NewBitmap();
+    ASSERT_EQ(bitmap->LoadFromStream(stream, 0), S_OK);
+    EXPECT_TRUE(SamePixels(PixelsOf(bitmap), image));
+}
+
+TEST(BitmapFiles, SaveFileByTypeNumber)
+{
+    const QImage image = Pattern(12, 9);
+    struct Case {
+        const char* name;
+        LONG format;
+        const char* expected;
+        bool exact;
+    } cases[] = {{"jpeg", FormatJpeg, "jpeg", false}, {"png", FormatPng, "png", true}, {"bmp", FormatBmp, "bmp", true},
+                 {"tiff", FormatTiff, "tiff", true}, {"stored", FormatStored, nullptr, true}};
+    ComPtr<IBitmap4> bitmap = BitmapOf(image);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Folder() + "/saved." + c.name;
+        ASSERT_EQ(bitmap->SaveFile(BStr(path).Get(), c.format, 24, 2), S_OK);
+        if (c.expected) {
+            EXPECT_EQ(QImageReader(path).format(), QByteArray(c.expected));
+        }
+        ComPtr<IBitmap4> back = NewBitmap();
+        ASSERT_EQ(Load(back, path), S_OK);
+        if (c.exact) {
+            EXPECT_TRUE(SamePixels(PixelsOf(back), image));
+        } else {
+            EXPECT_EQ(PixelsOf(back).size(), image.size());
+        }
+    }
+    EXPECT_EQ(bitmap->SaveFile(BStr(Folder() + "/x.bin").Get(), 99, 0, 0), E_INVALIDARG);
+    ComPtr<IBitmap4> empty = NewBitmap();
+    EXPECT_EQ(empty->SaveFile(BStr(Folder() + "/empty.png").Get(), FormatPng, 0, 0), ZI_E_EMPTY);
+}
+
+TEST(BitmapFiles, LoadingAtTwentyFourBitsKeepsTheFilesAlphaAsItsTransparency)
+{
+    const QString path = WriteFile("alpha.png", Encoded(Pattern(6, 4, QImage::Format_ARGB32), "PNG"));
+    ComPtr<IBitmap4> bitmap = NewBitmap();
+    ASSERT_EQ(Load(bitmap, path, 24), S_OK);
+    LONG bits = 0, kind = 0;
+    bitmap->get_BitsPerPixel(&bits);
+    EXPECT_EQ(bits, 24);
+    COLORREF colour = 0;
+    ComPtr<IBitmap> mask;
+    ASSERT_EQ(bitmap->GetFileTransparency(&kind, &colour, &mask), S_OK);
+    EXPECT_EQ(kind, TransparencyMask);
+    ASSERT_TRUE(mask);
+    EXPECT_EQ(PixelsOf(mask).constScanLine(1)[2], qAlpha(Pattern(6, 4, QImage::Format_ARGB32).pixel(2, 1)));
+}
+
+TEST(BitmapFiles, ExifOrientationIsReportedNotApplied)
+{
+    const QImage image = Pattern(8, 4);
+    const QString path = WriteFile("turned.jpg", JpegWithExif(image, 6));
+    ComPtr<IBitmap4> bitmap = NewBitmap();
+    ASSERT_EQ(Load(bitmap, path), S_OK);
+    EXPECT_EQ(PixelsOf(bitmap).size(), QSize(8, 4));
+    ComPtr<IImageMetadata> metadata = bitmap.As<IImageMetadata>();
+    Variant value;
+    ASSERT_EQ(metadata->GetProperty(274, &value), S_OK);
+    EXPECT_EQ(value.vt, VT_I2);
+    EXPECT_EQ(value.iVal, 6);
+    struct Text {
+        LONG tag;
+        const char* expected;
+    } texts[] = {{270, "Auxiliary 17"}, {37510, "S-1234"}};
+    for (const Text& t : texts) {
+        SCOPED_TRACE(t.tag);
+        Variant text;
+        ASSERT_EQ(metadata->GetProperty(t.tag, &text), S_OK);
+        ASSERT_EQ(text.vt, VT_BSTR);
+        EXPECT_EQ(BstrToQString(text.bstrVal), QString(t.expected));
+    }
+    Variant absent;
+    EXPECT_EQ(metadata->GetProperty(33432, &absent), S_FALSE);
+    EXPECT_EQ(absent.vt, VT_EMPTY);
+    // A copy carries the tags along.
+    ComPtr<IBitmap4> copy = NewBitmap();
+    copy->Copy(bitmap);
+    Variant copied;
+    EXPECT_EQ(copy.As<IImageMetadata>()->GetProperty(274, &copied), S_OK);
+}
+
+TEST(BitmapFiles, ScaledJpegDecodingGivesTheAskedSizeWithinASmallBudget)
+{
+    QImage large(4000, 3000, QImage::Format_RGB888);
+    for (int y = 0; y < 3000; ++y) {
+        uchar* line = large.scanLine(y);
+        for (int x = 0; x < 4000; ++x) {
+            line[3 * x] = uchar(x);
+            line[3 * x + 1] = uchar(y);
+            line[3 * x + 2] = uchar(x ^ y);
+        }
+    }
+    const QString path = WriteFile("large.jpg", Encoded(large, "JPEG", 85));
+    SetPixelBudget(2'000'000);
+    ComPtr<IBitmap4> full = NewBitmap();
+    EXPECT_EQ(Load(full, path), ZI_E_TOOLARGE);
+    EXPECT_TRUE(LastErrorDescription().contains("large.jpg"));
+    struct Case {
+        LONG width, height;
+        QSize expected;
+    } cases[] = {{500, 500, {500, 375}}, {1000, 2000, {1000, 750}}, {4000, 3000, {4000, 3000}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        SetPixelBudget(c.expected.width() * c.expected.height() == 12'000'000 ? 0 : 2'000'000);
+        ComPtr<IBitmap4> scaled = NewBitmap();
+        ASSERT_EQ(scaled->LoadFileScaled(BStr(path).Get(), c.width, c.height, 24), S_OK);
+        EXPECT_EQ(PixelsOf(scaled).size(), c.expected);
+    }
+    SetPixelBudget(0);
+}
+
+TEST(BitmapHostile, BrokenFilesFailWithoutAPicture)
+{
+    const QByteArray jpeg = Encoded(Pattern(64, 64), "JPEG", 90);
+    const QByteArray png = Encoded(Pattern(64, 64), "PNG");
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        HRESULT hr;
+    } cases[] = {
+        {"truncated jpeg", jpeg.left(jpeg.size() / 2), ZI_E_CORRUPT},
+        {"jpeg without its end", jpeg.left(jpeg.size() - 2), ZI_E_CORRUPT},
+        {"truncated png", png.left(png.size() / 2), ZI_E_CORRUPT},
+        {"giant png header", GiantPng(), ZI_E_TOOLARGE},
+        {"garbage", QByteArray(300, '\x5A'), ZI_E_UNKNOWNFORMAT},
+        {"empty", QByteArray(), ZI_E_UNKNOWNFORMAT},
+        {"stored form of another version", QByteArray("ZORB\x09\x00", 6) + QByteArray(60, '\0'), ZI_E_BADSTREAM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = WriteFile(QStringLiteral("hostile-%1").arg(&c - cases), c.bytes);
+        ComPtr<IBitmap4> bitmap = NewBitmap();
+        EXPECT_EQ(Load(bitmap, path), c.hr);
+        EXPECT_FALSE(LastErrorDescription().isEmpty());
+        VARIANT_BOOL empty = VARIANT_FALSE;
+        bitmap->get_IsEmpty(&empty);
+        EXPECT_EQ(empty, VARIANT_TRUE);
+    }
+    ComPtr<IBitmap4> bitmap = NewBitmap();
+    EXPECT_EQ(Load(bitmap, Folder() + "/missing.jpg"), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+}
+
+TEST(BitmapHostile, StreamsWithAWrongHeaderFail)
+{
+    ComPtr<IBitmap4> good = BitmapOf(Pattern(4, 4));
+    ComPtr<IStream> stream = NewStream();
+    ASSERT_EQ(good->SaveToStream(stream, FormatPng, 0, 0), S_OK);
+    const QByteArray stored = MemoryStreamBytes(stream);
+    auto patched = [&](int offset, quint32 value) {
+        QByteArray bytes = stored;
+        qToLittleEndian<quint32>(value, bytes.data() + offset);
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        HRESULT hr;
+    } cases[] = {
+        {"cut in the header", stored.left(20), ZI_E_BADSTREAM},
+        {"cut in the picture", stored.left(stored.size() - 10), ZI_E_BADSTREAM},
+        {"picture length beyond the stream", patched(36, 0x7FFFFFF0), ZI_E_BADSTREAM},
+        {"width far beyond the picture", patched(8, 100000), ZI_E_BADSTREAM},
+        {"width that does not match the picture", patched(8, 5), ZI_E_BADSTREAM},
+        {"unknown version", patched(4, 0x00000002), ZI_E_BADSTREAM},
+        {"no picture at all", QByteArray("not a picture"), ZI_E_UNKNOWNFORMAT},
+        {"empty", QByteArray(), ZI_E_BADSTREAM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComPtr<IBitmap4> bitmap = NewBitmap();
+        ComPtr<IStream> input = NewStream(c.bytes);
+        const HRESULT hr = bitmap->LoadFromStream(input, 0);
+        EXPECT_TRUE(FAILED(hr));
+        EXPECT_EQ(hr, c.hr);
+        VARIANT_BOOL empty = VARIANT_FALSE;
+        bitmap->get_IsEmpty(&empty);
+        EXPECT_EQ(empty, VARIANT_TRUE);
+    }
+    // The giant size is refused by the budget before anything is read.
+    ComPtr<IBitmap4> bitmap = NewBitmap();
+    QByteArray giant = stored;
+    qToLittleEndian<quint32>(100000, giant.data() + 8);
+    qToLittleEndian<quint32>(100000, giant.data() + 12);
+    EXPECT_EQ(bitmap->LoadFromStream(NewStream(giant), 0), ZI_E_TOOLARGE);
+}

@@ -1,0 +1,412 @@
+// Picture decoding within the pixel budget, encoding, EXIF tags and the stored form's header.
+#include "zorimage/bitmapcodec.h"
+
+#include "zorimage/bitmapinterfaces.h"
+#include "zorimage/engine.h"
+#include "zorimage/errors.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QtEndian>
+
+#include <libexif/exif-data.h>
+
+#include <cstring>
+
+namespace zorImage {
+namespace codec {
+
+namespace {
+
+constexpr qint64 kMaxInputBytes = qint64(1) << 30;
+constexpr ULONG kChunk = 65536;
+
+// Walks the marker segments to the end-of-image marker: a JPEG cut short never reaches it,
+// although the decoder would hand back a picture padded with grey.
+bool JpegIsComplete(const QByteArray& bytes)
+{
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+    const size_t n = static_cast<size_t>(bytes.size());
+    if (n < 4 || p[0] != 0xFF || p[1] != 0xD8)
+        return false;
+    size_t i = 2;
+    while (i + 1 < n) {
+        if (p[i] != 0xFF)
+            return false;
+        const uchar marker = p[i + 1];
+        if (marker == 0xFF) {
+            ++i;
+            continue;
+        }
+        i += 2;
+        if (marker == 0xD9)
+            return true;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+            continue;
+        if (i + 2 > n)
+            return false;
+        const size_t length = (size_t(p[i]) << 8) | p[i + 1];
+        if (length < 2 || i + length > n)
+            return false;
+        i += length;
+        if (marker == 0xDA) {
+            while (i + 1 < n) {
+                if (p[i] == 0xFF) {
+                    const uchar next = p[i + 1];
+                    if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) {
+                        i += 2;
+                        continue;
+                    }
+                    if (next != 0xFF)
+                        break;
+                }
+                ++i;
+            }
+            if (i + 1 >= n)
+                return false;
+        }
+    }
+    return false;
+}
+
+LONG FormatCode(const QByteArray& qtFormat)
+{
+    if (qtFormat == "jpeg" || qtFormat == "jpg")
+        return FormatJpeg;
+    if (qtFormat == "png")
+        return FormatPng;
+    if (qtFormat == "bmp")
+        return FormatBmp;
+    if (qtFormat == "tiff" || qtFormat == "tif")
+        return FormatTiff;
+    return 0;
+}
+
+// EXIF orientation from the reader when the file carries no EXIF block libexif can read.
+int OrientationOfTransformation(QImageIOHandler::Transformations t)
+{
+    switch (int(t)) {
+    case QImageIOHandler::TransformationMirror: return 2;
+    case QImageIOHandler::TransformationRotate180: return 3;
+    case QImageIOHandler::TransformationFlip: return 4;
+    case QImageIOHandler::TransformationFlipAndRotate90: return 5;
+    case QImageIOHandler::TransformationRotate90: return 6;
+    case QImageIOHandler::TransformationMirrorAndRotate90: return 7;
+    case QImageIOHandler::TransformationRotate270: return 8;
+    default: return 0;
+    }
+}
+
+QString ExifText(ExifEntry* entry)
+{
+    if (!entry || !entry->data || entry->size == 0)
+        return QString();
+    const char* text = reinterpret_cast<const char*>(entry->data);
+    return QString::fromLatin1(text, int(qstrnlen(text, entry->size)));
+}
+
+// The user comment starts with an eight-byte character code.
+QString ExifComment(ExifEntry* entry, ExifByteOrder order)
+{
+    if (!entry || !entry->data || entry->size < 8)
+        return QString();
+    const char* data = reinterpret_cast<const char*>(entry->data);
+    const int size = int(entry->size) - 8;
+    if (std::memcmp(data, "UNICODE\0", 8) == 0) {
+        QString text;
+        for (int i = 0; i + 1 < size; i += 2) {
+            const uchar a = uchar(data[8 + i]), b = uchar(data[9 + i]);
+            const ushort unit = order == EXIF_BYTE_ORDER_MOTOROLA ? ushort((a << 8) | b) : ushort((b << 8) | a);
+            if (unit == 0)
+                break;
+            text.append(QChar(unit));
+        }
+        return text;
+    }
+    return QString::fromLatin1(data + 8, int(qstrnlen(data + 8, size))).trimmed();
+}
+
+void ReadExif(const QByteArray& data, std::map<LONG, QVariant>* metadata)
+{
+    ExifData* exif = exif_data_new_from_data(reinterpret_cast<const unsigned char*>(data.constData()),
+                                             static_cast<unsigned int>(data.size()));
+    if (!exif)
+        return;
+    const ExifByteOrder order = exif_data_get_byte_order(exif);
+    if (ExifEntry* e = exif_data_get_entry(exif, EXIF_TAG_ORIENTATION); e && e->size >= 2)
+        (*metadata)[274] = int(exif_get_short(e->data, order));
+    const QString description = ExifText(exif_data_get_entry(exif, EXIF_TAG_IMAGE_DESCRIPTION));
+    if (!description.isEmpty())
+        (*metadata)[270] = description;
+    const QString comment = ExifComment(exif_data_get_entry(exif, EXIF_TAG_USER_COMMENT), order);
+    if (!comment.isEmpty())
+        (*metadata)[37510] = comment;
+    exif_data_unref(exif);
+}
+
+} // namespace
+
+HRESULT Decode(const QByteArray& data, const QSize& maxSize, Decoded* out, QString* error)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(false);
+    const QByteArray format = reader.format();
+    if (format.isEmpty() || !reader.canRead()) {
+        *error = QStringLiteral("not a picture the engine reads");
+        return ZI_E_UNKNOWNFORMAT;
+    }
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty()) {
+        *error = QStringLiteral("the size of the %1 picture cannot be read").arg(QString::fromLatin1(format));
+        return ZI_E_CORRUPT;
+    }
+    QSize target = size;
+    if (maxSize.isValid() && !maxSize.isEmpty() && (size.width() > maxSize.width() || size.height() > maxSize.height()))
+        target = size.scaled(maxSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    const qint64 fullPixels = qint64(size.width()) * size.height();
+    const qint64 targetPixels = qint64(target.width()) * target.height();
+    // Only the JPEG decoder scales while decoding; the others decode the whole picture first.
+    const bool scalesWhileDecoding = FormatCode(format) == FormatJpeg;
+    if (targetPixels > PixelBudget() || (!scalesWhileDecoding && fullPixels > PixelBudget())) {
+        *error = QStringLiteral("the picture of %1 x %2 pixels is beyond the engine's budget of %3 pixels")
+                     .arg(size.width())
+                     .arg(size.height())
+                     .arg(PixelBudget());
+        return ZI_E_TOOLARGE;
+    }
+    if (FormatCode(format) == FormatJpeg && !JpegIsComplete(data)) {
+        *error = QStringLiteral("the JPEG data ends before the end of its picture");
+        return ZI_E_CORRUPT;
+    }
+    if (target != size)
+        reader.setScaledSize(target);
+    QImage image = reader.read();
+    if (image.isNull()) {
+        *error = QStringLiteral("the %1 picture cannot be decoded: %2").arg(QString::fromLatin1(format), reader.errorString());
+        return ZI_E_CORRUPT;
+    }
+    out->image = image;
+    out->format = FormatCode(format);
+    out->metadata.clear();
+    if (out->format == FormatJpeg)
+        ReadExif(data, &out->metadata);
+    if (!out->metadata.count(274)) {
+        const int orientation = OrientationOfTransformation(reader.transformation());
+        if (orientation)
+            out->metadata[274] = orientation;
+    }
+    return S_OK;
+}
+
+HRESULT ReadFileBytes(const QString& path, QByteArray* data, QString* error)
+{
+    QFile file(path);
+    if (!file.exists()) {
+        *error = QStringLiteral("the file %1 does not exist").arg(path);
+        return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("the file %1 cannot be opened: %2").arg(path, file.errorString());
+        return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
+    }
+    if (file.size() > kMaxInputBytes) {
+        *error = QStringLiteral("the file %1 is larger than the engine reads").arg(path);
+        return ZI_E_TOOLARGE;
+    }
+    *data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *error = QStringLiteral("the file %1 cannot be read: %2").arg(path, file.errorString());
+        return HRESULT_FROM_WIN32(ERROR_READ_FAULT);
+    }
+    return S_OK;
+}
+
+HRESULT ReadStreamRest(IStream* stream, QByteArray* data, QString* error)
+{
+    char chunk[kChunk];
+    for (;;) {
+        ULONG got = 0;
+        const HRESULT hr = stream->Read(chunk, kChunk, &got);
+        if (FAILED(hr)) {
+            *error = QStringLiteral("the stream cannot be read");
+            return hr;
+        }
+        if (got == 0)
+            return S_OK;
+        if (data->size() + qint64(got) > kMaxInputBytes) {
+            *error = QStringLiteral("the stream holds more than the engine reads");
+            return ZI_E_TOOLARGE;
+        }
+        data->append(chunk, int(got));
+    }
+}
+
+HRESULT ReadStreamExactly(IStream* stream, ULONG size, QByteArray* data, QString* error)
+{
+    data->clear();
+    char chunk[kChunk];
+    while (ULONG(data->size()) < size) {
+        const ULONG want = std::min<ULONG>(kChunk, size - ULONG(data->size()));
+        ULONG got = 0;
+        const HRESULT hr = stream->Read(chunk, want, &got);
+        if (FAILED(hr)) {
+            *error = QStringLiteral("the stream cannot be read");
+            return hr;
+        }
+        if (got == 0) {
+            *error = QStringLiteral("the stream ends after %1 of %2 bytes").arg(data->size()).arg(size);
+            return ZI_E_BADSTREAM;
+        }
+        data->append(chunk, int(got));
+    }
+    return S_OK;
+}
+
+HRESULT WriteStream(IStream* stream, const QByteArray& data, QString* error)
+{
+    qint64 done = 0;
+    while (done < data.size()) {
+        const ULONG want = ULONG(std::min<qint64>(kChunk, data.size() - done));
+        ULONG written = 0;
+        const HRESULT hr = stream->Write(data.constData() + done, want, &written);
+        if (FAILED(hr) || written == 0) {
+            *error = QStringLiteral("the stream cannot be written");
+            return FAILED(hr) ? hr : ZI_E_WRITE;
+        }
+        done += written;
+    }
+    return S_OK;
+}
+
+bool Encode(const QImage& image, const char* qtFormat, int quality, QByteArray* out, QString* error)
+{
+    QImage picture = image;
+    const bool jpeg = qstrcmp(qtFormat, "JPEG") == 0;
+    if (jpeg && picture.hasAlphaChannel()) {
+        QImage flat(picture.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        flat.setDotsPerMeterX(picture.dotsPerMeterX());
+        flat.setDotsPerMeterY(picture.dotsPerMeterY());
+        QPainter painter(&flat);
+        painter.drawImage(0, 0, picture);
+        painter.end();
+        picture = flat;
+    }
+    out->clear();
+    QBuffer buffer(out);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, qtFormat);
+    if (jpeg)
+        writer.setQuality(quality);
+    if (!writer.write(picture)) {
+        *error = QStringLiteral("the picture cannot be encoded as %1: %2").arg(QString::fromLatin1(qtFormat), writer.errorString());
+        return false;
+    }
+    return true;
+}
+
+int JpegQuality(LONG option)
+{
+    switch (option) {
+    case 1: return 95;
+    case 2: return 90;
+    case 3: return 75;
+    case 4: return 50;
+    default: break;
+    }
+    if (option >= 5)
+        return option > 100 ? 100 : int(option);
+    return 90;
+}
+
+namespace {
+void PutWord(char* p, WORD v) { qToLittleEndian(v, p); }
+void PutDword(char* p, DWORD v) { qToLittleEndian(v, p); }
+WORD GetWord(const char* p) { return qFromLittleEndian<WORD>(p); }
+DWORD GetDword(const char* p) { return qFromLittleEndian<DWORD>(p); }
+} // namespace
+
+QByteArray StoredHeader::Write() const
+{
+    char p[kSize] = {};
+    std::memcpy(p, kMagic, 4);
+    PutWord(p + 4, version);
+    PutWord(p + 6, flags);
+    PutDword(p + 8, width);
+    PutDword(p + 12, height);
+    PutWord(p + 16, bits);
+    PutWord(p + 18, payload);
+    PutDword(p + 20, xDotsPerMetre);
+    PutDword(p + 24, yDotsPerMetre);
+    PutDword(p + 28, DWORD(mode));
+    PutDword(p + 32, maskColour);
+    PutDword(p + 36, pictureBytes);
+    PutDword(p + 40, maskBytes);
+    return QByteArray(p, kSize);
+}
+
+bool StoredHeader::IsStored(const QByteArray& head)
+{
+    return head.size() >= 4 && std::memcmp(head.constData(), kMagic, 4) == 0;
+}
+
+HRESULT StoredHeader::Read(const QByteArray& head, StoredHeader* header, QString* error)
+{
+    if (head.size() < kSize || !IsStored(head)) {
+        *error = QStringLiteral("the stream does not start with the engine's stored form");
+        return ZI_E_BADSTREAM;
+    }
+    const char* p = head.constData();
+    StoredHeader h;
+    h.version = GetWord(p + 4);
+    h.flags = GetWord(p + 6);
+    h.width = GetDword(p + 8);
+    h.height = GetDword(p + 12);
+    h.bits = GetWord(p + 16);
+    h.payload = GetWord(p + 18);
+    h.xDotsPerMetre = GetDword(p + 20);
+    h.yDotsPerMetre = GetDword(p + 24);
+    h.mode = LONG(GetDword(p + 28));
+    h.maskColour = GetDword(p + 32);
+    h.pictureBytes = GetDword(p + 36);
+    h.maskBytes = GetDword(p + 40);
+    if (h.version != kVersion) {
+        *error = QStringLiteral("the stored form has version %1; this engine reads version %2").arg(h.version).arg(kVersion);
+        return ZI_E_BADSTREAM;
+    }
+    if ((h.bits != 1 && h.bits != 8 && h.bits != 24 && h.bits != 32) || (h.payload != Png && h.payload != Jpeg)
+        || (h.flags & ~WORD(HasMask | HasMaskColour)) != 0) {
+        *error = QStringLiteral("the stored form's header holds bits %1, payload %2, flags %3, which the engine does not know")
+                     .arg(h.bits)
+                     .arg(h.payload)
+                     .arg(h.flags);
+        return ZI_E_BADSTREAM;
+    }
+    if (h.width == 0 || h.height == 0 || h.pictureBytes == 0 || (h.flags & HasMask) != (h.maskBytes != 0 ? HasMask : 0)) {
+        *error = QStringLiteral("the stored form's header gives %1 x %2 pixels in %3 bytes with %4 mask bytes")
+                     .arg(h.width)
+                     .arg(h.height)
+                     .arg(h.pictureBytes)
+                     .arg(h.maskBytes);
+        return ZI_E_BADSTREAM;
+    }
+    if (qint64(h.width) * h.height > PixelBudget()) {
+        *error = QStringLiteral("the stored picture of %1 x %2 pixels is beyond the engine's budget").arg(h.width).arg(h.height);
+        return ZI_E_TOOLARGE;
+    }
+    if (qint64(h.pictureBytes) + h.maskBytes > kMaxInputBytes) {
+        *error = QStringLiteral("the stored form claims more bytes than the engine reads");
+        return ZI_E_BADSTREAM;
+    }
+    *header = h;
+    return S_OK;
+}
+
+} // namespace codec
+} // namespace zorImage

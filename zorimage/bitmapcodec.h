@@ -1,0 +1,68 @@
+// Decoding and encoding of pictures for the bitmap object, within the pixel budget.
+#pragma once
+
+#include "platform/com/stream.h"
+#include "zorimage/gditypes.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QVariant>
+#include <map>
+
+namespace zorImage {
+namespace codec {
+
+struct Decoded {
+    QImage image;
+    LONG format = 0;                     // the engine's format code of the file
+    std::map<LONG, QVariant> metadata;   // EXIF tags by number
+};
+
+// Decodes file bytes; with a valid maxSize a larger picture is decoded to fit inside it, keeping
+// its proportions (JPEG through the decoder's own scaling). The size is checked against the
+// pixel budget before any pixel is decoded.
+HRESULT Decode(const QByteArray& data, const QSize& maxSize, Decoded* out, QString* error);
+
+// Reads a whole file, at most limit bytes.
+HRESULT ReadFileBytes(const QString& path, QByteArray* data, QString* error);
+// Reads the rest of a stream, at most limit bytes.
+HRESULT ReadStreamRest(IStream* stream, QByteArray* data, QString* error);
+// Reads exactly size bytes; a short stream is ZI_E_BADSTREAM.
+HRESULT ReadStreamExactly(IStream* stream, ULONG size, QByteArray* data, QString* error);
+HRESULT WriteStream(IStream* stream, const QByteArray& data, QString* error);
+
+// Encodes to "PNG", "JPEG", "BMP" or "TIFF"; JPEG pictures with alpha are laid on white first.
+bool Encode(const QImage& image, const char* qtFormat, int quality, QByteArray* out, QString* error);
+// The JPEG quality of a save option: 1 best, 2 high, 3 normal, 4 draft, 5 to 100 as given.
+int JpegQuality(LONG option);
+
+// The stored form: a header of ours, the picture as PNG or JPEG bytes, then the mask as PNG.
+struct StoredHeader {
+    static constexpr char kMagic[4] = {'Z', 'O', 'R', 'B'};
+    static constexpr int kSize = 48;
+    static constexpr WORD kVersion = 1;
+    enum Flags : WORD { HasMask = 1, HasMaskColour = 2 };
+    enum Payload : WORD { Png = 1, Jpeg = 2 };
+    WORD version = kVersion;
+    WORD flags = 0;
+    DWORD width = 0;
+    DWORD height = 0;
+    WORD bits = 0;
+    WORD payload = Png;
+    DWORD xDotsPerMetre = 0;
+    DWORD yDotsPerMetre = 0;
+    LONG mode = 0;
+    COLORREF maskColour = 0;
+    DWORD pictureBytes = 0;
+    DWORD maskBytes = 0;
+
+    QByteArray Write() const;
+    // False when the bytes are no header of ours at all; error set when they are a bad one.
+    static bool IsStored(const QByteArray& head);
+    static HRESULT Read(const QByteArray& head, StoredHeader* header, QString* error);
+};
+
+} // namespace codec
+} // namespace zorImage

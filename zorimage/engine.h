@@ -1,0 +1,19 @@
+// Start-up of the imaging engine: its classes become creatable through CoCreateInstance.
+#pragma once
+
+#include "platform/com/hresult.h"
+
+#include <QtGlobal>
+
+namespace zorImage {
+
+// Registers the engine's classes as built-in classes; the program calls it once at start-up.
+HRESULT RegisterEngineClasses();
+
+// The largest picture, in pixels, that the engine decodes, creates or resizes to.
+constexpr qint64 kDefaultPixelBudget = 200'000'000;
+qint64 PixelBudget();
+// Tests and memory-tight sites lower it; 0 or less restores the default.
+void SetPixelBudget(qint64 pixels);
+
+} // namespace zorImage
