@@ -58,7 +58,7 @@ private:
 // Implements IUnknown for a class deriving from the interfaces Is...: QueryInterface answers
 // IUnknown and each of them. A new object starts with one reference, owned by its creator.
 template <typename... Is>
-class ComObject : public Is..., public RefCounted {
+class ComObject : public RefCounted, public Is... {
 public:
     HRESULT QueryInterface(REFIID iid, void** object) override
     {

@@ -1,0 +1,1173 @@
+// The compound file engine: reading and checking the structure, units, allocation, commits.
+#include "platform/storage/compoundfile.h"
+
+#include "platform/storage/lockbytes.h"
+
+#include <algorithm>
+#include <QFile>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace storage {
+namespace {
+
+constexpr uint32_t kMaxRegular = 0xFFFFFFFA;
+constexpr uint32_t kPrivate = 0xFFFFFFFB; // in use by the working view, not yet linked
+constexpr uint32_t kDifSect = 0xFFFFFFFC;
+constexpr uint32_t kFatSect = 0xFFFFFFFD;
+constexpr uint32_t kEnd = 0xFFFFFFFE;
+constexpr uint32_t kFree = 0xFFFFFFFF;
+constexpr uint64_t kCutoff = 4096;
+constexpr uint32_t kMiniUnit = 64;
+constexpr int kHeaderDifat = 109;
+constexpr int kMaxDepth = 1000;
+const uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+
+uint32_t Get32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
+uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+void Put32(uint8_t* p, uint32_t v)
+{
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+    p[2] = uint8_t(v >> 16);
+    p[3] = uint8_t(v >> 24);
+}
+void Put16(uint8_t* p, uint16_t v)
+{
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+
+uint32_t OnDisk(uint32_t v) { return v == kPrivate ? kFree : v; }
+
+uint64_t UnitsFor(uint64_t size, uint32_t unit) { return (size + unit - 1) / unit; }
+
+#define RETURN_IF_FAILED(expr)                                                                               \
+    do {                                                                                                     \
+        HRESULT hr_ = (expr);                                                                                \
+        if (FAILED(hr_))                                                                                     \
+            return hr_;                                                                                      \
+    } while (0)
+
+} // namespace
+
+CompoundFile::~CompoundFile()
+{
+    if (m_bytes)
+        m_bytes->Release();
+}
+
+// ---- raw access -------------------------------------------------------------------------------
+
+HRESULT CompoundFile::ReadRaw(uint64_t offset, void* buffer, uint32_t size)
+{
+    ULONG got = 0;
+    ULARGE_INTEGER at;
+    at.QuadPart = offset;
+    RETURN_IF_FAILED(m_bytes->ReadAt(at, buffer, size, &got));
+    // A short last sector reads as zeros.
+    if (got < size)
+        std::memset(static_cast<uint8_t*>(buffer) + got, 0, size - got);
+    return S_OK;
+}
+
+HRESULT CompoundFile::WriteRaw(uint64_t offset, const void* buffer, uint32_t size)
+{
+    ULONG done = 0;
+    ULARGE_INTEGER at;
+    at.QuadPart = offset;
+    RETURN_IF_FAILED(m_bytes->WriteAt(at, buffer, size, &done));
+    return done == size ? S_OK : STG_E_WRITEFAULT;
+}
+
+HRESULT CompoundFile::ReadUnits(const std::vector<uint32_t>& chain, bool mini, uint64_t offset, void* buffer,
+                                uint32_t size)
+{
+    const uint32_t unit = UnitSize(mini);
+    auto* out = static_cast<uint8_t*>(buffer);
+    size_t index = size_t(offset / unit);
+    uint32_t within = uint32_t(offset % unit);
+    while (size) {
+        if (index >= chain.size())
+            return STG_E_DOCFILECORRUPT;
+        // Runs of consecutive units go in one call.
+        uint32_t take = std::min(unit - within, size);
+        size_t next = index + 1;
+        while (take < size && next < chain.size() && chain[next] == chain[next - 1] + 1) {
+            take += std::min(unit, size - take);
+            ++next;
+        }
+        if (mini)
+            RETURN_IF_FAILED(ReadUnits(m_root->chain, false, uint64_t(chain[index]) * kMiniUnit + within, out, take));
+        else
+            RETURN_IF_FAILED(ReadRaw(SectorOffset(chain[index]) + within, out, take));
+        out += take;
+        size -= take;
+        index = next;
+        within = 0;
+    }
+    return S_OK;
+}
+
+HRESULT CompoundFile::WriteUnits(const std::vector<uint32_t>& chain, bool mini, uint64_t offset, const void* buffer,
+                                 uint32_t size)
+{
+    const uint32_t unit = UnitSize(mini);
+    const auto* in = static_cast<const uint8_t*>(buffer);
+    size_t index = size_t(offset / unit);
+    uint32_t within = uint32_t(offset % unit);
+    while (size) {
+        if (index >= chain.size())
+            return STG_E_DOCFILECORRUPT;
+        uint32_t take = std::min(unit - within, size);
+        size_t next = index + 1;
+        while (take < size && next < chain.size() && chain[next] == chain[next - 1] + 1) {
+            take += std::min(unit, size - take);
+            ++next;
+        }
+        if (mini)
+            RETURN_IF_FAILED(ContainerWrite(uint64_t(chain[index]) * kMiniUnit + within, in, take));
+        else
+            RETURN_IF_FAILED(WriteRaw(SectorOffset(chain[index]) + within, in, take));
+        in += take;
+        size -= take;
+        index = next;
+        within = 0;
+    }
+    return S_OK;
+}
+
+// The mini stream is physical storage shared by every view: a committed sector of it is
+// copied to a new place before it changes.
+HRESULT CompoundFile::ContainerWrite(uint64_t offset, const void* buffer, uint32_t size)
+{
+    auto& chain = m_root->chain;
+    const auto* in = static_cast<const uint8_t*>(buffer);
+    std::vector<uint8_t> sector;
+    while (size) {
+        size_t index = size_t(offset / m_sectorSize);
+        uint32_t within = uint32_t(offset % m_sectorSize);
+        uint32_t take = std::min(m_sectorSize - within, size);
+        if (index >= chain.size())
+            return STG_E_DOCFILECORRUPT;
+        uint32_t s = chain[index];
+        if (IsCommitted(false, s)) {
+            sector.resize(m_sectorSize);
+            RETURN_IF_FAILED(ReadRaw(SectorOffset(s), sector.data(), m_sectorSize));
+            std::memcpy(sector.data() + within, in, take);
+            uint32_t moved;
+            RETURN_IF_FAILED(AllocateSector(&moved));
+            RETURN_IF_FAILED(WriteRaw(SectorOffset(moved), sector.data(), m_sectorSize));
+            chain[index] = moved;
+            MarkFree(false, s);
+            m_root->chainChanged = true;
+        } else {
+            RETURN_IF_FAILED(WriteRaw(SectorOffset(s) + within, in, take));
+        }
+        in += take;
+        size -= take;
+        offset += take;
+    }
+    return S_OK;
+}
+
+// ---- allocation ------------------------------------------------------------------------------
+
+bool CompoundFile::IsCommitted(bool mini, uint32_t unit) const
+{
+    const auto& c = mini ? m_miniCommitted : m_committed;
+    return unit < c.size() && c[unit];
+}
+
+bool CompoundFile::Owns(const Level& level, bool mini, uint32_t unit) const
+{
+    if (level.IsBase())
+        return !IsCommitted(mini, unit);
+    const auto& set = mini ? level.miniSectors : level.sectors;
+    return set.count(unit) != 0;
+}
+
+void CompoundFile::SetEntry(bool mini, uint32_t unit, uint32_t value)
+{
+    auto& table = Table(mini);
+    if (unit >= table.size())
+        table.resize(size_t(unit) + 1, kFree);
+    if (table[unit] == value)
+        return;
+    bool diskChange = OnDisk(table[unit]) != OnDisk(value);
+    table[unit] = value;
+    if (diskChange) {
+        auto& dirty = mini ? m_miniPageDirty : m_fatPageDirty;
+        size_t page = unit / (m_sectorSize / 4);
+        if (page >= dirty.size())
+            dirty.resize(page + 1, true);
+        dirty[page] = true;
+    }
+}
+
+HRESULT CompoundFile::Allocate(Level& level, bool mini, uint32_t* unit)
+{
+    auto& table = Table(mini);
+    auto& reusable = mini ? m_miniReusable : m_reusable;
+    size_t& scan = mini ? m_miniScan : m_scan;
+    uint32_t found = kFree;
+    while (!reusable.empty() && found == kFree) {
+        uint32_t c = reusable.back();
+        reusable.pop_back();
+        if (c < table.size() && table[c] == kFree && !IsCommitted(mini, c))
+            found = c;
+    }
+    while (found == kFree && scan < table.size()) {
+        if (table[scan] == kFree && !IsCommitted(mini, uint32_t(scan)))
+            found = uint32_t(scan);
+        ++scan;
+    }
+    if (found == kFree) {
+        if (table.size() >= kMaxRegular)
+            return STG_E_MEDIUMFULL;
+        found = uint32_t(table.size());
+        table.push_back(kFree);
+        scan = table.size();
+    }
+    if (mini && uint64_t(found + 1) * kMiniUnit > m_root->size) {
+        HRESULT hr = GrowContainer(uint64_t(found + 1) * kMiniUnit);
+        if (FAILED(hr)) {
+            reusable.push_back(found);
+            return hr;
+        }
+    }
+    SetEntry(mini, found, kPrivate);
+    if (!level.IsBase())
+        (mini ? level.miniSectors : level.sectors).insert(found);
+    *unit = found;
+    return S_OK;
+}
+
+HRESULT CompoundFile::AllocateSector(uint32_t* sector) { return Allocate(m_base, false, sector); }
+
+void CompoundFile::MarkFree(bool mini, uint32_t unit)
+{
+    SetEntry(mini, unit, kFree);
+    if (!IsCommitted(mini, unit))
+        (mini ? m_miniReusable : m_reusable).push_back(unit);
+}
+
+void CompoundFile::FreeUnit(Level& level, bool mini, uint32_t unit)
+{
+    if (level.IsBase()) {
+        MarkFree(mini, unit);
+        return;
+    }
+    auto& set = mini ? level.miniSectors : level.sectors;
+    if (set.erase(unit))
+        MarkFree(mini, unit);
+}
+
+HRESULT CompoundFile::GrowContainer(uint64_t size)
+{
+    uint64_t need = UnitsFor(size, m_sectorSize);
+    while (m_root->chain.size() < need) {
+        uint32_t s;
+        RETURN_IF_FAILED(AllocateSector(&s));
+        m_root->chain.push_back(s);
+        m_root->chainChanged = true;
+    }
+    m_root->size = std::max(m_root->size, size);
+    return S_OK;
+}
+
+// ---- streams ---------------------------------------------------------------------------------
+
+HRESULT CompoundFile::Read(const Node& stream, uint64_t offset, void* buffer, uint32_t size, uint32_t* read)
+{
+    if (read)
+        *read = 0;
+    if (offset >= stream.size || size == 0)
+        return S_OK;
+    uint32_t n = uint32_t(std::min<uint64_t>(size, stream.size - offset));
+    RETURN_IF_FAILED(ReadUnits(stream.chain, stream.mini, offset, buffer, n));
+    if (read)
+        *read = n;
+    return S_OK;
+}
+
+HRESULT CompoundFile::AppendUnits(Node& stream, Level& level, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t u;
+        RETURN_IF_FAILED(Allocate(level, stream.mini, &u));
+        stream.chain.push_back(u);
+        stream.chainChanged = true;
+    }
+    return S_OK;
+}
+
+HRESULT CompoundFile::MoveData(Node& stream, Level& level, bool toMini, uint64_t keep)
+{
+    uint64_t n = std::min(keep, stream.size);
+    std::vector<uint8_t> data(static_cast<size_t>(n));
+    if (n)
+        RETURN_IF_FAILED(ReadUnits(stream.chain, stream.mini, 0, data.data(), uint32_t(n)));
+    for (uint32_t u : stream.chain)
+        FreeUnit(level, stream.mini, u);
+    stream.chain.clear();
+    stream.size = 0;
+    stream.mini = toMini;
+    stream.chainChanged = true;
+    return n ? Write(stream, level, 0, data.data(), uint32_t(n)) : S_OK;
+}
+
+HRESULT CompoundFile::Write(Node& stream, Level& level, uint64_t offset, const void* buffer, uint32_t size)
+{
+    if (!m_writable)
+        return STG_E_ACCESSDENIED;
+    if (size == 0)
+        return S_OK;
+    const uint64_t end = offset + size;
+    if (end > (1ULL << 48))
+        return STG_E_MEDIUMFULL;
+    if (offset > stream.size)
+        RETURN_IF_FAILED(Resize(stream, level, offset));
+    const uint64_t oldSize = stream.size;
+    const uint64_t newSize = std::max(oldSize, end);
+    if (stream.mini && newSize >= kCutoff)
+        RETURN_IF_FAILED(MoveData(stream, level, false, oldSize));
+    const bool mini = stream.mini;
+    const uint32_t unit = UnitSize(mini);
+    uint64_t need = UnitsFor(newSize, unit);
+    if (stream.chain.size() < need)
+        RETURN_IF_FAILED(AppendUnits(stream, level, size_t(need - stream.chain.size())));
+
+    // Units this view does not own are written to new places; the old ones stay for the
+    // committed state or the parent's view. Partly overwritten units keep their other bytes.
+    const auto* in = static_cast<const uint8_t*>(buffer);
+    size_t first = size_t(offset / unit);
+    size_t last = size_t((end - 1) / unit);
+    std::vector<uint8_t> tmp;
+    for (size_t i = first; i <= last; ++i) {
+        uint32_t old = stream.chain[i];
+        if (Owns(level, mini, old))
+            continue;
+        uint32_t fresh;
+        RETURN_IF_FAILED(Allocate(level, mini, &fresh));
+        uint64_t unitStart = uint64_t(i) * unit;
+        bool keepHead = i == first && offset > unitStart;
+        bool keepTail = i == last && end < unitStart + unit && end < oldSize;
+        if (keepHead || keepTail) {
+            tmp.assign(unit, 0);
+            RETURN_IF_FAILED(ReadUnits(std::vector<uint32_t>{old}, mini, 0, tmp.data(), unit));
+            uint64_t from = std::max(offset, unitStart);
+            uint64_t to = std::min(end, unitStart + unit);
+            std::memcpy(tmp.data() + (from - unitStart), in + (from - offset), size_t(to - from));
+            RETURN_IF_FAILED(WriteUnits(std::vector<uint32_t>{fresh}, mini, 0, tmp.data(), unit));
+        }
+        stream.chain[i] = fresh;
+        stream.chainChanged = true;
+        FreeUnit(level, mini, old);
+    }
+    RETURN_IF_FAILED(WriteUnits(stream.chain, mini, offset, buffer, size));
+    stream.size = newSize;
+    return S_OK;
+}
+
+HRESULT CompoundFile::Resize(Node& stream, Level& level, uint64_t size)
+{
+    if (!m_writable)
+        return STG_E_ACCESSDENIED;
+    if (size == stream.size)
+        return S_OK;
+    if (size > (1ULL << 48))
+        return STG_E_MEDIUMFULL;
+    if (size < kCutoff && !stream.mini)
+        return MoveData(stream, level, true, size);
+    if (size >= kCutoff && stream.mini)
+        RETURN_IF_FAILED(MoveData(stream, level, false, stream.size));
+    if (size < stream.size) {
+        size_t need = size_t(UnitsFor(size, UnitSize(stream.mini)));
+        for (size_t i = need; i < stream.chain.size(); ++i)
+            FreeUnit(level, stream.mini, stream.chain[i]);
+        if (stream.chain.size() > need) {
+            stream.chain.resize(need);
+            stream.chainChanged = true;
+        }
+        stream.size = size;
+        return S_OK;
+    }
+    // Growth reads as zeros, whatever the reused units held before.
+    static const std::vector<uint8_t> zeros(64 * 1024, 0);
+    while (stream.size < size) {
+        uint32_t n = uint32_t(std::min<uint64_t>(zeros.size(), size - stream.size));
+        RETURN_IF_FAILED(Write(stream, level, stream.size, zeros.data(), n));
+    }
+    return S_OK;
+}
+
+void CompoundFile::ReleaseUnits(const Node& subtree, Level& level)
+{
+    ForEachNode(subtree, [&](const Node& n) {
+        if (n.type == EntryType::Stream)
+            for (uint32_t u : n.chain)
+                FreeUnit(level, n.mini, u);
+    });
+}
+
+void CompoundFile::CommitLevel(const Node& oldTree, const Node& newTree, Level& child)
+{
+    Level& parent = *child.parent;
+    std::unordered_set<uint32_t> keep, keepMini;
+    ForEachNode(newTree, [&](const Node& n) {
+        if (n.type == EntryType::Stream)
+            (n.mini ? keepMini : keep).insert(n.chain.begin(), n.chain.end());
+    });
+    ForEachNode(oldTree, [&](const Node& n) {
+        if (n.type != EntryType::Stream)
+            return;
+        const auto& k = n.mini ? keepMini : keep;
+        for (uint32_t u : n.chain)
+            if (!k.count(u))
+                FreeUnit(parent, n.mini, u);
+    });
+    if (!parent.IsBase()) {
+        parent.sectors.insert(child.sectors.begin(), child.sectors.end());
+        parent.miniSectors.insert(child.miniSectors.begin(), child.miniSectors.end());
+    }
+    child.sectors.clear();
+    child.miniSectors.clear();
+}
+
+void CompoundFile::DropLevel(Level& child)
+{
+    for (uint32_t u : child.sectors)
+        MarkFree(false, u);
+    for (uint32_t u : child.miniSectors)
+        MarkFree(true, u);
+    child.sectors.clear();
+    child.miniSectors.clear();
+}
+
+// ---- commit ----------------------------------------------------------------------------------
+
+void CompoundFile::Materialize(const std::vector<uint32_t>& chain, bool mini)
+{
+    for (size_t i = 0; i < chain.size(); ++i)
+        SetEntry(mini, chain[i], i + 1 < chain.size() ? chain[i + 1] : kEnd);
+}
+
+HRESULT CompoundFile::WriteChainSector(std::vector<uint32_t>& chain, size_t index, const uint8_t* data)
+{
+    uint32_t s = chain[index];
+    if (IsCommitted(false, s)) {
+        uint32_t moved;
+        RETURN_IF_FAILED(AllocateSector(&moved));
+        MarkFree(false, s);
+        chain[index] = moved;
+        s = moved;
+    }
+    return WriteRaw(SectorOffset(s), data, m_sectorSize);
+}
+
+HRESULT CompoundFile::Commit()
+{
+    if (!m_writable)
+        return STG_E_ACCESSDENIED;
+    if (NeedsVersion4())
+        return CommitVersion4();
+
+    const uint32_t perPage = m_sectorSize / 4;
+    const uint32_t entriesPerSector = m_sectorSize / kEntrySize;
+
+    // Slots: existing nodes keep theirs, new ones take the lowest free slot; a storage that
+    // got a new element relinks its children.
+    struct Item {
+        Node* node;
+        Node* parent;
+    };
+    std::vector<Item> nodes;
+    {
+        std::vector<Item> pending{{m_root.get(), nullptr}};
+        while (!pending.empty()) {
+            Item it = pending.back();
+            pending.pop_back();
+            nodes.push_back(it);
+            for (auto& kv : it.node->children)
+                pending.push_back({kv.second.get(), it.node});
+        }
+    }
+    std::vector<bool> used(1, true);
+    m_root->sid = 0;
+    for (auto& it : nodes) {
+        if (!it.parent)
+            continue;
+        uint32_t sid = it.node->sid;
+        if (sid != kNoStream && sid < used.size() && used[sid])
+            it.node->sid = kNoStream; // two nodes claimed one slot: the second moves
+        else if (sid != kNoStream) {
+            if (sid >= used.size())
+                used.resize(size_t(sid) + 1, false);
+            used[sid] = true;
+        }
+    }
+    size_t nextSlot = 1;
+    for (auto& it : nodes) {
+        if (!it.parent || it.node->sid != kNoStream)
+            continue;
+        while (nextSlot < used.size() && used[nextSlot])
+            ++nextSlot;
+        if (nextSlot >= used.size())
+            used.resize(nextSlot + 1, false);
+        used[nextSlot] = true;
+        it.node->sid = uint32_t(nextSlot);
+        it.parent->childrenChanged = true;
+    }
+    const bool v4 = m_version == 4;
+    auto stored = [&](uint32_t sid, RawEntry* e) {
+        return size_t(sid) * kEntrySize + kEntrySize <= m_diskEntries.size() &&
+               DecodeEntry(m_diskEntries.data() + size_t(sid) * kEntrySize, v4, e);
+    };
+    for (auto& it : nodes) {
+        Node& n = *it.node;
+        if (n.IsStorage() && n.childrenChanged)
+            RelinkChildren(n, stored);
+        if (n.type == EntryType::Stream && n.chainChanged)
+            Materialize(n.chain, n.mini);
+    }
+    if (m_root->chainChanged)
+        Materialize(m_root->chain, false);
+
+    // Directory sectors whose entries differ from what the file holds.
+    size_t slotCount = std::max(used.size(), m_diskEntries.size() / kEntrySize);
+    slotCount = std::max<size_t>(UnitsFor(slotCount, entriesPerSector) * entriesPerSector, entriesPerSector);
+    std::vector<uint8_t> entries(slotCount * kEntrySize);
+    RawEntry empty;
+    for (size_t i = 0; i < slotCount; ++i)
+        EncodeEntry(empty, entries.data() + i * kEntrySize);
+    for (auto& it : nodes)
+        EncodeEntry(EntryOf(*it.node, kEnd), entries.data() + size_t(it.node->sid) * kEntrySize);
+    size_t dirSectors = slotCount / entriesPerSector;
+    size_t oldDirSectors = m_diskEntries.size() / m_sectorSize;
+    while (m_dirChain.size() < dirSectors) {
+        uint32_t s;
+        RETURN_IF_FAILED(AllocateSector(&s));
+        m_dirChain.push_back(s);
+    }
+    for (size_t k = 0; k < dirSectors; ++k) {
+        const uint8_t* image = entries.data() + k * m_sectorSize;
+        if (k < oldDirSectors && std::memcmp(image, m_diskEntries.data() + k * m_sectorSize, m_sectorSize) == 0)
+            continue;
+        RETURN_IF_FAILED(WriteChainSector(m_dirChain, k, image));
+    }
+    Materialize(m_dirChain, false);
+
+    // Mini FAT pages that changed.
+    std::vector<uint8_t> page(m_sectorSize);
+    size_t miniPages = UnitsFor(m_miniFat.size(), perPage);
+    m_miniPageDirty.resize(std::max(m_miniPageDirty.size(), miniPages), true);
+    while (m_miniFatChain.size() < miniPages) {
+        uint32_t s;
+        RETURN_IF_FAILED(AllocateSector(&s));
+        m_miniPageDirty[m_miniFatChain.size()] = true;
+        m_miniFatChain.push_back(s);
+    }
+    for (size_t p = 0; p < miniPages; ++p) {
+        if (!m_miniPageDirty[p])
+            continue;
+        for (uint32_t i = 0; i < perPage; ++i) {
+            size_t u = p * perPage + i;
+            Put32(page.data() + 4 * i, u < m_miniFat.size() ? OnDisk(m_miniFat[u]) : kFree);
+        }
+        RETURN_IF_FAILED(WriteChainSector(m_miniFatChain, p, page.data()));
+    }
+    Materialize(m_miniFatChain, false);
+
+    // FAT pages and DIFAT sectors: each changed one moves off the committed state's sectors;
+    // moving them changes the FAT again, until nothing moves.
+    std::vector<bool> difatDirty(m_difat.size(), false);
+    auto difatOf = [&](size_t pageIndex) { return (pageIndex - kHeaderDifat) / (perPage - 1); };
+    bool moved = true;
+    while (moved) {
+        moved = false;
+        for (size_t pages = UnitsFor(m_fat.size(), perPage); m_fatPages.size() < pages;
+             pages = UnitsFor(m_fat.size(), perPage)) {
+            uint32_t s;
+            RETURN_IF_FAILED(AllocateSector(&s));
+            SetEntry(false, s, kFatSect);
+            m_fatPages.push_back(s);
+            size_t p = m_fatPages.size() - 1;
+            if (p >= m_fatPageDirty.size())
+                m_fatPageDirty.resize(p + 1, true);
+            m_fatPageDirty[p] = true;
+            if (p >= size_t(kHeaderDifat)) {
+                size_t d = difatOf(p);
+                if (d < difatDirty.size())
+                    difatDirty[d] = true;
+            }
+            moved = true;
+        }
+        size_t pages = m_fatPages.size();
+        size_t difatNeeded = pages > size_t(kHeaderDifat) ? UnitsFor(pages - kHeaderDifat, perPage - 1) : 0;
+        while (m_difat.size() < difatNeeded) {
+            uint32_t s;
+            RETURN_IF_FAILED(AllocateSector(&s));
+            SetEntry(false, s, kDifSect);
+            m_difat.push_back(s);
+            difatDirty.push_back(true);
+            if (m_difat.size() >= 2)
+                difatDirty[m_difat.size() - 2] = true;
+            moved = true;
+        }
+        m_fatPageDirty.resize(std::max(m_fatPageDirty.size(), m_fatPages.size()), true);
+        for (size_t p = 0; p < m_fatPages.size(); ++p) {
+            if (!m_fatPageDirty[p] || !IsCommitted(false, m_fatPages[p]))
+                continue;
+            uint32_t s;
+            RETURN_IF_FAILED(AllocateSector(&s));
+            SetEntry(false, s, kFatSect);
+            SetEntry(false, m_fatPages[p], kFree);
+            m_fatPages[p] = s;
+            if (p >= size_t(kHeaderDifat))
+                difatDirty[difatOf(p)] = true;
+            moved = true;
+        }
+        for (size_t d = m_difat.size(); d-- > 0;) {
+            if (!difatDirty[d] || !IsCommitted(false, m_difat[d]))
+                continue;
+            uint32_t s;
+            RETURN_IF_FAILED(AllocateSector(&s));
+            SetEntry(false, s, kDifSect);
+            SetEntry(false, m_difat[d], kFree);
+            m_difat[d] = s;
+            if (d > 0)
+                difatDirty[d - 1] = true;
+            moved = true;
+        }
+    }
+    for (size_t p = 0; p < m_fatPages.size(); ++p) {
+        if (!m_fatPageDirty[p])
+            continue;
+        for (uint32_t i = 0; i < perPage; ++i) {
+            size_t s = p * perPage + i;
+            Put32(page.data() + 4 * i, s < m_fat.size() ? OnDisk(m_fat[s]) : kFree);
+        }
+        RETURN_IF_FAILED(WriteRaw(SectorOffset(m_fatPages[p]), page.data(), m_sectorSize));
+    }
+    for (size_t d = 0; d < m_difat.size(); ++d) {
+        if (!difatDirty[d])
+            continue;
+        for (uint32_t i = 0; i + 1 < perPage; ++i) {
+            size_t p = kHeaderDifat + d * (perPage - 1) + i;
+            Put32(page.data() + 4 * i, p < m_fatPages.size() ? m_fatPages[p] : kFree);
+        }
+        Put32(page.data() + 4 * (perPage - 1), d + 1 < m_difat.size() ? m_difat[d + 1] : kEnd);
+        RETURN_IF_FAILED(WriteRaw(SectorOffset(m_difat[d]), page.data(), m_sectorSize));
+    }
+    RETURN_IF_FAILED(m_bytes->Flush());
+
+    // The header makes the new state the file's.
+    uint8_t header[512] = {};
+    std::memcpy(header, kSignature, 8);
+    Put16(header + 0x18, 0x003E);
+    Put16(header + 0x1A, uint16_t(m_version));
+    Put16(header + 0x1C, 0xFFFE);
+    Put16(header + 0x1E, m_version == 4 ? 12 : 9);
+    Put16(header + 0x20, 6);
+    Put32(header + 0x28, m_version == 4 ? uint32_t(m_dirChain.size()) : 0);
+    Put32(header + 0x2C, uint32_t(m_fatPages.size()));
+    Put32(header + 0x30, m_dirChain.front());
+    Put32(header + 0x34, ++m_transaction);
+    Put32(header + 0x38, uint32_t(kCutoff));
+    Put32(header + 0x3C, m_miniFatChain.empty() ? kEnd : m_miniFatChain.front());
+    Put32(header + 0x40, uint32_t(m_miniFatChain.size()));
+    Put32(header + 0x44, m_difat.empty() ? kEnd : m_difat.front());
+    Put32(header + 0x48, uint32_t(m_difat.size()));
+    for (int i = 0; i < kHeaderDifat; ++i)
+        Put32(header + 0x4C + 4 * i, size_t(i) < m_fatPages.size() ? m_fatPages[i] : kFree);
+    HRESULT written = WriteRaw(0, header, sizeof header);
+    HRESULT flushed = SUCCEEDED(written) ? m_bytes->Flush() : written;
+
+    // Whether or not the header reached the disk, keep both states' sectors until the next
+    // commit when it is uncertain which one the file holds.
+    bool certain = SUCCEEDED(flushed);
+    std::vector<bool> committed(m_fat.size(), false);
+    for (size_t i = 0; i < m_fat.size(); ++i)
+        committed[i] = OnDisk(m_fat[i]) != kFree || (!certain && IsCommitted(false, uint32_t(i)));
+    m_committed.swap(committed);
+    std::vector<bool> miniCommitted(m_miniFat.size(), false);
+    for (size_t i = 0; i < m_miniFat.size(); ++i)
+        miniCommitted[i] = OnDisk(m_miniFat[i]) != kFree || (!certain && IsCommitted(true, uint32_t(i)));
+    m_miniCommitted.swap(miniCommitted);
+    m_diskEntries.swap(entries);
+    std::fill(m_fatPageDirty.begin(), m_fatPageDirty.end(), false);
+    std::fill(m_miniPageDirty.begin(), m_miniPageDirty.end(), false);
+    for (auto& it : nodes) {
+        it.node->childrenChanged = false;
+        it.node->chainChanged = false;
+    }
+    m_reusable.clear();
+    m_miniReusable.clear();
+    m_scan = 0;
+    m_miniScan = 0;
+    STATSTG st;
+    if (SUCCEEDED(m_bytes->Stat(&st, STATFLAG_NONAME)))
+        m_committedBytes = st.cbSize.QuadPart;
+    return flushed;
+}
+
+// ---- version 4 ------------------------------------------------------------------------------
+
+bool CompoundFile::NeedsVersion4() const
+{
+    if (m_version != 3)
+        return false;
+    // The sectors in use plus room for the tables that the commit itself adds.
+    uint64_t sectors = m_fat.size() + m_fat.size() / 64 + 64;
+    return (sectors + 1) * m_sectorSize > 0x80000000ULL;
+}
+
+void CompoundFile::PrepareFor(uint64_t bytes)
+{
+    if (m_version != 3 || !m_writable || bytes < 0x7F000000ULL || !m_root->children.empty() || !m_root->chain.empty())
+        return;
+    std::unique_ptr<CompoundFile> fresh;
+    if (FAILED(Create(m_bytes, 4, &fresh)))
+        return;
+    Adopt(*fresh);
+}
+
+// Rewrites the whole working view as a version 4 file beside the old one and puts it in
+// the old one's place in one rename; on memory the bytes are copied over.
+HRESULT CompoundFile::CommitVersion4()
+{
+    const QString path = FileLockBytesPath(m_bytes);
+    const QString temporary = path + QStringLiteral(".~v4");
+    ComPtr<ILockBytes> target;
+    if (path.isEmpty())
+        RETURN_IF_FAILED(CreateMemoryLockBytes(QByteArray(), &target));
+    else
+        RETURN_IF_FAILED(CreateFileLockBytes(temporary, true, FileOpen::CreateAlways, &target));
+    auto fail = [&](HRESULT hr) {
+        if (!path.isEmpty())
+            ::unlink(QFile::encodeName(temporary).constData());
+        return hr;
+    };
+    std::unique_ptr<CompoundFile> fresh;
+    HRESULT hr = Create(target, 4, &fresh);
+    if (FAILED(hr))
+        return fail(hr);
+
+    std::vector<uint8_t> buffer(1 << 20);
+    std::vector<std::pair<const Node*, Node*>> pending{{m_root.get(), fresh->m_root.get()}};
+    fresh->m_root->clsid = m_root->clsid;
+    fresh->m_root->stateBits = m_root->stateBits;
+    fresh->m_root->modified = m_root->modified;
+    while (!pending.empty()) {
+        auto [from, to] = pending.back();
+        pending.pop_back();
+        for (const auto& [name, child] : from->children) {
+            auto n = std::make_shared<Node>();
+            n->name = child->name;
+            n->type = child->type;
+            n->clsid = child->clsid;
+            n->stateBits = child->stateBits;
+            n->created = child->created;
+            n->modified = child->modified;
+            n->childrenChanged = true;
+            to->children.emplace(n->name, n);
+            to->childrenChanged = true;
+            if (child->type == EntryType::Stream) {
+                for (uint64_t at = 0; at < child->size;) {
+                    uint32_t got = 0;
+                    uint32_t want = uint32_t(std::min<uint64_t>(buffer.size(), child->size - at));
+                    if (FAILED(hr = Read(*child, at, buffer.data(), want, &got)) ||
+                        FAILED(hr = fresh->Write(*n, fresh->m_base, at, buffer.data(), got)))
+                        return fail(hr);
+                    at += got;
+                }
+            } else {
+                pending.emplace_back(child.get(), n.get());
+            }
+        }
+    }
+    if (FAILED(hr = fresh->Commit()))
+        return fail(hr);
+
+    if (path.isEmpty()) {
+        // Memory: the bytes of the new file replace the old ones.
+        STATSTG st;
+        if (FAILED(hr = target->Stat(&st, STATFLAG_NONAME)))
+            return hr;
+        ULARGE_INTEGER size;
+        size.QuadPart = 0;
+        if (FAILED(hr = m_bytes->SetSize(size)))
+            return hr;
+        for (uint64_t at = 0; at < st.cbSize.QuadPart;) {
+            ULONG got = 0;
+            ULARGE_INTEGER pos;
+            pos.QuadPart = at;
+            if (FAILED(hr = target->ReadAt(pos, buffer.data(), ULONG(buffer.size()), &got)) || got == 0 ||
+                FAILED(hr = WriteRaw(at, buffer.data(), got)))
+                return FAILED(hr) ? hr : STG_E_READFAULT;
+            at += got;
+        }
+        if (FAILED(hr = m_bytes->Flush()))
+            return hr;
+        fresh->m_bytes->Release();
+        fresh->m_bytes = m_bytes;
+        m_bytes->AddRef();
+    } else {
+        // The new file takes the share locks before anyone can see it under the name.
+        if (replaceBytes && FAILED(hr = replaceBytes(target)))
+            return fail(hr);
+        if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0)
+            return fail(STG_E_WRITEFAULT);
+        QByteArray folder = QFile::encodeName(path.left(std::max(0, path.lastIndexOf('/'))));
+        int dirFd = ::open(folder.isEmpty() ? "." : folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd >= 0) {
+            ::fsync(dirFd);
+            ::close(dirFd);
+        }
+    }
+    Adopt(*fresh);
+    return S_OK;
+}
+
+// Takes over another engine's file and tables; the nodes stay the same objects, so the
+// open streams and storages go on working.
+void CompoundFile::Adopt(CompoundFile& other)
+{
+    std::vector<std::pair<Node*, Node*>> pending{{m_root.get(), other.m_root.get()}};
+    while (!pending.empty()) {
+        auto [mine, theirs] = pending.back();
+        pending.pop_back();
+        mine->chain = theirs->chain;
+        mine->mini = theirs->mini;
+        mine->size = theirs->size;
+        mine->sid = theirs->sid;
+        mine->left = theirs->left;
+        mine->right = theirs->right;
+        mine->childRoot = theirs->childRoot;
+        mine->color = theirs->color;
+        mine->childrenChanged = theirs->childrenChanged;
+        mine->chainChanged = theirs->chainChanged;
+        for (auto& [name, child] : mine->children) {
+            auto it = theirs->children.find(name);
+            if (it != theirs->children.end())
+                pending.emplace_back(child.get(), it->second.get());
+        }
+    }
+    std::swap(m_bytes, other.m_bytes);
+    m_version = other.m_version;
+    m_sectorSize = other.m_sectorSize;
+    m_transaction = other.m_transaction;
+    m_committedBytes = other.m_committedBytes;
+    m_fat.swap(other.m_fat);
+    m_committed.swap(other.m_committed);
+    m_fatPageDirty.swap(other.m_fatPageDirty);
+    m_fatPages.swap(other.m_fatPages);
+    m_difat.swap(other.m_difat);
+    m_scan = other.m_scan;
+    m_reusable.swap(other.m_reusable);
+    m_miniFat.swap(other.m_miniFat);
+    m_miniCommitted.swap(other.m_miniCommitted);
+    m_miniPageDirty.swap(other.m_miniPageDirty);
+    m_miniFatChain.swap(other.m_miniFatChain);
+    m_miniScan = other.m_miniScan;
+    m_miniReusable.swap(other.m_miniReusable);
+    m_dirChain.swap(other.m_dirChain);
+    m_diskEntries.swap(other.m_diskEntries);
+}
+
+// ---- open ------------------------------------------------------------------------------------
+
+HRESULT CompoundFile::Create(ILockBytes* bytes, int version, std::unique_ptr<CompoundFile>* out)
+{
+    std::unique_ptr<CompoundFile> f(new CompoundFile);
+    f->m_bytes = bytes;
+    bytes->AddRef();
+    f->m_writable = true;
+    f->m_version = version;
+    f->m_sectorSize = version == 4 ? 4096 : 512;
+    ULARGE_INTEGER zero;
+    zero.QuadPart = 0;
+    RETURN_IF_FAILED(bytes->SetSize(zero));
+    std::vector<uint8_t> headerSector(f->m_sectorSize, 0);
+    RETURN_IF_FAILED(f->WriteRaw(0, headerSector.data(), f->m_sectorSize));
+    f->m_root = std::make_shared<Node>();
+    f->m_root->name = QStringLiteral("Root Entry");
+    f->m_root->type = EntryType::Root;
+    f->m_root->mini = false;
+    f->m_root->sid = 0;
+    f->m_root->childrenChanged = true;
+    RETURN_IF_FAILED(f->Commit());
+    *out = std::move(f);
+    return S_OK;
+}
+
+HRESULT CompoundFile::Open(ILockBytes* bytes, bool writable, std::unique_ptr<CompoundFile>* out)
+{
+    std::unique_ptr<CompoundFile> f(new CompoundFile);
+    f->m_bytes = bytes;
+    bytes->AddRef();
+    f->m_writable = writable;
+    RETURN_IF_FAILED(f->Load());
+    *out = std::move(f);
+    return S_OK;
+}
+
+void CompoundFile::TrimUncommitted()
+{
+    STATSTG st;
+    if (!m_writable || FAILED(m_bytes->Stat(&st, STATFLAG_NONAME)) || st.cbSize.QuadPart <= m_committedBytes)
+        return;
+    ULARGE_INTEGER size;
+    size.QuadPart = m_committedBytes;
+    m_bytes->SetSize(size);
+}
+
+HRESULT CompoundFile::Reload()
+{
+    m_fat.clear();
+    m_committed.clear();
+    m_fatPageDirty.clear();
+    m_fatPages.clear();
+    m_difat.clear();
+    m_reusable.clear();
+    m_scan = 0;
+    m_miniFat.clear();
+    m_miniCommitted.clear();
+    m_miniPageDirty.clear();
+    m_miniFatChain.clear();
+    m_miniReusable.clear();
+    m_miniScan = 0;
+    m_dirChain.clear();
+    m_diskEntries.clear();
+    m_root.reset();
+    return Load();
+}
+
+HRESULT CompoundFile::Load()
+{
+    STATSTG st;
+    RETURN_IF_FAILED(m_bytes->Stat(&st, STATFLAG_NONAME));
+    const uint64_t fileSize = st.cbSize.QuadPart;
+    m_committedBytes = fileSize;
+    uint8_t header[512];
+    RETURN_IF_FAILED(ReadRaw(0, header, sizeof header));
+    if (fileSize < 8 || std::memcmp(header, kSignature, 8) != 0)
+        return STG_E_FILEALREADYEXISTS;
+    m_version = Get16(header + 0x1A);
+    uint16_t shift = Get16(header + 0x1E);
+    if (fileSize < 512 || Get16(header + 0x1C) != 0xFFFE || !((m_version == 3 && shift == 9) || (m_version == 4 && shift == 12)) ||
+        Get16(header + 0x20) != 6 || Get32(header + 0x38) != kCutoff)
+        return STG_E_INVALIDHEADER;
+    m_sectorSize = 1u << shift;
+    m_transaction = Get32(header + 0x34);
+    const uint32_t perPage = m_sectorSize / 4;
+    const uint32_t numFat = Get32(header + 0x2C);
+    const uint32_t firstDir = Get32(header + 0x30);
+    const uint32_t firstMiniFat = Get32(header + 0x3C);
+    uint32_t difatSector = Get32(header + 0x44);
+    // Only whole sectors count: a cut file fails where its structures reach past the end.
+    const uint64_t sectors = fileSize <= m_sectorSize ? 0 : (fileSize - m_sectorSize) / m_sectorSize;
+    if (numFat == 0 || numFat > sectors || sectors >= kMaxRegular)
+        return STG_E_DOCFILECORRUPT;
+
+    // Every sector belongs to at most one structure; a second claim is a loop or a overlap.
+    std::vector<bool> claimed(size_t(sectors), false);
+    auto claim = [&](uint32_t s) {
+        if (s >= sectors || claimed[s])
+            return false;
+        claimed[s] = true;
+        return true;
+    };
+
+    std::vector<uint8_t> sector(m_sectorSize);
+    for (int i = 0; i < kHeaderDifat && m_fatPages.size() < numFat; ++i)
+        m_fatPages.push_back(Get32(header + 0x4C + 4 * i));
+    while (m_fatPages.size() < numFat) {
+        if (!claim(difatSector))
+            return STG_E_DOCFILECORRUPT;
+        m_difat.push_back(difatSector);
+        RETURN_IF_FAILED(ReadRaw(SectorOffset(difatSector), sector.data(), m_sectorSize));
+        for (uint32_t i = 0; i + 1 < perPage && m_fatPages.size() < numFat; ++i)
+            m_fatPages.push_back(Get32(sector.data() + 4 * i));
+        difatSector = Get32(sector.data() + 4 * (perPage - 1));
+    }
+    m_fat.resize(size_t(numFat) * perPage);
+    for (size_t p = 0; p < m_fatPages.size();) {
+        // Consecutive FAT sectors are read in one go.
+        size_t run = 1;
+        while (p + run < m_fatPages.size() && run < 256 && m_fatPages[p + run] == m_fatPages[p] + run)
+            ++run;
+        for (size_t k = 0; k < run; ++k)
+            if (!claim(m_fatPages[p + k]))
+                return STG_E_DOCFILECORRUPT;
+        std::vector<uint8_t> pages(run * m_sectorSize);
+        RETURN_IF_FAILED(ReadRaw(SectorOffset(m_fatPages[p]), pages.data(), uint32_t(pages.size())));
+        for (size_t i = 0; i < run * perPage; ++i)
+            m_fat[p * perPage + i] = Get32(pages.data() + 4 * i);
+        p += run;
+    }
+
+    std::vector<std::pair<bool, uint32_t>> tails; // units past a stream's end, freed on commit
+    auto walk = [&](uint32_t start, std::vector<uint32_t>* chain) {
+        chain->clear();
+        for (uint32_t s = start; s != kEnd; s = m_fat[s]) {
+            if (s >= m_fat.size() || !claim(s))
+                return false;
+            chain->push_back(s);
+        }
+        return true;
+    };
+    auto walkFor = [&](uint32_t start, uint64_t size, std::vector<uint32_t>* chain) {
+        if (!walk(start, chain))
+            return false;
+        size_t need = size_t(UnitsFor(size, m_sectorSize));
+        if (chain->size() < need)
+            return false;
+        for (size_t i = need; i < chain->size(); ++i)
+            tails.emplace_back(false, (*chain)[i]);
+        chain->resize(need);
+        return true;
+    };
+
+    if (!walk(firstDir, &m_dirChain) || m_dirChain.empty())
+        return STG_E_DOCFILECORRUPT;
+    if (firstMiniFat != kEnd && firstMiniFat != kFree && !walk(firstMiniFat, &m_miniFatChain))
+        return STG_E_DOCFILECORRUPT;
+    m_miniFat.resize(m_miniFatChain.size() * perPage);
+    for (size_t p = 0; p < m_miniFatChain.size(); ++p) {
+        RETURN_IF_FAILED(ReadRaw(SectorOffset(m_miniFatChain[p]), sector.data(), m_sectorSize));
+        for (uint32_t i = 0; i < perPage; ++i)
+            m_miniFat[p * perPage + i] = Get32(sector.data() + 4 * i);
+    }
+    m_diskEntries.resize(m_dirChain.size() * m_sectorSize);
+    for (size_t k = 0; k < m_dirChain.size(); ++k)
+        RETURN_IF_FAILED(ReadRaw(SectorOffset(m_dirChain[k]), m_diskEntries.data() + k * m_sectorSize, m_sectorSize));
+    const size_t slotCount = m_diskEntries.size() / kEntrySize;
+    const bool v4 = m_version == 4;
+
+    RawEntry e;
+    if (!DecodeEntry(m_diskEntries.data(), v4, &e) || e.type != uint8_t(EntryType::Root))
+        return STG_E_DOCFILECORRUPT;
+    m_root = std::make_shared<Node>();
+    m_root->name = e.name;
+    m_root->type = EntryType::Root;
+    m_root->clsid = e.clsid;
+    m_root->stateBits = e.stateBits;
+    m_root->modified = e.modified;
+    m_root->mini = false;
+    m_root->sid = 0;
+    m_root->color = e.color;
+    m_root->left = e.left;
+    m_root->right = e.right;
+    m_root->childRoot = e.child;
+    m_root->size = e.size;
+    if (e.size && !walkFor(e.start, e.size, &m_root->chain))
+        return STG_E_DOCFILECORRUPT;
+    const uint64_t miniUnits = m_root->size / kMiniUnit;
+
+    std::vector<bool> miniClaimed(m_miniFat.size(), false);
+    auto walkMini = [&](uint32_t start, uint64_t size, std::vector<uint32_t>* chain) {
+        size_t need = size_t(UnitsFor(size, kMiniUnit));
+        chain->clear();
+        for (uint32_t u = start; u != kEnd; u = m_miniFat[u]) {
+            // Mini units must lie inside both the mini FAT and the mini stream.
+            if (u >= m_miniFat.size() || u >= miniUnits || miniClaimed[u])
+                return false;
+            miniClaimed[u] = true;
+            if (chain->size() < need)
+                chain->push_back(u);
+            else
+                tails.emplace_back(true, u);
+        }
+        return chain->size() == need;
+    };
+
+    // The trees of each storage: every slot in at most one place, nesting bounded.
+    std::vector<bool> visited(slotCount, false);
+    visited[0] = true;
+    struct Pending {
+        Node* storage;
+        uint32_t sid;
+        int depth;
+    };
+    std::vector<Pending> pending;
+    if (m_root->childRoot != kNoStream)
+        pending.push_back({m_root.get(), m_root->childRoot, 1});
+    while (!pending.empty()) {
+        Pending p = pending.back();
+        pending.pop_back();
+        if (p.sid >= slotCount || visited[p.sid] || p.depth > kMaxDepth)
+            return STG_E_DOCFILECORRUPT;
+        visited[p.sid] = true;
+        if (!DecodeEntry(m_diskEntries.data() + size_t(p.sid) * kEntrySize, v4, &e) ||
+            (e.type != uint8_t(EntryType::Storage) && e.type != uint8_t(EntryType::Stream)))
+            return STG_E_DOCFILECORRUPT;
+        auto n = std::make_shared<Node>();
+        n->name = e.name;
+        n->type = EntryType(e.type);
+        n->clsid = e.clsid;
+        n->stateBits = e.stateBits;
+        n->created = e.created;
+        n->modified = e.modified;
+        n->sid = p.sid;
+        n->left = e.left;
+        n->right = e.right;
+        n->color = e.color;
+        if (n->type == EntryType::Stream) {
+            n->size = e.size;
+            n->mini = e.size < kCutoff;
+            if (e.size && !(n->mini ? walkMini(e.start, e.size, &n->chain) : walkFor(e.start, e.size, &n->chain)))
+                return STG_E_DOCFILECORRUPT;
+        } else {
+            n->childRoot = e.child;
+            if (e.child != kNoStream)
+                pending.push_back({n.get(), e.child, p.depth + 1});
+        }
+        if (!p.storage->children.emplace(n->name, n).second)
+            return STG_E_DOCFILECORRUPT;
+        if (e.left != kNoStream)
+            pending.push_back({p.storage, e.left, p.depth});
+        if (e.right != kNoStream)
+            pending.push_back({p.storage, e.right, p.depth});
+    }
+
+    // Committed: what the file's tables mark used, and whatever a structure claimed.
+    m_committed.assign(m_fat.size(), false);
+    for (size_t i = 0; i < m_fat.size(); ++i)
+        m_committed[i] = m_fat[i] != kFree || (i < claimed.size() && claimed[i]);
+    m_miniCommitted.assign(m_miniFat.size(), false);
+    for (size_t i = 0; i < m_miniFat.size(); ++i)
+        m_miniCommitted[i] = m_miniFat[i] != kFree || miniClaimed[i];
+    m_fatPageDirty.assign(m_fatPages.size(), false);
+    m_miniPageDirty.assign(m_miniFatChain.size(), false);
+    if (m_writable) {
+        // Sectors nothing reaches, and chain tails, become free with the next commit.
+        for (size_t i = 0; i < m_fat.size(); ++i)
+            if (m_fat[i] != kFree && (i >= claimed.size() || !claimed[i]))
+                SetEntry(false, uint32_t(i), kFree);
+        for (size_t i = 0; i < m_miniFat.size(); ++i)
+            if (m_miniFat[i] != kFree && !miniClaimed[i])
+                SetEntry(true, uint32_t(i), kFree);
+        for (auto& [mini, u] : tails)
+            SetEntry(mini, u, kFree);
+        // The structures keep their marks.
+        for (uint32_t s : m_fatPages)
+            SetEntry(false, s, kFatSect);
+        for (uint32_t s : m_difat)
+            SetEntry(false, s, kDifSect);
+        m_root->chainChanged = true;
+        Materialize(m_dirChain, false);
+        Materialize(m_miniFatChain, false);
+        ForEachNode(*m_root, [&](Node& n) {
+            if (n.type == EntryType::Stream)
+                Materialize(n.chain, n.mini);
+        });
+        Materialize(m_root->chain, false);
+    }
+    return S_OK;
+}
+
+} // namespace storage

@@ -1,0 +1,96 @@
+// The element tree of a compound file: nodes, the name order, 128-byte entries and their links.
+#pragma once
+
+#include "platform/com/guid.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace storage {
+
+constexpr uint32_t kNoStream = 0xFFFFFFFF;
+constexpr int kEntrySize = 128;
+
+enum class EntryType : uint8_t { Empty = 0, Storage = 1, Stream = 2, Root = 5 };
+
+// The order of names within a storage: shorter first, then unit by unit upper-cased.
+int CompareNames(const QString& a, const QString& b);
+struct NameLess {
+    bool operator()(const QString& a, const QString& b) const { return CompareNames(a, b) < 0; }
+};
+// 1 to 31 UTF-16 units, none of them / \ : or !.
+bool IsValidElementName(const QString& name);
+
+FILETIME FileTimeNow();
+
+struct Node;
+using NodePtr = std::shared_ptr<Node>;
+
+struct Node {
+    QString name;
+    EntryType type = EntryType::Stream;
+    CLSID clsid = GUID_NULL;
+    DWORD stateBits = 0;
+    FILETIME created{};
+    FILETIME modified{};
+    // Streams: their size and units (mini units below the cutoff); the root: the mini stream.
+    uint64_t size = 0;
+    bool mini = true;
+    std::vector<uint32_t> chain;
+    std::map<QString, NodePtr, NameLess> children;
+
+    // The entry slot and the links as they were last written (or read).
+    uint32_t sid = kNoStream;
+    uint32_t left = kNoStream;
+    uint32_t right = kNoStream;
+    uint32_t childRoot = kNoStream;
+    uint8_t color = 1;
+    bool childrenChanged = false; // this storage gained, lost or renamed elements
+    bool chainChanged = false;    // the chain differs from what the allocation table says
+    int openCount = 0;            // open objects on this node (elements open exclusively)
+
+    bool IsStorage() const { return type != EntryType::Stream; }
+};
+
+// A transaction's private view: the same metadata, units and slots, in new nodes.
+NodePtr CloneTree(const Node& node);
+// node and everything below it, parents before children; no recursion.
+void ForEachNode(Node& node, const std::function<void(Node&)>& visit);
+void ForEachNode(const Node& node, const std::function<void(const Node&)>& visit);
+
+// One entry as stored.
+struct RawEntry {
+    QString name;
+    uint8_t type = 0;
+    uint8_t color = 0;
+    uint32_t left = kNoStream;
+    uint32_t right = kNoStream;
+    uint32_t child = kNoStream;
+    CLSID clsid = GUID_NULL;
+    DWORD stateBits = 0;
+    FILETIME created{};
+    FILETIME modified{};
+    uint32_t start = 0;
+    uint64_t size = 0;
+};
+
+// False for an entry whose name length or characters do not fit the format.
+bool DecodeEntry(const uint8_t* in, bool version4, RawEntry* entry);
+void EncodeEntry(const RawEntry& entry, uint8_t* out);
+RawEntry EntryOf(const Node& node, uint32_t startOfEmpty);
+
+// Links the children of a storage as a red-black tree (balanced, deepest partial level red)
+// and sets the storage's child root; children must carry their slots.
+void LinkChildren(Node& storage);
+
+// Brings the tree the file holds for this storage up to date with insertions and deletions,
+// so that only entries on the changed paths get new links. storedEntry gives the entry a slot
+// holds in the file (false past the end). Falls back to LinkChildren when the stored tree is
+// not a valid red-black tree of this storage.
+void RelinkChildren(Node& storage, const std::function<bool(uint32_t sid, RawEntry*)>& storedEntry);
+
+} // namespace storage

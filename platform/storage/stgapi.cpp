@@ -1,0 +1,188 @@
+// The Stg* entry points: compound files on a path or on an ILockBytes.
+#include "platform/storage/lockbytes.h"
+#include "platform/storage/storageimpl.h"
+
+#include <QDir>
+#include <QFile>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace storage {
+namespace {
+
+const uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+
+bool CanWrite(DWORD mode) { return (mode & 3) == STGM_WRITE || (mode & 3) == STGM_READWRITE; }
+
+HRESULT CheckRootMode(DWORD mode)
+{
+    DWORD access = mode & 3;
+    DWORD share = mode & 0x70;
+    if (access > STGM_READWRITE || share > STGM_SHARE_DENY_NONE)
+        return STG_E_INVALIDFLAG;
+    if ((mode & STGM_CREATE) && (mode & STGM_CONVERT))
+        return STG_E_INVALIDFLAG;
+    // Direct mode writes at once, so only a sole writer may use it.
+    if (!(mode & STGM_TRANSACTED) && CanWrite(mode) && share != STGM_SHARE_EXCLUSIVE)
+        return STG_E_INVALIDFLAG;
+    return S_OK;
+}
+
+HRESULT Finish(const DocumentPtr& doc, DWORD mode, IStorage** storage) { return MakeRootStorage(doc, mode, storage); }
+
+} // namespace
+
+HRESULT CreateDocfileOnILockBytes(ILockBytes* bytes, DWORD mode, int version, IStorage** storage)
+{
+    if (!storage || !bytes)
+        return STG_E_INVALIDPOINTER;
+    *storage = nullptr;
+    HRESULT hr = CheckRootMode(mode);
+    if (FAILED(hr))
+        return hr;
+    if (!CanWrite(mode) || (version != 3 && version != 4))
+        return STG_E_INVALIDFLAG;
+    auto doc = std::make_shared<Document>();
+    hr = CompoundFile::Create(bytes, version, &doc->file);
+    if (FAILED(hr))
+        return hr;
+    doc->bytes = bytes;
+    doc->rootMode = mode;
+    return Finish(doc, mode, storage);
+}
+
+} // namespace storage
+
+using namespace storage;
+
+HRESULT StgCreateDocfile(const QString& name, DWORD mode, DWORD, IStorage** storage)
+{
+    if (!storage)
+        return STG_E_INVALIDPOINTER;
+    *storage = nullptr;
+    HRESULT hr = CheckRootMode(mode);
+    if (FAILED(hr))
+        return hr;
+    if (!CanWrite(mode))
+        return STG_E_INVALIDFLAG;
+    QString path = name;
+    bool temporary = path.isEmpty();
+    if (temporary) {
+        QByteArray pattern = QFile::encodeName(QDir::tempPath() + "/~stgXXXXXX");
+        int fd = ::mkstemp(pattern.data());
+        if (fd < 0)
+            return STG_E_ACCESSDENIED;
+        ::close(fd);
+        path = QFile::decodeName(pattern);
+    }
+    ComPtr<ILockBytes> bytes;
+    hr = CreateFileLockBytes(path, true, (mode & STGM_CREATE) || temporary ? FileOpen::CreateAlways : FileOpen::CreateNew,
+                             &bytes);
+    if (FAILED(hr))
+        return hr;
+    auto doc = std::make_shared<Document>();
+    // The locks come before emptying, so a file in use by another stays whole.
+    doc->lock = std::make_unique<ShareLock>();
+    hr = doc->lock->Acquire(FileLockBytesDescriptor(bytes), mode);
+    if (FAILED(hr))
+        return hr;
+    if (!temporary && (mode & STGM_CREATE) && FAILED(hr = TruncateFileLockBytes(bytes)))
+        return hr;
+    if (temporary || (mode & STGM_DELETEONRELEASE))
+        SetFileLockBytesDeleteOnRelease(bytes);
+    hr = CompoundFile::Create(bytes, 3, &doc->file);
+    if (FAILED(hr))
+        return hr;
+    doc->bytes = bytes;
+    doc->path = path;
+    doc->rootMode = mode;
+    return Finish(doc, mode, storage);
+}
+
+HRESULT StgOpenStorage(const QString& name, IStorage*, DWORD mode, const SNB* exclude, DWORD, IStorage** storage)
+{
+    if (!storage)
+        return STG_E_INVALIDPOINTER;
+    *storage = nullptr;
+    HRESULT hr = CheckRootMode(mode);
+    if (FAILED(hr))
+        return hr;
+    if (mode & (STGM_CREATE | STGM_CONVERT))
+        return STG_E_INVALIDFLAG;
+    if (name.isEmpty())
+        return STG_E_INVALIDNAME;
+    ComPtr<ILockBytes> bytes;
+    hr = CreateFileLockBytes(name, CanWrite(mode), FileOpen::Existing, &bytes);
+    if (FAILED(hr))
+        return hr;
+    auto doc = std::make_shared<Document>();
+    doc->lock = std::make_unique<ShareLock>();
+    hr = doc->lock->Acquire(FileLockBytesDescriptor(bytes), mode);
+    if (FAILED(hr))
+        return hr;
+    hr = CompoundFile::Open(bytes, CanWrite(mode), &doc->file);
+    if (FAILED(hr))
+        return hr;
+    if (mode & STGM_DELETEONRELEASE)
+        SetFileLockBytesDeleteOnRelease(bytes);
+    doc->bytes = bytes;
+    doc->path = name;
+    doc->rootMode = mode;
+    if (exclude && !exclude->isEmpty() && !((mode & STGM_TRANSACTED) && CanWrite(mode)))
+        return STG_E_INVALIDFUNCTION;
+    hr = Finish(doc, mode, storage);
+    if (SUCCEEDED(hr) && exclude)
+        EmptyExcludedElements(*storage, *exclude);
+    return hr;
+}
+
+HRESULT StgCreateDocfileOnILockBytes(ILockBytes* bytes, DWORD mode, DWORD, IStorage** storage)
+{
+    return storage::CreateDocfileOnILockBytes(bytes, mode, 3, storage);
+}
+
+HRESULT StgOpenStorageOnILockBytes(ILockBytes* bytes, IStorage*, DWORD mode, const SNB* exclude, DWORD,
+                                   IStorage** storage)
+{
+    if (!storage || !bytes)
+        return STG_E_INVALIDPOINTER;
+    *storage = nullptr;
+    HRESULT hr = CheckRootMode(mode);
+    if (FAILED(hr))
+        return hr;
+    if (mode & (STGM_CREATE | STGM_CONVERT))
+        return STG_E_INVALIDFLAG;
+    if (exclude && !exclude->isEmpty())
+        return STG_E_INVALIDFUNCTION;
+    auto doc = std::make_shared<Document>();
+    hr = CompoundFile::Open(bytes, CanWrite(mode), &doc->file);
+    if (FAILED(hr))
+        return hr;
+    doc->bytes = bytes;
+    doc->rootMode = mode;
+    return Finish(doc, mode, storage);
+}
+
+HRESULT StgIsStorageFile(const QString& name)
+{
+    ComPtr<ILockBytes> bytes;
+    HRESULT hr = CreateFileLockBytes(name, false, FileOpen::Existing, &bytes);
+    if (FAILED(hr))
+        return hr;
+    return StgIsStorageILockBytes(bytes);
+}
+
+HRESULT StgIsStorageILockBytes(ILockBytes* bytes)
+{
+    if (!bytes)
+        return STG_E_INVALIDPOINTER;
+    uint8_t head[8] = {};
+    ULONG got = 0;
+    ULARGE_INTEGER at;
+    at.QuadPart = 0;
+    HRESULT hr = bytes->ReadAt(at, head, sizeof head, &got);
+    if (FAILED(hr))
+        return hr;
+    return got == sizeof head && std::memcmp(head, kSignature, 8) == 0 ? S_OK : S_FALSE;
+}

@@ -1,0 +1,250 @@
+// Compound files we write read back in python3-olefile, and files of other writers open in ours.
+#include "platform/storage/lockbytes.h"
+#include "platform/storage/storage.h"
+#include "platform/storage/storageimpl.h"
+#include "tests/platform/storage/storagetestutil.h"
+#include "tests/support/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace storagetest;
+
+namespace {
+
+Content SizesCase()
+{
+    Content c;
+    const int sizes[] = {0, 1, 63, 64, 65, 511, 512, 4095, 4096, 4097, 65536, 200 * 1024, 1 << 20};
+    for (int i = 0; i < int(std::size(sizes)); ++i)
+        c.streams.insert(QString("Stream %1").arg(sizes[i]), Pattern(sizes[i], quint32(i + 1)));
+    return c;
+}
+
+Content DeepCase()
+{
+    Content c;
+    QString path;
+    for (int depth = 0; depth < 40; ++depth) {
+        path += (depth ? "/" : "") + QString("Level%1").arg(depth);
+        c.storages.insert(path);
+        c.streams.insert(path + "/Data", Pattern(100 + depth * 150, quint32(depth)));
+    }
+    return c;
+}
+
+Content NamesCase()
+{
+    Content c;
+    const QString names[] = {
+        QString::fromUtf8("Über-Größe"), QString::fromUtf8("Ωμέγα"), QString::fromUtf8("写真のフォルダ"),
+        QString::fromUtf8("\xF0\x9F\x93\xB7 camera"), QString(31, QChar('x')), QString::fromUtf8("\x05SummaryInformation"),
+        QString::fromUtf8("@Images-Individual"), QString::fromUtf8("ÄÖÜ mixed Case")};
+    for (int i = 0; i < int(std::size(names)); ++i) {
+        c.storages.insert(names[i]);
+        c.streams.insert(names[i] + "/" + names[(i + 1) % std::size(names)], Pattern(i * 900, quint32(i)));
+    }
+    return c;
+}
+
+Content ThousandCase()
+{
+    Content c;
+    c.storages.insert("Many");
+    for (int i = 0; i < 1000; ++i) {
+        if (i % 10 == 0)
+            c.storages.insert(QString("Many/Folder %1").arg(i));
+        else
+            c.streams.insert(QString("Many/Item %1").arg(i), Pattern((i * 37) % 6000, quint32(i)));
+    }
+    return c;
+}
+
+struct WriteCase {
+    const char* name;
+    Content (*content)();
+    DWORD mode;
+};
+
+class WrittenByUs : public ::testing::TestWithParam<WriteCase> {};
+
+// Every storage, stream, size and byte arrives in olefile, and in our own reader again.
+TEST_P(WrittenByUs, OlefileAndOurReaderSeeWhatWasWritten)
+{
+    const WriteCase& wc = GetParam();
+    Content content = wc.content();
+    QString path = testenv::NewFolder("interchange") + "/out.cfb";
+    {
+        ComPtr<IStorage> root;
+        ASSERT_EQ(StgCreateDocfile(path, wc.mode, 0, &root), S_OK);
+        WriteContent(root, content);
+        ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    }
+    QJsonObject dump = OleDump(path);
+    ASSERT_FALSE(dump.isEmpty());
+    EXPECT_EQ(dump.value("version").toInt(), 3);
+    EXPECT_EQ(CompareWithOle(dump, content), QString());
+
+    ComPtr<IStorage> again;
+    ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &again), S_OK);
+    EXPECT_TRUE(ReadContent(again) == content);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WrittenByUs,
+    ::testing::Values(WriteCase{"Empty", [] { return Content(); }, kCreate | STGM_TRANSACTED},
+                      WriteCase{"SmallAndLargeStreams", SizesCase, kCreate | STGM_TRANSACTED},
+                      WriteCase{"SmallAndLargeStreamsDirect", SizesCase, kCreate},
+                      WriteCase{"DeepTree", DeepCase, kCreate | STGM_TRANSACTED},
+                      WriteCase{"NonAsciiNames", NamesCase, kCreate | STGM_TRANSACTED},
+                      WriteCase{"ThousandElements", ThousandCase, kCreate}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Version 4 (4096-byte sectors) is written and read the same way.
+TEST(Interchange, Version4FilesReadInOlefile)
+{
+    Content content = SizesCase();
+    content.storages.insert("Sub");
+    content.streams.insert("Sub/Inner", Pattern(10000, 99));
+    ComPtr<ILockBytes> bytes;
+    ASSERT_EQ(storage::CreateMemoryLockBytes(QByteArray(), &bytes), S_OK);
+    {
+        ComPtr<IStorage> root;
+        ASSERT_EQ(storage::CreateDocfileOnILockBytes(bytes, kCreate | STGM_TRANSACTED, 4, &root), S_OK);
+        WriteContent(root, content);
+        ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    }
+    QString path = testenv::NewFolder("v4") + "/v4.cfb";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(storage::MemoryLockBytesData(bytes));
+    f.close();
+    QJsonObject dump = OleDump(path);
+    EXPECT_EQ(dump.value("version").toInt(), 4);
+    EXPECT_EQ(dump.value("sector").toInt(), 4096);
+    EXPECT_EQ(CompareWithOle(dump, content), QString());
+    ComPtr<IStorage> again;
+    ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &again), S_OK);
+    EXPECT_TRUE(ReadContent(again) == content);
+}
+
+// Class ids and state bits of storages reach olefile; they survive a reopen.
+TEST(Interchange, ClassIdsAndStateBitsAreKept)
+{
+    QString path = testenv::NewFolder("clsid") + "/c.cfb";
+    const CLSID rootClass = MakeGuid("{12345678-9ABC-DEF0-1122-334455667788}");
+    const CLSID childClass = MakeGuid("{0000000B-0000-0000-C000-000000000046}");
+    {
+        ComPtr<IStorage> root, child;
+        ASSERT_EQ(StgCreateDocfile(path, kCreate, 0, &root), S_OK);
+        ASSERT_EQ(root->SetClass(rootClass), S_OK);
+        ASSERT_EQ(root->CreateStorage("Child", kCreate, 0, 0, &child), S_OK);
+        ASSERT_EQ(child->SetClass(childClass), S_OK);
+        ASSERT_EQ(child->SetStateBits(0x00F0, 0x00FF), S_OK);
+    }
+    QJsonObject dump = OleDump(path);
+    EXPECT_EQ(dump.value("root_clsid").toString(), GuidToString(rootClass).mid(1, 36));
+    ComPtr<IStorage> root, child;
+    ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &root), S_OK);
+    STATSTG st;
+    ASSERT_EQ(root->Stat(&st, STATFLAG_DEFAULT), S_OK);
+    EXPECT_EQ(st.clsid, rootClass);
+    EXPECT_EQ(st.pwcsName, path);
+    ASSERT_EQ(root->OpenStorage("child", nullptr, kOpenR, nullptr, 0, &child), S_OK);
+    ASSERT_EQ(child->Stat(&st, STATFLAG_DEFAULT), S_OK);
+    EXPECT_EQ(st.clsid, childClass);
+    EXPECT_EQ(st.grfStateBits, 0x00F0u);
+    EXPECT_EQ(st.pwcsName, QString("Child"));
+    EXPECT_NE(st.ctime.dwHighDateTime, 0u);
+}
+
+Content FromFolder(const QString& folder)
+{
+    Content c;
+    QDir dir(folder);
+    for (const QFileInfo& fi : dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (fi.isDir()) {
+            c.storages.insert(fi.fileName());
+            Content inner = FromFolder(fi.absoluteFilePath());
+            for (auto it = inner.streams.begin(); it != inner.streams.end(); ++it)
+                c.streams.insert(fi.fileName() + "/" + it.key(), it.value());
+            for (const QString& s : inner.storages)
+                c.storages.insert(fi.fileName() + "/" + s);
+        } else {
+            QFile f(fi.absoluteFilePath());
+            f.open(QIODevice::ReadOnly);
+            c.streams.insert(fi.fileName(), f.readAll());
+        }
+    }
+    return c;
+}
+
+// A file that libgsf wrote at test time opens in ours with the same content.
+TEST(Interchange, FilesWrittenByGsfOpen)
+{
+    QString folder = testenv::NewFolder("gsf");
+    QDir(folder).mkpath("tree/Images/Deeper");
+    auto put = [&](const QString& rel, const QByteArray& data) {
+        QFile f(folder + "/tree/" + rel);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    };
+    put("Header", Pattern(40, 1));
+    put("Images/Large", Pattern(300 * 1024, 2));
+    put("Images/Small", Pattern(4095, 3));
+    put("Images/Deeper/Edge", Pattern(4096, 4));
+    put("Images/Deeper/Empty", QByteArray());
+    QString file = folder + "/gsf.cfb";
+    QStringList args{"createole", file};
+    for (const QString& e : QDir(folder + "/tree").entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+        args << folder + "/tree/" + e;
+    QProcess gsf;
+    gsf.start("gsf", args);
+    ASSERT_TRUE(gsf.waitForFinished(60000));
+    ASSERT_EQ(gsf.exitCode(), 0) << gsf.readAllStandardError().toStdString();
+
+    ComPtr<IStorage> root;
+    ASSERT_EQ(StgOpenStorage(file, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &root), S_OK);
+    EXPECT_TRUE(ReadContent(root) == FromFolder(folder + "/tree"));
+
+    // And it can be changed by us and still read by olefile.
+    root = nullptr;
+    ASSERT_EQ(StgOpenStorage(file, nullptr, STGM_TRANSACTED | STGM_SHARE_DENY_WRITE | STGM_READWRITE, nullptr, 0, &root),
+              S_OK);
+    Content changed = FromFolder(folder + "/tree");
+    changed.streams["Images/Small"] = Pattern(5000, 9);
+    changed.streams["Added"] = Pattern(77, 8);
+    ComPtr<IStorage> images;
+    ASSERT_EQ(root->OpenStorage("Images", nullptr, kOpenRW, nullptr, 0, &images), S_OK);
+    WriteStream(images, "Small", changed.streams["Images/Small"]);
+    images = nullptr;
+    WriteStream(root, "Added", changed.streams["Added"]);
+    ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    root = nullptr;
+    EXPECT_EQ(CompareWithOle(OleDump(file), changed), QString());
+}
+
+// The fixture of another writer kept beside the tests.
+TEST(Interchange, FixtureOfAnotherWriterOpens)
+{
+    ComPtr<IStorage> root;
+    ASSERT_EQ(StgIsStorageFile(testenv::DataPath("storage/gsf-written.cfb")), S_OK);
+    ASSERT_EQ(StgOpenStorage(testenv::DataPath("storage/gsf-written.cfb"), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE,
+                             nullptr, 0, &root),
+              S_OK);
+    Content expected;
+    expected.storages.insert("Images");
+    expected.streams.insert("Greeting", QByteArray("Hello, compound world.\n"));
+    QByteArray picture(10000, 0), small(300, 0);
+    for (int i = 0; i < picture.size(); ++i)
+        picture[i] = char((i * 7) % 251);
+    for (int i = 0; i < small.size(); ++i)
+        small[i] = char((i * 13) % 256);
+    expected.streams.insert("Images/Picture", picture);
+    expected.streams.insert("Images/Small", small);
+    EXPECT_TRUE(ReadContent(root) == expected);
+}
+
+} // namespace

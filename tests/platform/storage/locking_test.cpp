@@ -1,0 +1,91 @@
+// Share modes between opens of one file, in this process and in another one.
+#include "platform/storage/storage.h"
+#include "tests/platform/storage/storagetestutil.h"
+#include "tests/support/testenv.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace storagetest;
+
+namespace {
+
+const DWORD kWork = STGM_TRANSACTED | STGM_SHARE_DENY_WRITE | STGM_READWRITE;
+const DWORD kReadOnly = STGM_TRANSACTED | STGM_SHARE_DENY_WRITE;
+const DWORD kReadDirect = STGM_SHARE_DENY_WRITE;
+const DWORD kExclusiveDirect = STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
+const DWORD kReadShared = STGM_READ | STGM_SHARE_DENY_NONE;
+
+QString NewFile()
+{
+    QString path = testenv::NewFolder("lock") + "/job.cfb";
+    ComPtr<IStorage> root;
+    EXPECT_EQ(StgCreateDocfile(path, kCreate, 0, &root), S_OK);
+    WriteStream(root, "Data", "x");
+    return path;
+}
+
+HRESULT Open(const QString& path, DWORD mode)
+{
+    ComPtr<IStorage> root;
+    return StgOpenStorage(path, nullptr, mode, nullptr, 0, &root);
+}
+
+TEST(Locking, ShareModesBetweenOpens)
+{
+    struct Case {
+        const char* name;
+        DWORD first;
+        DWORD second;
+        HRESULT expected;
+    } cases[] = {
+        {"work, then work", kWork, kWork, STG_E_LOCKVIOLATION},
+        {"work, then read-only deny-write", kWork, kReadOnly, STG_E_LOCKVIOLATION},
+        {"work, then direct read", kWork, kReadDirect, STG_E_LOCKVIOLATION},
+        {"work, then reader sharing everything", kWork, kReadShared, S_OK},
+        {"read-only, then read-only", kReadOnly, kReadOnly, S_OK},
+        {"read-only, then work", kReadOnly, kWork, STG_E_LOCKVIOLATION},
+        {"direct exclusive, then reader", kExclusiveDirect, kReadShared, STG_E_SHAREVIOLATION},
+        {"reader, then direct exclusive", kReadShared, kExclusiveDirect, STG_E_LOCKVIOLATION},
+    };
+    QString path = NewFile();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComPtr<IStorage> first;
+        ASSERT_EQ(StgOpenStorage(path, nullptr, c.first, nullptr, 0, &first), S_OK);
+        EXPECT_EQ(Open(path, c.second), c.expected);
+        first = nullptr;
+        EXPECT_EQ(Open(path, c.second), S_OK);
+    }
+    // Creating over a file in use leaves it whole.
+    ComPtr<IStorage> holder, other;
+    ASSERT_EQ(StgOpenStorage(path, nullptr, kWork, nullptr, 0, &holder), S_OK);
+    EXPECT_EQ(StgCreateDocfile(path, kCreate, 0, &other), STG_E_LOCKVIOLATION);
+    EXPECT_EQ(ReadStream(holder, "Data"), QByteArray("x"));
+}
+
+// Another process gets the lock violation while this one holds the file, and gets in after.
+TEST(Locking, SecondProcessIsRefused)
+{
+    QString path = NewFile();
+    ComPtr<IStorage> holder;
+    ASSERT_EQ(StgOpenStorage(path, nullptr, kWork, nullptr, 0, &holder), S_OK);
+    auto inChild = [&](DWORD mode) {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            HRESULT hr = Open(path, mode);
+            ::_exit(hr == S_OK ? 0 : hr == STG_E_LOCKVIOLATION ? 1 : 2);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(inChild(kWork), 1);
+    EXPECT_EQ(inChild(kReadOnly), 1);
+    holder = nullptr;
+    EXPECT_EQ(inChild(kWork), 0);
+}
+
+} // namespace

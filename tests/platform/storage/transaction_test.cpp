@@ -1,0 +1,375 @@
+// Transactions, crash-safe commits (a child killed at random moments), bytes a commit writes,
+// and reuse of released sectors.
+#include "platform/storage/lockbytes.h"
+#include "platform/storage/storage.h"
+#include "tests/platform/storage/storagetestutil.h"
+#include "tests/support/testenv.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace storagetest;
+
+namespace {
+
+const DWORD kWork = STGM_TRANSACTED | STGM_SHARE_DENY_WRITE | STGM_READWRITE;
+const DWORD kRead = STGM_READ | STGM_SHARE_DENY_WRITE;
+
+Content Base()
+{
+    Content c;
+    c.storages = {"Images", "Images/One"};
+    c.streams = {{"Header", Pattern(100, 1)}, {"Images/One/Original", Pattern(300000, 2)},
+                 {"Images/One/Small", Pattern(2000, 3)}};
+    return c;
+}
+
+QString MakeFile(const Content& c)
+{
+    QString path = testenv::NewFolder("txn") + "/job.cfb";
+    ComPtr<IStorage> root;
+    EXPECT_EQ(StgCreateDocfile(path, kCreate, 0, &root), S_OK);
+    WriteContent(root, c);
+    return path;
+}
+
+Content FileContent(const QString& path)
+{
+    ComPtr<IStorage> root;
+    EXPECT_EQ(StgOpenStorage(path, nullptr, kRead, nullptr, 0, &root), S_OK);
+    return root ? ReadContent(root) : Content();
+}
+
+// Changes every kind of thing: a big stream, a small one, a new storage, a removal.
+void ChangeEverything(IStorage* root)
+{
+    ComPtr<IStorage> images, one;
+    ASSERT_EQ(root->OpenStorage("Images", nullptr, STGM_SHARE_EXCLUSIVE | STGM_READWRITE, nullptr, 0, &images), S_OK);
+    ASSERT_EQ(images->OpenStorage("One", nullptr, STGM_SHARE_EXCLUSIVE | STGM_READWRITE, nullptr, 0, &one), S_OK);
+    WriteStream(one, "Original", Pattern(1000, 9));
+    WriteStream(one, "Small", Pattern(90000, 9));
+    ComPtr<IStorage> added;
+    ASSERT_EQ(images->CreateStorage("Two", kCreate, 0, 0, &added), S_OK);
+    WriteStream(added, "Original", Pattern(50000, 10));
+    ASSERT_EQ(root->DestroyElement("Header"), S_OK);
+}
+
+TEST(Transactions, RevertAndReleaseWithoutCommitLeaveTheFile)
+{
+    Content base = Base();
+    QString path = MakeFile(base);
+    QJsonObject before = OleDump(path);
+    const qint64 size = QFileInfo(path).size();
+    for (bool revert : {true, false}) {
+        SCOPED_TRACE(revert ? "revert" : "release");
+        ComPtr<IStorage> root;
+        ASSERT_EQ(StgOpenStorage(path, nullptr, kWork, nullptr, 0, &root), S_OK);
+        ChangeEverything(root);
+        if (revert) {
+            ASSERT_EQ(root->Revert(), S_OK);
+            EXPECT_TRUE(ReadContent(root) == base);
+        }
+        root = nullptr;
+        EXPECT_TRUE(FileContent(path) == base);
+        EXPECT_EQ(QFileInfo(path).size(), size);
+        EXPECT_EQ(OleDump(path), before);
+    }
+}
+
+TEST(Transactions, CommitMakesTheChangesTheFiles)
+{
+    QString path = MakeFile(Base());
+    ComPtr<IStorage> root;
+    ASSERT_EQ(StgOpenStorage(path, nullptr, kWork, nullptr, 0, &root), S_OK);
+    ChangeEverything(root);
+    Content expected = ReadContent(root);
+    ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    root = nullptr;
+    EXPECT_TRUE(FileContent(path) == expected);
+    EXPECT_EQ(CompareWithOle(OleDump(path), expected), QString());
+}
+
+// Nested transacted storages commit into their parent only; the root's commit makes it durable.
+TEST(Transactions, NestedChildrenCommitIntoTheirParent)
+{
+    Content base = Base();
+    QString path = MakeFile(base);
+    ComPtr<IStorage> root;
+    ASSERT_EQ(StgOpenStorage(path, nullptr, kWork, nullptr, 0, &root), S_OK);
+    ComPtr<IStorage> images, one;
+    ASSERT_EQ(root->OpenStorage("Images", nullptr, kOpenRW | STGM_TRANSACTED, nullptr, 0, &images), S_OK);
+    ASSERT_EQ(images->OpenStorage("One", nullptr, kOpenRW | STGM_TRANSACTED, nullptr, 0, &one), S_OK);
+    WriteStream(one, "Small", Pattern(10, 7));
+    WriteStream(one, "New", Pattern(5000, 8));
+
+    // Not yet in the parent's view: a copy of the root shows the old content.
+    ComPtr<ILockBytes> bytes;
+    ASSERT_EQ(storage::CreateMemoryLockBytes(QByteArray(), &bytes), S_OK);
+    ComPtr<IStorage> snapshot;
+    ASSERT_EQ(StgCreateDocfileOnILockBytes(bytes, kCreate, 0, &snapshot), S_OK);
+    ASSERT_EQ(images->CopyTo(0, nullptr, nullptr, snapshot), S_OK);
+    Content inImages;
+    inImages.storages = {"One"};
+    inImages.streams = {{"One/Original", base.streams["Images/One/Original"]}, {"One/Small", base.streams["Images/One/Small"]}};
+    EXPECT_TRUE(ReadContent(snapshot) == inImages);
+
+    // A commit of the root meanwhile leaves the open transactions out of the file.
+    ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    {
+        ComPtr<IStorage> reader;
+        ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_DENY_NONE, nullptr, 0, &reader), S_OK);
+        EXPECT_TRUE(ReadContent(reader) == base);
+    }
+
+    // The grandchild commits into the child; the child reverts: both changes are gone.
+    ASSERT_EQ(one->Commit(STGC_DEFAULT), S_OK);
+    one = nullptr;
+    inImages.streams["One/Small"] = Pattern(10, 7);
+    inImages.streams["One/New"] = Pattern(5000, 8);
+    EXPECT_TRUE(ReadContent(images) == inImages);
+    ASSERT_EQ(images->Revert(), S_OK);
+    inImages.streams["One/Small"] = base.streams["Images/One/Small"];
+    inImages.streams.remove("One/New");
+    EXPECT_TRUE(ReadContent(images) == inImages);
+
+    // Commit both levels but not the root: the file stays as it was.
+    ASSERT_EQ(images->OpenStorage("One", nullptr, kOpenRW | STGM_TRANSACTED, nullptr, 0, &one), S_OK);
+    WriteStream(one, "Small", Pattern(10, 7));
+    ASSERT_EQ(one->Commit(STGC_DEFAULT), S_OK);
+    one = nullptr;
+    ASSERT_EQ(images->Commit(STGC_DEFAULT), S_OK);
+    images = nullptr;
+    Content changed = base;
+    changed.streams["Images/One/Small"] = Pattern(10, 7);
+    EXPECT_TRUE(ReadContent(root) == changed);
+    {
+        // A reader that leaves writing to others sees the file as last committed.
+        ComPtr<IStorage> reader;
+        ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_DENY_NONE, nullptr, 0, &reader), S_OK);
+        EXPECT_TRUE(ReadContent(reader) == base);
+    }
+    ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    root = nullptr;
+    EXPECT_TRUE(FileContent(path) == changed);
+    EXPECT_EQ(CompareWithOle(OleDump(path), changed), QString());
+}
+
+// Counts what goes to the file.
+class CountingBytes : public ComObject<ILockBytes> {
+public:
+    explicit CountingBytes(ILockBytes* inner) : m_inner(inner) {}
+    HRESULT ReadAt(ULARGE_INTEGER o, void* b, ULONG n, ULONG* r) override { return m_inner->ReadAt(o, b, n, r); }
+    HRESULT WriteAt(ULARGE_INTEGER o, const void* b, ULONG n, ULONG* w) override
+    {
+        written += n;
+        return m_inner->WriteAt(o, b, n, w);
+    }
+    HRESULT Flush() override { return m_inner->Flush(); }
+    HRESULT SetSize(ULARGE_INTEGER s) override { return m_inner->SetSize(s); }
+    HRESULT LockRegion(ULARGE_INTEGER o, ULARGE_INTEGER s, DWORD t) override { return m_inner->LockRegion(o, s, t); }
+    HRESULT UnlockRegion(ULARGE_INTEGER o, ULARGE_INTEGER s, DWORD t) override { return m_inner->UnlockRegion(o, s, t); }
+    HRESULT Stat(STATSTG* st, DWORD f) override { return m_inner->Stat(st, f); }
+    quint64 written = 0;
+
+private:
+    ComPtr<ILockBytes> m_inner;
+};
+
+// A change to one stream of a large file writes on the order of the change, not the file.
+TEST(Transactions, OneStreamCommitWritesLittle)
+{
+    Content c;
+    c.storages = {"Images"};
+    for (int i = 0; i < 300; ++i) {
+        c.streams.insert(QString("Images/Image %1").arg(i), Pattern(200 * 1024, quint32(i)));
+        c.streams.insert(QString("Images/Info %1").arg(i), Pattern(300, quint32(i)));
+    }
+    QString path = MakeFile(c); // about 60 MB
+    struct Case {
+        const char* name;
+        QString stream;
+        qint64 offset;
+        QByteArray data;
+        quint64 limit;
+    } cases[] = {
+        {"small stream", "Info 17", 100, Pattern(50, 1), 16 * 1024},
+        {"part of a large stream", "Image 123", 70000, Pattern(10000, 2), 32 * 1024},
+        {"new small stream", "Extra", 0, Pattern(1000, 3), 16 * 1024},
+    };
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        ComPtr<ILockBytes> file;
+        ASSERT_EQ(storage::CreateFileLockBytes(path, true, storage::FileOpen::Existing, &file), S_OK);
+        auto counting = MakeCom<CountingBytes>(file.Get());
+        ComPtr<IStorage> root, images;
+        ASSERT_EQ(StgOpenStorageOnILockBytes(counting.Get(), nullptr, kWork, nullptr, 0, &root), S_OK);
+        ASSERT_EQ(root->OpenStorage("Images", nullptr, kOpenRW, nullptr, 0, &images), S_OK);
+        ComPtr<IStream> s;
+        HRESULT hr = images->OpenStream(cs.stream, nullptr, kOpenRW, 0, &s);
+        if (hr == STG_E_FILENOTFOUND) {
+            hr = images->CreateStream(cs.stream, kCreate, 0, 0, &s);
+        }
+        ASSERT_EQ(hr, S_OK);
+        LARGE_INTEGER at;
+        at.QuadPart = cs.offset;
+        s->Seek(at, STREAM_SEEK_SET, nullptr);
+        ULONG n;
+        ASSERT_EQ(s->Write(cs.data.constData(), ULONG(cs.data.size()), &n), S_OK);
+        s = nullptr;
+        images = nullptr;
+        ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+        EXPECT_LT(counting->written, cs.limit) << counting->written;
+        root = nullptr;
+        QByteArray& model = c.streams["Images/" + cs.stream];
+        if (model.size() < cs.offset + cs.data.size())
+            model.resize(int(cs.offset + cs.data.size()));
+        model.replace(int(cs.offset), cs.data.size(), cs.data);
+    }
+    EXPECT_TRUE(FileContent(path) == c);
+    // Large enough for the FAT to need DIFAT sectors; olefile agrees after the changes.
+    EXPECT_EQ(CompareWithOle(OleDump(path), c), QString());
+}
+
+// Saving the same job again and again reuses what the last save released.
+TEST(Transactions, ReleasedSectorsAreReused)
+{
+    Content c = Base();
+    QString path = MakeFile(c);
+    qint64 largest = 0;
+    for (int round = 0; round < 40; ++round) {
+        ComPtr<IStorage> root;
+        ASSERT_EQ(StgOpenStorage(path, nullptr, kWork, nullptr, 0, &root), S_OK);
+        ComPtr<IStorage> images, one;
+        ASSERT_EQ(root->OpenStorage("Images", nullptr, kOpenRW, nullptr, 0, &images), S_OK);
+        ASSERT_EQ(images->OpenStorage("One", nullptr, kOpenRW, nullptr, 0, &one), S_OK);
+        WriteStream(one, "Original", Pattern(300000, quint32(round)));
+        WriteStream(one, "Small", Pattern(2000, quint32(round)));
+        one = nullptr;
+        images = nullptr;
+        ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+        root = nullptr;
+        if (round >= 2)
+            largest = std::max(largest, QFileInfo(path).size());
+    }
+    // One copy of the data committed, one being written: never more.
+    EXPECT_LT(largest, 2 * 300000 + 64 * 1024);
+    c.streams["Images/One/Original"] = Pattern(300000, 39);
+    c.streams["Images/One/Small"] = Pattern(2000, 39);
+    EXPECT_TRUE(FileContent(path) == c);
+}
+
+// The state a writer commits as number k: every stream's digest is kept in "Manifest".
+void WriteState(IStorage* root, int k)
+{
+    QByteArray manifest = QByteArray::number(k) + "\n";
+    auto put = [&](IStorage* at, const QString& path, const QString& name, const QByteArray& data) {
+        WriteStream(at, name, data);
+        manifest += path.toUtf8() + " " + QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex() + "\n";
+    };
+    ComPtr<IStorage> images;
+    if (root->OpenStorage("Images", nullptr, kOpenRW, nullptr, 0, &images) == STG_E_FILENOTFOUND)
+        root->CreateStorage("Images", kCreate, 0, 0, &images);
+    for (int i = 0; i < 6; ++i) {
+        QString name = QString("Image %1").arg(i);
+        // Some images change each round, in size too; one comes and goes.
+        int size = (i == 5 && k % 2) ? -1 : 5000 + ((k + i) % 4) * 40000;
+        if (size < 0) {
+            images->DestroyElement(name);
+            continue;
+        }
+        put(images, "Images/" + name, name, Pattern(size, quint32(k * 7 + i)));
+    }
+    put(root, "Counter", "Counter", QByteArray::number(k));
+    put(root, "Notes", "Notes", Pattern(k % 3 ? 700 : 5000, quint32(k)));
+    WriteStream(root, "Manifest", manifest);
+}
+
+// True when the file holds one complete committed state; its number goes to k.
+bool CheckState(const QString& path, int* k)
+{
+    ComPtr<IStorage> root;
+    if (StgOpenStorage(path, nullptr, kRead, nullptr, 0, &root) != S_OK)
+        return false;
+    Content c = ReadContent(root);
+    QList<QByteArray> lines = c.streams.value("Manifest").split('\n');
+    if (lines.size() < 2)
+        return false;
+    *k = lines.takeFirst().toInt();
+    int listed = 1;
+    for (const QByteArray& line : lines) {
+        if (line.isEmpty())
+            continue;
+        int space = line.lastIndexOf(' ');
+        QString p = QString::fromUtf8(line.left(space));
+        if (!c.streams.contains(p) ||
+            QCryptographicHash::hash(c.streams[p], QCryptographicHash::Md5).toHex() != line.mid(space + 1))
+            return false;
+        ++listed;
+    }
+    return listed == c.streams.size() && c.streams.value("Counter") == QByteArray::number(*k);
+}
+
+// A writer killed at any moment leaves the previous or the new committed state.
+TEST(Transactions, KilledWriterLeavesACommittedState)
+{
+    QString path = testenv::NewFolder("crash") + "/job.cfb";
+    {
+        ComPtr<IStorage> root;
+        ASSERT_EQ(StgCreateDocfile(path, kCreate | STGM_TRANSACTED, 0, &root), S_OK);
+        WriteState(root, 0);
+        ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    }
+    int next = 1;
+    QRandomGenerator random(20240611);
+    for (int round = 0; round < 40; ++round) {
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(pipeFds[0]);
+            ComPtr<IStorage> root;
+            if (StgOpenStorage(path, nullptr, kWork, nullptr, 0, &root) != S_OK)
+                ::_exit(3);
+            for (int k = next;; ++k) {
+                WriteState(root, k);
+                if (root->Commit(STGC_DEFAULT) != S_OK)
+                    ::_exit(4);
+                int done = k;
+                if (::write(pipeFds[1], &done, sizeof done) != sizeof done)
+                    ::_exit(5);
+            }
+        }
+        ::close(pipeFds[1]);
+        int acknowledged = next - 1, value;
+        // Every other round lets one commit finish first, so the kills also land in later ones.
+        if (round % 2 && ::read(pipeFds[0], &value, sizeof value) == sizeof value)
+            acknowledged = value;
+        ::usleep(useconds_t(random.bounded(1000, 25000)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "writer stopped by itself: " << WEXITSTATUS(status);
+        while (::read(pipeFds[0], &value, sizeof value) == sizeof value)
+            acknowledged = value;
+        ::close(pipeFds[0]);
+        int k = -1;
+        ASSERT_TRUE(CheckState(path, &k)) << "round " << round;
+        // The last acknowledged commit, or the one the kill interrupted after its header.
+        EXPECT_TRUE(k == acknowledged || k == acknowledged + 1) << k << " vs " << acknowledged;
+        next = k + 1;
+        if (round % 10 == 9) {
+            EXPECT_FALSE(OleDump(path).isEmpty());
+        }
+    }
+    EXPECT_GT(next, 20);
+    EXPECT_LT(QFileInfo(path).size(), 2 * 1024 * 1024);
+}
+
+} // namespace
