@@ -1,22 +1,119 @@
-// The application object and the error routing of the event loop.
+// The application object: start-up, the event loop with its idle heartbeat, shut-down, and the
+// error routing of the event loop.
 #include "app/corvelapp.h"
 
+#include "app/appevents.h"
+#include "app/mainframe.h"
+#include "app/myrecentfilelist.h"
+#include "app/options.h"
+#include "app/splashwnd.h"
+#include "app/subsystemsettings.h"
+#include "app/windowutils.h"
 #include "core/caughtexception.h"
 #include "core/errorreport.h"
+#include "core/randomnumbers.h"
+#include "core/windowstate.h"
 #include "platform/registry/profile.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
+#include "sql/connection.h"
+#include "sql/sqlconnectdlg.h"
 
+#include <QAbstractEventDispatcher>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QNetworkProxyFactory>
+#include <QScreen>
+#include <clocale>
 #include <cstdio>
 
 CCorvelApp theApp;
 
+namespace {
+
+const StringTableRegistration kStrings{
+    {512, "OLE initialization failed. Make sure that the OLE libraries are the correct version."},
+    {1281, "Screen area must be at least 800x600 pixels for this application to run. You can adjust this under "
+           "display properties in Control Panel."},
+};
+
+constexpr int kIdleInterval = 250;
+
+// The connect dialog on the options' connection values, which are saved with the options at exit.
+class OptionsConnectUi : public sql::ConnectUi {
+public:
+    explicit OptionsConnectUi(QWidget* parent) : m_parent(parent) {}
+    bool EditSettings(sql::ConnectionSettings& settings) override
+    {
+        CSqlConnectDlg dialog(settings, m_parent);
+        return dialog.exec() == QDialog::Accepted;
+    }
+    void ShowMessage(const QString& text, unsigned flags) override { AfxMessageBox(text, flags); }
+
+private:
+    QWidget* m_parent;
+};
+
+bool ConnectWithOptions(QWidget* parent)
+{
+    sql::ConnectionSettings settings;
+    settings.host = COptions::s_SQLHost;
+    settings.userName = COptions::s_SQLUsername;
+    settings.password = COptions::s_SQLPassword;
+    settings.databaseName = COptions::s_SQLDbName;
+    settings.rememberPassword = COptions::s_SQLRememberPassword;
+    settings.cloudAgentHost = COptions::s_CloudAgentHost;
+    OptionsConnectUi ui(parent);
+    const bool connected = sql::ConnectDatabase(ui, settings);
+    COptions::s_SQLHost = settings.host;
+    COptions::s_SQLUsername = settings.userName;
+    COptions::s_SQLPassword = settings.password;
+    COptions::s_SQLDbName = settings.databaseName;
+    COptions::s_SQLRememberPassword = settings.rememberPassword;
+    COptions::s_CloudAgentHost = settings.cloudAgentHost;
+    return connected;
+}
+
+// Workspaces are enabled by the flag of their profile section.
+bool WorkspacesEnabled() { return GetProfileInt(QStringLiteral("Workspaces"), QStringLiteral("Enabled"), 0) != 0; }
+
+} // namespace
+
+CCommandLineInfo ParseCommandLine(const QStringList& arguments)
+{
+    CCommandLineInfo info;
+    for (const QString& argument : arguments) {
+        // On this system "/" also starts absolute paths: one with a further "/" or naming an
+        // existing file is a job, not a switch.
+        const bool path = argument.startsWith(QLatin1Char('/'))
+            && (argument.indexOf(QLatin1Char('/'), 1) >= 0 || QFileInfo::exists(argument));
+        if (argument.size() > 1 && !path
+            && (argument.startsWith(QLatin1Char('/')) || argument.startsWith(QLatin1Char('-')))) {
+            const QString name = argument.mid(1);
+            info.switches << name;
+            if (name.compare(QLatin1String("Embedding"), Qt::CaseInsensitive) == 0
+                || name.compare(QLatin1String("Automation"), Qt::CaseInsensitive) == 0)
+                info.showSplash = false;
+        } else if (info.fileName.isEmpty()) {
+            info.fileName = argument;
+        }
+    }
+    return info;
+}
+
+bool ScreenIsLargeEnough(const QSize& size) { return size.width() >= 800 && size.height() >= 600; }
+
 CCorvelApp::CCorvelApp()
     : m_title(QStringLiteral("Talbrix"))
+    , m_connector(&ConnectWithOptions)
 {
     SetAppTitle(m_title);
+    m_idleTimer.setSingleShot(true);
+    m_wakeTimer.setSingleShot(true);
 }
+
+CCorvelApp::~CCorvelApp() = default;
 
 bool CCorvelApp::InitPlatform()
 {
@@ -30,6 +127,210 @@ bool CCorvelApp::InitPlatform()
         return false;
     }
     return true;
+}
+
+bool CCorvelApp::ConfirmExit()
+{
+    ExitingEvent event;
+    FireEvent(&event);
+    return !event.veto;
+}
+
+void CCorvelApp::SetDatabaseConnector(DatabaseConnector connector)
+{
+    m_connector = connector ? std::move(connector) : DatabaseConnector(&ConnectWithOptions);
+}
+
+bool CCorvelApp::InitInstance(const QStringList& arguments)
+{
+    m_steps.clear();
+    Step("collation locale");
+    std::setlocale(LC_COLLATE, "");
+
+    Step("screen size");
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || !ScreenIsLargeEnough(screen->size())) {
+        AfxMessageBox(1281, MB_OK);
+        return false;
+    }
+
+    Step("command line");
+    const CCommandLineInfo commandLine = ParseCommandLine(arguments);
+
+    if (commandLine.showSplash) {
+        Step("splash");
+        ShowSplash(nullptr);
+    }
+
+    Step("registry key");
+    if (!InitPlatform())
+        return false;
+
+    Step("Qt application");
+    QCoreApplication::setOrganizationName(QStringLiteral("Quorbis"));
+    QCoreApplication::setApplicationName(m_title);
+    if (!m_filterInstalled && qApp) {
+        qApp->installEventFilter(this);
+        m_filterInstalled = true;
+    }
+
+    Step("recent files");
+    m_recentFiles = std::make_unique<CMyRecentFileList>(0, QStringLiteral("Recent File List"), QStringLiteral("File%d"), 4, 30);
+    m_recentFiles->ReadList();
+
+    Step("settings");
+    LoadSubsystemSettings();
+
+    Step("random numbers");
+    InitRandomNumbers();
+
+    Step("network proxy");
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+
+    Step("database threading");
+    sql::DatabaseLibraryInit();
+
+    Step("document");
+    const int jobTypes = COptions::s_JobTypes;
+    if (jobTypes < 0 || jobTypes > 3)
+        return false;
+    m_document = CreateJobDocument(jobTypes == 0 || jobTypes == 2 ? 1 : 2);
+    if (!m_document)
+        return false;
+
+    Step("main frame");
+    m_mainFrame = std::make_unique<CMainFrame_Item>(m_document);
+    if (!m_mainFrame->Create()) {
+        m_mainFrame.reset();
+        return false;
+    }
+
+    Step("splash wait");
+    SplashMainFrameReady();
+    WaitForSplash();
+
+    if (jobTypes == 0 || jobTypes == 2) {
+        Step("database connection");
+        const bool connected = m_connector(nullptr);
+        if (!connected && jobTypes == 2)
+            return false;
+    }
+
+    bool opened = false;
+    if (!commandLine.fileName.isEmpty()) {
+        Step("command-line job");
+        try {
+            if (!m_document->OpenDocument(commandLine.fileName, 0))
+                return false;
+            opened = true;
+            m_recentFiles->Add(commandLine.fileName);
+            SetFrameTitle(m_mainFrame.get(), m_document->GetFileName());
+        } catch (...) {
+            // A job that throws while opening is as if none had been named.
+        }
+    }
+    if (!opened && !COptions::s_FileOnNew && !WorkspacesEnabled()) {
+        Step("new job");
+        if (!m_document->NewDocument())
+            return false;
+        SetFrameTitle(m_mainFrame.get(), m_document->GetFileName());
+    }
+
+    Step("show command");
+    WindowPlacement placement;
+    const bool maximized = GetSavedWindowPlacement(&placement) && placement.showCmd == 3;
+
+    Step("command-line switches");
+    for (const QString& name : commandLine.switches) {
+        // Windows made during start-up first handle what is waiting for them.
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        CmdLineParamEvent event(name);
+        FireEvent(&event);
+    }
+
+    Step("show");
+    if (maximized)
+        m_mainFrame->showMaximized();
+    else
+        m_mainFrame->show();
+    return true;
+}
+
+int CCorvelApp::Run()
+{
+    InstallIdleProcessing();
+    const int code = QCoreApplication::exec();
+    RemoveIdleProcessing();
+    const int exitCode = ExitInstance();
+    return code != 0 ? code : exitCode;
+}
+
+void CCorvelApp::InstallIdleProcessing()
+{
+    if (m_idleConnection)
+        return;
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        m_idleConnection = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &CCorvelApp::IdleHook);
+}
+
+void CCorvelApp::RemoveIdleProcessing()
+{
+    disconnect(m_idleConnection);
+    m_idleConnection = QMetaObject::Connection();
+    m_idleTimer.stop();
+    m_wakeTimer.stop();
+}
+
+void CCorvelApp::IdleHook()
+{
+    if (m_inIdle)
+        return;
+    m_inIdle = true;
+    const bool more = CorvelAfxWndProc([this] { return OnIdle(m_idleCount); });
+    m_inIdle = false;
+    if (more) {
+        ++m_idleCount;
+        // Another pass as soon as the loop has looked at its queue again.
+        m_wakeTimer.start(0);
+    } else {
+        m_idleCount = 0;
+    }
+}
+
+bool CCorvelApp::OnIdle(long)
+{
+    IdleTimeEvent event;
+    FireEvent(&event);
+    // One timer, restarted each pass, wakes the loop at least every 250 ms.
+    m_idleTimer.start(kIdleInterval);
+    ++m_idleRearms;
+    return event.more;
+}
+
+bool CCorvelApp::eventFilter(QObject* watched, QEvent* event)
+{
+    if (SplashFilterMessage(event))
+        return true;
+    return QObject::eventFilter(watched, event);
+}
+
+int CCorvelApp::ExitInstance()
+{
+    // The main window goes first, so its placement and mode are there to be saved.
+    if (m_mainFrame) {
+        m_mainFrame->StoreWindowState();
+        m_mainFrame.reset();
+    }
+    m_document.reset();
+    sql::DatabaseLibraryEnd();
+    SaveSubsystemSettings();
+    if (m_recentFiles)
+        m_recentFiles->WriteList();
+    if (m_filterInstalled && qApp) {
+        qApp->removeEventFilter(this);
+        m_filterInstalled = false;
+    }
+    return 0;
 }
 
 bool CorvelAfxWndProc(const std::function<bool()>& deliver)

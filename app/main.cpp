@@ -1,25 +1,49 @@
-// The talbrix program's entry point: sets up the platform layer, answers --version, and until
-// the main frame exists shows a plain main window with the application's title.
+// The talbrix program's entry point: answers --version, otherwise starts the application object
+// on the Qt application and runs the event loop.
 #include "app/corvelapp.h"
+#include "app/firstrunprofile.h"
+#include "app/mainframe.h"
 
-#include <QMainWindow>
+#include <QTimer>
+
 #include <cstdio>
 #include <cstring>
 
 int main(int argc, char** argv)
 {
-    theApp.InitPlatform();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
+            theApp.InitPlatform();
             std::printf("%s %s\n", qPrintable(theApp.Title()), ORVANTA_VERSION);
             return 0;
         }
     }
 
     CCorvelQtApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(theApp.Title());
-    window.resize(1024, 768);
-    window.show();
-    return app.exec();
+    app.setQuitOnLastWindowClosed(true);
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    // --exit-after-start closes the main window as soon as the loop runs: a start-up check.
+    const bool exitAfterStart = arguments.removeAll(QStringLiteral("--exit-after-start")) > 0;
+    // --new-profile=files or --new-profile=database: the settings a first run starts from (job files
+    // preferred, or database jobs on the private server of the environment); an existing profile
+    // is left alone.
+    for (const QString& argument : QStringList(arguments)) {
+        if (!argument.startsWith(QLatin1String("--new-profile=")))
+            continue;
+        arguments.removeAll(argument);
+        theApp.InitPlatform();
+        FirstRunDatabase database;
+        if (argument.endsWith(QLatin1String("=database")) && DatabaseFromEnvironment(&database))
+            SeedNewProfile(0, &database);
+        else if (argument.endsWith(QLatin1String("=files")))
+            SeedNewProfile(1, nullptr);
+    }
+    if (!theApp.InitInstance(arguments)) {
+        theApp.ExitInstance();
+        return 1;
+    }
+    if (exitAfterStart)
+        QTimer::singleShot(0, theApp.GetMainFrame(), &QWidget::close);
+    return theApp.Run();
 }

@@ -5,6 +5,7 @@
 #include "core/errorreport.h"
 #include "core/myexception.h"
 #include "platform/registry/profile.h"
+#include "platform/registry/registry.h"
 #include "platform/ui/messagebox.h"
 
 #include <QProcess>
@@ -83,6 +84,43 @@ TEST(TalbrixProgramTest, VersionOption)
     EXPECT_EQ(talbrix.exitCode(), 0);
     EXPECT_EQ(QString::fromUtf8(talbrix.readAllStandardOutput()), QStringLiteral("Talbrix " ORVANTA_VERSION "\n"));
     EXPECT_EQ(QString::fromUtf8(talbrix.readAllStandardError()), QString());
+}
+
+} // namespace
+
+namespace {
+
+// Runs talbrix on this test's registry; its exit code, or -1 when it did not end.
+int RunTalbrix(const QStringList& arguments)
+{
+    QProcess talbrix;
+    talbrix.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    talbrix.start(QStringLiteral(TALBRIX_PROGRAM), arguments);
+    if (!talbrix.waitForFinished(60000)) {
+        talbrix.kill();
+        talbrix.waitForFinished();
+        return -1;
+    }
+    return talbrix.exitStatus() == QProcess::NormalExit ? talbrix.exitCode() : -1;
+}
+
+TEST(TalbrixProgramTest, StartsWithANewJobAndQuitsCleanly)
+{
+    RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
+    // A first run prefers job files, so it needs no server; the splash shows and closes by itself.
+    EXPECT_EQ(RunTalbrix({QStringLiteral("--new-profile=files"), QStringLiteral("--exit-after-start")}), 0);
+    EXPECT_EQ(GetProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), -1), 1u);
+    EXPECT_EQ(GetProfileInt(QStringLiteral("Window State"), QStringLiteral("LastMode"), 0), 3u);
+
+    // The profile is left alone from now on, and the mode of the last exit comes back.
+    WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), 3);
+    WriteProfileInt(QStringLiteral("Window State"), QStringLiteral("LastMode"), 6);
+    EXPECT_EQ(RunTalbrix({QStringLiteral("--new-profile=files"), QStringLiteral("--exit-after-start"),
+                          QStringLiteral("/Embedding")}),
+              0);
+    EXPECT_EQ(GetProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), -1), 3u);
+    EXPECT_EQ(GetProfileInt(QStringLiteral("Window State"), QStringLiteral("LastMode"), 0), 6u);
+    RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
 }
 
 } // namespace

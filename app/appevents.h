@@ -1,0 +1,30 @@
+// The program-wide events the application object fires: idle passes, the exit question, the
+// command-line switches and a change of the options.
+#pragma once
+
+#include "core/events.h"
+
+#include <QString>
+
+// Fired on every idle pass; a listener with more work sets more to ask for another pass.
+class IdleTimeEvent : public Event {
+public:
+    bool more = false;
+};
+
+// Fired when the main window is asked to close; a listener that must keep it open sets veto.
+class ExitingEvent : public Event {
+public:
+    bool veto = false;
+};
+
+// One command-line switch, without its leading "/" or "-".
+class CmdLineParamEvent : public Event {
+public:
+    explicit CmdLineParamEvent(const QString& param) : text(param) {}
+    QString text;
+};
+
+// The Options sheet stored its results.
+class OptionsChange : public Event {
+};

@@ -1,0 +1,61 @@
+// CChildFrame: the base of the nine mode frames of the main window, and the registry through
+// which each mode's own frame class is made (a mode without one gets an empty frame).
+#pragma once
+
+#include "app/jobdocument.h"
+#include "platform/com/types.h"
+
+#include <QWidget>
+#include <functional>
+
+class QAction;
+
+class CChildFrame : public QWidget {
+    Q_OBJECT
+public:
+    CChildFrame(const JobDocumentPtr& document, QWidget* parent = nullptr);
+    ~CChildFrame() override;
+
+    // Hooks run when the frame is hidden and shown by a mode switch.
+    virtual void OnDeactivate() {}
+    virtual void OnActivate() {}
+    // The user chose the mode that is already current (the frames usually focus their main view).
+    virtual void OnReselect() {}
+    // The id of the mode's menu and accelerators.
+    virtual UINT GetModeMenuId() const = 0;
+    // A command offered by the main frame; true when the frame handled it.
+    virtual bool OnCmdMsg(UINT id);
+    // Whether the frame handles the command, and its state in action (checked, enabled).
+    virtual bool OnUpdateCommand(UINT id, QAction* action);
+
+    // Shows the frame and runs the activation hook unless it is active already.
+    void Activate();
+    // Hides an active frame and runs the deactivation hook.
+    void Deactivate();
+    bool IsActive() const { return m_active; }
+
+    const JobDocumentPtr& GetDocument() const { return m_document; }
+
+private:
+    JobDocumentPtr m_document;
+    bool m_active = false;
+};
+
+// The frame of a mode whose views are not part of the program yet: an empty view of that mode.
+class CEmptyModeFrame : public CChildFrame {
+    Q_OBJECT
+public:
+    CEmptyModeFrame(int mode, UINT menuId, const QString& name, const JobDocumentPtr& document, QWidget* parent);
+    UINT GetModeMenuId() const override { return m_menuId; }
+    int Mode() const { return m_mode; }
+
+private:
+    int m_mode;
+    UINT m_menuId;
+};
+
+using ModeFrameFactory = std::function<CChildFrame*(const JobDocumentPtr& document, QWidget* parent)>;
+// The frame class of a mode (1 to 9); an empty factory restores the empty frame. Returns the
+// previous factory.
+ModeFrameFactory SetModeFrameFactory(int mode, ModeFrameFactory factory);
+ModeFrameFactory GetModeFrameFactory(int mode);

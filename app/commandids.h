@@ -1,0 +1,56 @@
+// The command ids of the main window's menus.
+#pragma once
+
+#include "platform/com/types.h"
+
+// Modes, in the order of their numbers 1 to 9.
+constexpr UINT ID_MODE_DETAILS = 33202;
+constexpr UINT ID_MODE_ORDERS = 35212;
+constexpr UINT ID_MODE_IMAGES = 33203;
+constexpr UINT ID_MODE_POSES = 35211;
+constexpr UINT ID_MODE_MATCH = 33204;
+constexpr UINT ID_MODE_POINTNCLICK = 33205;
+constexpr UINT ID_MODE_SHEETS = 33206;
+constexpr UINT ID_MODE_DESIGNER = 33201;
+constexpr UINT ID_MODE_QUEUE = 33207;
+
+// File menu.
+constexpr UINT ID_FILE_NEW_QWF = 32837;
+constexpr UINT ID_FILE_OPEN_QWF = 32838;
+constexpr UINT ID_FILE_NEW_SQL = 32839;
+constexpr UINT ID_FILE_OPEN_SQL = 32840;
+constexpr UINT ID_FILE_IMPORT_QWF = 32844;
+constexpr UINT ID_FILE_MERGE = 32828;
+constexpr UINT ID_FILE_MERGE_QWF = 32842;
+constexpr UINT ID_FILE_MERGE_SQL = 32843;
+constexpr UINT ID_FILE_SEND_TO_LAB = 32830;
+constexpr UINT ID_FILE_UPLOAD = 32841;
+constexpr UINT ID_FILE_NOTES = 32845;
+constexpr UINT ID_LOOKUP_SUBJECT = 35400;
+constexpr UINT ID_LOOKUP_FAMILY = 35468;
+constexpr UINT ID_LOOKUP_FOLDER = 35469;
+constexpr UINT ID_LOOKUP_IMAGE = 35401;
+constexpr UINT ID_FILE_CLOSE = 57602;
+constexpr UINT ID_FILE_SAVE = 57603;
+constexpr UINT ID_FILE_SAVE_AS = 57604;
+constexpr UINT ID_APP_ABOUT = 57664;
+constexpr UINT ID_APP_EXIT = 57665;
+
+// Set-up commands.
+constexpr UINT ID_OPTIONS = 32824;
+constexpr UINT ID_COLOR_MANAGEMENT = 32826;
+constexpr UINT ID_WORKSPACES = 35255;
+constexpr UINT ID_ASPECT_RATIOS = 32808;
+constexpr UINT ID_PACKAGES = 34401;
+constexpr UINT ID_PACK_SETS = 32809;
+constexpr UINT ID_QUEUES = 32810;
+
+// Help menu.
+constexpr UINT ID_HELP_QUICK_START = 34702;
+constexpr UINT ID_HELP_MANUAL = 34703;
+constexpr UINT ID_TEMPLATE_REPORT = 35422;
+
+// Menu resources.
+constexpr UINT IDR_MODE_MENU = 501;
+constexpr UINT IDR_HELP_MENU = 502;
+constexpr UINT IDR_CHROMA_KEY_MENU = 776;

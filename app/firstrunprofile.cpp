@@ -1,0 +1,42 @@
+// Seeding a new profile through the options, so passwords are stored protected as always.
+#include "app/firstrunprofile.h"
+
+#include "app/options.h"
+#include "platform/registry/profile.h"
+#include "platform/registry/registry.h"
+
+bool ProfileExists()
+{
+    RegistryKey settings(HKEY_CURRENT_USER, ProfileRootKey() + QStringLiteral("\\Settings"));
+    return settings.isValid();
+}
+
+bool SeedNewProfile(int jobTypes, const FirstRunDatabase* database)
+{
+    if (ProfileExists() || jobTypes < 0 || jobTypes > 3)
+        return false;
+    COptions::RestoreBuiltInValues();
+    COptions::s_JobTypes = jobTypes;
+    if (database) {
+        COptions::s_SQLHost = database->host;
+        COptions::s_SQLUsername = database->userName;
+        COptions::s_SQLPassword = database->password;
+        COptions::s_SQLRememberPassword = !database->password.isEmpty();
+    }
+    COptions::Get().Save();
+    COptions::RestoreBuiltInValues();
+    return true;
+}
+
+bool DatabaseFromEnvironment(FirstRunDatabase* database)
+{
+    const QString host = qEnvironmentVariable("ORVANTA_TEST_MYSQL_HOST");
+    const QString user = qEnvironmentVariable("ORVANTA_TEST_MYSQL_USER");
+    if (host.isEmpty() || user.isEmpty() || !database)
+        return false;
+    const QString port = qEnvironmentVariable("ORVANTA_TEST_MYSQL_PORT");
+    database->host = port.isEmpty() ? host : host + QLatin1Char(':') + port;
+    database->userName = user;
+    database->password = qEnvironmentVariable("ORVANTA_TEST_MYSQL_PASSWORD");
+    return true;
+}

@@ -1,0 +1,22 @@
+// The profile a first run starts from: only when the user has no settings yet, the preferred
+// job types and, for trying database jobs, the connection of a private server.
+#pragma once
+
+#include <QString>
+
+// Whether the user already has the program's settings.
+bool ProfileExists();
+
+struct FirstRunDatabase {
+    QString host; // "host:port"
+    QString userName;
+    QString password;
+};
+
+// Writes the options with jobTypes (and the database connection, when given) into a new profile;
+// false, and nothing written, when a profile exists already.
+bool SeedNewProfile(int jobTypes, const FirstRunDatabase* database);
+
+// The private test server's connection from ORVANTA_TEST_MYSQL_HOST, _PORT, _USER and _PASSWORD;
+// false when they are not set.
+bool DatabaseFromEnvironment(FirstRunDatabase* database);

@@ -1,0 +1,424 @@
+// The main frame: modes, menus, command routing, queue keys, busy state and closing.
+#include "app/mainframe.h"
+
+#include "app/appevents.h"
+#include "app/childframe.h"
+#include "app/commandids.h"
+#include "app/corvelapp.h"
+#include "app/menuresources.h"
+#include "app/myrecentfilelist.h"
+#include "app/options.h"
+#include "app/splashwnd.h"
+#include "core/windowstate.h"
+#include "platform/system/messageinserts.h"
+#include "platform/ui/clipboard.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/stringtable.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QUrl>
+
+namespace {
+
+const StringTableRegistration kStrings{
+    {1792, "Cannot find the user manual file. Please download it from our web site and copy it to:\n\n%1!s!"},
+};
+
+struct ModeEntry {
+    UINT command;
+    UINT menu;
+    const char* frameClass;
+};
+
+const ModeEntry kModes[9] = {
+    {ID_MODE_DETAILS, 510, "CDetailsFrame"},
+    {ID_MODE_ORDERS, 821, "COrdersFrame"},
+    {ID_MODE_IMAGES, 511, "CIndividualImagesFrame"},
+    {ID_MODE_POSES, 720, "CPosesFrame"},
+    {ID_MODE_MATCH, 537, "CMatchFrame"},
+    {ID_MODE_POINTNCLICK, 538, "CQueuePackFrame"},
+    {ID_MODE_SHEETS, 682, "CSheetFormFrame"},
+    {ID_MODE_DESIGNER, 512, "CDesignFrame"},
+    {ID_MODE_QUEUE, 541, "CQueueFrame"},
+};
+
+// Window messages and clipboard formats registered once for the whole program.
+UINT RegisteredNumber(const char* name) { return RegisterClipboardFormat(QString::fromLatin1(name)); }
+
+void RegisterProgramFormats()
+{
+    static const bool done = [] {
+        for (const char* name : {"jq_plenth_ImageIDs", "jq_plenth_ItemIDs", "jq_plenth_FamilyIDs", "jq_plenth_FolderIDs"})
+            RegisterClipboardFormat(QString::fromLatin1(name));
+        return true;
+    }();
+    (void)done;
+}
+
+// Controls that take typed characters themselves.
+bool WantsCharacters(const QWidget* widget)
+{
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget)
+        || qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget)
+        || (qobject_cast<const QComboBox*>(widget) && static_cast<const QComboBox*>(widget)->isEditable());
+}
+
+} // namespace
+
+int ModeOfCommand(UINT id)
+{
+    for (int i = 0; i < 9; ++i) {
+        if (kModes[i].command == id)
+            return i + 1;
+    }
+    return 0;
+}
+
+UINT CommandOfMode(int mode) { return mode >= 1 && mode <= 9 ? kModes[mode - 1].command : 0; }
+
+UINT MenuOfMode(int mode) { return mode >= 1 && mode <= 9 ? kModes[mode - 1].menu : 0; }
+
+CMainFrame_base::CMainFrame_base(const JobDocumentPtr& document)
+    : m_document(document)
+{
+    theApp.Events().Advise(this);
+}
+
+CMainFrame_base::~CMainFrame_base() = default;
+
+void CMainFrame_base::OnEvent(EventSource*, Event* event)
+{
+    if (auto* exiting = dynamic_cast<ExitingEvent*>(event)) {
+        if (m_document && !m_document->SaveModified())
+            exiting->veto = true;
+    }
+}
+
+CMainFrame_Base::CMainFrame_Base(const JobDocumentPtr& document)
+    : CMainFrame_base(document)
+{
+}
+
+void CMainFrame_Base::GetBaseTitle(QString& title) const { title = LoadString(101); }
+
+UINT CMainFrame_Item::DedevidBitmapMessage() { return RegisteredNumber("DedevidBitmap"); }
+
+UINT CMainFrame_Item::DedevidBitmapNoMessage() { return RegisteredNumber("DedevidBitmapNo"); }
+
+CMainFrame_Item::CMainFrame_Item(const JobDocumentPtr& document)
+    : CMainFrame_Base(document)
+{
+    DedevidBitmapMessage();
+    DedevidBitmapNoMessage();
+    RegisterProgramFormats();
+
+    const QString program = QCoreApplication::applicationFilePath();
+    const QFileInfo info(program);
+    m_programFolder = info.absolutePath() + QLatin1Char('/');
+    const QString base = info.completeBaseName();
+    m_quickStartPath = m_programFolder + base + QStringLiteral("QuickStart.hlp");
+    m_quickStartPresent = QFileInfo::exists(m_quickStartPath);
+    m_manualPath = m_programFolder + QStringLiteral("Manual") + base + QStringLiteral(".pdf");
+
+    auto* client = new QWidget(this);
+    auto* grid = new QGridLayout(client);
+    grid->setContentsMargins(0, 0, 0, 0);
+    setCentralWidget(client);
+    for (int mode = 1; mode <= 9; ++mode) {
+        CChildFrame* frame = nullptr;
+        if (ModeFrameFactory factory = GetModeFrameFactory(mode))
+            frame = factory(document, client);
+        if (!frame)
+            frame = new CEmptyModeFrame(mode, kModes[mode - 1].menu, QString::fromLatin1(kModes[mode - 1].frameClass),
+                                        document, client);
+        frame->setParent(client);
+        frame->hide();
+        grid->addWidget(frame, 0, 0);
+        m_frames[mode - 1] = frame;
+    }
+
+    for (int mode = 1; mode <= 9; ++mode)
+        AddCommand(CommandOfMode(mode), [this, mode] { SetMode(mode); });
+    AddCommand(ID_APP_ABOUT, [this] {
+        ShowSplash(this);
+        WaitForSplash();
+    });
+    AddCommand(ID_APP_EXIT, [this] { close(); });
+    AddCommand(ID_HELP_MANUAL, [this] { ShowManual(); });
+    if (m_quickStartPresent)
+        AddCommand(ID_HELP_QUICK_START, [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_quickStartPath)); });
+    AddCommand(ID_FILE_NEW_QWF, [this] { FileNew(); });
+    AddCommand(ID_FILE_OPEN_QWF, [this] { FileOpen(); });
+    AddCommand(ID_FILE_CLOSE, [this] { FileClose(); });
+
+    qApp->installEventFilter(this);
+}
+
+CMainFrame_Item::~CMainFrame_Item()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+    StoreWindowState();
+}
+
+void CMainFrame_Item::AddCommand(UINT id, std::function<void()> handler) { m_commands[id] = std::move(handler); }
+
+bool CMainFrame_Item::Create()
+{
+    setWindowTitle(LoadString(101));
+    WindowPlacement placement;
+    if (GetSavedWindowPlacement(&placement) && placement.normalPosition.isValid())
+        setGeometry(placement.normalPosition);
+    else
+        resize(1024, 768);
+    statusBar()->showMessage(QString());
+    if (!SetMode(GetLastWindowMode()))
+        SetMode(3);
+    return true;
+}
+
+CChildFrame* CMainFrame_Item::GetModeFrame(int mode) const
+{
+    return mode >= 1 && mode <= 9 ? m_frames[mode - 1] : nullptr;
+}
+
+bool CMainFrame_Item::SetMode(int mode)
+{
+    if (mode < 1 || mode > 9)
+        return false;
+    CChildFrame* frame = m_frames[mode - 1];
+    if (mode == m_mode) {
+        frame->OnReselect();
+        return true;
+    }
+    m_mode = mode;
+    if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+        focus->clearFocus();
+    if (m_current)
+        m_current->Deactivate();
+    BuildMenuBar(frame, mode);
+    m_current = frame;
+    frame->Activate();
+    if (!QApplication::focusWidget())
+        frame->setFocus();
+    return true;
+}
+
+void CMainFrame_Item::BuildMenuBar(CChildFrame* frame, int mode)
+{
+    auto* bar = new QMenuBar(this);
+    QMenu* container = LoadMenuResource(frame->GetModeMenuId());
+    if (!container)
+        container = LoadMenuResource(kModes[mode - 1].menu);
+    AdjustFileMenu(container, COptions::s_JobTypes);
+    for (QAction* popup : container->actions()) {
+        if (popup->menu()) {
+            popup->menu()->setParent(bar, popup->menu()->windowFlags());
+            bar->addMenu(popup->menu());
+        }
+    }
+    delete container;
+    if (mode == 3)
+        AppendMenuFromResource(bar, IDR_CHROMA_KEY_MENU);
+    AppendMenuFromResource(bar, IDR_MODE_MENU);
+    AppendMenuFromResource(bar, IDR_HELP_MENU);
+    if (!m_quickStartPresent) {
+        QMenu* help = bar->actions().last()->menu();
+        if (QAction* quick = FindMenuCommand(help, ID_HELP_QUICK_START)) {
+            help->removeAction(quick);
+            delete quick;
+            if (IsMenuSeparator(help, 0))
+                help->removeAction(help->actions().first());
+        }
+    }
+    const std::function<void(QMenu*)> wire = [&](QMenu* menu) {
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateCommands(menu); });
+        for (QAction* action : menu->actions()) {
+            if (action->menu()) {
+                wire(action->menu());
+            } else if (const UINT id = CommandId(action)) {
+                // Shortcuts work in every mode, also while the menu is closed.
+                action->setShortcutContext(Qt::WindowShortcut);
+                addAction(action);
+                connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+            }
+        }
+    };
+    for (QAction* popup : bar->actions()) {
+        if (popup->menu())
+            wire(popup->menu());
+    }
+    // Replacing the bar deletes the previous one with its actions.
+    setMenuBar(bar);
+    for (QAction* popup : bar->actions()) {
+        if (popup->menu())
+            UpdateCommands(popup->menu());
+    }
+}
+
+void CMainFrame_Item::UpdateCommands(QMenu* menu)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->menu()) {
+            UpdateCommands(action->menu());
+            continue;
+        }
+        const UINT id = CommandId(action);
+        if (!id)
+            continue;
+        if (const int mode = ModeOfCommand(id)) {
+            action->setCheckable(true);
+            action->setChecked(mode == m_mode);
+        }
+        if (m_commands.count(id)) {
+            action->setEnabled(id == ID_APP_EXIT ? !(GetDocument() && GetDocument()->IsBusy()) : true);
+            continue;
+        }
+        bool handled = m_current && m_current->OnUpdateCommand(id, action);
+        for (int i = 0; i < 9 && !handled; ++i) {
+            if (m_frames[i] != m_current)
+                handled = m_frames[i]->OnUpdateCommand(id, action);
+        }
+        if (!handled)
+            action->setEnabled(false);
+    }
+}
+
+bool CMainFrame_Item::OnCmdMsg(UINT id)
+{
+    const auto own = m_commands.find(id);
+    if (own != m_commands.end()) {
+        own->second();
+        return true;
+    }
+    if (m_current && m_current->OnCmdMsg(id))
+        return true;
+    for (CChildFrame* frame : m_frames) {
+        if (frame != m_current && frame->OnCmdMsg(id))
+            return true;
+    }
+    return false;
+}
+
+void CMainFrame_Item::OnCommand(UINT id)
+{
+    CorvelAfxWndProc([this, id] { return OnCmdMsg(id); });
+}
+
+void CMainFrame_Item::SetBusyState(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    if (menuBar()) {
+        for (QAction* popup : menuBar()->actions())
+            popup->setEnabled(!busy);
+    }
+    for (CChildFrame* frame : m_frames)
+        frame->setEnabled(!busy);
+}
+
+void CMainFrame_Item::ShowManual()
+{
+    if (QFileInfo::exists(m_manualPath)) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(m_manualPath));
+        return;
+    }
+    AfxMessageBox(FormatMessageInserts(LoadString(1792), {m_programFolder}), MB_OK | MB_ICONWARNING);
+}
+
+void CMainFrame_Item::FileNew()
+{
+    const JobDocumentPtr& document = GetDocument();
+    if (!document || !document->SaveModified())
+        return;
+    document->CloseDocument();
+    if (document->NewDocument())
+        SetFrameTitle(this, document->GetFileName());
+}
+
+void CMainFrame_Item::FileOpen()
+{
+    const JobDocumentPtr& document = GetDocument();
+    if (!document || !document->SaveModified())
+        return;
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open job file"), COptions::s_FilesPath,
+                                                      QStringLiteral("Job files (*.qwf);;All files (*)"));
+    if (path.isEmpty())
+        return;
+    COptions::s_FilesPath = QFileInfo(path).absolutePath();
+    document->CloseDocument();
+    if (document->OpenDocument(path, 0)) {
+        if (CMyRecentFileList* recent = theApp.GetRecentFileList())
+            recent->Add(path);
+        SetFrameTitle(this, document->GetFileName());
+    } else {
+        SetFrameTitle(this);
+    }
+}
+
+void CMainFrame_Item::FileClose()
+{
+    const JobDocumentPtr& document = GetDocument();
+    if (!document || !document->SaveModified())
+        return;
+    document->CloseDocument();
+    SetFrameTitle(this);
+}
+
+void CMainFrame_Item::StoreWindowState()
+{
+    if (m_stateStored || m_mode == 0)
+        return;
+    m_stateStored = true;
+    WindowPlacement placement;
+    placement.showCmd = isMaximized() ? 3 : 1;
+    placement.normalPosition = normalGeometry().isValid() ? normalGeometry() : geometry();
+    SetSavedWindowPlacement(placement);
+    SetLastWindowMode(m_mode);
+}
+
+void CMainFrame_Item::closeEvent(QCloseEvent* event)
+{
+    const JobDocumentPtr& document = GetDocument();
+    if ((document && document->IsBusy()) || !theApp.ConfirmExit()) {
+        event->ignore();
+        return;
+    }
+    if (document)
+        document->CloseDocument();
+    StoreWindowState();
+    event->accept();
+}
+
+bool CMainFrame_Item::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QString text = key->text();
+    if (text.size() != 1 || !text.at(0).isPrint() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    if (WantsCharacters(widget))
+        return false;
+    if (GetDocument())
+        GetDocument()->FireQueueKey(text.at(0), key->modifiers() & Qt::ShiftModifier);
+    return true;
+}

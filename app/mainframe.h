@@ -1,0 +1,112 @@
+// The main window: CMainFrame_Item with its nine mode frames, its menus per mode, command routing
+// to every mode frame, typing turned into queue keys, the busy state and closing.
+#pragma once
+
+#include "app/jobdocument.h"
+#include "app/windowutils.h"
+#include "core/events.h"
+#include "platform/com/types.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+#include <map>
+
+class CChildFrame;
+class QAction;
+class QMenu;
+
+// The frame's document and its answer to program-wide events.
+class CMainFrame_base : public EventSink {
+public:
+    explicit CMainFrame_base(const JobDocumentPtr& document);
+    ~CMainFrame_base() override;
+
+    // Answers ExitingEvent: unsaved changes are offered for saving; a cancel vetoes.
+    void OnEvent(EventSource* source, Event* event) override;
+    const JobDocumentPtr& GetDocument() const { return m_document; }
+    virtual bool Create() = 0;
+
+private:
+    JobDocumentPtr m_document;
+};
+
+class CMainFrame_Base : public QMainWindow, public CMainFrame_base, public CFrameBaseTitle {
+    Q_OBJECT
+public:
+    explicit CMainFrame_Base(const JobDocumentPtr& document);
+    // String 101: the product name and edition.
+    void GetBaseTitle(QString& title) const override;
+};
+
+class CMainFrame_Item : public CMainFrame_Base {
+    Q_OBJECT
+public:
+    explicit CMainFrame_Item(const JobDocumentPtr& document);
+    ~CMainFrame_Item() override;
+
+    // Applies the saved placement (hidden), builds the status bar and the mode frames, and
+    // enters the saved mode, else Images. False when the frame cannot be made.
+    bool Create() override;
+
+    // Mode 1 to 9; false (nothing changed) for any other.
+    bool SetMode(int mode);
+    int GetMode() const { return m_mode; }
+    CChildFrame* GetModeFrame(int mode) const;
+    CChildFrame* GetCurrentModeFrame() const { return m_current; }
+
+    // Greys the menus and disables the mode frames while busy.
+    void SetBusyState(bool busy);
+    bool IsBusyState() const { return m_busy; }
+
+    // Offers the command to the frame, then the current mode frame, then the others in mode
+    // order; true when one handled it.
+    bool OnCmdMsg(UINT id);
+    // A menu command as the user gives it: whatever a handler throws is reported in the error
+    // box and the program goes on.
+    void OnCommand(UINT id);
+    // Enables, disables and checks the commands of menu (and its submenus).
+    void UpdateCommands(QMenu* menu);
+
+    // The program folder (with its trailing separator) and the help files beside the program.
+    QString ProgramFolder() const { return m_programFolder; }
+    QString ManualPath() const { return m_manualPath; }
+    QString QuickStartHelpPath() const { return m_quickStartPath; }
+
+    // The registered message numbers and clipboard formats the views share.
+    static UINT DedevidBitmapMessage();
+    static UINT DedevidBitmapNoMessage();
+
+    // The placement and mode to save at exit, taken once (when the window goes away).
+    void StoreWindowState();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void AddCommand(UINT id, std::function<void()> handler);
+    void BuildMenuBar(CChildFrame* frame, int mode);
+    void ShowManual();
+    void FileNew();
+    void FileOpen();
+    void FileClose();
+
+    QString m_programFolder;
+    QString m_quickStartPath;
+    bool m_quickStartPresent = false;
+    QString m_manualPath;
+    int m_mode = 0;
+    bool m_busy = false;
+    bool m_stateStored = false;
+    CChildFrame* m_frames[9] = {};
+    CChildFrame* m_current = nullptr;
+    std::map<UINT, std::function<void()>> m_commands;
+};
+
+// The mode of a mode command id; 0 for any other id.
+int ModeOfCommand(UINT id);
+// The command id of mode 1 to 9; 0 for any other.
+UINT CommandOfMode(int mode);
+// The menu and accelerator resource of mode 1 to 9.
+UINT MenuOfMode(int mode);

@@ -1,0 +1,246 @@
+// Menu resources built in code: the File menu shared by every mode's menu, the Set-up menu, the
+// mode's own menu, and the Mode, Help and Chroma key menus.
+#include "app/menuresources.h"
+
+#include "app/commandids.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+QAction* Command(QMenu* menu, UINT id, const QString& text)
+{
+    // "Text\tKey" carries its shortcut after the tab, as in a menu resource.
+    const int tab = text.indexOf(QLatin1Char('\t'));
+    QAction* action = menu->addAction(tab < 0 ? text : text.left(tab));
+    if (tab >= 0)
+        action->setShortcut(QKeySequence::fromString(text.mid(tab + 1)));
+    action->setData(id);
+    return action;
+}
+
+QMenu* Popup(QMenu* container, const QString& title)
+{
+    QMenu* popup = new QMenu(title, container);
+    container->addMenu(popup);
+    return popup;
+}
+
+void AddFileMenu(QMenu* container)
+{
+    QMenu* file = Popup(container, QStringLiteral("&File"));
+    Command(file, ID_FILE_NEW_QWF, QStringLiteral("&New QWF file"));
+    Command(file, ID_FILE_OPEN_QWF, QStringLiteral("&Open QWF file ...\tCtrl+O"));
+    Command(file, ID_FILE_NEW_SQL, QStringLiteral("&New SQL job"));
+    Command(file, ID_FILE_OPEN_SQL, QStringLiteral("&Open SQL job ..."));
+    file->addSeparator();
+    Command(file, ID_FILE_CLOSE, QStringLiteral("&Close"));
+    Command(file, ID_FILE_SAVE, QStringLiteral("&Save\tCtrl+S"));
+    Command(file, ID_FILE_SAVE_AS, QStringLiteral("Save &As ..."));
+    file->addSeparator();
+    Command(file, ID_FILE_IMPORT_QWF, QStringLiteral("Import &QWF file ..."));
+    Command(file, ID_FILE_MERGE, QStringLiteral("&Merge ..."));
+    QMenu* merge = file->addMenu(QStringLiteral("Mer&ge from"));
+    Command(merge, ID_FILE_MERGE_QWF, QStringLiteral("&QWF file ..."));
+    Command(merge, ID_FILE_MERGE_SQL, QStringLiteral("&SQL job ..."));
+    file->addSeparator();
+    Command(file, ID_LOOKUP_SUBJECT, QStringLiteral("&Subject ...\tAlt+Shift+S"));
+    Command(file, ID_LOOKUP_FAMILY, QStringLiteral("F&amily ...\tAlt+Shift+G"));
+    Command(file, ID_LOOKUP_FOLDER, QStringLiteral("&Folder ...\tAlt+Shift+F"));
+    Command(file, ID_LOOKUP_IMAGE, QStringLiteral("&Image ...\tAlt+Shift+I"));
+    file->addSeparator();
+    Command(file, ID_FILE_NOTES, QStringLiteral("Notes &..."))->setStatusTip(QStringLiteral("Edit/view file notes"));
+    file->addSeparator();
+    Command(file, ID_FILE_SEND_TO_LAB, QStringLiteral("Send to &lab ..."));
+    Command(file, ID_FILE_UPLOAD, QStringLiteral("&Upload ..."));
+    file->addSeparator();
+    Command(file, ID_APP_EXIT, QStringLiteral("E&xit"));
+}
+
+void AddSetupMenu(QMenu* container)
+{
+    QMenu* setup = Popup(container, QStringLiteral("&Setup"));
+    Command(setup, ID_OPTIONS, QStringLiteral("Options ..."));
+    Command(setup, ID_COLOR_MANAGEMENT, QStringLiteral("Color management ..."));
+    Command(setup, ID_WORKSPACES, QStringLiteral("&Workspaces ..."));
+    setup->addSeparator();
+    Command(setup, ID_ASPECT_RATIOS, QStringLiteral("&Aspect ratio && head guides ..."));
+    Command(setup, ID_PACKAGES, QStringLiteral("Packages ..."));
+    Command(setup, ID_PACK_SETS, QStringLiteral("&Pack sets ..."));
+    Command(setup, ID_QUEUES, QStringLiteral("&Queues ..."));
+}
+
+struct ModeMenu {
+    UINT id;
+    const char* title;
+};
+
+// Each mode's menu resource: File, the mode's own popup, Set-up.
+const ModeMenu kModeMenus[] = {
+    {510, "&Details"}, {821, "&Orders"}, {511, "&Images"}, {720, "&Poses"}, {537, "&Match"},
+    {538, "Point 'n &Click"}, {682, "Item &sheets"}, {512, "&Template"}, {541, "&Queue"},
+};
+
+} // namespace
+
+QMenu* LoadMenuResource(UINT id)
+{
+    auto* container = new QMenu;
+    switch (id) {
+    case IDR_MODE_MENU: {
+        QMenu* mode = Popup(container, QStringLiteral("&Mode"));
+        Command(mode, ID_MODE_DETAILS, QStringLiteral("&Details\tF4"));
+        Command(mode, ID_MODE_ORDERS, QStringLiteral("&Orders\tShift+F4"));
+        Command(mode, ID_MODE_IMAGES, QStringLiteral("&Images\tF5"));
+        Command(mode, ID_MODE_POSES, QStringLiteral("&Poses\tF6"));
+        Command(mode, ID_MODE_MATCH, QStringLiteral("&Match\tShift+F5"));
+        Command(mode, ID_MODE_POINTNCLICK, QStringLiteral("Point 'n &Click\tF7"));
+        Command(mode, ID_MODE_SHEETS, QStringLiteral("Item &sheets\tShift+F7"));
+        Command(mode, ID_MODE_DESIGNER, QStringLiteral("&Template designer\tF10"));
+        Command(mode, ID_MODE_QUEUE, QStringLiteral("&Queue\tF8"));
+        for (QAction* a : mode->actions())
+            a->setCheckable(true);
+        return container;
+    }
+    case IDR_HELP_MENU: {
+        QMenu* help = Popup(container, QStringLiteral("&Help"));
+        Command(help, ID_HELP_QUICK_START, QStringLiteral("&Quick start ..."));
+        Command(help, ID_HELP_MANUAL, QStringLiteral("User &manual ..."));
+        Command(help, ID_TEMPLATE_REPORT, QStringLiteral("&Template report ..."));
+        help->addSeparator();
+        Command(help, ID_APP_ABOUT, QStringLiteral("&About Talbrix ..."));
+        return container;
+    }
+    case IDR_CHROMA_KEY_MENU:
+        Popup(container, QStringLiteral("Chroma &key"));
+        return container;
+    default:
+        break;
+    }
+    for (const ModeMenu& m : kModeMenus) {
+        if (m.id == id) {
+            AddFileMenu(container);
+            Popup(container, QString::fromUtf8(m.title));
+            AddSetupMenu(container);
+            return container;
+        }
+    }
+    delete container;
+    return nullptr;
+}
+
+UINT CommandId(const QAction* action)
+{
+    if (!action || action->isSeparator() || action->menu())
+        return 0;
+    return action->data().toUInt();
+}
+
+QAction* FindMenuCommand(QObject* menuOrBar, UINT id)
+{
+    QList<QAction*> actions;
+    if (auto* menu = qobject_cast<QMenu*>(menuOrBar))
+        actions = menu->actions();
+    else if (auto* bar = qobject_cast<QMenuBar*>(menuOrBar))
+        actions = bar->actions();
+    for (QAction* a : actions) {
+        if (CommandId(a) == id)
+            return a;
+        if (a->menu()) {
+            if (QAction* found = FindMenuCommand(a->menu(), id))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+
+bool RemoveCommand(QMenu* menu, UINT id)
+{
+    bool removed = false;
+    for (QAction* a : menu->actions()) {
+        if (a->menu()) {
+            removed |= RemoveCommand(a->menu(), id);
+        } else if (CommandId(a) == id) {
+            menu->removeAction(a);
+            delete a;
+            removed = true;
+        }
+    }
+    return removed;
+}
+
+void Tidy(QMenu* menu)
+{
+    int i = 0;
+    while (i < menu->actions().size()) {
+        const QList<QAction*> actions = menu->actions();
+        QAction* a = actions[i];
+        const bool pair = a->isSeparator() && i + 1 < actions.size() && actions[i + 1]->isSeparator();
+        const bool emptyPopup = a->menu() && a->menu()->actions().isEmpty();
+        if (pair || emptyPopup) {
+            menu->removeAction(a);
+            if (emptyPopup)
+                delete a->menu();
+            // Removing an empty popup may bring two separators together behind us.
+            i = qMax(0, i - 1);
+            continue;
+        }
+        ++i;
+    }
+}
+
+} // namespace
+
+void AdjustFileMenu(QMenu* container, int jobTypes)
+{
+    if (!container || container->actions().isEmpty() || !container->actions().first()->menu())
+        return;
+    QMenu* file = container->actions().first()->menu();
+    std::vector<UINT> remove;
+    switch (jobTypes) {
+    case 0:
+        remove = {ID_FILE_NEW_SQL, ID_FILE_OPEN_SQL, ID_FILE_MERGE};
+        break;
+    case 1:
+        remove = {ID_FILE_NEW_QWF, ID_FILE_OPEN_QWF, ID_FILE_IMPORT_QWF, ID_FILE_MERGE};
+        break;
+    default:
+        remove = {ID_FILE_NEW_QWF, ID_FILE_OPEN_QWF, ID_FILE_IMPORT_QWF, ID_FILE_NEW_SQL,
+                  ID_FILE_OPEN_SQL, ID_FILE_MERGE_QWF, ID_FILE_MERGE_SQL};
+        break;
+    }
+    if (jobTypes == 3)
+        remove.insert(remove.end(), {ID_LOOKUP_SUBJECT, ID_LOOKUP_FAMILY, ID_LOOKUP_FOLDER, ID_LOOKUP_IMAGE});
+    remove.insert(remove.end(), {ID_FILE_SEND_TO_LAB, ID_FILE_UPLOAD});
+    bool removed = false;
+    for (UINT id : remove)
+        removed |= RemoveCommand(file, id);
+    if (removed)
+        Tidy(file);
+}
+
+void AppendMenuFromResource(QMenuBar* bar, UINT id)
+{
+    QMenu* container = LoadMenuResource(id);
+    if (!container)
+        return;
+    if (!container->actions().isEmpty() && container->actions().first()->menu()) {
+        QMenu* popup = container->actions().first()->menu();
+        container->removeAction(popup->menuAction());
+        popup->setParent(bar, popup->windowFlags());
+        bar->addMenu(popup);
+    }
+    delete container;
+}
+
+bool IsMenuSeparator(QMenu* menu, int index)
+{
+    if (!menu || index < 0 || index >= menu->actions().size())
+        return false;
+    return menu->actions().at(index)->isSeparator();
+}

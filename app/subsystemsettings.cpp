@@ -1,0 +1,33 @@
+// The settings lists. The options come second, before anything that consults them.
+#include "app/subsystemsettings.h"
+
+#include "app/indexlinesettings.h"
+#include "app/options.h"
+#include "core/windowstate.h"
+
+namespace {
+void LoadOptions() { COptions::Get().Load(); }
+void SaveOptions() { COptions::Get().Save(); }
+} // namespace
+
+const std::vector<SubsystemSettings>& SubsystemSettingsList()
+{
+    static const std::vector<SubsystemSettings> list = {
+        {"Window State", &LoadWindowState, &SaveWindowState},
+        {"Options", &LoadOptions, &SaveOptions},
+        {"Index Line", &LoadIndexLineSettings, &SaveIndexLineSettings},
+    };
+    return list;
+}
+
+void LoadSubsystemSettings()
+{
+    for (const SubsystemSettings& s : SubsystemSettingsList())
+        s.load();
+}
+
+void SaveSubsystemSettings()
+{
+    for (const SubsystemSettings& s : SubsystemSettingsList())
+        s.save();
+}
