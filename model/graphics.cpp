@@ -1,4 +1,4 @@
-// The job's list of graphics as the job file stores it, the graphics cache and the graphics settings.
+// The job's list of graphics as the job file stores it, and the graphics settings.
 #include "model/graphics.h"
 
 #include "core/archive.h"
@@ -54,52 +54,4 @@ void SaveGraphicsSettings()
     WriteProfileString(Section, QStringLiteral("Path"), s.path);
     WriteProfileInt(Section, QStringLiteral("Reference"), s.reference ? 1 : 0);
     WriteProfileInt(Section, QStringLiteral("KeepPath"), s.keepPath ? 1 : 0);
-}
-
-Graphic::Graphic(zorImage::IBitmap* bitmap, const GraphicDigest& digest)
-    : m_kind(Raster), m_bitmap(bitmap), m_maskColour(-1), m_digest(digest)
-{
-}
-
-Graphic::Graphic(zorImage::IBitmap* bitmap, std::int32_t maskColour, const GraphicDigest& digest)
-    : m_kind(Raster), m_bitmap(bitmap), m_maskColour(maskColour), m_digest(digest)
-{
-}
-
-Graphic::Graphic(zorImage::IBitmap* bitmap, std::int32_t maskColour, zorImage::IBitmap* mask, const GraphicDigest& digest)
-    : m_kind(Raster), m_bitmap(bitmap), m_maskColour(maskColour), m_mask(mask), m_digest(digest)
-{
-}
-
-Graphic::Graphic(IUnknown* vector, const GraphicDigest& digest) : m_kind(Vector), m_vector(vector), m_maskColour(-1), m_digest(digest)
-{
-}
-
-GraphicsCache::GraphicsCache(std::uint32_t capacity, TickLruCache<QString, ENTRY>::Clock clock) : m_cache(capacity, std::move(clock))
-{
-}
-
-const GraphicsCache::ENTRY& GraphicsCache::EmptyEntry()
-{
-    static const ENTRY empty;
-    return empty;
-}
-
-const GraphicsCache::ENTRY& GraphicsCache::Find(const QString& key)
-{
-    const ENTRY* entry = m_cache.Find(key);
-    return entry ? *entry : EmptyEntry();
-}
-
-ULONGLONG GraphicsCache::GetStamp(const QString& key) const
-{
-    const ENTRY* entry = m_cache.Peek(key);
-    return entry ? entry->stamp : 0;
-}
-
-void GraphicsCache::Put(const QString& key, const ENTRY& entry, ULONGLONG stamp)
-{
-    ENTRY stored = entry;
-    stored.stamp = stamp;
-    m_cache.Put(key, std::move(stored));
 }

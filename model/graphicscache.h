@@ -4,7 +4,7 @@
 #include "platform/com/types.h"
 #include "platform/com/unknown.h"
 #include "platform/system/clock.h"
-#include "zorimage/bitmapinterfaces.h"
+#include "zorimage/imageinterfaces.h"
 
 #include <QString>
 #include <array>
@@ -111,29 +111,37 @@ public:
     enum Kind : std::int32_t { None = 0, Raster = 1, Vector = 2 };
 
     Graphic() = default;
+    // Each of these builds the item: a bitmap-image element holding the bitmap, or a graphic-image
+    // element holding the vector object. Failures throw ComError: the code of a failed creation
+    // or start, E_POINTER for an element without the interface asked, and the element's own error
+    // (with its error information) when it refuses the object.
     Graphic(zorImage::IBitmap* bitmap, const GraphicDigest& digest);
     Graphic(zorImage::IBitmap* bitmap, std::int32_t maskColour, const GraphicDigest& digest);
     Graphic(zorImage::IBitmap* bitmap, std::int32_t maskColour, zorImage::IBitmap* mask, const GraphicDigest& digest);
-    Graphic(IUnknown* vector, const GraphicDigest& digest);
+    Graphic(zorImage::IGraphicObject* vector, const GraphicDigest& digest);
 
     Kind GetKind() const { return m_kind; }
     zorImage::IBitmap* GetBitmap() const { return m_bitmap.Get(); }
     zorImage::IBitmap* GetMask() const { return m_mask.Get(); }
-    IUnknown* GetVector() const { return m_vector.Get(); }
+    zorImage::IGraphicObject* GetVector() const { return m_vector.Get(); }
+    // The element's IImage.
     IUnknown* GetItem() const { return m_item.Get(); }
-    void SetItem(IUnknown* item) { m_item = item; }
     std::int32_t GetMaskColour() const { return m_maskColour; }
 
-    // Computed on first call when all zero: MD5 of the bitmap as JPEG, the mask colour (4 bytes
-    // little-endian) and the mask as PNG. A digest handed in is never recomputed; one that could
-    // not be computed stays zero.
+    // Computed on first call when all zero, from what the item holds: MD5 of the bitmap as JPEG,
+    // the mask colour (4 bytes little-endian) and the mask as PNG; or of the vector object's own
+    // persisted form. A digest handed in is never recomputed; one that could not be computed
+    // stays zero.
     const GraphicDigest& GetDigest() const;
 
 private:
+    void BuildBitmapItem();
+
+    // Released in reverse order: mask, vector, bitmap, then the item.
     Kind m_kind = None;
-    ComPtr<IUnknown> m_item;
+    ComPtr<zorImage::IImage> m_item;
     ComPtr<zorImage::IBitmap> m_bitmap;
-    ComPtr<IUnknown> m_vector;
+    ComPtr<zorImage::IGraphicObject> m_vector;
     std::int32_t m_maskColour = -1;
     ComPtr<zorImage::IBitmap> m_mask;
     mutable GraphicDigest m_digest{};

@@ -1,4 +1,4 @@
-// Graphics list record and positions, graphics settings, and the graphics cache's eviction.
+// Graphics list record and positions, and the graphics settings.
 #include "model/graphics.h"
 
 #include "core/archivememory.h"
@@ -38,6 +38,14 @@ TEST(GraphicsList, RecordPositionsAndFailures)
         walked << id.Text() + "=" + value.first;
     }
     EXPECT_EQ(walked, QStringList({"9=Again", "10=Logo"}));
+    // Ids equal as numbers but spelled apart stay two records, as in every collection of the job.
+    Reader twins(W(0x0100) + D(2) + ID("7") + W(0x0100) + S("Seven") + S("") + D(0) + D(0) + ID("007") + W(0x0100) +
+                 S("Later") + S("") + D(0) + D(0));
+    CGraphics numbered;
+    ReadArchiveGraphics(twins.ar, numbered);
+    EXPECT_EQ(numbered.GetCount(), 2);
+    EXPECT_EQ(numbered.Lookup(CObjectID("7")).first, "Seven");
+    EXPECT_EQ(numbered.Lookup(CObjectID("007")).first, "Later");
 
     struct Case {
         const char* name;
@@ -86,74 +94,4 @@ TEST(GraphicsSettings, RoundTripThroughTheProfile)
     EXPECT_EQ(TheGraphicsSettings().path, "/srv/graphics");
     EXPECT_FALSE(TheGraphicsSettings().reference);
     EXPECT_TRUE(TheGraphicsSettings().keepPath);
-}
-
-namespace {
-struct FakeClock {
-    DWORD now = 1000;
-    DWORD operator()() const { return now; }
-};
-
-GraphicsCache::ENTRY Named(const char* text)
-{
-    return GraphicsCache::ENTRY(Graphic(), QString::fromLatin1(text), QString());
-}
-} // namespace
-
-TEST(GraphicsCache, EvictsTheLeastRecentlyUsed)
-{
-    auto clock = std::make_shared<FakeClock>();
-    GraphicsCache cache(16, [clock] { return clock->now; });
-    for (int i = 0; i < 16; ++i) {
-        ++clock->now;
-        cache.Put(QString("k%1").arg(i, 2, 10, QChar('0')), Named("v"), ULONGLONG(i) << 32);
-    }
-    EXPECT_EQ(cache.GetStamp("k03"), 3ull << 32);
-    // Putting an existing key never evicts.
-    ++clock->now;
-    cache.Put("k05", Named("again"), 1);
-    EXPECT_EQ(cache.GetCount(), 16u);
-    // k00 was put first but found a moment ago: k01 goes instead.
-    ++clock->now;
-    EXPECT_EQ(cache.Find("k00").firstText, "v");
-    ++clock->now;
-    cache.Put("new", Named("n"));
-    EXPECT_EQ(cache.GetCount(), 16u);
-    EXPECT_TRUE(cache.Contains("k00"));
-    EXPECT_FALSE(cache.Contains("k01"));
-    EXPECT_EQ(cache.Find("k05").firstText, "again");
-
-    // A missing key: the empty entry, nothing added.
-    const GraphicsCache::ENTRY& missing = cache.Find("none");
-    EXPECT_EQ(missing.graphic.GetKind(), Graphic::None);
-    EXPECT_TRUE(missing.firstText.isEmpty());
-    EXPECT_EQ(cache.GetStamp("none"), 0u);
-    EXPECT_FALSE(cache.Contains("none"));
-}
-
-TEST(GraphicsCache, EntriesUsedInTheCurrentTickSurviveThenTheCacheShrinksBack)
-{
-    auto clock = std::make_shared<FakeClock>();
-    GraphicsCache cache(2, [clock] { return clock->now; });
-    cache.Put("a", Named("a"));
-    cache.Put("b", Named("b"));
-    cache.Put("c", Named("c"));
-    EXPECT_EQ(cache.GetCount(), 3u) << "nothing older than now may go";
-    ++clock->now;
-    cache.Put("d", Named("d"));
-    EXPECT_EQ(cache.GetCount(), 2u);
-    EXPECT_TRUE(cache.Contains("d"));
-    // The tick count wraps: an entry from before the wrap is the oldest.
-    clock->now = 0xFFFFFFF0u;
-    cache.Find("d");
-    clock->now = 5;
-    cache.Find("c");
-    cache.Put("e", Named("e"));
-    EXPECT_FALSE(cache.Contains("d"));
-    EXPECT_TRUE(cache.Contains("c"));
-    cache.Remove("c");
-    cache.Remove("missing");
-    EXPECT_EQ(cache.GetCount(), 1u);
-    cache.RemoveAll();
-    EXPECT_EQ(cache.GetCount(), 0u);
 }

@@ -4,6 +4,7 @@
 #include "core/archivememory.h"
 #include "core/myexception.h"
 #include "tests/model/recordbytes.h"
+#include "tests/zorimage/bitmaptestutil.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,12 +13,20 @@ using namespace recordbytes;
 using ::testing::HasSubstr;
 
 namespace {
-// A counted object that reports when its last reference goes.
-struct Counted : ComObject<IUnknown> {
-    explicit Counted(int* released) : m_released(released) {}
-    ~Counted() override { ++*m_released; }
-    int* m_released;
-};
+// Masks as the back ends cache them: 8-bit engine bitmaps.
+ComPtr<zorImage::IBitmap4> MaskBitmap(int width, int height)
+{
+    ComPtr<zorImage::IBitmap4> mask = zitest::NewBitmap();
+    EXPECT_EQ(mask->Create(width, height, 8, 0), S_OK);
+    EXPECT_EQ(mask->Fill(RGB(255, 255, 255)), S_OK);
+    return mask;
+}
+
+ULONG Refs(IUnknown* object)
+{
+    object->AddRef();
+    return object->Release();
+}
 
 struct FakeClock {
     DWORD now = 1;
@@ -79,51 +88,54 @@ TEST(MaskImageCache, KeysOrderByIdThenLevel)
 
 TEST(MaskImageCache, LevelsAndLevelZeroOperations)
 {
-    int released = 0;
-    CMaskImageCache cache;
-    auto* image = new Counted(&released);
-    cache.Put("id", 1, image);
-    cache.Put("id", 2, image);
-    image->Release();
-    EXPECT_TRUE(cache.Contains("id", 2));
-    EXPECT_FALSE(cache.Contains("id", 3));
-    EXPECT_FALSE(cache.ContainsId("id"));
-    cache.RemoveId("id");
-    EXPECT_TRUE(cache.Contains("id", 1));
-    IUnknown* got = cache.Get("id", 1);
-    ASSERT_EQ(got, static_cast<IUnknown*>(image));
-    got->Release();
-    EXPECT_EQ(cache.Get("id", 7), nullptr);
-    cache.RemoveAll();
-    EXPECT_EQ(released, 1) << "released once the cache let go of both entries";
+    ComPtr<zorImage::IBitmap4> image = MaskBitmap(30, 20);
+    {
+        CMaskImageCache cache;
+        cache.Put("id", 1, image.Get());
+        cache.Put("id", 2, image.Get());
+        EXPECT_TRUE(cache.Contains("id", 2));
+        EXPECT_FALSE(cache.Contains("id", 3));
+        EXPECT_FALSE(cache.ContainsId("id"));
+        cache.RemoveId("id");
+        EXPECT_TRUE(cache.Contains("id", 1));
+        auto got = ComPtr<IUnknown>::Attach(cache.Get("id", 1));
+        ASSERT_TRUE(got);
+        EXPECT_EQ(got.As<zorImage::IBitmap>().Get(), static_cast<zorImage::IBitmap*>(image.Get()));
+        EXPECT_EQ(cache.Get("id", 7), nullptr);
+        got = nullptr;
+        EXPECT_EQ(Refs(image.Get()), 3u) << "ours and one per entry";
+        cache.Put("other", 0, image.Get());
+        cache.RemoveAll();
+        EXPECT_EQ(Refs(image.Get()), 1u) << "every entry released its reference";
+        cache.Put("id", 0, image.Get());
+        EXPECT_TRUE(cache.ContainsId("id"));
+    }
+    EXPECT_EQ(Refs(image.Get()), 1u) << "the destructor releases what is left";
 }
 
 TEST(MaskImageCache, EvictsTheOldestAndReleasesIt)
 {
     auto clock = std::make_shared<FakeClock>();
-    int released[17] = {};
+    std::vector<ComPtr<zorImage::IBitmap4>> masks;
+    for (int i = 0; i < 18; ++i)
+        masks.push_back(MaskBitmap(4 + 8 * (18 - i), 4 + 5 * (18 - i)));
     CMaskImageCache cache(16, [clock] { return clock->now; });
     for (int i = 0; i < 16; ++i) {
         ++clock->now;
-        auto* image = new Counted(&released[i]);
-        cache.Put(QString::number(i), 0, image);
-        image->Release();
+        cache.Put(QString::number(i), 0, masks[i].Get());
     }
     ++clock->now;
-    IUnknown* kept = cache.Get("0", 0);
-    kept->Release();
+    ComPtr<IUnknown>::Attach(cache.Get("0", 0));
     ++clock->now;
-    auto* image = new Counted(&released[16]);
-    cache.Put("new", 0, image);
-    image->Release();
+    cache.Put("new", 0, masks[16].Get());
     EXPECT_EQ(cache.GetCount(), 16u);
-    EXPECT_EQ(released[0], 0);
-    EXPECT_EQ(released[1], 1) << "the oldest unused entry went, and its image with it";
+    EXPECT_EQ(Refs(masks[0].Get()), 2u) << "found a moment ago, so kept although put first";
+    EXPECT_EQ(Refs(masks[1].Get()), 1u) << "the oldest unused entry went, and its image with it";
     EXPECT_TRUE(cache.ContainsId("0"));
     EXPECT_FALSE(cache.ContainsId("1"));
-    // Replacing an entry's image releases the old one.
-    auto* other = new Counted(&released[16]);
-    cache.Put("2", 0, other);
-    other->Release();
-    EXPECT_EQ(released[2], 1);
+    // Replacing an entry's image releases the old one and holds the new one.
+    cache.Put("2", 0, masks[17].Get());
+    EXPECT_EQ(Refs(masks[2].Get()), 1u);
+    EXPECT_EQ(Refs(masks[17].Get()), 2u);
+    EXPECT_EQ(cache.GetCount(), 16u);
 }
