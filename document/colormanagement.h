@@ -1,0 +1,19 @@
+// The program's colour-management settings as the job's colour profiles use them: whether colour
+// management is on and the default profile new jobs take.
+#pragma once
+
+#include <QString>
+
+struct ColorManagementSettings {
+    bool enabled = false;
+    // An id of the program's profile list, 0 for none, or -2 with a profile file's path.
+    int defaultProfileId = 0;
+    QString defaultProfilePath;
+};
+
+// The settings in place; the colour settings of the application write them.
+ColorManagementSettings& ColorManagement();
+inline const ColorManagementSettings& GetColorManagementSettings()
+{
+    return ColorManagement();
+}

@@ -1,0 +1,253 @@
+// The events the document's event source carries: file, merge, details, subject, family, folder,
+// image, match, composite and group changes. Receivers pick theirs with dynamic_cast.
+#pragma once
+
+#include "core/events.h"
+#include "model/objectid.h"
+
+#include <QString>
+#include <QStringList>
+
+// An event that carries nothing but its kind.
+#define ORVANTA_PLAIN_EVENT(Name)                                                                           \
+    class Name : public Event {                                                                             \
+    public:                                                                                                 \
+        ~Name() override;                                                                                   \
+    };
+
+// An event about one object.
+class ObjectEvent : public Event {
+public:
+    explicit ObjectEvent(const CObjectID& id) : m_id(id) {}
+    ~ObjectEvent() override;
+    const CObjectID& GetID() const { return m_id; }
+
+private:
+    CObjectID m_id;
+};
+
+#define ORVANTA_OBJECT_EVENT(Name)                                                                          \
+    class Name : public ObjectEvent {                                                                       \
+    public:                                                                                                 \
+        using ObjectEvent::ObjectEvent;                                                                     \
+        ~Name() override;                                                                                   \
+    };
+
+// An event about a pair of objects (a subject and a folder, a family and a folder, ...).
+class PairEvent : public Event {
+public:
+    PairEvent(const CObjectID& first, const CObjectID& second) : m_first(first), m_second(second) {}
+    ~PairEvent() override;
+    const CObjectID& GetFirst() const { return m_first; }
+    const CObjectID& GetSecond() const { return m_second; }
+
+private:
+    CObjectID m_first;
+    CObjectID m_second;
+};
+
+#define ORVANTA_PAIR_EVENT(Name)                                                                            \
+    class Name : public PairEvent {                                                                         \
+    public:                                                                                                 \
+        using PairEvent::PairEvent;                                                                         \
+        ~Name() override;                                                                                   \
+    };
+
+// An object moved from one owner to another (a folder to a new parent, a family to a new set).
+class MoveEvent : public Event {
+public:
+    MoveEvent(const CObjectID& id, const CObjectID& from, const CObjectID& to) : m_id(id), m_from(from), m_to(to) {}
+    ~MoveEvent() override;
+    const CObjectID& GetID() const { return m_id; }
+    const CObjectID& GetFrom() const { return m_from; }
+    const CObjectID& GetTo() const { return m_to; }
+
+private:
+    CObjectID m_id;
+    CObjectID m_from;
+    CObjectID m_to;
+};
+
+#define ORVANTA_MOVE_EVENT(Name)                                                                            \
+    class Name : public MoveEvent {                                                                         \
+    public:                                                                                                 \
+        using MoveEvent::MoveEvent;                                                                         \
+        ~Name() override;                                                                                   \
+    };
+
+// An event about one image: its id, its number (-1 when not told) and a flag.
+class ImageEvent : public Event {
+public:
+    ImageEvent(const CObjectID& image, int number, bool flag = false) : m_image(image), m_number(number), m_flag(flag) {}
+    ~ImageEvent() override;
+    const CObjectID& GetImage() const { return m_image; }
+    int GetNumber() const { return m_number; }
+    bool GetFlag() const { return m_flag; }
+
+private:
+    CObjectID m_image;
+    int m_number;
+    bool m_flag;
+};
+
+#define ORVANTA_IMAGE_EVENT(Name)                                                                           \
+    class Name : public ImageEvent {                                                                        \
+    public:                                                                                                 \
+        using ImageEvent::ImageEvent;                                                                       \
+        ~Name() override;                                                                                   \
+    };
+
+// File lifecycle.
+ORVANTA_PLAIN_EVENT(FileNewEvent)
+ORVANTA_PLAIN_EVENT(FileOpenEvent)
+ORVANTA_PLAIN_EVENT(FileClosingEvent)
+ORVANTA_PLAIN_EVENT(FileCloseEvent)
+ORVANTA_PLAIN_EVENT(FileSavingEvent)
+ORVANTA_PLAIN_EVENT(FileSavedEvent)
+ORVANTA_PLAIN_EVENT(FileFreezeEvent)
+ORVANTA_PLAIN_EVENT(FileUnfreezeEvent)
+ORVANTA_PLAIN_EVENT(ChangeFileEvent)
+ORVANTA_PLAIN_EVENT(MergeBeginEvent)
+ORVANTA_PLAIN_EVENT(MergeEndEvent)
+
+// Details setup.
+ORVANTA_PLAIN_EVENT(DetailFileFieldsChangedEvent)
+ORVANTA_PLAIN_EVENT(DetailFoldersFieldsChangedEvent)
+ORVANTA_PLAIN_EVENT(DetailItemsFieldsChangedEvent)
+ORVANTA_PLAIN_EVENT(DetailFamiliesFieldsChangedEvent)
+ORVANTA_PLAIN_EVENT(DetailImagesFieldsChangedEvent)
+ORVANTA_PLAIN_EVENT(DetailFoldersTagsChangedEvent)
+ORVANTA_PLAIN_EVENT(DetailItemsTagsChangedEvent)
+ORVANTA_PLAIN_EVENT(DetailFamiliesTagsChangedEvent)
+ORVANTA_PLAIN_EVENT(DetailImagesTagsChangedEvent)
+ORVANTA_PLAIN_EVENT(DetailFieldsChangedEvent)
+ORVANTA_PLAIN_EVENT(DetailTagsChangedEvent)
+
+// Subjects ("items").
+ORVANTA_OBJECT_EVENT(AddItemEvent)
+ORVANTA_OBJECT_EVENT(RemoveItemEvent)
+ORVANTA_OBJECT_EVENT(ChangeItemEvent)
+ORVANTA_PAIR_EVENT(ItemFolderEvent)
+ORVANTA_PAIR_EVENT(ItemAddFolderEvent)
+ORVANTA_PAIR_EVENT(ItemRemoveFolderEvent)
+ORVANTA_PAIR_EVENT(ItemRelationshipEvent)
+ORVANTA_PAIR_EVENT(ItemAddRelationshipEvent)
+ORVANTA_PAIR_EVENT(ItemSetRelationshipEvent)
+ORVANTA_PAIR_EVENT(ItemRemoveRelationshipEvent)
+ORVANTA_PLAIN_EVENT(ItemEvent)
+ORVANTA_PLAIN_EVENT(HeightSettingsChangeEvent)
+ORVANTA_PLAIN_EVENT(ItemMultipleBeginEvent)
+ORVANTA_PLAIN_EVENT(ItemMultipleEndEvent)
+
+// Families and family sets.
+ORVANTA_OBJECT_EVENT(AddFamilyEvent)
+ORVANTA_OBJECT_EVENT(RemoveFamilyEvent)
+ORVANTA_OBJECT_EVENT(ChangeFamilyEvent)
+ORVANTA_OBJECT_EVENT(RenameFamilyEvent)
+ORVANTA_OBJECT_EVENT(FamilyTagsEvent)
+ORVANTA_OBJECT_EVENT(FamilyItemsEvent)
+ORVANTA_MOVE_EVENT(MoveFamilyEvent)
+ORVANTA_PAIR_EVENT(FamilyFolderEvent)
+ORVANTA_PAIR_EVENT(FamilyAddFolderEvent)
+ORVANTA_PAIR_EVENT(FamilyRemoveFolderEvent)
+ORVANTA_PLAIN_EVENT(FamilyEvent)
+ORVANTA_OBJECT_EVENT(AddFamilySetEvent)
+ORVANTA_OBJECT_EVENT(RemoveFamilySetEvent)
+ORVANTA_OBJECT_EVENT(RenameFamilySetEvent)
+ORVANTA_PLAIN_EVENT(FamilyMultipleBeginEvent)
+ORVANTA_PLAIN_EVENT(FamilyMultipleEndEvent)
+
+// Folders.
+ORVANTA_OBJECT_EVENT(AddFolderEvent)
+ORVANTA_OBJECT_EVENT(RemoveFolderEvent)
+ORVANTA_OBJECT_EVENT(ChangeFolderEvent)
+ORVANTA_OBJECT_EVENT(RenameFolderEvent)
+ORVANTA_OBJECT_EVENT(FolderChangedEvent)
+ORVANTA_OBJECT_EVENT(FolderTagsEvent)
+ORVANTA_MOVE_EVENT(MoveFolderEvent)
+ORVANTA_PLAIN_EVENT(FolderEvent)
+ORVANTA_PLAIN_EVENT(FolderMultipleBeginEvent)
+ORVANTA_PLAIN_EVENT(FolderMultipleEndEvent)
+
+// Images.
+ORVANTA_IMAGE_EVENT(ImageChangedEvent)
+ORVANTA_IMAGE_EVENT(ImageReplacedEvent)
+ORVANTA_IMAGE_EVENT(ImageStatusEvent)
+ORVANTA_IMAGE_EVENT(ImageRemovingEvent)
+ORVANTA_IMAGE_EVENT(ImageRemovedEvent)
+ORVANTA_IMAGE_EVENT(ImageAddedEvent)
+ORVANTA_IMAGE_EVENT(ImageFaceChangeEvent)
+ORVANTA_IMAGE_EVENT(ImageChromaKeyChangeEvent)
+ORVANTA_IMAGE_EVENT(ImageColorCorrectChangeEvent)
+ORVANTA_IMAGE_EVENT(ImageRotationChangeEvent)
+ORVANTA_IMAGE_EVENT(ImageMarksChangeEvent)
+ORVANTA_PLAIN_EVENT(ImageMultipleBeginEvent)
+ORVANTA_PLAIN_EVENT(ImageMultipleEndEvent)
+ORVANTA_PLAIN_EVENT(ImageImportStartEvent)
+ORVANTA_PLAIN_EVENT(ImageImportStopEvent)
+
+// An image's crop or view changed in a view set.
+class ImageViewEvent : public ImageEvent {
+public:
+    ImageViewEvent(const CObjectID& image, int number, bool flag, const CObjectID& viewSet)
+        : ImageEvent(image, number, flag), m_viewSet(viewSet)
+    {
+    }
+    ~ImageViewEvent() override;
+    const CObjectID& GetViewSet() const { return m_viewSet; }
+
+private:
+    CObjectID m_viewSet;
+};
+
+#define ORVANTA_IMAGE_VIEW_EVENT(Name)                                                                      \
+    class Name : public ImageViewEvent {                                                                    \
+    public:                                                                                                 \
+        using ImageViewEvent::ImageViewEvent;                                                               \
+        ~Name() override;                                                                                   \
+    };
+
+ORVANTA_IMAGE_VIEW_EVENT(ImageCropScaleChangeEvent)
+ORVANTA_IMAGE_VIEW_EVENT(ImageViewChangeEvent)
+// (image, folder) and (folder, image).
+ORVANTA_PAIR_EVENT(ImageFolderEvent)
+ORVANTA_PAIR_EVENT(ImageForFolderEvent)
+
+// Matches.
+ORVANTA_OBJECT_EVENT(MatchChangedEvent)
+ORVANTA_PLAIN_EVENT(MatchMultipleBeginEvent)
+ORVANTA_PLAIN_EVENT(MatchMultipleEndEvent)
+
+// Composites and groups.
+ORVANTA_OBJECT_EVENT(AddCompositeEvent)
+ORVANTA_OBJECT_EVENT(RemoveCompositeEvent)
+ORVANTA_OBJECT_EVENT(CompositeChangedEvent)
+ORVANTA_OBJECT_EVENT(CompositeNameChangedEvent)
+ORVANTA_PAIR_EVENT(AddGroupEvent)
+ORVANTA_OBJECT_EVENT(RemoveGroupEvent)
+ORVANTA_OBJECT_EVENT(GroupChangedEvent)
+ORVANTA_OBJECT_EVENT(GroupNameChangedEvent)
+ORVANTA_OBJECT_EVENT(GroupNamesChangedEvent)
+
+// A list of texts changed on an object (a composite's items or versions, a group's images or versions).
+class ObjectListEvent : public ObjectEvent {
+public:
+    ObjectListEvent(const CObjectID& id, const QStringList& list) : ObjectEvent(id), m_list(list) {}
+    ~ObjectListEvent() override;
+    const QStringList& GetList() const { return m_list; }
+
+private:
+    QStringList m_list;
+};
+
+#define ORVANTA_OBJECT_LIST_EVENT(Name)                                                                     \
+    class Name : public ObjectListEvent {                                                                   \
+    public:                                                                                                 \
+        using ObjectListEvent::ObjectListEvent;                                                             \
+        ~Name() override;                                                                                   \
+    };
+
+ORVANTA_OBJECT_LIST_EVENT(CompositeItemsChangedEvent)
+ORVANTA_OBJECT_LIST_EVENT(CompositeVersionsChangedEvent)
+ORVANTA_OBJECT_LIST_EVENT(GroupImagesChangedEvent)
+ORVANTA_OBJECT_LIST_EVENT(GroupVersionsChangedEvent)

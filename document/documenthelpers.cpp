@@ -1,0 +1,111 @@
+// Heights, random keys and rounding shared by the document and its back ends.
+#include "document/documenthelpers.h"
+
+#include "core/myexception.h"
+#include "document/thedocument.h"
+#include "platform/system/random.h"
+
+#include <QRegularExpression>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+const char16_t kKeyAlphabet[] = u"23456789ABCDEFGHJKLMNPQRSTUVWXYZ";
+
+void RandomBytes(void* buffer, std::size_t count)
+{
+    if (!GetRandomBytes(buffer, count))
+        throw CMyException(HRESULT_FROM_WIN32(errno ? errno : 5), "MakeRandomKey");
+}
+
+// A number from 0 to n, as the system's MulDiv scales a 32-bit random value.
+int RandomUpTo(int n)
+{
+    std::int32_t v;
+    RandomBytes(&v, sizeof v);
+    long long magnitude = std::llabs(static_cast<long long>(v));
+    return int((magnitude * n + 0x7FFFFFFF / 2) / 0x7FFFFFFF);
+}
+
+// Leading decimal digits as a number; 0 when there are none.
+int LeadingNumber(const QString& text)
+{
+    long long n = 0;
+    for (QChar c : text) {
+        if (c.unicode() < '0' || c.unicode() > '9')
+            break;
+        n = n * 10 + (c.unicode() - '0');
+        if (n > 0x7FFFFFFF)
+            return 0x7FFFFFFF;
+    }
+    return int(n);
+}
+} // namespace
+
+int ParseHeight(const QString& text)
+{
+    static const QRegularExpression feetInches(QStringLiteral("[ ]?([0-9]+)['-]+([ ]?[0-9]+)?[\"]?"));
+    const QRegularExpressionMatch match = feetInches.match(text);
+    if (!match.hasMatch())
+        return LeadingNumber(text);
+    const long long feet = LeadingNumber(match.captured(1));
+    const long long inches = LeadingNumber(match.captured(2).trimmed());
+    return int(double(feet * 12 + inches) * 2.54);
+}
+
+int HeightFromIndicatorCode(CTheDocument& document, const QString& text)
+{
+    if (text.isEmpty())
+        return 0;
+    const IndicatorSettings settings = document.GetIndicatorSettings();
+    const bool pair1 = settings.IndicatorCode1 != 0 && !settings.IndicatorHeight1.isEmpty();
+    const bool pair2 = settings.IndicatorCode2 != 0 && !settings.IndicatorHeight2.isEmpty();
+    if (text.size() > 1 || !pair1 || !pair2)
+        return ParseHeight(text);
+    const int h1 = ParseHeight(settings.IndicatorHeight1);
+    const int h2 = ParseHeight(settings.IndicatorHeight2);
+    const int c1 = settings.IndicatorCode1, c2 = settings.IndicatorCode2;
+    if (h1 == 0 || h2 == 0 || h1 == h2 || c1 == c2)
+        return 0;
+    const int c = text[0].unicode();
+    return h1 + (c - c1) * (h2 - h1) / (c2 - c1);
+}
+
+QString MakeRandomKey()
+{
+    std::uint16_t random[8];
+    RandomBytes(random, sizeof random);
+    QString key(8, QLatin1Char(' '));
+    for (int i = 0; i < 8; ++i)
+        key[i] = QChar(kKeyAlphabet[random[i] & 0x1F]);
+
+    auto isVowel = [](QChar c) { return c == QLatin1Char('A') || c == QLatin1Char('E') || c == QLatin1Char('U'); };
+    int run = 0, plain = 0;
+    // Each replacement makes the key more digit-heavy; the bound only guards the loop.
+    for (int i = 0, replacements = 0; i < 8 && replacements < 64; ++i) {
+        const QChar c = key[i];
+        if (c.isDigit()) {
+            run = plain = 0;
+            continue;
+        }
+        const int previousRun = run;
+        ++run;
+        if (!isVowel(c))
+            ++plain;
+        if (run > 3 && plain != run) {
+            const int offset = RandomUpTo(previousRun);
+            key[i - offset] = QChar(kKeyAlphabet[1 + RandomUpTo(7)]);
+            run = plain = 0;
+            ++replacements;
+            i = offset; // the loop's step continues at offset + 1
+        }
+    }
+    return key;
+}
+
+double RoundHalfAway(double value)
+{
+    return double(std::int32_t(value > 0 ? value + 0.5 : value - 0.5));
+}

@@ -1,0 +1,20 @@
+// Run-time helpers of the document and its back ends: heights from texts and indicator letters,
+// random keys, rounding.
+#pragma once
+
+#include <QString>
+
+class CTheDocument;
+
+// Centimetres from a height text: feet and inches ("5'6\"", "5-6") or a plain number; 0 when
+// the text holds no number.
+int ParseHeight(const QString& text);
+// Centimetres from a height text or, for one letter, by interpolating between the job's two
+// (indicator, height) pairs; 0 when no height can be derived.
+int HeightFromIndicatorCode(CTheDocument& document, const QString& text);
+// Eight characters of "23456789ABCDEFGHJKLMNPQRSTUVWXYZ" from the system's random source, with
+// runs of four or more letters that hold a vowel broken up. Throws CMyException when the random
+// source fails.
+QString MakeRandomKey();
+// The nearest whole number, halves away from zero.
+double RoundHalfAway(double value);

@@ -1,0 +1,278 @@
+// The document's image operations that compute: adding images from disk in the import panel's
+// modes, selecting images, display names, the height-based crop and the stored-path helpers.
+#include "document/thedocument.h"
+
+#include "core/filenameparts.h"
+#include "core/myexception.h"
+#include "document/documenthelpers.h"
+#include "document/fieldtexts.h"
+#include "document/imagebitmaps.h"
+#include "document/imageimport.h"
+#include "document/imageselectevent.h"
+#include "document/imagesource.h"
+#include "document/storedpaths.h"
+#include "model/imageinfosource.h"
+#include "model/iteminfosource.h"
+#include "platform/com/errorinfo.h"
+#include "platform/system/paths.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+ImageSelectEvent::~ImageSelectEvent() = default;
+
+ImagesImportState& GetImagesImportState()
+{
+    static ImagesImportState state;
+    return state;
+}
+
+namespace {
+
+// Puts the document's adding-images flag back however the call ends.
+class AddingImagesScope {
+public:
+    explicit AddingImagesScope(CTheDocument& document) : m_document(document), m_was(document.IsAddingImages())
+    {
+        document.SetAddingImages(true);
+    }
+    ~AddingImagesScope() { m_document.SetAddingImages(m_was); }
+
+private:
+    CTheDocument& m_document;
+    bool m_was;
+};
+
+} // namespace
+
+CObjectID CTheDocument::AddImageFile(int number, zorImage::IBitmap* image, const QString& file, zorImage::IBitmap* mask,
+                                     const QString& maskFile, DWORD flags, const CImageProcessing& processing)
+{
+    AddingImagesScope adding(*this);
+    const bool indexed = IsImageTypeIndexed(-2);
+    if (indexed && number < 1)
+        return CObjectID();
+    CImageSource source;
+    source.bitmap = image;
+    if (mask) {
+        ComPtr<zorImage::IBitmap> combined = MakeBitmap();
+        ComPtr<zorImage::IBitmap3> withMask = combined.As<zorImage::IBitmap3>();
+        if (!withMask)
+            return CObjectID();
+        ThrowIfFailed(combined->Copy(image));
+        ThrowIfFailed(withMask->SetAlphaFromMask(mask));
+        source.bitmap = combined;
+    }
+    source.file = file;
+    source.maskFile = mask ? maskFile : QString();
+    source.flags = flags;
+    source.processing = processing;
+    if (indexed)
+        return AddIndexedImage(-2, source, number);
+
+    ImagesImportState& state = GetImagesImportState();
+    switch (state.mode) {
+    case 1:
+        if (state.reverse)
+            return InsertImage(-2, source, 0);
+        {
+            const CObjectID id = InsertImage(-2, source, std::max(0, state.counter));
+            state.counter = std::max(0, state.counter) + 1;
+            return id;
+        }
+    case 2: {
+        const int position = std::max(0, state.counter);
+        const CObjectID target = GetImageAt(-2, position + 1);
+        if (target.IsEmpty())
+            THROW_MYEXCEPTION(E_INVALIDARG);
+        ReplaceImage(target, source);
+        if (!state.reverse) {
+            state.counter = position + 1;
+            if (state.counter == GetImageCount(-2)) {
+                state.mode = 0;
+                state.counter = -1;
+            }
+        } else {
+            state.counter = position - 1;
+            if (state.counter == -1)
+                state.mode = 0;
+        }
+        return target;
+    }
+    default:
+        return InsertImage(-2, source, state.reverse ? 0 : -1);
+    }
+}
+
+CObjectID ImportImageFile(CTheDocument& document, const QString& path, bool linked, int number)
+{
+    const QString local = ToLocalPath(path);
+    if (!QFileInfo(local).isFile())
+        throw CMyException(E_CANNOT_FIND_IMAGE_FILE, QStringLiteral("Cannot find the image file %1.").arg(path));
+    ComPtr<zorImage::IBitmap> bitmap;
+    const HRESULT hr = LoadBitmapFile(local, linked ? document.GetDraftSize(-2) : 0, &bitmap);
+    if (FAILED(hr) || !bitmap)
+        throw CMyException(E_CANNOT_OPEN_IMAGE_FILE, QStringLiteral("Cannot open the image file %1.").arg(path));
+    return document.AddImageFile(number, bitmap.Get(), path, nullptr, QString(), linked ? CImageSource::Linked : 0,
+                                 CImageProcessing());
+}
+
+bool CTheDocument::SelectImage(const CObjectID& image)
+{
+    if (image.IsEmpty() || !ImageExists(image))
+        return false;
+    ImageSelectEvent event(ImageSelectEvent::OneImage, image, CObjectIDList(), 2);
+    FireEvent(event);
+    return true;
+}
+
+void CTheDocument::SelectImages(const CObjectIDList& images)
+{
+    ImageSelectEvent event(ImageSelectEvent::ImageList, CObjectID(), images, 2);
+    FireEvent(event);
+}
+
+bool CTheDocument::SelectImageAt(int index)
+{
+    if (!IsValidImageIndex(-2, index))
+        return false;
+    return SelectImage(GetImageAt(-2, index));
+}
+
+int CTheDocument::SelectImagesByName(const QString& name)
+{
+    CObjectIDList images;
+    for (const CObjectID& image : FindImagesByName(name, -2))
+        images.append(image);
+    if (!images.isEmpty())
+        SelectImages(images);
+    return images.size();
+}
+
+CObjectIDList CTheDocument::FindImagesByName(const QString& name, int imageType) const
+{
+    // The file name of a linked image's reference, else the reference itself; then the titles.
+    CObjectIDList byName, byTitle;
+    for (const CObjectID& image : GetImages(imageType)) {
+        const CImageRecord record = GetImageRecord(image);
+        const bool linked = (record.flags & ImageFlagFileIsPath) != 0;
+        const QString fileName = linked ? GetFileNamePart(record.file) : record.file;
+        const QString title = linked ? GetFileTitlePart(record.file) : record.file;
+        if (QString::compare(fileName, name, Qt::CaseInsensitive) == 0)
+            byName.append(image);
+        else if (QString::compare(title, name, Qt::CaseInsensitive) == 0)
+            byTitle.append(image);
+    }
+    return byName.isEmpty() ? byTitle : byName;
+}
+
+bool CTheDocument::IsImageLandscape(const CObjectID& image)
+{
+    const QSize size = GetImageSize(image, 0);
+    return size.height() < size.width();
+}
+
+QString CTheDocument::GetImageDisplayName(const CObjectID& image)
+{
+    const QString code = GetImageAsTags()[CDetailsTags::TagUnique].text;
+    if (!code.isEmpty()) {
+        CImageInfoSource source(DocumentPtr(this), image);
+        return ExpandInfoSourceText(&source, code);
+    }
+    return FormatDetailsPattern(QStringLiteral("@<>[, ]"), GetImageDetailFields(), GetImageDetails(image), QString(), QString());
+}
+
+QString CTheDocument::GetEmptyImageDisplayName()
+{
+    const QString code = GetImageAsTags()[CDetailsTags::TagUnique].text;
+    if (!code.isEmpty()) {
+        CImageInfoSource source(DocumentPtr(this), CObjectID());
+        return ExpandInfoSourceText(&source, code);
+    }
+    return FormatDetailsPattern(QStringLiteral("@<>[, ]"), GetImageDetailFields(), CDetailsValues(), QString(), QString());
+}
+
+CropScale CTheDocument::GetImageCropForHeights(const CObjectID& image, double headLevel, double feetLevel,
+                                               const QList<QPair<CObjectID, CObjectID>>& members)
+{
+    const CropScale crop = GetImageViewCombined(image, CObjectID());
+    const ImageMarks marks = GetImageMarks(image);
+    const double levels = headLevel - feetLevel;
+    if (!marks.head.hasValue || !marks.feet.hasValue || !(levels > 0))
+        return crop;
+    int tallest = 0;
+    int own = 0;
+    bool kept = false;
+    for (const auto& member : members) {
+        const QString text = GetSubjectHeight(member.first);
+        if (text.isEmpty())
+            continue;
+        const int height = HeightFromIndicatorCode(*this, text);
+        if (height <= 0)
+            continue;
+        kept = true;
+        tallest = std::max(tallest, height);
+        if (member.second == image)
+            own = height;
+    }
+    const double span = marks.head.value - marks.feet.value;
+    // Without a height of its own the image has nothing to be scaled by: it keeps its crop
+    // (a scale of 0 would be clamped to the smallest zoom).
+    if (!kept || !(span > 0) || own <= 0)
+        return crop;
+    const double s = double(own) * levels / double(tallest) / span;
+    return CropScale(crop.x * s, 0.5 - feetLevel - (0.5 - marks.feet.value) * s, s);
+}
+
+bool CTheDocument::HasDatabaseBackEnd() const
+{
+    return GetBackEndType() == 1;
+}
+
+void CTheDocument::RotateImageLeft(const CObjectID& image)
+{
+    SetImageOrientation(image, ImageOrientation{1, 0, 0});
+}
+
+void CTheDocument::RotateImageRight(const CObjectID& image)
+{
+    SetImageOrientation(image, ImageOrientation{3, 0, 0});
+}
+
+void CTheDocument::RotateImage180(const CObjectID& image)
+{
+    SetImageOrientation(image, ImageOrientation{2, 0, 0});
+}
+
+bool IsDriveRelativePath(const QString& text)
+{
+    if (text.size() < 2 || text[1] != QLatin1Char(':'))
+        return false;
+    return text.size() == 2 || !IsPathSeparator(text[2]);
+}
+
+bool IsUncPathWithoutShare(const QString& text)
+{
+    if (text.size() < 2 || !IsPathSeparator(text[0]) || !IsPathSeparator(text[1]))
+        return false;
+    if (text.size() == 2 || IsPathSeparator(text[2]))
+        return true;
+    int i = 2;
+    while (i < text.size() && !IsPathSeparator(text[i]))
+        ++i;
+    if (i == text.size())
+        return true;
+    return i + 1 < text.size() && IsPathSeparator(text[i + 1]);
+}
+
+void StripCurrentDirPrefix(QString& text)
+{
+    if (text.isEmpty() || text[0] != QLatin1Char('.'))
+        return;
+    if (text.size() > 1 && !IsPathSeparator(text[1]))
+        return;
+    int i = 1;
+    while (i < text.size() && IsPathSeparator(text[i]))
+        ++i;
+    text.remove(0, i);
+}

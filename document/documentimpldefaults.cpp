@@ -1,0 +1,237 @@
+// The default bodies of the storage interface that a back end may keep or replace.
+#include "document/documentimpl.h"
+
+bool CTheDocumentImpl::SaveDocument()
+{
+    return false;
+}
+
+bool CTheDocumentImpl::SaveDocumentAs()
+{
+    return false;
+}
+
+bool CTheDocumentImpl::CloseDocument()
+{
+    return false;
+}
+
+bool CTheDocumentImpl::CompactDocument()
+{
+    return false;
+}
+
+bool CTheDocumentImpl::DeleteDocument()
+{
+    return false;
+}
+
+bool CTheDocumentImpl::SaveCopyAs(const QString&)
+{
+    return false;
+}
+
+void CTheDocumentImpl::SetActive(bool)
+{
+}
+
+void CTheDocumentImpl::RefreshDocument()
+{
+}
+
+QVariantList CTheDocumentImpl::GetPreviousJobsInCollection(int) const
+{
+    return {};
+}
+
+void CTheDocumentImpl::GetJobCollectionYearSequence(QString& year, int& sequence) const
+{
+    year.clear();
+    sequence = 0;
+}
+
+bool CTheDocumentImpl::IsDatabase() const
+{
+    return false;
+}
+
+bool CTheDocumentImpl::SupportsOrderSets() const
+{
+    return false;
+}
+
+void CTheDocumentImpl::SetChromaKeyMode(int mode)
+{
+    m_chromaKeyMode = mode;
+}
+
+QString CTheDocumentImpl::GetSubjectIdentityField() const
+{
+    return QString();
+}
+
+QString CTheDocumentImpl::GetFamilyIdentityField() const
+{
+    return QString();
+}
+
+QString CTheDocumentImpl::GetFolderIdentityField() const
+{
+    return QString();
+}
+
+void CTheDocumentImpl::SetSubjectIdentityField(const QString&)
+{
+}
+
+void CTheDocumentImpl::SetFamilyIdentityField(const QString&)
+{
+}
+
+void CTheDocumentImpl::SetFolderIdentityField(const QString&)
+{
+}
+
+bool CTheDocumentImpl::ArePreOrderItemsInOffer(const CPreOrderItems&) const
+{
+    return true;
+}
+
+void CTheDocumentImpl::CreateRetouches()
+{
+}
+
+bool CTheDocumentImpl::CountUnprocessedPreOrders() const
+{
+    return false;
+}
+
+void CTheDocumentImpl::BuildOrdersFromPreOrders()
+{
+}
+
+void CTheDocumentImpl::UnprocessPreOrders(const CObjectID&)
+{
+}
+
+QString CTheDocumentImpl::GetOfferDescription() const
+{
+    return QString();
+}
+
+COleCurrency CTheDocumentImpl::GetPackagePrice(const QString&, int) const
+{
+    return COleCurrency(0);
+}
+
+QStringList CTheDocumentImpl::GetPackageProducts(const QStringList& products) const
+{
+    return products;
+}
+
+zorImage::IImage* CTheDocumentImpl::GetEmptyObject()
+{
+    return nullptr;
+}
+
+QString CTheDocumentImpl::GetCompositeArrangement(const CObjectID&, const QString&) const
+{
+    return QString();
+}
+
+void CTheDocumentImpl::AddCompositeArrangement(const CObjectID&, const QString&, const QString&)
+{
+}
+
+bool CTheDocumentImpl::AssignDigitalPageCustomers()
+{
+    return false;
+}
+
+bool CTheDocumentImpl::QueueDigitalDelivery(const CObjectID&)
+{
+    return false;
+}
+
+bool CTheDocumentImpl::CanFindImageInDatabase() const
+{
+    return false;
+}
+
+bool CTheDocumentImpl::FindImageInDatabase(QWidget*)
+{
+    return false;
+}
+
+bool CTheDocumentImpl::CanLookupInDatabase() const
+{
+    return false;
+}
+
+bool CTheDocumentImpl::FindSubjectInDatabase(QWidget*)
+{
+    return false;
+}
+
+bool CTheDocumentImpl::FindFamilyInDatabase(QWidget*)
+{
+    return false;
+}
+
+bool CTheDocumentImpl::FindFolderInDatabase(QWidget*)
+{
+    return false;
+}
+
+bool CTheDocumentImpl::CanPreviewImages() const
+{
+    return false;
+}
+
+bool CTheDocumentImpl::PreviewImage(const CObjectID&, QWidget*)
+{
+    return false;
+}
+
+void CTheDocumentImpl::EditJobCollection(QWidget*)
+{
+}
+
+void CTheDocumentImpl::SetAspectRatios(int, const AspectRatios&)
+{
+}
+
+int CTheDocumentImpl::GetHeaderCount() const
+{
+    return -1;
+}
+
+UsageRecord CTheDocumentImpl::GetCreationUsage() const
+{
+    return UsageRecord();
+}
+
+UsageRecord CTheDocumentImpl::GetLastSaveUsage() const
+{
+    return UsageRecord();
+}
+
+QString CTheDocumentImpl::GetAttributeText1() const
+{
+    return QString();
+}
+
+QString CTheDocumentImpl::GetAttributeText2() const
+{
+    return QString();
+}
+
+QString CTheDocumentImpl::GetAttributeText3() const
+{
+    return QString();
+}
+
+QString CTheDocumentImpl::GetAttributeText4() const
+{
+    return QString();
+}

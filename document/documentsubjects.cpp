@@ -1,0 +1,312 @@
+// The document's subject operations with logic of their own: the cached subject texts, details
+// from field specs, and the comparison and sorting of subjects.
+#include "document/thedocument.h"
+
+#include "document/detailscompare.h"
+#include "document/documenthelpers.h"
+#include "document/fieldtexts.h"
+#include "model/iteminfosource.h"
+#include "model/objectssort.h"
+
+#include <array>
+
+namespace {
+
+int SortModeKey(bool first, bool second)
+{
+    return first ? -1 : (second ? 1 : 0);
+}
+
+const char* const kSubjectTokens[] = {"{label}", "{image:tag}", "{image:no}", "{height}", "{relative-height}", "{sort}"};
+
+int Sign(double v)
+{
+    return v < 0 ? -1 : (v > 0 ? 1 : 0);
+}
+
+} // namespace
+
+void CTheDocument::InvalidateSubjectCaches(const CObjectID& subject)
+{
+    m_subjectTexts.Invalidate(subject);
+}
+
+IdentityTexts CTheDocument::GetSubjectIdentity(const CObjectID& subject)
+{
+    if (!SubjectExists(subject))
+        return IdentityTexts();
+    auto it = m_subjectTexts.identity.constFind(subject);
+    if (it != m_subjectTexts.identity.constEnd())
+        return *it;
+    const CDetailsFields fields = GetItemDetailFields();
+    const QString identityField = GetSubjectIdentityField();
+    const CObjectID field = identityField.isEmpty() ? FindIdField(fields) : CObjectID(identityField);
+    const QString value = field.IsEmpty() ? QString() : VariantToText(GetSubjectDetails(subject).GetValue(field));
+    const IdentityTexts texts(GetSubjectIdentifier(subject), value);
+    m_subjectTexts.identity.insert(subject, texts);
+    return texts;
+}
+
+QString CTheDocument::GetSubjectDisplayName(const CObjectID& subject)
+{
+    if (!SubjectExists(subject))
+        return QString();
+    auto it = m_subjectTexts.displayName.constFind(subject);
+    if (it != m_subjectTexts.displayName.constEnd())
+        return *it;
+    const QString code = GetItemAsTags()[CDetailsTags::TagUnique].text;
+    QString text;
+    if (!code.isEmpty()) {
+        CItemInfoSource source(DocumentPtr(this), subject);
+        text = ExpandInfoSourceText(&source, code);
+    } else {
+        text = FormatDetailsPattern(QStringLiteral("@<>[, ]"), GetItemDetailFields(), GetSubjectDetails(subject), QString(),
+                                    GetSubjectKey(subject));
+    }
+    m_subjectTexts.displayName.insert(subject, text);
+    return text;
+}
+
+QString CTheDocument::GetSubjectCaption(const CObjectID& subject, const QString& context)
+{
+    if (!SubjectExists(subject))
+        return QString();
+    auto it = m_subjectTexts.caption.constFind(subject);
+    if (it != m_subjectTexts.caption.constEnd()) {
+        auto jt = it->constFind(context);
+        if (jt != it->constEnd())
+            return *jt;
+    }
+    const QString matching = GetItemAsTags()[CDetailsTags::TagMatching].text;
+    QString text;
+    if (!matching.isEmpty()) {
+        CItemInfoSource source(DocumentPtr(this), subject);
+        text = ExpandInfoSourceText(&source, matching);
+    } else {
+        text = GetSubjectDisplayName(subject);
+    }
+    m_subjectTexts.caption[subject].insert(context, text);
+    return text;
+}
+
+QString CTheDocument::GetSubjectSortText(const CObjectID& subject, bool first, bool second)
+{
+    if (!SubjectExists(subject))
+        return QString();
+    const int mode = SortModeKey(first, second);
+    QHash<QString, QString>& cache = m_subjectTexts.sort[mode];
+    auto it = cache.constFind(subject);
+    if (it != cache.constEnd())
+        return *it;
+    QString value;
+    const QString sorting = GetItemAsTags()[CDetailsTags::TagSorting].text;
+    if (!sorting.isEmpty()) {
+        CItemInfoSource source(DocumentPtr(this), subject);
+        value = ExpandInfoSourceText(&source, sorting);
+    } else {
+        const CObjectID field = FindSortField(GetItemDetailFields());
+        if (!field.IsEmpty())
+            value = VariantToText(GetSubjectDetail(subject, field));
+    }
+    const QString name = GetSubjectDisplayName(subject);
+    QString text;
+    if (first)
+        text = BuildSortKey(value.isEmpty() ? name : value, QString(), QString());
+    else if (second)
+        text = BuildSortKey(value, name, GetSubjectKey(subject));
+    else
+        text = BuildSortKey(value, QString(), QString());
+    cache.insert(subject, text);
+    return text;
+}
+
+std::pair<CObjectID, Variant> CTheDocument::ParseSubjectFieldSpec(const QString& spec) const
+{
+    const int percent = spec.indexOf(QLatin1Char('%'));
+    const QString name = percent < 0 ? spec : spec.left(percent);
+    if (name.isEmpty())
+        return {CObjectID(), Variant()};
+    const CDetailsFields fields = GetItemDetailFields();
+    CObjectID field;
+    for (int i = 0; i < fields.GetCount(); ++i)
+        if (fields.GetAt(i).name.toUpper() == name.toUpper())
+            field = fields.GetAt(i).id;
+    if (field.IsEmpty()) {
+        if (QString::compare(name, QLatin1String("height"), Qt::CaseInsensitive) == 0) {
+            field = CObjectID(QStringLiteral("{height}"));
+        } else {
+            bool ok = false;
+            const int n = name.trimmed().toInt(&ok);
+            if (!ok || n < 1 || n > fields.GetCount())
+                return {CObjectID(), Variant()};
+            field = fields.GetAt(n - 1).id;
+        }
+    }
+    return {field, Variant(percent < 0 ? QString() : spec.mid(percent + 1))};
+}
+
+void CTheDocument::SetSubjectDetailFromSpec(const CObjectID& subject, const QString& spec)
+{
+    InvalidateSubjectCaches(subject);
+    const auto parsed = ParseSubjectFieldSpec(spec);
+    if (parsed.first.Text() == QLatin1String("{height}"))
+        SetSubjectHeight(subject, VariantToText(parsed.second));
+    else
+        Impl()->SetSubjectDetail(subject, parsed.first, parsed.second);
+}
+
+// Values fetched once per subject and sort run.
+struct CSubjectSortCache {
+    struct ResolvedKey {
+        CObjectID field;
+        QString token;
+        std::int32_t type = 0;
+    };
+    std::array<ResolvedKey, CObjectsSort::KeyCount> keys;
+    QHash<QString, QString> nameKeys, labels, heights, folderTexts, imagePaths;
+    QHash<QString, CObjectID> folders, images;
+    QHash<QString, bool> exists;
+    QHash<QString, int> imageNumbers;
+    QHash<QString, double> heads;
+};
+
+std::shared_ptr<CSubjectSortCache> CTheDocument::MakeSubjectSortCache(const CItemsSort& sort) const
+{
+    auto cache = std::make_shared<CSubjectSortCache>();
+    const CDetailsFields subjectFields = GetItemDetailFields();
+    const CDetailsFields folderFields = GetFolderDetailFields();
+    for (int k = 0; k < CObjectsSort::KeyCount; ++k) {
+        const CObjectsSort::Key& key = sort.keys[size_t(k)];
+        auto& resolved = cache->keys[size_t(k)];
+        const CDetailsFields* fields = key.type == 1 ? &subjectFields : (key.type == 2 ? &folderFields : nullptr);
+        if (!fields)
+            continue;
+        for (int i = 0; i < fields->GetCount(); ++i) {
+            if (QString::compare(fields->GetAt(i).name, key.field, Qt::CaseInsensitive) == 0) {
+                resolved.field = fields->GetAt(i).id;
+                resolved.type = fields->GetAt(i).type;
+                break;
+            }
+        }
+        if (resolved.field.IsEmpty() && key.type == 1)
+            for (const char* token : kSubjectTokens)
+                if (key.field == QLatin1String(token))
+                    resolved.token = key.field;
+    }
+    return cache;
+}
+
+int CTheDocument::CompareSubjects(const CObjectID& a, const CObjectID& b, const CItemsSort& sort,
+                                  CObjectsSort::ExtraCmp* extra, bool noTieBreak, CSubjectSortCache& cache)
+{
+    const auto fetch = [](auto& map, const QString& key, auto make) {
+        auto it = map.find(key);
+        if (it == map.end())
+            it = map.insert(key, make());
+        return it.value();
+    };
+    const auto nameKey = [&](const CObjectID& s) { return fetch(cache.nameKeys, s, [&] { return GetSubjectNameKey(s); }); };
+    const auto image = [&](const CObjectID& s) {
+        const CObjectID id = fetch(cache.images, s, [&] { return GetSubjectPrimaryImage(s); });
+        return id.IsEmpty() || !ImageExists(id) ? CObjectID() : id;
+    };
+    const auto presence = [](bool x, bool y) { return x == y ? 0 : (x ? -1 : 1); };
+    bool namesCompared = false;
+    for (int k = 0; k < CObjectsSort::KeyCount; ++k) {
+        const CObjectsSort::Key& key = sort.keys[size_t(k)];
+        const auto& resolved = cache.keys[size_t(k)];
+        int r = 0;
+        if (key.type == 1 && !resolved.token.isEmpty()) {
+            const QString& token = resolved.token;
+            if (token == QLatin1String("{label}")) {
+                r = CollateNoCase(fetch(cache.labels, a, [&] { return GetSubjectName(a); }),
+                                  fetch(cache.labels, b, [&] { return GetSubjectName(b); }));
+            } else if (token == QLatin1String("{height}")) {
+                const auto height = [&](const CObjectID& s) {
+                    return HeightFromIndicatorCode(*this, fetch(cache.heights, s, [&] { return GetSubjectHeight(s); }));
+                };
+                r = Sign(height(a) - height(b));
+            } else if (token == QLatin1String("{sort}")) {
+                r = CollateNoCase(GetSubjectSortText(a, true, false), GetSubjectSortText(b, true, false));
+            } else {
+                const CObjectID ia = image(a), ib = image(b);
+                r = presence(!ia.IsEmpty(), !ib.IsEmpty());
+                if (r == 0 && !ia.IsEmpty()) {
+                    if (token == QLatin1String("{image:tag}")) {
+                        r = CollateNoCase(fetch(cache.imagePaths, ia, [&] { return GetImagePath(ia, 0, 0); }),
+                                          fetch(cache.imagePaths, ib, [&] { return GetImagePath(ib, 0, 0); }));
+                    } else if (token == QLatin1String("{image:no}")) {
+                        r = Sign(fetch(cache.imageNumbers, ia, [&] { return GetImageIndex(ia); }) -
+                                 fetch(cache.imageNumbers, ib, [&] { return GetImageIndex(ib); }));
+                    } else {
+                        const auto head = [&](const CObjectID& i) {
+                            return fetch(cache.heads, i, [&] {
+                                const ImageMarks marks = GetImageMarks(i);
+                                return marks.head.hasValue ? marks.head.value : -1.0;
+                            });
+                        };
+                        r = Sign(head(ia) - head(ib));
+                    }
+                }
+            }
+        } else if (key.type == 1) {
+            if (resolved.field.IsEmpty()) {
+                r = CollateNoCase(nameKey(a), nameKey(b));
+                namesCompared = true;
+            } else {
+                r = CompareDetailsValues(GetSubjectDetail(a, resolved.field), GetSubjectDetail(b, resolved.field), resolved.type);
+            }
+        } else if (key.type == 2) {
+            const auto folder = [&](const CObjectID& s) {
+                const CObjectID f = fetch(cache.folders, s, [&] { return GetSubjectHomeFolder(s); });
+                return f.IsEmpty() || !FolderExists(f) ? CObjectID() : f;
+            };
+            const CObjectID fa = folder(a), fb = folder(b);
+            r = presence(!fa.IsEmpty(), !fb.IsEmpty());
+            if (r == 0 && !fa.IsEmpty()) {
+                if (resolved.field.IsEmpty())
+                    r = CollateNoCase(fetch(cache.folderTexts, fa, [&] { return GetFolderSortText(fa, false); }),
+                                      fetch(cache.folderTexts, fb, [&] { return GetFolderSortText(fb, false); }));
+                else
+                    r = CompareDetailsValues(GetFolderDetail(fa, resolved.field), GetFolderDetail(fb, resolved.field),
+                                             resolved.type);
+            }
+        } else if (key.type >= CObjectsSort::ExtraTypeBase && extra) {
+            r = extra->Compare(sort, k, CTypedObjectID(OT_SUBJECT, a), CTypedObjectID(OT_SUBJECT, b));
+            r = r < 0 ? -1 : (r > 0 ? 1 : 0);
+        }
+        if (r != 0)
+            return key.ascending ? r : -r;
+    }
+    if (a == b || noTieBreak)
+        return 0;
+    const bool ea = fetch(cache.exists, a, [&] { return SubjectExists(a); });
+    const bool eb = fetch(cache.exists, b, [&] { return SubjectExists(b); });
+    if (!ea || !eb) {
+        if (ea != eb)
+            return ea ? 1 : -1;
+        return CompareObjectIDs(a, b);
+    }
+    if (const int r = CollateNoCase(GetSubjectSortText(a, false, false), GetSubjectSortText(b, false, false)))
+        return r;
+    if (!namesCompared)
+        if (const int r = CollateNoCase(nameKey(a), nameKey(b)))
+            return r;
+    return CollateNoCase(GetSubjectSortText(a, false, true), GetSubjectSortText(b, false, true));
+}
+
+CObjectIDList CTheDocument::SortItems(const ObjectIDSet& subjects, const CItemsSort& sort, CObjectsSort::ExtraCmp* extra)
+{
+    CObjectIDList list;
+    for (const CObjectID& subject : subjects)
+        list.append(subject);
+    const int n = list.size();
+    if (n < 2)
+        return list;
+    std::shared_ptr<CSubjectSortCache> cache = MakeSubjectSortCache(sort);
+    for (int gap = n / 2; gap > 0; gap /= 2)
+        for (int i = 0; i < n - gap; ++i)
+            for (int j = i; j >= 0 && CompareSubjects(list[j], list[j + gap], sort, extra, false, *cache) > 0; j -= gap)
+                list.swapItemsAt(j, j + gap);
+    return list;
+}

@@ -1,0 +1,135 @@
+// The job file's customers (storage "@Customers2") and its aspect ratios.
+#include "document/qwf/documentqwf.h"
+
+#include "core/archivestream.h"
+#include "core/base64.h"
+#include "core/myexception.h"
+#include "document/qwf/jobfileevents.h"
+#include "model/recordio.h"
+
+namespace {
+
+const QString kCustomers = QStringLiteral("@Customers2");
+const QString kList = QStringLiteral("@List");
+
+} // namespace
+
+void CTheDocumentQWF::LoadCustomersStorage()
+{
+    IStorage* root = m_root.Get();
+    if (!StorageExists(root, kCustomers))
+        return;
+    ComPtr<IStorage> storage = OpenSubStorage(root, kCustomers, false);
+    if (!StreamExists(storage, kList))
+        return;
+    ArchiveStream ar(OpenSubStream(storage, kList, false));
+    if (recordio::Major(ar.ReadSchema()) != 1)
+        ARCHIVE_THROW_BADSCHEMA();
+    ReadArchiveCustomersList(ar, m_customers);
+}
+
+void CTheDocumentQWF::SaveCustomersStorage()
+{
+    ComPtr<IStorage> storage = OpenSubStorage(m_root.Get(), kCustomers, true);
+    ArchiveStream ar(OpenSubStream(storage, kList, true));
+    ar.Seek(0, 0);
+    ar.WriteSchema(0x0100);
+    WriteArchiveCustomersList(ar, m_customers);
+    ar.Truncate();
+}
+
+void CTheDocumentQWF::ClearCustomersStorage()
+{
+    m_customers.Clear();
+}
+
+bool CTheDocumentQWF::CustomerExists(const CObjectID& customer) const
+{
+    return m_customers.ExistsKey(customer.Text());
+}
+
+CObjectID CTheDocumentQWF::FindCustomerByKey(const QString& key) const
+{
+    return m_customers.GetByKey(key).Id;
+}
+
+CObjectID CTheDocumentQWF::FindCustomerByUsername(const QString&) const
+{
+    return CObjectID();
+}
+
+CObjectIDList CTheDocumentQWF::SearchCustomers(const QString&) const
+{
+    return CObjectIDList();
+}
+
+CObjectID CTheDocumentQWF::AddCustomer(const CCustomer& customer)
+{
+    GUID guid;
+    const HRESULT hr = CoCreateGuid(&guid);
+    if (FAILED(hr))
+        throw CMyException(hr, "CoCreateGuid", __FILE__, __LINE__);
+    CCustomer record = customer;
+    record.Id = QString::fromLatin1(GuidToKeyText(&guid));
+    m_customers.Add(record);
+    SetDirty();
+    return record.Id;
+}
+
+CCustomer CTheDocumentQWF::GetCustomer(const CObjectID& customer) const
+{
+    return const_cast<CCustomersList&>(m_customers).Get(customer.Text());
+}
+
+void CTheDocumentQWF::UpdateCustomer(const CObjectID& id, const CCustomer& customer)
+{
+    CCustomer& stored = m_customers.Get(id.Text());
+    const QString key = customer.CustomerKey;
+    if (stored.CustomerKey == key) {
+        for (int field = CCustomer::FieldUsername; field < CCustomer::FieldCount; ++field)
+            stored[field] = customer[field];
+    } else {
+        // The key is indexed: a new key goes in through a fresh entry under the same id.
+        CCustomer record = customer;
+        record.Id = id.Text();
+        m_customers.Delete(id.Text());
+        m_customers.Add(record);
+    }
+    SetDirty();
+    CustomerChangeEvent event(id, key);
+    RaiseEvent(event);
+}
+
+void CTheDocumentQWF::DeleteCustomer(const CObjectID& customer)
+{
+    if (m_customers.Exists(customer.Text())) {
+        m_customers.Delete(customer.Text());
+        SetDirty();
+    }
+}
+
+CObjectIDList CTheDocumentQWF::GetCustomers() const
+{
+    CObjectIDList ids;
+    for (CCustomersList::Iterator it = m_customers.Begin(CCustomersList::InsertionOrder); it.IsValid();
+         it = m_customers.Next(it))
+        ids.append(m_customers.Deref(it).Id);
+    return ids;
+}
+
+// Aspect ratios.
+
+void CTheDocumentQWF::GetAspectRatios(int, AspectRatios& ratios) const
+{
+    ratios = m_aspectRatios;
+}
+
+void CTheDocumentQWF::SetAspectRatios(int imageType, const AspectRatios& ratios)
+{
+    if (imageType != ProfileIndividual)
+        return;
+    m_aspectRatios = ratios;
+    SetDirty();
+    AspectRatiosChangeEvent event;
+    RaiseEvent(event);
+}

@@ -1,0 +1,632 @@
+// The job file's "@Details" storage: detail fields, job details and tags, folders, subjects,
+// families and every link between them, with the detail-field operations of the job file.
+#include "document/qwf/documentqwf.h"
+
+#include "core/archivememory.h"
+#include "core/archivestream.h"
+#include "core/base64.h"
+#include "core/myexception.h"
+#include "document/documentevents.h"
+#include "model/recordio.h"
+
+#include <mutex>
+
+using recordio::Major;
+
+namespace {
+
+const QString kDetails = QStringLiteral("@Details");
+const QString kAttributes = QStringLiteral("@Attributes");
+const QString kFile = QStringLiteral("@File");
+const QString kFolders = QStringLiteral("@Folders");
+const QString kSubjects = QStringLiteral("@Subjects");
+const QString kFamilies = QStringLiteral("@Families");
+const QString kMatch = QStringLiteral("@Match");
+const QString kList = QStringLiteral("@List");
+const QString kListCopy = QStringLiteral("@List_copy");
+const QString kList2 = QStringLiteral("@List_2");
+const QString kSets = QStringLiteral("@Sets");
+const QString kTable = QStringLiteral("@Table");
+const QString kLinks = QStringLiteral("@Links");
+const QString kImagesFolder = QStringLiteral("@Links#ImagesFolder");
+const QString kFolderImage = QStringLiteral("@Links#FolderImage");
+const QString kLinksSubjects = QStringLiteral("@Links#Subjects");
+const QString kSubjectsHome = QStringLiteral("@Links#SubjectsHome");
+const QString kRelationships = QStringLiteral("@Links#SubjectsRelationships");
+const QString kLinksFamilies = QStringLiteral("@Links#Families");
+const QString kFamiliesHome = QStringLiteral("@Links#FamiliesHome");
+const QString kGroups = QStringLiteral("@Links#Groups");
+const QString kComposites = QStringLiteral("@Links#Composites");
+const QString kLinksFolders = QStringLiteral("@Links#Folders");
+const QString kMemberAttributes = QStringLiteral("@Subjects#Atts");
+
+void ExpectMajor1(Archive& ar)
+{
+    if (Major(ar.ReadSchema()) != 1)
+        ARCHIVE_THROW_BADSCHEMA();
+}
+
+// Rewinds, lets write fill the stream and cuts it at the end of what was written.
+template <typename Write>
+void RewriteStream(IStream* stream, Write write)
+{
+    ArchiveStream ar(stream);
+    ar.Seek(0, 0);
+    write(ar);
+    ar.Truncate();
+}
+
+struct DefaultDetails {
+    std::mutex lock;
+    CDetailsSetup setup;
+};
+
+DefaultDetails& Defaults()
+{
+    static DefaultDetails defaults;
+    return defaults;
+}
+
+// A list with the same fields in the same order, each field without an id given a new one.
+CDetailsFields NormaliseDetailFieldIds(const CDetailsFields& fields)
+{
+    bool missing = false;
+    for (int i = 0; i < fields.GetCount() && !missing; ++i)
+        missing = fields.GetAt(i).id.IsEmpty();
+    if (!missing)
+        return fields;
+    CDetailsFields normalised;
+    for (int i = 0; i < fields.GetCount(); ++i) {
+        CDetailsField field = fields.GetAt(i);
+        if (field.id.IsEmpty()) {
+            GUID guid;
+            const HRESULT hr = CoCreateGuid(&guid);
+            if (FAILED(hr))
+                throw CMyException(hr, "CoCreateGuid", __FILE__, __LINE__);
+            field.id = CObjectID(QString::fromLatin1(GuidToKeyText(&guid)));
+        }
+        normalised.Add(field);
+    }
+    return normalised;
+}
+
+void NormaliseSetup(CDetailsSetup& setup)
+{
+    setup.fileFields = NormaliseDetailFieldIds(setup.fileFields);
+    setup.folderFields = NormaliseDetailFieldIds(setup.folderFields);
+    setup.itemFields = NormaliseDetailFieldIds(setup.itemFields);
+    setup.familyFields = NormaliseDetailFieldIds(setup.familyFields);
+    setup.imageFields = NormaliseDetailFieldIds(setup.imageFields);
+}
+
+} // namespace
+
+CDetailsSetup CTheDocumentQWF::GetDefaultDetailsSetup()
+{
+    DefaultDetails& defaults = Defaults();
+    std::lock_guard<std::mutex> guard(defaults.lock);
+    return defaults.setup;
+}
+
+void CTheDocumentQWF::SetDefaultDetailsSetup(const CDetailsSetup& setup)
+{
+    DefaultDetails& defaults = Defaults();
+    std::lock_guard<std::mutex> guard(defaults.lock);
+    defaults.setup = setup;
+}
+
+void CTheDocumentQWF::SetDetailsSetup(const CDetailsSetup& setup)
+{
+    CDetailsSetup taken = setup;
+    NormaliseSetup(taken);
+    m_detailsSetup = taken;
+}
+
+void CTheDocumentQWF::ReadManyManyLinks(IStorage* storage, const QString& name, CObjectLinksManyMany& links)
+{
+    if (!StreamExists(storage, name))
+        return;
+    ArchiveStream ar(OpenSubStream(storage, name, false));
+    ExpectMajor1(ar);
+    ReadArchiveObjectLinksManyMany(ar, links);
+}
+
+void CTheDocumentQWF::ReadOneManyLinks(IStorage* storage, const QString& name, CObjectLinksOneMany& links)
+{
+    if (!StreamExists(storage, name))
+        return;
+    ArchiveStream ar(OpenSubStream(storage, name, false));
+    ExpectMajor1(ar);
+    ReadArchiveObjectLinksOneMany(ar, links);
+}
+
+void CTheDocumentQWF::WriteManyManyLinks(IStorage* storage, const QString& name, const CKeyLinksManyMany& links)
+{
+    if (links.IsEmpty() && !StreamExists(storage, name))
+        return;
+    RewriteStream(OpenSubStream(storage, name, true), [&](Archive& ar) {
+        ar.WriteSchema(0x0100);
+        WriteArchiveObjectLinksManyMany(ar, links);
+    });
+}
+
+void CTheDocumentQWF::WriteOneManyLinks(IStorage* storage, const QString& name, const CObjectLinksOneMany& links)
+{
+    if (links.GetCount() == 0 && !StreamExists(storage, name))
+        return;
+    RewriteStream(OpenSubStream(storage, name, true), [&](Archive& ar) {
+        ar.WriteSchema(0x0100);
+        WriteArchiveObjectLinksOneMany(ar, links);
+    });
+}
+
+void CTheDocumentQWF::LoadDetailsStorage()
+{
+    IStorage* root = m_root.Get();
+    if (!StorageExists(root, kDetails))
+        return;
+    ComPtr<IStorage> details = OpenSubStorage(root, kDetails, false);
+
+    if (StreamExists(details, kAttributes)) {
+        ArchiveStream ar(OpenSubStream(details, kAttributes, false));
+        const WORD major = Major(ar.ReadSchema());
+        if (major < 1 || major > 3)
+            ARCHIVE_THROW_BADSCHEMA();
+        CDetailsSetup setup;
+        ReadArchiveDetailsFields(ar, setup.fileFields);
+        ReadArchiveDetailsFields(ar, setup.folderFields);
+        ReadArchiveDetailsFields(ar, setup.itemFields);
+        ReadArchiveDetailsFields(ar, setup.imageFields);
+        ReadArchiveDetailsTags(ar, setup.folderTags);
+        ReadArchiveDetailsTags(ar, setup.itemTags);
+        if (major >= 2)
+            ReadArchiveDetailsTags(ar, setup.imageTags);
+        if (major >= 3) {
+            ReadArchiveDetailsFields(ar, setup.familyFields);
+            ReadArchiveDetailsTags(ar, setup.familyTags);
+        }
+        NormaliseSetup(setup);
+        m_detailsSetup = setup;
+    }
+
+    if (StorageExists(details, kFolders)) {
+        if (StreamExists(details, kFile)) {
+            ArchiveStream ar(OpenSubStream(details, kFile, false));
+            const WORD major = Major(ar.ReadSchema());
+            if (major < 1 || major > 2)
+                ARCHIVE_THROW_BADSCHEMA();
+            CDetailsValues values;
+            CObjectDetails extras;
+            QString tags;
+            ReadArchiveDetailsValues(ar, values);
+            ReadArchiveObjectDetails(ar, extras);
+            if (major == 2)
+                ar.ReadString(tags);
+            m_jobValues = values;
+            m_jobExtras = extras;
+            m_jobTags = tags;
+        }
+        ComPtr<IStorage> folders = OpenSubStorage(details, kFolders, false);
+        if (StreamExists(folders, kList)) {
+            ArchiveStream ar(OpenSubStream(folders, kList, false));
+            ExpectMajor1(ar);
+            ReadArchiveFoldersList(ar, m_folders);
+        }
+        if (m_folders.GetCount() > 0) {
+            ReadOneManyLinks(folders, kLinks, m_folderTree);
+            ReadOneManyLinks(folders, kImagesFolder, m_imagesOfFolders);
+            if (StreamExists(folders, kFolderImage)) {
+                ArchiveStream ar(OpenSubStream(folders, kFolderImage, false));
+                ExpectMajor1(ar);
+                ReadArchiveObjectLinksOneOne(ar, m_folderImages);
+            }
+            ReadManyManyLinks(folders, kLinksSubjects, m_subjectMembership);
+            ReadOneManyLinks(folders, kSubjectsHome, m_subjectHome);
+            if (StreamExists(folders, kRelationships)) {
+                ArchiveStream ar(OpenSubStream(folders, kRelationships, false));
+                ExpectMajor1(ar);
+                ReadArchiveItemRelationships(ar, m_relationships);
+            }
+            ReadManyManyLinks(folders, kLinksFamilies, m_familyMembership);
+            ReadOneManyLinks(folders, kFamiliesHome, m_familyHome);
+            ReadOneManyLinks(folders, kGroups, m_groupsOfFolders);
+            ReadOneManyLinks(folders, kComposites, m_compositesOfFolders);
+        }
+        for (const CFolderRecord& folder : m_folders.GetRecords()) {
+            if (!m_folderTree.HasParent(folder.id))
+                m_folderTree.Link(folder.id, CObjectID());
+        }
+        // Image links of folders that are gone go with them. Image links whose image is gone are
+        // dropped by the images topic once it holds the images; until then they are kept.
+        for (const CObjectID& folder : m_imagesOfFolders.GetParents()) {
+            if (!m_folders.Contains(folder))
+                m_imagesOfFolders.UnlinkParent(folder);
+        }
+        for (const CObjectID& folder : m_subjectHome.GetParents()) {
+            if (!m_folders.Contains(folder))
+                m_subjectHome.UnlinkParent(folder);
+        }
+        for (const CObjectID& folder : m_familyHome.GetParents()) {
+            if (!m_folders.Contains(folder))
+                m_familyHome.UnlinkParent(folder);
+        }
+    }
+
+    if (StorageExists(details, kSubjects)) {
+        ComPtr<IStorage> subjects = OpenSubStorage(details, kSubjects, false);
+        if (StreamExists(subjects, kList)) {
+            ArchiveStream ar(OpenSubStream(subjects, kList, false));
+            ExpectMajor1(ar);
+            ReadArchiveItemsList(ar, m_subjects);
+        }
+    }
+
+    PurgeSubjectLinks(m_subjectMembership.GetAllFirsts());
+    CObjectIDList homed;
+    for (const auto& link : m_subjectHome.ChildToParent())
+        homed.append(link.first);
+    PurgeSubjectLinks(homed);
+    CObjectIDList related;
+    for (const auto& folder : m_relationships.ByFolder()) {
+        for (const auto& subject : folder.second)
+            related.append(subject.first);
+    }
+    PurgeSubjectLinks(related);
+
+    if (StorageExists(details, kFamilies)) {
+        ComPtr<IStorage> families = OpenSubStorage(details, kFamilies, false);
+        if (StreamExists(families, kSets)) {
+            ArchiveStream ar(OpenSubStream(families, kSets, false));
+            ExpectMajor1(ar);
+            ReadArchiveFamilySets(ar, m_familySets);
+        }
+        if (StreamExists(families, kList)) {
+            ArchiveStream ar(OpenSubStream(families, kList, false));
+            ExpectMajor1(ar);
+            ReadArchiveFamiliesList(ar, m_families);
+            if (m_families.GetCount() > 0) {
+                ReadOneManyLinks(families, kLinksFolders, m_familyOfSet);
+                ReadManyManyLinks(families, kLinksSubjects, m_familyMembers);
+                for (const CFamilyRecord& family : m_families.GetRecords()) {
+                    if (!m_familyOfSet.HasParent(family.id))
+                        m_familyOfSet.Link(family.id, CObjectID());
+                }
+                if (StreamExists(families, kMemberAttributes)) {
+                    ArchiveStream attributes(OpenSubStream(families, kMemberAttributes, false));
+                    ExpectMajor1(attributes);
+                    ReadArchiveFamilyMembers(attributes, m_memberAttributes);
+                }
+            }
+        }
+        for (const CFamilyRecord& family : m_families.GetRecords()) {
+            for (const CObjectID& subject : m_familyMembers.GetLinked(family.id)) {
+                if (!m_subjects.Contains(subject))
+                    m_familyMembers.Unlink(subject, family.id);
+            }
+        }
+    }
+
+    PurgeFamilyLinks(m_familyMembership.GetAllFirsts());
+    CObjectIDList familiesHomed;
+    for (const auto& link : m_familyHome.ChildToParent())
+        familiesHomed.append(link.first);
+    PurgeFamilyLinks(familiesHomed);
+
+    InvalidateSubjectCaches();
+
+    m_hasMatchTable = false;
+    m_matchTableStream.clear();
+    if (StorageExists(details, kMatch)) {
+        ComPtr<IStorage> match = OpenSubStorage(details, kMatch, false);
+        if (StreamExists(match, kTable)) {
+            ArchiveStream ar(OpenSubStream(match, kTable, false));
+            const std::uint64_t size = ar.Remaining();
+            if (size < 2 || size > 0x7FFFFFF0)
+                throw Archive::EndOfFile(__FILE__, __LINE__);
+            QByteArray bytes(int(size), '\0');
+            ar.ReadFixed(bytes.data(), std::uint32_t(size));
+            if (Major(WORD(quint8(bytes[0]) | quint8(bytes[1]) << 8)) != 1)
+                ARCHIVE_THROW_BADSCHEMA();
+            m_matchTableStream = bytes;
+            m_hasMatchTable = true;
+        }
+    }
+}
+
+void CTheDocumentQWF::SaveDetailsStorage()
+{
+    ComPtr<IStorage> details = OpenSubStorage(m_root.Get(), kDetails, true);
+    const CDetailsSetup& setup = m_detailsSetup;
+    const CDetailsTags emptyTags;
+    const WORD version = (!setup.familyFields.IsEmpty() || setup.familyTags != emptyTags) ? 0x0300
+                         : setup.imageTags != emptyTags                                   ? 0x0200
+                                                                                          : 0x0100;
+    RewriteStream(OpenSubStream(details, kAttributes, true), [&](Archive& ar) {
+        ar.WriteSchema(version);
+        WriteArchiveDetailsFields(ar, setup.fileFields);
+        WriteArchiveDetailsFields(ar, setup.folderFields);
+        WriteArchiveDetailsFields(ar, setup.itemFields);
+        WriteArchiveDetailsFields(ar, setup.imageFields);
+        WriteArchiveDetailsTags(ar, setup.folderTags);
+        WriteArchiveDetailsTags(ar, setup.itemTags);
+        if (version >= 0x0200)
+            WriteArchiveDetailsTags(ar, setup.imageTags);
+        if (version >= 0x0300) {
+            WriteArchiveDetailsFields(ar, setup.familyFields);
+            WriteArchiveDetailsTags(ar, setup.familyTags);
+        }
+    });
+
+    ComPtr<IStorage> folders = OpenSubStorage(details, kFolders, true);
+    RewriteStream(OpenSubStream(details, kFile, true), [&](Archive& ar) {
+        ar.WriteSchema(m_jobTags.isEmpty() ? 0x0100 : 0x0200);
+        WriteArchiveDetailsValues(ar, m_jobValues);
+        WriteArchiveObjectDetails(ar, m_jobExtras);
+        if (!m_jobTags.isEmpty())
+            ar.WriteString(m_jobTags);
+    });
+    RewriteStream(OpenSubStream(folders, kList, true), [&](Archive& ar) {
+        ar.WriteSchema(0x0100);
+        WriteArchiveFoldersList(ar, m_folders);
+    });
+    WriteOneManyLinks(folders, kLinks, m_folderTree);
+    WriteOneManyLinks(folders, kImagesFolder, m_imagesOfFolders);
+    if (m_folderImages.GetCount() > 0 || StreamExists(folders, kFolderImage)) {
+        RewriteStream(OpenSubStream(folders, kFolderImage, true), [&](Archive& ar) {
+            ar.WriteSchema(0x0100);
+            WriteArchiveObjectLinksOneMany(ar, m_folderImages);
+        });
+    }
+    WriteManyManyLinks(folders, kLinksSubjects, m_subjectMembership);
+    WriteOneManyLinks(folders, kSubjectsHome, m_subjectHome);
+    if (!m_relationships.ByFolder().empty() || StreamExists(folders, kRelationships)) {
+        RewriteStream(OpenSubStream(folders, kRelationships, true), [&](Archive& ar) {
+            ar.WriteSchema(0x0100);
+            WriteArchiveItemRelationships(ar, m_relationships);
+        });
+    }
+    WriteManyManyLinks(folders, kLinksFamilies, m_familyMembership);
+    WriteOneManyLinks(folders, kFamiliesHome, m_familyHome);
+    WriteOneManyLinks(folders, kGroups, m_groupsOfFolders);
+    WriteOneManyLinks(folders, kComposites, m_compositesOfFolders);
+
+    ComPtr<IStorage> subjects = OpenSubStorage(details, kSubjects, true);
+    ComPtr<IStream> list = OpenSubStream(subjects, kList, true);
+    RewriteStream(list, [&](Archive& ar) {
+        ar.WriteSchema(0x0100);
+        WriteArchiveItemsList(ar, m_subjects);
+    });
+    // Two backup copies of the subject list, written on every save and never read.
+    DeleteStorageElement(subjects, kListCopy);
+    {
+        ComPtr<IStream> copy = OpenSubStream(subjects, kListCopy, true);
+        LARGE_INTEGER start;
+        start.QuadPart = 0;
+        ULARGE_INTEGER all;
+        all.QuadPart = ~0ULL;
+        HRESULT hr = list->Seek(start, STREAM_SEEK_SET, nullptr);
+        if (SUCCEEDED(hr))
+            hr = list->CopyTo(copy, all, nullptr, nullptr);
+        if (FAILED(hr)) {
+            ULARGE_INTEGER zero;
+            zero.QuadPart = 0;
+            copy->Seek(start, STREAM_SEEK_SET, nullptr);
+            copy->SetSize(zero);
+        }
+    }
+    DeleteStorageElement(subjects, kList2);
+    {
+        ArchiveMemory memory(4000);
+        WriteArchiveItemsList(memory, m_subjects);
+        RewriteStream(OpenSubStream(subjects, kList2, true), [&](Archive& ar) {
+            ar.WriteSchema(0x0100);
+            ar.Write(memory.Buffer(), memory.Length());
+        });
+    }
+
+    ComPtr<IStorage> families = OpenSubStorage(details, kFamilies, true);
+    RewriteStream(OpenSubStream(families, kSets, true), [&](Archive& ar) {
+        ar.WriteSchema(0x0100);
+        WriteArchiveFamilySets(ar, m_familySets);
+    });
+    RewriteStream(OpenSubStream(families, kList, true), [&](Archive& ar) {
+        ar.WriteSchema(0x0100);
+        WriteArchiveFamiliesList(ar, m_families);
+    });
+    CObjectLinksOneMany inSets;
+    for (const auto& link : m_familyOfSet.ChildToParent()) {
+        if (!link.second.IsEmpty())
+            inSets.Link(link.first, link.second);
+    }
+    WriteOneManyLinks(families, kLinksFolders, inSets);
+    WriteManyManyLinks(families, kLinksSubjects, m_familyMembers);
+    RewriteStream(OpenSubStream(families, kMemberAttributes, true), [&](Archive& ar) {
+        ar.WriteSchema(0x0100);
+        WriteArchiveFamilyMembers(ar, m_memberAttributes);
+    });
+
+    if (m_hasMatchTable) {
+        ComPtr<IStorage> match = OpenSubStorage(details, kMatch, true);
+        RewriteStream(OpenSubStream(match, kTable, true), [&](Archive& ar) {
+            ar.Write(m_matchTableStream.constData(), std::uint32_t(m_matchTableStream.size()));
+        });
+    }
+}
+
+void CTheDocumentQWF::ClearDetailsStorage()
+{
+    m_detailsSetup = CDetailsSetup();
+    m_jobValues = CDetailsValues();
+    m_jobExtras = CObjectDetails();
+    m_jobTags.clear();
+    m_folders.RemoveAll();
+    m_familySets.RemoveAll();
+    m_families.RemoveAll();
+    m_subjects.Clear();
+    m_folderTree.Clear();
+    m_imagesOfFolders.Clear();
+    m_folderImages.Clear();
+    m_subjectMembership.Clear();
+    m_subjectHome.Clear();
+    m_relationships.Clear();
+    m_familyMembership.Clear();
+    m_familyHome.Clear();
+    m_groupsOfFolders.Clear();
+    m_compositesOfFolders.Clear();
+    m_familyOfSet.Clear();
+    m_familyMembers.Clear();
+    m_memberAttributes.RemoveAll();
+    InvalidateSubjectCaches();
+    m_matchTableStream.clear();
+    m_hasMatchTable = false;
+}
+
+void CTheDocumentQWF::PurgeSubjectLinks(const CObjectIDList& subjects)
+{
+    for (const CObjectID& subject : subjects) {
+        if (m_subjects.Contains(subject))
+            continue;
+        for (const CObjectID& folder : m_subjectMembership.GetLinkedReverse(subject))
+            m_subjectMembership.Unlink(subject, folder);
+        m_subjectHome.UnlinkChild(subject);
+        m_relationships.RemoveSubject(subject);
+    }
+}
+
+void CTheDocumentQWF::PurgeFamilyLinks(const CObjectIDList& families)
+{
+    for (const CObjectID& family : families) {
+        if (m_families.Contains(family))
+            continue;
+        m_familyMembership.UnlinkFirst(family);
+        m_familyHome.UnlinkChild(family);
+    }
+}
+
+void CTheDocumentQWF::InvalidateSubjectCaches()
+{
+    m_subjectNameKeys.clear();
+}
+
+// Detail-field operations.
+
+CDetailsSetup CTheDocumentQWF::GetDetailFields() const
+{
+    return m_detailsSetup;
+}
+
+void CTheDocumentQWF::SetFileDetailFields(const CDetailsFields& fields)
+{
+    m_detailsSetup.fileFields = NormaliseDetailFieldIds(fields);
+    SetDirty();
+    DetailFileFieldsChangedEvent event;
+    RaiseEvent(event);
+}
+
+void CTheDocumentQWF::SetFolderDetailFields(const CDetailsFields& fields)
+{
+    m_detailsSetup.folderFields = NormaliseDetailFieldIds(fields);
+    SetDirty();
+    DetailFoldersFieldsChangedEvent event;
+    RaiseEvent(event);
+}
+
+void CTheDocumentQWF::SetItemDetailFields(const CDetailsFields& fields)
+{
+    m_detailsSetup.itemFields = NormaliseDetailFieldIds(fields);
+    SetDirty();
+    DetailItemsFieldsChangedEvent event;
+    RaiseEvent(event);
+}
+
+void CTheDocumentQWF::SetFamilyDetailFields(const CDetailsFields& fields)
+{
+    m_detailsSetup.familyFields = NormaliseDetailFieldIds(fields);
+    SetDirty();
+    DetailFamiliesFieldsChangedEvent event;
+    RaiseEvent(event);
+}
+
+void CTheDocumentQWF::SetImageDetailFields(const CDetailsFields& fields)
+{
+    m_detailsSetup.imageFields = NormaliseDetailFieldIds(fields);
+    SetDirty();
+    DetailImagesFieldsChangedEvent event;
+    RaiseEvent(event);
+}
+
+void CTheDocumentQWF::SetFolderAsTags(const CDetailsTags& tags)
+{
+    if (m_detailsSetup.folderTags != tags) {
+        m_detailsSetup.folderTags = tags;
+        SetDirty();
+    }
+}
+
+void CTheDocumentQWF::SetItemAsTags(const CDetailsTags& tags)
+{
+    if (m_detailsSetup.itemTags != tags) {
+        m_detailsSetup.itemTags = tags;
+        SetDirty();
+    }
+    InvalidateSubjectCaches();
+}
+
+void CTheDocumentQWF::SetFamilyAsTags(const CDetailsTags& tags)
+{
+    if (m_detailsSetup.familyTags != tags) {
+        m_detailsSetup.familyTags = tags;
+        SetDirty();
+    }
+}
+
+void CTheDocumentQWF::SetImageAsTags(const CDetailsTags& tags)
+{
+    if (m_detailsSetup.imageTags != tags) {
+        m_detailsSetup.imageTags = tags;
+        SetDirty();
+    }
+}
+
+CDetailsValues CTheDocumentQWF::GetJobDetails() const
+{
+    return m_jobValues;
+}
+
+void CTheDocumentQWF::SetJobDetails(const CDetailsValues& values)
+{
+    m_jobValues = values;
+    SetDirty();
+    ChangeFileEvent event;
+    RaiseEvent(event);
+}
+
+void CTheDocumentQWF::SetJobDetail(const CObjectID& field, const VARIANT& value)
+{
+    if (VariantEqual(m_jobValues.GetValue(field), value))
+        return;
+    m_jobValues.SetValue(field, value);
+    SetDirty();
+}
+
+TextSet CTheDocumentQWF::GetJobTags() const
+{
+    TextSet tags;
+    if (m_jobTags.isEmpty())
+        return tags;
+    for (const QString& tag : m_jobTags.split(QLatin1Char('\t')))
+        tags.insert(tag);
+    return tags;
+}
+
+void CTheDocumentQWF::SetJobTags(const TextSet& tags)
+{
+    QStringList texts;
+    for (const QString& tag : tags)
+        texts.append(tag);
+    const QString joined = texts.join(QLatin1Char('\t'));
+    if (joined != m_jobTags) {
+        m_jobTags = joined;
+        SetDirty();
+    }
+}

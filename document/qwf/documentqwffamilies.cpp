@@ -1,0 +1,571 @@
+// Families in the job file: family sets, families, their folders and members, and the images
+// matched to a family.
+#include "document/qwf/documentqwf.h"
+
+#include "document/documentevents.h"
+#include "document/documenthelpers.h"
+#include "document/fieldtexts.h"
+#include "document/qwf/documentqwfpeople_p.h"
+
+#include <algorithm>
+
+using namespace qwfpeople;
+
+void CTheDocumentQWF::InvalidateFamilyCaches()
+{
+    m_familyIdIndex.clear();
+    m_familyIdIndexStale = true;
+}
+
+CObjectIDList CTheDocumentQWF::GetFamilySets() const
+{
+    return m_familySets.GetIds();
+}
+
+CObjectID CTheDocumentQWF::AddFamilySet(const CFamilySetRecord& set)
+{
+    m_familySets.Add(set);
+    AddFamilySetEvent added(set.id);
+    RaiseEvent(added);
+    return set.id;
+}
+
+CObjectID CTheDocumentQWF::CreateFamilySet(const QString& name, const QString& key)
+{
+    CFamilySetRecord set;
+    set.id = NewRecordId();
+    set.FamilySetKey = key.isEmpty() ? MakeRandomKey() : key;
+    set.Name = name;
+    return AddFamilySet(set);
+}
+
+void CTheDocumentQWF::DeleteFamilySet(const CObjectID& set)
+{
+    m_familySets.Remove(set);
+    RemoveFamilySetEvent removed(set);
+    RaiseEvent(removed);
+}
+
+void CTheDocumentQWF::SetFamilySetName(const CObjectID& set, const QString& name)
+{
+    m_familySets.SetName(set, name);
+    RenameFamilySetEvent renamed(set);
+    RaiseEvent(renamed);
+}
+
+QString CTheDocumentQWF::GetFamilySetName(const CObjectID& set) const
+{
+    return m_familySets.FindById(set).Name;
+}
+
+CFamilySetRecord CTheDocumentQWF::GetFamilySet(const CObjectID& set) const
+{
+    return m_familySets.FindById(set);
+}
+
+void CTheDocumentQWF::SetFamilySetKey(const CObjectID& set, const QString& key)
+{
+    m_familySets.SetKey(set, key.isEmpty() ? MakeRandomKey() : key);
+    SetDirty();
+}
+
+QString CTheDocumentQWF::GetFamilySetKey(const CObjectID& set) const
+{
+    return m_familySets.FindById(set).FamilySetKey;
+}
+
+CObjectID CTheDocumentQWF::FindFamilySetByKey(const QString& key) const
+{
+    return m_familySets.FindByKey(key);
+}
+
+CObjectID CTheDocumentQWF::AddFamily(const CFamilyRecord& family, const CObjectID& set)
+{
+    CFamilyRecord record(family);
+    StampIfPending(record.creation);
+    m_families.Add(record);
+    InvalidateFamilyCaches();
+    m_familyOfSet.Link(record.id, set);
+    AddFamilyEvent added(record.id);
+    RaiseEvent(added);
+    FamilyEvent families;
+    RaiseEvent(families);
+    SetDirty();
+    return record.id;
+}
+
+CObjectID CTheDocumentQWF::CreateFamily(const CObjectID& set, const QString& name, const CDetailsValues& values,
+                                        const QString& key)
+{
+    CFamilyRecord record;
+    record.id = NewRecordId();
+    record.FamilyKey = key.isEmpty() ? MakeRandomKey() : key;
+    record.Name = name;
+    record.details = values;
+    return AddFamily(record, set);
+}
+
+void CTheDocumentQWF::DeleteFamily(const CObjectID& family)
+{
+    m_families.FindById(family);
+    m_familyOfSet.UnlinkChild(family);
+    m_familyMembers.UnlinkSecond(family);
+    m_memberAttributes.RemoveFamily(family);
+    m_familyMembership.UnlinkFirst(family);
+    m_familyHome.UnlinkChild(family);
+    m_families.Remove(family);
+    InvalidateFamilyCaches();
+    RemoveFamilyEvent removed(family);
+    RaiseEvent(removed);
+    FamilyEvent families;
+    RaiseEvent(families);
+    SetDirty();
+}
+
+void CTheDocumentQWF::SetFamilySet(const CObjectID& family, const CObjectID& set)
+{
+    m_families.FindById(family);
+    const CObjectID old = m_familyOfSet.GetParent(family);
+    if (old == set && m_familyOfSet.HasParent(family))
+        return;
+    m_familyOfSet.Link(family, set);
+    MoveFamilyEvent moved(family, old, set);
+    RaiseEvent(moved);
+    FamilyEvent families;
+    RaiseEvent(families);
+    SetDirty();
+}
+
+bool CTheDocumentQWF::IsFamilyChangeAllowed(const CObjectID&) const
+{
+    return true;
+}
+
+bool CTheDocumentQWF::IsFamilySetChangeAllowed(const CObjectID&) const
+{
+    return true;
+}
+
+namespace {
+
+template <typename First>
+void RaiseFamilyFolderEvents(CTheDocumentQWF& backEnd, const CObjectID& family, const CObjectID& folder)
+{
+    First first(family, folder);
+    backEnd.RaiseEvent(first);
+    FamilyFolderEvent changed(family, folder);
+    backEnd.RaiseEvent(changed);
+    FamilyEvent families;
+    backEnd.RaiseEvent(families);
+    FolderEvent folders;
+    backEnd.RaiseEvent(folders);
+}
+
+} // namespace
+
+void CTheDocumentQWF::AddFamilyToFolder(const CObjectID& family, const CObjectID& folder)
+{
+    if (folder.IsEmpty())
+        return;
+    m_families.FindById(family);
+    m_familyMembership.AddLink(family, folder);
+    RaiseFamilyFolderEvents<FamilyAddFolderEvent>(*this, family, folder);
+    SetDirty();
+}
+
+bool CTheDocumentQWF::IsFamilyInFolder(const CObjectID& family, const CObjectID& folder) const
+{
+    return m_familyMembership.IsLinked(family, folder);
+}
+
+void CTheDocumentQWF::RemoveFamilyFromFolder(const CObjectID& family, const CObjectID& folder)
+{
+    if (folder.IsEmpty())
+        return;
+    m_familyMembership.Unlink(family, folder);
+    if (m_familyHome.GetParent(family) == folder)
+        m_familyHome.UnlinkChild(family);
+    RaiseFamilyFolderEvents<FamilyRemoveFolderEvent>(*this, family, folder);
+    SetDirty();
+}
+
+CObjectIDList CTheDocumentQWF::GetFamilyFolders(const CObjectID& family) const
+{
+    return m_familyMembership.GetLinkedReverse(family);
+}
+
+CObjectIDList CTheDocumentQWF::GetFamilies() const
+{
+    CObjectIDList ids;
+    for (const CFamilyRecord& family : m_families.GetRecords())
+        ids.append(family.id);
+    return ids;
+}
+
+CObjectIDList CTheDocumentQWF::GetFamiliesInSet(const CObjectID& set) const
+{
+    return m_familyOfSet.GetChildren(set);
+}
+
+CObjectIDList CTheDocumentQWF::GetFamiliesInFolder(const CObjectID& folder) const
+{
+    return m_familyHome.GetChildren(folder);
+}
+
+CObjectIDList CTheDocumentQWF::GetFamiliesWithoutFolder() const
+{
+    CObjectIDList ids;
+    for (const CFamilyRecord& family : m_families.GetRecords())
+        if (!HasFamilyFolder(family.id))
+            ids.append(family.id);
+    return ids;
+}
+
+bool CTheDocumentQWF::FamilyExists(const CObjectID& family) const
+{
+    return m_families.Contains(family);
+}
+
+CObjectID CTheDocumentQWF::GetFamilySetOfFamily(const CObjectID& family) const
+{
+    return m_familyOfSet.GetParent(family);
+}
+
+CFamilyRecord CTheDocumentQWF::GetFamily(const CObjectID& family) const
+{
+    return m_families.FindById(family);
+}
+
+QByteArray CTheDocumentQWF::GetFamilyGIDString(const CObjectID& family) const
+{
+    CFamilyRecord& record = const_cast<CFamiliesList&>(m_families).FindById(family);
+    if (!record.FamilyGID.isEmpty() || record.id.isEmpty())
+        return record.FamilyGID;
+    // Indexed beside the list's own index, so a merge that matches by GID finds the family.
+    record.FamilyGID = MakeGIDText(record.id);
+    m_madeGIDs[MatchFamily].emplace(record.FamilyGID, family);
+    return record.FamilyGID;
+}
+
+CObjectID CTheDocumentQWF::FindFamilyByGID(const QByteArray& gid) const
+{
+    const CObjectID found = m_families.FindByGID(gid);
+    if (!found.IsEmpty())
+        return found;
+    return FindMadeGID(MatchFamily, gid);
+}
+
+QString CTheDocumentQWF::GetFamilyIdentifier(const CObjectID&) const
+{
+    return QString();
+}
+
+void CTheDocumentQWF::SetFamilyIdentifier(const CObjectID&, const QString&) {}
+
+QString CTheDocumentQWF::EnsureFamilyKey(const CObjectID& family)
+{
+    const CFamilyRecord& record = m_families.FindById(family);
+    if (!record.FamilyKey.isEmpty())
+        return record.FamilyKey;
+    const QString key = MakeRandomKey();
+    m_families.SetKey(family, key);
+    ChangeFamilyEvent changed(family);
+    RaiseEvent(changed);
+    SetDirty();
+    return key;
+}
+
+void CTheDocumentQWF::SetFamilyKey(const CObjectID& family, const QString& key)
+{
+    m_families.SetKey(family, key.isEmpty() ? MakeRandomKey() : key);
+    ChangeFamilyEvent changed(family);
+    RaiseEvent(changed);
+    FamilyEvent families;
+    RaiseEvent(families);
+    SetDirty();
+}
+
+QString CTheDocumentQWF::GetFamilyKey(const CObjectID& family) const
+{
+    return m_families.FindById(family).FamilyKey;
+}
+
+CObjectID CTheDocumentQWF::FindFamilyByKey(const QString& key) const
+{
+    return m_families.FindByKey(key);
+}
+
+CObjectID CTheDocumentQWF::FindFamilyByIdentifier(const QString&) const
+{
+    return CObjectID();
+}
+
+QString CTheDocumentQWF::GetFamilyLabel(const CObjectID& family) const
+{
+    return m_families.FindById(family).label;
+}
+
+CObjectIDList CTheDocumentQWF::FindFamiliesByLabelInFolder(const QString& label, const CObjectID& folder) const
+{
+    CObjectIDList ids;
+    for (const CObjectID& family : m_families.FindByLabel(label))
+        if (IsFamilyInFolder(family, folder) || GetFamilyFolder(family) == folder)
+            ids.append(family);
+    return ids;
+}
+
+CObjectIDList CTheDocumentQWF::FindFamiliesByLabel(const QString& label) const
+{
+    return m_families.FindByLabel(label);
+}
+
+QString CTheDocumentQWF::GetFamilyName(const CObjectID& family) const
+{
+    return m_families.FindById(family).Name;
+}
+
+CDetailsValues CTheDocumentQWF::GetFamilyDetails(const CObjectID& family) const
+{
+    return m_families.FindById(family).details;
+}
+
+Variant CTheDocumentQWF::GetFamilyDetail(const CObjectID& family, const CObjectID& field) const
+{
+    return Variant(m_families.FindById(family).details.GetValue(field));
+}
+
+void CTheDocumentQWF::SetFamilyName(const CObjectID& family, const QString& name)
+{
+    m_families.FindById(family).Name = name;
+    RenameFamilyEvent renamed(family);
+    RaiseEvent(renamed);
+    FamilyEvent families;
+    RaiseEvent(families);
+    SetDirty();
+}
+
+void CTheDocumentQWF::SetFamilyLabel(const CObjectID& family, const QString& label)
+{
+    SetFamilyLabels(family, label);
+}
+
+void CTheDocumentQWF::SetFamilyLabels(const CObjectID& family, const QString& labels)
+{
+    m_families.SetLabel(family, labels);
+    ChangeFamilyEvent changed(family);
+    RaiseEvent(changed);
+    FamilyEvent families;
+    RaiseEvent(families);
+    SetDirty();
+}
+
+void CTheDocumentQWF::SetFamilyDetails(const CObjectID& family, const CDetailsValues& values)
+{
+    m_families.FindById(family).details = values;
+    InvalidateFamilyCaches();
+    ChangeFamilyEvent changed(family);
+    RaiseEvent(changed);
+    SetDirty();
+}
+
+void CTheDocumentQWF::SetFamilyDetail(const CObjectID& family, const CObjectID& field, const VARIANT& value)
+{
+    CFamilyRecord& record = m_families.FindById(family);
+    if (VariantEqual(record.details.GetValue(field), value))
+        return;
+    record.details.SetValue(field, value);
+    InvalidateFamilyCaches();
+    ChangeFamilyEvent changed(family);
+    RaiseEvent(changed);
+    SetDirty();
+}
+
+TextSet CTheDocumentQWF::GetFamilyTags(const CObjectID& family) const
+{
+    return SplitTabs(m_families.FindById(family).tags);
+}
+
+void CTheDocumentQWF::SetFamilyTags(const CObjectID& family, const TextSet& tags)
+{
+    m_families.FindById(family).tags = JoinTabs(tags);
+    FamilyTagsEvent changed(family);
+    RaiseEvent(changed);
+    FamilyEvent families;
+    RaiseEvent(families);
+    SetDirty();
+}
+
+CFamilyMembers CTheDocumentQWF::GetFamilyMembers(const CObjectID& family) const
+{
+    // The family's members with their attributes (an absent entry reads as the default).
+    CFamilyMembers members;
+    for (const CObjectID& subject : m_familyMembers.GetLinked(family))
+        members.Set(family, subject, m_memberAttributes.Get(family, subject));
+    return members;
+}
+
+void CTheDocumentQWF::AddFamilyMember(const CObjectID& family, const CObjectID& subject, const QString& order)
+{
+    m_families.FindById(family);
+    m_subjects.Lookup(subject);
+    m_familyMembers.AddLink(subject, family);
+    if (!order.isEmpty()) {
+        CFamilyMember member = m_memberAttributes.Get(family, subject);
+        member.SortOrder = order;
+        m_memberAttributes.Set(family, subject, member);
+    }
+    FamilyItemsEvent changed(family);
+    RaiseEvent(changed);
+    FamilyEvent families;
+    RaiseEvent(families);
+    SetDirty();
+}
+
+void CTheDocumentQWF::RemoveFamilyMember(const CObjectID& family, const CObjectID& subject)
+{
+    m_familyMembers.Unlink(subject, family);
+    FamilyItemsEvent changed(family);
+    RaiseEvent(changed);
+    FamilyEvent families;
+    RaiseEvent(families);
+    SetDirty();
+}
+
+QString CTheDocumentQWF::GetFamilyMember(const CObjectID& family, const CObjectID& subject) const
+{
+    return m_memberAttributes.Get(family, subject).SortOrder;
+}
+
+void CTheDocumentQWF::SetFamilyMemberOrder(const CObjectID& family, const CObjectID& subject, const QString& order)
+{
+    CFamilyMember member = m_memberAttributes.Get(family, subject);
+    member.SortOrder = order;
+    m_memberAttributes.Set(family, subject, member);
+    FamilyItemsEvent changed(family);
+    RaiseEvent(changed);
+    FamilyEvent families;
+    RaiseEvent(families);
+    SetDirty();
+}
+
+void CTheDocumentQWF::SetFamilyResponsible(const CObjectID& family, const CObjectID& subject)
+{
+    // At most one member of a family holds the responsibility.
+    for (const CObjectID& member : m_familyMembers.GetLinked(family)) {
+        CFamilyMember entry = m_memberAttributes.Get(family, member);
+        const bool responsible = member == subject;
+        if (entry.Responsibility != responsible) {
+            entry.Responsibility = responsible;
+            m_memberAttributes.Set(family, member, entry);
+        }
+    }
+    FamilyItemsEvent changed(family);
+    RaiseEvent(changed);
+    SetDirty();
+}
+
+CObjectIDList CTheDocumentQWF::GetSubjectFamilies(const CObjectID& subject) const
+{
+    return m_familyMembers.GetLinkedReverse(subject);
+}
+
+CObjectIDList CTheDocumentQWF::GetSubjectFamiliesInSet(const CObjectID& subject, const CObjectID& set) const
+{
+    QList<QPair<QString, CObjectID>> ordered;
+    for (const CObjectID& family : GetSubjectFamilies(subject)) {
+        if (m_familyOfSet.GetParent(family) != set || !m_families.Contains(family))
+            continue;
+        ordered.append(qMakePair(m_families.FindById(family).Name + family.Text(), family));
+    }
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    CObjectIDList ids;
+    for (const auto& entry : ordered)
+        ids.append(entry.second);
+    return ids;
+}
+
+CObjectID CTheDocumentQWF::GetSubjectFamily(const CObjectID& subject) const
+{
+    const CObjectIDList families = GetSubjectFamiliesInSet(subject, CObjectID());
+    return families.isEmpty() ? CObjectID() : families.first();
+}
+
+bool CTheDocumentQWF::HasSubjectFamily(const CObjectID& subject) const
+{
+    return !GetSubjectFamily(subject).IsEmpty();
+}
+
+void CTheDocumentQWF::SetFamilyFolder(const CObjectID& family, const CObjectID& folder)
+{
+    m_families.FindById(family);
+    if (folder.IsEmpty())
+        m_familyHome.UnlinkChild(family);
+    else
+        m_familyHome.Link(family, folder);
+    FamilyFolderEvent changed(family, folder);
+    RaiseEvent(changed);
+    SetDirty();
+}
+
+CObjectID CTheDocumentQWF::GetFamilyFolder(const CObjectID& family) const
+{
+    return m_familyHome.GetParent(family);
+}
+
+bool CTheDocumentQWF::HasFamilyFolder(const CObjectID& family) const
+{
+    return !m_familyHome.GetParent(family).IsEmpty();
+}
+
+bool CTheDocumentQWF::FamilyHasMatchedImages(const CObjectID& family) const
+{
+    return ObjectHasImages(MatchFamily, family);
+}
+
+ImageStatus CTheDocumentQWF::GetFamilyImageStatus(const CObjectID& family) const
+{
+    return ObjectImageStatus(MatchFamily, family);
+}
+
+CObjectID CTheDocumentQWF::GetFamilyPrimaryImage(const CObjectID& family) const
+{
+    return ObjectPrimaryImage(MatchFamily, family);
+}
+
+CObjectIDList CTheDocumentQWF::GetFamilyImages(const CObjectID& family) const
+{
+    return ObjectImages(MatchFamily, family);
+}
+
+void CTheDocumentQWF::ClearFamilyPrimary(const CObjectID& family)
+{
+    ClearObjectPrimary(MatchFamily, family);
+}
+
+CObjectIDList CTheDocumentQWF::FindFamiliesByIdValue(const QString& value) const
+{
+    if (m_familyIdIndexStale) {
+        m_familyIdIndex.clear();
+        for (const CFamilyRecord& family : m_families.GetRecords()) {
+            const QString id = GetIdValue(m_detailsSetup.familyFields, family.details);
+            if (!id.isEmpty())
+                m_familyIdIndex.emplace(id, family.id);
+        }
+        m_familyIdIndexStale = false;
+    }
+    CObjectIDList ids;
+    const auto range = m_familyIdIndex.equal_range(value);
+    for (auto it = range.first; it != range.second; ++it)
+        ids.append(it->second);
+    return ids;
+}
+
+TextSet CTheDocumentQWF::GetFamilyImagePoses(const CObjectID& family) const
+{
+    return ObjectImagePoses(MatchFamily, family);
+}
+
+CObjectID CTheDocumentQWF::GetFamilyImageByPose(const CObjectID& family, const QString& pose) const
+{
+    return ObjectImageByPose(MatchFamily, family, pose);
+}

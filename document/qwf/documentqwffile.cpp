@@ -1,0 +1,826 @@
+// The job-file back end's container and lifecycle: new, open, save, save as, close, compact,
+// delete and copies of a QWF job file, its state queries, its key and GUID.
+#include "document/qwf/documentqwf.h"
+
+#include "core/base64.h"
+#include "core/filenameparts.h"
+#include "core/myexception.h"
+#include "core/progress.h"
+#include "document/colormanagement.h"
+#include "document/documentevents.h"
+#include "document/documenthelpers.h"
+#include "document/workspaces.h"
+#include "document/qwf/jobfiledialogs.h"
+#include "document/qwf/jobfileevents.h"
+#include "document/qwf/jobfileoptions.h"
+#include "platform/system/fileops.h"
+#include "platform/system/lasterror.h"
+#include "platform/system/messageinserts.h"
+#include "platform/system/messagetext.h"
+#include "platform/system/tempfiles.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/stringtable.h"
+#include "platform/ui/waitcursor.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const StringTableRegistration kStrings{
+    {561, "New job"},
+    {565, "Job file has not been saved. Save it now?"},
+    {567, "Cannot create file."},
+    {568, "Cannot save file."},
+    {569, "Cannot open file."},
+    {570, "Cannot open file as it is in use."},
+    {899, "Compacting file ... please wait."},
+    {900, "Saving file ... please wait."},
+    {1346, "Error"},
+    {1391, "<untitled>"},
+    {1808, "Default color space has been set in job."},
+    {1809, "Unable to read the color space information from this job. Color managagement has been temporarily "
+           "disabled. Please go to File - Color Management and set the color space."},
+    {1810, "An error occurred reading the default color space information. Color managagement has been "
+           "temporarily disabled. Please go to File - Color Management and set the color space."},
+    {1811, "Job file uses a missing workspace with code %1!s!. Default workspace has been set for now."},
+};
+
+constexpr DWORD kCreateMode = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
+constexpr DWORD kWorkMode = STGM_TRANSACTED | STGM_SHARE_DENY_WRITE | STGM_READWRITE;
+constexpr DWORD kDeniedMode = STGM_TRANSACTED | STGM_SHARE_DENY_WRITE | STGM_READ;
+constexpr DWORD kReadOnlyMode = STGM_SHARE_DENY_WRITE | STGM_READ;
+constexpr DWORD kCopyTargetMode = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
+constexpr DWORD kCompactSourceMode = STGM_SHARE_EXCLUSIVE | STGM_READ;
+
+// "<text> Error: <system text of hr>".
+QString FailureText(UINT id, HRESULT hr)
+{
+    return LoadString(id) + QLatin1Char(' ') + LoadString(1346) + QStringLiteral(": ") + FormatHResultText(hr);
+}
+
+// One freeze of the back end for the length of a lifecycle operation.
+class FreezeScope {
+public:
+    explicit FreezeScope(CTheDocumentImpl& impl) : m_impl(impl) { m_impl.Freeze(0); }
+    ~FreezeScope() { m_impl.Unfreeze(0); }
+    FreezeScope(const FreezeScope&) = delete;
+    FreezeScope& operator=(const FreezeScope&) = delete;
+
+private:
+    CTheDocumentImpl& m_impl;
+};
+
+bool SamePathNoCase(const QString& a, const QString& b)
+{
+    return QString::compare(QDir::cleanPath(a), QDir::cleanPath(b), Qt::CaseInsensitive) == 0;
+}
+
+// A new empty "~jq" file in folder (the private temporary folder when that fails).
+QString NewTempJobFile(const QString& folder)
+{
+    QString path;
+    if (!folder.isEmpty())
+        path = CreateTempFile(RemoveTrailingSeparator(folder), QStringLiteral("~jq"));
+    if (path.isEmpty())
+        path = CreateTempFile(QString(), QStringLiteral("~jq"));
+    return path;
+}
+
+// A "~jq" file beside target, so that a rename puts it in place without crossing file systems.
+QString NewTempBeside(const QString& target)
+{
+    return NewTempJobFile(QFileInfo(target).absolutePath());
+}
+
+bool SettingBool(const JobAttributes& settings, const char* name, bool fallback)
+{
+    const auto it = settings.find(QLatin1String(name));
+    return it == settings.end() ? fallback : it->toBool();
+}
+
+} // namespace
+
+void CTheDocumentQWF::RaiseFileEvent(int type)
+{
+    switch (type) {
+    case 0: {
+        FileNewEvent event;
+        RaiseEvent(event);
+        break;
+    }
+    case 1: {
+        FileOpenEvent event;
+        RaiseEvent(event);
+        break;
+    }
+    case 2: {
+        FileClosingEvent event;
+        RaiseEvent(event);
+        break;
+    }
+    case 3: {
+        FileCloseEvent event;
+        RaiseEvent(event);
+        break;
+    }
+    case 4: {
+        FileSavingEvent event;
+        RaiseEvent(event);
+        break;
+    }
+    case 5: {
+        FileSavedEvent event;
+        RaiseEvent(event);
+        break;
+    }
+    default: {
+        FileSavingAsEvent event;
+        RaiseEvent(event);
+        break;
+    }
+    }
+}
+
+void CTheDocumentQWF::ReleaseRoot()
+{
+    m_root.Release();
+}
+
+HRESULT CTheDocumentQWF::OpenRoot(const QString& path, DWORD mode)
+{
+    ComPtr<IStorage> root;
+    const HRESULT hr = StgOpenStorage(path, nullptr, mode, nullptr, 0, &root);
+    if (SUCCEEDED(hr))
+        m_root = root;
+    return hr;
+}
+
+void CTheDocumentQWF::OpenForWork(const QString& path)
+{
+    ReleaseRoot();
+    const HRESULT hr = OpenRoot(path, kWorkMode);
+    if (FAILED(hr))
+        throw CMyException(hr, FailureText(568, hr));
+    m_readOnly = false;
+}
+
+bool CTheDocumentQWF::RunSaveDialog(QString& path)
+{
+    std::unique_ptr<QFileDialog> dialog(CreateJobFileDialog(true));
+    return DoJobFileDialog(nullptr, LoadString(561), true, dialog.get(), path);
+}
+
+bool CTheDocumentQWF::NewDocument(const QString& path, DWORD flags, const JobAttributes& settings, bool)
+{
+    const JobFileOptions& options = GetJobFileOptions();
+    CWorkspaces& workspaces = CWorkspaces::Get();
+    QString code;
+    if (workspaces.Enabled) {
+        CWorkspaceSelectDlg dialog(workspaces, code, nullptr);
+        if (dialog.DoModal() != 1)
+            return false;
+    }
+
+    QString file = path;
+    bool madeTemporary = false;
+    if (file.isEmpty()) {
+        if (options.FileOnNew) {
+            if (!RunSaveDialog(file))
+                return false;
+        } else {
+            file = NewTempJobFile(options.FilesPath);
+            if (file.isEmpty())
+                throw CMyException(GetLastHRESULT(), LoadString(567));
+            madeTemporary = true;
+        }
+    }
+    file = QFileInfo(file).absoluteFilePath();
+
+    if (m_open)
+        CloseDocument();
+
+    ReleaseRoot();
+    ComPtr<IStorage> root;
+    const DWORD mode = kCreateMode | ((flags & 4) ? 0 : STGM_TRANSACTED);
+    HRESULT hr = StgCreateDocfile(file, mode, 0, &root);
+    if (FAILED(hr)) {
+        if (madeTemporary)
+            DeleteFilePath(file);
+        throw CMyException(hr, FailureText(567, hr));
+    }
+    m_root = root;
+
+    const QString previousTemplateFolder = m_templateFolder;
+    const QString previousPackSet = m_currentPackSetName;
+    try {
+        m_readOnly = false;
+        m_workspaceCode = code;
+        m_templateFolder.clear();
+        m_attributeText1.clear();
+        m_attributeText2.clear();
+        const bool hasWorkspace = workspaces.Contains(code);
+        const Workspace& workspace = workspaces.Lookup(code);
+        const std::int32_t workspaceFlags = hasWorkspace ? workspace.flags : 7;
+
+        if (!SettingBool(settings, "Empty", false)) {
+            SetDetailsSetup((workspaceFlags & Workspace::DefaultDetails) ? GetDefaultDetailsSetup() : workspace.details);
+            m_aspectRatios = (workspaceFlags & Workspace::DefaultAspectRatios) ? GetDefaultAspectRatios()
+                                                                                : workspace.aspectRatios;
+        }
+
+        ApplyDefaultColorProfiles(true);
+
+        m_draftSize = settings.value(QStringLiteral("DraftSize"), options.DefaultDraftSize).toInt();
+        m_primaryImageFirst = SettingBool(settings, "PrimaryIsFirst", options.PrimaryIsFirst);
+        m_monitorMismatched = SettingBool(settings, "MonitorMismatched", options.MonitorMismatched);
+        if (flags & 1)
+            m_imageTypeIndexed = false;
+        if (flags & 2)
+            m_finalSize = 0;
+
+        const auto key = settings.find(QStringLiteral("FileKey"));
+        m_jobKey = key != settings.end() ? key->toString() : MakeRandomKey();
+        hr = CoCreateGuid(&m_jobGuid);
+        if (FAILED(hr))
+            throw CMyException(hr, "CoCreateGuid");
+        m_created.Clear();
+        m_lastSaved.Clear();
+
+        m_openCount = 1;
+        m_open = true;
+        m_upgraded = false;
+        if (!path.isEmpty() || options.FileOnNew) {
+            m_path = file;
+            m_tempPath.clear();
+        } else {
+            m_path.clear();
+            m_tempPath = file;
+        }
+        if (options.FileOnNew)
+            SaveDocument();
+    } catch (...) {
+        ClearJobFile();
+        m_tempPath.clear();
+        DeleteFilePath(file);
+        throw;
+    }
+
+    SetDirty(false);
+    RaiseFileEvent(0);
+    QueuesSelectedEvent queues(m_currentQueueName);
+    RaiseEvent(queues);
+    if (m_currentPackSetName != previousPackSet) {
+        PackSetSelectedEvent packSet(m_currentPackSetName);
+        RaiseEvent(packSet);
+    }
+    if (m_templateFolder != previousTemplateFolder) {
+        TemplateFolderEvent folder(m_templateFolder);
+        RaiseEvent(folder);
+    }
+    return true;
+}
+
+bool CTheDocumentQWF::OpenDocument(const QString& path, DWORD flags)
+{
+    const QString file = QFileInfo(path).absoluteFilePath();
+    ReleaseRoot();
+    HRESULT hr;
+    if (flags & 2) {
+        hr = OpenRoot(file, kReadOnlyMode);
+        m_readOnly = true;
+    } else {
+        hr = OpenRoot(file, kWorkMode);
+        m_readOnly = false;
+        if (hr == STG_E_ACCESSDENIED) {
+            hr = OpenRoot(file, kDeniedMode);
+            m_readOnly = true;
+        }
+    }
+    if (FAILED(hr)) {
+        m_readOnly = false;
+        if (hr == STG_E_LOCKVIOLATION)
+            throw CMyException(hr, LoadString(570));
+        throw CMyException(hr, FailureText(569, hr));
+    }
+
+    CWaitCursor wait;
+    const QString previousTemplateFolder = m_templateFolder;
+    const QString previousPackSet = m_currentPackSetName;
+    try {
+        ReadJobFileStreams();
+        ++m_openCount;
+    } catch (...) {
+        ClearJobFile();
+        m_readOnly = false;
+        throw;
+    }
+
+    const CWorkspaces& workspaces = CWorkspaces::Get();
+    if (!m_workspaceCode.isEmpty() && !workspaces.Contains(m_workspaceCode))
+        AfxMessageBox(FormatMessageInserts(LoadString(1811), {m_workspaceCode}), MB_OK | MB_ICONINFORMATION);
+
+    if (!(flags & 4))
+        ApplyDefaultColorProfiles(false);
+
+    m_open = true;
+    m_path = file;
+    SetDirty(false);
+    RaiseFileEvent(1);
+    QueuesSelectedEvent queues(m_currentQueueName);
+    RaiseEvent(queues);
+    if (m_currentPackSetName != previousPackSet) {
+        PackSetSelectedEvent packSet(m_currentPackSetName);
+        RaiseEvent(packSet);
+    }
+    if (m_templateFolder != previousTemplateFolder) {
+        TemplateFolderEvent folder(m_templateFolder);
+        RaiseEvent(folder);
+    }
+    return true;
+}
+
+bool CTheDocumentQWF::ReopenDocument(DWORD flags)
+{
+    // An untitled job has no file to open again.
+    if (!m_open || m_path.isEmpty())
+        return false;
+    const QString path = m_path;
+    if (!CloseDocument())
+        return false;
+    return OpenDocument(path, flags);
+}
+
+bool CTheDocumentQWF::SaveDocument()
+{
+    if (m_readOnly)
+        return true;
+    if (!GetJobFileOptions().FileOnNew && IsUntitled())
+        return SaveDocumentAs();
+    FreezeScope freeze(*this);
+    RaiseFileEvent(4);
+    CWaitCursor wait;
+    CBusyApp busy(ProgressText(UINT(900)));
+    WriteJobFileStreams();
+    SetDirty(false);
+    RaiseFileEvent(5);
+    return true;
+}
+
+bool CTheDocumentQWF::SaveDocumentAs()
+{
+    QString target;
+    if (!RunSaveDialog(target))
+        return false;
+    target = QFileInfo(target).absoluteFilePath();
+    if (!m_path.isEmpty() && SamePathNoCase(target, m_path)) {
+        m_path = target;
+        return SaveDocument();
+    }
+
+    FreezeScope freeze(*this);
+    RaiseFileEvent(6);
+    CWaitCursor wait;
+    CBusyApp busy(ProgressText(UINT(900)));
+
+    if (!m_tempPath.isEmpty()) {
+        // Untitled: the temporary file becomes the job file.
+        WriteJobFileStreams();
+        ReleaseRoot();
+        if (!MoveFileReplace(m_tempPath, target)) {
+            const HRESULT hr = GetLastHRESULT();
+            OpenForWork(m_tempPath);
+            throw CMyException(hr, FailureText(568, hr));
+        }
+        m_tempPath.clear();
+        m_path = target;
+        OpenForWork(target);
+    } else {
+        // Titled: a copy is made beside the target and renamed over it, so a failure leaves any
+        // file already there whole.
+        const QString temporary = NewTempBeside(target);
+        if (temporary.isEmpty()) {
+            const HRESULT hr = GetLastHRESULT();
+            throw CMyException(hr, FailureText(568, hr));
+        }
+        HRESULT hr = S_OK;
+        {
+            ComPtr<IStorage> copy;
+            hr = StgCreateDocfile(temporary, kCopyTargetMode, 0, &copy);
+            if (SUCCEEDED(hr))
+                hr = m_root ? m_root->CopyTo(0, nullptr, nullptr, copy) : E_POINTER;
+            if (SUCCEEDED(hr))
+                hr = copy->Commit(STGC_DEFAULT);
+        }
+        if (SUCCEEDED(hr) && !MoveFileReplace(temporary, target))
+            hr = GetLastHRESULT();
+        ComPtr<IStorage> opened;
+        if (SUCCEEDED(hr)) {
+            hr = StgOpenStorage(target, nullptr, kWorkMode, nullptr, 0, &opened);
+            if (FAILED(hr))
+                DeleteFilePath(target);
+        }
+        if (FAILED(hr)) {
+            DeleteFilePath(temporary);
+            throw CMyException(hr, FailureText(568, hr));
+        }
+        m_root = opened;
+        m_path = target;
+        m_readOnly = false;
+        WriteJobFileStreams();
+    }
+    m_readOnly = false;
+    SetDirty(false);
+    RaiseFileEvent(6);
+    return true;
+}
+
+bool CTheDocumentQWF::CloseDocument()
+{
+    if (!m_open)
+        return true;
+    FreezeScope freeze(*this);
+    if (GetJobFileOptions().FileOnNew && IsDirty() && !SaveDocument())
+        return false;
+    RaiseFileEvent(2);
+    emit fileClosing();
+    ClearJobFile();
+    RaiseFileEvent(3);
+    emit fileClosed();
+    return true;
+}
+
+bool CTheDocumentQWF::SaveModified()
+{
+    if (!m_open)
+        return true;
+    FreezeScope freeze(*this);
+    if (IsDirty() && !GetJobFileOptions().FileOnNew) {
+        switch (AfxMessageBox(565, MB_YESNOCANCEL)) {
+        case IDYES:
+            return SaveDocument();
+        case IDNO:
+            return true;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CTheDocumentQWF::CompactDocument()
+{
+    if (!m_open || m_path.isEmpty())
+        return false;
+    const QString path = m_path;
+    if (!CloseDocument())
+        return false;
+
+    CWaitCursor wait;
+    CBusyApp busy(ProgressText(UINT(899)));
+    // Copy, flush, then rename over the job file: the job file stays whole until the compact copy
+    // is complete on disk, and no ".cmp" file is left behind.
+    const QString compacted = path + QStringLiteral(".cmp");
+    HRESULT hr = S_OK;
+    {
+        ComPtr<IStorage> source;
+        hr = StgOpenStorage(path, nullptr, kCompactSourceMode, nullptr, 0, &source);
+        ComPtr<IStorage> target;
+        if (SUCCEEDED(hr))
+            hr = StgCreateDocfile(compacted, kCopyTargetMode, 0, &target);
+        if (SUCCEEDED(hr))
+            hr = source->CopyTo(0, nullptr, nullptr, target);
+        if (SUCCEEDED(hr))
+            hr = target->Commit(STGC_DEFAULT);
+    }
+    if (SUCCEEDED(hr) && !MoveFileReplace(compacted, path))
+        hr = GetLastHRESULT();
+    if (FAILED(hr)) {
+        DeleteFilePath(compacted);
+        throw CMyException(hr, FailureText(568, hr));
+    }
+    return true;
+}
+
+bool CTheDocumentQWF::DeleteDocument()
+{
+    const QString path = m_path;
+    SetDirty(false);
+    CloseDocument();
+    if (!path.isEmpty())
+        DeleteFilePath(path);
+    return true;
+}
+
+bool CTheDocumentQWF::SaveCopyAs(const QString& path)
+{
+    if (!m_root)
+        throw CMyException(E_POINTER, FailureText(568, E_POINTER));
+    const QString target = QFileInfo(path).absoluteFilePath();
+    const QString temporary = NewTempBeside(target);
+    if (temporary.isEmpty()) {
+        const HRESULT hr = GetLastHRESULT();
+        throw CMyException(hr, FailureText(568, hr));
+    }
+    HRESULT hr = S_OK;
+    try {
+        ComPtr<IStorage> copy;
+        hr = StgCreateDocfile(temporary, kCopyTargetMode, 0, &copy);
+        if (SUCCEEDED(hr))
+            hr = m_root->CopyTo(0, nullptr, nullptr, copy);
+        if (SUCCEEDED(hr)) {
+            // The copy gets the tables as they are in memory; the job itself and its usage
+            // records stay as they were.
+            ComPtr<IStorage> own = m_root;
+            const bool readOnly = m_readOnly;
+            const UsageRecord created = m_created;
+            const UsageRecord lastSaved = m_lastSaved;
+            m_root = copy;
+            m_readOnly = false;
+            try {
+                WriteJobFileStreams();
+            } catch (...) {
+                m_root = own;
+                m_readOnly = readOnly;
+                m_created = created;
+                m_lastSaved = lastSaved;
+                throw;
+            }
+            m_root = own;
+            m_readOnly = readOnly;
+            m_created = created;
+            m_lastSaved = lastSaved;
+        }
+    } catch (...) {
+        DeleteFilePath(temporary);
+        throw;
+    }
+    if (SUCCEEDED(hr) && !MoveFileReplace(temporary, target))
+        hr = GetLastHRESULT();
+    if (FAILED(hr)) {
+        DeleteFilePath(temporary);
+        throw CMyException(hr, FailureText(568, hr));
+    }
+    return true;
+}
+
+void CTheDocumentQWF::ApplyDefaultColorProfiles(bool force)
+{
+    if (!force && !GetColorManagementSettings().enabled)
+        return;
+    bool setAny = false;
+    bool testing = true;
+    try {
+        for (int kind : {int(ProfileIndividual), int(ProfileGroup)}) {
+            testing = true;
+            if (!force && GetColorProfileID(kind) != 0)
+                continue;
+            testing = false;
+            SetDefaultColorProfile(kind, !force && IsWritable());
+            setAny = true;
+        }
+    } catch (const std::exception&) {
+        if (!force) {
+            for (int kind : {int(ProfileIndividual), int(ProfileGroup)}) {
+                try {
+                    if (GetColorProfileID(kind) == 0)
+                        SetColorProfileIdInner(-1, kind, false);
+                } catch (const std::exception&) {
+                    SetColorProfileIdInner(-1, kind, false);
+                }
+            }
+        }
+        AfxMessageBox(testing ? 1809 : 1810, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (!force && setAny)
+        AfxMessageBox(1808, MB_OK | MB_ICONINFORMATION);
+}
+
+// State queries, key and GUID.
+
+bool CTheDocumentQWF::IsOpen() const
+{
+    return m_open;
+}
+
+bool CTheDocumentQWF::IsUntitled() const
+{
+    return m_path.isEmpty();
+}
+
+bool CTheDocumentQWF::IsReadOnly() const
+{
+    return m_readOnly;
+}
+
+bool CTheDocumentQWF::WasConverted() const
+{
+    return m_upgraded;
+}
+
+bool CTheDocumentQWF::IsBusy() const
+{
+    return false;
+}
+
+bool CTheDocumentQWF::IsModified() const
+{
+    return IsDirty();
+}
+
+QString CTheDocumentQWF::EnsureJobKey()
+{
+    if (m_jobKey.isEmpty()) {
+        m_jobKey = MakeRandomKey();
+        SetDirty();
+    }
+    return m_jobKey;
+}
+
+QString CTheDocumentQWF::RenewJobKey()
+{
+    m_jobKey = MakeRandomKey();
+    SetDirty();
+    return m_jobKey;
+}
+
+QString CTheDocumentQWF::GetJobKey() const
+{
+    return m_jobKey;
+}
+
+QString CTheDocumentQWF::GetJobGID() const
+{
+    return QString::fromLatin1(GuidToKey(&m_jobGuid));
+}
+
+bool CTheDocumentQWF::GetMonitorMismatched() const
+{
+    return m_monitorMismatched;
+}
+
+void CTheDocumentQWF::SetMonitorMismatched(bool monitor)
+{
+    if (m_monitorMismatched != monitor) {
+        m_monitorMismatched = monitor;
+        SetDirty();
+    }
+}
+
+QVariant CTheDocumentQWF::GetJobID() const
+{
+    return m_path;
+}
+
+bool CTheDocumentQWF::IsImageTypeIndexed(int imageType) const
+{
+    return imageType == -2 && m_imageTypeIndexed;
+}
+
+bool CTheDocumentQWF::IsPrimaryImageFirst() const
+{
+    return m_primaryImageFirst;
+}
+
+bool CTheDocumentQWF::GetPrimaryImageFirst() const
+{
+    return m_primaryImageFirst;
+}
+
+int CTheDocumentQWF::GetDraftSize(int) const
+{
+    return m_draftSize;
+}
+
+QString CTheDocumentQWF::GetPathName() const
+{
+    return m_path;
+}
+
+QString CTheDocumentQWF::GetTitle() const
+{
+    return m_path.isEmpty() ? LoadString(1391) : GetFileTitlePart(m_path);
+}
+
+QString CTheDocumentQWF::GetFileName() const
+{
+    return m_path.isEmpty() ? LoadString(1391) : GetFileNamePart(m_path);
+}
+
+void CTheDocumentQWF::SetTemplateFolder(const QString& folder)
+{
+    if (m_templateFolder != folder) {
+        m_templateFolder = folder;
+        SetDirty();
+    }
+}
+
+QString CTheDocumentQWF::GetTemplateFolder() const
+{
+    return m_templateFolder;
+}
+
+int CTheDocumentQWF::GetHeaderCount() const
+{
+    return m_openCount;
+}
+
+UsageRecord CTheDocumentQWF::GetCreationUsage() const
+{
+    return m_created;
+}
+
+UsageRecord CTheDocumentQWF::GetLastSaveUsage() const
+{
+    return m_lastSaved;
+}
+
+QString CTheDocumentQWF::GetAttributeText1() const
+{
+    return m_workspaceCode;
+}
+
+QString CTheDocumentQWF::GetAttributeText2() const
+{
+    return m_templateFolder;
+}
+
+QString CTheDocumentQWF::GetAttributeText3() const
+{
+    return m_attributeText1;
+}
+
+QString CTheDocumentQWF::GetAttributeText4() const
+{
+    return m_attributeText2;
+}
+
+ImageViewSets CTheDocumentQWF::GetImageViewSets() const
+{
+    return m_imageViewSets;
+}
+
+IndicatorSettings CTheDocumentQWF::GetIndicatorSettings() const
+{
+    return m_indicators;
+}
+
+void CTheDocumentQWF::SetIndicatorSettings(const IndicatorSettings& settings)
+{
+    m_indicators = settings;
+    SetDirty();
+}
+
+// Storage routines.
+
+ComPtr<IStorage> CTheDocumentQWF::OpenSubStorage(IStorage* parent, const QString& name, bool create) const
+{
+    if (!parent)
+        throw CMyException(E_POINTER, "OpenSubStorage", __FILE__, __LINE__);
+    const DWORD access = m_readOnly ? STGM_READ : STGM_READWRITE;
+    ComPtr<IStorage> child;
+    HRESULT hr = parent->OpenStorage(name, nullptr, STGM_SHARE_EXCLUSIVE | access, nullptr, 0, &child);
+    if (hr == STG_E_FILENOTFOUND && create && !m_readOnly)
+        hr = parent->CreateStorage(name, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, &child);
+    if (FAILED(hr))
+        throw CMyException(hr, "OpenSubStorage", __FILE__, __LINE__);
+    return child;
+}
+
+ComPtr<IStream> CTheDocumentQWF::OpenSubStream(IStorage* parent, const QString& name, bool create) const
+{
+    if (!parent)
+        throw CMyException(E_POINTER, "OpenSubStream", __FILE__, __LINE__);
+    const DWORD access = m_readOnly ? STGM_READ : STGM_READWRITE;
+    ComPtr<IStream> child;
+    HRESULT hr = parent->OpenStream(name, nullptr, STGM_SHARE_EXCLUSIVE | access, 0, &child);
+    if (hr == STG_E_FILENOTFOUND && create && !m_readOnly)
+        hr = parent->CreateStream(name, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, &child);
+    if (FAILED(hr))
+        throw CMyException(hr, "OpenSubStream", __FILE__, __LINE__);
+    return child;
+}
+
+bool CTheDocumentQWF::StorageExists(IStorage* storage, const QString& name)
+{
+    if (!storage)
+        return false;
+    ComPtr<IStorage> child;
+    return SUCCEEDED(storage->OpenStorage(name, nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ, nullptr, 0, &child));
+}
+
+bool CTheDocumentQWF::StreamExists(IStorage* storage, const QString& name)
+{
+    if (!storage)
+        return false;
+    ComPtr<IStream> child;
+    return SUCCEEDED(storage->OpenStream(name, nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ, 0, &child));
+}
+
+HRESULT CTheDocumentQWF::DeleteStorageElement(IStorage* storage, const QString& name)
+{
+    if (!storage)
+        return 1;
+    return storage->DestroyElement(name);
+}

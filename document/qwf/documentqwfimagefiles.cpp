@@ -1,0 +1,229 @@
+// Image files and renditions in the job file: finding an image's files on disk (stored paths of
+// any site through the path mapping) and handing out its pictures, sizes and paths.
+#include "document/qwf/documentqwf.h"
+
+#include "core/filenameparts.h"
+#include "core/shellhelpers.h"
+#include "document/imagebitmaps.h"
+#include "document/imagesource.h"
+#include "document/storedpaths.h"
+#include "platform/com/bstr.h"
+#include "platform/com/errorinfo.h"
+#include "platform/registry/profile.h"
+#include "platform/system/paths.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <cmath>
+
+
+namespace {
+
+enum : DWORD { ImageEmpty = 0x1, ImageFileLinked = 0x8000 };
+
+// A stored path exists here once mapped to its local form.
+bool StoredPathExists(const QString& stored)
+{
+    return !stored.isEmpty() && QFileInfo(ToLocalPath(stored)).isFile();
+}
+
+// The image search folders: the profile's "Settings"/"Image Folders", ";"-separated, in order.
+QStringList ImageSearchFolders()
+{
+    return GetProfileString(QStringLiteral("Settings"), QStringLiteral("Image Folders")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
+
+// A job title as one path component: separators and ".." cannot lead out of the folder.
+QString SafeTitle(const QString& title)
+{
+    QString safe = MakeValidFileName(title);
+    if (safe == QLatin1String("..") || safe == QLatin1String("."))
+        safe.fill(QLatin1Char('_'));
+    return safe;
+}
+
+} // namespace
+
+QString CTheDocumentQWF::ResolveImagePath(const QString& stored) const
+{
+    if (stored.isEmpty())
+        return QString();
+    if (IsAbsolutePath(stored) && StoredPathExists(stored))
+        return ToLocalPath(stored);
+    const QString name = GetFileNamePart(stored);
+    if (name.isEmpty() || name == QLatin1String("..") || name == QLatin1String("."))
+        return QString();
+    const QString jobPath = m_path.isEmpty() ? m_tempPath : m_path;
+    const QString title = SafeTitle(GetFileTitlePart(jobPath));
+    QString folder = ToLocalPath(GetFolderPart(jobPath));
+    GetFullPath(&folder);
+    for (QString entry : ImageSearchFolders()) {
+        if (IsUncPathWithoutShare(entry))
+            continue;
+        entry.replace(QStringLiteral("@+"), title);
+        if (!IsAbsolutePath(entry)) {
+            if (IsDriveRelativePath(entry))
+                continue;
+            StripCurrentDirPrefix(entry);
+            entry = CombinePath(folder, entry);
+        }
+        const QString candidate = CombinePath(entry, name);
+        if (StoredPathExists(candidate))
+            return ToLocalPath(candidate);
+    }
+    if (!folder.isEmpty()) {
+        QString candidate = CombinePath(folder, name);
+        if (StoredPathExists(candidate))
+            return ToLocalPath(candidate);
+        candidate = CombinePath(CombinePath(folder, title + QStringLiteral("#images")), name);
+        if (StoredPathExists(candidate))
+            return ToLocalPath(candidate);
+    }
+    return QString();
+}
+
+QString CTheDocumentQWF::ResolveImageFile(const QString& stored) const
+{
+    const QString found = ResolveImagePath(stored);
+    if (!found.isEmpty() || stored.isEmpty())
+        return found;
+    const QString own = GetFileExtension(stored);
+    for (const char* extension : {"PNG", "JPG", "JPEG"}) {
+        if (own.compare(QLatin1String(extension), Qt::CaseInsensitive) == 0)
+            continue;
+        const QString folder = GetFolderPart(stored);
+        const QString candidate =
+            (folder.isEmpty() ? QString() : AddTrailingBackslash(folder)) + GetFileTitlePart(stored) + QLatin1Char('.') +
+            QLatin1String(extension);
+        const QString path = ResolveImagePath(candidate);
+        if (!path.isEmpty())
+            return path;
+    }
+    return QString();
+}
+
+QPair<QString, QString> CTheDocumentQWF::ResolveImageFiles(const CObjectID& image, int kind) const
+{
+    if (!ImageExists(image))
+        return {};
+    const CImageRecord& record = ImageRecord(image);
+    if (GetImageKind(image, kind) == 2)
+        return {ResolveImageFile(record.alphaFile), QString()};
+    return {ResolveImageFile(record.file), record.maskFile.isEmpty() ? QString() : ResolveImageFile(record.maskFile)};
+}
+
+ComPtr<zorImage::IBitmap> CTheDocumentQWF::LoadImageFromFile(const CObjectID& image, int kind, bool applyProcessing) const
+{
+    const auto files = ResolveImageFiles(image, kind);
+    if (files.first.isEmpty())
+        throw CMyException(E_CANNOT_FIND_IMAGE_FILE, "E_CANNOT_FIND_IMAGE_FILE", __FILE__, __LINE__);
+    ComPtr<zorImage::IBitmap> bitmap = MakeBitmap();
+    if (FAILED(bitmap->LoadFile(BStr(files.first).Get(), 0)))
+        throw CMyException(E_CANNOT_OPEN_IMAGE_FILE, "E_CANNOT_OPEN_IMAGE_FILE", __FILE__, __LINE__);
+    if (!files.second.isEmpty()) {
+        ComPtr<zorImage::IBitmap> mask = MakeBitmap();
+        if (FAILED(mask->LoadFile(BStr(files.second).Get(), 24)))
+            return nullptr;
+        ThrowIfFailed(bitmap->SetMask(mask.Get()));
+    }
+    if (ComPtr<zorImage::IBitmap3> third = bitmap.As<zorImage::IBitmap3>())
+        third->put_Finish(1);
+    if (applyProcessing)
+        ApplyImageProcessing(bitmap.Get(), ImageProcessingOf(ImageRecord(image)));
+    return bitmap;
+}
+
+QString CTheDocumentQWF::GetImageFullPath(const CObjectID& image, int kind) const
+{
+    return ResolveImageFiles(image, kind).first;
+}
+
+HRESULT CTheDocumentQWF::CheckImageFile(const CObjectID& image)
+{
+    const CImageRecord& record = ImageRecord(image);
+    if (record.flags & ImageEmpty)
+        return 1;
+    if (!(record.flags & ImageFileLinked))
+        return GetImageRendition(image, 1, true) ? S_OK : E_CANNOT_FIND_IMAGE_FILE;
+    const QString path = GetImageFullPath(image, 1);
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return E_CANNOT_FIND_IMAGE_FILE;
+    return QImageReader(path).canRead() ? S_OK : E_CANNOT_OPEN_IMAGE_FILE;
+}
+
+zorImage::IBitmap* CTheDocumentQWF::GetOriginalImage(const CObjectID& image)
+{
+    const CImageRecord& record = ImageRecord(image);
+    ComPtr<zorImage::IBitmap> bitmap =
+        (record.flags & ImageFileLinked) ? LoadImageFromFile(image, 1, false) : GetImageRendition(image, 1, true);
+    return bitmap.Detach();
+}
+
+zorImage::IBitmap* CTheDocumentQWF::GetAlphaImage(const CObjectID& image)
+{
+    const CImageRecord& record = ImageRecord(image);
+    ComPtr<zorImage::IBitmap> bitmap =
+        (record.flags & ImageFileLinked) ? LoadImageFromFile(image, 2, false) : GetImageRendition(image, 2, true);
+    return bitmap.Detach();
+}
+
+zorImage::IBitmap* CTheDocumentQWF::GetImageBitmap(const CObjectID& image, int kind, int budget)
+{
+    const CImageRecord& record = ImageRecord(image);
+    if (record.flags & ImageEmpty)
+        return nullptr;
+    ComPtr<zorImage::IBitmap> draft = GetImageRendition(image, kind == 2 ? 2 : 1, false);
+    if (!draft)
+        return nullptr;
+    if (budget > 0)
+        draft = MakeBitmap24(draft.Get(), budget, false);
+    return draft.Detach();
+}
+
+zorImage::IBitmap* CTheDocumentQWF::GetImageOriginal(const CObjectID& image)
+{
+    return GetImageOriginalScaled(image, 0);
+}
+
+zorImage::IBitmap* CTheDocumentQWF::GetImageOriginalScaled(const CObjectID& image, int budget)
+{
+    const CImageRecord& record = ImageRecord(image);
+    if (record.flags & ImageEmpty)
+        return nullptr;
+    ComPtr<zorImage::IBitmap> bitmap;
+    if (record.flags & ImageFileLinked) {
+        const QString path = GetImageFullPath(image, 1);
+        if (path.isEmpty())
+            throw CMyException(E_CANNOT_FIND_IMAGE_FILE, "E_CANNOT_FIND_IMAGE_FILE", __FILE__, __LINE__);
+        if (FAILED(LoadBitmapFile(path, budget, &bitmap)) || !bitmap)
+            throw CMyException(E_CANNOT_OPEN_IMAGE_FILE, "E_CANNOT_OPEN_IMAGE_FILE", __FILE__, __LINE__);
+        ApplyImageProcessing(bitmap.Get(), ImageProcessingOf(record));
+    } else {
+        bitmap = GetImageRendition(image, 1, true);
+        if (bitmap && budget > 0)
+            bitmap = MakeBitmap24(bitmap.Get(), budget, false);
+    }
+    return bitmap.Detach();
+}
+
+QSize CTheDocumentQWF::GetImageSize(const CObjectID& image, int flags)
+{
+    ComPtr<zorImage::IBitmap> bitmap = ComPtr<zorImage::IBitmap>::Attach(flags ? GetImageOriginal(image) : GetImageBitmap(image, 1, 0));
+    if (!bitmap)
+        return QSize(0, 0);
+    LONG width = 0, height = 0;
+    bitmap->get_Width(&width);
+    bitmap->get_Height(&height);
+    return QSize(int(width), int(height));
+}
+
+void CTheDocumentQWF::SetImageAlpha(const CObjectID& image, zorImage::IBitmap* alpha, const QString& file)
+{
+    ImageRecord(image);
+    StoreImageRenditions(image, 2, true, CImageProcessing(), alpha);
+    CImageRecord& record = WritableImageRecord(image);
+    record.alphaPresent = 1;
+    record.alphaFile = file;
+    record.flags |= 0x10000;
+    SetDirty();
+}

@@ -1,0 +1,1258 @@
+// Image records in the job file: adding, inserting, duplicating, copying, finding and reading
+// images, the changes of their records and links, and removing them with renumbering.
+#include "document/qwf/documentqwf.h"
+
+#include "core/filenameparts.h"
+#include "document/documentevents.h"
+#include "document/documenthelpers.h"
+#include "document/imagebitmaps.h"
+#include "document/imagesource.h"
+#include "document/qwf/documentqwfpeople_p.h"
+#include "platform/registry/profile.h"
+
+#include <set>
+
+using namespace qwfpeople;
+
+namespace {
+
+bool FollowImages()
+{
+    return GetProfileInt(QStringLiteral("Settings"), QStringLiteral("FollowImages"), 1) != 0;
+}
+
+enum : DWORD {
+    ImageEmpty = 0x1,
+    ImageOff = 0x2,
+    ImageTagged = 0x4,
+    ImageDuplicate = 0x8,
+    ImagePreference = 0x30,
+    ImageInLab = 0x100,
+    ImageMaskOn = 0x200,
+    ImageBackgroundOn = 0x400,
+    ImageSpecial = 0x800,
+    ImageHasProcessing = 0x2000,
+    ImageFileLinked = 0x8000,
+    ImageAlphaFileLinked = 0x10000,
+};
+
+} // namespace
+
+// The image lists.
+
+CImagesList& CTheDocumentQWF::ImageList(int type)
+{
+    return m_imageLists[type];
+}
+
+const CImagesList* CTheDocumentQWF::FindImageList(int type) const
+{
+    const auto it = m_imageLists.find(type);
+    return it == m_imageLists.end() ? nullptr : &it->second;
+}
+
+int CTheDocumentQWF::FindImageType(const CObjectID& image) const
+{
+    for (const auto& list : m_imageLists)
+        if (list.second.ContainsId(image))
+            return list.first;
+    return 0;
+}
+
+const CImageRecord& CTheDocumentQWF::ImageRecord(const CObjectID& image) const
+{
+    const int type = FindImageType(image);
+    const CImagesList* list = FindImageList(type);
+    if (!list)
+        THROW_MYEXCEPTION(E_INVALIDARG);
+    return list->FindById(image);
+}
+
+CImageRecord& CTheDocumentQWF::WritableImageRecord(const CObjectID& image)
+{
+    const int type = FindImageType(image);
+    auto it = m_imageLists.find(type);
+    if (it == m_imageLists.end())
+        THROW_MYEXCEPTION(E_INVALIDARG);
+    CImageRecord& record = it->second.FindById(image);
+    it->second.SetDirty();
+    return record;
+}
+
+void CTheDocumentQWF::SetImageProcessingOf(CImageRecord& record, const CImageProcessing& processing)
+{
+    record.orientation = processing.orientation;
+    record.lutBlob = processing.lutBlob;
+    record.sharpenBlob = processing.sharpenBlob;
+    record.flags |= ImageHasProcessing;
+}
+
+CImageProcessing CTheDocumentQWF::ImageProcessingOf(const CImageRecord& record)
+{
+    CImageProcessing processing;
+    if (record.flags & ImageHasProcessing) {
+        processing.orientation = record.orientation;
+        processing.lutBlob = record.lutBlob;
+        processing.sharpenBlob = record.sharpenBlob;
+    }
+    return processing;
+}
+
+void CTheDocumentQWF::RaiseImageEvent(int which, const CImageRecord& record)
+{
+    switch (which) {
+    case 0: {
+        ImageChangedEvent event(record.id, record.number);
+        RaiseEvent(event);
+        break;
+    }
+    case 1: {
+        ImageStatusEvent event(record.id, record.number);
+        RaiseEvent(event);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// Adding and placing.
+
+CObjectID CTheDocumentQWF::MakeImageId(const CImageSource& source, int type, bool draftOnly, const CImageProcessing& processing,
+                                       bool limitDraft, QString* key)
+{
+    const QString id = source.id.isEmpty() ? NewRecordId() : source.id;
+    *key = source.key.isEmpty() ? MakeRandomKey() : source.key;
+    WriteImageRenditions(id, 1, draftOnly, processing, source.bitmap.Get(), type, limitDraft);
+    return id;
+}
+
+CObjectID CTheDocumentQWF::InsertImageRecord(int type, int place, const CObjectID& id, const QString& key,
+                                             const CImageSource& source, bool withProcessing, const CImageProcessing& processing)
+{
+    CImagesList& list = ImageList(type);
+    if (place < 0 || place > list.GetCount())
+        place = list.GetCount();
+    for (int i = list.GetCount() - 1; i >= place; --i) {
+        CImageRecord moved = list.GetAt(i);
+        const int old = moved.number;
+        moved.number = old + 1;
+        list.Replace(i, moved);
+        if (type == -2)
+            OnMatchImageRenumbered(moved.number, old);
+    }
+    CImageRecord record;
+    record.id = id;
+    record.imageKey = key.isEmpty() ? MakeRandomKey() : key;
+    record.creation = source.creation.IsNull() ? StampNow() : source.creation;
+    record.number = place + 1;
+    record.type = type;
+    record.file = source.file;
+    record.maskFile = source.maskFile;
+    record.flags = ImageInLab;
+    if (withProcessing) {
+        record.flags |= ImageFileLinked;
+        SetImageProcessingOf(record, processing);
+    }
+    list.Add(record);
+    list.SetDirty();
+    ImageAddedEvent added(id, record.number, FollowImages());
+    RaiseEvent(added);
+    if (type == -2)
+        OnMatchImageInserted(record.number);
+    SetDirty();
+    return id;
+}
+
+CObjectID CTheDocumentQWF::PlaceNewImage(int type, int place, const CImageSource& source)
+{
+    const bool linked = (source.flags & CImageSource::Linked) != 0;
+    const CImageProcessing rendered = (source.flags & CImageSource::DefaultProcessing) ? CImageProcessing() : source.processing;
+    QString key;
+    const CObjectID id = MakeImageId(source, type, linked, rendered, !(source.flags & CImageSource::NoDraftLimit), &key);
+    try {
+        return InsertImageRecord(type, place, id, key, source, linked, source.processing);
+    } catch (...) {
+        DestroyImageElements(id, type);
+        throw;
+    }
+}
+
+CObjectID CTheDocumentQWF::AddImage(int imageType, const CImageSource& source, int)
+{
+    if (IsImageTypeIndexed(imageType))
+        return CObjectID();
+    return PlaceNewImage(imageType, -1, source);
+}
+
+CObjectID CTheDocumentQWF::InsertImage(int imageType, const CImageSource& source, int number)
+{
+    return PlaceNewImage(imageType, number, source);
+}
+
+CObjectID CTheDocumentQWF::AddIndexedImage(int imageType, const CImageSource& source, int index)
+{
+    const bool linked = (source.flags & CImageSource::Linked) != 0;
+    const CImageProcessing rendered = (source.flags & CImageSource::DefaultProcessing) ? CImageProcessing() : source.processing;
+    CImagesList& list = ImageList(imageType);
+    if (list.ContainsNumber(index)) {
+        // The place is taken: the image keeps its id, key and number and takes the new picture.
+        CImageRecord record = list.FindByNumber(index);
+        CImageSource own(source);
+        own.id = record.id;
+        QString key;
+        MakeImageId(own, imageType, linked, rendered, !(source.flags & CImageSource::NoDraftLimit), &key);
+        record.flags = (record.flags & ~(ImageEmpty | ImageFileLinked)) | (linked ? ImageFileLinked : 0);
+        record.crop = CropScale();
+        record.correction = ColorCorrection();
+        record.chromaKey = CChromaKey();
+        if (linked)
+            SetImageProcessingOf(record, source.processing);
+        for (int i = 0; i < list.GetCount(); ++i)
+            if (list.GetAt(i).id == record.id)
+                list.Replace(i, record);
+        list.SetDirty();
+        ImageReplacedEvent replaced(record.id, record.number);
+        RaiseEvent(replaced);
+        if (imageType == -2)
+            OnMatchImageChanged(index);
+        SetDirty();
+        return record.id;
+    }
+    QString key;
+    const CObjectID id = MakeImageId(source, imageType, linked, rendered, !(source.flags & CImageSource::NoDraftLimit), &key);
+    CImageRecord record;
+    record.id = id;
+    record.imageKey = key;
+    record.creation = source.creation.IsNull() ? StampNow() : source.creation;
+    record.type = imageType;
+    record.number = index;
+    record.file = source.file;
+    record.maskFile = source.maskFile;
+    record.flags = ImageInLab | (source.bitmap ? 0 : ImageEmpty);
+    if (linked) {
+        record.flags |= ImageFileLinked;
+        SetImageProcessingOf(record, source.processing);
+    }
+    list.Add(record);
+    list.SetDirty();
+    ImageAddedEvent added(id, index, FollowImages());
+    RaiseEvent(added);
+    if (imageType == -2)
+        OnMatchImageInserted(index);
+    SetDirty();
+    return id;
+}
+
+void CTheDocumentQWF::ReplaceImage(const CObjectID& image, const CImageSource& source)
+{
+    CImageRecord record = ImageRecord(image);
+    const bool linked = (source.flags & CImageSource::Linked) != 0;
+    StoreImageRenditions(image, 1, linked, ImageProcessingOf(record), source.bitmap.Get());
+    if (!source.file.isEmpty()) {
+        CImageRecord& stored = WritableImageRecord(image);
+        stored.file = source.file;
+        stored.maskFile = source.maskFile;
+        stored.flags = (stored.flags & ~(ImageEmpty | ImageFileLinked)) | (linked ? ImageFileLinked : 0);
+    }
+    ImageReplacedEvent replaced(image, record.number);
+    RaiseEvent(replaced);
+    SetDirty();
+}
+
+void CTheDocumentQWF::UpdateImageFile(const CObjectID& image, const QString& file)
+{
+    CImageRecord& record = WritableImageRecord(image);
+    record.file = file;
+    ImageChangedEvent changed(image, record.number);
+    RaiseEvent(changed);
+    SetDirty();
+}
+
+CObjectID CTheDocumentQWF::DuplicateImage(const CObjectID& image)
+{
+    const int type = FindImageType(image);
+    const CImageRecord source = ImageRecord(image);
+    if (source.flags & ImageEmpty)
+        return CObjectID();
+    const bool indexed = IsImageTypeIndexed(type);
+    // An indexed copy takes the number after the last matched image, or the next free number
+    // after it: placing it on a number another image holds would give that image the copy's
+    // picture before failing.
+    int place = 0;
+    if (indexed) {
+        int last = 0;
+        for (const CImageMatchRecord& entry : m_matchTable.GetEntries())
+            if (entry.HasImage())
+                last = entry.imageNumber;
+        place = last + 1;
+        const CImagesList& list = ImageList(type);
+        while (list.ContainsNumber(place))
+            ++place;
+    }
+
+    ImageImportStartEvent start;
+    RaiseEvent(start);
+    const CImageProcessing processing = ImageProcessingOf(source);
+    const CObjectID copy = NewRecordId();
+    const QString key = MakeRandomKey();
+    CopyImageElements(image, copy);
+    CImageSource from;
+    from.file = source.file;
+    from.maskFile = source.maskFile;
+    from.creation = source.creation;
+    const bool wasDuplicating = m_duplicatingImage;
+    m_duplicatingImage = true;
+    try {
+        if (indexed) {
+            CImageRecord record;
+            record.id = copy;
+            record.imageKey = key;
+            record.creation = source.creation;
+            record.type = type;
+            record.number = place;
+            record.file = source.file;
+            record.maskFile = source.maskFile;
+            record.flags = ImageInLab | ImageFileLinked;
+            SetImageProcessingOf(record, processing);
+            ImageList(type).Add(record);
+            ImageAddedEvent added(copy, place, FollowImages());
+            RaiseEvent(added);
+            if (type == -2)
+                OnMatchImageInserted(place);
+        } else {
+            InsertImageRecord(type, source.number, copy, key, from, true, processing);
+            const CObjectID sourceKey = GetMatchTableKey(image);
+            const CObjectID copyKey = GetMatchTableKey(copy);
+            if (!sourceKey.IsEmpty() && !copyKey.IsEmpty() && IsMatched(sourceKey)) {
+                if (IsMatchedToFolder(sourceKey))
+                    MatchImagesToFolder(copyKey, GetMatchFolder(sourceKey));
+                else if (IsMatchedToSubject(sourceKey))
+                    MatchImagesToSubject(copyKey, GetMatchSubject(sourceKey));
+                else if (IsMatchedToFamily(sourceKey))
+                    MatchImagesToFamily(copyKey, GetMatchFamily(sourceKey));
+            }
+        }
+    } catch (...) {
+        m_duplicatingImage = wasDuplicating;
+        throw;
+    }
+    m_duplicatingImage = wasDuplicating;
+    CImageRecord& record = WritableImageRecord(copy);
+    record.flags |= ImageDuplicate;
+    record.details = source.details;
+    record.extras = source.extras;
+    if (source.alphaPresent) {
+        record.alphaPresent = 1;
+        record.alphaFile = source.alphaFile;
+        record.alphaExifOrientation = source.alphaExifOrientation;
+        record.flags |= ImageAlphaFileLinked;
+        record.defaultKind = source.defaultKind;
+    }
+    record.crop = source.crop;
+    record.correction = source.correction;
+    record.chromaKey = source.chromaKey;
+    record.rotation = source.rotation;
+    record.flags |= source.flags & (ImageMaskOn | ImageBackgroundOn);
+    ImageImportStopEvent stop;
+    RaiseEvent(stop);
+    SetDirty();
+    return copy;
+}
+
+bool CTheDocumentQWF::IsImageDuplicate(const CObjectID& image) const
+{
+    return (ImageRecord(image).flags & ImageDuplicate) != 0;
+}
+
+CObjectID CTheDocumentQWF::CopyImageFrom(CTheDocumentImpl* source, const CObjectID& image, int imageType, int number)
+{
+    auto* other = dynamic_cast<CTheDocumentQWF*>(source);
+    if (!other)
+        return CObjectID();
+    const int type = other->FindImageType(image);
+    if (type == 0)
+        THROW_MYEXCEPTION(E_INVALIDARG);
+    (void)imageType;
+    CopyImageStorages(*other, image, type);
+    CImagesList& list = ImageList(type);
+    int place = number < 0 || number > list.GetCount() ? list.GetCount() : number;
+    for (int i = list.GetCount() - 1; i >= place; --i) {
+        CImageRecord moved = list.GetAt(i);
+        const int old = moved.number;
+        moved.number = old + 1;
+        list.Replace(i, moved);
+        if (type == -2)
+            OnMatchImageRenumbered(moved.number, old);
+    }
+    CImageRecord record = other->ImageRecord(image);
+    record.number = place + 1;
+    list.Add(record);
+    list.SetDirty();
+    ImageAddedEvent added(record.id, record.number, FollowImages());
+    RaiseEvent(added);
+    if (type == -2)
+        OnMatchImageInserted(record.number);
+    SetDirty();
+    return record.id;
+}
+
+CObjectID CTheDocumentQWF::InsertImageFrom(CTheDocumentImpl* source, const CObjectID& image, int)
+{
+    auto* other = dynamic_cast<CTheDocumentQWF*>(source);
+    if (!other)
+        return CObjectID();
+    const int type = other->FindImageType(image);
+    if (type == 0)
+        THROW_MYEXCEPTION(E_INVALIDARG);
+    CopyImageStorages(*other, image, type);
+    const CImageRecord record = other->ImageRecord(image);
+    ImageList(type).Add(record);
+    ImageList(type).SetDirty();
+    ImageAddedEvent added(record.id, record.number, false);
+    RaiseEvent(added);
+    if (type == -2)
+        OnMatchImageInserted(record.number);
+    return record.id;
+}
+
+// Removing.
+
+void CTheDocumentQWF::RemoveImage(const CObjectID& image)
+{
+    const CImageRecord record = ImageRecord(image);
+    ImageRemovingEvent removing(image, record.number);
+    RaiseEvent(removing);
+    if (record.type == -2)
+        OnMatchImageRemoved(record.number);
+    m_imagesOfFolders.UnlinkChild(image);
+    m_folderImages.UnlinkSecond(image);
+    DestroyImageElements(image, record.type);
+    ImageList(record.type).RemoveById(image);
+    ImageList(record.type).SetDirty();
+    ImageRemovedEvent removed(image, record.number);
+    RaiseEvent(removed);
+    SetDirty();
+}
+
+int CTheDocumentQWF::RenumberImages(int type, int position)
+{
+    CImagesList& list = ImageList(type);
+    QList<QPair<CObjectID, int>> renumbered;
+    int counted = 0;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        if (list.GetAt(i).number == i + 1)
+            continue;
+        CImageRecord record = list.GetAt(i);
+        record.number = i + 1;
+        list.Replace(i, record);
+        renumbered.append(qMakePair(record.id, record.number));
+        if (i < position)
+            ++counted;
+        SetDirty();
+    }
+    if (type == -2)
+        RenumberMatchTable();
+    for (const auto& entry : renumbered) {
+        ImageChangedEvent changed(entry.first, entry.second);
+        RaiseEvent(changed);
+    }
+    return counted;
+}
+
+void CTheDocumentQWF::DeleteImage(const CObjectID& image)
+{
+    const int type = FindImageType(image);
+    RemoveImage(image);
+    if (!IsImageTypeIndexed(type))
+        RenumberImages(type, m_imageInsertPosition);
+}
+
+void CTheDocumentQWF::DeleteImages(const CObjectIDList& images)
+{
+    std::set<int> types;
+    for (const CObjectID& image : images) {
+        types.insert(FindImageType(image));
+        RemoveImage(image);
+    }
+    for (int type : types)
+        if (!IsImageTypeIndexed(type))
+            RenumberImages(type, m_imageInsertPosition);
+}
+
+// Reading.
+
+int CTheDocumentQWF::GetImageCount(int imageType) const
+{
+    const CImagesList* list = FindImageList(imageType);
+    return list ? list->GetCount() : 0;
+}
+
+CImageRecord CTheDocumentQWF::GetImageRecord(const CObjectID& image) const
+{
+    return ImageRecord(image);
+}
+
+QByteArray CTheDocumentQWF::GetImageGIDString(const CObjectID& image) const
+{
+    const CImageRecord& record = ImageRecord(image);
+    if (!record.gid.isEmpty() || record.id.isEmpty())
+        return record.gid;
+    auto* self = const_cast<CTheDocumentQWF*>(this);
+    const int type = FindImageType(image);
+    CImagesList& list = self->ImageList(type);
+    // Replacing the record indexes its new GID, so FindImageByGID finds it.
+    for (int i = 0; i < list.GetCount(); ++i) {
+        if (list.GetAt(i).id != image)
+            continue;
+        CImageRecord copy = list.GetAt(i);
+        const QByteArray gid = EnsureGIDText(copy);
+        list.Replace(i, copy);
+        return gid;
+    }
+    return QByteArray();
+}
+
+CObjectID CTheDocumentQWF::FindImageByGID(const QByteArray& gid) const
+{
+    for (const auto& list : m_imageLists)
+        if (list.second.ContainsGID(gid))
+            return list.second.FindByGID(gid).id;
+    return CObjectID();
+}
+
+QString CTheDocumentQWF::EnsureImageKey(const CObjectID& image)
+{
+    const CImageRecord& record = ImageRecord(image);
+    if (!record.imageKey.isEmpty())
+        return record.imageKey;
+    SetImageKey(image, MakeRandomKey());
+    return ImageRecord(image).imageKey;
+}
+
+void CTheDocumentQWF::SetImageKey(const CObjectID& image, const QString& key)
+{
+    const int type = FindImageType(image);
+    CImagesList& list = ImageList(type);
+    const CImageRecord& current = list.FindById(image);
+    for (int i = 0; i < list.GetCount(); ++i) {
+        if (&list.GetAt(i) == &current || list.GetAt(i).id == image) {
+            CImageRecord copy = list.GetAt(i);
+            copy.imageKey = key.isEmpty() ? MakeRandomKey() : key;
+            list.Replace(i, copy);
+            list.SetDirty();
+            ImageChangedEvent changed(image, copy.number);
+            RaiseEvent(changed);
+            SetDirty();
+            return;
+        }
+    }
+}
+
+QString CTheDocumentQWF::GetImageKey(const CObjectID& image) const
+{
+    return ImageRecord(image).imageKey;
+}
+
+CObjectID CTheDocumentQWF::FindImageByKey(const QString& key) const
+{
+    for (const auto& list : m_imageLists)
+        if (list.second.ContainsKey(key))
+            return list.second.FindByKey(key).id;
+    return CObjectID();
+}
+
+CObjectIDList CTheDocumentQWF::GetAllImages() const
+{
+    CObjectIDList ids = GetImages(-2);
+    ids.append(GetImages(-1));
+    return ids;
+}
+
+CObjectIDList CTheDocumentQWF::GetImages(int imageType) const
+{
+    CObjectIDList ids;
+    if (const CImagesList* list = FindImageList(imageType))
+        for (int i = 0; i < list->GetCount(); ++i)
+            ids.append(list->GetAt(i).id);
+    return ids;
+}
+
+bool CTheDocumentQWF::ImageExists(const CObjectID& image) const
+{
+    return FindImageType(image) != 0;
+}
+
+bool CTheDocumentQWF::IsValidImageIndex(int imageType, int index) const
+{
+    const CImagesList* list = FindImageList(imageType);
+    return list && list->ContainsNumber(index);
+}
+
+ImageFaces CTheDocumentQWF::GetImageFaces(const CObjectID& image) const
+{
+    return ImageRecord(image).faces;
+}
+
+void CTheDocumentQWF::SetImageFaces(const CObjectID& image, const ImageFaces& faces)
+{
+    CImageRecord& record = WritableImageRecord(image);
+    record.faces = faces;
+    record.facesPending = false;
+    ImageFaceChangeEvent changed(image, -1, false);
+    RaiseEvent(changed);
+    SetDirty();
+}
+
+void CTheDocumentQWF::ClearImageFaces(const CObjectID& image)
+{
+    CImageRecord& record = WritableImageRecord(image);
+    record.faces.clear();
+    record.facesPending = true;
+    ImageFaceChangeEvent changed(image, -1, false);
+    RaiseEvent(changed);
+    SetDirty();
+}
+
+int CTheDocumentQWF::GetImageKnockoutState(const CObjectID&, QString& message) const
+{
+    message.clear();
+    return 0;
+}
+
+bool CTheDocumentQWF::HasImageAlphaData(const CObjectID& image) const
+{
+    return HasImageAlpha(image);
+}
+
+bool CTheDocumentQWF::HasImageAlpha(const CObjectID& image) const
+{
+    return ImageRecord(image).alphaPresent != 0;
+}
+
+int CTheDocumentQWF::GetImageDefaultKind(const CObjectID& image) const
+{
+    return ImageRecord(image).defaultKind;
+}
+
+void CTheDocumentQWF::SetImageDefaultKind(const CObjectID& image, int kind)
+{
+    if (ImageRecord(image).defaultKind == kind)
+        return;
+    CImageRecord& record = WritableImageRecord(image);
+    record.defaultKind = kind;
+    ImageChangedEvent changed(image, record.number);
+    RaiseEvent(changed);
+    SetDirty();
+}
+
+int CTheDocumentQWF::GetImageKind(const CObjectID& image, int kind) const
+{
+    if (kind != 0)
+        return kind;
+    return ImageRecord(image).defaultKind == 2 ? 2 : 1;
+}
+
+int CTheDocumentQWF::GetImageType(const CObjectID& image) const
+{
+    return FindImageType(image);
+}
+
+bool CTheDocumentQWF::IsImageWithoutThumbnail(const CObjectID& image) const
+{
+    return (ImageRecord(image).flags & ImageEmpty) != 0;
+}
+
+bool CTheDocumentQWF::IsImageSpecial(const CObjectID& image) const
+{
+    return (ImageRecord(image).flags & ImageSpecial) != 0;
+}
+
+QStringList CTheDocumentQWF::GetImagePaths(const CObjectID& image, int flags) const
+{
+    if (!ImageExists(image))
+        return QStringList{QString(), QString(), QString(), QString()};
+    const CImageRecord& record = ImageRecord(image);
+    const bool linked = (record.flags & ImageFileLinked) != 0;
+    const auto form = [&](const QString& reference) {
+        if (!linked)
+            return reference;
+        return flags ? GetFileNamePart(reference) : GetFileTitlePart(reference);
+    };
+    const QString& main = GetImageKind(image, 0) == 2 ? record.alphaFile : record.file;
+    return QStringList{form(main), form(record.maskFile), form(record.file), form(record.alphaFile)};
+}
+
+CObjectID CTheDocumentQWF::FindImageByName(const QString& name) const
+{
+    for (const auto& list : m_imageLists) {
+        const QStringList found = list.second.FindByName(name);
+        if (!found.isEmpty())
+            return found.first();
+    }
+    return CObjectID();
+}
+
+int CTheDocumentQWF::GetImageIndex(const CObjectID& image) const
+{
+    const int type = FindImageType(image);
+    return type == 0 ? 0 : FindImageList(type)->FindById(image).number;
+}
+
+CObjectID CTheDocumentQWF::GetImageAt(int imageType, int index) const
+{
+    const CImagesList* list = FindImageList(imageType);
+    if (!list || !list->ContainsNumber(index))
+        return CObjectID();
+    return list->FindByNumber(index).id;
+}
+
+CObjectID CTheDocumentQWF::AddImageViewSet(const QString& code)
+{
+    const CObjectID id = NewRecordId();
+    m_imageViewSets[code] = id;
+    SetDirty();
+    ImageMultipleEndEvent changed;
+    RaiseEvent(changed);
+    return id;
+}
+
+void CTheDocumentQWF::SetImageViewSetCode(const CObjectID& viewSet, const QString& code)
+{
+    for (auto it = m_imageViewSets.begin(); it != m_imageViewSets.end(); ++it) {
+        if (it->second == viewSet) {
+            m_imageViewSets.erase(it);
+            break;
+        }
+    }
+    m_imageViewSets[code] = viewSet;
+    SetDirty();
+}
+
+void CTheDocumentQWF::DeleteImageViewSet(const CObjectID& viewSet)
+{
+    for (auto it = m_imageViewSets.begin(); it != m_imageViewSets.end(); ++it) {
+        if (it->second == viewSet) {
+            m_imageViewSets.erase(it);
+            SetDirty();
+            return;
+        }
+    }
+}
+
+CropScale CTheDocumentQWF::GetImageViewCombined(const CObjectID& image, const CObjectID& viewSet) const
+{
+    if (!ImageExists(image))
+        return CropScale();
+    return ImageRecord(image).GetViewCrop(viewSet);
+}
+
+CropScale CTheDocumentQWF::GetImageView(const CObjectID& image, const CObjectID& viewSet) const
+{
+    if (!ImageExists(image))
+        return CropScale();
+    const CImageRecord& record = ImageRecord(image);
+    if (viewSet.IsEmpty())
+        return record.crop;
+    const auto it = record.views.find(viewSet);
+    return it == record.views.end() ? CropScale() : it->second;
+}
+
+ColorCorrection CTheDocumentQWF::GetImageColorCorrection(const CObjectID& image) const
+{
+    return ImageRecord(image).correction;
+}
+
+void CTheDocumentQWF::GetImageProcessing(const CObjectID& image, CImageProcessing& processing) const
+{
+    processing = ImageProcessingOf(ImageRecord(image));
+}
+
+CChromaKey CTheDocumentQWF::GetImageChromaKey(const CObjectID& image) const
+{
+    return ImageRecord(image).chromaKey;
+}
+
+int CTheDocumentQWF::GetImageRotate(const CObjectID& image) const
+{
+    return ImageRecord(image).rotation;
+}
+
+ImageMarks CTheDocumentQWF::GetImageMarks(const CObjectID& image) const
+{
+    const CImageRecord& record = ImageRecord(image);
+    return ImageMarks{record.head, record.feet, record.navel};
+}
+
+// Changes.
+
+void CTheDocumentQWF::SetImageCrop(const CObjectID& image, const CropScale& crop)
+{
+    CImageRecord& record = WritableImageRecord(image);
+    record.crop = crop;
+    ImageCropScaleChangeEvent changed(image, -1, false, CObjectID());
+    RaiseEvent(changed);
+    SetDirty();
+}
+
+void CTheDocumentQWF::SetImagesCrop(const CObjectIDList& images, const CropScale& crop)
+{
+    for (const CObjectID& image : images) {
+        const CropScale& own = ImageRecord(image).crop;
+        const double x = own.x + crop.x, y = own.y + crop.y, scale = own.scale * crop.scale;
+        if (scale >= CropScale::MinScale && scale <= CropScale::MaxScale && x >= CropScale::MinOffset &&
+            x <= CropScale::MaxOffset && y >= CropScale::MinOffset && y <= CropScale::MaxOffset)
+            SetImageCrop(image, CropScale(x, y, scale));
+        else
+            SetImageCrop(image, own);
+    }
+}
+
+void CTheDocumentQWF::SetImageView(const CObjectID& image, const CObjectID& viewSet, const CropScale& crop)
+{
+    if (viewSet.IsEmpty()) {
+        SetImageCrop(image, crop);
+        return;
+    }
+    CImageRecord& record = WritableImageRecord(image);
+    // Views are kept relative to the image's own crop.
+    const CropScale& own = record.crop;
+    CropScale relative;
+    relative.x = crop.x - own.x;
+    relative.y = crop.y - own.y;
+    relative.scale = own.scale != 0 ? crop.scale / own.scale : crop.scale;
+    record.views[viewSet] = relative;
+    ImageViewChangeEvent view(image, -1, false, viewSet);
+    RaiseEvent(view);
+    ImageCropScaleChangeEvent changed(image, -1, false, viewSet);
+    RaiseEvent(changed);
+    SetDirty();
+}
+
+void CTheDocumentQWF::SetImagesView(const CObjectIDList& images, const CObjectID&, const CropScale& crop)
+{
+    SetImagesCrop(images, crop);
+}
+
+void CTheDocumentQWF::SetImageColorCorrection(const CObjectID& image, const ColorCorrection& correction)
+{
+    CImageRecord& record = WritableImageRecord(image);
+    record.correction = correction;
+    ImageColorCorrectChangeEvent changed(image, -1, false);
+    RaiseEvent(changed);
+    SetDirty();
+}
+
+namespace {
+
+// The validated setter of a colour correction: false, changing nothing, for a value out of range.
+bool SetCorrection(ColorCorrection& target, const ColorCorrection& values)
+{
+    const auto within = [](int v, int low, int high) { return v >= low && v <= high; };
+    if (!within(values.intensity, -40, 40) || !within(values.contrast, -20, 20) || !within(values.saturation, -20, 40) ||
+        !within(values.red, -40, 40) || !within(values.green, -40, 40) || !within(values.blue, -40, 40))
+        return false;
+    target = values;
+    return true;
+}
+
+} // namespace
+
+void CTheDocumentQWF::SetImagesColorCorrection(const CObjectIDList& images, const ColorCorrection& correction)
+{
+    for (const CObjectID& image : images) {
+        ColorCorrection sum = ImageRecord(image).correction;
+        ColorCorrection result = sum;
+        sum.red += correction.red;
+        sum.green += correction.green;
+        sum.blue += correction.blue;
+        sum.intensity += correction.intensity;
+        sum.contrast += correction.contrast;
+        sum.saturation += correction.saturation;
+        SetCorrection(result, sum);
+        SetImageColorCorrection(image, result);
+    }
+}
+
+void CTheDocumentQWF::SetImageChromaKey(const CObjectID& image, const CChromaKey& chromaKey)
+{
+    if (ImageRecord(image).chromaKey == chromaKey)
+        return;
+    CImageRecord& record = WritableImageRecord(image);
+    record.chromaKey = chromaKey;
+    ImageChromaKeyChangeEvent changed(image, -1, false);
+    RaiseEvent(changed);
+    SetDirty();
+}
+
+void CTheDocumentQWF::SetImagesChromaKey(const CObjectIDList& images, const CChromaKey& chromaKey)
+{
+    for (const CObjectID& image : images)
+        SetImageChromaKey(image, chromaKey);
+}
+
+void CTheDocumentQWF::SetImageRotate(const CObjectID& image, int rotate)
+{
+    const int value = ImageRecord(image).rotation + rotate;
+    if (value > 899 || value < -899)
+        return;
+    CImageRecord& record = WritableImageRecord(image);
+    record.rotation = value;
+    ImageRotationChangeEvent changed(image, -1, false);
+    RaiseEvent(changed);
+    SetDirty();
+}
+
+void CTheDocumentQWF::SetImagesRotate(const CObjectIDList& images, int rotate)
+{
+    for (const CObjectID& image : images) {
+        CImageRecord& record = WritableImageRecord(image);
+        record.rotation = (record.rotation + rotate) % 360;
+        ImageRotationChangeEvent changed(image, -1, false);
+        RaiseEvent(changed);
+        SetDirty();
+    }
+}
+
+void CTheDocumentQWF::SetImageMarks(const CObjectID& image, const ImageMarks& marks)
+{
+    CImageRecord& record = WritableImageRecord(image);
+    record.head = marks.head;
+    record.feet = marks.feet;
+    record.navel = marks.navel;
+    ImageMarksChangeEvent changed(image, -1, false);
+    RaiseEvent(changed);
+    SetDirty();
+}
+
+bool CTheDocumentQWF::SetImageFlag(const CObjectID& image, DWORD mask, DWORD value, int event)
+{
+    const CImageRecord& current = ImageRecord(image);
+    if ((current.flags & mask) == value)
+        return false;
+    CImageRecord& record = WritableImageRecord(image);
+    record.flags = (record.flags & ~mask) | value;
+    RaiseImageEvent(event, record);
+    SetDirty();
+    return true;
+}
+
+bool CTheDocumentQWF::IsImageOff(const CObjectID& image) const
+{
+    return (ImageRecord(image).flags & ImageOff) != 0;
+}
+
+void CTheDocumentQWF::SetImageOff(const CObjectID& image, bool on)
+{
+    SetImageFlag(image, ImageOff, on ? ImageOff : 0, 1);
+}
+
+bool CTheDocumentQWF::IsImageTagged(const CObjectID& image) const
+{
+    return (ImageRecord(image).flags & ImageTagged) != 0;
+}
+
+void CTheDocumentQWF::SetImageTagged(const CObjectID& image, bool on)
+{
+    SetImageFlag(image, ImageTagged, on ? ImageTagged : 0, 1);
+}
+
+bool CTheDocumentQWF::IsImageInLab(const CObjectID& image) const
+{
+    return (ImageRecord(image).flags & ImageInLab) != 0;
+}
+
+void CTheDocumentQWF::SetImageInLab(const CObjectID& image, bool on)
+{
+    SetImageFlag(image, ImageInLab, on ? ImageInLab : 0, 1);
+}
+
+bool CTheDocumentQWF::IsImagePreference0(const CObjectID& image) const
+{
+    return (ImageRecord(image).flags & ImagePreference) == 0x00;
+}
+
+void CTheDocumentQWF::SetImagePreference0(const CObjectID& image)
+{
+    SetImageFlag(image, ImagePreference, 0x00, 1);
+}
+
+bool CTheDocumentQWF::IsImagePreference1(const CObjectID& image) const
+{
+    return (ImageRecord(image).flags & ImagePreference) == 0x10;
+}
+
+void CTheDocumentQWF::SetImagePreference1(const CObjectID& image)
+{
+    SetImageFlag(image, ImagePreference, 0x10, 1);
+}
+
+bool CTheDocumentQWF::IsImagePreference2(const CObjectID& image) const
+{
+    return (ImageRecord(image).flags & ImagePreference) == 0x20;
+}
+
+void CTheDocumentQWF::SetImagePreference2(const CObjectID& image)
+{
+    SetImageFlag(image, ImagePreference, 0x20, 1);
+}
+
+bool CTheDocumentQWF::IsImagePreference3(const CObjectID& image) const
+{
+    return (ImageRecord(image).flags & ImagePreference) == 0x30;
+}
+
+void CTheDocumentQWF::SetImagePreference3(const CObjectID& image)
+{
+    SetImageFlag(image, ImagePreference, 0x30, 1);
+}
+
+bool CTheDocumentQWF::IsImageThumbnailMissing(const CObjectID& image, int) const
+{
+    return (ImageRecord(image).flags & ImageFileLinked) != 0;
+}
+
+QString CTheDocumentQWF::GetImageFile(const CObjectID& image) const
+{
+    return ImageExists(image) ? ImageRecord(image).file : QString();
+}
+
+bool CTheDocumentQWF::IsImageMaskOn(const CObjectID& image) const
+{
+    return (ImageRecord(image).flags & ImageMaskOn) != 0;
+}
+
+void CTheDocumentQWF::SetImageMaskOn(const CObjectID& image, bool on)
+{
+    SetImageFlag(image, ImageMaskOn, on ? ImageMaskOn : 0, 0);
+}
+
+bool CTheDocumentQWF::IsImageBackgroundOn(const CObjectID& image) const
+{
+    return (ImageRecord(image).flags & ImageBackgroundOn) != 0;
+}
+
+void CTheDocumentQWF::SetImageBackgroundOn(const CObjectID& image, bool on)
+{
+    SetImageFlag(image, ImageBackgroundOn, on ? ImageBackgroundOn : 0, 0);
+}
+
+// Poses and primary images.
+
+TextSet CTheDocumentQWF::PosesOfKind(std::int32_t kind) const
+{
+    TextSet poses;
+    for (const CImageMatchRecord& entry : m_matchTable.GetEntries())
+        if (entry.kind == kind)
+            for (const QString& pose : ReadPoses(entry.poses))
+                poses.insert(pose);
+    return poses;
+}
+
+TextSet CTheDocumentQWF::GetSubjectPoses() const
+{
+    return PosesOfKind(MatchSubject);
+}
+
+TextSet CTheDocumentQWF::GetFamilyPoses() const
+{
+    return PosesOfKind(MatchFamily);
+}
+
+TextSet CTheDocumentQWF::GetFolderPoses() const
+{
+    return PosesOfKind(MatchFolder);
+}
+
+TextSet CTheDocumentQWF::GetImagePose(const CObjectID& image) const
+{
+    TextSet poses;
+    const CObjectID key = GetMatchTableKey(image);
+    if (key.IsEmpty())
+        return poses;
+    for (const QString& pose : ReadPoses(m_matchTable.Get(key).poses)) {
+        bool held = false;
+        for (const QString& other : poses)
+            held = held || QString::compare(other, pose, Qt::CaseInsensitive) == 0;
+        if (!held)
+            poses.insert(pose);
+    }
+    return poses;
+}
+
+void CTheDocumentQWF::SetImagePose(const CObjectID& image, const QString& pose)
+{
+    const CObjectID key = GetMatchTableKey(image);
+    if (key.IsEmpty() || pose.isEmpty())
+        return;
+    const auto entry = m_matchTable.Lookup(key);
+    if (entry->kind != MatchFolder && entry->kind != MatchSubject && entry->kind != MatchFamily)
+        return;
+    // A pose belongs to at most one image of a target.
+    for (const CObjectID& other : m_matchTable.GetTargetKeys(entry->kind, entry->target)) {
+        const auto it = m_matchTable.Lookup(other);
+        QStringList poses = ReadPoses(it->poses);
+        const int index = [&] {
+            for (int i = 0; i < poses.size(); ++i)
+                if (QString::compare(poses[i], pose, Qt::CaseInsensitive) == 0)
+                    return i;
+            return -1;
+        }();
+        if (index < 0)
+            continue;
+        if (other == key)
+            return;
+        poses.removeAt(index);
+        it->poses = poses.isEmpty() ? QString() : poses.join(QLatin1Char('\t')) + QLatin1Char('\t');
+        RaiseMatchChanged(other);
+        SetDirty();
+    }
+    entry->poses += pose + QLatin1Char('\t');
+    RaiseMatchChanged(key);
+    SetDirty();
+}
+
+void CTheDocumentQWF::ClearImagePose(const CObjectID& image)
+{
+    const CObjectID key = GetMatchTableKey(image);
+    if (key.IsEmpty())
+        return;
+    m_matchTable.Lookup(key)->poses.clear();
+    RaiseMatchChanged(key);
+    SetDirty();
+}
+
+void CTheDocumentQWF::SetImagePrimary(const CObjectID& image)
+{
+    const CObjectID key = GetMatchTableKey(image);
+    if (key.IsEmpty())
+        return;
+    SetMatchPrimary(key, true);
+}
+
+// Details and folder links.
+
+CDetailsValues CTheDocumentQWF::GetImageDetails(const CObjectID& image) const
+{
+    return ImageRecord(image).details;
+}
+
+Variant CTheDocumentQWF::GetImageDetail(const CObjectID& image, const CObjectID& field) const
+{
+    return Variant(ImageRecord(image).details.GetValue(field));
+}
+
+void CTheDocumentQWF::SetImageDetails(const CObjectID& image, const CDetailsValues& values)
+{
+    CImageRecord& record = WritableImageRecord(image);
+    record.details = values;
+    ImageChangedEvent changed(image, record.number);
+    RaiseEvent(changed);
+    SetDirty();
+}
+
+void CTheDocumentQWF::SetImageDetail(const CObjectID& image, const CObjectID& field, const VARIANT& value)
+{
+    if (VariantEqual(ImageRecord(image).details.GetValue(field), value))
+        return;
+    CImageRecord& record = WritableImageRecord(image);
+    record.details.SetValue(field, value);
+    ImageChangedEvent changed(image, record.number);
+    RaiseEvent(changed);
+    SetDirty();
+}
+
+void CTheDocumentQWF::SetImageExtra(const CObjectID& image, const CDetailsField& field, const VARIANT& value)
+{
+    CImageRecord& record = WritableImageRecord(image);
+    if (!record.extras.fields.Contains(field.id))
+        record.extras.fields.Add(field);
+    record.extras.values.SetValue(field.id, value);
+    ImageChangedEvent changed(image, record.number);
+    RaiseEvent(changed);
+    SetDirty();
+}
+
+CObjectDetails CTheDocumentQWF::GetImageExtras(const CObjectID& image) const
+{
+    return ImageRecord(image).extras;
+}
+
+void CTheDocumentQWF::SetImageFolder(const CObjectID& image, const CObjectID& folder)
+{
+    if (folder.IsEmpty())
+        m_imagesOfFolders.UnlinkChild(image);
+    else
+        m_imagesOfFolders.Link(image, folder);
+    ImageFolderEvent changed(image, folder);
+    RaiseEvent(changed);
+    SetDirty();
+}
+
+bool CTheDocumentQWF::HasImageFolder(const CObjectID& image) const
+{
+    return !GetImageFolder(image).IsEmpty();
+}
+
+CObjectID CTheDocumentQWF::GetImageFolder(const CObjectID& image) const
+{
+    return m_imagesOfFolders.GetParent(image);
+}
+
+CObjectIDList CTheDocumentQWF::GetImagesOfFolder(const CObjectID& folder) const
+{
+    CObjectIDList images = m_imagesOfFolders.GetChildren(folder);
+    std::sort(images.begin(), images.end(), ObjectIDOrder());
+    if (HasFolderImage(folder))
+        images.append(GetFolderImage(folder));
+    return images;
+}
+
+void CTheDocumentQWF::SetFolderImage(const CObjectID& folder, const CObjectID& image)
+{
+    const CObjectID current = GetFolderImage(folder);
+    if (current == image)
+        return;
+    if (!current.IsEmpty()) {
+        m_folderImages.UnlinkFirst(folder);
+        ImageForFolderEvent dropped(folder, current);
+        RaiseEvent(dropped);
+    }
+    m_folderImages.UnlinkSecond(image);
+    if (!folder.IsEmpty() && !image.IsEmpty())
+        m_folderImages.Link(folder, image);
+    ImageForFolderEvent changed(folder, image);
+    RaiseEvent(changed);
+    SetDirty();
+}
+
+bool CTheDocumentQWF::HasFolderImage(const CObjectID& folder) const
+{
+    return !GetFolderImage(folder).IsEmpty();
+}
+
+CObjectID CTheDocumentQWF::GetFolderImage(const CObjectID& folder) const
+{
+    return m_folderImages.GetSecond(folder);
+}
+
+bool CTheDocumentQWF::IsImageFolderImage(const CObjectID& image) const
+{
+    return !GetFolderOfFolderImage(image).IsEmpty();
+}
+
+CObjectID CTheDocumentQWF::GetFolderOfFolderImage(const CObjectID& image) const
+{
+    return m_folderImages.GetFirst(image);
+}
+
+void CTheDocumentQWF::ClearImagePaths()
+{
+    for (auto& list : m_imageLists) {
+        for (int i = 0; i < list.second.GetCount(); ++i) {
+            CImageRecord record = list.second.GetAt(i);
+            record.file = GetFileNamePart(record.file);
+            list.second.Replace(i, record);
+        }
+    }
+}

@@ -1,0 +1,338 @@
+// Image streams of the job file: the two images storages with their lists, the knockout table,
+// and the element storages that hold each image's final and draft renditions.
+#include "document/qwf/documentqwf.h"
+
+#include "core/archivestream.h"
+#include "document/imagebitmaps.h"
+#include "document/imagesource.h"
+#include "model/recordio.h"
+#include "platform/com/errorinfo.h"
+
+#include <cstring>
+#include <mutex>
+
+using recordio::Major;
+
+namespace {
+
+const QString kImagesIndividual = QStringLiteral("@Images-Individual");
+const QString kImagesGroup = QStringLiteral("@Images-Group");
+const QString kKnockouts = QStringLiteral("@Knockouts");
+const QString kList = QStringLiteral("@List");
+const QString kFinal = QStringLiteral("@Bitmap-Final");
+const QString kDraft = QStringLiteral("@Bitmap-Draft");
+const char kMagic[6] = {'<', 'z', 'o', 'r', '>', '\0'};
+
+template <typename Write>
+void RewriteStream(IStream* stream, Write write)
+{
+    ArchiveStream ar(stream);
+    ar.Seek(0, 0);
+    write(ar);
+    ar.Truncate();
+}
+
+// Opens a child storage for writing, creating it when it is not there.
+ComPtr<IStorage> OpenOrCreateStorage(IStorage* parent, const QString& name)
+{
+    ComPtr<IStorage> child;
+    HRESULT hr = parent->OpenStorage(name, nullptr, STGM_SHARE_EXCLUSIVE | STGM_READWRITE, nullptr, 0, &child);
+    if (hr == STG_E_FILENOTFOUND)
+        hr = parent->CreateStorage(name, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, &child);
+    if (FAILED(hr))
+        throw CMyException(hr, "hr", __FILE__, __LINE__);
+    return child;
+}
+
+ComPtr<IStream> CreateStreamIn(IStorage* parent, const QString& name)
+{
+    ComPtr<IStream> stream;
+    const HRESULT hr = parent->CreateStream(name, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, &stream);
+    if (FAILED(hr))
+        throw CMyException(hr, "hr", __FILE__, __LINE__);
+    return stream;
+}
+
+// The magic, the schema word and the bitmap's stored form, cut at the end of what was written.
+void WriteRendition(IStream* stream, zorImage::IBitmap* bitmap)
+{
+    LARGE_INTEGER zero{};
+    ThrowIfFailed(stream->Seek(zero, STREAM_SEEK_SET, nullptr));
+    ULONG written = 0;
+    ThrowIfFailed(stream->Write(kMagic, sizeof kMagic, &written));
+    const WORD schema = 0x0100;
+    ThrowIfFailed(stream->Write(&schema, sizeof schema, &written));
+    ThrowIfFailed(bitmap->SetPersistOptions(1, 2));
+    ComPtr<zorImage::IBitmap3> stored = ComPtr<zorImage::IBitmap>(bitmap).As<zorImage::IBitmap3>();
+    if (!stored)
+        ThrowIfFailed(E_NOINTERFACE);
+    ThrowIfFailed(stored->SaveToStream(stream, 0, 0, 0));
+    ULARGE_INTEGER end{};
+    ThrowIfFailed(stream->Seek(zero, STREAM_SEEK_CUR, &end));
+    ThrowIfFailed(stream->SetSize(end));
+}
+
+} // namespace
+
+QString CTheDocumentQWF::ImagesStorageName(int type)
+{
+    return type == -1 ? kImagesGroup : kImagesIndividual;
+}
+
+QString CTheDocumentQWF::ImageElementName(const CObjectID& image, int kind)
+{
+    return QLatin1Char('-') + image.Text() + (kind == 2 ? QStringLiteral("-Alpha") : QString());
+}
+
+ComPtr<IStorage> CTheDocumentQWF::OpenImagesStorage(int type, bool create) const
+{
+    if (!m_root)
+        throw CMyException(E_POINTER, "E_POINTER", __FILE__, __LINE__);
+    const QString name = ImagesStorageName(type);
+    if (!StorageExists(m_root.Get(), name) && (!create || m_readOnly))
+        return nullptr;
+    return OpenSubStorage(m_root.Get(), name, create);
+}
+
+void CTheDocumentQWF::LoadImageLists()
+{
+    for (int type : {-2, -1}) {
+        const QString name = ImagesStorageName(type);
+        if (!StorageExists(m_root.Get(), name))
+            continue;
+        ComPtr<IStorage> storage = OpenSubStorage(m_root.Get(), name, false);
+        if (!StreamExists(storage.Get(), kList))
+            continue;
+        ArchiveStream ar(OpenSubStream(storage.Get(), kList, false));
+        // An unknown major refuses the open: a list left out here would be lost by the next save.
+        ReadArchiveImagesStream(ar, ImageList(type), type == -1);
+    }
+    // Folder links of images that are not in the job go.
+    for (const auto& link : CObjectLinksOneMany(m_imagesOfFolders).ChildToParent())
+        if (!ImageExists(link.first))
+            m_imagesOfFolders.UnlinkChild(link.first);
+}
+
+void CTheDocumentQWF::SaveImageLists()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_storageLock);
+    for (int type : {-2, -1}) {
+        ComPtr<IStorage> storage = OpenSubStorage(m_root.Get(), ImagesStorageName(type), true);
+        RewriteStream(OpenSubStream(storage.Get(), kList, true).Get(),
+                      [&](Archive& ar) { WriteArchiveImagesStream(ar, ImageList(type), type == -1); });
+    }
+}
+
+void CTheDocumentQWF::ClearImageLists()
+{
+    for (auto& list : m_imageLists)
+        list.second.RemoveAll();
+    m_imageLists.clear();
+    m_matchTable.Clear();
+    m_knockoutsStream.clear();
+    m_madeGIDs.clear();
+    m_imageInsertPosition = -1;
+    m_subjectIdIndex.clear();
+    m_subjectIdIndexStale = true;
+    m_familyIdIndex.clear();
+    m_familyIdIndexStale = true;
+}
+
+void CTheDocumentQWF::LoadKnockouts()
+{
+    m_knockoutsStream.clear();
+    if (!StorageExists(m_root.Get(), kKnockouts))
+        return;
+    ComPtr<IStorage> storage = OpenSubStorage(m_root.Get(), kKnockouts, false);
+    if (!StreamExists(storage.Get(), kList))
+        return;
+    // The knockout records belong to the knockout provider; the job file keeps them as they are.
+    ArchiveStream ar(OpenSubStream(storage.Get(), kList, false));
+    const std::uint64_t size = ar.Remaining();
+    if (size < 2 || size > 0x7FFFFFF0)
+        throw Archive::EndOfFile(__FILE__, __LINE__);
+    QByteArray bytes(int(size), '\0');
+    ar.ReadFixed(bytes.data(), std::uint32_t(size));
+    if (Major(WORD(quint8(bytes[0]) | quint8(bytes[1]) << 8)) != 1)
+        ARCHIVE_THROW_BADSCHEMA();
+    m_knockoutsStream = bytes;
+}
+
+void CTheDocumentQWF::SaveKnockouts()
+{
+    if (m_knockoutsStream.isEmpty() && !StorageExists(m_root.Get(), kKnockouts))
+        return;
+    ComPtr<IStorage> storage = OpenSubStorage(m_root.Get(), kKnockouts, true);
+    RewriteStream(OpenSubStream(storage.Get(), kList, true).Get(), [&](Archive& ar) {
+        if (m_knockoutsStream.isEmpty()) {
+            ar.WriteSchema(0x0100);
+            ar.WriteSchema(0x0100);
+            const WORD none = 0;
+            ar.Write(&none, sizeof none);
+        } else {
+            ar.Write(m_knockoutsStream.constData(), std::uint32_t(m_knockoutsStream.size()));
+        }
+    });
+}
+
+ComPtr<zorImage::IBitmap> CTheDocumentQWF::WriteImageRenditions(const CObjectID& image, int kind, bool draftOnly,
+                                                                const CImageProcessing& processing,
+                                                                zorImage::IBitmap* source, int type, bool limitDraft)
+{
+    if (!source)
+        return nullptr;
+    ComPtr<zorImage::IBitmap> draft = MakeBitmap24(source, limitDraft ? GetDraftSize(type) : 0, true);
+    ApplyImageProcessing(draft.Get(), processing.WithoutSharpening());
+    std::lock_guard<std::recursive_mutex> lock(m_storageLock);
+    ComPtr<IStorage> storage = OpenImagesStorage(type, true);
+    if (!storage)
+        throw CMyException(E_POINTER, "E_POINTER", __FILE__, __LINE__);
+    ComPtr<IStorage> element;
+    const HRESULT hr = storage->CreateStorage(ImageElementName(image, kind),
+                                              STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, &element);
+    if (FAILED(hr))
+        throw CMyException(hr, "hr", __FILE__, __LINE__);
+    try {
+        if (!draftOnly) {
+            ComPtr<zorImage::IBitmap> final = MakeBitmap24(source, m_finalSize, processing.IsSet());
+            ApplyImageProcessing(final.Get(), processing);
+            WriteRendition(CreateStreamIn(element.Get(), kFinal).Get(), final.Get());
+        }
+        WriteRendition(CreateStreamIn(element.Get(), kDraft).Get(), draft.Get());
+    } catch (...) {
+        element = nullptr;
+        storage->DestroyElement(ImageElementName(image, kind));
+        throw;
+    }
+    return draft;
+}
+
+ComPtr<zorImage::IBitmap> CTheDocumentQWF::StoreImageRenditions(const CObjectID& image, int kind, bool dropFinal,
+                                                                const CImageProcessing& processing,
+                                                                zorImage::IBitmap* source)
+{
+    if (!source)
+        return nullptr;
+    const int type = FindImageType(image);
+    ComPtr<zorImage::IBitmap> draft = MakeBitmap24(source, GetDraftSize(type), true);
+    ApplyImageProcessing(draft.Get(), processing.WithoutSharpening());
+    std::lock_guard<std::recursive_mutex> lock(m_storageLock);
+    ComPtr<IStorage> storage = OpenImagesStorage(type, true);
+    if (!storage)
+        throw CMyException(E_POINTER, "E_POINTER", __FILE__, __LINE__);
+    ComPtr<IStorage> element = OpenOrCreateStorage(storage.Get(), ImageElementName(image, kind));
+    if (!dropFinal) {
+        ComPtr<zorImage::IBitmap> final = MakeBitmap24(source, m_finalSize, processing.IsSet());
+        ApplyImageProcessing(final.Get(), processing);
+        WriteRendition(CreateStreamIn(element.Get(), kFinal).Get(), final.Get());
+    } else {
+        element->DestroyElement(kFinal);
+    }
+    WriteRendition(CreateStreamIn(element.Get(), kDraft).Get(), draft.Get());
+    return draft;
+}
+
+void CTheDocumentQWF::WriteDraftRendition(const CObjectID& image, int kind, zorImage::IBitmap* draft, int type)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_storageLock);
+    ComPtr<IStorage> storage = OpenImagesStorage(type, true);
+    if (!storage)
+        throw CMyException(E_POINTER, "E_POINTER", __FILE__, __LINE__);
+    ComPtr<IStorage> element;
+    const HRESULT hr =
+        storage->OpenStorage(ImageElementName(image, kind), nullptr, STGM_SHARE_EXCLUSIVE | STGM_READWRITE, nullptr, 0, &element);
+    if (FAILED(hr))
+        throw CMyException(hr, "hr", __FILE__, __LINE__);
+    WriteRendition(CreateStreamIn(element.Get(), kDraft).Get(), draft);
+}
+
+ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageRendition(const CObjectID& image, int kind, bool final) const
+{
+    const int type = FindImageType(image);
+    std::lock_guard<std::recursive_mutex> lock(m_storageLock);
+    ComPtr<IStorage> storage = OpenImagesStorage(type, false);
+    if (!storage) {
+        if (kind == 2)
+            return nullptr;
+        throw CMyException(STG_E_FILENOTFOUND, "hr", __FILE__, __LINE__);
+    }
+    ComPtr<IStorage> element;
+    HRESULT hr = storage->OpenStorage(ImageElementName(image, kind), nullptr,
+                                      STGM_SHARE_EXCLUSIVE | (m_readOnly ? STGM_READ : STGM_READWRITE), nullptr, 0, &element);
+    if (FAILED(hr)) {
+        if (kind == 2)
+            return nullptr;
+        throw CMyException(hr, "hr", __FILE__, __LINE__);
+    }
+    ComPtr<IStream> stream;
+    hr = element->OpenStream(final ? kFinal : kDraft, nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ, 0, &stream);
+    if (FAILED(hr))
+        throw CMyException(hr, "hr", __FILE__, __LINE__);
+    ComPtr<zorImage::IBitmap> bitmap = MakeBitmap();
+    char magic[6] = {};
+    ULONG read = 0;
+    if (FAILED(stream->Read(magic, sizeof magic, &read)) || read != sizeof magic || std::memcmp(magic, kMagic, sizeof magic) != 0)
+        throw CMyException(E_FAIL, "E_FAIL", __FILE__, __LINE__);
+    WORD schema = 0;
+    if (FAILED(stream->Read(&schema, sizeof schema, &read)) || read != sizeof schema || Major(schema) != 1)
+        throw CMyException(E_FAIL, "E_FAIL", __FILE__, __LINE__);
+    ComPtr<zorImage::IBitmap3> stored = bitmap.As<zorImage::IBitmap3>();
+    if (!stored)
+        ThrowIfFailed(E_NOINTERFACE);
+    ThrowIfFailed(stored->LoadFromStream(stream.Get(), 0));
+    if (kind == 2) {
+        const CImageRecord& record = ImageRecord(image);
+        CImageProcessing turn;
+        turn.orientation = ImageProcessingOf(record).orientation;
+        ApplyImageProcessing(bitmap.Get(), turn);
+    }
+    return bitmap;
+}
+
+void CTheDocumentQWF::CopyImageElements(const CObjectID& from, const CObjectID& to)
+{
+    const int type = FindImageType(from);
+    std::lock_guard<std::recursive_mutex> lock(m_storageLock);
+    ComPtr<IStorage> storage = OpenImagesStorage(type, false);
+    if (!storage)
+        return;
+    for (int kind : {1, 2})
+        storage->MoveElementTo(ImageElementName(from, kind), storage.Get(), ImageElementName(to, kind), STGMOVE_COPY);
+}
+
+void CTheDocumentQWF::CopyImageStorages(const CTheDocumentQWF& source, const CObjectID& image, int type)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_storageLock);
+    ComPtr<IStorage> from = source.OpenImagesStorage(type, false);
+    for (int kind : {1, 2}) {
+        ComPtr<IStorage> child;
+        const HRESULT hr = from ? from->OpenStorage(ImageElementName(image, kind), nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ,
+                                                    nullptr, 0, &child)
+                                : STG_E_FILENOTFOUND;
+        if (FAILED(hr)) {
+            if (kind == 1)
+                throw CMyException(hr, "hr", __FILE__, __LINE__);
+            continue;
+        }
+        ComPtr<IStorage> to = OpenImagesStorage(type, true);
+        if (!to)
+            throw CMyException(E_POINTER, "E_POINTER", __FILE__, __LINE__);
+        ComPtr<IStorage> target;
+        HRESULT copy = to->CreateStorage(ImageElementName(image, kind), STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0,
+                                         0, &target);
+        if (SUCCEEDED(copy))
+            copy = child->CopyTo(0, nullptr, nullptr, target.Get());
+        if (FAILED(copy))
+            throw CMyException(copy, "hr", __FILE__, __LINE__);
+    }
+}
+
+void CTheDocumentQWF::DestroyImageElements(const CObjectID& image, int type)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_storageLock);
+    ComPtr<IStorage> storage = OpenImagesStorage(type, false);
+    if (!storage)
+        return;
+    for (int kind : {1, 2})
+        storage->DestroyElement(ImageElementName(image, kind));
+}

@@ -1,0 +1,801 @@
+// The match table in the job file: matching images to folders, subjects, families and texts,
+// locks, primary images, gaps, and keeping the table in step with the individual images.
+#include "document/qwf/documentqwf.h"
+
+#include "document/qwf/documentqwfpeople_p.h"
+#include "document/qwf/matchevents.h"
+#include "platform/registry/profile.h"
+
+using namespace qwfpeople;
+
+MatchRemovedEvent::~MatchRemovedEvent() = default;
+MatchedWithEvent::~MatchedWithEvent() = default;
+UnmatchingWithEvent::~UnmatchingWithEvent() = default;
+MatchTableLockEvent::~MatchTableLockEvent() = default;
+MatchMovingEvent::~MatchMovingEvent() = default;
+MatchMovedEvent::~MatchMovedEvent() = default;
+MonitorMismatchedChanged::~MonitorMismatchedChanged() = default;
+MatchAddedEvent::~MatchAddedEvent() = default;
+MatchImageAddedEvent::~MatchImageAddedEvent() = default;
+
+namespace {
+
+struct Match {
+    std::int32_t kind = MatchNone;
+    CObjectID target;
+    QString text;
+};
+
+bool MatchTableSlide()
+{
+    return GetProfileInt(QStringLiteral("Settings"), QStringLiteral("MatchTableSlide"), 0) != 0;
+}
+
+} // namespace
+
+void CTheDocumentQWF::RaiseMatchChanged(const CObjectID& key)
+{
+    MatchChangedEvent changed(key);
+    RaiseEvent(changed);
+}
+
+void CTheDocumentQWF::RaiseMatchAdded(const CObjectID& key, const CObjectID& before)
+{
+    MatchAddedEvent added(key, before);
+    RaiseEvent(added);
+}
+
+CMatchTable::Iterator CTheDocumentQWF::NewMatchEntry(CMatchTable::Iterator before, std::int32_t number, std::int32_t kind,
+                                                      const CObjectID& target, const QString& text)
+{
+    CImageMatchRecord record;
+    record.key = NewRecordId();
+    record.imageNumber = number;
+    record.kind = kind;
+    record.target = target;
+    record.miscellaneous = text;
+    const auto entry = m_matchTable.Insert(before, record);
+    RaiseMatchAdded(entry->key, before == m_matchTable.End() ? CObjectID() : before->key);
+    return entry;
+}
+
+bool CTheDocumentQWF::IsMatchTableLocked() const
+{
+    return m_matchTable.IsLocked();
+}
+
+void CTheDocumentQWF::SetMatchTableLocked(bool locked)
+{
+    if (m_matchTable.IsLocked() == locked)
+        return;
+    m_matchTable.SetLocked(locked);
+    MatchTableLockEvent event;
+    RaiseEvent(event);
+    SetDirty();
+}
+
+CObjectIDList CTheDocumentQWF::GetMatchTableKeys() const
+{
+    return m_matchTable.GetKeys();
+}
+
+void CTheDocumentQWF::SetMatchByNumber(std::int32_t number, std::int32_t kind, const CObjectID& target, const QString& text)
+{
+    auto position = m_matchTable.FindNumberAtLeast(number);
+    if (position != m_matchTable.End() && position->imageNumber == number) {
+        m_matchTable.SetTarget(position, kind, target);
+        position->miscellaneous = text;
+        position->flags &= ~MatchFlagLocked;
+        RaiseMatchChanged(position->key);
+        SetDirty();
+        return;
+    }
+    while (position != m_matchTable.Begin() && std::prev(position)->IsEmpty())
+        --position;
+    if (position == m_matchTable.End()) {
+        NewMatchEntry(position, number, kind, target, text);
+    } else if (position->IsEmpty()) {
+        m_matchTable.SetNumber(position, number);
+        position->imageText.clear();
+        m_matchTable.SetTarget(position, kind, target);
+        position->miscellaneous = text;
+        position->flags = 0;
+        position->poses.clear();
+        RaiseMatchChanged(position->key);
+    } else {
+        NewMatchEntry(position, number, kind, target, text);
+    }
+    SetDirty();
+}
+
+void CTheDocumentQWF::SlideMatchesDown(CMatchTable::Iterator position, std::int32_t kind, const CObjectID& target,
+                                       const QString& text)
+{
+    MatchMovingEvent moving;
+    RaiseEvent(moving);
+    Match carried{kind, target, text};
+    while (position != m_matchTable.End() && position->IsMatched() && !position->IsLocked()) {
+        Match here{position->kind, position->target, position->miscellaneous};
+        m_matchTable.SetTarget(position, carried.kind, carried.target);
+        position->miscellaneous = carried.text;
+        carried = here;
+        RaiseMatchChanged(position->key);
+        ++position;
+    }
+    if (position != m_matchTable.End() && !position->IsMatched()) {
+        m_matchTable.SetTarget(position, carried.kind, carried.target);
+        position->miscellaneous = carried.text;
+        RaiseMatchChanged(position->key);
+    } else {
+        NewMatchEntry(position, 0, carried.kind, carried.target, carried.text);
+    }
+    MatchMovedEvent moved;
+    RaiseEvent(moved);
+    SetDirty();
+}
+
+void CTheDocumentQWF::SlideMatchesUp(CMatchTable::Iterator position, std::int32_t kind, const CObjectID& target,
+                                     const QString& text)
+{
+    MatchMovingEvent moving;
+    RaiseEvent(moving);
+    Match carried{kind, target, text};
+    bool placed = false;
+    while (position != m_matchTable.Begin()) {
+        auto previous = std::prev(position);
+        if (previous->IsLocked()) {
+            NewMatchEntry(position, 0, carried.kind, carried.target, carried.text);
+            placed = true;
+            break;
+        }
+        if (!previous->IsMatched()) {
+            m_matchTable.SetTarget(previous, carried.kind, carried.target);
+            previous->miscellaneous = carried.text;
+            RaiseMatchChanged(previous->key);
+            placed = true;
+            break;
+        }
+        Match here{previous->kind, previous->target, previous->miscellaneous};
+        m_matchTable.SetTarget(previous, carried.kind, carried.target);
+        previous->miscellaneous = carried.text;
+        carried = here;
+        RaiseMatchChanged(previous->key);
+        position = previous;
+    }
+    if (!placed)
+        NewMatchEntry(m_matchTable.Begin(), 0, carried.kind, carried.target, carried.text);
+    MatchMovedEvent moved;
+    RaiseEvent(moved);
+    SetDirty();
+}
+
+void CTheDocumentQWF::SetMatchByKey(const CObjectID& key, std::int32_t kind, const CObjectID& target, const QString& text)
+{
+    if (key.IsEmpty()) {
+        const auto entry = NewMatchEntry(m_matchTable.End(), 0, kind, target, text);
+        MatchedWithEvent matched(entry->key);
+        RaiseEvent(matched);
+        SetDirty();
+        return;
+    }
+    const auto entry = m_matchTable.Lookup(key);
+    if (MatchTableSlide() && entry->IsMatched()) {
+        SlideMatchesDown(entry, kind, target, text);
+        return;
+    }
+    m_matchTable.SetTarget(entry, kind, target);
+    entry->miscellaneous = text;
+    RaiseMatchChanged(key);
+    MatchedWithEvent matched(key);
+    RaiseEvent(matched);
+    SetDirty();
+}
+
+void CTheDocumentQWF::MatchImageToNone(int number)
+{
+    SetMatchByNumber(number, MatchNone, CObjectID(), QString());
+}
+
+void CTheDocumentQWF::MatchImageToFolder(int number, const CObjectID& folder)
+{
+    SetMatchByNumber(number, MatchFolder, folder, QString());
+}
+
+void CTheDocumentQWF::MatchImageToSubject(int number, const CObjectID& subject)
+{
+    SetMatchByNumber(number, MatchSubject, subject, QString());
+}
+
+void CTheDocumentQWF::MatchImageToFamily(int number, const CObjectID& family)
+{
+    SetMatchByNumber(number, MatchFamily, family, QString());
+}
+
+void CTheDocumentQWF::MatchImageToMiscellaneous(int number, const QString& text)
+{
+    SetMatchByNumber(number, MatchMiscellaneous, CObjectID(), text);
+}
+
+bool CTheDocumentQWF::HasMatchData(const CObjectID& entry) const
+{
+    return m_matchTable.Get(entry).HasImage();
+}
+
+bool CTheDocumentQWF::IsMatched(const CObjectID& entry) const
+{
+    const auto it = m_matchTable.Find(entry);
+    return it != m_matchTable.GetEntries().end() && it->IsMatched();
+}
+
+bool CTheDocumentQWF::IsMatchedToFolder(const CObjectID& entry) const
+{
+    return m_matchTable.Get(entry).kind == MatchFolder;
+}
+
+bool CTheDocumentQWF::IsMatchedToSubject(const CObjectID& entry) const
+{
+    return m_matchTable.Get(entry).kind == MatchSubject;
+}
+
+bool CTheDocumentQWF::IsMatchedToFamily(const CObjectID& entry) const
+{
+    return m_matchTable.Get(entry).kind == MatchFamily;
+}
+
+bool CTheDocumentQWF::IsMatchedToMiscellaneous(const CObjectID& entry) const
+{
+    return m_matchTable.Get(entry).kind == MatchMiscellaneous;
+}
+
+bool CTheDocumentQWF::IsMatchLocked(const CObjectID& entry) const
+{
+    return m_matchTable.Get(entry).IsLocked();
+}
+
+bool CTheDocumentQWF::IsMatchPrimary(const CObjectID& entry) const
+{
+    return m_matchTable.Get(entry).IsPrimary();
+}
+
+int CTheDocumentQWF::GetMatchNumber(const CObjectID& entry) const
+{
+    const CImageMatchRecord& record = m_matchTable.Get(entry);
+    return record.HasImage() ? record.imageNumber : -1;
+}
+
+CTypedObjectID CTheDocumentQWF::GetMatchObjectKey(const CObjectID& entry) const
+{
+    const CImageMatchRecord& record = m_matchTable.Get(entry);
+    switch (record.kind) {
+    case MatchFolder:
+        return CTypedObjectID(OT_FOLDER, record.target);
+    case MatchSubject:
+        return CTypedObjectID(OT_SUBJECT, record.target);
+    case MatchFamily:
+        return CTypedObjectID(OT_FAMILY, record.target);
+    case MatchMiscellaneous:
+        return CTypedObjectID(OT_MISC, CObjectID());
+    default:
+        return CTypedObjectID();
+    }
+}
+
+CObjectID CTheDocumentQWF::GetMatchFolder(const CObjectID& entry) const
+{
+    const CImageMatchRecord& record = m_matchTable.Get(entry);
+    if (record.kind != MatchFolder)
+        THROW_MYEXCEPTION(E_FAIL);
+    return record.target;
+}
+
+CObjectID CTheDocumentQWF::GetMatchSubject(const CObjectID& entry) const
+{
+    const CImageMatchRecord& record = m_matchTable.Get(entry);
+    if (record.kind != MatchSubject)
+        THROW_MYEXCEPTION(E_FAIL);
+    return record.target;
+}
+
+CObjectID CTheDocumentQWF::GetMatchFamily(const CObjectID& entry) const
+{
+    const CImageMatchRecord& record = m_matchTable.Get(entry);
+    if (record.kind != MatchFamily)
+        THROW_MYEXCEPTION(E_FAIL);
+    return record.target;
+}
+
+void CTheDocumentQWF::SetMatchMiscellaneous(const CObjectID& entry, const QString& text)
+{
+    m_matchTable.Lookup(entry)->miscellaneous = text;
+    RaiseMatchChanged(entry);
+    SetDirty();
+}
+
+QString CTheDocumentQWF::GetMatchMiscellaneous(const CObjectID& entry) const
+{
+    return m_matchTable.Get(entry).miscellaneous;
+}
+
+void CTheDocumentQWF::MatchImagesToFolder(const CObjectID& entry, const CObjectID& folder)
+{
+    SetMatchByKey(entry, MatchFolder, folder, QString());
+}
+
+void CTheDocumentQWF::MatchImagesToSubject(const CObjectID& entry, const CObjectID& subject)
+{
+    SetMatchByKey(entry, MatchSubject, subject, QString());
+}
+
+void CTheDocumentQWF::MatchImagesToFamily(const CObjectID& entry, const CObjectID& family)
+{
+    SetMatchByKey(entry, MatchFamily, family, QString());
+}
+
+void CTheDocumentQWF::MatchImagesToMiscellaneous(const CObjectID& entry, const QString& text)
+{
+    SetMatchByKey(entry, MatchMiscellaneous, CObjectID(), text);
+}
+
+void CTheDocumentQWF::ClearImageMatch(const CObjectID& entry)
+{
+    const auto it = m_matchTable.Lookup(entry);
+    it->flags &= ~(MatchFlagLocked | MatchFlagPrimary);
+    it->poses.clear();
+    it->imageText.clear();
+    m_matchTable.SetNumber(it, 0);
+    RaiseMatchChanged(entry);
+    SetDirty();
+}
+
+void CTheDocumentQWF::UnmatchEntry(CMatchTable::Iterator it)
+{
+    UnmatchingWithEvent unmatching(it->key);
+    RaiseEvent(unmatching);
+    it->flags &= ~(MatchFlagLocked | MatchFlagPrimary);
+    it->poses.clear();
+    m_matchTable.SetTarget(it, MatchNone, CObjectID());
+    it->miscellaneous.clear();
+    RaiseMatchChanged(it->key);
+}
+
+void CTheDocumentQWF::UnmatchImage(const CObjectID& entry)
+{
+    UnmatchEntry(m_matchTable.Lookup(entry));
+    SetDirty();
+}
+
+void CTheDocumentQWF::UnmatchAllImages()
+{
+    for (auto it = m_matchTable.Begin(); it != m_matchTable.End(); ++it)
+        UnmatchEntry(it);
+    SetDirty();
+}
+
+void CTheDocumentQWF::SetMatchLocked(const CObjectID& entry, bool locked)
+{
+    const auto it = m_matchTable.Lookup(entry);
+    if (it->IsLocked() == locked)
+        return;
+    it->flags = locked ? (it->flags | MatchFlagLocked) : (it->flags & ~MatchFlagLocked);
+    RaiseMatchChanged(entry);
+    SetDirty();
+}
+
+void CTheDocumentQWF::SetMatchPrimary(const CObjectID& entry, bool primary)
+{
+    const auto it = m_matchTable.Lookup(entry);
+    if (primary && it->IsMatched() && !it->target.IsEmpty()) {
+        for (const CObjectID& other : m_matchTable.GetTargetKeys(it->kind, it->target)) {
+            if (other == entry)
+                continue;
+            const auto jt = m_matchTable.Lookup(other);
+            if (jt->IsPrimary()) {
+                jt->flags &= ~MatchFlagPrimary;
+                RaiseMatchChanged(other);
+                SetDirty();
+            }
+        }
+    }
+    if (it->IsPrimary() != primary) {
+        it->flags = primary ? (it->flags | MatchFlagPrimary) : (it->flags & ~MatchFlagPrimary);
+        RaiseMatchChanged(entry);
+        SetDirty();
+    }
+}
+
+void CTheDocumentQWF::RemoveBlankMatches()
+{
+    bool removed = false;
+    for (auto it = m_matchTable.Begin(); it != m_matchTable.End();) {
+        auto next = std::next(it);
+        if (it->IsEmpty()) {
+            const CObjectID key = it->key;
+            m_matchTable.Erase(it);
+            MatchRemovedEvent event(key);
+            RaiseEvent(event);
+            removed = true;
+        }
+        it = next;
+    }
+    if (removed)
+        SetDirty();
+}
+
+bool CTheDocumentQWF::DeleteImageIfUnmatched(const CObjectID& entry)
+{
+    const auto it = m_matchTable.Lookup(entry);
+    if (!it->IsEmpty())
+        return false;
+    m_matchTable.Erase(it);
+    MatchRemovedEvent event(entry);
+    RaiseEvent(event);
+    SetDirty();
+    return true;
+}
+
+CMatchTable::Iterator CTheDocumentQWF::MatchPosition(const CObjectID& key)
+{
+    return key.IsEmpty() ? m_matchTable.End() : m_matchTable.Find(key);
+}
+
+CMatchTable::Iterator CTheDocumentQWF::AfterRun(CMatchTable::Iterator position)
+{
+    while (position != m_matchTable.End() && position->IsMatched() && !position->IsLocked())
+        ++position;
+    return position;
+}
+
+CMatchTable::Iterator CTheDocumentQWF::RunStart(CMatchTable::Iterator position)
+{
+    while (position != m_matchTable.Begin() && std::prev(position)->IsMatched() && !std::prev(position)->IsLocked())
+        --position;
+    return position;
+}
+
+bool CTheDocumentQWF::CanGapAt(CMatchTable::Iterator position) const
+{
+    return position != const_cast<CMatchTable&>(m_matchTable).End() && !position->IsLocked();
+}
+
+bool CTheDocumentQWF::CanGapBefore(CMatchTable::Iterator position) const
+{
+    return position != const_cast<CMatchTable&>(m_matchTable).Begin() && !std::prev(position)->IsLocked();
+}
+
+bool CTheDocumentQWF::CanShiftMatchesBack(const CObjectID& position) const
+{
+    auto* self = const_cast<CTheDocumentQWF*>(this);
+    return CanGapBefore(self->MatchPosition(position));
+}
+
+bool CTheDocumentQWF::CanShiftMatchesBackSkipping(const CObjectID& position) const
+{
+    auto* self = const_cast<CTheDocumentQWF*>(this);
+    return CanGapBefore(self->AfterRun(self->MatchPosition(position)));
+}
+
+bool CTheDocumentQWF::CanShiftMatchesForward(const CObjectID& position) const
+{
+    auto* self = const_cast<CTheDocumentQWF*>(this);
+    return CanGapAt(self->MatchPosition(position));
+}
+
+bool CTheDocumentQWF::CanShiftMatchesForwardSkipping(const CObjectID& position) const
+{
+    auto* self = const_cast<CTheDocumentQWF*>(this);
+    return CanGapAt(self->RunStart(self->MatchPosition(position)));
+}
+
+bool CTheDocumentQWF::ShiftMatchesBack(const CObjectID& position)
+{
+    const auto it = MatchPosition(position);
+    if (!CanGapBefore(it))
+        return false;
+    SlideMatchesUp(it, MatchNone, CObjectID(), QString());
+    return true;
+}
+
+bool CTheDocumentQWF::ShiftMatchesBackSkipping(const CObjectID& position)
+{
+    const auto it = AfterRun(MatchPosition(position));
+    if (!CanGapBefore(it))
+        return false;
+    SlideMatchesUp(it, MatchNone, CObjectID(), QString());
+    return true;
+}
+
+bool CTheDocumentQWF::ShiftMatchesForward(const CObjectID& position)
+{
+    const auto it = MatchPosition(position);
+    if (!CanGapAt(it))
+        return false;
+    SlideMatchesDown(it, MatchNone, CObjectID(), QString());
+    return true;
+}
+
+bool CTheDocumentQWF::ShiftMatchesForwardSkipping(const CObjectID& position)
+{
+    const auto it = RunStart(MatchPosition(position));
+    if (!CanGapAt(it))
+        return false;
+    SlideMatchesDown(it, MatchNone, CObjectID(), QString());
+    return true;
+}
+
+bool CTheDocumentQWF::IsInMatchTable(const CObjectID& image) const
+{
+    return !GetMatchTableKey(image).IsEmpty();
+}
+
+CObjectID CTheDocumentQWF::GetMatchTableKey(const CObjectID& image) const
+{
+    if (GetImageType(image) != -2)
+        return CObjectID();
+    const int number = GetImageIndex(image);
+    if (number == 0)
+        return CObjectID();
+    const auto it = m_matchTable.FindNumber(number);
+    return it == m_matchTable.GetEntries().end() ? CObjectID() : it->key;
+}
+
+bool CTheDocumentQWF::HasSubjectMatchImages(const CObjectID& subject) const
+{
+    return m_matchTable.HasTarget(MatchSubject, subject);
+}
+
+CObjectIDList CTheDocumentQWF::GetSubjectMatchImages(const CObjectID& subject) const
+{
+    return m_matchTable.GetTargetKeys(MatchSubject, subject);
+}
+
+bool CTheDocumentQWF::HasFamilyMatchImages(const CObjectID& family) const
+{
+    return m_matchTable.HasTarget(MatchFamily, family);
+}
+
+CObjectIDList CTheDocumentQWF::GetFamilyMatchImages(const CObjectID& family) const
+{
+    return m_matchTable.GetTargetKeys(MatchFamily, family);
+}
+
+bool CTheDocumentQWF::HasFolderMatchImages(const CObjectID& folder) const
+{
+    return m_matchTable.HasTarget(MatchFolder, folder);
+}
+
+CObjectIDList CTheDocumentQWF::GetFolderMatchImages(const CObjectID& folder) const
+{
+    return m_matchTable.GetTargetKeys(MatchFolder, folder);
+}
+
+// The image side: keeping the table in step with the individual images.
+
+void CTheDocumentQWF::OnMatchImageInserted(std::int32_t number)
+{
+    auto position = m_matchTable.FindNumberAtLeast(number);
+    if (position != m_matchTable.End() && position->imageNumber == number) {
+        RaiseMatchChanged(position->key);
+    } else {
+        while (position != m_matchTable.Begin() && !std::prev(position)->HasImage())
+            --position;
+        if (position == m_matchTable.End()) {
+            NewMatchEntry(position, number, MatchNone, CObjectID(), QString());
+        } else if (!position->HasImage()) {
+            m_matchTable.SetNumber(position, number);
+            position->imageText.clear();
+            RaiseMatchChanged(position->key);
+        } else if (!position->IsLocked() && !m_duplicatingImage) {
+            SlideImagesDown(position, number);
+        } else {
+            NewMatchEntry(position, number, MatchNone, CObjectID(), QString());
+        }
+    }
+    MatchImageAddedEvent added(number);
+    RaiseEvent(added);
+    SetDirty();
+}
+
+void CTheDocumentQWF::SlideImagesDown(CMatchTable::Iterator position, std::int32_t number)
+{
+    MatchMovingEvent moving;
+    RaiseEvent(moving);
+    std::int32_t carried = number;
+    QString carriedText;
+    while (position != m_matchTable.End() && position->HasImage() && !position->IsLocked()) {
+        const std::int32_t here = position->imageNumber;
+        const QString hereText = position->imageText;
+        m_matchTable.SetNumber(position, carried);
+        position->imageText = carriedText;
+        carried = here;
+        carriedText = hereText;
+        RaiseMatchChanged(position->key);
+        ++position;
+    }
+    if (position != m_matchTable.End() && !position->HasImage()) {
+        m_matchTable.SetNumber(position, carried);
+        position->imageText = carriedText;
+        RaiseMatchChanged(position->key);
+    } else {
+        NewMatchEntry(position, carried, MatchNone, CObjectID(), QString());
+    }
+    MatchMovedEvent moved;
+    RaiseEvent(moved);
+}
+
+void CTheDocumentQWF::OnMatchImageRemoved(std::int32_t number)
+{
+    const auto it = m_matchTable.FindNumber(number);
+    if (it == m_matchTable.End())
+        return;
+    const CObjectID key = it->key;
+    m_matchTable.Erase(it);
+    MatchRemovedEvent removed(key);
+    RaiseEvent(removed);
+    SetDirty();
+}
+
+void CTheDocumentQWF::OnMatchImageRenumbered(std::int32_t newNumber, std::int32_t oldNumber)
+{
+    const auto it = m_matchTable.FindNumber(oldNumber);
+    if (it == m_matchTable.End())
+        return;
+    m_matchTable.SetNumber(it, newNumber);
+    it->imageText.clear();
+    RaiseMatchChanged(it->key);
+    SetDirty();
+}
+
+void CTheDocumentQWF::OnMatchImageChanged(std::int32_t number)
+{
+    const auto it = m_matchTable.FindNumber(number);
+    if (it == m_matchTable.End())
+        return;
+    RaiseMatchChanged(it->key);
+    SetDirty();
+}
+
+void CTheDocumentQWF::RenumberMatchTable()
+{
+    MatchMultipleBeginEvent begin;
+    RaiseEvent(begin);
+    std::int32_t next = 1;
+    for (auto it = m_matchTable.Begin(); it != m_matchTable.End(); ++it)
+        if (it->HasImage())
+            it->imageNumber = next++;
+    m_matchTable.Reindex();
+    for (auto it = m_matchTable.Begin(); it != m_matchTable.End(); ++it)
+        if (it->HasImage())
+            RaiseMatchChanged(it->key);
+    MatchMultipleEndEvent end;
+    RaiseEvent(end);
+    SetDirty();
+}
+
+void CTheDocumentQWF::CreateMatchTable()
+{
+    m_matchTable.Clear();
+    const auto list = m_imageLists.find(-2);
+    if (list == m_imageLists.end())
+        return;
+    for (int i = 0; i < list->second.GetCount(); ++i) {
+        CImageMatchRecord record;
+        record.key = NewRecordId();
+        record.imageNumber = list->second.GetAt(i).number;
+        m_matchTable.Insert(m_matchTable.End(), record);
+    }
+}
+
+// Objects and their matched images.
+
+CObjectIDList CTheDocumentQWF::GetObjectMatchImages(std::int32_t kind, const CObjectID& object) const
+{
+    return m_matchTable.GetTargetKeys(kind, object);
+}
+
+CObjectIDList CTheDocumentQWF::ObjectImages(std::int32_t kind, const CObjectID& object) const
+{
+    QList<QPair<std::int32_t, CObjectID>> usable;
+    for (const CObjectID& key : GetObjectMatchImages(kind, object)) {
+        const CImageMatchRecord& entry = m_matchTable.Get(key);
+        if (entry.HasImage())
+            usable.append(qMakePair(entry.imageNumber, key));
+    }
+    std::stable_sort(usable.begin(), usable.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    CObjectIDList images;
+    for (const auto& entry : usable) {
+        const CObjectID image = GetImageAt(-2, entry.first);
+        if (!image.IsEmpty())
+            images.append(image);
+    }
+    return images;
+}
+
+bool CTheDocumentQWF::ObjectHasImages(std::int32_t kind, const CObjectID& object) const
+{
+    for (const CObjectID& key : GetObjectMatchImages(kind, object))
+        if (m_matchTable.Get(key).HasImage())
+            return true;
+    return false;
+}
+
+ImageStatus CTheDocumentQWF::ObjectImageStatus(std::int32_t kind, const CObjectID& object) const
+{
+    // first: the usable images counted from the last back to the primary one; second: bit 0
+    // a primary image was met, bit 1 an entry without an image was met.
+    ImageStatus status;
+    const CObjectIDList keys = GetObjectMatchImages(kind, object);
+    for (int i = keys.size() - 1; i >= 0; --i) {
+        const CImageMatchRecord& entry = m_matchTable.Get(keys[i]);
+        if (!entry.HasImage()) {
+            status.second |= 2;
+            continue;
+        }
+        ++status.first;
+        if (entry.IsPrimary()) {
+            status.second |= 1;
+            break;
+        }
+    }
+    return status;
+}
+
+CObjectID CTheDocumentQWF::ObjectPrimaryImage(std::int32_t kind, const CObjectID& object) const
+{
+    const CObjectIDList keys = GetObjectMatchImages(kind, object);
+    if (keys.isEmpty())
+        return CObjectID();
+    const bool first = IsPrimaryImageFirst();
+    const int n = keys.size();
+    for (int step = 0; step < n; ++step) {
+        const CImageMatchRecord& entry = m_matchTable.Get(keys[first ? step : n - 1 - step]);
+        if (entry.IsPrimary())
+            return entry.HasImage() ? GetImageAt(-2, entry.imageNumber) : CObjectID();
+    }
+    const CImageMatchRecord& fallback = m_matchTable.Get(first ? keys.first() : keys.last());
+    return fallback.HasImage() ? GetImageAt(-2, fallback.imageNumber) : CObjectID();
+}
+
+void CTheDocumentQWF::ClearObjectPrimary(std::int32_t kind, const CObjectID& object)
+{
+    for (const CObjectID& key : GetObjectMatchImages(kind, object))
+        SetMatchPrimary(key, false);
+}
+
+TextSet CTheDocumentQWF::ObjectImagePoses(std::int32_t kind, const CObjectID& object) const
+{
+    TextSet poses;
+    for (const CObjectID& key : GetObjectMatchImages(kind, object))
+        for (const QString& pose : ReadPoses(m_matchTable.Get(key).poses))
+            poses.insert(pose);
+    return poses;
+}
+
+CObjectID CTheDocumentQWF::ObjectImageByPose(std::int32_t kind, const CObjectID& object, const QString& pose) const
+{
+    for (const CObjectID& key : GetObjectMatchImages(kind, object)) {
+        const CImageMatchRecord& entry = m_matchTable.Get(key);
+        if (!entry.HasImage())
+            continue;
+        for (const QString& held : ReadPoses(entry.poses))
+            if (QString::compare(held, pose, Qt::CaseInsensitive) == 0)
+                return GetImageAt(-2, entry.imageNumber);
+    }
+    return CObjectID();
+}
+
+QStringList CTheDocumentQWF::ReadPoses(const QString& text)
+{
+    // Each pose ends at a tab or the end; the first empty piece ends the list.
+    QStringList poses;
+    int start = 0;
+    while (start < text.size()) {
+        int end = text.indexOf(QLatin1Char('\t'), start);
+        if (end < 0)
+            end = text.size();
+        if (end == start)
+            break;
+        poses.append(text.mid(start, end - start));
+        start = end + 1;
+    }
+    return poses;
+}

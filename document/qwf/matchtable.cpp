@@ -1,0 +1,236 @@
+// The match table: entries, their key, number and target indexes, and the table's record.
+#include "document/qwf/matchtable.h"
+
+#include "core/archive.h"
+#include "core/myexception.h"
+#include "model/recordio.h"
+
+CMatchTable::Iterator CMatchTable::Find(const CObjectID& key)
+{
+    const auto it = m_byKey.find(key);
+    return it == m_byKey.end() ? m_entries.end() : it->second;
+}
+
+CMatchTable::ConstIterator CMatchTable::Find(const CObjectID& key) const
+{
+    const auto it = m_byKey.find(key);
+    return it == m_byKey.end() ? m_entries.cend() : ConstIterator(it->second);
+}
+
+const CImageMatchRecord& CMatchTable::Get(const CObjectID& key) const
+{
+    const auto it = m_byKey.find(key);
+    if (it == m_byKey.end())
+        THROW_MYEXCEPTION(E_INVALIDARG);
+    return *it->second;
+}
+
+CMatchTable::Iterator CMatchTable::Lookup(const CObjectID& key)
+{
+    const auto it = m_byKey.find(key);
+    if (it == m_byKey.end())
+        THROW_MYEXCEPTION(E_INVALIDARG);
+    return it->second;
+}
+
+CMatchTable::Iterator CMatchTable::FindNumber(std::int32_t number)
+{
+    const auto it = m_byNumber.find(number);
+    return it == m_byNumber.end() ? m_entries.end() : it->second;
+}
+
+CMatchTable::ConstIterator CMatchTable::FindNumber(std::int32_t number) const
+{
+    const auto it = m_byNumber.find(number);
+    return it == m_byNumber.end() ? m_entries.cend() : ConstIterator(it->second);
+}
+
+CMatchTable::Iterator CMatchTable::FindNumberAtLeast(std::int32_t number)
+{
+    const auto it = m_byNumber.lower_bound(number);
+    return it == m_byNumber.end() ? m_entries.end() : it->second;
+}
+
+CObjectIDList CMatchTable::GetTargetKeys(std::int32_t kind, const CObjectID& target) const
+{
+    CObjectIDList keys;
+    const auto range = m_byTarget.equal_range(TargetKey(kind, target));
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->first.second == target)
+            keys.append(it->second->key);
+    return keys;
+}
+
+bool CMatchTable::HasTarget(std::int32_t kind, const CObjectID& target) const
+{
+    const auto range = m_byTarget.equal_range(TargetKey(kind, target));
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->first.second == target)
+            return true;
+    return false;
+}
+
+CObjectIDList CMatchTable::GetKeys() const
+{
+    CObjectIDList keys;
+    keys.reserve(int(m_entries.size()));
+    for (const auto& entry : m_entries)
+        keys.append(entry.key);
+    return keys;
+}
+
+CMatchTable::Iterator CMatchTable::Insert(Iterator position, const CImageMatchRecord& record)
+{
+    if (record.key.IsEmpty() || m_byKey.count(record.key))
+        THROW_MYEXCEPTION(E_INVALIDARG);
+    const Iterator entry = m_entries.insert(position, record);
+    m_byKey.emplace(entry->key, entry);
+    IndexNumber(entry);
+    IndexTarget(entry);
+    return entry;
+}
+
+void CMatchTable::Erase(Iterator position)
+{
+    UnindexTarget(position);
+    UnindexNumber(position);
+    m_byKey.erase(position->key);
+    m_entries.erase(position);
+}
+
+void CMatchTable::Clear()
+{
+    m_locked = false;
+    m_byTarget.clear();
+    m_byNumber.clear();
+    m_byKey.clear();
+    m_entries.clear();
+}
+
+void CMatchTable::SetNumber(Iterator entry, std::int32_t number)
+{
+    if (entry->imageNumber == number)
+        return;
+    UnindexNumber(entry);
+    entry->imageNumber = number;
+    IndexNumber(entry);
+}
+
+void CMatchTable::SetTarget(Iterator entry, std::int32_t kind, const CObjectID& target)
+{
+    UnindexTarget(entry);
+    entry->kind = kind;
+    entry->target = target;
+    IndexTarget(entry);
+}
+
+void CMatchTable::Reindex()
+{
+    m_byKey.clear();
+    m_byNumber.clear();
+    m_byTarget.clear();
+    for (Iterator it = m_entries.begin(); it != m_entries.end(); ++it) {
+        m_byKey.emplace(it->key, it);
+        IndexNumber(it);
+        IndexTarget(it);
+    }
+}
+
+void CMatchTable::IndexNumber(Iterator entry)
+{
+    if (entry->imageNumber != 0)
+        m_byNumber.emplace(entry->imageNumber, entry);
+}
+
+void CMatchTable::UnindexNumber(Iterator entry)
+{
+    auto range = m_byNumber.equal_range(entry->imageNumber);
+    for (auto it = range.first; it != range.second; ++it) {
+        if (it->second == entry) {
+            m_byNumber.erase(it);
+            return;
+        }
+    }
+}
+
+void CMatchTable::IndexTarget(Iterator entry)
+{
+    if (IsTargetKind(entry->kind) && !entry->target.IsEmpty())
+        m_byTarget.emplace(TargetKey(entry->kind, entry->target), entry);
+}
+
+void CMatchTable::UnindexTarget(Iterator entry)
+{
+    auto range = m_byTarget.equal_range(TargetKey(entry->kind, entry->target));
+    for (auto it = range.first; it != range.second; ++it) {
+        if (it->second == entry) {
+            m_byTarget.erase(it);
+            return;
+        }
+    }
+}
+
+namespace {
+
+bool HasTargetRecord(std::int32_t kind)
+{
+    return kind == MatchFolder || kind == MatchSubject || kind == MatchFamily;
+}
+
+} // namespace
+
+Archive& ReadArchiveMatchTable(Archive& ar, CMatchTable& table)
+{
+    if (recordio::Major(ar.ReadSchema()) != 1)
+        ARCHIVE_THROW_BADSCHEMA();
+    const bool locked = recordio::ReadByte(ar) != 0;
+    const std::int32_t count = recordio::ReadInt32(ar);
+    if (count < 0)
+        ARCHIVE_THROW_BADSCHEMA();
+    CMatchTable::Entries entries;
+    ObjectIDSet keys;
+    for (std::int32_t i = 0; i < count; ++i) {
+        CImageMatchRecord entry;
+        if (recordio::Major(ar.ReadSchema()) != 1)
+            ARCHIVE_THROW_BADSCHEMA();
+        ReadArchiveObjectID(ar, entry.key);
+        entry.imageNumber = recordio::ReadInt32(ar);
+        if (recordio::Major(ar.ReadSchema()) != 1)
+            ARCHIVE_THROW_BADSCHEMA();
+        entry.kind = recordio::ReadInt32(ar);
+        if (HasTargetRecord(entry.kind))
+            ReadArchiveObjectID(ar, entry.target);
+        ar.ReadString(entry.miscellaneous);
+        entry.flags = DWORD(recordio::ReadInt32(ar));
+        ar.ReadString(entry.poses);
+        // Two entries of one key could not be told apart: the file is damaged.
+        if (entry.key.IsEmpty() || !keys.insert(entry.key).second)
+            ARCHIVE_THROW_BADSCHEMA();
+        entries.push_back(std::move(entry));
+    }
+    table.Clear();
+    table.m_locked = locked;
+    table.m_entries.swap(entries);
+    table.Reindex();
+    return ar;
+}
+
+Archive& WriteArchiveMatchTable(Archive& ar, const CMatchTable& table)
+{
+    ar.WriteSchema(0x0100);
+    recordio::WriteByte(ar, table.IsLocked() ? 1 : 0);
+    recordio::WriteInt32(ar, std::int32_t(table.GetCount()));
+    for (const auto& entry : table.GetEntries()) {
+        ar.WriteSchema(0x0100);
+        WriteArchiveObjectID(ar, entry.key);
+        recordio::WriteInt32(ar, entry.imageNumber);
+        ar.WriteSchema(0x0100);
+        recordio::WriteInt32(ar, entry.kind);
+        if (HasTargetRecord(entry.kind))
+            WriteArchiveObjectID(ar, entry.target);
+        ar.WriteString(entry.miscellaneous);
+        recordio::WriteInt32(ar, std::int32_t(entry.flags));
+        ar.WriteString(entry.poses);
+    }
+    return ar;
+}

@@ -1,0 +1,69 @@
+// The workstation's workspaces: named sets of settings a new job file takes over, looked up by
+// code. Kept beside the document because a workspace holds the document's aspect ratios and
+// details setup.
+#pragma once
+
+#include "document/aspectratios.h"
+#include "document/jobdetailssetup.h"
+
+#include <QString>
+#include <QDialog>
+#include <vector>
+
+struct Workspace {
+    // Groups that follow the program default instead of the workspace.
+    enum Flags : std::int32_t {
+        DefaultAspectRatios = 1,
+        DefaultDetails = 2,
+        DefaultTemplates = 4,
+    };
+
+    QString code;
+    QString description;
+    std::int32_t flags = DefaultAspectRatios | DefaultDetails | DefaultTemplates;
+    AspectRatios aspectRatios;
+    CDetailsSetup details;
+    // Folders of design templates, separated by tabs.
+    QString templates;
+};
+
+class CWorkspaces {
+public:
+    // The one list of the program.
+    static CWorkspaces& Get();
+
+    // Whether new job files offer the choice of a workspace.
+    bool Enabled = false;
+
+    // Codes compare without regard to case; of two records with one code the later answers.
+    bool Contains(const QString& code) const;
+    // The record of a code; the first record for an unknown code, a fresh record (flags 7) when
+    // the list is empty.
+    const Workspace& Lookup(const QString& code) const;
+    void Add(const Workspace& workspace);
+    void Clear();
+    const std::vector<Workspace>& Records() const { return m_records; }
+
+private:
+    int IndexOf(const QString& code) const;
+    std::vector<Workspace> m_records;
+};
+
+// The choice of a workspace for a new job file: the list's codes and descriptions; code comes in
+// as the proposed choice and goes out as the chosen one. Returns 1 (OK) or 2 (Cancel).
+class CWorkspaceSelectDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    CWorkspaceSelectDlg(const CWorkspaces& workspaces, QString& code, QWidget* parent);
+
+    int DoModal();
+    class QListWidget* List() const { return m_list; }
+
+    void accept() override;
+
+private:
+    const CWorkspaces& m_workspaces;
+    QString& m_code;
+    class QListWidget* m_list;
+};

@@ -1,0 +1,438 @@
+// The entity classes: details, labels, matches and pre-orders through the document, and Fields.
+#include "model/entity.h"
+
+#include "core/base64.h"
+#include "core/myexception.h"
+#include "core/textconv.h"
+#include "platform/com/guid.h"
+#include "document/documenttypes.h"
+#include "document/thedocument.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <algorithm>
+
+QVariant VariantToQVariant(const VARIANT& value)
+{
+    switch (value.vt) {
+    case VT_I2:
+        return int(value.iVal);
+    case VT_I4:
+        return int(value.lVal);
+    case VT_R4:
+        return value.fltVal;
+    case VT_R8:
+        return value.dblVal;
+    case VT_DATE:
+        return value.date;
+    case VT_BSTR:
+        return BstrToQString(value.bstrVal);
+    case VT_UI2:
+        return unsigned(value.uiVal);
+    case VT_UI4:
+        return unsigned(value.ulVal);
+    case VT_BOOL:
+        return value.boolVal != VARIANT_FALSE;
+    case VT_CY:
+        return QVariant::fromValue(COleCurrency(value.cyVal));
+    default:
+        return QVariant();
+    }
+}
+
+Variant QVariantToVariant(const QVariant& value)
+{
+    Variant v;
+    if (value.userType() == qMetaTypeId<COleCurrency>()) {
+        v.vt = VT_CY;
+        v.cyVal = value.value<COleCurrency>().m_cur;
+        return v;
+    }
+    switch (value.userType()) {
+    case QMetaType::Int:
+        return Variant(LONG(value.toInt()));
+    case QMetaType::UInt:
+        return Variant(LONG(value.toUInt()));
+    case QMetaType::Double:
+        return Variant(value.toDouble());
+    case QMetaType::QString:
+        return Variant(value.toString());
+    case QMetaType::Bool:
+        return Variant(value.toBool());
+    case QMetaType::QDate:
+        v.vt = VT_DATE;
+        v.date = DateTimeToVariantTime(QDateTime(value.toDate(), QTime(0, 0)));
+        return v;
+    case QMetaType::QDateTime:
+        v.vt = VT_DATE;
+        v.date = DateTimeToVariantTime(value.toDateTime());
+        return v;
+    default:
+        return v;
+    }
+}
+
+Variant QVariantToFieldVariant(const QVariant& value, int fieldType)
+{
+    Variant v = QVariantToVariant(value);
+    if (fieldType == DFT_DATE && v.vt == VT_R8) {
+        const double date = v.dblVal;
+        v.vt = VT_DATE;
+        v.date = date;
+    }
+    return v;
+}
+
+bool IsEmptyValue(const QVariant& value)
+{
+    return value.isNull() || (value.userType() == QMetaType::QString && value.toString().isEmpty());
+}
+
+// ObjectWithDetails.
+
+CDetailsFields ObjectWithDetails::kindFields() const
+{
+    const CDetailsSetup setup = document()->GetDetailFields();
+    switch (type()) {
+    case EntityJob:
+        return setup.fileFields;
+    case EntityFolder:
+        return setup.folderFields;
+    case EntitySubject:
+        return setup.itemFields;
+    case EntityFamily:
+        return setup.familyFields;
+    case EntityImage:
+        return setup.imageFields;
+    default:
+        return CDetailsFields();
+    }
+}
+
+const QMap<db_id_t, QVariant>& ObjectWithDetails::details()
+{
+    if (m_loaded)
+        return m_details;
+    DocumentPtr doc = document();
+    CDetailsValues values;
+    const QString objectId = id();
+    switch (type()) {
+    case EntityJob:
+        values = doc->GetJobDetailsValues();
+        break;
+    case EntityFolder:
+        values = doc->GetFolderDetails(objectId);
+        break;
+    case EntitySubject:
+        values = doc->GetSubjectDetails(objectId);
+        break;
+    case EntityFamily:
+        values = doc->GetFamilyDetails(objectId);
+        break;
+    case EntityImage:
+        values = doc->GetImageDetails(objectId);
+        break;
+    default:
+        m_loaded = true;
+        return m_details;
+    }
+    const CDetailsFields fields = kindFields();
+    QMap<db_id_t, QVariant> map;
+    for (int i = 0; i < fields.GetCount(); ++i) {
+        const CObjectID& field = fields.GetAt(i).id;
+        map.insert(field, VariantToQVariant(values.GetValue(field)));
+    }
+    m_details = map;
+    m_loaded = true;
+    return m_details;
+}
+
+void ObjectWithDetails::setDetails(const QMap<db_id_t, QVariant>& values)
+{
+    details();
+    m_details = values;
+    const CDetailsFields fields = kindFields();
+    CDetailsValues record;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const int fieldType = fields.Contains(it.key()) ? fields.Get(it.key()).type : DFT_TEXT;
+        record.SetValue(it.key(), QVariantToFieldVariant(it.value(), fieldType));
+    }
+    DocumentPtr doc = document();
+    const QString objectId = id();
+    switch (type()) {
+    case EntityJob:
+        doc->SetJobDetailsValues(record);
+        break;
+    case EntityFolder:
+        doc->SetFolderDetails(objectId, record);
+        break;
+    case EntitySubject:
+        doc->SetSubjectDetails(objectId, record);
+        break;
+    case EntityFamily:
+        doc->SetFamilyDetails(objectId, record);
+        break;
+    case EntityImage:
+        doc->SetImageDetails(objectId, record);
+        break;
+    default:
+        break;
+    }
+}
+
+QString ObjectWithDetails::labels() const
+{
+    if (type() == EntitySubject)
+        return document()->GetSubjectName(id());
+    if (type() == EntityFamily)
+        return document()->GetFamilyLabels(id());
+    return QString();
+}
+
+void ObjectWithDetails::setLabels(const QString& text)
+{
+    if (type() == EntitySubject)
+        document()->SetSubjectLabels(id(), text);
+    else if (type() == EntityFamily)
+        document()->SetFamilyLabels(id(), text);
+}
+
+bool ObjectWithMatches::matchImage(const QString& image)
+{
+    DocumentPtr doc = document();
+    const CObjectID entry = doc->GetMatchTableKey(image);
+    doc->UnmatchImage(entry);
+    switch (type()) {
+    case EntityFolder:
+        doc->MatchImagesToFolder(entry, id());
+        break;
+    case EntitySubject:
+        doc->MatchImagesToSubject(entry, id());
+        break;
+    case EntityFamily:
+        doc->MatchImagesToFamily(entry, id());
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+CTypedObjectID ObjectWithOrders::typedId() const
+{
+    switch (type()) {
+    case EntityFolder:
+        return CTypedObjectID(OT_FOLDER, id());
+    case EntitySubject:
+        return CTypedObjectID(OT_SUBJECT, id());
+    case EntityFamily:
+        return CTypedObjectID(OT_FAMILY, id());
+    default:
+        return CTypedObjectID(OT_NONE, id());
+    }
+}
+
+QString ObjectWithOrders::enterPreOrder(const QString& code, const QString& customer, const QString& set)
+{
+    return document()->EnterPreOrder(typedId(), code, customer, set);
+}
+
+void ObjectWithOrders::enterPreOrderItems(const QString& packages, const QString& options1, const QString& options2,
+                                          const QString& copies, const QString& set)
+{
+    document()->EnterPreOrderItems(typedId(), packages, options1, options2, copies, set);
+}
+
+void ObjectWithOrders::deletePreOrder(const QString& set)
+{
+    document()->DeletePreOrder(typedId(), set);
+}
+
+namespace {
+QStringList SortedTags(const TextSet& tags)
+{
+    // A set of texts is already in case-sensitive order.
+    return QStringList(tags.begin(), tags.end());
+}
+
+TextSet TagSet(const QStringList& tags)
+{
+    return TextSet(tags.begin(), tags.end());
+}
+} // namespace
+
+namespace Tessary {
+
+int Job::GetDraftSize() const
+{
+    return document()->GetDraftSize(0);
+}
+
+QList<QPair<db_id_t, QVariant>> Job::GetSubjectDetailValues(const QString& fieldName) const
+{
+    DocumentPtr doc = document();
+    QList<QPair<db_id_t, QVariant>> values;
+    const CDetailsFields fields = doc->GetItemDetailFields();
+    if (!fields.ContainsName(fieldName))
+        return values;
+    const CObjectID field = fields.GetByName(fieldName).id;
+    for (const CObjectID& subject : doc->GetSubjects()) {
+        QVariant value = VariantToQVariant(doc->GetSubjectDetail(subject, field));
+        if (!value.isNull())
+            values.append(qMakePair(subject, value));
+    }
+    return values;
+}
+
+QStringList Job::GetTags() const
+{
+    return SortedTags(document()->GetJobTags());
+}
+
+void Job::SetTags(const QStringList& tags)
+{
+    document()->SetJobTags(TagSet(tags));
+}
+
+QString Folder::displayName() const
+{
+    return document()->GetFolderDisplayName(m_id);
+}
+
+QString Folder::key() const
+{
+    return document()->GetFolderKey(m_id);
+}
+
+QStringList Folder::GetTags() const
+{
+    return SortedTags(document()->GetFolderTags(m_id));
+}
+
+void Folder::SetTags(const QStringList& tags)
+{
+    document()->SetFolderTags(m_id, TagSet(tags));
+}
+
+QString Subject::displayName() const
+{
+    return document()->GetSubjectDisplayName(m_id);
+}
+
+QString Subject::key() const
+{
+    return document()->GetSubjectKey(m_id);
+}
+
+QString Family::displayName() const
+{
+    return document()->GetFamilyDisplayName(m_id);
+}
+
+QString Family::key() const
+{
+    return document()->GetFamilyKey(m_id);
+}
+
+QString Image::displayName() const
+{
+    return document()->GetImagePath(m_id, 0, 0);
+}
+
+QString Image::key() const
+{
+    return document()->GetImageKey(m_id);
+}
+
+void Image::SetBackgroundByCode(const QString& code)
+{
+    DocumentPtr doc = document();
+    const CObjectID background = doc->FindBackgroundByCode(code);
+    doc->SetImageBackgroundID(m_id, background);
+    doc->SetImageBackgroundOn(m_id, true);
+}
+
+void Image::SetPose(const QString& pose)
+{
+    document()->SetImagePose(m_id, pose);
+}
+
+void Image::MakePrimary()
+{
+    document()->SetImagePrimary(m_id);
+}
+
+} // namespace Tessary
+
+// Fields.
+
+Fields::Fields(DatabaseManager* manager, int set, const CDetailsFields& fields) : DatabaseUser(manager), m_set(set), m_fields(fields)
+{
+}
+
+db_id_t Fields::addField(const QString& name, int type, int role)
+{
+    if (m_fields.ContainsName(name))
+        return m_fields.GetByName(name).id;
+    CDetailsField field;
+    field.scope = DSC_JOB;
+    // The list keeps ids unique: a new field gets the key text of a fresh GUID.
+    GUID guid;
+    THROW_IF_FAILED(CoCreateGuid(&guid));
+    field.id = CObjectID(QString::fromLatin1(GuidToKeyText(&guid)));
+    field.name = name;
+    field.type = (type >= DFT_TEXT && type <= DFT_GRAPHIC) ? type : DFT_TEXT;
+    field.special = (role > 0 && role < 12 && !m_fields.ContainsSpecial(role)) ? role : DSR_NONE;
+    CDetailsFields list = m_fields;
+    list.Add(field);
+    DocumentPtr doc = document();
+    switch (m_set) {
+    case DFS_JOB:
+        doc->SetFileDetailFields(list);
+        break;
+    case DFS_FOLDERS:
+        doc->SetFolderDetailFields(list);
+        break;
+    case DFS_SUBJECTS:
+        doc->SetItemDetailFields(list);
+        break;
+    case DFS_IMAGES:
+        doc->SetImageDetailFields(list);
+        break;
+    case DFS_FAMILIES:
+        doc->SetFamilyDetailFields(list);
+        break;
+    default:
+        break;
+    }
+    m_fields = doc->GetDetailFields().FieldsOfSet(m_set);
+    return fieldIdByName(name);
+}
+
+db_id_t Fields::fieldIdByName(const QString& name) const
+{
+    return m_fields.ContainsName(name) ? m_fields.GetByName(name).id : db_id_t();
+}
+
+db_id_t Fields::fieldIdByRole(int role) const
+{
+    return m_fields.ContainsSpecial(role) ? m_fields.GetBySpecial(role).id : db_id_t();
+}
+
+CDetailsField Fields::field(const db_id_t& id) const
+{
+    return m_fields.Contains(id) ? m_fields.Get(id) : CDetailsField();
+}
+
+QList<db_id_t> Fields::fieldIds() const
+{
+    QList<db_id_t> ids;
+    for (int i = 0; i < m_fields.GetCount(); ++i)
+        ids << m_fields.GetAt(i).id;
+    return ids;
+}
+
+QString Fields::typeName(int type)
+{
+    return DetailsFieldTypeName(type);
+}

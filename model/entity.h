@@ -1,0 +1,183 @@
+// The entity classes of the newer code (Tessary::Job, Folder, Subject, Family, Image) over the
+// document, their details, matches and pre-orders, the value conversions between COM variants
+// and Qt variants, and Fields, the view of one details field list.
+#pragma once
+
+#include "document/detailsfields.h"
+#include "model/objectid.h"
+#include "platform/com/variant.h"
+#include "sql/databasemanager.h"
+
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QStringList>
+#include <QVariant>
+
+// VT_I2/VT_I4 int, VT_R4 float, VT_R8 and VT_DATE double (the OLE date number), VT_BSTR text,
+// VT_UI2/VT_UI4 unsigned; VT_BOOL bool and VT_CY COleCurrency, so that Yes/No and Currency values
+// survive a read and write; anything else null.
+QVariant VariantToQVariant(const VARIANT& value);
+// int and unsigned VT_I4, double VT_R8, text VT_BSTR, a date VT_DATE at midnight, a date-time
+// VT_DATE, bool VT_BOOL, COleCurrency VT_CY; anything else VT_EMPTY.
+Variant QVariantToVariant(const QVariant& value);
+// A value for a field of a type: a double into a Date field is a VT_DATE again.
+Variant QVariantToFieldVariant(const QVariant& value, int fieldType);
+// Null, or a text of length 0.
+bool IsEmptyValue(const QVariant& value);
+
+class ObjectWithDetails : public ObjectWithKey {
+    Q_OBJECT
+
+public:
+    explicit ObjectWithDetails(DatabaseManager* manager) : ObjectWithKey(manager) {}
+
+    // One entry per field of the kind's list (null where the object has no value), read once.
+    const QMap<db_id_t, QVariant>& details();
+    QMap<db_id_t, QVariant> copyDetails() { return details(); }
+    // Replaces the cache and hands the document exactly the fields of values.
+    void setDetails(const QMap<db_id_t, QVariant>& values);
+    // The labels text of a subject or family; null for the other kinds.
+    QString labels() const;
+    void setLabels(const QString& text);
+
+protected:
+    // The field list of this object's kind.
+    CDetailsFields kindFields() const;
+
+private:
+    QMap<db_id_t, QVariant> m_details;
+    bool m_loaded = false;
+};
+
+class ObjectWithMatches : public ObjectWithDetails {
+    Q_OBJECT
+
+public:
+    using ObjectWithDetails::ObjectWithDetails;
+    // Clears the image's match, then matches it to this folder, subject or family.
+    bool matchImage(const QString& image);
+};
+
+class ObjectWithOrders : public ObjectWithMatches {
+    Q_OBJECT
+
+public:
+    using ObjectWithMatches::ObjectWithMatches;
+    QString enterPreOrder(const QString& code, const QString& customer, const QString& set);
+    void enterPreOrderItems(const QString& packages, const QString& options1, const QString& options2,
+                            const QString& copies, const QString& set);
+    void deletePreOrder(const QString& set);
+
+protected:
+    // This object as a typed reference: folder 1, subject 2, family 4, else 0.
+    CTypedObjectID typedId() const;
+};
+
+namespace Tessary {
+
+class Job : public ObjectWithDetails {
+    Q_OBJECT
+
+public:
+    explicit Job(DatabaseManager* manager) : ObjectWithDetails(manager) {}
+    int type() const override { return EntityJob; }
+    QString id() const override { return QString(); }
+    QString displayName() const override { return QString(); }
+    QString key() const override { return QString(); }
+
+    int GetDraftSize() const;
+    // Every subject's value of the field, in subject order; subjects without a value left out.
+    QList<QPair<db_id_t, QVariant>> GetSubjectDetailValues(const QString& fieldName) const;
+    QStringList GetTags() const;
+    void SetTags(const QStringList& tags);
+};
+
+class Folder : public ObjectWithOrders {
+    Q_OBJECT
+
+public:
+    Folder(DatabaseManager* manager, const QString& id) : ObjectWithOrders(manager), m_id(id) {}
+    int type() const override { return EntityFolder; }
+    QString id() const override { return m_id; }
+    QString displayName() const override;
+    QString key() const override;
+
+    QStringList GetTags() const;
+    void SetTags(const QStringList& tags);
+
+private:
+    QString m_id;
+};
+
+class Subject : public ObjectWithOrders {
+    Q_OBJECT
+
+public:
+    Subject(DatabaseManager* manager, const QString& id) : ObjectWithOrders(manager), m_id(id) {}
+    int type() const override { return EntitySubject; }
+    QString id() const override { return m_id; }
+    QString displayName() const override;
+    QString key() const override;
+
+private:
+    QString m_id;
+};
+
+class Family : public ObjectWithOrders {
+    Q_OBJECT
+
+public:
+    Family(DatabaseManager* manager, const QString& id) : ObjectWithOrders(manager), m_id(id) {}
+    int type() const override { return EntityFamily; }
+    QString id() const override { return m_id; }
+    QString displayName() const override;
+    QString key() const override;
+
+private:
+    QString m_id;
+};
+
+class Image : public ObjectWithDetails {
+    Q_OBJECT
+
+public:
+    Image(DatabaseManager* manager, const QString& id) : ObjectWithDetails(manager), m_id(id) {}
+    int type() const override { return EntityImage; }
+    QString id() const override { return m_id; }
+    // The full path of the image's default kind.
+    QString displayName() const override;
+    QString key() const override;
+
+    void SetBackgroundByCode(const QString& code);
+    void SetPose(const QString& pose);
+    void MakePrimary();
+
+private:
+    QString m_id;
+};
+
+} // namespace Tessary
+
+// The details field list of one field set (1 job, 2 folder, 3 subject, 4 image, 5 family).
+class Fields : public DatabaseUser {
+    Q_OBJECT
+
+public:
+    Fields(DatabaseManager* manager, int set, const CDetailsFields& fields);
+
+    int set() const { return m_set; }
+    // The field of that name (compared upper-cased), added when missing and stored through the
+    // document; a type outside 0..6 becomes Text, a role taken or 12 and above becomes none.
+    db_id_t addField(const QString& name, int type, int role);
+    db_id_t fieldIdByName(const QString& name) const;
+    db_id_t fieldIdByRole(int role) const;
+    // A copy of the field; for an unknown id an empty record of type 0, role 0, scope 2.
+    CDetailsField field(const db_id_t& id) const;
+    QList<db_id_t> fieldIds() const;
+    static QString typeName(int type);
+
+private:
+    int m_set;
+    CDetailsFields m_fields;
+};

@@ -1,0 +1,362 @@
+// The details model: field lists, tags and values, their sharing, and their records.
+#include "document/creationinfo.h"
+#include "document/details.h"
+
+#include "core/archive.h"
+#include "core/archivememory.h"
+#include "core/myexception.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <cstring>
+#include <functional>
+#include <initializer_list>
+#include <stdexcept>
+
+namespace {
+
+QByteArray Bytes(std::initializer_list<int> values)
+{
+    QByteArray out;
+    for (int v : values)
+        out.append(char(v));
+    return out;
+}
+
+QByteArray Str(const char* ascii)
+{
+    QByteArray out;
+    out.append(char(qstrlen(ascii)));
+    out.append(ascii);
+    return out;
+}
+
+QByteArray Key(const char* ascii) { return Bytes({0x00, 0x01}) + Str(ascii); }
+
+QByteArray Int32(std::int32_t v)
+{
+    QByteArray out(4, '\0');
+    std::memcpy(out.data(), &v, 4);
+    return out;
+}
+
+QByteArray Contents(const ArchiveMemory& m) { return QByteArray(reinterpret_cast<const char*>(m.Buffer()), int(m.Length())); }
+
+CObjectID K(const char* text) { return CObjectID(text); }
+
+HRESULT ThrownHr(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const CMyException& e) {
+        return e.Error();
+    }
+    return S_OK;
+}
+
+CDetailsField Field(const char* id, const char* name, std::int32_t type = DFT_TEXT, std::int32_t role = DSR_NONE)
+{
+    CDetailsField f;
+    f.id = K(id);
+    f.name = name;
+    f.type = type;
+    f.special = role;
+    return f;
+}
+
+Variant Currency(LONGLONG scaled)
+{
+    Variant v;
+    v.vt = VT_CY;
+    v.cyVal.int64 = scaled;
+    return v;
+}
+
+TEST(DetailsFields, AddRefusesTakenNamesRolesAndIds)
+{
+    CDetailsFields fields;
+    fields.Add(Field("1", "EMAIL", DFT_TEXT, DSR_EMAIL));
+    fields.Add(Field("2", "Phone"));
+    fields.Add(Field("3", "Notes"));
+    struct Case {
+        const char* name;
+        CDetailsField field;
+        HRESULT hr;
+    };
+    const Case cases[] = {
+        {"name in other case", Field("4", "Email"), E_INVALIDARG},
+        {"role taken", Field("4", "Mail2", DFT_TEXT, DSR_EMAIL), E_INVALIDARG},
+        {"id taken", Field("2", "Other"), E_INVALIDARG},
+        {"role 0 never conflicts", Field("4", "Grade"), S_OK},
+        {"free role", Field("5", "Height", DFT_REAL, DSR_HEIGHT), S_OK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ThrownHr([&] { fields.Add(c.field); }), c.hr);
+    }
+    EXPECT_EQ(fields.GetCount(), 5);
+    EXPECT_EQ(fields.GetByName("email").id, K("1"));
+    EXPECT_EQ(fields.GetBySpecial(DSR_HEIGHT).name, "Height");
+    EXPECT_EQ(ThrownHr([&] { fields.Get(K("9")); }), E_INVALIDARG);
+    EXPECT_EQ(ThrownHr([&] { fields.GetByName("none"); }), E_INVALIDARG);
+    EXPECT_EQ(ThrownHr([&] { fields.GetBySpecial(DSR_SORT); }), E_INVALIDARG);
+    EXPECT_EQ(ThrownHr([&] { fields.Remove(K("9")); }), E_INVALIDARG);
+    EXPECT_THROW(fields.GetAt(5), std::out_of_range);
+    EXPECT_THROW(fields.RemoveAt(-1), std::out_of_range);
+
+    // Removal keeps every index pointing at the right definition.
+    fields.RemoveAt(0);
+    EXPECT_FALSE(fields.ContainsName("EMAIL"));
+    EXPECT_FALSE(fields.ContainsSpecial(DSR_EMAIL));
+    EXPECT_EQ(fields.Get(K("5")).name, "Height");
+    EXPECT_EQ(fields.GetByName("NOTES").id, K("3"));
+    EXPECT_EQ(fields.IndexOf(K("4")), 2);
+}
+
+TEST(DetailsFields, CopiesAreIsolated)
+{
+    CDetailsFields a;
+    a.Add(Field("1", "Grade"));
+    CDetailsFields b = a;
+    EXPECT_TRUE(b.IsSharedWith(a));
+    b.Add(Field("2", "Teacher"));
+    EXPECT_FALSE(b.IsSharedWith(a));
+    EXPECT_EQ(a.GetCount(), 1);
+    EXPECT_FALSE(a.Contains(K("2")));
+    const CDetailsFields c = a.WithField(Field("3", "grade"));
+    EXPECT_EQ(c, a);
+    const CDetailsFields d = a.WithField(Field("3", "Room"));
+    EXPECT_EQ(d.GetCount(), 2);
+    EXPECT_EQ(a.GetCount(), 1);
+}
+
+TEST(DetailsFields, MergeReplacesByIdAndByName)
+{
+    CDetailsFields mine;
+    mine.Add(Field("1", "Grade"));
+    mine.Add(Field("2", "Room"));
+    mine.Add(Field("3", "Teacher"));
+    CDetailsFields theirs;
+    theirs.Add(Field("1", "Teacher", DFT_INTEGER));
+    mine.Merge(theirs);
+    ASSERT_EQ(mine.GetCount(), 2);
+    EXPECT_EQ(mine.GetAt(0).name, "Room");
+    EXPECT_EQ(mine.GetAt(1).id, K("1"));
+    EXPECT_EQ(mine.GetAt(1).type, DFT_INTEGER);
+    EXPECT_FALSE(mine.Contains(K("3")));
+    mine.Merge(mine);
+    EXPECT_EQ(mine.GetCount(), 2);
+}
+
+TEST(DetailsFields, RecordGoldenAndRewrite)
+{
+    CDetailsField f = Field("7", "Grade", DFT_INTEGER, DSR_SORT);
+    f.text1 = "a";
+    f.scope = DSC_ALL_JOBS;
+    f.value = "not stored";
+    CDetailsFields fields;
+    fields.Add(f);
+    ArchiveMemory out(4000);
+    WriteArchiveDetailsFields(out, fields);
+    const QByteArray expected = Bytes({0x00, 0x01}) + Int32(1) + Bytes({0x00, 0x01}) + Key("7") + Str("Grade") + Int32(1) + Str("a") +
+                                Bytes({0}) + Int32(11);
+    EXPECT_EQ(Contents(out).toHex(), expected.toHex());
+
+    out.Seek(0, 0);
+    CDetailsFields back;
+    ReadArchiveDetailsFields(out, back);
+    ASSERT_EQ(back.GetCount(), 1);
+    EXPECT_EQ(back.GetAt(0).scope, DSC_JOB);
+    EXPECT_TRUE(back.GetAt(0).value.isEmpty());
+    ArchiveMemory again(4000);
+    WriteArchiveDetailsFields(again, back);
+    EXPECT_EQ(Contents(again), expected);
+
+    QByteArray twice = Bytes({0x00, 0x01}) + Int32(2) + expected.mid(6) + expected.mid(6);
+    ArchiveMemory dup(twice.data(), std::uint32_t(twice.size()));
+    EXPECT_EQ(ThrownHr([&] { ReadArchiveDetailsFields(dup, back); }), E_INVALIDARG);
+    QByteArray badField = expected;
+    badField[7] = 0x02;
+    ArchiveMemory bad(badField.data(), std::uint32_t(badField.size()));
+    EXPECT_THROW(ReadArchiveDetailsFields(bad, back), Archive::BadSchema);
+    ArchiveMemory shortRead(const_cast<char*>(expected.constData()), std::uint32_t(expected.size() - 2));
+    EXPECT_THROW(ReadArchiveDetailsFields(shortRead, back), Archive::EndOfFile);
+    EXPECT_EQ(back.GetCount(), 1);
+}
+
+TEST(DetailsValues, SetRemoveAndSharing)
+{
+    CDetailsValues v;
+    v.SetValue(K("1"), Variant(LONG(5)));
+    const CDetailsValues copy = v;
+    EXPECT_TRUE(copy.IsSharedWith(v));
+    v.SetValue(K("1"), Variant());
+    EXPECT_FALSE(v.HasValue(K("1")));
+    EXPECT_EQ(v.GetValue(K("1")).vt, VT_EMPTY);
+    EXPECT_EQ(&v.GetValue(K("1")), &v.GetValue(K("other")));
+    EXPECT_EQ(copy.GetValue(K("1")).lVal, 5);
+    const CDetailsValues with = copy.WithValue(K("2"), Variant(QStringLiteral("x")));
+    EXPECT_EQ(with.GetCount(), 2);
+    EXPECT_EQ(copy.GetCount(), 1);
+    v.Merge(with);
+    EXPECT_EQ(v, with);
+    v.RemoveValue(K("2"));
+    EXPECT_EQ(v.GetCount(), 1);
+    EXPECT_EQ(with.GetCount(), 2);
+    // A value taken from the map itself survives the detach.
+    CDetailsValues self = with;
+    self.SetValue(K("3"), self.GetValue(K("2")));
+    EXPECT_TRUE(VariantEqual(self.GetValue(K("3")), with.GetValue(K("2"))));
+}
+
+TEST(DetailsValues, RecordGolden)
+{
+    CDetailsValues v;
+    v.SetValue(K("10"), Variant(LONG(7)));
+    v.SetValue(K("2"), Variant(true));
+    v.SetValue(K("A"), Currency(123400));
+    ArchiveMemory out(4000);
+    WriteArchiveDetailsValues(out, v);
+    const QByteArray expected = Bytes({0x00, 0x01}) + Int32(3) +                               //
+                                Key("2") + Bytes({VT_BOOL, 0, 0xFF, 0xFF}) +                  //
+                                Key("10") + Bytes({VT_I4, 0}) + Int32(7) +                     //
+                                Key("A") + Bytes({VT_CY, 0, 0x08, 0xE2, 0x01, 0, 0, 0, 0, 0});
+    EXPECT_EQ(Contents(out).toHex(), expected.toHex());
+
+    QByteArray withEmpty = Bytes({0x00, 0x01}) + Int32(2) + Key("1") + Bytes({VT_EMPTY, 0}) + Key("2") + Bytes({VT_I4, 0}) + Int32(1);
+    ArchiveMemory in(withEmpty.data(), std::uint32_t(withEmpty.size()));
+    CDetailsValues back;
+    ReadArchiveDetailsValues(in, back);
+    EXPECT_EQ(back.GetCount(), 1);
+    EXPECT_FALSE(back.HasValue(K("1")));
+
+    QByteArray bad = expected;
+    bad[1] = 0x02;
+    ArchiveMemory b(bad.data(), std::uint32_t(bad.size()));
+    EXPECT_THROW(ReadArchiveDetailsValues(b, back), Archive::BadSchema);
+    EXPECT_EQ(back.GetCount(), 1);
+}
+
+TEST(DetailsValues, YesNoAndCurrencySurviveReadModifyWrite)
+{
+    CDetailsValues v;
+    v.SetValue(K("paid"), Variant(true));
+    v.SetValue(K("unpaid"), Variant(false));
+    v.SetValue(K("price"), Currency(-987654321));
+    ArchiveMemory first(4000);
+    WriteArchiveDetailsValues(first, v);
+    first.Seek(0, 0);
+    CDetailsValues read;
+    ReadArchiveDetailsValues(first, read);
+    read.SetValue(K("note"), Variant(QStringLiteral("changed")));
+    ArchiveMemory second(4000);
+    WriteArchiveDetailsValues(second, read);
+    second.Seek(0, 0);
+    CDetailsValues again;
+    ReadArchiveDetailsValues(second, again);
+    EXPECT_EQ(again.GetValue(K("paid")).vt, VT_BOOL);
+    EXPECT_EQ(again.GetValue(K("paid")).boolVal, VARIANT_TRUE);
+    EXPECT_EQ(again.GetValue(K("unpaid")).vt, VT_BOOL);
+    EXPECT_EQ(again.GetValue(K("unpaid")).boolVal, VARIANT_FALSE);
+    EXPECT_EQ(again.GetValue(K("price")).vt, VT_CY);
+    EXPECT_EQ(again.GetValue(K("price")).cyVal.int64, -987654321);
+    again.RemoveValue(K("note"));
+    EXPECT_EQ(again, v);
+}
+
+TEST(DetailsTags, EqualityAndRecordKeepsEveryEntry)
+{
+    CDetailsTags a, b;
+    a[CDetailsTags::TagSorting].useDefault = true;
+    a[CDetailsTags::TagSorting].text = "ignored";
+    b[CDetailsTags::TagSorting].useDefault = true;
+    EXPECT_EQ(a, b);
+    b[CDetailsTags::TagUnique].text = "@Last";
+    EXPECT_NE(a, b);
+
+    CDetailsTags four;
+    four[CDetailsTags::TagText].text = "@Last";
+    four[CDetailsTags::TagUnique].text = "@Last";
+    four[CDetailsTags::TagMatching].useDefault = true;
+    ArchiveMemory out(4000);
+    WriteArchiveDetailsTags(out, four);
+    const QByteArray fourBytes = Bytes({0x00, 0x01}) + Bytes({0x00, 0x01, 0}) + Str("@Last") + Bytes({0x00, 0x01, 0}) + Str("@Last") +
+                                 Bytes({0x00, 0x01, 1, 0}) + Bytes({0x00, 0x01, 0, 0});
+    EXPECT_EQ(Contents(out).toHex(), fourBytes.toHex());
+
+    CDetailsTags five = four;
+    five[CDetailsTags::TagFriendly].text = "@First";
+    ArchiveMemory out5(4000);
+    WriteArchiveDetailsTags(out5, five);
+    const QByteArray fiveBytes = Bytes({0x00, 0x02}) + fourBytes.mid(2) + Bytes({0x00, 0x01, 0}) + Str("@First");
+    EXPECT_EQ(Contents(out5).toHex(), fiveBytes.toHex());
+    out5.Seek(0, 0);
+    CDetailsTags back;
+    ReadArchiveDetailsTags(out5, back);
+    EXPECT_EQ(back, five);
+
+    // The older record leaves the friendly entry as it was.
+    CDetailsTags kept;
+    kept[CDetailsTags::TagFriendly].useDefault = true;
+    ArchiveMemory in(const_cast<char*>(fourBytes.constData()), std::uint32_t(fourBytes.size()));
+    ReadArchiveDetailsTags(in, kept);
+    EXPECT_TRUE(kept[CDetailsTags::TagFriendly].useDefault);
+    EXPECT_TRUE(kept[CDetailsTags::TagMatching].useDefault);
+
+    QByteArray bad = fourBytes;
+    bad[1] = 0x03;
+    ArchiveMemory b3(bad.data(), std::uint32_t(bad.size()));
+    EXPECT_THROW(ReadArchiveDetailsTags(b3, kept), Archive::BadSchema);
+    QByteArray badEntry = fourBytes;
+    badEntry[3] = 0x02;
+    ArchiveMemory be(badEntry.data(), std::uint32_t(badEntry.size()));
+    EXPECT_THROW(ReadArchiveDetailsTags(be, kept), Archive::BadSchema);
+}
+
+TEST(ObjectDetails, RecordAndMerge)
+{
+    CObjectDetails d;
+    d.fields.Add(Field("1", "Grade"));
+    d.values.SetValue(K("1"), Variant(LONG(3)));
+    ArchiveMemory out(4000);
+    WriteArchiveObjectDetails(out, d);
+    ArchiveMemory f(4000), v(4000);
+    WriteArchiveDetailsFields(f, d.fields);
+    WriteArchiveDetailsValues(v, d.values);
+    EXPECT_EQ(Contents(out), Bytes({0x00, 0x01}) + Contents(f) + Contents(v));
+    out.Seek(0, 0);
+    CObjectDetails back;
+    ReadArchiveObjectDetails(out, back);
+    EXPECT_EQ(back, d);
+
+    CObjectDetails other;
+    other.fields.Add(Field("2", "Room"));
+    other.values.SetValue(K("2"), Variant(QStringLiteral("B12")));
+    back.Merge(other);
+    EXPECT_EQ(back.fields.GetCount(), 2);
+    EXPECT_EQ(back.values.GetCount(), 2);
+    EXPECT_EQ(d.fields.GetCount(), 1);
+
+    QByteArray bad = Contents(f);
+    bad.prepend(Bytes({0x00, 0x02}));
+    ArchiveMemory in(bad.data(), std::uint32_t(bad.size()));
+    EXPECT_THROW(ReadArchiveObjectDetails(in, back), Archive::BadSchema);
+}
+
+TEST(CreationInfoRecord, StampAndNoStamp)
+{
+    const CreationInfo stamp(QDateTime(QDate(2023, 12, 31), QTime(23, 59, 58)), QStringLiteral("bo"));
+    ArchiveMemory out(4000);
+    WriteArchiveCreationInfo(out, stamp);
+    WriteArchiveCreationInfo(out, CreationInfo());
+    EXPECT_EQ(Contents(out), Bytes({1}) + Str("2023-12-31T23:59:58") + Str("bo") + Bytes({0}));
+    out.Seek(0, 0);
+    CreationInfo a, b(stamp);
+    ReadArchiveCreationInfo(out, a);
+    ReadArchiveCreationInfo(out, b);
+    EXPECT_EQ(a, stamp);
+    EXPECT_TRUE(b.IsNull());
+}
+
+} // namespace

@@ -1,0 +1,182 @@
+// Entity objects over the document: the manager's cache, details with their value types, labels,
+// field lists, and the three numberings of kinds and field sets.
+#include "model/entity.h"
+#include "tests/document/samplejob.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+struct EntityFixture : samplejob::Job {
+    EntityFixture() : manager(DocumentPtr(document.get())) {}
+    DatabaseManager manager;
+};
+} // namespace
+
+TEST(Entities, ManagerHandsOutOneObjectPerId)
+{
+    EntityFixture job;
+    EXPECT_EQ(job.manager.family(QStringLiteral("fam1")), job.manager.family(QStringLiteral("fam1")));
+    EXPECT_NE(job.manager.family(QStringLiteral("fam1")), job.manager.family(QStringLiteral("fam2")));
+    EXPECT_EQ(job.manager.job(), job.manager.job());
+    EXPECT_EQ(job.manager.objectWithOrders(EntityFamily, QStringLiteral("fam1")),
+              std::static_pointer_cast<ObjectWithOrders>(job.manager.family(QStringLiteral("fam1"))));
+    EXPECT_EQ(job.manager.objectWithOrders(EntityImage, QStringLiteral("img7")), nullptr);
+    EXPECT_EQ(job.manager.objectWithOrders(EntityJob, QString()), nullptr);
+    EXPECT_EQ(job.manager.subjectFields(), job.manager.subjectFields());
+}
+
+TEST(Entities, NamesAndKeys)
+{
+    EntityFixture job;
+    EXPECT_TRUE(job.manager.job()->displayName().isEmpty());
+    EXPECT_TRUE(job.manager.job()->key().isEmpty());
+    EXPECT_TRUE(job.manager.job()->id().isEmpty());
+    EXPECT_EQ(job.manager.image(QStringLiteral("img7"))->displayName(), QStringLiteral("/img/IMG_0007.jpg"));
+    EXPECT_EQ(job.manager.image(QStringLiteral("img7"))->key(), QStringLiteral("IMG7"));
+    EXPECT_EQ(job.manager.folder(QStringLiteral("c5a"))->displayName(), QStringLiteral("5A"));
+    EXPECT_EQ(job.manager.family(QStringLiteral("fam1"))->key(), QStringLiteral("FAM1"));
+    EXPECT_EQ(job.manager.subject(QStringLiteral("s1"))->key(), QStringLiteral("SUBJ01"));
+}
+
+// Entity kinds, typed-reference kinds and field-set numbers are three numberings.
+TEST(Entities, ThreeNumberings)
+{
+    EntityFixture job;
+    struct {
+        const char* name;
+        std::shared_ptr<DatabaseObject> object;
+        int entity;
+        int fieldSet;
+    } cases[] = {
+        {"job", job.manager.job(), 1, DFS_JOB},
+        {"folder", job.manager.folder(QStringLiteral("c5a")), 2, DFS_FOLDERS},
+        {"subject", job.manager.subject(QStringLiteral("s1")), 3, DFS_SUBJECTS},
+        {"family", job.manager.family(QStringLiteral("fam1")), 4, DFS_FAMILIES},
+        {"image", job.manager.image(QStringLiteral("img7")), 5, DFS_IMAGES},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.object->type(), c.entity);
+    }
+    EXPECT_EQ(job.manager.jobFields()->set(), 1);
+    EXPECT_EQ(job.manager.folderFields()->set(), 2);
+    EXPECT_EQ(job.manager.subjectFields()->set(), 3);
+    EXPECT_EQ(job.manager.imageFields()->set(), 4);
+    EXPECT_EQ(job.manager.familyFields()->set(), 5);
+    EXPECT_EQ(job.manager.familyFields()->fieldIds(), (QList<db_id_t>{CObjectID("m1"), CObjectID("m2")}));
+}
+
+TEST(Entities, DetailsOnePerFieldLoadedOnce)
+{
+    EntityFixture job;
+    auto subject = job.manager.subject(QStringLiteral("s2"));
+    const QMap<db_id_t, QVariant> details = subject->details();
+    EXPECT_EQ(details.size(), 7);
+    EXPECT_EQ(details.value(CObjectID("f2")).toString(), QStringLiteral("Jones"));
+    EXPECT_TRUE(details.value(CObjectID("f1")).isNull());
+    job.backEnd->subjects[QStringLiteral("s2")].values.SetValue(CObjectID("f1"), samplejob::Text("Late"));
+    EXPECT_TRUE(subject->details().value(CObjectID("f1")).isNull());
+}
+
+TEST(Entities, YesNoCurrencyAndDatesSurviveAReadAndWrite)
+{
+    EntityFixture job;
+    MemoryBackEnd& b = *job.backEnd;
+    b.setup.itemFields.Add(samplejob::Field("f8", "Born", DFT_DATE));
+    Variant born;
+    born.vt = VT_DATE;
+    born.date = 40000.0;
+    b.subjects[QStringLiteral("s1")].values.SetValue(CObjectID("f8"), born);
+
+    auto subject = job.manager.subject(QStringLiteral("s1"));
+    QMap<db_id_t, QVariant> details = subject->copyDetails();
+    EXPECT_TRUE(details.value(CObjectID("f5")).toBool());
+    EXPECT_EQ(details.value(CObjectID("f8")).toDouble(), 40000.0);
+    details[CObjectID("f3")] = QStringLiteral("6");
+    subject->setDetails(details);
+
+    const CDetailsValues& stored = b.subjects[QStringLiteral("s1")].values;
+    EXPECT_EQ(stored.GetValue(CObjectID("f5")).vt, VT_BOOL);
+    EXPECT_NE(stored.GetValue(CObjectID("f5")).boolVal, VARIANT_FALSE);
+    ASSERT_EQ(stored.GetValue(CObjectID("f6")).vt, VT_CY);
+    EXPECT_EQ(stored.GetValue(CObjectID("f6")).cyVal.int64, 125000);
+    ASSERT_EQ(stored.GetValue(CObjectID("f8")).vt, VT_DATE);
+    EXPECT_EQ(stored.GetValue(CObjectID("f8")).date, 40000.0);
+    EXPECT_EQ(BstrToQString(stored.GetValue(CObjectID("f3")).bstrVal), QStringLiteral("6"));
+}
+
+TEST(Entities, SetDetailsSendsExactlyTheGivenFields)
+{
+    EntityFixture job;
+    auto family = job.manager.family(QStringLiteral("fam1"));
+    family->setDetails({{CObjectID("m2"), QStringLiteral("note")}});
+    EXPECT_EQ(family->details().size(), 1);
+    const CDetailsValues& stored = job.backEnd->families[QStringLiteral("fam1")].values;
+    EXPECT_EQ(stored.GetCount(), 1);
+    EXPECT_EQ(BstrToQString(stored.GetValue(CObjectID("m2")).bstrVal), QStringLiteral("note"));
+}
+
+TEST(Entities, ValueConversions)
+{
+    EXPECT_EQ(VariantToQVariant(Variant(LONG(3))).userType(), int(QMetaType::Int));
+    EXPECT_EQ(VariantToQVariant(Variant(2.5)).userType(), int(QMetaType::Double));
+    EXPECT_TRUE(VariantToQVariant(Variant()).isNull());
+    Variant midnight = QVariantToVariant(QDate(2024, 5, 17));
+    ASSERT_EQ(midnight.vt, VT_DATE);
+    EXPECT_EQ(midnight.date, std::floor(midnight.date));
+    EXPECT_EQ(QVariantToVariant(QVariant(7u)).vt, VT_I4);
+    EXPECT_EQ(QVariantToVariant(QVariant(QSize(1, 1))).vt, VT_EMPTY);
+    EXPECT_TRUE(IsEmptyValue(QVariant()));
+    EXPECT_TRUE(IsEmptyValue(QVariant(QString())));
+    EXPECT_FALSE(IsEmptyValue(QVariant(0)));
+    EXPECT_FALSE(IsEmptyValue(QVariant(QStringLiteral(" "))));
+}
+
+TEST(Entities, Labels)
+{
+    EntityFixture job;
+    job.manager.subject(QStringLiteral("s1"))->setLabels(QStringLiteral("front row"));
+    EXPECT_EQ(job.manager.subject(QStringLiteral("s1"))->labels(), QStringLiteral("front row"));
+    job.manager.family(QStringLiteral("fam1"))->setLabels(QStringLiteral("twins"));
+    EXPECT_EQ(job.backEnd->families[QStringLiteral("fam1")].label, QStringLiteral("twins"));
+    EXPECT_TRUE(job.manager.folder(QStringLiteral("c5a"))->labels().isNull());
+    job.manager.image(QStringLiteral("img7"))->setLabels(QStringLiteral("x"));
+    EXPECT_TRUE(job.manager.image(QStringLiteral("img7"))->labels().isNull());
+}
+
+TEST(Entities, FieldsAddAndLookUp)
+{
+    EntityFixture job;
+    auto fields = job.manager.subjectFields();
+    EXPECT_EQ(fields->addField(QStringLiteral("grade"), DFT_INTEGER, DSR_NONE).Text(), QStringLiteral("f3"));
+    EXPECT_EQ(job.backEnd->setup.itemFields.GetCount(), 7);
+    const db_id_t added = fields->addField(QStringLiteral("Shoe"), 9, DSR_FIRST_NAME);
+    ASSERT_FALSE(added.IsEmpty());
+    EXPECT_EQ(job.backEnd->setup.itemFields.GetCount(), 8);
+    EXPECT_EQ(fields->field(added).type, DFT_TEXT);
+    EXPECT_EQ(fields->field(added).special, DSR_NONE);
+    EXPECT_EQ(fields->fieldIdByRole(DSR_LAST_NAME).Text(), QStringLiteral("f2"));
+    EXPECT_EQ(fields->fieldIdByName(QStringLiteral("PASSWORD")).Text(), QStringLiteral("f4"));
+    const CDetailsField unknown = fields->field(CObjectID("nope"));
+    EXPECT_EQ(unknown.scope, 2);
+    EXPECT_EQ(unknown.type, 0);
+    EXPECT_TRUE(unknown.name.isEmpty());
+    EXPECT_EQ(Fields::typeName(5), QStringLiteral("Yes/No"));
+    EXPECT_TRUE(Fields::typeName(7).isEmpty());
+}
+
+TEST(Entities, JobShortcuts)
+{
+    EntityFixture job;
+    auto values = job.manager.job()->GetSubjectDetailValues(QStringLiteral("Last Name"));
+    ASSERT_EQ(values.size(), 2);
+    EXPECT_EQ(values[0].first.Text(), QStringLiteral("s1"));
+    EXPECT_EQ(values[1].second.toString(), QStringLiteral("Jones"));
+    EXPECT_EQ(job.manager.job()->GetSubjectDetailValues(QStringLiteral("First Name")).size(), 1);
+    job.manager.job()->SetTags({QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("B")});
+    EXPECT_EQ(job.manager.job()->GetTags(), (QStringList{QStringLiteral("B"), QStringLiteral("a"), QStringLiteral("b")}));
+    job.manager.folder(QStringLiteral("c5a"))->SetTags({QStringLiteral("y"), QStringLiteral("x")});
+    EXPECT_EQ(job.manager.folder(QStringLiteral("c5a"))->GetTags(), (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
+}

@@ -1,0 +1,428 @@
+// The life of a job file through the document with the real back end: new, save, save as, close,
+// open, reopen, compact, delete, the save prompt, files in use and read-only files.
+#include "core/myexception.h"
+#include "document/qwf/documentqwf.h"
+#include "document/qwf/jobfileoptions.h"
+#include "document/thedocument.h"
+#include "document/workspaces.h"
+#include "platform/storage/storage.h"
+#include "tests/document/jobfiletestutil.h"
+#include "tests/support/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace jobfiletest;
+
+namespace {
+
+constexpr int kJobFile = 2;
+
+TextSet Tags(std::initializer_list<const char*> texts)
+{
+    TextSet tags;
+    for (const char* text : texts)
+        tags.insert(QString::fromUtf8(text));
+    return tags;
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList TempFiles(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("~jq*")}, QDir::Files);
+}
+
+class JobFileLifecycle : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder = testenv::NewFolder(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        GetJobFileOptions() = JobFileOptions();
+        GetJobFileOptions().FilesPath = m_folder + QLatin1Char('/');
+        CWorkspaces::Get().Clear();
+        CWorkspaces::Get().Enabled = false;
+    }
+    QString Path(const char* name) const { return m_folder + QLatin1Char('/') + QString::fromUtf8(name); }
+
+    // A saved titled job with one tag, closed.
+    QString SavedJob(const char* name, const char* tag)
+    {
+        CTheDocument doc(kJobFile);
+        const QString path = Path(name);
+        EXPECT_TRUE(doc.NewDocument(path, 0, JobAttributes(), false));
+        doc.SetJobTags(Tags({tag}));
+        EXPECT_TRUE(doc.SaveDocument());
+        EXPECT_TRUE(doc.CloseDocument());
+        return path;
+    }
+
+    QString m_folder;
+};
+
+TEST_F(JobFileLifecycle, UntitledJobLivesInATemporaryFileUntilSaveAsAndCloseDeletesIt)
+{
+    CTheDocument doc(kJobFile);
+    ASSERT_TRUE(doc.NewDocument(QString(), 0, JobAttributes(), false));
+    EXPECT_TRUE(doc.IsOpen());
+    EXPECT_TRUE(doc.IsUntitled());
+    EXPECT_EQ(doc.GetFileName(), QStringLiteral("<untitled>"));
+    const QStringList temps = TempFiles(m_folder);
+    ASSERT_EQ(temps.size(), 1);
+    EXPECT_EQ(QFileInfo(m_folder + QLatin1Char('/') + temps[0]).permissions() & 0x0077, 0) << "temp file not private";
+
+    doc.SetJobTags(Tags({"first"}));
+    const QString target = Path("Smith.qwf");
+    {
+        ModalAnswer answer(target);
+        ASSERT_TRUE(doc.SaveDocument()) << "Save of an untitled job runs Save As";
+        EXPECT_EQ(answer.Answered(), 1);
+    }
+    EXPECT_FALSE(doc.IsUntitled());
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(doc.GetPathName(), target);
+    EXPECT_TRUE(TempFiles(m_folder).isEmpty()) << "the temporary file became the job file";
+    EXPECT_EQ(GetJobFileOptions().FilesPath, m_folder + QLatin1Char('/'));
+    ASSERT_TRUE(doc.CloseDocument());
+
+    ASSERT_TRUE(doc.OpenDocument(target, 9));
+    EXPECT_EQ(doc.GetJobTags(), Tags({"first"}));
+    ASSERT_TRUE(doc.CloseDocument());
+
+    // A second untitled job that is closed without saving leaves nothing behind.
+    ASSERT_TRUE(doc.NewDocument(QString(), 0, JobAttributes(), false));
+    EXPECT_EQ(TempFiles(m_folder).size(), 1);
+    ASSERT_TRUE(doc.CloseDocument());
+    EXPECT_TRUE(TempFiles(m_folder).isEmpty());
+    EXPECT_FALSE(doc.IsOpen());
+}
+
+TEST_F(JobFileLifecycle, CancelledSaveAsKeepsTheJobUntitled)
+{
+    CTheDocument doc(kJobFile);
+    ASSERT_TRUE(doc.NewDocument(QString(), 0, JobAttributes(), false));
+    ModalAnswer cancel{QString()};
+    EXPECT_FALSE(doc.SaveDocument());
+    EXPECT_TRUE(doc.IsUntitled());
+    EXPECT_EQ(TempFiles(m_folder).size(), 1);
+}
+
+TEST_F(JobFileLifecycle, TitledJobRoundTripsKeyGuidAndCountsOpens)
+{
+    CTheDocument doc(kJobFile);
+    const QString path = Path("Titled.qwf");
+    JobAttributes settings;
+    settings.insert(QStringLiteral("FileKey"), QStringLiteral("KEY23456"));
+    ASSERT_TRUE(doc.NewDocument(path, 0, settings, false));
+    EXPECT_FALSE(doc.IsUntitled());
+    EXPECT_EQ(doc.GetJobKey(), QStringLiteral("KEY23456"));
+    const QString gid = doc.GetJobGID();
+    EXPECT_EQ(gid.size(), 22);
+    EXPECT_EQ(doc.GetHeaderCount(), 1);
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+
+    for (int expectedCount : {2, 3}) {
+        ASSERT_TRUE(doc.OpenDocument(path, 9));
+        EXPECT_EQ(doc.GetJobKey(), QStringLiteral("KEY23456"));
+        EXPECT_EQ(doc.GetJobGID(), gid);
+        EXPECT_EQ(doc.GetHeaderCount(), expectedCount);
+        EXPECT_FALSE(doc.IsModified());
+        ASSERT_TRUE(doc.SaveDocument());
+        ASSERT_TRUE(doc.CloseDocument());
+    }
+
+    ASSERT_TRUE(doc.OpenDocument(path, 9));
+    EXPECT_EQ(doc.EnsureJobKey(), QStringLiteral("KEY23456"));
+    EXPECT_FALSE(doc.IsModified()) << "EnsureJobKey on a job with a key changes nothing";
+    const QString renewed = doc.RenewJobKey();
+    EXPECT_NE(renewed, QStringLiteral("KEY23456"));
+    EXPECT_EQ(renewed.size(), 8);
+    EXPECT_TRUE(doc.IsModified());
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+    ASSERT_TRUE(doc.OpenDocument(path, 9));
+    EXPECT_EQ(doc.GetJobKey(), renewed);
+}
+
+TEST_F(JobFileLifecycle, CloseWithoutSavingDiscardsTheChangesAndReopenReadsTheFile)
+{
+    const QString path = SavedJob("Discard.qwf", "saved");
+    CTheDocument doc(kJobFile);
+    ASSERT_TRUE(doc.OpenDocument(path, 9));
+    doc.SetJobTags(Tags({"unsaved"}));
+    EXPECT_TRUE(doc.IsModified());
+    ASSERT_TRUE(doc.ReopenDocument(9));
+    EXPECT_TRUE(doc.IsOpen());
+    EXPECT_EQ(doc.GetJobTags(), Tags({"saved"}));
+    doc.SetJobTags(Tags({"unsaved again"}));
+    ASSERT_TRUE(doc.CloseDocument());
+    ASSERT_TRUE(doc.OpenDocument(path, 9));
+    EXPECT_EQ(doc.GetJobTags(), Tags({"saved"}));
+}
+
+TEST_F(JobFileLifecycle, SaveAsToTheSamePathSavesAndToAnotherPathLeavesTheOldFileAsItWas)
+{
+    const QString path = SavedJob("Original.qwf", "original");
+    const QByteArray before = FileBytes(path);
+    CTheDocument doc(kJobFile);
+    ASSERT_TRUE(doc.OpenDocument(path, 9));
+
+    doc.SetJobTags(Tags({"same path"}));
+    {
+        ModalAnswer answer(path);
+        ASSERT_TRUE(doc.SaveDocumentAs());
+    }
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(doc.GetPathName(), path);
+    ASSERT_TRUE(doc.CloseDocument());
+    ASSERT_TRUE(doc.OpenDocument(path, 9));
+    EXPECT_EQ(doc.GetJobTags(), Tags({"same path"}));
+
+    const QByteArray saved = FileBytes(path);
+    doc.SetJobTags(Tags({"copy"}));
+    const QString other = Path("Other.qwf");
+    {
+        ModalAnswer answer(other);
+        ASSERT_TRUE(doc.SaveDocumentAs());
+    }
+    EXPECT_EQ(doc.GetPathName(), other);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_TRUE(TempFiles(m_folder).isEmpty());
+    ASSERT_TRUE(doc.CloseDocument());
+    EXPECT_EQ(FileBytes(path), saved) << "Save As never writes the file it came from";
+    EXPECT_NE(FileBytes(path), before);
+    ASSERT_TRUE(doc.OpenDocument(other, 9));
+    EXPECT_EQ(doc.GetJobTags(), Tags({"copy"}));
+    ASSERT_TRUE(doc.CloseDocument());
+    ASSERT_TRUE(doc.OpenDocument(path, 9));
+    EXPECT_EQ(doc.GetJobTags(), Tags({"same path"}));
+}
+
+TEST_F(JobFileLifecycle, SaveACopyHoldsTheUnsavedTablesAndLeavesTheJobAsItWas)
+{
+    const QString path = SavedJob("Source.qwf", "saved");
+    CTheDocument doc(kJobFile);
+    ASSERT_TRUE(doc.OpenDocument(path, 9));
+    doc.SetJobTags(Tags({"in memory"}));
+    const QString copy = Path("Copy.qwf");
+    ASSERT_TRUE(doc.SaveCopyAs(copy));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(doc.GetPathName(), path);
+    ASSERT_TRUE(doc.CloseDocument());
+    ASSERT_TRUE(doc.OpenDocument(copy, 9));
+    EXPECT_EQ(doc.GetJobTags(), Tags({"in memory"}));
+    ASSERT_TRUE(doc.CloseDocument());
+    ASSERT_TRUE(doc.OpenDocument(path, 9));
+    EXPECT_EQ(doc.GetJobTags(), Tags({"saved"}));
+}
+
+TEST_F(JobFileLifecycle, CompactClosesTheJobAndKeepsItsContent)
+{
+    const QString path = SavedJob("Compact.qwf", "kept");
+    CTheDocument doc(kJobFile);
+    ASSERT_TRUE(doc.OpenDocument(path, 9));
+    ASSERT_TRUE(doc.CompactDocument());
+    EXPECT_FALSE(doc.IsOpen());
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".cmp")));
+    ASSERT_TRUE(doc.OpenDocument(path, 9));
+    EXPECT_EQ(doc.GetJobTags(), Tags({"kept"}));
+}
+
+TEST_F(JobFileLifecycle, DeleteClosesAndRemovesTheFile)
+{
+    const QString path = SavedJob("Delete.qwf", "gone");
+    CTheDocument doc(kJobFile);
+    ASSERT_TRUE(doc.OpenDocument(path, 9));
+    doc.SetJobTags(Tags({"changed"}));
+    MessageLog log;
+    ASSERT_TRUE(doc.DeleteDocument());
+    EXPECT_TRUE(log.Texts().isEmpty());
+    EXPECT_FALSE(doc.IsOpen());
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(JobFileLifecycle, SaveModifiedAsksAndFollowsTheAnswer)
+{
+    struct Case {
+        const char* name;
+        int answer;
+        bool result;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"Yes saves", IDYES, true, true},
+        {"No goes on without saving", IDNO, true, false},
+        {"Cancel stops", IDCANCEL, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = SavedJob("Prompt.qwf", "saved");
+        CTheDocument doc(kJobFile);
+        ASSERT_TRUE(doc.OpenDocument(path, 9));
+        {
+            MessageLog quiet;
+            EXPECT_TRUE(doc.SaveModified());
+            EXPECT_TRUE(quiet.Texts().isEmpty()) << "an unchanged job asks nothing";
+        }
+        doc.SetJobTags(Tags({"changed"}));
+        MessageLog log({c.answer});
+        EXPECT_EQ(doc.SaveModified(), c.result);
+        ASSERT_EQ(log.Texts(), QStringList{QStringLiteral("Job file has not been saved. Save it now?")});
+        EXPECT_EQ(doc.IsModified(), !c.saved);
+        ASSERT_TRUE(doc.CloseDocument());
+        ASSERT_TRUE(doc.OpenDocument(path, 9));
+        EXPECT_EQ(doc.GetJobTags(), c.saved ? Tags({"changed"}) : Tags({"saved"}));
+    }
+}
+
+TEST_F(JobFileLifecycle, FileHeldByAnotherProcessIsRefusedAsInUse)
+{
+    const QString path = SavedJob("Busy.qwf", "busy");
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ComPtr<IStorage> held;
+        const HRESULT hr = StgOpenStorage(path, nullptr, STGM_TRANSACTED | STGM_SHARE_DENY_WRITE | STGM_READWRITE,
+                                          nullptr, 0, &held);
+        const char result = SUCCEEDED(hr) ? 'y' : 'n';
+        (void)!write(ready[1], &result, 1);
+        char ignored;
+        (void)!read(release[0], &ignored, 1);
+        _exit(0);
+    }
+    char result = 0;
+    ASSERT_EQ(read(ready[0], &result, 1), 1);
+    ASSERT_EQ(result, 'y');
+
+    CTheDocument doc(kJobFile);
+    try {
+        doc.OpenDocument(path, 9);
+        ADD_FAILURE() << "opened a file in use";
+    } catch (const CMyException& e) {
+        EXPECT_EQ(e.Error(), STG_E_LOCKVIOLATION);
+        EXPECT_EQ(e.Message(), QStringLiteral("Cannot open file as it is in use."));
+    }
+    EXPECT_FALSE(doc.IsOpen());
+    (void)!write(release[1], "x", 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(doc.OpenDocument(path, 9)) << "free again once the other process let go";
+}
+
+TEST_F(JobFileLifecycle, ReadOnlyJobOpensReadOnlyAndSaveWritesNothing)
+{
+    const QString path = SavedJob("ReadOnly.qwf", "fixed");
+    const QByteArray before = FileBytes(path);
+    {
+        // Asked for read-only.
+        CTheDocument doc(kJobFile);
+        ASSERT_TRUE(doc.OpenDocument(path, 2));
+        EXPECT_TRUE(doc.IsReadOnly());
+        doc.SetJobTags(Tags({"changed"}));
+        EXPECT_TRUE(doc.SaveDocument());
+        ASSERT_TRUE(doc.CloseDocument());
+        EXPECT_EQ(FileBytes(path), before);
+    }
+    // A file its user may not write: run as a user without write access to it.
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    QFile::setPermissions(m_folder, QFile::permissions(m_folder) | QFile::ExeOther | QFile::ReadOther);
+    QFile::setPermissions(testenv::Root(), QFile::permissions(testenv::Root()) | QFile::ExeOther);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(10);
+        CTheDocument doc(kJobFile);
+        int code = 0;
+        try {
+            if (!doc.OpenDocument(path, 9))
+                code = 11;
+            else if (!doc.IsReadOnly())
+                code = 12;
+            else if (doc.GetJobTags() != Tags({"fixed"}))
+                code = 13;
+            else {
+                doc.SetJobTags(Tags({"changed"}));
+                if (!doc.SaveDocument())
+                    code = 14;
+            }
+        } catch (...) {
+            code = 15;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(FileBytes(path), before);
+}
+
+TEST_F(JobFileLifecycle, MissingWorkspaceOpensWithTheDefaultAndSaysSo)
+{
+    CWorkspaces& workspaces = CWorkspaces::Get();
+    Workspace school;
+    school.code = QStringLiteral("SCHOOL");
+    school.description = QStringLiteral("Schools");
+    workspaces.Add(school);
+    workspaces.Enabled = true;
+    const QString path = Path("Workspace.qwf");
+    {
+        CTheDocument doc(kJobFile);
+        ModalAnswer choose(QString(), [](QDialog* dialog) {
+            auto* select = dialog->findChild<QListWidget*>();
+            if (select)
+                select->setCurrentRow(0);
+            dialog->accept();
+        });
+        ASSERT_TRUE(doc.NewDocument(path, 0, JobAttributes(), false));
+        EXPECT_EQ(choose.Answered(), 1);
+        EXPECT_EQ(doc.GetAttributeText1(), QStringLiteral("SCHOOL"));
+        ASSERT_TRUE(doc.SaveDocument());
+    }
+    {
+        CTheDocument doc(kJobFile);
+        MessageLog log;
+        ASSERT_TRUE(doc.OpenDocument(path, 9));
+        EXPECT_TRUE(log.Texts().isEmpty()) << "the workspace exists";
+    }
+    workspaces.Clear();
+    CTheDocument doc(kJobFile);
+    MessageLog log;
+    ASSERT_TRUE(doc.OpenDocument(path, 9));
+    ASSERT_EQ(log.Texts(), QStringList{QStringLiteral(
+                               "Job file uses a missing workspace with code SCHOOL. Default workspace has been set for now.")});
+    EXPECT_EQ(doc.GetAttributeText1(), QStringLiteral("SCHOOL")) << "the job keeps its code";
+    workspaces.Enabled = false;
+}
+
+TEST_F(JobFileLifecycle, CancelledWorkspaceChoiceMakesNoJob)
+{
+    Workspace school;
+    school.code = QStringLiteral("SCHOOL");
+    CWorkspaces::Get().Add(school);
+    CWorkspaces::Get().Enabled = true;
+    CTheDocument doc(kJobFile);
+    ModalAnswer cancel{QString()};
+    EXPECT_FALSE(doc.NewDocument(Path("None.qwf"), 0, JobAttributes(), false));
+    EXPECT_FALSE(doc.IsOpen());
+    EXPECT_FALSE(QFile::exists(Path("None.qwf")));
+    CWorkspaces::Get().Enabled = false;
+}
+
+} // namespace

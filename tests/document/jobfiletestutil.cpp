@@ -1,0 +1,73 @@
+// Helpers of the job-file tests.
+#include "tests/document/jobfiletestutil.h"
+
+#include "platform/storage/storage.h"
+#include "tests/support/testenv.h"
+
+#include <QProcess>
+
+namespace jobfiletest {
+
+QByteArray RunPython(const QString& script, const QStringList& args)
+{
+    QProcess process;
+    process.start(testenv::Python(), QStringList{QStringLiteral("-c"), script} + args);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return "ERROR: " + process.readAllStandardError();
+    return process.readAllStandardOutput();
+}
+
+QStringList OleListing(const QString& path)
+{
+    const QByteArray out = RunPython(QStringLiteral("import olefile, sys\n"
+                                                    "o = olefile.OleFileIO(sys.argv[1])\n"
+                                                    "for e in o.listdir(streams=True, storages=True):\n"
+                                                    "    n = '/'.join(e)\n"
+                                                    "    if o.get_type(e) == olefile.STGTY_STORAGE:\n"
+                                                    "        print(n + '/')\n"
+                                                    "    else:\n"
+                                                    "        print(n + ' ' + str(o.get_size(e)))\n"),
+                                     {path});
+    QStringList lines = QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    lines.sort();
+    return lines;
+}
+
+QByteArray OleStream(const QString& path, const QString& stream)
+{
+    const QByteArray out = RunPython(QStringLiteral("import olefile, sys\n"
+                                                    "o = olefile.OleFileIO(sys.argv[1])\n"
+                                                    "sys.stdout.write(o.openstream(sys.argv[2].split('/')).read().hex())\n"),
+                                     {path, stream});
+    if (out.startsWith("ERROR"))
+        return out;
+    return QByteArray::fromHex(out);
+}
+
+bool ReplaceStream(const QString& path, const QString& stream, const QByteArray& bytes)
+{
+    ComPtr<IStorage> root;
+    if (FAILED(StgOpenStorage(path, nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &root)))
+        return false;
+    QStringList parts = stream.split(QLatin1Char('/'));
+    const QString name = parts.takeLast();
+    ComPtr<IStorage> parent = root;
+    for (const QString& part : parts) {
+        ComPtr<IStorage> child;
+        if (FAILED(parent->OpenStorage(part, nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &child)) &&
+            FAILED(parent->CreateStorage(part, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &child)))
+            return false;
+        parent = child;
+    }
+    ComPtr<IStream> target;
+    if (FAILED(parent->CreateStream(name, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &target)))
+        return false;
+    ULONG written = 0;
+    if (!bytes.isEmpty() && FAILED(target->Write(bytes.constData(), ULONG(bytes.size()), &written)))
+        return false;
+    target.Release();
+    parent.Release();
+    return SUCCEEDED(root->Commit(STGC_DEFAULT));
+}
+
+} // namespace jobfiletest

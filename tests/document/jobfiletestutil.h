@@ -1,0 +1,105 @@
+// Helpers of the job-file tests: answering modal dialogs from a timer, recording message boxes,
+// reading a compound file with python3-olefile, and editing a stream of a saved job file.
+#pragma once
+
+#include "platform/ui/messagebox.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace jobfiletest {
+
+// Answers the next modal dialog: a file dialog gets path and OK (an overwrite question Yes), any
+// other dialog is handed to the given function; an empty path cancels the file dialog.
+class ModalAnswer {
+public:
+    explicit ModalAnswer(const QString& path, std::function<void(QDialog*)> other = {})
+        : m_path(path), m_other(std::move(other))
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+        m_timer.start();
+    }
+    int Answered() const { return m_answered; }
+
+private:
+    void Poll()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                yes->click();
+            else
+                box->accept();
+            return;
+        }
+        if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            ++m_answered;
+            if (m_path.isEmpty()) {
+                files->reject();
+            } else {
+                files->selectFile(m_path);
+                QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);
+            }
+            return;
+        }
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            ++m_answered;
+            if (m_other)
+                m_other(dialog);
+            else
+                dialog->reject();
+        }
+    }
+
+    QString m_path;
+    std::function<void(QDialog*)> m_other;
+    QTimer m_timer;
+    int m_answered = 0;
+};
+
+// Records every message box and answers with the next of the given buttons (then IDOK).
+class MessageLog {
+public:
+    explicit MessageLog(std::vector<int> answers = {})
+        : m_answers(std::move(answers)),
+          m_responder([this](const QString&, const QString& text, UINT) {
+              m_texts.append(text);
+              if (m_next < m_answers.size())
+                  return m_answers[m_next++];
+              return IDOK;
+          })
+    {
+    }
+    const QStringList& Texts() const { return m_texts; }
+
+private:
+    std::vector<int> m_answers;
+    std::size_t m_next = 0;
+    QStringList m_texts;
+    ScopedMessageBoxResponder m_responder;
+};
+
+// Runs Debian's python3 with a script and arguments; its standard output, or "ERROR: ..." text.
+QByteArray RunPython(const QString& script, const QStringList& args);
+// "name size" per line of every element of the file (storages end in "/"), sorted.
+QStringList OleListing(const QString& path);
+// The bytes of one stream ("@Details/@Attributes") read by olefile.
+QByteArray OleStream(const QString& path, const QString& stream);
+// Replaces (or creates) one root-level or nested stream of a job file with bytes, through our
+// compound-file layer; false on any failure.
+bool ReplaceStream(const QString& path, const QString& stream, const QByteArray& bytes);
+
+} // namespace jobfiletest
