@@ -1,12 +1,13 @@
 // The application options: built-in values, loading from and saving to the profile.
 #include "app/options.h"
 
+#include "app/valuetexts.h"
+
 #include "platform/registry/profile.h"
 #include "platform/registry/registry.h"
 #include "platform/system/secretstore.h"
 
 #include <QLocale>
-#include <climits>
 #include <cmath>
 
 namespace {
@@ -148,25 +149,6 @@ void WritePassword(const QString& key, const QString& password)
 }
 
 const char* const kKeypadWords[] = {"Divide", "Multiply", "Minus", "Plus", "Dot"};
-
-// The leading decimal number of a text as _wtoi reads it; 0 when there is none.
-int LeadingInt(const QString& text)
-{
-    int i = 0;
-    while (i < text.size() && text.at(i).isSpace())
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
-        negative = text.at(i++) == QLatin1Char('-');
-    qint64 value = 0;
-    for (; i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i) {
-        if (value < (qint64(1) << 40))
-            value = value * 10 + (text.at(i).unicode() - '0');
-    }
-    if (negative)
-        value = -value;
-    return int(qBound<qint64>(INT_MIN, value, INT_MAX));
-}
 
 COleDateTime TodayAtMidnight()
 {

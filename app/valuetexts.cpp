@@ -40,7 +40,10 @@ const LocaleCache& Cache()
     return g_cache;
 }
 
-// _wtoi: optional blanks and sign, then digits; 0 when there are none.
+bool IsBlank(QChar c) { return c.isSpace() || c == QChar(0x00A0) || c == QChar(0x202F); }
+
+} // namespace
+
 int LeadingInt(const QString& text)
 {
     int i = 0;
@@ -58,10 +61,6 @@ int LeadingInt(const QString& text)
         value = -value;
     return int(qBound<qint64>(std::numeric_limits<int>::min(), value, std::numeric_limits<int>::max()));
 }
-
-bool IsBlank(QChar c) { return c.isSpace() || c == QChar(0x00A0) || c == QChar(0x202F); }
-
-} // namespace
 
 void DDX_TextOrDefault(DataExchange dx, QLineEdit* edit, int& value, int defaultValue, BlankDefault blank)
 {

@@ -125,6 +125,20 @@ std::uint32_t Archive::Empty() { return SetLength(Seek(0, 0)); }
 
 std::uint64_t Archive::Remaining() { return RemainingUnknown; }
 
+namespace {
+
+// One fixed-size value; a short read throws and leaves the value as it was.
+template <class T>
+void ReadWhole(Archive& ar, T& value)
+{
+    T v;
+    if (ar.Read(&v, sizeof v) != sizeof v)
+        throw Archive::EndOfFile();
+    value = v;
+}
+
+} // namespace
+
 Archive& Archive::ReadFixed(void* value, std::uint32_t size)
 {
     // Read into a scratch copy so a short read leaves the value as it was.
@@ -137,37 +151,25 @@ Archive& Archive::ReadFixed(void* value, std::uint32_t size)
 
 Archive& Archive::ReadByte(BYTE& value)
 {
-    BYTE v;
-    if (Read(&v, 1) != 1)
-        throw EndOfFile();
-    value = v;
+    ReadWhole(*this, value);
     return *this;
 }
 
 Archive& Archive::ReadWord(WORD& value)
 {
-    WORD v;
-    if (Read(&v, 2) != 2)
-        throw EndOfFile();
-    value = v;
+    ReadWhole(*this, value);
     return *this;
 }
 
 Archive& Archive::ReadDword(DWORD& value)
 {
-    DWORD v;
-    if (Read(&v, 4) != 4)
-        throw EndOfFile();
-    value = v;
+    ReadWhole(*this, value);
     return *this;
 }
 
 Archive& Archive::ReadQword(QWORD& value)
 {
-    QWORD v;
-    if (Read(&v, 8) != 8)
-        throw EndOfFile();
-    value = v;
+    ReadWhole(*this, value);
     return *this;
 }
 

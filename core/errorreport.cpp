@@ -2,6 +2,7 @@
 #include "core/errorreport.h"
 
 #include "core/bugdialog.h"
+#include "core/filenameparts.h"
 #include "platform/registry/profile.h"
 #include "platform/registry/registry.h"
 #include "platform/system/messagetext.h"
@@ -29,18 +30,6 @@ QString GuidErrorForm(const GUID& g, HRESULT hr)
     return QString::asprintf("#{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}#%08X#", g.Data1, g.Data2, g.Data3,
                              g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6],
                              g.Data4[7], static_cast<unsigned>(hr));
-}
-
-const char* FileNamePart(const char* path)
-{
-    if (!path)
-        return "";
-    const char* name = path;
-    for (const char* p = path; *p; ++p) {
-        if (*p == '\\' || *p == '/')
-            name = p + 1;
-    }
-    return name;
 }
 
 bool WriteAll(int fd, const QByteArray& bytes)
@@ -139,7 +128,7 @@ int ReportSaveInternalError(const char* file, int line, const QString& text)
 {
     const QString title = AfxGetAppName();
     const QString fileName = title + QStringLiteral(" Internal Error.txt");
-    const QString details = QStringLiteral("%1(%2): %3").arg(QString::fromUtf8(FileNamePart(file))).arg(line).arg(text);
+    const QString details = QStringLiteral("%1(%2): %3").arg(QString::fromUtf8(SourceFileNamePart(file))).arg(line).arg(text);
     const QString message = QStringLiteral("Sorry! An internal error occurred saving this file.\n\nThe information below "
                                            "has been saved to `")
                             + fileName + QStringLiteral("' on your Desktop. Please email this to ") + SupportAddress()

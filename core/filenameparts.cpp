@@ -23,6 +23,18 @@ QString GetFileNamePart(const QString& path)
     return at < 0 ? path : path.mid(at + 1);
 }
 
+const char* SourceFileNamePart(const char* path)
+{
+    if (!path)
+        return "";
+    const char* name = path;
+    for (const char* p = path; *p; ++p) {
+        if (*p == '\\' || *p == '/')
+            name = p + 1;
+    }
+    return name;
+}
+
 QString GetFileTitlePart(const QString& path)
 {
     const QString name = path.mid(LastSeparator(path, path.size()) + 1);

@@ -6,6 +6,8 @@
 // The text after the last "\", "/" or ":" before the last character (a trailing separator stays
 // with the name); the whole path when there is none.
 QString GetFileNamePart(const QString& path);
+// The file name of a compiler's source path (__FILE__): after the last "\" or "/"; "" for null.
+const char* SourceFileNamePart(const char* path);
 // The last component without its extension (kept whole when its only dot is its first character);
 // empty when the path ends with a separator.
 QString GetFileTitlePart(const QString& path);

@@ -1,23 +1,8 @@
 // CMyException: composing the message of a throw site.
 #include "core/myexception.h"
 
+#include "core/filenameparts.h"
 #include "platform/system/messagetext.h"
-
-namespace {
-// The file name of a compiler path: after the last backslash, and after the last slash too since
-// our compilers write '/' paths.
-const char* FileNamePart(const char* path)
-{
-    if (!path)
-        return "";
-    const char* name = path;
-    for (const char* p = path; *p; ++p) {
-        if (*p == '\\' || *p == '/')
-            name = p + 1;
-    }
-    return name;
-}
-} // namespace
 
 CMyException::CMyException(HRESULT hr, const char* text, const char* file, int line)
     : m_hr(hr)
@@ -34,7 +19,7 @@ CMyException::CMyException(HRESULT hr, const char* text, const char* file, int l
     if (message.isEmpty())
         message = QByteArrayLiteral("Error");
     message += ' ';
-    message += FileNamePart(file);
+    message += SourceFileNamePart(file);
     message += '(';
     message += QByteArray::number(line);
     message += ')';

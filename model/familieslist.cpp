@@ -212,22 +212,13 @@ Archive& ReadArchiveFamiliesList(Archive& ar, CFamiliesList& list)
 {
     if (Major(ar.ReadSchema()) != 1)
         ARCHIVE_THROW_BADSCHEMA();
-    list.RemoveAll();
-    const std::int32_t count = ReadInt32(ar);
-    for (std::int32_t i = 0; i < count; ++i) {
-        CFamilyRecord record;
-        ReadArchiveFamilyRecord(ar, record);
-        list.Add(record);
-    }
+    ReadRecords(ar, list, ReadArchiveFamilyRecord);
     return ar;
 }
 
 Archive& WriteArchiveFamiliesList(Archive& ar, const CFamiliesList& list)
 {
-    ar.WriteSchema(0x0100);
-    WriteInt32(ar, list.GetCount());
-    for (const CFamilyRecord& record : list.GetRecords())
-        WriteArchiveFamilyRecord(ar, record);
+    WriteRecords(ar, list, WriteArchiveFamilyRecord);
     return ar;
 }
 

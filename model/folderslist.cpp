@@ -108,21 +108,12 @@ Archive& ReadArchiveFoldersList(Archive& ar, CFoldersList& list)
 {
     if (Major(ar.ReadSchema()) != 1)
         ARCHIVE_THROW_BADSCHEMA();
-    list.RemoveAll();
-    const std::int32_t count = ReadInt32(ar);
-    for (std::int32_t i = 0; i < count; ++i) {
-        CFolderRecord record;
-        ReadArchiveFolderRecord(ar, record);
-        list.Add(record);
-    }
+    ReadRecords(ar, list, ReadArchiveFolderRecord);
     return ar;
 }
 
 Archive& WriteArchiveFoldersList(Archive& ar, const CFoldersList& list)
 {
-    ar.WriteSchema(0x0100);
-    WriteInt32(ar, list.GetCount());
-    for (const CFolderRecord& record : list.GetRecords())
-        WriteArchiveFolderRecord(ar, record);
+    WriteRecords(ar, list, WriteArchiveFolderRecord);
     return ar;
 }

@@ -109,15 +109,22 @@ void CheckMajor1(Archive& ar)
         ARCHIVE_THROW_BADSCHEMA();
 }
 
-void ReadList(Archive& ar, CObjectIDList& list)
+// A key collection record: schema 1, a count, then the keys, each handed to add.
+template <class Add>
+void ReadKeys(Archive& ar, Add add)
 {
     CheckMajor1(ar);
     const std::int32_t count = recordio::ReadInt32(ar);
     for (std::int32_t i = 0; i < count; ++i) {
         CObjectID key;
         ReadArchiveObjectID(ar, key);
-        list.append(key);
+        add(key);
     }
+}
+
+void ReadList(Archive& ar, CObjectIDList& list)
+{
+    ReadKeys(ar, [&list](const CObjectID& key) { list.append(key); });
 }
 
 void WriteList(Archive& ar, const CObjectIDList& list)
@@ -130,13 +137,7 @@ void WriteList(Archive& ar, const CObjectIDList& list)
 
 void ReadSet(Archive& ar, CObjectIDSharedSet& set)
 {
-    CheckMajor1(ar);
-    const std::int32_t count = recordio::ReadInt32(ar);
-    for (std::int32_t i = 0; i < count; ++i) {
-        CObjectID key;
-        ReadArchiveObjectID(ar, key);
-        set.Insert(key);
-    }
+    ReadKeys(ar, [&set](const CObjectID& key) { set.Insert(key); });
 }
 
 void WriteSet(Archive& ar, const CObjectIDSharedSet& set)

@@ -16,16 +16,9 @@ CObjectIDList Walk(const Links& links, const CObjectID& key)
     return out;
 }
 
-Links::iterator FindPair(Links& links, const CObjectID& key, const CObjectID& value)
-{
-    auto range = links.equal_range(key);
-    for (auto it = range.first; it != range.second; ++it)
-        if (it->second == value)
-            return it;
-    return links.end();
-}
-
-Links::const_iterator FindPair(const Links& links, const CObjectID& key, const CObjectID& value)
+// Links or const Links: the iterator comes back of the same constness.
+template <class LinksT>
+auto FindPair(LinksT& links, const CObjectID& key, const CObjectID& value) -> decltype(links.end())
 {
     auto range = links.equal_range(key);
     for (auto it = range.first; it != range.second; ++it)
@@ -63,6 +56,30 @@ void CheckMajor1(Archive& ar, const char* source, int line)
 {
     if ((ar.ReadSchema() >> 8) != 1)
         throw Archive::BadSchema(source, line);
+}
+
+// The pairs of a table's record after its schema: a count, then each pair as two IDs.
+template <class Table>
+void ReadPairs(Archive& ar, Table& table)
+{
+    table.Clear();
+    const std::int32_t count = ReadCount32(ar);
+    for (std::int32_t i = 0; i < count; ++i) {
+        CObjectID first, second;
+        ReadArchiveObjectID(ar, first);
+        ReadArchiveObjectID(ar, second);
+        table.Link(first, second);
+    }
+}
+
+template <class Pairs>
+void WritePairs(Archive& ar, const Pairs& pairs)
+{
+    WriteCount32(ar, pairs.size());
+    for (const auto& entry : pairs) {
+        WriteArchiveObjectID(ar, entry.first);
+        WriteArchiveObjectID(ar, entry.second);
+    }
 }
 
 } // namespace
@@ -236,74 +253,41 @@ void CObjectLinksOneOne::Clear()
 Archive& ReadArchiveObjectLinksManyMany(Archive& ar, CObjectLinksManyMany& table)
 {
     CheckMajor1(ar, kManyManySource, __LINE__);
-    table.Clear();
-    const std::int32_t count = ReadCount32(ar);
-    for (std::int32_t i = 0; i < count; ++i) {
-        CObjectID first, second;
-        ReadArchiveObjectID(ar, first);
-        ReadArchiveObjectID(ar, second);
-        table.Link(first, second);
-    }
+    ReadPairs(ar, table);
     return ar;
 }
 
 Archive& WriteArchiveObjectLinksManyMany(Archive& ar, const CKeyLinksManyMany& table)
 {
     ar.WriteSchema(0x0100);
-    WriteCount32(ar, table.ByFirst().size());
-    for (const auto& entry : table.ByFirst()) {
-        WriteArchiveObjectID(ar, entry.first);
-        WriteArchiveObjectID(ar, entry.second);
-    }
+    WritePairs(ar, table.ByFirst());
     return ar;
 }
 
 Archive& ReadArchiveObjectLinksOneMany(Archive& ar, CObjectLinksOneMany& table)
 {
     CheckMajor1(ar, kOneManySource, __LINE__);
-    table.Clear();
-    const std::int32_t count = ReadCount32(ar);
-    for (std::int32_t i = 0; i < count; ++i) {
-        CObjectID child, parent;
-        ReadArchiveObjectID(ar, child);
-        ReadArchiveObjectID(ar, parent);
-        table.Link(child, parent);
-    }
+    ReadPairs(ar, table);
     return ar;
 }
 
 Archive& WriteArchiveObjectLinksOneMany(Archive& ar, const CObjectLinksOneMany& table)
 {
     ar.WriteSchema(0x0100);
-    WriteCount32(ar, table.ChildToParent().size());
-    for (const auto& entry : table.ChildToParent()) {
-        WriteArchiveObjectID(ar, entry.first);
-        WriteArchiveObjectID(ar, entry.second);
-    }
+    WritePairs(ar, table.ChildToParent());
     return ar;
 }
 
 Archive& ReadArchiveObjectLinksOneOne(Archive& ar, CObjectLinksOneOne& table)
 {
     CheckMajor1(ar, kOneOneSource, __LINE__);
-    table.Clear();
-    const std::int32_t count = ReadCount32(ar);
-    for (std::int32_t i = 0; i < count; ++i) {
-        CObjectID first, second;
-        ReadArchiveObjectID(ar, first);
-        ReadArchiveObjectID(ar, second);
-        table.Link(first, second);
-    }
+    ReadPairs(ar, table);
     return ar;
 }
 
 Archive& WriteArchiveObjectLinksOneMany(Archive& ar, const CObjectLinksOneOne& table)
 {
     ar.WriteSchema(0x0100);
-    WriteCount32(ar, table.FirstToSecond().size());
-    for (const auto& entry : table.FirstToSecond()) {
-        WriteArchiveObjectID(ar, entry.first);
-        WriteArchiveObjectID(ar, entry.second);
-    }
+    WritePairs(ar, table.FirstToSecond());
     return ar;
 }

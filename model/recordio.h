@@ -72,4 +72,28 @@ inline void WriteFloat(Archive& ar, float value)
     ar.Write(&value, sizeof value);
 }
 
+// The body of a list record after its schema: a count, then each record by its own reader. The
+// list is emptied first, so a list is never a mix of old and new records.
+template <class List, class Record>
+void ReadRecords(Archive& ar, List& list, Archive& (*read)(Archive&, Record&))
+{
+    list.RemoveAll();
+    const std::int32_t count = ReadInt32(ar);
+    for (std::int32_t i = 0; i < count; ++i) {
+        Record record;
+        read(ar, record);
+        list.Add(record);
+    }
+}
+
+// A list record of schema 1.0: the count, then each record by its own writer.
+template <class List, class Record>
+void WriteRecords(Archive& ar, const List& list, Archive& (*write)(Archive&, const Record&))
+{
+    ar.WriteSchema(0x0100);
+    WriteInt32(ar, list.GetCount());
+    for (const Record& record : list.GetRecords())
+        write(ar, record);
+}
+
 } // namespace recordio

@@ -604,6 +604,8 @@ MYSQL_BIND BindingOf(const Value& v, ParameterBuffers& buffers, int line)
         b.buffer = buffers.keep(p, n);
         b.buffer_length = static_cast<unsigned long>(n);
     };
+    // A number bound by its own type, so the width is that of the value.
+    auto put = [&](enum_field_types type, bool isUnsigned, auto x) { scalar(type, isUnsigned, &x, sizeof x); };
     auto text = [&](enum_field_types type, const QByteArray& bytes) {
         b.buffer_type = type;
         b.buffer = buffers.keep(bytes);
@@ -632,61 +634,39 @@ MYSQL_BIND BindingOf(const Value& v, ParameterBuffers& buffers, int line)
     case Value::Null:
         b.buffer_type = MYSQL_TYPE_NULL;
         break;
-    case Value::Int8: {
-        std::int8_t x = std::int8_t(v.AsInt64());
-        scalar(MYSQL_TYPE_TINY, false, &x, 1);
+    case Value::Int8:
+        put(MYSQL_TYPE_TINY, false, std::int8_t(v.AsInt64()));
         break;
-    }
-    case Value::UInt8: {
-        std::uint8_t x = std::uint8_t(v.AsUInt64());
-        scalar(MYSQL_TYPE_TINY, true, &x, 1);
+    case Value::UInt8:
+        put(MYSQL_TYPE_TINY, true, std::uint8_t(v.AsUInt64()));
         break;
-    }
-    case Value::Int16: {
-        std::int16_t x = std::int16_t(v.AsInt64());
-        scalar(MYSQL_TYPE_SHORT, false, &x, 2);
+    case Value::Int16:
+        put(MYSQL_TYPE_SHORT, false, std::int16_t(v.AsInt64()));
         break;
-    }
-    case Value::UInt16: {
-        std::uint16_t x = std::uint16_t(v.AsUInt64());
-        scalar(MYSQL_TYPE_SHORT, true, &x, 2);
+    case Value::UInt16:
+        put(MYSQL_TYPE_SHORT, true, std::uint16_t(v.AsUInt64()));
         break;
-    }
-    case Value::Int32: {
-        std::int32_t x = std::int32_t(v.AsInt64());
-        scalar(MYSQL_TYPE_LONG, false, &x, 4);
+    case Value::Int32:
+        put(MYSQL_TYPE_LONG, false, std::int32_t(v.AsInt64()));
         break;
-    }
-    case Value::UInt32: {
-        std::uint32_t x = std::uint32_t(v.AsUInt64());
-        scalar(MYSQL_TYPE_LONG, true, &x, 4);
+    case Value::UInt32:
+        put(MYSQL_TYPE_LONG, true, std::uint32_t(v.AsUInt64()));
         break;
-    }
-    case Value::Int64: {
-        std::int64_t x = v.AsInt64();
-        scalar(MYSQL_TYPE_LONGLONG, false, &x, 8);
+    case Value::Int64:
+        put(MYSQL_TYPE_LONGLONG, false, std::int64_t(v.AsInt64()));
         break;
-    }
-    case Value::UInt64: {
-        std::uint64_t x = v.AsUInt64();
-        scalar(MYSQL_TYPE_LONGLONG, true, &x, 8);
+    case Value::UInt64:
+        put(MYSQL_TYPE_LONGLONG, true, std::uint64_t(v.AsUInt64()));
         break;
-    }
-    case Value::Float: {
-        float x = v.AsFloat();
-        scalar(MYSQL_TYPE_FLOAT, false, &x, 4);
+    case Value::Float:
+        put(MYSQL_TYPE_FLOAT, false, float(v.AsFloat()));
         break;
-    }
-    case Value::Double: {
-        double x = v.AsDouble();
-        scalar(MYSQL_TYPE_DOUBLE, false, &x, 8);
+    case Value::Double:
+        put(MYSQL_TYPE_DOUBLE, false, double(v.AsDouble()));
         break;
-    }
-    case Value::Bool: {
-        std::int8_t x = v.AsBool() ? 1 : 0;
-        scalar(MYSQL_TYPE_TINY, false, &x, 1);
+    case Value::Bool:
+        put(MYSQL_TYPE_TINY, false, std::int8_t(v.AsBool() ? 1 : 0));
         break;
-    }
     case Value::Text:
         text(MYSQL_TYPE_STRING, v.ToCodePage(Value::Utf8CodePage));
         break;

@@ -1,5 +1,6 @@
 // An IStream over growable memory, with clones that share the bytes, and the stream IIDs.
 #include "platform/com/stream.h"
+#include "platform/com/streamseek.h"
 
 #include <QByteArray>
 
@@ -84,27 +85,14 @@ public:
 
     HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) override
     {
-        LONGLONG base;
+        ULONGLONG size;
         {
             std::lock_guard<std::mutex> lock(m_data->mutex);
-            switch (origin) {
-            case STREAM_SEEK_SET:
-                base = 0;
-                break;
-            case STREAM_SEEK_CUR:
-                base = LONGLONG(m_position);
-                break;
-            case STREAM_SEEK_END:
-                base = m_data->bytes.size();
-                break;
-            default:
-                return STG_E_INVALIDFUNCTION;
-            }
+            size = ULONGLONG(m_data->bytes.size());
         }
-        LONGLONG target;
-        if (__builtin_add_overflow(base, move.QuadPart, &target) || target < 0)
-            return STG_E_INVALIDFUNCTION;
-        m_position = ULONGLONG(target);
+        const HRESULT hr = SeekTarget(origin, m_position, size, move.QuadPart, &m_position);
+        if (FAILED(hr))
+            return hr;
         if (newPosition)
             newPosition->QuadPart = m_position;
         return S_OK;

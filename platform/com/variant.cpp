@@ -72,6 +72,28 @@ struct Value {
     SCODE scode = 0;
 };
 
+// Setters for the number kinds; each returns S_OK so a case can end with it.
+HRESULT SetSigned(Value* out, LONGLONG s)
+{
+    out->kind = Value::Signed;
+    out->s = s;
+    return S_OK;
+}
+
+HRESULT SetUnsigned(Value* out, ULONGLONG u)
+{
+    out->kind = Value::Unsigned;
+    out->u = u;
+    return S_OK;
+}
+
+HRESULT SetReal(Value* out, double r)
+{
+    out->kind = Value::Real;
+    out->r = r;
+    return S_OK;
+}
+
 // Reads the value of a plain (non-reference) variant, or of the one a reference points at.
 HRESULT Extract(const VARIANT& v, Value* out)
 {
@@ -88,53 +110,29 @@ HRESULT Extract(const VARIANT& v, Value* out)
         out->kind = Value::Null;
         return S_OK;
     case VT_I1:
-        out->kind = Value::Signed;
-        out->s = ref ? *reinterpret_cast<const signed char*>(v.byref) : v.cVal;
-        return S_OK;
+        return SetSigned(out, ref ? *reinterpret_cast<const signed char*>(v.byref) : v.cVal);
     case VT_I2:
-        out->kind = Value::Signed;
-        out->s = ref ? *v.piVal : v.iVal;
-        return S_OK;
+        return SetSigned(out, ref ? *v.piVal : v.iVal);
     case VT_I4:
-        out->kind = Value::Signed;
-        out->s = ref ? *v.plVal : v.lVal;
-        return S_OK;
+        return SetSigned(out, ref ? *v.plVal : v.lVal);
     case VT_INT:
-        out->kind = Value::Signed;
-        out->s = ref ? *static_cast<const INT*>(v.byref) : v.intVal;
-        return S_OK;
+        return SetSigned(out, ref ? *static_cast<const INT*>(v.byref) : v.intVal);
     case VT_I8:
-        out->kind = Value::Signed;
-        out->s = ref ? *static_cast<const LONGLONG*>(v.byref) : v.llVal;
-        return S_OK;
+        return SetSigned(out, ref ? *static_cast<const LONGLONG*>(v.byref) : v.llVal);
     case VT_UI1:
-        out->kind = Value::Unsigned;
-        out->u = ref ? *v.pbVal : v.bVal;
-        return S_OK;
+        return SetUnsigned(out, ref ? *v.pbVal : v.bVal);
     case VT_UI2:
-        out->kind = Value::Unsigned;
-        out->u = ref ? *static_cast<const USHORT*>(v.byref) : v.uiVal;
-        return S_OK;
+        return SetUnsigned(out, ref ? *static_cast<const USHORT*>(v.byref) : v.uiVal);
     case VT_UI4:
-        out->kind = Value::Unsigned;
-        out->u = ref ? *static_cast<const ULONG*>(v.byref) : v.ulVal;
-        return S_OK;
+        return SetUnsigned(out, ref ? *static_cast<const ULONG*>(v.byref) : v.ulVal);
     case VT_UINT:
-        out->kind = Value::Unsigned;
-        out->u = ref ? *static_cast<const UINT*>(v.byref) : v.uintVal;
-        return S_OK;
+        return SetUnsigned(out, ref ? *static_cast<const UINT*>(v.byref) : v.uintVal);
     case VT_UI8:
-        out->kind = Value::Unsigned;
-        out->u = ref ? *static_cast<const ULONGLONG*>(v.byref) : v.ullVal;
-        return S_OK;
+        return SetUnsigned(out, ref ? *static_cast<const ULONGLONG*>(v.byref) : v.ullVal);
     case VT_R4:
-        out->kind = Value::Real;
-        out->r = ref ? *v.pfltVal : v.fltVal;
-        return S_OK;
+        return SetReal(out, ref ? *v.pfltVal : v.fltVal);
     case VT_R8:
-        out->kind = Value::Real;
-        out->r = ref ? *v.pdblVal : v.dblVal;
-        return S_OK;
+        return SetReal(out, ref ? *v.pdblVal : v.dblVal);
     case VT_CY:
         out->kind = Value::Currency;
         out->s = ref ? v.pcyVal->int64 : v.cyVal.int64;
@@ -204,17 +202,11 @@ HRESULT ParseNumber(BSTR bstr, USHORT flags, Value* out)
     const QLocale locale = LocaleFor(flags);
     bool ok = false;
     const qlonglong s = locale.toLongLong(text, &ok);
-    if (ok) {
-        out->kind = Value::Signed;
-        out->s = s;
-        return S_OK;
-    }
+    if (ok)
+        return SetSigned(out, s);
     const qulonglong u = locale.toULongLong(text, &ok);
-    if (ok) {
-        out->kind = Value::Unsigned;
-        out->u = u;
-        return S_OK;
-    }
+    if (ok)
+        return SetUnsigned(out, u);
     const double r = locale.toDouble(text, &ok);
     if (!ok) {
         // A number written with digits only too large for any integer still parses as a double;
@@ -223,9 +215,13 @@ HRESULT ParseNumber(BSTR bstr, USHORT flags, Value* out)
     }
     if (!std::isfinite(r))
         return DISP_E_OVERFLOW;
-    out->kind = Value::Real;
-    out->r = r;
-    return S_OK;
+    return SetReal(out, r);
+}
+
+// Text becomes the number it spells; any other value stays as it is.
+HRESULT ParseIfText(Value* v, USHORT flags)
+{
+    return v->kind == Value::Text ? ParseNumber(v->text, flags, v) : S_OK;
 }
 
 // ---- dates ---------------------------------------------------------------------------------
@@ -466,11 +462,9 @@ void StoreInteger(VARTYPE vt, ULONGLONG bits, VARIANT* out)
 HRESULT ToInteger(Value v, USHORT flags, VARTYPE vt, VARIANT* out)
 {
     const IntRange range = RangeOf(vt);
-    if (v.kind == Value::Text) {
-        const HRESULT hr = ParseNumber(v.text, flags, &v);
-        if (FAILED(hr))
-            return hr;
-    }
+    const HRESULT hr = ParseIfText(&v, flags);
+    if (FAILED(hr))
+        return hr;
     switch (v.kind) {
     case Value::Empty:
         StoreInteger(vt, 0, out);
@@ -522,11 +516,9 @@ HRESULT ToInteger(Value v, USHORT flags, VARTYPE vt, VARIANT* out)
 
 HRESULT ToDouble(Value v, USHORT flags, double* out)
 {
-    if (v.kind == Value::Text) {
-        const HRESULT hr = ParseNumber(v.text, flags, &v);
-        if (FAILED(hr))
-            return hr;
-    }
+    const HRESULT hr = ParseIfText(&v, flags);
+    if (FAILED(hr))
+        return hr;
     switch (v.kind) {
     case Value::Empty:
         *out = 0;
@@ -555,11 +547,9 @@ HRESULT ToDouble(Value v, USHORT flags, double* out)
 HRESULT ToCurrency(Value v, USHORT flags, LONGLONG* out)
 {
     constexpr LONGLONG kLimit = std::numeric_limits<LONGLONG>::max() / 10000;
-    if (v.kind == Value::Text) {
-        const HRESULT hr = ParseNumber(v.text, flags, &v);
-        if (FAILED(hr))
-            return hr;
-    }
+    const HRESULT hr = ParseIfText(&v, flags);
+    if (FAILED(hr))
+        return hr;
     switch (v.kind) {
     case Value::Currency:
         *out = v.s;
@@ -605,10 +595,10 @@ HRESULT ToBool(Value v, USHORT flags, bool* out)
             *out = false;
             return S_OK;
         }
-        const HRESULT hr = ParseNumber(v.text, flags, &v);
-        if (FAILED(hr))
-            return hr;
     }
+    const HRESULT hr = ParseIfText(&v, flags);
+    if (FAILED(hr))
+        return hr;
     switch (v.kind) {
     case Value::Empty:
         *out = false;
@@ -816,6 +806,19 @@ HRESULT Dereference(const VARIANT& ref, VARIANT* shallow)
     return S_OK;
 }
 
+// Moves an owned result into the target once the target's old value is released; on failure the
+// result is released instead and the target keeps its value.
+HRESULT ReplaceTarget(VARIANT* target, VARIANT* result)
+{
+    const HRESULT hr = VariantClear(target);
+    if (FAILED(hr)) {
+        VariantClear(result);
+        return hr;
+    }
+    *target = *result;
+    return S_OK;
+}
+
 } // namespace
 
 void VariantInit(VARIANT* v)
@@ -912,13 +915,7 @@ HRESULT VariantChangeType(VARIANT* target, const VARIANT* source, USHORT flags, 
         hr = VariantCopy(&copy, &shallow);
         if (FAILED(hr))
             return hr;
-        hr = VariantClear(target);
-        if (FAILED(hr)) {
-            VariantClear(&copy);
-            return hr;
-        }
-        *target = copy;
-        return S_OK;
+        return ReplaceTarget(target, &copy);
     }
     if ((vt & VT_ARRAY) || (sourceType & VT_ARRAY))
         return DISP_E_TYPEMISMATCH;
@@ -934,13 +931,7 @@ HRESULT VariantChangeType(VARIANT* target, const VARIANT* source, USHORT flags, 
         return hr;
     }
     // The result owns its data, so the source may be the target and is only released now.
-    hr = VariantClear(target);
-    if (FAILED(hr)) {
-        VariantClear(&deref);
-        return hr;
-    }
-    *target = deref;
-    return S_OK;
+    return ReplaceTarget(target, &deref);
 }
 
 bool VariantEqual(const VARIANT& a, const VARIANT& b)

@@ -44,6 +44,32 @@ uint32_t OnDisk(uint32_t v) { return v == kPrivate ? kFree : v; }
 
 uint64_t UnitsFor(uint64_t size, uint32_t unit) { return (size + unit - 1) / unit; }
 
+// Walks size bytes from offset along a chain of units, calling each(first unit, offset within it,
+// bytes) once per run of consecutive units, so a run goes in one call; stops at the first failure.
+template <class Each>
+HRESULT ForEachRun(const std::vector<uint32_t>& chain, uint32_t unit, uint64_t offset, uint32_t size, Each each)
+{
+    size_t index = size_t(offset / unit);
+    uint32_t within = uint32_t(offset % unit);
+    while (size) {
+        if (index >= chain.size())
+            return STG_E_DOCFILECORRUPT;
+        uint32_t take = std::min(unit - within, size);
+        size_t next = index + 1;
+        while (take < size && next < chain.size() && chain[next] == chain[next - 1] + 1) {
+            take += std::min(unit, size - take);
+            ++next;
+        }
+        const HRESULT hr = each(chain[index], within, take);
+        if (FAILED(hr))
+            return hr;
+        size -= take;
+        index = next;
+        within = 0;
+    }
+    return S_OK;
+}
+
 #define RETURN_IF_FAILED(expr)                                                                               \
     do {                                                                                                     \
         HRESULT hr_ = (expr);                                                                                \
@@ -85,58 +111,25 @@ HRESULT CompoundFile::WriteRaw(uint64_t offset, const void* buffer, uint32_t siz
 HRESULT CompoundFile::ReadUnits(const std::vector<uint32_t>& chain, bool mini, uint64_t offset, void* buffer,
                                 uint32_t size)
 {
-    const uint32_t unit = UnitSize(mini);
     auto* out = static_cast<uint8_t*>(buffer);
-    size_t index = size_t(offset / unit);
-    uint32_t within = uint32_t(offset % unit);
-    while (size) {
-        if (index >= chain.size())
-            return STG_E_DOCFILECORRUPT;
-        // Runs of consecutive units go in one call.
-        uint32_t take = std::min(unit - within, size);
-        size_t next = index + 1;
-        while (take < size && next < chain.size() && chain[next] == chain[next - 1] + 1) {
-            take += std::min(unit, size - take);
-            ++next;
-        }
-        if (mini)
-            RETURN_IF_FAILED(ReadUnits(m_root->chain, false, uint64_t(chain[index]) * kMiniUnit + within, out, take));
-        else
-            RETURN_IF_FAILED(ReadRaw(SectorOffset(chain[index]) + within, out, take));
+    return ForEachRun(chain, UnitSize(mini), offset, size, [&](uint32_t first, uint32_t within, uint32_t take) {
+        const HRESULT hr = mini ? ReadUnits(m_root->chain, false, uint64_t(first) * kMiniUnit + within, out, take)
+                                : ReadRaw(SectorOffset(first) + within, out, take);
         out += take;
-        size -= take;
-        index = next;
-        within = 0;
-    }
-    return S_OK;
+        return hr;
+    });
 }
 
 HRESULT CompoundFile::WriteUnits(const std::vector<uint32_t>& chain, bool mini, uint64_t offset, const void* buffer,
                                  uint32_t size)
 {
-    const uint32_t unit = UnitSize(mini);
     const auto* in = static_cast<const uint8_t*>(buffer);
-    size_t index = size_t(offset / unit);
-    uint32_t within = uint32_t(offset % unit);
-    while (size) {
-        if (index >= chain.size())
-            return STG_E_DOCFILECORRUPT;
-        uint32_t take = std::min(unit - within, size);
-        size_t next = index + 1;
-        while (take < size && next < chain.size() && chain[next] == chain[next - 1] + 1) {
-            take += std::min(unit, size - take);
-            ++next;
-        }
-        if (mini)
-            RETURN_IF_FAILED(ContainerWrite(uint64_t(chain[index]) * kMiniUnit + within, in, take));
-        else
-            RETURN_IF_FAILED(WriteRaw(SectorOffset(chain[index]) + within, in, take));
+    return ForEachRun(chain, UnitSize(mini), offset, size, [&](uint32_t first, uint32_t within, uint32_t take) {
+        const HRESULT hr = mini ? ContainerWrite(uint64_t(first) * kMiniUnit + within, in, take)
+                                : WriteRaw(SectorOffset(first) + within, in, take);
         in += take;
-        size -= take;
-        index = next;
-        within = 0;
-    }
-    return S_OK;
+        return hr;
+    });
 }
 
 // The mini stream is physical storage shared by every view: a committed sector of it is

@@ -29,6 +29,18 @@ HRESULT CheckRootMode(DWORD mode)
     return S_OK;
 }
 
+// A new document on a file, holding the share locks its mode asks for.
+HRESULT LockedDocument(ILockBytes* bytes, DWORD mode, DocumentPtr* doc)
+{
+    auto locked = std::make_shared<Document>();
+    locked->lock = std::make_unique<ShareLock>();
+    const HRESULT hr = locked->lock->Acquire(FileLockBytesDescriptor(bytes), mode);
+    if (FAILED(hr))
+        return hr;
+    *doc = std::move(locked);
+    return S_OK;
+}
+
 HRESULT Finish(const DocumentPtr& doc, DWORD mode, IStorage** storage) { return MakeRootStorage(doc, mode, storage); }
 
 } // namespace
@@ -81,10 +93,9 @@ HRESULT StgCreateDocfile(const QString& name, DWORD mode, DWORD, IStorage** stor
                              &bytes);
     if (FAILED(hr))
         return hr;
-    auto doc = std::make_shared<Document>();
     // The locks come before emptying, so a file in use by another stays whole.
-    doc->lock = std::make_unique<ShareLock>();
-    hr = doc->lock->Acquire(FileLockBytesDescriptor(bytes), mode);
+    DocumentPtr doc;
+    hr = LockedDocument(bytes, mode, &doc);
     if (FAILED(hr))
         return hr;
     if (!temporary && (mode & STGM_CREATE) && FAILED(hr = TruncateFileLockBytes(bytes)))
@@ -116,9 +127,8 @@ HRESULT StgOpenStorage(const QString& name, IStorage*, DWORD mode, const SNB* ex
     hr = CreateFileLockBytes(name, CanWrite(mode), FileOpen::Existing, &bytes);
     if (FAILED(hr))
         return hr;
-    auto doc = std::make_shared<Document>();
-    doc->lock = std::make_unique<ShareLock>();
-    hr = doc->lock->Acquire(FileLockBytesDescriptor(bytes), mode);
+    DocumentPtr doc;
+    hr = LockedDocument(bytes, mode, &doc);
     if (FAILED(hr))
         return hr;
     hr = CompoundFile::Open(bytes, CanWrite(mode), &doc->file);

@@ -1,6 +1,8 @@
 // IStream on an element of a compound file.
 #include "platform/storage/storageimpl.h"
 
+#include "platform/com/streamseek.h"
+
 #include <algorithm>
 
 namespace storage {
@@ -55,24 +57,9 @@ public:
         HRESULT hr = Check();
         if (FAILED(hr))
             return hr;
-        long double base;
-        switch (origin) {
-        case STREAM_SEEK_SET:
-            base = 0;
-            break;
-        case STREAM_SEEK_CUR:
-            base = static_cast<long double>(m_position);
-            break;
-        case STREAM_SEEK_END:
-            base = static_cast<long double>(Data().size);
-            break;
-        default:
-            return STG_E_INVALIDFUNCTION;
-        }
-        long double target = base + static_cast<long double>(move.QuadPart);
-        if (target < 0 || target > static_cast<long double>(UINT64_MAX / 2))
-            return STG_E_INVALIDFUNCTION;
-        m_position = static_cast<uint64_t>(target);
+        hr = SeekTarget(origin, m_position, Data().size, move.QuadPart, &m_position);
+        if (FAILED(hr))
+            return hr;
         if (newPosition)
             newPosition->QuadPart = m_position;
         return S_OK;

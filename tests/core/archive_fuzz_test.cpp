@@ -6,6 +6,8 @@
 
 #include "platform/com/stream.h"
 
+#include "tests/support/testbytes.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -23,20 +25,8 @@
 
 namespace {
 
-QByteArray Bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int v : values)
-        out.append(char(v));
-    return out;
-}
-
-QByteArray Dword(std::uint32_t v)
-{
-    QByteArray out(4, '\0');
-    std::memcpy(out.data(), &v, 4);
-    return out;
-}
+using testbytes::Bytes;
+using testbytes::Dword;
 
 // An archive that cannot tell how much remains (a pipe, say): readers fall back to reading in
 // steps.

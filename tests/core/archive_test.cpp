@@ -7,6 +7,8 @@
 #include "platform/com/stream.h"
 #include "platform/system/messagetext.h"
 
+#include "tests/support/testbytes.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -22,22 +24,9 @@
 
 namespace {
 
-QByteArray Bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int v : values)
-        out.append(char(v));
-    return out;
-}
-
-QByteArray Dword(std::uint32_t v)
-{
-    QByteArray out(4, '\0');
-    std::memcpy(out.data(), &v, 4);
-    return out;
-}
-
-QByteArray Contents(const ArchiveMemory& m) { return QByteArray(reinterpret_cast<const char*>(m.Buffer()), int(m.Length())); }
+using testbytes::Bytes;
+using testbytes::Dword;
+using testbytes::Contents;
 
 // The message of an exception as it was given, before the standard base adds its code's text.
 std::string Message(const std::exception& e)

@@ -21,9 +21,9 @@ ULONG Refs(IUnknown* object)
     return object->Release();
 }
 
-// The item side of an element the engine does not build yet: placement and drawing are not
-// what these tests look at.
-template <typename Element> struct StandInElement : ComObject<Element, IImage> {
+// The item side of an element, every method refused: placement and drawing are not what these
+// tests look at. Base is the object the element is built on.
+template <typename Base> struct RefusingImage : Base {
     HRESULT get_Id(GUID*) override { return E_NOTIMPL; }
     HRESULT get_Frame(TZorFrameSize*) override { return E_NOTIMPL; }
     HRESULT put_Frame(const TZorFrameSize*) override { return E_NOTIMPL; }
@@ -40,6 +40,10 @@ template <typename Element> struct StandInElement : ComObject<Element, IImage> {
     HRESULT put_Tag(BSTR, VARIANT) override { return E_NOTIMPL; }
     HRESULT get_Tag(BSTR, VARIANT*) override { return E_NOTIMPL; }
     HRESULT RemoveTag(BSTR) override { return E_NOTIMPL; }
+};
+
+// An element the engine does not build yet.
+template <typename Element> struct StandInElement : RefusingImage<ComObject<Element, IImage>> {
 };
 
 template <typename Object> HRESULT HandOut(const ComPtr<Object>& held, Object** out)
@@ -120,23 +124,7 @@ ComPtr<IGraphicObject> VectorOf(const char* form, Persisting persisting = Persis
 }
 
 // Elements that misbehave, each put under the bitmap-image class for one case.
-struct WithoutElement : ComObject<IImage> {
-    HRESULT get_Id(GUID*) override { return E_NOTIMPL; }
-    HRESULT get_Frame(TZorFrameSize*) override { return E_NOTIMPL; }
-    HRESULT put_Frame(const TZorFrameSize*) override { return E_NOTIMPL; }
-    HRESULT get_Position(TZorPosition*) override { return E_NOTIMPL; }
-    HRESULT put_Position(const TZorPosition*) override { return E_NOTIMPL; }
-    HRESULT get_Mode(LONG*) override { return E_NOTIMPL; }
-    HRESULT put_Mode(LONG) override { return E_NOTIMPL; }
-    HRESULT Parse(IUnknown*, IUnknown*, const TZorRenderContext*, const TZorFrame*, const TZorClip*, LONG) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT Draw(HDC, const TZorRenderContext*, const TZorFrame*, const TZorClip*, LONG) override { return E_NOTIMPL; }
-    HRESULT Clone(IImage**) override { return E_NOTIMPL; }
-    HRESULT put_Tag(BSTR, VARIANT) override { return E_NOTIMPL; }
-    HRESULT get_Tag(BSTR, VARIANT*) override { return E_NOTIMPL; }
-    HRESULT RemoveTag(BSTR) override { return E_NOTIMPL; }
+struct WithoutElement : RefusingImage<ComObject<IImage>> {
 };
 struct WithoutItem : ComObject<IBitmapImage> {
     HRESULT get_Bitmap(IBitmap**) override { return E_NOTIMPL; }

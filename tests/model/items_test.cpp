@@ -7,6 +7,10 @@
 #include "core/archivememory.h"
 #include "core/myexception.h"
 
+#include "tests/model/objectkeys.h"
+#include "tests/support/testbytes.h"
+#include "tests/support/thrownhr.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -14,50 +18,15 @@
 #include <initializer_list>
 #include <ostream>
 
-// Readable keys in failure messages.
-inline void PrintTo(const CObjectID& id, std::ostream* os) { *os << '"' << id.Text().toStdString() << '"'; }
-
 namespace {
 
-QByteArray Bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int v : values)
-        out.append(char(v));
-    return out;
-}
-
-QByteArray Str(const char* ascii)
-{
-    QByteArray out;
-    out.append(char(qstrlen(ascii)));
-    out.append(ascii);
-    return out;
-}
+using testbytes::Bytes;
+using testbytes::Str;
+using testbytes::Contents;
+using objectkeys::K;
+using objectkeys::Keys;
 
 QByteArray Key(const char* ascii) { return Bytes({0x00, 0x01}) + Str(ascii); }
-
-QByteArray Contents(const ArchiveMemory& m) { return QByteArray(reinterpret_cast<const char*>(m.Buffer()), int(m.Length())); }
-
-CObjectID K(const char* text) { return CObjectID(text); }
-
-CObjectIDList Keys(std::initializer_list<const char*> texts)
-{
-    CObjectIDList out;
-    for (const char* t : texts)
-        out.append(CObjectID(t));
-    return out;
-}
-
-HRESULT ThrownHr(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const CMyException& e) {
-        return e.Error();
-    }
-    return S_OK;
-}
 
 // Empty details values and empty own details, as every bare subject record carries them.
 const QByteArray kNoDetails = Bytes({0x00, 0x01, 0, 0, 0, 0, /* own details */ 0x00, 0x01, 0x00, 0x01, 0, 0, 0, 0, 0x00, 0x01, 0, 0, 0, 0});

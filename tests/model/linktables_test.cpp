@@ -4,6 +4,9 @@
 #include "core/archive.h"
 #include "core/archivememory.h"
 
+#include "tests/model/objectkeys.h"
+#include "tests/support/testbytes.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -11,30 +14,12 @@
 #include <initializer_list>
 #include <ostream>
 
-// Readable keys in failure messages.
-inline void PrintTo(const CObjectID& id, std::ostream* os) { *os << '"' << id.Text().toStdString() << '"'; }
-
 namespace {
 
-QByteArray Bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int v : values)
-        out.append(char(v));
-    return out;
-}
-
-QByteArray Contents(const ArchiveMemory& m) { return QByteArray(reinterpret_cast<const char*>(m.Buffer()), int(m.Length())); }
-
-CObjectID K(const char* text) { return CObjectID(text); }
-
-CObjectIDList Keys(std::initializer_list<const char*> texts)
-{
-    CObjectIDList out;
-    for (const char* t : texts)
-        out.append(CObjectID(t));
-    return out;
-}
+using testbytes::Bytes;
+using testbytes::Contents;
+using objectkeys::K;
+using objectkeys::Keys;
 
 TEST(KeyLinksManyMany, AddLinkIsUniqueLinkIsNot)
 {

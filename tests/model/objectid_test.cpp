@@ -5,6 +5,9 @@
 #include "core/archivememory.h"
 #include "core/myexception.h"
 
+#include "tests/model/objectkeys.h"
+#include "tests/support/testbytes.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -12,20 +15,10 @@
 #include <ostream>
 #include <map>
 
-// Readable keys in failure messages.
-inline void PrintTo(const CObjectID& id, std::ostream* os) { *os << '"' << id.Text().toStdString() << '"'; }
-
 namespace {
 
-QByteArray Bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int v : values)
-        out.append(char(v));
-    return out;
-}
-
-QByteArray Contents(const ArchiveMemory& m) { return QByteArray(reinterpret_cast<const char*>(m.Buffer()), int(m.Length())); }
+using testbytes::Bytes;
+using testbytes::Contents;
 
 struct OrderCase {
     const char* name;

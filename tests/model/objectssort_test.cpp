@@ -4,6 +4,8 @@
 #include "core/archive.h"
 #include "core/archivememory.h"
 
+#include "tests/support/testbytes.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -11,15 +13,8 @@
 
 namespace {
 
-QByteArray Bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int v : values)
-        out.append(char(v));
-    return out;
-}
-
-QByteArray Contents(const ArchiveMemory& m) { return QByteArray(reinterpret_cast<const char*>(m.Buffer()), int(m.Length())); }
+using testbytes::Bytes;
+using testbytes::Contents;
 
 const QByteArray kNoneKey = Bytes({0x00, 0x01, 0, 0, 0, 0});
 

@@ -6,6 +6,9 @@
 #include "core/archivememory.h"
 #include "core/myexception.h"
 
+#include "tests/support/testbytes.h"
+#include "tests/support/thrownhr.h"
+
 #include <gtest/gtest.h>
 
 #include <QDialogButtonBox>
@@ -16,33 +19,9 @@
 
 namespace {
 
-QByteArray Bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int v : values)
-        out.append(char(v));
-    return out;
-}
-
-QByteArray Str(const char* ascii)
-{
-    QByteArray out;
-    out.append(char(qstrlen(ascii)));
-    out.append(ascii);
-    return out;
-}
-
-QByteArray Contents(const ArchiveMemory& m) { return QByteArray(reinterpret_cast<const char*>(m.Buffer()), int(m.Length())); }
-
-HRESULT ThrownHr(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const CMyException& e) {
-        return e.Error();
-    }
-    return S_OK;
-}
+using testbytes::Bytes;
+using testbytes::Str;
+using testbytes::Contents;
 
 CCustomer Full()
 {

@@ -1,6 +1,7 @@
 // The MySQL connection against the private test server: every value type both ways, errors,
 // lost sessions and transactions, parameter positions.
 #include "tests/sql/mysqltestenv.h"
+#include "tests/sql/valuemakers.h"
 #include "tests/sql/valueprint.h"
 
 #include "core/myexception.h"
@@ -16,19 +17,8 @@ using sql::Value;
 
 namespace {
 
-DECIMAL Dec(const char* text)
-{
-    DECIMAL d;
-    EXPECT_TRUE(sql::DecimalFromText(text, &d)) << text;
-    return d;
-}
-
-CY Cy(qint64 scaled)
-{
-    CY c;
-    c.int64 = scaled;
-    return c;
-}
+using valuemakers::Cy;
+using valuemakers::Dec;
 
 // Sets a comma locale for the scope: numbers must still travel with a full stop.
 struct CommaLocale {

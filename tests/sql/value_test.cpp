@@ -1,6 +1,7 @@
 // sql::Value conversions and the DECIMAL, currency and OLE date helpers under it.
 #include "sql/oleconvert.h"
 #include "sql/value.h"
+#include "tests/sql/valuemakers.h"
 #include "tests/sql/valueprint.h"
 
 #include <gtest/gtest.h>
@@ -13,19 +14,8 @@ using sql::Value;
 
 namespace {
 
-DECIMAL Dec(const char* text)
-{
-    DECIMAL d{};
-    EXPECT_TRUE(sql::DecimalFromText(text, &d)) << text;
-    return d;
-}
-
-CY Cy(qint64 scaled)
-{
-    CY c;
-    c.int64 = scaled;
-    return c;
-}
+using valuemakers::Cy;
+using valuemakers::Dec;
 
 TEST(Value, ReadsAsTheirTypesSay)
 {

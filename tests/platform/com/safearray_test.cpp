@@ -5,25 +5,14 @@
 #include "platform/com/unknown.h"
 #include "platform/com/variant.h"
 
+#include "tests/platform/com/comprobe.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-// An object that reports its own destruction.
-class Probe : public ComObject<IUnknown> {
-public:
-    explicit Probe(bool* destroyed) : m_destroyed(destroyed) {}
-    ~Probe() override { *m_destroyed = true; }
-
-private:
-    bool* m_destroyed;
-};
-
-ULONG RefCount(IUnknown* p)
-{
-    p->AddRef();
-    return p->Release();
-}
+using comprobe::Probe;
+using comprobe::RefCount;
 
 TEST(SafeArray, OneDimensionBoundsAndSize)
 {

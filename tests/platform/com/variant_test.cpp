@@ -3,6 +3,8 @@
 
 #include "platform/com/unknown.h"
 
+#include "tests/platform/com/comprobe.h"
+
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -13,20 +15,8 @@
 
 namespace {
 
-class Probe : public ComObject<IUnknown> {
-public:
-    explicit Probe(bool* destroyed) : m_destroyed(destroyed) {}
-    ~Probe() override { *m_destroyed = true; }
-
-private:
-    bool* m_destroyed;
-};
-
-ULONG RefCount(IUnknown* p)
-{
-    p->AddRef();
-    return p->Release();
-}
+using comprobe::Probe;
+using comprobe::RefCount;
 
 // Builders for the source values of the conversion table.
 VARIANT Make(VARTYPE vt)
