@@ -1,5 +1,6 @@
-// The program-wide events the application object fires: idle passes, the exit question, the
-// command-line switches and a change of the options.
+// The program-wide events the application object fires (idle passes, the exit question, the
+// command-line switches, a change of the options) and the typed queue key the main frame fires
+// through the document.
 #pragma once
 
 #include "core/events.h"
@@ -27,4 +28,13 @@ public:
 
 // The Options sheet stored its results.
 class OptionsChange : public Event {
+};
+
+// A character typed outside an edit control, fired through the document for the queue views.
+class QueueKeyEvent : public Event {
+public:
+    QueueKeyEvent(int typed, bool shiftDown, int repeat) : character(typed), shift(shiftDown), count(repeat) {}
+    int character;
+    bool shift;
+    int count;
 };

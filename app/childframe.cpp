@@ -8,7 +8,7 @@ namespace {
 ModeFrameFactory g_factories[10];
 } // namespace
 
-CChildFrame::CChildFrame(const JobDocumentPtr& document, QWidget* parent)
+CChildFrame::CChildFrame(const DocumentPtr& document, QWidget* parent)
     : QWidget(parent)
     , m_document(document)
 {
@@ -39,7 +39,7 @@ void CChildFrame::Deactivate()
     OnDeactivate();
 }
 
-CEmptyModeFrame::CEmptyModeFrame(int mode, UINT menuId, const QString& name, const JobDocumentPtr& document,
+CEmptyModeFrame::CEmptyModeFrame(int mode, UINT menuId, const QString& name, const DocumentPtr& document,
                                  QWidget* parent)
     : CChildFrame(document, parent)
     , m_mode(mode)

@@ -2,7 +2,7 @@
 // which each mode's own frame class is made (a mode without one gets an empty frame).
 #pragma once
 
-#include "app/jobdocument.h"
+#include "document/documentptr.h"
 #include "platform/com/types.h"
 
 #include <QWidget>
@@ -13,7 +13,7 @@ class QAction;
 class CChildFrame : public QWidget {
     Q_OBJECT
 public:
-    CChildFrame(const JobDocumentPtr& document, QWidget* parent = nullptr);
+    CChildFrame(const DocumentPtr& document, QWidget* parent = nullptr);
     ~CChildFrame() override;
 
     // Hooks run when the frame is hidden and shown by a mode switch.
@@ -34,10 +34,10 @@ public:
     void Deactivate();
     bool IsActive() const { return m_active; }
 
-    const JobDocumentPtr& GetDocument() const { return m_document; }
+    const DocumentPtr& GetDocument() const { return m_document; }
 
 private:
-    JobDocumentPtr m_document;
+    DocumentPtr m_document;
     bool m_active = false;
 };
 
@@ -45,7 +45,7 @@ private:
 class CEmptyModeFrame : public CChildFrame {
     Q_OBJECT
 public:
-    CEmptyModeFrame(int mode, UINT menuId, const QString& name, const JobDocumentPtr& document, QWidget* parent);
+    CEmptyModeFrame(int mode, UINT menuId, const QString& name, const DocumentPtr& document, QWidget* parent);
     UINT GetModeMenuId() const override { return m_menuId; }
     int Mode() const { return m_mode; }
 
@@ -54,7 +54,7 @@ private:
     UINT m_menuId;
 };
 
-using ModeFrameFactory = std::function<CChildFrame*(const JobDocumentPtr& document, QWidget* parent)>;
+using ModeFrameFactory = std::function<CChildFrame*(const DocumentPtr& document, QWidget* parent)>;
 // The frame class of a mode (1 to 9); an empty factory restores the empty frame. Returns the
 // previous factory.
 ModeFrameFactory SetModeFrameFactory(int mode, ModeFrameFactory factory);

@@ -15,6 +15,10 @@ constexpr UINT ID_MODE_DESIGNER = 33201;
 constexpr UINT ID_MODE_QUEUE = 33207;
 
 // File menu.
+constexpr UINT ID_FILE_NEW = 57600;
+constexpr UINT ID_FILE_OPEN = 57601;
+constexpr UINT ID_FILE_NEW_FROM_CD = 32833;
+constexpr UINT ID_FILE_NEW_FROM_QWF = 32834;
 constexpr UINT ID_FILE_NEW_QWF = 32837;
 constexpr UINT ID_FILE_OPEN_QWF = 32838;
 constexpr UINT ID_FILE_NEW_SQL = 32839;
@@ -25,7 +29,20 @@ constexpr UINT ID_FILE_MERGE_QWF = 32842;
 constexpr UINT ID_FILE_MERGE_SQL = 32843;
 constexpr UINT ID_FILE_SEND_TO_LAB = 32830;
 constexpr UINT ID_FILE_UPLOAD = 32841;
-constexpr UINT ID_FILE_NOTES = 32845;
+constexpr UINT ID_FILE_NOTES = 32832;
+constexpr UINT ID_FILE_DELETE = 32845;
+constexpr UINT ID_FILE_CLOSE_COMPACT = 32821;
+constexpr UINT ID_FILE_IMPORT_TEXT = 34925;
+constexpr UINT ID_FILE_PRINT_SETUP = 32823;
+constexpr UINT ID_FILE_PRINT = 32822;
+constexpr UINT ID_FILE_DIGITAL_UPLOAD = 32846;
+constexpr UINT ID_FILE_EXPORT = 32829;
+constexpr UINT ID_FILE_EXPORT_QWF = 32836;
+constexpr UINT ID_FILE_PROPERTIES = 32825;
+constexpr UINT ID_FILE_IMAGE_PREVIEWS = 32835;
+// The recent-file entries: the first is the menu's placeholder.
+constexpr UINT ID_FILE_MRU_FILE1 = 57616;
+constexpr int kRecentFileCount = 4;
 constexpr UINT ID_LOOKUP_SUBJECT = 35400;
 constexpr UINT ID_LOOKUP_FAMILY = 35468;
 constexpr UINT ID_LOOKUP_FOLDER = 35469;

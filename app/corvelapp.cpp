@@ -13,6 +13,9 @@
 #include "core/errorreport.h"
 #include "core/randomnumbers.h"
 #include "core/windowstate.h"
+#include "document/createdocument.h"
+#include "document/qwf/jobfileoptions.h"
+#include "document/thedocument.h"
 #include "platform/registry/profile.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/messagebox.h"
@@ -21,6 +24,7 @@
 #include "sql/sqlconnectdlg.h"
 
 #include <QAbstractEventDispatcher>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QNetworkProxyFactory>
@@ -73,6 +77,36 @@ bool ConnectWithOptions(QWidget* parent)
     COptions::s_SQLRememberPassword = settings.rememberPassword;
     COptions::s_CloudAgentHost = settings.cloudAgentHost;
     return connected;
+}
+
+// The options the document layer reads, handed to it after the settings are loaded.
+void PublishDocumentOptions()
+{
+    DocumentJobTypesOption() = COptions::s_JobTypes;
+    JobFileOptions& options = GetJobFileOptions();
+    options.FileOnNew = COptions::s_FileOnNew;
+    options.FilesPath = COptions::s_FilesPath;
+    if (!options.FilesPath.isEmpty() && !options.FilesPath.endsWith(QLatin1Char('/')))
+        options.FilesPath += QLatin1Char('/');
+    options.DefaultDraftSize = COptions::s_DefaultDraftSize;
+    options.PrimaryIsFirst = COptions::s_PrimaryIsFirst;
+    options.MonitorMismatched = COptions::s_MonitorMismatched;
+    options.ExportToQWFIncludeImages = COptions::s_ExportToQWFIncludeImages;
+    options.ExportToQWFIncludeOrders = COptions::s_ExportToQWFIncludeOrders;
+    options.ExportToQWFIncludeOffer = COptions::s_ExportToQWFIncludeOffer;
+    options.JobIndependentFromFrom = COptions::s_JobIndependentFromFrom;
+}
+
+// What the job-file dialogs changed (the remembered folder and their check boxes), back into the
+// options before they are saved.
+void TakeDocumentOptions()
+{
+    const JobFileOptions& options = GetJobFileOptions();
+    COptions::s_FilesPath = options.FilesPath;
+    COptions::s_ExportToQWFIncludeImages = options.ExportToQWFIncludeImages;
+    COptions::s_ExportToQWFIncludeOrders = options.ExportToQWFIncludeOrders;
+    COptions::s_ExportToQWFIncludeOffer = options.ExportToQWFIncludeOffer;
+    COptions::s_JobIndependentFromFrom = options.JobIndependentFromFrom;
 }
 
 // Workspaces are enabled by the flag of their profile section.
@@ -180,6 +214,8 @@ bool CCorvelApp::InitInstance(const QStringList& arguments)
 
     Step("settings");
     LoadSubsystemSettings();
+    PublishDocumentOptions();
+    m_optionsPublished = true;
 
     Step("random numbers");
     InitRandomNumbers();
@@ -194,7 +230,7 @@ bool CCorvelApp::InitInstance(const QStringList& arguments)
     const int jobTypes = COptions::s_JobTypes;
     if (jobTypes < 0 || jobTypes > 3)
         return false;
-    m_document = CreateJobDocument(jobTypes == 0 || jobTypes == 2 ? 1 : 2);
+    m_document = MakeDocument(jobTypes == 0 || jobTypes == 2 ? BackEndDatabase : BackEndJobFile);
     if (!m_document)
         return false;
 
@@ -219,21 +255,34 @@ bool CCorvelApp::InitInstance(const QStringList& arguments)
     bool opened = false;
     if (!commandLine.fileName.isEmpty()) {
         Step("command-line job");
-        try {
-            if (!m_document->OpenDocument(commandLine.fileName, 0))
-                return false;
+        // The job-file back end reports a file it cannot open by throwing, so a failure is
+        // reported here and ends start-up as an open that answers false does.
+        bool failed = false;
+        RunCommand([&] {
+            failed = true;
+            if (!m_document->OpenDocument(commandLine.fileName, 9))
+                return;
+            failed = false;
             opened = true;
             m_recentFiles->Add(commandLine.fileName);
+            QDir::setCurrent(QFileInfo(commandLine.fileName).absolutePath());
             SetFrameTitle(m_mainFrame.get(), m_document->GetFileName());
-        } catch (...) {
-            // A job that throws while opening is as if none had been named.
-        }
+        });
+        if (failed)
+            return false;
     }
     if (!opened && !COptions::s_FileOnNew && !WorkspacesEnabled()) {
         Step("new job");
-        if (!m_document->NewDocument())
+        bool made = true;
+        // A back end that throws is reported; the program goes on without a job, which File New
+        // or Open can then make.
+        RunCommand([&] {
+            made = m_document->NewDocument(QString(), 0, JobAttributes(), true);
+            if (made)
+                SetFrameTitle(m_mainFrame.get(), m_document->GetFileName());
+        });
+        if (!made)
             return false;
-        SetFrameTitle(m_mainFrame.get(), m_document->GetFileName());
     }
 
     Step("show command");
@@ -323,6 +372,10 @@ int CCorvelApp::ExitInstance()
     }
     m_document.reset();
     sql::DatabaseLibraryEnd();
+    if (m_optionsPublished) {
+        TakeDocumentOptions();
+        m_optionsPublished = false;
+    }
     SaveSubsystemSettings();
     if (m_recentFiles)
         m_recentFiles->WriteList();
@@ -331,6 +384,36 @@ int CCorvelApp::ExitInstance()
         m_filterInstalled = false;
     }
     return 0;
+}
+
+DocumentPtr CCorvelApp::OpenDocumentFile(const QString& path)
+{
+    if (!m_document)
+        return DocumentPtr();
+    bool opened = false;
+    RunCommand([&] {
+        if (!COptions::s_FileOnNew && !m_document->SaveModified())
+            return;
+        const bool open = m_document->HasBackEnd() && m_document->IsOpen();
+        if (open && QString::compare(QDir::cleanPath(m_document->GetPathName()), QDir::cleanPath(path),
+                                     Qt::CaseInsensitive) == 0) {
+            opened = true;
+            return;
+        }
+        if (open)
+            m_document->CloseDocument();
+        if (!m_document->OpenDocument(path, 9))
+            return;
+        opened = true;
+        QDir::setCurrent(QFileInfo(path).absolutePath());
+        if (m_document->IsReadOnly())
+            AfxMessageBox(564, MB_OK);
+    });
+    if (m_mainFrame)
+        RunCommand([this] {
+            SetFrameTitle(m_mainFrame.get(), m_document->IsOpen() ? m_document->GetFileName() : QString());
+        });
+    return opened ? m_document : DocumentPtr();
 }
 
 bool CorvelAfxWndProc(const std::function<bool()>& deliver)

@@ -3,8 +3,9 @@
 // Qt event handler lets through.
 #pragma once
 
-#include "app/jobdocument.h"
+#include "document/documentptr.h"
 #include "core/events.h"
+#include "document/documentptr.h"
 
 #include <QApplication>
 #include <QObject>
@@ -66,7 +67,11 @@ public:
     // every subsystem's settings and the recent files.
     int ExitInstance();
 
-    const JobDocumentPtr& GetDocument() const { return m_document; }
+    const DocumentPtr& GetDocument() const { return m_document; }
+    // Opens a job by path for the recent-file list: offers unsaved changes for saving, closes the
+    // open job and opens path (nothing when it is the open job); the document, or null when the
+    // job was not opened. Failures are reported.
+    DocumentPtr OpenDocumentFile(const QString& path);
     CMainFrame_Item* GetMainFrame() const { return m_mainFrame.get(); }
     CMyRecentFileList* GetRecentFileList() const { return m_recentFiles.get(); }
 
@@ -94,7 +99,7 @@ private:
 
     QString m_title;
     EventSource m_events;
-    JobDocumentPtr m_document;
+    DocumentPtr m_document;
     std::unique_ptr<CMainFrame_Item> m_mainFrame;
     std::unique_ptr<CMyRecentFileList> m_recentFiles;
     DatabaseConnector m_connector;
@@ -105,6 +110,7 @@ private:
     long m_idleCount = 0;
     bool m_inIdle = false;
     bool m_filterInstalled = false;
+    bool m_optionsPublished = false;
     QMetaObject::Connection m_idleConnection;
 };
 

@@ -9,7 +9,10 @@
 #include "app/myrecentfilelist.h"
 #include "app/options.h"
 #include "app/splashwnd.h"
+#include "core/errorreport.h"
+#include "core/myexception.h"
 #include "core/windowstate.h"
+#include "document/thedocument.h"
 #include "platform/system/messageinserts.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/messagebox.h"
@@ -20,7 +23,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -77,7 +79,39 @@ bool WantsCharacters(const QWidget* widget)
         || (qobject_cast<const QComboBox*>(widget) && static_cast<const QComboBox*>(widget)->isEditable());
 }
 
+// Reports the exception being handled as a command handler would; only inside a catch block.
+void ReportCaught()
+{
+    RunCommand([] { throw; });
+}
+
 } // namespace
+
+bool DocumentIsBusy(const DocumentPtr& document)
+{
+    if (!document)
+        return false;
+    try {
+        return document->IsBusy();
+    } catch (const CMyException& e) {
+        if (e.Error() == E_NOTIMPL)
+            return false;
+        throw;
+    }
+}
+
+bool DocumentIsOpen(const DocumentPtr& document)
+{
+    if (!document || !document->HasBackEnd())
+        return false;
+    try {
+        return document->IsOpen();
+    } catch (const CMyException& e) {
+        if (e.Error() == E_NOTIMPL)
+            return false;
+        throw;
+    }
+}
 
 int ModeOfCommand(UINT id)
 {
@@ -92,7 +126,7 @@ UINT CommandOfMode(int mode) { return mode >= 1 && mode <= 9 ? kModes[mode - 1].
 
 UINT MenuOfMode(int mode) { return mode >= 1 && mode <= 9 ? kModes[mode - 1].menu : 0; }
 
-CMainFrame_base::CMainFrame_base(const JobDocumentPtr& document)
+CMainFrame_base::CMainFrame_base(const DocumentPtr& document)
     : m_document(document)
 {
     theApp.Events().Advise(this);
@@ -102,13 +136,26 @@ CMainFrame_base::~CMainFrame_base() = default;
 
 void CMainFrame_base::OnEvent(EventSource*, Event* event)
 {
-    if (auto* exiting = dynamic_cast<ExitingEvent*>(event)) {
-        if (m_document && !m_document->SaveModified())
+    auto* exiting = dynamic_cast<ExitingEvent*>(event);
+    if (!exiting || !m_document)
+        return;
+    try {
+        if (!m_document->SaveModified())
             exiting->veto = true;
+    } catch (const CMyException& e) {
+        // A back end whose lifecycle is not built yet holds no job to lose.
+        if (e.Error() == E_NOTIMPL)
+            return;
+        ReportCaught();
+        exiting->veto = true;
+    } catch (...) {
+        // A save that failed keeps the program, and the unsaved job, open.
+        ReportCaught();
+        exiting->veto = true;
     }
 }
 
-CMainFrame_Base::CMainFrame_Base(const JobDocumentPtr& document)
+CMainFrame_Base::CMainFrame_Base(const DocumentPtr& document)
     : CMainFrame_base(document)
 {
 }
@@ -119,7 +166,7 @@ UINT CMainFrame_Item::DedevidBitmapMessage() { return RegisteredNumber("DedevidB
 
 UINT CMainFrame_Item::DedevidBitmapNoMessage() { return RegisteredNumber("DedevidBitmapNo"); }
 
-CMainFrame_Item::CMainFrame_Item(const JobDocumentPtr& document)
+CMainFrame_Item::CMainFrame_Item(const DocumentPtr& document)
     : CMainFrame_Base(document)
 {
     DedevidBitmapMessage();
@@ -161,9 +208,7 @@ CMainFrame_Item::CMainFrame_Item(const JobDocumentPtr& document)
     AddCommand(ID_HELP_MANUAL, [this] { ShowManual(); });
     if (m_quickStartPresent)
         AddCommand(ID_HELP_QUICK_START, [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_quickStartPath)); });
-    AddCommand(ID_FILE_NEW_QWF, [this] { FileNew(); });
-    AddCommand(ID_FILE_OPEN_QWF, [this] { FileOpen(); });
-    AddCommand(ID_FILE_CLOSE, [this] { FileClose(); });
+    AddFileCommands();
 
     qApp->installEventFilter(this);
 }
@@ -272,6 +317,7 @@ void CMainFrame_Item::BuildMenuBar(CChildFrame* frame, int mode)
 
 void CMainFrame_Item::UpdateCommands(QMenu* menu)
 {
+    UpdateRecentFiles(menu);
     for (QAction* action : menu->actions()) {
         if (action->menu()) {
             UpdateCommands(action->menu());
@@ -284,8 +330,10 @@ void CMainFrame_Item::UpdateCommands(QMenu* menu)
             action->setCheckable(true);
             action->setChecked(mode == m_mode);
         }
+        if (UpdateFileCommand(id, action))
+            continue;
         if (m_commands.count(id)) {
-            action->setEnabled(id == ID_APP_EXIT ? !(GetDocument() && GetDocument()->IsBusy()) : true);
+            action->setEnabled(id == ID_APP_EXIT ? !DocumentIsBusy(GetDocument()) : true);
             continue;
         }
         bool handled = m_current && m_current->OnUpdateCommand(id, action);
@@ -341,45 +389,6 @@ void CMainFrame_Item::ShowManual()
     AfxMessageBox(FormatMessageInserts(LoadString(1792), {m_programFolder}), MB_OK | MB_ICONWARNING);
 }
 
-void CMainFrame_Item::FileNew()
-{
-    const JobDocumentPtr& document = GetDocument();
-    if (!document || !document->SaveModified())
-        return;
-    document->CloseDocument();
-    if (document->NewDocument())
-        SetFrameTitle(this, document->GetFileName());
-}
-
-void CMainFrame_Item::FileOpen()
-{
-    const JobDocumentPtr& document = GetDocument();
-    if (!document || !document->SaveModified())
-        return;
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open job file"), COptions::s_FilesPath,
-                                                      QStringLiteral("Job files (*.qwf);;All files (*)"));
-    if (path.isEmpty())
-        return;
-    COptions::s_FilesPath = QFileInfo(path).absolutePath();
-    document->CloseDocument();
-    if (document->OpenDocument(path, 0)) {
-        if (CMyRecentFileList* recent = theApp.GetRecentFileList())
-            recent->Add(path);
-        SetFrameTitle(this, document->GetFileName());
-    } else {
-        SetFrameTitle(this);
-    }
-}
-
-void CMainFrame_Item::FileClose()
-{
-    const JobDocumentPtr& document = GetDocument();
-    if (!document || !document->SaveModified())
-        return;
-    document->CloseDocument();
-    SetFrameTitle(this);
-}
-
 void CMainFrame_Item::StoreWindowState()
 {
     if (m_stateStored || m_mode == 0)
@@ -394,13 +403,19 @@ void CMainFrame_Item::StoreWindowState()
 
 void CMainFrame_Item::closeEvent(QCloseEvent* event)
 {
-    const JobDocumentPtr& document = GetDocument();
-    if ((document && document->IsBusy()) || !theApp.ConfirmExit()) {
+    const DocumentPtr& document = GetDocument();
+    if (DocumentIsBusy(document) || !theApp.ConfirmExit()) {
         event->ignore();
         return;
     }
-    if (document)
-        document->CloseDocument();
+    // The window closes whatever closing the job answers.
+    if (DocumentIsOpen(document)) {
+        try {
+            document->CloseDocument();
+        } catch (...) {
+            ReportCaught();
+        }
+    }
     StoreWindowState();
     event->accept();
 }
@@ -418,7 +433,9 @@ bool CMainFrame_Item::eventFilter(QObject* watched, QEvent* event)
         return false;
     if (WantsCharacters(widget))
         return false;
-    if (GetDocument())
-        GetDocument()->FireQueueKey(text.at(0), key->modifiers() & Qt::ShiftModifier);
+    if (GetDocument()) {
+        QueueKeyEvent queueKey(text.at(0).unicode(), key->modifiers() & Qt::ShiftModifier, 1);
+        GetDocument()->FireEvent(&queueKey);
+    }
     return true;
 }

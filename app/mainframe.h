@@ -2,8 +2,9 @@
 // to every mode frame, typing turned into queue keys, the busy state and closing.
 #pragma once
 
-#include "app/jobdocument.h"
+#include "document/documentptr.h"
 #include "app/windowutils.h"
+#include "document/documentptr.h"
 #include "core/events.h"
 #include "platform/com/types.h"
 
@@ -19,22 +20,23 @@ class QMenu;
 // The frame's document and its answer to program-wide events.
 class CMainFrame_base : public EventSink {
 public:
-    explicit CMainFrame_base(const JobDocumentPtr& document);
+    explicit CMainFrame_base(const DocumentPtr& document);
     ~CMainFrame_base() override;
 
-    // Answers ExitingEvent: unsaved changes are offered for saving; a cancel vetoes.
+    // Answers ExitingEvent: unsaved changes are offered for saving; a cancel or a failed save
+    // vetoes.
     void OnEvent(EventSource* source, Event* event) override;
-    const JobDocumentPtr& GetDocument() const { return m_document; }
+    const DocumentPtr& GetDocument() const { return m_document; }
     virtual bool Create() = 0;
 
 private:
-    JobDocumentPtr m_document;
+    DocumentPtr m_document;
 };
 
 class CMainFrame_Base : public QMainWindow, public CMainFrame_base, public CFrameBaseTitle {
     Q_OBJECT
 public:
-    explicit CMainFrame_Base(const JobDocumentPtr& document);
+    explicit CMainFrame_Base(const DocumentPtr& document);
     // String 101: the product name and edition.
     void GetBaseTitle(QString& title) const override;
 };
@@ -42,7 +44,7 @@ public:
 class CMainFrame_Item : public CMainFrame_Base {
     Q_OBJECT
 public:
-    explicit CMainFrame_Item(const JobDocumentPtr& document);
+    explicit CMainFrame_Item(const DocumentPtr& document);
     ~CMainFrame_Item() override;
 
     // Applies the saved placement (hidden), builds the status bar and the mode frames, and
@@ -88,9 +90,28 @@ private:
     void AddCommand(UINT id, std::function<void()> handler);
     void BuildMenuBar(CChildFrame* frame, int mode);
     void ShowManual();
+    // The File commands on the job (filecommands.cpp).
+    void AddFileCommands();
+    bool UpdateFileCommand(UINT id, QAction* action);
+    // Runs a File command: what it throws is reported and the caption refreshed.
+    void RunFileCommand(const std::function<void()>& command);
+    void RefreshCaption();
+    void RememberFolder();
+    void AddToRecentFiles(const QString& path);
+    bool JobOpen() const;
+    bool JobFileOpen() const;
+    bool AskToSave();
     void FileNew();
+    void FileNewJobFile();
     void FileOpen();
+    void FileOpenJobFile();
     void FileClose();
+    void FileCloseCompact();
+    void FileSave();
+    void FileSaveAs();
+    void OpenRecentFile(int index);
+    // The entries of the recent-file list in place of the menu's placeholder.
+    void UpdateRecentFiles(QMenu* menu);
 
     QString m_programFolder;
     QString m_quickStartPath;
@@ -103,6 +124,11 @@ private:
     CChildFrame* m_current = nullptr;
     std::map<UINT, std::function<void()>> m_commands;
 };
+
+// Whether the document is busy; a back end whose state is not built yet counts as idle.
+bool DocumentIsBusy(const DocumentPtr& document);
+// Whether the document has a job open; false as well for a back end whose state is not built yet.
+bool DocumentIsOpen(const DocumentPtr& document);
 
 // The mode of a mode command id; 0 for any other id.
 int ModeOfCommand(UINT id);

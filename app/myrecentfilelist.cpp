@@ -68,8 +68,16 @@ QStringList CMyRecentFileList::Entries() const
 
 void CMyRecentFileList::ReadList()
 {
+    // Entries are kept together from the first place on, also when the profile has gaps.
+    int filled = 0;
     for (int i = 0; i < m_size; ++i)
-        m_entries[i] = GetProfileString(m_section, QString(m_entryFormat).replace(QLatin1String("%d"), QString::number(i + 1)));
+        m_entries[i].clear();
+    for (int i = 0; i < m_size; ++i) {
+        const QString entry =
+            GetProfileString(m_section, QString(m_entryFormat).replace(QLatin1String("%d"), QString::number(i + 1)));
+        if (!entry.isEmpty())
+            m_entries[filled++] = entry;
+    }
 }
 
 void CMyRecentFileList::WriteList() const

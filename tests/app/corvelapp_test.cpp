@@ -1,9 +1,12 @@
-// The application object, the error routing of event delivery, and the talbrix program's
-// --version answer.
+// The application object, the error routing of event delivery, and the talbrix program: its
+// --version answer and clean runs with a new job and with a job file.
 #include "app/corvelapp.h"
+#include "tests/app/jobfiles.h"
+#include "tests/support/testenv.h"
 
 #include "core/errorreport.h"
 #include "core/myexception.h"
+#include "document/createdocument.h"
 #include "platform/registry/profile.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/messagebox.h"
@@ -106,6 +109,8 @@ int RunTalbrix(const QStringList& arguments)
 
 TEST(TalbrixProgramTest, StartsWithANewJobAndQuitsCleanly)
 {
+    // The profile key of the program, also when no start-up ran in this process yet.
+    ASSERT_TRUE(theApp.InitPlatform());
     RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
     // A first run prefers job files, so it needs no server; the splash shows and closes by itself.
     EXPECT_EQ(RunTalbrix({QStringLiteral("--new-profile=files"), QStringLiteral("--exit-after-start")}), 0);
@@ -120,6 +125,23 @@ TEST(TalbrixProgramTest, StartsWithANewJobAndQuitsCleanly)
               0);
     EXPECT_EQ(GetProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), -1), 3u);
     EXPECT_EQ(GetProfileInt(QStringLiteral("Window State"), QStringLiteral("LastMode"), 0), 6u);
+    RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
+}
+
+TEST(TalbrixProgramTest, StartsWithAJobFileAndQuitsCleanly)
+{
+    ASSERT_TRUE(theApp.InitPlatform());
+    RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
+    const QString job = testenv::NewFolder(QStringLiteral("TalbrixJobFile")) + QStringLiteral("/Smith.qwf");
+    ASSERT_TRUE(apptest::MakeJobFile(job, QStringLiteral("smith")));
+    EXPECT_EQ(RunTalbrix({QStringLiteral("--new-profile=files"), QStringLiteral("--exit-after-start"), job}), 0);
+    EXPECT_EQ(GetProfileString(QStringLiteral("Recent File List"), QStringLiteral("File1")), job);
+
+    // The job was closed, not damaged: it opens again with what it held.
+    DocumentPtr reread = MakeDocument(BackEndJobFile);
+    ASSERT_TRUE(reread->OpenDocument(job, 9));
+    EXPECT_EQ(reread->GetJobTags(), TextSet{QStringLiteral("smith")});
+    reread->CloseDocument();
     RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
 }
 

@@ -1,17 +1,25 @@
 // The main frame: modes, the File menu per job types, command routing, errors in handlers,
-// queue keys, and closing with unsaved changes.
+// queue keys, closing with unsaved changes, and the File commands on real job files.
 #include "tests/app/appfixture.h"
-#include "tests/app/fakejobdocument.h"
+#include "tests/app/jobfiles.h"
+#include "tests/document/jobfiletestutil.h"
+#include "tests/support/testenv.h"
 
+#include "app/appevents.h"
 #include "app/childframe.h"
 #include "app/commandids.h"
 #include "app/corvelapp.h"
 #include "app/mainframe.h"
 #include "app/menuresources.h"
 #include "core/windowstate.h"
+#include "document/createdocument.h"
+#include "document/qwf/jobfileoptions.h"
+#include "document/thedocument.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -26,7 +34,7 @@ namespace {
 // A mode frame that counts what reaches it; it handles the Options command and can fail in it.
 class CountingFrame : public CChildFrame {
 public:
-    CountingFrame(UINT menu, const JobDocumentPtr& doc, QWidget* parent) : CChildFrame(doc, parent), m_menu(menu) {}
+    CountingFrame(UINT menu, const DocumentPtr& doc, QWidget* parent) : CChildFrame(doc, parent), m_menu(menu) {}
     UINT GetModeMenuId() const override { return m_menu; }
     void OnReselect() override { ++reselects; }
     void OnActivate() override { ++activations; }
@@ -58,16 +66,21 @@ protected:
     void SetUp() override
     {
         AppProfileTest::SetUp();
-        SetModeFrameFactory(9, [this](const JobDocumentPtr& doc, QWidget* parent) {
+        SetModeFrameFactory(9, [this](const DocumentPtr& doc, QWidget* parent) {
             queue = new CountingFrame(MenuOfMode(9), doc, parent);
             return queue;
         });
-        SetModeFrameFactory(1, [this](const JobDocumentPtr& doc, QWidget* parent) {
+        SetModeFrameFactory(1, [this](const DocumentPtr& doc, QWidget* parent) {
             details = new CountingFrame(MenuOfMode(1), doc, parent);
             return details;
         });
-        document = std::make_shared<FakeJobDocument>(2);
-        document->NewDocument();
+        folder = testenv::NewFolder(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        GetJobFileOptions() = JobFileOptions();
+        GetJobFileOptions().FilesPath = folder + QLatin1Char('/');
+        DocumentJobTypesOption() = 1;
+        // No mode from an earlier frame of this process.
+        SetLastWindowMode(0);
+        document = NewJob();
         frame = std::make_unique<CMainFrame_Item>(document);
         ASSERT_TRUE(frame->Create());
         frame->show();
@@ -75,6 +88,9 @@ protected:
     void TearDown() override
     {
         frame.reset();
+        document.reset();
+        GetJobFileOptions() = JobFileOptions();
+        DocumentJobTypesOption() = 0;
         SetModeFrameFactory(1, nullptr);
         SetModeFrameFactory(9, nullptr);
         AppProfileTest::TearDown();
@@ -87,7 +103,25 @@ protected:
         return titles;
     }
 
-    std::shared_ptr<FakeJobDocument> document;
+    // A document with a new untitled job file.
+    static DocumentPtr NewJob()
+    {
+        DocumentPtr job = MakeDocument(BackEndJobFile);
+        EXPECT_TRUE(job->NewDocument(QString(), 0, JobAttributes(), true));
+        return job;
+    }
+    QString Path(const char* name) const { return folder + QLatin1Char('/') + QString::fromUtf8(name); }
+    void Command(UINT id) { frame->OnCommand(id); }
+    bool Enabled(UINT id)
+    {
+        for (QAction* popup : frame->menuBar()->actions())
+            frame->UpdateCommands(popup->menu());
+        QAction* action = FindMenuCommand(frame->menuBar(), id);
+        return action && action->isEnabled();
+    }
+
+    QString folder;
+    DocumentPtr document;
     std::unique_ptr<CMainFrame_Item> frame;
     CountingFrame* queue = nullptr;
     CountingFrame* details = nullptr;
@@ -188,11 +222,6 @@ TEST_F(MainFrameTest, CommandsWithoutHandlersAreDisabled)
     EXPECT_FALSE(FindMenuCommand(frame->menuBar(), ID_PACKAGES)->isEnabled());
     EXPECT_TRUE(FindMenuCommand(frame->menuBar(), ID_OPTIONS)->isEnabled());
     EXPECT_TRUE(FindMenuCommand(frame->menuBar(), ID_APP_EXIT)->isEnabled());
-    document->busy = true;
-    for (QAction* popup : frame->menuBar()->actions())
-        frame->UpdateCommands(popup->menu());
-    EXPECT_FALSE(FindMenuCommand(frame->menuBar(), ID_APP_EXIT)->isEnabled());
-    document->busy = false;
 }
 
 TEST(FileMenuTest, AdjustedForEachJobType)
@@ -241,6 +270,18 @@ TEST(FileMenuTest, AdjustedForEachJobType)
 
 TEST_F(MainFrameTest, TypingOutsideEditsBecomesQueueKeys)
 {
+    struct Sink : EventSink {
+        void OnEvent(EventSource*, Event* e) override
+        {
+            if (auto* key = dynamic_cast<QueueKeyEvent*>(e)) {
+                keys += QChar(key->character);
+                counts << key->count;
+            }
+        }
+        QString keys;
+        QList<int> counts;
+    } sink;
+    document->Advise(&sink);
     auto* list = new QListWidget(frame->GetModeFrame(3));
     auto* edit = new QLineEdit(frame->GetModeFrame(3));
     list->show();
@@ -250,7 +291,9 @@ TEST_F(MainFrameTest, TypingOutsideEditsBecomesQueueKeys)
     QTest::keyClicks(list, QStringLiteral("ab"));
     edit->setFocus();
     QTest::keyClicks(edit, QStringLiteral("cd"));
-    EXPECT_EQ(document->queueKeys, QStringLiteral("ab"));
+    document->Unadvise(&sink);
+    EXPECT_EQ(sink.keys, QStringLiteral("ab"));
+    EXPECT_EQ(sink.counts, (QList<int>{1, 1}));
     EXPECT_EQ(edit->text(), QStringLiteral("cd"));
 }
 
@@ -259,43 +302,125 @@ TEST_F(MainFrameTest, ClosingWithUnsavedChangesAsks)
     struct Case {
         const char* name;
         int answer;
-        bool saveSucceeds;
+        // Where Save As puts the untitled job; empty cancels its dialog.
+        const char* saveTo;
         bool closes;
+        bool saved;
     };
     const Case cases[] = {
-        {"cancel keeps the program running", IDCANCEL, true, false},
-        {"a failed save cancels the close", IDYES, false, false},
-        {"a good save closes", IDYES, true, true},
-        {"no closes without saving", IDNO, true, true},
+        {"cancel keeps the program running", IDCANCEL, "", false, false},
+        {"a save that fails cancels the close", IDYES, "missing/Smith.qwf", false, false},
+        {"a cancelled save as cancels the close", IDYES, "", false, false},
+        {"a good save closes", IDYES, "Smith.qwf", true, true},
+        {"no closes without saving", IDNO, "", true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        document = std::make_shared<FakeJobDocument>(2);
-        document->NewDocument();
-        document->modified = true;
-        document->saveSucceeds = c.saveSucceeds;
+        QFile::remove(Path("Smith.qwf"));
+        frame.reset();
+        document = NewJob();
+        document->SetJobTags(TextSet{QStringLiteral("unsaved")});
+        ASSERT_TRUE(document->IsModified());
         frame = std::make_unique<CMainFrame_Item>(document);
         ASSERT_TRUE(frame->Create());
         frame->show();
         QStringList asked;
         ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
             asked << text;
-            return c.answer;
+            return asked.size() == 1 ? c.answer : IDOK;
         });
+        const QString target = *c.saveTo ? Path(c.saveTo) : QString();
+        jobfiletest::ModalAnswer saveAs(target);
         EXPECT_EQ(frame->close(), c.closes);
-        EXPECT_EQ(asked, QStringList{"Job file has not been saved. Save it now?"});
+        ASSERT_FALSE(asked.isEmpty());
+        EXPECT_EQ(asked[0], QStringLiteral("Job file has not been saved. Save it now?"));
+        if (std::string(c.saveTo).find('/') != std::string::npos) {
+            ASSERT_EQ(asked.size(), 2);
+            EXPECT_TRUE(asked[1].startsWith(QStringLiteral("Cannot save file."))) << asked[1].toStdString();
+        } else {
+            EXPECT_EQ(asked.size(), 1);
+        }
         EXPECT_EQ(frame->isVisible(), !c.closes);
-        EXPECT_EQ(document->calls.contains(QStringLiteral("close")), c.closes);
+        EXPECT_EQ(document->IsOpen(), !c.closes);
+        if (!c.closes) {
+            EXPECT_TRUE(document->IsModified()) << "the unsaved job is kept";
+        }
+        EXPECT_EQ(QFileInfo::exists(Path("Smith.qwf")), c.saved);
+        if (c.saved) {
+            DocumentPtr reread = MakeDocument(BackEndJobFile);
+            ASSERT_TRUE(reread->OpenDocument(Path("Smith.qwf"), 9));
+            EXPECT_EQ(reread->GetJobTags(), TextSet{QStringLiteral("unsaved")});
+            reread->CloseDocument();
+        }
     }
-    // While busy, closing does nothing.
-    document = std::make_shared<FakeJobDocument>(2);
-    document->busy = true;
-    frame = std::make_unique<CMainFrame_Item>(document);
-    ASSERT_TRUE(frame->Create());
-    frame->show();
-    EXPECT_FALSE(frame->close());
-    EXPECT_TRUE(document->calls.isEmpty());
-    document->busy = false;
+}
+
+TEST_F(MainFrameTest, FileCommandsOnJobFiles)
+{
+    QStringList boxes;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+        boxes << text;
+        return IDNO;
+    });
+    // The untitled job: Save runs Save As, which names it and remembers its folder.
+    EXPECT_TRUE(Enabled(ID_FILE_SAVE));
+    EXPECT_TRUE(Enabled(ID_FILE_SAVE_AS));
+    EXPECT_TRUE(Enabled(ID_FILE_CLOSE));
+    const QString jobs = testenv::NewFolder(QStringLiteral("FileCommandsJobs"));
+    document->SetJobTags(TextSet{QStringLiteral("first")});
+    {
+        jobfiletest::ModalAnswer answer(jobs + QStringLiteral("/Smith.qwf"));
+        Command(ID_FILE_SAVE);
+        EXPECT_EQ(answer.Answered(), 1);
+    }
+    EXPECT_EQ(document->GetPathName(), jobs + QStringLiteral("/Smith.qwf"));
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Talbrix Professional - Smith.qwf"));
+    EXPECT_EQ(GetJobFileOptions().FilesPath, jobs + QLatin1Char('/'));
+
+    // Save As to a second name: the job goes on under it, the first file stays as it was.
+    document->SetJobTags(TextSet{QStringLiteral("second")});
+    {
+        jobfiletest::ModalAnswer answer(jobs + QStringLiteral("/Jones.qwf"));
+        Command(ID_FILE_SAVE_AS);
+    }
+    EXPECT_EQ(document->GetFileName(), QStringLiteral("Jones.qwf"));
+    EXPECT_EQ(QFileInfo(QDir::currentPath()).canonicalFilePath(), QFileInfo(jobs).canonicalFilePath());
+
+    // Close, then Open picks the file in the remembered folder.
+    Command(ID_FILE_CLOSE);
+    EXPECT_FALSE(document->IsOpen());
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Talbrix Professional"));
+    EXPECT_FALSE(Enabled(ID_FILE_SAVE));
+    EXPECT_FALSE(Enabled(ID_FILE_CLOSE));
+    GetJobFileOptions().FilesPath = folder + QLatin1Char('/');
+    {
+        jobfiletest::ModalAnswer answer(jobs + QStringLiteral("/Smith.qwf"));
+        Command(ID_FILE_OPEN);
+        EXPECT_EQ(answer.Answered(), 1);
+    }
+    ASSERT_TRUE(document->IsOpen());
+    EXPECT_EQ(document->GetJobTags(), TextSet{QStringLiteral("first")});
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Talbrix Professional - Smith.qwf"));
+
+    // New makes an untitled job in place of the open one.
+    Command(ID_FILE_NEW);
+    EXPECT_TRUE(document->IsOpen());
+    EXPECT_TRUE(document->IsUntitled());
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Talbrix Professional - <untitled>"));
+
+    // Opening a file that is not a job reports it and leaves no job open.
+    const QString broken = jobs + QStringLiteral("/Broken.qwf");
+    ASSERT_TRUE(apptest::WriteBytes(broken, QByteArray("not a job")));
+    boxes.clear();
+    {
+        jobfiletest::ModalAnswer answer(broken);
+        Command(ID_FILE_OPEN_QWF);
+    }
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Cannot open file"))) << boxes[0].toStdString();
+    EXPECT_FALSE(document->IsOpen());
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Talbrix Professional"));
 }
 
 TEST_F(MainFrameTest, BusyStateGreysMenusAndModeFrames)

@@ -1,18 +1,28 @@
 // Start-up and shut-down of the application object: the order of the steps, the job types, the
 // command line, the database step, and idle processing.
 #include "tests/app/appfixture.h"
-#include "tests/app/fakejobdocument.h"
+#include "tests/app/jobfiles.h"
+#include "tests/support/testenv.h"
 
 #include "app/appevents.h"
+#include "app/commandids.h"
+#include "app/menuresources.h"
 #include "app/corvelapp.h"
 #include "app/indexlinesettings.h"
 #include "app/mainframe.h"
 #include "app/myrecentfilelist.h"
 #include "app/subsystemsettings.h"
 #include "core/windowstate.h"
+#include "document/createdocument.h"
+#include "document/qwf/jobfileoptions.h"
+#include "document/thedocument.h"
+#include "platform/ui/messagebox.h"
 #include "sql/connection.h"
 
+#include <QAction>
 #include <QEventLoop>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 #include <memory>
 
@@ -23,11 +33,9 @@ protected:
     void SetUp() override
     {
         AppProfileTest::SetUp();
-        SetJobDocumentFactory([this](int type) {
-            auto doc = std::make_shared<FakeJobDocument>(type);
-            document = doc.get();
-            return doc;
-        });
+        folder = testenv::NewFolder(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        // New untitled jobs keep their temporary files in the test's folder.
+        WriteProfileString(QStringLiteral("Settings"), QStringLiteral("FilesPath"), folder);
         theApp.SetDatabaseConnector([this](QWidget*) {
             ++connects;
             return databaseReachable;
@@ -41,13 +49,16 @@ protected:
     {
         theApp.ExitInstance();
         theApp.SetDatabaseConnector(nullptr);
-        SetJobDocumentFactory(nullptr);
         responder.reset();
+        GetJobFileOptions() = JobFileOptions();
         AppProfileTest::TearDown();
     }
     static void StoreJobTypes(int jobTypes) { WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), jobTypes); }
+    QString Path(const char* name) const { return folder + QLatin1Char('/') + QString::fromUtf8(name); }
+    static CTheDocument* Document() { return theApp.GetDocument().get(); }
+    static bool JobOpen() { return Document() && Document()->GetBackEndType() == BackEndJobFile && Document()->IsOpen(); }
 
-    FakeJobDocument* document = nullptr;
+    QString folder;
     int connects = 0;
     bool databaseReachable = false;
     QStringList boxes;
@@ -58,7 +69,9 @@ TEST_F(StartupTest, StepsRunInTheirOrder)
 {
     StoreJobTypes(0);
     databaseReachable = true;
-    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding"), QStringLiteral("/srv/jobs/Smith.qwf")}));
+    const QString job = Path("Smith.qwf");
+    ASSERT_TRUE(apptest::MakeJobFile(job, QStringLiteral("smith")));
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding"), job}));
     const QStringList expected = {
         "collation locale", "screen size",       "command line", "registry key",        "Qt application",
         "recent files",     "settings",          "random numbers", "network proxy",     "database threading",
@@ -66,12 +79,15 @@ TEST_F(StartupTest, StepsRunInTheirOrder)
         "show command",     "command-line switches", "show",
     };
     EXPECT_EQ(theApp.StartupSteps(), expected);
-    ASSERT_TRUE(document);
-    EXPECT_EQ(document->BackEndType(), 1);
-    EXPECT_EQ(document->calls, QStringList{"open /srv/jobs/Smith.qwf"});
+    // Database jobs are preferred, but the job file named its own back end.
+    ASSERT_TRUE(JobOpen());
+    EXPECT_EQ(Document()->GetPreferredBackEndType(), BackEndDatabase);
+    EXPECT_EQ(Document()->GetPathName(), job);
+    EXPECT_EQ(Document()->GetJobTags(), TextSet{QStringLiteral("smith")});
     EXPECT_EQ(theApp.GetMainFrame()->windowTitle(), QStringLiteral("Talbrix Professional - Smith.qwf"));
     EXPECT_TRUE(theApp.GetMainFrame()->isVisible());
-    EXPECT_EQ(theApp.GetRecentFileList()->Entries(), QStringList{"/srv/jobs/Smith.qwf"});
+    EXPECT_EQ(theApp.GetRecentFileList()->Entries(), QStringList{job});
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(StartupTest, SettingsListLoadsInItsOrderBeforeTheJobTypesAreRead)
@@ -85,11 +101,12 @@ TEST_F(StartupTest, SettingsListLoadsInItsOrderBeforeTheJobTypesAreRead)
     WriteProfileInt(QStringLiteral("Index Line"), QStringLiteral("Align"), 2);
     WriteProfileInt(QStringLiteral("Window State"), QStringLiteral("LastMode"), 5);
     ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
-    EXPECT_EQ(document->BackEndType(), 2);
+    EXPECT_EQ(Document()->GetBackEndType(), BackEndJobFile);
     EXPECT_EQ(connects, 0);
     EXPECT_EQ(GetIndexLineSettings().align, 2);
     EXPECT_EQ(theApp.GetMainFrame()->GetMode(), 5);
-    EXPECT_EQ(document->calls, QStringList{"new"});
+    ASSERT_TRUE(JobOpen());
+    EXPECT_TRUE(Document()->IsUntitled());
     EXPECT_EQ(theApp.GetMainFrame()->windowTitle(), QStringLiteral("Talbrix Professional - <untitled>"));
 }
 
@@ -116,11 +133,11 @@ TEST_F(StartupTest, JobTypesAndTheDatabaseStep)
         databaseReachable = c.reachable;
         connects = 0;
         EXPECT_EQ(theApp.InitInstance({QStringLiteral("/Embedding")}), c.started);
-        EXPECT_EQ(document->BackEndType(), c.backEnd);
+        ASSERT_TRUE(Document());
+        EXPECT_EQ(Document()->GetBackEndType(), c.backEnd);
         EXPECT_EQ(connects, c.connects);
         if (!c.started) {
             EXPECT_EQ(theApp.StartupSteps().last(), QStringLiteral("database connection"));
-            EXPECT_TRUE(document->calls.isEmpty());
         } else {
             EXPECT_EQ(theApp.StartupSteps().last(), QStringLiteral("show"));
         }
@@ -155,40 +172,54 @@ TEST_F(StartupTest, DatabaseOnlyWithNoReachableServerEndsStartUp)
     EXPECT_EQ(ui.asked, 2);
 }
 
-TEST_F(StartupTest, CommandLineJob)
+TEST_F(StartupTest, CommandLineJobThatCannotBeOpenedEndsStartUp)
 {
     StoreJobTypes(1);
-    // Opening fails: start-up ends.
-    SetJobDocumentFactory([this](int type) {
-        auto doc = std::make_shared<FakeJobDocument>(type);
-        doc->openResult = false;
-        document = doc.get();
-        return doc;
-    });
-    EXPECT_FALSE(theApp.InitInstance({QStringLiteral("/Embedding"), QStringLiteral("missing.qwf")}));
-    EXPECT_EQ(theApp.StartupSteps().last(), QStringLiteral("command-line job"));
-    theApp.ExitInstance();
+    const QString good = Path("Good.qwf");
+    ASSERT_TRUE(apptest::MakeJobFile(good, QStringLiteral("good")));
+    const QByteArray bytes = apptest::FileBytes(good);
+    ASSERT_GT(bytes.size(), 1024);
+    struct Case {
+        const char* name;
+        const char* file;
+        QByteArray content;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"truncated job file", "Truncated.qwf", bytes.left(bytes.size() / 2), "Cannot open file"},
+        {"text file", "Notes.qwf", QByteArray("not a job\n"), "Cannot open file"},
+        {"missing file", "Missing.qwf", QByteArray(), "Cannot open file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Path(c.file);
+        if (!c.content.isEmpty()) {
+            ASSERT_TRUE(apptest::WriteBytes(path, c.content));
+        }
+        boxes.clear();
+        EXPECT_FALSE(theApp.InitInstance({QStringLiteral("/Embedding"), path}));
+        EXPECT_EQ(theApp.StartupSteps().last(), QStringLiteral("command-line job"));
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].startsWith(QString::fromLatin1(c.message))) << boxes[0].toStdString();
+        EXPECT_FALSE(JobOpen());
+        theApp.ExitInstance();
+    }
+    EXPECT_EQ(apptest::FileBytes(good), bytes) << "a failed start leaves other jobs alone";
+}
 
-    // Opening throws: as if no job had been named, so a new job is made.
-    SetJobDocumentFactory([this](int type) {
-        auto doc = std::make_shared<FakeJobDocument>(type);
-        doc->openThrows = true;
-        document = doc.get();
-        return doc;
-    });
-    EXPECT_TRUE(theApp.InitInstance({QStringLiteral("broken.qwf"), QStringLiteral("/Embedding")}));
-    EXPECT_EQ(document->calls, (QStringList{"open broken.qwf", "new"}));
-    theApp.ExitInstance();
-
-    // FileOnNew or enabled workspaces: no job at all.
+TEST_F(StartupTest, NoJobWithFileOnNewOrWorkspaces)
+{
+    StoreJobTypes(1);
     WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("FileOnNew"), 1);
     EXPECT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
-    EXPECT_TRUE(document->calls.isEmpty());
+    EXPECT_FALSE(JobOpen());
+    EXPECT_TRUE(GetJobFileOptions().FileOnNew);
     theApp.ExitInstance();
     WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("FileOnNew"), 0);
     WriteProfileInt(QStringLiteral("Workspaces"), QStringLiteral("Enabled"), 1);
     EXPECT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
-    EXPECT_TRUE(document->calls.isEmpty());
+    EXPECT_FALSE(JobOpen());
+    EXPECT_EQ(theApp.StartupSteps().indexOf(QStringLiteral("new job")), -1);
 }
 
 TEST_F(StartupTest, SwitchesArriveAsCommandLineEventsBeforeTheWindowShows)
@@ -206,7 +237,9 @@ TEST_F(StartupTest, SwitchesArriveAsCommandLineEventsBeforeTheWindowShows)
         QList<bool> frameHidden;
     } sink;
     theApp.Events().Advise(&sink);
-    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/FIN12"), QStringLiteral("job.qwf"), QStringLiteral("-FITSmith"),
+    const QString job = Path("job.qwf");
+    ASSERT_TRUE(apptest::MakeJobFile(job, QStringLiteral("job")));
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/FIN12"), job, QStringLiteral("-FITSmith"),
                                      QStringLiteral("/Embedding")}));
     theApp.Events().Unadvise(&sink);
     EXPECT_EQ(sink.texts, (QStringList{"FIN12", "FITSmith", "Embedding"}));
@@ -227,6 +260,59 @@ TEST_F(StartupTest, ShutDownSavesEverySubsystemAndTheWindowState)
     EXPECT_EQ(GetProfileInt(QStringLiteral("Index Line"), QStringLiteral("Height"), 0), 17u);
     EXPECT_EQ(GetProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), -1), 1u);
     GetIndexLineSettings() = IndexLineSettings();
+}
+
+TEST_F(StartupTest, RecentFilesAndTheRememberedFolderLastBeyondTheRun)
+{
+    StoreJobTypes(1);
+    const QString smith = Path("Smith.qwf");
+    const QString jones = Path("Jones.qwf");
+    ASSERT_TRUE(apptest::MakeJobFile(smith, QStringLiteral("smith")));
+    ASSERT_TRUE(apptest::MakeJobFile(jones, QStringLiteral("jones")));
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding"), smith}));
+    EXPECT_EQ(GetJobFileOptions().FilesPath, folder + QLatin1Char('/'));
+    ASSERT_TRUE(theApp.OpenDocumentFile(jones));
+    EXPECT_EQ(Document()->GetJobTags(), TextSet{QStringLiteral("jones")});
+    EXPECT_TRUE(boxes.isEmpty());
+    // The open job again, in other letters: once the changes are dealt with, nothing is reopened.
+    Document()->SetJobTags(TextSet{QStringLiteral("changed")});
+    {
+        QStringList asked;
+        ScopedMessageBoxResponder no([&](const QString&, const QString& text, UINT) {
+            asked << text;
+            return IDNO;
+        });
+        EXPECT_TRUE(theApp.OpenDocumentFile(jones.toUpper().replace(folder.toUpper(), folder)));
+        EXPECT_EQ(asked, QStringList{"Job file has not been saved. Save it now?"});
+    }
+    EXPECT_EQ(Document()->GetJobTags(), TextSet{QStringLiteral("changed")});
+    Document()->SetJobTags(TextSet{QStringLiteral("jones")});
+    Document()->SaveDocument();
+
+    // The File menu lists the recent jobs; choosing one opens it.
+    CMainFrame_Item* frame = theApp.GetMainFrame();
+    QMenu* file = frame->menuBar()->actions().first()->menu();
+    frame->UpdateCommands(file);
+    QAction* first = FindMenuCommand(file, ID_FILE_MRU_FILE1);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->text(), QStringLiteral("&1 Smith.qwf"));
+    EXPECT_TRUE(first->isEnabled());
+    first->trigger();
+    EXPECT_EQ(Document()->GetPathName(), smith);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Talbrix Professional - Smith.qwf"));
+
+    // An entry that no longer opens is reported and leaves the list.
+    theApp.GetRecentFileList()->Add(Path("Gone.qwf"));
+    frame->UpdateCommands(file);
+    FindMenuCommand(file, ID_FILE_MRU_FILE1)->trigger();
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_EQ(theApp.GetRecentFileList()->Entries(), QStringList{smith});
+
+    // What the job-file dialogs remembered is saved with the options.
+    GetJobFileOptions().FilesPath = QStringLiteral("/srv/jobs/");
+    theApp.ExitInstance();
+    EXPECT_EQ(GetProfileString(QStringLiteral("Settings"), QStringLiteral("FilesPath")), QStringLiteral("/srv/jobs/"));
+    EXPECT_EQ(GetProfileString(QStringLiteral("Recent File List"), QStringLiteral("File1")), smith);
 }
 
 TEST(ScreenSizeTest, SmallScreensAreRefused)

@@ -1,0 +1,269 @@
+// The main frame's File commands on the job: new, open, close, compact, save, save as and the
+// recent-file entries.
+#include "app/commandids.h"
+#include "app/corvelapp.h"
+#include "app/mainframe.h"
+#include "app/menuresources.h"
+#include "app/myrecentfilelist.h"
+#include "core/errorreport.h"
+#include "document/createdocument.h"
+#include "document/qwf/jobfiledialogs.h"
+#include "document/qwf/jobfileoptions.h"
+#include "document/thedocument.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/stringtable.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <memory>
+
+namespace {
+
+const StringTableRegistration kStrings{
+    {562, "Open job"},
+    {564, "This file is read only. You can perform any function except import or edit images.\nAny changes that you "
+          "make, however, cannot be saved."},
+};
+
+bool SamePathIgnoringCase(const QString& a, const QString& b)
+{
+    return QString::compare(QDir::cleanPath(a), QDir::cleanPath(b), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+void CMainFrame_Item::AddFileCommands()
+{
+    AddCommand(ID_FILE_NEW, [this] { RunFileCommand([this] { FileNew(); }); });
+    AddCommand(ID_FILE_NEW_QWF, [this] { RunFileCommand([this] { FileNewJobFile(); }); });
+    AddCommand(ID_FILE_OPEN, [this] { RunFileCommand([this] { FileOpen(); }); });
+    AddCommand(ID_FILE_OPEN_QWF, [this] { RunFileCommand([this] { FileOpenJobFile(); }); });
+    AddCommand(ID_FILE_CLOSE, [this] { RunFileCommand([this] { FileClose(); }); });
+    AddCommand(ID_FILE_CLOSE_COMPACT, [this] { RunFileCommand([this] { FileCloseCompact(); }); });
+    AddCommand(ID_FILE_SAVE, [this] { RunFileCommand([this] { FileSave(); }); });
+    AddCommand(ID_FILE_SAVE_AS, [this] { RunFileCommand([this] { FileSaveAs(); }); });
+    for (int i = 0; i < kRecentFileCount; ++i)
+        AddCommand(ID_FILE_MRU_FILE1 + UINT(i), [this, i] { OpenRecentFile(i); });
+}
+
+bool CMainFrame_Item::UpdateFileCommand(UINT id, QAction* action)
+{
+    switch (id) {
+    case ID_FILE_CLOSE:
+        action->setEnabled(JobOpen());
+        return true;
+    case ID_FILE_CLOSE_COMPACT:
+    case ID_FILE_SAVE:
+    case ID_FILE_SAVE_AS:
+        action->setEnabled(JobFileOpen());
+        return true;
+    default:
+        break;
+    }
+    if (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + UINT(kRecentFileCount)) {
+        const CMyRecentFileList* recent = theApp.GetRecentFileList();
+        const int index = int(id - ID_FILE_MRU_FILE1);
+        action->setEnabled(recent && index < recent->GetSize() && !(*recent)[index].isEmpty());
+        return true;
+    }
+    return false;
+}
+
+bool CMainFrame_Item::JobOpen() const
+{
+    return DocumentIsOpen(GetDocument());
+}
+
+bool CMainFrame_Item::AskToSave()
+{
+    // Without an open job there is nothing to save (and a back end without its lifecycle built
+    // need not be asked).
+    return !JobOpen() || GetDocument()->SaveModified();
+}
+
+bool CMainFrame_Item::JobFileOpen() const
+{
+    return JobOpen() && GetDocument()->GetBackEndType() == BackEndJobFile;
+}
+
+void CMainFrame_Item::RunFileCommand(const std::function<void()>& command)
+{
+    if (!RunCommand(command))
+        RunCommand([this] { RefreshCaption(); });
+}
+
+void CMainFrame_Item::RefreshCaption()
+{
+    // A closed job has no name to show.
+    SetFrameTitle(this, JobOpen() ? GetDocument()->GetFileName() : QString());
+}
+
+void CMainFrame_Item::RememberFolder()
+{
+    const QString path = GetDocument()->GetPathName();
+    if (!path.isEmpty())
+        QDir::setCurrent(QFileInfo(path).absolutePath());
+}
+
+void CMainFrame_Item::AddToRecentFiles(const QString& path)
+{
+    if (CMyRecentFileList* recent = theApp.GetRecentFileList())
+        recent->Add(path);
+}
+
+void CMainFrame_Item::FileNew()
+{
+    // Database jobs are made through the job database's dialog, which the program does not
+    // have yet; with database jobs preferred New does nothing.
+    if (GetDocument() && GetDocument()->GetPreferredBackEndType() == BackEndJobFile)
+        FileNewJobFile();
+}
+
+void CMainFrame_Item::FileNewJobFile()
+{
+    const DocumentPtr& document = GetDocument();
+    if (!document || !AskToSave())
+        return;
+    if (JobOpen())
+        document->CloseDocument();
+    if (!document->SetBackEnd(BackEndJobFile))
+        return;
+    if (document->NewDocument(QString(), 0, JobAttributes(), true)) {
+        RememberFolder();
+        RefreshCaption();
+    }
+}
+
+void CMainFrame_Item::FileOpen()
+{
+    if (GetDocument() && GetDocument()->GetPreferredBackEndType() == BackEndJobFile)
+        FileOpenJobFile();
+}
+
+void CMainFrame_Item::FileOpenJobFile()
+{
+    const DocumentPtr& document = GetDocument();
+    if (!document || !AskToSave())
+        return;
+    QString path;
+    {
+        std::unique_ptr<QFileDialog> dialog(CreateJobFileDialog(false));
+        if (!DoJobFileDialog(this, LoadString(562), false, dialog.get(), path))
+            return;
+    }
+    if (JobFileOpen() && SamePathIgnoringCase(document->GetPathName(), path))
+        return;
+    if (JobOpen() && !document->CloseDocument())
+        return;
+    if (!document->SetBackEnd(BackEndJobFile) || !document->OpenDocument(path, 9))
+        return;
+    QDir::setCurrent(QFileInfo(path).absolutePath());
+    if (document->IsReadOnly())
+        AfxMessageBox(564, MB_OK);
+    AddToRecentFiles(path);
+    RefreshCaption();
+}
+
+void CMainFrame_Item::FileClose()
+{
+    const DocumentPtr& document = GetDocument();
+    if (!document)
+        return;
+    if (!GetJobFileOptions().FileOnNew && !AskToSave())
+        return;
+    if (document->CloseDocument())
+        RefreshCaption();
+}
+
+void CMainFrame_Item::FileCloseCompact()
+{
+    const DocumentPtr& document = GetDocument();
+    if (!document)
+        return;
+    if (!GetJobFileOptions().FileOnNew && !AskToSave())
+        return;
+    document->ReleaseJobDocuments();
+    if (document->CompactDocument())
+        RefreshCaption();
+}
+
+void CMainFrame_Item::FileSave()
+{
+    const DocumentPtr& document = GetDocument();
+    if (!document || document->IsBusy())
+        return;
+    if (document->SaveDocument()) {
+        AddToRecentFiles(document->GetPathName());
+        RefreshCaption();
+    }
+}
+
+void CMainFrame_Item::FileSaveAs()
+{
+    const DocumentPtr& document = GetDocument();
+    if (!document || document->IsBusy())
+        return;
+    if (document->SaveDocumentAs()) {
+        RememberFolder();
+        AddToRecentFiles(document->GetPathName());
+        RefreshCaption();
+    }
+}
+
+void CMainFrame_Item::OpenRecentFile(int index)
+{
+    CMyRecentFileList* recent = theApp.GetRecentFileList();
+    if (!recent || index < 0 || index >= recent->GetSize() || (*recent)[index].isEmpty())
+        return;
+    const QString path = (*recent)[index];
+    // An entry that no longer opens leaves the list, as the framework does.
+    if (theApp.OpenDocumentFile(path))
+        recent->Add(path);
+    else
+        recent->Remove(index);
+}
+
+void CMainFrame_Item::UpdateRecentFiles(QMenu* menu)
+{
+    QAction* placeholder = nullptr;
+    for (QAction* action : menu->actions()) {
+        const UINT id = CommandId(action);
+        if (id < ID_FILE_MRU_FILE1 || id >= ID_FILE_MRU_FILE1 + UINT(kRecentFileCount))
+            continue;
+        if (!placeholder) {
+            placeholder = action;
+        } else {
+            menu->removeAction(action);
+            removeAction(action);
+            action->deleteLater();
+        }
+    }
+    if (!placeholder)
+        return;
+    const CMyRecentFileList* recent = theApp.GetRecentFileList();
+    // The list keeps its entries together from the first place on.
+    QStringList names;
+    for (int i = 0; recent && i < recent->GetSize() && i < kRecentFileCount && !(*recent)[i].isEmpty(); ++i)
+        names << recent->GetDisplayName(i);
+    if (names.isEmpty()) {
+        placeholder->setText(QStringLiteral("Recent files"));
+        placeholder->setEnabled(false);
+        return;
+    }
+    placeholder->setText(names.first());
+    placeholder->setEnabled(true);
+    const QList<QAction*> actions = menu->actions();
+    QAction* before = nullptr;
+    const int at = actions.indexOf(placeholder);
+    if (at + 1 < actions.size())
+        before = actions[at + 1];
+    for (int i = 1; i < names.size(); ++i) {
+        const UINT id = ID_FILE_MRU_FILE1 + UINT(i);
+        auto* entry = new QAction(names[i], menu);
+        entry->setData(id);
+        menu->insertAction(before, entry);
+        connect(entry, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    }
+}
