@@ -18,6 +18,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <memory>
 
 ImageSelectEvent::~ImageSelectEvent() = default;
 
@@ -110,10 +111,10 @@ CObjectID ImportImageFile(CTheDocument& document, const QString& path, bool link
     if (!QFileInfo(local).isFile())
         throw CMyException(E_CANNOT_FIND_IMAGE_FILE, QStringLiteral("Cannot find the image file %1.").arg(path));
     ComPtr<zorImage::IBitmap> bitmap;
-    const HRESULT hr = LoadBitmapFile(local, linked ? document.GetDraftSize(-2) : 0, &bitmap);
+    const HRESULT hr = LoadBitmapFile(local, linked ? document.GetDraftSize(-2) : 0, std::addressof(bitmap));
     if (FAILED(hr) || !bitmap)
         throw CMyException(E_CANNOT_OPEN_IMAGE_FILE, QStringLiteral("Cannot open the image file %1.").arg(path));
-    return document.AddImageFile(number, bitmap.Get(), path, nullptr, QString(), linked ? CImageSource::Linked : 0,
+    return document.AddImageFile(number, bitmap.Get(), path, nullptr, QString(), linked ? DWORD(CImageSource::Linked) : DWORD(0),
                                  CImageProcessing());
 }
 

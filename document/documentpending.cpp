@@ -1,5 +1,5 @@
 // The document's own operations whose topics are not built yet: each throws E_NOTIMPL with its
-// name (subject texts, pre-order texts and entry, queue page order).
+// name (pre-order texts and entry, queue page order).
 #include "document/thedocument.h"
 
 #include "core/myexception.h"
@@ -10,16 +10,6 @@ namespace {
     throw CMyException(E_NOTIMPL, QString::fromLatin1(operation));
 }
 } // namespace
-
-QString CTheDocument::GetSubjectDisplayName(const CObjectID&)
-{
-    Pending("CTheDocument::GetSubjectDisplayName");
-}
-
-IdentityTexts CTheDocument::GetSubjectIdentity(const CObjectID&)
-{
-    Pending("CTheDocument::GetSubjectIdentity");
-}
 
 QString CTheDocument::GetPreOrdersText(const CTypedObjectID&, const CObjectID&)
 {

@@ -271,14 +271,29 @@ bool CTheDocument::NewDocument(const QString& path, DWORD flags, const JobAttrib
 
 bool CTheDocument::OpenDocument(const QString& path, DWORD flags)
 {
+    // The path names the back end: "SQL:" (exactly so written) a database job, anything else a
+    // job file. A back end of the other kind, or none, is replaced even when the open then fails;
+    // any other back end (one a test installs) is kept.
+    const int type = path.startsWith(QLatin1String("SQL:")) ? BackEndDatabase : BackEndJobFile;
+    const int current = GetBackEndType();
+    if ((!HasBackEnd() || (current != BackEndNone && current != type)) && !SetBackEnd(type))
+        return false;
     ResetAllCaches();
     return Impl()->OpenDocument(path, flags);
 }
 
 bool CTheDocument::CloseDocument()
 {
+    if (!Impl()->CloseDocument())
+        return false;
+    ReleaseJobDocuments();
     ResetAllCaches();
-    return Impl()->CloseDocument();
+    for (QList<UndoStep>& slot : m_undoRing)
+        slot.clear();
+    m_undoOldest = 0;
+    m_undoNewest = 0;
+    m_undoCurrent = 0;
+    return true;
 }
 
 bool CTheDocument::CompactDocument()
@@ -289,6 +304,7 @@ bool CTheDocument::CompactDocument()
 
 bool CTheDocument::DeleteDocument()
 {
+    ReleaseJobDocuments();
     ResetAllCaches();
     return Impl()->DeleteDocument();
 }

@@ -6,6 +6,7 @@
 #include "document/documentimpl.h"
 #include "document/documentptr.h"
 #include "document/documentsignals.h"
+#include "model/objectssort.h"
 
 #include <QHash>
 #include <QMap>
@@ -22,6 +23,9 @@ using IdentityTexts = QPair<QString, QString>;
 // The JobTypes option the preferred back-end type follows (0 to 3); the application sets it from
 // its options before making documents.
 int& DocumentJobTypesOption();
+
+struct FamilySortCache;
+struct CSubjectSortCache;
 
 class CTheDocument : public CInfoSource, public TheDocumentSignals {
 public:
@@ -848,6 +852,62 @@ public:
     CDesigns* GetDesigns();
     void Freeze(int value);
     bool Unfreeze(int value);
+
+    // Families and folders: computed operations.
+    CObjectID CreateFamilyFromSubjects(const CObjectID& set, const CObjectID& folder, const CObjectIDList& subjects,
+                                       const CDetailsValues& values);
+    // A barcode's details text (field name or 1-based number, "%", value).
+    std::pair<CObjectID, Variant> ParseFamilyDetailText(const QString& text) const;
+    void SetFamilyDetailFromText(const CObjectID& family, const QString& text);
+    std::pair<CObjectID, Variant> ParseFolderDetailText(const QString& text) const;
+    void SetFolderDetailFromText(const CObjectID& folder, const QString& text);
+    std::shared_ptr<FamilySortCache> MakeFamilySortCache(const CFamiliesSort& sort) const;
+    int CompareFamilies(const CObjectID& a, const CObjectID& b, const CFamiliesSort& sort, CObjectsSort::ExtraCmp* extra,
+                        bool noTieBreak, FamilySortCache& cache);
+    CObjectIDList SortFamilies(const ObjectIDSet& families, const CFamiliesSort& sort, CObjectsSort::ExtraCmp* extra);
+    CObjectIDList SortFolders(const ObjectIDSet& folders);
+
+    // Images: computed operations.
+    // Adds one image from disk to the individual images in the import panel's mode; empty when
+    // nothing was added.
+    CObjectID AddImageFile(int number, zorImage::IBitmap* image, const QString& file, zorImage::IBitmap* mask,
+                           const QString& maskFile, DWORD flags, const CImageProcessing& processing);
+    bool SelectImage(const CObjectID& image);
+    void SelectImages(const CObjectIDList& images);
+    bool SelectImageAt(int index);
+    int SelectImagesByName(const QString& name);
+    CObjectIDList FindImagesByName(const QString& name, int imageType) const;
+    bool IsImageLandscape(const CObjectID& image);
+    QString GetImageDisplayName(const CObjectID& image);
+    QString GetEmptyImageDisplayName();
+    // The crop that shows the image's subject at its height among the members (subject, image).
+    CropScale GetImageCropForHeights(const CObjectID& image, double headLevel, double feetLevel,
+                                     const QList<QPair<CObjectID, CObjectID>>& members);
+    bool HasDatabaseBackEnd() const;
+    void RotateImageLeft(const CObjectID& image);
+    void RotateImageRight(const CObjectID& image);
+    void RotateImage180(const CObjectID& image);
+
+    // Subjects: computed operations.
+    void InvalidateSubjectCaches(const CObjectID& subject);
+    QString GetSubjectCaption(const CObjectID& subject, const QString& context);
+    QString GetSubjectSortText(const CObjectID& subject, bool first, bool second);
+    std::pair<CObjectID, Variant> ParseSubjectFieldSpec(const QString& spec) const;
+    void SetSubjectDetailFromSpec(const CObjectID& subject, const QString& spec);
+    std::shared_ptr<CSubjectSortCache> MakeSubjectSortCache(const CItemsSort& sort) const;
+    int CompareSubjects(const CObjectID& a, const CObjectID& b, const CItemsSort& sort, CObjectsSort::ExtraCmp* extra,
+                        bool noTieBreak, CSubjectSortCache& cache);
+    CObjectIDList SortItems(const ObjectIDSet& subjects, const CItemsSort& sort, CObjectsSort::ExtraCmp* extra);
+
+    // Matches: computed operations.
+    CTypedObjectID GetMatchObject(const CObjectID& key) const;
+    CTypedObjectID GetImageMatchObject(const CObjectID& image) const;
+    CObjectIDList GetMatchesForObject(const CTypedObjectID& object) const;
+    CObjectIDList GetObjectImages(const CTypedObjectID& object) const;
+    CObjectID GetObjectImage(const CTypedObjectID& object) const;
+    CObjectID GetImageForObject(const CTypedObjectID& object, const QString& pose) const;
+    bool DoesObjectHaveImage(const CTypedObjectID& object) const;
+    void MatchImagesToObject(const CObjectIDList& keys, const CTypedObjectID& object);
 
 private:
     // The four text caches of one object kind.

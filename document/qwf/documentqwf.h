@@ -2,8 +2,38 @@
 #pragma once
 
 #include "document/documentimpl.h"
+#include "document/aspectratios.h"
+#include "document/qwf/matchtable.h"
+#include "model/imageslist.h"
+#include "model/familieslist.h"
+#include "model/folderslist.h"
+#include "model/itemslist.h"
+#include "model/itemsrelationships.h"
+#include "model/linktables.h"
+#include "platform/com/guid.h"
+#include "platform/storage/storage.h"
+#include "platform/com/unknown.h"
+#include "zorimage/bitmapinterfaces.h"
+#include "sql/customers.h"
 
-class CTheDocumentQWF final : public CTheDocumentImpl {
+#include <QFile>
+#include <QHash>
+#include <QPair>
+#include <map>
+#include <memory>
+#include <mutex>
+
+// The modified flag of a job: set by every change of stored data, cleared by a save.
+class CDirty {
+public:
+    bool IsDirty() const { return m_dirty; }
+    void SetDirty(bool dirty = true) { m_dirty = dirty; }
+
+private:
+    bool m_dirty = false;
+};
+
+class CTheDocumentQWF final : public CTheDocumentImpl, public CDirty {
     Q_OBJECT
 
 public:
@@ -664,4 +694,268 @@ public:
     CObjectID AddFamily(const CFamilyRecord& family, const CObjectID& set) override;
     CDesigns* GetDesigns() override;
 
+    // Lifecycle operations with a default in the interface.
+    bool SaveDocument() override;
+    bool SaveDocumentAs() override;
+    bool CloseDocument() override;
+    bool CompactDocument() override;
+    bool DeleteDocument() override;
+    bool SaveCopyAs(const QString& path) override;
+    void SetAspectRatios(int imageType, const AspectRatios& ratios) override;
+    int GetHeaderCount() const override;
+    UsageRecord GetCreationUsage() const override;
+    UsageRecord GetLastSaveUsage() const override;
+    QString GetAttributeText1() const override;
+    QString GetAttributeText2() const override;
+    QString GetAttributeText3() const override;
+    QString GetAttributeText4() const override;
+    bool IsUpgraded() const { return m_upgraded; }
+
+    // Storage routines of every topic's loader and saver. Children open share-exclusive, for
+    // reading only while the file is read-only. A missing child is created when create is set on
+    // a writable file; any other failure throws CMyException with its HRESULT (E_POINTER for a
+    // null parent).
+    ComPtr<IStorage> OpenSubStorage(IStorage* parent, const QString& name, bool create) const;
+    ComPtr<IStream> OpenSubStream(IStorage* parent, const QString& name, bool create) const;
+    static bool StorageExists(IStorage* storage, const QString& name);
+    static bool StreamExists(IStorage* storage, const QString& name);
+    // DestroyElement's result; 1 for a null storage.
+    static HRESULT DeleteStorageElement(IStorage* storage, const QString& name);
+    // The open file's root storage (null while closed) and whether it may be written.
+    IStorage* GetRootStorage() const { return m_root.Get(); }
+    bool IsWritable() const { return !m_readOnly; }
+    // Held by the image topics around each access to their storages.
+    std::mutex& GetStorageLock() { return m_storageLock; }
+    // Sets the modified flag (the stored data changed).
+    void SetModifiedFlag(bool modified = true) { SetDirty(modified); }
+
+    // Program-wide defaults a new job file starts from.
+    static CDetailsSetup GetDefaultDetailsSetup();
+    static void SetDefaultDetailsSetup(const CDetailsSetup& setup);
+    // Takes a whole setup (the field lists shared) and gives every field without an id a new one.
+    void SetDetailsSetup(const CDetailsSetup& setup);
+
+    // The two image kinds of colour profiles.
+    enum { ProfileIndividual = -2, ProfileGroup = -1 };
+
+private:
+    // Top-level streams and the topic order.
+    void ReadJobFileStreams();
+    void ClearJobFile();
+    void WriteJobFileStreams();
+    void ReadRootStreams();
+    void WriteRootStreams();
+
+    // Lifecycle steps.
+    HRESULT OpenRoot(const QString& path, DWORD mode);
+    void OpenForWork(const QString& path);
+    void ReleaseRoot();
+    void ApplyDefaultColorProfiles(bool force);
+    void RaiseFileEvent(int type);
+    bool RunSaveDialog(QString& path);
+
+    // Details storage.
+    void LoadDetailsStorage();
+    void SaveDetailsStorage();
+    void ClearDetailsStorage();
+    void ReadManyManyLinks(IStorage* storage, const QString& name, CObjectLinksManyMany& links);
+    void ReadOneManyLinks(IStorage* storage, const QString& name, CObjectLinksOneMany& links);
+    void WriteManyManyLinks(IStorage* storage, const QString& name, const CKeyLinksManyMany& links);
+    void WriteOneManyLinks(IStorage* storage, const QString& name, const CObjectLinksOneMany& links);
+    void PurgeSubjectLinks(const CObjectIDList& subjects);
+    void PurgeFamilyLinks(const CObjectIDList& families);
+    void InvalidateSubjectCaches();
+
+    // Customers.
+    void LoadCustomersStorage();
+    void SaveCustomersStorage();
+    void ClearCustomersStorage();
+
+    // Colour profiles.
+    struct ColorProfileEntry {
+        // 0 not read yet, 1 read and unchanged, 2 changed since the last save.
+        int state = 0;
+        int id = 0;
+        QString tempPath;
+        std::unique_ptr<QFile> tempFile;
+    };
+    ColorProfileEntry& ProfileEntry(int kind) const;
+    static QString ProfileStorageName(int kind);
+    void ResetColorProfile(int kind);
+    void ResetColorProfiles();
+    void SaveColorProfiles();
+    void ReadRootColorProfile(ColorProfileEntry& entry) const;
+    bool SetColorProfileFromFile(const QString& nameOrPath, int kind, bool setModified);
+    bool SetColorProfileFromStream(IStream* stream, int kind, bool setModified);
+    bool SetColorProfileIdInner(int id, int kind, bool setModified);
+    bool SetDefaultColorProfile(int kind, bool setModified);
+
+    // Container state.
+    QString m_path;
+    QString m_tempPath;
+    GUID m_jobGuid = GUID_NULL;
+    QString m_jobKey;
+    UsageRecord m_created;
+    UsageRecord m_lastSaved;
+    std::int32_t m_openCount = 0;
+    bool m_open = false;
+    bool m_readOnly = false;
+    bool m_upgraded = false;
+    ComPtr<IStorage> m_root;
+    std::mutex m_storageLock;
+
+    // "@Attributes" and the other root streams.
+    QString m_workspaceCode;
+    QString m_templateFolder;
+    QString m_attributeText1;
+    QString m_attributeText2;
+    bool m_imageTypeIndexed = false;
+    bool m_primaryImageFirst = false;
+    bool m_monitorMismatched = false;
+    std::int32_t m_finalSize = 0;
+    std::int32_t m_draftSize = 0;
+    QString m_currentQueueName;
+    QString m_currentPackSetName;
+    AspectRatios m_aspectRatios;
+    ImageViewSets m_imageViewSets;
+    IndicatorSettings m_indicators;
+    // The products and offer streams, carried as read until their topic keeps them in memory.
+    QByteArray m_productsStream;
+    QByteArray m_offerStream;
+
+    // Details storage.
+    CDetailsSetup m_detailsSetup;
+    CDetailsValues m_jobValues;
+    CObjectDetails m_jobExtras;
+    QString m_jobTags;
+    CFoldersList m_folders;
+    CObjectLinksOneMany m_folderTree;
+    CObjectLinksOneMany m_imagesOfFolders;
+    CObjectLinksOneOne m_folderImages;
+    CObjectLinksManyMany m_subjectMembership;
+    CObjectLinksOneMany m_subjectHome;
+    CItemRelationships m_relationships;
+    CObjectLinksManyMany m_familyMembership;
+    CObjectLinksOneMany m_familyHome;
+    CObjectLinksOneMany m_groupsOfFolders;
+    CObjectLinksOneMany m_compositesOfFolders;
+    CItemsList m_subjects;
+    CFamilySets m_familySets;
+    CFamiliesList m_families;
+    CObjectLinksOneMany m_familyOfSet;
+    CObjectLinksManyMany m_familyMembers;
+    CFamilyMembers m_memberAttributes;
+    QHash<QString, QString> m_subjectNameKeys;
+
+    // Customers and colour profiles.
+    CCustomersList m_customers;
+    mutable ColorProfileEntry m_profiles[2];
+
+    // People and pictures: what the image, subject, family, folder and match topics add.
+public:
+    std::pair<ObjectIDSet, ObjectIDSet> ResolveSubjectSelection(const CObjectIDList& includeFolders,
+                                                                const CObjectIDList& excludeFolders,
+                                                                const CObjectIDList& includeSubjects,
+                                                                const CObjectIDList& excludeSubjects) const;
+    // Makes subject the family's one responsible member.
+    void SetFamilyResponsible(const CObjectID& family, const CObjectID& subject);
+    void InvalidateSubjectCache(const CObjectID& subject);
+    void InvalidateFamilyCaches();
+    CObjectIDList GetObjectMatchImages(std::int32_t kind, const CObjectID& object) const;
+    // Stored file references of any site, found on disk through the path mapping; empty when none.
+    QString ResolveImagePath(const QString& stored) const;
+    QString ResolveImageFile(const QString& stored) const;
+    QPair<QString, QString> ResolveImageFiles(const CObjectID& image, int kind) const;
+    // The stored final or draft rendition; null for a missing alpha; other failures throw.
+    ComPtr<zorImage::IBitmap> GetImageRendition(const CObjectID& image, int kind, bool final) const;
+    int GetImageInsertPosition() const { return m_imageInsertPosition; }
+    void SetImageInsertPosition(int position) { m_imageInsertPosition = position; }
+    static QString ImagesStorageName(int type);
+    static QString ImageElementName(const CObjectID& image, int kind);
+    static QStringList ReadPoses(const QString& text);
+
+private:
+    // The storage lock, also from the readers.
+    std::mutex& StorageLock() const { return const_cast<CTheDocumentQWF*>(this)->m_storageLock; }
+    // Images.
+    CImagesList& ImageList(int type);
+    const CImagesList* FindImageList(int type) const;
+    int FindImageType(const CObjectID& image) const;
+    const CImageRecord& ImageRecord(const CObjectID& image) const;
+    CImageRecord& WritableImageRecord(const CObjectID& image);
+    static void SetImageProcessingOf(CImageRecord& record, const CImageProcessing& processing);
+    static CImageProcessing ImageProcessingOf(const CImageRecord& record);
+    void RaiseImageEvent(int which, const CImageRecord& record);
+    bool SetImageFlag(const CObjectID& image, DWORD mask, DWORD value, int event);
+    CObjectID MakeImageId(const CImageSource& source, int type, bool draftOnly, const CImageProcessing& processing,
+                          bool limitDraft, QString* key);
+    CObjectID InsertImageRecord(int type, int place, const CObjectID& id, const QString& key, const CImageSource& source,
+                                bool withProcessing, const CImageProcessing& processing);
+    CObjectID PlaceNewImage(int type, int place, const CImageSource& source);
+    void RemoveImage(const CObjectID& image);
+    int RenumberImages(int type, int position);
+    TextSet PosesOfKind(std::int32_t kind) const;
+    // Image storages and renditions.
+    ComPtr<IStorage> OpenImagesStorage(int type, bool create) const;
+    void LoadImageLists();
+    void SaveImageLists();
+    void ClearImageLists();
+    void LoadKnockouts();
+    void SaveKnockouts();
+    ComPtr<zorImage::IBitmap> WriteImageRenditions(const CObjectID& image, int kind, bool draftOnly,
+                                                   const CImageProcessing& processing, zorImage::IBitmap* source, int type,
+                                                   bool limitDraft);
+    ComPtr<zorImage::IBitmap> StoreImageRenditions(const CObjectID& image, int kind, bool dropFinal,
+                                                   const CImageProcessing& processing, zorImage::IBitmap* source);
+    void WriteDraftRendition(const CObjectID& image, int kind, zorImage::IBitmap* draft, int type);
+    void CopyImageElements(const CObjectID& from, const CObjectID& to);
+    void CopyImageStorages(const CTheDocumentQWF& source, const CObjectID& image, int type);
+    void DestroyImageElements(const CObjectID& image, int type);
+    ComPtr<zorImage::IBitmap> LoadImageFromFile(const CObjectID& image, int kind, bool applyProcessing) const;
+    // Folders' online flags, kept beside the folders list.
+    void ReadFolderOnlineFlags(Archive& ar);
+    void WriteFolderOnlineFlags(Archive& ar) const;
+    bool HasFolderOnlineFlags() const;
+    CObjectID FindMadeGID(int kind, const QByteArray& gid) const;
+    // The match table.
+    void RaiseMatchChanged(const CObjectID& key);
+    void RaiseMatchAdded(const CObjectID& key, const CObjectID& before);
+    CMatchTable::Iterator NewMatchEntry(CMatchTable::Iterator before, std::int32_t number, std::int32_t kind,
+                                        const CObjectID& target, const QString& text);
+    void SetMatchByNumber(std::int32_t number, std::int32_t kind, const CObjectID& target, const QString& text);
+    void SetMatchByKey(const CObjectID& key, std::int32_t kind, const CObjectID& target, const QString& text);
+    void SlideMatchesDown(CMatchTable::Iterator position, std::int32_t kind, const CObjectID& target, const QString& text);
+    void SlideMatchesUp(CMatchTable::Iterator position, std::int32_t kind, const CObjectID& target, const QString& text);
+    void UnmatchEntry(CMatchTable::Iterator entry);
+    CMatchTable::Iterator MatchPosition(const CObjectID& key);
+    CMatchTable::Iterator AfterRun(CMatchTable::Iterator position);
+    CMatchTable::Iterator RunStart(CMatchTable::Iterator position);
+    bool CanGapAt(CMatchTable::Iterator position) const;
+    bool CanGapBefore(CMatchTable::Iterator position) const;
+    void OnMatchImageInserted(std::int32_t number);
+    void OnMatchImageRemoved(std::int32_t number);
+    void OnMatchImageRenumbered(std::int32_t newNumber, std::int32_t oldNumber);
+    void OnMatchImageChanged(std::int32_t number);
+    void RenumberMatchTable();
+    void CreateMatchTable();
+    // Objects and their matched images.
+    CObjectIDList ObjectImages(std::int32_t kind, const CObjectID& object) const;
+    bool ObjectHasImages(std::int32_t kind, const CObjectID& object) const;
+    ImageStatus ObjectImageStatus(std::int32_t kind, const CObjectID& object) const;
+    CObjectID ObjectPrimaryImage(std::int32_t kind, const CObjectID& object) const;
+    void ClearObjectPrimary(std::int32_t kind, const CObjectID& object);
+    TextSet ObjectImagePoses(std::int32_t kind, const CObjectID& object) const;
+    CObjectID ObjectImageByPose(std::int32_t kind, const CObjectID& object, const QString& pose) const;
+
+    std::map<int, CImagesList> m_imageLists;
+    QByteArray m_knockoutsStream;
+    CMatchTable m_matchTable;
+    bool m_duplicatingImage = false;
+    int m_imageInsertPosition = -1;
+    mutable std::multimap<QString, CObjectID, TextLessNoCase> m_subjectIdIndex;
+    mutable bool m_subjectIdIndexStale = true;
+    mutable std::multimap<QString, CObjectID, TextLessNoCase> m_familyIdIndex;
+    mutable bool m_familyIdIndexStale = true;
+    // GIDs made after loading, by kind (folders, families), beside the lists' own indexes.
+    mutable std::map<int, std::multimap<QByteArray, CObjectID>> m_madeGIDs;
 };

@@ -1,7 +1,7 @@
 // The job file's customers (storage "@Customers2") and its aspect ratios.
 #include "document/qwf/documentqwf.h"
 
-#include "core/archivestream.h"
+#include "document/qwf/streamarchive.h"
 #include "core/base64.h"
 #include "core/myexception.h"
 #include "document/qwf/jobfileevents.h"
@@ -22,7 +22,7 @@ void CTheDocumentQWF::LoadCustomersStorage()
     ComPtr<IStorage> storage = OpenSubStorage(root, kCustomers, false);
     if (!StreamExists(storage, kList))
         return;
-    ArchiveStream ar(OpenSubStream(storage, kList, false));
+    StreamIn ar(OpenSubStream(storage, kList, false));
     if (recordio::Major(ar.ReadSchema()) != 1)
         ARCHIVE_THROW_BADSCHEMA();
     ReadArchiveCustomersList(ar, m_customers);
@@ -31,11 +31,10 @@ void CTheDocumentQWF::LoadCustomersStorage()
 void CTheDocumentQWF::SaveCustomersStorage()
 {
     ComPtr<IStorage> storage = OpenSubStorage(m_root.Get(), kCustomers, true);
-    ArchiveStream ar(OpenSubStream(storage, kList, true));
-    ar.Seek(0, 0);
+    StreamOut ar(OpenSubStream(storage, kList, true));
     ar.WriteSchema(0x0100);
     WriteArchiveCustomersList(ar, m_customers);
-    ar.Truncate();
+    ar.Commit();
 }
 
 void CTheDocumentQWF::ClearCustomersStorage()

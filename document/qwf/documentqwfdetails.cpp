@@ -3,7 +3,7 @@
 #include "document/qwf/documentqwf.h"
 
 #include "core/archivememory.h"
-#include "core/archivestream.h"
+#include "document/qwf/streamarchive.h"
 #include "core/base64.h"
 #include "core/myexception.h"
 #include "document/documentevents.h"
@@ -39,6 +39,8 @@ const QString kGroups = QStringLiteral("@Links#Groups");
 const QString kComposites = QStringLiteral("@Links#Composites");
 const QString kLinksFolders = QStringLiteral("@Links#Folders");
 const QString kMemberAttributes = QStringLiteral("@Subjects#Atts");
+// The folders' online flags, which the folder record does not hold.
+const QString kFolderOnline = QStringLiteral("@Online");
 
 void ExpectMajor1(Archive& ar)
 {
@@ -50,10 +52,9 @@ void ExpectMajor1(Archive& ar)
 template <typename Write>
 void RewriteStream(IStream* stream, Write write)
 {
-    ArchiveStream ar(stream);
-    ar.Seek(0, 0);
+    StreamOut ar(stream);
     write(ar);
-    ar.Truncate();
+    ar.Commit();
 }
 
 struct DefaultDetails {
@@ -126,7 +127,7 @@ void CTheDocumentQWF::ReadManyManyLinks(IStorage* storage, const QString& name, 
 {
     if (!StreamExists(storage, name))
         return;
-    ArchiveStream ar(OpenSubStream(storage, name, false));
+    StreamIn ar(OpenSubStream(storage, name, false));
     ExpectMajor1(ar);
     ReadArchiveObjectLinksManyMany(ar, links);
 }
@@ -135,7 +136,7 @@ void CTheDocumentQWF::ReadOneManyLinks(IStorage* storage, const QString& name, C
 {
     if (!StreamExists(storage, name))
         return;
-    ArchiveStream ar(OpenSubStream(storage, name, false));
+    StreamIn ar(OpenSubStream(storage, name, false));
     ExpectMajor1(ar);
     ReadArchiveObjectLinksOneMany(ar, links);
 }
@@ -168,7 +169,7 @@ void CTheDocumentQWF::LoadDetailsStorage()
     ComPtr<IStorage> details = OpenSubStorage(root, kDetails, false);
 
     if (StreamExists(details, kAttributes)) {
-        ArchiveStream ar(OpenSubStream(details, kAttributes, false));
+        StreamIn ar(OpenSubStream(details, kAttributes, false));
         const WORD major = Major(ar.ReadSchema());
         if (major < 1 || major > 3)
             ARCHIVE_THROW_BADSCHEMA();
@@ -191,7 +192,7 @@ void CTheDocumentQWF::LoadDetailsStorage()
 
     if (StorageExists(details, kFolders)) {
         if (StreamExists(details, kFile)) {
-            ArchiveStream ar(OpenSubStream(details, kFile, false));
+            StreamIn ar(OpenSubStream(details, kFile, false));
             const WORD major = Major(ar.ReadSchema());
             if (major < 1 || major > 2)
                 ARCHIVE_THROW_BADSCHEMA();
@@ -208,22 +209,26 @@ void CTheDocumentQWF::LoadDetailsStorage()
         }
         ComPtr<IStorage> folders = OpenSubStorage(details, kFolders, false);
         if (StreamExists(folders, kList)) {
-            ArchiveStream ar(OpenSubStream(folders, kList, false));
+            StreamIn ar(OpenSubStream(folders, kList, false));
             ExpectMajor1(ar);
             ReadArchiveFoldersList(ar, m_folders);
+        }
+        if (StreamExists(folders, kFolderOnline)) {
+            StreamIn ar(OpenSubStream(folders, kFolderOnline, false));
+            ReadFolderOnlineFlags(ar);
         }
         if (m_folders.GetCount() > 0) {
             ReadOneManyLinks(folders, kLinks, m_folderTree);
             ReadOneManyLinks(folders, kImagesFolder, m_imagesOfFolders);
             if (StreamExists(folders, kFolderImage)) {
-                ArchiveStream ar(OpenSubStream(folders, kFolderImage, false));
+                StreamIn ar(OpenSubStream(folders, kFolderImage, false));
                 ExpectMajor1(ar);
                 ReadArchiveObjectLinksOneOne(ar, m_folderImages);
             }
             ReadManyManyLinks(folders, kLinksSubjects, m_subjectMembership);
             ReadOneManyLinks(folders, kSubjectsHome, m_subjectHome);
             if (StreamExists(folders, kRelationships)) {
-                ArchiveStream ar(OpenSubStream(folders, kRelationships, false));
+                StreamIn ar(OpenSubStream(folders, kRelationships, false));
                 ExpectMajor1(ar);
                 ReadArchiveItemRelationships(ar, m_relationships);
             }
@@ -236,12 +241,16 @@ void CTheDocumentQWF::LoadDetailsStorage()
             if (!m_folderTree.HasParent(folder.id))
                 m_folderTree.Link(folder.id, CObjectID());
         }
-        // Image links of folders that are gone go with them. Image links whose image is gone are
-        // dropped by the images topic once it holds the images; until then they are kept.
+        // Image links of folders that are gone go with them, and so do links of images that are
+        // gone (the images load first).
         for (const CObjectID& folder : m_imagesOfFolders.GetParents()) {
             if (!m_folders.Contains(folder))
                 m_imagesOfFolders.UnlinkParent(folder);
         }
+        for (const CObjectID& folder : m_imagesOfFolders.GetParents())
+            for (const CObjectID& image : m_imagesOfFolders.GetChildren(folder))
+                if (!ImageExists(image))
+                    m_imagesOfFolders.UnlinkChild(image);
         for (const CObjectID& folder : m_subjectHome.GetParents()) {
             if (!m_folders.Contains(folder))
                 m_subjectHome.UnlinkParent(folder);
@@ -255,7 +264,7 @@ void CTheDocumentQWF::LoadDetailsStorage()
     if (StorageExists(details, kSubjects)) {
         ComPtr<IStorage> subjects = OpenSubStorage(details, kSubjects, false);
         if (StreamExists(subjects, kList)) {
-            ArchiveStream ar(OpenSubStream(subjects, kList, false));
+            StreamIn ar(OpenSubStream(subjects, kList, false));
             ExpectMajor1(ar);
             ReadArchiveItemsList(ar, m_subjects);
         }
@@ -276,12 +285,12 @@ void CTheDocumentQWF::LoadDetailsStorage()
     if (StorageExists(details, kFamilies)) {
         ComPtr<IStorage> families = OpenSubStorage(details, kFamilies, false);
         if (StreamExists(families, kSets)) {
-            ArchiveStream ar(OpenSubStream(families, kSets, false));
+            StreamIn ar(OpenSubStream(families, kSets, false));
             ExpectMajor1(ar);
             ReadArchiveFamilySets(ar, m_familySets);
         }
         if (StreamExists(families, kList)) {
-            ArchiveStream ar(OpenSubStream(families, kList, false));
+            StreamIn ar(OpenSubStream(families, kList, false));
             ExpectMajor1(ar);
             ReadArchiveFamiliesList(ar, m_families);
             if (m_families.GetCount() > 0) {
@@ -292,7 +301,7 @@ void CTheDocumentQWF::LoadDetailsStorage()
                         m_familyOfSet.Link(family.id, CObjectID());
                 }
                 if (StreamExists(families, kMemberAttributes)) {
-                    ArchiveStream attributes(OpenSubStream(families, kMemberAttributes, false));
+                    StreamIn attributes(OpenSubStream(families, kMemberAttributes, false));
                     ExpectMajor1(attributes);
                     ReadArchiveFamilyMembers(attributes, m_memberAttributes);
                 }
@@ -314,23 +323,18 @@ void CTheDocumentQWF::LoadDetailsStorage()
 
     InvalidateSubjectCaches();
 
-    m_hasMatchTable = false;
-    m_matchTableStream.clear();
+    bool hasTable = false;
     if (StorageExists(details, kMatch)) {
         ComPtr<IStorage> match = OpenSubStorage(details, kMatch, false);
         if (StreamExists(match, kTable)) {
-            ArchiveStream ar(OpenSubStream(match, kTable, false));
-            const std::uint64_t size = ar.Remaining();
-            if (size < 2 || size > 0x7FFFFFF0)
-                throw Archive::EndOfFile(__FILE__, __LINE__);
-            QByteArray bytes(int(size), '\0');
-            ar.ReadFixed(bytes.data(), std::uint32_t(size));
-            if (Major(WORD(quint8(bytes[0]) | quint8(bytes[1]) << 8)) != 1)
-                ARCHIVE_THROW_BADSCHEMA();
-            m_matchTableStream = bytes;
-            m_hasMatchTable = true;
+            StreamIn ar(OpenSubStream(match, kTable, false));
+            ExpectMajor1(ar);
+            ReadArchiveMatchTable(ar, m_matchTable);
+            hasTable = true;
         }
     }
+    if (!hasTable)
+        CreateMatchTable();
 }
 
 void CTheDocumentQWF::SaveDetailsStorage()
@@ -369,6 +373,8 @@ void CTheDocumentQWF::SaveDetailsStorage()
         ar.WriteSchema(0x0100);
         WriteArchiveFoldersList(ar, m_folders);
     });
+    if (HasFolderOnlineFlags() || StreamExists(folders, kFolderOnline))
+        RewriteStream(OpenSubStream(folders, kFolderOnline, true), [&](Archive& ar) { WriteFolderOnlineFlags(ar); });
     WriteOneManyLinks(folders, kLinks, m_folderTree);
     WriteOneManyLinks(folders, kImagesFolder, m_imagesOfFolders);
     if (m_folderImages.GetCount() > 0 || StreamExists(folders, kFolderImage)) {
@@ -445,12 +451,11 @@ void CTheDocumentQWF::SaveDetailsStorage()
         WriteArchiveFamilyMembers(ar, m_memberAttributes);
     });
 
-    if (m_hasMatchTable) {
-        ComPtr<IStorage> match = OpenSubStorage(details, kMatch, true);
-        RewriteStream(OpenSubStream(match, kTable, true), [&](Archive& ar) {
-            ar.Write(m_matchTableStream.constData(), std::uint32_t(m_matchTableStream.size()));
-        });
-    }
+    ComPtr<IStorage> match = OpenSubStorage(details, kMatch, true);
+    RewriteStream(OpenSubStream(match, kTable, true), [&](Archive& ar) {
+        ar.WriteSchema(0x0100);
+        WriteArchiveMatchTable(ar, m_matchTable);
+    });
 }
 
 void CTheDocumentQWF::ClearDetailsStorage()
@@ -477,8 +482,7 @@ void CTheDocumentQWF::ClearDetailsStorage()
     m_familyMembers.Clear();
     m_memberAttributes.RemoveAll();
     InvalidateSubjectCaches();
-    m_matchTableStream.clear();
-    m_hasMatchTable = false;
+    m_matchTable.Clear();
 }
 
 void CTheDocumentQWF::PurgeSubjectLinks(const CObjectIDList& subjects)
@@ -506,6 +510,8 @@ void CTheDocumentQWF::PurgeFamilyLinks(const CObjectIDList& families)
 void CTheDocumentQWF::InvalidateSubjectCaches()
 {
     m_subjectNameKeys.clear();
+    m_subjectIdIndex.clear();
+    m_subjectIdIndexStale = true;
 }
 
 // Detail-field operations.

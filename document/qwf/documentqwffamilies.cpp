@@ -148,17 +148,17 @@ bool CTheDocumentQWF::IsFamilySetChangeAllowed(const CObjectID&) const
 
 namespace {
 
-template <typename First>
-void RaiseFamilyFolderEvents(CTheDocumentQWF& backEnd, const CObjectID& family, const CObjectID& folder)
+template <typename First, typename Raise>
+void RaiseFamilyFolderEvents(Raise raise, const CObjectID& family, const CObjectID& folder)
 {
     First first(family, folder);
-    backEnd.RaiseEvent(first);
+    raise(first);
     FamilyFolderEvent changed(family, folder);
-    backEnd.RaiseEvent(changed);
+    raise(changed);
     FamilyEvent families;
-    backEnd.RaiseEvent(families);
+    raise(families);
     FolderEvent folders;
-    backEnd.RaiseEvent(folders);
+    raise(folders);
 }
 
 } // namespace
@@ -169,7 +169,7 @@ void CTheDocumentQWF::AddFamilyToFolder(const CObjectID& family, const CObjectID
         return;
     m_families.FindById(family);
     m_familyMembership.AddLink(family, folder);
-    RaiseFamilyFolderEvents<FamilyAddFolderEvent>(*this, family, folder);
+    RaiseFamilyFolderEvents<FamilyAddFolderEvent>([this](Event& e) { RaiseEvent(e); }, family, folder);
     SetDirty();
 }
 
@@ -185,7 +185,7 @@ void CTheDocumentQWF::RemoveFamilyFromFolder(const CObjectID& family, const CObj
     m_familyMembership.Unlink(family, folder);
     if (m_familyHome.GetParent(family) == folder)
         m_familyHome.UnlinkChild(family);
-    RaiseFamilyFolderEvents<FamilyRemoveFolderEvent>(*this, family, folder);
+    RaiseFamilyFolderEvents<FamilyRemoveFolderEvent>([this](Event& e) { RaiseEvent(e); }, family, folder);
     SetDirty();
 }
 

@@ -38,8 +38,7 @@ CObjectID CTheDocumentQWF::CreateFolder(const CObjectID& parent, const QString& 
 void CTheDocumentQWF::DeleteFolder(const CObjectID& folder)
 {
     m_folders.FindById(folder);
-    const CObjectID group = FindGroupOfFolder(folder);
-    if (!group.IsEmpty())
+    for (const CObjectID& group : m_groupsOfFolders.GetChildren(folder))
         DeleteGroup(group);
     m_folderTree.UnlinkChild(folder);
     for (const CObjectID& child : m_folderTree.GetChildren(folder))

@@ -3,6 +3,7 @@
 #include "document/qwf/documentqwf.h"
 
 #include "core/filenameparts.h"
+#include "core/myexception.h"
 #include "core/shellhelpers.h"
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
@@ -15,11 +16,13 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <cmath>
+#include <memory>
 
 
 namespace {
 
-enum : DWORD { ImageEmpty = 0x1, ImageFileLinked = 0x8000 };
+constexpr DWORD ImageEmpty = 0x1;
+constexpr DWORD ImageFileLinked = 0x8000;
 
 // A stored path exists here once mapped to its local form.
 bool StoredPathExists(const QString& stored)
@@ -195,7 +198,7 @@ zorImage::IBitmap* CTheDocumentQWF::GetImageOriginalScaled(const CObjectID& imag
         const QString path = GetImageFullPath(image, 1);
         if (path.isEmpty())
             throw CMyException(E_CANNOT_FIND_IMAGE_FILE, "E_CANNOT_FIND_IMAGE_FILE", __FILE__, __LINE__);
-        if (FAILED(LoadBitmapFile(path, budget, &bitmap)) || !bitmap)
+        if (FAILED(LoadBitmapFile(path, budget, std::addressof(bitmap))) || !bitmap)
             throw CMyException(E_CANNOT_OPEN_IMAGE_FILE, "E_CANNOT_OPEN_IMAGE_FILE", __FILE__, __LINE__);
         ApplyImageProcessing(bitmap.Get(), ImageProcessingOf(record));
     } else {

@@ -21,20 +21,18 @@ bool FollowImages()
     return GetProfileInt(QStringLiteral("Settings"), QStringLiteral("FollowImages"), 1) != 0;
 }
 
-enum : DWORD {
-    ImageEmpty = 0x1,
-    ImageOff = 0x2,
-    ImageTagged = 0x4,
-    ImageDuplicate = 0x8,
-    ImagePreference = 0x30,
-    ImageInLab = 0x100,
-    ImageMaskOn = 0x200,
-    ImageBackgroundOn = 0x400,
-    ImageSpecial = 0x800,
-    ImageHasProcessing = 0x2000,
-    ImageFileLinked = 0x8000,
-    ImageAlphaFileLinked = 0x10000,
-};
+constexpr DWORD ImageEmpty = 0x1;
+constexpr DWORD ImageOff = 0x2;
+constexpr DWORD ImageTagged = 0x4;
+constexpr DWORD ImageDuplicate = 0x8;
+constexpr DWORD ImagePreference = 0x30;
+constexpr DWORD ImageInLab = 0x100;
+constexpr DWORD ImageMaskOn = 0x200;
+constexpr DWORD ImageBackgroundOn = 0x400;
+constexpr DWORD ImageSpecial = 0x800;
+constexpr DWORD ImageHasProcessing = 0x2000;
+constexpr DWORD ImageFileLinked = 0x8000;
+constexpr DWORD ImageAlphaFileLinked = 0x10000;
 
 } // namespace
 
@@ -503,7 +501,7 @@ QByteArray CTheDocumentQWF::GetImageGIDString(const CObjectID& image) const
     CImagesList& list = self->ImageList(type);
     // Replacing the record indexes its new GID, so FindImageByGID finds it.
     for (int i = 0; i < list.GetCount(); ++i) {
-        if (list.GetAt(i).id != image)
+        if (CObjectID(list.GetAt(i).id) != image)
             continue;
         CImageRecord copy = list.GetAt(i);
         const QByteArray gid = EnsureGIDText(copy);
@@ -536,7 +534,7 @@ void CTheDocumentQWF::SetImageKey(const CObjectID& image, const QString& key)
     CImagesList& list = ImageList(type);
     const CImageRecord& current = list.FindById(image);
     for (int i = 0; i < list.GetCount(); ++i) {
-        if (&list.GetAt(i) == &current || list.GetAt(i).id == image) {
+        if (&list.GetAt(i) == &current || CObjectID(list.GetAt(i).id) == image) {
             CImageRecord copy = list.GetAt(i);
             copy.imageKey = key.isEmpty() ? MakeRandomKey() : key;
             list.Replace(i, copy);

@@ -3,6 +3,8 @@
 #include "document/qwf/documentqwf.h"
 
 #include "core/archivestream.h"
+#include "document/qwf/streamarchive.h"
+#include "core/myexception.h"
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
 #include "model/recordio.h"
@@ -103,23 +105,20 @@ void CTheDocumentQWF::LoadImageLists()
         ComPtr<IStorage> storage = OpenSubStorage(m_root.Get(), name, false);
         if (!StreamExists(storage.Get(), kList))
             continue;
-        ArchiveStream ar(OpenSubStream(storage.Get(), kList, false));
+        StreamIn ar(OpenSubStream(storage.Get(), kList, false).Get());
         // An unknown major refuses the open: a list left out here would be lost by the next save.
         ReadArchiveImagesStream(ar, ImageList(type), type == -1);
     }
-    // Folder links of images that are not in the job go.
-    for (const auto& link : CObjectLinksOneMany(m_imagesOfFolders).ChildToParent())
-        if (!ImageExists(link.first))
-            m_imagesOfFolders.UnlinkChild(link.first);
 }
 
 void CTheDocumentQWF::SaveImageLists()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_storageLock);
+    std::lock_guard<std::mutex> lock(StorageLock());
     for (int type : {-2, -1}) {
         ComPtr<IStorage> storage = OpenSubStorage(m_root.Get(), ImagesStorageName(type), true);
-        RewriteStream(OpenSubStream(storage.Get(), kList, true).Get(),
-                      [&](Archive& ar) { WriteArchiveImagesStream(ar, ImageList(type), type == -1); });
+        StreamOut out(OpenSubStream(storage.Get(), kList, true).Get());
+        WriteArchiveImagesStream(out, ImageList(type), type == -1);
+        out.Commit();
     }
 }
 
@@ -183,7 +182,7 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::WriteImageRenditions(const CObjectID&
         return nullptr;
     ComPtr<zorImage::IBitmap> draft = MakeBitmap24(source, limitDraft ? GetDraftSize(type) : 0, true);
     ApplyImageProcessing(draft.Get(), processing.WithoutSharpening());
-    std::lock_guard<std::recursive_mutex> lock(m_storageLock);
+    std::lock_guard<std::mutex> lock(StorageLock());
     ComPtr<IStorage> storage = OpenImagesStorage(type, true);
     if (!storage)
         throw CMyException(E_POINTER, "E_POINTER", __FILE__, __LINE__);
@@ -216,7 +215,7 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::StoreImageRenditions(const CObjectID&
     const int type = FindImageType(image);
     ComPtr<zorImage::IBitmap> draft = MakeBitmap24(source, GetDraftSize(type), true);
     ApplyImageProcessing(draft.Get(), processing.WithoutSharpening());
-    std::lock_guard<std::recursive_mutex> lock(m_storageLock);
+    std::lock_guard<std::mutex> lock(StorageLock());
     ComPtr<IStorage> storage = OpenImagesStorage(type, true);
     if (!storage)
         throw CMyException(E_POINTER, "E_POINTER", __FILE__, __LINE__);
@@ -234,7 +233,7 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::StoreImageRenditions(const CObjectID&
 
 void CTheDocumentQWF::WriteDraftRendition(const CObjectID& image, int kind, zorImage::IBitmap* draft, int type)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_storageLock);
+    std::lock_guard<std::mutex> lock(StorageLock());
     ComPtr<IStorage> storage = OpenImagesStorage(type, true);
     if (!storage)
         throw CMyException(E_POINTER, "E_POINTER", __FILE__, __LINE__);
@@ -249,7 +248,7 @@ void CTheDocumentQWF::WriteDraftRendition(const CObjectID& image, int kind, zorI
 ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageRendition(const CObjectID& image, int kind, bool final) const
 {
     const int type = FindImageType(image);
-    std::lock_guard<std::recursive_mutex> lock(m_storageLock);
+    std::lock_guard<std::mutex> lock(StorageLock());
     ComPtr<IStorage> storage = OpenImagesStorage(type, false);
     if (!storage) {
         if (kind == 2)
@@ -292,7 +291,7 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageRendition(const CObjectID& im
 void CTheDocumentQWF::CopyImageElements(const CObjectID& from, const CObjectID& to)
 {
     const int type = FindImageType(from);
-    std::lock_guard<std::recursive_mutex> lock(m_storageLock);
+    std::lock_guard<std::mutex> lock(StorageLock());
     ComPtr<IStorage> storage = OpenImagesStorage(type, false);
     if (!storage)
         return;
@@ -302,7 +301,7 @@ void CTheDocumentQWF::CopyImageElements(const CObjectID& from, const CObjectID& 
 
 void CTheDocumentQWF::CopyImageStorages(const CTheDocumentQWF& source, const CObjectID& image, int type)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_storageLock);
+    std::lock_guard<std::mutex> lock(StorageLock());
     ComPtr<IStorage> from = source.OpenImagesStorage(type, false);
     for (int kind : {1, 2}) {
         ComPtr<IStorage> child;
@@ -329,7 +328,7 @@ void CTheDocumentQWF::CopyImageStorages(const CTheDocumentQWF& source, const COb
 
 void CTheDocumentQWF::DestroyImageElements(const CObjectID& image, int type)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_storageLock);
+    std::lock_guard<std::mutex> lock(StorageLock());
     ComPtr<IStorage> storage = OpenImagesStorage(type, false);
     if (!storage)
         return;

@@ -584,42 +584,16 @@ void CTheDocumentQWF::OnMatchImageInserted(std::int32_t number)
             m_matchTable.SetNumber(position, number);
             position->imageText.clear();
             RaiseMatchChanged(position->key);
-        } else if (!position->IsLocked() && !m_duplicatingImage) {
-            SlideImagesDown(position, number);
         } else {
+            // The images after the new one were renumbered with their entries already, so the
+            // new image takes an entry of its own: sliding the images down here would move every
+            // later image onto its neighbour's match.
             NewMatchEntry(position, number, MatchNone, CObjectID(), QString());
         }
     }
     MatchImageAddedEvent added(number);
     RaiseEvent(added);
     SetDirty();
-}
-
-void CTheDocumentQWF::SlideImagesDown(CMatchTable::Iterator position, std::int32_t number)
-{
-    MatchMovingEvent moving;
-    RaiseEvent(moving);
-    std::int32_t carried = number;
-    QString carriedText;
-    while (position != m_matchTable.End() && position->HasImage() && !position->IsLocked()) {
-        const std::int32_t here = position->imageNumber;
-        const QString hereText = position->imageText;
-        m_matchTable.SetNumber(position, carried);
-        position->imageText = carriedText;
-        carried = here;
-        carriedText = hereText;
-        RaiseMatchChanged(position->key);
-        ++position;
-    }
-    if (position != m_matchTable.End() && !position->HasImage()) {
-        m_matchTable.SetNumber(position, carried);
-        position->imageText = carriedText;
-        RaiseMatchChanged(position->key);
-    } else {
-        NewMatchEntry(position, carried, MatchNone, CObjectID(), QString());
-    }
-    MatchMovedEvent moved;
-    RaiseEvent(moved);
 }
 
 void CTheDocumentQWF::OnMatchImageRemoved(std::int32_t number)

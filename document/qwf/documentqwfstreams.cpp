@@ -1,7 +1,7 @@
 // The root streams of a job file and the fixed order in which the topics load, clear and save.
 #include "document/qwf/documentqwf.h"
 
-#include "core/archivestream.h"
+#include "document/qwf/streamarchive.h"
 #include "core/myexception.h"
 #include "model/recordio.h"
 #include "platform/system/fileops.h"
@@ -40,28 +40,14 @@ const QString kOffer = QStringLiteral("@Offer");
     throw CMyException(E_FILE_INVALID, LoadString(573));
 }
 
-// The whole stream as bytes (a stream kept as it was read).
-QByteArray ReadAll(Archive& ar)
-{
-    const std::uint64_t remaining = ar.Remaining();
-    if (remaining == Archive::RemainingUnknown || remaining > 0x7FFFFFF0)
-        throw Archive::EndOfFile(__FILE__, __LINE__);
-    QByteArray bytes(int(remaining), '\0');
-    ar.ReadFixed(bytes.data(), std::uint32_t(bytes.size()));
-    return bytes;
-}
-
-void Rewrite(Archive& ar)
-{
-    ar.Seek(0, 0);
-}
-
 } // namespace
 
 void CTheDocumentQWF::ReadJobFileStreams()
 {
     try {
         ReadRootStreams();
+        LoadImageLists();
+        LoadKnockouts();
         LoadDetailsStorage();
         LoadCustomersStorage();
         ResetColorProfiles();
@@ -78,7 +64,7 @@ void CTheDocumentQWF::ReadRootStreams()
     if (!StreamExists(root, kHeader))
         ThrowInvalid();
     {
-        ArchiveStream ar(OpenSubStream(root, kHeader, false));
+        StreamIn ar(OpenSubStream(root, kHeader, false));
         char magic[6];
         ar.ReadFixed(magic, sizeof magic);
         if (std::memcmp(magic, kJobMagic, sizeof magic) != 0 && std::memcmp(magic, kOfferMagic, sizeof magic) != 0)
@@ -100,7 +86,7 @@ void CTheDocumentQWF::ReadRootStreams()
     m_created.Clear();
     m_lastSaved.Clear();
     if (StreamExists(root, kUsage)) {
-        ArchiveStream ar(OpenSubStream(root, kUsage, false));
+        StreamIn ar(OpenSubStream(root, kUsage, false));
         if (Major(ar.ReadSchema()) != 1)
             ARCHIVE_THROW_BADSCHEMA();
         m_created.Read(ar);
@@ -108,7 +94,7 @@ void CTheDocumentQWF::ReadRootStreams()
     }
 
     if (StreamExists(root, kAttributes)) {
-        ArchiveStream ar(OpenSubStream(root, kAttributes, false));
+        StreamIn ar(OpenSubStream(root, kAttributes, false));
         const WORD version = ar.ReadSchema();
         const WORD major = Major(version);
         if (major < 1 || major > 3)
@@ -142,14 +128,14 @@ void CTheDocumentQWF::ReadRootStreams()
     }
 
     if (StreamExists(root, kAspectRatios)) {
-        ArchiveStream ar(OpenSubStream(root, kAspectRatios, false));
+        StreamIn ar(OpenSubStream(root, kAspectRatios, false));
         if (Major(ar.ReadSchema()) != 1)
             ARCHIVE_THROW_BADSCHEMA();
         ReadArchiveAspectRatios(ar, m_aspectRatios);
     }
 
     if (StreamExists(root, kImageViews)) {
-        ArchiveStream ar(OpenSubStream(root, kImageViews, false));
+        StreamIn ar(OpenSubStream(root, kImageViews, false));
         if (Major(ar.ReadSchema()) != 1)
             ARCHIVE_THROW_BADSCHEMA();
         const std::int32_t count = ReadInt32(ar);
@@ -165,7 +151,7 @@ void CTheDocumentQWF::ReadRootStreams()
     }
 
     if (StreamExists(root, kHeightSettings)) {
-        ArchiveStream ar(OpenSubStream(root, kHeightSettings, false));
+        StreamIn ar(OpenSubStream(root, kHeightSettings, false));
         if (Major(ar.ReadSchema()) != 1)
             ARCHIVE_THROW_BADSCHEMA();
         IndicatorSettings indicators;
@@ -180,20 +166,21 @@ void CTheDocumentQWF::ReadRootStreams()
     }
 
     if (StreamExists(root, kProducts)) {
-        ArchiveStream ar(OpenSubStream(root, kProducts, false));
-        QByteArray bytes = ReadAll(ar);
+        StreamIn ar(OpenSubStream(root, kProducts, false));
+        QByteArray bytes = ar.Rest();
         if (bytes.size() < 2 || Major(WORD(quint8(bytes[0]) | quint8(bytes[1]) << 8)) != 1)
             ARCHIVE_THROW_BADSCHEMA();
         m_productsStream = bytes;
     }
     if (StreamExists(root, kOffer)) {
-        ArchiveStream ar(OpenSubStream(root, kOffer, false));
-        m_offerStream = ReadAll(ar);
+        StreamIn ar(OpenSubStream(root, kOffer, false));
+        m_offerStream = ar.Rest();
     }
 }
 
 void CTheDocumentQWF::ClearJobFile()
 {
+    ClearImageLists();
     ClearDetailsStorage();
     ClearCustomersStorage();
     ResetColorProfiles();
@@ -218,6 +205,8 @@ void CTheDocumentQWF::WriteJobFileStreams()
     if (!m_root)
         throw CMyException(E_POINTER, "WriteJobFileStreams", __FILE__, __LINE__);
     WriteRootStreams();
+    SaveImageLists();
+    SaveKnockouts();
     SaveDetailsStorage();
     SaveCustomersStorage();
     SaveColorProfiles();
@@ -230,8 +219,7 @@ void CTheDocumentQWF::WriteRootStreams()
 {
     IStorage* root = m_root.Get();
     {
-        ArchiveStream ar(OpenSubStream(root, kHeader, true));
-        Rewrite(ar);
+        StreamOut ar(OpenSubStream(root, kHeader, true));
         ar.Write(kJobMagic, sizeof kJobMagic);
         ar.WriteSchema(0x0100);
         ar.Write(&m_jobGuid, sizeof m_jobGuid);
@@ -239,26 +227,24 @@ void CTheDocumentQWF::WriteRootStreams()
         ar.Write(&reserved, sizeof reserved);
         ar.WriteString(m_jobKey);
         WriteInt32(ar, m_openCount);
-        ar.Truncate();
+        ar.Commit();
     }
     {
         m_lastSaved.Fill();
         if (m_created.empty)
             m_created = m_lastSaved;
-        ArchiveStream ar(OpenSubStream(root, kUsage, true));
-        Rewrite(ar);
+        StreamOut ar(OpenSubStream(root, kUsage, true));
         ar.WriteSchema(0x0100);
         m_created.Write(ar);
         m_lastSaved.Write(ar);
-        ar.Truncate();
+        ar.Commit();
     }
     {
         const WORD major = (!m_attributeText1.isEmpty() || !m_attributeText2.isEmpty())  ? 3
                            : (!m_workspaceCode.isEmpty() || !m_templateFolder.isEmpty()) ? 2
                                                                                           : 1;
         const WORD version = WORD(major << 8) | (m_primaryImageFirst ? 0x01 : 0) | (m_monitorMismatched ? 0x02 : 0);
-        ArchiveStream ar(OpenSubStream(root, kAttributes, true));
-        Rewrite(ar);
+        StreamOut ar(OpenSubStream(root, kAttributes, true));
         ar.WriteSchema(version);
         if (major >= 2) {
             ar.WriteString(m_workspaceCode);
@@ -273,29 +259,26 @@ void CTheDocumentQWF::WriteRootStreams()
         WriteInt32(ar, m_finalSize);
         WriteInt32(ar, m_draftSize);
         WriteArchiveAspectRatios(ar, m_aspectRatios);
-        ar.Truncate();
+        ar.Commit();
     }
     {
-        ArchiveStream ar(OpenSubStream(root, kAspectRatios, true));
-        Rewrite(ar);
+        StreamOut ar(OpenSubStream(root, kAspectRatios, true));
         ar.WriteSchema(0x0100);
         WriteArchiveAspectRatios(ar, m_aspectRatios);
-        ar.Truncate();
+        ar.Commit();
     }
     {
-        ArchiveStream ar(OpenSubStream(root, kImageViews, true));
-        Rewrite(ar);
+        StreamOut ar(OpenSubStream(root, kImageViews, true));
         ar.WriteSchema(0x0100);
         WriteInt32(ar, std::int32_t(m_imageViewSets.size()));
         for (const auto& entry : m_imageViewSets) {
             ar.WriteString(entry.first);
             WriteArchiveObjectID(ar, entry.second);
         }
-        ar.Truncate();
+        ar.Commit();
     }
     {
-        ArchiveStream ar(OpenSubStream(root, kHeightSettings, true));
-        Rewrite(ar);
+        StreamOut ar(OpenSubStream(root, kHeightSettings, true));
         ar.WriteSchema(0x0100);
         const WORD code1 = WORD(m_indicators.IndicatorCode1);
         const WORD code2 = WORD(m_indicators.IndicatorCode2);
@@ -303,23 +286,21 @@ void CTheDocumentQWF::WriteRootStreams()
         ar.WriteString(m_indicators.IndicatorHeight1);
         ar.Write(&code2, sizeof code2);
         ar.WriteString(m_indicators.IndicatorHeight2);
-        ar.Truncate();
+        ar.Commit();
     }
     {
-        ArchiveStream ar(OpenSubStream(root, kProducts, true));
-        Rewrite(ar);
+        StreamOut ar(OpenSubStream(root, kProducts, true));
         if (m_productsStream.isEmpty()) {
             ar.WriteSchema(0x0100);
             WriteInt32(ar, 0);
         } else {
             ar.Write(m_productsStream.constData(), std::uint32_t(m_productsStream.size()));
         }
-        ar.Truncate();
+        ar.Commit();
     }
     if (!m_offerStream.isEmpty()) {
-        ArchiveStream ar(OpenSubStream(root, kOffer, true));
-        Rewrite(ar);
+        StreamOut ar(OpenSubStream(root, kOffer, true));
         ar.Write(m_offerStream.constData(), std::uint32_t(m_offerStream.size()));
-        ar.Truncate();
+        ar.Commit();
     }
 }

@@ -120,22 +120,22 @@ CObjectIDList CTheDocumentQWF::GetSubjectAllFolders(const CObjectID& subject) co
 
 namespace {
 
-template <typename FirstEvent>
-void RaiseRelationshipEvents(CTheDocumentQWF& backEnd, const CObjectID& subject, const CObjectID& folder, bool folderEvent)
+template <typename FirstEvent, typename Raise>
+void RaiseRelationshipEvents(Raise raise, const CObjectID& subject, const CObjectID& folder, bool folderEvent)
 {
     FirstEvent first(subject, folder);
-    backEnd.RaiseEvent(first);
+    raise(first);
     if (folderEvent) {
         ItemFolderEvent changed(subject, folder);
-        backEnd.RaiseEvent(changed);
+        raise(changed);
     } else {
         ItemRelationshipEvent changed(subject, folder);
-        backEnd.RaiseEvent(changed);
+        raise(changed);
     }
     ItemEvent items;
-    backEnd.RaiseEvent(items);
+    raise(items);
     FolderEvent folders;
-    backEnd.RaiseEvent(folders);
+    raise(folders);
 }
 
 } // namespace
@@ -145,7 +145,7 @@ void CTheDocumentQWF::AddSubjectRelationship(const CObjectID& subject, const COb
     m_subjects.Lookup(subject);
     if (!m_relationships.Has(subject, folder))
         m_relationships.Set(subject, folder, relationship);
-    RaiseRelationshipEvents<ItemAddRelationshipEvent>(*this, subject, folder, false);
+    RaiseRelationshipEvents<ItemAddRelationshipEvent>([this](Event& e) { RaiseEvent(e); }, subject, folder, false);
     SetDirty();
 }
 
@@ -153,7 +153,7 @@ void CTheDocumentQWF::SetSubjectRelationship(const CObjectID& subject, const COb
 {
     m_subjects.Lookup(subject);
     m_relationships.Set(subject, folder, relationship.isNull() ? QString(QLatin1String("")) : relationship);
-    RaiseRelationshipEvents<ItemSetRelationshipEvent>(*this, subject, folder, false);
+    RaiseRelationshipEvents<ItemSetRelationshipEvent>([this](Event& e) { RaiseEvent(e); }, subject, folder, false);
     SetDirty();
 }
 
@@ -170,14 +170,14 @@ QString CTheDocumentQWF::GetSubjectRelationship(const CObjectID& subject, const 
 void CTheDocumentQWF::RemoveSubjectRelationship(const CObjectID& subject, const CObjectID& folder)
 {
     m_relationships.Remove(subject, folder);
-    RaiseRelationshipEvents<ItemRemoveRelationshipEvent>(*this, subject, folder, true);
+    RaiseRelationshipEvents<ItemRemoveRelationshipEvent>([this](Event& e) { RaiseEvent(e); }, subject, folder, true);
     SetDirty();
 }
 
 void CTheDocumentQWF::ClearSubjectRelationships(const CObjectID& subject)
 {
     m_relationships.RemoveSubject(subject);
-    RaiseRelationshipEvents<ItemRemoveRelationshipEvent>(*this, subject, CObjectID(), true);
+    RaiseRelationshipEvents<ItemRemoveRelationshipEvent>([this](Event& e) { RaiseEvent(e); }, subject, CObjectID(), true);
     SetDirty();
 }
 
@@ -414,7 +414,7 @@ QString CTheDocumentQWF::GetSubjectNameKey(const CObjectID& subject) const
     key.remove(QLatin1Char(' '));
     key.remove(QLatin1Char('.'));
     key.remove(QLatin1Char('-'));
-    m_subjectNameKeys.insert(subject, key);
+    const_cast<CTheDocumentQWF*>(this)->m_subjectNameKeys.insert(subject, key);
     return key;
 }
 

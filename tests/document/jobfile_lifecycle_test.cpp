@@ -425,4 +425,27 @@ TEST_F(JobFileLifecycle, CancelledWorkspaceChoiceMakesNoJob)
     CWorkspaces::Get().Enabled = false;
 }
 
+TEST_F(JobFileLifecycle, OpenChoosesTheJobFileBackEndByThePath)
+{
+    const QString path = SavedJob("Chosen.qwf", "chosen");
+    struct Case {
+        const char* name;
+        int startType;
+    };
+    for (const Case& c : {Case{"from no back end", 0}, Case{"from a job file", kJobFile}}) {
+        SCOPED_TRACE(c.name);
+        CTheDocument doc(c.startType);
+        ASSERT_TRUE(doc.OpenDocument(path, 9));
+        EXPECT_EQ(doc.GetBackEndType(), kJobFile);
+        EXPECT_EQ(doc.GetJobTags(), Tags({"chosen"}));
+        ASSERT_TRUE(doc.CloseDocument());
+        EXPECT_TRUE(doc.HasBackEnd()) << "Close leaves the back end in place, closed";
+        EXPECT_FALSE(doc.IsOpen());
+    }
+    // "sql:" in lower case is a job-file path.
+    CTheDocument doc(0);
+    EXPECT_THROW(doc.OpenDocument(QStringLiteral("sql:missing"), 9), CMyException);
+    EXPECT_EQ(doc.GetBackEndType(), kJobFile);
+}
+
 } // namespace

@@ -8,7 +8,9 @@
 #include <QByteArray>
 #include <QDialog>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
@@ -33,11 +35,23 @@ public:
     int Answered() const { return m_answered; }
 
 private:
+    // Each answer runs from its own zero timer, so the poll keeps running while the answer opens
+    // a further modal box (the overwrite question); a widget is answered once.
     void Poll()
     {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
+        if (!modal || modal == m_answering)
             return;
+        m_answering = modal;
+        QPointer<QWidget> target(modal);
+        QTimer::singleShot(0, modal, [this, target] {
+            if (target)
+                Answer(target);
+        });
+    }
+
+    void Answer(QWidget* modal)
+    {
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             if (QAbstractButton* yes = box->button(QMessageBox::Yes))
                 yes->click();
@@ -50,7 +64,8 @@ private:
             if (m_path.isEmpty()) {
                 files->reject();
             } else {
-                files->selectFile(m_path);
+                if (QLineEdit* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    name->setText(m_path);
                 QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);
             }
             return;
@@ -68,6 +83,7 @@ private:
     std::function<void(QDialog*)> m_other;
     QTimer m_timer;
     int m_answered = 0;
+    QPointer<QWidget> m_answering;
 };
 
 // Records every message box and answers with the next of the given buttons (then IDOK).

@@ -132,9 +132,9 @@ TEST(DocumentBackEnd, PendingJobFileOperationsNameThemselves)
 {
     CTheDocumentQWF backEnd(nullptr);
     const std::pair<const char*, std::function<void()>> cases[] = {
-        {"CTheDocumentQWF::IsOpen", [&] { backEnd.IsOpen(); }},
-        {"CTheDocumentQWF::GetSubjects", [&] { backEnd.GetSubjects(); }},
-        {"CTheDocumentQWF::SetFamilyName", [&] { backEnd.SetFamilyName(CObjectID("f"), QStringLiteral("n")); }},
+        {"CTheDocumentQWF::GetJobNotes", [&] { backEnd.GetJobNotes(); }},
+        {"CTheDocumentQWF::GetGroups", [&] { backEnd.GetGroups(); }},
+        {"CTheDocumentQWF::DeleteGraphic", [&] { backEnd.DeleteGraphic(CObjectID("g")); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);

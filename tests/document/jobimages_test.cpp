@@ -1,0 +1,566 @@
+// People and pictures in a job file through the document with the real back end: images with
+// their renditions, subjects, families, folders and matches, saved and read back (also by a
+// second process and by python3-olefile), renumbering, lookups, sorting and refusals.
+#include "core/filenameparts.h"
+#include "core/myexception.h"
+#include "document/imagebitmaps.h"
+#include "document/imageimport.h"
+#include "document/imagesource.h"
+#include "document/lookupsubjectquery.h"
+#include "document/poses.h"
+#include "document/qwf/documentqwf.h"
+#include "document/qwf/jobfileoptions.h"
+#include "document/thedocument.h"
+#include "document/workspaces.h"
+#include "model/objectssort.h"
+#include "tests/document/jobfiletestutil.h"
+#include "tests/support/testenv.h"
+#include "zorimage/engine.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QSet>
+#include <gtest/gtest.h>
+
+using namespace jobfiletest;
+
+namespace {
+
+constexpr int kJobFile = 2;
+constexpr int kImages = 500;
+constexpr int kSubjects = 200;
+constexpr int kFolders = 20;
+constexpr int kFamilies = 150;
+constexpr int kDraftBytes = 3600;
+const char* const kReopenJob = "ORVANTA_PEOPLE_JOB";
+
+CDetailsField Field(const char* id, const char* name, int type = DFT_TEXT)
+{
+    CDetailsField field;
+    field.id = CObjectID(QString::fromLatin1(id));
+    field.name = QString::fromLatin1(name);
+    field.type = type;
+    return field;
+}
+
+CDetailsValues Values(std::initializer_list<std::pair<const char*, QString>> values)
+{
+    CDetailsValues out;
+    for (const auto& value : values)
+        out.SetValue(CObjectID(QString::fromLatin1(value.first)), Variant(value.second));
+    return out;
+}
+
+// A small picture whose colour and size tell it apart from its neighbours.
+QString WriteJpeg(const QString& folder, int n)
+{
+    QImage image(60 + n % 7, 40 + n % 5, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv((n * 37) % 360, 200, 80 + n % 150));
+    const QString path = folder + QStringLiteral("/img_%1.jpg").arg(n, 4, 10, QLatin1Char('0'));
+    EXPECT_TRUE(image.save(path, "JPG", 90));
+    return path;
+}
+
+QSize ExpectedDraft(int n)
+{
+    return ShrinkSizeToBudget(std::uint32_t(60 + n % 7), std::uint32_t(40 + n % 5), 3, kDraftBytes);
+}
+
+QString SubjectName(int s)
+{
+    return QStringLiteral("Last%1").arg(s, 3, 10, QLatin1Char('0'));
+}
+
+class JobImages : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
+
+    void SetUp() override
+    {
+        m_folder = testenv::NewFolder(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        GetJobFileOptions() = JobFileOptions();
+        GetJobFileOptions().FilesPath = m_folder + QLatin1Char('/');
+        CWorkspaces::Get().Clear();
+        CWorkspaces::Get().Enabled = false;
+        GetImagesImportState() = ImagesImportState();
+    }
+
+    void NewJob(CTheDocument& doc, const char* name)
+    {
+        JobAttributes attributes;
+        attributes.insert(QStringLiteral("DraftSize"), kDraftBytes);
+        ASSERT_TRUE(doc.NewDocument(m_folder + QLatin1Char('/') + QString::fromLatin1(name), 0, attributes, false));
+        CDetailsFields subjects;
+        subjects.Add(Field("L", "Lastname"));
+        subjects.Add(Field("F", "Firstname"));
+        subjects.Add(Field("U", "id"));
+        doc.SetItemDetailFields(subjects);
+        CDetailsFields families;
+        families.Add(Field("C", "Colour"));
+        families.Add(Field("N", "Size", DFT_INTEGER));
+        doc.SetFamilyDetailFields(families);
+    }
+
+    QString m_folder;
+};
+
+// Every record, link, match and primary image of the job as text lines.
+QStringList Describe(CTheDocument& doc)
+{
+    QStringList lines;
+    for (const CObjectID& image : doc.GetImages(-2)) {
+        const CImageRecord record = doc.GetImageRecord(image);
+        const CObjectID key = doc.GetMatchTableKey(image);
+        const TextSet poseSet = doc.GetImagePose(image);
+        const QStringList poses(poseSet.begin(), poseSet.end());
+        lines << QStringLiteral("image %1 %2 %3 %4 match %5 %6 %7")
+                     .arg(record.number)
+                     .arg(image.Text(), record.imageKey, GetFileNamePart(record.file))
+                     .arg(doc.IsMatched(key) ? doc.GetMatchObject(key).key.Text() : QString())
+                     .arg(doc.IsMatchPrimary(key))
+                     .arg(poses.join(QLatin1Char(',')));
+    }
+    for (const CObjectID& folder : doc.GetFolders())
+        lines << QStringLiteral("folder %1 %2 %3 parent %4 online %5/%6")
+                     .arg(folder.Text(), doc.GetFolderName(folder), doc.GetFolderKey(folder), doc.GetFolderParent(folder).Text())
+                     .arg(doc.GetFolderExcludeOnline(folder))
+                     .arg(doc.GetFolderPresentOnline(folder));
+    for (const CObjectID& subject : doc.GetSubjects()) {
+        QStringList folders;
+        for (const CObjectID& f : doc.GetSubjectFolders(subject))
+            folders << f.Text();
+        lines << QStringLiteral("subject %1 %2 %3 home %4 in %5 primary %6 images %7")
+                     .arg(subject.Text(), doc.GetSubjectKey(subject), doc.GetSubjectLastName(subject),
+                          doc.GetSubjectHomeFolder(subject).Text(), folders.join(QLatin1Char(',')),
+                          doc.GetSubjectPrimaryImage(subject).Text())
+                     .arg(doc.GetSubjectImages(subject).size());
+    }
+    for (const CObjectID& family : doc.GetFamilies()) {
+        QStringList members;
+        const CFamilyMembers table = doc.GetFamilyMembers(family);
+        for (const auto& entry : table.Families())
+            for (const auto& member : entry.second)
+                members << member.first.Text();
+        lines << QStringLiteral("family %1 %2 %3 set %4 home %5 members %6")
+                     .arg(family.Text(), doc.GetFamilyName(family), doc.GetFamilyKey(family),
+                          doc.GetFamilySetOfFamily(family).Text(), doc.GetFamilyFolder(family).Text(),
+                          members.join(QLatin1Char(',')));
+    }
+    return lines;
+}
+
+
+// Builds the job of 500 images, 20 folders, 200 subjects and 150 families, matched.
+QStringList BuildBigJob(CTheDocument& doc, const QString& pictures)
+{
+    QList<CObjectID> folders;
+    for (int f = 0; f < kFolders; ++f)
+        folders << doc.CreateFolder(f < 2 ? CObjectID() : folders[f % 2], QStringLiteral("Class %1").arg(f), CDetailsValues(),
+                                    QString());
+    doc.SetFolderExcludeOnline(folders[3], 0x103);
+    doc.SetFolderPresentOnline(folders[4], 2);
+    QList<CObjectID> subjects;
+    for (int s = 0; s < kSubjects; ++s)
+        subjects << doc.CreateSubject(folders[s % kFolders], QStringLiteral("label%1").arg(s),
+                                      Values({{"L", SubjectName(s)}, {"F", QStringLiteral("First%1").arg(s)},
+                                              {"U", QStringLiteral("ID-%1").arg(s)}}),
+                                      QString());
+    for (int f = 0; f < kFamilies; ++f) {
+        const CObjectID family = doc.CreateFamily(CObjectID(), QStringLiteral("Family %1").arg(f),
+                                                  Values({{"C", QStringLiteral("c%1").arg(f % 3)}}), QString());
+        doc.SetFamilyFolder(family, folders[f % kFolders]);
+        doc.AddFamilyMember(family, subjects[f], QStringLiteral("1"));
+        doc.AddFamilyMember(family, subjects[(f + 50) % kSubjects], QStringLiteral("2"));
+    }
+    for (int n = 1; n <= kImages; ++n)
+        ImportImageFile(doc, WriteJpeg(pictures, n), true);
+    for (int n = 1; n <= kImages; ++n)
+        doc.MatchImageToSubject(n, subjects[(n - 1) % kSubjects]);
+    for (int s = 0; s < kSubjects; s += 3) {
+        const CObjectIDList keys = doc.GetSubjectMatchImages(subjects[s]);
+        doc.SetMatchPrimary(keys.last(), true);
+    }
+    doc.SetImagePose(doc.GetImageAt(-2, 7), QStringLiteral("front"));
+    return Describe(doc);
+}
+
+void ExpectDraftsDecode(CTheDocument& doc, int step)
+{
+    const CObjectIDList images = doc.GetImages(-2);
+    for (int i = 0; i < images.size(); i += step) {
+        SCOPED_TRACE(i);
+        ComPtr<zorImage::IBitmap> draft = ComPtr<zorImage::IBitmap>::Attach(doc.GetImageBitmap(images[i], 1, 0));
+        ASSERT_TRUE(draft);
+        const QImage picture = BitmapToQImage(draft.Get());
+        EXPECT_EQ(picture.size(), ExpectedDraft(i + 1));
+    }
+}
+
+} // namespace
+
+TEST_F(JobImages, FiveHundredImagesWithPeopleSurviveSaveAndReopen)
+{
+    const QString pictures = testenv::NewFolder(QStringLiteral("pictures-big"));
+    const QString path = m_folder + QStringLiteral("/School.qwf");
+    QStringList before;
+    {
+        CTheDocument doc(kJobFile);
+        NewJob(doc, "School.qwf");
+        before = BuildBigJob(doc, pictures);
+        ASSERT_EQ(doc.GetImageCount(-2), kImages);
+        ASSERT_TRUE(doc.SaveDocument());
+        ASSERT_TRUE(doc.CloseDocument());
+    }
+    {
+        CTheDocument doc(kJobFile);
+        ASSERT_TRUE(doc.OpenDocument(path, 0));
+        EXPECT_EQ(Describe(doc), before);
+        ExpectDraftsDecode(doc, 25);
+        // Linked images read their original from the file.
+        ComPtr<zorImage::IBitmap> original = ComPtr<zorImage::IBitmap>::Attach(doc.GetOriginalImage(doc.GetImageAt(-2, 3)));
+        ASSERT_TRUE(original);
+        EXPECT_EQ(BitmapToQImage(original.Get()).size(), QSize(60 + 3 % 7, 40 + 3 % 5));
+        EXPECT_EQ(doc.CheckImageFile(doc.GetImageAt(-2, 3)), S_OK);
+        ASSERT_TRUE(doc.CloseDocument());
+    }
+
+    // A second process reads the same job.
+    QFile facts(m_folder + QStringLiteral("/facts.txt"));
+    ASSERT_TRUE(facts.open(QIODevice::WriteOnly));
+    facts.write(before.join(QLatin1Char('\n')).toUtf8());
+    facts.close();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kReopenJob), path);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=JobImagesReopen.*")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QByteArray output = child.readAllStandardOutput();
+    EXPECT_EQ(child.exitCode(), 0) << output.constData();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
+
+    // An independent reader sees an element storage with a draft stream per image.
+    const QStringList listing = OleListing(path);
+    int drafts = 0, finals = 0;
+    for (const QString& line : listing) {
+        if (line.startsWith(QStringLiteral("@Images-Individual/-")) && line.contains(QStringLiteral("/@Bitmap-Draft ")))
+            ++drafts;
+        if (line.contains(QStringLiteral("/@Bitmap-Final ")))
+            ++finals;
+    }
+    EXPECT_EQ(drafts, kImages);
+    EXPECT_EQ(finals, 0) << "linked images keep their final picture in the file";
+    EXPECT_TRUE(listing.contains(QStringLiteral("@Images-Individual/@List ") + QString::number(0)) == false);
+    EXPECT_TRUE(std::any_of(listing.begin(), listing.end(),
+                            [](const QString& l) { return l.startsWith(QStringLiteral("@Details/@Match/@Table ")); }));
+    const QByteArray draft = OleStream(path, QStringLiteral("@Images-Individual/-") +
+                                                 QString(before[0].split(QLatin1Char(' '))[2]) + QStringLiteral("/@Bitmap-Draft"));
+    ASSERT_GE(draft.size(), 8) << draft.constData();
+    EXPECT_EQ(draft.left(8), QByteArray("<zor>\0\x00\x01", 8));
+}
+
+// Run by the test above in a second process.
+TEST(JobImagesReopen, SecondProcessSeesTheSameJob)
+{
+    const QByteArray path = qgetenv(kReopenJob);
+    if (path.isEmpty())
+        GTEST_SKIP() << "runs inside FiveHundredImagesWithPeopleSurviveSaveAndReopen";
+    zorImage::RegisterEngineClasses();
+    QFile facts(QFileInfo(QString::fromUtf8(path)).absolutePath() + QStringLiteral("/facts.txt"));
+    ASSERT_TRUE(facts.open(QIODevice::ReadOnly));
+    const QStringList expected = QString::fromUtf8(facts.readAll()).split(QLatin1Char('\n'));
+    CTheDocument doc(kJobFile);
+    ASSERT_TRUE(doc.OpenDocument(QString::fromUtf8(path), 2));
+    EXPECT_EQ(Describe(doc), expected);
+    ExpectDraftsDecode(doc, 50);
+}
+
+TEST_F(JobImages, InsertAndDeleteRenumberImagesAndKeepTheMatchTableInStep)
+{
+    const QString pictures = testenv::NewFolder(QStringLiteral("pictures-renumber"));
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "Renumber.qwf");
+    QList<CObjectID> subjects, images;
+    for (int n = 1; n <= 5; ++n) {
+        subjects << doc.CreateSubject(CObjectID(), QString(), Values({{"L", SubjectName(n)}}), QString());
+        images << ImportImageFile(doc, WriteJpeg(pictures, n), true);
+        doc.MatchImageToSubject(n, subjects.last());
+    }
+    const auto expectInStep = [&](const QList<CObjectID>& order) {
+        const CObjectIDList held = doc.GetImages(-2);
+        ASSERT_EQ(held, CObjectIDList(order));
+        int carrying = 0;
+        for (const CObjectID& key : doc.GetMatchTableKeys())
+            if (doc.HasMatchData(key))
+                ++carrying;
+        EXPECT_EQ(carrying, order.size()) << "no stale entry";
+        for (int i = 0; i < order.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(doc.GetImageIndex(order[i]), i + 1) << "no gap";
+            const CObjectID key = doc.GetMatchTableKey(order[i]);
+            ASSERT_FALSE(key.IsEmpty());
+            EXPECT_EQ(doc.GetMatchNumber(key), i + 1);
+            const int original = images.indexOf(order[i]);
+            if (original >= 0 && original < subjects.size()) {
+                EXPECT_EQ(doc.GetMatchSubject(key), subjects[original]) << "the match follows its image";
+            }
+        }
+    };
+    expectInStep(images);
+
+    // Insert mode puts the new image at the counter: it becomes number 2.
+    GetImagesImportState().mode = 1;
+    GetImagesImportState().counter = 1;
+    const CObjectID inserted = ImportImageFile(doc, WriteJpeg(pictures, 9), true);
+    QList<CObjectID> order = images;
+    order.insert(1, inserted);
+    expectInStep(order);
+    EXPECT_FALSE(doc.IsMatched(doc.GetMatchTableKey(inserted)));
+
+    doc.DeleteImage(images[2]);
+    order.removeOne(images[2]);
+    expectInStep(order);
+    for (const CObjectID& key : doc.GetMatchTableKeys())
+        EXPECT_FALSE(doc.IsMatched(key) && doc.GetMatchSubject(key) == subjects[2]) << "the deleted image's match went with it";
+
+    doc.DeleteImages({order[0], order[3]});
+    order.removeAt(3);
+    order.removeAt(0);
+    expectInStep(order);
+
+    ASSERT_TRUE(doc.SaveDocument());
+    const QString path = doc.GetPathName();
+    ASSERT_TRUE(doc.CloseDocument());
+    ASSERT_TRUE(doc.OpenDocument(path, 0));
+    expectInStep(order);
+}
+
+TEST_F(JobImages, SubjectsFamiliesAndFoldersAreFoundByKeyGidIdentifierAndIdValue)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "Lookups.qwf");
+    const CObjectID folder = doc.CreateFolder(CObjectID(), QStringLiteral("Room 4"), CDetailsValues(), QStringLiteral("FOLDKEY1"));
+    const CObjectID subject = doc.CreateSubject(folder, QStringLiteral("Ann"),
+                                                Values({{"L", QStringLiteral("Smith")}, {"U", QStringLiteral("X-17")}}),
+                                                QStringLiteral("SUBJKEY1"));
+    const CObjectID family = doc.CreateFamily(CObjectID(), QStringLiteral("Smiths"), CDetailsValues(), QStringLiteral("FAMKEY01"));
+    auto* backEnd = dynamic_cast<CTheDocumentQWF*>(doc.Impl());
+    ASSERT_TRUE(backEnd);
+    const QByteArray subjectGid = doc.GetSubjectGIDString(subject);
+    const QByteArray familyGid = doc.GetFamilyGIDString(family);
+    const QByteArray folderGid = doc.GetFolderGIDString(folder);
+    struct Case {
+        const char* name;
+        CObjectID found;
+        CObjectID expected;
+    } cases[] = {
+        {"subject by key in another case", doc.FindSubjectByKey(QStringLiteral("subjkey1")), subject},
+        {"subject by GID made after loading", doc.FindSubjectByGID(subjectGid), subject},
+        {"subject by label", doc.FindSubjectsByLabel(QStringLiteral("ANN")).value(0), subject},
+        {"subject by id value", doc.FindSubjectsByIdValue(QStringLiteral("x-17")).value(0), subject},
+        {"subject by identifier (not kept)", doc.FindSubjectByIdentifier(QStringLiteral("X-17")), CObjectID()},
+        {"family by key", doc.FindFamilyByKey(QStringLiteral("famkey01")), family},
+        {"family by GID made after loading", doc.FindFamilyByGID(familyGid), family},
+        {"folder by key", doc.FindFolderByKey(QStringLiteral("Foldkey1")), folder},
+        {"folder by GID made after loading", doc.FindFolderByGID(folderGid), folder},
+        {"unknown key", doc.FindSubjectByKey(QStringLiteral("nothing")), CObjectID()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.found, c.expected);
+    }
+    EXPECT_EQ(subjectGid.size(), 22);
+    EXPECT_EQ(doc.GetSubjectGIDString(subject), subjectGid) << "the same GID on every call";
+    // A subject added after the last id-value search is found: adding marks the index stale.
+    const CObjectID later = doc.CreateSubject(CObjectID(), QString(), Values({{"U", QStringLiteral("X-18")}}), QString());
+    EXPECT_EQ(doc.FindSubjectsByIdValue(QStringLiteral("X-18")), CObjectIDList{later});
+
+    LookupSubjectQuery query(QStringLiteral("smi"));
+    CObjectIDList found;
+    doc.QuerySubjects(query, found);
+    EXPECT_EQ(found, CObjectIDList{subject});
+    EXPECT_EQ(query.Next().kind, 3);
+    EXPECT_EQ(query.Next().kind, 0);
+}
+
+namespace {
+
+// Sorts by the family name's last character, descending, through the caller's comparison.
+class LastCharacter : public CObjectsSort::ExtraCmp {
+public:
+    explicit LastCharacter(CTheDocument& doc) : m_doc(doc) {}
+    int Compare(const CObjectsSort&, int, const CTypedObjectID& a, const CTypedObjectID& b) override
+    {
+        return QString::compare(m_doc.GetFamilyName(a.key).right(1), m_doc.GetFamilyName(b.key).right(1));
+    }
+
+private:
+    CTheDocument& m_doc;
+};
+
+} // namespace
+
+TEST_F(JobImages, FamiliesAndFoldersSortByFieldsTokensAndExtraFields)
+{
+    const QString pictures = testenv::NewFolder(QStringLiteral("pictures-sort"));
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "Sorting.qwf");
+    const CObjectID room = doc.CreateFolder(CObjectID(), QStringLiteral("b room"), CDetailsValues(), QString());
+    const CObjectID hall = doc.CreateFolder(CObjectID(), QStringLiteral("A hall"), CDetailsValues(), QString());
+    const auto family = [&](const char* name, const char* label, const char* colour, int size) {
+        CDetailsValues values = Values({{"C", QString::fromLatin1(colour)}});
+        values.SetValue(CObjectID(QStringLiteral("N")), Variant(LONG(size)));
+        const CObjectID id = doc.CreateFamily(CObjectID(), QString::fromLatin1(name), values, QString());
+        doc.SetFamilyLabels(id, QString::fromLatin1(label));
+        return id;
+    };
+    const CObjectID f1 = family("Zeta 1", "beta", "red", 10);
+    const CObjectID f2 = family("alpha 3", "Alpha", "blue", 2);
+    const CObjectID f3 = family("Mid 2", "gamma", "red", 7);
+    doc.SetFamilyFolder(f1, room);
+    doc.SetFamilyFolder(f3, hall);
+    // Images numbered 1 and 2, the primary images of f3 and f1; f2 has none.
+    const CObjectID s1 = doc.CreateSubject(CObjectID(), QString(), CDetailsValues(), QString());
+    ImportImageFile(doc, WriteJpeg(pictures, 1), true);
+    ImportImageFile(doc, WriteJpeg(pictures, 2), true);
+    (void)s1;
+    doc.MatchImageToFamily(1, f3);
+    doc.MatchImageToFamily(2, f1);
+
+    const ObjectIDSet all{f1, f2, f3};
+    LastCharacter byLast(doc);
+    const auto sortBy = [](std::int32_t type, const char* field, bool ascending) {
+        CFamiliesSort sort;
+        sort.keys[0].type = type;
+        sort.keys[0].field = QString::fromLatin1(field);
+        sort.keys[0].ascending = ascending;
+        return sort;
+    };
+    struct Case {
+        const char* name;
+        CFamiliesSort sort;
+        CObjectIDList expected;
+    } cases[] = {
+        {"name (no field)", sortBy(1, "", true), {f2, f3, f1}},
+        {"name descending", sortBy(1, "", false), {f1, f3, f2}},
+        {"integer field", sortBy(1, "Size", true), {f2, f3, f1}},
+        {"text field, ties broken by name", sortBy(1, "colour", true), {f2, f3, f1}},
+        {"label token", sortBy(1, "{label}", true), {f2, f1, f3}},
+        {"image number: families without an image last", sortBy(1, "{image:no}", true), {f3, f1, f2}},
+        {"home folder: without one last", sortBy(2, "", true), {f3, f1, f2}},
+        {"a field that no longer exists compares names", sortBy(1, "Gone", true), {f2, f3, f1}},
+        {"extra field, descending", sortBy(CObjectsSort::ExtraTypeBase, "last", false), {f2, f3, f1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(doc.SortFamilies(all, c.sort, &byLast), c.expected);
+    }
+    EXPECT_TRUE(doc.SortFamilies(ObjectIDSet(), sortBy(1, "", true), nullptr).isEmpty());
+    EXPECT_EQ(doc.SortFolders(ObjectIDSet{room, hall}), (CObjectIDList{hall, room}));
+}
+
+TEST_F(JobImages, RefusalsLeaveTheJobAsItWas)
+{
+    const QString pictures = testenv::NewFolder(QStringLiteral("pictures-refusals"));
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "Refusals.qwf");
+    const CObjectID top = doc.CreateFolder(CObjectID(), QStringLiteral("Top"), CDetailsValues(), QString());
+    const CObjectID middle = doc.CreateFolder(top, QStringLiteral("Middle"), CDetailsValues(), QString());
+    const CObjectID low = doc.CreateFolder(middle, QStringLiteral("Low"), CDetailsValues(), QString());
+    for (const CObjectID& parent : {low, middle, top}) {
+        SCOPED_TRACE(parent.Text().toStdString());
+        EXPECT_THROW(doc.SetFolderParent(top, parent), CMyException);
+        EXPECT_TRUE(doc.GetFolderParent(top).IsEmpty());
+    }
+    doc.SetFolderParent(low, top);
+    EXPECT_EQ(doc.GetFolderParent(low), top) << "a move that makes no cycle is done";
+
+    ImportImageFile(doc, WriteJpeg(pictures, 1), true);
+    ASSERT_TRUE(doc.SaveDocument());
+    const QString broken = pictures + QStringLiteral("/broken.jpg");
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\xFF\xD8\xFF\xE0 not really a picture");
+    file.close();
+    const QStringList before = Describe(doc);
+    try {
+        ImportImageFile(doc, broken, true);
+        ADD_FAILURE() << "an undecodable file was imported";
+    } catch (const CMyException& e) {
+        EXPECT_EQ(e.Error(), E_CANNOT_OPEN_IMAGE_FILE);
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("broken.jpg")));
+    }
+    EXPECT_THROW(ImportImageFile(doc, pictures + QStringLiteral("/missing.jpg"), true), CMyException);
+    EXPECT_EQ(Describe(doc), before);
+    EXPECT_FALSE(doc.IsModified());
+}
+
+TEST(PoseOrder, NumbersFirstByValueThenTextsAndDistinctSpellingsStay)
+{
+    const TextSet poses{QStringLiteral("Side"), QStringLiteral("10"), QStringLiteral("front"), QStringLiteral("2"),
+                        QStringLiteral("1"),    QStringLiteral("02"), QStringLiteral("2a"),    QStringLiteral("0")};
+    EXPECT_EQ(SortPoses(poses), (QStringList{"1", "02", "2", "2a", "10", "0", "front", "Side"}));
+    for (const auto& pair : {std::make_pair("2", "02"), std::make_pair("2", "2a"), std::make_pair("02", "2a")}) {
+        SCOPED_TRACE(pair.first);
+        const QString a = QString::fromLatin1(pair.first), b = QString::fromLatin1(pair.second);
+        EXPECT_NE(PoseLess(a, b), PoseLess(b, a)) << "distinct poses never compare equal";
+    }
+}
+
+TEST_F(JobImages, CropForHeightsKeepsTheCropOfAnImageWithoutHeight)
+{
+    const QString pictures = testenv::NewFolder(QStringLiteral("pictures-heights"));
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "Heights.qwf");
+    CDetailsFields subjects = doc.GetItemDetailFields();
+    CDetailsField height = Field("H", "Height");
+    height.special = DSR_HEIGHT;
+    subjects.Add(height);
+    doc.SetItemDetailFields(subjects);
+    const CObjectID tall = doc.CreateSubject(CObjectID(), QString(), Values({{"H", QStringLiteral("150")}}), QString());
+    const CObjectID unknown = doc.CreateSubject(CObjectID(), QString(), CDetailsValues(), QString());
+    const CObjectID tallImage = ImportImageFile(doc, WriteJpeg(pictures, 1), true);
+    const CObjectID otherImage = ImportImageFile(doc, WriteJpeg(pictures, 2), true);
+    ImageMarks marks;
+    marks.head = {true, 0.2};
+    marks.feet = {true, 0.8};
+    doc.SetImageMarks(tallImage, marks);
+    marks.head = {true, 0.3};
+    doc.SetImageMarks(otherImage, marks);
+    doc.SetImageCrop(otherImage, CropScale(0.1, 0.0, 1.2));
+    const QList<QPair<CObjectID, CObjectID>> members{{tall, tallImage}, {unknown, otherImage}};
+    const CropScale kept = doc.GetImageCropForHeights(otherImage, 0.2, -0.4, members);
+    EXPECT_EQ(kept, CropScale(0.1, 0.0, 1.2));
+    const CropScale scaled = doc.GetImageCropForHeights(tallImage, 0.2, -0.4, members);
+    EXPECT_NEAR(scaled.scale, 1.0, 0.01);
+}
+
+TEST_F(JobImages, DuplicateFollowsItsSourceAndADeletedFolderFreesItsChildren)
+{
+    const QString pictures = testenv::NewFolder(QStringLiteral("pictures-duplicate"));
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "Duplicate.qwf");
+    const CObjectID top = doc.CreateFolder(CObjectID(), QStringLiteral("Top"), CDetailsValues(), QString());
+    const CObjectID child = doc.CreateFolder(top, QStringLiteral("Child"), CDetailsValues(), QString());
+    const CObjectID subject = doc.CreateSubject(top, QString(), CDetailsValues(), QString());
+    QList<CObjectID> images;
+    for (int n = 1; n <= 3; ++n)
+        images << ImportImageFile(doc, WriteJpeg(pictures, n), true);
+    doc.MatchImageToSubject(2, subject);
+    const CObjectID copy = doc.DuplicateImage(images[1]);
+    ASSERT_FALSE(copy.IsEmpty());
+    EXPECT_EQ(doc.GetImages(-2), (CObjectIDList{images[0], images[1], copy, images[2]}));
+    EXPECT_TRUE(doc.IsImageDuplicate(copy));
+    EXPECT_EQ(doc.GetSubjectImages(subject), (CObjectIDList{images[1], copy})) << "the copy is matched as its source";
+    ComPtr<zorImage::IBitmap> draft = ComPtr<zorImage::IBitmap>::Attach(doc.GetImageBitmap(copy, 1, 0));
+    ASSERT_TRUE(draft) << "the copy has the source's renditions";
+    EXPECT_EQ(BitmapToQImage(draft.Get()).size(), ExpectedDraft(2));
+
+    doc.DeleteFolder(top);
+    EXPECT_EQ(doc.GetTopFolders(), CObjectIDList{child});
+    EXPECT_TRUE(doc.GetFolderParent(child).IsEmpty());
+    EXPECT_EQ(doc.GetSubjectsWithoutFolder(), CObjectIDList{subject});
+}
