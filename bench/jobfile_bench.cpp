@@ -1,16 +1,19 @@
-// A school job in a job file: save, reopen, change one thing and save again, beside writing the
-// same number of bytes to a plain file in the same run.
-#include "core/archivestream.h"
-#include "document/qwf/documentqwf.h"
+// A school job in a job file, built through the document: 20,000 linked images with their drafts,
+// 5,000 subjects in 60 folders, 1,500 families, 2,000 customers, every image matched. Measured:
+// the first save, reopening, saving unchanged, and changing one subject and saving again, beside
+// writing the file's bytes to a plain file in the same run. "written_bytes" is what the process
+// wrote during one save: far below the file's size when the image data is left where it is.
+#include "document/imagebitmaps.h"
+#include "document/imagesource.h"
 #include "document/qwf/jobfileoptions.h"
-#include "model/familieslist.h"
-#include "model/folderslist.h"
-#include "model/itemslist.h"
+#include "document/thedocument.h"
+#include "document/workspaces.h"
+#include "zorimage/engine.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -18,155 +21,130 @@
 
 namespace {
 
+constexpr int JobFile = 2;
+constexpr int Images = 20000;
 constexpr int Subjects = 5000;
 constexpr int Families = 1500;
 constexpr int Folders = 60;
 constexpr int Customers = 2000;
 
-QTemporaryDir& Folder()
-{
-    static QTemporaryDir folder;
-    return folder;
-}
+QTemporaryDir* g_dir = nullptr;
 
 QString JobPath()
 {
-    return Folder().path() + QStringLiteral("/School.qwf");
+    return g_dir->filePath(QStringLiteral("School.qwf"));
 }
 
-ComPtr<IStream> CreateIn(IStorage* parent, const QString& path)
+// Bytes this process has handed to write() so far.
+double WrittenBytes()
 {
-    QStringList parts = path.split(QLatin1Char('/'));
-    const QString name = parts.takeLast();
-    ComPtr<IStorage> storage = parent;
-    for (const QString& part : parts) {
-        ComPtr<IStorage> child;
-        if (FAILED(storage->OpenStorage(part, nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &child)))
-            storage->CreateStorage(part, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &child);
-        storage = child;
-    }
-    ComPtr<IStream> stream;
-    storage->CreateStream(name, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &stream);
-    return stream;
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("wchar:"))
+            return line.mid(6).trimmed().toDouble();
+    return 0;
 }
 
-// The synthetic job of the object-model benchmark as far as the job file's details and customers
-// keep it: the records are put into the details streams, the customers added through the back end.
-void BuildJobFile()
+void BuildJob(CTheDocument& job)
 {
-    static bool built = false;
-    if (built)
-        return;
-    built = true;
-    {
-        CTheDocumentQWF job(nullptr);
-        job.NewDocument(JobPath(), 0, JobAttributes(), false);
-        for (int i = 0; i < Customers; ++i) {
-            CCustomer customer;
-            customer.CustomerKey = QStringLiteral("C%1").arg(i);
-            customer.Lastname = QStringLiteral("Parent %1").arg(i);
-            customer.Email = QStringLiteral("parent%1@example.org").arg(i);
-            job.AddCustomer(customer);
-        }
-        job.SaveDocument();
-        job.CloseDocument();
-    }
-    CFoldersList folders;
-    for (int i = 0; i < Folders; ++i) {
-        CFolderRecord f;
-        f.id = QString::number(i + 1);
-        f.Name = QStringLiteral("Class %1").arg(i + 1);
-        f.FolderKey = QStringLiteral("FK%1").arg(i);
-        folders.Add(f);
-    }
-    CFamiliesList families;
+    job.NewDocument(JobPath(), 0, JobAttributes(), false);
+    QList<CObjectID> folders, subjects;
+    for (int i = 0; i < Folders; ++i)
+        folders << job.CreateFolder(CObjectID(), QStringLiteral("Class %1").arg(i + 1), CDetailsValues(), QStringLiteral("FK%1").arg(i));
+    for (int i = 0; i < Subjects; ++i)
+        subjects << job.CreateSubject(folders[i % Folders], QStringLiteral("Grade %1").arg(i % 12), CDetailsValues(),
+                                      QStringLiteral("S%1").arg(i));
     for (int i = 0; i < Families; ++i) {
-        CFamilyRecord f;
-        f.id = QString::number(i + 1);
-        f.Name = QStringLiteral("Family %1").arg(i);
-        f.FamilyKey = QStringLiteral("K%1").arg(i);
-        f.label = QStringLiteral("L%1").arg(i % 700);
-        families.Add(f);
+        const CObjectID family = job.CreateFamily(CObjectID(), QStringLiteral("Family %1").arg(i), CDetailsValues(), QStringLiteral("K%1").arg(i));
+        job.AddFamilyMember(family, subjects[i], QStringLiteral("1"));
+        job.AddFamilyMember(family, subjects[(i + 2000) % Subjects], QStringLiteral("2"));
     }
-    CItemsList subjects;
-    CObjectLinksOneMany home;
-    for (int i = 0; i < Subjects; ++i) {
-        CSubjectRecord s;
-        s.key = CObjectID(QString::number(i + 1));
-        s.keyText = QStringLiteral("S%1").arg(i);
-        s.labels = QStringLiteral("Grade %1").arg(i % 12);
-        subjects.Add(s);
-        home.Link(s.key, CObjectID(QString::number(i % Folders + 1)));
+    for (int i = 0; i < Customers; ++i) {
+        CCustomer customer;
+        customer.CustomerKey = QStringLiteral("C%1").arg(i);
+        customer.Lastname = QStringLiteral("Parent %1").arg(i);
+        customer.Email = QStringLiteral("parent%1@example.org").arg(i);
+        job.AddCustomer(customer);
     }
-    ComPtr<IStorage> root;
-    StgOpenStorage(JobPath(), nullptr, STGM_TRANSACTED | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &root);
-    {
-        ArchiveStream ar(CreateIn(root, QStringLiteral("@Details/@Folders/@List")));
-        ar.WriteSchema(0x0100);
-        WriteArchiveFoldersList(ar, folders);
+    QImage picture(64, 48, QImage::Format_RGB32);
+    for (int i = 0; i < Images; ++i) {
+        picture.fill(QColor::fromHsv((i * 37) % 360, 200, 80 + i % 150));
+        CImageSource source;
+        source.bitmap = BitmapFromQImage(picture);
+        source.file = QStringLiteral("/photos/school/IMG_%1.JPG").arg(i, 5, 10, QLatin1Char('0'));
+        source.flags = CImageSource::Linked;
+        job.AddImage(-2, source, -1);
     }
-    {
-        ArchiveStream ar(CreateIn(root, QStringLiteral("@Details/@Folders/@Links#SubjectsHome")));
-        ar.WriteSchema(0x0100);
-        WriteArchiveObjectLinksOneMany(ar, home);
+    for (int n = 1; n <= Images; ++n)
+        job.MatchImageToSubject(n, subjects[(n - 1) % Subjects]);
+}
+
+void BM_FirstSaveJobFile(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(JobPath());
+        CTheDocument job(JobFile);
+        BuildJob(job);
+        const double before = WrittenBytes();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(job.SaveDocument());
+        state.PauseTiming();
+        state.counters["written_bytes"] = WrittenBytes() - before;
+        job.CloseDocument();
+        state.ResumeTiming();
     }
-    {
-        ArchiveStream ar(CreateIn(root, QStringLiteral("@Details/@Subjects/@List")));
-        ar.WriteSchema(0x0100);
-        WriteArchiveItemsList(ar, subjects);
-    }
-    {
-        ArchiveStream ar(CreateIn(root, QStringLiteral("@Details/@Families/@List")));
-        ar.WriteSchema(0x0100);
-        WriteArchiveFamiliesList(ar, families);
-    }
-    root->Commit(STGC_DEFAULT);
+    state.counters["file_bytes"] = double(QFileInfo(JobPath()).size());
 }
 
 void BM_ReopenJobFile(benchmark::State& state)
 {
-    BuildJobFile();
     for (auto _ : state) {
-        CTheDocumentQWF job(nullptr);
+        CTheDocument job(JobFile);
         benchmark::DoNotOptimize(job.OpenDocument(JobPath(), 4));
+        if (job.GetImageCount(-2) != Images)
+            state.SkipWithError("the reopened job lacks images");
         job.CloseDocument();
     }
-    state.counters["file_bytes"] = double(QFileInfo(JobPath()).size());
 }
 
-void BM_SaveJobFile(benchmark::State& state)
+void BM_SaveUnchangedJobFile(benchmark::State& state)
 {
-    BuildJobFile();
-    CTheDocumentQWF job(nullptr);
+    CTheDocument job(JobFile);
     job.OpenDocument(JobPath(), 4);
+    const double before = WrittenBytes();
     for (auto _ : state)
         benchmark::DoNotOptimize(job.SaveDocument());
+    state.counters["written_bytes"] = (WrittenBytes() - before) / double(state.iterations());
     job.CloseDocument();
-    state.counters["file_bytes"] = double(QFileInfo(JobPath()).size());
 }
 
-// The details stand in for "one subject": no subject operation exists on the job file yet.
-void BM_ChangeOneAndSaveJobFile(benchmark::State& state)
+void BM_ChangeOneSubjectAndSave(benchmark::State& state)
 {
-    BuildJobFile();
-    CTheDocumentQWF job(nullptr);
+    CTheDocument job(JobFile);
     job.OpenDocument(JobPath(), 4);
+    const CObjectID subject = job.GetSubjects().value(Subjects / 2);
+    const qint64 sizeBefore = QFileInfo(JobPath()).size();
+    const double before = WrittenBytes();
     int generation = 0;
     for (auto _ : state) {
-        job.SetJobTags(TextSet{QStringLiteral("generation %1").arg(++generation)});
+        job.SetSubjectKey(subject, QStringLiteral("S-changed-%1").arg(++generation));
         benchmark::DoNotOptimize(job.SaveDocument());
     }
+    state.counters["written_bytes"] = (WrittenBytes() - before) / double(state.iterations());
     job.CloseDocument();
+    state.counters["file_growth_bytes"] = double(QFileInfo(JobPath()).size() - sizeBefore);
 }
 
-// The same number of bytes to a plain file: write beside, flush to disk, rename over.
+// The file's bytes to a plain file: write beside, flush to disk, rename over.
 void BM_PlainFileSameBytes(benchmark::State& state)
 {
-    BuildJobFile();
     QFile source(JobPath());
     source.open(QIODevice::ReadOnly);
     const QByteArray bytes = source.readAll();
-    const QByteArray target = QFile::encodeName(Folder().path() + QStringLiteral("/plain.bin"));
+    const QByteArray target = QFile::encodeName(g_dir->filePath(QStringLiteral("plain.bin")));
     const QByteArray temporary = target + ".tmp";
     for (auto _ : state) {
         const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -178,20 +156,31 @@ void BM_PlainFileSameBytes(benchmark::State& state)
     state.counters["file_bytes"] = double(bytes.size());
 }
 
+// Registered in this order: the later ones work on the file the first one saved.
+BENCHMARK(BM_FirstSaveJobFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReopenJobFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveJobFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ChangeOneAndSaveJobFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveUnchangedJobFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChangeOneSubjectAndSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainFileSameBytes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir dir;
+    g_dir = &dir;
+    // A private registry and profile, as the tests have.
+    qputenv("HOME", dir.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("ORVANTA_REGISTRY", dir.filePath(QStringLiteral("registry.db")).toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    zorImage::RegisterEngineClasses();
     GetJobFileOptions() = JobFileOptions();
+    GetJobFileOptions().FilesPath = dir.path() + QLatin1Char('/');
+    CWorkspaces::Get().Enabled = false;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
     return 0;
 }
