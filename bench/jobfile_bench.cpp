@@ -3,6 +3,7 @@
 // the first save, reopening, saving unchanged, and changing one subject and saving again, beside
 // writing the file's bytes to a plain file in the same run. "written_bytes" is what the process
 // wrote during one save: far below the file's size when the image data is left where it is.
+#include "bench/benchprofile.h"
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
 #include "document/qwf/jobfileoptions.h"
@@ -169,11 +170,7 @@ int main(int argc, char** argv)
 {
     QTemporaryDir dir;
     g_dir = &dir;
-    // A private registry and profile, as the tests have.
-    qputenv("HOME", dir.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("ORVANTA_REGISTRY", dir.filePath(QStringLiteral("registry.db")).toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    UsePrivateProfile(dir.path());
     QApplication app(argc, argv);
     zorImage::RegisterEngineClasses();
     GetJobFileOptions() = JobFileOptions();

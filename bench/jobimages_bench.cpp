@@ -1,6 +1,7 @@
 // Importing camera-size JPEG files into a job file with drafts made by scaled decoding, then
 // saving; beside it, decoding the same files with QImageReader alone. Then reopening the saved
 // job and reading draft renditions. --images=N sets the number of files (default 200).
+#include "bench/benchprofile.h"
 #include "document/imagebitmaps.h"
 #include "document/imageimport.h"
 #include "document/qwf/jobfileoptions.h"
@@ -113,11 +114,7 @@ int main(int argc, char** argv)
             g_count = std::max(1, std::atoi(argv[i] + 9));
     QTemporaryDir dir;
     g_dir = &dir;
-    // A private registry and profile, as the tests have.
-    qputenv("HOME", dir.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("ORVANTA_REGISTRY", dir.filePath(QStringLiteral("registry.db")).toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    UsePrivateProfile(dir.path());
     QApplication app(argc, argv);
     zorImage::RegisterEngineClasses();
     GetJobFileOptions().FilesPath = dir.path() + QLatin1Char('/');

@@ -47,11 +47,7 @@ class JobFileLifecycle : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_folder = testenv::NewFolder(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        GetJobFileOptions() = JobFileOptions();
-        GetJobFileOptions().FilesPath = m_folder + QLatin1Char('/');
-        CWorkspaces::Get().Clear();
-        CWorkspaces::Get().Enabled = false;
+        m_folder = PrepareJobFileFolder();
     }
     QString Path(const char* name) const { return m_folder + QLatin1Char('/') + QString::fromUtf8(name); }
 

@@ -1,10 +1,13 @@
 // Helpers of the job-file tests.
 #include "tests/document/jobfiletestutil.h"
 
+#include "document/qwf/jobfileoptions.h"
+#include "document/workspaces.h"
 #include "platform/storage/storage.h"
 #include "tests/support/testenv.h"
 
 #include <QProcess>
+#include <gtest/gtest.h>
 
 namespace jobfiletest {
 
@@ -68,6 +71,16 @@ bool ReplaceStream(const QString& path, const QString& stream, const QByteArray&
     target.Release();
     parent.Release();
     return SUCCEEDED(root->Commit(STGC_DEFAULT));
+}
+
+QString PrepareJobFileFolder()
+{
+    const QString folder = testenv::NewFolder(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    GetJobFileOptions() = JobFileOptions();
+    GetJobFileOptions().FilesPath = folder + QLatin1Char('/');
+    CWorkspaces::Get().Clear();
+    CWorkspaces::Get().Enabled = false;
+    return folder;
 }
 
 } // namespace jobfiletest

@@ -1,5 +1,6 @@
 // Helpers of the job-file tests: answering modal dialogs from a timer, recording message boxes,
-// reading a compound file with python3-olefile, and editing a stream of a saved job file.
+// reading a compound file with python3-olefile, editing a stream of a saved job file, and the
+// fresh folder and options each test starts from.
 #pragma once
 
 #include "platform/ui/messagebox.h"
@@ -117,5 +118,9 @@ QByteArray OleStream(const QString& path, const QString& stream);
 // Replaces (or creates) one root-level or nested stream of a job file with bytes, through our
 // compound-file layer; false on any failure.
 bool ReplaceStream(const QString& path, const QString& stream, const QByteArray& bytes);
+
+// A new folder named after the running test, made the job-file folder of default options, with
+// the workspaces cleared and off; returns the folder.
+QString PrepareJobFileFolder();
 
 } // namespace jobfiletest

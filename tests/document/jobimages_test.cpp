@@ -80,11 +80,7 @@ protected:
 
     void SetUp() override
     {
-        m_folder = testenv::NewFolder(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        GetJobFileOptions() = JobFileOptions();
-        GetJobFileOptions().FilesPath = m_folder + QLatin1Char('/');
-        CWorkspaces::Get().Clear();
-        CWorkspaces::Get().Enabled = false;
+        m_folder = PrepareJobFileFolder();
         GetImagesImportState() = ImagesImportState();
     }
 
