@@ -340,6 +340,12 @@ bool CTheDocumentQWF::OpenDocument(const QString& path, DWORD flags)
     return true;
 }
 
+// Jobs are opened by row id only in a database; a job file holds one job and is opened by path.
+bool CTheDocumentQWF::OpenJob(const QVariant&, bool)
+{
+    return false;
+}
+
 bool CTheDocumentQWF::ReopenDocument(DWORD flags)
 {
     // An untitled job has no file to open again.
@@ -529,27 +535,28 @@ bool CTheDocumentQWF::SaveCopyAs(const QString& path)
         if (SUCCEEDED(hr))
             hr = m_root->CopyTo(0, nullptr, nullptr, copy);
         if (SUCCEEDED(hr)) {
-            // The copy gets the tables as they are in memory; the job itself and its usage
-            // records stay as they were.
-            ComPtr<IStorage> own = m_root;
-            const bool readOnly = m_readOnly;
-            const UsageRecord created = m_created;
-            const UsageRecord lastSaved = m_lastSaved;
+            // The copy gets the tables as they are in memory; the job itself, its usage records
+            // and what it still has to save (a changed colour profile) stay as they were.
+            struct Restore {
+                CTheDocumentQWF& job;
+                ComPtr<IStorage> root = job.m_root;
+                bool readOnly = job.m_readOnly;
+                UsageRecord created = job.m_created;
+                UsageRecord lastSaved = job.m_lastSaved;
+                int profileStates[2] = {job.m_profiles[0].state, job.m_profiles[1].state};
+                ~Restore()
+                {
+                    job.m_root = root;
+                    job.m_readOnly = readOnly;
+                    job.m_created = created;
+                    job.m_lastSaved = lastSaved;
+                    job.m_profiles[0].state = profileStates[0];
+                    job.m_profiles[1].state = profileStates[1];
+                }
+            } restore{*this};
             m_root = copy;
             m_readOnly = false;
-            try {
-                WriteJobFileStreams();
-            } catch (...) {
-                m_root = own;
-                m_readOnly = readOnly;
-                m_created = created;
-                m_lastSaved = lastSaved;
-                throw;
-            }
-            m_root = own;
-            m_readOnly = readOnly;
-            m_created = created;
-            m_lastSaved = lastSaved;
+            WriteJobFileStreams();
         }
     } catch (...) {
         DeleteFilePath(temporary);

@@ -11,10 +11,6 @@ namespace {
 } // namespace
 
 // Lifecycle and state
-bool CTheDocumentQWF::OpenJob(const QVariant&, bool)
-{
-    Pending("CTheDocumentQWF::OpenJob");
-}
 void CTheDocumentQWF::GetProduct(const QString&, CProduct&) const
 {
     Pending("CTheDocumentQWF::GetProduct");

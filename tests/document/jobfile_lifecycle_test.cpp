@@ -5,6 +5,7 @@
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "document/workspaces.h"
+#include "platform/com/stream.h"
 #include "platform/storage/storage.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/support/testenv.h"
@@ -208,19 +209,39 @@ TEST_F(JobFileLifecycle, SaveAsToTheSamePathSavesAndToAnotherPathLeavesTheOldFil
 TEST_F(JobFileLifecycle, SaveACopyHoldsTheUnsavedTablesAndLeavesTheJobAsItWas)
 {
     const QString path = SavedJob("Source.qwf", "saved");
+    const QByteArray profile = QByteArray("changed profile ").repeated(5000);
+    const auto profileOf = [](CTheDocument& doc) {
+        ComPtr<IStream> out;
+        EXPECT_TRUE(SUCCEEDED(CreateMemoryStream(QByteArray(), &out)));
+        return doc.Impl()->GetColorProfileData(out, -2) ? MemoryStreamBytes(out) : QByteArray();
+    };
     CTheDocument doc(kJobFile);
     ASSERT_TRUE(doc.OpenDocument(path, 9));
     doc.SetJobTags(Tags({"in memory"}));
+    ComPtr<IStream> source;
+    ASSERT_TRUE(SUCCEEDED(CreateMemoryStream(profile, &source)));
+    doc.Impl()->SetColorProfileData(source, -2);
     const QString copy = Path("Copy.qwf");
     ASSERT_TRUE(doc.SaveCopyAs(copy));
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(doc.GetPathName(), path);
+    EXPECT_EQ(profileOf(doc), profile);
     ASSERT_TRUE(doc.CloseDocument());
     ASSERT_TRUE(doc.OpenDocument(copy, 9));
     EXPECT_EQ(doc.GetJobTags(), Tags({"in memory"}));
+    EXPECT_EQ(profileOf(doc), profile);
     ASSERT_TRUE(doc.CloseDocument());
     ASSERT_TRUE(doc.OpenDocument(path, 9));
     EXPECT_EQ(doc.GetJobTags(), Tags({"saved"}));
+
+    // The job still saves the profile it changed, after a copy went elsewhere.
+    ASSERT_TRUE(SUCCEEDED(CreateMemoryStream(profile, &source)));
+    doc.Impl()->SetColorProfileData(source, -2);
+    ASSERT_TRUE(doc.SaveCopyAs(copy));
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+    ASSERT_TRUE(doc.OpenDocument(path, 9));
+    EXPECT_EQ(profileOf(doc), profile);
 }
 
 TEST_F(JobFileLifecycle, CompactClosesTheJobAndKeepsItsContent)
@@ -434,6 +455,7 @@ TEST_F(JobFileLifecycle, OpenChoosesTheJobFileBackEndByThePath)
         ASSERT_TRUE(doc.OpenDocument(path, 9));
         EXPECT_EQ(doc.GetBackEndType(), kJobFile);
         EXPECT_EQ(doc.GetJobTags(), Tags({"chosen"}));
+        EXPECT_FALSE(doc.OpenJob(QVariant(7), false)) << "a job file opens no job by row id";
         ASSERT_TRUE(doc.CloseDocument());
         EXPECT_TRUE(doc.HasBackEnd()) << "Close leaves the back end in place, closed";
         EXPECT_FALSE(doc.IsOpen());
