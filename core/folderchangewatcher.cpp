@@ -91,10 +91,18 @@ void FolderChangeWatcher::Start()
         throw CMyException(GetLastHRESULT(), "eventfd", __FILE__, __LINE__);
     }
     const int stopFd = m_stopFd;
-    // Start returns once the watches are in place, so no change after it can be missed.
+    const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd < 0) {
+        SetLastErrorFromErrno();
+        ::close(m_stopFd);
+        m_stopFd = -1;
+        throw CMyException(GetLastHRESULT(), "inotify_init1", __FILE__, __LINE__);
+    }
+    // Start returns once the watches are in place, so no change after it can be missed. The
+    // thread owns the promise: it may still be inside set_value when this wait returns.
     std::promise<void> ready;
     std::future<void> watching = ready.get_future();
-    m_thread = std::thread([this, stopFd, &ready] { Run(stopFd, ready); });
+    m_thread = std::thread([this, stopFd, fd, ready = std::move(ready)]() mutable { Run(stopFd, fd, ready); });
     watching.wait();
 }
 
@@ -110,7 +118,7 @@ void FolderChangeWatcher::Stop()
     m_stopFd = -1;
 }
 
-void FolderChangeWatcher::Run(int stopFd, std::promise<void>& ready)
+void FolderChangeWatcher::Run(int stopFd, int fd, std::promise<void>& ready)
 {
     // Below normal priority: the watcher only ever restarts a timer.
     setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 5);
@@ -118,11 +126,6 @@ void FolderChangeWatcher::Run(int stopFd, std::promise<void>& ready)
     {
         std::lock_guard<std::mutex> guard(m_lock);
         folders = m_folders;
-    }
-    const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd < 0) {
-        ready.set_value();
-        return;
     }
     Watches watches(fd);
     // A folder that cannot be watched (missing, unreadable) is left out; the others still count.
@@ -138,6 +141,8 @@ void FolderChangeWatcher::Run(int stopFd, std::promise<void>& ready)
             continue; // interrupted: wait again
         if (fds[0].revents)
             break;
+        if (fds[1].revents & (POLLERR | POLLHUP | POLLNVAL))
+            break; // the inotify descriptor failed: waiting again would spin
         if (!(fds[1].revents & POLLIN))
             continue;
         bool changed = false;

@@ -21,14 +21,15 @@ public:
     // Changes to the list apply from the next Start.
     void AddFolder(const QString& path);
     void ClearFolders();
-    // Nothing happens for an empty list; callers stop a running watcher first.
+    // Nothing happens for an empty list; callers stop a running watcher first. Throws the system
+    // error when no watch can be set up at all (no inotify instance left).
     void Start();
     // Returns once the thread has closed its watches; nothing when none runs.
     void Stop();
     bool IsRunning() const { return m_thread.joinable(); }
 
 private:
-    void Run(int stopFd, std::promise<void>& ready);
+    void Run(int stopFd, int fd, std::promise<void>& ready);
 
     Notify m_notify;
     std::uintptr_t m_userData;
