@@ -119,6 +119,19 @@ void CCustomersList::Delete(const QString& id)
     m_changed = true;
 }
 
+void CCustomersList::Replace(const QString& id, const CCustomer& customer)
+{
+    const auto it = m_byId.find(id);
+    if (it == m_byId.end())
+        Fail(E_INVALIDARG, "E_INVALIDARG", __LINE__);
+    const auto node = it->second;
+    EraseEntry(m_byKey, node->CustomerKey, node);
+    *node = customer;
+    node->Id = id;
+    m_byKey.emplace(node->CustomerKey, node);
+    m_changed = true;
+}
+
 void CCustomersList::Clear()
 {
     m_byId.clear();

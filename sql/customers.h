@@ -86,10 +86,14 @@ public:
     void Add(const CCustomer& customer);
     bool Exists(const QString& id) const;
     bool ExistsKey(const QString& key) const;
-    // CMyException E_INVALIDARG when not held. Id and CustomerKey change only through Delete and Add.
+    // CMyException E_INVALIDARG when not held. Id and CustomerKey change only through Replace, or
+    // Delete and Add.
     CCustomer& Get(const QString& id);
     const CCustomer& GetByKey(const QString& key) const;
     void Delete(const QString& id);
+    // Overwrites the customer held under id in its place, the key included; E_INVALIDARG when
+    // not held.
+    void Replace(const QString& id, const CCustomer& customer);
     void Clear();
     int GetCount() const { return int(m_customers.size()); }
 

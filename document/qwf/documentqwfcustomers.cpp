@@ -82,18 +82,8 @@ CCustomer CTheDocumentQWF::GetCustomer(const CObjectID& customer) const
 
 void CTheDocumentQWF::UpdateCustomer(const CObjectID& id, const CCustomer& customer)
 {
-    CCustomer& stored = m_customers.Get(id.Text());
     const QString key = customer.CustomerKey;
-    if (stored.CustomerKey == key) {
-        for (int field = CCustomer::FieldUsername; field < CCustomer::FieldCount; ++field)
-            stored[field] = customer[field];
-    } else {
-        // The key is indexed: a new key goes in through a fresh entry under the same id.
-        CCustomer record = customer;
-        record.Id = id.Text();
-        m_customers.Delete(id.Text());
-        m_customers.Add(record);
-    }
+    m_customers.Replace(id.Text(), customer);
     SetDirty();
     CustomerChangeEvent event(id, key);
     RaiseEvent(event);

@@ -288,6 +288,12 @@ TEST_F(JobFileStreams, CustomersRoundTripInTheOrderAdded)
     EXPECT_TRUE(doc.IsModified());
     jones.Email = QStringLiteral("jones@example.org");
     doc.Impl()->UpdateCustomer(second, jones);
+    // A new key keeps the customer in its place and moves the key lookup with it.
+    smith.CustomerKey = QStringLiteral("C-1b");
+    doc.Impl()->UpdateCustomer(first, smith);
+    EXPECT_EQ(doc.GetCustomers(), (CObjectIDList{first, second}));
+    EXPECT_FALSE(doc.Impl()->CustomerExists(CObjectID(QStringLiteral("C-1"))));
+    EXPECT_EQ(doc.Impl()->FindCustomerByKey(QStringLiteral("C-1b")), first);
     ASSERT_TRUE(doc.SaveDocument());
     ASSERT_TRUE(doc.CloseDocument());
 
