@@ -917,6 +917,7 @@ private:
     void WriteFolderOnlineFlags(Archive& ar) const;
     bool HasFolderOnlineFlags() const;
     CObjectID FindMadeGID(int kind, const QByteArray& gid) const;
+    void IndexLoadedGIDs();
     // The match table.
     void RaiseMatchChanged(const CObjectID& key);
     void RaiseMatchAdded(const CObjectID& key, const CObjectID& before);

@@ -49,6 +49,7 @@ void CTheDocumentQWF::ReadJobFileStreams()
         LoadImageLists();
         LoadKnockouts();
         LoadDetailsStorage();
+        IndexLoadedGIDs();
         LoadCustomersStorage();
         ResetColorProfiles();
     } catch (const Archive::BadSchema&) {
@@ -56,6 +57,18 @@ void CTheDocumentQWF::ReadJobFileStreams()
     } catch (const Archive::EndOfFile&) {
         ThrowInvalid();
     }
+}
+
+// A job file keeps no GIDs: each follows from its object's id, so the loaded objects get theirs
+// now and a merge that matches by GID finds them.
+void CTheDocumentQWF::IndexLoadedGIDs()
+{
+    for (const CObjectID& subject : GetSubjects())
+        GetSubjectGIDString(subject);
+    for (const CObjectID& family : GetFamilies())
+        GetFamilyGIDString(family);
+    for (const CObjectID& folder : GetFolders())
+        GetFolderGIDString(folder);
 }
 
 void CTheDocumentQWF::ReadRootStreams()

@@ -380,6 +380,16 @@ TEST_F(JobImages, SubjectsFamiliesAndFoldersAreFoundByKeyGidIdentifierAndIdValue
     EXPECT_EQ(found, CObjectIDList{subject});
     EXPECT_EQ(query.Next().kind, 3);
     EXPECT_EQ(query.Next().kind, 0);
+
+    // The file keeps no GIDs: after reopening, the same GIDs find the same objects unasked.
+    ASSERT_TRUE(doc.SaveDocument());
+    const QString path = doc.GetPathName();
+    ASSERT_TRUE(doc.CloseDocument());
+    ASSERT_TRUE(doc.OpenDocument(path, 0));
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(doc.FindSubjectByGID(subjectGid), subject);
+    EXPECT_EQ(doc.FindFamilyByGID(familyGid), family);
+    EXPECT_EQ(doc.FindFolderByGID(folderGid), folder);
 }
 
 namespace {
