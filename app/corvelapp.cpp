@@ -14,6 +14,7 @@
 #include "core/randomnumbers.h"
 #include "core/windowstate.h"
 #include "document/createdocument.h"
+#include "document/facesservice.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "platform/registry/profile.h"
@@ -22,6 +23,8 @@
 #include "platform/ui/stringtable.h"
 #include "sql/connection.h"
 #include "sql/sqlconnectdlg.h"
+#include "views/aspectratiosdlg.h"
+#include "views/viewoptions.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDir>
@@ -95,6 +98,12 @@ void PublishDocumentOptions()
     options.ExportToQWFIncludeOrders = COptions::s_ExportToQWFIncludeOrders;
     options.ExportToQWFIncludeOffer = COptions::s_ExportToQWFIncludeOffer;
     options.JobIndependentFromFrom = COptions::s_JobIndependentFromFrom;
+    GetFaceCheckOptions().FaceTemplateSame = COptions::s_FaceTemplateSame;
+    GetFaceCheckOptions().FaceEyesClosed = COptions::s_FaceEyesClosed;
+    // The views sit below the application: their option is bound to the options object itself,
+    // and the document reaches their dialog through the runner installed here.
+    BindSolidARLinesOption(&COptions::Get().SolidARLines);
+    InstallAspectRatiosDialog();
 }
 
 // What the job-file dialogs changed (the remembered folder and their check boxes), back into the

@@ -3,6 +3,7 @@
 
 #include "app/indexlinesettings.h"
 #include "app/options.h"
+#include "document/aspectratios.h"
 #include "core/windowstate.h"
 
 namespace {
@@ -16,6 +17,7 @@ const std::vector<SubsystemSettings>& SubsystemSettingsList()
         {"Window State", &LoadWindowState, &SaveWindowState},
         {"Options", &LoadOptions, &SaveOptions},
         {"Index Line", &LoadIndexLineSettings, &SaveIndexLineSettings},
+        {"Head Guide", &LoadHeadGuideSettings, &SaveHeadGuideSettings},
     };
     return list;
 }

@@ -1,4 +1,5 @@
-// The aspect-ratio settings record and the program's default settings in the profile.
+// The aspect-ratio settings record, the program's default settings in the profile and the head
+// guide's display style.
 #include "document/aspectratios.h"
 
 #include "core/archive.h"
@@ -6,7 +7,7 @@
 #include "model/recordio.h"
 #include "platform/registry/profile.h"
 
-#include <memory>
+#include <algorithm>
 
 using namespace recordio;
 
@@ -14,6 +15,7 @@ namespace {
 
 const QString kSection = QStringLiteral("General");
 const QString kEntry = QStringLiteral("AspectRatios");
+const QString kHeadGuideSection = QStringLiteral("Head Guide");
 
 struct DefaultSettings {
     bool loaded = false;
@@ -32,6 +34,22 @@ const QSharedPointer<const AspectRatioList>& EmptyList()
     return empty;
 }
 
+AspectRatio DefaultEntry(const char* description, std::int32_t width, std::int32_t height, std::uint32_t color)
+{
+    AspectRatio entry;
+    entry.description = QString::fromLatin1(description);
+    entry.width = width;
+    entry.height = height;
+    entry.color = color;
+    return entry;
+}
+
+AspectRatiosDialogRunner& DialogRunner()
+{
+    static AspectRatiosDialogRunner runner = nullptr;
+    return runner;
+}
+
 } // namespace
 
 AspectRatios::AspectRatios() : m_list(EmptyList()) {}
@@ -41,23 +59,9 @@ void AspectRatios::SetList(const AspectRatioList& list)
     m_list = QSharedPointer<const AspectRatioList>(new AspectRatioList(list));
 }
 
-bool AspectRatios::TrimIsDefault() const
-{
-    return !trimOn && trimX == 1 && trimY == 1;
-}
-
-bool AspectRatios::GuidesAreDefault() const
-{
-    const AspectRatios fresh;
-    return !guidesOn && guideCenter == fresh.guideCenter && guideTop == fresh.guideTop &&
-           guideBottom == fresh.guideBottom && guidesX == fresh.guidesX && guidesY == fresh.guidesY;
-}
-
 bool AspectRatios::operator==(const AspectRatios& o) const
 {
-    return (m_list == o.m_list || *m_list == *o.m_list) && trimOn == o.trimOn && trimX == o.trimX &&
-           trimY == o.trimY && guidesOn == o.guidesOn && guideCenter == o.guideCenter && guideTop == o.guideTop &&
-           guideBottom == o.guideBottom && guidesX == o.guidesX && guidesY == o.guidesY;
+    return (m_list == o.m_list || *m_list == *o.m_list) && trim == o.trim && headGuide == o.headGuide;
 }
 
 Archive& ReadArchiveAspectRatios(Archive& ar, AspectRatios& settings)
@@ -65,44 +69,51 @@ Archive& ReadArchiveAspectRatios(Archive& ar, AspectRatios& settings)
     const WORD major = Major(ar.ReadSchema());
     if (major < 1 || major > 3)
         ARCHIVE_THROW_BADSCHEMA();
-    AspectRatios read;
-    const std::int32_t count = ReadInt32(ar);
-    // Each entry takes at least 18 bytes, so a damaged count cannot make the list allocate.
-    if (count < 0 || std::uint64_t(count) * 18 > ar.Remaining())
-        throw Archive::EndOfFile(__FILE__, __LINE__);
+    // An older record leaves the trim and the head guide at their defaults.
+    settings = AspectRatios();
     AspectRatioList list;
-    list.reserve(count);
-    for (std::int32_t i = 0; i < count; ++i) {
-        if (Major(ar.ReadSchema()) != 1)
-            ARCHIVE_THROW_BADSCHEMA();
-        AspectRatio entry;
-        ReadArchiveObjectID(ar, entry.id);
-        ar.ReadString(entry.description);
-        entry.x = ReadInt32(ar);
-        entry.y = ReadInt32(ar);
-        entry.color = ReadInt32(ar);
-        entry.on = ReadByte(ar);
-        list.append(entry);
+    try {
+        const std::int32_t count = ReadInt32(ar);
+        // Each entry takes at least 18 bytes, so a damaged count cannot make the list allocate.
+        if (count < 0 || std::uint64_t(count) * 18 > ar.Remaining())
+            throw Archive::EndOfFile(__FILE__, __LINE__);
+        list.reserve(count);
+        for (std::int32_t i = 0; i < count; ++i) {
+            if (Major(ar.ReadSchema()) != 1)
+                ARCHIVE_THROW_BADSCHEMA();
+            AspectRatio entry;
+            ReadArchiveObjectID(ar, entry.key);
+            ar.ReadString(entry.description);
+            entry.width = ReadInt32(ar);
+            entry.height = ReadInt32(ar);
+            entry.color = std::uint32_t(ReadInt32(ar));
+            entry.on = ReadByte(ar) != 0;
+            list.append(entry);
+        }
+        settings.SetList(list);
+        if (major >= 2) {
+            if (Major(ar.ReadSchema()) != 1)
+                ARCHIVE_THROW_BADSCHEMA();
+            settings.trim.IsOn = ReadByte(ar) != 0;
+            settings.trim.X = ReadInt32(ar);
+            settings.trim.Y = ReadInt32(ar);
+        }
+        if (major >= 3) {
+            if (Major(ar.ReadSchema()) != 1)
+                ARCHIVE_THROW_BADSCHEMA();
+            HeadGuide& guide = settings.headGuide;
+            guide.IsOn = ReadByte(ar) != 0;
+            guide.Center = ReadFloat(ar);
+            guide.Top = ReadFloat(ar);
+            guide.Bottom = ReadFloat(ar);
+            guide.X = ReadInt32(ar);
+            guide.Y = ReadInt32(ar);
+        }
+    } catch (...) {
+        // The profile reader keeps what was read before the damage.
+        settings.SetList(list);
+        throw;
     }
-    read.SetList(list);
-    if (major >= 2) {
-        if (Major(ar.ReadSchema()) != 1)
-            ARCHIVE_THROW_BADSCHEMA();
-        read.trimOn = ReadByte(ar) != 0;
-        read.trimX = ReadInt32(ar);
-        read.trimY = ReadInt32(ar);
-    }
-    if (major >= 3) {
-        if (Major(ar.ReadSchema()) != 1)
-            ARCHIVE_THROW_BADSCHEMA();
-        read.guidesOn = ReadByte(ar) != 0;
-        read.guideCenter = ReadFloat(ar);
-        read.guideTop = ReadFloat(ar);
-        read.guideBottom = ReadFloat(ar);
-        read.guidesX = ReadInt32(ar);
-        read.guidesY = ReadInt32(ar);
-    }
-    settings = read;
     return ar;
 }
 
@@ -114,27 +125,28 @@ Archive& WriteArchiveAspectRatios(Archive& ar, const AspectRatios& settings)
     WriteInt32(ar, std::int32_t(list.size()));
     for (const AspectRatio& entry : list) {
         ar.WriteSchema(0x0100);
-        WriteArchiveObjectID(ar, entry.id);
+        WriteArchiveObjectID(ar, entry.key);
         ar.WriteString(entry.description);
-        WriteInt32(ar, entry.x);
-        WriteInt32(ar, entry.y);
-        WriteInt32(ar, entry.color);
+        WriteInt32(ar, entry.width);
+        WriteInt32(ar, entry.height);
+        WriteInt32(ar, std::int32_t(entry.color));
         WriteByte(ar, entry.on ? 1 : 0);
     }
     if (schema >= 0x0200) {
         ar.WriteSchema(0x0100);
-        WriteByte(ar, settings.trimOn ? 1 : 0);
-        WriteInt32(ar, settings.trimX);
-        WriteInt32(ar, settings.trimY);
+        WriteByte(ar, settings.trim.IsOn ? 1 : 0);
+        WriteInt32(ar, settings.trim.X);
+        WriteInt32(ar, settings.trim.Y);
     }
     if (schema >= 0x0300) {
+        const HeadGuide& guide = settings.headGuide;
         ar.WriteSchema(0x0100);
-        WriteByte(ar, settings.guidesOn ? 1 : 0);
-        WriteFloat(ar, settings.guideCenter);
-        WriteFloat(ar, settings.guideTop);
-        WriteFloat(ar, settings.guideBottom);
-        WriteInt32(ar, settings.guidesX);
-        WriteInt32(ar, settings.guidesY);
+        WriteByte(ar, guide.IsOn ? 1 : 0);
+        WriteFloat(ar, guide.Center);
+        WriteFloat(ar, guide.Top);
+        WriteFloat(ar, guide.Bottom);
+        WriteInt32(ar, guide.X);
+        WriteInt32(ar, guide.Y);
     }
     return ar;
 }
@@ -142,23 +154,34 @@ Archive& WriteArchiveAspectRatios(Archive& ar, const AspectRatios& settings)
 bool LoadAspectRatios(AspectRatios& settings)
 {
     QByteArray data;
-    if (!GetProfileBinary(kSection, kEntry, &data) || data.isEmpty())
-        return false;
+    if (!GetProfileBinary(kSection, kEntry, &data) || data.isEmpty()) {
+        AspectRatioList list = settings.List();
+        list << DefaultEntry("4:5", 4, 5, 0x000000FF) << DefaultEntry("5:7", 5, 7, 0x0000FFFF)
+             << DefaultEntry("2:3", 2, 3, 0x0040FF00);
+        settings.SetList(list);
+        return true;
+    }
     try {
         ArchiveMemory ar(data.data(), std::uint32_t(data.size()));
         ReadArchiveAspectRatios(ar, settings);
         return true;
-    } catch (const Archive::Exception&) {
+    } catch (...) {
         return false;
     }
 }
 
 bool SaveAspectRatios(const AspectRatios& settings)
 {
-    ArchiveMemory ar(4000);
-    WriteArchiveAspectRatios(ar, settings);
-    return WriteProfileBinary(kSection, kEntry,
-                              QByteArray(reinterpret_cast<const char*>(ar.Buffer()), int(ar.Length())));
+    QByteArray bytes;
+    try {
+        ArchiveMemory ar(4000);
+        WriteArchiveAspectRatios(ar, settings);
+        bytes = QByteArray(reinterpret_cast<const char*>(ar.Buffer()), int(ar.Length()));
+    } catch (...) {
+        // A value not written completely must not replace the stored one.
+        return false;
+    }
+    return WriteProfileBinary(kSection, kEntry, bytes);
 }
 
 const AspectRatios& GetDefaultAspectRatios()
@@ -184,4 +207,60 @@ bool SetDefaultAspectRatios(const AspectRatios& settings)
 void ResetDefaultAspectRatios()
 {
     Defaults() = DefaultSettings();
+}
+
+QSize FindMostElongatedAspectRatio(const AspectRatios& settings, const QSize& size, bool enabledOnly)
+{
+    bool found = false;
+    std::int32_t longSide = 0;
+    std::int32_t shortSide = 0;
+    for (const AspectRatio& entry : settings.List()) {
+        if (enabledOnly && !entry.on)
+            continue;
+        const std::int32_t l = std::max(entry.width, entry.height);
+        const std::int32_t s = std::min(entry.width, entry.height);
+        if (!found || double(l) / double(s) > double(longSide) / double(shortSide)) {
+            found = true;
+            longSide = l;
+            shortSide = s;
+        }
+    }
+    if (!found)
+        return size;
+    return size.width() > size.height() ? QSize(longSide, shortSide) : QSize(shortSide, longSide);
+}
+
+void SetAspectRatiosDialogRunner(AspectRatiosDialogRunner runner)
+{
+    DialogRunner() = runner;
+}
+
+bool RunAspectRatiosDialog(AspectRatios& settings, QWidget* parent)
+{
+    AspectRatiosDialogRunner runner = DialogRunner();
+    return runner && runner(settings, parent);
+}
+
+HeadGuideStyle& GetHeadGuideStyle()
+{
+    static HeadGuideStyle style;
+    return style;
+}
+
+void LoadHeadGuideSettings()
+{
+    HeadGuideStyle& s = GetHeadGuideStyle();
+    s.LineType = int(GetProfileInt(kHeadGuideSection, QStringLiteral("LineType"), s.LineType));
+    s.LineColor = GetProfileInt(kHeadGuideSection, QStringLiteral("LineColor"), int(s.LineColor));
+    s.FadeOn = GetProfileInt(kHeadGuideSection, QStringLiteral("FadeOn"), s.FadeOn ? 1 : 0) != 0;
+    s.FadeAmount = int(GetProfileInt(kHeadGuideSection, QStringLiteral("FadeAmount"), s.FadeAmount));
+}
+
+void SaveHeadGuideSettings()
+{
+    const HeadGuideStyle& s = GetHeadGuideStyle();
+    WriteProfileInt(kHeadGuideSection, QStringLiteral("LineType"), s.LineType);
+    WriteProfileInt(kHeadGuideSection, QStringLiteral("LineColor"), int(s.LineColor));
+    WriteProfileInt(kHeadGuideSection, QStringLiteral("FadeOn"), s.FadeOn ? 1 : 0);
+    WriteProfileInt(kHeadGuideSection, QStringLiteral("FadeAmount"), s.FadeAmount);
 }

@@ -257,9 +257,9 @@ zorImage::IBitmap* CTheDocument::GetImageBitmap(const CObjectID& image, int kind
 {
     return Impl()->GetImageBitmap(image, kind, budget);
 }
-zorImage::IImage* CTheDocument::GetExternalImage(const QString& path)
+zorImage::IBitmap* CTheDocument::GetExternalImage(const CObjectID& image)
 {
-    return Impl()->GetExternalImage(path);
+    return Impl()->GetExternalImage(image);
 }
 zorImage::IBitmap* CTheDocument::GetImageOriginal(const CObjectID& image)
 {
@@ -305,13 +305,17 @@ int CTheDocument::GetImageKind(const CObjectID& image, int kind) const
 {
     return Impl()->GetImageKind(image, kind);
 }
-zorImage::IImage* CTheDocument::GetImageObject(const CObjectID& image, int kind)
+zorImage::IBitmap* CTheDocument::GetImageObject(const CObjectID& image, int kind, int code)
 {
-    return Impl()->GetImageObject(image, kind);
+    return Impl()->GetImageObject(image, kind, code);
 }
-zorImage::IBitmap* CTheDocument::GetImageDefaultBitmap(const CObjectID& image)
+zorImage::IBitmap* CTheDocument::GetImageDefaultBitmap(const CObjectID& image, int kind, int code)
 {
-    return Impl()->GetImageDefaultBitmap(image);
+    return Impl()->GetImageDefaultBitmap(image, kind, code);
+}
+zorImage::IBitmap* CTheDocument::GetImageFullObject(const CObjectID& image, int kind)
+{
+    return Impl()->GetImageFullObject(image, kind);
 }
 HRESULT CTheDocument::CheckImageFile(const CObjectID& image)
 {
@@ -345,9 +349,9 @@ bool CTheDocument::IsImageSpecial(const CObjectID& image) const
 {
     return Impl()->IsImageSpecial(image);
 }
-void CTheDocument::SetImageMask(const CObjectID& image, zorImage::IBitmap* mask, const QString& file)
+bool CTheDocument::SetImageMask(const CObjectID& image, const QString& file, const QString* maskFile)
 {
-    return Impl()->SetImageMask(image, mask, file);
+    return Impl()->SetImageMask(image, file, maskFile);
 }
 QStringList CTheDocument::GetImagePaths(const CObjectID& image, int flags) const
 {
@@ -589,9 +593,9 @@ void CTheDocument::ClearImageMask(const CObjectID& image)
 {
     return Impl()->ClearImageMask(image);
 }
-zorImage::IBitmap* CTheDocument::GetImageMaskBitmap(const CObjectID& image)
+zorImage::IBitmap* CTheDocument::GetImageMaskBitmap(const CObjectID& image, int option)
 {
-    return Impl()->GetImageMaskBitmap(image);
+    return Impl()->GetImageMaskBitmap(image, option);
 }
 bool CTheDocument::IsImageBackgroundOn(const CObjectID& image) const
 {

@@ -171,7 +171,7 @@ public:
     virtual bool IsValidImageIndex(int imageType, int index) const = 0;
     virtual void SetChromaKeyMode(int mode);
     virtual zorImage::IBitmap* GetImageBitmap(const CObjectID& image, int kind, int budget) = 0;
-    virtual zorImage::IImage* GetExternalImage(const QString& path) = 0;
+    virtual zorImage::IBitmap* GetExternalImage(const CObjectID& image) = 0;
     virtual zorImage::IBitmap* GetImageOriginal(const CObjectID& image) = 0;
     virtual zorImage::IBitmap* GetImageOriginalScaled(const CObjectID& image, int budget) = 0;
     virtual ImageFaces GetImageFaces(const CObjectID& image) const = 0;
@@ -183,8 +183,10 @@ public:
     virtual int GetImageDefaultKind(const CObjectID& image) const = 0;
     virtual void SetImageDefaultKind(const CObjectID& image, int kind) = 0;
     virtual int GetImageKind(const CObjectID& image, int kind) const = 0;
-    virtual zorImage::IImage* GetImageObject(const CObjectID& image, int kind) = 0;
-    virtual zorImage::IBitmap* GetImageDefaultBitmap(const CObjectID& image) = 0;
+    // Codes: 0 the unprocessed draft, 1 and 3 the processed image, 2 and 4 the keyed image.
+    virtual zorImage::IBitmap* GetImageObject(const CObjectID& image, int kind, int code) = 0;
+    virtual zorImage::IBitmap* GetImageDefaultBitmap(const CObjectID& image, int kind, int code) = 0;
+    virtual zorImage::IBitmap* GetImageFullObject(const CObjectID& image, int kind) = 0;
     virtual HRESULT CheckImageFile(const CObjectID& image) = 0;
     virtual zorImage::IImage* GetImageKeyedObject(const CObjectID& image, int kind) = 0;
     virtual zorImage::IBitmap* GetOriginalImage(const CObjectID& image) = 0;
@@ -193,7 +195,9 @@ public:
     virtual QSize GetImageSize(const CObjectID& image, int flags) = 0;
     virtual bool IsImageWithoutThumbnail(const CObjectID& image) const = 0;
     virtual bool IsImageSpecial(const CObjectID& image) const = 0;
-    virtual void SetImageMask(const CObjectID& image, zorImage::IBitmap* mask, const QString& file) = 0;
+    // Points the image at another file, and at another mask file when one is given; false for an
+    // image the job does not hold.
+    virtual bool SetImageMask(const CObjectID& image, const QString& file, const QString* maskFile) = 0;
     virtual QStringList GetImagePaths(const CObjectID& image, int flags) const = 0;
     virtual CObjectID FindImageByName(const QString& name) const = 0;
     virtual int GetImageIndex(const CObjectID& image) const = 0;
@@ -254,7 +258,7 @@ public:
     virtual void SetImageMaskID(const CObjectID& image, const CObjectID& mask) = 0;
     virtual CObjectID GetImageMaskID(const CObjectID& image) const = 0;
     virtual void ClearImageMask(const CObjectID& image) = 0;
-    virtual zorImage::IBitmap* GetImageMaskBitmap(const CObjectID& image) = 0;
+    virtual zorImage::IBitmap* GetImageMaskBitmap(const CObjectID& image, int option) = 0;
     virtual bool IsImageBackgroundOn(const CObjectID& image) const = 0;
     virtual void SetImageBackgroundOn(const CObjectID& image, bool on) = 0;
     virtual void SetImageBackgroundID(const CObjectID& image, const CObjectID& background) = 0;

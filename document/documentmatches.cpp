@@ -1,6 +1,9 @@
 // The document's match operations that work out a result from several storage operations: the
-// object an image is matched to, an object's images and the image that represents it.
+// object an image is matched to, an object's images and the image that represents it, and the
+// face checks of matched images.
 #include "document/thedocument.h"
+
+#include "document/facesservice.h"
 
 #include <stdexcept>
 
@@ -124,4 +127,130 @@ void CTheDocument::MatchImagesToObject(const CObjectIDList& keys, const CTypedOb
             return;
         }
     }
+}
+
+namespace {
+
+// An eye counts when its estimate is valid (status 0) and its closed score reaches the option.
+bool HasClosedEye(const ImageFace& face, double closed)
+{
+    for (const ImageFace::Estimate* eye : {&face.leftEye, &face.rightEye})
+        if (eye->flag == 0 && eye->magnitude >= closed)
+            return true;
+    return false;
+}
+
+// The individual image a match entry holds by its number; empty for an entry without one.
+CObjectID MatchedImage(const CTheDocument& doc, const CObjectID& key)
+{
+    const int number = doc.GetMatchNumber(key);
+    return number > 0 ? doc.GetImageAt(-2, number) : CObjectID();
+}
+
+QList<QByteArray> FaceTemplates(const CTheDocument& doc, const CObjectID& image)
+{
+    QList<QByteArray> templates;
+    for (const ImageFace& face : doc.GetImageFaces(image))
+        if (!face.templateValue.isEmpty())
+            templates << face.templateValue;
+    return templates;
+}
+
+// Two lists of one person share at least one pair at or above FaceTemplateSame; two empty lists
+// are never different, one empty list always is.
+bool TemplatesDiffer(const QList<QByteArray>& first, const QList<QByteArray>& second, FaceMatcher& matcher)
+{
+    if (first.isEmpty() && second.isEmpty())
+        return false;
+    const bool firstShorter = first.size() <= second.size();
+    const QList<QByteArray>& shorter = firstShorter ? first : second;
+    const QList<QByteArray>& longer = firstShorter ? second : first;
+    const double same = GetFaceCheckOptions().FaceTemplateSame;
+    for (const QByteArray& a : shorter)
+        for (const QByteArray& b : longer)
+            if (matcher.Similarity(a, b) >= same)
+                return false;
+    return true;
+}
+
+// The given matcher, else the shared service's (kept alive by holder); null when there is none.
+FaceMatcher* ObtainMatcher(FaceMatcher* given, FacesServicePtr& holder)
+{
+    if (given)
+        return given;
+    if (!holder)
+        holder = GetFacesService();
+    return holder ? holder->Matcher() : nullptr;
+}
+
+} // namespace
+
+bool CTheDocument::HasClosedEyesFace(const CObjectID& key) const
+{
+    const CObjectID image = MatchedImage(*this, key);
+    if (image.IsEmpty())
+        return false;
+    const double closed = GetFaceCheckOptions().FaceEyesClosed;
+    for (const ImageFace& face : GetImageFaces(image))
+        if (HasClosedEye(face, closed))
+            return true;
+    return false;
+}
+
+bool CTheDocument::HasMatchedImageWithClosedEyes(const CTypedObjectID& object) const
+{
+    for (const CObjectID& key : GetMatchesForObject(object))
+        if (HasClosedEyesFace(key))
+            return true;
+    return false;
+}
+
+bool CTheDocument::IsFaceUnlikeSubject(const CObjectID& key, FaceMatcher* matcher) const
+{
+    const CTypedObjectID subject = GetMatchObject(key);
+    if (subject.type != OT_SUBJECT || subject.key.IsEmpty() || !HasMatchData(key))
+        return false;
+    const CObjectID image = MatchedImage(*this, key);
+    const QList<QByteArray> own = image.IsEmpty() ? QList<QByteArray>() : FaceTemplates(*this, image);
+    if (own.isEmpty())
+        return false;
+    FacesServicePtr service;
+    for (const CObjectID& other : GetMatchesForObject(subject)) {
+        if (other.Text() == key.Text())
+            continue;
+        if (!HasMatchData(other))
+            return false;
+        const CObjectID otherImage = MatchedImage(*this, other);
+        const QList<QByteArray> templates = otherImage.IsEmpty() ? QList<QByteArray>() : FaceTemplates(*this, otherImage);
+        if (templates.isEmpty())
+            continue;
+        FaceMatcher* use = ObtainMatcher(matcher, service);
+        if (!use)
+            return false;
+        if (TemplatesDiffer(own, templates, *use))
+            return true;
+    }
+    return false;
+}
+
+bool CTheDocument::HasImageUnlikePrimary(const CTypedObjectID& object, FaceMatcher* matcher) const
+{
+    if (object.type == OT_NONE || object.key.IsEmpty())
+        return false;
+    const CObjectIDList images = GetObjectImages(object);
+    if (images.size() <= 1)
+        return false;
+    const CObjectID primary = GetObjectImage(object);
+    const QList<QByteArray> primaryTemplates = primary.IsEmpty() ? QList<QByteArray>() : FaceTemplates(*this, primary);
+    FacesServicePtr service;
+    FaceMatcher* use = ObtainMatcher(matcher, service);
+    if (!use)
+        return false;
+    for (const CObjectID& image : images) {
+        if (image.Text() == primary.Text())
+            continue;
+        if (TemplatesDiffer(FaceTemplates(*this, image), primaryTemplates, *use))
+            return true;
+    }
+    return false;
 }

@@ -26,6 +26,7 @@ int& DocumentJobTypesOption();
 
 struct FamilySortCache;
 struct CSubjectSortCache;
+class FaceMatcher;
 
 class CTheDocument : public CInfoSource, public TheDocumentSignals {
 public:
@@ -244,7 +245,7 @@ public:
     bool IsValidImageIndex(int imageType, int index) const;
     void SetChromaKeyMode(int mode);
     zorImage::IBitmap* GetImageBitmap(const CObjectID& image, int kind, int budget);
-    zorImage::IImage* GetExternalImage(const QString& path);
+    zorImage::IBitmap* GetExternalImage(const CObjectID& image);
     zorImage::IBitmap* GetImageOriginal(const CObjectID& image);
     zorImage::IBitmap* GetImageOriginalScaled(const CObjectID& image, int budget);
     ImageFaces GetImageFaces(const CObjectID& image) const;
@@ -256,8 +257,9 @@ public:
     int GetImageDefaultKind(const CObjectID& image) const;
     void SetImageDefaultKind(const CObjectID& image, int kind);
     int GetImageKind(const CObjectID& image, int kind) const;
-    zorImage::IImage* GetImageObject(const CObjectID& image, int kind);
-    zorImage::IBitmap* GetImageDefaultBitmap(const CObjectID& image);
+    zorImage::IBitmap* GetImageObject(const CObjectID& image, int kind, int code);
+    zorImage::IBitmap* GetImageDefaultBitmap(const CObjectID& image, int kind, int code);
+    zorImage::IBitmap* GetImageFullObject(const CObjectID& image, int kind);
     HRESULT CheckImageFile(const CObjectID& image);
     zorImage::IImage* GetImageKeyedObject(const CObjectID& image, int kind);
     zorImage::IBitmap* GetOriginalImage(const CObjectID& image);
@@ -266,7 +268,7 @@ public:
     QSize GetImageSize(const CObjectID& image, int flags);
     bool IsImageWithoutThumbnail(const CObjectID& image) const;
     bool IsImageSpecial(const CObjectID& image) const;
-    void SetImageMask(const CObjectID& image, zorImage::IBitmap* mask, const QString& file);
+    bool SetImageMask(const CObjectID& image, const QString& file, const QString* maskFile);
     QStringList GetImagePaths(const CObjectID& image, int flags) const;
     CObjectID FindImageByName(const QString& name) const;
     int GetImageIndex(const CObjectID& image) const;
@@ -327,7 +329,7 @@ public:
     void SetImageMaskID(const CObjectID& image, const CObjectID& mask);
     CObjectID GetImageMaskID(const CObjectID& image) const;
     void ClearImageMask(const CObjectID& image);
-    zorImage::IBitmap* GetImageMaskBitmap(const CObjectID& image);
+    zorImage::IBitmap* GetImageMaskBitmap(const CObjectID& image, int option);
     bool IsImageBackgroundOn(const CObjectID& image) const;
     void SetImageBackgroundOn(const CObjectID& image, bool on);
     void SetImageBackgroundID(const CObjectID& image, const CObjectID& background);
@@ -908,6 +910,11 @@ public:
     CObjectID GetImageForObject(const CTypedObjectID& object, const QString& pose) const;
     bool DoesObjectHaveImage(const CTypedObjectID& object) const;
     void MatchImagesToObject(const CObjectIDList& keys, const CTypedObjectID& object);
+    // Face checks; without a matcher one is taken from the face service, and none answers false.
+    bool HasClosedEyesFace(const CObjectID& key) const;
+    bool HasMatchedImageWithClosedEyes(const CTypedObjectID& object) const;
+    bool IsFaceUnlikeSubject(const CObjectID& key, FaceMatcher* matcher) const;
+    bool HasImageUnlikePrimary(const CTypedObjectID& object, FaceMatcher* matcher) const;
 
 private:
     // The four text caches of one object kind.

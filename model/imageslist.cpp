@@ -263,6 +263,22 @@ CImagesList& CImagesList::Add(const CImageRecord& record, std::int32_t partition
     return *this;
 }
 
+void CImagesList::SetFiles(const CObjectID& id, const QString& file, const QString* maskFile)
+{
+    FindById(id);
+    DATA& data = Writable();
+    const auto& entry = data.ids.find(id)->second;
+    CImageRecord* record = entry.second;
+    EraseOwnName(data.fileNames[entry.first], FileNameText(*record), id);
+    EraseOwnName(data.fileTitles[entry.first], FileTitleText(*record), id);
+    record->file = file;
+    if (maskFile)
+        record->maskFile = *maskFile;
+    data.fileNames[entry.first].emplace(FileNameText(*record), id);
+    data.fileTitles[entry.first].emplace(FileTitleText(*record), id);
+    m_dirty = true;
+}
+
 void CImagesList::RemoveAt(int index, std::int32_t partition)
 {
     CheckIndex(index, std::size_t(GetCount(partition)));

@@ -44,6 +44,9 @@ public:
     void Remove(const CImageRecord& record, std::int32_t partition = 0);
     void RemoveById(const CObjectID& id);
     void Replace(int index, const CImageRecord& record, std::int32_t partition = 0);
+    // Gives the record its file (and mask file when given) with the name lookups following;
+    // E_INVALIDARG for an id not held.
+    void SetFiles(const CObjectID& id, const QString& file, const QString* maskFile = nullptr);
     void RemoveAll();
 
     bool IsDirty() const { return m_dirty; }

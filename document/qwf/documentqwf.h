@@ -3,6 +3,7 @@
 
 #include "document/documentimpl.h"
 #include "document/aspectratios.h"
+#include "document/chromakeycache.h"
 #include "document/qwf/matchtable.h"
 #include "model/imageslist.h"
 #include "model/familieslist.h"
@@ -97,7 +98,7 @@ public:
     bool ImageExists(const CObjectID& image) const override;
     bool IsValidImageIndex(int imageType, int index) const override;
     zorImage::IBitmap* GetImageBitmap(const CObjectID& image, int kind, int budget) override;
-    zorImage::IImage* GetExternalImage(const QString& path) override;
+    zorImage::IBitmap* GetExternalImage(const CObjectID& image) override;
     zorImage::IBitmap* GetImageOriginal(const CObjectID& image) override;
     zorImage::IBitmap* GetImageOriginalScaled(const CObjectID& image, int budget) override;
     ImageFaces GetImageFaces(const CObjectID& image) const override;
@@ -109,8 +110,9 @@ public:
     int GetImageDefaultKind(const CObjectID& image) const override;
     void SetImageDefaultKind(const CObjectID& image, int kind) override;
     int GetImageKind(const CObjectID& image, int kind) const override;
-    zorImage::IImage* GetImageObject(const CObjectID& image, int kind) override;
-    zorImage::IBitmap* GetImageDefaultBitmap(const CObjectID& image) override;
+    zorImage::IBitmap* GetImageObject(const CObjectID& image, int kind, int code) override;
+    zorImage::IBitmap* GetImageDefaultBitmap(const CObjectID& image, int kind, int code) override;
+    zorImage::IBitmap* GetImageFullObject(const CObjectID& image, int kind) override;
     HRESULT CheckImageFile(const CObjectID& image) override;
     zorImage::IImage* GetImageKeyedObject(const CObjectID& image, int kind) override;
     zorImage::IBitmap* GetOriginalImage(const CObjectID& image) override;
@@ -119,7 +121,7 @@ public:
     QSize GetImageSize(const CObjectID& image, int flags) override;
     bool IsImageWithoutThumbnail(const CObjectID& image) const override;
     bool IsImageSpecial(const CObjectID& image) const override;
-    void SetImageMask(const CObjectID& image, zorImage::IBitmap* mask, const QString& file) override;
+    bool SetImageMask(const CObjectID& image, const QString& file, const QString* maskFile) override;
     QStringList GetImagePaths(const CObjectID& image, int flags) const override;
     CObjectID FindImageByName(const QString& name) const override;
     int GetImageIndex(const CObjectID& image) const override;
@@ -180,7 +182,7 @@ public:
     void SetImageMaskID(const CObjectID& image, const CObjectID& mask) override;
     CObjectID GetImageMaskID(const CObjectID& image) const override;
     void ClearImageMask(const CObjectID& image) override;
-    zorImage::IBitmap* GetImageMaskBitmap(const CObjectID& image) override;
+    zorImage::IBitmap* GetImageMaskBitmap(const CObjectID& image, int option) override;
     bool IsImageBackgroundOn(const CObjectID& image) const override;
     void SetImageBackgroundOn(const CObjectID& image, bool on) override;
     void SetImageBackgroundID(const CObjectID& image, const CObjectID& background) override;
@@ -771,6 +773,14 @@ private:
     void SaveCustomersStorage();
     void ClearCustomersStorage();
 
+    // Masks and backgrounds: the images' links to them ("@Masks", "@Backgrounds").
+    void LoadMasksStorage();
+    void SaveMasksStorage();
+    void ClearMasksStorage();
+    void LoadBackgrounds();
+    void SaveBackgrounds();
+    void ClearBackgrounds();
+
     // Colour profiles.
     struct ColorProfileEntry {
         // 0 not read yet, 1 read and unchanged, 2 changed since the last save.
@@ -912,6 +922,9 @@ private:
     void CopyImageStorages(const CTheDocumentQWF& source, const CObjectID& image, int type);
     void DestroyImageElements(const CObjectID& image, int type);
     ComPtr<zorImage::IBitmap> LoadImageFromFile(const CObjectID& image, int kind, bool applyProcessing) const;
+    // The kind's cache of processed drafts, made on first use; a changed rendition leaves every cache.
+    CChromaKeyCache& ChromaKeyCache(int kind);
+    void ForgetProcessedImages(const CObjectID& image);
     // Folders' online flags, kept beside the folders list.
     void ReadFolderOnlineFlags(Archive& ar);
     void WriteFolderOnlineFlags(Archive& ar) const;
@@ -949,6 +962,10 @@ private:
     CObjectID ObjectImageByPose(std::int32_t kind, const CObjectID& object, const QString& pose) const;
 
     std::map<int, CImagesList> m_imageLists;
+    std::map<int, std::unique_ptr<CChromaKeyCache>> m_chromaKeyCaches;
+    // Image (child) to its mask and to its background (parent).
+    CObjectLinksOneMany m_imageMasks;
+    CObjectLinksOneMany m_imageBackgrounds;
     QByteArray m_knockoutsStream;
     CMatchTable m_matchTable;
     bool m_duplicatingImage = false;

@@ -4,6 +4,7 @@
 #include "document/qwf/streamarchive.h"
 #include "core/base64.h"
 #include "core/myexception.h"
+#include "document/aspectratios.h"
 #include "document/qwf/jobfileevents.h"
 #include "model/recordio.h"
 
@@ -121,4 +122,17 @@ void CTheDocumentQWF::SetAspectRatios(int imageType, const AspectRatios& ratios)
     SetDirty();
     AspectRatiosChangeEvent event;
     RaiseEvent(event);
+}
+
+bool CTheDocumentQWF::EditAspectRatios(QWidget* parent)
+{
+    // The dialog changes its value only on OK, so a copy keeps Cancel free of side effects.
+    AspectRatios ratios = m_aspectRatios;
+    if (!RunAspectRatiosDialog(ratios, parent))
+        return false;
+    m_aspectRatios = ratios;
+    SetDirty();
+    AspectRatiosChangeEvent event;
+    RaiseEvent(event);
+    return true;
 }

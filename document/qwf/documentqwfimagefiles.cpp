@@ -230,3 +230,110 @@ void CTheDocumentQWF::SetImageAlpha(const CObjectID& image, zorImage::IBitmap* a
     record.flags |= 0x10000;
     SetDirty();
 }
+
+zorImage::IBitmap* CTheDocumentQWF::GetExternalImage(const CObjectID& image)
+{
+    // A job file keeps no auxiliary store: the original is the largest copy it has.
+    return GetImageOriginal(image);
+}
+
+CChromaKeyCache& CTheDocumentQWF::ChromaKeyCache(int kind)
+{
+    std::unique_ptr<CChromaKeyCache>& cache = m_chromaKeyCaches[kind];
+    if (!cache)
+        cache = std::make_unique<CChromaKeyCache>(32);
+    return *cache;
+}
+
+void CTheDocumentQWF::ForgetProcessedImages(const CObjectID& image)
+{
+    for (auto& cache : m_chromaKeyCaches)
+        cache.second->Remove(image.Text());
+}
+
+namespace {
+
+// The chroma key an image is processed with: its own when switched on, else the default (off).
+CChromaKey EffectiveChromaKey(const CImageRecord& record)
+{
+    return record.chromaKey.on ? record.chromaKey : CChromaKey();
+}
+
+} // namespace
+
+zorImage::IBitmap* CTheDocumentQWF::GetImageDefaultBitmap(const CObjectID& image, int kind, int code)
+{
+    if (code < 0 || code > 4)
+        throw CMyException(E_UNEXPECTED, "E_UNEXPECTED", __FILE__, __LINE__);
+    const CImageRecord& record = ImageRecord(image);
+    kind = GetImageKind(image, kind);
+    if ((record.flags & ImageEmpty) || (kind == 2 && !HasImageAlpha(image)))
+        return nullptr;
+    const auto found = m_chromaKeyCaches.find(kind);
+    if (found == m_chromaKeyCaches.end())
+        return nullptr;
+    CChromaKeyCache& cache = *found->second;
+    // An entry made before the record's settings changed is made again by GetImageObject.
+    if (!cache.HoldsSettings(image.Text(), record.correction, EffectiveChromaKey(record), record.rotation))
+        return nullptr;
+    ComPtr<zorImage::IBitmap> bitmap = code == 0 ? cache.GetSourceImage(image.Text()) : cache.GetImage(image.Text(), code == 1 || code == 3);
+    return bitmap.Detach();
+}
+
+zorImage::IBitmap* CTheDocumentQWF::GetImageObject(const CObjectID& image, int kind, int code)
+{
+    if (ComPtr<zorImage::IBitmap> cached = ComPtr<zorImage::IBitmap>::Attach(GetImageDefaultBitmap(image, kind, code)))
+        return cached.Detach();
+    const CImageRecord& record = ImageRecord(image);
+    kind = GetImageKind(image, kind);
+    if ((record.flags & ImageEmpty) || (kind == 2 && !HasImageAlpha(image)))
+        return nullptr;
+    ComPtr<zorImage::IBitmap> draft = GetImageRendition(image, kind, false);
+    if (!draft)
+        return nullptr;
+    ChromaKeyCache(kind).SetSettings(image.Text(), draft.Get(), record.correction, EffectiveChromaKey(record), record.rotation);
+    return GetImageDefaultBitmap(image, kind, code);
+}
+
+zorImage::IBitmap* CTheDocumentQWF::GetImageFullObject(const CObjectID& image, int kind)
+{
+    const CImageRecord& record = ImageRecord(image);
+    kind = GetImageKind(image, kind);
+    if (record.flags & ImageEmpty)
+        return nullptr;
+    // Stored renditions carry their processing already (the final of kind 1 as written, the alpha
+    // turned when read); only a file is processed here.
+    ComPtr<zorImage::IBitmap> picture =
+        (record.flags & ImageFileLinked) ? LoadImageFromFile(image, kind, true) : GetImageRendition(image, kind, true);
+    if (!picture)
+        return nullptr;
+    const CChromaKey key = EffectiveChromaKey(record);
+    if (!TurnStoredImage(picture.Get(), record.rotation, key))
+        return nullptr;
+    if (KeyStoredImage(picture.Get(), key, record.rotation) < 0)
+        return nullptr;
+    return picture.Detach();
+}
+
+zorImage::IBitmap* CTheDocumentQWF::GetImageMaskBitmap(const CObjectID& image, int option)
+{
+    (void)option; // the mask's own form; the masks storage decides what it selects
+    if (!IsImageMaskOn(image))
+        return nullptr;
+    const CObjectID mask = GetImageMaskID(image);
+    if (mask.IsEmpty())
+        return nullptr;
+    ComPtr<zorImage::IImage> object = ComPtr<zorImage::IImage>::Attach(GetExternalMaskImage(mask));
+    ComPtr<zorImage::IBitmap> bitmap = object ? object.As<zorImage::IBitmap>() : nullptr;
+    if (!bitmap)
+        return nullptr;
+    CImageProcessing turn;
+    turn.orientation = ImageProcessingOf(ImageRecord(image)).orientation;
+    if (!turn.IsSet())
+        return bitmap.Detach();
+    // The mask may be shared by other images: turn a copy.
+    ComPtr<zorImage::IBitmap> turned = MakeBitmap();
+    ThrowIfFailed(turned->Copy(bitmap.Get()));
+    ApplyImageProcessing(turned.Get(), turn);
+    return turned.Detach();
+}

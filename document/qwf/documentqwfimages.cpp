@@ -260,9 +260,9 @@ void CTheDocumentQWF::ReplaceImage(const CObjectID& image, const CImageSource& s
 
 void CTheDocumentQWF::UpdateImageFile(const CObjectID& image, const QString& file)
 {
-    CImageRecord& record = WritableImageRecord(image);
-    record.file = file;
-    ImageChangedEvent changed(image, record.number);
+    CImagesList& list = ImageList(FindImageType(image));
+    list.SetFiles(image, file);
+    ImageChangedEvent changed(image, list.FindById(image).number);
     RaiseEvent(changed);
     SetDirty();
 }
@@ -352,6 +352,13 @@ CObjectID CTheDocumentQWF::DuplicateImage(const CObjectID& image)
     record.chromaKey = source.chromaKey;
     record.rotation = source.rotation;
     record.flags |= source.flags & (ImageMaskOn | ImageBackgroundOn);
+    // The links follow only where the source uses them.
+    const CObjectID mask = GetImageMaskID(image);
+    if ((source.flags & ImageMaskOn) && !mask.IsEmpty())
+        m_imageMasks.Link(copy, mask);
+    const CObjectID background = GetImageBackgroundID(image);
+    if ((source.flags & ImageBackgroundOn) && !background.IsEmpty())
+        m_imageBackgrounds.Link(copy, background);
     ImageImportStopEvent stop;
     RaiseEvent(stop);
     SetDirty();
@@ -425,6 +432,8 @@ void CTheDocumentQWF::RemoveImage(const CObjectID& image)
         OnMatchImageRemoved(record.number);
     m_imagesOfFolders.UnlinkChild(image);
     m_folderImages.UnlinkSecond(image);
+    m_imageMasks.UnlinkChild(image);
+    m_imageBackgrounds.UnlinkChild(image);
     DestroyImageElements(image, record.type);
     ImageList(record.type).RemoveById(image);
     ImageList(record.type).SetDirty();
@@ -1033,6 +1042,67 @@ bool CTheDocumentQWF::IsImageBackgroundOn(const CObjectID& image) const
 void CTheDocumentQWF::SetImageBackgroundOn(const CObjectID& image, bool on)
 {
     SetImageFlag(image, ImageBackgroundOn, on ? ImageBackgroundOn : 0, 0);
+}
+
+// Mask and background links live beside the records and are saved with the masks and the
+// backgrounds, so they leave the image list unflagged. An empty id removes the link rather than
+// pointing the image at nothing.
+
+void CTheDocumentQWF::SetImageMaskID(const CObjectID& image, const CObjectID& mask)
+{
+    const CImageRecord& record = ImageRecord(image);
+    if (mask.IsEmpty())
+        m_imageMasks.UnlinkChild(image);
+    else
+        m_imageMasks.Link(image, mask);
+    SetDirty();
+    RaiseImageEvent(0, record);
+}
+
+CObjectID CTheDocumentQWF::GetImageMaskID(const CObjectID& image) const
+{
+    return m_imageMasks.GetParent(image);
+}
+
+void CTheDocumentQWF::ClearImageMask(const CObjectID& image)
+{
+    const CImageRecord& record = ImageRecord(image);
+    m_imageMasks.UnlinkChild(image);
+    SetDirty();
+    RaiseImageEvent(0, record);
+}
+
+void CTheDocumentQWF::SetImageBackgroundID(const CObjectID& image, const CObjectID& background)
+{
+    const CImageRecord& record = ImageRecord(image);
+    if (background.IsEmpty())
+        m_imageBackgrounds.UnlinkChild(image);
+    else
+        m_imageBackgrounds.Link(image, background);
+    SetDirty();
+    RaiseImageEvent(0, record);
+}
+
+CObjectID CTheDocumentQWF::GetImageBackgroundID(const CObjectID& image) const
+{
+    return m_imageBackgrounds.GetParent(image);
+}
+
+void CTheDocumentQWF::ClearImageBackground(const CObjectID& image)
+{
+    const CImageRecord& record = ImageRecord(image);
+    m_imageBackgrounds.UnlinkChild(image);
+    SetDirty();
+    RaiseImageEvent(0, record);
+}
+
+bool CTheDocumentQWF::SetImageMask(const CObjectID& image, const QString& file, const QString* maskFile)
+{
+    if (!ImageExists(image))
+        return false;
+    ImageList(FindImageType(image)).SetFiles(image, file, maskFile);
+    SetDirty();
+    return true;
 }
 
 // Poses and primary images.

@@ -127,6 +127,7 @@ void CTheDocumentQWF::ClearImageLists()
     for (auto& list : m_imageLists)
         list.second.RemoveAll();
     m_imageLists.clear();
+    m_chromaKeyCaches.clear();
     m_matchTable.Clear();
     m_knockoutsStream.clear();
     m_madeGIDs.clear();
@@ -178,6 +179,7 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::WriteImageRenditions(const CObjectID&
                                                                 const CImageProcessing& processing,
                                                                 zorImage::IBitmap* source, int type, bool limitDraft)
 {
+    ForgetProcessedImages(image);
     if (!source)
         return nullptr;
     ComPtr<zorImage::IBitmap> draft = MakeBitmap24(source, limitDraft ? GetDraftSize(type) : 0, true);
@@ -210,6 +212,7 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::StoreImageRenditions(const CObjectID&
                                                                 const CImageProcessing& processing,
                                                                 zorImage::IBitmap* source)
 {
+    ForgetProcessedImages(image);
     if (!source)
         return nullptr;
     const int type = FindImageType(image);
@@ -233,6 +236,7 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::StoreImageRenditions(const CObjectID&
 
 void CTheDocumentQWF::WriteDraftRendition(const CObjectID& image, int kind, zorImage::IBitmap* draft, int type)
 {
+    ForgetProcessedImages(image);
     std::lock_guard<std::mutex> lock(StorageLock());
     ComPtr<IStorage> storage = OpenImagesStorage(type, true);
     if (!storage)
@@ -328,6 +332,7 @@ void CTheDocumentQWF::CopyImageStorages(const CTheDocumentQWF& source, const COb
 
 void CTheDocumentQWF::DestroyImageElements(const CObjectID& image, int type)
 {
+    ForgetProcessedImages(image);
     std::lock_guard<std::mutex> lock(StorageLock());
     ComPtr<IStorage> storage = OpenImagesStorage(type, false);
     if (!storage)

@@ -33,25 +33,9 @@ bool CTheDocumentQWF::SaveOffer(const COffer&, const QString&, const QString&, c
 }
 
 // Images
-zorImage::IImage* CTheDocumentQWF::GetExternalImage(const QString&)
-{
-    Pending("CTheDocumentQWF::GetExternalImage");
-}
-zorImage::IImage* CTheDocumentQWF::GetImageObject(const CObjectID&, int)
-{
-    Pending("CTheDocumentQWF::GetImageObject");
-}
-zorImage::IBitmap* CTheDocumentQWF::GetImageDefaultBitmap(const CObjectID&)
-{
-    Pending("CTheDocumentQWF::GetImageDefaultBitmap");
-}
 zorImage::IImage* CTheDocumentQWF::GetImageKeyedObject(const CObjectID&, int)
 {
     Pending("CTheDocumentQWF::GetImageKeyedObject");
-}
-void CTheDocumentQWF::SetImageMask(const CObjectID&, zorImage::IBitmap*, const QString&)
-{
-    Pending("CTheDocumentQWF::SetImageMask");
 }
 void CTheDocumentQWF::CreateImageThumbnails(const CObjectIDList&)
 {
@@ -72,34 +56,6 @@ KnockoutProviderPtr CTheDocumentQWF::GetKnockoutProvider()
 void CTheDocumentQWF::SetImageOrientation(const CObjectID&, const ImageOrientation&)
 {
     Pending("CTheDocumentQWF::SetImageOrientation");
-}
-void CTheDocumentQWF::SetImageMaskID(const CObjectID&, const CObjectID&)
-{
-    Pending("CTheDocumentQWF::SetImageMaskID");
-}
-CObjectID CTheDocumentQWF::GetImageMaskID(const CObjectID&) const
-{
-    Pending("CTheDocumentQWF::GetImageMaskID");
-}
-void CTheDocumentQWF::ClearImageMask(const CObjectID&)
-{
-    Pending("CTheDocumentQWF::ClearImageMask");
-}
-zorImage::IBitmap* CTheDocumentQWF::GetImageMaskBitmap(const CObjectID&)
-{
-    Pending("CTheDocumentQWF::GetImageMaskBitmap");
-}
-void CTheDocumentQWF::SetImageBackgroundID(const CObjectID&, const CObjectID&)
-{
-    Pending("CTheDocumentQWF::SetImageBackgroundID");
-}
-CObjectID CTheDocumentQWF::GetImageBackgroundID(const CObjectID&) const
-{
-    Pending("CTheDocumentQWF::GetImageBackgroundID");
-}
-void CTheDocumentQWF::ClearImageBackground(const CObjectID&)
-{
-    Pending("CTheDocumentQWF::ClearImageBackground");
 }
 void CTheDocumentQWF::AddImageRetouch(const CObjectID&, const QString&)
 {
@@ -883,10 +839,6 @@ void CTheDocumentQWF::GetPackSets(CPacks&) const
 bool CTheDocumentQWF::EditPackSets(QWidget*)
 {
     Pending("CTheDocumentQWF::EditPackSets");
-}
-bool CTheDocumentQWF::EditAspectRatios(QWidget*)
-{
-    Pending("CTheDocumentQWF::EditAspectRatios");
 }
 void CTheDocumentQWF::GetPackages(CPackages&) const
 {

@@ -51,11 +51,18 @@ void CTheDocumentQWF::ReadJobFileStreams()
         LoadDetailsStorage();
         IndexLoadedGIDs();
         LoadCustomersStorage();
+        LoadMasksStorage();
+        LoadBackgrounds();
         ResetColorProfiles();
     } catch (const Archive::BadSchema&) {
         ThrowNewer();
     } catch (const Archive::EndOfFile&) {
         ThrowInvalid();
+    } catch (const CMyException& e) {
+        // A record the lists refuse (a key or field name twice) is a damaged file, not a bad call.
+        if (e.Error() == E_INVALIDARG)
+            ThrowInvalid();
+        throw;
     }
 }
 
@@ -196,6 +203,8 @@ void CTheDocumentQWF::ClearJobFile()
     ClearImageLists();
     ClearDetailsStorage();
     ClearCustomersStorage();
+    ClearMasksStorage();
+    ClearBackgrounds();
     ResetColorProfiles();
     ReleaseRoot();
     m_primaryImageFirst = false;
@@ -222,6 +231,8 @@ void CTheDocumentQWF::WriteJobFileStreams()
     SaveKnockouts();
     SaveDetailsStorage();
     SaveCustomersStorage();
+    SaveMasksStorage();
+    SaveBackgrounds();
     SaveColorProfiles();
     const HRESULT hr = m_root->Commit(STGC_DEFAULT);
     if (FAILED(hr))

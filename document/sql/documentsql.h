@@ -74,7 +74,7 @@ public:
     bool ImageExists(const CObjectID& image) const override;
     bool IsValidImageIndex(int imageType, int index) const override;
     zorImage::IBitmap* GetImageBitmap(const CObjectID& image, int kind, int budget) override;
-    zorImage::IImage* GetExternalImage(const QString& path) override;
+    zorImage::IBitmap* GetExternalImage(const CObjectID& image) override;
     zorImage::IBitmap* GetImageOriginal(const CObjectID& image) override;
     zorImage::IBitmap* GetImageOriginalScaled(const CObjectID& image, int budget) override;
     ImageFaces GetImageFaces(const CObjectID& image) const override;
@@ -86,8 +86,9 @@ public:
     int GetImageDefaultKind(const CObjectID& image) const override;
     void SetImageDefaultKind(const CObjectID& image, int kind) override;
     int GetImageKind(const CObjectID& image, int kind) const override;
-    zorImage::IImage* GetImageObject(const CObjectID& image, int kind) override;
-    zorImage::IBitmap* GetImageDefaultBitmap(const CObjectID& image) override;
+    zorImage::IBitmap* GetImageObject(const CObjectID& image, int kind, int code) override;
+    zorImage::IBitmap* GetImageDefaultBitmap(const CObjectID& image, int kind, int code) override;
+    zorImage::IBitmap* GetImageFullObject(const CObjectID& image, int kind) override;
     HRESULT CheckImageFile(const CObjectID& image) override;
     zorImage::IImage* GetImageKeyedObject(const CObjectID& image, int kind) override;
     zorImage::IBitmap* GetOriginalImage(const CObjectID& image) override;
@@ -96,7 +97,7 @@ public:
     QSize GetImageSize(const CObjectID& image, int flags) override;
     bool IsImageWithoutThumbnail(const CObjectID& image) const override;
     bool IsImageSpecial(const CObjectID& image) const override;
-    void SetImageMask(const CObjectID& image, zorImage::IBitmap* mask, const QString& file) override;
+    bool SetImageMask(const CObjectID& image, const QString& file, const QString* maskFile) override;
     QStringList GetImagePaths(const CObjectID& image, int flags) const override;
     CObjectID FindImageByName(const QString& name) const override;
     int GetImageIndex(const CObjectID& image) const override;
@@ -157,7 +158,7 @@ public:
     void SetImageMaskID(const CObjectID& image, const CObjectID& mask) override;
     CObjectID GetImageMaskID(const CObjectID& image) const override;
     void ClearImageMask(const CObjectID& image) override;
-    zorImage::IBitmap* GetImageMaskBitmap(const CObjectID& image) override;
+    zorImage::IBitmap* GetImageMaskBitmap(const CObjectID& image, int option) override;
     bool IsImageBackgroundOn(const CObjectID& image) const override;
     void SetImageBackgroundOn(const CObjectID& image, bool on) override;
     void SetImageBackgroundID(const CObjectID& image, const CObjectID& background) override;

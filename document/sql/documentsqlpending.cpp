@@ -229,7 +229,7 @@ zorImage::IBitmap* CTheDocumentSQL::GetImageBitmap(const CObjectID&, int, int)
 {
     Pending("CTheDocumentSQL::GetImageBitmap");
 }
-zorImage::IImage* CTheDocumentSQL::GetExternalImage(const QString&)
+zorImage::IBitmap* CTheDocumentSQL::GetExternalImage(const CObjectID&)
 {
     Pending("CTheDocumentSQL::GetExternalImage");
 }
@@ -277,13 +277,17 @@ int CTheDocumentSQL::GetImageKind(const CObjectID&, int) const
 {
     Pending("CTheDocumentSQL::GetImageKind");
 }
-zorImage::IImage* CTheDocumentSQL::GetImageObject(const CObjectID&, int)
+zorImage::IBitmap* CTheDocumentSQL::GetImageObject(const CObjectID&, int, int)
 {
     Pending("CTheDocumentSQL::GetImageObject");
 }
-zorImage::IBitmap* CTheDocumentSQL::GetImageDefaultBitmap(const CObjectID&)
+zorImage::IBitmap* CTheDocumentSQL::GetImageDefaultBitmap(const CObjectID&, int, int)
 {
     Pending("CTheDocumentSQL::GetImageDefaultBitmap");
+}
+zorImage::IBitmap* CTheDocumentSQL::GetImageFullObject(const CObjectID&, int)
+{
+    Pending("CTheDocumentSQL::GetImageFullObject");
 }
 HRESULT CTheDocumentSQL::CheckImageFile(const CObjectID&)
 {
@@ -317,7 +321,7 @@ bool CTheDocumentSQL::IsImageSpecial(const CObjectID&) const
 {
     Pending("CTheDocumentSQL::IsImageSpecial");
 }
-void CTheDocumentSQL::SetImageMask(const CObjectID&, zorImage::IBitmap*, const QString&)
+bool CTheDocumentSQL::SetImageMask(const CObjectID&, const QString&, const QString*)
 {
     Pending("CTheDocumentSQL::SetImageMask");
 }
@@ -561,7 +565,7 @@ void CTheDocumentSQL::ClearImageMask(const CObjectID&)
 {
     Pending("CTheDocumentSQL::ClearImageMask");
 }
-zorImage::IBitmap* CTheDocumentSQL::GetImageMaskBitmap(const CObjectID&)
+zorImage::IBitmap* CTheDocumentSQL::GetImageMaskBitmap(const CObjectID&, int)
 {
     Pending("CTheDocumentSQL::GetImageMaskBitmap");
 }

@@ -95,7 +95,7 @@ TEST_F(StartupTest, SettingsListLoadsInItsOrderBeforeTheJobTypesAreRead)
     std::vector<std::string> names;
     for (const SubsystemSettings& s : SubsystemSettingsList())
         names.push_back(s.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"Window State", "Options", "Index Line"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Window State", "Options", "Index Line", "Head Guide"}));
 
     StoreJobTypes(3);
     WriteProfileInt(QStringLiteral("Index Line"), QStringLiteral("Align"), 2);

@@ -371,7 +371,7 @@ const std::vector<ForwardingCase>& ForwardingCases()
         return QStringList{Describe(a0), Describe(a1), Describe(a2)};
      }},
     {"GetExternalImage", [](CTheDocument& doc, RecordingBackEnd& back) {
-        QString a0 = QStringLiteral("text700");
+        CObjectID a0 = CObjectID(QStringLiteral("id700"));
         (void)back;
         doc.GetExternalImage(a0);
         return QStringList{Describe(a0)};
@@ -450,15 +450,25 @@ const std::vector<ForwardingCase>& ForwardingCases()
     {"GetImageObject", [](CTheDocument& doc, RecordingBackEnd& back) {
         CObjectID a0 = CObjectID(QStringLiteral("id820"));
         int a1 = 821;
+        int a2 = 822;
         (void)back;
-        doc.GetImageObject(a0, a1);
-        return QStringList{Describe(a0), Describe(a1)};
+        doc.GetImageObject(a0, a1, a2);
+        return QStringList{Describe(a0), Describe(a1), Describe(a2)};
      }},
     {"GetImageDefaultBitmap", [](CTheDocument& doc, RecordingBackEnd& back) {
         CObjectID a0 = CObjectID(QStringLiteral("id830"));
+        int a1 = 831;
+        int a2 = 832;
         (void)back;
-        doc.GetImageDefaultBitmap(a0);
-        return QStringList{Describe(a0)};
+        doc.GetImageDefaultBitmap(a0, a1, a2);
+        return QStringList{Describe(a0), Describe(a1), Describe(a2)};
+     }},
+    {"GetImageFullObject", [](CTheDocument& doc, RecordingBackEnd& back) {
+        CObjectID a0 = CObjectID(QStringLiteral("id835"));
+        int a1 = 836;
+        (void)back;
+        doc.GetImageFullObject(a0, a1);
+        return QStringList{Describe(a0), Describe(a1)};
      }},
     {"CheckImageFile", [](CTheDocument& doc, RecordingBackEnd& back) {
         CObjectID a0 = CObjectID(QStringLiteral("id840"));
@@ -512,10 +522,10 @@ const std::vector<ForwardingCase>& ForwardingCases()
      }},
     {"SetImageMask", [](CTheDocument& doc, RecordingBackEnd& back) {
         CObjectID a0 = CObjectID(QStringLiteral("id920"));
-        zorImage::IBitmap* a1 = nullptr;
+        QString a1 = QStringLiteral("text921");
         QString a2 = QStringLiteral("text922");
-        (void)back;
-        doc.SetImageMask(a0, a1, a2);
+        back.SetResult("SetImageMask", bool(true));
+        EXPECT_TRUE(doc.SetImageMask(a0, a1, &a2) == bool(true)) << "result of SetImageMask";
         return QStringList{Describe(a0), Describe(a1), Describe(a2)};
      }},
     {"GetImagePaths", [](CTheDocument& doc, RecordingBackEnd& back) {
@@ -895,9 +905,10 @@ const std::vector<ForwardingCase>& ForwardingCases()
      }},
     {"GetImageMaskBitmap", [](CTheDocument& doc, RecordingBackEnd& back) {
         CObjectID a0 = CObjectID(QStringLiteral("id1530"));
+        int a1 = 1531;
         (void)back;
-        doc.GetImageMaskBitmap(a0);
-        return QStringList{Describe(a0)};
+        doc.GetImageMaskBitmap(a0, a1);
+        return QStringList{Describe(a0), Describe(a1)};
      }},
     {"IsImageBackgroundOn", [](CTheDocument& doc, RecordingBackEnd& back) {
         CObjectID a0 = CObjectID(QStringLiteral("id1540"));

@@ -161,12 +161,16 @@ TEST_F(JobFileStreams, NewerAndDamagedFilesAreRefusedAndLeaveTheJobClosed)
         {"details fields cut short", "@Details/@Attributes", [](QByteArray b) { return b.left(4); }, &kInvalid},
         {"newer subject list", "@Details/@Subjects/@List", [](QByteArray b) { return b.replace(1, 1, "\x07"); },
          &kNewer},
+        // Schema words of the stream and the list, the count, then the one subject: held twice.
+        {"subject listed twice", "@Details/@Subjects/@List",
+         [](QByteArray b) { return b.left(4) + Le32(2) + b.mid(8) + b.mid(8); }, &kInvalid},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CTheDocument doc(kJobFile);
         const QString path = NewSaved(doc, "Damaged.qwf");
         doc.SetJobTags(TextSet{QStringLiteral("kept")});
+        doc.CreateSubject(CObjectID(), QStringLiteral("Ann"), CDetailsValues(), QStringLiteral("S1"));
         ASSERT_TRUE(doc.SaveDocument());
         ASSERT_TRUE(doc.CloseDocument());
         const QString stream = QString::fromUtf8(c.stream);
@@ -391,19 +395,19 @@ TEST(AspectRatiosRecord, VersionFollowsTheChangedGroupAndReadsBack)
     };
     const Case cases[] = {
         {"defaults", [](AspectRatios&) {}, 0x0100},
-        {"trim on", [](AspectRatios& r) { r.trimOn = true; }, 0x0200},
-        {"trim sides", [](AspectRatios& r) { r.trimX = 4; }, 0x0200},
-        {"guides on", [](AspectRatios& r) { r.guidesOn = true; }, 0x0300},
-        {"guide top", [](AspectRatios& r) { r.guideTop = 0.1f; }, 0x0300},
+        {"trim on", [](AspectRatios& r) { r.trim.IsOn = true; }, 0x0200},
+        {"trim sides", [](AspectRatios& r) { r.trim.X = 4; }, 0x0200},
+        {"guides on", [](AspectRatios& r) { r.headGuide.IsOn = true; }, 0x0300},
+        {"guide top", [](AspectRatios& r) { r.headGuide.Top = 0.1f; }, 0x0300},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AspectRatios ratios;
         AspectRatio fiveBySeven;
-        fiveBySeven.id = CObjectID(QStringLiteral("R1"));
+        fiveBySeven.key = CObjectID(QStringLiteral("R1"));
         fiveBySeven.description = QStringLiteral("5 x 7");
-        fiveBySeven.x = 5;
-        fiveBySeven.y = 7;
+        fiveBySeven.width = 5;
+        fiveBySeven.height = 7;
         fiveBySeven.color = 0x0000FF;
         ratios.SetList({fiveBySeven});
         c.change(ratios);
@@ -437,7 +441,7 @@ TEST_F(JobFileStreams, JobAspectRatiosAreKeptForIndividualImagesOnly)
     AspectRatio square;
     square.description = QStringLiteral("Square");
     ratios.SetList({square});
-    ratios.guidesOn = true;
+    ratios.headGuide.IsOn = true;
     doc.Impl()->SetAspectRatios(-1, ratios);
     EXPECT_FALSE(doc.IsModified()) << "group images have no aspect ratios of their own";
     doc.Impl()->SetAspectRatios(-2, ratios);

@@ -376,10 +376,10 @@ public:
         Record("GetImageBitmap", {Describe(image), Describe(kind), Describe(budget)});
         return Result<zorImage::IBitmap*>("GetImageBitmap");
     }
-    zorImage::IImage* GetExternalImage(const QString& path) override
+    zorImage::IBitmap* GetExternalImage(const CObjectID& image) override
     {
-        Record("GetExternalImage", {Describe(path)});
-        return Result<zorImage::IImage*>("GetExternalImage");
+        Record("GetExternalImage", {Describe(image)});
+        return Result<zorImage::IBitmap*>("GetExternalImage");
     }
     zorImage::IBitmap* GetImageOriginal(const CObjectID& image) override
     {
@@ -433,15 +433,20 @@ public:
         Record("GetImageKind", {Describe(image), Describe(kind)});
         return Result<int>("GetImageKind");
     }
-    zorImage::IImage* GetImageObject(const CObjectID& image, int kind) override
+    zorImage::IBitmap* GetImageObject(const CObjectID& image, int kind, int code) override
     {
-        Record("GetImageObject", {Describe(image), Describe(kind)});
-        return Result<zorImage::IImage*>("GetImageObject");
+        Record("GetImageObject", {Describe(image), Describe(kind), Describe(code)});
+        return Result<zorImage::IBitmap*>("GetImageObject");
     }
-    zorImage::IBitmap* GetImageDefaultBitmap(const CObjectID& image) override
+    zorImage::IBitmap* GetImageDefaultBitmap(const CObjectID& image, int kind, int code) override
     {
-        Record("GetImageDefaultBitmap", {Describe(image)});
+        Record("GetImageDefaultBitmap", {Describe(image), Describe(kind), Describe(code)});
         return Result<zorImage::IBitmap*>("GetImageDefaultBitmap");
+    }
+    zorImage::IBitmap* GetImageFullObject(const CObjectID& image, int kind) override
+    {
+        Record("GetImageFullObject", {Describe(image), Describe(kind)});
+        return Result<zorImage::IBitmap*>("GetImageFullObject");
     }
     HRESULT CheckImageFile(const CObjectID& image) override
     {
@@ -483,9 +488,10 @@ public:
         Record("IsImageSpecial", {Describe(image)});
         return Result<bool>("IsImageSpecial");
     }
-    void SetImageMask(const CObjectID& image, zorImage::IBitmap* mask, const QString& file) override
+    bool SetImageMask(const CObjectID& image, const QString& file, const QString* maskFile) override
     {
-        Record("SetImageMask", {Describe(image), Describe(mask), Describe(file)});
+        Record("SetImageMask", {Describe(image), Describe(file), maskFile ? Describe(*maskFile) : Describe(maskFile)});
+        return Result<bool>("SetImageMask");
     }
     QStringList GetImagePaths(const CObjectID& image, int flags) const override
     {
@@ -757,9 +763,9 @@ public:
     {
         Record("ClearImageMask", {Describe(image)});
     }
-    zorImage::IBitmap* GetImageMaskBitmap(const CObjectID& image) override
+    zorImage::IBitmap* GetImageMaskBitmap(const CObjectID& image, int option) override
     {
-        Record("GetImageMaskBitmap", {Describe(image)});
+        Record("GetImageMaskBitmap", {Describe(image), Describe(option)});
         return Result<zorImage::IBitmap*>("GetImageMaskBitmap");
     }
     bool IsImageBackgroundOn(const CObjectID& image) const override

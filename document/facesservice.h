@@ -1,0 +1,36 @@
+// What the document's face checks need of the face-recognition service: a matcher of two face
+// templates, the shared service that offers it, and the two options the checks compare with.
+#pragma once
+
+#include <QByteArray>
+#include <functional>
+#include <memory>
+
+// Compares two face templates of the same engine; higher scores are more alike.
+class FaceMatcher {
+public:
+    virtual ~FaceMatcher() = default;
+    virtual double Similarity(const QByteArray& first, const QByteArray& second) = 0;
+};
+
+class FacesService {
+public:
+    virtual ~FacesService() = default;
+    // The service's matcher, owned by the service; null when it has none.
+    virtual FaceMatcher* Matcher() = 0;
+};
+using FacesServicePtr = std::shared_ptr<FacesService>;
+
+// The shared service, or null when none is installed or the user gave up waiting for it. The
+// face layer installs the provider (which asks the user while another program holds the service).
+FacesServicePtr GetFacesService();
+void SetFacesServiceProvider(std::function<FacesServicePtr()> provider);
+
+// FaceTemplateSame: the similarity at or above which two templates are one person.
+// FaceEyesClosed: the score at or above which an eye counts as closed. The application copies
+// them from its options at start.
+struct FaceCheckOptions {
+    double FaceTemplateSame = 0.9;
+    double FaceEyesClosed = 0.1;
+};
+FaceCheckOptions& GetFaceCheckOptions();

@@ -1,0 +1,258 @@
+// Stored (not linked) images of a job file: their final and draft renditions after save and
+// reopen, the processed objects made from the draft, the full object, and the face checks of
+// matched images on faces the job keeps.
+#include "core/myexception.h"
+#include "document/facesservice.h"
+#include "document/imagebitmaps.h"
+#include "document/imageimport.h"
+#include "document/thedocument.h"
+#include "model/orientation.h"
+#include "tests/document/jobfiletestutil.h"
+#include "tests/support/testenv.h"
+#include "zorimage/engine.h"
+
+#include <QFile>
+#include <QImage>
+#include <gtest/gtest.h>
+
+using namespace jobfiletest;
+
+namespace {
+
+constexpr int kJobFile = 2;
+constexpr int kDraftBytes = 3600;
+
+QString WritePicture(const QString& folder, const char* name, QSize size, QColor colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    const QString path = folder + QLatin1Char('/') + QString::fromLatin1(name);
+    EXPECT_TRUE(image.save(path, "PNG"));
+    return path;
+}
+
+ComPtr<zorImage::IBitmap> Take(zorImage::IBitmap* bitmap)
+{
+    return ComPtr<zorImage::IBitmap>::Attach(bitmap);
+}
+
+QSize SizeOf(const ComPtr<zorImage::IBitmap>& bitmap)
+{
+    return BitmapToQImage(bitmap.Get()).size();
+}
+
+class ImageRenditions : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
+    void SetUp() override
+    {
+        m_folder = PrepareJobFileFolder();
+        GetImagesImportState() = ImagesImportState();
+        m_pictures = testenv::NewFolder(QStringLiteral("renditions"));
+    }
+    void NewJob(CTheDocument& doc, const char* name)
+    {
+        JobAttributes attributes;
+        attributes.insert(QStringLiteral("DraftSize"), kDraftBytes);
+        ASSERT_TRUE(doc.NewDocument(m_folder + QLatin1Char('/') + QString::fromLatin1(name), 0, attributes, false));
+    }
+    QString m_folder;
+    QString m_pictures;
+};
+
+} // namespace
+
+TEST_F(ImageRenditions, StoredImagesKeepFinalAndDraftAcrossSaveAndReopen)
+{
+    const QSize full(120, 80);
+    const QSize draft = ShrinkSizeToBudget(120, 80, 3, kDraftBytes);
+    ASSERT_LT(draft.width(), full.width());
+    const QString path = m_folder + QStringLiteral("/Stored.qwf");
+    const QString stored = WritePicture(m_pictures, "stored.png", full, QColor(200, 40, 40));
+    const QString linked = WritePicture(m_pictures, "linked.png", full, QColor(40, 40, 200));
+    {
+        CTheDocument doc(kJobFile);
+        NewJob(doc, "Stored.qwf");
+        ImportImageFile(doc, stored, false);
+        ImportImageFile(doc, linked, true);
+        ASSERT_TRUE(doc.SaveDocument());
+        ASSERT_TRUE(doc.CloseDocument());
+    }
+    // The stored image needs its file no more; the linked one now has none.
+    ASSERT_TRUE(QFile::remove(stored));
+    ASSERT_TRUE(QFile::remove(linked));
+    CTheDocument doc(kJobFile);
+    ASSERT_TRUE(doc.OpenDocument(path, 0));
+    const CObjectID image = doc.GetImageAt(-2, 1);
+    const CObjectID outside = doc.GetImageAt(-2, 2);
+
+    const QImage original = BitmapToQImage(Take(doc.GetOriginalImage(image)).Get());
+    ASSERT_EQ(original.size(), full);
+    EXPECT_NEAR(qRed(original.pixel(60, 40)), 200, 8);
+    EXPECT_EQ(SizeOf(Take(doc.GetExternalImage(image))), full);
+    EXPECT_EQ(SizeOf(Take(doc.GetImageBitmap(image, 1, 0))), draft);
+    EXPECT_EQ(doc.CheckImageFile(image), S_OK);
+    EXPECT_EQ(SizeOf(Take(doc.GetImageFullObject(image, 1))), full);
+
+    // Nothing is cached before the first object is asked for; afterwards every code answers.
+    EXPECT_FALSE(Take(doc.GetImageDefaultBitmap(image, 1, 0)));
+    ComPtr<zorImage::IBitmap> object = Take(doc.GetImageObject(image, 1, 2));
+    ASSERT_TRUE(object);
+    EXPECT_EQ(SizeOf(object), draft);
+    for (int code = 0; code <= 4; ++code) {
+        SCOPED_TRACE(code);
+        // No key and no turn: every form is the stored draft itself.
+        EXPECT_EQ(Take(doc.GetImageDefaultBitmap(image, 1, code)).Get(), object.Get());
+    }
+    for (int code : {-1, 5}) {
+        try {
+            Take(doc.GetImageDefaultBitmap(image, 1, code));
+            ADD_FAILURE() << "code " << code;
+        } catch (const CMyException& e) {
+            EXPECT_EQ(e.Error(), E_UNEXPECTED);
+        }
+    }
+    EXPECT_FALSE(Take(doc.GetImageDefaultBitmap(image, 2, 1)));
+    EXPECT_FALSE(Take(doc.GetImageObject(image, 2, 1)));
+    EXPECT_FALSE(Take(doc.GetImageMaskBitmap(image, 1)));
+
+    // The linked image shows its stored draft; its full object needs the file.
+    EXPECT_EQ(SizeOf(Take(doc.GetImageObject(outside, 1, 4))), draft);
+    try {
+        Take(doc.GetImageFullObject(outside, 1));
+        ADD_FAILURE() << "no exception";
+    } catch (const CMyException& e) {
+        EXPECT_EQ(e.Error(), E_CANNOT_FIND_IMAGE_FILE);
+    }
+    EXPECT_EQ(doc.CheckImageFile(outside), E_CANNOT_FIND_IMAGE_FILE);
+}
+
+TEST_F(ImageRenditions, ObjectsFollowTheImagesTurnAndChromaKey)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "Keyed.qwf");
+    const CObjectID image = ImportImageFile(doc, WritePicture(m_pictures, "green.png", QSize(100, 60), QColor(0, 200, 0)), false);
+    const QSize draft = SizeOf(Take(doc.GetImageObject(image, 1, 2)));
+
+    doc.SetImageRotate(image, 450);
+    const QSize turned = SizeOf(Take(doc.GetImageObject(image, 1, 2)));
+    EXPECT_GT(turned.width(), draft.width());
+    EXPECT_GT(turned.height(), draft.height());
+    EXPECT_EQ(SizeOf(Take(doc.GetImageObject(image, 1, 0))), draft) << "code 0 is the unprocessed draft";
+    const QSize fullTurned = SizeOf(Take(doc.GetImageFullObject(image, 1)));
+    EXPECT_GT(fullTurned.width(), 100);
+    doc.SetImageRotate(image, -450);
+
+    CChromaKey key;
+    key.on = 1;
+    key.value = 1; // green
+    doc.SetImageChromaKey(image, key);
+    const QImage keyed = BitmapToQImage(Take(doc.GetImageObject(image, 1, 2)).Get());
+    const QImage plain = BitmapToQImage(Take(doc.GetImageObject(image, 1, 1)).Get());
+    ASSERT_EQ(keyed.size(), draft);
+    EXPECT_EQ(qAlpha(keyed.pixel(draft.width() / 2, draft.height() / 2)), 0);
+    EXPECT_EQ(qAlpha(plain.pixel(draft.width() / 2, draft.height() / 2)), 255);
+    const QImage fullKeyed = BitmapToQImage(Take(doc.GetImageFullObject(image, 1)).Get());
+    ASSERT_EQ(fullKeyed.size(), QSize(100, 60));
+    EXPECT_EQ(qAlpha(fullKeyed.pixel(50, 30)), 0);
+}
+
+namespace {
+
+// Templates are one byte: a person's number; the similarity falls with the distance of two numbers.
+class ByteMatcher : public FaceMatcher {
+public:
+    double Similarity(const QByteArray& a, const QByteArray& b) override
+    {
+        ++calls;
+        return 1.0 - std::abs(int(a.at(0)) - int(b.at(0))) / 100.0;
+    }
+    int calls = 0;
+};
+
+ImageFace Face(int person, int leftFlag, double left, int rightFlag, double right)
+{
+    ImageFace face;
+    if (person >= 0)
+        face.templateValue = QByteArray(1, char(person));
+    face.leftEye = {leftFlag, left};
+    face.rightEye = {rightFlag, right};
+    return face;
+}
+
+} // namespace
+
+TEST_F(ImageRenditions, FaceChecksOfMatchedImages)
+{
+    GetFaceCheckOptions() = FaceCheckOptions();
+    GetFaceCheckOptions().FaceEyesClosed = 0.5;
+    GetFaceCheckOptions().FaceTemplateSame = 0.9;
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "Faces.qwf");
+    CObjectIDList images;
+    for (int n = 0; n < 4; ++n)
+        images << ImportImageFile(doc, WritePicture(m_pictures, QStringLiteral("f%1.png").arg(n).toLatin1().constData(),
+                                                    QSize(20, 20), QColor(n * 50, 0, 0)),
+                                  false);
+    const CObjectID subject = doc.CreateSubject(CObjectID(), QStringLiteral("s"), CDetailsValues(), QString());
+    const CTypedObjectID object(OT_SUBJECT, subject);
+    for (int n = 1; n <= 4; ++n)
+        doc.MatchImageToSubject(n, subject);
+    const CObjectIDList keys = doc.GetSubjectMatchImages(subject);
+    ASSERT_EQ(keys.size(), 4);
+
+    struct EyeCase {
+        const char* name;
+        ImageFace face;
+        bool closed;
+    } eyeCases[] = {
+        {"both open", Face(1, 0, 0.1, 0, 0.2), false},
+        {"left closed", Face(1, 0, 0.5, 0, 0.2), true},
+        {"right closed", Face(1, 0, 0.1, 0, 0.9), true},
+        {"closed but invalid", Face(1, 1, 0.9, 2, 0.9), false},
+    };
+    for (const EyeCase& c : eyeCases) {
+        SCOPED_TRACE(c.name);
+        doc.SetImageFaces(images[0], {Face(1, 0, 0.0, 0, 0.0), c.face});
+        EXPECT_EQ(doc.HasClosedEyesFace(keys[0]), c.closed);
+        EXPECT_EQ(doc.HasMatchedImageWithClosedEyes(object), c.closed);
+    }
+    doc.SetImageFaces(images[0], {});
+    EXPECT_FALSE(doc.HasMatchedImageWithClosedEyes(object));
+
+    ByteMatcher matcher;
+    doc.SetImageFaces(images[0], {Face(10, 0, 0, 0, 0)});
+    doc.SetImageFaces(images[1], {Face(15, 0, 0, 0, 0)});
+    doc.SetImageFaces(images[2], {Face(19, 0, 0, 0, 0)});
+    doc.SetImageFaces(images[3], {Face(-1, 0, 0, 0, 0)});
+    // 10 scores 0.95 with 15 and 0.91 with 19: one person; the image without a template is passed.
+    EXPECT_FALSE(doc.IsFaceUnlikeSubject(keys[0], &matcher));
+    doc.SetImageFaces(images[2], {Face(21, 0, 0, 0, 0)});
+    EXPECT_TRUE(doc.IsFaceUnlikeSubject(keys[0], &matcher)) << "0.89 is below FaceTemplateSame";
+    EXPECT_TRUE(doc.IsFaceUnlikeSubject(keys[2], &matcher)) << "and the other way round";
+    EXPECT_FALSE(doc.IsFaceUnlikeSubject(keys[3], &matcher)) << "no template of its own";
+    // Without a matcher and without a face service the checks answer false.
+    SetFacesServiceProvider({});
+    EXPECT_FALSE(doc.IsFaceUnlikeSubject(keys[0], nullptr));
+    EXPECT_FALSE(doc.HasImageUnlikePrimary(object, nullptr));
+
+    // An image without a template differs from a primary with one.
+    doc.SetMatchPrimary(keys[0], true);
+    ASSERT_EQ(doc.GetObjectImage(object), images[0]);
+    doc.SetImageFaces(images[2], {Face(12, 0, 0, 0, 0)});
+    EXPECT_TRUE(doc.HasImageUnlikePrimary(object, &matcher));
+    doc.SetImageFaces(images[3], {Face(11, 0, 0, 0, 0)});
+    EXPECT_FALSE(doc.HasImageUnlikePrimary(object, &matcher));
+    EXPECT_GT(matcher.calls, 0);
+    EXPECT_FALSE(doc.HasImageUnlikePrimary(CTypedObjectID(), &matcher));
+
+    // The faces are the job's: they come back from the saved file.
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+    CTheDocument again(kJobFile);
+    ASSERT_TRUE(again.OpenDocument(m_folder + QStringLiteral("/Faces.qwf"), 0));
+    EXPECT_FALSE(again.HasImageUnlikePrimary(object, &matcher));
+    again.SetImageFaces(images[1], {Face(50, 0, 0.7, 0, 0)});
+    EXPECT_TRUE(again.HasImageUnlikePrimary(object, &matcher));
+    EXPECT_TRUE(again.HasMatchedImageWithClosedEyes(object));
+}
