@@ -774,6 +774,8 @@ private:
     void ClearCustomersStorage();
 
     // Masks and backgrounds: the images' links to them ("@Masks", "@Backgrounds").
+    void LoadImageLinks(const QString& storage, CObjectLinksOneMany& links);
+    void SaveImageLinks(const QString& storage, CObjectLinksOneMany& links);
     void LoadMasksStorage();
     void SaveMasksStorage();
     void ClearMasksStorage();

@@ -159,7 +159,17 @@ void Store::open()
     m_openFailure.clear();
     try {
         // WAL lets readers go on while another process writes; NORMAL sync keeps it consistent.
-        exec("PRAGMA journal_mode=WAL");
+        // Switching to WAL answers "busy" at once, without the busy handler, while another
+        // process is creating the same file: wait for it here as for any other lock.
+        for (int waited = 0;; waited += 10) {
+            const int rc = sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+            if ((rc & 0xFF) != SQLITE_BUSY || waited >= kBusyTimeoutMs) {
+                if (rc != SQLITE_OK)
+                    fail(rc, "PRAGMA journal_mode=WAL");
+                break;
+            }
+            usleep(10 * 1000);
+        }
         exec("PRAGMA synchronous=NORMAL");
         // Overwritten values (a legacy clear-text secret, say) must not linger in free pages.
         exec("PRAGMA secure_delete=ON");
