@@ -23,6 +23,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QSet>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace jobfiletest;
@@ -249,7 +250,11 @@ TEST_F(JobImages, FiveHundredImagesWithPeopleSurviveSaveAndReopen)
     }
     EXPECT_EQ(drafts, kImages);
     EXPECT_EQ(finals, 0) << "linked images keep their final picture in the file";
-    EXPECT_TRUE(listing.contains(QStringLiteral("@Images-Individual/@List ") + QString::number(0)) == false);
+    // The image list holds a record of some size per image.
+    const auto list = std::find_if(listing.begin(), listing.end(),
+                                   [](const QString& l) { return l.startsWith(QStringLiteral("@Images-Individual/@List ")); });
+    ASSERT_NE(list, listing.end());
+    EXPECT_GT(list->section(QLatin1Char(' '), 1).toLongLong(), qint64(kImages) * 40) << list->toStdString();
     EXPECT_TRUE(std::any_of(listing.begin(), listing.end(),
                             [](const QString& l) { return l.startsWith(QStringLiteral("@Details/@Match/@Table ")); }));
     const QByteArray draft = OleStream(path, QStringLiteral("@Images-Individual/-") +
