@@ -24,6 +24,7 @@
 #include "sql/connection.h"
 #include "sql/sqlconnectdlg.h"
 #include "views/aspectratiosdlg.h"
+#include "views/detailsfieldsdlg.h"
 #include "views/viewoptions.h"
 
 #include <QAbstractEventDispatcher>
@@ -104,6 +105,7 @@ void PublishDocumentOptions()
     // and the document reaches their dialog through the runner installed here.
     BindSolidARLinesOption(&COptions::Get().SolidARLines);
     InstallAspectRatiosDialog();
+    InstallDetailsFieldsDialog();
 }
 
 // What the job-file dialogs changed (the remembered folder and their check boxes), back into the

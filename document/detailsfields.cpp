@@ -20,7 +20,9 @@ public:
     void Index(int i)
     {
         const CDetailsField& f = defs[std::size_t(i)];
-        byId[f.id] = i;
+        // Fields not yet given an id (new in the fields dialog) are not looked up by id.
+        if (!f.id.IsEmpty())
+            byId[f.id] = i;
         byName[f.name.toUpper()] = i;
         if (f.special != DSR_NONE)
             byRole[f.special] = i;
@@ -66,7 +68,7 @@ void CDetailsFields::Add(const CDetailsField& field)
         THROW_MYEXCEPTION(E_INVALIDARG);
     if (field.special != DSR_NONE && c->byRole.count(field.special))
         THROW_MYEXCEPTION(E_INVALIDARG);
-    if (c->byId.count(field.id))
+    if (!field.id.IsEmpty() && c->byId.count(field.id))
         THROW_MYEXCEPTION(E_INVALIDARG);
     Data* w = d.data();
     w->defs.push_back(field);

@@ -86,7 +86,8 @@ public:
     ~CDetailsFields();
 
     // Throws CMyException E_INVALIDARG when the upper-cased name is present, when the role is
-    // not 0 and taken, or (so that no definition is ever shadowed) when the id is present.
+    // not 0 and taken, or (so that no definition is ever shadowed) when the id is present. Any
+    // number of fields may still lack an id; they are not found by id until they get one.
     void Add(const CDetailsField& field);
     int GetCount() const;
     bool IsEmpty() const { return GetCount() == 0; }

@@ -731,9 +731,11 @@ public:
     // Sets the modified flag (the stored data changed).
     void SetModifiedFlag(bool modified = true) { SetDirty(modified); }
 
-    // Program-wide defaults a new job file starts from.
+    // Program-wide defaults a new job file starts from, kept in the profile.
     static CDetailsSetup GetDefaultDetailsSetup();
     static void SetDefaultDetailsSetup(const CDetailsSetup& setup);
+    // The details-fields dialog on the defaults; on OK they are taken and saved. True on OK.
+    static bool EditDefaultDetailFields(QWidget* parent);
     // Takes a whole setup (the field lists shared) and gives every field without an id a new one.
     void SetDetailsSetup(const CDetailsSetup& setup);
 

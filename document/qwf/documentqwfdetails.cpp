@@ -6,10 +6,10 @@
 #include "document/qwf/streamarchive.h"
 #include "core/base64.h"
 #include "core/myexception.h"
+#include "document/detailsdefaults.h"
 #include "document/documentevents.h"
 #include "model/recordio.h"
-
-#include <mutex>
+#include "platform/ui/messagebox.h"
 
 using recordio::Major;
 
@@ -57,17 +57,6 @@ void RewriteStream(IStream* stream, Write write)
     ar.Commit();
 }
 
-struct DefaultDetails {
-    std::mutex lock;
-    CDetailsSetup setup;
-};
-
-DefaultDetails& Defaults()
-{
-    static DefaultDetails defaults;
-    return defaults;
-}
-
 // A list with the same fields in the same order, each field without an id given a new one.
 CDetailsFields NormaliseDetailFieldIds(const CDetailsFields& fields)
 {
@@ -104,16 +93,22 @@ void NormaliseSetup(CDetailsSetup& setup)
 
 CDetailsSetup CTheDocumentQWF::GetDefaultDetailsSetup()
 {
-    DefaultDetails& defaults = Defaults();
-    std::lock_guard<std::mutex> guard(defaults.lock);
-    return defaults.setup;
+    return ::GetDefaultDetailsSetup();
 }
 
 void CTheDocumentQWF::SetDefaultDetailsSetup(const CDetailsSetup& setup)
 {
-    DefaultDetails& defaults = Defaults();
-    std::lock_guard<std::mutex> guard(defaults.lock);
-    defaults.setup = setup;
+    ::SetDefaultDetailsSetup(setup);
+}
+
+bool CTheDocumentQWF::EditDefaultDetailFields(QWidget* parent)
+{
+    CDetailsSetup edited = ::GetDefaultDetailsSetup();
+    if (!RunDetailsFieldsDialog(edited, parent))
+        return false;
+    if (!::SetDefaultDetailsSetup(edited))
+        AfxMessageBox(QStringLiteral("The default detail fields could not be saved."), MB_OK | MB_ICONEXCLAMATION);
+    return true;
 }
 
 void CTheDocumentQWF::SetDetailsSetup(const CDetailsSetup& setup)
@@ -519,6 +514,79 @@ void CTheDocumentQWF::InvalidateSubjectCaches()
 CDetailsSetup CTheDocumentQWF::GetDetailFields() const
 {
     return m_detailsSetup;
+}
+
+bool CTheDocumentQWF::EditDetailFields(QWidget* parent)
+{
+    CDetailsSetup edited = m_detailsSetup;
+    if (!RunDetailsFieldsDialog(edited, parent))
+        return false;
+
+    // Each setter gives new fields their ids and raises its own event.
+    bool fieldsChanged = false;
+    if (edited.fileFields != m_detailsSetup.fileFields) {
+        SetFileDetailFields(edited.fileFields);
+        fieldsChanged = true;
+    }
+    if (edited.folderFields != m_detailsSetup.folderFields) {
+        SetFolderDetailFields(edited.folderFields);
+        fieldsChanged = true;
+    }
+    if (edited.itemFields != m_detailsSetup.itemFields) {
+        SetItemDetailFields(edited.itemFields);
+        InvalidateSubjectCaches();
+        fieldsChanged = true;
+    }
+    if (edited.familyFields != m_detailsSetup.familyFields) {
+        SetFamilyDetailFields(edited.familyFields);
+        InvalidateFamilyCaches();
+        fieldsChanged = true;
+    }
+    if (edited.imageFields != m_detailsSetup.imageFields) {
+        SetImageDetailFields(edited.imageFields);
+        fieldsChanged = true;
+    }
+
+    bool tagsChanged = false;
+    if (edited.folderTags != m_detailsSetup.folderTags) {
+        m_detailsSetup.folderTags = edited.folderTags;
+        DetailFoldersTagsChangedEvent event;
+        RaiseEvent(event);
+        tagsChanged = true;
+    }
+    if (edited.itemTags != m_detailsSetup.itemTags) {
+        m_detailsSetup.itemTags = edited.itemTags;
+        InvalidateSubjectCaches();
+        DetailItemsTagsChangedEvent event;
+        RaiseEvent(event);
+        tagsChanged = true;
+    }
+    if (edited.familyTags != m_detailsSetup.familyTags) {
+        m_detailsSetup.familyTags = edited.familyTags;
+        InvalidateFamilyCaches();
+        DetailFamiliesTagsChangedEvent event;
+        RaiseEvent(event);
+        tagsChanged = true;
+    }
+    if (edited.imageTags != m_detailsSetup.imageTags) {
+        m_detailsSetup.imageTags = edited.imageTags;
+        DetailImagesTagsChangedEvent event;
+        RaiseEvent(event);
+        tagsChanged = true;
+    }
+
+    if (fieldsChanged) {
+        DetailFieldsChangedEvent event;
+        RaiseEvent(event);
+    }
+    if (tagsChanged) {
+        DetailTagsChangedEvent event;
+        RaiseEvent(event);
+    }
+    if (!fieldsChanged && !tagsChanged)
+        return false;
+    SetModifiedFlag();
+    return true;
 }
 
 void CTheDocumentQWF::SetFileDetailFields(const CDetailsFields& fields)

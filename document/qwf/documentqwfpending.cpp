@@ -66,11 +66,6 @@ bool CTheDocumentQWF::IsImageRetouched(const CObjectID&) const
     Pending("CTheDocumentQWF::IsImageRetouched");
 }
 
-// Details
-bool CTheDocumentQWF::EditDetailFields(QWidget*)
-{
-    Pending("CTheDocumentQWF::EditDetailFields");
-}
 
 
 
