@@ -5,6 +5,7 @@
 #include "document/aspectratios.h"
 #include "platform/ui/dialogunits.h"
 #include "platform/ui/messagebox.h"
+#include "views/listgrid.h"
 #include "views/viewoptions.h"
 
 #include <QButtonGroup>
@@ -394,16 +395,6 @@ bool CAspectRatiosDlg::RowIsReadOnly(int row) const
     return !item || !(item->flags() & Qt::ItemIsEditable);
 }
 
-void CAspectRatiosDlg::SwapRows(int a, int b)
-{
-    for (int c = 0; c < ColumnCount; ++c) {
-        QTableWidgetItem* first = m_grid->takeItem(a, c);
-        QTableWidgetItem* second = m_grid->takeItem(b, c);
-        m_grid->setItem(a, c, second);
-        m_grid->setItem(b, c, first);
-    }
-}
-
 void CAspectRatiosDlg::UpdateDialog()
 {
     const int focus = m_grid->currentRow();
@@ -435,41 +426,26 @@ void CAspectRatiosDlg::EnableTrim()
 void CAspectRatiosDlg::NewRow()
 {
     AppendRow(AspectRatio());
-    const int row = m_grid->rowCount() - 1;
-    m_grid->setCurrentCell(row, DescriptionColumn);
-    m_grid->editItem(m_grid->item(row, DescriptionColumn));
+    listgrid::EditLastRow(m_grid, DescriptionColumn);
     UpdateDialog();
 }
 
 void CAspectRatiosDlg::RemoveRow()
 {
-    const int focus = m_grid->currentRow();
-    if (focus < 0 || RowIsReadOnly(focus))
-        return;
-    m_grid->removeRow(focus);
-    UpdateDialog();
+    if (listgrid::RemoveCurrentRow(m_grid, [this](int row) { return RowIsReadOnly(row); }))
+        UpdateDialog();
 }
 
 void CAspectRatiosDlg::MoveUp()
 {
-    const int focus = m_grid->currentRow();
-    if (focus < 1 || RowIsReadOnly(focus) || RowIsReadOnly(focus - 1))
-        return;
-    const int column = std::max(0, m_grid->currentColumn());
-    SwapRows(focus, focus - 1);
-    m_grid->setCurrentCell(focus - 1, column);
-    UpdateDialog();
+    if (listgrid::MoveCurrentRow(m_grid, -1, [this](int row) { return RowIsReadOnly(row); }))
+        UpdateDialog();
 }
 
 void CAspectRatiosDlg::MoveDown()
 {
-    const int focus = m_grid->currentRow();
-    if (focus < 0 || RowIsReadOnly(focus) || focus >= m_grid->rowCount() - 1)
-        return;
-    const int column = std::max(0, m_grid->currentColumn());
-    SwapRows(focus, focus + 1);
-    m_grid->setCurrentCell(focus + 1, column);
-    UpdateDialog();
+    if (listgrid::MoveCurrentRow(m_grid, 1, [this](int row) { return RowIsReadOnly(row); }))
+        UpdateDialog();
 }
 
 void CAspectRatiosDlg::EditColorCell(int row)

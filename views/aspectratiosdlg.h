@@ -35,7 +35,6 @@ private:
     void BuildGrid();
     void AppendRow(const AspectRatio& entry);
     bool RowIsReadOnly(int row) const;
-    void SwapRows(int a, int b);
     void UpdateDialog();
     void EnableTrim();
     void NewRow();

@@ -8,6 +8,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
 #include "views/detailstagsdlg.h"
+#include "views/listgrid.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -336,54 +337,29 @@ void CDetailsFieldsPpg::UpdateFieldButtons()
     m_down->setEnabled(movable && row + 1 < m_grid->rowCount());
 }
 
-void CDetailsFieldsPpg::SwapRows(int a, int b)
-{
-    for (int c = 0; c < ColumnCount; ++c) {
-        QTableWidgetItem* first = m_grid->takeItem(a, c);
-        QTableWidgetItem* second = m_grid->takeItem(b, c);
-        m_grid->setItem(a, c, second);
-        m_grid->setItem(b, c, first);
-    }
-}
-
 void CDetailsFieldsPpg::OnAddField()
 {
     AppendRow(nullptr);
-    const int row = m_grid->rowCount() - 1;
-    m_grid->setCurrentCell(row, NameColumn);
-    m_grid->editItem(m_grid->item(row, NameColumn));
+    listgrid::EditLastRow(m_grid, NameColumn);
     UpdateFieldButtons();
 }
 
 void CDetailsFieldsPpg::OnRemoveField()
 {
-    const int row = m_grid->currentRow();
-    if (row < 0 || RowIsFixed(row))
-        return;
-    m_grid->removeRow(row);
-    UpdateFieldButtons();
+    if (listgrid::RemoveCurrentRow(m_grid, [this](int row) { return RowIsFixed(row); }))
+        UpdateFieldButtons();
 }
 
 void CDetailsFieldsPpg::OnMoveFieldUp()
 {
-    const int row = m_grid->currentRow();
-    if (row < 1 || RowIsFixed(row) || RowIsFixed(row - 1))
-        return;
-    const int column = std::max(0, m_grid->currentColumn());
-    SwapRows(row, row - 1);
-    m_grid->setCurrentCell(row - 1, column);
-    UpdateFieldButtons();
+    if (listgrid::MoveCurrentRow(m_grid, -1, [this](int row) { return RowIsFixed(row); }))
+        UpdateFieldButtons();
 }
 
 void CDetailsFieldsPpg::OnMoveFieldDown()
 {
-    const int row = m_grid->currentRow();
-    if (row < 0 || RowIsFixed(row) || row + 1 >= m_grid->rowCount())
-        return;
-    const int column = std::max(0, m_grid->currentColumn());
-    SwapRows(row, row + 1);
-    m_grid->setCurrentCell(row + 1, column);
-    UpdateFieldButtons();
+    if (listgrid::MoveCurrentRow(m_grid, 1, [this](int row) { return RowIsFixed(row); }))
+        UpdateFieldButtons();
 }
 
 bool CDetailsFieldsPpg::BuildFieldList(CDetailsFields& target)

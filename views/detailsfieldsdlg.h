@@ -86,7 +86,6 @@ private:
     void FillFieldsGrid();
     void AppendRow(const CDetailsField* field);
     bool RowIsFixed(int row) const;
-    void SwapRows(int a, int b);
 
     CDetailsFields* m_fields;
     CDetailsTags* m_tags;
