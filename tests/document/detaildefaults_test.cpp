@@ -6,6 +6,7 @@
 #include "document/qwf/documentqwf.h"
 #include "document/thedocument.h"
 #include "platform/registry/profile.h"
+#include "tests/document/detailstestutil.h"
 #include "tests/document/jobfiletestutil.h"
 
 #include <QSet>
@@ -14,29 +15,12 @@
 #include <gtest/gtest.h>
 #include <typeinfo>
 
+using namespace detailstest;
 using namespace jobfiletest;
 
 namespace {
 
 const char* const kValues[] = {"Items", "File", "Folders", "Images", "FolderTags", "ItemTags", "ImageTags"};
-
-CDetailsField Field(const char* id, const char* name, std::int32_t type = DFT_TEXT, std::int32_t role = DSR_NONE)
-{
-    CDetailsField field;
-    field.id = CObjectID(id);
-    field.name = QString::fromLatin1(name);
-    field.type = type;
-    field.special = role;
-    return field;
-}
-
-CDetailsFields Fields(std::initializer_list<CDetailsField> fields)
-{
-    CDetailsFields list;
-    for (const CDetailsField& field : fields)
-        list.Add(field);
-    return list;
-}
 
 CDetailsTags Tags(const char* unique, const char* sorting = "")
 {
@@ -45,14 +29,6 @@ CDetailsTags Tags(const char* unique, const char* sorting = "")
     tags[CDetailsTags::TagText].text = QString::fromLatin1(unique);
     tags[CDetailsTags::TagSorting].text = QString::fromLatin1(sorting);
     return tags;
-}
-
-QStringList Names(const CDetailsFields& fields)
-{
-    QStringList names;
-    for (int i = 0; i < fields.GetCount(); ++i)
-        names << fields.GetAt(i).name;
-    return names;
 }
 
 void ClearDefaultProfile()

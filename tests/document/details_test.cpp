@@ -5,6 +5,7 @@
 #include "core/archive.h"
 #include "core/archivememory.h"
 #include "core/myexception.h"
+#include "tests/document/detailstestutil.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include <functional>
 #include <initializer_list>
 #include <stdexcept>
+
+using namespace detailstest;
 
 namespace {
 
@@ -53,16 +56,6 @@ HRESULT ThrownHr(const std::function<void()>& f)
         return e.Error();
     }
     return S_OK;
-}
-
-CDetailsField Field(const char* id, const char* name, std::int32_t type = DFT_TEXT, std::int32_t role = DSR_NONE)
-{
-    CDetailsField f;
-    f.id = K(id);
-    f.name = name;
-    f.type = type;
-    f.special = role;
-    return f;
 }
 
 Variant Currency(LONGLONG scaled)

@@ -3,6 +3,7 @@
 #include "document/detailsdefaults.h"
 #include "document/jobdetailssetup.h"
 #include "document/thedocument.h"
+#include "tests/document/detailstestutil.h"
 #include "tests/document/jobfiletestutil.h"
 #include "views/detailsfieldsdlg.h"
 #include "views/detailstagsdlg.h"
@@ -17,37 +18,10 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+using namespace detailstest;
 using namespace jobfiletest;
 
 namespace {
-
-CDetailsField Field(const char* id, const char* name, std::int32_t type = DFT_TEXT, std::int32_t role = DSR_NONE,
-                    std::int32_t scope = DSC_JOB)
-{
-    CDetailsField field;
-    field.id = CObjectID(id);
-    field.name = QString::fromLatin1(name);
-    field.type = type;
-    field.special = role;
-    field.scope = scope;
-    return field;
-}
-
-CDetailsFields Fields(std::initializer_list<CDetailsField> fields)
-{
-    CDetailsFields list;
-    for (const CDetailsField& field : fields)
-        list.Add(field);
-    return list;
-}
-
-QStringList Names(const CDetailsFields& fields)
-{
-    QStringList names;
-    for (int i = 0; i < fields.GetCount(); ++i)
-        names << fields.GetAt(i).name;
-    return names;
-}
 
 template <typename T> T* Child(QWidget* parent, const char* name)
 {
