@@ -90,6 +90,12 @@ void CTheDocumentQWF::UpdateCustomer(const CObjectID& id, const CCustomer& custo
     RaiseEvent(event);
 }
 
+// Only a database makes customers for subjects, families and folders; a job file has none to give.
+CObjectID CTheDocumentQWF::EnsureObjectCustomer(const CTypedObjectID&)
+{
+    return CObjectID();
+}
+
 void CTheDocumentQWF::DeleteCustomer(const CObjectID& customer)
 {
     if (m_customers.Exists(customer.Text())) {

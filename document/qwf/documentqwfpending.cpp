@@ -281,12 +281,6 @@ IdentifyIteratorPtr CTheDocumentQWF::CreateIdentifyIterator(const IdentifyData&)
     Pending("CTheDocumentQWF::CreateIdentifyIterator");
 }
 
-// Customers
-CObjectID CTheDocumentQWF::EnsureObjectCustomer(const CTypedObjectID&)
-{
-    Pending("CTheDocumentQWF::EnsureObjectCustomer");
-}
-
 // Notes
 QString CTheDocumentQWF::GetJobNotes() const
 {

@@ -298,6 +298,7 @@ TEST_F(JobFileStreams, CustomersRoundTripInTheOrderAdded)
     EXPECT_EQ(doc.GetCustomers(), (CObjectIDList{first, second}));
     EXPECT_FALSE(doc.Impl()->CustomerExists(CObjectID(QStringLiteral("C-1"))));
     EXPECT_EQ(doc.Impl()->FindCustomerByKey(QStringLiteral("C-1b")), first);
+    EXPECT_TRUE(doc.Impl()->EnsureObjectCustomer(CTypedObjectID()).IsEmpty()) << "a job file makes no customers";
     ASSERT_TRUE(doc.SaveDocument());
     ASSERT_TRUE(doc.CloseDocument());
 
