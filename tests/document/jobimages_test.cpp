@@ -104,6 +104,11 @@ protected:
     QString m_folder;
 };
 
+QString VariantText(const Variant& value)
+{
+    return value.vt == VT_BSTR ? BstrToQString(value.bstrVal) : QString();
+}
+
 // Every record, link, match and primary image of the job as text lines.
 QStringList Describe(CTheDocument& doc)
 {
@@ -129,8 +134,10 @@ QStringList Describe(CTheDocument& doc)
         QStringList folders;
         for (const CObjectID& f : doc.GetSubjectFolders(subject))
             folders << f.Text();
-        lines << QStringLiteral("subject %1 %2 %3 home %4 in %5 primary %6 images %7")
+        lines << QStringLiteral("subject %1 %2 %3 %4 label %5 id %6 home %7 in %8 primary %9 images %10")
                      .arg(subject.Text(), doc.GetSubjectKey(subject), doc.GetSubjectLastName(subject),
+                          doc.GetSubjectFirstName(subject), doc.GetSubjectName(subject),
+                          VariantText(doc.GetSubjectDetail(subject, CObjectID(QStringLiteral("U")))),
                           doc.GetSubjectHomeFolder(subject).Text(), folders.join(QLatin1Char(',')),
                           doc.GetSubjectPrimaryImage(subject).Text())
                      .arg(doc.GetSubjectImages(subject).size());
@@ -141,8 +148,9 @@ QStringList Describe(CTheDocument& doc)
         for (const auto& entry : table.Families())
             for (const auto& member : entry.second)
                 members << member.first.Text();
-        lines << QStringLiteral("family %1 %2 %3 set %4 home %5 members %6")
+        lines << QStringLiteral("family %1 %2 %3 colour %4 set %5 home %6 members %7")
                      .arg(family.Text(), doc.GetFamilyName(family), doc.GetFamilyKey(family),
+                          VariantText(doc.GetFamilyDetail(family, CObjectID(QStringLiteral("C")))),
                           doc.GetFamilySetOfFamily(family).Text(), doc.GetFamilyFolder(family).Text(),
                           members.join(QLatin1Char(',')));
     }
