@@ -211,7 +211,8 @@ zorImage::IBitmap* CTheDocumentQWF::GetImageOriginalScaled(const CObjectID& imag
 
 QSize CTheDocumentQWF::GetImageSize(const CObjectID& image, int flags)
 {
-    ComPtr<zorImage::IBitmap> bitmap = ComPtr<zorImage::IBitmap>::Attach(flags ? GetImageOriginal(image) : GetImageBitmap(image, 1, 0));
+    ComPtr<zorImage::IBitmap> bitmap =
+        ComPtr<zorImage::IBitmap>::Attach(flags ? GetImageFullObject(image, 1) : GetImageObject(image, 1, 0));
     if (!bitmap)
         return QSize(0, 0);
     LONG width = 0, height = 0;

@@ -115,6 +115,8 @@ TEST_F(ImageRenditions, StoredImagesKeepFinalAndDraftAcrossSaveAndReopen)
     EXPECT_FALSE(Take(doc.GetImageDefaultBitmap(image, 2, 1)));
     EXPECT_FALSE(Take(doc.GetImageObject(image, 2, 1)));
     EXPECT_FALSE(Take(doc.GetImageMaskBitmap(image, 1)));
+    EXPECT_EQ(doc.GetImageSize(image, 0), draft);
+    EXPECT_EQ(doc.GetImageSize(image, 1), full);
 
     // The linked image shows its stored draft; its full object needs the file.
     EXPECT_EQ(SizeOf(Take(doc.GetImageObject(outside, 1, 4))), draft);
