@@ -5,6 +5,7 @@
 #include "core/myexception.h"
 #include "document/detailscompare.h"
 #include "document/poses.h"
+#include "document/sortkeys.h"
 #include "model/objectssort.h"
 
 #include <QMap>
@@ -58,8 +59,6 @@ int Sign(long long v)
 {
     return v < 0 ? -1 : (v > 0 ? 1 : 0);
 }
-
-const char* const kFamilyTokens[] = {"{label}", "{image:tag}", "{image:no}", "{height}", "{relative-height}", "{sort}"};
 
 } // namespace
 
@@ -133,12 +132,7 @@ void CTheDocument::SetFolderDetailFromText(const CObjectID& folder, const QStrin
 
 // Values fetched once per object and sort run.
 struct FamilySortCache {
-    struct ResolvedKey {
-        CObjectID field;
-        QString token;
-        std::int32_t type = 0;
-    };
-    std::array<ResolvedKey, CObjectsSort::KeyCount> keys;
+    ResolvedSortKeys keys;
     QHash<QString, QString> labels, names, sortTexts;
     QHash<QString, CObjectID> folders, primaryImages;
     QHash<QString, bool> familyExists, folderExists, imageExists;
@@ -146,42 +140,10 @@ struct FamilySortCache {
     QHash<QString, QString> imagePaths, folderSortTexts;
 };
 
-namespace {
-
-template <typename Map, typename Make>
-auto Cached(Map& map, const QString& key, Make make) -> typename Map::mapped_type
-{
-    auto it = map.find(key);
-    if (it == map.end())
-        it = map.insert(key, make());
-    return it.value();
-}
-
-} // namespace
-
 std::shared_ptr<FamilySortCache> CTheDocument::MakeFamilySortCache(const CFamiliesSort& sort) const
 {
     auto cache = std::make_shared<FamilySortCache>();
-    const CDetailsFields familyFields = GetFamilyDetailFields();
-    const CDetailsFields folderFields = GetFolderDetailFields();
-    for (int k = 0; k < CObjectsSort::KeyCount; ++k) {
-        const CObjectsSort::Key& key = sort.keys[size_t(k)];
-        FamilySortCache::ResolvedKey& resolved = cache->keys[size_t(k)];
-        const CDetailsFields* fields = key.type == 1 ? &familyFields : (key.type == 2 ? &folderFields : nullptr);
-        if (!fields)
-            continue;
-        for (int i = 0; i < fields->GetCount(); ++i) {
-            if (QString::compare(fields->GetAt(i).name, key.field, Qt::CaseInsensitive) == 0) {
-                resolved.field = fields->GetAt(i).id;
-                resolved.type = fields->GetAt(i).type;
-                break;
-            }
-        }
-        if (resolved.field.IsEmpty() && key.type == 1)
-            for (const char* token : kFamilyTokens)
-                if (key.field == QLatin1String(token))
-                    resolved.token = key.field;
-    }
+    cache->keys = ResolveSortKeys(sort, GetFamilyDetailFields(), GetFolderDetailFields());
     return cache;
 }
 
@@ -209,7 +171,7 @@ int CTheDocument::CompareFamilies(const CObjectID& a, const CObjectID& b, const 
     bool namesCompared = false;
     for (int k = 0; k < CObjectsSort::KeyCount; ++k) {
         const CObjectsSort::Key& key = sort.keys[size_t(k)];
-        const FamilySortCache::ResolvedKey& resolved = cache.keys[size_t(k)];
+        const ResolvedSortKey& resolved = cache.keys[size_t(k)];
         int r = 0;
         if (key.type == 1 && !resolved.token.isEmpty()) {
             if (resolved.token == QLatin1String("{label}")) {

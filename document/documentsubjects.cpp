@@ -5,6 +5,7 @@
 #include "document/detailscompare.h"
 #include "document/documenthelpers.h"
 #include "document/fieldtexts.h"
+#include "document/sortkeys.h"
 #include "model/iteminfosource.h"
 #include "model/objectssort.h"
 
@@ -16,8 +17,6 @@ int SortModeKey(bool first, bool second)
 {
     return first ? -1 : (second ? 1 : 0);
 }
-
-const char* const kSubjectTokens[] = {"{label}", "{image:tag}", "{image:no}", "{height}", "{relative-height}", "{sort}"};
 
 int Sign(double v)
 {
@@ -157,12 +156,7 @@ void CTheDocument::SetSubjectDetailFromSpec(const CObjectID& subject, const QStr
 
 // Values fetched once per subject and sort run.
 struct CSubjectSortCache {
-    struct ResolvedKey {
-        CObjectID field;
-        QString token;
-        std::int32_t type = 0;
-    };
-    std::array<ResolvedKey, CObjectsSort::KeyCount> keys;
+    ResolvedSortKeys keys;
     QHash<QString, QString> nameKeys, labels, heights, folderTexts, imagePaths;
     QHash<QString, CObjectID> folders, images;
     QHash<QString, bool> exists;
@@ -173,41 +167,16 @@ struct CSubjectSortCache {
 std::shared_ptr<CSubjectSortCache> CTheDocument::MakeSubjectSortCache(const CItemsSort& sort) const
 {
     auto cache = std::make_shared<CSubjectSortCache>();
-    const CDetailsFields subjectFields = GetItemDetailFields();
-    const CDetailsFields folderFields = GetFolderDetailFields();
-    for (int k = 0; k < CObjectsSort::KeyCount; ++k) {
-        const CObjectsSort::Key& key = sort.keys[size_t(k)];
-        auto& resolved = cache->keys[size_t(k)];
-        const CDetailsFields* fields = key.type == 1 ? &subjectFields : (key.type == 2 ? &folderFields : nullptr);
-        if (!fields)
-            continue;
-        for (int i = 0; i < fields->GetCount(); ++i) {
-            if (QString::compare(fields->GetAt(i).name, key.field, Qt::CaseInsensitive) == 0) {
-                resolved.field = fields->GetAt(i).id;
-                resolved.type = fields->GetAt(i).type;
-                break;
-            }
-        }
-        if (resolved.field.IsEmpty() && key.type == 1)
-            for (const char* token : kSubjectTokens)
-                if (key.field == QLatin1String(token))
-                    resolved.token = key.field;
-    }
+    cache->keys = ResolveSortKeys(sort, GetItemDetailFields(), GetFolderDetailFields());
     return cache;
 }
 
 int CTheDocument::CompareSubjects(const CObjectID& a, const CObjectID& b, const CItemsSort& sort,
                                   CObjectsSort::ExtraCmp* extra, bool noTieBreak, CSubjectSortCache& cache)
 {
-    const auto fetch = [](auto& map, const QString& key, auto make) {
-        auto it = map.find(key);
-        if (it == map.end())
-            it = map.insert(key, make());
-        return it.value();
-    };
-    const auto nameKey = [&](const CObjectID& s) { return fetch(cache.nameKeys, s, [&] { return GetSubjectNameKey(s); }); };
+    const auto nameKey = [&](const CObjectID& s) { return Cached(cache.nameKeys, s, [&] { return GetSubjectNameKey(s); }); };
     const auto image = [&](const CObjectID& s) {
-        const CObjectID id = fetch(cache.images, s, [&] { return GetSubjectPrimaryImage(s); });
+        const CObjectID id = Cached(cache.images, s, [&] { return GetSubjectPrimaryImage(s); });
         return id.IsEmpty() || !ImageExists(id) ? CObjectID() : id;
     };
     const auto presence = [](bool x, bool y) { return x == y ? 0 : (x ? -1 : 1); };
@@ -219,11 +188,11 @@ int CTheDocument::CompareSubjects(const CObjectID& a, const CObjectID& b, const 
         if (key.type == 1 && !resolved.token.isEmpty()) {
             const QString& token = resolved.token;
             if (token == QLatin1String("{label}")) {
-                r = CollateNoCase(fetch(cache.labels, a, [&] { return GetSubjectName(a); }),
-                                  fetch(cache.labels, b, [&] { return GetSubjectName(b); }));
+                r = CollateNoCase(Cached(cache.labels, a, [&] { return GetSubjectName(a); }),
+                                  Cached(cache.labels, b, [&] { return GetSubjectName(b); }));
             } else if (token == QLatin1String("{height}")) {
                 const auto height = [&](const CObjectID& s) {
-                    return HeightFromIndicatorCode(*this, fetch(cache.heights, s, [&] { return GetSubjectHeight(s); }));
+                    return HeightFromIndicatorCode(*this, Cached(cache.heights, s, [&] { return GetSubjectHeight(s); }));
                 };
                 r = Sign(height(a) - height(b));
             } else if (token == QLatin1String("{sort}")) {
@@ -233,14 +202,14 @@ int CTheDocument::CompareSubjects(const CObjectID& a, const CObjectID& b, const 
                 r = presence(!ia.IsEmpty(), !ib.IsEmpty());
                 if (r == 0 && !ia.IsEmpty()) {
                     if (token == QLatin1String("{image:tag}")) {
-                        r = CollateNoCase(fetch(cache.imagePaths, ia, [&] { return GetImagePath(ia, 0, 0); }),
-                                          fetch(cache.imagePaths, ib, [&] { return GetImagePath(ib, 0, 0); }));
+                        r = CollateNoCase(Cached(cache.imagePaths, ia, [&] { return GetImagePath(ia, 0, 0); }),
+                                          Cached(cache.imagePaths, ib, [&] { return GetImagePath(ib, 0, 0); }));
                     } else if (token == QLatin1String("{image:no}")) {
-                        r = Sign(fetch(cache.imageNumbers, ia, [&] { return GetImageIndex(ia); }) -
-                                 fetch(cache.imageNumbers, ib, [&] { return GetImageIndex(ib); }));
+                        r = Sign(Cached(cache.imageNumbers, ia, [&] { return GetImageIndex(ia); }) -
+                                 Cached(cache.imageNumbers, ib, [&] { return GetImageIndex(ib); }));
                     } else {
                         const auto head = [&](const CObjectID& i) {
-                            return fetch(cache.heads, i, [&] {
+                            return Cached(cache.heads, i, [&] {
                                 const ImageMarks marks = GetImageMarks(i);
                                 return marks.head.hasValue ? marks.head.value : -1.0;
                             });
@@ -258,15 +227,15 @@ int CTheDocument::CompareSubjects(const CObjectID& a, const CObjectID& b, const 
             }
         } else if (key.type == 2) {
             const auto folder = [&](const CObjectID& s) {
-                const CObjectID f = fetch(cache.folders, s, [&] { return GetSubjectHomeFolder(s); });
+                const CObjectID f = Cached(cache.folders, s, [&] { return GetSubjectHomeFolder(s); });
                 return f.IsEmpty() || !FolderExists(f) ? CObjectID() : f;
             };
             const CObjectID fa = folder(a), fb = folder(b);
             r = presence(!fa.IsEmpty(), !fb.IsEmpty());
             if (r == 0 && !fa.IsEmpty()) {
                 if (resolved.field.IsEmpty())
-                    r = CollateNoCase(fetch(cache.folderTexts, fa, [&] { return GetFolderSortText(fa, false); }),
-                                      fetch(cache.folderTexts, fb, [&] { return GetFolderSortText(fb, false); }));
+                    r = CollateNoCase(Cached(cache.folderTexts, fa, [&] { return GetFolderSortText(fa, false); }),
+                                      Cached(cache.folderTexts, fb, [&] { return GetFolderSortText(fb, false); }));
                 else
                     r = CompareDetailsValues(GetFolderDetail(fa, resolved.field), GetFolderDetail(fb, resolved.field),
                                              resolved.type);
@@ -280,8 +249,8 @@ int CTheDocument::CompareSubjects(const CObjectID& a, const CObjectID& b, const 
     }
     if (a == b || noTieBreak)
         return 0;
-    const bool ea = fetch(cache.exists, a, [&] { return SubjectExists(a); });
-    const bool eb = fetch(cache.exists, b, [&] { return SubjectExists(b); });
+    const bool ea = Cached(cache.exists, a, [&] { return SubjectExists(a); });
+    const bool eb = Cached(cache.exists, b, [&] { return SubjectExists(b); });
     if (!ea || !eb) {
         if (ea != eb)
             return ea ? 1 : -1;

@@ -777,6 +777,8 @@ private:
 
     // Masks and backgrounds: the images' links to them ("@Masks", "@Backgrounds").
     void LoadImageLinks(const QString& storage, CObjectLinksOneMany& links);
+    // Links the image to target (an empty target unlinks it), marks the job changed, tells the views.
+    void SetImageLink(CObjectLinksOneMany& links, const CObjectID& image, const CObjectID& target);
     void SaveImageLinks(const QString& storage, CObjectLinksOneMany& links);
     void LoadMasksStorage();
     void SaveMasksStorage();

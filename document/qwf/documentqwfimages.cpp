@@ -1048,15 +1048,20 @@ void CTheDocumentQWF::SetImageBackgroundOn(const CObjectID& image, bool on)
 // backgrounds, so they leave the image list unflagged. An empty id removes the link rather than
 // pointing the image at nothing.
 
-void CTheDocumentQWF::SetImageMaskID(const CObjectID& image, const CObjectID& mask)
+void CTheDocumentQWF::SetImageLink(CObjectLinksOneMany& links, const CObjectID& image, const CObjectID& target)
 {
     const CImageRecord& record = ImageRecord(image);
-    if (mask.IsEmpty())
-        m_imageMasks.UnlinkChild(image);
+    if (target.IsEmpty())
+        links.UnlinkChild(image);
     else
-        m_imageMasks.Link(image, mask);
+        links.Link(image, target);
     SetDirty();
     RaiseImageEvent(0, record);
+}
+
+void CTheDocumentQWF::SetImageMaskID(const CObjectID& image, const CObjectID& mask)
+{
+    SetImageLink(m_imageMasks, image, mask);
 }
 
 CObjectID CTheDocumentQWF::GetImageMaskID(const CObjectID& image) const
@@ -1066,21 +1071,12 @@ CObjectID CTheDocumentQWF::GetImageMaskID(const CObjectID& image) const
 
 void CTheDocumentQWF::ClearImageMask(const CObjectID& image)
 {
-    const CImageRecord& record = ImageRecord(image);
-    m_imageMasks.UnlinkChild(image);
-    SetDirty();
-    RaiseImageEvent(0, record);
+    SetImageLink(m_imageMasks, image, CObjectID());
 }
 
 void CTheDocumentQWF::SetImageBackgroundID(const CObjectID& image, const CObjectID& background)
 {
-    const CImageRecord& record = ImageRecord(image);
-    if (background.IsEmpty())
-        m_imageBackgrounds.UnlinkChild(image);
-    else
-        m_imageBackgrounds.Link(image, background);
-    SetDirty();
-    RaiseImageEvent(0, record);
+    SetImageLink(m_imageBackgrounds, image, background);
 }
 
 CObjectID CTheDocumentQWF::GetImageBackgroundID(const CObjectID& image) const
@@ -1090,10 +1086,7 @@ CObjectID CTheDocumentQWF::GetImageBackgroundID(const CObjectID& image) const
 
 void CTheDocumentQWF::ClearImageBackground(const CObjectID& image)
 {
-    const CImageRecord& record = ImageRecord(image);
-    m_imageBackgrounds.UnlinkChild(image);
-    SetDirty();
-    RaiseImageEvent(0, record);
+    SetImageLink(m_imageBackgrounds, image, CObjectID());
 }
 
 bool CTheDocumentQWF::SetImageMask(const CObjectID& image, const QString& file, const QString* maskFile)
