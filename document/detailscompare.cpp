@@ -1,7 +1,7 @@
 // Comparisons of texts and details values for the sort orders.
 #include "document/detailscompare.h"
 
-#include "document/detailsfields.h"
+#include "model/detailsfields.h"
 #include "document/fieldtexts.h"
 
 #include <QCollator>

@@ -11,8 +11,8 @@
 #include "document/imageselectevent.h"
 #include "document/imagesource.h"
 #include "document/storedpaths.h"
-#include "model/imageinfosource.h"
-#include "model/iteminfosource.h"
+#include "document/imageinfosource.h"
+#include "document/iteminfosource.h"
 #include "platform/com/errorinfo.h"
 #include "platform/system/paths.h"
 

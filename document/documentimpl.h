@@ -2,8 +2,8 @@
 // implemented by the database and the job-file back ends.
 #pragma once
 
-#include "document/creationinfo.h"
-#include "document/details.h"
+#include "model/creationinfo.h"
+#include "model/details.h"
 #include "document/documenttypes.h"
 #include "document/usage.h"
 #include "model/cropscale.h"
@@ -17,7 +17,7 @@
 #include "model/objectid.h"
 #include "model/orientation.h"
 #include "document/jobdetailssetup.h"
-#include "sql/customers.h"
+#include "model/customers.h"
 #include "platform/com/variant.h"
 
 #include <QByteArray>

@@ -6,7 +6,7 @@
 #include "document/documenthelpers.h"
 #include "document/fieldtexts.h"
 #include "document/sortkeys.h"
-#include "model/iteminfosource.h"
+#include "document/iteminfosource.h"
 #include "model/objectssort.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 // height, sort), with the details patterns and sort keys that display texts are built from.
 #pragma once
 
-#include "document/details.h"
+#include "model/details.h"
 #include "document/documenttypes.h"
 #include "platform/com/variant.h"
 

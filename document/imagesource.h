@@ -2,7 +2,7 @@
 // renditions are made with.
 #pragma once
 
-#include "document/creationinfo.h"
+#include "model/creationinfo.h"
 #include "model/orientation.h"
 #include "platform/com/unknown.h"
 #include "zorimage/bitmapinterfaces.h"

@@ -2,8 +2,8 @@
 // kinds and the chosen identity fields.
 #pragma once
 
-#include "document/detailsfields.h"
-#include "document/detailstags.h"
+#include "model/detailsfields.h"
+#include "model/detailstags.h"
 
 #include <QString>
 

@@ -3,9 +3,9 @@
 #include "document/thedocument.h"
 
 #include "document/fieldtexts.h"
-#include "model/familyinfosource.h"
-#include "model/folderinfosource.h"
-#include "model/iteminfosource.h"
+#include "document/familyinfosource.h"
+#include "document/folderinfosource.h"
+#include "document/iteminfosource.h"
 
 void CTheDocument::TextCaches::Invalidate(const QString& id)
 {

@@ -1,6 +1,6 @@
 #include "document/sortkeys.h"
 
-#include "document/detailsfields.h"
+#include "model/detailsfields.h"
 
 namespace {
 

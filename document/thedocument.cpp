@@ -7,7 +7,6 @@
 #include "document/qwf/documentqwf.h"
 #include "document/sql/documentsql.h"
 #include "sql/connection.h"
-#include "sql/mysql.h"
 
 #include <QtGlobal>
 
@@ -34,8 +33,7 @@ int PreferredTypeOf(int jobTypes)
 
 bool IsConnectionOpen(const std::shared_ptr<sql::Server>& server)
 {
-    auto* mysql = dynamic_cast<sql::MySql*>(server.get());
-    return mysql && mysql->IsConnected();
+    return server && server->IsConnected();
 }
 
 void DeleteBackEnd(CTheDocumentImpl* backEnd)

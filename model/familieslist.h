@@ -1,8 +1,8 @@
 // The job file's families: family records with their indexes, the family sets and the members.
 #pragma once
 
-#include "document/creationinfo.h"
-#include "document/details.h"
+#include "model/creationinfo.h"
+#include "model/details.h"
 #include "model/objectid.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 // One group page of a job: key, texts, images, versions, row names, copies and details values.
 #pragma once
 
-#include "document/detailsvalues.h"
+#include "model/detailsvalues.h"
 #include "model/groupnames.h"
 #include "model/objectid.h"
 

@@ -1,8 +1,8 @@
 // The cached record of one image, shared by both storage back ends, and its stored parts.
 #pragma once
 
-#include "document/creationinfo.h"
-#include "document/details.h"
+#include "model/creationinfo.h"
+#include "model/details.h"
 #include "model/cropscale.h"
 #include "model/objectid.h"
 #include "model/orientation.h"

@@ -1,8 +1,8 @@
 // The job file's store of subject records with its indexes, and its records.
 #pragma once
 
-#include "document/creationinfo.h"
-#include "document/details.h"
+#include "model/creationinfo.h"
+#include "model/details.h"
 #include "model/objectid.h"
 
 #include <QByteArray>

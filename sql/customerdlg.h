@@ -1,7 +1,7 @@
 // CCustomerDlg: the modal dialog that edits a customer's name, contact and address fields.
 #pragma once
 
-#include "sql/customers.h"
+#include "model/customers.h"
 
 #include <QDialog>
 

@@ -39,7 +39,7 @@ public:
     int GetAffectedRows() override;
     qint64 GetLastInsertId() override;
 
-    bool IsConnected() const;
+    bool IsConnected() const override;
     // Opens the connection (port 0: the library's default); a failure is shown through the
     // user-message handler and answered false, its text kept in LastConnectError.
     bool Connect(const QString& host, unsigned port, const QString& userName, const QString& password,

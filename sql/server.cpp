@@ -71,6 +71,7 @@ Value PreparedStmt::ParameterValue(int index) const
 Server::~Server() = default;
 
 bool Server::IsSqlite(int) const { return false; }
+bool Server::IsConnected() const { return false; }
 
 void Server::Begin() { Query("START TRANSACTION"); }
 void Server::Commit() { Query("COMMIT"); }

@@ -62,6 +62,8 @@ class Server {
 public:
     virtual ~Server();
     virtual bool IsSqlite(int unused = 0) const;
+    // Whether the engine holds an open connection (a lost one counts until it is closed).
+    virtual bool IsConnected() const;
     virtual void Begin();
     virtual void Commit();
     virtual void Rollback();

@@ -238,6 +238,8 @@ std::unique_ptr<Sqlite> Sqlite::OpenExisting(const QString& path, Access access)
 }
 
 bool Sqlite::IsSqlite(int) const { return true; }
+// An engine object exists only while its file is open.
+bool Sqlite::IsConnected() const { return true; }
 
 void Sqlite::Begin() { Query("BEGIN"); }
 

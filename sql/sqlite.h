@@ -39,6 +39,7 @@ public:
     Sqlite& operator=(const Sqlite&) = delete;
 
     bool IsSqlite(int unused = 0) const override;
+    bool IsConnected() const override;
     // SQLite's own words for a transaction.
     void Begin() override;
     std::unique_ptr<Result> Query(const QByteArray& sql) override;

@@ -3,8 +3,8 @@
 // list and record into the setup, Cancel keeps it.
 #pragma once
 
-#include "document/detailsfields.h"
-#include "document/detailstags.h"
+#include "model/detailsfields.h"
+#include "model/detailstags.h"
 
 #include <QDialog>
 #include <QWidget>

@@ -1,8 +1,8 @@
 // The details tag text dialog: four template texts, always specific, and the field insert menu.
 #include "views/detailstagsdlg.h"
 
-#include "document/detailsfields.h"
-#include "document/detailstags.h"
+#include "model/detailsfields.h"
+#include "model/detailstags.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -15,7 +15,7 @@
 #include "platform/storage/storage.h"
 #include "platform/com/unknown.h"
 #include "zorimage/bitmapinterfaces.h"
-#include "sql/customers.h"
+#include "model/customers.h"
 
 #include <QFile>
 #include <QHash>

@@ -5,7 +5,7 @@
 #include "core/md5.h"
 #include "core/myexception.h"
 #include "core/shellhelpers.h"
-#include "document/creationinfo.h"
+#include "model/creationinfo.h"
 #include "document/documenttypes.h"
 #include "platform/com/guid.h"
 

@@ -1,6 +1,6 @@
 // The details model: field lists, tags and values, their sharing, and their records.
-#include "document/creationinfo.h"
-#include "document/details.h"
+#include "model/creationinfo.h"
+#include "model/details.h"
 
 #include "core/archive.h"
 #include "core/archivememory.h"

@@ -1,7 +1,7 @@
 // Building and reading detail-field lists in tests.
 #pragma once
 
-#include "document/detailsfields.h"
+#include "model/detailsfields.h"
 
 #include <QStringList>
 #include <initializer_list>

@@ -1,6 +1,6 @@
 // Entity objects over the document: the manager's cache, details with their value types, labels,
 // field lists, and the three numberings of kinds and field sets.
-#include "model/entity.h"
+#include "entities/entity.h"
 #include "tests/document/samplejob.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Field references expanded through the subject, family, folder and image sources of a job.
-#include "model/familyinfosource.h"
-#include "model/folderinfosource.h"
-#include "model/imageinfosource.h"
-#include "model/iteminfosource.h"
+#include "document/familyinfosource.h"
+#include "document/folderinfosource.h"
+#include "document/imageinfosource.h"
+#include "document/iteminfosource.h"
 #include "tests/document/samplejob.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Customers: the record's layout, the list's indexes and iterators, and the dialog driven through its widgets.
 #include "sql/customerdlg.h"
-#include "sql/customers.h"
+#include "model/customers.h"
 
 #include "core/archive.h"
 #include "core/archivememory.h"

@@ -1,6 +1,6 @@
 // Field lookup for one family: built-in fields, the family's details, its folder chain, the job
 // and the document.
-#include "model/familyinfosource.h"
+#include "document/familyinfosource.h"
 
 #include "core/filenameparts.h"
 #include "document/fieldtexts.h"

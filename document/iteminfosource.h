@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/infosource.h"
-#include "document/details.h"
+#include "model/details.h"
 #include "document/documentptr.h"
 #include "model/objectid.h"
 

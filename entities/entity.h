@@ -3,10 +3,10 @@
 // and Qt variants, and Fields, the view of one details field list.
 #pragma once
 
-#include "document/detailsfields.h"
+#include "model/detailsfields.h"
 #include "model/objectid.h"
 #include "platform/com/variant.h"
-#include "sql/databasemanager.h"
+#include "entities/databasemanager.h"
 
 #include <QList>
 #include <QMap>

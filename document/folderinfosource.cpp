@@ -1,9 +1,9 @@
 // Field lookup for one folder: built-in fields and counts, the folder chain's details, the job
 // and the document.
-#include "model/folderinfosource.h"
+#include "document/folderinfosource.h"
 
 #include "document/thedocument.h"
-#include "model/familyinfosource.h"
+#include "document/familyinfosource.h"
 
 using namespace InfoSourceFields;
 

@@ -1,5 +1,5 @@
 // Field definitions: lookups, copy-on-write changes, merging and the field list record.
-#include "document/detailsfields.h"
+#include "model/detailsfields.h"
 
 #include "core/archive.h"
 #include "core/myexception.h"

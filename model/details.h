@@ -1,9 +1,9 @@
 // The details of one object: its field definitions and its values, both shared, with their record.
 #pragma once
 
-#include "document/detailsfields.h"
-#include "document/detailstags.h"
-#include "document/detailsvalues.h"
+#include "model/detailsfields.h"
+#include "model/detailstags.h"
+#include "model/detailsvalues.h"
 
 class Archive;
 

@@ -1,9 +1,9 @@
 // The field-reference syntax, its expansion, and the subject's info source.
-#include "model/iteminfosource.h"
+#include "document/iteminfosource.h"
 
 #include "document/thedocument.h"
-#include "model/familyinfosource.h"
-#include "model/folderinfosource.h"
+#include "document/familyinfosource.h"
+#include "document/folderinfosource.h"
 
 using namespace InfoSourceFields;
 

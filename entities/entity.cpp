@@ -1,5 +1,5 @@
 // The entity classes: details, labels, matches and pre-orders through the document, and Fields.
-#include "model/entity.h"
+#include "entities/entity.h"
 
 #include "core/base64.h"
 #include "core/myexception.h"

@@ -1,5 +1,5 @@
 // The creation stamp's stored form.
-#include "document/creationinfo.h"
+#include "model/creationinfo.h"
 
 #include "core/archive.h"
 #include "model/recordio.h"

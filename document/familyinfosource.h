@@ -2,8 +2,8 @@
 #pragma once
 
 #include "core/infosource.h"
-#include "document/creationinfo.h"
-#include "document/details.h"
+#include "model/creationinfo.h"
+#include "model/details.h"
 #include "document/documentptr.h"
 #include "model/objectid.h"
 

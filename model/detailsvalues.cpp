@@ -1,5 +1,5 @@
 // Details values: copy-on-write changes, merging and the values record.
-#include "document/detailsvalues.h"
+#include "model/detailsvalues.h"
 
 #include "core/archive.h"
 #include "model/recordio.h"

@@ -1,11 +1,11 @@
 // Field lookup for one image: built-in image fields, the image's own fields, its folder chain,
 // the job and the document.
-#include "model/imageinfosource.h"
+#include "document/imageinfosource.h"
 
 #include "core/filenameparts.h"
 #include "document/fieldtexts.h"
 #include "document/thedocument.h"
-#include "model/familyinfosource.h"
+#include "document/familyinfosource.h"
 
 using namespace InfoSourceFields;
 

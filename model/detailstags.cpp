@@ -1,5 +1,5 @@
 // The tags setting's comparison and record.
-#include "document/detailstags.h"
+#include "model/detailstags.h"
 
 #include "core/archive.h"
 #include "model/recordio.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/infosource.h"
-#include "document/details.h"
+#include "model/details.h"
 #include "document/documentptr.h"
 #include "model/objectid.h"
 

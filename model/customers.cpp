@@ -1,5 +1,5 @@
 // Customers: record fields, the list with its two indexes, and the records.
-#include "sql/customers.h"
+#include "model/customers.h"
 
 #include "core/archive.h"
 #include "core/myexception.h"

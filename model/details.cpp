@@ -1,5 +1,5 @@
 // The object details pair: merging and its record.
-#include "document/details.h"
+#include "model/details.h"
 
 #include "core/archive.h"
 #include "model/recordio.h"

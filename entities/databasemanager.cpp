@@ -1,8 +1,8 @@
 // The per-document cache of entity objects and field lists.
-#include "sql/databasemanager.h"
+#include "entities/databasemanager.h"
 
 #include "document/thedocument.h"
-#include "model/entity.h"
+#include "entities/entity.h"
 
 DocumentPtr DatabaseUser::document() const
 {
