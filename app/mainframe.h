@@ -4,7 +4,6 @@
 
 #include "document/documentptr.h"
 #include "app/windowutils.h"
-#include "document/documentptr.h"
 #include "core/events.h"
 #include "platform/com/types.h"
 

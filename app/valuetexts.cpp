@@ -9,6 +9,7 @@
 #include <QThread>
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 namespace {
 
@@ -342,8 +343,11 @@ COleDateTime ParseDate(const QString& text)
 
 DWORD UniqueTickCount()
 {
+    // Callers on several threads must still never see the same count twice.
+    static std::mutex lock;
     static DWORD previous = 0;
     static bool any = false;
+    std::lock_guard<std::mutex> guard(lock);
     DWORD now = GetTickCount();
     while (any && now == previous) {
         QThread::msleep(1);

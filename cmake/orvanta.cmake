@@ -1,20 +1,59 @@
-# Shared target settings: warnings on our own code, the source root on the include path.
+# Shared target settings: warnings on our own code, precompiled headers, test registration.
+
+option(ORVANTA_WERROR "Treat warnings in our own code as errors (CI turns it on)" OFF)
+option(ORVANTA_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+
+if(ORVANTA_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# A faster linker where one is installed: the test programs link every library.
+include(CheckLinkerFlag)
+foreach(linker lld gold)
+  check_linker_flag(CXX "-fuse-ld=${linker}" ORVANTA_HAS_LD_${linker})
+  if(ORVANTA_HAS_LD_${linker})
+    add_link_options("-fuse-ld=${linker}")
+    break()
+  endif()
+endforeach()
+
+# The headers nearly every file of ours includes, compiled once per target.
+set(ORVANTA_PCH_HEADERS
+  <QString> <QByteArray> <QStringList> <QVariant> <QVector> <QList> <QMap> <QHash> <QObject>
+  <QDateTime> <QSharedPointer> <memory> <vector> <map> <string> <functional>)
+
 function(orvanta_target_defaults target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow)
+  if(ORVANTA_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  get_target_property(type ${target} TYPE)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    target_precompile_headers(${target} PRIVATE ${ORVANTA_PCH_HEADERS})
+  endif()
 endfunction()
 
 # One GoogleTest executable per source folder; tests get a private registry, home and config.
+# Every test has a time limit; tests of the private database server require its fixture.
 function(orvanta_add_test_executable name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   orvanta_target_defaults(${name})
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock orvanta_testsupport)
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
   # One variable only: a second would need a ';' that gtest_discover_tests splits on. The
   # fixture folder comes in as a compile definition of the test support library.
-  set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${ARG_TIMEOUT})
   if(ARG_LABELS)
     list(APPEND props LABELS "${ARG_LABELS}")
+    if("mysql" IN_LIST ARG_LABELS)
+      list(APPEND props FIXTURES_REQUIRED database)
+    endif()
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()

@@ -207,7 +207,7 @@ IccProfile ColorSpace::Data::CreateProfile() const
     }
     if ((kind & KindProfile) && profile)
         return profile->Profile();
-    throw CMyException(E_UNEXPECTED, "E_UNEXPECTED", __FILE__, __LINE__);
+    THROW_MYEXCEPTION(E_UNEXPECTED);
 }
 
 std::shared_ptr<ColorSpace> ColorSpace::FromStandard(int index)

@@ -136,8 +136,8 @@ void FolderChangeWatcher::Run(int stopFd, int fd, std::promise<void>& ready)
     alignas(struct inotify_event) char buffer[16 * 1024];
     for (;;) {
         pollfd fds[2] = {{stopFd, POLLIN, 0}, {fd, POLLIN, 0}};
-        const int ready = ::poll(fds, 2, -1);
-        if (ready < 0)
+        const int polled = ::poll(fds, 2, -1);
+        if (polled < 0)
             continue; // interrupted: wait again
         if (fds[0].revents)
             break;

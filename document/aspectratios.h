@@ -16,7 +16,7 @@ class QWidget;
 // One crop frame offered over the images.
 struct AspectRatio {
     AspectRatio() = default;
-    explicit AspectRatio(bool readOnly) : readOnly(readOnly) {}
+    explicit AspectRatio(bool inherited) : readOnly(inherited) {}
 
     // The entry comes from a wider scope of a database job; never stored.
     bool readOnly = false;

@@ -38,6 +38,10 @@ DocumentPtr CreateDocument(int backEndType)
     return DocumentPtr(document);
 }
 
+// GCC 12 reads the shared pointer's copy after the registry's weak reference as a use after
+// free; the control block lives on while the returned pointer holds it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuse-after-free"
 DocumentPtr MakeDocument(int backEndType)
 {
     QSharedPointer<CTheDocument> document(new CTheDocument(backEndType), &DeleteDocument);
@@ -46,6 +50,7 @@ DocumentPtr MakeDocument(int backEndType)
     registry.documents.insert(document.data(), document.toWeakRef());
     return DocumentPtr(document);
 }
+#pragma GCC diagnostic pop
 
 void UnregisterDocument(CTheDocument* document)
 {

@@ -80,7 +80,7 @@ void Server::Rollback() { Query("ROLLBACK"); }
 QByteArray Server::QuoteIdentifier(const QString& name) const
 {
     if (name.isEmpty() || name.size() > 64 || name.contains(QChar(0)))
-        throw CMyException(E_INVALIDARG, "E_INVALIDARG", __FILE__, __LINE__);
+        THROW_MYEXCEPTION(E_INVALIDARG);
     QByteArray quoted = name.toUtf8();
     quoted.replace('`', "``");
     return '`' + quoted + '`';

@@ -19,7 +19,7 @@ QByteArray StatementCache::ExpandMarkers(const QByteArray& sql)
             while (j < sql.size() && sql[j] >= '0' && sql[j] <= '9') {
                 n = n * 10 + (sql[j] - '0');
                 if (n > 65535)
-                    throw CMyException(E_INVALIDARG, "E_INVALIDARG", __FILE__, __LINE__);
+                    THROW_MYEXCEPTION(E_INVALIDARG);
                 ++j;
             }
             for (long k = 0; k < n; ++k)

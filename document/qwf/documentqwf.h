@@ -22,7 +22,6 @@
 #include <QPair>
 #include <map>
 #include <memory>
-#include <mutex>
 
 // The modified flag of a job: set by every change of stored data, cleared by a save.
 class CDirty {
@@ -726,8 +725,6 @@ public:
     // The open file's root storage (null while closed) and whether it may be written.
     IStorage* GetRootStorage() const { return m_root.Get(); }
     bool IsWritable() const { return !m_readOnly; }
-    // Held by the image topics around each access to their storages.
-    std::mutex& GetStorageLock() { return m_storageLock; }
     // Sets the modified flag (the stored data changed).
     void SetModifiedFlag(bool modified = true) { SetDirty(modified); }
 
@@ -818,7 +815,6 @@ private:
     bool m_readOnly = false;
     bool m_upgraded = false;
     ComPtr<IStorage> m_root;
-    std::mutex m_storageLock;
 
     // "@Attributes" and the other root streams.
     QString m_workspaceCode;
@@ -891,8 +887,6 @@ public:
     static QStringList ReadPoses(const QString& text);
 
 private:
-    // The storage lock, also from the readers.
-    std::mutex& StorageLock() const { return const_cast<CTheDocumentQWF*>(this)->m_storageLock; }
     // Images.
     CImagesList& ImageList(int type);
     const CImagesList* FindImageList(int type) const;

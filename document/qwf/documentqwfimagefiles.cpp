@@ -119,10 +119,10 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::LoadImageFromFile(const CObjectID& im
 {
     const auto files = ResolveImageFiles(image, kind);
     if (files.first.isEmpty())
-        throw CMyException(E_CANNOT_FIND_IMAGE_FILE, "E_CANNOT_FIND_IMAGE_FILE", __FILE__, __LINE__);
+        THROW_MYEXCEPTION(E_CANNOT_FIND_IMAGE_FILE);
     ComPtr<zorImage::IBitmap> bitmap = MakeBitmap();
     if (FAILED(bitmap->LoadFile(BStr(files.first).Get(), 0)))
-        throw CMyException(E_CANNOT_OPEN_IMAGE_FILE, "E_CANNOT_OPEN_IMAGE_FILE", __FILE__, __LINE__);
+        THROW_MYEXCEPTION(E_CANNOT_OPEN_IMAGE_FILE);
     if (!files.second.isEmpty()) {
         ComPtr<zorImage::IBitmap> mask = MakeBitmap();
         if (FAILED(mask->LoadFile(BStr(files.second).Get(), 24)))
@@ -197,9 +197,9 @@ zorImage::IBitmap* CTheDocumentQWF::GetImageOriginalScaled(const CObjectID& imag
     if (record.flags & ImageFileLinked) {
         const QString path = GetImageFullPath(image, 1);
         if (path.isEmpty())
-            throw CMyException(E_CANNOT_FIND_IMAGE_FILE, "E_CANNOT_FIND_IMAGE_FILE", __FILE__, __LINE__);
+            THROW_MYEXCEPTION(E_CANNOT_FIND_IMAGE_FILE);
         if (FAILED(LoadBitmapFile(path, budget, std::addressof(bitmap))) || !bitmap)
-            throw CMyException(E_CANNOT_OPEN_IMAGE_FILE, "E_CANNOT_OPEN_IMAGE_FILE", __FILE__, __LINE__);
+            THROW_MYEXCEPTION(E_CANNOT_OPEN_IMAGE_FILE);
         ApplyImageProcessing(bitmap.Get(), ImageProcessingOf(record));
     } else {
         bitmap = GetImageRendition(image, 1, true);
@@ -265,7 +265,7 @@ CChromaKey EffectiveChromaKey(const CImageRecord& record)
 zorImage::IBitmap* CTheDocumentQWF::GetImageDefaultBitmap(const CObjectID& image, int kind, int code)
 {
     if (code < 0 || code > 4)
-        throw CMyException(E_UNEXPECTED, "E_UNEXPECTED", __FILE__, __LINE__);
+        THROW_MYEXCEPTION(E_UNEXPECTED);
     const CImageRecord& record = ImageRecord(image);
     kind = GetImageKind(image, kind);
     if ((record.flags & ImageEmpty) || (kind == 2 && !HasImageAlpha(image)))

@@ -11,7 +11,6 @@
 #include "platform/com/errorinfo.h"
 
 #include <cstring>
-#include <mutex>
 
 using recordio::Major;
 
@@ -42,7 +41,7 @@ ComPtr<IStorage> OpenOrCreateStorage(IStorage* parent, const QString& name)
     if (hr == STG_E_FILENOTFOUND)
         hr = parent->CreateStorage(name, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, &child);
     if (FAILED(hr))
-        throw CMyException(hr, "hr", __FILE__, __LINE__);
+        THROW_MYEXCEPTION(hr);
     return child;
 }
 
@@ -51,7 +50,7 @@ ComPtr<IStream> CreateStreamIn(IStorage* parent, const QString& name)
     ComPtr<IStream> stream;
     const HRESULT hr = parent->CreateStream(name, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, &stream);
     if (FAILED(hr))
-        throw CMyException(hr, "hr", __FILE__, __LINE__);
+        THROW_MYEXCEPTION(hr);
     return stream;
 }
 
@@ -89,7 +88,7 @@ QString CTheDocumentQWF::ImageElementName(const CObjectID& image, int kind)
 ComPtr<IStorage> CTheDocumentQWF::OpenImagesStorage(int type, bool create) const
 {
     if (!m_root)
-        throw CMyException(E_POINTER, "E_POINTER", __FILE__, __LINE__);
+        THROW_MYEXCEPTION(E_POINTER);
     const QString name = ImagesStorageName(type);
     if (!StorageExists(m_root.Get(), name) && (!create || m_readOnly))
         return nullptr;
@@ -113,7 +112,6 @@ void CTheDocumentQWF::LoadImageLists()
 
 void CTheDocumentQWF::SaveImageLists()
 {
-    std::lock_guard<std::mutex> lock(StorageLock());
     for (int type : {-2, -1}) {
         ComPtr<IStorage> storage = OpenSubStorage(m_root.Get(), ImagesStorageName(type), true);
         StreamOut out(OpenSubStream(storage.Get(), kList, true).Get());
@@ -184,15 +182,14 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::WriteImageRenditions(const CObjectID&
         return nullptr;
     ComPtr<zorImage::IBitmap> draft = MakeBitmap24(source, limitDraft ? GetDraftSize(type) : 0, true);
     ApplyImageProcessing(draft.Get(), processing.WithoutSharpening());
-    std::lock_guard<std::mutex> lock(StorageLock());
     ComPtr<IStorage> storage = OpenImagesStorage(type, true);
     if (!storage)
-        throw CMyException(E_POINTER, "E_POINTER", __FILE__, __LINE__);
+        THROW_MYEXCEPTION(E_POINTER);
     ComPtr<IStorage> element;
     const HRESULT hr = storage->CreateStorage(ImageElementName(image, kind),
                                               STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, &element);
     if (FAILED(hr))
-        throw CMyException(hr, "hr", __FILE__, __LINE__);
+        THROW_MYEXCEPTION(hr);
     try {
         if (!draftOnly) {
             ComPtr<zorImage::IBitmap> final = MakeBitmap24(source, m_finalSize, processing.IsSet());
@@ -218,10 +215,9 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::StoreImageRenditions(const CObjectID&
     const int type = FindImageType(image);
     ComPtr<zorImage::IBitmap> draft = MakeBitmap24(source, GetDraftSize(type), true);
     ApplyImageProcessing(draft.Get(), processing.WithoutSharpening());
-    std::lock_guard<std::mutex> lock(StorageLock());
     ComPtr<IStorage> storage = OpenImagesStorage(type, true);
     if (!storage)
-        throw CMyException(E_POINTER, "E_POINTER", __FILE__, __LINE__);
+        THROW_MYEXCEPTION(E_POINTER);
     ComPtr<IStorage> element = OpenOrCreateStorage(storage.Get(), ImageElementName(image, kind));
     if (!dropFinal) {
         ComPtr<zorImage::IBitmap> final = MakeBitmap24(source, m_finalSize, processing.IsSet());
@@ -237,22 +233,20 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::StoreImageRenditions(const CObjectID&
 void CTheDocumentQWF::WriteDraftRendition(const CObjectID& image, int kind, zorImage::IBitmap* draft, int type)
 {
     ForgetProcessedImages(image);
-    std::lock_guard<std::mutex> lock(StorageLock());
     ComPtr<IStorage> storage = OpenImagesStorage(type, true);
     if (!storage)
-        throw CMyException(E_POINTER, "E_POINTER", __FILE__, __LINE__);
+        THROW_MYEXCEPTION(E_POINTER);
     ComPtr<IStorage> element;
     const HRESULT hr =
         storage->OpenStorage(ImageElementName(image, kind), nullptr, STGM_SHARE_EXCLUSIVE | STGM_READWRITE, nullptr, 0, &element);
     if (FAILED(hr))
-        throw CMyException(hr, "hr", __FILE__, __LINE__);
+        THROW_MYEXCEPTION(hr);
     WriteRendition(CreateStreamIn(element.Get(), kDraft).Get(), draft);
 }
 
 ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageRendition(const CObjectID& image, int kind, bool final) const
 {
     const int type = FindImageType(image);
-    std::lock_guard<std::mutex> lock(StorageLock());
     ComPtr<IStorage> storage = OpenImagesStorage(type, false);
     if (!storage) {
         if (kind == 2)
@@ -265,20 +259,20 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageRendition(const CObjectID& im
     if (FAILED(hr)) {
         if (kind == 2)
             return nullptr;
-        throw CMyException(hr, "hr", __FILE__, __LINE__);
+        THROW_MYEXCEPTION(hr);
     }
     ComPtr<IStream> stream;
     hr = element->OpenStream(final ? kFinal : kDraft, nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ, 0, &stream);
     if (FAILED(hr))
-        throw CMyException(hr, "hr", __FILE__, __LINE__);
+        THROW_MYEXCEPTION(hr);
     ComPtr<zorImage::IBitmap> bitmap = MakeBitmap();
     char magic[6] = {};
     ULONG read = 0;
     if (FAILED(stream->Read(magic, sizeof magic, &read)) || read != sizeof magic || std::memcmp(magic, kMagic, sizeof magic) != 0)
-        throw CMyException(E_FAIL, "E_FAIL", __FILE__, __LINE__);
+        THROW_MYEXCEPTION(E_FAIL);
     WORD schema = 0;
     if (FAILED(stream->Read(&schema, sizeof schema, &read)) || read != sizeof schema || Major(schema) != 1)
-        throw CMyException(E_FAIL, "E_FAIL", __FILE__, __LINE__);
+        THROW_MYEXCEPTION(E_FAIL);
     ComPtr<zorImage::IBitmap3> stored = bitmap.As<zorImage::IBitmap3>();
     if (!stored)
         ThrowIfFailed(E_NOINTERFACE);
@@ -295,7 +289,6 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageRendition(const CObjectID& im
 void CTheDocumentQWF::CopyImageElements(const CObjectID& from, const CObjectID& to)
 {
     const int type = FindImageType(from);
-    std::lock_guard<std::mutex> lock(StorageLock());
     ComPtr<IStorage> storage = OpenImagesStorage(type, false);
     if (!storage)
         return;
@@ -305,7 +298,6 @@ void CTheDocumentQWF::CopyImageElements(const CObjectID& from, const CObjectID& 
 
 void CTheDocumentQWF::CopyImageStorages(const CTheDocumentQWF& source, const CObjectID& image, int type)
 {
-    std::lock_guard<std::mutex> lock(StorageLock());
     ComPtr<IStorage> from = source.OpenImagesStorage(type, false);
     for (int kind : {1, 2}) {
         ComPtr<IStorage> child;
@@ -314,12 +306,12 @@ void CTheDocumentQWF::CopyImageStorages(const CTheDocumentQWF& source, const COb
                                 : STG_E_FILENOTFOUND;
         if (FAILED(hr)) {
             if (kind == 1)
-                throw CMyException(hr, "hr", __FILE__, __LINE__);
+                THROW_MYEXCEPTION(hr);
             continue;
         }
         ComPtr<IStorage> to = OpenImagesStorage(type, true);
         if (!to)
-            throw CMyException(E_POINTER, "E_POINTER", __FILE__, __LINE__);
+            THROW_MYEXCEPTION(E_POINTER);
         ComPtr<IStorage> target;
         HRESULT copy = to->CreateStorage(ImageElementName(image, kind), STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0,
                                          0, &target);
@@ -333,7 +325,6 @@ void CTheDocumentQWF::CopyImageStorages(const CTheDocumentQWF& source, const COb
 void CTheDocumentQWF::DestroyImageElements(const CObjectID& image, int type)
 {
     ForgetProcessedImages(image);
-    std::lock_guard<std::mutex> lock(StorageLock());
     ComPtr<IStorage> storage = OpenImagesStorage(type, false);
     if (!storage)
         return;

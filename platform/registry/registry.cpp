@@ -162,10 +162,10 @@ void Store::open()
         // Switching to WAL answers "busy" at once, without the busy handler, while another
         // process is creating the same file: wait for it here as for any other lock.
         for (int waited = 0;; waited += 10) {
-            const int rc = sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-            if ((rc & 0xFF) != SQLITE_BUSY || waited >= kBusyTimeoutMs) {
-                if (rc != SQLITE_OK)
-                    fail(rc, "PRAGMA journal_mode=WAL");
+            const int walrc = sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+            if ((walrc & 0xFF) != SQLITE_BUSY || waited >= kBusyTimeoutMs) {
+                if (walrc != SQLITE_OK)
+                    fail(walrc, "PRAGMA journal_mode=WAL");
                 break;
             }
             usleep(10 * 1000);

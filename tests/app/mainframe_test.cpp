@@ -75,7 +75,7 @@ protected:
             return details;
         });
         folder = testenv::NewFolder(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        GetJobFileOptions() = JobFileOptions();
+        testenv::ResetGlobals();
         GetJobFileOptions().FilesPath = folder + QLatin1Char('/');
         DocumentJobTypesOption() = 1;
         // No mode from an earlier frame of this process.
@@ -89,8 +89,6 @@ protected:
     {
         frame.reset();
         document.reset();
-        GetJobFileOptions() = JobFileOptions();
-        DocumentJobTypesOption() = 0;
         SetModeFrameFactory(1, nullptr);
         SetModeFrameFactory(9, nullptr);
         AppProfileTest::TearDown();

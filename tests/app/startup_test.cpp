@@ -50,7 +50,6 @@ protected:
         theApp.ExitInstance();
         theApp.SetDatabaseConnector(nullptr);
         responder.reset();
-        GetJobFileOptions() = JobFileOptions();
         AppProfileTest::TearDown();
     }
     static void StoreJobTypes(int jobTypes) { WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), jobTypes); }

@@ -6,6 +6,10 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+#include <vector>
+
 namespace {
 
 class LocaleScope {
@@ -207,6 +211,23 @@ TEST(ValueTextsTest, UniqueTickCountNeverRepeats)
         EXPECT_NE(next, previous);
         previous = next;
     }
+}
+
+TEST(ValueTextsTest, UniqueTickCountNeverRepeatsAcrossThreads)
+{
+    constexpr int kThreads = 4;
+    constexpr int kEach = 5;
+    std::vector<DWORD> counts(kThreads * kEach);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&counts, t] {
+            for (int i = 0; i < kEach; ++i)
+                counts[t * kEach + i] = UniqueTickCount();
+        });
+    for (auto& thread : threads)
+        thread.join();
+    std::sort(counts.begin(), counts.end());
+    EXPECT_EQ(std::adjacent_find(counts.begin(), counts.end()), counts.end());
 }
 
 } // namespace

@@ -602,8 +602,8 @@ TEST_P(ArchiveFormat, SchemaMajorsTheReaderDoesNotKnowAreRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Media, ArchiveFormat, ::testing::Values(Medium::Memory, Medium::Stream),
-                         [](const ::testing::TestParamInfo<Medium>& info) {
-                             return info.param == Medium::Memory ? "Memory" : "Stream";
+                         [](const ::testing::TestParamInfo<Medium>& medium) {
+                             return medium.param == Medium::Memory ? "Memory" : "Stream";
                          });
 
 TEST(ArchiveException, IsAStreamFailureWithTheMessageAsGiven)

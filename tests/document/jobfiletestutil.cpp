@@ -76,10 +76,8 @@ bool ReplaceStream(const QString& path, const QString& stream, const QByteArray&
 QString PrepareJobFileFolder()
 {
     const QString folder = testenv::NewFolder(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    GetJobFileOptions() = JobFileOptions();
+    testenv::ResetGlobals();
     GetJobFileOptions().FilesPath = folder + QLatin1Char('/');
-    CWorkspaces::Get().Clear();
-    CWorkspaces::Get().Enabled = false;
     return folder;
 }
 

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <vector>
+
 namespace testenv {
 namespace {
 QTemporaryDir& RootDir()
@@ -33,4 +35,20 @@ QString DataPath(const QString& relative)
 }
 
 QString Python() { return QStringLiteral("/usr/bin/python3"); }
+
+namespace {
+std::vector<std::function<void()>>& Resets()
+{
+    static std::vector<std::function<void()>> resets;
+    return resets;
+}
+} // namespace
+
+void AddGlobalReset(std::function<void()> reset) { Resets().push_back(std::move(reset)); }
+
+void ResetGlobals()
+{
+    for (const auto& reset : Resets())
+        reset();
+}
 } // namespace testenv

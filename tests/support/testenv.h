@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace testenv {
 // The temporary root that HOME, XDG_CONFIG_HOME and ORVANTA_REGISTRY point into.
 QString Root();
@@ -12,4 +14,14 @@ QString NewFolder(const QString& name);
 QString DataPath(const QString& relative);
 // Debian's python3, which sees python3-olefile.
 QString Python();
+
+// The program-wide settings a test may change are put back after every test, in one place:
+// each test program registers, once, the resets of the settings its libraries hold.
+void AddGlobalReset(std::function<void()> reset);
+// Runs every registered reset (after each test; a fixture may call it in its set-up too).
+void ResetGlobals();
+// Registers a reset from a static object of a test program.
+struct GlobalReset {
+    explicit GlobalReset(std::function<void()> reset) { AddGlobalReset(std::move(reset)); }
+};
 } // namespace testenv

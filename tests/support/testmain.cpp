@@ -6,6 +6,13 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+namespace {
+// No test sees the program-wide settings another test left behind.
+class GlobalResetListener : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override { testenv::ResetGlobals(); }
+};
+} // namespace
+
 int main(int argc, char** argv)
 {
     const QString root = testenv::Root();
@@ -20,5 +27,6 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new GlobalResetListener);
     return RUN_ALL_TESTS();
 }

@@ -3,6 +3,7 @@
 #include "document/aspectratios.h"
 #include "document/qwf/jobfileevents.h"
 #include "document/thedocument.h"
+#include "tests/support/testenv.h"
 #include "tests/document/jobfiletestutil.h"
 #include "views/aspectratiosdlg.h"
 #include "views/viewoptions.h"
@@ -57,14 +58,13 @@ class AspectRatiosDlgTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        GetHeadGuideStyle() = HeadGuideStyle();
+        testenv::ResetGlobals();
         m_solid = false;
         BindSolidARLinesOption(&m_solid);
     }
     void TearDown() override
     {
         BindSolidARLinesOption(nullptr);
-        GetHeadGuideStyle() = HeadGuideStyle();
     }
 
     bool m_solid = false;

@@ -168,22 +168,22 @@ TEST(SafeArray, BstrElementsAreCopiedAndFreed)
     ASSERT_EQ(SafeArrayPutElement(a, &i0, text), S_OK); // replacing frees the old copy
     BSTR odd = SysAllocStringByteLen("abc", 3);
     ASSERT_EQ(SafeArrayPutElement(a, &i2, odd), S_OK);
-    BSTR* slots = static_cast<BSTR*>(a->pvData);
-    EXPECT_NE(slots[0], text);
-    EXPECT_EQ(slots[1], nullptr);
+    BSTR* elements = static_cast<BSTR*>(a->pvData);
+    EXPECT_NE(elements[0], text);
+    EXPECT_EQ(elements[1], nullptr);
     SysFreeString(text);
     SysFreeString(odd);
 
     BSTR out = nullptr;
     ASSERT_EQ(SafeArrayGetElement(a, &i0, &out), S_OK);
     EXPECT_EQ(BstrToQString(out), QStringLiteral("alpha"));
-    EXPECT_NE(out, slots[0]);
+    EXPECT_NE(out, elements[0]);
     SysFreeString(out);
 
     SAFEARRAY* copy = nullptr;
     ASSERT_EQ(SafeArrayCopy(a, &copy), S_OK);
     BSTR* copied = static_cast<BSTR*>(copy->pvData);
-    EXPECT_NE(copied[0], slots[0]);
+    EXPECT_NE(copied[0], elements[0]);
     EXPECT_EQ(BstrToQString(copied[0]), QStringLiteral("alpha"));
     EXPECT_EQ(copied[1], nullptr);
     EXPECT_EQ(SysStringByteLen(copied[2]), 3u);
@@ -223,10 +223,10 @@ TEST(SafeArray, VariantElementsAreDeepCopiedAndCleared)
     Variant text(QStringLiteral("inside"));
     const LONG i = 0;
     ASSERT_EQ(SafeArrayPutElement(a, &i, &text), S_OK);
-    VARIANT* slots = static_cast<VARIANT*>(a->pvData);
-    EXPECT_EQ(slots[0].vt, VT_BSTR);
-    EXPECT_NE(slots[0].bstrVal, text.bstrVal);
-    EXPECT_EQ(slots[1].vt, VT_EMPTY);
+    VARIANT* elements = static_cast<VARIANT*>(a->pvData);
+    EXPECT_EQ(elements[0].vt, VT_BSTR);
+    EXPECT_NE(elements[0].bstrVal, text.bstrVal);
+    EXPECT_EQ(elements[1].vt, VT_EMPTY);
     VARIANT out;
     ASSERT_EQ(SafeArrayGetElement(a, &i, &out), S_OK);
     EXPECT_EQ(BstrToQString(out.bstrVal), QStringLiteral("inside"));

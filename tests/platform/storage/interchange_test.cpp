@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteCase{"DeepTree", DeepCase, kCreate | STGM_TRANSACTED},
                       WriteCase{"NonAsciiNames", NamesCase, kCreate | STGM_TRANSACTED},
                       WriteCase{"ThousandElements", ThousandCase, kCreate}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Version 4 (4096-byte sectors) is written and read the same way.
 TEST(Interchange, Version4FilesReadInOlefile)

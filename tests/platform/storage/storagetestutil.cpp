@@ -120,7 +120,8 @@ Content ReadContent(IStorage* storage)
 QJsonObject OleDump(const QString& path)
 {
     QProcess p;
-    QString script = QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + "/oledump.py";
+    // Found from the source tree, not from __FILE__, which a compiler cache may make relative.
+    QString script = QStringLiteral(ORVANTA_SOURCE_DIR "/tests/platform/storage/oledump.py");
     p.start(testenv::Python(), {script, path});
     if (!p.waitForFinished(120000) || p.exitCode() != 0) {
         ADD_FAILURE() << "olefile: " << p.readAllStandardError().toStdString();

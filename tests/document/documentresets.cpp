@@ -1,0 +1,16 @@
+// The document's program-wide settings, put back after every test of a program that links them.
+#include "document/aspectratios.h"
+#include "document/qwf/jobfileoptions.h"
+#include "document/thedocument.h"
+#include "document/workspaces.h"
+#include "tests/support/testenv.h"
+
+namespace {
+const testenv::GlobalReset documentSettings([] {
+    GetJobFileOptions() = JobFileOptions();
+    CWorkspaces::Get().Clear();
+    CWorkspaces::Get().Enabled = false;
+    GetHeadGuideStyle() = HeadGuideStyle();
+    DocumentJobTypesOption() = 0;
+});
+} // namespace
