@@ -59,6 +59,14 @@ TEST_F(Schema, EveryNamedStatementPreparesOnTheSchema)
         }
     }
     EXPECT_THROW(sql::FindStatement("schema", "NoSuchStatement"), CMyException);
+
+    // The cache takes a named statement by its text: one entry, prepared once.
+    sql::StatementCache cache(*m_db);
+    const sql::NamedStatement& write = sql::FindStatement("schema", "WriteStep");
+    auto first = cache.Prepare(write);
+    EXPECT_EQ(cache.Prepare(write), first);
+    EXPECT_EQ(cache.Prepare(QByteArray(write.text), write.declaredCount), first);
+    EXPECT_EQ(cache.Size(), 1);
 }
 
 TEST_F(Schema, EachStepRunsOnceInATransactionOfItsOwn)
