@@ -3,6 +3,7 @@
 
 #include "sql/mysql.h"
 #include "sql/sqlconnectdlg.h"
+#include "sql/statements.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
 
@@ -15,8 +16,16 @@ namespace {
 
 const StringTableRegistration kStrings{{102, "2461038"}};
 
+const StatementRegistration kStatements{
+    {"schema", "ReadVersion",
+     "SELECT 1,IntegerValue FROM Settings WHERE KeyName='SchemaVersion'"
+     "UNION SELECT 2,IntegerValue FROM Settings WHERE KeyName='SchemaCompatibility'"},
+};
+
 std::shared_ptr<Server> g_shared;
-std::shared_ptr<Server> g_otherThreads;
+// Connections are not shared between threads: each other thread fills its own slot, if at all,
+// and the slot's connection ends with its thread.
+thread_local std::shared_ptr<Server> t_otherThread;
 QString g_currentDatabaseName;
 
 bool OnGuiThread()
@@ -56,7 +65,7 @@ ConnectUi::~ConnectUi() = default;
 std::shared_ptr<Server>& GetDatabaseServer()
 {
     if (!OnGuiThread())
-        return g_otherThreads;
+        return t_otherThread;
     if (!g_shared)
         g_shared = std::make_shared<MySql>();
     return g_shared;
@@ -104,8 +113,7 @@ int CheckSchemaVersion(Server& server)
 {
     const unsigned program = LoadString(102).toUInt();
     try {
-        auto result = server.Query("SELECT 1,IntegerValue FROM Settings WHERE KeyName='SchemaVersion'"
-                                   "UNION SELECT 2,IntegerValue FROM Settings WHERE KeyName='SchemaCompatibility'");
+        auto result = server.Query(StatementText("schema", "ReadVersion"));
         unsigned version = 0, compatibility = 0;
         while (result->Next()) {
             Value which, value;

@@ -17,7 +17,7 @@ namespace sql {
 constexpr unsigned kProgramSchemaNumber = 2461038;
 
 // On the GUI thread the shared connection, made unconnected on first use; on any other thread
-// one further slot that stays empty.
+// that thread's own slot, which starts empty and is never filled here.
 std::shared_ptr<Server>& GetDatabaseServer();
 
 // What connecting asks of the user; the GUI form shows the dialog and message boxes.

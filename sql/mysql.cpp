@@ -4,6 +4,7 @@
 #include "sql/mysql.h"
 
 #include "core/myexception.h"
+#include "sql/errors.h"
 #include "sql/oleconvert.h"
 
 #include <errmsg.h>
@@ -32,12 +33,6 @@ QByteArray FormatError(unsigned number, const QByteArray& text, const QByteArray
 }
 
 QByteArray StatementCause(const QByteArray& sql) { return "Statement \"" + sql + "\" "; }
-
-bool IsConnectionLoss(unsigned number)
-{
-    return number == CR_SERVER_GONE_ERROR || number == CR_SERVER_LOST || number == CR_SERVER_LOST_EXTENDED
-        || number == ER_CONNECTION_KILLED;
-}
 
 // Reads numbers in turn from date text: a run of digits, then skip to the next digit.
 void ReadNumbers(const char* text, unsigned long length, int* out, int count)
@@ -169,11 +164,18 @@ struct MySql::Connection {
 
     [[noreturn]] void raise(unsigned number, const char* text, const QByteArray& cause)
     {
-        if (IsConnectionLoss(number)) {
+        switch (ActionFor(ClassifyMySqlError(int(number)), inTransaction ? TransactionState::Inside : TransactionState::Outside)) {
+        case ErrorAction::Reconnect:
             lost = true;
-            if (inTransaction)
-                transactionLost = true;
+            break;
+        case ErrorAction::FailTransaction:
+            lost = true;
+            transactionLost = true;
             inTransaction = false;
+            break;
+        case ErrorAction::RetryTransaction:
+        case ErrorAction::Fail:
+            break;
         }
         throw MySql::Error(int(number), FormatError(number, text, cause));
     }

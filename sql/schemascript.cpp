@@ -2,12 +2,60 @@
 #include "sql/schemascript.h"
 
 #include "core/myexception.h"
+#include "sql/connection.h"
 #include "sql/server.h"
+#include "sql/statements.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <map>
+
 namespace sql {
+
+namespace {
+
+const StatementRegistration kStatements{
+    // Table names compare without case on the sites' servers: information_schema keeps them as created.
+    {"schema", "HasSettings",
+     "SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA=DATABASE() AND LOWER(TABLE_NAME)='settings'"},
+    {"schema", "ReadStep", "SELECT IntegerValue FROM Settings WHERE KeyName='SchemaStep'"},
+    {"schema", "WriteStep",
+     "INSERT INTO Settings (KeyName,IntegerValue) VALUES ('SchemaStep',?) ON DUPLICATE KEY UPDATE "
+     "IntegerValue=VALUES(IntegerValue)",
+     1},
+};
+
+QList<QByteArray> ReadScript(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw CMyException(STG_E_FILENOTFOUND, QStringLiteral("Cannot read schema file %1").arg(path));
+    return SplitSqlScript(file.readAll());
+}
+
+// The step files of the folder by number.
+std::map<int, QString> StepFiles(const QString& folder)
+{
+    const QDir dir(folder);
+    if (!dir.exists())
+        throw CMyException(STG_E_PATHNOTFOUND, QStringLiteral("Schema folder not found: %1").arg(folder));
+    std::map<int, QString> steps;
+    for (const QString& name : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+        int digits = 0;
+        while (digits < name.size() && name[digits].isDigit())
+            ++digits;
+        bool ok = false;
+        const int number = name.left(digits).toInt(&ok);
+        if (!ok || number <= 0 || digits >= name.size() || name[digits] != QLatin1Char('-'))
+            throw CMyException(E_INVALIDARG, QStringLiteral("Schema file %1 does not start with its step number").arg(name));
+        if (!steps.emplace(number, dir.filePath(name)).second)
+            throw CMyException(E_INVALIDARG, QStringLiteral("Two schema files of step %1 in %2").arg(number).arg(folder));
+    }
+    return steps;
+}
+
+} // namespace
 
 QList<QByteArray> SplitSqlScript(const QByteArray& script)
 {
@@ -59,13 +107,51 @@ void ApplySchemaFolder(Server& server, const QString& folder)
     const QDir dir(folder);
     if (!dir.exists())
         throw CMyException(STG_E_PATHNOTFOUND, QStringLiteral("Schema folder not found: %1").arg(folder));
-    for (const QString& name : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
-        QFile file(dir.filePath(name));
-        if (!file.open(QIODevice::ReadOnly))
-            throw CMyException(STG_E_FILENOTFOUND, QStringLiteral("Cannot read schema file %1").arg(file.fileName()));
-        for (const QByteArray& statement : SplitSqlScript(file.readAll()))
+    for (const QString& name : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+        for (const QByteArray& statement : ReadScript(dir.filePath(name)))
             server.Query(statement);
+}
+
+namespace {
+
+bool HasSettings(Server& server)
+{
+    return server.Query(StatementText("schema", "HasSettings"))->GetSingleValue().ToInt() != 0;
+}
+
+} // namespace
+
+int SchemaStep(Server& server)
+{
+    return HasSettings(server) ? server.Query(StatementText("schema", "ReadStep"))->GetSingleValue().ToInt() : 0;
+}
+
+int UpgradeSchema(Server& server, const QString& folder)
+{
+    const std::map<int, QString> steps = StepFiles(folder);
+    int done = 0;
+    if (HasSettings(server)) {
+        // An older database is what the steps are for; a newer one is not touched.
+        const int answer = CheckSchemaVersion(server);
+        if (answer == 2 || answer == -1)
+            throw CMyException(E_FAIL, SchemaMessage(answer));
+        done = server.Query(StatementText("schema", "ReadStep"))->GetSingleValue().ToInt();
     }
+    int run = 0;
+    for (const auto& [number, path] : steps) {
+        if (number <= done)
+            continue;
+        const QList<QByteArray> statements = ReadScript(path);
+        Transaction transaction(server);
+        for (const QByteArray& statement : statements)
+            server.Query(statement);
+        auto record = server.Prepare(StatementText("schema", "WriteStep"), 1);
+        record->BindValue(0, Value(std::int32_t(number)));
+        record->Execute();
+        transaction.Commit();
+        ++run;
+    }
+    return run;
 }
 
 } // namespace sql

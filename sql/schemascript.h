@@ -16,4 +16,15 @@ QList<QByteArray> SplitSqlScript(const QByteArray& script);
 // engine's error of a failing statement, or CMyException for a folder or file it cannot read.
 void ApplySchemaFolder(Server& server, const QString& folder);
 
+// Brings the database's schema up to the folder's. Each "NNN-name.sql" file is one step, run in
+// number order when NNN is above the step the database records (the Settings row "SchemaStep";
+// none in a new database). A step runs in a transaction of its own that also records it, so a
+// failing step leaves the ones before it in place and runs again next time; since the server
+// commits at each table change by itself, a step is written so that it can run again. A database
+// that only a newer program may open is refused with SchemaMessage's text before any step runs.
+// Returns the number of steps run.
+int UpgradeSchema(Server& server, const QString& folder);
+// The step the database records; 0 for a new database.
+int SchemaStep(Server& server);
+
 } // namespace sql

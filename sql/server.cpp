@@ -4,6 +4,9 @@
 
 #include "core/myexception.h"
 
+#include <chrono>
+#include <thread>
+
 namespace sql {
 
 Result::~Result() = default;
@@ -109,6 +112,30 @@ void Transaction::Rollback()
 {
     m_open = false;
     m_server.Rollback();
+}
+
+void RunTransaction(Server& server, const std::function<void()>& work, int attempts)
+{
+    for (int attempt = 1;; ++attempt) {
+        bool begun = false;
+        try {
+            Transaction transaction(server);
+            begun = true;
+            work();
+            transaction.Commit();
+            return;
+        } catch (const std::exception& e) {
+            // The transaction object has rolled back by now.
+            const ErrorKind kind = ClassifyError(e);
+            const ErrorAction action = ActionFor(kind, begun ? TransactionState::Inside : TransactionState::Outside);
+            const bool again = action == ErrorAction::RetryTransaction || (!begun && action == ErrorAction::Reconnect);
+            if (!again || attempt >= attempts)
+                throw;
+            // Two transactions that deadlocked would likely meet again at once.
+            if (kind == ErrorKind::Deadlock)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10 * attempt));
+        }
+    }
 }
 
 UserMessages::~UserMessages() = default;

@@ -1,11 +1,13 @@
 // The abstract SQL connection with its results and prepared statements, and the scoped transaction.
 #pragma once
 
+#include "sql/errors.h"
 #include "sql/value.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -93,6 +95,13 @@ private:
     Server& m_server;
     bool m_open = true;
 };
+
+// Runs work in a transaction of its own and commits it. A lock wait timeout or a deadlock rolls
+// back and runs the whole of work again, up to attempts runs in all, then passes the server's
+// error on; a session found lost when beginning (nothing of work ran) is begun again on a new
+// one; a session lost inside work fails the transaction. Any other failure rolls back and passes
+// on. Since work may run more than once it must start from scratch each time.
+void RunTransaction(Server& server, const std::function<void()>& work, int attempts = kTransactionAttempts);
 
 // Errors that need the user: the GUI installs a handler, the engines only call it.
 class UserMessages {

@@ -3,6 +3,7 @@
 
 #include "core/myexception.h"
 #include "sql/server.h"
+#include "sql/statements.h"
 
 namespace sql {
 
@@ -56,6 +57,15 @@ std::shared_ptr<PreparedStmt> StatementCache::Prepare(const QByteArray& sql, int
     std::shared_ptr<PreparedStmt> statement = m_server.Prepare(ExpandMarkers(sql), declaredCount);
     m_entries.insert(sql, Entry{statement, m_clock});
     return statement;
+}
+
+} // namespace sql
+
+namespace sql {
+
+std::shared_ptr<PreparedStmt> StatementCache::Prepare(const NamedStatement& statement)
+{
+    return Prepare(QByteArray(statement.text), statement.declaredCount);
 }
 
 } // namespace sql

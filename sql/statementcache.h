@@ -10,6 +10,7 @@ namespace sql {
 
 class PreparedStmt;
 class Server;
+struct NamedStatement;
 
 class StatementCache {
 public:
@@ -18,6 +19,8 @@ public:
     // The statement for the text, prepared again when the connection no longer owns it (after a
     // reconnect). "?:N" in the text stands for N markers joined by commas.
     std::shared_ptr<PreparedStmt> Prepare(const QByteArray& sql, int declaredCount = -1);
+    // A named statement, by its text and declared count.
+    std::shared_ptr<PreparedStmt> Prepare(const NamedStatement& statement);
     int Size() const { return m_entries.size(); }
 
     // "?:N" expanded; N is at most 65535.

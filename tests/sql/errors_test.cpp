@@ -1,0 +1,78 @@
+// Driver error kinds and the rule each kind follows, without a server.
+#include "sql/errors.h"
+#include "sql/mysql.h"
+#include "sql/sqlite.h"
+
+#include "core/myexception.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+using sql::ErrorAction;
+using sql::ErrorKind;
+using sql::TransactionState;
+
+TEST(ErrorKinds, ServerNumbersSortIntoTheirKinds)
+{
+    struct Case {
+        int number;
+        ErrorKind kind;
+    } cases[] = {
+        {2006, ErrorKind::LostConnection},  {2013, ErrorKind::LostConnection}, {2055, ErrorKind::LostConnection},
+        {1927, ErrorKind::LostConnection},  {1205, ErrorKind::LockWaitTimeout}, {1213, ErrorKind::Deadlock},
+        {1062, ErrorKind::Constraint},      {1451, ErrorKind::Constraint},     {1452, ErrorKind::Constraint},
+        {1064, ErrorKind::Other},           {1146, ErrorKind::Other},          {0, ErrorKind::Other},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        EXPECT_EQ(sql::ClassifyMySqlError(c.number), c.kind) << sql::ErrorKindName(sql::ClassifyMySqlError(c.number));
+        EXPECT_EQ(sql::ClassifyError(sql::MySql::Error(c.number, "MySQL Error")), c.kind);
+    }
+}
+
+TEST(ErrorKinds, SqliteCodesAndOtherExceptions)
+{
+    struct Case {
+        const char* name;
+        int code;
+        ErrorKind kind;
+    } cases[] = {
+        {"busy", 5, ErrorKind::LockWaitTimeout},
+        {"busy snapshot (extended)", 5 | (2 << 8), ErrorKind::LockWaitTimeout},
+        {"locked", 6, ErrorKind::LockWaitTimeout},
+        {"constraint", 19, ErrorKind::Constraint},
+        {"unique (extended)", 19 | (8 << 8), ErrorKind::Constraint},
+        {"error", 1, ErrorKind::Other},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(sql::ClassifyError(sql::Sqlite::Error(c.code, "Sqlite Error")), c.kind);
+    }
+    EXPECT_EQ(sql::ClassifyError(std::runtime_error("1205")), ErrorKind::Other);
+    EXPECT_EQ(sql::ClassifyError(CMyException(E_INVALIDARG, "x")), ErrorKind::Other);
+}
+
+TEST(ErrorKinds, TheRuleOfEachKindInsideAndOutsideATransaction)
+{
+    struct Case {
+        ErrorKind kind;
+        ErrorAction outside;
+        ErrorAction inside;
+    } cases[] = {
+        {ErrorKind::LostConnection, ErrorAction::Reconnect, ErrorAction::FailTransaction},
+        {ErrorKind::LockWaitTimeout, ErrorAction::Fail, ErrorAction::RetryTransaction},
+        {ErrorKind::Deadlock, ErrorAction::Fail, ErrorAction::RetryTransaction},
+        {ErrorKind::Constraint, ErrorAction::Fail, ErrorAction::Fail},
+        {ErrorKind::Other, ErrorAction::Fail, ErrorAction::Fail},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(sql::ErrorKindName(c.kind));
+        EXPECT_EQ(sql::ActionFor(c.kind, TransactionState::Outside), c.outside);
+        EXPECT_EQ(sql::ActionFor(c.kind, TransactionState::Inside), c.inside);
+    }
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+// The schema's upgrade steps and the named statements, against the private test server.
+#include "tests/sql/mysqltestenv.h"
+
+#include "core/myexception.h"
+#include "sql/connection.h"
+#include "sql/schemascript.h"
+#include "sql/statementcache.h"
+#include "sql/statements.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+class Schema : public sqltest::MySqlTest {
+protected:
+    // A step folder: the real first step that makes the Settings table, then the given files.
+    QString StepFolder(const std::vector<std::pair<QString, QByteArray>>& files)
+    {
+        const QString dir = m_folder.path();
+        QFile::remove(dir + QStringLiteral("/001-settings.sql"));
+        EXPECT_TRUE(QFile::copy(QStringLiteral(ORVANTA_SCHEMA_DIR "/001-settings.sql"), dir + QStringLiteral("/001-settings.sql")));
+        for (const auto& [name, text] : files) {
+            QFile f(dir + QLatin1Char('/') + name);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(text);
+        }
+        return dir;
+    }
+    QList<int> Things()
+    {
+        QList<int> ids;
+        auto r = m_db->Query("SELECT id FROM things ORDER BY id");
+        while (r->Next()) {
+            sql::Value v;
+            r->GetValue(0, &v);
+            ids << v.ToInt();
+        }
+        return ids;
+    }
+
+    QTemporaryDir m_folder;
+};
+
+TEST_F(Schema, EveryNamedStatementPreparesOnTheSchema)
+{
+    sql::UpgradeSchema(*m_db, QStringLiteral(ORVANTA_SCHEMA_DIR));
+    EXPECT_EQ(sql::CheckSchemaVersion(*m_db), 0);
+    EXPECT_TRUE(sql::StatementConflicts().empty());
+    const std::vector<sql::NamedStatement> all = sql::AllStatements();
+    EXPECT_FALSE(all.empty());
+    for (const sql::NamedStatement& s : all) {
+        SCOPED_TRACE(std::string(s.topic) + "/" + s.name);
+        try {
+            m_db->Prepare(sql::StatementCache::ExpandMarkers(s.text), s.declaredCount);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+    EXPECT_THROW(sql::FindStatement("schema", "NoSuchStatement"), CMyException);
+
+    // The cache takes a named statement by its text: one entry, prepared once.
+    sql::StatementCache cache(*m_db);
+    const sql::NamedStatement& write = sql::FindStatement("schema", "WriteStep");
+    auto first = cache.Prepare(write);
+    EXPECT_EQ(cache.Prepare(write), first);
+    EXPECT_EQ(cache.Prepare(QByteArray(write.text), write.declaredCount), first);
+    EXPECT_EQ(cache.Size(), 1);
+}
+
+TEST_F(Schema, EachStepRunsOnceInATransactionOfItsOwn)
+{
+    ASSERT_TRUE(m_folder.isValid());
+    EXPECT_EQ(sql::SchemaStep(*m_db), 0);
+    const QByteArray things = "CREATE TABLE IF NOT EXISTS things (id INT PRIMARY KEY) ENGINE=InnoDB;\n"
+                              "INSERT INTO things VALUES (1);\n";
+    const QString folder = StepFolder({{QStringLiteral("002-things.sql"), things},
+                                       {QStringLiteral("010-more.sql"), "INSERT INTO things VALUES (2);\nINSERT INTO missing VALUES (3);\n"}});
+    try {
+        sql::UpgradeSchema(*m_db, folder);
+        ADD_FAILURE() << "no exception";
+    } catch (const sql::MySql::Error& e) {
+        EXPECT_EQ(e.Number(), 1146) << e.what();
+    }
+    // The steps before the failing one stay, the failing one is undone and not recorded.
+    EXPECT_EQ(sql::SchemaStep(*m_db), 2);
+    EXPECT_EQ(Things(), (QList<int>{1}));
+    EXPECT_EQ(sql::CheckSchemaVersion(*m_db), 0);
+
+    StepFolder({{QStringLiteral("010-more.sql"), "INSERT INTO things VALUES (2);\n"}});
+    EXPECT_EQ(sql::UpgradeSchema(*m_db, folder), 1);
+    EXPECT_EQ(sql::SchemaStep(*m_db), 10);
+    EXPECT_EQ(Things(), (QList<int>{1, 2}));
+    EXPECT_EQ(sql::UpgradeSchema(*m_db, folder), 0);
+    EXPECT_EQ(Things(), (QList<int>{1, 2}));
+}
+
+TEST_F(Schema, ANewerDatabaseIsRefusedBeforeAnyStep)
+{
+    ASSERT_TRUE(m_folder.isValid());
+    const QString folder = StepFolder({});
+    EXPECT_EQ(sql::UpgradeSchema(*m_db, folder), 1);
+    m_db->Query("UPDATE Settings SET IntegerValue=2461039 WHERE KeyName='SchemaCompatibility'");
+    StepFolder({{QStringLiteral("002-things.sql"), "CREATE TABLE things (id INT PRIMARY KEY) ENGINE=InnoDB;\n"}});
+    try {
+        sql::UpgradeSchema(*m_db, folder);
+        ADD_FAILURE() << "no exception";
+    } catch (const CMyException& e) {
+        EXPECT_EQ(e.Message(), sql::SchemaMessage(2));
+    }
+    EXPECT_EQ(sql::SchemaStep(*m_db), 1);
+    EXPECT_EQ(m_db->Query("SHOW TABLES LIKE 'things'")->GetSingleValue().ToQString(), QString());
+    // A newer database that still admits this program opens, and there is nothing to do on it.
+    m_db->Query("UPDATE Settings SET IntegerValue=2461038 WHERE KeyName='SchemaCompatibility'");
+    m_db->Query("UPDATE Settings SET IntegerValue=2461045 WHERE KeyName='SchemaVersion'");
+    EXPECT_EQ(sql::CheckSchemaVersion(*m_db), 0);
+}
+
+TEST_F(Schema, StepFilesNeedANumberOfTheirOwn)
+{
+    ASSERT_TRUE(m_folder.isValid());
+    struct Case {
+        const char* name;
+        const char* file;
+    } cases[] = {
+        {"no number", "settings.sql"},
+        {"no dash", "002things.sql"},
+        {"number 0", "000-things.sql"},
+        {"number given twice", "001-again.sql"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANTA_SCHEMA_DIR "/001-settings.sql"), dir.filePath(QStringLiteral("001-settings.sql"))));
+        QFile f(dir.filePath(QString::fromLatin1(c.file)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("SELECT 1;\n");
+        f.close();
+        EXPECT_THROW(sql::UpgradeSchema(*m_db, dir.path()), CMyException);
+        EXPECT_EQ(sql::SchemaStep(*m_db), 0);
+    }
+}
+
+} // namespace
