@@ -91,8 +91,8 @@ bool ConnectDatabase(ConnectUi& ui, ConnectionSettings& settings)
         }
         if (!mysql->Connect(hostPort.host, hostPort.port, settings.userName, settings.password, settings.databaseName))
             continue;
-        const int answer = CheckSchemaVersion(*mysql);
-        if (answer != 0) {
+        const SchemaFit answer = CheckSchemaVersion(*mysql);
+        if (answer != SchemaFit::Fits) {
             mysql->Close();
             ui.ShowMessage(SchemaMessage(answer), MB_OK);
             return false;
@@ -109,7 +109,7 @@ bool ConnectDatabase(QWidget* parent)
     return ConnectDatabase(ui, settings);
 }
 
-int CheckSchemaVersion(Server& server)
+SchemaFit CheckSchemaVersion(Server& server)
 {
     const unsigned program = LoadString(102).toUInt();
     try {
@@ -125,24 +125,24 @@ int CheckSchemaVersion(Server& server)
                 compatibility = unsigned(value.ToInt());
         }
         if (program > version)
-            return 1;
+            return SchemaFit::DatabaseOlder;
         if (program < compatibility)
-            return 2;
-        return 0;
+            return SchemaFit::ProgramOlder;
+        return SchemaFit::Fits;
     } catch (...) {
-        return -1;
+        return SchemaFit::Unreadable;
     }
 }
 
-QString SchemaMessage(int answer)
+QString SchemaMessage(SchemaFit answer)
 {
     switch (answer) {
-    case -1:
+    case SchemaFit::Unreadable:
         return QStringLiteral("Can't get information from the database.");
-    case 1:
+    case SchemaFit::DatabaseOlder:
         return QStringLiteral("This application is newer than the database and is not compatible. You need to run a "
                               "more recent version of Quorbis Administrator to update the database.");
-    case 2:
+    case SchemaFit::ProgramOlder:
         return QStringLiteral("This application is older than the database and is not compatible. You need to run a "
                               "more recent version.");
     default:

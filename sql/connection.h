@@ -13,9 +13,6 @@ class QWidget;
 
 namespace sql {
 
-// The schema number of this program (string 102).
-constexpr unsigned kProgramSchemaNumber = 2461038;
-
 // On the GUI thread the shared connection, made unconnected on first use; on any other thread
 // that thread's own slot, which starts empty and is never filled here.
 std::shared_ptr<Server>& GetDatabaseServer();
@@ -37,10 +34,16 @@ bool ConnectDatabase(ConnectUi& ui, ConnectionSettings& settings);
 // confirmed with OK are saved.
 bool ConnectDatabase(QWidget* parent = nullptr);
 
-// 0 fits, 1 the database is older than the program, 2 the program is older, -1 unreadable.
-int CheckSchemaVersion(Server& server);
-// The message for a CheckSchemaVersion answer other than 0.
-QString SchemaMessage(int answer);
+// How the database's schema fits this program (its schema number is string 102).
+enum class SchemaFit {
+    Unreadable = -1,
+    Fits = 0,
+    DatabaseOlder = 1, // older than the program: the administrator must update it
+    ProgramOlder = 2,  // the program is older than the database allows
+};
+SchemaFit CheckSchemaVersion(Server& server);
+// The message for a CheckSchemaVersion answer other than Fits.
+QString SchemaMessage(SchemaFit answer);
 
 // The database name of the last successful ConnectDatabase.
 QString CurrentDatabaseName();

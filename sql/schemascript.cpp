@@ -132,8 +132,8 @@ int UpgradeSchema(Server& server, const QString& folder)
     int done = 0;
     if (HasSettings(server)) {
         // An older database is what the steps are for; a newer one is not touched.
-        const int answer = CheckSchemaVersion(server);
-        if (answer == 2 || answer == -1)
+        const SchemaFit answer = CheckSchemaVersion(server);
+        if (answer == SchemaFit::ProgramOlder || answer == SchemaFit::Unreadable)
             throw CMyException(E_FAIL, SchemaMessage(answer));
         done = server.Query(StatementText("schema", "ReadStep"))->GetSingleValue().ToInt();
     }

@@ -41,10 +41,10 @@ QByteArray LinksHead(std::int32_t count)
 struct Events : EventSink {
     void OnEvent(EventSource*, Event* event) override
     {
-        if (auto* changed = dynamic_cast<ImageChangedEvent*>(event))
-            this->changed << qMakePair(changed->GetImage(), changed->GetNumber());
-        else if (auto* removed = dynamic_cast<MatchRemovedEvent*>(event))
-            this->removed << removed->GetID();
+        if (auto* change = dynamic_cast<ImageChangedEvent*>(event))
+            changed << qMakePair(change->GetImage(), change->GetNumber());
+        else if (auto* removal = dynamic_cast<MatchRemovedEvent*>(event))
+            removed << removal->GetID();
         ++count;
     }
     QList<QPair<CObjectID, int>> changed;

@@ -251,7 +251,7 @@ TEST(DocumentReference, RelatedJobThatCannotOpenIsNotKept)
 
 namespace {
 struct OrderSink : EventSink {
-    OrderSink(std::vector<std::pair<int, const Event*>>& log, int id) : log(log), id(id) {}
+    OrderSink(std::vector<std::pair<int, const Event*>>& order, int sink) : log(order), id(sink) {}
     void OnEvent(EventSource*, Event* event) override { log.emplace_back(id, event); }
     std::vector<std::pair<int, const Event*>>& log;
     int id;

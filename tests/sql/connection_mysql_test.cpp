@@ -66,13 +66,13 @@ TEST_F(SchemaCheck, AcceptsOurSchemaAndRefusesOthersWithTheirMessage)
     struct Case {
         const char* name;
         const char* change;
-        int answer;
+        sql::SchemaFit answer;
     } cases[] = {
-        {"our schema", "", 0},
-        {"older database", "UPDATE Settings SET IntegerValue=2461037 WHERE KeyName='SchemaVersion'", 1},
-        {"no version row", "DELETE FROM Settings WHERE KeyName='SchemaVersion'", 1},
-        {"newer database", "UPDATE Settings SET IntegerValue=2461039 WHERE KeyName='SchemaCompatibility'", 2},
-        {"no settings table", "DROP TABLE Settings", -1},
+        {"our schema", "", sql::SchemaFit::Fits},
+        {"older database", "UPDATE Settings SET IntegerValue=2461037 WHERE KeyName='SchemaVersion'", sql::SchemaFit::DatabaseOlder},
+        {"no version row", "DELETE FROM Settings WHERE KeyName='SchemaVersion'", sql::SchemaFit::DatabaseOlder},
+        {"newer database", "UPDATE Settings SET IntegerValue=2461039 WHERE KeyName='SchemaCompatibility'", sql::SchemaFit::ProgramOlder},
+        {"no settings table", "DROP TABLE Settings", sql::SchemaFit::Unreadable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,9 +82,11 @@ TEST_F(SchemaCheck, AcceptsOurSchemaAndRefusesOthersWithTheirMessage)
             m_db->Query(c.change);
         EXPECT_EQ(sql::CheckSchemaVersion(*m_db), c.answer);
     }
-    EXPECT_EQ(sql::SchemaMessage(-1), QStringLiteral("Can't get information from the database."));
-    EXPECT_TRUE(sql::SchemaMessage(1).startsWith(QStringLiteral("This application is newer than the database")));
-    EXPECT_TRUE(sql::SchemaMessage(2).startsWith(QStringLiteral("This application is older than the database")));
+    EXPECT_EQ(sql::SchemaMessage(sql::SchemaFit::Unreadable), QStringLiteral("Can't get information from the database."));
+    EXPECT_TRUE(sql::SchemaMessage(sql::SchemaFit::DatabaseOlder)
+                    .startsWith(QStringLiteral("This application is newer than the database")));
+    EXPECT_TRUE(sql::SchemaMessage(sql::SchemaFit::ProgramOlder)
+                    .startsWith(QStringLiteral("This application is older than the database")));
 }
 
 TEST_F(SchemaCheck, ConnectDatabaseAsksAgainAfterABadHostAndConnectsOnce)
@@ -124,7 +126,7 @@ TEST_F(SchemaCheck, ConnectDatabaseRefusesAMissingDatabaseAndANewerSchema)
     ui.answers = {Settings(HostPort())};
     sql::ConnectionSettings settings;
     EXPECT_FALSE(sql::ConnectDatabase(ui, settings));
-    EXPECT_EQ(ui.messages, QStringList{sql::SchemaMessage(2)});
+    EXPECT_EQ(ui.messages, QStringList{sql::SchemaMessage(sql::SchemaFit::ProgramOlder)});
     EXPECT_FALSE(static_cast<sql::MySql&>(*sql::GetDatabaseServer()).IsConnected());
 }
 

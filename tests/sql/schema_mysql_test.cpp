@@ -46,7 +46,7 @@ protected:
 TEST_F(Schema, EveryNamedStatementPreparesOnTheSchema)
 {
     sql::UpgradeSchema(*m_db, QStringLiteral(ORVANTA_SCHEMA_DIR));
-    EXPECT_EQ(sql::CheckSchemaVersion(*m_db), 0);
+    EXPECT_EQ(sql::CheckSchemaVersion(*m_db), sql::SchemaFit::Fits);
     EXPECT_TRUE(sql::StatementConflicts().empty());
     const std::vector<sql::NamedStatement> all = sql::AllStatements();
     EXPECT_FALSE(all.empty());
@@ -86,7 +86,7 @@ TEST_F(Schema, EachStepRunsOnceInATransactionOfItsOwn)
     // The steps before the failing one stay, the failing one is undone and not recorded.
     EXPECT_EQ(sql::SchemaStep(*m_db), 2);
     EXPECT_EQ(Things(), (QList<int>{1}));
-    EXPECT_EQ(sql::CheckSchemaVersion(*m_db), 0);
+    EXPECT_EQ(sql::CheckSchemaVersion(*m_db), sql::SchemaFit::Fits);
 
     StepFolder({{QStringLiteral("010-more.sql"), "INSERT INTO things VALUES (2);\n"}});
     EXPECT_EQ(sql::UpgradeSchema(*m_db, folder), 1);
@@ -107,14 +107,14 @@ TEST_F(Schema, ANewerDatabaseIsRefusedBeforeAnyStep)
         sql::UpgradeSchema(*m_db, folder);
         ADD_FAILURE() << "no exception";
     } catch (const CMyException& e) {
-        EXPECT_EQ(e.Message(), sql::SchemaMessage(2));
+        EXPECT_EQ(e.Message(), sql::SchemaMessage(sql::SchemaFit::ProgramOlder));
     }
     EXPECT_EQ(sql::SchemaStep(*m_db), 1);
     EXPECT_EQ(m_db->Query("SHOW TABLES LIKE 'things'")->GetSingleValue().ToQString(), QString());
     // A newer database that still admits this program opens, and there is nothing to do on it.
     m_db->Query("UPDATE Settings SET IntegerValue=2461038 WHERE KeyName='SchemaCompatibility'");
     m_db->Query("UPDATE Settings SET IntegerValue=2461045 WHERE KeyName='SchemaVersion'");
-    EXPECT_EQ(sql::CheckSchemaVersion(*m_db), 0);
+    EXPECT_EQ(sql::CheckSchemaVersion(*m_db), sql::SchemaFit::Fits);
 }
 
 TEST_F(Schema, StepFilesNeedANumberOfTheirOwn)

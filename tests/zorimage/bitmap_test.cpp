@@ -262,9 +262,9 @@ public:
     }
     HRESULT Begin(LONG, LONG) override { return S_OK; }
     HRESULT End(HRESULT) override { return S_OK; }
-    HRESULT GetSkipTop(LONG* rows) override
+    HRESULT GetSkipTop(LONG* skipped) override
     {
-        *rows = 0;
+        *skipped = 0;
         return S_OK;
     }
     HRESULT GetChannelOrder(ChannelOrder* order) override
@@ -272,9 +272,9 @@ public:
         *order = {2, 1, 0};
         return S_OK;
     }
-    HRESULT GetSkipBottom(LONG* rows) override
+    HRESULT GetSkipBottom(LONG* skipped) override
     {
-        *rows = 0;
+        *skipped = 0;
         return S_OK;
     }
     HRESULT ProcessRow(LONG row, BYTE* data) override
