@@ -22,9 +22,9 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
 #include "sql/connection.h"
-#include "sql/sqlconnectdlg.h"
 #include "views/aspectratiosdlg.h"
 #include "views/detailsfieldsdlg.h"
+#include "views/sqlconnectdlg.h"
 #include "views/viewoptions.h"
 
 #include <QAbstractEventDispatcher>

@@ -1,7 +1,7 @@
 // Dialog templates: the header fields, the font description, and the base units of that font.
 #include "app/dialogresource.h"
 
-#include "platform/ui/dialogunits.h"
+#include "platform/widgets/dialogunits.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -7,7 +7,7 @@
 #include "app/myrecentfilelist.h"
 #include "core/errorreport.h"
 #include "document/createdocument.h"
-#include "document/qwf/jobfiledialogs.h"
+#include "views/jobfiledialogs.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "platform/ui/messagebox.h"

@@ -1,8 +1,9 @@
-// The talbrix program's entry point: answers --version, otherwise starts the application object
-// on the Qt application and runs the event loop.
+// The talbrix program's entry point: answers --version, otherwise installs the program's user
+// interface, starts the application object on the Qt application and runs the event loop.
 #include "app/corvelapp.h"
 #include "app/firstrunprofile.h"
 #include "app/mainframe.h"
+#include "views/programinterface.h"
 
 #include <QTimer>
 
@@ -19,6 +20,9 @@ int main(int argc, char** argv)
         }
     }
 
+    // Everything below the views reaches the user through this form.
+    ProgramUserInterface ui;
+    ScopedUserInterface installed(&ui);
     CCorvelQtApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(true);
     QStringList arguments = QCoreApplication::arguments();

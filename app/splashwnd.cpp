@@ -2,7 +2,7 @@
 #include "app/splashwnd.h"
 
 #include "app/versioninfo.h"
-#include "platform/ui/dialogunits.h"
+#include "platform/widgets/dialogunits.h"
 #include "platform/ui/stringtable.h"
 
 #include <QCloseEvent>

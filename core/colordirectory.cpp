@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <set>
@@ -207,32 +206,32 @@ bool EnumColorProfileNames(const ColorProfileFilter& filter, QStringList& names)
     return true;
 }
 
-QFileDialog* CreateColorProfileDialog(const QString& current, QWidget* parent)
+FileChoice ColorProfileChoice(const QString& current)
 {
-    auto* dialog = new QFileDialog(parent, QStringLiteral("Browse for Color Profile"));
-    dialog->setNameFilter(QStringLiteral("Color Profiles (*.icm *.icc)"));
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setOption(QFileDialog::ReadOnly, true);
+    FileChoice choice;
+    choice.mode = FileChoiceMode::Open;
+    choice.title = QStringLiteral("Browse for Color Profile");
+    choice.nameFilters << QStringLiteral("Color Profiles (*.icm *.icc)");
+    choice.flags = FileChoiceReadOnly;
     QString copy = current;
     if (ClassifyProfilePath(copy) > 0) {
         QString directory;
         GetColorDirectory(directory);
-        dialog->setDirectory(directory);
+        choice.folder = directory;
         if (!current.isEmpty())
-            dialog->selectFile(Join(directory, current));
+            choice.selectedFile = Join(directory, current);
     } else if (!current.isEmpty()) {
-        dialog->setDirectory(QFileInfo(ToLocalPath(current)).absolutePath());
-        dialog->selectFile(ToLocalPath(current));
+        choice.folder = QFileInfo(ToLocalPath(current)).absolutePath();
+        choice.selectedFile = ToLocalPath(current);
     }
-    return dialog;
+    return choice;
 }
 
 bool BrowseForColorProfile(QString& path, QWidget* parent)
 {
-    std::unique_ptr<QFileDialog> dialog(CreateColorProfileDialog(path, parent));
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+    const QStringList chosen = GetUserInterface().ChooseFiles(ColorProfileChoice(path), parent);
+    if (chosen.isEmpty())
         return false;
-    path = dialog->selectedFiles().first();
+    path = chosen.first();
     return true;
 }

@@ -2,12 +2,12 @@
 #pragma once
 
 #include "platform/com/types.h"
+#include "platform/ui/userinterface.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
-class QFileDialog;
 class QWidget;
 
 // Where the colour folder setting lives (under the program's profile key); empty means the
@@ -44,6 +44,6 @@ struct ColorProfileFilter {
 // each name once, sorted.
 bool EnumColorProfileNames(const ColorProfileFilter& filter, QStringList& names);
 
-// The dialog BrowseForColorProfile shows, set up for the current value.
-QFileDialog* CreateColorProfileDialog(const QString& current, QWidget* parent);
+// The choice BrowseForColorProfile offers, set up for the current value.
+FileChoice ColorProfileChoice(const QString& current);
 bool BrowseForColorProfile(QString& path, QWidget* parent);

@@ -1,12 +1,12 @@
 // Error texts, the error boxes and the internal error report.
 #include "core/errorreport.h"
 
-#include "core/bugdialog.h"
 #include "core/filenameparts.h"
 #include "platform/registry/profile.h"
 #include "platform/registry/registry.h"
 #include "platform/system/messagetext.h"
 #include "platform/system/userfolders.h"
+#include "platform/ui/userinterface.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -145,5 +145,5 @@ int ReportInternalError(const QString& caption, const QString& message, const QS
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
     if (!desktop.isEmpty() && !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String(".."))
         AppendReport(desktop + QLatin1Char('/') + name, details);
-    return ShowBugDialog(caption, message, details);
+    return GetUserInterface().ShowBugReport(caption, message, details);
 }

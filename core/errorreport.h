@@ -55,6 +55,6 @@ QString SupportAddress();
 // The internal error report of a failure found while saving (file and line of the finding site).
 int ReportSaveInternalError(const char* file, int line, const QString& text);
 // Appends details to <desktop>/<fileName> (never truncating, never throwing; no file when there
-// is no desktop folder) and shows CBugDialog; returns the dialog's result.
+// is no desktop folder) and shows the bug report of the user interface; returns its result.
 int ReportInternalError(const QString& caption, const QString& message, const QString& details,
                         const QString& fileName);

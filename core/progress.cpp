@@ -1,17 +1,13 @@
-// The busy state shared by all CBusyApp scopes, QProgress and CMainWndDisabler.
+// The busy state shared by all CBusyApp scopes and CMainWndDisabler.
 #include "core/progress.h"
 
 #include "platform/ui/stringtable.h"
+#include "platform/ui/userinterface.h"
 
-#include <QApplication>
-#include <QMainWindow>
-#include <QPointer>
-#include <QProgressDialog>
+#include <QCoreApplication>
 #include <QVector>
 
 namespace {
-
-QPointer<QWidget> g_mainWindow;
 
 struct Frame {
     QString line;
@@ -21,9 +17,8 @@ struct Frame {
 };
 
 struct BusyState {
-    QPointer<QWidget> window;
-    QProgressDialog* dialog = nullptr;
-    bool wasDisabled = false;
+    std::unique_ptr<WindowLock> lock;
+    std::unique_ptr<ProgressWindow> window;
     int depth = 0;
     QVector<Frame> frames;
 };
@@ -42,40 +37,24 @@ void ProcessEvents()
 void RefreshBusyLabel()
 {
     BusyState& s = Busy();
-    if (!s.dialog)
+    if (!s.window)
         return;
     QStringList lines;
     for (const Frame& f : s.frames)
         lines << f.line;
-    s.dialog->setLabelText(lines.join('\n'));
+    s.window->SetLabel(lines.join('\n'));
     ProcessEvents();
 }
 
 void RepaintMainWindow()
 {
-    if (QWidget* w = Busy().window)
-        w->repaint();
+    if (WindowLock* lock = Busy().lock.get())
+        lock->Repaint();
 }
 
 } // namespace
 
 ProgressText::ProgressText(UINT id) : m_text(id < 0x10000 ? LoadString(id) : QString()) {}
-
-void SetProgressMainWindow(QWidget* window)
-{
-    g_mainWindow = window;
-}
-
-QWidget* ProgressMainWindow()
-{
-    if (g_mainWindow)
-        return g_mainWindow;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMainWindow*>(w))
-            return w;
-    }
-    return nullptr;
-}
 
 // ---- CBusyApp
 
@@ -83,18 +62,12 @@ CBusyApp::CBusyApp(const ProgressText& text, int delaySeconds)
 {
     BusyState& s = Busy();
     if (s.depth++ == 0) {
-        s.window = ProgressMainWindow();
-        s.wasDisabled = s.window && !s.window->isEnabled();
+        UserInterface& ui = GetUserInterface();
         // Disabling the main window also greys its menu bar and tool bars.
+        s.lock = ui.DisableMainWindow();
+        s.window = ui.OpenProgressWindow(delaySeconds * 1000);
         if (s.window)
-            s.window->setEnabled(false);
-        s.dialog = new QProgressDialog(s.window);
-        s.dialog->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-        s.dialog->setWindowModality(Qt::WindowModal);
-        s.dialog->setAutoReset(false);
-        s.dialog->setAutoClose(false);
-        s.dialog->setMinimumDuration(delaySeconds * 1000);
-        s.dialog->setRange(0, 0);
+            s.window->SetRange(0, 0);
         s.frames.clear();
     }
     PushText(text);
@@ -106,20 +79,14 @@ CBusyApp::~CBusyApp()
     BusyState& s = Busy();
     PopText();
     if (--s.depth == 0) {
-        delete s.dialog;
-        s.dialog = nullptr;
-        if (s.window && !s.wasDisabled)
-            s.window->setEnabled(true);
+        s.window.reset();
+        if (s.lock)
+            s.lock->Release();
         RepaintMainWindow();
-        s.window = nullptr;
+        s.lock.reset();
         return;
     }
     RepaintMainWindow();
-}
-
-QProgressDialog* CBusyApp::Dialog()
-{
-    return Busy().dialog;
 }
 
 void CBusyApp::SetText(const ProgressText& text)
@@ -136,9 +103,11 @@ void CBusyApp::PushText(const ProgressText& text)
     BusyState& s = Busy();
     Frame f;
     f.line = text.text();
-    f.minimum = s.dialog->minimum();
-    f.maximum = s.dialog->maximum();
-    f.value = s.dialog->value();
+    if (s.window) {
+        f.minimum = s.window->Minimum();
+        f.maximum = s.window->Maximum();
+        f.value = s.window->Value();
+    }
     s.frames.append(f);
     RefreshBusyLabel();
 }
@@ -149,111 +118,49 @@ void CBusyApp::PopText()
     if (s.frames.isEmpty())
         return;
     const Frame f = s.frames.takeLast();
-    s.dialog->setRange(f.minimum, f.maximum);
-    s.dialog->setValue(f.value);
+    if (s.window) {
+        s.window->SetRange(f.minimum, f.maximum);
+        s.window->SetValue(f.value);
+    }
     RefreshBusyLabel();
 }
 
 void CBusyApp::SetPercent(int percent)
 {
-    Busy().dialog->setRange(0, 100);
-    Busy().dialog->setValue(percent);
+    if (ProgressWindow* w = Busy().window.get()) {
+        w->SetRange(0, 100);
+        w->SetValue(percent);
+    }
     ProcessEvents();
 }
 
 void CBusyApp::SetTotal(int total)
 {
-    QProgressDialog* d = Busy().dialog;
-    const int value = d->value();
-    d->setRange(0, total);
-    if (value >= 0 && value <= total)
-        d->setValue(value);
+    if (ProgressWindow* w = Busy().window.get()) {
+        const int value = w->Value();
+        w->SetRange(0, total);
+        if (value >= 0 && value <= total)
+            w->SetValue(value);
+    }
     ProcessEvents();
 }
 
 void CBusyApp::SetPosition(int position)
 {
-    Busy().dialog->setValue(position);
+    if (ProgressWindow* w = Busy().window.get())
+        w->SetValue(position);
     ProcessEvents();
 }
 
 bool CBusyApp::IsCancelled()
 {
     ProcessEvents();
-    return Busy().dialog->wasCanceled();
-}
-
-// ---- QProgress
-
-QProgress::QProgress(QProgressDialog* dialog) : m_dialog(dialog), m_lines{QString()} {}
-
-void QProgress::Refresh()
-{
-    m_dialog->setLabelText(m_lines.join('\n'));
-}
-
-void QProgress::SetText(const ProgressText& text)
-{
-    if (m_lines.isEmpty())
-        m_lines << QString();
-    m_lines.last() = text.text();
-    Refresh();
-    ProcessEvents();
-}
-
-void QProgress::PushText(const ProgressText& text)
-{
-    m_lines << text.text();
-    Refresh();
-}
-
-void QProgress::PopText()
-{
-    if (!m_lines.isEmpty())
-        m_lines.removeLast();
-    Refresh();
-}
-
-void QProgress::SetPercent(int percent)
-{
-    m_dialog->setRange(0, 100);
-    m_dialog->setValue(percent);
-    ProcessEvents();
-}
-
-void QProgress::SetTotal(int total)
-{
-    const int value = m_dialog->value();
-    m_dialog->setRange(0, total);
-    if (value >= 0 && value <= total)
-        m_dialog->setValue(value);
-    ProcessEvents();
-}
-
-void QProgress::SetPosition(int position)
-{
-    m_dialog->setValue(position);
-    ProcessEvents();
-}
-
-bool QProgress::IsCancelled()
-{
-    ProcessEvents();
-    return m_dialog->wasCanceled();
+    ProgressWindow* w = Busy().window.get();
+    return w && w->WasCancelled();
 }
 
 // ---- CMainWndDisabler
 
-CMainWndDisabler::CMainWndDisabler() : m_window(ProgressMainWindow())
-{
-    if (m_window) {
-        m_wasDisabled = !m_window->isEnabled();
-        m_window->setEnabled(false);
-    }
-}
+CMainWndDisabler::CMainWndDisabler() : m_lock(GetUserInterface().DisableMainWindow()) {}
 
-CMainWndDisabler::~CMainWndDisabler()
-{
-    if (m_window && !m_wasDisabled)
-        m_window->setEnabled(true);
-}
+CMainWndDisabler::~CMainWndDisabler() = default;

@@ -1,16 +1,14 @@
 // Progress reporting of long operations on the GUI thread, the program-wide busy state and the
-// main-window disabler.
+// main-window disabler; the windows come from the installed user interface.
 #pragma once
 
 #include "platform/com/types.h"
 
 #include <QString>
-#include <QPointer>
 #include <QStringList>
-#include <QWidget>
+#include <memory>
 
-class QProgressDialog;
-class QWidget;
+class WindowLock;
 
 // A status line: a text, or the id of a string-table text (below 0x10000).
 class ProgressText {
@@ -37,12 +35,8 @@ public:
     virtual void PopText() {}
 };
 
-// The window that busy scopes disable: the one set here, else the first top-level QMainWindow.
-void SetProgressMainWindow(QWidget* window);
-QWidget* ProgressMainWindow();
-
-// While one lives, the main window is disabled and one window-modal progress dialog shows the
-// lines of all nested scopes; the outermost scope's delay decides when it appears.
+// While one lives, the main window is disabled and one progress window shows the lines of all
+// nested scopes; the outermost scope's delay decides when it appears.
 class CBusyApp : public Progress {
 public:
     explicit CBusyApp(const ProgressText& text = ProgressText(), int delaySeconds = 1);
@@ -57,29 +51,6 @@ public:
     bool IsCancelled() override;
     void PushText(const ProgressText& text) override;
     void PopText() override;
-
-    // The shared dialog while a scope lives, else null.
-    static QProgressDialog* Dialog();
-};
-
-// Drives a dialog its caller made and destroys.
-class QProgress : public Progress {
-public:
-    explicit QProgress(QProgressDialog* dialog);
-
-    void SetText(const ProgressText& text) override;
-    void SetPercent(int percent) override;
-    void SetTotal(int total) override;
-    void SetPosition(int position) override;
-    bool IsCancelled() override;
-    void PushText(const ProgressText& text) override;
-    void PopText() override;
-
-private:
-    void Refresh();
-
-    QProgressDialog* m_dialog;
-    QStringList m_lines;
 };
 
 // Disables the main window for its lifetime, unless it was disabled already.
@@ -91,6 +62,5 @@ public:
     CMainWndDisabler& operator=(const CMainWndDisabler&) = delete;
 
 private:
-    QPointer<QWidget> m_window;
-    bool m_wasDisabled = false;
+    std::unique_ptr<WindowLock> m_lock;
 };

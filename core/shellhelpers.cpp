@@ -7,10 +7,10 @@
 #include "platform/system/paths.h"
 #include "platform/system/tempfiles.h"
 #include "platform/system/userinfo.h"
+#include "platform/ui/userinterface.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -118,13 +118,11 @@ QString GetUniversalPath(const QString& path)
 
 bool PickFolder(QWidget* owner, QString* folder, const QString& startFolder, const QString& title)
 {
-    QFileDialog dialog(owner, title, ToLocalPath(startFolder));
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    const QStringList chosen = dialog.selectedFiles();
+    FileChoice choice;
+    choice.mode = FileChoiceMode::Folder;
+    choice.title = title;
+    choice.folder = ToLocalPath(startFolder);
+    const QStringList chosen = GetUserInterface().ChooseFiles(choice, owner);
     if (chosen.isEmpty() || chosen.first().isEmpty())
         return false;
     *folder = QDir::cleanPath(chosen.first());

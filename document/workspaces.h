@@ -7,7 +7,6 @@
 #include "document/jobdetailssetup.h"
 
 #include <QString>
-#include <QDialog>
 #include <vector>
 
 struct Workspace {
@@ -47,23 +46,4 @@ public:
 private:
     int IndexOf(const QString& code) const;
     std::vector<Workspace> m_records;
-};
-
-// The choice of a workspace for a new job file: the list's codes and descriptions; code comes in
-// as the proposed choice and goes out as the chosen one. Returns 1 (OK) or 2 (Cancel).
-class CWorkspaceSelectDlg : public QDialog {
-    Q_OBJECT
-
-public:
-    CWorkspaceSelectDlg(const CWorkspaces& workspaces, QString& code, QWidget* parent);
-
-    int DoModal();
-    class QListWidget* List() const { return m_list; }
-
-    void accept() override;
-
-private:
-    const CWorkspaces& m_workspaces;
-    QString& m_code;
-    class QListWidget* m_list;
 };

@@ -2,10 +2,10 @@
 #include "sql/connection.h"
 
 #include "sql/mysql.h"
-#include "sql/sqlconnectdlg.h"
 #include "sql/statements.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
+#include "platform/ui/userinterface.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -46,8 +46,7 @@ public:
     explicit DialogConnectUi(QWidget* parent) : m_parent(parent) {}
     bool EditSettings(ConnectionSettings& settings) override
     {
-        CSqlConnectDlg dialog(settings, m_parent);
-        if (dialog.exec() != QDialog::Accepted)
+        if (!GetUserInterface().EditConnectionSettings(settings, m_parent))
             return false;
         settings.Save();
         return true;

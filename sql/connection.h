@@ -30,8 +30,8 @@ public:
 // True when the shared connection is open and its schema fits; asks again after a bad host
 // text or a failed connection, gives up on Cancel or a schema that does not fit.
 bool ConnectDatabase(ConnectUi& ui, ConnectionSettings& settings);
-// The program's form: the settings of the registry, CSqlConnectDlg and message boxes; settings
-// confirmed with OK are saved.
+// The program's form: the settings of the registry, the connect dialog of the user interface and
+// message boxes; settings confirmed with OK are saved.
 bool ConnectDatabase(QWidget* parent = nullptr);
 
 // How the database's schema fits this program (its schema number is string 102).

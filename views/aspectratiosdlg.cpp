@@ -3,7 +3,7 @@
 #include "views/aspectratiosdlg.h"
 
 #include "document/aspectratios.h"
-#include "platform/ui/dialogunits.h"
+#include "platform/widgets/dialogunits.h"
 #include "platform/ui/messagebox.h"
 #include "views/listgrid.h"
 #include "views/viewoptions.h"

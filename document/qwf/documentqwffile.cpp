@@ -10,7 +10,7 @@
 #include "document/documentevents.h"
 #include "document/documenthelpers.h"
 #include "document/workspaces.h"
-#include "document/qwf/jobfiledialogs.h"
+#include "document/qwf/jobfilechoice.h"
 #include "document/qwf/jobfileevents.h"
 #include "document/qwf/jobfileoptions.h"
 #include "platform/system/fileops.h"
@@ -20,6 +20,7 @@
 #include "platform/system/tempfiles.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
+#include "platform/ui/userinterface.h"
 #include "platform/ui/waitcursor.h"
 
 #include <QDir>
@@ -167,8 +168,7 @@ void CTheDocumentQWF::OpenForWork(const QString& path)
 
 bool CTheDocumentQWF::RunSaveDialog(QString& path)
 {
-    std::unique_ptr<QFileDialog> dialog(CreateJobFileDialog(true));
-    return DoJobFileDialog(nullptr, LoadString(561), true, dialog.get(), path);
+    return ChooseJobFile(nullptr, LoadString(561), true, path);
 }
 
 bool CTheDocumentQWF::NewDocument(const QString& path, DWORD flags, const JobAttributes& settings, bool)
@@ -177,8 +177,7 @@ bool CTheDocumentQWF::NewDocument(const QString& path, DWORD flags, const JobAtt
     CWorkspaces& workspaces = CWorkspaces::Get();
     QString code;
     if (workspaces.Enabled) {
-        CWorkspaceSelectDlg dialog(workspaces, code, nullptr);
-        if (dialog.DoModal() != 1)
+        if (!GetUserInterface().ChooseWorkspace(workspaces, code, nullptr))
             return false;
     }
 

@@ -1,5 +1,5 @@
-// Message boxes as the program asks for them: one function, answered by a QMessageBox or by a
-// responder that tests install so nothing waits for a user.
+// Message boxes as the program asks for them: one function, answered by a responder that tests
+// install so nothing waits for a user, else by the installed user interface.
 #pragma once
 
 #include "platform/com/types.h"
@@ -70,8 +70,8 @@ void SetAppTitle(const QString& title);
 QString AfxGetAppName();
 
 // Shows text with the flags' buttons and icon; an empty caption means the application's title.
-// Returns IDOK, IDCANCEL, IDYES, IDNO, ... Without a GUI application (a command-line run) the
-// text goes to standard error and the default button is the answer.
+// Returns IDOK, IDCANCEL, IDYES, IDNO, ... Without an installed user interface (a command-line
+// run) the text goes to standard error and the default button is the answer.
 int AfxMessageBox(const QString& text, UINT flags = MB_OK, const QString& caption = QString());
 // The same with a text of the string table.
 int AfxMessageBox(UINT textId, UINT flags = MB_OK);

@@ -1,29 +1,13 @@
-// The wait cursor on Qt's override-cursor stack.
+// The wait cursor through the installed user interface.
 #include "platform/ui/waitcursor.h"
 
-#include <QCursor>
-#include <QGuiApplication>
+#include "platform/ui/userinterface.h"
 
-namespace {
-bool HaveGui() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
-} // namespace
-
-CWaitCursor::CWaitCursor()
+CWaitCursor::CWaitCursor() : m_ui(&GetUserInterface())
 {
-    if (HaveGui()) {
-        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-        m_active = true;
-    }
+    m_ui->BeginWaitCursor();
 }
 
-CWaitCursor::~CWaitCursor()
-{
-    if (m_active && HaveGui())
-        QGuiApplication::restoreOverrideCursor();
-}
+CWaitCursor::~CWaitCursor() { m_ui->EndWaitCursor(); }
 
-void CWaitCursor::Restore()
-{
-    if (m_active && HaveGui())
-        QGuiApplication::changeOverrideCursor(QCursor(Qt::WaitCursor));
-}
+void CWaitCursor::Restore() { m_ui->RestoreWaitCursor(); }

@@ -1,6 +1,8 @@
 // The wait cursor for the length of a scope, like MFC's CWaitCursor.
 #pragma once
 
+class UserInterface;
+
 class CWaitCursor {
 public:
     CWaitCursor();
@@ -12,5 +14,6 @@ public:
     void Restore();
 
 private:
-    bool m_active = false;
+    // The form that showed it takes it away, even if another is installed meanwhile.
+    UserInterface* m_ui;
 };

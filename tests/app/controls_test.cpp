@@ -12,7 +12,7 @@
 #include "app/splashwnd.h"
 #include "app/versioninfo.h"
 #include "app/windowutils.h"
-#include "platform/ui/dialogunits.h"
+#include "platform/widgets/dialogunits.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -360,4 +360,54 @@ TEST(ColorDirectory, NamesPathsAndEnumeration)
     WriteProfileString(kColorSettingsSection, kColorFolderEntry, QString());
 }
 
+// The profile choice starts in the colour folder for a relative name and beside the file for an
+// absolute one; the choice made comes back as the path, a cancelled one leaves it.
+class ProfileAnswer : public UserInterface {
+public:
+    QStringList ChooseFiles(const FileChoice& choice, QWidget*) override
+    {
+        offered = choice;
+        return answer.isEmpty() ? QStringList() : QStringList{answer};
+    }
+    FileChoice offered;
+    QString answer;
+};
+
+TEST(ColorDirectory, BrowseOffersTheFolderOfTheCurrentProfile)
+{
+    const QString system = testenv::NewFolder("color-browse");
+    ASSERT_TRUE(WriteProfileString(kColorSettingsSection, kColorFolderEntry, system));
+    struct Case {
+        const char* name;
+        QString current;
+        QString folder;
+        QString selected;
+    };
+    const Case cases[] = {
+        {"relative name", "sub/Other.icm", system, system + "/sub/Other.icm"},
+        {"absolute path", "/elsewhere/p.icc", "/elsewhere", "/elsewhere/p.icc"},
+        {"nothing yet: the colour folder", QString(), system, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FileChoice choice = ColorProfileChoice(c.current);
+        EXPECT_EQ(choice.mode, FileChoiceMode::Open);
+        EXPECT_EQ(choice.title, QStringLiteral("Browse for Color Profile"));
+        EXPECT_EQ(choice.nameFilters, QStringList{QStringLiteral("Color Profiles (*.icm *.icc)")});
+        EXPECT_TRUE(choice.flags & FileChoiceReadOnly);
+        EXPECT_EQ(choice.folder, c.folder);
+        EXPECT_EQ(choice.selectedFile, c.selected);
+    }
+    ProfileAnswer ui;
+    ScopedUserInterface installed(&ui);
+    QString path = "Display.icc";
+    EXPECT_FALSE(BrowseForColorProfile(path, nullptr));
+    EXPECT_EQ(path, "Display.icc");
+    ui.answer = system + "/Chosen.icc";
+    EXPECT_TRUE(BrowseForColorProfile(path, nullptr));
+    EXPECT_EQ(path, system + "/Chosen.icc");
+    EXPECT_EQ(ui.offered.folder, system);
+    WriteProfileString(kColorSettingsSection, kColorFolderEntry, QString());
+}
+
 } // namespace

@@ -1,16 +1,13 @@
 // Error texts, the error boxes of the catch ladder, and the internal error report on the desktop.
 #include "core/errorreport.h"
 
-#include "core/bugdialog.h"
 #include "platform/registry/profile.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/userinterface.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <functional>
@@ -150,35 +147,25 @@ TEST_F(ErrorReportTest, CatchLadderReportsEachKindInAnErrorBox)
     EXPECT_TRUE(quiet.boxes.empty());
 }
 
-// Captures what the bug dialog showed, driving it through its widgets.
+// Captures the bug reports the user interface is asked to show; each is closed (IDCANCEL).
 struct ShownBugDialog {
     QString caption;
     QString message;
     QString details;
-    bool detailsReadOnly = false;
 };
 
-class BugDialogCatcher {
+class BugDialogCatcher : public UserInterface {
 public:
-    BugDialogCatcher()
+    BugDialogCatcher() : m_installed(this) {}
+    int ShowBugReport(const QString& caption, const QString& message, const QString& details) override
     {
-        m_previous = SetBugDialogHook([this](CBugDialog& dialog) {
-            ShownBugDialog shown;
-            shown.caption = dialog.windowTitle();
-            shown.message = dialog.messageLabel()->text();
-            shown.details = dialog.detailsEdit()->toPlainText();
-            shown.detailsReadOnly = dialog.detailsEdit()->isReadOnly();
-            dialogs.push_back(shown);
-            dialog.show();
-            dialog.closeButton()->click();
-            return dialog.result();
-        });
+        dialogs.push_back({caption, message, details});
+        return IDCANCEL;
     }
-    ~BugDialogCatcher() { SetBugDialogHook(std::move(m_previous)); }
     std::vector<ShownBugDialog> dialogs;
 
 private:
-    BugDialogHook m_previous;
+    ScopedUserInterface m_installed;
 };
 
 QString ReportFilePath() { return QDir::homePath() + QStringLiteral("/Desktop/Talbrix Internal Error.txt"); }
@@ -215,7 +202,6 @@ TEST_F(ErrorReportTest, InternalErrorReportAppendsToTheDesktopFile)
     const ShownBugDialog& first = catcher.dialogs[0];
     EXPECT_EQ(first.caption, QStringLiteral("Talbrix"));
     EXPECT_EQ(first.details, QStringLiteral("details.cpp(210): count[3] >= size[2]"));
-    EXPECT_TRUE(first.detailsReadOnly);
     EXPECT_EQ(first.message,
               QStringLiteral("Sorry! An internal error occurred saving this file.\n\nThe information below has been saved "
                              "to `Talbrix Internal Error.txt' on your Desktop. Please email this to "

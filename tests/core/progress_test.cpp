@@ -1,127 +1,115 @@
-// Busy scopes and progress dialogs, headless.
+// Busy scopes without a user interface (a tool or a test without one): nothing shows, nothing
+// crashes, nothing is cancelled; with one, the scopes share one window and one lock.
 #include "core/progress.h"
-#include "platform/ui/stringtable.h"
+#include "platform/ui/userinterface.h"
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
-#include <QProgressDialog>
-#include <QPushButton>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
-constexpr UINT kIdsSaving = 0xE7F1;
-StringTableRegistration strings{{kIdsSaving, "Saving the job\xe2\x80\xa6"}};
-
-QString Label(QProgressDialog* d)
+TEST(BusyWithoutInterface, ScopesRunAndNeverCancel)
 {
-    QLabel* label = d->findChild<QLabel*>();
-    return label ? label->text() : QString();
+    ASSERT_EQ(SetUserInterface(nullptr), nullptr);
+    CBusyApp outer("Printing", 0);
+    outer.SetTotal(40);
+    outer.SetPosition(10);
+    {
+        CBusyApp inner(0xE7F1u, 5);
+        inner.SetPercent(70);
+        inner.SetText("Saving page 3");
+        inner.PopText();
+        EXPECT_FALSE(inner.IsCancelled());
+    }
+    CMainWndDisabler disabler;
+    EXPECT_FALSE(outer.IsCancelled());
 }
 
-class ProgressTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        window.show();
-        SetProgressMainWindow(&window);
-    }
-    void TearDown() override { SetProgressMainWindow(nullptr); }
-    QMainWindow window;
+// Records what the busy scopes ask of their window and lock.
+struct BusyLog {
+    std::vector<QString> labels;
+    int windows = 0;
+    int locks = 0;
+    int released = 0;
+    bool cancel = false;
 };
 
-TEST_F(ProgressTest, NestedScopesShareOneDialog)
+class LoggingWindow : public ProgressWindow {
+public:
+    explicit LoggingWindow(BusyLog& log) : m_log(log) { ++m_log.windows; }
+    ~LoggingWindow() override { --m_log.windows; }
+    void SetLabel(const QString& text) override { m_log.labels.push_back(text); }
+    void SetRange(int minimum, int maximum) override
+    {
+        m_minimum = minimum;
+        m_maximum = maximum;
+    }
+    void SetValue(int value) override { m_value = value; }
+    int Minimum() const override { return m_minimum; }
+    int Maximum() const override { return m_maximum; }
+    int Value() const override { return m_value; }
+    bool WasCancelled() const override { return m_log.cancel; }
+
+private:
+    BusyLog& m_log;
+    int m_minimum = 0, m_maximum = 0, m_value = 0;
+};
+
+class LoggingLock : public WindowLock {
+public:
+    explicit LoggingLock(BusyLog& log) : m_log(log) { ++m_log.locks; }
+    ~LoggingLock() override
+    {
+        Release();
+        --m_log.locks;
+    }
+    void Release() override
+    {
+        if (!m_released)
+            ++m_log.released;
+        m_released = true;
+    }
+    void Repaint() override {}
+
+private:
+    BusyLog& m_log;
+    bool m_released = false;
+};
+
+class LoggingInterface : public UserInterface {
+public:
+    std::unique_ptr<WindowLock> DisableMainWindow() override { return std::make_unique<LoggingLock>(log); }
+    std::unique_ptr<ProgressWindow> OpenProgressWindow(int) override { return std::make_unique<LoggingWindow>(log); }
+    BusyLog log;
+};
+
+TEST(BusyWithInterface, NestedScopesShareOneWindowAndOneLock)
 {
+    LoggingInterface ui;
+    ScopedUserInterface installed(&ui);
     {
         CBusyApp outer("Printing", 0);
-        QProgressDialog* dialog = CBusyApp::Dialog();
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_FALSE(window.isEnabled());
-        EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
-        EXPECT_FALSE(dialog->windowFlags() & Qt::WindowContextHelpButtonHint);
-        outer.SetTotal(40);
-        outer.SetPosition(10);
+        EXPECT_EQ(ui.log.windows, 1);
+        EXPECT_EQ(ui.log.locks, 1);
         {
-            CBusyApp inner(kIdsSaving, 5);
-            EXPECT_EQ(CBusyApp::Dialog(), dialog);
-            EXPECT_EQ(Label(dialog), QString::fromUtf8("Printing\nSaving the job\xe2\x80\xa6"));
-            inner.SetPercent(70);
-            EXPECT_EQ(dialog->maximum(), 100);
-            EXPECT_EQ(dialog->value(), 70);
-            inner.SetText("Saving page 3");
-            EXPECT_EQ(Label(dialog), "Printing\nSaving page 3");
+            CBusyApp inner("Saving", 0);
+            EXPECT_EQ(ui.log.windows, 1);
+            EXPECT_EQ(ui.log.locks, 1);
+            EXPECT_EQ(ui.log.labels.back(), QStringLiteral("Printing\nSaving"));
         }
-        EXPECT_EQ(Label(dialog), "Printing");
-        EXPECT_EQ(dialog->maximum(), 40);
-        EXPECT_EQ(dialog->value(), 10);
-        EXPECT_FALSE(window.isEnabled());
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(dialog->isVisible()); // no delay
+        EXPECT_EQ(ui.log.labels.back(), QStringLiteral("Printing"));
+        EXPECT_FALSE(outer.IsCancelled());
+        ui.log.cancel = true;
+        EXPECT_TRUE(outer.IsCancelled());
     }
-    EXPECT_EQ(CBusyApp::Dialog(), nullptr);
-    EXPECT_TRUE(window.isEnabled());
-}
-
-TEST_F(ProgressTest, ShortOperationNeverShowsTheDialog)
-{
-    bool shown = false;
-    {
-        CBusyApp busy("Quick", 1);
-        busy.SetPosition(0);
-        shown = CBusyApp::Dialog()->isVisible();
-        EXPECT_FALSE(window.isEnabled());
-    }
-    EXPECT_FALSE(shown);
-    EXPECT_TRUE(window.isEnabled());
-}
-
-TEST_F(ProgressTest, DisabledWindowStaysDisabled)
-{
-    window.setEnabled(false);
-    {
-        CBusyApp busy("Busy", 0);
-        CMainWndDisabler disabler;
-    }
-    EXPECT_FALSE(window.isEnabled());
-    window.setEnabled(true);
+    EXPECT_EQ(ui.log.windows, 0);
+    EXPECT_EQ(ui.log.locks, 0);
+    EXPECT_EQ(ui.log.released, 1);
     {
         CMainWndDisabler disabler;
-        EXPECT_FALSE(window.isEnabled());
+        EXPECT_EQ(ui.log.locks, 1);
     }
-    EXPECT_TRUE(window.isEnabled());
-}
-
-TEST_F(ProgressTest, CancelIsSeenAndStays)
-{
-    CBusyApp busy("Exporting", 0);
-    EXPECT_FALSE(busy.IsCancelled());
-    QPushButton* cancel = CBusyApp::Dialog()->findChild<QPushButton*>();
-    ASSERT_NE(cancel, nullptr);
-    cancel->click();
-    EXPECT_TRUE(busy.IsCancelled());
-    EXPECT_TRUE(busy.IsCancelled());
-}
-
-TEST_F(ProgressTest, QProgressDrivesItsDialog)
-{
-    QProgressDialog dialog;
-    QProgress progress(&dialog);
-    progress.SetText("Reading");
-    EXPECT_EQ(Label(&dialog), "Reading");
-    progress.SetTotal(8);
-    progress.SetPosition(3);
-    progress.PushText(kIdsSaving);
-    EXPECT_EQ(Label(&dialog), QString::fromUtf8("Reading\nSaving the job\xe2\x80\xa6"));
-    EXPECT_EQ(dialog.maximum(), 8); // push and pop leave the range alone
-    progress.PopText();
-    EXPECT_EQ(Label(&dialog), "Reading");
-    EXPECT_EQ(dialog.value(), 3);
-    progress.SetPercent(50);
-    EXPECT_EQ(dialog.maximum(), 100);
-    dialog.cancel();
-    EXPECT_TRUE(progress.IsCancelled());
+    EXPECT_EQ(ui.log.locks, 0);
 }
 
 } // namespace

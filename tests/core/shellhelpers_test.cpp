@@ -5,17 +5,17 @@
 #include "platform/system/lasterror.h"
 #include "platform/system/paths.h"
 #include "platform/system/userinfo.h"
+#include "platform/ui/userinterface.h"
 #include "tests/support/testenv.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -177,41 +177,57 @@ TEST(FileFinder, SkipsFoldersAndHiddenFiles)
     EXPECT_TRUE(none.FindFirst().isEmpty());
 }
 
-// The folder dialog is answered through its widgets once it is shown.
-void AnswerFolderDialog(const QString& folder)
-{
-    QTimer::singleShot(0, [folder] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        if (folder.isEmpty()) {
-            dialog->reject();
-        } else {
-            dialog->setDirectory(folder);
-            dialog->selectFile(folder);
-            static_cast<QDialog*>(dialog)->accept();
-        }
-    });
-}
+// Answers folder choices with the given folders in turn (an empty one cancels) and records what
+// was offered.
+class FolderAnswers : public UserInterface {
+public:
+    explicit FolderAnswers(QStringList answers) : m_answers(std::move(answers)), m_installed(this) {}
+    QStringList ChooseFiles(const FileChoice& choice, QWidget*) override
+    {
+        offered.push_back(choice);
+        const QString answer = m_answers.isEmpty() ? QString() : m_answers.takeFirst();
+        return answer.isEmpty() ? QStringList() : QStringList{answer + QStringLiteral("/")};
+    }
+    std::vector<FileChoice> offered;
+
+private:
+    QStringList m_answers;
+    ScopedUserInterface m_installed;
+};
 
 TEST(FolderDialogs, ChosenAndCancelled)
 {
     const QString start = testenv::NewFolder(QStringLiteral("browse-start"));
     const QString target = testenv::NewFolder(QStringLiteral("browse-target"));
+    FolderAnswers answers({target, QString(), QString(), target});
 
-    AnswerFolderDialog(target);
     QString folder;
     EXPECT_TRUE(PickFolder(nullptr, &folder, start, QStringLiteral("Choose")));
     EXPECT_EQ(folder, target);
 
-    AnswerFolderDialog(QString());
     folder = QStringLiteral("kept");
     EXPECT_FALSE(PickFolder(nullptr, &folder, start, QStringLiteral("Choose")));
     EXPECT_EQ(folder, QStringLiteral("kept"));
 
-    AnswerFolderDialog(QString());
     EXPECT_EQ(BrowseForFolder(nullptr, start, QStringLiteral("Choose")), start);
-    AnswerFolderDialog(target);
     EXPECT_EQ(BrowseForFolder(nullptr, start, QStringLiteral("Choose")), target);
+
+    ASSERT_EQ(answers.offered.size(), 4u);
+    for (const FileChoice& choice : answers.offered) {
+        EXPECT_EQ(choice.mode, FileChoiceMode::Folder);
+        EXPECT_EQ(choice.title, QStringLiteral("Choose"));
+        EXPECT_EQ(choice.folder, start);
+    }
+}
+
+TEST(FolderDialogs, WithoutAUserInterfaceNothingIsChosen)
+{
+    ASSERT_EQ(SetUserInterface(nullptr), nullptr);
+    const QString start = testenv::NewFolder(QStringLiteral("browse-alone"));
+    QString folder = QStringLiteral("kept");
+    EXPECT_FALSE(PickFolder(nullptr, &folder, start, QStringLiteral("Choose")));
+    EXPECT_EQ(folder, QStringLiteral("kept"));
+    EXPECT_EQ(BrowseForFolder(nullptr, start, QStringLiteral("Choose")), start);
 }
 
 TEST(Identity, UserAtComputer)

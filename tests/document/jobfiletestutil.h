@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/ui/messagebox.h"
+#include "views/programinterface.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -23,11 +24,12 @@
 namespace jobfiletest {
 
 // Answers the next modal dialog: a file dialog gets path and OK (an overwrite question Yes), any
-// other dialog is handed to the given function; an empty path cancels the file dialog.
+// other dialog is handed to the given function; an empty path cancels the file dialog. The
+// program's user interface is installed meanwhile, so the lower libraries show real dialogs.
 class ModalAnswer {
 public:
     explicit ModalAnswer(const QString& path, std::function<void(QDialog*)> other = {})
-        : m_path(path), m_other(std::move(other))
+        : m_installed(&m_ui), m_path(path), m_other(std::move(other))
     {
         m_timer.setInterval(5);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
@@ -80,6 +82,8 @@ private:
         }
     }
 
+    ProgramUserInterface m_ui;
+    ScopedUserInterface m_installed;
     QString m_path;
     std::function<void(QDialog*)> m_other;
     QTimer m_timer;

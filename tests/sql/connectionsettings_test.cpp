@@ -1,17 +1,12 @@
-// Connection settings: host:port text, the registry round trip with the password protected, and
-// the connect dialog driven through its widgets.
+// Connection settings: host:port text and the registry round trip with the password protected.
 #include "sql/connectionsettings.h"
-#include "sql/sqlconnectdlg.h"
 #include "platform/registry/profile.h"
 #include "platform/registry/registry.h"
 #include "platform/system/secretstore.h"
 
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
 #include <QFile>
-#include <QLineEdit>
-#include <QPushButton>
 
 using sql::ConnectionSettings;
 
@@ -119,60 +114,6 @@ TEST(ConnectionSettings, ALegacyClearPasswordIsReadAndProtectedAtTheNextSave)
     EXPECT_TRUE(IsProtectedSecret(data));
     EXPECT_EQ(ConnectionSettings::Load(&legacy).password, QStringLiteral("old-clear"));
     EXPECT_FALSE(legacy);
-}
-
-template <typename T>
-T* Child(QWidget& w, const char* name)
-{
-    T* child = w.findChild<T*>(QLatin1String(name));
-    EXPECT_TRUE(child) << name;
-    return child;
-}
-
-TEST(CSqlConnectDlg, ShowsEditsAndWritesBackTheSettings)
-{
-    ConnectionSettings settings = Sample();
-    settings.password.clear();
-    settings.rememberPassword = false;
-    const ConnectionSettings before = settings;
-    {
-        CSqlConnectDlg dialog(settings);
-        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("MySQL Connect"));
-        EXPECT_EQ(Child<QLineEdit>(dialog, "host")->text(), settings.host);
-        EXPECT_EQ(Child<QLineEdit>(dialog, "password")->echoMode(), QLineEdit::Password);
-        QPushButton* ok = Child<QPushButton>(dialog, "ok");
-        EXPECT_FALSE(ok->isEnabled()) << "no password";
-        Child<QLineEdit>(dialog, "password")->setText(QStringLiteral("typed"));
-        EXPECT_TRUE(ok->isEnabled());
-        Child<QLineEdit>(dialog, "database")->clear();
-        EXPECT_FALSE(ok->isEnabled());
-        Child<QLineEdit>(dialog, "database")->setText(QStringLiteral("other"));
-        Child<QLineEdit>(dialog, "cloudAgentHost")->setText(QStringLiteral("agent2"));
-        Child<QCheckBox>(dialog, "rememberPassword")->setChecked(true);
-        Child<QPushButton>(dialog, "cancel")->click();
-        EXPECT_EQ(dialog.result(), QDialog::Rejected);
-    }
-    EXPECT_EQ(settings, before);
-    {
-        CSqlConnectDlg dialog(settings);
-        Child<QLineEdit>(dialog, "password")->setText(QStringLiteral("typed"));
-        Child<QLineEdit>(dialog, "database")->setText(QStringLiteral("other"));
-        Child<QCheckBox>(dialog, "rememberPassword")->setChecked(true);
-        Child<QPushButton>(dialog, "ok")->click();
-        EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    }
-    ConnectionSettings expected = before;
-    expected.password = QStringLiteral("typed");
-    expected.databaseName = QStringLiteral("other");
-    expected.rememberPassword = true;
-    EXPECT_EQ(settings, expected);
-    // Through the registry and back into a new dialog.
-    ASSERT_TRUE(settings.Save());
-    ConnectionSettings reloaded = ConnectionSettings::Load();
-    CSqlConnectDlg again(reloaded);
-    EXPECT_EQ(Child<QLineEdit>(again, "password")->text(), QStringLiteral("typed"));
-    EXPECT_TRUE(Child<QCheckBox>(again, "rememberPassword")->isChecked());
-    EXPECT_TRUE(Child<QPushButton>(again, "ok")->isEnabled());
 }
 
 } // namespace

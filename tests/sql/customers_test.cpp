@@ -1,5 +1,4 @@
-// Customers: the record's layout, the list's indexes and iterators, and the dialog driven through its widgets.
-#include "sql/customerdlg.h"
+// Customers: the record's layout and the list's indexes and iterators.
 #include "model/customers.h"
 
 #include "core/archive.h"
@@ -11,9 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QDialogButtonBox>
-#include <QLineEdit>
-#include <QPushButton>
+#include <QStringList>
 #include <functional>
 #include <initializer_list>
 
@@ -194,40 +191,6 @@ TEST(CustomersList, IteratorsAndRecord)
     ArchiveMemory in(newer.data(), std::uint32_t(newer.size()));
     EXPECT_THROW(ReadArchiveCustomersList(in, back), Archive::BadSchema);
     EXPECT_EQ(back.GetCount(), 3);
-}
-
-TEST(CustomerDlg, OkTakesTheNineEditsCancelNothing)
-{
-    const CCustomer original = Full();
-    {
-        CCustomerDlg dlg(original);
-        EXPECT_EQ(dlg.windowTitle(), "Customer");
-        auto* last = dlg.findChild<QLineEdit*>("Lastname");
-        ASSERT_NE(last, nullptr);
-        EXPECT_EQ(last->text(), "Last");
-        EXPECT_EQ(last->property("controlId").toInt(), 4300);
-        last->setText("Changed");
-        dlg.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
-        EXPECT_EQ(dlg.result(), QDialog::Rejected);
-        EXPECT_EQ(dlg.Customer(), original);
-    }
-    {
-        CCustomerDlg dlg(original);
-        const QList<QLineEdit*> edits = dlg.findChildren<QLineEdit*>();
-        EXPECT_EQ(edits.size(), 9);
-        for (QLineEdit* e : edits)
-            e->clear();
-        dlg.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-        EXPECT_EQ(dlg.result(), QDialog::Accepted);
-        CCustomer expected = original;
-        for (int f : {CCustomer::FieldLastname, CCustomer::FieldFirstname, CCustomer::FieldEmail, CCustomer::FieldPhone,
-                      CCustomer::FieldAddress, CCustomer::FieldCity, CCustomer::FieldState, CCustomer::FieldPostal,
-                      CCustomer::FieldCountry})
-            expected[f].clear();
-        EXPECT_EQ(dlg.Customer(), expected);
-        EXPECT_EQ(dlg.Customer().Password, "pw");
-        EXPECT_EQ(dlg.Customer().CountryCode, "LD");
-    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/ui/messagebox.h"
 
 #include "platform/ui/stringtable.h"
+#include "platform/widgets/widgetinterface.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -74,9 +75,11 @@ TEST(MessageBoxTest, TextFromTheStringTable)
     EXPECT_EQ(text, QStringLiteral("Replace the existing file?"));
 }
 
-// Without a responder the real QMessageBox runs; a timer presses the wanted button.
+// Without a responder the widget form's real QMessageBox runs; a timer presses the wanted button.
 int AnswerRealBox(UINT flags, QMessageBox::StandardButton press, QString* shownTitle, QString* shownText)
 {
+    WidgetUserInterface widgets;
+    ScopedUserInterface installed(&widgets);
     QTimer::singleShot(0, [=] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {

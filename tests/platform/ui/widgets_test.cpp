@@ -1,7 +1,8 @@
-// The wait cursor, dialog units and registered clipboard formats.
+// The widget form's wait cursor, dialog units and registered clipboard formats.
 #include "platform/ui/clipboard.h"
-#include "platform/ui/dialogunits.h"
+#include "platform/widgets/dialogunits.h"
 #include "platform/ui/waitcursor.h"
+#include "platform/widgets/widgetinterface.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -13,6 +14,8 @@ namespace {
 
 TEST(WaitCursorTest, ShownForItsScopeAndNested)
 {
+    WidgetUserInterface widgets;
+    ScopedUserInterface installed(&widgets);
     ASSERT_EQ(QApplication::overrideCursor(), nullptr);
     {
         CWaitCursor wait;

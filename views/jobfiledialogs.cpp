@@ -1,11 +1,11 @@
 // The job-file dialogs: open, save, several files, export, merge and new database job.
-#include "document/qwf/jobfiledialogs.h"
+#include "views/jobfiledialogs.h"
 
+#include "document/qwf/jobfilechoice.h"
 #include "document/qwf/jobfileoptions.h"
 #include "platform/ui/stringtable.h"
 
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -14,23 +14,12 @@
 namespace {
 
 const StringTableRegistration kStrings{
-    {560, "Quorbis Tarq Job Files"},
-    {576, "All Files"},
     {4107, "Include &images"},
     {4108, "Include &orders"},
     {4109, "Include o&ffer"},
     {1508, "&Setup"},
     {4075, "As independent job (Note: this will allocate new keys to subjects, folders etc.)"},
 };
-
-// The folder of a chosen path, with its final separator.
-QString FolderWithSeparator(const QString& path)
-{
-    QString folder = QFileInfo(path).absolutePath();
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
-}
 
 void SetUp(QFileDialog& dialog, bool save)
 {
@@ -63,31 +52,6 @@ void Prepare(QWidget* owner, const QString& title, QFileDialog* dialog)
 
 } // namespace
 
-QString JobFileFilter()
-{
-    static const QString filter = LoadString(560) + QStringLiteral("  (*.qwf;*.qwr)|*.qwf;*.qwr|") + LoadString(576) +
-                                  QStringLiteral(" (*.*)|*.*||");
-    return filter;
-}
-
-QStringList JobFileNameFilters()
-{
-    // "name|patterns|" pairs, patterns separated by ";", as Qt's "name (p1 p2)".
-    QStringList filters;
-    const QStringList parts = JobFileFilter().split(QLatin1Char('|'));
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        if (parts[i].isEmpty())
-            break;
-        QString name = parts[i];
-        const int open = name.lastIndexOf(QLatin1Char('('));
-        if (open > 0)
-            name = name.left(open).trimmed();
-        filters.append(name + QStringLiteral(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
-                       QLatin1Char(')'));
-    }
-    return filters;
-}
-
 QFileDialog* CreateJobFileDialog(bool save)
 {
     auto* dialog = new QFileDialog;
@@ -107,7 +71,7 @@ bool DoJobFileDialog(QWidget* owner, const QString& title, bool save, QFileDialo
     if (chosen.isEmpty())
         return false;
     path = chosen.first();
-    GetJobFileOptions().FilesPath = FolderWithSeparator(path);
+    RememberJobFileFolder(path);
     return true;
 }
 
@@ -121,7 +85,7 @@ bool DoJobFilesDialog(QWidget* owner, const QString& title, QFileDialog* dialog,
     if (chosen.isEmpty())
         return false;
     paths.append(chosen);
-    GetJobFileOptions().FilesPath = FolderWithSeparator(chosen.first());
+    RememberJobFileFolder(chosen.first());
     std::sort(paths.begin(), paths.end());
     return true;
 }

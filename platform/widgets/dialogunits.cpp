@@ -1,5 +1,5 @@
 // Dialog base units from font metrics, computed as Windows does for a dialog font.
-#include "platform/ui/dialogunits.h"
+#include "platform/widgets/dialogunits.h"
 
 #include <QApplication>
 #include <QFont>

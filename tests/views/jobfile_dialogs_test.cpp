@@ -1,6 +1,6 @@
-// The job-file dialogs driven through their widgets: filter, remembered folder, several files and
-// the options the export and new-database-job dialogs keep.
-#include "document/qwf/jobfiledialogs.h"
+// The job-file dialogs driven through their widgets: remembered folder, several files and the
+// options the export and new-database-job dialogs keep.
+#include "views/jobfiledialogs.h"
 #include "document/qwf/jobfileoptions.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/support/testenv.h"
@@ -19,13 +19,6 @@ void Touch(const QString& path)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-}
-
-TEST(JobFileDialogs, FilterOffersJobAndOfferFilesTogetherAndAllFiles)
-{
-    EXPECT_EQ(JobFileFilter(), QStringLiteral("Quorbis Tarq Job Files  (*.qwf;*.qwr)|*.qwf;*.qwr|All Files (*.*)|*.*||"));
-    EXPECT_EQ(JobFileNameFilters(),
-              (QStringList{QStringLiteral("Quorbis Tarq Job Files (*.qwf *.qwr)"), QStringLiteral("All Files (*.*)")}));
 }
 
 TEST(JobFileDialogs, ChosenFileFolderIsRememberedForTheNextDialog)

@@ -27,9 +27,9 @@ private:
     QPushButton* m_close;
 };
 
-// Shows the dialog; a hook, when installed, receives the dialog in place of running it and
-// returns the result (tests drive the dialog through it). Without a GUI the report goes to
-// standard error. Returns the dialog's result.
+// Shows the dialog (the program's form of the internal error report); a hook, when installed,
+// receives the dialog in place of running it and returns the result (tests drive the dialog
+// through it). Returns the dialog's result.
 using BugDialogHook = std::function<int(CBugDialog& dialog)>;
 BugDialogHook SetBugDialogHook(BugDialogHook hook);
 int ShowBugDialog(const QString& caption, const QString& message, const QString& details);

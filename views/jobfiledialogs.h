@@ -1,5 +1,8 @@
-// The file dialogs through which the user picks job files: one filter, one remembered folder.
+// The job-file dialogs as widgets, for commands that shape the dialog themselves: one filter, one
+// remembered folder (the document's job-file choice), and the dialogs with extra options.
 #pragma once
+
+#include "document/qwf/jobfilechoice.h"
 
 #include <QFileDialog>
 #include <QString>
@@ -7,11 +10,6 @@
 
 class QCheckBox;
 class QPushButton;
-
-// The filter text: job and offer files together, then all files, in the "name|pattern|" form.
-QString JobFileFilter();
-// The same filter as Qt's name filters.
-QStringList JobFileNameFilters();
 
 // A new job-file dialog owned by the caller: a save dialog when save is set, else an open dialog;
 // default suffix "qwf".

@@ -1,9 +1,8 @@
 // CBugDialog and the way it is shown.
-#include "core/bugdialog.h"
+#include "views/bugdialog.h"
 
 #include "platform/ui/messagebox.h"
 
-#include <QApplication>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,7 +10,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
-#include <cstdio>
 
 namespace {
 BugDialogHook& Hook()
@@ -68,11 +66,6 @@ BugDialogHook SetBugDialogHook(BugDialogHook hook)
 
 int ShowBugDialog(const QString& caption, const QString& message, const QString& details)
 {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        std::fprintf(stderr, "%s\n%s\n%s\n", caption.toLocal8Bit().constData(), message.toLocal8Bit().constData(),
-                     details.toLocal8Bit().constData());
-        return IDCANCEL;
-    }
     CBugDialog dialog(caption, message, details);
     if (BugDialogHook hook = Hook())
         return hook(dialog);

@@ -1,0 +1,118 @@
+// The one way the libraries below the views reach the user: message boxes, the wait cursor, file
+// choices, the busy window and the program's dialogs. The program installs the real form at
+// start-up; without one every call gives the answer of a user who pressed the default button.
+#pragma once
+
+#include "platform/com/types.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QWidget;
+struct CCustomer;
+class CWorkspaces;
+namespace sql {
+class ConnectionSettings;
+}
+
+enum class FileChoiceMode { Open, OpenMany, Save, Folder };
+
+enum FileChoiceFlag : unsigned {
+    // A save choice of an existing file is not questioned.
+    FileChoiceNoOverwriteQuestion = 1,
+    FileChoiceReadOnly = 2,
+    // The toolkit's own dialog, never the desktop's.
+    FileChoiceOwnDialog = 4,
+};
+
+// What a file or folder choice offers.
+struct FileChoice {
+    FileChoiceMode mode = FileChoiceMode::Open;
+    QString title;
+    // Filters in the form "Name (*.a *.b)".
+    QStringList nameFilters;
+    // The folder it starts in (empty: the toolkit's choice) and the file it proposes.
+    QString folder;
+    QString selectedFile;
+    QString defaultSuffix;
+    unsigned flags = 0;
+};
+
+// The window of one busy scope (the outermost): a label, a bar and a Cancel button.
+class ProgressWindow {
+public:
+    virtual ~ProgressWindow();
+    virtual void SetLabel(const QString& text) = 0;
+    virtual void SetRange(int minimum, int maximum) = 0;
+    virtual void SetValue(int value) = 0;
+    virtual int Minimum() const = 0;
+    virtual int Maximum() const = 0;
+    virtual int Value() const = 0;
+    virtual bool WasCancelled() const = 0;
+};
+
+// The main window kept disabled while it lives; enabled again at the end unless it was disabled
+// already when the lock was taken.
+class WindowLock {
+public:
+    virtual ~WindowLock();
+    // Enables the window again now (once).
+    virtual void Release() = 0;
+    virtual void Repaint() = 0;
+};
+
+class UserInterface {
+public:
+    virtual ~UserInterface();
+
+    // The box's answer (IDOK, IDYES, ...); the caption is final. By default the text goes to
+    // standard error and the default button answers.
+    virtual int MessageBox(const QString& caption, const QString& text, UINT flags);
+
+    // Wait cursor scopes nest; Restore shows it again after something changed it.
+    virtual void BeginWaitCursor() {}
+    virtual void EndWaitCursor() {}
+    virtual void RestoreWaitCursor() {}
+
+    // The chosen paths (one, or several for OpenMany); empty when the user cancelled.
+    virtual QStringList ChooseFiles(const FileChoice& choice, QWidget* owner);
+
+    // The main window disabled for the lock's life; null when there is none.
+    virtual std::unique_ptr<WindowLock> DisableMainWindow();
+    // The busy scopes' window over the main window, shown after delayMs; null without a GUI.
+    virtual std::unique_ptr<ProgressWindow> OpenProgressWindow(int delayMs);
+
+    // The internal error report; its result (IDCANCEL, the Close button). By default the report
+    // goes to standard error.
+    virtual int ShowBugReport(const QString& caption, const QString& message, const QString& details);
+
+    // The job database connection settings for editing; true on OK with the settings changed.
+    virtual bool EditConnectionSettings(sql::ConnectionSettings& settings, QWidget* parent);
+    // A customer's fields for editing; true on OK with the customer changed.
+    virtual bool EditCustomer(CCustomer& customer, QWidget* parent);
+    // The workspace of a new job file: code comes in as the proposal and goes out as the choice;
+    // true on OK.
+    virtual bool ChooseWorkspace(const CWorkspaces& workspaces, QString& code, QWidget* parent);
+};
+
+// The installed form, else the default one.
+UserInterface& GetUserInterface();
+// Installs a form (null restores the default); returns the previous one. The caller keeps
+// ownership and keeps it alive while installed.
+UserInterface* SetUserInterface(UserInterface* ui);
+
+// Installs a form for a scope and restores the previous one after it.
+class ScopedUserInterface {
+public:
+    explicit ScopedUserInterface(UserInterface* ui);
+    ~ScopedUserInterface();
+    ScopedUserInterface(const ScopedUserInterface&) = delete;
+    ScopedUserInterface& operator=(const ScopedUserInterface&) = delete;
+
+private:
+    UserInterface* m_previous;
+};
+
+// The answer of a box closed with its default button.
+int DefaultMessageBoxAnswer(UINT flags);

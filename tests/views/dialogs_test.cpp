@@ -1,0 +1,250 @@
+// The dialogs the lower libraries ask for through the user interface, driven through their
+// widgets: the database connect dialog, the customer dialog, the bug report, the folder choice.
+#include "core/errorreport.h"
+#include "core/shellhelpers.h"
+#include "model/customers.h"
+#include "platform/ui/messagebox.h"
+#include "sql/connectionsettings.h"
+#include "views/bugdialog.h"
+#include "views/customerdlg.h"
+#include "views/programinterface.h"
+#include "views/sqlconnectdlg.h"
+#include "tests/support/testenv.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <vector>
+
+using sql::ConnectionSettings;
+
+namespace {
+
+ConnectionSettings Sample()
+{
+    ConnectionSettings s;
+    s.host = QStringLiteral("db.lab:3307");
+    s.userName = QStringLiteral("lab");
+    s.password = QStringLiteral("S3cret-p\u00e4ss");
+    s.databaseName = QStringLiteral("jobs");
+    s.rememberPassword = true;
+    s.cloudAgentHost = QStringLiteral("agent.lab");
+    return s;
+}
+
+CCustomer Full()
+{
+    CCustomer c;
+    const char* values[CCustomer::FieldCount] = {"1", "K", "Subject#9", "Last", "First", "pw", "Street", "Town",
+                                                 "ST", "12345", "Land", "LD", "a@b.c", "555-1/555-2", "note"};
+    for (int i = 0; i < CCustomer::FieldCount; ++i)
+        c[i] = QString::fromLatin1(values[i]);
+    return c;
+}
+
+template <typename T>
+T* Child(QWidget& w, const char* name)
+{
+    T* child = w.findChild<T*>(QLatin1String(name));
+    EXPECT_TRUE(child) << name;
+    return child;
+}
+
+TEST(CSqlConnectDlg, ShowsEditsAndWritesBackTheSettings)
+{
+    ConnectionSettings settings = Sample();
+    settings.password.clear();
+    settings.rememberPassword = false;
+    const ConnectionSettings before = settings;
+    {
+        CSqlConnectDlg dialog(settings);
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("MySQL Connect"));
+        EXPECT_EQ(Child<QLineEdit>(dialog, "host")->text(), settings.host);
+        EXPECT_EQ(Child<QLineEdit>(dialog, "password")->echoMode(), QLineEdit::Password);
+        QPushButton* ok = Child<QPushButton>(dialog, "ok");
+        EXPECT_FALSE(ok->isEnabled()) << "no password";
+        Child<QLineEdit>(dialog, "password")->setText(QStringLiteral("typed"));
+        EXPECT_TRUE(ok->isEnabled());
+        Child<QLineEdit>(dialog, "database")->clear();
+        EXPECT_FALSE(ok->isEnabled());
+        Child<QLineEdit>(dialog, "database")->setText(QStringLiteral("other"));
+        Child<QLineEdit>(dialog, "cloudAgentHost")->setText(QStringLiteral("agent2"));
+        Child<QCheckBox>(dialog, "rememberPassword")->setChecked(true);
+        Child<QPushButton>(dialog, "cancel")->click();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    }
+    EXPECT_EQ(settings, before);
+    {
+        CSqlConnectDlg dialog(settings);
+        Child<QLineEdit>(dialog, "password")->setText(QStringLiteral("typed"));
+        Child<QLineEdit>(dialog, "database")->setText(QStringLiteral("other"));
+        Child<QCheckBox>(dialog, "rememberPassword")->setChecked(true);
+        Child<QPushButton>(dialog, "ok")->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    ConnectionSettings expected = before;
+    expected.password = QStringLiteral("typed");
+    expected.databaseName = QStringLiteral("other");
+    expected.rememberPassword = true;
+    EXPECT_EQ(settings, expected);
+    // Through the registry and back into a new dialog.
+    ASSERT_TRUE(settings.Save());
+    ConnectionSettings reloaded = ConnectionSettings::Load();
+    CSqlConnectDlg again(reloaded);
+    EXPECT_EQ(Child<QLineEdit>(again, "password")->text(), QStringLiteral("typed"));
+    EXPECT_TRUE(Child<QCheckBox>(again, "rememberPassword")->isChecked());
+    EXPECT_TRUE(Child<QPushButton>(again, "ok")->isEnabled());
+}
+
+TEST(CustomerDlg, OkTakesTheNineEditsCancelNothing)
+{
+    const CCustomer original = Full();
+    {
+        CCustomerDlg dlg(original);
+        EXPECT_EQ(dlg.windowTitle(), "Customer");
+        auto* last = dlg.findChild<QLineEdit*>("Lastname");
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(last->text(), "Last");
+        EXPECT_EQ(last->property("controlId").toInt(), 4300);
+        last->setText("Changed");
+        dlg.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+        EXPECT_EQ(dlg.result(), QDialog::Rejected);
+        EXPECT_EQ(dlg.Customer(), original);
+    }
+    {
+        CCustomerDlg dlg(original);
+        const QList<QLineEdit*> edits = dlg.findChildren<QLineEdit*>();
+        EXPECT_EQ(edits.size(), 9);
+        for (QLineEdit* e : edits)
+            e->clear();
+        dlg.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        CCustomer expected = original;
+        for (int f : {CCustomer::FieldLastname, CCustomer::FieldFirstname, CCustomer::FieldEmail, CCustomer::FieldPhone,
+                      CCustomer::FieldAddress, CCustomer::FieldCity, CCustomer::FieldState, CCustomer::FieldPostal,
+                      CCustomer::FieldCountry})
+            expected[f].clear();
+        EXPECT_EQ(dlg.Customer(), expected);
+        EXPECT_EQ(dlg.Customer().Password, "pw");
+        EXPECT_EQ(dlg.Customer().CountryCode, "LD");
+    }
+}
+
+// The folder dialog is answered through its widgets once it is shown.
+void AnswerFolderDialog(const QString& folder)
+{
+    QTimer::singleShot(0, [folder] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        if (folder.isEmpty()) {
+            dialog->reject();
+        } else {
+            dialog->setDirectory(folder);
+            dialog->selectFile(folder);
+            static_cast<QDialog*>(dialog)->accept();
+        }
+    });
+}
+
+TEST(FolderDialogs, ChosenAndCancelled)
+{
+    ProgramUserInterface ui;
+    ScopedUserInterface installed(&ui);
+    const QString start = testenv::NewFolder(QStringLiteral("browse-start"));
+    const QString target = testenv::NewFolder(QStringLiteral("browse-target"));
+
+    AnswerFolderDialog(target);
+    QString folder;
+    EXPECT_TRUE(PickFolder(nullptr, &folder, start, QStringLiteral("Choose")));
+    EXPECT_EQ(folder, target);
+
+    AnswerFolderDialog(QString());
+    folder = QStringLiteral("kept");
+    EXPECT_FALSE(PickFolder(nullptr, &folder, start, QStringLiteral("Choose")));
+    EXPECT_EQ(folder, QStringLiteral("kept"));
+
+    AnswerFolderDialog(QString());
+    EXPECT_EQ(BrowseForFolder(nullptr, start, QStringLiteral("Choose")), start);
+    AnswerFolderDialog(target);
+    EXPECT_EQ(BrowseForFolder(nullptr, start, QStringLiteral("Choose")), target);
+}
+
+// Captures what the bug dialog showed, driving it through its widgets.
+struct ShownBugDialog {
+    QString caption;
+    QString message;
+    QString details;
+    bool detailsReadOnly = false;
+};
+
+class BugDialogCatcher {
+public:
+    BugDialogCatcher()
+    {
+        m_previous = SetBugDialogHook([this](CBugDialog& dialog) {
+            ShownBugDialog shown;
+            shown.caption = dialog.windowTitle();
+            shown.message = dialog.messageLabel()->text();
+            shown.details = dialog.detailsEdit()->toPlainText();
+            shown.detailsReadOnly = dialog.detailsEdit()->isReadOnly();
+            dialogs.push_back(shown);
+            dialog.show();
+            dialog.closeButton()->click();
+            return dialog.result();
+        });
+    }
+    ~BugDialogCatcher() { SetBugDialogHook(std::move(m_previous)); }
+    std::vector<ShownBugDialog> dialogs;
+
+private:
+    BugDialogHook m_previous;
+};
+
+TEST(BugDialog, ShowsTheReportReadOnlyAndClosesWithCancel)
+{
+    ProgramUserInterface ui;
+    ScopedUserInterface installed(&ui);
+    BugDialogCatcher catcher;
+    EXPECT_EQ(ReportInternalError(QStringLiteral("Caption"), QStringLiteral("Message"), QStringLiteral("Details"),
+                                  QStringLiteral("Report.txt")),
+              IDCANCEL);
+    ASSERT_EQ(catcher.dialogs.size(), 1u);
+    EXPECT_EQ(catcher.dialogs[0].caption, QStringLiteral("Caption"));
+    EXPECT_EQ(catcher.dialogs[0].message, QStringLiteral("Message"));
+    EXPECT_EQ(catcher.dialogs[0].details, QStringLiteral("Details"));
+    EXPECT_TRUE(catcher.dialogs[0].detailsReadOnly);
+}
+
+TEST(ProgramInterface, CustomerAndConnectionGoThroughTheirDialogs)
+{
+    ProgramUserInterface ui;
+    ScopedUserInterface installed(&ui);
+    CCustomer customer = Full();
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<CCustomerDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QLineEdit*>("Lastname")->setText(QStringLiteral("Changed"));
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    ASSERT_TRUE(GetUserInterface().EditCustomer(customer, nullptr));
+    EXPECT_EQ(customer[CCustomer::FieldLastname], QStringLiteral("Changed"));
+
+    ConnectionSettings settings = Sample();
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<CSqlConnectDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->reject();
+    });
+    EXPECT_FALSE(GetUserInterface().EditConnectionSettings(settings, nullptr));
+    EXPECT_EQ(settings, Sample());
+}
+
+} // namespace
