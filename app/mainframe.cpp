@@ -10,7 +10,6 @@
 #include "app/options.h"
 #include "app/splashwnd.h"
 #include "core/errorreport.h"
-#include "core/myexception.h"
 #include "core/windowstate.h"
 #include "document/thedocument.h"
 #include "platform/system/messageinserts.h"
@@ -89,28 +88,12 @@ void ReportCaught()
 
 bool DocumentIsBusy(const DocumentPtr& document)
 {
-    if (!document)
-        return false;
-    try {
-        return document->IsBusy();
-    } catch (const CMyException& e) {
-        if (e.Error() == E_NOTIMPL)
-            return false;
-        throw;
-    }
+    return document && document->HasBackEnd() && document->IsBusy();
 }
 
 bool DocumentIsOpen(const DocumentPtr& document)
 {
-    if (!document || !document->HasBackEnd())
-        return false;
-    try {
-        return document->IsOpen();
-    } catch (const CMyException& e) {
-        if (e.Error() == E_NOTIMPL)
-            return false;
-        throw;
-    }
+    return document && document->IsOpen();
 }
 
 int ModeOfCommand(UINT id)
@@ -137,17 +120,12 @@ CMainFrame_base::~CMainFrame_base() = default;
 void CMainFrame_base::OnEvent(EventSource*, Event* event)
 {
     auto* exiting = dynamic_cast<ExitingEvent*>(event);
-    if (!exiting || !m_document)
+    // Without an open job there is nothing to lose.
+    if (!exiting || !DocumentIsOpen(m_document))
         return;
     try {
         if (!m_document->SaveModified())
             exiting->veto = true;
-    } catch (const CMyException& e) {
-        // A back end whose lifecycle is not built yet holds no job to lose.
-        if (e.Error() == E_NOTIMPL)
-            return;
-        ReportCaught();
-        exiting->veto = true;
     } catch (...) {
         // A save that failed keeps the program, and the unsaved job, open.
         ReportCaught();

@@ -124,9 +124,9 @@ private:
     std::map<UINT, std::function<void()>> m_commands;
 };
 
-// Whether the document is busy; a back end whose state is not built yet counts as idle.
+// Whether the document has a back end and that back end is busy.
 bool DocumentIsBusy(const DocumentPtr& document);
-// Whether the document has a job open; false as well for a back end whose state is not built yet.
+// Whether the document has a back end with a job open.
 bool DocumentIsOpen(const DocumentPtr& document);
 
 // The mode of a mode command id; 0 for any other id.

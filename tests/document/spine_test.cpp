@@ -4,7 +4,6 @@
 #include "document/createdocument.h"
 #include "document/documentevents.h"
 #include "document/documentuser.h"
-#include "document/qwf/documentqwf.h"
 #include "document/sql/documentsql.h"
 #include "document/thedocument.h"
 #include "tests/document/forwardingcases.h"
@@ -115,37 +114,13 @@ TEST(DocumentBackEnd, KindByPath)
     }
 }
 
-TEST(DocumentBackEnd, DatabaseKindReportsWhatIsMissing)
+TEST(DocumentBackEnd, DatabaseKindWithoutAJobHasNothingOpenOrToSave)
 {
     DocumentPtr document = CreateDocument(BackEndTypeOfPath(QStringLiteral("SQL:Smith School:ABCD2345")));
     ASSERT_NE(dynamic_cast<CTheDocumentSQL*>(document->Impl()), nullptr);
-    try {
-        document->OpenDocument(QStringLiteral("SQL:Smith School:ABCD2345"), 9);
-        FAIL() << "no exception";
-    } catch (const CMyException& e) {
-        EXPECT_EQ(e.Error(), E_NOTIMPL);
-        EXPECT_EQ(e.Message(), QStringLiteral("CTheDocumentSQL::OpenDocument"));
-    }
-}
-
-TEST(DocumentBackEnd, PendingJobFileOperationsNameThemselves)
-{
-    CTheDocumentQWF backEnd(nullptr);
-    const std::pair<const char*, std::function<void()>> cases[] = {
-        {"CTheDocumentQWF::GetJobNotes", [&] { backEnd.GetJobNotes(); }},
-        {"CTheDocumentQWF::GetGroups", [&] { backEnd.GetGroups(); }},
-        {"CTheDocumentQWF::DeleteGraphic", [&] { backEnd.DeleteGraphic(CObjectID("g")); }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.first);
-        try {
-            c.second();
-            ADD_FAILURE() << "no exception";
-        } catch (const CMyException& e) {
-            EXPECT_EQ(e.Error(), E_NOTIMPL);
-            EXPECT_EQ(e.Message(), QString::fromLatin1(c.first));
-        }
-    }
+    EXPECT_FALSE(document->IsOpen());
+    EXPECT_FALSE(document->IsBusy());
+    EXPECT_TRUE(document->SaveModified());
 }
 
 TEST(DocumentBackEnd, SetBackEnd)
