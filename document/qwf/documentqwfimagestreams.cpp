@@ -1,7 +1,8 @@
-// Image streams of the job file: the two images storages with their lists, the knockout table,
-// and the element storages that hold each image's final and draft renditions.
+// Image streams of the job file: the element storages that hold each image's final and draft
+// renditions in the two images storages.
 #include "document/qwf/documentqwf.h"
 
+#include "document/qwf/attributestopic.h"
 #include "core/archivestream.h"
 #include "document/qwf/streamarchive.h"
 #include "core/myexception.h"
@@ -11,7 +12,6 @@
 #include "platform/com/errorinfo.h"
 
 #include <cstring>
-#include <mutex>
 
 using recordio::Major;
 
@@ -19,20 +19,9 @@ namespace {
 
 const QString kImagesIndividual = QStringLiteral("@Images-Individual");
 const QString kImagesGroup = QStringLiteral("@Images-Group");
-const QString kKnockouts = QStringLiteral("@Knockouts");
-const QString kList = QStringLiteral("@List");
 const QString kFinal = QStringLiteral("@Bitmap-Final");
 const QString kDraft = QStringLiteral("@Bitmap-Draft");
 const char kMagic[6] = {'<', 'z', 'o', 'r', '>', '\0'};
-
-template <typename Write>
-void RewriteStream(IStream* stream, Write write)
-{
-    ArchiveStream ar(stream);
-    ar.Seek(0, 0);
-    write(ar);
-    ar.Truncate();
-}
 
 // Opens a child storage for writing, creating it when it is not there.
 ComPtr<IStorage> OpenOrCreateStorage(IStorage* parent, const QString& name)
@@ -96,85 +85,6 @@ ComPtr<IStorage> CTheDocumentQWF::OpenImagesStorage(int type, bool create) const
     return OpenSubStorage(m_root.Get(), name, create);
 }
 
-void CTheDocumentQWF::LoadImageLists()
-{
-    for (int type : {-2, -1}) {
-        const QString name = ImagesStorageName(type);
-        if (!StorageExists(m_root.Get(), name))
-            continue;
-        ComPtr<IStorage> storage = OpenSubStorage(m_root.Get(), name, false);
-        if (!StreamExists(storage.Get(), kList))
-            continue;
-        StreamIn ar(OpenSubStream(storage.Get(), kList, false).Get());
-        // An unknown major refuses the open: a list left out here would be lost by the next save.
-        ReadArchiveImagesStream(ar, ImageList(type), type == -1);
-    }
-}
-
-void CTheDocumentQWF::SaveImageLists()
-{
-    std::lock_guard<std::mutex> lock(StorageLock());
-    for (int type : {-2, -1}) {
-        ComPtr<IStorage> storage = OpenSubStorage(m_root.Get(), ImagesStorageName(type), true);
-        StreamOut out(OpenSubStream(storage.Get(), kList, true).Get());
-        WriteArchiveImagesStream(out, ImageList(type), type == -1);
-        out.Commit();
-    }
-}
-
-void CTheDocumentQWF::ClearImageLists()
-{
-    for (auto& list : m_imageLists)
-        list.second.RemoveAll();
-    m_imageLists.clear();
-    m_chromaKeyCaches.clear();
-    m_matchTable.Clear();
-    m_knockoutsStream.clear();
-    m_madeGIDs.clear();
-    m_imageInsertPosition = -1;
-    m_subjectIdIndex.clear();
-    m_subjectIdIndexStale = true;
-    m_familyIdIndex.clear();
-    m_familyIdIndexStale = true;
-}
-
-void CTheDocumentQWF::LoadKnockouts()
-{
-    m_knockoutsStream.clear();
-    if (!StorageExists(m_root.Get(), kKnockouts))
-        return;
-    ComPtr<IStorage> storage = OpenSubStorage(m_root.Get(), kKnockouts, false);
-    if (!StreamExists(storage.Get(), kList))
-        return;
-    // The knockout records belong to the knockout provider; the job file keeps them as they are.
-    ArchiveStream ar(OpenSubStream(storage.Get(), kList, false));
-    const std::uint64_t size = ar.Remaining();
-    if (size < 2 || size > 0x7FFFFFF0)
-        throw Archive::EndOfFile(__FILE__, __LINE__);
-    QByteArray bytes(int(size), '\0');
-    ar.ReadFixed(bytes.data(), std::uint32_t(size));
-    if (Major(WORD(quint8(bytes[0]) | quint8(bytes[1]) << 8)) != 1)
-        ARCHIVE_THROW_BADSCHEMA();
-    m_knockoutsStream = bytes;
-}
-
-void CTheDocumentQWF::SaveKnockouts()
-{
-    if (m_knockoutsStream.isEmpty() && !StorageExists(m_root.Get(), kKnockouts))
-        return;
-    ComPtr<IStorage> storage = OpenSubStorage(m_root.Get(), kKnockouts, true);
-    RewriteStream(OpenSubStream(storage.Get(), kList, true).Get(), [&](Archive& ar) {
-        if (m_knockoutsStream.isEmpty()) {
-            ar.WriteSchema(0x0100);
-            ar.WriteSchema(0x0100);
-            const WORD none = 0;
-            ar.Write(&none, sizeof none);
-        } else {
-            ar.Write(m_knockoutsStream.constData(), std::uint32_t(m_knockoutsStream.size()));
-        }
-    });
-}
-
 ComPtr<zorImage::IBitmap> CTheDocumentQWF::WriteImageRenditions(const CObjectID& image, int kind, bool draftOnly,
                                                                 const CImageProcessing& processing,
                                                                 zorImage::IBitmap* source, int type, bool limitDraft)
@@ -184,7 +94,6 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::WriteImageRenditions(const CObjectID&
         return nullptr;
     ComPtr<zorImage::IBitmap> draft = MakeBitmap24(source, limitDraft ? GetDraftSize(type) : 0, true);
     ApplyImageProcessing(draft.Get(), processing.WithoutSharpening());
-    std::lock_guard<std::mutex> lock(StorageLock());
     ComPtr<IStorage> storage = OpenImagesStorage(type, true);
     if (!storage)
         throw CMyException(E_POINTER, "E_POINTER", __FILE__, __LINE__);
@@ -195,7 +104,7 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::WriteImageRenditions(const CObjectID&
         throw CMyException(hr, "hr", __FILE__, __LINE__);
     try {
         if (!draftOnly) {
-            ComPtr<zorImage::IBitmap> final = MakeBitmap24(source, m_finalSize, processing.IsSet());
+            ComPtr<zorImage::IBitmap> final = MakeBitmap24(source, m_attributes->finalSize, processing.IsSet());
             ApplyImageProcessing(final.Get(), processing);
             WriteRendition(CreateStreamIn(element.Get(), kFinal).Get(), final.Get());
         }
@@ -218,13 +127,12 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::StoreImageRenditions(const CObjectID&
     const int type = FindImageType(image);
     ComPtr<zorImage::IBitmap> draft = MakeBitmap24(source, GetDraftSize(type), true);
     ApplyImageProcessing(draft.Get(), processing.WithoutSharpening());
-    std::lock_guard<std::mutex> lock(StorageLock());
     ComPtr<IStorage> storage = OpenImagesStorage(type, true);
     if (!storage)
         throw CMyException(E_POINTER, "E_POINTER", __FILE__, __LINE__);
     ComPtr<IStorage> element = OpenOrCreateStorage(storage.Get(), ImageElementName(image, kind));
     if (!dropFinal) {
-        ComPtr<zorImage::IBitmap> final = MakeBitmap24(source, m_finalSize, processing.IsSet());
+        ComPtr<zorImage::IBitmap> final = MakeBitmap24(source, m_attributes->finalSize, processing.IsSet());
         ApplyImageProcessing(final.Get(), processing);
         WriteRendition(CreateStreamIn(element.Get(), kFinal).Get(), final.Get());
     } else {
@@ -237,7 +145,6 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::StoreImageRenditions(const CObjectID&
 void CTheDocumentQWF::WriteDraftRendition(const CObjectID& image, int kind, zorImage::IBitmap* draft, int type)
 {
     ForgetProcessedImages(image);
-    std::lock_guard<std::mutex> lock(StorageLock());
     ComPtr<IStorage> storage = OpenImagesStorage(type, true);
     if (!storage)
         throw CMyException(E_POINTER, "E_POINTER", __FILE__, __LINE__);
@@ -252,7 +159,6 @@ void CTheDocumentQWF::WriteDraftRendition(const CObjectID& image, int kind, zorI
 ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageRendition(const CObjectID& image, int kind, bool final) const
 {
     const int type = FindImageType(image);
-    std::lock_guard<std::mutex> lock(StorageLock());
     ComPtr<IStorage> storage = OpenImagesStorage(type, false);
     if (!storage) {
         if (kind == 2)
@@ -295,7 +201,6 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageRendition(const CObjectID& im
 void CTheDocumentQWF::CopyImageElements(const CObjectID& from, const CObjectID& to)
 {
     const int type = FindImageType(from);
-    std::lock_guard<std::mutex> lock(StorageLock());
     ComPtr<IStorage> storage = OpenImagesStorage(type, false);
     if (!storage)
         return;
@@ -305,7 +210,6 @@ void CTheDocumentQWF::CopyImageElements(const CObjectID& from, const CObjectID& 
 
 void CTheDocumentQWF::CopyImageStorages(const CTheDocumentQWF& source, const CObjectID& image, int type)
 {
-    std::lock_guard<std::mutex> lock(StorageLock());
     ComPtr<IStorage> from = source.OpenImagesStorage(type, false);
     for (int kind : {1, 2}) {
         ComPtr<IStorage> child;
@@ -333,7 +237,6 @@ void CTheDocumentQWF::CopyImageStorages(const CTheDocumentQWF& source, const COb
 void CTheDocumentQWF::DestroyImageElements(const CObjectID& image, int type)
 {
     ForgetProcessedImages(image);
-    std::lock_guard<std::mutex> lock(StorageLock());
     ComPtr<IStorage> storage = OpenImagesStorage(type, false);
     if (!storage)
         return;
