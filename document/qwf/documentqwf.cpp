@@ -1,8 +1,21 @@
-// The job-file back end's construction and the options it reads; its topics live in their own files.
+// The job-file back end's construction, its topics in the job file's order and the options it
+// reads; the operations live in the files of their topics.
 #include "document/qwf/documentqwf.h"
 
 #include "document/colormanagement.h"
+#include "document/qwf/attributestopic.h"
+#include "document/qwf/carriedstreamstopic.h"
+#include "document/qwf/colorprofilestopic.h"
+#include "document/qwf/customerstopic.h"
+#include "document/qwf/detailstopic.h"
+#include "document/qwf/familiestopic.h"
+#include "document/qwf/folderstopic.h"
+#include "document/qwf/headertopic.h"
+#include "document/qwf/imagelinkstopic.h"
+#include "document/qwf/imagestopic.h"
 #include "document/qwf/jobfileoptions.h"
+#include "document/qwf/matchestopic.h"
+#include "document/qwf/subjectstopic.h"
 #include "platform/system/fileops.h"
 
 JobFileOptions& GetJobFileOptions()
@@ -17,18 +30,44 @@ ColorManagementSettings& ColorManagement()
     return settings;
 }
 
+template <typename Topic, typename... Arguments>
+Topic* CTheDocumentQWF::AddTopic(Arguments&&... arguments)
+{
+    auto topic = std::make_unique<Topic>(*this, std::forward<Arguments>(arguments)...);
+    Topic* added = topic.get();
+    m_topics.push_back(std::move(topic));
+    return added;
+}
+
 CTheDocumentQWF::CTheDocumentQWF(CTheDocument* document) : CTheDocumentImpl(document)
 {
+    // The job file's topic order: Open loads, Close clears and Save writes them in this order.
+    // A topic may use those before it (the folders drop links of images that are gone).
+    m_header = AddTopic<CHeaderTopic>();
+    m_attributes = AddTopic<CAttributesTopic>();
+    m_carried = AddTopic<CCarriedStreamsTopic>();
+    m_images = AddTopic<CImagesTopic>();
+    m_details = AddTopic<CDetailsTopic>();
+    m_folders = AddTopic<CFoldersTopic>();
+    m_subjects = AddTopic<CSubjectsTopic>(*m_folders);
+    m_families = AddTopic<CFamiliesTopic>(*m_folders, *m_subjects);
+    m_matches = AddTopic<CMatchesTopic>(*m_images);
+    m_customers = AddTopic<CCustomersTopic>();
+    m_masks = AddTopic<CImageLinksTopic>(QStringLiteral("@Masks"));
+    m_backgrounds = AddTopic<CImageLinksTopic>(QStringLiteral("@Backgrounds"));
+    m_colorProfiles = AddTopic<CColorProfilesTopic>();
+
     const JobFileOptions& options = GetJobFileOptions();
-    m_primaryImageFirst = options.PrimaryIsFirst;
-    m_monitorMismatched = options.MonitorMismatched;
-    m_draftSize = options.DefaultDraftSize;
+    m_attributes->primaryImageFirst = options.PrimaryIsFirst;
+    m_attributes->monitorMismatched = options.MonitorMismatched;
+    m_attributes->draftSize = options.DefaultDraftSize;
 }
 
 CTheDocumentQWF::~CTheDocumentQWF()
 {
-    // The temporary file of an untitled job goes with the back end, its tables with the members.
-    ResetColorProfiles();
+    // The temporary files of an untitled job and of its colour profiles go with the back end,
+    // its tables with the topics.
+    m_colorProfiles->Clear();
     ReleaseRoot();
     if (!m_tempPath.isEmpty())
         DeleteFilePath(m_tempPath);

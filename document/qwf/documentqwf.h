@@ -2,26 +2,32 @@
 #pragma once
 
 #include "document/documentimpl.h"
-#include "document/aspectratios.h"
-#include "document/chromakeycache.h"
 #include "document/qwf/matchtable.h"
 #include "model/imageslist.h"
-#include "model/familieslist.h"
-#include "model/folderslist.h"
-#include "model/itemslist.h"
-#include "model/itemsrelationships.h"
-#include "model/linktables.h"
-#include "platform/com/guid.h"
 #include "platform/storage/storage.h"
 #include "platform/com/unknown.h"
 #include "zorimage/bitmapinterfaces.h"
-#include "model/customers.h"
 
-#include <QFile>
-#include <QHash>
 #include <QPair>
-#include <map>
 #include <memory>
+#include <vector>
+
+class CChromaKeyCache;
+class CObjectLinksOneMany;
+struct ColorProfileEntry;
+class CJobFileTopic;
+class CHeaderTopic;
+class CAttributesTopic;
+class CCarriedStreamsTopic;
+class CImagesTopic;
+class CDetailsTopic;
+class CFoldersTopic;
+class CSubjectsTopic;
+class CFamiliesTopic;
+class CMatchesTopic;
+class CCustomersTopic;
+class CImageLinksTopic;
+class CColorProfilesTopic;
 
 // The modified flag of a job: set by every change of stored data, cleared by a save.
 class CDirty {
@@ -72,132 +78,7 @@ public:
     // The two image kinds of colour profiles.
     enum { ProfileIndividual = -2, ProfileGroup = -1 };
 
-private:
-    // Top-level streams and the topic order.
-    void ReadJobFileStreams();
-    void ClearJobFile();
-    void WriteJobFileStreams();
-    void ReadRootStreams();
-    void WriteRootStreams();
-
-    // Lifecycle steps.
-    HRESULT OpenRoot(const QString& path, DWORD mode);
-    void OpenForWork(const QString& path);
-    void ReleaseRoot();
-    void ApplyDefaultColorProfiles(bool force);
-    void RaiseFileEvent(int type);
-    bool RunSaveDialog(QString& path);
-
-    // Details storage.
-    void LoadDetailsStorage();
-    void SaveDetailsStorage();
-    void ClearDetailsStorage();
-    void ReadManyManyLinks(IStorage* storage, const QString& name, CObjectLinksManyMany& links);
-    void ReadOneManyLinks(IStorage* storage, const QString& name, CObjectLinksOneMany& links);
-    void WriteManyManyLinks(IStorage* storage, const QString& name, const CKeyLinksManyMany& links);
-    void WriteOneManyLinks(IStorage* storage, const QString& name, const CObjectLinksOneMany& links);
-    void PurgeSubjectLinks(const CObjectIDList& subjects);
-    void PurgeFamilyLinks(const CObjectIDList& families);
-    void InvalidateSubjectCaches();
-
-    // Customers.
-    void LoadCustomersStorage();
-    void SaveCustomersStorage();
-    void ClearCustomersStorage();
-
-    // Masks and backgrounds: the images' links to them ("@Masks", "@Backgrounds").
-    void LoadImageLinks(const QString& storage, CObjectLinksOneMany& links);
-    // Links the image to target (an empty target unlinks it), marks the job changed, tells the views.
-    void SetImageLink(CObjectLinksOneMany& links, const CObjectID& image, const CObjectID& target);
-    void SaveImageLinks(const QString& storage, CObjectLinksOneMany& links);
-    void LoadMasksStorage();
-    void SaveMasksStorage();
-    void ClearMasksStorage();
-    void LoadBackgrounds();
-    void SaveBackgrounds();
-    void ClearBackgrounds();
-
-    // Colour profiles.
-    struct ColorProfileEntry {
-        // 0 not read yet, 1 read and unchanged, 2 changed since the last save.
-        int state = 0;
-        int id = 0;
-        QString tempPath;
-        std::unique_ptr<QFile> tempFile;
-    };
-    ColorProfileEntry& ProfileEntry(int kind) const;
-    static QString ProfileStorageName(int kind);
-    void ResetColorProfile(int kind);
-    void ResetColorProfiles();
-    void SaveColorProfiles();
-    void ReadRootColorProfile(ColorProfileEntry& entry) const;
-    bool SetColorProfileFromFile(const QString& nameOrPath, int kind, bool setModified);
-    bool SetColorProfileFromStream(IStream* stream, int kind, bool setModified);
-    bool SetColorProfileIdInner(int id, int kind, bool setModified);
-    bool SetDefaultColorProfile(int kind, bool setModified);
-
-    // Container state.
-    QString m_path;
-    QString m_tempPath;
-    GUID m_jobGuid = GUID_NULL;
-    QString m_jobKey;
-    UsageRecord m_created;
-    UsageRecord m_lastSaved;
-    std::int32_t m_openCount = 0;
-    bool m_open = false;
-    bool m_readOnly = false;
-    bool m_upgraded = false;
-    ComPtr<IStorage> m_root;
-
-    // "@Attributes" and the other root streams.
-    QString m_workspaceCode;
-    QString m_templateFolder;
-    QString m_attributeText1;
-    QString m_attributeText2;
-    bool m_imageTypeIndexed = false;
-    bool m_primaryImageFirst = false;
-    bool m_monitorMismatched = false;
-    std::int32_t m_finalSize = 0;
-    std::int32_t m_draftSize = 0;
-    QString m_currentQueueName;
-    QString m_currentPackSetName;
-    AspectRatios m_aspectRatios;
-    ImageViewSets m_imageViewSets;
-    IndicatorSettings m_indicators;
-    // The products and offer streams, carried as read until their topic keeps them in memory.
-    QByteArray m_productsStream;
-    QByteArray m_offerStream;
-
-    // Details storage.
-    CDetailsSetup m_detailsSetup;
-    CDetailsValues m_jobValues;
-    CObjectDetails m_jobExtras;
-    QString m_jobTags;
-    CFoldersList m_folders;
-    CObjectLinksOneMany m_folderTree;
-    CObjectLinksOneMany m_imagesOfFolders;
-    CObjectLinksOneOne m_folderImages;
-    CObjectLinksManyMany m_subjectMembership;
-    CObjectLinksOneMany m_subjectHome;
-    CItemRelationships m_relationships;
-    CObjectLinksManyMany m_familyMembership;
-    CObjectLinksOneMany m_familyHome;
-    CObjectLinksOneMany m_groupsOfFolders;
-    CObjectLinksOneMany m_compositesOfFolders;
-    CItemsList m_subjects;
-    CFamilySets m_familySets;
-    CFamiliesList m_families;
-    CObjectLinksOneMany m_familyOfSet;
-    CObjectLinksManyMany m_familyMembers;
-    CFamilyMembers m_memberAttributes;
-    QHash<QString, QString> m_subjectNameKeys;
-
-    // Customers and colour profiles.
-    CCustomersList m_customers;
-    mutable ColorProfileEntry m_profiles[2];
-
     // People and pictures: what the image, subject, family, folder and match topics add.
-public:
     std::pair<ObjectIDSet, ObjectIDSet> ResolveSubjectSelection(const CObjectIDList& includeFolders,
                                                                 const CObjectIDList& excludeFolders,
                                                                 const CObjectIDList& includeSubjects,
@@ -213,13 +94,33 @@ public:
     QPair<QString, QString> ResolveImageFiles(const CObjectID& image, int kind) const;
     // The stored final or draft rendition; null for a missing alpha; other failures throw.
     ComPtr<zorImage::IBitmap> GetImageRendition(const CObjectID& image, int kind, bool final) const;
-    int GetImageInsertPosition() const { return m_imageInsertPosition; }
-    void SetImageInsertPosition(int position) { m_imageInsertPosition = position; }
+    int GetImageInsertPosition() const;
+    void SetImageInsertPosition(int position);
     static QString ImagesStorageName(int type);
     static QString ImageElementName(const CObjectID& image, int kind);
     static QStringList ReadPoses(const QString& text);
 
 private:
+    // Top-level streams: each walks the topics in order.
+    void ReadJobFileStreams();
+    void ClearJobFile();
+    void WriteJobFileStreams();
+
+    // Lifecycle steps.
+    HRESULT OpenRoot(const QString& path, DWORD mode);
+    void OpenForWork(const QString& path);
+    void ReleaseRoot();
+    void ApplyDefaultColorProfiles(bool force);
+    void RaiseFileEvent(int type);
+    bool RunSaveDialog(QString& path);
+
+    // Colour profiles.
+    void ReadRootColorProfile(ColorProfileEntry& entry) const;
+    bool SetColorProfileFromFile(const QString& nameOrPath, int kind, bool setModified);
+    bool SetColorProfileFromStream(IStream* stream, int kind, bool setModified);
+    bool SetColorProfileIdInner(int id, int kind, bool setModified);
+    bool SetDefaultColorProfile(int kind, bool setModified);
+
     // Images.
     CImagesList& ImageList(int type);
     const CImagesList* FindImageList(int type) const;
@@ -238,13 +139,10 @@ private:
     void RemoveImage(const CObjectID& image);
     int RenumberImages(int type, int position);
     TextSet PosesOfKind(std::int32_t kind) const;
+    // Links the image to target (an empty target unlinks it), marks the job changed, tells the views.
+    void SetImageLink(CObjectLinksOneMany& links, const CObjectID& image, const CObjectID& target);
     // Image storages and renditions.
     ComPtr<IStorage> OpenImagesStorage(int type, bool create) const;
-    void LoadImageLists();
-    void SaveImageLists();
-    void ClearImageLists();
-    void LoadKnockouts();
-    void SaveKnockouts();
     ComPtr<zorImage::IBitmap> WriteImageRenditions(const CObjectID& image, int kind, bool draftOnly,
                                                    const CImageProcessing& processing, zorImage::IBitmap* source, int type,
                                                    bool limitDraft);
@@ -258,12 +156,10 @@ private:
     // The kind's cache of processed drafts, made on first use; a changed rendition leaves every cache.
     CChromaKeyCache& ChromaKeyCache(int kind);
     void ForgetProcessedImages(const CObjectID& image);
-    // Folders' online flags, kept beside the folders list.
-    void ReadFolderOnlineFlags(Archive& ar);
-    void WriteFolderOnlineFlags(Archive& ar) const;
-    bool HasFolderOnlineFlags() const;
+
+    // Folders, subjects and families.
     CObjectID FindMadeGID(int kind, const QByteArray& gid) const;
-    void IndexLoadedGIDs();
+
     // The match table.
     void RaiseMatchChanged(const CObjectID& key);
     void RaiseMatchAdded(const CObjectID& key, const CObjectID& before);
@@ -284,7 +180,6 @@ private:
     void OnMatchImageRenumbered(std::int32_t newNumber, std::int32_t oldNumber);
     void OnMatchImageChanged(std::int32_t number);
     void RenumberMatchTable();
-    void CreateMatchTable();
     // Objects and their matched images.
     CObjectIDList ObjectImages(std::int32_t kind, const CObjectID& object) const;
     bool ObjectHasImages(std::int32_t kind, const CObjectID& object) const;
@@ -294,19 +189,33 @@ private:
     TextSet ObjectImagePoses(std::int32_t kind, const CObjectID& object) const;
     CObjectID ObjectImageByPose(std::int32_t kind, const CObjectID& object, const QString& pose) const;
 
-    std::map<int, CImagesList> m_imageLists;
-    std::map<int, std::unique_ptr<CChromaKeyCache>> m_chromaKeyCaches;
-    // Image (child) to its mask and to its background (parent).
-    CObjectLinksOneMany m_imageMasks;
-    CObjectLinksOneMany m_imageBackgrounds;
-    QByteArray m_knockoutsStream;
-    CMatchTable m_matchTable;
-    bool m_duplicatingImage = false;
-    int m_imageInsertPosition = -1;
-    mutable std::multimap<QString, CObjectID, TextLessNoCase> m_subjectIdIndex;
-    mutable bool m_subjectIdIndexStale = true;
-    mutable std::multimap<QString, CObjectID, TextLessNoCase> m_familyIdIndex;
-    mutable bool m_familyIdIndexStale = true;
-    // GIDs made after loading, by kind (folders, families), beside the lists' own indexes.
-    mutable std::map<int, std::multimap<QByteArray, CObjectID>> m_madeGIDs;
+    // Makes a topic and puts it at the end of the topic order.
+    template <typename Topic, typename... Arguments>
+    Topic* AddTopic(Arguments&&... arguments);
+
+    // Container state: the rest of the job is in the topics.
+    QString m_path;
+    QString m_tempPath;
+    bool m_open = false;
+    bool m_readOnly = false;
+    bool m_upgraded = false;
+    ComPtr<IStorage> m_root;
+    QString m_currentQueueName;
+    QString m_currentPackSetName;
+
+    // The topics in the job file's order, and each of them by its type.
+    std::vector<std::unique_ptr<CJobFileTopic>> m_topics;
+    CHeaderTopic* m_header = nullptr;
+    CAttributesTopic* m_attributes = nullptr;
+    CCarriedStreamsTopic* m_carried = nullptr;
+    CImagesTopic* m_images = nullptr;
+    CDetailsTopic* m_details = nullptr;
+    CFoldersTopic* m_folders = nullptr;
+    CSubjectsTopic* m_subjects = nullptr;
+    CFamiliesTopic* m_families = nullptr;
+    CMatchesTopic* m_matches = nullptr;
+    CCustomersTopic* m_customers = nullptr;
+    CImageLinksTopic* m_masks = nullptr;
+    CImageLinksTopic* m_backgrounds = nullptr;
+    CColorProfilesTopic* m_colorProfiles = nullptr;
 };

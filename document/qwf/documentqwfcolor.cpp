@@ -1,6 +1,7 @@
 // The colour profiles of the job's two image kinds: "@ICM" in each kind's storage, read on first use.
 #include "document/qwf/documentqwf.h"
 
+#include "document/qwf/colorprofilestopic.h"
 #include "core/colordirectory.h"
 #include "core/myexception.h"
 #include "document/colormanagement.h"
@@ -60,36 +61,6 @@ void SeekTo(IStream* stream, std::int64_t offset)
 
 } // namespace
 
-CTheDocumentQWF::ColorProfileEntry& CTheDocumentQWF::ProfileEntry(int kind) const
-{
-    return m_profiles[kind == ProfileGroup ? 1 : 0];
-}
-
-QString CTheDocumentQWF::ProfileStorageName(int kind)
-{
-    return kind == ProfileGroup ? QStringLiteral("@Images-Group") : QStringLiteral("@Images-Individual");
-}
-
-void CTheDocumentQWF::ResetColorProfile(int kind)
-{
-    ColorProfileEntry& entry = ProfileEntry(kind);
-    if (entry.tempFile) {
-        entry.tempFile->close();
-        entry.tempFile.reset();
-    }
-    if (!entry.tempPath.isEmpty())
-        DeleteFilePath(entry.tempPath);
-    entry.tempPath.clear();
-    entry.state = 0;
-    entry.id = 0;
-}
-
-void CTheDocumentQWF::ResetColorProfiles()
-{
-    ResetColorProfile(ProfileIndividual);
-    ResetColorProfile(ProfileGroup);
-}
-
 void CTheDocumentQWF::ReadRootColorProfile(ColorProfileEntry& entry) const
 {
     ComPtr<IStream> stream = OpenSubStream(m_root.Get(), kICM, false);
@@ -130,11 +101,11 @@ void CTheDocumentQWF::ReadRootColorProfile(ColorProfileEntry& entry) const
 
 int CTheDocumentQWF::GetColorProfileID(int kind) const
 {
-    ColorProfileEntry& entry = ProfileEntry(kind);
+    ColorProfileEntry& entry = m_colorProfiles->Entry(kind);
     if (entry.state != 0)
         return entry.id;
     IStorage* root = m_root.Get();
-    const QString storageName = ProfileStorageName(kind);
+    const QString storageName = CColorProfilesTopic::StorageName(kind);
     ComPtr<IStorage> storage;
     if (StorageExists(root, storageName))
         storage = OpenSubStorage(root, storageName, false);
@@ -159,10 +130,10 @@ bool CTheDocumentQWF::SetColorProfileIdInner(int id, int kind, bool setModified)
 {
     if (id == 0 || id == -2)
         return false;
-    ColorProfileEntry& entry = ProfileEntry(kind);
+    ColorProfileEntry& entry = m_colorProfiles->Entry(kind);
     if (entry.state != 0 && entry.id == id)
         return true;
-    ResetColorProfile(kind);
+    m_colorProfiles->Reset(kind);
     entry.id = id;
     entry.state = 2;
     if (setModified)
@@ -210,8 +181,8 @@ bool CTheDocumentQWF::SetColorProfileFromStream(IStream* stream, int kind, bool 
         DeleteFilePath(path);
         throw;
     }
-    ResetColorProfile(kind);
-    ColorProfileEntry& entry = ProfileEntry(kind);
+    m_colorProfiles->Reset(kind);
+    ColorProfileEntry& entry = m_colorProfiles->Entry(kind);
     entry.state = 2;
     entry.id = -2;
     entry.tempPath = path;
@@ -264,14 +235,14 @@ bool CTheDocumentQWF::GetColorProfileData(IStream* stream, int kind) const
         return false;
     if (!stream)
         throw CMyException(E_POINTER, "GetColorProfileData", __FILE__, __LINE__);
-    ColorProfileEntry& entry = ProfileEntry(kind);
+    ColorProfileEntry& entry = m_colorProfiles->Entry(kind);
     std::vector<char> buffer(kChunk);
     auto hand = [&](ULONG count) {
         ULONG written = 0;
         return SUCCEEDED(stream->Write(buffer.data(), count, &written)) && written == count;
     };
     if (entry.state == 1) {
-        ComPtr<IStorage> storage = OpenSubStorage(m_root.Get(), ProfileStorageName(kind), false);
+        ComPtr<IStorage> storage = OpenSubStorage(m_root.Get(), CColorProfilesTopic::StorageName(kind), false);
         ComPtr<IStream> icm = OpenSubStream(storage, kICM, false);
         SeekTo(icm, 4);
         bool any = false;
@@ -300,52 +271,4 @@ bool CTheDocumentQWF::GetColorProfileData(IStream* stream, int kind) const
             return false;
     }
     return true;
-}
-
-void CTheDocumentQWF::SaveColorProfiles()
-{
-    IStorage* root = m_root.Get();
-    for (int kind : {int(ProfileIndividual), int(ProfileGroup)}) {
-        ColorProfileEntry& entry = ProfileEntry(kind);
-        if (entry.state != 2)
-            continue;
-        ComPtr<IStorage> storage = OpenSubStorage(root, ProfileStorageName(kind), true);
-        try {
-            ComPtr<IStream> icm = OpenSubStream(storage, kICM, true);
-            SeekTo(icm, 0);
-            const std::int32_t id = (entry.id == -2 && !entry.tempFile) ? 0 : entry.id;
-            ULONG written = 0;
-            HRESULT hr = icm->Write(&id, sizeof id, &written);
-            if (FAILED(hr))
-                throw CMyException(hr, "IStream::Write", __FILE__, __LINE__);
-            std::uint64_t size = sizeof id;
-            if (id == -2) {
-                if (!entry.tempFile->seek(0))
-                    throw CMyException(HRESULT_FROM_WIN32(ERROR_READ_FAULT), "QFile::seek", __FILE__, __LINE__);
-                std::vector<char> buffer(kChunk);
-                for (;;) {
-                    const qint64 read = entry.tempFile->read(buffer.data(), kChunk);
-                    if (read < 0)
-                        throw CMyException(HRESULT_FROM_WIN32(ERROR_READ_FAULT), "QFile::read", __FILE__, __LINE__);
-                    if (read == 0)
-                        break;
-                    hr = icm->Write(buffer.data(), ULONG(read), &written);
-                    if (FAILED(hr))
-                        throw CMyException(hr, "IStream::Write", __FILE__, __LINE__);
-                    size += std::uint64_t(read);
-                }
-            }
-            ULARGE_INTEGER length;
-            length.QuadPart = size;
-            hr = icm->SetSize(length);
-            if (FAILED(hr))
-                throw CMyException(hr, "IStream::SetSize", __FILE__, __LINE__);
-        } catch (...) {
-            DeleteStorageElement(storage, kICM);
-            throw;
-        }
-        if (kind == ProfileIndividual && StreamExists(root, kICM))
-            DeleteStorageElement(root, kICM);
-        entry.state = 1;
-    }
 }

@@ -1,56 +1,21 @@
-// The job file's customers (storage "@Customers2") and its aspect ratios.
+// The customer and aspect-ratio operations of the job file.
 #include "document/qwf/documentqwf.h"
 
-#include "document/qwf/streamarchive.h"
+#include "document/qwf/attributestopic.h"
+#include "document/qwf/customerstopic.h"
 #include "core/base64.h"
 #include "core/myexception.h"
 #include "document/aspectratios.h"
 #include "document/qwf/jobfileevents.h"
-#include "model/recordio.h"
-
-namespace {
-
-const QString kCustomers = QStringLiteral("@Customers2");
-const QString kList = QStringLiteral("@List");
-
-} // namespace
-
-void CTheDocumentQWF::LoadCustomersStorage()
-{
-    IStorage* root = m_root.Get();
-    if (!StorageExists(root, kCustomers))
-        return;
-    ComPtr<IStorage> storage = OpenSubStorage(root, kCustomers, false);
-    if (!StreamExists(storage, kList))
-        return;
-    StreamIn ar(OpenSubStream(storage, kList, false));
-    if (recordio::Major(ar.ReadSchema()) != 1)
-        ARCHIVE_THROW_BADSCHEMA();
-    ReadArchiveCustomersList(ar, m_customers);
-}
-
-void CTheDocumentQWF::SaveCustomersStorage()
-{
-    ComPtr<IStorage> storage = OpenSubStorage(m_root.Get(), kCustomers, true);
-    StreamOut ar(OpenSubStream(storage, kList, true));
-    ar.WriteSchema(0x0100);
-    WriteArchiveCustomersList(ar, m_customers);
-    ar.Commit();
-}
-
-void CTheDocumentQWF::ClearCustomersStorage()
-{
-    m_customers.Clear();
-}
 
 bool CTheDocumentQWF::CustomerExists(const CObjectID& customer) const
 {
-    return m_customers.ExistsKey(customer.Text());
+    return m_customers->list.ExistsKey(customer.Text());
 }
 
 CObjectID CTheDocumentQWF::FindCustomerByKey(const QString& key) const
 {
-    return m_customers.GetByKey(key).Id;
+    return m_customers->list.GetByKey(key).Id;
 }
 
 CObjectID CTheDocumentQWF::FindCustomerByUsername(const QString&) const
@@ -71,20 +36,20 @@ CObjectID CTheDocumentQWF::AddCustomer(const CCustomer& customer)
         throw CMyException(hr, "CoCreateGuid", __FILE__, __LINE__);
     CCustomer record = customer;
     record.Id = QString::fromLatin1(GuidToKeyText(&guid));
-    m_customers.Add(record);
+    m_customers->list.Add(record);
     SetDirty();
     return record.Id;
 }
 
 CCustomer CTheDocumentQWF::GetCustomer(const CObjectID& customer) const
 {
-    return const_cast<CCustomersList&>(m_customers).Get(customer.Text());
+    return const_cast<CCustomersList&>(m_customers->list).Get(customer.Text());
 }
 
 void CTheDocumentQWF::UpdateCustomer(const CObjectID& id, const CCustomer& customer)
 {
     const QString key = customer.CustomerKey;
-    m_customers.Replace(id.Text(), customer);
+    m_customers->list.Replace(id.Text(), customer);
     SetDirty();
     CustomerChangeEvent event(id, key);
     RaiseEvent(event);
@@ -98,8 +63,8 @@ CObjectID CTheDocumentQWF::EnsureObjectCustomer(const CTypedObjectID&)
 
 void CTheDocumentQWF::DeleteCustomer(const CObjectID& customer)
 {
-    if (m_customers.Exists(customer.Text())) {
-        m_customers.Delete(customer.Text());
+    if (m_customers->list.Exists(customer.Text())) {
+        m_customers->list.Delete(customer.Text());
         SetDirty();
     }
 }
@@ -107,9 +72,9 @@ void CTheDocumentQWF::DeleteCustomer(const CObjectID& customer)
 CObjectIDList CTheDocumentQWF::GetCustomers() const
 {
     CObjectIDList ids;
-    for (CCustomersList::Iterator it = m_customers.Begin(CCustomersList::InsertionOrder); it.IsValid();
-         it = m_customers.Next(it))
-        ids.append(m_customers.Deref(it).Id);
+    for (CCustomersList::Iterator it = m_customers->list.Begin(CCustomersList::InsertionOrder); it.IsValid();
+         it = m_customers->list.Next(it))
+        ids.append(m_customers->list.Deref(it).Id);
     return ids;
 }
 
@@ -117,14 +82,14 @@ CObjectIDList CTheDocumentQWF::GetCustomers() const
 
 void CTheDocumentQWF::GetAspectRatios(int, AspectRatios& ratios) const
 {
-    ratios = m_aspectRatios;
+    ratios = m_attributes->aspectRatios;
 }
 
 void CTheDocumentQWF::SetAspectRatios(int imageType, const AspectRatios& ratios)
 {
     if (imageType != ProfileIndividual)
         return;
-    m_aspectRatios = ratios;
+    m_attributes->aspectRatios = ratios;
     SetDirty();
     AspectRatiosChangeEvent event;
     RaiseEvent(event);
@@ -133,10 +98,10 @@ void CTheDocumentQWF::SetAspectRatios(int imageType, const AspectRatios& ratios)
 bool CTheDocumentQWF::EditAspectRatios(QWidget* parent)
 {
     // The dialog changes its value only on OK, so a copy keeps Cancel free of side effects.
-    AspectRatios ratios = m_aspectRatios;
+    AspectRatios ratios = m_attributes->aspectRatios;
     if (!RunAspectRatiosDialog(ratios, parent))
         return false;
-    m_aspectRatios = ratios;
+    m_attributes->aspectRatios = ratios;
     SetDirty();
     AspectRatiosChangeEvent event;
     RaiseEvent(event);

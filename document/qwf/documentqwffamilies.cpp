@@ -2,6 +2,10 @@
 // matched to a family.
 #include "document/qwf/documentqwf.h"
 
+#include "document/qwf/detailstopic.h"
+#include "document/qwf/familiestopic.h"
+#include "document/qwf/folderstopic.h"
+#include "document/qwf/subjectstopic.h"
 #include "document/documentevents.h"
 #include "document/documenthelpers.h"
 #include "document/fieldtexts.h"
@@ -13,18 +17,18 @@ using namespace qwfpeople;
 
 void CTheDocumentQWF::InvalidateFamilyCaches()
 {
-    m_familyIdIndex.clear();
-    m_familyIdIndexStale = true;
+    m_families->idIndex.clear();
+    m_families->idIndexStale = true;
 }
 
 CObjectIDList CTheDocumentQWF::GetFamilySets() const
 {
-    return m_familySets.GetIds();
+    return m_families->sets.GetIds();
 }
 
 CObjectID CTheDocumentQWF::AddFamilySet(const CFamilySetRecord& set)
 {
-    m_familySets.Add(set);
+    m_families->sets.Add(set);
     AddFamilySetEvent added(set.id);
     RaiseEvent(added);
     return set.id;
@@ -41,51 +45,51 @@ CObjectID CTheDocumentQWF::CreateFamilySet(const QString& name, const QString& k
 
 void CTheDocumentQWF::DeleteFamilySet(const CObjectID& set)
 {
-    m_familySets.Remove(set);
+    m_families->sets.Remove(set);
     RemoveFamilySetEvent removed(set);
     RaiseEvent(removed);
 }
 
 void CTheDocumentQWF::SetFamilySetName(const CObjectID& set, const QString& name)
 {
-    m_familySets.SetName(set, name);
+    m_families->sets.SetName(set, name);
     RenameFamilySetEvent renamed(set);
     RaiseEvent(renamed);
 }
 
 QString CTheDocumentQWF::GetFamilySetName(const CObjectID& set) const
 {
-    return m_familySets.FindById(set).Name;
+    return m_families->sets.FindById(set).Name;
 }
 
 CFamilySetRecord CTheDocumentQWF::GetFamilySet(const CObjectID& set) const
 {
-    return m_familySets.FindById(set);
+    return m_families->sets.FindById(set);
 }
 
 void CTheDocumentQWF::SetFamilySetKey(const CObjectID& set, const QString& key)
 {
-    m_familySets.SetKey(set, key.isEmpty() ? MakeRandomKey() : key);
+    m_families->sets.SetKey(set, key.isEmpty() ? MakeRandomKey() : key);
     SetDirty();
 }
 
 QString CTheDocumentQWF::GetFamilySetKey(const CObjectID& set) const
 {
-    return m_familySets.FindById(set).FamilySetKey;
+    return m_families->sets.FindById(set).FamilySetKey;
 }
 
 CObjectID CTheDocumentQWF::FindFamilySetByKey(const QString& key) const
 {
-    return m_familySets.FindByKey(key);
+    return m_families->sets.FindByKey(key);
 }
 
 CObjectID CTheDocumentQWF::AddFamily(const CFamilyRecord& family, const CObjectID& set)
 {
     CFamilyRecord record(family);
     StampIfPending(record.creation);
-    m_families.Add(record);
+    m_families->list.Add(record);
     InvalidateFamilyCaches();
-    m_familyOfSet.Link(record.id, set);
+    m_families->setOf.Link(record.id, set);
     AddFamilyEvent added(record.id);
     RaiseEvent(added);
     FamilyEvent families;
@@ -107,13 +111,13 @@ CObjectID CTheDocumentQWF::CreateFamily(const CObjectID& set, const QString& nam
 
 void CTheDocumentQWF::DeleteFamily(const CObjectID& family)
 {
-    m_families.FindById(family);
-    m_familyOfSet.UnlinkChild(family);
-    m_familyMembers.UnlinkSecond(family);
-    m_memberAttributes.RemoveFamily(family);
-    m_familyMembership.UnlinkFirst(family);
-    m_familyHome.UnlinkChild(family);
-    m_families.Remove(family);
+    m_families->list.FindById(family);
+    m_families->setOf.UnlinkChild(family);
+    m_families->members.UnlinkSecond(family);
+    m_families->memberAttributes.RemoveFamily(family);
+    m_folders->familyMembership.UnlinkFirst(family);
+    m_folders->familyHome.UnlinkChild(family);
+    m_families->list.Remove(family);
     InvalidateFamilyCaches();
     RemoveFamilyEvent removed(family);
     RaiseEvent(removed);
@@ -124,11 +128,11 @@ void CTheDocumentQWF::DeleteFamily(const CObjectID& family)
 
 void CTheDocumentQWF::SetFamilySet(const CObjectID& family, const CObjectID& set)
 {
-    m_families.FindById(family);
-    const CObjectID old = m_familyOfSet.GetParent(family);
-    if (old == set && m_familyOfSet.HasParent(family))
+    m_families->list.FindById(family);
+    const CObjectID old = m_families->setOf.GetParent(family);
+    if (old == set && m_families->setOf.HasParent(family))
         return;
-    m_familyOfSet.Link(family, set);
+    m_families->setOf.Link(family, set);
     MoveFamilyEvent moved(family, old, set);
     RaiseEvent(moved);
     FamilyEvent families;
@@ -167,55 +171,55 @@ void CTheDocumentQWF::AddFamilyToFolder(const CObjectID& family, const CObjectID
 {
     if (folder.IsEmpty())
         return;
-    m_families.FindById(family);
-    m_familyMembership.AddLink(family, folder);
+    m_families->list.FindById(family);
+    m_folders->familyMembership.AddLink(family, folder);
     RaiseFamilyFolderEvents<FamilyAddFolderEvent>([this](Event& e) { RaiseEvent(e); }, family, folder);
     SetDirty();
 }
 
 bool CTheDocumentQWF::IsFamilyInFolder(const CObjectID& family, const CObjectID& folder) const
 {
-    return m_familyMembership.IsLinked(family, folder);
+    return m_folders->familyMembership.IsLinked(family, folder);
 }
 
 void CTheDocumentQWF::RemoveFamilyFromFolder(const CObjectID& family, const CObjectID& folder)
 {
     if (folder.IsEmpty())
         return;
-    m_familyMembership.Unlink(family, folder);
-    if (m_familyHome.GetParent(family) == folder)
-        m_familyHome.UnlinkChild(family);
+    m_folders->familyMembership.Unlink(family, folder);
+    if (m_folders->familyHome.GetParent(family) == folder)
+        m_folders->familyHome.UnlinkChild(family);
     RaiseFamilyFolderEvents<FamilyRemoveFolderEvent>([this](Event& e) { RaiseEvent(e); }, family, folder);
     SetDirty();
 }
 
 CObjectIDList CTheDocumentQWF::GetFamilyFolders(const CObjectID& family) const
 {
-    return m_familyMembership.GetLinkedReverse(family);
+    return m_folders->familyMembership.GetLinkedReverse(family);
 }
 
 CObjectIDList CTheDocumentQWF::GetFamilies() const
 {
     CObjectIDList ids;
-    for (const CFamilyRecord& family : m_families.GetRecords())
+    for (const CFamilyRecord& family : m_families->list.GetRecords())
         ids.append(family.id);
     return ids;
 }
 
 CObjectIDList CTheDocumentQWF::GetFamiliesInSet(const CObjectID& set) const
 {
-    return m_familyOfSet.GetChildren(set);
+    return m_families->setOf.GetChildren(set);
 }
 
 CObjectIDList CTheDocumentQWF::GetFamiliesInFolder(const CObjectID& folder) const
 {
-    return m_familyHome.GetChildren(folder);
+    return m_folders->familyHome.GetChildren(folder);
 }
 
 CObjectIDList CTheDocumentQWF::GetFamiliesWithoutFolder() const
 {
     CObjectIDList ids;
-    for (const CFamilyRecord& family : m_families.GetRecords())
+    for (const CFamilyRecord& family : m_families->list.GetRecords())
         if (!HasFamilyFolder(family.id))
             ids.append(family.id);
     return ids;
@@ -223,33 +227,33 @@ CObjectIDList CTheDocumentQWF::GetFamiliesWithoutFolder() const
 
 bool CTheDocumentQWF::FamilyExists(const CObjectID& family) const
 {
-    return m_families.Contains(family);
+    return m_families->list.Contains(family);
 }
 
 CObjectID CTheDocumentQWF::GetFamilySetOfFamily(const CObjectID& family) const
 {
-    return m_familyOfSet.GetParent(family);
+    return m_families->setOf.GetParent(family);
 }
 
 CFamilyRecord CTheDocumentQWF::GetFamily(const CObjectID& family) const
 {
-    return m_families.FindById(family);
+    return m_families->list.FindById(family);
 }
 
 QByteArray CTheDocumentQWF::GetFamilyGIDString(const CObjectID& family) const
 {
-    CFamilyRecord& record = const_cast<CFamiliesList&>(m_families).FindById(family);
+    CFamilyRecord& record = const_cast<CFamiliesList&>(m_families->list).FindById(family);
     if (!record.FamilyGID.isEmpty() || record.id.isEmpty())
         return record.FamilyGID;
     // Indexed beside the list's own index, so a merge that matches by GID finds the family.
     record.FamilyGID = MakeGIDText(record.id);
-    m_madeGIDs[MatchFamily].emplace(record.FamilyGID, family);
+    m_families->madeGIDs.emplace(record.FamilyGID, family);
     return record.FamilyGID;
 }
 
 CObjectID CTheDocumentQWF::FindFamilyByGID(const QByteArray& gid) const
 {
-    const CObjectID found = m_families.FindByGID(gid);
+    const CObjectID found = m_families->list.FindByGID(gid);
     if (!found.IsEmpty())
         return found;
     return FindMadeGID(MatchFamily, gid);
@@ -264,11 +268,11 @@ void CTheDocumentQWF::SetFamilyIdentifier(const CObjectID&, const QString&) {}
 
 QString CTheDocumentQWF::EnsureFamilyKey(const CObjectID& family)
 {
-    const CFamilyRecord& record = m_families.FindById(family);
+    const CFamilyRecord& record = m_families->list.FindById(family);
     if (!record.FamilyKey.isEmpty())
         return record.FamilyKey;
     const QString key = MakeRandomKey();
-    m_families.SetKey(family, key);
+    m_families->list.SetKey(family, key);
     ChangeFamilyEvent changed(family);
     RaiseEvent(changed);
     SetDirty();
@@ -277,7 +281,7 @@ QString CTheDocumentQWF::EnsureFamilyKey(const CObjectID& family)
 
 void CTheDocumentQWF::SetFamilyKey(const CObjectID& family, const QString& key)
 {
-    m_families.SetKey(family, key.isEmpty() ? MakeRandomKey() : key);
+    m_families->list.SetKey(family, key.isEmpty() ? MakeRandomKey() : key);
     ChangeFamilyEvent changed(family);
     RaiseEvent(changed);
     FamilyEvent families;
@@ -287,12 +291,12 @@ void CTheDocumentQWF::SetFamilyKey(const CObjectID& family, const QString& key)
 
 QString CTheDocumentQWF::GetFamilyKey(const CObjectID& family) const
 {
-    return m_families.FindById(family).FamilyKey;
+    return m_families->list.FindById(family).FamilyKey;
 }
 
 CObjectID CTheDocumentQWF::FindFamilyByKey(const QString& key) const
 {
-    return m_families.FindByKey(key);
+    return m_families->list.FindByKey(key);
 }
 
 CObjectID CTheDocumentQWF::FindFamilyByIdentifier(const QString&) const
@@ -302,13 +306,13 @@ CObjectID CTheDocumentQWF::FindFamilyByIdentifier(const QString&) const
 
 QString CTheDocumentQWF::GetFamilyLabel(const CObjectID& family) const
 {
-    return m_families.FindById(family).label;
+    return m_families->list.FindById(family).label;
 }
 
 CObjectIDList CTheDocumentQWF::FindFamiliesByLabelInFolder(const QString& label, const CObjectID& folder) const
 {
     CObjectIDList ids;
-    for (const CObjectID& family : m_families.FindByLabel(label))
+    for (const CObjectID& family : m_families->list.FindByLabel(label))
         if (IsFamilyInFolder(family, folder) || GetFamilyFolder(family) == folder)
             ids.append(family);
     return ids;
@@ -316,27 +320,27 @@ CObjectIDList CTheDocumentQWF::FindFamiliesByLabelInFolder(const QString& label,
 
 CObjectIDList CTheDocumentQWF::FindFamiliesByLabel(const QString& label) const
 {
-    return m_families.FindByLabel(label);
+    return m_families->list.FindByLabel(label);
 }
 
 QString CTheDocumentQWF::GetFamilyName(const CObjectID& family) const
 {
-    return m_families.FindById(family).Name;
+    return m_families->list.FindById(family).Name;
 }
 
 CDetailsValues CTheDocumentQWF::GetFamilyDetails(const CObjectID& family) const
 {
-    return m_families.FindById(family).details;
+    return m_families->list.FindById(family).details;
 }
 
 Variant CTheDocumentQWF::GetFamilyDetail(const CObjectID& family, const CObjectID& field) const
 {
-    return Variant(m_families.FindById(family).details.GetValue(field));
+    return Variant(m_families->list.FindById(family).details.GetValue(field));
 }
 
 void CTheDocumentQWF::SetFamilyName(const CObjectID& family, const QString& name)
 {
-    m_families.FindById(family).Name = name;
+    m_families->list.FindById(family).Name = name;
     RenameFamilyEvent renamed(family);
     RaiseEvent(renamed);
     FamilyEvent families;
@@ -351,7 +355,7 @@ void CTheDocumentQWF::SetFamilyLabel(const CObjectID& family, const QString& lab
 
 void CTheDocumentQWF::SetFamilyLabels(const CObjectID& family, const QString& labels)
 {
-    m_families.SetLabel(family, labels);
+    m_families->list.SetLabel(family, labels);
     ChangeFamilyEvent changed(family);
     RaiseEvent(changed);
     FamilyEvent families;
@@ -361,7 +365,7 @@ void CTheDocumentQWF::SetFamilyLabels(const CObjectID& family, const QString& la
 
 void CTheDocumentQWF::SetFamilyDetails(const CObjectID& family, const CDetailsValues& values)
 {
-    m_families.FindById(family).details = values;
+    m_families->list.FindById(family).details = values;
     InvalidateFamilyCaches();
     ChangeFamilyEvent changed(family);
     RaiseEvent(changed);
@@ -370,7 +374,7 @@ void CTheDocumentQWF::SetFamilyDetails(const CObjectID& family, const CDetailsVa
 
 void CTheDocumentQWF::SetFamilyDetail(const CObjectID& family, const CObjectID& field, const VARIANT& value)
 {
-    CFamilyRecord& record = m_families.FindById(family);
+    CFamilyRecord& record = m_families->list.FindById(family);
     if (VariantEqual(record.details.GetValue(field), value))
         return;
     record.details.SetValue(field, value);
@@ -382,12 +386,12 @@ void CTheDocumentQWF::SetFamilyDetail(const CObjectID& family, const CObjectID& 
 
 TextSet CTheDocumentQWF::GetFamilyTags(const CObjectID& family) const
 {
-    return SplitTabs(m_families.FindById(family).tags);
+    return SplitTabs(m_families->list.FindById(family).tags);
 }
 
 void CTheDocumentQWF::SetFamilyTags(const CObjectID& family, const TextSet& tags)
 {
-    m_families.FindById(family).tags = JoinTabs(tags);
+    m_families->list.FindById(family).tags = JoinTabs(tags);
     FamilyTagsEvent changed(family);
     RaiseEvent(changed);
     FamilyEvent families;
@@ -399,20 +403,20 @@ CFamilyMembers CTheDocumentQWF::GetFamilyMembers(const CObjectID& family) const
 {
     // The family's members with their attributes (an absent entry reads as the default).
     CFamilyMembers members;
-    for (const CObjectID& subject : m_familyMembers.GetLinked(family))
-        members.Set(family, subject, m_memberAttributes.Get(family, subject));
+    for (const CObjectID& subject : m_families->members.GetLinked(family))
+        members.Set(family, subject, m_families->memberAttributes.Get(family, subject));
     return members;
 }
 
 void CTheDocumentQWF::AddFamilyMember(const CObjectID& family, const CObjectID& subject, const QString& order)
 {
-    m_families.FindById(family);
-    m_subjects.Lookup(subject);
-    m_familyMembers.AddLink(subject, family);
+    m_families->list.FindById(family);
+    m_subjects->list.Lookup(subject);
+    m_families->members.AddLink(subject, family);
     if (!order.isEmpty()) {
-        CFamilyMember member = m_memberAttributes.Get(family, subject);
+        CFamilyMember member = m_families->memberAttributes.Get(family, subject);
         member.SortOrder = order;
-        m_memberAttributes.Set(family, subject, member);
+        m_families->memberAttributes.Set(family, subject, member);
     }
     FamilyItemsEvent changed(family);
     RaiseEvent(changed);
@@ -423,7 +427,7 @@ void CTheDocumentQWF::AddFamilyMember(const CObjectID& family, const CObjectID& 
 
 void CTheDocumentQWF::RemoveFamilyMember(const CObjectID& family, const CObjectID& subject)
 {
-    m_familyMembers.Unlink(subject, family);
+    m_families->members.Unlink(subject, family);
     FamilyItemsEvent changed(family);
     RaiseEvent(changed);
     FamilyEvent families;
@@ -433,14 +437,14 @@ void CTheDocumentQWF::RemoveFamilyMember(const CObjectID& family, const CObjectI
 
 QString CTheDocumentQWF::GetFamilyMember(const CObjectID& family, const CObjectID& subject) const
 {
-    return m_memberAttributes.Get(family, subject).SortOrder;
+    return m_families->memberAttributes.Get(family, subject).SortOrder;
 }
 
 void CTheDocumentQWF::SetFamilyMemberOrder(const CObjectID& family, const CObjectID& subject, const QString& order)
 {
-    CFamilyMember member = m_memberAttributes.Get(family, subject);
+    CFamilyMember member = m_families->memberAttributes.Get(family, subject);
     member.SortOrder = order;
-    m_memberAttributes.Set(family, subject, member);
+    m_families->memberAttributes.Set(family, subject, member);
     FamilyItemsEvent changed(family);
     RaiseEvent(changed);
     FamilyEvent families;
@@ -451,12 +455,12 @@ void CTheDocumentQWF::SetFamilyMemberOrder(const CObjectID& family, const CObjec
 void CTheDocumentQWF::SetFamilyResponsible(const CObjectID& family, const CObjectID& subject)
 {
     // At most one member of a family holds the responsibility.
-    for (const CObjectID& member : m_familyMembers.GetLinked(family)) {
-        CFamilyMember entry = m_memberAttributes.Get(family, member);
+    for (const CObjectID& member : m_families->members.GetLinked(family)) {
+        CFamilyMember entry = m_families->memberAttributes.Get(family, member);
         const bool responsible = member == subject;
         if (entry.Responsibility != responsible) {
             entry.Responsibility = responsible;
-            m_memberAttributes.Set(family, member, entry);
+            m_families->memberAttributes.Set(family, member, entry);
         }
     }
     FamilyItemsEvent changed(family);
@@ -466,16 +470,16 @@ void CTheDocumentQWF::SetFamilyResponsible(const CObjectID& family, const CObjec
 
 CObjectIDList CTheDocumentQWF::GetSubjectFamilies(const CObjectID& subject) const
 {
-    return m_familyMembers.GetLinkedReverse(subject);
+    return m_families->members.GetLinkedReverse(subject);
 }
 
 CObjectIDList CTheDocumentQWF::GetSubjectFamiliesInSet(const CObjectID& subject, const CObjectID& set) const
 {
     QList<QPair<QString, CObjectID>> ordered;
     for (const CObjectID& family : GetSubjectFamilies(subject)) {
-        if (m_familyOfSet.GetParent(family) != set || !m_families.Contains(family))
+        if (m_families->setOf.GetParent(family) != set || !m_families->list.Contains(family))
             continue;
-        ordered.append(qMakePair(m_families.FindById(family).Name + family.Text(), family));
+        ordered.append(qMakePair(m_families->list.FindById(family).Name + family.Text(), family));
     }
     std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     CObjectIDList ids;
@@ -497,11 +501,11 @@ bool CTheDocumentQWF::HasSubjectFamily(const CObjectID& subject) const
 
 void CTheDocumentQWF::SetFamilyFolder(const CObjectID& family, const CObjectID& folder)
 {
-    m_families.FindById(family);
+    m_families->list.FindById(family);
     if (folder.IsEmpty())
-        m_familyHome.UnlinkChild(family);
+        m_folders->familyHome.UnlinkChild(family);
     else
-        m_familyHome.Link(family, folder);
+        m_folders->familyHome.Link(family, folder);
     FamilyFolderEvent changed(family, folder);
     RaiseEvent(changed);
     SetDirty();
@@ -509,12 +513,12 @@ void CTheDocumentQWF::SetFamilyFolder(const CObjectID& family, const CObjectID& 
 
 CObjectID CTheDocumentQWF::GetFamilyFolder(const CObjectID& family) const
 {
-    return m_familyHome.GetParent(family);
+    return m_folders->familyHome.GetParent(family);
 }
 
 bool CTheDocumentQWF::HasFamilyFolder(const CObjectID& family) const
 {
-    return !m_familyHome.GetParent(family).IsEmpty();
+    return !m_folders->familyHome.GetParent(family).IsEmpty();
 }
 
 bool CTheDocumentQWF::FamilyHasMatchedImages(const CObjectID& family) const
@@ -544,17 +548,17 @@ void CTheDocumentQWF::ClearFamilyPrimary(const CObjectID& family)
 
 CObjectIDList CTheDocumentQWF::FindFamiliesByIdValue(const QString& value) const
 {
-    if (m_familyIdIndexStale) {
-        m_familyIdIndex.clear();
-        for (const CFamilyRecord& family : m_families.GetRecords()) {
-            const QString id = GetIdValue(m_detailsSetup.familyFields, family.details);
+    if (m_families->idIndexStale) {
+        m_families->idIndex.clear();
+        for (const CFamilyRecord& family : m_families->list.GetRecords()) {
+            const QString id = GetIdValue(m_details->setup.familyFields, family.details);
             if (!id.isEmpty())
-                m_familyIdIndex.emplace(id, family.id);
+                m_families->idIndex.emplace(id, family.id);
         }
-        m_familyIdIndexStale = false;
+        m_families->idIndexStale = false;
     }
     CObjectIDList ids;
-    const auto range = m_familyIdIndex.equal_range(value);
+    const auto range = m_families->idIndex.equal_range(value);
     for (auto it = range.first; it != range.second; ++it)
         ids.append(it->second);
     return ids;

@@ -2,6 +2,9 @@
 // delete and copies of a QWF job file, its state queries, its key and GUID.
 #include "document/qwf/documentqwf.h"
 
+#include "document/qwf/attributestopic.h"
+#include "document/qwf/colorprofilestopic.h"
+#include "document/qwf/headertopic.h"
 #include "core/base64.h"
 #include "core/filenameparts.h"
 #include "core/myexception.h"
@@ -210,43 +213,43 @@ bool CTheDocumentQWF::NewDocument(const QString& path, DWORD flags, const JobAtt
     }
     m_root = root;
 
-    const QString previousTemplateFolder = m_templateFolder;
+    const QString previousTemplateFolder = m_attributes->templateFolder;
     const QString previousPackSet = m_currentPackSetName;
     try {
         m_readOnly = false;
-        m_workspaceCode = code;
-        m_templateFolder.clear();
-        m_attributeText1.clear();
-        m_attributeText2.clear();
+        m_attributes->workspaceCode = code;
+        m_attributes->templateFolder.clear();
+        m_attributes->attributeText1.clear();
+        m_attributes->attributeText2.clear();
         const bool hasWorkspace = workspaces.Contains(code);
         const Workspace& workspace = workspaces.Lookup(code);
         const std::int32_t workspaceFlags = hasWorkspace ? workspace.flags : 7;
 
         if (!SettingBool(settings, "Empty", false)) {
             SetDetailsSetup((workspaceFlags & Workspace::DefaultDetails) ? GetDefaultDetailsSetup() : workspace.details);
-            m_aspectRatios = (workspaceFlags & Workspace::DefaultAspectRatios) ? GetDefaultAspectRatios()
-                                                                                : workspace.aspectRatios;
+            m_attributes->aspectRatios = (workspaceFlags & Workspace::DefaultAspectRatios) ? GetDefaultAspectRatios()
+                                                                                            : workspace.aspectRatios;
         }
 
         ApplyDefaultColorProfiles(true);
 
-        m_draftSize = settings.value(QStringLiteral("DraftSize"), options.DefaultDraftSize).toInt();
-        m_primaryImageFirst = SettingBool(settings, "PrimaryIsFirst", options.PrimaryIsFirst);
-        m_monitorMismatched = SettingBool(settings, "MonitorMismatched", options.MonitorMismatched);
+        m_attributes->draftSize = settings.value(QStringLiteral("DraftSize"), options.DefaultDraftSize).toInt();
+        m_attributes->primaryImageFirst = SettingBool(settings, "PrimaryIsFirst", options.PrimaryIsFirst);
+        m_attributes->monitorMismatched = SettingBool(settings, "MonitorMismatched", options.MonitorMismatched);
         if (flags & 1)
-            m_imageTypeIndexed = false;
+            m_attributes->imageTypeIndexed = false;
         if (flags & 2)
-            m_finalSize = 0;
+            m_attributes->finalSize = 0;
 
         const auto key = settings.find(QStringLiteral("FileKey"));
-        m_jobKey = key != settings.end() ? key->toString() : MakeRandomKey();
-        hr = CoCreateGuid(&m_jobGuid);
+        m_header->jobKey = key != settings.end() ? key->toString() : MakeRandomKey();
+        hr = CoCreateGuid(&m_header->jobGuid);
         if (FAILED(hr))
             throw CMyException(hr, "CoCreateGuid");
-        m_created.Clear();
-        m_lastSaved.Clear();
+        m_header->created.Clear();
+        m_header->lastSaved.Clear();
 
-        m_openCount = 1;
+        m_header->openCount = 1;
         m_open = true;
         m_upgraded = false;
         if (!path.isEmpty() || options.FileOnNew) {
@@ -273,8 +276,8 @@ bool CTheDocumentQWF::NewDocument(const QString& path, DWORD flags, const JobAtt
         PackSetSelectedEvent packSet(m_currentPackSetName);
         RaiseEvent(packSet);
     }
-    if (m_templateFolder != previousTemplateFolder) {
-        TemplateFolderEvent folder(m_templateFolder);
+    if (m_attributes->templateFolder != previousTemplateFolder) {
+        TemplateFolderEvent folder(m_attributes->templateFolder);
         RaiseEvent(folder);
     }
     return true;
@@ -304,11 +307,11 @@ bool CTheDocumentQWF::OpenDocument(const QString& path, DWORD flags)
     }
 
     CWaitCursor wait;
-    const QString previousTemplateFolder = m_templateFolder;
+    const QString previousTemplateFolder = m_attributes->templateFolder;
     const QString previousPackSet = m_currentPackSetName;
     try {
         ReadJobFileStreams();
-        ++m_openCount;
+        ++m_header->openCount;
     } catch (...) {
         ClearJobFile();
         m_readOnly = false;
@@ -316,8 +319,8 @@ bool CTheDocumentQWF::OpenDocument(const QString& path, DWORD flags)
     }
 
     const CWorkspaces& workspaces = CWorkspaces::Get();
-    if (!m_workspaceCode.isEmpty() && !workspaces.Contains(m_workspaceCode))
-        AfxMessageBox(FormatMessageInserts(LoadString(1811), {m_workspaceCode}), MB_OK | MB_ICONINFORMATION);
+    if (!m_attributes->workspaceCode.isEmpty() && !workspaces.Contains(m_attributes->workspaceCode))
+        AfxMessageBox(FormatMessageInserts(LoadString(1811), {m_attributes->workspaceCode}), MB_OK | MB_ICONINFORMATION);
 
     if (!(flags & 4))
         ApplyDefaultColorProfiles(false);
@@ -332,8 +335,8 @@ bool CTheDocumentQWF::OpenDocument(const QString& path, DWORD flags)
         PackSetSelectedEvent packSet(m_currentPackSetName);
         RaiseEvent(packSet);
     }
-    if (m_templateFolder != previousTemplateFolder) {
-        TemplateFolderEvent folder(m_templateFolder);
+    if (m_attributes->templateFolder != previousTemplateFolder) {
+        TemplateFolderEvent folder(m_attributes->templateFolder);
         RaiseEvent(folder);
     }
     return true;
@@ -540,17 +543,18 @@ bool CTheDocumentQWF::SaveCopyAs(const QString& path)
                 CTheDocumentQWF& job;
                 ComPtr<IStorage> root = job.m_root;
                 bool readOnly = job.m_readOnly;
-                UsageRecord created = job.m_created;
-                UsageRecord lastSaved = job.m_lastSaved;
-                int profileStates[2] = {job.m_profiles[0].state, job.m_profiles[1].state};
+                UsageRecord created = job.m_header->created;
+                UsageRecord lastSaved = job.m_header->lastSaved;
+                int profileStates[2] = {job.m_colorProfiles->Entry(ProfileIndividual).state,
+                                        job.m_colorProfiles->Entry(ProfileGroup).state};
                 ~Restore()
                 {
                     job.m_root = root;
                     job.m_readOnly = readOnly;
-                    job.m_created = created;
-                    job.m_lastSaved = lastSaved;
-                    job.m_profiles[0].state = profileStates[0];
-                    job.m_profiles[1].state = profileStates[1];
+                    job.m_header->created = created;
+                    job.m_header->lastSaved = lastSaved;
+                    job.m_colorProfiles->Entry(ProfileIndividual).state = profileStates[0];
+                    job.m_colorProfiles->Entry(ProfileGroup).state = profileStates[1];
                 }
             } restore{*this};
             m_root = copy;
@@ -637,39 +641,39 @@ bool CTheDocumentQWF::IsModified() const
 
 QString CTheDocumentQWF::EnsureJobKey()
 {
-    if (m_jobKey.isEmpty()) {
-        m_jobKey = MakeRandomKey();
+    if (m_header->jobKey.isEmpty()) {
+        m_header->jobKey = MakeRandomKey();
         SetDirty();
     }
-    return m_jobKey;
+    return m_header->jobKey;
 }
 
 QString CTheDocumentQWF::RenewJobKey()
 {
-    m_jobKey = MakeRandomKey();
+    m_header->jobKey = MakeRandomKey();
     SetDirty();
-    return m_jobKey;
+    return m_header->jobKey;
 }
 
 QString CTheDocumentQWF::GetJobKey() const
 {
-    return m_jobKey;
+    return m_header->jobKey;
 }
 
 QString CTheDocumentQWF::GetJobGID() const
 {
-    return QString::fromLatin1(GuidToKey(&m_jobGuid));
+    return QString::fromLatin1(GuidToKey(&m_header->jobGuid));
 }
 
 bool CTheDocumentQWF::GetMonitorMismatched() const
 {
-    return m_monitorMismatched;
+    return m_attributes->monitorMismatched;
 }
 
 void CTheDocumentQWF::SetMonitorMismatched(bool monitor)
 {
-    if (m_monitorMismatched != monitor) {
-        m_monitorMismatched = monitor;
+    if (m_attributes->monitorMismatched != monitor) {
+        m_attributes->monitorMismatched = monitor;
         SetDirty();
     }
 }
@@ -681,22 +685,22 @@ QVariant CTheDocumentQWF::GetJobID() const
 
 bool CTheDocumentQWF::IsImageTypeIndexed(int imageType) const
 {
-    return imageType == -2 && m_imageTypeIndexed;
+    return imageType == -2 && m_attributes->imageTypeIndexed;
 }
 
 bool CTheDocumentQWF::IsPrimaryImageFirst() const
 {
-    return m_primaryImageFirst;
+    return m_attributes->primaryImageFirst;
 }
 
 bool CTheDocumentQWF::GetPrimaryImageFirst() const
 {
-    return m_primaryImageFirst;
+    return m_attributes->primaryImageFirst;
 }
 
 int CTheDocumentQWF::GetDraftSize(int) const
 {
-    return m_draftSize;
+    return m_attributes->draftSize;
 }
 
 QString CTheDocumentQWF::GetPathName() const
@@ -716,65 +720,65 @@ QString CTheDocumentQWF::GetFileName() const
 
 void CTheDocumentQWF::SetTemplateFolder(const QString& folder)
 {
-    if (m_templateFolder != folder) {
-        m_templateFolder = folder;
+    if (m_attributes->templateFolder != folder) {
+        m_attributes->templateFolder = folder;
         SetDirty();
     }
 }
 
 QString CTheDocumentQWF::GetTemplateFolder() const
 {
-    return m_templateFolder;
+    return m_attributes->templateFolder;
 }
 
 int CTheDocumentQWF::GetHeaderCount() const
 {
-    return m_openCount;
+    return m_header->openCount;
 }
 
 UsageRecord CTheDocumentQWF::GetCreationUsage() const
 {
-    return m_created;
+    return m_header->created;
 }
 
 UsageRecord CTheDocumentQWF::GetLastSaveUsage() const
 {
-    return m_lastSaved;
+    return m_header->lastSaved;
 }
 
 QString CTheDocumentQWF::GetAttributeText1() const
 {
-    return m_workspaceCode;
+    return m_attributes->workspaceCode;
 }
 
 QString CTheDocumentQWF::GetAttributeText2() const
 {
-    return m_templateFolder;
+    return m_attributes->templateFolder;
 }
 
 QString CTheDocumentQWF::GetAttributeText3() const
 {
-    return m_attributeText1;
+    return m_attributes->attributeText1;
 }
 
 QString CTheDocumentQWF::GetAttributeText4() const
 {
-    return m_attributeText2;
+    return m_attributes->attributeText2;
 }
 
 ImageViewSets CTheDocumentQWF::GetImageViewSets() const
 {
-    return m_imageViewSets;
+    return m_attributes->imageViewSets;
 }
 
 IndicatorSettings CTheDocumentQWF::GetIndicatorSettings() const
 {
-    return m_indicators;
+    return m_attributes->indicators;
 }
 
 void CTheDocumentQWF::SetIndicatorSettings(const IndicatorSettings& settings)
 {
-    m_indicators = settings;
+    m_attributes->indicators = settings;
     SetDirty();
 }
 

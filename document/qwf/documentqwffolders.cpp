@@ -2,20 +2,20 @@
 // images matched to a folder.
 #include "document/qwf/documentqwf.h"
 
+#include "document/qwf/familiestopic.h"
+#include "document/qwf/folderstopic.h"
 #include "document/documentevents.h"
 #include "document/documenthelpers.h"
 #include "document/qwf/documentqwfpeople_p.h"
-#include "model/recordio.h"
 
 using namespace qwfpeople;
-using recordio::Major;
 
 CObjectID CTheDocumentQWF::AddFolder(const CFolderRecord& folder, const CObjectID& parent)
 {
     CFolderRecord record(folder);
     StampIfPending(record.creation);
-    m_folders.Add(record);
-    m_folderTree.Link(record.id, parent);
+    m_folders->list.Add(record);
+    m_folders->tree.Link(record.id, parent);
     AddFolderEvent added(record.id);
     RaiseEvent(added);
     FolderEvent folders;
@@ -37,22 +37,22 @@ CObjectID CTheDocumentQWF::CreateFolder(const CObjectID& parent, const QString& 
 
 void CTheDocumentQWF::DeleteFolder(const CObjectID& folder)
 {
-    m_folders.FindById(folder);
-    for (const CObjectID& group : m_groupsOfFolders.GetChildren(folder))
+    m_folders->list.FindById(folder);
+    for (const CObjectID& group : m_folders->groups.GetChildren(folder))
         DeleteGroup(group);
-    m_folderTree.UnlinkChild(folder);
-    for (const CObjectID& child : m_folderTree.GetChildren(folder))
-        m_folderTree.Link(child, CObjectID());
-    m_folders.Remove(folder);
-    m_imagesOfFolders.UnlinkParent(folder);
-    m_folderImages.UnlinkFirst(folder);
-    m_subjectMembership.UnlinkSecond(folder);
-    m_subjectHome.UnlinkParent(folder);
-    m_relationships.RemoveFolder(folder);
-    m_familyMembership.UnlinkSecond(folder);
-    m_familyHome.UnlinkParent(folder);
-    m_groupsOfFolders.UnlinkParent(folder);
-    m_compositesOfFolders.UnlinkParent(folder);
+    m_folders->tree.UnlinkChild(folder);
+    for (const CObjectID& child : m_folders->tree.GetChildren(folder))
+        m_folders->tree.Link(child, CObjectID());
+    m_folders->list.Remove(folder);
+    m_folders->images.UnlinkParent(folder);
+    m_folders->folderImages.UnlinkFirst(folder);
+    m_folders->subjectMembership.UnlinkSecond(folder);
+    m_folders->subjectHome.UnlinkParent(folder);
+    m_folders->relationships.RemoveFolder(folder);
+    m_folders->familyMembership.UnlinkSecond(folder);
+    m_folders->familyHome.UnlinkParent(folder);
+    m_folders->groups.UnlinkParent(folder);
+    m_folders->composites.UnlinkParent(folder);
     RemoveFolderEvent removed(folder);
     RaiseEvent(removed);
     FolderEvent folders;
@@ -62,15 +62,15 @@ void CTheDocumentQWF::DeleteFolder(const CObjectID& folder)
 
 void CTheDocumentQWF::SetFolderParent(const CObjectID& folder, const CObjectID& parent)
 {
-    m_folders.FindById(folder);
-    const CObjectID old = m_folderTree.GetParent(folder);
+    m_folders->list.FindById(folder);
+    const CObjectID old = m_folders->tree.GetParent(folder);
     if (old == parent)
         return;
     // Under itself or one of its own subfolders the tree would become a cycle, and every upward
     // walk would never end.
     if (!parent.IsEmpty() && (parent == folder || IsSubfolderOf(parent, folder)))
         throw CMyException(E_INVALIDARG, QStringLiteral("A folder cannot be moved into itself or one of its subfolders."));
-    m_folderTree.Link(folder, parent);
+    m_folders->tree.Link(folder, parent);
     MoveFolderEvent moved(folder, old, parent);
     RaiseEvent(moved);
     FolderEvent folders;
@@ -86,11 +86,11 @@ bool CTheDocumentQWF::IsFolderChangeAllowed(const CObjectID&) const
 bool CTheDocumentQWF::IsSubfolderOf(const CObjectID& folder, const CObjectID& parent) const
 {
     // Bounded by the number of folders, so even a damaged tree cannot hold the walk.
-    CObjectID current = m_folderTree.GetParent(folder);
-    for (int steps = 0; !current.IsEmpty() && steps <= m_folders.GetCount(); ++steps) {
+    CObjectID current = m_folders->tree.GetParent(folder);
+    for (int steps = 0; !current.IsEmpty() && steps <= m_folders->list.GetCount(); ++steps) {
         if (current == parent)
             return true;
-        current = m_folderTree.GetParent(current);
+        current = m_folders->tree.GetParent(current);
     }
     return false;
 }
@@ -98,49 +98,49 @@ bool CTheDocumentQWF::IsSubfolderOf(const CObjectID& folder, const CObjectID& pa
 CObjectIDList CTheDocumentQWF::GetFolders() const
 {
     CObjectIDList ids;
-    for (const CFolderRecord& folder : m_folders.GetRecords())
+    for (const CFolderRecord& folder : m_folders->list.GetRecords())
         ids.append(folder.id);
     return ids;
 }
 
 bool CTheDocumentQWF::FolderExists(const CObjectID& folder) const
 {
-    return m_folders.Contains(folder);
+    return m_folders->list.Contains(folder);
 }
 
 CObjectIDList CTheDocumentQWF::GetChildFolders(const CObjectID& parent) const
 {
-    return m_folderTree.GetChildren(parent);
+    return m_folders->tree.GetChildren(parent);
 }
 
 CObjectID CTheDocumentQWF::GetFolderParent(const CObjectID& folder) const
 {
-    return m_folderTree.GetParent(folder);
+    return m_folders->tree.GetParent(folder);
 }
 
 CObjectIDList CTheDocumentQWF::GetTopFolders() const
 {
-    return m_folderTree.GetChildren(CObjectID());
+    return m_folders->tree.GetChildren(CObjectID());
 }
 
 CFolderRecord CTheDocumentQWF::GetFolder(const CObjectID& folder) const
 {
-    return m_folders.FindById(folder);
+    return m_folders->list.FindById(folder);
 }
 
 QByteArray CTheDocumentQWF::GetFolderGIDString(const CObjectID& folder) const
 {
-    CFolderRecord& record = const_cast<CFoldersList&>(m_folders).FindById(folder);
+    CFolderRecord& record = const_cast<CFoldersList&>(m_folders->list).FindById(folder);
     if (!record.FolderGID.isEmpty() || record.id.isEmpty())
         return record.FolderGID;
     record.FolderGID = MakeGIDText(record.id);
-    m_madeGIDs[MatchFolder].emplace(record.FolderGID, folder);
+    m_folders->madeGIDs.emplace(record.FolderGID, folder);
     return record.FolderGID;
 }
 
 CObjectID CTheDocumentQWF::FindFolderByGID(const QByteArray& gid) const
 {
-    const CObjectID found = m_folders.FindByGID(gid);
+    const CObjectID found = m_folders->list.FindByGID(gid);
     if (!found.IsEmpty())
         return found;
     return FindMadeGID(MatchFolder, gid);
@@ -148,13 +148,13 @@ CObjectID CTheDocumentQWF::FindFolderByGID(const QByteArray& gid) const
 
 CObjectID CTheDocumentQWF::FindMadeGID(int kind, const QByteArray& gid) const
 {
-    auto& made = m_madeGIDs[kind];
+    const auto& made = kind == MatchFolder ? m_folders->madeGIDs : m_families->madeGIDs;
     const auto range = made.equal_range(gid);
     for (auto it = range.first; it != range.second; ++it) {
         const CObjectID& id = it->second;
-        if (kind == MatchFolder && m_folders.Contains(id) && m_folders.FindById(id).FolderGID == gid)
+        if (kind == MatchFolder && m_folders->list.Contains(id) && m_folders->list.FindById(id).FolderGID == gid)
             return id;
-        if (kind == MatchFamily && m_families.Contains(id) && m_families.FindById(id).FamilyGID == gid)
+        if (kind == MatchFamily && m_families->list.Contains(id) && m_families->list.FindById(id).FamilyGID == gid)
             return id;
     }
     return CObjectID();
@@ -169,11 +169,11 @@ void CTheDocumentQWF::SetFolderIdentifier(const CObjectID&, const QString&) {}
 
 QString CTheDocumentQWF::EnsureFolderKey(const CObjectID& folder)
 {
-    const CFolderRecord& record = m_folders.FindById(folder);
+    const CFolderRecord& record = m_folders->list.FindById(folder);
     if (!record.FolderKey.isEmpty())
         return record.FolderKey;
     const QString key = MakeRandomKey();
-    m_folders.SetKey(folder, key);
+    m_folders->list.SetKey(folder, key);
     FolderChangedEvent changed(folder);
     RaiseEvent(changed);
     SetDirty();
@@ -182,7 +182,7 @@ QString CTheDocumentQWF::EnsureFolderKey(const CObjectID& folder)
 
 void CTheDocumentQWF::SetFolderKey(const CObjectID& folder, const QString& key)
 {
-    m_folders.SetKey(folder, key.isEmpty() ? MakeRandomKey() : key);
+    m_folders->list.SetKey(folder, key.isEmpty() ? MakeRandomKey() : key);
     ChangeFolderEvent changed(folder);
     RaiseEvent(changed);
     FolderEvent folders;
@@ -192,12 +192,12 @@ void CTheDocumentQWF::SetFolderKey(const CObjectID& folder, const QString& key)
 
 QString CTheDocumentQWF::GetFolderKey(const CObjectID& folder) const
 {
-    return m_folders.FindById(folder).FolderKey;
+    return m_folders->list.FindById(folder).FolderKey;
 }
 
 CObjectID CTheDocumentQWF::FindFolderByKey(const QString& key) const
 {
-    return m_folders.FindByKey(key);
+    return m_folders->list.FindByKey(key);
 }
 
 CObjectID CTheDocumentQWF::FindFolderByIdentifier(const QString&) const
@@ -207,22 +207,22 @@ CObjectID CTheDocumentQWF::FindFolderByIdentifier(const QString&) const
 
 QString CTheDocumentQWF::GetFolderName(const CObjectID& folder) const
 {
-    return m_folders.FindById(folder).Name;
+    return m_folders->list.FindById(folder).Name;
 }
 
 CDetailsValues CTheDocumentQWF::GetFolderDetails(const CObjectID& folder) const
 {
-    return m_folders.FindById(folder).details;
+    return m_folders->list.FindById(folder).details;
 }
 
 Variant CTheDocumentQWF::GetFolderDetail(const CObjectID& folder, const CObjectID& field) const
 {
-    return Variant(m_folders.FindById(folder).details.GetValue(field));
+    return Variant(m_folders->list.FindById(folder).details.GetValue(field));
 }
 
 void CTheDocumentQWF::SetFolderName(const CObjectID& folder, const QString& name)
 {
-    m_folders.FindById(folder).Name = name;
+    m_folders->list.FindById(folder).Name = name;
     RenameFolderEvent renamed(folder);
     RaiseEvent(renamed);
     FolderEvent folders;
@@ -238,7 +238,7 @@ void CTheDocumentQWF::SetFolderLabel(const CObjectID& folder, const QString& lab
 
 void CTheDocumentQWF::SetFolderDetails(const CObjectID& folder, const CDetailsValues& values)
 {
-    m_folders.FindById(folder).details = values;
+    m_folders->list.FindById(folder).details = values;
     FolderChangedEvent changed(folder);
     RaiseEvent(changed);
     SetDirty();
@@ -246,7 +246,7 @@ void CTheDocumentQWF::SetFolderDetails(const CObjectID& folder, const CDetailsVa
 
 void CTheDocumentQWF::SetFolderDetail(const CObjectID& folder, const CObjectID& field, const VARIANT& value)
 {
-    CFolderRecord& record = m_folders.FindById(folder);
+    CFolderRecord& record = m_folders->list.FindById(folder);
     if (VariantEqual(record.details.GetValue(field), value))
         return;
     record.details.SetValue(field, value);
@@ -257,12 +257,12 @@ void CTheDocumentQWF::SetFolderDetail(const CObjectID& folder, const CObjectID& 
 
 TextSet CTheDocumentQWF::GetFolderTags(const CObjectID& folder) const
 {
-    return SplitTabs(m_folders.FindById(folder).tags);
+    return SplitTabs(m_folders->list.FindById(folder).tags);
 }
 
 void CTheDocumentQWF::SetFolderTags(const CObjectID& folder, const TextSet& tags)
 {
-    m_folders.FindById(folder).tags = JoinTabs(tags);
+    m_folders->list.FindById(folder).tags = JoinTabs(tags);
     FolderTagsEvent changed(folder);
     RaiseEvent(changed);
     FolderEvent folders;
@@ -272,7 +272,7 @@ void CTheDocumentQWF::SetFolderTags(const CObjectID& folder, const TextSet& tags
 
 void CTheDocumentQWF::SetFolderExcludeOnline(const CObjectID& folder, DWORD flags)
 {
-    m_folders.FindById(folder).ExcludeOnline = flags;
+    m_folders->list.FindById(folder).ExcludeOnline = flags;
     FolderChangedEvent changed(folder);
     RaiseEvent(changed);
     FolderEvent folders;
@@ -282,12 +282,12 @@ void CTheDocumentQWF::SetFolderExcludeOnline(const CObjectID& folder, DWORD flag
 
 DWORD CTheDocumentQWF::GetFolderExcludeOnline(const CObjectID& folder) const
 {
-    return m_folders.FindById(folder).ExcludeOnline;
+    return m_folders->list.FindById(folder).ExcludeOnline;
 }
 
 void CTheDocumentQWF::SetFolderPresentOnline(const CObjectID& folder, DWORD flags)
 {
-    m_folders.FindById(folder).PresentOnline = flags;
+    m_folders->list.FindById(folder).PresentOnline = flags;
     FolderChangedEvent changed(folder);
     RaiseEvent(changed);
     FolderEvent folders;
@@ -297,7 +297,7 @@ void CTheDocumentQWF::SetFolderPresentOnline(const CObjectID& folder, DWORD flag
 
 DWORD CTheDocumentQWF::GetFolderPresentOnline(const CObjectID& folder) const
 {
-    return m_folders.FindById(folder).PresentOnline;
+    return m_folders->list.FindById(folder).PresentOnline;
 }
 
 bool CTheDocumentQWF::FolderHasMatchedImages(const CObjectID& folder) const
@@ -333,51 +333,4 @@ TextSet CTheDocumentQWF::GetFolderImagePoses(const CObjectID& folder) const
 CObjectID CTheDocumentQWF::GetFolderImageByPose(const CObjectID& folder, const QString& pose) const
 {
     return ObjectImageByPose(MatchFolder, folder, pose);
-}
-
-// The online flags are not part of the folder record, so the folders storage keeps them in a
-// stream of their own beside "@List": schema 0x0100, a 32-bit count, then per folder with a flag
-// set its key record and the two flag words. Readers of older files find no stream and keep 0.
-void CTheDocumentQWF::ReadFolderOnlineFlags(Archive& ar)
-{
-    if (Major(ar.ReadSchema()) != 1)
-        ARCHIVE_THROW_BADSCHEMA();
-    const std::int32_t count = std::int32_t(ar.ReadCount());
-    for (std::int32_t i = 0; i < count; ++i) {
-        CObjectID id;
-        ReadArchiveObjectID(ar, id);
-        DWORD exclude = 0, present = 0;
-        ar.ReadDword(exclude);
-        ar.ReadDword(present);
-        if (m_folders.Contains(id)) {
-            CFolderRecord& record = m_folders.FindById(id);
-            record.ExcludeOnline = exclude;
-            record.PresentOnline = present;
-        }
-    }
-}
-
-bool CTheDocumentQWF::HasFolderOnlineFlags() const
-{
-    for (const CFolderRecord& folder : m_folders.GetRecords())
-        if (folder.ExcludeOnline || folder.PresentOnline)
-            return true;
-    return false;
-}
-
-void CTheDocumentQWF::WriteFolderOnlineFlags(Archive& ar) const
-{
-    ar.WriteSchema(0x0100);
-    std::int32_t count = 0;
-    for (const CFolderRecord& folder : m_folders.GetRecords())
-        if (folder.ExcludeOnline || folder.PresentOnline)
-            ++count;
-    ar.WriteCount(std::uint32_t(count));
-    for (const CFolderRecord& folder : m_folders.GetRecords()) {
-        if (!folder.ExcludeOnline && !folder.PresentOnline)
-            continue;
-        WriteArchiveObjectID(ar, folder.id);
-        ar.Write(&folder.ExcludeOnline, 4);
-        ar.Write(&folder.PresentOnline, 4);
-    }
 }

@@ -2,6 +2,7 @@
 // any site through the path mapping) and handing out its pictures, sizes and paths.
 #include "document/qwf/documentqwf.h"
 
+#include "document/qwf/imagestopic.h"
 #include "core/filenameparts.h"
 #include "core/myexception.h"
 #include "core/shellhelpers.h"
@@ -17,7 +18,6 @@
 #include <QImageReader>
 #include <cmath>
 #include <memory>
-
 
 namespace {
 
@@ -240,7 +240,7 @@ zorImage::IBitmap* CTheDocumentQWF::GetExternalImage(const CObjectID& image)
 
 CChromaKeyCache& CTheDocumentQWF::ChromaKeyCache(int kind)
 {
-    std::unique_ptr<CChromaKeyCache>& cache = m_chromaKeyCaches[kind];
+    std::unique_ptr<CChromaKeyCache>& cache = m_images->chromaKeyCaches[kind];
     if (!cache)
         cache = std::make_unique<CChromaKeyCache>(32);
     return *cache;
@@ -248,7 +248,7 @@ CChromaKeyCache& CTheDocumentQWF::ChromaKeyCache(int kind)
 
 void CTheDocumentQWF::ForgetProcessedImages(const CObjectID& image)
 {
-    for (auto& cache : m_chromaKeyCaches)
+    for (auto& cache : m_images->chromaKeyCaches)
         cache.second->Remove(image.Text());
 }
 
@@ -270,8 +270,8 @@ zorImage::IBitmap* CTheDocumentQWF::GetImageDefaultBitmap(const CObjectID& image
     kind = GetImageKind(image, kind);
     if ((record.flags & ImageEmpty) || (kind == 2 && !HasImageAlpha(image)))
         return nullptr;
-    const auto found = m_chromaKeyCaches.find(kind);
-    if (found == m_chromaKeyCaches.end())
+    const auto found = m_images->chromaKeyCaches.find(kind);
+    if (found == m_images->chromaKeyCaches.end())
         return nullptr;
     CChromaKeyCache& cache = *found->second;
     // An entry made before the record's settings changed is made again by GetImageObject.

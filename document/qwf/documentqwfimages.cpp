@@ -2,6 +2,11 @@
 // images, the changes of their records and links, and removing them with renumbering.
 #include "document/qwf/documentqwf.h"
 
+#include "document/qwf/attributestopic.h"
+#include "document/qwf/folderstopic.h"
+#include "document/qwf/imagelinkstopic.h"
+#include "document/qwf/imagestopic.h"
+#include "document/qwf/matchestopic.h"
 #include "core/filenameparts.h"
 #include "document/documentevents.h"
 #include "document/documenthelpers.h"
@@ -40,18 +45,17 @@ constexpr DWORD ImageAlphaFileLinked = 0x10000;
 
 CImagesList& CTheDocumentQWF::ImageList(int type)
 {
-    return m_imageLists[type];
+    return m_images->List(type);
 }
 
 const CImagesList* CTheDocumentQWF::FindImageList(int type) const
 {
-    const auto it = m_imageLists.find(type);
-    return it == m_imageLists.end() ? nullptr : &it->second;
+    return m_images->Find(type);
 }
 
 int CTheDocumentQWF::FindImageType(const CObjectID& image) const
 {
-    for (const auto& list : m_imageLists)
+    for (const auto& list : m_images->lists)
         if (list.second.ContainsId(image))
             return list.first;
     return 0;
@@ -69,8 +73,8 @@ const CImageRecord& CTheDocumentQWF::ImageRecord(const CObjectID& image) const
 CImageRecord& CTheDocumentQWF::WritableImageRecord(const CObjectID& image)
 {
     const int type = FindImageType(image);
-    auto it = m_imageLists.find(type);
-    if (it == m_imageLists.end())
+    auto it = m_images->lists.find(type);
+    if (it == m_images->lists.end())
         THROW_MYEXCEPTION(E_INVALIDARG);
     CImageRecord& record = it->second.FindById(image);
     it->second.SetDirty();
@@ -280,7 +284,7 @@ CObjectID CTheDocumentQWF::DuplicateImage(const CObjectID& image)
     int place = 0;
     if (indexed) {
         int last = 0;
-        for (const CImageMatchRecord& entry : m_matchTable.GetEntries())
+        for (const CImageMatchRecord& entry : m_matches->table.GetEntries())
             if (entry.HasImage())
                 last = entry.imageNumber;
         place = last + 1;
@@ -299,8 +303,8 @@ CObjectID CTheDocumentQWF::DuplicateImage(const CObjectID& image)
     from.file = source.file;
     from.maskFile = source.maskFile;
     from.creation = source.creation;
-    const bool wasDuplicating = m_duplicatingImage;
-    m_duplicatingImage = true;
+    const bool wasDuplicating = m_images->duplicating;
+    m_images->duplicating = true;
     try {
         if (indexed) {
             CImageRecord record;
@@ -332,10 +336,10 @@ CObjectID CTheDocumentQWF::DuplicateImage(const CObjectID& image)
             }
         }
     } catch (...) {
-        m_duplicatingImage = wasDuplicating;
+        m_images->duplicating = wasDuplicating;
         throw;
     }
-    m_duplicatingImage = wasDuplicating;
+    m_images->duplicating = wasDuplicating;
     CImageRecord& record = WritableImageRecord(copy);
     record.flags |= ImageDuplicate;
     record.details = source.details;
@@ -355,10 +359,10 @@ CObjectID CTheDocumentQWF::DuplicateImage(const CObjectID& image)
     // The links follow only where the source uses them.
     const CObjectID mask = GetImageMaskID(image);
     if ((source.flags & ImageMaskOn) && !mask.IsEmpty())
-        m_imageMasks.Link(copy, mask);
+        m_masks->links.Link(copy, mask);
     const CObjectID background = GetImageBackgroundID(image);
     if ((source.flags & ImageBackgroundOn) && !background.IsEmpty())
-        m_imageBackgrounds.Link(copy, background);
+        m_backgrounds->links.Link(copy, background);
     ImageImportStopEvent stop;
     RaiseEvent(stop);
     SetDirty();
@@ -430,10 +434,10 @@ void CTheDocumentQWF::RemoveImage(const CObjectID& image)
     RaiseEvent(removing);
     if (record.type == -2)
         OnMatchImageRemoved(record.number);
-    m_imagesOfFolders.UnlinkChild(image);
-    m_folderImages.UnlinkSecond(image);
-    m_imageMasks.UnlinkChild(image);
-    m_imageBackgrounds.UnlinkChild(image);
+    m_folders->images.UnlinkChild(image);
+    m_folders->folderImages.UnlinkSecond(image);
+    m_masks->links.UnlinkChild(image);
+    m_backgrounds->links.UnlinkChild(image);
     DestroyImageElements(image, record.type);
     ImageList(record.type).RemoveById(image);
     ImageList(record.type).SetDirty();
@@ -472,7 +476,7 @@ void CTheDocumentQWF::DeleteImage(const CObjectID& image)
     const int type = FindImageType(image);
     RemoveImage(image);
     if (!IsImageTypeIndexed(type))
-        RenumberImages(type, m_imageInsertPosition);
+        RenumberImages(type, m_images->insertPosition);
 }
 
 void CTheDocumentQWF::DeleteImages(const CObjectIDList& images)
@@ -484,7 +488,7 @@ void CTheDocumentQWF::DeleteImages(const CObjectIDList& images)
     }
     for (int type : types)
         if (!IsImageTypeIndexed(type))
-            RenumberImages(type, m_imageInsertPosition);
+            RenumberImages(type, m_images->insertPosition);
 }
 
 // Reading.
@@ -522,7 +526,7 @@ QByteArray CTheDocumentQWF::GetImageGIDString(const CObjectID& image) const
 
 CObjectID CTheDocumentQWF::FindImageByGID(const QByteArray& gid) const
 {
-    for (const auto& list : m_imageLists)
+    for (const auto& list : m_images->lists)
         if (list.second.ContainsGID(gid))
             return list.second.FindByGID(gid).id;
     return CObjectID();
@@ -563,7 +567,7 @@ QString CTheDocumentQWF::GetImageKey(const CObjectID& image) const
 
 CObjectID CTheDocumentQWF::FindImageByKey(const QString& key) const
 {
-    for (const auto& list : m_imageLists)
+    for (const auto& list : m_images->lists)
         if (list.second.ContainsKey(key))
             return list.second.FindByKey(key).id;
     return CObjectID();
@@ -692,7 +696,7 @@ QStringList CTheDocumentQWF::GetImagePaths(const CObjectID& image, int flags) co
 
 CObjectID CTheDocumentQWF::FindImageByName(const QString& name) const
 {
-    for (const auto& list : m_imageLists) {
+    for (const auto& list : m_images->lists) {
         const QStringList found = list.second.FindByName(name);
         if (!found.isEmpty())
             return found.first();
@@ -717,7 +721,7 @@ CObjectID CTheDocumentQWF::GetImageAt(int imageType, int index) const
 CObjectID CTheDocumentQWF::AddImageViewSet(const QString& code)
 {
     const CObjectID id = NewRecordId();
-    m_imageViewSets[code] = id;
+    m_attributes->imageViewSets[code] = id;
     SetDirty();
     ImageMultipleEndEvent changed;
     RaiseEvent(changed);
@@ -726,21 +730,21 @@ CObjectID CTheDocumentQWF::AddImageViewSet(const QString& code)
 
 void CTheDocumentQWF::SetImageViewSetCode(const CObjectID& viewSet, const QString& code)
 {
-    for (auto it = m_imageViewSets.begin(); it != m_imageViewSets.end(); ++it) {
+    for (auto it = m_attributes->imageViewSets.begin(); it != m_attributes->imageViewSets.end(); ++it) {
         if (it->second == viewSet) {
-            m_imageViewSets.erase(it);
+            m_attributes->imageViewSets.erase(it);
             break;
         }
     }
-    m_imageViewSets[code] = viewSet;
+    m_attributes->imageViewSets[code] = viewSet;
     SetDirty();
 }
 
 void CTheDocumentQWF::DeleteImageViewSet(const CObjectID& viewSet)
 {
-    for (auto it = m_imageViewSets.begin(); it != m_imageViewSets.end(); ++it) {
+    for (auto it = m_attributes->imageViewSets.begin(); it != m_attributes->imageViewSets.end(); ++it) {
         if (it->second == viewSet) {
-            m_imageViewSets.erase(it);
+            m_attributes->imageViewSets.erase(it);
             SetDirty();
             return;
         }
@@ -1061,32 +1065,32 @@ void CTheDocumentQWF::SetImageLink(CObjectLinksOneMany& links, const CObjectID& 
 
 void CTheDocumentQWF::SetImageMaskID(const CObjectID& image, const CObjectID& mask)
 {
-    SetImageLink(m_imageMasks, image, mask);
+    SetImageLink(m_masks->links, image, mask);
 }
 
 CObjectID CTheDocumentQWF::GetImageMaskID(const CObjectID& image) const
 {
-    return m_imageMasks.GetParent(image);
+    return m_masks->links.GetParent(image);
 }
 
 void CTheDocumentQWF::ClearImageMask(const CObjectID& image)
 {
-    SetImageLink(m_imageMasks, image, CObjectID());
+    SetImageLink(m_masks->links, image, CObjectID());
 }
 
 void CTheDocumentQWF::SetImageBackgroundID(const CObjectID& image, const CObjectID& background)
 {
-    SetImageLink(m_imageBackgrounds, image, background);
+    SetImageLink(m_backgrounds->links, image, background);
 }
 
 CObjectID CTheDocumentQWF::GetImageBackgroundID(const CObjectID& image) const
 {
-    return m_imageBackgrounds.GetParent(image);
+    return m_backgrounds->links.GetParent(image);
 }
 
 void CTheDocumentQWF::ClearImageBackground(const CObjectID& image)
 {
-    SetImageLink(m_imageBackgrounds, image, CObjectID());
+    SetImageLink(m_backgrounds->links, image, CObjectID());
 }
 
 bool CTheDocumentQWF::SetImageMask(const CObjectID& image, const QString& file, const QString* maskFile)
@@ -1103,7 +1107,7 @@ bool CTheDocumentQWF::SetImageMask(const CObjectID& image, const QString& file, 
 TextSet CTheDocumentQWF::PosesOfKind(std::int32_t kind) const
 {
     TextSet poses;
-    for (const CImageMatchRecord& entry : m_matchTable.GetEntries())
+    for (const CImageMatchRecord& entry : m_matches->table.GetEntries())
         if (entry.kind == kind)
             for (const QString& pose : ReadPoses(entry.poses))
                 poses.insert(pose);
@@ -1131,7 +1135,7 @@ TextSet CTheDocumentQWF::GetImagePose(const CObjectID& image) const
     const CObjectID key = GetMatchTableKey(image);
     if (key.IsEmpty())
         return poses;
-    for (const QString& pose : ReadPoses(m_matchTable.Get(key).poses)) {
+    for (const QString& pose : ReadPoses(m_matches->table.Get(key).poses)) {
         bool held = false;
         for (const QString& other : poses)
             held = held || QString::compare(other, pose, Qt::CaseInsensitive) == 0;
@@ -1146,12 +1150,12 @@ void CTheDocumentQWF::SetImagePose(const CObjectID& image, const QString& pose)
     const CObjectID key = GetMatchTableKey(image);
     if (key.IsEmpty() || pose.isEmpty())
         return;
-    const auto entry = m_matchTable.Lookup(key);
+    const auto entry = m_matches->table.Lookup(key);
     if (entry->kind != MatchFolder && entry->kind != MatchSubject && entry->kind != MatchFamily)
         return;
     // A pose belongs to at most one image of a target.
-    for (const CObjectID& other : m_matchTable.GetTargetKeys(entry->kind, entry->target)) {
-        const auto it = m_matchTable.Lookup(other);
+    for (const CObjectID& other : m_matches->table.GetTargetKeys(entry->kind, entry->target)) {
+        const auto it = m_matches->table.Lookup(other);
         QStringList poses = ReadPoses(it->poses);
         const int index = [&] {
             for (int i = 0; i < poses.size(); ++i)
@@ -1178,7 +1182,7 @@ void CTheDocumentQWF::ClearImagePose(const CObjectID& image)
     const CObjectID key = GetMatchTableKey(image);
     if (key.IsEmpty())
         return;
-    m_matchTable.Lookup(key)->poses.clear();
+    m_matches->table.Lookup(key)->poses.clear();
     RaiseMatchChanged(key);
     SetDirty();
 }
@@ -1242,9 +1246,9 @@ CObjectDetails CTheDocumentQWF::GetImageExtras(const CObjectID& image) const
 void CTheDocumentQWF::SetImageFolder(const CObjectID& image, const CObjectID& folder)
 {
     if (folder.IsEmpty())
-        m_imagesOfFolders.UnlinkChild(image);
+        m_folders->images.UnlinkChild(image);
     else
-        m_imagesOfFolders.Link(image, folder);
+        m_folders->images.Link(image, folder);
     ImageFolderEvent changed(image, folder);
     RaiseEvent(changed);
     SetDirty();
@@ -1257,12 +1261,12 @@ bool CTheDocumentQWF::HasImageFolder(const CObjectID& image) const
 
 CObjectID CTheDocumentQWF::GetImageFolder(const CObjectID& image) const
 {
-    return m_imagesOfFolders.GetParent(image);
+    return m_folders->images.GetParent(image);
 }
 
 CObjectIDList CTheDocumentQWF::GetImagesOfFolder(const CObjectID& folder) const
 {
-    CObjectIDList images = m_imagesOfFolders.GetChildren(folder);
+    CObjectIDList images = m_folders->images.GetChildren(folder);
     std::sort(images.begin(), images.end(), ObjectIDOrder());
     if (HasFolderImage(folder))
         images.append(GetFolderImage(folder));
@@ -1275,13 +1279,13 @@ void CTheDocumentQWF::SetFolderImage(const CObjectID& folder, const CObjectID& i
     if (current == image)
         return;
     if (!current.IsEmpty()) {
-        m_folderImages.UnlinkFirst(folder);
+        m_folders->folderImages.UnlinkFirst(folder);
         ImageForFolderEvent dropped(folder, current);
         RaiseEvent(dropped);
     }
-    m_folderImages.UnlinkSecond(image);
+    m_folders->folderImages.UnlinkSecond(image);
     if (!folder.IsEmpty() && !image.IsEmpty())
-        m_folderImages.Link(folder, image);
+        m_folders->folderImages.Link(folder, image);
     ImageForFolderEvent changed(folder, image);
     RaiseEvent(changed);
     SetDirty();
@@ -1294,7 +1298,7 @@ bool CTheDocumentQWF::HasFolderImage(const CObjectID& folder) const
 
 CObjectID CTheDocumentQWF::GetFolderImage(const CObjectID& folder) const
 {
-    return m_folderImages.GetSecond(folder);
+    return m_folders->folderImages.GetSecond(folder);
 }
 
 bool CTheDocumentQWF::IsImageFolderImage(const CObjectID& image) const
@@ -1304,16 +1308,26 @@ bool CTheDocumentQWF::IsImageFolderImage(const CObjectID& image) const
 
 CObjectID CTheDocumentQWF::GetFolderOfFolderImage(const CObjectID& image) const
 {
-    return m_folderImages.GetFirst(image);
+    return m_folders->folderImages.GetFirst(image);
 }
 
 void CTheDocumentQWF::ClearImagePaths()
 {
-    for (auto& list : m_imageLists) {
+    for (auto& list : m_images->lists) {
         for (int i = 0; i < list.second.GetCount(); ++i) {
             CImageRecord record = list.second.GetAt(i);
             record.file = GetFileNamePart(record.file);
             list.second.Replace(i, record);
         }
     }
+}
+
+int CTheDocumentQWF::GetImageInsertPosition() const
+{
+    return m_images->insertPosition;
+}
+
+void CTheDocumentQWF::SetImageInsertPosition(int position)
+{
+    m_images->insertPosition = position;
 }

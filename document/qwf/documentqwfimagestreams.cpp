@@ -1,7 +1,8 @@
-// Image streams of the job file: the two images storages with their lists, the knockout table,
-// and the element storages that hold each image's final and draft renditions.
+// Image streams of the job file: the element storages that hold each image's final and draft
+// renditions in the two images storages.
 #include "document/qwf/documentqwf.h"
 
+#include "document/qwf/attributestopic.h"
 #include "core/archivestream.h"
 #include "document/qwf/streamarchive.h"
 #include "core/myexception.h"
@@ -18,20 +19,9 @@ namespace {
 
 const QString kImagesIndividual = QStringLiteral("@Images-Individual");
 const QString kImagesGroup = QStringLiteral("@Images-Group");
-const QString kKnockouts = QStringLiteral("@Knockouts");
-const QString kList = QStringLiteral("@List");
 const QString kFinal = QStringLiteral("@Bitmap-Final");
 const QString kDraft = QStringLiteral("@Bitmap-Draft");
 const char kMagic[6] = {'<', 'z', 'o', 'r', '>', '\0'};
-
-template <typename Write>
-void RewriteStream(IStream* stream, Write write)
-{
-    ArchiveStream ar(stream);
-    ar.Seek(0, 0);
-    write(ar);
-    ar.Truncate();
-}
 
 // Opens a child storage for writing, creating it when it is not there.
 ComPtr<IStorage> OpenOrCreateStorage(IStorage* parent, const QString& name)
@@ -41,7 +31,7 @@ ComPtr<IStorage> OpenOrCreateStorage(IStorage* parent, const QString& name)
     if (hr == STG_E_FILENOTFOUND)
         hr = parent->CreateStorage(name, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, &child);
     if (FAILED(hr))
-        THROW_MYEXCEPTION(hr);
+        throw CMyException(hr, "hr", __FILE__, __LINE__);
     return child;
 }
 
@@ -50,7 +40,7 @@ ComPtr<IStream> CreateStreamIn(IStorage* parent, const QString& name)
     ComPtr<IStream> stream;
     const HRESULT hr = parent->CreateStream(name, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, &stream);
     if (FAILED(hr))
-        THROW_MYEXCEPTION(hr);
+        throw CMyException(hr, "hr", __FILE__, __LINE__);
     return stream;
 }
 
@@ -88,89 +78,11 @@ QString CTheDocumentQWF::ImageElementName(const CObjectID& image, int kind)
 ComPtr<IStorage> CTheDocumentQWF::OpenImagesStorage(int type, bool create) const
 {
     if (!m_root)
-        THROW_MYEXCEPTION(E_POINTER);
+        throw CMyException(E_POINTER, "E_POINTER", __FILE__, __LINE__);
     const QString name = ImagesStorageName(type);
     if (!StorageExists(m_root.Get(), name) && (!create || m_readOnly))
         return nullptr;
     return OpenSubStorage(m_root.Get(), name, create);
-}
-
-void CTheDocumentQWF::LoadImageLists()
-{
-    for (int type : {-2, -1}) {
-        const QString name = ImagesStorageName(type);
-        if (!StorageExists(m_root.Get(), name))
-            continue;
-        ComPtr<IStorage> storage = OpenSubStorage(m_root.Get(), name, false);
-        if (!StreamExists(storage.Get(), kList))
-            continue;
-        StreamIn ar(OpenSubStream(storage.Get(), kList, false).Get());
-        // An unknown major refuses the open: a list left out here would be lost by the next save.
-        ReadArchiveImagesStream(ar, ImageList(type), type == -1);
-    }
-}
-
-void CTheDocumentQWF::SaveImageLists()
-{
-    for (int type : {-2, -1}) {
-        ComPtr<IStorage> storage = OpenSubStorage(m_root.Get(), ImagesStorageName(type), true);
-        StreamOut out(OpenSubStream(storage.Get(), kList, true).Get());
-        WriteArchiveImagesStream(out, ImageList(type), type == -1);
-        out.Commit();
-    }
-}
-
-void CTheDocumentQWF::ClearImageLists()
-{
-    for (auto& list : m_imageLists)
-        list.second.RemoveAll();
-    m_imageLists.clear();
-    m_chromaKeyCaches.clear();
-    m_matchTable.Clear();
-    m_knockoutsStream.clear();
-    m_madeGIDs.clear();
-    m_imageInsertPosition = -1;
-    m_subjectIdIndex.clear();
-    m_subjectIdIndexStale = true;
-    m_familyIdIndex.clear();
-    m_familyIdIndexStale = true;
-}
-
-void CTheDocumentQWF::LoadKnockouts()
-{
-    m_knockoutsStream.clear();
-    if (!StorageExists(m_root.Get(), kKnockouts))
-        return;
-    ComPtr<IStorage> storage = OpenSubStorage(m_root.Get(), kKnockouts, false);
-    if (!StreamExists(storage.Get(), kList))
-        return;
-    // The knockout records belong to the knockout provider; the job file keeps them as they are.
-    ArchiveStream ar(OpenSubStream(storage.Get(), kList, false));
-    const std::uint64_t size = ar.Remaining();
-    if (size < 2 || size > 0x7FFFFFF0)
-        throw Archive::EndOfFile(__FILE__, __LINE__);
-    QByteArray bytes(int(size), '\0');
-    ar.ReadFixed(bytes.data(), std::uint32_t(size));
-    if (Major(WORD(quint8(bytes[0]) | quint8(bytes[1]) << 8)) != 1)
-        ARCHIVE_THROW_BADSCHEMA();
-    m_knockoutsStream = bytes;
-}
-
-void CTheDocumentQWF::SaveKnockouts()
-{
-    if (m_knockoutsStream.isEmpty() && !StorageExists(m_root.Get(), kKnockouts))
-        return;
-    ComPtr<IStorage> storage = OpenSubStorage(m_root.Get(), kKnockouts, true);
-    RewriteStream(OpenSubStream(storage.Get(), kList, true).Get(), [&](Archive& ar) {
-        if (m_knockoutsStream.isEmpty()) {
-            ar.WriteSchema(0x0100);
-            ar.WriteSchema(0x0100);
-            const WORD none = 0;
-            ar.Write(&none, sizeof none);
-        } else {
-            ar.Write(m_knockoutsStream.constData(), std::uint32_t(m_knockoutsStream.size()));
-        }
-    });
 }
 
 ComPtr<zorImage::IBitmap> CTheDocumentQWF::WriteImageRenditions(const CObjectID& image, int kind, bool draftOnly,
@@ -184,15 +96,15 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::WriteImageRenditions(const CObjectID&
     ApplyImageProcessing(draft.Get(), processing.WithoutSharpening());
     ComPtr<IStorage> storage = OpenImagesStorage(type, true);
     if (!storage)
-        THROW_MYEXCEPTION(E_POINTER);
+        throw CMyException(E_POINTER, "E_POINTER", __FILE__, __LINE__);
     ComPtr<IStorage> element;
     const HRESULT hr = storage->CreateStorage(ImageElementName(image, kind),
                                               STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, &element);
     if (FAILED(hr))
-        THROW_MYEXCEPTION(hr);
+        throw CMyException(hr, "hr", __FILE__, __LINE__);
     try {
         if (!draftOnly) {
-            ComPtr<zorImage::IBitmap> final = MakeBitmap24(source, m_finalSize, processing.IsSet());
+            ComPtr<zorImage::IBitmap> final = MakeBitmap24(source, m_attributes->finalSize, processing.IsSet());
             ApplyImageProcessing(final.Get(), processing);
             WriteRendition(CreateStreamIn(element.Get(), kFinal).Get(), final.Get());
         }
@@ -217,10 +129,10 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::StoreImageRenditions(const CObjectID&
     ApplyImageProcessing(draft.Get(), processing.WithoutSharpening());
     ComPtr<IStorage> storage = OpenImagesStorage(type, true);
     if (!storage)
-        THROW_MYEXCEPTION(E_POINTER);
+        throw CMyException(E_POINTER, "E_POINTER", __FILE__, __LINE__);
     ComPtr<IStorage> element = OpenOrCreateStorage(storage.Get(), ImageElementName(image, kind));
     if (!dropFinal) {
-        ComPtr<zorImage::IBitmap> final = MakeBitmap24(source, m_finalSize, processing.IsSet());
+        ComPtr<zorImage::IBitmap> final = MakeBitmap24(source, m_attributes->finalSize, processing.IsSet());
         ApplyImageProcessing(final.Get(), processing);
         WriteRendition(CreateStreamIn(element.Get(), kFinal).Get(), final.Get());
     } else {
@@ -235,12 +147,12 @@ void CTheDocumentQWF::WriteDraftRendition(const CObjectID& image, int kind, zorI
     ForgetProcessedImages(image);
     ComPtr<IStorage> storage = OpenImagesStorage(type, true);
     if (!storage)
-        THROW_MYEXCEPTION(E_POINTER);
+        throw CMyException(E_POINTER, "E_POINTER", __FILE__, __LINE__);
     ComPtr<IStorage> element;
     const HRESULT hr =
         storage->OpenStorage(ImageElementName(image, kind), nullptr, STGM_SHARE_EXCLUSIVE | STGM_READWRITE, nullptr, 0, &element);
     if (FAILED(hr))
-        THROW_MYEXCEPTION(hr);
+        throw CMyException(hr, "hr", __FILE__, __LINE__);
     WriteRendition(CreateStreamIn(element.Get(), kDraft).Get(), draft);
 }
 
@@ -259,20 +171,20 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageRendition(const CObjectID& im
     if (FAILED(hr)) {
         if (kind == 2)
             return nullptr;
-        THROW_MYEXCEPTION(hr);
+        throw CMyException(hr, "hr", __FILE__, __LINE__);
     }
     ComPtr<IStream> stream;
     hr = element->OpenStream(final ? kFinal : kDraft, nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ, 0, &stream);
     if (FAILED(hr))
-        THROW_MYEXCEPTION(hr);
+        throw CMyException(hr, "hr", __FILE__, __LINE__);
     ComPtr<zorImage::IBitmap> bitmap = MakeBitmap();
     char magic[6] = {};
     ULONG read = 0;
     if (FAILED(stream->Read(magic, sizeof magic, &read)) || read != sizeof magic || std::memcmp(magic, kMagic, sizeof magic) != 0)
-        THROW_MYEXCEPTION(E_FAIL);
+        throw CMyException(E_FAIL, "E_FAIL", __FILE__, __LINE__);
     WORD schema = 0;
     if (FAILED(stream->Read(&schema, sizeof schema, &read)) || read != sizeof schema || Major(schema) != 1)
-        THROW_MYEXCEPTION(E_FAIL);
+        throw CMyException(E_FAIL, "E_FAIL", __FILE__, __LINE__);
     ComPtr<zorImage::IBitmap3> stored = bitmap.As<zorImage::IBitmap3>();
     if (!stored)
         ThrowIfFailed(E_NOINTERFACE);
@@ -306,12 +218,12 @@ void CTheDocumentQWF::CopyImageStorages(const CTheDocumentQWF& source, const COb
                                 : STG_E_FILENOTFOUND;
         if (FAILED(hr)) {
             if (kind == 1)
-                THROW_MYEXCEPTION(hr);
+                throw CMyException(hr, "hr", __FILE__, __LINE__);
             continue;
         }
         ComPtr<IStorage> to = OpenImagesStorage(type, true);
         if (!to)
-            THROW_MYEXCEPTION(E_POINTER);
+            throw CMyException(E_POINTER, "E_POINTER", __FILE__, __LINE__);
         ComPtr<IStorage> target;
         HRESULT copy = to->CreateStorage(ImageElementName(image, kind), STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0,
                                          0, &target);

@@ -2,6 +2,7 @@
 // locks, primary images, gaps, and keeping the table in step with the individual images.
 #include "document/qwf/documentqwf.h"
 
+#include "document/qwf/matchestopic.h"
 #include "document/qwf/documentqwfpeople_p.h"
 #include "document/qwf/matchevents.h"
 #include "platform/registry/profile.h"
@@ -54,21 +55,21 @@ CMatchTable::Iterator CTheDocumentQWF::NewMatchEntry(CMatchTable::Iterator befor
     record.kind = kind;
     record.target = target;
     record.miscellaneous = text;
-    const auto entry = m_matchTable.Insert(before, record);
-    RaiseMatchAdded(entry->key, before == m_matchTable.End() ? CObjectID() : before->key);
+    const auto entry = m_matches->table.Insert(before, record);
+    RaiseMatchAdded(entry->key, before == m_matches->table.End() ? CObjectID() : before->key);
     return entry;
 }
 
 bool CTheDocumentQWF::IsMatchTableLocked() const
 {
-    return m_matchTable.IsLocked();
+    return m_matches->table.IsLocked();
 }
 
 void CTheDocumentQWF::SetMatchTableLocked(bool locked)
 {
-    if (m_matchTable.IsLocked() == locked)
+    if (m_matches->table.IsLocked() == locked)
         return;
-    m_matchTable.SetLocked(locked);
+    m_matches->table.SetLocked(locked);
     MatchTableLockEvent event;
     RaiseEvent(event);
     SetDirty();
@@ -76,28 +77,28 @@ void CTheDocumentQWF::SetMatchTableLocked(bool locked)
 
 CObjectIDList CTheDocumentQWF::GetMatchTableKeys() const
 {
-    return m_matchTable.GetKeys();
+    return m_matches->table.GetKeys();
 }
 
 void CTheDocumentQWF::SetMatchByNumber(std::int32_t number, std::int32_t kind, const CObjectID& target, const QString& text)
 {
-    auto position = m_matchTable.FindNumberAtLeast(number);
-    if (position != m_matchTable.End() && position->imageNumber == number) {
-        m_matchTable.SetTarget(position, kind, target);
+    auto position = m_matches->table.FindNumberAtLeast(number);
+    if (position != m_matches->table.End() && position->imageNumber == number) {
+        m_matches->table.SetTarget(position, kind, target);
         position->miscellaneous = text;
         position->flags &= ~MatchFlagLocked;
         RaiseMatchChanged(position->key);
         SetDirty();
         return;
     }
-    while (position != m_matchTable.Begin() && std::prev(position)->IsEmpty())
+    while (position != m_matches->table.Begin() && std::prev(position)->IsEmpty())
         --position;
-    if (position == m_matchTable.End()) {
+    if (position == m_matches->table.End()) {
         NewMatchEntry(position, number, kind, target, text);
     } else if (position->IsEmpty()) {
-        m_matchTable.SetNumber(position, number);
+        m_matches->table.SetNumber(position, number);
         position->imageText.clear();
-        m_matchTable.SetTarget(position, kind, target);
+        m_matches->table.SetTarget(position, kind, target);
         position->miscellaneous = text;
         position->flags = 0;
         position->poses.clear();
@@ -114,16 +115,16 @@ void CTheDocumentQWF::SlideMatchesDown(CMatchTable::Iterator position, std::int3
     MatchMovingEvent moving;
     RaiseEvent(moving);
     Match carried{kind, target, text};
-    while (position != m_matchTable.End() && position->IsMatched() && !position->IsLocked()) {
+    while (position != m_matches->table.End() && position->IsMatched() && !position->IsLocked()) {
         Match here{position->kind, position->target, position->miscellaneous};
-        m_matchTable.SetTarget(position, carried.kind, carried.target);
+        m_matches->table.SetTarget(position, carried.kind, carried.target);
         position->miscellaneous = carried.text;
         carried = here;
         RaiseMatchChanged(position->key);
         ++position;
     }
-    if (position != m_matchTable.End() && !position->IsMatched()) {
-        m_matchTable.SetTarget(position, carried.kind, carried.target);
+    if (position != m_matches->table.End() && !position->IsMatched()) {
+        m_matches->table.SetTarget(position, carried.kind, carried.target);
         position->miscellaneous = carried.text;
         RaiseMatchChanged(position->key);
     } else {
@@ -141,7 +142,7 @@ void CTheDocumentQWF::SlideMatchesUp(CMatchTable::Iterator position, std::int32_
     RaiseEvent(moving);
     Match carried{kind, target, text};
     bool placed = false;
-    while (position != m_matchTable.Begin()) {
+    while (position != m_matches->table.Begin()) {
         auto previous = std::prev(position);
         if (previous->IsLocked()) {
             NewMatchEntry(position, 0, carried.kind, carried.target, carried.text);
@@ -149,21 +150,21 @@ void CTheDocumentQWF::SlideMatchesUp(CMatchTable::Iterator position, std::int32_
             break;
         }
         if (!previous->IsMatched()) {
-            m_matchTable.SetTarget(previous, carried.kind, carried.target);
+            m_matches->table.SetTarget(previous, carried.kind, carried.target);
             previous->miscellaneous = carried.text;
             RaiseMatchChanged(previous->key);
             placed = true;
             break;
         }
         Match here{previous->kind, previous->target, previous->miscellaneous};
-        m_matchTable.SetTarget(previous, carried.kind, carried.target);
+        m_matches->table.SetTarget(previous, carried.kind, carried.target);
         previous->miscellaneous = carried.text;
         carried = here;
         RaiseMatchChanged(previous->key);
         position = previous;
     }
     if (!placed)
-        NewMatchEntry(m_matchTable.Begin(), 0, carried.kind, carried.target, carried.text);
+        NewMatchEntry(m_matches->table.Begin(), 0, carried.kind, carried.target, carried.text);
     MatchMovedEvent moved;
     RaiseEvent(moved);
     SetDirty();
@@ -172,18 +173,18 @@ void CTheDocumentQWF::SlideMatchesUp(CMatchTable::Iterator position, std::int32_
 void CTheDocumentQWF::SetMatchByKey(const CObjectID& key, std::int32_t kind, const CObjectID& target, const QString& text)
 {
     if (key.IsEmpty()) {
-        const auto entry = NewMatchEntry(m_matchTable.End(), 0, kind, target, text);
+        const auto entry = NewMatchEntry(m_matches->table.End(), 0, kind, target, text);
         MatchedWithEvent matched(entry->key);
         RaiseEvent(matched);
         SetDirty();
         return;
     }
-    const auto entry = m_matchTable.Lookup(key);
+    const auto entry = m_matches->table.Lookup(key);
     if (MatchTableSlide() && entry->IsMatched()) {
         SlideMatchesDown(entry, kind, target, text);
         return;
     }
-    m_matchTable.SetTarget(entry, kind, target);
+    m_matches->table.SetTarget(entry, kind, target);
     entry->miscellaneous = text;
     RaiseMatchChanged(key);
     MatchedWithEvent matched(key);
@@ -218,54 +219,54 @@ void CTheDocumentQWF::MatchImageToMiscellaneous(int number, const QString& text)
 
 bool CTheDocumentQWF::HasMatchData(const CObjectID& entry) const
 {
-    return m_matchTable.Get(entry).HasImage();
+    return m_matches->table.Get(entry).HasImage();
 }
 
 bool CTheDocumentQWF::IsMatched(const CObjectID& entry) const
 {
-    const auto it = m_matchTable.Find(entry);
-    return it != m_matchTable.GetEntries().end() && it->IsMatched();
+    const auto it = m_matches->table.Find(entry);
+    return it != m_matches->table.GetEntries().end() && it->IsMatched();
 }
 
 bool CTheDocumentQWF::IsMatchedToFolder(const CObjectID& entry) const
 {
-    return m_matchTable.Get(entry).kind == MatchFolder;
+    return m_matches->table.Get(entry).kind == MatchFolder;
 }
 
 bool CTheDocumentQWF::IsMatchedToSubject(const CObjectID& entry) const
 {
-    return m_matchTable.Get(entry).kind == MatchSubject;
+    return m_matches->table.Get(entry).kind == MatchSubject;
 }
 
 bool CTheDocumentQWF::IsMatchedToFamily(const CObjectID& entry) const
 {
-    return m_matchTable.Get(entry).kind == MatchFamily;
+    return m_matches->table.Get(entry).kind == MatchFamily;
 }
 
 bool CTheDocumentQWF::IsMatchedToMiscellaneous(const CObjectID& entry) const
 {
-    return m_matchTable.Get(entry).kind == MatchMiscellaneous;
+    return m_matches->table.Get(entry).kind == MatchMiscellaneous;
 }
 
 bool CTheDocumentQWF::IsMatchLocked(const CObjectID& entry) const
 {
-    return m_matchTable.Get(entry).IsLocked();
+    return m_matches->table.Get(entry).IsLocked();
 }
 
 bool CTheDocumentQWF::IsMatchPrimary(const CObjectID& entry) const
 {
-    return m_matchTable.Get(entry).IsPrimary();
+    return m_matches->table.Get(entry).IsPrimary();
 }
 
 int CTheDocumentQWF::GetMatchNumber(const CObjectID& entry) const
 {
-    const CImageMatchRecord& record = m_matchTable.Get(entry);
+    const CImageMatchRecord& record = m_matches->table.Get(entry);
     return record.HasImage() ? record.imageNumber : -1;
 }
 
 CTypedObjectID CTheDocumentQWF::GetMatchObjectKey(const CObjectID& entry) const
 {
-    const CImageMatchRecord& record = m_matchTable.Get(entry);
+    const CImageMatchRecord& record = m_matches->table.Get(entry);
     switch (record.kind) {
     case MatchFolder:
         return CTypedObjectID(OT_FOLDER, record.target);
@@ -282,7 +283,7 @@ CTypedObjectID CTheDocumentQWF::GetMatchObjectKey(const CObjectID& entry) const
 
 CObjectID CTheDocumentQWF::GetMatchFolder(const CObjectID& entry) const
 {
-    const CImageMatchRecord& record = m_matchTable.Get(entry);
+    const CImageMatchRecord& record = m_matches->table.Get(entry);
     if (record.kind != MatchFolder)
         THROW_MYEXCEPTION(E_FAIL);
     return record.target;
@@ -290,7 +291,7 @@ CObjectID CTheDocumentQWF::GetMatchFolder(const CObjectID& entry) const
 
 CObjectID CTheDocumentQWF::GetMatchSubject(const CObjectID& entry) const
 {
-    const CImageMatchRecord& record = m_matchTable.Get(entry);
+    const CImageMatchRecord& record = m_matches->table.Get(entry);
     if (record.kind != MatchSubject)
         THROW_MYEXCEPTION(E_FAIL);
     return record.target;
@@ -298,7 +299,7 @@ CObjectID CTheDocumentQWF::GetMatchSubject(const CObjectID& entry) const
 
 CObjectID CTheDocumentQWF::GetMatchFamily(const CObjectID& entry) const
 {
-    const CImageMatchRecord& record = m_matchTable.Get(entry);
+    const CImageMatchRecord& record = m_matches->table.Get(entry);
     if (record.kind != MatchFamily)
         THROW_MYEXCEPTION(E_FAIL);
     return record.target;
@@ -306,14 +307,14 @@ CObjectID CTheDocumentQWF::GetMatchFamily(const CObjectID& entry) const
 
 void CTheDocumentQWF::SetMatchMiscellaneous(const CObjectID& entry, const QString& text)
 {
-    m_matchTable.Lookup(entry)->miscellaneous = text;
+    m_matches->table.Lookup(entry)->miscellaneous = text;
     RaiseMatchChanged(entry);
     SetDirty();
 }
 
 QString CTheDocumentQWF::GetMatchMiscellaneous(const CObjectID& entry) const
 {
-    return m_matchTable.Get(entry).miscellaneous;
+    return m_matches->table.Get(entry).miscellaneous;
 }
 
 void CTheDocumentQWF::MatchImagesToFolder(const CObjectID& entry, const CObjectID& folder)
@@ -338,11 +339,11 @@ void CTheDocumentQWF::MatchImagesToMiscellaneous(const CObjectID& entry, const Q
 
 void CTheDocumentQWF::ClearImageMatch(const CObjectID& entry)
 {
-    const auto it = m_matchTable.Lookup(entry);
+    const auto it = m_matches->table.Lookup(entry);
     it->flags &= ~(MatchFlagLocked | MatchFlagPrimary);
     it->poses.clear();
     it->imageText.clear();
-    m_matchTable.SetNumber(it, 0);
+    m_matches->table.SetNumber(it, 0);
     RaiseMatchChanged(entry);
     SetDirty();
 }
@@ -353,27 +354,27 @@ void CTheDocumentQWF::UnmatchEntry(CMatchTable::Iterator it)
     RaiseEvent(unmatching);
     it->flags &= ~(MatchFlagLocked | MatchFlagPrimary);
     it->poses.clear();
-    m_matchTable.SetTarget(it, MatchNone, CObjectID());
+    m_matches->table.SetTarget(it, MatchNone, CObjectID());
     it->miscellaneous.clear();
     RaiseMatchChanged(it->key);
 }
 
 void CTheDocumentQWF::UnmatchImage(const CObjectID& entry)
 {
-    UnmatchEntry(m_matchTable.Lookup(entry));
+    UnmatchEntry(m_matches->table.Lookup(entry));
     SetDirty();
 }
 
 void CTheDocumentQWF::UnmatchAllImages()
 {
-    for (auto it = m_matchTable.Begin(); it != m_matchTable.End(); ++it)
+    for (auto it = m_matches->table.Begin(); it != m_matches->table.End(); ++it)
         UnmatchEntry(it);
     SetDirty();
 }
 
 void CTheDocumentQWF::SetMatchLocked(const CObjectID& entry, bool locked)
 {
-    const auto it = m_matchTable.Lookup(entry);
+    const auto it = m_matches->table.Lookup(entry);
     if (it->IsLocked() == locked)
         return;
     it->flags = locked ? (it->flags | MatchFlagLocked) : (it->flags & ~MatchFlagLocked);
@@ -383,12 +384,12 @@ void CTheDocumentQWF::SetMatchLocked(const CObjectID& entry, bool locked)
 
 void CTheDocumentQWF::SetMatchPrimary(const CObjectID& entry, bool primary)
 {
-    const auto it = m_matchTable.Lookup(entry);
+    const auto it = m_matches->table.Lookup(entry);
     if (primary && it->IsMatched() && !it->target.IsEmpty()) {
-        for (const CObjectID& other : m_matchTable.GetTargetKeys(it->kind, it->target)) {
+        for (const CObjectID& other : m_matches->table.GetTargetKeys(it->kind, it->target)) {
             if (other == entry)
                 continue;
-            const auto jt = m_matchTable.Lookup(other);
+            const auto jt = m_matches->table.Lookup(other);
             if (jt->IsPrimary()) {
                 jt->flags &= ~MatchFlagPrimary;
                 RaiseMatchChanged(other);
@@ -406,11 +407,11 @@ void CTheDocumentQWF::SetMatchPrimary(const CObjectID& entry, bool primary)
 void CTheDocumentQWF::RemoveBlankMatches()
 {
     bool removed = false;
-    for (auto it = m_matchTable.Begin(); it != m_matchTable.End();) {
+    for (auto it = m_matches->table.Begin(); it != m_matches->table.End();) {
         auto next = std::next(it);
         if (it->IsEmpty()) {
             const CObjectID key = it->key;
-            m_matchTable.Erase(it);
+            m_matches->table.Erase(it);
             MatchRemovedEvent event(key);
             RaiseEvent(event);
             removed = true;
@@ -423,10 +424,10 @@ void CTheDocumentQWF::RemoveBlankMatches()
 
 bool CTheDocumentQWF::DeleteImageIfUnmatched(const CObjectID& entry)
 {
-    const auto it = m_matchTable.Lookup(entry);
+    const auto it = m_matches->table.Lookup(entry);
     if (!it->IsEmpty())
         return false;
-    m_matchTable.Erase(it);
+    m_matches->table.Erase(it);
     MatchRemovedEvent event(entry);
     RaiseEvent(event);
     SetDirty();
@@ -435,31 +436,31 @@ bool CTheDocumentQWF::DeleteImageIfUnmatched(const CObjectID& entry)
 
 CMatchTable::Iterator CTheDocumentQWF::MatchPosition(const CObjectID& key)
 {
-    return key.IsEmpty() ? m_matchTable.End() : m_matchTable.Find(key);
+    return key.IsEmpty() ? m_matches->table.End() : m_matches->table.Find(key);
 }
 
 CMatchTable::Iterator CTheDocumentQWF::AfterRun(CMatchTable::Iterator position)
 {
-    while (position != m_matchTable.End() && position->IsMatched() && !position->IsLocked())
+    while (position != m_matches->table.End() && position->IsMatched() && !position->IsLocked())
         ++position;
     return position;
 }
 
 CMatchTable::Iterator CTheDocumentQWF::RunStart(CMatchTable::Iterator position)
 {
-    while (position != m_matchTable.Begin() && std::prev(position)->IsMatched() && !std::prev(position)->IsLocked())
+    while (position != m_matches->table.Begin() && std::prev(position)->IsMatched() && !std::prev(position)->IsLocked())
         --position;
     return position;
 }
 
 bool CTheDocumentQWF::CanGapAt(CMatchTable::Iterator position) const
 {
-    return position != const_cast<CMatchTable&>(m_matchTable).End() && !position->IsLocked();
+    return position != const_cast<CMatchTable&>(m_matches->table).End() && !position->IsLocked();
 }
 
 bool CTheDocumentQWF::CanGapBefore(CMatchTable::Iterator position) const
 {
-    return position != const_cast<CMatchTable&>(m_matchTable).Begin() && !std::prev(position)->IsLocked();
+    return position != const_cast<CMatchTable&>(m_matches->table).Begin() && !std::prev(position)->IsLocked();
 }
 
 bool CTheDocumentQWF::CanShiftMatchesBack(const CObjectID& position) const
@@ -534,54 +535,54 @@ CObjectID CTheDocumentQWF::GetMatchTableKey(const CObjectID& image) const
     const int number = GetImageIndex(image);
     if (number == 0)
         return CObjectID();
-    const auto it = m_matchTable.FindNumber(number);
-    return it == m_matchTable.GetEntries().end() ? CObjectID() : it->key;
+    const auto it = m_matches->table.FindNumber(number);
+    return it == m_matches->table.GetEntries().end() ? CObjectID() : it->key;
 }
 
 bool CTheDocumentQWF::HasSubjectMatchImages(const CObjectID& subject) const
 {
-    return m_matchTable.HasTarget(MatchSubject, subject);
+    return m_matches->table.HasTarget(MatchSubject, subject);
 }
 
 CObjectIDList CTheDocumentQWF::GetSubjectMatchImages(const CObjectID& subject) const
 {
-    return m_matchTable.GetTargetKeys(MatchSubject, subject);
+    return m_matches->table.GetTargetKeys(MatchSubject, subject);
 }
 
 bool CTheDocumentQWF::HasFamilyMatchImages(const CObjectID& family) const
 {
-    return m_matchTable.HasTarget(MatchFamily, family);
+    return m_matches->table.HasTarget(MatchFamily, family);
 }
 
 CObjectIDList CTheDocumentQWF::GetFamilyMatchImages(const CObjectID& family) const
 {
-    return m_matchTable.GetTargetKeys(MatchFamily, family);
+    return m_matches->table.GetTargetKeys(MatchFamily, family);
 }
 
 bool CTheDocumentQWF::HasFolderMatchImages(const CObjectID& folder) const
 {
-    return m_matchTable.HasTarget(MatchFolder, folder);
+    return m_matches->table.HasTarget(MatchFolder, folder);
 }
 
 CObjectIDList CTheDocumentQWF::GetFolderMatchImages(const CObjectID& folder) const
 {
-    return m_matchTable.GetTargetKeys(MatchFolder, folder);
+    return m_matches->table.GetTargetKeys(MatchFolder, folder);
 }
 
 // The image side: keeping the table in step with the individual images.
 
 void CTheDocumentQWF::OnMatchImageInserted(std::int32_t number)
 {
-    auto position = m_matchTable.FindNumberAtLeast(number);
-    if (position != m_matchTable.End() && position->imageNumber == number) {
+    auto position = m_matches->table.FindNumberAtLeast(number);
+    if (position != m_matches->table.End() && position->imageNumber == number) {
         RaiseMatchChanged(position->key);
     } else {
-        while (position != m_matchTable.Begin() && !std::prev(position)->HasImage())
+        while (position != m_matches->table.Begin() && !std::prev(position)->HasImage())
             --position;
-        if (position == m_matchTable.End()) {
+        if (position == m_matches->table.End()) {
             NewMatchEntry(position, number, MatchNone, CObjectID(), QString());
         } else if (!position->HasImage()) {
-            m_matchTable.SetNumber(position, number);
+            m_matches->table.SetNumber(position, number);
             position->imageText.clear();
             RaiseMatchChanged(position->key);
         } else {
@@ -598,11 +599,11 @@ void CTheDocumentQWF::OnMatchImageInserted(std::int32_t number)
 
 void CTheDocumentQWF::OnMatchImageRemoved(std::int32_t number)
 {
-    const auto it = m_matchTable.FindNumber(number);
-    if (it == m_matchTable.End())
+    const auto it = m_matches->table.FindNumber(number);
+    if (it == m_matches->table.End())
         return;
     const CObjectID key = it->key;
-    m_matchTable.Erase(it);
+    m_matches->table.Erase(it);
     MatchRemovedEvent removed(key);
     RaiseEvent(removed);
     SetDirty();
@@ -610,10 +611,10 @@ void CTheDocumentQWF::OnMatchImageRemoved(std::int32_t number)
 
 void CTheDocumentQWF::OnMatchImageRenumbered(std::int32_t newNumber, std::int32_t oldNumber)
 {
-    const auto it = m_matchTable.FindNumber(oldNumber);
-    if (it == m_matchTable.End())
+    const auto it = m_matches->table.FindNumber(oldNumber);
+    if (it == m_matches->table.End())
         return;
-    m_matchTable.SetNumber(it, newNumber);
+    m_matches->table.SetNumber(it, newNumber);
     it->imageText.clear();
     RaiseMatchChanged(it->key);
     SetDirty();
@@ -621,8 +622,8 @@ void CTheDocumentQWF::OnMatchImageRenumbered(std::int32_t newNumber, std::int32_
 
 void CTheDocumentQWF::OnMatchImageChanged(std::int32_t number)
 {
-    const auto it = m_matchTable.FindNumber(number);
-    if (it == m_matchTable.End())
+    const auto it = m_matches->table.FindNumber(number);
+    if (it == m_matches->table.End())
         return;
     RaiseMatchChanged(it->key);
     SetDirty();
@@ -633,11 +634,11 @@ void CTheDocumentQWF::RenumberMatchTable()
     MatchMultipleBeginEvent begin;
     RaiseEvent(begin);
     std::int32_t next = 1;
-    for (auto it = m_matchTable.Begin(); it != m_matchTable.End(); ++it)
+    for (auto it = m_matches->table.Begin(); it != m_matches->table.End(); ++it)
         if (it->HasImage())
             it->imageNumber = next++;
-    m_matchTable.Reindex();
-    for (auto it = m_matchTable.Begin(); it != m_matchTable.End(); ++it)
+    m_matches->table.Reindex();
+    for (auto it = m_matches->table.Begin(); it != m_matches->table.End(); ++it)
         if (it->HasImage())
             RaiseMatchChanged(it->key);
     MatchMultipleEndEvent end;
@@ -645,32 +646,18 @@ void CTheDocumentQWF::RenumberMatchTable()
     SetDirty();
 }
 
-void CTheDocumentQWF::CreateMatchTable()
-{
-    m_matchTable.Clear();
-    const auto list = m_imageLists.find(-2);
-    if (list == m_imageLists.end())
-        return;
-    for (int i = 0; i < list->second.GetCount(); ++i) {
-        CImageMatchRecord record;
-        record.key = NewRecordId();
-        record.imageNumber = list->second.GetAt(i).number;
-        m_matchTable.Insert(m_matchTable.End(), record);
-    }
-}
-
 // Objects and their matched images.
 
 CObjectIDList CTheDocumentQWF::GetObjectMatchImages(std::int32_t kind, const CObjectID& object) const
 {
-    return m_matchTable.GetTargetKeys(kind, object);
+    return m_matches->table.GetTargetKeys(kind, object);
 }
 
 CObjectIDList CTheDocumentQWF::ObjectImages(std::int32_t kind, const CObjectID& object) const
 {
     QList<QPair<std::int32_t, CObjectID>> usable;
     for (const CObjectID& key : GetObjectMatchImages(kind, object)) {
-        const CImageMatchRecord& entry = m_matchTable.Get(key);
+        const CImageMatchRecord& entry = m_matches->table.Get(key);
         if (entry.HasImage())
             usable.append(qMakePair(entry.imageNumber, key));
     }
@@ -687,7 +674,7 @@ CObjectIDList CTheDocumentQWF::ObjectImages(std::int32_t kind, const CObjectID& 
 bool CTheDocumentQWF::ObjectHasImages(std::int32_t kind, const CObjectID& object) const
 {
     for (const CObjectID& key : GetObjectMatchImages(kind, object))
-        if (m_matchTable.Get(key).HasImage())
+        if (m_matches->table.Get(key).HasImage())
             return true;
     return false;
 }
@@ -699,7 +686,7 @@ ImageStatus CTheDocumentQWF::ObjectImageStatus(std::int32_t kind, const CObjectI
     ImageStatus status;
     const CObjectIDList keys = GetObjectMatchImages(kind, object);
     for (int i = keys.size() - 1; i >= 0; --i) {
-        const CImageMatchRecord& entry = m_matchTable.Get(keys[i]);
+        const CImageMatchRecord& entry = m_matches->table.Get(keys[i]);
         if (!entry.HasImage()) {
             status.second |= 2;
             continue;
@@ -721,11 +708,11 @@ CObjectID CTheDocumentQWF::ObjectPrimaryImage(std::int32_t kind, const CObjectID
     const bool first = IsPrimaryImageFirst();
     const int n = keys.size();
     for (int step = 0; step < n; ++step) {
-        const CImageMatchRecord& entry = m_matchTable.Get(keys[first ? step : n - 1 - step]);
+        const CImageMatchRecord& entry = m_matches->table.Get(keys[first ? step : n - 1 - step]);
         if (entry.IsPrimary())
             return entry.HasImage() ? GetImageAt(-2, entry.imageNumber) : CObjectID();
     }
-    const CImageMatchRecord& fallback = m_matchTable.Get(first ? keys.first() : keys.last());
+    const CImageMatchRecord& fallback = m_matches->table.Get(first ? keys.first() : keys.last());
     return fallback.HasImage() ? GetImageAt(-2, fallback.imageNumber) : CObjectID();
 }
 
@@ -739,7 +726,7 @@ TextSet CTheDocumentQWF::ObjectImagePoses(std::int32_t kind, const CObjectID& ob
 {
     TextSet poses;
     for (const CObjectID& key : GetObjectMatchImages(kind, object))
-        for (const QString& pose : ReadPoses(m_matchTable.Get(key).poses))
+        for (const QString& pose : ReadPoses(m_matches->table.Get(key).poses))
             poses.insert(pose);
     return poses;
 }
@@ -747,7 +734,7 @@ TextSet CTheDocumentQWF::ObjectImagePoses(std::int32_t kind, const CObjectID& ob
 CObjectID CTheDocumentQWF::ObjectImageByPose(std::int32_t kind, const CObjectID& object, const QString& pose) const
 {
     for (const CObjectID& key : GetObjectMatchImages(kind, object)) {
-        const CImageMatchRecord& entry = m_matchTable.Get(key);
+        const CImageMatchRecord& entry = m_matches->table.Get(key);
         if (!entry.HasImage())
             continue;
         for (const QString& held : ReadPoses(entry.poses))

@@ -2,6 +2,9 @@
 // by a selection of folders and subjects.
 #include "document/qwf/documentqwf.h"
 
+#include "document/qwf/detailstopic.h"
+#include "document/qwf/folderstopic.h"
+#include "document/qwf/subjectstopic.h"
 #include "document/fieldtexts.h"
 #include "document/lookupsubjectquery.h"
 
@@ -9,18 +12,18 @@
 
 CObjectIDList CTheDocumentQWF::FindSubjectsByIdValue(const QString& value) const
 {
-    if (m_subjectIdIndexStale) {
-        m_subjectIdIndex.clear();
-        for (auto pos = m_subjects.GetStartPosition(CItemsList::ListOrder); pos.IsValid(); pos = m_subjects.GetNext(pos)) {
-            const CSubjectRecord& subject = m_subjects.GetAt(pos);
-            const QString id = GetIdValue(m_detailsSetup.itemFields, subject.details);
+    if (m_subjects->idIndexStale) {
+        m_subjects->idIndex.clear();
+        for (auto pos = m_subjects->list.GetStartPosition(CItemsList::ListOrder); pos.IsValid(); pos = m_subjects->list.GetNext(pos)) {
+            const CSubjectRecord& subject = m_subjects->list.GetAt(pos);
+            const QString id = GetIdValue(m_details->setup.itemFields, subject.details);
             if (!id.isEmpty())
-                m_subjectIdIndex.emplace(id, subject.key);
+                m_subjects->idIndex.emplace(id, subject.key);
         }
-        m_subjectIdIndexStale = false;
+        m_subjects->idIndexStale = false;
     }
     CObjectIDList ids;
-    const auto range = m_subjectIdIndex.equal_range(value);
+    const auto range = m_subjects->idIndex.equal_range(value);
     for (auto it = range.first; it != range.second; ++it)
         ids.append(it->second);
     return ids;
@@ -28,7 +31,7 @@ CObjectIDList CTheDocumentQWF::FindSubjectsByIdValue(const QString& value) const
 
 void CTheDocumentQWF::QuerySubjects(const LookupSubjectQuery& query, CObjectIDList& subjects) const
 {
-    const CDetailsFields& fields = m_detailsSetup.itemFields;
+    const CDetailsFields& fields = m_details->setup.itemFields;
     const bool hasId = !FindIdField(fields).IsEmpty();
     const bool hasLast = !FindLastNameField(fields).IsEmpty();
     const bool hasFirst = !FindFirstNameField(fields).IsEmpty();
@@ -39,10 +42,10 @@ void CTheDocumentQWF::QuerySubjects(const LookupSubjectQuery& query, CObjectIDLi
         const auto starts = [](const QString& value, const QString& prefix) {
             return value.startsWith(prefix, Qt::CaseInsensitive);
         };
-        for (auto pos = m_subjects.GetStartPosition(CItemsList::ListOrder); pos.IsValid(); pos = m_subjects.GetNext(pos)) {
-            const CSubjectRecord& subject = m_subjects.GetAt(pos);
-            const CObjectID home = m_subjectHome.GetParent(subject.key);
-            const QString folderName = !home.IsEmpty() && m_folders.Contains(home) ? m_folders.FindById(home).Name : QString();
+        for (auto pos = m_subjects->list.GetStartPosition(CItemsList::ListOrder); pos.IsValid(); pos = m_subjects->list.GetNext(pos)) {
+            const CSubjectRecord& subject = m_subjects->list.GetAt(pos);
+            const CObjectID home = m_folders->subjectHome.GetParent(subject.key);
+            const QString folderName = !home.IsEmpty() && m_folders->list.Contains(home) ? m_folders->list.FindById(home).Name : QString();
             const QString last = GetLastNameValue(fields, subject.details);
             const QString first = GetFirstNameValue(fields, subject.details);
             const QString id = GetIdValue(fields, subject.details);

@@ -2,6 +2,10 @@
 // the images matched to a subject.
 #include "document/qwf/documentqwf.h"
 
+#include "document/qwf/detailstopic.h"
+#include "document/qwf/familiestopic.h"
+#include "document/qwf/folderstopic.h"
+#include "document/qwf/subjectstopic.h"
 #include "document/documentevents.h"
 #include "document/documenthelpers.h"
 #include "document/fieldtexts.h"
@@ -11,20 +15,20 @@ using namespace qwfpeople;
 
 void CTheDocumentQWF::InvalidateSubjectCache(const CObjectID& subject)
 {
-    m_subjectNameKeys.remove(subject);
-    m_subjectIdIndex.clear();
-    m_subjectIdIndexStale = true;
+    m_subjects->nameKeys.remove(subject);
+    m_subjects->idIndex.clear();
+    m_subjects->idIndexStale = true;
 }
 
 CObjectID CTheDocumentQWF::AddSubject(const CSubjectRecord& subject, const CObjectID& homeFolder)
 {
     CSubjectRecord record(subject);
     StampIfPending(record.creation);
-    m_subjects.Add(record);
+    m_subjects->list.Add(record);
     InvalidateSubjectCache(record.key);
     if (!homeFolder.IsEmpty()) {
-        m_subjectMembership.AddLink(record.key, homeFolder);
-        m_subjectHome.Link(record.key, homeFolder);
+        m_folders->subjectMembership.AddLink(record.key, homeFolder);
+        m_folders->subjectHome.Link(record.key, homeFolder);
     }
     AddItemEvent added(record.key);
     RaiseEvent(added);
@@ -72,8 +76,8 @@ void CTheDocumentQWF::AddSubjectToFolder(const CObjectID& subject, const CObject
 {
     if (folder.IsEmpty())
         return;
-    m_subjects.Lookup(subject);
-    m_subjectMembership.AddLink(subject, folder);
+    m_subjects->list.Lookup(subject);
+    m_folders->subjectMembership.AddLink(subject, folder);
     ItemAddFolderEvent add(subject, folder);
     RaiseEvent(add);
     ItemFolderEvent changed(subject, folder);
@@ -87,16 +91,16 @@ void CTheDocumentQWF::AddSubjectToFolder(const CObjectID& subject, const CObject
 
 bool CTheDocumentQWF::IsSubjectInFolder(const CObjectID& subject, const CObjectID& folder) const
 {
-    return m_subjectMembership.IsLinked(subject, folder);
+    return m_folders->subjectMembership.IsLinked(subject, folder);
 }
 
 void CTheDocumentQWF::RemoveSubjectFromFolder(const CObjectID& subject, const CObjectID& folder)
 {
     if (folder.IsEmpty())
         return;
-    m_subjectMembership.Unlink(subject, folder);
-    if (m_subjectHome.GetParent(subject) == folder)
-        m_subjectHome.UnlinkChild(subject);
+    m_folders->subjectMembership.Unlink(subject, folder);
+    if (m_folders->subjectHome.GetParent(subject) == folder)
+        m_folders->subjectHome.UnlinkChild(subject);
     ItemRemoveFolderEvent removed(subject, folder);
     RaiseEvent(removed);
     ItemFolderEvent changed(subject, folder);
@@ -110,12 +114,12 @@ void CTheDocumentQWF::RemoveSubjectFromFolder(const CObjectID& subject, const CO
 
 CObjectIDList CTheDocumentQWF::GetSubjectFolders(const CObjectID& subject) const
 {
-    return m_subjectMembership.GetLinkedReverse(subject);
+    return m_folders->subjectMembership.GetLinkedReverse(subject);
 }
 
 CObjectIDList CTheDocumentQWF::GetSubjectAllFolders(const CObjectID& subject) const
 {
-    return m_subjectMembership.GetLinkedReverse(subject);
+    return m_folders->subjectMembership.GetLinkedReverse(subject);
 }
 
 namespace {
@@ -142,68 +146,68 @@ void RaiseRelationshipEvents(Raise raise, const CObjectID& subject, const CObjec
 
 void CTheDocumentQWF::AddSubjectRelationship(const CObjectID& subject, const CObjectID& folder, const QString& relationship)
 {
-    m_subjects.Lookup(subject);
-    if (!m_relationships.Has(subject, folder))
-        m_relationships.Set(subject, folder, relationship);
+    m_subjects->list.Lookup(subject);
+    if (!m_folders->relationships.Has(subject, folder))
+        m_folders->relationships.Set(subject, folder, relationship);
     RaiseRelationshipEvents<ItemAddRelationshipEvent>([this](Event& e) { RaiseEvent(e); }, subject, folder, false);
     SetDirty();
 }
 
 void CTheDocumentQWF::SetSubjectRelationship(const CObjectID& subject, const CObjectID& folder, const QString& relationship)
 {
-    m_subjects.Lookup(subject);
-    m_relationships.Set(subject, folder, relationship.isNull() ? QString(QLatin1String("")) : relationship);
+    m_subjects->list.Lookup(subject);
+    m_folders->relationships.Set(subject, folder, relationship.isNull() ? QString(QLatin1String("")) : relationship);
     RaiseRelationshipEvents<ItemSetRelationshipEvent>([this](Event& e) { RaiseEvent(e); }, subject, folder, false);
     SetDirty();
 }
 
 bool CTheDocumentQWF::HasSubjectRelationship(const CObjectID& subject, const CObjectID& folder) const
 {
-    return m_relationships.Has(subject, folder);
+    return m_folders->relationships.Has(subject, folder);
 }
 
 QString CTheDocumentQWF::GetSubjectRelationship(const CObjectID& subject, const CObjectID& folder) const
 {
-    return m_relationships.Has(subject, folder) ? m_relationships.Get(subject, folder) : QString();
+    return m_folders->relationships.Has(subject, folder) ? m_folders->relationships.Get(subject, folder) : QString();
 }
 
 void CTheDocumentQWF::RemoveSubjectRelationship(const CObjectID& subject, const CObjectID& folder)
 {
-    m_relationships.Remove(subject, folder);
+    m_folders->relationships.Remove(subject, folder);
     RaiseRelationshipEvents<ItemRemoveRelationshipEvent>([this](Event& e) { RaiseEvent(e); }, subject, folder, true);
     SetDirty();
 }
 
 void CTheDocumentQWF::ClearSubjectRelationships(const CObjectID& subject)
 {
-    m_relationships.RemoveSubject(subject);
+    m_folders->relationships.RemoveSubject(subject);
     RaiseRelationshipEvents<ItemRemoveRelationshipEvent>([this](Event& e) { RaiseEvent(e); }, subject, CObjectID(), true);
     SetDirty();
 }
 
 CObjectIDList CTheDocumentQWF::GetSubjectRelationshipFolders(const CObjectID& subject) const
 {
-    return m_relationships.GetRelatedFolders(subject);
+    return m_folders->relationships.GetRelatedFolders(subject);
 }
 
 CObjectIDList CTheDocumentQWF::GetSubjectRelationships(const CObjectID& subject) const
 {
-    return m_relationships.GetRelatedFolders(subject);
+    return m_folders->relationships.GetRelatedFolders(subject);
 }
 
 CObjectIDList CTheDocumentQWF::GetFolderRelationships(const CObjectID& folder) const
 {
-    return m_relationships.GetRelatedSubjects(folder);
+    return m_folders->relationships.GetRelatedSubjects(folder);
 }
 
 void CTheDocumentQWF::DeleteSubject(const CObjectID& subject)
 {
-    m_subjects.Remove(subject);
-    m_subjectMembership.UnlinkFirst(subject);
-    m_subjectHome.UnlinkChild(subject);
-    m_relationships.RemoveSubject(subject);
-    m_familyMembers.UnlinkFirst(subject);
-    m_memberAttributes.RemoveSubject(subject);
+    m_subjects->list.Remove(subject);
+    m_folders->subjectMembership.UnlinkFirst(subject);
+    m_folders->subjectHome.UnlinkChild(subject);
+    m_folders->relationships.RemoveSubject(subject);
+    m_families->members.UnlinkFirst(subject);
+    m_families->memberAttributes.RemoveSubject(subject);
     InvalidateSubjectCache(subject);
     RemoveItemEvent removed(subject);
     RaiseEvent(removed);
@@ -217,20 +221,20 @@ void CTheDocumentQWF::DeleteSubject(const CObjectID& subject)
 CObjectIDList CTheDocumentQWF::GetSubjects() const
 {
     CObjectIDList ids;
-    ids.reserve(m_subjects.GetCount());
-    for (auto pos = m_subjects.GetStartPosition(CItemsList::ListOrder); pos.IsValid(); pos = m_subjects.GetNext(pos))
-        ids.append(m_subjects.GetAt(pos).key);
+    ids.reserve(m_subjects->list.GetCount());
+    for (auto pos = m_subjects->list.GetStartPosition(CItemsList::ListOrder); pos.IsValid(); pos = m_subjects->list.GetNext(pos))
+        ids.append(m_subjects->list.GetAt(pos).key);
     return ids;
 }
 
 CObjectIDList CTheDocumentQWF::GetFolderSubjects(const CObjectID& folder) const
 {
-    return m_subjectMembership.GetLinked(folder);
+    return m_folders->subjectMembership.GetLinked(folder);
 }
 
 CObjectIDList CTheDocumentQWF::GetSubjectsInFolder(const CObjectID& folder) const
 {
-    return m_subjectHome.GetChildren(folder);
+    return m_folders->subjectHome.GetChildren(folder);
 }
 
 CObjectIDList CTheDocumentQWF::GetSubjectsWithoutFolder() const
@@ -244,12 +248,12 @@ CObjectIDList CTheDocumentQWF::GetSubjectsWithoutFolder() const
 
 bool CTheDocumentQWF::SubjectExists(const CObjectID& subject) const
 {
-    return m_subjects.Contains(subject);
+    return m_subjects->list.Contains(subject);
 }
 
 void CTheDocumentQWF::SetSubjectFlag(const CObjectID& subject, bool value)
 {
-    m_subjects.SetFlag(subject, value);
+    m_subjects->list.SetFlag(subject, value);
     ChangeItemEvent changed(subject);
     RaiseEvent(changed);
     ItemEvent items;
@@ -259,23 +263,23 @@ void CTheDocumentQWF::SetSubjectFlag(const CObjectID& subject, bool value)
 
 bool CTheDocumentQWF::GetSubjectFlag(const CObjectID& subject) const
 {
-    return m_subjects.Contains(subject) && m_subjects.Lookup(subject).flag;
+    return m_subjects->list.Contains(subject) && m_subjects->list.Lookup(subject).flag;
 }
 
 CSubjectRecord CTheDocumentQWF::GetSubject(const CObjectID& subject) const
 {
-    return m_subjects.Lookup(subject);
+    return m_subjects->list.Lookup(subject);
 }
 
 QByteArray CTheDocumentQWF::GetSubjectGIDString(const CObjectID& subject) const
 {
-    const CSubjectRecord& record = m_subjects.Lookup(subject);
+    const CSubjectRecord& record = m_subjects->list.Lookup(subject);
     if (!record.gid.isEmpty() || record.key.IsEmpty())
         return record.gid;
     // The list's setter indexes the GID, so a GID made here is found by FindSubjectByGID too.
     const QByteArray gid = MakeGIDText(record.key);
-    const bool modified = m_subjects.IsModified();
-    auto& subjects = const_cast<CItemsList&>(m_subjects);
+    const bool modified = m_subjects->list.IsModified();
+    auto& subjects = const_cast<CItemsList&>(m_subjects->list);
     subjects.SetGID(subject, gid);
     subjects.SetModified(modified);
     return gid;
@@ -283,7 +287,7 @@ QByteArray CTheDocumentQWF::GetSubjectGIDString(const CObjectID& subject) const
 
 CObjectID CTheDocumentQWF::FindSubjectByGID(const QByteArray& gid) const
 {
-    return m_subjects.FindByGID(gid);
+    return m_subjects->list.FindByGID(gid);
 }
 
 QString CTheDocumentQWF::GetSubjectIdentifier(const CObjectID&) const
@@ -295,7 +299,7 @@ void CTheDocumentQWF::SetSubjectIdentifier(const CObjectID&, const QString&) {}
 
 void CTheDocumentQWF::SetSubjectKey(const CObjectID& subject, const QString& key)
 {
-    m_subjects.SetKeyText(subject, key.isEmpty() ? MakeRandomKey() : key);
+    m_subjects->list.SetKeyText(subject, key.isEmpty() ? MakeRandomKey() : key);
     ChangeItemEvent changed(subject);
     RaiseEvent(changed);
     ItemEvent items;
@@ -305,12 +309,12 @@ void CTheDocumentQWF::SetSubjectKey(const CObjectID& subject, const QString& key
 
 QString CTheDocumentQWF::GetSubjectKey(const CObjectID& subject) const
 {
-    return m_subjects.Lookup(subject).keyText;
+    return m_subjects->list.Lookup(subject).keyText;
 }
 
 CObjectID CTheDocumentQWF::FindSubjectByKey(const QString& key) const
 {
-    const CObjectIDList found = m_subjects.FindByKeyText(key);
+    const CObjectIDList found = m_subjects->list.FindByKeyText(key);
     return found.isEmpty() ? CObjectID() : found.first();
 }
 
@@ -321,13 +325,13 @@ CObjectID CTheDocumentQWF::FindSubjectByIdentifier(const QString&) const
 
 QString CTheDocumentQWF::GetSubjectName(const CObjectID& subject) const
 {
-    return m_subjects.Lookup(subject).labels;
+    return m_subjects->list.Lookup(subject).labels;
 }
 
 CObjectIDList CTheDocumentQWF::FindSubjectsByLabelInFolder(const QString& label, const CObjectID& folder) const
 {
     CObjectIDList ids;
-    for (const CObjectID& subject : m_subjects.FindByLabels(label))
+    for (const CObjectID& subject : m_subjects->list.FindByLabels(label))
         if (IsSubjectInFolder(subject, folder))
             ids.append(subject);
     return ids;
@@ -335,17 +339,17 @@ CObjectIDList CTheDocumentQWF::FindSubjectsByLabelInFolder(const QString& label,
 
 CObjectIDList CTheDocumentQWF::FindSubjectsByLabel(const QString& label) const
 {
-    return m_subjects.FindByLabels(label);
+    return m_subjects->list.FindByLabels(label);
 }
 
 CDetailsValues CTheDocumentQWF::GetSubjectDetails(const CObjectID& subject) const
 {
-    return m_subjects.Lookup(subject).details;
+    return m_subjects->list.Lookup(subject).details;
 }
 
 Variant CTheDocumentQWF::GetSubjectDetail(const CObjectID& subject, const CObjectID& field) const
 {
-    return Variant(m_subjects.Lookup(subject).details.GetValue(field));
+    return Variant(m_subjects->list.Lookup(subject).details.GetValue(field));
 }
 
 void CTheDocumentQWF::SetSubjectLabel(const CObjectID& subject, const QString& label)
@@ -355,7 +359,7 @@ void CTheDocumentQWF::SetSubjectLabel(const CObjectID& subject, const QString& l
 
 void CTheDocumentQWF::SetSubjectLabels(const CObjectID& subject, const QString& labels)
 {
-    m_subjects.SetLabels(subject, labels);
+    m_subjects->list.SetLabels(subject, labels);
     ChangeItemEvent changed(subject);
     RaiseEvent(changed);
     ItemEvent items;
@@ -365,7 +369,7 @@ void CTheDocumentQWF::SetSubjectLabels(const CObjectID& subject, const QString& 
 
 void CTheDocumentQWF::SetSubjectDetails(const CObjectID& subject, const CDetailsValues& values)
 {
-    m_subjects.SetDetails(subject, values);
+    m_subjects->list.SetDetails(subject, values);
     InvalidateSubjectCache(subject);
     ChangeItemEvent changed(subject);
     RaiseEvent(changed);
@@ -376,10 +380,10 @@ void CTheDocumentQWF::SetSubjectDetails(const CObjectID& subject, const CDetails
 
 void CTheDocumentQWF::SetSubjectDetail(const CObjectID& subject, const CObjectID& field, const VARIANT& value)
 {
-    const CSubjectRecord& record = m_subjects.Lookup(subject);
+    const CSubjectRecord& record = m_subjects->list.Lookup(subject);
     if (VariantEqual(record.details.GetValue(field), value))
         return;
-    m_subjects.SetDetailValue(subject, field, value);
+    m_subjects->list.SetDetailValue(subject, field, value);
     InvalidateSubjectCache(subject);
     ChangeItemEvent changed(subject);
     RaiseEvent(changed);
@@ -390,41 +394,41 @@ void CTheDocumentQWF::SetSubjectDetail(const CObjectID& subject, const CObjectID
 
 QString CTheDocumentQWF::GetSubjectLastName(const CObjectID& subject) const
 {
-    return GetLastNameValue(m_detailsSetup.itemFields, m_subjects.Lookup(subject).details);
+    return GetLastNameValue(m_details->setup.itemFields, m_subjects->list.Lookup(subject).details);
 }
 
 QString CTheDocumentQWF::GetSubjectFirstName(const CObjectID& subject) const
 {
-    return GetFirstNameValue(m_detailsSetup.itemFields, m_subjects.Lookup(subject).details);
+    return GetFirstNameValue(m_details->setup.itemFields, m_subjects->list.Lookup(subject).details);
 }
 
 QString CTheDocumentQWF::GetSubjectMiddleName(const CObjectID& subject) const
 {
-    const CObjectID field = FindMiddleNameField(m_detailsSetup.itemFields);
-    return field.IsEmpty() ? QString() : VariantToText(m_subjects.Lookup(subject).details.GetValue(field));
+    const CObjectID field = FindMiddleNameField(m_details->setup.itemFields);
+    return field.IsEmpty() ? QString() : VariantToText(m_subjects->list.Lookup(subject).details.GetValue(field));
 }
 
 QString CTheDocumentQWF::GetSubjectNameKey(const CObjectID& subject) const
 {
-    auto it = m_subjectNameKeys.constFind(subject);
-    if (it != m_subjectNameKeys.constEnd())
+    auto it = m_subjects->nameKeys.constFind(subject);
+    if (it != m_subjects->nameKeys.constEnd())
         return *it;
     QString key = GetSubjectLastName(subject) + QLatin1Char('\t') + GetSubjectFirstName(subject) + QLatin1Char('\t') +
                   GetSubjectMiddleName(subject);
     key.remove(QLatin1Char(' '));
     key.remove(QLatin1Char('.'));
     key.remove(QLatin1Char('-'));
-    const_cast<CTheDocumentQWF*>(this)->m_subjectNameKeys.insert(subject, key);
+    const_cast<CTheDocumentQWF*>(this)->m_subjects->nameKeys.insert(subject, key);
     return key;
 }
 
 void CTheDocumentQWF::SetSubjectHomeFolder(const CObjectID& subject, const CObjectID& folder)
 {
-    m_subjects.Lookup(subject);
+    m_subjects->list.Lookup(subject);
     if (folder.IsEmpty())
-        m_subjectHome.UnlinkChild(subject);
+        m_folders->subjectHome.UnlinkChild(subject);
     else
-        m_subjectHome.Link(subject, folder);
+        m_folders->subjectHome.Link(subject, folder);
     ItemFolderEvent changed(subject, folder);
     RaiseEvent(changed);
     SetDirty();
@@ -432,12 +436,12 @@ void CTheDocumentQWF::SetSubjectHomeFolder(const CObjectID& subject, const CObje
 
 CObjectID CTheDocumentQWF::GetSubjectHomeFolder(const CObjectID& subject) const
 {
-    return m_subjectHome.GetParent(subject);
+    return m_folders->subjectHome.GetParent(subject);
 }
 
 bool CTheDocumentQWF::HasSubjectHomeFolder(const CObjectID& subject) const
 {
-    return m_subjectHome.HasParent(subject);
+    return m_folders->subjectHome.HasParent(subject);
 }
 
 bool CTheDocumentQWF::SubjectHasMatchedImages(const CObjectID& subject) const
@@ -477,7 +481,7 @@ CObjectID CTheDocumentQWF::GetSubjectImageByPose(const CObjectID& subject, const
 
 void CTheDocumentQWF::SetSubjectHeight(const CObjectID& subject, const QString& height)
 {
-    const CObjectID field = FindHeightField(m_detailsSetup.itemFields);
+    const CObjectID field = FindHeightField(m_details->setup.itemFields);
     if (field.IsEmpty())
         return;
     SetSubjectDetail(subject, field, Variant(height));
@@ -485,6 +489,6 @@ void CTheDocumentQWF::SetSubjectHeight(const CObjectID& subject, const QString& 
 
 QString CTheDocumentQWF::GetSubjectHeight(const CObjectID& subject) const
 {
-    const CObjectID field = FindHeightField(m_detailsSetup.itemFields);
-    return field.IsEmpty() ? QString() : VariantToText(m_subjects.Lookup(subject).details.GetValue(field));
+    const CObjectID field = FindHeightField(m_details->setup.itemFields);
+    return field.IsEmpty() ? QString() : VariantToText(m_subjects->list.Lookup(subject).details.GetValue(field));
 }

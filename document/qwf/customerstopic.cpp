@@ -1,0 +1,32 @@
+// The customers storage of a job file.
+#include "document/qwf/customerstopic.h"
+
+#include "document/qwf/documentqwf.h"
+
+namespace {
+
+const QString kCustomers = QStringLiteral("@Customers2");
+const QString kList = QStringLiteral("@List");
+
+} // namespace
+
+void CCustomersTopic::Load(IStorage* root)
+{
+    if (!CTheDocumentQWF::StorageExists(root, kCustomers))
+        return;
+    ComPtr<IStorage> storage = Document().OpenSubStorage(root, kCustomers, false);
+    if (!CTheDocumentQWF::StreamExists(storage, kList))
+        return;
+    StreamIn ar(Document().OpenSubStream(storage, kList, false));
+    ExpectMajor1(ar);
+    ReadArchiveCustomersList(ar, list);
+}
+
+void CCustomersTopic::Save(IStorage* root)
+{
+    ComPtr<IStorage> storage = Document().OpenSubStorage(root, kCustomers, true);
+    StreamOut ar(Document().OpenSubStream(storage, kList, true));
+    ar.WriteSchema(0x0100);
+    WriteArchiveCustomersList(ar, list);
+    ar.Commit();
+}

@@ -1,0 +1,16 @@
+// The job's customers: the "@List" stream of the "@Customers2" storage.
+#pragma once
+
+#include "document/qwf/jobfiletopic.h"
+#include "model/customers.h"
+
+class CCustomersTopic final : public CJobFileTopic {
+public:
+    using CJobFileTopic::CJobFileTopic;
+
+    void Load(IStorage* root) override;
+    void Save(IStorage* root) override;
+    void Clear() override { list.Clear(); }
+
+    CCustomersList list;
+};

@@ -1,0 +1,99 @@
+// The images storages' lists and the knockout table of a job file.
+#include "document/qwf/imagestopic.h"
+
+#include "core/archivestream.h"
+#include "document/qwf/documentqwf.h"
+#include "model/recordio.h"
+
+using recordio::Major;
+
+namespace {
+
+const QString kKnockouts = QStringLiteral("@Knockouts");
+const QString kList = QStringLiteral("@List");
+
+} // namespace
+
+const CImagesList* CImagesTopic::Find(int type) const
+{
+    const auto it = lists.find(type);
+    return it == lists.end() ? nullptr : &it->second;
+}
+
+void CImagesTopic::Load(IStorage* root)
+{
+    CTheDocumentQWF& document = Document();
+    for (int type : {-2, -1}) {
+        const QString name = CTheDocumentQWF::ImagesStorageName(type);
+        if (!CTheDocumentQWF::StorageExists(root, name))
+            continue;
+        ComPtr<IStorage> storage = document.OpenSubStorage(root, name, false);
+        if (!CTheDocumentQWF::StreamExists(storage.Get(), kList))
+            continue;
+        StreamIn ar(document.OpenSubStream(storage.Get(), kList, false).Get());
+        // An unknown major refuses the open: a list left out here would be lost by the next save.
+        ReadArchiveImagesStream(ar, List(type), type == -1);
+    }
+    LoadKnockouts(root);
+}
+
+void CImagesTopic::Save(IStorage* root)
+{
+    CTheDocumentQWF& document = Document();
+    for (int type : {-2, -1}) {
+        ComPtr<IStorage> storage = document.OpenSubStorage(root, CTheDocumentQWF::ImagesStorageName(type), true);
+        StreamOut out(document.OpenSubStream(storage.Get(), kList, true).Get());
+        WriteArchiveImagesStream(out, List(type), type == -1);
+        out.Commit();
+    }
+    SaveKnockouts(root);
+}
+
+void CImagesTopic::Clear()
+{
+    for (auto& list : lists)
+        list.second.RemoveAll();
+    lists.clear();
+    chromaKeyCaches.clear();
+    knockouts.clear();
+    insertPosition = -1;
+}
+
+void CImagesTopic::LoadKnockouts(IStorage* root)
+{
+    knockouts.clear();
+    if (!CTheDocumentQWF::StorageExists(root, kKnockouts))
+        return;
+    CTheDocumentQWF& document = Document();
+    ComPtr<IStorage> storage = document.OpenSubStorage(root, kKnockouts, false);
+    if (!CTheDocumentQWF::StreamExists(storage.Get(), kList))
+        return;
+    ArchiveStream ar(document.OpenSubStream(storage.Get(), kList, false));
+    const std::uint64_t size = ar.Remaining();
+    if (size < 2 || size > 0x7FFFFFF0)
+        throw Archive::EndOfFile(__FILE__, __LINE__);
+    QByteArray bytes(int(size), '\0');
+    ar.ReadFixed(bytes.data(), std::uint32_t(size));
+    if (Major(WORD(quint8(bytes[0]) | quint8(bytes[1]) << 8)) != 1)
+        ARCHIVE_THROW_BADSCHEMA();
+    knockouts = bytes;
+}
+
+void CImagesTopic::SaveKnockouts(IStorage* root)
+{
+    if (knockouts.isEmpty() && !CTheDocumentQWF::StorageExists(root, kKnockouts))
+        return;
+    ComPtr<IStorage> storage = Document().OpenSubStorage(root, kKnockouts, true);
+    ArchiveStream ar(Document().OpenSubStream(storage.Get(), kList, true).Get());
+    ar.Seek(0, 0);
+    if (knockouts.isEmpty()) {
+        // An empty knockout table: its schema, the table's schema and no entries.
+        ar.WriteSchema(0x0100);
+        ar.WriteSchema(0x0100);
+        const WORD none = 0;
+        ar.Write(&none, sizeof none);
+    } else {
+        ar.Write(knockouts.constData(), std::uint32_t(knockouts.size()));
+    }
+    ar.Truncate();
+}

@@ -1,0 +1,36 @@
+// The job's images: the lists of the two images storages ("@Images-Individual", "@Images-Group")
+// and the knockout table ("@Knockouts"), with the caches of processed drafts.
+#pragma once
+
+#include "document/chromakeycache.h"
+#include "document/qwf/jobfiletopic.h"
+#include "model/imageslist.h"
+
+#include <QByteArray>
+#include <map>
+#include <memory>
+
+class CImagesTopic final : public CJobFileTopic {
+public:
+    using CJobFileTopic::CJobFileTopic;
+
+    void Load(IStorage* root) override;
+    void Save(IStorage* root) override;
+    void Clear() override;
+
+    // The list of an image type (-2 individual, -1 group), made on first use.
+    CImagesList& List(int type) { return lists[type]; }
+    // Null when the type has no list yet.
+    const CImagesList* Find(int type) const;
+
+    std::map<int, CImagesList> lists;
+    std::map<int, std::unique_ptr<CChromaKeyCache>> chromaKeyCaches;
+    // The knockout records belong to the knockout provider; the job file keeps them as they are.
+    QByteArray knockouts;
+    bool duplicating = false;
+    int insertPosition = -1;
+
+private:
+    void LoadKnockouts(IStorage* root);
+    void SaveKnockouts(IStorage* root);
+};

@@ -1,0 +1,52 @@
+// One topic of a job file: its state and how it loads from, saves into and clears out of a job.
+#pragma once
+
+#include "document/qwf/streamarchive.h"
+#include "platform/storage/storage.h"
+
+#include <QString>
+
+class Archive;
+class CKeyLinksManyMany;
+class CObjectLinksManyMany;
+class CObjectLinksOneMany;
+class CTheDocumentQWF;
+
+class CJobFileTopic {
+public:
+    explicit CJobFileTopic(CTheDocumentQWF& document) : m_document(document) {}
+    virtual ~CJobFileTopic() = default;
+    CJobFileTopic(const CJobFileTopic&) = delete;
+    CJobFileTopic& operator=(const CJobFileTopic&) = delete;
+
+    // Reads the topic's storages and streams from the open file's root; what is missing is left as is.
+    virtual void Load(IStorage* root) = 0;
+    // Writes the topic into the root of a writable file; the back end commits afterwards.
+    virtual void Save(IStorage* root) = 0;
+    // Empties the topic as a closed job has it.
+    virtual void Clear() = 0;
+
+protected:
+    // The storage routines, which know whether the file may be written.
+    CTheDocumentQWF& Document() const { return m_document; }
+
+    // Link streams: schema 0x0100 and the links. A missing stream leaves the links as they are;
+    // empty links are written only over a stream that is already there.
+    void ReadOneManyLinks(IStorage* storage, const QString& name, CObjectLinksOneMany& links) const;
+    void ReadManyManyLinks(IStorage* storage, const QString& name, CObjectLinksManyMany& links) const;
+    void WriteOneManyLinks(IStorage* storage, const QString& name, const CObjectLinksOneMany& links) const;
+    void WriteManyManyLinks(IStorage* storage, const QString& name, const CKeyLinksManyMany& links) const;
+    // Reads a schema word and refuses any major but 1.
+    static void ExpectMajor1(Archive& ar);
+    // Rewinds, lets write fill the stream and cuts it at the end of what was written.
+    template <typename Write>
+    static void RewriteStream(IStream* stream, Write write)
+    {
+        StreamOut ar(stream);
+        write(ar);
+        ar.Commit();
+    }
+
+private:
+    CTheDocumentQWF& m_document;
+};

@@ -1,0 +1,33 @@
+// The job's subjects: the "@Subjects" storage of "@Details", with the caches kept beside the list.
+#pragma once
+
+#include "document/documenttypes.h"
+#include "document/qwf/jobfiletopic.h"
+#include "model/familieslist.h"
+#include "model/itemslist.h"
+
+#include <QHash>
+#include <map>
+
+class CFoldersTopic;
+
+class CSubjectsTopic final : public CJobFileTopic {
+public:
+    CSubjectsTopic(CTheDocumentQWF& document, CFoldersTopic& folders) : CJobFileTopic(document), m_folders(folders) {}
+
+    // After the folders: their links of subjects that are gone are dropped.
+    void Load(IStorage* root) override;
+    void Save(IStorage* root) override;
+    void Clear() override;
+
+    // Forgets the name keys and the id-value index.
+    void InvalidateCaches();
+
+    CItemsList list;
+    QHash<QString, QString> nameKeys;
+    std::multimap<QString, CObjectID, TextLessNoCase> idIndex;
+    bool idIndexStale = true;
+
+private:
+    CFoldersTopic& m_folders;
+};
