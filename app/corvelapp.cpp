@@ -271,7 +271,7 @@ bool CCorvelApp::InitInstance(const QStringList& arguments)
         bool failed = false;
         RunCommand([&] {
             failed = true;
-            if (!m_document->OpenDocument(commandLine.fileName, 9))
+            if (!m_document->OpenDocument(commandLine.fileName, OpenToWork))
                 return;
             failed = false;
             opened = true;
@@ -413,7 +413,7 @@ DocumentPtr CCorvelApp::OpenDocumentFile(const QString& path)
         }
         if (open)
             m_document->CloseDocument();
-        if (!m_document->OpenDocument(path, 9))
+        if (!m_document->OpenDocument(path, OpenToWork))
             return;
         opened = true;
         QDir::setCurrent(QFileInfo(path).absolutePath());

@@ -157,7 +157,7 @@ void CMainFrame_Item::FileOpenJobFile()
         return;
     if (JobOpen() && !document->CloseDocument())
         return;
-    if (!document->SetBackEnd(BackEndJobFile) || !document->OpenDocument(path, 9))
+    if (!document->SetBackEnd(BackEndJobFile) || !document->OpenDocument(path, OpenToWork))
         return;
     QDir::setCurrent(QFileInfo(path).absolutePath());
     if (document->IsReadOnly())

@@ -2,6 +2,7 @@
 #include "app/options.h"
 
 #include "app/valuetexts.h"
+#include "model/imagesrecord.h"
 
 #include "platform/registry/profile.h"
 #include "platform/registry/registry.h"
@@ -446,8 +447,11 @@ void COptions::Load()
 
     s_DefaultDraftSize = ReadInt(S, QStringLiteral("DefaultDraftSize"), s_DefaultDraftSize);
     s_ResizeDraftOnly = ReadBool(S, QStringLiteral("ResizeDraftOnly"), s_ResizeDraftOnly);
-    SetImagePreviewSize(-2, ReadInt(S, QStringLiteral("ImagePreviewSizeGroup"), GetImagePreviewSize(-2)));
-    SetImagePreviewSize(-1, ReadInt(S, QStringLiteral("ImagePreviewSizeIndividual"), GetImagePreviewSize(-1)));
+    // The stored names stand crosswise to the image types; profiles of earlier versions rely on it.
+    SetImagePreviewSize(ImageTypeIndividual,
+                        ReadInt(S, QStringLiteral("ImagePreviewSizeGroup"), GetImagePreviewSize(ImageTypeIndividual)));
+    SetImagePreviewSize(ImageTypeGroup,
+                        ReadInt(S, QStringLiteral("ImagePreviewSizeIndividual"), GetImagePreviewSize(ImageTypeGroup)));
     s_ImagesPurge = ReadRange(S, QStringLiteral("ImagesPurge"), s_ImagesPurge, 1);
     s_ImagesFilter = ReadRange(S, QStringLiteral("ImagesFilter"), s_ImagesFilter, 11);
     s_ImagesFilterUsingPrimary = ReadBool(S, QStringLiteral("ImagesFilterUsingPrimary"), s_ImagesFilterUsingPrimary);
@@ -571,8 +575,8 @@ void COptions::Save()
 
     WriteInt(S, QStringLiteral("DefaultDraftSize"), s_DefaultDraftSize);
     WriteBool(S, QStringLiteral("ResizeDraftOnly"), s_ResizeDraftOnly);
-    WriteIntOrRemove(S, QStringLiteral("ImagePreviewSizeGroup"), GetImagePreviewSize(-2), 0);
-    WriteIntOrRemove(S, QStringLiteral("ImagePreviewSizeIndividual"), GetImagePreviewSize(-1), 0);
+    WriteIntOrRemove(S, QStringLiteral("ImagePreviewSizeGroup"), GetImagePreviewSize(ImageTypeIndividual), 0);
+    WriteIntOrRemove(S, QStringLiteral("ImagePreviewSizeIndividual"), GetImagePreviewSize(ImageTypeGroup), 0);
     WriteInt(S, QStringLiteral("ImagesPurge"), s_ImagesPurge);
     WriteInt(S, QStringLiteral("ImagesFilter"), s_ImagesFilter);
     WriteBool(S, QStringLiteral("ImagesFilterUsingPrimary"), s_ImagesFilterUsingPrimary);

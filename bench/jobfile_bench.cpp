@@ -104,7 +104,7 @@ void BM_ReopenJobFile(benchmark::State& state)
 {
     for (auto _ : state) {
         CTheDocument job(JobFile);
-        benchmark::DoNotOptimize(job.OpenDocument(JobPath(), 4));
+        benchmark::DoNotOptimize(job.OpenDocument(JobPath(), OpenSkipPostOpen));
         if (job.GetImageCount(-2) != Images)
             state.SkipWithError("the reopened job lacks images");
         job.CloseDocument();
@@ -114,7 +114,7 @@ void BM_ReopenJobFile(benchmark::State& state)
 void BM_SaveUnchangedJobFile(benchmark::State& state)
 {
     CTheDocument job(JobFile);
-    job.OpenDocument(JobPath(), 4);
+    job.OpenDocument(JobPath(), OpenSkipPostOpen);
     const double before = WrittenBytes();
     for (auto _ : state)
         benchmark::DoNotOptimize(job.SaveDocument());
@@ -125,7 +125,7 @@ void BM_SaveUnchangedJobFile(benchmark::State& state)
 void BM_ChangeOneSubjectAndSave(benchmark::State& state)
 {
     CTheDocument job(JobFile);
-    job.OpenDocument(JobPath(), 4);
+    job.OpenDocument(JobPath(), OpenSkipPostOpen);
     const CObjectID subject = job.GetSubjects().value(Subjects / 2);
     const qint64 sizeBefore = QFileInfo(JobPath()).size();
     const double before = WrittenBytes();

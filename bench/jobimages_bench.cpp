@@ -87,7 +87,7 @@ void OpenAndReadDrafts(benchmark::State& state)
 {
     for (auto _ : state) {
         CTheDocument doc(2);
-        if (!doc.OpenDocument(g_job, 2)) {
+        if (!doc.OpenDocument(g_job, OpenReadOnly)) {
             state.SkipWithError("cannot open the job");
             return;
         }

@@ -50,7 +50,7 @@ CObjectID CTheDocument::AddImageFile(int number, zorImage::IBitmap* image, const
                                      const QString& maskFile, DWORD flags, const CImageProcessing& processing)
 {
     AddingImagesScope adding(*this);
-    const bool indexed = IsImageTypeIndexed(-2);
+    const bool indexed = IsImageTypeIndexed(ImageTypeIndividual);
     if (indexed && number < 1)
         return CObjectID();
     CImageSource source;
@@ -69,27 +69,27 @@ CObjectID CTheDocument::AddImageFile(int number, zorImage::IBitmap* image, const
     source.flags = flags;
     source.processing = processing;
     if (indexed)
-        return AddIndexedImage(-2, source, number);
+        return AddIndexedImage(ImageTypeIndividual, source, number);
 
     ImagesImportState& state = GetImagesImportState();
     switch (state.mode) {
     case 1:
         if (state.reverse)
-            return InsertImage(-2, source, 0);
+            return InsertImage(ImageTypeIndividual, source, 0);
         {
-            const CObjectID id = InsertImage(-2, source, std::max(0, state.counter));
+            const CObjectID id = InsertImage(ImageTypeIndividual, source, std::max(0, state.counter));
             state.counter = std::max(0, state.counter) + 1;
             return id;
         }
     case 2: {
         const int position = std::max(0, state.counter);
-        const CObjectID target = GetImageAt(-2, position + 1);
+        const CObjectID target = GetImageAt(ImageTypeIndividual, position + 1);
         if (target.IsEmpty())
             THROW_MYEXCEPTION(E_INVALIDARG);
         ReplaceImage(target, source);
         if (!state.reverse) {
             state.counter = position + 1;
-            if (state.counter == GetImageCount(-2)) {
+            if (state.counter == GetImageCount(ImageTypeIndividual)) {
                 state.mode = 0;
                 state.counter = -1;
             }
@@ -101,7 +101,7 @@ CObjectID CTheDocument::AddImageFile(int number, zorImage::IBitmap* image, const
         return target;
     }
     default:
-        return InsertImage(-2, source, state.reverse ? 0 : -1);
+        return InsertImage(ImageTypeIndividual, source, state.reverse ? 0 : -1);
     }
 }
 
@@ -111,7 +111,7 @@ CObjectID ImportImageFile(CTheDocument& document, const QString& path, bool link
     if (!QFileInfo(local).isFile())
         throw CMyException(E_CANNOT_FIND_IMAGE_FILE, QStringLiteral("Cannot find the image file %1.").arg(path));
     ComPtr<zorImage::IBitmap> bitmap;
-    const HRESULT hr = LoadBitmapFile(local, linked ? document.GetDraftSize(-2) : 0, std::addressof(bitmap));
+    const HRESULT hr = LoadBitmapFile(local, linked ? document.GetDraftSize(ImageTypeIndividual) : 0, std::addressof(bitmap));
     if (FAILED(hr) || !bitmap)
         throw CMyException(E_CANNOT_OPEN_IMAGE_FILE, QStringLiteral("Cannot open the image file %1.").arg(path));
     return document.AddImageFile(number, bitmap.Get(), path, nullptr, QString(), linked ? DWORD(CImageSource::Linked) : DWORD(0),
@@ -135,15 +135,15 @@ void CTheDocument::SelectImages(const CObjectIDList& images)
 
 bool CTheDocument::SelectImageAt(int index)
 {
-    if (!IsValidImageIndex(-2, index))
+    if (!IsValidImageIndex(ImageTypeIndividual, index))
         return false;
-    return SelectImage(GetImageAt(-2, index));
+    return SelectImage(GetImageAt(ImageTypeIndividual, index));
 }
 
 int CTheDocument::SelectImagesByName(const QString& name)
 {
     CObjectIDList images;
-    for (const CObjectID& image : FindImagesByName(name, -2))
+    for (const CObjectID& image : FindImagesByName(name, ImageTypeIndividual))
         images.append(image);
     if (!images.isEmpty())
         SelectImages(images);

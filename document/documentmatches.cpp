@@ -144,7 +144,7 @@ bool HasClosedEye(const ImageFace& face, double closed)
 CObjectID MatchedImage(const CTheDocument& doc, const CObjectID& key)
 {
     const int number = doc.GetMatchNumber(key);
-    return number > 0 ? doc.GetImageAt(-2, number) : CObjectID();
+    return number > 0 ? doc.GetImageAt(ImageTypeIndividual, number) : CObjectID();
 }
 
 QList<QByteArray> FaceTemplates(const CTheDocument& doc, const CObjectID& image)

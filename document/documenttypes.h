@@ -13,6 +13,26 @@
 #include <map>
 #include <set>
 
+// The flag word of OpenDocument and ReopenDocument; the flags combine.
+enum OpenFlag : DWORD {
+    OpenPassToLoader = 0x01, // handed on to the back end's loader
+    OpenReadOnly = 0x02,
+    OpenSkipPostOpen = 0x04, // the job file: no check of the default colour profiles
+    OpenLoadDesigns = 0x08,  // points the design library at the job's templates
+    // Every job the user opens to work in.
+    OpenToWork = OpenPassToLoader | OpenLoadDesigns,
+    // A job only read as the source of a merge, transfer or import.
+    OpenAsSource = OpenPassToLoader | OpenReadOnly | OpenSkipPostOpen,
+};
+using OpenFlags = DWORD;
+// The flag word of NewDocument.
+enum NewFlag : DWORD {
+    NewNotIndexed = 0x01,       // images of the job are numbered, not indexed
+    NewNoStoredSizeLimit = 0x02, // stored images keep their full size
+    NewDirect = 0x04,           // the job file is written directly, not transacted
+};
+using NewFlags = DWORD;
+
 // An ordered set of texts (poses, tags), in UTF-16 order.
 using TextSet = std::set<QString>;
 // The attributes a new job is created with, by name.

@@ -18,7 +18,7 @@ bool NameIs(const QString& name, const char* text)
 
 QString PaddedImageNumber(CTheDocument& document, const CObjectID& image)
 {
-    const int count = document.GetImageCount(-2);
+    const int count = document.GetImageCount(ImageTypeIndividual);
     const int digits = count > 0 ? 1 + int(std::floor(std::log10(double(count)))) : 1;
     return QString::asprintf("%.*d", digits, document.GetImageIndex(image));
 }

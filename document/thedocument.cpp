@@ -261,13 +261,13 @@ void CTheDocument::ResetAllCaches()
     ClearFolderCaches();
 }
 
-bool CTheDocument::NewDocument(const QString& path, DWORD flags, const JobAttributes& attributes, bool loadDesigns)
+bool CTheDocument::NewDocument(const QString& path, NewFlags flags, const JobAttributes& attributes, bool loadDesigns)
 {
     ResetAllCaches();
     return Impl()->NewDocument(path, flags, attributes, loadDesigns);
 }
 
-bool CTheDocument::OpenDocument(const QString& path, DWORD flags)
+bool CTheDocument::OpenDocument(const QString& path, OpenFlags flags)
 {
     // The path names the back end: "SQL:" (exactly so written) a database job, anything else a
     // job file. A back end of the other kind, or none, is replaced even when the open then fails;

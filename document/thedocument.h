@@ -85,8 +85,8 @@ public:
     virtual void SetFolderIdentityField(const QString& field);
 
     // Lifecycle forwarders that also empty the text caches.
-    bool NewDocument(const QString& path, DWORD flags, const JobAttributes& attributes, bool loadDesigns);
-    bool OpenDocument(const QString& path, DWORD flags);
+    bool NewDocument(const QString& path, NewFlags flags, const JobAttributes& attributes, bool loadDesigns);
+    bool OpenDocument(const QString& path, OpenFlags flags);
     bool CloseDocument();
     bool CompactDocument();
     bool DeleteDocument();

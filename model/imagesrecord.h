@@ -79,13 +79,25 @@ enum : DWORD {
     ImageFlagFileIsPath = 0x8000,
 };
 
+// The two image types of a job: individual portraits and group pictures.
+enum ImageType : std::int32_t {
+    ImageTypeIndividual = -2,
+    ImageTypeGroup = -1,
+};
+
+// The renditions an image keeps: its original picture and its alpha (cut-out) picture.
+enum ImageKind : int {
+    ImageKindOriginal = 1,
+    ImageKindAlpha = 2,
+};
+
 class CImageRecord {
 public:
     QString id;
     CreationInfo creation;
     // Empty until EnsureGIDText fills it.
     QByteArray gid;
-    std::int32_t type = -2;
+    std::int32_t type = ImageTypeIndividual;
     std::int32_t number = -1;
     QString imageKey;
     QString file;

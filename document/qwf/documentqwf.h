@@ -76,7 +76,7 @@ public:
     void SetDetailsSetup(const CDetailsSetup& setup);
 
     // The two image kinds of colour profiles.
-    enum { ProfileIndividual = -2, ProfileGroup = -1 };
+    enum { ProfileIndividual = ImageTypeIndividual, ProfileGroup = ImageTypeGroup };
 
     // People and pictures: what the image, subject, family, folder and match topics add.
     std::pair<ObjectIDSet, ObjectIDSet> ResolveSubjectSelection(const CObjectIDList& includeFolders,
@@ -111,7 +111,9 @@ private:
     void OpenForWork(const QString& path);
     void ReleaseRoot();
     void ApplyDefaultColorProfiles(bool force);
-    void RaiseFileEvent(int type);
+    // The file events the lifecycle raises.
+    enum class FileEventKind { New, Open, Closing, Close, Saving, Saved, SavingAs };
+    void RaiseFileEvent(FileEventKind kind);
     bool RunSaveDialog(QString& path);
 
     // Colour profiles.
@@ -129,8 +131,10 @@ private:
     CImageRecord& WritableImageRecord(const CObjectID& image);
     static void SetImageProcessingOf(CImageRecord& record, const CImageProcessing& processing);
     static CImageProcessing ImageProcessingOf(const CImageRecord& record);
-    void RaiseImageEvent(int which, const CImageRecord& record);
-    bool SetImageFlag(const CObjectID& image, DWORD mask, DWORD value, int event);
+    // What a change of an image record tells the views: its record, or only its status.
+    enum class ImageEventKind { Changed, Status };
+    void RaiseImageEvent(ImageEventKind kind, const CImageRecord& record);
+    bool SetImageFlag(const CObjectID& image, DWORD mask, DWORD value, ImageEventKind event);
     CObjectID MakeImageId(const CImageSource& source, int type, bool draftOnly, const CImageProcessing& processing,
                           bool limitDraft, QString* key);
     CObjectID InsertImageRecord(int type, int place, const CObjectID& id, const QString& key, const CImageSource& source,

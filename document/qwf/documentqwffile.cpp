@@ -105,40 +105,40 @@ bool SettingBool(const JobAttributes& settings, const char* name, bool fallback)
 
 } // namespace
 
-void CTheDocumentQWF::RaiseFileEvent(int type)
+void CTheDocumentQWF::RaiseFileEvent(FileEventKind kind)
 {
-    switch (type) {
-    case 0: {
+    switch (kind) {
+    case FileEventKind::New: {
         FileNewEvent event;
         RaiseEvent(event);
         break;
     }
-    case 1: {
+    case FileEventKind::Open: {
         FileOpenEvent event;
         RaiseEvent(event);
         break;
     }
-    case 2: {
+    case FileEventKind::Closing: {
         FileClosingEvent event;
         RaiseEvent(event);
         break;
     }
-    case 3: {
+    case FileEventKind::Close: {
         FileCloseEvent event;
         RaiseEvent(event);
         break;
     }
-    case 4: {
+    case FileEventKind::Saving: {
         FileSavingEvent event;
         RaiseEvent(event);
         break;
     }
-    case 5: {
+    case FileEventKind::Saved: {
         FileSavedEvent event;
         RaiseEvent(event);
         break;
     }
-    default: {
+    case FileEventKind::SavingAs: {
         FileSavingAsEvent event;
         RaiseEvent(event);
         break;
@@ -174,7 +174,7 @@ bool CTheDocumentQWF::RunSaveDialog(QString& path)
     return ChooseJobFile(nullptr, LoadString(561), true, path);
 }
 
-bool CTheDocumentQWF::NewDocument(const QString& path, DWORD flags, const JobAttributes& settings, bool)
+bool CTheDocumentQWF::NewDocument(const QString& path, NewFlags flags, const JobAttributes& settings, bool)
 {
     const JobFileOptions& options = GetJobFileOptions();
     CWorkspaces& workspaces = CWorkspaces::Get();
@@ -204,7 +204,7 @@ bool CTheDocumentQWF::NewDocument(const QString& path, DWORD flags, const JobAtt
 
     ReleaseRoot();
     ComPtr<IStorage> root;
-    const DWORD mode = kCreateMode | ((flags & 4) ? 0 : STGM_TRANSACTED);
+    const DWORD mode = kCreateMode | ((flags & NewDirect) ? 0 : STGM_TRANSACTED);
     HRESULT hr = StgCreateDocfile(file, mode, 0, &root);
     if (FAILED(hr)) {
         if (madeTemporary)
@@ -236,9 +236,9 @@ bool CTheDocumentQWF::NewDocument(const QString& path, DWORD flags, const JobAtt
         m_attributes->draftSize = settings.value(QStringLiteral("DraftSize"), options.DefaultDraftSize).toInt();
         m_attributes->primaryImageFirst = SettingBool(settings, "PrimaryIsFirst", options.PrimaryIsFirst);
         m_attributes->monitorMismatched = SettingBool(settings, "MonitorMismatched", options.MonitorMismatched);
-        if (flags & 1)
+        if (flags & NewNotIndexed)
             m_attributes->imageTypeIndexed = false;
-        if (flags & 2)
+        if (flags & NewNoStoredSizeLimit)
             m_attributes->finalSize = 0;
 
         const auto key = settings.find(QStringLiteral("FileKey"));
@@ -269,7 +269,7 @@ bool CTheDocumentQWF::NewDocument(const QString& path, DWORD flags, const JobAtt
     }
 
     SetDirty(false);
-    RaiseFileEvent(0);
+    RaiseFileEvent(FileEventKind::New);
     QueuesSelectedEvent queues(m_currentQueueName);
     RaiseEvent(queues);
     if (m_currentPackSetName != previousPackSet) {
@@ -283,12 +283,12 @@ bool CTheDocumentQWF::NewDocument(const QString& path, DWORD flags, const JobAtt
     return true;
 }
 
-bool CTheDocumentQWF::OpenDocument(const QString& path, DWORD flags)
+bool CTheDocumentQWF::OpenDocument(const QString& path, OpenFlags flags)
 {
     const QString file = QFileInfo(path).absoluteFilePath();
     ReleaseRoot();
     HRESULT hr;
-    if (flags & 2) {
+    if (flags & OpenReadOnly) {
         hr = OpenRoot(file, kReadOnlyMode);
         m_readOnly = true;
     } else {
@@ -322,13 +322,13 @@ bool CTheDocumentQWF::OpenDocument(const QString& path, DWORD flags)
     if (!m_attributes->workspaceCode.isEmpty() && !workspaces.Contains(m_attributes->workspaceCode))
         AfxMessageBox(FormatMessageInserts(LoadString(1811), {m_attributes->workspaceCode}), MB_OK | MB_ICONINFORMATION);
 
-    if (!(flags & 4))
+    if (!(flags & OpenSkipPostOpen))
         ApplyDefaultColorProfiles(false);
 
     m_open = true;
     m_path = file;
     SetDirty(false);
-    RaiseFileEvent(1);
+    RaiseFileEvent(FileEventKind::Open);
     QueuesSelectedEvent queues(m_currentQueueName);
     RaiseEvent(queues);
     if (m_currentPackSetName != previousPackSet) {
@@ -348,7 +348,7 @@ bool CTheDocumentQWF::OpenJob(const QVariant&, bool)
     return false;
 }
 
-bool CTheDocumentQWF::ReopenDocument(DWORD flags)
+bool CTheDocumentQWF::ReopenDocument(OpenFlags flags)
 {
     // An untitled job has no file to open again.
     if (!m_open || m_path.isEmpty())
@@ -366,12 +366,12 @@ bool CTheDocumentQWF::SaveDocument()
     if (!GetJobFileOptions().FileOnNew && IsUntitled())
         return SaveDocumentAs();
     FreezeScope freeze(*this);
-    RaiseFileEvent(4);
+    RaiseFileEvent(FileEventKind::Saving);
     CWaitCursor wait;
     CBusyApp busy(ProgressText(UINT(900)));
     WriteJobFileStreams();
     SetDirty(false);
-    RaiseFileEvent(5);
+    RaiseFileEvent(FileEventKind::Saved);
     return true;
 }
 
@@ -387,7 +387,7 @@ bool CTheDocumentQWF::SaveDocumentAs()
     }
 
     FreezeScope freeze(*this);
-    RaiseFileEvent(6);
+    RaiseFileEvent(FileEventKind::SavingAs);
     CWaitCursor wait;
     CBusyApp busy(ProgressText(UINT(900)));
 
@@ -439,7 +439,7 @@ bool CTheDocumentQWF::SaveDocumentAs()
     }
     m_readOnly = false;
     SetDirty(false);
-    RaiseFileEvent(6);
+    RaiseFileEvent(FileEventKind::SavingAs);
     return true;
 }
 
@@ -450,10 +450,10 @@ bool CTheDocumentQWF::CloseDocument()
     FreezeScope freeze(*this);
     if (GetJobFileOptions().FileOnNew && IsDirty() && !SaveDocument())
         return false;
-    RaiseFileEvent(2);
+    RaiseFileEvent(FileEventKind::Closing);
     emit fileClosing();
     ClearJobFile();
-    RaiseFileEvent(3);
+    RaiseFileEvent(FileEventKind::Close);
     emit fileClosed();
     return true;
 }
@@ -685,7 +685,7 @@ QVariant CTheDocumentQWF::GetJobID() const
 
 bool CTheDocumentQWF::IsImageTypeIndexed(int imageType) const
 {
-    return imageType == -2 && m_attributes->imageTypeIndexed;
+    return imageType == ImageTypeIndividual && m_attributes->imageTypeIndexed;
 }
 
 bool CTheDocumentQWF::IsPrimaryImageFirst() const

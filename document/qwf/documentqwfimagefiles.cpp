@@ -175,7 +175,7 @@ zorImage::IBitmap* CTheDocumentQWF::GetImageBitmap(const CObjectID& image, int k
     const CImageRecord& record = ImageRecord(image);
     if (record.flags & ImageEmpty)
         return nullptr;
-    ComPtr<zorImage::IBitmap> draft = GetImageRendition(image, kind == 2 ? 2 : 1, false);
+    ComPtr<zorImage::IBitmap> draft = GetImageRendition(image, kind == ImageKindAlpha ? ImageKindAlpha : ImageKindOriginal, false);
     if (!draft)
         return nullptr;
     if (budget > 0)
@@ -268,7 +268,7 @@ zorImage::IBitmap* CTheDocumentQWF::GetImageDefaultBitmap(const CObjectID& image
         THROW_MYEXCEPTION(E_UNEXPECTED);
     const CImageRecord& record = ImageRecord(image);
     kind = GetImageKind(image, kind);
-    if ((record.flags & ImageEmpty) || (kind == 2 && !HasImageAlpha(image)))
+    if ((record.flags & ImageEmpty) || (kind == ImageKindAlpha && !HasImageAlpha(image)))
         return nullptr;
     const auto found = m_images->chromaKeyCaches.find(kind);
     if (found == m_images->chromaKeyCaches.end())
@@ -287,7 +287,7 @@ zorImage::IBitmap* CTheDocumentQWF::GetImageObject(const CObjectID& image, int k
         return cached.Detach();
     const CImageRecord& record = ImageRecord(image);
     kind = GetImageKind(image, kind);
-    if ((record.flags & ImageEmpty) || (kind == 2 && !HasImageAlpha(image)))
+    if ((record.flags & ImageEmpty) || (kind == ImageKindAlpha && !HasImageAlpha(image)))
         return nullptr;
     ComPtr<zorImage::IBitmap> draft = GetImageRendition(image, kind, false);
     if (!draft)

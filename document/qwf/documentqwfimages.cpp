@@ -100,21 +100,19 @@ CImageProcessing CTheDocumentQWF::ImageProcessingOf(const CImageRecord& record)
     return processing;
 }
 
-void CTheDocumentQWF::RaiseImageEvent(int which, const CImageRecord& record)
+void CTheDocumentQWF::RaiseImageEvent(ImageEventKind kind, const CImageRecord& record)
 {
-    switch (which) {
-    case 0: {
+    switch (kind) {
+    case ImageEventKind::Changed: {
         ImageChangedEvent event(record.id, record.number);
         RaiseEvent(event);
         break;
     }
-    case 1: {
+    case ImageEventKind::Status: {
         ImageStatusEvent event(record.id, record.number);
         RaiseEvent(event);
         break;
     }
-    default:
-        break;
     }
 }
 
@@ -140,7 +138,7 @@ CObjectID CTheDocumentQWF::InsertImageRecord(int type, int place, const CObjectI
         const int old = moved.number;
         moved.number = old + 1;
         list.Replace(i, moved);
-        if (type == -2)
+        if (type == ImageTypeIndividual)
             OnMatchImageRenumbered(moved.number, old);
     }
     CImageRecord record;
@@ -160,7 +158,7 @@ CObjectID CTheDocumentQWF::InsertImageRecord(int type, int place, const CObjectI
     list.SetDirty();
     ImageAddedEvent added(id, record.number, FollowImages());
     RaiseEvent(added);
-    if (type == -2)
+    if (type == ImageTypeIndividual)
         OnMatchImageInserted(record.number);
     SetDirty();
     return id;
@@ -216,7 +214,7 @@ CObjectID CTheDocumentQWF::AddIndexedImage(int imageType, const CImageSource& so
         list.SetDirty();
         ImageReplacedEvent replaced(record.id, record.number);
         RaiseEvent(replaced);
-        if (imageType == -2)
+        if (imageType == ImageTypeIndividual)
             OnMatchImageChanged(index);
         SetDirty();
         return record.id;
@@ -240,7 +238,7 @@ CObjectID CTheDocumentQWF::AddIndexedImage(int imageType, const CImageSource& so
     list.SetDirty();
     ImageAddedEvent added(id, index, FollowImages());
     RaiseEvent(added);
-    if (imageType == -2)
+    if (imageType == ImageTypeIndividual)
         OnMatchImageInserted(index);
     SetDirty();
     return id;
@@ -320,7 +318,7 @@ CObjectID CTheDocumentQWF::DuplicateImage(const CObjectID& image)
             ImageList(type).Add(record);
             ImageAddedEvent added(copy, place, FollowImages());
             RaiseEvent(added);
-            if (type == -2)
+            if (type == ImageTypeIndividual)
                 OnMatchImageInserted(place);
         } else {
             InsertImageRecord(type, source.number, copy, key, from, true, processing);
@@ -391,7 +389,7 @@ CObjectID CTheDocumentQWF::CopyImageFrom(CTheDocumentImpl* source, const CObject
         const int old = moved.number;
         moved.number = old + 1;
         list.Replace(i, moved);
-        if (type == -2)
+        if (type == ImageTypeIndividual)
             OnMatchImageRenumbered(moved.number, old);
     }
     CImageRecord record = other->ImageRecord(image);
@@ -400,7 +398,7 @@ CObjectID CTheDocumentQWF::CopyImageFrom(CTheDocumentImpl* source, const CObject
     list.SetDirty();
     ImageAddedEvent added(record.id, record.number, FollowImages());
     RaiseEvent(added);
-    if (type == -2)
+    if (type == ImageTypeIndividual)
         OnMatchImageInserted(record.number);
     SetDirty();
     return record.id;
@@ -420,7 +418,7 @@ CObjectID CTheDocumentQWF::InsertImageFrom(CTheDocumentImpl* source, const CObje
     ImageList(type).SetDirty();
     ImageAddedEvent added(record.id, record.number, false);
     RaiseEvent(added);
-    if (type == -2)
+    if (type == ImageTypeIndividual)
         OnMatchImageInserted(record.number);
     return record.id;
 }
@@ -432,7 +430,7 @@ void CTheDocumentQWF::RemoveImage(const CObjectID& image)
     const CImageRecord record = ImageRecord(image);
     ImageRemovingEvent removing(image, record.number);
     RaiseEvent(removing);
-    if (record.type == -2)
+    if (record.type == ImageTypeIndividual)
         OnMatchImageRemoved(record.number);
     m_folders->images.UnlinkChild(image);
     m_folders->folderImages.UnlinkSecond(image);
@@ -462,7 +460,7 @@ int CTheDocumentQWF::RenumberImages(int type, int position)
             ++counted;
         SetDirty();
     }
-    if (type == -2)
+    if (type == ImageTypeIndividual)
         RenumberMatchTable();
     for (const auto& entry : renumbered) {
         ImageChangedEvent changed(entry.first, entry.second);
@@ -936,7 +934,7 @@ void CTheDocumentQWF::SetImageMarks(const CObjectID& image, const ImageMarks& ma
     SetDirty();
 }
 
-bool CTheDocumentQWF::SetImageFlag(const CObjectID& image, DWORD mask, DWORD value, int event)
+bool CTheDocumentQWF::SetImageFlag(const CObjectID& image, DWORD mask, DWORD value, ImageEventKind event)
 {
     const CImageRecord& current = ImageRecord(image);
     if ((current.flags & mask) == value)
@@ -955,7 +953,7 @@ bool CTheDocumentQWF::IsImageOff(const CObjectID& image) const
 
 void CTheDocumentQWF::SetImageOff(const CObjectID& image, bool on)
 {
-    SetImageFlag(image, ImageOff, on ? ImageOff : 0, 1);
+    SetImageFlag(image, ImageOff, on ? ImageOff : 0, ImageEventKind::Status);
 }
 
 bool CTheDocumentQWF::IsImageTagged(const CObjectID& image) const
@@ -965,7 +963,7 @@ bool CTheDocumentQWF::IsImageTagged(const CObjectID& image) const
 
 void CTheDocumentQWF::SetImageTagged(const CObjectID& image, bool on)
 {
-    SetImageFlag(image, ImageTagged, on ? ImageTagged : 0, 1);
+    SetImageFlag(image, ImageTagged, on ? ImageTagged : 0, ImageEventKind::Status);
 }
 
 bool CTheDocumentQWF::IsImageInLab(const CObjectID& image) const
@@ -975,7 +973,7 @@ bool CTheDocumentQWF::IsImageInLab(const CObjectID& image) const
 
 void CTheDocumentQWF::SetImageInLab(const CObjectID& image, bool on)
 {
-    SetImageFlag(image, ImageInLab, on ? ImageInLab : 0, 1);
+    SetImageFlag(image, ImageInLab, on ? ImageInLab : 0, ImageEventKind::Status);
 }
 
 bool CTheDocumentQWF::IsImagePreference0(const CObjectID& image) const
@@ -985,7 +983,7 @@ bool CTheDocumentQWF::IsImagePreference0(const CObjectID& image) const
 
 void CTheDocumentQWF::SetImagePreference0(const CObjectID& image)
 {
-    SetImageFlag(image, ImagePreference, 0x00, 1);
+    SetImageFlag(image, ImagePreference, 0x00, ImageEventKind::Status);
 }
 
 bool CTheDocumentQWF::IsImagePreference1(const CObjectID& image) const
@@ -995,7 +993,7 @@ bool CTheDocumentQWF::IsImagePreference1(const CObjectID& image) const
 
 void CTheDocumentQWF::SetImagePreference1(const CObjectID& image)
 {
-    SetImageFlag(image, ImagePreference, 0x10, 1);
+    SetImageFlag(image, ImagePreference, 0x10, ImageEventKind::Status);
 }
 
 bool CTheDocumentQWF::IsImagePreference2(const CObjectID& image) const
@@ -1005,7 +1003,7 @@ bool CTheDocumentQWF::IsImagePreference2(const CObjectID& image) const
 
 void CTheDocumentQWF::SetImagePreference2(const CObjectID& image)
 {
-    SetImageFlag(image, ImagePreference, 0x20, 1);
+    SetImageFlag(image, ImagePreference, 0x20, ImageEventKind::Status);
 }
 
 bool CTheDocumentQWF::IsImagePreference3(const CObjectID& image) const
@@ -1015,7 +1013,7 @@ bool CTheDocumentQWF::IsImagePreference3(const CObjectID& image) const
 
 void CTheDocumentQWF::SetImagePreference3(const CObjectID& image)
 {
-    SetImageFlag(image, ImagePreference, 0x30, 1);
+    SetImageFlag(image, ImagePreference, 0x30, ImageEventKind::Status);
 }
 
 bool CTheDocumentQWF::IsImageThumbnailMissing(const CObjectID& image, int) const
@@ -1035,7 +1033,7 @@ bool CTheDocumentQWF::IsImageMaskOn(const CObjectID& image) const
 
 void CTheDocumentQWF::SetImageMaskOn(const CObjectID& image, bool on)
 {
-    SetImageFlag(image, ImageMaskOn, on ? ImageMaskOn : 0, 0);
+    SetImageFlag(image, ImageMaskOn, on ? ImageMaskOn : 0, ImageEventKind::Changed);
 }
 
 bool CTheDocumentQWF::IsImageBackgroundOn(const CObjectID& image) const
@@ -1045,7 +1043,7 @@ bool CTheDocumentQWF::IsImageBackgroundOn(const CObjectID& image) const
 
 void CTheDocumentQWF::SetImageBackgroundOn(const CObjectID& image, bool on)
 {
-    SetImageFlag(image, ImageBackgroundOn, on ? ImageBackgroundOn : 0, 0);
+    SetImageFlag(image, ImageBackgroundOn, on ? ImageBackgroundOn : 0, ImageEventKind::Changed);
 }
 
 // Mask and background links live beside the records and are saved with the masks and the
@@ -1060,7 +1058,7 @@ void CTheDocumentQWF::SetImageLink(CObjectLinksOneMany& links, const CObjectID& 
     else
         links.Link(image, target);
     SetDirty();
-    RaiseImageEvent(0, record);
+    RaiseImageEvent(ImageEventKind::Changed, record);
 }
 
 void CTheDocumentQWF::SetImageMaskID(const CObjectID& image, const CObjectID& mask)

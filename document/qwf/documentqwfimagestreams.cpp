@@ -67,12 +67,12 @@ void WriteRendition(IStream* stream, zorImage::IBitmap* bitmap)
 
 QString CTheDocumentQWF::ImagesStorageName(int type)
 {
-    return type == -1 ? kImagesGroup : kImagesIndividual;
+    return type == ImageTypeGroup ? kImagesGroup : kImagesIndividual;
 }
 
 QString CTheDocumentQWF::ImageElementName(const CObjectID& image, int kind)
 {
-    return QLatin1Char('-') + image.Text() + (kind == 2 ? QStringLiteral("-Alpha") : QString());
+    return QLatin1Char('-') + image.Text() + (kind == ImageKindAlpha ? QStringLiteral("-Alpha") : QString());
 }
 
 ComPtr<IStorage> CTheDocumentQWF::OpenImagesStorage(int type, bool create) const
@@ -161,7 +161,7 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageRendition(const CObjectID& im
     const int type = FindImageType(image);
     ComPtr<IStorage> storage = OpenImagesStorage(type, false);
     if (!storage) {
-        if (kind == 2)
+        if (kind == ImageKindAlpha)
             return nullptr;
         throw CMyException(STG_E_FILENOTFOUND, "hr", __FILE__, __LINE__);
     }
@@ -169,7 +169,7 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageRendition(const CObjectID& im
     HRESULT hr = storage->OpenStorage(ImageElementName(image, kind), nullptr,
                                       STGM_SHARE_EXCLUSIVE | (m_readOnly ? STGM_READ : STGM_READWRITE), nullptr, 0, &element);
     if (FAILED(hr)) {
-        if (kind == 2)
+        if (kind == ImageKindAlpha)
             return nullptr;
         throw CMyException(hr, "hr", __FILE__, __LINE__);
     }
@@ -189,7 +189,7 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageRendition(const CObjectID& im
     if (!stored)
         ThrowIfFailed(E_NOINTERFACE);
     ThrowIfFailed(stored->LoadFromStream(stream.Get(), 0));
-    if (kind == 2) {
+    if (kind == ImageKindAlpha) {
         const CImageRecord& record = ImageRecord(image);
         CImageProcessing turn;
         turn.orientation = ImageProcessingOf(record).orientation;
@@ -204,20 +204,20 @@ void CTheDocumentQWF::CopyImageElements(const CObjectID& from, const CObjectID& 
     ComPtr<IStorage> storage = OpenImagesStorage(type, false);
     if (!storage)
         return;
-    for (int kind : {1, 2})
+    for (int kind : {ImageKindOriginal, ImageKindAlpha})
         storage->MoveElementTo(ImageElementName(from, kind), storage.Get(), ImageElementName(to, kind), STGMOVE_COPY);
 }
 
 void CTheDocumentQWF::CopyImageStorages(const CTheDocumentQWF& source, const CObjectID& image, int type)
 {
     ComPtr<IStorage> from = source.OpenImagesStorage(type, false);
-    for (int kind : {1, 2}) {
+    for (int kind : {ImageKindOriginal, ImageKindAlpha}) {
         ComPtr<IStorage> child;
         const HRESULT hr = from ? from->OpenStorage(ImageElementName(image, kind), nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ,
                                                     nullptr, 0, &child)
                                 : STG_E_FILENOTFOUND;
         if (FAILED(hr)) {
-            if (kind == 1)
+            if (kind == ImageKindOriginal)
                 throw CMyException(hr, "hr", __FILE__, __LINE__);
             continue;
         }
@@ -240,6 +240,6 @@ void CTheDocumentQWF::DestroyImageElements(const CObjectID& image, int type)
     ComPtr<IStorage> storage = OpenImagesStorage(type, false);
     if (!storage)
         return;
-    for (int kind : {1, 2})
+    for (int kind : {ImageKindOriginal, ImageKindAlpha})
         storage->DestroyElement(ImageElementName(image, kind));
 }

@@ -530,7 +530,7 @@ bool CTheDocumentQWF::IsInMatchTable(const CObjectID& image) const
 
 CObjectID CTheDocumentQWF::GetMatchTableKey(const CObjectID& image) const
 {
-    if (GetImageType(image) != -2)
+    if (GetImageType(image) != ImageTypeIndividual)
         return CObjectID();
     const int number = GetImageIndex(image);
     if (number == 0)

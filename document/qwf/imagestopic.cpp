@@ -23,7 +23,7 @@ const CImagesList* CImagesTopic::Find(int type) const
 void CImagesTopic::Load(IStorage* root)
 {
     CTheDocumentQWF& document = Document();
-    for (int type : {-2, -1}) {
+    for (int type : {ImageTypeIndividual, ImageTypeGroup}) {
         const QString name = CTheDocumentQWF::ImagesStorageName(type);
         if (!CTheDocumentQWF::StorageExists(root, name))
             continue;
@@ -32,7 +32,7 @@ void CImagesTopic::Load(IStorage* root)
             continue;
         StreamIn ar(document.OpenSubStream(storage.Get(), kList, false).Get());
         // An unknown major refuses the open: a list left out here would be lost by the next save.
-        ReadArchiveImagesStream(ar, List(type), type == -1);
+        ReadArchiveImagesStream(ar, List(type), type == ImageTypeGroup);
     }
     LoadKnockouts(root);
 }
@@ -40,10 +40,10 @@ void CImagesTopic::Load(IStorage* root)
 void CImagesTopic::Save(IStorage* root)
 {
     CTheDocumentQWF& document = Document();
-    for (int type : {-2, -1}) {
+    for (int type : {ImageTypeIndividual, ImageTypeGroup}) {
         ComPtr<IStorage> storage = document.OpenSubStorage(root, CTheDocumentQWF::ImagesStorageName(type), true);
         StreamOut out(document.OpenSubStream(storage.Get(), kList, true).Get());
-        WriteArchiveImagesStream(out, List(type), type == -1);
+        WriteArchiveImagesStream(out, List(type), type == ImageTypeGroup);
         out.Commit();
     }
     SaveKnockouts(root);

@@ -18,7 +18,7 @@ public:
     void Save(IStorage* root) override;
     void Clear() override;
 
-    // The list of an image type (-2 individual, -1 group), made on first use.
+    // The list of an image type, made on first use.
     CImagesList& List(int type) { return lists[type]; }
     // Null when the type has no list yet.
     const CImagesList* Find(int type) const;

@@ -139,7 +139,7 @@ TEST(TalbrixProgramTest, StartsWithAJobFileAndQuitsCleanly)
 
     // The job was closed, not damaged: it opens again with what it held.
     DocumentPtr reread = MakeDocument(BackEndJobFile);
-    ASSERT_TRUE(reread->OpenDocument(job, 9));
+    ASSERT_TRUE(reread->OpenDocument(job, OpenToWork));
     EXPECT_EQ(reread->GetJobTags(), TextSet{QStringLiteral("smith")});
     reread->CloseDocument();
     RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());

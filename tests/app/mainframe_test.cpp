@@ -346,7 +346,7 @@ TEST_F(MainFrameTest, ClosingWithUnsavedChangesAsks)
         EXPECT_EQ(QFileInfo::exists(Path("Smith.qwf")), c.saved);
         if (c.saved) {
             DocumentPtr reread = MakeDocument(BackEndJobFile);
-            ASSERT_TRUE(reread->OpenDocument(Path("Smith.qwf"), 9));
+            ASSERT_TRUE(reread->OpenDocument(Path("Smith.qwf"), OpenToWork));
             EXPECT_EQ(reread->GetJobTags(), TextSet{QStringLiteral("unsaved")});
             reread->CloseDocument();
         }

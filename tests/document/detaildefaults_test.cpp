@@ -312,7 +312,7 @@ TEST_F(DetailDefaultsTest, EditDetailFieldsStoresWhatChangedAndRaisesItsEvents)
         if (changed) {
             ASSERT_TRUE(doc.SaveDocument());
             ASSERT_TRUE(doc.CloseDocument());
-            ASSERT_TRUE(doc.OpenDocument(path, 9));
+            ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
             const CDetailsSetup reopened = doc.GetDetailFields();
             EXPECT_EQ(reopened.itemFields, after.itemFields);
             EXPECT_EQ(reopened.fileFields, after.fileFields);

@@ -24,7 +24,7 @@ QString GenerationTag(int generation)
 int ReadGeneration(const QString& path)
 {
     CTheDocumentQWF job(nullptr);
-    if (!job.OpenDocument(path, 2))
+    if (!job.OpenDocument(path, OpenReadOnly))
         return -1;
     const TextSet tags = job.GetJobTags();
     if (tags.size() != 1)

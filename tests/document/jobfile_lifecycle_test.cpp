@@ -92,7 +92,7 @@ TEST_F(JobFileLifecycle, UntitledJobLivesInATemporaryFileUntilSaveAsAndCloseDele
     EXPECT_EQ(GetJobFileOptions().FilesPath, m_folder + QLatin1Char('/'));
     ASSERT_TRUE(doc.CloseDocument());
 
-    ASSERT_TRUE(doc.OpenDocument(target, 9));
+    ASSERT_TRUE(doc.OpenDocument(target, OpenToWork));
     EXPECT_EQ(doc.GetJobTags(), Tags({"first"}));
     ASSERT_TRUE(doc.CloseDocument());
 
@@ -130,7 +130,7 @@ TEST_F(JobFileLifecycle, TitledJobRoundTripsKeyGuidAndCountsOpens)
     ASSERT_TRUE(doc.CloseDocument());
 
     for (int expectedCount : {2, 3}) {
-        ASSERT_TRUE(doc.OpenDocument(path, 9));
+        ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
         EXPECT_EQ(doc.GetJobKey(), QStringLiteral("KEY23456"));
         EXPECT_EQ(doc.GetJobGID(), gid);
         EXPECT_EQ(doc.GetHeaderCount(), expectedCount);
@@ -139,7 +139,7 @@ TEST_F(JobFileLifecycle, TitledJobRoundTripsKeyGuidAndCountsOpens)
         ASSERT_TRUE(doc.CloseDocument());
     }
 
-    ASSERT_TRUE(doc.OpenDocument(path, 9));
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     EXPECT_EQ(doc.EnsureJobKey(), QStringLiteral("KEY23456"));
     EXPECT_FALSE(doc.IsModified()) << "EnsureJobKey on a job with a key changes nothing";
     const QString renewed = doc.RenewJobKey();
@@ -148,7 +148,7 @@ TEST_F(JobFileLifecycle, TitledJobRoundTripsKeyGuidAndCountsOpens)
     EXPECT_TRUE(doc.IsModified());
     ASSERT_TRUE(doc.SaveDocument());
     ASSERT_TRUE(doc.CloseDocument());
-    ASSERT_TRUE(doc.OpenDocument(path, 9));
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     EXPECT_EQ(doc.GetJobKey(), renewed);
 }
 
@@ -156,15 +156,15 @@ TEST_F(JobFileLifecycle, CloseWithoutSavingDiscardsTheChangesAndReopenReadsTheFi
 {
     const QString path = SavedJob("Discard.qwf", "saved");
     CTheDocument doc(kJobFile);
-    ASSERT_TRUE(doc.OpenDocument(path, 9));
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     doc.SetJobTags(Tags({"unsaved"}));
     EXPECT_TRUE(doc.IsModified());
-    ASSERT_TRUE(doc.ReopenDocument(9));
+    ASSERT_TRUE(doc.ReopenDocument(OpenToWork));
     EXPECT_TRUE(doc.IsOpen());
     EXPECT_EQ(doc.GetJobTags(), Tags({"saved"}));
     doc.SetJobTags(Tags({"unsaved again"}));
     ASSERT_TRUE(doc.CloseDocument());
-    ASSERT_TRUE(doc.OpenDocument(path, 9));
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     EXPECT_EQ(doc.GetJobTags(), Tags({"saved"}));
 }
 
@@ -173,7 +173,7 @@ TEST_F(JobFileLifecycle, SaveAsToTheSamePathSavesAndToAnotherPathLeavesTheOldFil
     const QString path = SavedJob("Original.qwf", "original");
     const QByteArray before = FileBytes(path);
     CTheDocument doc(kJobFile);
-    ASSERT_TRUE(doc.OpenDocument(path, 9));
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
 
     doc.SetJobTags(Tags({"same path"}));
     {
@@ -183,7 +183,7 @@ TEST_F(JobFileLifecycle, SaveAsToTheSamePathSavesAndToAnotherPathLeavesTheOldFil
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(doc.GetPathName(), path);
     ASSERT_TRUE(doc.CloseDocument());
-    ASSERT_TRUE(doc.OpenDocument(path, 9));
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     EXPECT_EQ(doc.GetJobTags(), Tags({"same path"}));
 
     const QByteArray saved = FileBytes(path);
@@ -199,10 +199,10 @@ TEST_F(JobFileLifecycle, SaveAsToTheSamePathSavesAndToAnotherPathLeavesTheOldFil
     ASSERT_TRUE(doc.CloseDocument());
     EXPECT_EQ(FileBytes(path), saved) << "Save As never writes the file it came from";
     EXPECT_NE(FileBytes(path), before);
-    ASSERT_TRUE(doc.OpenDocument(other, 9));
+    ASSERT_TRUE(doc.OpenDocument(other, OpenToWork));
     EXPECT_EQ(doc.GetJobTags(), Tags({"copy"}));
     ASSERT_TRUE(doc.CloseDocument());
-    ASSERT_TRUE(doc.OpenDocument(path, 9));
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     EXPECT_EQ(doc.GetJobTags(), Tags({"same path"}));
 }
 
@@ -216,7 +216,7 @@ TEST_F(JobFileLifecycle, SaveACopyHoldsTheUnsavedTablesAndLeavesTheJobAsItWas)
         return doc.Impl()->GetColorProfileData(out, -2) ? MemoryStreamBytes(out) : QByteArray();
     };
     CTheDocument doc(kJobFile);
-    ASSERT_TRUE(doc.OpenDocument(path, 9));
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     doc.SetJobTags(Tags({"in memory"}));
     ComPtr<IStream> source;
     ASSERT_TRUE(SUCCEEDED(CreateMemoryStream(profile, &source)));
@@ -227,11 +227,11 @@ TEST_F(JobFileLifecycle, SaveACopyHoldsTheUnsavedTablesAndLeavesTheJobAsItWas)
     EXPECT_EQ(doc.GetPathName(), path);
     EXPECT_EQ(profileOf(doc), profile);
     ASSERT_TRUE(doc.CloseDocument());
-    ASSERT_TRUE(doc.OpenDocument(copy, 9));
+    ASSERT_TRUE(doc.OpenDocument(copy, OpenToWork));
     EXPECT_EQ(doc.GetJobTags(), Tags({"in memory"}));
     EXPECT_EQ(profileOf(doc), profile);
     ASSERT_TRUE(doc.CloseDocument());
-    ASSERT_TRUE(doc.OpenDocument(path, 9));
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     EXPECT_EQ(doc.GetJobTags(), Tags({"saved"}));
 
     // The job still saves the profile it changed, after a copy went elsewhere.
@@ -240,7 +240,7 @@ TEST_F(JobFileLifecycle, SaveACopyHoldsTheUnsavedTablesAndLeavesTheJobAsItWas)
     ASSERT_TRUE(doc.SaveCopyAs(copy));
     ASSERT_TRUE(doc.SaveDocument());
     ASSERT_TRUE(doc.CloseDocument());
-    ASSERT_TRUE(doc.OpenDocument(path, 9));
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     EXPECT_EQ(profileOf(doc), profile);
 }
 
@@ -248,11 +248,11 @@ TEST_F(JobFileLifecycle, CompactClosesTheJobAndKeepsItsContent)
 {
     const QString path = SavedJob("Compact.qwf", "kept");
     CTheDocument doc(kJobFile);
-    ASSERT_TRUE(doc.OpenDocument(path, 9));
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     ASSERT_TRUE(doc.CompactDocument());
     EXPECT_FALSE(doc.IsOpen());
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".cmp")));
-    ASSERT_TRUE(doc.OpenDocument(path, 9));
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     EXPECT_EQ(doc.GetJobTags(), Tags({"kept"}));
 }
 
@@ -260,7 +260,7 @@ TEST_F(JobFileLifecycle, DeleteClosesAndRemovesTheFile)
 {
     const QString path = SavedJob("Delete.qwf", "gone");
     CTheDocument doc(kJobFile);
-    ASSERT_TRUE(doc.OpenDocument(path, 9));
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     doc.SetJobTags(Tags({"changed"}));
     MessageLog log;
     ASSERT_TRUE(doc.DeleteDocument());
@@ -286,7 +286,7 @@ TEST_F(JobFileLifecycle, SaveModifiedAsksAndFollowsTheAnswer)
         SCOPED_TRACE(c.name);
         const QString path = SavedJob("Prompt.qwf", "saved");
         CTheDocument doc(kJobFile);
-        ASSERT_TRUE(doc.OpenDocument(path, 9));
+        ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
         {
             MessageLog quiet;
             EXPECT_TRUE(doc.SaveModified());
@@ -298,7 +298,7 @@ TEST_F(JobFileLifecycle, SaveModifiedAsksAndFollowsTheAnswer)
         ASSERT_EQ(log.Texts(), QStringList{QStringLiteral("Job file has not been saved. Save it now?")});
         EXPECT_EQ(doc.IsModified(), !c.saved);
         ASSERT_TRUE(doc.CloseDocument());
-        ASSERT_TRUE(doc.OpenDocument(path, 9));
+        ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
         EXPECT_EQ(doc.GetJobTags(), c.saved ? Tags({"changed"}) : Tags({"saved"}));
     }
 }
@@ -328,7 +328,7 @@ TEST_F(JobFileLifecycle, FileHeldByAnotherProcessIsRefusedAsInUse)
 
     CTheDocument doc(kJobFile);
     try {
-        doc.OpenDocument(path, 9);
+        doc.OpenDocument(path, OpenToWork);
         ADD_FAILURE() << "opened a file in use";
     } catch (const CMyException& e) {
         EXPECT_EQ(e.Error(), STG_E_LOCKVIOLATION);
@@ -338,7 +338,7 @@ TEST_F(JobFileLifecycle, FileHeldByAnotherProcessIsRefusedAsInUse)
     (void)!write(release[1], "x", 1);
     int status = 0;
     waitpid(child, &status, 0);
-    ASSERT_TRUE(doc.OpenDocument(path, 9)) << "free again once the other process let go";
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork)) << "free again once the other process let go";
 }
 
 TEST_F(JobFileLifecycle, ReadOnlyJobOpensReadOnlyAndSaveWritesNothing)
@@ -348,7 +348,7 @@ TEST_F(JobFileLifecycle, ReadOnlyJobOpensReadOnlyAndSaveWritesNothing)
     {
         // Asked for read-only.
         CTheDocument doc(kJobFile);
-        ASSERT_TRUE(doc.OpenDocument(path, 2));
+        ASSERT_TRUE(doc.OpenDocument(path, OpenReadOnly));
         EXPECT_TRUE(doc.IsReadOnly());
         doc.SetJobTags(Tags({"changed"}));
         EXPECT_TRUE(doc.SaveDocument());
@@ -367,7 +367,7 @@ TEST_F(JobFileLifecycle, ReadOnlyJobOpensReadOnlyAndSaveWritesNothing)
         CTheDocument doc(kJobFile);
         int code = 0;
         try {
-            if (!doc.OpenDocument(path, 9))
+            if (!doc.OpenDocument(path, OpenToWork))
                 code = 11;
             else if (!doc.IsReadOnly())
                 code = 12;
@@ -415,13 +415,13 @@ TEST_F(JobFileLifecycle, MissingWorkspaceOpensWithTheDefaultAndSaysSo)
     {
         CTheDocument doc(kJobFile);
         MessageLog log;
-        ASSERT_TRUE(doc.OpenDocument(path, 9));
+        ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
         EXPECT_TRUE(log.Texts().isEmpty()) << "the workspace exists";
     }
     workspaces.Clear();
     CTheDocument doc(kJobFile);
     MessageLog log;
-    ASSERT_TRUE(doc.OpenDocument(path, 9));
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     ASSERT_EQ(log.Texts(), QStringList{QStringLiteral(
                                "Job file uses a missing workspace with code SCHOOL. Default workspace has been set for now.")});
     EXPECT_EQ(doc.GetAttributeText1(), QStringLiteral("SCHOOL")) << "the job keeps its code";
@@ -452,7 +452,7 @@ TEST_F(JobFileLifecycle, OpenChoosesTheJobFileBackEndByThePath)
     for (const Case& c : {Case{"from no back end", 0}, Case{"from a job file", kJobFile}}) {
         SCOPED_TRACE(c.name);
         CTheDocument doc(c.startType);
-        ASSERT_TRUE(doc.OpenDocument(path, 9));
+        ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
         EXPECT_EQ(doc.GetBackEndType(), kJobFile);
         EXPECT_EQ(doc.GetJobTags(), Tags({"chosen"}));
         EXPECT_FALSE(doc.OpenJob(QVariant(7), false)) << "a job file opens no job by row id";
@@ -462,7 +462,7 @@ TEST_F(JobFileLifecycle, OpenChoosesTheJobFileBackEndByThePath)
     }
     // "sql:" in lower case is a job-file path.
     CTheDocument doc(0);
-    EXPECT_THROW(doc.OpenDocument(QStringLiteral("sql:missing"), 9), CMyException);
+    EXPECT_THROW(doc.OpenDocument(QStringLiteral("sql:missing"), OpenToWork), CMyException);
     EXPECT_EQ(doc.GetBackEndType(), kJobFile);
 }
 

@@ -55,7 +55,7 @@ protected:
     {
         CTheDocument doc(kJobFile);
         try {
-            doc.OpenDocument(path, 9);
+            doc.OpenDocument(path, OpenToWork);
             ADD_FAILURE() << "opened";
         } catch (const CMyException& e) {
             EXPECT_EQ(e.Error(), E_FILE_INVALID);
@@ -123,7 +123,7 @@ TEST_F(JobFileStreams, AttributesVersionFollowsWhatIsSet)
     ASSERT_TRUE(doc.SaveDocument());
     EXPECT_EQ(OleStream(path, QStringLiteral("@Attributes")).left(2), Le16(0x0202));
     ASSERT_TRUE(doc.CloseDocument());
-    ASSERT_TRUE(doc.OpenDocument(path, 9));
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     EXPECT_EQ(doc.GetTemplateFolder(), QStringLiteral("/srv/templates"));
     EXPECT_TRUE(doc.Impl()->GetMonitorMismatched());
 }
@@ -136,7 +136,7 @@ TEST_F(JobFileStreams, OfferFileHeaderOpensAndIsSavedAsJobFile)
     QByteArray header = OleStream(path, QStringLiteral("@Header"));
     header.replace(0, 6, QByteArray("@qwr@\0", 6));
     ASSERT_TRUE(ReplaceStream(path, QStringLiteral("@Header"), header));
-    ASSERT_TRUE(doc.OpenDocument(path, 9));
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     ASSERT_TRUE(doc.SaveDocument());
     ASSERT_TRUE(doc.CloseDocument());
     EXPECT_EQ(OleStream(path, QStringLiteral("@Header")).left(6), QByteArray("@qwf@\0", 6));
@@ -187,7 +187,7 @@ TEST_F(JobFileStreams, TruncatedFileIsRefused)
     QFile file(path);
     ASSERT_TRUE(file.resize(file.size() / 2));
     try {
-        doc.OpenDocument(path, 9);
+        doc.OpenDocument(path, OpenToWork);
         ADD_FAILURE() << "opened";
     } catch (const CMyException& e) {
         EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot open file")) || e.Message() == kInvalid)
@@ -207,7 +207,7 @@ TEST_F(JobFileStreams, MissingUsageIsFilledByTheNextSave)
         ASSERT_TRUE(SUCCEEDED(root->DestroyElement(QStringLiteral("@Usage"))));
         ASSERT_TRUE(SUCCEEDED(root->Commit(STGC_DEFAULT)));
     }
-    ASSERT_TRUE(doc.OpenDocument(path, 9));
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     EXPECT_TRUE(doc.GetCreationUsage().empty);
     EXPECT_TRUE(doc.Impl()->GetLastSaveUsage().empty);
     ASSERT_TRUE(doc.SaveDocument());
@@ -229,7 +229,7 @@ TEST_F(JobFileStreams, ImageViewCodesCompareWithoutCaseAndTheLastIdWins)
     WriteArchiveObjectID(ar, CObjectID(QStringLiteral("second")));
     ASSERT_TRUE(ReplaceStream(path, QStringLiteral("@ImageViews"),
                               QByteArray(reinterpret_cast<const char*>(ar.Buffer()), int(ar.Length()))));
-    ASSERT_TRUE(doc.OpenDocument(path, 9));
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     const ImageViewSets views = doc.Impl()->GetImageViewSets();
     ASSERT_EQ(views.size(), 1u);
     EXPECT_EQ(views.begin()->second, CObjectID(QStringLiteral("second")));
@@ -264,7 +264,7 @@ TEST_F(JobFileStreams, DetailsSetupJobValuesAndTagsRoundTrip)
     EXPECT_EQ(OleStream(path, QStringLiteral("@Details/@File")).left(2), Le16(0x0200));
     ASSERT_TRUE(doc.CloseDocument());
 
-    ASSERT_TRUE(doc.OpenDocument(path, 9));
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     const CDetailsSetup setup = doc.GetDetailFields();
     ASSERT_EQ(setup.fileFields.GetCount(), 1);
     EXPECT_EQ(setup.fileFields.GetAt(0).id, seasonId);
@@ -302,7 +302,7 @@ TEST_F(JobFileStreams, CustomersRoundTripInTheOrderAdded)
     ASSERT_TRUE(doc.SaveDocument());
     ASSERT_TRUE(doc.CloseDocument());
 
-    ASSERT_TRUE(doc.OpenDocument(path, 9));
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     EXPECT_EQ(doc.GetCustomers(), (CObjectIDList{first, second}));
     EXPECT_TRUE(doc.Impl()->CustomerExists(CObjectID(QStringLiteral("C-2"))));
     EXPECT_EQ(doc.Impl()->FindCustomerByKey(QStringLiteral("C-2")), second);
@@ -360,7 +360,7 @@ TEST_F(JobFileStreams, ColourProfilesPerKindAreStoredAndReadOnFirstUse)
     EXPECT_EQ(icm.mid(4), IccBytes());
     EXPECT_EQ(OleStream(path, QStringLiteral("@Images-Group/@ICM")), Le32(7));
 
-    ASSERT_TRUE(doc.OpenDocument(path, 9));
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     impl = doc.Impl();
     EXPECT_EQ(impl->GetColorProfileID(-2), -2);
     EXPECT_EQ(impl->GetColorProfileID(-1), 7);
@@ -377,7 +377,7 @@ TEST_F(JobFileStreams, RootLevelProfileOfOlderFilesMovesIntoTheIndividualImages)
     const QString path = NewSaved(doc, "Legacy.qwf");
     ASSERT_TRUE(doc.CloseDocument());
     ASSERT_TRUE(ReplaceStream(path, QStringLiteral("@ICM"), Le32(-2) + QByteArray("legacy profile")));
-    ASSERT_TRUE(doc.OpenDocument(path, 9));
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     EXPECT_EQ(doc.Impl()->GetColorProfileID(-2), -2);
     EXPECT_EQ(doc.Impl()->GetColorProfileID(-1), 0);
     ASSERT_TRUE(doc.SaveDocument());
@@ -456,7 +456,7 @@ TEST_F(JobFileStreams, JobAspectRatiosAreKeptForIndividualImagesOnly)
         ASSERT_TRUE(SUCCEEDED(root->DestroyElement(QStringLiteral("@AspectRatios"))));
         ASSERT_TRUE(SUCCEEDED(root->Commit(STGC_DEFAULT)));
     }
-    ASSERT_TRUE(doc.OpenDocument(path, 9));
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     AspectRatios read;
     doc.Impl()->GetAspectRatios(-1, read);
     EXPECT_EQ(read, ratios);

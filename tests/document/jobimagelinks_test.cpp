@@ -237,7 +237,7 @@ TEST_F(JobImageLinks, NewerLinkStreamsAreRefused)
         ASSERT_TRUE(ReplaceStream(path, stream, OleStream(path, stream).replace(1, 1, "\x02")));
         CTheDocument reader(kJobFile);
         try {
-            reader.OpenDocument(path, 9);
+            reader.OpenDocument(path, OpenToWork);
             ADD_FAILURE() << "opened";
         } catch (const CMyException& e) {
             EXPECT_EQ(e.Error(), E_FILE_INVALID);

@@ -282,7 +282,7 @@ TEST(JobImagesReopen, SecondProcessSeesTheSameJob)
     ASSERT_TRUE(facts.open(QIODevice::ReadOnly));
     const QStringList expected = QString::fromUtf8(facts.readAll()).split(QLatin1Char('\n'));
     CTheDocument doc(kJobFile);
-    ASSERT_TRUE(doc.OpenDocument(QString::fromUtf8(path), 2));
+    ASSERT_TRUE(doc.OpenDocument(QString::fromUtf8(path), OpenReadOnly));
     EXPECT_EQ(Describe(doc), expected);
     ExpectDraftsDecode(doc, 50);
 }

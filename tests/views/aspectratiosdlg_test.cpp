@@ -450,7 +450,7 @@ TEST_F(AspectRatiosDlgTest, EditingAJobFilesRatiosStoresOnOkOnly)
             EXPECT_TRUE(after.headGuide.IsOn);
             ASSERT_TRUE(doc.SaveDocument());
             ASSERT_TRUE(doc.CloseDocument());
-            ASSERT_TRUE(doc.OpenDocument(path, 9));
+            ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
             AspectRatios reopened;
             doc.GetAspectRatios(-2, reopened);
             EXPECT_EQ(reopened, after);

@@ -408,7 +408,7 @@ TEST(DetailsFieldsDlg, EditingAJobFilesFieldsStoresOnOkOnly)
         EXPECT_EQ(after.itemFields.GetAt(0).id, before.itemFields.GetAt(1).id);
         ASSERT_TRUE(doc.SaveDocument());
         ASSERT_TRUE(doc.CloseDocument());
-        ASSERT_TRUE(doc.OpenDocument(path, 9));
+        ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
         EXPECT_EQ(doc.GetDetailFields().itemFields, after.itemFields);
         doc.CloseDocument();
     }
