@@ -1,5 +1,5 @@
 // Distinct engine objects for the forwarding cases: a bitmap made through the engine's classes,
-// and an image item that only stands for itself.
+// and an image item (a bitmap-image element for graphics) that only stands for itself.
 #include "tests/document/distinctive.h"
 
 #include "platform/com/activation.h"
@@ -9,9 +9,21 @@
 using namespace zorImage;
 
 namespace {
-// Every method refused: the forwarding cases only hand the object through.
-class StandInImage : public ComObject<zorImage::IImage> {
+// Every method of the item refused: the forwarding cases only hand the object through.
+class StandInImage : public ComObject<IImage, IBitmapImage> {
 public:
+    HRESULT get_Bitmap(IBitmap** bitmap) override
+    {
+        *bitmap = m_bitmap.Get();
+        if (*bitmap)
+            (*bitmap)->AddRef();
+        return S_OK;
+    }
+    HRESULT put_Bitmap(IBitmap* bitmap) override
+    {
+        m_bitmap = bitmap;
+        return S_OK;
+    }
     HRESULT get_Id(GUID*) override { return E_UNEXPECTED; }
     HRESULT get_Frame(TZorFrameSize*) override { return E_UNEXPECTED; }
     HRESULT put_Frame(const TZorFrameSize*) override { return E_UNEXPECTED; }
@@ -28,6 +40,9 @@ public:
     HRESULT put_Tag(BSTR, VARIANT) override { return E_UNEXPECTED; }
     HRESULT get_Tag(BSTR, VARIANT*) override { return E_UNEXPECTED; }
     HRESULT RemoveTag(BSTR) override { return E_UNEXPECTED; }
+
+private:
+    ComPtr<IBitmap> m_bitmap;
 };
 } // namespace
 
@@ -46,8 +61,20 @@ template <> ComPtr<zorImage::IImage> Distinctive<ComPtr<zorImage::IImage>>(int)
     return ComPtr<zorImage::IImage>(MakeCom<StandInImage>().Get());
 }
 
-// The engine makes no bitmap-image elements yet, so a graphic cannot be built: the empty one.
-template <> Graphic Distinctive<Graphic>(int)
+// Until the engine makes bitmap-image elements, the graphic's item is a stand-in, registered
+// only while the graphic is built so that no other test meets it.
+template <> Graphic Distinctive<Graphic>(int seed)
 {
-    return Graphic();
+    GraphicDigest digest{};
+    digest[0] = BYTE(seed);
+    digest[1] = BYTE(seed >> 8);
+    digest[15] = 0x5A;
+    const ComPtr<IBitmap> bitmap = Distinctive<ComPtr<IBitmap>>(seed);
+    ComPtr<IUnknown> element;
+    if (SUCCEEDED(CoCreateInstance(CLSID_BitmapImage, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(&element))))
+        return Graphic(bitmap.Get(), digest);
+    CoRegisterBuiltinClass(CLSID_BitmapImage, BuiltinCreatorOf<StandInImage>());
+    Graphic graphic(bitmap.Get(), digest);
+    CoRevokeBuiltinClass(CLSID_BitmapImage);
+    return graphic;
 }
