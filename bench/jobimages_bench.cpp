@@ -93,7 +93,7 @@ void OpenAndReadDrafts(benchmark::State& state)
         }
         const CObjectIDList images = doc.GetImages(-2);
         for (int i = 0; i < 100; ++i) {
-            ComPtr<zorImage::IBitmap> draft = ComPtr<zorImage::IBitmap>::Attach(doc.GetImageBitmap(images[i % images.size()], 1, 0));
+            ComPtr<zorImage::IBitmap> draft = doc.GetImageBitmap(images[i % images.size()], 1, 0);
             benchmark::DoNotOptimize(draft.Get());
         }
         doc.CloseDocument();

@@ -18,7 +18,10 @@
 #include "model/orientation.h"
 #include "document/jobdetailssetup.h"
 #include "model/customers.h"
+#include "platform/com/unknown.h"
 #include "platform/com/variant.h"
+#include "zorimage/bitmapinterfaces.h"
+#include "zorimage/imageinterfaces.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -33,10 +36,6 @@ class Event;
 class GraphicsCache;
 class QWidget;
 struct IStream;
-namespace zorImage {
-struct IBitmap;
-struct IImage;
-} // namespace zorImage
 
 // Records of topics whose own files define them.
 

@@ -129,7 +129,7 @@ QStringList CTheDocumentImpl::GetPackageProducts(const QStringList& products) co
     return products;
 }
 
-zorImage::IImage* CTheDocumentImpl::GetEmptyObject()
+ComPtr<zorImage::IImage> CTheDocumentImpl::GetEmptyObject()
 {
     return nullptr;
 }

@@ -154,23 +154,23 @@ HRESULT CTheDocumentQWF::CheckImageFile(const CObjectID& image)
     return QImageReader(path).canRead() ? S_OK : E_CANNOT_OPEN_IMAGE_FILE;
 }
 
-zorImage::IBitmap* CTheDocumentQWF::GetOriginalImage(const CObjectID& image)
+ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetOriginalImage(const CObjectID& image)
 {
     const CImageRecord& record = ImageRecord(image);
     ComPtr<zorImage::IBitmap> bitmap =
         (record.flags & ImageFileLinked) ? LoadImageFromFile(image, 1, false) : GetImageRendition(image, 1, true);
-    return bitmap.Detach();
+    return bitmap;
 }
 
-zorImage::IBitmap* CTheDocumentQWF::GetAlphaImage(const CObjectID& image)
+ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetAlphaImage(const CObjectID& image)
 {
     const CImageRecord& record = ImageRecord(image);
     ComPtr<zorImage::IBitmap> bitmap =
         (record.flags & ImageFileLinked) ? LoadImageFromFile(image, 2, false) : GetImageRendition(image, 2, true);
-    return bitmap.Detach();
+    return bitmap;
 }
 
-zorImage::IBitmap* CTheDocumentQWF::GetImageBitmap(const CObjectID& image, int kind, int budget)
+ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageBitmap(const CObjectID& image, int kind, int budget)
 {
     const CImageRecord& record = ImageRecord(image);
     if (record.flags & ImageEmpty)
@@ -180,15 +180,15 @@ zorImage::IBitmap* CTheDocumentQWF::GetImageBitmap(const CObjectID& image, int k
         return nullptr;
     if (budget > 0)
         draft = MakeBitmap24(draft.Get(), budget, false);
-    return draft.Detach();
+    return draft;
 }
 
-zorImage::IBitmap* CTheDocumentQWF::GetImageOriginal(const CObjectID& image)
+ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageOriginal(const CObjectID& image)
 {
     return GetImageOriginalScaled(image, 0);
 }
 
-zorImage::IBitmap* CTheDocumentQWF::GetImageOriginalScaled(const CObjectID& image, int budget)
+ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageOriginalScaled(const CObjectID& image, int budget)
 {
     const CImageRecord& record = ImageRecord(image);
     if (record.flags & ImageEmpty)
@@ -206,13 +206,12 @@ zorImage::IBitmap* CTheDocumentQWF::GetImageOriginalScaled(const CObjectID& imag
         if (bitmap && budget > 0)
             bitmap = MakeBitmap24(bitmap.Get(), budget, false);
     }
-    return bitmap.Detach();
+    return bitmap;
 }
 
 QSize CTheDocumentQWF::GetImageSize(const CObjectID& image, int flags)
 {
-    ComPtr<zorImage::IBitmap> bitmap =
-        ComPtr<zorImage::IBitmap>::Attach(flags ? GetImageFullObject(image, 1) : GetImageObject(image, 1, 0));
+    ComPtr<zorImage::IBitmap> bitmap = flags ? GetImageFullObject(image, 1) : GetImageObject(image, 1, 0);
     if (!bitmap)
         return QSize(0, 0);
     LONG width = 0, height = 0;
@@ -232,7 +231,7 @@ void CTheDocumentQWF::SetImageAlpha(const CObjectID& image, zorImage::IBitmap* a
     SetDirty();
 }
 
-zorImage::IBitmap* CTheDocumentQWF::GetExternalImage(const CObjectID& image)
+ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetExternalImage(const CObjectID& image)
 {
     // A job file keeps no auxiliary store: the original is the largest copy it has.
     return GetImageOriginal(image);
@@ -262,7 +261,7 @@ CChromaKey EffectiveChromaKey(const CImageRecord& record)
 
 } // namespace
 
-zorImage::IBitmap* CTheDocumentQWF::GetImageDefaultBitmap(const CObjectID& image, int kind, int code)
+ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageDefaultBitmap(const CObjectID& image, int kind, int code)
 {
     if (code < 0 || code > 4)
         THROW_MYEXCEPTION(E_UNEXPECTED);
@@ -278,13 +277,13 @@ zorImage::IBitmap* CTheDocumentQWF::GetImageDefaultBitmap(const CObjectID& image
     if (!cache.HoldsSettings(image.Text(), record.correction, EffectiveChromaKey(record), record.rotation))
         return nullptr;
     ComPtr<zorImage::IBitmap> bitmap = code == 0 ? cache.GetSourceImage(image.Text()) : cache.GetImage(image.Text(), code == 1 || code == 3);
-    return bitmap.Detach();
+    return bitmap;
 }
 
-zorImage::IBitmap* CTheDocumentQWF::GetImageObject(const CObjectID& image, int kind, int code)
+ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageObject(const CObjectID& image, int kind, int code)
 {
-    if (ComPtr<zorImage::IBitmap> cached = ComPtr<zorImage::IBitmap>::Attach(GetImageDefaultBitmap(image, kind, code)))
-        return cached.Detach();
+    if (ComPtr<zorImage::IBitmap> cached = GetImageDefaultBitmap(image, kind, code))
+        return cached;
     const CImageRecord& record = ImageRecord(image);
     kind = GetImageKind(image, kind);
     if ((record.flags & ImageEmpty) || (kind == ImageKindAlpha && !HasImageAlpha(image)))
@@ -296,7 +295,7 @@ zorImage::IBitmap* CTheDocumentQWF::GetImageObject(const CObjectID& image, int k
     return GetImageDefaultBitmap(image, kind, code);
 }
 
-zorImage::IBitmap* CTheDocumentQWF::GetImageFullObject(const CObjectID& image, int kind)
+ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageFullObject(const CObjectID& image, int kind)
 {
     const CImageRecord& record = ImageRecord(image);
     kind = GetImageKind(image, kind);
@@ -313,10 +312,10 @@ zorImage::IBitmap* CTheDocumentQWF::GetImageFullObject(const CObjectID& image, i
         return nullptr;
     if (KeyStoredImage(picture.Get(), key, record.rotation) < 0)
         return nullptr;
-    return picture.Detach();
+    return picture;
 }
 
-zorImage::IBitmap* CTheDocumentQWF::GetImageMaskBitmap(const CObjectID& image, int option)
+ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageMaskBitmap(const CObjectID& image, int option)
 {
     (void)option; // the mask's own form; the masks storage decides what it selects
     if (!IsImageMaskOn(image))
@@ -324,17 +323,17 @@ zorImage::IBitmap* CTheDocumentQWF::GetImageMaskBitmap(const CObjectID& image, i
     const CObjectID mask = GetImageMaskID(image);
     if (mask.IsEmpty())
         return nullptr;
-    ComPtr<zorImage::IImage> object = ComPtr<zorImage::IImage>::Attach(GetExternalMaskImage(mask));
+    ComPtr<zorImage::IImage> object = GetExternalMaskImage(mask);
     ComPtr<zorImage::IBitmap> bitmap = object ? object.As<zorImage::IBitmap>() : nullptr;
     if (!bitmap)
         return nullptr;
     CImageProcessing turn;
     turn.orientation = ImageProcessingOf(ImageRecord(image)).orientation;
     if (!turn.IsSet())
-        return bitmap.Detach();
+        return bitmap;
     // The mask may be shared by other images: turn a copy.
     ComPtr<zorImage::IBitmap> turned = MakeBitmap();
     ThrowIfFailed(turned->Copy(bitmap.Get()));
     ApplyImageProcessing(turned.Get(), turn);
-    return turned.Detach();
+    return turned;
 }

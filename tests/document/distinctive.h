@@ -25,9 +25,9 @@ template <typename T> T* DistinctivePointer(int seed)
     return reinterpret_cast<T*>(&cells[seed % 1024]);
 }
 
-// Engine bitmaps: real ones, kept for the rest of the run, since the answer does not own them.
-template <> zorImage::IBitmap* Distinctive<zorImage::IBitmap*>(int seed);
-template <> zorImage::IImage* Distinctive<zorImage::IImage*>(int seed);
+// Engine objects: a new one each time, so the same object must come back.
+template <> ComPtr<zorImage::IBitmap> Distinctive<ComPtr<zorImage::IBitmap>>(int seed);
+template <> ComPtr<zorImage::IImage> Distinctive<ComPtr<zorImage::IImage>>(int seed);
 template <> Graphic Distinctive<Graphic>(int seed);
 template <> inline CDesigns* Distinctive<CDesigns*>(int seed)
 {

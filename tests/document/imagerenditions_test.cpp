@@ -31,11 +31,6 @@ QString WritePicture(const QString& folder, const char* name, QSize size, QColor
     return path;
 }
 
-ComPtr<zorImage::IBitmap> Take(zorImage::IBitmap* bitmap)
-{
-    return ComPtr<zorImage::IBitmap>::Attach(bitmap);
-}
-
 QSize SizeOf(const ComPtr<zorImage::IBitmap>& bitmap)
 {
     return BitmapToQImage(bitmap.Get()).size();
@@ -86,42 +81,42 @@ TEST_F(ImageRenditions, StoredImagesKeepFinalAndDraftAcrossSaveAndReopen)
     const CObjectID image = doc.GetImageAt(-2, 1);
     const CObjectID outside = doc.GetImageAt(-2, 2);
 
-    const QImage original = BitmapToQImage(Take(doc.GetOriginalImage(image)).Get());
+    const QImage original = BitmapToQImage(doc.GetOriginalImage(image).Get());
     ASSERT_EQ(original.size(), full);
     EXPECT_NEAR(qRed(original.pixel(60, 40)), 200, 8);
-    EXPECT_EQ(SizeOf(Take(doc.GetExternalImage(image))), full);
-    EXPECT_EQ(SizeOf(Take(doc.GetImageBitmap(image, 1, 0))), draft);
+    EXPECT_EQ(SizeOf(doc.GetExternalImage(image)), full);
+    EXPECT_EQ(SizeOf(doc.GetImageBitmap(image, 1, 0)), draft);
     EXPECT_EQ(doc.CheckImageFile(image), S_OK);
-    EXPECT_EQ(SizeOf(Take(doc.GetImageFullObject(image, 1))), full);
+    EXPECT_EQ(SizeOf(doc.GetImageFullObject(image, 1)), full);
 
     // Nothing is cached before the first object is asked for; afterwards every code answers.
-    EXPECT_FALSE(Take(doc.GetImageDefaultBitmap(image, 1, 0)));
-    ComPtr<zorImage::IBitmap> object = Take(doc.GetImageObject(image, 1, 2));
+    EXPECT_FALSE(doc.GetImageDefaultBitmap(image, 1, 0));
+    ComPtr<zorImage::IBitmap> object = doc.GetImageObject(image, 1, 2);
     ASSERT_TRUE(object);
     EXPECT_EQ(SizeOf(object), draft);
     for (int code = 0; code <= 4; ++code) {
         SCOPED_TRACE(code);
         // No key and no turn: every form is the stored draft itself.
-        EXPECT_EQ(Take(doc.GetImageDefaultBitmap(image, 1, code)).Get(), object.Get());
+        EXPECT_EQ(doc.GetImageDefaultBitmap(image, 1, code).Get(), object.Get());
     }
     for (int code : {-1, 5}) {
         try {
-            Take(doc.GetImageDefaultBitmap(image, 1, code));
+            doc.GetImageDefaultBitmap(image, 1, code);
             ADD_FAILURE() << "code " << code;
         } catch (const CMyException& e) {
             EXPECT_EQ(e.Error(), E_UNEXPECTED);
         }
     }
-    EXPECT_FALSE(Take(doc.GetImageDefaultBitmap(image, 2, 1)));
-    EXPECT_FALSE(Take(doc.GetImageObject(image, 2, 1)));
-    EXPECT_FALSE(Take(doc.GetImageMaskBitmap(image, 1)));
+    EXPECT_FALSE(doc.GetImageDefaultBitmap(image, 2, 1));
+    EXPECT_FALSE(doc.GetImageObject(image, 2, 1));
+    EXPECT_FALSE(doc.GetImageMaskBitmap(image, 1));
     EXPECT_EQ(doc.GetImageSize(image, 0), draft);
     EXPECT_EQ(doc.GetImageSize(image, 1), full);
 
     // The linked image shows its stored draft; its full object needs the file.
-    EXPECT_EQ(SizeOf(Take(doc.GetImageObject(outside, 1, 4))), draft);
+    EXPECT_EQ(SizeOf(doc.GetImageObject(outside, 1, 4)), draft);
     try {
-        Take(doc.GetImageFullObject(outside, 1));
+        doc.GetImageFullObject(outside, 1);
         ADD_FAILURE() << "no exception";
     } catch (const CMyException& e) {
         EXPECT_EQ(e.Error(), E_CANNOT_FIND_IMAGE_FILE);
@@ -134,14 +129,14 @@ TEST_F(ImageRenditions, ObjectsFollowTheImagesTurnAndChromaKey)
     CTheDocument doc(kJobFile);
     NewJob(doc, "Keyed.qwf");
     const CObjectID image = ImportImageFile(doc, WritePicture(m_pictures, "green.png", QSize(100, 60), QColor(0, 200, 0)), false);
-    const QSize draft = SizeOf(Take(doc.GetImageObject(image, 1, 2)));
+    const QSize draft = SizeOf(doc.GetImageObject(image, 1, 2));
 
     doc.SetImageRotate(image, 450);
-    const QSize turned = SizeOf(Take(doc.GetImageObject(image, 1, 2)));
+    const QSize turned = SizeOf(doc.GetImageObject(image, 1, 2));
     EXPECT_GT(turned.width(), draft.width());
     EXPECT_GT(turned.height(), draft.height());
-    EXPECT_EQ(SizeOf(Take(doc.GetImageObject(image, 1, 0))), draft) << "code 0 is the unprocessed draft";
-    const QSize fullTurned = SizeOf(Take(doc.GetImageFullObject(image, 1)));
+    EXPECT_EQ(SizeOf(doc.GetImageObject(image, 1, 0)), draft) << "code 0 is the unprocessed draft";
+    const QSize fullTurned = SizeOf(doc.GetImageFullObject(image, 1));
     EXPECT_GT(fullTurned.width(), 100);
     doc.SetImageRotate(image, -450);
 
@@ -149,12 +144,12 @@ TEST_F(ImageRenditions, ObjectsFollowTheImagesTurnAndChromaKey)
     key.on = 1;
     key.value = 1; // green
     doc.SetImageChromaKey(image, key);
-    const QImage keyed = BitmapToQImage(Take(doc.GetImageObject(image, 1, 2)).Get());
-    const QImage plain = BitmapToQImage(Take(doc.GetImageObject(image, 1, 1)).Get());
+    const QImage keyed = BitmapToQImage(doc.GetImageObject(image, 1, 2).Get());
+    const QImage plain = BitmapToQImage(doc.GetImageObject(image, 1, 1).Get());
     ASSERT_EQ(keyed.size(), draft);
     EXPECT_EQ(qAlpha(keyed.pixel(draft.width() / 2, draft.height() / 2)), 0);
     EXPECT_EQ(qAlpha(plain.pixel(draft.width() / 2, draft.height() / 2)), 255);
-    const QImage fullKeyed = BitmapToQImage(Take(doc.GetImageFullObject(image, 1)).Get());
+    const QImage fullKeyed = BitmapToQImage(doc.GetImageFullObject(image, 1).Get());
     ASSERT_EQ(fullKeyed.size(), QSize(100, 60));
     EXPECT_EQ(qAlpha(fullKeyed.pixel(50, 30)), 0);
 }

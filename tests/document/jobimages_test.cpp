@@ -197,7 +197,7 @@ void ExpectDraftsDecode(CTheDocument& doc, int step)
     const CObjectIDList images = doc.GetImages(-2);
     for (int i = 0; i < images.size(); i += step) {
         SCOPED_TRACE(i);
-        ComPtr<zorImage::IBitmap> draft = ComPtr<zorImage::IBitmap>::Attach(doc.GetImageBitmap(images[i], 1, 0));
+        ComPtr<zorImage::IBitmap> draft = doc.GetImageBitmap(images[i], 1, 0);
         ASSERT_TRUE(draft);
         const QImage picture = BitmapToQImage(draft.Get());
         EXPECT_EQ(picture.size(), ExpectedDraft(i + 1));
@@ -225,7 +225,7 @@ TEST_F(JobImages, FiveHundredImagesWithPeopleSurviveSaveAndReopen)
         EXPECT_EQ(Describe(doc), before);
         ExpectDraftsDecode(doc, 25);
         // Linked images read their original from the file.
-        ComPtr<zorImage::IBitmap> original = ComPtr<zorImage::IBitmap>::Attach(doc.GetOriginalImage(doc.GetImageAt(-2, 3)));
+        ComPtr<zorImage::IBitmap> original = doc.GetOriginalImage(doc.GetImageAt(-2, 3));
         ASSERT_TRUE(original);
         EXPECT_EQ(BitmapToQImage(original.Get()).size(), QSize(60 + 3 % 7, 40 + 3 % 5));
         EXPECT_EQ(doc.CheckImageFile(doc.GetImageAt(-2, 3)), S_OK);
@@ -574,7 +574,7 @@ TEST_F(JobImages, DuplicateFollowsItsSourceAndADeletedFolderFreesItsChildren)
     EXPECT_EQ(doc.GetImages(-2), (CObjectIDList{images[0], images[1], copy, images[2]}));
     EXPECT_TRUE(doc.IsImageDuplicate(copy));
     EXPECT_EQ(doc.GetSubjectImages(subject), (CObjectIDList{images[1], copy})) << "the copy is matched as its source";
-    ComPtr<zorImage::IBitmap> draft = ComPtr<zorImage::IBitmap>::Attach(doc.GetImageBitmap(copy, 1, 0));
+    ComPtr<zorImage::IBitmap> draft = doc.GetImageBitmap(copy, 1, 0);
     ASSERT_TRUE(draft) << "the copy has the source's renditions";
     EXPECT_EQ(BitmapToQImage(draft.Get()).size(), ExpectedDraft(2));
 

@@ -388,7 +388,7 @@ TEST(StorageInterface, BaseBodies)
     EXPECT_EQ(sequence, 0);
     base.CTheDocumentImpl::SetChromaKeyMode(4);
     EXPECT_EQ(base.GetChromaKeyMode(), 4);
-    EXPECT_EQ(base.CTheDocumentImpl::GetEmptyObject(), nullptr);
+    EXPECT_FALSE(base.CTheDocumentImpl::GetEmptyObject());
 }
 
 TEST(StorageInterface, IsValidObjectIDByKind)
