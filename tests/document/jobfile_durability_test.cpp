@@ -65,9 +65,14 @@ TEST(JobFileDurability, KilledSavesLeaveThePreviousOrTheNewContent)
     int advanced = 0;
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE(round);
+        // The child tells after its first save, so a loaded machine still sees saves complete and
+        // the kill lands in the middle of a later one.
+        int saved[2];
+        ASSERT_EQ(pipe(saved), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(saved[0]);
             CTheDocumentQWF job(nullptr);
             if (!job.OpenDocument(path, 0))
                 _exit(2);
@@ -82,9 +87,20 @@ TEST(JobFileDurability, KilledSavesLeaveThePreviousOrTheNewContent)
                 }
                 job.SetJobTags(TextSet{GenerationTag(generation)});
                 job.SaveDocument();
+                if (saved[1] >= 0) {
+                    const char done = 1;
+                    (void)!write(saved[1], &done, 1);
+                    close(saved[1]);
+                    saved[1] = -1;
+                }
             }
         }
-        usleep(useconds_t(QRandomGenerator::global()->bounded(40000, 220000)));
+        close(saved[1]);
+        char done = 0;
+        const bool firstSaved = read(saved[0], &done, 1) == 1;
+        close(saved[0]);
+        if (firstSaved)
+            usleep(useconds_t(QRandomGenerator::global()->bounded(0, 180000)));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
