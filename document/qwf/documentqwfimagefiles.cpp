@@ -110,7 +110,7 @@ QPair<QString, QString> CTheDocumentQWF::ResolveImageFiles(const CObjectID& imag
     if (!ImageExists(image))
         return {};
     const CImageRecord& record = ImageRecord(image);
-    if (GetImageKind(image, kind) == 2)
+    if (GetImageKind(image, kind) == ImageKindAlpha)
         return {ResolveImageFile(record.alphaFile), QString()};
     return {ResolveImageFile(record.file), record.maskFile.isEmpty() ? QString() : ResolveImageFile(record.maskFile)};
 }
@@ -147,7 +147,7 @@ HRESULT CTheDocumentQWF::CheckImageFile(const CObjectID& image)
     if (record.flags & ImageEmpty)
         return 1;
     if (!(record.flags & ImageFileLinked))
-        return GetImageRendition(image, 1, true) ? S_OK : E_CANNOT_FIND_IMAGE_FILE;
+        return GetImageRendition(image, ImageKindOriginal, true) ? S_OK : E_CANNOT_FIND_IMAGE_FILE;
     const QString path = GetImageFullPath(image, 1);
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return E_CANNOT_FIND_IMAGE_FILE;
@@ -158,7 +158,7 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetOriginalImage(const CObjectID& ima
 {
     const CImageRecord& record = ImageRecord(image);
     ComPtr<zorImage::IBitmap> bitmap =
-        (record.flags & ImageFileLinked) ? LoadImageFromFile(image, 1, false) : GetImageRendition(image, 1, true);
+        (record.flags & ImageFileLinked) ? LoadImageFromFile(image, ImageKindOriginal, false) : GetImageRendition(image, ImageKindOriginal, true);
     return bitmap;
 }
 
@@ -166,7 +166,7 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetAlphaImage(const CObjectID& image)
 {
     const CImageRecord& record = ImageRecord(image);
     ComPtr<zorImage::IBitmap> bitmap =
-        (record.flags & ImageFileLinked) ? LoadImageFromFile(image, 2, false) : GetImageRendition(image, 2, true);
+        (record.flags & ImageFileLinked) ? LoadImageFromFile(image, ImageKindAlpha, false) : GetImageRendition(image, ImageKindAlpha, true);
     return bitmap;
 }
 
@@ -202,7 +202,7 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageOriginalScaled(const CObjectI
             THROW_MYEXCEPTION(E_CANNOT_OPEN_IMAGE_FILE);
         ApplyImageProcessing(bitmap.Get(), ImageProcessingOf(record));
     } else {
-        bitmap = GetImageRendition(image, 1, true);
+        bitmap = GetImageRendition(image, ImageKindOriginal, true);
         if (bitmap && budget > 0)
             bitmap = MakeBitmap24(bitmap.Get(), budget, false);
     }

@@ -573,8 +573,8 @@ CObjectID CTheDocumentQWF::FindImageByKey(const QString& key) const
 
 CObjectIDList CTheDocumentQWF::GetAllImages() const
 {
-    CObjectIDList ids = GetImages(-2);
-    ids.append(GetImages(-1));
+    CObjectIDList ids = GetImages(ImageTypeIndividual);
+    ids.append(GetImages(ImageTypeGroup));
     return ids;
 }
 

@@ -31,7 +31,7 @@ ComPtr<IStorage> OpenOrCreateStorage(IStorage* parent, const QString& name)
     if (hr == STG_E_FILENOTFOUND)
         hr = parent->CreateStorage(name, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, &child);
     if (FAILED(hr))
-        throw CMyException(hr, "hr", __FILE__, __LINE__);
+        THROW_MYEXCEPTION(hr);
     return child;
 }
 
@@ -40,7 +40,7 @@ ComPtr<IStream> CreateStreamIn(IStorage* parent, const QString& name)
     ComPtr<IStream> stream;
     const HRESULT hr = parent->CreateStream(name, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, &stream);
     if (FAILED(hr))
-        throw CMyException(hr, "hr", __FILE__, __LINE__);
+        THROW_MYEXCEPTION(hr);
     return stream;
 }
 
@@ -78,7 +78,7 @@ QString CTheDocumentQWF::ImageElementName(const CObjectID& image, int kind)
 ComPtr<IStorage> CTheDocumentQWF::OpenImagesStorage(int type, bool create) const
 {
     if (!m_root)
-        throw CMyException(E_POINTER, "E_POINTER", __FILE__, __LINE__);
+        THROW_MYEXCEPTION(E_POINTER);
     const QString name = ImagesStorageName(type);
     if (!StorageExists(m_root.Get(), name) && (!create || m_readOnly))
         return nullptr;
@@ -96,12 +96,12 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::WriteImageRenditions(const CObjectID&
     ApplyImageProcessing(draft.Get(), processing.WithoutSharpening());
     ComPtr<IStorage> storage = OpenImagesStorage(type, true);
     if (!storage)
-        throw CMyException(E_POINTER, "E_POINTER", __FILE__, __LINE__);
+        THROW_MYEXCEPTION(E_POINTER);
     ComPtr<IStorage> element;
     const HRESULT hr = storage->CreateStorage(ImageElementName(image, kind),
                                               STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, &element);
     if (FAILED(hr))
-        throw CMyException(hr, "hr", __FILE__, __LINE__);
+        THROW_MYEXCEPTION(hr);
     try {
         if (!draftOnly) {
             ComPtr<zorImage::IBitmap> final = MakeBitmap24(source, m_attributes->finalSize, processing.IsSet());
@@ -129,7 +129,7 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::StoreImageRenditions(const CObjectID&
     ApplyImageProcessing(draft.Get(), processing.WithoutSharpening());
     ComPtr<IStorage> storage = OpenImagesStorage(type, true);
     if (!storage)
-        throw CMyException(E_POINTER, "E_POINTER", __FILE__, __LINE__);
+        THROW_MYEXCEPTION(E_POINTER);
     ComPtr<IStorage> element = OpenOrCreateStorage(storage.Get(), ImageElementName(image, kind));
     if (!dropFinal) {
         ComPtr<zorImage::IBitmap> final = MakeBitmap24(source, m_attributes->finalSize, processing.IsSet());
@@ -147,12 +147,12 @@ void CTheDocumentQWF::WriteDraftRendition(const CObjectID& image, int kind, zorI
     ForgetProcessedImages(image);
     ComPtr<IStorage> storage = OpenImagesStorage(type, true);
     if (!storage)
-        throw CMyException(E_POINTER, "E_POINTER", __FILE__, __LINE__);
+        THROW_MYEXCEPTION(E_POINTER);
     ComPtr<IStorage> element;
     const HRESULT hr =
         storage->OpenStorage(ImageElementName(image, kind), nullptr, STGM_SHARE_EXCLUSIVE | STGM_READWRITE, nullptr, 0, &element);
     if (FAILED(hr))
-        throw CMyException(hr, "hr", __FILE__, __LINE__);
+        THROW_MYEXCEPTION(hr);
     WriteRendition(CreateStreamIn(element.Get(), kDraft).Get(), draft);
 }
 
@@ -171,20 +171,20 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageRendition(const CObjectID& im
     if (FAILED(hr)) {
         if (kind == ImageKindAlpha)
             return nullptr;
-        throw CMyException(hr, "hr", __FILE__, __LINE__);
+        THROW_MYEXCEPTION(hr);
     }
     ComPtr<IStream> stream;
     hr = element->OpenStream(final ? kFinal : kDraft, nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ, 0, &stream);
     if (FAILED(hr))
-        throw CMyException(hr, "hr", __FILE__, __LINE__);
+        THROW_MYEXCEPTION(hr);
     ComPtr<zorImage::IBitmap> bitmap = MakeBitmap();
     char magic[6] = {};
     ULONG read = 0;
     if (FAILED(stream->Read(magic, sizeof magic, &read)) || read != sizeof magic || std::memcmp(magic, kMagic, sizeof magic) != 0)
-        throw CMyException(E_FAIL, "E_FAIL", __FILE__, __LINE__);
+        THROW_MYEXCEPTION(E_FAIL);
     WORD schema = 0;
     if (FAILED(stream->Read(&schema, sizeof schema, &read)) || read != sizeof schema || Major(schema) != 1)
-        throw CMyException(E_FAIL, "E_FAIL", __FILE__, __LINE__);
+        THROW_MYEXCEPTION(E_FAIL);
     ComPtr<zorImage::IBitmap3> stored = bitmap.As<zorImage::IBitmap3>();
     if (!stored)
         ThrowIfFailed(E_NOINTERFACE);
@@ -218,12 +218,12 @@ void CTheDocumentQWF::CopyImageStorages(const CTheDocumentQWF& source, const COb
                                 : STG_E_FILENOTFOUND;
         if (FAILED(hr)) {
             if (kind == ImageKindOriginal)
-                throw CMyException(hr, "hr", __FILE__, __LINE__);
+                THROW_MYEXCEPTION(hr);
             continue;
         }
         ComPtr<IStorage> to = OpenImagesStorage(type, true);
         if (!to)
-            throw CMyException(E_POINTER, "E_POINTER", __FILE__, __LINE__);
+            THROW_MYEXCEPTION(E_POINTER);
         ComPtr<IStorage> target;
         HRESULT copy = to->CreateStorage(ImageElementName(image, kind), STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0,
                                          0, &target);

@@ -664,7 +664,7 @@ CObjectIDList CTheDocumentQWF::ObjectImages(std::int32_t kind, const CObjectID& 
     std::stable_sort(usable.begin(), usable.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     CObjectIDList images;
     for (const auto& entry : usable) {
-        const CObjectID image = GetImageAt(-2, entry.first);
+        const CObjectID image = GetImageAt(ImageTypeIndividual, entry.first);
         if (!image.IsEmpty())
             images.append(image);
     }
@@ -710,10 +710,10 @@ CObjectID CTheDocumentQWF::ObjectPrimaryImage(std::int32_t kind, const CObjectID
     for (int step = 0; step < n; ++step) {
         const CImageMatchRecord& entry = m_matches->table.Get(keys[first ? step : n - 1 - step]);
         if (entry.IsPrimary())
-            return entry.HasImage() ? GetImageAt(-2, entry.imageNumber) : CObjectID();
+            return entry.HasImage() ? GetImageAt(ImageTypeIndividual, entry.imageNumber) : CObjectID();
     }
     const CImageMatchRecord& fallback = m_matches->table.Get(first ? keys.first() : keys.last());
-    return fallback.HasImage() ? GetImageAt(-2, fallback.imageNumber) : CObjectID();
+    return fallback.HasImage() ? GetImageAt(ImageTypeIndividual, fallback.imageNumber) : CObjectID();
 }
 
 void CTheDocumentQWF::ClearObjectPrimary(std::int32_t kind, const CObjectID& object)
@@ -739,7 +739,7 @@ CObjectID CTheDocumentQWF::ObjectImageByPose(std::int32_t kind, const CObjectID&
             continue;
         for (const QString& held : ReadPoses(entry.poses))
             if (QString::compare(held, pose, Qt::CaseInsensitive) == 0)
-                return GetImageAt(-2, entry.imageNumber);
+                return GetImageAt(ImageTypeIndividual, entry.imageNumber);
     }
     return CObjectID();
 }

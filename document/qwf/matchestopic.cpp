@@ -45,7 +45,7 @@ void CMatchesTopic::Save(IStorage* root)
 void CMatchesTopic::Create()
 {
     table.Clear();
-    const CImagesList* individual = m_images.Find(-2);
+    const CImagesList* individual = m_images.Find(ImageTypeIndividual);
     if (!individual)
         return;
     for (int i = 0; i < individual->GetCount(); ++i) {

@@ -259,7 +259,6 @@ TEST_F(ControlsTest, IndexLineSettings)
         EXPECT_EQ(GetIndexLineSettings().position, c.readPosition);
         EXPECT_EQ(GetIndexLineSettings().align, c.readAlign);
     }
-    GetIndexLineSettings() = IndexLineSettings();
 }
 
 TEST_F(ControlsTest, IndexLineDialog)

@@ -258,7 +258,6 @@ TEST_F(StartupTest, ShutDownSavesEverySubsystemAndTheWindowState)
     EXPECT_EQ(placement.size(), 44);
     EXPECT_EQ(GetProfileInt(QStringLiteral("Index Line"), QStringLiteral("Height"), 0), 17u);
     EXPECT_EQ(GetProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), -1), 1u);
-    GetIndexLineSettings() = IndexLineSettings();
 }
 
 TEST_F(StartupTest, RecentFilesAndTheRememberedFolderLastBeyondTheRun)

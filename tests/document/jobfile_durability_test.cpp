@@ -43,7 +43,7 @@ int ReadGeneration(const QString& path)
 TEST(JobFileDurability, KilledSavesLeaveThePreviousOrTheNewContent)
 {
     const QString folder = testenv::NewFolder(QStringLiteral("durability"));
-    GetJobFileOptions() = JobFileOptions();
+    testenv::ResetGlobals();
     const QString path = folder + QStringLiteral("/Durable.qwf");
     {
         CTheDocumentQWF job(nullptr);

@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         m_folder = testenv::NewFolder(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        GetJobFileOptions() = JobFileOptions();
+        testenv::ResetGlobals();
         GetJobFileOptions().FilesPath = m_folder + QLatin1Char('/');
     }
     QString Path(const char* name) const { return m_folder + QLatin1Char('/') + QString::fromUtf8(name); }

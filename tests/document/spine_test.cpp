@@ -143,14 +143,12 @@ TEST(DocumentBackEnd, SetBackEnd)
 
 TEST(DocumentBackEnd, PreferredTypeFollowsTheJobTypesOption)
 {
-    const int kept = DocumentJobTypesOption();
     const int expected[] = {BackEndDatabase, BackEndJobFile, BackEndDatabase, BackEndJobFile, BackEndNone};
     for (int option = 0; option < 5; ++option) {
         SCOPED_TRACE(option);
         DocumentJobTypesOption() = option;
         EXPECT_EQ(CreateDocument(BackEndNone)->GetPreferredBackEndType(), expected[option]);
     }
-    DocumentJobTypesOption() = kept;
 }
 
 TEST(DocumentReference, ComparesByTheDocument)

@@ -1,0 +1,7 @@
+// The program's own settings, put back after every test of the program's tests.
+#include "app/indexlinesettings.h"
+#include "tests/support/testenv.h"
+
+namespace {
+const testenv::GlobalReset programSettings([] { GetIndexLineSettings() = IndexLineSettings(); });
+} // namespace
