@@ -41,8 +41,6 @@ public:
     bool SetBackEnd(int type);
     int GetBackEndType() const;
     int GetPreferredBackEndType() const { return m_preferredBackEndType; }
-    // A back end is set and has a job open.
-    bool IsOpen() const;
     bool HasBackEnd() const { return GetImpl() != nullptr; }
     // The current back end; CMyException E_UNEXPECTED when there is none.
     CTheDocumentImpl* Impl() const;
@@ -63,8 +61,7 @@ public:
     virtual DocumentPtr GetJobDocument(const QVariant& jobId, int historicalIndex);
     void ReleaseJobDocuments();
 
-    // The details setup and its members.
-    virtual CDetailsSetup GetDetailFields() const;
+    // The members of the details setup.
     virtual CDetailsFields GetFileDetailFields() const;
     virtual CDetailsFields GetFolderDetailFields() const;
     virtual CDetailsFields GetItemDetailFields() const;
@@ -74,22 +71,13 @@ public:
     virtual CDetailsTags GetItemAsTags() const;
     virtual CDetailsTags GetFamilyAsTags() const;
     virtual CDetailsTags GetImageAsTags() const;
-    // These drop the display texts that depend on what they change, then forward.
-    virtual void SetItemDetailFields(const CDetailsFields& fields);
-    virtual void SetFamilyDetailFields(const CDetailsFields& fields);
-    virtual void SetFolderDetailFields(const CDetailsFields& fields);
-    virtual void SetItemAsTags(const CDetailsTags& tags);
-    virtual void SetFamilyAsTags(const CDetailsTags& tags);
-    virtual void SetFolderAsTags(const CDetailsTags& tags);
-    virtual void SetFamilyIdentityField(const QString& field);
-    virtual void SetFolderIdentityField(const QString& field);
 
-    // Lifecycle forwarders that also empty the text caches.
-    bool NewDocument(const QString& path, NewFlags flags, const JobAttributes& attributes, bool loadDesigns);
-    bool OpenDocument(const QString& path, OpenFlags flags);
-    bool CloseDocument();
-    bool CompactDocument();
-    bool DeleteDocument();
+    // The storage operations the document builds itself (declared from document/operations.tsv,
+    // bodies by hand): IsOpen is true when a back end is set and has a job open; GetDetailFields
+    // answers the details setup; the lifecycle ones also empty the text caches; the details, family
+    // and folder setters drop the display texts that depend on what they change, then forward;
+    // ImageExists is a convenience over the storage operations.
+#include "document/thedocument_handwritten.inc"
 
     // Object-kind dispatchers: by the kind of a typed reference; kinds without the operation give
     // the empty result.
@@ -112,7 +100,6 @@ public:
     bool FindDetailsField(const CObjectDetails& details, const QString& name, int flags, VARIANT* value, int kind);
 
     // Conveniences over the storage operations.
-    bool ImageExists(const CObjectID& image) const;
     // One of GetImagePaths: kind 0 the first, 1 the third, 2 the fourth; empty when missing.
     QString GetImagePath(const CObjectID& image, int kind, int flags) const;
     CDetailsValues GetJobDetailsValues() const;
@@ -152,26 +139,6 @@ public:
     CObjectID EnterPreOrder(const CTypedObjectID& object, const QString& code, const CObjectID& customer, const CObjectID& set);
     void EnterPreOrderItems(const CTypedObjectID& object, const QString& packages, const QString& options1,
                             const QString& options2, const QString& copies, const CObjectID& set);
-
-    // Family and folder setters that drop the object's display texts first.
-    void SetFamilyName(const CObjectID& family, const QString& name);
-    void SetFamilyLabel(const CObjectID& family, const QString& label);
-    void SetFamilyLabels(const CObjectID& family, const QString& labels);
-    void SetFamilyDetails(const CObjectID& family, const CDetailsValues& values);
-    void SetFamilyDetail(const CObjectID& family, const CObjectID& field, const VARIANT& value);
-    void SetFamilyKey(const CObjectID& family, const QString& key);
-    void SetFamilyIdentifier(const CObjectID& family, const QString& identifier);
-    void SetFamilyFolder(const CObjectID& family, const CObjectID& folder);
-    void SetFamilySet(const CObjectID& family, const CObjectID& set);
-    void DeleteFamily(const CObjectID& family);
-    void SetFolderName(const CObjectID& folder, const QString& name);
-    void SetFolderLabel(const CObjectID& folder, const QString& label);
-    void SetFolderDetails(const CObjectID& folder, const CDetailsValues& values);
-    void SetFolderDetail(const CObjectID& folder, const CObjectID& field, const VARIANT& value);
-    void SetFolderKey(const CObjectID& folder, const QString& key);
-    void SetFolderIdentifier(const CObjectID& folder, const QString& identifier);
-    void SetFolderParent(const CObjectID& folder, const CObjectID& parent);
-    void DeleteFolder(const CObjectID& folder);
 
     // Forwarders: each calls the back end's operation of the same name with its arguments and
     // answers its result (generated from document/operations.tsv).

@@ -1,10 +1,13 @@
 // Distinct engine objects for the forwarding cases: a bitmap made through the engine's classes,
-// and an image item (a bitmap-image element for graphics) that only stands for itself.
+// and an image item (a bitmap-image element for graphics) that only stands for itself. An object
+// that cannot be made fails the test: an empty one would let any forwarder pass.
 #include "tests/document/distinctive.h"
 
 #include "platform/com/activation.h"
 #include "zorimage/engine.h"
 #include "zorimage/olerun.h"
+
+#include <gtest/gtest.h>
 
 using namespace zorImage;
 
@@ -50,10 +53,21 @@ template <> ComPtr<zorImage::IBitmap> Distinctive<ComPtr<zorImage::IBitmap>>(int
 {
     zorImage::RegisterEngineClasses();
     ComPtr<IUnknown> unknown;
-    CoCreateInstance(zorImage::CLSID_Bitmap, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(&unknown));
-    if (unknown)
-        OleRun(unknown);
-    return unknown.As<zorImage::IBitmap>();
+    const HRESULT made =
+        CoCreateInstance(zorImage::CLSID_Bitmap, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(&unknown));
+    if (FAILED(made) || !unknown) {
+        ADD_FAILURE() << "the engine made no bitmap: " << std::hex << made;
+        return {};
+    }
+    const HRESULT ran = OleRun(unknown);
+    if (FAILED(ran)) {
+        ADD_FAILURE() << "the engine's bitmap does not run: " << std::hex << ran;
+        return {};
+    }
+    ComPtr<zorImage::IBitmap> bitmap = unknown.As<zorImage::IBitmap>();
+    if (!bitmap)
+        ADD_FAILURE() << "the engine's bitmap is no IBitmap";
+    return bitmap;
 }
 
 template <> ComPtr<zorImage::IImage> Distinctive<ComPtr<zorImage::IImage>>(int)
@@ -71,10 +85,16 @@ template <> Graphic Distinctive<Graphic>(int seed)
     digest[15] = 0x5A;
     const ComPtr<IBitmap> bitmap = Distinctive<ComPtr<IBitmap>>(seed);
     ComPtr<IUnknown> element;
-    if (SUCCEEDED(CoCreateInstance(CLSID_BitmapImage, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(&element))))
-        return Graphic(bitmap.Get(), digest);
+    if (SUCCEEDED(CoCreateInstance(CLSID_BitmapImage, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(&element)))) {
+        Graphic graphic(bitmap.Get(), digest);
+        if (!graphic.GetItem())
+            ADD_FAILURE() << "the graphic has no item";
+        return graphic;
+    }
     CoRegisterBuiltinClass(CLSID_BitmapImage, BuiltinCreatorOf<StandInImage>());
     Graphic graphic(bitmap.Get(), digest);
     CoRevokeBuiltinClass(CLSID_BitmapImage);
+    if (!graphic.GetItem())
+        ADD_FAILURE() << "the graphic has no item";
     return graphic;
 }

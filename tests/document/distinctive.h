@@ -2,7 +2,9 @@
 // forwarding cases give each operation its own and check that the document hands it back.
 #pragma once
 
+#include "document/aspectratios.h"
 #include "document/documentimpl.h"
+#include "document/imagesource.h"
 #include "model/graphicscache.h"
 
 #include <QSize>
@@ -23,6 +25,14 @@ template <typename T> T* DistinctivePointer(int seed)
     };
     static Slot cells[1024];
     return reinterpret_cast<T*>(&cells[seed % 1024]);
+}
+
+// A record the tests cannot make (its type is only declared): a distinct address stands for one.
+// Only for operations the document forwards by reference and the recording back end never
+// touches (it describes such a record as present and nothing more).
+template <typename T> T& Unmade(int seed)
+{
+    return *DistinctivePointer<T>(seed);
 }
 
 // Engine objects: a new one each time, so the same object must come back.
@@ -204,6 +214,25 @@ template <> inline CCustomer Distinctive<CCustomer>(int seed)
     CCustomer customer;
     customer[CCustomer::FieldCustomerKey] = Distinctive<QString>(seed);
     return customer;
+}
+template <> inline CImageProcessing Distinctive<CImageProcessing>(int seed)
+{
+    CImageProcessing processing;
+    processing.lutBlob = Distinctive<QByteArray>(seed);
+    processing.sharpenBlob = QByteArray("sharpen");
+    return processing;
+}
+template <> inline AspectRatios Distinctive<AspectRatios>(int seed)
+{
+    AspectRatio ratio;
+    ratio.key = Distinctive<CObjectID>(seed);
+    ratio.description = Distinctive<QString>(seed);
+    ratio.width = 4;
+    ratio.height = 5;
+    AspectRatios ratios;
+    ratios.SetList({ratio});
+    ratios.trim = ImageTrim{true, seed, 7};
+    return ratios;
 }
 // Records without a comparison of their own: a field that names the seed.
 template <> inline CImageRecord Distinctive<CImageRecord>(int seed)

@@ -7,6 +7,7 @@
 #include "document/sql/documentsql.h"
 #include "document/thedocument.h"
 #include "tests/document/forwardingcases.h"
+#include "tests/document/forwardingcases_expected.h"
 #include "tests/document/samplejob.h"
 
 #include <QLocale>
@@ -30,7 +31,10 @@ struct Fixture {
 TEST(DocumentForwarding, EveryOperationReachesItsNamesakeWithItsArguments)
 {
     Fixture f;
-    ASSERT_GT(ForwardingCases().size(), 600u);
+    // Every operation of the table has a case, and none is left out unnoticed.
+    ASSERT_EQ(ForwardingCases().size(), ForwardingCaseCount);
+    EXPECT_EQ(ForwardingCaseCount + OperationsWithoutCase().size(), StorageOperationCount);
+    EXPECT_EQ(OperationsWithoutCase(), std::vector<std::string>{});
     for (const ForwardingCase& c : ForwardingCases()) {
         SCOPED_TRACE(c.name);
         f.backEnd->ClearCalls();
