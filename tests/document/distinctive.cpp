@@ -50,9 +50,9 @@ template <> ComPtr<zorImage::IBitmap> Distinctive<ComPtr<zorImage::IBitmap>>(int
 {
     zorImage::RegisterEngineClasses();
     ComPtr<IUnknown> unknown;
-    CoCreateInstance(zorImage::CLSID_Bitmap, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(&unknown));
+    CoCreateInstance(zorImage::CLSID_Bitmap, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(unknown.ReleaseAndGetAddressOf()));
     if (unknown)
-        OleRun(unknown);
+        OleRun(unknown.Get());
     return unknown.As<zorImage::IBitmap>();
 }
 
@@ -71,7 +71,7 @@ template <> Graphic Distinctive<Graphic>(int seed)
     digest[15] = 0x5A;
     const ComPtr<IBitmap> bitmap = Distinctive<ComPtr<IBitmap>>(seed);
     ComPtr<IUnknown> element;
-    if (SUCCEEDED(CoCreateInstance(CLSID_BitmapImage, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(&element))))
+    if (SUCCEEDED(CoCreateInstance(CLSID_BitmapImage, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(element.ReleaseAndGetAddressOf()))))
         return Graphic(bitmap.Get(), digest);
     CoRegisterBuiltinClass(CLSID_BitmapImage, BuiltinCreatorOf<StandInImage>());
     Graphic graphic(bitmap.Get(), digest);
