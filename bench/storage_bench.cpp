@@ -44,14 +44,14 @@ QByteArray Image(int i)
 bool WriteJob(const QString& path, int streams, DWORD mode)
 {
     ComPtr<IStorage> root, images;
-    if (StgCreateDocfile(path, mode, 0, &root) != S_OK || root->CreateStorage("@Images", kCreate, 0, 0, &images) != S_OK)
+    if (StgCreateDocfile(path, mode, 0, root.ReleaseAndGetAddressOf()) != S_OK || root->CreateStorage("@Images", kCreate, 0, 0, images.ReleaseAndGetAddressOf()) != S_OK)
         return false;
     QByteArray data = Image(0);
     for (int i = 0; i < streams; ++i) {
         ComPtr<IStream> s;
         std::memcpy(data.data(), &i, sizeof i);
         ULONG n;
-        if (images->CreateStream(QString("Image %1").arg(i), kCreate, 0, 0, &s) != S_OK ||
+        if (images->CreateStream(QString("Image %1").arg(i), kCreate, 0, 0, s.ReleaseAndGetAddressOf()) != S_OK ||
             s->Write(data.constData(), ULONG(data.size()), &n) != S_OK)
             return false;
     }
@@ -91,15 +91,15 @@ void BM_CompoundReopenAndRead(benchmark::State& state)
     std::vector<char> buffer(kStreamSize);
     for (auto _ : state) {
         ComPtr<IStorage> root, images;
-        if (StgOpenStorage(JobPath(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &root) != S_OK ||
-            root->OpenStorage("@Images", nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ, nullptr, 0, &images) != S_OK) {
+        if (StgOpenStorage(JobPath(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, root.ReleaseAndGetAddressOf()) != S_OK ||
+            root->OpenStorage("@Images", nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ, nullptr, 0, images.ReleaseAndGetAddressOf()) != S_OK) {
             state.SkipWithError("opening failed");
             break;
         }
         for (int i = 0; i < g_streams; ++i) {
             ComPtr<IStream> s;
             ULONG n = 0;
-            if (images->OpenStream(QString("Image %1").arg(i), nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ, 0, &s) != S_OK ||
+            if (images->OpenStream(QString("Image %1").arg(i), nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ, 0, s.ReleaseAndGetAddressOf()) != S_OK ||
                 s->Read(buffer.data(), ULONG(buffer.size()), &n) != S_OK || n != ULONG(kStreamSize))
                 state.SkipWithError("reading failed");
         }
@@ -129,9 +129,9 @@ void BM_CompoundCommitOneChangedStream(benchmark::State& state)
         ComPtr<IStream> s;
         QByteArray data = Image(++round);
         ULONG n;
-        if (StgOpenStorage(JobPath(), nullptr, kWork, nullptr, 0, &root) != S_OK ||
-            root->OpenStorage("@Images", nullptr, kChild, nullptr, 0, &images) != S_OK ||
-            images->OpenStream(QString("Image %1").arg(round % g_streams), nullptr, kChild, 0, &s) != S_OK ||
+        if (StgOpenStorage(JobPath(), nullptr, kWork, nullptr, 0, root.ReleaseAndGetAddressOf()) != S_OK ||
+            root->OpenStorage("@Images", nullptr, kChild, nullptr, 0, images.ReleaseAndGetAddressOf()) != S_OK ||
+            images->OpenStream(QString("Image %1").arg(round % g_streams), nullptr, kChild, 0, s.ReleaseAndGetAddressOf()) != S_OK ||
             s->Write(data.constData(), ULONG(data.size()), &n) != S_OK) {
             state.SkipWithError("changing the stream failed");
             break;
@@ -162,13 +162,13 @@ void BM_CompoundPast2GiB(benchmark::State& state)
     for (auto _ : state) {
         {
             ComPtr<IStorage> root;
-            if (StgCreateDocfile(path, kCreate | STGM_TRANSACTED, 0, &root) != S_OK) {
+            if (StgCreateDocfile(path, kCreate | STGM_TRANSACTED, 0, root.ReleaseAndGetAddressOf()) != S_OK) {
                 state.SkipWithError("create failed");
                 break;
             }
             for (int i = 0; i < streams; ++i) {
                 ComPtr<IStream> s;
-                root->CreateStream(QString("Part %1").arg(i), kCreate, 0, 0, &s);
+                root->CreateStream(QString("Part %1").arg(i), kCreate, 0, 0, s.ReleaseAndGetAddressOf());
                 ULONG n;
                 for (int at = 0; at < size; at += chunk.size())
                     s->Write(chunk.constData(), ULONG(chunk.size()), &n);
@@ -177,14 +177,14 @@ void BM_CompoundPast2GiB(benchmark::State& state)
                 state.SkipWithError("commit past 2 GiB failed");
         }
         ComPtr<IStorage> root;
-        if (StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &root) != S_OK) {
+        if (StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, root.ReleaseAndGetAddressOf()) != S_OK) {
             state.SkipWithError("reopen failed");
             break;
         }
         std::vector<char> buffer(size_t(chunk.size()));
         for (int i = 0; i < streams; ++i) {
             ComPtr<IStream> s;
-            root->OpenStream(QString("Part %1").arg(i), nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ, 0, &s);
+            root->OpenStream(QString("Part %1").arg(i), nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ, 0, s.ReleaseAndGetAddressOf());
             STATSTG st;
             if (!s || s->Stat(&st, STATFLAG_NONAME) != S_OK || st.cbSize.QuadPart != quint64(size)) {
                 state.SkipWithError("stream size wrong");

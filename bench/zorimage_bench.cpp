@@ -45,7 +45,7 @@ const QString& SourceJpeg()
 ComPtr<IBitmap4> NewBitmap()
 {
     ComPtr<IUnknown> unknown;
-    CoCreateInstance(CLSID_Bitmap, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(&unknown));
+    CoCreateInstance(CLSID_Bitmap, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(unknown.ReleaseAndGetAddressOf()));
     return unknown.As<IBitmap4>();
 }
 
@@ -94,7 +94,7 @@ void EngineResize1200(benchmark::State& state)
     source->LoadFile(BStr(SourceJpeg()).Get(), 0);
     for (auto _ : state) {
         ComPtr<IBitmap4> bitmap = NewBitmap();
-        bitmap->Copy(source);
+        bitmap->Copy(source.Get());
         if (bitmap->ResizeSmooth(1200, 800, 24) != S_OK)
             state.SkipWithError("resize failed");
     }

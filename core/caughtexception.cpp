@@ -73,7 +73,7 @@ HRESULT CaughtException::SetComError() const
 HRESULT SetNewErrorInfo(HRESULT hr, const QString& description)
 {
     ComPtr<ICreateErrorInfo> create;
-    HRESULT step = CreateErrorInfo(&create);
+    HRESULT step = CreateErrorInfo(create.ReleaseAndGetAddressOf());
     if (SUCCEEDED(step) && create)
         step = create->SetDescription(reinterpret_cast<LPCOLESTR>(description.utf16()));
     else if (SUCCEEDED(step))

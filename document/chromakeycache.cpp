@@ -124,7 +124,7 @@ void CChromaKeyCache::SetSettings(const QString& id, zorImage::IBitmap* source, 
 bool CChromaKeyCache::Compute(Entry& entry)
 {
     if (entry.computed)
-        return entry.result != nullptr;
+        return entry.result.Get() != nullptr;
     DropResults(entry);
     entry.computed = true;
     if (!entry.source)

@@ -11,7 +11,7 @@ class DocumentPtr {
 public:
     DocumentPtr() = default;
     // No ownership: the document is owned elsewhere.
-    DocumentPtr(CTheDocument* plain) : m_plain(plain) {}
+    explicit DocumentPtr(CTheDocument* plain) : m_plain(plain) {}
     // A strong reference: the last one deletes the document.
     DocumentPtr(const QSharedPointer<CTheDocument>& shared) : m_shared(shared) {}
 

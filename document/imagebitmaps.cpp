@@ -29,7 +29,7 @@ ComPtr<zorImage::IBitmap> MakeBitmap()
 {
     ComPtr<zorImage::IBitmap> bitmap;
     const HRESULT hr = CoCreateInstance(zorImage::CLSID_Bitmap, nullptr, CLSCTX_INPROC_SERVER, zorImage::IID_IBitmap,
-                                        reinterpret_cast<void**>(bitmap.GetAddressOf()));
+                                        reinterpret_cast<void**>(bitmap.ReleaseAndGetAddressOf()));
     if (FAILED(hr) || !bitmap)
         THROW_MYEXCEPTION(E_CANNOT_CREATE_BITMAP);
     return bitmap;

@@ -20,7 +20,7 @@ bool IsZero(const GraphicDigest& digest)
 template <typename Element> ComPtr<Element> CreateElement(REFCLSID clsid)
 {
     ComPtr<IUnknown> unknown;
-    HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&unknown));
+    HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(unknown.ReleaseAndGetAddressOf()));
     if (FAILED(hr))
         throw ComError(hr);
     hr = OleRun(unknown.Get());
@@ -58,7 +58,7 @@ bool FeedRaster(IImage* item, std::int32_t maskColour, IBitmap* mask, IStream* m
 {
     ComPtr<IBitmapImage> element = ComPtr<IImage>(item).As<IBitmapImage>();
     ComPtr<IBitmap> bitmap;
-    if (!element || FAILED(element->get_Bitmap(&bitmap)) || !bitmap)
+    if (!element || FAILED(element->get_Bitmap(bitmap.ReleaseAndGetAddressOf())) || !bitmap)
         return false;
     if (!FeedBitmap(bitmap.Get(), FormatJpeg, 0, 2, md5))
         return false;
@@ -74,7 +74,7 @@ bool FeedVector(IImage* item, IStream* md5)
 {
     ComPtr<IGraphicImage> element = ComPtr<IImage>(item).As<IGraphicImage>();
     ComPtr<IGraphicObject> object;
-    if (!element || FAILED(element->get_Graphic(&object)) || !object)
+    if (!element || FAILED(element->get_Graphic(object.ReleaseAndGetAddressOf())) || !object)
         return false;
     ComPtr<IGraphicObject2> persist = object.As<IGraphicObject2>();
     return persist && SUCCEEDED(persist->SaveToStream(md5, 0));

@@ -897,7 +897,7 @@ HRESULT Bitmap::Process(IBitmapProcess* processor, LONG)
         return Fail(E_POINTER, QStringLiteral("no processor was given"));
     ZI_CHECK_PICTURE();
     ComPtr<IBitmapProcessRaster> raster;
-    HRESULT hr = processor->QueryInterface(IID_IBitmapProcessRaster, reinterpret_cast<void**>(raster.GetAddressOf()));
+    HRESULT hr = processor->QueryInterface(IID_IBitmapProcessRaster, reinterpret_cast<void**>(raster.ReleaseAndGetAddressOf()));
     if (FAILED(hr) || !raster)
         return Fail(E_NOINTERFACE, QStringLiteral("the processor has no row interface"));
     const int width = d->image.width(), height = d->image.height();

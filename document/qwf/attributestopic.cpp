@@ -19,7 +19,7 @@ void CAttributesTopic::Load(IStorage* root)
 {
     CTheDocumentQWF& document = Document();
     if (CTheDocumentQWF::StreamExists(root, kAttributes)) {
-        StreamIn ar(document.OpenSubStream(root, kAttributes, false));
+        StreamIn ar(document.OpenSubStream(root, kAttributes, false).Get());
         const WORD version = ar.ReadSchema();
         const WORD major = Major(version);
         if (major < 1 || major > 3)
@@ -54,13 +54,13 @@ void CAttributesTopic::Load(IStorage* root)
 
     // Read after "@Attributes", so its aspect ratios win.
     if (CTheDocumentQWF::StreamExists(root, kAspectRatios)) {
-        StreamIn ar(document.OpenSubStream(root, kAspectRatios, false));
+        StreamIn ar(document.OpenSubStream(root, kAspectRatios, false).Get());
         ExpectMajor1(ar);
         ReadArchiveAspectRatios(ar, aspectRatios);
     }
 
     if (CTheDocumentQWF::StreamExists(root, kImageViews)) {
-        StreamIn ar(document.OpenSubStream(root, kImageViews, false));
+        StreamIn ar(document.OpenSubStream(root, kImageViews, false).Get());
         ExpectMajor1(ar);
         const std::int32_t count = ReadInt32(ar);
         if (count < 0)
@@ -75,7 +75,7 @@ void CAttributesTopic::Load(IStorage* root)
     }
 
     if (CTheDocumentQWF::StreamExists(root, kHeightSettings)) {
-        StreamIn ar(document.OpenSubStream(root, kHeightSettings, false));
+        StreamIn ar(document.OpenSubStream(root, kHeightSettings, false).Get());
         ExpectMajor1(ar);
         IndicatorSettings read;
         WORD code = 0;
@@ -97,7 +97,7 @@ void CAttributesTopic::Save(IStorage* root)
                            : (!workspaceCode.isEmpty() || !templateFolder.isEmpty()) ? 2
                                                                                       : 1;
         const WORD version = WORD(major << 8) | (primaryImageFirst ? 0x01 : 0) | (monitorMismatched ? 0x02 : 0);
-        StreamOut ar(document.OpenSubStream(root, kAttributes, true));
+        StreamOut ar(document.OpenSubStream(root, kAttributes, true).Get());
         ar.WriteSchema(version);
         if (major >= 2) {
             ar.WriteString(workspaceCode);
@@ -115,13 +115,13 @@ void CAttributesTopic::Save(IStorage* root)
         ar.Commit();
     }
     {
-        StreamOut ar(document.OpenSubStream(root, kAspectRatios, true));
+        StreamOut ar(document.OpenSubStream(root, kAspectRatios, true).Get());
         ar.WriteSchema(0x0100);
         WriteArchiveAspectRatios(ar, aspectRatios);
         ar.Commit();
     }
     {
-        StreamOut ar(document.OpenSubStream(root, kImageViews, true));
+        StreamOut ar(document.OpenSubStream(root, kImageViews, true).Get());
         ar.WriteSchema(0x0100);
         WriteInt32(ar, std::int32_t(imageViewSets.size()));
         for (const auto& entry : imageViewSets) {
@@ -130,7 +130,7 @@ void CAttributesTopic::Save(IStorage* root)
         }
         ar.Commit();
     }
-    StreamOut ar(document.OpenSubStream(root, kHeightSettings, true));
+    StreamOut ar(document.OpenSubStream(root, kHeightSettings, true).Get());
     ar.WriteSchema(0x0100);
     const WORD code1 = WORD(indicators.IndicatorCode1);
     const WORD code2 = WORD(indicators.IndicatorCode2);

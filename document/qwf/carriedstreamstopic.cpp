@@ -16,14 +16,14 @@ const QString kOffer = QStringLiteral("@Offer");
 void CCarriedStreamsTopic::Load(IStorage* root)
 {
     if (CTheDocumentQWF::StreamExists(root, kProducts)) {
-        StreamIn ar(Document().OpenSubStream(root, kProducts, false));
+        StreamIn ar(Document().OpenSubStream(root, kProducts, false).Get());
         QByteArray bytes = ar.Rest();
         if (bytes.size() < 2 || Major(WORD(quint8(bytes[0]) | quint8(bytes[1]) << 8)) != 1)
             ARCHIVE_THROW_BADSCHEMA();
         products = bytes;
     }
     if (CTheDocumentQWF::StreamExists(root, kOffer)) {
-        StreamIn ar(Document().OpenSubStream(root, kOffer, false));
+        StreamIn ar(Document().OpenSubStream(root, kOffer, false).Get());
         offer = ar.Rest();
     }
 }
@@ -32,7 +32,7 @@ void CCarriedStreamsTopic::Save(IStorage* root)
 {
     {
         // A job without products still has the stream, with an empty list.
-        StreamOut ar(Document().OpenSubStream(root, kProducts, true));
+        StreamOut ar(Document().OpenSubStream(root, kProducts, true).Get());
         if (products.isEmpty()) {
             ar.WriteSchema(0x0100);
             WriteInt32(ar, 0);
@@ -42,7 +42,7 @@ void CCarriedStreamsTopic::Save(IStorage* root)
         ar.Commit();
     }
     if (!offer.isEmpty()) {
-        StreamOut ar(Document().OpenSubStream(root, kOffer, true));
+        StreamOut ar(Document().OpenSubStream(root, kOffer, true).Get());
         ar.Write(offer.constData(), std::uint32_t(offer.size()));
         ar.Commit();
     }

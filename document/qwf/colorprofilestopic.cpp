@@ -53,7 +53,7 @@ void CColorProfilesTopic::Save(IStorage* root)
             continue;
         ComPtr<IStorage> storage = document.OpenSubStorage(root, StorageName(kind), true);
         try {
-            ComPtr<IStream> icm = document.OpenSubStream(storage, kICM, true);
+            ComPtr<IStream> icm = document.OpenSubStream(storage.Get(), kICM, true);
             LARGE_INTEGER start;
             start.QuadPart = 0;
             HRESULT hr = icm->Seek(start, STREAM_SEEK_SET, nullptr);
@@ -87,7 +87,7 @@ void CColorProfilesTopic::Save(IStorage* root)
             if (FAILED(hr))
                 throw CMyException(hr, "IStream::SetSize", __FILE__, __LINE__);
         } catch (...) {
-            CTheDocumentQWF::DeleteStorageElement(storage, kICM);
+            CTheDocumentQWF::DeleteStorageElement(storage.Get(), kICM);
             throw;
         }
         // A profile of an older file's root moved into the individual images with this save.

@@ -15,9 +15,9 @@ void CCustomersTopic::Load(IStorage* root)
     if (!CTheDocumentQWF::StorageExists(root, kCustomers))
         return;
     ComPtr<IStorage> storage = Document().OpenSubStorage(root, kCustomers, false);
-    if (!CTheDocumentQWF::StreamExists(storage, kList))
+    if (!CTheDocumentQWF::StreamExists(storage.Get(), kList))
         return;
-    StreamIn ar(Document().OpenSubStream(storage, kList, false));
+    StreamIn ar(Document().OpenSubStream(storage.Get(), kList, false).Get());
     ExpectMajor1(ar);
     ReadArchiveCustomersList(ar, list);
 }
@@ -25,7 +25,7 @@ void CCustomersTopic::Load(IStorage* root)
 void CCustomersTopic::Save(IStorage* root)
 {
     ComPtr<IStorage> storage = Document().OpenSubStorage(root, kCustomers, true);
-    StreamOut ar(Document().OpenSubStream(storage, kList, true));
+    StreamOut ar(Document().OpenSubStream(storage.Get(), kList, true).Get());
     ar.WriteSchema(0x0100);
     WriteArchiveCustomersList(ar, list);
     ar.Commit();

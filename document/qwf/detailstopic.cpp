@@ -67,8 +67,8 @@ void CDetailsTopic::Load(IStorage* root)
     if (!details)
         return;
 
-    if (CTheDocumentQWF::StreamExists(details, kAttributes)) {
-        StreamIn ar(document.OpenSubStream(details, kAttributes, false));
+    if (CTheDocumentQWF::StreamExists(details.Get(), kAttributes)) {
+        StreamIn ar(document.OpenSubStream(details.Get(), kAttributes, false).Get());
         const WORD major = Major(ar.ReadSchema());
         if (major < 1 || major > 3)
             ARCHIVE_THROW_BADSCHEMA();
@@ -90,8 +90,8 @@ void CDetailsTopic::Load(IStorage* root)
     }
 
     // The job's own values count only beside a folders storage.
-    if (CTheDocumentQWF::StorageExists(details, kFolders) && CTheDocumentQWF::StreamExists(details, kFile)) {
-        StreamIn ar(document.OpenSubStream(details, kFile, false));
+    if (CTheDocumentQWF::StorageExists(details.Get(), kFolders) && CTheDocumentQWF::StreamExists(details.Get(), kFile)) {
+        StreamIn ar(document.OpenSubStream(details.Get(), kFile, false).Get());
         const WORD major = Major(ar.ReadSchema());
         if (major < 1 || major > 2)
             ARCHIVE_THROW_BADSCHEMA();
@@ -116,7 +116,7 @@ void CDetailsTopic::Save(IStorage* root)
     const WORD version = (!setup.familyFields.IsEmpty() || setup.familyTags != emptyTags) ? 0x0300
                          : setup.imageTags != emptyTags                                   ? 0x0200
                                                                                           : 0x0100;
-    RewriteStream(document.OpenSubStream(details, kAttributes, true), [&](Archive& ar) {
+    RewriteStream(document.OpenSubStream(details.Get(), kAttributes, true).Get(), [&](Archive& ar) {
         ar.WriteSchema(version);
         WriteArchiveDetailsFields(ar, setup.fileFields);
         WriteArchiveDetailsFields(ar, setup.folderFields);
@@ -133,8 +133,8 @@ void CDetailsTopic::Save(IStorage* root)
     });
 
     // "@File" is read only beside the folders storage, so that storage is made first.
-    document.OpenSubStorage(details, kFolders, true);
-    RewriteStream(document.OpenSubStream(details, kFile, true), [&](Archive& ar) {
+    document.OpenSubStorage(details.Get(), kFolders, true);
+    RewriteStream(document.OpenSubStream(details.Get(), kFile, true).Get(), [&](Archive& ar) {
         ar.WriteSchema(jobTags.isEmpty() ? 0x0100 : 0x0200);
         WriteArchiveDetailsValues(ar, jobValues);
         WriteArchiveObjectDetails(ar, jobExtras);

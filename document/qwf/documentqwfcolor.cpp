@@ -65,7 +65,7 @@ void CTheDocumentQWF::ReadRootColorProfile(ColorProfileEntry& entry) const
 {
     ComPtr<IStream> stream = OpenSubStream(m_root.Get(), kICM, false);
     bool bytesFollow = false;
-    int id = ReadProfileId(stream, &bytesFollow);
+    int id = ReadProfileId(stream.Get(), &bytesFollow);
     QString path;
     std::unique_ptr<QFile> file;
     if (id == -2) {
@@ -74,7 +74,7 @@ void CTheDocumentQWF::ReadRootColorProfile(ColorProfileEntry& entry) const
         } else {
             file = NewProfileFile(path);
             try {
-                SeekTo(stream, 4);
+                SeekTo(stream.Get(), 4);
                 std::vector<char> buffer(kChunk);
                 for (;;) {
                     ULONG read = 0;
@@ -109,10 +109,10 @@ int CTheDocumentQWF::GetColorProfileID(int kind) const
     ComPtr<IStorage> storage;
     if (StorageExists(root, storageName))
         storage = OpenSubStorage(root, storageName, false);
-    if (storage && StreamExists(storage, kICM)) {
-        ComPtr<IStream> stream = OpenSubStream(storage, kICM, false);
+    if (storage && StreamExists(storage.Get(), kICM)) {
+        ComPtr<IStream> stream = OpenSubStream(storage.Get(), kICM, false);
         bool bytesFollow = false;
-        int id = ReadProfileId(stream, &bytesFollow);
+        int id = ReadProfileId(stream.Get(), &bytesFollow);
         if (id == -2 && !bytesFollow)
             id = 0;
         entry.id = id;
@@ -209,10 +209,10 @@ bool CTheDocumentQWF::SetColorProfileFromFile(const QString& nameOrPath, int kin
         return false;
     const QByteArray bytes = file.readAll();
     ComPtr<IStream> stream;
-    const HRESULT hr = CreateMemoryStream(bytes, &stream);
+    const HRESULT hr = CreateMemoryStream(bytes, stream.ReleaseAndGetAddressOf());
     if (FAILED(hr))
         throw CMyException(hr, "CreateMemoryStream", __FILE__, __LINE__);
-    return SetColorProfileFromStream(stream, kind, setModified);
+    return SetColorProfileFromStream(stream.Get(), kind, setModified);
 }
 
 void CTheDocumentQWF::SetColorProfile(const QByteArray& profile, int kind)
@@ -243,8 +243,8 @@ bool CTheDocumentQWF::GetColorProfileData(IStream* stream, int kind) const
     };
     if (entry.state == 1) {
         ComPtr<IStorage> storage = OpenSubStorage(m_root.Get(), CColorProfilesTopic::StorageName(kind), false);
-        ComPtr<IStream> icm = OpenSubStream(storage, kICM, false);
-        SeekTo(icm, 4);
+        ComPtr<IStream> icm = OpenSubStream(storage.Get(), kICM, false);
+        SeekTo(icm.Get(), 4);
         bool any = false;
         for (;;) {
             ULONG read = 0;

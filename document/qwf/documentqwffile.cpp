@@ -154,7 +154,7 @@ void CTheDocumentQWF::ReleaseRoot()
 HRESULT CTheDocumentQWF::OpenRoot(const QString& path, DWORD mode)
 {
     ComPtr<IStorage> root;
-    const HRESULT hr = StgOpenStorage(path, nullptr, mode, nullptr, 0, &root);
+    const HRESULT hr = StgOpenStorage(path, nullptr, mode, nullptr, 0, root.ReleaseAndGetAddressOf());
     if (SUCCEEDED(hr))
         m_root = root;
     return hr;
@@ -205,7 +205,7 @@ bool CTheDocumentQWF::NewDocument(const QString& path, NewFlags flags, const Job
     ReleaseRoot();
     ComPtr<IStorage> root;
     const DWORD mode = kCreateMode | ((flags & NewDirect) ? 0 : STGM_TRANSACTED);
-    HRESULT hr = StgCreateDocfile(file, mode, 0, &root);
+    HRESULT hr = StgCreateDocfile(file, mode, 0, root.ReleaseAndGetAddressOf());
     if (FAILED(hr)) {
         if (madeTemporary)
             DeleteFilePath(file);
@@ -414,9 +414,9 @@ bool CTheDocumentQWF::SaveDocumentAs()
         HRESULT hr = S_OK;
         {
             ComPtr<IStorage> copy;
-            hr = StgCreateDocfile(temporary, kCopyTargetMode, 0, &copy);
+            hr = StgCreateDocfile(temporary, kCopyTargetMode, 0, copy.ReleaseAndGetAddressOf());
             if (SUCCEEDED(hr))
-                hr = m_root ? m_root->CopyTo(0, nullptr, nullptr, copy) : E_POINTER;
+                hr = m_root ? m_root->CopyTo(0, nullptr, nullptr, copy.Get()) : E_POINTER;
             if (SUCCEEDED(hr))
                 hr = copy->Commit(STGC_DEFAULT);
         }
@@ -424,7 +424,7 @@ bool CTheDocumentQWF::SaveDocumentAs()
             hr = GetLastHRESULT();
         ComPtr<IStorage> opened;
         if (SUCCEEDED(hr)) {
-            hr = StgOpenStorage(target, nullptr, kWorkMode, nullptr, 0, &opened);
+            hr = StgOpenStorage(target, nullptr, kWorkMode, nullptr, 0, opened.ReleaseAndGetAddressOf());
             if (FAILED(hr))
                 DeleteFilePath(target);
         }
@@ -492,12 +492,12 @@ bool CTheDocumentQWF::CompactDocument()
     HRESULT hr = S_OK;
     {
         ComPtr<IStorage> source;
-        hr = StgOpenStorage(path, nullptr, kCompactSourceMode, nullptr, 0, &source);
+        hr = StgOpenStorage(path, nullptr, kCompactSourceMode, nullptr, 0, source.ReleaseAndGetAddressOf());
         ComPtr<IStorage> target;
         if (SUCCEEDED(hr))
-            hr = StgCreateDocfile(compacted, kCopyTargetMode, 0, &target);
+            hr = StgCreateDocfile(compacted, kCopyTargetMode, 0, target.ReleaseAndGetAddressOf());
         if (SUCCEEDED(hr))
-            hr = source->CopyTo(0, nullptr, nullptr, target);
+            hr = source->CopyTo(0, nullptr, nullptr, target.Get());
         if (SUCCEEDED(hr))
             hr = target->Commit(STGC_DEFAULT);
     }
@@ -533,9 +533,9 @@ bool CTheDocumentQWF::SaveCopyAs(const QString& path)
     HRESULT hr = S_OK;
     try {
         ComPtr<IStorage> copy;
-        hr = StgCreateDocfile(temporary, kCopyTargetMode, 0, &copy);
+        hr = StgCreateDocfile(temporary, kCopyTargetMode, 0, copy.ReleaseAndGetAddressOf());
         if (SUCCEEDED(hr))
-            hr = m_root->CopyTo(0, nullptr, nullptr, copy);
+            hr = m_root->CopyTo(0, nullptr, nullptr, copy.Get());
         if (SUCCEEDED(hr)) {
             // The copy gets the tables as they are in memory; the job itself, its usage records
             // and what it still has to save (a changed colour profile) stay as they were.
@@ -790,9 +790,9 @@ ComPtr<IStorage> CTheDocumentQWF::OpenSubStorage(IStorage* parent, const QString
         throw CMyException(E_POINTER, "OpenSubStorage", __FILE__, __LINE__);
     const DWORD access = m_readOnly ? STGM_READ : STGM_READWRITE;
     ComPtr<IStorage> child;
-    HRESULT hr = parent->OpenStorage(name, nullptr, STGM_SHARE_EXCLUSIVE | access, nullptr, 0, &child);
+    HRESULT hr = parent->OpenStorage(name, nullptr, STGM_SHARE_EXCLUSIVE | access, nullptr, 0, child.ReleaseAndGetAddressOf());
     if (hr == STG_E_FILENOTFOUND && create && !m_readOnly)
-        hr = parent->CreateStorage(name, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, &child);
+        hr = parent->CreateStorage(name, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, child.ReleaseAndGetAddressOf());
     if (FAILED(hr))
         throw CMyException(hr, "OpenSubStorage", __FILE__, __LINE__);
     return child;
@@ -804,9 +804,9 @@ ComPtr<IStream> CTheDocumentQWF::OpenSubStream(IStorage* parent, const QString& 
         throw CMyException(E_POINTER, "OpenSubStream", __FILE__, __LINE__);
     const DWORD access = m_readOnly ? STGM_READ : STGM_READWRITE;
     ComPtr<IStream> child;
-    HRESULT hr = parent->OpenStream(name, nullptr, STGM_SHARE_EXCLUSIVE | access, 0, &child);
+    HRESULT hr = parent->OpenStream(name, nullptr, STGM_SHARE_EXCLUSIVE | access, 0, child.ReleaseAndGetAddressOf());
     if (hr == STG_E_FILENOTFOUND && create && !m_readOnly)
-        hr = parent->CreateStream(name, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, &child);
+        hr = parent->CreateStream(name, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, child.ReleaseAndGetAddressOf());
     if (FAILED(hr))
         throw CMyException(hr, "OpenSubStream", __FILE__, __LINE__);
     return child;
@@ -817,7 +817,7 @@ bool CTheDocumentQWF::StorageExists(IStorage* storage, const QString& name)
     if (!storage)
         return false;
     ComPtr<IStorage> child;
-    return SUCCEEDED(storage->OpenStorage(name, nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ, nullptr, 0, &child));
+    return SUCCEEDED(storage->OpenStorage(name, nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ, nullptr, 0, child.ReleaseAndGetAddressOf()));
 }
 
 bool CTheDocumentQWF::StreamExists(IStorage* storage, const QString& name)
@@ -825,7 +825,7 @@ bool CTheDocumentQWF::StreamExists(IStorage* storage, const QString& name)
     if (!storage)
         return false;
     ComPtr<IStream> child;
-    return SUCCEEDED(storage->OpenStream(name, nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ, 0, &child));
+    return SUCCEEDED(storage->OpenStream(name, nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ, 0, child.ReleaseAndGetAddressOf()));
 }
 
 HRESULT CTheDocumentQWF::DeleteStorageElement(IStorage* storage, const QString& name)

@@ -27,9 +27,9 @@ const char kMagic[6] = {'<', 'z', 'o', 'r', '>', '\0'};
 ComPtr<IStorage> OpenOrCreateStorage(IStorage* parent, const QString& name)
 {
     ComPtr<IStorage> child;
-    HRESULT hr = parent->OpenStorage(name, nullptr, STGM_SHARE_EXCLUSIVE | STGM_READWRITE, nullptr, 0, &child);
+    HRESULT hr = parent->OpenStorage(name, nullptr, STGM_SHARE_EXCLUSIVE | STGM_READWRITE, nullptr, 0, child.ReleaseAndGetAddressOf());
     if (hr == STG_E_FILENOTFOUND)
-        hr = parent->CreateStorage(name, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, &child);
+        hr = parent->CreateStorage(name, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, child.ReleaseAndGetAddressOf());
     if (FAILED(hr))
         THROW_MYEXCEPTION(hr);
     return child;
@@ -38,7 +38,7 @@ ComPtr<IStorage> OpenOrCreateStorage(IStorage* parent, const QString& name)
 ComPtr<IStream> CreateStreamIn(IStorage* parent, const QString& name)
 {
     ComPtr<IStream> stream;
-    const HRESULT hr = parent->CreateStream(name, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, &stream);
+    const HRESULT hr = parent->CreateStream(name, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, stream.ReleaseAndGetAddressOf());
     if (FAILED(hr))
         THROW_MYEXCEPTION(hr);
     return stream;
@@ -99,7 +99,7 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::WriteImageRenditions(const CObjectID&
         THROW_MYEXCEPTION(E_POINTER);
     ComPtr<IStorage> element;
     const HRESULT hr = storage->CreateStorage(ImageElementName(image, kind),
-                                              STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, &element);
+                                              STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, element.ReleaseAndGetAddressOf());
     if (FAILED(hr))
         THROW_MYEXCEPTION(hr);
     try {
@@ -150,7 +150,7 @@ void CTheDocumentQWF::WriteDraftRendition(const CObjectID& image, int kind, zorI
         THROW_MYEXCEPTION(E_POINTER);
     ComPtr<IStorage> element;
     const HRESULT hr =
-        storage->OpenStorage(ImageElementName(image, kind), nullptr, STGM_SHARE_EXCLUSIVE | STGM_READWRITE, nullptr, 0, &element);
+        storage->OpenStorage(ImageElementName(image, kind), nullptr, STGM_SHARE_EXCLUSIVE | STGM_READWRITE, nullptr, 0, element.ReleaseAndGetAddressOf());
     if (FAILED(hr))
         THROW_MYEXCEPTION(hr);
     WriteRendition(CreateStreamIn(element.Get(), kDraft).Get(), draft);
@@ -167,14 +167,14 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageRendition(const CObjectID& im
     }
     ComPtr<IStorage> element;
     HRESULT hr = storage->OpenStorage(ImageElementName(image, kind), nullptr,
-                                      STGM_SHARE_EXCLUSIVE | (m_readOnly ? STGM_READ : STGM_READWRITE), nullptr, 0, &element);
+                                      STGM_SHARE_EXCLUSIVE | (m_readOnly ? STGM_READ : STGM_READWRITE), nullptr, 0, element.ReleaseAndGetAddressOf());
     if (FAILED(hr)) {
         if (kind == ImageKindAlpha)
             return nullptr;
         THROW_MYEXCEPTION(hr);
     }
     ComPtr<IStream> stream;
-    hr = element->OpenStream(final ? kFinal : kDraft, nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ, 0, &stream);
+    hr = element->OpenStream(final ? kFinal : kDraft, nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ, 0, stream.ReleaseAndGetAddressOf());
     if (FAILED(hr))
         THROW_MYEXCEPTION(hr);
     ComPtr<zorImage::IBitmap> bitmap = MakeBitmap();
@@ -214,7 +214,7 @@ void CTheDocumentQWF::CopyImageStorages(const CTheDocumentQWF& source, const COb
     for (int kind : {ImageKindOriginal, ImageKindAlpha}) {
         ComPtr<IStorage> child;
         const HRESULT hr = from ? from->OpenStorage(ImageElementName(image, kind), nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ,
-                                                    nullptr, 0, &child)
+                                                    nullptr, 0, child.ReleaseAndGetAddressOf())
                                 : STG_E_FILENOTFOUND;
         if (FAILED(hr)) {
             if (kind == ImageKindOriginal)
@@ -226,7 +226,7 @@ void CTheDocumentQWF::CopyImageStorages(const CTheDocumentQWF& source, const COb
             THROW_MYEXCEPTION(E_POINTER);
         ComPtr<IStorage> target;
         HRESULT copy = to->CreateStorage(ImageElementName(image, kind), STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0,
-                                         0, &target);
+                                         0, target.ReleaseAndGetAddressOf());
         if (SUCCEEDED(copy))
             copy = child->CopyTo(0, nullptr, nullptr, target.Get());
         if (FAILED(copy))

@@ -23,26 +23,26 @@ void CFamiliesTopic::Load(IStorage* root)
     ComPtr<IStorage> details = CDetailsTopic::OpenStorage(document, root, false);
     if (!details)
         return;
-    if (CTheDocumentQWF::StorageExists(details, kFamilies)) {
-        ComPtr<IStorage> families = document.OpenSubStorage(details, kFamilies, false);
-        if (CTheDocumentQWF::StreamExists(families, kSets)) {
-            StreamIn ar(document.OpenSubStream(families, kSets, false));
+    if (CTheDocumentQWF::StorageExists(details.Get(), kFamilies)) {
+        ComPtr<IStorage> families = document.OpenSubStorage(details.Get(), kFamilies, false);
+        if (CTheDocumentQWF::StreamExists(families.Get(), kSets)) {
+            StreamIn ar(document.OpenSubStream(families.Get(), kSets, false).Get());
             ExpectMajor1(ar);
             ReadArchiveFamilySets(ar, sets);
         }
-        if (CTheDocumentQWF::StreamExists(families, kList)) {
-            StreamIn ar(document.OpenSubStream(families, kList, false));
+        if (CTheDocumentQWF::StreamExists(families.Get(), kList)) {
+            StreamIn ar(document.OpenSubStream(families.Get(), kList, false).Get());
             ExpectMajor1(ar);
             ReadArchiveFamiliesList(ar, list);
             if (list.GetCount() > 0) {
-                ReadOneManyLinks(families, kLinksFolders, setOf);
-                ReadManyManyLinks(families, kLinksSubjects, members);
+                ReadOneManyLinks(families.Get(), kLinksFolders, setOf);
+                ReadManyManyLinks(families.Get(), kLinksSubjects, members);
                 for (const CFamilyRecord& family : list.GetRecords()) {
                     if (!setOf.HasParent(family.id))
                         setOf.Link(family.id, CObjectID());
                 }
-                if (CTheDocumentQWF::StreamExists(families, kMemberAttributes)) {
-                    StreamIn attributes(document.OpenSubStream(families, kMemberAttributes, false));
+                if (CTheDocumentQWF::StreamExists(families.Get(), kMemberAttributes)) {
+                    StreamIn attributes(document.OpenSubStream(families.Get(), kMemberAttributes, false).Get());
                     ExpectMajor1(attributes);
                     ReadArchiveFamilyMembers(attributes, memberAttributes);
                 }
@@ -72,12 +72,12 @@ void CFamiliesTopic::Save(IStorage* root)
 {
     CTheDocumentQWF& document = Document();
     ComPtr<IStorage> details = CDetailsTopic::OpenStorage(document, root, true);
-    ComPtr<IStorage> families = document.OpenSubStorage(details, kFamilies, true);
-    RewriteStream(document.OpenSubStream(families, kSets, true), [&](Archive& ar) {
+    ComPtr<IStorage> families = document.OpenSubStorage(details.Get(), kFamilies, true);
+    RewriteStream(document.OpenSubStream(families.Get(), kSets, true).Get(), [&](Archive& ar) {
         ar.WriteSchema(0x0100);
         WriteArchiveFamilySets(ar, sets);
     });
-    RewriteStream(document.OpenSubStream(families, kList, true), [&](Archive& ar) {
+    RewriteStream(document.OpenSubStream(families.Get(), kList, true).Get(), [&](Archive& ar) {
         ar.WriteSchema(0x0100);
         WriteArchiveFamiliesList(ar, list);
     });
@@ -87,9 +87,9 @@ void CFamiliesTopic::Save(IStorage* root)
         if (!link.second.IsEmpty())
             inSets.Link(link.first, link.second);
     }
-    WriteOneManyLinks(families, kLinksFolders, inSets);
-    WriteManyManyLinks(families, kLinksSubjects, members);
-    RewriteStream(document.OpenSubStream(families, kMemberAttributes, true), [&](Archive& ar) {
+    WriteOneManyLinks(families.Get(), kLinksFolders, inSets);
+    WriteManyManyLinks(families.Get(), kLinksSubjects, members);
+    RewriteStream(document.OpenSubStream(families.Get(), kMemberAttributes, true).Get(), [&](Archive& ar) {
         ar.WriteSchema(0x0100);
         WriteArchiveFamilyMembers(ar, memberAttributes);
     });

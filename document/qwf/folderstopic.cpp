@@ -31,37 +31,37 @@ void CFoldersTopic::Load(IStorage* root)
 {
     CTheDocumentQWF& document = Document();
     ComPtr<IStorage> details = CDetailsTopic::OpenStorage(document, root, false);
-    if (!details || !CTheDocumentQWF::StorageExists(details, CDetailsTopic::FoldersStorageName()))
+    if (!details || !CTheDocumentQWF::StorageExists(details.Get(), CDetailsTopic::FoldersStorageName()))
         return;
-    ComPtr<IStorage> folders = document.OpenSubStorage(details, CDetailsTopic::FoldersStorageName(), false);
-    if (CTheDocumentQWF::StreamExists(folders, kList)) {
-        StreamIn ar(document.OpenSubStream(folders, kList, false));
+    ComPtr<IStorage> folders = document.OpenSubStorage(details.Get(), CDetailsTopic::FoldersStorageName(), false);
+    if (CTheDocumentQWF::StreamExists(folders.Get(), kList)) {
+        StreamIn ar(document.OpenSubStream(folders.Get(), kList, false).Get());
         ExpectMajor1(ar);
         ReadArchiveFoldersList(ar, list);
     }
-    if (CTheDocumentQWF::StreamExists(folders, kFolderOnline)) {
-        StreamIn ar(document.OpenSubStream(folders, kFolderOnline, false));
+    if (CTheDocumentQWF::StreamExists(folders.Get(), kFolderOnline)) {
+        StreamIn ar(document.OpenSubStream(folders.Get(), kFolderOnline, false).Get());
         ReadOnlineFlags(ar);
     }
     if (list.GetCount() > 0) {
-        ReadOneManyLinks(folders, kLinks, tree);
-        ReadOneManyLinks(folders, kImagesFolder, images);
-        if (CTheDocumentQWF::StreamExists(folders, kFolderImage)) {
-            StreamIn ar(document.OpenSubStream(folders, kFolderImage, false));
+        ReadOneManyLinks(folders.Get(), kLinks, tree);
+        ReadOneManyLinks(folders.Get(), kImagesFolder, images);
+        if (CTheDocumentQWF::StreamExists(folders.Get(), kFolderImage)) {
+            StreamIn ar(document.OpenSubStream(folders.Get(), kFolderImage, false).Get());
             ExpectMajor1(ar);
             ReadArchiveObjectLinksOneOne(ar, folderImages);
         }
-        ReadManyManyLinks(folders, kLinksSubjects, subjectMembership);
-        ReadOneManyLinks(folders, kSubjectsHome, subjectHome);
-        if (CTheDocumentQWF::StreamExists(folders, kRelationships)) {
-            StreamIn ar(document.OpenSubStream(folders, kRelationships, false));
+        ReadManyManyLinks(folders.Get(), kLinksSubjects, subjectMembership);
+        ReadOneManyLinks(folders.Get(), kSubjectsHome, subjectHome);
+        if (CTheDocumentQWF::StreamExists(folders.Get(), kRelationships)) {
+            StreamIn ar(document.OpenSubStream(folders.Get(), kRelationships, false).Get());
             ExpectMajor1(ar);
             ReadArchiveItemRelationships(ar, relationships);
         }
-        ReadManyManyLinks(folders, kLinksFamilies, familyMembership);
-        ReadOneManyLinks(folders, kFamiliesHome, familyHome);
-        ReadOneManyLinks(folders, kGroups, groups);
-        ReadOneManyLinks(folders, kComposites, composites);
+        ReadManyManyLinks(folders.Get(), kLinksFamilies, familyMembership);
+        ReadOneManyLinks(folders.Get(), kFamiliesHome, familyHome);
+        ReadOneManyLinks(folders.Get(), kGroups, groups);
+        ReadOneManyLinks(folders.Get(), kComposites, composites);
     }
     for (const CFolderRecord& folder : list.GetRecords()) {
         if (!tree.HasParent(folder.id))
@@ -95,33 +95,33 @@ void CFoldersTopic::Save(IStorage* root)
 {
     CTheDocumentQWF& document = Document();
     ComPtr<IStorage> details = CDetailsTopic::OpenStorage(document, root, true);
-    ComPtr<IStorage> folders = document.OpenSubStorage(details, CDetailsTopic::FoldersStorageName(), true);
-    RewriteStream(document.OpenSubStream(folders, kList, true), [&](Archive& ar) {
+    ComPtr<IStorage> folders = document.OpenSubStorage(details.Get(), CDetailsTopic::FoldersStorageName(), true);
+    RewriteStream(document.OpenSubStream(folders.Get(), kList, true).Get(), [&](Archive& ar) {
         ar.WriteSchema(0x0100);
         WriteArchiveFoldersList(ar, list);
     });
-    if (HasOnlineFlags() || CTheDocumentQWF::StreamExists(folders, kFolderOnline))
-        RewriteStream(document.OpenSubStream(folders, kFolderOnline, true), [&](Archive& ar) { WriteOnlineFlags(ar); });
-    WriteOneManyLinks(folders, kLinks, tree);
-    WriteOneManyLinks(folders, kImagesFolder, images);
-    if (folderImages.GetCount() > 0 || CTheDocumentQWF::StreamExists(folders, kFolderImage)) {
-        RewriteStream(document.OpenSubStream(folders, kFolderImage, true), [&](Archive& ar) {
+    if (HasOnlineFlags() || CTheDocumentQWF::StreamExists(folders.Get(), kFolderOnline))
+        RewriteStream(document.OpenSubStream(folders.Get(), kFolderOnline, true).Get(), [&](Archive& ar) { WriteOnlineFlags(ar); });
+    WriteOneManyLinks(folders.Get(), kLinks, tree);
+    WriteOneManyLinks(folders.Get(), kImagesFolder, images);
+    if (folderImages.GetCount() > 0 || CTheDocumentQWF::StreamExists(folders.Get(), kFolderImage)) {
+        RewriteStream(document.OpenSubStream(folders.Get(), kFolderImage, true).Get(), [&](Archive& ar) {
             ar.WriteSchema(0x0100);
             WriteArchiveObjectLinksOneMany(ar, folderImages);
         });
     }
-    WriteManyManyLinks(folders, kLinksSubjects, subjectMembership);
-    WriteOneManyLinks(folders, kSubjectsHome, subjectHome);
-    if (!relationships.ByFolder().empty() || CTheDocumentQWF::StreamExists(folders, kRelationships)) {
-        RewriteStream(document.OpenSubStream(folders, kRelationships, true), [&](Archive& ar) {
+    WriteManyManyLinks(folders.Get(), kLinksSubjects, subjectMembership);
+    WriteOneManyLinks(folders.Get(), kSubjectsHome, subjectHome);
+    if (!relationships.ByFolder().empty() || CTheDocumentQWF::StreamExists(folders.Get(), kRelationships)) {
+        RewriteStream(document.OpenSubStream(folders.Get(), kRelationships, true).Get(), [&](Archive& ar) {
             ar.WriteSchema(0x0100);
             WriteArchiveItemRelationships(ar, relationships);
         });
     }
-    WriteManyManyLinks(folders, kLinksFamilies, familyMembership);
-    WriteOneManyLinks(folders, kFamiliesHome, familyHome);
-    WriteOneManyLinks(folders, kGroups, groups);
-    WriteOneManyLinks(folders, kComposites, composites);
+    WriteManyManyLinks(folders.Get(), kLinksFamilies, familyMembership);
+    WriteOneManyLinks(folders.Get(), kFamiliesHome, familyHome);
+    WriteOneManyLinks(folders.Get(), kGroups, groups);
+    WriteOneManyLinks(folders.Get(), kComposites, composites);
 }
 
 void CFoldersTopic::Clear()

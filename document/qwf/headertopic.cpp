@@ -40,7 +40,7 @@ void CHeaderTopic::Load(IStorage* root)
     if (!CTheDocumentQWF::StreamExists(root, kHeader))
         ThrowInvalid();
     {
-        StreamIn ar(Document().OpenSubStream(root, kHeader, false));
+        StreamIn ar(Document().OpenSubStream(root, kHeader, false).Get());
         char magic[6];
         ar.ReadFixed(magic, sizeof magic);
         if (std::memcmp(magic, kJobMagic, sizeof magic) != 0 && std::memcmp(magic, kOfferMagic, sizeof magic) != 0)
@@ -62,7 +62,7 @@ void CHeaderTopic::Load(IStorage* root)
     created.Clear();
     lastSaved.Clear();
     if (CTheDocumentQWF::StreamExists(root, kUsage)) {
-        StreamIn ar(Document().OpenSubStream(root, kUsage, false));
+        StreamIn ar(Document().OpenSubStream(root, kUsage, false).Get());
         ExpectMajor1(ar);
         created.Read(ar);
         lastSaved.Read(ar);
@@ -72,7 +72,7 @@ void CHeaderTopic::Load(IStorage* root)
 void CHeaderTopic::Save(IStorage* root)
 {
     {
-        StreamOut ar(Document().OpenSubStream(root, kHeader, true));
+        StreamOut ar(Document().OpenSubStream(root, kHeader, true).Get());
         ar.Write(kJobMagic, sizeof kJobMagic);
         ar.WriteSchema(0x0100);
         ar.Write(&jobGuid, sizeof jobGuid);
@@ -85,7 +85,7 @@ void CHeaderTopic::Save(IStorage* root)
     lastSaved.Fill();
     if (created.empty)
         created = lastSaved;
-    StreamOut ar(Document().OpenSubStream(root, kUsage, true));
+    StreamOut ar(Document().OpenSubStream(root, kUsage, true).Get());
     ar.WriteSchema(0x0100);
     created.Write(ar);
     lastSaved.Write(ar);

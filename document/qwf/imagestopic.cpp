@@ -68,7 +68,7 @@ void CImagesTopic::LoadKnockouts(IStorage* root)
     ComPtr<IStorage> storage = document.OpenSubStorage(root, kKnockouts, false);
     if (!CTheDocumentQWF::StreamExists(storage.Get(), kList))
         return;
-    ArchiveStream ar(document.OpenSubStream(storage.Get(), kList, false));
+    ArchiveStream ar(document.OpenSubStream(storage.Get(), kList, false).Get());
     const std::uint64_t size = ar.Remaining();
     if (size < 2 || size > 0x7FFFFFF0)
         throw Archive::EndOfFile(__FILE__, __LINE__);

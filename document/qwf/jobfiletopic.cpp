@@ -15,7 +15,7 @@ void CJobFileTopic::ReadManyManyLinks(IStorage* storage, const QString& name, CO
 {
     if (!CTheDocumentQWF::StreamExists(storage, name))
         return;
-    StreamIn ar(m_document.OpenSubStream(storage, name, false));
+    StreamIn ar(m_document.OpenSubStream(storage, name, false).Get());
     ExpectMajor1(ar);
     ReadArchiveObjectLinksManyMany(ar, links);
 }
@@ -24,7 +24,7 @@ void CJobFileTopic::ReadOneManyLinks(IStorage* storage, const QString& name, COb
 {
     if (!CTheDocumentQWF::StreamExists(storage, name))
         return;
-    StreamIn ar(m_document.OpenSubStream(storage, name, false));
+    StreamIn ar(m_document.OpenSubStream(storage, name, false).Get());
     ExpectMajor1(ar);
     ReadArchiveObjectLinksOneMany(ar, links);
 }
@@ -33,7 +33,7 @@ void CJobFileTopic::WriteManyManyLinks(IStorage* storage, const QString& name, c
 {
     if (links.IsEmpty() && !CTheDocumentQWF::StreamExists(storage, name))
         return;
-    RewriteStream(m_document.OpenSubStream(storage, name, true), [&](Archive& ar) {
+    RewriteStream(m_document.OpenSubStream(storage, name, true).Get(), [&](Archive& ar) {
         ar.WriteSchema(0x0100);
         WriteArchiveObjectLinksManyMany(ar, links);
     });
@@ -43,7 +43,7 @@ void CJobFileTopic::WriteOneManyLinks(IStorage* storage, const QString& name, co
 {
     if (links.GetCount() == 0 && !CTheDocumentQWF::StreamExists(storage, name))
         return;
-    RewriteStream(m_document.OpenSubStream(storage, name, true), [&](Archive& ar) {
+    RewriteStream(m_document.OpenSubStream(storage, name, true).Get(), [&](Archive& ar) {
         ar.WriteSchema(0x0100);
         WriteArchiveObjectLinksOneMany(ar, links);
     });

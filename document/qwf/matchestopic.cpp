@@ -19,10 +19,10 @@ void CMatchesTopic::Load(IStorage* root)
     ComPtr<IStorage> details = CDetailsTopic::OpenStorage(document, root, false);
     if (!details)
         return;
-    if (CTheDocumentQWF::StorageExists(details, kMatch)) {
-        ComPtr<IStorage> match = document.OpenSubStorage(details, kMatch, false);
-        if (CTheDocumentQWF::StreamExists(match, kTable)) {
-            StreamIn ar(document.OpenSubStream(match, kTable, false));
+    if (CTheDocumentQWF::StorageExists(details.Get(), kMatch)) {
+        ComPtr<IStorage> match = document.OpenSubStorage(details.Get(), kMatch, false);
+        if (CTheDocumentQWF::StreamExists(match.Get(), kTable)) {
+            StreamIn ar(document.OpenSubStream(match.Get(), kTable, false).Get());
             ExpectMajor1(ar);
             ReadArchiveMatchTable(ar, table);
             return;
@@ -35,8 +35,8 @@ void CMatchesTopic::Save(IStorage* root)
 {
     CTheDocumentQWF& document = Document();
     ComPtr<IStorage> details = CDetailsTopic::OpenStorage(document, root, true);
-    ComPtr<IStorage> match = document.OpenSubStorage(details, kMatch, true);
-    RewriteStream(document.OpenSubStream(match, kTable, true), [&](Archive& ar) {
+    ComPtr<IStorage> match = document.OpenSubStorage(details.Get(), kMatch, true);
+    RewriteStream(document.OpenSubStream(match.Get(), kTable, true).Get(), [&](Archive& ar) {
         ar.WriteSchema(0x0100);
         WriteArchiveMatchTable(ar, table);
     });

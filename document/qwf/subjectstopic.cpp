@@ -21,10 +21,10 @@ void CSubjectsTopic::Load(IStorage* root)
     ComPtr<IStorage> details = CDetailsTopic::OpenStorage(document, root, false);
     if (!details)
         return;
-    if (CTheDocumentQWF::StorageExists(details, kSubjects)) {
-        ComPtr<IStorage> subjects = document.OpenSubStorage(details, kSubjects, false);
-        if (CTheDocumentQWF::StreamExists(subjects, kList)) {
-            StreamIn ar(document.OpenSubStream(subjects, kList, false));
+    if (CTheDocumentQWF::StorageExists(details.Get(), kSubjects)) {
+        ComPtr<IStorage> subjects = document.OpenSubStorage(details.Get(), kSubjects, false);
+        if (CTheDocumentQWF::StreamExists(subjects.Get(), kList)) {
+            StreamIn ar(document.OpenSubStream(subjects.Get(), kList, false).Get());
             ExpectMajor1(ar);
             ReadArchiveItemsList(ar, list);
         }
@@ -53,23 +53,23 @@ void CSubjectsTopic::Save(IStorage* root)
 {
     CTheDocumentQWF& document = Document();
     ComPtr<IStorage> details = CDetailsTopic::OpenStorage(document, root, true);
-    ComPtr<IStorage> subjects = document.OpenSubStorage(details, kSubjects, true);
-    ComPtr<IStream> stream = document.OpenSubStream(subjects, kList, true);
-    RewriteStream(stream, [&](Archive& ar) {
+    ComPtr<IStorage> subjects = document.OpenSubStorage(details.Get(), kSubjects, true);
+    ComPtr<IStream> stream = document.OpenSubStream(subjects.Get(), kList, true);
+    RewriteStream(stream.Get(), [&](Archive& ar) {
         ar.WriteSchema(0x0100);
         WriteArchiveItemsList(ar, list);
     });
     // Two backup copies of the subject list, written on every save and never read.
-    CTheDocumentQWF::DeleteStorageElement(subjects, kListCopy);
+    CTheDocumentQWF::DeleteStorageElement(subjects.Get(), kListCopy);
     {
-        ComPtr<IStream> copy = document.OpenSubStream(subjects, kListCopy, true);
+        ComPtr<IStream> copy = document.OpenSubStream(subjects.Get(), kListCopy, true);
         LARGE_INTEGER start;
         start.QuadPart = 0;
         ULARGE_INTEGER all;
         all.QuadPart = ~0ULL;
         HRESULT hr = stream->Seek(start, STREAM_SEEK_SET, nullptr);
         if (SUCCEEDED(hr))
-            hr = stream->CopyTo(copy, all, nullptr, nullptr);
+            hr = stream->CopyTo(copy.Get(), all, nullptr, nullptr);
         if (FAILED(hr)) {
             ULARGE_INTEGER zero;
             zero.QuadPart = 0;
@@ -77,10 +77,10 @@ void CSubjectsTopic::Save(IStorage* root)
             copy->SetSize(zero);
         }
     }
-    CTheDocumentQWF::DeleteStorageElement(subjects, kList2);
+    CTheDocumentQWF::DeleteStorageElement(subjects.Get(), kList2);
     ArchiveMemory memory(4000);
     WriteArchiveItemsList(memory, list);
-    RewriteStream(document.OpenSubStream(subjects, kList2, true), [&](Archive& ar) {
+    RewriteStream(document.OpenSubStream(subjects.Get(), kList2, true).Get(), [&](Archive& ar) {
         ar.WriteSchema(0x0100);
         ar.Write(memory.Buffer(), memory.Length());
     });

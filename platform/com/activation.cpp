@@ -208,7 +208,7 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD clsContext, REFI
     if (outer && iid != IID_IUnknown)
         return CLASS_E_NOAGGREGATION;
     ComPtr<IClassFactory> factory;
-    HRESULT hr = CoGetClassObject(clsid, clsContext, nullptr, IID_IClassFactory, reinterpret_cast<void**>(&factory));
+    HRESULT hr = CoGetClassObject(clsid, clsContext, nullptr, IID_IClassFactory, reinterpret_cast<void**>(factory.ReleaseAndGetAddressOf()));
     if (FAILED(hr))
         return hr;
     if (!factory)

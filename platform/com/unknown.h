@@ -140,28 +140,25 @@ public:
         if (T* p = std::exchange(m_p, nullptr))
             p->Release();
     }
-    // Out-parameter address; releases what it held first.
-    T** operator&()
+    // Out-parameter address; releases what it held first, so the callee's reference replaces it.
+    T** ReleaseAndGetAddressOf()
     {
         Release();
         return &m_p;
     }
-    T** GetAddressOf()
-    {
-        Release();
-        return &m_p;
-    }
+    // No address-of: &ptr passed through a cast to void** would compile and skip the release.
+    T** operator&() = delete;
     T* Get() const { return m_p; }
     T* operator->() const { return m_p; }
     T& operator*() const { return *m_p; }
     explicit operator bool() const { return m_p != nullptr; }
-    operator T*() const { return m_p; }
+    explicit operator T*() const { return m_p; }
 
     template <typename U> HRESULT QueryInterface(ComPtr<U>& out) const
     {
         if (!m_p)
             return E_POINTER;
-        return m_p->QueryInterface(InterfaceId<U>::get(), reinterpret_cast<void**>(out.GetAddressOf()));
+        return m_p->QueryInterface(InterfaceId<U>::get(), reinterpret_cast<void**>(out.ReleaseAndGetAddressOf()));
     }
     template <typename U> ComPtr<U> As() const
     {

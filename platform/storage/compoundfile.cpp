@@ -736,16 +736,16 @@ HRESULT CompoundFile::CommitVersion4()
     const QString temporary = path + QStringLiteral(".~v4");
     ComPtr<ILockBytes> target;
     if (path.isEmpty())
-        RETURN_IF_FAILED(CreateMemoryLockBytes(QByteArray(), &target));
+        RETURN_IF_FAILED(CreateMemoryLockBytes(QByteArray(), target.ReleaseAndGetAddressOf()));
     else
-        RETURN_IF_FAILED(CreateFileLockBytes(temporary, true, FileOpen::CreateAlways, &target));
+        RETURN_IF_FAILED(CreateFileLockBytes(temporary, true, FileOpen::CreateAlways, target.ReleaseAndGetAddressOf()));
     auto fail = [&](HRESULT hr) {
         if (!path.isEmpty())
             ::unlink(QFile::encodeName(temporary).constData());
         return hr;
     };
     std::unique_ptr<CompoundFile> fresh;
-    HRESULT hr = Create(target, 4, &fresh);
+    HRESULT hr = Create(target.Get(), 4, &fresh);
     if (FAILED(hr))
         return fail(hr);
 
@@ -810,7 +810,7 @@ HRESULT CompoundFile::CommitVersion4()
         m_bytes->AddRef();
     } else {
         // The new file takes the share locks before anyone can see it under the name.
-        if (replaceBytes && FAILED(hr = replaceBytes(target)))
+        if (replaceBytes && FAILED(hr = replaceBytes(target.Get())))
             return fail(hr);
         if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0)
             return fail(STG_E_WRITEFAULT);

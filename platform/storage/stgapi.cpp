@@ -90,19 +90,19 @@ HRESULT StgCreateDocfile(const QString& name, DWORD mode, DWORD, IStorage** stor
     }
     ComPtr<ILockBytes> bytes;
     hr = CreateFileLockBytes(path, true, (mode & STGM_CREATE) || temporary ? FileOpen::CreateAlways : FileOpen::CreateNew,
-                             &bytes);
+                             bytes.ReleaseAndGetAddressOf());
     if (FAILED(hr))
         return hr;
     // The locks come before emptying, so a file in use by another stays whole.
     DocumentPtr doc;
-    hr = LockedDocument(bytes, mode, &doc);
+    hr = LockedDocument(bytes.Get(), mode, &doc);
     if (FAILED(hr))
         return hr;
-    if (!temporary && (mode & STGM_CREATE) && FAILED(hr = TruncateFileLockBytes(bytes)))
+    if (!temporary && (mode & STGM_CREATE) && FAILED(hr = TruncateFileLockBytes(bytes.Get())))
         return hr;
     if (temporary || (mode & STGM_DELETEONRELEASE))
-        SetFileLockBytesDeleteOnRelease(bytes);
-    hr = CompoundFile::Create(bytes, 3, &doc->file);
+        SetFileLockBytesDeleteOnRelease(bytes.Get());
+    hr = CompoundFile::Create(bytes.Get(), 3, &doc->file);
     if (FAILED(hr))
         return hr;
     doc->bytes = bytes;
@@ -124,18 +124,18 @@ HRESULT StgOpenStorage(const QString& name, IStorage*, DWORD mode, const SNB* ex
     if (name.isEmpty())
         return STG_E_INVALIDNAME;
     ComPtr<ILockBytes> bytes;
-    hr = CreateFileLockBytes(name, CanWrite(mode), FileOpen::Existing, &bytes);
+    hr = CreateFileLockBytes(name, CanWrite(mode), FileOpen::Existing, bytes.ReleaseAndGetAddressOf());
     if (FAILED(hr))
         return hr;
     DocumentPtr doc;
-    hr = LockedDocument(bytes, mode, &doc);
+    hr = LockedDocument(bytes.Get(), mode, &doc);
     if (FAILED(hr))
         return hr;
-    hr = CompoundFile::Open(bytes, CanWrite(mode), &doc->file);
+    hr = CompoundFile::Open(bytes.Get(), CanWrite(mode), &doc->file);
     if (FAILED(hr))
         return hr;
     if (mode & STGM_DELETEONRELEASE)
-        SetFileLockBytesDeleteOnRelease(bytes);
+        SetFileLockBytesDeleteOnRelease(bytes.Get());
     doc->bytes = bytes;
     doc->path = name;
     doc->rootMode = mode;
@@ -177,10 +177,10 @@ HRESULT StgOpenStorageOnILockBytes(ILockBytes* bytes, IStorage*, DWORD mode, con
 HRESULT StgIsStorageFile(const QString& name)
 {
     ComPtr<ILockBytes> bytes;
-    HRESULT hr = CreateFileLockBytes(name, false, FileOpen::Existing, &bytes);
+    HRESULT hr = CreateFileLockBytes(name, false, FileOpen::Existing, bytes.ReleaseAndGetAddressOf());
     if (FAILED(hr))
         return hr;
-    return StgIsStorageILockBytes(bytes);
+    return StgIsStorageILockBytes(bytes.Get());
 }
 
 HRESULT StgIsStorageILockBytes(ILockBytes* bytes)

@@ -598,29 +598,29 @@ private:
         if (!merge) {
             ComPtr<IStream> probeStream;
             ComPtr<IStorage> probeStorage;
-            hr = dest->OpenStream(name, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &probeStream);
+            hr = dest->OpenStream(name, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, probeStream.ReleaseAndGetAddressOf());
             if (hr != STG_E_FILENOTFOUND)
                 return SUCCEEDED(hr) ? STG_E_FILEALREADYEXISTS : hr;
-            hr = dest->OpenStorage(name, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &probeStorage);
+            hr = dest->OpenStorage(name, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, probeStorage.ReleaseAndGetAddressOf());
             if (hr != STG_E_FILENOTFOUND)
                 return SUCCEEDED(hr) ? STG_E_FILEALREADYEXISTS : hr;
         }
         if (source.type == EntryType::Stream) {
             ComPtr<IStream> target;
-            hr = dest->CreateStream(name, create, 0, 0, &target);
-            return FAILED(hr) ? hr : CopyStreamData(*m_doc->file, source, target);
+            hr = dest->CreateStream(name, create, 0, 0, target.ReleaseAndGetAddressOf());
+            return FAILED(hr) ? hr : CopyStreamData(*m_doc->file, source, target.Get());
         }
         ComPtr<IStorage> target;
-        hr = merge ? dest->OpenStorage(name, nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &target)
+        hr = merge ? dest->OpenStorage(name, nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, target.ReleaseAndGetAddressOf())
                    : STG_E_FILENOTFOUND;
         if (hr == STG_E_FILENOTFOUND)
-            hr = dest->CreateStorage(name, create, 0, 0, &target);
+            hr = dest->CreateStorage(name, create, 0, 0, target.ReleaseAndGetAddressOf());
         if (FAILED(hr))
             return hr;
         if (FAILED(hr = target->SetClass(source.clsid)) || FAILED(hr = target->SetStateBits(source.stateBits, ~0u)))
             return hr;
         for (auto& kv : source.children) {
-            hr = CopyElement(*kv.second, target, kv.second->name, merge);
+            hr = CopyElement(*kv.second, target.Get(), kv.second->name, merge);
             if (FAILED(hr))
                 return hr;
         }

@@ -54,8 +54,8 @@ private:
 struct Media {
     explicit Media(const QByteArray& bytes) : copy(bytes), memory(copy.data(), std::uint32_t(copy.size())), sequential(bytes)
     {
-        CreateMemoryStream(bytes, &stream);
-        streamArchive = std::make_unique<ArchiveStream>(stream);
+        CreateMemoryStream(bytes, stream.ReleaseAndGetAddressOf());
+        streamArchive = std::make_unique<ArchiveStream>(stream.Get());
     }
     std::vector<std::pair<const char*, Archive*>> All()
     {

@@ -106,12 +106,12 @@ protected:
             return *m_memory;
         }
         ComPtr<IStream> stream;
-        EXPECT_EQ(CreateMemoryStream(QByteArray(), &stream), S_OK);
+        EXPECT_EQ(CreateMemoryStream(QByteArray(), stream.ReleaseAndGetAddressOf()), S_OK);
         m_writeStream = stream;
-        m_streamArchive = std::make_unique<ArchiveStream>(stream);
+        m_streamArchive = std::make_unique<ArchiveStream>(stream.Get());
         return *m_streamArchive;
     }
-    QByteArray Written() const { return m_memory ? Contents(*m_memory) : MemoryStreamBytes(m_writeStream); }
+    QByteArray Written() const { return m_memory ? Contents(*m_memory) : MemoryStreamBytes(m_writeStream.Get()); }
     Archive& Reader(const QByteArray& bytes)
     {
         m_readBytes = bytes;
@@ -120,8 +120,8 @@ protected:
             return *m_readMemory;
         }
         ComPtr<IStream> stream;
-        EXPECT_EQ(CreateMemoryStream(bytes, &stream), S_OK);
-        m_readStream = std::make_unique<ArchiveStream>(stream);
+        EXPECT_EQ(CreateMemoryStream(bytes, stream.ReleaseAndGetAddressOf()), S_OK);
+        m_readStream = std::make_unique<ArchiveStream>(stream.Get());
         return *m_readStream;
     }
 
@@ -804,7 +804,7 @@ TEST(ArchiveStream, NullStreamIsRefused)
 TEST(ArchiveStream, MapsOntoTheStreamAndHoldsItsReference)
 {
     ComPtr<IStream> stream;
-    ASSERT_EQ(CreateMemoryStream(QByteArray(), &stream), S_OK);
+    ASSERT_EQ(CreateMemoryStream(QByteArray(), stream.ReleaseAndGetAddressOf()), S_OK);
     IStream* raw = stream.Get();
     std::unique_ptr<ArchiveStream> a = std::make_unique<ArchiveStream>(raw);
     stream = nullptr; // the archive keeps the stream alive
@@ -825,11 +825,11 @@ TEST(ArchiveStream, MapsOntoTheStreamAndHoldsItsReference)
 TEST(QueueArchive, KeepsTheStreamName)
 {
     ComPtr<IStream> stream;
-    ASSERT_EQ(CreateMemoryStream(QByteArray(), &stream), S_OK);
-    QueueArchive q(stream, "Queue 3");
+    ASSERT_EQ(CreateMemoryStream(QByteArray(), stream.ReleaseAndGetAddressOf()), S_OK);
+    QueueArchive q(stream.Get(), "Queue 3");
     EXPECT_EQ(q.Name(), QString("Queue 3"));
     q.WriteSchema(0x0100);
-    EXPECT_EQ(MemoryStreamBytes(stream), Bytes({0x00, 0x01}));
+    EXPECT_EQ(MemoryStreamBytes(stream.Get()), Bytes({0x00, 0x01}));
 }
 
 } // namespace

@@ -74,15 +74,15 @@ TEST(BytesStream, InterfacesAndWhatIsNotThere)
 {
     auto s = ComPtr<CBytes_IStream>::Attach(new CBytes_IStream());
     ComPtr<IStream> stream;
-    EXPECT_EQ(s->QueryInterface(IID_IStream, reinterpret_cast<void**>(&stream)), S_OK);
+    EXPECT_EQ(s->QueryInterface(IID_IStream, reinterpret_cast<void**>(stream.ReleaseAndGetAddressOf())), S_OK);
     ComPtr<IUnknown> unknown;
-    EXPECT_EQ(s->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&unknown)), S_OK);
+    EXPECT_EQ(s->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(unknown.ReleaseAndGetAddressOf())), S_OK);
     ComPtr<ISequentialStream> sequential;
-    EXPECT_EQ(s->QueryInterface(IID_ISequentialStream, reinterpret_cast<void**>(&sequential)), E_NOINTERFACE);
+    EXPECT_EQ(s->QueryInterface(IID_ISequentialStream, reinterpret_cast<void**>(sequential.ReleaseAndGetAddressOf())), E_NOINTERFACE);
     STATSTG st;
     EXPECT_EQ(s->Stat(&st, STATFLAG_NONAME), E_NOTIMPL);
     ComPtr<IStream> clone;
-    EXPECT_EQ(s->Clone(&clone), E_NOTIMPL);
+    EXPECT_EQ(s->Clone(clone.ReleaseAndGetAddressOf()), E_NOTIMPL);
     EXPECT_EQ(s->Commit(STGC_DEFAULT), E_NOTIMPL);
     EXPECT_EQ(s->CopyTo(nullptr, ULARGE_INTEGER{}, nullptr, nullptr), E_NOTIMPL);
 }
@@ -131,9 +131,9 @@ TEST(BytesLockBytes, HoldsACompoundFile)
     const DWORD create = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
     {
         ComPtr<IStorage> root;
-        ASSERT_EQ(StgCreateDocfileOnILockBytes(lb.Get(), create | STGM_TRANSACTED, 0, &root), S_OK);
+        ASSERT_EQ(StgCreateDocfileOnILockBytes(lb.Get(), create | STGM_TRANSACTED, 0, root.ReleaseAndGetAddressOf()), S_OK);
         ComPtr<IStream> s;
-        ASSERT_EQ(root->CreateStream("Design", create, 0, 0, &s), S_OK);
+        ASSERT_EQ(root->CreateStream("Design", create, 0, 0, s.ReleaseAndGetAddressOf()), S_OK);
         ULONG n;
         ASSERT_EQ(s->Write("layout", 6, &n), S_OK);
         s = nullptr;
@@ -143,9 +143,9 @@ TEST(BytesLockBytes, HoldsACompoundFile)
     QByteArray copy = array;
     auto again = ComPtr<CBytes_ILockBytes>::Attach(new CBytes_ILockBytes(&copy));
     ComPtr<IStorage> root;
-    ASSERT_EQ(StgOpenStorageOnILockBytes(again.Get(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &root), S_OK);
+    ASSERT_EQ(StgOpenStorageOnILockBytes(again.Get(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, root.ReleaseAndGetAddressOf()), S_OK);
     ComPtr<IStream> s;
-    ASSERT_EQ(root->OpenStream("design", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &s), S_OK);
+    ASSERT_EQ(root->OpenStream("design", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, s.ReleaseAndGetAddressOf()), S_OK);
     char buffer[16];
     ULONG n = 0;
     ASSERT_EQ(s->Read(buffer, 16, &n), S_OK);

@@ -15,7 +15,7 @@ namespace {
 ComPtr<IErrorInfo> MakeErrorInfo(const QString& description)
 {
     ComPtr<ICreateErrorInfo> create;
-    EXPECT_EQ(CreateErrorInfo(&create), S_OK);
+    EXPECT_EQ(CreateErrorInfo(create.ReleaseAndGetAddressOf()), S_OK);
     create->SetDescription(reinterpret_cast<LPCOLESTR>(description.utf16()));
     return create.As<IErrorInfo>();
 }
@@ -24,7 +24,7 @@ ComPtr<IErrorInfo> MakeErrorInfo(const QString& description)
 QString TakeErrorDescription()
 {
     ComPtr<IErrorInfo> info;
-    if (GetErrorInfo(0, &info) != S_OK || !info)
+    if (GetErrorInfo(0, info.ReleaseAndGetAddressOf()) != S_OK || !info)
         return QString();
     BStr text;
     info->GetDescription(&text);
@@ -91,7 +91,7 @@ TEST(CaughtExceptionTest, ComErrorReinstallsItsOwnErrorObject)
         EXPECT_EQ(CaughtException().SetComError(), E_FAIL);
     }
     ComPtr<IErrorInfo> installed;
-    ASSERT_EQ(GetErrorInfo(0, &installed), S_OK);
+    ASSERT_EQ(GetErrorInfo(0, installed.ReleaseAndGetAddressOf()), S_OK);
     EXPECT_EQ(installed.Get(), original.Get());
 }
 

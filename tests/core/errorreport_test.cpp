@@ -41,7 +41,7 @@ private:
 ComPtr<IErrorInfo> MakeErrorInfo(const QString& source, const QString& description, const GUID& guid = GUID_NULL)
 {
     ComPtr<ICreateErrorInfo> create;
-    EXPECT_EQ(CreateErrorInfo(&create), S_OK);
+    EXPECT_EQ(CreateErrorInfo(create.ReleaseAndGetAddressOf()), S_OK);
     create->SetSource(reinterpret_cast<LPCOLESTR>(source.utf16()));
     create->SetDescription(reinterpret_cast<LPCOLESTR>(description.utf16()));
     create->SetGUID(guid);

@@ -54,12 +54,12 @@ template <> ComPtr<zorImage::IBitmap> Distinctive<ComPtr<zorImage::IBitmap>>(int
     zorImage::RegisterEngineClasses();
     ComPtr<IUnknown> unknown;
     const HRESULT made =
-        CoCreateInstance(zorImage::CLSID_Bitmap, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(&unknown));
+        CoCreateInstance(zorImage::CLSID_Bitmap, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(unknown.ReleaseAndGetAddressOf()));
     if (FAILED(made) || !unknown) {
         ADD_FAILURE() << "the engine made no bitmap: " << std::hex << made;
         return {};
     }
-    const HRESULT ran = OleRun(unknown);
+    const HRESULT ran = OleRun(unknown.Get());
     if (FAILED(ran)) {
         ADD_FAILURE() << "the engine's bitmap does not run: " << std::hex << ran;
         return {};
@@ -85,7 +85,7 @@ template <> Graphic Distinctive<Graphic>(int seed)
     digest[15] = 0x5A;
     const ComPtr<IBitmap> bitmap = Distinctive<ComPtr<IBitmap>>(seed);
     ComPtr<IUnknown> element;
-    if (SUCCEEDED(CoCreateInstance(CLSID_BitmapImage, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(&element)))) {
+    if (SUCCEEDED(CoCreateInstance(CLSID_BitmapImage, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(element.ReleaseAndGetAddressOf())))) {
         Graphic graphic(bitmap.Get(), digest);
         if (!graphic.GetItem())
             ADD_FAILURE() << "the graphic has no item";

@@ -16,6 +16,11 @@ template <typename T> bool SameResult(const T& a, const T& b)
 {
     return a == b;
 }
+// Engine objects: the same object.
+template <typename T> bool SameResult(const ComPtr<T>& a, const ComPtr<T>& b)
+{
+    return a.Get() == b.Get();
+}
 
 // Raw pointers stand for themselves: the same object comes back, never dereferenced here.
 template <typename T> T* DistinctivePointer(int seed)

@@ -212,15 +212,15 @@ TEST_F(JobFileLifecycle, SaveACopyHoldsTheUnsavedTablesAndLeavesTheJobAsItWas)
     const QByteArray profile = QByteArray("changed profile ").repeated(5000);
     const auto profileOf = [](CTheDocument& doc) {
         ComPtr<IStream> out;
-        EXPECT_TRUE(SUCCEEDED(CreateMemoryStream(QByteArray(), &out)));
-        return doc.Impl()->GetColorProfileData(out, -2) ? MemoryStreamBytes(out) : QByteArray();
+        EXPECT_TRUE(SUCCEEDED(CreateMemoryStream(QByteArray(), out.ReleaseAndGetAddressOf())));
+        return doc.Impl()->GetColorProfileData(out.Get(), -2) ? MemoryStreamBytes(out.Get()) : QByteArray();
     };
     CTheDocument doc(kJobFile);
     ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     doc.SetJobTags(Tags({"in memory"}));
     ComPtr<IStream> source;
-    ASSERT_TRUE(SUCCEEDED(CreateMemoryStream(profile, &source)));
-    doc.Impl()->SetColorProfileData(source, -2);
+    ASSERT_TRUE(SUCCEEDED(CreateMemoryStream(profile, source.ReleaseAndGetAddressOf())));
+    doc.Impl()->SetColorProfileData(source.Get(), -2);
     const QString copy = Path("Copy.qwf");
     ASSERT_TRUE(doc.SaveCopyAs(copy));
     EXPECT_TRUE(doc.IsModified());
@@ -235,8 +235,8 @@ TEST_F(JobFileLifecycle, SaveACopyHoldsTheUnsavedTablesAndLeavesTheJobAsItWas)
     EXPECT_EQ(doc.GetJobTags(), Tags({"saved"}));
 
     // The job still saves the profile it changed, after a copy went elsewhere.
-    ASSERT_TRUE(SUCCEEDED(CreateMemoryStream(profile, &source)));
-    doc.Impl()->SetColorProfileData(source, -2);
+    ASSERT_TRUE(SUCCEEDED(CreateMemoryStream(profile, source.ReleaseAndGetAddressOf())));
+    doc.Impl()->SetColorProfileData(source.Get(), -2);
     ASSERT_TRUE(doc.SaveCopyAs(copy));
     ASSERT_TRUE(doc.SaveDocument());
     ASSERT_TRUE(doc.CloseDocument());
@@ -315,7 +315,7 @@ TEST_F(JobFileLifecycle, FileHeldByAnotherProcessIsRefusedAsInUse)
     if (child == 0) {
         ComPtr<IStorage> held;
         const HRESULT hr = StgOpenStorage(path, nullptr, STGM_TRANSACTED | STGM_SHARE_DENY_WRITE | STGM_READWRITE,
-                                          nullptr, 0, &held);
+                                          nullptr, 0, held.ReleaseAndGetAddressOf());
         const char result = SUCCEEDED(hr) ? 'y' : 'n';
         (void)!write(ready[1], &result, 1);
         char ignored;

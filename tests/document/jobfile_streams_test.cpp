@@ -203,7 +203,7 @@ TEST_F(JobFileStreams, MissingUsageIsFilledByTheNextSave)
     ASSERT_TRUE(doc.CloseDocument());
     {
         ComPtr<IStorage> root;
-        ASSERT_TRUE(SUCCEEDED(StgOpenStorage(path, nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &root)));
+        ASSERT_TRUE(SUCCEEDED(StgOpenStorage(path, nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, root.ReleaseAndGetAddressOf())));
         ASSERT_TRUE(SUCCEEDED(root->DestroyElement(QStringLiteral("@Usage"))));
         ASSERT_TRUE(SUCCEEDED(root->Commit(STGC_DEFAULT)));
     }
@@ -337,16 +337,16 @@ TEST_F(JobFileStreams, ColourProfilesPerKindAreStoredAndReadOnFirstUse)
     EXPECT_FALSE(doc.IsModified());
 
     ComPtr<IStream> source;
-    ASSERT_TRUE(SUCCEEDED(CreateMemoryStream(IccBytes(), &source)));
-    impl->SetColorProfileData(source, -2);
+    ASSERT_TRUE(SUCCEEDED(CreateMemoryStream(IccBytes(), source.ReleaseAndGetAddressOf())));
+    impl->SetColorProfileData(source.Get(), -2);
     EXPECT_EQ(impl->GetColorProfileID(-2), -2);
     EXPECT_TRUE(impl->SetColorProfileID(7, -1));
     EXPECT_TRUE(doc.IsModified());
 
     ComPtr<IStream> empty;
-    ASSERT_TRUE(SUCCEEDED(CreateMemoryStream(QByteArray(), &empty)));
+    ASSERT_TRUE(SUCCEEDED(CreateMemoryStream(QByteArray(), empty.ReleaseAndGetAddressOf())));
     try {
-        impl->SetColorProfileData(empty, -2);
+        impl->SetColorProfileData(empty.Get(), -2);
         ADD_FAILURE();
     } catch (const CMyException& e) {
         EXPECT_EQ(e.Error(), HRESULT_FROM_WIN32(0x7DB));
@@ -365,10 +365,10 @@ TEST_F(JobFileStreams, ColourProfilesPerKindAreStoredAndReadOnFirstUse)
     EXPECT_EQ(impl->GetColorProfileID(-2), -2);
     EXPECT_EQ(impl->GetColorProfileID(-1), 7);
     ComPtr<IStream> out;
-    ASSERT_TRUE(SUCCEEDED(CreateMemoryStream(QByteArray(), &out)));
-    EXPECT_TRUE(impl->GetColorProfileData(out, -2));
-    EXPECT_EQ(MemoryStreamBytes(out), IccBytes());
-    EXPECT_FALSE(impl->GetColorProfileData(out, -1));
+    ASSERT_TRUE(SUCCEEDED(CreateMemoryStream(QByteArray(), out.ReleaseAndGetAddressOf())));
+    EXPECT_TRUE(impl->GetColorProfileData(out.Get(), -2));
+    EXPECT_EQ(MemoryStreamBytes(out.Get()), IccBytes());
+    EXPECT_FALSE(impl->GetColorProfileData(out.Get(), -1));
 }
 
 TEST_F(JobFileStreams, RootLevelProfileOfOlderFilesMovesIntoTheIndividualImages)
@@ -452,7 +452,7 @@ TEST_F(JobFileStreams, JobAspectRatiosAreKeptForIndividualImagesOnly)
     // Without "@AspectRatios" the block at the end of "@Attributes" gives them.
     {
         ComPtr<IStorage> root;
-        ASSERT_TRUE(SUCCEEDED(StgOpenStorage(path, nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &root)));
+        ASSERT_TRUE(SUCCEEDED(StgOpenStorage(path, nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, root.ReleaseAndGetAddressOf())));
         ASSERT_TRUE(SUCCEEDED(root->DestroyElement(QStringLiteral("@AspectRatios"))));
         ASSERT_TRUE(SUCCEEDED(root->Commit(STGC_DEFAULT)));
     }

@@ -50,20 +50,20 @@ QByteArray OleStream(const QString& path, const QString& stream)
 bool ReplaceStream(const QString& path, const QString& stream, const QByteArray& bytes)
 {
     ComPtr<IStorage> root;
-    if (FAILED(StgOpenStorage(path, nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &root)))
+    if (FAILED(StgOpenStorage(path, nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, root.ReleaseAndGetAddressOf())))
         return false;
     QStringList parts = stream.split(QLatin1Char('/'));
     const QString name = parts.takeLast();
     ComPtr<IStorage> parent = root;
     for (const QString& part : parts) {
         ComPtr<IStorage> child;
-        if (FAILED(parent->OpenStorage(part, nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &child)) &&
-            FAILED(parent->CreateStorage(part, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &child)))
+        if (FAILED(parent->OpenStorage(part, nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, child.ReleaseAndGetAddressOf())) &&
+            FAILED(parent->CreateStorage(part, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, child.ReleaseAndGetAddressOf())))
             return false;
         parent = child;
     }
     ComPtr<IStream> target;
-    if (FAILED(parent->CreateStream(name, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &target)))
+    if (FAILED(parent->CreateStream(name, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, target.ReleaseAndGetAddressOf())))
         return false;
     ULONG written = 0;
     if (!bytes.isEmpty() && FAILED(target->Write(bytes.constData(), ULONG(bytes.size()), &written)))

@@ -135,7 +135,7 @@ struct Refusing : StandInBitmapImage {
     HRESULT put_Bitmap(IBitmap*) override
     {
         ComPtr<ICreateErrorInfo> info;
-        CreateErrorInfo(&info);
+        CreateErrorInfo(info.ReleaseAndGetAddressOf());
         info->SetDescription(u"the bitmap cannot be shown");
         SetErrorInfo(0, info.As<IErrorInfo>().Get());
         return kRefused;
@@ -145,7 +145,7 @@ struct Refusing : StandInBitmapImage {
 bool Creatable(REFCLSID clsid)
 {
     ComPtr<IUnknown> object;
-    return SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&object)));
+    return SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(object.ReleaseAndGetAddressOf())));
 }
 
 const GraphicDigest kNoDigest{};
@@ -166,7 +166,7 @@ QImage OvalMask(int width, int height, int inset)
 QByteArray Saved(IBitmap* bitmap, LONG format, LONG option)
 {
     ComPtr<IStream> stream;
-    EXPECT_EQ(CreateMemoryStream(QByteArray(), &stream), S_OK);
+    EXPECT_EQ(CreateMemoryStream(QByteArray(), stream.ReleaseAndGetAddressOf()), S_OK);
     EXPECT_EQ(ComPtr<IBitmap>(bitmap).As<IBitmap3>()->SaveToStream(stream.Get(), format, 0, option), S_OK);
     return MemoryStreamBytes(stream.Get());
 }
@@ -208,7 +208,7 @@ TEST_F(GraphicOnEngine, ItemsShowTheirObjectsAndCopiesShareThem)
         ComPtr<IUnknown> item(raster.GetItem());
         EXPECT_TRUE(item.As<IImage>());
         ComPtr<IBitmap> shown;
-        ASSERT_EQ(item.As<IBitmapImage>()->get_Bitmap(&shown), S_OK);
+        ASSERT_EQ(item.As<IBitmapImage>()->get_Bitmap(shown.ReleaseAndGetAddressOf()), S_OK);
         EXPECT_EQ(shown.Get(), static_cast<IBitmap*>(bitmap.Get()));
         shown = nullptr;
         const ULONG held = Refs(bitmap.Get());
@@ -226,7 +226,7 @@ TEST_F(GraphicOnEngine, ItemsShowTheirObjectsAndCopiesShareThem)
         EXPECT_EQ(graphic.GetKind(), Graphic::Vector);
         EXPECT_EQ(graphic.GetMaskColour(), -1);
         ComPtr<IGraphicObject> shown;
-        ASSERT_EQ(ComPtr<IUnknown>(graphic.GetItem()).As<IGraphicImage>()->get_Graphic(&shown), S_OK);
+        ASSERT_EQ(ComPtr<IUnknown>(graphic.GetItem()).As<IGraphicImage>()->get_Graphic(shown.ReleaseAndGetAddressOf()), S_OK);
         EXPECT_EQ(shown.Get(), vector.Get());
     }
     EXPECT_EQ(Refs(vector.Get()), 1u);

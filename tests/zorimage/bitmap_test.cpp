@@ -17,7 +17,7 @@ TEST(BitmapCreation, ComesFromCoCreateInstanceWithEveryBitmapInterface)
                            &IID_IBitmapResolution, &IID_IImageMetadata}) {
         SCOPED_TRACE(GuidToString(*iid).toStdString());
         ComPtr<IUnknown> part;
-        EXPECT_EQ(bitmap->QueryInterface(*iid, reinterpret_cast<void**>(&part)), S_OK);
+        EXPECT_EQ(bitmap->QueryInterface(*iid, reinterpret_cast<void**>(part.ReleaseAndGetAddressOf())), S_OK);
         // Every interface leads back to the same identity.
         ComPtr<IUnknown> a = part.As<IUnknown>(), b = bitmap.As<IUnknown>();
         EXPECT_EQ(a.Get(), b.Get());
@@ -36,7 +36,7 @@ TEST(BitmapCreation, ClassesNotBuiltYetAreNotRegistered)
 {
     RegisterEngineClasses();
     ComPtr<IUnknown> unknown;
-    EXPECT_EQ(CoCreateInstance(CLSID_CompositeImage, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(&unknown)),
+    EXPECT_EQ(CoCreateInstance(CLSID_CompositeImage, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(unknown.ReleaseAndGetAddressOf())),
               REGDB_E_CLASSNOTREG);
     EXPECT_EQ(OleRun(nullptr), E_INVALIDARG);
 }
@@ -67,19 +67,19 @@ TEST(BitmapGeometry, QuarterTurnsAreExactAndCounterClockwise)
     const QImage source = Pattern(3, 2);
     ComPtr<IBitmap4> bitmap = BitmapOf(source);
     ASSERT_EQ(bitmap->Rotate(0.25f), S_OK);
-    QImage turned = PixelsOf(bitmap);
+    QImage turned = PixelsOf(bitmap.Get());
     ASSERT_EQ(turned.size(), QSize(2, 3));
     // Counter-clockwise: the top-right pixel comes to the top-left corner.
     EXPECT_EQ(turned.pixel(0, 0), source.pixel(2, 0));
     EXPECT_EQ(turned.pixel(0, 2), source.pixel(0, 0));
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(bitmap->Rotate(0.25f), S_OK);
-    EXPECT_TRUE(SamePixels(PixelsOf(bitmap), source));
+    EXPECT_TRUE(SamePixels(PixelsOf(bitmap.Get()), source));
     // Negative and whole turns normalise; a half turn is both flips.
     ASSERT_EQ(bitmap->Rotate(-0.5f), S_OK);
-    EXPECT_TRUE(SamePixels(PixelsOf(bitmap), source.mirrored(true, true)));
+    EXPECT_TRUE(SamePixels(PixelsOf(bitmap.Get()), source.mirrored(true, true)));
     ASSERT_EQ(bitmap->Rotate(3.5f), S_OK);
-    EXPECT_TRUE(SamePixels(PixelsOf(bitmap), source));
+    EXPECT_TRUE(SamePixels(PixelsOf(bitmap.Get()), source));
 }
 
 TEST(BitmapGeometry, FlipsMirrorAndUndoThemselves)
@@ -94,9 +94,9 @@ TEST(BitmapGeometry, FlipsMirrorAndUndoThemselves)
         SCOPED_TRACE(c.name);
         ComPtr<IBitmap4> bitmap = BitmapOf(source);
         ASSERT_EQ((bitmap.Get()->*c.flip)(), S_OK);
-        EXPECT_TRUE(SamePixels(PixelsOf(bitmap), source.mirrored(c.horizontal, !c.horizontal)));
+        EXPECT_TRUE(SamePixels(PixelsOf(bitmap.Get()), source.mirrored(c.horizontal, !c.horizontal)));
         ASSERT_EQ((bitmap.Get()->*c.flip)(), S_OK);
-        EXPECT_TRUE(SamePixels(PixelsOf(bitmap), source));
+        EXPECT_TRUE(SamePixels(PixelsOf(bitmap.Get()), source));
     }
 }
 
@@ -107,7 +107,7 @@ TEST(BitmapGeometry, RotationByAngleGrowsAndFillsTheCorners)
     ComPtr<IBitmap4> bitmap = BitmapOf(red);
     ComPtr<IBitmapRotate> rotate = bitmap.As<IBitmapRotate>();
     ASSERT_EQ(rotate->RotateFill(0.125f, RGB(0, 0, 255)), S_OK);
-    const QImage turned = PixelsOf(bitmap);
+    const QImage turned = PixelsOf(bitmap.Get());
     const int expected = int(std::ceil(30 / std::sqrt(2.0)));
     EXPECT_NEAR(turned.width(), expected, 1);
     EXPECT_NEAR(turned.height(), expected, 1);
@@ -126,7 +126,7 @@ TEST(BitmapGeometry, ResizeCropAndCopy)
         SCOPED_TRACE(c.name);
         ComPtr<IBitmap4> bitmap = BitmapOf(source);
         ASSERT_EQ((bitmap.Get()->*c.resize)(4, 3, 24), S_OK);
-        EXPECT_EQ(PixelsOf(bitmap).size(), QSize(4, 3));
+        EXPECT_EQ(PixelsOf(bitmap.Get()).size(), QSize(4, 3));
         ASSERT_EQ((bitmap.Get()->*c.resize)(2, 2, 8), S_OK);
         LONG bits = 0;
         bitmap->get_BitsPerPixel(&bits);
@@ -140,20 +140,20 @@ TEST(BitmapGeometry, ResizeCropAndCopy)
     ASSERT_EQ(uniform->ResizeSmooth(17, 13, 0), S_OK);
     QImage expected(17, 13, QImage::Format_RGB888);
     expected.fill(QColor(100, 150, 200));
-    EXPECT_LE(MaxChannelDifference(PixelsOf(uniform), expected), 1);
+    EXPECT_LE(MaxChannelDifference(PixelsOf(uniform.Get()), expected), 1);
 
     ComPtr<IBitmap4> cropped = BitmapOf(source);
     ASSERT_EQ(cropped->Crop(2, 1, 5, 4), S_OK);
-    EXPECT_TRUE(SamePixels(PixelsOf(cropped), source.copy(2, 1, 3, 3)));
+    EXPECT_TRUE(SamePixels(PixelsOf(cropped.Get()), source.copy(2, 1, 3, 3)));
     EXPECT_EQ(cropped->Crop(0, 0, 9, 9), E_INVALIDARG);
 
     ComPtr<IBitmap4> copy = NewBitmap();
-    ASSERT_EQ(copy->Copy(cropped), S_OK);
-    EXPECT_TRUE(SamePixels(PixelsOf(copy), PixelsOf(cropped)));
+    ASSERT_EQ(copy->Copy(cropped.Get()), S_OK);
+    EXPECT_TRUE(SamePixels(PixelsOf(copy.Get()), PixelsOf(cropped.Get())));
     ComPtr<IBitmap> part;
     RECT rect{1, 0, 3, 2};
-    ASSERT_EQ(copy->CopyRect(&rect, 0, &part), S_OK);
-    EXPECT_TRUE(SamePixels(PixelsOf(part), source.copy(3, 1, 2, 2)));
+    ASSERT_EQ(copy->CopyRect(&rect, 0, part.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_TRUE(SamePixels(PixelsOf(part.Get()), source.copy(3, 1, 2, 2)));
 }
 
 TEST(BitmapMasks, ColourMaskBitmapMaskAndAlpha)
@@ -168,7 +168,7 @@ TEST(BitmapMasks, ColourMaskBitmapMaskAndAlpha)
     VARIANT_BOOL has = VARIANT_FALSE;
     bitmap->get_HasMask(&has);
     EXPECT_EQ(has, VARIANT_TRUE);
-    const QImage mask = Impl(bitmap).MaskPixels();
+    const QImage mask = Impl(bitmap.Get()).MaskPixels();
     EXPECT_EQ(mask.constScanLine(0)[0], 255);
     EXPECT_EQ(mask.constScanLine(0)[1], 0);
     COLORREF colour = 0;
@@ -176,20 +176,20 @@ TEST(BitmapMasks, ColourMaskBitmapMaskAndAlpha)
     EXPECT_EQ(colour, RGB(255, 0, 254));
 
     ComPtr<IBitmap> maskBitmap;
-    ASSERT_EQ(bitmap->GetMask(&maskBitmap), S_OK);
+    ASSERT_EQ(bitmap->GetMask(maskBitmap.ReleaseAndGetAddressOf()), S_OK);
     ComPtr<IBitmap4> other = BitmapOf(image);
-    ASSERT_EQ(other->SetMask(maskBitmap), S_OK);
-    EXPECT_TRUE(SamePixels(Impl(other).MaskPixels(), mask));
-    ASSERT_EQ(other->SetAlphaFromMask(maskBitmap), S_OK);
+    ASSERT_EQ(other->SetMask(maskBitmap.Get()), S_OK);
+    EXPECT_TRUE(SamePixels(Impl(other.Get()).MaskPixels(), mask));
+    ASSERT_EQ(other->SetAlphaFromMask(maskBitmap.Get()), S_OK);
     VARIANT_BOOL alpha = VARIANT_FALSE;
     other->HasAlpha(&alpha);
     EXPECT_EQ(alpha, VARIANT_TRUE);
-    EXPECT_EQ(qAlpha(PixelsOf(other).pixel(2, 0)), 0);
+    EXPECT_EQ(qAlpha(PixelsOf(other.Get()).pixel(2, 0)), 0);
     ASSERT_EQ(other->RemoveMask(), S_OK);
     other->get_HasMask(&has);
     EXPECT_EQ(has, VARIANT_FALSE);
     ComPtr<IBitmap> none;
-    EXPECT_EQ(other->GetMask(&none), S_FALSE);
+    EXPECT_EQ(other->GetMask(none.ReleaseAndGetAddressOf()), S_FALSE);
 }
 
 TEST(BitmapColour, HueKeyClearsTheKeyedHueOnly)
@@ -200,12 +200,12 @@ TEST(BitmapColour, HueKeyClearsTheKeyedHueOnly)
     ComPtr<IBitmap4> bitmap = BitmapOf(image);
     const HueKeyRecord key{1.0f / 3, 10.0f / 360, 3.0f / 360, 0.05f, 0.2f};
     ASSERT_EQ(bitmap->HueKey(&key), S_OK);
-    EXPECT_EQ(qAlpha(PixelsOf(bitmap).pixel(0, 0)), 0);
-    EXPECT_EQ(qAlpha(PixelsOf(bitmap).pixel(1, 0)), 255);
+    EXPECT_EQ(qAlpha(PixelsOf(bitmap.Get()).pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(PixelsOf(bitmap.Get()).pixel(1, 0)), 255);
     const HueKeyRecord none{-1, 0, 0, 0, 0};
     ComPtr<IBitmap4> untouched = BitmapOf(image);
     ASSERT_EQ(untouched->HueKey(&none), S_OK);
-    EXPECT_TRUE(SamePixels(PixelsOf(untouched), image));
+    EXPECT_TRUE(SamePixels(PixelsOf(untouched.Get()), image));
 }
 
 TEST(BitmapColour, LookUpTablesAndSaturation)
@@ -226,18 +226,18 @@ TEST(BitmapColour, LookUpTablesAndSaturation)
     lut.parray = table;
     ComPtr<IBitmap4> bitmap = BitmapOf(image);
     ASSERT_EQ(bitmap.As<IBitmapLUT>()->ApplyLUT(lut), S_OK);
-    EXPECT_EQ(PixelsOf(bitmap).pixel(0, 0), qRgb(235, 155, 55));
+    EXPECT_EQ(PixelsOf(bitmap.Get()).pixel(0, 0), qRgb(235, 155, 55));
     Variant wrong(LONG(3));
     EXPECT_EQ(bitmap.As<IBitmapLUT>()->ApplyLUT(wrong), E_INVALIDARG);
 
     ComPtr<IBitmap4> grey = BitmapOf(image);
     ASSERT_EQ(grey->put_Saturation(-1.0f), S_OK);
-    const QRgb p = PixelsOf(grey).pixel(0, 0);
+    const QRgb p = PixelsOf(grey.Get()).pixel(0, 0);
     EXPECT_EQ(qRed(p), qGreen(p));
     EXPECT_EQ(qGreen(p), qBlue(p));
     ComPtr<IBitmap4> vivid = BitmapOf(image);
     ASSERT_EQ(vivid->put_Saturation(0.5f), S_OK);
-    EXPECT_GT(qBlue(PixelsOf(vivid).pixel(0, 0)) - qRed(PixelsOf(vivid).pixel(0, 0)), 190);
+    EXPECT_GT(qBlue(PixelsOf(vivid.Get()).pixel(0, 0)) - qRed(PixelsOf(vivid.Get()).pixel(0, 0)), 190);
 }
 
 namespace {
@@ -302,7 +302,7 @@ TEST(BitmapProcess, RowsArriveTopDownInBlueGreenRedOrder)
     const QImage source = Pattern(5, 3);
     ComPtr<IBitmap4> bitmap = BitmapOf(source);
     auto reader = MakeCom<RowProcessor>(false);
-    ASSERT_EQ(bitmap->Process(reader, 1), S_OK);
+    ASSERT_EQ(bitmap->Process(reader.Get(), 1), S_OK);
     ASSERT_EQ(reader->rows.size(), 3u);
     for (int y = 0; y < 3; ++y) {
         EXPECT_EQ(reader->rows[y].first, y);
@@ -316,7 +316,7 @@ TEST(BitmapProcess, RowsArriveTopDownInBlueGreenRedOrder)
         }
     }
     // A reading processor leaves the picture as it was.
-    EXPECT_TRUE(SamePixels(PixelsOf(bitmap), source));
+    EXPECT_TRUE(SamePixels(PixelsOf(bitmap.Get()), source));
 }
 
 TEST(BitmapProcess, RowsHandedBackReplaceThePicture)
@@ -324,10 +324,10 @@ TEST(BitmapProcess, RowsHandedBackReplaceThePicture)
     const QImage source = Pattern(5, 3);
     ComPtr<IBitmap4> bitmap = BitmapOf(source);
     auto mirror = MakeCom<RowProcessor>(true);
-    ASSERT_EQ(bitmap->Process(mirror, 1), S_OK);
-    EXPECT_TRUE(SamePixels(PixelsOf(bitmap), source.mirrored(true, false)));
+    ASSERT_EQ(bitmap->Process(mirror.Get(), 1), S_OK);
+    EXPECT_TRUE(SamePixels(PixelsOf(bitmap.Get()), source.mirrored(true, false)));
     ComPtr<IBitmap4> empty = NewBitmap();
-    EXPECT_EQ(empty->Process(mirror, 1), ZI_E_EMPTY);
+    EXPECT_EQ(empty->Process(mirror.Get(), 1), ZI_E_EMPTY);
 }
 
 namespace {

@@ -47,7 +47,7 @@ QByteArray Encoded(const QImage& image, const char* format, int quality = -1)
 ComPtr<IStream> NewStream(const QByteArray& bytes = QByteArray())
 {
     ComPtr<IStream> stream;
-    EXPECT_EQ(CreateMemoryStream(bytes, &stream), S_OK);
+    EXPECT_EQ(CreateMemoryStream(bytes, stream.ReleaseAndGetAddressOf()), S_OK);
     return stream;
 }
 
@@ -139,14 +139,14 @@ TEST(BitmapFiles, FileToBitmapToStreamToBitmapKeepsLosslessPicturesExactly)
         SCOPED_TRACE(c.name);
         const QString path = WriteFile(QStringLiteral("lossless.%1").arg(c.fileFormat), Encoded(c.image, c.fileFormat));
         ComPtr<IBitmap4> bitmap = NewBitmap();
-        ASSERT_EQ(Load(bitmap, path), S_OK);
-        ASSERT_TRUE(SamePixels(PixelsOf(bitmap), c.image));
+        ASSERT_EQ(Load(bitmap.Get(), path), S_OK);
+        ASSERT_TRUE(SamePixels(PixelsOf(bitmap.Get()), c.image));
         ComPtr<IStream> stream = NewStream();
-        ASSERT_EQ(bitmap->SaveToStream(stream, c.streamFormat, 0, 2), S_OK);
-        Rewind(stream);
+        ASSERT_EQ(bitmap->SaveToStream(stream.Get(), c.streamFormat, 0, 2), S_OK);
+        Rewind(stream.Get());
         ComPtr<IBitmap4> back = NewBitmap();
-        ASSERT_EQ(back->LoadFromStream(stream, 0), S_OK);
-        EXPECT_TRUE(SamePixels(PixelsOf(back), c.image));
+        ASSERT_EQ(back->LoadFromStream(stream.Get(), 0), S_OK);
+        EXPECT_TRUE(SamePixels(PixelsOf(back.Get()), c.image));
         LONG a = 0, b = 0;
         bitmap->get_BitsPerPixel(&a);
         back->get_BitsPerPixel(&b);
@@ -162,37 +162,37 @@ TEST(BitmapFiles, JpegRoundTripStaysWithinTolerance)
             smooth.setPixel(x, y, qRgb(x * 4, y * 5, 128));
     const QString path = WriteFile("smooth.jpg", Encoded(smooth, "JPEG", 95));
     ComPtr<IBitmap4> bitmap = NewBitmap();
-    ASSERT_EQ(Load(bitmap, path), S_OK);
+    ASSERT_EQ(Load(bitmap.Get(), path), S_OK);
     LONG format = 0;
     bitmap->get_FileFormat(&format);
     EXPECT_EQ(format, FormatJpeg);
     ComPtr<IStream> stream = NewStream();
-    ASSERT_EQ(bitmap->SaveToStream(stream, FormatJpeg, 0, 2), S_OK);
-    Rewind(stream);
+    ASSERT_EQ(bitmap->SaveToStream(stream.Get(), FormatJpeg, 0, 2), S_OK);
+    Rewind(stream.Get());
     ComPtr<IBitmap4> back = NewBitmap();
-    ASSERT_EQ(back->LoadFromStream(stream, 0), S_OK);
-    ASSERT_EQ(PixelsOf(back).size(), smooth.size());
-    EXPECT_LE(MaxChannelDifference(PixelsOf(back), smooth), 12);
+    ASSERT_EQ(back->LoadFromStream(stream.Get(), 0), S_OK);
+    ASSERT_EQ(PixelsOf(back.Get()).size(), smooth.size());
+    EXPECT_LE(MaxChannelDifference(PixelsOf(back.Get()), smooth), 12);
 }
 
 TEST(BitmapFiles, MaskColourModeAndResolutionTravelInTheStoredForm)
 {
     ComPtr<IBitmap4> bitmap = BitmapOf(Pattern(5, 4));
-    const QRgb key = PixelsOf(bitmap).pixel(1, 1);
+    const QRgb key = PixelsOf(bitmap.Get()).pixel(1, 1);
     ASSERT_EQ(bitmap->MaskByColor(RGB(BYTE(qRed(key)), BYTE(qGreen(key)), BYTE(qBlue(key)))), S_OK);
     bitmap->put_Mode(7);
     bitmap.As<IBitmapResolution>()->put_Resolution(300, 150);
     ComPtr<IStream> stream = NewStream();
     // Two records back to back: each load stops at the end of its own.
-    ASSERT_EQ(bitmap->SaveToStream(stream, FormatJpeg, 0, 2), S_OK);
-    ASSERT_EQ(bitmap->SaveToStream(stream, FormatPng, 0, -1), S_OK);
-    Rewind(stream);
+    ASSERT_EQ(bitmap->SaveToStream(stream.Get(), FormatJpeg, 0, 2), S_OK);
+    ASSERT_EQ(bitmap->SaveToStream(stream.Get(), FormatPng, 0, -1), S_OK);
+    Rewind(stream.Get());
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         ComPtr<IBitmap4> back = NewBitmap();
-        ASSERT_EQ(back->LoadFromStream(stream, 0), S_OK);
-        EXPECT_TRUE(SamePixels(PixelsOf(back), PixelsOf(bitmap)));
-        EXPECT_TRUE(SamePixels(Impl(back).MaskPixels(), Impl(bitmap).MaskPixels()));
+        ASSERT_EQ(back->LoadFromStream(stream.Get(), 0), S_OK);
+        EXPECT_TRUE(SamePixels(PixelsOf(back.Get()), PixelsOf(bitmap.Get())));
+        EXPECT_TRUE(SamePixels(Impl(back.Get()).MaskPixels(), Impl(bitmap.Get()).MaskPixels()));
         COLORREF a = 0, b = 1;
         bitmap->get_MaskColor(&a);
         back->get_MaskColor(&b);
@@ -211,8 +211,8 @@ TEST(BitmapFiles, PlainPicturesLoadFromStreams)
     const QImage image = Pattern(7, 3);
     ComPtr<IStream> stream = NewStream(Encoded(image, "PNG"));
     ComPtr<IBitmap4> bitmap = NewBitmap();
-    ASSERT_EQ(bitmap->LoadFromStream(stream, 0), S_OK);
-    EXPECT_TRUE(SamePixels(PixelsOf(bitmap), image));
+    ASSERT_EQ(bitmap->LoadFromStream(stream.Get(), 0), S_OK);
+    EXPECT_TRUE(SamePixels(PixelsOf(bitmap.Get()), image));
 }
 
 TEST(BitmapFiles, SaveFileByTypeNumber)
@@ -234,11 +234,11 @@ TEST(BitmapFiles, SaveFileByTypeNumber)
             EXPECT_EQ(QImageReader(path).format(), QByteArray(c.expected));
         }
         ComPtr<IBitmap4> back = NewBitmap();
-        ASSERT_EQ(Load(back, path), S_OK);
+        ASSERT_EQ(Load(back.Get(), path), S_OK);
         if (c.exact) {
-            EXPECT_TRUE(SamePixels(PixelsOf(back), image));
+            EXPECT_TRUE(SamePixels(PixelsOf(back.Get()), image));
         } else {
-            EXPECT_EQ(PixelsOf(back).size(), image.size());
+            EXPECT_EQ(PixelsOf(back.Get()).size(), image.size());
         }
     }
     EXPECT_EQ(bitmap->SaveFile(BStr(Folder() + "/x.bin").Get(), 99, 0, 0), E_INVALIDARG);
@@ -250,16 +250,16 @@ TEST(BitmapFiles, LoadingAtTwentyFourBitsKeepsTheFilesAlphaAsItsTransparency)
 {
     const QString path = WriteFile("alpha.png", Encoded(Pattern(6, 4, QImage::Format_ARGB32), "PNG"));
     ComPtr<IBitmap4> bitmap = NewBitmap();
-    ASSERT_EQ(Load(bitmap, path, 24), S_OK);
+    ASSERT_EQ(Load(bitmap.Get(), path, 24), S_OK);
     LONG bits = 0, kind = 0;
     bitmap->get_BitsPerPixel(&bits);
     EXPECT_EQ(bits, 24);
     COLORREF colour = 0;
     ComPtr<IBitmap> mask;
-    ASSERT_EQ(bitmap->GetFileTransparency(&kind, &colour, &mask), S_OK);
+    ASSERT_EQ(bitmap->GetFileTransparency(&kind, &colour, mask.ReleaseAndGetAddressOf()), S_OK);
     EXPECT_EQ(kind, TransparencyMask);
     ASSERT_TRUE(mask);
-    EXPECT_EQ(PixelsOf(mask).constScanLine(1)[2], qAlpha(Pattern(6, 4, QImage::Format_ARGB32).pixel(2, 1)));
+    EXPECT_EQ(PixelsOf(mask.Get()).constScanLine(1)[2], qAlpha(Pattern(6, 4, QImage::Format_ARGB32).pixel(2, 1)));
 }
 
 TEST(BitmapFiles, ExifOrientationIsReportedNotApplied)
@@ -267,8 +267,8 @@ TEST(BitmapFiles, ExifOrientationIsReportedNotApplied)
     const QImage image = Pattern(8, 4);
     const QString path = WriteFile("turned.jpg", JpegWithExif(image, 6));
     ComPtr<IBitmap4> bitmap = NewBitmap();
-    ASSERT_EQ(Load(bitmap, path), S_OK);
-    EXPECT_EQ(PixelsOf(bitmap).size(), QSize(8, 4));
+    ASSERT_EQ(Load(bitmap.Get(), path), S_OK);
+    EXPECT_EQ(PixelsOf(bitmap.Get()).size(), QSize(8, 4));
     ComPtr<IImageMetadata> metadata = bitmap.As<IImageMetadata>();
     Variant value;
     ASSERT_EQ(metadata->GetProperty(274, &value), S_OK);
@@ -290,7 +290,7 @@ TEST(BitmapFiles, ExifOrientationIsReportedNotApplied)
     EXPECT_EQ(absent.vt, VT_EMPTY);
     // A copy carries the tags along.
     ComPtr<IBitmap4> copy = NewBitmap();
-    copy->Copy(bitmap);
+    copy->Copy(bitmap.Get());
     Variant copied;
     EXPECT_EQ(copy.As<IImageMetadata>()->GetProperty(274, &copied), S_OK);
 }
@@ -309,7 +309,7 @@ TEST(BitmapFiles, ScaledJpegDecodingGivesTheAskedSizeWithinASmallBudget)
     const QString path = WriteFile("large.jpg", Encoded(large, "JPEG", 85));
     SetPixelBudget(2'000'000);
     ComPtr<IBitmap4> full = NewBitmap();
-    EXPECT_EQ(Load(full, path), ZI_E_TOOLARGE);
+    EXPECT_EQ(Load(full.Get(), path), ZI_E_TOOLARGE);
     EXPECT_TRUE(LastErrorDescription().contains("large.jpg"));
     struct Case {
         LONG width, height;
@@ -320,7 +320,7 @@ TEST(BitmapFiles, ScaledJpegDecodingGivesTheAskedSizeWithinASmallBudget)
         SetPixelBudget(c.expected.width() * c.expected.height() == 12'000'000 ? 0 : 2'000'000);
         ComPtr<IBitmap4> scaled = NewBitmap();
         ASSERT_EQ(scaled->LoadFileScaled(BStr(path).Get(), c.width, c.height, 24), S_OK);
-        EXPECT_EQ(PixelsOf(scaled).size(), c.expected);
+        EXPECT_EQ(PixelsOf(scaled.Get()).size(), c.expected);
     }
     SetPixelBudget(0);
 }
@@ -346,22 +346,22 @@ TEST(BitmapHostile, BrokenFilesFailWithoutAPicture)
         SCOPED_TRACE(c.name);
         const QString path = WriteFile(QStringLiteral("hostile-%1").arg(&c - cases), c.bytes);
         ComPtr<IBitmap4> bitmap = NewBitmap();
-        EXPECT_EQ(Load(bitmap, path), c.hr);
+        EXPECT_EQ(Load(bitmap.Get(), path), c.hr);
         EXPECT_FALSE(LastErrorDescription().isEmpty());
         VARIANT_BOOL empty = VARIANT_FALSE;
         bitmap->get_IsEmpty(&empty);
         EXPECT_EQ(empty, VARIANT_TRUE);
     }
     ComPtr<IBitmap4> bitmap = NewBitmap();
-    EXPECT_EQ(Load(bitmap, Folder() + "/missing.jpg"), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(Load(bitmap.Get(), Folder() + "/missing.jpg"), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
 }
 
 TEST(BitmapHostile, StreamsWithAWrongHeaderFail)
 {
     ComPtr<IBitmap4> good = BitmapOf(Pattern(4, 4));
     ComPtr<IStream> stream = NewStream();
-    ASSERT_EQ(good->SaveToStream(stream, FormatPng, 0, 0), S_OK);
-    const QByteArray stored = MemoryStreamBytes(stream);
+    ASSERT_EQ(good->SaveToStream(stream.Get(), FormatPng, 0, 0), S_OK);
+    const QByteArray stored = MemoryStreamBytes(stream.Get());
     auto patched = [&](int offset, quint32 value) {
         QByteArray bytes = stored;
         qToLittleEndian<quint32>(value, bytes.data() + offset);
@@ -385,7 +385,7 @@ TEST(BitmapHostile, StreamsWithAWrongHeaderFail)
         SCOPED_TRACE(c.name);
         ComPtr<IBitmap4> bitmap = NewBitmap();
         ComPtr<IStream> input = NewStream(c.bytes);
-        const HRESULT hr = bitmap->LoadFromStream(input, 0);
+        const HRESULT hr = bitmap->LoadFromStream(input.Get(), 0);
         EXPECT_TRUE(FAILED(hr));
         EXPECT_EQ(hr, c.hr);
         VARIANT_BOOL empty = VARIANT_FALSE;
@@ -397,5 +397,5 @@ TEST(BitmapHostile, StreamsWithAWrongHeaderFail)
     QByteArray giant = stored;
     qToLittleEndian<quint32>(100000, giant.data() + 8);
     qToLittleEndian<quint32>(100000, giant.data() + 12);
-    EXPECT_EQ(bitmap->LoadFromStream(NewStream(giant), 0), ZI_E_TOOLARGE);
+    EXPECT_EQ(bitmap->LoadFromStream(NewStream(giant).Get(), 0), ZI_E_TOOLARGE);
 }

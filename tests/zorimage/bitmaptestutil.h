@@ -21,8 +21,8 @@ inline ComPtr<IBitmap4> NewBitmap()
 {
     EXPECT_EQ(RegisterEngineClasses(), S_OK);
     ComPtr<IUnknown> unknown;
-    EXPECT_EQ(CoCreateInstance(CLSID_Bitmap, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(&unknown)), S_OK);
-    EXPECT_EQ(OleRun(unknown), S_OK);
+    EXPECT_EQ(CoCreateInstance(CLSID_Bitmap, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(unknown.ReleaseAndGetAddressOf())), S_OK);
+    EXPECT_EQ(OleRun(unknown.Get()), S_OK);
     return unknown.As<IBitmap4>();
 }
 
@@ -81,7 +81,7 @@ inline int MaxChannelDifference(const QImage& a, const QImage& b)
 inline QString LastErrorDescription()
 {
     ComPtr<IErrorInfo> info;
-    if (GetErrorInfo(0, &info) != S_OK || !info)
+    if (GetErrorInfo(0, info.ReleaseAndGetAddressOf()) != S_OK || !info)
         return QString();
     BStr text;
     info->GetDescription(&text);

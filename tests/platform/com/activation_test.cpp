@@ -72,13 +72,13 @@ TEST_F(Activation, CreatesTheServerClassByClassId)
 {
     ComPtr<ITestNumber> number;
     ASSERT_EQ(CoCreateInstance(CLSID_TestNumber, nullptr, CLSCTX_INPROC_SERVER, IID_ITestNumber,
-                               reinterpret_cast<void**>(&number)),
+                               reinterpret_cast<void**>(number.ReleaseAndGetAddressOf())),
               S_OK);
-    EXPECT_EQ(Number(number), kTestNumberValue);
+    EXPECT_EQ(Number(number.Get()), kTestNumberValue);
     // The same object answers IUnknown and the interface again.
     ComPtr<IUnknown> unknown = number.As<IUnknown>();
     EXPECT_TRUE(unknown);
-    EXPECT_EQ(Number(unknown.As<ITestNumber>()), kTestNumberValue);
+    EXPECT_EQ(Number(unknown.As<ITestNumber>().Get()), kTestNumberValue);
 }
 
 TEST_F(Activation, ServerWroteTheStandardKeys)
@@ -104,7 +104,7 @@ TEST_F(Activation, ServerWroteTheStandardKeys)
     EXPECT_FALSE(RegistryKey(HKEY_CLASSES_ROOT, QString::fromLatin1(kTestNumberProgId)).isValid());
     ComPtr<IUnknown> object;
     EXPECT_EQ(CoCreateInstance(CLSID_TestNumber, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
-                               reinterpret_cast<void**>(&object)),
+                               reinterpret_cast<void**>(object.ReleaseAndGetAddressOf())),
               REGDB_E_CLASSNOTREG);
 }
 
@@ -159,30 +159,30 @@ TEST_F(Activation, BuiltinClassesComeFirst)
     ASSERT_EQ(CoRegisterBuiltinClass(CLSID_Builtin, BuiltinCreatorOf<BuiltinNumber>()), S_OK);
     ComPtr<ITestNumber> number;
     ASSERT_EQ(CoCreateInstance(CLSID_Builtin, nullptr, CLSCTX_INPROC_SERVER, IID_ITestNumber,
-                               reinterpret_cast<void**>(&number)),
+                               reinterpret_cast<void**>(number.ReleaseAndGetAddressOf())),
               S_OK);
-    EXPECT_EQ(Number(number), 7);
+    EXPECT_EQ(Number(number.Get()), 7);
     ComPtr<IUnknown> aggregated;
     EXPECT_EQ(CoCreateInstance(CLSID_Builtin, reinterpret_cast<IUnknown*>(0x1), CLSCTX_INPROC_SERVER, IID_IUnknown,
-                               reinterpret_cast<void**>(&aggregated)),
+                               reinterpret_cast<void**>(aggregated.ReleaseAndGetAddressOf())),
               CLASS_E_NOAGGREGATION);
 
     // A built-in class hides a registered server of the same class id until it is revoked.
     ASSERT_EQ(CoRegisterBuiltinClass(CLSID_TestNumber, BuiltinCreatorOf<BuiltinNumber>()), S_OK);
     ASSERT_EQ(CoCreateInstance(CLSID_TestNumber, nullptr, CLSCTX_INPROC_SERVER, IID_ITestNumber,
-                               reinterpret_cast<void**>(&number)),
+                               reinterpret_cast<void**>(number.ReleaseAndGetAddressOf())),
               S_OK);
-    EXPECT_EQ(Number(number), 7);
+    EXPECT_EQ(Number(number.Get()), 7);
     EXPECT_EQ(CoRevokeBuiltinClass(CLSID_TestNumber), S_OK);
     ASSERT_EQ(CoCreateInstance(CLSID_TestNumber, nullptr, CLSCTX_INPROC_SERVER, IID_ITestNumber,
-                               reinterpret_cast<void**>(&number)),
+                               reinterpret_cast<void**>(number.ReleaseAndGetAddressOf())),
               S_OK);
-    EXPECT_EQ(Number(number), kTestNumberValue);
+    EXPECT_EQ(Number(number.Get()), kTestNumberValue);
 
     EXPECT_EQ(CoRevokeBuiltinClass(CLSID_Builtin), S_OK);
     EXPECT_EQ(CoRevokeBuiltinClass(CLSID_Builtin), REGDB_E_CLASSNOTREG);
     EXPECT_EQ(CoCreateInstance(CLSID_Builtin, nullptr, CLSCTX_INPROC_SERVER, IID_ITestNumber,
-                               reinterpret_cast<void**>(&number)),
+                               reinterpret_cast<void**>(number.ReleaseAndGetAddressOf())),
               REGDB_E_CLASSNOTREG);
 }
 
@@ -192,10 +192,10 @@ TEST_F(Activation, UnusedLibraryIsUnloaded)
     ASSERT_FALSE(ServerLoaded());
     ComPtr<IClassFactory> factory;
     ASSERT_EQ(CoGetClassObject(CLSID_TestNumber, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
-                               reinterpret_cast<void**>(&factory)),
+                               reinterpret_cast<void**>(factory.ReleaseAndGetAddressOf())),
               S_OK);
     ComPtr<ITestNumber> number;
-    ASSERT_EQ(factory->CreateInstance(nullptr, IID_ITestNumber, reinterpret_cast<void**>(&number)), S_OK);
+    ASSERT_EQ(factory->CreateInstance(nullptr, IID_ITestNumber, reinterpret_cast<void**>(number.ReleaseAndGetAddressOf())), S_OK);
     factory->LockServer(TRUE);
     factory = nullptr;
     EXPECT_TRUE(ServerLoaded());
@@ -203,13 +203,13 @@ TEST_F(Activation, UnusedLibraryIsUnloaded)
     // Each of an object and a server lock keeps the library in.
     CoFreeUnusedLibraries();
     EXPECT_TRUE(ServerLoaded());
-    EXPECT_EQ(Number(number), kTestNumberValue);
+    EXPECT_EQ(Number(number.Get()), kTestNumberValue);
     number = nullptr;
     CoFreeUnusedLibraries();
     EXPECT_TRUE(ServerLoaded());
 
     ASSERT_EQ(CoGetClassObject(CLSID_TestNumber, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
-                               reinterpret_cast<void**>(&factory)),
+                               reinterpret_cast<void**>(factory.ReleaseAndGetAddressOf())),
               S_OK);
     factory->LockServer(FALSE);
     factory = nullptr;
@@ -218,9 +218,9 @@ TEST_F(Activation, UnusedLibraryIsUnloaded)
 
     // And it loads again when next asked for.
     ASSERT_EQ(CoCreateInstance(CLSID_TestNumber, nullptr, CLSCTX_INPROC_SERVER, IID_ITestNumber,
-                               reinterpret_cast<void**>(&number)),
+                               reinterpret_cast<void**>(number.ReleaseAndGetAddressOf())),
               S_OK);
-    EXPECT_EQ(Number(number), kTestNumberValue);
+    EXPECT_EQ(Number(number.Get()), kTestNumberValue);
 }
 
 TEST_F(Activation, InitializeCountsPerThread)
@@ -243,9 +243,9 @@ TEST_F(Categories, ServerClassIsFoundThroughItsCategory)
     ASSERT_EQ(classes.size(), 1u);
     ComPtr<ITestNumber> number;
     ASSERT_EQ(CoCreateInstance(classes[0], nullptr, CLSCTX_INPROC_SERVER, IID_ITestNumber,
-                               reinterpret_cast<void**>(&number)),
+                               reinterpret_cast<void**>(number.ReleaseAndGetAddressOf())),
               S_OK);
-    EXPECT_EQ(Number(number), kTestNumberValue);
+    EXPECT_EQ(Number(number.Get()), kTestNumberValue);
     // The layout other readers expect.
     EXPECT_TRUE(RegistryKey(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\%1\\Implemented Categories\\%2")
                                                    .arg(GuidToString(CLSID_TestNumber), GuidToString(CATID_TestServers)))

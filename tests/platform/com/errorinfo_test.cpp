@@ -14,7 +14,7 @@ const GUID kInterface = {0x12345678, 0x1234, 0x5678, {1, 2, 3, 4, 5, 6, 7, 8}};
 ComPtr<IErrorInfo> NewError(const char16_t* source, const char16_t* description)
 {
     ComPtr<ICreateErrorInfo> create;
-    EXPECT_EQ(CreateErrorInfo(&create), S_OK);
+    EXPECT_EQ(CreateErrorInfo(create.ReleaseAndGetAddressOf()), S_OK);
     create->SetGUID(kInterface);
     create->SetSource(source);
     create->SetDescription(description);
@@ -61,7 +61,7 @@ TEST(ErrorInfo, ObjectAnswersBothInterfaces)
 TEST(ErrorInfo, GetHandsOverAndClears)
 {
     ComPtr<IErrorInfo> info = NewError(u"src", u"desc");
-    ASSERT_EQ(SetErrorInfo(0, info), S_OK);
+    ASSERT_EQ(SetErrorInfo(0, info.Get()), S_OK);
     IErrorInfo* got = nullptr;
     ASSERT_EQ(GetErrorInfo(0, &got), S_OK);
     EXPECT_EQ(got, info.Get());
@@ -69,24 +69,24 @@ TEST(ErrorInfo, GetHandsOverAndClears)
     EXPECT_EQ(GetErrorInfo(0, &got), S_FALSE);
     EXPECT_EQ(got, nullptr);
 
-    ASSERT_EQ(SetErrorInfo(0, info), S_OK);
+    ASSERT_EQ(SetErrorInfo(0, info.Get()), S_OK);
     ASSERT_EQ(SetErrorInfo(0, nullptr), S_OK);
     EXPECT_EQ(GetErrorInfo(0, &got), S_FALSE);
-    EXPECT_EQ(SetErrorInfo(1, info), E_INVALIDARG);
+    EXPECT_EQ(SetErrorInfo(1, info.Get()), E_INVALIDARG);
     EXPECT_EQ(GetErrorInfo(0, nullptr), E_INVALIDARG);
 }
 
 TEST(ErrorInfo, EachThreadHasItsOwn)
 {
     ComPtr<IErrorInfo> mine = NewError(u"main", u"main");
-    ASSERT_EQ(SetErrorInfo(0, mine), S_OK);
+    ASSERT_EQ(SetErrorInfo(0, mine.Get()), S_OK);
     bool destroyed = false;
     HRESULT seenByThread = E_FAIL;
     std::thread worker([&] {
         IErrorInfo* got = nullptr;
         seenByThread = GetErrorInfo(0, &got);
         // Left installed: the thread's end releases it.
-        SetErrorInfo(0, ComPtr<IErrorInfo>::Attach(new Probe(&destroyed)));
+        SetErrorInfo(0, ComPtr<IErrorInfo>::Attach(new Probe(&destroyed)).Get());
     });
     worker.join();
     EXPECT_EQ(seenByThread, S_FALSE);
@@ -131,7 +131,7 @@ TEST(ComError, Messages)
 TEST(ComError, CarriesTheErrorObject)
 {
     ComPtr<IErrorInfo> info = NewError(u"Source.Name", u"Details");
-    ComError error(E_FAIL, info, true);
+    ComError error(E_FAIL, info.Get(), true);
     EXPECT_EQ(error.Error(), E_FAIL);
     EXPECT_EQ(error.Source(), QStringLiteral("Source.Name"));
     EXPECT_EQ(error.Description(), QStringLiteral("Details"));
@@ -154,7 +154,7 @@ TEST(ComError, ThrowIfFailedTakesTheThreadsErrorObject)
 {
     EXPECT_NO_THROW(ThrowIfFailed(S_OK));
     EXPECT_NO_THROW(ThrowIfFailed(S_FALSE));
-    SetErrorInfo(0, NewError(u"thrower", u"why"));
+    SetErrorInfo(0, NewError(u"thrower", u"why").Get());
     try {
         ThrowIfFailed(E_ACCESSDENIED);
         FAIL() << "no throw";

@@ -100,7 +100,7 @@ TEST(Unknown, ComPtrOwnership)
         EXPECT_EQ(kept->Release(), 1u);
         // The out-parameter address releases what the pointer held.
         ComPtr<ITestA> filled = taken;
-        ITestA** slot = &filled;
+        ITestA** slot = filled.ReleaseAndGetAddressOf();
         EXPECT_EQ(*slot, nullptr);
         EXPECT_EQ(raw->AddRef(), 2u);
         raw->Release();

@@ -15,18 +15,18 @@ namespace {
 QByteArray ValidFile()
 {
     ComPtr<ILockBytes> bytes;
-    EXPECT_EQ(storage::CreateMemoryLockBytes(QByteArray(), &bytes), S_OK);
+    EXPECT_EQ(storage::CreateMemoryLockBytes(QByteArray(), bytes.ReleaseAndGetAddressOf()), S_OK);
     {
         ComPtr<IStorage> root;
-        EXPECT_EQ(StgCreateDocfileOnILockBytes(bytes, kCreate, 0, &root), S_OK);
+        EXPECT_EQ(StgCreateDocfileOnILockBytes(bytes.Get(), kCreate, 0, root.ReleaseAndGetAddressOf()), S_OK);
         Content c;
         c.storages = {"Images", "Images/One", "Empty"};
         c.streams = {{"Header", Pattern(300, 1)},     {"Images/One/Original", Pattern(9000, 2)},
                      {"Images/One/Small", Pattern(700, 3)}, {"Images/Big", Pattern(5000, 4)},
                      {"Tiny", Pattern(5, 5)}};
-        WriteContent(root, c);
+        WriteContent(root.Get(), c);
     }
-    return storage::MemoryLockBytesData(bytes);
+    return storage::MemoryLockBytesData(bytes.Get());
 }
 
 // Opens the bytes and reads everything; then changes something and commits, and the result
@@ -34,11 +34,11 @@ QByteArray ValidFile()
 HRESULT Probe(const QByteArray& data, bool write)
 {
     ComPtr<ILockBytes> bytes;
-    storage::CreateMemoryLockBytes(data, &bytes);
+    storage::CreateMemoryLockBytes(data, bytes.ReleaseAndGetAddressOf());
     ComPtr<IStorage> root;
-    HRESULT hr = StgOpenStorageOnILockBytes(bytes, nullptr, write ? STGM_TRANSACTED | STGM_SHARE_DENY_WRITE | STGM_READWRITE
+    HRESULT hr = StgOpenStorageOnILockBytes(bytes.Get(), nullptr, write ? STGM_TRANSACTED | STGM_SHARE_DENY_WRITE | STGM_READWRITE
                                                                   : STGM_READ | STGM_SHARE_DENY_WRITE,
-                                            nullptr, 0, &root);
+                                            nullptr, 0, root.ReleaseAndGetAddressOf());
     if (FAILED(hr))
         return hr;
     std::vector<ComPtr<IStorage>> pending{root};
@@ -46,20 +46,20 @@ HRESULT Probe(const QByteArray& data, bool write)
         ComPtr<IStorage> at = pending.back();
         pending.pop_back();
         ComPtr<IEnumSTATSTG> e;
-        if (FAILED(hr = at->EnumElements(0, nullptr, 0, &e)))
+        if (FAILED(hr = at->EnumElements(0, nullptr, 0, e.ReleaseAndGetAddressOf())))
             return hr;
         STATSTG st;
         ULONG got;
         while (e->Next(1, &st, &got) == S_OK) {
             if (st.type == STGTY_STORAGE) {
                 ComPtr<IStorage> child;
-                if (FAILED(hr = at->OpenStorage(st.pwcsName, nullptr, kOpenR, nullptr, 0, &child)))
+                if (FAILED(hr = at->OpenStorage(st.pwcsName, nullptr, kOpenR, nullptr, 0, child.ReleaseAndGetAddressOf())))
                     return hr;
                 pending.push_back(child);
                 continue;
             }
             ComPtr<IStream> s;
-            if (FAILED(hr = at->OpenStream(st.pwcsName, nullptr, kOpenR, 0, &s)))
+            if (FAILED(hr = at->OpenStream(st.pwcsName, nullptr, kOpenR, 0, s.ReleaseAndGetAddressOf())))
                 return hr;
             char buffer[4096];
             ULONG n = 0;
@@ -72,7 +72,7 @@ HRESULT Probe(const QByteArray& data, bool write)
     if (!write)
         return S_OK;
     ComPtr<IStream> s;
-    if (FAILED(hr = root->CreateStream("Added", kCreate, 0, 0, &s)))
+    if (FAILED(hr = root->CreateStream("Added", kCreate, 0, 0, s.ReleaseAndGetAddressOf())))
         return hr;
     QByteArray more = Pattern(6000, 77);
     ULONG n;
@@ -83,7 +83,7 @@ HRESULT Probe(const QByteArray& data, bool write)
     if (FAILED(hr = root->Commit(STGC_DEFAULT)))
         return hr;
     root = nullptr;
-    QByteArray after = storage::MemoryLockBytesData(bytes);
+    QByteArray after = storage::MemoryLockBytesData(bytes.Get());
     EXPECT_EQ(Probe(after, false), S_OK) << "a file we committed does not open again";
     return S_OK;
 }

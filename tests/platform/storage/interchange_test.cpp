@@ -78,8 +78,8 @@ TEST_P(WrittenByUs, OlefileAndOurReaderSeeWhatWasWritten)
     QString path = testenv::NewFolder("interchange") + "/out.cfb";
     {
         ComPtr<IStorage> root;
-        ASSERT_EQ(StgCreateDocfile(path, wc.mode, 0, &root), S_OK);
-        WriteContent(root, content);
+        ASSERT_EQ(StgCreateDocfile(path, wc.mode, 0, root.ReleaseAndGetAddressOf()), S_OK);
+        WriteContent(root.Get(), content);
         ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
     }
     QJsonObject dump = OleDump(path);
@@ -88,8 +88,8 @@ TEST_P(WrittenByUs, OlefileAndOurReaderSeeWhatWasWritten)
     EXPECT_EQ(CompareWithOle(dump, content), QString());
 
     ComPtr<IStorage> again;
-    ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &again), S_OK);
-    EXPECT_TRUE(ReadContent(again) == content);
+    ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, again.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_TRUE(ReadContent(again.Get()) == content);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -109,25 +109,25 @@ TEST(Interchange, Version4FilesReadInOlefile)
     content.storages.insert("Sub");
     content.streams.insert("Sub/Inner", Pattern(10000, 99));
     ComPtr<ILockBytes> bytes;
-    ASSERT_EQ(storage::CreateMemoryLockBytes(QByteArray(), &bytes), S_OK);
+    ASSERT_EQ(storage::CreateMemoryLockBytes(QByteArray(), bytes.ReleaseAndGetAddressOf()), S_OK);
     {
         ComPtr<IStorage> root;
-        ASSERT_EQ(storage::CreateDocfileOnILockBytes(bytes, kCreate | STGM_TRANSACTED, 4, &root), S_OK);
-        WriteContent(root, content);
+        ASSERT_EQ(storage::CreateDocfileOnILockBytes(bytes.Get(), kCreate | STGM_TRANSACTED, 4, root.ReleaseAndGetAddressOf()), S_OK);
+        WriteContent(root.Get(), content);
         ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
     }
     QString path = testenv::NewFolder("v4") + "/v4.cfb";
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(storage::MemoryLockBytesData(bytes));
+    f.write(storage::MemoryLockBytesData(bytes.Get()));
     f.close();
     QJsonObject dump = OleDump(path);
     EXPECT_EQ(dump.value("version").toInt(), 4);
     EXPECT_EQ(dump.value("sector").toInt(), 4096);
     EXPECT_EQ(CompareWithOle(dump, content), QString());
     ComPtr<IStorage> again;
-    ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &again), S_OK);
-    EXPECT_TRUE(ReadContent(again) == content);
+    ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, again.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_TRUE(ReadContent(again.Get()) == content);
 }
 
 // Class ids and state bits of storages reach olefile; they survive a reopen.
@@ -138,21 +138,21 @@ TEST(Interchange, ClassIdsAndStateBitsAreKept)
     const CLSID childClass = MakeGuid("{0000000B-0000-0000-C000-000000000046}");
     {
         ComPtr<IStorage> root, child;
-        ASSERT_EQ(StgCreateDocfile(path, kCreate, 0, &root), S_OK);
+        ASSERT_EQ(StgCreateDocfile(path, kCreate, 0, root.ReleaseAndGetAddressOf()), S_OK);
         ASSERT_EQ(root->SetClass(rootClass), S_OK);
-        ASSERT_EQ(root->CreateStorage("Child", kCreate, 0, 0, &child), S_OK);
+        ASSERT_EQ(root->CreateStorage("Child", kCreate, 0, 0, child.ReleaseAndGetAddressOf()), S_OK);
         ASSERT_EQ(child->SetClass(childClass), S_OK);
         ASSERT_EQ(child->SetStateBits(0x00F0, 0x00FF), S_OK);
     }
     QJsonObject dump = OleDump(path);
     EXPECT_EQ(dump.value("root_clsid").toString(), GuidToString(rootClass).mid(1, 36));
     ComPtr<IStorage> root, child;
-    ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &root), S_OK);
+    ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, root.ReleaseAndGetAddressOf()), S_OK);
     STATSTG st;
     ASSERT_EQ(root->Stat(&st, STATFLAG_DEFAULT), S_OK);
     EXPECT_EQ(st.clsid, rootClass);
     EXPECT_EQ(st.pwcsName, path);
-    ASSERT_EQ(root->OpenStorage("child", nullptr, kOpenR, nullptr, 0, &child), S_OK);
+    ASSERT_EQ(root->OpenStorage("child", nullptr, kOpenR, nullptr, 0, child.ReleaseAndGetAddressOf()), S_OK);
     ASSERT_EQ(child->Stat(&st, STATFLAG_DEFAULT), S_OK);
     EXPECT_EQ(st.clsid, childClass);
     EXPECT_EQ(st.grfStateBits, 0x00F0u);
@@ -206,21 +206,21 @@ TEST(Interchange, FilesWrittenByGsfOpen)
     ASSERT_EQ(gsf.exitCode(), 0) << gsf.readAllStandardError().toStdString();
 
     ComPtr<IStorage> root;
-    ASSERT_EQ(StgOpenStorage(file, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &root), S_OK);
-    EXPECT_TRUE(ReadContent(root) == FromFolder(folder + "/tree"));
+    ASSERT_EQ(StgOpenStorage(file, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, root.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_TRUE(ReadContent(root.Get()) == FromFolder(folder + "/tree"));
 
     // And it can be changed by us and still read by olefile.
     root = nullptr;
-    ASSERT_EQ(StgOpenStorage(file, nullptr, STGM_TRANSACTED | STGM_SHARE_DENY_WRITE | STGM_READWRITE, nullptr, 0, &root),
+    ASSERT_EQ(StgOpenStorage(file, nullptr, STGM_TRANSACTED | STGM_SHARE_DENY_WRITE | STGM_READWRITE, nullptr, 0, root.ReleaseAndGetAddressOf()),
               S_OK);
     Content changed = FromFolder(folder + "/tree");
     changed.streams["Images/Small"] = Pattern(5000, 9);
     changed.streams["Added"] = Pattern(77, 8);
     ComPtr<IStorage> images;
-    ASSERT_EQ(root->OpenStorage("Images", nullptr, kOpenRW, nullptr, 0, &images), S_OK);
-    WriteStream(images, "Small", changed.streams["Images/Small"]);
+    ASSERT_EQ(root->OpenStorage("Images", nullptr, kOpenRW, nullptr, 0, images.ReleaseAndGetAddressOf()), S_OK);
+    WriteStream(images.Get(), "Small", changed.streams["Images/Small"]);
     images = nullptr;
-    WriteStream(root, "Added", changed.streams["Added"]);
+    WriteStream(root.Get(), "Added", changed.streams["Added"]);
     ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
     root = nullptr;
     EXPECT_EQ(CompareWithOle(OleDump(file), changed), QString());
@@ -232,7 +232,7 @@ TEST(Interchange, FixtureOfAnotherWriterOpens)
     ComPtr<IStorage> root;
     ASSERT_EQ(StgIsStorageFile(testenv::DataPath("storage/gsf-written.cfb")), S_OK);
     ASSERT_EQ(StgOpenStorage(testenv::DataPath("storage/gsf-written.cfb"), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE,
-                             nullptr, 0, &root),
+                             nullptr, 0, root.ReleaseAndGetAddressOf()),
               S_OK);
     Content expected;
     expected.storages.insert("Images");
@@ -244,7 +244,7 @@ TEST(Interchange, FixtureOfAnotherWriterOpens)
         small[i] = char((i * 13) % 256);
     expected.streams.insert("Images/Picture", picture);
     expected.streams.insert("Images/Small", small);
-    EXPECT_TRUE(ReadContent(root) == expected);
+    EXPECT_TRUE(ReadContent(root.Get()) == expected);
 }
 
 } // namespace

@@ -22,15 +22,15 @@ QString NewFile()
 {
     QString path = testenv::NewFolder("lock") + "/job.cfb";
     ComPtr<IStorage> root;
-    EXPECT_EQ(StgCreateDocfile(path, kCreate, 0, &root), S_OK);
-    WriteStream(root, "Data", "x");
+    EXPECT_EQ(StgCreateDocfile(path, kCreate, 0, root.ReleaseAndGetAddressOf()), S_OK);
+    WriteStream(root.Get(), "Data", "x");
     return path;
 }
 
 HRESULT Open(const QString& path, DWORD mode)
 {
     ComPtr<IStorage> root;
-    return StgOpenStorage(path, nullptr, mode, nullptr, 0, &root);
+    return StgOpenStorage(path, nullptr, mode, nullptr, 0, root.ReleaseAndGetAddressOf());
 }
 
 TEST(Locking, ShareModesBetweenOpens)
@@ -54,16 +54,16 @@ TEST(Locking, ShareModesBetweenOpens)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ComPtr<IStorage> first;
-        ASSERT_EQ(StgOpenStorage(path, nullptr, c.first, nullptr, 0, &first), S_OK);
+        ASSERT_EQ(StgOpenStorage(path, nullptr, c.first, nullptr, 0, first.ReleaseAndGetAddressOf()), S_OK);
         EXPECT_EQ(Open(path, c.second), c.expected);
         first = nullptr;
         EXPECT_EQ(Open(path, c.second), S_OK);
     }
     // Creating over a file in use leaves it whole.
     ComPtr<IStorage> holder, other;
-    ASSERT_EQ(StgOpenStorage(path, nullptr, kWork, nullptr, 0, &holder), S_OK);
-    EXPECT_EQ(StgCreateDocfile(path, kCreate, 0, &other), STG_E_LOCKVIOLATION);
-    EXPECT_EQ(ReadStream(holder, "Data"), QByteArray("x"));
+    ASSERT_EQ(StgOpenStorage(path, nullptr, kWork, nullptr, 0, holder.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(StgCreateDocfile(path, kCreate, 0, other.ReleaseAndGetAddressOf()), STG_E_LOCKVIOLATION);
+    EXPECT_EQ(ReadStream(holder.Get(), "Data"), QByteArray("x"));
 }
 
 // Another process gets the lock violation while this one holds the file, and gets in after.
@@ -71,7 +71,7 @@ TEST(Locking, SecondProcessIsRefused)
 {
     QString path = NewFile();
     ComPtr<IStorage> holder;
-    ASSERT_EQ(StgOpenStorage(path, nullptr, kWork, nullptr, 0, &holder), S_OK);
+    ASSERT_EQ(StgOpenStorage(path, nullptr, kWork, nullptr, 0, holder.ReleaseAndGetAddressOf()), S_OK);
     auto inChild = [&](DWORD mode) {
         pid_t pid = ::fork();
         if (pid == 0) {

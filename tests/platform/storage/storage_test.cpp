@@ -14,9 +14,9 @@ namespace {
 ComPtr<IStorage> NewMemoryRoot(DWORD extra = STGM_TRANSACTED)
 {
     ComPtr<ILockBytes> bytes;
-    EXPECT_EQ(storage::CreateMemoryLockBytes(QByteArray(), &bytes), S_OK);
+    EXPECT_EQ(storage::CreateMemoryLockBytes(QByteArray(), bytes.ReleaseAndGetAddressOf()), S_OK);
     ComPtr<IStorage> root;
-    EXPECT_EQ(StgCreateDocfileOnILockBytes(bytes, kCreate | extra, 0, &root), S_OK);
+    EXPECT_EQ(StgCreateDocfileOnILockBytes(bytes.Get(), kCreate | extra, 0, root.ReleaseAndGetAddressOf()), S_OK);
     return root;
 }
 
@@ -26,10 +26,10 @@ TEST(Storage, ErrorCodesCallersTest)
     QString path = folder + "/job.cfb";
     {
         ComPtr<IStorage> root;
-        ASSERT_EQ(StgCreateDocfile(path, kCreate, 0, &root), S_OK);
-        WriteStream(root, "Stream", "abc");
+        ASSERT_EQ(StgCreateDocfile(path, kCreate, 0, root.ReleaseAndGetAddressOf()), S_OK);
+        WriteStream(root.Get(), "Stream", "abc");
         ComPtr<IStorage> sub;
-        ASSERT_EQ(root->CreateStorage("Sub", kCreate, 0, 0, &sub), S_OK);
+        ASSERT_EQ(root->CreateStorage("Sub", kCreate, 0, 0, sub.ReleaseAndGetAddressOf()), S_OK);
     }
     QFile plain(folder + "/plain.txt");
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
@@ -37,9 +37,9 @@ TEST(Storage, ErrorCodesCallersTest)
     plain.close();
 
     ComPtr<IStorage> ro;
-    ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &ro), S_OK);
+    ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, ro.ReleaseAndGetAddressOf()), S_OK);
     ComPtr<IStorage> rw = NewMemoryRoot();
-    WriteStream(rw, "Stream", "abc");
+    WriteStream(rw.Get(), "Stream", "abc");
     ComPtr<IStream> s;
     ComPtr<IStorage> st;
     ComPtr<IStorage> other;
@@ -49,36 +49,36 @@ TEST(Storage, ErrorCodesCallersTest)
         std::function<HRESULT()> call;
         HRESULT expected;
     } cases[] = {
-        {"missing stream", [&] { return ro->OpenStream("Nope", nullptr, kOpenR, 0, &s); }, STG_E_FILENOTFOUND},
-        {"missing storage", [&] { return ro->OpenStorage("Nope", nullptr, kOpenR, nullptr, 0, &st); }, STG_E_FILENOTFOUND},
-        {"stream opened as storage", [&] { return ro->OpenStorage("Stream", nullptr, kOpenR, nullptr, 0, &st); },
+        {"missing stream", [&] { return ro->OpenStream("Nope", nullptr, kOpenR, 0, s.ReleaseAndGetAddressOf()); }, STG_E_FILENOTFOUND},
+        {"missing storage", [&] { return ro->OpenStorage("Nope", nullptr, kOpenR, nullptr, 0, st.ReleaseAndGetAddressOf()); }, STG_E_FILENOTFOUND},
+        {"stream opened as storage", [&] { return ro->OpenStorage("Stream", nullptr, kOpenR, nullptr, 0, st.ReleaseAndGetAddressOf()); },
          STG_E_FILENOTFOUND},
-        {"names ignore case", [&] { return ro->OpenStream("STREAM", nullptr, kOpenR, 0, &s); }, S_OK},
-        {"existing without create", [&] { return rw->CreateStream("stream", kOpenRW, 0, 0, &s); }, STG_E_FILEALREADYEXISTS},
-        {"existing file without create", [&] { return StgCreateDocfile(path, kOpenRW, 0, &other); },
+        {"names ignore case", [&] { return ro->OpenStream("STREAM", nullptr, kOpenR, 0, s.ReleaseAndGetAddressOf()); }, S_OK},
+        {"existing without create", [&] { return rw->CreateStream("stream", kOpenRW, 0, 0, s.ReleaseAndGetAddressOf()); }, STG_E_FILEALREADYEXISTS},
+        {"existing file without create", [&] { return StgCreateDocfile(path, kOpenRW, 0, other.ReleaseAndGetAddressOf()); },
          STG_E_FILEALREADYEXISTS},
-        {"write into read-only", [&] { return ro->CreateStream("New", kCreate, 0, 0, &s); }, STG_E_ACCESSDENIED},
-        {"open for writing in read-only", [&] { return ro->OpenStream("Stream", nullptr, kOpenRW, 0, &s); },
+        {"write into read-only", [&] { return ro->CreateStream("New", kCreate, 0, 0, s.ReleaseAndGetAddressOf()); }, STG_E_ACCESSDENIED},
+        {"open for writing in read-only", [&] { return ro->OpenStream("Stream", nullptr, kOpenRW, 0, s.ReleaseAndGetAddressOf()); },
          STG_E_ACCESSDENIED},
         {"destroy in read-only", [&] { return ro->DestroyElement("Stream"); }, STG_E_ACCESSDENIED},
-        {"name of 32 units", [&] { return rw->CreateStream(QString(32, 'n'), kCreate, 0, 0, &s); }, STG_E_INVALIDNAME},
-        {"name of 31 units", [&] { return rw->CreateStream(QString(31, 'n'), kCreate, 0, 0, &s); }, S_OK},
-        {"name with a slash", [&] { return rw->CreateStorage("a/b", kCreate, 0, 0, &st); }, STG_E_INVALIDNAME},
-        {"child without exclusive share", [&] { return rw->OpenStream("Stream", nullptr, STGM_READ, 0, &s); },
+        {"name of 32 units", [&] { return rw->CreateStream(QString(32, 'n'), kCreate, 0, 0, s.ReleaseAndGetAddressOf()); }, STG_E_INVALIDNAME},
+        {"name of 31 units", [&] { return rw->CreateStream(QString(31, 'n'), kCreate, 0, 0, s.ReleaseAndGetAddressOf()); }, S_OK},
+        {"name with a slash", [&] { return rw->CreateStorage("a/b", kCreate, 0, 0, st.ReleaseAndGetAddressOf()); }, STG_E_INVALIDNAME},
+        {"child without exclusive share", [&] { return rw->OpenStream("Stream", nullptr, STGM_READ, 0, s.ReleaseAndGetAddressOf()); },
          STG_E_INVALIDFLAG},
-        {"missing file", [&] { return StgOpenStorage(folder + "/none.cfb", nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &other); },
+        {"missing file", [&] { return StgOpenStorage(folder + "/none.cfb", nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, other.ReleaseAndGetAddressOf()); },
          STG_E_FILENOTFOUND},
-        {"not a compound file", [&] { return StgOpenStorage(folder + "/plain.txt", nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &other); },
+        {"not a compound file", [&] { return StgOpenStorage(folder + "/plain.txt", nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, other.ReleaseAndGetAddressOf()); },
          STG_E_FILEALREADYEXISTS},
         {"is storage file", [&] { return StgIsStorageFile(path); }, S_OK},
         {"is not storage file", [&] { return StgIsStorageFile(folder + "/plain.txt"); }, S_FALSE},
         {"is storage file, missing", [&] { return StgIsStorageFile(folder + "/none.cfb"); }, STG_E_FILENOTFOUND},
-        {"direct shared writer", [&] { return StgCreateDocfile(folder + "/d.cfb", STGM_CREATE | STGM_READWRITE | STGM_SHARE_DENY_WRITE, 0, &other); },
+        {"direct shared writer", [&] { return StgCreateDocfile(folder + "/d.cfb", STGM_CREATE | STGM_READWRITE | STGM_SHARE_DENY_WRITE, 0, other.ReleaseAndGetAddressOf()); },
          STG_E_INVALIDFLAG},
         {"rename onto existing", [&] { return rw->RenameElement(QString(31, 'n'), "Stream"); }, STG_E_FILEALREADYEXISTS},
         {"rename missing", [&] { return rw->RenameElement("Nope", "Other"); }, STG_E_FILENOTFOUND},
-        {"bad move flag", [&] { return rw->MoveElementTo("Stream", rw, "Copy", 7); }, STG_E_INVALIDFLAG},
-        {"move onto itself", [&] { return rw->MoveElementTo("Stream", rw, "stream", STGMOVE_MOVE); }, STG_E_ACCESSDENIED},
+        {"bad move flag", [&] { return rw->MoveElementTo("Stream", rw.Get(), "Copy", 7); }, STG_E_INVALIDFLAG},
+        {"move onto itself", [&] { return rw->MoveElementTo("Stream", rw.Get(), "stream", STGMOVE_MOVE); }, STG_E_ACCESSDENIED},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,11 +93,11 @@ TEST(Storage, OpenElementsAreExclusiveAndGoWithTheirParent)
 {
     ComPtr<IStorage> root = NewMemoryRoot();
     ComPtr<IStorage> sub, again;
-    ASSERT_EQ(root->CreateStorage("Sub", kCreate | STGM_TRANSACTED, 0, 0, &sub), S_OK);
-    EXPECT_EQ(root->OpenStorage("Sub", nullptr, kOpenR, nullptr, 0, &again), STG_E_ACCESSDENIED);
+    ASSERT_EQ(root->CreateStorage("Sub", kCreate | STGM_TRANSACTED, 0, 0, sub.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(root->OpenStorage("Sub", nullptr, kOpenR, nullptr, 0, again.ReleaseAndGetAddressOf()), STG_E_ACCESSDENIED);
     ComPtr<IStream> s, s2;
-    ASSERT_EQ(sub->CreateStream("Data", kCreate, 0, 0, &s), S_OK);
-    EXPECT_EQ(sub->OpenStream("Data", nullptr, kOpenR, 0, &s2), STG_E_ACCESSDENIED);
+    ASSERT_EQ(sub->CreateStream("Data", kCreate, 0, 0, s.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(sub->OpenStream("Data", nullptr, kOpenR, 0, s2.ReleaseAndGetAddressOf()), STG_E_ACCESSDENIED);
     EXPECT_EQ(root->RenameElement("Sub", "Other"), STG_E_ACCESSDENIED);
     // The transacted parent goes: what was opened on it is reverted.
     sub = nullptr;
@@ -107,14 +107,14 @@ TEST(Storage, OpenElementsAreExclusiveAndGoWithTheirParent)
     EXPECT_EQ(s->Stat(&stat, STATFLAG_NONAME), STG_E_REVERTED);
     // Destroying an open element reverts it too.
     ComPtr<IStream> t;
-    ASSERT_EQ(root->CreateStream("T", kCreate, 0, 0, &t), S_OK);
+    ASSERT_EQ(root->CreateStream("T", kCreate, 0, 0, t.ReleaseAndGetAddressOf()), S_OK);
     ASSERT_EQ(root->DestroyElement("T"), S_OK);
     EXPECT_EQ(t->Write("x", 1, &n), STG_E_REVERTED);
     // Below a direct storage things go on after it is released.
     ComPtr<IStorage> direct;
-    ASSERT_EQ(root->CreateStorage("Direct", kCreate, 0, 0, &direct), S_OK);
+    ASSERT_EQ(root->CreateStorage("Direct", kCreate, 0, 0, direct.ReleaseAndGetAddressOf()), S_OK);
     ComPtr<IStream> d;
-    ASSERT_EQ(direct->CreateStream("D", kCreate, 0, 0, &d), S_OK);
+    ASSERT_EQ(direct->CreateStream("D", kCreate, 0, 0, d.ReleaseAndGetAddressOf()), S_OK);
     direct = nullptr;
     EXPECT_EQ(d->Write("abc", 3, &n), S_OK);
 }
@@ -126,44 +126,44 @@ TEST(Storage, ElementOperations)
     c.storages = {"A", "A/B", "Keep"};
     c.streams = {{"A/One", Pattern(5000, 1)}, {"A/B/Two", Pattern(70, 2)}, {"Top", Pattern(10, 3)},
                  {"Keep/Three", Pattern(9000, 4)}};
-    WriteContent(root, c);
+    WriteContent(root.Get(), c);
 
     ASSERT_EQ(root->RenameElement("Top", "Renamed"), S_OK);
     c.streams["Renamed"] = c.streams.take("Top");
-    ASSERT_EQ(root->MoveElementTo("A", root, "ACopy", STGMOVE_COPY), S_OK);
+    ASSERT_EQ(root->MoveElementTo("A", root.Get(), "ACopy", STGMOVE_COPY), S_OK);
     c.storages += {"ACopy", "ACopy/B"};
     c.streams["ACopy/One"] = c.streams["A/One"];
     c.streams["ACopy/B/Two"] = c.streams["A/B/Two"];
     ComPtr<IStorage> keep;
-    ASSERT_EQ(root->OpenStorage("Keep", nullptr, kOpenRW, nullptr, 0, &keep), S_OK);
-    ASSERT_EQ(root->MoveElementTo("Renamed", keep, "Moved", STGMOVE_MOVE), S_OK);
+    ASSERT_EQ(root->OpenStorage("Keep", nullptr, kOpenRW, nullptr, 0, keep.ReleaseAndGetAddressOf()), S_OK);
+    ASSERT_EQ(root->MoveElementTo("Renamed", keep.Get(), "Moved", STGMOVE_MOVE), S_OK);
     c.streams["Keep/Moved"] = c.streams.take("Renamed");
-    EXPECT_EQ(root->MoveElementTo("A", keep, "Moved", STGMOVE_COPY), STG_E_FILEALREADYEXISTS);
+    EXPECT_EQ(root->MoveElementTo("A", keep.Get(), "Moved", STGMOVE_COPY), STG_E_FILEALREADYEXISTS);
     keep = nullptr;
     ASSERT_EQ(root->DestroyElement("A"), S_OK);
     c.storages -= QSet<QString>{"A", "A/B"};
     c.streams.remove("A/One");
     c.streams.remove("A/B/Two");
     EXPECT_EQ(root->DestroyElement("A"), STG_E_FILENOTFOUND);
-    EXPECT_TRUE(ReadContent(root) == c);
+    EXPECT_TRUE(ReadContent(root.Get()) == c);
 
     // CopyTo merges, less the names and kinds excluded.
     ComPtr<IStorage> target = NewMemoryRoot();
-    WriteStream(target, "Already", "here");
+    WriteStream(target.Get(), "Already", "here");
     SNB exclude{"keep"};
-    ASSERT_EQ(root->CopyTo(0, nullptr, &exclude, target), S_OK);
+    ASSERT_EQ(root->CopyTo(0, nullptr, &exclude, target.Get()), S_OK);
     Content expected = c;
     expected.storages -= QSet<QString>{"Keep"};
     expected.streams.remove("Keep/Three");
     expected.streams.remove("Keep/Moved");
     expected.streams["Already"] = "here";
-    EXPECT_TRUE(ReadContent(target) == expected);
+    EXPECT_TRUE(ReadContent(target.Get()) == expected);
     ComPtr<IStorage> streamsOnly = NewMemoryRoot();
-    ASSERT_EQ(root->CopyTo(1, &IID_IStorage, nullptr, streamsOnly), S_OK);
-    EXPECT_TRUE(ReadContent(streamsOnly) == Content());
+    ASSERT_EQ(root->CopyTo(1, &IID_IStorage, nullptr, streamsOnly.Get()), S_OK);
+    EXPECT_TRUE(ReadContent(streamsOnly.Get()) == Content());
     ComPtr<IStorage> acopy;
-    ASSERT_EQ(root->OpenStorage("ACopy", nullptr, kOpenRW, nullptr, 0, &acopy), S_OK);
-    EXPECT_EQ(root->CopyTo(0, nullptr, nullptr, acopy), STG_E_ACCESSDENIED);
+    ASSERT_EQ(root->OpenStorage("ACopy", nullptr, kOpenRW, nullptr, 0, acopy.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(root->CopyTo(0, nullptr, nullptr, acopy.Get()), STG_E_ACCESSDENIED);
 }
 
 TEST(Storage, EnumerationInNameOrder)
@@ -171,12 +171,12 @@ TEST(Storage, EnumerationInNameOrder)
     ComPtr<IStorage> root = NewMemoryRoot();
     for (const char* name : {"bb", "a", "C", "ccc", "B"}) {
         ComPtr<IStream> s;
-        ASSERT_EQ(root->CreateStream(name, kCreate, 0, 0, &s), S_OK);
+        ASSERT_EQ(root->CreateStream(name, kCreate, 0, 0, s.ReleaseAndGetAddressOf()), S_OK);
         ULONG n;
         s->Write(name, ULONG(strlen(name)), &n);
     }
     ComPtr<IEnumSTATSTG> e;
-    ASSERT_EQ(root->EnumElements(0, nullptr, 0, &e), S_OK);
+    ASSERT_EQ(root->EnumElements(0, nullptr, 0, e.ReleaseAndGetAddressOf()), S_OK);
     STATSTG items[10];
     ULONG got = 0;
     EXPECT_EQ(e->Next(10, items, &got), S_FALSE);
@@ -191,7 +191,7 @@ TEST(Storage, EnumerationInNameOrder)
     ASSERT_EQ(e->Reset(), S_OK);
     ASSERT_EQ(e->Skip(3), S_OK);
     ComPtr<IEnumSTATSTG> clone;
-    ASSERT_EQ(e->Clone(&clone), S_OK);
+    ASSERT_EQ(e->Clone(clone.ReleaseAndGetAddressOf()), S_OK);
     ASSERT_EQ(clone->Next(1, items, &got), S_OK);
     EXPECT_EQ(items[0].pwcsName, QString("bb"));
     EXPECT_EQ(e->Skip(5), S_FALSE);
@@ -217,7 +217,7 @@ TEST(Stream, SizesAcrossTheCutoff)
         SCOPED_TRACE(mode ? "transacted" : "direct");
         ComPtr<IStorage> root = NewMemoryRoot(mode);
         ComPtr<IStream> s;
-        ASSERT_EQ(root->CreateStream("S", kCreate, 0, 0, &s), S_OK);
+        ASSERT_EQ(root->CreateStream("S", kCreate, 0, 0, s.ReleaseAndGetAddressOf()), S_OK);
         QByteArray model = Pattern(100, 1);
         ULONG n;
         ASSERT_EQ(s->Write(model.constData(), 100, &n), S_OK);
@@ -249,11 +249,11 @@ TEST(Stream, SizesAcrossTheCutoff)
                 if (st.size > old)
                     model.replace(old, int(st.size - old), QByteArray(int(st.size - old), 0));
             }
-            ASSERT_EQ(All(s), model);
+            ASSERT_EQ(All(s.Get()), model);
         }
         ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
         s = nullptr;
-        EXPECT_EQ(ReadStream(root, "S"), model);
+        EXPECT_EQ(ReadStream(root.Get(), "S"), model);
     }
 }
 
@@ -261,7 +261,7 @@ TEST(Stream, SeekCloneCopyAndInterfaces)
 {
     ComPtr<IStorage> root = NewMemoryRoot();
     ComPtr<IStream> s;
-    ASSERT_EQ(root->CreateStream("S", kCreate, 0, 0, &s), S_OK);
+    ASSERT_EQ(root->CreateStream("S", kCreate, 0, 0, s.ReleaseAndGetAddressOf()), S_OK);
     ULONG n;
     ASSERT_EQ(s->Write("0123456789", 10, &n), S_OK);
     LARGE_INTEGER back;
@@ -273,28 +273,28 @@ TEST(Stream, SeekCloneCopyAndInterfaces)
     EXPECT_EQ(s->Seek(back, STREAM_SEEK_END, &pos), STG_E_INVALIDFUNCTION);
     EXPECT_EQ(s->Seek(back, 3, &pos), STG_E_INVALIDFUNCTION);
     ComPtr<IStream> clone;
-    ASSERT_EQ(s->Clone(&clone), S_OK);
+    ASSERT_EQ(s->Clone(clone.ReleaseAndGetAddressOf()), S_OK);
     char buf[4] = {};
     ASSERT_EQ(clone->Read(buf, 4, &n), S_OK);
     EXPECT_EQ(QByteArray(buf, int(n)), QByteArray("6789"));
     ASSERT_EQ(clone->Write("X", 1, &n), S_OK);
-    EXPECT_EQ(All(s), QByteArray("0123456789X"));
+    EXPECT_EQ(All(s.Get()), QByteArray("0123456789X"));
 
     ComPtr<IStream> target;
-    ASSERT_EQ(root->CreateStream("T", kCreate, 0, 0, &target), S_OK);
+    ASSERT_EQ(root->CreateStream("T", kCreate, 0, 0, target.ReleaseAndGetAddressOf()), S_OK);
     LARGE_INTEGER two;
     two.QuadPart = 2;
     s->Seek(two, STREAM_SEEK_SET, nullptr);
     ULARGE_INTEGER want, read, written;
     want.QuadPart = 5;
-    ASSERT_EQ(s->CopyTo(target, want, &read, &written), S_OK);
+    ASSERT_EQ(s->CopyTo(target.Get(), want, &read, &written), S_OK);
     EXPECT_EQ(read.QuadPart, 5u);
-    EXPECT_EQ(All(target), QByteArray("23456"));
+    EXPECT_EQ(All(target.Get()), QByteArray("23456"));
 
     ComPtr<ISequentialStream> seq;
-    EXPECT_EQ(s->QueryInterface(IID_ISequentialStream, reinterpret_cast<void**>(&seq)), S_OK);
+    EXPECT_EQ(s->QueryInterface(IID_ISequentialStream, reinterpret_cast<void**>(seq.ReleaseAndGetAddressOf())), S_OK);
     ComPtr<IStorage> notStorage;
-    EXPECT_EQ(s->QueryInterface(IID_IStorage, reinterpret_cast<void**>(&notStorage)), E_NOINTERFACE);
+    EXPECT_EQ(s->QueryInterface(IID_IStorage, reinterpret_cast<void**>(notStorage.ReleaseAndGetAddressOf())), E_NOINTERFACE);
     STATSTG st;
     ASSERT_EQ(s->Stat(&st, STATFLAG_DEFAULT), S_OK);
     EXPECT_EQ(st.pwcsName, QString("S"));
@@ -308,9 +308,9 @@ TEST(Storage, InterfaceIds)
     EXPECT_EQ(GuidToString(IID_IEnumSTATSTG), QString("{0000000D-0000-0000-C000-000000000046}"));
     ComPtr<IStorage> root = NewMemoryRoot();
     ComPtr<IUnknown> unknown;
-    EXPECT_EQ(root->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&unknown)), S_OK);
+    EXPECT_EQ(root->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(unknown.ReleaseAndGetAddressOf())), S_OK);
     ComPtr<IStorage> same;
-    EXPECT_EQ(root->QueryInterface(IID_IStorage, reinterpret_cast<void**>(&same)), S_OK);
+    EXPECT_EQ(root->QueryInterface(IID_IStorage, reinterpret_cast<void**>(same.ReleaseAndGetAddressOf())), S_OK);
 }
 
 } // namespace

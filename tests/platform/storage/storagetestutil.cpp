@@ -30,9 +30,9 @@ namespace {
 ComPtr<IStorage> OpenOrCreate(IStorage* parent, const QString& name)
 {
     ComPtr<IStorage> s;
-    HRESULT hr = parent->OpenStorage(name, nullptr, kOpenRW, nullptr, 0, &s);
+    HRESULT hr = parent->OpenStorage(name, nullptr, kOpenRW, nullptr, 0, s.ReleaseAndGetAddressOf());
     if (hr == STG_E_FILENOTFOUND)
-        hr = parent->CreateStorage(name, kCreate, 0, 0, &s);
+        hr = parent->CreateStorage(name, kCreate, 0, 0, s.ReleaseAndGetAddressOf());
     EXPECT_EQ(hr, S_OK) << name.toStdString();
     return s;
 }
@@ -44,14 +44,14 @@ ComPtr<IStorage> ParentOf(IStorage* root, const QString& path, QString* leaf)
     *leaf = parts.takeLast();
     ComPtr<IStorage> at(root);
     for (const QString& p : parts)
-        at = OpenOrCreate(at, p);
+        at = OpenOrCreate(at.Get(), p);
     return at;
 }
 
 void ReadInto(IStorage* storage, const QString& prefix, Content* out)
 {
     ComPtr<IEnumSTATSTG> e;
-    ASSERT_EQ(storage->EnumElements(0, nullptr, 0, &e), S_OK);
+    ASSERT_EQ(storage->EnumElements(0, nullptr, 0, e.ReleaseAndGetAddressOf()), S_OK);
     STATSTG st;
     ULONG got = 0;
     while (e->Next(1, &st, &got) == S_OK && got == 1) {
@@ -59,8 +59,8 @@ void ReadInto(IStorage* storage, const QString& prefix, Content* out)
         if (st.type == STGTY_STORAGE) {
             out->storages.insert(path);
             ComPtr<IStorage> child;
-            ASSERT_EQ(storage->OpenStorage(st.pwcsName, nullptr, kOpenR, nullptr, 0, &child), S_OK);
-            ReadInto(child, path, out);
+            ASSERT_EQ(storage->OpenStorage(st.pwcsName, nullptr, kOpenR, nullptr, 0, child.ReleaseAndGetAddressOf()), S_OK);
+            ReadInto(child.Get(), path, out);
         } else {
             QByteArray data = ReadStream(storage, st.pwcsName);
             EXPECT_EQ(quint64(data.size()), st.cbSize.QuadPart) << path.toStdString();
@@ -74,7 +74,7 @@ void ReadInto(IStorage* storage, const QString& prefix, Content* out)
 void WriteStream(IStorage* storage, const QString& name, const QByteArray& data)
 {
     ComPtr<IStream> s;
-    ASSERT_EQ(storage->CreateStream(name, kCreate, 0, 0, &s), S_OK) << name.toStdString();
+    ASSERT_EQ(storage->CreateStream(name, kCreate, 0, 0, s.ReleaseAndGetAddressOf()), S_OK) << name.toStdString();
     ULONG written = 0;
     ASSERT_EQ(s->Write(data.constData(), ULONG(data.size()), &written), S_OK);
     ASSERT_EQ(written, ULONG(data.size()));
@@ -83,7 +83,7 @@ void WriteStream(IStorage* storage, const QString& name, const QByteArray& data)
 QByteArray ReadStream(IStorage* storage, const QString& name)
 {
     ComPtr<IStream> s;
-    HRESULT hr = storage->OpenStream(name, nullptr, kOpenR, 0, &s);
+    HRESULT hr = storage->OpenStream(name, nullptr, kOpenR, 0, s.ReleaseAndGetAddressOf());
     EXPECT_EQ(hr, S_OK) << name.toStdString();
     if (FAILED(hr))
         return QByteArray();
@@ -101,12 +101,12 @@ void WriteContent(IStorage* storage, const Content& content)
     for (const QString& path : content.storages) {
         QString leaf;
         ComPtr<IStorage> parent = ParentOf(storage, path, &leaf);
-        OpenOrCreate(parent, leaf);
+        OpenOrCreate(parent.Get(), leaf);
     }
     for (auto it = content.streams.begin(); it != content.streams.end(); ++it) {
         QString leaf;
         ComPtr<IStorage> parent = ParentOf(storage, it.key(), &leaf);
-        WriteStream(parent, leaf, it.value());
+        WriteStream(parent.Get(), leaf, it.value());
     }
 }
 

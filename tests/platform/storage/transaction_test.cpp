@@ -34,29 +34,29 @@ QString MakeFile(const Content& c)
 {
     QString path = testenv::NewFolder("txn") + "/job.cfb";
     ComPtr<IStorage> root;
-    EXPECT_EQ(StgCreateDocfile(path, kCreate, 0, &root), S_OK);
-    WriteContent(root, c);
+    EXPECT_EQ(StgCreateDocfile(path, kCreate, 0, root.ReleaseAndGetAddressOf()), S_OK);
+    WriteContent(root.Get(), c);
     return path;
 }
 
 Content FileContent(const QString& path)
 {
     ComPtr<IStorage> root;
-    EXPECT_EQ(StgOpenStorage(path, nullptr, kRead, nullptr, 0, &root), S_OK);
-    return root ? ReadContent(root) : Content();
+    EXPECT_EQ(StgOpenStorage(path, nullptr, kRead, nullptr, 0, root.ReleaseAndGetAddressOf()), S_OK);
+    return root ? ReadContent(root.Get()) : Content();
 }
 
 // Changes every kind of thing: a big stream, a small one, a new storage, a removal.
 void ChangeEverything(IStorage* root)
 {
     ComPtr<IStorage> images, one;
-    ASSERT_EQ(root->OpenStorage("Images", nullptr, STGM_SHARE_EXCLUSIVE | STGM_READWRITE, nullptr, 0, &images), S_OK);
-    ASSERT_EQ(images->OpenStorage("One", nullptr, STGM_SHARE_EXCLUSIVE | STGM_READWRITE, nullptr, 0, &one), S_OK);
-    WriteStream(one, "Original", Pattern(1000, 9));
-    WriteStream(one, "Small", Pattern(90000, 9));
+    ASSERT_EQ(root->OpenStorage("Images", nullptr, STGM_SHARE_EXCLUSIVE | STGM_READWRITE, nullptr, 0, images.ReleaseAndGetAddressOf()), S_OK);
+    ASSERT_EQ(images->OpenStorage("One", nullptr, STGM_SHARE_EXCLUSIVE | STGM_READWRITE, nullptr, 0, one.ReleaseAndGetAddressOf()), S_OK);
+    WriteStream(one.Get(), "Original", Pattern(1000, 9));
+    WriteStream(one.Get(), "Small", Pattern(90000, 9));
     ComPtr<IStorage> added;
-    ASSERT_EQ(images->CreateStorage("Two", kCreate, 0, 0, &added), S_OK);
-    WriteStream(added, "Original", Pattern(50000, 10));
+    ASSERT_EQ(images->CreateStorage("Two", kCreate, 0, 0, added.ReleaseAndGetAddressOf()), S_OK);
+    WriteStream(added.Get(), "Original", Pattern(50000, 10));
     ASSERT_EQ(root->DestroyElement("Header"), S_OK);
 }
 
@@ -69,11 +69,11 @@ TEST(Transactions, RevertAndReleaseWithoutCommitLeaveTheFile)
     for (bool revert : {true, false}) {
         SCOPED_TRACE(revert ? "revert" : "release");
         ComPtr<IStorage> root;
-        ASSERT_EQ(StgOpenStorage(path, nullptr, kWork, nullptr, 0, &root), S_OK);
-        ChangeEverything(root);
+        ASSERT_EQ(StgOpenStorage(path, nullptr, kWork, nullptr, 0, root.ReleaseAndGetAddressOf()), S_OK);
+        ChangeEverything(root.Get());
         if (revert) {
             ASSERT_EQ(root->Revert(), S_OK);
-            EXPECT_TRUE(ReadContent(root) == base);
+            EXPECT_TRUE(ReadContent(root.Get()) == base);
         }
         root = nullptr;
         EXPECT_TRUE(FileContent(path) == base);
@@ -86,9 +86,9 @@ TEST(Transactions, CommitMakesTheChangesTheFiles)
 {
     QString path = MakeFile(Base());
     ComPtr<IStorage> root;
-    ASSERT_EQ(StgOpenStorage(path, nullptr, kWork, nullptr, 0, &root), S_OK);
-    ChangeEverything(root);
-    Content expected = ReadContent(root);
+    ASSERT_EQ(StgOpenStorage(path, nullptr, kWork, nullptr, 0, root.ReleaseAndGetAddressOf()), S_OK);
+    ChangeEverything(root.Get());
+    Content expected = ReadContent(root.Get());
     ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
     root = nullptr;
     EXPECT_TRUE(FileContent(path) == expected);
@@ -101,30 +101,30 @@ TEST(Transactions, NestedChildrenCommitIntoTheirParent)
     Content base = Base();
     QString path = MakeFile(base);
     ComPtr<IStorage> root;
-    ASSERT_EQ(StgOpenStorage(path, nullptr, kWork, nullptr, 0, &root), S_OK);
+    ASSERT_EQ(StgOpenStorage(path, nullptr, kWork, nullptr, 0, root.ReleaseAndGetAddressOf()), S_OK);
     ComPtr<IStorage> images, one;
-    ASSERT_EQ(root->OpenStorage("Images", nullptr, kOpenRW | STGM_TRANSACTED, nullptr, 0, &images), S_OK);
-    ASSERT_EQ(images->OpenStorage("One", nullptr, kOpenRW | STGM_TRANSACTED, nullptr, 0, &one), S_OK);
-    WriteStream(one, "Small", Pattern(10, 7));
-    WriteStream(one, "New", Pattern(5000, 8));
+    ASSERT_EQ(root->OpenStorage("Images", nullptr, kOpenRW | STGM_TRANSACTED, nullptr, 0, images.ReleaseAndGetAddressOf()), S_OK);
+    ASSERT_EQ(images->OpenStorage("One", nullptr, kOpenRW | STGM_TRANSACTED, nullptr, 0, one.ReleaseAndGetAddressOf()), S_OK);
+    WriteStream(one.Get(), "Small", Pattern(10, 7));
+    WriteStream(one.Get(), "New", Pattern(5000, 8));
 
     // Not yet in the parent's view: a copy of the root shows the old content.
     ComPtr<ILockBytes> bytes;
-    ASSERT_EQ(storage::CreateMemoryLockBytes(QByteArray(), &bytes), S_OK);
+    ASSERT_EQ(storage::CreateMemoryLockBytes(QByteArray(), bytes.ReleaseAndGetAddressOf()), S_OK);
     ComPtr<IStorage> snapshot;
-    ASSERT_EQ(StgCreateDocfileOnILockBytes(bytes, kCreate, 0, &snapshot), S_OK);
-    ASSERT_EQ(images->CopyTo(0, nullptr, nullptr, snapshot), S_OK);
+    ASSERT_EQ(StgCreateDocfileOnILockBytes(bytes.Get(), kCreate, 0, snapshot.ReleaseAndGetAddressOf()), S_OK);
+    ASSERT_EQ(images->CopyTo(0, nullptr, nullptr, snapshot.Get()), S_OK);
     Content inImages;
     inImages.storages = {"One"};
     inImages.streams = {{"One/Original", base.streams["Images/One/Original"]}, {"One/Small", base.streams["Images/One/Small"]}};
-    EXPECT_TRUE(ReadContent(snapshot) == inImages);
+    EXPECT_TRUE(ReadContent(snapshot.Get()) == inImages);
 
     // A commit of the root meanwhile leaves the open transactions out of the file.
     ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
     {
         ComPtr<IStorage> reader;
-        ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_DENY_NONE, nullptr, 0, &reader), S_OK);
-        EXPECT_TRUE(ReadContent(reader) == base);
+        ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_DENY_NONE, nullptr, 0, reader.ReleaseAndGetAddressOf()), S_OK);
+        EXPECT_TRUE(ReadContent(reader.Get()) == base);
     }
 
     // The grandchild commits into the child; the child reverts: both changes are gone.
@@ -132,27 +132,27 @@ TEST(Transactions, NestedChildrenCommitIntoTheirParent)
     one = nullptr;
     inImages.streams["One/Small"] = Pattern(10, 7);
     inImages.streams["One/New"] = Pattern(5000, 8);
-    EXPECT_TRUE(ReadContent(images) == inImages);
+    EXPECT_TRUE(ReadContent(images.Get()) == inImages);
     ASSERT_EQ(images->Revert(), S_OK);
     inImages.streams["One/Small"] = base.streams["Images/One/Small"];
     inImages.streams.remove("One/New");
-    EXPECT_TRUE(ReadContent(images) == inImages);
+    EXPECT_TRUE(ReadContent(images.Get()) == inImages);
 
     // Commit both levels but not the root: the file stays as it was.
-    ASSERT_EQ(images->OpenStorage("One", nullptr, kOpenRW | STGM_TRANSACTED, nullptr, 0, &one), S_OK);
-    WriteStream(one, "Small", Pattern(10, 7));
+    ASSERT_EQ(images->OpenStorage("One", nullptr, kOpenRW | STGM_TRANSACTED, nullptr, 0, one.ReleaseAndGetAddressOf()), S_OK);
+    WriteStream(one.Get(), "Small", Pattern(10, 7));
     ASSERT_EQ(one->Commit(STGC_DEFAULT), S_OK);
     one = nullptr;
     ASSERT_EQ(images->Commit(STGC_DEFAULT), S_OK);
     images = nullptr;
     Content changed = base;
     changed.streams["Images/One/Small"] = Pattern(10, 7);
-    EXPECT_TRUE(ReadContent(root) == changed);
+    EXPECT_TRUE(ReadContent(root.Get()) == changed);
     {
         // A reader that leaves writing to others sees the file as last committed.
         ComPtr<IStorage> reader;
-        ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_DENY_NONE, nullptr, 0, &reader), S_OK);
-        EXPECT_TRUE(ReadContent(reader) == base);
+        ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_DENY_NONE, nullptr, 0, reader.ReleaseAndGetAddressOf()), S_OK);
+        EXPECT_TRUE(ReadContent(reader.Get()) == base);
     }
     ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
     root = nullptr;
@@ -205,15 +205,15 @@ TEST(Transactions, OneStreamCommitWritesLittle)
     for (const Case& cs : cases) {
         SCOPED_TRACE(cs.name);
         ComPtr<ILockBytes> file;
-        ASSERT_EQ(storage::CreateFileLockBytes(path, true, storage::FileOpen::Existing, &file), S_OK);
+        ASSERT_EQ(storage::CreateFileLockBytes(path, true, storage::FileOpen::Existing, file.ReleaseAndGetAddressOf()), S_OK);
         auto counting = MakeCom<CountingBytes>(file.Get());
         ComPtr<IStorage> root, images;
-        ASSERT_EQ(StgOpenStorageOnILockBytes(counting.Get(), nullptr, kWork, nullptr, 0, &root), S_OK);
-        ASSERT_EQ(root->OpenStorage("Images", nullptr, kOpenRW, nullptr, 0, &images), S_OK);
+        ASSERT_EQ(StgOpenStorageOnILockBytes(counting.Get(), nullptr, kWork, nullptr, 0, root.ReleaseAndGetAddressOf()), S_OK);
+        ASSERT_EQ(root->OpenStorage("Images", nullptr, kOpenRW, nullptr, 0, images.ReleaseAndGetAddressOf()), S_OK);
         ComPtr<IStream> s;
-        HRESULT hr = images->OpenStream(cs.stream, nullptr, kOpenRW, 0, &s);
+        HRESULT hr = images->OpenStream(cs.stream, nullptr, kOpenRW, 0, s.ReleaseAndGetAddressOf());
         if (hr == STG_E_FILENOTFOUND) {
-            hr = images->CreateStream(cs.stream, kCreate, 0, 0, &s);
+            hr = images->CreateStream(cs.stream, kCreate, 0, 0, s.ReleaseAndGetAddressOf());
         }
         ASSERT_EQ(hr, S_OK);
         LARGE_INTEGER at;
@@ -244,12 +244,12 @@ TEST(Transactions, ReleasedSectorsAreReused)
     qint64 largest = 0;
     for (int round = 0; round < 40; ++round) {
         ComPtr<IStorage> root;
-        ASSERT_EQ(StgOpenStorage(path, nullptr, kWork, nullptr, 0, &root), S_OK);
+        ASSERT_EQ(StgOpenStorage(path, nullptr, kWork, nullptr, 0, root.ReleaseAndGetAddressOf()), S_OK);
         ComPtr<IStorage> images, one;
-        ASSERT_EQ(root->OpenStorage("Images", nullptr, kOpenRW, nullptr, 0, &images), S_OK);
-        ASSERT_EQ(images->OpenStorage("One", nullptr, kOpenRW, nullptr, 0, &one), S_OK);
-        WriteStream(one, "Original", Pattern(300000, quint32(round)));
-        WriteStream(one, "Small", Pattern(2000, quint32(round)));
+        ASSERT_EQ(root->OpenStorage("Images", nullptr, kOpenRW, nullptr, 0, images.ReleaseAndGetAddressOf()), S_OK);
+        ASSERT_EQ(images->OpenStorage("One", nullptr, kOpenRW, nullptr, 0, one.ReleaseAndGetAddressOf()), S_OK);
+        WriteStream(one.Get(), "Original", Pattern(300000, quint32(round)));
+        WriteStream(one.Get(), "Small", Pattern(2000, quint32(round)));
         one = nullptr;
         images = nullptr;
         ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
@@ -273,8 +273,8 @@ void WriteState(IStorage* root, int k)
         manifest += path.toUtf8() + " " + QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex() + "\n";
     };
     ComPtr<IStorage> images;
-    if (root->OpenStorage("Images", nullptr, kOpenRW, nullptr, 0, &images) == STG_E_FILENOTFOUND)
-        root->CreateStorage("Images", kCreate, 0, 0, &images);
+    if (root->OpenStorage("Images", nullptr, kOpenRW, nullptr, 0, images.ReleaseAndGetAddressOf()) == STG_E_FILENOTFOUND)
+        root->CreateStorage("Images", kCreate, 0, 0, images.ReleaseAndGetAddressOf());
     for (int i = 0; i < 6; ++i) {
         QString name = QString("Image %1").arg(i);
         // Some images change each round, in size too; one comes and goes.
@@ -283,7 +283,7 @@ void WriteState(IStorage* root, int k)
             images->DestroyElement(name);
             continue;
         }
-        put(images, "Images/" + name, name, Pattern(size, quint32(k * 7 + i)));
+        put(images.Get(), "Images/" + name, name, Pattern(size, quint32(k * 7 + i)));
     }
     put(root, "Counter", "Counter", QByteArray::number(k));
     put(root, "Notes", "Notes", Pattern(k % 3 ? 700 : 5000, quint32(k)));
@@ -294,9 +294,9 @@ void WriteState(IStorage* root, int k)
 bool CheckState(const QString& path, int* k)
 {
     ComPtr<IStorage> root;
-    if (StgOpenStorage(path, nullptr, kRead, nullptr, 0, &root) != S_OK)
+    if (StgOpenStorage(path, nullptr, kRead, nullptr, 0, root.ReleaseAndGetAddressOf()) != S_OK)
         return false;
-    Content c = ReadContent(root);
+    Content c = ReadContent(root.Get());
     QList<QByteArray> lines = c.streams.value("Manifest").split('\n');
     if (lines.size() < 2)
         return false;
@@ -321,8 +321,8 @@ TEST(Transactions, KilledWriterLeavesACommittedState)
     QString path = testenv::NewFolder("crash") + "/job.cfb";
     {
         ComPtr<IStorage> root;
-        ASSERT_EQ(StgCreateDocfile(path, kCreate | STGM_TRANSACTED, 0, &root), S_OK);
-        WriteState(root, 0);
+        ASSERT_EQ(StgCreateDocfile(path, kCreate | STGM_TRANSACTED, 0, root.ReleaseAndGetAddressOf()), S_OK);
+        WriteState(root.Get(), 0);
         ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
     }
     int next = 1;
@@ -335,10 +335,10 @@ TEST(Transactions, KilledWriterLeavesACommittedState)
         if (pid == 0) {
             ::close(pipeFds[0]);
             ComPtr<IStorage> root;
-            if (StgOpenStorage(path, nullptr, kWork, nullptr, 0, &root) != S_OK)
+            if (StgOpenStorage(path, nullptr, kWork, nullptr, 0, root.ReleaseAndGetAddressOf()) != S_OK)
                 ::_exit(3);
             for (int k = next;; ++k) {
-                WriteState(root, k);
+                WriteState(root.Get(), k);
                 if (root->Commit(STGC_DEFAULT) != S_OK)
                     ::_exit(4);
                 int done = k;
