@@ -47,7 +47,7 @@ CTheDocument::CTheDocument(int backEndType) : m_preferredBackEndType(PreferredTy
     // Unlike SetBackEnd, a database back end is made on a closed connection too.
     CTheDocumentImpl* backEnd = nullptr;
     if (backEndType == BackEndDatabase)
-        backEnd = new CTheDocumentSQL(sql::GetDatabaseServer(), this);
+        backEnd = new CTheDocumentSQL(this);
     else if (backEndType == BackEndJobFile)
         backEnd = new CTheDocumentQWF(this);
     if (backEnd)
@@ -78,7 +78,7 @@ bool CTheDocument::SetBackEnd(int type)
             std::shared_ptr<sql::Server> server = sql::GetDatabaseServer();
             if (!IsConnectionOpen(server))
                 return false;
-            backEnd.reset(new CTheDocumentSQL(server, this), &DeleteBackEnd);
+            backEnd.reset(new CTheDocumentSQL(this), &DeleteBackEnd);
         } else if (type == BackEndJobFile) {
             backEnd.reset(new CTheDocumentQWF(this), &DeleteBackEnd);
         } else {

@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <mutex>
+
 namespace sql {
 
 namespace {
@@ -23,10 +25,61 @@ const StatementRegistration kStatements{
 };
 
 std::shared_ptr<Server> g_shared;
-// Connections are not shared between threads: each other thread fills its own slot, if at all,
-// and the slot's connection ends with its thread.
+// Connections are not shared between threads: each other thread's slot is filled on its first
+// use, and the slot's connection ends with its thread.
 thread_local std::shared_ptr<Server> t_otherThread;
 QString g_currentDatabaseName;
+
+// What the last successful ConnectDatabase connected with, for the other threads' connections.
+struct OpenedWith {
+    std::mutex mutex;
+    bool known = false;
+    QString host;
+    unsigned port = 0;
+    QString userName;
+    QString password;
+    QString databaseName;
+};
+
+OpenedWith& LastOpened()
+{
+    static OpenedWith opened;
+    return opened;
+}
+
+void Forget(OpenedWith& opened)
+{
+    std::lock_guard<std::mutex> lock(opened.mutex);
+    opened.known = false;
+    opened.host.clear();
+    opened.userName.clear();
+    opened.password.fill(QLatin1Char('\0'));
+    opened.password.clear();
+    opened.databaseName.clear();
+}
+
+// A connection of its own for a thread other than the GUI thread: from the settings the GUI
+// thread's connection was opened with, unconnected when there are none or they fail now.
+std::shared_ptr<Server> OpenThreadConnection()
+{
+    auto mysql = std::make_shared<MySql>();
+    OpenedWith& opened = LastOpened();
+    QString host, userName, password, databaseName;
+    unsigned port = 0;
+    {
+        std::lock_guard<std::mutex> lock(opened.mutex);
+        if (!opened.known)
+            return mysql;
+        host = opened.host;
+        port = opened.port;
+        userName = opened.userName;
+        password = opened.password;
+        databaseName = opened.databaseName;
+    }
+    mysql->Connect(host, port, userName, password, databaseName);
+    password.fill(QLatin1Char('\0'));
+    return mysql;
+}
 
 bool OnGuiThread()
 {
@@ -63,8 +116,11 @@ ConnectUi::~ConnectUi() = default;
 
 std::shared_ptr<Server>& GetDatabaseServer()
 {
-    if (!OnGuiThread())
+    if (!OnGuiThread()) {
+        if (!t_otherThread)
+            t_otherThread = OpenThreadConnection();
         return t_otherThread;
+    }
     if (!g_shared)
         g_shared = std::make_shared<MySql>();
     return g_shared;
@@ -97,6 +153,14 @@ bool ConnectDatabase(ConnectUi& ui, ConnectionSettings& settings)
             return false;
         }
         g_currentDatabaseName = settings.databaseName;
+        OpenedWith& opened = LastOpened();
+        std::lock_guard<std::mutex> lock(opened.mutex);
+        opened.known = true;
+        opened.host = hostPort.host;
+        opened.port = hostPort.port;
+        opened.userName = settings.userName;
+        opened.password = settings.password;
+        opened.databaseName = settings.databaseName;
         return true;
     }
 }
@@ -158,10 +222,16 @@ bool DatabaseLibraryInit()
     return MySqlLibraryInit();
 }
 
-void DatabaseLibraryEnd()
+void CloseDatabase()
 {
+    Forget(LastOpened());
     if (auto* mysql = dynamic_cast<MySql*>(g_shared.get()))
         mysql->Close();
+}
+
+void DatabaseLibraryEnd()
+{
+    CloseDatabase();
     MySqlLibraryEnd();
 }
 

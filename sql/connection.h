@@ -13,8 +13,10 @@ class QWidget;
 
 namespace sql {
 
-// On the GUI thread the shared connection, made unconnected on first use; on any other thread
-// that thread's own slot, which starts empty and is never filled here.
+// The connection of the calling thread. On the GUI thread the shared connection, made
+// unconnected on first use. Any other thread has a slot of its own that its first call fills with
+// a new connection opened from the settings of the last successful ConnectDatabase (unconnected
+// when there are none, or when they fail on it); the slot and its connection end with the thread.
 std::shared_ptr<Server>& GetDatabaseServer();
 
 // What connecting asks of the user; the GUI form shows the dialog and message boxes.
@@ -27,7 +29,8 @@ public:
     virtual void ShowMessage(const QString& text, unsigned flags) = 0;
 };
 
-// True when the shared connection is open and its schema fits; asks again after a bad host
+// True when the shared connection is open and its schema fits (the settings are then kept for the
+// other threads' connections); asks again after a bad host
 // text or a failed connection, gives up on Cancel or a schema that does not fit.
 bool ConnectDatabase(ConnectUi& ui, ConnectionSettings& settings);
 // The program's form: the settings of the registry, the connect dialog of the user interface and
@@ -48,10 +51,14 @@ QString SchemaMessage(SchemaFit answer);
 // The database name of the last successful ConnectDatabase.
 QString CurrentDatabaseName();
 
+// Closes the GUI thread's connection and forgets the settings it was opened with, so threads that
+// have none yet get an unconnected one; connections other threads hold stay theirs.
+void CloseDatabase();
+
 // Once at start-up, before any connection; installs the message-box handler for engine errors
 // unless one is installed.
 bool DatabaseLibraryInit();
-// Once at exit: closes the shared connection and ends the client library.
+// Once at exit: CloseDatabase, then ends the client library.
 void DatabaseLibraryEnd();
 
 } // namespace sql

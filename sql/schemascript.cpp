@@ -102,16 +102,6 @@ QList<QByteArray> SplitSqlScript(const QByteArray& script)
     return statements;
 }
 
-void ApplySchemaFolder(Server& server, const QString& folder)
-{
-    const QDir dir(folder);
-    if (!dir.exists())
-        throw CMyException(STG_E_PATHNOTFOUND, QStringLiteral("Schema folder not found: %1").arg(folder));
-    for (const QString& name : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
-        for (const QByteArray& statement : ReadScript(dir.filePath(name)))
-            server.Query(statement);
-}
-
 namespace {
 
 bool HasSettings(Server& server)

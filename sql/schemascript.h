@@ -1,4 +1,5 @@
-// Applying the schema's SQL files: each file split into statements and run in order.
+// The schema's numbered step files: splitting a file into statements and bringing a database's
+// schema up to the folder's.
 #pragma once
 
 #include <QByteArray>
@@ -12,9 +13,6 @@ class Server;
 // The statements of a script: split at semicolons outside quotes and comments; "--" and "#"
 // comments to the end of the line and "/* */" comments dropped, empty statements left out.
 QList<QByteArray> SplitSqlScript(const QByteArray& script);
-// Runs every statement of every "*.sql" file of the folder, files in name order. Throws the
-// engine's error of a failing statement, or CMyException for a folder or file it cannot read.
-void ApplySchemaFolder(Server& server, const QString& folder);
 
 // Brings the database's schema up to the folder's. Each "NNN-name.sql" file is one step, run in
 // number order when NNN is above the step the database records (the Settings row "SchemaStep";

@@ -25,17 +25,28 @@ Registry& TheRegistry()
     return registry;
 }
 
-} // namespace
-
-void RegisterStatements(std::initializer_list<NamedStatement> statements)
+void Register(const NamedStatement* first, const NamedStatement* last)
 {
     Registry& registry = TheRegistry();
     std::lock_guard<std::mutex> lock(registry.mutex);
-    for (const NamedStatement& s : statements) {
+    for (const NamedStatement* p = first; p != last; ++p) {
+        const NamedStatement& s = *p;
         auto [it, inserted] = registry.statements.emplace(std::make_pair(QByteArray(s.topic), QByteArray(s.name)), s);
         if (!inserted && (std::strcmp(it->second.text, s.text) != 0 || it->second.declaredCount != s.declaredCount))
             registry.conflicts.push_back(QByteArray(s.topic) + '/' + s.name);
     }
+}
+
+} // namespace
+
+void RegisterStatements(std::initializer_list<NamedStatement> statements)
+{
+    Register(statements.begin(), statements.end());
+}
+
+void RegisterStatements(const std::vector<NamedStatement>& statements)
+{
+    Register(statements.data(), statements.data() + statements.size());
 }
 
 const NamedStatement& FindStatement(const char* topic, const char* name)

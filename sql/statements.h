@@ -22,6 +22,8 @@ struct NamedStatement {
 // namespace scope in the file that runs them. A name given again with the same text is accepted;
 // with another text the first stays and the name is listed by StatementConflicts.
 void RegisterStatements(std::initializer_list<NamedStatement> statements);
+// The same for a list a topic keeps; the entries must outlive the registry (static storage).
+void RegisterStatements(const std::vector<NamedStatement>& statements);
 
 class StatementRegistration {
 public:

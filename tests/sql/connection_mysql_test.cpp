@@ -8,6 +8,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -41,12 +43,12 @@ protected:
         sqltest::MySqlTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        sql::ApplySchemaFolder(*m_db, QStringLiteral(ORVANTA_SCHEMA_DIR));
+        sql::UpgradeSchema(*m_db, QStringLiteral(ORVANTA_SCHEMA_DIR));
     }
     void TearDown() override
     {
-        if (auto* shared = dynamic_cast<sql::MySql*>(sql::GetDatabaseServer().get()))
-            shared->Close();
+        // Later tests must not open thread connections to this test's database.
+        sql::CloseDatabase();
         sqltest::MySqlTest::TearDown();
     }
     sql::ConnectionSettings Settings(const QString& host) const
@@ -77,7 +79,7 @@ TEST_F(SchemaCheck, AcceptsOurSchemaAndRefusesOthersWithTheirMessage)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_db->Query("DROP TABLE IF EXISTS Settings");
-        sql::ApplySchemaFolder(*m_db, QStringLiteral(ORVANTA_SCHEMA_DIR));
+        sql::UpgradeSchema(*m_db, QStringLiteral(ORVANTA_SCHEMA_DIR));
         if (*c.change)
             m_db->Query(c.change);
         EXPECT_EQ(sql::CheckSchemaVersion(*m_db), c.answer);
@@ -128,6 +130,70 @@ TEST_F(SchemaCheck, ConnectDatabaseRefusesAMissingDatabaseAndANewerSchema)
     EXPECT_FALSE(sql::ConnectDatabase(ui, settings));
     EXPECT_EQ(ui.messages, QStringList{sql::SchemaMessage(sql::SchemaFit::ProgramOlder)});
     EXPECT_FALSE(static_cast<sql::MySql&>(*sql::GetDatabaseServer()).IsConnected());
+}
+
+// What a worker thread saw of its own connection.
+struct WorkerSeen {
+    bool connected = false;
+    bool sameSlotAgain = false;
+    qint64 connectionId = 0;
+    QString database;
+    std::weak_ptr<sql::Server> server;
+};
+
+WorkerSeen RunWorker()
+{
+    WorkerSeen seen;
+    std::thread worker([&seen] {
+        std::shared_ptr<sql::Server>& slot = sql::GetDatabaseServer();
+        if (!slot)
+            return;
+        seen.server = slot;
+        seen.sameSlotAgain = &sql::GetDatabaseServer() == &slot && sql::GetDatabaseServer() == slot;
+        seen.connected = slot->IsConnected();
+        if (seen.connected) {
+            seen.connectionId = slot->Query("SELECT CONNECTION_ID()")->GetSingleValue().ToInt64();
+            seen.database = slot->Query("SELECT DATABASE()")->GetSingleValue().ToQString();
+        }
+    });
+    worker.join();
+    return seen;
+}
+
+TEST_F(SchemaCheck, AWorkerThreadOpensItsOwnConnectionFromTheSettingsOfTheGuiThread)
+{
+    RecordedMessages engine;
+    sql::DatabaseLibraryInit();
+    ScriptedUi ui;
+    ui.answers = {Settings(HostPort())};
+    sql::ConnectionSettings settings;
+    ASSERT_TRUE(sql::ConnectDatabase(ui, settings));
+    const std::shared_ptr<sql::Server> gui = sql::GetDatabaseServer();
+    const qint64 guiId = gui->Query("SELECT CONNECTION_ID()")->GetSingleValue().ToInt64();
+
+    const WorkerSeen first = RunWorker();
+    const WorkerSeen second = RunWorker();
+    for (const WorkerSeen* seen : {&first, &second}) {
+        EXPECT_TRUE(seen->connected);
+        EXPECT_TRUE(seen->sameSlotAgain);
+        EXPECT_EQ(seen->database, m_database);
+        EXPECT_NE(seen->connectionId, 0);
+        EXPECT_NE(seen->connectionId, guiId);
+        // The slot and its connection ended with the thread.
+        EXPECT_TRUE(seen->server.expired());
+    }
+    EXPECT_NE(first.connectionId, second.connectionId);
+    // The worker's connection was its own: the GUI thread's is the one it was, still open.
+    EXPECT_EQ(sql::GetDatabaseServer(), gui);
+    EXPECT_EQ(gui->Query("SELECT CONNECTION_ID()")->GetSingleValue().ToInt64(), guiId);
+    EXPECT_TRUE(engine.texts.isEmpty()) << engine.texts.join(QLatin1Char('\n')).toStdString();
+
+    // Without settings to open one from, a worker gets an unconnected server.
+    sql::CloseDatabase();
+    const WorkerSeen unconnected = RunWorker();
+    EXPECT_TRUE(unconnected.sameSlotAgain);
+    EXPECT_FALSE(unconnected.connected);
+    EXPECT_TRUE(engine.texts.isEmpty());
 }
 
 } // namespace

@@ -40,15 +40,17 @@ private:
 
 class ThreadConnections : public sqltest::MySqlTest {};
 
-TEST_F(ThreadConnections, EachOtherThreadHasASlotOfItsOwnThatStartsEmpty)
+TEST_F(ThreadConnections, EachOtherThreadHasASlotOfItsOwn)
 {
     ASSERT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+    // No settings to open thread connections from: each slot starts with an unconnected server.
+    sql::CloseDatabase();
     const std::shared_ptr<sql::Server> shared = sql::GetDatabaseServer();
     ASSERT_TRUE(shared);
     ASSERT_TRUE(dynamic_cast<MySql*>(shared.get()));
 
     struct Seen {
-        bool startedEmpty = false;
+        bool startedUnconnected = false;
         bool keptOwn = false;
         qint64 connectionId = 0;
         std::weak_ptr<sql::Server> server;
@@ -56,7 +58,7 @@ TEST_F(ThreadConnections, EachOtherThreadHasASlotOfItsOwnThatStartsEmpty)
     Meeting filled(2);
     auto work = [&](Seen& mine) {
         std::shared_ptr<sql::Server>& slot = sql::GetDatabaseServer();
-        mine.startedEmpty = !slot;
+        mine.startedUnconnected = slot && !slot->IsConnected();
         std::shared_ptr<sql::Server> own(sqltest::ConnectAdmin(m_settings, m_database));
         slot = own;
         mine.server = own;
@@ -72,7 +74,7 @@ TEST_F(ThreadConnections, EachOtherThreadHasASlotOfItsOwnThatStartsEmpty)
     second.join();
 
     for (const Seen& s : seen) {
-        EXPECT_TRUE(s.startedEmpty);
+        EXPECT_TRUE(s.startedUnconnected);
         EXPECT_TRUE(s.keptOwn);
         EXPECT_NE(s.connectionId, 0);
         // The slot and its connection end with the thread.

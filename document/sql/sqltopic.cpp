@@ -1,0 +1,45 @@
+// The database topics' shared helpers and the registration of their statements.
+#include "document/sql/sqltopic.h"
+
+#include "document/sql/documentsql.h"
+#include "document/sql/jobtopic.h"
+#include "sql/server.h"
+
+namespace {
+
+// Every topic's statements, in the back end's topic order.
+struct TopicStatements {
+    const char* topic;
+    const std::vector<sql::NamedStatement>& (*statements)();
+};
+
+const TopicStatements kTopics[] = {
+    {CJobTopic::kTopic, &CJobTopic::Statements},
+};
+
+} // namespace
+
+sql::Server& CSqlTopic::Server() const
+{
+    return m_document.Server();
+}
+
+std::unique_ptr<sql::PreparedStmt> CSqlTopic::Prepare(const char* name) const
+{
+    const sql::NamedStatement& statement = sql::FindStatement(Topic(), name);
+    return Server().Prepare(statement.text, statement.declaredCount);
+}
+
+void RegisterDatabaseBackEndStatements()
+{
+    for (const TopicStatements& topic : kTopics)
+        sql::RegisterStatements(topic.statements());
+}
+
+std::vector<QByteArray> DatabaseBackEndTopics()
+{
+    std::vector<QByteArray> topics;
+    for (const TopicStatements& topic : kTopics)
+        topics.emplace_back(topic.topic);
+    return topics;
+}
