@@ -32,20 +32,8 @@ struct OneAnswerUi : sql::ConnectUi {
     void ShowMessage(const QString&, unsigned) override {}
 };
 
-class DatabaseTopics : public sqltest::MySqlTest {
+class DatabaseTopics : public sqltest::SchemaTest {
 protected:
-    void SetUp() override
-    {
-        sqltest::MySqlTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        sql::UpgradeSchema(*m_db, QStringLiteral(ORVANTA_SCHEMA_DIR));
-    }
-    void TearDown() override
-    {
-        sql::CloseDatabase();
-        sqltest::MySqlTest::TearDown();
-    }
     // The GUI thread's connection on this test's database, as the program opens it.
     void ConnectShared()
     {

@@ -36,21 +36,8 @@ struct ScriptedUi : sql::ConnectUi {
     void ShowMessage(const QString& text, unsigned) override { messages << text; }
 };
 
-class SchemaCheck : public sqltest::MySqlTest {
+class SchemaCheck : public sqltest::SchemaTest {
 protected:
-    void SetUp() override
-    {
-        sqltest::MySqlTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        sql::UpgradeSchema(*m_db, QStringLiteral(ORVANTA_SCHEMA_DIR));
-    }
-    void TearDown() override
-    {
-        // Later tests must not open thread connections to this test's database.
-        sql::CloseDatabase();
-        sqltest::MySqlTest::TearDown();
-    }
     sql::ConnectionSettings Settings(const QString& host) const
     {
         sql::ConnectionSettings s;

@@ -1,6 +1,9 @@
 // Test server settings and the per-test database fixture.
 #include "tests/sql/mysqltestenv.h"
 
+#include "sql/connection.h"
+#include "sql/schemascript.h"
+
 #include <QCoreApplication>
 
 #include <atomic>
@@ -66,6 +69,20 @@ void MySqlTest::TearDown()
         } catch (const std::exception&) {
         }
     }
+}
+
+void SchemaTest::SetUp()
+{
+    MySqlTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    sql::UpgradeSchema(*m_db, QStringLiteral(ORVANTA_SCHEMA_DIR));
+}
+
+void SchemaTest::TearDown()
+{
+    sql::CloseDatabase();
+    MySqlTest::TearDown();
 }
 
 } // namespace sqltest

@@ -38,4 +38,12 @@ protected:
     std::unique_ptr<sql::MySql> m_db;
 };
 
+// A test database with the program's schema; the shared and thread connections are closed after
+// the test, so later tests never reach this test's database through them.
+class SchemaTest : public MySqlTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
 } // namespace sqltest
