@@ -4,11 +4,15 @@
 #include "document/qwf/jobfileoptions.h"
 #include "tests/support/testenv.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <algorithm>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -61,18 +65,22 @@ TEST(JobFileDurability, KilledSavesLeaveThePreviousOrTheNewContent)
     }
     ASSERT_EQ(ReadGeneration(path), 0);
 
+    // The child reports every save it completed; the kills are spread over the time the first
+    // save took on this machine (round 0 measures it), so they land before, in and after saves
+    // whether the machine is idle, loaded or running under a sanitizer.
+    QRandomGenerator* random = QRandomGenerator::global();
+    qint64 firstSaveMs = 0;
     int lastSeen = 0;
-    int advanced = 0;
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE(round);
-        // The child tells after its first save, so a loaded machine still sees saves complete and
-        // the kill lands in the middle of a later one.
-        int saved[2];
-        ASSERT_EQ(pipe(saved), 0);
+        int saves[2];
+        ASSERT_EQ(pipe(saves), 0);
+        QElapsedTimer clock;
+        clock.start();
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            close(saved[0]);
+            close(saves[0]);
             CTheDocumentQWF job(nullptr);
             if (!job.OpenDocument(path, 0))
                 _exit(2);
@@ -86,32 +94,42 @@ TEST(JobFileDurability, KilledSavesLeaveThePreviousOrTheNewContent)
                     job.UpdateCustomer(id, customer);
                 }
                 job.SetJobTags(TextSet{GenerationTag(generation)});
-                job.SaveDocument();
-                if (saved[1] >= 0) {
-                    const char done = 1;
-                    (void)!write(saved[1], &done, 1);
-                    close(saved[1]);
-                    saved[1] = -1;
-                }
+                if (!job.SaveDocument())
+                    _exit(3);
+                if (write(saves[1], &generation, sizeof generation) != sizeof generation)
+                    _exit(4);
             }
         }
-        close(saved[1]);
-        char done = 0;
-        const bool firstSaved = read(saved[0], &done, 1) == 1;
-        close(saved[0]);
-        if (firstSaved)
-            usleep(useconds_t(QRandomGenerator::global()->bounded(0, 180000)));
+        close(saves[1]);
+        int reported = lastSeen;
+        int value = 0;
+        if (round == 0) {
+            // Blocks until the first save is through (or the child dies: end of file).
+            ASSERT_EQ(read(saves[0], &value, sizeof value), ssize_t(sizeof value)) << "the child saved nothing";
+            reported = value;
+            firstSaveMs = std::max<qint64>(clock.elapsed(), 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(random->bounded(int(firstSaveMs))));
+        } else {
+            const qint64 at = random->bounded(int(3 * firstSaveMs));
+            const qint64 left = at - clock.elapsed();
+            if (left > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(left));
+        }
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself: " << WEXITSTATUS(status);
+        while (read(saves[0], &value, sizeof value) == ssize_t(sizeof value))
+            reported = value;
+        close(saves[0]);
+
         const int generation = ReadGeneration(path);
-        ASSERT_GE(generation, lastSeen) << "the file lost a saved generation or its tables disagree";
-        if (generation > lastSeen)
-            ++advanced;
+        // Every reported save is in the file; beyond it at most the save the kill cut short,
+        // whose new content was already in place when the process died.
+        ASSERT_GE(generation, reported) << "the file lost a saved generation or its tables disagree";
+        ASSERT_LE(generation, reported + 1) << "the file holds a generation that was never saved";
         lastSeen = generation;
     }
-    EXPECT_GT(advanced, 0) << "no save completed in any round";
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".cmp")));
 }
 
