@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -28,10 +29,10 @@ struct Recorder {
         r->changed.notify_all();
     }
     // Waits (with a generous deadline, not a timing check) for more than `seen` notifications.
-    bool WaitBeyond(int seen)
+    bool WaitBeyond(int seen, std::chrono::milliseconds deadline = std::chrono::seconds(20))
     {
         std::unique_lock<std::mutex> guard(lock);
-        return changed.wait_for(guard, std::chrono::seconds(20), [&] { return count > seen; });
+        return changed.wait_for(guard, deadline, [&] { return count > seen; });
     }
     int Count()
     {
@@ -45,6 +46,28 @@ void Touch(const QString& path)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("x");
+}
+
+// Touches the file until three touches in a row are each reported. A folder made while running is
+// watched a wake-up or two after its parent reports it, and making the folders reports at most
+// three times, so three reports in a row include one from the file's own folder. A miss waits
+// longer next time: a loaded machine only takes more rounds.
+bool ReportedOnceWatched(Recorder& r, const QString& path)
+{
+    std::chrono::milliseconds window(100);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int inARow = 0;
+    while (inARow < 3 && std::chrono::steady_clock::now() < deadline) {
+        const int seen = r.Count();
+        Touch(path);
+        if (r.WaitBeyond(seen, window)) {
+            ++inARow;
+        } else {
+            inARow = 0;
+            window = std::min(window * 2, std::chrono::milliseconds(5000));
+        }
+    }
+    return inARow == 3;
 }
 
 TEST(FolderChangeWatcher, ReportsAFileThreeFoldersDeep)
@@ -65,10 +88,7 @@ TEST(FolderChangeWatcher, ReportsAFileThreeFoldersDeep)
     int seen = r.Count();
     ASSERT_TRUE(QDir().mkpath(root + "/new/x/y"));
     ASSERT_TRUE(r.WaitBeyond(seen));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // let the thread add the new watches
-    seen = r.Count();
-    Touch(root + "/new/x/y/late.qdt");
-    ASSERT_TRUE(r.WaitBeyond(seen));
+    EXPECT_TRUE(ReportedOnceWatched(r, root + "/new/x/y/late.qdt"));
 
     watcher.Stop();
     EXPECT_FALSE(watcher.IsRunning());

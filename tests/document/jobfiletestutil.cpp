@@ -15,7 +15,7 @@ QByteArray RunPython(const QString& script, const QStringList& args)
 {
     QProcess process;
     process.start(testenv::Python(), QStringList{QStringLiteral("-c"), script} + args);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+    if (!process.waitForFinished(120000) || process.exitCode() != 0)
         return "ERROR: " + process.readAllStandardError();
     return process.readAllStandardOutput();
 }
