@@ -297,18 +297,34 @@ TEST(ArchiveFuzz, HostileCountsThrowAtOnce)
     }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // With an address-space limit far below what the hostile records claim, an allocation of their
-// size would fail with std::bad_alloc; each must give its archive exception instead.
+// size would fail with std::bad_alloc; each must give its archive exception instead. Under
+// AddressSanitizer the address space holds its shadow, so the limit is the sanitizer's own cap on
+// one allocation, set for the child process by the test below.
 int HostileUnderMemoryLimit()
 {
-    QFile statm("/proc/self/statm");
-    if (!statm.open(QIODevice::ReadOnly))
-        return 10;
-    const unsigned long long pages = statm.readAll().split(' ').value(0).toULongLong();
-    const rlim_t limit = rlim_t(pages) * 4096 + (rlim_t(256) << 20);
-    const rlimit rl{limit, limit};
-    if (setrlimit(RLIMIT_AS, &rl) != 0)
-        return 11;
+    if (!kAddressSanitizer) {
+        QFile statm("/proc/self/statm");
+        if (!statm.open(QIODevice::ReadOnly))
+            return 10;
+        const unsigned long long pages = statm.readAll().split(' ').value(0).toULongLong();
+        const rlim_t limit = rlim_t(pages) * 4096 + (rlim_t(256) << 20);
+        const rlimit rl{limit, limit};
+        if (setrlimit(RLIMIT_AS, &rl) != 0)
+            return 11;
+    }
     void* volatile probe = std::malloc(std::size_t(1) << 30);
     if (probe) { // the limit does not bite: the check would prove nothing
         std::free(probe);
@@ -332,7 +348,14 @@ int HostileUnderMemoryLimit()
 TEST(ArchiveFuzz, HostileCountsAllocateNothingLikeTheirClaims)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The threadsafe style runs the check in a fresh process, which reads the sanitizer's options
+    // from the environment it inherits.
+    const QByteArray options = qgetenv("ASAN_OPTIONS");
+    if (kAddressSanitizer)
+        qputenv("ASAN_OPTIONS", options + ":allocator_may_return_null=1:max_allocation_size_mb=256");
     EXPECT_EXIT(std::exit(HostileUnderMemoryLimit()), ::testing::ExitedWithCode(0), "");
+    if (kAddressSanitizer)
+        qputenv("ASAN_OPTIONS", options);
 }
 
 } // namespace

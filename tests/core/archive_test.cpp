@@ -388,7 +388,10 @@ std::vector<FormatCase> FormatCases()
              const SAFEARRAYBOUND bounds[2] = {{2, 1}, {3, -1}};
              SAFEARRAY* s = SafeArrayCreate(VT_BSTR, 2, bounds);
              const LONG index[2] = {1, 0};
-             SafeArrayPutElement(s, index, SysAllocQString("kept?"));
+             // The array stores a copy of the string; ours is freed here.
+             BSTR text = SysAllocQString("kept?");
+             SafeArrayPutElement(s, index, text);
+             SysFreeString(text);
              a.WriteSafeArray(s);
              SafeArrayDestroy(s);
          },
