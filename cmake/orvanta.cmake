@@ -46,6 +46,11 @@ function(orvanta_add_test_executable name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
+  # Sanitized code runs several times slower (every allocation and throw is checked): the same
+  # tests get the same work and a limit that allows for it.
+  if(ORVANTA_SANITIZE)
+    math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 3")
+  endif()
   # One variable only: a second would need a ';' that gtest_discover_tests splits on. The
   # fixture folder comes in as a compile definition of the test support library.
   set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${ARG_TIMEOUT})
