@@ -253,3 +253,37 @@ TEST_F(ImageRenditions, FaceChecksOfMatchedImages)
     EXPECT_TRUE(again.HasImageUnlikePrimary(object, &matcher));
     EXPECT_TRUE(again.HasMatchedImageWithClosedEyes(object));
 }
+
+TEST_F(ImageRenditions, AnUnreadableDraftFailsWithOneErrorType)
+{
+    const QString path = m_folder + QStringLiteral("/Unreadable.qwf");
+    const QString picture = WritePicture(m_pictures, "unreadable.png", QSize(40, 30), QColor(10, 200, 10));
+    QString element;
+    {
+        CTheDocument doc(kJobFile);
+        NewJob(doc, "Unreadable.qwf");
+        ImportImageFile(doc, picture, false);
+        element = QStringLiteral("@Images-Individual/-%1/@Bitmap-Draft").arg(doc.GetImageAt(-2, 1).Text());
+        ASSERT_TRUE(doc.SaveDocument());
+        ASSERT_TRUE(doc.CloseDocument());
+    }
+    const QByteArray good = OleStream(path, element);
+    ASSERT_TRUE(good.startsWith(QByteArray("<zor>\0", 6)));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"bad magic", QByteArray("<zap>\0", 6) + good.mid(6)},
+        {"good magic, bytes the engine cannot read", good.left(8) + QByteArray(64, '\x11')},
+        {"good magic, nothing after the schema", good.left(8)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ReplaceStream(path, element, c.bytes));
+        CTheDocument doc(kJobFile);
+        ASSERT_TRUE(doc.OpenDocument(path, 0));
+        const CObjectID image = doc.GetImageAt(-2, 1);
+        EXPECT_THROW(doc.GetImageBitmap(image, 1, 0), CMyException);
+        ASSERT_TRUE(doc.CloseDocument());
+    }
+}
