@@ -114,6 +114,7 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::WriteImageRenditions(const CObjectID&
         storage->DestroyElement(ImageElementName(image, kind));
         throw;
     }
+    m_damagedImages.erase(image);
     return draft;
 }
 
@@ -139,6 +140,8 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::StoreImageRenditions(const CObjectID&
         element->DestroyElement(kFinal);
     }
     WriteRendition(CreateStreamIn(element.Get(), kDraft).Get(), draft.Get());
+    if (!dropFinal)
+        m_damagedImages.erase(image);
     return draft;
 }
 
