@@ -706,10 +706,10 @@ HRESULT CompoundFile::Commit()
     if (certain) {
         // Past the last sector the new state uses lies only what it freed or what a writer
         // killed before its header left behind: the file ends with the state.
-        size_t used = m_fat.size();
-        while (used > 0 && OnDisk(m_fat[used - 1]) == kFree)
-            --used;
-        const uint64_t end = SectorOffset(uint32_t(used));
+        size_t inUse = m_fat.size();
+        while (inUse > 0 && OnDisk(m_fat[inUse - 1]) == kFree)
+            --inUse;
+        const uint64_t end = SectorOffset(uint32_t(inUse));
         if (m_committedBytes > end) {
             ULARGE_INTEGER size;
             size.QuadPart = end;

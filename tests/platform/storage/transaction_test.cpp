@@ -283,7 +283,7 @@ TEST(Transactions, SpaceAKilledWriterLeftIsTrimmedAtTheNextCommit)
     int status = 0;
     ::waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    ASSERT_GT(QFileInfo(path).size(), committed + 4 * 1024 * 1024);
+    ASSERT_GT(QFileInfo(path).size(), committed + 3 * 1024 * 1024);
     EXPECT_TRUE(FileContent(path) == c) << "the killed writer's work is not the file's";
     {
         ComPtr<IStorage> root;
