@@ -197,7 +197,8 @@ qint64 LeastBytesFor(const QByteArray& format, const QByteArray& data, const QSi
         case 6: channels = 4; break;
         default: return 0;
         }
-        const qint64 row = 1 + (width * depth * channels + 7) / 8;
+        // Filter bytes left out: the bound holds for interlaced pictures too.
+        const qint64 row = (width * depth * channels + 7) / 8;
         return row * height / kDeflateMostRatio;
     }
     if (format == "jpeg" || format == "jpg") {

@@ -109,7 +109,7 @@ TEST(CsvSniffer, ReadsOnlyFromWhereTheStreamStands)
         bool doublequote;
     } cases[] = {
         {"doubled quotes only before the start", "\"a \"\"b\"\" c\";d\n", "\"x\";\"y\"\n\"zz\";\"w\"\n", false},
-        {"doubled quotes only after the start", "\"x\";\"y\"\n", "\"a \"\"b\"\" c\";d\n\"e\";\"f\"\n", true},
+        {"doubled quotes only after the start", "\"x\";\"y\"\n", "\"a\"\"b\";\"c\"\n\"e\";\"f\"\n", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -85,8 +85,7 @@ QByteArray GiantPng()
 // A BMP of the given size with an uncompressed 24-bit layout and only pixelBytes of rows.
 QByteArray ShortBmp(qint32 width, qint32 height, int pixelBytes)
 {
-    QByteArray bytes(54, '\0');
-    char* p = bytes.data();
+    char p[54] = {};
     p[0] = 'B';
     p[1] = 'M';
     qToLittleEndian<quint32>(quint32(54 + pixelBytes), p + 2);
@@ -96,7 +95,7 @@ QByteArray ShortBmp(qint32 width, qint32 height, int pixelBytes)
     qToLittleEndian<qint32>(height, p + 22);
     qToLittleEndian<quint16>(1, p + 26);
     qToLittleEndian<quint16>(24, p + 28);
-    return bytes + QByteArray(pixelBytes, '\x40');
+    return QByteArray(p, sizeof p) + QByteArray(pixelBytes, '\x40');
 }
 
 // A PNG whose header claims width x height RGB pixels and whose data is one empty deflate block.
@@ -451,8 +450,9 @@ TEST(BitmapHostile, DeclaredSizesTheBytesCannotHoldAreRefusedBeforeDecoding)
         const QString path = WriteFile(QStringLiteral("short-%1").arg(&c - cases), c.bytes);
         ComPtr<IBitmap4> bitmap = NewBitmap();
         EXPECT_EQ(Load(bitmap.Get(), path), c.hr);
-        if (FAILED(c.hr))
+        if (FAILED(c.hr)) {
             EXPECT_TRUE(LastErrorDescription().contains("needs at least")) << LastErrorDescription().toStdString();
+        }
     }
 }
 
