@@ -353,7 +353,12 @@ void CImagesList::RemoveAll()
 
 WORD ImageRecordSchema(const CImageRecord& r)
 {
-    if (r.knockoutStatus != 0 || r.alphaPresent != 0 || r.defaultKind != 0)
+    // A reader of an older schema takes the newer fields at a new record's values: the newest
+    // schema is needed whenever one of them differs from those.
+    const CImageRecord fresh;
+    if (r.knockoutStatus != fresh.knockoutStatus || r.knockoutKeyPresent != fresh.knockoutKeyPresent
+        || r.knockoutMessage != fresh.knockoutMessage || r.alphaPresent != fresh.alphaPresent || r.alphaFile != fresh.alphaFile
+        || r.alphaExifOrientation != fresh.alphaExifOrientation || r.defaultKind != fresh.defaultKind)
         return 0x0B00;
     if (!r.faces.isEmpty())
         return 0x0A00;

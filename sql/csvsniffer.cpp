@@ -170,7 +170,7 @@ CsvDialect CsvSniffer::guessQuoteAndDelimiter(QTextStream& stream, const QList<Q
     const QString q = QRegularExpression::escape(QString(dialect.quotechar));
     const QRegularExpression doubled =
         Lazy(QStringLiteral("((%1)|^)[^%3]*%2[^%1\\n]*%2[^%1\\n]*%2[^%3]*((%1)|$)").arg(d, q, kWord));
-    stream.seek(0);
+    stream.seek(position);
     CsvLineWindow window(stream);
     for (;;) {
         window.refill();

@@ -81,11 +81,18 @@ QImage Normalise(const QImage& source, int bits)
 
 bool ValidBits(LONG bits) { return bits == 0 || bits == 1 || bits == 8 || bits == 24 || bits == 32; }
 
-bool WithinBudget(qint64 width, qint64 height) { return width > 0 && height > 0 && width * height <= PixelBudget(); }
+bool WithinBudget(qint64 width, qint64 height)
+{
+    return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide && width * height <= PixelBudget();
+}
 
 QString BudgetText(qint64 width, qint64 height)
 {
-    return QStringLiteral("%1 x %2 pixels is beyond the engine's budget of %3 pixels").arg(width).arg(height).arg(PixelBudget());
+    return QStringLiteral("%1 x %2 pixels is beyond the engine's budget of %3 pixels and %4 pixels a side")
+        .arg(width)
+        .arg(height)
+        .arg(PixelBudget())
+        .arg(kMaxPictureSide);
 }
 
 QRgb RgbOf(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }

@@ -147,6 +147,86 @@ void ReadExif(const QByteArray& data, std::map<LONG, QVariant>* metadata)
     exif_data_unref(exif);
 }
 
+quint32 LittleEndian32(const QByteArray& data, int offset)
+{
+    return data.size() >= offset + 4 ? qFromLittleEndian<quint32>(data.constData() + offset) : 0;
+}
+
+quint16 LittleEndian16(const QByteArray& data, int offset)
+{
+    return data.size() >= offset + 2 ? qFromLittleEndian<quint16>(data.constData() + offset) : 0;
+}
+
+// Deflate codes a run of 258 bytes in no fewer than two bits.
+constexpr qint64 kDeflateMostRatio = 1032;
+
+// The fewest bytes of the file that can hold a picture of this size, by the format's own
+// coding; 0 where the format can code a picture of any size in a few bytes (run-length
+// escapes, frames smaller than their screen) or where its layout is not read here.
+qint64 LeastBytesFor(const QByteArray& format, const QByteArray& data, const QSize& size)
+{
+    const qint64 width = size.width(), height = size.height();
+    if (format == "bmp") {
+        // The file header (14 bytes), then the info header: its size, then the picture's layout.
+        const quint32 infoSize = LittleEndian32(data, 14);
+        const quint32 pixelsAt = LittleEndian32(data, 10);
+        quint32 bits = 0, compression = 0;
+        if (infoSize == 12) {
+            bits = LittleEndian16(data, 24);
+        } else if (infoSize >= 40) {
+            bits = LittleEndian16(data, 28);
+            compression = LittleEndian32(data, 30);
+        }
+        // Plain rows and bit-field rows are stored whole, each padded to four bytes.
+        if (bits == 0 || (compression != 0 && compression != 3 && compression != 6))
+            return 0;
+        const qint64 stride = (width * bits + 31) / 32 * 4;
+        return qint64(std::min<quint32>(pixelsAt, quint32(data.size()))) + stride * height;
+    }
+    if (format == "png") {
+        // IHDR is the first chunk: bit depth and colour type follow width and height.
+        if (data.size() < 26)
+            return 0;
+        const int depth = uchar(data[24]);
+        int channels = 0;
+        switch (uchar(data[25])) {
+        case 0: channels = 1; break;
+        case 2: channels = 3; break;
+        case 3: channels = 1; break;
+        case 4: channels = 2; break;
+        case 6: channels = 4; break;
+        default: return 0;
+        }
+        // Filter bytes left out: the bound holds for interlaced pictures too.
+        const qint64 row = (width * depth * channels + 7) / 8;
+        return row * height / kDeflateMostRatio;
+    }
+    if (format == "jpeg" || format == "jpg") {
+        // Huffman coding spends at least one bit on each 8 x 8 block of the densest component;
+        // arithmetic coding (frame markers C9 to CF) can spend less, so it is left unbounded.
+        for (int i = 2; i + 3 < data.size();) {
+            if (uchar(data[i]) != 0xFF)
+                return 0;
+            const uchar marker = uchar(data[i + 1]);
+            if (marker == 0xFF) {
+                ++i;
+                continue;
+            }
+            if ((marker >= 0xC0 && marker <= 0xC3) || (marker >= 0xC5 && marker <= 0xC7))
+                return ((width + 7) / 8) * ((height + 7) / 8) / 8;
+            if (marker >= 0xC9 && marker <= 0xCF && marker != 0xCC)
+                return 0;
+            if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+                i += 2;
+                continue;
+            }
+            i += 2 + ((uchar(data[i + 2]) << 8) | uchar(data[i + 3]));
+        }
+        return 0;
+    }
+    return 0;
+}
+
 } // namespace
 
 HRESULT Decode(const QByteArray& data, const QSize& maxSize, Decoded* out, QString* error)
@@ -179,6 +259,25 @@ HRESULT Decode(const QByteArray& data, const QSize& maxSize, Decoded* out, QStri
                      .arg(size.height())
                      .arg(PixelBudget());
         return ZI_E_TOOLARGE;
+    }
+    if (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide) {
+        *error = QStringLiteral("the picture of %1 x %2 pixels has a side longer than the engine's %3 pixels")
+                     .arg(size.width())
+                     .arg(size.height())
+                     .arg(kMaxPictureSide);
+        return ZI_E_TOOLARGE;
+    }
+    // Decoders allocate the declared size before they read a pixel: a short file must not
+    // cost the memory of the picture it claims.
+    const qint64 least = LeastBytesFor(format, data, size);
+    if (data.size() < least) {
+        *error = QStringLiteral("the %1 picture of %2 x %3 pixels needs at least %4 bytes; the file holds %5")
+                     .arg(QString::fromLatin1(format))
+                     .arg(size.width())
+                     .arg(size.height())
+                     .arg(least)
+                     .arg(data.size());
+        return ZI_E_CORRUPT;
     }
     if (FormatCode(format) == FormatJpeg && !JpegIsComplete(data)) {
         *error = QStringLiteral("the JPEG data ends before the end of its picture");
@@ -396,9 +495,16 @@ HRESULT StoredHeader::Read(const QByteArray& head, StoredHeader* header, QString
                      .arg(h.maskBytes);
         return ZI_E_BADSTREAM;
     }
-    if (qint64(h.width) * h.height > PixelBudget()) {
+    // Both sides may be up to 2^32 - 1: their product fits only an unsigned 64-bit number.
+    if (quint64(h.width) * h.height > quint64(PixelBudget())) {
         *error = QStringLiteral("the stored picture of %1 x %2 pixels is beyond the engine's budget").arg(h.width).arg(h.height);
         return ZI_E_TOOLARGE;
+    }
+    if (h.width > kMaxPictureSide || h.height > kMaxPictureSide) {
+        *error = QStringLiteral("the stored form's header gives %1 x %2 pixels, a side longer than the stored form holds")
+                     .arg(h.width)
+                     .arg(h.height);
+        return ZI_E_BADSTREAM;
     }
     if (qint64(h.pictureBytes) + h.maskBytes > kMaxInputBytes) {
         *error = QStringLiteral("the stored form claims more bytes than the engine reads");

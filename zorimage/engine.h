@@ -13,6 +13,9 @@ HRESULT RegisterEngineClasses();
 // The largest picture, in pixels, that the engine decodes, creates or resizes to.
 constexpr qint64 kDefaultPixelBudget = 200'000'000;
 qint64 PixelBudget();
+// The longest side a picture may have: the stored form must hold whatever the engine loads or
+// makes, and its JPEG payload stops at 65,500 pixels a side (its PNG payload at 1,000,000).
+constexpr qint64 kMaxPictureSide = 65'500;
 // Tests and memory-tight sites lower it; 0 or less restores the default.
 void SetPixelBudget(qint64 pixels);
 

@@ -96,6 +96,11 @@ public:
     ComPtr<zorImage::IBitmap> GetImageRendition(const CObjectID& image, int kind, bool final) const;
     int GetImageInsertPosition() const;
     void SetImageInsertPosition(int position);
+    // The streams found damaged when the job file was opened (paths below the root), and the
+    // images whose renditions were among them until they are stored again. A writable job drops
+    // the damaged streams from its working copy at once, so its next save is whole.
+    const QStringList& DamagedElements() const { return m_damagedElements; }
+    const ObjectIDSet& DamagedImages() const { return m_damagedImages; }
     static QString ImagesStorageName(int type);
     static QString ImageElementName(const CObjectID& image, int kind);
     static QStringList ReadPoses(const QString& text);
@@ -108,6 +113,7 @@ private:
 
     // Lifecycle steps.
     HRESULT OpenRoot(const QString& path, DWORD mode);
+    void SetAsideDamagedStreams();
     void OpenForWork(const QString& path);
     void ReleaseRoot();
     void ApplyDefaultColorProfiles(bool force);
@@ -204,6 +210,8 @@ private:
     bool m_readOnly = false;
     bool m_upgraded = false;
     ComPtr<IStorage> m_root;
+    QStringList m_damagedElements;
+    ObjectIDSet m_damagedImages;
     QString m_currentQueueName;
     QString m_currentPackSetName;
 

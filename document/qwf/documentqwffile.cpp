@@ -160,6 +160,30 @@ HRESULT CTheDocumentQWF::OpenRoot(const QString& path, DWORD mode)
     return hr;
 }
 
+void CTheDocumentQWF::SetAsideDamagedStreams()
+{
+    m_damagedElements = DamagedStreams(m_root.Get());
+    m_damagedImages.clear();
+    for (const QString& path : m_damagedElements) {
+        QStringList parts = path.split(QLatin1Char('/'));
+        // "@Images-<type>/-<image>[-Alpha]/@Bitmap-<rendition>"
+        if (parts.size() == 3 && (parts[0] == ImagesStorageName(ImageTypeIndividual) || parts[0] == ImagesStorageName(ImageTypeGroup))
+            && parts[1].startsWith(QLatin1Char('-'))) {
+            QString id = parts[1].mid(1);
+            if (id.endsWith(QStringLiteral("-Alpha")))
+                id.chop(6);
+            m_damagedImages.insert(CObjectID(id));
+        }
+        if (m_readOnly)
+            continue;
+        const QString name = parts.takeLast();
+        ComPtr<IStorage> parent = m_root;
+        for (const QString& part : parts)
+            parent = OpenSubStorage(parent.Get(), part, false);
+        DeleteStorageElement(parent.Get(), name);
+    }
+}
+
 void CTheDocumentQWF::OpenForWork(const QString& path)
 {
     ReleaseRoot();
@@ -311,6 +335,7 @@ bool CTheDocumentQWF::OpenDocument(const QString& path, OpenFlags flags)
     const QString previousPackSet = m_currentPackSetName;
     try {
         ReadJobFileStreams();
+        SetAsideDamagedStreams();
         ++m_header->openCount;
     } catch (...) {
         ClearJobFile();

@@ -146,8 +146,11 @@ HRESULT CTheDocumentQWF::CheckImageFile(const CObjectID& image)
     const CImageRecord& record = ImageRecord(image);
     if (record.flags & ImageEmpty)
         return 1;
-    if (!(record.flags & ImageFileLinked))
+    if (!(record.flags & ImageFileLinked)) {
+        if (m_damagedImages.count(image))
+            return STG_E_DOCFILECORRUPT;
         return GetImageRendition(image, ImageKindOriginal, true) ? S_OK : E_CANNOT_FIND_IMAGE_FILE;
+    }
     const QString path = GetImageFullPath(image, 1);
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return E_CANNOT_FIND_IMAGE_FILE;

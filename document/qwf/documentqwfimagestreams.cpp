@@ -114,6 +114,7 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::WriteImageRenditions(const CObjectID&
         storage->DestroyElement(ImageElementName(image, kind));
         throw;
     }
+    m_damagedImages.erase(image);
     return draft;
 }
 
@@ -139,6 +140,8 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::StoreImageRenditions(const CObjectID&
         element->DestroyElement(kFinal);
     }
     WriteRendition(CreateStreamIn(element.Get(), kDraft).Get(), draft.Get());
+    if (!dropFinal)
+        m_damagedImages.erase(image);
     return draft;
 }
 
@@ -180,15 +183,18 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageRendition(const CObjectID& im
     ComPtr<zorImage::IBitmap> bitmap = MakeBitmap();
     char magic[6] = {};
     ULONG read = 0;
-    if (FAILED(stream->Read(magic, sizeof magic, &read)) || read != sizeof magic || std::memcmp(magic, kMagic, sizeof magic) != 0)
+    THROW_IF_FAILED(stream->Read(magic, sizeof magic, &read));
+    if (read != sizeof magic || std::memcmp(magic, kMagic, sizeof magic) != 0)
         THROW_MYEXCEPTION(E_FAIL);
     WORD schema = 0;
-    if (FAILED(stream->Read(&schema, sizeof schema, &read)) || read != sizeof schema || Major(schema) != 1)
+    THROW_IF_FAILED(stream->Read(&schema, sizeof schema, &read));
+    if (read != sizeof schema || Major(schema) != 1)
         THROW_MYEXCEPTION(E_FAIL);
+    // A rendition the engine cannot read fails as its bad magic does: one error type per stream.
     ComPtr<zorImage::IBitmap3> stored = bitmap.As<zorImage::IBitmap3>();
     if (!stored)
-        ThrowIfFailed(E_NOINTERFACE);
-    ThrowIfFailed(stored->LoadFromStream(stream.Get(), 0));
+        THROW_MYEXCEPTION(E_NOINTERFACE);
+    THROW_IF_FAILED(stored->LoadFromStream(stream.Get(), 0));
     if (kind == ImageKindAlpha) {
         const CImageRecord& record = ImageRecord(image);
         CImageProcessing turn;

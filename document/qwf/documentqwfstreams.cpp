@@ -28,6 +28,8 @@ void CTheDocumentQWF::ClearJobFile()
     for (const auto& topic : m_topics)
         topic->Clear();
     ReleaseRoot();
+    m_damagedElements.clear();
+    m_damagedImages.clear();
     m_open = false;
     m_path.clear();
     if (!m_tempPath.isEmpty()) {

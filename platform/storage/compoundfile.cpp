@@ -22,7 +22,6 @@ constexpr uint32_t kFree = 0xFFFFFFFF;
 constexpr uint64_t kCutoff = 4096;
 constexpr uint32_t kMiniUnit = 64;
 constexpr int kHeaderDifat = 109;
-constexpr int kMaxDepth = 1000;
 const uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 
 uint32_t Get32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
@@ -704,6 +703,20 @@ HRESULT CompoundFile::Commit()
     STATSTG st;
     if (SUCCEEDED(m_bytes->Stat(&st, STATFLAG_NONAME)))
         m_committedBytes = st.cbSize.QuadPart;
+    if (certain) {
+        // Past the last sector the new state uses lies only what it freed or what a writer
+        // killed before its header left behind: the file ends with the state.
+        size_t inUse = m_fat.size();
+        while (inUse > 0 && OnDisk(m_fat[inUse - 1]) == kFree)
+            --inUse;
+        const uint64_t end = SectorOffset(uint32_t(inUse));
+        if (m_committedBytes > end) {
+            ULARGE_INTEGER size;
+            size.QuadPart = end;
+            if (SUCCEEDED(m_bytes->SetSize(size)))
+                m_committedBytes = end;
+        }
+    }
     return flushed;
 }
 
@@ -843,6 +856,7 @@ void CompoundFile::Adopt(CompoundFile& other)
         mine->color = theirs->color;
         mine->childrenChanged = theirs->childrenChanged;
         mine->chainChanged = theirs->chainChanged;
+        mine->damaged = theirs->damaged;
         for (auto& [name, child] : mine->children) {
             auto it = theirs->children.find(name);
             if (it != theirs->children.end())
@@ -966,12 +980,16 @@ HRESULT CompoundFile::Load()
     if (numFat == 0 || numFat > sectors || sectors >= kMaxRegular)
         return STG_E_DOCFILECORRUPT;
 
-    // Every sector belongs to at most one structure; a second claim is a loop or a overlap.
-    std::vector<bool> claimed(size_t(sectors), false);
+    // Every sector belongs to at most one structure or stream; a second claim is a loop or an
+    // overlap. Damage to a structure refuses the file; damage to a stream's chain marks only
+    // that stream (and a stream it collides with), so the file's other streams stay readable.
+    constexpr int kNobody = -1;
+    constexpr int kStructure = -2;
+    std::vector<int> owner(size_t(sectors), kNobody);
     auto claim = [&](uint32_t s) {
-        if (s >= sectors || claimed[s])
+        if (s >= sectors || owner[s] != kNobody)
             return false;
-        claimed[s] = true;
+        owner[s] = kStructure;
         return true;
     };
 
@@ -1003,7 +1021,13 @@ HRESULT CompoundFile::Load()
         p += run;
     }
 
-    std::vector<std::pair<bool, uint32_t>> tails; // units past a stream's end, freed on commit
+    // Units past a stream's end, freed on commit: mini or not, the unit, the stream's number.
+    struct Tail {
+        bool mini;
+        uint32_t unit;
+        int stream;
+    };
+    std::vector<Tail> tails;
     auto walk = [&](uint32_t start, std::vector<uint32_t>* chain) {
         chain->clear();
         for (uint32_t s = start; s != kEnd; s = m_fat[s]) {
@@ -1020,9 +1044,16 @@ HRESULT CompoundFile::Load()
         if (chain->size() < need)
             return false;
         for (size_t i = need; i < chain->size(); ++i)
-            tails.emplace_back(false, (*chain)[i]);
+            tails.push_back({false, (*chain)[i], kStructure});
         chain->resize(need);
         return true;
+    };
+    std::vector<Node*> streams; // by the number their units are claimed under
+    auto damage = [&](Node& n) {
+        n.damaged = true;
+        n.size = 0;
+        n.mini = true;
+        n.chain.clear();
     };
 
     if (!walk(firstDir, &m_dirChain) || m_dirChain.empty())
@@ -1061,21 +1092,46 @@ HRESULT CompoundFile::Load()
         return STG_E_DOCFILECORRUPT;
     const uint64_t miniUnits = m_root->size / kMiniUnit;
 
-    std::vector<bool> miniClaimed(m_miniFat.size(), false);
-    auto walkMini = [&](uint32_t start, uint64_t size, std::vector<uint32_t>* chain) {
-        size_t need = size_t(UnitsFor(size, kMiniUnit));
-        chain->clear();
-        for (uint32_t u = start; u != kEnd; u = m_miniFat[u]) {
+    std::vector<int> miniOwner(m_miniFat.size(), kNobody);
+    // Walks a stream's chain, claiming its units under the stream's number. A broken chain
+    // gives its units back and marks the stream damaged, and so does the stream it ran into.
+    auto walkStream = [&](Node& n, uint32_t start) {
+        const bool mini = n.mini;
+        const int id = int(streams.size());
+        streams.push_back(&n);
+        auto& table = mini ? m_miniFat : m_fat;
+        auto& owners = mini ? miniOwner : owner;
+        const uint64_t limit = mini ? std::min<uint64_t>(m_miniFat.size(), miniUnits) : std::min<uint64_t>(m_fat.size(), sectors);
+        const size_t need = size_t(UnitsFor(n.size, UnitSize(mini)));
+        std::vector<uint32_t> all;
+        int clash = kNobody;
+        bool whole = true;
+        for (uint32_t u = start; u != kEnd; u = table[u]) {
             // Mini units must lie inside both the mini FAT and the mini stream.
-            if (u >= m_miniFat.size() || u >= miniUnits || miniClaimed[u])
-                return false;
-            miniClaimed[u] = true;
-            if (chain->size() < need)
-                chain->push_back(u);
-            else
-                tails.emplace_back(true, u);
+            if (u >= limit) {
+                whole = false;
+                break;
+            }
+            if (owners[u] != kNobody) {
+                clash = owners[u];
+                whole = false;
+                break;
+            }
+            owners[u] = id;
+            all.push_back(u);
         }
-        return chain->size() == need;
+        if (!whole || all.size() < need) {
+            for (uint32_t u : all)
+                owners[u] = kNobody;
+            damage(n);
+            if (clash >= 0 && clash != id)
+                damage(*streams[size_t(clash)]);
+            return;
+        }
+        for (size_t i = need; i < all.size(); ++i)
+            tails.push_back({mini, all[i], id});
+        all.resize(need);
+        n.chain = std::move(all);
     };
 
     // The trees of each storage: every slot in at most one place, nesting bounded.
@@ -1092,7 +1148,7 @@ HRESULT CompoundFile::Load()
     while (!pending.empty()) {
         Pending p = pending.back();
         pending.pop_back();
-        if (p.sid >= slotCount || visited[p.sid] || p.depth > kMaxDepth)
+        if (p.sid >= slotCount || visited[p.sid] || p.depth > kMaxElementDepth)
             return STG_E_DOCFILECORRUPT;
         visited[p.sid] = true;
         if (!DecodeEntry(m_diskEntries.data() + size_t(p.sid) * kEntrySize, v4, &e) ||
@@ -1112,8 +1168,8 @@ HRESULT CompoundFile::Load()
         if (n->type == EntryType::Stream) {
             n->size = e.size;
             n->mini = e.size < kCutoff;
-            if (e.size && !(n->mini ? walkMini(e.start, e.size, &n->chain) : walkFor(e.start, e.size, &n->chain)))
-                return STG_E_DOCFILECORRUPT;
+            if (e.size)
+                walkStream(*n, e.start);
         } else {
             n->childRoot = e.child;
             if (e.child != kNoStream)
@@ -1126,6 +1182,20 @@ HRESULT CompoundFile::Load()
         if (e.right != kNoStream)
             pending.push_back({p.storage, e.right, p.depth});
     }
+
+    // A stream marked damaged by a later collision gives back the units it had claimed.
+    for (auto* owners : {&owner, &miniOwner})
+        for (int& o : *owners)
+            if (o >= 0 && streams[size_t(o)]->damaged)
+                o = kNobody;
+    tails.erase(std::remove_if(tails.begin(), tails.end(),
+                               [&](const Tail& t) { return t.stream >= 0 && streams[size_t(t.stream)]->damaged; }),
+                tails.end());
+    std::vector<bool> claimed(owner.size()), miniClaimed(miniOwner.size());
+    for (size_t i = 0; i < owner.size(); ++i)
+        claimed[i] = owner[i] != kNobody;
+    for (size_t i = 0; i < miniOwner.size(); ++i)
+        miniClaimed[i] = miniOwner[i] != kNobody;
 
     // Committed: what the file's tables mark used, and whatever a structure claimed.
     m_committed.assign(m_fat.size(), false);
@@ -1144,8 +1214,8 @@ HRESULT CompoundFile::Load()
         for (size_t i = 0; i < m_miniFat.size(); ++i)
             if (m_miniFat[i] != kFree && !miniClaimed[i])
                 SetEntry(true, uint32_t(i), kFree);
-        for (auto& [mini, u] : tails)
-            SetEntry(mini, u, kFree);
+        for (const Tail& t : tails)
+            SetEntry(t.mini, t.unit, kFree);
         // The structures keep their marks.
         for (uint32_t s : m_fatPages)
             SetEntry(false, s, kFatSect);

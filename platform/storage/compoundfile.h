@@ -11,6 +11,10 @@
 
 namespace storage {
 
+// The deepest an element may lie below the root (its children are at depth 1): the reader
+// refuses a file with deeper elements, so nothing may create them either.
+constexpr int kMaxElementDepth = 1000;
+
 // Units a transaction wrote since it began. The file's working view (no parent) owns every
 // unit that the last committed state does not use; a nested transaction owns only its own.
 struct Level {

@@ -52,6 +52,9 @@ struct Node {
     bool childrenChanged = false; // this storage gained, lost or renamed elements
     bool chainChanged = false;    // the chain differs from what the allocation table says
     int openCount = 0;            // open objects on this node (elements open exclusively)
+    // A stream whose units the file does not hold whole (a broken, looping or shared chain):
+    // it cannot be opened or copied, and a commit writes it as an empty stream.
+    bool damaged = false;
 
     bool IsStorage() const { return type != EntryType::Stream; }
 };

@@ -58,6 +58,11 @@ HRESULT StgOpenStorage(const QString& name, IStorage* priority, DWORD mode, cons
 HRESULT StgCreateDocfileOnILockBytes(ILockBytes* bytes, DWORD mode, DWORD reserved, IStorage** storage);
 HRESULT StgOpenStorageOnILockBytes(ILockBytes* bytes, IStorage* priority, DWORD mode, const SNB* exclude,
                                    DWORD reserved, IStorage** storage);
+// The streams below storage whose units the file does not hold whole (a broken, looping or
+// shared chain), as paths with '/' between names, sorted. They fail to open or copy with
+// STG_E_DOCFILECORRUPT and are written empty by a commit; every other element reads as usual.
+// Empty for a storage that is not a compound file's.
+QStringList DamagedStreams(IStorage* storage);
 // S_OK for a compound file, S_FALSE for another file, STG_E_FILENOTFOUND when it is missing.
 HRESULT StgIsStorageFile(const QString& name);
 HRESULT StgIsStorageILockBytes(ILockBytes* bytes);

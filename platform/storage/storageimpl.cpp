@@ -176,6 +176,7 @@ public:
         } else {
             s = new StorageImpl(parent.m_doc, parent.m_level, node, mode, token);
         }
+        s->m_depth = parent.m_depth + 1;
         s->m_mark = std::make_unique<OpenMark>(node);
         *out = s;
         return S_OK;
@@ -427,9 +428,12 @@ public:
         auto it = m_node->children.find(oldName);
         if (it == m_node->children.end())
             return STG_E_FILENOTFOUND;
-        if (m_node->children.count(newName))
-            return STG_E_FILEALREADYEXISTS;
+        // Names compare without case: a new name that differs only in case finds the element
+        // itself, and the rename goes ahead unless it would change nothing.
         NodePtr node = it->second;
+        auto existing = m_node->children.find(newName);
+        if (existing != m_node->children.end() && (existing->second != node || node->name == newName))
+            return STG_E_FILEALREADYEXISTS;
         if (node->openCount)
             return STG_E_ACCESSDENIED;
         m_node->children.erase(it);
@@ -493,6 +497,27 @@ public:
         return S_OK;
     }
 
+    QStringList DamagedStreams() const
+    {
+        QStringList paths;
+        if (FAILED(Check()))
+            return paths;
+        std::vector<std::pair<const Node*, QString>> pending{{m_node.get(), QString()}};
+        while (!pending.empty()) {
+            auto [n, path] = pending.back();
+            pending.pop_back();
+            for (const auto& [name, child] : n->children) {
+                const QString at = path.isEmpty() ? child->name : path + QLatin1Char('/') + child->name;
+                if (child->damaged)
+                    paths.append(at);
+                if (child->IsStorage())
+                    pending.emplace_back(child.get(), at);
+            }
+        }
+        paths.sort();
+        return paths;
+    }
+
     void EmptyExcluded(const SNB& exclude)
     {
         for (const QString& name : exclude) {
@@ -550,6 +575,8 @@ private:
             return STG_E_FILENOTFOUND;
         if (it->second->openCount)
             return STG_E_ACCESSDENIED;
+        if (it->second->damaged)
+            return STG_E_DOCFILECORRUPT;
         *node = it->second;
         return S_OK;
     }
@@ -568,6 +595,8 @@ private:
             return STG_E_ACCESSDENIED;
         if (!IsValidElementName(name))
             return STG_E_INVALIDNAME;
+        if (m_depth + 1 > kMaxElementDepth)
+            return STG_E_INVALIDFUNCTION;
         auto it = m_node->children.find(name);
         if (it != m_node->children.end()) {
             if (!(mode & STGM_CREATE))
@@ -605,6 +634,8 @@ private:
             if (hr != STG_E_FILENOTFOUND)
                 return SUCCEEDED(hr) ? STG_E_FILEALREADYEXISTS : hr;
         }
+        if (source.damaged)
+            return STG_E_DOCFILECORRUPT;
         if (source.type == EntryType::Stream) {
             ComPtr<IStream> target;
             hr = dest->CreateStream(name, create, 0, 0, target.ReleaseAndGetAddressOf());
@@ -647,6 +678,7 @@ private:
     std::shared_ptr<Token> m_token;
     DWORD m_mode;
     bool m_isRoot = false;
+    int m_depth = 0; // below the root, which is at 0
     std::shared_ptr<Level> m_parentLevel; // a transacted child: the level it commits into
     NodePtr m_base;                       // ... and itself in that level's view
     std::unique_ptr<OpenMark> m_mark;
@@ -700,3 +732,9 @@ HRESULT CopyStreamData(CompoundFile& file, const Node& source, IStream* target)
 }
 
 } // namespace storage
+
+QStringList DamagedStreams(IStorage* root)
+{
+    auto* s = dynamic_cast<storage::StorageImpl*>(root);
+    return s ? s->DamagedStreams() : QStringList();
+}

@@ -5,6 +5,7 @@
 #include "document/facesservice.h"
 #include "document/imagebitmaps.h"
 #include "document/imageimport.h"
+#include "document/qwf/documentqwf.h"
 #include "document/thedocument.h"
 #include "model/orientation.h"
 #include "tests/document/jobfiletestutil.h"
@@ -252,4 +253,126 @@ TEST_F(ImageRenditions, FaceChecksOfMatchedImages)
     again.SetImageFaces(images[1], {Face(50, 0, 0.7, 0, 0)});
     EXPECT_TRUE(again.HasImageUnlikePrimary(object, &matcher));
     EXPECT_TRUE(again.HasMatchedImageWithClosedEyes(object));
+}
+
+TEST_F(ImageRenditions, AnUnreadableDraftFailsWithOneErrorType)
+{
+    const QString path = m_folder + QStringLiteral("/Unreadable.qwf");
+    const QString picture = WritePicture(m_pictures, "unreadable.png", QSize(40, 30), QColor(10, 200, 10));
+    QString element;
+    {
+        CTheDocument doc(kJobFile);
+        NewJob(doc, "Unreadable.qwf");
+        ImportImageFile(doc, picture, false);
+        element = QStringLiteral("@Images-Individual/-%1/@Bitmap-Draft").arg(doc.GetImageAt(-2, 1).Text());
+        ASSERT_TRUE(doc.SaveDocument());
+        ASSERT_TRUE(doc.CloseDocument());
+    }
+    const QByteArray good = OleStream(path, element);
+    ASSERT_TRUE(good.startsWith(QByteArray("<zor>\0", 6)));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"bad magic", QByteArray("<zap>\0", 6) + good.mid(6)},
+        {"good magic, bytes the engine cannot read", good.left(8) + QByteArray(64, '\x11')},
+        {"good magic, nothing after the schema", good.left(8)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ReplaceStream(path, element, c.bytes));
+        CTheDocument doc(kJobFile);
+        ASSERT_TRUE(doc.OpenDocument(path, 0));
+        const CObjectID image = doc.GetImageAt(-2, 1);
+        EXPECT_THROW(doc.GetImageBitmap(image, 1, 0), CMyException);
+        ASSERT_TRUE(doc.CloseDocument());
+    }
+}
+
+namespace {
+
+// Points the directory entry of one stream at a sector past the file's end, found and written
+// with olefile's view of the file: the stream's chain is broken, nothing else is.
+bool BreakStreamChain(const QString& path, const QString& stream)
+{
+    const QByteArray out = RunPython(QStringLiteral("import olefile, struct, sys\n"
+                                                    "o = olefile.OleFileIO(sys.argv[1])\n"
+                                                    "sid = o._find(sys.argv[2].split('/'))\n"
+                                                    "per = o.sectorsize // 128\n"
+                                                    "s = o.first_dir_sector\n"
+                                                    "for _ in range(sid // per):\n"
+                                                    "    s = o.fat[s]\n"
+                                                    "at = (s + 1) * o.sectorsize + (sid % per) * 128 + 116\n"
+                                                    "o.close()\n"
+                                                    "with open(sys.argv[1], 'r+b') as f:\n"
+                                                    "    f.seek(at)\n"
+                                                    "    f.write(struct.pack('<I', 0x00ABCDEF))\n"
+                                                    "print('ok')\n"),
+                                     {path, stream});
+    return out.trimmed() == "ok";
+}
+
+} // namespace
+
+TEST_F(ImageRenditions, AJobWithADamagedRenditionOpensReportsItAndSavesWhole)
+{
+    const QString path = m_folder + QStringLiteral("/Damaged.qwf");
+    CObjectID damaged, kept;
+    {
+        CTheDocument doc(kJobFile);
+        NewJob(doc, "Damaged.qwf");
+        ImportImageFile(doc, WritePicture(m_pictures, "one.png", QSize(120, 80), QColor(200, 0, 0)), false);
+        ImportImageFile(doc, WritePicture(m_pictures, "two.png", QSize(120, 80), QColor(0, 0, 200)), false);
+        damaged = doc.GetImageAt(-2, 1);
+        kept = doc.GetImageAt(-2, 2);
+        ASSERT_TRUE(doc.SaveDocument());
+        ASSERT_TRUE(doc.CloseDocument());
+    }
+    const QString draft = QStringLiteral("@Images-Individual/-%1/@Bitmap-Draft").arg(damaged.Text());
+    ASSERT_TRUE(BreakStreamChain(path, draft));
+
+    struct Case {
+        const char* name;
+        OpenFlags flags;
+    } cases[] = {{"read-only", OpenReadOnly}, {"writable", OpenFlags(0)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTheDocument doc(kJobFile);
+        ASSERT_TRUE(doc.OpenDocument(path, c.flags));
+        auto* job = dynamic_cast<CTheDocumentQWF*>(doc.Impl());
+        ASSERT_TRUE(job);
+        EXPECT_EQ(job->DamagedElements(), QStringList{draft});
+        EXPECT_EQ(job->DamagedImages(), ObjectIDSet{damaged});
+        EXPECT_EQ(doc.CheckImageFile(damaged), STG_E_DOCFILECORRUPT);
+        EXPECT_EQ(doc.CheckImageFile(kept), S_OK);
+        EXPECT_EQ(doc.GetImageCount(-2), 2);
+        EXPECT_TRUE(doc.GetImageBitmap(kept, 1, 0));
+        EXPECT_THROW(doc.GetImageBitmap(damaged, 1, 0), CMyException);
+        // The final rendition of the damaged image was not hit and still reads.
+        EXPECT_EQ(SizeOf(doc.GetOriginalImage(damaged)), QSize(120, 80));
+        ASSERT_TRUE(doc.CloseDocument());
+    }
+    {
+        // A save of the writable job leaves the damage out.
+        CTheDocument doc(kJobFile);
+        ASSERT_TRUE(doc.OpenDocument(path, 0));
+        ASSERT_TRUE(doc.SaveDocument());
+        ASSERT_TRUE(doc.CloseDocument());
+    }
+    const QStringList listing = OleListing(path);
+    EXPECT_FALSE(listing.join('\n').contains(draft)) << listing.join('\n').toStdString();
+    EXPECT_TRUE(listing.join('\n').contains(QStringLiteral("-%1/@Bitmap-Draft").arg(kept.Text())));
+    CTheDocument doc(kJobFile);
+    ASSERT_TRUE(doc.OpenDocument(path, 0));
+    auto* job = dynamic_cast<CTheDocumentQWF*>(doc.Impl());
+    ASSERT_TRUE(job);
+    EXPECT_TRUE(job->DamagedElements().isEmpty());
+    EXPECT_TRUE(doc.GetImageBitmap(kept, 1, 0));
+    EXPECT_EQ(SizeOf(doc.GetOriginalImage(damaged)), QSize(120, 80));
+    try {
+        doc.GetImageBitmap(damaged, 1, 0);
+        ADD_FAILURE() << "no exception";
+    } catch (const CMyException& e) {
+        EXPECT_EQ(e.Error(), STG_E_FILENOTFOUND);
+    }
 }

@@ -240,9 +240,8 @@ TEST(ImageRecord, OldestFormReadsWithDefaults)
     EXPECT_EQ(r.alphaPresent, 0);
     EXPECT_EQ(r.defaultKind, 1);
 
-    // With the default kind 0 and nothing else, the writer goes back to the oldest form.
+    // With nothing beyond what the oldest form holds, the writer goes back to it.
     r.id = "A|B";
-    r.defaultKind = 0;
     EXPECT_EQ(ImageRecordSchema(r), 0x0100);
     ArchiveMemory out(4000);
     WriteArchiveImageRecord(out, r, false);
@@ -283,18 +282,54 @@ TEST(ImageRecord, LowestSchemaTable)
         {"faces", [](CImageRecord& r) { r.faces.append(ImageFace()); }, 0x0A00},
         {"alpha", [](CImageRecord& r) { r.alphaPresent = 1; }, 0x0B00},
         {"knockout", [](CImageRecord& r) { r.knockoutStatus = 3; }, 0x0B00},
+        {"knockout key", [](CImageRecord& r) { r.knockoutKeyPresent = 1; }, 0x0B00},
+        {"knockout message", [](CImageRecord& r) { r.knockoutMessage = "m"; }, 0x0B00},
+        {"alpha file", [](CImageRecord& r) { r.alphaFile = "a.png"; }, 0x0B00},
+        {"alpha orientation", [](CImageRecord& r) { r.alphaExifOrientation = 6; }, 0x0B00},
+        {"default kind 0", [](CImageRecord& r) { r.defaultKind = 0; }, 0x0B00},
+        {"default kind 2", [](CImageRecord& r) { r.defaultKind = 2; }, 0x0B00},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CImageRecord r;
-        r.defaultKind = 0;
         c.change(r);
         EXPECT_EQ(ImageRecordSchema(r), c.schema);
         ArchiveMemory out(4000);
         WriteArchiveImageRecord(out, r, true);
         EXPECT_EQ(WORD(out.Buffer()[0] | out.Buffer()[1] << 8), c.schema);
     }
-    EXPECT_EQ(ImageRecordSchema(CImageRecord()), 0x0B00) << "a new record's default kind is 1";
+    EXPECT_EQ(ImageRecordSchema(CImageRecord()), 0x0100) << "an older reader assumes what a new record holds";
+}
+
+TEST(ImageRecord, NewestFieldsRoundTripOneByOne)
+{
+    struct Case {
+        const char* name;
+        void (*change)(CImageRecord&);
+    } cases[] = {
+        {"default kind 0", [](CImageRecord& r) { r.defaultKind = 0; }},
+        {"default kind 2", [](CImageRecord& r) { r.defaultKind = 2; }},
+        {"knockout key", [](CImageRecord& r) { r.knockoutKeyPresent = 1; }},
+        {"knockout message", [](CImageRecord& r) { r.knockoutMessage = "no key found"; }},
+        {"alpha file", [](CImageRecord& r) { r.alphaFile = "cut.png"; }},
+        {"alpha orientation", [](CImageRecord& r) { r.alphaExifOrientation = 8; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CImageRecord r = Image("one", 1, "a.jpg");
+        c.change(r);
+        ArchiveMemory out(4000);
+        WriteArchiveImageRecord(out, r, false);
+        Reader in(Bytes(out));
+        CImageRecord back;
+        ReadArchiveImageRecord(in.ar, back, false);
+        EXPECT_EQ(in.ar.Remaining(), 0u);
+        EXPECT_EQ(back.defaultKind, r.defaultKind);
+        EXPECT_EQ(back.knockoutKeyPresent, r.knockoutKeyPresent);
+        EXPECT_EQ(back.knockoutMessage, r.knockoutMessage);
+        EXPECT_EQ(back.alphaFile, r.alphaFile);
+        EXPECT_EQ(back.alphaExifOrientation, r.alphaExifOrientation);
+    }
 }
 
 TEST(ImageRecord, NewestFormKeepsEveryField)
@@ -407,7 +442,6 @@ TEST(ImagesListRecord, GoldenBytesAndUnknownMajors)
 {
     CImagesList list;
     CImageRecord r = Image("x", 3, "a.jpg");
-    r.defaultKind = 0;
     r.crop = CropScale(0.5, 0, 1);
     r.correction = {1, 2, 3, 4, 5, 0};
     r.number = 4;

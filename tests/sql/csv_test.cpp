@@ -99,6 +99,32 @@ TEST(CsvReader, FieldsAndRecords)
     EXPECT_EQ(records[1], (QStringList{"next", "1"}));
 }
 
+TEST(CsvSniffer, ReadsOnlyFromWhereTheStreamStands)
+{
+    // Text before the sniff start (a caller's preamble) must not count towards the dialect.
+    struct Case {
+        const char* name;
+        const char* before;
+        const char* text;
+        bool doublequote;
+    } cases[] = {
+        {"doubled quotes only before the start", "\"a \"\"b\"\" c\";d\n", "\"x\";\"y\"\n\"zz\";\"w\"\n", false},
+        {"doubled quotes only after the start", "\"x\";\"y\"\n", "\"a\"\"b\";\"c\"\n\"e\";\"f\"\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString text = QString::fromUtf8(c.before) + QString::fromUtf8(c.text);
+        QTextStream stream(&text, QIODevice::ReadOnly);
+        const qint64 start = QString::fromUtf8(c.before).size();
+        stream.seek(start);
+        const CsvDialect dialect = CsvSniffer().sniff(stream, {});
+        EXPECT_EQ(dialect.delimiter, QLatin1Char(';'));
+        EXPECT_EQ(dialect.quotechar, QLatin1Char('"'));
+        EXPECT_EQ(dialect.doublequote, c.doublequote);
+        EXPECT_EQ(stream.pos(), start);
+    }
+}
+
 TEST(CsvSniffer, EdgeCases)
 {
     auto sniff = [](const char* text, QList<QChar> allowed = {}) {

@@ -82,6 +82,51 @@ QByteArray GiantPng()
         + Chunk("IEND", QByteArray());
 }
 
+// A BMP of the given size with an uncompressed 24-bit layout and only pixelBytes of rows.
+QByteArray ShortBmp(qint32 width, qint32 height, int pixelBytes)
+{
+    char p[54] = {};
+    p[0] = 'B';
+    p[1] = 'M';
+    qToLittleEndian<quint32>(quint32(54 + pixelBytes), p + 2);
+    qToLittleEndian<quint32>(54, p + 10);
+    qToLittleEndian<quint32>(40, p + 14);
+    qToLittleEndian<qint32>(width, p + 18);
+    qToLittleEndian<qint32>(height, p + 22);
+    qToLittleEndian<quint16>(1, p + 26);
+    qToLittleEndian<quint16>(24, p + 28);
+    return QByteArray(p, sizeof p) + QByteArray(pixelBytes, '\x40');
+}
+
+// A PNG whose header claims width x height RGB pixels and whose data is one empty deflate block.
+QByteArray ShortPng(quint32 width, quint32 height)
+{
+    QByteArray ihdr(13, '\0');
+    qToBigEndian<quint32>(width, ihdr.data());
+    qToBigEndian<quint32>(height, ihdr.data() + 4);
+    ihdr[8] = 8;
+    ihdr[9] = 2;
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr) + Chunk("IDAT", QByteArray("\x78\x9c\x03\x00\x00\x00\x00\x01", 8))
+        + Chunk("IEND", QByteArray());
+}
+
+// A complete JPEG whose frame header is changed to claim width x height pixels.
+QByteArray JpegClaiming(const QByteArray& jpeg, quint16 width, quint16 height)
+{
+    QByteArray bytes = jpeg;
+    for (int i = 2; i + 9 < bytes.size();) {
+        const uchar marker = uchar(bytes[i + 1]);
+        if (marker == 0xC0 || marker == 0xC2) {
+            qToBigEndian<quint16>(height, bytes.data() + i + 5);
+            qToBigEndian<quint16>(width, bytes.data() + i + 7);
+            return bytes;
+        }
+        i += 2 + ((uchar(bytes[i + 2]) << 8) | uchar(bytes[i + 3]));
+    }
+    ADD_FAILURE() << "no frame header";
+    return bytes;
+}
+
 ExifEntry* AddEntry(ExifContent* ifd, ExifTag tag, ExifFormat format, const QByteArray& data)
 {
     ExifEntry* entry = exif_entry_new();
@@ -354,6 +399,81 @@ TEST(BitmapHostile, BrokenFilesFailWithoutAPicture)
     }
     ComPtr<IBitmap4> bitmap = NewBitmap();
     EXPECT_EQ(Load(bitmap.Get(), Folder() + "/missing.jpg"), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+}
+
+TEST(BitmapHostile, SidesTheStoredFormCannotHoldAreRefused)
+{
+    // Within the pixel budget, but wider than the stored form's payloads can hold.
+    const QString path = WriteFile("wide.bmp", ShortBmp(3'014'666, 6, 1));
+    ComPtr<IBitmap4> loaded = NewBitmap();
+    EXPECT_EQ(Load(loaded.Get(), path), ZI_E_TOOLARGE);
+    EXPECT_TRUE(LastErrorDescription().contains("side")) << LastErrorDescription().toStdString();
+
+    struct Case {
+        LONG width, height;
+        HRESULT hr;
+    } cases[] = {{65'501, 1, ZI_E_TOOLARGE}, {1, 65'501, ZI_E_TOOLARGE}, {65'500, 2, S_OK}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        ComPtr<IBitmap4> made = NewBitmap();
+        EXPECT_EQ(made->Create(c.width, c.height, 24, 0), c.hr);
+        if (FAILED(c.hr))
+            continue;
+        // What the engine makes, its stored form keeps, with either payload.
+        for (LONG format : {FormatPng, FormatDraft}) {
+            ComPtr<IStream> stream = NewStream();
+            EXPECT_EQ(made->SaveToStream(stream.Get(), format, 0, 0), S_OK) << format;
+            Rewind(stream.Get());
+            ComPtr<IBitmap4> back = NewBitmap();
+            EXPECT_EQ(back->LoadFromStream(stream.Get(), 0), S_OK) << format;
+        }
+    }
+}
+
+TEST(BitmapHostile, DeclaredSizesTheBytesCannotHoldAreRefusedBeforeDecoding)
+{
+    const QByteArray jpeg = Encoded(Pattern(64, 64), "JPEG", 90);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        HRESULT hr;
+    } cases[] = {
+        {"bmp header with 16 bytes of rows", ShortBmp(2000, 2000, 16), ZI_E_CORRUPT},
+        {"bmp one row short", ShortBmp(30, 20, 19 * 92), ZI_E_CORRUPT},
+        {"bmp with every row", ShortBmp(30, 20, 20 * 92), S_OK},
+        {"png with one empty block", ShortPng(3000, 3000), ZI_E_CORRUPT},
+        {"jpeg whose frame claims more blocks than its bits", JpegClaiming(jpeg, 3000, 3000), ZI_E_CORRUPT},
+        {"jpeg as written", jpeg, S_OK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = WriteFile(QStringLiteral("short-%1").arg(&c - cases), c.bytes);
+        ComPtr<IBitmap4> bitmap = NewBitmap();
+        EXPECT_EQ(Load(bitmap.Get(), path), c.hr);
+        if (FAILED(c.hr)) {
+            EXPECT_TRUE(LastErrorDescription().contains("needs at least")) << LastErrorDescription().toStdString();
+        }
+    }
+}
+
+TEST(BitmapHostile, StoredHeaderSidesBeyond32BitsDoNotWrapPastTheBudget)
+{
+    ComPtr<IBitmap4> good = BitmapOf(Pattern(4, 4));
+    ComPtr<IStream> stream = NewStream();
+    ASSERT_EQ(good->SaveToStream(stream.Get(), FormatPng, 0, 0), S_OK);
+    const QByteArray stored = MemoryStreamBytes(stream.Get());
+    struct Case {
+        quint32 width, height;
+        HRESULT hr;
+    } cases[] = {{0xFFFFFFFFu, 0xFFFFFFFFu, ZI_E_TOOLARGE}, {0x80000001u, 0xFFFFFFFFu, ZI_E_TOOLARGE}, {70'000, 4, ZI_E_BADSTREAM}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        QByteArray bytes = stored;
+        qToLittleEndian<quint32>(c.width, bytes.data() + 8);
+        qToLittleEndian<quint32>(c.height, bytes.data() + 12);
+        ComPtr<IBitmap4> bitmap = NewBitmap();
+        EXPECT_EQ(bitmap->LoadFromStream(NewStream(bytes).Get(), 0), c.hr);
+    }
 }
 
 TEST(BitmapHostile, StreamsWithAWrongHeaderFail)

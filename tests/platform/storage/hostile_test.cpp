@@ -3,7 +3,9 @@
 #include "platform/storage/lockbytes.h"
 #include "platform/storage/storage.h"
 #include "tests/platform/storage/storagetestutil.h"
+#include "tests/support/testenv.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -193,6 +195,138 @@ TEST(Hostile, DamagedStructuresFailCleanly)
         ASSERT_NE(damaged, valid);
         EXPECT_EQ(Probe(damaged, false), c.expected);
         EXPECT_EQ(Probe(damaged, true), c.expected);
+    }
+}
+
+// Opens the storages along path and reads its stream whole.
+HRESULT ReadPath(IStorage* root, const QString& path, QByteArray* out)
+{
+    QStringList parts = path.split('/');
+    const QString leaf = parts.takeLast();
+    ComPtr<IStorage> at(root);
+    for (const QString& part : parts) {
+        ComPtr<IStorage> child;
+        const HRESULT hr = at->OpenStorage(part, nullptr, kOpenR, nullptr, 0, child.ReleaseAndGetAddressOf());
+        if (FAILED(hr))
+            return hr;
+        at = child;
+    }
+    ComPtr<IStream> stream;
+    HRESULT hr = at->OpenStream(leaf, nullptr, kOpenR, 0, stream.ReleaseAndGetAddressOf());
+    if (FAILED(hr))
+        return hr;
+    out->clear();
+    char buffer[4096];
+    ULONG n = 0;
+    do {
+        if (FAILED(hr = stream->Read(buffer, sizeof buffer, &n)))
+            return hr;
+        out->append(buffer, int(n));
+    } while (n);
+    return S_OK;
+}
+
+const QMap<QString, QByteArray>& ValidStreams()
+{
+    static const QMap<QString, QByteArray> streams = {{"Header", Pattern(300, 1)},     {"Images/One/Original", Pattern(9000, 2)},
+                                                      {"Images/One/Small", Pattern(700, 3)}, {"Images/Big", Pattern(5000, 4)},
+                                                      {"Tiny", Pattern(5, 5)}};
+    return streams;
+}
+
+QString PathOfEntry(const QByteArray& d, int at)
+{
+    const int units = qFromLittleEndian<quint16>(d.constData() + at + 64) / 2 - 1;
+    const QString name = QString::fromUtf16(reinterpret_cast<const ushort*>(d.constData() + at), units);
+    for (auto it = ValidStreams().begin(); it != ValidStreams().end(); ++it)
+        if (it.key().endsWith("/" + name) || it.key() == name)
+            return it.key();
+    return name;
+}
+
+// A broken chain costs only its own stream (and one it collides with): the file opens, the
+// damage is listed, every other stream reads, and a commit leaves a whole file behind.
+TEST(Hostile, DamagedStreamsFailAloneWhenOpened)
+{
+    const QByteArray valid = ValidFile();
+    Layout layout(valid);
+    const std::vector<int> big = layout.BigStreams();
+    ASSERT_EQ(big.size(), 2u);
+    const QString first = PathOfEntry(valid, big.front()), second = PathOfEntry(valid, big.back());
+    struct Case {
+        const char* name;
+        std::function<void(QByteArray&)> damage;
+        QStringList damaged;
+    } cases[] = {
+        {"stream chain loop",
+         [&](QByteArray& d) {
+             quint32 start = Word(d, big.front() + 116);
+             SetWord(d, layout.FatEntry(Word(d, layout.FatEntry(start))), start);
+         },
+         {first}},
+        {"stream sector past the end", [&](QByteArray& d) { SetWord(d, big.front() + 116, 0x00ABCDEF); }, {first}},
+        {"stream chain into the directory", [&](QByteArray& d) { SetWord(d, big.back() + 116, quint32(layout.dir)); }, {second}},
+        {"two streams share a sector", [&](QByteArray& d) { SetWord(d, big.back() + 116, Word(d, big.front() + 116)); },
+         {first, second}},
+        {"mini stream longer than its chain",
+         [&](QByteArray& d) { SetWord(d, layout.Entry(layout.Find("Header")) + 120, 4000); }, {"Header"}},
+        {"mini unit past the mini stream",
+         [&](QByteArray& d) { SetWord(d, layout.Entry(layout.Find("Small")) + 116, 5000); }, {"Images/One/Small"}},
+    };
+    const QString folder = testenv::NewFolder("damaged");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList expected = c.damaged;
+        expected.sort();
+        QByteArray damaged = valid;
+        c.damage(damaged);
+        const QString path = folder + QStringLiteral("/%1.cfb").arg(&c - cases);
+        {
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(damaged);
+        }
+        for (DWORD mode : {STGM_READ | STGM_SHARE_DENY_WRITE, STGM_TRANSACTED | STGM_SHARE_DENY_WRITE | STGM_READWRITE}) {
+            ComPtr<IStorage> root;
+            ASSERT_EQ(StgOpenStorage(path, nullptr, mode, nullptr, 0, root.ReleaseAndGetAddressOf()), S_OK);
+            EXPECT_EQ(DamagedStreams(root.Get()), expected);
+            for (auto it = ValidStreams().begin(); it != ValidStreams().end(); ++it) {
+                QByteArray read;
+                if (expected.contains(it.key())) {
+                    EXPECT_EQ(ReadPath(root.Get(), it.key(), &read), STG_E_DOCFILECORRUPT) << it.key().toStdString();
+                } else {
+                    EXPECT_EQ(ReadPath(root.Get(), it.key(), &read), S_OK) << it.key().toStdString();
+                    EXPECT_EQ(read, it.value()) << it.key().toStdString();
+                }
+            }
+            // Copies refuse what cannot be read rather than pass it on.
+            ComPtr<ILockBytes> bytes;
+            storage::CreateMemoryLockBytes(QByteArray(), bytes.ReleaseAndGetAddressOf());
+            ComPtr<IStorage> copy;
+            ASSERT_EQ(StgCreateDocfileOnILockBytes(bytes.Get(), kCreate, 0, copy.ReleaseAndGetAddressOf()), S_OK);
+            EXPECT_EQ(root->CopyTo(0, nullptr, nullptr, copy.Get()), STG_E_DOCFILECORRUPT);
+        }
+        {
+            ComPtr<IStorage> root;
+            ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_TRANSACTED | STGM_SHARE_DENY_WRITE | STGM_READWRITE, nullptr, 0,
+                                     root.ReleaseAndGetAddressOf()),
+                      S_OK);
+            WriteStream(root.Get(), "Added", Pattern(6000, 77));
+            ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+        }
+        // The commit wrote the damaged streams empty and kept every other one.
+        Content after;
+        after.storages = {"Images", "Images/One", "Empty"};
+        after.streams = ValidStreams();
+        after.streams["Added"] = Pattern(6000, 77);
+        for (const QString& p : expected)
+            after.streams[p] = QByteArray();
+        ComPtr<IStorage> root;
+        ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, root.ReleaseAndGetAddressOf()), S_OK);
+        EXPECT_TRUE(DamagedStreams(root.Get()).isEmpty());
+        EXPECT_TRUE(ReadContent(root.Get()) == after);
+        root = nullptr;
+        EXPECT_EQ(CompareWithOle(OleDump(path), after), QString());
     }
 }
 

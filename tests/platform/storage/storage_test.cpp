@@ -314,3 +314,77 @@ TEST(Storage, InterfaceIds)
 }
 
 } // namespace
+
+TEST(Storage, RenameCanChangeOnlyTheCaseOfAName)
+{
+    QString path = testenv::NewFolder("rename") + "/case.cfb";
+    {
+        ComPtr<IStorage> root;
+        ASSERT_EQ(StgCreateDocfile(path, kCreate, 0, root.ReleaseAndGetAddressOf()), S_OK);
+        Content c;
+        c.storages = {"Folder"};
+        c.streams = {{"Folder/Inside", Pattern(40, 1)}, {"photo", Pattern(6000, 2)}, {"Other", Pattern(10, 3)}};
+        WriteContent(root.Get(), c);
+        struct Case {
+            const char* from;
+            const char* to;
+            HRESULT hr;
+        } cases[] = {
+            {"photo", "PHOTO", S_OK},
+            {"PHOTO", "PHOTO", STG_E_FILEALREADYEXISTS}, // no change at all
+            {"photo", "Photo", S_OK},                    // found in any case, named as asked
+            {"folder", "FOLDER", S_OK},
+            {"Photo", "other", STG_E_FILEALREADYEXISTS},
+        };
+        for (const Case& k : cases) {
+            SCOPED_TRACE(testing::Message() << k.from << " -> " << k.to);
+            EXPECT_EQ(root->RenameElement(k.from, k.to), k.hr);
+        }
+    }
+    Content expected;
+    expected.storages = {"FOLDER"};
+    expected.streams = {{"FOLDER/Inside", Pattern(40, 1)}, {"Photo", Pattern(6000, 2)}, {"Other", Pattern(10, 3)}};
+    ComPtr<IStorage> root;
+    ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, root.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_TRUE(ReadContent(root.Get()) == expected);
+    EXPECT_EQ(CompareWithOle(OleDump(path), expected), QString());
+}
+
+TEST(Storage, CreationRefusesTheNestingTheReaderRefuses)
+{
+    QString path = testenv::NewFolder("depth") + "/deep.cfb";
+    constexpr int kDeepest = 1000;
+    {
+        ComPtr<IStorage> root;
+        ASSERT_EQ(StgCreateDocfile(path, kCreate | STGM_TRANSACTED, 0, root.ReleaseAndGetAddressOf()), S_OK);
+        std::vector<ComPtr<IStorage>> chain{root};
+        for (int depth = 1; depth <= kDeepest; ++depth) {
+            ComPtr<IStorage> child;
+            ASSERT_EQ(chain.back()->CreateStorage("D", kCreate, 0, 0, child.ReleaseAndGetAddressOf()), S_OK) << depth;
+            chain.push_back(child);
+        }
+        // Storages and streams alike, directly and through a copy into the deepest storage.
+        ComPtr<IStorage> tooDeep;
+        EXPECT_EQ(chain.back()->CreateStorage("E", kCreate, 0, 0, tooDeep.ReleaseAndGetAddressOf()), STG_E_INVALIDFUNCTION);
+        ComPtr<IStream> stream;
+        EXPECT_EQ(chain.back()->CreateStream("S", kCreate, 0, 0, stream.ReleaseAndGetAddressOf()), STG_E_INVALIDFUNCTION);
+        EXPECT_EQ(chain[kDeepest - 1]->CreateStream("S", kCreate, 0, 0, stream.ReleaseAndGetAddressOf()), S_OK);
+        stream = nullptr;
+        EXPECT_EQ(chain[kDeepest - 1]->MoveElementTo("S", chain.back().Get(), "S", STGMOVE_COPY), STG_E_INVALIDFUNCTION);
+        while (chain.size() > 1)
+            chain.pop_back();
+        ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    }
+    // What could be made opens again, down to the deepest storage.
+    ComPtr<IStorage> at;
+    ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, at.ReleaseAndGetAddressOf()), S_OK);
+    int depth = 0;
+    for (;;) {
+        ComPtr<IStorage> child;
+        if (at->OpenStorage("D", nullptr, kOpenR, nullptr, 0, child.ReleaseAndGetAddressOf()) != S_OK)
+            break;
+        at = child;
+        ++depth;
+    }
+    EXPECT_EQ(depth, kDeepest);
+}

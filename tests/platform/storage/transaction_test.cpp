@@ -264,6 +264,40 @@ TEST(Transactions, ReleasedSectorsAreReused)
     EXPECT_TRUE(FileContent(path) == c);
 }
 
+// What a writer killed before its header appended is given back by the next commit.
+TEST(Transactions, SpaceAKilledWriterLeftIsTrimmedAtTheNextCommit)
+{
+    Content c = Base();
+    const QString path = MakeFile(c);
+    const qint64 committed = QFileInfo(path).size();
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // Gone without its destructors, as a kill would leave it.
+        ComPtr<IStorage> root;
+        if (StgOpenStorage(path, nullptr, kWork, nullptr, 0, root.ReleaseAndGetAddressOf()) != S_OK)
+            ::_exit(3);
+        WriteStream(root.Get(), "Unsaved", Pattern(4 * 1024 * 1024, 5));
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_GT(QFileInfo(path).size(), committed + 3 * 1024 * 1024);
+    EXPECT_TRUE(FileContent(path) == c) << "the killed writer's work is not the file's";
+    {
+        ComPtr<IStorage> root;
+        ASSERT_EQ(StgOpenStorage(path, nullptr, kWork, nullptr, 0, root.ReleaseAndGetAddressOf()), S_OK);
+        WriteStream(root.Get(), "Header", Pattern(100, 9));
+        ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+        c.streams["Header"] = Pattern(100, 9);
+        EXPECT_LT(QFileInfo(path).size(), committed + 64 * 1024) << "trimmed while still open";
+    }
+    EXPECT_LT(QFileInfo(path).size(), committed + 64 * 1024);
+    EXPECT_TRUE(FileContent(path) == c);
+    EXPECT_EQ(CompareWithOle(OleDump(path), c), QString());
+}
+
 // The state a writer commits as number k: every stream's digest is kept in "Manifest".
 void WriteState(IStorage* root, int k)
 {
