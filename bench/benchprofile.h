@@ -4,6 +4,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 inline void UsePrivateProfile(const QString& folder)
 {
@@ -11,4 +14,20 @@ inline void UsePrivateProfile(const QString& folder)
     qputenv("XDG_CONFIG_HOME", (folder + QStringLiteral("/config")).toUtf8());
     qputenv("ORVANTA_REGISTRY", (folder + QStringLiteral("/registry.db")).toUtf8());
     qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// Bytes this process has handed to write() so far (wchar of /proc/self/io): what a save asked
+// the kernel to write, whatever the page cache later does with it.
+inline double WrittenBytes()
+{
+    FILE* io = std::fopen("/proc/self/io", "r");
+    if (!io)
+        return 0;
+    char line[128];
+    double bytes = 0;
+    while (std::fgets(line, sizeof line, io))
+        if (std::strncmp(line, "wchar:", 6) == 0)
+            bytes = std::strtod(line + 6, nullptr);
+    std::fclose(io);
+    return bytes;
 }

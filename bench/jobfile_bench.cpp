@@ -2,7 +2,10 @@
 // 5,000 subjects in 60 folders, 1,500 families, 2,000 customers, every image matched. Measured:
 // the first save, reopening, saving unchanged, and changing one subject and saving again, beside
 // writing the file's bytes to a plain file in the same run. "written_bytes" is what the process
-// wrote during one save: far below the file's size when the image data is left where it is.
+// wrote during one save: far below the file's size when the image data is left where it is. The
+// drafts are written while the images are added, before the first save: "build_written_bytes" and
+// "build_s" report that part beside the save. The plain-file baseline writes the bytes of the file
+// as the first save left it.
 #include "bench/benchprofile.h"
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
@@ -17,6 +20,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -30,22 +34,11 @@ constexpr int Folders = 60;
 constexpr int Customers = 2000;
 
 QTemporaryDir* g_dir = nullptr;
+QByteArray g_firstSaveBytes;
 
 QString JobPath()
 {
     return g_dir->filePath(QStringLiteral("School.qwf"));
-}
-
-// Bytes this process has handed to write() so far.
-double WrittenBytes()
-{
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : io.readAll().split('\n'))
-        if (line.startsWith("wchar:"))
-            return line.mid(6).trimmed().toDouble();
-    return 0;
 }
 
 void BuildJob(CTheDocument& job)
@@ -88,16 +81,23 @@ void BM_FirstSaveJobFile(benchmark::State& state)
         state.PauseTiming();
         QFile::remove(JobPath());
         CTheDocument job(JobFile);
+        const double beforeBuild = WrittenBytes();
+        const auto buildStart = std::chrono::steady_clock::now();
         BuildJob(job);
+        state.counters["build_s"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - buildStart).count();
         const double before = WrittenBytes();
+        state.counters["build_written_bytes"] = before - beforeBuild;
         state.ResumeTiming();
         benchmark::DoNotOptimize(job.SaveDocument());
         state.PauseTiming();
         state.counters["written_bytes"] = WrittenBytes() - before;
         job.CloseDocument();
+        QFile saved(JobPath());
+        if (saved.open(QIODevice::ReadOnly))
+            g_firstSaveBytes = saved.readAll();
         state.ResumeTiming();
     }
-    state.counters["file_bytes"] = double(QFileInfo(JobPath()).size());
+    state.counters["file_bytes"] = double(g_firstSaveBytes.size());
 }
 
 void BM_ReopenJobFile(benchmark::State& state)
@@ -139,12 +139,10 @@ void BM_ChangeOneSubjectAndSave(benchmark::State& state)
     state.counters["file_growth_bytes"] = double(QFileInfo(JobPath()).size() - sizeBefore);
 }
 
-// The file's bytes to a plain file: write beside, flush to disk, rename over.
+// The first save's file to a plain file: write beside, flush to disk, rename over.
 void BM_PlainFileSameBytes(benchmark::State& state)
 {
-    QFile source(JobPath());
-    source.open(QIODevice::ReadOnly);
-    const QByteArray bytes = source.readAll();
+    const QByteArray& bytes = g_firstSaveBytes;
     const QByteArray target = QFile::encodeName(g_dir->filePath(QStringLiteral("plain.bin")));
     const QByteArray temporary = target + ".tmp";
     for (auto _ : state) {

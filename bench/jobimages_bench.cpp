@@ -1,6 +1,8 @@
-// Importing camera-size JPEG files into a job file with drafts made by scaled decoding, then
-// saving; beside it, decoding the same files with QImageReader alone. Then reopening the saved
-// job and reading draft renditions. --images=N sets the number of files (default 200).
+// Importing camera-like JPEG files (12 MP, several MB each) into a job file with drafts made by
+// scaled decoding, then saving; beside it, decoding the same files to the draft size with
+// QImageReader alone. Both run on wall time, in turn for several rounds with the first of each pair
+// alternating, so neither pays alone for the heap's and the page cache's warm-up. Then reopening
+// the saved job and reading draft renditions. --images=N sets the number of files (default 200).
 #include "bench/benchprofile.h"
 #include "document/imagebitmaps.h"
 #include "document/imageimport.h"
@@ -11,12 +13,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <cstring>
 
 namespace {
@@ -26,13 +31,14 @@ QTemporaryDir* g_dir = nullptr;
 QStringList g_files;
 QString g_job;
 
-// 12-megapixel pictures (4000 x 3000) with some detail, so JPEG has work to do.
+// 12-megapixel pictures (4000 x 3000) with sensor-like noise over the scene, so each file is a
+// few MB as a camera's is, and JPEG has the work it has with real photographs.
 void MakeFiles()
 {
     QImage image(4000, 3000, QImage::Format_RGB32);
     for (int n = 0; n < g_count; ++n) {
         const QString path = g_dir->filePath(QStringLiteral("cam_%1.jpg").arg(n, 5, 10, QLatin1Char('0')));
-        if (n < 8 || !QFile::exists(path)) {
+        if (n < 8) {
             QPainter painter(&image);
             QLinearGradient gradient(0, 0, 4000, 3000);
             gradient.setColorAt(0, QColor::fromHsv((n * 29) % 360, 180, 220));
@@ -40,47 +46,92 @@ void MakeFiles()
             painter.fillRect(image.rect(), gradient);
             for (int i = 0; i < 40; ++i)
                 painter.fillRect((i * 97 + n * 13) % 3800, (i * 61) % 2800, 200, 200, QColor::fromHsv((i * 23) % 360, 255, 255));
-        }
-        if (n < 8)
-            image.save(path, "JPG", 90);
-        else
+            painter.end();
+            quint32 x = quint32(n) * 2654435761u + 1;
+            for (int y = 0; y < image.height(); ++y) {
+                QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+                for (int px = 0; px < image.width(); ++px) {
+                    x ^= x << 13;
+                    x ^= x >> 17;
+                    x ^= x << 5;
+                    const int d = int(x % 41) - 20;
+                    const QRgb c = line[px];
+                    line[px] = qRgb(qBound(0, qRed(c) + d, 255), qBound(0, qGreen(c) + d, 255), qBound(0, qBlue(c) + d, 255));
+                }
+            }
+            image.save(path, "JPG", 92);
+        } else if (!QFile::exists(path)) {
             QFile::copy(g_dir->filePath(QStringLiteral("cam_%1.jpg").arg(n % 8, 5, 10, QLatin1Char('0'))), path);
+        }
         g_files << path;
     }
 }
 
-void QtDecodeDrafts(benchmark::State& state)
+// What the import's decoding costs with Qt alone: each file decoded scaled to the draft size.
+bool QtDecodeDrafts()
 {
-    // What the import's decoding costs with Qt alone: each file decoded scaled to the draft size.
     const int budget = GetJobFileOptions().DefaultDraftSize;
-    for (auto _ : state) {
-        for (const QString& file : g_files) {
-            QImageReader reader(file);
-            const QSize size = reader.size();
-            const QSize fit = ShrinkSizeToBudget(std::uint32_t(size.width()), std::uint32_t(size.height()), 3, std::uint32_t(budget));
-            reader.setScaledSize(fit);
-            benchmark::DoNotOptimize(reader.read());
-        }
+    bool ok = true;
+    for (const QString& file : g_files) {
+        QImageReader reader(file);
+        const QSize size = reader.size();
+        const QSize fit = ShrinkSizeToBudget(std::uint32_t(size.width()), std::uint32_t(size.height()), 3, std::uint32_t(budget));
+        reader.setScaledSize(fit);
+        const QImage draft = reader.read();
+        ok = ok && !draft.isNull();
+        benchmark::DoNotOptimize(draft.constBits());
     }
-    state.counters["images/s"] = benchmark::Counter(double(g_files.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
+    return ok;
 }
 
-void ImportDraftsAndSave(benchmark::State& state)
+bool ImportDraftsAndSave(int run)
 {
+    g_job = g_dir->filePath(QStringLiteral("bench%1.qwf").arg(run));
+    CTheDocument doc(2);
+    if (!doc.NewDocument(g_job, 0, JobAttributes(), false))
+        return false;
+    for (const QString& file : g_files)
+        ImportImageFile(doc, file, true);
+    const bool saved = doc.SaveDocument();
+    doc.CloseDocument();
+    return saved;
+}
+
+double Seconds(const std::function<bool()>& work, bool& ok)
+{
+    const auto start = std::chrono::steady_clock::now();
+    ok = work() && ok;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void ImportAgainstQtDecode(benchmark::State& state)
+{
+    constexpr int rounds = 4;
+    double importSeconds = 0, qtSeconds = 0;
+    bool ok = true;
     int run = 0;
     for (auto _ : state) {
-        g_job = g_dir->filePath(QStringLiteral("bench%1.qwf").arg(run++));
-        CTheDocument doc(2);
-        if (!doc.NewDocument(g_job, 0, JobAttributes(), false)) {
-            state.SkipWithError("cannot create the job");
-            return;
+        for (int round = 0; round < rounds && ok; ++round) {
+            if (round % 2)
+                qtSeconds += Seconds(QtDecodeDrafts, ok);
+            const int thisRun = run++;
+            importSeconds += Seconds([thisRun] { return ImportDraftsAndSave(thisRun); }, ok);
+            if (round % 2 == 0)
+                qtSeconds += Seconds(QtDecodeDrafts, ok);
+            if (thisRun > 0)
+                QFile::remove(g_dir->filePath(QStringLiteral("bench%1.qwf").arg(thisRun - 1)));
         }
-        for (const QString& file : g_files)
-            ImportImageFile(doc, file, true);
-        doc.SaveDocument();
-        doc.CloseDocument();
     }
-    state.counters["images/s"] = benchmark::Counter(double(g_files.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
+    if (!ok)
+        state.SkipWithError("a decode or the import failed");
+    const double images = double(g_files.size()) * double(state.iterations()) * rounds;
+    state.counters["import_images_per_s"] = images / importSeconds;
+    state.counters["qt_images_per_s"] = images / qtSeconds;
+    state.counters["ratio"] = qtSeconds / importSeconds;
+    qint64 bytes = 0;
+    for (const QString& file : g_files)
+        bytes += QFileInfo(file).size();
+    state.counters["file_MB_each"] = double(bytes) / double(g_files.size()) / 1e6;
 }
 
 void OpenAndReadDrafts(benchmark::State& state)
@@ -103,9 +154,8 @@ void OpenAndReadDrafts(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(QtDecodeDrafts)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(ImportDraftsAndSave)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(OpenAndReadDrafts)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ImportAgainstQtDecode)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(OpenAndReadDrafts)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 int main(int argc, char** argv)
 {

@@ -1,4 +1,5 @@
-// Object-key maps at job scale: 100,000 inserts and finds, beside integer maps and a plain copy.
+// Object-key maps at job scale: 100,000 inserts and finds, beside a map keyed by the same texts as
+// QString (the same work without the key order of object keys), an integer map and a plain copy.
 #include "model/objectid.h"
 
 #include <benchmark/benchmark.h>
@@ -24,6 +25,18 @@ const std::vector<CObjectID>& Keys()
         return out;
     }();
     return keys;
+}
+
+const std::vector<QString>& Texts()
+{
+    static const std::vector<QString> texts = [] {
+        std::vector<QString> out;
+        out.reserve(kKeys);
+        for (const CObjectID& key : Keys())
+            out.push_back(key.Text());
+        return out;
+    }();
+    return texts;
 }
 
 const std::vector<int>& Ints()
@@ -53,7 +66,8 @@ template <typename Map, typename Key> void InsertAndFind(benchmark::State& state
 
 void BM_ObjectIDKeyOrderMap(benchmark::State& state) { InsertAndFind<std::map<CObjectID, int>>(state, Keys()); }
 void BM_ObjectIDCollectionMap(benchmark::State& state) { InsertAndFind<ObjectIDMap<int>>(state, Keys()); }
-void BM_IntMapBaseline(benchmark::State& state) { InsertAndFind<std::map<int, int>>(state, Ints()); }
+void BM_QStringMapBaseline(benchmark::State& state) { InsertAndFind<std::map<QString, int>>(state, Texts()); }
+void BM_IntMapFloor(benchmark::State& state) { InsertAndFind<std::map<int, int>>(state, Ints()); }
 
 // The bytes of the keys' texts, copied once: the floor of any work over them.
 void BM_MemcpyBaseline(benchmark::State& state)
@@ -73,7 +87,8 @@ void BM_MemcpyBaseline(benchmark::State& state)
 
 BENCHMARK(BM_ObjectIDKeyOrderMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ObjectIDCollectionMap)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_IntMapBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QStringMapBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IntMapFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyBaseline)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -1,6 +1,10 @@
 // Compound files at job scale: 2,000 streams of 200 KB (--full: 20,000) created, committed,
 // reopened and read, and a commit after changing one stream, each beside a plain sequential
-// file of the same bytes. --large adds a file past 2 GiB (version 4) written and read back.
+// file of the same bytes. The bulk writes run compound and plain in turn for several rounds, so
+// the kernel's writeback after one does not slow only the other; each commit reports the bytes it
+// handed to write() beside the bytes that changed. --large adds a 4.2 GB file (version 4) written
+// and read back, beside a plain file of the same bytes.
+#include "bench/benchprofile.h"
 #include "platform/storage/storage.h"
 
 #include <benchmark/benchmark.h>
@@ -9,6 +13,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstring>
+#include <chrono>
+#include <functional>
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
@@ -59,31 +65,66 @@ bool WriteJob(const QString& path, int streams, DWORD mode)
     return root->Commit(STGC_DEFAULT) == S_OK;
 }
 
-void BM_CompoundCreateAndCommit(benchmark::State& state)
-{
-    for (auto _ : state) {
-        if (!WriteJob(JobPath(), g_streams, kCreate | STGM_TRANSACTED))
-            state.SkipWithError("writing the compound file failed");
-    }
-    state.SetBytesProcessed(state.iterations() * qint64(g_streams) * kStreamSize);
-    state.counters["file_MB"] = double(QFile(JobPath()).size()) / 1e6;
-}
-
-void BM_PlainFileWriteBaseline(benchmark::State& state)
+bool WritePlain(const QString& file, int chunks, int chunkSize)
 {
     QByteArray data = Image(0);
-    QByteArray path = QFile::encodeName(Folder().path() + "/plain.bin");
-    for (auto _ : state) {
-        int fd = ::open(path.constData(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
-        for (int i = 0; i < g_streams; ++i) {
-            std::memcpy(data.data(), &i, sizeof i);
-            if (::write(fd, data.constData(), size_t(data.size())) != data.size())
-                state.SkipWithError("write failed");
-        }
-        ::fdatasync(fd);
-        ::close(fd);
+    data.resize(chunkSize);
+    const QByteArray path = QFile::encodeName(file);
+    const int fd = ::open(path.constData(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    for (int i = 0; i < chunks && ok; ++i) {
+        std::memcpy(data.data(), &i, sizeof i);
+        ok = ::write(fd, data.constData(), size_t(data.size())) == data.size();
     }
-    state.SetBytesProcessed(state.iterations() * qint64(g_streams) * kStreamSize);
+    ok = ::fdatasync(fd) == 0 && ok;
+    ::close(fd);
+    return ok;
+}
+
+double Seconds(const std::function<bool()>& work, bool& ok)
+{
+    const auto start = std::chrono::steady_clock::now();
+    ok = work() && ok;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Compound and plain writes of the same bytes in turn (the first of each pair alternates), with
+// the rate of each, their ratio and the bytes each compound commit wrote.
+void CompareBulkWrites(benchmark::State& state, const std::function<bool()>& compound, const std::function<bool()>& plain,
+                       double dataBytes, int rounds)
+{
+    double compoundSeconds = 0, plainSeconds = 0, compoundWritten = 0;
+    bool ok = true;
+    for (auto _ : state) {
+        for (int round = 0; round < rounds && ok; ++round) {
+            if (round % 2)
+                plainSeconds += Seconds(plain, ok);
+            const double before = WrittenBytes();
+            compoundSeconds += Seconds(compound, ok);
+            compoundWritten += WrittenBytes() - before;
+            if (round % 2 == 0)
+                plainSeconds += Seconds(plain, ok);
+        }
+    }
+    if (!ok)
+        state.SkipWithError("a write failed");
+    const double runs = double(state.iterations()) * rounds;
+    state.counters["compound_MBps"] = dataBytes * runs / compoundSeconds / 1e6;
+    state.counters["plain_MBps"] = dataBytes * runs / plainSeconds / 1e6;
+    state.counters["ratio"] = plainSeconds / compoundSeconds;
+    state.counters["data_MB"] = dataBytes / 1e6;
+    state.counters["written_MB_per_commit"] = compoundWritten / runs / 1e6;
+    state.SetBytesProcessed(std::int64_t(dataBytes * runs * 2));
+}
+
+void BM_CompoundCommitAgainstPlainWrite(benchmark::State& state)
+{
+    CompareBulkWrites(
+        state, [] { return WriteJob(JobPath(), g_streams, kCreate | STGM_TRANSACTED); },
+        [] { return WritePlain(Folder().path() + "/plain.bin", g_streams, kStreamSize); }, double(g_streams) * kStreamSize, 4);
+    state.counters["file_MB"] = double(QFile(JobPath()).size()) / 1e6;
 }
 
 void BM_CompoundReopenAndRead(benchmark::State& state)
@@ -124,6 +165,7 @@ void BM_PlainFileReadBaseline(benchmark::State& state)
 void BM_CompoundCommitOneChangedStream(benchmark::State& state)
 {
     int round = 0;
+    const double before = WrittenBytes();
     for (auto _ : state) {
         ComPtr<IStorage> root, images;
         ComPtr<IStream> s;
@@ -143,69 +185,79 @@ void BM_CompoundCommitOneChangedStream(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * kStreamSize);
     state.counters["file_MB"] = double(QFile(JobPath()).size()) / 1e6;
+    state.counters["changed_KB"] = kStreamSize / 1024.0;
+    state.counters["written_KB_per_commit"] = (WrittenBytes() - before) / double(state.iterations()) / 1024.0;
 }
 
 // The same one-stream save as a program that rewrites its whole file would do it.
 void BM_PlainFileRewriteBaseline(benchmark::State& state)
 {
-    BM_PlainFileWriteBaseline(state);
+    for (auto _ : state)
+        if (!WritePlain(Folder().path() + "/plain.bin", g_streams, kStreamSize))
+            state.SkipWithError("write failed");
+    state.SetBytesProcessed(state.iterations() * qint64(g_streams) * kStreamSize);
 }
 
-// Past 2 GiB: eleven streams of 200 MB, committed (the file becomes version 4), reopened and
-// read back.
+// Past 2 GiB: twenty streams of 200 MiB (4.2 GB, version 4), committed beside a plain file of the
+// same bytes, then reopened and read back.
+constexpr int kLargeStreams = 20;
+constexpr int kLargeStreamSize = 200 * 1024 * 1024;
+
+QString LargePath() { return Folder().path() + "/large.cfb"; }
+
+bool WriteLarge()
+{
+    const QByteArray chunk = Image(7);
+    ComPtr<IStorage> root;
+    if (StgCreateDocfile(LargePath(), kCreate | STGM_TRANSACTED, 0, root.ReleaseAndGetAddressOf()) != S_OK)
+        return false;
+    for (int i = 0; i < kLargeStreams; ++i) {
+        ComPtr<IStream> s;
+        if (root->CreateStream(QString("Part %1").arg(i), kCreate, 0, 0, s.ReleaseAndGetAddressOf()) != S_OK)
+            return false;
+        ULONG n;
+        for (int at = 0; at < kLargeStreamSize; at += chunk.size())
+            if (s->Write(chunk.constData(), ULONG(chunk.size()), &n) != S_OK)
+                return false;
+    }
+    return root->Commit(STGC_DEFAULT) == S_OK;
+}
+
+bool ReadLargeBack(benchmark::State& state)
+{
+    const QByteArray chunk = Image(7);
+    ComPtr<IStorage> root;
+    if (StgOpenStorage(LargePath(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, root.ReleaseAndGetAddressOf()) != S_OK)
+        return false;
+    std::vector<char> buffer(size_t(chunk.size()));
+    for (int i = 0; i < kLargeStreams; ++i) {
+        ComPtr<IStream> s;
+        root->OpenStream(QString("Part %1").arg(i), nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ, 0, s.ReleaseAndGetAddressOf());
+        STATSTG st;
+        if (!s || s->Stat(&st, STATFLAG_NONAME) != S_OK || st.cbSize.QuadPart != quint64(kLargeStreamSize))
+            return false;
+        ULONG n = 0;
+        for (qint64 at = 0; at < kLargeStreamSize; at += n)
+            if (s->Read(buffer.data(), ULONG(buffer.size()), &n) != S_OK || n == 0 || std::memcmp(buffer.data(), chunk.constData(), n) != 0)
+                return false;
+    }
+    QFile f(LargePath());
+    f.open(QIODevice::ReadOnly);
+    const QByteArray header = f.read(32);
+    state.counters["version"] = double(quint8(header[0x1A]));
+    state.counters["file_GB"] = double(f.size()) / 1e9;
+    return true;
+}
+
 void BM_CompoundPast2GiB(benchmark::State& state)
 {
-    const int streams = 11;
-    const int size = 200 * 1024 * 1024;
-    QString path = Folder().path() + "/large.cfb";
-    QByteArray chunk = Image(7);
-    for (auto _ : state) {
-        {
-            ComPtr<IStorage> root;
-            if (StgCreateDocfile(path, kCreate | STGM_TRANSACTED, 0, root.ReleaseAndGetAddressOf()) != S_OK) {
-                state.SkipWithError("create failed");
-                break;
-            }
-            for (int i = 0; i < streams; ++i) {
-                ComPtr<IStream> s;
-                root->CreateStream(QString("Part %1").arg(i), kCreate, 0, 0, s.ReleaseAndGetAddressOf());
-                ULONG n;
-                for (int at = 0; at < size; at += chunk.size())
-                    s->Write(chunk.constData(), ULONG(chunk.size()), &n);
-            }
-            if (root->Commit(STGC_DEFAULT) != S_OK)
-                state.SkipWithError("commit past 2 GiB failed");
-        }
-        ComPtr<IStorage> root;
-        if (StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, root.ReleaseAndGetAddressOf()) != S_OK) {
-            state.SkipWithError("reopen failed");
-            break;
-        }
-        std::vector<char> buffer(size_t(chunk.size()));
-        for (int i = 0; i < streams; ++i) {
-            ComPtr<IStream> s;
-            root->OpenStream(QString("Part %1").arg(i), nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ, 0, s.ReleaseAndGetAddressOf());
-            STATSTG st;
-            if (!s || s->Stat(&st, STATFLAG_NONAME) != S_OK || st.cbSize.QuadPart != quint64(size)) {
-                state.SkipWithError("stream size wrong");
-                break;
-            }
-            ULONG n = 0;
-            for (qint64 at = 0; at < size; at += n)
-                if (s->Read(buffer.data(), ULONG(buffer.size()), &n) != S_OK || n == 0 ||
-                    std::memcmp(buffer.data(), chunk.constData(), n) != 0) {
-                    state.SkipWithError("bytes read back differ");
-                    break;
-                }
-        }
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        QByteArray header = f.read(32);
-        state.counters["version"] = double(quint8(header[0x1A]));
-        state.counters["file_GB"] = double(f.size()) / 1e9;
-        QFile::remove(path);
-    }
-    state.SetBytesProcessed(state.iterations() * qint64(streams) * size);
+    const QString plain = Folder().path() + "/large.bin";
+    CompareBulkWrites(state, WriteLarge, [&] { return WritePlain(plain, kLargeStreams * (kLargeStreamSize / kStreamSize), kStreamSize); },
+                      double(kLargeStreams) * kLargeStreamSize, 2);
+    QFile::remove(plain);
+    if (!ReadLargeBack(state))
+        state.SkipWithError("the large file does not read back");
+    QFile::remove(LargePath());
 }
 
 } // namespace
@@ -223,8 +275,7 @@ int main(int argc, char** argv)
             args.push_back(argv[i]);
     }
     int count = int(args.size());
-    benchmark::RegisterBenchmark("CompoundCreateAndCommit", BM_CompoundCreateAndCommit)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("PlainFileWriteBaseline", BM_PlainFileWriteBaseline)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("CompoundCommitAgainstPlainWrite", BM_CompoundCommitAgainstPlainWrite)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("CompoundReopenAndRead", BM_CompoundReopenAndRead)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("PlainFileReadBaseline", BM_PlainFileReadBaseline)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("CompoundCommitOneChangedStream", BM_CompoundCommitOneChangedStream)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);

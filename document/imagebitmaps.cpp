@@ -8,6 +8,8 @@
 #include "platform/com/errorinfo.h"
 #include "zorimage/bitmap.h"
 
+#include <QImageReader>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -93,13 +95,27 @@ HRESULT LoadBitmapFile(const QString& path, int fitBytes, ComPtr<zorImage::IBitm
         ComPtr<zorImage::IBitmap3> scaled = loaded.As<zorImage::IBitmap3>();
         if (!scaled)
             return E_NOINTERFACE;
-        // The box a picture of that many bytes fits in whatever its shape; the engine keeps the
-        // proportions, and the result is shrunk to the budget exactly below.
+        // Decode straight to the draft's size when the header tells the picture's size (one
+        // scaled decode instead of a larger decode and a second scale of the large one);
+        // otherwise the box a picture of that many bytes fits in whatever its shape. The engine
+        // keeps the proportions, so a result a pixel off the draft's size is fitted after.
+        const QSize stored = QImageReader(path).size();
+        const bool known = stored.isValid() && !stored.isEmpty();
         const LONG side = LONG(std::ceil(std::sqrt(double(fitBytes) / 3.0) * 2.0));
-        hr = scaled->LoadFileScaled(file.Get(), side, side, 24);
+        const QSize fit = known ? ShrinkSizeToBudget(std::uint32_t(stored.width()), std::uint32_t(stored.height()), 3, std::uint32_t(fitBytes))
+                                : QSize(int(side), int(side));
+        hr = scaled->LoadFileScaled(file.Get(), std::max(1, fit.width()), std::max(1, fit.height()), 24);
         if (SUCCEEDED(hr)) {
-            ComPtr<zorImage::IBitmap> fitted = MakeBitmap24(loaded.Get(), fitBytes, false);
-            *bitmap = fitted;
+            if (!known) {
+                *bitmap = MakeBitmap24(loaded.Get(), fitBytes, false);
+                return S_OK;
+            }
+            LONG width = 0, height = 0;
+            ThrowIfFailed(loaded->get_Width(&width));
+            ThrowIfFailed(loaded->get_Height(&height));
+            if (QSize(int(width), int(height)) != fit)
+                ThrowIfFailed(loaded->ResizeSmooth(fit.width(), fit.height(), 0));
+            *bitmap = loaded;
             return S_OK;
         }
     } else {
