@@ -39,15 +39,16 @@ void CChildFrame::Deactivate()
     OnDeactivate();
 }
 
-CEmptyModeFrame::CEmptyModeFrame(int mode, UINT menuId, const QString& name, const DocumentPtr& document,
-                                 QWidget* parent)
+CEmptyModeFrame::CEmptyModeFrame(int mode, UINT menuId, const QString& name, const QString& caption,
+                                 const DocumentPtr& document, QWidget* parent)
     : CChildFrame(document, parent)
     , m_mode(mode)
     , m_menuId(menuId)
 {
     setObjectName(name);
+    setWindowTitle(caption);
     auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(name, this);
+    auto* label = new QLabel(caption, this);
     label->setAlignment(Qt::AlignCenter);
     label->setEnabled(false);
     layout->addWidget(label);

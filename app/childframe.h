@@ -41,11 +41,13 @@ private:
     bool m_active = false;
 };
 
-// The frame of a mode whose views are not part of the program yet: an empty view of that mode.
+// The frame of a mode whose views are not part of the program yet: an empty view of that mode,
+// named after its frame class and showing the mode's caption.
 class CEmptyModeFrame : public CChildFrame {
     Q_OBJECT
 public:
-    CEmptyModeFrame(int mode, UINT menuId, const QString& name, const DocumentPtr& document, QWidget* parent);
+    CEmptyModeFrame(int mode, UINT menuId, const QString& name, const QString& caption, const DocumentPtr& document,
+                    QWidget* parent);
     UINT GetModeMenuId() const override { return m_menuId; }
     int Mode() const { return m_mode; }
 

@@ -53,6 +53,9 @@ constexpr UINT ID_FILE_SAVE_AS = 57604;
 constexpr UINT ID_APP_ABOUT = 57664;
 constexpr UINT ID_APP_EXIT = 57665;
 
+// The job's detail fields (the Details mode's Edit menu).
+constexpr UINT ID_EDIT_FIELDS = 32812;
+
 // Set-up commands.
 constexpr UINT ID_OPTIONS = 32824;
 constexpr UINT ID_COLOR_MANAGEMENT = 32826;

@@ -3,6 +3,8 @@
 #include "app/corvelapp.h"
 
 #include "app/appevents.h"
+#include "app/databasejobs.h"
+#include "app/jobopening.h"
 #include "app/mainframe.h"
 #include "app/myrecentfilelist.h"
 #include "app/options.h"
@@ -19,6 +21,7 @@
 #include "document/thedocument.h"
 #include "platform/registry/profile.h"
 #include "platform/registry/registry.h"
+#include "platform/system/fileops.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
 #include "sql/connection.h"
@@ -259,38 +262,50 @@ bool CCorvelApp::InitInstance(const QStringList& arguments)
     if (jobTypes == 0 || jobTypes == 2) {
         Step("database connection");
         const bool connected = m_connector(nullptr);
-        if (!connected && jobTypes == 2)
+        if (!connected && jobTypes == 2) {
+            AfxMessageBox(DatabaseOnlyEndsText(), MB_OK | MB_ICONSTOP);
             return false;
+        }
     }
 
     bool opened = false;
+    bool named = false;
     if (!commandLine.fileName.isEmpty()) {
         Step("command-line job");
-        // The job-file back end reports a file it cannot open by throwing, so a failure is
-        // reported here and ends start-up as an open that answers false does.
-        bool failed = false;
+        named = true;
+        // A job that does not open is reported (the job-file back end throws, a database job
+        // says why) and the program goes on without a job: the user can open another.
         RunCommand([&] {
-            failed = true;
-            if (!m_document->OpenDocument(commandLine.fileName, OpenToWork))
+            if (!ReplaceOpenJob(m_document, commandLine.fileName))
                 return;
-            failed = false;
             opened = true;
             m_recentFiles->Add(commandLine.fileName);
             QDir::setCurrent(QFileInfo(commandLine.fileName).absolutePath());
-            SetFrameTitle(m_mainFrame.get(), m_document->GetFileName());
+            if (m_document->IsReadOnly())
+                AfxMessageBox(564, MB_OK);
+            SetFrameTitle(m_mainFrame.get(), JobCaptionText(m_document));
         });
-        if (failed)
-            return false;
     }
-    if (!opened && !COptions::s_FileOnNew && !WorkspacesEnabled()) {
+    if (!named && !COptions::s_FileOnNew && !WorkspacesEnabled()) {
         Step("new job");
         bool made = true;
         // A back end that throws is reported; the program goes on without a job, which File New
         // or Open can then make.
         RunCommand([&] {
+            if (m_document->GetBackEndType() == BackEndDatabase) {
+                // Database jobs cannot be made here: job files stand in where they are allowed.
+                const DatabaseJobsBlock why = WhyNoDatabaseJobs();
+                if (jobTypes == 2) {
+                    AfxMessageBox(NoDatabaseJobsText(why), MB_OK | MB_ICONEXCLAMATION);
+                    return;
+                }
+                NoticeJobFilesInstead(why);
+                if (!m_document->SetBackEnd(BackEndJobFile))
+                    return;
+            }
             made = m_document->NewDocument(QString(), 0, JobAttributes(), true);
             if (made)
-                SetFrameTitle(m_mainFrame.get(), m_document->GetFileName());
+                SetFrameTitle(m_mainFrame.get(), JobCaptionText(m_document));
         });
         if (!made)
             return false;
@@ -406,14 +421,11 @@ DocumentPtr CCorvelApp::OpenDocumentFile(const QString& path)
         if (!COptions::s_FileOnNew && !m_document->SaveModified())
             return;
         const bool open = m_document->HasBackEnd() && m_document->IsOpen();
-        if (open && QString::compare(QDir::cleanPath(m_document->GetPathName()), QDir::cleanPath(path),
-                                     Qt::CaseInsensitive) == 0) {
+        if (open && SameFilePath(m_document->GetPathName(), path)) {
             opened = true;
             return;
         }
-        if (open)
-            m_document->CloseDocument();
-        if (!m_document->OpenDocument(path, OpenToWork))
+        if (!ReplaceOpenJob(m_document, path))
             return;
         opened = true;
         QDir::setCurrent(QFileInfo(path).absolutePath());
@@ -421,9 +433,7 @@ DocumentPtr CCorvelApp::OpenDocumentFile(const QString& path)
             AfxMessageBox(564, MB_OK);
     });
     if (m_mainFrame)
-        RunCommand([this] {
-            SetFrameTitle(m_mainFrame.get(), m_document->IsOpen() ? m_document->GetFileName() : QString());
-        });
+        RunCommand([this] { SetFrameTitle(m_mainFrame.get(), JobCaptionText(m_document)); });
     return opened ? m_document : DocumentPtr();
 }
 

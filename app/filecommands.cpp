@@ -1,15 +1,20 @@
-// The main frame's File commands on the job: new, open, close, compact, save, save as and the
-// recent-file entries.
+// The main frame's commands on the job: new, open, close, compact, save, save as, the recent-file
+// entries, the job's detail fields, and the caption that names the job.
+#include "app/appevents.h"
 #include "app/commandids.h"
 #include "app/corvelapp.h"
+#include "app/databasejobs.h"
+#include "app/jobopening.h"
 #include "app/mainframe.h"
 #include "app/menuresources.h"
 #include "app/myrecentfilelist.h"
+#include "app/options.h"
 #include "core/errorreport.h"
 #include "document/createdocument.h"
 #include "views/jobfiledialogs.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
+#include "platform/system/fileops.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
 
@@ -27,11 +32,6 @@ const StringTableRegistration kStrings{
           "make, however, cannot be saved."},
 };
 
-bool SamePathIgnoringCase(const QString& a, const QString& b)
-{
-    return QString::compare(QDir::cleanPath(a), QDir::cleanPath(b), Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 void CMainFrame_Item::AddFileCommands()
@@ -44,6 +44,7 @@ void CMainFrame_Item::AddFileCommands()
     AddCommand(ID_FILE_CLOSE_COMPACT, [this] { RunFileCommand([this] { FileCloseCompact(); }); });
     AddCommand(ID_FILE_SAVE, [this] { RunFileCommand([this] { FileSave(); }); });
     AddCommand(ID_FILE_SAVE_AS, [this] { RunFileCommand([this] { FileSaveAs(); }); });
+    AddCommand(ID_EDIT_FIELDS, [this] { EditFields(); });
     for (int i = 0; i < kRecentFileCount; ++i)
         AddCommand(ID_FILE_MRU_FILE1 + UINT(i), [this, i] { OpenRecentFile(i); });
 }
@@ -58,6 +59,9 @@ bool CMainFrame_Item::UpdateFileCommand(UINT id, QAction* action)
     case ID_FILE_SAVE:
     case ID_FILE_SAVE_AS:
         action->setEnabled(JobFileOpen());
+        return true;
+    case ID_EDIT_FIELDS:
+        action->setEnabled(JobOpen());
         return true;
     default:
         break;
@@ -96,8 +100,22 @@ void CMainFrame_Item::RunFileCommand(const std::function<void()>& command)
 
 void CMainFrame_Item::RefreshCaption()
 {
-    // A closed job has no name to show.
-    SetFrameTitle(this, JobOpen() ? GetDocument()->GetFileName() : QString());
+    m_caption = JobCaptionText(GetDocument());
+    SetFrameTitle(this, m_caption);
+}
+
+void CMainFrame_Item::OnEvent(EventSource* source, Event* event)
+{
+    // Changes to the job come from everywhere; the caption catches up with them when idle.
+    if (dynamic_cast<IdleTimeEvent*>(event)) {
+        try {
+            if (JobOpen() && JobCaptionText(GetDocument()) != m_caption)
+                RefreshCaption();
+        } catch (...) {
+            // A back end that cannot answer leaves the caption as it is.
+        }
+    }
+    CMainFrame_base::OnEvent(source, event);
 }
 
 void CMainFrame_Item::RememberFolder()
@@ -113,11 +131,24 @@ void CMainFrame_Item::AddToRecentFiles(const QString& path)
         recent->Add(path);
 }
 
+bool CMainFrame_Item::JobFilesInsteadOfDatabase()
+{
+    const DatabaseJobsBlock why = WhyNoDatabaseJobs();
+    if (COptions::s_JobTypes == 2) {
+        AfxMessageBox(NoDatabaseJobsText(why), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    NoticeJobFilesInstead(why);
+    return true;
+}
+
 void CMainFrame_Item::FileNew()
 {
-    // Database jobs are made through the job database's dialog, which the program does not
-    // have yet; with database jobs preferred New does nothing.
-    if (GetDocument() && GetDocument()->GetPreferredBackEndType() == BackEndJobFile)
+    const DocumentPtr& document = GetDocument();
+    if (!document)
+        return;
+    // Database jobs cannot be made here: with job files allowed beside them, New makes a job file.
+    if (document->GetPreferredBackEndType() == BackEndJobFile || JobFilesInsteadOfDatabase())
         FileNewJobFile();
 }
 
@@ -138,7 +169,10 @@ void CMainFrame_Item::FileNewJobFile()
 
 void CMainFrame_Item::FileOpen()
 {
-    if (GetDocument() && GetDocument()->GetPreferredBackEndType() == BackEndJobFile)
+    const DocumentPtr& document = GetDocument();
+    if (!document)
+        return;
+    if (document->GetPreferredBackEndType() == BackEndJobFile || JobFilesInsteadOfDatabase())
         FileOpenJobFile();
 }
 
@@ -153,11 +187,9 @@ void CMainFrame_Item::FileOpenJobFile()
         if (!DoJobFileDialog(this, LoadString(562), false, dialog.get(), path))
             return;
     }
-    if (JobFileOpen() && SamePathIgnoringCase(document->GetPathName(), path))
+    if (JobFileOpen() && SameFilePath(document->GetPathName(), path))
         return;
-    if (JobOpen() && !document->CloseDocument())
-        return;
-    if (!document->SetBackEnd(BackEndJobFile) || !document->OpenDocument(path, OpenToWork))
+    if (!ReplaceOpenJob(document, path))
         return;
     QDir::setCurrent(QFileInfo(path).absolutePath());
     if (document->IsReadOnly())
@@ -209,6 +241,19 @@ void CMainFrame_Item::FileSaveAs()
         RememberFolder();
         AddToRecentFiles(document->GetPathName());
         RefreshCaption();
+    }
+}
+
+void CMainFrame_Item::EditFields()
+{
+    const DocumentPtr& document = GetDocument();
+    if (!JobOpen())
+        return;
+    // Names and captions are formatted anew with the new fields and as-tags.
+    if (document->EditDetailFields(this)) {
+        document->ResetCaches();
+        document->ClearFamilyCaches();
+        document->ClearFolderCaches();
     }
 }
 

@@ -28,6 +28,17 @@ bool SeedNewProfile(int jobTypes, const FirstRunDatabase* database)
     return true;
 }
 
+bool PreferJobFiles()
+{
+    const QString settings = QStringLiteral("Settings");
+    const QString jobTypes = QStringLiteral("JobTypes");
+    const UINT current = GetProfileInt(settings, jobTypes, 0);
+    if (current == 1 || current == 3)
+        return false;
+    WriteProfileInt(settings, jobTypes, 1);
+    return true;
+}
+
 bool DatabaseFromEnvironment(FirstRunDatabase* database)
 {
     const QString host = qEnvironmentVariable("ORVANTA_TEST_MYSQL_HOST");

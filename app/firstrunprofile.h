@@ -17,6 +17,11 @@ struct FirstRunDatabase {
 // false, and nothing written, when a profile exists already.
 bool SeedNewProfile(int jobTypes, const FirstRunDatabase* database);
 
+// A profile that prefers database jobs (JobTypes 0 or 2) is switched to job files preferred (1),
+// so asking for job files holds also after an earlier run saved its choice; one that keeps job
+// files already (1 or 3) is left alone. False when nothing was changed.
+bool PreferJobFiles();
+
 // The private test server's connection from ORVANTA_TEST_MYSQL_HOST, _PORT, _USER and _PASSWORD;
 // false when they are not set.
 bool DatabaseFromEnvironment(FirstRunDatabase* database);

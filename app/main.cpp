@@ -30,8 +30,8 @@ int main(int argc, char** argv)
     // --exit-after-start closes the main window as soon as the loop runs: a start-up check.
     const bool exitAfterStart = arguments.removeAll(QStringLiteral("--exit-after-start")) > 0;
     // --new-profile=files or --new-profile=database: the settings a first run starts from (job files
-    // preferred, or database jobs on the private server of the environment); an existing profile
-    // is left alone.
+    // preferred, or database jobs on the private server of the environment). An existing profile
+    // is left alone, except that asking for job files switches one that prefers database jobs.
     for (const QString& argument : QStringList(arguments)) {
         if (!argument.startsWith(QLatin1String("--new-profile=")))
             continue;
@@ -40,8 +40,8 @@ int main(int argc, char** argv)
         FirstRunDatabase database;
         if (argument.endsWith(QLatin1String("=database")) && DatabaseFromEnvironment(&database))
             SeedNewProfile(0, &database);
-        else if (argument.endsWith(QLatin1String("=files")))
-            SeedNewProfile(1, nullptr);
+        else if (argument.endsWith(QLatin1String("=files")) && !SeedNewProfile(1, nullptr))
+            PreferJobFiles();
     }
     if (!theApp.InitInstance(arguments)) {
         theApp.ExitInstance();

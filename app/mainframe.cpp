@@ -43,18 +43,20 @@ struct ModeEntry {
     UINT command;
     UINT menu;
     const char* frameClass;
+    // What the user calls the mode (its Mode menu text).
+    const char* caption;
 };
 
 const ModeEntry kModes[9] = {
-    {ID_MODE_DETAILS, 510, "CDetailsFrame"},
-    {ID_MODE_ORDERS, 821, "COrdersFrame"},
-    {ID_MODE_IMAGES, 511, "CIndividualImagesFrame"},
-    {ID_MODE_POSES, 720, "CPosesFrame"},
-    {ID_MODE_MATCH, 537, "CMatchFrame"},
-    {ID_MODE_POINTNCLICK, 538, "CQueuePackFrame"},
-    {ID_MODE_SHEETS, 682, "CSheetFormFrame"},
-    {ID_MODE_DESIGNER, 512, "CDesignFrame"},
-    {ID_MODE_QUEUE, 541, "CQueueFrame"},
+    {ID_MODE_DETAILS, 510, "CDetailsFrame", "Details"},
+    {ID_MODE_ORDERS, 821, "COrdersFrame", "Orders"},
+    {ID_MODE_IMAGES, 511, "CIndividualImagesFrame", "Images"},
+    {ID_MODE_POSES, 720, "CPosesFrame", "Poses"},
+    {ID_MODE_MATCH, 537, "CMatchFrame", "Match"},
+    {ID_MODE_POINTNCLICK, 538, "CQueuePackFrame", "Point 'n Click"},
+    {ID_MODE_SHEETS, 682, "CSheetFormFrame", "Item sheets"},
+    {ID_MODE_DESIGNER, 512, "CDesignFrame", "Template designer"},
+    {ID_MODE_QUEUE, 541, "CQueueFrame", "Queue"},
 };
 
 // Window messages and clipboard formats registered once for the whole program.
@@ -76,6 +78,16 @@ bool WantsCharacters(const QWidget* widget)
     return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget)
         || qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget)
         || (qobject_cast<const QComboBox*>(widget) && static_cast<const QComboBox*>(widget)->isEditable());
+}
+
+// A popup shows only once it has items (a mode whose commands are not part of the program yet has
+// none); each level is looked at when it is built and when its parent opens.
+void ShowPopupsWithItems(const QList<QAction*>& actions)
+{
+    for (QAction* action : actions) {
+        if (QMenu* popup = action->menu())
+            action->setVisible(!popup->actions().isEmpty());
+    }
 }
 
 // Reports the exception being handled as a command handler would; only inside a catch block.
@@ -169,7 +181,7 @@ CMainFrame_Item::CMainFrame_Item(const DocumentPtr& document)
             frame = factory(document, client);
         if (!frame)
             frame = new CEmptyModeFrame(mode, kModes[mode - 1].menu, QString::fromLatin1(kModes[mode - 1].frameClass),
-                                        document, client);
+                                        QString::fromUtf8(kModes[mode - 1].caption), document, client);
         frame->setParent(client);
         frame->hide();
         grid->addWidget(frame, 0, 0);
@@ -285,6 +297,7 @@ void CMainFrame_Item::BuildMenuBar(CChildFrame* frame, int mode)
         if (popup->menu())
             wire(popup->menu());
     }
+    ShowPopupsWithItems(bar->actions());
     // Replacing the bar deletes the previous one with its actions.
     setMenuBar(bar);
     for (QAction* popup : bar->actions()) {
@@ -296,6 +309,7 @@ void CMainFrame_Item::BuildMenuBar(CChildFrame* frame, int mode)
 void CMainFrame_Item::UpdateCommands(QMenu* menu)
 {
     UpdateRecentFiles(menu);
+    ShowPopupsWithItems(menu->actions());
     for (QAction* action : menu->actions()) {
         if (action->menu()) {
             UpdateCommands(action->menu());
@@ -400,7 +414,8 @@ void CMainFrame_Item::closeEvent(QCloseEvent* event)
 
 bool CMainFrame_Item::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress)
+    // While the splash is up, every key is the one that closes it.
+    if (event->type() != QEvent::KeyPress || CurrentSplash())
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this)

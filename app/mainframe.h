@@ -81,6 +81,9 @@ public:
     // The placement and mode to save at exit, taken once (when the window goes away).
     void StoreWindowState();
 
+    // Program-wide events: on idle the caption catches up with the job's state.
+    void OnEvent(EventSource* source, Event* event) override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -94,12 +97,16 @@ private:
     bool UpdateFileCommand(UINT id, QAction* action);
     // Runs a File command: what it throws is reported and the caption refreshed.
     void RunFileCommand(const std::function<void()>& command);
+    // The caption names the job, marked while it is modified or read-only.
     void RefreshCaption();
     void RememberFolder();
     void AddToRecentFiles(const QString& path);
     bool JobOpen() const;
     bool JobFileOpen() const;
     bool AskToSave();
+    // With database jobs preferred, whether New and Open go on with job files (after the notice);
+    // with database jobs only, says why they cannot and answers false.
+    bool JobFilesInsteadOfDatabase();
     void FileNew();
     void FileNewJobFile();
     void FileOpen();
@@ -109,6 +116,8 @@ private:
     void FileSave();
     void FileSaveAs();
     void OpenRecentFile(int index);
+    // Edit > Fields: the job's detail fields dialog.
+    void EditFields();
     // The entries of the recent-file list in place of the menu's placeholder.
     void UpdateRecentFiles(QMenu* menu);
 
@@ -119,6 +128,7 @@ private:
     int m_mode = 0;
     bool m_busy = false;
     bool m_stateStored = false;
+    QString m_caption;
     CChildFrame* m_frames[9] = {};
     CChildFrame* m_current = nullptr;
     std::map<UINT, std::function<void()>> m_commands;

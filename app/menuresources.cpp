@@ -100,11 +100,18 @@ struct ModeMenu {
     const char* title;
 };
 
-// Each mode's menu resource: File, the mode's own popup, Set-up.
+// Each mode's menu resource: File, the mode's own popup, Set-up. The mode's popup holds the
+// commands of the mode that are part of the program; the main frame hides it while it has none.
 const ModeMenu kModeMenus[] = {
-    {510, "&Details"}, {821, "&Orders"}, {511, "&Images"}, {720, "&Poses"}, {537, "&Match"},
+    {510, "&Edit"}, {821, "&Orders"}, {511, "&Images"}, {720, "&Poses"}, {537, "&Match"},
     {538, "Point 'n &Click"}, {682, "Item &sheets"}, {512, "&Template"}, {541, "&Queue"},
 };
+
+void AddModeCommands(UINT menu, QMenu* popup)
+{
+    if (menu == 510)
+        Command(popup, ID_EDIT_FIELDS, QStringLiteral("Fields ..."))->setStatusTip(QStringLiteral("Setup the fields for this job"));
+}
 
 } // namespace
 
@@ -145,7 +152,7 @@ QMenu* LoadMenuResource(UINT id)
     for (const ModeMenu& m : kModeMenus) {
         if (m.id == id) {
             AddFileMenu(container);
-            Popup(container, QString::fromUtf8(m.title));
+            AddModeCommands(m.id, Popup(container, QString::fromUtf8(m.title)));
             AddSetupMenu(container);
             return container;
         }

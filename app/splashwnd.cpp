@@ -8,12 +8,16 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFontMetrics>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QTimerEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -51,6 +55,8 @@ CSplashWnd::CSplashWnd(QWidget* owner)
     setWindowTitle(LoadString(101));
     setFixedSize(m_bitmap.size());
     setCursor(Qt::ArrowCursor);
+    // As the About box it takes the keys, so any of them closes it.
+    setFocusPolicy(Qt::StrongFocus);
     QRect area;
     if (owner)
         area = owner->frameGeometry();
@@ -102,6 +108,28 @@ QString CSplashWnd::SecondLine(const QString& modulePath)
     return info.Load(modulePath) ? info.GetString(QStringLiteral("LegalCopyright")) : QString();
 }
 
+void CSplashWnd::keyPressEvent(QKeyEvent* event)
+{
+    event->accept();
+    close();
+}
+
+void CSplashWnd::mousePressEvent(QMouseEvent*)
+{
+    close();
+}
+
+void CSplashWnd::FitLine(const QString& text, const QRect& box, QFont& font, QRect& rect)
+{
+    int pixels = font.pixelSize();
+    while (pixels > 6 && QFontMetrics(font).horizontalAdvance(text) > box.width()) {
+        --pixels;
+        font.setPixelSize(pixels);
+    }
+    const int height = std::max(box.height(), QFontMetrics(font).height());
+    rect = QRect(box.left(), box.bottom() - height + 1, box.width(), height);
+}
+
 void CSplashWnd::paintEvent(QPaintEvent*)
 {
     QPixmap frame(m_bitmap.size());
@@ -122,10 +150,15 @@ void CSplashWnd::paintEvent(QPaintEvent*)
     const QRect second(QPoint(m, base - 2 * h - g), QPoint(m_bitmap.width() - m, base - h - g));
     const QString program = VersionInfo::ProgramFile();
     painter.setPen(Qt::white);
-    painter.setFont(bold);
-    painter.drawText(first, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, FirstLine(program));
-    painter.setFont(normal);
-    painter.drawText(second, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, SecondLine(program));
+    const QString lines[2] = {FirstLine(program), SecondLine(program)};
+    QFont fonts[2] = {bold, normal};
+    const QRect boxes[2] = {first, second};
+    for (int i = 0; i < 2; ++i) {
+        QRect rect;
+        FitLine(lines[i], boxes[i], fonts[i], rect);
+        painter.setFont(fonts[i]);
+        painter.drawText(rect, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, lines[i]);
+    }
     painter.end();
     QPainter(this).drawPixmap(0, 0, frame);
 }
@@ -156,6 +189,10 @@ void ShowSplash(QWidget* owner)
         return;
     g_splash = new CSplashWnd(owner);
     g_splash->show();
+    if (owner) {
+        g_splash->activateWindow();
+        g_splash->setFocus();
+    }
     g_splash->repaint();
     g_waiting = false;
     g_timerFired = false;
@@ -187,11 +224,16 @@ void WaitForSplash()
     g_waiting = false;
 }
 
-bool SplashFilterMessage(const QEvent* event)
+bool SplashFilterMessage(QEvent* event)
 {
     if (!g_splash || !event)
         return false;
     switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // Accepted, the key is delivered as a key press (which closes the splash) instead of
+        // running the command of its shortcut.
+        event->accept();
+        return true;
     case QEvent::MouseButtonPress:
     case QEvent::NonClientAreaMouseButtonPress:
     case QEvent::KeyPress:

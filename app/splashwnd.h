@@ -2,7 +2,9 @@
 // shown at start-up and as the About box. At most one exists at a time.
 #pragma once
 
+#include <QFont>
 #include <QPixmap>
+#include <QRect>
 #include <QWidget>
 
 class QEvent;
@@ -19,12 +21,20 @@ public:
     // The 3000 ms timer elapsed: closes the splash when a wait runs, else remembers it.
     void OnTimer();
 
+    // A text line that sits on the bottom of box: rect as tall as the font's line (a taller font
+    // rises above the box rather than being cut), and font made smaller until text fits the box's
+    // width.
+    static void FitLine(const QString& text, const QRect& box, QFont& font, QRect& rect);
+
 signals:
     // The window closed (it is deleted soon after); no splash exists from now on.
     void Closed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A click or key on the splash itself closes it, also where no filter of the program sees it.
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 
@@ -43,7 +53,8 @@ void ShowSplash(QWidget* owner = nullptr);
 void SplashMainFrameReady();
 // Returns once the splash has closed (at once when there is none, or when its timer has fired).
 void WaitForSplash();
-// While a splash exists, a mouse button or key press closes it and is consumed (true).
-bool SplashFilterMessage(const QEvent* event);
+// While a splash exists, a mouse button or key press closes it and is consumed (true); a key that
+// would run a shortcut reaches the splash as a key press instead.
+bool SplashFilterMessage(QEvent* event);
 // The splash that exists, or null.
 CSplashWnd* CurrentSplash();

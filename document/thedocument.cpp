@@ -109,6 +109,13 @@ bool CTheDocument::IsOpen() const
     return GetImpl() && GetImpl()->IsOpen();
 }
 
+bool CTheDocument::IsBusy() const
+{
+    if (m_subjectImport && m_subjectImport->IsBusy())
+        return true;
+    return Impl()->IsBusy();
+}
+
 CTheDocumentImpl* CTheDocument::Impl() const
 {
     CTheDocumentImpl* impl = GetImpl().get();

@@ -6,6 +6,7 @@
 #include "document/documentimpl.h"
 #include "document/documentptr.h"
 #include "document/documentsignals.h"
+#include "document/subjectimportjob.h"
 #include "model/objectssort.h"
 
 #include <QHash>
@@ -53,8 +54,8 @@ public:
     void SetAddingImages(bool adding) { m_addingImages = adding; }
     bool IsUndoInProgress() const { return m_undoInProgress; }
     void SetUndoInProgress(bool inProgress) { m_undoInProgress = inProgress; }
-    QObject* GetSubjectImport() const { return m_subjectImport.get(); }
-    void SetSubjectImport(std::unique_ptr<QObject> import) { m_subjectImport = std::move(import); }
+    CSubjectImportJob* GetSubjectImport() const { return m_subjectImport.get(); }
+    void SetSubjectImport(std::unique_ptr<CSubjectImportJob> import) { m_subjectImport = std::move(import); }
 
     // Related jobs: the document of another job, made with this one's back-end type and opened by
     // id on first use; empty when it cannot be opened (nothing is kept, so a later call tries again).
@@ -73,7 +74,8 @@ public:
     virtual CDetailsTags GetImageAsTags() const;
 
     // The storage operations the document builds itself (declared from document/operations.tsv,
-    // bodies by hand): IsOpen is true when a back end is set and has a job open; GetDetailFields
+    // bodies by hand): IsOpen is true when a back end is set and has a job open; IsBusy also while
+    // the subject-data import is at work; GetDetailFields
     // answers the details setup; the lifecycle ones also empty the text caches; the details, family
     // and folder setters drop the display texts that depend on what they change, then forward;
     // ImageExists is a convenience over the storage operations.
@@ -234,7 +236,7 @@ private:
     int m_undoOldest = 0;
     int m_undoNewest = 0;
     int m_undoCurrent = 0;
-    std::unique_ptr<QObject> m_subjectImport;
+    std::unique_ptr<CSubjectImportJob> m_subjectImport;
     TextCaches m_subjectTexts;
     TextCaches m_familyTexts;
     TextCaches m_folderTexts;

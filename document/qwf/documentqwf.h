@@ -51,6 +51,11 @@ public:
 
     bool IsUpgraded() const { return m_upgraded; }
 
+    // Reads the job file at path as Open reads it, in a back end of its own that no document sees,
+    // and throws what Open would throw for it; the file is left as it was. A caller keeps the job
+    // it has open until the next one is known to open.
+    static void CheckJobFileOpens(const QString& path);
+
     // Storage routines of every topic's loader and saver. Children open share-exclusive, for
     // reading only while the file is read-only. A missing child is created when create is set on
     // a writable file; any other failure throws CMyException with its HRESULT (E_POINTER for a
@@ -115,6 +120,8 @@ private:
     HRESULT OpenRoot(const QString& path, DWORD mode);
     void SetAsideDamagedStreams();
     void OpenForWork(const QString& path);
+    // Writes every table and commits: the body of Save once it has decided to write.
+    void StoreJobFile();
     void ReleaseRoot();
     void ApplyDefaultColorProfiles(bool force);
     // The file events the lifecycle raises.

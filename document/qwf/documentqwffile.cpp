@@ -38,6 +38,7 @@ const StringTableRegistration kStrings{
     {568, "Cannot save file."},
     {569, "Cannot open file."},
     {570, "Cannot open file as it is in use."},
+    {572, "Cannot open file as it is invalid."},
     {899, "Compacting file ... please wait."},
     {900, "Saving file ... please wait."},
     {1346, "Error"},
@@ -57,10 +58,27 @@ constexpr DWORD kReadOnlyMode = STGM_SHARE_DENY_WRITE | STGM_READ;
 constexpr DWORD kCopyTargetMode = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
 constexpr DWORD kCompactSourceMode = STGM_SHARE_EXCLUSIVE | STGM_READ;
 
-// "<text> Error: <system text of hr>".
-QString FailureText(UINT id, HRESULT hr)
+// "<text> Error: <system text of hr>", the file's path in the system text's insert.
+QString FailureText(UINT id, HRESULT hr, const QString& path)
 {
-    return LoadString(id) + QLatin1Char(' ') + LoadString(1346) + QStringLiteral(": ") + FormatHResultText(hr);
+    return LoadString(id) + QLatin1Char(' ') + LoadString(1346) + QStringLiteral(": ")
+        + FormatMessageInserts(FormatHResultText(hr), {QDir::toNativeSeparators(path)});
+}
+
+// Codes with which the storage refuses bytes that are not a whole compound file.
+bool IsDamagedFile(HRESULT hr)
+{
+    return hr == STG_E_FILEALREADYEXISTS || hr == STG_E_INVALIDHEADER || hr == STG_E_DOCFILECORRUPT;
+}
+
+// What Open throws when the file cannot be opened.
+[[noreturn]] void ThrowOpenFailure(HRESULT hr, const QString& path)
+{
+    if (hr == STG_E_LOCKVIOLATION)
+        throw CMyException(hr, LoadString(570));
+    if (IsDamagedFile(hr))
+        throw CMyException(E_FILE_INVALID, LoadString(572));
+    throw CMyException(hr, FailureText(569, hr, path));
 }
 
 // One freeze of the back end for the length of a lifecycle operation.
@@ -74,11 +92,6 @@ public:
 private:
     CTheDocumentImpl& m_impl;
 };
-
-bool SamePathNoCase(const QString& a, const QString& b)
-{
-    return QString::compare(QDir::cleanPath(a), QDir::cleanPath(b), Qt::CaseInsensitive) == 0;
-}
 
 // A new empty "~jq" file in folder (the private temporary folder when that fails).
 QString NewTempJobFile(const QString& folder)
@@ -189,7 +202,7 @@ void CTheDocumentQWF::OpenForWork(const QString& path)
     ReleaseRoot();
     const HRESULT hr = OpenRoot(path, kWorkMode);
     if (FAILED(hr))
-        throw CMyException(hr, FailureText(568, hr));
+        throw CMyException(hr, FailureText(568, hr, path));
     m_readOnly = false;
 }
 
@@ -233,7 +246,7 @@ bool CTheDocumentQWF::NewDocument(const QString& path, NewFlags flags, const Job
     if (FAILED(hr)) {
         if (madeTemporary)
             DeleteFilePath(file);
-        throw CMyException(hr, FailureText(567, hr));
+        throw CMyException(hr, FailureText(567, hr, file));
     }
     m_root = root;
 
@@ -284,7 +297,7 @@ bool CTheDocumentQWF::NewDocument(const QString& path, NewFlags flags, const Job
             m_tempPath = file;
         }
         if (options.FileOnNew)
-            SaveDocument();
+            StoreJobFile();
     } catch (...) {
         ClearJobFile();
         m_tempPath.clear();
@@ -325,9 +338,7 @@ bool CTheDocumentQWF::OpenDocument(const QString& path, OpenFlags flags)
     }
     if (FAILED(hr)) {
         m_readOnly = false;
-        if (hr == STG_E_LOCKVIOLATION)
-            throw CMyException(hr, LoadString(570));
-        throw CMyException(hr, FailureText(569, hr));
+        ThrowOpenFailure(hr, file);
     }
 
     CWaitCursor wait;
@@ -384,12 +395,38 @@ bool CTheDocumentQWF::ReopenDocument(OpenFlags flags)
     return OpenDocument(path, flags);
 }
 
+void CTheDocumentQWF::CheckJobFileOpens(const QString& path)
+{
+    const QString file = QFileInfo(path).absoluteFilePath();
+    CTheDocumentQWF probe(nullptr);
+    HRESULT hr = probe.OpenRoot(file, kReadOnlyMode);
+    if (FAILED(hr))
+        ThrowOpenFailure(hr, file);
+    probe.m_readOnly = true;
+    try {
+        probe.ReadJobFileStreams();
+    } catch (...) {
+        probe.ClearJobFile();
+        throw;
+    }
+    probe.ClearJobFile();
+}
+
 bool CTheDocumentQWF::SaveDocument()
 {
     if (m_readOnly)
         return true;
     if (!GetJobFileOptions().FileOnNew && IsUntitled())
         return SaveDocumentAs();
+    // Nothing changed since the file was written: it stays as it is, byte for byte.
+    if (!IsDirty())
+        return true;
+    StoreJobFile();
+    return true;
+}
+
+void CTheDocumentQWF::StoreJobFile()
+{
     FreezeScope freeze(*this);
     RaiseFileEvent(FileEventKind::Saving);
     CWaitCursor wait;
@@ -397,7 +434,6 @@ bool CTheDocumentQWF::SaveDocument()
     WriteJobFileStreams();
     SetDirty(false);
     RaiseFileEvent(FileEventKind::Saved);
-    return true;
 }
 
 bool CTheDocumentQWF::SaveDocumentAs()
@@ -406,7 +442,7 @@ bool CTheDocumentQWF::SaveDocumentAs()
     if (!RunSaveDialog(target))
         return false;
     target = QFileInfo(target).absoluteFilePath();
-    if (!m_path.isEmpty() && SamePathNoCase(target, m_path)) {
+    if (!m_path.isEmpty() && SameFilePath(target, m_path)) {
         m_path = target;
         return SaveDocument();
     }
@@ -420,10 +456,10 @@ bool CTheDocumentQWF::SaveDocumentAs()
         // Untitled: the temporary file becomes the job file.
         WriteJobFileStreams();
         ReleaseRoot();
-        if (!MoveFileReplace(m_tempPath, target)) {
+        if (!TakeOverFileMode(target, m_tempPath) || !MoveFileReplace(m_tempPath, target)) {
             const HRESULT hr = GetLastHRESULT();
             OpenForWork(m_tempPath);
-            throw CMyException(hr, FailureText(568, hr));
+            throw CMyException(hr, FailureText(568, hr, target));
         }
         m_tempPath.clear();
         m_path = target;
@@ -434,7 +470,7 @@ bool CTheDocumentQWF::SaveDocumentAs()
         const QString temporary = NewTempBeside(target);
         if (temporary.isEmpty()) {
             const HRESULT hr = GetLastHRESULT();
-            throw CMyException(hr, FailureText(568, hr));
+            throw CMyException(hr, FailureText(568, hr, target));
         }
         HRESULT hr = S_OK;
         {
@@ -445,7 +481,7 @@ bool CTheDocumentQWF::SaveDocumentAs()
             if (SUCCEEDED(hr))
                 hr = copy->Commit(STGC_DEFAULT);
         }
-        if (SUCCEEDED(hr) && !MoveFileReplace(temporary, target))
+        if (SUCCEEDED(hr) && (!TakeOverFileMode(target, temporary) || !MoveFileReplace(temporary, target)))
             hr = GetLastHRESULT();
         ComPtr<IStorage> opened;
         if (SUCCEEDED(hr)) {
@@ -455,7 +491,7 @@ bool CTheDocumentQWF::SaveDocumentAs()
         }
         if (FAILED(hr)) {
             DeleteFilePath(temporary);
-            throw CMyException(hr, FailureText(568, hr));
+            throw CMyException(hr, FailureText(568, hr, target));
         }
         m_root = opened;
         m_path = target;
@@ -506,8 +542,12 @@ bool CTheDocumentQWF::CompactDocument()
     if (!m_open || m_path.isEmpty())
         return false;
     const QString path = m_path;
+    // A file this user may not write is closed as it is: compacting it could only fail.
+    const bool readOnly = m_readOnly;
     if (!CloseDocument())
         return false;
+    if (readOnly)
+        return true;
 
     CWaitCursor wait;
     CBusyApp busy(ProgressText(UINT(899)));
@@ -526,11 +566,11 @@ bool CTheDocumentQWF::CompactDocument()
         if (SUCCEEDED(hr))
             hr = target->Commit(STGC_DEFAULT);
     }
-    if (SUCCEEDED(hr) && !MoveFileReplace(compacted, path))
+    if (SUCCEEDED(hr) && (!TakeOverFileMode(path, compacted) || !MoveFileReplace(compacted, path)))
         hr = GetLastHRESULT();
     if (FAILED(hr)) {
         DeleteFilePath(compacted);
-        throw CMyException(hr, FailureText(568, hr));
+        throw CMyException(hr, FailureText(568, hr, path));
     }
     return true;
 }
@@ -547,13 +587,13 @@ bool CTheDocumentQWF::DeleteDocument()
 
 bool CTheDocumentQWF::SaveCopyAs(const QString& path)
 {
-    if (!m_root)
-        throw CMyException(E_POINTER, FailureText(568, E_POINTER));
     const QString target = QFileInfo(path).absoluteFilePath();
+    if (!m_root)
+        throw CMyException(E_POINTER, FailureText(568, E_POINTER, target));
     const QString temporary = NewTempBeside(target);
     if (temporary.isEmpty()) {
         const HRESULT hr = GetLastHRESULT();
-        throw CMyException(hr, FailureText(568, hr));
+        throw CMyException(hr, FailureText(568, hr, target));
     }
     HRESULT hr = S_OK;
     try {
@@ -590,11 +630,11 @@ bool CTheDocumentQWF::SaveCopyAs(const QString& path)
         DeleteFilePath(temporary);
         throw;
     }
-    if (SUCCEEDED(hr) && !MoveFileReplace(temporary, target))
+    if (SUCCEEDED(hr) && (!TakeOverFileMode(target, temporary) || !MoveFileReplace(temporary, target)))
         hr = GetLastHRESULT();
     if (FAILED(hr)) {
         DeleteFilePath(temporary);
-        throw CMyException(hr, FailureText(568, hr));
+        throw CMyException(hr, FailureText(568, hr, target));
     }
     return true;
 }

@@ -2,6 +2,7 @@
 #include "platform/storage/compoundfile.h"
 
 #include "platform/storage/lockbytes.h"
+#include "platform/system/fileops.h"
 
 #include <algorithm>
 #include <QFile>
@@ -825,6 +826,8 @@ HRESULT CompoundFile::CommitVersion4()
         // The new file takes the share locks before anyone can see it under the name.
         if (replaceBytes && FAILED(hr = replaceBytes(target.Get())))
             return fail(hr);
+        // Folders shared between workstations rely on the file's mode and group.
+        TakeOverFileMode(path, temporary);
         if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0)
             return fail(STG_E_WRITEFAULT);
         QByteArray folder = QFile::encodeName(path.left(std::max(0, path.lastIndexOf('/'))));

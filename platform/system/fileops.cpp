@@ -3,14 +3,49 @@
 
 #include "platform/system/lasterror.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// The umask from the process status, which reading leaves alone; else by setting it back at once.
+mode_t CurrentUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask & 0777);
+            }
+        }
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+// The absolute form of path with the links of its folder resolved; the file itself need not exist.
+QString ResolvedPath(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    if (!canonical.isEmpty())
+        return canonical;
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (folder.isEmpty())
+        return QDir::cleanPath(info.absoluteFilePath());
+    return QDir::cleanPath(folder + QLatin1Char('/') + info.fileName());
+}
 
 bool CopyReplacing(const QString& from, const QString& to)
 {
@@ -73,4 +108,40 @@ bool DeleteFilePath(const QString& path)
         return false;
     }
     return true;
+}
+
+unsigned NewFileMode()
+{
+    return 0666u & ~unsigned(CurrentUmask());
+}
+
+bool TakeOverFileMode(const QString& target, const QString& replacement)
+{
+    const QByteArray to = QFile::encodeName(replacement);
+    struct stat existing {};
+    if (::stat(QFile::encodeName(target).constData(), &existing) != 0) {
+        if (::chmod(to.constData(), mode_t(NewFileMode())) != 0) {
+            SetLastErrorFromErrno();
+            return false;
+        }
+        return true;
+    }
+    // The group first: changing it may clear set-id bits, which the mode then puts back. A group
+    // this user is not a member of cannot be given; the file then keeps the user's own.
+    const int grouped = ::chown(to.constData(), uid_t(-1), existing.st_gid);
+    Q_UNUSED(grouped)
+    if (::chmod(to.constData(), existing.st_mode & 07777) != 0) {
+        SetLastErrorFromErrno();
+        return false;
+    }
+    return true;
+}
+
+bool SameFilePath(const QString& a, const QString& b)
+{
+    struct stat x {};
+    struct stat y {};
+    if (::stat(QFile::encodeName(a).constData(), &x) == 0 && ::stat(QFile::encodeName(b).constData(), &y) == 0)
+        return x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+    return ResolvedPath(a) == ResolvedPath(b);
 }

@@ -1,4 +1,5 @@
-// File moves that replace their target, and deletion, reporting through the last error.
+// File moves that replace their target, deletion, the mode a replacing file takes, and whether two
+// paths name one file; failures are reported through the last error.
 #pragma once
 
 #include <QString>
@@ -8,3 +9,18 @@
 bool MoveFileReplace(const QString& from, const QString& to);
 // Removes a file (not a folder); false with the last error.
 bool DeleteFilePath(const QString& path);
+
+// Gives replacement, a file about to be renamed over target, what target has now: its mode bits
+// and its group (where this user may set them). When target does not exist, replacement gets the
+// mode a new file gets under the process's umask (files made private at first, as temporary files
+// are, would otherwise stay so). False with the last error when the mode cannot be set.
+bool TakeOverFileMode(const QString& target, const QString& replacement);
+
+// The permission bits a new file gets under the process's umask (0666 less the mask).
+unsigned NewFileMode();
+
+// Whether two paths name the same file as the file system sees it: for two existing files, the
+// same device and inode (so a name that differs only in case is the same file exactly where the
+// file system says so); otherwise the same absolute path with its folder's links resolved,
+// compared with case.
+bool SameFilePath(const QString& a, const QString& b);

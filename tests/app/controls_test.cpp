@@ -214,6 +214,44 @@ TEST(SplashTest, KeyPressClosesAndIsConsumed)
     WaitForSplash();
 }
 
+TEST(SplashTest, LinesAreFittedNotClipped)
+{
+    const QRect box(9, 300, 481, 12);
+    struct Case {
+        const char* name;
+        QString text;
+        int pixels;
+    };
+    const Case cases[] = {
+        {"version line in a font taller than its box", QStringLiteral("Talbrix Version 1.0.0"), 18},
+        {"private build line wider than the picture",
+         QStringLiteral("Private build \u00B7 \\\\build-computer-of-the-lab\\someone.with.a.long.name \u00B7 "
+                        "Thursday, 17 December 2026 07:41:56"),
+         18},
+        {"copyright line that fits", QStringLiteral("Copyright (C) Quorbis"), 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPixelSize(c.pixels);
+        QRect rect;
+        CSplashWnd::FitLine(c.text, box, font, rect);
+        const QFontMetrics metrics(font);
+        EXPECT_LE(metrics.horizontalAdvance(c.text), rect.width());
+        EXPECT_GE(rect.height(), metrics.height());
+        EXPECT_EQ(rect.bottom(), box.bottom()) << "the line stays on its base";
+        EXPECT_EQ(rect.left(), box.left());
+        EXPECT_EQ(rect.width(), box.width());
+    }
+    // A line that fits keeps its font.
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(10);
+    QRect rect;
+    CSplashWnd::FitLine(QStringLiteral("short"), box, font, rect);
+    EXPECT_EQ(font.pixelSize(), 10);
+    EXPECT_EQ(rect.bottom(), box.bottom());
+}
+
 TEST(SplashTest, TimerBeforeTheWaitClosesAtOnce)
 {
     ShowSplash(nullptr);

@@ -128,6 +128,23 @@ TEST(TalbrixProgramTest, StartsWithANewJobAndQuitsCleanly)
     RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
 }
 
+TEST(TalbrixProgramTest, JobFilesAskedForHoldAfterAnEarlierRunChoseDatabaseJobs)
+{
+    ASSERT_TRUE(theApp.InitPlatform());
+    RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
+    // An earlier run started without the option and saved database jobs as preferred.
+    WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), 0);
+    WriteProfileInt(QStringLiteral("Window State"), QStringLiteral("LastMode"), 6);
+    // With database jobs preferred the connect dialog would wait here for an answer.
+    EXPECT_EQ(RunTalbrix({QStringLiteral("--new-profile=files"), QStringLiteral("--exit-after-start"),
+                          QStringLiteral("/Embedding")}),
+              0);
+    EXPECT_EQ(GetProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), -1), 1u);
+    EXPECT_EQ(GetProfileInt(QStringLiteral("Window State"), QStringLiteral("LastMode"), 0), 6u)
+        << "the rest of the profile is kept";
+    RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
+}
+
 TEST(TalbrixProgramTest, StartsWithAJobFileAndQuitsCleanly)
 {
     ASSERT_TRUE(theApp.InitPlatform());

@@ -11,20 +11,25 @@
 #include "app/corvelapp.h"
 #include "app/mainframe.h"
 #include "app/menuresources.h"
+#include "app/splashwnd.h"
 #include "core/windowstate.h"
 #include "document/createdocument.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
+#include "views/detailsfieldsdlg.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -386,9 +391,10 @@ TEST_F(MainFrameTest, FileCommandsOnJobFiles)
     EXPECT_EQ(QFileInfo(QDir::currentPath()).canonicalFilePath(), QFileInfo(jobs).canonicalFilePath());
 
     // Close, then Open picks the file in the remembered folder.
+    // The caption names what the closed job file would be saved as.
     Command(ID_FILE_CLOSE);
     EXPECT_FALSE(document->IsOpen());
-    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Talbrix Professional"));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Talbrix Professional - <untitled>"));
     EXPECT_FALSE(Enabled(ID_FILE_SAVE));
     EXPECT_FALSE(Enabled(ID_FILE_CLOSE));
     GetJobFileOptions().FilesPath = folder + QLatin1Char('/');
@@ -407,7 +413,7 @@ TEST_F(MainFrameTest, FileCommandsOnJobFiles)
     EXPECT_TRUE(document->IsUntitled());
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Talbrix Professional - <untitled>"));
 
-    // Opening a file that is not a job reports it and leaves no job open.
+    // Opening a file that is not a job reports it and keeps the open job.
     const QString broken = jobs + QStringLiteral("/Broken.qwf");
     ASSERT_TRUE(apptest::WriteBytes(broken, QByteArray("not a job")));
     boxes.clear();
@@ -415,10 +421,197 @@ TEST_F(MainFrameTest, FileCommandsOnJobFiles)
         jobfiletest::ModalAnswer answer(broken);
         Command(ID_FILE_OPEN_QWF);
     }
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Cannot open file"))) << boxes[0].toStdString();
-    EXPECT_FALSE(document->IsOpen());
-    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Talbrix Professional"));
+    EXPECT_EQ(boxes, QStringList{"Cannot open file as it is invalid."});
+    EXPECT_TRUE(document->IsOpen());
+    EXPECT_TRUE(document->IsUntitled());
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Talbrix Professional - <untitled>"));
+}
+
+TEST_F(MainFrameTest, FailedOpenKeepsTheOpenJobUntilTheNextOneOpens)
+{
+    const QString smith = Path("Smith.qwf");
+    ASSERT_TRUE(apptest::MakeJobFile(smith, QStringLiteral("smith")));
+    const QString jones = Path("Jones.qwf");
+    ASSERT_TRUE(apptest::MakeJobFile(jones, QStringLiteral("jones")));
+    {
+        jobfiletest::ModalAnswer answer(smith);
+        Command(ID_FILE_OPEN_QWF);
+    }
+    ASSERT_EQ(document->GetPathName(), smith);
+    document->SetJobTags(TextSet{QStringLiteral("unsaved")});
+    const QByteArray jonesBytes = apptest::FileBytes(jones);
+    struct Case {
+        const char* name;
+        QString path;
+        QString message;
+    };
+    // (The Open dialog takes only files that exist; a missing one comes from the recent files.)
+    const Case cases[] = {
+        {"damaged", Path("Half.qwf"), QStringLiteral("Cannot open file as it is invalid.")},
+        {"not a job", Path("Notes.qwf"), QStringLiteral("Cannot open file as it is invalid.")},
+    };
+    ASSERT_TRUE(apptest::WriteBytes(Path("Half.qwf"), jonesBytes.left(jonesBytes.size() / 2)));
+    ASSERT_TRUE(apptest::WriteBytes(Path("Notes.qwf"), QByteArray("notes\n")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList boxes;
+        ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+            boxes << text;
+            return boxes.size() == 1 ? IDNO : IDOK;
+        });
+        {
+            jobfiletest::ModalAnswer answer(c.path);
+            Command(ID_FILE_OPEN_QWF);
+        }
+        EXPECT_EQ(boxes, (QStringList{"Job file has not been saved. Save it now?", c.message}));
+        ASSERT_TRUE(document->IsOpen());
+        EXPECT_EQ(document->GetPathName(), smith);
+        EXPECT_EQ(document->GetJobTags(), TextSet{QStringLiteral("unsaved")}) << "the job is kept as it was";
+        EXPECT_EQ(frame->windowTitle(), QStringLiteral("Talbrix Professional - Smith.qwf *"));
+    }
+    // A good one replaces it.
+    ScopedMessageBoxResponder no([](const QString&, const QString&, UINT) { return IDNO; });
+    {
+        jobfiletest::ModalAnswer answer(jones);
+        Command(ID_FILE_OPEN_QWF);
+    }
+    EXPECT_EQ(document->GetPathName(), jones);
+    EXPECT_EQ(document->GetJobTags(), TextSet{QStringLiteral("jones")});
+}
+
+TEST_F(MainFrameTest, CaptionMarksUnsavedChanges)
+{
+    const QString smith = Path("Smith.qwf");
+    ASSERT_TRUE(apptest::MakeJobFile(smith, QStringLiteral("smith")));
+    {
+        jobfiletest::ModalAnswer answer(smith);
+        Command(ID_FILE_OPEN_QWF);
+    }
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Talbrix Professional - Smith.qwf"));
+    document->SetJobTags(TextSet{QStringLiteral("changed")});
+    theApp.OnIdle(0);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Talbrix Professional - Smith.qwf *"));
+    Command(ID_FILE_SAVE);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Talbrix Professional - Smith.qwf"));
+    theApp.OnIdle(0);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Talbrix Professional - Smith.qwf"));
+}
+
+TEST_F(MainFrameTest, ModeWindowsShowTheModeCaption)
+{
+    SetModeFrameFactory(1, nullptr);
+    SetModeFrameFactory(9, nullptr);
+    CMainFrame_Item plain(document);
+    ASSERT_TRUE(plain.Create());
+    const char* captions[9] = {"Details", "Orders", "Images", "Poses", "Match", "Point 'n Click", "Item sheets",
+                               "Template designer", "Queue"};
+    for (int mode = 1; mode <= 9; ++mode) {
+        SCOPED_TRACE(mode);
+        CChildFrame* modeFrame = plain.GetModeFrame(mode);
+        EXPECT_EQ(modeFrame->windowTitle(), QString::fromUtf8(captions[mode - 1]));
+        const QList<QLabel*> labels = modeFrame->findChildren<QLabel*>();
+        ASSERT_EQ(labels.size(), 1);
+        EXPECT_EQ(labels[0]->text(), QString::fromUtf8(captions[mode - 1]));
+        EXPECT_TRUE(modeFrame->objectName().startsWith(QLatin1Char('C'))) << "the class name stays the object's";
+    }
+}
+
+TEST_F(MainFrameTest, EmptyPopupsAreHiddenAndTheFieldsCommandIsReachable)
+{
+    const auto popup = [this](const char* title) -> QAction* {
+        for (QAction* a : frame->menuBar()->actions()) {
+            if (a->text() == QLatin1String(title))
+                return a;
+        }
+        return nullptr;
+    };
+    ASSERT_EQ(frame->GetMode(), 3);
+    for (const char* title : {"Chroma &key", "&Images"}) {
+        QAction* empty = popup(title);
+        ASSERT_TRUE(empty) << title;
+        EXPECT_FALSE(empty->isVisible()) << title;
+    }
+    for (const char* title : {"&File", "&Setup", "&Mode", "&Help"})
+        EXPECT_TRUE(popup(title) && popup(title)->isVisible()) << title;
+
+    // The dialog start-up makes the document's detail fields use.
+    InstallDetailsFieldsDialog();
+    frame->SetMode(1);
+    QAction* edit = popup("&Edit");
+    ASSERT_TRUE(edit);
+    EXPECT_TRUE(edit->isVisible());
+    QAction* fields = FindMenuCommand(edit->menu(), ID_EDIT_FIELDS);
+    ASSERT_TRUE(fields);
+    EXPECT_TRUE(Enabled(ID_EDIT_FIELDS));
+    QString shown;
+    {
+        jobfiletest::ModalAnswer answer(QString(), [&](QDialog* dialog) {
+            shown = dialog->windowTitle();
+            dialog->reject();
+        });
+        fields->trigger();
+        EXPECT_EQ(answer.Answered(), 1);
+    }
+    EXPECT_EQ(shown, QStringLiteral("Detail Fields"));
+    EXPECT_FALSE(document->IsModified()) << "a cancelled dialog stores nothing";
+    Command(ID_FILE_CLOSE);
+    EXPECT_FALSE(Enabled(ID_EDIT_FIELDS));
+}
+
+TEST_F(MainFrameTest, AboutClosesOnAnyKeyOrClick)
+{
+    // The program's input pre-filter, as start-up installs it.
+    qApp->installEventFilter(&theApp);
+    struct Sink : EventSink {
+        void OnEvent(EventSource*, Event* e) override
+        {
+            if (dynamic_cast<QueueKeyEvent*>(e))
+                ++keys;
+        }
+        int keys = 0;
+    } sink;
+    document->Advise(&sink);
+    struct Case {
+        const char* name;
+        std::function<void(QWidget* splash)> input;
+    };
+    const Case cases[] = {
+        {"Escape on the splash", [](QWidget* splash) { QTest::keyClick(splash, Qt::Key_Escape); }},
+        {"a letter on the main window", [this](QWidget*) { QTest::keyClick(frame.get(), Qt::Key_A); }},
+        {"a mode key on the main window", [this](QWidget*) { QTest::keyClick(frame.get(), Qt::Key_F4); }},
+        {"Escape on the main window", [this](QWidget*) { QTest::keyClick(frame.get(), Qt::Key_Escape); }},
+        {"a click on the splash", [](QWidget* splash) { QTest::mouseClick(splash, Qt::LeftButton); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool sent = false;
+        QTimer::singleShot(20, frame.get(), [&] {
+            if (CSplashWnd* splash = CurrentSplash()) {
+                sent = true;
+                c.input(splash);
+            }
+        });
+        // Ends the wait if the input did not close it.
+        bool stuck = false;
+        QTimer fallback;
+        fallback.setSingleShot(true);
+        QObject::connect(&fallback, &QTimer::timeout, [&] {
+            if (CSplashWnd* splash = CurrentSplash()) {
+                stuck = true;
+                splash->close();
+            }
+        });
+        fallback.start(3000);
+        Command(ID_APP_ABOUT);
+        fallback.stop();
+        EXPECT_TRUE(sent);
+        EXPECT_FALSE(stuck) << "the input did not close the About box";
+        EXPECT_EQ(CurrentSplash(), nullptr);
+        EXPECT_EQ(frame->GetMode(), 3) << "the key went to the splash, not to its shortcut";
+    }
+    EXPECT_EQ(sink.keys, 0) << "no key reached the queue";
+    document->Unadvise(&sink);
+    qApp->removeEventFilter(&theApp);
 }
 
 TEST_F(MainFrameTest, BusyStateGreysMenusAndModeFrames)

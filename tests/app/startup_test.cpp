@@ -2,6 +2,7 @@
 // command line, the database step, and idle processing.
 #include "tests/app/appfixture.h"
 #include "tests/app/jobfiles.h"
+#include "tests/document/jobfiletestutil.h"
 #include "tests/support/testenv.h"
 
 #include "app/appevents.h"
@@ -21,6 +22,7 @@
 
 #include <QAction>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -118,8 +120,9 @@ TEST_F(StartupTest, JobTypesAndTheDatabaseStep)
         int backEnd;
         int connects;
     };
+    // Without a database, database jobs preferred start with a job file in their place.
     const Case cases[] = {
-        {0, false, true, 1, 1},
+        {0, false, true, 2, 1},
         {1, false, true, 2, 0},
         {2, false, false, 1, 1},
         {2, true, true, 1, 1},
@@ -171,39 +174,134 @@ TEST_F(StartupTest, DatabaseOnlyWithNoReachableServerEndsStartUp)
     EXPECT_EQ(ui.asked, 2);
 }
 
-TEST_F(StartupTest, CommandLineJobThatCannotBeOpenedEndsStartUp)
+TEST_F(StartupTest, CommandLineJobThatCannotBeOpenedKeepsTheProgramRunningWithNoJob)
 {
     StoreJobTypes(1);
     const QString good = Path("Good.qwf");
     ASSERT_TRUE(apptest::MakeJobFile(good, QStringLiteral("good")));
     const QByteArray bytes = apptest::FileBytes(good);
     ASSERT_GT(bytes.size(), 1024);
+    const QString invalid = QStringLiteral("Cannot open file as it is invalid.");
     struct Case {
         const char* name;
         const char* file;
         QByteArray content;
-        const char* message;
+        QString message;
     };
     const Case cases[] = {
-        {"truncated job file", "Truncated.qwf", bytes.left(bytes.size() / 2), "Cannot open file"},
-        {"text file", "Notes.qwf", QByteArray("not a job\n"), "Cannot open file"},
-        {"missing file", "Missing.qwf", QByteArray(), "Cannot open file"},
+        {"truncated job file", "Truncated.qwf", bytes.left(bytes.size() / 2), invalid},
+        {"text file", "Notes.qwf", QByteArray("not a job\n"), invalid},
+        {"missing file", "Missing.qwf", QByteArray(),
+         QStringLiteral("Cannot open file. Error: %1 could not be found.").arg(Path("Missing.qwf"))},
+        {"database job without a connection", "SQL:db.example/jobs/Smith", QByteArray(),
+         QStringLiteral("Cannot open the database job SQL:db.example/jobs/Smith. There is no connection to the job "
+                        "database.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = Path(c.file);
+        const bool database = QString::fromLatin1(c.file).startsWith(QLatin1String("SQL:"));
+        const QString path = database ? QString::fromLatin1(c.file) : Path(c.file);
         if (!c.content.isEmpty()) {
             ASSERT_TRUE(apptest::WriteBytes(path, c.content));
         }
         boxes.clear();
-        EXPECT_FALSE(theApp.InitInstance({QStringLiteral("/Embedding"), path}));
-        EXPECT_EQ(theApp.StartupSteps().last(), QStringLiteral("command-line job"));
-        ASSERT_EQ(boxes.size(), 1);
-        EXPECT_TRUE(boxes[0].startsWith(QString::fromLatin1(c.message))) << boxes[0].toStdString();
-        EXPECT_FALSE(JobOpen());
+        EXPECT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding"), path}));
+        EXPECT_EQ(theApp.StartupSteps().last(), QStringLiteral("show"));
+        EXPECT_EQ(theApp.StartupSteps().indexOf(QStringLiteral("new job")), -1) << "a named job, so no new one";
+        EXPECT_EQ(boxes, QStringList{c.message});
+        EXPECT_FALSE(Document()->IsOpen());
+        EXPECT_TRUE(theApp.GetMainFrame()->isVisible());
+        EXPECT_EQ(theApp.GetMainFrame()->windowTitle(), QStringLiteral("Talbrix Professional"));
         theApp.ExitInstance();
     }
     EXPECT_EQ(apptest::FileBytes(good), bytes) << "a failed start leaves other jobs alone";
+}
+
+TEST_F(StartupTest, DatabaseJobsPreferredWithoutAServerUseJobFiles)
+{
+    StoreJobTypes(0);
+    databaseReachable = false;
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
+    const QString notice = QStringLiteral("There is no connection to the job database. Jobs are kept in job files instead.");
+    EXPECT_EQ(boxes, QStringList{notice});
+    ASSERT_TRUE(JobOpen());
+    EXPECT_TRUE(Document()->IsUntitled());
+    EXPECT_EQ(theApp.GetMainFrame()->windowTitle(), QStringLiteral("Talbrix Professional - <untitled>"));
+
+    // New and Open work with job files; the notice was given once.
+    CMainFrame_Item* frame = theApp.GetMainFrame();
+    const QString job = Path("Smith.qwf");
+    ASSERT_TRUE(apptest::MakeJobFile(job, QStringLiteral("smith")));
+    boxes.clear();
+    {
+        jobfiletest::ModalAnswer answer(job);
+        frame->OnCommand(ID_FILE_OPEN);
+        EXPECT_EQ(answer.Answered(), 1);
+    }
+    ASSERT_TRUE(JobOpen());
+    EXPECT_EQ(Document()->GetJobTags(), TextSet{QStringLiteral("smith")});
+    frame->OnCommand(ID_FILE_NEW);
+    ASSERT_TRUE(JobOpen());
+    EXPECT_TRUE(Document()->IsUntitled()) << "a new job";
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+    theApp.ExitInstance();
+
+    // Database jobs only: start-up, New and Open say why there is no job.
+    StoreJobTypes(2);
+    databaseReachable = true;
+    boxes.clear();
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
+    const QString only = QStringLiteral("There is no connection to the job database. This workstation is set up for "
+                                        "database jobs only, so no job can be created or opened.");
+    EXPECT_EQ(boxes, QStringList{only});
+    EXPECT_FALSE(Document()->IsOpen());
+    for (UINT id : {ID_FILE_NEW, ID_FILE_OPEN}) {
+        boxes.clear();
+        theApp.GetMainFrame()->OnCommand(id);
+        EXPECT_EQ(boxes, QStringList{only}) << id;
+        EXPECT_FALSE(Document()->IsOpen());
+    }
+}
+
+TEST_F(StartupTest, DatabaseOnlyWithoutAServerSaysWhyItEnds)
+{
+    StoreJobTypes(2);
+    databaseReachable = false;
+    EXPECT_FALSE(theApp.InitInstance({QStringLiteral("/Embedding")}));
+    EXPECT_EQ(theApp.StartupSteps().last(), QStringLiteral("database connection"));
+    EXPECT_EQ(boxes, QStringList{"This workstation is set up for database jobs only, and no connection to the job "
+                                 "database could be made. The program ends."});
+}
+
+TEST_F(StartupTest, ReadOnlyJobOnTheCommandLineIsNoticedAndMarked)
+{
+    StoreJobTypes(1);
+    const QString job = Path("Locked.qwf");
+    ASSERT_TRUE(apptest::MakeJobFile(job, QStringLiteral("locked")));
+    jobfiletest::ReadOnlyForThisUser readOnly(job);
+    ASSERT_TRUE(readOnly.Ok());
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding"), job}));
+    ASSERT_TRUE(JobOpen());
+    EXPECT_TRUE(Document()->IsReadOnly());
+    EXPECT_EQ(boxes, QStringList{"This file is read only. You can perform any function except import or edit "
+                                 "images.\nAny changes that you make, however, cannot be saved."});
+    EXPECT_EQ(theApp.GetMainFrame()->windowTitle(), QStringLiteral("Talbrix Professional - Locked.qwf [read-only]"));
+
+    // Close & Compact closes it as it is, with nothing to report.
+    const QByteArray bytes = apptest::FileBytes(job);
+    boxes.clear();
+    theApp.GetMainFrame()->OnCommand(ID_FILE_CLOSE_COMPACT);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(Document()->IsOpen());
+    EXPECT_EQ(theApp.GetMainFrame()->windowTitle(), QStringLiteral("Talbrix Professional - <untitled>"));
+    EXPECT_EQ(apptest::FileBytes(job), bytes);
+    EXPECT_FALSE(QFileInfo::exists(job + QStringLiteral(".cmp")));
+
+    // From the recent files: the same notice.
+    boxes.clear();
+    ASSERT_TRUE(theApp.OpenDocumentFile(job));
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_EQ(theApp.GetMainFrame()->windowTitle(), QStringLiteral("Talbrix Professional - Locked.qwf [read-only]"));
 }
 
 TEST_F(StartupTest, NoJobWithFileOnNewOrWorkspaces)
@@ -272,7 +370,9 @@ TEST_F(StartupTest, RecentFilesAndTheRememberedFolderLastBeyondTheRun)
     ASSERT_TRUE(theApp.OpenDocumentFile(jones));
     EXPECT_EQ(Document()->GetJobTags(), TextSet{QStringLiteral("jones")});
     EXPECT_TRUE(boxes.isEmpty());
-    // The open job again, in other letters: once the changes are dealt with, nothing is reopened.
+    // The open job again by another spelling of its path: once the changes are dealt with, nothing
+    // is reopened. A name in other letters is another file (here one that is not there): the open
+    // job stays as it is.
     Document()->SetJobTags(TextSet{QStringLiteral("changed")});
     {
         QStringList asked;
@@ -280,9 +380,16 @@ TEST_F(StartupTest, RecentFilesAndTheRememberedFolderLastBeyondTheRun)
             asked << text;
             return IDNO;
         });
-        EXPECT_TRUE(theApp.OpenDocumentFile(jones.toUpper().replace(folder.toUpper(), folder)));
+        EXPECT_TRUE(theApp.OpenDocumentFile(folder + QStringLiteral("/./Jones.qwf")));
         EXPECT_EQ(asked, QStringList{"Job file has not been saved. Save it now?"});
+        asked.clear();
+        const QString upper = folder + QStringLiteral("/JONES.QWF");
+        EXPECT_FALSE(theApp.OpenDocumentFile(upper));
+        EXPECT_EQ(asked, (QStringList{"Job file has not been saved. Save it now?",
+                                      QStringLiteral("Cannot open file. Error: %1 could not be found.").arg(upper)}));
     }
+    EXPECT_TRUE(JobOpen());
+    EXPECT_EQ(Document()->GetPathName(), jones);
     EXPECT_EQ(Document()->GetJobTags(), TextSet{QStringLiteral("changed")});
     Document()->SetJobTags(TextSet{QStringLiteral("jones")});
     Document()->SaveDocument();

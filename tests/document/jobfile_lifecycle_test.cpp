@@ -15,7 +15,9 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +39,54 @@ QByteArray FileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write("old") == 3;
+}
+
+struct FileState {
+    unsigned mode = 0;
+    unsigned group = 0;
+    timespec modified{};
+};
+
+FileState StateOf(const QString& path)
+{
+    struct stat st {};
+    FileState state;
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        state.mode = st.st_mode & 07777;
+        state.group = st.st_gid;
+        state.modified = st.st_mtim;
+    }
+    return state;
+}
+
+// The process's umask for the length of a test.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : m_previous(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(m_previous); }
+
+private:
+    mode_t m_previous;
+};
+
+// A group other than the process's own that this user may give files (any group, for root).
+gid_t OtherGroup()
+{
+    if (geteuid() == 0)
+        return getgid() == 65534 ? 0 : 65534;
+    gid_t groups[64];
+    const int count = getgroups(64, groups);
+    for (int i = 0; i < count; ++i) {
+        if (groups[i] != getegid())
+            return groups[i];
+    }
+    return getegid();
 }
 
 QStringList TempFiles(const QString& folder)
@@ -464,6 +514,203 @@ TEST_F(JobFileLifecycle, OpenChoosesTheJobFileBackEndByThePath)
     CTheDocument doc(0);
     EXPECT_THROW(doc.OpenDocument(QStringLiteral("sql:missing"), OpenToWork), CMyException);
     EXPECT_EQ(doc.GetBackEndType(), kJobFile);
+}
+
+TEST_F(JobFileLifecycle, SaveOfAnUnchangedJobWritesNothing)
+{
+    const QString path = SavedJob("Unchanged.qwf", "kept");
+    CTheDocument doc(kJobFile);
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+    const QByteArray before = FileBytes(path);
+    const FileState state = StateOf(path);
+    ASSERT_FALSE(doc.IsModified());
+    EXPECT_TRUE(doc.SaveDocument());
+    EXPECT_EQ(FileBytes(path), before);
+    const FileState after = StateOf(path);
+    EXPECT_EQ(after.modified.tv_sec, state.modified.tv_sec);
+    EXPECT_EQ(after.modified.tv_nsec, state.modified.tv_nsec) << "the file was written";
+
+    // A change is saved as before.
+    doc.SetJobTags(Tags({"changed"}));
+    EXPECT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+    EXPECT_NE(FileBytes(path), before);
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+    EXPECT_EQ(doc.GetJobTags(), Tags({"changed"}));
+}
+
+TEST_F(JobFileLifecycle, SavedFilesKeepTheModeAndGroupOfTheFileTheyReplace)
+{
+    const ScopedUmask mask(022);
+    const gid_t group = OtherGroup();
+    struct Case {
+        const char* name;
+        // The file that is there before (none: the target is new).
+        unsigned targetMode;
+        bool targetOtherGroup;
+        enum { SaveAsTitled, SaveAsUntitled, Compact, SaveCopy } how;
+        unsigned expectedMode;
+    };
+    const Case cases[] = {
+        {"Save As over a shared file", 0664, true, Case::SaveAsTitled, 0664},
+        {"Save As of an untitled job over a shared file", 0660, true, Case::SaveAsUntitled, 0660},
+        {"Save As of an untitled job to a new name", 0, false, Case::SaveAsUntitled, 0644},
+        {"Save As to a new name", 0, false, Case::SaveAsTitled, 0644},
+        {"Close and compact", 0660, true, Case::Compact, 0660},
+        {"a copy over a file", 0640, true, Case::SaveCopy, 0640},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString source = SavedJob(qPrintable(QStringLiteral("Source%1.qwf").arg(n)), "source");
+        const QString target = c.how == Case::Compact ? source : Path(qPrintable(QStringLiteral("Target%1.qwf").arg(n)));
+        ++n;
+        if (c.targetMode) {
+            if (c.how != Case::Compact) {
+                ASSERT_TRUE(WriteFile(target));
+            }
+            ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), c.targetMode), 0);
+            if (c.targetOtherGroup) {
+                ASSERT_EQ(::chown(QFile::encodeName(target).constData(), uid_t(-1), group), 0);
+            }
+        }
+        CTheDocument doc(kJobFile);
+        if (c.how == Case::SaveAsUntitled) {
+            ASSERT_TRUE(doc.NewDocument(QString(), 0, JobAttributes(), false));
+        } else {
+            ASSERT_TRUE(doc.OpenDocument(source, OpenToWork));
+        }
+        doc.SetJobTags(Tags({"written"}));
+        switch (c.how) {
+        case Case::SaveAsTitled:
+        case Case::SaveAsUntitled: {
+            ModalAnswer answer(target);
+            ASSERT_TRUE(doc.SaveDocumentAs());
+            ASSERT_TRUE(doc.CloseDocument());
+            break;
+        }
+        case Case::Compact:
+            ASSERT_TRUE(doc.SaveDocument());
+            ASSERT_TRUE(doc.CompactDocument());
+            break;
+        case Case::SaveCopy:
+            ASSERT_TRUE(doc.SaveCopyAs(target));
+            ASSERT_TRUE(doc.CloseDocument());
+            break;
+        }
+        const FileState state = StateOf(target);
+        EXPECT_EQ(state.mode, c.expectedMode) << std::oct << state.mode;
+        if (c.targetOtherGroup) {
+            EXPECT_EQ(state.group, unsigned(group));
+        }
+        ASSERT_TRUE(doc.OpenDocument(target, OpenToWork));
+        EXPECT_EQ(doc.GetJobTags(), Tags({"written"}));
+        ASSERT_TRUE(doc.CloseDocument());
+    }
+}
+
+TEST_F(JobFileLifecycle, SaveAsToANameThatDiffersOnlyInCaseIsAnotherFile)
+{
+    const QString shared = SavedJob("shared.qwf", "shared");
+    const QByteArray before = FileBytes(shared);
+    CTheDocument doc(kJobFile);
+    ASSERT_TRUE(doc.OpenDocument(shared, OpenToWork));
+    doc.SetJobTags(Tags({"upper"}));
+    const QString upper = Path("SHARED.qwf");
+    {
+        ModalAnswer answer(upper);
+        ASSERT_TRUE(doc.SaveDocumentAs());
+    }
+    EXPECT_EQ(doc.GetPathName(), upper);
+    ASSERT_TRUE(doc.CloseDocument());
+    EXPECT_EQ(FileBytes(shared), before) << "the other file was written";
+    ASSERT_TRUE(doc.OpenDocument(upper, OpenToWork));
+    EXPECT_EQ(doc.GetJobTags(), Tags({"upper"}));
+    ASSERT_TRUE(doc.CloseDocument());
+
+    // The same file by another spelling of its path is still the same file.
+    ASSERT_TRUE(doc.OpenDocument(shared, OpenToWork));
+    doc.SetJobTags(Tags({"same"}));
+    {
+        ModalAnswer answer(m_folder + QStringLiteral("/./shared.qwf"));
+        ASSERT_TRUE(doc.SaveDocumentAs());
+    }
+    EXPECT_TRUE(TempFiles(m_folder).isEmpty());
+    ASSERT_TRUE(doc.CloseDocument());
+    ASSERT_TRUE(doc.OpenDocument(shared, OpenToWork));
+    EXPECT_EQ(doc.GetJobTags(), Tags({"same"}));
+}
+
+TEST_F(JobFileLifecycle, OpenFailuresNameTheFileAndADamagedFileIsInvalid)
+{
+    const QString good = SavedJob("Good.qwf", "good");
+    const QByteArray bytes = FileBytes(good);
+    struct Case {
+        const char* name;
+        const char* file;
+        QByteArray content;
+        bool missing;
+        QString message;
+    };
+    const QString invalid = QStringLiteral("Cannot open file as it is invalid.");
+    const Case cases[] = {
+        {"missing file", "Missing.qwf", QByteArray(), true,
+         QStringLiteral("Cannot open file. Error: %1 could not be found.").arg(Path("Missing.qwf"))},
+        {"text file", "Notes.qwf", QByteArray("not a job\n"), false, invalid},
+        {"truncated job file", "Truncated.qwf", bytes.left(bytes.size() / 2), false, invalid},
+        {"empty file", "Empty.qwf", QByteArray(""), false, invalid},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Path(c.file);
+        if (!c.missing) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(c.content);
+        }
+        QString opened;
+        QString checked;
+        CTheDocument doc(kJobFile);
+        try {
+            doc.OpenDocument(path, OpenToWork);
+            ADD_FAILURE() << "opened";
+        } catch (const CMyException& e) {
+            opened = e.Message();
+        }
+        try {
+            CTheDocumentQWF::CheckJobFileOpens(path);
+            ADD_FAILURE() << "checked as good";
+        } catch (const CMyException& e) {
+            checked = e.Message();
+        }
+        EXPECT_EQ(opened, c.message);
+        EXPECT_EQ(checked, c.message) << "the check says what Open says";
+        EXPECT_FALSE(opened.contains(QStringLiteral("%1")));
+        EXPECT_FALSE(doc.IsOpen());
+    }
+    // A good file passes the check and is left as it was, free to be opened.
+    CTheDocumentQWF::CheckJobFileOpens(good);
+    EXPECT_EQ(FileBytes(good), bytes);
+    CTheDocument doc(kJobFile);
+    ASSERT_TRUE(doc.OpenDocument(good, OpenToWork));
+    EXPECT_EQ(doc.GetJobTags(), Tags({"good"}));
+}
+
+TEST_F(JobFileLifecycle, CompactOfAReadOnlyJobClosesItAsItIs)
+{
+    const QString path = SavedJob("Locked.qwf", "locked");
+    const QByteArray before = FileBytes(path);
+    ReadOnlyForThisUser readOnly(path);
+    ASSERT_TRUE(readOnly.Ok());
+    CTheDocument doc(kJobFile);
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+    ASSERT_TRUE(doc.IsReadOnly());
+    MessageLog log;
+    EXPECT_TRUE(doc.CompactDocument());
+    EXPECT_TRUE(log.Texts().isEmpty()) << log.Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(doc.IsOpen());
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".cmp")));
+    EXPECT_EQ(FileBytes(path), before);
 }
 
 } // namespace

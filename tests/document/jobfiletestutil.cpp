@@ -6,8 +6,15 @@
 #include "platform/storage/storage.h"
 #include "tests/support/testenv.h"
 
+#include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace jobfiletest {
 
@@ -79,6 +86,40 @@ QString PrepareJobFileFolder()
     testenv::ResetGlobals();
     GetJobFileOptions().FilesPath = folder + QLatin1Char('/');
     return folder;
+}
+
+ReadOnlyForThisUser::ReadOnlyForThisUser(const QString& path) : m_path(path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return;
+    m_mode = st.st_mode & 07777;
+    if (::chmod(QFile::encodeName(path).constData(), 0444) != 0)
+        return;
+    m_ok = geteuid() != 0 || (m_immutable = SetImmutable(true));
+}
+
+ReadOnlyForThisUser::~ReadOnlyForThisUser()
+{
+    if (m_immutable)
+        SetImmutable(false);
+    if (m_mode)
+        ::chmod(QFile::encodeName(m_path).constData(), m_mode);
+}
+
+bool ReadOnlyForThisUser::SetImmutable(bool on)
+{
+    const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
 }
 
 } // namespace jobfiletest

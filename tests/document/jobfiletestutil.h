@@ -127,4 +127,23 @@ bool ReplaceStream(const QString& path, const QString& stream, const QByteArray&
 // the workspaces cleared and off; returns the folder.
 QString PrepareJobFileFolder();
 
+// Makes a file readable but not writable for this process while it lives: mode 0444, and for
+// root, whom modes do not stop, the file system's immutable flag. Ok() is false when that cannot
+// be done here.
+class ReadOnlyForThisUser {
+public:
+    explicit ReadOnlyForThisUser(const QString& path);
+    ~ReadOnlyForThisUser();
+    ReadOnlyForThisUser(const ReadOnlyForThisUser&) = delete;
+    ReadOnlyForThisUser& operator=(const ReadOnlyForThisUser&) = delete;
+    bool Ok() const { return m_ok; }
+
+private:
+    bool SetImmutable(bool on);
+    QString m_path;
+    unsigned m_mode = 0;
+    bool m_immutable = false;
+    bool m_ok = false;
+};
+
 } // namespace jobfiletest

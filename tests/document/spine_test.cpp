@@ -127,6 +127,29 @@ TEST(DocumentBackEnd, DatabaseKindWithoutAJobHasNothingOpenOrToSave)
     EXPECT_TRUE(document->SaveModified());
 }
 
+TEST(DocumentBackEnd, BusyWhileTheSubjectImportWorks)
+{
+    // The subject-data import as the document holds it: it says whether it is at work.
+    class Import : public CSubjectImportJob {
+    public:
+        explicit Import(const bool& busy) : m_busy(busy) {}
+        bool IsBusy() const override { return m_busy; }
+
+    private:
+        const bool& m_busy;
+    };
+    DocumentPtr document = CreateDocument(BackEndJobFile);
+    EXPECT_FALSE(document->IsBusy());
+    bool working = true;
+    document->SetSubjectImport(std::make_unique<Import>(working));
+    EXPECT_TRUE(document->IsBusy());
+    working = false;
+    EXPECT_FALSE(document->IsBusy()) << "an import that is done keeps nothing waiting";
+    working = true;
+    document->SetSubjectImport(nullptr);
+    EXPECT_FALSE(document->IsBusy());
+}
+
 TEST(DocumentBackEnd, SetBackEnd)
 {
     DocumentPtr document = CreateDocument(BackEndJobFile);

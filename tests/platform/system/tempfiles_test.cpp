@@ -116,3 +116,63 @@ TEST(FileOps, MoveReplacesAndDeleteRemoves)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TempFiles, ReplacingFileTakesTheModeOfTheFileItReplaces)
+{
+    const mode_t oldMask = umask(027);
+    const QString target = m_tmp + QStringLiteral("/target.qwf");
+    const QString replacement = CreateTempFile(m_tmp, QStringLiteral("~jq"));
+    ASSERT_FALSE(replacement.isEmpty());
+    EXPECT_EQ(NewFileMode(), 0640u);
+    // No target yet: the mode of a new file under the umask, not the private one of a temporary file.
+    EXPECT_TRUE(TakeOverFileMode(target, replacement));
+    EXPECT_EQ(ModeOf(replacement), mode_t(0640));
+    umask(oldMask);
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(chmod(QFile::encodeName(target).constData(), 02664), 0);
+    EXPECT_TRUE(TakeOverFileMode(target, replacement));
+    EXPECT_EQ(ModeOf(replacement), mode_t(02664));
+    struct stat a {};
+    struct stat b {};
+    ASSERT_EQ(stat(QFile::encodeName(target).constData(), &a), 0);
+    ASSERT_EQ(stat(QFile::encodeName(replacement).constData(), &b), 0);
+    EXPECT_EQ(a.st_gid, b.st_gid);
+    EXPECT_FALSE(TakeOverFileMode(target, m_tmp + QStringLiteral("/missing")));
+}
+
+TEST_F(TempFiles, SameFilePathAsTheFileSystemSeesIt)
+{
+    const QString lower = m_tmp + QStringLiteral("/shared.qwf");
+    {
+        QFile file(lower);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QDir(m_tmp).mkdir(QStringLiteral("sub")));
+    ASSERT_TRUE(QFile::link(m_tmp, m_tmp + QStringLiteral("/sub/up")));
+    struct Case {
+        QString a;
+        QString b;
+        bool same;
+    };
+    const Case cases[] = {
+        {lower, lower, true},
+        {lower, m_tmp + QStringLiteral("/./shared.qwf"), true},
+        {lower, m_tmp + QStringLiteral("/sub/../shared.qwf"), true},
+        {lower, m_tmp + QStringLiteral("/sub/up/shared.qwf"), true},
+        {lower, m_tmp + QStringLiteral("/SHARED.qwf"), false},
+        {m_tmp + QStringLiteral("/new.qwf"), m_tmp + QStringLiteral("/sub/up/new.qwf"), true},
+        {m_tmp + QStringLiteral("/new.qwf"), m_tmp + QStringLiteral("/NEW.qwf"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.b.toStdString());
+        EXPECT_EQ(SameFilePath(c.a, c.b), c.same);
+        EXPECT_EQ(SameFilePath(c.b, c.a), c.same);
+    }
+}
+
+} // namespace

@@ -1,0 +1,29 @@
+// Database jobs on this workstation: why they cannot be used now, and what New, Open, start-up and
+// a "SQL:" path on the command line or in the recent files tell the user then.
+#pragma once
+
+#include <QString>
+
+enum class DatabaseJobsBlock {
+    // The shared connection to the job database is not open.
+    NoConnection,
+    // Connected, but the program cannot make or open a database job yet: its job dialog and the
+    // database back end's job lifecycle are not part of it.
+    NotInThisVersion,
+};
+
+// Why database jobs cannot be used now.
+DatabaseJobsBlock WhyNoDatabaseJobs();
+
+// With JobTypes 0 (both kinds, database preferred) job files stand in for database jobs: says so
+// once a run, the first time it happens.
+void NoticeJobFilesInstead(DatabaseJobsBlock why);
+// Shows again the next time (the notice is once a run; a new run starts it afresh).
+void ResetJobFilesNotice();
+
+// With JobTypes 2 (database jobs only): why New and Open cannot make or open a job.
+QString NoDatabaseJobsText(DatabaseJobsBlock why);
+// Why the database job of path cannot be opened.
+QString CannotOpenDatabaseJobText(const QString& path, DatabaseJobsBlock why);
+// Start-up with JobTypes 2 found no job database: why the program ends.
+QString DatabaseOnlyEndsText();

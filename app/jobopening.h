@@ -1,0 +1,21 @@
+// Opening a job by path in place of the open one, the way every open of the program does it: the
+// open job stays until the next one is known to open.
+#pragma once
+
+#include "document/documentptr.h"
+
+#include <QString>
+
+// Whether path names a database job ("SQL:", written exactly so).
+bool IsDatabaseJobPath(const QString& path);
+
+// Opens path as the document's job to work in. A job file is read once before the open job is
+// closed, so one that cannot be opened leaves the open job as it was (its failure is thrown); a
+// database job that cannot be opened is reported and changes nothing. False when the job did not
+// open.
+bool ReplaceOpenJob(const DocumentPtr& document, const QString& path);
+
+// The caption text of the document's job: its file name, marked while it has unsaved changes and
+// when it is read-only. A closed job file gives the name of an untitled one; a database back end
+// without a job, or no back end, gives none.
+QString JobCaptionText(const DocumentPtr& document);
