@@ -51,7 +51,7 @@ void BuildJob(CTheDocument& job)
         subjects << job.CreateSubject(folders[i % Folders], QStringLiteral("Grade %1").arg(i % 12), CDetailsValues(),
                                       QStringLiteral("S%1").arg(i));
     for (int i = 0; i < Families; ++i) {
-        const CObjectID family = job.CreateFamily(CObjectID(), QStringLiteral("Family %1").arg(i), CDetailsValues(), QStringLiteral("K%1").arg(i));
+        const CObjectID family = job.CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Family %1").arg(i), CDetailsValues(), QStringLiteral("K%1").arg(i));
         job.AddFamilyMember(family, subjects[i], QStringLiteral("1"));
         job.AddFamilyMember(family, subjects[(i + 2000) % Subjects], QStringLiteral("2"));
     }

@@ -37,16 +37,34 @@ void StripTrailing(QString& s)
         s.chop(1);
 }
 
-QString Normalised(const QString& path)
+// A path of this system: every separator becomes "/" and runs collapse.
+QString LocalNormalised(const QString& path)
 {
     QString p = path;
     p.replace('\\', '/');
-    const bool network = p.startsWith("//");
     while (p.contains("//"))
         p.replace("//", "/");
-    if (network)
-        p.prepend('/');
     return p;
+}
+
+// The stored (Windows) form: every "/" becomes "\", runs collapse, and a network path keeps
+// its leading pair.
+QString Normalised(const QString& path)
+{
+    QString p = path;
+    p.replace('/', '\\');
+    const bool network = p.startsWith("\\\\");
+    while (p.contains("\\\\"))
+        p.replace("\\\\", "\\");
+    if (network)
+        p.prepend('\\');
+    return p;
+}
+
+// A rooted path with one leading "/" is a path of this system, not a stored Windows form.
+bool IsLocalRooted(const QString& path)
+{
+    return path.startsWith('/') && !(path.size() > 1 && IsSep(path[1]));
 }
 
 // The name relative to folder when path lies inside it (ignoring case), else null.
@@ -100,7 +118,7 @@ int ClassifyProfilePath(QString& path, unsigned flags)
         kind = -1;
     }
     if (flags & ProfilePathNormalise)
-        path = Normalised(path);
+        path = IsLocalRooted(path) ? LocalNormalised(path) : Normalised(path);
     if (flags & ProfilePathStripTrailing) {
         while (!path.isEmpty() && IsSep(path.back()))
             path.chop(1);
@@ -124,7 +142,7 @@ QString UserColorDirectory()
     QString data = qEnvironmentVariable("XDG_DATA_HOME");
     if (data.isEmpty())
         data = QDir::homePath() + "/.local/share";
-    return Normalised(data + "/icc");
+    return LocalNormalised(data + "/icc");
 }
 
 bool MakeColorProfilePath(QString& name)
@@ -154,10 +172,10 @@ bool MakeColorProfileName(QString& path)
         return true;
     QString directory;
     GetColorDirectory(directory);
-    for (const QString& folder : {Normalised(UserColorDirectory()), Normalised(directory)}) {
+    for (const QString& folder : {UserColorDirectory(), LocalNormalised(directory)}) {
         const QString relative = RelativeTo(copy, folder);
         if (!relative.isNull()) {
-            path = relative;
+            path = Normalised(relative);
             return true;
         }
     }
@@ -198,7 +216,7 @@ bool EnumColorProfileNames(const ColorProfileFilter& filter, QStringList& names)
             } header(desc);
             iccReadProfile(reader, header);
             if (header.accepted)
-                found.insert(RelativeTo(path, folder));
+                found.insert(Normalised(RelativeTo(path, folder)));
         }
     }
     for (const QString& name : found)
@@ -211,15 +229,16 @@ FileChoice ColorProfileChoice(const QString& current)
     FileChoice choice;
     choice.mode = FileChoiceMode::Open;
     choice.title = QStringLiteral("Browse for Color Profile");
-    choice.nameFilters << QStringLiteral("Color Profiles (*.icm *.icc)");
-    choice.flags = FileChoiceReadOnly;
+    // The name as shown, then the patterns the dialog filters by.
+    choice.nameFilters << QStringLiteral("Color Profiles (*.icm;*.icc) (*.icm *.icc)");
+    choice.flags = FileChoiceReadOnly | FileChoiceFilterNamesOnly;
     QString copy = current;
     if (ClassifyProfilePath(copy) > 0) {
         QString directory;
         GetColorDirectory(directory);
         choice.folder = directory;
         if (!current.isEmpty())
-            choice.selectedFile = Join(directory, current);
+            choice.selectedFile = Join(directory, QString(current).replace('\\', '/'));
     } else if (!current.isEmpty()) {
         choice.folder = QFileInfo(ToLocalPath(current)).absolutePath();
         choice.selectedFile = ToLocalPath(current);

@@ -19,7 +19,8 @@ extern const char kDefaultColorFolder[];
 enum ProfilePathFlag : unsigned { ProfilePathNormalise = 1, ProfilePathStripTrailing = 2 };
 
 // 1 relative, -1 absolute, 0 invalid (last error ERROR_INVALID_NAME). Both separators count;
-// normalising turns them into "/" and collapses runs (keeping the leading pair of a network path).
+// normalising turns them into "\" and collapses runs (keeping the leading pair of a network
+// path), the stored form of names; a path of this system ("/" and no second separator) keeps "/".
 int ClassifyProfilePath(QString& path, unsigned flags = 0);
 
 // The colour folder of the setting (default /usr/share/color/icc), without trailing separators.

@@ -310,8 +310,10 @@ QUrl HttpClient::resolveUrl(const QUrl& requestUrl) const
         QStringList parts = m_baseUrl.split(':');
         QStringList segments;
         segments << m_pathPrefix;
-        // The path stays in its encoded form, so percent-encoded data segments keep their "%2F".
-        segments += requestUrl.path(QUrl::FullyEncoded).split('/');
+        // The request's whole text (whatever QUrl made of it: scheme, authority, path) becomes
+        // path segments. It stays encoded, so percent-encoded data segments keep their "%2F"; the
+        // query is carried over as a query rather than into the path.
+        segments += requestUrl.toString(QUrl::FullyEncoded | QUrl::RemoveQuery | QUrl::RemoveFragment).split('/');
         if (!parts.isEmpty()
             && (parts.first().compare("http", Qt::CaseInsensitive) == 0
                 || parts.first().compare("https", Qt::CaseInsensitive) == 0)) {
@@ -450,13 +452,12 @@ bool waitForResponse(const std::shared_ptr<HttpResponse>& response, int timeoutS
     timer.setSingleShot(true);
     timer.setInterval(timeoutSeconds * 1000);
     QObject::connect(response.get(), &HttpResponse::finished, &loop, &QEventLoop::quit);
+    // TLS errors end the wait too: the caller reads them from the response (status 0) at once.
     QObject::connect(response.get(), &HttpResponse::sslErrors, &loop, &QEventLoop::quit);
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     timer.start();
-    // An sslErrors stop ends the loop before the reply has finished: wait on for its finish,
-    // which follows at once since the errors are not ignored.
-    while (!response->isFinished() && timer.isActive())
+    if (!response->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     QObject::disconnect(response.get(), nullptr, &loop, nullptr);
-    return response->isFinished() || timer.isActive();
+    return timer.isActive();
 }

@@ -189,5 +189,6 @@ private:
 };
 
 // Waits in a nested event loop that keeps timers and network events running but holds back user
-// input; true when the response ended within the time-out.
+// input; true when the response finished or reported TLS errors within the time-out (after TLS
+// errors it has not finished yet and its status is 0).
 bool waitForResponse(const std::shared_ptr<HttpResponse>& response, int timeoutSeconds);

@@ -96,9 +96,7 @@ CObjectID CTheDocument::CreateFamilyFromSubjects(const CObjectID& set, const COb
         if (!name.isEmpty())
             parts.append(name);
     const QString name = parts.join(QStringLiteral(", ")).left(255);
-    const CObjectID family = CreateFamily(set, name, values, QString());
-    if (!folder.IsEmpty())
-        SetFamilyFolder(family, folder);
+    const CObjectID family = CreateFamily(set, folder, name, values, QString());
     for (const CObjectID& subject : subjects)
         AddFamilyMember(family, subject, QString());
     return family;

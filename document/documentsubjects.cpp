@@ -30,6 +30,75 @@ void CTheDocument::InvalidateSubjectCaches(const CObjectID& subject)
     m_subjectTexts.Invalidate(subject);
 }
 
+// Setters that drop the subject's texts first; the identifier feeds only its identity.
+
+void CTheDocument::SetSubjectIdentifier(const CObjectID& subject, const QString& identifier)
+{
+    m_subjectTexts.identity.remove(subject);
+    Impl()->SetSubjectIdentifier(subject, identifier);
+}
+
+void CTheDocument::SetSubjectKey(const CObjectID& subject, const QString& key)
+{
+    InvalidateSubjectCaches(subject);
+    Impl()->SetSubjectKey(subject, key);
+}
+
+void CTheDocument::SetSubjectLabels(const CObjectID& subject, const QString& labels)
+{
+    InvalidateSubjectCaches(subject);
+    Impl()->SetSubjectLabels(subject, labels);
+}
+
+void CTheDocument::SetSubjectDetails(const CObjectID& subject, const CDetailsValues& values)
+{
+    InvalidateSubjectCaches(subject);
+    Impl()->SetSubjectDetails(subject, values);
+}
+
+void CTheDocument::SetSubjectDetail(const CObjectID& subject, const CObjectID& field, const VARIANT& value)
+{
+    InvalidateSubjectCaches(subject);
+    Impl()->SetSubjectDetail(subject, field, value);
+}
+
+void CTheDocument::SetSubjectHomeFolder(const CObjectID& subject, const CObjectID& folder)
+{
+    InvalidateSubjectCaches(subject);
+    Impl()->SetSubjectHomeFolder(subject, folder);
+}
+
+void CTheDocument::SetSubjectHeight(const CObjectID& subject, const QString& height)
+{
+    InvalidateSubjectCaches(subject);
+    Impl()->SetSubjectHeight(subject, height);
+}
+
+QString CTheDocument::GetSubjectIdValue(const CObjectID& subject) const
+{
+    return GetIdValue(GetItemDetailFields(), GetSubjectDetails(subject));
+}
+
+bool CTheDocument::HasSubjectIdField() const
+{
+    return !FindIdField(GetItemDetailFields()).IsEmpty();
+}
+
+bool CTheDocument::OnUpdateLookup() const
+{
+    return HasBackEnd() && Impl()->CanLookupInDatabase();
+}
+
+bool CTheDocument::OnLookupSubject(QWidget* parent)
+{
+    return Impl()->FindSubjectInDatabase(parent);
+}
+
+bool CTheDocument::OnLookupFamily(QWidget* parent)
+{
+    return Impl()->FindFamilyInDatabase(parent);
+}
+
 IdentityTexts CTheDocument::GetSubjectIdentity(const CObjectID& subject)
 {
     if (!SubjectExists(subject))

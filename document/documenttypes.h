@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <utility>
 
 // The flag word of OpenDocument and ReopenDocument; the flags combine.
 enum OpenFlag : DWORD {
@@ -38,6 +39,8 @@ using TextSet = std::set<QString>;
 // The attributes a new job is created with, by name.
 using JobAttributes = QVariantMap;
 using IntList = QList<int>;
+// A selection of subjects: the selected ones, and those of them without images.
+using SubjectSelection = std::pair<ObjectIDSet, ObjectIDSet>;
 using CTypedObjectIDList = QList<CTypedObjectID>;
 using ImageFaces = QList<ImageFace>;
 

@@ -282,6 +282,18 @@ void CTheDocument::SetFamilyIdentifier(const CObjectID& family, const QString& i
     Impl()->SetFamilyIdentifier(family, identifier);
 }
 
+void CTheDocument::SetFamilyTags(const CObjectID& family, const TextSet& tags)
+{
+    InvalidateFamilyCaches(family);
+    Impl()->SetFamilyTags(family, tags);
+}
+
+void CTheDocument::SetFamilyMemberOrder(const CObjectID& family, const CObjectID& subject, const CFamilyMember& entry)
+{
+    InvalidateFamilyCaches(family);
+    Impl()->SetFamilyMemberOrder(family, subject, entry);
+}
+
 void CTheDocument::SetFamilyFolder(const CObjectID& family, const CObjectID& folder)
 {
     InvalidateFamilyCaches(family);

@@ -365,7 +365,7 @@ QString CTheDocument::GetObjectDisplayName(const CTypedObjectID& object) const
     case OT_FAMILY:
         return self->GetFamilyDisplayName(object.key);
     case OT_IMAGE:
-        return GetImagePath(object.key, 0, 0);
+        return self->GetImageDisplayName(object.key);
     case OT_CUSTOMER:
         return GetCustomer(object.key).CustomerKey;
     default:

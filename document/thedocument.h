@@ -183,6 +183,8 @@ public:
 
     // Subjects: computed operations.
     void InvalidateSubjectCaches(const CObjectID& subject);
+    QString GetSubjectIdValue(const CObjectID& subject) const;
+    bool HasSubjectIdField() const;
     QString GetSubjectCaption(const CObjectID& subject, const QString& context);
     QString GetSubjectSortText(const CObjectID& subject, bool first, bool second);
     std::pair<CObjectID, Variant> ParseSubjectFieldSpec(const QString& spec) const;
@@ -191,6 +193,12 @@ public:
     int CompareSubjects(const CObjectID& a, const CObjectID& b, const CItemsSort& sort, CObjectsSort::ExtraCmp* extra,
                         bool noTieBreak, CSubjectSortCache& cache);
     CObjectIDList SortItems(const ObjectIDSet& subjects, const CItemsSort& sort, CObjectsSort::ExtraCmp* extra);
+
+    // The lookup commands (File > Lookup): the back end's dialog that finds a subject or family
+    // in the job database; a job file has none and answers false. Enabled when the back end can.
+    bool OnUpdateLookup() const;
+    bool OnLookupSubject(QWidget* parent);
+    bool OnLookupFamily(QWidget* parent);
 
     // Matches: computed operations.
     CTypedObjectID GetMatchObject(const CObjectID& key) const;

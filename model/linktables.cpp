@@ -203,13 +203,8 @@ void CObjectLinksOneMany::Clear()
 
 void CObjectLinksOneOne::Link(const CObjectID& first, const CObjectID& second)
 {
-    // Keep the two maps each other's reverse: a key's earlier partner loses its entry pointing back.
-    const auto oldSecond = m_firstToSecond.find(first);
-    if (oldSecond != m_firstToSecond.end() && oldSecond->second != second)
-        EraseValue(m_secondToFirst, oldSecond->second, first);
-    const auto oldFirst = m_secondToFirst.find(second);
-    if (oldFirst != m_secondToFirst.end() && oldFirst->second != first)
-        EraseValue(m_firstToSecond, oldFirst->second, second);
+    // Only the two given directions change: an earlier partner of either key keeps its entries,
+    // so a stored table carries both until the caller unlinks the old partner.
     m_firstToSecond[first] = second;
     m_secondToFirst[second] = first;
 }

@@ -265,9 +265,12 @@ public:
         case MYSQL_TYPE_NEWDECIMAL:
             v = DecimalValue(bytes);
             return true;
+        case MYSQL_TYPE_YEAR:
+            // The text form of a year is read at the width of an INT, as INT24 is.
+            v = Value(std::int32_t(std::strtol(bytes.constData(), nullptr, 10)));
+            return true;
         case MYSQL_TYPE_TINY:
         case MYSQL_TYPE_SHORT:
-        case MYSQL_TYPE_YEAR:
         case MYSQL_TYPE_INT24:
         case MYSQL_TYPE_LONG:
         case MYSQL_TYPE_LONGLONG:
@@ -409,7 +412,6 @@ public:
             case MYSQL_TYPE_YEAR:
                 sized(MYSQL_TYPE_SHORT, 2);
                 break;
-            case MYSQL_TYPE_INT24:
             case MYSQL_TYPE_LONG:
                 sized(MYSQL_TYPE_LONG, 4);
                 break;
@@ -434,6 +436,7 @@ public:
                 b.buffer_length = sizeof(MYSQL_TIME);
                 break;
             default:
+                // INT24, BIT, ENUM, SET, GEOMETRY and the like have no result binding.
                 throw CMyException(E_FAIL, "E_FAIL", "mysql", __LINE__);
             }
         }
@@ -518,7 +521,6 @@ public:
             v = IntegerValue(f.type, isUnsigned, s, std::uint16_t(s));
             return true;
         }
-        case MYSQL_TYPE_INT24:
         case MYSQL_TYPE_LONG: {
             std::int32_t s;
             std::memcpy(&s, data, 4);

@@ -84,12 +84,6 @@ public:
     enum { ProfileIndividual = ImageTypeIndividual, ProfileGroup = ImageTypeGroup };
 
     // People and pictures: what the image, subject, family, folder and match topics add.
-    std::pair<ObjectIDSet, ObjectIDSet> ResolveSubjectSelection(const CObjectIDList& includeFolders,
-                                                                const CObjectIDList& excludeFolders,
-                                                                const CObjectIDList& includeSubjects,
-                                                                const CObjectIDList& excludeSubjects) const;
-    // Makes subject the family's one responsible member.
-    void SetFamilyResponsible(const CObjectID& family, const CObjectID& subject);
     void InvalidateSubjectCache(const CObjectID& subject);
     void InvalidateFamilyCaches();
     CObjectIDList GetObjectMatchImages(std::int32_t kind, const CObjectID& object) const;

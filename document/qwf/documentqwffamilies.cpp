@@ -83,13 +83,16 @@ CObjectID CTheDocumentQWF::FindFamilySetByKey(const QString& key) const
     return m_families->sets.FindByKey(key);
 }
 
-CObjectID CTheDocumentQWF::AddFamily(const CFamilyRecord& family, const CObjectID& set)
+CObjectID CTheDocumentQWF::AddFamily(const CFamilyRecord& family, const CObjectID& set, const CObjectID& folder)
 {
     CFamilyRecord record(family);
     StampIfPending(record.creation);
     m_families->list.Add(record);
     InvalidateFamilyCaches();
     m_families->setOf.Link(record.id, set);
+    // The home link only; no folder membership. An empty folder leaves the family without one.
+    if (!folder.IsEmpty())
+        m_folders->familyHome.Link(record.id, folder);
     AddFamilyEvent added(record.id);
     RaiseEvent(added);
     FamilyEvent families;
@@ -98,15 +101,15 @@ CObjectID CTheDocumentQWF::AddFamily(const CFamilyRecord& family, const CObjectI
     return record.id;
 }
 
-CObjectID CTheDocumentQWF::CreateFamily(const CObjectID& set, const QString& name, const CDetailsValues& values,
-                                        const QString& key)
+CObjectID CTheDocumentQWF::CreateFamily(const CObjectID& set, const CObjectID& folder, const QString& name,
+                                        const CDetailsValues& values, const QString& key)
 {
     CFamilyRecord record;
     record.id = NewRecordId();
     record.FamilyKey = key.isEmpty() ? MakeRandomKey() : key;
     record.Name = name;
     record.details = values;
-    return AddFamily(record, set);
+    return AddFamily(record, set, folder);
 }
 
 void CTheDocumentQWF::DeleteFamily(const CObjectID& family)
@@ -435,36 +438,30 @@ void CTheDocumentQWF::RemoveFamilyMember(const CObjectID& family, const CObjectI
     SetDirty();
 }
 
-QString CTheDocumentQWF::GetFamilyMember(const CObjectID& family, const CObjectID& subject) const
+CFamilyMember CTheDocumentQWF::GetFamilyMember(const CObjectID& family, const CObjectID& subject) const
 {
-    return m_families->memberAttributes.Get(family, subject).SortOrder;
+    return m_families->memberAttributes.Get(family, subject);
 }
 
-void CTheDocumentQWF::SetFamilyMemberOrder(const CObjectID& family, const CObjectID& subject, const QString& order)
+void CTheDocumentQWF::SetFamilyMemberOrder(const CObjectID& family, const CObjectID& subject, const CFamilyMember& entry)
 {
-    CFamilyMember member = m_families->memberAttributes.Get(family, subject);
-    member.SortOrder = order;
-    m_families->memberAttributes.Set(family, subject, member);
-    FamilyItemsEvent changed(family);
-    RaiseEvent(changed);
-    FamilyEvent families;
-    RaiseEvent(families);
-    SetDirty();
-}
-
-void CTheDocumentQWF::SetFamilyResponsible(const CObjectID& family, const CObjectID& subject)
-{
+    m_families->memberAttributes.Set(family, subject, entry);
     // At most one member of a family holds the responsibility.
-    for (const CObjectID& member : m_families->members.GetLinked(family)) {
-        CFamilyMember entry = m_families->memberAttributes.Get(family, member);
-        const bool responsible = member == subject;
-        if (entry.Responsibility != responsible) {
-            entry.Responsibility = responsible;
-            m_families->memberAttributes.Set(family, member, entry);
+    if (entry.Responsibility) {
+        for (const CObjectID& member : m_families->members.GetLinked(family)) {
+            if (member == subject)
+                continue;
+            CFamilyMember other = m_families->memberAttributes.Get(family, member);
+            if (other.Responsibility) {
+                other.Responsibility = false;
+                m_families->memberAttributes.Set(family, member, other);
+            }
         }
     }
     FamilyItemsEvent changed(family);
     RaiseEvent(changed);
+    FamilyEvent families;
+    RaiseEvent(families);
     SetDirty();
 }
 

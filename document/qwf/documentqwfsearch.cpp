@@ -93,10 +93,10 @@ void CTheDocumentQWF::QuerySubjects(const LookupSubjectQuery& query, CObjectIDLi
         subjects.append(row.subject);
 }
 
-std::pair<ObjectIDSet, ObjectIDSet> CTheDocumentQWF::ResolveSubjectSelection(const CObjectIDList& includeFolders,
-                                                                            const CObjectIDList& excludeFolders,
-                                                                            const CObjectIDList& includeSubjects,
-                                                                            const CObjectIDList& excludeSubjects) const
+SubjectSelection CTheDocumentQWF::ResolveSubjectSelection(const CObjectIDList& includeFolders,
+                                                          const CObjectIDList& excludeFolders,
+                                                          const CObjectIDList& includeSubjects,
+                                                          const CObjectIDList& excludeSubjects) const
 {
     ObjectIDSet selected;
     for (const CObjectID& folder : includeFolders) {

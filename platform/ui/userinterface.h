@@ -24,6 +24,8 @@ enum FileChoiceFlag : unsigned {
     FileChoiceReadOnly = 2,
     // The toolkit's own dialog, never the desktop's.
     FileChoiceOwnDialog = 4,
+    // Filters show only their names: "Name (*.a;*.b) (*.a *.b)" shows as "Name (*.a;*.b)".
+    FileChoiceFilterNamesOnly = 8,
 };
 
 // What a file or folder choice offers.

@@ -157,6 +157,8 @@ QStringList WidgetUserInterface::ChooseFiles(const FileChoice& choice, QWidget* 
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (choice.flags & FileChoiceReadOnly)
         dialog.setOption(QFileDialog::ReadOnly, true);
+    if (choice.flags & FileChoiceFilterNamesOnly)
+        dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     if (!choice.selectedFile.isEmpty())
         dialog.selectFile(choice.selectedFile);
     if (dialog.exec() != QDialog::Accepted)

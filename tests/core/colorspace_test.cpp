@@ -293,11 +293,13 @@ TEST(ColorDirectory, ClassifiesPaths)
         {"1:\\a", 0, 0, "1:\\a"},
         {":a", 0, 0, ":a"},
         {"\\\\?\\C:\\a", 3, -1, "\\\\?\\C:\\a"},
-        {"\\\\srv\\share//x\\\\", 3, -1, "//srv/share/x"},
+        {"\\\\srv\\share//x\\\\", 3, -1, "\\\\srv\\share\\x"},
+        {"C:/a//b/", 3, -1, "C:\\a\\b"},
+        {"sub/dir//p.icc", 1, 1, "sub\\dir\\p.icc"},
         {"\\\\ab", 0, 0, "\\\\ab"},
         {"\\\\\\abc", 0, 0, "\\\\\\abc"},
         {"/usr//share/color/", 3, -1, "/usr/share/color"},
-        {"sub\\dir\\p.icc", 1, 1, "sub/dir/p.icc"},
+        {"sub\\dir\\p.icc", 1, 1, "sub\\dir\\p.icc"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
@@ -332,11 +334,11 @@ TEST(ColorDirectory, NamesPathsAndEnumeration)
 
     QStringList names;
     ASSERT_TRUE(EnumColorProfileNames({}, names));
-    EXPECT_EQ(names, QStringList({"Display.icc", "Lab.icc", "sub/Other.ICM", "vendor/Mine.icc"}));
+    EXPECT_EQ(names, QStringList({"Display.icc", "Lab.icc", "sub\\Other.ICM", "vendor\\Mine.icc"}));
     ColorProfileFilter rgbOnly;
     rgbOnly.colorSpaces << Zor::IccSignature("RGB ");
     ASSERT_TRUE(EnumColorProfileNames(rgbOnly, names));
-    EXPECT_EQ(names, QStringList({"Display.icc", "sub/Other.ICM", "vendor/Mine.icc"}));
+    EXPECT_EQ(names, QStringList({"Display.icc", "sub\\Other.ICM", "vendor\\Mine.icc"}));
 
     QString path = "Display.icc";
     ASSERT_TRUE(MakeColorProfilePath(path));
@@ -348,6 +350,10 @@ TEST(ColorDirectory, NamesPathsAndEnumeration)
     QString name = system.toUpper() + "\\Display.icc";
     ASSERT_TRUE(MakeColorProfileName(name));
     EXPECT_EQ(name, "Display.icc");
+    // A name inside a colour folder comes back in the stored form, with backslashes.
+    name = user + "/vendor//Mine.icc";
+    ASSERT_TRUE(MakeColorProfileName(name));
+    EXPECT_EQ(name, "vendor\\Mine.icc");
     name = "/elsewhere//p.icc";
     ASSERT_TRUE(MakeColorProfileName(name));
     EXPECT_EQ(name, "/elsewhere/p.icc");
@@ -385,6 +391,7 @@ TEST(ColorDirectory, BrowseOffersTheFolderOfTheCurrentProfile)
     };
     const Case cases[] = {
         {"relative name", "sub/Other.icm", system, system + "/sub/Other.icm"},
+        {"stored relative name", "sub\\Other.icm", system, system + "/sub/Other.icm"},
         {"absolute path", "/elsewhere/p.icc", "/elsewhere", "/elsewhere/p.icc"},
         {"nothing yet: the colour folder", QString(), system, QString()},
     };
@@ -393,8 +400,9 @@ TEST(ColorDirectory, BrowseOffersTheFolderOfTheCurrentProfile)
         const FileChoice choice = ColorProfileChoice(c.current);
         EXPECT_EQ(choice.mode, FileChoiceMode::Open);
         EXPECT_EQ(choice.title, QStringLiteral("Browse for Color Profile"));
-        EXPECT_EQ(choice.nameFilters, QStringList{QStringLiteral("Color Profiles (*.icm *.icc)")});
+        EXPECT_EQ(choice.nameFilters, QStringList{QStringLiteral("Color Profiles (*.icm;*.icc) (*.icm *.icc)")});
         EXPECT_TRUE(choice.flags & FileChoiceReadOnly);
+        EXPECT_TRUE(choice.flags & FileChoiceFilterNamesOnly);
         EXPECT_EQ(choice.folder, c.folder);
         EXPECT_EQ(choice.selectedFile, c.selected);
     }

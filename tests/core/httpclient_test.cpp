@@ -247,6 +247,10 @@ TEST(HttpClientUrl, ResolvesAgainstTheBaseUrl)
         {"no base url", "", "http://other.example/x?y=1", "http://other.example/x?y=1"},
         {"no base and no scheme", "", "//other.example/x", "https://other.example/x"},
         {"encoded segment kept", "http://h:1", "k/a%2F..%2Fb", "http://h:1//k/a%2F..%2Fb"},
+        // The whole request text goes into the path, not only what QUrl took for its path.
+        {"request with a scheme", "http://h:1", "knockout:k1/x", "http://h:1//knockout:k1/x"},
+        {"request with an authority", "http://h:1", "//k1/x", "http://h:1////k1/x"},
+        {"query stays a query", "http://h:1", "k/x?a=1&b=%2F", "http://h:1//k/x?a=1&b=%2F"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -532,6 +536,8 @@ TEST_F(HttpClientTest, HttpsNeedsATrustedCertificate)
     HttpClient untrusting(&manager, server.base("https"));
     auto refused = untrusting.send(HttpRequest::get("knockout"));
     ASSERT_TRUE(waitForResponse(refused, 10));
+    // The wait ended on the TLS errors, before the failed reply finished.
+    EXPECT_FALSE(refused->isFinished());
     EXPECT_EQ(refused->status(), 0);
     EXPECT_FALSE(refused->tlsErrors().isEmpty());
     try {

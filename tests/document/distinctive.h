@@ -8,6 +8,7 @@
 #include "model/graphicscache.h"
 
 #include <QSize>
+#include <algorithm>
 #include <memory>
 
 template <typename T> T Distinctive(int seed);
@@ -309,6 +310,28 @@ template <> inline bool SameResult(const CFamilyMembers& a, const CFamilyMembers
             return false;
     }
     return true;
+}
+template <> inline CFamilyMember Distinctive<CFamilyMember>(int seed)
+{
+    return CFamilyMember{Distinctive<QString>(seed), true};
+}
+template <> inline bool SameResult(const CFamilyMember& a, const CFamilyMember& b)
+{
+    return a.SortOrder == b.SortOrder && a.Responsibility == b.Responsibility;
+}
+template <> inline SubjectSelection Distinctive<SubjectSelection>(int seed)
+{
+    return {ObjectIDSet{Distinctive<CObjectID>(seed), CObjectID(QStringLiteral("second"))},
+            ObjectIDSet{Distinctive<CObjectID>(seed)}};
+}
+template <> inline bool SameResult(const SubjectSelection& a, const SubjectSelection& b)
+{
+    const auto same = [](const ObjectIDSet& x, const ObjectIDSet& y) {
+        return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [](const CObjectID& p, const CObjectID& q) {
+                   return p.Text() == q.Text();
+               });
+    };
+    return same(a.first, b.first) && same(a.second, b.second);
 }
 template <> inline CDetailsSetup Distinctive<CDetailsSetup>(int seed)
 {

@@ -174,7 +174,7 @@ QStringList BuildBigJob(CTheDocument& doc, const QString& pictures)
                                               {"U", QStringLiteral("ID-%1").arg(s)}}),
                                       QString());
     for (int f = 0; f < kFamilies; ++f) {
-        const CObjectID family = doc.CreateFamily(CObjectID(), QStringLiteral("Family %1").arg(f),
+        const CObjectID family = doc.CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Family %1").arg(f),
                                                   Values({{"C", QStringLiteral("c%1").arg(f % 3)}}), QString());
         doc.SetFamilyFolder(family, folders[f % kFolders]);
         doc.AddFamilyMember(family, subjects[f], QStringLiteral("1"));
@@ -355,7 +355,7 @@ TEST_F(JobImages, SubjectsFamiliesAndFoldersAreFoundByKeyGidIdentifierAndIdValue
     const CObjectID subject = doc.CreateSubject(folder, QStringLiteral("Ann"),
                                                 Values({{"L", QStringLiteral("Smith")}, {"U", QStringLiteral("X-17")}}),
                                                 QStringLiteral("SUBJKEY1"));
-    const CObjectID family = doc.CreateFamily(CObjectID(), QStringLiteral("Smiths"), CDetailsValues(), QStringLiteral("FAMKEY01"));
+    const CObjectID family = doc.CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Smiths"), CDetailsValues(), QStringLiteral("FAMKEY01"));
     auto* backEnd = dynamic_cast<CTheDocumentQWF*>(doc.Impl());
     ASSERT_TRUE(backEnd);
     const QByteArray subjectGid = doc.GetSubjectGIDString(subject);
@@ -432,7 +432,7 @@ TEST_F(JobImages, FamiliesAndFoldersSortByFieldsTokensAndExtraFields)
     const auto family = [&](const char* name, const char* label, const char* colour, int size) {
         CDetailsValues values = Values({{"C", QString::fromLatin1(colour)}});
         values.SetValue(CObjectID(QStringLiteral("N")), Variant(LONG(size)));
-        const CObjectID id = doc.CreateFamily(CObjectID(), QString::fromLatin1(name), values, QString());
+        const CObjectID id = doc.CreateFamily(CObjectID(), CObjectID(), QString::fromLatin1(name), values, QString());
         doc.SetFamilyLabels(id, QString::fromLatin1(label));
         return id;
     };

@@ -503,6 +503,16 @@ TEST(DocumentObjects, KindDispatchers)
     EXPECT_TRUE(doc.GetObjectImagePoses(CTypedObjectID(OT_CUSTOMER, CObjectID("c"))).empty());
 }
 
+TEST(DocumentObjects, ImageDisplayNameIsTheImageNameNotItsPath)
+{
+    samplejob::Job job;
+    job.backEnd->setup.imageFields.Add(samplejob::Field("i1", "Title"));
+    job.backEnd->images[QStringLiteral("img7")].values.SetValue(CObjectID("i1"), samplejob::Text("Front row"));
+    CTheDocument& doc = *job.document;
+    EXPECT_EQ(doc.GetObjectDisplayName(CTypedObjectID(OT_IMAGE, CObjectID("img7"))), QStringLiteral("Front row"));
+    EXPECT_TRUE(doc.GetObjectDisplayName(CTypedObjectID(OT_IMAGE, CObjectID("img8"))).isEmpty());
+}
+
 TEST(DocumentFields, JobTextFields)
 {
     samplejob::Job job;

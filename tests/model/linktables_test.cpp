@@ -118,15 +118,44 @@ TEST(ObjectLinksOneOne, LinkLookupUnlink)
     t.Link(K("folder"), K("image"));
     EXPECT_EQ(t.GetSecond(K("folder")), K("image"));
     EXPECT_EQ(t.GetFirst(K("image")), K("folder"));
-    // Relinking keeps the two directions each other's reverse.
+    // Relinking does not unlink an earlier partner: image still points back at folder.
     t.Link(K("folder"), K("image2"));
-    EXPECT_TRUE(t.GetFirst(K("image")).IsEmpty());
+    EXPECT_EQ(t.GetSecond(K("folder")), K("image2"));
+    EXPECT_EQ(t.GetFirst(K("image")), K("folder"));
+    EXPECT_EQ(t.GetFirst(K("image2")), K("folder"));
+    // A second first key for image2 leaves folder's entry in place.
     t.Link(K("other"), K("image2"));
-    EXPECT_TRUE(t.GetSecond(K("folder")).IsEmpty());
-    EXPECT_EQ(t.GetCount(), 1);
+    EXPECT_EQ(t.GetSecond(K("folder")), K("image2"));
+    EXPECT_EQ(t.GetFirst(K("image2")), K("other"));
+    EXPECT_EQ(t.GetCount(), 2);
     t.UnlinkSecond(K("image2"));
     EXPECT_TRUE(t.GetSecond(K("other")).IsEmpty());
+    EXPECT_TRUE(t.GetFirst(K("image2")).IsEmpty());
+    EXPECT_EQ(t.GetSecond(K("folder")), K("image2"));
+    EXPECT_EQ(t.GetCount(), 1);
+    t.UnlinkFirst(K("folder"));
     EXPECT_EQ(t.GetCount(), 0);
+    EXPECT_EQ(t.GetFirst(K("image")), K("folder"));
+}
+
+TEST(LinkRecords, OneOneRecordCarriesEarlierPartners)
+{
+    // Two folders linked to one image: both first -> second entries are written and read back.
+    CObjectLinksOneOne one;
+    one.Link(K("a"), K("I"));
+    one.Link(K("b"), K("I"));
+    ArchiveMemory out(4000);
+    WriteArchiveObjectLinksOneMany(out, one);
+    const QByteArray expected = Bytes({0x00, 0x01, 2, 0, 0, 0,                      //
+                                       0x00, 0x01, 1, 'a', 0x00, 0x01, 1, 'I',       //
+                                       0x00, 0x01, 1, 'b', 0x00, 0x01, 1, 'I'});
+    EXPECT_EQ(Contents(out), expected);
+    out.Seek(0, 0);
+    CObjectLinksOneOne back;
+    ReadArchiveObjectLinksOneOne(out, back);
+    EXPECT_EQ(back.GetSecond(K("a")), K("I"));
+    EXPECT_EQ(back.GetSecond(K("b")), K("I"));
+    EXPECT_EQ(back.GetFirst(K("I")), K("b"));
 }
 
 TEST(LinkRecords, ManyManyGoldenAndReadOrder)

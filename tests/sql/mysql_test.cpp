@@ -195,6 +195,59 @@ TEST_F(MySqlValues, ResultsOfStatementsWithoutRowsAndBadColumns)
     EXPECT_EQ(m_db->QuoteIdentifier(QStringLiteral("a`b")), QByteArray("`a``b`"));
 }
 
+TEST_F(MySqlValues, YearAndMediumIntByPath)
+{
+    m_db->Query("CREATE TABLE t (id INT PRIMARY KEY, y YEAR, m MEDIUMINT)");
+    m_db->Query("INSERT INTO t VALUES (1, 2024, -8000000)");
+    // Through the plain query both read at INT width.
+    auto q = m_db->Query("SELECT y, m FROM t");
+    ASSERT_TRUE(q->Next());
+    Value year, medium;
+    EXPECT_TRUE(q->GetValue(0, &year));
+    EXPECT_TRUE(q->GetValue(1, &medium));
+    EXPECT_EQ(year, Value(std::int32_t(2024)));
+    EXPECT_EQ(medium, Value(std::int32_t(-8000000)));
+    // A prepared statement binds a year as a SMALLINT and has no binding for MEDIUMINT.
+    EXPECT_EQ(m_db->Prepare("SELECT y FROM t")->Execute()->GetSingleValue(), Value(std::int16_t(2024)));
+    auto medium24 = m_db->Prepare("SELECT m FROM t");
+    try {
+        medium24->Execute();
+        ADD_FAILURE() << "a MEDIUMINT result column was bound";
+    } catch (const CMyException& e) {
+        EXPECT_EQ(e.Error(), E_FAIL);
+    }
+    // The failed statement was reset: it runs again (and fails the same way), and the connection goes on.
+    EXPECT_THROW(medium24->Execute(), CMyException);
+    EXPECT_EQ(m_db->Prepare("SELECT CAST(m AS SIGNED) FROM t")->Execute()->GetSingleValue().ToInt(), -8000000);
+}
+
+TEST_F(MySqlValues, IdentifierLimits)
+{
+    const QString longest(64, QLatin1Char('n'));
+    m_db->Query("CREATE TABLE " + m_db->QuoteIdentifier(longest) + " (id INT)");
+    EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM " + m_db->QuoteIdentifier(longest))->GetSingleValue().ToInt(), 0);
+    struct Case {
+        const char* name;
+        QString identifier;
+    } rejected[] = {
+        {"empty", QString()},
+        {"65 characters", QString(65, QLatin1Char('n'))},
+        {"NUL inside", QStringLiteral("a") + QChar(0) + QStringLiteral("b")},
+    };
+    for (const Case& c : rejected) {
+        SCOPED_TRACE(c.name);
+        try {
+            m_db->QuoteIdentifier(c.identifier);
+            ADD_FAILURE() << "quoted";
+        } catch (const CMyException& e) {
+            EXPECT_EQ(e.Error(), E_INVALIDARG);
+        }
+    }
+    // The limit counts characters, not bytes.
+    const QString wide(64, QChar(0x00e9));
+    EXPECT_EQ(m_db->QuoteIdentifier(wide), '`' + wide.toUtf8() + '`');
+}
+
 class MySqlErrors : public sqltest::MySqlTest {
 protected:
     void KillSession(unsigned long threadId) { m_admin->Query("KILL " + QByteArray::number(qulonglong(threadId))); }
