@@ -17,6 +17,7 @@
 #include "core/windowstate.h"
 #include "document/createdocument.h"
 #include "document/facesservice.h"
+#include "document/imagebitmaps.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "platform/registry/profile.h"
@@ -102,6 +103,8 @@ void PublishDocumentOptions()
     options.ExportToQWFIncludeOrders = COptions::s_ExportToQWFIncludeOrders;
     options.ExportToQWFIncludeOffer = COptions::s_ExportToQWFIncludeOffer;
     options.JobIndependentFromFrom = COptions::s_JobIndependentFromFrom;
+    ResizeDraftOnlyOption() = COptions::s_ResizeDraftOnly;
+    DocumentImageEditorOption() = COptions::Get().EditImageEXE;
     GetFaceCheckOptions().FaceTemplateSame = COptions::s_FaceTemplateSame;
     GetFaceCheckOptions().FaceEyesClosed = COptions::s_FaceEyesClosed;
     // The views sit below the application: their option is bound to the options object itself,

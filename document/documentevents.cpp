@@ -82,6 +82,7 @@ ImageRotationChangeEvent::~ImageRotationChangeEvent() = default;
 ImageMarksChangeEvent::~ImageMarksChangeEvent() = default;
 ImageMultipleBeginEvent::~ImageMultipleBeginEvent() = default;
 ImageMultipleEndEvent::~ImageMultipleEndEvent() = default;
+ImageViewsChangeEvent::~ImageViewsChangeEvent() = default;
 ImageImportStartEvent::~ImageImportStartEvent() = default;
 ImageImportStopEvent::~ImageImportStopEvent() = default;
 ImageCropScaleChangeEvent::~ImageCropScaleChangeEvent() = default;

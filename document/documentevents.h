@@ -185,6 +185,8 @@ ORVANTA_PLAIN_EVENT(ImageMultipleBeginEvent)
 ORVANTA_PLAIN_EVENT(ImageMultipleEndEvent)
 ORVANTA_PLAIN_EVENT(ImageImportStartEvent)
 ORVANTA_PLAIN_EVENT(ImageImportStopEvent)
+// The job's image view sets changed.
+ORVANTA_PLAIN_EVENT(ImageViewsChangeEvent)
 
 // An image's crop or view changed in a view set.
 class ImageViewEvent : public ImageEvent {

@@ -1,5 +1,6 @@
 // The document's image operations that compute: adding images from disk in the import panel's
-// modes, selecting images, display names, the height-based crop and the stored-path helpers.
+// modes, selecting images, backgrounds, display names, the height-based crop, the undo of
+// chroma-key changes and the stored-path helpers.
 #include "document/thedocument.h"
 
 #include "core/filenameparts.h"
@@ -21,6 +22,12 @@
 #include <memory>
 
 ImageSelectEvent::~ImageSelectEvent() = default;
+
+QString& DocumentImageEditorOption()
+{
+    static QString editor;
+    return editor;
+}
 
 ImagesImportState& GetImagesImportState()
 {
@@ -83,10 +90,7 @@ CObjectID CTheDocument::AddImageFile(int number, zorImage::IBitmap* image, const
         }
     case 2: {
         const int position = std::max(0, state.counter);
-        const CObjectID target = GetImageAt(ImageTypeIndividual, position + 1);
-        if (target.IsEmpty())
-            THROW_MYEXCEPTION(E_INVALIDARG);
-        ReplaceImage(target, source);
+        const CObjectID target = UpdateImageFile(ImageTypeIndividual, position, source);
         if (!state.reverse) {
             state.counter = position + 1;
             if (state.counter == GetImageCount(ImageTypeIndividual)) {
@@ -142,29 +146,35 @@ bool CTheDocument::SelectImageAt(int index)
 
 int CTheDocument::SelectImagesByName(const QString& name)
 {
-    CObjectIDList images;
-    for (const CObjectID& image : FindImagesByName(name, ImageTypeIndividual))
-        images.append(image);
+    const CObjectIDList images = FindImageByName(name, ImageTypeIndividual);
     if (!images.isEmpty())
         SelectImages(images);
     return images.size();
 }
 
-CObjectIDList CTheDocument::FindImagesByName(const QString& name, int imageType) const
+ComPtr<zorImage::IBitmap> CTheDocument::GetImageBackgroundDefaultBitmap(const CObjectID& image)
 {
-    // The file name of a linked image's reference, else the reference itself; then the titles.
-    CObjectIDList byName, byTitle;
-    for (const CObjectID& image : GetImages(imageType)) {
-        const CImageRecord record = GetImageRecord(image);
-        const bool linked = (record.flags & ImageFlagFileIsPath) != 0;
-        const QString fileName = linked ? GetFileNamePart(record.file) : record.file;
-        const QString title = linked ? GetFileTitlePart(record.file) : record.file;
-        if (QString::compare(fileName, name, Qt::CaseInsensitive) == 0)
-            byName.append(image);
-        else if (QString::compare(title, name, Qt::CaseInsensitive) == 0)
-            byTitle.append(image);
-    }
-    return byName.isEmpty() ? byTitle : byName;
+    if (!IsImageBackgroundOn(image))
+        return nullptr;
+    const CObjectID background = GetImageBackgroundID(image);
+    if (background.IsEmpty())
+        return nullptr;
+    return GetBackgroundDefaultBitmap(background);
+}
+
+ComPtr<zorImage::IBitmap> CTheDocument::GetImageBackgroundBitmap(const CObjectID& image, BackgroundErrorHandler* handler)
+{
+    if (!IsImageBackgroundOn(image))
+        return nullptr;
+    const CObjectID background = GetImageBackgroundID(image);
+    if (background.IsEmpty())
+        return nullptr;
+    return GetBackgroundBitmap(background, handler);
+}
+
+bool CTheDocument::IsImageEditorSet() const
+{
+    return !DocumentImageEditorOption().trimmed().isEmpty();
 }
 
 bool CTheDocument::IsImageLandscape(const CObjectID& image)
@@ -243,6 +253,90 @@ void CTheDocument::RotateImageRight(const CObjectID& image)
 void CTheDocument::RotateImage180(const CObjectID& image)
 {
     SetImageOrientation(image, ImageOrientation{2, 0, 0});
+}
+
+void CTheDocument::SetImageChromaKey(const CObjectID& image, const CChromaKey& chromaKey)
+{
+    const CChromaKey stored = GetImageChromaKey(image);
+    if (stored == chromaKey)
+        return;
+    if (!m_undoInProgress)
+        RecordChromaKeyChange(image, stored, chromaKey);
+    Impl()->SetImageChromaKey(image, chromaKey);
+}
+
+void CTheDocument::RecordChromaKeyChange(const CObjectID& image, const CChromaKey& before, const CChromaKey& after)
+{
+    if (m_undoCurrent != m_undoNewest) {
+        // A step was undone: what lay beyond it can no longer be redone.
+        m_undoNewest = m_undoCurrent;
+        m_undoRing[std::size_t(m_undoCurrent)].clear();
+    }
+    m_undoRing[std::size_t(m_undoCurrent)].append(UndoStep{image, before, after});
+}
+
+int CTheDocument::BeginChromaKeyChangeStep()
+{
+    if (m_undoRing[std::size_t(m_undoCurrent)].isEmpty())
+        return m_undoCurrent;
+    m_undoCurrent = (m_undoCurrent + 1) % ChromaKeyUndoSteps;
+    if (m_undoCurrent == m_undoOldest)
+        m_undoOldest = (m_undoOldest + 1) % ChromaKeyUndoSteps;
+    m_undoNewest = m_undoCurrent;
+    m_undoRing[std::size_t(m_undoCurrent)].clear();
+    return m_undoCurrent;
+}
+
+namespace {
+
+// Marks an undo or redo as running however it ends, so that its changes are not recorded.
+class UndoInProgressScope {
+public:
+    explicit UndoInProgressScope(CTheDocument& document) : m_document(document), m_was(document.IsUndoInProgress())
+    {
+        document.SetUndoInProgress(true);
+    }
+    ~UndoInProgressScope() { m_document.SetUndoInProgress(m_was); }
+
+private:
+    CTheDocument& m_document;
+    bool m_was;
+};
+
+} // namespace
+
+void CTheDocument::UndoChromaKeyChange()
+{
+    if (!CanUndoChromaKeyChange())
+        return;
+    m_undoCurrent = (m_undoCurrent + ChromaKeyUndoSteps - 1) % ChromaKeyUndoSteps;
+    const QList<UndoStep> changes = m_undoRing[std::size_t(m_undoCurrent)];
+    UndoInProgressScope undoing(*this);
+    for (auto it = changes.crbegin(); it != changes.crend(); ++it)
+        SetImageChromaKey(it->image, it->before);
+}
+
+void CTheDocument::RedoChromaKeyChange()
+{
+    if (!CanRedoChromaKeyChange())
+        return;
+    const QList<UndoStep> changes = m_undoRing[std::size_t(m_undoCurrent)];
+    {
+        UndoInProgressScope redoing(*this);
+        for (const UndoStep& change : changes)
+            SetImageChromaKey(change.image, change.after);
+    }
+    m_undoCurrent = (m_undoCurrent + 1) % ChromaKeyUndoSteps;
+}
+
+bool CTheDocument::CanUndoChromaKeyChange() const
+{
+    return m_undoCurrent != m_undoOldest;
+}
+
+bool CTheDocument::CanRedoChromaKeyChange() const
+{
+    return m_undoCurrent != m_undoNewest;
 }
 
 bool IsDriveRelativePath(const QString& text)

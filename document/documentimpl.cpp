@@ -2,6 +2,8 @@
 // fields, the details lookup and the freeze count.
 #include "document/documentimpl.h"
 
+#include "document/chromakeysource.h"
+
 #include "core/filenameparts.h"
 #include "core/infosource.h"
 #include "core/myexception.h"
@@ -260,3 +262,5 @@ bool CTheDocumentImpl::Unfreeze(int)
     }
     return false;
 }
+
+ChromaKeySource::~ChromaKeySource() = default;

@@ -66,6 +66,7 @@ class CPacks;
 class AspectRatios;
 class CPackages;
 class CDesigns;
+class ChromaKeySource;
 
 using KnockoutProviderPtr = std::shared_ptr<KnockoutProvider>;
 using IdentifyIteratorPtr = std::shared_ptr<IdentifyIterator>;

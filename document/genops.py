@@ -290,6 +290,9 @@ SAMPLES = {
     "TextSet": 'TextSet{QStringLiteral("a%d"), QStringLiteral("b%d")}',
     "CTypedObjectID": 'CTypedObjectID(OT_FAMILY, CObjectID(QStringLiteral("t%d")))',
     "VARIANT": "Variant(LONG(%d))",
+    # Settings that differ from what the recording back end answers, so that a setter that skips
+    # an unchanged value still reaches its namesake.
+    "CChromaKey": "Distinctive<CChromaKey>(%d)",
 }
 # Records the tests cannot make yet (their topics only declare them): a case hands the document a
 # reference to a stand-in address, which the document and the recording back end only pass on.

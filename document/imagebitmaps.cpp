@@ -6,8 +6,12 @@
 #include "platform/com/activation.h"
 #include "platform/com/bstr.h"
 #include "platform/com/errorinfo.h"
+#include "platform/com/stream.h"
+#include "platform/system/tempfiles.h"
 #include "zorimage/bitmap.h"
+#include "zorimage/olerun.h"
 
+#include <QFile>
 #include <QImageReader>
 #include <algorithm>
 #include <cmath>
@@ -27,12 +31,24 @@ zorImage::Bitmap* ImplOf(zorImage::IBitmap* bitmap)
 
 } // namespace
 
+bool& ResizeDraftOnlyOption()
+{
+    static bool quick = false;
+    return quick;
+}
+
 ComPtr<zorImage::IBitmap> MakeBitmap()
 {
-    ComPtr<zorImage::IBitmap> bitmap;
-    const HRESULT hr = CoCreateInstance(zorImage::CLSID_Bitmap, nullptr, CLSCTX_INPROC_SERVER, zorImage::IID_IBitmap,
-                                        reinterpret_cast<void**>(bitmap.ReleaseAndGetAddressOf()));
-    if (FAILED(hr) || !bitmap)
+    ComPtr<IUnknown> object;
+    HRESULT hr = CoCreateInstance(zorImage::CLSID_Bitmap, nullptr, CLSCTX_ALL, IID_IUnknown,
+                                  reinterpret_cast<void**>(object.ReleaseAndGetAddressOf()));
+    if (FAILED(hr) || !object)
+        THROW_MYEXCEPTION(E_CANNOT_CREATE_BITMAP);
+    hr = OleRun(object.Get());
+    if (FAILED(hr))
+        ThrowIfFailed(hr);
+    ComPtr<zorImage::IBitmap> bitmap = object.As<zorImage::IBitmap>();
+    if (!bitmap)
         THROW_MYEXCEPTION(E_CANNOT_CREATE_BITMAP);
     return bitmap;
 }
@@ -65,22 +81,98 @@ ComPtr<zorImage::IBitmap> BitmapFromQImage(const QImage& image)
     return bitmap;
 }
 
-ComPtr<zorImage::IBitmap> MakeBitmap24(zorImage::IBitmap* source, int budget, bool copyAlways)
+ComPtr<zorImage::IBitmap> MakeBitmap(zorImage::IBitmap* source, int budget, int bytesPerPixel, int bits, bool copyAlways)
 {
     if (!source)
         return nullptr;
-    LONG width = 0, height = 0;
-    ThrowIfFailed(source->get_Width(&width));
-    ThrowIfFailed(source->get_Height(&height));
-    const QSize target = budget > 0 ? ShrinkSizeToBudget(std::uint32_t(width), std::uint32_t(height), 3, std::uint32_t(budget))
-                                    : QSize(int(width), int(height));
-    if (!copyAlways && target == QSize(int(width), int(height)))
-        return ComPtr<zorImage::IBitmap>(source);
-    ComPtr<zorImage::IBitmap> copy = MakeBitmap();
-    ThrowIfFailed(copy->Copy(source));
-    if (target != QSize(int(width), int(height)))
-        ThrowIfFailed(copy->ResizeSmooth(target.width(), target.height(), 0));
-    return copy;
+    try {
+        LONG width = 0, height = 0;
+        if (FAILED(source->get_Width(&width)) || FAILED(source->get_Height(&height)))
+            return nullptr;
+        const QSize size{int(width), int(height)};
+        const QSize target = budget > 0 && bytesPerPixel > 0
+                                 ? ShrinkSizeToBudget(std::uint32_t(width), std::uint32_t(height), std::uint32_t(bytesPerPixel),
+                                                      std::uint32_t(budget))
+                                 : size;
+        const bool shrink = target.width() < size.width() && target.height() < size.height();
+        if (!shrink && !copyAlways)
+            return ComPtr<zorImage::IBitmap>(source);
+        ComPtr<zorImage::IBitmap> copy = MakeBitmap();
+        if (FAILED(copy->Copy(source)))
+            return nullptr;
+        if (shrink) {
+            const HRESULT hr = ResizeDraftOnlyOption() ? copy->Resize(target.width(), target.height(), bits)
+                                                       : copy->ResizeSmooth(target.width(), target.height(), bits);
+            if (FAILED(hr))
+                return nullptr;
+        }
+        return copy;
+    } catch (...) {
+        // Callers test for null: a bitmap the engine cannot make is no error of theirs.
+        return nullptr;
+    }
+}
+
+ComPtr<zorImage::IBitmap> MakeBitmap24(zorImage::IBitmap* source, int budget, bool copyAlways)
+{
+    return MakeBitmap(source, budget, 3, 0, copyAlways);
+}
+
+ComPtr<zorImage::IBitmap> MakeBitmap8(zorImage::IBitmap* source, int budget, bool copyAlways)
+{
+    return MakeBitmap(source, budget, 1, 8, copyAlways);
+}
+
+ComPtr<zorImage::IBitmap3> LoadImageFromStream(IStream* stream)
+{
+    if (!stream)
+        return nullptr;
+    STATSTG stat{};
+    if (SUCCEEDED(stream->Stat(&stat, STATFLAG_NONAME)) && stat.cbSize.QuadPart == 0)
+        return nullptr;
+    ComPtr<zorImage::IBitmap3> bitmap = MakeBitmap().As<zorImage::IBitmap3>();
+    if (!bitmap)
+        THROW_MYEXCEPTION(E_CANNOT_CREATE_BITMAP);
+    if (FAILED(bitmap->put_Mode(0)) || FAILED(bitmap->LoadFromStream(stream, 0)))
+        return nullptr;
+    return bitmap;
+}
+
+bool WriteImageToTempFile(zorImage::IBitmap* bitmap, IStream* target, int quality)
+{
+    if (!bitmap || !target)
+        return false;
+    LONG format = zorImage::FormatPng;
+    LONG option = 0;
+    if (quality != 0) {
+        VARIANT_BOOL alpha = VARIANT_FALSE;
+        ThrowIfFailed(bitmap->HasAlpha(&alpha));
+        if (alpha == VARIANT_FALSE) {
+            format = zorImage::FormatJpeg;
+            option = quality + 1;
+        }
+    }
+    const QString path = CreateTempFile(QString(), QStringLiteral("~jq"));
+    if (path.isEmpty())
+        return false;
+    // The temporary file goes however the copy ends.
+    struct Remove {
+        QString file;
+        ~Remove() { QFile::remove(file); }
+    } remove{path};
+    if (FAILED(bitmap->SaveFile(BStr(path).Get(), format, 24, option)))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    for (;;) {
+        const QByteArray chunk = file.read(65536);
+        if (chunk.isEmpty())
+            return file.error() == QFileDevice::NoError;
+        ULONG written = 0;
+        if (FAILED(target->Write(chunk.constData(), ULONG(chunk.size()), &written)) || written != ULONG(chunk.size()))
+            return false;
+    }
 }
 
 HRESULT LoadBitmapFile(const QString& path, int fitBytes, ComPtr<zorImage::IBitmap>* bitmap)
@@ -107,14 +199,17 @@ HRESULT LoadBitmapFile(const QString& path, int fitBytes, ComPtr<zorImage::IBitm
         hr = scaled->LoadFileScaled(file.Get(), std::max(1, fit.width()), std::max(1, fit.height()), 24);
         if (SUCCEEDED(hr)) {
             if (!known) {
-                *bitmap = MakeBitmap24(loaded.Get(), fitBytes, false);
+                ComPtr<zorImage::IBitmap> fitted = MakeBitmap24(loaded.Get(), fitBytes, false);
+                if (!fitted)
+                    return E_CANNOT_CREATE_BITMAP;
+                *bitmap = fitted;
                 return S_OK;
             }
             LONG width = 0, height = 0;
-            ThrowIfFailed(loaded->get_Width(&width));
-            ThrowIfFailed(loaded->get_Height(&height));
-            if (QSize(int(width), int(height)) != fit)
-                ThrowIfFailed(loaded->ResizeSmooth(fit.width(), fit.height(), 0));
+            if (FAILED(hr = loaded->get_Width(&width)) || FAILED(hr = loaded->get_Height(&height)))
+                return hr;
+            if (QSize(int(width), int(height)) != fit && FAILED(hr = loaded->ResizeSmooth(fit.width(), fit.height(), 0)))
+                return hr;
             *bitmap = loaded;
             return S_OK;
         }

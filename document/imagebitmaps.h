@@ -9,15 +9,34 @@
 
 class CImageProcessing;
 
-// A new, empty engine bitmap; CMyException E_CANNOT_CREATE_BITMAP when the engine gives none.
+struct IStream;
+
+// How draft-size copies are shrunk: the engine's quick resize when set, else its smooth one (the
+// ResizeDraftOnly option; the application sets it from its options).
+bool& ResizeDraftOnlyOption();
+
+// A new, empty engine bitmap, created and started as every engine object is; CMyException
+// E_CANNOT_CREATE_BITMAP when the engine gives none.
 ComPtr<zorImage::IBitmap> MakeBitmap();
+// The source within budget bytes at bytesPerPixel (budget 0: no limit), resized to bits per pixel
+// (0 keeps the depth) when it must shrink. Without copyAlways a source that need not change is
+// answered itself. Never raises: null for a null source and for any failure of the engine.
+ComPtr<zorImage::IBitmap> MakeBitmap(zorImage::IBitmap* source, int budget, int bytesPerPixel, int bits, bool copyAlways);
+// At 3 bytes a pixel, keeping the depth so that an alpha channel survives; never raises.
+ComPtr<zorImage::IBitmap> MakeBitmap24(zorImage::IBitmap* source, int budget, bool copyAlways);
+// At 1 byte and 8 bits a pixel (alpha and mask pictures); never raises.
+ComPtr<zorImage::IBitmap> MakeBitmap8(zorImage::IBitmap* source, int budget, bool copyAlways);
+// A bitmap read from the stream: null for an empty or unreadable stream; CMyException only when no
+// bitmap can be created.
+ComPtr<zorImage::IBitmap3> LoadImageFromStream(IStream* stream);
+// Encodes the bitmap (PNG for quality 0 or a picture with alpha, else JPEG at that quality) through
+// a private temporary file and copies the bytes to target; false for a null bitmap and any file or
+// stream failure.
+bool WriteImageToTempFile(zorImage::IBitmap* bitmap, IStream* target, int quality);
 // The bitmap's picture as a 32-bit Qt image (a null image for an empty or null bitmap).
 QImage BitmapToQImage(zorImage::IBitmap* bitmap);
 // A new bitmap holding the picture; CMyException when it is beyond the engine's pixel budget.
 ComPtr<zorImage::IBitmap> BitmapFromQImage(const QImage& image);
-// A 24-bit (or 32-bit with alpha) copy shrunk to fit budget bytes at 3 bytes a pixel (0: no
-// limit). Without copyAlways a source that needs no change is answered itself.
-ComPtr<zorImage::IBitmap> MakeBitmap24(zorImage::IBitmap* source, int budget, bool copyAlways);
 // A bitmap loaded from a file; fitBytes above 0 decodes it scaled to fit that many bytes (JPEG
 // scales while decoding). Answers the engine's HRESULT and a null bitmap on failure.
 HRESULT LoadBitmapFile(const QString& path, int fitBytes, ComPtr<zorImage::IBitmap>* bitmap);

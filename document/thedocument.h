@@ -24,6 +24,9 @@ using IdentityTexts = QPair<QString, QString>;
 // The JobTypes option the preferred back-end type follows (0 to 3); the application sets it from
 // its options before making documents.
 int& DocumentJobTypesOption();
+// The program file of the external image editor (empty: none); the application sets it from its
+// options.
+QString& DocumentImageEditorOption();
 
 struct FamilySortCache;
 struct CSubjectSortCache;
@@ -169,8 +172,13 @@ public:
     void SelectImages(const CObjectIDList& images);
     bool SelectImageAt(int index);
     int SelectImagesByName(const QString& name);
-    CObjectIDList FindImagesByName(const QString& name, int imageType) const;
     bool IsImageLandscape(const CObjectID& image);
+    // The raster of the image's background when its background is on: the draft form, or the full
+    // one with the caller's handler for loading errors; null otherwise.
+    ComPtr<zorImage::IBitmap> GetImageBackgroundDefaultBitmap(const CObjectID& image);
+    ComPtr<zorImage::IBitmap> GetImageBackgroundBitmap(const CObjectID& image, BackgroundErrorHandler* handler);
+    // An external image editor is configured.
+    bool IsImageEditorSet() const;
     QString GetImageDisplayName(const CObjectID& image);
     QString GetEmptyImageDisplayName();
     // The crop that shows the image's subject at its height among the members (subject, image).
@@ -180,6 +188,16 @@ public:
     void RotateImageLeft(const CObjectID& image);
     void RotateImageRight(const CObjectID& image);
     void RotateImage180(const CObjectID& image);
+
+    // Chroma-key changes and their undo: a ring of steps, each the changes of one user action.
+    static constexpr int ChromaKeyUndoSteps = 16;
+    void RecordChromaKeyChange(const CObjectID& image, const CChromaKey& before, const CChromaKey& after);
+    // Closes the current step when it holds changes; answers the current step.
+    int BeginChromaKeyChangeStep();
+    void UndoChromaKeyChange();
+    void RedoChromaKeyChange();
+    bool CanUndoChromaKeyChange() const;
+    bool CanRedoChromaKeyChange() const;
 
     // Subjects: computed operations.
     void InvalidateSubjectCaches(const CObjectID& subject);
@@ -240,7 +258,7 @@ private:
         CChromaKey before;
         CChromaKey after;
     };
-    std::array<QList<UndoStep>, 16> m_undoRing;
+    std::array<QList<UndoStep>, ChromaKeyUndoSteps> m_undoRing;
     int m_undoOldest = 0;
     int m_undoNewest = 0;
     int m_undoCurrent = 0;

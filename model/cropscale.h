@@ -1,6 +1,8 @@
 // The crop offset and zoom of an image, with its construction rule and archive record.
 #pragma once
 
+#include <cstdint>
+
 class Archive;
 
 // Offsets are fractions of the image (-1.5 to 1.5); scale is the zoom (0.15 to 5, 1 none).
@@ -22,8 +24,19 @@ public:
     double x = 0.0;
     double y = 0.0;
     double scale = 1.0;
+    // The aspect ratio the image is trimmed to (trimX:trimY) when trimOn is set; filled from the
+    // job's settings when the image's own crop is read, carried unchanged otherwise.
+    bool trimOn = false;
+    std::int32_t trimX = 1;
+    std::int32_t trimY = 1;
 
-    bool operator==(const CropScale& o) const { return x == o.x && y == o.y && scale == o.scale; }
+    // Neutral: no offset, no zoom, no trim.
+    bool IsNeutral() const { return x == 0.0 && y == 0.0 && scale == 1.0 && !trimOn; }
+
+    bool operator==(const CropScale& o) const
+    {
+        return x == o.x && y == o.y && scale == o.scale && trimOn == o.trimOn && trimX == o.trimX && trimY == o.trimY;
+    }
     bool operator!=(const CropScale& o) const { return !(*this == o); }
 };
 

@@ -5,6 +5,32 @@
 #include <cmath>
 #include <limits>
 
+ImageOrientation ImageOrientation::FromExif(std::int32_t exif)
+{
+    ImageOrientation turn;
+    if (exif == 7 || exif == 8)
+        turn.orientation = 1;
+    else if (exif == 5 || exif == 6)
+        turn.orientation = 3;
+    return turn;
+}
+
+ImageOrientation ImageOrientation::Inverse() const
+{
+    ImageOrientation back = *this;
+    back.orientation = (4 - ((orientation % 4) + 4) % 4) % 4;
+    return back;
+}
+
+ImageOrientation ImageOrientation::Combine(const ImageOrientation& a, const ImageOrientation& b)
+{
+    ImageOrientation both;
+    both.orientation = (((a.orientation + b.orientation) % 4) + 4) % 4;
+    both.flipVertical = BYTE((a.flipVertical != 0) != (b.flipVertical != 0));
+    both.flipHorizontal = BYTE((a.flipHorizontal != 0) != (b.flipHorizontal != 0));
+    return both;
+}
+
 double ImageOrientationAngle(std::int32_t orientation, int direction)
 {
     switch (orientation) {

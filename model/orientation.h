@@ -19,6 +19,14 @@ struct ImageOrientation {
         return orientation == o.orientation && flipVertical == o.flipVertical && flipHorizontal == o.flipHorizontal;
     }
     bool operator!=(const ImageOrientation& o) const { return !(*this == o); }
+
+    // The orientation an EXIF orientation value stands for: 7 and 8 a quarter turn (code 1), 5 and
+    // 6 the other quarter turn (code 3), without flips; any other value none.
+    static ImageOrientation FromExif(std::int32_t exif);
+    // The turn back, flips kept.
+    ImageOrientation Inverse() const;
+    // The codes added, each flip of a toggled by b's.
+    static ImageOrientation Combine(const ImageOrientation& a, const ImageOrientation& b);
 };
 
 // The rotation angle in degrees for an orientation code; direction +1 applies, -1 undoes.

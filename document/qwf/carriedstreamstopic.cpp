@@ -41,9 +41,15 @@ void CCarriedStreamsTopic::Save(IStorage* root)
         }
         ar.Commit();
     }
-    if (!offer.isEmpty()) {
+    {
+        // A job without an offer still has the stream: an offer record without its presence flag.
         StreamOut ar(Document().OpenSubStream(root, kOffer, true).Get());
-        ar.Write(offer.constData(), std::uint32_t(offer.size()));
+        if (offer.isEmpty()) {
+            ar.WriteSchema(0x0100);
+            WriteInt16(ar, 0);
+        } else {
+            ar.Write(offer.constData(), std::uint32_t(offer.size()));
+        }
         ar.Commit();
     }
 }

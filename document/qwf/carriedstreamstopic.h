@@ -1,4 +1,5 @@
-// The "@Products" and "@Offer" streams, carried as read until their topic keeps them in memory.
+// The "@Products" and "@Offer" streams, carried as read until their topic keeps them in memory;
+// a job without them gets an empty product list and an offer record without an offer.
 #pragma once
 
 #include "document/qwf/jobfiletopic.h"

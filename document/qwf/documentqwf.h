@@ -167,6 +167,7 @@ private:
     // The kind's cache of processed drafts, made on first use; a changed rendition leaves every cache.
     CChromaKeyCache& ChromaKeyCache(int kind);
     void ForgetProcessedImages(const CObjectID& image);
+    CChromaKey EffectiveChromaKey(const CImageRecord& record) const;
 
     // Folders, subjects and families.
     CObjectID FindMadeGID(int kind, const QByteArray& gid) const;
@@ -214,6 +215,8 @@ private:
     QStringList m_damagedElements;
     ObjectIDSet m_damagedImages;
     QString m_currentQueueName;
+    // Asked for the chroma key of an image whose own key is off; not owned.
+    ChromaKeySource* m_chromaKeySource = nullptr;
     QString m_currentPackSetName;
 
     // The topics in the job file's order, and each of them by its type.

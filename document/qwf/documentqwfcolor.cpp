@@ -193,10 +193,9 @@ bool CTheDocumentQWF::SetColorProfileFromStream(IStream* stream, int kind, bool 
     return true;
 }
 
-void CTheDocumentQWF::SetColorProfileData(IStream* stream, int kind)
+bool CTheDocumentQWF::SetColorProfileData(IStream* stream, int kind)
 {
-    if (!SetColorProfileFromStream(stream, kind, true))
-        throw CMyException(GetLastHRESULT(), "SetColorProfileData", __FILE__, __LINE__);
+    return SetColorProfileFromStream(stream, kind, true);
 }
 
 bool CTheDocumentQWF::SetColorProfileFromFile(const QString& nameOrPath, int kind, bool setModified)
@@ -215,10 +214,9 @@ bool CTheDocumentQWF::SetColorProfileFromFile(const QString& nameOrPath, int kin
     return SetColorProfileFromStream(stream.Get(), kind, setModified);
 }
 
-void CTheDocumentQWF::SetColorProfile(const QByteArray& profile, int kind)
+bool CTheDocumentQWF::SetColorProfile(const QString& profile, int kind)
 {
-    if (!SetColorProfileFromFile(QString::fromUtf8(profile), kind, true))
-        throw CMyException(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), "SetColorProfile", __FILE__, __LINE__);
+    return SetColorProfileFromFile(profile, kind, true);
 }
 
 bool CTheDocumentQWF::SetDefaultColorProfile(int kind, bool setModified)

@@ -16,6 +16,7 @@
 #include "document/qwf/jobfilechoice.h"
 #include "document/qwf/jobfileevents.h"
 #include "document/qwf/jobfileoptions.h"
+#include "document/qwf/matchevents.h"
 #include "platform/system/fileops.h"
 #include "platform/system/lasterror.h"
 #include "platform/system/messageinserts.h"
@@ -737,10 +738,10 @@ bool CTheDocumentQWF::GetMonitorMismatched() const
 
 void CTheDocumentQWF::SetMonitorMismatched(bool monitor)
 {
-    if (m_attributes->monitorMismatched != monitor) {
-        m_attributes->monitorMismatched = monitor;
-        SetDirty();
-    }
+    // The flag travels with the next save; setting it alone does not make the job modified.
+    m_attributes->monitorMismatched = monitor;
+    MonitorMismatchedChanged changed;
+    RaiseEvent(changed);
 }
 
 QVariant CTheDocumentQWF::GetJobID() const

@@ -6,6 +6,7 @@
 #include "core/filenameparts.h"
 #include "core/myexception.h"
 #include "core/shellhelpers.h"
+#include "document/chromakeysource.h"
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
 #include "document/storedpaths.h"
@@ -131,6 +132,12 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::LoadImageFromFile(const CObjectID& im
     }
     if (ComPtr<zorImage::IBitmap3> third = bitmap.As<zorImage::IBitmap3>())
         third->put_Finish(1);
+    if (GetImageKind(image, kind) == ImageKindAlpha) {
+        // The alpha file was written turned by the EXIF orientation it had; turn that back.
+        CImageProcessing back;
+        back.orientation = ImageOrientation::FromExif(ImageRecord(image).alphaExifOrientation).Inverse();
+        ApplyImageProcessing(bitmap.Get(), back);
+    }
     if (applyProcessing)
         ApplyImageProcessing(bitmap.Get(), ImageProcessingOf(ImageRecord(image)));
     return bitmap;
@@ -173,25 +180,71 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetAlphaImage(const CObjectID& image)
     return bitmap;
 }
 
-ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageBitmap(const CObjectID& image, int kind, int budget)
+namespace {
+
+// A bitmap that holds no picture counts as none.
+bool HoldsPicture(zorImage::IBitmap* bitmap)
+{
+    if (!bitmap)
+        return false;
+    LONG width = 0, height = 0;
+    return SUCCEEDED(bitmap->get_Width(&width)) && SUCCEEDED(bitmap->get_Height(&height)) && width > 0 && height > 0;
+}
+
+// A copy turned back by the processing's orientation, for callers that want the picture as shot.
+ComPtr<zorImage::IBitmap> WithoutOrientation(ComPtr<zorImage::IBitmap> bitmap, const CImageProcessing& processing)
+{
+    if (!bitmap || processing.orientation == ImageOrientation())
+        return bitmap;
+    ComPtr<zorImage::IBitmap> copy = MakeBitmap24(bitmap.Get(), 0, true);
+    if (!copy)
+        return nullptr;
+    ApplyImageProcessing(copy.Get(), processing, -1);
+    return copy;
+}
+
+} // namespace
+
+ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageBitmap(const CObjectID& image, int kind, int budget, bool processed)
 {
     const CImageRecord& record = ImageRecord(image);
     if (record.flags & ImageEmpty)
         return nullptr;
-    ComPtr<zorImage::IBitmap> draft = GetImageRendition(image, kind == ImageKindAlpha ? ImageKindAlpha : ImageKindOriginal, false);
-    if (!draft)
+    const int rendition = kind == ImageKindAlpha ? ImageKindAlpha : ImageKindOriginal;
+    const CImageProcessing processing = ImageProcessingOf(record);
+    ComPtr<zorImage::IBitmap> draft = GetImageRendition(image, rendition, false);
+    if (HoldsPicture(draft.Get())) {
+        if (budget > 0 && !(draft = MakeBitmap24(draft.Get(), budget, false)))
+            return nullptr;
+        // Drafts are stored turned; the alpha is turned as it is read.
+        return processed ? draft : WithoutOrientation(draft, processing);
+    }
+    if (rendition == ImageKindAlpha)
         return nullptr;
-    if (budget > 0)
-        draft = MakeBitmap24(draft.Get(), budget, false);
-    return draft;
+    // No usable draft: the picture at the draft size, from its file or the stored final.
+    const int draftBudget = budget > 0 ? budget : GetDraftSize(record.type);
+    if (record.flags & ImageFileLinked) {
+        const QString path = GetImageFullPath(image, ImageKindOriginal);
+        ComPtr<zorImage::IBitmap> loaded;
+        if (path.isEmpty() || FAILED(LoadBitmapFile(path, draftBudget, std::addressof(loaded))) || !HoldsPicture(loaded.Get()))
+            return nullptr;
+        if (processed)
+            ApplyImageProcessing(loaded.Get(), processing);
+        return loaded;
+    }
+    ComPtr<zorImage::IBitmap> stored = GetImageRendition(image, ImageKindOriginal, true);
+    if (!HoldsPicture(stored.Get()))
+        return nullptr;
+    stored = MakeBitmap24(stored.Get(), draftBudget, false);
+    return processed ? stored : WithoutOrientation(stored, processing);
 }
 
 ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageOriginal(const CObjectID& image)
 {
-    return GetImageOriginalScaled(image, 0);
+    return GetImageOriginalScaled(image, 0, true);
 }
 
-ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageOriginalScaled(const CObjectID& image, int budget)
+ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageOriginalScaled(const CObjectID& image, int budget, bool processed)
 {
     const CImageRecord& record = ImageRecord(image);
     if (record.flags & ImageEmpty)
@@ -203,11 +256,14 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageOriginalScaled(const CObjectI
             THROW_MYEXCEPTION(E_CANNOT_FIND_IMAGE_FILE);
         if (FAILED(LoadBitmapFile(path, budget, std::addressof(bitmap))) || !bitmap)
             THROW_MYEXCEPTION(E_CANNOT_OPEN_IMAGE_FILE);
-        ApplyImageProcessing(bitmap.Get(), ImageProcessingOf(record));
+        if (processed)
+            ApplyImageProcessing(bitmap.Get(), ImageProcessingOf(record));
     } else {
         bitmap = GetImageRendition(image, ImageKindOriginal, true);
-        if (bitmap && budget > 0)
-            bitmap = MakeBitmap24(bitmap.Get(), budget, false);
+        if (bitmap && budget > 0 && !(bitmap = MakeBitmap24(bitmap.Get(), budget, false)))
+            THROW_MYEXCEPTION(E_CANNOT_CREATE_BITMAP);
+        if (!processed)
+            bitmap = WithoutOrientation(bitmap, ImageProcessingOf(record));
     }
     return bitmap;
 }
@@ -223,13 +279,14 @@ QSize CTheDocumentQWF::GetImageSize(const CObjectID& image, int flags)
     return QSize(int(width), int(height));
 }
 
-void CTheDocumentQWF::SetImageAlpha(const CObjectID& image, zorImage::IBitmap* alpha, const QString& file)
+void CTheDocumentQWF::SetImageAlpha(const CObjectID& image, zorImage::IBitmap* alpha, const QString& file, int appliedExif)
 {
     ImageRecord(image);
     StoreImageRenditions(image, 2, true, CImageProcessing(), alpha);
     CImageRecord& record = WritableImageRecord(image);
     record.alphaPresent = 1;
     record.alphaFile = file;
+    record.alphaExifOrientation = appliedExif;
     record.flags |= 0x10000;
     SetDirty();
 }
@@ -254,15 +311,26 @@ void CTheDocumentQWF::ForgetProcessedImages(const CObjectID& image)
         cache.second->Remove(image.Text());
 }
 
-namespace {
-
-// The chroma key an image is processed with: its own when switched on, else the default (off).
-CChromaKey EffectiveChromaKey(const CImageRecord& record)
+void CTheDocumentQWF::SetChromaKeySource(ChromaKeySource* source)
 {
-    return record.chromaKey.on ? record.chromaKey : CChromaKey();
+    m_chromaKeySource = source;
+    for (auto& cache : m_images->chromaKeyCaches)
+        cache.second->RemoveAll();
 }
 
-} // namespace
+CChromaKey CTheDocumentQWF::GetDefaultChromaKey(const CObjectID& image) const
+{
+    CChromaKey key;
+    if (m_chromaKeySource && m_chromaKeySource->GetChromaKey(image, key))
+        return key;
+    return CChromaKey();
+}
+
+// The chroma key an image is processed with: its own when switched on, else the default.
+CChromaKey CTheDocumentQWF::EffectiveChromaKey(const CImageRecord& record) const
+{
+    return record.chromaKey.on ? record.chromaKey : GetDefaultChromaKey(CObjectID(record.id));
+}
 
 ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageDefaultBitmap(const CObjectID& image, int kind, int code)
 {

@@ -15,6 +15,7 @@
 #include "document/qwf/documentqwfpeople_p.h"
 #include "platform/registry/profile.h"
 
+#include <QSet>
 #include <set>
 
 using namespace qwfpeople;
@@ -260,7 +261,42 @@ void CTheDocumentQWF::ReplaceImage(const CObjectID& image, const CImageSource& s
     SetDirty();
 }
 
-void CTheDocumentQWF::UpdateImageFile(const CObjectID& image, const QString& file)
+CObjectID CTheDocumentQWF::UpdateImageFile(int imageType, int position, const CImageSource& source)
+{
+    CImagesList& list = ImageList(imageType);
+    if (!list.ContainsNumber(position + 1))
+        THROW_MYEXCEPTION(E_INVALIDARG);
+    CImageRecord record = list.FindByNumber(position + 1);
+    const bool linked = (source.flags & CImageSource::Linked) != 0;
+    const CImageProcessing rendered = (source.flags & CImageSource::DefaultProcessing) ? CImageProcessing() : source.processing;
+    // The new renditions are written under the image's own id, so its earlier ones are replaced.
+    CImageSource own(source);
+    own.id = record.id;
+    QString key;
+    MakeImageId(own, imageType, linked, rendered, !(source.flags & CImageSource::NoDraftLimit), &key);
+    record.flags &= ~(ImageEmpty | ImageFileLinked);
+    record.flags |= (source.bitmap ? ImageInLab : (ImageEmpty | ImageInLab)) | (linked ? ImageFileLinked : 0);
+    record.file = source.file;
+    record.maskFile = source.maskFile;
+    record.crop = CropScale();
+    record.correction = ColorCorrection();
+    record.chromaKey = CChromaKey();
+    if (linked)
+        SetImageProcessingOf(record, source.processing);
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (list.GetAt(i).id == record.id)
+            list.Replace(i, record);
+    list.SetDirty();
+    ForgetProcessedImages(record.id);
+    ImageReplacedEvent replaced(record.id, record.number);
+    RaiseEvent(replaced);
+    if (imageType == ImageTypeIndividual)
+        OnMatchImageChanged(record.number);
+    SetDirty();
+    return record.id;
+}
+
+void CTheDocumentQWF::RelinkImageFile(const CObjectID& image, const QString& file)
 {
     CImagesList& list = ImageList(FindImageType(image));
     list.SetFiles(image, file);
@@ -692,14 +728,14 @@ QStringList CTheDocumentQWF::GetImagePaths(const CObjectID& image, int flags) co
     return QStringList{form(main), form(record.maskFile), form(record.file), form(record.alphaFile)};
 }
 
-CObjectID CTheDocumentQWF::FindImageByName(const QString& name) const
+CObjectIDList CTheDocumentQWF::FindImageByName(const QString& name, int imageType) const
 {
-    for (const auto& list : m_images->lists) {
-        const QStringList found = list.second.FindByName(name);
-        if (!found.isEmpty())
-            return found.first();
-    }
-    return CObjectID();
+    // The list looks at the file names first and falls back to the titles.
+    CObjectIDList images;
+    if (const CImagesList* list = FindImageList(imageType))
+        for (const QString& id : list->FindByName(name))
+            images.append(CObjectID(id));
+    return images;
 }
 
 int CTheDocumentQWF::GetImageIndex(const CObjectID& image) const
@@ -721,7 +757,7 @@ CObjectID CTheDocumentQWF::AddImageViewSet(const QString& code)
     const CObjectID id = NewRecordId();
     m_attributes->imageViewSets[code] = id;
     SetDirty();
-    ImageMultipleEndEvent changed;
+    ImageViewsChangeEvent changed;
     RaiseEvent(changed);
     return id;
 }
@@ -761,8 +797,16 @@ CropScale CTheDocumentQWF::GetImageView(const CObjectID& image, const CObjectID&
     if (!ImageExists(image))
         return CropScale();
     const CImageRecord& record = ImageRecord(image);
-    if (viewSet.IsEmpty())
-        return record.crop;
+    if (viewSet.IsEmpty()) {
+        CropScale own = record.crop;
+        const ImageTrim& trim = m_attributes->aspectRatios.trim;
+        if (trim.IsOn) {
+            own.trimOn = true;
+            own.trimX = trim.X;
+            own.trimY = trim.Y;
+        }
+        return own;
+    }
     const auto it = record.views.find(viewSet);
     return it == record.views.end() ? CropScale() : it->second;
 }
@@ -795,8 +839,14 @@ ImageMarks CTheDocumentQWF::GetImageMarks(const CObjectID& image) const
 
 // Changes.
 
-void CTheDocumentQWF::SetImageCrop(const CObjectID& image, const CropScale& crop)
+void CTheDocumentQWF::SetImageCrop(const CObjectID& image, const CropScale& crop, const CObjectID& viewSet)
 {
+    if (!viewSet.IsEmpty()) {
+        // A view set keeps its crop relative to the image's own.
+        const CropScale own = GetImageView(image, CObjectID());
+        SetImageView(image, viewSet, CropScale(crop.x - own.x, crop.y - own.y, own.scale != 0 ? crop.scale / own.scale : crop.scale));
+        return;
+    }
     CImageRecord& record = WritableImageRecord(image);
     record.crop = crop;
     ImageCropScaleChangeEvent changed(image, -1, false, CObjectID());
@@ -824,13 +874,8 @@ void CTheDocumentQWF::SetImageView(const CObjectID& image, const CObjectID& view
         return;
     }
     CImageRecord& record = WritableImageRecord(image);
-    // Views are kept relative to the image's own crop.
-    const CropScale& own = record.crop;
-    CropScale relative;
-    relative.x = crop.x - own.x;
-    relative.y = crop.y - own.y;
-    relative.scale = own.scale != 0 ? crop.scale / own.scale : crop.scale;
-    record.views[viewSet] = relative;
+    // Stored as given: what GetImageView answered comes back unchanged.
+    record.views[viewSet] = crop;
     ImageViewChangeEvent view(image, -1, false, viewSet);
     RaiseEvent(view);
     ImageCropScaleChangeEvent changed(image, -1, false, viewSet);
@@ -1105,10 +1150,15 @@ bool CTheDocumentQWF::SetImageMask(const CObjectID& image, const QString& file, 
 TextSet CTheDocumentQWF::PosesOfKind(std::int32_t kind) const
 {
     TextSet poses;
+    // A pose that differs from one already held only in letter case does not join it.
+    QSet<QString> held;
     for (const CImageMatchRecord& entry : m_matches->table.GetEntries())
         if (entry.kind == kind)
             for (const QString& pose : ReadPoses(entry.poses))
-                poses.insert(pose);
+                if (!held.contains(pose.toCaseFolded())) {
+                    held.insert(pose.toCaseFolded());
+                    poses.insert(pose);
+                }
     return poses;
 }
 

@@ -93,6 +93,8 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::WriteImageRenditions(const CObjectID&
     if (!source)
         return nullptr;
     ComPtr<zorImage::IBitmap> draft = MakeBitmap24(source, limitDraft ? GetDraftSize(type) : 0, true);
+    if (!draft)
+        THROW_MYEXCEPTION(E_CANNOT_CREATE_BITMAP);
     ApplyImageProcessing(draft.Get(), processing.WithoutSharpening());
     ComPtr<IStorage> storage = OpenImagesStorage(type, true);
     if (!storage)
@@ -105,6 +107,8 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::WriteImageRenditions(const CObjectID&
     try {
         if (!draftOnly) {
             ComPtr<zorImage::IBitmap> final = MakeBitmap24(source, m_attributes->finalSize, processing.IsSet());
+            if (!final)
+                THROW_MYEXCEPTION(E_CANNOT_CREATE_BITMAP);
             ApplyImageProcessing(final.Get(), processing);
             WriteRendition(CreateStreamIn(element.Get(), kFinal).Get(), final.Get());
         }
@@ -127,6 +131,8 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::StoreImageRenditions(const CObjectID&
         return nullptr;
     const int type = FindImageType(image);
     ComPtr<zorImage::IBitmap> draft = MakeBitmap24(source, GetDraftSize(type), true);
+    if (!draft)
+        THROW_MYEXCEPTION(E_CANNOT_CREATE_BITMAP);
     ApplyImageProcessing(draft.Get(), processing.WithoutSharpening());
     ComPtr<IStorage> storage = OpenImagesStorage(type, true);
     if (!storage)
@@ -134,6 +140,8 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::StoreImageRenditions(const CObjectID&
     ComPtr<IStorage> element = OpenOrCreateStorage(storage.Get(), ImageElementName(image, kind));
     if (!dropFinal) {
         ComPtr<zorImage::IBitmap> final = MakeBitmap24(source, m_attributes->finalSize, processing.IsSet());
+        if (!final)
+            THROW_MYEXCEPTION(E_CANNOT_CREATE_BITMAP);
         ApplyImageProcessing(final.Get(), processing);
         WriteRendition(CreateStreamIn(element.Get(), kFinal).Get(), final.Get());
     } else {
@@ -196,9 +204,12 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageRendition(const CObjectID& im
         THROW_MYEXCEPTION(E_NOINTERFACE);
     THROW_IF_FAILED(stored->LoadFromStream(stream.Get(), 0));
     if (kind == ImageKindAlpha) {
+        // The alpha is stored as its file came, turned by the EXIF orientation applied to it:
+        // turn that back, then apply the image's own orientation.
         const CImageRecord& record = ImageRecord(image);
         CImageProcessing turn;
-        turn.orientation = ImageProcessingOf(record).orientation;
+        turn.orientation = ImageOrientation::Combine(ImageOrientation::FromExif(record.alphaExifOrientation).Inverse(),
+                                                     ImageProcessingOf(record).orientation);
         ApplyImageProcessing(bitmap.Get(), turn);
     }
     return bitmap;

@@ -21,6 +21,8 @@
 #include "sql/connection.h"
 
 #include <QAction>
+#include <algorithm>
+#include <iterator>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QMenu>
@@ -66,6 +68,55 @@ protected:
     std::unique_ptr<ScopedMessageBoxResponder> responder;
 };
 
+// The start-up sequence as the program is specified to run it, step by step; steps that stand for
+// Windows machinery with nothing to do here (the window-procedure guard, OLE, the window classes of
+// the shared controls) have no label. Each label is the one the application records for the step.
+struct StartupStepSpec {
+    int number;
+    const char* what;
+    const char* label;
+};
+const StartupStepSpec kStartupSteps[] = {
+    {1, "collation locale from the user's default", "collation locale"},
+    {2, "refuse screens below 800 x 600", "screen size"},
+    {3, "window-procedure guard", nullptr},
+    {4, "framework command line", "command line"},
+    {5, "splash window unless embedded", "splash"},
+    {6, "OLE and control containment", nullptr},
+    {7, "registry key Quorbis", "registry key"},
+    {8, "Qt application with the barcode filter", "Qt application"},
+    {9, "Qt organisation and application names", nullptr},
+    {10, "recent-file list of 4 entries", "recent files"},
+    {11, "settings load list", "settings"},
+    {12, "random numbers", "random numbers"},
+    {13, "system proxy for Qt networking", "network proxy"},
+    {14, "GUI thread and SQLite threading", "database threading"},
+    {15, "job document from JobTypes", "document"},
+    {16, "window classes of the shared controls", nullptr},
+    {17, "main frame", "main frame"},
+    {18, "wait for the splash", "splash wait"},
+    {19, "database connection for JobTypes 0 and 2", "database connection"},
+    {20, "job named on the command line", "command-line job"},
+    {21, "a new job when none was opened", "new job"},
+    {22, "show command", "show command"},
+    {23, "command-line switches as events", "command-line switches"},
+    {24, "show the main window", "show"},
+};
+
+// The step numbers of the recorded labels, in the order recorded; 0 for a label of no step.
+std::vector<int> StepNumbers(const QStringList& recorded)
+{
+    std::vector<int> numbers;
+    for (const QString& label : recorded) {
+        int number = 0;
+        for (const StartupStepSpec& step : kStartupSteps)
+            if (step.label && label == QLatin1String(step.label))
+                number = step.number;
+        numbers.push_back(number);
+    }
+    return numbers;
+}
+
 TEST_F(StartupTest, StepsRunInTheirOrder)
 {
     StoreJobTypes(0);
@@ -73,13 +124,13 @@ TEST_F(StartupTest, StepsRunInTheirOrder)
     const QString job = Path("Smith.qwf");
     ASSERT_TRUE(apptest::MakeJobFile(job, QStringLiteral("smith")));
     ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding"), job}));
-    const QStringList expected = {
-        "collation locale", "screen size",       "command line", "registry key",        "Qt application",
-        "recent files",     "settings",          "random numbers", "network proxy",     "database threading",
-        "document",         "main frame",        "splash wait",  "database connection", "command-line job",
-        "show command",     "command-line switches", "show",
-    };
-    EXPECT_EQ(theApp.StartupSteps(), expected);
+    // Embedded: no splash; a job was named, so no new one. Every other step with work here runs,
+    // once each, in the specified order.
+    std::vector<int> expected;
+    for (const StartupStepSpec& step : kStartupSteps)
+        if (step.label && step.number != 5 && step.number != 21)
+            expected.push_back(step.number);
+    EXPECT_EQ(StepNumbers(theApp.StartupSteps()), expected) << theApp.StartupSteps().join(QLatin1Char('|')).toStdString();
     // Database jobs are preferred, but the job file named its own back end.
     ASSERT_TRUE(JobOpen());
     EXPECT_EQ(Document()->GetPreferredBackEndType(), BackEndDatabase);
@@ -91,12 +142,45 @@ TEST_F(StartupTest, StepsRunInTheirOrder)
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(StartupTest, WithoutAJobAndEmbeddedANewJobIsTheTwentyFirstStep)
+{
+    StoreJobTypes(1);
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
+    std::vector<int> expected;
+    for (const StartupStepSpec& step : kStartupSteps)
+        if (step.label && step.number != 5 && step.number != 19 && step.number != 20)
+            expected.push_back(step.number);
+    EXPECT_EQ(StepNumbers(theApp.StartupSteps()), expected) << theApp.StartupSteps().join(QLatin1Char('|')).toStdString();
+}
+
+// The settings load list as specified: each row's profile section, in the list's order.
+const char* const kSettingsLoadList[] = {
+    "Window State", "Options", "Color Management", "Image From Disk", "Hot Folder", "Images Import",
+    "Image Export", "Graphics", "Details Import", "Details Export", "Details Match", "Details Populate",
+    "Details Change Case", "Masks", "Backgrounds", "Queue Import", "Print", "Index Line", "Paths",
+    "Design", "Designer Settings", "Design Watchers", "Sheet Defaults", "Report", "Export", "Poses",
+    "Workspaces", "Head Guide", "File Merge",
+};
+
 TEST_F(StartupTest, SettingsListLoadsInItsOrderBeforeTheJobTypesAreRead)
 {
-    std::vector<std::string> names;
-    for (const SubsystemSettings& s : SubsystemSettingsList())
-        names.push_back(s.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"Window State", "Options", "Index Line", "Head Guide"}));
+    // Every loader the program has is a row of the specified list, in the list's order; the window
+    // state comes first and the options second, before anything that consults them.
+    std::vector<int> rows;
+    for (const SubsystemSettings& s : SubsystemSettingsList()) {
+        int row = 0;
+        for (int i = 0; i < int(std::size(kSettingsLoadList)); ++i)
+            if (std::string(s.name) == kSettingsLoadList[i])
+                row = i + 1;
+        EXPECT_NE(row, 0) << s.name << " is no row of the settings list";
+        rows.push_back(row);
+    }
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[0], 1);
+    EXPECT_EQ(rows[1], 2);
+    EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()) && std::adjacent_find(rows.begin(), rows.end()) == rows.end())
+        << "loaded out of the list's order";
+    EXPECT_EQ(rows, (std::vector<int>{1, 2, 18, 28})) << "the loaders built so far";
 
     StoreJobTypes(3);
     WriteProfileInt(QStringLiteral("Index Line"), QStringLiteral("Align"), 2);

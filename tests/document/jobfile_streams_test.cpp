@@ -128,6 +128,23 @@ TEST_F(JobFileStreams, AttributesVersionFollowsWhatIsSet)
     EXPECT_TRUE(doc.Impl()->GetMonitorMismatched());
 }
 
+TEST_F(JobFileStreams, ANewJobHasAnOfferRecordWithoutAnOffer)
+{
+    CTheDocument doc(kJobFile);
+    const QString path = NewSaved(doc, "NoOffer.qwf");
+    ASSERT_TRUE(doc.CloseDocument());
+    // The schema word and a 16-bit presence flag of 0, as olefile reads it.
+    EXPECT_EQ(OleStream(path, QStringLiteral("@Offer")), Le16(0x0100) + Le16(0));
+    // A stored offer is carried unchanged through an open and a save.
+    const QByteArray offer = Le16(0x0100) + Le16(1) + QByteArray("offer texts and packages");
+    ASSERT_TRUE(ReplaceStream(path, QStringLiteral("@Offer"), offer));
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+    doc.SetJobTags(TextSet{QStringLiteral("changed")});
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+    EXPECT_EQ(OleStream(path, QStringLiteral("@Offer")), offer);
+}
+
 TEST_F(JobFileStreams, OfferFileHeaderOpensAndIsSavedAsJobFile)
 {
     CTheDocument doc(kJobFile);

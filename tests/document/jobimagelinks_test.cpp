@@ -316,8 +316,8 @@ TEST_F(JobImageLinks, SetImageMaskRelinksTheFilesOfAKnownImageOnly)
     EXPECT_EQ(doc.GetImageRecord(images[0]).maskFile, mask);
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(events.count, 0) << "relinking raises nothing";
-    EXPECT_EQ(doc.FindImageByName(QStringLiteral("OTHER.JPG")), images[0]) << "the name index follows the new file";
-    EXPECT_TRUE(doc.FindImageByName(QStringLiteral("img_0001.jpg")).IsEmpty());
+    EXPECT_EQ(doc.FindImageByName(QStringLiteral("OTHER.JPG"), -2), CObjectIDList{images[0]}) << "the name index follows the new file";
+    EXPECT_TRUE(doc.FindImageByName(QStringLiteral("img_0001.jpg"), -2).isEmpty());
     EXPECT_EQ(doc.GetImageIndex(images[0]), 1) << "the image keeps its place";
 
     // Without a mask file the image keeps the one it has.
@@ -326,9 +326,9 @@ TEST_F(JobImageLinks, SetImageMaskRelinksTheFilesOfAKnownImageOnly)
     doc.Unadvise(&events);
 
     // A moved original is found under its new name only.
-    doc.UpdateImageFile(images[1], QStringLiteral("C:\\Moved\\second.jpg"));
-    EXPECT_EQ(doc.FindImageByName(QStringLiteral("second.jpg")), images[1]);
-    EXPECT_TRUE(doc.FindImageByName(QStringLiteral("img_0002.jpg")).IsEmpty());
+    doc.RelinkImageFile(images[1], QStringLiteral("C:\\Moved\\second.jpg"));
+    EXPECT_EQ(doc.FindImageByName(QStringLiteral("second.jpg"), -2), CObjectIDList{images[1]});
+    EXPECT_TRUE(doc.FindImageByName(QStringLiteral("img_0002.jpg"), -2).isEmpty());
 
     ASSERT_TRUE(doc.SaveDocument());
     Reopen(doc);

@@ -540,21 +540,53 @@ TEST_F(JobImages, CropForHeightsKeepsTheCropOfAnImageWithoutHeight)
     subjects.Add(height);
     doc.SetItemDetailFields(subjects);
     const CObjectID tall = doc.CreateSubject(CObjectID(), QString(), Values({{"H", QStringLiteral("150")}}), QString());
+    const CObjectID shorter = doc.CreateSubject(CObjectID(), QString(), Values({{"H", QStringLiteral("120")}}), QString());
     const CObjectID unknown = doc.CreateSubject(CObjectID(), QString(), CDetailsValues(), QString());
     const CObjectID tallImage = ImportImageFile(doc, WriteJpeg(pictures, 1), true);
-    const CObjectID otherImage = ImportImageFile(doc, WriteJpeg(pictures, 2), true);
-    ImageMarks marks;
-    marks.head = {true, 0.2};
-    marks.feet = {true, 0.8};
-    doc.SetImageMarks(tallImage, marks);
-    marks.head = {true, 0.3};
-    doc.SetImageMarks(otherImage, marks);
+    const CObjectID shortImage = ImportImageFile(doc, WriteJpeg(pictures, 2), true);
+    const CObjectID otherImage = ImportImageFile(doc, WriteJpeg(pictures, 3), true);
+    const CObjectID unmarkedImage = ImportImageFile(doc, WriteJpeg(pictures, 4), true);
+    const auto mark = [&](const CObjectID& image, double head, double feet) {
+        ImageMarks marks;
+        marks.head = {true, head};
+        marks.feet = {true, feet};
+        doc.SetImageMarks(image, marks);
+    };
+    // Head above feet on every marked image: each span is 0.6, so only the heights tell them apart.
+    mark(tallImage, 0.7, 0.1);
+    mark(shortImage, 0.9, 0.3);
+    mark(otherImage, 0.8, 0.2);
+    doc.SetImageCrop(shortImage, CropScale(0.2, 0.0, 1.0));
     doc.SetImageCrop(otherImage, CropScale(0.1, 0.0, 1.2));
-    const QList<QPair<CObjectID, CObjectID>> members{{tall, tallImage}, {unknown, otherImage}};
-    const CropScale kept = doc.GetImageCropForHeights(otherImage, 0.2, -0.4, members);
-    EXPECT_EQ(kept, CropScale(0.1, 0.0, 1.2));
-    const CropScale scaled = doc.GetImageCropForHeights(tallImage, 0.2, -0.4, members);
-    EXPECT_NEAR(scaled.scale, 1.0, 0.01);
+    doc.SetImageCrop(unmarkedImage, CropScale(-0.1, 0.1, 1.1));
+    const QList<QPair<CObjectID, CObjectID>> members{
+        {tall, tallImage}, {shorter, shortImage}, {unknown, otherImage}, {unknown, unmarkedImage}};
+
+    // Levels: head 0.2, feet -0.4, so D = 0.6; the tallest kept height M is 150.
+    // s = H * D / M / (head - feet); y = 0.5 - feet level - (0.5 - feet mark) * s.
+    struct Case {
+        const char* name;
+        CObjectID image;
+        double head, feet;
+        CropScale expected;
+    } cases[] = {
+        {"the tallest subject keeps its size", tallImage, 0.2, -0.4, CropScale(0.0, 0.5 - -0.4 - (0.5 - 0.1) * 1.0, 1.0)},
+        {"a shorter subject is scaled by 120/150", shortImage, 0.2, -0.4, CropScale(0.2 * 0.8, 0.5 - -0.4 - (0.5 - 0.3) * 0.8, 0.8)},
+        {"levels of half the span halve the scale", shortImage, 0.1, -0.2, CropScale(0.2 * 0.4, 0.5 - -0.2 - (0.5 - 0.3) * 0.4, 0.4)},
+        {"no height of its own keeps the crop", otherImage, 0.2, -0.4, CropScale(0.1, 0.0, 1.2)},
+        {"no marks keep the crop", unmarkedImage, 0.2, -0.4, CropScale(-0.1, 0.1, 1.1)},
+        {"levels that are not apart keep the crop", shortImage, 0.2, 0.2, CropScale(0.2, 0.0, 1.0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CropScale crop = doc.GetImageCropForHeights(c.image, c.head, c.feet, members);
+        EXPECT_NEAR(crop.x, c.expected.x, 1e-9);
+        EXPECT_NEAR(crop.y, c.expected.y, 1e-9);
+        EXPECT_NEAR(crop.scale, c.expected.scale, 1e-9);
+    }
+    // Without any height kept among the members nothing is scaled.
+    const QList<QPair<CObjectID, CObjectID>> unknownOnly{{unknown, shortImage}};
+    EXPECT_EQ(doc.GetImageCropForHeights(shortImage, 0.2, -0.4, unknownOnly), CropScale(0.2, 0.0, 1.0));
 }
 
 TEST_F(JobImages, DuplicateFollowsItsSourceAndADeletedFolderFreesItsChildren)
