@@ -3,6 +3,7 @@
 #include "app/corvelapp.h"
 
 #include "app/appevents.h"
+#include "app/apptitle.h"
 #include "app/mainframe.h"
 #include "app/myrecentfilelist.h"
 #include "app/options.h"
@@ -150,7 +151,7 @@ CCommandLineInfo ParseCommandLine(const QStringList& arguments)
 bool ScreenIsLargeEnough(const QSize& size) { return size.width() >= 800 && size.height() >= 600; }
 
 CCorvelApp::CCorvelApp()
-    : m_title(QStringLiteral("Talbrix"))
+    : m_title(ApplicationTitle())
     , m_connector(&ConnectWithOptions)
 {
     SetAppTitle(m_title);
@@ -163,6 +164,8 @@ CCorvelApp::~CCorvelApp() = default;
 bool CCorvelApp::InitPlatform()
 {
     SetProfileApplicationName(m_title);
+    // Settings of a build that kept them under its own name come along at the first start.
+    AdoptEarlierProfile(EarlierProfileName());
     for (UINT id : StringTableConflicts())
         std::fprintf(stderr, "%s: string %u is registered with two different texts\n", qPrintable(m_title), id);
     RegistryKey root(HKEY_CURRENT_USER, ProfileRootKey(), RegistryKey::Mode::Create);
