@@ -29,12 +29,15 @@ using namespace detailstest;
 
 namespace {
 
-// Shows the dialog at the size it opens with and lets it lay out.
+// Shows the dialog at the size it opens with and lets it lay out; it fits the smallest screen the
+// program runs on.
 void Open(QDialog& dialog)
 {
     dialog.show();
     dialog.resize(dialog.sizeHint());
     QApplication::processEvents();
+    EXPECT_LE(dialog.frameGeometry().width(), 800);
+    EXPECT_LE(dialog.frameGeometry().height(), 600);
 }
 
 void Screenshot(QWidget& widget, const char* name)
@@ -150,6 +153,8 @@ TEST(DialogLayout, TagTextsShowEveryGroup)
         QWidget* edit = dialog.Edit(entry);
         ASSERT_NE(edit, nullptr);
         EXPECT_TRUE(edit->isVisible());
+        // Room for three lines of template text.
+        EXPECT_GE(edit->height(), 3 * edit->fontMetrics().lineSpacing());
         EXPECT_TRUE(dialog.rect().contains(QRect(edit->mapTo(&dialog, QPoint(0, 0)), edit->size())));
     }
 }
