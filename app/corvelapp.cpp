@@ -5,6 +5,7 @@
 #include "app/appevents.h"
 #include "app/databasejobs.h"
 #include "app/jobopening.h"
+#include "app/apptitle.h"
 #include "app/mainframe.h"
 #include "app/myrecentfilelist.h"
 #include "app/options.h"
@@ -156,7 +157,7 @@ CCommandLineInfo ParseCommandLine(const QStringList& arguments)
 bool ScreenIsLargeEnough(const QSize& size) { return size.width() >= 800 && size.height() >= 600; }
 
 CCorvelApp::CCorvelApp()
-    : m_title(QStringLiteral("Talbrix"))
+    : m_title(ApplicationTitle())
     , m_connector(&ConnectWithOptions)
 {
     SetAppTitle(m_title);
@@ -169,6 +170,8 @@ CCorvelApp::~CCorvelApp() = default;
 bool CCorvelApp::InitPlatform()
 {
     SetProfileApplicationName(m_title);
+    // Settings of a build that kept them under its own name come along at the first start.
+    AdoptEarlierProfile(EarlierProfileName());
     for (UINT id : StringTableConflicts())
         std::fprintf(stderr, "%s: string %u is registered with two different texts\n", qPrintable(m_title), id);
     RegistryKey root(HKEY_CURRENT_USER, ProfileRootKey(), RegistryKey::Mode::Create);

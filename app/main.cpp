@@ -15,7 +15,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
             theApp.InitPlatform();
-            std::printf("%s %s\n", qPrintable(theApp.Title()), ORVANTA_VERSION);
+            // The program's own name, not its title.
+            std::printf("Talbrix %s\n", ORVANTA_VERSION);
             return 0;
         }
     }

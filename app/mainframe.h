@@ -95,6 +95,9 @@ private:
     // The File commands on the job (filecommands.cpp).
     void AddFileCommands();
     bool UpdateFileCommand(UINT id, QAction* action);
+    // The Set-up commands on the job's settings (setupcommands.cpp).
+    void AddSetupCommands();
+    bool UpdateSetupCommand(UINT id, QAction* action);
     // Runs a File command: what it throws is reported and the caption refreshed.
     void RunFileCommand(const std::function<void()>& command);
     // The caption names the job, marked while it is modified or read-only.

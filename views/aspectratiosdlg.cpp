@@ -345,13 +345,14 @@ void CAspectRatiosDlg::BuildGrid()
     m_grid->horizontalHeaderItem(DescriptionColumn)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (int c = WidthColumn; c < ColumnCount; ++c)
         m_grid->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignCenter);
-    m_grid->horizontalHeader()->setFixedHeight(std::max(DialogUnitsToPixelsY(9, base), fontMetrics().height() + 2));
+    // The row header is the grid's narrow fixed column.
+    listgrid::SetFixedColumnAndRow(m_grid, DialogUnitsToPixelsX(6.5, base), DialogUnitsToPixelsY(9, base));
     m_grid->horizontalHeader()->setSectionResizeMode(DescriptionColumn, QHeaderView::Stretch);
+    // 20 dialog units each, or what the header text needs where the font is wider.
     for (int c = WidthColumn; c < ColumnCount; ++c) {
         m_grid->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Fixed);
-        m_grid->setColumnWidth(c, DialogUnitsToPixelsX(20, base));
+        m_grid->setColumnWidth(c, listgrid::FitHeader(m_grid, c, DialogUnitsToPixelsX(20, base)));
     }
-    m_grid->verticalHeader()->hide();
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setItemDelegateForColumn(ColorColumn, new ColorCellDelegate([this](int row) { EditColorCell(row); }, this));

@@ -7,6 +7,7 @@
 #include "document/jobdetailssetup.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
+#include "platform/widgets/dialogunits.h"
 #include "views/detailstagsdlg.h"
 #include "views/listgrid.h"
 
@@ -158,6 +159,9 @@ CDetailsFieldsDlg::CDetailsFieldsDlg(CDetailsSetup* setup, QWidget* parent) : QD
     auto* layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("pages"));
+    // Every page's tab shows in full: the sheet is as wide as its tabs need.
+    m_tabs->setUsesScrollButtons(false);
+    m_tabs->setElideMode(Qt::ElideNone);
     struct PageSpec {
         UINT caption;
         const char* name;
@@ -234,9 +238,13 @@ CDetailsFieldsPpg::CDetailsFieldsPpg(CDetailsFields* fields, CDetailsTags* tags,
 {
     auto* layout = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
-    left->addWidget(new QLabel(QStringLiteral("&Fields"), this));
     m_grid = new QTableWidget(this);
     m_grid->setObjectName(QStringLiteral("fieldsGrid"));
+    // Alt+F takes the focus to the grid, as the label's mnemonic says.
+    auto* label = new QLabel(QStringLiteral("&Fields"), this);
+    label->setObjectName(QStringLiteral("fieldsLabel"));
+    label->setBuddy(m_grid);
+    left->addWidget(label);
     left->addWidget(m_grid);
     layout->addLayout(left);
 
@@ -288,11 +296,13 @@ void CDetailsFieldsPpg::FillFieldsGrid()
                             QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     m_grid->setItemDelegateForColumn(TypeColumn, new ChoiceDelegate(TypeChoices(), m_grid));
     m_grid->setItemDelegateForColumn(SpecialColumn, new ChoiceDelegate(RoleChoices(m_allowedRoles), m_grid));
-    // The vertical header is the grid's narrow fixed column.
-    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // The row header is the grid's narrow fixed column; the three columns start at 38, 20 and 20
+    // dialog units and share the grid's width in that proportion.
+    const DialogBaseUnits base = GetDialogBaseUnits();
+    listgrid::SetFixedColumnAndRow(m_grid, DialogUnitsToPixelsX(6.5, base), DialogUnitsToPixelsY(9, base));
     if (m_allowedRoles.empty())
         m_grid->setColumnHidden(SpecialColumn, true);
+    listgrid::StretchInProportion(m_grid, {38, 20, 20});
 
     m_grid->setUpdatesEnabled(false);
     for (int i = 0; i < m_fields->GetCount(); ++i)

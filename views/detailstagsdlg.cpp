@@ -3,6 +3,7 @@
 
 #include "model/detailsfields.h"
 #include "model/detailstags.h"
+#include "platform/widgets/dialogunits.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -16,8 +17,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -33,6 +37,18 @@ const Group kGroups[4] = {
     {"Identifying text when displayed in match table", "Use default", "matching"},
     {"Text to use for sorting [sort-tag]", "None, use unique text", "sorting"},
     {"Friendly (customer) text for item", "Use default", "friendly"},
+};
+
+// A template text is a line or two: three lines high, so the four of them fit a small screen.
+class TemplateEdit : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+    QSize sizeHint() const override
+    {
+        const int margins = 2 * (frameWidth() + int(document()->documentMargin()));
+        return QSize(DialogUnitsToPixelsX(140, GetDialogBaseUnits()), 3 * fontMetrics().lineSpacing() + margins);
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
 };
 
 QAction* ExecAtCursor(QMenu& menu)
@@ -58,8 +74,9 @@ CDetailsTagsDlg::CDetailsTagsDlg(CDetailsTags* tags, const CDetailsFields* field
         const QString name = QString::fromLatin1(g.name);
         auto* box = new QGroupBox(QString::fromLatin1(g.title), this);
         box->setObjectName(name + QStringLiteral("Group"));
-        auto* boxLayout = new QVBoxLayout(box);
-        auto* radios = new QHBoxLayout;
+        // The choice beside its text keeps the four groups low enough for a small screen.
+        auto* boxLayout = new QHBoxLayout(box);
+        auto* radios = new QVBoxLayout;
         auto* group = new QButtonGroup(box);
         m_defaults[i] = new QRadioButton(QString::fromLatin1(g.defaultText), box);
         m_defaults[i]->setObjectName(name + QStringLiteral("Default"));
@@ -74,13 +91,22 @@ CDetailsTagsDlg::CDetailsTagsDlg(CDetailsTags* tags, const CDetailsFields* field
         radios->addWidget(m_specifics[i]);
         radios->addStretch();
         boxLayout->addLayout(radios);
-        m_edits[i] = new QPlainTextEdit(box);
+        m_edits[i] = new TemplateEdit(box);
         m_edits[i]->setObjectName(name + QStringLiteral("Text"));
         m_edits[i]->setTabChangesFocus(true);
         // A Qt edit keeps line feeds itself; only carriage returns that come in are folded.
         m_edits[i]->setPlainText((*tags)[i + 1].text);
         boxLayout->addWidget(m_edits[i]);
         layout->addWidget(box);
+    }
+
+    // The four texts start at one edge.
+    int choiceWidth = 0;
+    for (int i = 0; i < 4; ++i)
+        choiceWidth = std::max({choiceWidth, m_defaults[i]->sizeHint().width(), m_specifics[i]->sizeHint().width()});
+    for (int i = 0; i < 4; ++i) {
+        m_defaults[i]->setMinimumWidth(choiceWidth);
+        m_specifics[i]->setMinimumWidth(choiceWidth);
     }
 
     auto* bottom = new QHBoxLayout;

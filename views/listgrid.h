@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 class QTableWidget;
 
@@ -19,5 +20,14 @@ bool RemoveCurrentRow(QTableWidget* grid, const RowIsFixed& fixed);
 bool MoveCurrentRow(QTableWidget* grid, int step, const RowIsFixed& fixed);
 // Makes the last row current at column and opens its editor there.
 void EditLastRow(QTableWidget* grid, int column);
+
+// The grid's narrow fixed column at the left (the row header, without numbers) and its header row,
+// in pixels; the header row is never lower than its font needs.
+void SetFixedColumnAndRow(QTableWidget* grid, int columnWidth, int rowHeight);
+// The columns share the grid's width in proportion to widths, as the grid's width changes; a
+// hidden column takes no share. widths has one entry per column.
+void StretchInProportion(QTableWidget* grid, std::vector<int> widths);
+// The width a fixed column needs: width, or more when its header text would be cut.
+int FitHeader(QTableWidget* grid, int column, int width);
 
 } // namespace listgrid

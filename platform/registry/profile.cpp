@@ -8,7 +8,7 @@
 
 namespace {
 QMutex g_nameMutex;
-QString g_applicationName = QStringLiteral("Talbrix");
+QString g_applicationName = QStringLiteral("OrvantaProfessional");
 
 QString SectionPath(const QString& section)
 {
@@ -61,6 +61,34 @@ QString ProfileApplicationName()
 }
 
 QString ProfileRootKey() { return QStringLiteral("Software\\Quorbis\\") + ProfileApplicationName(); }
+
+bool AdoptEarlierProfile(const QString& earlierName)
+{
+    const QString brand = QStringLiteral("Software\\Quorbis");
+    if (earlierName.isEmpty() || earlierName.compare(ProfileApplicationName(), Qt::CaseInsensitive) == 0)
+        return false;
+    // The program's own key, once it exists, is never overwritten: the copy happens at most once.
+    if (RegistryKey(HKEY_CURRENT_USER, ProfileRootKey()).isValid())
+        return false;
+    const RegistryKey earlier(HKEY_CURRENT_USER, brand + QLatin1Char('\\') + earlierName);
+    if (!earlier.isValid())
+        return false;
+    // Of two programs starting at once, only the one that made the key copies into it.
+    HKEY root = nullptr;
+    DWORD disposition = 0;
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, ProfileRootKey(), &root, &disposition) != ERROR_SUCCESS)
+        return false;
+    const LONG copied = disposition == REG_CREATED_NEW_KEY ? RegCopyTree(earlier.handle(), QString(), root)
+                                                           : static_cast<LONG>(ERROR_ALREADY_EXISTS);
+    RegCloseKey(root);
+    if (copied == ERROR_SUCCESS)
+        return true;
+    if (disposition != REG_CREATED_NEW_KEY)
+        return false;
+    // A copy that failed leaves the program's key empty; it goes, so the next start tries again.
+    RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
+    return false;
+}
 
 UINT GetProfileInt(const QString& section, const QString& entry, int defaultValue)
 {

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QtDebug>
 
+#include <algorithm>
 #include <mutex>
 #include <new>
 #include <unistd.h>
@@ -612,6 +613,56 @@ LONG RegDeleteTree(HKEY parent, const QString& subKey)
             st.step();
         } else {
             DeleteKeyRow(id);
+        }
+        tx.commit();
+        return static_cast<LONG>(ERROR_SUCCESS);
+    });
+}
+
+LONG RegCopyTree(HKEY source, const QString& subKey, HKEY destination)
+{
+    return Run([&] {
+        const QStringList parts = SplitPath(subKey);
+        WriteTransaction tx;
+        const sqlite3_int64 from = FindPath(LiveKeyId(source), parts);
+        const sqlite3_int64 to = LiveKeyId(destination);
+        const std::vector<sqlite3_int64> below = Descendants(from);
+        if (to == from || std::find(below.begin(), below.end(), to) != below.end())
+            return static_cast<LONG>(ERROR_INVALID_PARAMETER);
+        const auto copyValues = [](sqlite3_int64 fromKey, sqlite3_int64 toKey) {
+            Statement st("INSERT INTO vals(key, name, folded, type, data)"
+                         " SELECT ?2, name, folded, type, data FROM vals WHERE key = ?1"
+                         " ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data");
+            st.bind(1, fromKey).bind(2, toKey);
+            st.step();
+        };
+        copyValues(from, to);
+        // Descendants come parents first, so every key's copied parent is known when it is reached.
+        std::unordered_map<sqlite3_int64, sqlite3_int64> copies{{from, to}};
+        for (sqlite3_int64 key : below) {
+            sqlite3_int64 parent = 0;
+            QString name;
+            {
+                Statement st("SELECT parent, name FROM keys WHERE id = ?1");
+                st.bind(1, key);
+                if (!st.step())
+                    continue;
+                parent = st.int64(0);
+                name = st.text(1);
+            }
+            const auto parentCopy = copies.find(parent);
+            if (parentCopy == copies.end())
+                throw StoreError{static_cast<LONG>(ERROR_INVALID_PARAMETER)};
+            const sqlite3_int64 copiedParent = parentCopy->second;
+            sqlite3_int64 copy = FindChild(copiedParent, name);
+            if (copy == 0) {
+                Statement st("INSERT INTO keys(parent, name, folded) VALUES(?1, ?2, ?3)");
+                st.bind(1, copiedParent).bind(2, name).bind(3, Fold(name));
+                st.step();
+                copy = sqlite3_last_insert_rowid(g_store.db());
+            }
+            copies.emplace(key, copy);
+            copyValues(key, copy);
         }
         tx.commit();
         return static_cast<LONG>(ERROR_SUCCESS);

@@ -36,6 +36,10 @@ LONG RegCloseKey(HKEY key);
 // the key and everything under it.
 LONG RegDeleteKey(HKEY parent, const QString& subKey);
 LONG RegDeleteTree(HKEY parent, const QString& subKey);
+// Copies the values and sub-keys of source\subKey (all levels) into destination, in one step:
+// a failure copies nothing. Existing values of the same name are replaced; a destination that is
+// the source or lies under it is refused with ERROR_INVALID_PARAMETER.
+LONG RegCopyTree(HKEY source, const QString& subKey, HKEY destination);
 LONG RegSetValueEx(HKEY key, const QString& name, DWORD type, const QByteArray& data);
 LONG RegQueryValueEx(HKEY key, const QString& name, DWORD* type, QByteArray* data);
 LONG RegDeleteValue(HKEY key, const QString& name);

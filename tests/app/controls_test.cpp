@@ -171,9 +171,9 @@ TEST(WindowUtilsTest, FrameTitles)
     QMainWindow frame;
     EXPECT_FALSE(SetFrameTitle(nullptr, QStringLiteral("x")));
     EXPECT_TRUE(SetFrameTitle(&frame, QStringLiteral("Smith.qwf")));
-    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Talbrix - Smith.qwf"));
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("OrvantaProfessional - Smith.qwf"));
     EXPECT_TRUE(SetFrameTitle(&frame));
-    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Talbrix"));
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("OrvantaProfessional"));
     EXPECT_EQ(GetDialogFontName(), QStringLiteral("MS Shell Dlg 2"));
     EXPECT_EQ(GetSettingsSection(), QStringLiteral("Settings"));
     EXPECT_EQ(GetInstanceHandle(), GetInstanceHandle());

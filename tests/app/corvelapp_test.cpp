@@ -10,6 +10,7 @@
 #include "platform/registry/profile.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/stringtable.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -21,10 +22,23 @@ namespace {
 
 TEST(CorvelAppTest, TitleIsTheApplicationsCaption)
 {
-    EXPECT_EQ(theApp.Title(), QStringLiteral("Talbrix"));
-    EXPECT_EQ(AfxGetAppName(), QStringLiteral("Talbrix"));
+    EXPECT_EQ(LoadString(57344), QStringLiteral("OrvantaProfessional"));
+    EXPECT_EQ(theApp.Title(), QStringLiteral("OrvantaProfessional"));
+    EXPECT_EQ(AfxGetAppName(), QStringLiteral("OrvantaProfessional"));
     ASSERT_TRUE(theApp.InitPlatform());
-    EXPECT_EQ(ProfileApplicationName(), QStringLiteral("Talbrix"));
+    EXPECT_EQ(ProfileApplicationName(), QStringLiteral("OrvantaProfessional"));
+    EXPECT_EQ(ProfileRootKey(), QStringLiteral("Software\\Quorbis\\OrvantaProfessional"));
+}
+
+TEST(CorvelAppTest, SavedJobFilesNameTheProgramInTheirUsageRecords)
+{
+    const QString job = testenv::NewFolder(QStringLiteral("UsageTitle")) + QStringLiteral("/Usage.qwf");
+    ASSERT_TRUE(apptest::MakeJobFile(job, QStringLiteral("usage")));
+    DocumentPtr reread = MakeDocument(BackEndJobFile);
+    ASSERT_TRUE(reread->OpenDocument(job, OpenToWork));
+    EXPECT_EQ(reread->GetCreationUsage().application, QStringLiteral("OrvantaProfessional"));
+    EXPECT_EQ(reread->GetLastSaveUsage().application, QStringLiteral("OrvantaProfessional"));
+    reread->CloseDocument();
 }
 
 TEST(CorvelAppTest, ApplicationEventSourceDelivers)
@@ -73,7 +87,7 @@ TEST(CorvelAppTest, HandlerExceptionsBecomeErrorBoxes)
         }
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_EQ(texts[0], QString::fromUtf8(c.text));
-        EXPECT_EQ(caption, QStringLiteral("Talbrix"));
+        EXPECT_EQ(caption, QStringLiteral("OrvantaProfessional"));
         EXPECT_EQ(flags, kErrorBoxFlags);
     }
 }
@@ -142,6 +156,38 @@ TEST(TalbrixProgramTest, JobFilesAskedForHoldAfterAnEarlierRunChoseDatabaseJobs)
     EXPECT_EQ(GetProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), -1), 1u);
     EXPECT_EQ(GetProfileInt(QStringLiteral("Window State"), QStringLiteral("LastMode"), 0), 6u)
         << "the rest of the profile is kept";
+    RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
+}
+
+TEST(TalbrixProgramTest, TakesOverAnEarlierBuildsSettingsOnceAndWritesUnderItsTitle)
+{
+    ASSERT_TRUE(theApp.InitPlatform());
+    RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
+    const QString earlier = QStringLiteral("Software\\Quorbis\\Talbrix");
+    RegDeleteTree(HKEY_CURRENT_USER, earlier);
+    {
+        RegistryKey settings(HKEY_CURRENT_USER, earlier + QStringLiteral("\\Settings"), RegistryKey::Mode::Create);
+        ASSERT_EQ(settings.writeDword(QStringLiteral("JobTypes"), 3), ERROR_SUCCESS);
+        RegistryKey state(HKEY_CURRENT_USER, earlier + QStringLiteral("\\Window State"), RegistryKey::Mode::Create);
+        ASSERT_EQ(state.writeDword(QStringLiteral("LastMode"), 6), ERROR_SUCCESS);
+    }
+    // The earlier settings hold, so the first-run choice does not replace them.
+    EXPECT_EQ(RunTalbrix({QStringLiteral("--new-profile=files"), QStringLiteral("--exit-after-start")}), 0);
+    EXPECT_EQ(GetProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), -1), 3u);
+    EXPECT_EQ(GetProfileInt(QStringLiteral("Window State"), QStringLiteral("LastMode"), 0), 6u);
+    QByteArray placement;
+    EXPECT_TRUE(GetProfileBinary(QStringLiteral("Window State"), QStringLiteral("MainPlacement"), &placement));
+
+    // What the program wrote went under its own key; the earlier key is as that build left it.
+    const RegistryKey earlierState(HKEY_CURRENT_USER, earlier + QStringLiteral("\\Window State"));
+    EXPECT_FALSE(earlierState.hasValue(QStringLiteral("MainPlacement")));
+    EXPECT_EQ(earlierState.readDword(QStringLiteral("LastMode")), 6u);
+
+    // Once only: a later start keeps what the program itself wrote.
+    WriteProfileInt(QStringLiteral("Window State"), QStringLiteral("LastMode"), 4);
+    EXPECT_EQ(RunTalbrix({QStringLiteral("--exit-after-start")}), 0);
+    EXPECT_EQ(GetProfileInt(QStringLiteral("Window State"), QStringLiteral("LastMode"), 0), 4u);
+    RegDeleteTree(HKEY_CURRENT_USER, earlier);
     RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
 }
 

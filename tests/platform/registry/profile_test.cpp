@@ -14,7 +14,7 @@ protected:
         SetProfileApplicationName(QStringLiteral("ProfileTest"));
         RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
     }
-    void TearDown() override { SetProfileApplicationName(QStringLiteral("Talbrix")); }
+    void TearDown() override { SetProfileApplicationName(QStringLiteral("OrvantaProfessional")); }
 
     static DWORD StoredType(const QString& section, const QString& entry)
     {
@@ -99,6 +99,46 @@ TEST_F(Profile, EmptyOrNullStringRemovesTheValue)
         EXPECT_TRUE(WriteProfileString(QStringLiteral("Never made"), QStringLiteral("Name"), removal));
         EXPECT_FALSE(RegistryKey(HKEY_CURRENT_USER, ProfileRootKey() + QStringLiteral("\\Never made")).isValid());
     }
+}
+
+TEST_F(Profile, DefaultKeyIsTheProgramsTitle)
+{
+    SetProfileApplicationName(QStringLiteral("OrvantaProfessional"));
+    EXPECT_EQ(ProfileRootKey(), QStringLiteral("Software\\Quorbis\\OrvantaProfessional"));
+}
+
+TEST_F(Profile, EarlierSettingsAreTakenOverOnceAndStayWhereTheyWere)
+{
+    const QString earlier = QStringLiteral("Software\\Quorbis\\ProfileTestEarlier");
+    RegDeleteTree(HKEY_CURRENT_USER, earlier);
+    // Nothing to take over: the program's key is not made either.
+    EXPECT_FALSE(AdoptEarlierProfile(QStringLiteral("ProfileTestEarlier")));
+    EXPECT_FALSE(RegistryKey(HKEY_CURRENT_USER, ProfileRootKey()).isValid());
+
+    {
+        RegistryKey settings(HKEY_CURRENT_USER, earlier + QStringLiteral("\\Settings"), RegistryKey::Mode::Create);
+        ASSERT_EQ(settings.writeDword(QStringLiteral("JobTypes"), 3), ERROR_SUCCESS);
+        ASSERT_EQ(settings.writeString(QStringLiteral("FilesPath"), QStringLiteral("/srv/jobs/")), ERROR_SUCCESS);
+        RegistryKey recent(HKEY_CURRENT_USER, earlier + QStringLiteral("\\Recent File List"), RegistryKey::Mode::Create);
+        ASSERT_EQ(recent.writeString(QStringLiteral("File1"), QStringLiteral("/srv/jobs/Smith.qwf")), ERROR_SUCCESS);
+    }
+    // Names compare without regard to case, so the program's own name is never taken over.
+    EXPECT_FALSE(AdoptEarlierProfile(QStringLiteral("profiletest")));
+    EXPECT_FALSE(AdoptEarlierProfile(QString()));
+
+    ASSERT_TRUE(AdoptEarlierProfile(QStringLiteral("ProfileTestEarlier")));
+    EXPECT_EQ(GetProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), -1), 3u);
+    EXPECT_EQ(StoredType(QStringLiteral("Settings"), QStringLiteral("JobTypes")), REG_DWORD);
+    EXPECT_EQ(GetProfileString(QStringLiteral("Settings"), QStringLiteral("FilesPath")), QStringLiteral("/srv/jobs/"));
+    EXPECT_EQ(GetProfileString(QStringLiteral("Recent File List"), QStringLiteral("File1")),
+              QStringLiteral("/srv/jobs/Smith.qwf"));
+
+    // From now on the program writes under its own key, and a second start copies nothing over it.
+    ASSERT_TRUE(WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), 1));
+    EXPECT_FALSE(AdoptEarlierProfile(QStringLiteral("ProfileTestEarlier")));
+    EXPECT_EQ(GetProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), -1), 1u);
+    EXPECT_EQ(RegistryKey(HKEY_CURRENT_USER, earlier + QStringLiteral("\\Settings")).readDword(QStringLiteral("JobTypes")), 3u);
+    RegDeleteTree(HKEY_CURRENT_USER, earlier);
 }
 
 } // namespace

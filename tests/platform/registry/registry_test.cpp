@@ -344,6 +344,68 @@ TEST(RegDelete, TreeGoesWithEverythingBelowIt)
     EXPECT_EQ(RegDeleteKey(HKEY_CURRENT_USER, QString()), static_cast<LONG>(ERROR_ACCESS_DENIED));
 }
 
+TEST(RegCopy, TreeArrivesWithEveryLevelAndExactTypes)
+{
+    const QString base = QStringLiteral("Software\\Orvanta Tests\\Copy");
+    RegDeleteTree(HKEY_CURRENT_USER, base);
+    struct Value {
+        const char* path;
+        const char* name;
+        DWORD type;
+        QByteArray data;
+    };
+    const Value values[] = {
+        {"From", "Top", REG_DWORD, Le(7, 4)},
+        {"From\\Settings", "Host", REG_SZ, RegStringBytes(QStringLiteral("db1"))},
+        {"From\\Settings", "Blob", REG_BINARY, QByteArray("\x00\x01\xff", 3)},
+        {"From\\Print\\Rastrel\\{0E5B}", "Big", REG_QWORD, Le(0x0123456789ABCDEFull, 8)},
+        {"From\\Print\\Rastrel\\{0E5B}", "", REG_EXPAND_SZ, RegStringBytes(QStringLiteral("%HOME%"))},
+        {"From\\Empty", nullptr, REG_NONE, QByteArray()},
+    };
+    for (const Value& v : values) {
+        RegistryKey key(HKEY_CURRENT_USER, base + QLatin1Char('\\') + QString::fromLatin1(v.path), RegistryKey::Mode::Create);
+        ASSERT_TRUE(key.isValid());
+        if (v.name) {
+            ASSERT_EQ(RegSetValueEx(key.handle(), QString::fromLatin1(v.name), v.type, v.data), ERROR_SUCCESS);
+        }
+    }
+    RegistryKey into(HKEY_CURRENT_USER, base + QStringLiteral("\\To"), RegistryKey::Mode::Create);
+    // A value the destination holds already is replaced; one the source lacks stays.
+    ASSERT_EQ(into.writeDword(QStringLiteral("top"), 1), ERROR_SUCCESS);
+    ASSERT_EQ(into.writeDword(QStringLiteral("Own"), 2), ERROR_SUCCESS);
+    RegistryKey base_(HKEY_CURRENT_USER, base);
+    ASSERT_EQ(RegCopyTree(base_.handle(), QStringLiteral("from"), into.handle()), ERROR_SUCCESS);
+
+    for (const Value& v : values) {
+        SCOPED_TRACE(v.path);
+        const QString path = base + QStringLiteral("\\To") + QString::fromLatin1(v.path).mid(4);
+        RegistryKey copied(HKEY_CURRENT_USER, path);
+        ASSERT_TRUE(copied.isValid());
+        if (!v.name)
+            continue;
+        DWORD type = REG_NONE;
+        QByteArray data;
+        ASSERT_EQ(RegQueryValueEx(copied.handle(), QString::fromLatin1(v.name), &type, &data), ERROR_SUCCESS);
+        EXPECT_EQ(type, v.type);
+        EXPECT_EQ(data, v.data);
+    }
+    EXPECT_EQ(into.readDword(QStringLiteral("Top")), 7u);
+    EXPECT_EQ(into.readDword(QStringLiteral("Own")), 2u);
+    EXPECT_EQ(into.subKeyNames(), (QStringList{QStringLiteral("Empty"), QStringLiteral("Print"), QStringLiteral("Settings")}));
+    // The source is left as it was.
+    EXPECT_EQ(RegistryKey(base_.handle(), QStringLiteral("From\\Settings")).readString(QStringLiteral("Host")),
+              QStringLiteral("db1"));
+
+    // Into itself or below itself is refused and copies nothing; a missing source is not found.
+    RegistryKey inside(base_.handle(), QStringLiteral("From\\Settings"));
+    EXPECT_EQ(RegCopyTree(base_.handle(), QStringLiteral("From"), inside.handle()), static_cast<LONG>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(inside.subKeyNames(), QStringList());
+    RegistryKey from(base_.handle(), QStringLiteral("From"));
+    EXPECT_EQ(RegCopyTree(from.handle(), QString(), from.handle()), static_cast<LONG>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(RegCopyTree(base_.handle(), QStringLiteral("Missing"), into.handle()), static_cast<LONG>(ERROR_FILE_NOT_FOUND));
+    RegDeleteTree(HKEY_CURRENT_USER, base);
+}
+
 TEST(RegHandles, BadHandlesAndMissingItemsAnswerErrors)
 {
     HKEY key = nullptr;

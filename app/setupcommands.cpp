@@ -1,0 +1,25 @@
+// The main frame's Set-up commands on the open job's own settings.
+#include "app/commandids.h"
+#include "app/mainframe.h"
+#include "document/thedocument.h"
+
+#include <QAction>
+
+void CMainFrame_Item::AddSetupCommands()
+{
+    // The job's aspect ratios and head guides. The dialog stores into the job only on OK, and
+    // the document tells the views. Database jobs do not edit them yet, so the command waits
+    // for a job file.
+    AddCommand(ID_ASPECT_RATIOS, [this] {
+        if (JobFileOpen())
+            GetDocument()->EditAspectRatios(this);
+    });
+}
+
+bool CMainFrame_Item::UpdateSetupCommand(UINT id, QAction* action)
+{
+    if (id != ID_ASPECT_RATIOS)
+        return false;
+    action->setEnabled(JobFileOpen());
+    return true;
+}

@@ -1,0 +1,144 @@
+// The main frame's Set-up menu on the open job: the aspect ratio and head guides dialog reached
+// from the menu, and the command held back where there is no job file to edit.
+#include "tests/app/appfixture.h"
+#include "tests/document/jobfiletestutil.h"
+#include "tests/support/testenv.h"
+
+#include "app/commandids.h"
+#include "app/mainframe.h"
+#include "app/menuresources.h"
+#include "core/windowstate.h"
+#include "document/aspectratios.h"
+#include "document/createdocument.h"
+#include "document/qwf/jobfileevents.h"
+#include "document/qwf/jobfileoptions.h"
+#include "document/thedocument.h"
+#include "views/aspectratiosdlg.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+struct RatioChanges : EventSink {
+    void OnEvent(EventSource*, Event* event) override
+    {
+        if (dynamic_cast<AspectRatiosChangeEvent*>(event))
+            ++count;
+    }
+    int count = 0;
+};
+
+class SetupCommandsTest : public AppProfileTest {
+protected:
+    void SetUp() override
+    {
+        AppProfileTest::SetUp();
+        testenv::ResetGlobals();
+        DocumentJobTypesOption() = 1;
+        SetLastWindowMode(0);
+        InstallAspectRatiosDialog();
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        document.reset();
+        AppProfileTest::TearDown();
+    }
+    void MakeFrame(BackEndType kind)
+    {
+        document = MakeDocument(kind);
+        frame = std::make_unique<CMainFrame_Item>(document);
+        ASSERT_TRUE(frame->Create());
+        frame->show();
+    }
+    // The command as the Set-up menu shows it, refreshed as opening the menu does.
+    QAction* SetupCommand(UINT id)
+    {
+        QMenu* setup = nullptr;
+        for (QAction* popup : frame->menuBar()->actions()) {
+            if (popup->menu() && popup->text() == QStringLiteral("&Setup"))
+                setup = popup->menu();
+        }
+        if (!setup)
+            return nullptr;
+        frame->UpdateCommands(setup);
+        return FindMenuCommand(setup, id);
+    }
+
+    DocumentPtr document;
+    std::unique_ptr<CMainFrame_Item> frame;
+};
+
+TEST_F(SetupCommandsTest, AspectRatiosEditTheOpenJobFileOnOkOnly)
+{
+    MakeFrame(BackEndJobFile);
+    const QString job = testenv::NewFolder(QStringLiteral("SetupAspectRatios")) + QStringLiteral("/Smith.qwf");
+    ASSERT_TRUE(document->NewDocument(job, 0, JobAttributes(), false));
+    ASSERT_TRUE(document->SaveDocument());
+    ASSERT_FALSE(document->IsModified());
+    RatioChanges changes;
+    document->Advise(&changes);
+    AspectRatios before;
+    document->GetAspectRatios(-2, before);
+
+    // Cancel first: it leaves the job unmodified for OK to change.
+    for (bool accept : {false, true}) {
+        SCOPED_TRACE(accept ? "OK" : "Cancel");
+        // Every mode's menu has it; the Queue mode is as good as Images.
+        frame->SetMode(accept ? 9 : 3);
+        QAction* command = SetupCommand(ID_ASPECT_RATIOS);
+        ASSERT_NE(command, nullptr);
+        EXPECT_EQ(command->text(), QStringLiteral("&Aspect ratio && head guides ..."));
+        EXPECT_TRUE(command->isEnabled());
+        jobfiletest::ModalAnswer answer(QString(), [accept](QDialog* dialog) {
+            auto* ratios = qobject_cast<CAspectRatiosDlg*>(dialog);
+            ASSERT_NE(ratios, nullptr);
+            ratios->findChild<QPushButton*>(QStringLiteral("newButton"))->click();
+            ratios->Grid()->item(ratios->Grid()->rowCount() - 1, 0)->setText(QStringLiteral("8:10"));
+            ratios->findChild<QPushButton*>(QString::fromLatin1(accept ? "okButton" : "cancelButton"))->click();
+        });
+        command->trigger();
+        EXPECT_EQ(answer.Answered(), 1);
+        AspectRatios after;
+        document->GetAspectRatios(-2, after);
+        EXPECT_EQ(changes.count, accept ? 1 : 0);
+        EXPECT_EQ(document->IsModified(), accept);
+        if (accept) {
+            ASSERT_EQ(after.List().size(), before.List().size() + 1);
+            EXPECT_EQ(after.List().last().description, QStringLiteral("8:10"));
+        } else {
+            EXPECT_EQ(after, before);
+        }
+    }
+    document->Unadvise(&changes);
+
+    // Without a job there is nothing to edit: the command is greyed and does nothing.
+    ASSERT_TRUE(document->CloseDocument());
+    QAction* command = SetupCommand(ID_ASPECT_RATIOS);
+    ASSERT_NE(command, nullptr);
+    EXPECT_FALSE(command->isEnabled());
+    jobfiletest::ModalAnswer none{QString()};
+    frame->OnCommand(ID_ASPECT_RATIOS);
+    EXPECT_EQ(none.Answered(), 0);
+}
+
+TEST_F(SetupCommandsTest, AspectRatiosWaitForAJobFile)
+{
+    // A database document with no job open: the job-file dialog is not offered.
+    DocumentJobTypesOption() = 0;
+    MakeFrame(BackEndDatabase);
+    QAction* command = SetupCommand(ID_ASPECT_RATIOS);
+    ASSERT_NE(command, nullptr);
+    EXPECT_FALSE(command->isEnabled());
+    jobfiletest::ModalAnswer none{QString()};
+    frame->OnCommand(ID_ASPECT_RATIOS);
+    EXPECT_EQ(none.Answered(), 0);
+}
+
+} // namespace
