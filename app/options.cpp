@@ -1,7 +1,7 @@
 // The application options: built-in values, loading from and saving to the profile.
 #include "app/options.h"
 
-#include "app/valuetexts.h"
+#include "views/valuetexts.h"
 #include "model/imagesrecord.h"
 
 #include "platform/registry/profile.h"

@@ -2,7 +2,7 @@
 // written back once at exit.
 #pragma once
 
-#include "app/oledatetime.h"
+#include "views/oledatetime.h"
 
 #include <QChar>
 #include <QSet>

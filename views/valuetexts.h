@@ -2,7 +2,7 @@
 // currency amounts, dates and times, and millisecond stamps that never repeat.
 #pragma once
 
-#include "app/oledatetime.h"
+#include "views/oledatetime.h"
 #include "document/documenttypes.h"
 #include "platform/com/types.h"
 

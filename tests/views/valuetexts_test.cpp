@@ -1,5 +1,5 @@
 // Value texts: numbers with defaults, currency and dates formatted and parsed in two locales.
-#include "app/valuetexts.h"
+#include "views/valuetexts.h"
 
 #include <QDate>
 #include <QLineEdit>

@@ -1,5 +1,5 @@
 // Value texts through QLocale: the default locale stands for the user's regional settings.
-#include "app/valuetexts.h"
+#include "views/valuetexts.h"
 
 #include "platform/system/clock.h"
 

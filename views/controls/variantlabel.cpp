@@ -1,0 +1,20 @@
+// Choices of a value and its text.
+#include "views/controls/variantlabel.h"
+
+#include "platform/com/errorinfo.h"
+
+VariantLabel::VariantLabel(const VARIANT& v, const QString& text) : label(text)
+{
+    CopyVariantOrThrow(&value, v);
+}
+
+void CopyVariantOrThrow(VARIANT* target, const VARIANT& source)
+{
+    if (target == &source)
+        return;
+    const HRESULT hr = VariantCopy(target, &source);
+    if (FAILED(hr))
+        throw ComError(hr);
+}
+
+bool SameVariant(const VARIANT& a, const VARIANT& b) { return &a == &b || VariantEqual(a, b); }
