@@ -30,6 +30,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstring>
+
 namespace {
 
 const StringTableRegistration kStrings{
@@ -115,6 +117,23 @@ bool SettingBool(const JobAttributes& settings, const char* name, bool fallback)
 {
     const auto it = settings.find(QLatin1String(name));
     return it == settings.end() ? fallback : it->toBool();
+}
+
+// The open file is in the layout Save writes (a job file header, usage records, no older streams),
+// so a job without changes need not be written.
+bool FileInCurrentLayout(IStorage* root)
+{
+    if (!root || !CTheDocumentQWF::StreamExists(root, QStringLiteral("@Usage"))
+        || CTheDocumentQWF::StreamExists(root, QStringLiteral("@ICM")))
+        return false;
+    ComPtr<IStream> header;
+    if (FAILED(root->OpenStream(QStringLiteral("@Header"), nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ, 0,
+                                header.ReleaseAndGetAddressOf())))
+        return false;
+    char magic[6] = {};
+    ULONG read = 0;
+    return SUCCEEDED(header->Read(magic, sizeof magic, &read)) && read == sizeof magic
+        && std::memcmp(magic, "@qwf@\0", sizeof magic) == 0;
 }
 
 } // namespace
@@ -419,8 +438,10 @@ bool CTheDocumentQWF::SaveDocument()
         return true;
     if (!GetJobFileOptions().FileOnNew && IsUntitled())
         return SaveDocumentAs();
-    // Nothing changed since the file was written: it stays as it is, byte for byte.
-    if (!IsDirty())
+    // Nothing changed since the file was written: it stays as it is, byte for byte. A file that
+    // is not in the layout Save writes (just created, an offer file, an older layout) is written
+    // whatever changed.
+    if (!IsDirty() && !m_upgraded && FileInCurrentLayout(m_root.Get()))
         return true;
     StoreJobFile();
     return true;

@@ -179,12 +179,14 @@ TEST_F(JobFileLifecycle, TitledJobRoundTripsKeyGuidAndCountsOpens)
     ASSERT_TRUE(doc.SaveDocument());
     ASSERT_TRUE(doc.CloseDocument());
 
+    // Each open counts; a save with changes keeps the count (one without writes nothing).
     for (int expectedCount : {2, 3}) {
         ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
         EXPECT_EQ(doc.GetJobKey(), QStringLiteral("KEY23456"));
         EXPECT_EQ(doc.GetJobGID(), gid);
         EXPECT_EQ(doc.GetHeaderCount(), expectedCount);
         EXPECT_FALSE(doc.IsModified());
+        doc.SetJobTags(Tags({qPrintable(QString::number(expectedCount))}));
         ASSERT_TRUE(doc.SaveDocument());
         ASSERT_TRUE(doc.CloseDocument());
     }
