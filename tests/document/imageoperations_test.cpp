@@ -17,6 +17,7 @@
 #include "tests/document/jobfiletestutil.h"
 #include "tests/document/recordingbackend.h"
 #include "tests/support/testenv.h"
+#include "zorimage/bitmapinterfaces.h"
 #include "zorimage/engine.h"
 
 #include <QFile>
@@ -577,6 +578,122 @@ TEST_F(MatchTable, LocksAndSlidingMatches)
     doc.MatchImagesToSubject(KeyOf(doc, 0), m_subjects[2]);
     EXPECT_EQ(Table(doc), QStringLiteral("1:c 2:a -1:b 3:c*")) << "without sliding the match is replaced";
     doc.Unadvise(&events);
+}
+
+// The bitmap helpers: sizes within a budget, the two resize kinds, loading from a stream and
+// encoding through a temporary file.
+QSize SizeOf(zorImage::IBitmap* bitmap)
+{
+    LONG width = 0, height = 0;
+    bitmap->get_Width(&width);
+    bitmap->get_Height(&height);
+    return QSize(int(width), int(height));
+}
+
+class ImageBitmaps : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
+    void TearDown() override { ResizeDraftOnlyOption() = false; }
+};
+
+TEST_F(ImageBitmaps, MakeBitmapFitsTheBudgetAndNeverRaises)
+{
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ComPtr<zorImage::IBitmap> source = BitmapFromQImage(picture);
+    struct Case {
+        const char* name;
+        int budget, bytes, bits;
+        bool copyAlways;
+        QSize size;
+        bool same;
+    } cases[] = {
+        {"a quarter of the sides at 3 bytes", 22500, 3, 24, false, QSize(100, 75), false},
+        {"a single byte a pixel", 7500, 1, 8, false, QSize(100, 75), false},
+        {"room enough: the source itself", 400 * 300 * 3, 3, 24, false, QSize(400, 300), true},
+        {"room enough but a copy asked for", 400 * 300 * 3, 3, 24, true, QSize(400, 300), false},
+        {"no budget: the source itself", 0, 3, 24, false, QSize(400, 300), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComPtr<zorImage::IBitmap> made = MakeBitmap(source.Get(), c.budget, c.bytes, c.bits, c.copyAlways);
+        ASSERT_TRUE(made);
+        EXPECT_EQ(SizeOf(made.Get()), c.size);
+        EXPECT_EQ(made.Get() == source.Get(), c.same);
+    }
+    EXPECT_EQ(SizeOf(MakeBitmap8(source.Get(), 7500, false).Get()), QSize(100, 75));
+    EXPECT_EQ(SizeOf(MakeBitmap24(source.Get(), 22500, false).Get()), QSize(100, 75));
+    EXPECT_FALSE(MakeBitmap(nullptr, 100, 3, 24, true));
+    // A bitmap without a picture raises nothing either.
+    ComPtr<zorImage::IBitmap> empty = MakeBitmap();
+    EXPECT_NO_THROW(MakeBitmap24(empty.Get(), 100, true));
+}
+
+TEST_F(ImageBitmaps, ResizeDraftOnlyTakesTheQuickResize)
+{
+    // Single-pixel stripes: the quick resize picks pixels, the smooth one averages them.
+    QImage stripes(64, 64, QImage::Format_RGB32);
+    for (int x = 0; x < 64; ++x)
+        for (int y = 0; y < 64; ++y)
+            stripes.setPixel(x, y, x % 2 ? 0xFFFFFFFF : 0xFF000000);
+    ComPtr<zorImage::IBitmap> source = BitmapFromQImage(stripes);
+    const auto greys = [&](bool quick) {
+        ResizeDraftOnlyOption() = quick;
+        const QImage small = BitmapToQImage(MakeBitmap24(source.Get(), 16 * 16 * 3, false).Get());
+        EXPECT_EQ(small.size(), QSize(16, 16));
+        int middle = 0;
+        for (int x = 0; x < small.width(); ++x)
+            for (int y = 0; y < small.height(); ++y)
+                middle += qGray(small.pixel(x, y)) > 40 && qGray(small.pixel(x, y)) < 215;
+        return middle;
+    };
+    EXPECT_EQ(greys(true), 0);
+    EXPECT_GT(greys(false), 0);
+}
+
+TEST_F(ImageBitmaps, LoadImageFromStreamAndWriteImageToTempFile)
+{
+    ComPtr<IStream> empty;
+    ASSERT_TRUE(SUCCEEDED(CreateMemoryStream(QByteArray(), empty.ReleaseAndGetAddressOf())));
+    EXPECT_FALSE(LoadImageFromStream(empty.Get()));
+    ComPtr<IStream> garbage;
+    ASSERT_TRUE(SUCCEEDED(CreateMemoryStream(QByteArray("not a picture at all"), garbage.ReleaseAndGetAddressOf())));
+    EXPECT_FALSE(LoadImageFromStream(garbage.Get()));
+
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::darkRed);
+    ComPtr<zorImage::IBitmap> bitmap = BitmapFromQImage(picture);
+    ComPtr<IStream> stored;
+    ASSERT_TRUE(SUCCEEDED(CreateMemoryStream(QByteArray(), stored.ReleaseAndGetAddressOf())));
+    ASSERT_TRUE(SUCCEEDED(bitmap.As<zorImage::IBitmap3>()->SaveToStream(stored.Get(), zorImage::FormatDefault, 24, 0)));
+    ComPtr<IStream> reread;
+    ASSERT_TRUE(SUCCEEDED(CreateMemoryStream(MemoryStreamBytes(stored.Get()), reread.ReleaseAndGetAddressOf())));
+    ComPtr<zorImage::IBitmap3> loaded = LoadImageFromStream(reread.Get());
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(SizeOf(loaded.Get()), QSize(30, 20));
+
+    QImage cutOut(30, 20, QImage::Format_ARGB32);
+    cutOut.fill(QColor(0, 0, 255, 100));
+    const struct {
+        const char* name;
+        QImage image;
+        int quality;
+        QByteArray magic;
+    } cases[] = {
+        {"quality 0: lossless", picture, 0, QByteArray("\x89PNG", 4)},
+        {"a quality: JPEG", picture, 80, QByteArray("\xFF\xD8\xFF", 3)},
+        {"with alpha: lossless", cutOut, 80, QByteArray("\x89PNG", 4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComPtr<IStream> target;
+        ASSERT_TRUE(SUCCEEDED(CreateMemoryStream(QByteArray(), target.ReleaseAndGetAddressOf())));
+        ASSERT_TRUE(WriteImageToTempFile(BitmapFromQImage(c.image).Get(), target.Get(), c.quality));
+        const QByteArray bytes = MemoryStreamBytes(target.Get());
+        EXPECT_TRUE(bytes.startsWith(c.magic));
+        EXPECT_EQ(QImage::fromData(bytes).size(), QSize(30, 20));
+    }
+    EXPECT_FALSE(WriteImageToTempFile(nullptr, garbage.Get(), 0));
 }
 
 } // namespace
