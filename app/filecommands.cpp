@@ -47,6 +47,8 @@ void CMainFrame_Item::AddFileCommands()
     AddCommand(ID_EDIT_FIELDS, [this] { EditFields(); });
     for (int i = 0; i < kRecentFileCount; ++i)
         AddCommand(ID_FILE_MRU_FILE1 + UINT(i), [this, i] { OpenRecentFile(i); });
+    AddCommand(ID_LOOKUP_SUBJECT, [this] { RunCommand([this] { GetDocument()->OnLookupSubject(this); }); });
+    AddCommand(ID_LOOKUP_FAMILY, [this] { RunCommand([this] { GetDocument()->OnLookupFamily(this); }); });
 }
 
 bool CMainFrame_Item::UpdateFileCommand(UINT id, QAction* action)
@@ -54,6 +56,10 @@ bool CMainFrame_Item::UpdateFileCommand(UINT id, QAction* action)
     switch (id) {
     case ID_FILE_CLOSE:
         action->setEnabled(JobOpen());
+        return true;
+    case ID_LOOKUP_SUBJECT:
+    case ID_LOOKUP_FAMILY:
+        action->setEnabled(JobOpen() && GetDocument()->OnUpdateLookup());
         return true;
     case ID_FILE_CLOSE_COMPACT:
     case ID_FILE_SAVE:
