@@ -28,7 +28,9 @@ class CompoundFile {
 public:
     // A new empty file of the given major version (3 or 4) written onto bytes.
     static HRESULT Create(ILockBytes* bytes, int version, std::unique_ptr<CompoundFile>* file);
-    // Reads and checks the whole structure; writable opens may commit later.
+    // Reads and checks the whole structure; writable opens may commit later. Damage to the
+    // header, tables or directory refuses the file; a stream whose chain is broken is only
+    // marked damaged (Node::damaged), so the others can still be read.
     static HRESULT Open(ILockBytes* bytes, bool writable, std::unique_ptr<CompoundFile>* file);
     ~CompoundFile();
 
