@@ -157,7 +157,6 @@ void CGridCtrl::SetListMode(bool on)
 {
     if (on == m_bListMode)
         return;
-    SelectAll(false);
     m_bListMode = on;
     if (m_bAllowDraw)
         viewport()->update();

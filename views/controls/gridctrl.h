@@ -449,7 +449,6 @@ protected:
     bool StoreItemValue(int row, int col, const VARIANT& value);
     void ApplyItem(CGridCell* cell, const GridItem& item);
     void ReleaseRow(int row);
-    void DrawFocusFrames(QPainter& painter);
     void FillBackground(QPainter& painter, const QRect& clip);
     QColor Colour(COLORREF c) const;
     int ClientWidth() const;
@@ -481,7 +480,6 @@ protected:
     void dropEvent(QDropEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void scrollContentsBy(int dx, int dy) override;
-    bool viewportEvent(QEvent* event) override;
 
 public:
     // The kinds of scroll step, as the bars and the keys request them.
@@ -572,7 +570,6 @@ private:
     bool m_bResizing = false;
     bool m_bCapture = false;
     Qt::KeyboardModifiers m_InputModifiers; // of the press or key that is being handled
-    bool m_bInEndEdit = false;
     bool m_bPrinting = false;
 
     CCellID m_idDragOver;

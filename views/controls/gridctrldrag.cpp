@@ -130,8 +130,3 @@ void CGridCtrl::dropEvent(QDropEvent* event)
     else
         event->ignore();
 }
-
-bool CGridCtrl::viewportEvent(QEvent* event)
-{
-    return QAbstractScrollArea::viewportEvent(event);
-}
