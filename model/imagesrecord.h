@@ -91,6 +91,16 @@ enum ImageKind : int {
     ImageKindAlpha = 2,
 };
 
+// The forms of an image object a kind's chroma-key cache gives out. The page renderer asks for
+// the last two; the cache answers them as the keyed full and draft pictures.
+enum ImageObjectForm : int {
+    ImageObjectUnprocessed = 0, // the draft as the cache holds it, without correction or key
+    ImageObjectKeyedFull = 1,
+    ImageObjectKeyedDraft = 2,
+    ImageObjectRenderFull = 3,
+    ImageObjectRenderDraft = 4,
+};
+
 class CImageRecord {
 public:
     QString id;

@@ -270,7 +270,7 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageOriginalScaled(const CObjectI
 
 QSize CTheDocumentQWF::GetImageSize(const CObjectID& image, int flags)
 {
-    ComPtr<zorImage::IBitmap> bitmap = flags ? GetImageFullObject(image, 1) : GetImageObject(image, 1, 0);
+    ComPtr<zorImage::IBitmap> bitmap = flags ? GetImageFullObject(image, 1) : GetImageObject(image, ImageKindOriginal, ImageObjectUnprocessed);
     if (!bitmap)
         return QSize(0, 0);
     LONG width = 0, height = 0;
@@ -334,7 +334,7 @@ CChromaKey CTheDocumentQWF::EffectiveChromaKey(const CImageRecord& record) const
 
 ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageDefaultBitmap(const CObjectID& image, int kind, int code)
 {
-    if (code < 0 || code > 4)
+    if (code < ImageObjectUnprocessed || code > ImageObjectRenderDraft)
         THROW_MYEXCEPTION(E_UNEXPECTED);
     const CImageRecord& record = ImageRecord(image);
     kind = GetImageKind(image, kind);
@@ -347,7 +347,9 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageDefaultBitmap(const CObjectID
     // An entry made before the record's settings changed is made again by GetImageObject.
     if (!cache.HoldsSettings(image.Text(), record.correction, EffectiveChromaKey(record), record.rotation))
         return nullptr;
-    ComPtr<zorImage::IBitmap> bitmap = code == 0 ? cache.GetSourceImage(image.Text()) : cache.GetImage(image.Text(), code == 1 || code == 3);
+    ComPtr<zorImage::IBitmap> bitmap = code == ImageObjectUnprocessed
+                                            ? cache.GetSourceImage(image.Text())
+                                            : cache.GetImage(image.Text(), code == ImageObjectKeyedFull || code == ImageObjectRenderFull);
     return bitmap;
 }
 

@@ -436,7 +436,7 @@ TEST_F(ImageOperations, ImagesWithoutAKeyOfTheirOwnAskTheChromaKeySource)
     EXPECT_EQ(doc.GetDefaultChromaKey(images[0]), Key(42));
     EXPECT_EQ(doc.GetDefaultChromaKey(images[1]), CChromaKey()) << "the source has none for it";
     const int before = keys.asked;
-    doc.GetImageObject(images[0], 1, 2);
+    doc.GetImageObject(images[0], ImageKindOriginal, ImageObjectKeyedDraft);
     EXPECT_GT(keys.asked, before) << "a processed draft asks for the key";
     doc.SetChromaKeySource(nullptr);
     EXPECT_EQ(doc.GetDefaultChromaKey(images[0]), CChromaKey());

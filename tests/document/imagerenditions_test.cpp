@@ -91,8 +91,8 @@ TEST_F(ImageRenditions, StoredImagesKeepFinalAndDraftAcrossSaveAndReopen)
     EXPECT_EQ(SizeOf(doc.GetImageFullObject(image, 1)), full);
 
     // Nothing is cached before the first object is asked for; afterwards every code answers.
-    EXPECT_FALSE(doc.GetImageDefaultBitmap(image, 1, 0));
-    ComPtr<zorImage::IBitmap> object = doc.GetImageObject(image, 1, 2);
+    EXPECT_FALSE(doc.GetImageDefaultBitmap(image, 1, ImageObjectUnprocessed));
+    ComPtr<zorImage::IBitmap> object = doc.GetImageObject(image, 1, ImageObjectKeyedDraft);
     ASSERT_TRUE(object);
     EXPECT_EQ(SizeOf(object), draft);
     for (int code = 0; code <= 4; ++code) {
@@ -108,14 +108,14 @@ TEST_F(ImageRenditions, StoredImagesKeepFinalAndDraftAcrossSaveAndReopen)
             EXPECT_EQ(e.Error(), E_UNEXPECTED);
         }
     }
-    EXPECT_FALSE(doc.GetImageDefaultBitmap(image, 2, 1));
-    EXPECT_FALSE(doc.GetImageObject(image, 2, 1));
+    EXPECT_FALSE(doc.GetImageDefaultBitmap(image, 2, ImageObjectKeyedFull));
+    EXPECT_FALSE(doc.GetImageObject(image, 2, ImageObjectKeyedFull));
     EXPECT_FALSE(doc.GetImageMaskBitmap(image, 1));
     EXPECT_EQ(doc.GetImageSize(image, 0), draft);
     EXPECT_EQ(doc.GetImageSize(image, 1), full);
 
     // The linked image shows its stored draft; its full object needs the file.
-    EXPECT_EQ(SizeOf(doc.GetImageObject(outside, 1, 4)), draft);
+    EXPECT_EQ(SizeOf(doc.GetImageObject(outside, 1, ImageObjectRenderDraft)), draft);
     try {
         doc.GetImageFullObject(outside, 1);
         ADD_FAILURE() << "no exception";
@@ -130,13 +130,13 @@ TEST_F(ImageRenditions, ObjectsFollowTheImagesTurnAndChromaKey)
     CTheDocument doc(kJobFile);
     NewJob(doc, "Keyed.qwf");
     const CObjectID image = ImportImageFile(doc, WritePicture(m_pictures, "green.png", QSize(100, 60), QColor(0, 200, 0)), false);
-    const QSize draft = SizeOf(doc.GetImageObject(image, 1, 2));
+    const QSize draft = SizeOf(doc.GetImageObject(image, 1, ImageObjectKeyedDraft));
 
     doc.SetImageRotate(image, 450);
-    const QSize turned = SizeOf(doc.GetImageObject(image, 1, 2));
+    const QSize turned = SizeOf(doc.GetImageObject(image, 1, ImageObjectKeyedDraft));
     EXPECT_GT(turned.width(), draft.width());
     EXPECT_GT(turned.height(), draft.height());
-    EXPECT_EQ(SizeOf(doc.GetImageObject(image, 1, 0)), draft) << "code 0 is the unprocessed draft";
+    EXPECT_EQ(SizeOf(doc.GetImageObject(image, 1, ImageObjectUnprocessed)), draft) << "code 0 is the unprocessed draft";
     const QSize fullTurned = SizeOf(doc.GetImageFullObject(image, 1));
     EXPECT_GT(fullTurned.width(), 100);
     doc.SetImageRotate(image, -450);
@@ -145,8 +145,8 @@ TEST_F(ImageRenditions, ObjectsFollowTheImagesTurnAndChromaKey)
     key.on = 1;
     key.value = 1; // green
     doc.SetImageChromaKey(image, key);
-    const QImage keyed = BitmapToQImage(doc.GetImageObject(image, 1, 2).Get());
-    const QImage plain = BitmapToQImage(doc.GetImageObject(image, 1, 1).Get());
+    const QImage keyed = BitmapToQImage(doc.GetImageObject(image, 1, ImageObjectKeyedDraft).Get());
+    const QImage plain = BitmapToQImage(doc.GetImageObject(image, 1, ImageObjectKeyedFull).Get());
     ASSERT_EQ(keyed.size(), draft);
     EXPECT_EQ(qAlpha(keyed.pixel(draft.width() / 2, draft.height() / 2)), 0);
     EXPECT_EQ(qAlpha(plain.pixel(draft.width() / 2, draft.height() / 2)), 255);
