@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -262,8 +263,25 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
         if (!QtBrush(dc, dc->brush, &brush))
             return TRUE;
         break;
-    case WHITENESS: brush = QBrush(Qt::white); break;
-    case BLACKNESS: brush = QBrush(Qt::black); break;
+    case WHITENESS:
+    case BLACKNESS: {
+        // An unclipped area of a picture is set byte by byte: white is all ones, black all zeros.
+        QImage* pixels = dc->surface();
+        const QTransform m = dc->toDevice();
+        if (pixels && AxisAligned(m) && dc->base.isIdentity() && pixels->depth() >= 24 && !pixels->hasAlphaChannel()) {
+            const QRect area = DeviceRect(m, x, y, double(x) + width, double(y) + height).intersected(pixels->rect());
+            if (!dc->hasClip || QRegion(area).subtracted(dc->clip).isEmpty()) {
+                dc->endPainting();
+                const int bytes = pixels->depth() / 8;
+                for (int row = area.top(); row <= area.bottom(); ++row)
+                    std::memset(pixels->scanLine(row) + area.left() * bytes, rop == WHITENESS ? 0xFF : 0x00,
+                                std::size_t(area.width()) * bytes);
+                return TRUE;
+            }
+        }
+        brush = QBrush(rop == WHITENESS ? Qt::white : Qt::black);
+        break;
+    }
     case DSTINVERT: {
         QImage* pixels = dc->surface();
         if (!pixels || !AxisAligned(dc->toDevice())) {

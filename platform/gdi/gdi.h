@@ -35,7 +35,9 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 // A bitmap over a picture that stays the caller's: drawing into the bitmap changes it in place.
 HBITMAP CreateBitmapOverImage(QImage* image);
-// A copy of a bitmap's pixels (rows top down, with the resolution), a null picture for no bitmap.
+// A bitmap's pixels (rows top down, with the resolution), a null picture for no bitmap. The
+// picture shares the pixels until either side changes them; a section's bits pointer then no
+// longer reaches what the bitmap shows.
 QImage ImageOfBitmap(HBITMAP bitmap);
 HBRUSH CreateSolidBrush(COLORREF color);
 HBRUSH CreateHatchBrush(int hatch, COLORREF color);

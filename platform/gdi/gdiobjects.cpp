@@ -129,7 +129,8 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    image.fill(Qt::black);
+    // New bitmaps start black, as zeroed memory.
+    std::memset(image.bits(), 0, std::size_t(image.sizeInBytes()));
     if (h.biXPelsPerMeter > 0)
         image.setDotsPerMeterX(h.biXPelsPerMeter);
     if (h.biYPelsPerMeter > 0)
@@ -159,7 +160,7 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    image.fill(Qt::black);
+    std::memset(image.bits(), 0, std::size_t(image.sizeInBytes()));
     auto* bitmap = new BitmapObject;
     bitmap->own = image;
     return bitmap;
@@ -183,7 +184,8 @@ QImage ImageOfBitmap(HBITMAP handle)
     BitmapObject* bitmap = gdi::Impl(handle);
     if (bitmap->selectedInto)
         bitmap->selectedInto->endPainting();
-    return bitmap->image().copy();
+    // Shared until either side changes it: drawing on the bitmap again copies its pixels first.
+    return bitmap->image();
 }
 
 HBRUSH CreateSolidBrush(COLORREF color)
