@@ -199,6 +199,9 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     UsePrivateProfile(home.path());
     QGuiApplication app(argc, argv);
+    // The inputs are made before timing starts, so neither side pays for them.
+    Pictures();
+    PrinterProfilePath();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
