@@ -2,6 +2,8 @@
 #include "core/colorspace.h"
 
 #include "core/myexception.h"
+#include "platform/gdi/gdi.h"
+#include "platform/system/lasterror.h"
 
 #include <QCryptographicHash>
 #include <cmath>
@@ -239,6 +241,12 @@ std::shared_ptr<ColorSpace> ColorSpace::FromProfile(const std::shared_ptr<ColorP
     return std::shared_ptr<ColorSpace>(new ColorSpace(d));
 }
 
+ColorSpaceHandle::~ColorSpaceHandle()
+{
+    if (colorSpace)
+        DeleteColorSpace(colorSpace);
+}
+
 const ColorSpaceHandle* ColorSpace::GetHandle(int intent)
 {
     if (intent < 0 || intent > 3)
@@ -257,6 +265,9 @@ const ColorSpaceHandle* ColorSpace::GetHandle(int intent)
             h->profile = m_data->CreateProfile();
         if (!h->profile.isValid())
             throw CMyException(HRESULT_FROM_WIN32(ERROR_PROFILE_NOT_FOUND), "icmbase", __FILE__, __LINE__);
+        h->colorSpace = CreateColorSpaceFromProfile(h->profile.bytes(), intent);
+        if (!h->colorSpace)
+            throw CMyException(GetLastHRESULT(), "icmbase", __FILE__, __LINE__);
         m_handles[intent] = std::move(h);
     }
     return m_handles[intent].get();

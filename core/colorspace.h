@@ -3,6 +3,7 @@
 
 #include "core/colorprofile.h"
 #include "core/iccprofile.h"
+#include "platform/gdi/gditypes.h"
 
 #include <array>
 #include <memory>
@@ -26,8 +27,15 @@ std::array<double, 9> ComputePrimaries(const StandardRgbSpace& space);
 // What a drawing surface is given for one rendering intent (0 perceptual, 1 relative colorimetric,
 // 2 saturation, 3 absolute colorimetric): the profile LittleCMS uses for the space.
 struct ColorSpaceHandle {
+    ColorSpaceHandle() = default;
+    ~ColorSpaceHandle();
+    ColorSpaceHandle(const ColorSpaceHandle&) = delete;
+    ColorSpaceHandle& operator=(const ColorSpaceHandle&) = delete;
+
     int intent = 0;
     IccProfile profile;
+    // The drawing layer's colour space of the profile at this intent, owned here.
+    HCOLORSPACE colorSpace = nullptr;
 };
 
 class ColorSpace {

@@ -9,6 +9,9 @@ struct ColorManagementSettings {
     // An id of the program's profile list, 0 for none, or -2 with a profile file's path.
     int defaultProfileId = 0;
     QString defaultProfilePath;
+    // The rendering intent colour-managed drawing uses (0 perceptual, 1 relative colorimetric,
+    // 2 saturation, 3 absolute colorimetric).
+    int intent = 0;
 };
 
 // The settings in place; the colour settings of the application write them.

@@ -5,6 +5,9 @@
 #include "zorimage/engine.h"
 #include "zorimage/errors.h"
 
+#include "platform/gdi/gdi.h"
+#include "platform/system/lasterror.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
@@ -152,6 +155,20 @@ struct Bitmap::Private {
     LONG progressStep = 0;
     LONG_PTR progressCookie = 0;
     std::map<LONG, QVariant> metadata;
+    // The device context GetDC handed out over the picture, until ReleaseDC.
+    HDC dc = nullptr;
+    HBITMAP dcBitmap = nullptr;
+
+    ~Private() { ReleaseDrawing(); }
+    void ReleaseDrawing()
+    {
+        if (dc)
+            DeleteDC(dc);
+        if (dcBitmap)
+            DeleteObject(dcBitmap);
+        dc = nullptr;
+        dcBitmap = nullptr;
+    }
 
     void Clear()
     {
@@ -674,12 +691,36 @@ HRESULT Bitmap::get_FileFormat(LONG* format)
 
 HRESULT Bitmap::GetDC(HDC* dc)
 {
-    if (dc)
-        *dc = nullptr;
-    return Fail(E_NOTIMPL, QStringLiteral("a device context over a bitmap needs the drawing layer"));
+    ZI_CHECK_OUT(dc);
+    *dc = nullptr;
+    ZI_CHECK_PICTURE();
+    if (d->dc)
+        return Fail(E_UNEXPECTED, QStringLiteral("the bitmap's device context is still out; release it first"));
+    if (d->image.depth() < 8)
+        return Fail(E_FAIL, QStringLiteral("a 1-bit picture cannot be drawn on"));
+    // The device context paints the picture itself, so what is drawn is the bitmap's.
+    HBITMAP pixels = CreateBitmapOverImage(&d->image);
+    HDC memory = pixels ? CreateCompatibleDC(nullptr) : nullptr;
+    if (!memory || !SelectObject(memory, pixels)) {
+        if (memory)
+            DeleteDC(memory);
+        if (pixels)
+            DeleteObject(pixels);
+        return Fail(E_FAIL, QStringLiteral("no device context can be made over the picture"));
+    }
+    d->dc = memory;
+    d->dcBitmap = pixels;
+    *dc = memory;
+    return S_OK;
 }
 
-HRESULT Bitmap::ReleaseDC() { return Fail(E_NOTIMPL, QStringLiteral("a device context over a bitmap needs the drawing layer")); }
+HRESULT Bitmap::ReleaseDC()
+{
+    if (!d->dc)
+        return Fail(E_UNEXPECTED, QStringLiteral("the bitmap has no device context out"));
+    d->ReleaseDrawing();
+    return S_OK;
+}
 
 namespace {
 
@@ -706,8 +747,14 @@ HRESULT DrawImpl(const Bitmap::Private& d, HDC dc, const RECT* destination, cons
     if (rop != SRCCOPY)
         return Fail(E_INVALIDARG, QStringLiteral("only the copy raster operation is supported"));
     QPainter* painter = PainterOfDevice(dc);
-    if (!painter)
-        return Fail(E_INVALIDARG, QStringLiteral("the device context has no painter"));
+    if (!painter) {
+        if (!IsDeviceContext(dc))
+            return Fail(E_INVALIDARG, QStringLiteral("the device context has no painter"));
+        // Through the drawing layer, which applies the device's colour transform.
+        if (!StretchImage(dc, *destination, Shown(d), *source, smooth))
+            return Fail(GetLastHRESULT(), QStringLiteral("the picture cannot be drawn on the device"));
+        return S_OK;
+    }
     const QRect to(QPoint(destination->left, destination->top), QPoint(destination->right - 1, destination->bottom - 1));
     const QRect from(QPoint(source->left, source->top), QPoint(source->right - 1, source->bottom - 1));
     painter->save();

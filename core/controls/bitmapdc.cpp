@@ -1,0 +1,111 @@
+// CBitmapDC: making, clearing and handing on a 24-bit bitmap with its resolution.
+#include "core/controls/bitmapdc.h"
+
+#include "platform/system/lasterror.h"
+
+#include <cmath>
+
+LONG PixelsPerMetre(int dotsPerInch)
+{
+    // An inch is 0.0254 metres.
+    return LONG(std::lround(dotsPerInch * 10000.0 / 254.0));
+}
+
+CBitmapDC::~CBitmapDC()
+{
+    Finish(nullptr);
+}
+
+bool CBitmapDC::Create(HDC reference, int xResolution, int yResolution, int width, int height)
+{
+    Finish(nullptr);
+    m_xResolution = xResolution;
+    m_yResolution = yResolution;
+    m_dc = CreateCompatibleDC(reference);
+    if (!m_dc)
+        return false;
+    m_header = BITMAPINFOHEADER{};
+    m_header.biSize = sizeof(BITMAPINFOHEADER);
+    m_header.biWidth = width;
+    m_header.biHeight = height;
+    m_header.biPlanes = 1;
+    m_header.biBitCount = 24;
+    m_header.biCompression = BI_RGB;
+    m_header.biXPelsPerMeter = PixelsPerMetre(xResolution);
+    m_header.biYPelsPerMeter = PixelsPerMetre(yResolution);
+    BITMAPINFO info{m_header};
+    m_bitmap = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &m_bits, nullptr, 0);
+    if (!m_bitmap) {
+        const DWORD error = GetLastError();
+        DeleteDC(m_dc);
+        m_dc = nullptr;
+        SetLastError(error);
+        return false;
+    }
+    m_previous = SelectObject(m_dc, m_bitmap);
+    if (!m_previous) {
+        const DWORD error = GetLastError();
+        DeleteDC(m_dc);
+        DeleteObject(m_bitmap);
+        m_dc = nullptr;
+        m_bitmap = nullptr;
+        m_bits = nullptr;
+        SetLastError(error);
+        return false;
+    }
+    if (m_background == LONG(RGB(255, 255, 255))) {
+        PatBlt(m_dc, 0, 0, width, height, WHITENESS);
+    } else if (m_background != kNoBackground) {
+        HBRUSH brush = CreateSolidBrush(COLORREF(m_background));
+        const RECT all{0, 0, width, height};
+        FillRect(m_dc, &all, brush);
+        DeleteObject(brush);
+    }
+    return true;
+}
+
+bool CBitmapDC::CreateForDisplay(int xResolution, int yResolution, int width, int height)
+{
+    HDC display = CreateICW(u"DISPLAY", nullptr, nullptr, nullptr);
+    const bool made = display && Create(display, xResolution, yResolution, width, height);
+    const DWORD error = GetLastError();
+    if (display)
+        DeleteDC(display);
+    SetLastError(error);
+    return made;
+}
+
+void CBitmapDC::Finish(GdiBitmap* bitmap)
+{
+    if (m_dc) {
+        SelectObject(m_dc, m_previous);
+        DeleteDC(m_dc);
+        m_dc = nullptr;
+        m_previous = nullptr;
+    }
+    if (m_bitmap) {
+        if (bitmap)
+            bitmap->Attach(m_bitmap);
+        else
+            DeleteObject(m_bitmap);
+        m_bitmap = nullptr;
+        m_bits = nullptr;
+    }
+}
+
+BOOL CBitmapDC::TextOut(int x, int y, const QString& text) const
+{
+    return TextOutW(m_dc, x, y, reinterpret_cast<const WCHAR*>(text.utf16()), int(text.size()));
+}
+
+BOOL CBitmapDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, const QString& text,
+                           const INT* advances) const
+{
+    return ExtTextOutW(m_dc, x, y, options, rect, reinterpret_cast<const WCHAR*>(text.utf16()), UINT(text.size()),
+                       advances);
+}
+
+int CBitmapDC::DrawText(const QString& text, RECT* rect, UINT format) const
+{
+    return DrawTextW(m_dc, reinterpret_cast<const WCHAR*>(text.utf16()), int(text.size()), rect, format);
+}

@@ -1,0 +1,632 @@
+// Device contexts: creation over pictures, painters and printers, their state and coordinates.
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/gdiobjects_p.h"
+
+#include "platform/system/lasterror.h"
+
+#include <QMutex>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QSet>
+#include <cmath>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace {
+
+QMutex g_liveLock;
+QSet<HDC> g_live;
+
+// What SaveDC keeps: the attributes, not the surface.
+struct SavedState {
+    PenObject* pen;
+    BrushObject* brush;
+    FontObject* font;
+    SpaceObject* colorSpace;
+    COLORREF textColor, bkColor;
+    int bkMode;
+    UINT textAlign;
+    int fillMode, mapMode, graphicsMode;
+    POINT windowOrg, viewportOrg;
+    SIZE windowExt, viewportExt;
+    QTransform world;
+    POINT current, brushOrg;
+    bool hasClip;
+    QRegion clip;
+    int icmMode;
+    QString profilePath;
+};
+std::map<HDC, std::vector<SavedState>> g_saved;
+
+HDC Register(HDC dc)
+{
+    QMutexLocker lock(&g_liveLock);
+    g_live.insert(dc);
+    return dc;
+}
+
+HDC Invalid()
+{
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+}
+
+template <class T> void SelectTyped(T*& slot, T* object)
+{
+    if (slot)
+        --slot->selections;
+    slot = object;
+    if (slot)
+        ++slot->selections;
+}
+
+void InitDefaults(HDC dc)
+{
+    SelectTyped(dc->pen, gdi::Impl(static_cast<HPEN>(GetStockObject(BLACK_PEN))));
+    SelectTyped(dc->brush, gdi::Impl(static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))));
+    SelectTyped(dc->font, gdi::Impl(static_cast<HFONT>(GetStockObject(SYSTEM_FONT))));
+    dc->profilePath = dc->technology == DT_RASDISPLAY && dc->kind != HDC__::Kind::Memory
+        ? DisplayProfile()
+        : QString::fromUtf16(kStandardRgbProfileName);
+}
+
+} // namespace
+
+namespace gdi {
+
+bool IsLiveDC(HDC dc)
+{
+    if (!dc)
+        return false;
+    QMutexLocker lock(&g_liveLock);
+    return g_live.contains(dc);
+}
+
+} // namespace gdi
+
+bool IsDeviceContext(HDC dc)
+{
+    return gdi::IsLiveDC(dc);
+}
+
+HDC__::~HDC__()
+{
+    endPainting();
+}
+
+QImage* HDC__::surface()
+{
+    if (bitmap && bitmap->stock)
+        return nullptr;
+    if (bitmap)
+        return &bitmap->image();
+    if (external && external->device() && external->device()->devType() == QInternal::Image)
+        return static_cast<QImage*>(external->device());
+    return nullptr;
+}
+
+QPainter* HDC__::painter()
+{
+    if (external)
+        return external;
+    if (own && own->isActive())
+        return own.get();
+    if (kind == Kind::Printer) {
+        if (!printer)
+            return nullptr;
+        own = std::make_unique<QPainter>();
+        if (!own->begin(printer))
+            return nullptr;
+        pageStarted = true;
+        return own.get();
+    }
+    if (!bitmap || bitmap->stock || bitmap->image().isNull())
+        return nullptr;
+    own = std::make_unique<QPainter>();
+    if (!own->begin(&bitmap->image()))
+        return nullptr;
+    return own.get();
+}
+
+void HDC__::endPainting()
+{
+    if (own && own->isActive() && kind != Kind::Printer)
+        own->end();
+}
+
+QTransform HDC__::toDevice() const
+{
+    QTransform page;
+    if (mapMode == MM_TEXT) {
+        page.translate(viewportOrg.x - windowOrg.x, viewportOrg.y - windowOrg.y);
+    } else {
+        const double sx = double(viewportExt.cx) / windowExt.cx;
+        const double sy = double(viewportExt.cy) / windowExt.cy;
+        page = QTransform(sx, 0, 0, sy, viewportOrg.x - windowOrg.x * sx, viewportOrg.y - windowOrg.y * sy);
+    }
+    return graphicsMode == GM_ADVANCED ? world * page : page;
+}
+
+QPainter* HDC__::begin()
+{
+    QPainter* p = painter();
+    if (!p)
+        return nullptr;
+    p->setWorldTransform(base);
+    p->setRenderHint(QPainter::Antialiasing, false);
+    p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p->setOpacity(1.0);
+    if (hasClip)
+        p->setClipRegion(clip);
+    else
+        p->setClipping(false);
+    return p;
+}
+
+HDC CreateCompatibleDC(HDC reference)
+{
+    if (reference && !gdi::IsLiveDC(reference))
+        return Invalid();
+    auto* dc = new HDC__;
+    dc->kind = HDC__::Kind::Memory;
+    if (reference) {
+        dc->technology = reference->technology;
+        dc->dpiX = reference->dpiX;
+        dc->dpiY = reference->dpiY;
+    }
+    dc->bitmap = gdi::StockBitmap();
+    InitDefaults(dc);
+    return Register(dc);
+}
+
+HDC CreateICW(const WCHAR* driver, const WCHAR*, const WCHAR*, const void*)
+{
+    if (!driver || QString::fromUtf16(driver).compare(QLatin1String("DISPLAY"), Qt::CaseInsensitive) != 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    auto* dc = new HDC__;
+    dc->kind = HDC__::Kind::Information;
+    dc->deviceSize = QSize(1920, 1080);
+    InitDefaults(dc);
+    return Register(dc);
+}
+
+HDC CreatePainterDC(QPainter* painter)
+{
+    if (!painter || !painter->isActive()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    auto* dc = new HDC__;
+    dc->kind = HDC__::Kind::Painter;
+    dc->external = painter;
+    // The painter's own state comes back when the device context goes.
+    painter->save();
+    dc->base = painter->worldTransform();
+    if (QPaintDevice* device = painter->device()) {
+        dc->dpiX = device->logicalDpiX();
+        dc->dpiY = device->logicalDpiY();
+        dc->deviceSize = QSize(device->width(), device->height());
+    }
+    InitDefaults(dc);
+    return Register(dc);
+}
+
+HDC CreatePrinterDC(QPrinter* printer)
+{
+    if (!printer) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    auto* dc = new HDC__;
+    dc->kind = HDC__::Kind::Printer;
+    dc->technology = DT_RASPRINTER;
+    dc->printer = printer;
+    dc->dpiX = printer->logicalDpiX();
+    dc->dpiY = printer->logicalDpiY();
+    const QPageLayout layout = printer->pageLayout();
+    const QRect paint = layout.paintRectPixels(printer->resolution());
+    const QRect full = layout.fullRectPixels(printer->resolution());
+    dc->deviceSize = paint.size();
+    dc->paperPixels = QRect(-paint.left(), -paint.top(), full.width(), full.height());
+    InitDefaults(dc);
+    return Register(dc);
+}
+
+BOOL DeleteDC(HDC dc)
+{
+    if (!gdi::IsLiveDC(dc)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    {
+        QMutexLocker lock(&g_liveLock);
+        g_live.remove(dc);
+        // A device that proofed to this one proofs no more.
+        for (HDC other : qAsConst(g_live))
+            if (other->proofTarget == dc)
+                other->proofTarget = nullptr;
+    }
+    g_saved.erase(dc);
+    if (dc->own && dc->own->isActive())
+        dc->own->end();
+    if (dc->external && dc->external->isActive())
+        dc->external->restore();
+    if (dc->bitmap && !dc->bitmap->stock) {
+        dc->bitmap->selectedInto = nullptr;
+        --dc->bitmap->selections;
+    }
+    dc->bitmap = nullptr;
+    SelectTyped(dc->pen, static_cast<PenObject*>(nullptr));
+    SelectTyped(dc->brush, static_cast<BrushObject*>(nullptr));
+    SelectTyped(dc->font, static_cast<FontObject*>(nullptr));
+    SelectTyped(dc->colorSpace, static_cast<SpaceObject*>(nullptr));
+    delete dc;
+    return TRUE;
+}
+
+int StartPage(HDC dc)
+{
+    if (!gdi::IsLiveDC(dc) || dc->kind != HDC__::Kind::Printer)
+        return Invalid() != nullptr;
+    if (dc->pageStarted && dc->own && dc->own->isActive()) {
+        if (!dc->printer->newPage())
+            return 0;
+        return 1;
+    }
+    return dc->painter() ? 1 : 0;
+}
+
+int EndPage(HDC dc)
+{
+    if (!gdi::IsLiveDC(dc) || dc->kind != HDC__::Kind::Printer)
+        return Invalid() != nullptr;
+    return 1;
+}
+
+int GetDeviceCaps(HDC dc, int index)
+{
+    if (!gdi::IsLiveDC(dc))
+        return Invalid() != nullptr;
+    QSize size = dc->deviceSize;
+    int bits = 32;
+    if (dc->bitmap && !dc->bitmap->stock) {
+        size = dc->bitmap->image().size();
+        bits = dc->bitmap->image().depth();
+    }
+    switch (index) {
+    case TECHNOLOGY: return dc->technology;
+    case LOGPIXELSX: return dc->dpiX;
+    case LOGPIXELSY: return dc->dpiY;
+    case HORZRES: return size.width();
+    case VERTRES: return size.height();
+    case HORZSIZE: return int(std::lround(size.width() * 25.4 / dc->dpiX));
+    case VERTSIZE: return int(std::lround(size.height() * 25.4 / dc->dpiY));
+    case BITSPIXEL: return bits;
+    case PLANES: return 1;
+    case PHYSICALWIDTH: return dc->kind == HDC__::Kind::Printer ? dc->paperPixels.width() : 0;
+    case PHYSICALHEIGHT: return dc->kind == HDC__::Kind::Printer ? dc->paperPixels.height() : 0;
+    case PHYSICALOFFSETX: return dc->kind == HDC__::Kind::Printer ? -dc->paperPixels.left() : 0;
+    case PHYSICALOFFSETY: return dc->kind == HDC__::Kind::Printer ? -dc->paperPixels.top() : 0;
+    default: return 0;
+    }
+}
+
+int SaveDC(HDC dc)
+{
+    if (!gdi::IsLiveDC(dc))
+        return Invalid() != nullptr;
+    SavedState s{dc->pen, dc->brush, dc->font, dc->colorSpace, dc->textColor, dc->bkColor, dc->bkMode,
+                 dc->textAlign, dc->fillMode, dc->mapMode, dc->graphicsMode, dc->windowOrg, dc->viewportOrg,
+                 dc->windowExt, dc->viewportExt, dc->world, dc->current, dc->brushOrg, dc->hasClip, dc->clip,
+                 dc->icmMode, dc->profilePath};
+    for (GdiObject* o : {static_cast<GdiObject*>(s.pen), static_cast<GdiObject*>(s.brush),
+                         static_cast<GdiObject*>(s.font), static_cast<GdiObject*>(s.colorSpace)})
+        if (o)
+            ++o->selections;
+    auto& stack = g_saved[dc];
+    stack.push_back(s);
+    return int(stack.size());
+}
+
+BOOL RestoreDC(HDC dc, int saved)
+{
+    if (!gdi::IsLiveDC(dc)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    auto& stack = g_saved[dc];
+    const int level = saved < 0 ? int(stack.size()) + saved + 1 : saved;
+    if (level < 1 || level > int(stack.size())) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const SavedState s = stack[level - 1];
+    for (int i = int(stack.size()); i >= level; --i) {
+        const SavedState& dropped = stack[i - 1];
+        for (GdiObject* o : {static_cast<GdiObject*>(dropped.pen), static_cast<GdiObject*>(dropped.brush),
+                             static_cast<GdiObject*>(dropped.font), static_cast<GdiObject*>(dropped.colorSpace)})
+            if (o)
+                --o->selections;
+    }
+    stack.resize(level - 1);
+    SelectTyped(dc->pen, s.pen);
+    SelectTyped(dc->brush, s.brush);
+    SelectTyped(dc->font, s.font);
+    SelectTyped(dc->colorSpace, s.colorSpace);
+    dc->textColor = s.textColor;
+    dc->bkColor = s.bkColor;
+    dc->bkMode = s.bkMode;
+    dc->textAlign = s.textAlign;
+    dc->fillMode = s.fillMode;
+    dc->mapMode = s.mapMode;
+    dc->graphicsMode = s.graphicsMode;
+    dc->windowOrg = s.windowOrg;
+    dc->viewportOrg = s.viewportOrg;
+    dc->windowExt = s.windowExt;
+    dc->viewportExt = s.viewportExt;
+    dc->world = s.world;
+    dc->current = s.current;
+    dc->brushOrg = s.brushOrg;
+    dc->hasClip = s.hasClip;
+    dc->clip = s.clip;
+    dc->icmMode = s.icmMode;
+    dc->profilePath = s.profilePath;
+    return TRUE;
+}
+
+// Attributes.
+
+#define GDI_CHECK(dc, failure)                                                                                        \
+    if (!gdi::IsLiveDC(dc)) {                                                                                         \
+        SetLastError(ERROR_INVALID_HANDLE);                                                                           \
+        return failure;                                                                                               \
+    }
+
+COLORREF SetTextColor(HDC dc, COLORREF color)
+{
+    GDI_CHECK(dc, CLR_INVALID);
+    return std::exchange(dc->textColor, color);
+}
+COLORREF GetTextColor(HDC dc)
+{
+    GDI_CHECK(dc, CLR_INVALID);
+    return dc->textColor;
+}
+COLORREF SetBkColor(HDC dc, COLORREF color)
+{
+    GDI_CHECK(dc, CLR_INVALID);
+    return std::exchange(dc->bkColor, color);
+}
+COLORREF GetBkColor(HDC dc)
+{
+    GDI_CHECK(dc, CLR_INVALID);
+    return dc->bkColor;
+}
+int SetBkMode(HDC dc, int mode)
+{
+    GDI_CHECK(dc, 0);
+    if (mode != TRANSPARENT && mode != OPAQUE) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    return std::exchange(dc->bkMode, mode);
+}
+UINT SetTextAlign(HDC dc, UINT align)
+{
+    GDI_CHECK(dc, GDI_ERROR);
+    return std::exchange(dc->textAlign, align);
+}
+UINT GetTextAlign(HDC dc)
+{
+    GDI_CHECK(dc, GDI_ERROR);
+    return dc->textAlign;
+}
+int SetPolyFillMode(HDC dc, int mode)
+{
+    GDI_CHECK(dc, 0);
+    if (mode != ALTERNATE && mode != WINDING) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    return std::exchange(dc->fillMode, mode);
+}
+BOOL SetBrushOrgEx(HDC dc, int x, int y, POINT* previous)
+{
+    GDI_CHECK(dc, FALSE);
+    if (previous)
+        *previous = dc->brushOrg;
+    dc->brushOrg = POINT{x, y};
+    return TRUE;
+}
+
+// Coordinates.
+
+namespace {
+
+void AdjustIsotropic(HDC dc)
+{
+    if (dc->mapMode != MM_ISOTROPIC)
+        return;
+    // The viewport shrinks on the axis that would scale more, so both axes scale alike.
+    const double sx = std::abs(double(dc->viewportExt.cx) / dc->windowExt.cx);
+    const double sy = std::abs(double(dc->viewportExt.cy) / dc->windowExt.cy);
+    if (sx > sy)
+        dc->viewportExt.cx = LONG(std::lround((dc->viewportExt.cx < 0 ? -1 : 1) * sy * std::abs(dc->windowExt.cx)));
+    else if (sy > sx)
+        dc->viewportExt.cy = LONG(std::lround((dc->viewportExt.cy < 0 ? -1 : 1) * sx * std::abs(dc->windowExt.cy)));
+}
+
+} // namespace
+
+int SetMapMode(HDC dc, int mode)
+{
+    GDI_CHECK(dc, 0);
+    if (mode != MM_TEXT && mode != MM_ISOTROPIC && mode != MM_ANISOTROPIC) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const int previous = std::exchange(dc->mapMode, mode);
+    if (mode == MM_TEXT) {
+        dc->windowExt = SIZE{1, 1};
+        dc->viewportExt = SIZE{1, 1};
+    }
+    return previous;
+}
+int GetMapMode(HDC dc)
+{
+    GDI_CHECK(dc, 0);
+    return dc->mapMode;
+}
+BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* previous)
+{
+    GDI_CHECK(dc, FALSE);
+    if (previous)
+        *previous = dc->windowOrg;
+    dc->windowOrg = POINT{x, y};
+    return TRUE;
+}
+BOOL GetWindowOrgEx(HDC dc, POINT* origin)
+{
+    GDI_CHECK(dc, FALSE);
+    if (origin)
+        *origin = dc->windowOrg;
+    return TRUE;
+}
+BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* previous)
+{
+    GDI_CHECK(dc, FALSE);
+    if (previous)
+        *previous = dc->viewportOrg;
+    dc->viewportOrg = POINT{x, y};
+    return TRUE;
+}
+BOOL GetViewportOrgEx(HDC dc, POINT* origin)
+{
+    GDI_CHECK(dc, FALSE);
+    if (origin)
+        *origin = dc->viewportOrg;
+    return TRUE;
+}
+BOOL SetWindowExtEx(HDC dc, int x, int y, SIZE* previous)
+{
+    GDI_CHECK(dc, FALSE);
+    if (previous)
+        *previous = dc->windowExt;
+    // The extents only count in the scaling modes; zero would divide by nothing.
+    if (dc->mapMode == MM_TEXT)
+        return TRUE;
+    if (x == 0 || y == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    dc->windowExt = SIZE{x, y};
+    AdjustIsotropic(dc);
+    return TRUE;
+}
+BOOL SetViewportExtEx(HDC dc, int x, int y, SIZE* previous)
+{
+    GDI_CHECK(dc, FALSE);
+    if (previous)
+        *previous = dc->viewportExt;
+    if (dc->mapMode == MM_TEXT)
+        return TRUE;
+    if (x == 0 || y == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    dc->viewportExt = SIZE{x, y};
+    AdjustIsotropic(dc);
+    return TRUE;
+}
+int SetGraphicsMode(HDC dc, int mode)
+{
+    GDI_CHECK(dc, 0);
+    if (mode != GM_COMPATIBLE && mode != GM_ADVANCED) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    // Leaving the advanced mode needs the identity world transform, as it does elsewhere.
+    if (mode == GM_COMPATIBLE && !dc->world.isIdentity()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    return std::exchange(dc->graphicsMode, mode);
+}
+BOOL SetWorldTransform(HDC dc, const XFORM* transform)
+{
+    GDI_CHECK(dc, FALSE);
+    if (!transform || dc->graphicsMode != GM_ADVANCED) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const QTransform t(transform->eM11, transform->eM12, transform->eM21, transform->eM22, transform->eDx,
+                       transform->eDy);
+    if (!t.isInvertible()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    dc->world = t;
+    return TRUE;
+}
+BOOL GetWorldTransform(HDC dc, XFORM* transform)
+{
+    GDI_CHECK(dc, FALSE);
+    if (!transform) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const QTransform& t = dc->world;
+    *transform = XFORM{FLOAT(t.m11()), FLOAT(t.m12()), FLOAT(t.m21()), FLOAT(t.m22()), FLOAT(t.dx()), FLOAT(t.dy())};
+    return TRUE;
+}
+BOOL ModifyWorldTransform(HDC dc, const XFORM* transform, DWORD mode)
+{
+    GDI_CHECK(dc, FALSE);
+    if (dc->graphicsMode != GM_ADVANCED || (mode != MWT_IDENTITY && !transform)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (mode == MWT_IDENTITY) {
+        dc->world.reset();
+        return TRUE;
+    }
+    const QTransform t(transform->eM11, transform->eM12, transform->eM21, transform->eM22, transform->eDx,
+                       transform->eDy);
+    if (mode == MWT_LEFTMULTIPLY)
+        dc->world = t * dc->world;
+    else if (mode == MWT_RIGHTMULTIPLY)
+        dc->world = dc->world * t;
+    else {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return TRUE;
+}
+BOOL LPtoDP(HDC dc, POINT* points, int count)
+{
+    GDI_CHECK(dc, FALSE);
+    const QTransform t = dc->toDevice();
+    for (int i = 0; i < count; ++i) {
+        const QPointF p = t.map(QPointF(points[i].x, points[i].y));
+        points[i] = POINT{LONG(std::lround(p.x())), LONG(std::lround(p.y()))};
+    }
+    return TRUE;
+}
+BOOL DPtoLP(HDC dc, POINT* points, int count)
+{
+    GDI_CHECK(dc, FALSE);
+    bool invertible = false;
+    const QTransform t = dc->toDevice().inverted(&invertible);
+    if (!invertible)
+        return FALSE;
+    for (int i = 0; i < count; ++i) {
+        const QPointF p = t.map(QPointF(points[i].x, points[i].y));
+        points[i] = POINT{LONG(std::lround(p.x())), LONG(std::lround(p.y()))};
+    }
+    return TRUE;
+}

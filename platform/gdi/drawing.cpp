@@ -1,0 +1,512 @@
+// Drawing on a device context: blits, fills, lines, polygons and regions, in GDI's pixel rules
+// (rectangles leave out their right and bottom edges, one-pixel lines their end pixel).
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/gdiobjects_p.h"
+
+#include "platform/system/lasterror.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+#define GDI_CHECK(dc, failure)                                                                                        \
+    if (!gdi::IsLiveDC(dc)) {                                                                                         \
+        SetLastError(ERROR_INVALID_HANDLE);                                                                           \
+        return failure;                                                                                               \
+    }
+
+int Round(double v)
+{
+    return int(std::floor(v + 0.5));
+}
+
+QPoint ToDevice(const QTransform& t, double x, double y)
+{
+    const QPointF p = t.map(QPointF(x, y));
+    return QPoint(Round(p.x()), Round(p.y()));
+}
+
+bool AxisAligned(const QTransform& t)
+{
+    return t.m12() == 0 && t.m21() == 0;
+}
+
+// The device pixels a logical rectangle covers: corners rounded, right and bottom left out.
+QRect DeviceRect(const QTransform& t, double left, double top, double right, double bottom)
+{
+    const QPoint a = ToDevice(t, left, top);
+    const QPoint b = ToDevice(t, right, bottom);
+    const int l = std::min(a.x(), b.x()), r = std::max(a.x(), b.x());
+    const int tp = std::min(a.y(), b.y()), bm = std::max(a.y(), b.y());
+    return QRect(l, tp, r - l, bm - tp);
+}
+
+// The 8 x 8 pattern of a hatch: whether the pixel at (x, y) of the tile carries the line.
+bool HatchBit(int hatch, int x, int y)
+{
+    switch (hatch) {
+    case HS_HORIZONTAL: return y == 0;
+    case HS_VERTICAL: return x == 0;
+    case HS_FDIAGONAL: return x == y;
+    case HS_BDIAGONAL: return x + y == 7;
+    case HS_CROSS: return x == 0 || y == 0;
+    case HS_DIAGCROSS: return x == y || x + y == 7;
+    default: return false;
+    }
+}
+
+// The brush as Qt fills with it in device pixels; hatches tile from the device's brush origin.
+bool QtBrush(HDC dc, BrushObject* brush, QBrush* out)
+{
+    if (!brush || brush->style == BrushObject::Null)
+        return false;
+    const QColor color = gdi::DeviceColor(dc, brush->color);
+    if (brush->style == BrushObject::Solid) {
+        *out = QBrush(color);
+        return true;
+    }
+    QImage tile(8, 8, QImage::Format_ARGB32);
+    const QColor gap = dc->bkMode == OPAQUE ? gdi::DeviceColor(dc, dc->bkColor) : QColor(Qt::transparent);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            tile.setPixelColor(x, y, HatchBit(brush->hatch, x, y) ? color : gap);
+    *out = QBrush(tile);
+    return true;
+}
+
+void FillDevice(HDC dc, QPainter* p, const QBrush& brush, const QRect& rect)
+{
+    p->setBrushOrigin(QPointF(dc->brushOrg.x, dc->brushOrg.y));
+    p->fillRect(rect, brush);
+}
+
+void FillDevice(HDC dc, QPainter* p, const QBrush& brush, const QPolygonF& polygon, Qt::FillRule rule)
+{
+    p->setBrushOrigin(QPointF(dc->brushOrg.x, dc->brushOrg.y));
+    QPainterPath path;
+    path.addPolygon(polygon);
+    path.closeSubpath();
+    path.setFillRule(rule);
+    p->fillPath(path, brush);
+}
+
+// Fills a logical rectangle with a brush: exact device pixels when the transform keeps axes,
+// the turned rectangle's polygon otherwise.
+bool FillLogicalRect(HDC dc, QPainter* p, const QBrush& brush, double l, double t, double r, double b)
+{
+    const QTransform m = dc->toDevice();
+    if (AxisAligned(m)) {
+        FillDevice(dc, p, brush, DeviceRect(m, l, t, r, b));
+        return true;
+    }
+    QPolygonF polygon;
+    for (const QPointF& c : {QPointF(l, t), QPointF(r, t), QPointF(r, b), QPointF(l, b)})
+        polygon << QPointF(ToDevice(m, c.x(), c.y()));
+    FillDevice(dc, p, brush, polygon, Qt::WindingFill);
+    return true;
+}
+
+// The on and off runs of the styled cosmetic pens, in pixels.
+std::vector<int> PenPattern(int style)
+{
+    switch (style) {
+    case PS_DASH: return {18, 6};
+    case PS_DOT: return {3, 3};
+    case PS_DASHDOT: return {9, 6, 3, 6};
+    case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
+    default: return {};
+    }
+}
+
+double DeviceWidth(HDC dc, int width)
+{
+    const QTransform m = dc->toDevice();
+    return width * std::sqrt(std::abs(m.determinant()));
+}
+
+// A line in device pixels from a to b: one-pixel pens step from a and stop before b.
+void DeviceLine(HDC dc, QPainter* p, QPoint a, QPoint b)
+{
+    PenObject* pen = dc->pen;
+    if (!pen || pen->style == PS_NULL || a == b)
+        return;
+    const QColor color = gdi::DeviceColor(dc, pen->color);
+    const double width = DeviceWidth(dc, pen->width);
+    if (width > 1.5) {
+        QPen qpen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        p->setPen(qpen);
+        p->drawLine(a, b);
+        p->setPen(Qt::NoPen);
+        return;
+    }
+    const std::vector<int> pattern = PenPattern(pen->style);
+    const QColor gap = gdi::DeviceColor(dc, dc->bkColor);
+    QPolygon on, off;
+    int dx = std::abs(b.x() - a.x()), sx = a.x() < b.x() ? 1 : -1;
+    int dy = -std::abs(b.y() - a.y()), sy = a.y() < b.y() ? 1 : -1;
+    int err = dx + dy;
+    int x = a.x(), y = a.y();
+    std::size_t run = 0;
+    int left = pattern.empty() ? 0 : pattern[0];
+    while (x != b.x() || y != b.y()) {
+        if (pattern.empty() || run % 2 == 0)
+            on << QPoint(x, y);
+        else
+            off << QPoint(x, y);
+        if (!pattern.empty() && --left == 0) {
+            run = (run + 1) % pattern.size();
+            left = pattern[run];
+        }
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+    p->setPen(QPen(color, 0));
+    p->drawPoints(on);
+    if (!off.isEmpty() && dc->bkMode == OPAQUE) {
+        p->setPen(QPen(gap, 0));
+        p->drawPoints(off);
+    }
+    p->setPen(Qt::NoPen);
+}
+
+bool ValidRop(DWORD rop)
+{
+    return rop == SRCCOPY;
+}
+
+// Draws a picture already in device colours into a logical rectangle of the device.
+void DrawDevicePicture(HDC dc, QPainter* p, const QImage& picture, double x, double y, double w, double h, bool smooth)
+{
+    const QTransform m = dc->toDevice();
+    p->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    if (AxisAligned(m)) {
+        const QRect to = DeviceRect(m, x, y, x + w, y + h);
+        const bool mirrorX = (m.m11() * w) < 0, mirrorY = (m.m22() * h) < 0;
+        const QImage shown = mirrorX || mirrorY ? picture.mirrored(mirrorX, mirrorY) : picture;
+        if (to.size() == shown.size())
+            p->drawImage(to.topLeft(), shown);
+        else
+            p->drawImage(to, shown);
+    } else {
+        p->setWorldTransform(m * dc->base);
+        p->drawImage(QRectF(x, y, w, h), picture);
+        p->setWorldTransform(dc->base);
+    }
+}
+
+} // namespace
+
+BOOL StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, int sx, int sy, int swidth, int sheight,
+                DWORD rop)
+{
+    GDI_CHECK(dc, FALSE);
+    GDI_CHECK(source, FALSE);
+    if (!ValidRop(rop)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (source != dc && source->kind == HDC__::Kind::Memory)
+        source->endPainting();
+    QImage* pixels = source->surface();
+    if (!pixels) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const QTransform sm = source->toDevice();
+    const QRect from = DeviceRect(sm, sx, sy, double(sx) + swidth, double(sy) + sheight);
+    // The part is copied first, so that a blit within one picture reads the pixels before it writes.
+    QImage part = pixels->copy(from);
+    const bool flipX = (sm.m11() * swidth) < 0, flipY = (sm.m22() * sheight) < 0;
+    if (flipX || flipY)
+        part = part.mirrored(flipX, flipY);
+    Painting painting(dc);
+    QPainter* p = painting.painter;
+    if (!p) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    DrawDevicePicture(dc, p, part, x, y, width, height, false);
+    return TRUE;
+}
+
+BOOL BitBlt(HDC dc, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop)
+{
+    if (!source && (rop == PATCOPY || rop == WHITENESS || rop == BLACKNESS || rop == DSTINVERT))
+        return PatBlt(dc, x, y, width, height, rop);
+    return StretchBlt(dc, x, y, width, height, source, sx, sy, width, height, rop);
+}
+
+BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
+{
+    GDI_CHECK(dc, FALSE);
+    Painting painting(dc);
+    QPainter* p = painting.painter;
+    if (!p) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    QBrush brush;
+    switch (rop) {
+    case PATCOPY:
+        if (!QtBrush(dc, dc->brush, &brush))
+            return TRUE;
+        break;
+    case WHITENESS:
+    case BLACKNESS: {
+        // An unclipped area of a picture is set byte by byte: white is all ones, black all zeros.
+        QImage* pixels = dc->surface();
+        const QTransform m = dc->toDevice();
+        if (pixels && AxisAligned(m) && dc->base.isIdentity() && pixels->depth() >= 24 && !pixels->hasAlphaChannel()) {
+            const QRect area = DeviceRect(m, x, y, double(x) + width, double(y) + height).intersected(pixels->rect());
+            if (!dc->hasClip || QRegion(area).subtracted(dc->clip).isEmpty()) {
+                dc->endPainting();
+                const int bytes = pixels->depth() / 8;
+                for (int row = area.top(); row <= area.bottom(); ++row)
+                    std::memset(pixels->scanLine(row) + area.left() * bytes, rop == WHITENESS ? 0xFF : 0x00,
+                                std::size_t(area.width()) * bytes);
+                return TRUE;
+            }
+        }
+        brush = QBrush(rop == WHITENESS ? Qt::white : Qt::black);
+        break;
+    }
+    case DSTINVERT: {
+        QImage* pixels = dc->surface();
+        if (!pixels || !AxisAligned(dc->toDevice())) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        const QRect area = DeviceRect(dc->toDevice(), x, y, double(x) + width, double(y) + height);
+        QImage inverted = pixels->copy(area);
+        inverted.invertPixels();
+        p->drawImage(area.topLeft(), inverted);
+        return TRUE;
+    }
+    default: SetLastError(ERROR_INVALID_PARAMETER); return FALSE;
+    }
+    return FillLogicalRect(dc, p, brush, x, y, double(x) + width, double(y) + height);
+}
+
+BOOL StretchImage(HDC dc, const RECT& to, const QImage& image, const RECT& from, bool smooth)
+{
+    GDI_CHECK(dc, FALSE);
+    if (image.isNull()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    Painting painting(dc);
+    QPainter* p = painting.painter;
+    if (!p) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const QRect source = QRect(QPoint(std::min(from.left, from.right), std::min(from.top, from.bottom)),
+                               QSize(std::abs(from.right - from.left), std::abs(from.bottom - from.top)));
+    // A part drawn at its own size, unclipped and inside the surface, goes through the colour
+    // transform straight into the surface's pixels.
+    const QTransform m = dc->toDevice();
+    QImage* surface = dc->surface();
+    if (surface && dc->icmMode == ICM_ON && AxisAligned(m) && image.rect().contains(source) && from.right > from.left
+        && from.bottom > from.top) {
+        const QRect target = DeviceRect(m, to.left, to.top, to.right, to.bottom);
+        const bool inside = surface->rect().contains(target) && (!dc->hasClip || QRegion(target).subtracted(dc->clip).isEmpty());
+        if (target.size() == source.size() && to.right > to.left && to.bottom > to.top && m.m11() > 0 && m.m22() > 0
+            && inside && dc->base.isIdentity()) {
+            dc->endPainting();
+            if (gdi::TransformInto(dc, image, source, surface, target.topLeft()))
+                return TRUE;
+        }
+    }
+    QImage part = source == image.rect() ? image : image.copy(source);
+    const bool flipX = from.right < from.left, flipY = from.bottom < from.top;
+    if (flipX || flipY)
+        part = part.mirrored(flipX, flipY);
+    part = gdi::DeviceImage(dc, part);
+    DrawDevicePicture(dc, p, part, to.left, to.top, double(to.right) - to.left, double(to.bottom) - to.top, smooth);
+    return TRUE;
+}
+
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
+{
+    GDI_CHECK(dc, 0);
+    if (!rect || !brush) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    Painting painting(dc);
+    QPainter* p = painting.painter;
+    if (!p) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    QBrush b;
+    if (QtBrush(dc, gdi::Impl(brush), &b))
+        FillLogicalRect(dc, p, b, rect->left, rect->top, rect->right, rect->bottom);
+    return 1;
+}
+
+BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
+{
+    GDI_CHECK(dc, FALSE);
+    Painting painting(dc);
+    QPainter* p = painting.painter;
+    if (!p) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const bool outlined = dc->pen && dc->pen->style != PS_NULL;
+    const QTransform m = dc->toDevice();
+    QBrush b;
+    if (QtBrush(dc, dc->brush, &b)) {
+        if (AxisAligned(m)) {
+            QRect area = DeviceRect(m, left, top, right, bottom);
+            // Without an outline the interior is one pixel smaller on the right and at the bottom.
+            if (!outlined)
+                area.adjust(0, 0, -1, -1);
+            FillDevice(dc, p, b, area);
+        } else {
+            FillLogicalRect(dc, p, b, left, top, right, bottom);
+        }
+    }
+    if (outlined) {
+        const QPoint c[4] = {ToDevice(m, left, top), ToDevice(m, right - 1, top), ToDevice(m, right - 1, bottom - 1),
+                             ToDevice(m, left, bottom - 1)};
+        for (int i = 0; i < 4; ++i)
+            DeviceLine(dc, p, c[i], c[(i + 1) % 4]);
+    }
+    return TRUE;
+}
+
+BOOL MoveToEx(HDC dc, int x, int y, POINT* previous)
+{
+    GDI_CHECK(dc, FALSE);
+    if (previous)
+        *previous = dc->current;
+    dc->current = POINT{x, y};
+    return TRUE;
+}
+
+BOOL LineTo(HDC dc, int x, int y)
+{
+    GDI_CHECK(dc, FALSE);
+    Painting painting(dc);
+    QPainter* p = painting.painter;
+    if (!p) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const QTransform m = dc->toDevice();
+    DeviceLine(dc, p, ToDevice(m, dc->current.x, dc->current.y), ToDevice(m, x, y));
+    dc->current = POINT{x, y};
+    return TRUE;
+}
+
+BOOL Polyline(HDC dc, const POINT* points, int count)
+{
+    GDI_CHECK(dc, FALSE);
+    if (!points || count < 2) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    Painting painting(dc);
+    QPainter* p = painting.painter;
+    if (!p) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const QTransform m = dc->toDevice();
+    for (int i = 1; i < count; ++i)
+        DeviceLine(dc, p, ToDevice(m, points[i - 1].x, points[i - 1].y), ToDevice(m, points[i].x, points[i].y));
+    return TRUE;
+}
+
+BOOL Polygon(HDC dc, const POINT* points, int count)
+{
+    GDI_CHECK(dc, FALSE);
+    if (!points || count < 2) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    Painting painting(dc);
+    QPainter* p = painting.painter;
+    if (!p) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const QTransform m = dc->toDevice();
+    QPolygonF polygon;
+    for (int i = 0; i < count; ++i)
+        polygon << QPointF(ToDevice(m, points[i].x, points[i].y));
+    QBrush b;
+    if (QtBrush(dc, dc->brush, &b))
+        FillDevice(dc, p, b, polygon, dc->fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    for (int i = 0; i < count; ++i)
+        DeviceLine(dc, p, polygon[i].toPoint(), polygon[(i + 1) % count].toPoint());
+    return TRUE;
+}
+
+COLORREF GetPixel(HDC dc, int x, int y)
+{
+    GDI_CHECK(dc, CLR_INVALID);
+    QImage* pixels = dc->surface();
+    const QPoint d = ToDevice(dc->toDevice(), x, y);
+    if (!pixels || !pixels->valid(d) || (dc->hasClip && !dc->clip.contains(d)))
+        return CLR_INVALID;
+    const QRgb c = pixels->pixel(d);
+    return RGB(BYTE(qRed(c)), BYTE(qGreen(c)), BYTE(qBlue(c)));
+}
+
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF color)
+{
+    GDI_CHECK(dc, CLR_INVALID);
+    Painting painting(dc);
+    QPainter* p = painting.painter;
+    const QPoint d = ToDevice(dc->toDevice(), x, y);
+    if (!p)
+        return CLR_INVALID;
+    const QColor c = gdi::DeviceColor(dc, color);
+    p->fillRect(QRect(d, QSize(1, 1)), c);
+    return RGB(BYTE(c.red()), BYTE(c.green()), BYTE(c.blue()));
+}
+
+BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush)
+{
+    GDI_CHECK(dc, FALSE);
+    if (!region || !brush) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    Painting painting(dc);
+    QPainter* p = painting.painter;
+    if (!p) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    QBrush b;
+    if (!QtBrush(dc, gdi::Impl(brush), &b))
+        return TRUE;
+    const QTransform m = dc->toDevice();
+    const QRegion device = m.isIdentity() ? gdi::Impl(region)->region : m.map(gdi::Impl(region)->region);
+    p->setBrushOrigin(QPointF(dc->brushOrg.x, dc->brushOrg.y));
+    for (const QRect& r : device)
+        p->fillRect(r, b);
+    return TRUE;
+}
+
+BOOL PaintRgn(HDC dc, HRGN region)
+{
+    GDI_CHECK(dc, FALSE);
+    return FillRgn(dc, region, dc->brush);
+}

@@ -1,0 +1,509 @@
+// Text on a device context: fonts in logical units, drawing with advances and escapement,
+// extents, text and outline metrics, and DrawText's line layout.
+#include "platform/gdi/fontsubstitution.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/gdiobjects_p.h"
+
+#include "platform/system/lasterror.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QMutex>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
+#include <QStringList>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+#define GDI_CHECK(dc, failure)                                                                                        \
+    if (!gdi::IsLiveDC(dc)) {                                                                                         \
+        SetLastError(ERROR_INVALID_HANDLE);                                                                           \
+        return failure;                                                                                               \
+    }
+
+int Round(double v)
+{
+    return int(std::floor(v + 0.5));
+}
+
+QString FaceOf(const LOGFONTW& log)
+{
+    int n = 0;
+    while (n < LF_FACESIZE && log.lfFaceName[n])
+        ++n;
+    return QString::fromUtf16(log.lfFaceName, n);
+}
+
+QFont::Weight QtWeight(LONG weight)
+{
+    if (weight <= 0)
+        return QFont::Normal;
+    if (weight <= 100)
+        return QFont::Thin;
+    if (weight <= 200)
+        return QFont::ExtraLight;
+    if (weight <= 300)
+        return QFont::Light;
+    if (weight <= 400)
+        return QFont::Normal;
+    if (weight <= 500)
+        return QFont::Medium;
+    if (weight <= 600)
+        return QFont::DemiBold;
+    if (weight <= 700)
+        return QFont::Bold;
+    if (weight <= 800)
+        return QFont::ExtraBold;
+    return QFont::Black;
+}
+
+QFont BaseFont(const LOGFONTW& log, int pixels)
+{
+    QFont font(SubstituteFontFace(FaceOf(log)));
+    font.setPixelSize(std::max(1, pixels));
+    font.setWeight(QtWeight(log.lfWeight));
+    font.setItalic(log.lfItalic != 0);
+    font.setUnderline(log.lfUnderline != 0);
+    font.setStrikeOut(log.lfStrikeOut != 0);
+    font.setKerning(false);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    const bool smooth = log.lfQuality == ANTIALIASED_QUALITY || log.lfQuality == CLEARTYPE_QUALITY;
+    font.setStyleStrategy(smooth ? QFont::PreferAntialias : QFont::NoAntialias);
+    return font;
+}
+
+// A font made ready for drawing and measuring, all sizes in logical units.
+struct Realised {
+    QRawFont raw;
+    QFont font;
+    double scaleX = 1; // a given average width stretches the glyphs
+    int ascent = 0;
+    int descent = 0;
+    int em = 0;
+    bool smooth = false;
+};
+
+QMutex g_fontLock;
+QHash<QByteArray, std::shared_ptr<Realised>> g_fonts;
+
+std::shared_ptr<Realised> Realise(const LOGFONTW& log)
+{
+    const QByteArray key(reinterpret_cast<const char*>(&log), sizeof(LOGFONTW));
+    QMutexLocker lock(&g_fontLock);
+    auto found = g_fonts.find(key);
+    if (found != g_fonts.end())
+        return found.value();
+    auto r = std::make_shared<Realised>();
+    int em = std::abs(log.lfHeight);
+    if (log.lfHeight > 0) {
+        // A positive height is the cell (ascent plus descent); the em is the cell's share.
+        const QRawFont probe = QRawFont::fromFont(BaseFont(log, 1000));
+        const double cell = probe.ascent() + probe.descent();
+        em = cell > 0 ? Round(log.lfHeight * 1000.0 / cell) : log.lfHeight;
+    } else if (log.lfHeight == 0) {
+        em = 12;
+    }
+    r->em = std::max(1, em);
+    r->font = BaseFont(log, r->em);
+    r->raw = QRawFont::fromFont(r->font);
+    r->ascent = Round(r->raw.ascent());
+    r->descent = Round(r->raw.descent());
+    r->smooth = log.lfQuality == ANTIALIASED_QUALITY || log.lfQuality == CLEARTYPE_QUALITY;
+    if (log.lfWidth > 0 && r->raw.averageCharWidth() > 0)
+        r->scaleX = log.lfWidth / r->raw.averageCharWidth();
+    if (g_fonts.size() > 256)
+        g_fonts.clear();
+    g_fonts.insert(key, r);
+    return r;
+}
+
+std::shared_ptr<Realised> FontOf(HDC dc)
+{
+    return Realise(dc->font ? dc->font->log : gdi::Impl(static_cast<HFONT>(GetStockObject(SYSTEM_FONT)))->log);
+}
+
+// Advances of each character in logical units: the caller's when given, else the font's.
+QVector<double> Advances(const Realised& f, const QVector<quint32>& glyphs, const INT* given)
+{
+    QVector<double> advances(glyphs.size());
+    if (given) {
+        for (int i = 0; i < glyphs.size(); ++i)
+            advances[i] = given[i];
+        return advances;
+    }
+    const QVector<QPointF> natural = f.raw.advancesForGlyphIndexes(glyphs);
+    for (int i = 0; i < glyphs.size(); ++i)
+        advances[i] = natural.value(i).x() * f.scaleX;
+    return advances;
+}
+
+QVector<quint32> Glyphs(const Realised& f, const QString& text)
+{
+    return f.raw.glyphIndexesForString(text);
+}
+
+double Width(const QVector<double>& advances)
+{
+    double w = 0;
+    for (double a : advances)
+        w += a;
+    return w;
+}
+
+// Draws one run with its reference point at (x, y) as the alignment says.
+void DrawRun(HDC dc, int x, int y, UINT align, const QString& text, const INT* given, const RECT* opaque,
+             const RECT* clipTo)
+{
+    Painting painting(dc);
+    QPainter* p = painting.painter;
+    if (!p)
+        return;
+    const std::shared_ptr<Realised> f = FontOf(dc);
+    const QVector<quint32> glyphs = Glyphs(*f, text);
+    const QVector<double> advances = Advances(*f, glyphs, given);
+    const double width = Width(advances);
+    const LOGFONTW& log = dc->font ? dc->font->log : gdi::Impl(static_cast<HFONT>(GetStockObject(SYSTEM_FONT)))->log;
+
+    const QTransform device = dc->toDevice() * dc->base;
+    if (clipTo) {
+        QRegion clip(device.mapRect(QRectF(QPointF(clipTo->left, clipTo->top), QPointF(clipTo->right, clipTo->bottom)))
+                         .toRect());
+        if (dc->hasClip)
+            clip &= dc->clip;
+        p->setClipRegion(clip);
+    }
+    if (opaque) {
+        p->setWorldTransform(device);
+        p->fillRect(QRectF(QPointF(opaque->left, opaque->top), QPointF(opaque->right, opaque->bottom)),
+                    gdi::DeviceColor(dc, dc->bkColor));
+    }
+
+    double dx = 0, dy = 0;
+    if ((align & TA_CENTER) == TA_CENTER)
+        dx = -width / 2;
+    else if (align & TA_RIGHT)
+        dx = -width;
+    if ((align & TA_BASELINE) == TA_BASELINE)
+        dy = 0;
+    else if (align & TA_BOTTOM)
+        dy = -f->descent;
+    else
+        dy = f->ascent;
+
+    QTransform local;
+    local.translate(x, y);
+    if (log.lfEscapement)
+        local.rotate(-log.lfEscapement / 10.0);
+    local.translate(dx, dy);
+    p->setWorldTransform(local * device);
+    p->setRenderHint(QPainter::Antialiasing, f->smooth);
+
+    if (dc->bkMode == OPAQUE)
+        p->fillRect(QRectF(0, -f->ascent, width, f->ascent + f->descent), gdi::DeviceColor(dc, dc->bkColor));
+
+    QPainterPath path;
+    double pen = 0;
+    for (int i = 0; i < glyphs.size(); ++i) {
+        QPainterPath glyph = f->raw.pathForGlyph(glyphs[i]);
+        if (f->scaleX != 1)
+            glyph = QTransform::fromScale(f->scaleX, 1).map(glyph);
+        path.addPath(glyph.translated(pen, 0));
+        pen += advances[i];
+    }
+    const QColor color = gdi::DeviceColor(dc, dc->textColor);
+    path.setFillRule(Qt::WindingFill);
+    p->fillPath(path, color);
+    const double thickness = std::max(1.0, f->raw.lineThickness());
+    if (log.lfUnderline)
+        p->fillRect(QRectF(0, f->raw.underlinePosition(), width, thickness), color);
+    if (log.lfStrikeOut)
+        p->fillRect(QRectF(0, -f->raw.xHeight() / 2 - thickness / 2, width, thickness), color);
+    p->setWorldTransform(dc->base);
+    p->setRenderHint(QPainter::Antialiasing, false);
+}
+
+QString TextOf(const WCHAR* text, int count)
+{
+    if (!text)
+        return QString();
+    if (count < 0) {
+        count = 0;
+        while (text[count])
+            ++count;
+    }
+    return QString::fromUtf16(text, count);
+}
+
+} // namespace
+
+namespace gdi {
+
+QFont QtFontOf(const LOGFONTW& font)
+{
+    return Realise(font)->font;
+}
+
+} // namespace gdi
+
+BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, const WCHAR* text, UINT count,
+                 const INT* advances)
+{
+    GDI_CHECK(dc, FALSE);
+    if (!dc->drawable()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const QString s = TextOf(text, int(count));
+    const bool updateCp = dc->textAlign & TA_UPDATECP;
+    if (updateCp) {
+        x = dc->current.x;
+        y = dc->current.y;
+    }
+    DrawRun(dc, x, y, dc->textAlign & ~TA_UPDATECP, s, advances, (options & ETO_OPAQUE) ? rect : nullptr,
+            (options & ETO_CLIPPED) ? rect : nullptr);
+    if (updateCp) {
+        const std::shared_ptr<Realised> f = FontOf(dc);
+        dc->current.x += Round(Width(Advances(*f, Glyphs(*f, s), advances)));
+    }
+    return TRUE;
+}
+
+BOOL TextOutW(HDC dc, int x, int y, const WCHAR* text, int count)
+{
+    return ExtTextOutW(dc, x, y, 0, nullptr, text, UINT(std::max(0, count)), nullptr);
+}
+
+BOOL GetTextExtentPoint32W(HDC dc, const WCHAR* text, int count, SIZE* size)
+{
+    GDI_CHECK(dc, FALSE);
+    if (!size || count < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const std::shared_ptr<Realised> f = FontOf(dc);
+    const QString s = TextOf(text, count);
+    size->cx = Round(Width(Advances(*f, Glyphs(*f, s), nullptr)));
+    size->cy = f->ascent + f->descent;
+    return TRUE;
+}
+
+BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics)
+{
+    GDI_CHECK(dc, FALSE);
+    if (!metrics) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const std::shared_ptr<Realised> f = FontOf(dc);
+    const LOGFONTW& log = dc->font ? dc->font->log : gdi::Impl(static_cast<HFONT>(GetStockObject(SYSTEM_FONT)))->log;
+    TEXTMETRICW m{};
+    m.tmAscent = f->ascent;
+    m.tmDescent = f->descent;
+    m.tmHeight = f->ascent + f->descent;
+    m.tmInternalLeading = std::max(0, m.tmHeight - f->em);
+    m.tmExternalLeading = std::max(0, Round(f->raw.leading()));
+    m.tmAveCharWidth = Round(f->raw.averageCharWidth() * f->scaleX);
+    m.tmMaxCharWidth = Round(f->raw.maxCharWidth() * f->scaleX);
+    m.tmWeight = log.lfWeight > 0 ? log.lfWeight : FW_NORMAL;
+    m.tmDigitizedAspectX = dc->dpiX;
+    m.tmDigitizedAspectY = dc->dpiY;
+    m.tmFirstChar = 0x20;
+    m.tmLastChar = 0xFFFC;
+    m.tmDefaultChar = 0x1F;
+    m.tmBreakChar = 0x20;
+    m.tmItalic = log.lfItalic;
+    m.tmUnderlined = log.lfUnderline;
+    m.tmStruckOut = log.lfStrikeOut;
+    m.tmCharSet = log.lfCharSet;
+    m.tmPitchAndFamily = log.lfPitchAndFamily;
+    *metrics = m;
+    return TRUE;
+}
+
+UINT GetOutlineTextMetricsW(HDC dc, UINT size, OUTLINETEXTMETRICW* metrics)
+{
+    GDI_CHECK(dc, 0);
+    if (!metrics)
+        return sizeof(OUTLINETEXTMETRICW);
+    if (size < sizeof(OUTLINETEXTMETRICW)) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    const std::shared_ptr<Realised> f = FontOf(dc);
+    OUTLINETEXTMETRICW m{};
+    m.otmSize = sizeof(OUTLINETEXTMETRICW);
+    GetTextMetricsW(dc, &m.otmTextMetrics);
+    m.otmEMSquare = UINT(Round(f->raw.unitsPerEm()));
+    const QFontMetricsF metricsF(f->font);
+    m.otmAscent = f->ascent;
+    m.otmDescent = -f->descent;
+    m.otmLineGap = UINT(std::max(0, Round(f->raw.leading())));
+    m.otmsCapEmHeight = UINT(Round(metricsF.capHeight()));
+    m.otmsXHeight = UINT(Round(f->raw.xHeight()));
+    m.otmMacAscent = f->ascent;
+    m.otmMacDescent = -f->descent;
+    m.otmMacLineGap = m.otmLineGap;
+    const double thickness = std::max(1.0, f->raw.lineThickness());
+    m.otmsStrikeoutSize = UINT(Round(thickness));
+    m.otmsStrikeoutPosition = Round(f->raw.xHeight() / 2);
+    m.otmsUnderscoreSize = Round(thickness);
+    m.otmsUnderscorePosition = -Round(f->raw.underlinePosition());
+    m.otmrcFontBox = RECT{0, f->ascent, Round(f->raw.maxCharWidth()), -f->descent};
+    *metrics = m;
+    return sizeof(OUTLINETEXTMETRICW);
+}
+
+int GetTextFaceW(HDC dc, int count, WCHAR* face)
+{
+    GDI_CHECK(dc, 0);
+    const QString name = FontOf(dc)->raw.familyName();
+    if (!face)
+        return int(name.size()) + 1;
+    const int n = std::min(int(name.size()), count - 1);
+    if (n < 0)
+        return 0;
+    std::memcpy(face, name.utf16(), sizeof(WCHAR) * n);
+    face[n] = 0;
+    return n;
+}
+
+namespace {
+
+double TextWidth(const Realised& f, const QString& s)
+{
+    return Width(Advances(f, Glyphs(f, s), nullptr));
+}
+
+QString Ellipsised(const Realised& f, const QString& line, double room, UINT format)
+{
+    const QString dots = QStringLiteral("...");
+    if (TextWidth(f, line) <= room)
+        return line;
+    if (format & DT_PATH_ELLIPSIS) {
+        // The last part of a path stays; its front gives way.
+        const int cut = std::max(line.lastIndexOf(QLatin1Char('\\')), line.lastIndexOf(QLatin1Char('/')));
+        if (cut > 0) {
+            const QString tail = line.mid(cut);
+            for (int n = cut - 1; n >= 0; --n) {
+                const QString candidate = line.left(n) + dots + tail;
+                if (TextWidth(f, candidate) <= room)
+                    return candidate;
+            }
+        }
+    }
+    if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) {
+        for (int n = line.size() - 1; n >= 0; --n) {
+            const QString candidate = line.left(n) + dots;
+            if (TextWidth(f, candidate) <= room)
+                return candidate;
+        }
+        return dots;
+    }
+    return line;
+}
+
+QStringList WrapLine(const Realised& f, const QString& line, double room)
+{
+    QStringList out;
+    QString current;
+    for (const QString& word : line.split(QLatin1Char(' '))) {
+        const QString candidate = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
+        if (!current.isEmpty() && TextWidth(f, candidate) > room) {
+            out << current;
+            current = word;
+        } else {
+            current = candidate;
+        }
+    }
+    out << current;
+    return out;
+}
+
+// "&x" shows "x" (the mnemonic), "&&" shows "&".
+QString WithoutPrefixes(const QString& text)
+{
+    QString out;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&')) {
+            if (i + 1 < text.size())
+                out += text[++i];
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+} // namespace
+
+int DrawTextW(HDC dc, const WCHAR* text, int count, RECT* rect, UINT format)
+{
+    GDI_CHECK(dc, 0);
+    if (!rect) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    QString s = TextOf(text, count);
+    if (!(format & DT_NOPREFIX))
+        s = WithoutPrefixes(s);
+    const std::shared_ptr<Realised> f = FontOf(dc);
+    const int lineHeight = f->ascent + f->descent;
+    const double room = double(rect->right) - rect->left;
+
+    QStringList lines;
+    if (format & DT_SINGLELINE) {
+        lines << s;
+    } else {
+        for (QString line : s.split(QLatin1Char('\n'))) {
+            line.remove(QLatin1Char('\r'));
+            if (format & DT_WORDBREAK)
+                lines << WrapLine(*f, line, room);
+            else
+                lines << line;
+        }
+    }
+    if (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS))
+        for (QString& line : lines)
+            line = Ellipsised(*f, line, room, format);
+    // An edit control shows only whole lines.
+    if ((format & DT_EDITCONTROL) && !(format & DT_CALCRECT) && lines.size() > 1) {
+        const int fit = std::max(1, int((rect->bottom - rect->top) / std::max(1, lineHeight)));
+        while (lines.size() > fit)
+            lines.removeLast();
+    }
+
+    const int height = lineHeight * int(lines.size());
+    if (format & DT_CALCRECT) {
+        double widest = 0;
+        for (const QString& line : lines)
+            widest = std::max(widest, TextWidth(*f, line));
+        rect->right = rect->left + Round(widest);
+        rect->bottom = rect->top + height;
+        return height;
+    }
+    if (!dc->drawable()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    int top = rect->top;
+    if (format & DT_SINGLELINE) {
+        if (format & DT_VCENTER)
+            top = rect->top + (rect->bottom - rect->top - lineHeight) / 2;
+        else if (format & DT_BOTTOM)
+            top = rect->bottom - lineHeight;
+    }
+    for (int i = 0; i < lines.size(); ++i) {
+        const double w = TextWidth(*f, lines[i]);
+        int x = rect->left;
+        if (format & DT_CENTER)
+            x = rect->left + Round((room - w) / 2);
+        else if (format & DT_RIGHT)
+            x = rect->right - Round(w);
+        DrawRun(dc, x, top + i * lineHeight, TA_LEFT | TA_TOP, lines[i], nullptr, nullptr,
+                (format & DT_NOCLIP) ? nullptr : rect);
+    }
+    return top - rect->top + height;
+}

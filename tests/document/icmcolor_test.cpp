@@ -1,0 +1,304 @@
+// The job's colour spaces: the per-job cache, the source spaces of drawn objects, the stored
+// profile's reader and the colour transform of a device.
+#include "core/colorprofile.h"
+#include "core/colorspace.h"
+#include "core/myexception.h"
+#include "document/corvelicmtransform.h"
+#include "document/createdocument.h"
+#include "document/documenticmcache.h"
+#include "document/iccdocreader.h"
+#include "document/icmsourcespace.h"
+#include "document/qwf/jobfileoptions.h"
+#include "document/thedocument.h"
+#include "platform/com/stream.h"
+#include "platform/gdi/gdi.h"
+#include "tests/document/recordingbackend.h"
+#include "tests/support/testenv.h"
+#include "tests/zorimage/taggedelement.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+namespace {
+
+constexpr int kJobFile = 2;
+
+QByteArray StandardRgbBytes()
+{
+    cmsHPROFILE p = cmsCreate_sRGBProfile();
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(p, nullptr, &size);
+    QByteArray bytes(int(size), 0);
+    cmsSaveProfileToMem(p, bytes.data(), &size);
+    cmsCloseProfile(p);
+    return bytes;
+}
+
+int Calls(const RecordingBackEnd& backEnd, const std::string& name)
+{
+    int n = 0;
+    for (const RecordingBackEnd::Call& call : backEnd.Calls())
+        n += call.name == name;
+    return n;
+}
+
+// A job file whose individual images carry a stored profile.
+class JobColors : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = testenv::NewFolder(QString::fromUtf8(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        testenv::ResetGlobals();
+        GetJobFileOptions().FilesPath = folder + QLatin1Char('/');
+        JobAttributes settings;
+        settings.insert(QStringLiteral("FileKey"), QStringLiteral("ICM23456"));
+        ASSERT_TRUE(doc.NewDocument(folder + QStringLiteral("/Colors.qwf"), 0, settings, false));
+        ASSERT_TRUE(doc.SaveDocument());
+        Store(StandardRgbBytes());
+        ASSERT_TRUE(doc.Impl()->SetColorProfileID(3, -1));
+    }
+    void TearDown() override
+    {
+        if (doc.IsOpen()) {
+            EXPECT_TRUE(doc.SaveDocument());
+            EXPECT_TRUE(doc.CloseDocument());
+        }
+    }
+    void Store(const QByteArray& bytes)
+    {
+        ComPtr<IStream> source;
+        ASSERT_TRUE(SUCCEEDED(CreateMemoryStream(bytes, source.ReleaseAndGetAddressOf())));
+        doc.Impl()->SetColorProfileData(source.Get(), -2);
+    }
+
+    QString folder;
+    CTheDocument doc{kJobFile};
+};
+
+TEST_F(JobColors, OneCachePerDocument)
+{
+    DocumentIcmCache* cache = DocumentIcmCache::instance(&doc);
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(DocumentIcmCache::instance(&doc), cache);
+    EXPECT_EQ(cache->parent(), &doc);
+    EXPECT_TRUE(doc.property("DocumentIcmCache").isValid());
+}
+
+TEST_F(JobColors, StoredProfileIsReadOnceUntilTheColoursChange)
+{
+    DocumentIcmCache* cache = DocumentIcmCache::instance(&doc);
+    const std::shared_ptr<ColorSpace> first = cache->getDocumentSpace(-2);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->data().kind & ColorSpace::KindProfile);
+    const QString file = first->data().profile->Path();
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(cache->getDocumentSpace(-2), first) << "cached";
+    QFile held(file);
+    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+    EXPECT_EQ(held.readAll(), StandardRgbBytes()) << "the stored bytes, whole";
+
+    int changes = 0;
+    QObject::connect(&doc, &TheDocumentSignals::icmChanged, [&] { ++changes; });
+    Store(StandardRgbBytes());
+    EXPECT_EQ(changes, 1) << "a new stored profile is one change";
+    EXPECT_EQ(cache->size(), 0u) << "the change emptied the cache";
+    const std::shared_ptr<ColorSpace> second = cache->getDocumentSpace(-2);
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first) << "read again after the change";
+    EXPECT_NE(second->data().profile->Path(), file);
+    EXPECT_TRUE(QFile::exists(file)) << "a space still held keeps its profile's file";
+}
+
+TEST_F(JobColors, StandardNumbersGiveTheStandardSpaces)
+{
+    DocumentIcmCache* cache = DocumentIcmCache::instance(&doc);
+    const std::shared_ptr<ColorSpace> group = cache->getDocumentSpace(-1);
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->data().standardIndex, 3);
+    EXPECT_TRUE(group->IsSame(*ColorSpace::FromStandard(3)));
+}
+
+TEST_F(JobColors, ImageSourceSpaceFollowsTheElementsTag)
+{
+    ImageSourceSpace source(&doc);
+    const std::shared_ptr<ColorSpace> standard = ColorSpace::sRGB();
+    const std::shared_ptr<ColorSpace> job = DocumentIcmCache::instance(&doc)->getDocumentSpace(-2);
+    struct Case {
+        const char* name;
+        VARTYPE vt;
+        LONG number;
+        const char16_t* text;
+        bool jobSpace;
+    } cases[] = {
+        {"missing", VT_EMPTY, 0, nullptr, false},  {"zero", VT_I4, 0, nullptr, false},
+        {"not a number", VT_BSTR, 0, u"abc", false}, {"individual", VT_I4, -2, nullptr, true},
+        {"individual as text", VT_BSTR, 0, u"-2", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComPtr<zitest::TaggedElement> element = MakeCom<zitest::TaggedElement>();
+        if (c.vt != VT_EMPTY) {
+            VARIANT v;
+            VariantInit(&v);
+            v.vt = c.vt;
+            if (c.vt == VT_I4)
+                v.lVal = c.number;
+            else
+                v.bstrVal = SysAllocString(c.text);
+            element->Tag(kIcmTransformTag, v);
+            VariantClear(&v);
+        }
+        const std::shared_ptr<ColorSpace> space = source.GetColorSpace(static_cast<zorImage::IImage2*>(element.Get()));
+        ASSERT_TRUE(space);
+        if (c.jobSpace)
+            EXPECT_EQ(space, job);
+        else
+            EXPECT_TRUE(space->IsSame(*standard));
+    }
+    EXPECT_TRUE(source.GetColorSpace(nullptr)->IsSame(*standard));
+}
+
+TEST_F(JobColors, SourceSpacesWithoutAJobAreStandard)
+{
+    ImageSourceSpace image(nullptr);
+    sRgbSourceSpace standard;
+    const std::shared_ptr<ColorSpace> srgb = ColorSpace::sRGB();
+    ComPtr<zitest::TaggedElement> element = MakeCom<zitest::TaggedElement>();
+    for (IcmSourceSpace* source : {static_cast<IcmSourceSpace*>(&image), static_cast<IcmSourceSpace*>(&standard)}) {
+        EXPECT_TRUE(source->GetColorSpace(nullptr)->IsSame(*srgb));
+        EXPECT_TRUE(source->GetColorSpace(static_cast<zorImage::IImage2*>(element.Get()))->IsSame(*srgb));
+        EXPECT_TRUE(source->IsSameAs(nullptr, srgb.get()));
+        EXPECT_NE(source->GetSourceHandle(nullptr), nullptr);
+        EXPECT_THROW(source->IsSameAs(nullptr, nullptr), CMyException);
+    }
+    DocSourceSpace job(&doc);
+    EXPECT_EQ(job.GetColorSpace(nullptr), DocumentIcmCache::instance(&doc)->getDocumentSpace(-2));
+}
+
+TEST_F(JobColors, StoredProfileReader)
+{
+    iccDocReader reader(&doc, -2);
+    const QByteArray bytes = StandardRgbBytes();
+    const std::uint8_t* lent = nullptr;
+    ASSERT_EQ(reader(0, lent, 128), Zor::iccOk);
+    ASSERT_NE(lent, nullptr);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(lent), 128), bytes.left(128));
+    std::uint8_t copy[4] = {};
+    const std::uint8_t* into = copy;
+    ASSERT_EQ(reader(36, into, 4), Zor::iccOk);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(copy), 4), QByteArray("acsp"));
+    EXPECT_EQ(reader(std::uint32_t(bytes.size()) - 2, into, 4), Zor::iccEndOfData);
+    iccDocReader none(&doc, -1);
+    EXPECT_EQ(none(0, into, 4), Zor::iccReadError) << "the group images store no profile";
+}
+
+struct RecordingJob {
+    RecordingJob() : backEnd(std::make_shared<RecordingBackEnd>(&document)) { document.InstallBackEnd(backEnd); }
+    CTheDocument document{BackEndNone};
+    std::shared_ptr<RecordingBackEnd> backEnd;
+};
+
+TEST(DocumentIcmCacheAnswers, UnmanagedTypesAreAskedEveryTimeAndUnknownOnesFail)
+{
+    RecordingJob job;
+    DocumentIcmCache* cache = DocumentIcmCache::instance(&job.document);
+    job.backEnd->SetResult("GetColorProfileID", -1);
+    EXPECT_FALSE(cache->getDocumentSpace(-2));
+    EXPECT_FALSE(cache->getDocumentSpace(-2));
+    EXPECT_EQ(Calls(*job.backEnd, "GetColorProfileID"), 2);
+    EXPECT_EQ(cache->size(), 0u);
+
+    job.backEnd->SetResult("GetColorProfileID", 5);
+    const std::shared_ptr<ColorSpace> space = cache->getDocumentSpace(-2);
+    ASSERT_TRUE(space);
+    cache->getDocumentSpace(-2);
+    EXPECT_EQ(Calls(*job.backEnd, "GetColorProfileID"), 3);
+    job.backEnd->EmitIcmChanged();
+    EXPECT_EQ(cache->size(), 0u);
+    cache->getDocumentSpace(-2);
+    EXPECT_EQ(Calls(*job.backEnd, "GetColorProfileID"), 4);
+    job.backEnd->EmitFileClosed();
+    EXPECT_EQ(cache->size(), 0u);
+
+    job.backEnd->SetResult("GetColorProfileID", 0);
+    try {
+        cache->getDocumentSpace(-1);
+        ADD_FAILURE();
+    } catch (const CMyException& e) {
+        EXPECT_EQ(e.Error(), E_UNEXPECTED);
+    }
+    job.backEnd->SetResult("GetColorProfileID", -2);
+    job.backEnd->SetResult("GetColorProfileData", false);
+    try {
+        cache->getDocumentSpace(-2);
+        ADD_FAILURE();
+    } catch (const CMyException& e) {
+        EXPECT_EQ(e.Error(), E_FAIL);
+    }
+}
+
+// A device of fixed profiles that counts the questions it is asked.
+class CountingDevice : public IcmDevice {
+public:
+    explicit CountingDevice(bool skipsProof) : m_skips(skipsProof) {}
+    bool SkipsProof() const override { return m_skips; }
+    std::shared_ptr<ColorSpace> DeviceSpace() override { return space; }
+    QString GetProfileName() override
+    {
+        ++profileAsked;
+        return QString::fromUtf16(kStandardRgbProfileName);
+    }
+    QString GetProofProfileName() override
+    {
+        ++proofAsked;
+        if (m_skips)
+            throw CMyException(E_UNEXPECTED, "E_UNEXPECTED", "renderdevice", 190);
+        return proofPath;
+    }
+    std::shared_ptr<ColorSpace> space;
+    QString proofPath;
+    int profileAsked = 0;
+    int proofAsked = 0;
+
+private:
+    bool m_skips;
+};
+
+TEST(CorvelIcmTransformAnswers, NamesAreAskedOnceAndSkippedProofsNotAtAll)
+{
+    sRgbSourceSpace source;
+    CountingDevice printer(true);
+    printer.space = ColorSpace::sRGB();
+    CorvelIcmTransform transform(printer, source);
+    EXPECT_TRUE(transform.IsProofOff());
+    EXPECT_TRUE(transform.IsSourceSameAsDevice(nullptr)) << "the printer's own space needs no transform";
+    EXPECT_EQ(transform.GetDeviceProfileName(), QString::fromUtf16(kStandardRgbProfileName));
+    transform.GetDeviceProfileName();
+    EXPECT_EQ(printer.profileAsked, 1);
+    EXPECT_EQ(transform.GetProofProfileName(), QString());
+    EXPECT_EQ(printer.proofAsked, 0);
+    EXPECT_EQ(transform.GetProofHandle(), nullptr);
+    EXPECT_NE(transform.GetSourceHandle(nullptr), nullptr);
+
+    const QString proof = testenv::NewFolder(QStringLiteral("CorvelProof")) + QStringLiteral("/proof.icc");
+    QFile file(proof);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(StandardRgbBytes());
+    file.close();
+    CountingDevice display(false);
+    display.proofPath = proof;
+    CorvelIcmTransform screen(display, source);
+    EXPECT_FALSE(screen.IsProofOff());
+    EXPECT_FALSE(screen.IsSourceSameAsDevice(nullptr)) << "only the printer compares";
+    EXPECT_EQ(screen.GetProofProfileName(), proof);
+    EXPECT_NE(screen.GetProofHandle(), nullptr);
+    screen.GetProofHandle();
+    EXPECT_EQ(display.proofAsked, 1);
+    ASSERT_TRUE(display.proofSpace);
+    CorvelIcmTransform again(display, source);
+    again.GetProofProfileName();
+    EXPECT_EQ(display.proofAsked, 1) << "kept by the device";
+}
+
+} // namespace

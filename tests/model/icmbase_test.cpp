@@ -1,0 +1,281 @@
+// Colour-managed drawing of engine bitmaps through IcmBase, with LittleCMS as the reference.
+#include "core/colorspace.h"
+#include "core/myexception.h"
+#include "model/icmbase.h"
+#include "platform/gdi/gdi.h"
+#include "tests/zorimage/bitmaptestutil.h"
+#include "tests/zorimage/taggedelement.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+namespace {
+
+using namespace zitest;
+
+QByteArray Save(cmsHPROFILE p)
+{
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(p, nullptr, &size);
+    QByteArray bytes(int(size), 0);
+    cmsSaveProfileToMem(p, bytes.data(), &size);
+    cmsCloseProfile(p);
+    return bytes;
+}
+
+QByteArray PrinterProfile(double gamma, double redX)
+{
+    cmsCIExyY white;
+    cmsWhitePointFromTemp(&white, 5000);
+    const cmsCIExyYTRIPLE primaries{{redX, 0.33, 1}, {0.30, 0.55, 1}, {0.16, 0.10, 1}};
+    cmsToneCurve* curve = cmsBuildGamma(nullptr, gamma);
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    cmsHPROFILE p = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsFreeToneCurve(curve);
+    cmsSetDeviceClass(p, cmsSigOutputClass);
+    return Save(p);
+}
+
+QImage Patches()
+{
+    QImage image(6, 1, QImage::Format_RGB888);
+    const QRgb colors[6] = {qRgb(200, 30, 40), qRgb(30, 180, 60), qRgb(40, 60, 210),
+                            qRgb(128, 128, 128), qRgb(250, 240, 20), qRgb(90, 200, 220)};
+    for (int x = 0; x < 6; ++x)
+        image.setPixel(x, 0, colors[x]);
+    return image;
+}
+
+QImage Direct(const QByteArray& source, const QByteArray& device, const QByteArray& proof)
+{
+    cmsHPROFILE in = cmsOpenProfileFromMem(source.constData(), cmsUInt32Number(source.size()));
+    cmsHPROFILE out = cmsOpenProfileFromMem(device.constData(), cmsUInt32Number(device.size()));
+    cmsHPROFILE check = proof.isEmpty() ? nullptr : cmsOpenProfileFromMem(proof.constData(), cmsUInt32Number(proof.size()));
+    cmsHTRANSFORM t = check ? cmsCreateProofingTransform(in, TYPE_BGRA_8, out, TYPE_BGRA_8, check, INTENT_PERCEPTUAL,
+                                                         INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_SOFTPROOFING | cmsFLAGS_COPY_ALPHA)
+                            : cmsCreateTransform(in, TYPE_BGRA_8, out, TYPE_BGRA_8, INTENT_PERCEPTUAL, cmsFLAGS_COPY_ALPHA);
+    QImage image = Patches().convertToFormat(QImage::Format_RGB32);
+    QImage result(image.size(), image.format());
+    cmsDoTransform(t, image.constBits(), result.bits(), cmsUInt32Number(image.width()));
+    cmsDeleteTransform(t);
+    for (cmsHPROFILE p : {in, out, check})
+        if (p)
+            cmsCloseProfile(p);
+    return result.convertToFormat(QImage::Format_RGB888);
+}
+
+double DeltaE(QRgb a, QRgb b)
+{
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM t = cmsCreateTransform(srgb, TYPE_RGB_8, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+    const unsigned char pa[3] = {uchar(qRed(a)), uchar(qGreen(a)), uchar(qBlue(a))};
+    const unsigned char pb[3] = {uchar(qRed(b)), uchar(qGreen(b)), uchar(qBlue(b))};
+    cmsCIELab la, lb;
+    cmsDoTransform(t, pa, &la, 1);
+    cmsDoTransform(t, pb, &lb, 1);
+    cmsDeleteTransform(t);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(srgb);
+    return cmsDeltaE(&la, &lb);
+}
+
+// A transform of fixed answers, as a render device with one source space gives them.
+class FixedTransform : public IcmTransform {
+public:
+    bool IsProofOff() override { return proofOff; }
+    bool IsSourceSameAsDevice(IUnknown*) override { return sameAsDevice; }
+    HCOLORSPACE GetSourceHandle(IUnknown*) override
+    {
+        if (failSource)
+            throw CMyException(E_ACCESSDENIED, "E_ACCESSDENIED", "test", __LINE__);
+        return source;
+    }
+    QString GetDeviceProfileName() override { return device; }
+    QString GetProofProfileName() override { return proof; }
+    HCOLORSPACE GetProofHandle() override { return proofHandle; }
+
+    bool proofOff = true;
+    bool sameAsDevice = false;
+    bool failSource = false;
+    HCOLORSPACE source = nullptr;
+    QString device;
+    QString proof;
+    HCOLORSPACE proofHandle = nullptr;
+};
+
+class IcmBaseTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        printer = Write("printer.icc", PrinterProfile(1.8, 0.68));
+        proofA = Write("proofA.icc", PrinterProfile(2.6, 0.60));
+        proofB = Write("proofB.icc", PrinterProfile(1.2, 0.70));
+        dc = CreateCompatibleDC(nullptr);
+        BITMAPINFO info{};
+        info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 6, 1, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+        dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, nullptr, nullptr, 0);
+        previous = SelectObject(dc, dib);
+        srgb = ColorSpace::sRGB();
+        transform.source = srgb->GetHandle(0)->colorSpace;
+        bitmap = BitmapOf(Patches());
+    }
+    void TearDown() override
+    {
+        SelectObject(dc, previous);
+        DeleteDC(dc);
+        DeleteObject(dib);
+    }
+    QString Write(const char* name, const QByteArray& bytes)
+    {
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    QImage Drawn() { return ImageOfBitmap(dib).convertToFormat(QImage::Format_RGB888); }
+    HRESULT Draw(IcmBase& icm)
+    {
+        const RECT r{0, 0, 6, 1};
+        return icm.DrawBitmapAlt(transform, bitmap.Get(), r, r, SRCCOPY);
+    }
+    QByteArray SourceBytes() { return srgb->GetHandle(0)->profile.bytes(); }
+
+    QTemporaryDir folder;
+    QString printer, proofA, proofB;
+    HDC dc = nullptr;
+    HBITMAP dib = nullptr;
+    HGDIOBJ previous = nullptr;
+    std::shared_ptr<ColorSpace> srgb;
+    FixedTransform transform;
+    ComPtr<IBitmap4> bitmap;
+};
+
+TEST_F(IcmBaseTest, WithoutADeviceEveryDrawingFails)
+{
+    IcmBase icm(nullptr, IcmBase::Proofing::On, IcmBase::ColorManagement::On);
+    const RECT r{0, 0, 1, 1};
+    EXPECT_EQ(icm.DrawBitmap(transform, bitmap.Get(), r, r, SRCCOPY), E_FAIL);
+    EXPECT_EQ(icm.DrawBitmapAlt(transform, bitmap.Get(), r, r, SRCCOPY), E_FAIL);
+    EXPECT_EQ(icm.DrawObject(transform, nullptr, r), E_FAIL);
+    EXPECT_EQ(icm.DrawImage(transform, nullptr, nullptr, nullptr, nullptr, 0), E_FAIL);
+}
+
+TEST_F(IcmBaseTest, StandardSourceOnAStandardDeviceStaysClose)
+{
+    transform.device = QString::fromUtf16(kStandardRgbProfileName);
+    IcmBase icm(dc, IcmBase::Proofing::Off, IcmBase::ColorManagement::On);
+    ASSERT_EQ(Draw(icm), S_OK);
+    // The program's standard sRGB is the table's pure 2.2 gamma, the device's profile has the
+    // sRGB tone curve: the two part by up to about three delta E in the mid tones.
+    const QImage drawn = Drawn(), patches = Patches();
+    for (int x = 0; x < patches.width(); ++x) {
+        SCOPED_TRACE(x);
+        EXPECT_LT(DeltaE(drawn.pixel(x, 0), patches.pixel(x, 0)), 3.5);
+    }
+}
+
+TEST_F(IcmBaseTest, PrinterProfileChangesThePatchesAsLittleCmsDoes)
+{
+    transform.device = printer;
+    IcmBase icm(dc, IcmBase::Proofing::Off, IcmBase::ColorManagement::On);
+    ASSERT_EQ(Draw(icm), S_OK);
+    EXPECT_EQ(Drawn(), Direct(SourceBytes(), PrinterProfile(1.8, 0.68), QByteArray()));
+}
+
+TEST_F(IcmBaseTest, SoftProofChangesTheResult)
+{
+    transform.device = printer;
+    transform.proofOff = false;
+    transform.proof = proofA;
+    IcmBase icm(dc, IcmBase::Proofing::On, IcmBase::ColorManagement::On);
+    ASSERT_EQ(Draw(icm), S_OK);
+    const QImage proofed = Drawn();
+    EXPECT_NE(proofed, Direct(SourceBytes(), PrinterProfile(1.8, 0.68), QByteArray()));
+    EXPECT_EQ(proofed, Direct(SourceBytes(), PrinterProfile(1.8, 0.68), PrinterProfile(2.6, 0.60)));
+    // A second proof profile finds the proof device keeping the first.
+    transform.proof = proofB;
+    ASSERT_EQ(Draw(icm), S_OK);
+    EXPECT_EQ(Drawn(), proofed);
+}
+
+TEST_F(IcmBaseTest, SourceLikeTheDeviceDrawsWithIcmOff)
+{
+    transform.device = printer;
+    transform.sameAsDevice = true;
+    IcmBase icm(dc, IcmBase::Proofing::Off, IcmBase::ColorManagement::On);
+    ASSERT_EQ(Draw(icm), S_OK);
+    EXPECT_EQ(Drawn(), Patches());
+    EXPECT_EQ(SetICMMode(dc, ICM_QUERY), ICM_OFF);
+}
+
+TEST_F(IcmBaseTest, WithoutColourManagementIcmIsOffAndTheModeComesBack)
+{
+    ASSERT_TRUE(SetICMProfileW(dc, reinterpret_cast<const WCHAR*>(printer.utf16())));
+    ASSERT_EQ(SetICMMode(dc, ICM_ON), 1);
+    {
+        IcmBase icm(dc, IcmBase::Proofing::Off, IcmBase::ColorManagement::Off);
+        ASSERT_EQ(Draw(icm), S_OK);
+        EXPECT_EQ(Drawn(), Patches());
+    }
+    EXPECT_EQ(SetICMMode(dc, ICM_QUERY), ICM_ON);
+}
+
+TEST_F(IcmBaseTest, DestructionRestoresTheProfileAndColourSpace)
+{
+    HCOLORSPACE before = GetColorSpace(dc);
+    transform.device = printer;
+    {
+        IcmBase icm(dc, IcmBase::Proofing::Off, IcmBase::ColorManagement::On);
+        ASSERT_EQ(Draw(icm), S_OK);
+        EXPECT_EQ(GetColorSpace(dc), transform.source);
+    }
+    EXPECT_EQ(GetColorSpace(dc), before);
+    EXPECT_EQ(SetICMMode(dc, ICM_QUERY), ICM_OFF);
+    std::vector<WCHAR> name(512);
+    DWORD size = DWORD(name.size());
+    ASSERT_TRUE(GetICMProfileW(dc, &size, name.data()));
+    EXPECT_EQ(QString::fromUtf16(name.data()), QString::fromUtf16(kStandardRgbProfileName));
+}
+
+TEST_F(IcmBaseTest, FailedSwitchOnMakesTheNeutralProfile)
+{
+    cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2);
+    transform.device = Write("grey.icc", Save(cmsCreateGrayProfile(cmsD50_xyY(), curve)));
+    cmsFreeToneCurve(curve);
+    IcmBase icm(dc, IcmBase::Proofing::Off, IcmBase::ColorManagement::On);
+    EXPECT_EQ(Draw(icm), E_FAIL) << "a grey device cannot take the colours";
+    ASSERT_TRUE(IcmBase::HasNeutralProfile());
+    const QString neutral = IcmBase::NeutralProfilePath();
+    EXPECT_TRUE(QFile::exists(neutral));
+    EXPECT_TRUE(QFileInfo(neutral).fileName().startsWith(QStringLiteral("ICM")));
+    EXPECT_EQ(IcmBase::NeutralProfilePath(), neutral) << "made once";
+}
+
+TEST_F(IcmBaseTest, ExceptionsInTheEngineCallbackComeBackAsTheirResult)
+{
+    transform.failSource = true;
+    IcmBase icm(dc, IcmBase::Proofing::Off, IcmBase::ColorManagement::On);
+    EXPECT_EQ(icm.RenderIcm(dc, bitmap.Get()), E_UNEXPECTED) << "outside a drawing there is no transform";
+    ComPtr<TaggedElement> element = MakeCom<TaggedElement>(bitmap.Get());
+    HRESULT hr = S_OK;
+    EXPECT_NO_THROW(hr = icm.DrawImage(transform, element.Get(), nullptr, nullptr, nullptr, 0));
+    EXPECT_EQ(hr, E_ACCESSDENIED);
+    // A drawing outside the callback lets the exception through to its caller.
+    EXPECT_THROW(Draw(icm), CMyException);
+}
+
+TEST_F(IcmBaseTest, ItemsAskTheCallbackForTheirTransform)
+{
+    transform.device = printer;
+    IcmBase icm(dc, IcmBase::Proofing::Off, IcmBase::ColorManagement::On);
+    ComPtr<TaggedElement> element = MakeCom<TaggedElement>(bitmap.Get());
+    ASSERT_EQ(icm.DrawImage(transform, element.Get(), nullptr, nullptr, nullptr, 0), S_OK);
+    EXPECT_EQ(Drawn(), Direct(SourceBytes(), PrinterProfile(1.8, 0.68), QByteArray()));
+}
+
+} // namespace

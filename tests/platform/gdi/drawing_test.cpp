@@ -1,0 +1,350 @@
+// Drawing on a 24-bit device-independent bitmap, checked pixel by pixel.
+#include "tests/platform/gdi/dibtestutil.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QtEndian>
+#include <functional>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+constexpr QRgb White = 0xFFFFFFFF;
+constexpr QRgb Black = 0xFF000000;
+constexpr QRgb Red = 0xFFFF0000;
+constexpr QRgb Blue = 0xFF0000FF;
+constexpr QRgb Green = 0xFF00FF00;
+
+struct Probe {
+    int x;
+    int y;
+    QRgb color;
+};
+
+struct DrawingCase {
+    const char* name;
+    std::function<void(HDC)> draw;
+    std::vector<Probe> probes;
+};
+
+void WithBrush(HDC dc, HBRUSH brush, const std::function<void()>& draw)
+{
+    HGDIOBJ previous = SelectObject(dc, brush);
+    draw();
+    SelectObject(dc, previous);
+    DeleteObject(brush);
+}
+
+void Fill(HDC dc, RECT r, COLORREF color)
+{
+    HBRUSH brush = CreateSolidBrush(color);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+}
+
+// A five-pointed star drawn in one stroke: its centre is wound twice.
+const POINT kStar[5] = {{20, 2}, {31, 36}, {2, 14}, {38, 14}, {9, 36}};
+
+const DrawingCase kCases[] = {
+    {"HorizontalLineLeavesOutItsEndPixel",
+     [](HDC dc) {
+         MoveToEx(dc, 1, 1, nullptr);
+         LineTo(dc, 6, 1);
+     },
+     {{1, 1, Black}, {5, 1, Black}, {6, 1, White}, {0, 1, White}}},
+    {"DiagonalLineLeavesOutItsEndPixel",
+     [](HDC dc) {
+         MoveToEx(dc, 0, 0, nullptr);
+         LineTo(dc, 4, 4);
+     },
+     {{0, 0, Black}, {3, 3, Black}, {4, 4, White}, {1, 0, White}}},
+    {"LineBackwardsStartsAtItsFirstPoint",
+     [](HDC dc) {
+         MoveToEx(dc, 6, 2, nullptr);
+         LineTo(dc, 1, 2);
+     },
+     {{6, 2, Black}, {2, 2, Black}, {1, 2, White}}},
+    {"DottedPenLeavesGaps",
+     [](HDC dc) {
+         HPEN pen = CreatePen(PS_DOT, 1, RGB(255, 0, 0));
+         HGDIOBJ previous = SelectObject(dc, pen);
+         SetBkMode(dc, TRANSPARENT);
+         MoveToEx(dc, 0, 3, nullptr);
+         LineTo(dc, 12, 3);
+         SelectObject(dc, previous);
+         DeleteObject(pen);
+     },
+     {{0, 3, Red}, {2, 3, Red}, {3, 3, White}, {5, 3, White}, {6, 3, Red}}},
+    {"FillRectLeavesOutRightAndBottom",
+     [](HDC dc) { Fill(dc, RECT{2, 2, 5, 5}, RGB(255, 0, 0)); },
+     {{2, 2, Red}, {4, 4, Red}, {5, 4, White}, {4, 5, White}, {1, 2, White}}},
+    {"RectangleWithoutPenIsOnePixelSmaller",
+     [](HDC dc) {
+         HGDIOBJ pen = SelectObject(dc, GetStockObject(NULL_PEN));
+         WithBrush(dc, CreateSolidBrush(RGB(0, 0, 255)), [&] { Rectangle(dc, 1, 1, 5, 5); });
+         SelectObject(dc, pen);
+     },
+     {{1, 1, Blue}, {3, 3, Blue}, {4, 4, White}, {4, 1, White}, {1, 4, White}}},
+    {"RectangleOutlineOnItsLastPixels",
+     [](HDC dc) {
+         HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+         HGDIOBJ previous = SelectObject(dc, pen);
+         WithBrush(dc, CreateSolidBrush(RGB(0, 255, 0)), [&] { Rectangle(dc, 1, 1, 6, 6); });
+         SelectObject(dc, previous);
+         DeleteObject(pen);
+     },
+     {{1, 1, Red}, {5, 1, Red}, {5, 5, Red}, {1, 5, Red}, {3, 3, Green}, {6, 6, White}, {6, 3, White}}},
+    {"HatchAlignsToTheDeviceOrigin",
+     [](HDC dc) {
+         HBRUSH hatch = CreateHatchBrush(HS_VERTICAL, RGB(0, 0, 0));
+         RECT r{3, 0, 20, 4};
+         FillRect(dc, &r, hatch);
+         DeleteObject(hatch);
+     },
+     {{8, 1, Black}, {16, 2, Black}, {3, 1, White}, {4, 1, White}, {9, 1, White}, {0, 1, White}}},
+    {"HatchFollowsTheBrushOrigin",
+     [](HDC dc) {
+         SetBrushOrgEx(dc, 2, 0, nullptr);
+         HBRUSH hatch = CreateHatchBrush(HS_VERTICAL, RGB(0, 0, 0));
+         RECT r{3, 0, 20, 4};
+         FillRect(dc, &r, hatch);
+         DeleteObject(hatch);
+     },
+     {{10, 1, Black}, {18, 2, Black}, {8, 1, White}, {16, 1, White}}},
+    {"OpaqueHatchFillsItsGapsWithTheBackground",
+     [](HDC dc) {
+         SetBkColor(dc, RGB(0, 255, 0));
+         HBRUSH hatch = CreateHatchBrush(HS_HORIZONTAL, RGB(255, 0, 0));
+         RECT r{0, 0, 10, 10};
+         FillRect(dc, &r, hatch);
+         DeleteObject(hatch);
+     },
+     {{3, 0, Red}, {3, 8, Red}, {3, 1, Green}, {3, 7, Green}, {10, 3, White}}},
+    {"TransparentHatchKeepsItsGaps",
+     [](HDC dc) {
+         SetBkMode(dc, TRANSPARENT);
+         SetBkColor(dc, RGB(0, 255, 0));
+         HBRUSH hatch = CreateHatchBrush(HS_DIAGCROSS, RGB(255, 0, 0));
+         RECT r{0, 0, 8, 8};
+         FillRect(dc, &r, hatch);
+         DeleteObject(hatch);
+     },
+     {{0, 0, Red}, {7, 0, Red}, {3, 3, Red}, {4, 3, Red}, {1, 0, White}, {3, 1, White}}},
+    {"WindingRegionFillsTheStarsCentre",
+     [](HDC dc) {
+         HRGN star = CreatePolygonRgn(kStar, 5, WINDING);
+         WithBrush(dc, CreateSolidBrush(RGB(0, 0, 255)), [&] { PaintRgn(dc, star); });
+         DeleteObject(star);
+     },
+     {{20, 20, Blue}, {20, 6, Blue}, {5, 15, Blue}, {1, 1, White}, {20, 37, White}}},
+    {"AlternateRegionLeavesTheStarsCentre",
+     [](HDC dc) {
+         HRGN star = CreatePolygonRgn(kStar, 5, ALTERNATE);
+         WithBrush(dc, CreateSolidBrush(RGB(0, 0, 255)), [&] { PaintRgn(dc, star); });
+         DeleteObject(star);
+     },
+     {{20, 20, White}, {20, 6, Blue}, {5, 15, Blue}, {1, 1, White}}},
+    {"PolygonFollowsThePolyFillMode",
+     [](HDC dc) {
+         HGDIOBJ pen = SelectObject(dc, GetStockObject(NULL_PEN));
+         SetPolyFillMode(dc, WINDING);
+         WithBrush(dc, CreateSolidBrush(RGB(255, 0, 0)), [&] { Polygon(dc, kStar, 5); });
+         SelectObject(dc, pen);
+     },
+     {{20, 20, Red}, {20, 6, Red}, {1, 1, White}}},
+    {"ClipRegionLimitsDrawing",
+     [](HDC dc) {
+         HRGN clip = CreateRectRgn(2, 2, 6, 6);
+         SelectClipRgn(dc, clip);
+         DeleteObject(clip);
+         Fill(dc, RECT{0, 0, 10, 10}, RGB(255, 0, 0));
+         SelectClipRgn(dc, nullptr);
+     },
+     {{2, 2, Red}, {5, 5, Red}, {1, 1, White}, {6, 6, White}, {8, 3, White}}},
+    {"WorldTransformTurnsARectangle",
+     [](HDC dc) {
+         SetGraphicsMode(dc, GM_ADVANCED);
+         // A quarter turn about (10, 10): x' = 20 - y, y' = x.
+         const XFORM quarter{0, 1, -1, 0, 20, 0};
+         SetWorldTransform(dc, &quarter);
+         Fill(dc, RECT{10, 10, 20, 12}, RGB(255, 0, 0));
+         ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
+         SetGraphicsMode(dc, GM_COMPATIBLE);
+     },
+     {{8, 12, Red}, {9, 18, Red}, {15, 10, White}, {15, 11, White}, {10, 15, White}, {9, 21, White}}},
+    {"AnisotropicMappingAt7200UnitsPerInch",
+     [](HDC dc) {
+         SetMapMode(dc, MM_ANISOTROPIC);
+         SetWindowExtEx(dc, 7200, 7200, nullptr);
+         SetViewportExtEx(dc, 96, 96, nullptr);
+         Fill(dc, RECT{750, 750, 1500, 1500}, RGB(0, 0, 255)); // 10 to 20 pixels
+         SetMapMode(dc, MM_TEXT);
+     },
+     {{10, 10, Blue}, {19, 19, Blue}, {20, 20, White}, {9, 9, White}}},
+    {"WindowOriginMovesTheLogicalSpace",
+     [](HDC dc) {
+         SetWindowOrgEx(dc, 100, 100, nullptr);
+         Fill(dc, RECT{102, 102, 104, 104}, RGB(0, 0, 255));
+         SetWindowOrgEx(dc, 0, 0, nullptr);
+     },
+     {{2, 2, Blue}, {3, 3, Blue}, {4, 4, White}}},
+    {"PatBltPaintsWithTheSelectedBrush",
+     [](HDC dc) {
+         WithBrush(dc, CreateSolidBrush(RGB(0, 255, 0)), [&] { PatBlt(dc, 1, 1, 3, 3, PATCOPY); });
+         PatBlt(dc, 6, 6, 2, 2, BLACKNESS);
+     },
+     {{1, 1, Green}, {3, 3, Green}, {4, 4, White}, {6, 6, Black}, {7, 7, Black}, {8, 8, White}}},
+};
+
+class DrawingPixels : public testing::TestWithParam<DrawingCase> {};
+
+TEST_P(DrawingPixels, MatchTheProbes)
+{
+    const DrawingCase& c = GetParam();
+    TestDib dib(40, 40);
+    c.draw(dib.dc());
+    const QImage image = dib.image();
+    for (const Probe& p : c.probes) {
+        SCOPED_TRACE(testing::Message() << "(" << p.x << ", " << p.y << ")");
+        EXPECT_EQ(image.pixel(p.x, p.y) | 0xFF000000u, p.color);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Gdi, DrawingPixels, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<DrawingCase>& entry) { return std::string(entry.param.name); });
+
+TEST(GdiBitmaps, DibSectionKeepsItsDepthLayoutAndResolution)
+{
+    TestDib dib(5, 3, 300);
+    const QImage image = dib.image();
+    EXPECT_EQ(image.depth(), 24);
+    EXPECT_EQ(image.bytesPerLine(), 16) << "three bytes a pixel, rows padded to four bytes";
+    EXPECT_EQ(image.dotsPerMeterX(), 11811);
+    EXPECT_EQ(GetDeviceCaps(dib.dc(), BITSPIXEL), 24);
+    // The bytes a caller writes through the section's pointer are blue, green, red.
+    auto* bytes = static_cast<unsigned char*>(dib.bits());
+    bytes[0] = 0x10;
+    bytes[1] = 0x20;
+    bytes[2] = 0x30;
+    EXPECT_EQ(dib.image().pixel(0, 0) | 0xFF000000u, qRgb(0x30, 0x20, 0x10));
+}
+
+TEST(GdiBitmaps, ResolutionRoundTripsIntoTheSavedBitmap)
+{
+    for (int dpi : {72, 96, 300, 600}) {
+        SCOPED_TRACE(dpi);
+        TestDib dib(4, 4, dpi);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(dib.image().save(&buffer, "BMP"));
+        // The header's pixels per metre sit at bytes 38 and 42 of a BMP file.
+        const qint32 saved = qFromLittleEndian<qint32>(bytes.constData() + 38);
+        EXPECT_EQ(saved, (dpi * 100000 / 254 + 5) / 10);
+        EXPECT_EQ(qFromLittleEndian<qint32>(bytes.constData() + 42), saved);
+        QImage back;
+        ASSERT_TRUE(back.loadFromData(bytes, "BMP"));
+        EXPECT_EQ(back.dotsPerMeterX(), saved);
+    }
+}
+
+TEST(GdiBitmaps, BlitBetweenDevicesOfDifferentResolutionCopiesDevicePixels)
+{
+    TestDib fine(20, 20, 300);
+    TestDib coarse(20, 20, 72);
+    Fill(fine.dc(), RECT{0, 0, 4, 4}, RGB(255, 0, 0));
+    Fill(fine.dc(), RECT{4, 0, 8, 4}, RGB(0, 0, 255));
+    ASSERT_TRUE(BitBlt(coarse.dc(), 10, 10, 8, 4, fine.dc(), 0, 0, SRCCOPY));
+    const QImage image = coarse.image();
+    EXPECT_EQ(image.pixel(10, 10) | 0xFF000000u, Red);
+    EXPECT_EQ(image.pixel(13, 13) | 0xFF000000u, Red);
+    EXPECT_EQ(image.pixel(14, 10) | 0xFF000000u, Blue);
+    EXPECT_EQ(image.pixel(17, 13) | 0xFF000000u, Blue);
+    EXPECT_EQ(image.pixel(18, 10) | 0xFF000000u, White);
+    EXPECT_EQ(image.pixel(10, 14) | 0xFF000000u, White);
+}
+
+TEST(GdiBitmaps, BlitWithEachDevicesMappingScalesByItsResolution)
+{
+    // Both sides in 7200 units per inch: one inch is 300 pixels there and 150 here.
+    TestDib fine(300, 300, 300);
+    TestDib coarse(150, 150, 150);
+    Fill(fine.dc(), RECT{0, 0, 150, 300}, RGB(255, 0, 0));
+    Fill(fine.dc(), RECT{150, 0, 300, 300}, RGB(0, 0, 255));
+    for (const auto& [dib, dpi] : {std::pair<TestDib*, int>{&fine, 300}, {&coarse, 150}}) {
+        SetMapMode(dib->dc(), MM_ANISOTROPIC);
+        SetWindowExtEx(dib->dc(), 7200, 7200, nullptr);
+        SetViewportExtEx(dib->dc(), dpi, dpi, nullptr);
+    }
+    ASSERT_TRUE(BitBlt(coarse.dc(), 0, 0, 7200, 7200, fine.dc(), 0, 0, SRCCOPY));
+    const QImage image = coarse.image();
+    EXPECT_EQ(image.pixel(0, 0) | 0xFF000000u, Red);
+    EXPECT_EQ(image.pixel(74, 149) | 0xFF000000u, Red);
+    EXPECT_EQ(image.pixel(75, 0) | 0xFF000000u, Blue);
+    EXPECT_EQ(image.pixel(149, 149) | 0xFF000000u, Blue);
+}
+
+TEST(GdiBitmaps, BitmapIsInOneDeviceContextAtATime)
+{
+    TestDib dib(4, 4);
+    HDC other = CreateCompatibleDC(dib.dc());
+    EXPECT_EQ(SelectObject(other, dib.bitmap()), nullptr);
+    EXPECT_FALSE(DeleteObject(dib.bitmap())) << "a selected bitmap stays";
+    DeleteDC(other);
+}
+
+TEST(GdiDevice, CapabilitiesFollowTheReference)
+{
+    HDC display = CreateICW(u"DISPLAY", nullptr, nullptr, nullptr);
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(GetDeviceCaps(display, TECHNOLOGY), DT_RASDISPLAY);
+    EXPECT_EQ(GetDeviceCaps(display, LOGPIXELSX), 96);
+    HDC memory = CreateCompatibleDC(display);
+    EXPECT_EQ(GetDeviceCaps(memory, LOGPIXELSY), 96);
+    EXPECT_EQ(CreateICW(u"WINSPOOL", nullptr, nullptr, nullptr), nullptr);
+    DeleteDC(memory);
+    DeleteDC(display);
+    EXPECT_FALSE(IsDeviceContext(memory));
+}
+
+TEST(GdiDevice, SaveAndRestoreKeepTheAttributes)
+{
+    TestDib dib(4, 4);
+    const int level = SaveDC(dib.dc());
+    SetTextColor(dib.dc(), RGB(1, 2, 3));
+    SetMapMode(dib.dc(), MM_ANISOTROPIC);
+    ASSERT_TRUE(RestoreDC(dib.dc(), level));
+    EXPECT_EQ(GetTextColor(dib.dc()), RGB(0, 0, 0));
+    EXPECT_EQ(GetMapMode(dib.dc()), MM_TEXT);
+    EXPECT_FALSE(RestoreDC(dib.dc(), level)) << "that level is gone";
+}
+
+TEST(GdiDevice, PainterContextDrawsInThePaintersCoordinates)
+{
+    QImage target(20, 20, QImage::Format_RGB32);
+    target.fill(Qt::white);
+    {
+        QPainter painter(&target);
+        painter.translate(5, 5);
+        HDC dc = CreatePainterDC(&painter);
+        ASSERT_NE(dc, nullptr);
+        Fill(dc, RECT{0, 0, 2, 2}, RGB(255, 0, 0));
+        DeleteDC(dc);
+    }
+    EXPECT_EQ(target.pixel(5, 5), Red);
+    EXPECT_EQ(target.pixel(6, 6), Red);
+    EXPECT_EQ(target.pixel(4, 4), White);
+    EXPECT_EQ(target.pixel(7, 7), White);
+}
+
+TEST(GdiDevice, InvalidHandlesFail)
+{
+    HDC bogus = reinterpret_cast<HDC>(&bogus);
+    RECT r{0, 0, 1, 1};
+    EXPECT_EQ(FillRect(bogus, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))), 0);
+    EXPECT_FALSE(LineTo(bogus, 1, 1));
+    EXPECT_FALSE(DeleteDC(bogus));
+    EXPECT_FALSE(IsDeviceContext(bogus));
+}
+
+} // namespace

@@ -1,0 +1,244 @@
+// Text on a device context: placement by the alignment, advances, escapement, extents, metrics
+// and DrawText's layout, on the metric-compatible faces.
+#include "platform/gdi/fontsubstitution.h"
+#include "tests/platform/gdi/dibtestutil.h"
+
+#include <QRect>
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace {
+
+HFONT MakeFont(const char16_t* face, LONG height, LONG escapement = 0)
+{
+    LOGFONTW log{};
+    log.lfHeight = height;
+    log.lfEscapement = escapement;
+    log.lfWeight = FW_NORMAL;
+    std::memcpy(log.lfFaceName, face, sizeof(char16_t) * (std::char_traits<char16_t>::length(face) + 1));
+    return CreateFontIndirectW(&log);
+}
+
+// The box of the pixels that are not white; also whether every pixel is black or white.
+QRect InkBox(const QImage& image, bool* twoTone = nullptr)
+{
+    QRect box;
+    bool pure = true;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y) | 0xFF000000u;
+            if (c != 0xFFFFFFFF)
+                box |= QRect(x, y, 1, 1);
+            if (c != 0xFFFFFFFF && c != 0xFF000000)
+                pure = false;
+        }
+    if (twoTone)
+        *twoTone = pure;
+    return box;
+}
+
+class GdiText : public testing::Test {
+protected:
+    void Use(HFONT font)
+    {
+        m_font = font;
+        m_previous = SelectObject(dib.dc(), font);
+        SetBkMode(dib.dc(), TRANSPARENT);
+    }
+    void TearDown() override
+    {
+        if (m_font) {
+            SelectObject(dib.dc(), m_previous);
+            DeleteObject(m_font);
+        }
+    }
+    TestDib dib{200, 120};
+    HFONT m_font = nullptr;
+    HGDIOBJ m_previous = nullptr;
+};
+
+TEST(FontSubstitution, NamesMapToTheMetricCompatibleFaces)
+{
+    const struct {
+        const char* name;
+        const char* face;
+    } cases[] = {
+        {"Times New Roman", "Liberation Serif"}, {"Arial", "Liberation Sans"},   {"ARIAL", "Liberation Sans"},
+        {"HELV", "Liberation Sans"},             {"MS Shell Dlg", "Liberation Sans"},
+        {"MS Shell Dlg 2", "Liberation Sans"},   {"Courier New", "Liberation Mono"}, {"DejaVu Sans", "DejaVu Sans"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SubstituteFontFace(QString::fromLatin1(c.name)), QString::fromLatin1(c.face));
+    }
+}
+
+TEST_F(GdiText, TheFaceDrawnIsTheInstalledSubstitute)
+{
+    Use(MakeFont(u"Times New Roman", -20));
+    WCHAR face[64];
+    ASSERT_GT(GetTextFaceW(dib.dc(), 64, face), 0);
+    EXPECT_EQ(QString::fromUtf16(face), QStringLiteral("Liberation Serif"));
+}
+
+TEST_F(GdiText, BaselineAlignmentPutsTheBaselineOnTheReferencePoint)
+{
+    Use(MakeFont(u"Arial", -40));
+    SetTextAlign(dib.dc(), TA_BASELINE | TA_LEFT);
+    ASSERT_TRUE(TextOutW(dib.dc(), 10, 60, u"H", 1));
+    bool twoTone = false;
+    const QRect ink = InkBox(dib.image(), &twoTone);
+    EXPECT_EQ(ink.bottom(), 59) << "the H stands on the baseline";
+    EXPECT_GE(ink.left(), 10);
+    EXPECT_LE(ink.left(), 14);
+    EXPECT_TRUE(twoTone) << "text is drawn without antialiasing";
+}
+
+TEST_F(GdiText, TopAlignmentPutsTheCellOnTheReferencePoint)
+{
+    Use(MakeFont(u"Arial", -40));
+    TEXTMETRICW tm{};
+    ASSERT_TRUE(GetTextMetricsW(dib.dc(), &tm));
+    ASSERT_TRUE(TextOutW(dib.dc(), 10, 5, u"H", 1));
+    const QRect ink = InkBox(dib.image());
+    EXPECT_EQ(ink.bottom(), 5 + tm.tmAscent - 1);
+    EXPECT_GT(ink.top(), 5) << "the internal leading is above the capital";
+}
+
+TEST_F(GdiText, AdvancesPlaceEachCharacter)
+{
+    Use(MakeFont(u"Arial", -30));
+    const INT advances[2] = {60, 60};
+    ASSERT_TRUE(ExtTextOutW(dib.dc(), 10, 10, 0, nullptr, u"II", 2, advances));
+    const QImage image = dib.image();
+    // The left edges of the two stems on one row lie one advance apart.
+    std::vector<int> edges;
+    const int row = 30;
+    for (int x = 1; x < image.width(); ++x)
+        if ((image.pixel(x, row) & 0xFFFFFF) == 0 && (image.pixel(x - 1, row) & 0xFFFFFF) != 0)
+            edges.push_back(x);
+    ASSERT_EQ(edges.size(), 2u);
+    EXPECT_EQ(edges[1] - edges[0], 60);
+}
+
+TEST_F(GdiText, EscapementTurnsTheRunCounterClockwise)
+{
+    Use(MakeFont(u"Arial", -20, 900));
+    SetTextAlign(dib.dc(), TA_BASELINE | TA_LEFT);
+    ASSERT_TRUE(TextOutW(dib.dc(), 50, 110, u"HHHH", 4));
+    const QRect ink = InkBox(dib.image());
+    EXPECT_GT(ink.height(), 2 * ink.width()) << "the run goes up";
+    EXPECT_LE(ink.bottom(), 110);
+    EXPECT_LT(ink.right(), 50) << "a turned baseline leaves the glyphs on its left";
+}
+
+TEST_F(GdiText, OpaqueBackgroundFillsTheCell)
+{
+    Use(MakeFont(u"Arial", -20));
+    SetBkMode(dib.dc(), OPAQUE);
+    SetBkColor(dib.dc(), RGB(0, 255, 0));
+    ASSERT_TRUE(TextOutW(dib.dc(), 0, 0, u"x", 1));
+    SIZE extent{};
+    GetTextExtentPoint32W(dib.dc(), u"x", 1, &extent);
+    const QImage image = dib.image();
+    EXPECT_EQ(image.pixel(0, 0) | 0xFF000000u, qRgb(0, 255, 0));
+    EXPECT_EQ(image.pixel(extent.cx - 1, extent.cy - 1) | 0xFF000000u, qRgb(0, 255, 0));
+    EXPECT_EQ(image.pixel(extent.cx + 1, 0) | 0xFF000000u, qRgb(255, 255, 255));
+}
+
+TEST_F(GdiText, ExtentsAndMetricsAgree)
+{
+    Use(MakeFont(u"Arial", -32));
+    SIZE one{}, two{};
+    ASSERT_TRUE(GetTextExtentPoint32W(dib.dc(), u"H", 1, &one));
+    ASSERT_TRUE(GetTextExtentPoint32W(dib.dc(), u"HH", 2, &two));
+    EXPECT_NEAR(two.cx, 2 * one.cx, 1);
+    TEXTMETRICW tm{};
+    ASSERT_TRUE(GetTextMetricsW(dib.dc(), &tm));
+    EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+    EXPECT_EQ(one.cy, tm.tmHeight);
+    EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 32) << "a negative height is the em";
+    OUTLINETEXTMETRICW otm{};
+    ASSERT_EQ(GetOutlineTextMetricsW(dib.dc(), sizeof(otm), &otm), sizeof(otm));
+    EXPECT_EQ(otm.otmEMSquare, 2048u);
+    EXPECT_EQ(otm.otmAscent, tm.tmAscent);
+    EXPECT_GT(otm.otmsCapEmHeight, 0u);
+    EXPECT_LT(otm.otmsXHeight, otm.otmsCapEmHeight);
+}
+
+TEST_F(GdiText, PositiveHeightIsTheCell)
+{
+    Use(MakeFont(u"Arial", 40));
+    TEXTMETRICW tm{};
+    ASSERT_TRUE(GetTextMetricsW(dib.dc(), &tm));
+    EXPECT_NEAR(tm.tmHeight, 40, 1);
+}
+
+TEST_F(GdiText, DrawTextMeasuresWithoutPrefixes)
+{
+    Use(MakeFont(u"Arial", -16));
+    SIZE plain{}, marked{};
+    GetTextExtentPoint32W(dib.dc(), u"Save", 4, &plain);
+    GetTextExtentPoint32W(dib.dc(), u"&Save", 5, &marked);
+    RECT r{0, 0, 0, 0};
+    const int height = DrawTextW(dib.dc(), u"&Save", -1, &r, DT_CALCRECT | DT_SINGLELINE);
+    EXPECT_EQ(r.right, plain.cx);
+    EXPECT_EQ(r.bottom, height);
+    RECT raw{0, 0, 0, 0};
+    DrawTextW(dib.dc(), u"&Save", -1, &raw, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    EXPECT_EQ(raw.right, marked.cx);
+    EXPECT_EQ(InkBox(dib.image()), QRect()) << "measuring draws nothing";
+}
+
+TEST_F(GdiText, DrawTextCentresASingleLine)
+{
+    Use(MakeFont(u"Arial", -20));
+    RECT r{0, 0, 200, 120};
+    ASSERT_GT(DrawTextW(dib.dc(), u"HHH", -1, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX), 0);
+    const QRect ink = InkBox(dib.image());
+    EXPECT_NEAR(ink.center().x(), 100, 2);
+    EXPECT_NEAR(ink.center().y(), 60, 4);
+}
+
+TEST_F(GdiText, DrawTextEllipsisesAndClipsToTheRectangle)
+{
+    Use(MakeFont(u"Arial", -20));
+    const struct {
+        UINT format;
+        const char16_t* text;
+    } cases[] = {
+        {DT_END_ELLIPSIS, u"A long text that does not fit"},
+        {DT_PATH_ELLIPSIS, u"C:\\Jobs\\Spring\\Smith.qwf"},
+        {DT_WORD_ELLIPSIS, u"A long text that does not fit"},
+        {0, u"A long text that does not fit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        PatBlt(dib.dc(), 0, 0, 200, 120, WHITENESS);
+        RECT r{10, 10, 90, 60};
+        DrawTextW(dib.dc(), c.text, -1, &r, DT_SINGLELINE | DT_NOPREFIX | c.format);
+        const QRect ink = InkBox(dib.image());
+        EXPECT_GE(ink.left(), 10);
+        EXPECT_LE(ink.right(), 89);
+    }
+    // The path's file name stays whole.
+    RECT calc{0, 0, 120, 40};
+    SIZE name{};
+    GetTextExtentPoint32W(dib.dc(), u"...\\Smith.qwf", 13, &name);
+    DrawTextW(dib.dc(), u"C:\\Jobs\\Spring\\Smith.qwf", -1, &calc, DT_CALCRECT | DT_SINGLELINE | DT_PATH_ELLIPSIS);
+    EXPECT_GE(calc.right, name.cx);
+    EXPECT_LE(calc.right, 120);
+}
+
+TEST_F(GdiText, WordBreakWrapsIntoLines)
+{
+    Use(MakeFont(u"Arial", -16));
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dib.dc(), &tm);
+    RECT r{0, 0, 60, 0};
+    const int height = DrawTextW(dib.dc(), u"one two three four", -1, &r, DT_CALCRECT | DT_WORDBREAK);
+    EXPECT_GE(height, 3 * tm.tmHeight);
+    EXPECT_LE(r.right, 60);
+}
+
+} // namespace
