@@ -288,10 +288,13 @@ HRESULT IcmBase::DrawImage(IcmTransform& transform, IImage* image, const TZorRen
     ComPtr<IImage2> items;
     if (SUCCEEDED(image->QueryInterface(IID_IImage2, reinterpret_cast<void**>(items.ReleaseAndGetAddressOf())))
         && items) {
+        // Cleared however the drawing ends: the transform lives only as long as this call.
+        struct Current {
+            IcmTransform*& slot;
+            ~Current() { slot = nullptr; }
+        } current{m_current};
         m_current = &transform;
-        const HRESULT hr = items->DrawIcm(m_dc, context, frame, clip, flags, this);
-        m_current = nullptr;
-        return hr;
+        return items->DrawIcm(m_dc, context, frame, clip, flags, this);
     }
     const HRESULT hr = ApplyTransform(m_dc, image, transform);
     if (FAILED(hr))

@@ -219,6 +219,9 @@ std::shared_ptr<Transform> TransformOf(HDC dc, cmsUInt32Number format, cmsUInt32
         SetLastError(ERROR_INVALID_TRANSFORM);
         return nullptr;
     }
+    // Bounded: every job profile seen makes new transforms. Holders keep theirs alive.
+    if (g_transforms.size() >= 64)
+        g_transforms.clear();
     g_transforms.emplace(key, t);
     return t;
 }
