@@ -16,6 +16,18 @@
 
 namespace {
 
+// A left double click as the window system delivers it: a press and release, then the double
+// click in place of the second press, then its release.
+inline void SendDoubleClick(QWidget* widget, QPoint pos)
+{
+    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, pos);
+    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, pos);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, pos, widget->mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(widget, &dbl);
+    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, pos);
+}
+
 // A mouse move delivered straight to the widget, with the buttons held.
 inline void SendMouseMove(QWidget* widget, QPoint pos, Qt::MouseButtons buttons = Qt::NoButton)
 {
@@ -318,7 +330,7 @@ TEST_F(GridInput, DoubleClickOnADividerSizesTheColumnOrRow)
     grid.GetCellRect(0, 2, &header);
     const QPoint edge(header.right() - 1, header.center().y());
     SendMouseMove(grid.viewport(), edge);
-    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, edge);
+    SendDoubleClick(grid.viewport(), edge);
     const int sized = grid.GetColumnWidth(2);
     EXPECT_GT(sized, 60);
     EXPECT_EQ(grid.GetInPlaceEditor(), nullptr);
@@ -331,7 +343,7 @@ TEST_F(GridInput, DoubleClickOnADividerSizesTheColumnOrRow)
     grid.GetCellRect(6, 0, &side);
     const QPoint bottom(side.center().x(), side.bottom() - 1);
     SendMouseMove(grid.viewport(), bottom);
-    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, bottom);
+    SendDoubleClick(grid.viewport(), bottom);
     const int height = grid.GetRowHeight(6);
     EXPECT_LT(height, 60);
     grid.SetRowHeight(6, 60);
