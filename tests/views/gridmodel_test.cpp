@@ -313,6 +313,14 @@ TEST_F(Grid, FewerColumnsDropTheirSortKeys)
     ASSERT_EQ(grid.GetSortKeys().size(), 1u);
     grid.SetColumnCount(3);
     EXPECT_TRUE(grid.GetSortKeys().empty());
+
+    // A key on a column that stays is kept.
+    grid.SetColumnCount(5);
+    grid.SortByColumn(1, true);
+    grid.SetColumnCount(3);
+    ASSERT_EQ(grid.GetSortKeys().size(), 1u);
+    EXPECT_EQ(grid.GetSortKeys()[0].column, 1);
+    EXPECT_TRUE(grid.GetSortKeys()[0].ascending);
 }
 
 TEST_F(Grid, RowAndColumnValuesAreCopies)
@@ -324,4 +332,23 @@ TEST_F(Grid, RowAndColumnValuesAreCopies)
     EXPECT_EQ(grid.GetRowData(2).vt, VT_EMPTY);
     grid.SwapColumns(1, 0);
     EXPECT_TRUE(VariantEqual(grid.GetColumnData(0), I4(99)));
+}
+
+TEST(GridKinds, SettingAKindAloneKeepsItsParameter)
+{
+    CGridCtrl grid;
+    grid.SetColumnCount(2);
+    grid.SetRowCount(2);
+    grid.SetItemKind(1, 1, GVK_DECIMAL, 2);
+    grid.SetItemKind(1, 1, GVK_DECIMAL);
+    GridItem item;
+    item.row = 1;
+    item.col = 1;
+    item.mask = GVIF_KIND;
+    ASSERT_TRUE(grid.GetItem(&item));
+    EXPECT_EQ(item.kind, GVK_DECIMAL);
+    EXPECT_EQ(item.kindParam, 2);
+    grid.SetItemKind(1, 1, GVK_DECIMAL, 0);
+    ASSERT_TRUE(grid.GetItem(&item));
+    EXPECT_EQ(item.kindParam, 0);
 }

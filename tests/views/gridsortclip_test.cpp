@@ -332,3 +332,27 @@ TEST_F(GridRows, TheTitleTipShowsCutOffTextOnly)
     QTest::keyClick(&grid, Qt::Key_Shift);
     EXPECT_FALSE(tip->isVisible());
 }
+
+TEST_F(GridRows, TheTitleTipFollowsAHeldButtonAndGoesWhenSwitchedOff)
+{
+    grid.SetRowCount(3);
+    grid.SetHeaderSort(false);
+    grid.SetColumnWidth(1, 40);
+    grid.SetItemText(2, 1, QStringLiteral("a text much longer than its cell"));
+    grid.setFocus();
+    CTitleTip* tip = grid.GetTitleTip();
+    ASSERT_TRUE(tip);
+    QRect header, cut;
+    grid.GetCellRect(0, 2, &header);
+    grid.GetCellRect(2, 1, &cut);
+    // A press on a header that does nothing leaves the mouse free, button held or not.
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, header.center());
+    ASSERT_EQ(grid.GetMouseMode(), CGridCtrl::MOUSE_NOTHING);
+    SendMouseMove(grid.viewport(), cut.center(), Qt::LeftButton);
+    EXPECT_TRUE(tip->isVisible());
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cut.center());
+    SendMouseMove(grid.viewport(), cut.center() + QPoint(1, 0));
+    ASSERT_TRUE(tip->isVisible());
+    grid.SetTitleTips(false);
+    EXPECT_FALSE(tip->isVisible());
+}

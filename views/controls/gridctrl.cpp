@@ -100,12 +100,13 @@ CGridCtrl::CGridCtrl(QWidget* parent) : QAbstractScrollArea(parent)
 
 CGridCtrl::~CGridCtrl()
 {
+    // The owner may be half destroyed already (a dialog deletes its children last), so nothing
+    // is reported from here on: neither the end of an edit nor the rows going.
+    blockSignals(true);
     m_bAllowDraw = false;
     EndEditing();
-    for (int row = 0; row < m_nRows; ++row) {
-        SendNotify(GVN_DELETEROW, row, -1);
+    for (int row = 0; row < m_nRows; ++row)
         OnRowDeleting(row);
-    }
     // Cells are released without their notifications: a subclass's overrides are gone by now.
     for (auto& cells : m_RowData)
         for (CGridCell* cell : cells)
@@ -164,8 +165,7 @@ void CGridCtrl::SetListMode(bool on)
 
 void CGridCtrl::EnableSelection(bool on)
 {
-    if (!on)
-        SelectAll(false);
+    // Switching off only freezes the selection; what is selected stays.
     m_bEnableSelection = on;
 }
 
@@ -174,6 +174,16 @@ void CGridCtrl::SetTitleTips(bool on)
     m_bTitleTips = on;
     if (on && !m_pTitleTip)
         m_pTitleTip = new CTitleTip(this);
+    if (!on && m_pTitleTip)
+        m_pTitleTip->Hide();
+}
+
+void CGridCtrl::SetHeaderSort(bool on)
+{
+    m_bHeaderSort = on;
+    // The sort marks of the headers come and go with it.
+    if (m_bAllowDraw)
+        viewport()->update();
 }
 
 void CGridCtrl::SetNoFocusFrame(bool on)
@@ -838,7 +848,10 @@ bool CGridCtrl::SetItemState(int row, int col, DWORD state)
         else
             m_SelectedCells.erase({row, col});
     }
+    const bool changed = cell->m_nState != state;
     cell->m_nState = state;
+    if (changed)
+        InvalidateCell(row, col);
     return true;
 }
 
@@ -860,6 +873,15 @@ int CGridCtrl::GetItemKind(int row, int col) const
 {
     const CGridCell* cell = GetCell(row, col);
     return cell ? cell->m_kind : GVK_TEXT;
+}
+
+bool CGridCtrl::SetItemKind(int row, int col, int kind)
+{
+    CGridCell* cell = GetCell(row, col);
+    if (!cell)
+        return false;
+    cell->m_kind = kind;
+    return true;
 }
 
 bool CGridCtrl::SetItemKind(int row, int col, int kind, int param)
@@ -1022,6 +1044,9 @@ bool CGridCtrl::SetRedraw(bool allow, bool resetScrollBars)
 
 void CGridCtrl::SetGridFont(const QFont& font)
 {
+    // setFont below comes back as a font change.
+    const bool wasSettingFont = m_bSettingFont;
+    m_bSettingFont = true;
     m_font = font;
     for (int row = 0; row < m_nRows; ++row)
         for (int col = 0; col < m_nCols; ++col)
@@ -1033,5 +1058,6 @@ void CGridCtrl::SetGridFont(const QFont& font)
     m_nDefRowHeight = metrics.height() + metrics.leading() + base.height * 3 / 8;
     m_nDefColWidth = 16 * metrics.averageCharWidth() + 2 * m_nMargin;
     QAbstractScrollArea::setFont(font);
+    m_bSettingFont = wasSettingFont;
     viewport()->update();
 }

@@ -97,6 +97,14 @@ struct GridSortKey {
 };
 using GridSortKeys = std::vector<GridSortKey>;
 
+// All that a scroll bar holds, read or set at once.
+struct GridScrollInfo {
+    int min = 0;
+    int max = 0;
+    int page = 0;
+    int pos = 0;
+};
+
 // Whether a row count includes the trailing new-entry row.
 enum class NewEntry { Excluded, Included };
 // Whether GetItem turns the pilcrow signs of the text back into carriage returns.
@@ -152,7 +160,8 @@ public:
     bool IsSelectable() const { return m_bEnableSelection; }
     void EnableSelection(bool on);
     bool GetHeaderSort() const { return m_bHeaderSort; }
-    void SetHeaderSort(bool on) { m_bHeaderSort = on; }
+    void SetHeaderSort(bool on);
+    bool IsAutoScrolling() const { return m_nAutoScrollTimer != 0; }
     bool GetHandleTabKey() const { return m_bHandleTabKey; }
     void SetHandleTabKey(bool on) { m_bHandleTabKey = on; }
     // Qt's backing store buffers every paint; the setting is kept for the owners that set it.
@@ -264,7 +273,8 @@ public:
     bool SetItemReadOnly(int row, int col, bool on);
     bool SetItemNoHighlight(int row, int col, bool on);
     int GetItemKind(int row, int col) const;
-    bool SetItemKind(int row, int col, int kind, int param = 0);
+    bool SetItemKind(int row, int col, int kind); // keeps the kind parameter
+    bool SetItemKind(int row, int col, int kind, int param);
     DWORD GetItemFormat(int row, int col) const;
     bool SetItemFormat(int row, int col, DWORD format);
     bool SetItemEllipsis(int row, int col, int ellipsis);
@@ -379,6 +389,8 @@ public:
     virtual int GetScrollPos(Qt::Orientation bar) const;
     virtual std::pair<int, int> GetScrollRange(Qt::Orientation bar) const;
     virtual void ShowScrollBar(Qt::Orientation bar, bool show);
+    virtual void SetScrollInfo(Qt::Orientation bar, const GridScrollInfo& info);
+    virtual GridScrollInfo GetScrollInfo(Qt::Orientation bar) const;
     virtual bool IsFocusWithin() const;
     virtual void EndEditing();
     virtual void PrintColumnHeadings(QPainter* painter, GridPrintInfo* info);
@@ -461,6 +473,8 @@ protected:
     void HandleHeaderSort(const CCellID& cell, Qt::KeyboardModifiers mods);
     void StartAutoScroll();
     void StopAutoScroll();
+    // A key-down of the automatic scrolling, reported as a typed one is.
+    void AutoScrollKey(int key);
     void OpenEditor(QWidget* editor);
 
     void paintEvent(QPaintEvent* event) override;
@@ -473,6 +487,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -568,6 +583,7 @@ private:
     int m_nAutoScrollTimer = 0;
     int m_nSizedIndex = -1; // the column or row that a divider drag sizes
     bool m_bResizing = false;
+    bool m_bSettingFont = false;
     bool m_bCapture = false;
     Qt::KeyboardModifiers m_InputModifiers; // of the press or key that is being handled
     bool m_bPrinting = false;

@@ -255,15 +255,24 @@ CCellID CGridCtrl::GetCellFromPoint(QPoint point, bool allowFixed) const
         int x = fixedWidth;
         for (int col = topLeft.col; col < m_nCols; ++col) {
             const int w = m_Cols[col].width;
-            if (w > 0 && point.x() < x + w) {
-                cell.col = col;
-                break;
-            }
-            if (w == 0 && point.x() >= x && point.x() < x + m_nResizeCaptureRange) {
+            if (w > 0 && point.x() >= x && point.x() < x + w) {
                 cell.col = col;
                 break;
             }
             x += w;
+        }
+        // A hidden column is only hit when no visible column holds the point, so that it never
+        // takes the clicks of the column beside it.
+        if (cell.col < 0) {
+            x = fixedWidth;
+            for (int col = topLeft.col; col < m_nCols; ++col) {
+                const int w = m_Cols[col].width;
+                if (w == 0 && point.x() >= x && point.x() < x + m_nResizeCaptureRange) {
+                    cell.col = col;
+                    break;
+                }
+                x += w;
+            }
         }
     }
     const int fixedHeight = GetFixedRowHeight();
@@ -284,15 +293,22 @@ CCellID CGridCtrl::GetCellFromPoint(QPoint point, bool allowFixed) const
         int y = fixedHeight;
         for (int row = topLeft.row; row < m_nRows; ++row) {
             const int h = m_Rows[row].height;
-            if (h > 0 && point.y() < y + h) {
-                cell.row = row;
-                break;
-            }
-            if (h == 0 && point.y() >= y && point.y() < y + m_nResizeCaptureRange) {
+            if (h > 0 && point.y() >= y && point.y() < y + h) {
                 cell.row = row;
                 break;
             }
             y += h;
+        }
+        if (cell.row < 0) {
+            y = fixedHeight;
+            for (int row = topLeft.row; row < m_nRows; ++row) {
+                const int h = m_Rows[row].height;
+                if (h == 0 && point.y() >= y && point.y() < y + m_nResizeCaptureRange) {
+                    cell.row = row;
+                    break;
+                }
+                y += h;
+            }
         }
     }
     if (cell.row < 0 || cell.col < 0)
@@ -362,6 +378,14 @@ void CGridCtrl::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
     OnDraw(painter, event->rect());
+    // While a divider is dragged, an inverted two-pixel line shows where it will land.
+    if (m_MouseMode == MOUSE_SIZING_COL || m_MouseMode == MOUSE_SIZING_ROW) {
+        const QRect client = ClientRect();
+        const QRect line = m_MouseMode == MOUSE_SIZING_COL ? QRect(m_LastMousePoint.x(), 0, 2, client.height())
+                                                           : QRect(0, m_LastMousePoint.y(), client.width(), 2);
+        painter.setCompositionMode(QPainter::CompositionMode_Difference);
+        painter.fillRect(line, Qt::white);
+    }
 }
 
 void CGridCtrl::FillBackground(QPainter& painter, const QRect& clip)
@@ -737,6 +761,25 @@ std::pair<int, int> CGridCtrl::GetScrollRange(Qt::Orientation bar) const
     return {b->minimum(), b->maximum()};
 }
 
+void CGridCtrl::SetScrollInfo(Qt::Orientation bar, const GridScrollInfo& info)
+{
+    QScrollBar* b = bar == Qt::Vertical ? verticalScrollBar() : horizontalScrollBar();
+    b->setRange(info.min, info.max);
+    b->setPageStep(info.page);
+    b->setValue(info.pos);
+}
+
+GridScrollInfo CGridCtrl::GetScrollInfo(Qt::Orientation bar) const
+{
+    const QScrollBar* b = bar == Qt::Vertical ? verticalScrollBar() : horizontalScrollBar();
+    GridScrollInfo info;
+    info.min = b->minimum();
+    info.max = b->maximum();
+    info.page = b->pageStep();
+    info.pos = b->value();
+    return info;
+}
+
 void CGridCtrl::ShowScrollBar(Qt::Orientation bar, bool show)
 {
     const Qt::ScrollBarPolicy policy = show ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
@@ -887,4 +930,7 @@ void CGridCtrl::changeEvent(QEvent* event)
         ResetColours();
     if (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange)
         viewport()->update();
+    // A font set with setFont or taken from the parent is the grid's font as well.
+    if (event->type() == QEvent::FontChange && !m_bSettingFont)
+        SetGridFont(font());
 }

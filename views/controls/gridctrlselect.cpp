@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -341,7 +342,18 @@ void CGridCtrl::timerEvent(QTimerEvent* event)
         QAbstractScrollArea::timerEvent(event);
         return;
     }
+    // The capture is gone when the button was let go elsewhere; the timer goes with it.
+    if (!(QApplication::mouseButtons() & Qt::LeftButton)) {
+        StopAutoScroll();
+        return;
+    }
     OnAutoScroll(viewport()->mapFromGlobal(QCursor::pos()));
+}
+
+void CGridCtrl::AutoScrollKey(int key)
+{
+    emit KeyDownNotify(key, 0);
+    HandleKeyDown(key, Qt::NoModifier);
 }
 
 void CGridCtrl::OnAutoScroll(QPoint point)
@@ -350,19 +362,19 @@ void CGridCtrl::OnAutoScroll(QPoint point)
     const int x = std::clamp(point.x(), 0, client.right());
     const int y = std::clamp(point.y(), 0, client.bottom());
     if (point.y() > client.bottom()) {
-        HandleKeyDown(Qt::Key_Down, Qt::NoModifier);
+        AutoScrollKey(Qt::Key_Down);
         OnSelecting(GetCellFromPoint(QPoint(x, client.bottom())));
     } else if (point.y() < GetFixedRowHeight()) {
-        HandleKeyDown(Qt::Key_Up, Qt::NoModifier);
+        AutoScrollKey(Qt::Key_Up);
         OnSelecting(GetCellFromPoint(QPoint(x, GetFixedRowHeight() + 1)));
     }
     if (m_bListMode)
         return;
     if (point.x() > client.right()) {
-        HandleKeyDown(Qt::Key_Right, Qt::NoModifier);
+        AutoScrollKey(Qt::Key_Right);
         OnSelecting(GetCellFromPoint(QPoint(client.right(), y)));
     } else if (point.x() < GetFixedColumnWidth()) {
-        HandleKeyDown(Qt::Key_Left, Qt::NoModifier);
+        AutoScrollKey(Qt::Key_Left);
         OnSelecting(GetCellFromPoint(QPoint(GetFixedColumnWidth() + 1, y)));
     }
 }
@@ -389,7 +401,8 @@ void CGridCtrl::mousePressEvent(QMouseEvent* event)
         m_SelectionStartCell = cell;
     EndEditing();
     setFocus(Qt::MouseFocusReason);
-    if (GetItemKind(cell.row, cell.col) >= GVK_BUTTON)
+    // Only a push button keeps its press; the kinds after it edit their text on clicks.
+    if (GetItemKind(cell.row, cell.col) == GVK_BUTTON)
         return;
     if (cell == m_idCurrentCell && (!ctrl || !m_bListMode)) {
         if (!editorHadFocus)
@@ -494,7 +507,7 @@ void CGridCtrl::mouseMoveEvent(QMouseEvent* event)
             viewport()->setCursor(Qt::ArrowCursor);
             m_MouseMode = MOUSE_NOTHING;
         }
-        if (m_bTitleTips && m_pTitleTip && IsValid(cell) && !leftDown) {
+        if (m_bTitleTips && m_pTitleTip && IsValid(cell)) {
             QRect textRect, cellRect;
             GetTextRect(cell.row, cell.col, &textRect);
             GetCellRect(cell.row, cell.col, &cellRect);
@@ -590,10 +603,18 @@ void CGridCtrl::mouseReleaseEvent(QMouseEvent* event)
 
 void CGridCtrl::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mouseDoubleClickEvent(event);
+        return;
+    }
     const QPoint point = event->pos();
     const CCellID cell = GetCellFromPoint(point);
     SendNotify(GVN_DBLCLK, cell.row, cell.col, -1, -1);
-    if (m_MouseMode == MOUSE_OVER_COL_DIVIDE && IsValid(cell)) {
+    // The press before the double click has already turned the divider mode into a sizing mode,
+    // so the divider is told from the point itself.
+    const bool overColDivider = m_bAllowColumnResize && IsOverColumnDivider(point);
+    const bool overRowDivider = !overColDivider && m_bAllowRowResize && IsOverRowDivider(point);
+    if (overColDivider && IsValid(cell)) {
         QRect rect;
         GetCellRect(cell.row, cell.col, &rect);
         int col = cell.col;
@@ -601,7 +622,7 @@ void CGridCtrl::mouseDoubleClickEvent(QMouseEvent* event)
             --col;
         AutoSizeColumn(col, 0);
         viewport()->update();
-    } else if (m_MouseMode == MOUSE_OVER_ROW_DIVIDE && IsValid(cell)) {
+    } else if (overRowDivider && IsValid(cell)) {
         QRect rect;
         GetCellRect(cell.row, cell.col, &rect);
         int row = cell.row;
@@ -754,7 +775,9 @@ bool CGridCtrl::HandleKeyDown(int key, Qt::KeyboardModifiers mods)
     } else {
         if (!NextCellByKey(key, mods, from, &next))
             return false;
-        // Keys pass over hidden rows and columns; Home and Ctrl+Enter go on rightwards, End leftwards.
+        // Keys pass over hidden rows and columns. Home and Ctrl+Enter land on the first column and
+        // go on rightwards, End lands on the last and goes on leftwards: turned the other way, as
+        // Left from the first column, they could not get off a hidden column at the edge.
         int again = key;
         if (key == Qt::Key_Home && !ctrl)
             again = Qt::Key_Right;
@@ -796,6 +819,13 @@ void CGridCtrl::keyPressEvent(QKeyEvent* event)
     const Qt::KeyboardModifiers mods = event->modifiers();
     m_InputModifiers = mods;
     emit KeyDownNotify(key, quint32(mods));
+    // Select All is a command of the grid rather than a move, so it needs no focus cell.
+    if (event->matches(QKeySequence::SelectAll) && !IsValid(m_idCurrentCell)) {
+        if (m_bEnableSelection)
+            OnEditSelectAll();
+        event->accept();
+        return;
+    }
     if (HandleKeyDown(key, mods)) {
         event->accept();
         return;
@@ -804,13 +834,18 @@ void CGridCtrl::keyPressEvent(QKeyEvent* event)
         QAbstractScrollArea::focusNextPrevChild(key == Qt::Key_Tab);
         return;
     }
-    // The character the key types: Enter types a carriage return, Esc an escape.
+    // Escape, and Enter inside a dialog, belong to the dialog: they press its cancel and default
+    // buttons. An open editor has the focus and sees these keys before the grid does.
+    if (key == Qt::Key_Escape ||
+        ((key == Qt::Key_Return || key == Qt::Key_Enter) && qobject_cast<QDialog*>(window()))) {
+        event->ignore();
+        return;
+    }
+    // The character the key types: Enter types a carriage return.
     const QString text = event->text();
     UINT character = 0;
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
         character = GVC_RETURN;
-    else if (key == Qt::Key_Escape)
-        character = GVC_ESCAPE;
     else if (key == Qt::Key_Backspace)
         character = GVC_BACK;
     else if (!text.isEmpty() && text[0].isPrint())
@@ -831,8 +866,16 @@ void CGridCtrl::focusInEvent(QFocusEvent* event)
         InvalidateCell(m_idCurrentCell.row, m_idCurrentCell.col);
 }
 
+void CGridCtrl::hideEvent(QHideEvent* event)
+{
+    StopAutoScroll();
+    QAbstractScrollArea::hideEvent(event);
+}
+
 void CGridCtrl::focusOutEvent(QFocusEvent* event)
 {
+    // Losing the focus ends a selection by the mouse, so it ends its scrolling too.
+    StopAutoScroll();
     QAbstractScrollArea::focusOutEvent(event);
     if (IsValid(m_idCurrentCell))
         InvalidateCell(m_idCurrentCell.row, m_idCurrentCell.col);
