@@ -226,9 +226,15 @@ TEST_F(GridPrint, ColumnsTwiceAsWideAsThePaperPrintAtHalfScale)
         grid->SetColumnWidth(col, 2 * width / 3);
     const PrintedPage page = PrintPage(grid, width, 1);
     EXPECT_NEAR(page.scale, 0.5, 0.02);
-    // The right line of the first column lies at half its width from the margin.
+    // The right line of the last column, at twice the paper's width in logical units, ends up
+    // at the paper's right margin.
     const int y = page.Y(3 * page.charHeight + 10);
-    EXPECT_TRUE(page.DarkAround(page.X(2 * width / 3 - 1), y));
+    int rightmost = -1;
+    for (int x = 0; x < page.image.width(); ++x)
+        if (qGray(page.image.pixel(x, y)) < 64)
+            rightmost = x;
+    EXPECT_NEAR(rightmost, page.X(3 * (2 * width / 3) - 1), 4);
+    EXPECT_NEAR(rightmost, width - 4 * page.charWidth / 2, 6);
     // The printed font shrinks with the page: the headings' text is half its height.
     int dark = 0, top = page.image.height(), bottom = -1;
     for (int yy = page.Y(3 * page.charHeight + 2); yy < page.Y(3 * page.charHeight + 18); ++yy)
@@ -239,7 +245,8 @@ TEST_F(GridPrint, ColumnsTwiceAsWideAsThePaperPrintAtHalfScale)
                 bottom = std::max(bottom, yy);
             }
     ASSERT_GT(dark, 0);
-    EXPECT_LE(bottom - top + 1, page.charHeight / 2 + 1);
+    const int fullHeight = QFontMetrics(grid->GetItemFont(0, 0), &page.image).height();
+    EXPECT_LE(bottom - top + 1, fullHeight / 2 + 1);
 }
 
 TEST_F(GridPrint, AFooterThatThrowsLeavesTheGridAndPainterAsTheyWere)

@@ -382,8 +382,15 @@ TEST_F(GridRows, TheDragPictureLeavesTheCellBackgroundOut)
     EXPECT_EQ(image.pixelColor(size.width() - 4, size.height() / 2).alpha(), 0); // background
 }
 
-TEST_F(GridRows, ADropReportsMoveOrCopyByCtrl)
+TEST(GridDrop, ADropReportsMoveOrCopyByCtrl)
 {
+    // The drop handler itself, as the drag machinery calls it.
+    struct Droppable : CGridCtrl {
+        using CGridCtrl::dropEvent;
+    } grid;
+    grid.resize(400, 300);
+    grid.SetColumnCount(3);
+    grid.SetFixedRowCount(1);
     grid.SetRowCount(4);
     grid.SetDragAndDrop(true);
     QRect cell;
@@ -399,7 +406,8 @@ TEST_F(GridRows, ADropReportsMoveOrCopyByCtrl)
         ASSERT_NE(grid.OnGridDragEnter(&data, c.keys, cell.center()), Qt::IgnoreAction);
         // Without Ctrl the source proposes a copy: the grid answers a move all the same.
         QDropEvent drop(cell.center(), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, c.keys);
-        QApplication::sendEvent(grid.viewport(), &drop);
+        drop.ignore();
+        grid.dropEvent(&drop);
         EXPECT_TRUE(drop.isAccepted());
         EXPECT_EQ(drop.dropAction(), c.action);
         EXPECT_EQ(grid.GetItemText(2, 1), QStringLiteral("dropped"));
