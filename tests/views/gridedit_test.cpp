@@ -141,7 +141,7 @@ TEST_F(GridEdit, EndingWithTabMovesOnAndSkipsReadOnlyCells)
     const std::vector<std::string> expected = {"begin 1,1", "end 1,1",    "leave 1,1", "arrive 1,2",
                                                "leave 1,2", "arrive 1,3", "begin 1,3"};
     EXPECT_EQ(events, expected);
-    // Opened by a key, Right ends the edit and moves on.
+    // Opened by a key, Left ends the edit and moves on.
     QTest::keyClick(next, Qt::Key_Left);
     Settle();
     EXPECT_EQ(grid.GetFocusCell(), CCellID(1, 1)); // Left skips the read-only cell back
@@ -308,4 +308,127 @@ TEST_F(GridEdit, ASecondClickOnTheFocusCellOpensItsEditor)
     grid.EndEditing();
     Settle();
     EXPECT_EQ(grid.GetInPlaceEditor(), nullptr);
+}
+
+TEST_F(GridEdit, EscAsTheFirstKeyEndsTheEditItBegan)
+{
+    grid.SetFocusCell(1, 1);
+    events.clear();
+    grid.OnEditCell(1, 1, GVC_ESCAPE);
+    Settle();
+    EXPECT_EQ(events, (std::vector<std::string>{"begin 1,1", "end 1,1"}));
+    EXPECT_EQ(grid.GetInPlaceEditor(), nullptr);
+    EXPECT_EQ(grid.GetItemText(1, 1), QStringLiteral("r1c1"));
+    EXPECT_FALSE(grid.GetModified(1, 1));
+}
+
+TEST_F(GridEdit, ShiftTabEndingAnEditMovesBackAndSkipsReadOnlyCells)
+{
+    grid.SetColumnChoices(3, {VariantLabel(I4(1), QStringLiteral("One"))});
+    grid.SetItemKind(3, 3, GVK_CHOICE);
+    struct Case {
+        const char* name;
+        int row, col;
+        bool list;
+    };
+    const Case cases[] = {{"from the text editor", 2, 3, false}, {"from the choice list", 3, 3, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid.SetItemReadOnly(c.row, c.col - 1, true);
+        grid.SetFocusCell(c.row, c.col);
+        QTest::keyClick(&grid, Qt::Key_Space);
+        QWidget* editor = grid.GetInPlaceEditor();
+        ASSERT_TRUE(editor);
+        ASSERT_EQ(dynamic_cast<CInPlaceList*>(editor) != nullptr, c.list);
+        QTest::keyClick(editor, Qt::Key_Backtab, Qt::ShiftModifier);
+        Settle();
+        EXPECT_EQ(grid.GetFocusCell(), CCellID(c.row, c.col - 2));
+        auto* next = Editor<CInPlaceEdit>();
+        ASSERT_TRUE(next);
+        EXPECT_EQ(next->GetColumn(), c.col - 2);
+        grid.EndEditing();
+        Settle();
+        grid.SetItemReadOnly(c.row, c.col - 1, false);
+    }
+}
+
+TEST_F(GridEdit, AnUnreadableExpandBoxValueCountsAsCollapsed)
+{
+    grid.SetItemKind(1, 2, GVK_EXPANDBOX);
+    grid.SetItemValue(1, 2, Variant(QStringLiteral("neither")));
+    const Variant before = grid.GetItemValue(1, 2);
+    grid.SetFocusCell(1, 2);
+    events.clear();
+    QTest::keyClick(&grid, Qt::Key_Minus);
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(VariantEqual(grid.GetItemValue(1, 2), before));
+    EXPECT_FALSE(grid.GetModified(1, 2));
+    QTest::keyClick(&grid, Qt::Key_Plus);
+    EXPECT_TRUE(VariantEqual(grid.GetItemValue(1, 2), Variant(true)));
+}
+
+TEST_F(GridEdit, CtrlEnterEndsALineBreakEditWithALineFeed)
+{
+    struct Case {
+        const char* name;
+        Qt::KeyboardModifiers mods;
+    };
+    const Case cases[] = {{"Ctrl+Shift+Enter", Qt::ControlModifier | Qt::ShiftModifier},
+                          {"Ctrl and the keypad Enter", Qt::ControlModifier | Qt::KeypadModifier}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid.SetItemKind(1, 1, GVK_STRING);
+        grid.SetItemText(1, 1, QString());
+        grid.SetFocusCell(1, 1);
+        QTest::keyClick(&grid, Qt::Key_A);
+        auto* edit = Editor<CInPlaceEdit>();
+        ASSERT_TRUE(edit);
+        QTest::keyClick(edit, c.mods & Qt::KeypadModifier ? Qt::Key_Enter : Qt::Key_Return, c.mods);
+        Settle();
+        EXPECT_EQ(grid.GetItemText(1, 1), QStringLiteral("a")); // no line break stored
+        EXPECT_EQ(grid.GetFocusCell(), CCellID(2, 1));           // the line feed goes to the next row
+        grid.EndEditing();
+        Settle();
+    }
+}
+
+TEST_F(GridEdit, CtrlClickOpensTheColumnsLabelsOnAText)
+{
+    grid.SetColumnChoices(2, {VariantLabel(I4(1), QStringLiteral("Proof")), VariantLabel(I4(2), QStringLiteral("Print"))});
+    grid.SetItemText(1, 2, QStringLiteral("Print"));
+    grid.SetFocusCell(1, 2);
+    QRect rect;
+    grid.GetCellRect(1, 2, &rect);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, rect.center());
+    auto* list = Editor<CInPlaceList>();
+    ASSERT_TRUE(list);
+    EXPECT_FALSE(list->IsValueList());
+    EXPECT_EQ(list->GetCurSel(), 1);
+    QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(grid.GetItemText(1, 2), QStringLiteral("Proof"));
+}
+
+TEST_F(GridEdit, EscOnAChoiceListKeepsAValueThatIsNoChoice)
+{
+    grid.SetColumnChoices(3, {VariantLabel(I4(10), QStringLiteral("Ten")), VariantLabel(I4(20), QStringLiteral("Twenty"))});
+    grid.SetItemKind(2, 3, GVK_CHOICE);
+    grid.SetItemValue(2, 3, I4(99));
+    const QString text = grid.GetItemText(2, 3);
+    grid.SetFocusCell(2, 3);
+    events.clear();
+    QTest::keyClick(&grid, Qt::Key_Space);
+    auto* list = Editor<CInPlaceList>();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->GetCurSel(), -1);
+    QTest::keyClick(list, Qt::Key_Down); // the pointer or a key passes over a choice
+    EXPECT_EQ(list->GetCurSel(), 0);
+    QTest::keyClick(list, Qt::Key_Escape);
+    Settle();
+    EXPECT_TRUE(VariantEqual(grid.GetItemValue(2, 3), I4(99)));
+    EXPECT_EQ(grid.GetItemText(2, 3), text);
+    EXPECT_FALSE(grid.GetModified(2, 3));
+    EXPECT_EQ(events, (std::vector<std::string>{"begin 2,3", "end 2,3"}));
+    EXPECT_EQ(grid.GetFocusCell(), CCellID(2, 3));
 }

@@ -4,8 +4,12 @@
 #include "views/controls/titletip.h"
 
 #include <QApplication>
+#include <QBitmap>
 #include <QMouseEvent>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QMimeData>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -355,4 +359,152 @@ TEST_F(GridRows, TheTitleTipFollowsAHeldButtonAndGoesWhenSwitchedOff)
     ASSERT_TRUE(tip->isVisible());
     grid.SetTitleTips(false);
     EXPECT_FALSE(tip->isVisible());
+}
+
+TEST_F(GridRows, ADragIsAnnouncedWhenThePressedMouseLeavesTheGrid)
+{
+    grid.SetRowCount(5);
+    grid.SetDragAndDrop(true);
+    grid.setFocus();
+    std::vector<CCellID> drags;
+    QObject::connect(&grid, &CGridCtrl::BeginDrag, [&](GridNotify& n) { drags.push_back(CCellID(n.iRow, n.iColumn)); });
+    struct Case {
+        const char* name;
+        bool onSelection; // a press on the selection, else on the focus cell alone
+    };
+    for (const Case& c : {Case{"pressed on the focus cell", false}, Case{"pressed on the selection", true}}) {
+        SCOPED_TRACE(c.name);
+        drags.clear();
+        grid.SetFocusCell(2, 1);
+        if (c.onSelection)
+            grid.SetSelectedRange(2, 1, 3, 2);
+        QRect cell;
+        if (c.onSelection)
+            grid.GetCellRect(3, 2, &cell);
+        else
+            grid.GetCellRect(2, 1, &cell);
+        QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        EXPECT_EQ(grid.GetMouseMode(), c.onSelection ? CGridCtrl::MOUSE_PREPARE_DRAG : CGridCtrl::MOUSE_PREPARE_EDIT);
+        SendMouseMove(grid.viewport(), QPoint(-20, cell.center().y()), Qt::LeftButton);
+        EXPECT_EQ(drags.size(), 1u);
+        QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(-20, cell.center().y()));
+        grid.EndEditing();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(GridRows, TheDragPictureLeavesTheCellBackgroundOut)
+{
+    grid.SetRowCount(3);
+    grid.SetItemText(1, 1, QStringLiteral("x"));
+    grid.SetFocusCell(1, 1);
+    QSize size;
+    const QPixmap picture = grid.CreateDragImage(&size);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_FALSE(picture.mask().isNull());
+    const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(image.pixelColor(size.width() - 4, size.height() / 2).alpha(), 0); // background
+}
+
+TEST(GridDrop, ADropReportsMoveOrCopyByCtrl)
+{
+    // The drop handler itself, as the drag machinery calls it.
+    struct Droppable : CGridCtrl {
+        using CGridCtrl::dropEvent;
+    } grid;
+    grid.resize(400, 300);
+    grid.SetColumnCount(3);
+    grid.SetFixedRowCount(1);
+    grid.SetRowCount(4);
+    grid.SetDragAndDrop(true);
+    QRect cell;
+    grid.GetCellRect(2, 1, &cell);
+    struct Case {
+        Qt::KeyboardModifiers keys;
+        Qt::DropAction action;
+    };
+    for (const Case& c : {Case{Qt::NoModifier, Qt::MoveAction}, Case{Qt::ControlModifier, Qt::CopyAction}}) {
+        SCOPED_TRACE(int(c.action));
+        QMimeData data;
+        data.setText(QStringLiteral("dropped"));
+        ASSERT_NE(grid.OnGridDragEnter(&data, c.keys, cell.center()), Qt::IgnoreAction);
+        // Without Ctrl the source proposes a copy: the grid answers a move all the same.
+        QDropEvent drop(cell.center(), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, c.keys);
+        drop.ignore();
+        grid.dropEvent(&drop);
+        EXPECT_TRUE(drop.isAccepted());
+        EXPECT_EQ(drop.dropAction(), c.action);
+        EXPECT_EQ(grid.GetItemText(2, 1), QStringLiteral("dropped"));
+        grid.SetItemText(2, 1, QString());
+    }
+}
+
+TEST_F(GridRows, TheContextMenuOffersTheClipboardCommands)
+{
+    Fill({{"a", "b"}, {"c", "d"}});
+    grid.SetFocusCell(1, 1);
+    grid.SetSelectedRange(1, 1, 1, 1);
+    QApplication::clipboard()->clear();
+    std::vector<std::pair<std::string, bool>> seen;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions())
+            seen.emplace_back(action->text().toStdString(), action->isEnabled());
+        if (menu->actions().size() > 1)
+            menu->actions()[1]->trigger();
+        menu->close();
+    });
+    QRect cell;
+    grid.GetCellRect(1, 1, &cell);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, cell.center(), grid.viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(grid.viewport(), &event);
+    const std::vector<std::pair<std::string, bool>> expected = {{"Cu&t", true}, {"&Copy", true}, {"&Paste", false}};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("a"));
+}
+
+TEST_F(GridRows, TheTitleTipPassesAPressOnAndDrawsItsFrame)
+{
+    grid.SetRowCount(3);
+    grid.SetColumnWidth(1, 40);
+    grid.SetItemText(2, 1, QStringLiteral("a text much longer than its cell"));
+    grid.SetFocusCell(1, 1);
+    grid.setFocus();
+    CTitleTip* tip = grid.GetTitleTip();
+    ASSERT_TRUE(tip);
+    QRect cut;
+    grid.GetCellRect(2, 1, &cut);
+    SendMouseMove(grid.viewport(), cut.center());
+    ASSERT_TRUE(tip->isVisible());
+    const QImage picture = tip->grab().toImage();
+    EXPECT_EQ(picture.pixelColor(0, 0), QApplication::palette().color(QPalette::ToolTipText));
+    const QPoint over = tip->mapFromGlobal(grid.viewport()->mapToGlobal(cut.center()));
+    QTest::mousePress(tip, Qt::LeftButton, Qt::NoModifier, over);
+    EXPECT_FALSE(tip->isVisible());
+    EXPECT_EQ(grid.GetFocusCell(), CCellID(2, 1)); // the press reached the cell below
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cut.center());
+}
+
+TEST_F(GridRows, TheTitleTipUsesTheFontItIsGivenAndHandsKeysToTheGrid)
+{
+    grid.SetRowCount(4);
+    QFont big = grid.font();
+    big.setPixelSize(40);
+    grid.setFont(big);
+    grid.SetFocusCell(1, 1);
+    grid.setFocus();
+    CTitleTip* tip = grid.GetTitleTip();
+    ASSERT_TRUE(tip);
+    const QString text = QStringLiteral("some words that do not fit");
+    const QFont given; // the application's font, given on purpose
+    tip->Show(QRect(0, 0, 20, 18), text, 0, nullptr, given);
+    ASSERT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->width(), QFontMetrics(given).horizontalAdvance(QStringLiteral(" ") + text + QStringLiteral(" ")));
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(tip, &down);
+    EXPECT_FALSE(tip->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.GetFocusCell(), CCellID(2, 1));
 }

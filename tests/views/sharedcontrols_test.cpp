@@ -1,6 +1,7 @@
 // The menu list and the pick list: values and their texts, selection, separators, scrolling.
 #include "views/controls/menulist.h"
 #include "views/controls/picklist.h"
+#include "views/controls/variantlabel.h"
 #include "platform/com/errorinfo.h"
 
 #include <QApplication>
@@ -218,4 +219,42 @@ TEST(PickList, PopupListsFollowThePointer)
     EXPECT_EQ(list.size(), QSize(grip.width(), grip.height()));
     QTest::keyClick(&list, Qt::Key_Escape);
     EXPECT_EQ(list.geometry(), before);
+}
+
+TEST(PickList, APopupListTakesNoActivationAndDoubleClicksWithTheLeftButtonOnly)
+{
+    CPickList popup(nullptr, CPickList::PLS_POPUP);
+    EXPECT_TRUE(popup.testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_TRUE(popup.windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    CPickList plain(nullptr, 0);
+    EXPECT_FALSE(plain.windowFlags() & Qt::WindowDoesNotAcceptFocus);
+
+    plain.SetLineHeight(10);
+    plain.resize(120, 100);
+    plain.AddItem(QStringLiteral("a"));
+    plain.AddItem(QStringLiteral("b"));
+    plain.show();
+    plain.SetCurSel(1);
+    int doubles = 0;
+    QObject::connect(&plain, &CPickList::ItemDoubleClicked, [&] { ++doubles; });
+    QTest::mouseDClick(&plain, Qt::RightButton, Qt::NoModifier, QPoint(20, 15));
+    EXPECT_EQ(doubles, 0);
+    QTest::mouseDClick(&plain, Qt::LeftButton, Qt::NoModifier, QPoint(20, 15));
+    EXPECT_EQ(doubles, 1);
+}
+
+TEST(VariantLabel, ACopyThatFailsRaisesItsError)
+{
+    VariantLabel bad(Variant(LONG(3)), QStringLiteral("three"));
+    bad.value.vt = VARTYPE(0x0FFF); // no type a value can have
+    try {
+        VariantLabel copy(bad);
+        ADD_FAILURE() << "the copy went through";
+    } catch (const ComError& error) {
+        EXPECT_EQ(error.Error(), DISP_E_BADVARTYPE);
+    }
+    VariantLabel target(Variant(LONG(1)), QStringLiteral("one"));
+    EXPECT_THROW(target = bad, ComError);
+    EXPECT_EQ(target.label, QStringLiteral("one")); // left as it was
+    bad.value.vt = VT_EMPTY;
 }

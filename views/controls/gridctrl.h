@@ -18,11 +18,13 @@
 #include <vector>
 
 class CGridDropTarget;
+class CInPlaceEditor;
 class CTitleTip;
 class QMimeData;
 class QPainter;
 class QPrinter;
 class QAction;
+class QMenu;
 
 // A cell position; −1, −1 for none.
 struct CCellID {
@@ -380,10 +382,14 @@ public:
     virtual bool OnUpdateEditCopy();
     virtual bool OnUpdateEditCut();
     virtual bool OnUpdateEditPaste();
+    // Cut, Copy and Paste for the mouse, enabled as the commands are; the grid's context menu.
+    void AddEditCommands(QMenu* menu);
     virtual void OnEditSelectAll();
     virtual int OnBeginPrinting(QPainter* painter, GridPrintInfo* info);
     virtual void OnPrint(QPainter* painter, GridPrintInfo* info);
     virtual void OnEndPrinting(QPainter* painter, GridPrintInfo* info);
+    // While a page prints: cells draw without selection, focus and drop marks.
+    bool IsPrinting() const { return m_bPrinting; }
     virtual void SetScrollPos(Qt::Orientation bar, int pos);
     virtual void SetScrollRange(Qt::Orientation bar, int min, int max);
     virtual int GetScrollPos(Qt::Orientation bar) const;
@@ -427,7 +433,11 @@ public:
     // The editor open over a cell, if any.
     QWidget* GetInPlaceEditor() const { return m_pEditor; }
     // The end-of-edit report of an editor: the cell, its text or value by mask, the end key.
-    void OnEndInPlaceEdit(const GridItem& result);
+    // Shift held with a Tab end key moves back.
+    void OnEndInPlaceEdit(const GridItem& result, Qt::KeyboardModifiers endModifiers = Qt::NoModifier);
+    // Makes the grid take an editor's report; an editor calls it before it starts, since its
+    // first character may already end the edit.
+    void ListenToEditor(CInPlaceEditor* editor);
 
 signals:
     void LButtonDownNotify(GridNotify& notify);
@@ -469,7 +479,7 @@ protected:
     bool NextCellByKey(int key, Qt::KeyboardModifiers mods, CCellID from, CCellID* to);
     void ScrollVertical(int request);
     void ScrollHorizontal(int request);
-    void OnEndEditSkip(UINT endKey);
+    void OnEndEditSkip(UINT endKey, Qt::KeyboardModifiers endModifiers);
     void HandleHeaderSort(const CCellID& cell, Qt::KeyboardModifiers mods);
     void StartAutoScroll();
     void StopAutoScroll();
@@ -493,6 +503,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void scrollContentsBy(int dx, int dy) override;
 

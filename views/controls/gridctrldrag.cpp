@@ -5,6 +5,7 @@
 #include "views/controls/griddroptarget.h"
 
 #include <QApplication>
+#include <QBitmap>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
@@ -87,12 +88,15 @@ QPixmap CGridCtrl::CreateDragImage(QSize* size)
     GetCellRect(m_idCurrentCell.row, m_idCurrentCell.col, &rect);
     if (rect.isEmpty())
         return QPixmap();
+    const QColor background = Colour(isEnabled() ? m_crTextBk : m_crTextBkDisabled);
     QPixmap image(rect.size());
-    image.fill(Colour(isEnabled() ? m_crTextBk : m_crTextBkDisabled));
+    image.fill(background);
     {
         QPainter painter(&image);
         DrawCell(painter, m_idCurrentCell.row, m_idCurrentCell.col, QRect(QPoint(0, 0), rect.size()));
     }
+    // The cell's background stays out of the picture: only its text and lines follow the pointer.
+    image.setMask(image.createMaskFromColor(background, Qt::MaskInColor));
     if (size)
         *size = rect.size();
     return image;
@@ -125,8 +129,12 @@ void CGridCtrl::dragLeaveEvent(QDragLeaveEvent*) { OnGridDragLeave(); }
 
 void CGridCtrl::dropEvent(QDropEvent* event)
 {
-    if (OnGridDrop(event->mimeData(), event->dropAction(), event->pos()))
-        event->acceptProposedAction();
-    else
+    const Qt::DropAction effect =
+        (event->keyboardModifiers() & Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction;
+    if (OnGridDrop(event->mimeData(), effect, event->pos())) {
+        // The grid's own answer, as while hovering, not the action the source proposed.
+        event->setDropAction(effect);
+        event->accept();
+    } else
         event->ignore();
 }

@@ -2,6 +2,8 @@
 // and the clipboard commands.
 #include "views/controls/gridctrl.h"
 
+#include "views/controls/inplaceeditor.h"
+
 #include "views/controls/cellkinds.h"
 #include "views/controls/inplacecurrency.h"
 #include "views/controls/inplacedate.h"
@@ -11,7 +13,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCollator>
+#include <QMenu>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QStringList>
@@ -74,8 +78,16 @@ void CGridCtrl::OpenEditor(QWidget* editor)
         delete editor;
         return;
     }
+    // An edit that ended as it started has reported already and is on its way out.
+    if (inPlace->HasReported())
+        return;
     m_pEditor = editor;
-    connect(inPlace->Signals(), &CInPlaceEditorSignals::EndEdit, this, &CGridCtrl::OnEndInPlaceEdit);
+}
+
+void CGridCtrl::ListenToEditor(CInPlaceEditor* editor)
+{
+    connect(editor->Signals(), &CInPlaceEditorSignals::EndEdit, this,
+            [this, editor](const GridItem& result) { OnEndInPlaceEdit(result, editor->GetEndModifiers()); });
 }
 
 void CGridCtrl::OnEditCell(int row, int col, UINT character)
@@ -114,7 +126,8 @@ void CGridCtrl::OnEditCell(int row, int col, UINT character)
             wanted = false;
         else
             return;
-        if (kind == GVK_EXPANDBOX && readable && wanted == current)
+        // A value that cannot be read counts as collapsed.
+        if (kind == GVK_EXPANDBOX && wanted == current)
             return;
         SendNotify(GVN_BEGINLABELEDIT, row, col);
         SetItemValue(row, col, MakeBool(wanted));
@@ -125,6 +138,8 @@ void CGridCtrl::OnEditCell(int row, int col, UINT character)
     }
     if (kind == GVK_BUTTON && character == GVC_CLICK)
         return;
+    // A choice list opens only by click or space; a typed character has nothing to start, so
+    // no edit begins and nothing is reported.
     if (kind == GVK_CHOICE && !clickOrSpace)
         return;
     DWORD style = 0;
@@ -183,7 +198,7 @@ void CGridCtrl::OnEndEditCellValue(int row, int col, const VARIANT& value)
     }
 }
 
-void CGridCtrl::OnEndInPlaceEdit(const GridItem& result)
+void CGridCtrl::OnEndInPlaceEdit(const GridItem& result, Qt::KeyboardModifiers endModifiers)
 {
     const int row = result.row, col = result.col;
     if (!IsValid(row, col))
@@ -201,14 +216,15 @@ void CGridCtrl::OnEndInPlaceEdit(const GridItem& result)
     SendNotify(GVN_ENDLABELEDIT, row, col);
     if (changed && m_bNewEntryRow && row == m_nRows - 1)
         SetRowCount(GetRowCount(NewEntry::Included));
-    OnEndEditSkip(result.lParam);
+    OnEndEditSkip(result.lParam, endModifiers);
 }
 
-void CGridCtrl::OnEndEditSkip(UINT endKey)
+void CGridCtrl::OnEndEditSkip(UINT endKey, Qt::KeyboardModifiers endModifiers)
 {
+    const bool back = endKey == GVC_TAB && (endModifiers & Qt::ShiftModifier);
     int key = 0;
     switch (endKey) {
-    case GVC_TAB: key = Qt::Key_Tab; break;
+    case GVC_TAB: key = back ? Qt::Key_Backtab : Qt::Key_Tab; break;
     case GVC_LINEFEED: key = Qt::Key_Return; break;
     case GVC_PRIOR: key = Qt::Key_PageUp; break;
     case GVC_NEXT: key = Qt::Key_PageDown; break;
@@ -220,11 +236,13 @@ void CGridCtrl::OnEndEditSkip(UINT endKey)
     case GVC_DOWN: key = Qt::Key_Down; break;
     default: return;
     }
-    const Qt::KeyboardModifiers mods = endKey == GVC_LINEFEED ? Qt::ControlModifier : Qt::NoModifier;
+    const Qt::KeyboardModifiers mods = endKey == GVC_LINEFEED ? Qt::ControlModifier
+                                       : back                   ? Qt::ShiftModifier
+                                                                : Qt::NoModifier;
     HandleKeyDown(key, mods);
     int skip = 0;
     if (endKey == GVC_TAB)
-        skip = Qt::Key_Tab;
+        skip = key;
     else if (endKey == GVC_LEFT || endKey == GVC_HOME)
         skip = Qt::Key_Left;
     else if (endKey == GVC_RIGHT || endKey == GVC_END || endKey == GVC_LINEFEED)
@@ -234,7 +252,7 @@ void CGridCtrl::OnEndEditSkip(UINT endKey)
             if (!IsValid(m_idCurrentCell) || !IsItemReadOnly(m_idCurrentCell.row, m_idCurrentCell.col))
                 break;
             const CCellID before = m_idCurrentCell;
-            HandleKeyDown(skip, Qt::NoModifier);
+            HandleKeyDown(skip, back ? Qt::ShiftModifier : Qt::NoModifier);
             if (m_idCurrentCell == before)
                 break;
         }
@@ -598,6 +616,20 @@ void CGridCtrl::OnEditPaste()
     }
     if (IsValid(target))
         PasteTextToGrid(target.row, target.col, QApplication::clipboard()->mimeData());
+}
+
+void CGridCtrl::AddEditCommands(QMenu* menu)
+{
+    menu->addAction(tr("Cu&t"), this, [this] { OnEditCut(); })->setEnabled(OnUpdateEditCut());
+    menu->addAction(tr("&Copy"), this, [this] { OnEditCopy(); })->setEnabled(OnUpdateEditCopy());
+    menu->addAction(tr("&Paste"), this, [this] { OnEditPaste(); })->setEnabled(OnUpdateEditPaste());
+}
+
+void CGridCtrl::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    AddEditCommands(&menu);
+    menu.exec(event->globalPos());
 }
 
 bool CGridCtrl::OnUpdateEditCopy()

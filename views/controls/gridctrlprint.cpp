@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QPrinter>
 #include <ctime>
 
@@ -73,6 +74,11 @@ void CGridCtrl::OnPrint(QPainter* painter, GridPrintInfo* info)
         return;
     painter->save();
     m_bPrinting = true;
+    // A header or footer that throws leaves neither the grid printing nor the painter moved.
+    const auto restore = qScopeGuard([this, painter] {
+        m_bPrinting = false;
+        painter->restore();
+    });
     painter->setFont(m_PrinterFont);
     const int left = -4 * m_nPrintCharWidth;
     const auto origin = [&](int y) {
@@ -115,6 +121,7 @@ void CGridCtrl::OnPrint(QPainter* painter, GridPrintInfo* info)
                     if (w > 0) {
                         QRect rect(x, top, w - ((m_nGridLines & GVL_VERT) ? 1 : 0),
                                    h - ((m_nGridLines & GVL_HORZ) ? 1 : 0));
+                        // Fixed columns keep the look of the headings printed above them.
                         if (col < m_nFixedCols)
                             DrawFixedCell(*painter, row, col, rect);
                         else
@@ -122,7 +129,7 @@ void CGridCtrl::OnPrint(QPainter* painter, GridPrintInfo* info)
                         painter->setPen(QPen(Qt::black, 0));
                         if (m_nGridLines & GVL_HORZ) {
                             painter->drawLine(x, top + h - 1, x + w - 1, top + h - 1);
-                            if (row == first)
+                            if (row == 0)
                                 painter->drawLine(x, top, x + w - 1, top);
                         }
                         if (m_nGridLines & GVL_VERT) {
@@ -140,8 +147,6 @@ void CGridCtrl::OnPrint(QPainter* painter, GridPrintInfo* info)
         origin(2 * m_nPrintCharHeight - m_nPageHeight);
         PrintFooter(painter, info);
     }
-    m_bPrinting = false;
-    painter->restore();
 }
 
 void CGridCtrl::OnEndPrinting(QPainter*, GridPrintInfo*)
@@ -160,12 +165,20 @@ void CGridCtrl::PrintColumnHeadings(QPainter* painter, GridPrintInfo*)
         for (int col = 0; col < m_nCols; ++col) {
             const int w = m_Cols[col].width;
             if (w > 0 && h > 0) {
-                DrawFixedCell(*painter, row, col, QRect(x, top, w - 1, h - 1));
+                DrawFixedCell(*painter, row, col,
+                              QRect(x, top, w - ((m_nGridLines & GVL_VERT) ? 1 : 0),
+                                    h - ((m_nGridLines & GVL_HORZ) ? 1 : 0)));
                 painter->setPen(QPen(Qt::black, 0));
-                if (m_nGridLines & GVL_HORZ)
+                if (m_nGridLines & GVL_HORZ) {
                     painter->drawLine(x, top + h - 1, x + w - 1, top + h - 1);
-                if (m_nGridLines & GVL_VERT)
+                    if (row == 0)
+                        painter->drawLine(x, top, x + w - 1, top);
+                }
+                if (m_nGridLines & GVL_VERT) {
                     painter->drawLine(x + w - 1, top, x + w - 1, top + h - 1);
+                    if (col == 0)
+                        painter->drawLine(x, top, x, top + h - 1);
+                }
             }
             x += w;
         }

@@ -486,7 +486,7 @@ void CGridCtrl::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint point = event->pos();
     if (!ClientRect().contains(point)) {
-        if (m_bCapture && (event->buttons() & Qt::LeftButton) &&
+        if ((event->buttons() & Qt::LeftButton) &&
             (m_MouseMode == MOUSE_PREPARE_EDIT || m_MouseMode == MOUSE_PREPARE_DRAG)) {
             m_MouseMode = MOUSE_PREPARE_DRAG;
             if (m_bDragAndDrop)

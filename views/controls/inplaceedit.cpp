@@ -27,6 +27,7 @@ CInPlaceLineEdit::CInPlaceLineEdit(CGridCtrl* grid, const QRect& rect, DWORD sty
     else if (style & ES_CENTER)
         setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     m_created = true;
+    grid->ListenToEditor(this);
 }
 
 void CInPlaceLineEdit::Start(const QString& text, UINT firstChar)
@@ -138,7 +139,10 @@ void CInPlaceLineEdit::keyPressEvent(QKeyEvent* event)
         m_leaveOnArrows = false;
         break;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: EndWithKey(GVC_TAB); return;
+    case Qt::Key_Backtab:
+        m_endModifiers = event->key() == Qt::Key_Backtab ? (mods | Qt::ShiftModifier) : mods;
+        EndWithKey(GVC_TAB);
+        return;
     case Qt::Key_Return:
     case Qt::Key_Enter: EndWithKey((mods & Qt::ControlModifier) ? GVC_LINEFEED : GVC_RETURN); return;
     case Qt::Key_Escape:
@@ -203,8 +207,9 @@ void CInPlaceEdit::AfterCharacter() { Widen(); }
 
 void CInPlaceEdit::Widen()
 {
+    // The two spaces are the room the text keeps beside the frame.
     const QFontMetrics metrics(font());
-    const int wanted = metrics.horizontalAdvance(text() + QStringLiteral("  ")) + 2 * frameSize().height() / 4 + 6;
+    const int wanted = metrics.horizontalAdvance(text() + QStringLiteral("  "));
     if (wanted <= width())
         return;
     const int limit = parentWidget() ? parentWidget()->width() - x() : wanted;
@@ -214,8 +219,10 @@ void CInPlaceEdit::Widen()
 void CInPlaceEdit::keyPressEvent(QKeyEvent* event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && m_lineBreaks &&
-        ((event->modifiers() & Qt::ShiftModifier) || (event->modifiers() & Qt::KeypadModifier))) {
+    // With Ctrl held, Enter types a line feed, which ends the edit instead.
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    if (enter && m_lineBreaks && !(mods & Qt::ControlModifier) &&
+        ((mods & Qt::ShiftModifier) || (mods & Qt::KeypadModifier))) {
         insert(QString(kPilcrow));
         Widen();
         return;

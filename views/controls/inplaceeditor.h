@@ -26,12 +26,17 @@ public:
     UINT GetEndKey() const { return m_endKey; }
     int GetRow() const { return m_row; }
     int GetColumn() const { return m_col; }
+    // The modifiers held with the end key: Shift with Tab moves back.
+    Qt::KeyboardModifiers GetEndModifiers() const { return m_endModifiers; }
+    // Whether the result has gone out; an editor may end while it starts (Esc as first key).
+    bool HasReported() const { return m_reported; }
 
 protected:
     CInPlaceEditorSignals m_signals;
     int m_row = -1;
     int m_col = -1;
     UINT m_endKey = 0;
+    Qt::KeyboardModifiers m_endModifiers = Qt::NoModifier;
     bool m_created = false;
     bool m_reported = false;
 };

@@ -16,6 +16,7 @@ CInPlaceList::CInPlaceList(CGridCtrl* grid, const QRect& rect, DWORD, UINT, int 
 {
     m_row = row;
     m_col = col;
+    grid->ListenToEditor(this);
     QStringList labels;
     for (const VariantLabel& choice : choices)
         labels << choice.label;
@@ -38,6 +39,7 @@ CInPlaceList::CInPlaceList(CGridCtrl* grid, const QRect& rect, DWORD, UINT, int 
 {
     m_row = row;
     m_col = col;
+    grid->ListenToEditor(this);
     Open(rect, labels);
     SetRedraw(false);
     for (const QString& label : labels) {
@@ -85,7 +87,11 @@ void CInPlaceList::EndEdit()
     result.col = m_col;
     result.lParam = m_endKey;
     const int selection = GetCurSel();
-    if (m_valueList) {
+    if (m_endKey == GVC_ESCAPE && m_initialSelection < 0) {
+        // Esc cancels: a cell whose value is none of the choices keeps it, whatever the
+        // pointer passed over.
+        result.mask = GVIF_PARAM;
+    } else if (m_valueList) {
         result.mask = GVIF_VALUE | GVIF_PARAM;
         if (selection >= 0)
             CopyVariantOrThrow(&result.value, GetItemValue(selection));
@@ -102,6 +108,19 @@ void CInPlaceList::EndEdit()
     m_grid->setFocus(Qt::OtherFocusReason);
     emit m_signals.EndEdit(result);
     deleteLater();
+}
+
+bool CInPlaceList::event(QEvent* e)
+{
+    // Tab and Shift+Tab end the edit; they must not move the focus within the popup first.
+    if (e->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return CPickList::event(e);
 }
 
 void CInPlaceList::keyPressEvent(QKeyEvent* event)
@@ -135,7 +154,10 @@ void CInPlaceList::keyPressEvent(QKeyEvent* event)
             SelectNext();
         return;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: EndWithKey(GVC_TAB); return;
+    case Qt::Key_Backtab:
+        m_endModifiers = event->key() == Qt::Key_Backtab ? (event->modifiers() | Qt::ShiftModifier) : event->modifiers();
+        EndWithKey(GVC_TAB);
+        return;
     case Qt::Key_Return:
     case Qt::Key_Enter: EndWithKey(ctrl ? GVC_LINEFEED : GVC_RETURN); return;
     case Qt::Key_Escape:

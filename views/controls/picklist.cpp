@@ -22,8 +22,14 @@ CPickList::CPickList(QWidget* parent, unsigned style, Qt::WindowFlags flags)
     m_gripHeight = m_scrollBarWidth;
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    if (m_style & PLS_POPUP)
+    if (m_style & PLS_POPUP) {
         setMouseTracking(true);
+        // A click picks an item without taking activation from the window the list serves; a
+        // menu-style popup is never activated anyway and keeps its keys.
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        if (isWindow() && windowType() != Qt::Popup)
+            setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    }
     if (m_style & PLS_SIZEGRIP)
         setMouseTracking(true);
 }
@@ -288,6 +294,8 @@ void CPickList::mousePressEvent(QMouseEvent* event)
 
 void CPickList::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    if (event->button() != Qt::LeftButton)
+        return;
     const int index = ItemAt(event->pos());
     if (index == m_selection) {
         OnItemDblClick(index);

@@ -3,9 +3,27 @@
 
 #include "platform/com/errorinfo.h"
 
+#include <utility>
+
 VariantLabel::VariantLabel(const VARIANT& v, const QString& text) : label(text)
 {
     CopyVariantOrThrow(&value, v);
+}
+
+VariantLabel::VariantLabel(const VariantLabel& other) : label(other.label)
+{
+    CopyVariantOrThrow(&value, other.value);
+}
+
+VariantLabel& VariantLabel::operator=(const VariantLabel& other)
+{
+    if (this != &other) {
+        Variant copy;
+        CopyVariantOrThrow(&copy, other.value);
+        value = std::move(copy);
+        label = other.label;
+    }
+    return *this;
 }
 
 void CopyVariantOrThrow(VARIANT* target, const VARIANT& source)

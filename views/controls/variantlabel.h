@@ -9,6 +9,11 @@
 struct VariantLabel {
     VariantLabel() = default;
     VariantLabel(const VARIANT& v, const QString& text);
+    // A value that cannot be copied throws ComError rather than leaving an empty choice.
+    VariantLabel(const VariantLabel& other);
+    VariantLabel& operator=(const VariantLabel& other);
+    VariantLabel(VariantLabel&&) noexcept = default;
+    VariantLabel& operator=(VariantLabel&&) noexcept = default;
 
     Variant value;
     QString label;
