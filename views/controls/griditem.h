@@ -8,22 +8,7 @@
 #include <QFont>
 #include <QString>
 
-// Text format flags of a cell, as the drawing code of the lists has always given them.
-enum : DWORD {
-    DT_LEFT = 0x0,
-    DT_CENTER = 0x1,
-    DT_RIGHT = 0x2,
-    DT_VCENTER = 0x4,
-    DT_BOTTOM = 0x8,
-    DT_WORDBREAK = 0x10,
-    DT_SINGLELINE = 0x20,
-    DT_NOCLIP = 0x100,
-    DT_NOPREFIX = 0x800,
-    DT_EDITCONTROL = 0x2000,
-    DT_PATH_ELLIPSIS = 0x4000,
-    DT_END_ELLIPSIS = 0x8000,
-    DT_WORD_ELLIPSIS = 0x40000,
-};
+// The text format flags of a cell (DT_*) are the drawing layer's.
 
 // Which fields of a GridItem are meant.
 enum GridItemMask : DWORD {
