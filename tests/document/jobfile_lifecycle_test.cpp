@@ -11,6 +11,7 @@
 #include "platform/storage/storage.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/support/testenv.h"
+#include "zorimage/engine.h"
 
 #include <QDir>
 #include <QFile>
@@ -595,6 +596,7 @@ TEST_F(JobFileLifecycle, ChangesThatLeaveTheJobUnmodifiedAreSavedToo)
          [](CTheDocument& d, const CObjectID& id) { EXPECT_FALSE(d.GetFamilySets().contains(id)); }},
         {"image paths cleared",
          [](CTheDocument& d, CObjectID& id) {
+             zorImage::RegisterEngineClasses();
              QImage picture(8, 6, QImage::Format_RGB32);
              picture.fill(Qt::darkCyan);
              CImageSource source;
