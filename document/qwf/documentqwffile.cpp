@@ -384,6 +384,9 @@ bool CTheDocumentQWF::OpenDocument(const QString& path, OpenFlags flags)
     m_open = true;
     m_path = file;
     SetWritten();
+    // Damaged streams were set aside in the working copy: the next save writes the job whole.
+    if (!m_readOnly && !m_damagedElements.isEmpty())
+        SetNeedsWriting();
     RaiseFileEvent(FileEventKind::Open);
     QueuesSelectedEvent queues(m_currentQueueName);
     RaiseEvent(queues);
