@@ -275,15 +275,18 @@ bool CCorvelApp::InitInstance(const QStringList& arguments)
     }
 
     bool opened = false;
-    bool named = false;
     if (!commandLine.fileName.isEmpty()) {
         Step("command-line job");
-        named = true;
-        // A job that does not open is reported (the job-file back end throws, a database job
-        // says why) and the program goes on without a job: the user can open another.
+        // A job that cannot be opened (the job-file back end throws, a database job cannot be
+        // reached) is reported and start-up goes on as if none had been named. An open that
+        // answers false has told the user why and ends the start.
+        bool refused = false;
         RunCommand([&] {
-            if (!ReplaceOpenJob(m_document, commandLine.fileName))
+            const bool database = IsDatabaseJobPath(commandLine.fileName);
+            if (!ReplaceOpenJob(m_document, commandLine.fileName)) {
+                refused = !database;
                 return;
+            }
             opened = true;
             m_recentFiles->Add(commandLine.fileName);
             QDir::setCurrent(QFileInfo(commandLine.fileName).absolutePath());
@@ -291,8 +294,10 @@ bool CCorvelApp::InitInstance(const QStringList& arguments)
                 AfxMessageBox(564, MB_OK);
             SetFrameTitle(m_mainFrame.get(), JobCaptionText(m_document));
         });
+        if (refused)
+            return false;
     }
-    if (!named && !COptions::s_FileOnNew && !WorkspacesEnabled()) {
+    if (!opened && !COptions::s_FileOnNew && !WorkspacesEnabled()) {
         Step("new job");
         bool made = true;
         // A back end that throws is reported; the program goes on without a job, which File New

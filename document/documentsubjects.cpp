@@ -44,6 +44,12 @@ void CTheDocument::SetSubjectKey(const CObjectID& subject, const QString& key)
     Impl()->SetSubjectKey(subject, key);
 }
 
+void CTheDocument::SetSubjectLabel(const CObjectID& subject, const QString& label)
+{
+    InvalidateSubjectCaches(subject);
+    Impl()->SetSubjectLabel(subject, label);
+}
+
 void CTheDocument::SetSubjectLabels(const CObjectID& subject, const QString& labels)
 {
     InvalidateSubjectCaches(subject);

@@ -26,9 +26,11 @@ CObjectIDList CTheDocumentQWF::GetFamilySets() const
     return m_families->sets.GetIds();
 }
 
+// Family sets do not make the job modified; their changes still go with the next save.
 CObjectID CTheDocumentQWF::AddFamilySet(const CFamilySetRecord& set)
 {
     m_families->sets.Add(set);
+    SetNeedsWriting();
     AddFamilySetEvent added(set.id);
     RaiseEvent(added);
     return set.id;
@@ -46,6 +48,7 @@ CObjectID CTheDocumentQWF::CreateFamilySet(const QString& name, const QString& k
 void CTheDocumentQWF::DeleteFamilySet(const CObjectID& set)
 {
     m_families->sets.Remove(set);
+    SetNeedsWriting();
     RemoveFamilySetEvent removed(set);
     RaiseEvent(removed);
 }
@@ -53,6 +56,7 @@ void CTheDocumentQWF::DeleteFamilySet(const CObjectID& set)
 void CTheDocumentQWF::SetFamilySetName(const CObjectID& set, const QString& name)
 {
     m_families->sets.SetName(set, name);
+    SetNeedsWriting();
     RenameFamilySetEvent renamed(set);
     RaiseEvent(renamed);
 }

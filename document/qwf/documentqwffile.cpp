@@ -325,7 +325,7 @@ bool CTheDocumentQWF::NewDocument(const QString& path, NewFlags flags, const Job
         throw;
     }
 
-    SetDirty(false);
+    SetWritten();
     RaiseFileEvent(FileEventKind::New);
     QueuesSelectedEvent queues(m_currentQueueName);
     RaiseEvent(queues);
@@ -383,7 +383,10 @@ bool CTheDocumentQWF::OpenDocument(const QString& path, OpenFlags flags)
 
     m_open = true;
     m_path = file;
-    SetDirty(false);
+    SetWritten();
+    // Damaged streams were set aside in the working copy: the next save writes the job whole.
+    if (!m_readOnly && !m_damagedElements.isEmpty())
+        SetNeedsWriting();
     RaiseFileEvent(FileEventKind::Open);
     QueuesSelectedEvent queues(m_currentQueueName);
     RaiseEvent(queues);
@@ -441,7 +444,7 @@ bool CTheDocumentQWF::SaveDocument()
     // Nothing changed since the file was written: it stays as it is, byte for byte. A file that
     // is not in the layout Save writes (just created, an offer file, an older layout) is written
     // whatever changed.
-    if (!IsDirty() && !m_upgraded && FileInCurrentLayout(m_root.Get()))
+    if (!NeedsWriting() && !m_upgraded && FileInCurrentLayout(m_root.Get()))
         return true;
     StoreJobFile();
     return true;
@@ -454,7 +457,7 @@ void CTheDocumentQWF::StoreJobFile()
     CWaitCursor wait;
     CBusyApp busy(ProgressText(UINT(900)));
     WriteJobFileStreams();
-    SetDirty(false);
+    SetWritten();
     RaiseFileEvent(FileEventKind::Saved);
 }
 
@@ -521,7 +524,7 @@ bool CTheDocumentQWF::SaveDocumentAs()
         WriteJobFileStreams();
     }
     m_readOnly = false;
-    SetDirty(false);
+    SetWritten();
     RaiseFileEvent(FileEventKind::SavingAs);
     return true;
 }
@@ -531,7 +534,7 @@ bool CTheDocumentQWF::CloseDocument()
     if (!m_open)
         return true;
     FreezeScope freeze(*this);
-    if (GetJobFileOptions().FileOnNew && IsDirty() && !SaveDocument())
+    if (GetJobFileOptions().FileOnNew && NeedsWriting() && !SaveDocument())
         return false;
     RaiseFileEvent(FileEventKind::Closing);
     emit fileClosing();
@@ -600,7 +603,7 @@ bool CTheDocumentQWF::CompactDocument()
 bool CTheDocumentQWF::DeleteDocument()
 {
     const QString path = m_path;
-    SetDirty(false);
+    SetWritten();
     CloseDocument();
     if (!path.isEmpty())
         DeleteFilePath(path);
@@ -761,6 +764,7 @@ void CTheDocumentQWF::SetMonitorMismatched(bool monitor)
 {
     // The flag travels with the next save; setting it alone does not make the job modified.
     m_attributes->monitorMismatched = monitor;
+    SetNeedsWriting();
     MonitorMismatchedChanged changed;
     RaiseEvent(changed);
 }

@@ -1368,6 +1368,8 @@ void CTheDocumentQWF::ClearImagePaths()
             list.second.Replace(i, record);
         }
     }
+    // Leaves the job unmodified, but the shortened paths go with the next save.
+    SetNeedsWriting();
 }
 
 int CTheDocumentQWF::GetImageInsertPosition() const

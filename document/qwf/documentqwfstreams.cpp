@@ -36,7 +36,7 @@ void CTheDocumentQWF::ClearJobFile()
         DeleteFilePath(m_tempPath);
         m_tempPath.clear();
     }
-    SetDirty(false);
+    SetWritten();
 }
 
 void CTheDocumentQWF::WriteJobFileStreams()

@@ -258,7 +258,7 @@ TEST_F(StartupTest, DatabaseOnlyWithNoReachableServerEndsStartUp)
     EXPECT_EQ(ui.asked, 2);
 }
 
-TEST_F(StartupTest, CommandLineJobThatCannotBeOpenedKeepsTheProgramRunningWithNoJob)
+TEST_F(StartupTest, CommandLineJobThatCannotBeOpenedIsReportedAndANewJobIsMade)
 {
     StoreJobTypes(1);
     const QString good = Path("Good.qwf");
@@ -291,11 +291,14 @@ TEST_F(StartupTest, CommandLineJobThatCannotBeOpenedKeepsTheProgramRunningWithNo
         boxes.clear();
         EXPECT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding"), path}));
         EXPECT_EQ(theApp.StartupSteps().last(), QStringLiteral("show"));
-        EXPECT_EQ(theApp.StartupSteps().indexOf(QStringLiteral("new job")), -1) << "a named job, so no new one";
+        EXPECT_GT(theApp.StartupSteps().indexOf(QStringLiteral("new job")),
+                  theApp.StartupSteps().indexOf(QStringLiteral("command-line job")))
+            << "start-up goes on as if no job had been named";
         EXPECT_EQ(boxes, QStringList{c.message});
-        EXPECT_FALSE(Document()->IsOpen());
+        ASSERT_TRUE(Document()->IsOpen());
+        EXPECT_TRUE(Document()->IsUntitled());
         EXPECT_TRUE(theApp.GetMainFrame()->isVisible());
-        EXPECT_EQ(theApp.GetMainFrame()->windowTitle(), QStringLiteral("Talbrix Professional"));
+        EXPECT_EQ(theApp.GetMainFrame()->windowTitle(), QStringLiteral("Talbrix Professional - <untitled>"));
         theApp.ExitInstance();
     }
     EXPECT_EQ(apptest::FileBytes(good), bytes) << "a failed start leaves other jobs alone";

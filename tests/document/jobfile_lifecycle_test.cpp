@@ -1,6 +1,8 @@
 // The life of a job file through the document with the real back end: new, save, save as, close,
 // open, reopen, compact, delete, the save prompt, files in use and read-only files.
 #include "core/myexception.h"
+#include "document/imagebitmaps.h"
+#include "document/imagesource.h"
 #include "document/qwf/documentqwf.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
@@ -9,12 +11,15 @@
 #include "platform/storage/storage.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/support/testenv.h"
+#include "zorimage/engine.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QListWidget>
 #include <gtest/gtest.h>
+#include <functional>
 #include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -539,6 +544,96 @@ TEST_F(JobFileLifecycle, SaveOfAnUnchangedJobWritesNothing)
     EXPECT_NE(FileBytes(path), before);
     ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     EXPECT_EQ(doc.GetJobTags(), Tags({"changed"}));
+}
+
+TEST_F(JobFileLifecycle, ChangesThatLeaveTheJobUnmodifiedAreSavedToo)
+{
+    struct Case {
+        const char* name;
+        // Runs before the job is first saved; may remember an id for the other two.
+        std::function<void(CTheDocument&, CObjectID&)> prepare;
+        std::function<void(CTheDocument&, const CObjectID&)> change;
+        std::function<void(CTheDocument&, const CObjectID&)> check;
+    };
+    const auto setNamed = [](CTheDocument& d, const QString& name) {
+        for (const CObjectID& set : d.GetFamilySets())
+            if (d.GetFamilySetName(set) == name)
+                return set;
+        return CObjectID();
+    };
+    const Case cases[] = {
+        {"monitor mismatched on", [](CTheDocument& d, CObjectID&) { d.SetMonitorMismatched(false); },
+         [](CTheDocument& d, const CObjectID&) { d.SetMonitorMismatched(true); },
+         [](CTheDocument& d, const CObjectID&) { EXPECT_TRUE(d.GetMonitorMismatched()); }},
+        {"monitor mismatched off", [](CTheDocument& d, CObjectID&) { d.SetMonitorMismatched(true); },
+         [](CTheDocument& d, const CObjectID&) { d.SetMonitorMismatched(false); },
+         [](CTheDocument& d, const CObjectID&) { EXPECT_FALSE(d.GetMonitorMismatched()); }},
+        {"family set created", [](CTheDocument&, CObjectID&) {},
+         [](CTheDocument& d, const CObjectID&) { d.CreateFamilySet(QStringLiteral("Twins"), QStringLiteral("TWINS001")); },
+         [&](CTheDocument& d, const CObjectID&) {
+             const CObjectID set = setNamed(d, QStringLiteral("Twins"));
+             ASSERT_FALSE(set.IsEmpty());
+             EXPECT_EQ(d.GetFamilySetKey(set), QStringLiteral("TWINS001"));
+         }},
+        {"family set added", [](CTheDocument&, CObjectID&) {},
+         [](CTheDocument& d, const CObjectID&) {
+             CFamilySetRecord set;
+             set.id = QStringLiteral("COUSINSETID0000000000A");
+             set.FamilySetKey = QStringLiteral("COUSIN01");
+             set.Name = QStringLiteral("Cousins");
+             d.AddFamilySet(set);
+         },
+         [&](CTheDocument& d, const CObjectID&) {
+             EXPECT_EQ(setNamed(d, QStringLiteral("Cousins")), CObjectID(QStringLiteral("COUSINSETID0000000000A")));
+         }},
+        {"family set renamed",
+         [](CTheDocument& d, CObjectID& id) { id = d.CreateFamilySet(QStringLiteral("Old"), QString()); },
+         [](CTheDocument& d, const CObjectID& id) { d.SetFamilySetName(id, QStringLiteral("New")); },
+         [](CTheDocument& d, const CObjectID& id) { EXPECT_EQ(d.GetFamilySetName(id), QStringLiteral("New")); }},
+        {"family set deleted",
+         [](CTheDocument& d, CObjectID& id) { id = d.CreateFamilySet(QStringLiteral("Gone"), QString()); },
+         [](CTheDocument& d, const CObjectID& id) { d.DeleteFamilySet(id); },
+         [](CTheDocument& d, const CObjectID& id) { EXPECT_FALSE(d.GetFamilySets().contains(id)); }},
+        {"image paths cleared",
+         [](CTheDocument& d, CObjectID& id) {
+             zorImage::RegisterEngineClasses();
+             QImage picture(8, 6, QImage::Format_RGB32);
+             picture.fill(Qt::darkCyan);
+             CImageSource source;
+             source.bitmap = BitmapFromQImage(picture);
+             source.file = QStringLiteral("/photos/day one/IMG_0001.JPG");
+             source.flags = CImageSource::Linked;
+             id = d.InsertImage(-2, source, -1);
+         },
+         [](CTheDocument& d, const CObjectID&) { d.ClearImagePaths(); },
+         [](CTheDocument& d, const CObjectID& id) { EXPECT_EQ(d.GetImageFile(id), QStringLiteral("IMG_0001.JPG")); }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Path(qPrintable(QStringLiteral("Unmodified%1.qwf").arg(n++)));
+        CObjectID id;
+        {
+            CTheDocument doc(kJobFile);
+            ASSERT_TRUE(doc.NewDocument(path, 0, JobAttributes(), false));
+            c.prepare(doc, id);
+            ASSERT_TRUE(doc.SaveDocument());
+            ASSERT_TRUE(doc.CloseDocument());
+        }
+        CTheDocument doc(kJobFile);
+        ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+        c.change(doc, id);
+        EXPECT_FALSE(doc.IsModified()) << "the change does not make the job modified";
+        ASSERT_TRUE(doc.SaveDocument());
+        ASSERT_TRUE(doc.CloseDocument());
+        ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+        c.check(doc, id);
+        // Once written, the next save of the unchanged job leaves the file alone again.
+        const QByteArray saved = FileBytes(path);
+        ASSERT_TRUE(doc.SaveDocument());
+        EXPECT_EQ(FileBytes(path), saved);
+        ASSERT_TRUE(doc.CloseDocument());
+    }
 }
 
 TEST_F(JobFileLifecycle, SavedFilesKeepTheModeAndGroupOfTheFileTheyReplace)

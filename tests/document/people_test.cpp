@@ -129,6 +129,7 @@ TEST_F(People, SubjectSettersDropTheCachedTexts)
     } cases[] = {
         {"detail", [](CTheDocument& d, const CObjectID& s) { d.SetSubjectDetail(s, CObjectID("F"), Variant(QStringLiteral("Ann"))); }, true},
         {"details", [](CTheDocument& d, const CObjectID& s) { d.SetSubjectDetails(s, d.GetSubjectDetails(s)); }, true},
+        {"label", [](CTheDocument& d, const CObjectID& s) { d.SetSubjectLabel(s, QStringLiteral("tall")); }, true},
         {"labels", [](CTheDocument& d, const CObjectID& s) { d.SetSubjectLabels(s, QStringLiteral("tall")); }, true},
         {"home folder", [](CTheDocument& d, const CObjectID& s) { d.SetSubjectHomeFolder(s, d.GetSubjectHomeFolder(s)); }, true},
         {"height", [](CTheDocument& d, const CObjectID& s) { d.SetSubjectHeight(s, QString()); }, true},
