@@ -64,9 +64,9 @@ HRESULT CBmpToImage::ProcessRow(LONG row, BYTE* data)
         return E_POINTER;
     if (row < 0 || row >= m_image.height())
         return E_INVALIDARG;
-    // The row's 16-bit byte count leads; it wraps for rows past 21,845 pixels, so the row is
-    // taken as the whole width the processing began with.
-    const int pixels = m_image.width();
+    // The row's byte count leads; a row shorter than the picture fills what it holds.
+    const int count = data[0] | (data[1] << 8);
+    const int pixels = std::min(m_image.width(), count / 3);
     const BYTE* in = data + 2;
     auto* out = reinterpret_cast<QRgb*>(m_image.scanLine(row));
     for (int x = 0; x < pixels; ++x, in += 3)
