@@ -189,11 +189,13 @@ void ShowSplash(QWidget* owner)
         return;
     g_splash = new CSplashWnd(owner);
     g_splash->show();
-    if (owner) {
+    // Showing can deliver pending input, and a key or click closes (and deletes) the splash.
+    if (g_splash && owner) {
         g_splash->activateWindow();
         g_splash->setFocus();
     }
-    g_splash->repaint();
+    if (g_splash)
+        g_splash->repaint();
     g_waiting = false;
     g_timerFired = false;
 }
