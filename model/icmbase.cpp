@@ -138,7 +138,9 @@ IcmBase::IcmBase(HDC dc, Proofing proofing, ColorManagement management)
             break;
         name.resize(size);
     }
-    m_savedProfile = read ? QString::fromUtf16(name.data()) : QString::fromUtf16(kStandardRgbProfileName);
+    // A display without a monitor profile answers an empty name, which cannot be set back: it
+    // draws as sRGB, so sRGB is what the drawing restores.
+    m_savedProfile = read && name[0] ? QString::fromUtf16(name.data()) : QString::fromUtf16(kStandardRgbProfileName);
 }
 
 IcmBase::~IcmBase()

@@ -242,6 +242,22 @@ TEST_F(IcmBaseTest, DestructionRestoresTheProfileAndColourSpace)
     EXPECT_EQ(QString::fromUtf16(name.data()), QString::fromUtf16(kStandardRgbProfileName));
 }
 
+TEST_F(IcmBaseTest, ADisplayWithoutAMonitorProfileIsRestoredToStandardRgb)
+{
+    HDC display = CreateICW(u"DISPLAY", nullptr, nullptr, nullptr);
+    ASSERT_TRUE(display);
+    {
+        IcmBase icm(display, IcmBase::Proofing::Off, IcmBase::ColorManagement::On);
+        // What a drawing does: the destination's profile on the device context.
+        ASSERT_TRUE(SetICMProfileW(display, reinterpret_cast<const WCHAR*>(printer.utf16())));
+    }
+    std::vector<WCHAR> name(512);
+    DWORD size = DWORD(name.size());
+    ASSERT_TRUE(GetICMProfileW(display, &size, name.data()));
+    EXPECT_EQ(QString::fromUtf16(name.data()), QString::fromUtf16(kStandardRgbProfileName));
+    DeleteDC(display);
+}
+
 TEST_F(IcmBaseTest, FailedSwitchOnMakesTheNeutralProfile)
 {
     cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2);
