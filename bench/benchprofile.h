@@ -1,12 +1,14 @@
-// Benchmarks that touch the registry or the user profile run in a private folder, as the tests do,
-// and draw off screen.
+// Helpers of the benchmarks: a private profile folder (as the tests use) with off-screen drawing,
+// the bytes this process wrote, and the wall time of a piece of work.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 inline void UsePrivateProfile(const QString& folder)
 {
@@ -30,4 +32,12 @@ inline double WrittenBytes()
             bytes = std::strtod(line + 6, nullptr);
     std::fclose(io);
     return bytes;
+}
+
+// The wall time of one piece of work; a failure clears ok and stays cleared.
+inline double Seconds(const std::function<bool()>& work, bool& ok)
+{
+    const auto start = std::chrono::steady_clock::now();
+    ok = work() && ok;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

@@ -97,13 +97,6 @@ bool ImportDraftsAndSave(int run)
     return saved;
 }
 
-double Seconds(const std::function<bool()>& work, bool& ok)
-{
-    const auto start = std::chrono::steady_clock::now();
-    ok = work() && ok;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void ImportAgainstQtDecode(benchmark::State& state)
 {
     constexpr int rounds = 4;

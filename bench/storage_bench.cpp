@@ -83,13 +83,6 @@ bool WritePlain(const QString& file, int chunks, int chunkSize)
     return ok;
 }
 
-double Seconds(const std::function<bool()>& work, bool& ok)
-{
-    const auto start = std::chrono::steady_clock::now();
-    ok = work() && ok;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // Compound and plain writes of the same bytes in turn (the first of each pair alternates), with
 // the rate of each, their ratio and the bytes each compound commit wrote.
 void CompareBulkWrites(benchmark::State& state, const std::function<bool()>& compound, const std::function<bool()>& plain,

@@ -134,7 +134,7 @@ TEST_F(People, SubjectSettersDropTheCachedTexts)
         {"home folder", [](CTheDocument& d, const CObjectID& s) { d.SetSubjectHomeFolder(s, d.GetSubjectHomeFolder(s)); }, true},
         {"height", [](CTheDocument& d, const CObjectID& s) { d.SetSubjectHeight(s, QString()); }, true},
         {"key", [](CTheDocument& d, const CObjectID& s) { d.SetSubjectKey(s, QStringLiteral("SUBJ0001")); }, true},
-        {"spec", [](CTheDocument& d, const CObjectID& s) { d.SetSubjectDetailFromSpec(s, QStringLiteral("Firstname%Ann")); }, true},
+        {"detail from field text", [](CTheDocument& d, const CObjectID& s) { d.SetSubjectDetailFromSpec(s, QStringLiteral("Firstname%Ann")); }, true},
         {"identifier", [](CTheDocument& d, const CObjectID& s) { d.SetSubjectIdentifier(s, QString()); }, false},
     };
     for (const Case& c : cases) {
@@ -167,7 +167,7 @@ TEST_F(People, SubjectSettersDropTheCachedTexts)
 TEST_F(People, SubjectFieldSpecs)
 {
     struct Case {
-        const char* spec;
+        const char* text;
         const char* field;
         const char* value;
     } cases[] = {
@@ -183,8 +183,8 @@ TEST_F(People, SubjectFieldSpecs)
         {"1%a%b", "L", "a%b"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spec);
-        const auto parsed = doc.ParseSubjectFieldSpec(QString::fromLatin1(c.spec));
+        SCOPED_TRACE(c.text);
+        const auto parsed = doc.ParseSubjectFieldSpec(QString::fromLatin1(c.text));
         EXPECT_EQ(parsed.first.Text(), QString::fromLatin1(c.field));
         EXPECT_EQ(Text(parsed.second), QString::fromLatin1(c.value));
         EXPECT_EQ(parsed.second.vt == VT_EMPTY, parsed.first.IsEmpty());
