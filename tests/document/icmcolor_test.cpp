@@ -24,6 +24,8 @@ namespace {
 
 constexpr int kJobFile = 2;
 
+// The header carries the moment the profile was made, so two calls a second apart differ: a test
+// compares against the bytes it stored, never against a fresh call.
 QByteArray StandardRgbBytes()
 {
     cmsHPROFILE p = cmsCreate_sRGBProfile();
@@ -55,7 +57,8 @@ protected:
         settings.insert(QStringLiteral("FileKey"), QStringLiteral("ICM23456"));
         ASSERT_TRUE(doc.NewDocument(folder + QStringLiteral("/Colors.qwf"), 0, settings, false));
         ASSERT_TRUE(doc.SaveDocument());
-        Store(StandardRgbBytes());
+        stored = StandardRgbBytes();
+        Store(stored);
         ASSERT_TRUE(doc.Impl()->SetColorProfileID(3, -1));
     }
     void TearDown() override
@@ -73,6 +76,7 @@ protected:
     }
 
     QString folder;
+    QByteArray stored;
     CTheDocument doc{kJobFile};
 };
 
@@ -96,7 +100,7 @@ TEST_F(JobColors, StoredProfileIsReadOnceUntilTheColoursChange)
     EXPECT_EQ(cache->getDocumentSpace(-2), first) << "cached";
     QFile held(file);
     ASSERT_TRUE(held.open(QIODevice::ReadOnly));
-    EXPECT_EQ(held.readAll(), StandardRgbBytes()) << "the stored bytes, whole";
+    EXPECT_EQ(held.readAll(), stored) << "the stored bytes, whole";
 
     int changes = 0;
     QObject::connect(&doc, &TheDocumentSignals::icmChanged, [&] { ++changes; });
@@ -179,7 +183,7 @@ TEST_F(JobColors, SourceSpacesWithoutAJobAreStandard)
 TEST_F(JobColors, StoredProfileReader)
 {
     iccDocReader reader(&doc, -2);
-    const QByteArray bytes = StandardRgbBytes();
+    const QByteArray& bytes = stored;
     const std::uint8_t* lent = nullptr;
     ASSERT_EQ(reader(0, lent, 128), Zor::iccOk);
     ASSERT_NE(lent, nullptr);
