@@ -5,15 +5,20 @@
 #include "document/documentptr.h"
 
 #include <QString>
+#include <QStringList>
 
 // Whether path names a database job ("SQL:", written exactly so).
 bool IsDatabaseJobPath(const QString& path);
 
 // Opens path as the document's job to work in. A job file is read once before the open job is
 // closed, so one that cannot be opened leaves the open job as it was (its failure is thrown); a
-// database job that cannot be opened is reported and changes nothing. False when the job did not
-// open.
+// database job that cannot be opened is reported and changes nothing; a job file opened with
+// damaged pictures is reported once it is open. False when the job did not open.
 bool ReplaceOpenJob(const DocumentPtr& document, const QString& path);
+
+// What the user is told of a job file opened with damaged parts (image names, or element paths
+// outside the images): the list, cut after twenty lines, and what the next save does.
+QString DamagedJobPartsText(const QString& fileName, const QStringList& parts, bool readOnly);
 
 // The caption text of the document's job: its file name, marked while it has unsaved changes and
 // when it is read-only. A closed job file gives the name of an untitled one; a database back end

@@ -14,17 +14,21 @@
 #include "app/myrecentfilelist.h"
 #include "app/subsystemsettings.h"
 #include "core/windowstate.h"
+#include "app/jobopening.h"
 #include "document/createdocument.h"
+#include "document/imageimport.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "platform/ui/messagebox.h"
 #include "sql/connection.h"
+#include "zorimage/engine.h"
 
 #include <QAction>
 #include <algorithm>
 #include <iterator>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -389,6 +393,59 @@ TEST_F(StartupTest, ReadOnlyJobOnTheCommandLineIsNoticedAndMarked)
     ASSERT_TRUE(theApp.OpenDocumentFile(job));
     EXPECT_EQ(boxes.size(), 1);
     EXPECT_EQ(theApp.GetMainFrame()->windowTitle(), QStringLiteral("Talbrix Professional - Locked.qwf [read-only]"));
+}
+
+TEST_F(StartupTest, AJobFileWithADamagedPictureOpensAndSaysWhichImage)
+{
+    StoreJobTypes(1);
+    const QString job = Path("Damaged.qwf");
+    zorImage::RegisterEngineClasses();
+    CObjectID damaged;
+    {
+        CTheDocument document(2);
+        ASSERT_TRUE(document.NewDocument(job, 0, JobAttributes(), false));
+        for (const char* name : {"Anna.png", "Ben.png"}) {
+            QImage picture(60, 40, QImage::Format_RGB32);
+            picture.fill(Qt::darkGreen);
+            ASSERT_TRUE(picture.save(Path(name)));
+            ImportImageFile(document, Path(name), false);
+        }
+        damaged = document.GetImageAt(-2, 1);
+        ASSERT_TRUE(document.SaveDocument());
+        ASSERT_TRUE(document.CloseDocument());
+    }
+    ASSERT_TRUE(jobfiletest::BreakStreamChain(job, QStringLiteral("@Images-Individual/-%1/@Bitmap-Draft").arg(damaged.Text())));
+
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding"), job}));
+    ASSERT_TRUE(JobOpen()) << boxes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Some parts of Damaged.qwf are damaged and cannot be read:\n\nImage Anna.png\n\n"
+                                                "The rest of the job is open. The damaged parts are left out when the job is "
+                                                "next saved; load the pictures of these images again.")});
+    EXPECT_EQ(Document()->GetImageCount(-2), 2);
+
+    // Read-only, the file is left as it is, and the user is told so.
+    {
+        jobfiletest::ReadOnlyForThisUser readOnly(job);
+        ASSERT_TRUE(readOnly.Ok());
+        ASSERT_TRUE(Document()->CloseDocument());
+        boxes.clear();
+        ASSERT_TRUE(theApp.OpenDocumentFile(job));
+        ASSERT_TRUE(Document()->IsReadOnly());
+        ASSERT_EQ(boxes.size(), 2) << boxes.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(boxes[0].endsWith(QStringLiteral("The job is open read-only, so the file is left as it is."))) << boxes[0].toStdString();
+        EXPECT_TRUE(boxes[1].startsWith(QStringLiteral("This file is read only."))) << boxes[1].toStdString();
+    }
+}
+
+TEST(DamagedJobPartsTextTest, ALongListIsCutAfterTwentyLines)
+{
+    QStringList parts;
+    for (int n = 1; n <= 23; ++n)
+        parts << QStringLiteral("Image %1").arg(n);
+    const QString text = DamagedJobPartsText(QStringLiteral("Big.qwf"), parts, false);
+    EXPECT_TRUE(text.contains(QStringLiteral("\nImage 20\n... and 3 more\n\n"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Image 21")));
+    EXPECT_EQ(DamagedJobPartsText(QStringLiteral("Big.qwf"), parts.mid(0, 20), false).count(QLatin1Char('\n')), 23);
 }
 
 TEST_F(StartupTest, NoJobWithFileOnNewOrWorkspaces)

@@ -289,31 +289,6 @@ TEST_F(ImageRenditions, AnUnreadableDraftFailsWithOneErrorType)
     }
 }
 
-namespace {
-
-// Points the directory entry of one stream at a sector past the file's end, found and written
-// with olefile's view of the file: the stream's chain is broken, nothing else is.
-bool BreakStreamChain(const QString& path, const QString& stream)
-{
-    const QByteArray out = RunPython(QStringLiteral("import olefile, struct, sys\n"
-                                                    "o = olefile.OleFileIO(sys.argv[1])\n"
-                                                    "sid = o._find(sys.argv[2].split('/'))\n"
-                                                    "per = o.sectorsize // 128\n"
-                                                    "s = o.first_dir_sector\n"
-                                                    "for _ in range(sid // per):\n"
-                                                    "    s = o.fat[s]\n"
-                                                    "at = (s + 1) * o.sectorsize + (sid % per) * 128 + 116\n"
-                                                    "o.close()\n"
-                                                    "with open(sys.argv[1], 'r+b') as f:\n"
-                                                    "    f.seek(at)\n"
-                                                    "    f.write(struct.pack('<I', 0x00ABCDEF))\n"
-                                                    "print('ok')\n"),
-                                     {path, stream});
-    return out.trimmed() == "ok";
-}
-
-} // namespace
-
 TEST_F(ImageRenditions, AJobWithADamagedRenditionOpensReportsItAndSavesWhole)
 {
     const QString path = m_folder + QStringLiteral("/Damaged.qwf");

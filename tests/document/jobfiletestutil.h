@@ -117,6 +117,9 @@ private:
 QByteArray RunPython(const QString& script, const QStringList& args);
 // "name size" per line of every element of the file (storages end in "/"), sorted.
 QStringList OleListing(const QString& path);
+// Points the directory entry of one stream at a sector past the file's end, found and written
+// with olefile's view of the file: the stream's chain is broken, nothing else is.
+bool BreakStreamChain(const QString& path, const QString& stream);
 // The bytes of one stream ("@Details/@Attributes") read by olefile.
 QByteArray OleStream(const QString& path, const QString& stream);
 // Replaces (or creates) one root-level or nested stream of a job file with bytes, through our
