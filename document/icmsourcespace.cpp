@@ -9,6 +9,8 @@
 #include "platform/com/variant.h"
 #include "zorimage/imageinterfaces.h"
 
+#include <algorithm>
+
 const char16_t kIcmTransformTag[] = u"_Corvel_IcmTransform";
 
 bool IcmSourceSpace::IsSameAs(IUnknown* object, const ColorSpace* space)
@@ -25,7 +27,8 @@ HCOLORSPACE IcmSourceSpace::GetSourceHandle(IUnknown* object)
     if (!space)
         return nullptr;
     const ColorSpaceHandle* handle = space->GetHandle(GetColorManagementSettings().intent);
-    m_handed = std::move(space);
+    if (std::find(m_handed.begin(), m_handed.end(), space) == m_handed.end())
+        m_handed.push_back(std::move(space));
     return handle->colorSpace;
 }
 
