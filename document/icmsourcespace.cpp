@@ -71,16 +71,20 @@ LONG TaggedImageType(IUnknown* object)
     ComPtr<zorImage::IBitmapImage> element;
     HRESULT hr = object->QueryInterface(zorImage::IID_IBitmapImage,
                                         reinterpret_cast<void**>(element.ReleaseAndGetAddressOf()));
-    if (hr == E_NOINTERFACE || !element)
+    if (hr == E_NOINTERFACE)
         return 0;
     if (FAILED(hr))
         throw CMyException(hr, "hr", "icm", __LINE__);
+    if (!element)
+        return 0;
     ComPtr<zorImage::IImage> image;
     hr = object->QueryInterface(zorImage::IID_IImage, reinterpret_cast<void**>(image.ReleaseAndGetAddressOf()));
-    if (hr == E_NOINTERFACE || !image)
+    if (hr == E_NOINTERFACE)
         return 0;
     if (FAILED(hr))
         throw CMyException(hr, "hr", "icm", __LINE__);
+    if (!image)
+        return 0;
     BSTR name = SysAllocString(kIcmTransformTag);
     VARIANT value;
     VariantInit(&value);

@@ -155,6 +155,36 @@ TEST_F(JobColors, ImageSourceSpaceFollowsTheElementsTag)
     EXPECT_TRUE(source.GetColorSpace(nullptr)->IsSame(*standard));
 }
 
+// An engine object whose every interface query answers the same failure.
+class RefusingObject final : public IUnknown {
+public:
+    explicit RefusingObject(HRESULT answer) : m_answer(answer) {}
+    HRESULT QueryInterface(REFIID, void** object) override
+    {
+        *object = nullptr;
+        return m_answer;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+
+private:
+    HRESULT m_answer;
+};
+
+TEST_F(JobColors, AFailedInterfaceQueryIsRaisedAndAMissingInterfaceIsStandard)
+{
+    ImageSourceSpace source(&doc);
+    RefusingObject none(E_NOINTERFACE);
+    EXPECT_TRUE(source.GetColorSpace(&none)->IsSame(*ColorSpace::sRGB()));
+    RefusingObject refused(E_ACCESSDENIED);
+    try {
+        source.GetColorSpace(&refused);
+        ADD_FAILURE() << "answered";
+    } catch (const CMyException& e) {
+        EXPECT_EQ(e.Error(), E_ACCESSDENIED);
+    }
+}
+
 TEST_F(JobColors, EverySpaceHandedOutLivesAsLongAsTheDrawing)
 {
     ComPtr<zitest::TaggedElement> individual = MakeCom<zitest::TaggedElement>();
