@@ -7,6 +7,7 @@
 #include "tests/zorimage/bitmaptestutil.h"
 #include "tests/zorimage/taggedelement.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -205,6 +206,28 @@ TEST_F(IcmBaseTest, DestructionRestoresTheProfileAndColourSpace)
     DWORD size = DWORD(name.size());
     ASSERT_TRUE(GetICMProfileW(dc, &size, name.data()));
     EXPECT_EQ(QString::fromUtf16(name.data()), QString::fromUtf16(kStandardRgbProfileName));
+}
+
+TEST_F(IcmBaseTest, AProfileNameLongerThanAPathBufferIsKeptWhole)
+{
+    QString folderPath = folder.path();
+    while (folderPath.size() < 300)
+        folderPath += QStringLiteral("/a-rather-long-folder-name-for-profiles");
+    ASSERT_TRUE(QDir().mkpath(folderPath));
+    const QString longName = folderPath + QStringLiteral("/printer.icc");
+    QFile::copy(printer, longName);
+    ASSERT_TRUE(SetICMProfileW(dc, reinterpret_cast<const WCHAR*>(longName.utf16())));
+    QString read;
+    ASSERT_TRUE(ReadICMProfileName(dc, &read));
+    EXPECT_EQ(read, longName);
+    transform.device = printer;
+    {
+        IcmBase icm(dc, IcmBase::Proofing::Off, IcmBase::ColorManagement::On);
+        ASSERT_EQ(Draw(icm), S_OK);
+        ASSERT_TRUE(SetICMProfileW(dc, reinterpret_cast<const WCHAR*>(printer.utf16())));
+    }
+    ASSERT_TRUE(ReadICMProfileName(dc, &read));
+    EXPECT_EQ(read, longName) << "the saved name comes back whole";
 }
 
 TEST_F(IcmBaseTest, ADisplayWithoutAMonitorProfileIsRestoredToStandardRgb)
