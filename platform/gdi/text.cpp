@@ -505,13 +505,14 @@ QString Ellipsised(const Realised& f, const QString& line, double room, UINT for
     return line;
 }
 
-QStringList WrapLine(const Realised& f, const QString& line, double room)
+// Measure gives a line's width (tabs expanded where the format asks for it).
+template <class Measure> QStringList WrapLine(const Measure& measure, const QString& line, double room)
 {
     QStringList out;
     QString current;
     for (const QString& word : line.split(QLatin1Char(' '))) {
         const QString candidate = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
-        if (!current.isEmpty() && TextWidth(f, candidate) > room) {
+        if (!current.isEmpty() && measure(candidate) > room) {
             out << current;
             current = word;
         } else {
@@ -569,7 +570,7 @@ int LayOutText(HDC dc, QString s, RECT* rect, UINT format, int tabChars, int lef
         for (QString line : s.split(QLatin1Char('\n'))) {
             line.remove(QLatin1Char('\r'));
             if (format & DT_WORDBREAK)
-                lines << WrapLine(*f, line, room);
+                lines << WrapLine(measure, line, room);
             else
                 lines << line;
         }

@@ -381,6 +381,16 @@ TEST_F(TwoRoutes, ExpandedTabsStopEveryTabLength)
     EXPECT_EQ(drawn.image(), expected.image()) << "a tab length in the format";
 }
 
+TEST_F(TwoRoutes, WordBreakCountsExpandedTabs)
+{
+    const int stride = 8 * AverageWidth();
+    TEXTMETRICW tm{};
+    GetTextMetricsW(expected.dc(), &tm);
+    RECT r{0, 0, stride + 2, 0};
+    EXPECT_EQ(DrawTextW(expected.dc(), u"a b\tc", -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS), 2 * tm.tmHeight)
+        << "the tab carries the last word past the right edge";
+}
+
 BOOL BoxOutput(HDC dc, LPARAM data, int count)
 {
     // Draws a box count pixels wide; data says whether to succeed.
