@@ -129,7 +129,7 @@ const DescriptionTexts& ColorProfile::GetDescription()
         ThrowLastError(__LINE__);
     iccReadDesc desc;
     if (iccReadProfile(reader, desc) < 0)
-        throw CMyException(HRESULT_FROM_WIN32(ERROR_PROFILE_NOT_FOUND), "icmbase", __FILE__, __LINE__);
+        throw CMyException(HRESULT_FROM_WIN32(ERROR_INVALID_PROFILE), "icmbase", __FILE__, __LINE__);
     auto texts = std::make_unique<DescriptionTexts>();
     texts->description = AnsiToQString(desc.text(iccReadDesc::Description));
     texts->manufacturer = AnsiToQString(desc.text(iccReadDesc::Manufacturer));

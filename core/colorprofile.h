@@ -9,8 +9,6 @@
 #include <cstddef>
 #include <memory>
 
-constexpr DWORD ERROR_PROFILE_NOT_FOUND = 2011;
-
 struct DescriptionTexts {
     QString description;  // "desc"
     QString manufacturer; // "dmnd"
@@ -43,7 +41,7 @@ public:
     QString Name() const { return m_name; }
     bool OwnsFile() const { return m_heldFile >= 0; }
 
-    // Read from the file on first call; CMyException (ERROR_PROFILE_NOT_FOUND) when unreadable.
+    // Read from the file on first call; CMyException (ERROR_INVALID_PROFILE) when unreadable.
     const DescriptionTexts& GetDescription();
     // The profile's bytes for LittleCMS; invalid when the file is no usable profile.
     IccProfile Profile();

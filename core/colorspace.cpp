@@ -264,7 +264,7 @@ const ColorSpaceHandle* ColorSpace::GetHandle(int intent)
         if (!h->profile.isValid())
             h->profile = m_data->CreateProfile();
         if (!h->profile.isValid())
-            throw CMyException(HRESULT_FROM_WIN32(ERROR_PROFILE_NOT_FOUND), "icmbase", __FILE__, __LINE__);
+            throw CMyException(HRESULT_FROM_WIN32(ERROR_INVALID_PROFILE), "icmbase", __FILE__, __LINE__);
         h->colorSpace = CreateColorSpaceFromProfile(h->profile.bytes(), intent);
         if (!h->colorSpace)
             throw CMyException(GetLastHRESULT(), "icmbase", __FILE__, __LINE__);

@@ -3,8 +3,28 @@
 
 #include "core/colorprofile.h"
 #include "core/colorspace.h"
+#include "core/myexception.h"
 #include "document/colormanagement.h"
 #include "document/icmsourcespace.h"
+#include "platform/system/lasterror.h"
+
+// The line numbers are those the render devices report for these failures.
+QString IcmDevice::MonitorProfileName(HDC dc)
+{
+    QString name;
+    if (!ReadICMProfileName(dc, &name))
+        throw CMyException(GetLastHRESULT(), "GetICMProfile", "renderdevice", 232);
+    if (name.isEmpty())
+        throw CMyException(HRESULT_FROM_WIN32(ERROR_PROFILE_NOT_FOUND), "ERROR_PROFILE_NOT_FOUND", "renderdevice", 238);
+    return name;
+}
+
+QString IcmDevice::RequirePrintProfile(const QString& name)
+{
+    if (name.isEmpty())
+        throw CMyException(HRESULT_FROM_WIN32(ERROR_INVALID_PROFILE), "ERROR_INVALID_PROFILE", "renderdevice", 40);
+    return name;
+}
 
 bool CorvelIcmTransform::IsProofOff()
 {

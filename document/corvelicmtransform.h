@@ -23,6 +23,14 @@ public:
     virtual QString GetProfileName() = 0;
     virtual QString GetProofProfileName() = 0;
 
+    // What a display device names as its profile: the monitor profile of its device context;
+    // CMyException with the last error when it cannot be read, and
+    // HRESULT_FROM_WIN32(ERROR_PROFILE_NOT_FOUND) when the monitor has none.
+    static QString MonitorProfileName(HDC dc);
+    // A print profile name from the print settings of the current target;
+    // HRESULT_FROM_WIN32(ERROR_INVALID_PROFILE) when they hold none.
+    static QString RequirePrintProfile(const QString& name);
+
     QString cachedProfileName;
     QString cachedProofName;
     std::shared_ptr<ColorSpace> proofSpace;

@@ -9,6 +9,8 @@
 #include "platform/com/variant.h"
 #include "zorimage/imageinterfaces.h"
 
+#include <algorithm>
+
 const char16_t kIcmTransformTag[] = u"_Corvel_IcmTransform";
 
 bool IcmSourceSpace::IsSameAs(IUnknown* object, const ColorSpace* space)
@@ -25,7 +27,8 @@ HCOLORSPACE IcmSourceSpace::GetSourceHandle(IUnknown* object)
     if (!space)
         return nullptr;
     const ColorSpaceHandle* handle = space->GetHandle(GetColorManagementSettings().intent);
-    m_handed = std::move(space);
+    if (std::find(m_handed.begin(), m_handed.end(), space) == m_handed.end())
+        m_handed.push_back(std::move(space));
     return handle->colorSpace;
 }
 
@@ -68,16 +71,20 @@ LONG TaggedImageType(IUnknown* object)
     ComPtr<zorImage::IBitmapImage> element;
     HRESULT hr = object->QueryInterface(zorImage::IID_IBitmapImage,
                                         reinterpret_cast<void**>(element.ReleaseAndGetAddressOf()));
-    if (hr == E_NOINTERFACE || !element)
+    if (hr == E_NOINTERFACE)
         return 0;
     if (FAILED(hr))
         throw CMyException(hr, "hr", "icm", __LINE__);
+    if (!element)
+        return 0;
     ComPtr<zorImage::IImage> image;
     hr = object->QueryInterface(zorImage::IID_IImage, reinterpret_cast<void**>(image.ReleaseAndGetAddressOf()));
-    if (hr == E_NOINTERFACE || !image)
+    if (hr == E_NOINTERFACE)
         return 0;
     if (FAILED(hr))
         throw CMyException(hr, "hr", "icm", __LINE__);
+    if (!image)
+        return 0;
     BSTR name = SysAllocString(kIcmTransformTag);
     VARIANT value;
     VariantInit(&value);

@@ -7,6 +7,7 @@
 #include "platform/gdi/gditypes.h"
 
 #include <memory>
+#include <vector>
 
 class CTheDocument;
 class ColorSpace;
@@ -31,8 +32,9 @@ protected:
 
 private:
     std::shared_ptr<ColorSpace> m_srgb;
-    // Keeps the space whose handle was handed out alive for the drawing.
-    std::shared_ptr<ColorSpace> m_handed;
+    // Every space whose handle was handed out: a drawing may have several selected at once, and
+    // the cache may let go of them before the drawing ends.
+    std::vector<std::shared_ptr<ColorSpace>> m_handed;
 };
 
 class sRgbSourceSpace : public IcmSourceSpace {

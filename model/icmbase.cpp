@@ -117,6 +117,21 @@ bool IcmBase::HasNeutralProfile()
     return !Neutral().path.isEmpty();
 }
 
+bool ReadICMProfileName(HDC dc, QString* name)
+{
+    std::vector<WCHAR> buffer(MAX_PATH);
+    for (;;) {
+        DWORD size = DWORD(buffer.size());
+        if (GetICMProfileW(dc, &size, buffer.data())) {
+            *name = QString::fromUtf16(buffer.data());
+            return true;
+        }
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size <= buffer.size())
+            return false;
+        buffer.resize(size);
+    }
+}
+
 IcmBase::IcmBase(HDC dc, Proofing proofing, ColorManagement management)
     : m_proofing(proofing == Proofing::On), m_dc(dc), m_managed(management == ColorManagement::On)
 {
@@ -126,21 +141,11 @@ IcmBase::IcmBase(HDC dc, Proofing proofing, ColorManagement management)
     if (!m_managed)
         return;
     m_savedSpace = GetColorSpace(m_dc);
-    std::vector<WCHAR> name(MAX_PATH);
-    DWORD size = DWORD(name.size());
-    bool read = false;
-    for (;;) {
-        if (GetICMProfileW(m_dc, &size, name.data())) {
-            read = true;
-            break;
-        }
-        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size <= name.size())
-            break;
-        name.resize(size);
-    }
     // A display without a monitor profile answers an empty name, which cannot be set back: it
     // draws as sRGB, so sRGB is what the drawing restores.
-    m_savedProfile = read && name[0] ? QString::fromUtf16(name.data()) : QString::fromUtf16(kStandardRgbProfileName);
+    QString name;
+    m_savedProfile = ReadICMProfileName(m_dc, &name) && !name.isEmpty() ? name
+                                                                         : QString::fromUtf16(kStandardRgbProfileName);
 }
 
 IcmBase::~IcmBase()

@@ -21,6 +21,11 @@ public:
     virtual HCOLORSPACE GetProofHandle() = 0;
 };
 
+// The ICM profile file name of a device context, the buffer grown while the system asks for more;
+// false with the last error kept when it cannot be read. A display without a monitor profile
+// answers true with an empty name.
+bool ReadICMProfileName(HDC dc, QString* name);
+
 class IcmBase : public zorImage::IRenderIcmCallback {
 public:
     enum class Proofing { Off, On };

@@ -92,20 +92,3 @@ void CBitmapDC::Finish(GdiBitmap* bitmap)
         m_bits = nullptr;
     }
 }
-
-BOOL CBitmapDC::TextOut(int x, int y, const QString& text) const
-{
-    return TextOutW(m_dc, x, y, reinterpret_cast<const WCHAR*>(text.utf16()), int(text.size()));
-}
-
-BOOL CBitmapDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, const QString& text,
-                           const INT* advances) const
-{
-    return ExtTextOutW(m_dc, x, y, options, rect, reinterpret_cast<const WCHAR*>(text.utf16()), UINT(text.size()),
-                       advances);
-}
-
-int CBitmapDC::DrawText(const QString& text, RECT* rect, UINT format) const
-{
-    return DrawTextW(m_dc, reinterpret_cast<const WCHAR*>(text.utf16()), int(text.size()), rect, format);
-}

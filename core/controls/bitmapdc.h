@@ -2,9 +2,10 @@
 // resolution (page previews, print bitmaps, export pictures), handed on when finished.
 #pragma once
 
+#include "core/controls/dcforwarding.h"
 #include "platform/gdi/gdibitmap.h"
 
-class CBitmapDC {
+class CBitmapDC : public DcForwarding<CBitmapDC> {
 public:
     // The background that leaves a new bitmap's pixels as made.
     static constexpr LONG kNoBackground = -1;
@@ -29,12 +30,6 @@ public:
     void* Bits() const { return m_bits; }
     int XResolution() const { return m_xResolution; }
     int YResolution() const { return m_yResolution; }
-
-    BOOL PtVisible(int x, int y) const { return ::PtVisible(m_dc, x, y); }
-    BOOL RectVisible(const RECT& rect) const { return ::RectVisible(m_dc, &rect); }
-    BOOL TextOut(int x, int y, const QString& text) const;
-    BOOL ExtTextOut(int x, int y, UINT options, const RECT* rect, const QString& text, const INT* advances) const;
-    int DrawText(const QString& text, RECT* rect, UINT format) const;
 
 private:
     LONG m_background = kNoBackground;

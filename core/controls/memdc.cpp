@@ -31,9 +31,12 @@ void CMemDC::Make(Background background)
     m_previous = SelectObject(m_memory, m_bitmap);
     POINT origin{0, 0};
     GetWindowOrgEx(m_target, &origin);
-    SetWindowOrgEx(m_memory, m_area.left + origin.x, m_area.top + origin.y, nullptr);
+    // The bitmap's first pixel is the area's corner; in the target's logical coordinates that
+    // corner lies at the area's corner plus the target's window origin.
+    m_corner = POINT{m_area.left + origin.x, m_area.top + origin.y};
+    SetWindowOrgEx(m_memory, m_corner.x, m_corner.y, nullptr);
     if (background == Background::CopyTarget)
-        BitBlt(m_memory, m_area.left, m_area.top, width, height, m_target, m_area.left, m_area.top, SRCCOPY);
+        BitBlt(m_memory, m_corner.x, m_corner.y, width, height, m_target, m_corner.x, m_corner.y, SRCCOPY);
 }
 
 CMemDC::~CMemDC()
@@ -52,22 +55,6 @@ bool CMemDC::Flush()
 {
     if (!m_memory)
         return true;
-    return BitBlt(m_target, m_area.left, m_area.top, m_area.right - m_area.left, m_area.bottom - m_area.top, m_memory,
-                  m_area.left, m_area.top, SRCCOPY);
-}
-
-BOOL CMemDC::TextOut(int x, int y, const QString& text) const
-{
-    return TextOutW(GetSafeHdc(), x, y, reinterpret_cast<const WCHAR*>(text.utf16()), int(text.size()));
-}
-
-BOOL CMemDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, const QString& text, const INT* advances) const
-{
-    return ExtTextOutW(GetSafeHdc(), x, y, options, rect, reinterpret_cast<const WCHAR*>(text.utf16()),
-                       UINT(text.size()), advances);
-}
-
-int CMemDC::DrawText(const QString& text, RECT* rect, UINT format) const
-{
-    return DrawTextW(GetSafeHdc(), reinterpret_cast<const WCHAR*>(text.utf16()), int(text.size()), rect, format);
+    return BitBlt(m_target, m_corner.x, m_corner.y, m_area.right - m_area.left, m_area.bottom - m_area.top, m_memory,
+                  m_corner.x, m_corner.y, SRCCOPY);
 }

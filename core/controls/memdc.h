@@ -1,15 +1,16 @@
 // CMemDC: paints an area of a device context into a memory bitmap, then copies it in one step.
 #pragma once
 
-#include "platform/gdi/gdi.h"
+#include "core/controls/dcforwarding.h"
 
 class QPainter;
 
-class CMemDC {
+class CMemDC : public DcForwarding<CMemDC> {
 public:
     enum class Background { Leave, CopyTarget };
 
-    // Draws in the target's logical coordinates; when no memory bitmap can be made, drawing goes
+    // The area is in the target's pixels (a client rectangle); drawing uses the target's logical
+    // coordinates, window origin included. When no memory bitmap can be made, drawing goes
     // straight to the target.
     CMemDC(HDC target, const RECT& area, Background background = Background::Leave);
     // Over the painter of a paint event.
@@ -27,12 +28,6 @@ public:
     bool IsMemory() const { return m_memory != nullptr; }
     const RECT& Area() const { return m_area; }
 
-    BOOL PtVisible(int x, int y) const { return ::PtVisible(GetSafeHdc(), x, y); }
-    BOOL RectVisible(const RECT& rect) const { return ::RectVisible(GetSafeHdc(), &rect); }
-    BOOL TextOut(int x, int y, const QString& text) const;
-    BOOL ExtTextOut(int x, int y, UINT options, const RECT* rect, const QString& text, const INT* advances) const;
-    int DrawText(const QString& text, RECT* rect, UINT format) const;
-
 private:
     void Make(Background background);
 
@@ -42,4 +37,5 @@ private:
     HBITMAP m_bitmap = nullptr;
     HGDIOBJ m_previous = nullptr;
     RECT m_area{};
+    POINT m_corner{0, 0}; // the area's corner in the target's logical coordinates
 };

@@ -16,7 +16,6 @@ namespace {
 
 const QString kICM = QStringLiteral("@ICM");
 constexpr std::uint32_t kChunk = 0x40000;
-constexpr DWORD kErrorBadProfile = 0x7DB;
 
 // A new "~jq" profile file in the private temporary folder, open for reading and writing.
 std::unique_ptr<QFile> NewProfileFile(QString& path)
@@ -167,7 +166,7 @@ bool CTheDocumentQWF::SetColorProfileFromStream(IStream* stream, int kind, bool 
             }
             if (read == 0) {
                 if (first)
-                    throw CMyException(HRESULT_FROM_WIN32(kErrorBadProfile), "SetColorProfileData", __FILE__, __LINE__);
+                    throw CMyException(HRESULT_FROM_WIN32(ERROR_INVALID_PROFILE), "SetColorProfileData", __FILE__, __LINE__);
                 break;
             }
             first = false;

@@ -10,6 +10,7 @@
 #include <QPrinter>
 #include <QSet>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <utility>
 #include <vector>
@@ -629,4 +630,54 @@ BOOL DPtoLP(HDC dc, POINT* points, int count)
         points[i] = POINT{LONG(std::lround(p.x())), LONG(std::lround(p.y()))};
     }
     return TRUE;
+}
+
+// Escapes.
+
+namespace {
+
+QMutex g_escapeLock;
+PrinterEscapeHandler g_escapeHandler;
+
+} // namespace
+
+void SetPrinterEscapeHandler(PrinterEscapeHandler handler)
+{
+    QMutexLocker lock(&g_escapeLock);
+    g_escapeHandler = std::move(handler);
+}
+
+int ExtEscape(HDC dc, int escape, int inSize, const char* in, int outSize, char* out)
+{
+    GDI_CHECK(dc, -1);
+    if (inSize < 0 || outSize < 0 || (inSize > 0 && !in) || (outSize > 0 && !out)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+    }
+    const QByteArray input(in ? in : "", in ? inSize : 0);
+    // Only printers have drivers to ask; bitmaps, painters and the display know no escape.
+    PrinterEscapeHandler handler;
+    if (dc->kind == HDC__::Kind::Printer && dc->printer) {
+        QMutexLocker lock(&g_escapeLock);
+        handler = g_escapeHandler;
+    }
+    const QString printer = handler ? dc->printer->printerName() : QString();
+    if (escape == QUERYESCSUPPORT) {
+        if (inSize < int(sizeof(std::int32_t))) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return -1;
+        }
+        std::int32_t asked = 0;
+        std::memcpy(&asked, in, sizeof asked);
+        if (asked == QUERYESCSUPPORT)
+            return 1;
+        return handler && handler(printer, QUERYESCSUPPORT, input, nullptr) > 0 ? 1 : 0;
+    }
+    if (!handler)
+        return 0;
+    QByteArray answer;
+    const int result = handler(printer, escape, input, &answer);
+    if (out && outSize > 0)
+        std::memcpy(out, answer.constData(), std::size_t(std::min(outSize, int(answer.size()))));
+    return result;
 }

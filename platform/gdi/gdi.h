@@ -5,6 +5,7 @@
 #include "platform/gdi/gditypes.h"
 
 #include <QString>
+#include <functional>
 
 class QByteArray;
 class QImage;
@@ -25,6 +26,15 @@ BOOL DeleteDC(HDC dc);
 // Whether a handle names a live device context of this layer (callers may be handed anything).
 bool IsDeviceContext(HDC dc);
 int StartPage(HDC dc);
+// A device escape: the bytes go to the device's driver, which answers in out (at most outSize
+// bytes). The result is the driver's: positive when it did what was asked, 0 when it does not
+// know the escape. QUERYESCSUPPORT asks whether the escape in the input is known.
+int ExtEscape(HDC dc, int escape, int inSize, const char* in, int outSize, char* out);
+// The drivers of printer device contexts, by printer name: answer an escape with its result and
+// the bytes of the answer. Without one (the system's drivers) a printer knows no escape.
+using PrinterEscapeHandler = std::function<int(const QString& printer, int escape, const QByteArray& in,
+                                               QByteArray* out)>;
+void SetPrinterEscapeHandler(PrinterEscapeHandler handler);
 int EndPage(HDC dc);
 int GetDeviceCaps(HDC dc, int index);
 int SaveDC(HDC dc);
@@ -121,6 +131,18 @@ UINT GetOutlineTextMetricsW(HDC dc, UINT size, OUTLINETEXTMETRICW* metrics);
 int GetTextFaceW(HDC dc, int count, WCHAR* face);
 // count -1: text ends with a zero. The height of the text drawn (or measured with DT_CALCRECT).
 int DrawTextW(HDC dc, const WCHAR* text, int count, RECT* rect, UINT format);
+// DrawText with margins and a tab length (params may be null); the characters taken come back in
+// params.
+int DrawTextExW(HDC dc, const WCHAR* text, int count, RECT* rect, UINT format, DRAWTEXTPARAMS* params);
+// Text whose tabs move on to the next stop: none given, every 8 average character widths; one,
+// every that many units; more, at those positions from tabOrigin (and past the last, every 8
+// characters). The extent drawn: width in the low word, height in the high word.
+LONG TabbedTextOutW(HDC dc, int x, int y, const WCHAR* text, int count, int tabCount, const INT* tabStops,
+                    int tabOrigin);
+// Grayed text: the text (drawn by output, or data as the text when output is null) is painted
+// with the brush (the text colour when null) at (x, y); a zero size is the text's extent.
+BOOL GrayStringW(HDC dc, HBRUSH brush, GRAYSTRINGPROC output, LPARAM data, int count, int x, int y, int width,
+                 int height);
 
 // Image colour management: the device's colour space is the source, its ICM profile the
 // destination, an enabled target's profile the proof.

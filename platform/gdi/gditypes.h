@@ -32,6 +32,7 @@ using HCOLORSPACE = HCOLORSPACE__*;
 
 using COLORREF = DWORD; // 0x00BBGGRR
 using LONG_PTR = std::intptr_t;
+using LPARAM = LONG_PTR;
 using FLOAT = float;
 
 constexpr BYTE GetRValue(COLORREF c) { return static_cast<BYTE>(c & 0xFF); }
@@ -158,6 +159,8 @@ constexpr UINT DT_VCENTER = 0x00000004;
 constexpr UINT DT_BOTTOM = 0x00000008;
 constexpr UINT DT_WORDBREAK = 0x00000010;
 constexpr UINT DT_SINGLELINE = 0x00000020;
+constexpr UINT DT_EXPANDTABS = 0x00000040;
+constexpr UINT DT_TABSTOP = 0x00000080; // bits 8-15 then give the tab length in characters
 constexpr UINT DT_NOCLIP = 0x00000100;
 constexpr UINT DT_CALCRECT = 0x00000400;
 constexpr UINT DT_NOPREFIX = 0x00000800;
@@ -165,6 +168,21 @@ constexpr UINT DT_EDITCONTROL = 0x00002000;
 constexpr UINT DT_PATH_ELLIPSIS = 0x00004000;
 constexpr UINT DT_END_ELLIPSIS = 0x00008000;
 constexpr UINT DT_WORD_ELLIPSIS = 0x00040000;
+
+// What DrawTextEx takes besides DrawText's arguments.
+struct DRAWTEXTPARAMS {
+    UINT cbSize;
+    int iTabLength; // average character widths between tab stops
+    int iLeftMargin;
+    int iRightMargin;
+    UINT uiLengthDrawn; // out: characters taken from the text
+};
+
+// The output procedure of GrayString: draws count characters of data at (0, 0).
+using GRAYSTRINGPROC = BOOL (*)(HDC dc, LPARAM data, int count);
+
+// Escapes: asking whether an escape is supported (the input is its 32-bit number).
+constexpr int QUERYESCSUPPORT = 8;
 
 // Device capabilities and technologies.
 constexpr int TECHNOLOGY = 2;
@@ -198,9 +216,6 @@ constexpr LONG LCS_GM_BUSINESS = 1;
 constexpr LONG LCS_GM_GRAPHICS = 2;
 constexpr LONG LCS_GM_IMAGES = 4;
 constexpr LONG LCS_GM_ABS_COLORIMETRIC = 8;
-constexpr DWORD ERROR_INVALID_PROFILE = 2011;
-constexpr DWORD ERROR_INVALID_COLORSPACE = 2017;
-constexpr DWORD ERROR_INVALID_TRANSFORM = 2020;
 
 // Font weights and qualities.
 constexpr LONG FW_NORMAL = 400;

@@ -237,6 +237,80 @@ QString TextOf(const WCHAR* text, int count)
     return QString::fromUtf16(text, count);
 }
 
+// Tab stops in logical x: an explicit list, or a constant distance from an origin.
+struct TabStops {
+    int count = 0;
+    const INT* stops = nullptr;
+    double origin = 0;
+    double stride = 0; // the distance when the list gives none, and past the list's last stop
+};
+
+double NextStop(const TabStops& t, double at)
+{
+    if (t.count > 1 && t.stops)
+        for (int i = 0; i < t.count; ++i) {
+            const double stop = t.origin + std::abs(t.stops[i]);
+            if (stop > at)
+                return stop;
+        }
+    const double stride = t.count == 1 && t.stops && t.stops[0] != 0 ? std::abs(t.stops[0]) : t.stride;
+    if (stride <= 0)
+        return at;
+    return t.origin + (std::floor((at - t.origin) / stride) + 1) * stride;
+}
+
+// The pieces of a line between its tabs, each with its start; the width of the whole line.
+struct TabbedPiece {
+    double x;
+    QString text;
+};
+double LayOutTabs(const Realised& f, const QString& line, double x, const TabStops& stops, QVector<TabbedPiece>* out)
+{
+    double at = x;
+    const QStringList pieces = line.split(QLatin1Char('\t'));
+    for (int i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            at = NextStop(stops, at);
+        if (out)
+            out->append(TabbedPiece{at, pieces[i]});
+        at += Width(Advances(f, Glyphs(f, pieces[i]), nullptr));
+    }
+    return at - x;
+}
+
+// Draws a line whose tabs move on to the next stop; an opaque background covers the tab gaps too.
+double DrawTabbed(HDC dc, int x, int y, UINT align, const QString& line, const TabStops& stops, const RECT* clipTo)
+{
+    const std::shared_ptr<Realised> f = FontOf(dc);
+    QVector<TabbedPiece> pieces;
+    const double width = LayOutTabs(*f, line, x, stops, &pieces);
+    const UINT vertical = align & TA_BASELINE;
+    int top = y;
+    if (vertical == TA_BASELINE)
+        top = y - f->ascent;
+    else if (vertical == TA_BOTTOM)
+        top = y - f->ascent - f->descent;
+    const int saved = dc->bkMode;
+    if (saved == OPAQUE) {
+        const RECT all{x, top, x + Round(width), top + f->ascent + f->descent};
+        Painting painting(dc);
+        if (QPainter* p = painting.painter) {
+            p->setWorldTransform(dc->toDevice() * dc->base);
+            QRectF fill(QPointF(all.left, all.top), QPointF(all.right, all.bottom));
+            if (clipTo)
+                fill &= QRectF(QPointF(clipTo->left, clipTo->top), QPointF(clipTo->right, clipTo->bottom));
+            p->fillRect(fill, gdi::DeviceColor(dc, dc->bkColor));
+            p->setWorldTransform(dc->base);
+        }
+        dc->bkMode = TRANSPARENT;
+    }
+    for (const TabbedPiece& piece : pieces)
+        if (!piece.text.isEmpty())
+            DrawRun(dc, Round(piece.x), top, TA_LEFT | TA_TOP, piece.text, nullptr, nullptr, clipTo);
+    dc->bkMode = saved;
+    return width;
+}
+
 } // namespace
 
 namespace gdi {
@@ -274,6 +348,32 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, const WCH
 BOOL TextOutW(HDC dc, int x, int y, const WCHAR* text, int count)
 {
     return ExtTextOutW(dc, x, y, 0, nullptr, text, UINT(std::max(0, count)), nullptr);
+}
+
+LONG TabbedTextOutW(HDC dc, int x, int y, const WCHAR* text, int count, int tabCount, const INT* tabStops,
+                    int tabOrigin)
+{
+    GDI_CHECK(dc, 0);
+    if (!dc->drawable() || count < 0 || tabCount < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const std::shared_ptr<Realised> f = FontOf(dc);
+    TabStops stops;
+    stops.count = tabStops ? tabCount : 0;
+    stops.stops = tabStops;
+    stops.origin = tabOrigin;
+    stops.stride = 8.0 * std::max(1, Round(f->raw.averageCharWidth() * f->scaleX));
+    const bool updateCp = dc->textAlign & TA_UPDATECP;
+    if (updateCp) {
+        x = dc->current.x;
+        y = dc->current.y;
+    }
+    const int width = Round(DrawTabbed(dc, x, y, dc->textAlign & ~TA_UPDATECP, TextOf(text, count), stops, nullptr));
+    if (updateCp)
+        dc->current.x += width;
+    const int height = f->ascent + f->descent;
+    return LONG((DWORD(height & 0xFFFF) << 16) | DWORD(width & 0xFFFF));
 }
 
 BOOL GetTextExtentPoint32W(HDC dc, const WCHAR* text, int count, SIZE* size)
@@ -405,13 +505,14 @@ QString Ellipsised(const Realised& f, const QString& line, double room, UINT for
     return line;
 }
 
-QStringList WrapLine(const Realised& f, const QString& line, double room)
+// Measure gives a line's width (tabs expanded where the format asks for it).
+template <class Measure> QStringList WrapLine(const Measure& measure, const QString& line, double room)
 {
     QStringList out;
     QString current;
     for (const QString& word : line.split(QLatin1Char(' '))) {
         const QString candidate = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
-        if (!current.isEmpty() && TextWidth(f, candidate) > room) {
+        if (!current.isEmpty() && measure(candidate) > room) {
             out << current;
             current = word;
         } else {
@@ -439,19 +540,28 @@ QString WithoutPrefixes(const QString& text)
 
 } // namespace
 
-int DrawTextW(HDC dc, const WCHAR* text, int count, RECT* rect, UINT format)
+namespace {
+
+// DrawText's layout inside the rectangle less the margins; tabs expand when the format says so.
+int LayOutText(HDC dc, QString s, RECT* rect, UINT format, int tabChars, int leftMargin, int rightMargin)
 {
-    GDI_CHECK(dc, 0);
-    if (!rect) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
+    if (format & DT_TABSTOP) {
+        tabChars = int((format >> 8) & 0xFF);
+        format &= ~UINT(0xFF00);
     }
-    QString s = TextOf(text, count);
     if (!(format & DT_NOPREFIX))
         s = WithoutPrefixes(s);
     const std::shared_ptr<Realised> f = FontOf(dc);
     const int lineHeight = f->ascent + f->descent;
-    const double room = double(rect->right) - rect->left;
+    const int left = rect->left + leftMargin;
+    const double room = double(rect->right) - rightMargin - left;
+    TabStops stops;
+    stops.origin = left;
+    stops.stride = std::max(1, tabChars) * std::max(1, Round(f->raw.averageCharWidth() * f->scaleX));
+    const bool tabs = format & DT_EXPANDTABS;
+    auto measure = [&](const QString& line) {
+        return tabs ? LayOutTabs(*f, line, left, stops, nullptr) : TextWidth(*f, line);
+    };
 
     QStringList lines;
     if (format & DT_SINGLELINE) {
@@ -460,12 +570,12 @@ int DrawTextW(HDC dc, const WCHAR* text, int count, RECT* rect, UINT format)
         for (QString line : s.split(QLatin1Char('\n'))) {
             line.remove(QLatin1Char('\r'));
             if (format & DT_WORDBREAK)
-                lines << WrapLine(*f, line, room);
+                lines << WrapLine(measure, line, room);
             else
                 lines << line;
         }
     }
-    if (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS))
+    if ((format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) && !tabs)
         for (QString& line : lines)
             line = Ellipsised(*f, line, room, format);
     // An edit control shows only whole lines.
@@ -479,8 +589,8 @@ int DrawTextW(HDC dc, const WCHAR* text, int count, RECT* rect, UINT format)
     if (format & DT_CALCRECT) {
         double widest = 0;
         for (const QString& line : lines)
-            widest = std::max(widest, TextWidth(*f, line));
-        rect->right = rect->left + Round(widest);
+            widest = std::max(widest, measure(line));
+        rect->right = left + Round(widest) + rightMargin;
         rect->bottom = rect->top + height;
         return height;
     }
@@ -495,15 +605,125 @@ int DrawTextW(HDC dc, const WCHAR* text, int count, RECT* rect, UINT format)
         else if (format & DT_BOTTOM)
             top = rect->bottom - lineHeight;
     }
+    const RECT* clip = (format & DT_NOCLIP) ? nullptr : rect;
     for (int i = 0; i < lines.size(); ++i) {
-        const double w = TextWidth(*f, lines[i]);
-        int x = rect->left;
+        const double w = measure(lines[i]);
+        int x = left;
         if (format & DT_CENTER)
-            x = rect->left + Round((room - w) / 2);
+            x = left + Round((room - w) / 2);
         else if (format & DT_RIGHT)
-            x = rect->right - Round(w);
-        DrawRun(dc, x, top + i * lineHeight, TA_LEFT | TA_TOP, lines[i], nullptr, nullptr,
-                (format & DT_NOCLIP) ? nullptr : rect);
+            x = rect->right - rightMargin - Round(w);
+        if (tabs) {
+            // Stops count from the line's own start, wherever the alignment puts it.
+            TabStops line = stops;
+            line.origin = x;
+            DrawTabbed(dc, x, top + i * lineHeight, TA_LEFT | TA_TOP, lines[i], line, clip);
+        } else {
+            DrawRun(dc, x, top + i * lineHeight, TA_LEFT | TA_TOP, lines[i], nullptr, nullptr, clip);
+        }
     }
     return top - rect->top + height;
+}
+
+} // namespace
+
+int DrawTextW(HDC dc, const WCHAR* text, int count, RECT* rect, UINT format)
+{
+    GDI_CHECK(dc, 0);
+    if (!rect) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    return LayOutText(dc, TextOf(text, count), rect, format, 8, 0, 0);
+}
+
+int DrawTextExW(HDC dc, const WCHAR* text, int count, RECT* rect, UINT format, DRAWTEXTPARAMS* params)
+{
+    GDI_CHECK(dc, 0);
+    if (!rect || (params && params->cbSize != sizeof(DRAWTEXTPARAMS))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const QString s = TextOf(text, count);
+    const int tabChars = params && params->iTabLength > 0 ? params->iTabLength : 8;
+    const int height = LayOutText(dc, s, rect, format, tabChars, params ? params->iLeftMargin : 0,
+                                  params ? params->iRightMargin : 0);
+    if (params && height > 0)
+        params->uiLengthDrawn = UINT(s.size());
+    return height;
+}
+
+BOOL GrayStringW(HDC dc, HBRUSH brush, GRAYSTRINGPROC output, LPARAM data, int count, int x, int y, int width,
+                 int height)
+{
+    GDI_CHECK(dc, FALSE);
+    if (!dc->drawable() || (!output && !data)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const WCHAR* text = output ? nullptr : reinterpret_cast<const WCHAR*>(data);
+    if (text && count <= 0) {
+        count = 0;
+        while (text[count])
+            ++count;
+    }
+    if (width == 0 || height == 0) {
+        if (!text) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, text, count, &extent);
+        width = width ? width : extent.cx;
+        height = height ? height : extent.cy;
+    }
+    if (width <= 0 || height <= 0)
+        return TRUE;
+    // The text is drawn black on white into a bitmap of its own; its ink is then filled with the
+    // brush on the device, so only the brush's colour or pattern shows.
+    HDC memory = CreateCompatibleDC(dc);
+    HBITMAP bitmap = memory ? CreateCompatibleBitmap(dc, width, height) : nullptr;
+    if (!bitmap) {
+        if (memory)
+            DeleteDC(memory);
+        return FALSE;
+    }
+    HGDIOBJ previousBitmap = SelectObject(memory, bitmap);
+    HGDIOBJ previousFont
+        = SelectObject(memory, dc->font ? static_cast<HGDIOBJ>(static_cast<HFONT>(dc->font)) : GetStockObject(SYSTEM_FONT));
+    PatBlt(memory, 0, 0, width, height, WHITENESS);
+    SetTextColor(memory, RGB(0, 0, 0));
+    SetBkMode(memory, TRANSPARENT);
+    const BOOL drawn = output ? output(memory, data, count) : TextOutW(memory, 0, 0, text, count);
+    QRegion ink;
+    if (drawn) {
+        const QImage pixels = ImageOfBitmap(bitmap).convertToFormat(QImage::Format_RGB32);
+        for (int row = 0; row < pixels.height(); ++row) {
+            const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(row));
+            for (int col = 0; col < pixels.width();) {
+                if ((line[col] & 0xFFFFFF) == 0xFFFFFF) {
+                    ++col;
+                    continue;
+                }
+                const int start = col;
+                while (col < pixels.width() && (line[col] & 0xFFFFFF) != 0xFFFFFF)
+                    ++col;
+                ink += QRect(x + start, y + row, col - start, 1);
+            }
+        }
+    }
+    SelectObject(memory, previousFont);
+    SelectObject(memory, previousBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    if (!drawn)
+        return FALSE;
+    HBRUSH fill = brush ? brush : CreateSolidBrush(dc->textColor);
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    gdi::Impl(region)->region = ink;
+    const BOOL filled = FillRgn(dc, region, fill);
+    DeleteObject(region);
+    if (!brush)
+        DeleteObject(fill);
+    return filled;
 }

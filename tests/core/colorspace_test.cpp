@@ -6,6 +6,7 @@
 #include "core/icctransform.h"
 #include "core/myexception.h"
 #include "platform/registry/profile.h"
+#include "tests/support/iccprofiles.h"
 #include "tests/support/testenv.h"
 
 #include <QDir>
@@ -17,15 +18,7 @@
 
 namespace {
 
-QByteArray Save(cmsHPROFILE h)
-{
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(h, nullptr, &size);
-    QByteArray b(int(size), '\0');
-    cmsSaveProfileToMem(h, b.data(), &size);
-    cmsCloseProfile(h);
-    return b;
-}
+using testicc::Save;
 
 // An RGB display profile of the given ICC version; redX moves the red primary.
 QByteArray MakeRgbProfile(double version, const char* description, double redX = 0.64)
@@ -267,7 +260,7 @@ TEST(ColorProfile, MalformedFilesAreRefused)
             profile.GetDescription();
             ADD_FAILURE() << "no error raised";
         } catch (const CMyException& e) {
-            EXPECT_EQ(e.Error(), HRESULT_FROM_WIN32(ERROR_PROFILE_NOT_FOUND));
+            EXPECT_EQ(e.Error(), HRESULT_FROM_WIN32(ERROR_INVALID_PROFILE));
         }
         EXPECT_FALSE(profile.Profile().isValid());
         auto space = ColorSpace::FromProfile(std::make_shared<ColorProfile>(path));

@@ -17,6 +17,16 @@ QRgb At(const QImage& image, int x, int y)
     return image.pixel(x, y) | 0xFF000000u;
 }
 
+// Pixels that are neither white nor the black of a new bitmap.
+int InkOf(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += At(image, x, y) != 0xFFFFFFFF && At(image, x, y) != 0xFF000000;
+    return n;
+}
+
 void Fill(HDC dc, RECT r, COLORREF color)
 {
     HBRUSH brush = CreateSolidBrush(color);
@@ -144,6 +154,73 @@ TEST_F(MemDCTest, WithoutAMemoryBitmapItDrawsStraightOnTheTarget)
     Fill(memory.GetSafeHdc(), RECT{1, 1, 2, 2}, RGB(0, 255, 0));
     EXPECT_TRUE(memory.Flush());
     EXPECT_EQ(At(Pixels(), 1, 1), qRgb(0, 255, 0));
+}
+
+TEST(MemDCOrigin, FlushedPixelsLandWhereTheyWereDrawn)
+{
+    const struct {
+        const char* name;
+        POINT origin;
+        RECT area;
+    } cases[] = {
+        {"no origin", {0, 0}, {10, 10, 30, 30}},
+        {"origin inside", {5, 5}, {10, 10, 30, 30}},
+        {"mixed origin", {-3, 7}, {4, 0, 36, 24}},
+        {"area at the corner", {6, -4}, {0, 0, 40, 40}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The same drawing, once through a memory device and once straight on the target.
+        CBitmapDC through, straight;
+        for (CBitmapDC* dc : {&through, &straight}) {
+            dc->SetBackground(LONG(RGB(255, 255, 255)));
+            ASSERT_TRUE(dc->CreateForDisplay(96, 96, 40, 40));
+            Fill(dc->GetSafeHdc(), RECT{0, 0, 40, 40}, RGB(0, 255, 0));
+            Fill(dc->GetSafeHdc(), RECT{12, 12, 22, 22}, RGB(255, 0, 0));
+            SetWindowOrgEx(dc->GetSafeHdc(), c.origin.x, c.origin.y, nullptr);
+        }
+        const RECT blue{c.area.left + c.origin.x + 3, c.area.top + c.origin.y + 3, c.area.left + c.origin.x + 9,
+                        c.area.top + c.origin.y + 9};
+        {
+            CMemDC memory(through.GetSafeHdc(), c.area, CMemDC::Background::CopyTarget);
+            ASSERT_TRUE(memory.IsMemory());
+            Fill(memory.GetSafeHdc(), blue, RGB(0, 0, 255));
+            ASSERT_TRUE(memory.Flush());
+        }
+        Fill(straight.GetSafeHdc(), blue, RGB(0, 0, 255));
+        GdiBitmap a, b;
+        through.Finish(&a);
+        straight.Finish(&b);
+        EXPECT_EQ(a.ToImage(), b.ToImage());
+    }
+}
+
+TEST_F(MemDCTest, EveryTextOperationGoesToTheMemoryDevice)
+{
+    CMemDC memory(target.GetSafeHdc(), RECT{0, 0, 40, 40}, CMemDC::Background::CopyTarget);
+    SetTextColor(memory.GetSafeHdc(), RGB(0, 0, 255));
+    SetBkMode(memory.GetSafeHdc(), TRANSPARENT);
+    const INT stops[] = {10};
+    EXPECT_NE(memory.TabbedTextOut(1, 1, QStringLiteral("I\tI"), 1, stops, 0), 0);
+    DRAWTEXTPARAMS params{sizeof(DRAWTEXTPARAMS), 0, 2, 0, 0};
+    RECT r{0, 16, 40, 40};
+    EXPECT_GT(memory.DrawTextEx(QStringLiteral("W"), &r, DT_SINGLELINE, &params), 0);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    const QString gray = QStringLiteral("W");
+    EXPECT_TRUE(memory.GrayString(red, nullptr, reinterpret_cast<LPARAM>(gray.utf16()), 1, 20, 1, 0, 0));
+    DeleteObject(red);
+    const std::int32_t asked = QUERYESCSUPPORT;
+    EXPECT_EQ(memory.Escape(QUERYESCSUPPORT, 4, reinterpret_cast<const char*>(&asked), 0, nullptr), 1);
+    EXPECT_EQ(InkOf(Pixels()), 0) << "nothing reaches the target before the flush";
+    ASSERT_TRUE(memory.Flush());
+    const QImage image = Pixels();
+    EXPECT_GT(InkOf(image.copy(0, 0, 20, 16)), 0) << "tabbed text";
+    EXPECT_GT(InkOf(image.copy(0, 16, 40, 24)), 0) << "DrawTextEx";
+    bool redInk = false;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 20; x < 40; ++x)
+            redInk = redInk || At(image, x, y) == qRgb(255, 0, 0);
+    EXPECT_TRUE(redInk) << "GrayString";
 }
 
 TEST_F(MemDCTest, TextGoesToTheMemoryDevice)

@@ -10,32 +10,24 @@
 #include "document/icmsourcespace.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
+#include "model/icmbase.h"
 #include "platform/com/stream.h"
 #include "platform/gdi/gdi.h"
 #include "tests/document/recordingbackend.h"
+#include "tests/support/iccprofiles.h"
 #include "tests/support/testenv.h"
+#include "tests/zorimage/bitmaptestutil.h"
 #include "tests/zorimage/taggedelement.h"
 
 #include <QFile>
+#include <QPainter>
+#include <functional>
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
 namespace {
 
 constexpr int kJobFile = 2;
-
-// The header carries the moment the profile was made, so two calls a second apart differ: a test
-// compares against the bytes it stored, never against a fresh call.
-QByteArray StandardRgbBytes()
-{
-    cmsHPROFILE p = cmsCreate_sRGBProfile();
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(p, nullptr, &size);
-    QByteArray bytes(int(size), 0);
-    cmsSaveProfileToMem(p, bytes.data(), &size);
-    cmsCloseProfile(p);
-    return bytes;
-}
 
 int Calls(const RecordingBackEnd& backEnd, const std::string& name)
 {
@@ -57,7 +49,7 @@ protected:
         settings.insert(QStringLiteral("FileKey"), QStringLiteral("ICM23456"));
         ASSERT_TRUE(doc.NewDocument(folder + QStringLiteral("/Colors.qwf"), 0, settings, false));
         ASSERT_TRUE(doc.SaveDocument());
-        stored = StandardRgbBytes();
+        stored = testicc::StandardRgb();
         Store(stored);
         ASSERT_TRUE(doc.Impl()->SetColorProfileID(3, -1));
     }
@@ -104,7 +96,7 @@ TEST_F(JobColors, StoredProfileIsReadOnceUntilTheColoursChange)
 
     int changes = 0;
     QObject::connect(&doc, &TheDocumentSignals::icmChanged, [&] { ++changes; });
-    Store(StandardRgbBytes());
+    Store(testicc::StandardRgb());
     EXPECT_EQ(changes, 1) << "a new stored profile is one change";
     EXPECT_EQ(cache->size(), 0u) << "the change emptied the cache";
     const std::shared_ptr<ColorSpace> second = cache->getDocumentSpace(-2);
@@ -161,6 +153,62 @@ TEST_F(JobColors, ImageSourceSpaceFollowsTheElementsTag)
             EXPECT_TRUE(space->IsSame(*standard));
     }
     EXPECT_TRUE(source.GetColorSpace(nullptr)->IsSame(*standard));
+}
+
+// An engine object whose every interface query answers the same failure.
+class RefusingObject final : public IUnknown {
+public:
+    explicit RefusingObject(HRESULT answer) : m_answer(answer) {}
+    HRESULT QueryInterface(REFIID, void** object) override
+    {
+        *object = nullptr;
+        return m_answer;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+
+private:
+    HRESULT m_answer;
+};
+
+TEST_F(JobColors, AFailedInterfaceQueryIsRaisedAndAMissingInterfaceIsStandard)
+{
+    ImageSourceSpace source(&doc);
+    RefusingObject none(E_NOINTERFACE);
+    EXPECT_TRUE(source.GetColorSpace(&none)->IsSame(*ColorSpace::sRGB()));
+    RefusingObject refused(E_ACCESSDENIED);
+    try {
+        source.GetColorSpace(&refused);
+        ADD_FAILURE() << "answered";
+    } catch (const CMyException& e) {
+        EXPECT_EQ(e.Error(), E_ACCESSDENIED);
+    }
+}
+
+TEST_F(JobColors, EverySpaceHandedOutLivesAsLongAsTheDrawing)
+{
+    ComPtr<zitest::TaggedElement> individual = MakeCom<zitest::TaggedElement>();
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I4;
+    v.lVal = -2;
+    individual->Tag(kIcmTransformTag, v);
+    ComPtr<zitest::TaggedElement> plain = MakeCom<zitest::TaggedElement>();
+    auto object = [](zitest::TaggedElement* e) { return static_cast<zorImage::IImage2*>(e); };
+
+    std::weak_ptr<ColorSpace> job = DocumentIcmCache::instance(&doc)->getDocumentSpace(-2);
+    const QString file = job.lock()->data().profile->Path();
+    {
+        ImageSourceSpace source(&doc);
+        ASSERT_NE(source.GetSourceHandle(object(individual.Get())), nullptr);
+        // The job's colours change while the drawing goes on: the cache lets go of its space.
+        Store(testicc::StandardRgb());
+        ASSERT_NE(source.GetSourceHandle(object(plain.Get())), nullptr);
+        ASSERT_NE(source.GetSourceHandle(object(individual.Get())), nullptr);
+        EXPECT_FALSE(job.expired()) << "the first space is still selected in the drawing";
+        EXPECT_TRUE(QFile::exists(file)) << "and so is its profile's file";
+    }
+    EXPECT_TRUE(job.expired()) << "the drawing's end lets it go";
 }
 
 TEST_F(JobColors, SourceSpacesWithoutAJobAreStandard)
@@ -288,7 +336,7 @@ TEST(CorvelIcmTransformAnswers, NamesAreAskedOnceAndSkippedProofsNotAtAll)
     const QString proof = testenv::NewFolder(QStringLiteral("CorvelProof")) + QStringLiteral("/proof.icc");
     QFile file(proof);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(StandardRgbBytes());
+    file.write(testicc::StandardRgb());
     file.close();
     CountingDevice display(false);
     display.proofPath = proof;
@@ -305,4 +353,93 @@ TEST(CorvelIcmTransformAnswers, NamesAreAskedOnceAndSkippedProofsNotAtAll)
     EXPECT_EQ(display.proofAsked, 1) << "kept by the device";
 }
 
+// A display's names as the render devices give them: the monitor profile of its device context,
+// and the print profile of the current target as the proof.
+class MonitorDevice : public IcmDevice {
+public:
+    explicit MonitorDevice(HDC dc) : m_dc(dc) {}
+    bool SkipsProof() const override { return false; }
+    std::shared_ptr<ColorSpace> DeviceSpace() override { return nullptr; }
+    QString GetProfileName() override { return MonitorProfileName(m_dc); }
+    QString GetProofProfileName() override { return RequirePrintProfile(printProfile); }
+    QString printProfile;
+
+private:
+    HDC m_dc;
+};
+
+// A display device context made while the monitor has the given profile.
+HDC DisplayWith(QPainter* painter, const QString& profile)
+{
+    const QString before = DisplayProfile();
+    SetDisplayProfile(profile);
+    HDC dc = CreatePainterDC(painter);
+    SetDisplayProfile(before);
+    return dc;
+}
+
+TEST(CorvelIcmTransformAnswers, AMonitorWithoutProfileAndAnEmptyPrintProfileFail)
+{
+    EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_PROFILE_NOT_FOUND), HRESULT(0x800707E0));
+    EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_INVALID_PROFILE), HRESULT(0x800707DB));
+    QImage screen(6, 6, QImage::Format_RGB32);
+    screen.fill(Qt::white);
+    QPainter painter(&screen);
+    HDC dc = DisplayWith(&painter, QString());
+    ASSERT_NE(dc, nullptr);
+    MonitorDevice display(dc);
+    sRgbSourceSpace source;
+    CorvelIcmTransform transform(display, source);
+    const struct {
+        const char* name;
+        std::function<QString()> ask;
+        HRESULT error;
+        const char* message;
+    } cases[] = {
+        {"monitor profile", [&] { return transform.GetDeviceProfileName(); }, HRESULT(0x800707E0),
+         "The specified color profile was not found. renderdevice(238)"},
+        {"print profile as the proof", [&] { return transform.GetProofProfileName(); }, HRESULT(0x800707DB),
+         "The specified color profile is invalid. renderdevice(40)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.ask();
+            ADD_FAILURE() << "answered";
+        } catch (const CMyException& e) {
+            EXPECT_EQ(e.Error(), c.error);
+            EXPECT_EQ(e.Message(), QString::fromLatin1(c.message));
+        }
+    }
+
+    {
+        // A drawing lets the exception through; the engine's callback answers it as its result.
+        IcmBase icm(dc, IcmBase::Proofing::Off, IcmBase::ColorManagement::On);
+        ComPtr<zorImage::IBitmap4> bitmap = zitest::BitmapOf(zitest::Pattern(6, 6));
+        const RECT r{0, 0, 6, 6};
+        EXPECT_THROW(icm.DrawBitmap(transform, bitmap.Get(), r, r, SRCCOPY), CMyException);
+        ComPtr<zitest::TaggedElement> element = MakeCom<zitest::TaggedElement>(bitmap.Get());
+        HRESULT hr = S_OK;
+        EXPECT_NO_THROW(hr = icm.DrawImage(transform, element.Get(), nullptr, nullptr, nullptr, 0));
+        EXPECT_EQ(hr, HRESULT(0x800707E0));
+    }
+    DeleteDC(dc);
+    try {
+        IcmDevice::MonitorProfileName(dc);
+        ADD_FAILURE() << "a device context that is gone has no name to read";
+    } catch (const CMyException& e) {
+        EXPECT_EQ(e.Error(), HRESULT_FROM_WIN32(ERROR_INVALID_HANDLE));
+        EXPECT_TRUE(e.Message().endsWith(QLatin1String("renderdevice(232)")));
+    }
+
+    const QString monitor = testenv::NewFolder(QStringLiteral("Monitor")) + QStringLiteral("/monitor.icc");
+    HDC named = DisplayWith(&painter, monitor);
+    MonitorDevice withProfile(named);
+    withProfile.printProfile = QStringLiteral("printer.icc");
+    EXPECT_EQ(CorvelIcmTransform(withProfile, source).GetDeviceProfileName(), monitor);
+    EXPECT_EQ(IcmDevice::RequirePrintProfile(withProfile.printProfile), withProfile.printProfile);
+    DeleteDC(named);
+}
+
 } // namespace
+

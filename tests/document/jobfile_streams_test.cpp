@@ -366,7 +366,7 @@ TEST_F(JobFileStreams, ColourProfilesPerKindAreStoredAndReadOnFirstUse)
         impl->SetColorProfileData(empty.Get(), -2);
         ADD_FAILURE();
     } catch (const CMyException& e) {
-        EXPECT_EQ(e.Error(), HRESULT_FROM_WIN32(0x7DB));
+        EXPECT_EQ(e.Error(), HRESULT_FROM_WIN32(ERROR_INVALID_PROFILE));
     }
     EXPECT_EQ(impl->GetColorProfileID(-2), -2) << "the previous profile stays";
     ASSERT_TRUE(doc.SaveDocument());

@@ -3,9 +3,11 @@
 #include "core/myexception.h"
 #include "model/icmbase.h"
 #include "platform/gdi/gdi.h"
+#include "tests/support/iccprofiles.h"
 #include "tests/zorimage/bitmaptestutil.h"
 #include "tests/zorimage/taggedelement.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -14,29 +16,9 @@
 namespace {
 
 using namespace zitest;
-
-QByteArray Save(cmsHPROFILE p)
-{
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(p, nullptr, &size);
-    QByteArray bytes(int(size), 0);
-    cmsSaveProfileToMem(p, bytes.data(), &size);
-    cmsCloseProfile(p);
-    return bytes;
-}
-
-QByteArray PrinterProfile(double gamma, double redX)
-{
-    cmsCIExyY white;
-    cmsWhitePointFromTemp(&white, 5000);
-    const cmsCIExyYTRIPLE primaries{{redX, 0.33, 1}, {0.30, 0.55, 1}, {0.16, 0.10, 1}};
-    cmsToneCurve* curve = cmsBuildGamma(nullptr, gamma);
-    cmsToneCurve* curves[3] = {curve, curve, curve};
-    cmsHPROFILE p = cmsCreateRGBProfile(&white, &primaries, curves);
-    cmsFreeToneCurve(curve);
-    cmsSetDeviceClass(p, cmsSigOutputClass);
-    return Save(p);
-}
+using testicc::DeltaE;
+using testicc::PrinterProfile;
+using testicc::Save;
 
 QImage Patches()
 {
@@ -64,22 +46,6 @@ QImage Direct(const QByteArray& source, const QByteArray& device, const QByteArr
         if (p)
             cmsCloseProfile(p);
     return result.convertToFormat(QImage::Format_RGB888);
-}
-
-double DeltaE(QRgb a, QRgb b)
-{
-    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
-    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-    cmsHTRANSFORM t = cmsCreateTransform(srgb, TYPE_RGB_8, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
-    const unsigned char pa[3] = {uchar(qRed(a)), uchar(qGreen(a)), uchar(qBlue(a))};
-    const unsigned char pb[3] = {uchar(qRed(b)), uchar(qGreen(b)), uchar(qBlue(b))};
-    cmsCIELab la, lb;
-    cmsDoTransform(t, pa, &la, 1);
-    cmsDoTransform(t, pb, &lb, 1);
-    cmsDeleteTransform(t);
-    cmsCloseProfile(lab);
-    cmsCloseProfile(srgb);
-    return cmsDeltaE(&la, &lb);
 }
 
 // A transform of fixed answers, as a render device with one source space gives them.
@@ -240,6 +206,28 @@ TEST_F(IcmBaseTest, DestructionRestoresTheProfileAndColourSpace)
     DWORD size = DWORD(name.size());
     ASSERT_TRUE(GetICMProfileW(dc, &size, name.data()));
     EXPECT_EQ(QString::fromUtf16(name.data()), QString::fromUtf16(kStandardRgbProfileName));
+}
+
+TEST_F(IcmBaseTest, AProfileNameLongerThanAPathBufferIsKeptWhole)
+{
+    QString folderPath = folder.path();
+    while (folderPath.size() < 300)
+        folderPath += QStringLiteral("/a-rather-long-folder-name-for-profiles");
+    ASSERT_TRUE(QDir().mkpath(folderPath));
+    const QString longName = folderPath + QStringLiteral("/printer.icc");
+    QFile::copy(printer, longName);
+    ASSERT_TRUE(SetICMProfileW(dc, reinterpret_cast<const WCHAR*>(longName.utf16())));
+    QString read;
+    ASSERT_TRUE(ReadICMProfileName(dc, &read));
+    EXPECT_EQ(read, longName);
+    transform.device = printer;
+    {
+        IcmBase icm(dc, IcmBase::Proofing::Off, IcmBase::ColorManagement::On);
+        ASSERT_EQ(Draw(icm), S_OK);
+        ASSERT_TRUE(SetICMProfileW(dc, reinterpret_cast<const WCHAR*>(printer.utf16())));
+    }
+    ASSERT_TRUE(ReadICMProfileName(dc, &read));
+    EXPECT_EQ(read, longName) << "the saved name comes back whole";
 }
 
 TEST_F(IcmBaseTest, ADisplayWithoutAMonitorProfileIsRestoredToStandardRgb)

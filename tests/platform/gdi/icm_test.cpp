@@ -1,5 +1,6 @@
 // Colour-managed drawing on a device context, with LittleCMS itself as the reference.
 #include "tests/platform/gdi/dibtestutil.h"
+#include "tests/support/iccprofiles.h"
 
 #include "platform/system/lasterror.h"
 
@@ -10,34 +11,10 @@
 
 namespace {
 
-QByteArray Save(cmsHPROFILE p)
-{
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(p, nullptr, &size);
-    QByteArray bytes(int(size), 0);
-    cmsSaveProfileToMem(p, bytes.data(), &size);
-    cmsCloseProfile(p);
-    return bytes;
-}
-
-// An RGB printer profile of its own primaries and gamma, made by LittleCMS.
-QByteArray PrinterProfile(double gamma, double redX)
-{
-    cmsCIExyY white;
-    cmsWhitePointFromTemp(&white, 5000);
-    const cmsCIExyYTRIPLE primaries{{redX, 0.33, 1}, {0.30, 0.55, 1}, {0.16, 0.10, 1}};
-    cmsToneCurve* curve = cmsBuildGamma(nullptr, gamma);
-    cmsToneCurve* curves[3] = {curve, curve, curve};
-    cmsHPROFILE p = cmsCreateRGBProfile(&white, &primaries, curves);
-    cmsFreeToneCurve(curve);
-    cmsSetDeviceClass(p, cmsSigOutputClass);
-    return Save(p);
-}
-
-QByteArray StandardRgb()
-{
-    return Save(cmsCreate_sRGBProfile());
-}
+using testicc::DeltaE;
+using testicc::PrinterProfile;
+using testicc::Save;
+using testicc::StandardRgb;
 
 // Colour patches in the order red, green, blue, one pixel each.
 QImage Patches()
@@ -69,22 +46,6 @@ QImage Direct(const QByteArray& source, const QByteArray& device, const QByteArr
         if (p)
             cmsCloseProfile(p);
     return result;
-}
-
-double DeltaE(QRgb a, QRgb b)
-{
-    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
-    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-    cmsHTRANSFORM t = cmsCreateTransform(srgb, TYPE_RGB_8, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
-    const unsigned char pa[3] = {uchar(qRed(a)), uchar(qGreen(a)), uchar(qBlue(a))};
-    const unsigned char pb[3] = {uchar(qRed(b)), uchar(qGreen(b)), uchar(qBlue(b))};
-    cmsCIELab la, lb;
-    cmsDoTransform(t, pa, &la, 1);
-    cmsDoTransform(t, pb, &lb, 1);
-    cmsDeleteTransform(t);
-    cmsCloseProfile(lab);
-    cmsCloseProfile(srgb);
-    return cmsDeltaE(&la, &lb);
 }
 
 class GdiColor : public testing::Test {

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,6 +41,56 @@ TEST(GdiPrinter, PagesReachThePrintedFile)
     ASSERT_TRUE(info.waitForFinished(30000));
     const QString out = QString::fromUtf8(info.readAllStandardOutput());
     EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+2")))) << out.toStdString();
+}
+
+TEST(GdiEscape, OnlyAPrintersDriverAnswersEscapes)
+{
+    constexpr int kPrivate = 0x7F00;
+    const std::int32_t askPrivate = kPrivate, askQuery = QUERYESCSUPPORT;
+    const char request[] = "\x00\x00\x00\x00signature-16byte";
+    char answer[8] = {};
+
+    HDC memory = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(ExtEscape(memory, kPrivate, 20, request, 8, answer), 0) << "a bitmap has no driver";
+    EXPECT_EQ(ExtEscape(memory, QUERYESCSUPPORT, 4, reinterpret_cast<const char*>(&askPrivate), 0, nullptr), 0);
+    EXPECT_EQ(ExtEscape(memory, QUERYESCSUPPORT, 4, reinterpret_cast<const char*>(&askQuery), 0, nullptr), 1);
+    EXPECT_EQ(ExtEscape(memory, QUERYESCSUPPORT, 2, reinterpret_cast<const char*>(&askQuery), 0, nullptr), -1)
+        << "the question needs the escape's number";
+    EXPECT_EQ(ExtEscape(memory, kPrivate, 20, nullptr, 0, nullptr), -1);
+    DeleteDC(memory);
+    EXPECT_EQ(ExtEscape(memory, kPrivate, 0, nullptr, 0, nullptr), -1) << "a deleted device";
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder.filePath(QStringLiteral("escape.pdf")));
+    HDC dc = CreatePrinterDC(&printer);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(ExtEscape(dc, kPrivate, 20, request, 8, answer), 0) << "the system's drivers know no private escape";
+
+    QByteArray received;
+    int asked = 0;
+    SetPrinterEscapeHandler([&](const QString&, int escape, const QByteArray& in, QByteArray* out) {
+        asked = escape;
+        if (escape == QUERYESCSUPPORT) {
+            std::int32_t which = 0;
+            std::memcpy(&which, in.constData(), sizeof which);
+            return which == kPrivate ? 1 : 0;
+        }
+        received = in;
+        *out = QByteArray("0123456789");
+        return 7;
+    });
+    EXPECT_EQ(ExtEscape(dc, QUERYESCSUPPORT, 4, reinterpret_cast<const char*>(&askPrivate), 0, nullptr), 1);
+    EXPECT_EQ(asked, QUERYESCSUPPORT);
+    EXPECT_EQ(ExtEscape(dc, kPrivate, 20, request, 8, answer), 7) << "the driver's own result";
+    EXPECT_EQ(asked, kPrivate);
+    EXPECT_EQ(received, QByteArray(request, 20));
+    EXPECT_EQ(QByteArray(answer, 8), QByteArray("01234567")) << "no more than the room given";
+    SetPrinterEscapeHandler(nullptr);
+    EXPECT_EQ(ExtEscape(dc, kPrivate, 20, request, 8, answer), 0);
+    DeleteDC(dc);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <QRect>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -241,4 +243,192 @@ TEST_F(GdiText, WordBreakWrapsIntoLines)
     EXPECT_LE(r.right, 60);
 }
 
+// Two pictures of the same size drawn by two routes, for comparing pixel by pixel.
+class TwoRoutes : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (TestDib* d : {&drawn, &expected}) {
+            fonts.push_back(MakeFont(u"Arial", -16));
+            previous.push_back(SelectObject(d->dc(), fonts.back()));
+            SetBkMode(d->dc(), TRANSPARENT);
+        }
+    }
+    void TearDown() override
+    {
+        SelectObject(drawn.dc(), previous[0]);
+        SelectObject(expected.dc(), previous[1]);
+        for (HFONT f : fonts)
+            DeleteObject(f);
+    }
+    int AverageWidth()
+    {
+        TEXTMETRICW tm{};
+        GetTextMetricsW(expected.dc(), &tm);
+        return tm.tmAveCharWidth;
+    }
+    int Width(const char16_t* text)
+    {
+        SIZE size{};
+        GetTextExtentPoint32W(expected.dc(), text, int(std::char_traits<char16_t>::length(text)), &size);
+        return size.cx;
+    }
+    void Text(int x, int y, const char16_t* text)
+    {
+        ASSERT_TRUE(TextOutW(expected.dc(), x, y, text, int(std::char_traits<char16_t>::length(text))));
+    }
+    void Clear()
+    {
+        PatBlt(drawn.dc(), 0, 0, 300, 60, WHITENESS);
+        PatBlt(expected.dc(), 0, 0, 300, 60, WHITENESS);
+    }
+    TestDib drawn{300, 60};
+    TestDib expected{300, 60};
+    std::vector<HFONT> fonts;
+    std::vector<HGDIOBJ> previous;
+};
+
+TEST_F(TwoRoutes, TabbedTextPutsEachPieceOnItsStop)
+{
+    const int eight = 8 * AverageWidth();
+    const INT one[] = {50};
+    const INT two[] = {30, 90};
+    const INT shortList[] = {20, 30};
+    const struct {
+        const char* name;
+        const char16_t* text;
+        int count;
+        const INT* stops;
+        int origin;
+        std::vector<std::pair<int, const char16_t*>> pieces; // where each piece must start
+    } cases[] = {
+        {"every eight characters", u"ab\tcd", 0, nullptr, 0, {{10, u"ab"}, {eight, u"cd"}}},
+        {"one distance from the origin", u"ab\tcd\tef", 1, one, 4, {{10, u"ab"}, {54, u"cd"}, {104, u"ef"}}},
+        {"listed positions", u"ab\tcd\tef", 2, two, 10, {{10, u"ab"}, {40, u"cd"}, {100, u"ef"}}},
+        {"past the last stop", u"abcdefgh\tX", 2, shortList, 10,
+         {{10, u"abcdefgh"}, {10 + (Width(u"abcdefgh") / eight + 1) * eight, u"X"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clear();
+        const int length = int(std::char_traits<char16_t>::length(c.text));
+        const LONG extent = TabbedTextOutW(drawn.dc(), 10, 20, c.text, length, c.count, c.stops, c.origin);
+        for (const auto& piece : c.pieces)
+            Text(piece.first, 20, piece.second);
+        EXPECT_EQ(drawn.image(), expected.image());
+        const auto& last = c.pieces.back();
+        EXPECT_EQ(extent & 0xFFFF, last.first + Width(last.second) - 10) << "the width drawn";
+        TEXTMETRICW tm{};
+        GetTextMetricsW(expected.dc(), &tm);
+        EXPECT_EQ((extent >> 16) & 0xFFFF, tm.tmHeight);
+    }
+}
+
+TEST_F(TwoRoutes, TabbedTextFillsTheTabGapsWhenOpaque)
+{
+    SetBkMode(drawn.dc(), OPAQUE);
+    SetBkColor(drawn.dc(), RGB(255, 0, 0));
+    const INT stop[] = {100};
+    TabbedTextOutW(drawn.dc(), 0, 0, u"a\tb", 3, 1, stop, 0);
+    EXPECT_EQ(drawn.pixel(80, 5), qRgb(255, 0, 0)) << "the gap before the stop";
+    EXPECT_EQ(drawn.pixel(150, 5), 0xFFFFFFFF) << "after the text";
+}
+
+TEST_F(TwoRoutes, DrawTextExKeepsItsMargins)
+{
+    const struct {
+        const char* name;
+        UINT format;
+        int left, right;
+        RECT plain; // where DrawText puts the same text
+    } cases[] = {
+        {"left margin", DT_LEFT, 20, 0, RECT{30, 10, 290, 50}},
+        {"right margin", DT_RIGHT, 0, 15, RECT{10, 10, 275, 50}},
+        {"both, centred", DT_CENTER, 40, 10, RECT{50, 10, 280, 50}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clear();
+        DRAWTEXTPARAMS params{sizeof(DRAWTEXTPARAMS), 0, c.left, c.right, 0};
+        RECT r{10, 10, 290, 50};
+        EXPECT_GT(DrawTextExW(drawn.dc(), u"Margins", -1, &r, DT_SINGLELINE | c.format, &params), 0);
+        RECT plain = c.plain;
+        DrawTextW(expected.dc(), u"Margins", -1, &plain, DT_SINGLELINE | c.format);
+        EXPECT_EQ(drawn.image(), expected.image());
+        EXPECT_EQ(params.uiLengthDrawn, 7u);
+    }
+    DRAWTEXTPARAMS params{sizeof(DRAWTEXTPARAMS), 0, 5, 7, 0};
+    RECT calc{10, 0, 10, 0};
+    DrawTextExW(drawn.dc(), u"Margins", -1, &calc, DT_CALCRECT | DT_SINGLELINE, &params);
+    EXPECT_EQ(calc.right, 10 + 5 + Width(u"Margins") + 7) << "the measured box holds the margins";
+    DRAWTEXTPARAMS wrong{sizeof(DRAWTEXTPARAMS) + 1, 0, 0, 0, 0};
+    EXPECT_EQ(DrawTextExW(drawn.dc(), u"x", -1, &calc, DT_SINGLELINE, &wrong), 0);
+    RECT none{10, 10, 290, 50};
+    EXPECT_GT(DrawTextExW(drawn.dc(), u"x", -1, &none, DT_SINGLELINE, nullptr), 0) << "no parameters is DrawText";
+}
+
+TEST_F(TwoRoutes, ExpandedTabsStopEveryTabLength)
+{
+    const INT four[] = {4 * AverageWidth()};
+    TabbedTextOutW(expected.dc(), 10, 10, u"ab\tcd", 5, 1, four, 10);
+    DRAWTEXTPARAMS params{sizeof(DRAWTEXTPARAMS), 4, 0, 0, 0};
+    RECT r{10, 10, 290, 50};
+    DrawTextExW(drawn.dc(), u"ab\tcd", -1, &r, DT_SINGLELINE | DT_EXPANDTABS, &params);
+    EXPECT_EQ(drawn.image(), expected.image()) << "a tab length in the parameters";
+    PatBlt(drawn.dc(), 0, 0, 300, 60, WHITENESS);
+    RECT same{10, 10, 290, 50};
+    DrawTextW(drawn.dc(), u"ab\tcd", -1, &same, DT_SINGLELINE | DT_EXPANDTABS | DT_TABSTOP | (4u << 8));
+    EXPECT_EQ(drawn.image(), expected.image()) << "a tab length in the format";
+}
+
+TEST_F(TwoRoutes, WordBreakCountsExpandedTabs)
+{
+    const int stride = 8 * AverageWidth();
+    TEXTMETRICW tm{};
+    GetTextMetricsW(expected.dc(), &tm);
+    RECT r{0, 0, stride + 2, 0};
+    EXPECT_EQ(DrawTextW(expected.dc(), u"a b\tc", -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS), 2 * tm.tmHeight)
+        << "the tab carries the last word past the right edge";
+}
+
+BOOL BoxOutput(HDC dc, LPARAM data, int count)
+{
+    // Draws a box count pixels wide; data says whether to succeed.
+    HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+    const RECT box{2, 2, 2 + count, 6};
+    FillRect(dc, &box, black);
+    DeleteObject(black);
+    return data != 0;
+}
+
+TEST_F(TwoRoutes, GrayStringPaintsTheTextsInkWithTheBrush)
+{
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    ASSERT_TRUE(GrayStringW(drawn.dc(), red, nullptr, reinterpret_cast<LPARAM>(u"Gray"), 4, 10, 10, 0, 0));
+    SetTextColor(expected.dc(), RGB(255, 0, 0));
+    Text(10, 10, u"Gray");
+    EXPECT_EQ(drawn.image(), expected.image()) << "the ink of the text, in the brush's colour";
+
+    Clear();
+    SetTextColor(drawn.dc(), RGB(0, 0, 255));
+    ASSERT_TRUE(GrayStringW(drawn.dc(), nullptr, nullptr, reinterpret_cast<LPARAM>(u"Gray"), -1, 10, 10, 0, 0));
+    SetTextColor(expected.dc(), RGB(0, 0, 255));
+    Text(10, 10, u"Gray");
+    EXPECT_EQ(drawn.image(), expected.image()) << "without a brush, the text colour";
+
+    Clear();
+    ASSERT_TRUE(GrayStringW(drawn.dc(), red, BoxOutput, 1, 5, 100, 20, 10, 10));
+    EXPECT_EQ(drawn.pixel(102, 22), qRgb(255, 0, 0)) << "the output procedure draws at (0, 0) of the string";
+    EXPECT_EQ(drawn.pixel(106, 25), qRgb(255, 0, 0));
+    EXPECT_EQ(drawn.pixel(107, 22), 0xFFFFFFFF) << "count reaches the procedure";
+    EXPECT_EQ(drawn.pixel(101, 22), 0xFFFFFFFF);
+
+    Clear();
+    EXPECT_FALSE(GrayStringW(drawn.dc(), red, BoxOutput, 0, 5, 100, 20, 10, 10)) << "a failed procedure";
+    EXPECT_EQ(drawn.image(), expected.image()) << "draws nothing";
+    EXPECT_FALSE(GrayStringW(drawn.dc(), red, BoxOutput, 1, 5, 100, 20, 0, 0)) << "a procedure needs a size";
+    DeleteObject(red);
+}
+
 } // namespace
+
