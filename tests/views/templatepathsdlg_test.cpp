@@ -1,6 +1,7 @@
 // The template paths dialog driven through its buttons and grid: the rows a value opens, adding,
 // removing and ordering them, and the value OK writes.
 #include "views/templatepathsdlg.h"
+#include "platform/registry/profile.h"
 #include "views/controls/gridctrl.h"
 
 #include <QPushButton>
@@ -106,6 +107,30 @@ TEST(TemplatePathsDlg, CancelKeepsTheValue)
     dialog.RemoveButton()->click();
     dialog.reject();
     EXPECT_EQ(value, QStringLiteral("/a\t/b"));
+}
+
+TEST(TemplatePathsDlg, TheEditedListKeepsItsOrderThroughTheProfile)
+{
+    // A workspace keeps the list as its "Templates" text under its profile key.
+    const QString section = QStringLiteral("Workspaces\\Workspace1");
+    WriteProfileString(section, QStringLiteral("Templates"), QStringLiteral("/srv/a\t/srv/b"));
+    QString value = GetProfileString(section, QStringLiteral("Templates"));
+    {
+        CTemplatePathsDlg dialog(value);
+        dialog.show();
+        dialog.Grid()->SetFocusCell(1, 1);
+        dialog.UpButton()->click();
+        dialog.NewButton()->click();
+        dialog.Grid()->EndEditing();
+        dialog.Grid()->SetItemText(2, 1, QStringLiteral("/srv/c d"));
+        dialog.accept();
+    }
+    WriteProfileString(section, QStringLiteral("Templates"), value);
+    const QString stored = GetProfileString(section, QStringLiteral("Templates"));
+    EXPECT_EQ(stored, QStringLiteral("/srv/b\t/srv/a\t/srv/c d"));
+    QString reopened = stored;
+    CTemplatePathsDlg again(reopened);
+    EXPECT_EQ(Rows(again), (QStringList{"/srv/b", "/srv/a", "/srv/c d"}));
 }
 
 TEST(TemplatePathsDlg, ArrowIconsAreNineByThirteen)
