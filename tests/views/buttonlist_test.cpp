@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -138,6 +139,18 @@ TEST(CellSizeCtl, LowerRightQuarterGrowsUpAndLeftWithTheBlockBottomRight)
     EXPECT_EQ(popup.Columns(), 2);
     EXPECT_EQ(popup.ShownColumns(), 2) << "the shown grid shrinks back to the opening counts";
     EXPECT_EQ(popup.geometry().bottomRight(), frame.bottomRight());
+}
+
+TEST(CellSizeCtl, TrackReturnsWhenThePopupCloses)
+{
+    CCellSizeCtl popup;
+    QTimer::singleShot(0, &popup, [&] {
+        QTest::keyClick(&popup, Qt::Key_Right);
+        QTest::keyClick(&popup, Qt::Key_Return);
+    });
+    EXPECT_TRUE(popup.Track(Work().topLeft() + QPoint(10, 10), nullptr));
+    EXPECT_FALSE(popup.IsOpen());
+    EXPECT_EQ(popup.Columns(), 3);
 }
 
 TEST(CellSizeCtl, TheReleaseOfTheOpeningClickKeepsItOpen)

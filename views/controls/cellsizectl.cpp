@@ -98,9 +98,14 @@ bool CCellSizeCtl::Track(QPoint point, QWidget* parent)
 {
     if (!Open(point, parent))
         return false;
+    // Closing ends the loop; a quit of the application ends it too, and then closes the popup.
     QEventLoop loop;
-    while (m_open)
-        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    m_loop = &loop;
+    if (m_open)
+        loop.exec();
+    m_loop = nullptr;
+    if (m_open)
+        close();
     return true;
 }
 
@@ -245,5 +250,7 @@ void CCellSizeCtl::mouseReleaseEvent(QMouseEvent*)
 void CCellSizeCtl::closeEvent(QCloseEvent* event)
 {
     m_open = false;
+    if (m_loop)
+        m_loop->quit();
     QWidget::closeEvent(event);
 }

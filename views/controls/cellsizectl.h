@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QWidget>
 
+class QEventLoop;
+
 class CCellSizeCtl : public QWidget {
     Q_OBJECT
 public:
@@ -62,4 +64,5 @@ private:
     bool m_columnArmed = false, m_rowArmed = false;
     bool m_closeOnRelease = false;
     bool m_open = false;
+    QEventLoop* m_loop = nullptr;
 };
