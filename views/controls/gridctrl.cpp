@@ -756,8 +756,11 @@ bool CGridCtrl::GetItem(GridItem* item, LineBreaks lineBreaks)
     if (mask & GVIF_VALUE) {
         // A subclass that computes values keeps the stored value and text in step.
         const Variant computed = GetItemValue(item->row, item->col);
-        if (!SameVariant(computed, cell->m_value))
+        if (!SameVariant(computed, cell->m_value)) {
             StoreItemValue(item->row, item->col, computed);
+            // The item read above holds the stale stored value; it gets the computed one too.
+            CopyVariantOrThrow(&item->value, computed);
+        }
     }
     if ((mask & GVIF_TEXT) && lineBreaks == LineBreaks::Restored)
         item->strText = FromPilcrows(item->strText);
