@@ -86,7 +86,8 @@ TEST_F(Schema, EachStepRunsOnceInATransactionOfItsOwn)
     // The steps before the failing one stay, the failing one is undone and not recorded.
     EXPECT_EQ(sql::SchemaStep(*m_db), 2);
     EXPECT_EQ(Things(), (QList<int>{1}));
-    EXPECT_EQ(sql::CheckSchemaVersion(*m_db), sql::SchemaFit::Fits);
+    // Only the first real step ran: the database records its version, older than this program's.
+    EXPECT_EQ(sql::CheckSchemaVersion(*m_db), sql::SchemaFit::DatabaseOlder);
 
     StepFolder({{QStringLiteral("010-more.sql"), "INSERT INTO things VALUES (2);\n"}});
     EXPECT_EQ(sql::UpgradeSchema(*m_db, folder), 1);
