@@ -107,3 +107,21 @@ CREATE TABLE IF NOT EXISTS AsTags (
   UNIQUE KEY AsTags_JobTypeCode (JobID, Type, Code),
   CONSTRAINT AsTags_Job FOREIGN KEY (JobID) REFERENCES Jobs (JobID) ON DELETE CASCADE
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Job collections: a job's year and place in a collection of type 0 number it in texts.
+CREATE TABLE IF NOT EXISTS JobCollections (
+  JobCollectionID INT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  Type INT NOT NULL DEFAULT 0,
+  Name VARCHAR(255) NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE IF NOT EXISTS JobCollectionMembers (
+  JobCollectionID INT UNSIGNED NOT NULL,
+  JobID INT UNSIGNED NOT NULL,
+  Year VARCHAR(16) NULL,
+  Sequence INT NOT NULL DEFAULT 0,
+  PRIMARY KEY (JobCollectionID, JobID),
+  KEY JobCollectionMembers_Job (JobID),
+  CONSTRAINT JobCollectionMembers_Set FOREIGN KEY (JobCollectionID) REFERENCES JobCollections (JobCollectionID) ON DELETE CASCADE,
+  CONSTRAINT JobCollectionMembers_Job FOREIGN KEY (JobID) REFERENCES Jobs (JobID) ON DELETE CASCADE
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

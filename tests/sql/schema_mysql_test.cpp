@@ -102,7 +102,8 @@ TEST_F(Schema, ANewerDatabaseIsRefusedBeforeAnyStep)
     ASSERT_TRUE(m_folder.isValid());
     const QString folder = StepFolder({});
     EXPECT_EQ(sql::UpgradeSchema(*m_db, folder), 1);
-    m_db->Query("UPDATE Settings SET IntegerValue=2461039 WHERE KeyName='SchemaCompatibility'");
+    m_db->Query("UPDATE Settings SET IntegerValue=2461046 WHERE KeyName='SchemaVersion'");
+    m_db->Query("UPDATE Settings SET IntegerValue=2461045 WHERE KeyName='SchemaCompatibility'");
     StepFolder({{QStringLiteral("002-things.sql"), "CREATE TABLE things (id INT PRIMARY KEY) ENGINE=InnoDB;\n"}});
     try {
         sql::UpgradeSchema(*m_db, folder);
@@ -114,7 +115,7 @@ TEST_F(Schema, ANewerDatabaseIsRefusedBeforeAnyStep)
     EXPECT_EQ(m_db->Query("SHOW TABLES LIKE 'things'")->GetSingleValue().ToQString(), QString());
     // A newer database that still admits this program opens, and there is nothing to do on it.
     m_db->Query("UPDATE Settings SET IntegerValue=2461038 WHERE KeyName='SchemaCompatibility'");
-    m_db->Query("UPDATE Settings SET IntegerValue=2461045 WHERE KeyName='SchemaVersion'");
+    m_db->Query("UPDATE Settings SET IntegerValue=2461050 WHERE KeyName='SchemaVersion'");
     EXPECT_EQ(sql::CheckSchemaVersion(*m_db), sql::SchemaFit::Fits);
 }
 
