@@ -72,10 +72,10 @@ const char kTemplateGuides[] = "INSERT INTO HeadGuides (JobID,ImageType,IsOn,X,Y
                                "@job_id,ImageType,IsOn,X,Y,Top,Bottom,Center FROM HeadGuides WHERE (";
 const char kTemplateTail[] = ") AND ImageType=? ORDER BY SeasonID DESC,WorkspaceID DESC LIMIT 1";
 
-sql::Value IdOrNull(quint32 id, bool* has)
+// An id of 0 is bound as NULL.
+void BindId(sql::PreparedStmt& statement, int index, quint32 id)
 {
-    *has = id != 0;
-    return sql::Value(std::uint32_t(id));
+    statement.BindValue(index, sql::Value(std::uint32_t(id)), id != 0);
 }
 
 quint32 IntProperty(const JobAttributes& properties, const char* name)
@@ -142,14 +142,13 @@ bool CTheDocumentSQL::NewDocument(const QString& path, NewFlags, const JobAttrib
         sql::Transaction transaction(server);
         row.openedAt = m_statements->Prepare(sql::FindStatement("job", "Now"))->Execute()->GetSingleValue();
         auto insert = m_statements->Prepare(sql::FindStatement("job", "Insert"));
-        bool has = false;
         insert->BindValue(0, sql::Value(row.key));
         insert->BindValue(1, sql::Value(gid.constData()));
         insert->BindValue(2, sql::Value(name));
-        insert->BindValue(3, IdOrNull(row.season, &has), has);
-        insert->BindValue(4, IdOrNull(row.workspace, &has), has);
-        insert->BindValue(5, IdOrNull(row.account, &has), has);
-        insert->BindValue(6, IdOrNull(row.offer, &has), has);
+        BindId(*insert, 3, row.season);
+        BindId(*insert, 4, row.workspace);
+        BindId(*insert, 5, row.account);
+        BindId(*insert, 6, row.offer);
         insert->BindValue(7, sql::Value(auxiliaryName), !auxiliaryName.isEmpty());
         insert->BindValue(8, sql::Value(std::int16_t(1)));
         insert->BindValue(9, sql::Value(std::int16_t(row.primaryImageFirst ? 1 : 0)));
