@@ -4,6 +4,9 @@
 #include "app/commandids.h"
 #include "app/corvelapp.h"
 #include "app/databasejobs.h"
+#include "document/sql/documentsql.h"
+#include "sql/connection.h"
+#include "views/databasejobdlg.h"
 #include "app/jobopening.h"
 #include "app/mainframe.h"
 #include "app/menuresources.h"
@@ -153,9 +156,52 @@ void CMainFrame_Item::FileNew()
     const DocumentPtr& document = GetDocument();
     if (!document)
         return;
-    // Database jobs cannot be made here: with job files allowed beside them, New makes a job file.
-    if (document->GetPreferredBackEndType() == BackEndJobFile || JobFilesInsteadOfDatabase())
+    if (document->GetPreferredBackEndType() == BackEndJobFile)
         FileNewJobFile();
+    else if (DatabaseJobsAvailable())
+        FileNewDatabaseJob();
+    // Without the job database, and with job files allowed beside it, New makes a job file.
+    else if (JobFilesInsteadOfDatabase())
+        FileNewJobFile();
+}
+
+void CMainFrame_Item::FileNewDatabaseJob()
+{
+    const DocumentPtr& document = GetDocument();
+    if (!document || !AskToSave())
+        return;
+    QString path;
+    {
+        CDatabaseJobDlg dialog(CDatabaseJobDlg::Mode::New, {}, path, this);
+        if (dialog.DoModal() != 1)
+            return;
+    }
+    if (JobOpen() && !document->CloseDocument())
+        return;
+    if (!document->SetBackEnd(BackEndDatabase))
+        return;
+    if (document->NewDocument(path, 0, JobAttributes(), true)) {
+        AddToRecentFiles(document->GetPathName());
+        RefreshCaption();
+    }
+}
+
+void CMainFrame_Item::FileOpenDatabaseJob()
+{
+    const DocumentPtr& document = GetDocument();
+    if (!document || !AskToSave())
+        return;
+    QString path;
+    {
+        CDatabaseJobDlg dialog(CDatabaseJobDlg::Mode::Open, CTheDocumentSQL::ListActiveJobs(*sql::GetDatabaseServer()),
+                               path, this);
+        if (dialog.DoModal() != 1)
+            return;
+    }
+    if (!ReplaceOpenJob(document, path))
+        return;
+    AddToRecentFiles(document->GetPathName());
+    RefreshCaption();
 }
 
 void CMainFrame_Item::FileNewJobFile()
@@ -178,7 +224,11 @@ void CMainFrame_Item::FileOpen()
     const DocumentPtr& document = GetDocument();
     if (!document)
         return;
-    if (document->GetPreferredBackEndType() == BackEndJobFile || JobFilesInsteadOfDatabase())
+    if (document->GetPreferredBackEndType() == BackEndJobFile)
+        FileOpenJobFile();
+    else if (DatabaseJobsAvailable())
+        FileOpenDatabaseJob();
+    else if (JobFilesInsteadOfDatabase())
         FileOpenJobFile();
 }
 

@@ -112,8 +112,10 @@ private:
     bool JobFilesInsteadOfDatabase();
     void FileNew();
     void FileNewJobFile();
+    void FileNewDatabaseJob();
     void FileOpen();
     void FileOpenJobFile();
+    void FileOpenDatabaseJob();
     void FileClose();
     void FileCloseCompact();
     void FileSave();

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QVector>
 #include <QString>
 
 #include <map>
@@ -74,6 +75,9 @@ public:
     // The four job folder lists of the Paths table, published into the program-wide search lists.
     void LoadJobFolders(bool loadDesigns);
     const SharedFolderList& JobFolders(SearchFolderKind kind) const;
+
+    // (name, key) of the active jobs of the database, by name.
+    static QVector<QPair<QString, QString>> ListActiveJobs(sql::Server& server);
 
     // Job keys and paths.
     // (database path, job id) of the job with the key; (empty, 0) when none has it.

@@ -15,6 +15,7 @@
 #include "document/sql/databasepath.h"
 #include "document/sql/jobtopic.h"
 #include "document/sql/scopefilter.h"
+#include "document/sql/sqltopic.h"
 #include "platform/com/guid.h"
 #include "platform/system/fileops.h"
 #include "platform/system/paths.h"
@@ -60,6 +61,7 @@ const std::vector<sql::NamedStatement>& JobLifecycleStatements()
          "DELETE PreOrders from PreOrders INNER JOIN Folders g USING (FolderID) WHERE g.JobID=?", 1},
         {"job", "DropOffer", "UPDATE Jobs SET OfferID=NULL WHERE JobID=?", 1},
         {"job", "Delete", "DELETE FROM Jobs WHERE JobID=?", 1},
+        {"job", "ListActive", "SELECT Name,JobKey FROM Jobs WHERE IsActive=1 ORDER BY Name"},
     };
     return statements;
 }
@@ -447,6 +449,20 @@ void CTheDocumentSQL::SetMonitorMismatched(bool monitor)
 }
 
 // Keys, GID and paths.
+
+QVector<QPair<QString, QString>> CTheDocumentSQL::ListActiveJobs(sql::Server& server)
+{
+    RegisterDatabaseBackEndStatements();
+    QVector<QPair<QString, QString>> jobs;
+    auto rows = server.Prepare(sql::FindStatement("job", "ListActive").text, -1)->Execute();
+    while (rows->Next()) {
+        sql::Value name, key;
+        rows->GetValue(0, &name);
+        rows->GetValue(1, &key);
+        jobs.append({name.ToQString(), key.ToQString()});
+    }
+    return jobs;
+}
 
 std::pair<QString, qint32> CTheDocumentSQL::FindJobByKey(const QString& key)
 {
