@@ -92,9 +92,12 @@ QString CTheDocumentSQL::GetSafeJobName() const
 
 QString CTheDocumentSQL::JobFieldText(const QString& field) const
 {
+    // The job's texts the back end answers itself: dates and times, the job's own fields and codes,
+    // its numbering.
     Variant value;
-    auto* self = const_cast<CTheDocumentSQL*>(this);
-    if (!self->FindField(nullptr, field, 0, &value, IskText) || value.vt != VT_BSTR)
+    if (!(GetDateTimeInfo(field, &value, IskText) || GetJobInfo(field, &value, IskText)
+          || GetJobNumberInfo(field, &value, IskText))
+        || value.vt != VT_BSTR)
         return QString();
     return BstrToQString(value.bstrVal);
 }

@@ -428,3 +428,82 @@ TEST_F(DatabaseBackEnd, PathsKeysAndDeletion)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DatabaseBackEnd, TheJobsFoldersComeFromThePathsOfItsScope)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = dir.path();
+    for (const char* folder : {"shots", "shots#images", "shots/Smith#images", "art", "art#graphics", "jobs/Smith",
+                               "designs", "designs#templates", "other"})
+        ASSERT_TRUE(QDir().mkpath(root + QLatin1Char('/') + QString::fromUtf8(folder)));
+    auto row = [&](int type, const QString& path, const char* used, const char* account) {
+        auto insert = m_db->Prepare("INSERT INTO Paths (Type,Path,Used,Sequence,AccountID) VALUES (?,?," + QByteArray(used)
+                                        + "," + QByteArray::number(type * 10) + "," + account + ")",
+                                    2);
+        insert->BindValue(0, sql::Value(std::int32_t(type)));
+        insert->BindValue(1, sql::Value(path));
+        insert->Execute();
+    };
+    row(1, root + QStringLiteral("/shots\\"), "1", "NULL");
+    // Literal after its "@": the placeholder is not expanded, and no such folder exists.
+    row(1, QStringLiteral("@") + root + QStringLiteral("/jobs/@<jobname>"), "1", "NULL");
+    row(1, root + QStringLiteral("/jobs/@+"), "0", "NULL");
+    row(1, root + QStringLiteral("/jobs/@<Empty>"), "1", "NULL");
+    row(1, root + QStringLiteral("/other"), "2", "NULL");
+    row(1, root + QStringLiteral("/other"), "1", "99");
+    row(2, root + QStringLiteral("/art"), "1", "NULL");
+    row(3, root + QStringLiteral("/designs@+"), "1", "NULL");
+
+    CTheDocumentSQL back(nullptr);
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Smith"), 0, {}, false));
+    const QString r = root;
+    EXPECT_EQ(back.JobFolders(SearchFolderKind::Images),
+              (QStringList{r + "/shots", r + "/shots#images", r + "/shots\\Smith#images", r + "/jobs/Smith"}))
+        << back.JobFolders(SearchFolderKind::Images).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(back.JobFolders(SearchFolderKind::Graphics), (QStringList{r + "/art", r + "/art#graphics"}));
+    EXPECT_TRUE(back.JobFolders(SearchFolderKind::Designs).isEmpty()) << "designs only when asked for";
+    EXPECT_EQ(SearchFolders(SearchFolderKind::Images, 1), back.JobFolders(SearchFolderKind::Images));
+    back.CloseDocument();
+    EXPECT_TRUE(SearchFolders(SearchFolderKind::Images, 1).isEmpty());
+
+    m_db->Query("DELETE FROM Paths WHERE Type=3");
+    row(3, root + QStringLiteral("/designs"), "1", "NULL");
+    row(3, root + QStringLiteral("/designs@<jobname>"), "1", "NULL");
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Smith"), 0, {}, true));
+    EXPECT_EQ(back.JobFolders(SearchFolderKind::Designs), (QStringList{r + "/designs"}));
+}
+
+TEST_F(DatabaseBackEnd, AReadOnlyStoreFileWithoutAlphasSaysSoOnce)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("old.auxiliary"));
+    {
+        auto file = sql::Sqlite::Open(path);
+        ASSERT_TRUE(file);
+        // A file of the time before alpha renditions were kept.
+        file->Query("CREATE TABLE Images (ImageID INTEGER PRIMARY KEY, ExtImageID INTEGER, Filename CHAR(255), Size "
+                    "INTEGER, Quality INTEGER, Image BLOB)");
+        file->Query("INSERT INTO Images VALUES (1, 7, 'a.jpg', 100, 80, x'00')");
+    }
+    auto store = OpenAuxiliaryFile(path, false, false);
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(store->IsFile());
+    EXPECT_FALSE(store->HasImageAlphas());
+    // The answer is kept: a table made since is not seen by this store object.
+    sql::Sqlite::Open(path)->Query("CREATE TABLE ImageAlphas (ImageAlphaID INTEGER PRIMARY KEY, ExtImageID INTEGER, "
+                                   "Filename CHAR(255), Size INTEGER, Quality INTEGER, Image BLOB)");
+    EXPECT_FALSE(store->HasImageAlphas());
+    EXPECT_TRUE(OpenAuxiliaryFile(path, false, false)->HasImageAlphas());
+    // Opened for writing, an old file gets the tables it lacks and keeps its rows.
+    auto writable = OpenAuxiliaryFile(path, true, false);
+    ASSERT_TRUE(writable);
+    EXPECT_EQ(writable->File().Query("SELECT COUNT(*) FROM sqlite_master WHERE name='Graphics'")->GetSingleValue().ToInt(), 1);
+    EXPECT_EQ(writable->File().Query("SELECT ExtImageID FROM Images")->GetSingleValue().ToInt(), 7);
+    EXPECT_FALSE(OpenAuxiliaryFile(dir.filePath(QStringLiteral("missing.auxiliary")), false, false));
+}
+
+} // namespace
