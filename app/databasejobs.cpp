@@ -48,6 +48,11 @@ QString CannotOpenDatabaseJobText(const QString& path, DatabaseJobsBlock why)
     return QStringLiteral("Cannot open the database job %1. ").arg(path) + Reason(why);
 }
 
+QString NoConnectionText(DatabaseJobsBlock why)
+{
+    return Reason(why);
+}
+
 QString DatabaseJobNotFoundText(const QString& path)
 {
     return QStringLiteral("Cannot open the database job %1. No job in the job database has its key.").arg(path);

@@ -25,6 +25,8 @@ void ResetJobFilesNotice();
 QString NoDatabaseJobsText(DatabaseJobsBlock why);
 // Why the database job of path cannot be opened.
 QString CannotOpenDatabaseJobText(const QString& path, DatabaseJobsBlock why);
+// Why no database job can be made or opened now.
+QString NoConnectionText(DatabaseJobsBlock why);
 // The database holds no job with the key of path.
 QString DatabaseJobNotFoundText(const QString& path);
 // Start-up with JobTypes 2 found no job database: why the program ends.

@@ -4,14 +4,15 @@
 #include "app/commandids.h"
 #include "app/corvelapp.h"
 #include "app/databasejobs.h"
-#include "document/sql/documentsql.h"
-#include "sql/connection.h"
-#include "views/databasejobdlg.h"
 #include "app/jobopening.h"
 #include "app/mainframe.h"
 #include "app/menuresources.h"
 #include "app/myrecentfilelist.h"
+#include "app/notesdlg.h"
 #include "app/options.h"
+#include "document/sql/documentsql.h"
+#include "sql/connection.h"
+#include "views/databasejobdlg.h"
 #include "core/errorreport.h"
 #include "document/createdocument.h"
 #include "views/jobfiledialogs.h"
@@ -43,6 +44,10 @@ void CMainFrame_Item::AddFileCommands()
     AddCommand(ID_FILE_NEW_QWF, [this] { RunFileCommand([this] { FileNewJobFile(); }); });
     AddCommand(ID_FILE_OPEN, [this] { RunFileCommand([this] { FileOpen(); }); });
     AddCommand(ID_FILE_OPEN_QWF, [this] { RunFileCommand([this] { FileOpenJobFile(); }); });
+    AddCommand(ID_FILE_NEW_SQL, [this] { RunFileCommand([this] { FileNewDatabaseJob(); }); });
+    AddCommand(ID_FILE_OPEN_SQL, [this] { RunFileCommand([this] { FileOpenDatabaseJob(); }); });
+    AddCommand(ID_FILE_DELETE, [this] { RunFileCommand([this] { FileDeleteDatabaseJob(); }); });
+    AddCommand(ID_FILE_NOTES, [this] { RunFileCommand([this] { FileNotes(); }); });
     AddCommand(ID_FILE_CLOSE, [this] { RunFileCommand([this] { FileClose(); }); });
     AddCommand(ID_FILE_CLOSE_COMPACT, [this] { RunFileCommand([this] { FileCloseCompact(); }); });
     AddCommand(ID_FILE_SAVE, [this] { RunFileCommand([this] { FileSave(); }); });
@@ -72,6 +77,15 @@ bool CMainFrame_Item::UpdateFileCommand(UINT id, QAction* action)
     case ID_EDIT_FIELDS:
         action->setEnabled(JobOpen());
         return true;
+    case ID_FILE_NEW_SQL:
+    case ID_FILE_OPEN_SQL:
+        action->setEnabled(DatabaseJobsAvailable());
+        return true;
+    // Only database jobs keep notes and are deleted from here so far.
+    case ID_FILE_DELETE:
+    case ID_FILE_NOTES:
+        action->setEnabled(DatabaseJobOpen());
+        return true;
     default:
         break;
     }
@@ -94,6 +108,11 @@ bool CMainFrame_Item::AskToSave()
     // Without an open job there is nothing to save (and a back end without its lifecycle built
     // need not be asked).
     return !JobOpen() || GetDocument()->SaveModified();
+}
+
+bool CMainFrame_Item::DatabaseJobOpen() const
+{
+    return JobOpen() && GetDocument()->GetBackEndType() == BackEndDatabase;
 }
 
 bool CMainFrame_Item::JobFileOpen() const
@@ -170,6 +189,10 @@ void CMainFrame_Item::FileNewDatabaseJob()
     const DocumentPtr& document = GetDocument();
     if (!document || !AskToSave())
         return;
+    if (!DatabaseJobsAvailable()) {
+        AfxMessageBox(NoConnectionText(WhyNoDatabaseJobs()), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     QString path;
     {
         CDatabaseJobDlg dialog(CDatabaseJobDlg::Mode::New, {}, path, this);
@@ -186,11 +209,41 @@ void CMainFrame_Item::FileNewDatabaseJob()
     }
 }
 
+void CMainFrame_Item::FileDeleteDatabaseJob()
+{
+    const DocumentPtr& document = GetDocument();
+    if (!DatabaseJobOpen())
+        return;
+    const QString name = document->GetTitle();
+    if (AfxMessageBox(QStringLiteral("Delete the job %1 and everything in it from the job database?").arg(name),
+                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2)
+        != IDYES)
+        return;
+    document->DeleteDocument();
+    RefreshCaption();
+}
+
+void CMainFrame_Item::FileNotes()
+{
+    const DocumentPtr& document = GetDocument();
+    if (!DatabaseJobOpen())
+        return;
+    QString notes = document->GetJobNotes();
+    const QString before = notes;
+    CNotesDlg dialog(notes, NotesAccess::Editable, this);
+    if (dialog.exec() == QDialog::Accepted && notes != before)
+        document->SetJobNotes(notes);
+}
+
 void CMainFrame_Item::FileOpenDatabaseJob()
 {
     const DocumentPtr& document = GetDocument();
     if (!document || !AskToSave())
         return;
+    if (!DatabaseJobsAvailable()) {
+        AfxMessageBox(NoConnectionText(WhyNoDatabaseJobs()), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     QString path;
     {
         CDatabaseJobDlg dialog(CDatabaseJobDlg::Mode::Open, CTheDocumentSQL::ListActiveJobs(*sql::GetDatabaseServer()),

@@ -116,6 +116,9 @@ private:
     void FileOpen();
     void FileOpenJobFile();
     void FileOpenDatabaseJob();
+    void FileDeleteDatabaseJob();
+    void FileNotes();
+    bool DatabaseJobOpen() const;
     void FileClose();
     void FileCloseCompact();
     void FileSave();

@@ -110,6 +110,16 @@ public:
     // (Size, Quality) pairs of the image type, ascending by Size.
     QList<QPair<int, int>> GetTypeImageSizes(int type) const;
 
+    // Engine bitmaps in and out of stored streams, for the pictures the store keeps.
+    // A bitmap read from the stream; none for an empty or unreadable stream. CMyException
+    // E_CANNOT_CREATE_BITMAP when the engine gives no bitmap.
+    static ComPtr<zorImage::IBitmap> LoadBitmapFromStream(IStream* stream);
+    // The bitmap in the engine's JPEG form (option: its quality setting); releases the bitmap.
+    static bool SaveBitmapToStream(ComPtr<zorImage::IBitmap> bitmap, IStream* stream, int option);
+    // The object in the engine's stored form, written through a private "~jq" temporary file and
+    // copied into the stream in 64 KiB blocks; the file goes however the copy ends.
+    static bool SaveImageThroughTempFile(zorImage::IBitmap* object, IStream* stream);
+
     // Deferred writes.
     bool IsDeferringWrites() const { return m_deferWrites; }
     void ScheduleDeferredFlush();

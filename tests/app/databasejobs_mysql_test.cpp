@@ -5,6 +5,9 @@
 
 #include "app/commandids.h"
 #include "app/corvelapp.h"
+#include "app/databasejobs.h"
+#include "app/jobopening.h"
+#include "app/notesdlg.h"
 #include "app/mainframe.h"
 #include "document/createdocument.h"
 #include "document/thedocument.h"
@@ -16,6 +19,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -82,7 +86,7 @@ protected:
         theApp.SetDatabaseConnector([](QWidget*) { return true; });
         m_responder = std::make_unique<ScopedMessageBoxResponder>([this](const QString&, const QString& text, UINT) {
             m_boxes << text;
-            return IDOK;
+            return m_answer;
         });
     }
     void TearDown() override
@@ -97,6 +101,7 @@ protected:
     static CTheDocument* Document() { return theApp.GetDocument().get(); }
 
     QStringList m_boxes;
+    int m_answer = IDOK;
     std::unique_ptr<ScopedMessageBoxResponder> m_responder;
 };
 
@@ -144,6 +149,37 @@ TEST_F(DatabaseJobCommands, NewAndOpenMakeAndOpenDatabaseJobs)
     ASSERT_TRUE(Document()->IsOpen());
     EXPECT_EQ(Document()->GetPathName(), first);
     EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join(QLatin1Char('\n')).toStdString();
+
+    // File Notes edits the job's notes in the notes dialog.
+    {
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [] {
+            if (auto* dialog = qobject_cast<CNotesDlg*>(QApplication::activeModalWidget())) {
+                dialog->Editor()->setPlainText(QStringLiteral("Retakes on Friday"));
+                dialog->accept();
+            }
+        });
+        timer.start();
+        frame->OnCommand(ID_FILE_NOTES);
+    }
+    EXPECT_EQ(Document()->GetJobNotes(), QStringLiteral("Retakes on Friday"));
+
+    // File Delete asks first; No keeps the job, Yes deletes it.
+    m_answer = IDNO;
+    frame->OnCommand(ID_FILE_DELETE);
+    EXPECT_EQ(m_boxes.size(), 1);
+    EXPECT_TRUE(Document()->IsOpen());
+    m_answer = IDYES;
+    frame->OnCommand(ID_FILE_DELETE);
+    EXPECT_FALSE(Document()->IsOpen());
+    EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM Jobs")->GetSingleValue().ToInt(), 1);
+
+    // A database path whose key no job has is reported and opens nothing.
+    m_boxes.clear();
+    m_answer = IDOK;
+    EXPECT_FALSE(ReplaceOpenJob(theApp.GetDocument(), QStringLiteral("SQL:Gone:ZZZZZZZZ")));
+    EXPECT_EQ(m_boxes, QStringList{DatabaseJobNotFoundText(QStringLiteral("SQL:Gone:ZZZZZZZZ"))});
 }
 
 } // namespace
