@@ -507,3 +507,95 @@ TEST_F(DatabaseBackEnd, AReadOnlyStoreFileWithoutAlphasSaysSoOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DatabaseBackEnd, AFailedFlushIsToldOnceAndTriedAgain)
+{
+    std::unique_ptr<CTheDocumentSQL> back = std::make_unique<CTheDocumentSQL>(nullptr);
+    ASSERT_TRUE(back->NewDocument(QStringLiteral("SQL:Flaky"), 0, {}, false));
+    const QByteArray job = QByteArray::number(back->GetOpenJobID());
+    m_db->Query("INSERT INTO Images (JobID,ImageKey) VALUES (" + job + ",'F1')");
+    const QString image = QString::number(m_db->GetLastInsertId());
+    m_db->Query("CREATE TRIGGER RefuseCrops BEFORE UPDATE ON Images FOR EACH ROW SIGNAL SQLSTATE '45000' SET "
+                "MESSAGE_TEXT='refused'");
+    QStringList told;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+        told << text;
+        return IDOK;
+    });
+    back->SetImageCrop(CObjectID(image), CropScale(0.3, 0.3, 2.0), CObjectID());
+    ASSERT_TRUE(RunUntil([&] { return !told.isEmpty(); }));
+    EXPECT_TRUE(told.first().contains(QStringLiteral("refused"))) << told.first().toStdString();
+    EXPECT_TRUE(back->HasPendingWrites()) << "the edit stays pending";
+    // The next round writes it once the server takes it; the failure was told once only.
+    m_db->Query("DROP TRIGGER RefuseCrops");
+    ASSERT_TRUE(RunUntil([&] { return !back->HasPendingWrites(); }));
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_EQ(Count("SELECT ROUND(Scale*10) FROM Images WHERE ImageID=" + image.toUtf8()), 20);
+
+    // A back end that goes with edits pending writes them first.
+    back->SetImageCrop(CObjectID(image), CropScale(0.1, 0.1, 3.0), CObjectID());
+    back.reset();
+    EXPECT_EQ(Count("SELECT ROUND(Scale*10) FROM Images WHERE ImageID=" + image.toUtf8()), 30);
+}
+
+TEST_F(DatabaseBackEnd, AJobWhoseStoreFileIsGoneOpensOnlyWhenTheUserSaysSo)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    m_db->Query("INSERT INTO Paths (Type,Path) VALUES (0,'" + dir.path().toUtf8() + "')");
+    CTheDocumentSQL back(nullptr);
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Filed"), 0,
+                                 {{QStringLiteral("AuxiliaryName"), QStringLiteral("filed")},
+                                  {QStringLiteral("AuxiliaryPath"), dir.path()}},
+                                 false));
+    const qint32 id = back.GetOpenJobID();
+    back.CloseDocument();
+    const QString file = dir.filePath(QStringLiteral("filed.auxiliary"));
+    ASSERT_TRUE(QFile::exists(file));
+    // With the file where the folder rows say, the job opens without a question.
+    QStringList asked;
+    int answer = IDNO;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+        asked << text;
+        return answer;
+    });
+    ASSERT_TRUE(back.OpenJob(id, false));
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_TRUE(back.UsesAuxiliary());
+    back.CloseDocument();
+
+    struct Case {
+        const char* name;
+        QByteArray content;
+        const char* question;
+    } cases[] = {
+        {"missing", QByteArray(), "Cannot find auxiliary file: filed.auxiliary\n\nDo you want to continue without it?"},
+        {"not a store", "not a database at all, just some bytes of text", "Cannot open auxiliary file: filed.auxiliary\n\nDo you want to continue without it?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(file);
+        if (!c.content.isEmpty()) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+        }
+        asked.clear();
+        answer = IDNO;
+        EXPECT_FALSE(back.OpenJob(id, false));
+        EXPECT_EQ(asked, QStringList{QString::fromUtf8(c.question)});
+        EXPECT_FALSE(back.IsOpen());
+        answer = IDYES;
+        EXPECT_TRUE(back.OpenJob(id, false));
+        EXPECT_FALSE(back.UsesAuxiliary()) << "open without its store";
+        back.CloseDocument();
+    }
+    // An open that leaves the store alone asks nothing.
+    asked.clear();
+    EXPECT_TRUE(back.LoadJob(id, 0x10));
+    EXPECT_TRUE(asked.isEmpty());
+}
+
+} // namespace
