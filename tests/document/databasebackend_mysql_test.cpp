@@ -15,6 +15,7 @@
 #include "platform/ui/messagebox.h"
 #include "sql/connection.h"
 #include "sql/mysql.h"
+#include "sql/schemascript.h"
 #include "sql/server.h"
 #include "sql/sqlite.h"
 
@@ -104,6 +105,13 @@ TEST_F(DatabaseBackEnd, AnEmptyDatabaseGetsTheWholeSchema)
     const QString key = Text("SELECT RandomUserKey()");
     EXPECT_EQ(key.size(), 8);
     EXPECT_NE(key, Text("SELECT RandomUserKey()"));
+    EXPECT_EQ(sql::CheckSchemaVersion(*m_db), sql::SchemaFit::Fits);
+    // Nothing is left to do, and every step can run again over what it made.
+    EXPECT_EQ(sql::UpgradeSchema(*m_db, QStringLiteral(ORVANTA_SCHEMA_DIR)), 0);
+    m_db->Query("INSERT INTO Jobs (JobKey,Name) VALUES ('KEEP','kept')");
+    m_db->Query("UPDATE Settings SET IntegerValue=0 WHERE KeyName='SchemaStep'");
+    EXPECT_EQ(sql::UpgradeSchema(*m_db, QStringLiteral(ORVANTA_SCHEMA_DIR)), 6);
+    EXPECT_EQ(Text("SELECT Name FROM Jobs"), QStringLiteral("kept"));
     EXPECT_EQ(sql::CheckSchemaVersion(*m_db), sql::SchemaFit::Fits);
 }
 
