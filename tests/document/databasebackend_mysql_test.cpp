@@ -23,6 +23,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <set>
@@ -604,6 +606,50 @@ TEST_F(DatabaseBackEnd, AJobWhoseStoreFileIsGoneOpensOnlyWhenTheUserSaysSo)
     asked.clear();
     EXPECT_TRUE(back.LoadJob(id, 0x10));
     EXPECT_TRUE(asked.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The second workstation of the test below, run as a process of its own: it opens the job the
+// first one names and changes it.
+TEST(DatabaseSecondWorkstation, ChangesTheJobItIsGiven)
+{
+    const QString database = qEnvironmentVariable("ORVANTA_SECOND_WORKSTATION_DATABASE");
+    if (database.isEmpty())
+        GTEST_SKIP() << "run by DatabaseBackEnd.AnotherProcessSeesTheSameJob";
+    sqltest::ServerSettings settings;
+    QString reason;
+    ASSERT_TRUE(sqltest::ReadServerSettings(&settings, &reason)) << reason.toStdString();
+    sql::MySqlLibraryInit();
+    auto connection = std::make_shared<sql::MySql>();
+    ASSERT_TRUE(connection->Connect(settings.host, settings.port, settings.user, settings.password, database));
+    CTheDocumentSQL back(nullptr, connection);
+    ASSERT_TRUE(back.OpenDocument(qEnvironmentVariable("ORVANTA_SECOND_WORKSTATION_JOB"), 0));
+    back.SetMonitorMismatched(true);
+    back.SetJobNotes(QStringLiteral("from the second workstation"));
+}
+
+TEST_F(DatabaseBackEnd, AnotherProcessSeesTheSameJob)
+{
+    CTheDocumentSQL back(nullptr);
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Two processes"), 0, {}, false));
+    EXPECT_FALSE(back.GetMonitorMismatched());
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ORVANTA_SECOND_WORKSTATION_DATABASE"), m_database);
+    environment.insert(QStringLiteral("ORVANTA_SECOND_WORKSTATION_JOB"), back.GetPathName());
+    second.setProcessEnvironment(environment);
+    second.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=DatabaseSecondWorkstation.ChangesTheJobItIsGiven")});
+    ASSERT_TRUE(second.waitForFinished(120000));
+    ASSERT_EQ(second.exitCode(), 0) << second.readAllStandardOutput().toStdString();
+    EXPECT_TRUE(second.readAllStandardOutput().contains("[  PASSED  ] 1 test"));
+    EXPECT_FALSE(back.GetMonitorMismatched()) << "kept until a refresh";
+    back.RefreshDocument();
+    EXPECT_TRUE(back.GetMonitorMismatched());
+    EXPECT_EQ(back.GetJobNotes(), QStringLiteral("from the second workstation"));
 }
 
 } // namespace
