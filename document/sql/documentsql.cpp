@@ -318,6 +318,12 @@ QString CTheDocumentSQL::GetTemplateFolder() const
     return m_templateFolder;
 }
 
+// The template folder as the job's second attribute text; a database job keeps no others.
+QString CTheDocumentSQL::GetAttributeText2() const
+{
+    return m_templateFolder;
+}
+
 void CTheDocumentSQL::ClearCaches()
 {
     GetGraphicsCache(1).RemoveAll();

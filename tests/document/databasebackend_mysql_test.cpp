@@ -397,6 +397,11 @@ TEST_F(DatabaseBackEnd, PathsKeysAndDeletion)
     EXPECT_EQ(back.GetOpenJobID(), id);
     EXPECT_EQ(back.GetTitle(), QStringLiteral("Keyed"));
     EXPECT_TRUE(back.ReopenDocument(0));
+    back.SetTemplateFolder(QStringLiteral("/designs/spring"));
+    EXPECT_EQ(back.GetTemplateFolder(), QStringLiteral("/designs/spring"));
+    EXPECT_EQ(back.GetAttributeText2(), QStringLiteral("/designs/spring"));
+    EXPECT_EQ(back.GetAttributeText3(), QString());
+    EXPECT_EQ(back.GetHeaderCount(), -1);
 
     // A stored GID of another form answers 22 characters from its digest, the same each time.
     m_db->Query("UPDATE Jobs SET JobGID='6F9619FF-8B86-D011-B42D-00C04FC964FF' WHERE JobID=" + QByteArray::number(id));
