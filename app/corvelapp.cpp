@@ -303,8 +303,8 @@ bool CCorvelApp::InitInstance(const QStringList& arguments)
         // A back end that throws is reported; the program goes on without a job, which File New
         // or Open can then make.
         RunCommand([&] {
-            if (m_document->GetBackEndType() == BackEndDatabase) {
-                // Database jobs cannot be made here: job files stand in where they are allowed.
+            if (m_document->GetBackEndType() == BackEndDatabase && !DatabaseJobsAvailable()) {
+                // Without the job database, job files stand in where they are allowed.
                 const DatabaseJobsBlock why = WhyNoDatabaseJobs();
                 if (jobTypes == 2) {
                     AfxMessageBox(NoDatabaseJobsText(why), MB_OK | MB_ICONEXCLAMATION);

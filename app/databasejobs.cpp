@@ -9,19 +9,22 @@ namespace {
 
 bool g_noticeShown = false;
 
-QString Reason(DatabaseJobsBlock why)
+QString Reason(DatabaseJobsBlock)
 {
-    return why == DatabaseJobsBlock::NoConnection
-        ? QStringLiteral("There is no connection to the job database.")
-        : QStringLiteral("This version of the program cannot create or open database jobs.");
+    return QStringLiteral("There is no connection to the job database.");
 }
 
 } // namespace
 
-DatabaseJobsBlock WhyNoDatabaseJobs()
+bool DatabaseJobsAvailable()
 {
     const std::shared_ptr<sql::Server> server = sql::GetDatabaseServer();
-    return server && server->IsConnected() ? DatabaseJobsBlock::NotInThisVersion : DatabaseJobsBlock::NoConnection;
+    return server && server->IsConnected();
+}
+
+DatabaseJobsBlock WhyNoDatabaseJobs()
+{
+    return DatabaseJobsBlock::NoConnection;
 }
 
 void NoticeJobFilesInstead(DatabaseJobsBlock why)
@@ -43,6 +46,16 @@ QString NoDatabaseJobsText(DatabaseJobsBlock why)
 QString CannotOpenDatabaseJobText(const QString& path, DatabaseJobsBlock why)
 {
     return QStringLiteral("Cannot open the database job %1. ").arg(path) + Reason(why);
+}
+
+QString NoConnectionText(DatabaseJobsBlock why)
+{
+    return Reason(why);
+}
+
+QString DatabaseJobNotFoundText(const QString& path)
+{
+    return QStringLiteral("Cannot open the database job %1. No job in the job database has its key.").arg(path);
 }
 
 QString DatabaseOnlyEndsText()

@@ -1,5 +1,5 @@
-// Database jobs on this workstation: why they cannot be used now, and what New, Open, start-up and
-// a "SQL:" path on the command line or in the recent files tell the user then.
+// Database jobs on this workstation: whether they can be used now, and what New, Open, start-up and
+// a "SQL:" path on the command line or in the recent files tell the user when they cannot.
 #pragma once
 
 #include <QString>
@@ -7,10 +7,10 @@
 enum class DatabaseJobsBlock {
     // The shared connection to the job database is not open.
     NoConnection,
-    // Connected, but the program cannot make or open a database job yet: its job dialog and the
-    // database back end's job lifecycle are not part of it.
-    NotInThisVersion,
 };
+
+// The shared connection to the job database is open: database jobs can be made and opened.
+bool DatabaseJobsAvailable();
 
 // Why database jobs cannot be used now.
 DatabaseJobsBlock WhyNoDatabaseJobs();
@@ -25,5 +25,9 @@ void ResetJobFilesNotice();
 QString NoDatabaseJobsText(DatabaseJobsBlock why);
 // Why the database job of path cannot be opened.
 QString CannotOpenDatabaseJobText(const QString& path, DatabaseJobsBlock why);
+// Why no database job can be made or opened now.
+QString NoConnectionText(DatabaseJobsBlock why);
+// The database holds no job with the key of path.
+QString DatabaseJobNotFoundText(const QString& path);
 // Start-up with JobTypes 2 found no job database: why the program ends.
 QString DatabaseOnlyEndsText();

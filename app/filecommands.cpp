@@ -8,7 +8,11 @@
 #include "app/mainframe.h"
 #include "app/menuresources.h"
 #include "app/myrecentfilelist.h"
+#include "app/notesdlg.h"
 #include "app/options.h"
+#include "document/sql/documentsql.h"
+#include "sql/connection.h"
+#include "views/databasejobdlg.h"
 #include "core/errorreport.h"
 #include "document/createdocument.h"
 #include "views/jobfiledialogs.h"
@@ -40,6 +44,10 @@ void CMainFrame_Item::AddFileCommands()
     AddCommand(ID_FILE_NEW_QWF, [this] { RunFileCommand([this] { FileNewJobFile(); }); });
     AddCommand(ID_FILE_OPEN, [this] { RunFileCommand([this] { FileOpen(); }); });
     AddCommand(ID_FILE_OPEN_QWF, [this] { RunFileCommand([this] { FileOpenJobFile(); }); });
+    AddCommand(ID_FILE_NEW_SQL, [this] { RunFileCommand([this] { FileNewDatabaseJob(); }); });
+    AddCommand(ID_FILE_OPEN_SQL, [this] { RunFileCommand([this] { FileOpenDatabaseJob(); }); });
+    AddCommand(ID_FILE_DELETE, [this] { RunFileCommand([this] { FileDeleteDatabaseJob(); }); });
+    AddCommand(ID_FILE_NOTES, [this] { RunFileCommand([this] { FileNotes(); }); });
     AddCommand(ID_FILE_CLOSE, [this] { RunFileCommand([this] { FileClose(); }); });
     AddCommand(ID_FILE_CLOSE_COMPACT, [this] { RunFileCommand([this] { FileCloseCompact(); }); });
     AddCommand(ID_FILE_SAVE, [this] { RunFileCommand([this] { FileSave(); }); });
@@ -69,6 +77,15 @@ bool CMainFrame_Item::UpdateFileCommand(UINT id, QAction* action)
     case ID_EDIT_FIELDS:
         action->setEnabled(JobOpen());
         return true;
+    case ID_FILE_NEW_SQL:
+    case ID_FILE_OPEN_SQL:
+        action->setEnabled(DatabaseJobsAvailable());
+        return true;
+    // Only database jobs keep notes and are deleted from here so far.
+    case ID_FILE_DELETE:
+    case ID_FILE_NOTES:
+        action->setEnabled(DatabaseJobOpen());
+        return true;
     default:
         break;
     }
@@ -91,6 +108,11 @@ bool CMainFrame_Item::AskToSave()
     // Without an open job there is nothing to save (and a back end without its lifecycle built
     // need not be asked).
     return !JobOpen() || GetDocument()->SaveModified();
+}
+
+bool CMainFrame_Item::DatabaseJobOpen() const
+{
+    return JobOpen() && GetDocument()->GetBackEndType() == BackEndDatabase;
 }
 
 bool CMainFrame_Item::JobFileOpen() const
@@ -153,9 +175,86 @@ void CMainFrame_Item::FileNew()
     const DocumentPtr& document = GetDocument();
     if (!document)
         return;
-    // Database jobs cannot be made here: with job files allowed beside them, New makes a job file.
-    if (document->GetPreferredBackEndType() == BackEndJobFile || JobFilesInsteadOfDatabase())
+    if (document->GetPreferredBackEndType() == BackEndJobFile)
         FileNewJobFile();
+    else if (DatabaseJobsAvailable())
+        FileNewDatabaseJob();
+    // Without the job database, and with job files allowed beside it, New makes a job file.
+    else if (JobFilesInsteadOfDatabase())
+        FileNewJobFile();
+}
+
+void CMainFrame_Item::FileNewDatabaseJob()
+{
+    const DocumentPtr& document = GetDocument();
+    if (!document || !AskToSave())
+        return;
+    if (!DatabaseJobsAvailable()) {
+        AfxMessageBox(NoConnectionText(WhyNoDatabaseJobs()), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    QString path;
+    {
+        CDatabaseJobDlg dialog(CDatabaseJobDlg::Mode::New, {}, path, this);
+        if (dialog.DoModal() != 1)
+            return;
+    }
+    if (JobOpen() && !document->CloseDocument())
+        return;
+    if (!document->SetBackEnd(BackEndDatabase))
+        return;
+    if (document->NewDocument(path, 0, JobAttributes(), true)) {
+        AddToRecentFiles(document->GetPathName());
+        RefreshCaption();
+    }
+}
+
+void CMainFrame_Item::FileDeleteDatabaseJob()
+{
+    const DocumentPtr& document = GetDocument();
+    if (!DatabaseJobOpen())
+        return;
+    const QString name = document->GetTitle();
+    if (AfxMessageBox(QStringLiteral("Delete the job %1 and everything in it from the job database?").arg(name),
+                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2)
+        != IDYES)
+        return;
+    document->DeleteDocument();
+    RefreshCaption();
+}
+
+void CMainFrame_Item::FileNotes()
+{
+    const DocumentPtr& document = GetDocument();
+    if (!DatabaseJobOpen())
+        return;
+    QString notes = document->GetJobNotes();
+    const QString before = notes;
+    CNotesDlg dialog(notes, NotesAccess::Editable, this);
+    if (dialog.exec() == QDialog::Accepted && notes != before)
+        document->SetJobNotes(notes);
+}
+
+void CMainFrame_Item::FileOpenDatabaseJob()
+{
+    const DocumentPtr& document = GetDocument();
+    if (!document || !AskToSave())
+        return;
+    if (!DatabaseJobsAvailable()) {
+        AfxMessageBox(NoConnectionText(WhyNoDatabaseJobs()), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    QString path;
+    {
+        CDatabaseJobDlg dialog(CDatabaseJobDlg::Mode::Open, CTheDocumentSQL::ListActiveJobs(*sql::GetDatabaseServer()),
+                               path, this);
+        if (dialog.DoModal() != 1)
+            return;
+    }
+    if (!ReplaceOpenJob(document, path))
+        return;
+    AddToRecentFiles(document->GetPathName());
+    RefreshCaption();
 }
 
 void CMainFrame_Item::FileNewJobFile()
@@ -178,7 +277,11 @@ void CMainFrame_Item::FileOpen()
     const DocumentPtr& document = GetDocument();
     if (!document)
         return;
-    if (document->GetPreferredBackEndType() == BackEndJobFile || JobFilesInsteadOfDatabase())
+    if (document->GetPreferredBackEndType() == BackEndJobFile)
+        FileOpenJobFile();
+    else if (DatabaseJobsAvailable())
+        FileOpenDatabaseJob();
+    else if (JobFilesInsteadOfDatabase())
         FileOpenJobFile();
 }
 

@@ -58,7 +58,15 @@ bool ReplaceOpenJob(const DocumentPtr& document, const QString& path)
     if (!document)
         return false;
     if (IsDatabaseJobPath(path)) {
-        AfxMessageBox(CannotOpenDatabaseJobText(path, WhyNoDatabaseJobs()), MB_OK | MB_ICONEXCLAMATION);
+        if (!DatabaseJobsAvailable()) {
+            AfxMessageBox(CannotOpenDatabaseJobText(path, WhyNoDatabaseJobs()), MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
+        if (document->IsOpen() && !document->CloseDocument())
+            return false;
+        if (document->OpenDocument(path, OpenToWork))
+            return true;
+        AfxMessageBox(DatabaseJobNotFoundText(path), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     if (document->IsOpen()) {

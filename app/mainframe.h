@@ -112,8 +112,13 @@ private:
     bool JobFilesInsteadOfDatabase();
     void FileNew();
     void FileNewJobFile();
+    void FileNewDatabaseJob();
     void FileOpen();
     void FileOpenJobFile();
+    void FileOpenDatabaseJob();
+    void FileDeleteDatabaseJob();
+    void FileNotes();
+    bool DatabaseJobOpen() const;
     void FileClose();
     void FileCloseCompact();
     void FileSave();

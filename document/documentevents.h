@@ -106,6 +106,19 @@ ORVANTA_PLAIN_EVENT(FileSavingEvent)
 ORVANTA_PLAIN_EVENT(FileSavedEvent)
 ORVANTA_PLAIN_EVENT(FileFreezeEvent)
 ORVANTA_PLAIN_EVENT(FileUnfreezeEvent)
+// Asked before a refresh: a receiver that must not lose what it shows vetoes it.
+class FileOkToRefreshEvent : public Event {
+public:
+    ~FileOkToRefreshEvent() override;
+    void Veto() { m_veto = true; }
+    bool IsVetoed() const { return m_veto; }
+
+private:
+    bool m_veto = false;
+};
+ORVANTA_PLAIN_EVENT(FileRefreshBeginEvent)
+ORVANTA_PLAIN_EVENT(FileRefreshEvent)
+ORVANTA_PLAIN_EVENT(FileRefreshEndEvent)
 ORVANTA_PLAIN_EVENT(ChangeFileEvent)
 ORVANTA_PLAIN_EVENT(MergeBeginEvent)
 ORVANTA_PLAIN_EVENT(MergeEndEvent)

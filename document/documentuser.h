@@ -14,6 +14,8 @@ public:
     // Leaves the previous document's event source and subscribes to the new one's.
     void SetDocument(const DocumentPtr& document);
     const DocumentPtr& GetDocumentPtr() const { return m_document; }
+    // A copy of the kept pointer; empty for a user without a document.
+    DocumentPtr GetDocument() const { return m_document; }
 
 private:
     DocumentPtr m_document;

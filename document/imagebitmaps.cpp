@@ -152,6 +152,13 @@ bool WriteImageToTempFile(zorImage::IBitmap* bitmap, IStream* target, int qualit
             option = quality + 1;
         }
     }
+    return SaveThroughTempFile(bitmap, target, format, 24, option);
+}
+
+bool SaveThroughTempFile(zorImage::IBitmap* bitmap, IStream* target, LONG format, LONG bits, LONG option)
+{
+    if (!bitmap || !target)
+        return false;
     const QString path = CreateTempFile(QString(), QStringLiteral("~jq"));
     if (path.isEmpty())
         return false;
@@ -160,7 +167,7 @@ bool WriteImageToTempFile(zorImage::IBitmap* bitmap, IStream* target, int qualit
         QString file;
         ~Remove() { QFile::remove(file); }
     } remove{path};
-    if (FAILED(bitmap->SaveFile(BStr(path).Get(), format, 24, option)))
+    if (FAILED(bitmap->SaveFile(BStr(path).Get(), format, bits, option)))
         return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

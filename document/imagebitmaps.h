@@ -33,6 +33,9 @@ ComPtr<zorImage::IBitmap3> LoadImageFromStream(IStream* stream);
 // a private temporary file and copies the bytes to target; false for a null bitmap and any file or
 // stream failure.
 bool WriteImageToTempFile(zorImage::IBitmap* bitmap, IStream* target, int quality);
+// The bitmap saved in format through a private "~jq" temporary file, whose bytes are copied to
+// target in 64 KiB blocks; false for a null bitmap and any file or stream failure.
+bool SaveThroughTempFile(zorImage::IBitmap* bitmap, IStream* target, LONG format, LONG bits, LONG option);
 // The bitmap's picture as a 32-bit Qt image (a null image for an empty or null bitmap).
 QImage BitmapToQImage(zorImage::IBitmap* bitmap);
 // A new bitmap holding the picture; CMyException when it is beyond the engine's pixel budget.

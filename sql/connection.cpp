@@ -16,7 +16,7 @@ namespace sql {
 
 namespace {
 
-const StringTableRegistration kStrings{{102, "2461038"}};
+const StringTableRegistration kStrings{{102, "2461044"}};
 
 const StatementRegistration kStatements{
     {"schema", "ReadVersion",

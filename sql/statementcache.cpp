@@ -9,12 +9,23 @@ namespace sql {
 
 StatementCache::StatementCache(Server& server, int capacity) : m_server(server), m_capacity(capacity) {}
 
+StatementCache::StatementCache(std::shared_ptr<Server> server, int capacity)
+    : m_keep(std::move(server)), m_server(*m_keep), m_capacity(capacity)
+{
+}
+
+// The statements go before the connection they were prepared on.
+StatementCache::~StatementCache()
+{
+    m_entries.clear();
+}
+
 QByteArray StatementCache::ExpandMarkers(const QByteArray& sql)
 {
     QByteArray out;
     out.reserve(sql.size());
     for (int i = 0; i < sql.size(); ++i) {
-        if (sql[i] == '?' && i + 2 < sql.size() && sql[i + 1] == ':' && sql[i + 2] >= '0' && sql[i + 2] <= '9') {
+        if (sql[i] == '?' && i + 1 < sql.size() && sql[i + 1] == ':') {
             int j = i + 2;
             long n = 0;
             while (j < sql.size() && sql[j] >= '0' && sql[j] <= '9') {
@@ -37,35 +48,42 @@ std::shared_ptr<PreparedStmt> StatementCache::Prepare(const QByteArray& sql, int
 {
     ++m_clock;
     auto it = m_entries.find(sql);
-    if (it != m_entries.end() && m_server.OwnsStatement(*it->statement)) {
-        it->lastUse = m_clock;
-        return it->statement;
+    if (it != m_entries.end()) {
+        if (m_server.OwnsStatement(*it->second.statement)) {
+            it->second.lastUse = m_clock;
+            return it->second.statement;
+        }
+        // A new session: none of the old one's statements is of use any more.
+        for (auto e = m_entries.begin(); e != m_entries.end();) {
+            if (!m_server.OwnsStatement(*e->second.statement))
+                e = m_entries.erase(e);
+            else
+                ++e;
+        }
     }
-    for (auto e = m_entries.begin(); e != m_entries.end();) {
-        if (!m_server.OwnsStatement(*e->statement))
-            e = m_entries.erase(e);
-        else
-            ++e;
-    }
-    if (m_entries.size() >= m_capacity) {
+    const QByteArray expanded = ExpandMarkers(sql);
+    if (int(m_entries.size()) >= m_capacity) {
         auto oldest = m_entries.begin();
         for (auto e = m_entries.begin(); e != m_entries.end(); ++e)
-            if (e->lastUse < oldest->lastUse)
+            if (e->second.lastUse < oldest->second.lastUse)
                 oldest = e;
         m_entries.erase(oldest);
     }
-    std::shared_ptr<PreparedStmt> statement = m_server.Prepare(ExpandMarkers(sql), declaredCount);
-    m_entries.insert(sql, Entry{statement, m_clock});
+    std::shared_ptr<PreparedStmt> statement = m_server.Prepare(expanded, declaredCount);
+    ++m_prepared;
+    m_entries[sql] = Entry{statement, m_clock};
     return statement;
 }
-
-} // namespace sql
-
-namespace sql {
 
 std::shared_ptr<PreparedStmt> StatementCache::Prepare(const NamedStatement& statement)
 {
     return Prepare(QByteArray(statement.text), statement.declaredCount);
+}
+
+QString StatementCache::GetLastInsertIdText() const
+{
+    const qint32 id = qint32(m_server.GetLastInsertId());
+    return id == 0 ? QString() : QString::number(id);
 }
 
 } // namespace sql

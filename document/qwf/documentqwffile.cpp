@@ -6,6 +6,7 @@
 #include "document/qwf/colorprofilestopic.h"
 #include "document/qwf/headertopic.h"
 #include "core/base64.h"
+#include "model/graphicscache.h"
 #include "core/filenameparts.h"
 #include "core/myexception.h"
 #include "core/progress.h"
@@ -924,4 +925,10 @@ HRESULT CTheDocumentQWF::DeleteStorageElement(IStorage* storage, const QString& 
     if (!storage)
         return 1;
     return storage->DestroyElement(name);
+}
+
+// The graphic objects of the second graphics cache; the kept graphics stay.
+void CTheDocumentQWF::ClearCaches()
+{
+    GetGraphicsCache(1).RemoveAll();
 }

@@ -1,10 +1,72 @@
-// The database back end's construction and its topics in their order; the operations live in
-// the files of their topics.
+// The database back end's construction, its topics in their order, its job-level answers and its
+// deferred writes.
 #include "document/sql/documentsql.h"
 
+#include "core/infosource.h"
+#include "core/myexception.h"
+#include "document/documentevents.h"
+#include "document/qwf/jobfileevents.h"
+#include "document/qwf/jobfileoptions.h"
+#include "document/sql/databasepath.h"
 #include "document/sql/jobtopic.h"
+#include "platform/com/variant.h"
+#include "platform/ui/messagebox.h"
 #include "sql/connection.h"
+#include "sql/mysql.h"
 #include "sql/server.h"
+#include "sql/statementcache.h"
+
+#include <QTimer>
+
+#include <set>
+
+namespace {
+
+// The back ends with pending writes, in one process-wide set, and the one timer that writes them.
+struct DeferredFlushSet {
+    std::set<CTheDocumentSQL*> backEnds;
+    std::unique_ptr<QTimer> timer;
+    // A failed timer flush is reported once until a flush succeeds again.
+    bool failureReported = false;
+};
+
+DeferredFlushSet& FlushSet()
+{
+    static DeferredFlushSet set;
+    return set;
+}
+
+void ArmFlushTimer(int milliseconds)
+{
+    DeferredFlushSet& set = FlushSet();
+    if (!set.timer) {
+        set.timer = std::make_unique<QTimer>();
+        set.timer->setSingleShot(true);
+        QObject::connect(set.timer.get(), &QTimer::timeout, [] { CTheDocumentSQL::RunDeferredFlush(); });
+    }
+    set.timer->start(milliseconds);
+}
+
+void StopFlushTimerWhenIdle()
+{
+    DeferredFlushSet& set = FlushSet();
+    if (set.backEnds.empty() && set.timer)
+        set.timer->stop();
+}
+
+} // namespace
+
+const std::vector<sql::NamedStatement>& JobSlotStatements()
+{
+    static const std::vector<sql::NamedStatement> statements{
+        {"job", "GetNotes", "SELECT Notes FROM Jobs WHERE JobID=? ", 1},
+        {"job", "SetNotes", "UPDATE Jobs SET Notes=? WHERE JobID=?", 2},
+        {"job", "SetCrop", "UPDATE Images SET Scale=?,CropX=?,CropY=? WHERE ImageID=?", 4},
+        {"job", "GetCrop", "SELECT Scale,CropX,CropY FROM Images WHERE ImageID=? AND JobID=?", 2},
+    };
+    return statements;
+}
+
 
 template <typename Topic, typename... Arguments>
 Topic* CTheDocumentSQL::AddTopic(Arguments&&... arguments)
@@ -17,17 +79,61 @@ Topic* CTheDocumentSQL::AddTopic(Arguments&&... arguments)
 
 CTheDocumentSQL::CTheDocumentSQL(CTheDocument* document) : CTheDocumentImpl(document)
 {
+    m_server = sql::GetDatabaseServer();
+    Construct();
+}
+
+CTheDocumentSQL::CTheDocumentSQL(CTheDocument* document, std::shared_ptr<sql::Server> server)
+    : CTheDocumentImpl(document), m_server(std::move(server)), m_ownServer(true)
+{
+    if (!m_server)
+        throw CMyException(E_POINTER, QStringLiteral("The database back end needs a connection"));
+    Construct();
+}
+
+void CTheDocumentSQL::Construct()
+{
     RegisterDatabaseBackEndStatements();
+    m_statements = std::make_unique<sql::StatementCache>(m_server);
+    const JobFileOptions& options = GetJobFileOptions();
     // The topic order: loading and clearing walk them in this order, so a topic may use those
     // before it (every topic reads the rows of the job the job topic holds).
     m_job = AddTopic<CJobTopic>();
+    m_job->Row().primaryImageFirst = options.PrimaryIsFirst;
+    m_job->Row().monitorMismatched = options.MonitorMismatched;
+    for (CodeKind kind : {CodeKind::Account, CodeKind::Workspace, CodeKind::Season, CodeKind::Offer})
+        m_codes[kind] = CodeEntry();
 }
 
-CTheDocumentSQL::~CTheDocumentSQL() = default;
+// Pending edits are written before the back end goes; a failure is told, not thrown.
+CTheDocumentSQL::~CTheDocumentSQL()
+{
+    LeaveDeferredFlush();
+    if (!m_pendingEdits.empty()) {
+        try {
+            FlushPendingWrites();
+        } catch (const std::exception& e) {
+            AfxMessageBox(QStringLiteral("Changes to %1 images could not be written to the database: %2")
+                              .arg(m_pendingEdits.size())
+                              .arg(QString::fromLocal8Bit(e.what())),
+                          MB_OK | MB_ICONEXCLAMATION);
+        }
+    }
+    LeaveDeferredFlush();
+    m_topics.clear();
+    m_statements.reset();
+}
+
+QString CTheDocumentSQL::DatabaseName() const
+{
+    if (auto* mysql = dynamic_cast<sql::MySql*>(&m_statements->GetServer()))
+        return mysql->DatabaseName();
+    return sql::CurrentDatabaseName();
+}
 
 sql::Server& CTheDocumentSQL::Server() const
 {
-    return *sql::GetDatabaseServer();
+    return m_ownServer ? *m_server : *sql::GetDatabaseServer();
 }
 
 void CTheDocumentSQL::LoadTopics(qint64 jobId)
@@ -45,4 +151,304 @@ void CTheDocumentSQL::ClearTopics()
 {
     for (const std::unique_ptr<CSqlTopic>& topic : m_topics)
         topic->Clear();
+}
+
+// Job-level answers.
+
+bool CTheDocumentSQL::IsOpen() const
+{
+    return m_job->IsOpen();
+}
+
+bool CTheDocumentSQL::IsReadOnly() const
+{
+    return m_readOnly;
+}
+
+// Nothing the database back end does forbids saving, exporting or merging.
+bool CTheDocumentSQL::IsBusy() const
+{
+    return false;
+}
+
+// Every change is stored as it is made: nothing waits for a save.
+bool CTheDocumentSQL::SaveModified()
+{
+    return true;
+}
+
+bool CTheDocumentSQL::IsModified() const
+{
+    return false;
+}
+
+bool CTheDocumentSQL::IsUntitled() const
+{
+    return false;
+}
+
+bool CTheDocumentSQL::WasConverted() const
+{
+    return false;
+}
+
+bool CTheDocumentSQL::IsDatabase() const
+{
+    return true;
+}
+
+QVariant CTheDocumentSQL::GetJobID() const
+{
+    return QVariant(int(m_job->Row().jobId));
+}
+
+qint32 CTheDocumentSQL::GetOpenJobID() const
+{
+    return IsOpen() ? m_job->Row().jobId : 0;
+}
+
+bool CTheDocumentSQL::IsInOpenJob(qint32 jobId) const
+{
+    return IsOpen() && jobId == m_job->Row().jobId;
+}
+
+QString CTheDocumentSQL::GetJobName() const
+{
+    return m_job->Row().name;
+}
+
+qint32 CTheDocumentSQL::GetSchemaVersion() const
+{
+    return m_job->Row().schemaVersion;
+}
+
+const sql::Value& CTheDocumentSQL::GetOpenedAt() const
+{
+    return m_job->Row().openedAt;
+}
+
+bool CTheDocumentSQL::IsPrimaryImageFirst() const
+{
+    return m_job->Row().primaryImageFirst;
+}
+
+bool CTheDocumentSQL::GetPrimaryImageFirst() const
+{
+    return m_job->Row().primaryImageFirst;
+}
+
+bool CTheDocumentSQL::GetMonitorMismatched() const
+{
+    return m_job->Row().monitorMismatched;
+}
+
+QString CTheDocumentSQL::GetPathName() const
+{
+    if (!IsOpen())
+        return QString();
+    return MakeDatabasePath(m_job->Row().name, const_cast<CTheDocumentSQL*>(this)->GetJobKey());
+}
+
+QString CTheDocumentSQL::GetTitle() const
+{
+    return IsOpen() ? m_job->Row().name : QString();
+}
+
+QString CTheDocumentSQL::GetFileName() const
+{
+    return IsOpen() ? m_job->Row().name : QString();
+}
+
+bool CTheDocumentSQL::GetJobInfo(const QString& name, VARIANT* value, int kind) const
+{
+    if (kind != 0)
+        return false;
+    struct Field {
+        const char* name;
+        CodeKind kind;
+        bool description;
+    };
+    static const Field fields[] = {
+        {"seasoncode", CodeKind::Season, false},       {"season", CodeKind::Season, true},
+        {"workspacecode", CodeKind::Workspace, false}, {"workspace", CodeKind::Workspace, true},
+        {"accountcode", CodeKind::Account, false},     {"account", CodeKind::Account, true},
+        {"offercode", CodeKind::Offer, false},         {"offer", CodeKind::Offer, true},
+    };
+    auto* self = const_cast<CTheDocumentSQL*>(this);
+    for (const Field& f : fields) {
+        if (name.compare(QLatin1String(f.name), Qt::CaseInsensitive) != 0)
+            continue;
+        const DatabaseJobRow& row = m_job->Row();
+        const quint32 id = f.kind == CodeKind::Season ? row.season
+            : f.kind == CodeKind::Workspace            ? row.workspace
+            : f.kind == CodeKind::Account              ? row.account
+                                                       : row.offer;
+        SetVariantText(value, self->GetCodeDescription(f.kind, id, f.description));
+        return true;
+    }
+    return CTheDocumentImpl::GetJobInfo(name, value, kind);
+}
+
+QString CTheDocumentSQL::GetJobNotes() const
+{
+    auto statement = m_statements->Prepare(sql::FindStatement("job", "GetNotes"));
+    statement->BindValue(0, sql::Value(std::int32_t(m_job->Row().jobId)));
+    return statement->Execute()->GetSingleValue().ToQString();
+}
+
+void CTheDocumentSQL::SetJobNotes(const QString& notes)
+{
+    auto statement = m_statements->Prepare(sql::FindStatement("job", "SetNotes"));
+    statement->BindValue(0, sql::Value(notes), !notes.isEmpty());
+    statement->BindValue(1, sql::Value(std::int32_t(m_job->Row().jobId)));
+    statement->Execute();
+}
+
+void CTheDocumentSQL::SetTemplateFolder(const QString& folder)
+{
+    if (folder == m_templateFolder)
+        return;
+    m_templateFolder = folder;
+    TemplateFolderEvent event(folder);
+    RaiseEvent(event);
+}
+
+QString CTheDocumentSQL::GetTemplateFolder() const
+{
+    return m_templateFolder;
+}
+
+// The template folder as the job's second attribute text; a database job keeps no others.
+QString CTheDocumentSQL::GetAttributeText2() const
+{
+    return m_templateFolder;
+}
+
+void CTheDocumentSQL::ClearCaches()
+{
+    GetGraphicsCache(1).RemoveAll();
+}
+
+// Deferred writes.
+
+void CTheDocumentSQL::ScheduleDeferredFlush()
+{
+    FlushSet().backEnds.insert(this);
+    ArmFlushTimer(100);
+}
+
+void CTheDocumentSQL::LeaveDeferredFlush()
+{
+    FlushSet().backEnds.erase(this);
+    StopFlushTimerWhenIdle();
+}
+
+bool CTheDocumentSQL::FlushImageMatches()
+{
+    // The match cache keeps no unwritten slides yet: there is nothing to write.
+    return false;
+}
+
+bool CTheDocumentSQL::FlushImageEdit()
+{
+    if (m_pendingEdits.empty())
+        return false;
+    const bool defer = m_deferWrites;
+    m_deferWrites = false;
+    try {
+        auto first = m_pendingEdits.begin();
+        const CObjectID image = first->first;
+        const PendingImageEdit edit = first->second;
+        if (edit.dirty & PendingImageEdit::Crop)
+            SetImageCrop(image, edit.crop, CObjectID());
+        m_pendingEdits.erase(image);
+    } catch (...) {
+        m_deferWrites = defer;
+        throw;
+    }
+    m_deferWrites = defer;
+    return !m_pendingEdits.empty();
+}
+
+void CTheDocumentSQL::FlushPendingWrites()
+{
+    while (FlushImageMatches()) {
+    }
+    while (FlushImageEdit()) {
+    }
+    LeaveDeferredFlush();
+}
+
+void CTheDocumentSQL::RunDeferredFlush()
+{
+    DeferredFlushSet& set = FlushSet();
+    const std::set<CTheDocumentSQL*> backEnds = set.backEnds;
+    for (CTheDocumentSQL* backEnd : backEnds) {
+        if (!set.backEnds.count(backEnd))
+            continue;
+        try {
+            if (backEnd->FlushImageMatches() || backEnd->FlushImageEdit())
+                continue;
+            set.backEnds.erase(backEnd);
+            set.failureReported = false;
+        } catch (const std::exception& e) {
+            // The edits stay pending; the next round tries again a little later.
+            const bool tell = !set.failureReported;
+            set.failureReported = true;
+            ArmFlushTimer(1000);
+            if (tell)
+                AfxMessageBox(QStringLiteral("Image changes could not be written to the database: %1")
+                                  .arg(QString::fromLocal8Bit(e.what())),
+                              MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
+    }
+    if (!set.backEnds.empty())
+        ArmFlushTimer(10);
+}
+
+// The image's own crop: one of the deferred image setters.
+void CTheDocumentSQL::SetImageCrop(const CObjectID& image, const CropScale& crop, const CObjectID& viewSet)
+{
+    if (!viewSet.IsEmpty()) {
+        SetImageView(image, viewSet, crop);
+        return;
+    }
+    if (m_deferWrites) {
+        PendingImageEdit& edit = m_pendingEdits[image];
+        edit.dirty |= PendingImageEdit::Crop;
+        edit.crop = crop;
+        ScheduleDeferredFlush();
+        ImageCropScaleChangeEvent event(image, -1, true, CObjectID());
+        RaiseEvent(event);
+        return;
+    }
+    auto statement = m_statements->Prepare(sql::FindStatement("job", "SetCrop"));
+    statement->BindValue(0, sql::Value(crop.scale));
+    statement->BindValue(1, sql::Value(crop.x));
+    statement->BindValue(2, sql::Value(crop.y));
+    statement->BindValue(3, sql::Value(image.Text()));
+    statement->Execute();
+}
+
+CropScale CTheDocumentSQL::StoredCrop(const CObjectID& image)
+{
+    auto it = m_pendingEdits.find(image);
+    if (it != m_pendingEdits.end() && (it->second.dirty & PendingImageEdit::Crop))
+        return it->second.crop;
+    auto statement = m_statements->Prepare(sql::FindStatement("job", "GetCrop"));
+    statement->BindValue(0, sql::Value(image.Text()));
+    statement->BindValue(1, sql::Value(std::int32_t(m_job->Row().jobId)));
+    auto row = statement->Execute();
+    CropScale crop;
+    if (row->Next()) {
+        sql::Value v;
+        row->GetValue(0, &v);
+        crop.scale = v.ToDouble();
+        row->GetValue(1, &v);
+        crop.x = v.ToDouble();
+        row->GetValue(2, &v);
+        crop.y = v.ToDouble();
+    }
+    return crop;
 }

@@ -2,27 +2,54 @@
 #pragma once
 
 #include "document/documentimpl.h"
+#include "document/searchfolders.h"
+#include "model/cropscale.h"
+#include "model/objectid.h"
+#include "sql/value.h"
 
+#include <QList>
+#include <QPair>
+#include <QVector>
+#include <QString>
+
+#include <map>
 #include <memory>
 #include <vector>
 
 namespace sql {
+class PreparedStmt;
 class Server;
+class StatementCache;
 } // namespace sql
 
 class CJobTopic;
 class CSqlTopic;
+class EventSink;
+
+// The edits of one image that wait for the deferred write: dirty bits and the values they guard.
+struct PendingImageEdit {
+    enum Part : unsigned { Crop = 0x01, Views = 0x02, ColorCorrection = 0x04, ChromaKey = 0x08, Rotation = 0x10, Marks = 0x20 };
+    unsigned dirty = 0;
+    CropScale crop;
+};
 
 class CTheDocumentSQL final : public CTheDocumentImpl {
     Q_OBJECT
 
 public:
+    class Auxiliary;
+
+    // On the connection of the calling thread (the GUI thread's shared connection).
     explicit CTheDocumentSQL(CTheDocument* document);
+    // On the given connection (a second workstation's, in tests and tools).
+    CTheDocumentSQL(CTheDocument* document, std::shared_ptr<sql::Server> server);
     ~CTheDocumentSQL() override;
 
-    // The connection of the calling thread (sql::GetDatabaseServer), asked for on each use:
-    // connections are not shared between threads.
+    // The connection of the calling thread (sql::GetDatabaseServer), asked for on each use, unless
+    // the back end was given its own. The back end's operations run on the thread that made it.
     sql::Server& Server() const;
+    // The statement cache every operation takes its statements from, on the back end's connection.
+    sql::StatementCache& Statements() const { return *m_statements; }
 
     // Loads every topic from the job row of the id, in the topic order; on failure every topic is
     // cleared again and the error passes on. The open operations run it.
@@ -34,10 +61,119 @@ public:
     // The storage operations, generated from document/operations.tsv and sql/implemented.txt.
 #include "document/documentsql_ops.inc"
 
+    // The job lifecycle beside the interface's operations.
+    // Opens the job of the row id; false when there is none or the user gave up over its
+    // auxiliary store.
+    bool LoadJob(qint32 jobId, OpenFlags flags);
+    // Empties every per-job cache; the pending edits, the template folder and the statements stay.
+    void ResetCaches();
+    bool IsInOpenJob(qint32 jobId) const;
+    qint32 GetOpenJobID() const;
+    QString GetJobName() const;
+    qint32 GetSchemaVersion() const;
+    const sql::Value& GetOpenedAt() const;
+    // The four job folder lists of the Paths table, published into the program-wide search lists.
+    void LoadJobFolders(bool loadDesigns);
+    const SharedFolderList& JobFolders(SearchFolderKind kind) const;
+
+    // (name, key) of the active jobs of the database, by name.
+    static QVector<QPair<QString, QString>> ListActiveJobs(sql::Server& server);
+
+    // Job keys and paths.
+    // (database path, job id) of the job with the key; (empty, 0) when none has it.
+    std::pair<QString, qint32> FindJobByKey(const QString& key);
+    QString GetJobDatabasePath(quint32 jobId);
+
+    // Scopes and code lookups.
+    enum class CodeKind { Account, Workspace, Season, Offer };
+    QString GetCodeDescription(CodeKind kind, quint32 id, bool wantDescription);
+    QString GetSeasonText(bool wantDescription);
+    QString GetWorkspaceText(bool wantDescription);
+    QString GetAccountText(bool wantDescription);
+    QString GetOfferText(bool wantDescription);
+    QString GetSafeJobName() const;
+    // {complete, folder} of a stored folder template for the open job.
+    std::pair<bool, QString> ExpandPathTemplate(const QString& pathTemplate) const;
+
+    // The auxiliary image store.
+    bool UsesAuxiliary() const { return m_usesAuxiliary; }
+    const QString& AuxiliaryName() const { return m_auxiliaryName; }
+    const QString& AuxiliaryPath() const { return m_auxiliaryPath; }
+    // A store object for one operation; none while the job uses no store.
+    std::unique_ptr<Auxiliary> CreateAuxiliary(bool writable, bool createIfMissing);
+    // Gives the job a new store: the shared one for an empty name, else a new file at path (an
+    // existing file there is replaced only when the user agrees).
+    bool InitAuxiliary(const QString& name, const QString& path, quint32 subSample);
+    bool OpenAuxiliary(const QString& name, const QString& path);
+    QString FindAuxiliaryFile(const QString& fileName);
+    void SetTypeImageSizes(Auxiliary& store, int type, quint32 subSample);
+    // (Size, Quality) pairs of the image type, ascending by Size.
+    QList<QPair<int, int>> GetTypeImageSizes(int type) const;
+
+    // Engine bitmaps in and out of stored streams, for the pictures the store keeps.
+    // A bitmap read from the stream; none for an empty or unreadable stream. CMyException
+    // E_CANNOT_CREATE_BITMAP when the engine gives no bitmap.
+    static ComPtr<zorImage::IBitmap> LoadBitmapFromStream(IStream* stream);
+    // The bitmap in the engine's JPEG form (option: its quality setting); releases the bitmap.
+    static bool SaveBitmapToStream(ComPtr<zorImage::IBitmap> bitmap, IStream* stream, int option);
+    // The object in the engine's stored form, written through a private "~jq" temporary file and
+    // copied into the stream in 64 KiB blocks; the file goes however the copy ends.
+    static bool SaveImageThroughTempFile(zorImage::IBitmap* object, IStream* stream);
+
+    // Deferred writes.
+    bool IsDeferringWrites() const { return m_deferWrites; }
+    void ScheduleDeferredFlush();
+    // Writes the first pending image's edits; true while more remain.
+    bool FlushImageEdit();
+    // Writes one batch of pending matches; true while more remain (none are kept yet).
+    bool FlushImageMatches();
+    // Writes everything pending and leaves the deferred-flush set.
+    void FlushPendingWrites();
+    // Leaves the deferred-flush set without writing; the pending edits stay.
+    void LeaveDeferredFlush();
+    bool HasPendingWrites() const { return !m_pendingEdits.empty(); }
+    // Runs every pending flush of every back end at once (the timer's work), for the flush set.
+    static void RunDeferredFlush();
+
 private:
+    void Construct();
     template <typename Topic, typename... Arguments>
     Topic* AddTopic(Arguments&&... arguments);
+    void FireFileEvent(Event& event) { RaiseEvent(event); }
+    void ClearJobState();
+    // The name of the job database the back end works in.
+    QString DatabaseName() const;
+    QString JobFieldText(const QString& field) const;
+    CropScale StoredCrop(const CObjectID& image);
 
+    struct CodeEntry {
+        QString code;
+        QString description;
+        bool stale = true;
+    };
+
+    std::shared_ptr<sql::Server> m_server;
+    bool m_ownServer = false;
+    std::unique_ptr<sql::StatementCache> m_statements;
     std::vector<std::unique_ptr<CSqlTopic>> m_topics;
     CJobTopic* m_job = nullptr;
+    std::unique_ptr<EventSink> m_sink;
+
+    bool m_readOnly = false;
+    QString m_templateFolder;
+    QString m_selectedPackQueue;
+    QString m_collectionYear;
+    int m_collectionSequence = 0;
+    bool m_collectionStale = true;
+    std::map<CodeKind, CodeEntry> m_codes;
+
+    bool m_usesAuxiliary = false;
+    QString m_auxiliaryName;
+    QString m_auxiliaryPath;
+    std::map<int, QList<QPair<int, int>>> m_imageSizes;
+
+    SharedFolderList m_folders[4];
+
+    bool m_deferWrites = true;
+    std::map<CObjectID, PendingImageEdit> m_pendingEdits;
 };

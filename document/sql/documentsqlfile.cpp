@@ -1,21 +1,549 @@
-// The database back end's job lifecycle: what it answers about the job it holds.
+// The database back end's job lifecycle: creating, opening, reopening, refreshing, closing and
+// deleting a database job, its keys, GID and path, and the job reset.
 #include "document/sql/documentsql.h"
 
+#include "core/base64.h"
+#include "core/filenameparts.h"
+#include "core/md5.h"
+#include "core/myexception.h"
+#include "document/documentevents.h"
+#include "document/documenthelpers.h"
+#include "document/qwf/jobfileevents.h"
+#include "document/qwf/jobfileoptions.h"
+#include "document/qwf/matchevents.h"
+#include "document/sql/auxiliary.h"
+#include "document/sql/databasepath.h"
 #include "document/sql/jobtopic.h"
+#include "document/sql/scopefilter.h"
+#include "document/sql/sqltopic.h"
+#include "platform/com/guid.h"
+#include "platform/system/fileops.h"
+#include "platform/system/paths.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/waitcursor.h"
+#include "sql/server.h"
+#include "sql/statementcache.h"
 
-bool CTheDocumentSQL::IsOpen() const
+#include <QFileInfo>
+
+const std::vector<sql::NamedStatement>& JobLifecycleStatements()
 {
-    return m_job->IsOpen();
+    static const std::vector<sql::NamedStatement> statements{
+        {"job", "Now", "SELECT now()"},
+        {"job", "Insert",
+         "INSERT INTO Jobs (JobKey,JobGID,Name,SeasonID,WorkspaceID,AccountID,OfferID,Auxiliary,IsPrePaid,"
+         "IsPrimaryImageFirst,IsActive) VALUES(?:11)",
+         11},
+        {"job", "RememberId", "SET @job_id:=LAST_INSERT_ID()"},
+        {"job", "MonitorMismatchedRow", "INSERT INTO JobSettings (JobID,KeyName,IntegerValue) VALUES (@job_id,'MonitorMismatched',1)"},
+        {"job", "SetMonitorMismatched",
+         "INSERT INTO JobSettings (JobID,KeyName,IntegerValue) VALUES (?,'MonitorMismatched',?) ON DUPLICATE KEY "
+         "UPDATE IntegerValue=VALUES(IntegerValue)",
+         2},
+        {"job", "FindByKey", "SELECT JobID,Name FROM Jobs WHERE JobKey=?", 1},
+        {"job", "PathOf", "SELECT Name,JobKey FROM Jobs WHERE JobID=?", 1},
+        {"job", "GetKey", "SELECT JobKey FROM Jobs WHERE JobID=?", 1},
+        {"job", "RenewKey", "UPDATE Jobs SET JobKey=RandomUserKey() WHERE JobID=?", 1},
+        {"job", "GetGID", "SELECT JobGID FROM Jobs WHERE JobID=?", 1},
+        {"job", "YearSequence",
+         "SELECT Year,Sequence FROM JobCollections jc LEFT JOIN JobCollectionMembers jcm USING (JobCollectionID) WHERE "
+         "jcm.JobID=? and jc.Type=0 LIMIT 1",
+         1},
+        {"job", "SetActive", "UPDATE Jobs SET IsActive=? WHERE JobID=?", 2},
+        {"job", "ClearImagePaths", "UPDATE Images SET Path=NULL WHERE JobID=?", 1},
+        // A job's deletion, in this order: orders and pre-orders are not taken with the job row.
+        {"job", "DeleteOrders", "DELETE FROM Orders WHERE JobID=?", 1},
+        {"job", "DeleteSubjectPreOrders",
+         "DELETE PreOrders from PreOrders INNER JOIN Subjects s USING (SubjectID) WHERE s.JobID=?", 1},
+        {"job", "DeleteFamilyPreOrders",
+         "DELETE PreOrders from PreOrders INNER JOIN Families f USING (FamilyID) WHERE f.JobID=?", 1},
+        {"job", "DeleteFolderPreOrders",
+         "DELETE PreOrders from PreOrders INNER JOIN Folders g USING (FolderID) WHERE g.JobID=?", 1},
+        {"job", "DropOffer", "UPDATE Jobs SET OfferID=NULL WHERE JobID=?", 1},
+        {"job", "Delete", "DELETE FROM Jobs WHERE JobID=?", 1},
+        {"job", "ListActive", "SELECT Name,JobKey FROM Jobs WHERE IsActive=1 ORDER BY Name"},
+    };
+    return statements;
 }
 
-// Nothing the database back end does forbids saving, exporting or merging.
-bool CTheDocumentSQL::IsBusy() const
+namespace {
+
+const char kTemplateTrims[] = "INSERT INTO ImageTrims (JobID,ImageType,IsOn,X,Y) SELECT @job_id,ImageType,IsOn,X,Y FROM "
+                              "ImageTrims WHERE (";
+const char kTemplateGuides[] = "INSERT INTO HeadGuides (JobID,ImageType,IsOn,X,Y,Top,Bottom,Center) SELECT "
+                               "@job_id,ImageType,IsOn,X,Y,Top,Bottom,Center FROM HeadGuides WHERE (";
+const char kTemplateTail[] = ") AND ImageType=? ORDER BY SeasonID DESC,WorkspaceID DESC LIMIT 1";
+
+// An id of 0 is bound as NULL.
+void BindId(sql::PreparedStmt& statement, int index, quint32 id)
 {
-    return false;
+    statement.BindValue(index, sql::Value(std::uint32_t(id)), id != 0);
 }
 
-// Every change is stored as it is made: nothing waits for a save.
-bool CTheDocumentSQL::SaveModified()
+quint32 IntProperty(const JobAttributes& properties, const char* name)
+{
+    return properties.value(QLatin1String(name)).toUInt();
+}
+
+// One freeze for the length of a lifecycle operation.
+class FreezeGuard {
+public:
+    explicit FreezeGuard(CTheDocumentImpl& impl) : m_impl(impl) { m_impl.Freeze(0); }
+    ~FreezeGuard() { m_impl.Unfreeze(0); }
+    FreezeGuard(const FreezeGuard&) = delete;
+    FreezeGuard& operator=(const FreezeGuard&) = delete;
+
+private:
+    CTheDocumentImpl& m_impl;
+};
+
+} // namespace
+
+bool CTheDocumentSQL::NewDocument(const QString& path, NewFlags, const JobAttributes& properties, bool loadDesigns)
+{
+    if (path.isNull())
+        return true;
+    // The whole text after the prefix is the new job's name: a name ending in ":" and eight
+    // characters stays whole.
+    const QString name = IsDatabasePath(path) ? path.mid(DatabasePathPrefix.size()) : path;
+    if (IsOpen())
+        CloseDocument();
+
+    const JobFileOptions& options = GetJobFileOptions();
+    DatabaseJobRow row;
+    row.key = properties.contains(QStringLiteral("FileKey")) ? properties.value(QStringLiteral("FileKey")).toString()
+                                                              : MakeRandomKey();
+    QByteArray gid = properties.value(QStringLiteral("GlobalID")).toString().toLatin1();
+    if (gid.isEmpty()) {
+        GUID guid;
+        const HRESULT hr = CoCreateGuid(&guid);
+        if (FAILED(hr))
+            throw CMyException(hr, "CoCreateGuid");
+        gid = GuidToKey(&guid);
+    }
+    row.season = IntProperty(properties, "Season");
+    row.workspace = IntProperty(properties, "Workspace");
+    row.account = IntProperty(properties, "Account");
+    row.offer = IntProperty(properties, "Offer");
+    const quint32 subSample = IntProperty(properties, "SubSample");
+    const QString auxiliaryName = properties.value(QStringLiteral("AuxiliaryName")).toString();
+    const QString auxiliaryPath = properties.value(QStringLiteral("AuxiliaryPath")).toString();
+    const bool active = properties.value(QStringLiteral("Active"), true).toBool();
+    row.primaryImageFirst = options.PrimaryIsFirst;
+    row.monitorMismatched = options.MonitorMismatched;
+    row.prePaid = true;
+    row.name = name;
+    row.auxiliary = auxiliaryName;
+
+    // The job row, its template copies and its auxiliary store in one transaction: a store that
+    // cannot be made leaves no job behind.
+    sql::Server& server = m_statements->GetServer();
+    QString createdFile;
+    ResetCaches();
+    try {
+        sql::Transaction transaction(server);
+        row.openedAt = m_statements->Prepare(sql::FindStatement("job", "Now"))->Execute()->GetSingleValue();
+        auto insert = m_statements->Prepare(sql::FindStatement("job", "Insert"));
+        insert->BindValue(0, sql::Value(row.key));
+        insert->BindValue(1, sql::Value(gid.constData()));
+        insert->BindValue(2, sql::Value(name));
+        BindId(*insert, 3, row.season);
+        BindId(*insert, 4, row.workspace);
+        BindId(*insert, 5, row.account);
+        BindId(*insert, 6, row.offer);
+        insert->BindValue(7, sql::Value(auxiliaryName), !auxiliaryName.isEmpty());
+        insert->BindValue(8, sql::Value(std::int16_t(1)));
+        insert->BindValue(9, sql::Value(std::int16_t(row.primaryImageFirst ? 1 : 0)));
+        insert->BindValue(10, sql::Value(std::int16_t(active ? 1 : 0)));
+        insert->Execute();
+        row.jobId = m_statements->GetLastInsertIdText().toInt();
+        row.schemaVersion = m_statements->Prepare(sql::FindStatement("job", "SchemaVersion"))->Execute()->GetSingleValue().ToInt();
+        m_statements->Prepare(sql::FindStatement("job", "RememberId"))->Execute();
+        m_job->Take(row);
+
+        const QByteArray condition = BuildScopeFilter(qint32(row.season), qint32(row.workspace), 0, 0);
+        for (std::int16_t type : {std::int16_t(-2), std::int16_t(-1)}) {
+            for (const char* head : {kTemplateTrims, kTemplateGuides}) {
+                auto copy = m_statements->Prepare(QByteArray(head) + condition + kTemplateTail, 1);
+                copy->BindValue(0, sql::Value(type));
+                copy->Execute();
+            }
+        }
+        m_statements
+            ->Prepare("INSERT IGNORE INTO AsTags (JobID,Type,Code,CodeMatching,CodeSorting,CodeFriendly) SELECT "
+                      "@job_id,Type,Code,CodeMatching,CodeSorting,CodeFriendly FROM AsTags WHERE ("
+                          + condition + ") ORDER BY SeasonID DESC,WorkspaceID DESC")
+            ->Execute();
+        if (row.monitorMismatched)
+            m_statements->Prepare(sql::FindStatement("job", "MonitorMismatchedRow"))->Execute();
+
+        if (auxiliaryName.isEmpty()) {
+            if (!InitAuxiliary(QString(), QString(), subSample))
+                throw CMyException(0x8004020E, QStringLiteral("Cannot create auxiliary file: ")
+                                                   + AuxiliaryDatabaseName(DatabaseName()));
+        } else {
+            const std::pair<bool, QString> folder = ExpandPathTemplate(auxiliaryPath);
+            const QString file = AddTrailingBackslash(folder.second) + auxiliaryName + AuxiliaryFileExtension;
+            if (!InitAuxiliary(auxiliaryName, file, subSample))
+                throw CMyException(0x8004020E, QStringLiteral("Cannot create auxiliary file: ") + file);
+            createdFile = m_auxiliaryPath;
+        }
+        transaction.Commit();
+    } catch (...) {
+        if (!createdFile.isEmpty())
+            DeleteFilePath(ToLocalPath(createdFile));
+        ResetCaches();
+        ClearJobState();
+        throw;
+    }
+
+    const QString previousTemplateFolder = m_templateFolder;
+    LoadJobFolders(loadDesigns);
+        m_readOnly = false;
+    FileNewEvent created;
+    RaiseEvent(created);
+    QueuesSelectedEvent queues(m_selectedPackQueue);
+    RaiseEvent(queues);
+    if (m_templateFolder != previousTemplateFolder) {
+        TemplateFolderEvent folder(m_templateFolder);
+        RaiseEvent(folder);
+    }
+    return true;
+}
+
+bool CTheDocumentSQL::OpenJob(const QVariant& jobId, bool readOnly)
+{
+    return LoadJob(jobId.toInt(), readOnly ? OpenFlags(OpenReadOnly | OpenSkipPostOpen) : OpenFlags(OpenPassToLoader));
+}
+
+bool CTheDocumentSQL::OpenDocument(const QString& path, OpenFlags flags)
+{
+    QString name, key;
+    ParseDatabasePath(path, &name, &key);
+    const qint32 id = key.isEmpty() ? 0 : FindJobByKey(key).second;
+    return LoadJob(id, flags);
+}
+
+bool CTheDocumentSQL::ReopenDocument(OpenFlags flags)
+{
+    if (!IsOpen())
+        return false;
+    const qint32 id = m_job->Row().jobId;
+    CloseDocument();
+    return LoadJob(id, flags);
+}
+
+bool CTheDocumentSQL::LoadJob(qint32 jobId, OpenFlags flags)
+{
+    if (IsOpen())
+        CloseDocument();
+    DatabaseJobRow row;
+    if (jobId <= 0 || !m_job->Read(jobId, GetJobFileOptions().MonitorMismatched, &row))
+        return false;
+    ResetCaches();
+    m_job->Take(row);
+
+    // 0x10: the store is left alone.
+    if (!(flags & 0x10)) {
+        if (row.auxiliary.isEmpty()) {
+            OpenAuxiliary(QString(), QString());
+        } else {
+            const QString file = row.auxiliary + AuxiliaryFileExtension;
+            const QString found = FindAuxiliaryFile(file);
+            QString question;
+            if (found.isEmpty())
+                question = QStringLiteral("Cannot find auxiliary file: ");
+            else if (!OpenAuxiliary(row.auxiliary, found))
+                question = QStringLiteral("Cannot open auxiliary file: ");
+            if (!question.isEmpty()
+                && AfxMessageBox(question + file + QStringLiteral("\n\nDo you want to continue without it?"),
+                                 MB_YESNO | MB_ICONQUESTION)
+                    != IDYES) {
+                ResetCaches();
+                ClearJobState();
+                return false;
+            }
+            m_auxiliaryName = row.auxiliary;
+        }
+    }
+
+    CWaitCursor wait;
+    const QString previousTemplateFolder = m_templateFolder;
+    LoadJobFolders((flags & OpenLoadDesigns) != 0);
+        m_readOnly = false;
+    FileOpenEvent opened;
+    RaiseEvent(opened);
+    QueuesSelectedEvent queues(m_selectedPackQueue);
+    RaiseEvent(queues);
+    if (m_templateFolder != previousTemplateFolder) {
+        TemplateFolderEvent folder(m_templateFolder);
+        RaiseEvent(folder);
+    }
+    return true;
+}
+
+bool CTheDocumentSQL::CloseDocument()
+{
+    if (!IsOpen())
+        return true;
+    FreezeGuard freeze(*this);
+    // What waits for the deferred write reaches the rows before anyone hears of the closing.
+    FlushPendingWrites();
+    FileClosingEvent closing;
+    RaiseEvent(closing);
+    emit fileClosing();
+    ResetCaches();
+    for (SharedFolderList& list : m_folders)
+        list = SharedFolderList();
+    for (SearchFolderKind kind : {SearchFolderKind::Images, SearchFolderKind::Graphics, SearchFolderKind::Backgrounds,
+                                  SearchFolderKind::Designs})
+        PublishSearchFolders(kind, SharedFolderList(), 1);
+    FileCloseEvent closed;
+    RaiseEvent(closed);
+    emit fileClosed();
+    ClearJobState();
+    return true;
+}
+
+void CTheDocumentSQL::ClearJobState()
+{
+    m_job->Clear();
+    const JobFileOptions& options = GetJobFileOptions();
+    m_job->Row().primaryImageFirst = options.PrimaryIsFirst;
+    m_job->Row().monitorMismatched = options.MonitorMismatched;
+}
+
+bool CTheDocumentSQL::DeleteDocument()
+{
+    const QString auxiliaryFile = m_auxiliaryPath;
+    const bool sharedStore = m_usesAuxiliary && m_auxiliaryName.isEmpty();
+    const qint32 id = m_job->Row().jobId;
+    CloseDocument();
+    if (id <= 0)
+        return true;
+    sql::Server& server = m_statements->GetServer();
+    {
+        sql::Transaction transaction(server);
+        const sql::Value job = sql::Value(std::int32_t(id));
+        auto run = [&](const char* name) {
+            auto statement = m_statements->Prepare(sql::FindStatement("job", name));
+            statement->BindValue(0, job);
+            statement->Execute();
+        };
+        run("DeleteOrders");
+        run("DeleteSubjectPreOrders");
+        run("DeleteFamilyPreOrders");
+        run("DeleteFolderPreOrders");
+        if (sharedStore) {
+            // The shared store serves every job: this job's rows go with it.
+            const QByteArray aux = server.QuoteIdentifier(AuxiliaryDatabaseName(DatabaseName()));
+            for (const QByteArray& text :
+                 {"DELETE FROM " + aux + ".ImageSizes WHERE JobID=?",
+                  "DELETE a FROM " + aux + ".Images a INNER JOIN Images i USING (ImageID) WHERE i.JobID=?",
+                  "DELETE a FROM " + aux + ".ImageAlphas a INNER JOIN Images i USING (ImageID) WHERE i.JobID=?"}) {
+                auto statement = server.Prepare(text, 1);
+                statement->BindValue(0, job);
+                statement->Execute();
+            }
+        }
+        run("DropOffer");
+        run("Delete");
+        transaction.Commit();
+    }
+    // Only a committed deletion takes the store file with it.
+    if (!auxiliaryFile.isEmpty())
+        DeleteFilePath(ToLocalPath(auxiliaryFile));
+    return true;
+}
+
+void CTheDocumentSQL::SetActive(bool active)
+{
+    auto statement = m_statements->GetServer().Prepare(sql::FindStatement("job", "SetActive").text, 2);
+    statement->BindValue(0, sql::Value(std::int16_t(active ? 1 : 0)));
+    statement->BindValue(1, sql::Value(std::int32_t(m_job->Row().jobId)));
+    statement->Execute();
+}
+
+void CTheDocumentSQL::RefreshDocument()
+{
+    FileOkToRefreshEvent ask;
+    RaiseEvent(ask);
+    if (ask.IsVetoed())
+        return;
+    FileRefreshBeginEvent begin;
+    RaiseEvent(begin);
+    ResetCaches();
+    if (IsOpen()) {
+        // The job row as the other workstations left it, and its store attached again.
+        DatabaseJobRow row;
+        if (m_job->Read(m_job->Row().jobId, m_job->Row().monitorMismatched, &row)) {
+            const bool monitorSet = row.monitorMismatched;
+            m_job->Take(row);
+            m_job->Row().monitorMismatched = monitorSet;
+        }
+        if (m_job->Row().auxiliary.isEmpty()) {
+            OpenAuxiliary(QString(), QString());
+        } else {
+            const QString found = FindAuxiliaryFile(m_job->Row().auxiliary + AuxiliaryFileExtension);
+            if (!found.isEmpty())
+                OpenAuxiliary(m_job->Row().auxiliary, found);
+        }
+    }
+    FileRefreshEvent refreshed;
+    RaiseEvent(refreshed);
+    FileRefreshEndEvent end;
+    RaiseEvent(end);
+}
+
+bool CTheDocumentSQL::SaveDocumentAs()
 {
     return true;
+}
+
+void CTheDocumentSQL::Freeze(int kind)
+{
+    CTheDocumentImpl::Freeze(kind);
+    FlushPendingWrites();
+}
+
+bool CTheDocumentSQL::Unfreeze(int kind)
+{
+    return CTheDocumentImpl::Unfreeze(kind);
+}
+
+void CTheDocumentSQL::ClearImagePaths()
+{
+    auto statement = m_statements->Prepare(sql::FindStatement("job", "ClearImagePaths"));
+    statement->BindValue(0, sql::Value(std::int32_t(m_job->Row().jobId)));
+    statement->Execute();
+}
+
+void CTheDocumentSQL::ResetCaches()
+{
+    LeaveDeferredFlush();
+    m_collectionStale = true;
+    m_collectionYear.clear();
+    m_collectionSequence = 0;
+    m_usesAuxiliary = false;
+    m_auxiliaryName.clear();
+    m_auxiliaryPath.clear();
+    m_imageSizes.clear();
+    for (auto& entry : m_codes)
+        entry.second = CodeEntry();
+    m_selectedPackQueue.clear();
+    GetGraphicsCache(0).RemoveAll();
+    GetGraphicsCache(1).RemoveAll();
+}
+
+void CTheDocumentSQL::SetMonitorMismatched(bool monitor)
+{
+    if (m_job->Row().monitorMismatched == monitor)
+        return;
+    auto statement = m_statements->Prepare(sql::FindStatement("job", "SetMonitorMismatched"));
+    statement->BindValue(0, sql::Value(std::int32_t(m_job->Row().jobId)));
+    statement->BindValue(1, sql::Value(std::int32_t(monitor ? 1 : 0)));
+    statement->Execute();
+    m_job->Row().monitorMismatched = monitor;
+    MonitorMismatchedChanged changed;
+    RaiseEvent(changed);
+}
+
+// Keys, GID and paths.
+
+QVector<QPair<QString, QString>> CTheDocumentSQL::ListActiveJobs(sql::Server& server)
+{
+    RegisterDatabaseBackEndStatements();
+    QVector<QPair<QString, QString>> jobs;
+    auto rows = server.Prepare(sql::FindStatement("job", "ListActive").text, -1)->Execute();
+    while (rows->Next()) {
+        sql::Value name, key;
+        rows->GetValue(0, &name);
+        rows->GetValue(1, &key);
+        jobs.append({name.ToQString(), key.ToQString()});
+    }
+    return jobs;
+}
+
+std::pair<QString, qint32> CTheDocumentSQL::FindJobByKey(const QString& key)
+{
+    auto statement = m_statements->GetServer().Prepare(sql::FindStatement("job", "FindByKey").text, 1);
+    statement->BindValue(0, sql::Value(key));
+    auto row = statement->Execute();
+    if (!row->Next())
+        return {QString(), 0};
+    sql::Value id, name;
+    row->GetValue(0, &id);
+    row->GetValue(1, &name);
+    return {MakeDatabasePath(name.ToQString(), key), id.ToInt()};
+}
+
+QString CTheDocumentSQL::GetJobDatabasePath(quint32 jobId)
+{
+    auto statement = m_statements->GetServer().Prepare(sql::FindStatement("job", "PathOf").text, 1);
+    statement->BindValue(0, sql::Value(std::uint32_t(jobId)));
+    auto row = statement->Execute();
+    if (!row->Next())
+        return QString();
+    sql::Value name, key;
+    row->GetValue(0, &name);
+    row->GetValue(1, &key);
+    return MakeDatabasePath(name.ToQString(), key.ToQString());
+}
+
+QString CTheDocumentSQL::GetJobKey() const
+{
+    auto statement = m_statements->Prepare(sql::FindStatement("job", "GetKey"));
+    statement->BindValue(0, sql::Value(std::int32_t(m_job->Row().jobId)));
+    return statement->Execute()->GetSingleValue().ToQString();
+}
+
+QString CTheDocumentSQL::EnsureJobKey()
+{
+    return GetJobKey();
+}
+
+QString CTheDocumentSQL::RenewJobKey()
+{
+    auto statement = m_statements->Prepare(sql::FindStatement("job", "RenewKey"));
+    statement->BindValue(0, sql::Value(std::int32_t(m_job->Row().jobId)));
+    statement->Execute();
+    const QString key = GetJobKey();
+    m_job->Row().key = key;
+    return key;
+}
+
+QString CTheDocumentSQL::GetJobGID() const
+{
+    auto statement = m_statements->Prepare(sql::FindStatement("job", "GetGID"));
+    statement->BindValue(0, sql::Value(std::int32_t(m_job->Row().jobId)));
+    const QString stored = statement->Execute()->GetSingleValue().ToQString();
+    if (stored.size() == 22)
+        return stored;
+    // A GID stored in another form: 22 characters made from its digest, the same every time.
+    const QByteArray bytes = stored.toLocal8Bit();
+    BYTE digest[16];
+    MD5Digest(digest, bytes.constData(), size_t(bytes.size()));
+    return QString::fromLatin1(GuidToKey(digest));
+}
+
+void CTheDocumentSQL::GetJobCollectionYearSequence(QString& year, int& sequence) const
+{
+    auto* self = const_cast<CTheDocumentSQL*>(this);
+    if (m_collectionStale) {
+            auto statement = m_statements->Prepare(sql::FindStatement("job", "YearSequence"));
+        statement->BindValue(0, sql::Value(std::int32_t(m_job->Row().jobId)));
+        auto row = statement->Execute();
+        self->m_collectionYear.clear();
+        self->m_collectionSequence = 0;
+        if (row->Next()) {
+            sql::Value y, s;
+            row->GetValue(0, &y);
+            row->GetValue(1, &s);
+            self->m_collectionYear = y.ToQString();
+            self->m_collectionSequence = s.ToInt();
+        }
+        self->m_collectionStale = false;
+    }
+    year = m_collectionYear;
+    sequence = m_collectionSequence;
 }

@@ -4,6 +4,7 @@
 #include "document/sql/documentsql.h"
 #include "document/sql/jobtopic.h"
 #include "sql/server.h"
+#include "sql/statementcache.h"
 
 namespace {
 
@@ -24,10 +25,9 @@ sql::Server& CSqlTopic::Server() const
     return m_document.Server();
 }
 
-std::unique_ptr<sql::PreparedStmt> CSqlTopic::Prepare(const char* name) const
+std::shared_ptr<sql::PreparedStmt> CSqlTopic::Prepare(const char* name) const
 {
-    const sql::NamedStatement& statement = sql::FindStatement(Topic(), name);
-    return Server().Prepare(statement.text, statement.declaredCount);
+    return m_document.Statements().Prepare(sql::FindStatement(Topic(), name));
 }
 
 void RegisterDatabaseBackEndStatements()

@@ -34,8 +34,8 @@ protected:
     CTheDocumentSQL& Document() const { return m_document; }
     // The connection of the calling thread.
     sql::Server& Server() const;
-    // A statement of this topic prepared on that connection.
-    std::unique_ptr<sql::PreparedStmt> Prepare(const char* name) const;
+    // A statement of this topic from the back end's statement cache.
+    std::shared_ptr<sql::PreparedStmt> Prepare(const char* name) const;
 
 private:
     CTheDocumentSQL& m_document;

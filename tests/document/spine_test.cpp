@@ -557,3 +557,37 @@ TEST(DocumentEvents, UsersFollowTheirDocument)
     }
     EXPECT_EQ(second->SinkCount(), 0u);
 }
+
+TEST(DocumentEvents, AUserGoingDuringADeliveryLeavesTheOthersTheirEvent)
+{
+    struct User : CTheDocumentUser {
+        using CTheDocumentUser::CTheDocumentUser;
+        int events = 0;
+        std::function<void()> onEvent;
+        void OnEvent(EventSource*, Event*) override
+        {
+            ++events;
+            if (onEvent)
+                onEvent();
+        }
+    };
+    DocumentPtr document = CreateDocument(BackEndNone);
+    User first(document);
+    auto second = std::make_unique<User>(document);
+    User third(document);
+    // The first in the list takes the second out while the event is on its way.
+    User* going = second.get();
+    first.onEvent = [&] { second.reset(); };
+    FileOpenEvent event;
+    EXPECT_EQ(going->GetDocument(), document);
+    document->FireEvent(event);
+    EXPECT_EQ(first.events, 1);
+    EXPECT_EQ(third.events, 1);
+    EXPECT_FALSE(second);
+    EXPECT_EQ(document->SinkCount(), 2u);
+
+    // A user without a document never hears of one.
+    User none{DocumentPtr()};
+    EXPECT_FALSE(none.GetDocument());
+    EXPECT_TRUE(none.Sources().empty());
+}

@@ -58,9 +58,9 @@ TEST_F(SchemaCheck, AcceptsOurSchemaAndRefusesOthersWithTheirMessage)
         sql::SchemaFit answer;
     } cases[] = {
         {"our schema", "", sql::SchemaFit::Fits},
-        {"older database", "UPDATE Settings SET IntegerValue=2461037 WHERE KeyName='SchemaVersion'", sql::SchemaFit::DatabaseOlder},
+        {"older database", "UPDATE Settings SET IntegerValue=2461043 WHERE KeyName='SchemaVersion'", sql::SchemaFit::DatabaseOlder},
         {"no version row", "DELETE FROM Settings WHERE KeyName='SchemaVersion'", sql::SchemaFit::DatabaseOlder},
-        {"newer database", "UPDATE Settings SET IntegerValue=2461039 WHERE KeyName='SchemaCompatibility'", sql::SchemaFit::ProgramOlder},
+        {"newer database", "UPDATE Settings SET IntegerValue=2461045 WHERE KeyName='SchemaCompatibility'", sql::SchemaFit::ProgramOlder},
         {"no settings table", "DROP TABLE Settings", sql::SchemaFit::Unreadable},
     };
     for (const Case& c : cases) {
@@ -110,7 +110,7 @@ TEST_F(SchemaCheck, ConnectDatabaseRefusesAMissingDatabaseAndANewerSchema)
         EXPECT_EQ(ui.asked, 1u);
         EXPECT_EQ(engine.texts, QStringList{QStringLiteral("Database does not exist.")});
     }
-    m_db->Query("UPDATE Settings SET IntegerValue=2461040 WHERE KeyName='SchemaCompatibility'");
+    m_db->Query("UPDATE Settings SET IntegerValue=2461046 WHERE KeyName='SchemaCompatibility'");
     ScriptedUi ui;
     ui.answers = {Settings(HostPort())};
     sql::ConnectionSettings settings;

@@ -55,6 +55,7 @@ void MySqlTest::SetUp()
     static std::atomic<int> counter{0};
     m_database = QStringLiteral("ot_%1_%2").arg(::getpid()).arg(counter++);
     m_admin->Query("DROP DATABASE IF EXISTS " + m_admin->QuoteIdentifier(m_database));
+    m_admin->Query("DROP DATABASE IF EXISTS " + m_admin->QuoteIdentifier(m_database + QStringLiteral("_aux")));
     m_admin->Query("CREATE DATABASE " + m_admin->QuoteIdentifier(m_database) + " CHARACTER SET utf8mb4");
     m_db = ConnectAdmin(m_settings, m_database);
     ASSERT_TRUE(m_db) << "cannot connect to the test database";
@@ -66,6 +67,8 @@ void MySqlTest::TearDown()
     if (m_admin && !m_database.isEmpty()) {
         try {
             m_admin->Query("DROP DATABASE IF EXISTS " + m_admin->QuoteIdentifier(m_database));
+            // The schema makes the shared auxiliary store beside the job database.
+            m_admin->Query("DROP DATABASE IF EXISTS " + m_admin->QuoteIdentifier(m_database + QStringLiteral("_aux")));
         } catch (const std::exception&) {
         }
     }

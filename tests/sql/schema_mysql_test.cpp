@@ -86,7 +86,8 @@ TEST_F(Schema, EachStepRunsOnceInATransactionOfItsOwn)
     // The steps before the failing one stay, the failing one is undone and not recorded.
     EXPECT_EQ(sql::SchemaStep(*m_db), 2);
     EXPECT_EQ(Things(), (QList<int>{1}));
-    EXPECT_EQ(sql::CheckSchemaVersion(*m_db), sql::SchemaFit::Fits);
+    // Only the first real step ran: the database records its version, older than this program's.
+    EXPECT_EQ(sql::CheckSchemaVersion(*m_db), sql::SchemaFit::DatabaseOlder);
 
     StepFolder({{QStringLiteral("010-more.sql"), "INSERT INTO things VALUES (2);\n"}});
     EXPECT_EQ(sql::UpgradeSchema(*m_db, folder), 1);
@@ -101,7 +102,8 @@ TEST_F(Schema, ANewerDatabaseIsRefusedBeforeAnyStep)
     ASSERT_TRUE(m_folder.isValid());
     const QString folder = StepFolder({});
     EXPECT_EQ(sql::UpgradeSchema(*m_db, folder), 1);
-    m_db->Query("UPDATE Settings SET IntegerValue=2461039 WHERE KeyName='SchemaCompatibility'");
+    m_db->Query("UPDATE Settings SET IntegerValue=2461046 WHERE KeyName='SchemaVersion'");
+    m_db->Query("UPDATE Settings SET IntegerValue=2461045 WHERE KeyName='SchemaCompatibility'");
     StepFolder({{QStringLiteral("002-things.sql"), "CREATE TABLE things (id INT PRIMARY KEY) ENGINE=InnoDB;\n"}});
     try {
         sql::UpgradeSchema(*m_db, folder);
@@ -113,7 +115,7 @@ TEST_F(Schema, ANewerDatabaseIsRefusedBeforeAnyStep)
     EXPECT_EQ(m_db->Query("SHOW TABLES LIKE 'things'")->GetSingleValue().ToQString(), QString());
     // A newer database that still admits this program opens, and there is nothing to do on it.
     m_db->Query("UPDATE Settings SET IntegerValue=2461038 WHERE KeyName='SchemaCompatibility'");
-    m_db->Query("UPDATE Settings SET IntegerValue=2461045 WHERE KeyName='SchemaVersion'");
+    m_db->Query("UPDATE Settings SET IntegerValue=2461050 WHERE KeyName='SchemaVersion'");
     EXPECT_EQ(sql::CheckSchemaVersion(*m_db), sql::SchemaFit::Fits);
 }
 

@@ -1,0 +1,182 @@
+// Round trips of the database back end's built operations beside a plain prepared statement of the
+// same work, on the loopback test server: the statement cache's reuse, and the deferred crop
+// writes (ten edits of one image, then the flush).
+#include "document/sql/documentsql.h"
+#include "model/objectid.h"
+#include "sql/mysql.h"
+#include "sql/schemascript.h"
+#include "sql/server.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+struct Env {
+    std::shared_ptr<sql::MySql> db;
+    std::unique_ptr<sql::MySql> admin;
+    std::unique_ptr<CTheDocumentSQL> back;
+    QString database;
+    QString image;
+    QString why;
+};
+
+Env& TheEnv()
+{
+    static Env env;
+    static bool ready = false;
+    if (ready)
+        return env;
+    ready = true;
+    const QString host = qEnvironmentVariable("ORVANTA_TEST_MYSQL_HOST");
+    const unsigned port = qEnvironmentVariable("ORVANTA_TEST_MYSQL_PORT").toUInt();
+    const QString user = qEnvironmentVariable("ORVANTA_TEST_MYSQL_USER");
+    const QString password = qEnvironmentVariable("ORVANTA_TEST_MYSQL_PASSWORD");
+    if (host.isEmpty()) {
+        env.why = QStringLiteral("no test database server: run eval \"$(scripts/test-db start)\" first");
+        return env;
+    }
+    sql::MySqlLibraryInit();
+    env.admin = std::make_unique<sql::MySql>();
+    if (!env.admin->Connect(host, port, user, password, QString())) {
+        env.why = QStringLiteral("the test database server does not answer: ") + env.admin->LastConnectError();
+        env.admin.reset();
+        return env;
+    }
+    env.database = QStringLiteral("ot_dbbench_%1").arg(::getpid());
+    env.admin->Query("CREATE DATABASE " + env.admin->QuoteIdentifier(env.database) + " CHARACTER SET utf8mb4");
+    env.db = std::make_shared<sql::MySql>();
+    env.db->Connect(host, port, user, password, env.database);
+    sql::UpgradeSchema(*env.db, QStringLiteral(ORVANTA_SCHEMA_DIR));
+    env.back = std::make_unique<CTheDocumentSQL>(nullptr, env.db);
+    env.back->NewDocument(QStringLiteral("SQL:Bench"), 0, {}, false);
+    env.db->Query("INSERT INTO Images (JobID,ImageKey) VALUES (" + QByteArray::number(env.back->GetOpenJobID()) + ",'B1')");
+    env.image = QString::number(env.db->GetLastInsertId());
+    return env;
+}
+
+// Statements the server has taken from this session so far.
+qint64 Questions(sql::Server& server)
+{
+    auto row = server.Query("SHOW SESSION STATUS LIKE 'Questions'");
+    row->Next();
+    sql::Value v;
+    row->GetValue(1, &v);
+    return v.ToInt64();
+}
+
+// Round trips per iteration, the status query that counts them left out.
+class RoundTrips {
+public:
+    explicit RoundTrips(sql::Server& server) : m_server(server), m_start(Questions(server)) {}
+    void Report(benchmark::State& state, double operations)
+    {
+        const qint64 end = Questions(m_server);
+        state.counters["round_trips_per_op"] = double(end - m_start - 1) / operations;
+    }
+
+private:
+    sql::Server& m_server;
+    qint64 m_start;
+};
+
+void PlainPreparedKeyRead(benchmark::State& state)
+{
+    Env& env = TheEnv();
+    if (!env.back) {
+        state.SkipWithError(env.why.toUtf8().constData());
+        return;
+    }
+    auto statement = env.db->Prepare("SELECT JobKey FROM Jobs WHERE JobID=?", 1);
+    RoundTrips trips(*env.db);
+    for (auto _ : state) {
+        statement->BindValue(0, sql::Value(std::int32_t(env.back->GetOpenJobID())));
+        benchmark::DoNotOptimize(statement->Execute()->GetSingleValue().ToQString());
+    }
+    trips.Report(state, double(state.iterations()));
+}
+
+void BackEndGetJobKey(benchmark::State& state)
+{
+    Env& env = TheEnv();
+    if (!env.back) {
+        state.SkipWithError(env.why.toUtf8().constData());
+        return;
+    }
+    env.back->GetJobKey();
+    RoundTrips trips(*env.db);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(env.back->GetJobKey());
+    trips.Report(state, double(state.iterations()));
+}
+
+void PlainPreparedCropUpdates(benchmark::State& state)
+{
+    Env& env = TheEnv();
+    if (!env.back) {
+        state.SkipWithError(env.why.toUtf8().constData());
+        return;
+    }
+    auto statement = env.db->Prepare("UPDATE Images SET Scale=?,CropX=?,CropY=? WHERE ImageID=?", 4);
+    RoundTrips trips(*env.db);
+    for (auto _ : state) {
+        for (int i = 1; i <= 10; ++i) {
+            statement->BindValue(0, sql::Value(1.0 + 0.1 * i));
+            statement->BindValue(1, sql::Value(0.01 * i));
+            statement->BindValue(2, sql::Value(-0.01 * i));
+            statement->BindValue(3, sql::Value(env.image));
+            statement->Execute();
+        }
+    }
+    trips.Report(state, double(state.iterations()) * 10);
+}
+
+void BackEndDeferredCrops(benchmark::State& state)
+{
+    Env& env = TheEnv();
+    if (!env.back) {
+        state.SkipWithError(env.why.toUtf8().constData());
+        return;
+    }
+    RoundTrips trips(*env.db);
+    for (auto _ : state) {
+        for (int i = 1; i <= 10; ++i)
+            env.back->SetImageCrop(CObjectID(env.image), CropScale(0.01 * i, -0.01 * i, 1.0 + 0.1 * i), CObjectID());
+        env.back->FlushPendingWrites();
+    }
+    trips.Report(state, double(state.iterations()) * 10);
+}
+
+void DropBenchDatabase()
+{
+    Env& env = TheEnv();
+    env.back.reset();
+    env.db.reset();
+    if (env.admin && !env.database.isEmpty()) {
+        env.admin->Query("DROP DATABASE IF EXISTS " + env.admin->QuoteIdentifier(env.database));
+        env.admin->Query("DROP DATABASE IF EXISTS " + env.admin->QuoteIdentifier(env.database + QStringLiteral("_aux")));
+    }
+}
+
+} // namespace
+
+BENCHMARK(PlainPreparedKeyRead)->UseRealTime();
+BENCHMARK(BackEndGetJobKey)->UseRealTime();
+BENCHMARK(PlainPreparedCropUpdates)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BackEndDeferredCrops)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (!TheEnv().back)
+        std::fprintf(stderr, "dbbackend_bench: the database benchmarks are skipped: %s\n", qPrintable(TheEnv().why));
+    benchmark::RunSpecifiedBenchmarks();
+    DropBenchDatabase();
+    return 0;
+}

@@ -1,0 +1,22 @@
+// The database back end's engine bitmaps in and out of the streams of stored pictures.
+#include "document/sql/documentsql.h"
+
+#include "document/imagebitmaps.h"
+
+ComPtr<zorImage::IBitmap> CTheDocumentSQL::LoadBitmapFromStream(IStream* stream)
+{
+    ComPtr<zorImage::IBitmap3> bitmap = LoadImageFromStream(stream);
+    return bitmap ? bitmap.As<zorImage::IBitmap>() : nullptr;
+}
+
+bool CTheDocumentSQL::SaveBitmapToStream(ComPtr<zorImage::IBitmap> bitmap, IStream* stream, int option)
+{
+    ComPtr<zorImage::IBitmap3> bitmap3 = bitmap ? bitmap.As<zorImage::IBitmap3>() : nullptr;
+    bitmap = nullptr;
+    return bitmap3 && SUCCEEDED(bitmap3->SaveToStream(stream, zorImage::FormatJpeg, 0, option));
+}
+
+bool CTheDocumentSQL::SaveImageThroughTempFile(zorImage::IBitmap* object, IStream* stream)
+{
+    return SaveThroughTempFile(object, stream, zorImage::FormatStored, 0, -1);
+}

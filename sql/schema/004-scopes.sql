@@ -1,0 +1,127 @@
+-- The scopes a job belongs to and the configuration rows kept per scope. In every scoped table a
+-- NULL scope column means "any".
+CREATE TABLE IF NOT EXISTS Seasons (
+  SeasonID INT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  Code VARCHAR(64) NOT NULL,
+  Description VARCHAR(255) NULL,
+  UNIQUE KEY Seasons_Code (Code)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE IF NOT EXISTS Workspaces (
+  WorkspaceID INT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  Code VARCHAR(64) NOT NULL,
+  Description VARCHAR(255) NULL,
+  UNIQUE KEY Workspaces_Code (Code)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE IF NOT EXISTS Accounts (
+  AccountID INT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  Code VARCHAR(64) NOT NULL,
+  Description VARCHAR(255) NULL,
+  UNIQUE KEY Accounts_Code (Code)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The offer's code and description; the offer's packages and prices come with the offer tables.
+CREATE TABLE IF NOT EXISTS Offers (
+  OfferID INT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  Code VARCHAR(64) NOT NULL,
+  Description VARCHAR(255) NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Folder templates: Type 0 auxiliary files, 1 images, 2 graphics, 3 designs, 4 backgrounds.
+CREATE TABLE IF NOT EXISTS Paths (
+  PathID INT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  Type INT NOT NULL,
+  Path VARCHAR(1024) NOT NULL,
+  Used INT NOT NULL DEFAULT 1,
+  Sequence INT NOT NULL DEFAULT 0,
+  SeasonID INT UNSIGNED NULL,
+  WorkspaceID INT UNSIGNED NULL,
+  AccountID INT UNSIGNED NULL,
+  JobID INT UNSIGNED NULL,
+  KEY Paths_Type (Type, Sequence),
+  CONSTRAINT Paths_Job FOREIGN KEY (JobID) REFERENCES Jobs (JobID) ON DELETE CASCADE
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The size sets renditions are made in, per image type (-2 individual, -1 group).
+CREATE TABLE IF NOT EXISTS SubSamples (
+  SubSampleID INT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  Type SMALLINT NOT NULL,
+  Name VARCHAR(64) NULL,
+  IsDefault SMALLINT NOT NULL DEFAULT 0,
+  KEY SubSamples_Type (Type, IsDefault)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE IF NOT EXISTS SubSampleSizes (
+  SubSampleID INT UNSIGNED NOT NULL,
+  Size INT UNSIGNED NOT NULL,
+  Quality INT UNSIGNED NOT NULL,
+  PRIMARY KEY (SubSampleID, Size),
+  CONSTRAINT SubSampleSizes_Set FOREIGN KEY (SubSampleID) REFERENCES SubSamples (SubSampleID) ON DELETE CASCADE
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Templates for a new job (job NULL) and the job's own rows.
+CREATE TABLE IF NOT EXISTS ImageTrims (
+  ImageTrimID INT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  JobID INT UNSIGNED NULL,
+  SeasonID INT UNSIGNED NULL,
+  WorkspaceID INT UNSIGNED NULL,
+  AccountID INT UNSIGNED NULL,
+  ImageType SMALLINT NOT NULL,
+  IsOn SMALLINT NOT NULL DEFAULT 0,
+  X INT NOT NULL DEFAULT 1,
+  Y INT NOT NULL DEFAULT 1,
+  KEY ImageTrims_Job (JobID, ImageType),
+  CONSTRAINT ImageTrims_Job FOREIGN KEY (JobID) REFERENCES Jobs (JobID) ON DELETE CASCADE
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE IF NOT EXISTS HeadGuides (
+  HeadGuideID INT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  JobID INT UNSIGNED NULL,
+  SeasonID INT UNSIGNED NULL,
+  WorkspaceID INT UNSIGNED NULL,
+  AccountID INT UNSIGNED NULL,
+  ImageType SMALLINT NOT NULL,
+  IsOn SMALLINT NOT NULL DEFAULT 0,
+  X INT NOT NULL DEFAULT 1,
+  Y INT NOT NULL DEFAULT 1,
+  Top DOUBLE NOT NULL DEFAULT 0,
+  Bottom DOUBLE NOT NULL DEFAULT 0,
+  Center DOUBLE NOT NULL DEFAULT 0,
+  KEY HeadGuides_Job (JobID, ImageType),
+  CONSTRAINT HeadGuides_Job FOREIGN KEY (JobID) REFERENCES Jobs (JobID) ON DELETE CASCADE
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Codes that details values are shown as tags with; one row per job, type and code.
+CREATE TABLE IF NOT EXISTS AsTags (
+  AsTagID INT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  JobID INT UNSIGNED NULL,
+  SeasonID INT UNSIGNED NULL,
+  WorkspaceID INT UNSIGNED NULL,
+  AccountID INT UNSIGNED NULL,
+  Type INT NOT NULL,
+  Code VARCHAR(64) NOT NULL,
+  CodeMatching VARCHAR(255) NULL,
+  CodeSorting VARCHAR(255) NULL,
+  CodeFriendly VARCHAR(255) NULL,
+  UNIQUE KEY AsTags_JobTypeCode (JobID, Type, Code),
+  CONSTRAINT AsTags_Job FOREIGN KEY (JobID) REFERENCES Jobs (JobID) ON DELETE CASCADE
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Job collections: a job's year and place in a collection of type 0 number it in texts.
+CREATE TABLE IF NOT EXISTS JobCollections (
+  JobCollectionID INT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  Type INT NOT NULL DEFAULT 0,
+  Name VARCHAR(255) NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE IF NOT EXISTS JobCollectionMembers (
+  JobCollectionID INT UNSIGNED NOT NULL,
+  JobID INT UNSIGNED NOT NULL,
+  Year VARCHAR(16) NULL,
+  Sequence INT NOT NULL DEFAULT 0,
+  PRIMARY KEY (JobCollectionID, JobID),
+  KEY JobCollectionMembers_Job (JobID),
+  CONSTRAINT JobCollectionMembers_Set FOREIGN KEY (JobCollectionID) REFERENCES JobCollections (JobCollectionID) ON DELETE CASCADE,
+  CONSTRAINT JobCollectionMembers_Job FOREIGN KEY (JobID) REFERENCES Jobs (JobID) ON DELETE CASCADE
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

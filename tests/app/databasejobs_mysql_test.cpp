@@ -1,0 +1,185 @@
+// File New and Open of database jobs against the private test server, with the job dialog driven
+// through its widgets.
+#include "tests/app/appfixture.h"
+#include "tests/sql/mysqltestenv.h"
+
+#include "app/commandids.h"
+#include "app/corvelapp.h"
+#include "app/databasejobs.h"
+#include "app/jobopening.h"
+#include "app/notesdlg.h"
+#include "app/mainframe.h"
+#include "document/createdocument.h"
+#include "document/thedocument.h"
+#include "platform/registry/profile.h"
+#include "platform/ui/messagebox.h"
+#include "sql/connection.h"
+#include "views/databasejobdlg.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+struct OneAnswerUi : sql::ConnectUi {
+    sql::ConnectionSettings answer;
+    bool asked = false;
+    bool EditSettings(sql::ConnectionSettings& settings) override
+    {
+        if (asked)
+            return false;
+        asked = true;
+        settings = answer;
+        return true;
+    }
+    void ShowMessage(const QString&, unsigned) override {}
+};
+
+// Answers the next job dialog with fill, then OK.
+class JobDialogAnswer {
+public:
+    explicit JobDialogAnswer(std::function<void(CDatabaseJobDlg*)> fill) : m_fill(std::move(fill))
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<CDatabaseJobDlg*>(QApplication::activeModalWidget());
+            if (!dialog || m_answered)
+                return;
+            m_answered = true;
+            m_fill(dialog);
+            dialog->Ok()->click();
+        });
+        m_timer.start();
+    }
+    bool Answered() const { return m_answered; }
+
+private:
+    QTimer m_timer;
+    std::function<void(CDatabaseJobDlg*)> m_fill;
+    bool m_answered = false;
+};
+
+class DatabaseJobCommands : public sqltest::SchemaTest {
+protected:
+    void SetUp() override
+    {
+        SchemaTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
+        COptions::RestoreBuiltInValues();
+        sql::DatabaseLibraryInit();
+        OneAnswerUi ui;
+        ui.answer.host = m_settings.host + QLatin1Char(':') + QString::number(m_settings.port);
+        ui.answer.userName = m_settings.user;
+        ui.answer.password = m_settings.password;
+        ui.answer.databaseName = m_database;
+        sql::ConnectionSettings settings;
+        ASSERT_TRUE(sql::ConnectDatabase(ui, settings));
+        theApp.SetDatabaseConnector([](QWidget*) { return true; });
+        m_responder = std::make_unique<ScopedMessageBoxResponder>([this](const QString&, const QString& text, UINT) {
+            m_boxes << text;
+            return m_answer;
+        });
+    }
+    void TearDown() override
+    {
+        theApp.ExitInstance();
+        theApp.SetDatabaseConnector(nullptr);
+        m_responder.reset();
+        RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
+        COptions::RestoreBuiltInValues();
+        SchemaTest::TearDown();
+    }
+    static CTheDocument* Document() { return theApp.GetDocument().get(); }
+
+    QStringList m_boxes;
+    int m_answer = IDOK;
+    std::unique_ptr<ScopedMessageBoxResponder> m_responder;
+};
+
+TEST_F(DatabaseJobCommands, NewAndOpenMakeAndOpenDatabaseJobs)
+{
+    WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), 2);
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Document()->GetBackEndType(), BackEndDatabase);
+    EXPECT_FALSE(Document()->IsOpen()) << "start-up opens no database job by itself";
+
+    CMainFrame_Item* frame = theApp.GetMainFrame();
+    {
+        JobDialogAnswer answer([](CDatabaseJobDlg* dialog) {
+            ASSERT_TRUE(dialog->Name());
+            EXPECT_FALSE(dialog->Ok()->isEnabled()) << "no name, no job";
+            dialog->Name()->setText(QStringLiteral("Lincoln High"));
+        });
+        frame->OnCommand(ID_FILE_NEW);
+        EXPECT_TRUE(answer.Answered());
+    }
+    ASSERT_TRUE(Document()->IsOpen());
+    EXPECT_EQ(Document()->GetTitle(), QStringLiteral("Lincoln High"));
+    const QString first = Document()->GetPathName();
+    EXPECT_TRUE(first.startsWith(QStringLiteral("SQL:Lincoln High:")));
+    EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM Jobs")->GetSingleValue().ToInt(), 1);
+
+    {
+        JobDialogAnswer answer([](CDatabaseJobDlg* dialog) { dialog->Name()->setText(QStringLiteral("Adams Elementary")); });
+        frame->OnCommand(ID_FILE_NEW);
+    }
+    EXPECT_EQ(Document()->GetTitle(), QStringLiteral("Adams Elementary"));
+
+    // Open lists the jobs by name; the choice opens in place of the open job.
+    {
+        JobDialogAnswer answer([](CDatabaseJobDlg* dialog) {
+            ASSERT_TRUE(dialog->List());
+            ASSERT_EQ(dialog->List()->count(), 2);
+            EXPECT_TRUE(dialog->List()->item(1)->text().startsWith(QStringLiteral("Lincoln High")));
+            dialog->List()->setCurrentRow(1);
+        });
+        frame->OnCommand(ID_FILE_OPEN);
+        EXPECT_TRUE(answer.Answered());
+    }
+    ASSERT_TRUE(Document()->IsOpen());
+    EXPECT_EQ(Document()->GetPathName(), first);
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join(QLatin1Char('\n')).toStdString();
+
+    // File Notes edits the job's notes in the notes dialog.
+    {
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [] {
+            if (auto* dialog = qobject_cast<CNotesDlg*>(QApplication::activeModalWidget())) {
+                dialog->Editor()->setPlainText(QStringLiteral("Retakes on Friday"));
+                dialog->accept();
+            }
+        });
+        timer.start();
+        frame->OnCommand(ID_FILE_NOTES);
+    }
+    EXPECT_EQ(Document()->GetJobNotes(), QStringLiteral("Retakes on Friday"));
+
+    // File Delete asks first; No keeps the job, Yes deletes it.
+    m_answer = IDNO;
+    frame->OnCommand(ID_FILE_DELETE);
+    EXPECT_EQ(m_boxes.size(), 1);
+    EXPECT_TRUE(Document()->IsOpen());
+    m_answer = IDYES;
+    frame->OnCommand(ID_FILE_DELETE);
+    EXPECT_FALSE(Document()->IsOpen());
+    EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM Jobs")->GetSingleValue().ToInt(), 1);
+
+    // A database path whose key no job has is reported and opens nothing.
+    m_boxes.clear();
+    m_answer = IDOK;
+    EXPECT_FALSE(ReplaceOpenJob(theApp.GetDocument(), QStringLiteral("SQL:Gone:ZZZZZZZZ")));
+    EXPECT_EQ(m_boxes, QStringList{DatabaseJobNotFoundText(QStringLiteral("SQL:Gone:ZZZZZZZZ"))});
+}
+
+} // namespace
