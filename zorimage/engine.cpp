@@ -3,6 +3,11 @@
 
 #include "platform/com/activation.h"
 #include "zorimage/bitmap.h"
+#include "zorimage/bitmapimage.h"
+#include "zorimage/compositeimage.h"
+#include "zorimage/holderimage.h"
+#include "zorimage/itemclasses.h"
+#include "zorimage/parseitems.h"
 #include "zorimage/gditypes.h"
 
 #include <algorithm>
@@ -26,7 +31,27 @@ qint64 MachineBandBudget()
 
 HRESULT RegisterEngineClasses()
 {
-    return CoRegisterBuiltinClass(CLSID_Bitmap, BuiltinCreatorOf<Bitmap>());
+    struct Entry {
+        const CLSID& clsid;
+        BuiltinInstanceCreator creator;
+        bool stored; // may be named by a stream
+    };
+    const Entry entries[] = {
+        {CLSID_Bitmap, BuiltinCreatorOf<Bitmap>(), false},
+        {CLSID_CompositeImage, BuiltinCreatorOf<CompositeImage>(), true},
+        {CLSID_BitmapImage, BuiltinCreatorOf<BitmapImage>(), true},
+        {CLSID_HolderImage, BuiltinCreatorOf<HolderImage>(), true},
+        {CLSID_ImageParseItems, BuiltinCreatorOf<ImageParseItems>(), false},
+        {CLSID_ImageParseItem, BuiltinCreatorOf<ImageParseItem>(), false},
+    };
+    for (const Entry& e : entries) {
+        const HRESULT hr = CoRegisterBuiltinClass(e.clsid, e.creator);
+        if (FAILED(hr))
+            return hr;
+        if (e.stored)
+            RegisterStreamClass(e.clsid);
+    }
+    return S_OK;
 }
 
 qint64 PixelBudget() { return g_pixelBudget.load(); }
