@@ -3,7 +3,10 @@
 
 #include "platform/com/activation.h"
 #include "zorimage/bitmap.h"
+#include "zorimage/bitmapfile.h"
 #include "zorimage/bitmapimage.h"
+#include "zorimage/graphicobject.h"
+#include "zorimage/imagestore.h"
 #include "zorimage/compositeimage.h"
 #include "zorimage/holderimage.h"
 #include "zorimage/itemclasses.h"
@@ -41,6 +44,10 @@ HRESULT RegisterEngineClasses()
         {CLSID_CompositeImage, BuiltinCreatorOf<CompositeImage>(), true},
         {CLSID_BitmapImage, BuiltinCreatorOf<BitmapImage>(), true},
         {CLSID_HolderImage, BuiltinCreatorOf<HolderImage>(), true},
+        {CLSID_GraphicImage, BuiltinCreatorOf<GraphicImage>(), true},
+        {CLSID_GraphicObject, BuiltinCreatorOf<GraphicObject>(), false},
+        {CLSID_BitmapFile, BuiltinCreatorOf<BitmapFile>(), false},
+        {CLSID_ImageStore, BuiltinCreatorOf<ImageStore>(), false},
         {CLSID_ImageParseItems, BuiltinCreatorOf<ImageParseItems>(), false},
         {CLSID_ImageParseItem, BuiltinCreatorOf<ImageParseItem>(), false},
     };
