@@ -3,25 +3,78 @@
 
 #include "platform/com/activation.h"
 #include "zorimage/bitmap.h"
+#include "zorimage/bitmapfile.h"
+#include "zorimage/bitmapimage.h"
+#include "zorimage/graphicobject.h"
+#include "zorimage/imagestore.h"
+#include "zorimage/compositeimage.h"
+#include "zorimage/holderimage.h"
+#include "zorimage/itemclasses.h"
+#include "zorimage/parseitems.h"
 #include "zorimage/gditypes.h"
 
+#include <algorithm>
 #include <atomic>
+#include <unistd.h>
 
 namespace zorImage {
 
 namespace {
 std::atomic<qint64> g_pixelBudget{kDefaultPixelBudget};
 std::atomic<DevicePainterResolver> g_resolver{nullptr};
+std::atomic<qint64> g_bandBudget{0};
+
+qint64 MachineBandBudget()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGE_SIZE);
+    const qint64 memory = pages > 0 && size > 0 ? qint64(pages) * size : qint64(2) << 30;
+    return std::max<qint64>(memory / 100, 1);
+}
 } // namespace
 
 HRESULT RegisterEngineClasses()
 {
-    return CoRegisterBuiltinClass(CLSID_Bitmap, BuiltinCreatorOf<Bitmap>());
+    struct Entry {
+        const CLSID& clsid;
+        BuiltinInstanceCreator creator;
+        bool stored; // may be named by a stream
+    };
+    const Entry entries[] = {
+        {CLSID_Bitmap, BuiltinCreatorOf<Bitmap>(), false},
+        {CLSID_CompositeImage, BuiltinCreatorOf<CompositeImage>(), true},
+        {CLSID_BitmapImage, BuiltinCreatorOf<BitmapImage>(), true},
+        {CLSID_HolderImage, BuiltinCreatorOf<HolderImage>(), true},
+        {CLSID_GraphicImage, BuiltinCreatorOf<GraphicImage>(), true},
+        {CLSID_GraphicObject, BuiltinCreatorOf<GraphicObject>(), false},
+        {CLSID_BitmapFile, BuiltinCreatorOf<BitmapFile>(), false},
+        {CLSID_ImageStore, BuiltinCreatorOf<ImageStore>(), false},
+        {CLSID_ImageParseItems, BuiltinCreatorOf<ImageParseItems>(), false},
+        {CLSID_ImageParseItem, BuiltinCreatorOf<ImageParseItem>(), false},
+    };
+    for (const Entry& e : entries) {
+        const HRESULT hr = CoRegisterBuiltinClass(e.clsid, e.creator);
+        if (FAILED(hr))
+            return hr;
+        if (e.stored)
+            RegisterStreamClass(e.clsid);
+    }
+    return S_OK;
 }
 
 qint64 PixelBudget() { return g_pixelBudget.load(); }
 
 void SetPixelBudget(qint64 pixels) { g_pixelBudget.store(pixels > 0 ? pixels : kDefaultPixelBudget); }
+
+qint64 BandBudget()
+{
+    const qint64 set = g_bandBudget.load();
+    if (set > 0)
+        return set;
+    static const qint64 machine = MachineBandBudget();
+    return machine;
+}
+
+void SetBandBudget(qint64 bytes) { g_bandBudget.store(bytes > 0 ? bytes : 0); }
 
 void SetDevicePainterResolver(DevicePainterResolver resolver) { g_resolver.store(resolver); }
 
