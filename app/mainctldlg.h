@@ -4,6 +4,7 @@
 
 #include "core/events.h"
 #include "document/documentptr.h"
+#include "platform/com/types.h"
 
 #include <QString>
 #include <QStringList>

@@ -48,7 +48,7 @@ const StringTableRegistration kStrings{
 // The thirteen keypad actions in code order.
 const char* const kKeypadActions[] = {"--", "+R", "-R", "+G", "-G", "+B", "-B", "+Int.", "-Int.", "+Con.", "-Con.", "+Sat.", "-Sat."};
 
-QCheckBox* Check(QWidget* parent, int id, const char* text, const char* name)
+QCheckBox* MakeCheck(QWidget* parent, int id, const char* text, const char* name)
 {
     auto* box = new QCheckBox(QString::fromUtf8(text), parent);
     box->setProperty("controlId", id);
@@ -56,7 +56,7 @@ QCheckBox* Check(QWidget* parent, int id, const char* text, const char* name)
     return box;
 }
 
-QRadioButton* Radio(QWidget* parent, int id, const char* text, const char* name)
+QRadioButton* MakeRadio(QWidget* parent, int id, const char* text, const char* name)
 {
     auto* button = new QRadioButton(QString::fromUtf8(text), parent);
     button->setProperty("controlId", id);
@@ -64,7 +64,7 @@ QRadioButton* Radio(QWidget* parent, int id, const char* text, const char* name)
     return button;
 }
 
-QLineEdit* Edit(QWidget* parent, int id, const char* name)
+QLineEdit* MakeEdit(QWidget* parent, int id, const char* name)
 {
     auto* edit = new QLineEdit(parent);
     edit->setProperty("controlId", id);
@@ -72,7 +72,7 @@ QLineEdit* Edit(QWidget* parent, int id, const char* name)
     return edit;
 }
 
-QPushButton* Button(QWidget* parent, int id, const char* text, const char* name)
+QPushButton* MakeButton(QWidget* parent, int id, const char* text, const char* name)
 {
     auto* button = new QPushButton(QString::fromUtf8(text), parent);
     button->setProperty("controlId", id);
@@ -180,15 +180,15 @@ COptionsGeneralPpg::COptionsGeneralPpg(COptionsDlg* sheet)
 {
     setObjectName(QStringLiteral("COptionsGeneralPpg"));
     auto* units = new QGroupBox(QStringLiteral("Units"), this);
-    m_imperial = Radio(units, 1301, "&Imperial (inch)", "imperial");
-    m_metric = Radio(units, 1302, "&Metric (mm)", "metric");
+    m_imperial = MakeRadio(units, 1301, "&Imperial (inch)", "imperial");
+    m_metric = MakeRadio(units, 1302, "&Metric (mm)", "metric");
     auto* unitsLayout = new QVBoxLayout(units);
     unitsLayout->addWidget(m_imperial);
     unitsLayout->addWidget(m_metric);
 
     auto* view = new QGroupBox(QStringLiteral("View size"), this);
-    m_width = Edit(view, 1307, "width");
-    m_height = Edit(view, 1306, "height");
+    m_width = MakeEdit(view, 1307, "width");
+    m_height = MakeEdit(view, 1306, "height");
     auto* viewLayout = new QGridLayout(view);
     viewLayout->addWidget(new QLabel(QStringLiteral("Size when viewing pages is"), view), 0, 0, 1, 4);
     auto* widthLabel = new QLabel(QStringLiteral("&width"), view);
@@ -201,16 +201,16 @@ COptionsGeneralPpg::COptionsGeneralPpg(COptionsDlg* sheet)
     viewLayout->addWidget(m_height, 1, 3);
 
     auto* editorLabel = new QLabel(QStringLiteral("Image &editing application (EXE filename)"), this);
-    m_exe = Edit(this, 1303, "editImageExe");
+    m_exe = MakeEdit(this, 1303, "editImageExe");
     editorLabel->setBuddy(m_exe);
-    m_browse = Button(this, 1305, "...", "browseEditor");
+    m_browse = MakeButton(this, 1305, "...", "browseEditor");
     auto* editorRow = new QHBoxLayout;
     editorRow->addWidget(m_exe, 1);
     editorRow->addWidget(m_browse);
 
     auto* thumbs = new QGroupBox(QStringLiteral("When importing/refreshing image thumbnails"), this);
-    m_resize = Radio(thumbs, 1312, "&Resize (faster)", "resize");
-    m_resample = Radio(thumbs, 1313, "Re&sample (better quality)", "resample");
+    m_resize = MakeRadio(thumbs, 1312, "&Resize (faster)", "resize");
+    m_resample = MakeRadio(thumbs, 1313, "Re&sample (better quality)", "resample");
     auto* thumbsLayout = new QVBoxLayout(thumbs);
     thumbsLayout->addWidget(m_resize);
     thumbsLayout->addWidget(m_resample);
@@ -290,24 +290,24 @@ COptionsDefaultPpg::COptionsDefaultPpg(COptionsDlg* sheet) : CMyPropertyPage(she
                                            "workspace). You may edit them or import them from an existing file."),
                             this);
     text->setWordWrap(true);
-    auto* ratios = new QGroupBox(QStringLiteral("Aspect ratio && head guides").replace(QStringLiteral("&&"), QStringLiteral("&")), this);
-    m_editRatios = Button(ratios, 1308, "Edit", "editRatios");
-    m_importRatios = Button(ratios, 1309, "Import from file", "importRatios");
-    auto* ratiosLayout = new QHBoxLayout(ratios);
+    auto* ratiosGroup = new QGroupBox(QStringLiteral("Aspect ratio && head guides"), this);
+    m_editRatios = MakeButton(ratiosGroup, 1308, "Edit", "editRatios");
+    m_importRatios = MakeButton(ratiosGroup, 1309, "Import from file", "importRatios");
+    auto* ratiosLayout = new QHBoxLayout(ratiosGroup);
     ratiosLayout->addWidget(m_editRatios);
     ratiosLayout->addWidget(m_importRatios);
-    auto* fields = new QGroupBox(QStringLiteral("Details Fields"), this);
-    m_editFields = Button(fields, 3060, "Edit", "editFields");
-    m_importFields = Button(fields, 3061, "Import from file", "importFields");
-    auto* fieldsLayout = new QHBoxLayout(fields);
+    auto* fieldsGroup = new QGroupBox(QStringLiteral("Details Fields"), this);
+    m_editFields = MakeButton(fieldsGroup, 3060, "Edit", "editFields");
+    m_importFields = MakeButton(fieldsGroup, 3061, "Import from file", "importFields");
+    auto* fieldsLayout = new QHBoxLayout(fieldsGroup);
     fieldsLayout->addWidget(m_editFields);
     fieldsLayout->addWidget(m_importFields);
-    m_locked = Check(this, 3817, "&Match table is locked by default", "matchTableLocked");
-    m_primary = Check(this, 3818, "&Primary image is first", "primaryIsFirst");
+    m_locked = MakeCheck(this, 3817, "&Match table is locked by default", "matchTableLocked");
+    m_primary = MakeCheck(this, 3818, "&Primary image is first", "primaryIsFirst");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(text);
-    layout->addWidget(ratios);
-    layout->addWidget(fields);
+    layout->addWidget(ratiosGroup);
+    layout->addWidget(fieldsGroup);
     layout->addWidget(m_locked);
     layout->addWidget(m_primary);
     layout->addStretch(1);
@@ -398,11 +398,11 @@ COptionsImageCorrectPpg::COptionsImageCorrectPpg(COptionsDlg* sheet)
     : CMyPropertyPage(sheet, 4, QStringLiteral("Image Faces/Correct"), 746)
 {
     setObjectName(QStringLiteral("COptionsImageCorrectPpg"));
-    m_direction = Check(this, 3661, "&Arrow keys always select images", "directionKeys");
-    m_spins = Check(this, 3686, "Show +/- &buttons", "spins");
-    m_keyboard = Check(this, 3662, "Use numberic &keyboard to color correct", "useKeyboard");
-    m_device = Check(this, 3708, "Use Kodak &Digital Input Module", "useDevice");
-    m_faces = Check(this, 3729, "Show faces toolbar", "faceDetect");
+    m_direction = MakeCheck(this, 3661, "&Arrow keys always select images", "directionKeys");
+    m_spins = MakeCheck(this, 3686, "Show +/- &buttons", "spins");
+    m_keyboard = MakeCheck(this, 3662, "Use numberic &keyboard to color correct", "useKeyboard");
+    m_device = MakeCheck(this, 3708, "Use Kodak &Digital Input Module", "useDevice");
+    m_faces = MakeCheck(this, 3729, "Show faces toolbar", "faceDetect");
     // Keypad order of the index: digits 0-9, then / * - + .
     const int ids[COptions::KeypadKeyCount] = {3665, 3666, 3667, 3668, 3669, 3670, 3671, 3672, 3673, 3674, 3663, 3664, 3675, 3676, 3677};
     const char* labels[COptions::KeypadKeyCount] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "/", "*", "-", "+", "."};
@@ -467,14 +467,14 @@ COptionsHasOrdered::COptionsHasOrdered(COptionsDlg* sheet) : CMyPropertyPage(she
 {
     setObjectName(QStringLiteral("COptionsHasOrdered"));
     auto* queue = new QGroupBox(QStringLiteral("A subject has ordered when"), this);
-    m_checks[0] = Check(queue, 3860, "it has pages in a &queue", "hasOrderedQueue");
-    m_checks[1] = Check(queue, 3861, "in &any queue (not only the current one)", "hasOrderedQueueAny");
-    m_checks[2] = Check(queue, 3862, "it has an &order", "hasOrderedOrder");
-    m_checks[3] = Check(queue, 3863, "the order holds a &pack", "hasOrderedOrderPack");
-    m_checks[4] = Check(queue, 3864, "the order holds a &composite", "hasOrderedOrderComposite");
-    m_checks[5] = Check(queue, 3865, "the order holds a &group", "hasOrderedOrderGroup");
+    m_checks[0] = MakeCheck(queue, 3860, "it has pages in a &queue", "hasOrderedQueue");
+    m_checks[1] = MakeCheck(queue, 3861, "in &any queue (not only the current one)", "hasOrderedQueueAny");
+    m_checks[2] = MakeCheck(queue, 3862, "it has an &order", "hasOrderedOrder");
+    m_checks[3] = MakeCheck(queue, 3863, "the order holds a &pack", "hasOrderedOrderPack");
+    m_checks[4] = MakeCheck(queue, 3864, "the order holds a &composite", "hasOrderedOrderComposite");
+    m_checks[5] = MakeCheck(queue, 3865, "the order holds a &group", "hasOrderedOrderGroup");
     auto* ignoreLabel = new QLabel(QStringLiteral("Packs to &ignore:"), queue);
-    m_ignore = Edit(queue, 3866, "hasOrderedOrderPackIgnore");
+    m_ignore = MakeEdit(queue, 3866, "hasOrderedOrderPackIgnore");
     ignoreLabel->setBuddy(m_ignore);
     auto* inner = new QVBoxLayout(queue);
     for (QCheckBox* box : m_checks)
@@ -513,17 +513,17 @@ COptionsDocumentTypesPpg::COptionsDocumentTypesPpg(COptionsDlg* sheet)
 {
     setObjectName(QStringLiteral("COptionsDocumentTypesPpg"));
     auto* group = new QGroupBox(QStringLiteral("SQL jobs and QWF files"), this);
-    m_types[0] = Radio(group, 4060, "I use both but mainly SQL jobs", "jobTypes0");
-    m_types[1] = Radio(group, 4061, "I use both but mainly QWF files", "jobTypes1");
-    m_types[2] = Radio(group, 4063, "I only use SQL jobs", "jobTypes2");
-    m_types[3] = Radio(group, 4064, "I only use QWF files", "jobTypes3");
+    m_types[0] = MakeRadio(group, 4060, "I use both but mainly SQL jobs", "jobTypes0");
+    m_types[1] = MakeRadio(group, 4061, "I use both but mainly QWF files", "jobTypes1");
+    m_types[2] = MakeRadio(group, 4063, "I only use SQL jobs", "jobTypes2");
+    m_types[3] = MakeRadio(group, 4064, "I only use QWF files", "jobTypes3");
     m_group = new QButtonGroup(this);
     auto* inner = new QVBoxLayout(group);
     for (int i = 0; i < 4; ++i) {
         m_group->addButton(m_types[i], i);
         inner->addWidget(m_types[i]);
     }
-    m_sent = Check(this, 4105, "I send my jobs to a lab &using SQL", "jobSentToSql");
+    m_sent = MakeCheck(this, 4105, "I send my jobs to a lab &using SQL", "jobSentToSql");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addWidget(m_sent);
@@ -546,9 +546,9 @@ bool COptionsDocumentTypesPpg::OnOK()
 COptionsPortalPpg::COptionsPortalPpg(COptionsDlg* sheet) : CMyPropertyPage(sheet, 7, QStringLiteral("Portal"), 810)
 {
     setObjectName(QStringLiteral("COptionsPortalPpg"));
-    m_server = Edit(this, 4016, "portalServer");
-    m_user = Edit(this, 4017, "portalUsername");
-    m_password = Edit(this, 4018, "portalPassword");
+    m_server = MakeEdit(this, 4016, "portalServer");
+    m_user = MakeEdit(this, 4017, "portalUsername");
+    m_password = MakeEdit(this, 4018, "portalPassword");
     // Shown masked; stored protected for this user.
     m_password->setEchoMode(QLineEdit::Password);
     auto* form = new QGridLayout;

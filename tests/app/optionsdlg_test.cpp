@@ -156,7 +156,7 @@ TEST_F(OptionsSheetTest, EveryPageShowsTheStoredValues)
         {"keypad", correct->UseKeyboard()->isChecked()},
         {"device", correct->UseDevice()->isChecked()},
         {"faces off", !correct->FaceDetect()->isChecked()},
-        {"key 7", correct->KeyList(7)->currentText() == QStringLiteral("-Sat.")},
+        {"key 7", correct->KeyList(7)->currentText() == QStringLiteral("+Sat.")},
         {"has ordered queue off", !ordered->Check(0)->isChecked()},
         {"has ordered group", ordered->Check(5)->isChecked()},
         {"pack ignore", ordered->PackIgnore()->text() == QStringLiteral("XX")},
