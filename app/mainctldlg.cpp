@@ -97,6 +97,7 @@ CMainCtlDlg::CMainCtlDlg(const DocumentPtr& document, std::unique_ptr<CMainCtlSo
     : m_document(document), m_source(source ? std::move(source) : MakeDocumentMainCtlSource(document))
 {
     setObjectName(QStringLiteral("CMainCtlDlg"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto label = [this](int id, const char* text) {
         auto* l = new QLabel(QString::fromUtf8(text), this);
         l->setProperty("controlId", id);

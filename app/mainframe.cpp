@@ -207,8 +207,11 @@ CMainFrame_Item::CMainFrame_Item(const DocumentPtr& document)
     if (auto* queue = qobject_cast<CEmptyModeFrame*>(m_frames[8])) {
         auto* bar = new CMainCtlDlg(document);
         bar->Create(queue, CMainCtlDlg::IDD, 0, CMainCtlDlg::ID_MAIN_CTL_BAR);
-        if (auto* box = qobject_cast<QBoxLayout*>(queue->layout()))
+        if (auto* box = qobject_cast<QBoxLayout*>(queue->layout())) {
             box->insertWidget(0, bar);
+            // The bar keeps its height at the top; the view below takes the rest.
+            box->setStretch(1, 1);
+        }
     }
 
     qApp->installEventFilter(this);

@@ -96,6 +96,8 @@ COptionsDlg::COptionsDlg(COptions& options, int selector, QWidget* parent) : QDi
     setWindowTitle(LoadString(1394));
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("optionsPages"));
+    // Every page's tab in view, as a property sheet shows them.
+    m_tabs->setUsesScrollButtons(false);
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(m_buttons, &QDialogButtonBox::accepted, this, &COptionsDlg::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &COptionsDlg::reject);
