@@ -350,11 +350,15 @@ template <typename Take>
 bool ImportFromJobFile(const QString& path, Take take)
 {
     DocumentPtr document;
+    bool opened = false;
     const bool done = RunCommand([&] {
         document = CreateDocument(BackEndJobFile);
-        if (!document || !document->OpenDocument(path, OpenReadOnly | OpenSkipPostOpen))
-            throw CMyException(E_FAIL, QStringLiteral("The job file %1 could not be opened.").arg(path));
-        take(*document);
+        if (!document)
+            throw CMyException(E_FAIL, QStringLiteral("No job-file document could be made to read %1.").arg(path));
+        // A job file that does not open has been reported by the open itself.
+        opened = document->OpenDocument(path, OpenReadOnly | OpenSkipPostOpen);
+        if (opened)
+            take(*document);
     });
     if (document) {
         try {
@@ -364,7 +368,7 @@ bool ImportFromJobFile(const QString& path, Take take)
         }
         document.reset();
     }
-    return done;
+    return done && opened;
 }
 
 } // namespace

@@ -3,16 +3,21 @@
 // restart notice, the template rescan and the change event follow OK.
 #include "tests/app/appfixture.h"
 #include "tests/document/jobfiletestutil.h"
+#include "tests/support/testenv.h"
 
 #include "app/appevents.h"
 #include "app/optionsdlg.h"
 #include "core/pathssettings.h"
+#include "document/aspectratios.h"
+#include "document/createdocument.h"
+#include "document/thedocument.h"
 #include "core/programevents.h"
 #include "platform/system/secretstore.h"
 #include "platform/ui/messagebox.h"
 #include "views/controls/gridctrl.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -335,4 +340,46 @@ TEST_F(OptionsSheetTest, KeypadListsFollowTheirSwitchAndFolderButtonsTheFocusRow
     EXPECT_EQ(states(), (std::vector<bool>{false, true, true, true}));
     child->Remove()->click();
     EXPECT_EQ(child->ReadFolders(), QStringList{"/first"});
+}
+
+TEST_F(OptionsSheetTest, ImportedDefaultsStayWhenTheSheetIsCancelled)
+{
+    COptions::Get().Load();
+    ResetDefaultAspectRatios();
+    // A job file with its own aspect ratios.
+    const QString job = testenv::NewFolder(QStringLiteral("OptionsImport")) + QStringLiteral("/Source.qwf");
+    {
+        DocumentPtr source = MakeDocument(BackEndJobFile);
+        ASSERT_TRUE(source->NewDocument(job, 0, JobAttributes(), false));
+        AspectRatios ratios;
+        source->GetAspectRatios(-2, ratios);
+        AspectRatioList list;
+        AspectRatio square;
+        square.description = QStringLiteral("1:1");
+        list << square;
+        ratios.SetList(list);
+        source->SetAspectRatios(-2, ratios);
+        ASSERT_TRUE(source->SaveDocument());
+        ASSERT_TRUE(source->CloseDocument());
+    }
+    EXPECT_FALSE(EditOptions([&](COptionsDlg& sheet) {
+        PageOf<COptionsDefaultPpg>(sheet, 2);
+        EXPECT_TRUE(COptionsDefaultPpg::ImportAspectRatios(job));
+        sheet.CancelButton()->click();
+    }));
+    ResetDefaultAspectRatios();
+    ASSERT_EQ(GetDefaultAspectRatios().List().size(), 1);
+    EXPECT_EQ(GetDefaultAspectRatios().List().front().description, QStringLiteral("1:1"));
+
+    // A file that is no job file: reported, and the defaults stay.
+    const QString bad = testenv::NewFolder(QStringLiteral("OptionsImportBad")) + QStringLiteral("/Bad.qwf");
+    QFile file(bad);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a job file");
+    file.close();
+    EXPECT_FALSE(COptionsDefaultPpg::ImportAspectRatios(bad));
+    EXPECT_FALSE(boxes.isEmpty());
+    ResetDefaultAspectRatios();
+    EXPECT_EQ(GetDefaultAspectRatios().List().front().description, QStringLiteral("1:1"));
+    ResetDefaultAspectRatios();
 }

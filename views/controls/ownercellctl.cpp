@@ -357,7 +357,6 @@ void COwnerCellCtl::DeleteCell(const CellRef& ref)
         for (int k = b; k < GetCellCount(); ++k)
             m_keyMap[m_cells[size_t(k)].key] = k;
         ShiftSelection(b + 1, -1);
-        m_pendingDraws.clear();
         if (m_top >= GetCellCount())
             SetTopIndex(CellRef::Index(m_top - m_columns));
         if (m_anchor >= b)
