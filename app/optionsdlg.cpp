@@ -600,17 +600,8 @@ bool COptions::Edit(QWidget* parent, int selector)
     if (sheet.exec() != QDialog::Accepted)
         return false;
 
-    // The instance part comes back from the sheet's copy.
-    UseMetricUnits = sheet.m_copy.UseMetricUnits;
-    ViewSizeWidth = sheet.m_copy.ViewSizeWidth;
-    ViewSizeHeight = sheet.m_copy.ViewSizeHeight;
-    EditImageEXE = sheet.m_copy.EditImageEXE;
-    ImagesCorrectSpins = sheet.m_copy.ImagesCorrectSpins;
-    ImagesCorrectDirectionKeys = sheet.m_copy.ImagesCorrectDirectionKeys;
-    ImagesCorrectUseKbd = sheet.m_copy.ImagesCorrectUseKbd;
-    std::copy(std::begin(sheet.m_copy.ImagesCorrectKeys), std::end(sheet.m_copy.ImagesCorrectKeys), std::begin(ImagesCorrectKeys));
-    ImagesCorrectUseDevice = sheet.m_copy.ImagesCorrectUseDevice;
-    ImagesCorrectUseFaceDetect = sheet.m_copy.ImagesCorrectUseFaceDetect;
+    // The instance part comes back from the sheet's copy (the class-wide part is not copied).
+    *this = sheet.m_copy;
 
     // What the user changed is kept at once, so a later failure loses none of it.
     WriteSheetValues(before);

@@ -363,7 +363,8 @@ void COwnerCellCtl::DeleteCell(const CellRef& ref)
             m_anchor = -1;
         if (m_focus >= b)
             m_focus = -1;
-        for (int k = b; k < m_top + GetPageSize(); ++k)
+        // Only the visible page is touched.
+        for (int k = std::max(b, m_top); k < m_top + GetPageSize(); ++k)
             InvalidateCell(CellRef::Index(k));
         if (m_redraw)
             NotifyLayoutChanged();
