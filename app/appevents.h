@@ -4,14 +4,9 @@
 #pragma once
 
 #include "core/events.h"
+#include "core/programevents.h"
 
 #include <QString>
-
-// Fired on every idle pass; a listener with more work sets more to ask for another pass.
-class IdleTimeEvent : public Event {
-public:
-    bool more = false;
-};
 
 // Fired when the main window is asked to close; a listener that must keep it open sets veto.
 class ExitingEvent : public Event {

@@ -30,6 +30,7 @@
 #include "views/aspectratiosdlg.h"
 #include "views/detailsfieldsdlg.h"
 #include "views/sqlconnectdlg.h"
+#include "views/controls/ownercellctl.h"
 #include "views/viewoptions.h"
 
 #include <QAbstractEventDispatcher>
@@ -161,11 +162,16 @@ CCorvelApp::CCorvelApp()
     , m_connector(&ConnectWithOptions)
 {
     SetAppTitle(m_title);
+    SetProgramEventSource(&m_events);
     m_idleTimer.setSingleShot(true);
     m_wakeTimer.setSingleShot(true);
 }
 
-CCorvelApp::~CCorvelApp() = default;
+CCorvelApp::~CCorvelApp()
+{
+    if (GetProgramEventSource() == &m_events)
+        SetProgramEventSource(nullptr);
+}
 
 bool CCorvelApp::InitPlatform()
 {
@@ -253,6 +259,11 @@ bool CCorvelApp::InitInstance(const QStringList& arguments)
     m_document = MakeDocument(jobTypes == 0 || jobTypes == 2 ? BackEndDatabase : BackEndJobFile);
     if (!m_document)
         return false;
+
+    Step("window classes");
+    // Dialogs place the owner-drawn controls by class name, so the names are known first.
+    COwnerCtl::RegisterWindowClass();
+    COwnerCellCtl::RegisterWindowClass();
 
     Step("main frame");
     m_mainFrame = std::make_unique<CMainFrame_Item>(m_document);

@@ -4,6 +4,7 @@
 #include "app/appevents.h"
 #include "app/childframe.h"
 #include "app/commandids.h"
+#include "app/mainctldlg.h"
 #include "app/corvelapp.h"
 #include "app/menuresources.h"
 #include "app/myrecentfilelist.h"
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QBoxLayout>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -200,6 +202,17 @@ CMainFrame_Item::CMainFrame_Item(const DocumentPtr& document)
         AddCommand(ID_HELP_QUICK_START, [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_quickStartPath)); });
     AddFileCommands();
     AddSetupCommands();
+    // The queue mode's control bar, docked at the top of its frame until the queue views
+    // bring their own frame.
+    if (auto* queue = qobject_cast<CEmptyModeFrame*>(m_frames[8])) {
+        auto* bar = new CMainCtlDlg(document);
+        bar->Create(queue, CMainCtlDlg::IDD, 0, CMainCtlDlg::ID_MAIN_CTL_BAR);
+        if (auto* box = qobject_cast<QBoxLayout*>(queue->layout())) {
+            box->insertWidget(0, bar);
+            // The bar keeps its height at the top; the view below takes the rest.
+            box->setStretch(1, 1);
+        }
+    }
 
     qApp->installEventFilter(this);
 }

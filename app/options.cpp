@@ -10,6 +10,7 @@
 
 #include <QLocale>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -653,4 +654,82 @@ void COptions::Save()
     WriteProfileString(S, QStringLiteral("DetailsColumns"), FormatDetailsColumns(s_DetailsColumns));
     WriteBool(S, QStringLiteral("CollectionIdentifyDetectFaces"), s_CollectionIdentifyDetectFaces);
     WriteBool(S, QStringLiteral("CollectionIdentifyDetectedFacesDiscard"), s_CollectionIdentifyDetectedFacesDiscard);
+}
+
+namespace {
+
+// One value the Options sheet edits: its key, its stored form and how Save writes it.
+struct SheetValue {
+    QString key;
+    std::function<QString()> text;
+    std::function<void()> write;
+};
+
+QString BoolText(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
+
+std::vector<SheetValue> SheetTable()
+{
+    COptions& o = COptions::Get();
+    std::vector<SheetValue> table;
+    auto addBool = [&table](const QString& key, bool* value) {
+        table.push_back({key, [value] { return BoolText(*value); }, [key, value] { WriteBool(kSettings, key, *value); }});
+    };
+    auto addText = [&table](const QString& key, QString* value) {
+        table.push_back({key, [value] { return *value; }, [key, value] { WriteProfileString(kSettings, key, *value); }});
+    };
+    addBool(QStringLiteral("UseMetricUnits"), &o.UseMetricUnits);
+    table.push_back({QStringLiteral("ViewSizeWidth"), [&o] { return ViewSizeText(o.ViewSizeWidth); },
+                     [&o] { WriteProfileString(kSettings, QStringLiteral("ViewSizeWidth"), ViewSizeText(o.ViewSizeWidth)); }});
+    table.push_back({QStringLiteral("ViewSizeHeight"), [&o] { return ViewSizeText(o.ViewSizeHeight); },
+                     [&o] { WriteProfileString(kSettings, QStringLiteral("ViewSizeHeight"), ViewSizeText(o.ViewSizeHeight)); }});
+    addText(QStringLiteral("EditImageEXE"), &o.EditImageEXE);
+    addBool(QStringLiteral("ResizeDraftOnly"), &COptions::s_ResizeDraftOnly);
+    addBool(QStringLiteral("MatchTableLocked"), &COptions::s_MatchTableLocked);
+    addBool(QStringLiteral("PrimaryIsFirst"), &COptions::s_PrimaryIsFirst);
+    addBool(QStringLiteral("ImagesCorrectDirectionKeys"), &o.ImagesCorrectDirectionKeys);
+    addBool(QStringLiteral("ImagesCorrectSpins"), &o.ImagesCorrectSpins);
+    addBool(QStringLiteral("ImagesCorrectUseKbd"), &o.ImagesCorrectUseKbd);
+    addBool(QStringLiteral("ImagesCorrectUseDevice"), &o.ImagesCorrectUseDevice);
+    addBool(QStringLiteral("ImagesCorrectUseFaceDetect"), &o.ImagesCorrectUseFaceDetect);
+    for (int i = 0; i < COptions::KeypadKeyCount; ++i) {
+        const QString key = COptions::KeypadKeyName(i);
+        int* value = &o.ImagesCorrectKeys[i];
+        table.push_back({key, [value] { return QString::number(*value); },
+                         [key, value] { WriteIntOrRemove(kSettings, key, *value, 0); }});
+    }
+    addBool(QStringLiteral("HasOrderedQueue"), &COptions::s_HasOrderedQueue);
+    addBool(QStringLiteral("HasOrderedQueueAny"), &COptions::s_HasOrderedQueueAny);
+    addBool(QStringLiteral("HasOrderedOrder"), &COptions::s_HasOrderedOrder);
+    addBool(QStringLiteral("HasOrderedOrderPack"), &COptions::s_HasOrderedOrderPack);
+    addText(QStringLiteral("HasOrderedOrderPackIgnore"), &COptions::s_HasOrderedOrderPackIgnore);
+    addBool(QStringLiteral("HasOrderedOrderComposite"), &COptions::s_HasOrderedOrderComposite);
+    addBool(QStringLiteral("HasOrderedOrderGroup"), &COptions::s_HasOrderedOrderGroup);
+    table.push_back({QStringLiteral("JobTypes"), [] { return QString::number(COptions::s_JobTypes); },
+                     [] { WriteInt(kSettings, QStringLiteral("JobTypes"), COptions::s_JobTypes); }});
+    addBool(QStringLiteral("JobSentToSQL"), &COptions::s_JobSentToSQL);
+    addText(QStringLiteral("SQL\\PortalHost"), &COptions::s_SQLPortalHost);
+    addText(QStringLiteral("SQL\\PortalUsername"), &COptions::s_SQLPortalUsername);
+    // Protected for this user, never in clear.
+    table.push_back({QStringLiteral("SQL\\PortalPassword"), [] { return COptions::s_SQLPortalPassword; },
+                     [] { WritePassword(QStringLiteral("SQL\\PortalPassword"), COptions::s_SQLPortalPassword); }});
+    return table;
+}
+
+} // namespace
+
+COptions::SheetValues COptions::GetSheetValues()
+{
+    SheetValues values;
+    for (const SheetValue& v : SheetTable())
+        values[v.key] = v.text();
+    return values;
+}
+
+void COptions::WriteSheetValues(const SheetValues& before)
+{
+    for (const SheetValue& v : SheetTable()) {
+        const auto it = before.find(v.key);
+        if (it == before.end() || it->second != v.text())
+            v.write();
+    }
 }

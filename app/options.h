@@ -31,6 +31,16 @@ public:
     static int GetImagePreviewSize(int imageType);
     static void SetImagePreviewSize(int imageType, int kilobytes);
 
+    // The values the Options sheet edits, each by its profile key in its stored form (passwords
+    // in clear, held in memory only). WriteSheetValues writes exactly those that differ from
+    // before, in the forms Save writes.
+    using SheetValues = std::map<QString, QString>;
+    static SheetValues GetSheetValues();
+    static void WriteSheetValues(const SheetValues& before);
+    // Edits the options in the Options sheet (selector 0 every page, 1 to 7 one page); true when
+    // the user confirmed it. On OK the changed values are written to the profile at once.
+    bool Edit(QWidget* parent, int selector);
+
     // Puts the instance part, the class-wide part and the queue statistics state back to the
     // values static initialisation gives them.
     static void RestoreBuiltInValues();

@@ -1,12 +1,16 @@
 // The main frame's Set-up commands on the open job's own settings.
 #include "app/commandids.h"
 #include "app/mainframe.h"
+#include "app/options.h"
+#include "core/errorreport.h"
 #include "document/thedocument.h"
 
 #include <QAction>
 
 void CMainFrame_Item::AddSetupCommands()
 {
+    // The program's options: the Options sheet with all its pages. It needs no job.
+    AddCommand(ID_OPTIONS, [this] { RunCommand([this] { COptions::Get().Edit(this, 0); }); });
     // The job's aspect ratios and head guides. The dialog stores into the job only on OK, and
     // the document tells the views. Database jobs do not edit them yet, so the command waits
     // for a job file.
@@ -18,6 +22,10 @@ void CMainFrame_Item::AddSetupCommands()
 
 bool CMainFrame_Item::UpdateSetupCommand(UINT id, QAction* action)
 {
+    if (id == ID_OPTIONS) {
+        action->setEnabled(!DocumentIsBusy(GetDocument()));
+        return true;
+    }
     if (id != ID_ASPECT_RATIOS)
         return false;
     action->setEnabled(JobFileOpen());

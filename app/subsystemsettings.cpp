@@ -4,6 +4,7 @@
 #include "app/indexlinesettings.h"
 #include "app/options.h"
 #include "document/aspectratios.h"
+#include "core/pathssettings.h"
 #include "core/windowstate.h"
 
 namespace {
@@ -17,6 +18,7 @@ const std::vector<SubsystemSettings>& SubsystemSettingsList()
         {"Window State", &LoadWindowState, &SaveWindowState},
         {"Options", &LoadOptions, &SaveOptions},
         {"Index Line", &LoadIndexLineSettings, &SaveIndexLineSettings},
+        {"Paths", &LoadPathsSettings, &SavePathsSettings},
         {"Head Guide", &LoadHeadGuideSettings, &SaveHeadGuideSettings},
     };
     return list;

@@ -816,6 +816,9 @@ void CTheDocumentQWF::SetTemplateFolder(const QString& folder)
         m_attributes->templateFolder = folder;
         SetDirty();
     }
+    // Everybody that shows the folder follows the choice.
+    TemplateFolderEvent event(folder);
+    RaiseEvent(event);
 }
 
 QString CTheDocumentQWF::GetTemplateFolder() const

@@ -52,3 +52,15 @@ private:
     CObjectID m_id;
     QString m_key;
 };
+
+// The job's pack queues were added, removed or renamed.
+class NewQueuesEvent : public Event {
+};
+
+// The job's pack sets changed.
+class PacksChangeEvent : public Event {
+};
+
+// The job's design library changed (designs or folders added, removed or rescanned).
+class DesignsChange : public Event {
+};

@@ -1,11 +1,13 @@
 // The program's own settings, put back after every test of the program's tests.
 #include "app/databasejobs.h"
 #include "app/indexlinesettings.h"
+#include "core/pathssettings.h"
 #include "tests/support/testenv.h"
 
 namespace {
 const testenv::GlobalReset programSettings([] {
     GetIndexLineSettings() = IndexLineSettings();
     ResetJobFilesNotice();
+    ResetPathsSettings();
 });
 } // namespace

@@ -45,7 +45,7 @@ public:
     void OnActivate() override { ++activations; }
     bool OnCmdMsg(UINT id) override
     {
-        if (id != ID_OPTIONS)
+        if (id != ID_COLOR_MANAGEMENT)
             return false;
         if (fail)
             throw std::runtime_error("queue broke");
@@ -54,7 +54,7 @@ public:
     }
     bool OnUpdateCommand(UINT id, QAction* action) override
     {
-        if (id != ID_OPTIONS)
+        if (id != ID_COLOR_MANAGEMENT)
             return false;
         action->setEnabled(true);
         return true;
@@ -190,7 +190,7 @@ TEST_F(MainFrameTest, CommandsReachEveryModeFrameAndTheirErrorsAreReported)
 {
     frame->SetMode(1);
     // Only the Details frame handles it here; with Details gone, the Queue frame would.
-    QAction* options = FindMenuCommand(frame->menuBar(), ID_OPTIONS);
+    QAction* options = FindMenuCommand(frame->menuBar(), ID_COLOR_MANAGEMENT);
     ASSERT_TRUE(options);
     details->fail = false;
     options->trigger();
@@ -201,7 +201,7 @@ TEST_F(MainFrameTest, CommandsReachEveryModeFrameAndTheirErrorsAreReported)
     ASSERT_TRUE(other.Create());
     other.SetMode(1);
     queue = nullptr;
-    EXPECT_TRUE(other.OnCmdMsg(ID_OPTIONS));
+    EXPECT_TRUE(other.OnCmdMsg(ID_COLOR_MANAGEMENT));
     EXPECT_FALSE(other.OnCmdMsg(ID_PACKAGES));
 
     // A handler that throws: the error box shows its message and the program goes on.
@@ -223,6 +223,7 @@ TEST_F(MainFrameTest, CommandsWithoutHandlersAreDisabled)
     for (QAction* popup : frame->menuBar()->actions())
         frame->UpdateCommands(popup->menu());
     EXPECT_FALSE(FindMenuCommand(frame->menuBar(), ID_PACKAGES)->isEnabled());
+    EXPECT_TRUE(FindMenuCommand(frame->menuBar(), ID_COLOR_MANAGEMENT)->isEnabled());
     EXPECT_TRUE(FindMenuCommand(frame->menuBar(), ID_OPTIONS)->isEnabled());
     EXPECT_TRUE(FindMenuCommand(frame->menuBar(), ID_APP_EXIT)->isEnabled());
 }
@@ -509,7 +510,7 @@ TEST_F(MainFrameTest, ModeWindowsShowTheModeCaption)
         SCOPED_TRACE(mode);
         CChildFrame* modeFrame = plain.GetModeFrame(mode);
         EXPECT_EQ(modeFrame->windowTitle(), QString::fromUtf8(captions[mode - 1]));
-        const QList<QLabel*> labels = modeFrame->findChildren<QLabel*>();
+        const QList<QLabel*> labels = modeFrame->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
         ASSERT_EQ(labels.size(), 1);
         EXPECT_EQ(labels[0]->text(), QString::fromUtf8(captions[mode - 1]));
         EXPECT_TRUE(modeFrame->objectName().startsWith(QLatin1Char('C'))) << "the class name stays the object's";

@@ -5,7 +5,10 @@
 #include "tests/support/testenv.h"
 
 #include "app/commandids.h"
+#include "app/childframe.h"
+#include "app/mainctldlg.h"
 #include "app/mainframe.h"
+#include "app/optionsdlg.h"
 #include "app/menuresources.h"
 #include "core/windowstate.h"
 #include "document/aspectratios.h"
@@ -16,6 +19,7 @@
 #include "views/aspectratiosdlg.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -142,3 +146,54 @@ TEST_F(SetupCommandsTest, AspectRatiosWaitForAJobFile)
 }
 
 } // namespace
+
+TEST_F(SetupCommandsTest, OptionsOpensFromTheFileAndSetupMenusInEveryMode)
+{
+    MakeFrame(BackEndJobFile);
+    for (int mode : {1, 3, 9}) {
+        SCOPED_TRACE(mode);
+        frame->SetMode(mode);
+        for (const char* menuTitle : {"&File", "&Setup"}) {
+            SCOPED_TRACE(menuTitle);
+            QMenu* menu = nullptr;
+            for (QAction* popup : frame->menuBar()->actions())
+                if (popup->menu() && popup->text() == QLatin1String(menuTitle))
+                    menu = popup->menu();
+            ASSERT_NE(menu, nullptr);
+            frame->UpdateCommands(menu);
+            QAction* command = FindMenuCommand(menu, ID_OPTIONS);
+            ASSERT_NE(command, nullptr);
+            EXPECT_EQ(command->text(), QStringLiteral("Options ..."));
+            EXPECT_TRUE(command->isEnabled());
+            int pages = 0;
+            QString title;
+            jobfiletest::ModalAnswer answer(QString(), [&](QDialog* dialog) {
+                auto* sheet = qobject_cast<COptionsDlg*>(dialog);
+                ASSERT_NE(sheet, nullptr);
+                pages = int(sheet->Pages().size());
+                title = sheet->windowTitle();
+                sheet->CancelButton()->click();
+            });
+            command->trigger();
+            EXPECT_EQ(answer.Answered(), 1);
+            EXPECT_EQ(pages, 7);
+            EXPECT_EQ(title, QStringLiteral("Options"));
+        }
+    }
+}
+
+TEST_F(SetupCommandsTest, TheQueueModeShowsTheControlBar)
+{
+    MakeFrame(BackEndJobFile);
+    frame->SetMode(9);
+    auto* bar = frame->GetModeFrame(9)->findChild<CMainCtlDlg*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisibleTo(frame.get()));
+    // A job file has no queues and no design library yet: the lists stay empty, and the bar
+    // follows the job's template folder.
+    const QString job = testenv::NewFolder(QStringLiteral("SetupControlBar")) + QStringLiteral("/Bar.qwf");
+    ASSERT_TRUE(document->NewDocument(job, 0, JobAttributes(), false));
+    EXPECT_EQ(bar->QueueList()->count(), 0);
+    EXPECT_FALSE(bar->QueueList()->isEnabled());
+    EXPECT_TRUE(bar->PackSetList()->isHidden());
+}

@@ -73,8 +73,7 @@ protected:
 };
 
 // The start-up sequence as the program is specified to run it, step by step; steps that stand for
-// Windows machinery with nothing to do here (the window-procedure guard, OLE, the window classes of
-// the shared controls) have no label. Each label is the one the application records for the step.
+// Windows machinery with nothing to do here (the window-procedure guard, OLE) have no label. Each label is the one the application records for the step.
 struct StartupStepSpec {
     int number;
     const char* what;
@@ -96,7 +95,7 @@ const StartupStepSpec kStartupSteps[] = {
     {13, "system proxy for Qt networking", "network proxy"},
     {14, "GUI thread and SQLite threading", "database threading"},
     {15, "job document from JobTypes", "document"},
-    {16, "window classes of the shared controls", nullptr},
+    {16, "window classes of the shared controls", "window classes"},
     {17, "main frame", "main frame"},
     {18, "wait for the splash", "splash wait"},
     {19, "database connection for JobTypes 0 and 2", "database connection"},
@@ -184,7 +183,7 @@ TEST_F(StartupTest, SettingsListLoadsInItsOrderBeforeTheJobTypesAreRead)
     EXPECT_EQ(rows[1], 2);
     EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()) && std::adjacent_find(rows.begin(), rows.end()) == rows.end())
         << "loaded out of the list's order";
-    EXPECT_EQ(rows, (std::vector<int>{1, 2, 18, 28})) << "the loaders built so far";
+    EXPECT_EQ(rows, (std::vector<int>{1, 2, 18, 19, 28})) << "the loaders built so far";
 
     StoreJobTypes(3);
     WriteProfileInt(QStringLiteral("Index Line"), QStringLiteral("Align"), 2);

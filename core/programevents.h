@@ -1,0 +1,17 @@
+// The program-wide event source as the lower libraries reach it: the application object installs
+// its source here, so that shared controls can listen without knowing the application.
+#pragma once
+
+#include "core/events.h"
+
+// The installed source; null while no application object runs.
+EventSource* GetProgramEventSource();
+// Installs source (null takes it out); returns the one installed before.
+EventSource* SetProgramEventSource(EventSource* source);
+
+// Fired on every idle pass; a listener with more work sets more to ask for another pass.
+class IdleTimeEvent : public Event {
+public:
+    ~IdleTimeEvent() override;
+    bool more = false;
+};
