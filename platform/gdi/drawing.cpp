@@ -219,15 +219,14 @@ BOOL StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, int sx,
     }
     if (source != dc && source->kind == HDC__::Kind::Memory)
         source->endPainting();
-    QImage* pixels = source->surface();
-    if (!pixels) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
     const QTransform sm = source->toDevice();
     const QRect from = DeviceRect(sm, sx, sy, double(sx) + swidth, double(sy) + sheight);
     // The part is copied first, so that a blit within one picture reads the pixels before it writes.
-    QImage part = pixels->copy(from);
+    QImage part;
+    if (!source->readPixels(from, &part)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
     const bool flipX = (sm.m11() * swidth) < 0, flipY = (sm.m22() * sheight) < 0;
     if (flipX || flipY)
         part = part.mirrored(flipX, flipY);

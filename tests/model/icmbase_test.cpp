@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <lcms2.h>
@@ -258,6 +259,50 @@ TEST_F(IcmBaseTest, FailedSwitchOnMakesTheNeutralProfile)
     EXPECT_TRUE(QFile::exists(neutral));
     EXPECT_TRUE(QFileInfo(neutral).fileName().startsWith(QStringLiteral("ICM")));
     EXPECT_EQ(IcmBase::NeutralProfilePath(), neutral) << "made once";
+}
+
+TEST_F(IcmBaseTest, SwitchOnThatFailsOnceRecoversThroughTheNeutralProfile)
+{
+    // The neutral profile is made once per process: the drawing runs in a process of its own,
+    // whose temporary files go to this test's own folder (the parent names it, the child
+    // inherits the name).
+    if (qEnvironmentVariableIsEmpty("ORVANTA_NEUTRAL_TEST_TMP")) {
+        const QString temp = folder.filePath(QStringLiteral("temp"));
+        ASSERT_TRUE(QDir().mkpath(temp));
+        qputenv("ORVANTA_NEUTRAL_TEST_TMP", QFile::encodeName(temp));
+    }
+    const QString temp = QFile::decodeName(qgetenv("ORVANTA_NEUTRAL_TEST_TMP"));
+    auto run = [&]() -> int {
+        qputenv("TMPDIR", QFile::encodeName(temp));
+        if (IcmBase::HasNeutralProfile())
+            return 1;
+        // An earlier drawing left the device context on a grey device's profile; the file has
+        // since been replaced by the printer's under the same name.
+        cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2);
+        transform.device = Write("device.icc", Save(cmsCreateGrayProfile(cmsD50_xyY(), curve)));
+        cmsFreeToneCurve(curve);
+        if (!SetICMProfileW(dc, reinterpret_cast<const WCHAR*>(transform.device.utf16())))
+            return 2;
+        Write("device.icc", PrinterProfile(1.8, 0.68));
+        {
+            IcmBase icm(dc, IcmBase::Proofing::Off, IcmBase::ColorManagement::On);
+            if (Draw(icm) != S_OK)
+                return 3;
+        }
+        if (Drawn() != Direct(SourceBytes(), PrinterProfile(1.8, 0.68), QByteArray()))
+            return 4;
+        if (!IcmBase::HasNeutralProfile())
+            return 5;
+        const QFileInfo neutral(IcmBase::NeutralProfilePath());
+        if (!neutral.exists() || neutral.absolutePath() != QFileInfo(temp).absoluteFilePath()
+            || !neutral.fileName().startsWith(QStringLiteral("ICM")))
+            return 6;
+        return 0;
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(run()), testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(QDir(temp).entryList({QStringLiteral("ICM*")}, QDir::Files).isEmpty()) << "deleted at exit";
+    qunsetenv("ORVANTA_NEUTRAL_TEST_TMP");
 }
 
 TEST_F(IcmBaseTest, ExceptionsInTheEngineCallbackComeBackAsTheirResult)
