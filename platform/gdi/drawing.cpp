@@ -85,14 +85,13 @@ void FillDevice(HDC dc, QPainter* p, const QBrush& brush, const QRect& rect)
     p->fillRect(rect, brush);
 }
 
+// A polygon's interior is the pixels of the region of that outline, so that a filled polygon
+// and a painted polygon region cover the same pixels.
 void FillDevice(HDC dc, QPainter* p, const QBrush& brush, const QPolygonF& polygon, Qt::FillRule rule)
 {
     p->setBrushOrigin(QPointF(dc->brushOrg.x, dc->brushOrg.y));
-    QPainterPath path;
-    path.addPolygon(polygon);
-    path.closeSubpath();
-    path.setFillRule(rule);
-    p->fillPath(path, brush);
+    for (const QRect& r : QRegion(polygon.toPolygon(), rule))
+        p->fillRect(r, brush);
 }
 
 // Fills a logical rectangle with a brush: exact device pixels when the transform keeps axes,

@@ -471,13 +471,30 @@ int GetClipBox(HDC dc, RECT* rect)
     return dc->hasClip ? RegionKind(dc->clip) : SIMPLEREGION;
 }
 
+namespace {
+
+// The device pixels that can be drawn on: the surface, narrowed by the clip.
+QRegion Visible(HDC dc)
+{
+    QRect bounds;
+    if (dc->bitmap)
+        bounds = dc->bitmap->stock ? QRect(0, 0, 1, 1) : dc->bitmap->image().rect();
+    else if (dc->external)
+        bounds = dc->base.inverted().mapRect(QRect(QPoint(0, 0), dc->deviceSize));
+    else
+        bounds = QRect(QPoint(0, 0), dc->deviceSize);
+    return dc->hasClip ? dc->clip.intersected(bounds) : QRegion(bounds);
+}
+
+} // namespace
+
 BOOL PtVisible(HDC dc, int x, int y)
 {
     if (!gdi::IsLiveDC(dc))
         return FALSE;
     const QPointF p = dc->toDevice().map(QPointF(x, y));
     const QPoint d(int(std::floor(p.x() + 0.5)), int(std::floor(p.y() + 0.5)));
-    return dc->hasClip ? dc->clip.contains(d) : TRUE;
+    return Visible(dc).contains(d);
 }
 
 BOOL RectVisible(HDC dc, const RECT* rect)
@@ -486,5 +503,5 @@ BOOL RectVisible(HDC dc, const RECT* rect)
         return FALSE;
     const QRect d = dc->toDevice().mapRect(QRectF(QPointF(rect->left, rect->top), QPointF(rect->right, rect->bottom)))
                         .toRect();
-    return dc->hasClip ? dc->clip.intersects(d) : TRUE;
+    return Visible(dc).intersects(d);
 }

@@ -169,7 +169,8 @@ void DrawRun(HDC dc, int x, int y, UINT align, const QString& text, const INT* g
 
     const QTransform device = dc->toDevice() * dc->base;
     if (clipTo) {
-        QRegion clip(device.mapRect(QRectF(QPointF(clipTo->left, clipTo->top), QPointF(clipTo->right, clipTo->bottom)))
+        // In the device's pixels, as its own clip: the painter adds its transform to both.
+        QRegion clip(dc->toDevice().mapRect(QRectF(QPointF(clipTo->left, clipTo->top), QPointF(clipTo->right, clipTo->bottom)))
                          .toRect());
         if (dc->hasClip)
             clip &= dc->clip;
