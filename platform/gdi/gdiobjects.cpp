@@ -341,7 +341,7 @@ int GetObjectW(HGDIOBJ object, int size, void* out)
         BITMAPINFOHEADER h{};
         h.biSize = sizeof(BITMAPINFOHEADER);
         h.biWidth = image.width();
-        h.biHeight = image.height();
+        h.biHeight = -image.height(); // rows run top down
         h.biPlanes = 1;
         h.biBitCount = WORD(image.depth());
         h.biCompression = BI_RGB;

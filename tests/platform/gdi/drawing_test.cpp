@@ -315,6 +315,11 @@ TEST(GdiBitmaps, DibSectionKeepsItsDepthLayoutAndResolution)
     bytes[1] = 0x20;
     bytes[2] = 0x30;
     EXPECT_EQ(dib.image().pixel(0, 0) | 0xFF000000u, qRgb(0x30, 0x20, 0x10));
+    // The first bytes are the top row, and the bitmap's header says so.
+    BITMAPINFOHEADER header{};
+    ASSERT_EQ(GetObjectW(dib.bitmap(), int(sizeof(header)), &header), int(sizeof(header)));
+    EXPECT_EQ(header.biWidth, 5);
+    EXPECT_EQ(header.biHeight, -3);
 }
 
 TEST(GdiBitmaps, ResolutionRoundTripsIntoTheSavedBitmap)
