@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPolygon>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -124,19 +125,29 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    QImage image(h.biWidth, height, h.biBitCount == 24 ? QImage::Format_BGR888 : QImage::Format_RGB32);
-    if (image.isNull()) {
+    // New bitmaps start black: zeroed memory from the allocator, which for a page-sized bitmap
+    // costs no pass over its pixels.
+    const int stride = h.biBitCount == 24 ? (h.biWidth * 3 + 3) / 4 * 4 : h.biWidth * 4;
+    void* memory = std::calloc(std::size_t(stride) * std::size_t(height), 1);
+    if (!memory) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    // New bitmaps start black, as zeroed memory.
-    std::memset(image.bits(), 0, std::size_t(image.sizeInBytes()));
+    QImage image(static_cast<uchar*>(memory), h.biWidth, height, stride,
+                 h.biBitCount == 24 ? QImage::Format_BGR888 : QImage::Format_RGB32, [](void* p) { std::free(p); },
+                 memory);
+    if (image.isNull()) {
+        std::free(memory);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     if (h.biXPelsPerMeter > 0)
         image.setDotsPerMeterX(h.biXPelsPerMeter);
     if (h.biYPelsPerMeter > 0)
         image.setDotsPerMeterY(h.biYPelsPerMeter);
     auto* bitmap = new BitmapObject;
-    bitmap->own = image;
+    // Moved, not shared: a shared picture would be copied by the first write through bits().
+    bitmap->own = std::move(image);
     if (bits)
         *bits = bitmap->own.bits();
     return bitmap;
