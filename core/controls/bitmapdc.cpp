@@ -27,7 +27,8 @@ bool CBitmapDC::Create(HDC reference, int xResolution, int yResolution, int widt
     m_header = BITMAPINFOHEADER{};
     m_header.biSize = sizeof(BITMAPINFOHEADER);
     m_header.biWidth = width;
-    m_header.biHeight = height;
+    // The section's rows run top down; a negative height says so to whoever reads the bits.
+    m_header.biHeight = -height;
     m_header.biPlanes = 1;
     m_header.biBitCount = 24;
     m_header.biCompression = BI_RGB;

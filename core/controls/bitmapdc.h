@@ -26,6 +26,8 @@ public:
     void Finish(GdiBitmap* bitmap);
 
     HDC GetSafeHdc() const { return m_dc; }
+    // The header describes the bits as they lie: rows top down (negative height), each padded
+    // to 4 bytes.
     const BITMAPINFOHEADER& Header() const { return m_header; }
     void* Bits() const { return m_bits; }
     int XResolution() const { return m_xResolution; }

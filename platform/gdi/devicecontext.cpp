@@ -6,7 +6,9 @@
 
 #include <QMutex>
 #include <QPageLayout>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPixmap>
 #include <QPrinter>
 #include <QSet>
 #include <cmath>
@@ -38,6 +40,7 @@ struct SavedState {
     QRegion clip;
     int icmMode;
     QString profilePath;
+    QByteArray profileBytes, profileHash;
 };
 std::map<HDC, std::vector<SavedState>> g_saved;
 
@@ -106,6 +109,34 @@ QImage* HDC__::surface()
     if (external && external->device() && external->device()->devType() == QInternal::Image)
         return static_cast<QImage*>(external->device());
     return nullptr;
+}
+
+bool HDC__::readPixels(const QRect& area, QImage* out)
+{
+    if (QImage* pixels = surface(); pixels && (!external || base.isIdentity())) {
+        *out = pixels->copy(area);
+        return true;
+    }
+    if (!external || !external->isActive())
+        return false;
+    // Where the device's pixels of the area lie: through the painter's own transform and, for a
+    // widget, the offset of its backing store.
+    external->setWorldTransform(base);
+    const QTransform toEngine = external->deviceTransform();
+    const QRect from = toEngine.mapRect(QRectF(area)).toAlignedRect();
+    QImage part;
+    QPaintEngine* engine = external->paintEngine();
+    QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    if (device && device->devType() == QInternal::Image)
+        part = static_cast<const QImage*>(device)->copy(from);
+    else if (device && device->devType() == QInternal::Pixmap)
+        part = static_cast<const QPixmap*>(device)->copy(from).toImage();
+    else
+        return false;
+    if (part.isNull())
+        return false;
+    *out = part.size() == area.size() ? part : part.scaled(area.size());
+    return true;
 }
 
 QPainter* HDC__::painter()
@@ -324,7 +355,7 @@ int SaveDC(HDC dc)
     SavedState s{dc->pen, dc->brush, dc->font, dc->colorSpace, dc->textColor, dc->bkColor, dc->bkMode,
                  dc->textAlign, dc->fillMode, dc->mapMode, dc->graphicsMode, dc->windowOrg, dc->viewportOrg,
                  dc->windowExt, dc->viewportExt, dc->world, dc->current, dc->brushOrg, dc->hasClip, dc->clip,
-                 dc->icmMode, dc->profilePath};
+                 dc->icmMode, dc->profilePath, dc->profileBytes, dc->profileHash};
     for (GdiObject* o : {static_cast<GdiObject*>(s.pen), static_cast<GdiObject*>(s.brush),
                          static_cast<GdiObject*>(s.font), static_cast<GdiObject*>(s.colorSpace)})
         if (o)
@@ -377,6 +408,8 @@ BOOL RestoreDC(HDC dc, int saved)
     dc->clip = s.clip;
     dc->icmMode = s.icmMode;
     dc->profilePath = s.profilePath;
+    dc->profileBytes = s.profileBytes;
+    dc->profileHash = s.profileHash;
     return TRUE;
 }
 

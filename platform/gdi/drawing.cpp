@@ -85,14 +85,13 @@ void FillDevice(HDC dc, QPainter* p, const QBrush& brush, const QRect& rect)
     p->fillRect(rect, brush);
 }
 
+// A polygon's interior is the pixels of the region of that outline, so that a filled polygon
+// and a painted polygon region cover the same pixels.
 void FillDevice(HDC dc, QPainter* p, const QBrush& brush, const QPolygonF& polygon, Qt::FillRule rule)
 {
     p->setBrushOrigin(QPointF(dc->brushOrg.x, dc->brushOrg.y));
-    QPainterPath path;
-    path.addPolygon(polygon);
-    path.closeSubpath();
-    path.setFillRule(rule);
-    p->fillPath(path, brush);
+    for (const QRect& r : QRegion(polygon.toPolygon(), rule))
+        p->fillRect(r, brush);
 }
 
 // Fills a logical rectangle with a brush: exact device pixels when the transform keeps axes,
@@ -219,15 +218,14 @@ BOOL StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, int sx,
     }
     if (source != dc && source->kind == HDC__::Kind::Memory)
         source->endPainting();
-    QImage* pixels = source->surface();
-    if (!pixels) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
     const QTransform sm = source->toDevice();
     const QRect from = DeviceRect(sm, sx, sy, double(sx) + swidth, double(sy) + sheight);
     // The part is copied first, so that a blit within one picture reads the pixels before it writes.
-    QImage part = pixels->copy(from);
+    QImage part;
+    if (!source->readPixels(from, &part)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
     const bool flipX = (sm.m11() * swidth) < 0, flipY = (sm.m22() * sheight) < 0;
     if (flipX || flipY)
         part = part.mirrored(flipX, flipY);

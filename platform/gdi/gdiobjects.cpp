@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPolygon>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -124,19 +125,29 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    QImage image(h.biWidth, height, h.biBitCount == 24 ? QImage::Format_BGR888 : QImage::Format_RGB32);
-    if (image.isNull()) {
+    // New bitmaps start black: zeroed memory from the allocator, which for a page-sized bitmap
+    // costs no pass over its pixels.
+    const int stride = h.biBitCount == 24 ? (h.biWidth * 3 + 3) / 4 * 4 : h.biWidth * 4;
+    void* memory = std::calloc(std::size_t(stride) * std::size_t(height), 1);
+    if (!memory) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    // New bitmaps start black, as zeroed memory.
-    std::memset(image.bits(), 0, std::size_t(image.sizeInBytes()));
+    QImage image(static_cast<uchar*>(memory), h.biWidth, height, stride,
+                 h.biBitCount == 24 ? QImage::Format_BGR888 : QImage::Format_RGB32, [](void* p) { std::free(p); },
+                 memory);
+    if (image.isNull()) {
+        std::free(memory);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     if (h.biXPelsPerMeter > 0)
         image.setDotsPerMeterX(h.biXPelsPerMeter);
     if (h.biYPelsPerMeter > 0)
         image.setDotsPerMeterY(h.biYPelsPerMeter);
     auto* bitmap = new BitmapObject;
-    bitmap->own = image;
+    // Moved, not shared: a shared picture would be copied by the first write through bits().
+    bitmap->own = std::move(image);
     if (bits)
         *bits = bitmap->own.bits();
     return bitmap;
@@ -341,7 +352,7 @@ int GetObjectW(HGDIOBJ object, int size, void* out)
         BITMAPINFOHEADER h{};
         h.biSize = sizeof(BITMAPINFOHEADER);
         h.biWidth = image.width();
-        h.biHeight = image.height();
+        h.biHeight = -image.height(); // rows run top down
         h.biPlanes = 1;
         h.biBitCount = WORD(image.depth());
         h.biCompression = BI_RGB;
@@ -471,13 +482,30 @@ int GetClipBox(HDC dc, RECT* rect)
     return dc->hasClip ? RegionKind(dc->clip) : SIMPLEREGION;
 }
 
+namespace {
+
+// The device pixels that can be drawn on: the surface, narrowed by the clip.
+QRegion Visible(HDC dc)
+{
+    QRect bounds;
+    if (dc->bitmap)
+        bounds = dc->bitmap->stock ? QRect(0, 0, 1, 1) : dc->bitmap->image().rect();
+    else if (dc->external)
+        bounds = dc->base.inverted().mapRect(QRect(QPoint(0, 0), dc->deviceSize));
+    else
+        bounds = QRect(QPoint(0, 0), dc->deviceSize);
+    return dc->hasClip ? dc->clip.intersected(bounds) : QRegion(bounds);
+}
+
+} // namespace
+
 BOOL PtVisible(HDC dc, int x, int y)
 {
     if (!gdi::IsLiveDC(dc))
         return FALSE;
     const QPointF p = dc->toDevice().map(QPointF(x, y));
     const QPoint d(int(std::floor(p.x() + 0.5)), int(std::floor(p.y() + 0.5)));
-    return dc->hasClip ? dc->clip.contains(d) : TRUE;
+    return Visible(dc).contains(d);
 }
 
 BOOL RectVisible(HDC dc, const RECT* rect)
@@ -486,5 +514,5 @@ BOOL RectVisible(HDC dc, const RECT* rect)
         return FALSE;
     const QRect d = dc->toDevice().mapRect(QRectF(QPointF(rect->left, rect->top), QPointF(rect->right, rect->bottom)))
                         .toRect();
-    return dc->hasClip ? dc->clip.intersects(d) : TRUE;
+    return Visible(dc).intersects(d);
 }

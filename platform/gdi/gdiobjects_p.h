@@ -105,6 +105,9 @@ struct HDC__ {
 
     int icmMode = ICM_OFF;
     QString profilePath;
+    // The profile as read when it was set; empty until then (the default is read on use).
+    // Setting the same name again keeps it: only another profile in between reads it anew.
+    QByteArray profileBytes, profileHash;
     HDC proofTarget = nullptr;
 
     ~HDC__();
@@ -116,6 +119,9 @@ struct HDC__ {
     void endPainting();
     // The surface's pixels when it is a picture (a selected bitmap or a painter on a picture).
     QImage* surface();
+    // A copy of a rectangle of device pixels as they stand: the picture's, or what the painter's
+    // device holds (a picture, a pixmap, a widget's backing store). False when it cannot be read.
+    bool readPixels(const QRect& area, QImage* out);
     // Logical to device pixels: the world transform, then the mapping mode.
     QTransform toDevice() const;
     // Prepares the painter for an operation in device pixels (clip, no antialiasing).

@@ -185,16 +185,25 @@ bool ProfileOf(const QString& path, QByteArray* bytes, QByteArray* hash)
     return true;
 }
 
+// The profile a device context draws to: the one read when it was set, else its default's.
+bool HeldProfile(HDC dc, QByteArray* bytes, QByteArray* hash)
+{
+    if (dc->profileBytes.isEmpty())
+        return ProfileOf(dc->profilePath, bytes, hash);
+    *bytes = dc->profileBytes;
+    *hash = dc->profileHash;
+    return true;
+}
+
 // The transform of a device context for one pixel layout: from its colour space to its profile,
 // through the proof target's profile when one is enabled. Null with the last error set.
 std::shared_ptr<Transform> TransformOf(HDC dc, cmsUInt32Number format, cmsUInt32Number outFormat)
 {
     SpaceObject* source = dc->colorSpace ? dc->colorSpace : StandardSpace();
     QByteArray device, deviceHash, proof, proofHash;
-    if (!ProfileOf(dc->profilePath, &device, &deviceHash))
+    if (!HeldProfile(dc, &device, &deviceHash))
         return nullptr;
-    if (dc->proofTarget && gdi::IsLiveDC(dc->proofTarget)
-        && !ProfileOf(dc->proofTarget->profilePath, &proof, &proofHash))
+    if (dc->proofTarget && gdi::IsLiveDC(dc->proofTarget) && !HeldProfile(dc->proofTarget, &proof, &proofHash))
         return nullptr;
     QByteArray key = source->hash + deviceHash + proofHash;
     key += QByteArray::number(source->intent) + ':' + QByteArray::number(format) + ':' + QByteArray::number(outFormat);
@@ -415,9 +424,15 @@ BOOL SetICMProfileW(HDC dc, const WCHAR* path)
         return FALSE;
     }
     const QString name = QString::fromUtf16(path);
-    if (DeviceProfileBytes(name).isEmpty())
+    // The same profile again is kept as read; a file changed since is read after another profile.
+    if (name == dc->profilePath && !dc->profileBytes.isEmpty())
+        return TRUE;
+    QByteArray bytes, hash;
+    if (!ProfileOf(name, &bytes, &hash))
         return FALSE;
     dc->profilePath = name;
+    dc->profileBytes = bytes;
+    dc->profileHash = hash;
     return TRUE;
 }
 

@@ -84,6 +84,23 @@ struct Realised {
     int descent = 0;
     int em = 0;
     bool smooth = false;
+
+    // A glyph's outline as drawn; reading outlines from the face is most of a run's cost.
+    QPainterPath Outline(quint32 glyph)
+    {
+        QMutexLocker lock(&outlineLock);
+        const auto found = outlines.constFind(glyph);
+        if (found != outlines.constEnd())
+            return found.value();
+        QPainterPath path = raw.pathForGlyph(glyph);
+        if (scaleX != 1)
+            path = QTransform::fromScale(scaleX, 1).map(path);
+        if (outlines.size() < 4096)
+            outlines.insert(glyph, path);
+        return path;
+    }
+    QMutex outlineLock;
+    QHash<quint32, QPainterPath> outlines;
 };
 
 QMutex g_fontLock;
@@ -169,7 +186,8 @@ void DrawRun(HDC dc, int x, int y, UINT align, const QString& text, const INT* g
 
     const QTransform device = dc->toDevice() * dc->base;
     if (clipTo) {
-        QRegion clip(device.mapRect(QRectF(QPointF(clipTo->left, clipTo->top), QPointF(clipTo->right, clipTo->bottom)))
+        // In the device's pixels, as its own clip: the painter adds its transform to both.
+        QRegion clip(dc->toDevice().mapRect(QRectF(QPointF(clipTo->left, clipTo->top), QPointF(clipTo->right, clipTo->bottom)))
                          .toRect());
         if (dc->hasClip)
             clip &= dc->clip;
@@ -207,10 +225,7 @@ void DrawRun(HDC dc, int x, int y, UINT align, const QString& text, const INT* g
     QPainterPath path;
     double pen = 0;
     for (int i = 0; i < glyphs.size(); ++i) {
-        QPainterPath glyph = f->raw.pathForGlyph(glyphs[i]);
-        if (f->scaleX != 1)
-            glyph = QTransform::fromScale(f->scaleX, 1).map(glyph);
-        path.addPath(glyph.translated(pen, 0));
+        path.addPath(f->Outline(glyphs[i]).translated(pen, 0));
         pen += advances[i];
     }
     const QColor color = gdi::DeviceColor(dc, dc->textColor);

@@ -7,7 +7,14 @@
 #include "platform/system/lasterror.h"
 
 #include <QCryptographicHash>
+#include <QDataStream>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QCoreApplication>
 #include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -63,7 +70,7 @@ TEST(BitmapDC, HeaderDescribesA24BitBitmapWithItsResolution)
     const BITMAPINFOHEADER& h = dc.Header();
     EXPECT_EQ(h.biSize, 40u);
     EXPECT_EQ(h.biWidth, 10);
-    EXPECT_EQ(h.biHeight, 20);
+    EXPECT_EQ(h.biHeight, -20) << "rows top down";
     EXPECT_EQ(h.biPlanes, 1);
     EXPECT_EQ(h.biBitCount, 24);
     EXPECT_EQ(h.biCompression, BI_RGB);
@@ -75,6 +82,68 @@ TEST(BitmapDC, HeaderDescribesA24BitBitmapWithItsResolution)
     GdiBitmap bitmap;
     dc.Finish(&bitmap);
     EXPECT_EQ(bitmap.ToImage().dotsPerMeterX(), 11811);
+}
+
+// A bitmap file of a header and bits as the device context hands them out.
+QByteArray BitmapFile(const BITMAPINFOHEADER& header, const void* bits)
+{
+    const int rows = std::abs(int(header.biHeight));
+    const int stride = (int(header.biWidth) * 3 + 3) / 4 * 4;
+    QByteArray file;
+    QDataStream out(&file, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    const quint32 offset = 14 + 40;
+    out << quint8('B') << quint8('M') << quint32(offset + quint32(stride * rows)) << quint32(0) << offset;
+    out << quint32(header.biSize) << qint32(header.biWidth) << qint32(header.biHeight) << quint16(header.biPlanes)
+        << quint16(header.biBitCount) << quint32(header.biCompression) << quint32(header.biSizeImage)
+        << qint32(header.biXPelsPerMeter) << qint32(header.biYPelsPerMeter) << quint32(header.biClrUsed)
+        << quint32(header.biClrImportant);
+    file.append(static_cast<const char*>(bits), stride * rows);
+    return file;
+}
+
+TEST(BitmapDC, HeaderAndBitsMakeAPictureTheRightWayUp)
+{
+    CBitmapDC dc;
+    dc.SetBackground(LONG(RGB(255, 255, 255)));
+    // Five pixels wide: each row is padded.
+    ASSERT_TRUE(dc.CreateForDisplay(96, 96, 5, 4));
+    Fill(dc.GetSafeHdc(), RECT{0, 0, 2, 1}, RGB(255, 0, 0));
+    Fill(dc.GetSafeHdc(), RECT{3, 3, 5, 4}, RGB(0, 0, 255));
+    const QImage read = QImage::fromData(BitmapFile(dc.Header(), dc.Bits()), "BMP");
+    ASSERT_EQ(read.size(), QSize(5, 4));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x) {
+            SCOPED_TRACE(testing::Message() << x << "," << y);
+            const QRgb expected = y == 0 && x < 2 ? qRgb(255, 0, 0) : y == 3 && x >= 3 ? qRgb(0, 0, 255) : 0xFFFFFFFF;
+            EXPECT_EQ(At(read, x, y), expected);
+        }
+}
+
+TEST(BitmapDC, ResolutionReachesTheSavedFileInBothDirections)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    CBitmapDC dc;
+    dc.SetBackground(LONG(RGB(255, 255, 255)));
+    ASSERT_TRUE(dc.CreateForDisplay(300, 150, 8, 6));
+    GdiBitmap bitmap;
+    dc.Finish(&bitmap);
+    const QString path = folder.filePath(QStringLiteral("page.bmp"));
+    ASSERT_TRUE(bitmap.ToImage().save(path, "BMP"));
+    // The header's fields as the file holds them, read without Qt's reader.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QDataStream in(&file);
+    in.setByteOrder(QDataStream::LittleEndian);
+    in.skipRawData(14 + 24);
+    qint32 x = 0, y = 0;
+    in >> x >> y;
+    EXPECT_EQ(x, 11811) << "300 dots per inch";
+    EXPECT_EQ(y, 5906) << "150 dots per inch";
+    const QImage read(path);
+    EXPECT_EQ(read.dotsPerMeterX(), 11811);
+    EXPECT_EQ(read.dotsPerMeterY(), 5906);
 }
 
 TEST(BitmapDC, FinishHandsTheBitmapToItsNewOwner)
@@ -253,6 +322,78 @@ TEST(MemDCPainter, PaintsAWidgetsPictureThroughItsPainter)
     EXPECT_EQ(widget.pixel(6, 6), qRgb(255, 0, 0));
     EXPECT_EQ(widget.pixel(8, 8), qRgb(255, 255, 255));
     EXPECT_EQ(widget.pixel(2, 2), qRgb(255, 255, 255));
+}
+
+// A paint pass over any device: green, a red spot, then a memory device over an area that
+// copies the target's pixels in first and draws only a blue square.
+void PaintThroughMemory(QPainter& painter)
+{
+    painter.fillRect(QRect(0, 0, 40, 40), QColor(0, 255, 0));
+    painter.fillRect(QRect(20, 20, 2, 2), QColor(255, 0, 0));
+    CMemDC memory(&painter, RECT{10, 10, 30, 30}, CMemDC::Background::CopyTarget);
+    EXPECT_TRUE(memory.IsMemory());
+    Fill(memory.GetSafeHdc(), RECT{12, 12, 14, 14}, RGB(0, 0, 255));
+    EXPECT_TRUE(memory.Flush());
+}
+
+// What that pass must leave, pixel by pixel.
+QRgb ExpectedPaint(int x, int y)
+{
+    if (x >= 12 && x < 14 && y >= 12 && y < 14)
+        return qRgb(0, 0, 255);
+    if (x >= 20 && x < 22 && y >= 20 && y < 22)
+        return qRgb(255, 0, 0);
+    return qRgb(0, 255, 0);
+}
+
+void ExpectPainted(const QImage& image)
+{
+    ASSERT_EQ(image.size(), QSize(40, 40));
+    int wrong = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            if (At(image, x, y) != ExpectedPaint(x, y) && ++wrong == 1)
+                ADD_FAILURE() << "first wrong pixel at " << x << "," << y << ": " << std::hex << At(image, x, y);
+    EXPECT_EQ(wrong, 0);
+}
+
+class PaintedWidget : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        PaintThroughMemory(painter);
+    }
+};
+
+TEST(MemDCPainter, CopiedBackgroundReadsAPixmap)
+{
+    QPixmap pixmap(40, 40);
+    pixmap.fill(Qt::black);
+    {
+        QPainter painter(&pixmap);
+        PaintThroughMemory(painter);
+    }
+    ExpectPainted(pixmap.toImage());
+}
+
+TEST(MemDCPainter, CopiedBackgroundReadsAWidgetOnScreen)
+{
+    QWidget window;
+    window.resize(80, 70);
+    // A child away from the window's corner: its pixels lie at an offset in the window's store.
+    PaintedWidget child(&window);
+    child.setGeometry(15, 10, 40, 40);
+    window.show();
+    window.repaint();
+    QCoreApplication::processEvents();
+    const QPixmap shown = window.screen()->grabWindow(window.winId(), 15, 10, 40, 40);
+    ExpectPainted(shown.toImage());
+    // Rendering the widget anew paints into a pixmap of its own.
+    ExpectPainted(child.grab().toImage());
 }
 
 TEST(DCRect, SavedRectangleComesBack)

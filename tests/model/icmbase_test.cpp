@@ -9,9 +9,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <lcms2.h>
+#include <functional>
 
 namespace {
 
@@ -110,6 +112,36 @@ protected:
         return icm.DrawBitmapAlt(transform, bitmap.Get(), r, r, SRCCOPY);
     }
     QByteArray SourceBytes() { return srgb->GetHandle(0)->profile.bytes(); }
+    // Runs a check in a process of its own, as the neutral profile is made once per process,
+    // with the temporary files in this test's own folder (the parent names it, the child
+    // inherits the name); the check's result is the child's exit code, 0 for success. Afterwards
+    // no neutral profile is left in the folder: it goes at program exit.
+    void InFreshProcess(const std::function<int(const QString& temp)>& check)
+    {
+        if (qEnvironmentVariableIsEmpty("ORVANTA_NEUTRAL_TEST_TMP")) {
+            const QString made = folder.filePath(QStringLiteral("temp"));
+            ASSERT_TRUE(QDir().mkpath(made));
+            qputenv("ORVANTA_NEUTRAL_TEST_TMP", QFile::encodeName(made));
+        }
+        const QString temp = QFile::decodeName(qgetenv("ORVANTA_NEUTRAL_TEST_TMP"));
+        auto run = [&] {
+            qputenv("TMPDIR", QFile::encodeName(temp));
+            return IcmBase::HasNeutralProfile() ? 100 : check(temp);
+        };
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(std::exit(run()), testing::ExitedWithCode(0), "");
+        qunsetenv("ORVANTA_NEUTRAL_TEST_TMP");
+        EXPECT_TRUE(QDir(temp).entryList({QStringLiteral("ICM*")}, QDir::Files).isEmpty()) << "deleted at exit";
+    }
+    // Whether the neutral profile exists as a file of the folder with its prefix.
+    static bool NeutralIn(const QString& temp)
+    {
+        if (!IcmBase::HasNeutralProfile())
+            return false;
+        const QFileInfo neutral(IcmBase::NeutralProfilePath());
+        return neutral.exists() && neutral.absolutePath() == QFileInfo(temp).absoluteFilePath()
+            && neutral.fileName().startsWith(QStringLiteral("ICM"));
+    }
 
     QTemporaryDir folder;
     QString printer, proofA, proofB;
@@ -248,16 +280,43 @@ TEST_F(IcmBaseTest, ADisplayWithoutAMonitorProfileIsRestoredToStandardRgb)
 
 TEST_F(IcmBaseTest, FailedSwitchOnMakesTheNeutralProfile)
 {
-    cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2);
-    transform.device = Write("grey.icc", Save(cmsCreateGrayProfile(cmsD50_xyY(), curve)));
-    cmsFreeToneCurve(curve);
-    IcmBase icm(dc, IcmBase::Proofing::Off, IcmBase::ColorManagement::On);
-    EXPECT_EQ(Draw(icm), E_FAIL) << "a grey device cannot take the colours";
-    ASSERT_TRUE(IcmBase::HasNeutralProfile());
-    const QString neutral = IcmBase::NeutralProfilePath();
-    EXPECT_TRUE(QFile::exists(neutral));
-    EXPECT_TRUE(QFileInfo(neutral).fileName().startsWith(QStringLiteral("ICM")));
-    EXPECT_EQ(IcmBase::NeutralProfilePath(), neutral) << "made once";
+    InFreshProcess([&](const QString& temp) {
+        cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2);
+        transform.device = Write("grey.icc", Save(cmsCreateGrayProfile(cmsD50_xyY(), curve)));
+        cmsFreeToneCurve(curve);
+        IcmBase icm(dc, IcmBase::Proofing::Off, IcmBase::ColorManagement::On);
+        // A grey device cannot take the colours, before or after the neutral profile.
+        if (Draw(icm) != E_FAIL)
+            return 1;
+        if (!NeutralIn(temp))
+            return 2;
+        const QString neutral = IcmBase::NeutralProfilePath();
+        if (Draw(icm) != E_FAIL || IcmBase::NeutralProfilePath() != neutral)
+            return 3; // made once
+        return 0;
+    });
+}
+
+TEST_F(IcmBaseTest, SwitchOnThatFailsOnceRecoversThroughTheNeutralProfile)
+{
+    InFreshProcess([&](const QString& temp) {
+        // An earlier drawing left the device context on a grey device's profile; the file has
+        // since been replaced by the printer's under the same name.
+        cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2);
+        transform.device = Write("device.icc", Save(cmsCreateGrayProfile(cmsD50_xyY(), curve)));
+        cmsFreeToneCurve(curve);
+        if (!SetICMProfileW(dc, reinterpret_cast<const WCHAR*>(transform.device.utf16())))
+            return 1;
+        Write("device.icc", PrinterProfile(1.8, 0.68));
+        {
+            IcmBase icm(dc, IcmBase::Proofing::Off, IcmBase::ColorManagement::On);
+            if (Draw(icm) != S_OK)
+                return 2;
+        }
+        if (Drawn() != Direct(SourceBytes(), PrinterProfile(1.8, 0.68), QByteArray()))
+            return 3;
+        return NeutralIn(temp) ? 0 : 4;
+    });
 }
 
 TEST_F(IcmBaseTest, ExceptionsInTheEngineCallbackComeBackAsTheirResult)

@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QtEndian>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
@@ -22,11 +23,31 @@ struct Probe {
     QRgb color;
 };
 
+// The colour every pixel of the 40 x 40 result must have, by a rule of its own per case.
+using Expected = std::function<QRgb(int x, int y)>;
+
 struct DrawingCase {
     const char* name;
     std::function<void(HDC)> draw;
     std::vector<Probe> probes;
+    Expected expected;
 };
+
+bool In(int v, int from, int to)
+{
+    return v >= from && v <= to;
+}
+
+// Inside the square from (from, from) to (to, to), both ends included.
+bool InSquare(int x, int y, int from, int to)
+{
+    return In(x, from, to) && In(y, from, to);
+}
+
+Expected Only(std::function<bool(int, int)> inked, QRgb ink, QRgb rest = 0xFFFFFFFF)
+{
+    return [inked, ink, rest](int x, int y) { return inked(x, y) ? ink : rest; };
+}
 
 void WithBrush(HDC dc, HBRUSH brush, const std::function<void()>& draw)
 {
@@ -46,25 +67,47 @@ void Fill(HDC dc, RECT r, COLORREF color)
 // A five-pointed star drawn in one stroke: its centre is wound twice.
 const POINT kStar[5] = {{20, 2}, {31, 36}, {2, 14}, {38, 14}, {9, 36}};
 
+// The star's pixels by the fill rule, counted on a ray to the right from the pixel's point on
+// the device's integer grid: an edge counts from its upper end down to just above its lower
+// one, so that left and top edges are in and right and bottom edges out.
+bool InStar(int x, int y, Qt::FillRule rule)
+{
+    int winding = 0, crossings = 0;
+    for (int i = 0; i < 5; ++i) {
+        const POINT a = kStar[i], b = kStar[(i + 1) % 5];
+        if (a.y == b.y || y < std::min(a.y, b.y) || y >= std::max(a.y, b.y))
+            continue;
+        const double crossing = a.x + double(y - a.y) * (b.x - a.x) / double(b.y - a.y);
+        if (crossing > x) {
+            ++crossings;
+            winding += b.y > a.y ? 1 : -1;
+        }
+    }
+    return rule == Qt::WindingFill ? winding != 0 : crossings % 2 == 1;
+}
+
 const DrawingCase kCases[] = {
     {"HorizontalLineLeavesOutItsEndPixel",
      [](HDC dc) {
          MoveToEx(dc, 1, 1, nullptr);
          LineTo(dc, 6, 1);
      },
-     {{1, 1, Black}, {5, 1, Black}, {6, 1, White}, {0, 1, White}}},
+     {{1, 1, Black}, {5, 1, Black}, {6, 1, White}, {0, 1, White}},
+     Only([](int x, int y) { return y == 1 && In(x, 1, 5); }, Black)},
     {"DiagonalLineLeavesOutItsEndPixel",
      [](HDC dc) {
          MoveToEx(dc, 0, 0, nullptr);
          LineTo(dc, 4, 4);
      },
-     {{0, 0, Black}, {3, 3, Black}, {4, 4, White}, {1, 0, White}}},
+     {{0, 0, Black}, {3, 3, Black}, {4, 4, White}, {1, 0, White}},
+     Only([](int x, int y) { return x == y && In(x, 0, 3); }, Black)},
     {"LineBackwardsStartsAtItsFirstPoint",
      [](HDC dc) {
          MoveToEx(dc, 6, 2, nullptr);
          LineTo(dc, 1, 2);
      },
-     {{6, 2, Black}, {2, 2, Black}, {1, 2, White}}},
+     {{6, 2, Black}, {2, 2, Black}, {1, 2, White}},
+     Only([](int x, int y) { return y == 2 && In(x, 2, 6); }, Black)},
     {"DottedPenLeavesGaps",
      [](HDC dc) {
          HPEN pen = CreatePen(PS_DOT, 1, RGB(255, 0, 0));
@@ -75,17 +118,20 @@ const DrawingCase kCases[] = {
          SelectObject(dc, previous);
          DeleteObject(pen);
      },
-     {{0, 3, Red}, {2, 3, Red}, {3, 3, White}, {5, 3, White}, {6, 3, Red}}},
+     {{0, 3, Red}, {2, 3, Red}, {3, 3, White}, {5, 3, White}, {6, 3, Red}},
+     Only([](int x, int y) { return y == 3 && In(x, 0, 11) && (x / 3) % 2 == 0; }, Red)},
     {"FillRectLeavesOutRightAndBottom",
      [](HDC dc) { Fill(dc, RECT{2, 2, 5, 5}, RGB(255, 0, 0)); },
-     {{2, 2, Red}, {4, 4, Red}, {5, 4, White}, {4, 5, White}, {1, 2, White}}},
+     {{2, 2, Red}, {4, 4, Red}, {5, 4, White}, {4, 5, White}, {1, 2, White}},
+     Only([](int x, int y) { return InSquare(x, y, 2, 4); }, Red)},
     {"RectangleWithoutPenIsOnePixelSmaller",
      [](HDC dc) {
          HGDIOBJ pen = SelectObject(dc, GetStockObject(NULL_PEN));
          WithBrush(dc, CreateSolidBrush(RGB(0, 0, 255)), [&] { Rectangle(dc, 1, 1, 5, 5); });
          SelectObject(dc, pen);
      },
-     {{1, 1, Blue}, {3, 3, Blue}, {4, 4, White}, {4, 1, White}, {1, 4, White}}},
+     {{1, 1, Blue}, {3, 3, Blue}, {4, 4, White}, {4, 1, White}, {1, 4, White}},
+     Only([](int x, int y) { return InSquare(x, y, 1, 3); }, Blue)},
     {"RectangleOutlineOnItsLastPixels",
      [](HDC dc) {
          HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
@@ -94,7 +140,12 @@ const DrawingCase kCases[] = {
          SelectObject(dc, previous);
          DeleteObject(pen);
      },
-     {{1, 1, Red}, {5, 1, Red}, {5, 5, Red}, {1, 5, Red}, {3, 3, Green}, {6, 6, White}, {6, 3, White}}},
+     {{1, 1, Red}, {5, 1, Red}, {5, 5, Red}, {1, 5, Red}, {3, 3, Green}, {6, 6, White}, {6, 3, White}},
+     [](int x, int y) {
+         if (!InSquare(x, y, 1, 5))
+             return White;
+         return x == 1 || x == 5 || y == 1 || y == 5 ? Red : Green;
+     }},
     {"HatchAlignsToTheDeviceOrigin",
      [](HDC dc) {
          HBRUSH hatch = CreateHatchBrush(HS_VERTICAL, RGB(0, 0, 0));
@@ -102,7 +153,8 @@ const DrawingCase kCases[] = {
          FillRect(dc, &r, hatch);
          DeleteObject(hatch);
      },
-     {{8, 1, Black}, {16, 2, Black}, {3, 1, White}, {4, 1, White}, {9, 1, White}, {0, 1, White}}},
+     {{8, 1, Black}, {16, 2, Black}, {3, 1, White}, {4, 1, White}, {9, 1, White}, {0, 1, White}},
+     Only([](int x, int y) { return In(y, 0, 3) && In(x, 3, 19) && x % 8 == 0; }, Black)},
     {"HatchFollowsTheBrushOrigin",
      [](HDC dc) {
          SetBrushOrgEx(dc, 2, 0, nullptr);
@@ -111,7 +163,8 @@ const DrawingCase kCases[] = {
          FillRect(dc, &r, hatch);
          DeleteObject(hatch);
      },
-     {{10, 1, Black}, {18, 2, Black}, {8, 1, White}, {16, 1, White}}},
+     {{10, 1, Black}, {18, 2, Black}, {8, 1, White}, {16, 1, White}},
+     Only([](int x, int y) { return In(y, 0, 3) && In(x, 3, 19) && x % 8 == 2; }, Black)},
     {"OpaqueHatchFillsItsGapsWithTheBackground",
      [](HDC dc) {
          SetBkColor(dc, RGB(0, 255, 0));
@@ -120,7 +173,12 @@ const DrawingCase kCases[] = {
          FillRect(dc, &r, hatch);
          DeleteObject(hatch);
      },
-     {{3, 0, Red}, {3, 8, Red}, {3, 1, Green}, {3, 7, Green}, {10, 3, White}}},
+     {{3, 0, Red}, {3, 8, Red}, {3, 1, Green}, {3, 7, Green}, {10, 3, White}},
+     [](int x, int y) {
+         if (!InSquare(x, y, 0, 9))
+             return White;
+         return y % 8 == 0 ? Red : Green;
+     }},
     {"TransparentHatchKeepsItsGaps",
      [](HDC dc) {
          SetBkMode(dc, TRANSPARENT);
@@ -130,21 +188,24 @@ const DrawingCase kCases[] = {
          FillRect(dc, &r, hatch);
          DeleteObject(hatch);
      },
-     {{0, 0, Red}, {7, 0, Red}, {3, 3, Red}, {4, 3, Red}, {1, 0, White}, {3, 1, White}}},
+     {{0, 0, Red}, {7, 0, Red}, {3, 3, Red}, {4, 3, Red}, {1, 0, White}, {3, 1, White}},
+     Only([](int x, int y) { return InSquare(x, y, 0, 7) && (x == y || x + y == 7); }, Red)},
     {"WindingRegionFillsTheStarsCentre",
      [](HDC dc) {
          HRGN star = CreatePolygonRgn(kStar, 5, WINDING);
          WithBrush(dc, CreateSolidBrush(RGB(0, 0, 255)), [&] { PaintRgn(dc, star); });
          DeleteObject(star);
      },
-     {{20, 20, Blue}, {20, 6, Blue}, {5, 15, Blue}, {1, 1, White}, {20, 37, White}}},
+     {{20, 20, Blue}, {20, 6, Blue}, {5, 15, Blue}, {1, 1, White}, {20, 37, White}},
+     Only([](int x, int y) { return InStar(x, y, Qt::WindingFill); }, Blue)},
     {"AlternateRegionLeavesTheStarsCentre",
      [](HDC dc) {
          HRGN star = CreatePolygonRgn(kStar, 5, ALTERNATE);
          WithBrush(dc, CreateSolidBrush(RGB(0, 0, 255)), [&] { PaintRgn(dc, star); });
          DeleteObject(star);
      },
-     {{20, 20, White}, {20, 6, Blue}, {5, 15, Blue}, {1, 1, White}}},
+     {{20, 20, White}, {20, 6, Blue}, {5, 15, Blue}, {1, 1, White}},
+     Only([](int x, int y) { return InStar(x, y, Qt::OddEvenFill); }, Blue)},
     {"PolygonFollowsThePolyFillMode",
      [](HDC dc) {
          HGDIOBJ pen = SelectObject(dc, GetStockObject(NULL_PEN));
@@ -152,7 +213,8 @@ const DrawingCase kCases[] = {
          WithBrush(dc, CreateSolidBrush(RGB(255, 0, 0)), [&] { Polygon(dc, kStar, 5); });
          SelectObject(dc, pen);
      },
-     {{20, 20, Red}, {20, 6, Red}, {1, 1, White}}},
+     {{20, 20, Red}, {20, 6, Red}, {1, 1, White}},
+     Only([](int x, int y) { return InStar(x, y, Qt::WindingFill); }, Red)},
     {"ClipRegionLimitsDrawing",
      [](HDC dc) {
          HRGN clip = CreateRectRgn(2, 2, 6, 6);
@@ -161,7 +223,8 @@ const DrawingCase kCases[] = {
          Fill(dc, RECT{0, 0, 10, 10}, RGB(255, 0, 0));
          SelectClipRgn(dc, nullptr);
      },
-     {{2, 2, Red}, {5, 5, Red}, {1, 1, White}, {6, 6, White}, {8, 3, White}}},
+     {{2, 2, Red}, {5, 5, Red}, {1, 1, White}, {6, 6, White}, {8, 3, White}},
+     Only([](int x, int y) { return InSquare(x, y, 2, 5); }, Red)},
     {"WorldTransformTurnsARectangle",
      [](HDC dc) {
          SetGraphicsMode(dc, GM_ADVANCED);
@@ -172,7 +235,8 @@ const DrawingCase kCases[] = {
          ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
          SetGraphicsMode(dc, GM_COMPATIBLE);
      },
-     {{8, 12, Red}, {9, 18, Red}, {15, 10, White}, {15, 11, White}, {10, 15, White}, {9, 21, White}}},
+     {{8, 12, Red}, {9, 18, Red}, {15, 10, White}, {15, 11, White}, {10, 15, White}, {9, 21, White}},
+     Only([](int x, int y) { return In(x, 8, 9) && In(y, 10, 19); }, Red)},
     {"AnisotropicMappingAt7200UnitsPerInch",
      [](HDC dc) {
          SetMapMode(dc, MM_ANISOTROPIC);
@@ -181,20 +245,27 @@ const DrawingCase kCases[] = {
          Fill(dc, RECT{750, 750, 1500, 1500}, RGB(0, 0, 255)); // 10 to 20 pixels
          SetMapMode(dc, MM_TEXT);
      },
-     {{10, 10, Blue}, {19, 19, Blue}, {20, 20, White}, {9, 9, White}}},
+     {{10, 10, Blue}, {19, 19, Blue}, {20, 20, White}, {9, 9, White}},
+     Only([](int x, int y) { return InSquare(x, y, 10, 19); }, Blue)},
     {"WindowOriginMovesTheLogicalSpace",
      [](HDC dc) {
          SetWindowOrgEx(dc, 100, 100, nullptr);
          Fill(dc, RECT{102, 102, 104, 104}, RGB(0, 0, 255));
          SetWindowOrgEx(dc, 0, 0, nullptr);
      },
-     {{2, 2, Blue}, {3, 3, Blue}, {4, 4, White}}},
+     {{2, 2, Blue}, {3, 3, Blue}, {4, 4, White}},
+     Only([](int x, int y) { return InSquare(x, y, 2, 3); }, Blue)},
     {"PatBltPaintsWithTheSelectedBrush",
      [](HDC dc) {
          WithBrush(dc, CreateSolidBrush(RGB(0, 255, 0)), [&] { PatBlt(dc, 1, 1, 3, 3, PATCOPY); });
          PatBlt(dc, 6, 6, 2, 2, BLACKNESS);
      },
-     {{1, 1, Green}, {3, 3, Green}, {4, 4, White}, {6, 6, Black}, {7, 7, Black}, {8, 8, White}}},
+     {{1, 1, Green}, {3, 3, Green}, {4, 4, White}, {6, 6, Black}, {7, 7, Black}, {8, 8, White}},
+     [](int x, int y) {
+         if (InSquare(x, y, 1, 3))
+             return Green;
+         return InSquare(x, y, 6, 7) ? Black : White;
+     }},
 };
 
 class DrawingPixels : public testing::TestWithParam<DrawingCase> {};
@@ -209,6 +280,22 @@ TEST_P(DrawingPixels, MatchTheProbes)
         SCOPED_TRACE(testing::Message() << "(" << p.x << ", " << p.y << ")");
         EXPECT_EQ(image.pixel(p.x, p.y) | 0xFF000000u, p.color);
     }
+}
+
+TEST_P(DrawingPixels, MatchTheExpectedPictureEverywhere)
+{
+    const DrawingCase& c = GetParam();
+    TestDib dib(40, 40);
+    c.draw(dib.dc());
+    const QImage image = dib.image();
+    int wrong = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb got = image.pixel(x, y) | 0xFF000000u, want = c.expected(x, y);
+            if (got != want && ++wrong <= 5)
+                ADD_FAILURE() << "(" << x << ", " << y << "): " << std::hex << got << " instead of " << want;
+        }
+    EXPECT_EQ(wrong, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Gdi, DrawingPixels, testing::ValuesIn(kCases),
@@ -228,6 +315,11 @@ TEST(GdiBitmaps, DibSectionKeepsItsDepthLayoutAndResolution)
     bytes[1] = 0x20;
     bytes[2] = 0x30;
     EXPECT_EQ(dib.image().pixel(0, 0) | 0xFF000000u, qRgb(0x30, 0x20, 0x10));
+    // The first bytes are the top row, and the bitmap's header says so.
+    BITMAPINFOHEADER header{};
+    ASSERT_EQ(GetObjectW(dib.bitmap(), int(sizeof(header)), &header), int(sizeof(header)));
+    EXPECT_EQ(header.biWidth, 5);
+    EXPECT_EQ(header.biHeight, -3);
 }
 
 TEST(GdiBitmaps, ResolutionRoundTripsIntoTheSavedBitmap)
@@ -335,6 +427,42 @@ TEST(GdiDevice, PainterContextDrawsInThePaintersCoordinates)
     EXPECT_EQ(target.pixel(6, 6), Red);
     EXPECT_EQ(target.pixel(4, 4), White);
     EXPECT_EQ(target.pixel(7, 7), White);
+}
+
+TEST(GdiDevice, OnlyTheSurfaceIsVisibleWithoutAClip)
+{
+    TestDib dib(40, 30);
+    QImage picture(40, 30, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    HDC onPainter = CreatePainterDC(&painter);
+    ASSERT_NE(onPainter, nullptr);
+    const struct {
+        const char* name;
+        POINT point;
+        RECT rect;
+        BOOL visible;
+    } cases[] = {
+        {"inside", {5, 5}, {5, 5, 10, 10}, TRUE},
+        {"last pixel", {39, 29}, {39, 29, 45, 35}, TRUE},
+        {"right of the surface", {40, 5}, {40, 0, 50, 10}, FALSE},
+        {"below the surface", {5, 30}, {0, 30, 10, 40}, FALSE},
+        {"before the surface", {-1, -1}, {-10, -10, 0, 0}, FALSE},
+    };
+    for (HDC dc : {dib.dc(), onPainter})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (dc == onPainter ? " on a painter" : " on a bitmap"));
+            EXPECT_EQ(PtVisible(dc, c.point.x, c.point.y), c.visible);
+            EXPECT_EQ(RectVisible(dc, &c.rect), c.visible);
+        }
+    // A clip reaching past the surface shows no more than the surface.
+    HRGN clip = CreateRectRgn(30, 20, 60, 60);
+    SelectClipRgn(dib.dc(), clip);
+    DeleteObject(clip);
+    EXPECT_TRUE(PtVisible(dib.dc(), 35, 25));
+    EXPECT_FALSE(PtVisible(dib.dc(), 45, 25));
+    EXPECT_FALSE(PtVisible(dib.dc(), 5, 5));
+    SelectClipRgn(dib.dc(), nullptr);
+    DeleteDC(onPainter);
 }
 
 TEST(GdiDevice, InvalidHandlesFail)

@@ -3,6 +3,7 @@
 #include "platform/gdi/fontsubstitution.h"
 #include "tests/platform/gdi/dibtestutil.h"
 
+#include <QPainter>
 #include <QRect>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -146,6 +147,36 @@ TEST_F(GdiText, OpaqueBackgroundFillsTheCell)
     EXPECT_EQ(image.pixel(0, 0) | 0xFF000000u, qRgb(0, 255, 0));
     EXPECT_EQ(image.pixel(extent.cx - 1, extent.cy - 1) | 0xFF000000u, qRgb(0, 255, 0));
     EXPECT_EQ(image.pixel(extent.cx + 1, 0) | 0xFF000000u, qRgb(255, 255, 255));
+}
+
+TEST(GdiTextOnPainter, ClippedTextFollowsThePaintersTransformOnce)
+{
+    // The same clipped run on a painter moved by (30, 10) and on one that is not: the pictures
+    // are the same, moved.
+    const QString text = QStringLiteral("WWWWWW");
+    auto draw = [&](QImage* target, QPoint shift) {
+        target->fill(Qt::white);
+        QPainter painter(target);
+        painter.translate(shift);
+        HDC dc = CreatePainterDC(&painter);
+        ASSERT_NE(dc, nullptr);
+        HFONT font = MakeFont(u"Arial", -20);
+        HGDIOBJ previous = SelectObject(dc, font);
+        SetBkMode(dc, TRANSPARENT);
+        const RECT clip{5, 0, 40, 30};
+        EXPECT_TRUE(ExtTextOutW(dc, 0, 2, ETO_CLIPPED, &clip, reinterpret_cast<const WCHAR*>(text.utf16()),
+                                UINT(text.size()), nullptr));
+        SelectObject(dc, previous);
+        DeleteObject(font);
+        DeleteDC(dc);
+    };
+    QImage plain(120, 50, QImage::Format_RGB32), moved(120, 50, QImage::Format_RGB32);
+    draw(&plain, QPoint(0, 0));
+    draw(&moved, QPoint(30, 10));
+    EXPECT_EQ(InkBox(plain), QRect(5, 0, 35, 30).intersected(InkBox(plain)));
+    ASSERT_FALSE(InkBox(plain).isEmpty());
+    EXPECT_EQ(moved.copy(30, 10, 90, 40), plain.copy(0, 0, 90, 40));
+    EXPECT_EQ(InkBox(moved.copy(0, 0, 30, 50)), QRect()) << "nothing left of the moved origin";
 }
 
 TEST_F(GdiText, ExtentsAndMetricsAgree)
