@@ -19,4 +19,9 @@ constexpr qint64 kMaxPictureSide = 65'500;
 // Tests and memory-tight sites lower it; 0 or less restores the default.
 void SetPixelBudget(qint64 pixels);
 
+// The bytes of a 24-bit picture of one band when an item is drawn in bands: a hundredth of the
+// machine's memory. Tests set another; 0 or less restores it.
+qint64 BandBudget();
+void SetBandBudget(qint64 bytes);
+
 } // namespace zorImage
