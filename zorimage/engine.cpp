@@ -4,6 +4,7 @@
 #include "platform/com/activation.h"
 #include "zorimage/bitmap.h"
 #include "zorimage/gditypes.h"
+#include "zorimage/textimage.h"
 
 #include <algorithm>
 #include <atomic>
@@ -26,7 +27,8 @@ qint64 MachineBandBudget()
 
 HRESULT RegisterEngineClasses()
 {
-    return CoRegisterBuiltinClass(CLSID_Bitmap, BuiltinCreatorOf<Bitmap>());
+    const HRESULT hr = CoRegisterBuiltinClass(CLSID_Bitmap, BuiltinCreatorOf<Bitmap>());
+    return FAILED(hr) ? hr : RegisterTextClasses();
 }
 
 qint64 PixelBudget() { return g_pixelBudget.load(); }

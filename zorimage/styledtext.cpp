@@ -1,7 +1,7 @@
 // The styled text model: characters, attributes per character, paragraph alignment, labels.
 #include "zorimage/styledtext.h"
 
-#include "zorimage/recordio.h"
+#include "zorimage/itemstream.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +18,7 @@ QString FaceOf(const TZorCharFormat& f)
     return QString::fromUtf16(f.face, n);
 }
 
-void WriteAttributes(RecordWriter& out, const CharAttributes& a)
+void WriteAttributes(ItemWriter& out, const CharAttributes& a)
 {
     out.F64(a.height);
     out.U32(a.effects);
@@ -29,15 +29,20 @@ void WriteAttributes(RecordWriter& out, const CharAttributes& a)
     out.Text(a.face);
 }
 
-bool ReadAttributes(RecordReader& in, CharAttributes* a)
+bool ReadAttributes(ItemReader& in, CharAttributes* a)
 {
-    std::uint32_t colour = 0;
-    if (!(in.F64(&a->height) && in.U32(&a->effects) && in.U32(&colour) && in.U16(&a->codePage) && in.U16(&a->flags)
-          && in.U16(&a->opacity) && in.Text(&a->face, 31)))
+    a->height = in.F64();
+    a->effects = in.U32();
+    a->colour = in.U32();
+    a->codePage = in.U16();
+    a->flags = in.U16();
+    a->opacity = in.U16();
+    a->face = in.Text();
+    if (!in.Ok() || !std::isfinite(a->height) || a->height < 0 || a->height > 1e6 || a->opacity > 255
+        || (a->effects & ~0xFu) || a->face.size() > 31) {
+        in.Fail();
         return false;
-    a->colour = colour;
-    if (!std::isfinite(a->height) || a->height < 0 || a->height > 1e6 || a->opacity > 255 || (a->effects & ~0xFu))
-        return in.Fail();
+    }
     return true;
 }
 
@@ -307,16 +312,16 @@ void StyledText::ShiftLabels(int position, int inserted, int deleted)
                    m_labels.end());
 }
 
-void StyledText::Write(RecordWriter& out) const
+void StyledText::Write(ItemWriter& out) const
 {
     out.Text(m_text);
     const std::vector<TextRun> runs = Runs(0, -1);
-    out.U32(std::uint32_t(runs.size()));
+    out.U32(quint32(runs.size()));
     for (const TextRun& r : runs) {
-        out.U32(std::uint32_t(r.length));
+        out.U32(quint32(r.length));
         WriteAttributes(out, m_attributes[std::size_t(r.start)]);
     }
-    std::uint32_t paragraphs = 0;
+    quint32 paragraphs = 0;
     for (QChar c : m_text)
         paragraphs += c == QChar(kParagraphEnd);
     out.U32(paragraphs);
@@ -324,7 +329,7 @@ void StyledText::Write(RecordWriter& out) const
         if (i == 0 || m_text[i - 1] == QChar(kParagraphEnd))
             out.I32(m_alignment[std::size_t(i)]);
     WriteAttributes(out, m_insertion);
-    out.U32(std::uint32_t(m_labels.size()));
+    out.U32(quint32(m_labels.size()));
     for (const TextLabel& l : m_labels) {
         out.Text(l.name);
         out.I32(l.range.start);
@@ -332,53 +337,57 @@ void StyledText::Write(RecordWriter& out) const
     }
 }
 
-bool StyledText::Read(RecordReader& in)
+bool StyledText::Read(ItemReader& in)
 {
-    StyledText t;
-    if (!in.Text(&t.m_text) || t.m_text.isEmpty() || t.m_text.back() != QChar(kParagraphEnd))
-        return in.Fail();
-    const int n = t.Length();
-    std::uint32_t runs = 0;
-    if (!in.Count(&runs, 26))
+    auto bad = [&in] {
+        in.Fail();
         return false;
+    };
+    StyledText t;
+    t.m_text = in.Text();
+    if (!in.Ok() || t.m_text.isEmpty() || t.m_text.back() != QChar(kParagraphEnd))
+        return bad();
+    const int n = t.Length();
+    const quint32 runs = in.Count(30);
     t.m_attributes.clear();
-    for (std::uint32_t i = 0; i < runs; ++i) {
-        std::uint32_t length = 0;
+    for (quint32 i = 0; i < runs && in.Ok(); ++i) {
+        const quint32 length = in.U32();
         CharAttributes a;
-        if (!in.U32(&length) || !ReadAttributes(in, &a))
+        if (!ReadAttributes(in, &a))
             return false;
-        if (length == 0 || length > std::uint32_t(n) - t.m_attributes.size())
-            return in.Fail();
+        if (length == 0 || length > quint32(n) - t.m_attributes.size())
+            return bad();
         t.m_attributes.insert(t.m_attributes.end(), length, a);
     }
-    if (t.m_attributes.size() != std::size_t(n))
-        return in.Fail();
-    std::uint32_t paragraphs = 0;
-    if (!in.Count(&paragraphs, 4) || paragraphs != std::uint32_t(t.m_text.count(QChar(kParagraphEnd))))
-        return in.Fail();
+    if (!in.Ok() || t.m_attributes.size() != std::size_t(n))
+        return bad();
+    const quint32 paragraphs = in.Count(4);
+    if (!in.Ok() || paragraphs != quint32(t.m_text.count(QChar(kParagraphEnd))))
+        return bad();
     t.m_alignment.assign(std::size_t(n), AlignLeft);
     int at = 0;
-    for (std::uint32_t p = 0; p < paragraphs; ++p) {
-        std::int32_t align = 0;
-        if (!in.I32(&align) || align < AlignLeft || align > AlignRight)
-            return in.Fail();
+    for (quint32 p = 0; p < paragraphs; ++p) {
+        const qint32 align = in.I32();
+        if (!in.Ok() || align < AlignLeft || align > AlignRight)
+            return bad();
         do
             t.m_alignment[std::size_t(at)] = align;
         while (t.m_text[at++] != QChar(kParagraphEnd));
     }
     if (!ReadAttributes(in, &t.m_insertion))
         return false;
-    std::uint32_t labels = 0;
-    if (!in.Count(&labels, 12))
-        return false;
-    for (std::uint32_t i = 0; i < labels; ++i) {
+    const quint32 labels = in.Count(12);
+    for (quint32 i = 0; i < labels && in.Ok(); ++i) {
         TextLabel l;
-        if (!in.Text(&l.name, 4096) || !in.I32(&l.range.start) || !in.I32(&l.range.length))
-            return false;
-        if (l.name.isEmpty() || l.range.start < 0 || l.range.length <= 0 || l.range.start > n - l.range.length)
-            return in.Fail();
+        l.name = in.Text();
+        l.range.start = in.I32();
+        l.range.length = in.I32();
+        if (!in.Ok() || l.name.isEmpty() || l.range.start < 0 || l.range.length <= 0 || l.range.start > n - l.range.length)
+            return bad();
         t.m_labels.push_back(l);
     }
+    if (!in.Ok())
+        return false;
     *this = std::move(t);
     return true;
 }

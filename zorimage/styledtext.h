@@ -10,15 +10,11 @@
 
 namespace zorImage {
 
-class RecordReader;
-class RecordWriter;
+class ItemReader;
+class ItemWriter;
 
 // A range of characters of one format, or of one label.
-struct TextRun {
-    std::int32_t start = 0;
-    std::int32_t length = 0;
-    bool operator==(const TextRun& o) const { return start == o.start && length == o.length; }
-};
+using TextRun = TZorTextRun;
 
 struct TextLabel {
     QString name;
@@ -71,8 +67,8 @@ public:
     bool operator==(const StyledText& o) const;
 
     // The stored form (see INTERFACES.md, "Text items"); Read leaves the text alone on failure.
-    void Write(RecordWriter& out) const;
-    bool Read(RecordReader& in);
+    void Write(ItemWriter& out) const;
+    bool Read(ItemReader& in);
 
 private:
     void NormaliseParagraphs();

@@ -42,6 +42,13 @@ struct TZorSizeUnits {
 };
 static_assert(sizeof(TZorSizeUnits) == 16, "the size-units record is 16 bytes");
 
+// A run of characters as the run enumerators hand it out.
+struct TZorTextRun {
+    std::int32_t start = 0;
+    std::int32_t length = 0;
+    bool operator==(const TZorTextRun& o) const { return start == o.start && length == o.length; }
+};
+
 // Mask bits of the character format.
 enum CharFormatMask : std::uint32_t {
     CFM_HEIGHT = 0x1,

@@ -1,6 +1,6 @@
 // The styled text model: runs, character and paragraph formats, labels, the insertion format and
 // the stored form.
-#include "zorimage/recordio.h"
+#include "zorimage/itemstream.h"
 #include "zorimage/styledtext.h"
 
 #include <gtest/gtest.h>
@@ -177,28 +177,28 @@ StyledText Sample()
 TEST(StyledText, StoredFormReadsBackByteForByte)
 {
     const StyledText t = Sample();
-    RecordWriter w;
+    ItemWriter w;
     t.Write(w);
     StyledText back;
-    RecordReader r(w.Bytes());
+    ItemReader r(w.Data());
     ASSERT_TRUE(back.Read(r));
-    EXPECT_EQ(r.Left(), 0u);
+    EXPECT_TRUE(r.AtEnd());
     EXPECT_TRUE(back == t);
-    RecordWriter again;
+    ItemWriter again;
     back.Write(again);
-    EXPECT_EQ(again.Bytes(), w.Bytes());
+    EXPECT_EQ(again.Data(), w.Data());
 }
 
 TEST(StyledText, CutOrDamagedStoredFormIsRefusedAndChangesNothing)
 {
-    RecordWriter w;
+    ItemWriter w;
     Sample().Write(w);
-    const QByteArray bytes = w.Bytes();
+    const QByteArray bytes = w.Data();
     StyledText other;
     other.SetText(QStringLiteral("keep me"));
     const StyledText before = other;
     for (int n = 0; n < bytes.size(); ++n) {
-        RecordReader r(bytes.constData(), std::size_t(n));
+        ItemReader r(bytes.left(n));
         EXPECT_FALSE(other.Read(r)) << "cut at " << n;
         EXPECT_TRUE(other == before);
     }
@@ -208,12 +208,12 @@ TEST(StyledText, CutOrDamagedStoredFormIsRefusedAndChangesNothing)
         char value;
     };
     // The text's unit count, a run's length and the paragraph count.
-    const Damage damages[] = {{"text count", 3, char(0x7F)}, {"run length", 4 + 2 * 17 + 4, char(0x40)}};
+    const Damage damages[] = {{"text count", 3, char(0x7F)}, {"run length", 4 + 2 * 18 + 4, char(0x40)}};
     for (const Damage& d : damages) {
         SCOPED_TRACE(d.name);
         QByteArray bad = bytes;
         bad[d.offset] = d.value;
-        RecordReader r(bad);
+        ItemReader r(bad);
         EXPECT_FALSE(other.Read(r));
         EXPECT_TRUE(other == before);
     }
