@@ -3,7 +3,16 @@
 
 #include "platform/com/activation.h"
 #include "zorimage/bitmap.h"
+#include "zorimage/bitmapfile.h"
+#include "zorimage/bitmapimage.h"
+#include "zorimage/graphicobject.h"
+#include "zorimage/imagestore.h"
+#include "zorimage/compositeimage.h"
+#include "zorimage/holderimage.h"
+#include "zorimage/itemclasses.h"
+#include "zorimage/parseitems.h"
 #include "zorimage/gditypes.h"
+#include "zorimage/barcodeimage.h"
 #include "zorimage/textimage.h"
 
 #include <algorithm>
@@ -27,8 +36,35 @@ qint64 MachineBandBudget()
 
 HRESULT RegisterEngineClasses()
 {
-    const HRESULT hr = CoRegisterBuiltinClass(CLSID_Bitmap, BuiltinCreatorOf<Bitmap>());
-    return FAILED(hr) ? hr : RegisterTextClasses();
+    struct Entry {
+        const CLSID& clsid;
+        BuiltinInstanceCreator creator;
+        bool stored; // may be named by a stream
+    };
+    const Entry entries[] = {
+        {CLSID_Bitmap, BuiltinCreatorOf<Bitmap>(), false},
+        {CLSID_CompositeImage, BuiltinCreatorOf<CompositeImage>(), true},
+        {CLSID_BitmapImage, BuiltinCreatorOf<BitmapImage>(), true},
+        {CLSID_HolderImage, BuiltinCreatorOf<HolderImage>(), true},
+        {CLSID_GraphicImage, BuiltinCreatorOf<GraphicImage>(), true},
+        {CLSID_GraphicObject, BuiltinCreatorOf<GraphicObject>(), false},
+        {CLSID_BitmapFile, BuiltinCreatorOf<BitmapFile>(), false},
+        {CLSID_ImageStore, BuiltinCreatorOf<ImageStore>(), false},
+        {CLSID_ImageParseItems, BuiltinCreatorOf<ImageParseItems>(), false},
+        {CLSID_ImageParseItem, BuiltinCreatorOf<ImageParseItem>(), false},
+        {CLSID_TextImage, BuiltinCreatorOf<TextImage>(), true},
+        {CLSID_CurvedTextImage, BuiltinCreatorOf<CurvedTextImage>(), true},
+        {CLSID_BarcodeImage, BuiltinCreatorOf<BarcodeImage>(), true},
+        {CLSID_Barcode2DImage, BuiltinCreatorOf<Barcode2DImage>(), true},
+    };
+    for (const Entry& e : entries) {
+        const HRESULT hr = CoRegisterBuiltinClass(e.clsid, e.creator);
+        if (FAILED(hr))
+            return hr;
+        if (e.stored)
+            RegisterStreamClass(e.clsid);
+    }
+    return S_OK;
 }
 
 qint64 PixelBudget() { return g_pixelBudget.load(); }

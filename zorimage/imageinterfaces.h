@@ -234,6 +234,7 @@ struct ICompositeImage : IUnknown {
 struct ICompositeImage2 : ICompositeImage {
     virtual HRESULT get_Value(VARIANT index, VARIANT* name) = 0;            // 23
     virtual HRESULT GetItemKey(VARIANT index, VARIANT* key) = 0;            // 24
+    virtual HRESULT put_Value(VARIANT index, VARIANT name) = 0;             // 25
 };
 
 struct IBitmapImage : IUnknown {

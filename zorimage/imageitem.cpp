@@ -661,7 +661,7 @@ HRESULT ImageItem::DrawPipeline(HDC dc, const TZorRenderContext& context, const 
             drawn.rotation = 0;
         }
         try {
-            hr = DrawSelf(dc, band, drawn, clip, classFlags, icm);
+            hr = DrawSelf(dc, band, drawn, clip, baseTurns ? classFlags | kDrawTurned : classFlags, icm);
         } catch (const zorimage_exception&) {
             hr = Fail(E_UNEXPECTED, IID_IImage, QStringLiteral("the item's frame units cannot be drawn"));
         } catch (const std::bad_alloc&) {

@@ -13,6 +13,27 @@ namespace zorImage {
 
 struct TZorFrameSet;
 
+// A VARIANT owned by a table or record: copied and cleared with it.
+struct OwnedVariant {
+    VARIANT v;
+    OwnedVariant() { VariantInit(&v); }
+    explicit OwnedVariant(const VARIANT& from)
+    {
+        VariantInit(&v);
+        VariantCopy(&v, &from);
+    }
+    OwnedVariant(const OwnedVariant& o) : OwnedVariant(o.v) {}
+    OwnedVariant& operator=(const OwnedVariant& o)
+    {
+        if (this != &o) {
+            VariantClear(&v);
+            VariantCopy(&v, &o.v);
+        }
+        return *this;
+    }
+    ~OwnedVariant() { VariantClear(&v); }
+};
+
 class ItemWriter {
 public:
     void U8(quint8 v) { m_bytes.append(char(v)); }

@@ -68,6 +68,9 @@ constexpr LONG kDrawNoLayered = 0x100;
 constexpr LONG kDrawLayered = 0x200;
 constexpr LONG kDrawMask = 0x4000;
 constexpr LONG kDrawOneBand = 0x8000;
+// Set by the base for a class whose rotation it draws with a world transform: the band's
+// rectangle is then not in the class's own coordinates.
+constexpr LONG kDrawTurned = 0x40000000;
 
 // A context mapping the logical rectangle (left, top) + size in units onto the device rectangle.
 TZorRenderContext MakeRenderContext(int units, double left, double top, double width, double height, const RECT& device,

@@ -2,12 +2,9 @@
 // selection and measuring calls, and curved text; their stored form and registration.
 #include "zorimage/textimage.h"
 
-#include "platform/com/activation.h"
 #include "platform/com/enumstring.h"
 #include "platform/gdi/gdi.h"
-#include "zorimage/barcodeimage.h"
 #include "zorimage/errors.h"
-#include "zorimage/itemclasses.h"
 
 #include <QVector>
 #include <algorithm>
@@ -813,23 +810,6 @@ HRESULT CurvedTextImage::LoadSelf(ItemReader& in)
         || m_alignment < AlignLeft || m_alignment > AlignRight || m_insertPoint < 0 || m_insertPoint >= m_text.Length()) {
         in.Fail();
         return ZI_E_BADSTREAM;
-    }
-    return S_OK;
-}
-
-HRESULT RegisterTextClasses()
-{
-    const std::pair<const CLSID*, BuiltinInstanceCreator> classes[] = {
-        {&CLSID_TextImage, BuiltinCreatorOf<TextImage>()},
-        {&CLSID_CurvedTextImage, BuiltinCreatorOf<CurvedTextImage>()},
-        {&CLSID_BarcodeImage, BuiltinCreatorOf<BarcodeImage>()},
-        {&CLSID_Barcode2DImage, BuiltinCreatorOf<Barcode2DImage>()},
-    };
-    for (const auto& c : classes) {
-        const HRESULT hr = CoRegisterBuiltinClass(*c.first, c.second);
-        if (FAILED(hr))
-            return hr;
-        RegisterStreamClass(*c.first);
     }
     return S_OK;
 }

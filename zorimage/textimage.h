@@ -10,9 +10,6 @@ namespace zorImage {
 
 extern const CLSID CLSID_CurvedTextImage;
 
-// Registers the text and barcode item classes (built-in and allowed in streams).
-HRESULT RegisterTextClasses();
-
 // The frame of a draw or measure call in the device context's logical units.
 TextPlacement PlacementOf(HDC dc, const TZorRenderContext& context, const TZorFrame& frame);
 

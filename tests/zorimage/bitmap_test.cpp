@@ -32,11 +32,12 @@ TEST(BitmapCreation, ComesFromCoCreateInstanceWithEveryBitmapInterface)
     EXPECT_EQ(empty, VARIANT_TRUE);
 }
 
-TEST(BitmapCreation, ClassesNotBuiltYetAreNotRegistered)
+TEST(BitmapCreation, ClassesTheEngineDoesNotHaveAreNotRegistered)
 {
     RegisterEngineClasses();
     ComPtr<IUnknown> unknown;
-    EXPECT_EQ(CoCreateInstance(CLSID_CompositeImage, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(unknown.ReleaseAndGetAddressOf())),
+    const CLSID none = {0xAF85ACC5, 0x0F31, 0x4E10, {0x84, 0x2A, 0x01, 0x93, 0xDE, 0xFC, 0x10, 0x66}};
+    EXPECT_EQ(CoCreateInstance(none, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(unknown.ReleaseAndGetAddressOf())),
               REGDB_E_CLASSNOTREG);
     EXPECT_EQ(OleRun(nullptr), E_INVALIDARG);
 }

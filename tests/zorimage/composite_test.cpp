@@ -1,0 +1,597 @@
+// The composition objects: activation, stored forms, drawing, parsing and values.
+#include "tests/zorimage/compositetestutil.h"
+#include "zorimage/bitmapimage.h"
+#include "zorimage/compositeimage.h"
+#include "zorimage/itemclasses.h"
+#include "zorimage/parseitems.h"
+
+#include "platform/com/bstr.h"
+#include "platform/com/enumstring.h"
+
+#include <functional>
+
+using namespace zitest;
+using namespace zorImage;
+
+namespace {
+
+constexpr QRgb kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kYellow = 0xFFFF00, kWhite = 0xFFFFFF;
+
+struct Scene {
+    ComPtr<ICompositeImage2> page = Page(4, 2);
+    ComPtr<IImage> turned, green, blue;
+    Scene()
+    {
+        // Left half red, right half yellow, turned a quarter: the right half ends on top.
+        QImage halves(20, 10, QImage::Format_RGB888);
+        halves.fill(kRed);
+        for (int y = 0; y < 10; ++y)
+            for (int x = 10; x < 20; ++x)
+                halves.setPixel(x, y, kYellow);
+        turned = BitmapElement(BitmapOf(halves).Get());
+        green = BitmapElement(Solid(8, 8, kGreen).Get());
+        blue = BitmapElement(Solid(8, 8, kBlue).Get());
+        const TZorFrame a = Inch(1, 1, 1.5, 0.5, 0.25), b = Inch(2.5, 1, 1, 1), c = Inch(3, 1, 1, 1);
+        const TZorPlacement whole;
+        EXPECT_EQ(page->Add(Empty(), 0, &a, &whole, turned.Get()), S_OK);
+        EXPECT_EQ(page->Add(Empty(), 0, &b, &whole, green.Get()), S_OK);
+        EXPECT_EQ(page->Add(Empty(), 0, &c, &whole, blue.Get()), S_OK);
+    }
+    IImage* Image() const { return page.As<IImage>().Get(); }
+};
+
+QRgb At(const QImage& picture, double xInch, double yInch, double dpi)
+{
+    return picture.pixel(int(xInch * dpi), int(yInch * dpi)) & 0xFFFFFF;
+}
+
+QRect BoundsOf(const QImage& picture, std::function<bool(QRgb)> match)
+{
+    QRect r;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (match(picture.pixel(x, y) & 0xFFFFFF))
+                r |= QRect(x, y, 1, 1);
+    return r;
+}
+
+} // namespace
+
+TEST(EngineComposition, EveryClassIsCreatedAsTheProgramCreatesIt)
+{
+    struct Case {
+        const char* name;
+        const CLSID& clsid;
+        const IID& iid;
+    } cases[] = {
+        {"CompositeImage", CLSID_CompositeImage, IID_ICompositeImage2},
+        {"CompositeImage as an image", CLSID_CompositeImage, IID_IImage3},
+        {"BitmapImage", CLSID_BitmapImage, IID_IBitmapImage},
+        {"BitmapImage mask", CLSID_BitmapImage, IID_IImageMask},
+        {"BitmapImage placement", CLSID_BitmapImage, IID_IBitmapImagePlacement},
+        {"HolderImage", CLSID_HolderImage, IID_IHolderImage},
+        {"HolderImage persistence", CLSID_HolderImage, IID_IImagePersistStream},
+        {"ImageParseItems", CLSID_ImageParseItems, IID_IImageParseItems},
+        {"ImageParseItem", CLSID_ImageParseItem, IID_IImageParseItem},
+    };
+    ASSERT_EQ(RegisterEngineClasses(), S_OK);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComPtr<IUnknown> unknown;
+        ASSERT_EQ(CoCreateInstance(c.clsid, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(unknown.ReleaseAndGetAddressOf())), S_OK);
+        EXPECT_EQ(OleRun(unknown.Get()), S_OK);
+        void* answered = nullptr;
+        EXPECT_EQ(unknown->QueryInterface(c.iid, &answered), S_OK);
+        if (answered)
+            static_cast<IUnknown*>(answered)->Release();
+    }
+}
+
+TEST(EngineComposition, NewItemStartsWithTheBaseDefaults)
+{
+    auto image = Create<IImage3>(CLSID_BitmapImage);
+    TZorFrameSize size;
+    TZorPosition position;
+    LONG mode = 0;
+    ASSERT_EQ(image->get_Frame(&size), S_OK);
+    ASSERT_EQ(image->get_Position(&position), S_OK);
+    ASSERT_EQ(image->get_Mode(&mode), S_OK);
+    EXPECT_EQ(size.units, Parent);
+    EXPECT_EQ(size.width, 1.0);
+    EXPECT_EQ(position.x, 0.5);
+    EXPECT_EQ(mode, 2);
+    EXPECT_EQ(image.As<IImagePersistStream>()->IsDirty(), S_FALSE);
+    GUID a{}, b{};
+    image->get_Id(&a);
+    Create<IImage>(CLSID_BitmapImage)->get_Id(&b);
+    EXPECT_NE(a, b);
+}
+
+TEST(EngineComposition, DrawsRotatedBitmapsInZOrderAndScalesExactlyWithTheResolution)
+{
+    Scene scene;
+    for (double dpi : {72.0, 300.0}) {
+        SCOPED_TRACE(dpi);
+        const QImage picture = DrawAt(scene.Image(), dpi);
+        ASSERT_EQ(picture.width(), int(4 * dpi));
+        EXPECT_EQ(At(picture, 1.0, 0.4, dpi), kYellow); // the turned frame's top: its right half
+        EXPECT_EQ(At(picture, 1.0, 1.6, dpi), kRed);
+        EXPECT_EQ(At(picture, 1.4, 1.0, dpi), kWhite); // inside the unturned frame only
+        EXPECT_EQ(At(picture, 2.25, 1.0, dpi), kGreen);
+        EXPECT_EQ(At(picture, 2.75, 1.0, dpi), kBlue); // the later child lies on top
+        // The turned child covers exactly its quarter-turned frame at either resolution.
+        const QRect turned = BoundsOf(picture, [](QRgb c) { return c == kRed || c == kYellow; });
+        EXPECT_EQ(turned, QRect(QPoint(int(0.75 * dpi), int(0.25 * dpi)), QPoint(int(1.25 * dpi) - 1, int(1.75 * dpi) - 1)));
+        const QRect blue = BoundsOf(picture, [](QRgb c) { return c == kBlue; });
+        EXPECT_EQ(blue, QRect(QPoint(int(2.5 * dpi), int(0.5 * dpi)), QPoint(int(3.5 * dpi) - 1, int(1.5 * dpi) - 1)));
+    }
+    VARIANT top;
+    VariantInit(&top);
+    top.vt = VT_UNKNOWN;
+    top.punkVal = scene.blue.Get();
+    ASSERT_EQ(scene.page->MoveToBottom(top), S_OK);
+    EXPECT_EQ(At(DrawAt(scene.Image(), 72), 2.75, 1.0, 72), kGreen);
+}
+
+TEST(EngineComposition, PlacementClipsTheChild)
+{
+    Scene scene;
+    TZorPlacement leftQuarter;
+    leftQuarter.kind = 1;
+    leftQuarter.frame = TZorFrame{Parent, -0.375, 0, 0.25, 1, 0};
+    ASSERT_EQ(scene.page->put_ItemPlacement(Index(1), &leftQuarter), S_OK);
+    const QImage picture = DrawAt(scene.Image(), 100);
+    EXPECT_EQ(At(picture, 2.1, 1.0, 100), kGreen);
+    EXPECT_EQ(At(picture, 2.4, 1.0, 100), kWhite);
+    EXPECT_EQ(At(picture, 2.75, 1.0, 100), kBlue);
+}
+
+TEST(EngineComposition, BandsDrawWhatOneBandDraws)
+{
+    Scene scene;
+    const QImage whole = DrawAt(scene.Image(), 150, kDrawOneBand);
+    SetBandBudget(4000); // about thirty bands for the page
+    const QImage banded = DrawAt(scene.Image(), 150);
+    SetBandBudget(0);
+    EXPECT_TRUE(SamePixels(whole, banded));
+}
+
+namespace {
+
+class AccessSink final : public ComObject<IImageAccessEvents> {
+public:
+    AccessSink(IBitmapImage* element, IBitmap* bitmap) : m_element(element), m_bitmap(bitmap) {}
+    LONG ImageNeeded(IUnknown*) override
+    {
+        ++needed;
+        m_element->put_Bitmap(m_bitmap.Get());
+        return -1;
+    }
+    void ImageReleased(IUnknown*) override
+    {
+        ++released;
+        m_element->put_Bitmap(nullptr);
+    }
+    LONG CanAccess(IUnknown*) override { return -1; }
+    void AccessChanged(IUnknown*) override {}
+    LONG FullImageNeeded(IUnknown* holder) override { return ImageNeeded(holder); }
+    void FullImageReleased(IUnknown* holder) override { ImageReleased(holder); }
+    int needed = 0, released = 0;
+
+private:
+    ComPtr<IBitmapImage> m_element;
+    ComPtr<IBitmap> m_bitmap;
+};
+
+} // namespace
+
+TEST(EngineComposition, HolderLoadsItsPictureWhenDrawingNeedsIt)
+{
+    auto page = Page(2, 2);
+    auto holder = Create<IHolderImage>(CLSID_HolderImage);
+    auto element = Create<IBitmapImage>(CLSID_BitmapImage);
+    ASSERT_EQ(holder->put_Image(element.As<IImage>().Get()), S_OK);
+    const TZorFrame frame = Inch(1, 1, 1, 1);
+    const TZorPlacement whole;
+    ASSERT_EQ(page->Add(Empty(), 0, &frame, &whole, holder.As<IImage>().Get()), S_OK);
+
+    auto sink = MakeCom<AccessSink>(element.Get(), Solid(4, 4, kBlue).Get());
+    ComPtr<IConnectionPoint> point;
+    ASSERT_EQ(holder.As<IConnectionPointContainer>()->FindConnectionPoint(IID_IImageAccessEvents, point.ReleaseAndGetAddressOf()), S_OK);
+    DWORD cookie = 0;
+    ASSERT_EQ(point->Advise(static_cast<IImageAccessEvents*>(sink.Get()), &cookie), S_OK);
+
+    EXPECT_EQ(sink->needed, 0); // nothing is loaded before drawing
+    const QImage picture = DrawAt(page.As<IImage>().Get(), 50);
+    EXPECT_EQ(At(picture, 1, 1, 50), kBlue);
+    EXPECT_EQ(At(picture, 0.25, 0.25, 50), kWhite);
+    EXPECT_EQ(sink->needed, 1);
+    EXPECT_EQ(sink->released, 1);
+    ComPtr<IBitmap> left;
+    element->get_Bitmap(left.ReleaseAndGetAddressOf());
+    EXPECT_FALSE(left); // dropped again once drawn
+    EXPECT_EQ(point->Unadvise(cookie), S_OK);
+}
+
+TEST(EngineComposition, ParseItemsListTheItemsInZOrderWithTheirFrames)
+{
+    Scene scene;
+    auto items = Create<IImageParseItems>(CLSID_ImageParseItems);
+    const TZorFrameSize size{Inches, 4, 2, 0};
+    const TZorRenderContext context = PageRenderContext(size, 100);
+    const TZorFrame frame = PageFrame(size);
+    ASSERT_EQ(scene.Image()->Parse(items.Get(), nullptr, &context, &frame, nullptr, 1), S_OK);
+    LONG count = 0;
+    items->get_Count(&count);
+    ASSERT_EQ(count, 4);
+    const IImage* expected[] = {scene.Image(), scene.turned.Get(), scene.green.Get(), scene.blue.Get()};
+    const TZorFrame frames[] = {frame, Inch(1, 1, 1.5, 0.5, 0.25), Inch(2.5, 1, 1, 1), Inch(3, 1, 1, 1)};
+    ComPtr<IImageParseItem> root;
+    for (LONG i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        ComPtr<IUnknown> unknown;
+        ASSERT_EQ(items->Item(Index(i), unknown.ReleaseAndGetAddressOf()), S_OK);
+        auto item = unknown.As<IImageParseItem>();
+        ComPtr<IImage> image;
+        ComPtr<IImageParseItem> parent;
+        item->get_Image(image.ReleaseAndGetAddressOf());
+        item->get_Parent(parent.ReleaseAndGetAddressOf());
+        EXPECT_EQ(image.Get(), expected[i]);
+        if (i == 0)
+            root = item;
+        EXPECT_EQ(parent.Get(), i == 0 ? nullptr : root.Get());
+        TZorFrame f, device;
+        item->get_Frame(&f);
+        item->get_DeviceFrame(&device);
+        EXPECT_NEAR(f.cx, frames[i].cx, 1e-9);
+        EXPECT_NEAR(f.width, frames[i].width, 1e-9);
+        EXPECT_EQ(f.rotation, frames[i].rotation);
+        EXPECT_NEAR(device.cx, frames[i].cx * 100, 1e-6);
+        EXPECT_NEAR(device.height, frames[i].height * 100, 1e-6);
+        EXPECT_EQ(device.units, Raw0);
+    }
+    VARIANT past = Index(4);
+    ComPtr<IUnknown> none;
+    EXPECT_EQ(items->Item(past, none.ReleaseAndGetAddressOf()), E_INVALIDARG);
+}
+
+TEST(EngineComposition, ValuesSetThroughTheItemInterfacesReadBack)
+{
+    auto page = Page(4, 2);
+    auto child = BitmapElement(Solid(2, 2, kRed).Get());
+    VARIANT key;
+    VariantInit(&key);
+    key.vt = VT_INT;
+    key.intVal = 7;
+    const TZorFrame frame = Inch(1, 1, 1, 1);
+    TZorPlacement placement = Whole();
+    placement.frame = frame;
+    ASSERT_EQ(page->Add(key, 0, &frame, &placement, child.Get()), S_OK);
+
+    const TZorFrame moved = Inch(2, 1.5, 0.5, 0.25, 0.125);
+    ASSERT_EQ(page->put_ItemFrame(Index(0), &moved), S_OK);
+    TZorFrame readFrame;
+    ASSERT_EQ(page->get_ItemFrame(Index(0), &readFrame), S_OK); // a number is an index, whatever the key
+    EXPECT_EQ(readFrame.cy, 1.5);
+    EXPECT_EQ(readFrame.rotation, 0.125);
+
+    TZorPlacement readPlacement;
+    ASSERT_EQ(page->get_ItemPlacement(Index(0), &readPlacement), S_OK);
+    EXPECT_EQ(readPlacement.kind, 1);
+    EXPECT_EQ(readPlacement.frame.width, 1.0);
+
+    BStr name(QStringLiteral("bitmap/0"));
+    VARIANT text;
+    VariantInit(&text);
+    text.vt = VT_BSTR;
+    text.bstrVal = name.Get();
+    ASSERT_EQ(page->put_Value(Index(0), text), S_OK);
+    VARIANT value;
+    ASSERT_EQ(page->get_Value(Index(0), &value), S_OK);
+    EXPECT_EQ(BstrToQString(value.bstrVal), QStringLiteral("bitmap/0"));
+    VariantClear(&value);
+    ComPtr<IImage> byName;
+    ASSERT_EQ(page->get_Item(text, byName.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(byName.Get(), child.Get());
+    VARIANT readKey;
+    ASSERT_EQ(page->GetItemKey(Index(0), &readKey), S_OK);
+    EXPECT_EQ(readKey.vt, VT_INT);
+    EXPECT_EQ(readKey.intVal, 7);
+
+    ASSERT_EQ(page->put_ItemDescriptor(Index(0), Index(42)), S_OK);
+    VARIANT descriptor;
+    ASSERT_EQ(page->get_ItemDescriptor(Index(0), &descriptor), S_OK);
+    EXPECT_EQ(descriptor.lVal, 42);
+
+    auto placementOf = child.As<IBitmapImagePlacement>();
+    placementOf->put_OffsetX(0.25);
+    placementOf->put_Scale(1.5);
+    double x = 0, scale = 0;
+    placementOf->get_OffsetX(&x);
+    placementOf->get_Scale(&scale);
+    EXPECT_EQ(x, 0.25);
+    EXPECT_EQ(scale, 1.5);
+    EXPECT_EQ(placementOf->put_Scale(0), E_INVALIDARG);
+
+    BStr tagName(QStringLiteral("fill"));
+    ASSERT_EQ(child->put_Tag(tagName.Get(), Index(1)), S_OK);
+    VARIANT tag;
+    ASSERT_EQ(child->get_Tag(tagName.Get(), &tag), S_OK);
+    EXPECT_EQ(tag.lVal, 1);
+    ComPtr<IEnumString> tags;
+    ASSERT_EQ(child.As<IImage2>()->EnumTags(tags.ReleaseAndGetAddressOf()), S_OK);
+    QString first;
+    ULONG fetched = 0;
+    EXPECT_EQ(tags->Next(1, &first, &fetched), S_OK);
+    EXPECT_EQ(first, QStringLiteral("fill"));
+
+    // A clone is a copy of its own.
+    ComPtr<IImage> copy;
+    ASSERT_EQ(page.As<IImage>()->Clone(copy.ReleaseAndGetAddressOf()), S_OK);
+    const TZorFrame other = Inch(3, 1, 1, 1);
+    ASSERT_EQ(copy.As<ICompositeImage>()->put_ItemFrame(Index(0), &other), S_OK);
+    page->get_ItemFrame(Index(0), &readFrame);
+    EXPECT_EQ(readFrame.cx, 2.0);
+}
+
+namespace {
+
+class ChangeCounter final : public ComObject<IImageEvents> {
+public:
+    HRESULT OnImageChanged(IImage*) override
+    {
+        ++changed;
+        return S_OK;
+    }
+    HRESULT OnImageNotify(IImage*) override { return S_OK; }
+    HRESULT OnImageLoaded(IImage*) override
+    {
+        ++loaded;
+        return S_OK;
+    }
+    int changed = 0, loaded = 0;
+};
+
+DWORD Advise(IUnknown* source, IUnknown* sink)
+{
+    ComPtr<IConnectionPointContainer> container;
+    source->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(container.ReleaseAndGetAddressOf()));
+    ComPtr<IConnectionPoint> point;
+    EXPECT_EQ(container->FindConnectionPoint(IID_IImageEvents, point.ReleaseAndGetAddressOf()), S_OK);
+    DWORD cookie = 0;
+    EXPECT_EQ(point->Advise(sink, &cookie), S_OK);
+    return cookie;
+}
+
+} // namespace
+
+TEST(EngineComposition, ChangesReachListenersAndPassUpFromChildren)
+{
+    Scene scene;
+    auto counter = MakeCom<ChangeCounter>();
+    Advise(scene.page.Get(), static_cast<IImageEvents*>(counter.Get()));
+    BStr name(QStringLiteral("use"));
+    ASSERT_EQ(scene.green->put_Tag(name.Get(), Index(2)), S_OK);
+    EXPECT_EQ(counter->changed, 1);
+    const TZorFrame frame = Inch(2, 1, 1, 1);
+    ASSERT_EQ(scene.page->put_ItemFrame(Index(1), &frame), S_OK);
+    EXPECT_EQ(counter->changed, 2);
+    const QByteArray stored = Stored(scene.page.Get());
+    ASSERT_EQ(LoadInto(scene.page.Get(), stored), S_OK);
+    EXPECT_EQ(counter->loaded, 1);
+    EXPECT_EQ(counter->changed, 2);
+}
+
+namespace {
+
+// Builds one item of each kind with content in every stored field.
+using Builder = std::function<ComPtr<IUnknown>()>;
+
+ComPtr<IUnknown> FullBitmapElement()
+{
+    auto element = Create<IBitmapImage>(CLSID_BitmapImage);
+    element->put_Bitmap(BitmapOf(Pattern(9, 7, QImage::Format_ARGB32)).Get());
+    element.As<IImageMask>()->put_Mask(Solid(9, 7, 0x808080).Get());
+    element.As<IBitmapImageOverlay>()->put_Overlay(Solid(3, 3, kGreen).Get());
+    auto placement = element.As<IBitmapImagePlacement>();
+    placement->put_OffsetX(0.125);
+    placement->put_OffsetY(-0.25);
+    placement->put_Scale(1.75);
+    auto sampling = element.As<IBitmapImageSampling>();
+    sampling->put_AspectX(5);
+    sampling->put_AspectY(4);
+    sampling->put_CropToAspect(1);
+    auto image = element.As<IImage>();
+    BStr a(QStringLiteral("_Corvel_IcmTransform")), b(QStringLiteral("id"));
+    image->put_Tag(a.Get(), Index(3));
+    VARIANT text;
+    VariantInit(&text);
+    text.vt = VT_BSTR;
+    text.bstrVal = b.Get();
+    image->put_Tag(b.Get(), text);
+    const TZorFrameSize size{Inches, 2, 3, 0};
+    image->put_Frame(&size);
+    return element.As<IUnknown>();
+}
+
+ComPtr<IUnknown> FullHolder()
+{
+    auto holder = Create<IHolderImage>(CLSID_HolderImage);
+    holder->PutOptions(1);
+    holder->put_Image(FullBitmapElement().As<IImage>().Get());
+    return holder.As<IUnknown>();
+}
+
+ComPtr<IUnknown> NestedComposite()
+{
+    auto inner = Page(2, 2);
+    const TZorFrame f = Inch(1, 1, 1, 1, 0.3);
+    TZorPlacement two;
+    two.kind = 2;
+    two.count = 2;
+    two.frames[0] = TZorFrame{Parent, 0, 0, 0.5, 1, 0};
+    two.frames[1] = Inch(1, 1, 0.5, 0.5, 0);
+    VARIANT key;
+    VariantInit(&key);
+    key.vt = VT_INT;
+    key.intVal = 3;
+    inner->Add(key, kChildHidden, &f, &two, FullBitmapElement().As<IImage>().Get());
+    inner->Add(Empty(), 0, &f, nullptr, FullHolder().As<IImage>().Get());
+    auto outer = Page(8, 10);
+    const TZorFrame g = Inch(4, 5, 8, 10);
+    const TZorPlacement whole = Whole();
+    outer->Add(Empty(), 0, &g, &whole, inner.As<IImage>().Get());
+    BStr name(QStringLiteral("bitmap/0"));
+    VARIANT text;
+    VariantInit(&text);
+    text.vt = VT_BSTR;
+    text.bstrVal = name.Get();
+    outer->put_Value(Index(0), text);
+    outer->put_ItemDescriptor(Index(0), Index(11));
+    BStr holderName(QStringLiteral("default"));
+    IUnknown* made = nullptr;
+    outer->AddNamedHolder(holderName.Get(), nullptr, &made);
+    made->Release();
+    return outer.As<IUnknown>();
+}
+
+struct StoredCase {
+    const char* name;
+    const CLSID& clsid;
+    Builder build;
+};
+
+const StoredCase kStoredCases[] = {
+    {"empty composite", CLSID_CompositeImage, [] { return Page(1, 1).As<IUnknown>(); }},
+    {"bitmap element", CLSID_BitmapImage, FullBitmapElement},
+    {"holder", CLSID_HolderImage, FullHolder},
+    {"nested composites", CLSID_CompositeImage, NestedComposite},
+};
+
+} // namespace
+
+TEST(EngineComposition, SaveLoadSaveIsByteIdenticalForEveryClass)
+{
+    for (const StoredCase& c : kStoredCases) {
+        SCOPED_TRACE(c.name);
+        const ComPtr<IUnknown> original = c.build();
+        const QByteArray first = Stored(original.Get());
+        auto loaded = Create<IUnknown>(c.clsid);
+        ASSERT_EQ(LoadInto(loaded.Get(), first), S_OK);
+        EXPECT_EQ(Stored(loaded.Get()), first);
+        GUID a{}, b{};
+        original.As<IImage>()->get_Id(&a);
+        loaded.As<IImage>()->get_Id(&b);
+        EXPECT_EQ(a, b);
+    }
+    // The nested composite comes back whole: its inner composite still holds both children.
+    auto loaded = Create<ICompositeImage>(CLSID_CompositeImage);
+    ASSERT_EQ(LoadInto(loaded.Get(), Stored(NestedComposite().Get())), S_OK);
+    ComPtr<IImage> inner;
+    ASSERT_EQ(loaded->get_Item(Index(0), inner.ReleaseAndGetAddressOf()), S_OK);
+    LONG count = 0;
+    inner.As<ICompositeImage>()->get_Count(&count);
+    EXPECT_EQ(count, 2);
+}
+
+TEST(EngineComposition, DamagedOrCutStreamsLeaveTheItemAsItWas)
+{
+    const QByteArray good = Stored(NestedComposite().Get());
+    struct Damage {
+        const char* name;
+        std::function<QByteArray(QByteArray)> apply;
+    } damages[] = {
+        {"empty", [](QByteArray) { return QByteArray(); }},
+        {"header cut", [](QByteArray b) { return b.left(20); }},
+        {"header only", [](QByteArray b) { return b.left(28); }},
+        {"body cut in half", [](QByteArray b) { return b.left(b.size() / 2); }},
+        {"last byte missing", [](QByteArray b) { return b.left(b.size() - 1); }},
+        {"wrong magic", [](QByteArray b) { b[0] = 'X'; return b; }},
+        {"other version", [](QByteArray b) { b[4] = 9; return b; }},
+        {"length beyond the stream", [](QByteArray b) { b[24] = char(uchar(b[24]) + 1); return b; }},
+        {"child count beyond the body", [](QByteArray b) { b[28 + 78 + 2 + 3] = char(0x7F); return b; }},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.name);
+        auto target = Scene().page;
+        const QByteArray before = Stored(target.Get());
+        EXPECT_EQ(LoadInto(target.Get(), d.apply(good)), ZI_E_BADSTREAM);
+        EXPECT_EQ(Stored(target.Get()), before);
+    }
+}
+
+namespace {
+
+const CLSID kForeignClass = {0x1176BC72, 0x4E6E, 0x4A1B, {0x8E, 0x3F, 0x12, 0x70, 0x93, 0x74, 0x93, 0xD9}};
+int g_foreignMade = 0;
+
+class ForeignItem final : public ImageItemOf<> {
+public:
+    ForeignItem() { ++g_foreignMade; }
+
+protected:
+    const CLSID& ClassId() const override { return kForeignClass; }
+    QString SourceName() const override { return QStringLiteral("test.ForeignItem"); }
+    HRESULT DrawSelf(HDC, const TZorRenderContext&, const TZorFrame&, const TZorClip&, LONG, IRenderIcmCallback*) override
+    {
+        return S_OK;
+    }
+    ComPtr<ImageItem> NewItem() const override { return ComPtr<ImageItem>::Attach(new ForeignItem()); }
+    HRESULT CopySelf(ImageItem&, CopyKind) override { return S_OK; }
+    HRESULT SaveSelf(ItemWriter&) override { return S_OK; }
+    HRESULT LoadSelf(ItemReader&) override { return S_OK; }
+};
+
+} // namespace
+
+TEST(EngineComposition, StreamsCreateOnlyAllowedClasses)
+{
+    ASSERT_EQ(CoRegisterBuiltinClass(kForeignClass, BuiltinCreatorOf<ForeignItem>()), S_OK);
+    auto page = Page(1, 1);
+    const TZorFrame f = Inch(0.5, 0.5, 1, 1);
+    page->Add(Empty(), 0, &f, nullptr, MakeCom<ForeignItem>()->AsImage());
+    const QByteArray stored = Stored(page.Get());
+
+    g_foreignMade = 0;
+    auto refused = Create<ICompositeImage>(CLSID_CompositeImage);
+    ASSERT_EQ(LoadInto(refused.Get(), stored), S_OK);
+    LONG count = -1;
+    refused->get_Count(&count);
+    EXPECT_EQ(count, 0); // skipped, never created
+    EXPECT_EQ(g_foreignMade, 0);
+
+    RegisterStreamClass(kForeignClass);
+    auto allowed = Create<ICompositeImage>(CLSID_CompositeImage);
+    ASSERT_EQ(LoadInto(allowed.Get(), stored), S_OK);
+    allowed->get_Count(&count);
+    EXPECT_EQ(count, 1);
+    EXPECT_GE(g_foreignMade, 1);
+    RevokeStreamClass(kForeignClass);
+    CoRevokeBuiltinClass(kForeignClass);
+}
+
+namespace {
+
+class IcmCounter final : public ComObject<IRenderIcmCallback> {
+public:
+    HRESULT RenderIcm(HDC, IUnknown*) override
+    {
+        ++calls;
+        return S_OK;
+    }
+    int calls = 0;
+};
+
+} // namespace
+
+TEST(EngineComposition, ColourCallbackIsAskedForEveryLeafDrawn)
+{
+    Scene scene;
+    auto counter = MakeCom<IcmCounter>();
+    const TZorFrameSize size{Inches, 4, 2, 0};
+    const TZorRenderContext context = PageRenderContext(size, 30);
+    Canvas canvas(context.device.right, context.device.bottom);
+    const TZorFrame frame = PageFrame(size);
+    ASSERT_EQ(scene.page.As<IImage2>()->DrawIcm(canvas.dc, &context, &frame, nullptr, 0, counter.Get()), S_OK);
+    EXPECT_EQ(counter->calls, 3);
+}

@@ -1,0 +1,250 @@
+// The graphic object and the graphic element.
+#include "zorimage/graphicobject.h"
+
+#include "platform/com/bstr.h"
+#include "platform/gdi/gdi.h"
+#include "platform/system/lasterror.h"
+#include "zorimage/bitmapcodec.h"
+#include "zorimage/engine.h"
+#include "zorimage/errors.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QXmlStreamReader>
+
+namespace zorImage {
+
+namespace {
+const QString kGraphicSource = QStringLiteral("zorImage.GraphicObject");
+constexpr quint16 kGraphicVersion = 1;
+constexpr quint8 kSvg = 1;
+// A graphic bigger than this is not loaded: the whole file is held in memory.
+constexpr qint64 kMaxGraphicBytes = 64 << 20;
+
+HRESULT GraphicFail(HRESULT hr, REFIID iid, const QString& text) { return ReportFailure(hr, iid, kGraphicSource, text); }
+
+bool LooksLikeSvg(const QByteArray& data)
+{
+    QXmlStreamReader xml(data);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement)
+            return xml.name() == QLatin1String("svg");
+    }
+    return false;
+}
+} // namespace
+
+GraphicObject::GraphicObject() = default;
+GraphicObject::~GraphicObject() = default;
+
+HRESULT GraphicObject::QueryOtherInterface(REFIID iid, void** object)
+{
+    if (iid == IID_IGraphicObject) {
+        *object = static_cast<IGraphicObject*>(this);
+        AddRef();
+        return S_OK;
+    }
+    return E_NOINTERFACE;
+}
+
+bool GraphicObject::SetData(const QByteArray& data)
+{
+    if (!LooksLikeSvg(data))
+        return false;
+    auto renderer = std::make_unique<QSvgRenderer>(data);
+    if (!renderer->isValid())
+        return false;
+    m_data = data;
+    m_renderer = std::move(renderer);
+    return true;
+}
+
+HRESULT GraphicObject::LoadFile(BSTR path, LONG)
+{
+    const QString file = BstrToQString(path);
+    if (file.isEmpty())
+        return GraphicFail(E_INVALIDARG, IID_IGraphicObject, QStringLiteral("no file name was given"));
+    QByteArray data;
+    QString error;
+    const HRESULT hr = codec::ReadFileBytes(file, &data, &error);
+    if (FAILED(hr))
+        return GraphicFail(hr, IID_IGraphicObject, QStringLiteral("%1: %2").arg(file, error));
+    if (data.size() > kMaxGraphicBytes)
+        return GraphicFail(ZI_E_TOOLARGE, IID_IGraphicObject, QStringLiteral("%1 is too large for a graphic").arg(file));
+    // Not a vector picture (a photograph, say): callers then try it as a bitmap.
+    return SetData(data) ? S_OK : S_FALSE;
+}
+
+HRESULT GraphicObject::get_Width(LONG* width)
+{
+    if (!width)
+        return GraphicFail(E_POINTER, IID_IGraphicObject, QStringLiteral("a result pointer is null"));
+    *width = m_renderer ? m_renderer->defaultSize().width() : 0;
+    return S_OK;
+}
+
+HRESULT GraphicObject::get_Height(LONG* height)
+{
+    if (!height)
+        return GraphicFail(E_POINTER, IID_IGraphicObject, QStringLiteral("a result pointer is null"));
+    *height = m_renderer ? m_renderer->defaultSize().height() : 0;
+    return S_OK;
+}
+
+#define ZG_RESERVED(n)                                                                                               \
+    HRESULT GraphicObject::Reserved##n()                                                                              \
+    {                                                                                                                \
+        return GraphicFail(E_NOTIMPL, IID_IGraphicObject, QStringLiteral("slot " #n " of the graphic is no operation")); \
+    }
+ZG_RESERVED(6)
+ZG_RESERVED(7)
+ZG_RESERVED(8)
+ZG_RESERVED(9)
+ZG_RESERVED(10)
+ZG_RESERVED(11)
+ZG_RESERVED(12)
+ZG_RESERVED(15)
+
+HRESULT GraphicObject::Draw(HDC dc, const RECT* rectangle)
+{
+    if (!rectangle)
+        return GraphicFail(E_POINTER, IID_IGraphicObject, QStringLiteral("no rectangle was given"));
+    if (!m_renderer)
+        return GraphicFail(ZI_E_EMPTY, IID_IGraphicObject, QStringLiteral("the graphic holds no picture"));
+    const int w = std::abs(rectangle->right - rectangle->left), h = std::abs(rectangle->bottom - rectangle->top);
+    if (w == 0 || h == 0)
+        return S_OK;
+    if (qint64(w) * h > PixelBudget())
+        return GraphicFail(ZI_E_TOOLARGE, IID_IGraphicObject, QStringLiteral("%1 x %2 pixels are beyond the budget").arg(w).arg(h));
+    if (QPainter* painter = PainterOfDevice(dc)) {
+        m_renderer->render(painter, QRectF(rectangle->left, rectangle->top, rectangle->right - rectangle->left,
+                                           rectangle->bottom - rectangle->top));
+        return S_OK;
+    }
+    // Drawn once at the device size, then laid on the device through the drawing layer.
+    QImage picture(w, h, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        m_renderer->render(&p, QRectF(0, 0, w, h));
+    }
+    const RECT all{0, 0, w, h};
+    if (!StretchImage(dc, *rectangle, picture, all, false))
+        return GraphicFail(GetLastHRESULT(), IID_IGraphicObject, QStringLiteral("the graphic cannot be drawn on the device"));
+    return S_OK;
+}
+
+HRESULT GraphicObject::LoadFromStream(IStream* stream, LONG)
+{
+    CLSID clsid = GUID_NULL;
+    QByteArray body;
+    if (FAILED(ReadItemRecord(stream, &clsid, &body)) || clsid != CLSID_GraphicObject)
+        return GraphicFail(ZI_E_BADSTREAM, IID_IGraphicObject2, QStringLiteral("the stream holds no graphic record"));
+    ItemReader r(body);
+    const quint16 version = r.U16();
+    const quint8 kind = r.U8();
+    const QByteArray data = r.Bytes();
+    if (!r.Ok() || !r.AtEnd() || version != kGraphicVersion || kind != kSvg || !SetData(data))
+        return GraphicFail(ZI_E_BADSTREAM, IID_IGraphicObject2, QStringLiteral("the graphic record is damaged"));
+    return S_OK;
+}
+
+HRESULT GraphicObject::SaveToStream(IStream* stream, LONG)
+{
+    if (!stream)
+        return GraphicFail(E_POINTER, IID_IGraphicObject2, QStringLiteral("no stream was given"));
+    if (!m_renderer)
+        return GraphicFail(ZI_E_EMPTY, IID_IGraphicObject2, QStringLiteral("the graphic holds no picture"));
+    ItemWriter w;
+    w.U16(kGraphicVersion);
+    w.U8(kSvg);
+    w.Bytes(m_data);
+    const HRESULT hr = WriteAll(stream, ItemRecord(CLSID_GraphicObject, w.Data()));
+    return FAILED(hr) ? GraphicFail(hr, IID_IGraphicObject2, QStringLiteral("the graphic cannot be written")) : S_OK;
+}
+
+// The element.
+
+const CLSID& GraphicImage::ClassId() const { return CLSID_GraphicImage; }
+QString GraphicImage::SourceName() const { return QStringLiteral("zorImage.GraphicImage"); }
+ComPtr<ImageItem> GraphicImage::NewItem() const { return ComPtr<ImageItem>::Attach(new GraphicImage()); }
+
+HRESULT GraphicImage::get_Graphic(IGraphicObject** graphic)
+{
+    if (!graphic)
+        return Fail(E_POINTER, IID_IGraphicImage, QStringLiteral("a result pointer is null"));
+    *graphic = m_graphic.Get();
+    if (*graphic)
+        (*graphic)->AddRef();
+    return S_OK;
+}
+
+HRESULT GraphicImage::put_Graphic(IGraphicObject* graphic)
+{
+    m_graphic = graphic;
+    SetModified();
+    RaiseChanged();
+    return S_OK;
+}
+
+HRESULT GraphicImage::DrawSelf(HDC dc, const TZorRenderContext& context, const TZorFrame& frame, const TZorClip&, LONG,
+                               IRenderIcmCallback*)
+{
+    if (!m_graphic)
+        return S_OK;
+    const TZorRect r = FrameToDevice(context, frame).GetRect();
+    const RECT to{r.left, r.top, r.right, r.bottom};
+    return m_graphic->Draw(dc, &to);
+}
+
+HRESULT GraphicImage::CopySelf(ImageItem& from, CopyKind)
+{
+    auto& source = static_cast<GraphicImage&>(from);
+    // Copies share the graphic object: it is never changed in place, only replaced.
+    m_graphic = source.m_graphic;
+    return S_OK;
+}
+
+HRESULT GraphicImage::SaveSelf(ItemWriter& out)
+{
+    out.U16(kGraphicVersion);
+    ComPtr<IGraphicObject2> stored;
+    if (m_graphic)
+        stored = m_graphic.As<IGraphicObject2>();
+    out.U8(stored ? 1 : 0);
+    if (!stored)
+        return S_OK;
+    ComPtr<IStream> stream;
+    HRESULT hr = CreateMemoryStream(QByteArray(), stream.ReleaseAndGetAddressOf());
+    if (SUCCEEDED(hr))
+        hr = stored->SaveToStream(stream.Get(), 0);
+    if (FAILED(hr))
+        return hr;
+    out.Bytes(MemoryStreamBytes(stream.Get()));
+    return S_OK;
+}
+
+HRESULT GraphicImage::LoadSelf(ItemReader& in)
+{
+    if (in.U16() != kGraphicVersion)
+        return ZI_E_BADSTREAM;
+    const quint8 present = in.U8();
+    if (present == 0)
+        return in.Ok() ? S_OK : ZI_E_BADSTREAM;
+    if (present != 1)
+        return ZI_E_BADSTREAM;
+    const QByteArray record = in.Bytes();
+    if (!in.Ok())
+        return ZI_E_BADSTREAM;
+    ComPtr<IStream> stream;
+    if (FAILED(CreateMemoryStream(record, stream.ReleaseAndGetAddressOf())))
+        return ZI_E_BADSTREAM;
+    auto graphic = MakeCom<GraphicObject>();
+    if (FAILED(graphic->LoadFromStream(stream.Get(), 0)))
+        return ZI_E_BADSTREAM;
+    m_graphic = ComPtr<IGraphicObject>(static_cast<IGraphicObject*>(graphic.Get()));
+    return S_OK;
+}
+
+} // namespace zorImage

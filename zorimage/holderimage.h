@@ -1,0 +1,46 @@
+// A holder: an image hole that shows the image put into it, asking its access listeners for the
+// picture when drawing needs it and telling them when the drawing is done with it.
+#pragma once
+
+#include "zorimage/imageitem.h"
+
+namespace zorImage {
+
+extern const CLSID CLSID_HolderImage;
+
+class HolderImage final : public ImageItemOf<IHolderImage> {
+public:
+    HolderImage();
+    // The engine holder behind an image (null for any other object).
+    static HolderImage* FromImage(IUnknown* image);
+    // The placement its composite gives it.
+    void SetPlacement(const TZorPlacement& placement) { m_placement = placement; }
+
+    // IHolderImage
+    HRESULT get_Image(IImage** image) override;
+    HRESULT put_Image(IImage* image) override;
+    HRESULT GetPlacement(TZorPlacement* placement) override;
+    HRESULT GetOptions(LONG* options) override;
+    HRESULT PutOptions(LONG options) override;
+
+protected:
+    const CLSID& ClassId() const override;
+    QString SourceName() const override;
+    int RotationSupport() const override { return 6; }
+    bool DrawsChildren() const override { return true; }
+    HRESULT DrawSelf(HDC dc, const TZorRenderContext& context, const TZorFrame& frame, const TZorClip& clip, LONG flags,
+                     IRenderIcmCallback* icm) override;
+    ComPtr<ImageItem> NewItem() const override;
+    HRESULT CopySelf(ImageItem& from, CopyKind kind) override;
+    HRESULT SaveSelf(ItemWriter& out) override;
+    HRESULT LoadSelf(ItemReader& in) override;
+    ConnectionList* FindConnections(REFIID iid) override;
+
+private:
+    ComPtr<IImage> m_image;
+    TZorPlacement m_placement;
+    LONG m_options = 0;
+    ConnectionList m_access;
+};
+
+} // namespace zorImage

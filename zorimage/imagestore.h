@@ -1,0 +1,33 @@
+// The image store: named items kept in a storage, one stream each (named by a digest of the
+// item's name, which the stream repeats), read back only as classes allowed in streams.
+#pragma once
+
+#include "platform/storage/storage.h"
+#include "zorimage/imageinterfaces.h"
+
+#include <map>
+
+namespace zorImage {
+
+class ImageStore final : public ComObject<IImageStore2> {
+public:
+    HRESULT Attach(IStorage* storage) override;
+    HRESULT Contains(BSTR name) override;
+    HRESULT Get(BSTR name, IUnknown** image) override;
+    HRESULT Put(BSTR name, IUnknown* image, LONG flags) override;
+    HRESULT Remove(BSTR name) override;
+    HRESULT GetShared(BSTR name, LONG share, LONG flags, IUnknown** image) override;
+
+    // The stream that holds a name.
+    static QString StreamName(const QString& name);
+
+protected:
+    HRESULT QueryOtherInterface(REFIID iid, void** object) override;
+
+private:
+    HRESULT Read(const QString& name, ComPtr<IUnknown>& image, bool quiet);
+    ComPtr<IStorage> m_storage;
+    std::map<QString, ComPtr<IUnknown>> m_shared;
+};
+
+} // namespace zorImage
