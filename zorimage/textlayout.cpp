@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QHash>
+#include <QImage>
 #include <QMutex>
 #include <QRawFont>
 #include <algorithm>
@@ -100,8 +101,41 @@ void SetFont(HDC dc, const CharAttributes& a, double cellPixels, HFONT* font)
     *font = made;
 }
 
+// Sets the world transform, font and colour and draws the characters at the origin; the
+// transform takes sub-units (1/kSubUnits of a frame-local unit) to the device context's units.
+void DrawGlyphs(HDC dc, const QTransform& t, const QString& text, const CharAttributes& a, double size,
+                const std::vector<INT>& steps, bool replace)
+{
+    const int saved = SaveDC(dc);
+    SetGraphicsMode(dc, GM_ADVANCED);
+    const XFORM x{FLOAT(t.m11()), FLOAT(t.m12()), FLOAT(t.m21()), FLOAT(t.m22()), FLOAT(t.dx()), FLOAT(t.dy())};
+    if (replace)
+        SetWorldTransform(dc, &x);
+    else
+        ModifyWorldTransform(dc, &x, MWT_LEFTMULTIPLY);
+    HFONT font = nullptr;
+    SetFont(dc, a, size, &font);
+    SetTextColor(dc, a.colour);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextAlign(dc, TA_LEFT | TA_BASELINE);
+    ExtTextOutW(dc, 0, 0, 0, nullptr, reinterpret_cast<const WCHAR*>(text.utf16()), UINT(text.size()), steps.data());
+    RestoreDC(dc, saved);
+    DeleteObject(font);
+}
+
+// Logical units of a device context to its device pixels, read back from three mapped points.
+QTransform DeviceTransformOf(HDC dc)
+{
+    constexpr LONG kSpan = 1 << 20;
+    POINT p[3] = {{0, 0}, {kSpan, 0}, {0, kSpan}};
+    LPtoDP(dc, p, 3);
+    return QTransform(double(p[1].x - p[0].x) / kSpan, double(p[1].y - p[0].y) / kSpan, double(p[2].x - p[0].x) / kSpan,
+                      double(p[2].y - p[0].y) / kSpan, p[0].x, p[0].y);
+}
+
 // Draws characters of one format with their baseline's left end at a frame-local point; the
-// transform takes frame-local points to logical units.
+// transform takes frame-local points to logical units. Translucent characters are drawn into a
+// layer of their own, which is laid over the device at their opacity.
 void DrawPiece(HDC dc, const QTransform& local, const QString& text, const CharAttributes& a, double size,
                const double* advances, QPointF at, double angleDegrees)
 {
@@ -113,15 +147,6 @@ void DrawPiece(HDC dc, const QTransform& local, const QString& text, const CharA
         t.rotate(angleDegrees);
     t.scale(1.0 / kSubUnits, 1.0 / kSubUnits);
     t = t * local;
-    const int saved = SaveDC(dc);
-    SetGraphicsMode(dc, GM_ADVANCED);
-    const XFORM x{FLOAT(t.m11()), FLOAT(t.m12()), FLOAT(t.m21()), FLOAT(t.m22()), FLOAT(t.dx()), FLOAT(t.dy())};
-    ModifyWorldTransform(dc, &x, MWT_LEFTMULTIPLY);
-    HFONT font = nullptr;
-    SetFont(dc, a, size, &font);
-    SetTextColor(dc, a.colour);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextAlign(dc, TA_LEFT | TA_BASELINE);
     std::vector<INT> steps(std::size_t(text.size()));
     double sum = 0;
     long placed = 0;
@@ -131,9 +156,42 @@ void DrawPiece(HDC dc, const QTransform& local, const QString& text, const CharA
         steps[std::size_t(i)] = INT(now - placed);
         placed = now;
     }
-    ExtTextOutW(dc, 0, 0, 0, nullptr, reinterpret_cast<const WCHAR*>(text.utf16()), UINT(text.size()), steps.data());
+    if (a.opacity >= 255) {
+        DrawGlyphs(dc, t, text, a, size, steps, false);
+        return;
+    }
+    const QTransform device = t * DeviceTransformOf(dc);
+    const double em = size * kSubUnits;
+    const QRectF box(-em, -1.5 * em, double(placed) + 2 * em, 3 * em);
+    const QRect r = device.mapRect(box).toAlignedRect().intersected(QRect(-20000, -20000, 40000, 40000));
+    if (r.isEmpty())
+        return;
+    QImage layer(r.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    HBITMAP pixels = CreateBitmapOverImage(&layer);
+    HDC memory = CreateCompatibleDC(dc);
+    SelectObject(memory, pixels);
+    DrawGlyphs(memory, device * QTransform::fromTranslate(-r.left(), -r.top()), text, a, size, steps, true);
+    DeleteDC(memory);
+    DeleteObject(pixels);
+    const int alpha = a.opacity;
+    for (int y = 0; y < layer.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(layer.scanLine(y));
+        for (int x = 0; x < layer.width(); ++x) {
+            const QRgb p = line[x];
+            line[x] = qRgba(qRed(p) * alpha / 255, qGreen(p) * alpha / 255, qBlue(p) * alpha / 255, qAlpha(p) * alpha / 255);
+        }
+    }
+    const int saved = SaveDC(dc);
+    SetGraphicsMode(dc, GM_ADVANCED);
+    ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
+    SetMapMode(dc, MM_TEXT);
+    SetWindowOrgEx(dc, 0, 0, nullptr);
+    SetViewportOrgEx(dc, 0, 0, nullptr);
+    const RECT to{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+    const RECT from{0, 0, r.width(), r.height()};
+    StretchImage(dc, to, layer, from, false);
     RestoreDC(dc, saved);
-    DeleteObject(font);
 }
 
 } // namespace

@@ -237,6 +237,33 @@ TEST(TextLayout, DrawnRunIsClippedToItsFrame)
     EXPECT_EQ(image.pixel(42, 43), qRgb(255, 255, 255));
 }
 
+TEST(TextLayout, TranslucentCharactersBlendAtTheirOpacity)
+{
+    StyledText t = Mono(QStringLiteral("MMMM"));
+    TZorCharFormat red;
+    red.mask = CFM_COLOUR;
+    red.colour = RGB(200, 0, 0);
+    t.SetCharFormat(0, -1, red);
+    TextPlacement p = Frame(60, 30);
+    p.centre = QPointF(70, 55);
+    const QImage opaque = Render(QSize(160, 120), [&](HDC dc) { TextLayout(t, Fixed(30, false), p).Draw(dc); });
+    TZorCharFormat half;
+    half.mask = CFM_OPACITY;
+    half.opacity = 128;
+    t.SetCharFormat(0, -1, half);
+    const QImage translucent = Render(QSize(160, 120), [&](HDC dc) { TextLayout(t, Fixed(30, false), p).Draw(dc); });
+    // The same golden pixels as the opaque run, now half way to white; white stays white.
+    for (const QPoint& at : {QPoint(42, 55), QPoint(53, 55)}) {
+        EXPECT_EQ(opaque.pixel(at), qRgb(200, 0, 0));
+        const QRgb px = translucent.pixel(at);
+        EXPECT_NEAR(qRed(px), 227, 2);
+        EXPECT_NEAR(qGreen(px), 127, 2);
+        EXPECT_NEAR(qBlue(px), 127, 2);
+    }
+    EXPECT_EQ(translucent.pixel(47, 60), qRgb(255, 255, 255));
+    EXPECT_EQ(translucent.pixel(20, 20), qRgb(255, 255, 255)) << "outside the frame";
+}
+
 TEST(TextLayout, SameTextAt72And300DotsPerInchScales)
 {
     StyledText t = Mono(QStringLiteral("Sunny Vale School\rClass of 2027, room 12"));
