@@ -216,7 +216,14 @@ void ClipToFrame(HDC dc, const TextPlacement& placement)
         corners[i] = POINT{LONG(std::lround(p.x())), LONG(std::lround(p.y()))};
     }
     LPtoDP(dc, corners, 4);
-    HRGN region = CreatePolygonRgn(corners, 4, WINDING);
+    // An upright frame is a plain rectangle: a polygon region would be one rectangle a row.
+    const bool upright = (corners[0].y == corners[1].y && corners[1].x == corners[2].x && corners[2].y == corners[3].y
+                          && corners[3].x == corners[0].x)
+        || (corners[0].x == corners[1].x && corners[1].y == corners[2].y && corners[2].x == corners[3].x
+            && corners[3].y == corners[0].y);
+    HRGN region = upright ? CreateRectRgn(std::min(corners[0].x, corners[2].x), std::min(corners[0].y, corners[2].y),
+                                          std::max(corners[0].x, corners[2].x), std::max(corners[0].y, corners[2].y))
+                          : CreatePolygonRgn(corners, 4, WINDING);
     ExtSelectClipRgn(dc, region, RGN_AND);
     DeleteObject(region);
 }
