@@ -435,7 +435,8 @@ struct IStyledText3 : IStyledText2 {
     virtual HRESULT put_Size(const TZorSizeUnits* size) = 0;                // 15
     virtual HRESULT put_FitMode(LONG mode) = 0;                             // 16
     virtual HRESULT put_FitScale(double scale) = 0;                         // 17
-    virtual HRESULT MeasureFit(HDC dc, const TZorRenderContext* context, const TZorFrame* frame, double* scale) = 0; // 18
+    virtual HRESULT MeasureFit(HDC dc, const TZorRenderContext* context, const TZorFrame* frame, LONG flags,
+                               double* size) = 0; // 18
 };
 struct IStyledTextFormat : IUnknown {
     virtual HRESULT GetParagraphFormat(LONG position, LONG count, TZorParaFormat* format) = 0;       // 3

@@ -590,7 +590,7 @@ HRESULT TextImage::put_FitScale(double scale)
     Changed();
     return S_OK;
 }
-HRESULT TextImage::MeasureFit(HDC dc, const TZorRenderContext* context, const TZorFrame* frame, double* size)
+HRESULT TextImage::MeasureFit(HDC dc, const TZorRenderContext* context, const TZorFrame* frame, LONG, double* size)
 {
     if (!size)
         return Fail(E_POINTER, IID_IStyledText3, QStringLiteral("a result pointer is null"));
@@ -747,21 +747,46 @@ HRESULT CurvedTextImage::put_Size(const TZorSizeUnits* size)
         return Fail(E_POINTER, IID_IStyledText3, QStringLiteral("no size was given"));
     return PutSizeUnits(size->units, size->value);
 }
-// Curved text keeps the size it is given: it has no fitting of its own.
+// Fitted, the characters are as large as the arc allows, times the scale.
 HRESULT CurvedTextImage::put_FitMode(LONG mode)
 {
-    return mode == 0 ? S_OK : Fail(E_INVALIDARG, IID_IStyledText3, QStringLiteral("curved text is not fitted to its frame"));
+    m_fit = mode != 0;
+    Changed();
+    return S_OK;
 }
-HRESULT CurvedTextImage::put_FitScale(double) { return S_OK; }
-HRESULT CurvedTextImage::MeasureFit(HDC, const TZorRenderContext*, const TZorFrame*, double*)
+HRESULT CurvedTextImage::put_FitScale(double scale)
 {
-    return Fail(E_NOTIMPL, IID_IStyledText3, QStringLiteral("curved text is not fitted to its frame"));
+    if (!std::isfinite(scale) || scale < 0)
+        return Fail(E_INVALIDARG, IID_IStyledText3, QStringLiteral("the fit scale %1 is not valid").arg(scale));
+    return S_OK; // a curved text's fit is measured anew every time
+}
+HRESULT CurvedTextImage::MeasureFit(HDC dc, const TZorRenderContext* context, const TZorFrame* frame, LONG, double* size)
+{
+    if (!context || !frame || !size)
+        return Fail(E_POINTER, IID_IStyledText3, QStringLiteral("no render context, frame or result was given"));
+    try {
+        const double fit = CurvedTextLayout::FitFactor(m_text, m_kerning, PlacementOf(dc, *context, *frame));
+        if (!(fit > 0))
+            return Fail(ZI_E_EMPTY, IID_IStyledText3, QStringLiteral("the text has nothing to fit along its arc"));
+        *size = fit;
+        return S_OK;
+    } catch (const zorimage_exception&) {
+        return Fail(E_INVALIDARG, IID_IStyledText3, QStringLiteral("the frame's units cannot be mapped through the render context"));
+    }
+}
+
+double CurvedTextImage::Factor(const TextPlacement& placement) const
+{
+    if (m_fit)
+        return CurvedTextLayout::FitFactor(m_text, m_kerning, placement) * (m_scale > 0 ? m_scale : 1.0);
+    return CurvedTextLayout::Factor(m_units, m_scale, placement);
 }
 
 HRESULT CurvedTextImage::DrawSelf(HDC dc, const TZorRenderContext& context, const TZorFrame& frame, const TZorClip&, LONG,
                                   IRenderIcmCallback*)
 {
-    const CurvedTextLayout layout(m_text, m_units, m_scale, m_kerning, m_alignment, PlacementOf(dc, context, frame));
+    const TextPlacement placement = PlacementOf(dc, context, frame);
+    const CurvedTextLayout layout(m_text, Factor(placement), m_kerning, m_alignment, placement);
     layout.Draw(dc);
     return S_OK;
 }
@@ -781,6 +806,7 @@ HRESULT CurvedTextImage::CopySelf(ImageItem& from, CopyKind)
     m_scale = other.m_scale;
     m_kerning = other.m_kerning;
     m_alignment = other.m_alignment;
+    m_fit = other.m_fit;
     return S_OK;
 }
 
@@ -793,6 +819,7 @@ HRESULT CurvedTextImage::SaveSelf(ItemWriter& out)
     out.F64(m_kerning);
     out.I32(m_alignment);
     out.I32(m_insertPoint);
+    out.U8(m_fit ? 1 : 0);
     return S_OK;
 }
 
@@ -806,7 +833,9 @@ HRESULT CurvedTextImage::LoadSelf(ItemReader& in)
     m_kerning = in.F64();
     m_alignment = in.I32();
     m_insertPoint = in.I32();
-    if (!in.Ok() || !std::isfinite(m_scale) || m_scale < 0 || !std::isfinite(m_kerning) || m_kerning < 0
+    const quint8 fit = in.U8();
+    m_fit = fit == 1;
+    if (!in.Ok() || fit > 1 || !std::isfinite(m_scale) || m_scale < 0 || !std::isfinite(m_kerning) || m_kerning < 0
         || m_alignment < AlignLeft || m_alignment > AlignRight || m_insertPoint < 0 || m_insertPoint >= m_text.Length()) {
         in.Fail();
         return ZI_E_BADSTREAM;

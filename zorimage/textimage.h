@@ -110,7 +110,7 @@ public:
     HRESULT put_Size(const TZorSizeUnits* size) override;
     HRESULT put_FitMode(LONG mode) override;
     HRESULT put_FitScale(double scale) override;
-    HRESULT MeasureFit(HDC dc, const TZorRenderContext* context, const TZorFrame* frame, double* size) override;
+    HRESULT MeasureFit(HDC dc, const TZorRenderContext* context, const TZorFrame* frame, LONG flags, double* size) override;
 
     const TextSettings& Settings() const { return m_settings; }
 
@@ -156,7 +156,7 @@ public:
     HRESULT put_Size(const TZorSizeUnits* size) override;
     HRESULT put_FitMode(LONG mode) override;
     HRESULT put_FitScale(double scale) override;
-    HRESULT MeasureFit(HDC dc, const TZorRenderContext* context, const TZorFrame* frame, double* size) override;
+    HRESULT MeasureFit(HDC dc, const TZorRenderContext* context, const TZorFrame* frame, LONG flags, double* size) override;
 
 protected:
     const CLSID& ClassId() const override;
@@ -169,10 +169,13 @@ protected:
     HRESULT LoadSelf(ItemReader& in) override;
 
 private:
+    double Factor(const TextPlacement& placement) const;
+
     TZorSizeUnits m_units;
     double m_scale = 1.0;
     double m_kerning = 1.0;
     std::int32_t m_alignment = AlignCentre;
+    bool m_fit = false;
 };
 
 } // namespace zorImage

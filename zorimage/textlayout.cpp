@@ -539,11 +539,27 @@ void TextLayout::Draw(HDC dc) const
     RestoreDC(dc, saved);
 }
 
-CurvedTextLayout::CurvedTextLayout(const StyledText& text, const TZorSizeUnits& units, double scale, double kerning,
-                                   std::int32_t alignment, const TextPlacement& placement)
+double CurvedTextLayout::Factor(const TZorSizeUnits& units, double scale, const TextPlacement& placement)
+{
+    return units.value * UnitPixels(units, placement) * (scale > 0 ? scale : 1.0);
+}
+
+double CurvedTextLayout::FitFactor(const StyledText& text, double kerning, const TextPlacement& placement)
+{
+    double lo = 0, hi = std::max(placement.width, placement.height);
+    if (!CurvedTextLayout(text, hi * 1e-6, kerning, AlignLeft, placement).Fits())
+        return 0;
+    for (int i = 0; i < 40 && hi - lo > hi * 1e-6; ++i) {
+        const double mid = (lo + hi) / 2;
+        (CurvedTextLayout(text, mid, kerning, AlignLeft, placement).Fits() ? lo : hi) = mid;
+    }
+    return lo;
+}
+
+CurvedTextLayout::CurvedTextLayout(const StyledText& text, double factor, double kerning, std::int32_t alignment,
+                                   const TextPlacement& placement)
     : m_text(text), m_placement(placement)
 {
-    const double factor = units.value * UnitPixels(units, placement) * (scale > 0 ? scale : 1.0);
     const QString& s = text.Characters();
     std::vector<double> advances;
     double total = 0, ascent = 0;
@@ -576,6 +592,7 @@ CurvedTextLayout::CurvedTextLayout(const StyledText& text, const TZorSizeUnits& 
         length[std::size_t(i)] = length[std::size_t(i - 1)] + std::hypot(d.x(), d.y());
     }
     const double arc = length.back();
+    m_fits = total <= arc * (1 + 1e-9) && ascent < placement.height / 2 && ascent < placement.width / 2;
     auto at = [&](double along) {
         along = std::clamp(along, 0.0, arc);
         const auto it = std::lower_bound(length.begin(), length.end(), along);

@@ -98,11 +98,17 @@ private:
     std::vector<LaidLine> m_lines;
 };
 
-// Lays characters along the upper half of the ellipse inside the frame.
+// Lays characters along the upper half of the ellipse inside the frame; factor is logical units
+// per unit of character size.
 class CurvedTextLayout {
 public:
-    CurvedTextLayout(const StyledText& text, const TZorSizeUnits& units, double scale, double kerning,
-                     std::int32_t alignment, const TextPlacement& placement);
+    CurvedTextLayout(const StyledText& text, double factor, double kerning, std::int32_t alignment,
+                     const TextPlacement& placement);
+    // The factor of a size basis and scale in the frame.
+    static double Factor(const TZorSizeUnits& units, double scale, const TextPlacement& placement);
+    // The largest factor at which the text fits along the arc.
+    static double FitFactor(const StyledText& text, double kerning, const TextPlacement& placement);
+    bool Fits() const { return m_fits; }
     void Draw(HDC dc) const;
     // Frame-local bounding box of the characters.
     QRectF Bounds() const;
@@ -118,6 +124,7 @@ private:
     const StyledText& m_text;
     TextPlacement m_placement;
     std::vector<Glyph> m_glyphs;
+    bool m_fits = true;
 };
 
 // Drawing helpers shared with the barcode items: the frame as the clip of a device context.

@@ -291,7 +291,7 @@ TEST(TextItems, MeasuredFitGivesTheSameSizeAsFitting)
     ASSERT_EQ(text->GetTextBounds(dc, &context, &frame, 0, &fitted), S_OK);
     ComPtr<IStyledText3> styled = text.As<IStyledText3>();
     double v = 0;
-    ASSERT_EQ(styled->MeasureFit(dc, &context, &frame, &v), S_OK);
+    ASSERT_EQ(styled->MeasureFit(dc, &context, &frame, 0, &v), S_OK);
     EXPECT_GT(v, 0);
     const TZorSizeUnits size{Parent, v / reference.bottom};
     ASSERT_EQ(styled->put_Size(&size), S_OK);
@@ -431,7 +431,7 @@ TEST(TextItems, StoredFormRoundTripsAndRefusesDamage)
     };
     const Case cases[] = {
         {"text, its selection end", &CLSID_TextImage, text.As<IUnknown>(), 1},
-        {"curved text, its insert point", &CLSID_CurvedTextImage, curved.As<IUnknown>(), 1},
+        {"curved text, its fit flag", &CLSID_CurvedTextImage, curved.As<IUnknown>(), 1},
         {"barcode, its alignment", &CLSID_BarcodeImage, barcode.As<IUnknown>(), 1},
         {"2D barcode, its type", &CLSID_Barcode2DImage, matrix.As<IUnknown>(), 8},
     };

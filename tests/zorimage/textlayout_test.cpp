@@ -313,7 +313,7 @@ TEST(CurvedTextLayout, CharactersFollowTheArc)
 {
     const StyledText t = Mono(QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
     TextPlacement p = Frame(200, 200);
-    const CurvedTextLayout layout(t, TZorSizeUnits{0, 20}, 1.0, 1.0, AlignCentre, p);
+    const CurvedTextLayout layout(t, CurvedTextLayout::Factor(TZorSizeUnits{0, 20}, 1.0, p), 1.0, AlignCentre, p);
     const QImage image = Render(QSize(200, 200), [&](HDC dc) { layout.Draw(dc); });
     const QRect ink = InkBox(image);
     ASSERT_FALSE(ink.isEmpty());
@@ -333,3 +333,15 @@ TEST(CurvedTextLayout, CharactersFollowTheArc)
 }
 
 } // namespace
+
+TEST(CurvedTextLayout, FittedTextFillsTheArc)
+{
+    const StyledText t = Mono(QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
+    const TextPlacement p = Frame(300, 200);
+    const double fit = CurvedTextLayout::FitFactor(t, 1.0, p);
+    ASSERT_GT(fit, 0);
+    EXPECT_TRUE(CurvedTextLayout(t, fit, 1.0, AlignCentre, p).Fits());
+    EXPECT_FALSE(CurvedTextLayout(t, fit * 1.01, 1.0, AlignCentre, p).Fits());
+    // Wider spacing leaves room for smaller characters only.
+    EXPECT_LT(CurvedTextLayout::FitFactor(t, 1.5, p), fit);
+}
