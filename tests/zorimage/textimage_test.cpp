@@ -2,6 +2,7 @@
 // runs, formats and labels, measuring, drawing, fitting, and the stored form.
 #include "platform/com/activation.h"
 #include "platform/com/bstr.h"
+#include "platform/com/connectionpoint.h"
 #include "platform/com/enumstring.h"
 #include "platform/com/errorinfo.h"
 #include "platform/gdi/gdi.h"
@@ -14,6 +15,7 @@
 
 #include <QImage>
 #include <QProcess>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -494,6 +496,92 @@ TEST(TextItems, CloneCopiesTheStyledText)
     LONG length = 0;
     text->get_Length(&length);
     EXPECT_EQ(length, 8);
+}
+
+TEST(TextItems, DefaultSubjectListElementTakesItsFontRecord)
+{
+    // u32 96, then a font description of height 256, character set 0 and Times New Roman.
+    unsigned char record[96] = {};
+    record[0] = 96;
+    LOGFONTW log{};
+    log.lfHeight = 256;
+    const char16_t face[] = u"Times New Roman";
+    std::copy(std::begin(face), std::end(face), log.lfFaceName);
+    std::memcpy(record + 4, &log, sizeof log);
+    ComPtr<ITextImage3> text = Create<ITextImage3>(CLSID_TextImage);
+    ASSERT_EQ(text->put_Font(record), S_OK);
+    ASSERT_EQ(text->put_Text(BStr(QStringLiteral("[@name|, ]")).Get()), S_OK);
+    TZorCharFormat read;
+    read.mask = 0xFFFFFFFF;
+    ASSERT_EQ(text->GetCharFormat(0, -1, &read), S_OK);
+    EXPECT_EQ(QString::fromUtf16(read.face), QStringLiteral("Times New Roman"));
+    EXPECT_TRUE(read.mask & CFM_FACE);
+    EXPECT_DOUBLE_EQ(read.height, 1.0);
+    EXPECT_EQ(read.effects, 0u);
+    LONG units = 0;
+    double value = 0;
+    ASSERT_EQ(text->GetSizeUnits(&units, &value), S_OK);
+    EXPECT_EQ(units, Twips);
+    EXPECT_DOUBLE_EQ(value, 256);
+    record[0] = 92;
+    EXPECT_EQ(text->put_Font(record), E_INVALIDARG) << "a record of another size";
+}
+
+// Counts the change events of an element, as the text control's sink does.
+class ChangeCounter final : public ComObject<IImageEvents> {
+public:
+    int changes = 0;
+    HRESULT OnImageChanged(IImage*) override
+    {
+        ++changes;
+        return S_OK;
+    }
+    HRESULT OnImageNotify(IImage*) override { return S_OK; }
+    HRESULT OnImageLoaded(IImage*) override { return S_OK; }
+};
+
+TEST(TextItems, EditsRaiseChangeEventsAndCaretMovesDoNot)
+{
+    ComPtr<ITextImage4> text = Create<ITextImage4>(CLSID_TextImage);
+    ComPtr<IConnectionPoint> point;
+    ASSERT_EQ(text.As<IConnectionPointContainer>()->FindConnectionPoint(IID_IImageEvents, point.ReleaseAndGetAddressOf()), S_OK);
+    ComPtr<ChangeCounter> counter = MakeCom<ChangeCounter>();
+    DWORD cookie = 0;
+    ASSERT_EQ(point->Advise(static_cast<IImageEvents*>(counter.Get()), &cookie), S_OK);
+    text->put_Text(BStr(QStringLiteral("abc")).Get());
+    TZorCharFormat bold;
+    bold.mask = CFM_BOLD;
+    bold.effects = CFE_BOLD;
+    text->SetCharFormat(0, 1, &bold);
+    text->PutWrap(3);
+    EXPECT_EQ(counter->changes, 3);
+    text->put_Caret(2);
+    text->put_SelStart(1);
+    text->SetInsertionFormat(&bold);
+    EXPECT_EQ(counter->changes, 3);
+    text->InsertText(u"d", 1);
+    EXPECT_EQ(counter->changes, 4);
+    point->Unadvise(cookie);
+}
+
+TEST(TextItems, DrawnTextKeepsToTheCallersClip)
+{
+    ComPtr<ITextImage4> text = Create<ITextImage4>(CLSID_TextImage);
+    ASSERT_EQ(text->put_Text(BStr(QStringLiteral("WWWWWWWWWW")).Get()), S_OK);
+    const Page page(100, 3, 1);
+    const TZorFrame frame{Inches, 1.5, 0.5, 3, 1, 0};
+    // The left half of the frame only.
+    const TZorClip clip = ClipOfFrame(TZorFrame{Inches, 0.75, 0.5, 1.5, 1, 0});
+    const QImage drawn = Render(page.Size(), [&](HDC dc) {
+        EXPECT_EQ(text.As<IImage>()->Draw(dc, &page.context, &frame, &clip, 0), S_OK);
+    });
+    int left = 0, right = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (drawn.pixel(x, y) != qRgb(255, 255, 255))
+                ++(x < 150 ? left : right);
+    EXPECT_GT(left, 500);
+    EXPECT_EQ(right, 0);
 }
 
 } // namespace
