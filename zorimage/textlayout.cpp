@@ -7,7 +7,6 @@
 #include <QFont>
 #include <QHash>
 #include <QImage>
-#include <QMutex>
 #include <QRawFont>
 #include <algorithm>
 #include <cmath>
@@ -46,12 +45,11 @@ QFont FontFor(const CharAttributes& a, int pixels)
     return font;
 }
 
+// Per thread: a raw font is not shared between threads that draw at the same time.
 std::shared_ptr<FaceMeasure> MeasureOf(const CharAttributes& a)
 {
-    static QMutex lock;
-    static QHash<QString, std::shared_ptr<FaceMeasure>> faces;
+    thread_local QHash<QString, std::shared_ptr<FaceMeasure>> faces;
     const QString key = a.face.toLower() + QLatin1Char('/') + QString::number(a.effects & (CFE_BOLD | CFE_ITALIC));
-    QMutexLocker guard(&lock);
     auto found = faces.find(key);
     if (found != faces.end())
         return found.value();
