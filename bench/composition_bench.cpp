@@ -1,0 +1,211 @@
+// An 8 x 10 inch page at 300 dpi composed of four 12-megapixel JPEG layers, the top one masked:
+// the engine's composite drawn onto a device context of the drawing layer, beside libvips (the
+// `vips` command) composing the same layers at the same size in the same run.
+#include "benchprofile.h"
+
+#include "platform/com/activation.h"
+#include "platform/com/bstr.h"
+#include "platform/gdi/gdi.h"
+#include "zorimage/engine.h"
+#include "zorimage/imageinterfaces.h"
+#include "zorimage/olerun.h"
+#include "zorimage/records.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QImageWriter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cmath>
+
+using namespace zorImage;
+
+namespace {
+
+QTemporaryDir* g_dir = nullptr;
+QString Path(const QString& name) { return g_dir->filePath(name); }
+
+constexpr int kDpi = 300;
+constexpr int kSourceW = 4000, kSourceH = 3000; // 12 megapixels
+
+// Layer frames on the page, in inches: centre, size. The last layer carries the mask.
+struct Layer {
+    double cx, cy, w, h;
+};
+constexpr Layer kLayers[] = {{4, 5, 8, 10}, {2.25, 2.75, 4, 4.5}, {5.75, 2.75, 4, 4.5}, {4, 7.25, 7, 4.5}};
+constexpr int kLayerCount = 4;
+
+int Px(double inches) { return int(std::lround(inches * kDpi)); }
+
+QString LayerFile(int i) { return Path(QStringLiteral("layer%1.jpg").arg(i)); }
+QString MaskFile() { return Path(QStringLiteral("mask.png")); }
+
+void MakeSources()
+{
+    for (int i = 0; i < kLayerCount; ++i) {
+        QImage image(kSourceW, kSourceH, QImage::Format_RGB888);
+        for (int y = 0; y < kSourceH; ++y) {
+            uchar* line = image.scanLine(y);
+            for (int x = 0; x < kSourceW; ++x) {
+                line[3 * x] = uchar((x * (7 + i)) ^ y);
+                line[3 * x + 1] = uchar((x + y * (3 + i)) >> 2);
+                line[3 * x + 2] = uchar((x * y) >> (7 + i));
+            }
+        }
+        QImageWriter writer(LayerFile(i), "jpeg");
+        writer.setQuality(90);
+        writer.write(image);
+    }
+    const Layer& top = kLayers[kLayerCount - 1];
+    QImage mask(Px(top.w), Px(top.h), QImage::Format_Grayscale8);
+    for (int y = 0; y < mask.height(); ++y) {
+        uchar* line = mask.scanLine(y);
+        for (int x = 0; x < mask.width(); ++x)
+            line[x] = uchar(255 * x / std::max(mask.width() - 1, 1));
+    }
+    mask.save(MaskFile(), "png");
+}
+
+template <typename I> ComPtr<I> Create(REFCLSID clsid)
+{
+    ComPtr<IUnknown> unknown;
+    CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(unknown.ReleaseAndGetAddressOf()));
+    OleRun(unknown.Get());
+    return unknown.As<I>();
+}
+
+// The decoded size that covers a layer's frame (the JPEG decoder scales while decoding).
+QSize CoverSize(const Layer& l)
+{
+    const double k = std::max(double(Px(l.w)) / kSourceW, double(Px(l.h)) / kSourceH);
+    return QSize(int(std::ceil(kSourceW * k)), int(std::ceil(kSourceH * k)));
+}
+
+bool ComposeWithEngine()
+{
+    auto page = Create<ICompositeImage>(CLSID_CompositeImage);
+    const TZorFrameSize size{Inches, 8, 10, 0};
+    page.As<IImage>()->put_Frame(&size);
+    for (int i = 0; i < kLayerCount; ++i) {
+        auto bitmap = Create<IBitmap3>(CLSID_Bitmap);
+        BStr file(LayerFile(i));
+        const QSize cover = CoverSize(kLayers[i]);
+        if (FAILED(bitmap->LoadFileScaled(file.Get(), cover.width(), cover.height(), 0)))
+            return false;
+        auto element = Create<IBitmapImage>(CLSID_BitmapImage);
+        element->put_Bitmap(bitmap.Get());
+        if (i == kLayerCount - 1) {
+            auto mask = Create<IBitmap>(CLSID_Bitmap);
+            BStr maskFile(MaskFile());
+            if (FAILED(mask->LoadFile(maskFile.Get(), 0)))
+                return false;
+            element.As<IImageMask>()->put_Mask(mask.Get());
+        }
+        const TZorFrame frame{Inches, kLayers[i].cx, kLayers[i].cy, kLayers[i].w, kLayers[i].h, 0};
+        VARIANT key;
+        VariantInit(&key);
+        if (FAILED(page->Add(key, 0, &frame, nullptr, element.As<IImage>().Get())))
+            return false;
+    }
+    // The text block of the page goes here, with the text element.
+    const TZorRenderContext context = PageRenderContext(size, kDpi);
+    QImage target(context.device.right, context.device.bottom, QImage::Format_RGB32);
+    target.fill(Qt::white);
+    HBITMAP pixels = CreateBitmapOverImage(&target);
+    HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, pixels);
+    const TZorFrame frame = PageFrame(size);
+    const HRESULT hr = page.As<IImage>()->Draw(dc, &context, &frame, nullptr, 0);
+    DeleteDC(dc);
+    DeleteObject(pixels);
+    benchmark::DoNotOptimize(target.constBits());
+    return SUCCEEDED(hr);
+}
+
+bool Vips(const QStringList& arguments)
+{
+    QProcess vips;
+    vips.start(QStringLiteral("vips"), arguments);
+    return vips.waitForFinished(-1) && vips.exitStatus() == QProcess::NormalExit && vips.exitCode() == 0;
+}
+
+bool ComposeWithVips()
+{
+    QStringList layers, xs, ys, modes;
+    for (int i = 0; i < kLayerCount; ++i) {
+        const Layer& l = kLayers[i];
+        const QString scaled = Path(QStringLiteral("scaled%1.v").arg(i));
+        if (!Vips({QStringLiteral("thumbnail"), LayerFile(i), scaled, QString::number(Px(l.w)), QStringLiteral("--height"),
+                   QString::number(Px(l.h)), QStringLiteral("--crop"), QStringLiteral("centre")}))
+            return false;
+        QString layer = scaled;
+        if (i == kLayerCount - 1) {
+            layer = Path(QStringLiteral("masked.v"));
+            if (!Vips({QStringLiteral("bandjoin"), scaled + QLatin1Char(' ') + MaskFile(), layer}))
+                return false;
+        }
+        layers << layer;
+        if (i > 0) {
+            xs << QString::number(Px(l.cx - l.w / 2));
+            ys << QString::number(Px(l.cy - l.h / 2));
+            modes << QStringLiteral("over");
+        }
+    }
+    return Vips({QStringLiteral("composite"), layers.join(QLatin1Char(' ')), Path(QStringLiteral("page.v")), modes.join(QLatin1Char(' ')),
+                 QStringLiteral("--x"), xs.join(QLatin1Char(' ')), QStringLiteral("--y"), ys.join(QLatin1Char(' '))});
+}
+
+double PeakMegabytes(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+void EngineComposePage(benchmark::State& state)
+{
+    bool ok = true;
+    for (auto _ : state)
+        ok = ComposeWithEngine() && ok;
+    if (!ok)
+        state.SkipWithError("the engine failed to compose the page");
+    state.counters["peak_MB"] = PeakMegabytes(RUSAGE_SELF);
+}
+
+void VipsComposePage(benchmark::State& state)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("vips")).isEmpty()) {
+        state.SkipWithError("vips is not installed (libvips-tools)");
+        return;
+    }
+    bool ok = true;
+    for (auto _ : state)
+        ok = ComposeWithVips() && ok;
+    if (!ok)
+        state.SkipWithError("vips failed to compose the page");
+    state.counters["peak_MB"] = PeakMegabytes(RUSAGE_CHILDREN);
+}
+
+} // namespace
+
+BENCHMARK(EngineComposePage)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(VipsComposePage)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir dir;
+    g_dir = &dir;
+    UsePrivateProfile(dir.path());
+    QCoreApplication app(argc, argv);
+    RegisterEngineClasses();
+    MakeSources();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
