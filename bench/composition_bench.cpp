@@ -166,7 +166,7 @@ bool ComposeWithVips()
         if (i > 0) {
             xs << QString::number(Px(l.cx - l.w / 2));
             ys << QString::number(Px(l.cy - l.h / 2));
-            modes << QStringLiteral("over");
+            modes << QStringLiteral("2"); // VIPS_BLEND_MODE_OVER: the command takes the number
         }
     }
     return Vips({QStringLiteral("composite"), layers.join(QLatin1Char(' ')), Path(QStringLiteral("page.v")), modes.join(QLatin1Char(' ')),

@@ -595,3 +595,63 @@ TEST(EngineComposition, ColourCallbackIsAskedForEveryLeafDrawn)
     ASSERT_EQ(scene.page.As<IImage2>()->DrawIcm(canvas.dc, &context, &frame, nullptr, 0, counter.Get()), S_OK);
     EXPECT_EQ(counter->calls, 3);
 }
+
+namespace {
+
+// An effect that records its passes and the coverage mask it was handed.
+class RecordingEffect final : public ComObject<IImageEffect> {
+public:
+    HRESULT GetClassID(CLSID* clsid) override
+    {
+        *clsid = GUID_NULL;
+        return S_OK;
+    }
+    HRESULT DrawBefore(HDC, const TZorRenderContext*, const RECT* device, float, IUnknown*, IBitmap* coverage, LONG) override
+    {
+        ++before;
+        rect = *device;
+        if (coverage)
+            mask = PixelsOf(coverage);
+        return S_OK;
+    }
+    HRESULT DrawAfter(HDC, const TZorRenderContext*, const RECT*, float, IUnknown*, IBitmap*, LONG) override
+    {
+        ++after;
+        return S_OK;
+    }
+    HRESULT Reserved6() override { return E_NOTIMPL; }
+    HRESULT get_Settings(BSTR* settings) override
+    {
+        *settings = nullptr;
+        return S_OK;
+    }
+    HRESULT put_Settings(BSTR) override { return S_OK; }
+    int before = 0, after = 0;
+    RECT rect{};
+    QImage mask;
+};
+
+} // namespace
+
+TEST(EngineComposition, LayerEffectsGetTheirPassesAndTheCoverageMask)
+{
+    Scene scene;
+    auto effect = MakeCom<RecordingEffect>();
+    auto effects = scene.green.As<IImageEffectible>();
+    ASSERT_EQ(effects->Add(static_cast<IImageEffect*>(effect.Get())), S_OK);
+    BOOL has = FALSE;
+    scene.green.As<IImageFlags>()->get_HasEffects(&has);
+    EXPECT_TRUE(has);
+    DrawAt(scene.Image(), 100);
+    EXPECT_EQ(effect->before, 1);
+    EXPECT_EQ(effect->after, 1);
+    EXPECT_EQ(effect->rect.left, 200);
+    EXPECT_EQ(effect->rect.right, 300);
+    ASSERT_FALSE(effect->mask.isNull());
+    EXPECT_EQ(effect->mask.size(), QSize(100, 100));
+    EXPECT_EQ(qGray(effect->mask.pixel(50, 50)), 0); // covered
+    DrawAt(scene.Image(), 100, kDrawNoEffects);
+    EXPECT_EQ(effect->before, 1);
+    EXPECT_EQ(effects->Remove(1), E_INVALIDARG);
+    EXPECT_EQ(effects->Clear(), S_OK);
+}
