@@ -1,6 +1,7 @@
-// An 8 x 10 inch page at 300 dpi composed of four 12-megapixel JPEG layers, the top one masked:
-// the engine's composite drawn onto a device context of the drawing layer, beside libvips (the
-// `vips` command) composing the same layers at the same size in the same run.
+// An 8 x 10 inch page at 300 dpi composed of four 12-megapixel JPEG layers, the top one masked,
+// and a text block: the engine's composite drawn onto a device context of the drawing layer, beside
+// libvips (the `vips` command) composing the same layers (without the text) at the same size in
+// the same run.
 #include "benchprofile.h"
 
 #include "platform/com/activation.h"
@@ -10,8 +11,9 @@
 #include "zorimage/imageinterfaces.h"
 #include "zorimage/olerun.h"
 #include "zorimage/records.h"
+#include "zorimage/textimage.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
 #include <QProcess>
@@ -112,7 +114,18 @@ bool ComposeWithEngine()
         if (FAILED(page->Add(key, 0, &frame, nullptr, element.As<IImage>().Get())))
             return false;
     }
-    // The text block of the page goes here, with the text element.
+    // The text block of the page: two wrapped paragraphs under the layers.
+    auto text = Create<ITextImage4>(CLSID_TextImage);
+    BStr words(QStringLiteral("Sunny Vale Elementary School, spring portraits 2027\rClass 4B with Mrs Appleby: "
+                              "Anna, Ben, Carla, Dmitri, Elena, Farid, Grace, Hugo, Ines, Jonas, Kira and Leo"));
+    text->put_Text(words.Get());
+    text->PutWrap(3);
+    text->PutScale(0.85);
+    const TZorFrame textFrame{Inches, 4, 9.6, 7.5, 0.7, 0};
+    VARIANT textKey;
+    VariantInit(&textKey);
+    if (FAILED(page->Add(textKey, 0, &textFrame, nullptr, text.As<IImage>().Get())))
+        return false;
     const TZorRenderContext context = PageRenderContext(size, kDpi);
     QImage target(context.device.right, context.device.bottom, QImage::Format_RGB32);
     target.fill(Qt::white);
@@ -201,7 +214,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     g_dir = &dir;
     UsePrivateProfile(dir.path());
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv); // the text block measures its faces
     RegisterEngineClasses();
     MakeSources();
     benchmark::Initialize(&argc, argv);

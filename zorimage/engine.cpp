@@ -12,6 +12,8 @@
 #include "zorimage/itemclasses.h"
 #include "zorimage/parseitems.h"
 #include "zorimage/gditypes.h"
+#include "zorimage/barcodeimage.h"
+#include "zorimage/textimage.h"
 
 #include <algorithm>
 #include <atomic>
@@ -50,6 +52,10 @@ HRESULT RegisterEngineClasses()
         {CLSID_ImageStore, BuiltinCreatorOf<ImageStore>(), false},
         {CLSID_ImageParseItems, BuiltinCreatorOf<ImageParseItems>(), false},
         {CLSID_ImageParseItem, BuiltinCreatorOf<ImageParseItem>(), false},
+        {CLSID_TextImage, BuiltinCreatorOf<TextImage>(), true},
+        {CLSID_CurvedTextImage, BuiltinCreatorOf<CurvedTextImage>(), true},
+        {CLSID_BarcodeImage, BuiltinCreatorOf<BarcodeImage>(), true},
+        {CLSID_Barcode2DImage, BuiltinCreatorOf<Barcode2DImage>(), true},
     };
     for (const Entry& e : entries) {
         const HRESULT hr = CoRegisterBuiltinClass(e.clsid, e.creator);

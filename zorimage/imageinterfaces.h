@@ -23,8 +23,10 @@ struct TZorPosition {
 struct TZorRenderContext; // maps a frame onto device pixels
 struct TZorClip;          // clip description / drawing parameter block
 struct TZorPlacement;     // holder placement: type, one frame, or a list of frames
-struct TZorCharFormat;    // 96-byte character format: size, mask, fields
-struct TZorParaFormat;    // 16-byte paragraph format: size, mask, two fields
+struct TZorCharFormat;    // 96-byte character format (textformats.h)
+struct TZorParaFormat;    // 16-byte paragraph format (textformats.h)
+struct TZorSizeUnits;     // size basis of a text: units, value (textformats.h)
+struct TZorTextRun;       // a run of characters: start, length
 
 extern const CLSID CLSID_BitmapImage;
 extern const CLSID CLSID_GraphicImage;
@@ -343,8 +345,9 @@ struct IImageStore2 : IImageStore {
     virtual HRESULT GetShared(BSTR name, LONG share, LONG flags, IUnknown** image) = 0; // 8
 };
 
+// Hands out runs in order; S_OK when all count were given, S_FALSE when fewer (fetched may be null).
 struct IEnumStyledTextRuns : IUnknown {
-    virtual HRESULT Next(ULONG count, LONG* starts, ULONG* fetched) = 0;    // 3
+    virtual HRESULT Next(ULONG count, TZorTextRun* runs, ULONG* fetched) = 0; // 3
 };
 
 // The text element; slots 3 to 25 are fixed by the text editing control.
@@ -392,7 +395,7 @@ struct ITextImage3 : ITextImage2 {
     virtual HRESULT GetTextBounds(HDC dc, const TZorRenderContext* context, const TZorFrame* frame, LONG flags,
                                   RECT* bounds) = 0;                        // 34
     virtual HRESULT EnumRuns(LONG position, LONG count, LONG reserved, IEnumStyledTextRuns** runs) = 0; // 35
-    virtual HRESULT SetLabel(BSTR label) = 0;                               // 36
+    virtual HRESULT SetLabel(LONG start, LONG length, BSTR label) = 0;      // 36
 };
 struct ITextImage4 : ITextImage3 {
     virtual HRESULT GetWrap(LONG* wrap) = 0;                                // 37
@@ -415,7 +418,7 @@ struct ICurvedTextImage : IUnknown {
 struct IStyledText : IUnknown {
     virtual HRESULT get_Length(LONG* length) = 0;                           // 3
     virtual HRESULT GetText(LONG position, LONG count, BSTR* text) = 0;     // 4
-    virtual HRESULT InsertText(LONG position, BSTR text) = 0;               // 5
+    virtual HRESULT InsertText(const OLECHAR* text, LONG count) = 0;        // 5: at the insert point
     virtual HRESULT DeleteRange(LONG position, LONG count) = 0;             // 6
     virtual HRESULT SetInsertPoint(LONG position) = 0;                      // 7
     virtual HRESULT SetInsertAttributes(const TZorCharFormat* format) = 0;  // 8
@@ -425,14 +428,15 @@ struct IStyledText : IUnknown {
     virtual HRESULT EnumRuns(LONG position, LONG count, LONG reserved, IEnumStyledTextRuns** runs) = 0; // 12
 };
 struct IStyledText2 : IStyledText {
-    virtual HRESULT EnumLabels(IEnumString** labels) = 0;                   // 13
-    virtual HRESULT EnumLabelRanges(BSTR label, IEnumStyledTextRuns** ranges) = 0; // 14
+    virtual HRESULT EnumLabels(LONG position, LONG count, IEnumString** labels) = 0;                 // 13
+    virtual HRESULT EnumLabelRanges(LONG position, LONG count, BSTR label, IEnumStyledTextRuns** ranges) = 0; // 14
 };
 struct IStyledText3 : IStyledText2 {
-    virtual HRESULT put_Size(double size) = 0;                              // 15
+    virtual HRESULT put_Size(const TZorSizeUnits* size) = 0;                // 15
     virtual HRESULT put_FitMode(LONG mode) = 0;                             // 16
     virtual HRESULT put_FitScale(double scale) = 0;                         // 17
-    virtual HRESULT MeasureFit(HDC dc, const TZorRenderContext* context, const TZorFrame* frame, double* scale) = 0; // 18
+    virtual HRESULT MeasureFit(HDC dc, const TZorRenderContext* context, const TZorFrame* frame, LONG flags,
+                               double* size) = 0; // 18
 };
 struct IStyledTextFormat : IUnknown {
     virtual HRESULT GetParagraphFormat(LONG position, LONG count, TZorParaFormat* format) = 0;       // 3
