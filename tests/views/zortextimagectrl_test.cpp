@@ -2,6 +2,7 @@
 // cells of 10 by 20 pixels, lines broken at carriage returns): caret and selection, typing and
 // deleting, and copy and paste that keep the formats.
 #include "views/controls/zortextimagectrl.h"
+#include "zorimage/textformats.h"
 #include "core/textimageclip.h"
 #include "platform/com/bstr.h"
 
@@ -171,7 +172,7 @@ public:
     HRESULT PutScale(double) override { return E_NOTIMPL; }
     HRESULT GetTextBounds(HDC, const TZorRenderContext*, const TZorFrame*, LONG, RECT*) override { return E_NOTIMPL; }
     HRESULT EnumRuns(LONG p, LONG count, LONG, IEnumStyledTextRuns** runs) override;
-    HRESULT SetLabel(BSTR) override { return E_NOTIMPL; }
+    HRESULT SetLabel(LONG, LONG, BSTR) override { return E_NOTIMPL; }
     // IImage
     HRESULT get_Id(GUID*) override { return E_NOTIMPL; }
     HRESULT get_Frame(TZorFrameSize*) override { return E_NOTIMPL; }
@@ -221,12 +222,12 @@ protected:
 class FakeRuns : public ComObject<IEnumStyledTextRuns> {
 public:
     explicit FakeRuns(std::vector<LONG> starts) : m_starts(std::move(starts)) {}
-    HRESULT Next(ULONG, LONG* start, ULONG* fetched) override
+    HRESULT Next(ULONG, TZorTextRun* run, ULONG* fetched) override
     {
         *fetched = 0;
         if (m_next >= m_starts.size())
             return S_FALSE;
-        *start = m_starts[m_next++];
+        run->start = m_starts[m_next++];
         *fetched = 1;
         return S_OK;
     }

@@ -5,6 +5,7 @@
 #include "platform/com/bstr.h"
 #include "platform/com/errorinfo.h"
 #include "platform/gdi/gdi.h"
+#include "zorimage/textformats.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -508,10 +509,11 @@ void CZorTextImageCtrl::Copy()
         ComPtr<IEnumStyledTextRuns> runs;
         Check(m_text3->EnumRuns(s, e - s, -1, runs.ReleaseAndGetAddressOf()));
         for (;;) {
-            LONG start = 0;
+            TZorTextRun run;
             ULONG fetched = 0;
-            if (!runs || FAILED(runs->Next(1, &start, &fetched)) || fetched < 1)
+            if (!runs || FAILED(runs->Next(1, &run, &fetched)) || fetched < 1)
                 break;
+            const LONG start = run.start;
             CharFormat format;
             Check(m_text->GetCharFormat(start, 1, AsChar(format)));
             clip.runs.push_back({start - s, format.Bytes()});
