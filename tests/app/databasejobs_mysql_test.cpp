@@ -28,20 +28,6 @@
 
 namespace {
 
-struct OneAnswerUi : sql::ConnectUi {
-    sql::ConnectionSettings answer;
-    bool asked = false;
-    bool EditSettings(sql::ConnectionSettings& settings) override
-    {
-        if (asked)
-            return false;
-        asked = true;
-        settings = answer;
-        return true;
-    }
-    void ShowMessage(const QString&, unsigned) override {}
-};
-
 // Answers the next job dialog with fill, then OK.
 class JobDialogAnswer {
 public:
@@ -75,14 +61,7 @@ protected:
             return;
         RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
         COptions::RestoreBuiltInValues();
-        sql::DatabaseLibraryInit();
-        OneAnswerUi ui;
-        ui.answer.host = m_settings.host + QLatin1Char(':') + QString::number(m_settings.port);
-        ui.answer.userName = m_settings.user;
-        ui.answer.password = m_settings.password;
-        ui.answer.databaseName = m_database;
-        sql::ConnectionSettings settings;
-        ASSERT_TRUE(sql::ConnectDatabase(ui, settings));
+        ASSERT_TRUE(ConnectShared());
         theApp.SetDatabaseConnector([](QWidget*) { return true; });
         m_responder = std::make_unique<ScopedMessageBoxResponder>([this](const QString&, const QString& text, UINT) {
             m_boxes << text;

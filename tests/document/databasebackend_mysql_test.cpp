@@ -31,20 +31,6 @@
 
 namespace {
 
-struct OneAnswerUi : sql::ConnectUi {
-    sql::ConnectionSettings answer;
-    bool asked = false;
-    bool EditSettings(sql::ConnectionSettings& settings) override
-    {
-        if (asked)
-            return false;
-        asked = true;
-        settings = answer;
-        return true;
-    }
-    void ShowMessage(const QString&, unsigned) override {}
-};
-
 class DatabaseBackEnd : public sqltest::SchemaTest {
 protected:
     void SetUp() override
@@ -52,14 +38,7 @@ protected:
         SchemaTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        sql::DatabaseLibraryInit();
-        OneAnswerUi ui;
-        ui.answer.host = m_settings.host + QLatin1Char(':') + QString::number(m_settings.port);
-        ui.answer.userName = m_settings.user;
-        ui.answer.password = m_settings.password;
-        ui.answer.databaseName = m_database;
-        sql::ConnectionSettings settings;
-        ASSERT_TRUE(sql::ConnectDatabase(ui, settings));
+        ASSERT_TRUE(ConnectShared());
     }
     qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
     QString Text(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToQString(); }

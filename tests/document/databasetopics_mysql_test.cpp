@@ -18,34 +18,9 @@
 
 namespace {
 
-struct OneAnswerUi : sql::ConnectUi {
-    sql::ConnectionSettings answer;
-    bool asked = false;
-    bool EditSettings(sql::ConnectionSettings& settings) override
-    {
-        if (asked)
-            return false;
-        asked = true;
-        settings = answer;
-        return true;
-    }
-    void ShowMessage(const QString&, unsigned) override {}
-};
-
 class DatabaseTopics : public sqltest::SchemaTest {
 protected:
-    // The GUI thread's connection on this test's database, as the program opens it.
-    void ConnectShared()
-    {
-        sql::DatabaseLibraryInit();
-        OneAnswerUi ui;
-        ui.answer.host = m_settings.host + QLatin1Char(':') + QString::number(m_settings.port);
-        ui.answer.userName = m_settings.user;
-        ui.answer.password = m_settings.password;
-        ui.answer.databaseName = m_database;
-        sql::ConnectionSettings settings;
-        ASSERT_TRUE(sql::ConnectDatabase(ui, settings));
-    }
+    void ConnectShared() { ASSERT_TRUE(SchemaTest::ConnectShared()); }
 };
 
 TEST_F(DatabaseTopics, EveryStatementOfEveryTopicPreparesOnTheSchema)

@@ -88,4 +88,16 @@ void SchemaTest::TearDown()
     MySqlTest::TearDown();
 }
 
+bool SchemaTest::ConnectShared()
+{
+    sql::DatabaseLibraryInit();
+    OneAnswerUi ui;
+    ui.answer.host = m_settings.host + QLatin1Char(':') + QString::number(m_settings.port);
+    ui.answer.userName = m_settings.user;
+    ui.answer.password = m_settings.password;
+    ui.answer.databaseName = m_database;
+    sql::ConnectionSettings settings;
+    return sql::ConnectDatabase(ui, settings);
+}
+
 } // namespace sqltest

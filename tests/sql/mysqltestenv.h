@@ -2,6 +2,7 @@
 // gives each test a database of its own.
 #pragma once
 
+#include "sql/connection.h"
 #include "sql/mysql.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,22 @@ bool UnderCi();
 // A connected MySql on the test server, no database selected; null when connecting fails.
 std::unique_ptr<sql::MySql> ConnectAdmin(const ServerSettings& settings, const QString& database = QString());
 
+// The connection dialog's part in a test: the first request is answered with the given settings,
+// any later one is cancelled; messages are dropped.
+struct OneAnswerUi : sql::ConnectUi {
+    sql::ConnectionSettings answer;
+    bool asked = false;
+    bool EditSettings(sql::ConnectionSettings& settings) override
+    {
+        if (asked)
+            return false;
+        asked = true;
+        settings = answer;
+        return true;
+    }
+    void ShowMessage(const QString&, unsigned) override {}
+};
+
 // Each test gets a fresh database "ot_<pid>_<n>" on the test server, dropped afterwards. Without
 // a server the test fails under CI and is skipped with its reason elsewhere.
 class MySqlTest : public ::testing::Test {
@@ -44,6 +61,8 @@ class SchemaTest : public MySqlTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The GUI thread's connection on this test's database, opened as the program opens it.
+    bool ConnectShared();
 };
 
 } // namespace sqltest
