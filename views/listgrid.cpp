@@ -52,15 +52,17 @@ namespace {
 class ProportionalColumns : public QObject {
 public:
     ProportionalColumns(QTableWidget* grid, std::vector<int> widths)
-        : QObject(grid), m_grid(grid), m_widths(std::move(widths))
+        : QObject(grid), m_grid(grid), m_viewport(grid->viewport()), m_widths(std::move(widths))
     {
-        grid->viewport()->installEventFilter(this);
+        m_viewport->installEventFilter(this);
         Apply();
     }
 
+    // The viewport is compared as remembered: while the grid is being destroyed its children
+    // still send events, and the grid is no longer a scroll area to ask.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_grid->viewport() && event->type() == QEvent::Resize)
+        if (watched == m_viewport && event->type() == QEvent::Resize)
             Apply();
         return false;
     }
@@ -92,6 +94,7 @@ private:
     }
 
     QTableWidget* m_grid;
+    QWidget* m_viewport;
     std::vector<int> m_widths;
 };
 
