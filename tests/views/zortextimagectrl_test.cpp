@@ -349,7 +349,10 @@ TEST_F(TextImageCtrlTest, CopyAndPasteIntoAnEmptyElementKeepRunsAndParagraphs)
     EXPECT_EQ(changed.last(), (QList<QVariant>{5, 5, 5}));
 
     // Pasted inside a paragraph, the first record leaves the paragraph pasted into alone.
-    Select(1, 1, 1);
+    empty->put_SelStart(1);
+    empty->put_SelEnd(1);
+    empty->put_Caret(1);
+    ctrl.OnImageChanged();
     QTest::keyClick(&ctrl, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(TextOf(empty.Get()), QStringLiteral("aab\rcdb\rcd"));
     EXPECT_EQ(AlignmentAt(empty.Get(), 0), AlignCentre);
