@@ -2,7 +2,9 @@
 // keys and mouse, and the clipboard with the text-image block.
 #include "views/controls/zortextimagectrl.h"
 #include "core/textimageclip.h"
+#include "core/caughtexception.h"
 #include "platform/com/bstr.h"
+#include "platform/com/connectionpoint.h"
 #include "platform/com/errorinfo.h"
 #include "platform/gdi/gdi.h"
 #include "zorimage/textformats.h"
@@ -14,37 +16,33 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QtEndian>
-#include <array>
+#include <algorithm>
+#include <cstring>
 
 using namespace zorImage;
 
 namespace {
 
-// The engine's records, held as their bytes: size and mask first, the rest is the engine's.
-template <int Size> struct Record {
-    alignas(8) std::array<char, Size> bytes{};
-    Record(std::uint32_t mask = 0xFFFFFFFF)
-    {
-        qToLittleEndian<std::uint32_t>(Size, bytes.data());
-        qToLittleEndian<std::uint32_t>(mask, bytes.data() + 4);
-    }
-    explicit Record(const QByteArray& stored)
-    {
-        std::copy_n(stored.constData(), std::min<qsizetype>(Size, stored.size()), bytes.data());
-    }
-    QByteArray Bytes() const { return QByteArray(bytes.data(), Size); }
-};
-using CharFormat = Record<96>;
-using ParaFormat = Record<16>;
+static_assert(sizeof(TZorCharFormat) == TextImageClip::CharFormatSize, "the block carries the engine's character format");
+static_assert(sizeof(TZorParaFormat) == TextImageClip::ParaFormatSize, "the block carries the engine's paragraph format");
 
-TZorCharFormat* AsChar(CharFormat& f) { return reinterpret_cast<TZorCharFormat*>(f.bytes.data()); }
-TZorParaFormat* AsPara(ParaFormat& f) { return reinterpret_cast<TZorParaFormat*>(f.bytes.data()); }
+// Every member of the record but the code page.
+constexpr std::uint32_t kAllButCodePage = 0xFFFFFFFF & ~std::uint32_t(CFM_CODEPAGE);
+// The ANSI code page of every keyboard layout here.
+constexpr std::uint16_t kAnsiCodePage = 1252;
 
-// The character format's code-page field: every field but the code page is in the mask 0xFFFFFFBF.
-constexpr std::uint32_t kCodePageMask = 64;
-constexpr int kCodePageOffset = 8 + 4 * 6; // after size, mask and the six fields before it
-constexpr std::uint32_t kAnsiCodePage = 1252;
+template <typename Record> QByteArray BytesOf(const Record& record)
+{
+    return QByteArray(reinterpret_cast<const char*>(&record), int(sizeof(Record)));
+}
+
+// A record from the block, whose size field the block's reader checked.
+template <typename Record> Record RecordOf(const QByteArray& bytes)
+{
+    Record record;
+    std::memcpy(&record, bytes.constData(), std::min<std::size_t>(sizeof(Record), std::size_t(bytes.size())));
+    return record;
+}
 
 void Check(HRESULT hr)
 {
@@ -61,8 +59,13 @@ public:
     void Forget() { m_owner = nullptr; }
     HRESULT OnImageChanged(IImage*) override
     {
-        if (m_owner)
-            m_owner->OnImageChanged();
+        if (m_owner && m_owner->m_ownChanges == 0) {
+            try {
+                m_owner->OnImageChanged();
+            } catch (...) {
+                return CaughtException().SetComError();
+            }
+        }
         return S_OK;
     }
     HRESULT OnImageNotify(IImage*) override { return S_OK; }
@@ -72,22 +75,34 @@ private:
     CZorTextImageCtrl* m_owner;
 };
 
+// A text sized relative to its frame's height is measured and drawn at the view's height times
+// its factor, whatever frame the view scrolled to. In the view's own frame the two are the same
+// size, and the element is left alone.
 class CZorTextImageCtrl::MeasureScope {
 public:
-    MeasureScope(CZorTextImageCtrl* ctrl) : m_text3(ctrl->m_text3)
+    MeasureScope(CZorTextImageCtrl* ctrl, const TZorFrame& frame, const QRect& view)
+        : m_ctrl(ctrl), m_text3(ctrl->m_text3)
     {
-        if (!m_text3 || FAILED(m_text3->GetSizeUnits(&m_mode, &m_value)) || m_mode != 2)
+        if (!m_text3 || frame.height == view.height() || FAILED(m_text3->GetSizeUnits(&m_mode, &m_value))
+            || m_mode != Parent)
             return;
-        // Relative to the frame height: measured at the view's height times the factor.
-        m_switched = SUCCEEDED(m_text3->PutSizeUnits(0, ctrl->m_view.height() * m_value));
+        ++m_ctrl->m_ownChanges;
+        m_switched = SUCCEEDED(m_text3->PutSizeUnits(Raw0, view.height() * m_value));
+        if (!m_switched)
+            --m_ctrl->m_ownChanges;
     }
     ~MeasureScope()
     {
-        if (m_switched)
-            m_text3->PutSizeUnits(m_mode, m_value);
+        if (!m_switched)
+            return;
+        m_text3->PutSizeUnits(m_mode, m_value);
+        --m_ctrl->m_ownChanges;
     }
+    MeasureScope(const MeasureScope&) = delete;
+    MeasureScope& operator=(const MeasureScope&) = delete;
 
 private:
+    CZorTextImageCtrl* m_ctrl;
     ComPtr<ITextImage3> m_text3;
     LONG m_mode = 0;
     double m_value = 0;
@@ -111,10 +126,34 @@ CZorTextImageCtrl::~CZorTextImageCtrl()
     delete m_signals;
 }
 
-IImageEvents* CZorTextImageCtrl::EventsSink() const { return m_sink.Get(); }
+void CZorTextImageCtrl::Advise(IImage* image)
+{
+    const ComPtr<IConnectionPointContainer> container = ComPtr<IImage>(image).As<IConnectionPointContainer>();
+    ComPtr<IConnectionPoint> point;
+    if (!container || FAILED(container->FindConnectionPoint(IID_IImageEvents, point.ReleaseAndGetAddressOf())) || !point)
+        return;
+    DWORD cookie = 0;
+    if (SUCCEEDED(point->Advise(m_sink.Get(), &cookie))) {
+        m_advised = image;
+        m_cookie = cookie;
+    }
+}
+
+void CZorTextImageCtrl::Unadvise()
+{
+    if (!m_advised)
+        return;
+    const ComPtr<IConnectionPointContainer> container = m_advised.As<IConnectionPointContainer>();
+    ComPtr<IConnectionPoint> point;
+    if (container && SUCCEEDED(container->FindConnectionPoint(IID_IImageEvents, point.ReleaseAndGetAddressOf())) && point)
+        point->Unadvise(m_cookie);
+    m_advised = nullptr;
+    m_cookie = 0;
+}
 
 void CZorTextImageCtrl::Disconnect()
 {
+    Unadvise();
     m_text3 = nullptr;
     m_text2 = nullptr;
     m_text = nullptr;
@@ -137,7 +176,7 @@ void CZorTextImageCtrl::SetTextImage(IUnknown* element)
     m_text2 = nullptr;
     m_text = nullptr;
     if (!element) {
-        m_image = nullptr;
+        Disconnect();
         Layout();
         return;
     }
@@ -154,6 +193,10 @@ void CZorTextImageCtrl::SetTextImage(IUnknown* element)
     m_text = text;
     m_text2 = given.As<ITextImage2>();
     m_text3 = given.As<ITextImage3>();
+    if (m_advised.Get() != image.Get()) {
+        Unadvise();
+        Advise(image.Get());
+    }
     m_image = image;
     Layout();
     m_caretState = 0;
@@ -230,25 +273,33 @@ int CZorTextImageCtrl::CaretPosition()
 RECT CZorTextImageCtrl::CaretRectOf(int position)
 {
     RECT caret{0, 0, 0, 0};
-    MeasureScope scope(this);
-    Check(m_text->GetCaretRect(m_measureDC, nullptr, &m_frame, m_drawFlags, position, &caret));
+    MeasureScope scope(this, m_frame, m_view);
+    Check(m_text->GetCaretRect(m_measureDC, &m_context, &m_frame, m_drawFlags, position, &caret));
     return caret;
 }
 
-void CZorTextImageCtrl::ComputeFrame(HDC dc, const QRect& view, TZorFrame* frame)
+bool CZorTextImageCtrl::SizesItself() const
 {
-    *frame = TZorFrame();
-    frame->units = Raw0;
-    frame->cx = view.left() + view.width() / 2.0;
-    frame->cy = view.top() + view.height() / 2.0;
-    frame->width = view.width();
-    frame->height = view.height();
     VARIANT_BOOL sizesItself = VARIANT_FALSE;
     if (m_text3)
         Check(m_text3->get_FitToFrame(&sizesItself));
-    if (sizesItself != VARIANT_FALSE || dc != m_measureDC)
+    return sizesItself != VARIANT_FALSE;
+}
+
+void CZorTextImageCtrl::ComputeFrame(HDC dc, const QRect& view, TZorRenderContext* context, TZorFrame* frame)
+{
+    // Logical units are the view's pixels; inches and twips go by the device's resolution.
+    const double dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 0;
+    *context = MakeRenderContext(Raw0, 0, 0, view.right() + 1, view.bottom() + 1,
+                                 RECT{0, 0, view.right() + 1, view.bottom() + 1}, dpi, dpi);
+    *frame = TZorFrame{Raw0, view.left() + view.width() / 2.0, view.top() + view.height() / 2.0, double(view.width()),
+                       double(view.height()), 0};
+    if (dc != m_measureDC || SizesItself())
         return;
-    // Scroll so that the caret is inside the view, horizontally and then vertically.
+    // Scroll so that the caret is inside the view, horizontally and then vertically; the
+    // caret is measured in the view's own frame.
+    m_context = *context;
+    m_frame = *frame;
     auto shift = [](LONG low, LONG high, LONG viewLow, LONG viewHigh) -> LONG {
         if (low >= viewLow && high > viewHigh)
             return viewHigh - high;
@@ -263,14 +314,14 @@ void CZorTextImageCtrl::ComputeFrame(HDC dc, const QRect& view, TZorFrame* frame
     RECT line = caret;
     if (m_text2) {
         LONG number = 0;
-        MeasureScope scope(this);
-        Check(m_text2->GetLineRect(m_measureDC, nullptr, &m_frame, m_drawFlags, CaretPosition(), &number, &line));
+        MeasureScope scope(this, m_frame, m_view);
+        Check(m_text2->GetLineRect(m_measureDC, &m_context, &m_frame, m_drawFlags, CaretPosition(), &number, &line));
     }
     const LONG dy = shift(line.top, line.bottom, view.top(), view.bottom() + 1);
     if ((dx != 0 || dy != 0) && m_text3) {
         RECT bounds{0, 0, 0, 0};
-        MeasureScope scope(this);
-        Check(m_text3->GetTextBounds(m_measureDC, nullptr, &m_frame, m_drawFlags, &bounds));
+        MeasureScope scope(this, m_frame, m_view);
+        Check(m_text3->GetTextBounds(m_measureDC, &m_context, &m_frame, m_drawFlags, &bounds));
         frame->cx = (bounds.left + bounds.right) / 2.0 + dx;
         frame->cy = (bounds.top + bounds.bottom) / 2.0 + dy;
         frame->width = bounds.right - bounds.left;
@@ -282,6 +333,7 @@ void CZorTextImageCtrl::Layout()
 {
     update();
     if (!m_text) {
+        m_context = TZorRenderContext();
         m_frame = TZorFrame();
         m_view = QRect();
         if (m_measureDC) {
@@ -293,14 +345,10 @@ void CZorTextImageCtrl::Layout()
     if (!m_measureDC)
         m_measureDC = CreateICW(u"DISPLAY", nullptr, nullptr, nullptr);
     m_view = rect();
-    // The frame first without scrolling, so the caret is measured in the view's own frame.
+    TZorRenderContext context;
     TZorFrame frame;
-    frame.cx = m_view.left() + m_view.width() / 2.0;
-    frame.cy = m_view.top() + m_view.height() / 2.0;
-    frame.width = m_view.width();
-    frame.height = m_view.height();
-    m_frame = frame;
-    ComputeFrame(m_measureDC, m_view, &frame);
+    ComputeFrame(m_measureDC, m_view, &context, &frame);
+    m_context = context;
     m_frame = frame;
 }
 
@@ -328,6 +376,8 @@ void CZorTextImageCtrl::HideCaret()
 
 void CZorTextImageCtrl::OnImageChanged()
 {
+    if (!m_text)
+        return;
     Layout();
     m_caretState = 0;
     ShowCaret();
@@ -345,17 +395,15 @@ void CZorTextImageCtrl::SetCaret(int position)
     HideCaret();
     if (position == caret + 1) {
         // Typing goes on in the format of the character just passed over.
-        CharFormat format(0xFFFFFFBF);
-        Check(m_text->GetCharFormat(caret, 1, AsChar(format)));
+        TZorCharFormat format;
+        format.mask = kAllButCodePage;
+        Check(m_text->GetCharFormat(caret, 1, &format));
         Check(m_text->put_Caret(position));
-        Check(m_text->SetInsertionFormat(AsChar(format)));
+        Check(m_text->SetInsertionFormat(&format));
     } else {
         Check(m_text->put_Caret(position));
     }
-    VARIANT_BOOL sizesItself = VARIANT_FALSE;
-    if (m_text3)
-        Check(m_text3->get_FitToFrame(&sizesItself));
-    if (sizesItself == VARIANT_FALSE)
+    if (!SizesItself())
         Layout();
     if (shown)
         ShowCaret();
@@ -411,8 +459,8 @@ void CZorTextImageCtrl::HitTest(QPoint point, Extend extend)
     LONG position = 0;
     RECT cell{0, 0, 0, 0};
     {
-        MeasureScope scope(this);
-        Check(m_text->HitTest(m_measureDC, nullptr, &m_frame, m_drawFlags, POINT{point.x(), point.y()}, &position,
+        MeasureScope scope(this, m_frame, m_view);
+        Check(m_text->HitTest(m_measureDC, &m_context, &m_frame, m_drawFlags, POINT{point.x(), point.y()}, &position,
                               &cell));
     }
     if (cell.right > cell.left && point.x() > (cell.left + cell.right) / 2)
@@ -423,12 +471,12 @@ void CZorTextImageCtrl::HitTest(QPoint point, Extend extend)
 void CZorTextImageCtrl::CaretLine(RECT* line, LONG* lineHeight, LONG* lineNumber)
 {
     const int caret = CaretPosition();
-    MeasureScope scope(this);
+    MeasureScope scope(this, m_frame, m_view);
     if (m_text2) {
-        Check(m_text2->GetLineRect(m_measureDC, nullptr, &m_frame, m_drawFlags, caret, lineNumber, line));
+        Check(m_text2->GetLineRect(m_measureDC, &m_context, &m_frame, m_drawFlags, caret, lineNumber, line));
         *lineHeight = line->bottom - line->top;
     } else {
-        Check(m_text->GetLineOfPosition(m_measureDC, nullptr, &m_frame, m_drawFlags, caret, lineNumber, lineHeight));
+        Check(m_text->GetLineOfPosition(m_measureDC, &m_context, &m_frame, m_drawFlags, caret, lineNumber, lineHeight));
         *line = RECT{0, 0, 0, 0};
     }
 }
@@ -436,22 +484,31 @@ void CZorTextImageCtrl::CaretLine(RECT* line, LONG* lineHeight, LONG* lineNumber
 void CZorTextImageCtrl::DeleteSelection()
 {
     const int s = GetSelStart(), e = GetSelEnd();
-    if (s != e)
+    if (s != e) {
         Check(m_text->DeleteText(qMin(s, e), qAbs(e - s)));
+        CollapseSelection(qMin(s, e));
+    }
+}
+
+void CZorTextImageCtrl::CollapseSelection(int position)
+{
+    Check(m_text->put_SelStart(position));
+    Check(m_text->put_SelEnd(position));
 }
 
 void CZorTextImageCtrl::TypeCharacter(QChar c)
 {
     DeleteSelection();
-    CharFormat format(kCodePageMask);
-    qToLittleEndian<std::uint32_t>(kAnsiCodePage, format.bytes.data() + kCodePageOffset);
-    Check(m_text->SetInsertionFormat(AsChar(format)));
+    TZorCharFormat format;
+    format.mask = CFM_CODEPAGE;
+    format.codePage = kAnsiCodePage;
+    Check(m_text->SetInsertionFormat(&format));
     HideCaret();
     const char16_t unit = c.unicode();
     Check(m_text->InsertText(reinterpret_cast<const OLECHAR*>(&unit), 1));
+    m_caretState = 0;
     const int caret = CaretPosition();
-    Check(m_text->put_SelStart(caret));
-    Check(m_text->put_SelEnd(caret));
+    CollapseSelection(caret);
     EmitSelChanged(caret, caret, caret);
     Layout();
     ShowCaret();
@@ -467,6 +524,7 @@ void CZorTextImageCtrl::DeleteForward()
         Check(m_text->DeleteText(CaretPosition(), 1));
     m_caretState = 0;
     const int caret = CaretPosition();
+    CollapseSelection(caret);
     EmitSelChanged(caret, caret, caret);
     Layout();
     ShowCaret();
@@ -476,15 +534,19 @@ void CZorTextImageCtrl::DeleteBackward()
 {
     HideCaret();
     const int s = GetSelStart(), e = GetSelEnd();
+    int start = qMin(s, e);
     if (s != e) {
-        Check(m_text->DeleteText(qMin(s, e), qAbs(e - s)));
+        Check(m_text->DeleteText(start, qAbs(e - s)));
     } else {
         const int caret = CaretPosition();
-        if (caret > 0)
+        if (caret > 0) {
             Check(m_text->DeleteText(caret - 1, 1));
+            start = caret - 1;
+        }
     }
+    // The selection start after the deletion; the caret follows it when it went elsewhere.
+    CollapseSelection(start);
     m_caretState = 0;
-    const int start = GetSelStart();
     if (CaretPosition() != start)
         Check(m_text->put_Caret(start));
     m_caretState = 0;
@@ -513,23 +575,27 @@ void CZorTextImageCtrl::Copy()
             ULONG fetched = 0;
             if (!runs || FAILED(runs->Next(1, &run, &fetched)) || fetched < 1)
                 break;
-            const LONG start = run.start;
-            CharFormat format;
-            Check(m_text->GetCharFormat(start, 1, AsChar(format)));
-            clip.runs.push_back({start - s, format.Bytes()});
+            TZorCharFormat format;
+            format.mask = 0xFFFFFFFF;
+            Check(m_text->GetCharFormat(run.start, 1, &format));
+            clip.runs.push_back({run.start - s, BytesOf(format)});
         }
     }
     const ComPtr<IStyledTextFormat> paragraphs = m_text.As<IStyledTextFormat>();
     if (paragraphs) {
-        ParaFormat first;
-        Check(paragraphs->GetParagraphFormat(0, 1, AsPara(first)));
-        clip.paragraphs.push_back({0, first.Bytes()});
+        // The paragraph the selection starts in, and the one after each carriage return, kept
+        // under the return's position: the return itself belongs to the paragraph it ends.
+        TZorParaFormat first;
+        first.mask = 0xFFFFFFFF;
+        Check(paragraphs->GetParagraphFormat(s, 1, &first));
+        clip.paragraphs.push_back({0, BytesOf(first)});
         for (int i = 1; i < clip.text.size(); ++i) {
-            if (clip.text[i] != QChar(13))
+            if (clip.text[i] != QChar(kParagraphEnd))
                 continue;
-            ParaFormat format;
-            Check(paragraphs->GetParagraphFormat(s + i, 1, AsPara(format)));
-            clip.paragraphs.push_back({i, format.Bytes()});
+            TZorParaFormat format;
+            format.mask = 0xFFFFFFFF;
+            Check(paragraphs->GetParagraphFormat(s + i + 1, 1, &format));
+            clip.paragraphs.push_back({i, BytesOf(format)});
         }
     }
     auto* mime = new QMimeData;
@@ -560,26 +626,27 @@ void CZorTextImageCtrl::Paste()
     for (size_t i = 0; i < clip.runs.size(); ++i) {
         const int from = at + clip.runs[i].position;
         const int to = i + 1 < clip.runs.size() ? at + clip.runs[i + 1].position : end;
-        CharFormat format(clip.runs[i].record);
+        const TZorCharFormat format = RecordOf<TZorCharFormat>(clip.runs[i].record);
         if (to > from)
-            Check(m_text->SetCharFormat(from, to - from, AsChar(format)));
+            Check(m_text->SetCharFormat(from, to - from, &format));
     }
     const ComPtr<IStyledTextFormat> paragraphs = m_text.As<IStyledTextFormat>();
     if (paragraphs) {
         for (size_t i = 0; i < clip.paragraphs.size(); ++i) {
+            const int position = clip.paragraphs[i].position;
             // The first paragraph's format belongs to the paragraph pasted into, unless it starts there.
-            if (clip.paragraphs[i].position == 0 && at != 0)
+            if (position == 0 && at != 0)
                 continue;
-            const int from = at + clip.paragraphs[i].position;
+            // A record at a carriage return is the paragraph after it.
+            const int from = at + (position == 0 ? 0 : position + 1);
             const int to = i + 1 < clip.paragraphs.size() ? at + clip.paragraphs[i + 1].position : end;
-            ParaFormat format(clip.paragraphs[i].record);
-            Check(paragraphs->SetParagraphFormat(from, qMax(1, to - from), AsPara(format)));
+            const TZorParaFormat format = RecordOf<TZorParaFormat>(clip.paragraphs[i].record);
+            Check(paragraphs->SetParagraphFormat(from, qMax(1, to - from), &format));
         }
     }
     m_caretState = 0;
     const int caret = CaretPosition();
-    Check(m_text->put_SelStart(caret));
-    Check(m_text->put_SelEnd(caret));
+    CollapseSelection(caret);
     EmitSelChanged(caret, caret, caret);
     Layout();
     ShowCaret();
@@ -603,12 +670,18 @@ void CZorTextImageCtrl::paintEvent(QPaintEvent* event)
         {
             QPainter painter(&buffer);
             HDC dc = CreatePainterDC(&painter);
+            TZorRenderContext context = m_context;
             TZorFrame frame = m_frame;
             // A stale layout is drawn in a frame for the present size.
             if (!m_measureDC || m_view.isEmpty() || m_view != rect())
-                ComputeFrame(dc, rect(), &frame);
-            m_image->Draw(dc, nullptr, &frame, nullptr, m_drawFlags);
+                ComputeFrame(dc, rect(), &context, &frame);
+            HRESULT hr = S_OK;
+            {
+                MeasureScope scope(this, frame, rect());
+                hr = m_image->Draw(dc, &context, &frame, nullptr, m_drawFlags);
+            }
             DeleteDC(dc);
+            Check(hr);
         }
         QPainter window(this);
         window.drawImage(event->rect(), buffer, event->rect());
@@ -695,8 +768,8 @@ void CZorTextImageCtrl::keyPressEvent(QKeyEvent* event)
         } else {
             LONG lines = 0;
             {
-                MeasureScope scope(this);
-                Check(m_text->GetLineCount(m_measureDC, nullptr, &m_frame, m_drawFlags, &lines));
+                MeasureScope scope(this, m_frame, m_view);
+                Check(m_text->GetLineCount(m_measureDC, &m_context, &m_frame, m_drawFlags, &lines));
             }
             if (number < lines - 1)
                 HitTest(QPoint(caret.left, m_text2 ? line.bottom : caret.top + height), extend);

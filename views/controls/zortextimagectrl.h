@@ -7,6 +7,7 @@
 #include "core/zorframe.h"
 #include "platform/com/unknown.h"
 #include "zorimage/imageinterfaces.h"
+#include "zorimage/records.h"
 
 #include <QObject>
 #include <QRect>
@@ -43,14 +44,15 @@ public:
     // Passed unchanged to every drawing, measuring and hit-testing call.
     void SetDrawFlags(LONG flags) { m_drawFlags = flags; }
 
-    // The element changed by itself: lay out again and put the caret back.
+    // The element changed by itself: lay out again and put the caret back. The control's own
+    // sink on the element's change events calls it.
     void OnImageChanged();
-    // The sink the owner advises on the element's change events.
-    zorImage::IImageEvents* EventsSink() const;
 
     // The caret as shown: state 0 unread, 1 cached, 2 shown; its rectangle when shown.
     int CaretState() const { return m_caretState; }
     QRect CaretRect() const { return QRect(m_caretX, m_caretY, 1, m_caretHeight); }
+    // The drawing parameters of the last layout: the view's render context and the frame.
+    const zorImage::TZorRenderContext& DrawingContext() const { return m_context; }
     const zorImage::TZorFrame& DrawingFrame() const { return m_frame; }
 
     // The commands of the keys, for the owner's menus.
@@ -76,8 +78,13 @@ private:
     enum class Extend { No, Yes };
 
     void Disconnect();
+    void Advise(zorImage::IImage* image);
+    void Unadvise();
     void Layout();
-    void ComputeFrame(HDC dc, const QRect& view, zorImage::TZorFrame* frame);
+    // The drawing parameters for a view on a device context: a pixel context and the frame,
+    // scrolled to the caret when measured on the measuring context.
+    void ComputeFrame(HDC dc, const QRect& view, zorImage::TZorRenderContext* context, zorImage::TZorFrame* frame);
+    bool SizesItself() const;
     void ShowCaret();
     void HideCaret();
     int CaretPosition();
@@ -89,11 +96,15 @@ private:
     void DeleteForward();
     void DeleteBackward();
     void DeleteSelection();
+    // Start and end both at the position: the element leaves its selection alone on edits.
+    void CollapseSelection(int position);
     void EmitSelChanged(int caret, int start, int end);
     void CaretLine(RECT* line, LONG* lineHeight, LONG* lineNumber);
 
     CZorTextImageCtrlSignals* m_signals;
     ComPtr<Sink> m_sink;
+    ComPtr<zorImage::IImage> m_advised; // the element the sink is connected to
+    DWORD m_cookie = 0;
     bool m_enterToDialog = false;
     COLORREF m_background = 0xFFFFFF;
     ComPtr<zorImage::IImage> m_image;
@@ -103,7 +114,10 @@ private:
     LONG m_drawFlags = 0;
     HDC m_measureDC = nullptr;
     QRect m_view;
+    zorImage::TZorRenderContext m_context;
     zorImage::TZorFrame m_frame;
+    // Size switches of the control's own raise change events it does not answer.
+    int m_ownChanges = 0;
     int m_caretState = 0;
     int m_caretPosition = 0;
     int m_caretHeight = 0;
