@@ -1,6 +1,8 @@
 // Mode frames: activation and the empty frame of a mode without views.
 #include "app/childframe.h"
 
+#include "views/controls/alphatoolbar.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -11,7 +13,10 @@ ModeFrameFactory g_factories[10];
 CChildFrame::CChildFrame(const DocumentPtr& document, QWidget* parent)
     : QWidget(parent)
     , m_document(document)
+    , m_toolBar(new CAlphaToolBar(this))
 {
+    m_toolBar->setObjectName(QStringLiteral("CChildFrame tool bar"));
+    m_toolBar->hide();
     hide();
 }
 

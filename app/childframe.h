@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 
+class CAlphaToolBar;
 class QAction;
 
 class CChildFrame : public QWidget {
@@ -35,9 +36,13 @@ public:
     bool IsActive() const { return m_active; }
 
     const DocumentPtr& GetDocument() const { return m_document; }
+    // The frame's own tool bar: empty and hidden until the mode's frame loads its buttons into it
+    // and places it.
+    CAlphaToolBar* GetToolBar() const { return m_toolBar; }
 
 private:
     DocumentPtr m_document;
+    CAlphaToolBar* m_toolBar;
     bool m_active = false;
 };
 

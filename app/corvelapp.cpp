@@ -30,6 +30,7 @@
 #include "views/aspectratiosdlg.h"
 #include "views/detailsfieldsdlg.h"
 #include "views/sqlconnectdlg.h"
+#include "views/controls/buttonlistctl.h"
 #include "views/controls/ownercellctl.h"
 #include "views/viewoptions.h"
 
@@ -264,6 +265,8 @@ bool CCorvelApp::InitInstance(const QStringList& arguments)
     // Dialogs place the owner-drawn controls by class name, so the names are known first.
     COwnerCtl::RegisterWindowClass();
     COwnerCellCtl::RegisterWindowClass();
+    CGridCtrl::RegisterWindowClass();
+    CButtonListCtl::RegisterClass();
 
     Step("main frame");
     m_mainFrame = std::make_unique<CMainFrame_Item>(m_document);

@@ -144,23 +144,23 @@ void CDragFrame::Draw(QPainter* painter) const
         else
             painter->fillRect(QRect(line.start.x(), line.start.y(), 1, line.end.y() - line.start.y()), Qt::black);
     }
-    if (m_hasBounding && m_gripStyle == 1) {
+    if (m_hasBounding && (m_gripStyle == 1 || m_gripStyle == 2)) {
         for (int i = 0; i < 8; ++i) {
             const Box& g = m_grips[i];
-            painter->fillRect(QRect(g.left, g.top, g.right - g.left, g.bottom - g.top), Qt::black);
+            const int w = g.right - g.left, h = g.bottom - g.top;
+            if (m_gripStyle == 1) {
+                painter->fillRect(QRect(g.left, g.top, w, h), Qt::black);
+                continue;
+            }
+            // The outline as four disjoint strips, so every pixel is inverted once and a second
+            // draw erases it.
+            painter->fillRect(QRect(g.left, g.top, w, 1), Qt::black);
+            painter->fillRect(QRect(g.left, g.bottom - 1, w, 1), Qt::black);
+            painter->fillRect(QRect(g.left, g.top + 1, 1, h - 2), Qt::black);
+            painter->fillRect(QRect(g.right - 1, g.top + 1, 1, h - 2), Qt::black);
         }
     }
     painter->restore();
-    if (m_hasBounding && m_gripStyle == 2) {
-        painter->save();
-        painter->setPen(QPen(Qt::black, 0));
-        painter->setBrush(Qt::NoBrush);
-        for (int i = 0; i < 8; ++i) {
-            const Box& g = m_grips[i];
-            painter->drawRect(QRect(g.left, g.top, g.right - g.left - 1, g.bottom - g.top - 1));
-        }
-        painter->restore();
-    }
 }
 
 int CDragFrame::HitTest(QPoint point) const

@@ -21,6 +21,7 @@
 #include "document/thedocument.h"
 #include "platform/ui/messagebox.h"
 #include "sql/connection.h"
+#include "views/controls/windowclass.h"
 #include "zorimage/engine.h"
 
 #include <QAction>
@@ -143,6 +144,11 @@ TEST_F(StartupTest, StepsRunInTheirOrder)
     EXPECT_TRUE(theApp.GetMainFrame()->isVisible());
     EXPECT_EQ(theApp.GetRecentFileList()->Entries(), QStringList{job});
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+    // Dialogs place the program's controls by these names.
+    for (const char* name : {"zorOwnerCtl", "zorOwnerCellCtl", "plenthGridCtl", "zorButtonListCtl"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(IsWindowClassNameRegistered(QLatin1String(name)));
+    }
 }
 
 TEST_F(StartupTest, WithoutAJobAndEmbeddedANewJobIsTheTwentyFirstStep)

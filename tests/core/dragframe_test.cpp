@@ -97,8 +97,14 @@ TEST(DragFrame, DrawingTwiceLeavesThePictureAsItWas)
         EXPECT_EQ(picture.pixel(40, 29), before.pixel(40, 29)) << "the end point is left out";
         // Where a row and a column cross, the pixel is inverted twice, as each segment draws alone.
         EXPECT_EQ(picture.pixel(39, 29), before.pixel(39, 29));
-        if (style == 2)
-            continue; // outlined grips are drawn, not inverted
+        // Grip 1 spans 7..13 each way: its corner is inverted in both styles, its inside only
+        // when grips are filled.
+        EXPECT_TRUE(inverted(7, 7)) << "a grip's outline";
+        EXPECT_TRUE(inverted(13, 8)) << "a grip's right side";
+        if (style == 1)
+            EXPECT_TRUE(inverted(8, 8)) << "a filled grip";
+        else
+            EXPECT_EQ(picture.pixel(8, 8), before.pixel(8, 8)) << "an outlined grip's inside";
         {
             QPainter painter(&picture);
             frame.Draw(&painter);

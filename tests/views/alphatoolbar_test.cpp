@@ -2,6 +2,7 @@
 #include "views/controls/alphatoolbar.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QIcon>
 #include <gtest/gtest.h>
 
@@ -45,6 +46,19 @@ TEST(AlphaToolBar, ButtonsFromTheResource)
     EXPECT_TRUE(bar.actions()[1]->isSeparator());
     QAction* second = bar.Button(102);
     ASSERT_NE(second, nullptr);
+    // Every button takes the resource's button size and keeps it, whatever the style would choose
+    // (the usual style happens to choose the same size for 16 x 15 images).
+    bar.show();
+    QApplication::processEvents();
+    for (UINT command : {101u, 102u}) {
+        SCOPED_TRACE(command);
+        const QWidget* button = bar.widgetForAction(bar.Button(command));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->size(), QSize(24, 22));
+        EXPECT_EQ(button->minimumSize(), QSize(24, 22));
+        EXPECT_EQ(button->maximumSize(), QSize(24, 22));
+    }
+    EXPECT_EQ(bar.iconSize(), QSize(16, 15));
     // The mask colour is transparent in every look; the drawn pixel keeps or changes its colour.
     for (QIcon::Mode mode : {QIcon::Normal, QIcon::Active, QIcon::Disabled}) {
         SCOPED_TRACE(int(mode));

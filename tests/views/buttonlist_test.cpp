@@ -1,12 +1,16 @@
 // The button list and the cell size popup driven through their operations, keys and mouse.
 #include "views/controls/buttonlistctl.h"
 #include "views/controls/cellsizectl.h"
+#include "views/controls/windowclass.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -83,7 +87,78 @@ TEST(ButtonListCtl, NotificationsGoToTheOwner)
     EXPECT_TRUE(toParent.isEmpty()) << "the parent does not see them";
 }
 
+TEST(ButtonListCtl, RegistersItsClassAndTakesADialogItemsPlace)
+{
+    EXPECT_TRUE(CGridCtrl::RegisterWindowClass());
+    EXPECT_TRUE(CButtonListCtl::RegisterClass());
+    EXPECT_TRUE(IsWindowClassNameRegistered(QStringLiteral("zorButtonListCtl")));
+    EXPECT_TRUE(CButtonListCtl::RegisterClass()) << "a second call finds it registered";
+
+    QWidget dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* item = new QWidget(&dialog);
+    item->setObjectName(QStringLiteral("layouts"));
+    item->setProperty("controlId", 1201);
+    layout->addWidget(item);
+    Owner owner;
+    CButtonListCtl list(&owner);
+    EXPECT_FALSE(list.SubclassDlgItem(1299, &dialog));
+    ASSERT_TRUE(list.SubclassDlgItem(1201, &dialog));
+    EXPECT_EQ(list.parentWidget(), &dialog);
+    EXPECT_EQ(list.objectName(), QStringLiteral("layouts"));
+    EXPECT_EQ(list.property("controlId").toInt(), 1201);
+    EXPECT_EQ(layout->indexOf(&list), 0);
+    EXPECT_EQ(layout->indexOf(item), -1);
+    // Set up as a list of entries: one stretched column, not editable.
+    list.AddItem(QStringLiteral("A"), QStringLiteral("Layouts"), CButtonListCtl::Select::Yes);
+    EXPECT_EQ(list.GetColumnCount(), 1);
+    EXPECT_EQ(list.GetSelectedKey(), QStringLiteral("A"));
+    list.setParent(nullptr);
+}
+
 QRect Work() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+// A move of the cursor to a point of the popup.
+void MoveTo(CCellSizeCtl& popup, QPoint local)
+{
+    QMouseEvent move(QEvent::MouseMove, local, popup.mapToGlobal(local), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&popup, &move);
+}
+
+TEST(CellSizeCtl, TheMouseGrowsTheSelectionAndShrinksItOnlyOnceArmed)
+{
+    CCellSizeCtl popup;
+    ASSERT_TRUE(popup.Open(Work().topLeft() + QPoint(10, 10), nullptr));
+    ASSERT_EQ(popup.Direction(), 0);
+    const int step = popup.CellWidth() + popup.GapWidth();
+    const QRect block = popup.SelectedBlock();
+    // Inside the first column: not armed, so moving about there shrinks nothing.
+    MoveTo(popup, block.topLeft() + QPoint(1, 1));
+    MoveTo(popup, block.topLeft() + QPoint(2, 1));
+    EXPECT_EQ(popup.Columns(), 2);
+    EXPECT_EQ(popup.Rows(), 2);
+    // Past the right edge: one more column, and the column is armed.
+    MoveTo(popup, QPoint(block.right() + 2, block.top() + 2));
+    EXPECT_EQ(popup.Columns(), 3);
+    EXPECT_EQ(popup.Rows(), 2);
+    EXPECT_EQ(popup.ShownColumns(), 3);
+    // Back over the first column: shrinks by the whole steps between the cursor and the edge.
+    const QRect grown = popup.SelectedBlock();
+    const QPoint back = grown.topLeft() + QPoint(1, 3);
+    MoveTo(popup, back);
+    EXPECT_EQ(popup.Columns(), 3 - (grown.right() + 1 - back.x()) / step);
+    EXPECT_EQ(popup.Columns(), 1);
+    EXPECT_EQ(popup.ShownColumns(), 2) << "the shown grid keeps the opening counts";
+    EXPECT_EQ(popup.Rows(), 2) << "the row was never armed";
+    // Further left still: never below one column.
+    MoveTo(popup, QPoint(0, back.y()));
+    EXPECT_EQ(popup.Columns(), 1);
+    // The same point again is no move.
+    const int columns = popup.Columns();
+    MoveTo(popup, QPoint(0, back.y()));
+    EXPECT_EQ(popup.Columns(), columns);
+    QTest::keyClick(&popup, Qt::Key_Return);
+}
 
 TEST(CellSizeCtl, EscRestoresTheOpeningCountsAndArrowsResize)
 {

@@ -77,6 +77,50 @@ TEST(DragDropTarget, RegistersOnceAndForwardsEachEvent)
     EXPECT_TRUE(target.dropped == clip);
 }
 
+// The owner answers Copy while the source proposes Move: the drop is made, and reported, as Copy.
+class Chooser : public QWidget, public CDragDropTarget {
+public:
+    Qt::DropAction answer = Qt::CopyAction;
+    Qt::DropAction dropped = Qt::IgnoreAction;
+    int drops = 0;
+    bool OnDrop(QWidget*, const QMimeData*, Qt::DropAction effect, QPoint) override
+    {
+        ++drops;
+        dropped = effect;
+        return true;
+    }
+    Qt::DropAction OnDragEnter(QWidget*, const QMimeData*, Qt::KeyboardModifiers, QPoint) override { return answer; }
+    Qt::DropAction OnDragOver(QWidget*, const QMimeData*, Qt::KeyboardModifiers, QPoint) override { return answer; }
+};
+
+TEST(DragDropTarget, TheDropTakesTheEffectTheOwnerChose)
+{
+    Chooser target;
+    target.Register(&target);
+    QMimeData mime;
+    mime.setText(QStringLiteral("x"));
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(QPoint(1, 1), offered, &mime, Qt::NoButton, Qt::ShiftModifier);
+    QApplication::sendEvent(&target, &enter);
+    QDragMoveEvent over(QPoint(2, 2), offered, &mime, Qt::NoButton, Qt::ShiftModifier);
+    QApplication::sendEvent(&target, &over);
+    QDropEvent drop(QPointF(2, 2), offered, &mime, Qt::NoButton, Qt::ShiftModifier);
+    ASSERT_EQ(drop.proposedAction(), Qt::MoveAction) << "the source proposes Move";
+    QApplication::sendEvent(&target, &drop);
+    EXPECT_EQ(target.dropped, Qt::CopyAction);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+
+    // Once the owner refuses the drag, a drop does not reach it.
+    target.answer = Qt::IgnoreAction;
+    QDragMoveEvent refused(QPoint(3, 3), offered, &mime, Qt::NoButton, Qt::ShiftModifier);
+    QApplication::sendEvent(&target, &refused);
+    QDropEvent late(QPointF(3, 3), offered, &mime, Qt::NoButton, Qt::ShiftModifier);
+    QApplication::sendEvent(&target, &late);
+    EXPECT_EQ(target.drops, 1);
+    EXPECT_FALSE(late.isAccepted());
+}
+
 TEST(DragDropTarget, AMalformedBlockFromOutsideFallsBackToItsText)
 {
     Target target;

@@ -93,6 +93,8 @@ bool CAlphaToolBar::LoadToolBar(UINT id, AlphaMode alpha)
         }
         QAction* action = addAction(icon, QString());
         action->setData(command);
+        if (QWidget* button = widgetForAction(action))
+            button->setFixedSize(m_buttonSize);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 // CButtonListCtl: set-up, entries, the key map and the notifications routed to the owner.
 #include "views/controls/buttonlistctl.h"
 #include "platform/widgets/dialogunits.h"
+#include "views/controls/windowclass.h"
 
 int CButtonListCtl::EntryFontHeight() { return int(GetDialogBaseUnits().height * 7.5 / 8); }
 int CButtonListCtl::EntryRowHeight() { return GetDialogBaseUnits().height * 11 / 8; }
@@ -26,6 +27,20 @@ CButtonListCtl::CButtonListCtl(CButtonListCtlOwner* owner, QWidget* parent) : CG
     SetColumnItem(0, item);
     SetStretchColumn(0);
     SetDefaultRowHeight(EntryRowHeight());
+}
+
+bool CButtonListCtl::RegisterClass()
+{
+    if (IsWindowClassNameRegistered(QStringLiteral("zorButtonListCtl")))
+        return true;
+    if (!IsWindowClassNameRegistered(QStringLiteral("plenthGridCtl")))
+        return false;
+    return RegisterWindowClassName(QStringLiteral("zorButtonListCtl"));
+}
+
+bool CButtonListCtl::SubclassDlgItem(UINT id, QWidget* parent)
+{
+    return TakeDlgItemPlace(this, id, parent);
 }
 
 QString CButtonListCtl::RowKey(int row) const

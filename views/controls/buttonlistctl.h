@@ -32,6 +32,13 @@ public:
     // owner may be null: notifications are then dropped.
     explicit CButtonListCtl(CButtonListCtlOwner* owner, QWidget* parent = nullptr);
 
+    // Makes "zorButtonListCtl" known, once, as a kind of the grid's class; false while the grid's
+    // class is unknown.
+    static bool RegisterClass();
+    // Takes the place of the parent's item whose "controlId" property is id; false when there is
+    // no such item. The list is set up when made.
+    bool SubclassDlgItem(UINT id, QWidget* parent);
+
     int AddItem(const QString& key, const QString& text, Select select = Select::No);
     int AddItemStyled(const QString& key, const QString& text, DWORD fontMask, DWORD fontBits,
                       Select select = Select::No);

@@ -45,14 +45,15 @@ Qt::DropAction CDragDropTarget::OnDragScroll(QWidget*, Qt::KeyboardModifiers, QP
 
 namespace {
 // An answer of none refuses the drag; any other action is accepted as that action.
-void Answer(QDragMoveEvent* event, Qt::DropAction action)
+Qt::DropAction Answer(QDragMoveEvent* event, Qt::DropAction action)
 {
     if (action == Qt::IgnoreAction) {
         event->ignore();
-        return;
+        return action;
     }
     event->setDropAction(action);
     event->accept();
+    return action;
 }
 } // namespace
 
@@ -64,26 +65,33 @@ bool CDragDropTarget::CMyOleDropTarget::eventFilter(QObject* watched, QEvent* ev
     switch (event->type()) {
     case QEvent::DragEnter: {
         auto* e = static_cast<QDragEnterEvent*>(event);
-        Answer(e, m_owner->OnDragEnter(window, e->mimeData(), e->keyboardModifiers(), e->pos()));
+        m_effect = Answer(e, m_owner->OnDragEnter(window, e->mimeData(), e->keyboardModifiers(), e->pos()));
         return true;
     }
     case QEvent::DragMove: {
         auto* e = static_cast<QDragMoveEvent*>(event);
         const Qt::DropAction scroll = m_owner->OnDragScroll(window, e->keyboardModifiers(), e->pos());
-        Answer(e, scroll != Qt::IgnoreAction
+        m_effect = Answer(e, scroll != Qt::IgnoreAction
                       ? scroll
                       : m_owner->OnDragOver(window, e->mimeData(), e->keyboardModifiers(), e->pos()));
         return true;
     }
     case QEvent::DragLeave:
+        m_effect = Qt::IgnoreAction;
         m_owner->OnDragLeave(window);
         return true;
     case QEvent::Drop: {
         auto* e = static_cast<QDropEvent*>(event);
-        if (m_owner->OnDrop(window, e->mimeData(), e->dropAction(), e->pos()))
-            e->acceptProposedAction();
-        else
+        // The drop is made with the effect the owner chose, not the one the source proposed; a
+        // drag the owner refused is not dropped.
+        const Qt::DropAction effect = m_effect;
+        m_effect = Qt::IgnoreAction;
+        if (effect != Qt::IgnoreAction && m_owner->OnDrop(window, e->mimeData(), effect, e->pos())) {
+            e->setDropAction(effect);
+            e->accept();
+        } else {
             e->ignore();
+        }
         return true;
     }
     default:

@@ -52,4 +52,6 @@ protected:
 private:
     CDragDropTarget* m_owner;
     QPointer<QWidget> m_window;
+    // The owner's last answer to enter or move: the effect the drop is made with.
+    Qt::DropAction m_effect = Qt::IgnoreAction;
 };

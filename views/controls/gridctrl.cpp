@@ -6,6 +6,7 @@
 #include "views/controls/cellkinds.h"
 #include "views/controls/griddroptarget.h"
 #include "views/controls/titletip.h"
+#include "views/controls/windowclass.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -46,8 +47,16 @@ QColor StartupFaceColour()
 
 } // namespace
 
+bool CGridCtrl::RegisterWindowClass()
+{
+    if (IsWindowClassNameRegistered(QStringLiteral("plenthGridCtl")))
+        return true;
+    return RegisterWindowClassName(QStringLiteral("plenthGridCtl"));
+}
+
 CGridCtrl::CGridCtrl(QWidget* parent) : QAbstractScrollArea(parent)
 {
+    RegisterWindowClass();
     setFocusPolicy(Qt::StrongFocus);
     setFrameShape(QFrame::NoFrame);
     viewport()->setMouseTracking(true);

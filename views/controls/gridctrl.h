@@ -148,6 +148,10 @@ public:
     explicit CGridCtrl(QWidget* parent = nullptr);
     ~CGridCtrl() override;
 
+    // Makes "plenthGridCtl" known, for dialogs that place the grid by class name; the
+    // constructor does the same.
+    static bool RegisterWindowClass();
+
     // Settings.
     int GetGridLines() const { return m_nGridLines; }
     void SetGridLines(int lines);

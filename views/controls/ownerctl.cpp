@@ -3,26 +3,15 @@
 #include "views/controls/ownerctl.h"
 
 #include "core/programevents.h"
+#include "views/controls/windowclass.h"
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
-#include <QSet>
 #include <QTimerEvent>
 #include <QWheelEvent>
-
-namespace {
-
-QSet<QString>& WindowClasses()
-{
-    static QSet<QString> classes;
-    return classes;
-}
-
-} // namespace
 
 UINT VirtualKeyOf(int qtKey)
 {
@@ -82,11 +71,7 @@ COwnerCtl::COwnerCtl(COwnerCtlOwner* owner, QWidget* parent) : QWidget(parent), 
 
 COwnerCtl::~COwnerCtl() = default;
 
-bool COwnerCtl::RegisterClassName(const QString& className)
-{
-    WindowClasses().insert(className);
-    return true;
-}
+bool COwnerCtl::RegisterClassName(const QString& className) { return RegisterWindowClassName(className); }
 
 bool COwnerCtl::RegisterWindowClass()
 {
@@ -95,7 +80,7 @@ bool COwnerCtl::RegisterWindowClass()
     return RegisterClassName(QStringLiteral("zorOwnerCtl"));
 }
 
-bool COwnerCtl::IsWindowClassRegistered(const QString& className) { return WindowClasses().contains(className); }
+bool COwnerCtl::IsWindowClassRegistered(const QString& className) { return IsWindowClassNameRegistered(className); }
 
 bool COwnerCtl::Create(UINT style, const QRect& rect, QWidget* parent, UINT id)
 {
@@ -111,30 +96,9 @@ bool COwnerCtl::Create(UINT style, const QRect& rect, QWidget* parent, UINT id)
 
 bool COwnerCtl::SubclassControl(UINT id, QWidget* parent)
 {
-    if (!parent)
+    if (!TakeDlgItemPlace(this, id, parent))
         return false;
-    QWidget* item = nullptr;
-    for (QWidget* child : parent->findChildren<QWidget*>()) {
-        if (child != this && child->property("controlId").toInt() == int(id)) {
-            item = child;
-            break;
-        }
-    }
-    if (!item)
-        return false;
-    QWidget* holder = item->parentWidget();
-    setParent(holder);
-    setGeometry(item->geometry());
-    if (!item->objectName().isEmpty())
-        setObjectName(item->objectName());
-    setProperty("controlId", int(id));
     m_id = int(id);
-    if (QLayout* layout = holder ? holder->layout() : nullptr) {
-        delete layout->replaceWidget(item, this);
-    }
-    setVisible(!item->isHidden());
-    item->hide();
-    item->deleteLater();
     Initialize();
     return true;
 }
