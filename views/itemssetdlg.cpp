@@ -10,10 +10,10 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QTabBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -186,7 +186,9 @@ void CItemsSetDlg::Init(const CItemsSet* set)
     m_subtypeLabel->setBuddy(m_subtypeEdit);
     m_copiesBox = new QCheckBox(QStringLiteral("Set number of copies from subject's &order"), this);
     m_extraEdit = new QLineEdit(this);
-    m_extraEdit->setValidator(new QIntValidator(-32768, 32767, m_extraEdit));
+    // Digits only, as few as fit an int.
+    m_extraEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), m_extraEdit));
     m_extraLabel = new QLabel(QStringLiteral("E&xtra Copies:"), this);
     m_extraLabel->setBuddy(m_extraEdit);
     m_excludeBox = new QCheckBox(QStringLiteral("Exclude from online ordering"), this);

@@ -255,6 +255,10 @@ TEST_F(ItemsSetDlgTest, CopiesModeShowsTheCallbacksNumbersAndStoresNoCopyExclusi
     ClickBox(dialog, 0, ann, 1);
     EXPECT_EQ(grid->GetItemText(dialog.RowOf(0, ann), 3), QString()) << "not included: no copies";
 
+    // The field takes digits only.
+    dialog.ExtraCopiesEdit()->clear();
+    QTest::keyClicks(dialog.ExtraCopiesEdit(), QStringLiteral("-3+4x"));
+    EXPECT_EQ(dialog.ExtraCopiesEdit()->text(), QStringLiteral("34"));
     dialog.ExtraCopiesEdit()->setText(QStringLiteral("5"));
     dialog.accept();
     EXPECT_TRUE(dialog.ItemsSet().subjectsWithoutCopy.IsEmpty());

@@ -97,6 +97,23 @@ TEST(UpDownEdit, WrapAndClampAsTheRangeSays)
     }
 }
 
+TEST(UpDownEdit, EnterCommitsAndReachesTheDialogsDefaultButton)
+{
+    QDialog dialog;
+    CUpDownEdit edit(&dialog);
+    edit.SetRange(1, 100, 1);
+    QPushButton ok(QStringLiteral("OK"), &dialog);
+    ok.setDefault(true);
+    ok.move(0, 40);
+    QSignalSpy clicked(&ok, &QPushButton::clicked);
+    dialog.show();
+    edit.setFocus();
+    QTest::keyClicks(&edit, QStringLiteral("250"));
+    QTest::keyClick(&edit, Qt::Key_Return);
+    EXPECT_EQ(edit.text(), QStringLiteral("100"));
+    EXPECT_EQ(clicked.size(), 1) << "the default button saw Enter";
+}
+
 TEST(UpDownEdit, ParseReadsTheLeadingIntegerOnly)
 {
     const struct {
