@@ -10,10 +10,10 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QTabBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -67,15 +67,6 @@ public:
         if (m_which != kLabelsGrid && row >= GetFixedRowCount() && col >= kInclude && col <= kCopies)
             return m_dialog->ValueOf(m_which, col, RowKey(row));
         return CGridCtrl::GetItemValue(row, col);
-    }
-
-    QString GetItemText(int row, int col) override
-    {
-        if (m_which != kLabelsGrid && col == kCopies && row >= GetFixedRowCount()) {
-            const Variant value = GetItemValue(row, col);
-            return value.vt == VT_I4 ? QString::number(value.lVal) : QString();
-        }
-        return CGridCtrl::GetItemText(row, col);
     }
 
     bool SetItemValue(int row, int col, const VARIANT& value) override
@@ -195,7 +186,9 @@ void CItemsSetDlg::Init(const CItemsSet* set)
     m_subtypeLabel->setBuddy(m_subtypeEdit);
     m_copiesBox = new QCheckBox(QStringLiteral("Set number of copies from subject's &order"), this);
     m_extraEdit = new QLineEdit(this);
-    m_extraEdit->setValidator(new QIntValidator(-32768, 32767, m_extraEdit));
+    // Digits only, as few as fit an int.
+    m_extraEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), m_extraEdit));
     m_extraLabel = new QLabel(QStringLiteral("E&xtra Copies:"), this);
     m_extraLabel->setBuddy(m_extraEdit);
     m_excludeBox = new QCheckBox(QStringLiteral("Exclude from online ordering"), this);
@@ -409,6 +402,7 @@ void CItemsSetDlg::ToggleCheck(QTreeWidgetItem* item)
         m_settingDescription = false;
     }
     RefreshCheckedGrid();
+    ShowAllCopies(kSelectedGrid);
     m_grids[kSelectedGrid]->viewport()->update();
 }
 
@@ -584,6 +578,7 @@ void CItemsSetDlg::FillIncludeGrid(int which, const CObjectIDList& subjects)
         const int row = grid->InsertRow(QString());
         grid->SetRowData(row, Variant(subject.Text()));
         grid->SetItemText(row, kInclude, DisplayName(subject));
+        ShowCopies(which, row, subject);
         m_rows[which][subject] = row;
     }
     grid->SetRedraw(true, true);
@@ -692,12 +687,30 @@ void CItemsSetDlg::ChangeValue(int grid, int col, const CObjectID& subject, bool
     RedrawSubject(subject);
 }
 
+void CItemsSetDlg::ShowCopies(int which, int row, const CObjectID& subject)
+{
+    // A text cell draws its stored text, so the number is written there whenever it may change.
+    CMyGridCtrl* grid = m_grids[which];
+    if (grid->GetColumnCount() <= kCopies)
+        return;
+    const Variant value = ValueOf(which, kCopies, subject);
+    grid->SetItemText(row, kCopies, value.vt == VT_I4 ? QString::number(value.lVal) : QString());
+}
+
+void CItemsSetDlg::ShowAllCopies(int which)
+{
+    for (const auto& entry : m_rows[which])
+        ShowCopies(which, entry.second, entry.first);
+}
+
 void CItemsSetDlg::RedrawSubject(const CObjectID& subject)
 {
     for (int i = 0; i < 2; ++i) {
         const int row = RowOf(i, subject);
-        if (row >= 0)
+        if (row >= 0) {
+            ShowCopies(i, row, subject);
             m_grids[i]->RedrawRow(row);
+        }
     }
 }
 

@@ -105,6 +105,9 @@ private:
     void ShowLabel(int row, const CObjectID& subject);
     QString DefaultLabel(const CObjectID& subject);
     void RedrawSubject(const CObjectID& subject);
+    // The copies cell's text: the number when it shows one, else empty.
+    void ShowCopies(int which, int row, const CObjectID& subject);
+    void ShowAllCopies(int which);
     void ApplyCopiesColumns();
     CObjectIDList SortedByName(CObjectIDList subjects);
     CObjectIDList SelectedFolderSubjects() const;

@@ -207,8 +207,8 @@ void CItemsSortDlg::Exchange(bool save)
 {
     for (Row& row : m_rows) {
         if (save) {
-            const Variant type = row.type->GetValue();
-            row.typeValue = type.vt == VT_EMPTY ? NoChoice : VariantInt(type);
+            // The list's integer exchange: 0 ("[none]") when nothing is selected.
+            row.typeValue = row.type->GetIntValue();
             row.fieldValue = row.field->GetValue();
             row.directionValue = row.direction->checkedId();
         } else {

@@ -32,6 +32,8 @@ void QxBasicProxyModel::setSourceModel(QAbstractItemModel* source)
                                  &QxBasicProxyModel::sourceRowsInserted)
                       << connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
                                  &QxBasicProxyModel::sourceRowsAboutToBeRemoved)
+                      << connect(source, &QAbstractItemModel::rowsAboutToBeMoved, this,
+                                 &QxBasicProxyModel::sourceRowsAboutToBeMoved)
                       << connect(source, &QAbstractItemModel::rowsMoved, this, &QxBasicProxyModel::sourceRowsMoved)
                       << connect(source, &QAbstractItemModel::dataChanged, this,
                                  [this](const QModelIndex& a, const QModelIndex& b, const QVector<int>& roles) {
@@ -57,7 +59,11 @@ QxAbstractTreeItem::Ptr QxBasicProxyModel::buildSubtree(const QModelIndex& sourc
     return item;
 }
 
-void QxBasicProxyModel::rebuild() { m_root = buildSubtree(QModelIndex()); }
+void QxBasicProxyModel::rebuild()
+{
+    m_pendingMoves.clear();
+    m_root = buildSubtree(QModelIndex());
+}
 
 QxAbstractTreeItem* QxBasicProxyModel::itemOf(const QModelIndex& source) const
 {
@@ -183,15 +189,23 @@ void QxBasicProxyModel::sourceRowsAboutToBeRemoved(const QModelIndex& parentSour
     endRemoveRows();
 }
 
-void QxBasicProxyModel::sourceRowsMoved(const QModelIndex& parentSource, int start, int end,
-                                        const QModelIndex& destination, int row)
+void QxBasicProxyModel::sourceRowsAboutToBeMoved(const QModelIndex& parentSource, int, int,
+                                                 const QModelIndex& destination, int)
 {
-    QxAbstractTreeItem* from = itemOf(parentSource);
-    QxAbstractTreeItem* to = itemOf(destination);
-    if (!from || !to)
+    // After the move the source's rows are in their new order and no longer name the parents'
+    // items in the tree, which still holds the old one.
+    m_pendingMoves.append(PendingMove{itemOf(parentSource), itemOf(destination)});
+}
+
+void QxBasicProxyModel::sourceRowsMoved(const QModelIndex&, int start, int end, const QModelIndex&, int row)
+{
+    if (m_pendingMoves.isEmpty())
         return;
-    // After rowsMoved the source already holds its new order, so the parents' proxy indexes
-    // are those of the tree, which still holds the old one.
+    const PendingMove pending = m_pendingMoves.takeLast();
+    QxAbstractTreeItem* from = pending.from;
+    QxAbstractTreeItem* to = pending.to;
+    if (!from || !to || end >= from->childCount())
+        return;
     const QModelIndex fromProxy = proxyOfItem(from, 0), toProxy = proxyOfItem(to, 0);
     if (!beginMoveRows(fromProxy, start, end, toProxy, row))
         return;

@@ -32,6 +32,8 @@ private slots:
     void sourceLayoutChanged();
     void sourceRowsInserted(const QModelIndex& parent, int first, int last);
     void sourceRowsAboutToBeRemoved(const QModelIndex& parent, int first, int last);
+    void sourceRowsAboutToBeMoved(const QModelIndex& parent, int start, int end, const QModelIndex& destination,
+                                  int row);
     void sourceRowsMoved(const QModelIndex& parent, int start, int end, const QModelIndex& destination, int row);
 
 private:
@@ -43,5 +45,11 @@ private:
 
     QxAbstractTreeItem::Ptr m_root;
     QHash<QModelIndex, QPersistentModelIndex> m_layoutIndexes;
+    // The items of the parents of announced moves, found while the tree still matched the source.
+    struct PendingMove {
+        QxAbstractTreeItem* from;
+        QxAbstractTreeItem* to;
+    };
+    QList<PendingMove> m_pendingMoves;
     QList<QMetaObject::Connection> m_connections;
 };

@@ -11,6 +11,7 @@
 #include <QStandardItemModel>
 #include <QStringListModel>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -108,6 +109,152 @@ TEST(QxProxyModel, MovedRowsKeepTheirOrder)
     EXPECT_EQ(r3.row(), 1);
     ASSERT_TRUE(source.moveRows(QModelIndex(), 0, 2, QModelIndex(), 6));
     EXPECT_EQ(Texts(proxy), Texts(source));
+}
+
+// A tree of named rows whose rows move between parents, as a model for the proxy's moves.
+class MovingTree : public QAbstractItemModel {
+public:
+    struct Node {
+        QString name;
+        Node* parent = nullptr;
+        std::vector<std::unique_ptr<Node>> children;
+        int row() const
+        {
+            for (size_t i = 0; parent && i < parent->children.size(); ++i)
+                if (parent->children[i].get() == this)
+                    return int(i);
+            return 0;
+        }
+    };
+
+    // Root rows "A", "B", ... each with the children "A0", "A1", ... as counts say.
+    explicit MovingTree(const std::vector<int>& counts)
+    {
+        char letter = 'A';
+        for (int count : counts) {
+            Node* top = Add(&m_root, QString(QLatin1Char(letter)));
+            for (int i = 0; i < count; ++i)
+                Add(top, QStringLiteral("%1%2").arg(QLatin1Char(letter)).arg(i));
+            ++letter;
+        }
+    }
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override
+    {
+        const Node* p = NodeOf(parent);
+        if (row < 0 || column != 0 || row >= int(p->children.size()))
+            return QModelIndex();
+        return createIndex(row, column, p->children[size_t(row)].get());
+    }
+    QModelIndex parent(const QModelIndex& child) const override
+    {
+        if (!child.isValid())
+            return QModelIndex();
+        Node* p = NodeOf(child)->parent;
+        return p == &m_root ? QModelIndex() : createIndex(p->row(), 0, p);
+    }
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return int(NodeOf(parent)->children.size());
+    }
+    int columnCount(const QModelIndex& = QModelIndex()) const override { return 1; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        return index.isValid() && role == Qt::DisplayRole ? QVariant(NodeOf(index)->name) : QVariant();
+    }
+    bool moveRows(const QModelIndex& from, int first, int count, const QModelIndex& to, int before) override
+    {
+        if (!beginMoveRows(from, first, first + count - 1, to, before))
+            return false;
+        Node* source = NodeOf(from);
+        Node* target = NodeOf(to);
+        std::vector<std::unique_ptr<Node>> taken;
+        for (int i = 0; i < count; ++i) {
+            taken.push_back(std::move(source->children[size_t(first)]));
+            source->children.erase(source->children.begin() + first);
+        }
+        int at = source == target && before > first ? before - count : before;
+        for (auto& node : taken) {
+            node->parent = target;
+            target->children.insert(target->children.begin() + at++, std::move(node));
+        }
+        endMoveRows();
+        return true;
+    }
+
+private:
+    Node* Add(Node* parent, const QString& name)
+    {
+        auto node = std::make_unique<Node>();
+        node->name = name;
+        node->parent = parent;
+        parent->children.push_back(std::move(node));
+        return parent->children.back().get();
+    }
+    Node* NodeOf(const QModelIndex& index) const
+    {
+        return index.isValid() ? static_cast<Node*>(index.internalPointer()) : const_cast<Node*>(&m_root);
+    }
+
+    Node m_root;
+};
+
+// The whole tree as text: "A(A0,A1),B".
+QString Outline(const QAbstractItemModel& model, const QModelIndex& parent = QModelIndex())
+{
+    QStringList rows;
+    for (int r = 0; r < model.rowCount(parent); ++r) {
+        const QModelIndex index = model.index(r, 0, parent);
+        QString text = index.data().toString();
+        if (model.rowCount(index) > 0)
+            text += QLatin1Char('(') + Outline(model, index) + QLatin1Char(')');
+        rows << text;
+    }
+    return rows.join(QLatin1Char(','));
+}
+
+TEST(QxProxyModel, RowsMoveBetweenParentsAndAncestorsThatShift)
+{
+    struct Move {
+        const char* name;
+        std::vector<int> counts;
+        std::vector<int> fromPath; // root rows down to the parent; empty for the root
+        int first, count;
+        std::vector<int> toPath;
+        int before;
+        const char* outline;
+        const char* followed; // a proxy row taken before the move that must follow its item
+        std::vector<int> followedPath;
+    };
+    const Move moves[] = {
+        {"rows 2 to 4 of one parent before row 0 of another", {6, 3}, {0}, 2, 3, {1}, 0,
+         "A(A0,A1,A5),B(A2,A3,A4,B0,B1,B2)", "A3", {0, 3}},
+        {"children of root row 3 to the root before row 0", {1, 0, 0, 2}, {3}, 0, 2, {}, 0,
+         "D0,D1,A(A0),B,C,D", "D1", {3, 1}},
+        {"root rows 0 and 1 into a later sibling", {1, 0, 0, 2}, {}, 0, 2, {3}, 1,
+         "C,D(D0,A(A0),B,D1)", "A0", {0, 0}},
+        {"a child to the end of its own parent's later sibling", {3, 0, 1}, {0}, 1, 1, {2}, 1,
+         "A(A0,A2),B,C(C0,A1)", "A1", {0, 1}},
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.name);
+        MovingTree source(m.counts);
+        QxBasicProxyModel proxy;
+        proxy.setSourceModel(&source);
+        auto at = [](const QAbstractItemModel& model, const std::vector<int>& path) {
+            QModelIndex index;
+            for (int row : path)
+                index = model.index(row, 0, index);
+            return index;
+        };
+        const QPersistentModelIndex followed(at(proxy, m.followedPath));
+        ASSERT_EQ(followed.data().toString(), QString::fromLatin1(m.followed));
+        ASSERT_TRUE(source.moveRows(at(source, m.fromPath), m.first, m.count, at(source, m.toPath), m.before));
+        ASSERT_EQ(Outline(source), QString::fromLatin1(m.outline)) << "the test model moved as meant";
+        EXPECT_EQ(Outline(proxy), Outline(source));
+        EXPECT_EQ(followed.data().toString(), QString::fromLatin1(m.followed)) << "a persistent index follows its row";
+        EXPECT_EQ(proxy.mapToSource(followed).data().toString(), QString::fromLatin1(m.followed));
+    }
 }
 
 TEST(QxProxyModel, LayoutChangesMovePersistentIndexes)

@@ -40,6 +40,17 @@ bool Checked(CItemsSetDlg& dialog, CGridCtrl* grid, const CObjectID& subject, in
     return value.vt == VT_BOOL && value.boolVal != VARIANT_FALSE;
 }
 
+// The text the grid draws in a cell: what its drawing reads.
+QString DrawnText(CGridCtrl* grid, int row, int col)
+{
+    GridItem item;
+    item.row = row;
+    item.col = col;
+    item.mask = GVIF_DRAW;
+    EXPECT_TRUE(grid->GetItem(&item));
+    return item.strText;
+}
+
 // A click on a check box cell of a subject's row.
 void ClickBox(CItemsSetDlg& dialog, int which, const CObjectID& subject, int col)
 {
@@ -244,12 +255,65 @@ TEST_F(ItemsSetDlgTest, CopiesModeShowsTheCallbacksNumbersAndStoresNoCopyExclusi
     ClickBox(dialog, 0, ann, 1);
     EXPECT_EQ(grid->GetItemText(dialog.RowOf(0, ann), 3), QString()) << "not included: no copies";
 
+    // The field takes digits only.
+    dialog.ExtraCopiesEdit()->clear();
+    QTest::keyClicks(dialog.ExtraCopiesEdit(), QStringLiteral("-3+4x"));
+    EXPECT_EQ(dialog.ExtraCopiesEdit()->text(), QStringLiteral("34"));
     dialog.ExtraCopiesEdit()->setText(QStringLiteral("5"));
     dialog.accept();
     EXPECT_TRUE(dialog.ItemsSet().subjectsWithoutCopy.IsEmpty());
     EXPECT_TRUE(dialog.ItemsSet().copiesFromOrder);
     EXPECT_EQ(dialog.ItemsSet().extraCopies, 5);
     EXPECT_EQ(dialog.ItemsSet().excludedSubjects, CObjectIDList{ann});
+}
+
+TEST_F(ItemsSetDlgTest, CopiesColumnDrawsTheNumbersOfIncludedSubjects)
+{
+    CItemsSet set;
+    set.includedFolders << room;
+    set.copiesFromOrder = true;
+    CItemsSetDlg dialog(DocumentPtr(&doc), QString(), 0, 0, &set, CItemsSetDlg::CopiesColumn::Shown,
+                        CItemsSetDlg::Wizard::No, nullptr,
+                        [&](const CObjectID& subject, DWORD) { return subject == ann ? 3 : subject == cy ? 2 : 0; });
+    dialog.show();
+    CGridCtrl* checked = dialog.CheckedGrid();
+    CGridCtrl* selected = dialog.SelectedGrid();
+    ASSERT_EQ(checked->GetColumnCount(), 4);
+    struct Shown {
+        const char* name;
+        CGridCtrl* grid;
+        int which;
+        CObjectID subject;
+        const char* text;
+    };
+    auto expect = [&](std::initializer_list<Shown> cases) {
+        for (const Shown& c : cases) {
+            SCOPED_TRACE(c.name);
+            const int row = dialog.RowOf(c.which, c.subject);
+            ASSERT_GE(row, 1);
+            EXPECT_EQ(DrawnText(c.grid, row, 3), QString::fromLatin1(c.text));
+        }
+    };
+    expect({{"Ann by folder", checked, 0, ann, "3"},
+            {"Bob, 0 copies", checked, 0, bob, ""},
+            {"Ann in the selected grid", selected, 1, ann, "3"},
+            {"Cy not included", selected, 1, cy, ""}});
+
+    // Checking Hall includes Cy by folder: both grids draw his number.
+    dialog.ToggleCheck(dialog.FolderItem(hall));
+    expect({{"Cy by folder", checked, 0, cy, "2"}, {"Cy in the selected grid", selected, 1, cy, "2"}});
+
+    // Excluding Ann by hand empties her cell in both grids.
+    ClickBox(dialog, 0, ann, 1);
+    expect({{"Ann excluded", checked, 0, ann, ""}, {"Ann excluded, selected grid", selected, 1, ann, ""}});
+
+    // Unchecking Hall leaves Cy not included again.
+    dialog.ToggleCheck(dialog.FolderItem(hall));
+    expect({{"Cy no longer by folder", selected, 1, cy, ""}});
+
+    // Including Ann by hand in the selected grid brings her number back.
+    ClickBox(dialog, 1, ann, 1);
+    expect({{"Ann by hand", checked, 0, ann, "3"}, {"Ann by hand, selected grid", selected, 1, ann, "3"}});
 }
 
 TEST_F(ItemsSetDlgTest, OnlineBoxesExcludeEachOther)

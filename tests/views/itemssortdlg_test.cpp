@@ -137,6 +137,29 @@ TEST_F(ItemsSortDlgTest, AFieldThatIsGoneSortsByNameAndCancelChangesNothing)
     EXPECT_EQ(sort.keys[0], (CObjectsSort::Key{CObjectsSort::Subject, 0, QString(), false}));
 }
 
+TEST_F(ItemsSortDlgTest, ATypeTheListDoesNotOfferIsReadAsNone)
+{
+    struct Stale {
+        const char* name;
+        std::int32_t type;
+    };
+    const Stale cases[] = {
+        {"a type below the extra types that the list lacks", 7},
+        {"an extra type of a sort that has none", CObjectsSort::ExtraTypeBase},
+    };
+    for (const Stale& c : cases) {
+        SCOPED_TRACE(c.name);
+        CItemsSort sort;
+        sort.keys[0] = {CObjectsSort::Subject, 0, QStringLiteral("Grade"), false};
+        sort.keys[1] = {c.type, 0, QStringLiteral("{old}"), false};
+        CItemsSortDlg dialog(DocumentPtr(&doc), &sort);
+        EXPECT_FALSE(dialog.TypeList(1)->HasSelection());
+        dialog.accept();
+        EXPECT_EQ(sort.keys[0], (CObjectsSort::Key{CObjectsSort::Subject, 0, QStringLiteral("Grade"), false}));
+        EXPECT_EQ(sort.keys[1], (CObjectsSort::Key{CObjectsSort::None, 0, QString(), true}));
+    }
+}
+
 TEST_F(ItemsSortDlgTest, ExtraTypeStoresTheChosenFieldsToken)
 {
     PackSort sort;

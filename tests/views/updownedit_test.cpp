@@ -5,6 +5,8 @@
 #include "views/controls/updownedit.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -93,6 +95,23 @@ TEST(UpDownEdit, WrapAndClampAsTheRangeSays)
             Perform(edit, a);
         EXPECT_EQ(edit.text(), QString::fromUtf8(c.shown));
     }
+}
+
+TEST(UpDownEdit, EnterCommitsAndReachesTheDialogsDefaultButton)
+{
+    QDialog dialog;
+    CUpDownEdit edit(&dialog);
+    edit.SetRange(1, 100, 1);
+    QPushButton ok(QStringLiteral("OK"), &dialog);
+    ok.setDefault(true);
+    ok.move(0, 40);
+    QSignalSpy clicked(&ok, &QPushButton::clicked);
+    dialog.show();
+    edit.setFocus();
+    QTest::keyClicks(&edit, QStringLiteral("250"));
+    QTest::keyClick(&edit, Qt::Key_Return);
+    EXPECT_EQ(edit.text(), QStringLiteral("100"));
+    EXPECT_EQ(clicked.size(), 1) << "the default button saw Enter";
 }
 
 TEST(UpDownEdit, ParseReadsTheLeadingIntegerOnly)
@@ -231,6 +250,157 @@ TEST(SliderButton, PopupTrackMapsPointsToValuesAndAClickOutsideCloses)
     QTest::mousePress(popup, Qt::LeftButton, Qt::NoModifier, QPoint(-5, -5));
     ASSERT_EQ(closed.size(), 1);
     EXPECT_EQ(closed.first().at(0).toInt(), 179);
+}
+
+// A slider field in a shown window, with the pointer driven through the window system as a
+// user's hand would.
+class SliderMouse : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        field = new wcSliderButton(&dialog);
+        field->setGeometry(10, 10, 90, 22);
+        dialog.resize(200, 120);
+        dialog.show();
+        window = dialog.windowHandle();
+        ASSERT_NE(window, nullptr);
+    }
+    void TearDown() override
+    {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // A point of the field in the dialog window's coordinates.
+    QPoint InWindow(QPoint fieldPoint) const { return field->mapTo(&dialog, fieldPoint); }
+    // Presses on the drop button with the pointer there.
+    void PressButton(Qt::MouseButton button = Qt::LeftButton)
+    {
+        const QPoint at = field->ButtonRect().center();
+        QCursor::setPos(field->mapToGlobal(at));
+        QTest::mousePress(window, button, Qt::NoModifier, InWindow(at));
+    }
+    // The pointer at a point of the popup (its own coordinates), through the dialog's window.
+    QPoint PopupPoint(wcSliderPopup* popup, QPoint at) const
+    {
+        return dialog.mapFromGlobal(popup->mapToGlobal(at));
+    }
+
+    QWidget dialog;
+    wcSliderButton* field = nullptr;
+    QWindow* window = nullptr;
+};
+
+TEST_F(SliderMouse, APressOnTheButtonAndADragMoveTheThumbAndTheReleaseCloses)
+{
+    // A coarse track: the thumb under the pointer stands for 0, not for the value 1, so a move
+    // at the start point's x that was not ignored would change the value.
+    field->SetRange(0, 1000, wcSliderButton::EditRange::Yes);
+    field->SetPos(1);
+    QSignalSpy changed(field, &wcSliderButton::ValueChanged);
+    QSignalSpy closed(field, &wcSliderButton::PopupClosed);
+    PressButton();
+    wcSliderPopup* popup = field->Popup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(QApplication::activePopupWidget(), popup);
+    EXPECT_FALSE(popup->IsSticky()) << "opened by the mouse";
+    EXPECT_EQ(field->DrawnState(), wcSliderButton::Pushed);
+    ASSERT_EQ(popup->ValueAt(popup->Margin() + popup->ThumbOffset()), 0);
+    const QPoint start = popup->mapFromGlobal(field->mapToGlobal(field->ButtonRect().center()));
+    EXPECT_EQ(start.x(), popup->Margin() + popup->ThumbOffset()) << "the thumb stands under the pointer";
+
+    QTest::mouseMove(window, PopupPoint(popup, QPoint(start.x(), start.y() + 2)));
+    EXPECT_EQ(popup->Value(), 1) << "the first move at the start x is ignored";
+    EXPECT_TRUE(changed.isEmpty());
+
+    const QPoint end(popup->Margin() + popup->TrackLength(), popup->height() / 2);
+    QTest::mouseMove(window, PopupPoint(popup, end));
+    EXPECT_EQ(popup->Value(), 1000);
+    ASSERT_FALSE(changed.isEmpty());
+    EXPECT_EQ(changed.last().at(0).toInt(), 1000);
+    EXPECT_EQ(field->text(), QStringLiteral("1000"));
+    EXPECT_TRUE(closed.isEmpty());
+
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, PopupPoint(popup, end));
+    ASSERT_EQ(closed.size(), 1) << "the release ends the drag";
+    EXPECT_EQ(closed.first().at(0).toInt(), 1000);
+    EXPECT_EQ(field->DrawnState(), wcSliderButton::Normal);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST_F(SliderMouse, APlainClickLeavesThePopupOpenUntilALeftPressOutside)
+{
+    field->SetRange(0, 100, wcSliderButton::EditRange::Yes);
+    field->SetPos(40);
+    QSignalSpy closed(field, &wcSliderButton::PopupClosed);
+    PressButton();
+    wcSliderPopup* popup = field->Popup();
+    ASSERT_NE(popup, nullptr);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, InWindow(field->ButtonRect().center()));
+    EXPECT_TRUE(closed.isEmpty()) << "a click on the button leaves the popup open";
+    ASSERT_EQ(field->Popup(), popup);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_TRUE(popup->IsSticky());
+
+    const QPoint outside = PopupPoint(popup, QPoint(popup->width() + 20, popup->height() + 20));
+    QTest::mousePress(window, Qt::RightButton, Qt::NoModifier, outside);
+    QTest::mouseRelease(window, Qt::RightButton, Qt::NoModifier, outside);
+    EXPECT_TRUE(closed.isEmpty()) << "only the left button closes from outside";
+    EXPECT_TRUE(popup->isVisible());
+
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, outside);
+    ASSERT_EQ(closed.size(), 1);
+    EXPECT_EQ(closed.first().at(0).toInt(), 40);
+    EXPECT_EQ(field->DrawnState(), wcSliderButton::Normal);
+}
+
+TEST_F(SliderMouse, CtrlPeriodOpensThePopupBelowTheButtonsMiddle)
+{
+    field->SetRange(-180, 179, wcSliderButton::EditRange::Yes);
+    field->SetPos(0);
+    const struct {
+        const char* name;
+        Qt::KeyboardModifiers modifiers;
+        Qt::Key key;
+    } keys[] = {{"period", Qt::ControlModifier, Qt::Key_Period},
+                {"keypad decimal", Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Period},
+                {"keypad decimal as a comma", Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Comma}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        QSignalSpy closed(field, &wcSliderButton::PopupClosed);
+        field->setFocus();
+        QTest::keyClick(field, k.key, k.modifiers);
+        wcSliderPopup* popup = field->Popup();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_TRUE(popup->isVisible());
+        EXPECT_TRUE(popup->IsSticky()) << "from the keyboard";
+        EXPECT_EQ(field->text(), QStringLiteral("0")) << "the key types nothing";
+        const QPoint thumb = popup->mapToGlobal(QPoint(popup->Margin() + popup->ThumbOffset(), 0));
+        const QPoint middle = field->mapToGlobal(field->ButtonRect().center());
+        EXPECT_EQ(thumb.x(), middle.x());
+        EXPECT_GT(thumb.y(), field->mapToGlobal(field->ButtonRect().bottomLeft()).y());
+        QTest::keyClick(popup, Qt::Key_Right);
+        EXPECT_EQ(field->GetValue(), 1);
+        QTest::keyClick(popup, Qt::Key_Return);
+        ASSERT_EQ(closed.size(), 1);
+        EXPECT_EQ(closed.first().at(0).toInt(), 1);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        field->SetPos(0);
+    }
+}
+
+TEST_F(SliderMouse, TheApplicationLosingTheActivationClosesThePopup)
+{
+    field->SetRange(0, 100, wcSliderButton::EditRange::Yes);
+    field->SetPos(30);
+    QSignalSpy closed(field, &wcSliderButton::PopupClosed);
+    field->OpenPopup(field->ButtonRect().center().x(), true);
+    ASSERT_NE(field->Popup(), nullptr);
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_TRUE(closed.isEmpty());
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    ASSERT_EQ(closed.size(), 1);
+    EXPECT_EQ(closed.first().at(0).toInt(), 30);
 }
 
 } // namespace

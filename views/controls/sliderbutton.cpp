@@ -180,8 +180,15 @@ void wcSliderButton::mouseReleaseEvent(QMouseEvent* event)
 
 void wcSliderButton::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->modifiers() & Qt::ControlModifier) && event->key() == Qt::Key_Period)
+    // The period key, or the keypad's decimal key, which some layouts give as a comma.
+    const bool decimalKey =
+        event->key() == Qt::Key_Period || ((event->modifiers() & Qt::KeypadModifier) && event->key() == Qt::Key_Comma);
+    if ((event->modifiers() & Qt::ControlModifier) && decimalKey) {
         OpenPopup(m_buttonRect.center().x(), true);
+        // The field's own handling of the key does nothing; the line edit would type it.
+        event->accept();
+        return;
+    }
     CUpDownEdit::keyPressEvent(event);
 }
 

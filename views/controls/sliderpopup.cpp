@@ -32,6 +32,12 @@ wcSliderPopup::wcSliderPopup(QPoint anchor, int value, int minimum, int maximum,
     show();
     m_start = mapFromGlobal(QCursor::pos());
     setFocus(Qt::PopupFocusReason);
+    // Qt tells only the application object that it lost the activation; its state signal
+    // reaches every window.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive)
+            Close();
+    });
 }
 
 int wcSliderPopup::OffsetOf(int value) const
@@ -135,14 +141,15 @@ void wcSliderPopup::keyPressEvent(QKeyEvent* event)
 
 void wcSliderPopup::mousePressEvent(QMouseEvent* event)
 {
+    // Only the left button closes from outside or moves the thumb.
+    if (event->button() != Qt::LeftButton)
+        return;
     if (!rect().contains(event->pos())) {
         Close();
         return;
     }
-    if (event->button() == Qt::LeftButton) {
-        m_pressed = true;
-        SetValue(ValueAt(event->pos().x()));
-    }
+    m_pressed = true;
+    SetValue(ValueAt(event->pos().x()));
 }
 
 void wcSliderPopup::mouseMoveEvent(QMouseEvent* event)
@@ -177,14 +184,11 @@ void wcSliderPopup::mouseDoubleClickEvent(QMouseEvent*) { Close(); }
 
 bool wcSliderPopup::event(QEvent* event)
 {
-    // Closing by any other road (the application losing the focus, the window system) still
-    // reports the last value.
+    // Closing by any other road (the window system) still reports the last value.
     if (event->type() == QEvent::Close && !m_closing) {
         m_closing = true;
         if (m_owner)
             m_owner->OnPopupClosed(m_value);
     }
-    if (event->type() == QEvent::ApplicationDeactivate)
-        Close();
     return QWidget::event(event);
 }

@@ -136,7 +136,9 @@ void CUpDownEdit::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // The dialog's default button still sees the key.
         Commit(Clamp::Yes);
+        event->ignore();
         return;
     case Qt::Key_Up:
         Step(1);
