@@ -222,6 +222,8 @@ HRESULT ImageItem::QueryInterface(REFIID iid, void** object)
         *object = static_cast<IImage3*>(this);
     else if (iid == IID_IImagePersist || iid == IID_IImagePersistStream)
         *object = static_cast<IImagePersistStream*>(this);
+    else if (iid == IID_IPersist || iid == IID_IPersistStream)
+        *object = static_cast<IPersistStream*>(this);
     else if (iid == IID_IImageFlags)
         *object = static_cast<IImageFlags*>(this);
     else if (iid == IID_IImageEffectible)

@@ -5,6 +5,7 @@
 #include "platform/com/connectionpoint.h"
 #include "platform/com/enumstring.h"
 #include "platform/com/errorinfo.h"
+#include "platform/com/persiststream.h"
 #include "platform/gdi/gdi.h"
 #include "tests/support/testenv.h"
 #include "zorimage/barcodeimage.h"
@@ -597,6 +598,65 @@ TEST(TextItems, BarcodeDensityIsAWholeNumberAndOldFractionsRound)
     ASSERT_EQ(loaded.As<IImagePersistStream>()->Load(in.Get()), S_OK);
     ASSERT_EQ(loaded->get_CharsPerInch(&got), S_OK);
     EXPECT_EQ(got, 6);
+}
+
+TEST(TextItems, TextElementsGoThroughAStreamWithTheirClassId)
+{
+    // Subject-list text elements are kept in tags as streams that begin with their class id.
+    ComPtr<ITextImage4> text = Create<ITextImage4>(CLSID_TextImage);
+    ASSERT_EQ(text->put_Text(BStr(QStringLiteral("[@name|, ]")).Get()), S_OK);
+    TZorCharFormat bold;
+    bold.mask = CFM_BOLD;
+    bold.effects = CFE_BOLD;
+    ASSERT_EQ(text->SetCharFormat(1, 5, &bold), S_OK);
+    ComPtr<IPersistStream> persist = text.As<IPersistStream>();
+    ASSERT_TRUE(persist);
+    ComPtr<IStream> out;
+    ASSERT_EQ(CreateMemoryStream(QByteArray(), out.ReleaseAndGetAddressOf()), S_OK);
+    ASSERT_EQ(OleSaveToStream(persist.Get(), out.Get()), S_OK);
+    const QByteArray bytes = MemoryStreamBytes(out.Get());
+    ASSERT_GT(bytes.size(), 16);
+    CLSID stored{};
+    std::memcpy(&stored, bytes.constData(), sizeof stored);
+    EXPECT_EQ(stored, CLSID_TextImage);
+
+    ComPtr<IStream> in;
+    ASSERT_EQ(CreateMemoryStream(bytes, in.ReleaseAndGetAddressOf()), S_OK);
+    ComPtr<ITextImage> loaded;
+    ASSERT_EQ(OleLoadFromStream(in.Get(), IID_ITextImage, reinterpret_cast<void**>(loaded.ReleaseAndGetAddressOf())), S_OK);
+    BSTR got = nullptr;
+    ASSERT_EQ(loaded->GetText(0, 10, &got), S_OK);
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(got)), QStringLiteral("[@name|, ]"));
+    SysFreeString(got);
+    TZorCharFormat f;
+    f.mask = CFM_ALL;
+    ASSERT_EQ(loaded->GetCharFormat(1, 5, &f), S_OK);
+    EXPECT_TRUE((f.mask & CFM_BOLD) && (f.effects & CFE_BOLD));
+    ComPtr<IStream> again;
+    ASSERT_EQ(CreateMemoryStream(QByteArray(), again.ReleaseAndGetAddressOf()), S_OK);
+    ASSERT_EQ(OleSaveToStream(loaded.As<IPersistStream>().Get(), again.Get()), S_OK);
+    EXPECT_EQ(MemoryStreamBytes(again.Get()), bytes);
+
+    // A class the engine does not allow in streams is not made; a cut stream is refused.
+    QByteArray foreign = bytes;
+    foreign[0] = char(foreign[0] ^ 0x5A);
+    struct Case {
+        const char* name;
+        QByteArray data;
+        HRESULT expected;
+    } cases[] = {
+        {"a class not on the allow-list", foreign, REGDB_E_CLASSNOTREG},
+        {"no whole class id", bytes.left(10), STG_E_READFAULT},
+        {"the record cut", bytes.left(bytes.size() - 3), ZI_E_BADSTREAM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComPtr<IStream> bad;
+        ASSERT_EQ(CreateMemoryStream(c.data, bad.ReleaseAndGetAddressOf()), S_OK);
+        ComPtr<ITextImage> none;
+        EXPECT_EQ(OleLoadFromStream(bad.Get(), IID_ITextImage, reinterpret_cast<void**>(none.ReleaseAndGetAddressOf())), c.expected);
+        EXPECT_FALSE(none);
+    }
 }
 
 TEST(TextItems, CloneCopiesTheStyledText)
