@@ -360,9 +360,8 @@ struct ITextImage : IUnknown {
     virtual HRESULT get_SelEnd(LONG* position) = 0;                         // 8
     virtual HRESULT put_SelEnd(LONG position) = 0;                          // 9
     virtual HRESULT put_Font(const void* fontRecord) = 0;                   // 10
-    virtual HRESULT SetText(const OLECHAR* text, LONG length) = 0;          // 11
-    // The whole of a BSTR through slot 11.
-    HRESULT put_Text(BSTR text) { return SetText(text, LONG(SysStringLen(text))); }
+    // The designer's SetText(s, length of s) passes a BSTR, which carries its length.
+    virtual HRESULT put_Text(BSTR text) = 0;                                // 11
     virtual HRESULT GetInsertionFormat(TZorCharFormat* format) = 0;         // 12
     virtual HRESULT SetInsertionFormat(const TZorCharFormat* format) = 0;   // 13
     virtual HRESULT InsertText(const OLECHAR* text, LONG count) = 0;        // 14

@@ -360,11 +360,9 @@ HRESULT TextImage::put_Font(const void* fontRecord)
     return S_OK;
 }
 
-HRESULT TextImage::SetText(const OLECHAR* text, LONG length)
+HRESULT TextImage::put_Text(BSTR text)
 {
-    if (length < 0 || (!text && length > 0))
-        return Fail(E_INVALIDARG, IID_ITextImage, QStringLiteral("no text of %1 characters to set").arg(length));
-    m_text.SetText(length > 0 ? QString::fromUtf16(text, int(length)) : QString());
+    m_text.SetText(TextOf(text));
     m_caret = m_selStart = m_selEnd = 0;
     Changed();
     return S_OK;

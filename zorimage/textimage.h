@@ -63,7 +63,7 @@ public:
     HRESULT get_SelEnd(LONG* position) override;
     HRESULT put_SelEnd(LONG position) override;
     HRESULT put_Font(const void* fontRecord) override;
-    HRESULT SetText(const OLECHAR* text, LONG length) override;
+    HRESULT put_Text(BSTR text) override;
     HRESULT GetInsertionFormat(TZorCharFormat* format) override { return StyledTextItem::GetInsertionFormat(format); }
     HRESULT SetInsertionFormat(const TZorCharFormat* format) override;
     HRESULT InsertText(const OLECHAR* text, LONG count) override { return StyledTextItem::InsertText(text, count); }
