@@ -4,6 +4,7 @@
 #include "zorimage/errors.h"
 #include "zorimage/textimage.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zorImage {
@@ -88,17 +89,15 @@ HRESULT BarcodeImage::put_Color(COLORREF colour)
     RaiseChanged();
     return S_OK;
 }
-HRESULT BarcodeImage::get_CharsPerInch(double* value)
+HRESULT BarcodeImage::get_CharsPerInch(SHORT* value)
 {
     if (!value)
         return Fail(E_POINTER, IID_IBarcodeImage, QStringLiteral("a result pointer is null"));
-    *value = m_charsPerInch;
+    *value = SHORT(std::min<USHORT>(m_charsPerInch, 0x7FFF));
     return S_OK;
 }
-HRESULT BarcodeImage::put_CharsPerInch(double value)
+HRESULT BarcodeImage::put_CharsPerInch(USHORT value)
 {
-    if (!std::isfinite(value) || value < 0)
-        return Fail(E_INVALIDARG, IID_IBarcodeImage, QStringLiteral("%1 characters per inch is not valid").arg(value));
     m_charsPerInch = value;
     SetModified();
     RaiseChanged();
@@ -127,8 +126,12 @@ HRESULT BarcodeImage::DrawSelf(HDC dc, const TZorRenderContext& context, const T
     if (m_code.text.isEmpty())
         return S_OK;
     const BarcodeSymbol symbol(BarcodeSymbol::Kind::Linear, m_code.type, m_code.text);
-    if (!symbol.IsValid())
-        return Fail(E_INVALIDARG, IID_IBarcodeImage, symbol.Error());
+    // A text with field names the pages fill in cannot be encoded yet: the item draws nothing and
+    // keeps the reason as error information, so the rest of the page still draws.
+    if (!symbol.IsValid()) {
+        Fail(E_INVALIDARG, IID_IBarcodeImage, symbol.Error());
+        return S_FALSE;
+    }
     const TextPlacement placement = PlacementOf(dc, context, frame);
     symbol.Draw(dc, placement, symbol.Box(placement, m_charsPerInch, m_alignment), m_code.colour);
     return S_OK;
@@ -152,7 +155,7 @@ HRESULT BarcodeImage::CopySelf(ImageItem& from, CopyKind)
 HRESULT BarcodeImage::SaveSelf(ItemWriter& out)
 {
     WriteCode(out, m_code);
-    out.F64(m_charsPerInch);
+    out.F64(double(m_charsPerInch));
     out.I32(m_alignment);
     return S_OK;
 }
@@ -160,13 +163,15 @@ HRESULT BarcodeImage::SaveSelf(ItemWriter& out)
 HRESULT BarcodeImage::LoadSelf(ItemReader& in)
 {
     const bool code = ReadCode(in, BarcodeSymbol::Kind::Linear, &m_code);
-    m_charsPerInch = in.F64();
+    // Stored as a float; forms written before the density was a whole number are rounded.
+    const double charsPerInch = in.F64();
     m_alignment = in.I32();
-    if (!code || !in.Ok() || !std::isfinite(m_charsPerInch) || m_charsPerInch < 0 || m_alignment < AlignLeft
+    if (!code || !in.Ok() || !std::isfinite(charsPerInch) || charsPerInch < 0 || m_alignment < AlignLeft
         || m_alignment > AlignRight) {
         in.Fail();
         return ZI_E_BADSTREAM;
     }
+    m_charsPerInch = USHORT(std::min(std::round(charsPerInch), 65535.0));
     return S_OK;
 }
 
@@ -225,8 +230,12 @@ HRESULT Barcode2DImage::DrawSelf(HDC dc, const TZorRenderContext& context, const
     if (m_code.text.isEmpty())
         return S_OK;
     const BarcodeSymbol symbol(BarcodeSymbol::Kind::Matrix, m_code.type, m_code.text);
-    if (!symbol.IsValid())
-        return Fail(E_INVALIDARG, IID_IBarcode2DImage, symbol.Error());
+    // A text with field names the pages fill in cannot be encoded yet: the item draws nothing and
+    // keeps the reason as error information, so the rest of the page still draws.
+    if (!symbol.IsValid()) {
+        Fail(E_INVALIDARG, IID_IBarcode2DImage, symbol.Error());
+        return S_FALSE;
+    }
     const TextPlacement placement = PlacementOf(dc, context, frame);
     symbol.Draw(dc, placement, symbol.Box(placement, 0, AlignCentre), m_code.colour);
     return S_OK;

@@ -29,8 +29,8 @@ public:
     HRESULT put_Type(LONG type) override;
     HRESULT get_Color(COLORREF* colour) override;
     HRESULT put_Color(COLORREF colour) override;
-    HRESULT get_CharsPerInch(double* value) override;
-    HRESULT put_CharsPerInch(double value) override;
+    HRESULT get_CharsPerInch(SHORT* value) override;
+    HRESULT put_CharsPerInch(USHORT value) override;
     // IBarcode
     HRESULT get_Alignment(LONG* alignment) override;
     HRESULT put_Alignment(LONG alignment) override;
@@ -48,7 +48,7 @@ protected:
 
 private:
     BarcodeContent m_code;
-    double m_charsPerInch = 0;
+    USHORT m_charsPerInch = 0; // 0: the symbol fills its frame
     std::int32_t m_alignment = AlignLeft;
 };
 

@@ -57,6 +57,8 @@ HRESULT RegisterEngineClasses()
         {CLSID_BarcodeImage, BuiltinCreatorOf<BarcodeImage>(), true},
         {CLSID_Barcode2DImage, BuiltinCreatorOf<Barcode2DImage>(), true},
     };
+    // Objects stored with their class id in front are made only from the engine's allow-list.
+    SetStreamClassFilter(&IsStreamClassAllowed);
     for (const Entry& e : entries) {
         const HRESULT hr = CoRegisterBuiltinClass(e.clsid, e.creator);
         if (FAILED(hr))

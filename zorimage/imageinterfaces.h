@@ -295,8 +295,8 @@ struct IBarcodeImage : IUnknown {
     virtual HRESULT put_Type(LONG type) = 0;                                // 6
     virtual HRESULT get_Color(COLORREF* colour) = 0;                        // 7
     virtual HRESULT put_Color(COLORREF colour) = 0;                         // 8
-    virtual HRESULT get_CharsPerInch(double* value) = 0;                    // 9
-    virtual HRESULT put_CharsPerInch(double value) = 0;                     // 10
+    virtual HRESULT get_CharsPerInch(SHORT* value) = 0;                     // 9
+    virtual HRESULT put_CharsPerInch(USHORT value) = 0;                     // 10
 };
 struct IBarcode2DImage : IUnknown {
     virtual HRESULT get_Text(BSTR* text) = 0;                               // 3
@@ -360,6 +360,7 @@ struct ITextImage : IUnknown {
     virtual HRESULT get_SelEnd(LONG* position) = 0;                         // 8
     virtual HRESULT put_SelEnd(LONG position) = 0;                          // 9
     virtual HRESULT put_Font(const void* fontRecord) = 0;                   // 10
+    // The designer's SetText(s, length of s) passes a BSTR, which carries its length.
     virtual HRESULT put_Text(BSTR text) = 0;                                // 11
     virtual HRESULT GetInsertionFormat(TZorCharFormat* format) = 0;         // 12
     virtual HRESULT SetInsertionFormat(const TZorCharFormat* format) = 0;   // 13

@@ -222,6 +222,8 @@ HRESULT ImageItem::QueryInterface(REFIID iid, void** object)
         *object = static_cast<IImage3*>(this);
     else if (iid == IID_IImagePersist || iid == IID_IImagePersistStream)
         *object = static_cast<IImagePersistStream*>(this);
+    else if (iid == IID_IPersist || iid == IID_IPersistStream)
+        *object = static_cast<IPersistStream*>(this);
     else if (iid == IID_IImageFlags)
         *object = static_cast<IImageFlags*>(this);
     else if (iid == IID_IImageEffectible)
@@ -669,25 +671,27 @@ HRESULT ImageItem::DrawPipeline(HDC dc, const TZorRenderContext& context, const 
         }
     }
     const HRESULT after = EffectsPass(dc, context, frame, clip, flags, false, coverage);
-    return FAILED(hr) ? hr : after;
+    return FAILED(hr) || FAILED(after) ? (FAILED(hr) ? hr : after) : hr;
 }
 
 HRESULT ImageItem::Draw(HDC dc, const TZorRenderContext* context, const TZorFrame* frame, const TZorClip* clip,
                         LONG flags)
 {
-    ZI_IN(context, IID_IImage);
     ZI_IN(frame, IID_IImage);
     const TZorClip noClip;
-    return DrawPipeline(dc, *context, *frame, clip ? *clip : noClip, flags, nullptr);
+    // No context: the frame is in the device context's own logical units.
+    return DrawPipeline(dc, context ? *context : LogicalRenderContext(dc, *frame), *frame, clip ? *clip : noClip, flags,
+                        nullptr);
 }
 
 HRESULT ImageItem::DrawIcm(HDC dc, const TZorRenderContext* context, const TZorFrame* frame, const TZorClip* clip,
                            LONG flags, IRenderIcmCallback* callback)
 {
-    ZI_IN(context, IID_IImage2);
     ZI_IN(frame, IID_IImage2);
     const TZorClip noClip;
-    return DrawPipeline(dc, *context, *frame, clip ? *clip : noClip, flags, callback);
+    // No context: the frame is in the device context's own logical units.
+    return DrawPipeline(dc, context ? *context : LogicalRenderContext(dc, *frame), *frame, clip ? *clip : noClip, flags,
+                        callback);
 }
 
 // Copies and the stored form.

@@ -22,6 +22,7 @@
 #pragma once
 
 #include "platform/com/connectionpoint.h"
+#include "platform/com/persiststream.h"
 #include "zorimage/imageinterfaces.h"
 #include "zorimage/itemstream.h"
 #include "zorimage/records.h"
@@ -39,6 +40,7 @@ extern const IID IID_IZorImageItem;
 class ImageItem : public RefCounted,
                   public IImage3,
                   public IImagePersistStream,
+                  public IPersistStream,
                   public IImageFlags,
                   public IImageEvents,
                   public IConnectionPointContainer {
@@ -86,7 +88,7 @@ public:
                     IRenderIcmCallback* callback) override;
     // IImage3
     HRESULT put_Id(REFGUID id) override;
-    // IImagePersistStream
+    // IImagePersistStream and IPersistStream (the same slots)
     HRESULT GetClassID(CLSID* clsid) override;
     HRESULT IsDirty() override;
     HRESULT Load(IStream* stream) override;

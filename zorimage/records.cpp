@@ -27,6 +27,23 @@ TZorRenderContext MakeRenderContext(int units, double left, double top, double w
     return c;
 }
 
+TZorRenderContext LogicalRenderContext(HDC dc, const TZorFrame& frame)
+{
+    const bool live = dc && IsDeviceContext(dc);
+    const int dpiX = live ? GetDeviceCaps(dc, LOGPIXELSX) : 0, dpiY = live ? GetDeviceCaps(dc, LOGPIXELSY) : 0;
+    RECT box{0, 0, 0, 0};
+    if (!live || GetClipBox(dc, &box) == RGN_ERROR || box.right <= box.left || box.bottom <= box.top) {
+        const TZorFrame device = FrameToDevice(MakeRenderContext(Raw0, 0, 0, 1, 1, RECT{0, 0, 1, 1}), frame);
+        box = DeviceRect(device);
+    }
+    const bool lengths = frame.units >= Inches && frame.units <= Twips && dpiX > 0 && dpiY > 0;
+    TZorRenderContext c = MakeRenderContext(lengths ? Inches : Raw0, 0, 0, 1, 1, RECT{0, 0, 1, 1}, dpiX, dpiY);
+    c.unitsPerPixelX = lengths ? 1.0 / dpiX : 1;
+    c.unitsPerPixelY = lengths ? 1.0 / dpiY : 1;
+    c.device = box;
+    return c;
+}
+
 TZorFrame PageFrame(const TZorFrameSize& page)
 {
     return TZorFrame{page.units, page.width / 2, page.height / 2, page.width, page.height, 0};

@@ -75,6 +75,9 @@ constexpr LONG kDrawTurned = 0x40000000;
 // A context mapping the logical rectangle (left, top) + size in units onto the device rectangle.
 TZorRenderContext MakeRenderContext(int units, double left, double top, double width, double height, const RECT& device,
                                     double dpiX = 0, double dpiY = 0);
+// The context of a caller that gives none: the frame is in the device context's own logical
+// units (units 0 and 1 as they are, lengths at the context's resolution) over its clip box.
+TZorRenderContext LogicalRenderContext(HDC dc, const TZorFrame& frame);
 // A context for a page of the given size (centre at half its size) drawn at dpi onto (0, 0).
 TZorRenderContext PageRenderContext(const TZorFrameSize& page, double dpi);
 // The page frame of a size: centred on half its width and height.

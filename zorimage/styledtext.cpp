@@ -172,6 +172,9 @@ void StyledText::SetCharFormat(int position, int count, const TZorCharFormat& fo
     const TextRun r = Clamp(position, count);
     for (int i = r.start; i < r.start + r.length; ++i)
         m_attributes[std::size_t(i)].Apply(format);
+    // On an empty text the format given to the whole of it is the format of what is typed next.
+    if (Length() == 1 && r.length > 0)
+        m_insertion.Apply(format);
 }
 
 TZorCharFormat StyledText::CharFormat(int position, int count) const

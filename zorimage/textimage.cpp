@@ -396,10 +396,11 @@ HRESULT TextImage::SetCharFormat(LONG position, LONG count, const TZorCharFormat
 template <typename F>
 HRESULT TextImage::Measure(HDC dc, const TZorRenderContext* context, const TZorFrame* frame, REFIID iid, F&& with)
 {
-    if (!context || !frame)
-        return Fail(E_POINTER, iid, QStringLiteral("no render context or frame was given"));
+    if (!frame)
+        return Fail(E_POINTER, iid, QStringLiteral("no frame was given"));
     try {
-        const TextPlacement placement = PlacementOf(dc, *context, *frame);
+        // Without a context the frame is in the device context's logical units (the edit control).
+        const TextPlacement placement = PlacementOf(dc, context ? *context : LogicalRenderContext(dc, *frame), *frame);
         const TextLayout layout(m_text, m_settings, placement);
         return with(layout);
     } catch (const zorimage_exception&) {
@@ -504,6 +505,9 @@ HRESULT TextImage::PutSizeUnits(LONG mode, double value)
 {
     if (!ValidUnits(mode, value))
         return Fail(E_INVALIDARG, IID_ITextImage3, QStringLiteral("size units %1 with the value %2 are not valid").arg(mode).arg(value));
+    // Putting back the units in force changes nothing drawn: no change is raised for it.
+    if (m_settings.units.units == mode && m_settings.units.value == value)
+        return S_OK;
     m_settings.units = TZorSizeUnits{mode, value};
     Changed();
     return S_OK;
@@ -762,10 +766,11 @@ HRESULT CurvedTextImage::put_FitScale(double scale)
 }
 HRESULT CurvedTextImage::MeasureFit(HDC dc, const TZorRenderContext* context, const TZorFrame* frame, LONG, double* size)
 {
-    if (!context || !frame || !size)
-        return Fail(E_POINTER, IID_IStyledText3, QStringLiteral("no render context, frame or result was given"));
+    if (!frame || !size)
+        return Fail(E_POINTER, IID_IStyledText3, QStringLiteral("no frame or result was given"));
     try {
-        const double fit = CurvedTextLayout::FitFactor(m_text, m_kerning, PlacementOf(dc, *context, *frame));
+        const TZorRenderContext own = context ? *context : LogicalRenderContext(dc, *frame);
+        const double fit = CurvedTextLayout::FitFactor(m_text, m_kerning, PlacementOf(dc, own, *frame));
         if (!(fit > 0))
             return Fail(ZI_E_EMPTY, IID_IStyledText3, QStringLiteral("the text has nothing to fit along its arc"));
         *size = fit;

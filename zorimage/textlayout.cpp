@@ -230,7 +230,8 @@ TextLayout::TextLayout(const StyledText& text, const TextSettings& settings, con
     : m_text(text), m_settings(settings), m_placement(placement)
 {
     MeasureCharacters();
-    double factor = ResolvedBasis() * m_settings.scale;
+    // A scale of 0 is taken as 1, as fitting takes it.
+    double factor = ResolvedBasis() * (m_settings.scale > 0 ? m_settings.scale : 1.0);
     if (m_settings.fit)
         factor = m_settings.fitScale > 0 ? m_settings.fitScale * m_placement.height : FitFactor();
     Place(factor);
@@ -385,8 +386,8 @@ double TextLayout::FitFactor() const
     const double roomW = m_placement.width * scale, roomH = m_placement.height * scale;
     if (roomW <= 0 || roomH <= 0)
         return 0;
-    auto extent = [&](double factor, bool* fits) {
-        const std::vector<LaidLine> lines = Break(factor, roomW, false, fits);
+    auto extent = [&](double factor, double room, bool* fits) {
+        const std::vector<LaidLine> lines = Break(factor, room, false, fits);
         double w = 0, h = 0;
         for (const LaidLine& l : lines) {
             w = std::max(w, l.width);
@@ -395,7 +396,7 @@ double TextLayout::FitFactor() const
         return std::make_pair(w, h);
     };
     // Unwrapped, the extent grows in proportion to the factor.
-    const auto one = extent(1.0, nullptr);
+    const auto one = extent(1.0, 0, nullptr); // no room: no wrapping
     if (one.second <= 0)
         return 0;
     double best = roomH / one.second;
@@ -409,7 +410,7 @@ double TextLayout::FitFactor() const
     for (int i = 0; i < 40 && hi - lo > lo * 1e-6; ++i) {
         const double mid = (lo + hi) / 2;
         bool fits = true;
-        const auto e = extent(mid, &fits);
+        const auto e = extent(mid, roomW, &fits);
         if (fits && e.first <= roomW * (1 + 1e-9) && e.second <= roomH * (1 + 1e-9))
             lo = mid;
         else

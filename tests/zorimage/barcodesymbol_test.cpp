@@ -62,6 +62,7 @@ TEST(BarcodeSymbol, EverySymbologyDecodesBackToItsText)
         {"code 128", BarcodeSymbol::Kind::Linear, Code128, "Smith, Ann 0042", "CODE-128:Smith, Ann 0042"},
         {"interleaved 2 of 5", BarcodeSymbol::Kind::Linear, Interleaved2of5, "123456", "I2/5:123456"},
         {"codabar", BarcodeSymbol::Kind::Linear, Codabar, "A40156B", "Codabar:A40156B"},
+        {"codabar given no guards gets A and B", BarcodeSymbol::Kind::Linear, Codabar, "40156", "Codabar:A40156B"},
         {"QR code", BarcodeSymbol::Kind::Matrix, QrCode, "https://example.org/job/7?subject=Ann", "QR-Code:https://example.org/job/7?subject=Ann"},
     };
     for (const Case& c : cases) {

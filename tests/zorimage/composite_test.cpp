@@ -1,5 +1,6 @@
 // The composition objects: activation, stored forms, drawing, parsing and values.
 #include "tests/zorimage/compositetestutil.h"
+#include "zorimage/barcodeimage.h"
 #include "zorimage/bitmapimage.h"
 #include "zorimage/compositeimage.h"
 #include "zorimage/itemclasses.h"
@@ -7,6 +8,7 @@
 
 #include "platform/com/bstr.h"
 #include "platform/com/enumstring.h"
+#include "platform/com/errorinfo.h"
 
 #include <functional>
 
@@ -131,6 +133,30 @@ TEST(EngineComposition, DrawsRotatedBitmapsInZOrderAndScalesExactlyWithTheResolu
     top.punkVal = scene.blue.Get();
     ASSERT_EQ(scene.page->MoveToBottom(top), S_OK);
     EXPECT_EQ(At(DrawAt(scene.Image(), 72), 2.75, 1.0, 72), kGreen);
+}
+
+TEST(EngineComposition, AnUnencodableBarcodeLeavesTheRestOfThePageDrawn)
+{
+    // Designs hold field names such as "@ID" in a Code 39 barcode until a page fills them in.
+    ComPtr<ICompositeImage2> page = Page(4, 2);
+    ComPtr<IBarcodeImage> code = Create<IBarcodeImage>(CLSID_BarcodeImage);
+    ASSERT_EQ(code->put_Type(Code39), S_OK);
+    ASSERT_EQ(code->put_Text(BStr(QStringLiteral("@ID")).Get()), S_OK);
+    ComPtr<IImage> green = BitmapElement(Solid(8, 8, kGreen).Get());
+    const TZorFrame under = Inch(1, 1, 1.5, 1), over = Inch(3, 1, 1, 1);
+    const TZorPlacement whole;
+    ASSERT_EQ(page->Add(Empty(), 0, &under, &whole, code.As<IImage>().Get()), S_OK);
+    ASSERT_EQ(page->Add(Empty(), 0, &over, &whole, green.Get()), S_OK);
+    SetErrorInfo(0, nullptr);
+    const QImage picture = DrawAt(page.As<IImage>().Get(), 72);
+    EXPECT_EQ(At(picture, 3.0, 1.0, 72), kGreen) << "the bitmap above the barcode is drawn";
+    EXPECT_EQ(BoundsOf(picture, [](QRgb c) { return c != kWhite && c != kGreen; }), QRect()) << "no bars";
+    ComPtr<IErrorInfo> info;
+    ASSERT_EQ(GetErrorInfo(0, info.ReleaseAndGetAddressOf()), S_OK) << "the reason stays available";
+    BSTR description = nullptr;
+    info->GetDescription(&description);
+    EXPECT_TRUE(QString::fromUtf16(reinterpret_cast<const char16_t*>(description)).contains(QStringLiteral("@ID")));
+    SysFreeString(description);
 }
 
 TEST(EngineComposition, PlacementClipsTheChild)

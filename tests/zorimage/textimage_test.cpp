@@ -5,6 +5,7 @@
 #include "platform/com/connectionpoint.h"
 #include "platform/com/enumstring.h"
 #include "platform/com/errorinfo.h"
+#include "platform/com/persiststream.h"
 #include "platform/gdi/gdi.h"
 #include "tests/support/testenv.h"
 #include "zorimage/barcodeimage.h"
@@ -279,6 +280,100 @@ TEST(TextItems, TheEditControlsCallsMeasureTheDrawnText)
     DeleteDC(dc);
 }
 
+TEST(TextItems, TheEditControlsCallsNeedNoRenderContext)
+{
+    // The edit control passes no context: its frame is in the device context's own units.
+    ComPtr<ITextImage4> text = Create<ITextImage4>(CLSID_TextImage);
+    ASSERT_EQ(text->put_Text(BStr(QStringLiteral("First line\rSecond")).Get()), S_OK);
+    ASSERT_EQ(text->put_FitToFrame(VARIANT_FALSE), S_OK);
+    ASSERT_EQ(text->PutSizeUnits(0, 30), S_OK);
+    ASSERT_EQ(text->PutVerticalAlignment(AlignTop), S_OK);
+    const RECT view{0, 0, 400, 200};
+    const TZorRenderContext identity = MakeRenderContext(Raw0, 0, 0, 400, 200, view);
+    const TZorFrame frame{Raw0, 200, 100, 400, 200, 0};
+    HDC dc = CreateICW(u"DISPLAY", nullptr, nullptr, nullptr);
+    struct Case {
+        const char* name;
+        std::function<HRESULT(const TZorRenderContext*, std::vector<LONG>&)> call;
+    } cases[] = {
+        {"line count", [&](const TZorRenderContext* c, std::vector<LONG>& out) {
+             LONG n = 0;
+             const HRESULT hr = text->GetLineCount(dc, c, &frame, 0, &n);
+             out = {n};
+             return hr;
+         }},
+        {"line of a position", [&](const TZorRenderContext* c, std::vector<LONG>& out) {
+             LONG line = 0, height = 0;
+             const HRESULT hr = text->GetLineOfPosition(dc, c, &frame, 0, 12, &line, &height);
+             out = {line, height};
+             return hr;
+         }},
+        {"caret rectangle", [&](const TZorRenderContext* c, std::vector<LONG>& out) {
+             RECT r{};
+             const HRESULT hr = text->GetCaretRect(dc, c, &frame, 0, 11, &r);
+             out = {r.left, r.top, r.right, r.bottom};
+             return hr;
+         }},
+        {"hit test", [&](const TZorRenderContext* c, std::vector<LONG>& out) {
+             LONG hit = 0;
+             RECT cell{};
+             const HRESULT hr = text->HitTest(dc, c, &frame, 0, POINT{3, 45}, &hit, &cell);
+             out = {hit, cell.left, cell.top, cell.right, cell.bottom};
+             return hr;
+         }},
+        {"line rectangle", [&](const TZorRenderContext* c, std::vector<LONG>& out) {
+             LONG line = 0;
+             RECT r{};
+             const HRESULT hr = text->GetLineRect(dc, c, &frame, 0, 11, &line, &r);
+             out = {line, r.left, r.top, r.right, r.bottom};
+             return hr;
+         }},
+        {"text bounds", [&](const TZorRenderContext* c, std::vector<LONG>& out) {
+             RECT r{};
+             const HRESULT hr = text->GetTextBounds(dc, c, &frame, 0, &r);
+             out = {r.left, r.top, r.right, r.bottom};
+             return hr;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<LONG> withContext, without;
+        ASSERT_EQ(c.call(&identity, withContext), S_OK);
+        ASSERT_EQ(c.call(nullptr, without), S_OK);
+        EXPECT_EQ(without, withContext);
+    }
+    DeleteDC(dc);
+    const QImage expected = Render(QSize(400, 200), [&](HDC target) {
+        ASSERT_EQ(text.As<IImage>()->Draw(target, &identity, &frame, nullptr, 0), S_OK);
+    });
+    const QImage drawn = Render(QSize(400, 200), [&](HDC target) {
+        ASSERT_EQ(text.As<IImage>()->Draw(target, nullptr, &frame, nullptr, 0), S_OK);
+    });
+    EXPECT_EQ(drawn, expected);
+    EXPECT_NE(drawn.pixel(5, 15), qRgb(255, 255, 255)) << "the first line is drawn";
+}
+
+TEST(TextItems, DesignerDefaultFaceOnAnEmptyTextIsTheTypedFace)
+{
+    // A new element gets its default face over the whole (empty) text; what is typed takes it.
+    ComPtr<ITextImage4> text = Create<ITextImage4>(CLSID_TextImage);
+    const TZorCharFormat times = FaceFormat(u"Times New Roman");
+    ASSERT_EQ(text->SetCharFormat(0, -1, &times), S_OK);
+    ASSERT_EQ(text->InsertText(u"Ann", 3), S_OK);
+    TZorCharFormat typed;
+    typed.mask = CFM_ALL;
+    ASSERT_EQ(text->GetCharFormat(0, 3, &typed), S_OK);
+    EXPECT_TRUE(typed.mask & CFM_FACE);
+    EXPECT_EQ(QString::fromUtf16(typed.face), QStringLiteral("Times New Roman"));
+    // On a text that holds characters, the insertion format stays as it is.
+    ComPtr<ITextImage4> other = Create<ITextImage4>(CLSID_TextImage);
+    ASSERT_EQ(other->put_Text(BStr(QStringLiteral("x")).Get()), S_OK);
+    ASSERT_EQ(other->SetCharFormat(0, -1, &times), S_OK);
+    TZorCharFormat insertion;
+    ASSERT_EQ(other->GetInsertionFormat(&insertion), S_OK);
+    EXPECT_EQ(QString::fromUtf16(insertion.face), QStringLiteral("Arial"));
+}
+
 TEST(TextItems, MeasuredFitGivesTheSameSizeAsFitting)
 {
     // The composite pages' common size: measure, then fix the size as a share of the frame.
@@ -386,9 +481,14 @@ TEST(TextItems, BarcodeRefusesWhatItCannotDraw)
     ASSERT_EQ(code->put_Text(BStr(QStringLiteral("12AB")).Get()), S_OK) << "the dialog writes the text as typed";
     const Page page(72);
     const TZorFrame frame{Inches, 1.5, 1.0, 2, 1, 0};
+    SetErrorInfo(0, nullptr);
     const QImage drawn = Render(page.Size(), [&](HDC dc) {
-        EXPECT_EQ(code.As<IImage>()->Draw(dc, &page.context, &frame, nullptr, 0), E_INVALIDARG);
+        EXPECT_EQ(code.As<IImage>()->Draw(dc, &page.context, &frame, nullptr, 0), S_FALSE)
+            << "nothing drawn, but not a failure of the page";
     });
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            ASSERT_EQ(drawn.pixel(x, y) & 0xFFFFFF, 0xFFFFFFu) << "at " << x << "," << y;
     ComPtr<IErrorInfo> info;
     ASSERT_EQ(GetErrorInfo(0, info.ReleaseAndGetAddressOf()), S_OK);
     BSTR description = nullptr;
@@ -476,6 +576,89 @@ TEST(TextItems, StoredFormRoundTripsAndRefusesDamage)
     }
 }
 
+TEST(TextItems, BarcodeDensityIsAWholeNumberAndOldFractionsRound)
+{
+    ComPtr<IBarcodeImage> code = Create<IBarcodeImage>(CLSID_BarcodeImage);
+    ASSERT_EQ(code->put_CharsPerInch(USHORT(6)), S_OK);
+    SHORT got = 0;
+    ASSERT_EQ(code->get_CharsPerInch(&got), S_OK);
+    EXPECT_EQ(got, 6);
+    ComPtr<IStream> out;
+    ASSERT_EQ(CreateMemoryStream(QByteArray(), out.ReleaseAndGetAddressOf()), S_OK);
+    ASSERT_EQ(code.As<IImagePersistStream>()->Save(out.Get(), TRUE), S_OK);
+    QByteArray bytes = MemoryStreamBytes(out.Get());
+    // A form written when the density was a float: 6.4 characters per inch.
+    const double six = 6, older = 6.4;
+    const int at = bytes.indexOf(QByteArray(reinterpret_cast<const char*>(&six), sizeof six));
+    ASSERT_GE(at, 0);
+    std::memcpy(bytes.data() + at, &older, sizeof older);
+    ComPtr<IBarcodeImage> loaded = Create<IBarcodeImage>(CLSID_BarcodeImage);
+    ComPtr<IStream> in;
+    ASSERT_EQ(CreateMemoryStream(bytes, in.ReleaseAndGetAddressOf()), S_OK);
+    ASSERT_EQ(loaded.As<IImagePersistStream>()->Load(in.Get()), S_OK);
+    ASSERT_EQ(loaded->get_CharsPerInch(&got), S_OK);
+    EXPECT_EQ(got, 6);
+}
+
+TEST(TextItems, TextElementsGoThroughAStreamWithTheirClassId)
+{
+    // Subject-list text elements are kept in tags as streams that begin with their class id.
+    ComPtr<ITextImage4> text = Create<ITextImage4>(CLSID_TextImage);
+    ASSERT_EQ(text->put_Text(BStr(QStringLiteral("[@name|, ]")).Get()), S_OK);
+    TZorCharFormat bold;
+    bold.mask = CFM_BOLD;
+    bold.effects = CFE_BOLD;
+    ASSERT_EQ(text->SetCharFormat(1, 5, &bold), S_OK);
+    ComPtr<IPersistStream> persist = text.As<IPersistStream>();
+    ASSERT_TRUE(persist);
+    ComPtr<IStream> out;
+    ASSERT_EQ(CreateMemoryStream(QByteArray(), out.ReleaseAndGetAddressOf()), S_OK);
+    ASSERT_EQ(OleSaveToStream(persist.Get(), out.Get()), S_OK);
+    const QByteArray bytes = MemoryStreamBytes(out.Get());
+    ASSERT_GT(bytes.size(), 16);
+    CLSID stored{};
+    std::memcpy(&stored, bytes.constData(), sizeof stored);
+    EXPECT_EQ(stored, CLSID_TextImage);
+
+    ComPtr<IStream> in;
+    ASSERT_EQ(CreateMemoryStream(bytes, in.ReleaseAndGetAddressOf()), S_OK);
+    ComPtr<ITextImage> loaded;
+    ASSERT_EQ(OleLoadFromStream(in.Get(), IID_ITextImage, reinterpret_cast<void**>(loaded.ReleaseAndGetAddressOf())), S_OK);
+    BSTR got = nullptr;
+    ASSERT_EQ(loaded->GetText(0, 10, &got), S_OK);
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(got)), QStringLiteral("[@name|, ]"));
+    SysFreeString(got);
+    TZorCharFormat f;
+    f.mask = CFM_ALL;
+    ASSERT_EQ(loaded->GetCharFormat(1, 5, &f), S_OK);
+    EXPECT_TRUE((f.mask & CFM_BOLD) && (f.effects & CFE_BOLD));
+    ComPtr<IStream> again;
+    ASSERT_EQ(CreateMemoryStream(QByteArray(), again.ReleaseAndGetAddressOf()), S_OK);
+    ASSERT_EQ(OleSaveToStream(loaded.As<IPersistStream>().Get(), again.Get()), S_OK);
+    EXPECT_EQ(MemoryStreamBytes(again.Get()), bytes);
+
+    // A class the engine does not allow in streams is not made; a cut stream is refused.
+    QByteArray foreign = bytes;
+    foreign[0] = char(foreign[0] ^ 0x5A);
+    struct Case {
+        const char* name;
+        QByteArray data;
+        HRESULT expected;
+    } cases[] = {
+        {"a class not on the allow-list", foreign, REGDB_E_CLASSNOTREG},
+        {"no whole class id", bytes.left(10), STG_E_READFAULT},
+        {"the record cut", bytes.left(bytes.size() - 3), ZI_E_BADSTREAM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComPtr<IStream> bad;
+        ASSERT_EQ(CreateMemoryStream(c.data, bad.ReleaseAndGetAddressOf()), S_OK);
+        ComPtr<ITextImage> none;
+        EXPECT_EQ(OleLoadFromStream(bad.Get(), IID_ITextImage, reinterpret_cast<void**>(none.ReleaseAndGetAddressOf())), c.expected);
+        EXPECT_FALSE(none);
+    }
+}
+
 TEST(TextItems, CloneCopiesTheStyledText)
 {
     ComPtr<ITextImage4> text = Create<ITextImage4>(CLSID_TextImage);
@@ -539,6 +722,24 @@ public:
     HRESULT OnImageNotify(IImage*) override { return S_OK; }
     HRESULT OnImageLoaded(IImage*) override { return S_OK; }
 };
+
+TEST(TextItems, PuttingBackTheSizeUnitsInForceRaisesNoChange)
+{
+    ComPtr<ITextImage4> text = Create<ITextImage4>(CLSID_TextImage);
+    ComPtr<IConnectionPoint> point;
+    ASSERT_EQ(text.As<IConnectionPointContainer>()->FindConnectionPoint(IID_IImageEvents, point.ReleaseAndGetAddressOf()), S_OK);
+    ComPtr<ChangeCounter> counter = MakeCom<ChangeCounter>();
+    DWORD cookie = 0;
+    ASSERT_EQ(point->Advise(static_cast<IImageEvents*>(counter.Get()), &cookie), S_OK);
+    LONG mode = 0;
+    double value = 0;
+    ASSERT_EQ(text->GetSizeUnits(&mode, &value), S_OK);
+    ASSERT_EQ(text->PutSizeUnits(mode, value), S_OK);
+    EXPECT_EQ(counter->changes, 0);
+    ASSERT_EQ(text->PutSizeUnits(0, 24), S_OK);
+    EXPECT_EQ(counter->changes, 1);
+    point->Unadvise(cookie);
+}
 
 TEST(TextItems, EditsRaiseChangeEventsAndCaretMovesDoNot)
 {

@@ -139,6 +139,7 @@ TEST(TextLayout, FittingFillsTheFrameAndNoMore)
         {"scale leaves a margin", "ab\rcd", 100, 100, 0.85, false, 42.5},
         {"wrapping", "aaa bbb ccc ddd eee", 100, 100, 1.0, true, 0},
         {"wrapping, tall frame", "aaa bbb ccc ddd eee", 60, 300, 1.0, true, 0},
+        {"wrapping, narrow frame: one word a line", "aaa bbb ccc ddd eee", 8, 300, 1.0, true, 8 / (3 * kMonoAdvance)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,6 +163,20 @@ TEST(TextLayout, FittingFillsTheFrameAndNoMore)
         for (const LaidLine& l : over.Lines())
             overflows = overflows || l.width > c.width * c.scale;
         EXPECT_TRUE(overflows);
+    }
+}
+
+TEST(TextLayout, ScaleZeroIsTakenAsOneFittedOrNot)
+{
+    const StyledText t = Mono(QStringLiteral("ab"));
+    for (bool fit : {false, true}) {
+        SCOPED_TRACE(fit ? "fitted" : "fixed size");
+        TextSettings one = Fixed(20, false), zero = one;
+        one.fit = zero.fit = fit;
+        zero.scale = 0;
+        const TextLayout a(t, one, Frame(200, 100)), b(t, zero, Frame(200, 100));
+        EXPECT_GT(b.Factor(), 0) << "the text does not vanish";
+        EXPECT_DOUBLE_EQ(b.Factor(), a.Factor());
     }
 }
 
