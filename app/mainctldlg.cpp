@@ -12,6 +12,7 @@
 #include "platform/widgets/dialogunits.h"
 
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <set>
@@ -84,6 +85,18 @@ private:
     DocumentPtr m_document;
 };
 
+// A face whose cell (ascent plus descent) is the given height in pixels.
+QFont CellHeightFont(const QString& face, int cell)
+{
+    QFont probe(face);
+    probe.setPixelSize(1000);
+    const QFontMetricsF metrics(probe);
+    const double probeCell = metrics.ascent() + metrics.descent();
+    QFont font(face);
+    font.setPixelSize(std::max(1, probeCell > 0 ? int(cell * 1000.0 / probeCell + 0.5) : cell));
+    return font;
+}
+
 } // namespace
 
 CMainCtlSource::~CMainCtlSource() = default;
@@ -143,9 +156,7 @@ bool CMainCtlDlg::Create(QWidget* parent, UINT, UINT, UINT barId)
         events->Advise(this);
     if (m_document)
         m_document->Advise(this);
-    // A cell's height of the dialog font.
-    QFont font(GetDialogFontName());
-    font.setPixelSize(std::max(1, int(GetDialogBaseUnits().height * 7.2 * 0.125)));
+    QFont font = CellHeightFont(GetDialogFontName(), std::max(1, int(GetDialogBaseUnits().height * 7.2 * 0.125)));
     m_queues->setFont(font);
     m_templates->setFont(font);
     FillTemplatesList();

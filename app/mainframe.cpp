@@ -4,7 +4,7 @@
 #include "app/appevents.h"
 #include "app/childframe.h"
 #include "app/commandids.h"
-#include "app/mainctldlg.h"
+#include "app/queuepackframe.h"
 #include "app/corvelapp.h"
 #include "app/menuresources.h"
 #include "app/myrecentfilelist.h"
@@ -24,7 +24,6 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QBoxLayout>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -181,6 +180,8 @@ CMainFrame_Item::CMainFrame_Item(const DocumentPtr& document)
         CChildFrame* frame = nullptr;
         if (ModeFrameFactory factory = GetModeFrameFactory(mode))
             frame = factory(document, client);
+        else if (mode == 6)
+            frame = new CQueuePackFrame(document, client);
         if (!frame)
             frame = new CEmptyModeFrame(mode, kModes[mode - 1].menu, QString::fromLatin1(kModes[mode - 1].frameClass),
                                         QString::fromUtf8(kModes[mode - 1].caption), document, client);
@@ -202,18 +203,6 @@ CMainFrame_Item::CMainFrame_Item(const DocumentPtr& document)
         AddCommand(ID_HELP_QUICK_START, [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_quickStartPath)); });
     AddFileCommands();
     AddSetupCommands();
-    // The queue mode's control bar, docked at the top of its frame until the queue views
-    // bring their own frame.
-    if (auto* queue = qobject_cast<CEmptyModeFrame*>(m_frames[8])) {
-        auto* bar = new CMainCtlDlg(document);
-        bar->Create(queue, CMainCtlDlg::IDD, 0, CMainCtlDlg::ID_MAIN_CTL_BAR);
-        if (auto* box = qobject_cast<QBoxLayout*>(queue->layout())) {
-            box->insertWidget(0, bar);
-            // The bar keeps its height at the top; the view below takes the rest.
-            box->setStretch(1, 1);
-        }
-    }
-
     qApp->installEventFilter(this);
 }
 

@@ -240,8 +240,7 @@ COptionsGeneralPpg::COptionsGeneralPpg(COptionsDlg* sheet)
 
 void COptionsGeneralPpg::OnUnits(bool metric)
 {
-    if (metric == m_shownMetric)
-        return;
+    // Also for the unit already shown: the fields are read and shown again in it.
     const double width = ReadSize(m_width->text(), m_shownMetric);
     const double height = ReadSize(m_height->text(), m_shownMetric);
     m_shownMetric = metric;
@@ -254,7 +253,8 @@ void COptionsGeneralPpg::OnBrowse()
     FileChoice choice;
     choice.mode = FileChoiceMode::Open;
     choice.title = LoadString(849);
-    choice.nameFilters << LoadString(578) + QStringLiteral(" (*.exe)");
+    // Programs here rarely end in .exe: every file can be chosen as well.
+    choice.nameFilters << LoadString(578) + QStringLiteral(" (*.exe)") << QStringLiteral("All files (*)");
     choice.selectedFile = m_exe->text();
     choice.flags = FileChoiceReadOnly;
     const QStringList chosen = GetUserInterface().ChooseFiles(choice, this);

@@ -38,6 +38,7 @@ void AppendCells(benchmark::State& state, int before)
         auto list = std::make_unique<COwnerCellCtl>(4, 3, COwnerCellCtl::PostponedDrawing | COwnerCellCtl::MultipleSelection, nullptr);
         list->SetStyle(WS_VSCROLL);
         list->resize(400, 300);
+        list->show();
         for (int i = 0; i < before; ++i)
             list->InsertCell(COwnerCellCtl::CellRef::Index(i), reinterpret_cast<void*>(std::intptr_t(i)), Int(i));
         list->SetSelected(COwnerCellCtl::CellRef::Index(0), true);

@@ -3,11 +3,14 @@
 #include "tests/app/appfixture.h"
 
 #include "app/mainctldlg.h"
+#include "app/windowutils.h"
+#include "platform/widgets/dialogunits.h"
 #include "core/programevents.h"
 #include "document/documentevents.h"
 #include "document/qwf/jobfileevents.h"
 
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -50,7 +53,7 @@ protected:
         bar.reset();
         SetProgramEventSource(previous);
     }
-    // The bar on job, as the queue frame creates it.
+    // The bar on job, as the point-and-click frame creates it.
     void MakeBar()
     {
         auto source = std::make_unique<FakeJob>(jobTemplate);
@@ -70,6 +73,17 @@ protected:
 };
 
 } // namespace
+
+TEST_F(MainCtlDlgTest, TheListsFontHasACellOfSevenAndAFifthDialogUnits)
+{
+    MakeBar();
+    const int cell = int(GetDialogBaseUnits().height * 7.2 * 0.125);
+    for (const QComboBox* list : {bar->QueueList(), bar->PackSetList()}) {
+        const QFontMetricsF metrics(list->font());
+        EXPECT_NEAR(metrics.ascent() + metrics.descent(), cell, 1.0) << "ascent plus descent, not the em";
+        EXPECT_EQ(list->font().family(), QFont(GetDialogFontName()).family());
+    }
+}
 
 TEST_F(MainCtlDlgTest, ListsAreDisabledUntilAJobIsOpenAndFollowItsContents)
 {

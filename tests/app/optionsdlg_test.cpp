@@ -14,6 +14,7 @@
 #include "core/programevents.h"
 #include "platform/system/secretstore.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/userinterface.h"
 #include "views/controls/gridctrl.h"
 
 #include <QApplication>
@@ -275,6 +276,50 @@ TEST_F(OptionsSheetTest, UnitsConvertBothWays)
     EXPECT_FLOAT_EQ(sheet.m_copy.ViewSizeWidth, 11.02f);
     EXPECT_FLOAT_EQ(sheet.m_copy.ViewSizeHeight, 8.5f);
     EXPECT_TRUE(sheet.m_copy.UseMetricUnits);
+}
+
+TEST_F(OptionsSheetTest, EitherUnitButtonShowsTheFieldsAgainInItsUnit)
+{
+    COptions::Get().Load();
+    COptionsDlg sheet(COptions::Get(), 1);
+    auto* general = dynamic_cast<COptionsGeneralPpg*>(sheet.Page(1));
+    ASSERT_NE(general, nullptr);
+    ASSERT_TRUE(general->Imperial()->isChecked());
+    general->Width()->setText(QStringLiteral(" 9.26"));
+    general->Height()->setText(QStringLiteral("7"));
+    general->Imperial()->click();
+    EXPECT_EQ(general->Width()->text(), QStringLiteral("9.3"));
+    EXPECT_EQ(general->Height()->text(), QStringLiteral("7.0"));
+    general->Metric()->click();
+    general->Width()->setText(QStringLiteral("100.4"));
+    general->Metric()->click();
+    EXPECT_EQ(general->Width()->text(), QStringLiteral("100"));
+}
+
+TEST_F(OptionsSheetTest, TheEditorChoiceOffersProgramsWithoutAnExeEnding)
+{
+    class FileAnswer : public UserInterface {
+    public:
+        FileAnswer() : m_installed(this) {}
+        QStringList ChooseFiles(const FileChoice& choice, QWidget*) override
+        {
+            offered.push_back(choice);
+            return {QStringLiteral("/usr/bin/gimp")};
+        }
+        std::vector<FileChoice> offered;
+
+    private:
+        ScopedUserInterface m_installed;
+    } answer;
+    COptions::Get().Load();
+    COptionsDlg sheet(COptions::Get(), 1);
+    auto* general = dynamic_cast<COptionsGeneralPpg*>(sheet.Page(1));
+    ASSERT_NE(general, nullptr);
+    general->Browse()->click();
+    ASSERT_EQ(answer.offered.size(), 1u);
+    EXPECT_EQ(answer.offered[0].nameFilters,
+              (QStringList{QStringLiteral("Application Files (*.exe)"), QStringLiteral("All files (*)")}));
+    EXPECT_EQ(general->EditImage()->text(), QStringLiteral("/usr/bin/gimp"));
 }
 
 TEST_F(OptionsSheetTest, RestartNoticeOnceTemplateRescanOnRealChanges)

@@ -7,6 +7,7 @@
 #include "app/commandids.h"
 #include "app/childframe.h"
 #include "app/mainctldlg.h"
+#include "app/queuepackframe.h"
 #include "app/mainframe.h"
 #include "app/optionsdlg.h"
 #include "app/menuresources.h"
@@ -182,13 +183,24 @@ TEST_F(SetupCommandsTest, OptionsOpensFromTheFileAndSetupMenusInEveryMode)
     }
 }
 
-TEST_F(SetupCommandsTest, TheQueueModeShowsTheControlBar)
+TEST_F(SetupCommandsTest, ThePointAndClickModeShowsTheControlBar)
 {
     MakeFrame(BackEndJobFile);
-    frame->SetMode(9);
-    auto* bar = frame->GetModeFrame(9)->findChild<CMainCtlDlg*>();
+    frame->SetMode(6);
+    auto* mode = qobject_cast<CQueuePackFrame*>(frame->GetModeFrame(6));
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->GetModeMenuId(), 538u);
+    auto* bar = mode->findChild<CMainCtlDlg*>();
     ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar, mode->ControlBar());
+    EXPECT_EQ(bar->property("controlId").toInt(), 32901);
     EXPECT_TRUE(bar->isVisibleTo(frame.get()));
+    // Only that mode carries it.
+    for (int other = 1; other <= 9; ++other) {
+        if (other != 6) {
+            EXPECT_EQ(frame->GetModeFrame(other)->findChild<CMainCtlDlg*>(), nullptr) << "mode " << other;
+        }
+    }
     // A job file has no queues and no design library yet: the lists stay empty, and the bar
     // follows the job's template folder.
     const QString job = testenv::NewFolder(QStringLiteral("SetupControlBar")) + QStringLiteral("/Bar.qwf");

@@ -32,6 +32,8 @@ TEST(RowNamesTest, NamesFromTheBackRowToTheFrontRow)
     line.ReplaceRow = QStringLiteral("Line");
     line.BackNameOn = true;
     line.BackName = QStringLiteral("back row");
+    RowNamesSettings capital = line;
+    capital.BackName = QStringLiteral("Back Row");
     RowNamesSettings enclosed = Settings(1);
     enclosed.Prepend = QStringLiteral("(");
     enclosed.Append = QStringLiteral(")");
@@ -50,6 +52,7 @@ TEST(RowNamesTest, NamesFromTheBackRowToTheFrontRow)
         {"plain numbers", Settings(7), 2, {"Row 1", "Row 2"}},
         {"middle of three", centre, 3, {"Row 1", "Centre", "Row 3"}},
         {"replaced word, fixed back name kept", line, 3, {"back row", "Second Line", "Third Line"}},
+        {"replaced word in a fixed back name", capital, 2, {"Back Line", "Second Line"}},
         {"enclosed, fixed names too", enclosed, 2, {"(Row One)", "(Front)"}},
         {"single row override", single, 1, {"Everyone"}},
         {"single row generated", Settings(3), 1, {"First Row"}},

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTest>
 #include <QWheelEvent>
@@ -173,13 +174,68 @@ TEST(OwnerCtlTest, APaintCancelsThePendingDelayedRedrawAndCoversTheWholeControl)
     EXPECT_FALSE(ctl.IsDelayedRedrawArmed());
     ASSERT_FALSE(ctl.updates.empty());
     EXPECT_TRUE(ctl.updates.front()) << "the paint widens to the whole control";
-    // Another timer of the window reaches OnTimer and leaves the delayed redraw alone.
+    // Another timer of the window reaches OnTimer and leaves the delayed redraw alone (once the
+    // rest of the widened paint has reached the screen).
+    QApplication::processEvents();
     ctl.SetTimer(100000);
     const int other = ctl.startTimer(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !ctl.others.empty(); }, 5000));
     ctl.killTimer(other);
     EXPECT_EQ(ctl.others.front(), other);
     EXPECT_TRUE(ctl.IsDelayedRedrawArmed());
+}
+
+namespace {
+// Paints the whole client area in one colour and records what reached the screen.
+struct ColourControl : COwnerCtl {
+    using COwnerCtl::COwnerCtl;
+    using COwnerCtl::InvalidateRect;
+    void OnPaint(QPainter& dc, const QRect& client, const QRect&) override { dc.fillRect(client, colour); }
+    void paintEvent(QPaintEvent* event) override
+    {
+        shown += event->region();
+        COwnerCtl::paintEvent(event);
+    }
+    QColor colour = Qt::red;
+    QRegion shown;
+};
+} // namespace
+
+TEST(OwnerCtlTest, APaintRedrawsOnlyTheInvalidPartsAndKeepsTheRestOfThePicture)
+{
+    ProgramEvents events;
+    ColourControl ctl(nullptr);
+    ctl.resize(100, 20);
+    ctl.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ctl));
+    QApplication::processEvents();
+    ctl.colour = Qt::blue;
+    ctl.InvalidateRect(QRect(0, 0, 10, 20));
+    ctl.InvalidateRect(QRect(90, 0, 10, 20));
+    ctl.repaint();
+    // A later paint comes from the picture alone.
+    const QImage picture = ctl.grab().toImage();
+    EXPECT_EQ(picture.pixelColor(5, 10), QColor(Qt::blue));
+    EXPECT_EQ(picture.pixelColor(95, 10), QColor(Qt::blue));
+    EXPECT_EQ(picture.pixelColor(50, 10), QColor(Qt::red)) << "the valid part between kept its pixels";
+}
+
+TEST(OwnerCtlTest, APaintThatCancelsTheDelayedRedrawShowsTheWholeControl)
+{
+    ProgramEvents events;
+    ColourControl ctl(nullptr);
+    ctl.resize(60, 40);
+    ctl.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ctl));
+    QApplication::processEvents();
+    ctl.colour = Qt::blue;
+    ctl.SetTimer(100000);
+    ctl.shown = QRegion();
+    ctl.repaint(QRect(0, 0, 5, 5));
+    ASSERT_FALSE(ctl.IsDelayedRedrawArmed());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (QRegion(ctl.rect()) - ctl.shown).isEmpty(); }, 2000))
+        << "only " << ctl.shown.boundingRect().width() << "x" << ctl.shown.boundingRect().height() << " was shown";
+    EXPECT_EQ(ctl.grab().toImage().pixelColor(50, 30), QColor(Qt::blue));
 }
 
 TEST(OwnerCtlTest, SubclassingAMissingItemFailsWithoutInitialize)
@@ -430,6 +486,23 @@ TEST(OwnerCellCtlTest, BurstsOfSingleCellRedrawsDrainLowestFirst)
     EXPECT_EQ(list.PendingRedrawCount(), 3);
     ASSERT_TRUE(QTest::qWaitFor([&] { return list.PendingRedrawCount() == 0 && !list.IsCellTimerArmed(); }, 10000));
     EXPECT_EQ(owner.draws, (std::vector<std::pair<int, int>>{{4, 0}, {6, 0}, {9, 0}}));
+}
+
+TEST(OwnerCellCtlTest, TheDelayedRedrawKeepsTheCellRedrawsWaiting)
+{
+    ProgramEvents events;
+    RecordingOwner owner;
+    COwnerCellCtl list(4, 3, 0, &owner);
+    list.resize(400, 300);
+    Fill(list, 12);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QApplication::processEvents();
+    list.SetTimer(1);
+    list.RedrawCellLater(Ref::Index(5), 100000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list.IsDelayedRedrawArmed(); }, 5000));
+    EXPECT_EQ(list.PendingRedrawCount(), 1);
+    EXPECT_TRUE(list.IsCellTimerArmed());
 }
 
 TEST(OwnerCellCtlTest, GridSizeKeepsThePageOfTheFocus)

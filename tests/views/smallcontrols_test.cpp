@@ -84,7 +84,7 @@ TEST(SepiaHueSwatchTest, PixelsFollowTheHueSectors)
     } cases[] = {
         {"-20: the first sector's formulas", -20, false, qRgb(229, 198, 206)},
         {"0", 0, false, qRgb(229, 206, 206)},
-        {"380 wraps to 20", 380 % 360, false, qRgb(229, 214, 206)},
+        {"380 is coloured as 20", 380, false, qRgb(229, 214, 206)},
         {"0 disabled is grey", 0, true, qRgb(212, 212, 212)},
         {"120", 120, false, qRgb(206, 229, 206)},
         {"240", 240, false, qRgb(206, 206, 229)},
@@ -96,7 +96,10 @@ TEST(SepiaHueSwatchTest, PixelsFollowTheHueSectors)
     // The columns run from -20 to 379, the remainder keeping its sign.
     EXPECT_EQ(CSepiaHueSwatchCtl::ColumnHue(0, 400), -20);
     EXPECT_EQ(CSepiaHueSwatchCtl::ColumnHue(20, 400), 0);
-    EXPECT_EQ(CSepiaHueSwatchCtl::ColumnHue(399, 400), 379 % 360);
+    EXPECT_EQ(CSepiaHueSwatchCtl::ColumnHue(399, 400), 19) << "past 359 the column hue wraps";
+    EXPECT_EQ(CSepiaHueSwatchCtl::ColumnHue(390, 400), 10);
+    EXPECT_EQ(CSepiaHueSwatchCtl::SwatchPixel(CSepiaHueSwatchCtl::ColumnHue(390, 400), 0, 10, false),
+              CSepiaHueSwatchCtl::SwatchPixel(10, 0, 10, false));
 }
 
 TEST(SepiaHueSwatchTest, DraggingStopsAtTheEndsAndNotifiesEachChangeOnce)
@@ -217,6 +220,34 @@ TEST(SplitterTest, CloseLinesMoveByDirectionAndStayBetweenTheirNeighbours)
     Send(&window, QEvent::MouseButtonRelease, QPoint(150, 50));
     splitter.GetColumnLines(lines);
     EXPECT_EQ(lines.front(), 100);
+}
+
+TEST(SplitterTest, TheCursorChangesOverTheLinesWithoutAButtonHeld)
+{
+    CSplitter splitter(0x0400 + 100);
+    SplitWindow window(&splitter);
+    window.resize(300, 200);
+    splitter.SetColumnLines({100});
+    splitter.SetRowLines({50});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const struct {
+        const char* name;
+        QPoint at;
+        UINT cursor;
+    } cases[] = {
+        {"column line", QPoint(101, 120), UINT(CSplitter::AFX_IDC_HSPLITBAR)},
+        {"away from the lines", QPoint(200, 150), 0u},
+        {"crossing", QPoint(100, 50), UINT(CSplitter::AFX_IDC_SMALLARROWS)},
+        {"row line", QPoint(250, 52), UINT(CSplitter::AFX_IDC_VSPLITBAR)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::mouseMove(&window, c.at);
+        QApplication::processEvents();
+        EXPECT_EQ(splitter.CursorResource(), c.cursor);
+    }
+    EXPECT_EQ(window.cursor().shape(), Qt::SplitVCursor);
 }
 
 TEST(SplitterTest, DoubleClicksPostTheOneBasedIndexes)

@@ -202,11 +202,13 @@ void COwnerCtl::PaintCallback(QPainter& dc, const QRect& client, const QRect& up
 void COwnerCtl::paintEvent(QPaintEvent* event)
 {
     EnsureSurface();
+    bool widened = false;
     if (!m_paintingNow) {
         if (m_timerId) {
             // This paint covers everything the pending redraw was for.
             KillDelayedRedraw();
             m_invalid = QRegion(rect());
+            widened = true;
         }
         // What the system lost and what was invalidated; the picture keeps the rest.
         const QRegion todo = m_invalid;
@@ -214,8 +216,10 @@ void COwnerCtl::paintEvent(QPaintEvent* event)
             m_invalid = QRegion();
             const QRect update = todo.boundingRect();
             QPainter dc(&m_surface);
-            dc.fillRect(update, palette().color(QPalette::Button));
+            // Only the invalid parts are blanked: valid cells inside the bounding
+            // rectangle keep their pixels, since nobody draws them again.
             dc.setClipRegion(todo);
+            dc.fillRect(update, palette().color(QPalette::Button));
             try {
                 PaintCallback(dc, rect(), update);
             } catch (...) {
@@ -225,6 +229,12 @@ void COwnerCtl::paintEvent(QPaintEvent* event)
     }
     QPainter screen(this);
     screen.drawPixmap(event->rect(), m_surface, event->rect());
+    // The picture was redrawn whole; the rest of it must reach the screen as well.
+    if (widened) {
+        const QRegion rest = QRegion(rect()) - event->region();
+        if (!rest.isEmpty())
+            update(rest);
+    }
 }
 
 void COwnerCtl::resizeEvent(QResizeEvent* event)
@@ -423,7 +433,8 @@ void COwnerCtl::timerEvent(QTimerEvent* event)
 {
     if (m_timerId && event->timerId() == m_timerId) {
         KillDelayedRedraw();
-        Redraw();
+        // A plain invalidate: the subclasses' Redraw also drops work still waiting.
+        InvalidateRect(rect());
         return;
     }
     OnTimer(event->timerId());

@@ -142,6 +142,10 @@ bool CSplitter::FilterMessage(QWidget* window, QEvent* event)
 {
     if (!window || !event)
         return false;
+    // The cursor over the lines follows every move, button or not: from the first message the
+    // window passes on, it reports moves without a button held.
+    if (!window->hasMouseTracking())
+        window->setMouseTracking(true);
     switch (event->type()) {
     case QEvent::Resize:
         EndDrag(false);
@@ -168,7 +172,6 @@ bool CSplitter::FilterMessage(QWidget* window, QEvent* event)
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (!IsDragging()) {
             // The cursor over the lines (the system asks on every move).
-            window->setMouseTracking(true);
             const Hit column = HitTest(m_columns, mouse->pos().x());
             const Hit row = HitTest(m_rows, mouse->pos().y());
             if (column.first >= 0 || row.first >= 0)
