@@ -223,12 +223,12 @@ struct ICompositeImage : IUnknown {
     virtual HRESULT MoveDown(VARIANT key) = 0;                              // 14
     virtual HRESULT MoveToTop(VARIANT key) = 0;                             // 15
     virtual HRESULT MoveToBottom(VARIANT key) = 0;                          // 16
-    virtual HRESULT get_ItemDescriptor(VARIANT key, VARIANT* descriptor) = 0; // 17
-    virtual HRESULT put_ItemDescriptor(VARIANT key, VARIANT descriptor) = 0;  // 18
+    virtual HRESULT get_ItemDescriptor(VARIANT key, TZorPlacement* descriptor) = 0; // 17
+    virtual HRESULT put_ItemDescriptor(VARIANT key, const TZorPlacement* descriptor) = 0; // 18
     virtual HRESULT AddNamedHolder(BSTR name, const TZorFrame* frame, IUnknown** holder) = 0; // 19
     virtual HRESULT InsertNamed(BSTR name, LONG index, const TZorFrame* frame, IImage* child) = 0; // 20
     virtual HRESULT PutNamedImage(BSTR name, IImage* child) = 0;            // 21
-    virtual HRESULT GetItemData(VARIANT key, VARIANT* data) = 0;            // 22
+    virtual HRESULT GetItemData(VARIANT key, LONG* data) = 0;               // 22
 };
 
 struct ICompositeImage2 : ICompositeImage {
