@@ -275,17 +275,17 @@ struct IHolderImage : IUnknown {
     virtual HRESULT PutOptions(LONG options) = 0;                           // 7
 };
 struct ILabeledImage : IUnknown {
-    virtual HRESULT get_Label(BSTR* label) = 0;                             // 3
-    virtual HRESULT put_Label(BSTR label) = 0;                              // 4
+    virtual HRESULT get_Label(VARIANT* label) = 0;                          // 3
+    virtual HRESULT put_Label(VARIANT label) = 0;                           // 4
     virtual HRESULT put_LabelString(BSTR text) = 0;                         // 5
 };
 struct IPageImage : IUnknown {
     virtual HRESULT get_Number(LONG* number) = 0;                           // 3
     virtual HRESULT get_Name(BSTR* name) = 0;                               // 4
-    virtual HRESULT get_Type(LONG* type) = 0;                               // 5
-    virtual HRESULT put_Type(LONG type) = 0;                                // 6
-    virtual HRESULT get_Subtype(LONG* subtype) = 0;                         // 7
-    virtual HRESULT put_Subtype(LONG subtype) = 0;                          // 8
+    virtual HRESULT get_Type(VARIANT* type) = 0;                            // 5
+    virtual HRESULT put_Type(VARIANT type) = 0;                             // 6
+    virtual HRESULT get_Subtype(VARIANT* subtype) = 0;                      // 7
+    virtual HRESULT put_Subtype(VARIANT subtype) = 0;                       // 8
     virtual HRESULT put_Label(BSTR label) = 0;                              // 9
 };
 struct IBarcodeImage : IUnknown {

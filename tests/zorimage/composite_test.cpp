@@ -3,6 +3,7 @@
 #include "zorimage/bitmapimage.h"
 #include "zorimage/compositeimage.h"
 #include "zorimage/itemclasses.h"
+#include "zorimage/labeledimage.h"
 #include "zorimage/parseitems.h"
 
 #include "platform/com/bstr.h"
@@ -71,6 +72,10 @@ TEST(EngineComposition, EveryClassIsCreatedAsTheProgramCreatesIt)
         {"BitmapImage placement", CLSID_BitmapImage, IID_IBitmapImagePlacement},
         {"HolderImage", CLSID_HolderImage, IID_IHolderImage},
         {"HolderImage persistence", CLSID_HolderImage, IID_IImagePersistStream},
+        {"LabeledImage", CLSID_LabeledImage, IID_ILabeledImage},
+        {"LabeledImage as a hole", CLSID_LabeledImage, IID_IHolderImage},
+        {"PageImage", CLSID_PageImage, IID_IPageImage},
+        {"PageImage as a hole", CLSID_PageImage, IID_IHolderImage},
         {"ImageParseItems", CLSID_ImageParseItems, IID_IImageParseItems},
         {"ImageParseItem", CLSID_ImageParseItem, IID_IImageParseItem},
     };
@@ -627,6 +632,60 @@ TEST(EngineComposition, ChildrenAreReplacedAttachedInsertedRemovedAndMovedAsCall
     }
 }
 
+TEST(EngineComposition, LabeledImagesAndPageAreasKeepTheirValuesAndAreHoles)
+{
+    auto labeled = Create<ILabeledImage>(CLSID_LabeledImage);
+    VARIANT number = Index(12);
+    ASSERT_EQ(labeled->put_Label(number), S_OK);
+    VARIANT label;
+    ASSERT_EQ(labeled->get_Label(&label), S_OK);
+    ASSERT_EQ(label.vt, VT_BSTR);
+    EXPECT_EQ(BstrToQString(label.bstrVal), QStringLiteral("12"));
+    VariantClear(&label);
+
+    auto page = Page(2, 2);
+    auto area = Create<IPageImage>(CLSID_PageImage);
+    ASSERT_EQ(area->put_Type(Index(2)), S_OK);
+    EXPECT_EQ(area->put_Type(Index(4)), E_INVALIDARG);
+    BStr subtype(QStringLiteral("team"));
+    VARIANT text;
+    VariantInit(&text);
+    text.vt = VT_BSTR;
+    text.bstrVal = subtype.Get();
+    ASSERT_EQ(area->put_Subtype(text), S_OK);
+    VARIANT kind, readSubtype;
+    ASSERT_EQ(area->get_Type(&kind), S_OK);
+    EXPECT_EQ(kind.vt, VT_I4);
+    EXPECT_EQ(kind.lVal, 2);
+    ASSERT_EQ(area->get_Subtype(&readSubtype), S_OK);
+    EXPECT_EQ(readSubtype.vt, VT_BSTR);
+    EXPECT_EQ(BstrToQString(readSubtype.bstrVal), QStringLiteral("team"));
+    VariantClear(&readSubtype);
+    LONG areaNumber = 0;
+    BSTR areaName = nullptr;
+    ASSERT_EQ(area->get_Number(&areaNumber), S_OK);
+    ASSERT_EQ(area->get_Name(&areaName), S_OK);
+    EXPECT_EQ(areaNumber, 2);
+    EXPECT_EQ(BstrToQString(areaName), QStringLiteral("team"));
+    SysFreeString(areaName);
+
+    // A page area in a composite answers the placement the composite gives it, and shows what
+    // it is given.
+    const TZorFrame frame = Inch(1, 1, 1, 1);
+    TZorPlacement clip;
+    clip.kind = 1;
+    clip.frame = Inch(1, 1, 0.5, 0.5);
+    ASSERT_EQ(page->Add(Empty(), 0, &frame, &clip, area.As<IImage>().Get()), S_OK);
+    TZorPlacement given;
+    ASSERT_EQ(area.As<IHolderImage>()->GetPlacement(&given), S_OK);
+    EXPECT_EQ(given.kind, 1);
+    EXPECT_EQ(given.frame.width, 0.5);
+    ASSERT_EQ(area.As<IHolderImage>()->put_Image(BitmapElement(Solid(4, 4, kGreen).Get()).Get()), S_OK);
+    const QImage picture = DrawAt(page.As<IImage>().Get(), 100);
+    EXPECT_EQ(At(picture, 1, 1, 100), kGreen);
+    EXPECT_EQ(At(picture, 0.6, 1, 100), kWhite);
+}
+
 namespace {
 
 // Builds one item of each kind with content in every stored field.
@@ -665,6 +724,36 @@ ComPtr<IUnknown> FullHolder()
     holder->PutOptions(1);
     holder->put_Image(FullBitmapElement().As<IImage>().Get());
     return holder.As<IUnknown>();
+}
+
+ComPtr<IUnknown> FullLabeled()
+{
+    auto labeled = Create<ILabeledImage>(CLSID_LabeledImage);
+    BStr label(QStringLiteral("@folder"));
+    VARIANT text;
+    VariantInit(&text);
+    text.vt = VT_BSTR;
+    text.bstrVal = label.Get();
+    labeled->put_Label(text);
+    labeled->put_LabelString(label.Get());
+    labeled.As<IHolderImage>()->PutOptions(2);
+    labeled.As<IHolderImage>()->put_Image(FullBitmapElement().As<IImage>().Get());
+    return labeled.As<IUnknown>();
+}
+
+ComPtr<IUnknown> FullPage()
+{
+    auto area = Create<IPageImage>(CLSID_PageImage);
+    area->put_Type(Index(1));
+    BStr subtype(QStringLiteral("class"));
+    VARIANT text;
+    VariantInit(&text);
+    text.vt = VT_BSTR;
+    text.bstrVal = subtype.Get();
+    area->put_Subtype(text);
+    BStr label(QStringLiteral("Composite [class]"));
+    area->put_Label(label.Get());
+    return area.As<IUnknown>();
 }
 
 ComPtr<IUnknown> NestedComposite()
@@ -713,6 +802,8 @@ const StoredCase kStoredCases[] = {
     {"empty composite", CLSID_CompositeImage, [] { return Page(1, 1).As<IUnknown>(); }},
     {"bitmap element", CLSID_BitmapImage, FullBitmapElement},
     {"holder", CLSID_HolderImage, FullHolder},
+    {"labeled image", CLSID_LabeledImage, FullLabeled},
+    {"page area", CLSID_PageImage, FullPage},
     {"nested composites", CLSID_CompositeImage, NestedComposite},
 };
 
