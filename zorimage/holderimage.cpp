@@ -67,6 +67,7 @@ HRESULT HolderImage::PutOptions(LONG options)
 {
     m_options = options;
     SetModified();
+    RaiseChanged();
     return S_OK;
 }
 

@@ -447,7 +447,12 @@ TEST(EngineComposition, EveryBitmapElementSetterTellsListeners)
         const int before = counter->changed;
         ASSERT_EQ(c.set(), S_OK);
         EXPECT_EQ(counter->changed, before + 1);
-    }
+    }    // A hole's options are the placement mode of what it shows.
+    auto holder = Create<IHolderImage>(CLSID_HolderImage);
+    auto holderCounter = MakeCom<ChangeCounter>();
+    Advise(holder.Get(), static_cast<IImageEvents*>(holderCounter.Get()));
+    ASSERT_EQ(holder->PutOptions(kPlaceFit), S_OK);
+    EXPECT_EQ(holderCounter->changed, 1);
 }
 
 TEST(EngineComposition, ScaleZeroFromAPlacementRecordMeansItsOwnSize)
