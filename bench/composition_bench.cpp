@@ -1,7 +1,9 @@
 // An 8 x 10 inch page at 300 dpi composed of four 12-megapixel JPEG layers, the top one masked,
 // and a text block: the engine's composite drawn onto a device context of the drawing layer, beside
-// libvips (the `vips` command) composing the same layers (without the text) at the same size in
-// the same run.
+// libvips (the `vips` command) composing the same layers (without the text) at the same size, the
+// two alternating in one run. The command line cannot chain operations in memory, so vips's
+// intermediate images go to a memory-backed folder (/dev/shm when there is one); its process
+// starts are part of its time.
 #include "benchprofile.h"
 
 #include "platform/com/activation.h"
@@ -13,6 +15,9 @@
 #include "zorimage/records.h"
 #include "zorimage/textimage.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
@@ -180,38 +185,43 @@ double PeakMegabytes(int who)
     return usage.ru_maxrss / 1024.0;
 }
 
-void EngineComposePage(benchmark::State& state)
-{
-    bool ok = true;
-    for (auto _ : state)
-        ok = ComposeWithEngine() && ok;
-    if (!ok)
-        state.SkipWithError("the engine failed to compose the page");
-    state.counters["peak_MB"] = PeakMegabytes(RUSAGE_SELF);
-}
-
-void VipsComposePage(benchmark::State& state)
+void ComposePageEngineAgainstVips(benchmark::State& state)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("vips")).isEmpty()) {
         state.SkipWithError("vips is not installed (libvips-tools)");
         return;
     }
     bool ok = true;
-    for (auto _ : state)
+    double engineSeconds = 0, vipsSeconds = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        ok = ComposeWithEngine() && ok;
+        engineSeconds += timer.nsecsElapsed() / 1e9;
+        timer.restart();
         ok = ComposeWithVips() && ok;
+        vipsSeconds += timer.nsecsElapsed() / 1e9;
+    }
     if (!ok)
-        state.SkipWithError("vips failed to compose the page");
-    state.counters["peak_MB"] = PeakMegabytes(RUSAGE_CHILDREN);
+        state.SkipWithError("a side failed to compose the page");
+    const double runs = double(state.iterations());
+    state.counters["engine_ms"] = 1000 * engineSeconds / runs;
+    state.counters["vips_ms"] = 1000 * vipsSeconds / runs;
+    state.counters["ratio"] = vipsSeconds / engineSeconds; // above 1: the engine is faster
+    state.counters["engine_peak_MB"] = PeakMegabytes(RUSAGE_SELF);
+    state.counters["vips_peak_MB"] = PeakMegabytes(RUSAGE_CHILDREN);
 }
 
 } // namespace
 
-BENCHMARK(EngineComposePage)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(VipsComposePage)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ComposePageEngineAgainstVips)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir dir;
+    // Sources and vips's intermediates in memory when the system has a memory-backed folder.
+    const QString shm = QStringLiteral("/dev/shm");
+    QTemporaryDir dir(QFileInfo(shm).isDir() && QFileInfo(shm).isWritable() ? shm + QStringLiteral("/orvanta-bench-XXXXXX")
+                                                                             : QDir::tempPath() + QStringLiteral("/orvanta-bench-XXXXXX"));
     g_dir = &dir;
     UsePrivateProfile(dir.path());
     QGuiApplication app(argc, argv); // the text block measures its faces

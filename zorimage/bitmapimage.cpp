@@ -57,6 +57,7 @@ HRESULT BitmapImage::put_OffsetX(double value)
 {
     m_offsetX = value;
     SetModified();
+    RaiseChanged();
     return S_OK;
 }
 HRESULT BitmapImage::get_OffsetY(double* value)
@@ -69,6 +70,7 @@ HRESULT BitmapImage::put_OffsetY(double value)
 {
     m_offsetY = value;
     SetModified();
+    RaiseChanged();
     return S_OK;
 }
 HRESULT BitmapImage::get_Scale(double* value)
@@ -79,28 +81,35 @@ HRESULT BitmapImage::get_Scale(double* value)
 }
 HRESULT BitmapImage::put_Scale(double value)
 {
+    // 0 is a placement record's "not set": the picture at its own size in the frame.
+    if (value == 0)
+        value = 1;
     if (!(value > 0) || !std::isfinite(value))
         return Fail(E_INVALIDARG, IID_IBitmapImagePlacement, QStringLiteral("the scale %1 is not above 0").arg(value));
     m_scale = value;
     SetModified();
+    RaiseChanged();
     return S_OK;
 }
 HRESULT BitmapImage::put_AspectX(ULONG value)
 {
     m_aspectX = value;
     SetModified();
+    RaiseChanged();
     return S_OK;
 }
 HRESULT BitmapImage::put_AspectY(ULONG value)
 {
     m_aspectY = value;
     SetModified();
+    RaiseChanged();
     return S_OK;
 }
 HRESULT BitmapImage::put_CropToAspect(LONG on)
 {
     m_crop = on ? 1 : 0;
     SetModified();
+    RaiseChanged();
     return S_OK;
 }
 HRESULT BitmapImage::get_Overlay(IBitmap** overlay)
@@ -112,6 +121,7 @@ HRESULT BitmapImage::put_Overlay(IBitmap* overlay)
 {
     m_overlay = overlay;
     SetModified();
+    RaiseChanged();
     return S_OK;
 }
 HRESULT BitmapImage::get_Mask(IBitmap** mask)
@@ -123,6 +133,7 @@ HRESULT BitmapImage::put_Mask(IBitmap* mask)
 {
     m_mask = mask;
     SetModified();
+    RaiseChanged();
     return S_OK;
 }
 
@@ -177,9 +188,17 @@ HRESULT BitmapImage::DrawPicture(HDC dc, const TZorRenderContext& context, const
     }
     if (used.width() <= 0 || used.height() <= 0 || device.width <= 0 || device.height <= 0)
         return S_OK;
-    // Covering the frame, then the element's own scale and offsets.
-    const double k = std::max(device.width / used.width(), device.height / used.height()) * m_scale;
-    const double pw = used.width() * k, ph = used.height() * k;
+    // Placed by the mode (1 inside the frame, 3 stretched to it, otherwise covering it, both
+    // keeping proportions, centred), then the element's own scale and offsets.
+    const double sx = device.width / used.width(), sy = device.height / used.height();
+    double kx = std::max(sx, sy), ky = kx;
+    if (Mode() == kPlaceFit)
+        kx = ky = std::min(sx, sy);
+    else if (Mode() == kPlaceStretch)
+        kx = sx, ky = sy;
+    kx *= m_scale;
+    ky *= m_scale;
+    const double pw = used.width() * kx, ph = used.height() * ky;
     const double pl = device.cx - pw / 2 + m_offsetX * pw, pt = device.cy - ph / 2 + m_offsetY * ph;
     // Shown: the picture within the frame, and within the band unless the device is turned.
     double vl = std::max(dl, pl), vt = std::max(dt, pt);
@@ -195,16 +214,16 @@ HRESULT BitmapImage::DrawPicture(HDC dc, const TZorRenderContext& context, const
     if (target.right <= target.left || target.bottom <= target.top)
         return S_OK;
     // The source pixels behind the target, scaled once to the target's size.
-    const double sl = used.left() + (target.left - pl) / k, st = used.top() + (target.top - pt) / k;
-    const double sw = (target.right - target.left) / k, sh = (target.bottom - target.top) / k;
+    const double sl = used.left() + (target.left - pl) / kx, st = used.top() + (target.top - pt) / ky;
+    const double sw = (target.right - target.left) / kx, sh = (target.bottom - target.top) / ky;
     const QRect from = QRectF(sl, st, sw, sh).toAlignedRect().intersected(source.rect());
     if (from.isEmpty())
         return S_OK;
     QImage part = source.copy(from);
     const int tw = target.right - target.left, th = target.bottom - target.top;
     // Where the aligned source rectangle lands, in target pixels.
-    const double ox = (from.left() - sl) * k, oy = (from.top() - st) * k;
-    const double fw = from.width() * k, fh = from.height() * k;
+    const double ox = (from.left() - sl) * kx, oy = (from.top() - st) * ky;
+    const double fw = from.width() * kx, fh = from.height() * ky;
     QImage scaled(tw, th, part.hasAlphaChannel() || mask ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     scaled.fill(Qt::transparent);
     {

@@ -1,5 +1,6 @@
-// The bitmap element: a picture filling its frame (scaled to cover it, then by its own scale and
-// offsets), optionally cropped to an aspect first, with a mask and an overlay laid beneath.
+// The bitmap element: a picture placed in its frame by its placement mode (covering it unless the
+// mode says fit or stretch), then by its own scale and offsets, optionally cropped to an aspect
+// first, with a mask and an overlay laid beneath.
 #pragma once
 
 #include "zorimage/imageitem.h"

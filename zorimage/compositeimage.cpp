@@ -16,7 +16,6 @@ struct CompositeImage::Child {
     LONG flags = 0;
     TZorFrame frame;
     TZorPlacement placement;
-    OwnedVariant descriptor;
     QString name;
     DWORD cookie = 0;
 };
@@ -282,8 +281,8 @@ HRESULT CompositeImage::RemoveAll()
 {
     for (auto& c : m_children)
         Detach(c);
+    // Only the children: images attached under names stay, as a rebuild adds back only children.
     m_children.clear();
-    m_named.clear();
     SetModified();
     RaiseChanged();
     return S_OK;
@@ -357,20 +356,16 @@ HRESULT CompositeImage::MoveDown(VARIANT key) { return Move(key, 1); }
 HRESULT CompositeImage::MoveToTop(VARIANT key) { return Move(key, 2); }
 HRESULT CompositeImage::MoveToBottom(VARIANT key) { return Move(key, 3); }
 
-HRESULT CompositeImage::get_ItemDescriptor(VARIANT key, VARIANT* descriptor)
+// The descriptor is the child's placement record: callers that move a child rewrite the
+// picture frame in it so that the clip follows.
+HRESULT CompositeImage::get_ItemDescriptor(VARIANT key, TZorPlacement* descriptor)
 {
-    ZC_OUT(descriptor);
-    VariantInit(descriptor);
-    ZC_FIND(key, at);
-    return VariantCopy(descriptor, &m_children[at].descriptor.v);
+    return get_ItemPlacement(key, descriptor);
 }
 
-HRESULT CompositeImage::put_ItemDescriptor(VARIANT key, VARIANT descriptor)
+HRESULT CompositeImage::put_ItemDescriptor(VARIANT key, const TZorPlacement* descriptor)
 {
-    ZC_FIND(key, at);
-    m_children[at].descriptor = OwnedVariant(descriptor);
-    SetModified();
-    return S_OK;
+    return put_ItemPlacement(key, descriptor);
 }
 
 HRESULT CompositeImage::AddNamedHolder(BSTR name, const TZorFrame*, IUnknown** holder)
@@ -428,14 +423,12 @@ HRESULT CompositeImage::PutNamedImage(BSTR name, IImage* child)
     return S_OK;
 }
 
-HRESULT CompositeImage::GetItemData(VARIANT key, VARIANT* data)
+HRESULT CompositeImage::GetItemData(VARIANT key, LONG* data)
 {
     ZC_OUT(data);
-    VariantInit(data);
+    *data = 0;
     ZC_FIND(key, at);
-    data->vt = VT_UNKNOWN;
-    data->punkVal = m_children[at].image.Get();
-    data->punkVal->AddRef();
+    *data = m_children[at].flags;
     return S_OK;
 }
 
@@ -543,7 +536,6 @@ HRESULT CompositeImage::CopySelf(ImageItem& from, CopyKind kind)
         copy.flags = c.flags;
         copy.frame = c.frame;
         copy.placement = c.placement;
-        copy.descriptor = c.descriptor;
         copy.name = c.name;
         if (kind == CopyKind::Clone) {
             ComPtr<IImage> cloned;
@@ -653,8 +645,8 @@ HRESULT CompositeImage::SaveSelf(ItemWriter& out)
         one.I32(c.flags);
         one.Frame(c.frame);
         one.FrameSet(c.placement);
-        if (!one.Variant(c.descriptor.v))
-            one.Variant(VARIANT{});
+        // An unused slot, kept so that the stored form stays as it is.
+        one.Variant(VARIANT{});
         one.Text(c.name);
         const HRESULT hr = SaveNestedItem(one, c.image.Get());
         if (FAILED(hr))
@@ -685,7 +677,8 @@ HRESULT CompositeImage::LoadSelf(ItemReader& in)
         c.flags = one.I32();
         c.frame = one.Frame();
         one.FrameSet(&c.placement);
-        one.Variant(&c.descriptor.v);
+        OwnedVariant unused;
+        one.Variant(&unused.v);
         c.name = one.Text();
         ComPtr<IImage> image;
         const HRESULT hr = LoadNestedItem(one, image);

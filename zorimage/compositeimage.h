@@ -1,5 +1,5 @@
 // The composite image: children in z-order (index 0 lowest), each with its key, flags, frame,
-// placement, descriptor and name, and images attached under names.
+// placement (also read and written as its descriptor) and name, and images attached under names.
 #pragma once
 
 #include "zorimage/imageitem.h"
@@ -30,12 +30,12 @@ public:
     HRESULT MoveDown(VARIANT key) override;
     HRESULT MoveToTop(VARIANT key) override;
     HRESULT MoveToBottom(VARIANT key) override;
-    HRESULT get_ItemDescriptor(VARIANT key, VARIANT* descriptor) override;
-    HRESULT put_ItemDescriptor(VARIANT key, VARIANT descriptor) override;
+    HRESULT get_ItemDescriptor(VARIANT key, TZorPlacement* descriptor) override;
+    HRESULT put_ItemDescriptor(VARIANT key, const TZorPlacement* descriptor) override;
     HRESULT AddNamedHolder(BSTR name, const TZorFrame* frame, IUnknown** holder) override;
     HRESULT InsertNamed(BSTR name, LONG index, const TZorFrame* frame, IImage* child) override;
     HRESULT PutNamedImage(BSTR name, IImage* child) override;
-    HRESULT GetItemData(VARIANT key, VARIANT* data) override;
+    HRESULT GetItemData(VARIANT key, LONG* data) override;
     // ICompositeImage2
     HRESULT get_Value(VARIANT index, VARIANT* name) override;
     HRESULT GetItemKey(VARIANT index, VARIANT* key) override;

@@ -9,6 +9,7 @@
 #include "zorimage/imagestore.h"
 #include "zorimage/compositeimage.h"
 #include "zorimage/holderimage.h"
+#include "zorimage/labeledimage.h"
 #include "zorimage/itemclasses.h"
 #include "zorimage/parseitems.h"
 #include "zorimage/gditypes.h"
@@ -46,6 +47,8 @@ HRESULT RegisterEngineClasses()
         {CLSID_CompositeImage, BuiltinCreatorOf<CompositeImage>(), true},
         {CLSID_BitmapImage, BuiltinCreatorOf<BitmapImage>(), true},
         {CLSID_HolderImage, BuiltinCreatorOf<HolderImage>(), true},
+        {CLSID_LabeledImage, BuiltinCreatorOf<LabeledImage>(), true},
+        {CLSID_PageImage, BuiltinCreatorOf<PageImage>(), true},
         {CLSID_GraphicImage, BuiltinCreatorOf<GraphicImage>(), true},
         {CLSID_GraphicObject, BuiltinCreatorOf<GraphicObject>(), false},
         {CLSID_BitmapFile, BuiltinCreatorOf<BitmapFile>(), false},

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
+#include <cmath>
 
 namespace zorImage {
 
@@ -193,8 +194,27 @@ HRESULT GraphicImage::DrawSelf(HDC dc, const TZorRenderContext& context, const T
 {
     if (!m_graphic)
         return S_OK;
-    const TZorRect r = FrameToDevice(context, frame).GetRect();
-    const RECT to{r.left, r.top, r.right, r.bottom};
+    const TZorFrame device = FrameToDevice(context, frame);
+    const TZorRect r = device.GetRect();
+    RECT to{r.left, r.top, r.right, r.bottom};
+    LONG w = 0, h = 0;
+    const LONG mode = Mode();
+    if ((mode == kPlaceFit || mode == kPlaceFill) && SUCCEEDED(m_graphic->get_Width(&w))
+        && SUCCEEDED(m_graphic->get_Height(&h)) && w > 0 && h > 0 && device.width > 0 && device.height > 0) {
+        // Proportions kept: inside the frame, or covering it and cut to it.
+        const double sx = device.width / w, sy = device.height / h;
+        const double k = mode == kPlaceFit ? std::min(sx, sy) : std::max(sx, sy);
+        const double pw = w * k, ph = h * k;
+        to = RECT{LONG(std::lround(device.cx - pw / 2)), LONG(std::lround(device.cy - ph / 2)),
+                  LONG(std::lround(device.cx + pw / 2)), LONG(std::lround(device.cy + ph / 2))};
+        if (mode == kPlaceFill) {
+            SaveDC(dc);
+            IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
+            const HRESULT hr = m_graphic->Draw(dc, &to);
+            RestoreDC(dc, -1);
+            return hr;
+        }
+    }
     return m_graphic->Draw(dc, &to);
 }
 

@@ -67,6 +67,7 @@ HRESULT HolderImage::PutOptions(LONG options)
 {
     m_options = options;
     SetModified();
+    RaiseChanged();
     return S_OK;
 }
 
@@ -79,6 +80,11 @@ HRESULT HolderImage::DrawSelf(HDC dc, const TZorRenderContext& context, const TZ
         l->ImageNeeded(AsUnknown());
     HRESULT hr = S_OK;
     if (ComPtr<IImage> shown = m_image) {
+        // The hole's placement mode places whatever picture it was given.
+        LONG mode = 0;
+        if ((m_options == kPlaceFit || m_options == kPlaceFill || m_options == kPlaceStretch)
+            && SUCCEEDED(shown->get_Mode(&mode)) && mode != m_options)
+            shown->put_Mode(m_options);
         ComPtr<IImage2> withIcm;
         if (icm)
             withIcm = shown.As<IImage2>();

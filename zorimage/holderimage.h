@@ -8,7 +8,7 @@ namespace zorImage {
 
 extern const CLSID CLSID_HolderImage;
 
-class HolderImage final : public ImageItemOf<IHolderImage> {
+class HolderImage : public ImageItemOf<IHolderImage> {
 public:
     HolderImage();
     // The engine holder behind an image (null for any other object).

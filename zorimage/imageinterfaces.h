@@ -223,12 +223,12 @@ struct ICompositeImage : IUnknown {
     virtual HRESULT MoveDown(VARIANT key) = 0;                              // 14
     virtual HRESULT MoveToTop(VARIANT key) = 0;                             // 15
     virtual HRESULT MoveToBottom(VARIANT key) = 0;                          // 16
-    virtual HRESULT get_ItemDescriptor(VARIANT key, VARIANT* descriptor) = 0; // 17
-    virtual HRESULT put_ItemDescriptor(VARIANT key, VARIANT descriptor) = 0;  // 18
+    virtual HRESULT get_ItemDescriptor(VARIANT key, TZorPlacement* descriptor) = 0; // 17
+    virtual HRESULT put_ItemDescriptor(VARIANT key, const TZorPlacement* descriptor) = 0; // 18
     virtual HRESULT AddNamedHolder(BSTR name, const TZorFrame* frame, IUnknown** holder) = 0; // 19
     virtual HRESULT InsertNamed(BSTR name, LONG index, const TZorFrame* frame, IImage* child) = 0; // 20
     virtual HRESULT PutNamedImage(BSTR name, IImage* child) = 0;            // 21
-    virtual HRESULT GetItemData(VARIANT key, VARIANT* data) = 0;            // 22
+    virtual HRESULT GetItemData(VARIANT key, LONG* data) = 0;               // 22
 };
 
 struct ICompositeImage2 : ICompositeImage {
@@ -275,17 +275,17 @@ struct IHolderImage : IUnknown {
     virtual HRESULT PutOptions(LONG options) = 0;                           // 7
 };
 struct ILabeledImage : IUnknown {
-    virtual HRESULT get_Label(BSTR* label) = 0;                             // 3
-    virtual HRESULT put_Label(BSTR label) = 0;                              // 4
+    virtual HRESULT get_Label(VARIANT* label) = 0;                          // 3
+    virtual HRESULT put_Label(VARIANT label) = 0;                           // 4
     virtual HRESULT put_LabelString(BSTR text) = 0;                         // 5
 };
 struct IPageImage : IUnknown {
     virtual HRESULT get_Number(LONG* number) = 0;                           // 3
     virtual HRESULT get_Name(BSTR* name) = 0;                               // 4
-    virtual HRESULT get_Type(LONG* type) = 0;                               // 5
-    virtual HRESULT put_Type(LONG type) = 0;                                // 6
-    virtual HRESULT get_Subtype(LONG* subtype) = 0;                         // 7
-    virtual HRESULT put_Subtype(LONG subtype) = 0;                          // 8
+    virtual HRESULT get_Type(VARIANT* type) = 0;                            // 5
+    virtual HRESULT put_Type(VARIANT type) = 0;                             // 6
+    virtual HRESULT get_Subtype(VARIANT* subtype) = 0;                      // 7
+    virtual HRESULT put_Subtype(VARIANT subtype) = 0;                       // 8
     virtual HRESULT put_Label(BSTR label) = 0;                              // 9
 };
 struct IBarcodeImage : IUnknown {

@@ -72,6 +72,13 @@ constexpr LONG kDrawOneBand = 0x8000;
 // rectangle is then not in the class's own coordinates.
 constexpr LONG kDrawTurned = 0x40000000;
 
+// Placement modes of a picture in its frame (IImage::put_Mode, a holder's options): the whole
+// picture inside the frame, the frame covered and the rest cut off (both keeping proportions,
+// centred), or the picture stretched to the frame.
+constexpr LONG kPlaceFit = 1;
+constexpr LONG kPlaceFill = 2;
+constexpr LONG kPlaceStretch = 3;
+
 // A context mapping the logical rectangle (left, top) + size in units onto the device rectangle.
 TZorRenderContext MakeRenderContext(int units, double left, double top, double width, double height, const RECT& device,
                                     double dpiX = 0, double dpiY = 0);

@@ -4,6 +4,7 @@
 #include "zorimage/bitmapimage.h"
 #include "zorimage/compositeimage.h"
 #include "zorimage/itemclasses.h"
+#include "zorimage/labeledimage.h"
 #include "zorimage/parseitems.h"
 
 #include "platform/com/bstr.h"
@@ -73,6 +74,10 @@ TEST(EngineComposition, EveryClassIsCreatedAsTheProgramCreatesIt)
         {"BitmapImage placement", CLSID_BitmapImage, IID_IBitmapImagePlacement},
         {"HolderImage", CLSID_HolderImage, IID_IHolderImage},
         {"HolderImage persistence", CLSID_HolderImage, IID_IImagePersistStream},
+        {"LabeledImage", CLSID_LabeledImage, IID_ILabeledImage},
+        {"LabeledImage as a hole", CLSID_LabeledImage, IID_IHolderImage},
+        {"PageImage", CLSID_PageImage, IID_IPageImage},
+        {"PageImage as a hole", CLSID_PageImage, IID_IHolderImage},
         {"ImageParseItems", CLSID_ImageParseItems, IID_IImageParseItems},
         {"ImageParseItem", CLSID_ImageParseItem, IID_IImageParseItem},
     };
@@ -170,6 +175,30 @@ TEST(EngineComposition, PlacementClipsTheChild)
     EXPECT_EQ(At(picture, 2.1, 1.0, 100), kGreen);
     EXPECT_EQ(At(picture, 2.4, 1.0, 100), kWhite);
     EXPECT_EQ(At(picture, 2.75, 1.0, 100), kBlue);
+}
+
+TEST(EngineComposition, MovingAChildThroughItsDescriptorMovesItsClip)
+{
+    // As a stored tweak is applied: the frame moves, and a one-frame placement not in fractions
+    // of the frame gets the same frame through the descriptor.
+    Scene scene;
+    TZorPlacement own;
+    own.kind = 1;
+    own.frame = Inch(2.5, 1, 1, 1);
+    ASSERT_EQ(scene.page->put_ItemPlacement(Index(1), &own), S_OK);
+    const TZorFrame moved = Inch(1, 1.5, 1, 1);
+    ASSERT_EQ(scene.page->put_ItemFrame(Index(1), &moved), S_OK);
+    TZorPlacement descriptor;
+    ASSERT_EQ(scene.page->get_ItemDescriptor(Index(1), &descriptor), S_OK);
+    ASSERT_EQ(descriptor.kind, 1);
+    ASSERT_NE(descriptor.frame.units, 2);
+    EXPECT_EQ(descriptor.frame.cx, 2.5);
+    descriptor.frame = moved;
+    ASSERT_EQ(scene.page->put_ItemDescriptor(Index(1), &descriptor), S_OK);
+    const QImage picture = DrawAt(scene.Image(), 100);
+    EXPECT_EQ(At(picture, 0.6, 1.9, 100), kGreen);
+    EXPECT_EQ(At(picture, 1.4, 1.9, 100), kGreen);
+    EXPECT_EQ(At(picture, 2.25, 1.5, 100), kWhite);
 }
 
 TEST(EngineComposition, BandsDrawWhatOneBandDraws)
@@ -324,10 +353,17 @@ TEST(EngineComposition, ValuesSetThroughTheItemInterfacesReadBack)
     EXPECT_EQ(readKey.vt, VT_INT);
     EXPECT_EQ(readKey.intVal, 7);
 
-    ASSERT_EQ(page->put_ItemDescriptor(Index(0), Index(42)), S_OK);
-    VARIANT descriptor;
+    TZorPlacement written;
+    written.kind = 1;
+    written.frame = Inch(1, 1, 0.5, 0.5);
+    ASSERT_EQ(page->put_ItemDescriptor(Index(0), &written), S_OK);
+    TZorPlacement descriptor, asPlacement;
     ASSERT_EQ(page->get_ItemDescriptor(Index(0), &descriptor), S_OK);
-    EXPECT_EQ(descriptor.lVal, 42);
+    ASSERT_EQ(page->get_ItemPlacement(Index(0), &asPlacement), S_OK);
+    EXPECT_EQ(descriptor.kind, 1);
+    EXPECT_EQ(descriptor.frame.units, Inches);
+    EXPECT_EQ(descriptor.frame.width, 0.5);
+    EXPECT_EQ(asPlacement.frame.cx, 1);
 
     auto placementOf = child.As<IBitmapImagePlacement>();
     placementOf->put_OffsetX(0.25);
@@ -337,7 +373,7 @@ TEST(EngineComposition, ValuesSetThroughTheItemInterfacesReadBack)
     placementOf->get_Scale(&scale);
     EXPECT_EQ(x, 0.25);
     EXPECT_EQ(scale, 1.5);
-    EXPECT_EQ(placementOf->put_Scale(0), E_INVALIDARG);
+    EXPECT_EQ(placementOf->put_Scale(-0.5), E_INVALIDARG);
 
     BStr tagName(QStringLiteral("fill"));
     ASSERT_EQ(child->put_Tag(tagName.Get(), Index(1)), S_OK);
@@ -408,6 +444,279 @@ TEST(EngineComposition, ChangesReachListenersAndPassUpFromChildren)
     EXPECT_EQ(counter->changed, 2);
 }
 
+TEST(EngineComposition, EveryBitmapElementSetterTellsListeners)
+{
+    auto element = Create<IBitmapImage>(CLSID_BitmapImage);
+    auto placement = element.As<IBitmapImagePlacement>();
+    auto sampling = element.As<IBitmapImageSampling>();
+    auto overlay = element.As<IBitmapImageOverlay>();
+    auto mask = element.As<IImageMask>();
+    ASSERT_TRUE(placement && sampling && overlay && mask);
+    const ComPtr<IBitmap4> picture = Solid(4, 4, kRed);
+    struct Case {
+        const char* name;
+        std::function<HRESULT()> set;
+    } cases[] = {
+        {"OffsetX", [&] { return placement->put_OffsetX(0.1); }},
+        {"OffsetY", [&] { return placement->put_OffsetY(0.2); }},
+        {"Scale", [&] { return placement->put_Scale(1.5); }},
+        {"AspectX", [&] { return sampling->put_AspectX(3); }},
+        {"AspectY", [&] { return sampling->put_AspectY(2); }},
+        {"CropToAspect", [&] { return sampling->put_CropToAspect(1); }},
+        {"Overlay", [&] { return overlay->put_Overlay(picture.Get()); }},
+        {"Mask", [&] { return mask->put_Mask(picture.Get()); }},
+    };
+    auto counter = MakeCom<ChangeCounter>();
+    Advise(element.Get(), static_cast<IImageEvents*>(counter.Get()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = counter->changed;
+        ASSERT_EQ(c.set(), S_OK);
+        EXPECT_EQ(counter->changed, before + 1);
+    }    // A hole's options are the placement mode of what it shows.
+    auto holder = Create<IHolderImage>(CLSID_HolderImage);
+    auto holderCounter = MakeCom<ChangeCounter>();
+    Advise(holder.Get(), static_cast<IImageEvents*>(holderCounter.Get()));
+    ASSERT_EQ(holder->PutOptions(kPlaceFit), S_OK);
+    EXPECT_EQ(holderCounter->changed, 1);
+}
+
+TEST(EngineComposition, ScaleZeroFromAPlacementRecordMeansItsOwnSize)
+{
+    auto placement = Create<IBitmapImagePlacement>(CLSID_BitmapImage);
+    ASSERT_EQ(placement->put_Scale(2), S_OK);
+    ASSERT_EQ(placement->put_Scale(0), S_OK);
+    double scale = 0;
+    placement->get_Scale(&scale);
+    EXPECT_EQ(scale, 1.0);
+    EXPECT_EQ(placement->put_Scale(-1), E_INVALIDARG);
+}
+
+TEST(EngineComposition, RebuildingFromACopyKeepsFlagsPlacementsAndNamedImages)
+{
+    // As the designer's Undo does: remove every child, then add back each child of a copy with
+    // its key, data value, frame, placement and image.
+    Scene scene;
+    const TZorFrame hiddenFrame = Inch(0.5, 0.5, 0.5, 0.5);
+    const TZorPlacement whole = Whole();
+    ComPtr<IImage> hidden = BitmapElement(Solid(4, 4, kRed).Get());
+    ASSERT_EQ(scene.page->Add(Index(99), kChildHidden, &hiddenFrame, &whole, hidden.Get()), S_OK);
+    BStr attached(QStringLiteral("default"));
+    ComPtr<IImage> named = BitmapElement(Solid(4, 4, kBlue).Get());
+    ASSERT_EQ(scene.page->PutNamedImage(attached.Get(), named.Get()), S_OK);
+    ComPtr<IImage> copied;
+    ASSERT_EQ(scene.Image()->Clone(copied.ReleaseAndGetAddressOf()), S_OK);
+    auto copy = copied.As<ICompositeImage2>();
+    const QImage before = DrawAt(scene.Image(), 50);
+
+    ASSERT_EQ(scene.page->RemoveAll(), S_OK);
+    LONG count = 0;
+    copy->get_Count(&count);
+    ASSERT_EQ(count, 4);
+    for (SHORT i = 0; i < count; ++i) {
+        VARIANT index;
+        VariantInit(&index);
+        index.vt = VT_I2;
+        index.iVal = i;
+        VARIANT key;
+        ComPtr<IImage> image;
+        LONG data = 0;
+        TZorFrame frame;
+        TZorPlacement placement;
+        ASSERT_EQ(copy->GetItemKey(index, &key), S_OK);
+        ASSERT_EQ(copy->get_Item(index, image.ReleaseAndGetAddressOf()), S_OK);
+        ASSERT_EQ(copy->GetItemData(index, &data), S_OK);
+        ASSERT_EQ(copy->get_ItemFrame(index, &frame), S_OK);
+        ASSERT_EQ(copy->get_ItemPlacement(index, &placement), S_OK);
+        ASSERT_EQ(scene.page->Add(key, data, &frame, &placement, image.Get()), S_OK);
+        VariantClear(&key);
+    }
+    LONG data = 0;
+    ASSERT_EQ(scene.page->GetItemData(Index(3), &data), S_OK);
+    EXPECT_EQ(data, kChildHidden);
+    ComPtr<IImage> stillNamed;
+    VARIANT name;
+    VariantInit(&name);
+    name.vt = VT_BSTR;
+    name.bstrVal = attached.Get();
+    ASSERT_EQ(scene.page->get_Item(name, stillNamed.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_TRUE(stillNamed);
+    const QImage after = DrawAt(scene.Image(), 50);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(At(after, 0.5, 0.5, 50), kWhite);
+}
+
+TEST(EngineComposition, ChildrenAreReplacedAttachedInsertedRemovedAndMovedAsCallersAsk)
+{
+    // Each case starts from the scene (turned, green, blue from the bottom) with the green child
+    // named "green"; it names the children expected from the bottom and the image under "extra".
+    struct Case {
+        const char* name;
+        std::function<HRESULT(Scene&, IImage* extra)> act;
+        HRESULT result;
+        const char* order;
+        bool extraAttached;
+    } cases[] = {
+        {"put_Item by the child itself",
+         [](Scene& s, IImage* extra) {
+             VARIANT key;
+             VariantInit(&key);
+             key.vt = VT_UNKNOWN;
+             key.punkVal = s.blue.Get();
+             return s.page->put_Item(key, extra);
+         },
+         S_OK, "TGX", false},
+        {"put_Item by a child's name",
+         [](Scene& s, IImage* extra) {
+             BStr name(QStringLiteral("green"));
+             VARIANT key;
+             VariantInit(&key);
+             key.vt = VT_BSTR;
+             key.bstrVal = name.Get();
+             return s.page->put_Item(key, extra);
+         },
+         S_OK, "TXB", false},
+        {"put_Item by a name no child carries attaches",
+         [](Scene& s, IImage* extra) {
+             BStr name(QStringLiteral("extra"));
+             VARIANT key;
+             VariantInit(&key);
+             key.vt = VT_BSTR;
+             key.bstrVal = name.Get();
+             return s.page->put_Item(key, extra);
+         },
+         S_OK, "TGB", true},
+        {"put_Item by an index out of range",
+         [](Scene& s, IImage* extra) { return s.page->put_Item(Index(3), extra); }, E_INVALIDARG, "TGB", false},
+        {"PutNamedImage attaches",
+         [](Scene& s, IImage* extra) {
+             BStr name(QStringLiteral("extra"));
+             return s.page->PutNamedImage(name.Get(), extra);
+         },
+         S_OK, "TGB", true},
+        {"InsertNamed at an index",
+         [](Scene& s, IImage* extra) {
+             BStr name(QStringLiteral("extra"));
+             const TZorFrame frame = Inch(1, 1, 1, 1);
+             return s.page->InsertNamed(name.Get(), 1, &frame, extra);
+         },
+         S_OK, "TXGB", true},
+        {"InsertNamed past the end",
+         [](Scene& s, IImage* extra) {
+             BStr name(QStringLiteral("extra"));
+             const TZorFrame frame = Inch(1, 1, 1, 1);
+             return s.page->InsertNamed(name.Get(), 4, &frame, extra);
+         },
+         E_INVALIDARG, "TGB", false},
+        {"Remove by index", [](Scene& s, IImage*) { return s.page->Remove(Index(0)); }, S_OK, "GB", false},
+        {"Remove by name",
+         [](Scene& s, IImage*) {
+             BStr name(QStringLiteral("green"));
+             VARIANT key;
+             VariantInit(&key);
+             key.vt = VT_BSTR;
+             key.bstrVal = name.Get();
+             return s.page->Remove(key);
+         },
+         S_OK, "TB", false},
+        {"RemoveAll", [](Scene& s, IImage*) { return s.page->RemoveAll(); }, S_OK, "", false},
+        {"MoveUp", [](Scene& s, IImage*) { return s.page->MoveUp(Index(0)); }, S_OK, "GTB", false},
+        {"MoveUp at the top", [](Scene& s, IImage*) { return s.page->MoveUp(Index(2)); }, S_FALSE, "TGB", false},
+        {"MoveDown", [](Scene& s, IImage*) { return s.page->MoveDown(Index(2)); }, S_OK, "TBG", false},
+        {"MoveDown at the bottom", [](Scene& s, IImage*) { return s.page->MoveDown(Index(0)); }, S_FALSE, "TGB", false},
+        {"MoveToTop", [](Scene& s, IImage*) { return s.page->MoveToTop(Index(0)); }, S_OK, "GBT", false},
+        {"MoveToBottom", [](Scene& s, IImage*) { return s.page->MoveToBottom(Index(2)); }, S_OK, "BTG", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        BStr green(QStringLiteral("green"));
+        VARIANT name;
+        VariantInit(&name);
+        name.vt = VT_BSTR;
+        name.bstrVal = green.Get();
+        ASSERT_EQ(scene.page->put_Value(Index(1), name), S_OK);
+        ComPtr<IImage> extra = BitmapElement(Solid(4, 4, kRed).Get());
+        EXPECT_EQ(c.act(scene, extra.Get()), c.result);
+        QString order;
+        LONG count = 0;
+        scene.page->get_Count(&count);
+        for (LONG i = 0; i < count; ++i) {
+            ComPtr<IImage> child;
+            ASSERT_EQ(scene.page->get_Item(Index(i), child.ReleaseAndGetAddressOf()), S_OK);
+            IImage* at = child.Get();
+            order += at == scene.turned.Get() ? QLatin1Char('T')
+                     : at == scene.green.Get() ? QLatin1Char('G')
+                     : at == scene.blue.Get()  ? QLatin1Char('B')
+                     : at == extra.Get()       ? QLatin1Char('X')
+                                               : QLatin1Char('?');
+        }
+        EXPECT_EQ(order, QLatin1String(c.order));
+        BStr extraName(QStringLiteral("extra"));
+        VARIANT byName;
+        VariantInit(&byName);
+        byName.vt = VT_BSTR;
+        byName.bstrVal = extraName.Get();
+        ComPtr<IImage> found;
+        const HRESULT hr = scene.page->get_Item(byName, found.ReleaseAndGetAddressOf());
+        EXPECT_EQ(SUCCEEDED(hr) && found.Get() == extra.Get(), c.extraAttached);
+    }
+}
+
+TEST(EngineComposition, LabeledImagesAndPageAreasKeepTheirValuesAndAreHoles)
+{
+    auto labeled = Create<ILabeledImage>(CLSID_LabeledImage);
+    VARIANT number = Index(12);
+    ASSERT_EQ(labeled->put_Label(number), S_OK);
+    VARIANT label;
+    ASSERT_EQ(labeled->get_Label(&label), S_OK);
+    ASSERT_EQ(label.vt, VT_BSTR);
+    EXPECT_EQ(BstrToQString(label.bstrVal), QStringLiteral("12"));
+    VariantClear(&label);
+
+    auto page = Page(2, 2);
+    auto area = Create<IPageImage>(CLSID_PageImage);
+    ASSERT_EQ(area->put_Type(Index(2)), S_OK);
+    EXPECT_EQ(area->put_Type(Index(4)), E_INVALIDARG);
+    BStr subtype(QStringLiteral("team"));
+    VARIANT text;
+    VariantInit(&text);
+    text.vt = VT_BSTR;
+    text.bstrVal = subtype.Get();
+    ASSERT_EQ(area->put_Subtype(text), S_OK);
+    VARIANT kind, readSubtype;
+    ASSERT_EQ(area->get_Type(&kind), S_OK);
+    EXPECT_EQ(kind.vt, VT_I4);
+    EXPECT_EQ(kind.lVal, 2);
+    ASSERT_EQ(area->get_Subtype(&readSubtype), S_OK);
+    EXPECT_EQ(readSubtype.vt, VT_BSTR);
+    EXPECT_EQ(BstrToQString(readSubtype.bstrVal), QStringLiteral("team"));
+    VariantClear(&readSubtype);
+    LONG areaNumber = 0;
+    BSTR areaName = nullptr;
+    ASSERT_EQ(area->get_Number(&areaNumber), S_OK);
+    ASSERT_EQ(area->get_Name(&areaName), S_OK);
+    EXPECT_EQ(areaNumber, 2);
+    EXPECT_EQ(BstrToQString(areaName), QStringLiteral("team"));
+    SysFreeString(areaName);
+
+    // A page area in a composite answers the placement the composite gives it, and shows what
+    // it is given.
+    const TZorFrame frame = Inch(1, 1, 1, 1);
+    TZorPlacement clip;
+    clip.kind = 1;
+    clip.frame = Inch(1, 1, 0.5, 0.5);
+    ASSERT_EQ(page->Add(Empty(), 0, &frame, &clip, area.As<IImage>().Get()), S_OK);
+    TZorPlacement given;
+    ASSERT_EQ(area.As<IHolderImage>()->GetPlacement(&given), S_OK);
+    EXPECT_EQ(given.kind, 1);
+    EXPECT_EQ(given.frame.width, 0.5);
+    ASSERT_EQ(area.As<IHolderImage>()->put_Image(BitmapElement(Solid(4, 4, kGreen).Get()).Get()), S_OK);
+    const QImage picture = DrawAt(page.As<IImage>().Get(), 100);
+    EXPECT_EQ(At(picture, 1, 1, 100), kGreen);
+    EXPECT_EQ(At(picture, 0.6, 1, 100), kWhite);
+}
+
 namespace {
 
 // Builds one item of each kind with content in every stored field.
@@ -448,6 +757,36 @@ ComPtr<IUnknown> FullHolder()
     return holder.As<IUnknown>();
 }
 
+ComPtr<IUnknown> FullLabeled()
+{
+    auto labeled = Create<ILabeledImage>(CLSID_LabeledImage);
+    BStr label(QStringLiteral("@folder"));
+    VARIANT text;
+    VariantInit(&text);
+    text.vt = VT_BSTR;
+    text.bstrVal = label.Get();
+    labeled->put_Label(text);
+    labeled->put_LabelString(label.Get());
+    labeled.As<IHolderImage>()->PutOptions(2);
+    labeled.As<IHolderImage>()->put_Image(FullBitmapElement().As<IImage>().Get());
+    return labeled.As<IUnknown>();
+}
+
+ComPtr<IUnknown> FullPage()
+{
+    auto area = Create<IPageImage>(CLSID_PageImage);
+    area->put_Type(Index(1));
+    BStr subtype(QStringLiteral("class"));
+    VARIANT text;
+    VariantInit(&text);
+    text.vt = VT_BSTR;
+    text.bstrVal = subtype.Get();
+    area->put_Subtype(text);
+    BStr label(QStringLiteral("Composite [class]"));
+    area->put_Label(label.Get());
+    return area.As<IUnknown>();
+}
+
 ComPtr<IUnknown> NestedComposite()
 {
     auto inner = Page(2, 2);
@@ -473,7 +812,10 @@ ComPtr<IUnknown> NestedComposite()
     text.vt = VT_BSTR;
     text.bstrVal = name.Get();
     outer->put_Value(Index(0), text);
-    outer->put_ItemDescriptor(Index(0), Index(11));
+    TZorPlacement clip;
+    clip.kind = 1;
+    clip.frame = Inch(4, 5, 4, 4);
+    outer->put_ItemDescriptor(Index(0), &clip);
     BStr holderName(QStringLiteral("default"));
     IUnknown* made = nullptr;
     outer->AddNamedHolder(holderName.Get(), nullptr, &made);
@@ -491,6 +833,8 @@ const StoredCase kStoredCases[] = {
     {"empty composite", CLSID_CompositeImage, [] { return Page(1, 1).As<IUnknown>(); }},
     {"bitmap element", CLSID_BitmapImage, FullBitmapElement},
     {"holder", CLSID_HolderImage, FullHolder},
+    {"labeled image", CLSID_LabeledImage, FullLabeled},
+    {"page area", CLSID_PageImage, FullPage},
     {"nested composites", CLSID_CompositeImage, NestedComposite},
 };
 

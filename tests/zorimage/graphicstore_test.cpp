@@ -134,3 +134,75 @@ TEST(EngineImageStore, KeepsNamedImagesInTheStorage)
     ASSERT_EQ(store->Remove(name.Get()), S_OK);
     EXPECT_EQ(store->Contains(name.Get()), S_FALSE);
 }
+
+namespace {
+
+// A 2:1 picture: its left eighth yellow, the next eighth red, the right half blue.
+const QByteArray kBands = R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20" viewBox="0 0 40 20">
+<rect x="0" y="0" width="5" height="20" fill="#ffff00"/><rect x="5" y="0" width="5" height="20" fill="#ff0000"/>
+<rect x="10" y="0" width="30" height="20" fill="#0000ff"/></svg>)";
+
+ComPtr<IImage> BandsBitmap()
+{
+    QImage image(40, 20, QImage::Format_RGB888);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+            image.setPixel(x, y, x < 5 ? 0xFFFF00 : x < 10 ? 0xFF0000 : 0x0000FF);
+    return BitmapElement(BitmapOf(image).Get());
+}
+
+} // namespace
+
+TEST(EngineGraphics, PlacementModesFitFillOrStretchThePictureInItsFrame)
+{
+    // The picture in a 1-inch square frame in the middle of a 2-inch page, at 100 dpi: fitted it
+    // is 1 x 0.5 inch, filled 2 x 1 inch cut to the frame, stretched 1 x 1 inch.
+    constexpr QRgb R = 0xFF0000, B = 0x0000FF, W = 0xFFFFFF;
+    const QString svg = WriteFile(QStringLiteral("bands.svg"), kBands);
+    enum Kind { Bitmap, Graphic, Hole };
+    struct Case {
+        const char* name;
+        Kind kind;
+        LONG mode;
+        QRgb left, upperLeft, lowerRight;
+    } cases[] = {
+        {"bitmap fit", Bitmap, kPlaceFit, R, W, W},
+        {"bitmap fill", Bitmap, kPlaceFill, B, B, B},
+        {"bitmap stretch", Bitmap, kPlaceStretch, R, R, B},
+        {"bitmap without a mode fills", Bitmap, 0, B, B, B},
+        {"graphic fit", Graphic, kPlaceFit, R, W, W},
+        {"graphic fill", Graphic, kPlaceFill, B, B, B},
+        {"graphic stretch", Graphic, kPlaceStretch, R, R, B},
+        {"graphic without a mode stretches", Graphic, 0, R, R, B},
+        {"hole fit", Hole, kPlaceFit, R, W, W},
+        {"hole fill", Hole, kPlaceFill, B, B, B},
+        {"hole stretch", Hole, kPlaceStretch, R, R, B},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto page = Page(2, 2);
+        ComPtr<IImage> child;
+        if (c.kind == Graphic) {
+            child = GraphicElement(svg);
+            ASSERT_EQ(child->put_Mode(c.mode), S_OK);
+        } else if (c.kind == Bitmap) {
+            child = BandsBitmap();
+            ASSERT_EQ(child->put_Mode(c.mode), S_OK);
+        } else {
+            auto holder = Create<IHolderImage>(CLSID_HolderImage);
+            ASSERT_EQ(holder->put_Image(BandsBitmap().Get()), S_OK);
+            ASSERT_EQ(holder->PutOptions(c.mode), S_OK);
+            child = holder.As<IImage>();
+        }
+        const TZorFrame frame = Inch(1, 1, 1, 1);
+        const TZorPlacement none;
+        ASSERT_EQ(page->Add(Empty(), 0, &frame, &none, child.Get()), S_OK);
+        const QImage picture = DrawAt(page.As<IImage>().Get(), 100);
+        auto at = [&](double x, double y) { return picture.pixel(int(x * 100), int(y * 100)) & 0xFFFFFF; };
+        EXPECT_EQ(at(0.68, 1.0), c.left);
+        EXPECT_EQ(at(0.68, 0.6), c.upperLeft);
+        EXPECT_EQ(at(1.3, 1.4), c.lowerRight);
+        EXPECT_EQ(at(0.4, 1.0), W);
+        EXPECT_EQ(at(1.0, 1.6), W);
+    }
+}
