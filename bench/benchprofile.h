@@ -2,8 +2,11 @@
 // the bytes this process wrote, and the wall time of a piece of work.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <QByteArray>
 #include <QString>
+#include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +19,22 @@ inline void UsePrivateProfile(const QString& folder)
     qputenv("XDG_CONFIG_HOME", (folder + QStringLiteral("/config")).toUtf8());
     qputenv("ORVANTA_REGISTRY", (folder + QStringLiteral("/registry.db")).toUtf8());
     qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// The main of a benchmark program: a private profile, the application object App (a GUI one where
+// the work draws or measures text), what prepare makes before any timing, then the benchmarks.
+template <typename App>
+int RunBenchmarks(int argc, char** argv, const std::function<void()>& prepare = {})
+{
+    QTemporaryDir profile;
+    UsePrivateProfile(profile.path());
+    App app(argc, argv);
+    if (prepare)
+        prepare();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 // Bytes this process has handed to write() so far (wchar of /proc/self/io): what a save asked

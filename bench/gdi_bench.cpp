@@ -220,14 +220,9 @@ BENCHMARK(BM_PageLayerAgainstDirect)->Unit(benchmark::kMillisecond)->UseRealTime
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    UsePrivateProfile(home.path());
-    QGuiApplication app(argc, argv);
     // The inputs are made before timing starts, so neither side pays for them.
-    Pictures();
-    PrinterProfilePath();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QGuiApplication>(argc, argv, [] {
+        Pictures();
+        PrinterProfilePath();
+    });
 }

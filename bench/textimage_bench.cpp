@@ -101,12 +101,5 @@ BENCHMARK(QtTextBlock300)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir dir;
-    UsePrivateProfile(dir.path());
-    QGuiApplication app(argc, argv);
-    RegisterEngineClasses();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QGuiApplication>(argc, argv, [] { RegisterEngineClasses(); });
 }
