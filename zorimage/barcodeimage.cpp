@@ -55,8 +55,7 @@ HRESULT BarcodeImage::get_Text(BSTR* text)
 HRESULT BarcodeImage::put_Text(BSTR text)
 {
     m_code.text = TextIn(text);
-    SetModified();
-    RaiseChanged();
+    Changed();
     return S_OK;
 }
 HRESULT BarcodeImage::get_Type(LONG* type)
@@ -71,8 +70,7 @@ HRESULT BarcodeImage::put_Type(LONG type)
     if (!BarcodeSymbol::IsKnownType(BarcodeSymbol::Kind::Linear, type))
         return Fail(E_INVALIDARG, IID_IBarcodeImage, QStringLiteral("the linear barcode type %1 is not known").arg(type));
     m_code.type = type;
-    SetModified();
-    RaiseChanged();
+    Changed();
     return S_OK;
 }
 HRESULT BarcodeImage::get_Color(COLORREF* colour)
@@ -85,8 +83,7 @@ HRESULT BarcodeImage::get_Color(COLORREF* colour)
 HRESULT BarcodeImage::put_Color(COLORREF colour)
 {
     m_code.colour = colour;
-    SetModified();
-    RaiseChanged();
+    Changed();
     return S_OK;
 }
 HRESULT BarcodeImage::get_CharsPerInch(SHORT* value)
@@ -99,8 +96,7 @@ HRESULT BarcodeImage::get_CharsPerInch(SHORT* value)
 HRESULT BarcodeImage::put_CharsPerInch(USHORT value)
 {
     m_charsPerInch = value;
-    SetModified();
-    RaiseChanged();
+    Changed();
     return S_OK;
 }
 HRESULT BarcodeImage::get_Alignment(LONG* alignment)
@@ -115,8 +111,7 @@ HRESULT BarcodeImage::put_Alignment(LONG alignment)
     if (alignment < AlignLeft || alignment > AlignRight)
         return Fail(E_INVALIDARG, IID_IBarcode, QStringLiteral("the alignment %1 is not 0, 1 or 2").arg(alignment));
     m_alignment = alignment;
-    SetModified();
-    RaiseChanged();
+    Changed();
     return S_OK;
 }
 
@@ -189,8 +184,7 @@ HRESULT Barcode2DImage::get_Text(BSTR* text)
 HRESULT Barcode2DImage::put_Text(BSTR text)
 {
     m_code.text = TextIn(text);
-    SetModified();
-    RaiseChanged();
+    Changed();
     return S_OK;
 }
 HRESULT Barcode2DImage::get_Type(LONG* type)
@@ -205,8 +199,7 @@ HRESULT Barcode2DImage::put_Type(LONG type)
     if (!BarcodeSymbol::IsKnownType(BarcodeSymbol::Kind::Matrix, type))
         return Fail(E_INVALIDARG, IID_IBarcode2DImage, QStringLiteral("the 2D barcode type %1 is not known").arg(type));
     m_code.type = type;
-    SetModified();
-    RaiseChanged();
+    Changed();
     return S_OK;
 }
 HRESULT Barcode2DImage::get_Color(COLORREF* colour)
@@ -219,8 +212,7 @@ HRESULT Barcode2DImage::get_Color(COLORREF* colour)
 HRESULT Barcode2DImage::put_Color(COLORREF colour)
 {
     m_code.colour = colour;
-    SetModified();
-    RaiseChanged();
+    Changed();
     return S_OK;
 }
 

@@ -43,8 +43,7 @@ HRESULT BitmapImage::get_Bitmap(IBitmap** bitmap)
 HRESULT BitmapImage::put_Bitmap(IBitmap* bitmap)
 {
     m_bitmap = bitmap;
-    SetModified();
-    RaiseChanged();
+    Changed();
     return S_OK;
 }
 HRESULT BitmapImage::get_OffsetX(double* value)
@@ -56,8 +55,7 @@ HRESULT BitmapImage::get_OffsetX(double* value)
 HRESULT BitmapImage::put_OffsetX(double value)
 {
     m_offsetX = value;
-    SetModified();
-    RaiseChanged();
+    Changed();
     return S_OK;
 }
 HRESULT BitmapImage::get_OffsetY(double* value)
@@ -69,8 +67,7 @@ HRESULT BitmapImage::get_OffsetY(double* value)
 HRESULT BitmapImage::put_OffsetY(double value)
 {
     m_offsetY = value;
-    SetModified();
-    RaiseChanged();
+    Changed();
     return S_OK;
 }
 HRESULT BitmapImage::get_Scale(double* value)
@@ -87,29 +84,25 @@ HRESULT BitmapImage::put_Scale(double value)
     if (!(value > 0) || !std::isfinite(value))
         return Fail(E_INVALIDARG, IID_IBitmapImagePlacement, QStringLiteral("the scale %1 is not above 0").arg(value));
     m_scale = value;
-    SetModified();
-    RaiseChanged();
+    Changed();
     return S_OK;
 }
 HRESULT BitmapImage::put_AspectX(ULONG value)
 {
     m_aspectX = value;
-    SetModified();
-    RaiseChanged();
+    Changed();
     return S_OK;
 }
 HRESULT BitmapImage::put_AspectY(ULONG value)
 {
     m_aspectY = value;
-    SetModified();
-    RaiseChanged();
+    Changed();
     return S_OK;
 }
 HRESULT BitmapImage::put_CropToAspect(LONG on)
 {
     m_crop = on ? 1 : 0;
-    SetModified();
-    RaiseChanged();
+    Changed();
     return S_OK;
 }
 HRESULT BitmapImage::get_Overlay(IBitmap** overlay)
@@ -120,8 +113,7 @@ HRESULT BitmapImage::get_Overlay(IBitmap** overlay)
 HRESULT BitmapImage::put_Overlay(IBitmap* overlay)
 {
     m_overlay = overlay;
-    SetModified();
-    RaiseChanged();
+    Changed();
     return S_OK;
 }
 HRESULT BitmapImage::get_Mask(IBitmap** mask)
@@ -132,8 +124,7 @@ HRESULT BitmapImage::get_Mask(IBitmap** mask)
 HRESULT BitmapImage::put_Mask(IBitmap* mask)
 {
     m_mask = mask;
-    SetModified();
-    RaiseChanged();
+    Changed();
     return S_OK;
 }
 

@@ -231,8 +231,7 @@ HRESULT CompositeImage::put_Item(VARIANT key, IImage* child)
     c.cookie = Listen(child);
     if (auto* holder = HolderImage::FromImage(child))
         holder->SetPlacement(c.placement);
-    SetModified();
-    RaiseChanged();
+    Changed();
     return S_OK;
 }
 
@@ -254,8 +253,7 @@ HRESULT CompositeImage::Insert(size_t at, const VARIANT& key, LONG flags, const 
     if (auto* holder = HolderImage::FromImage(child))
         holder->SetPlacement(placement);
     m_children.insert(m_children.begin() + std::ptrdiff_t(std::min(at, m_children.size())), std::move(c));
-    SetModified();
-    RaiseChanged();
+    Changed();
     return S_OK;
 }
 
@@ -272,8 +270,7 @@ HRESULT CompositeImage::Remove(VARIANT key)
     ZC_FIND(key, at);
     Detach(m_children[at]);
     m_children.erase(m_children.begin() + std::ptrdiff_t(at));
-    SetModified();
-    RaiseChanged();
+    Changed();
     return S_OK;
 }
 
@@ -283,8 +280,7 @@ HRESULT CompositeImage::RemoveAll()
         Detach(c);
     // Only the children: images attached under names stay, as a rebuild adds back only children.
     m_children.clear();
-    SetModified();
-    RaiseChanged();
+    Changed();
     return S_OK;
 }
 
@@ -302,8 +298,7 @@ HRESULT CompositeImage::put_ItemFrame(VARIANT key, const TZorFrame* frame)
         return Fail(E_POINTER, IID_ICompositeImage, QStringLiteral("no frame was given"));
     ZC_FIND(key, at);
     m_children[at].frame = *frame;
-    SetModified();
-    RaiseChanged();
+    Changed();
     return S_OK;
 }
 
@@ -325,8 +320,7 @@ HRESULT CompositeImage::put_ItemPlacement(VARIANT key, const TZorPlacement* plac
     m_children[at].placement = *placement;
     if (auto* holder = HolderImage::FromImage(m_children[at].image.Get()))
         holder->SetPlacement(*placement);
-    SetModified();
-    RaiseChanged();
+    Changed();
     return S_OK;
 }
 
@@ -346,8 +340,7 @@ HRESULT CompositeImage::Move(const VARIANT& key, int how)
     Child moved = std::move(m_children[at]);
     m_children.erase(m_children.begin() + std::ptrdiff_t(at));
     m_children.insert(m_children.begin() + std::ptrdiff_t(to), std::move(moved));
-    SetModified();
-    RaiseChanged();
+    Changed();
     return S_OK;
 }
 

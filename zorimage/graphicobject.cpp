@@ -184,8 +184,7 @@ HRESULT GraphicImage::get_Graphic(IGraphicObject** graphic)
 HRESULT GraphicImage::put_Graphic(IGraphicObject* graphic)
 {
     m_graphic = graphic;
-    SetModified();
-    RaiseChanged();
+    Changed();
     return S_OK;
 }
 

@@ -42,8 +42,7 @@ HRESULT HolderImage::put_Image(IImage* image)
     if (image && ImageItem::FromUnknown(image) == this)
         return Fail(E_INVALIDARG, IID_IHolderImage, QStringLiteral("a holder cannot hold itself"));
     m_image = image;
-    SetModified();
-    RaiseChanged();
+    Changed();
     return S_OK;
 }
 
@@ -66,8 +65,7 @@ HRESULT HolderImage::GetOptions(LONG* options)
 HRESULT HolderImage::PutOptions(LONG options)
 {
     m_options = options;
-    SetModified();
-    RaiseChanged();
+    Changed();
     return S_OK;
 }
 

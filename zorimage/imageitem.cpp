@@ -284,8 +284,7 @@ HRESULT ImageItem::put_Frame(const TZorFrameSize* size)
 {
     ZI_IN(size, IID_IImage);
     d->size = *size;
-    SetModified();
-    RaiseChanged();
+    Changed();
     return S_OK;
 }
 HRESULT ImageItem::get_Position(TZorPosition* position)
@@ -298,8 +297,7 @@ HRESULT ImageItem::put_Position(const TZorPosition* position)
 {
     ZI_IN(position, IID_IImage);
     d->position = *position;
-    SetModified();
-    RaiseChanged();
+    Changed();
     return S_OK;
 }
 HRESULT ImageItem::get_Mode(LONG* mode)
@@ -311,16 +309,14 @@ HRESULT ImageItem::get_Mode(LONG* mode)
 HRESULT ImageItem::put_Mode(LONG mode)
 {
     d->mode = mode;
-    SetModified();
-    RaiseChanged();
+    Changed();
     return S_OK;
 }
 
 HRESULT ImageItem::put_Tag(BSTR name, VARIANT value)
 {
     d->tags[Name(name)] = TagValue(value);
-    SetModified();
-    RaiseChanged();
+    Changed();
     return S_OK;
 }
 HRESULT ImageItem::get_Tag(BSTR name, VARIANT* value)
@@ -333,15 +329,13 @@ HRESULT ImageItem::get_Tag(BSTR name, VARIANT* value)
 HRESULT ImageItem::RemoveTag(BSTR name)
 {
     d->tags.erase(Name(name));
-    SetModified();
-    RaiseChanged();
+    Changed();
     return S_OK;
 }
 HRESULT ImageItem::RemoveAllTags()
 {
     d->tags.clear();
-    SetModified();
-    RaiseChanged();
+    Changed();
     return S_OK;
 }
 HRESULT ImageItem::EnumTags(IEnumString** names)

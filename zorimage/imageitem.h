@@ -147,6 +147,12 @@ protected:
     // Reports a failure with the thread's error information (source SourceName()).
     HRESULT Fail(HRESULT hr, REFIID iid, const QString& text) const;
     void SetModified(bool modified = true);
+    // What every setter does after its own change: the item needs saving and listeners hear of it.
+    void Changed()
+    {
+        SetModified();
+        RaiseChanged();
+    }
 
 private:
     class EffectsPart;

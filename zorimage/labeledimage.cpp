@@ -70,16 +70,14 @@ HRESULT LabeledImage::put_Label(VARIANT label)
     if (!TextOf(label, &text))
         return Fail(E_INVALIDARG, IID_ILabeledImage, QStringLiteral("the label is not a text"));
     m_label = text;
-    SetModified();
-    RaiseChanged();
+    Changed();
     return S_OK;
 }
 
 HRESULT LabeledImage::put_LabelString(BSTR text)
 {
     m_labelString = BstrToQString(text);
-    SetModified();
-    RaiseChanged();
+    Changed();
     return S_OK;
 }
 
@@ -172,8 +170,7 @@ HRESULT PageImage::put_Type(VARIANT type)
     if (number.lVal < 0 || number.lVal > 3)
         return Fail(E_INVALIDARG, IID_IPageImage, QStringLiteral("the page kind %1 is not 0 to 3").arg(number.lVal));
     m_type = number.lVal;
-    SetModified();
-    RaiseChanged();
+    Changed();
     return S_OK;
 }
 
@@ -189,16 +186,14 @@ HRESULT PageImage::put_Subtype(VARIANT subtype)
     if (!TextOf(subtype, &text))
         return Fail(E_INVALIDARG, IID_IPageImage, QStringLiteral("the page subtype is not a text"));
     m_subtype = text;
-    SetModified();
-    RaiseChanged();
+    Changed();
     return S_OK;
 }
 
 HRESULT PageImage::put_Label(BSTR label)
 {
     m_label = BstrToQString(label);
-    SetModified();
-    RaiseChanged();
+    Changed();
     return S_OK;
 }
 

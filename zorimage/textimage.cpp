@@ -101,12 +101,6 @@ TextPlacement PlacementOf(HDC dc, const TZorRenderContext& c, const TZorFrame& f
 
 // Styled-text interfaces.
 
-template <typename... E> void StyledTextItem<E...>::Changed()
-{
-    this->SetModified();
-    this->RaiseChanged();
-}
-
 template <typename... E> HRESULT StyledTextItem<E...>::QueryMoreInterface(REFIID iid, void** object)
 {
     if (iid == IID_IStyledText)
@@ -142,7 +136,7 @@ template <typename... E> HRESULT StyledTextItem<E...>::InsertText(const OLECHAR*
     if (count == 0)
         return S_OK;
     SetCaretAfterEdit(m_text.Insert(Caret(), QString::fromUtf16(text, count)));
-    Changed();
+    this->Changed();
     return S_OK;
 }
 
@@ -155,7 +149,7 @@ template <typename... E> HRESULT StyledTextItem<E...>::DeleteRange(LONG position
         SetCaretAfterEdit(std::max(r.start, caret - r.length));
     else
         SetCaretAfterEdit(std::min(caret, m_text.Length() - 1));
-    Changed();
+    this->Changed();
     return S_OK;
 }
 
@@ -197,7 +191,7 @@ HRESULT StyledTextItem<E...>::SetRunAttributes(LONG position, LONG count, const 
     if (!format)
         return this->Fail(E_POINTER, IID_IStyledText, QStringLiteral("no character format was given"));
     m_text.SetCharFormat(position, count, *format);
-    Changed();
+    this->Changed();
     return S_OK;
 }
 
@@ -254,7 +248,7 @@ HRESULT StyledTextItem<E...>::SetParagraphFormat(LONG position, LONG count, cons
         return this->Fail(E_INVALIDARG, IID_IStyledTextFormat,
                           QStringLiteral("the paragraph alignment %1 is not 0, 1 or 2").arg(format->alignment));
     m_text.SetParaFormat(position, count, *format);
-    Changed();
+    this->Changed();
     return S_OK;
 }
 
@@ -356,7 +350,7 @@ HRESULT TextImage::put_Font(const void* fontRecord)
         m_settings.units = TZorSizeUnits{Twips, double(std::abs(log.lfHeight))};
     }
     m_text.SetAllAttributes(f);
-    Changed();
+    this->Changed();
     return S_OK;
 }
 
@@ -364,7 +358,7 @@ HRESULT TextImage::put_Text(BSTR text)
 {
     m_text.SetText(TextOf(text));
     m_caret = m_selStart = m_selEnd = 0;
-    Changed();
+    this->Changed();
     return S_OK;
 }
 
@@ -490,7 +484,7 @@ HRESULT TextImage::get_FitToFrame(VARIANT_BOOL* fits)
 HRESULT TextImage::put_FitToFrame(VARIANT_BOOL fits)
 {
     m_settings.fit = fits != 0;
-    Changed();
+    this->Changed();
     return S_OK;
 }
 HRESULT TextImage::GetSizeUnits(LONG* mode, double* value)
@@ -509,7 +503,7 @@ HRESULT TextImage::PutSizeUnits(LONG mode, double value)
     if (m_settings.units.units == mode && m_settings.units.value == value)
         return S_OK;
     m_settings.units = TZorSizeUnits{mode, value};
-    Changed();
+    this->Changed();
     return S_OK;
 }
 HRESULT TextImage::GetScale(double* scale)
@@ -524,7 +518,7 @@ HRESULT TextImage::PutScale(double scale)
     if (!std::isfinite(scale) || scale < 0)
         return Fail(E_INVALIDARG, IID_ITextImage3, QStringLiteral("the scale %1 is not valid").arg(scale));
     m_settings.scale = scale;
-    Changed();
+    this->Changed();
     return S_OK;
 }
 HRESULT TextImage::SetLabel(LONG start, LONG length, BSTR label)
@@ -533,7 +527,7 @@ HRESULT TextImage::SetLabel(LONG start, LONG length, BSTR label)
     if (name.isEmpty())
         return Fail(E_INVALIDARG, IID_ITextImage3, QStringLiteral("a label needs a name"));
     m_text.AddLabel(name, start, length);
-    Changed();
+    this->Changed();
     return S_OK;
 }
 HRESULT TextImage::GetWrap(LONG* wrap)
@@ -546,7 +540,7 @@ HRESULT TextImage::GetWrap(LONG* wrap)
 HRESULT TextImage::PutWrap(LONG wrap)
 {
     m_settings.wrap = wrap;
-    Changed();
+    this->Changed();
     return S_OK;
 }
 HRESULT TextImage::GetVerticalAlignment(LONG* alignment)
@@ -561,13 +555,13 @@ HRESULT TextImage::PutVerticalAlignment(LONG alignment)
     if (alignment < AlignTop || alignment > AlignBottom)
         return Fail(E_INVALIDARG, IID_ITextImage4, QStringLiteral("the vertical alignment %1 is not 0, 1 or 2").arg(alignment));
     m_settings.vertical = alignment;
-    Changed();
+    this->Changed();
     return S_OK;
 }
 HRESULT TextImage::put_FromMultiple(LONG on)
 {
     m_settings.fromMultiple = on != 0;
-    Changed();
+    this->Changed();
     return S_OK;
 }
 HRESULT TextImage::put_Size(const TZorSizeUnits* size)
@@ -577,13 +571,13 @@ HRESULT TextImage::put_Size(const TZorSizeUnits* size)
     if (!ValidUnits(size->units, size->value))
         return Fail(E_INVALIDARG, IID_IStyledText3, QStringLiteral("the size %2 in units %1 is not valid").arg(size->units).arg(size->value));
     m_settings.units = *size;
-    Changed();
+    this->Changed();
     return S_OK;
 }
 HRESULT TextImage::put_FitMode(LONG mode)
 {
     m_settings.fit = mode != 0;
-    Changed();
+    this->Changed();
     return S_OK;
 }
 HRESULT TextImage::put_FitScale(double scale)
@@ -591,7 +585,7 @@ HRESULT TextImage::put_FitScale(double scale)
     if (!std::isfinite(scale) || scale < 0)
         return Fail(E_INVALIDARG, IID_IStyledText3, QStringLiteral("the fit scale %1 is not valid").arg(scale));
     m_settings.fitScale = scale;
-    Changed();
+    this->Changed();
     return S_OK;
 }
 HRESULT TextImage::MeasureFit(HDC dc, const TZorRenderContext* context, const TZorFrame* frame, LONG, double* size)
@@ -696,7 +690,7 @@ HRESULT CurvedTextImage::PutAlignment(LONG alignment)
     if (alignment < AlignLeft || alignment > AlignRight)
         return Fail(E_INVALIDARG, IID_ICurvedTextImage, QStringLiteral("the alignment %1 is not 0, 1 or 2").arg(alignment));
     m_alignment = alignment;
-    Changed();
+    this->Changed();
     return S_OK;
 }
 HRESULT CurvedTextImage::GetKerning(double* kerning)
@@ -711,7 +705,7 @@ HRESULT CurvedTextImage::PutKerning(double kerning)
     if (!std::isfinite(kerning) || kerning < 0)
         return Fail(E_INVALIDARG, IID_ICurvedTextImage, QStringLiteral("the kerning %1 is not valid").arg(kerning));
     m_kerning = kerning;
-    Changed();
+    this->Changed();
     return S_OK;
 }
 HRESULT CurvedTextImage::GetScale(double* scale)
@@ -726,7 +720,7 @@ HRESULT CurvedTextImage::PutScale(double scale)
     if (!std::isfinite(scale) || scale < 0)
         return Fail(E_INVALIDARG, IID_ICurvedTextImage, QStringLiteral("the scale %1 is not valid").arg(scale));
     m_scale = scale;
-    Changed();
+    this->Changed();
     return S_OK;
 }
 HRESULT CurvedTextImage::GetSizeUnits(LONG* mode, double* value)
@@ -742,7 +736,7 @@ HRESULT CurvedTextImage::PutSizeUnits(LONG mode, double value)
     if (!ValidUnits(mode, value))
         return Fail(E_INVALIDARG, IID_ICurvedTextImage, QStringLiteral("size units %1 with the value %2 are not valid").arg(mode).arg(value));
     m_units = TZorSizeUnits{mode, value};
-    Changed();
+    this->Changed();
     return S_OK;
 }
 HRESULT CurvedTextImage::put_Size(const TZorSizeUnits* size)
@@ -755,7 +749,7 @@ HRESULT CurvedTextImage::put_Size(const TZorSizeUnits* size)
 HRESULT CurvedTextImage::put_FitMode(LONG mode)
 {
     m_fit = mode != 0;
-    Changed();
+    this->Changed();
     return S_OK;
 }
 HRESULT CurvedTextImage::put_FitScale(double scale)

@@ -44,7 +44,6 @@ protected:
     // The insertion point moved by an edit.
     virtual int Caret() const { return m_insertPoint; }
     virtual void SetCaretAfterEdit(int position) { m_insertPoint = position; }
-    void Changed();
 
     StyledText m_text;
     int m_insertPoint = 0;
