@@ -348,7 +348,7 @@ void CAspectRatiosDlg::BuildGrid()
     // The row header is the grid's narrow fixed column.
     listgrid::SetFixedColumnAndRow(m_grid, DialogUnitsToPixelsX(6.5, base), DialogUnitsToPixelsY(9, base));
     m_grid->horizontalHeader()->setSectionResizeMode(DescriptionColumn, QHeaderView::Stretch);
-    // 20 dialog units each, or what the header text needs where the font is wider.
+    // Fixed widths, widened where the header's text needs more in this font.
     for (int c = WidthColumn; c < ColumnCount; ++c) {
         m_grid->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Fixed);
         m_grid->setColumnWidth(c, listgrid::FitHeader(m_grid, c, DialogUnitsToPixelsX(20, base)));
