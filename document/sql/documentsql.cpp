@@ -8,6 +8,7 @@
 #include "document/qwf/jobfileevents.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/sql/databasepath.h"
+#include "document/sql/documentsqlcaches_p.h"
 #include "document/sql/jobtopic.h"
 #include "platform/com/variant.h"
 #include "platform/ui/messagebox.h"
@@ -95,6 +96,9 @@ void CTheDocumentSQL::Construct()
 {
     RegisterDatabaseBackEndStatements();
     m_statements = std::make_unique<sql::StatementCache>(m_server);
+    m_detailsCache = std::make_unique<DetailsCache>();
+    m_folderCache = std::make_unique<FolderCache>();
+    m_familyCache = std::make_unique<FamilyCache>();
     const JobFileOptions& options = GetJobFileOptions();
     // The topic order: loading and clearing walk them in this order, so a topic may use those
     // before it (every topic reads the rows of the job the job topic holds).

@@ -22,9 +22,11 @@ class Server;
 class StatementCache;
 } // namespace sql
 
+class CDetailsSplit;
 class CJobTopic;
 class CSqlTopic;
 class EventSink;
+struct CJobDetailsRecord;
 
 // The edits of one image that wait for the deferred write: dirty bits and the values they guard.
 struct PendingImageEdit {
@@ -38,6 +40,9 @@ class CTheDocumentSQL final : public CTheDocumentImpl {
 
 public:
     class Auxiliary;
+    struct DetailsCache;
+    struct FolderCache;
+    struct FamilyCache;
 
     // On the connection of the calling thread (the GUI thread's shared connection).
     explicit CTheDocumentSQL(CTheDocument* document);
@@ -120,6 +125,46 @@ public:
     // copied into the stream in 64 KiB blocks; the file goes however the copy ends.
     static bool SaveImageThroughTempFile(zorImage::IBitmap* object, IStream* stream);
 
+    // The details setup: loaded from the Fields, AsTags and Jobs rows of the back end's scope,
+    // kept until the next cache reset.
+    const CDetailsSetup& EnsureDetailsSetup() const;
+    // Fills fields with the definitions of the set valid for the scope (0: none), a later
+    // definition replacing an earlier one of the same name; with tags, also the kind's tags.
+    void LoadDetailFields(CDetailsFields& fields, CDetailsTags* tags, int fieldSet, qint32 season, qint32 workspace,
+                          qint32 account, qint32 job) const;
+    void LoadIdentityFields(QString& subject, QString& family, QString& folder, qint32 job) const;
+    // The setup of the global scope on the calling thread's connection, loaded again after
+    // another job or database was opened.
+    static CDetailsSetup GetDefaultDetailsSetup();
+    // Writes the job-level definitions of one set; season, workspace and account must be 0
+    // (std::invalid_argument otherwise, and for job 0).
+    void SaveDetailFields(const CDetailsFields& fields, int fieldSet, qint32 season, qint32 workspace, qint32 account,
+                          qint32 job);
+    void SaveAsTags(const CDetailsTags& tags, int kind, qint32 season, qint32 workspace, qint32 account, qint32 job);
+    void SaveIdentityFields(const QString& subject, const QString& family, const QString& folder, qint32 job);
+    // Splits of the kind's field list over values; allFields: every field, else those with a value.
+    CDetailsSplit GetFamilyDetailsSplit(const CDetailsValues& values, bool allFields) const;
+    CDetailsSplit GetFolderDetailsSplit(const CDetailsValues& values, bool allFields) const;
+    CDetailsSplit GetImageDetailsSplit(const CDetailsValues& values, bool allFields) const;
+    CDetailsSplit GetSubjectDetailsSplit(const CDetailsValues& values, bool allFields) const;
+    // The job's details values and tags, read on first use.
+    const CJobDetailsRecord& EnsureJobDetails() const;
+
+    // Folders beside the interface's operations.
+    // The cached record of the folder, read on first use; an unknown id gives a record with only
+    // its id, cached too.
+    CFolderRecord& GetFolderRecord(const CObjectID& folder) const;
+    CObjectID FindFolderByKeyInAnyJob(const QString& key) const;
+    // The job of the folder's row; 0 when there is none.
+    qint32 GetFolderJobID(const CObjectID& folder) const;
+    // Whether folder may be moved under target (empty: the top level): not onto itself, not into
+    // its own subtree and not where it already is.
+    bool MayMoveFolderUnder(const CObjectID& folder, const CObjectID& target) const;
+
+    // Family records and sets as the family operations share them.
+    CFamilyRecord& GetFamilyRecord(const CObjectID& family) const;
+    const ObjectIDMap<CFamilySetRecord>& GetFamilySetRecords() const;
+
     // Deferred writes.
     bool IsDeferringWrites() const { return m_deferWrites; }
     void ScheduleDeferredFlush();
@@ -145,6 +190,7 @@ private:
     QString DatabaseName() const;
     QString JobFieldText(const QString& field) const;
     CropScale StoredCrop(const CObjectID& image);
+    void SaveFieldSet(const CDetailsFields& fields, int fieldSet);
 
     struct CodeEntry {
         QString code;
@@ -176,4 +222,8 @@ private:
 
     bool m_deferWrites = true;
     std::map<CObjectID, PendingImageEdit> m_pendingEdits;
+
+    std::unique_ptr<DetailsCache> m_detailsCache;
+    std::unique_ptr<FolderCache> m_folderCache;
+    std::unique_ptr<FamilyCache> m_familyCache;
 };

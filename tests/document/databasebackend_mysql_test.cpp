@@ -75,7 +75,9 @@ TEST_F(DatabaseBackEnd, AnEmptyDatabaseGetsTheWholeSchema)
 {
     for (const char* table : {"Jobs", "JobSettings", "Seasons", "Workspaces", "Accounts", "Offers", "Paths", "SubSamples",
                               "SubSampleSizes", "ImageTrims", "HeadGuides", "AsTags", "JobCollections",
-                              "JobCollectionMembers", "Folders", "Families", "Subjects", "Images", "Orders", "PreOrders"}) {
+                              "JobCollectionMembers", "Folders", "Families", "Subjects", "Images", "Orders", "PreOrders",
+                              "Fields", "JobDetails", "JobExtras", "JobTags", "FolderDetails", "FolderExtras", "FolderTags",
+                              "OrderItems", "FamilySets", "FamilyDetails", "FamilyExtras", "FamilyLabels"}) {
         SCOPED_TRACE(table);
         EXPECT_EQ(Count("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA=DATABASE() AND "
                         "LOWER(TABLE_NAME)=LOWER('"
@@ -91,7 +93,7 @@ TEST_F(DatabaseBackEnd, AnEmptyDatabaseGetsTheWholeSchema)
     EXPECT_EQ(sql::UpgradeSchema(*m_db, QStringLiteral(ORVANTA_SCHEMA_DIR)), 0);
     m_db->Query("INSERT INTO Jobs (JobKey,Name) VALUES ('KEEP','kept')");
     m_db->Query("UPDATE Settings SET IntegerValue=0 WHERE KeyName='SchemaStep'");
-    EXPECT_EQ(sql::UpgradeSchema(*m_db, QStringLiteral(ORVANTA_SCHEMA_DIR)), 6);
+    EXPECT_EQ(sql::UpgradeSchema(*m_db, QStringLiteral(ORVANTA_SCHEMA_DIR)), 7);
     EXPECT_EQ(Text("SELECT Name FROM Jobs"), QStringLiteral("kept"));
     EXPECT_EQ(sql::CheckSchemaVersion(*m_db), sql::SchemaFit::Fits);
 }
@@ -164,7 +166,7 @@ TEST_F(DatabaseBackEnd, ANewJobCopiesOnlyTheMostSpecificTemplateRows)
                 "(3,NULL,-2,1,4,5),(3,4,-2,1,8,10),(5,4,-2,1,99,99),(NULL,NULL,-1,1,7,5)");
     m_db->Query("INSERT INTO HeadGuides (SeasonID,WorkspaceID,ImageType,IsOn,X,Y,Top,Bottom,Center) VALUES "
                 "(NULL,NULL,-2,1,1,1,0.1,0.9,0.5),(NULL,4,-2,1,2,3,0.2,0.8,0.5)");
-    // Two levels of the same code: the more specific one stays.
+    // Two levels of one kind: the more specific one stays.
     m_db->Query("INSERT INTO AsTags (SeasonID,WorkspaceID,Type,Code,CodeFriendly) VALUES (NULL,NULL,3,'GR','wide'),"
                 "(3,4,3,'GR','narrow'),(NULL,NULL,3,'TE','teacher')");
 
@@ -179,7 +181,8 @@ TEST_F(DatabaseBackEnd, ANewJobCopiesOnlyTheMostSpecificTemplateRows)
     EXPECT_EQ(Text("SELECT CONCAT(X,':',Y) FROM HeadGuides WHERE JobID=" + id), QStringLiteral("2:3"));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM HeadGuides WHERE JobID=" + id), 1);
     EXPECT_EQ(Text("SELECT CodeFriendly FROM AsTags WHERE Code='GR' AND JobID=" + id), QStringLiteral("narrow"));
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM AsTags WHERE JobID=" + id), 2);
+    // A job keeps one as-tags row per kind: the most specific template of the kind.
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM AsTags WHERE JobID=" + id), 1);
 
     // The row: the whole name (a trailing ":" and eight characters included), a key, a GID,
     // pre-paid, NULL for the scopes not given.

@@ -1,0 +1,102 @@
+// The column and extra split of details fields and the value rules of the details writers.
+#include "document/sql/detailssplit.h"
+
+#include "document/fieldtexts.h"
+#include "platform/com/safearray.h"
+#include "sql/server.h"
+#include "sql/value.h"
+
+#include <cstring>
+#include <stdexcept>
+
+CDetailsSplit::CDetailsSplit(const CDetailsFields& fields, const CDetailsValues& values, bool allFields)
+    : m_fields(fields), m_values(values)
+{
+    for (int i = 0; i < m_fields.GetCount(); ++i) {
+        const CDetailsField& field = m_fields.GetAt(i);
+        if (!allFields && !m_values.HasValue(field.id))
+            continue;
+        (IsColumnField(field) ? m_columns : m_extras).push_back(i);
+    }
+}
+
+const CDetailsField& CDetailsSplit::GetColumnField(int i) const
+{
+    return m_fields.GetAt(m_columns.at(std::size_t(i)));
+}
+
+const CDetailsField& CDetailsSplit::GetExtraField(int i) const
+{
+    return m_fields.GetAt(m_extras.at(std::size_t(i)));
+}
+
+const VARIANT& CDetailsSplit::GetColumnValue(int i) const
+{
+    return m_values.GetValue(GetColumnField(i).id);
+}
+
+const VARIANT& CDetailsSplit::GetExtraValue(int i) const
+{
+    return m_values.GetValue(GetExtraField(i).id);
+}
+
+int ExtrasValueColumn(std::int32_t type)
+{
+    switch (type) {
+    case DFT_INTEGER:
+    case DFT_YESNO:
+        return 1;
+    case DFT_REAL:
+        return 2;
+    case DFT_DATE:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+sql::Value DetailsBindValue(const CDetailsField& field, const VARIANT& value)
+{
+    if (value.vt == VT_EMPTY || value.vt == VT_NULL)
+        return sql::Value();
+    if (field.type == DFT_DATE)
+        return sql::Value(static_cast<const VARIANT&>(ConvertDetailsValue(value, DFT_DATE)));
+    return sql::Value(value);
+}
+
+void BindExtrasValue(sql::PreparedStmt& statement, int first, const CDetailsField& field, const VARIANT& value)
+{
+    const int column = ExtrasValueColumn(field.type);
+    for (int i = 0; i < 5; ++i)
+        statement.BindValue(first + i, i == column ? DetailsBindValue(field, value) : sql::Value(), i == column);
+}
+
+Variant ReadFirstValue(sql::Result& row, int first)
+{
+    Variant out;
+    for (int i = 0; i < 5; ++i) {
+        sql::Value value;
+        if (!row.GetValue(first + i, &value) || value.IsNull())
+            continue;
+        if (value.GetType() == sql::Value::Blob) {
+            // A blob reaches the details values as its bytes in a byte array variant.
+            const QByteArray& bytes = value.BlobBytes();
+            SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, ULONG(bytes.size()));
+            if (!array)
+                continue;
+            void* data = nullptr;
+            if (SUCCEEDED(SafeArrayAccessData(array, &data))) {
+                if (!bytes.isEmpty())
+                    memcpy(data, bytes.constData(), size_t(bytes.size()));
+                SafeArrayUnaccessData(array);
+            }
+            VariantClear(&out);
+            out.vt = VT_ARRAY | VT_UI1;
+            out.parray = array;
+            return out;
+        }
+        value.ToVariant(&out);
+        return out;
+    }
+    return out;
+}

@@ -1,0 +1,57 @@
+// The split of a details field list into column fields (global definitions, stored as columns of
+// the kind's details table) and extra fields (stored as rows of its extras table), and the value
+// rules both kinds of storage share.
+#pragma once
+
+#include "model/detailsfields.h"
+#include "model/detailsvalues.h"
+#include "platform/com/variant.h"
+
+#include <vector>
+
+namespace sql {
+class PreparedStmt;
+class Result;
+class Value;
+} // namespace sql
+
+class CDetailsSplit {
+public:
+    // allFields: every field of the list (writers of an existing object); otherwise only those
+    // that have a value in values (writers of a new object).
+    CDetailsSplit(const CDetailsFields& fields, const CDetailsValues& values, bool allFields);
+
+    int GetColumnCount() const { return int(m_columns.size()); }
+    int GetExtraCount() const { return int(m_extras.size()); }
+    // std::out_of_range outside the list.
+    const CDetailsField& GetColumnField(int i) const;
+    const CDetailsField& GetExtraField(int i) const;
+    const VARIANT& GetColumnValue(int i) const;
+    const VARIANT& GetExtraValue(int i) const;
+
+private:
+    CDetailsFields m_fields;
+    CDetailsValues m_values;
+    std::vector<int> m_columns;
+    std::vector<int> m_extras;
+};
+
+// Whether the field is stored as a column (a global definition).
+inline bool IsColumnField(const CDetailsField& field)
+{
+    return field.scope == DSC_ALL_JOBS;
+}
+
+// The extras value column a field type writes: 0 TextValue, 1 IntegerValue, 2 FloatValue,
+// 3 DateValue ("Integer" and "Yes/No" are integers, "Real" floating point, "Date" a date, the
+// rest text).
+int ExtrasValueColumn(std::int32_t type);
+// The value as a details writer binds it: a date field's value in the date form, every other
+// value as it is; an empty value is Null.
+sql::Value DetailsBindValue(const CDetailsField& field, const VARIANT& value);
+// Binds an extras upsert "(owner, FieldID, TextValue, IntegerValue, FloatValue, DateValue,
+// BlobValue)" from index first: the value in its type's column, NULL in the other four.
+void BindExtrasValue(sql::PreparedStmt& statement, int first, const CDetailsField& field, const VARIANT& value);
+// The first of five value columns from column first on that is not NULL, as a variant; empty
+// when all five are NULL.
+Variant ReadFirstValue(sql::Result& row, int first);

@@ -1,0 +1,96 @@
+// The per-job caches of the database back end's details, folder and family topics, shared by
+// their files and by the back end's construction and cache reset.
+#pragma once
+
+#include "document/jobdetailssetup.h"
+#include "document/sql/documentsql.h"
+#include "document/sql/relationcaches.h"
+#include "model/detailsvalues.h"
+#include "model/familieslist.h"
+#include "model/folderslist.h"
+
+#include <map>
+#include <memory>
+
+namespace sql {
+class PreparedStmt;
+class Server;
+} // namespace sql
+
+using KeptStatement = std::shared_ptr<sql::PreparedStmt>;
+
+// The statement kept in slot, prepared on the connection when there is none or the connection no
+// longer owns it (after a reconnect).
+KeptStatement KeptStatementOf(sql::Server& server, KeptStatement& slot, const QByteArray& text, int count);
+// The process-wide global setup is read again on its next use.
+void InvalidateDefaultDetailsSetup();
+
+// The job's details and tags as last read or written.
+struct CJobDetailsRecord {
+    CDetailsValues values;
+    TextSet tags;
+};
+
+struct CTheDocumentSQL::DetailsCache {
+    CDetailsSetup setup;
+    bool setupStale = true;
+    CJobDetailsRecord job;
+    bool jobStale = true;
+    // Job details column writers: one per field id, and one of all columns.
+    ObjectIDMap<KeptStatement> columnStatements;
+    KeptStatement allColumnsStatement;
+
+    void Clear()
+    {
+        setup = CDetailsSetup();
+        setupStale = true;
+        job = CJobDetailsRecord();
+        jobStale = true;
+        columnStatements.clear();
+        allColumnsStatement.reset();
+    }
+};
+
+struct CTheDocumentSQL::FolderCache {
+    SortedIdList ids;
+    ObjectIDMap<CFolderRecord> records;
+    KeptStatement recordStatement;
+    CParentCache parents;
+    CLinkCache children;
+    CTagsCache tags;
+    ObjectIDMap<KeptStatement> columnStatements;
+    KeptStatement allColumnsStatement;
+
+    void Clear()
+    {
+        ids.Reset();
+        records.clear();
+        recordStatement.reset();
+        parents.Clear();
+        children.Clear();
+        tags.Clear();
+        columnStatements.clear();
+        allColumnsStatement.reset();
+    }
+};
+
+struct CTheDocumentSQL::FamilyCache {
+    SortedIdList ids;
+    ObjectIDMap<CFamilyRecord> records;
+    KeptStatement recordStatement;
+    KeptStatement detailsStatement;
+    ObjectIDMap<KeptStatement> columnStatements;
+    ObjectIDMap<CFamilySetRecord> sets;
+    bool setsStale = true;
+    CParentCache familySet;
+    CLinkCache setFamilies;
+    CParentCache homeFolder;
+    CLinkCache folderFamilies;
+    CLinkCache folderMemberships;
+    CLinkCache members;
+    CLinkCache subjectFamilies;
+    CLabelCache labels;
+    CTagsCache tags;
+
+    void Clear() { *this = FamilyCache(); }
+};

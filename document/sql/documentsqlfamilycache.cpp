@@ -1,0 +1,113 @@
+// The database back end's cached family records and family sets, which the family operations
+// share.
+#include "document/sql/documentsql.h"
+
+#include "document/sql/detailssplit.h"
+#include "document/sql/documentsqlcaches_p.h"
+#include "sql/server.h"
+#include "sql/statementcache.h"
+#include "sql/statements.h"
+
+namespace {
+
+// Below this schema version the family row has no identifier column.
+constexpr qint32 kIdentifierSchema = 2460671;
+
+const sql::StatementRegistration kStatements{
+    {"families", "Extras",
+     "SELECT FieldID,TextValue,IntegerValue,FloatValue,DateValue,BlobValue FROM FamilyExtras WHERE FamilyID=?", 1},
+    {"families", "Sets", "SELECT FamilySetID,FamilySetKey,Name FROM FamilySets WHERE JobID=?", 1},
+};
+
+} // namespace
+
+CFamilyRecord& CTheDocumentSQL::GetFamilyRecord(const CObjectID& family) const
+{
+    FamilyCache& cache = *m_familyCache;
+    auto found = cache.records.find(family);
+    if (found != cache.records.end())
+        return found->second;
+    CFamilyRecord record;
+    record.id = family;
+    const CDetailsSplit split = GetFamilyDetailsSplit(CDetailsValues(), true);
+    // Built once per job; again only when the connection was made anew.
+    if (!cache.recordStatement || !Server().OwnsStatement(*cache.recordStatement)) {
+        QByteArray text = "SELECT ";
+        for (int i = 0; i < split.GetColumnCount(); ++i)
+            text += "FamilyDetails." + Server().QuoteIdentifier(split.GetColumnField(i).name) + ",";
+        QByteArray tail = "Families.CreatedAt,Families.CreatedBy,Families.FamilyGID,Families.FamilyKey,{Identififier},"
+                          "Families.Name,FamilyLabels.Label FROM Families LEFT JOIN FamilyDetails USING (FamilyID) LEFT "
+                          "JOIN FamilyLabels ON (Families.FamilyID=FamilyLabels.FamilyID) WHERE Families.FamilyID=?";
+        tail.replace("{Identififier}",
+                     GetSchemaVersion() >= kIdentifierSchema ? QByteArray("Families.FamilyIdentifier") : QByteArray("NULL"));
+        // Kept until the cache reset, so its column list is that of the fields it was built with.
+        cache.recordStatement = KeptStatement(Server().Prepare(text + tail, 1));
+    }
+    cache.recordStatement->BindValue(0, sql::Value(family.Text()), !family.IsEmpty());
+    auto row = cache.recordStatement->Execute();
+    // A family with several labels takes the label of the first row.
+    if (row->Next()) {
+        const int n = split.GetColumnCount();
+        for (int i = 0; i < n; ++i) {
+            sql::Value v;
+            if (!row->GetValue(i, &v))
+                continue;
+            Variant value;
+            v.ToVariant(&value);
+            record.details.SetValue(split.GetColumnField(i).id, value);
+        }
+        sql::Value at, by, gid, key, identifier, name, label;
+        row->GetValue(n, &at);
+        row->GetValue(n + 1, &by);
+        record.creation = CreationInfo(at.ToDateTime(), by.ToQString());
+        if (row->GetValue(n + 2, &gid))
+            record.FamilyGID = gid.ToCodePage(sql::Value::Utf8CodePage);
+        row->GetValue(n + 3, &key);
+        record.FamilyKey = key.ToQString();
+        row->GetValue(n + 4, &identifier);
+        record.FamilyIdentifier = identifier.ToQString();
+        row->GetValue(n + 5, &name);
+        record.Name = name.ToQString();
+        row->GetValue(n + 6, &label);
+        record.label = label.ToQString();
+    }
+    const CDetailsFields& fields = EnsureDetailsSetup().familyFields;
+    auto extras = m_statements->Prepare(sql::FindStatement("families", "Extras"));
+    extras->BindValue(0, sql::Value(family.Text()), !family.IsEmpty());
+    auto rows = extras->Execute();
+    while (rows->Next()) {
+        sql::Value id;
+        rows->GetValue(0, &id);
+        const CObjectID field(QString::number(id.ToInt64()));
+        if (!fields.Contains(field))
+            continue;
+        const Variant value = ReadFirstValue(*rows, 1);
+        if (value.vt != VT_EMPTY)
+            record.details.SetValue(field, value);
+    }
+    return cache.records.emplace(family, record).first->second;
+}
+
+const ObjectIDMap<CFamilySetRecord>& CTheDocumentSQL::GetFamilySetRecords() const
+{
+    FamilyCache& cache = *m_familyCache;
+    if (!cache.setsStale)
+        return cache.sets;
+    cache.sets.clear();
+    auto statement = m_statements->Prepare(sql::FindStatement("families", "Sets"));
+    statement->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
+    auto rows = statement->Execute();
+    while (rows->Next()) {
+        sql::Value id, key, name;
+        rows->GetValue(0, &id);
+        rows->GetValue(1, &key);
+        rows->GetValue(2, &name);
+        CFamilySetRecord set;
+        set.id = id.ToQString();
+        set.FamilySetKey = key.ToQString();
+        set.Name = name.ToQString();
+        cache.sets.emplace(CObjectID(set.id), set);
+    }
+    cache.setsStale = false;
+    return cache.sets;
+}

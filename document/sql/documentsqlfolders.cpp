@@ -1,0 +1,810 @@
+// The database back end's folders: the cached folder record and lists, finding and changing a
+// folder, its details values and tags, the folder tree, adding and deleting folders, and the
+// answers about the images matched to a folder.
+#include "document/sql/documentsql.h"
+
+#include "core/base64.h"
+#include "core/myexception.h"
+#include "core/shellhelpers.h"
+#include "document/documentevents.h"
+#include "document/documenthelpers.h"
+#include "document/fieldtexts.h"
+#include "document/poses.h"
+#include "document/sql/detailssplit.h"
+#include "document/sql/documentsqlcaches_p.h"
+#include "platform/com/guid.h"
+#include "sql/server.h"
+#include "sql/statementcache.h"
+#include "sql/statements.h"
+
+#include <QDateTime>
+
+#include <optional>
+#include <set>
+
+namespace {
+
+// Below this schema version the folder row has no identifier column.
+constexpr qint32 kIdentifierSchema = 2460671;
+
+const sql::StatementRegistration kStatements{
+    {"folders", "List", "SELECT FolderID FROM Folders WHERE JobID=?", 1},
+    {"folders", "Extras", "SELECT FieldID,TextValue,IntegerValue,FloatValue,DateValue,BlobValue FROM FolderExtras WHERE FolderID=?",
+     1},
+    {"folders", "FindByGID", "SELECT FolderID FROM Folders WHERE JobID=? AND FolderGID=?", 2},
+    {"folders", "FindByKey", "SELECT FolderID FROM Folders WHERE JobID=? AND FolderKey=?", 2},
+    {"folders", "FindByKeyInAnyJob", "SELECT FolderID FROM Folders WHERE FolderKey=?", 1},
+    {"folders", "JobOf", "SELECT JobID FROM Folders WHERE FolderID=?", 1},
+    {"folders", "SetKey", "UPDATE Folders SET FolderKey=? WHERE FolderID=?", 2},
+    {"folders", "SetIdentifier", "UPDATE Folders SET FolderIdentifier=? WHERE FolderID=?", 2},
+    {"folders", "SetName", "UPDATE Folders SET Name=? WHERE FolderID=?", 2},
+    {"folders", "SetExcludeOnline", "UPDATE Folders SET ExcludeOnline=? WHERE FolderID=?", 2},
+    {"folders", "SetPresentOnline", "UPDATE Folders SET PresentOnline=? WHERE FolderID=?", 2},
+    {"folders", "SetExtra",
+     "INSERT INTO FolderExtras (FolderID,FieldID,TextValue,IntegerValue,FloatValue,DateValue,BlobValue) VALUES (?:7) ON "
+     "DUPLICATE KEY UPDATE TextValue=VALUES(TextValue),IntegerValue=VALUES(IntegerValue),FloatValue=VALUES("
+     "FloatValue),DateValue=VALUES(DateValue),BlobValue=VALUES(BlobValue)",
+     7},
+    {"folders", "DeleteExtra", "DELETE FROM FolderExtras WHERE FolderID=? AND FieldID=?", 2},
+    {"folders", "Tags", "SELECT Tag FROM FolderTags WHERE FolderID=?", 1},
+    {"folders", "InsertTag", "INSERT INTO FolderTags (FolderID,Tag) VALUES (?,?) ON DUPLICATE KEY UPDATE Tag=VALUES(Tag)", 2},
+    {"folders", "DeleteTags", "DELETE FROM FolderTags WHERE FolderID=?", 1},
+    {"folders", "Parent", "SELECT ParentID FROM Folders WHERE FolderID=?", 1},
+    {"folders", "TopLevel", "SELECT FolderID FROM Folders WHERE JobID=? AND ParentID IS NULL", 1},
+    {"folders", "Children", "SELECT FolderID FROM Folders WHERE ParentID=?", 1},
+    {"folders", "SetParent", "UPDATE Folders SET ParentID=? WHERE FolderID=?", 2},
+    {"folders", "Insert",
+     "INSERT INTO Folders (JobID,FolderGID,FolderKey,ParentID,Name,ExcludeOnline,PresentOnline,CreatedAt,CreatedBy) "
+     "VALUES (?,?,?,?,?,?,?,?,?)",
+     9},
+    {"folders", "InsertExtra",
+     "INSERT INTO FolderExtras (FolderID,FieldID,TextValue,IntegerValue,FloatValue,DateValue,BlobValue) VALUES (?:7)", 7},
+    {"folders", "KeyOf", "SELECT FolderKey FROM Folders WHERE FolderID=?", 1},
+    {"folders", "DeleteOrderItems", "DELETE FROM OrderItems WHERE FolderID=?", 1},
+    {"folders", "Delete", "DELETE FROM Folders WHERE FolderID=?", 1},
+};
+
+// A folder id binds as text; the empty id binds NULL.
+void BindId(sql::PreparedStmt& statement, int index, const CObjectID& id)
+{
+    statement.BindValue(index, sql::Value(id.Text()), !id.IsEmpty());
+}
+
+CObjectID IdText(const sql::Value& value)
+{
+    return value.IsNull() ? CObjectID() : CObjectID(value.ToQString());
+}
+
+CObjectIDList ListOf(const ObjectIDSet& ids)
+{
+    CObjectIDList list;
+    for (const CObjectID& id : ids)
+        list.append(id);
+    return list;
+}
+
+} // namespace
+
+// Records, lists and lookups.
+
+CFolderRecord& CTheDocumentSQL::GetFolderRecord(const CObjectID& folder) const
+{
+    FolderCache& cache = *m_folderCache;
+    auto found = cache.records.find(folder);
+    if (found != cache.records.end())
+        return found->second;
+    CFolderRecord record;
+    record.id = folder;
+    const CDetailsSplit split = GetFolderDetailsSplit(CDetailsValues(), true);
+    // Built once per job; again only when the connection was made anew.
+    if (!cache.recordStatement || !Server().OwnsStatement(*cache.recordStatement)) {
+        QByteArray text = "SELECT ";
+        for (int i = 0; i < split.GetColumnCount(); ++i)
+            text += "FolderDetails." + Server().QuoteIdentifier(split.GetColumnField(i).name) + ",";
+        text += "Folders.CreatedAt,Folders.CreatedBy,Folders.FolderGID,Folders.FolderKey,";
+        text += GetSchemaVersion() >= kIdentifierSchema ? "Folders.FolderIdentifier" : "NULL";
+        text += ",Folders.Name,Folders.ExcludeOnline,Folders.PresentOnline FROM Folders LEFT JOIN FolderDetails USING "
+                "(FolderID) WHERE Folders.FolderID=?";
+        // Kept until the cache reset, so its column list is that of the fields it was built with.
+        cache.recordStatement = KeptStatement(Server().Prepare(text, 1));
+    }
+    BindId(*cache.recordStatement, 0, folder);
+    auto row = cache.recordStatement->Execute();
+    if (row->Next()) {
+        const int n = split.GetColumnCount();
+        for (int i = 0; i < n; ++i) {
+            sql::Value v;
+            if (!row->GetValue(i, &v))
+                continue;
+            Variant value;
+            v.ToVariant(&value);
+            record.details.SetValue(split.GetColumnField(i).id, value);
+        }
+        sql::Value at, by, gid, key, identifier, name, exclude, present;
+        row->GetValue(n, &at);
+        row->GetValue(n + 1, &by);
+        record.creation = CreationInfo(at.ToDateTime(), by.ToQString());
+        if (row->GetValue(n + 2, &gid))
+            record.FolderGID = gid.ToCodePage(sql::Value::Utf8CodePage);
+        row->GetValue(n + 3, &key);
+        record.FolderKey = key.ToQString();
+        row->GetValue(n + 4, &identifier);
+        record.FolderIdentifier = identifier.ToQString();
+        row->GetValue(n + 5, &name);
+        record.Name = name.ToQString();
+        row->GetValue(n + 6, &exclude);
+        record.ExcludeOnline = DWORD(exclude.ToInt64());
+        row->GetValue(n + 7, &present);
+        record.PresentOnline = DWORD(present.ToInt64());
+    }
+    const CDetailsFields& fields = EnsureDetailsSetup().folderFields;
+    auto extras = m_statements->Prepare(sql::FindStatement("folders", "Extras"));
+    BindId(*extras, 0, folder);
+    auto rows = extras->Execute();
+    while (rows->Next()) {
+        sql::Value id;
+        rows->GetValue(0, &id);
+        const CObjectID field(QString::number(id.ToInt64()));
+        if (!fields.Contains(field))
+            continue;
+        const Variant value = ReadFirstValue(*rows, 1);
+        if (value.vt != VT_EMPTY)
+            record.details.SetValue(field, value);
+    }
+    return cache.records.emplace(folder, record).first->second;
+}
+
+CObjectIDList CTheDocumentSQL::GetFolders() const
+{
+    SortedIdList& ids = m_folderCache->ids;
+    if (!ids.IsLoaded()) {
+        ids.Reset();
+        auto statement = m_statements->Prepare(sql::FindStatement("folders", "List"));
+        statement->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
+        auto rows = statement->Execute();
+        while (rows->Next()) {
+            sql::Value id;
+            rows->GetValue(0, &id);
+            ids.Append(CObjectID(id.ToQString()));
+        }
+        ids.SetLoaded();
+    }
+    return ids.List();
+}
+
+bool CTheDocumentSQL::FolderExists(const CObjectID& folder) const
+{
+    GetFolders();
+    return m_folderCache->ids.Contains(folder);
+}
+
+CFolderRecord CTheDocumentSQL::GetFolder(const CObjectID& folder) const
+{
+    return GetFolderRecord(folder);
+}
+
+QByteArray CTheDocumentSQL::GetFolderGIDString(const CObjectID& folder) const
+{
+    return EnsureGIDText(GetFolderRecord(folder));
+}
+
+QString CTheDocumentSQL::GetFolderIdentifier(const CObjectID& folder) const
+{
+    return GetFolderRecord(folder).FolderIdentifier;
+}
+
+QString CTheDocumentSQL::EnsureFolderKey(const CObjectID& folder)
+{
+    return GetFolderKey(folder);
+}
+
+QString CTheDocumentSQL::GetFolderKey(const CObjectID& folder) const
+{
+    return GetFolderRecord(folder).FolderKey;
+}
+
+QString CTheDocumentSQL::GetFolderName(const CObjectID& folder) const
+{
+    return GetFolderRecord(folder).Name;
+}
+
+CDetailsValues CTheDocumentSQL::GetFolderDetails(const CObjectID& folder) const
+{
+    return GetFolderRecord(folder).details;
+}
+
+Variant CTheDocumentSQL::GetFolderDetail(const CObjectID& folder, const CObjectID& field) const
+{
+    return Variant(GetFolderRecord(folder).details.GetValue(field));
+}
+
+DWORD CTheDocumentSQL::GetFolderExcludeOnline(const CObjectID& folder) const
+{
+    return GetFolderRecord(folder).ExcludeOnline;
+}
+
+DWORD CTheDocumentSQL::GetFolderPresentOnline(const CObjectID& folder) const
+{
+    return GetFolderRecord(folder).PresentOnline;
+}
+
+CObjectID CTheDocumentSQL::FindFolderByGID(const QByteArray& gid) const
+{
+    auto statement = m_statements->Prepare(sql::FindStatement("folders", "FindByGID"));
+    statement->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
+    statement->BindValue(1, sql::Value::FromText(gid, sql::Value::Utf8CodePage));
+    return IdText(statement->Execute()->GetSingleValue());
+}
+
+CObjectID CTheDocumentSQL::FindFolderByKey(const QString& key) const
+{
+    auto statement = m_statements->Prepare(sql::FindStatement("folders", "FindByKey"));
+    statement->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
+    statement->BindValue(1, sql::Value(key));
+    return IdText(statement->Execute()->GetSingleValue());
+}
+
+CObjectID CTheDocumentSQL::FindFolderByKeyInAnyJob(const QString& key) const
+{
+    auto statement = m_statements->Prepare(sql::FindStatement("folders", "FindByKeyInAnyJob"));
+    statement->BindValue(0, sql::Value(key));
+    return IdText(statement->Execute()->GetSingleValue());
+}
+
+qint32 CTheDocumentSQL::GetFolderJobID(const CObjectID& folder) const
+{
+    auto statement = m_statements->Prepare(sql::FindStatement("folders", "JobOf"));
+    BindId(*statement, 0, folder);
+    return statement->Execute()->GetSingleValue().ToInt();
+}
+
+CObjectID CTheDocumentSQL::FindFolderByIdentifier(const QString& identifier) const
+{
+    if (identifier.isEmpty())
+        return CObjectID();
+    CObjectID field = GetFolderIdentityField();
+    if (field.IsEmpty())
+        field = FindIdField(EnsureDetailsSetup().folderFields);
+    for (const CObjectID& folder : GetFolders()) {
+        const CFolderRecord& record = GetFolderRecord(folder);
+        if (record.FolderIdentifier.compare(identifier, Qt::CaseInsensitive) == 0)
+            return folder;
+        if (!field.IsEmpty()
+            && VariantToText(record.details.GetValue(field)).compare(identifier, Qt::CaseInsensitive) == 0)
+            return folder;
+    }
+    return CObjectID();
+}
+
+// Changing a folder: the statement first, then the cache, then the events.
+
+void CTheDocumentSQL::SetFolderKey(const CObjectID& folder, const QString& key)
+{
+    const QString stored = key.isEmpty() ? MakeRandomKey() : key;
+    auto statement = m_statements->Prepare(sql::FindStatement("folders", "SetKey"));
+    statement->BindValue(0, sql::Value(stored));
+    BindId(*statement, 1, folder);
+    statement->Execute();
+    auto cached = m_folderCache->records.find(folder);
+    if (cached != m_folderCache->records.end())
+        cached->second.FolderKey = stored;
+}
+
+void CTheDocumentSQL::SetFolderIdentifier(const CObjectID& folder, const QString& identifier)
+{
+    auto statement = m_statements->Prepare(sql::FindStatement("folders", "SetIdentifier"));
+    statement->BindValue(0, sql::Value(identifier), !identifier.isEmpty());
+    BindId(*statement, 1, folder);
+    statement->Execute();
+    auto cached = m_folderCache->records.find(folder);
+    if (cached != m_folderCache->records.end())
+        cached->second.FolderIdentifier = identifier;
+    ChangeFolderEvent changed(folder);
+    RaiseEvent(changed);
+    FolderEvent folders;
+    RaiseEvent(folders);
+}
+
+// A database folder keeps no label apart from its name: only the views hear of it.
+void CTheDocumentSQL::SetFolderLabel(const CObjectID& folder, const QString&)
+{
+    ChangeFolderEvent changed(folder);
+    RaiseEvent(changed);
+    FolderEvent folders;
+    RaiseEvent(folders);
+}
+
+void CTheDocumentSQL::SetFolderName(const CObjectID& folder, const QString& name)
+{
+    auto statement = m_statements->Prepare(sql::FindStatement("folders", "SetName"));
+    statement->BindValue(0, sql::Value(name));
+    BindId(*statement, 1, folder);
+    statement->Execute();
+    GetFolderRecord(folder).Name = name;
+    RenameFolderEvent renamed(folder);
+    RaiseEvent(renamed);
+    FolderEvent folders;
+    RaiseEvent(folders);
+}
+
+void CTheDocumentSQL::SetFolderExcludeOnline(const CObjectID& folder, DWORD flags)
+{
+    auto statement = m_statements->Prepare(sql::FindStatement("folders", "SetExcludeOnline"));
+    statement->BindValue(0, sql::Value(std::uint32_t(flags)));
+    BindId(*statement, 1, folder);
+    statement->Execute();
+    GetFolderRecord(folder).ExcludeOnline = flags;
+    FolderChangedEvent changed(folder);
+    RaiseEvent(changed);
+    FolderEvent folders;
+    RaiseEvent(folders);
+}
+
+void CTheDocumentSQL::SetFolderPresentOnline(const CObjectID& folder, DWORD flags)
+{
+    auto statement = m_statements->Prepare(sql::FindStatement("folders", "SetPresentOnline"));
+    statement->BindValue(0, sql::Value(std::uint32_t(flags)));
+    BindId(*statement, 1, folder);
+    statement->Execute();
+    GetFolderRecord(folder).PresentOnline = flags;
+    FolderChangedEvent changed(folder);
+    RaiseEvent(changed);
+    FolderEvent folders;
+    RaiseEvent(folders);
+}
+
+// Details values and tags.
+
+void CTheDocumentSQL::SetFolderDetail(const CObjectID& folder, const CObjectID& fieldId, const VARIANT& value)
+{
+    const CDetailsFields& fields = EnsureDetailsSetup().folderFields;
+    CFolderRecord& record = GetFolderRecord(folder);
+    if (!fields.Contains(fieldId) || VariantEqual(record.details.GetValue(fieldId), value))
+        return;
+    const CDetailsField field = fields.Get(fieldId);
+    const bool empty = value.vt == VT_EMPTY;
+    if (!IsColumnField(field)) {
+        auto statement = m_statements->Prepare(sql::FindStatement("folders", empty ? "DeleteExtra" : "SetExtra"));
+        BindId(*statement, 0, folder);
+        statement->BindValue(1, sql::Value(field.id.Text()));
+        if (!empty)
+            BindExtrasValue(*statement, 2, field, value);
+        statement->Execute();
+    } else {
+        const QByteArray q = Server().QuoteIdentifier(field.name);
+        auto statement = KeptStatementOf(Server(), m_folderCache->columnStatements[field.id],
+                                         "INSERT INTO FolderDetails SET FolderID=?," + q + "=? ON DUPLICATE KEY UPDATE " + q
+                                             + "=VALUES(" + q + ")",
+                                         2);
+        BindId(*statement, 0, folder);
+        statement->BindValue(1, DetailsBindValue(field, value), !empty);
+        statement->Execute();
+    }
+    record.details.SetValue(field.id, value);
+    FolderChangedEvent changed(folder);
+    RaiseEvent(changed);
+}
+
+void CTheDocumentSQL::SetFolderDetails(const CObjectID& folder, const CDetailsValues& values)
+{
+    const CDetailsSplit split = GetFolderDetailsSplit(values, true);
+    CFolderRecord& record = GetFolderRecord(folder);
+    const CDetailsValues before = record.details;
+    std::optional<sql::Transaction> transaction;
+    if (split.GetExtraCount() > 0)
+        transaction.emplace(Server());
+    try {
+        if (split.GetColumnCount() > 0) {
+            QByteArray text = "INSERT INTO FolderDetails SET FolderID=?", update;
+            for (int i = 0; i < split.GetColumnCount(); ++i) {
+                const QByteArray q = Server().QuoteIdentifier(split.GetColumnField(i).name);
+                text += "," + q + "=?";
+                update += (i ? "," : "") + q + "=VALUES(" + q + ")";
+            }
+            auto statement = KeptStatementOf(Server(), m_folderCache->allColumnsStatement,
+                                             text + " ON DUPLICATE KEY UPDATE " + update, split.GetColumnCount() + 1);
+            BindId(*statement, 0, folder);
+            for (int i = 0; i < split.GetColumnCount(); ++i) {
+                const VARIANT& value = split.GetColumnValue(i);
+                statement->BindValue(1 + i, DetailsBindValue(split.GetColumnField(i), value), value.vt != VT_EMPTY);
+            }
+            statement->Execute();
+        }
+        for (int i = 0; i < split.GetExtraCount(); ++i)
+            SetFolderDetail(folder, split.GetExtraField(i).id, split.GetExtraValue(i));
+        if (transaction)
+            transaction->Commit();
+    } catch (...) {
+        // The rows went back with the transaction: the cached values go back with them.
+        record.details = before;
+        throw;
+    }
+    record.details = values;
+    FolderChangedEvent changed(folder);
+    RaiseEvent(changed);
+}
+
+TextSet CTheDocumentSQL::GetFolderTags(const CObjectID& folder) const
+{
+    if (folder.IsEmpty())
+        return TextSet();
+    CTagsCache& tags = m_folderCache->tags;
+    if (const TextSet* cached = tags.Find(folder))
+        return *cached;
+    auto statement = m_statements->Prepare(sql::FindStatement("folders", "Tags"));
+    BindId(*statement, 0, folder);
+    auto rows = statement->Execute();
+    TextSet set;
+    while (rows->Next()) {
+        sql::Value tag;
+        rows->GetValue(0, &tag);
+        set.insert(tag.ToQString());
+    }
+    tags.SetTags(folder, set);
+    return set;
+}
+
+void CTheDocumentSQL::SetFolderTags(const CObjectID& folder, const TextSet& tags)
+{
+    if (folder.IsEmpty())
+        return;
+    {
+        sql::Transaction transaction(Server());
+        if (tags.empty()) {
+            auto remove = m_statements->Prepare(sql::FindStatement("folders", "DeleteTags"));
+            BindId(*remove, 0, folder);
+            remove->Execute();
+        } else {
+            auto insert = m_statements->Prepare(sql::FindStatement("folders", "InsertTag"));
+            BindId(*insert, 0, folder);
+            for (const QString& tag : tags) {
+                insert->BindValue(1, sql::Value(tag));
+                insert->Execute();
+            }
+            auto others = m_statements->Prepare("DELETE FROM FolderTags WHERE FolderID=? AND Tag NOT IN (?:"
+                                                    + QByteArray::number(qulonglong(tags.size())) + ")",
+                                                int(tags.size()) + 1);
+            BindId(*others, 0, folder);
+            int index = 1;
+            for (const QString& tag : tags)
+                others->BindValue(index++, sql::Value(tag));
+            others->Execute();
+        }
+        transaction.Commit();
+    }
+    m_folderCache->tags.SetTags(folder, tags);
+    FolderTagsEvent changed(folder);
+    RaiseEvent(changed);
+    FolderEvent folders;
+    RaiseEvent(folders);
+}
+
+// The folder tree.
+
+CObjectID CTheDocumentSQL::GetFolderParent(const CObjectID& folder) const
+{
+    CParentCache& parents = m_folderCache->parents;
+    if (const CObjectID* parent = parents.Find(folder))
+        return *parent;
+    auto statement = m_statements->Prepare(sql::FindStatement("folders", "Parent"));
+    BindId(*statement, 0, folder);
+    const CObjectID parent = IdText(statement->Execute()->GetSingleValue());
+    parents.SetParent(folder, parent);
+    return parent;
+}
+
+CObjectIDList CTheDocumentSQL::GetChildFolders(const CObjectID& parent) const
+{
+    FolderCache& cache = *m_folderCache;
+    if (const CLinkCache::Keys* children = cache.children.Find(parent))
+        return ListOf(*children);
+    std::shared_ptr<sql::PreparedStmt> statement;
+    if (parent.IsEmpty()) {
+        statement = m_statements->Prepare(sql::FindStatement("folders", "TopLevel"));
+        statement->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
+    } else {
+        statement = m_statements->Prepare(sql::FindStatement("folders", "Children"));
+        BindId(*statement, 0, parent);
+    }
+    auto rows = statement->Execute();
+    cache.children.EnsureKey(parent);
+    while (rows->Next()) {
+        sql::Value id;
+        rows->GetValue(0, &id);
+        const CObjectID child(id.ToQString());
+        cache.children.Link(parent, child);
+        cache.parents.SetParent(child, parent);
+    }
+    return ListOf(*cache.children.Find(parent));
+}
+
+CObjectIDList CTheDocumentSQL::GetTopFolders() const
+{
+    return GetChildFolders(CObjectID());
+}
+
+bool CTheDocumentSQL::IsSubfolderOf(const CObjectID& folder, const CObjectID& parent) const
+{
+    // Each folder is met once at most, so a cycle of parents in the rows ends the walk.
+    std::set<QString> met;
+    for (CObjectID current = GetFolderParent(folder); !current.IsEmpty(); current = GetFolderParent(current)) {
+        if (current == parent)
+            return true;
+        if (!met.insert(current.Text()).second)
+            return false;
+    }
+    return false;
+}
+
+bool CTheDocumentSQL::MayMoveFolderUnder(const CObjectID& folder, const CObjectID& target) const
+{
+    if (target == folder)
+        return false;
+    if (!target.IsEmpty() && IsSubfolderOf(target, folder))
+        return false;
+    return GetFolderParent(folder) != target;
+}
+
+void CTheDocumentSQL::SetFolderParent(const CObjectID& folder, const CObjectID& parent)
+{
+    const CObjectID old = GetFolderParent(folder);
+    if (parent == old || parent == folder)
+        return;
+    // Under one of its own subfolders the tree would become a cycle, and every upward walk with it.
+    if (!parent.IsEmpty() && IsSubfolderOf(parent, folder))
+        throw CMyException(E_INVALIDARG, QStringLiteral("A folder cannot be moved into itself or one of its subfolders."));
+    auto statement = m_statements->Prepare(sql::FindStatement("folders", "SetParent"));
+    BindId(*statement, 0, parent);
+    BindId(*statement, 1, folder);
+    statement->Execute();
+    FolderCache& cache = *m_folderCache;
+    cache.parents.SetParent(folder, parent);
+    if (const CLinkCache::Keys* siblings = cache.children.Find(old))
+        if (siblings->count(folder))
+            cache.children.Unlink(old, folder);
+    if (cache.children.Find(parent))
+        cache.children.Link(parent, folder);
+    MoveFolderEvent moved(folder, old, parent);
+    RaiseEvent(moved);
+    FolderEvent folders;
+    RaiseEvent(folders);
+}
+
+// Adding and deleting.
+
+CObjectID CTheDocumentSQL::CreateFolder(const CObjectID& parent, const QString& name, const CDetailsValues& values,
+                                        const QString& key)
+{
+    CFolderRecord record;
+    record.Name = name;
+    record.details = values;
+    record.FolderKey = key;
+    return AddFolder(record, parent);
+}
+
+CObjectID CTheDocumentSQL::AddFolder(const CFolderRecord& folder, const CObjectID& parent)
+{
+    CFolderRecord record(folder);
+    const CreationInfo stamp =
+        record.creation.IsNull() ? CreationInfo(QDateTime::currentDateTime(), GetUserAtComputer()) : record.creation;
+    QByteArray gid = EnsureGIDText(record);
+    if (gid.isEmpty()) {
+        GUID guid;
+        if (FAILED(CoCreateGuid(&guid)))
+            THROW_MYEXCEPTION(E_FAIL);
+        gid = GuidToKeyText(&guid);
+    }
+    const QString key = record.FolderKey.isEmpty() ? MakeRandomKey() : record.FolderKey;
+    CObjectID id;
+    {
+        sql::Transaction transaction(Server());
+        auto insert = Server().Prepare(sql::StatementText("folders", "Insert"), 9);
+        insert->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
+        insert->BindValue(1, sql::Value(gid.constData()));
+        insert->BindValue(2, sql::Value(key));
+        BindId(*insert, 3, parent);
+        insert->BindValue(4, sql::Value(record.Name.isNull() ? QStringLiteral("") : record.Name));
+        insert->BindValue(5, sql::Value(std::uint32_t(record.ExcludeOnline)));
+        insert->BindValue(6, sql::Value(std::uint32_t(record.PresentOnline)));
+        insert->BindValue(7, sql::Value(stamp.created), stamp.created.isValid());
+        insert->BindValue(8, sql::Value(stamp.creator), !stamp.creator.isNull());
+        insert->Execute();
+        // The details rows name the new folder by its id, read before any other insert runs.
+        id = CObjectID(QString::number(Server().GetLastInsertId()));
+        const CDetailsSplit split = GetFolderDetailsSplit(record.details, false);
+        if (split.GetColumnCount() > 0) {
+            QByteArray text = "INSERT INTO FolderDetails (FolderID";
+            for (int i = 0; i < split.GetColumnCount(); ++i)
+                text += "," + Server().QuoteIdentifier(split.GetColumnField(i).name);
+            text += ") VALUES (?";
+            for (int i = 0; i < split.GetColumnCount(); ++i)
+                text += ",?";
+            text += ")";
+            auto details = Server().Prepare(text, split.GetColumnCount() + 1);
+            BindId(*details, 0, id);
+            for (int i = 0; i < split.GetColumnCount(); ++i) {
+                const VARIANT& value = split.GetColumnValue(i);
+                details->BindValue(1 + i, DetailsBindValue(split.GetColumnField(i), value), value.vt != VT_EMPTY);
+            }
+            details->Execute();
+        }
+        if (split.GetExtraCount() > 0) {
+            auto extras = m_statements->Prepare(sql::FindStatement("folders", "InsertExtra"));
+            for (int i = 0; i < split.GetExtraCount(); ++i) {
+                const VARIANT& value = split.GetExtraValue(i);
+                if (value.vt == VT_EMPTY)
+                    continue;
+                extras->ClearBindings();
+                BindId(*extras, 0, id);
+                extras->BindValue(1, sql::Value(split.GetExtraField(i).id.Text()));
+                BindExtrasValue(*extras, 2, split.GetExtraField(i), value);
+                extras->Execute();
+            }
+        }
+        transaction.Commit();
+    }
+
+    FolderCache& cache = *m_folderCache;
+    if (cache.ids.IsLoaded())
+        cache.ids.Append(id);
+    auto keyOf = m_statements->Prepare(sql::FindStatement("folders", "KeyOf"));
+    BindId(*keyOf, 0, id);
+    record.id = id;
+    record.FolderKey = keyOf->Execute()->GetSingleValue().ToQString();
+    record.creation = CreationInfo(stamp.created, stamp.creator);
+    // The cached GID is the one the row holds.
+    record.FolderGID = gid;
+    cache.records[id] = record;
+    cache.parents.SetParent(id, parent);
+    if (cache.children.Find(parent))
+        cache.children.Link(parent, id);
+    cache.children.EnsureKey(id);
+    // No family has the new folder as its home or belongs to it.
+    m_familyCache->folderFamilies.EnsureKey(id);
+    AddFolderEvent added(id);
+    RaiseEvent(added);
+    FolderEvent folders;
+    RaiseEvent(folders);
+    return id;
+}
+
+void CTheDocumentSQL::DeleteFolder(const CObjectID& folder)
+{
+    {
+        sql::Transaction transaction(Server());
+        for (const char* name : {"DeleteOrderItems", "Delete"}) {
+            auto statement = m_statements->Prepare(sql::FindStatement("folders", name));
+            BindId(*statement, 0, folder);
+            statement->Execute();
+        }
+        transaction.Commit();
+    }
+
+    FolderCache& cache = *m_folderCache;
+    cache.ids.Remove(folder);
+    cache.records.erase(folder);
+    // The rows of its subfolders now stand at the top level (the schema sets their parent NULL):
+    // every cached child says so, and none is left under the folder.
+    ObjectIDSet children = cache.parents.Children(folder);
+    if (const CLinkCache::Keys* linked = cache.children.Find(folder))
+        children.insert(linked->begin(), linked->end());
+    const bool topLoaded = cache.children.Find(CObjectID()) != nullptr;
+    for (const CObjectID& child : children) {
+        cache.parents.SetParent(child, CObjectID());
+        if (topLoaded)
+            cache.children.Link(CObjectID(), child);
+    }
+    cache.children.EraseKey(folder);
+    cache.parents.EraseChild(folder);
+    cache.children.EraseValue(folder);
+    cache.tags.EraseKey(folder);
+    // Families whose home it was have none now; memberships in it are gone.
+    FamilyCache& families = *m_familyCache;
+    ObjectIDSet homed = families.homeFolder.Children(folder);
+    if (const CLinkCache::Keys* linked = families.folderFamilies.Find(folder))
+        homed.insert(linked->begin(), linked->end());
+    const bool homelessLoaded = families.folderFamilies.Find(CObjectID()) != nullptr;
+    for (const CObjectID& family : homed) {
+        families.homeFolder.SetParent(family, CObjectID());
+        if (homelessLoaded)
+            families.folderFamilies.Link(CObjectID(), family);
+    }
+    families.folderFamilies.EraseKey(folder);
+    families.folderMemberships.EraseValue(folder);
+
+    RemoveFolderEvent removed(folder);
+    RaiseEvent(removed);
+    FolderEvent folders;
+    RaiseEvent(folders);
+}
+
+// The images matched to a folder, from the match operations.
+
+CObjectIDList CTheDocumentSQL::GetFolderImages(const CObjectID& folder) const
+{
+    return GetFolderMatchImages(folder);
+}
+
+CObjectID CTheDocumentSQL::GetFolderPrimaryImage(const CObjectID& folder) const
+{
+    const CObjectIDList images = GetFolderImages(folder);
+    if (images.isEmpty())
+        return CObjectID();
+    const bool first = IsPrimaryImageFirst();
+    const int n = images.size();
+    for (int step = 0; step < n; ++step) {
+        const CObjectID& image = images[first ? step : n - 1 - step];
+        if (IsMatchPrimary(image))
+            return image;
+    }
+    const CObjectID& fallback = first ? images.first() : images.last();
+    return HasMatchData(fallback) ? fallback : CObjectID();
+}
+
+ImageStatus CTheDocumentSQL::GetFolderImageStatus(const CObjectID& folder) const
+{
+    // first: the usable images from the last back to the primary one; second: bit 0 a primary
+    // image was met, bit 1 an image without match data was met.
+    ImageStatus status;
+    const CObjectIDList images = GetFolderImages(folder);
+    for (int i = images.size() - 1; i >= 0; --i) {
+        if (!HasMatchData(images[i])) {
+            status.second |= 2;
+            continue;
+        }
+        ++status.first;
+        if (IsMatchPrimary(images[i])) {
+            status.second |= 1;
+            break;
+        }
+    }
+    return status;
+}
+
+bool CTheDocumentSQL::FolderHasMatchedImages(const CObjectID& folder) const
+{
+    for (const CObjectID& image : GetFolderImages(folder))
+        if (HasMatchData(image))
+            return true;
+    return false;
+}
+
+// The database keeps the primary flags with the matches: nothing is cleared here.
+void CTheDocumentSQL::ClearFolderPrimary(const CObjectID&) {}
+
+namespace {
+
+bool HoldsPose(const TextSet& poses, const QString& pose)
+{
+    for (const QString& held : poses)
+        if (!PoseLess(held, pose) && !PoseLess(pose, held))
+            return true;
+    return false;
+}
+
+} // namespace
+
+TextSet CTheDocumentSQL::GetFolderImagePoses(const CObjectID& folder) const
+{
+    // Spellings of one pose ("1" and "01", "a" and "A") count once.
+    TextSet poses;
+    for (const CObjectID& image : GetFolderImages(folder))
+        for (const QString& pose : GetImagePose(image))
+            if (!HoldsPose(poses, pose))
+                poses.insert(pose);
+    return poses;
+}
+
+CObjectID CTheDocumentSQL::GetFolderImageByPose(const CObjectID& folder, const QString& pose) const
+{
+    for (const CObjectID& image : GetFolderImages(folder))
+        if (HoldsPose(GetImagePose(image), pose))
+            return image;
+    return CObjectID();
+}
+
+// Every workstation may change every folder: the rows carry no lock.
+bool CTheDocumentSQL::IsFolderChangeAllowed(const CObjectID&) const
+{
+    return true;
+}
