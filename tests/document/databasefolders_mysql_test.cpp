@@ -276,7 +276,7 @@ TEST_F(DatabaseFolders, TheTreeMovesFoldersAndKeepsItsCachesCurrent)
         CObjectID folder, other;
         bool below, mayMove;
     } cases[] = {
-        {"a grandchild lies below", c, a, true, false},
+        {"a grandchild lies below and may move up", c, a, true, true},
         {"a child lies below its parent", b, a, true, false},
         {"a folder is not below its subfolder", a, c, false, false},
         {"a folder is not below itself", a, a, false, false},

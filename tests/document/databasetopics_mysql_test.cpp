@@ -40,8 +40,8 @@ TEST_F(DatabaseTopics, EveryStatementOfEveryTopicPreparesOnTheSchema)
             ADD_FAILURE() << e.what();
         }
     }
-    // The back end's topics and the SQL layer's own.
-    EXPECT_EQ(seen, (std::set<QByteArray>{"job", "schema"}));
+    // The back end's topics, its details, folder and family statements, and the SQL layer's own.
+    EXPECT_EQ(seen, (std::set<QByteArray>{"details", "families", "folders", "job", "schema"}));
 }
 
 TEST_F(DatabaseTopics, TheJobTopicHoldsTheLoadedJobRowUntilCleared)
