@@ -74,6 +74,12 @@ struct CTheDocumentSQL::FolderCache {
     }
 };
 
+// A subject's place in a family: its sort order text and whether it is the responsible member.
+struct FamilyMemberEntry {
+    QString sortOrder;
+    bool responsible = false;
+};
+
 struct CTheDocumentSQL::FamilyCache {
     SortedIdList ids;
     ObjectIDMap<CFamilyRecord> records;
@@ -88,6 +94,7 @@ struct CTheDocumentSQL::FamilyCache {
     CLinkCache folderFamilies;
     CLinkCache folderMemberships;
     CLinkCache members;
+    ObjectIDMap<ObjectIDMap<FamilyMemberEntry>> memberEntries;
     CLinkCache subjectFamilies;
     CLabelCache labels;
     CTagsCache tags;
