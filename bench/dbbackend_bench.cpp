@@ -1,6 +1,6 @@
 // Round trips of the database back end's built operations beside a plain prepared statement of the
-// same work, on the loopback test server: the statement cache's reuse, and the deferred crop
-// writes (ten edits of one image, then the flush).
+// same work, on the loopback test server: the statement cache's reuse, the deferred crop writes
+// (ten edits of one image, then the flush), and folder reads from the back end's caches.
 #include "document/sql/documentsql.h"
 #include "model/objectid.h"
 #include "sql/mysql.h"
@@ -152,6 +152,55 @@ void BackEndDeferredCrops(benchmark::State& state)
     trips.Report(state, double(state.iterations()) * 10);
 }
 
+// The job's folders, made once for the folder benchmarks.
+const CObjectIDList& BenchFolders(Env& env)
+{
+    static CObjectIDList folders;
+    if (folders.isEmpty())
+        for (int i = 0; i < 200; ++i)
+            folders.append(env.back->CreateFolder(CObjectID(), QStringLiteral("Class %1").arg(i), CDetailsValues(), QString()));
+    return folders;
+}
+
+void PlainPreparedFolderReads(benchmark::State& state)
+{
+    Env& env = TheEnv();
+    if (!env.back) {
+        state.SkipWithError(env.why.toUtf8().constData());
+        return;
+    }
+    const CObjectIDList& folders = BenchFolders(env);
+    auto statement = env.db->Prepare("SELECT Name,FolderKey FROM Folders WHERE FolderID=?", 1);
+    RoundTrips trips(*env.db);
+    for (auto _ : state) {
+        for (const CObjectID& folder : folders) {
+            statement->BindValue(0, sql::Value(folder.Text()));
+            benchmark::DoNotOptimize(statement->Execute()->GetSingleValue().ToQString());
+        }
+    }
+    trips.Report(state, double(state.iterations()) * folders.size());
+}
+
+void BackEndFolderReads(benchmark::State& state)
+{
+    Env& env = TheEnv();
+    if (!env.back) {
+        state.SkipWithError(env.why.toUtf8().constData());
+        return;
+    }
+    const CObjectIDList& folders = BenchFolders(env);
+    // A fresh cache: the first pass reads each record once, later passes read none.
+    env.back->ResetCaches();
+    RoundTrips trips(*env.db);
+    for (auto _ : state) {
+        for (const CObjectID& folder : folders) {
+            benchmark::DoNotOptimize(env.back->GetFolderName(folder));
+            benchmark::DoNotOptimize(env.back->GetFolderKey(folder));
+        }
+    }
+    trips.Report(state, double(state.iterations()) * folders.size());
+}
+
 void DropBenchDatabase()
 {
     Env& env = TheEnv();
@@ -169,6 +218,8 @@ BENCHMARK(PlainPreparedKeyRead)->UseRealTime();
 BENCHMARK(BackEndGetJobKey)->UseRealTime();
 BENCHMARK(PlainPreparedCropUpdates)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BackEndDeferredCrops)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PlainPreparedFolderReads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BackEndFolderReads)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
