@@ -71,32 +71,34 @@ void BindExtrasValue(sql::PreparedStmt& statement, int first, const CDetailsFiel
         statement.BindValue(first + i, i == column ? DetailsBindValue(field, value) : sql::Value(), i == column);
 }
 
-Variant ReadFirstValue(sql::Result& row, int first)
+Variant DetailsValueOf(const sql::Value& value)
 {
     Variant out;
-    for (int i = 0; i < 5; ++i) {
-        sql::Value value;
-        if (!row.GetValue(first + i, &value) || value.IsNull())
-            continue;
-        if (value.GetType() == sql::Value::Blob) {
-            // A blob reaches the details values as its bytes in a byte array variant.
-            const QByteArray& bytes = value.BlobBytes();
-            SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, ULONG(bytes.size()));
-            if (!array)
-                continue;
-            void* data = nullptr;
-            if (SUCCEEDED(SafeArrayAccessData(array, &data))) {
-                if (!bytes.isEmpty())
-                    memcpy(data, bytes.constData(), size_t(bytes.size()));
-                SafeArrayUnaccessData(array);
-            }
-            VariantClear(&out);
-            out.vt = VT_ARRAY | VT_UI1;
-            out.parray = array;
-            return out;
-        }
+    if (value.GetType() != sql::Value::Blob) {
         value.ToVariant(&out);
         return out;
     }
+    const QByteArray& bytes = value.BlobBytes();
+    SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, ULONG(bytes.size()));
+    if (!array)
+        return out;
+    void* data = nullptr;
+    if (SUCCEEDED(SafeArrayAccessData(array, &data))) {
+        if (!bytes.isEmpty())
+            memcpy(data, bytes.constData(), size_t(bytes.size()));
+        SafeArrayUnaccessData(array);
+    }
+    out.vt = VT_ARRAY | VT_UI1;
+    out.parray = array;
     return out;
+}
+
+Variant ReadFirstValue(sql::Result& row, int first)
+{
+    for (int i = 0; i < 5; ++i) {
+        sql::Value value;
+        if (row.GetValue(first + i, &value) && !value.IsNull())
+            return DetailsValueOf(value);
+    }
+    return Variant();
 }

@@ -52,6 +52,9 @@ sql::Value DetailsBindValue(const CDetailsField& field, const VARIANT& value);
 // Binds an extras upsert "(owner, FieldID, TextValue, IntegerValue, FloatValue, DateValue,
 // BlobValue)" from index first: the value in its type's column, NULL in the other four.
 void BindExtrasValue(sql::PreparedStmt& statement, int first, const CDetailsField& field, const VARIANT& value);
+// A read value as a details value; a blob becomes a byte array, which the value type itself
+// does not give.
+Variant DetailsValueOf(const sql::Value& value);
 // The first of five value columns from column first on that is not NULL, as a variant; empty
 // when all five are NULL.
 Variant ReadFirstValue(sql::Result& row, int first);

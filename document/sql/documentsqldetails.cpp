@@ -538,8 +538,7 @@ const CJobDetailsRecord& CTheDocumentSQL::EnsureJobDetails() const
                 sql::Value v;
                 if (!row->GetValue(i, &v))
                     continue;
-                Variant value;
-                v.ToVariant(&value);
+                const Variant value = DetailsValueOf(v);
                 record.values.SetValue(split.GetColumnField(i).id, value);
             }
         }

@@ -52,8 +52,7 @@ CFamilyRecord& CTheDocumentSQL::GetFamilyRecord(const CObjectID& family) const
             sql::Value v;
             if (!row->GetValue(i, &v))
                 continue;
-            Variant value;
-            v.ToVariant(&value);
+            const Variant value = DetailsValueOf(v);
             record.details.SetValue(split.GetColumnField(i).id, value);
         }
         sql::Value at, by, gid, key, identifier, name, label;

@@ -116,8 +116,7 @@ CFolderRecord& CTheDocumentSQL::GetFolderRecord(const CObjectID& folder) const
             sql::Value v;
             if (!row->GetValue(i, &v))
                 continue;
-            Variant value;
-            v.ToVariant(&value);
+            const Variant value = DetailsValueOf(v);
             record.details.SetValue(split.GetColumnField(i).id, value);
         }
         sql::Value at, by, gid, key, identifier, name, exclude, present;

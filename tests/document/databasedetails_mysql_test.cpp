@@ -256,6 +256,18 @@ TEST_F(DatabaseDetails, AsTagsAndIdentityFieldsAreStoredAndCached)
     back->SetFamilyIdentityField(QString());
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Jobs WHERE FamilyIdentityFieldID IS NULL AND JobID=" + job), 1);
 
+    // A cancelled dialog saves nothing and tells nothing.
+    SetDetailsFieldsDialogRunner([](CDetailsSetup& setup, QWidget*) {
+        setup.imageTags[CDetailsTags::TagSorting].text = QStringLiteral("[cancelled]");
+        return false;
+    });
+    EventLog cancelled;
+    document->Advise(&cancelled);
+    EXPECT_FALSE(back->EditDetailFields(nullptr));
+    document->Unadvise(&cancelled);
+    EXPECT_TRUE(cancelled.kinds.empty());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM AsTags WHERE Type=4 AND JobID=" + job), 0);
+
     // The dialog changing only the image tags: their event and the tags event, nothing else.
     SetDetailsFieldsDialogRunner([](CDetailsSetup& setup, QWidget*) {
         setup.imageTags[CDetailsTags::TagSorting].text = QStringLiteral("[img]");

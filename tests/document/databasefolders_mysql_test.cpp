@@ -366,8 +366,8 @@ TEST_F(DatabaseFolders, DeletingIsOneTransactionAndLeavesNoCacheEntry)
 
 TEST_F(DatabaseFolders, FamilyRecordsAndSetsAreReadOnceAndGiveAGID)
 {
-    m_db->Query("ALTER TABLE FamilyDetails ADD COLUMN Phone VARCHAR(32) NULL");
-    m_db->Query("INSERT INTO Fields (FieldSet,Sequence,Name,Type) VALUES (5,1,'Phone',0)");
+    m_db->Query("ALTER TABLE FamilyDetails ADD COLUMN Phone VARCHAR(32) NULL, ADD COLUMN Logo LONGBLOB NULL");
+    m_db->Query("INSERT INTO Fields (FieldSet,Sequence,Name,Type) VALUES (5,1,'Phone',0),(5,2,'Logo',6)");
     m_db->Query("INSERT INTO Fields (JobID,FieldSet,Sequence,Name,Type) VALUES (" + m_job + ",5,1,'Kids',1)");
     const CObjectID phone(Text("SELECT FieldID FROM Fields WHERE Name='Phone'"));
     const CObjectID kids(Text("SELECT FieldID FROM Fields WHERE Name='Kids'"));
@@ -376,7 +376,7 @@ TEST_F(DatabaseFolders, FamilyRecordsAndSetsAreReadOnceAndGiveAGID)
     m_db->Query("INSERT INTO Families (JobID,FamilyKey,Name,FamilySetID,FamilyIdentifier) VALUES (" + m_job
                 + ",'FK','Smith'," + set + ",'F-1')");
     const QString family = QString::number(m_db->GetLastInsertId());
-    m_db->Query("INSERT INTO FamilyDetails (FamilyID,Phone) VALUES (" + family.toUtf8() + ",'555')");
+    m_db->Query("INSERT INTO FamilyDetails (FamilyID,Phone,Logo) VALUES (" + family.toUtf8() + ",'555',X'00FF10')");
     m_db->Query("INSERT INTO FamilyExtras (FamilyID,FieldID,IntegerValue) VALUES (" + family.toUtf8() + ","
                 + kids.Text().toUtf8() + ",3)");
     m_db->Query("INSERT INTO FamilyLabels (FamilyID,Label) VALUES (" + family.toUtf8() + ",'The Smiths')");
@@ -388,6 +388,12 @@ TEST_F(DatabaseFolders, FamilyRecordsAndSetsAreReadOnceAndGiveAGID)
     EXPECT_EQ(record.label, QStringLiteral("The Smiths"));
     EXPECT_TRUE(VariantEqual(record.details.GetValue(phone), Variant(QStringLiteral("555"))));
     EXPECT_TRUE(VariantEqual(record.details.GetValue(kids), Variant(LONG(3))));
+    // A blob column arrives as its bytes.
+    const CObjectID logo(Text("SELECT FieldID FROM Fields WHERE Name='Logo'"));
+    const VARIANT& bytes = record.details.GetValue(logo);
+    ASSERT_EQ(bytes.vt, VT_ARRAY | VT_UI1);
+    ASSERT_EQ(bytes.parray->rgsabound[0].cElements, 3u);
+    EXPECT_EQ(static_cast<const unsigned char*>(bytes.parray->pvData)[1], 0xFF);
     // No stored GID: one made from the id, the same every time.
     EXPECT_EQ(EnsureGIDText(record), MakeGIDFromId(family));
     EXPECT_EQ(EnsureGIDText(record).size(), 22);
