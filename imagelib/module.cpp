@@ -2,6 +2,7 @@
 #include "imagelib/module.h"
 
 #include "imagelib/imagebase.h"
+#include "imagelib/imagecolumnnames.h"
 #include "imagelib/imagecompositeblocksarea.h"
 #include "platform/com/activation.h"
 #include "platform/registry/registry.h"
@@ -112,6 +113,7 @@ bool UnregisterClass(const ImageClass& cls)
 const std::vector<ImageClass>& ImageClasses()
 {
     static const std::vector<ImageClass> classes{
+        {CLSID_ColumnNamesImage, "Quorbis.ColumnNamesImage", &CreateObject<CZorColumnNamesImage>},
         {CLSID_CompositeBlocksAreaImage, "Quorbis.CompositeBlocksAreaImage", &CreateObject<CZorCompositeBlocksAreaImage>},
     };
     return classes;
