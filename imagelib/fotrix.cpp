@@ -15,7 +15,12 @@ QString OwnPath()
 }
 } // namespace
 
-ORVANTA_SERVER_RUNTIME_ENTRY()
+// The program's runtime, handed over at load; the library's classes join its stream classes.
+ORVANTA_SERVER_EXPORT void OrvantaAttachComRuntime(const ComRuntime* runtime)
+{
+    AttachHostRuntime(runtime);
+    imagelib::AllowImageStreamClasses();
+}
 
 ORVANTA_SERVER_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object)
 {

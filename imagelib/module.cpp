@@ -139,7 +139,6 @@ HRESULT RegisterImageClasses(const QString& libraryPath)
 {
     HRESULT result = S_OK;
     for (const ImageClass& cls : ImageClasses()) {
-        zorImage::RegisterStreamClass(cls.clsid);
         if (!RegisterClass(cls, libraryPath) && SUCCEEDED(result))
             result = SELFREG_E_CLASS;
     }
@@ -156,6 +155,12 @@ HRESULT UnregisterImageClasses()
     // A type library an older installation may have registered.
     RegDeleteTree(HKEY_CLASSES_ROOT, QStringLiteral("TypeLib\\{251D3E00-D6B6-11D3-99FB-0080C8BAD7D8}"));
     return result;
+}
+
+void AllowImageStreamClasses()
+{
+    for (const ImageClass& cls : ImageClasses())
+        zorImage::RegisterStreamClass(cls.clsid);
 }
 
 void RegisterImageClassesBuiltin()

@@ -27,6 +27,8 @@ HRESULT CanUnloadLibrary();
 // (SELFREG_E_CLASS), the others are still done. libraryPath is written as the server.
 HRESULT RegisterImageClasses(const QString& libraryPath);
 HRESULT UnregisterImageClasses();
+// Puts the classes on the list of classes a stored stream may name.
+void AllowImageStreamClasses();
 // Also makes the classes creatable in-process without a library (built-in classes).
 void RegisterImageClassesBuiltin();
 

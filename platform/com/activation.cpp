@@ -12,6 +12,7 @@
 #include <dlfcn.h>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace {
 
@@ -64,7 +65,8 @@ const ComRuntime* g_hostRuntime = nullptr;
 // this copy is itself a library.
 const ComRuntime* OwnRuntime()
 {
-    static const ComRuntime runtime{&SetErrorInfo, &GetErrorInfo, &CoGetClassObject};
+    static const ComRuntime runtime{&SetErrorInfo, &GetErrorInfo, &CoGetClassObject, &CoAllowStreamClass,
+                                    &CoIsStreamClassAllowed};
     return &runtime;
 }
 
@@ -176,6 +178,32 @@ bool IsPlainKeyName(const QString& name) { return !name.isEmpty() && !name.conta
 } // namespace
 
 const ComRuntime* HostRuntime() { return g_hostRuntime; }
+
+namespace {
+std::mutex g_streamClassMutex;
+std::set<GUID> g_streamClasses;
+} // namespace
+
+void CoAllowStreamClass(REFCLSID clsid, BOOL allow)
+{
+    if (g_hostRuntime) {
+        g_hostRuntime->allowStreamClass(clsid, allow);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(g_streamClassMutex);
+    if (allow)
+        g_streamClasses.insert(clsid);
+    else
+        g_streamClasses.erase(clsid);
+}
+
+BOOL CoIsStreamClassAllowed(REFCLSID clsid)
+{
+    if (g_hostRuntime)
+        return g_hostRuntime->isStreamClassAllowed(clsid);
+    std::lock_guard<std::mutex> lock(g_streamClassMutex);
+    return g_streamClasses.count(clsid) != 0;
+}
 
 void AttachHostRuntime(const ComRuntime* runtime)
 {

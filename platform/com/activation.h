@@ -36,6 +36,8 @@ struct ComRuntime {
     HRESULT (*setErrorInfo)(ULONG reserved, IErrorInfo* info);
     HRESULT (*getErrorInfo)(ULONG reserved, IErrorInfo** info);
     HRESULT (*getClassObject)(REFCLSID clsid, DWORD clsContext, COSERVERINFO* serverInfo, REFIID iid, void** object);
+    void (*allowStreamClass)(REFCLSID clsid, BOOL allow);
+    BOOL (*isStreamClassAllowed)(REFCLSID clsid);
 };
 using AttachComRuntimeFunction = void (*)(const ComRuntime* runtime);
 // The runtime of the program that loaded this copy, or null in the program itself.
@@ -56,6 +58,11 @@ HRESULT CoGetClassObject(REFCLSID clsid, DWORD clsContext, COSERVERINFO* serverI
 // Creates an object of clsid through its class factory. A non-null outer asks for aggregation,
 // which needs iid to be IID_IUnknown and a class that supports it (CLASS_E_NOAGGREGATION).
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD clsContext, REFIID iid, void** object);
+
+// The classes a stored stream may name (items, layer effects): one list per process, so the
+// lookups of a server library are those of the program that loaded it.
+void CoAllowStreamClass(REFCLSID clsid, BOOL allow);
+BOOL CoIsStreamClassAllowed(REFCLSID clsid);
 
 // Loads the server library at path (as activation does, handing it this runtime) and calls its
 // DllRegisterServer, or DllUnregisterServer when unregister is set. CO_E_DLLNOTFOUND when it

@@ -176,4 +176,58 @@ TEST_F(Fotrix, ObjectsWorkAcrossTheLibraryBoundary)
     EXPECT_EQ(Saved(local->AsUnknown()), bytes);
 }
 
+TEST_F(Fotrix, ColumnNamesAreFilledAndStoredThroughTheLibrary)
+{
+    ComPtr<imagelib::IColumnNamesImage> names;
+    ASSERT_EQ(CoCreateInstance(imagelib::CLSID_ColumnNamesImage, nullptr, CLSCTX_ALL, imagelib::IID_IColumnNamesImage,
+                               reinterpret_cast<void**>(names.ReleaseAndGetAddressOf())),
+              S_OK);
+    BSTR heading = SysAllocQString(QStringLiteral("Class 4"));
+    BSTR name = SysAllocQString(QStringLiteral("Ann"));
+    SHORT column = -1, index = -1;
+    EXPECT_EQ(names->ClearColumns(), S_OK);
+    EXPECT_EQ(names->AddColumn(heading, &column), S_OK);
+    EXPECT_EQ(names->AddName(column, name, &index), S_OK);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(names->AddName(5, name, &index), E_INVALIDARG);
+    SysFreeString(heading);
+    SysFreeString(name);
+    const QByteArray bytes = Saved(names.Get());
+    ComPtr<IImage> loaded;
+    ASSERT_EQ(CoCreateInstance(imagelib::CLSID_ColumnNamesImage, nullptr, CLSCTX_ALL, IID_IImage,
+                               reinterpret_cast<void**>(loaded.ReleaseAndGetAddressOf())),
+              S_OK);
+    ASSERT_EQ(LoadInto(loaded.Get(), bytes), S_OK);
+    EXPECT_EQ(Saved(loaded.Get()), bytes);
+    EXPECT_TRUE(loaded.As<IImageEffectible>());
+}
+
+TEST_F(Fotrix, TheLibraryUsesTheProgramsListOfStreamClasses)
+{
+    RegisterTestEffects();
+    ComPtr<IImage> item;
+    ASSERT_EQ(CoCreateInstance(imagelib::CLSID_ColumnNamesImage, nullptr, CLSCTX_ALL, IID_IImage,
+                               reinterpret_cast<void**>(item.ReleaseAndGetAddressOf())),
+              S_OK);
+    // Loading the library put its classes on the program's list.
+    EXPECT_TRUE(IsStreamClassAllowed(imagelib::CLSID_ColumnNamesImage));
+    EXPECT_TRUE(IsStreamClassAllowed(CLSID_CompositeBlocksAreaImage));
+    ComPtr<IImageEffectible> effects = item.As<IImageEffectible>();
+    auto effect = MakeCom<TestEffect>();
+    effect->text = QStringLiteral("a;b");
+    ASSERT_EQ(effects->Add(effect.Get()), S_OK);
+    const QByteArray bytes = Saved(item.Get());
+    ComPtr<IImage> loaded;
+    ASSERT_EQ(CoCreateInstance(imagelib::CLSID_ColumnNamesImage, nullptr, CLSCTX_ALL, IID_IImage,
+                               reinterpret_cast<void**>(loaded.ReleaseAndGetAddressOf())),
+              S_OK);
+    ASSERT_EQ(LoadInto(loaded.Get(), bytes), S_OK);
+    LONG count = 0;
+    loaded.As<IImageEffectible>()->get_Count(&count);
+    ASSERT_EQ(count, 1);
+    ComPtr<IUnknown> made;
+    loaded.As<IImageEffectible>()->get_Item(0, made.ReleaseAndGetAddressOf());
+    EXPECT_EQ(static_cast<TestEffect*>(made.As<IImageEffect>().Get())->text, QStringLiteral("a;b"));
+}
+
 } // namespace
