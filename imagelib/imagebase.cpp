@@ -61,6 +61,12 @@ HRESULT SetErrorInfoFromException(const CZorException& e, const QString& progId)
     return result;
 }
 
+HRESULT ClearErrorInfo(HRESULT hr)
+{
+    SetErrorInfo(0, nullptr);
+    return hr;
+}
+
 ComPtr<IImageParseItems> CreateParseItems() { return CreateEngineObject<IImageParseItems>(CLSID_ImageParseItems); }
 ComPtr<IImageParseItem> CreateParseItem() { return CreateEngineObject<IImageParseItem>(CLSID_ImageParseItem); }
 ComPtr<IBitmap> CreateEngineBitmap() { return CreateEngineObject<IBitmap>(CLSID_Bitmap); }
@@ -225,7 +231,7 @@ HRESULT CZorImageBase::Guarded(const std::function<HRESULT()>& body)
 
 HRESULT CZorImageBase::PersistGuarded(const std::function<HRESULT()>& body)
 {
-    SetErrorInfo(0, nullptr);
+    ClearErrorInfo(S_OK);
     try {
         return body();
     } catch (const CZorException& e) {

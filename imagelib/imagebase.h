@@ -35,6 +35,9 @@ long ModuleLockCount();
 // source the ProgID, interface IImage, help context −1) and answers its HRESULT.
 HRESULT SetErrorInfoFromException(const CZorException& e, const QString& progId);
 
+// Clears the thread's error information and answers hr as it is.
+HRESULT ClearErrorInfo(HRESULT hr);
+
 // Engine objects the library makes: created, started and asked for their interface; a failing
 // creation raises a COM error, a missing interface CZorOleException with E_NOINTERFACE.
 ComPtr<zorImage::IImageParseItems> CreateParseItems();
