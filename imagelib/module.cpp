@@ -75,7 +75,11 @@ bool Deleted(LONG rc) { return rc == ERROR_SUCCESS || rc == static_cast<LONG>(ER
 bool UnregisterClass(const ImageClass& cls)
 {
     HKEY clsidRoot = nullptr;
-    if (RegOpenKeyEx(HKEY_CLASSES_ROOT, QStringLiteral("CLSID"), &clsidRoot) != ERROR_SUCCESS)
+    const LONG opened = RegOpenKeyEx(HKEY_CLASSES_ROOT, QStringLiteral("CLSID"), &clsidRoot);
+    // Without any class key there is nothing of ours to remove.
+    if (opened == static_cast<LONG>(ERROR_FILE_NOT_FOUND))
+        return true;
+    if (opened != ERROR_SUCCESS)
         return false;
     const QString name = GuidToString(cls.clsid).toUpper();
     HKEY classKey = nullptr;

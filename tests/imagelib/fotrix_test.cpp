@@ -117,6 +117,15 @@ TEST_F(Fotrix, UnregisteringRemovesOnlyItsOwnKeys)
     RegDeleteTree(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\{0BADF00D-0000-0000-0000-000000000001}"));
 }
 
+TEST(FotrixModule, RegistrationReportsAFailureAndUnregisteringNothingSucceeds)
+{
+    RegDeleteTree(HKEY_CLASSES_ROOT, QStringLiteral("CLSID"));
+    EXPECT_EQ(imagelib::UnregisterImageClasses(), S_OK);
+    // A module path longer than Windows allows is not registered, and the caller hears of it.
+    EXPECT_EQ(imagelib::RegisterImageClasses(QString(300, QLatin1Char('x'))), SELFREG_E_CLASS);
+    EXPECT_TRUE(Dump(HKEY_CLASSES_ROOT, kClassKey).isEmpty());
+}
+
 TEST_F(Fotrix, TheLibraryCanUnloadOnlyWithoutLiveObjectsOrLocks)
 {
     ComPtr<IImage> item;

@@ -88,7 +88,7 @@ TEST(DrawingPipeline, TheBandCountFollowsTheMemoryBudget)
     EXPECT_EQ(item->calls.size(), 1u);
 }
 
-TEST(DrawingPipeline, BandsGiveTheSamePixelsAsOnePiece)
+TEST(DrawingPipeline, BandsGiveTheSamePixelsAsOneBand)
 {
     RegisterEngineClasses();
     const TZorRenderContext context = PixelContext(300, 200);
