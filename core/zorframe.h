@@ -10,8 +10,14 @@ class zorimage_exception : public std::exception {};
 namespace zorImage {
 
 class IllegalMappingParameter : public zorimage_exception {};
-class IllegalParentFrameUnits : public zorimage_exception {};
-class IllegalChildFrameUnits : public zorimage_exception {};
+class IllegalParentFrameUnits : public zorimage_exception {
+public:
+    const char* what() const noexcept override { return "Illegal parent frame units"; }
+};
+class IllegalChildFrameUnits : public zorimage_exception {
+public:
+    const char* what() const noexcept override { return "Illegal child frame units"; }
+};
 
 // Unit codes of a frame. Raw0 and Raw1 are engine units that are never converted; Parent values
 // are fractions of the parent frame's values.

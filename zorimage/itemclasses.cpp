@@ -1,36 +1,14 @@
-// The allow-list of classes streams may name.
+// The allow-list of classes streams may name, kept by the COM layer once per process.
 #include "zorimage/itemclasses.h"
 
-#include <mutex>
-#include <set>
+#include "platform/com/activation.h"
 
 namespace zorImage {
 
-namespace {
-std::mutex g_lock;
-std::set<GUID>& Allowed()
-{
-    static std::set<GUID> allowed;
-    return allowed;
-}
-} // namespace
+void RegisterStreamClass(REFCLSID clsid) { CoAllowStreamClass(clsid, TRUE); }
 
-void RegisterStreamClass(REFCLSID clsid)
-{
-    std::lock_guard<std::mutex> lock(g_lock);
-    Allowed().insert(clsid);
-}
+void RevokeStreamClass(REFCLSID clsid) { CoAllowStreamClass(clsid, FALSE); }
 
-void RevokeStreamClass(REFCLSID clsid)
-{
-    std::lock_guard<std::mutex> lock(g_lock);
-    Allowed().erase(clsid);
-}
-
-bool IsStreamClassAllowed(REFCLSID clsid)
-{
-    std::lock_guard<std::mutex> lock(g_lock);
-    return Allowed().count(clsid) != 0;
-}
+bool IsStreamClassAllowed(REFCLSID clsid) { return CoIsStreamClassAllowed(clsid) != FALSE; }
 
 } // namespace zorImage

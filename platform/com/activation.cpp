@@ -1,6 +1,7 @@
 // Activation of classes: the program's built-in classes, then in-process server libraries.
 #include "platform/com/activation.h"
 
+#include "platform/com/errorinfo.h"
 #include "platform/registry/registry.h"
 
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <dlfcn.h>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace {
 
@@ -56,6 +58,17 @@ struct ServerLibrary {
 
 std::mutex g_libraryMutex;
 std::map<QString, ServerLibrary> g_libraries;
+
+const ComRuntime* g_hostRuntime = nullptr;
+
+// What this copy hands to the libraries it loads: its own entries, which forward in turn when
+// this copy is itself a library.
+const ComRuntime* OwnRuntime()
+{
+    static const ComRuntime runtime{&SetErrorInfo, &GetErrorInfo, &CoGetClassObject, &CoAllowStreamClass,
+                                    &CoIsStreamClassAllowed};
+    return &runtime;
+}
 
 // %NAME% references of a REG_EXPAND_SZ path, from the environment.
 QString ExpandEnvironment(const QString& text)
@@ -121,6 +134,8 @@ HRESULT AcquireLibrary(const QString& path, QString* cacheKey, DllGetClassObject
             dlclose(handle);
             return CO_E_ERRORINDLL;
         }
+        if (auto attach = reinterpret_cast<AttachComRuntimeFunction>(dlsym(handle, "OrvantaAttachComRuntime")))
+            attach(OwnRuntime());
         ServerLibrary library;
         library.handle = handle;
         library.getClassObject = get;
@@ -162,6 +177,59 @@ bool IsPlainKeyName(const QString& name) { return !name.isEmpty() && !name.conta
 
 } // namespace
 
+const ComRuntime* HostRuntime() { return g_hostRuntime; }
+
+namespace {
+std::mutex g_streamClassMutex;
+std::set<GUID> g_streamClasses;
+} // namespace
+
+void CoAllowStreamClass(REFCLSID clsid, BOOL allow)
+{
+    if (g_hostRuntime) {
+        g_hostRuntime->allowStreamClass(clsid, allow);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(g_streamClassMutex);
+    if (allow)
+        g_streamClasses.insert(clsid);
+    else
+        g_streamClasses.erase(clsid);
+}
+
+BOOL CoIsStreamClassAllowed(REFCLSID clsid)
+{
+    if (g_hostRuntime)
+        return g_hostRuntime->isStreamClassAllowed(clsid);
+    std::lock_guard<std::mutex> lock(g_streamClassMutex);
+    return g_streamClasses.count(clsid) != 0;
+}
+
+void AttachHostRuntime(const ComRuntime* runtime)
+{
+    // A loader never hands a library its own runtime back; a null one detaches.
+    g_hostRuntime = runtime == OwnRuntime() ? nullptr : runtime;
+}
+
+HRESULT CallServerRegistration(const QString& libraryPath, ServerRegistration what)
+{
+    QString cacheKey;
+    DllGetClassObjectFunction getClassObject = nullptr;
+    HRESULT hr = AcquireLibrary(libraryPath, &cacheKey, &getClassObject);
+    if (FAILED(hr))
+        return hr;
+    void* handle = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_libraryMutex);
+        handle = g_libraries[cacheKey].handle;
+    }
+    const char* name = what == ServerRegistration::Register ? "DllRegisterServer" : "DllUnregisterServer";
+    auto entry = reinterpret_cast<DllRegisterServerFunction>(dlsym(handle, name));
+    hr = entry ? entry() : CO_E_ERRORINDLL;
+    ReleaseLibrary(cacheKey);
+    return hr;
+}
+
 HRESULT CoInitialize(void* reserved) { return CoInitializeEx(reserved, COINIT_APARTMENTTHREADED); }
 
 HRESULT CoInitializeEx(void*, DWORD) { return t_initCount++ == 0 ? S_OK : S_FALSE; }
@@ -174,6 +242,8 @@ void CoUninitialize()
 
 HRESULT CoGetClassObject(REFCLSID clsid, DWORD clsContext, COSERVERINFO* serverInfo, REFIID iid, void** object)
 {
+    if (g_hostRuntime)
+        return g_hostRuntime->getClassObject(clsid, clsContext, serverInfo, iid, object);
     if (!object)
         return E_POINTER;
     *object = nullptr;

@@ -23,6 +23,26 @@ struct COSERVERINFO;
 // What an in-process server library exports.
 using DllGetClassObjectFunction = HRESULT (*)(REFCLSID clsid, REFIID iid, void** object);
 using DllCanUnloadNowFunction = HRESULT (*)();
+using DllRegisterServerFunction = HRESULT (*)();
+
+struct IErrorInfo;
+
+// One COM runtime per process. A server library links its own copy of this layer, so the
+// thread's error information and the lookup of classes (the program's built-in ones above all)
+// would otherwise stay on the library's side. The loader hands its runtime to a library that
+// exports OrvantaAttachComRuntime (ORVANTA_SERVER_RUNTIME_ENTRY in serverentry.h) right after
+// loading it; from then on the library's copy forwards these calls to the loader.
+struct ComRuntime {
+    HRESULT (*setErrorInfo)(ULONG reserved, IErrorInfo* info);
+    HRESULT (*getErrorInfo)(ULONG reserved, IErrorInfo** info);
+    HRESULT (*getClassObject)(REFCLSID clsid, DWORD clsContext, COSERVERINFO* serverInfo, REFIID iid, void** object);
+    void (*allowStreamClass)(REFCLSID clsid, BOOL allow);
+    BOOL (*isStreamClassAllowed)(REFCLSID clsid);
+};
+using AttachComRuntimeFunction = void (*)(const ComRuntime* runtime);
+// The runtime of the program that loaded this copy, or null in the program itself.
+const ComRuntime* HostRuntime();
+void AttachHostRuntime(const ComRuntime* runtime);
 
 // Per-thread counters, kept so start-up and shut-down code reads as it always has: the first call
 // on a thread answers S_OK, later ones S_FALSE. Activation does not depend on them.
@@ -38,6 +58,17 @@ HRESULT CoGetClassObject(REFCLSID clsid, DWORD clsContext, COSERVERINFO* serverI
 // Creates an object of clsid through its class factory. A non-null outer asks for aggregation,
 // which needs iid to be IID_IUnknown and a class that supports it (CLASS_E_NOAGGREGATION).
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD clsContext, REFIID iid, void** object);
+
+// The classes a stored stream may name (items, layer effects): one list per process, so the
+// lookups of a server library are those of the program that loaded it.
+void CoAllowStreamClass(REFCLSID clsid, BOOL allow);
+BOOL CoIsStreamClassAllowed(REFCLSID clsid);
+
+// Loads the server library at path (as activation does, handing it this runtime) and calls its
+// DllRegisterServer, or DllUnregisterServer when unregister is set. CO_E_DLLNOTFOUND when it
+// does not load, CO_E_ERRORINDLL when it lacks the entry; otherwise the entry's own result.
+enum class ServerRegistration { Register, Unregister };
+HRESULT CallServerRegistration(const QString& libraryPath, ServerRegistration what);
 
 // Calls DllCanUnloadNow of every loaded server library and unloads those answering S_OK.
 void CoFreeUnusedLibraries();

@@ -1,6 +1,8 @@
 // The thread's error object, the object CreateErrorInfo makes, and the COM error exception.
 #include "platform/com/errorinfo.h"
 
+#include "platform/com/activation.h"
+
 #include "platform/system/messagetext.h"
 
 const IID IID_IErrorInfo = {0x1CF2B120, 0x547D, 0x101B, {0x8E, 0x65, 0x08, 0x00, 0x2B, 0x2B, 0xD1, 0x19}};
@@ -101,6 +103,8 @@ HRESULT CreateErrorInfo(ICreateErrorInfo** info)
 
 HRESULT SetErrorInfo(ULONG reserved, IErrorInfo* info)
 {
+    if (const ComRuntime* host = HostRuntime())
+        return host->setErrorInfo(reserved, info);
     if (reserved != 0)
         return E_INVALIDARG;
     t_errorInfo = info;
@@ -109,6 +113,8 @@ HRESULT SetErrorInfo(ULONG reserved, IErrorInfo* info)
 
 HRESULT GetErrorInfo(ULONG reserved, IErrorInfo** info)
 {
+    if (const ComRuntime* host = HostRuntime())
+        return host->getErrorInfo(reserved, info);
     if (reserved != 0 || !info)
         return E_INVALIDARG;
     *info = t_errorInfo.Detach();

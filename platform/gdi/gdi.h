@@ -126,6 +126,9 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, const WCH
                  const INT* advances);
 BOOL TextOutW(HDC dc, int x, int y, const WCHAR* text, int count);
 BOOL GetTextExtentPoint32W(HDC dc, const WCHAR* text, int count, SIZE* size);
+// The cumulative extent after each character in extents (count of them), how many fit within
+// maxExtent (−1: no limit) in fit, and the whole extent in size.
+BOOL GetTextExtentExPointW(HDC dc, const WCHAR* text, int count, int maxExtent, int* fit, INT* extents, SIZE* size);
 BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics);
 UINT GetOutlineTextMetricsW(HDC dc, UINT size, OUTLINETEXTMETRICW* metrics);
 int GetTextFaceW(HDC dc, int count, WCHAR* face);

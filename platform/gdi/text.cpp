@@ -405,6 +405,34 @@ BOOL GetTextExtentPoint32W(HDC dc, const WCHAR* text, int count, SIZE* size)
     return TRUE;
 }
 
+BOOL GetTextExtentExPointW(HDC dc, const WCHAR* text, int count, int maxExtent, int* fit, INT* extents, SIZE* size)
+{
+    GDI_CHECK(dc, FALSE);
+    if (!size || count < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const std::shared_ptr<Realised> f = FontOf(dc);
+    const QString s = TextOf(text, count);
+    // One advance per UTF-16 unit: a unit without a glyph of its own (the second of a pair) adds 0.
+    const QVector<double> advances = Advances(*f, Glyphs(*f, s), nullptr);
+    double sum = 0;
+    int fitting = 0;
+    for (int i = 0; i < s.size(); ++i) {
+        sum += advances.value(i);
+        const int extent = Round(sum);
+        if (extents)
+            extents[i] = extent;
+        if (maxExtent < 0 || extent <= maxExtent)
+            fitting = i + 1;
+    }
+    if (fit)
+        *fit = fitting;
+    size->cx = Round(sum);
+    size->cy = f->ascent + f->descent;
+    return TRUE;
+}
+
 BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics)
 {
     GDI_CHECK(dc, FALSE);

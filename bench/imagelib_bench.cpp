@@ -1,0 +1,167 @@
+// The column-names image at 300 dpi: fitting a 40 x 30 grid of names into an 8 x 10 inch
+// frame and drawing it, beside QPainter drawing the same runs; and a 10,000 x 10,000 pixel draw
+// of it in bands within the memory budget, beside one QPainter draw of the same runs unbanded.
+// Peak memory (the process's largest resident size so far) is reported after each.
+#include "benchprofile.h"
+
+#include "imagelib/imagecolumnnames.h"
+#include "imagelib/textmeasure.h"
+#include "platform/gdi/gdi.h"
+#include "zorimage/engine.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
+#include <sys/resource.h>
+
+using namespace zorImage;
+using imagelib::CColumnNames;
+using imagelib::CZorColumnNamesImage;
+
+namespace {
+
+constexpr int kDpi = 300;
+
+void FillGrid(CColumnNames& names)
+{
+    for (int c = 0; c < 40; ++c) {
+        const int column = names.AddColumn(QStringLiteral("Class %1").arg(c + 1));
+        for (int n = 0; n < 30; ++n)
+            names.AddName(column, QStringLiteral("Pupil %1-%2").arg(c + 1).arg(n + 1));
+    }
+}
+
+double PeakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+struct Target {
+    QImage picture;
+    HBITMAP bitmap;
+    HDC dc;
+    Target(int w, int h) : picture(w, h, QImage::Format_RGB32)
+    {
+        picture.fill(Qt::white);
+        bitmap = CreateBitmapOverImage(&picture);
+        dc = CreateCompatibleDC(nullptr);
+        SelectObject(dc, bitmap);
+    }
+    ~Target()
+    {
+        DeleteDC(dc);
+        DeleteObject(bitmap);
+    }
+};
+
+void BM_ColumnNamesFit(benchmark::State& state)
+{
+    Target measuring(8, 8);
+    int passes = 0;
+    for (auto _ : state) {
+        CColumnNames names;
+        FillGrid(names);
+        benchmark::DoNotOptimize(names.Fit(false, measuring.dc, 8 * 72, 10 * 72));
+        passes = names.LayoutPasses();
+    }
+    state.counters["passes"] = passes;
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_ColumnNamesFit)->Unit(benchmark::kMillisecond);
+
+// Fit and draw onto an 8 x 10 inch page at 300 dpi.
+void BM_ColumnNamesDraw(benchmark::State& state)
+{
+    RegisterEngineClasses();
+    for (auto _ : state) {
+        auto item = MakeCom<CZorColumnNamesImage>();
+        FillGrid(item->Names());
+        Target page(8 * kDpi, 10 * kDpi);
+        const TZorRenderContext context = MakeRenderContext(Inches, 0, 0, 8, 10, RECT{0, 0, 8 * kDpi, 10 * kDpi}, kDpi, kDpi);
+        const TZorFrame frame{Inches, 4, 5, 8, 10, 0};
+        benchmark::DoNotOptimize(item->Draw(page.dc, &context, &frame, nullptr, 0));
+    }
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_ColumnNamesDraw)->Unit(benchmark::kMillisecond);
+
+// The baseline: QPainter drawing the laid-out runs (already fitted) at their positions.
+void DrawRunsWithQPainter(QImage& picture, const CColumnNames& names, double scale)
+{
+    QPainter painter(&picture);
+    QFont heading(QStringLiteral("Liberation Serif")), text(QStringLiteral("Liberation Serif"));
+    heading.setPixelSize(std::max(1, int(names.FittedHeadingSize() * scale / 72.0 * kDpi)));
+    text.setPixelSize(std::max(1, int(names.FittedNamesSize() * scale / 72.0 * kDpi)));
+    const double toPixels = scale * kDpi / 7200.0;
+    painter.setFont(heading);
+    for (const auto& run : names.HeadingRuns())
+        painter.drawText(QPointF(run.x * toPixels, run.y * toPixels + heading.pixelSize()), run.text);
+    painter.setFont(text);
+    for (const auto& run : names.NameRuns())
+        painter.drawText(QPointF(run.x * toPixels, run.y * toPixels + text.pixelSize()), run.text);
+}
+
+void BM_QPainterBaselineDraw(benchmark::State& state)
+{
+    Target measuring(8, 8);
+    CColumnNames names;
+    FillGrid(names);
+    names.Fit(false, measuring.dc, 8 * 72, 10 * 72);
+    for (auto _ : state) {
+        QImage page(8 * kDpi, 10 * kDpi, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        DrawRunsWithQPainter(page, names, 1.0);
+        benchmark::DoNotOptimize(page.bits());
+    }
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_QPainterBaselineDraw)->Unit(benchmark::kMillisecond);
+
+// 10,000 pixels square at 300 dpi: 33.3 inches. Bands when the item carries a layer effect
+// would need offscreen copies; here every band is offscreen (always layered), within the budget.
+void BM_BandedDraw10000(benchmark::State& state)
+{
+    RegisterEngineClasses();
+    const int side = 10000;
+    const double inches = double(side) / kDpi;
+    auto item = MakeCom<CZorColumnNamesImage>();
+    FillGrid(item->Names());
+    Target page(side, side);
+    int bands = 0;
+    for (auto _ : state) {
+        const TZorRenderContext context = MakeRenderContext(Inches, 0, 0, inches, inches, RECT{0, 0, side, side}, kDpi, kDpi);
+        const TZorFrame frame{Inches, inches / 2, inches / 2, inches, inches, 0};
+        benchmark::DoNotOptimize(item->Draw(page.dc, &context, &frame, nullptr, kDrawLayered));
+        bands = int((qint64(side) * side * 3 + BandBudget() - 1) / BandBudget());
+    }
+    state.counters["bands"] = bands;
+    state.counters["budget_MB"] = BandBudget() / 1e6;
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_BandedDraw10000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_QPainterUnbanded10000(benchmark::State& state)
+{
+    const int side = 10000;
+    Target measuring(8, 8);
+    CColumnNames names;
+    FillGrid(names);
+    const double inches = double(side) / kDpi;
+    names.Fit(false, measuring.dc, float(inches * 72), float(inches * 72));
+    QImage page(side, side, QImage::Format_RGB32);
+    for (auto _ : state) {
+        page.fill(Qt::white);
+        DrawRunsWithQPainter(page, names, 1.0);
+        benchmark::DoNotOptimize(page.bits());
+    }
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_QPainterUnbanded10000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace
+
+int main(int argc, char** argv) { return RunBenchmarks<QApplication>(argc, argv); }

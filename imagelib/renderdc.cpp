@@ -1,0 +1,146 @@
+// The render device context of one band, the bitmap device context and the rotation transform.
+#include "imagelib/renderdc.h"
+
+#include "imagelib/archive.h"
+#include "platform/gdi/gdi.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace imagelib {
+
+bool IsRasterTarget(HDC dc) { return GetDeviceCaps(dc, TECHNOLOGY) == DT_RASDISPLAY; }
+
+CBitmapDC::~CBitmapDC()
+{
+    if (m_dc) {
+        if (m_replaced)
+            SelectObject(m_dc, m_replaced);
+        DeleteDC(m_dc);
+    }
+    if (m_bitmap)
+        DeleteObject(m_bitmap);
+}
+
+bool CBitmapDC::Create(HDC target, int dpiX, int dpiY, int width, int height)
+{
+    HDC dc = CreateCompatibleDC(target);
+    if (!dc)
+        return false;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = 40;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    // Dots per inch as pixels per metre, rounded as MulDiv rounds.
+    info.bmiHeader.biXPelsPerMeter = LONG(std::lround(dpiX * 10000.0 / 254.0));
+    info.bmiHeader.biYPelsPerMeter = LONG(std::lround(dpiY * 10000.0 / 254.0));
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ replaced = bitmap ? SelectObject(dc, bitmap) : nullptr;
+    if (!bitmap || !replaced) {
+        if (bitmap)
+            DeleteObject(bitmap);
+        DeleteDC(dc);
+        return false;
+    }
+    m_dc = dc;
+    m_bitmap = bitmap;
+    m_replaced = replaced;
+    m_bits = static_cast<BYTE*>(bits);
+    m_width = width;
+    m_height = height;
+    return true;
+}
+
+XFORM RotationAbout(double cx, double cy, double rotation)
+{
+    const double theta = 2 * M_PI * rotation;
+    double c = std::cos(theta), s = std::sin(theta);
+    if (rotation == 0.25) {
+        c = 0;
+        s = 1;
+    } else if (rotation == 0.5) {
+        c = -1;
+        s = 0;
+    } else if (rotation == 0.75) {
+        c = 0;
+        s = -1;
+    }
+    XFORM x;
+    x.eM11 = float(c);
+    x.eM12 = float(-s);
+    x.eM21 = float(s);
+    x.eM22 = float(c);
+    x.eDx = float(cx - c * cx - s * cy);
+    x.eDy = float(s * cx + cy - c * cy);
+    return x;
+}
+
+RotationTransform::RotationTransform(HDC dc, double rotation, const RECT& rect)
+    : m_dc(dc), m_mode(SetGraphicsMode(dc, GM_ADVANCED))
+{
+    GetWorldTransform(dc, &m_transform);
+    if (rotation == 0) {
+        SetGraphicsMode(dc, m_mode);
+        return;
+    }
+    const double cx = rect.left + (rect.right - rect.left) / 2;
+    const double cy = rect.top + (rect.bottom - rect.top) / 2;
+    const XFORM turn = RotationAbout(cx, cy, rotation);
+    SetWorldTransform(dc, &turn);
+}
+
+RotationTransform::~RotationTransform()
+{
+    const int mode = SetGraphicsMode(m_dc, GM_ADVANCED);
+    SetWorldTransform(m_dc, &m_transform);
+    SetGraphicsMode(m_dc, m_mode ? m_mode : mode);
+}
+
+CZorRenderDC::CZorRenderDC(HDC dc) : m_target(dc), m_dc(dc) {}
+
+CZorRenderDC::CZorRenderDC(HDC target, const zorImage::TZorRenderContext& context, bool severalBands)
+    : m_target(target), m_dc(target), m_rect(context.device)
+{
+    if (!severalBands && IsRasterTarget(target))
+        return;
+    const int width = std::abs(m_rect.right - m_rect.left), height = std::abs(m_rect.bottom - m_rect.top);
+    const int dpiX = context.dpiX > 0 ? int(context.dpiX) : GetDeviceCaps(target, LOGPIXELSX);
+    const int dpiY = context.dpiY > 0 ? int(context.dpiY) : GetDeviceCaps(target, LOGPIXELSY);
+    auto* offscreen = new CBitmapDC;
+    if (!offscreen->Create(target, dpiX, dpiY, std::max(width, 1), std::max(height, 1))) {
+        delete offscreen;
+        ZOR_THROW_OLE(E_OUTOFMEMORY);
+    }
+    m_offscreen = offscreen;
+    m_dc = offscreen->Handle();
+    std::memset(offscreen->Bits(), 0xFF, size_t(offscreen->Stride()) * size_t(offscreen->Height()));
+    if (severalBands && IsRasterTarget(target)) {
+        const int mode = SetICMMode(target, ICM_OFF);
+        BitBlt(m_dc, 0, 0, width, height, target, m_rect.left, m_rect.top, SRCCOPY);
+        if (mode)
+            SetICMMode(target, mode);
+    }
+    SetWindowOrgEx(m_dc, m_rect.left, m_rect.top, nullptr);
+}
+
+CZorRenderDC::~CZorRenderDC()
+{
+    if (!m_offscreen)
+        return;
+    SetWindowOrgEx(m_dc, 0, 0, nullptr);
+    SetGraphicsMode(m_dc, GM_ADVANCED);
+    const XFORM identity{1, 0, 0, 1, 0, 0};
+    SetWorldTransform(m_dc, &identity);
+    const int targetMode = SetICMMode(m_target, ICM_OFF);
+    SetICMMode(m_dc, ICM_OFF);
+    BitBlt(m_target, m_rect.left, m_rect.top, m_offscreen->Width(), m_offscreen->Height(), m_dc, 0, 0, SRCCOPY);
+    if (targetMode)
+        SetICMMode(m_target, targetMode);
+    delete m_offscreen;
+}
+
+} // namespace imagelib

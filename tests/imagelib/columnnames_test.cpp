@@ -1,0 +1,311 @@
+// The column-names image: its interface, its record, the font-size search and its pixels.
+#include "tests/imagelib/imagelibtestutil.h"
+
+#include "imagelib/imagecolumnnames.h"
+#include "imagelib/textmeasure.h"
+#include "platform/gdi/gdi.h"
+#include "tests/support/testenv.h"
+#include "tests/zorimage/compositetestutil.h"
+
+#include <QDir>
+#include <cmath>
+
+using namespace imagelibtest;
+using imagelib::CColumnNames;
+using imagelib::CZorColumnNamesImage;
+using zitest::Canvas;
+
+namespace {
+
+struct Bstr {
+    BSTR b;
+    explicit Bstr(const QString& text) : b(SysAllocQString(text)) {}
+    ~Bstr() { SysFreeString(b); }
+};
+
+ComPtr<CZorColumnNamesImage> NewNames()
+{
+    NewArea(); // the engine's classes
+    return MakeCom<CZorColumnNamesImage>();
+}
+
+void Fill(CColumnNames& names, const std::vector<std::vector<const char*>>& columns)
+{
+    for (const auto& column : columns) {
+        const int index = names.AddColumn(QString::fromLatin1(column[0]));
+        for (size_t i = 1; i < column.size(); ++i)
+            names.AddName(index, QString::fromLatin1(column[i]));
+    }
+}
+
+// A device context at 300 dpi for measuring.
+struct Measuring {
+    Canvas canvas{8, 8};
+    HDC dc() const { return canvas.dc; }
+};
+
+// The fitted heading and names sizes from the given start sizes.
+std::pair<float, float> FitFrom(CColumnNames names, float heading, float start, float width, float height)
+{
+    FONTDESC font = names.NamesFont();
+    font.cySize.int64 = LONGLONG(std::llround(double(start) * 10000));
+    names.SetNamesFont(font);
+    font = names.HeadingFont();
+    font.cySize.int64 = LONGLONG(std::llround(double(heading) * 10000));
+    names.SetHeadingFont(font);
+    Measuring m;
+    EXPECT_TRUE(names.Fit(false, m.dc(), width, height));
+    return {names.FittedHeadingSize(), names.FittedNamesSize()};
+}
+
+TEST(ColumnNamesImage, InterfaceEdgeCases)
+{
+    auto item = NewNames();
+    SHORT index = 7;
+    Bstr name(QStringLiteral("Smith"));
+    EXPECT_EQ(item->AddName(-1, name.b, &index), E_INVALIDARG);
+    EXPECT_EQ(item->AddColumn(name.b, nullptr), E_POINTER);
+    EXPECT_EQ(item->Names().GetColumns(false).size(), 0u);
+    EXPECT_EQ(item->AddColumn(name.b, &index), S_OK);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(item->AddName(0, name.b, &index), S_OK);
+    EXPECT_EQ(item->AddName(1, name.b, &index), E_INVALIDARG);
+    EXPECT_EQ(item->put_FlowNames(-1), S_OK);
+    SHORT flag = 0;
+    item->get_FlowNames(&flag);
+    EXPECT_EQ(flag, 1);
+    Bstr separator(QStringLiteral(";\t "));
+    item->put_Separator(separator.b);
+    EXPECT_EQ(item->Names().LineEndSeparator(), QStringLiteral(";"));
+    EXPECT_FALSE(item->IsModified()); // the interface's changes do not mark the item
+    ComPtr<IFont> font;
+    ASSERT_EQ(item->get_HeadingFont(font.ReleaseAndGetAddressOf()), S_OK);
+    font->put_Size(CY{{90000, 0}});
+    Bstr face(QStringLiteral("Arial"));
+    font->put_Name(face.b);
+    EXPECT_EQ(item->put_NamesFont(font.Get()), S_OK);
+    EXPECT_EQ(item->Names().NamesFont().cySize.int64, 90000);
+    EXPECT_EQ(QString::fromUtf16(item->Names().NamesFont().lpstrName), QStringLiteral("Arial"));
+    EXPECT_EQ(item->put_NamesFont(nullptr), E_POINTER);
+    void* p = nullptr;
+    EXPECT_EQ(item->QueryInterface(IID_IImageEffectible, &p), S_OK);
+    static_cast<IUnknown*>(p)->Release();
+    ULARGE_INTEGER size{};
+    EXPECT_EQ(static_cast<IImagePersistStream*>(item.Get())->GetSizeMax(&size), E_NOTIMPL);
+}
+
+TEST(ColumnNamesImage, TheRecordIsByteExactAndRoundTrips)
+{
+    auto item = NewNames();
+    item->SetObjectId(MakeGuid("{00112233-4455-6677-8899-AABBCCDDEEFF}"));
+    Fill(item->Names(), {{"Class 1", "Ann"}});
+    const QByteArray bytes = Saved(item->AsUnknown());
+    const QByteArray font = QByteArray::fromHex("20000000" "e0220200" "00000000" "9001" "0100" "00000000" "00000000"
+                                                "00000000");
+    const QByteArray record = QByteArray::fromHex("0001") + font + font +
+                              QByteArray::fromHex("0f") + "Times New Roman" + QByteArray::fromHex("0f") +
+                              "Times New Roman" +
+                              QByteArray::fromHex("00000000" "00000000" "01" "6400" "1400" "00"
+                                                  "00000000" "00000000" "00000000"
+                                                  "02") + ", " + QByteArray::fromHex("01") + "," +
+                              QByteArray::fromHex("00" "0000" "01000000" "07") + "Class 1" +
+                              QByteArray::fromHex("01000000" "03") + "Ann";
+    const int header = 2 + 16 + 4 + 4 + 2 + 4 + 30 + 2 + 4 + 20;
+    EXPECT_EQ(bytes.mid(header).toHex(), record.toHex());
+    auto loaded = NewNames();
+    ASSERT_EQ(LoadInto(loaded->AsUnknown(), bytes), S_OK);
+    EXPECT_EQ(Saved(loaded->AsUnknown()).toHex(), bytes.toHex());
+    // A version-1 header has no object id: the item keeps its own.
+    const GUID own = loaded->GetObjectId();
+    ASSERT_EQ(LoadInto(loaded->AsUnknown(), QByteArray::fromHex("0001") + bytes.mid(18)), S_OK);
+    EXPECT_EQ(loaded->GetObjectId(), own);
+    // A font description of another size is a bad schema; nothing is taken over.
+    QByteArray bad = bytes;
+    bad[header + 2] = 0x21;
+    auto untouched = NewNames();
+    EXPECT_EQ(LoadInto(untouched->AsUnknown(), bad), E_UNEXPECTED);
+    EXPECT_TRUE(untouched->Names().GetColumns(false).empty());
+}
+
+TEST(ColumnNamesImage, APositionOfUnitsOneLoadsCentred)
+{
+    auto item = NewNames();
+    const TZorPosition raw{Raw1, 3, 4};
+    item->put_Position(&raw);
+    auto loaded = NewNames();
+    ASSERT_EQ(LoadInto(loaded->AsUnknown(), Saved(item->AsUnknown())), S_OK);
+    EXPECT_EQ(loaded->GetPosition().units, Parent);
+    EXPECT_EQ(loaded->GetPosition().x, 0.5);
+}
+
+TEST(ColumnNamesLayout, TheSearchFindsTheLargestSizeThatFits)
+{
+    struct Case {
+        const char* name;
+        float width, height;
+        std::vector<std::vector<const char*>> columns;
+        bool scaleHeadings;
+    } cases[] = {
+        {"wide frame, short lists", 400, 200, {{"Class A", "Ann", "Bob"}, {"Class B", "Cy"}}, true},
+        {"narrow frame", 90, 200, {{"Teachers", "Margaret Featherstonehaugh", "Bo"}}, true},
+        {"low frame, long list", 300, 60, {{"Pupils", "A", "B", "C", "D", "E", "F", "G", "H"}}, true},
+        {"three columns, fixed headings", 250, 120,
+         {{"One", "Alexandra", "Benjamin"}, {"Two", "Christopher"}, {"Three", "Dorothea", "Eve", "Finn"}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CColumnNames names;
+        names.SetScaleHeadings(c.scaleHeadings);
+        Fill(names, c.columns);
+        const auto found = FitFrom(names, 30, 100, c.width, c.height);
+        EXPECT_GT(found.second, 0.1f);
+        EXPECT_LT(found.second, 100.0f);
+        // What was found fits as it is (the start sizes keep four decimals).
+        const auto again = FitFrom(names, found.first, found.second, c.width, c.height);
+        EXPECT_NEAR(again.second, found.second, 0.0002);
+        EXPECT_NEAR(again.first, found.first, 0.0002);
+        // Two search steps more do not: a step is a tenth of a point of the smaller font when
+        // the headings scale with the names, else of the names font.
+        float heading = found.first, larger = found.second + 0.2f;
+        if (c.scaleHeadings) {
+            const float k = (std::min(found.first, found.second) + 0.2f) / std::min(found.first, found.second);
+            heading = found.first * k;
+            larger = found.second * k;
+        }
+        EXPECT_LT(FitFrom(names, heading, larger, c.width, c.height).second, larger - 0.0002f);
+    }
+}
+
+TEST(ColumnNamesLayout, FitsAreReusedAndColoursKeepTheLayout)
+{
+    CColumnNames names;
+    Fill(names, {{"Class", "Ann", "Bob"}});
+    Measuring m;
+    ASSERT_TRUE(names.Fit(false, m.dc(), 200, 100));
+    const int passes = names.LayoutPasses();
+    ASSERT_TRUE(names.Fit(false, m.dc(), 200, 100));
+    names.SetNamesColor(0xFF);
+    ASSERT_TRUE(names.Fit(false, m.dc(), 200, 100));
+    EXPECT_EQ(names.LayoutPasses(), passes);
+    names.SetColumnSpacing(50);
+    ASSERT_TRUE(names.Fit(false, m.dc(), 200, 100));
+    EXPECT_GT(names.LayoutPasses(), passes);
+}
+
+TEST(ColumnNamesLayout, EdgeCases)
+{
+    Measuring m;
+    CColumnNames none;
+    ASSERT_TRUE(none.Fit(false, m.dc(), 100, 50));
+    EXPECT_FLOAT_EQ(none.FittedNamesSize(), 14.0f);
+    EXPECT_TRUE(none.NameRuns().empty());
+    // A heading wider than the frame with fixed headings: the names end at a tenth of a point.
+    CColumnNames wide;
+    wide.SetScaleHeadings(false);
+    Fill(wide, {{"A heading far wider than its frame", "Ann"}});
+    ASSERT_TRUE(wide.Fit(false, m.dc(), 20, 100));
+    EXPECT_NEAR(wide.FittedNamesSize(), 0.1f, 0.001f);
+    EXPECT_EQ(wide.HeadingRuns().size(), 1u);
+    // Justify with one column puts it at the left edge.
+    CColumnNames one;
+    one.SetPackColumns(true);
+    one.SetColumnAlignment(3);
+    Fill(one, {{"Class", "Ann"}});
+    ASSERT_TRUE(one.Fit(false, m.dc(), 300, 100));
+    EXPECT_EQ(one.HeadingRuns()[0].x, 0);
+    // Flowing names wrap in the build pass: each wrapped line ends with the line-end separator.
+    CColumnNames flow;
+    flow.SetFlowNames(true);
+    flow.SetTerminator(QStringLiteral("."));
+    Fill(flow, {{"Class", "Annabel", "Bartholomew", "Cornelius", "Dorothea", "Evangeline"}, {"B", "X"}});
+    ASSERT_TRUE(flow.Fit(false, m.dc(), 120, 300));
+    ASSERT_FALSE(flow.NameRuns().empty());
+    const QString last = flow.NameRuns()[flow.NameRuns().size() - 2].text;
+    EXPECT_TRUE(last.endsWith(QLatin1Char('.'))) << qPrintable(last);
+    if (flow.NameRuns().size() > 2) {
+        EXPECT_TRUE(flow.NameRuns()[0].text.endsWith(QLatin1Char(','))) << qPrintable(flow.NameRuns()[0].text);
+    }
+}
+
+TEST(TextMeasure, RoundingRotationAndFaces)
+{
+    EXPECT_EQ(imagelib::ToHundredths(14.0f), 1400);
+    EXPECT_EQ(imagelib::ToHundredths(0.004f), 0);
+    EXPECT_EQ(imagelib::ToHundredths(-1.3f), -129);
+    const POINT c{100, 100};
+    const POINT a = imagelib::RotatePointTenths(c, POINT{110, 100}, 900);
+    EXPECT_EQ(a.x, 100);
+    EXPECT_EQ(a.y, 90);
+    const POINT b = imagelib::RotatePointTenths(c, POINT{110, 100}, 1800);
+    EXPECT_EQ(b.x, 90);
+    EXPECT_EQ(b.y, 100);
+    FONTDESC d;
+    const QString face(40, QLatin1Char('F'));
+    d.lpstrName = reinterpret_cast<LPCOLESTR>(face.utf16());
+    const LOGFONTW log = imagelib::MakeLogFont(d);
+    EXPECT_EQ(QString::fromUtf16(log.lfFaceName).size(), 31);
+    EXPECT_EQ(log.lfOutPrecision, 7);
+    Measuring m;
+    LOGFONTW liberation{};
+    const char16_t name[] = u"Liberation Serif";
+    std::memcpy(liberation.lfFaceName, name, sizeof name);
+    EXPECT_EQ(imagelib::GetEmSquare(m.dc(), liberation), 2048);
+}
+
+QImage DrawNames(CZorColumnNamesImage* item, LONG flags, double rotation = 0)
+{
+    const int w = 240, h = 120;
+    Canvas canvas(w, h);
+    const TZorRenderContext context = MakeRenderContext(Inches, 0, 0, 2.4, 1.2, RECT{0, 0, w, h}, 100, 100);
+    const TZorFrame frame{Inches, 1.2, 0.6, 2.0, 1.0, rotation};
+    EXPECT_EQ(item->Draw(canvas.dc, &context, &frame, nullptr, flags), S_OK);
+    return canvas.picture.convertToFormat(QImage::Format_RGB32);
+}
+
+TEST(ColumnNamesImage, GoldenPixels)
+{
+    auto item = NewNames();
+    Fill(item->Names(), {{"Class 1", "Ann Lee", "Bob Day"}, {"Class 2", "Cy Moss"}});
+    item->put_HeadingColor(0x0000FF);
+    item->put_NamesColor(0xFF0000);
+    const QImage picture = DrawNames(item.Get(), 0);
+    // Ink only inside the frame (0.2 to 2.2 inches, 0.1 to 1.1 inches), headings red above names blue.
+    int red = 0, blue = 0, redBottom = 0, blueTop = 1000;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb c = picture.pixel(x, y) & 0xFFFFFF;
+            if (c == 0xFFFFFF)
+                continue;
+            EXPECT_TRUE(x >= 20 && x < 220 && y >= 10 && y < 110) << x << "," << y;
+            if (qRed(c) > 128 && qBlue(c) < 100) {
+                ++red;
+                redBottom = std::max(redBottom, y);
+            }
+            if (qBlue(c) > 128 && qRed(c) < 100) {
+                ++blue;
+                blueTop = std::min(blueTop, y);
+            }
+        }
+    EXPECT_GT(red, 20);
+    EXPECT_GT(blue, 20);
+    EXPECT_LT(redBottom, blueTop);
+    const QString golden = testenv::DataPath(QStringLiteral("imagelib/columnnames.png"));
+    if (qEnvironmentVariableIsSet("ORVANTA_WRITE_GOLDEN"))
+        picture.save(golden);
+    const QImage expected = QImage(golden).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(expected.isNull()) << qPrintable(golden);
+    EXPECT_EQ(picture, expected);
+    // Design drawing shows the four sample columns whatever the item holds.
+    const QImage sample = DrawNames(item.Get(), 2);
+    EXPECT_NE(sample, picture);
+}
+
+TEST(ColumnNamesImage, TurnedFramesTurnTheText)
+{
+    auto item = NewNames();
+    Fill(item->Names(), {{"Heading", "Name"}});
+    const QImage upright = DrawNames(item.Get(), 0), turned = DrawNames(item.Get(), 0, 0.25);
+    EXPECT_NE(upright, turned);
+}
+
+} // namespace

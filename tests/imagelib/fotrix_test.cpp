@@ -1,0 +1,242 @@
+// The real library: registered by the registration tool, loaded by CoCreateInstance.
+#include "tests/imagelib/imagelibtestutil.h"
+
+#include "platform/com/errorinfo.h"
+#include "platform/registry/registry.h"
+#include "tests/zorimage/compositetestutil.h"
+
+#include <QProcess>
+#include <dlfcn.h>
+
+using namespace imagelibtest;
+using zitest::Canvas;
+using imagelib::CLSID_CompositeBlocksAreaImage;
+
+namespace {
+
+const QString kClassKey = QStringLiteral("CLSID\\{ED234910-D90F-11D3-99FD-0080C8BAD7D8}");
+
+int RunRegsvr(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(REGSVR_PATH), arguments);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+// Every key and value under parent\path, as lines, for comparing registry states.
+QStringList Dump(HKEY parent, const QString& path)
+{
+    QStringList lines;
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(parent, path, &key) != ERROR_SUCCESS)
+        return lines;
+    lines << path;
+    QString name;
+    DWORD type = 0;
+    QByteArray data;
+    for (DWORD i = 0; RegEnumValue(key, i, &name, &type, &data) == ERROR_SUCCESS; ++i)
+        lines << path + QLatin1Char('=') + name + QLatin1Char(':') + QString::number(type) + QLatin1Char(':') +
+                     RegBytesToString(data);
+    QStringList subs;
+    for (DWORD i = 0; RegEnumKeyEx(key, i, &name) == ERROR_SUCCESS; ++i)
+        subs << name;
+    RegCloseKey(key);
+    for (const QString& sub : subs)
+        lines += Dump(parent, path + QLatin1Char('\\') + sub);
+    return lines;
+}
+
+QString DefaultValue(const QString& path)
+{
+    return RegistryKey(HKEY_CLASSES_ROOT, path).readString(QString(), QStringLiteral("<none>"));
+}
+
+HRESULT CanUnloadNow()
+{
+    void* handle = dlopen(FOTRIX_PATH, RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_NE(handle, nullptr);
+    auto entry = reinterpret_cast<DllCanUnloadNowFunction>(dlsym(handle, "DllCanUnloadNow"));
+    const HRESULT hr = entry ? entry() : E_FAIL;
+    dlclose(handle);
+    return hr;
+}
+
+class Fotrix : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterEngineClasses();
+        RegDeleteTree(HKEY_CLASSES_ROOT, kClassKey);
+        RegDeleteTree(HKEY_CLASSES_ROOT, QStringLiteral("Quorbis.CompositeBlocksAreaImage"));
+        ASSERT_EQ(RunRegsvr({QStringLiteral(FOTRIX_PATH)}), 0);
+    }
+};
+
+TEST_F(Fotrix, RegistrationWritesTheClassEntriesAndIsIdempotent)
+{
+    EXPECT_EQ(DefaultValue(kClassKey), QStringLiteral("Quorbis.CompositeBlocksAreaImage"));
+    EXPECT_EQ(DefaultValue(kClassKey + QStringLiteral("\\InprocServer32")), QStringLiteral(FOTRIX_PATH));
+    EXPECT_EQ(RegistryKey(HKEY_CLASSES_ROOT, kClassKey + QStringLiteral("\\InprocServer32"))
+                  .readString(QStringLiteral("ThreadingModel")),
+              QStringLiteral("Apartment"));
+    EXPECT_EQ(DefaultValue(kClassKey + QStringLiteral("\\ProgID")), QStringLiteral("Quorbis.CompositeBlocksAreaImage"));
+    EXPECT_EQ(DefaultValue(QStringLiteral("Quorbis.CompositeBlocksAreaImage\\CLSID")),
+              QStringLiteral("{ED234910-D90F-11D3-99FD-0080C8BAD7D8}"));
+    const QStringList once = Dump(HKEY_CLASSES_ROOT, QStringLiteral("CLSID")) +
+                             Dump(HKEY_CLASSES_ROOT, QStringLiteral("Quorbis.CompositeBlocksAreaImage"));
+    ASSERT_EQ(RunRegsvr({QStringLiteral(FOTRIX_PATH)}), 0);
+    const QStringList twice = Dump(HKEY_CLASSES_ROOT, QStringLiteral("CLSID")) +
+                              Dump(HKEY_CLASSES_ROOT, QStringLiteral("Quorbis.CompositeBlocksAreaImage"));
+    EXPECT_EQ(once, twice);
+}
+
+TEST_F(Fotrix, UnregisteringRemovesOnlyItsOwnKeys)
+{
+    RegistryKey foreign(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\{0BADF00D-0000-0000-0000-000000000001}\\InprocServer32"),
+                        RegistryKey::Mode::Create);
+    foreign.writeString(QString(), QStringLiteral("/elsewhere/other.so"));
+    RegistryKey extra(HKEY_CLASSES_ROOT, kClassKey + QStringLiteral("\\Other Server"), RegistryKey::Mode::Create);
+    ASSERT_TRUE(extra.isValid());
+    ASSERT_EQ(RunRegsvr({QStringLiteral("-u"), QStringLiteral(FOTRIX_PATH)}), 0);
+    // The class key with another server's subkey stays, without our server path.
+    EXPECT_EQ(DefaultValue(kClassKey + QStringLiteral("\\InprocServer32")), QStringLiteral("<none>"));
+    EXPECT_EQ(DefaultValue(kClassKey), QStringLiteral("Quorbis.CompositeBlocksAreaImage"));
+    EXPECT_EQ(DefaultValue(QStringLiteral("Quorbis.CompositeBlocksAreaImage\\CLSID")),
+              QStringLiteral("{ED234910-D90F-11D3-99FD-0080C8BAD7D8}"));
+    EXPECT_EQ(DefaultValue(QStringLiteral("CLSID\\{0BADF00D-0000-0000-0000-000000000001}\\InprocServer32")),
+              QStringLiteral("/elsewhere/other.so"));
+    // Without the extra subkey everything of ours goes; a second run changes nothing.
+    RegDeleteTree(HKEY_CLASSES_ROOT, kClassKey + QStringLiteral("\\Other Server"));
+    ASSERT_EQ(RunRegsvr({QStringLiteral("-u"), QStringLiteral(FOTRIX_PATH)}), 0);
+    EXPECT_TRUE(Dump(HKEY_CLASSES_ROOT, kClassKey).isEmpty());
+    EXPECT_TRUE(Dump(HKEY_CLASSES_ROOT, QStringLiteral("Quorbis.CompositeBlocksAreaImage")).isEmpty());
+    const QStringList before = Dump(HKEY_CLASSES_ROOT, QStringLiteral("CLSID"));
+    ASSERT_EQ(RunRegsvr({QStringLiteral("-u"), QStringLiteral(FOTRIX_PATH)}), 0);
+    EXPECT_EQ(Dump(HKEY_CLASSES_ROOT, QStringLiteral("CLSID")), before);
+    RegDeleteTree(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\{0BADF00D-0000-0000-0000-000000000001}"));
+}
+
+TEST(FotrixModule, RegistrationReportsAFailureAndUnregisteringNothingSucceeds)
+{
+    RegDeleteTree(HKEY_CLASSES_ROOT, QStringLiteral("CLSID"));
+    EXPECT_EQ(imagelib::UnregisterImageClasses(), S_OK);
+    // A module path longer than Windows allows is not registered, and the caller hears of it.
+    EXPECT_EQ(imagelib::RegisterImageClasses(QString(300, QLatin1Char('x'))), SELFREG_E_CLASS);
+    EXPECT_TRUE(Dump(HKEY_CLASSES_ROOT, kClassKey).isEmpty());
+}
+
+TEST_F(Fotrix, TheLibraryCanUnloadOnlyWithoutLiveObjectsOrLocks)
+{
+    ComPtr<IImage> item;
+    ASSERT_EQ(CoCreateInstance(CLSID_CompositeBlocksAreaImage, nullptr, CLSCTX_INPROC_SERVER, IID_IImage,
+                               reinterpret_cast<void**>(item.ReleaseAndGetAddressOf())),
+              S_OK);
+    EXPECT_TRUE(item.As<imagelib::ICompositeBlocksAreaImage>());
+    EXPECT_EQ(CanUnloadNow(), S_FALSE);
+    ComPtr<IImage> clone;
+    ASSERT_EQ(item->Clone(clone.ReleaseAndGetAddressOf()), S_OK);
+    item = nullptr;
+    EXPECT_EQ(CanUnloadNow(), S_FALSE); // the clone still lives
+    clone = nullptr;
+    EXPECT_EQ(CanUnloadNow(), S_OK);
+    ComPtr<IClassFactory> factory;
+    ASSERT_EQ(CoGetClassObject(CLSID_CompositeBlocksAreaImage, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                               reinterpret_cast<void**>(factory.ReleaseAndGetAddressOf())),
+              S_OK);
+    factory->LockServer(TRUE);
+    EXPECT_EQ(CanUnloadNow(), S_FALSE);
+    factory->LockServer(FALSE);
+    EXPECT_EQ(CanUnloadNow(), S_OK);
+}
+
+TEST_F(Fotrix, ObjectsWorkAcrossTheLibraryBoundary)
+{
+    ComPtr<IImage> item;
+    ASSERT_EQ(CoCreateInstance(CLSID_CompositeBlocksAreaImage, nullptr, CLSCTX_ALL, IID_IImage,
+                               reinterpret_cast<void**>(item.ReleaseAndGetAddressOf())),
+              S_OK);
+    // Parsing creates the program's own parse items through the library.
+    ComPtr<IImageParseItems> items;
+    ASSERT_EQ(CoCreateInstance(CLSID_ImageParseItems, nullptr, CLSCTX_ALL, IID_IImageParseItems,
+                               reinterpret_cast<void**>(items.ReleaseAndGetAddressOf())),
+              S_OK);
+    const TZorRenderContext context = MakeRenderContext(Inches, 0, 0, 4, 2, RECT{0, 0, 400, 200});
+    const TZorFrame frame{Inches, 2, 1, 2, 1, 0};
+    EXPECT_EQ(item->Parse(items.Get(), nullptr, &context, &frame, nullptr, 0), S_OK);
+    LONG count = 0;
+    items->get_Count(&count);
+    EXPECT_EQ(count, 1);
+    // The error information set inside the library reaches this side.
+    Canvas canvas(20, 20);
+    const TZorRenderContext pixels = MakeRenderContext(Raw0, 0, 0, 20, 20, RECT{0, 0, 20, 20});
+    const TZorFrame parent{Parent, 10, 10, 10, 10, 0};
+    EXPECT_EQ(item->Draw(canvas.dc, &pixels, &parent, nullptr, 2), E_UNEXPECTED);
+    ComPtr<IErrorInfo> info;
+    ASSERT_EQ(GetErrorInfo(0, info.ReleaseAndGetAddressOf()), S_OK);
+    BSTR source = nullptr;
+    info->GetSource(&source);
+    EXPECT_EQ(BstrToQString(source), QStringLiteral("Quorbis.CompositeBlocksAreaImage"));
+    SysFreeString(source);
+    // A stream saved by the library's object loads into one made here and back.
+    const QByteArray bytes = Saved(item.Get());
+    auto local = NewArea();
+    ASSERT_EQ(LoadInto(local->AsUnknown(), bytes), S_OK);
+    EXPECT_EQ(Saved(local->AsUnknown()), bytes);
+}
+
+TEST_F(Fotrix, ColumnNamesAreFilledAndStoredThroughTheLibrary)
+{
+    ComPtr<imagelib::IColumnNamesImage> names;
+    ASSERT_EQ(CoCreateInstance(imagelib::CLSID_ColumnNamesImage, nullptr, CLSCTX_ALL, imagelib::IID_IColumnNamesImage,
+                               reinterpret_cast<void**>(names.ReleaseAndGetAddressOf())),
+              S_OK);
+    BSTR heading = SysAllocQString(QStringLiteral("Class 4"));
+    BSTR name = SysAllocQString(QStringLiteral("Ann"));
+    SHORT column = -1, index = -1;
+    EXPECT_EQ(names->ClearColumns(), S_OK);
+    EXPECT_EQ(names->AddColumn(heading, &column), S_OK);
+    EXPECT_EQ(names->AddName(column, name, &index), S_OK);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(names->AddName(5, name, &index), E_INVALIDARG);
+    SysFreeString(heading);
+    SysFreeString(name);
+    const QByteArray bytes = Saved(names.Get());
+    ComPtr<IImage> loaded;
+    ASSERT_EQ(CoCreateInstance(imagelib::CLSID_ColumnNamesImage, nullptr, CLSCTX_ALL, IID_IImage,
+                               reinterpret_cast<void**>(loaded.ReleaseAndGetAddressOf())),
+              S_OK);
+    ASSERT_EQ(LoadInto(loaded.Get(), bytes), S_OK);
+    EXPECT_EQ(Saved(loaded.Get()), bytes);
+    EXPECT_TRUE(loaded.As<IImageEffectible>());
+}
+
+TEST_F(Fotrix, TheLibraryUsesTheProgramsListOfStreamClasses)
+{
+    RegisterTestEffects();
+    ComPtr<IImage> item;
+    ASSERT_EQ(CoCreateInstance(imagelib::CLSID_ColumnNamesImage, nullptr, CLSCTX_ALL, IID_IImage,
+                               reinterpret_cast<void**>(item.ReleaseAndGetAddressOf())),
+              S_OK);
+    // Loading the library put its classes on the program's list.
+    EXPECT_TRUE(IsStreamClassAllowed(imagelib::CLSID_ColumnNamesImage));
+    EXPECT_TRUE(IsStreamClassAllowed(CLSID_CompositeBlocksAreaImage));
+    ComPtr<IImageEffectible> effects = item.As<IImageEffectible>();
+    auto effect = MakeCom<TestEffect>();
+    effect->text = QStringLiteral("a;b");
+    ASSERT_EQ(effects->Add(effect.Get()), S_OK);
+    const QByteArray bytes = Saved(item.Get());
+    ComPtr<IImage> loaded;
+    ASSERT_EQ(CoCreateInstance(imagelib::CLSID_ColumnNamesImage, nullptr, CLSCTX_ALL, IID_IImage,
+                               reinterpret_cast<void**>(loaded.ReleaseAndGetAddressOf())),
+              S_OK);
+    ASSERT_EQ(LoadInto(loaded.Get(), bytes), S_OK);
+    LONG count = 0;
+    loaded.As<IImageEffectible>()->get_Count(&count);
+    ASSERT_EQ(count, 1);
+    ComPtr<IUnknown> made;
+    loaded.As<IImageEffectible>()->get_Item(0, made.ReleaseAndGetAddressOf());
+    EXPECT_EQ(static_cast<TestEffect*>(made.As<IImageEffect>().Get())->text, QStringLiteral("a;b"));
+}
+
+} // namespace
