@@ -338,11 +338,14 @@ struct IImageStore : IUnknown {
     virtual HRESULT Attach(IStorage* storage) = 0;                          // 3
     virtual HRESULT Contains(BSTR name) = 0;                                // 4: S_OK or S_FALSE
     virtual HRESULT Get(BSTR name, IUnknown** image) = 0;                   // 5
-    virtual HRESULT Put(BSTR name, IUnknown* image, LONG flags) = 0;        // 6
+    // preview: a bitmap kept beside the image (null, or an empty bitmap, for none).
+    virtual HRESULT Put(BSTR name, IUnknown* image, IUnknown* preview) = 0; // 6
     virtual HRESULT Remove(BSTR name) = 0;                                  // 7
 };
 struct IImageStore2 : IImageStore {
     virtual HRESULT GetShared(BSTR name, LONG share, LONG flags, IUnknown** image) = 0; // 8
+    // A new bitmap of the preview put with the image; S_FALSE and null when it has none.
+    virtual HRESULT GetPreview(BSTR name, IUnknown** preview) = 0;          // 9
 };
 
 // Hands out runs in order; S_OK when all count were given, S_FALSE when fewer (fetched may be null).
