@@ -23,6 +23,7 @@ struct TZorPosition {
 struct TZorRenderContext; // maps a frame onto device pixels
 struct TZorClip;          // clip description / drawing parameter block
 struct TZorPlacement;     // holder placement: type, one frame, or a list of frames
+struct TZorHolderOptions; // a holder's options record: placement mode first (records.h)
 struct TZorCharFormat;    // 96-byte character format (textformats.h)
 struct TZorParaFormat;    // 16-byte paragraph format (textformats.h)
 struct TZorSizeUnits;     // size basis of a text: units, value (textformats.h)
@@ -271,8 +272,8 @@ struct IHolderImage : IUnknown {
     virtual HRESULT get_Image(IImage** image) = 0;                          // 3
     virtual HRESULT put_Image(IImage* image) = 0;                           // 4
     virtual HRESULT GetPlacement(TZorPlacement* placement) = 0;             // 5
-    virtual HRESULT GetOptions(LONG* options) = 0;                          // 6
-    virtual HRESULT PutOptions(LONG options) = 0;                           // 7
+    virtual HRESULT GetOptions(TZorHolderOptions* options) = 0;             // 6
+    virtual HRESULT PutOptions(const TZorHolderOptions* options) = 0;       // 7
 };
 struct ILabeledImage : IUnknown {
     virtual HRESULT get_Label(VARIANT* label) = 0;                          // 3

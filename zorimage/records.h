@@ -79,6 +79,14 @@ constexpr LONG kPlaceFit = 1;
 constexpr LONG kPlaceFill = 2;
 constexpr LONG kPlaceStretch = 3;
 
+// A holder's options, read and written as a whole: the placement mode of what it shows first
+// (0 none, or kPlaceFit, kPlaceFill, kPlaceStretch); the rest is reserved, answered as 0.
+struct TZorHolderOptions {
+    LONG mode = 0;
+    LONG reserved[3] = {0, 0, 0};
+};
+static_assert(sizeof(TZorHolderOptions) == 16, "the holder's options are a 16-byte record");
+
 // A context mapping the logical rectangle (left, top) + size in units onto the device rectangle.
 TZorRenderContext MakeRenderContext(int units, double left, double top, double width, double height, const RECT& device,
                                     double dpiX = 0, double dpiY = 0);

@@ -477,7 +477,26 @@ TEST(EngineComposition, EveryBitmapElementSetterTellsListeners)
     auto holder = Create<IHolderImage>(CLSID_HolderImage);
     auto holderCounter = MakeCom<ChangeCounter>();
     Advise(holder.Get(), static_cast<IImageEvents*>(holderCounter.Get()));
-    ASSERT_EQ(holder->PutOptions(kPlaceFit), S_OK);
+    // As the designer sets it: the record read, its mode changed, the whole written back.
+    TZorHolderOptions options;
+    options.reserved[1] = 77;
+    ASSERT_EQ(holder->GetOptions(&options), S_OK);
+    EXPECT_EQ(options.mode, 0);
+    EXPECT_EQ(options.reserved[1], 0) << "the reserved part answers 0";
+    options.mode = kPlaceFit;
+    options.reserved[2] = 5;
+    ASSERT_EQ(holder->PutOptions(&options), S_OK);
+    EXPECT_EQ(holderCounter->changed, 1);
+    TZorHolderOptions back;
+    ASSERT_EQ(holder->GetOptions(&back), S_OK);
+    EXPECT_EQ(back.mode, kPlaceFit);
+    EXPECT_EQ(back.reserved[2], 0);
+    const TZorHolderOptions wrong = HolderMode(7);
+    EXPECT_EQ(holder->PutOptions(&wrong), E_INVALIDARG);
+    EXPECT_EQ(holder->PutOptions(nullptr), E_POINTER);
+    EXPECT_EQ(holder->GetOptions(nullptr), E_POINTER);
+    ASSERT_EQ(holder->GetOptions(&back), S_OK);
+    EXPECT_EQ(back.mode, kPlaceFit) << "a refused record changes nothing";
     EXPECT_EQ(holderCounter->changed, 1);
 }
 
@@ -752,7 +771,8 @@ ComPtr<IUnknown> FullBitmapElement()
 ComPtr<IUnknown> FullHolder()
 {
     auto holder = Create<IHolderImage>(CLSID_HolderImage);
-    holder->PutOptions(1);
+    const TZorHolderOptions fit = HolderMode(kPlaceFit);
+    holder->PutOptions(&fit);
     holder->put_Image(FullBitmapElement().As<IImage>().Get());
     return holder.As<IUnknown>();
 }
@@ -767,7 +787,8 @@ ComPtr<IUnknown> FullLabeled()
     text.bstrVal = label.Get();
     labeled->put_Label(text);
     labeled->put_LabelString(label.Get());
-    labeled.As<IHolderImage>()->PutOptions(2);
+    const TZorHolderOptions fill = HolderMode(kPlaceFill);
+    labeled.As<IHolderImage>()->PutOptions(&fill);
     labeled.As<IHolderImage>()->put_Image(FullBitmapElement().As<IImage>().Get());
     return labeled.As<IUnknown>();
 }

@@ -249,7 +249,8 @@ TEST(EngineGraphics, PlacementModesFitFillOrStretchThePictureInItsFrame)
         } else {
             auto holder = Create<IHolderImage>(CLSID_HolderImage);
             ASSERT_EQ(holder->put_Image(BandsBitmap().Get()), S_OK);
-            ASSERT_EQ(holder->PutOptions(c.mode), S_OK);
+            const TZorHolderOptions options = HolderMode(c.mode);
+            ASSERT_EQ(holder->PutOptions(&options), S_OK);
             child = holder.As<IImage>();
         }
         const TZorFrame frame = Inch(1, 1, 1, 1);
