@@ -226,7 +226,8 @@ struct ICompositeImage : IUnknown {
     virtual HRESULT MoveToBottom(VARIANT key) = 0;                          // 16
     virtual HRESULT get_ItemDescriptor(VARIANT key, TZorPlacement* descriptor) = 0; // 17
     virtual HRESULT put_ItemDescriptor(VARIANT key, const TZorPlacement* descriptor) = 0; // 18
-    virtual HRESULT AddNamedHolder(BSTR name, const TZorFrame* frame, IUnknown** holder) = 0; // 19
+    // name: a text VARIANT; reserved: an empty text; the holder is attached under the name.
+    virtual HRESULT AddNamedHolder(VARIANT name, BSTR reserved, IUnknown* holder) = 0; // 19
     virtual HRESULT InsertNamed(BSTR name, LONG index, const TZorFrame* frame, IImage* child) = 0; // 20
     virtual HRESULT PutNamedImage(BSTR name, IImage* child) = 0;            // 21
     virtual HRESULT GetItemData(VARIANT key, LONG* data) = 0;               // 22

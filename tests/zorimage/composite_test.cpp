@@ -682,6 +682,59 @@ TEST(EngineComposition, ChildrenAreReplacedAttachedInsertedRemovedAndMovedAsCall
     }
 }
 
+// As the pack layouts bind their holes: the name as a text VARIANT, an empty text, the holder.
+TEST(EngineComposition, NamedHoldersAreAttachedUnderTheirNames)
+{
+    auto page = Page(8, 10);
+    auto holder = Create<IHolderImage>(CLSID_HolderImage);
+    BStr name(QStringLiteral("default")), none{QString()};
+    VARIANT key;
+    VariantInit(&key);
+    key.vt = VT_BSTR;
+    key.bstrVal = name.Get();
+    ASSERT_EQ(page->AddNamedHolder(key, none.Get(), holder.Get()), S_OK);
+    ComPtr<IImage> found;
+    ASSERT_EQ(page->get_Item(key, found.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(found.Get(), holder.As<IImage>().Get());
+    LONG count = -1;
+    page->get_Count(&count);
+    EXPECT_EQ(count, 0) << "attached under a name, not added as a child";
+    // A second holder under the same name takes its place.
+    auto second = Create<IHolderImage>(CLSID_HolderImage);
+    ASSERT_EQ(page->AddNamedHolder(key, none.Get(), second.Get()), S_OK);
+    ASSERT_EQ(page->get_Item(key, found.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(found.Get(), second.As<IImage>().Get());
+
+    BStr text(QStringLiteral("frame"));
+    VARIANT number = Index(3);
+    ComPtr<IImage> element = BitmapElement(Solid(2, 2, kRed).Get());
+    const struct {
+        const char* name;
+        VARIANT key;
+        BSTR reserved;
+        IUnknown* holder;
+        HRESULT result;
+    } refused[] = {
+        {"no name", Empty(), none.Get(), holder.Get(), E_INVALIDARG},
+        {"a text where an empty one belongs", key, text.Get(), holder.Get(), E_INVALIDARG},
+        {"no holder", key, none.Get(), nullptr, E_POINTER},
+        {"an element that is no holder", key, none.Get(), element.Get(), E_NOINTERFACE},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(page->AddNamedHolder(c.key, c.reserved, c.holder), c.result);
+    }
+    // A number is taken as its text.
+    ASSERT_EQ(page->AddNamedHolder(number, none.Get(), holder.Get()), S_OK);
+    BStr three(QStringLiteral("3"));
+    VARIANT byText;
+    VariantInit(&byText);
+    byText.vt = VT_BSTR;
+    byText.bstrVal = three.Get();
+    ASSERT_EQ(page->get_Item(byText, found.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(found.Get(), holder.As<IImage>().Get());
+}
+
 TEST(EngineComposition, LabeledImagesAndPageAreasKeepTheirValuesAndAreHoles)
 {
     auto labeled = Create<ILabeledImage>(CLSID_LabeledImage);
@@ -838,9 +891,11 @@ ComPtr<IUnknown> NestedComposite()
     clip.frame = Inch(4, 5, 4, 4);
     outer->put_ItemDescriptor(Index(0), &clip);
     BStr holderName(QStringLiteral("default"));
-    IUnknown* made = nullptr;
-    outer->AddNamedHolder(holderName.Get(), nullptr, &made);
-    made->Release();
+    VARIANT holderKey;
+    VariantInit(&holderKey);
+    holderKey.vt = VT_BSTR;
+    holderKey.bstrVal = holderName.Get();
+    outer->AddNamedHolder(holderKey, BStr(QString()).Get(), Create<IHolderImage>(CLSID_HolderImage).Get());
     return outer.As<IUnknown>();
 }
 
