@@ -68,6 +68,8 @@ constexpr LONG kDrawNoLayered = 0x100;
 constexpr LONG kDrawLayered = 0x200;
 constexpr LONG kDrawMask = 0x4000;
 constexpr LONG kDrawOneBand = 0x8000;
+// Parse flag: an item the collection already holds is not added again (nor its children).
+constexpr LONG kParseOnce = 0x2;
 // Set by the base for a class whose rotation it draws with a world transform: the band's
 // rectangle is then not in the class's own coordinates.
 constexpr LONG kDrawTurned = 0x40000000;

@@ -310,6 +310,61 @@ TEST(EngineComposition, ParseItemsListTheItemsInZOrderWithTheirFrames)
     EXPECT_EQ(items->Item(past, none.ReleaseAndGetAddressOf()), E_INVALIDARG);
 }
 
+// Flag 2: an item the collection already holds is not added again, nor are its children.
+TEST(EngineComposition, ParseFlagTwoAddsEachItemOnce)
+{
+    const TZorFrameSize size{Inches, 4, 2, 0};
+    const TZorRenderContext context = PageRenderContext(size, 100);
+    const TZorFrame frame = PageFrame(size);
+    // The same bitmap element twice on a page, and a group of its own that holds it too.
+    ComPtr<IImage> shared = BitmapElement(Solid(4, 4, kRed).Get());
+    auto group = Page(2, 2);
+    const TZorFrame a = Inch(1, 1, 1, 1), b = Inch(3, 1, 1, 1);
+    const TZorFrame whole = Inch(1, 1, 2, 2);
+    group->Add(Empty(), 0, &a, nullptr, shared.Get());
+    auto page = Page(4, 2);
+    page->Add(Empty(), 0, &a, nullptr, shared.Get());
+    page->Add(Empty(), 0, &b, nullptr, shared.Get());
+    page->Add(Empty(), 0, &whole, nullptr, group.As<IImage>().Get());
+    page->Add(Empty(), 0, &whole, nullptr, group.As<IImage>().Get());
+    const struct {
+        const char* name;
+        LONG flags;
+        int first, again; // counts after one parse and after a second into the same collection
+    } cases[] = {
+        {"every item each time", 1, 7, 14},
+        {"each item once", 1 | kParseOnce, 3, 3},
+        {"each item once, with other flags", 0x1001 | kParseOnce, 3, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto items = Create<IImageParseItems>(CLSID_ImageParseItems);
+        ASSERT_EQ(page.As<IImage>()->Parse(items.Get(), nullptr, &context, &frame, nullptr, c.flags), S_OK);
+        LONG count = 0;
+        items->get_Count(&count);
+        EXPECT_EQ(count, c.first);
+        ASSERT_EQ(page.As<IImage>()->Parse(items.Get(), nullptr, &context, &frame, nullptr, c.flags), S_OK);
+        items->get_Count(&count);
+        EXPECT_EQ(count, c.again);
+        if (c.flags & kParseOnce) {
+            // The page, the bitmap where it is first met (its first frame), then the group.
+            const IImage* expected[] = {page.As<IImage>().Get(), shared.Get(), group.As<IImage>().Get()};
+            for (LONG i = 0; i < 3; ++i) {
+                ComPtr<IUnknown> unknown;
+                ASSERT_EQ(items->Item(Index(i), unknown.ReleaseAndGetAddressOf()), S_OK);
+                ComPtr<IImage> image;
+                unknown.As<IImageParseItem>()->get_Image(image.ReleaseAndGetAddressOf());
+                EXPECT_EQ(image.Get(), expected[i]) << "item " << i;
+                if (i == 1) {
+                    TZorFrame f;
+                    unknown.As<IImageParseItem>()->get_Frame(&f);
+                    EXPECT_NEAR(f.cx, 1, 1e-9);
+                }
+            }
+        }
+    }
+}
+
 TEST(EngineComposition, ValuesSetThroughTheItemInterfacesReadBack)
 {
     auto page = Page(4, 2);
