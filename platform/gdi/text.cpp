@@ -214,7 +214,11 @@ void FillGlyphs(QPainter* p, Realised& f, const QVector<quint32>& glyphs, const 
         const bool savedSmooth = p->testRenderHint(QPainter::TextAntialiasing);
         p->setPen(color);
         p->setRenderHint(QPainter::TextAntialiasing, f.smooth);
-        p->drawGlyphRun(QPointF(0, 0), run);
+        {
+            // The font's engine fills its glyph cache while it draws; fonts are shared by threads.
+            QMutexLocker lock(&f.outlineLock);
+            p->drawGlyphRun(QPointF(0, 0), run);
+        }
         p->setRenderHint(QPainter::TextAntialiasing, savedSmooth);
         p->setPen(savedPen);
         return;

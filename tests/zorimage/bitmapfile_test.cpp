@@ -357,6 +357,7 @@ TEST(BitmapFiles, FileObjectReportsTheExifTagsAndKeepsTheStoredSize)
         {"plain.jpg", Encoded(image, "jpg", 90), S_FALSE, 0},
         {"plain.png", Encoded(image, "png"), S_FALSE, 0},
     };
+    ASSERT_EQ(RegisterEngineClasses(), S_OK);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ComPtr<IUnknown> unknown;
