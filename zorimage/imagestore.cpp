@@ -21,7 +21,7 @@ HRESULT Fail(HRESULT hr, const QString& text, REFIID iid = IID_IImageStore) { re
 
 HRESULT ImageStore::QueryOtherInterface(REFIID iid, void** object)
 {
-    if (iid == IID_IImageStore || iid == IID_IImageStore2) {
+    if (iid == IID_IImageStore) {
         *object = static_cast<IImageStore*>(this);
         AddRef();
         return S_OK;
