@@ -1332,18 +1332,7 @@ HRESULT Bitmap::GetProperty(LONG tag, VARIANT* value)
 {
     if (!value)
         return Fail(E_POINTER, QStringLiteral("a result pointer is null"), IID_IImageMetadata);
-    VariantClear(value);
-    const auto it = d->metadata.find(tag);
-    if (it == d->metadata.end())
-        return S_FALSE;
-    if (it->second.type() == QVariant::String) {
-        value->vt = VT_BSTR;
-        value->bstrVal = SysAllocQString(it->second.toString());
-    } else {
-        value->vt = VT_I2;
-        value->iVal = SHORT(it->second.toInt());
-    }
-    return S_OK;
+    return codec::MetadataProperty(d->metadata, tag, value);
 }
 
 } // namespace zorImage

@@ -1,6 +1,7 @@
 // Picture decoding within the pixel budget, encoding, EXIF tags and the stored form's header.
 #include "zorimage/bitmapcodec.h"
 
+#include "platform/com/bstr.h"
 #include "zorimage/bitmapinterfaces.h"
 #include "zorimage/engine.h"
 #include "zorimage/errors.h"
@@ -292,13 +293,39 @@ HRESULT Decode(const QByteArray& data, const QSize& maxSize, Decoded* out, QStri
     }
     out->image = image;
     out->format = FormatCode(format);
-    out->metadata.clear();
-    if (out->format == FormatJpeg)
-        ReadExif(data, &out->metadata);
-    if (!out->metadata.count(274)) {
+    out->metadata = ReadMetadata(data);
+    return S_OK;
+}
+
+std::map<LONG, QVariant> ReadMetadata(const QByteArray& data)
+{
+    std::map<LONG, QVariant> metadata;
+    QByteArray bytes = data;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (FormatCode(reader.format()) == FormatJpeg)
+        ReadExif(data, &metadata);
+    if (!metadata.count(274)) {
         const int orientation = OrientationOfTransformation(reader.transformation());
         if (orientation)
-            out->metadata[274] = orientation;
+            metadata[274] = orientation;
+    }
+    return metadata;
+}
+
+HRESULT MetadataProperty(const std::map<LONG, QVariant>& metadata, LONG tag, VARIANT* value)
+{
+    VariantClear(value);
+    const auto it = metadata.find(tag);
+    if (it == metadata.end())
+        return S_FALSE;
+    if (it->second.type() == QVariant::String) {
+        value->vt = VT_BSTR;
+        value->bstrVal = SysAllocQString(it->second.toString());
+    } else {
+        value->vt = VT_I2;
+        value->iVal = SHORT(it->second.toInt());
     }
     return S_OK;
 }

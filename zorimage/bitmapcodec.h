@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/com/stream.h"
+#include "platform/com/variant.h"
 #include "zorimage/gditypes.h"
 
 #include <QByteArray>
@@ -24,6 +25,12 @@ struct Decoded {
 // its proportions (JPEG through the decoder's own scaling). The size is checked against the
 // pixel budget before any pixel is decoded.
 HRESULT Decode(const QByteArray& data, const QSize& maxSize, Decoded* out, QString* error);
+
+// The EXIF tags of file bytes the engine answers (274 orientation, 270 description, 37510 user
+// comment), without decoding the picture; the orientation also from a TIFF's own tag.
+std::map<LONG, QVariant> ReadMetadata(const QByteArray& data);
+// One tag of such a map as a VARIANT: a text as VT_BSTR, a number as VT_I2; S_FALSE when absent.
+HRESULT MetadataProperty(const std::map<LONG, QVariant>& metadata, LONG tag, VARIANT* value);
 
 // Reads a whole file, at most limit bytes.
 HRESULT ReadFileBytes(const QString& path, QByteArray* data, QString* error);

@@ -71,6 +71,7 @@ HRESULT BitmapFile::Open(BSTR path)
     m_height = size.height();
     m_bits = BitsOf(reader.imageFormat());
     m_count = std::max(reader.imageCount(), 1);
+    m_metadata = codec::ReadMetadata(data);
     m_data = std::move(data);
     return S_OK;
 }
@@ -114,6 +115,14 @@ HRESULT BitmapFile::get_FileFormat(LONG* format)
     ZF_OUT(format);
     *format = m_format;
     return S_OK;
+}
+
+HRESULT BitmapFile::GetProperty(LONG tag, VARIANT* value)
+{
+    ZF_OUT(value);
+    if (m_path.isEmpty())
+        return Fail(E_UNEXPECTED, QStringLiteral("no file is open"));
+    return codec::MetadataProperty(m_metadata, tag, value);
 }
 
 HRESULT BitmapFile::LoadImage(LONG index, IBitmap* target)

@@ -361,23 +361,25 @@ HRESULT CompositeImage::put_ItemDescriptor(VARIANT key, const TZorPlacement* des
     return put_ItemPlacement(key, descriptor);
 }
 
-HRESULT CompositeImage::AddNamedHolder(BSTR name, const TZorFrame*, IUnknown** holder)
+HRESULT CompositeImage::AddNamedHolder(VARIANT name, BSTR reserved, IUnknown* holder)
 {
-    ZC_OUT(holder);
-    const QString text = BstrToQString(name);
-    if (text.isEmpty())
-        return Fail(E_INVALIDARG, IID_ICompositeImage, QStringLiteral("a named holder needs a name"));
+    Variant text;
+    if (FAILED(VariantChangeType(&text, &name, 0, VT_BSTR)) || SysStringLen(text.bstrVal) == 0)
+        return Fail(E_INVALIDARG, IID_ICompositeImage, QStringLiteral("a named holder needs a name as a text"));
+    // Callers pass an empty text here; a text would mean something this engine does not do.
+    if (SysStringLen(reserved) != 0)
+        return Fail(E_INVALIDARG, IID_ICompositeImage,
+                    QStringLiteral("the holder \"%1\" was given the text \"%2\" where an empty text belongs")
+                        .arg(BstrToQString(text.bstrVal), BstrToQString(reserved)));
+    if (!holder)
+        return Fail(E_POINTER, IID_ICompositeImage, QStringLiteral("no holder was given for \"%1\"").arg(BstrToQString(text.bstrVal)));
+    ComPtr<IHolderImage> asHolder;
     ComPtr<IImage> image;
-    if (*holder) {
-        if (FAILED((*holder)->QueryInterface(IID_IImage, reinterpret_cast<void**>(image.ReleaseAndGetAddressOf()))) || !image)
-            return Fail(E_NOINTERFACE, IID_ICompositeImage, QStringLiteral("the holder is not an image item"));
-    } else {
-        auto made = MakeCom<HolderImage>();
-        image = made->AsImage();
-        *holder = made->AsUnknown();
-        (*holder)->AddRef();
-    }
-    return PutNamedImage(name, image.Get());
+    if (FAILED(holder->QueryInterface(IID_IHolderImage, reinterpret_cast<void**>(asHolder.ReleaseAndGetAddressOf())))
+        || FAILED(holder->QueryInterface(IID_IImage, reinterpret_cast<void**>(image.ReleaseAndGetAddressOf()))))
+        return Fail(E_NOINTERFACE, IID_ICompositeImage,
+                    QStringLiteral("the object given for \"%1\" is no holder").arg(BstrToQString(text.bstrVal)));
+    return PutNamedImage(text.bstrVal, image.Get());
 }
 
 HRESULT CompositeImage::InsertNamed(BSTR name, LONG index, const TZorFrame* frame, IImage* child)

@@ -32,7 +32,7 @@ public:
     HRESULT MoveToBottom(VARIANT key) override;
     HRESULT get_ItemDescriptor(VARIANT key, TZorPlacement* descriptor) override;
     HRESULT put_ItemDescriptor(VARIANT key, const TZorPlacement* descriptor) override;
-    HRESULT AddNamedHolder(BSTR name, const TZorFrame* frame, IUnknown** holder) override;
+    HRESULT AddNamedHolder(VARIANT name, BSTR reserved, IUnknown* holder) override;
     HRESULT InsertNamed(BSTR name, LONG index, const TZorFrame* frame, IImage* child) override;
     HRESULT PutNamedImage(BSTR name, IImage* child) override;
     HRESULT GetItemData(VARIANT key, LONG* data) override;

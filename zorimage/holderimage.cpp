@@ -54,17 +54,23 @@ HRESULT HolderImage::GetPlacement(TZorPlacement* placement)
     return S_OK;
 }
 
-HRESULT HolderImage::GetOptions(LONG* options)
+HRESULT HolderImage::GetOptions(TZorHolderOptions* options)
 {
     if (!options)
         return Fail(E_POINTER, IID_IHolderImage, QStringLiteral("a result pointer is null"));
-    *options = m_options;
+    *options = TZorHolderOptions();
+    options->mode = m_options;
     return S_OK;
 }
 
-HRESULT HolderImage::PutOptions(LONG options)
+HRESULT HolderImage::PutOptions(const TZorHolderOptions* options)
 {
-    m_options = options;
+    if (!options)
+        return Fail(E_POINTER, IID_IHolderImage, QStringLiteral("no options record was given"));
+    if (options->mode < 0 || options->mode > kPlaceStretch)
+        return Fail(E_INVALIDARG, IID_IHolderImage,
+                    QStringLiteral("%1 is no placement mode (0 none, 1 fit, 2 fill, 3 stretch)").arg(options->mode));
+    m_options = options->mode;
     Changed();
     return S_OK;
 }

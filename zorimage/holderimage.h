@@ -20,8 +20,8 @@ public:
     HRESULT get_Image(IImage** image) override;
     HRESULT put_Image(IImage* image) override;
     HRESULT GetPlacement(TZorPlacement* placement) override;
-    HRESULT GetOptions(LONG* options) override;
-    HRESULT PutOptions(LONG options) override;
+    HRESULT GetOptions(TZorHolderOptions* options) override;
+    HRESULT PutOptions(const TZorHolderOptions* options) override;
 
 protected:
     const CLSID& ClassId() const override;

@@ -23,6 +23,7 @@ struct TZorPosition {
 struct TZorRenderContext; // maps a frame onto device pixels
 struct TZorClip;          // clip description / drawing parameter block
 struct TZorPlacement;     // holder placement: type, one frame, or a list of frames
+struct TZorHolderOptions; // a holder's options record: placement mode first (records.h)
 struct TZorCharFormat;    // 96-byte character format (textformats.h)
 struct TZorParaFormat;    // 16-byte paragraph format (textformats.h)
 struct TZorSizeUnits;     // size basis of a text: units, value (textformats.h)
@@ -225,7 +226,8 @@ struct ICompositeImage : IUnknown {
     virtual HRESULT MoveToBottom(VARIANT key) = 0;                          // 16
     virtual HRESULT get_ItemDescriptor(VARIANT key, TZorPlacement* descriptor) = 0; // 17
     virtual HRESULT put_ItemDescriptor(VARIANT key, const TZorPlacement* descriptor) = 0; // 18
-    virtual HRESULT AddNamedHolder(BSTR name, const TZorFrame* frame, IUnknown** holder) = 0; // 19
+    // name: a text VARIANT; reserved: an empty text; the holder is attached under the name.
+    virtual HRESULT AddNamedHolder(VARIANT name, BSTR reserved, IUnknown* holder) = 0; // 19
     virtual HRESULT InsertNamed(BSTR name, LONG index, const TZorFrame* frame, IImage* child) = 0; // 20
     virtual HRESULT PutNamedImage(BSTR name, IImage* child) = 0;            // 21
     virtual HRESULT GetItemData(VARIANT key, LONG* data) = 0;               // 22
@@ -271,8 +273,8 @@ struct IHolderImage : IUnknown {
     virtual HRESULT get_Image(IImage** image) = 0;                          // 3
     virtual HRESULT put_Image(IImage* image) = 0;                           // 4
     virtual HRESULT GetPlacement(TZorPlacement* placement) = 0;             // 5
-    virtual HRESULT GetOptions(LONG* options) = 0;                          // 6
-    virtual HRESULT PutOptions(LONG options) = 0;                           // 7
+    virtual HRESULT GetOptions(TZorHolderOptions* options) = 0;             // 6
+    virtual HRESULT PutOptions(const TZorHolderOptions* options) = 0;       // 7
 };
 struct ILabeledImage : IUnknown {
     virtual HRESULT get_Label(VARIANT* label) = 0;                          // 3
@@ -338,11 +340,14 @@ struct IImageStore : IUnknown {
     virtual HRESULT Attach(IStorage* storage) = 0;                          // 3
     virtual HRESULT Contains(BSTR name) = 0;                                // 4: S_OK or S_FALSE
     virtual HRESULT Get(BSTR name, IUnknown** image) = 0;                   // 5
-    virtual HRESULT Put(BSTR name, IUnknown* image, LONG flags) = 0;        // 6
+    // preview: a bitmap kept beside the image (null, or an empty bitmap, for none).
+    virtual HRESULT Put(BSTR name, IUnknown* image, IUnknown* preview) = 0; // 6
     virtual HRESULT Remove(BSTR name) = 0;                                  // 7
 };
 struct IImageStore2 : IImageStore {
     virtual HRESULT GetShared(BSTR name, LONG share, LONG flags, IUnknown** image) = 0; // 8
+    // A new bitmap of the preview put with the image; S_FALSE and null when it has none.
+    virtual HRESULT GetPreview(BSTR name, IUnknown** preview) = 0;          // 9
 };
 
 // Hands out runs in order; S_OK when all count were given, S_FALSE when fewer (fetched may be null).

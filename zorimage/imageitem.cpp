@@ -467,6 +467,33 @@ HRESULT ImageItem::ParseSelf(IImageParseItems* items, IImageParseItem* parent, c
     return AddParseItem(items, parent, context, frame, clip, added);
 }
 
+namespace {
+
+// Whether a collection holds a parse item of the item (items of other classes included).
+bool HoldsItemOf(IImageParseItems* items, const ImageItem* self)
+{
+    LONG count = 0;
+    if (FAILED(items->get_Count(&count)))
+        return false;
+    for (LONG i = 0; i < count; ++i) {
+        VARIANT index;
+        VariantInit(&index);
+        index.vt = VT_I4;
+        index.lVal = i;
+        ComPtr<IUnknown> entry;
+        if (FAILED(items->Item(index, entry.ReleaseAndGetAddressOf())) || !entry)
+            continue;
+        ComPtr<IImageParseItem> item = entry.As<IImageParseItem>();
+        ComPtr<IImage> image;
+        if (item && SUCCEEDED(item->get_Image(image.ReleaseAndGetAddressOf())) && image
+            && ImageItem::FromUnknown(image.Get()) == self)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 HRESULT ImageItem::Parse(IUnknown* items, IUnknown* parent, const TZorRenderContext* context, const TZorFrame* frame,
                          const TZorClip* clip, LONG flags)
 {
@@ -484,6 +511,8 @@ HRESULT ImageItem::Parse(IUnknown* items, IUnknown* parent, const TZorRenderCont
         if (FAILED(hr) && hr != E_NOINTERFACE)
             return Fail(hr, IID_IImage, QStringLiteral("the parent parse item cannot be reached"));
     }
+    if ((flags & kParseOnce) && list && HoldsItemOf(list.Get(), this))
+        return S_OK;
     const TZorClip noClip;
     try {
         return ParseSelf(list.Get(), parentItem.Get(), *context, *frame, clip ? *clip : noClip, flags);

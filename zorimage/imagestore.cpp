@@ -4,6 +4,8 @@
 #include "core/md5.h"
 #include "platform/com/activation.h"
 #include "platform/com/bstr.h"
+#include "zorimage/bitmap.h"
+#include "zorimage/bitmapcodec.h"
 #include "zorimage/errors.h"
 #include "zorimage/itemclasses.h"
 #include "zorimage/itemstream.h"
@@ -43,11 +45,10 @@ HRESULT ImageStore::Attach(IStorage* storage)
     return S_OK;
 }
 
-HRESULT ImageStore::Read(const QString& name, ComPtr<IUnknown>& image, bool quiet)
+HRESULT ImageStore::OpenNamed(const QString& name, ComPtr<IStream>& stream, bool quiet)
 {
     if (!m_storage)
         return quiet ? E_UNEXPECTED : Fail(E_UNEXPECTED, QStringLiteral("the store is attached to no storage"));
-    ComPtr<IStream> stream;
     HRESULT hr = m_storage->OpenStream(StreamName(name), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,
                                        stream.ReleaseAndGetAddressOf());
     if (FAILED(hr))
@@ -66,6 +67,15 @@ HRESULT ImageStore::Read(const QString& name, ComPtr<IUnknown>& image, bool quie
         return quiet ? ZI_E_BADSTREAM : Fail(ZI_E_BADSTREAM, QStringLiteral("the stream of \"%1\" is damaged").arg(name));
     if (QString(reinterpret_cast<const QChar*>(stored.constData()), int(units)) != name)
         return quiet ? STG_E_FILENOTFOUND : Fail(STG_E_FILENOTFOUND, QStringLiteral("the store holds no image \"%1\"").arg(name));
+    return S_OK;
+}
+
+HRESULT ImageStore::Read(const QString& name, ComPtr<IUnknown>& image, bool quiet)
+{
+    ComPtr<IStream> stream;
+    HRESULT hr = OpenNamed(name, stream, quiet);
+    if (FAILED(hr))
+        return hr;
     if (quiet)
         return S_OK;
     CLSID clsid = GUID_NULL;
@@ -137,7 +147,45 @@ HRESULT ImageStore::GetShared(BSTR name, LONG, LONG, IUnknown** image)
     return S_OK;
 }
 
-HRESULT ImageStore::Put(BSTR name, IUnknown* image, LONG)
+HRESULT ImageStore::GetPreview(BSTR name, IUnknown** preview)
+{
+    if (!preview)
+        return Fail(E_POINTER, QStringLiteral("a result pointer is null"), IID_IImageStore2);
+    *preview = nullptr;
+    const QString text = BstrToQString(name);
+    if (text.isEmpty())
+        return Fail(E_INVALIDARG, QStringLiteral("no image name was given"), IID_IImageStore2);
+    ComPtr<IStream> stream;
+    HRESULT hr = OpenNamed(text, stream, false);
+    if (FAILED(hr))
+        return hr;
+    CLSID clsid = GUID_NULL;
+    QByteArray body, rest;
+    QString error;
+    if (FAILED(ReadItemRecord(stream.Get(), &clsid, &body)) || FAILED(codec::ReadStreamRest(stream.Get(), &rest, &error)))
+        return Fail(ZI_E_BADSTREAM, QStringLiteral("the image \"%1\" is damaged").arg(text), IID_IImageStore2);
+    // Streams stored before previews were kept end after the item.
+    if (rest.isEmpty())
+        return S_FALSE;
+    ItemReader reader(rest);
+    const quint8 kept = reader.U8();
+    const QByteArray stored = kept == 1 ? reader.Bytes() : QByteArray();
+    if (!reader.Ok() || kept > 1 || !reader.AtEnd())
+        return Fail(ZI_E_BADSTREAM, QStringLiteral("the preview of \"%1\" is damaged").arg(text), IID_IImageStore2);
+    if (kept == 0)
+        return S_FALSE;
+    ComPtr<IStream> bytes;
+    hr = CreateMemoryStream(stored, bytes.ReleaseAndGetAddressOf());
+    auto bitmap = MakeCom<Bitmap>();
+    if (SUCCEEDED(hr))
+        hr = bitmap->LoadFromStream(bytes.Get(), 0);
+    if (FAILED(hr))
+        return Fail(ZI_E_BADSTREAM, QStringLiteral("the preview of \"%1\" cannot be read").arg(text), IID_IImageStore2);
+    *preview = static_cast<IBitmapRotate*>(bitmap.Detach());
+    return S_OK;
+}
+
+HRESULT ImageStore::Put(BSTR name, IUnknown* image, IUnknown* preview)
 {
     const QString text = BstrToQString(name);
     if (text.isEmpty())
@@ -153,6 +201,26 @@ HRESULT ImageStore::Put(BSTR name, IUnknown* image, LONG)
         hr = persist->Save(record.Get(), FALSE);
     if (FAILED(hr))
         return hr;
+    // The preview in the bitmap's stored form, compressed as its persistence options say.
+    ItemWriter tail;
+    VARIANT_BOOL empty = VARIANT_TRUE;
+    ComPtr<IBitmap3> bitmap;
+    if (preview && FAILED(preview->QueryInterface(IID_IBitmap3, reinterpret_cast<void**>(bitmap.ReleaseAndGetAddressOf()))))
+        return Fail(E_NOINTERFACE, QStringLiteral("the preview of \"%1\" is not a bitmap").arg(text));
+    if (bitmap && FAILED(hr = bitmap->get_IsEmpty(&empty)))
+        return hr;
+    if (bitmap && !empty) {
+        ComPtr<IStream> previewRecord;
+        hr = CreateMemoryStream(QByteArray(), previewRecord.ReleaseAndGetAddressOf());
+        if (SUCCEEDED(hr))
+            hr = bitmap->SaveToStream(previewRecord.Get(), 0, 0, 0);
+        if (FAILED(hr))
+            return Fail(hr, QStringLiteral("the preview of \"%1\" cannot be stored").arg(text));
+        tail.U8(1);
+        tail.Bytes(MemoryStreamBytes(previewRecord.Get()));
+    } else {
+        tail.U8(0);
+    }
     ItemWriter head;
     for (char c : kMagic)
         head.U8(quint8(c));
@@ -161,7 +229,7 @@ HRESULT ImageStore::Put(BSTR name, IUnknown* image, LONG)
     hr = m_storage->CreateStream(StreamName(text), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
                                  stream.ReleaseAndGetAddressOf());
     if (SUCCEEDED(hr))
-        hr = WriteAll(stream.Get(), head.Data() + MemoryStreamBytes(record.Get()));
+        hr = WriteAll(stream.Get(), head.Data() + MemoryStreamBytes(record.Get()) + tail.Data());
     if (FAILED(hr))
         return Fail(hr, QStringLiteral("the image \"%1\" cannot be stored").arg(text));
     m_shared.erase(text);

@@ -1,5 +1,6 @@
 // The image store: named items kept in a storage, one stream each (named by a digest of the
-// item's name, which the stream repeats), read back only as classes allowed in streams.
+// item's name, which the stream repeats), read back only as classes allowed in streams; each
+// item may have a preview bitmap kept after it.
 #pragma once
 
 #include "platform/storage/storage.h"
@@ -14,9 +15,10 @@ public:
     HRESULT Attach(IStorage* storage) override;
     HRESULT Contains(BSTR name) override;
     HRESULT Get(BSTR name, IUnknown** image) override;
-    HRESULT Put(BSTR name, IUnknown* image, LONG flags) override;
+    HRESULT Put(BSTR name, IUnknown* image, IUnknown* preview) override;
     HRESULT Remove(BSTR name) override;
     HRESULT GetShared(BSTR name, LONG share, LONG flags, IUnknown** image) override;
+    HRESULT GetPreview(BSTR name, IUnknown** preview) override;
 
     // The stream that holds a name.
     static QString StreamName(const QString& name);
@@ -25,6 +27,8 @@ protected:
     HRESULT QueryOtherInterface(REFIID iid, void** object) override;
 
 private:
+    // The stream of a name, read past the name it repeats.
+    HRESULT OpenNamed(const QString& name, ComPtr<IStream>& stream, bool quiet);
     HRESULT Read(const QString& name, ComPtr<IUnknown>& image, bool quiet);
     ComPtr<IStorage> m_storage;
     std::map<QString, ComPtr<IUnknown>> m_shared;

@@ -68,6 +68,8 @@ constexpr LONG kDrawNoLayered = 0x100;
 constexpr LONG kDrawLayered = 0x200;
 constexpr LONG kDrawMask = 0x4000;
 constexpr LONG kDrawOneBand = 0x8000;
+// Parse flag: an item the collection already holds is not added again (nor its children).
+constexpr LONG kParseOnce = 0x2;
 // Set by the base for a class whose rotation it draws with a world transform: the band's
 // rectangle is then not in the class's own coordinates.
 constexpr LONG kDrawTurned = 0x40000000;
@@ -78,6 +80,14 @@ constexpr LONG kDrawTurned = 0x40000000;
 constexpr LONG kPlaceFit = 1;
 constexpr LONG kPlaceFill = 2;
 constexpr LONG kPlaceStretch = 3;
+
+// A holder's options, read and written as a whole: the placement mode of what it shows first
+// (0 none, or kPlaceFit, kPlaceFill, kPlaceStretch); the rest is reserved, answered as 0.
+struct TZorHolderOptions {
+    LONG mode = 0;
+    LONG reserved[3] = {0, 0, 0};
+};
+static_assert(sizeof(TZorHolderOptions) == 16, "the holder's options are a 16-byte record");
 
 // A context mapping the logical rectangle (left, top) + size in units onto the device rectangle.
 TZorRenderContext MakeRenderContext(int units, double left, double top, double width, double height, const RECT& device,

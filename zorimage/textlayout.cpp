@@ -32,6 +32,30 @@ struct FaceMeasure {
     double cell = 1;
     double ascent = 0.8;
     double descent = 0.2;
+    // Glyph advances in the raw font's units: asking the face for them loads each glyph anew,
+    // which would be most of the cost of laying out a text that is drawn again and again.
+    QHash<quint32, double> advances;
+
+    QVector<double> AdvancesOf(const QVector<quint32>& glyphs)
+    {
+        QVector<double> out(glyphs.size());
+        QVector<quint32> missing;
+        for (int i = 0; i < glyphs.size(); ++i) {
+            const auto found = advances.constFind(glyphs[i]);
+            if (found != advances.constEnd())
+                out[i] = found.value();
+            else
+                missing.append(glyphs[i]);
+        }
+        if (missing.isEmpty())
+            return out;
+        const QVector<QPointF> measured = raw.advancesForGlyphIndexes(missing);
+        for (int i = 0; i < missing.size(); ++i)
+            advances.insert(missing[i], measured.value(i).x());
+        for (int i = 0; i < glyphs.size(); ++i)
+            out[i] = advances.value(glyphs[i]);
+        return out;
+    }
 };
 
 QFont FontFor(const CharAttributes& a, int pixels)
@@ -253,7 +277,7 @@ void TextLayout::MeasureCharacters()
             if (IsInvisible(c) || c == QLatin1Char('\t'))
                 c = QLatin1Char(' ');
         const QVector<quint32> glyphs = face->raw.glyphIndexesForString(piece);
-        const QVector<QPointF> advances = face->raw.advancesForGlyphIndexes(glyphs);
+        const QVector<double> advances = face->AdvancesOf(glyphs);
         for (int k = i; k < j; ++k) {
             Measure& m = m_measures[std::size_t(k)];
             const QChar c = s[k];
@@ -261,7 +285,7 @@ void TextLayout::MeasureCharacters()
             m.descent = face->descent;
             if (IsInvisible(c))
                 continue;
-            m.advance = advances.size() == piece.size() ? advances[k - i].x() / face->cell : 0;
+            m.advance = advances.size() == piece.size() ? advances[k - i] / face->cell : 0;
         }
         if (advances.size() != piece.size()) {
             // Surrogate pairs: one glyph for two units, measured one character at a time.
@@ -271,8 +295,8 @@ void TextLayout::MeasureCharacters()
                 const int units = s[k].isHighSurrogate() && k + 1 < j ? 2 : 1;
                 const QVector<quint32> g = face->raw.glyphIndexesForString(s.mid(k, units));
                 double w = 0;
-                for (const QPointF& p : face->raw.advancesForGlyphIndexes(g))
-                    w += p.x();
+                for (double advance : face->AdvancesOf(g))
+                    w += advance;
                 m_measures[std::size_t(k)].advance = w / face->cell;
             }
         }
@@ -568,8 +592,8 @@ CurvedTextLayout::CurvedTextLayout(const StyledText& text, double factor, double
         double w = 0;
         if (!IsInvisible(s[i]) && !s[i].isLowSurrogate()) {
             const QVector<quint32> g = face->raw.glyphIndexesForString(s.mid(i, 1));
-            for (const QPointF& p : face->raw.advancesForGlyphIndexes(g))
-                w += p.x();
+            for (double advance : face->AdvancesOf(g))
+                w += advance;
             w = w / face->cell * a.height * factor;
         }
         advances.push_back(w);

@@ -7,8 +7,10 @@
 #include "platform/system/lasterror.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QMutex>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
@@ -170,6 +172,66 @@ double Width(const QVector<double>& advances)
     return w;
 }
 
+// Glyphs at most this many device pixels high come from Qt's glyph cache (its own limit).
+constexpr double kCachedGlyphPixels = 64;
+
+// Fills the glyphs along the baseline from the painter's origin. On raster targets each glyph
+// is drawn on its own: as a cached coverage mask where the glyph is small enough on the device,
+// else as its outline. One outline of a whole run would make the rasteriser keep every glyph's
+// cells of a row in one sorted list, which grows with the run and makes long lines slow.
+// Other targets (printers, PDF) get the run's outline in one piece.
+void FillGlyphs(QPainter* p, Realised& f, const QVector<quint32>& glyphs, const QVector<double>& advances,
+                const QColor& color)
+{
+    if (glyphs.isEmpty())
+        return;
+    const QTransform& t = p->worldTransform();
+    const bool raster = p->paintEngine() && p->paintEngine()->type() == QPaintEngine::Raster;
+    if (!raster) {
+        QPainterPath path;
+        double pen = 0;
+        for (int i = 0; i < glyphs.size(); ++i) {
+            path.addPath(f.Outline(glyphs[i]).translated(pen, 0));
+            pen += advances[i];
+        }
+        path.setFillRule(Qt::WindingFill);
+        p->fillPath(path, color);
+        return;
+    }
+    const double devicePixels = f.em * std::sqrt(std::abs(t.determinant()));
+    if (f.scaleX == 1 && t.type() < QTransform::TxProject && devicePixels < kCachedGlyphPixels) {
+        QVector<QPointF> positions(glyphs.size());
+        double pen = 0;
+        for (int i = 0; i < glyphs.size(); ++i) {
+            positions[i] = QPointF(pen, 0);
+            pen += advances[i];
+        }
+        QGlyphRun run;
+        run.setRawFont(f.raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        const QPen savedPen = p->pen();
+        const bool savedSmooth = p->testRenderHint(QPainter::TextAntialiasing);
+        p->setPen(color);
+        p->setRenderHint(QPainter::TextAntialiasing, f.smooth);
+        {
+            // The font's engine fills its glyph cache while it draws; fonts are shared by threads.
+            QMutexLocker lock(&f.outlineLock);
+            p->drawGlyphRun(QPointF(0, 0), run);
+        }
+        p->setRenderHint(QPainter::TextAntialiasing, savedSmooth);
+        p->setPen(savedPen);
+        return;
+    }
+    double pen = 0;
+    for (int i = 0; i < glyphs.size(); ++i) {
+        QPainterPath outline = f.Outline(glyphs[i]).translated(pen, 0);
+        outline.setFillRule(Qt::WindingFill);
+        p->fillPath(outline, color);
+        pen += advances[i];
+    }
+}
+
 // Draws one run with its reference point at (x, y) as the alignment says.
 void DrawRun(HDC dc, int x, int y, UINT align, const QString& text, const INT* given, const RECT* opaque,
              const RECT* clipTo)
@@ -222,15 +284,8 @@ void DrawRun(HDC dc, int x, int y, UINT align, const QString& text, const INT* g
     if (dc->bkMode == OPAQUE)
         p->fillRect(QRectF(0, -f->ascent, width, f->ascent + f->descent), gdi::DeviceColor(dc, dc->bkColor));
 
-    QPainterPath path;
-    double pen = 0;
-    for (int i = 0; i < glyphs.size(); ++i) {
-        path.addPath(f->Outline(glyphs[i]).translated(pen, 0));
-        pen += advances[i];
-    }
     const QColor color = gdi::DeviceColor(dc, dc->textColor);
-    path.setFillRule(Qt::WindingFill);
-    p->fillPath(path, color);
+    FillGlyphs(p, *f, glyphs, advances, color);
     const double thickness = std::max(1.0, f->raw.lineThickness());
     if (log.lfUnderline)
         p->fillRect(QRectF(0, f->raw.underlinePosition(), width, thickness), color);

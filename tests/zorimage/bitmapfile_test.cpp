@@ -340,6 +340,62 @@ TEST(BitmapFiles, ExifOrientationIsReportedNotApplied)
     EXPECT_EQ(copy.As<IImageMetadata>()->GetProperty(274, &copied), S_OK);
 }
 
+// The file object answers a camera picture's tags as the bitmap does, and keeps the stored size and
+// pixels: callers turn the picture upright by the orientation, and the PDF writer embeds the
+// file's bytes with the width and height the object answers.
+TEST(BitmapFiles, FileObjectReportsTheExifTagsAndKeepsTheStoredSize)
+{
+    const QImage image = Pattern(8, 4);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        HRESULT orientationAnswer;
+        SHORT orientation;
+    } cases[] = {
+        {"turned.jpg", JpegWithExif(image, 6), S_OK, 6},
+        {"upside-down.jpg", JpegWithExif(image, 3), S_OK, 3},
+        {"plain.jpg", Encoded(image, "jpg", 90), S_FALSE, 0},
+        {"plain.png", Encoded(image, "png"), S_FALSE, 0},
+    };
+    ASSERT_EQ(RegisterEngineClasses(), S_OK);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComPtr<IUnknown> unknown;
+        ASSERT_EQ(CoCreateInstance(CLSID_BitmapFile, nullptr, CLSCTX_ALL, IID_IUnknown,
+                                   reinterpret_cast<void**>(unknown.ReleaseAndGetAddressOf())),
+                  S_OK);
+        ASSERT_EQ(OleRun(unknown.Get()), S_OK);
+        ComPtr<IBitmapFile> file = unknown.As<IBitmapFile>();
+        ComPtr<IImageMetadata> metadata = unknown.As<IImageMetadata>();
+        ASSERT_TRUE(file && metadata);
+        Variant early;
+        EXPECT_EQ(metadata->GetProperty(274, &early), E_UNEXPECTED) << "no file is open yet";
+        BStr path(WriteFile(QString::fromLatin1(c.name), c.bytes));
+        ASSERT_EQ(file->Open(path.Get()), S_OK);
+        Variant value;
+        ASSERT_EQ(metadata->GetProperty(274, &value), c.orientationAnswer);
+        if (c.orientationAnswer == S_OK) {
+            EXPECT_EQ(value.vt, VT_I2);
+            EXPECT_EQ(value.iVal, c.orientation);
+            Variant comment;
+            ASSERT_EQ(metadata->GetProperty(37510, &comment), S_OK);
+            EXPECT_EQ(BstrToQString(comment.bstrVal), QStringLiteral("S-1234"));
+        } else {
+            EXPECT_EQ(value.vt, VT_EMPTY);
+        }
+        LONG w = 0, h = 0;
+        file->get_Width(&w);
+        file->get_Height(&h);
+        EXPECT_EQ(QSize(w, h), QSize(8, 4));
+        ComPtr<IBitmap4> bitmap = NewBitmap();
+        ASSERT_EQ(file->LoadImage(0, bitmap.Get()), S_OK);
+        EXPECT_EQ(PixelsOf(bitmap.Get()).size(), QSize(8, 4));
+        Variant loaded;
+        EXPECT_EQ(bitmap.As<IImageMetadata>()->GetProperty(274, &loaded), c.orientationAnswer)
+            << "the loaded bitmap answers the same tag";
+    }
+}
+
 TEST(BitmapFiles, ScaledJpegDecodingGivesTheAskedSizeWithinASmallBudget)
 {
     QImage large(4000, 3000, QImage::Format_RGB888);

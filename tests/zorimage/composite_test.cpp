@@ -310,6 +310,61 @@ TEST(EngineComposition, ParseItemsListTheItemsInZOrderWithTheirFrames)
     EXPECT_EQ(items->Item(past, none.ReleaseAndGetAddressOf()), E_INVALIDARG);
 }
 
+// Flag 2: an item the collection already holds is not added again, nor are its children.
+TEST(EngineComposition, ParseFlagTwoAddsEachItemOnce)
+{
+    const TZorFrameSize size{Inches, 4, 2, 0};
+    const TZorRenderContext context = PageRenderContext(size, 100);
+    const TZorFrame frame = PageFrame(size);
+    // The same bitmap element twice on a page, and a group of its own that holds it too.
+    ComPtr<IImage> shared = BitmapElement(Solid(4, 4, kRed).Get());
+    auto group = Page(2, 2);
+    const TZorFrame a = Inch(1, 1, 1, 1), b = Inch(3, 1, 1, 1);
+    const TZorFrame whole = Inch(1, 1, 2, 2);
+    group->Add(Empty(), 0, &a, nullptr, shared.Get());
+    auto page = Page(4, 2);
+    page->Add(Empty(), 0, &a, nullptr, shared.Get());
+    page->Add(Empty(), 0, &b, nullptr, shared.Get());
+    page->Add(Empty(), 0, &whole, nullptr, group.As<IImage>().Get());
+    page->Add(Empty(), 0, &whole, nullptr, group.As<IImage>().Get());
+    const struct {
+        const char* name;
+        LONG flags;
+        int first, again; // counts after one parse and after a second into the same collection
+    } cases[] = {
+        {"every item each time", 1, 7, 14},
+        {"each item once", 1 | kParseOnce, 3, 3},
+        {"each item once, with other flags", 0x1001 | kParseOnce, 3, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto items = Create<IImageParseItems>(CLSID_ImageParseItems);
+        ASSERT_EQ(page.As<IImage>()->Parse(items.Get(), nullptr, &context, &frame, nullptr, c.flags), S_OK);
+        LONG count = 0;
+        items->get_Count(&count);
+        EXPECT_EQ(count, c.first);
+        ASSERT_EQ(page.As<IImage>()->Parse(items.Get(), nullptr, &context, &frame, nullptr, c.flags), S_OK);
+        items->get_Count(&count);
+        EXPECT_EQ(count, c.again);
+        if (c.flags & kParseOnce) {
+            // The page, the bitmap where it is first met (its first frame), then the group.
+            const IImage* expected[] = {page.As<IImage>().Get(), shared.Get(), group.As<IImage>().Get()};
+            for (LONG i = 0; i < 3; ++i) {
+                ComPtr<IUnknown> unknown;
+                ASSERT_EQ(items->Item(Index(i), unknown.ReleaseAndGetAddressOf()), S_OK);
+                ComPtr<IImage> image;
+                unknown.As<IImageParseItem>()->get_Image(image.ReleaseAndGetAddressOf());
+                EXPECT_EQ(image.Get(), expected[i]) << "item " << i;
+                if (i == 1) {
+                    TZorFrame f;
+                    unknown.As<IImageParseItem>()->get_Frame(&f);
+                    EXPECT_NEAR(f.cx, 1, 1e-9);
+                }
+            }
+        }
+    }
+}
+
 TEST(EngineComposition, ValuesSetThroughTheItemInterfacesReadBack)
 {
     auto page = Page(4, 2);
@@ -477,7 +532,26 @@ TEST(EngineComposition, EveryBitmapElementSetterTellsListeners)
     auto holder = Create<IHolderImage>(CLSID_HolderImage);
     auto holderCounter = MakeCom<ChangeCounter>();
     Advise(holder.Get(), static_cast<IImageEvents*>(holderCounter.Get()));
-    ASSERT_EQ(holder->PutOptions(kPlaceFit), S_OK);
+    // As the designer sets it: the record read, its mode changed, the whole written back.
+    TZorHolderOptions options;
+    options.reserved[1] = 77;
+    ASSERT_EQ(holder->GetOptions(&options), S_OK);
+    EXPECT_EQ(options.mode, 0);
+    EXPECT_EQ(options.reserved[1], 0) << "the reserved part answers 0";
+    options.mode = kPlaceFit;
+    options.reserved[2] = 5;
+    ASSERT_EQ(holder->PutOptions(&options), S_OK);
+    EXPECT_EQ(holderCounter->changed, 1);
+    TZorHolderOptions back;
+    ASSERT_EQ(holder->GetOptions(&back), S_OK);
+    EXPECT_EQ(back.mode, kPlaceFit);
+    EXPECT_EQ(back.reserved[2], 0);
+    const TZorHolderOptions wrong = HolderMode(7);
+    EXPECT_EQ(holder->PutOptions(&wrong), E_INVALIDARG);
+    EXPECT_EQ(holder->PutOptions(nullptr), E_POINTER);
+    EXPECT_EQ(holder->GetOptions(nullptr), E_POINTER);
+    ASSERT_EQ(holder->GetOptions(&back), S_OK);
+    EXPECT_EQ(back.mode, kPlaceFit) << "a refused record changes nothing";
     EXPECT_EQ(holderCounter->changed, 1);
 }
 
@@ -663,6 +737,59 @@ TEST(EngineComposition, ChildrenAreReplacedAttachedInsertedRemovedAndMovedAsCall
     }
 }
 
+// As the pack layouts bind their holes: the name as a text VARIANT, an empty text, the holder.
+TEST(EngineComposition, NamedHoldersAreAttachedUnderTheirNames)
+{
+    auto page = Page(8, 10);
+    auto holder = Create<IHolderImage>(CLSID_HolderImage);
+    BStr name(QStringLiteral("default")), none{QString()};
+    VARIANT key;
+    VariantInit(&key);
+    key.vt = VT_BSTR;
+    key.bstrVal = name.Get();
+    ASSERT_EQ(page->AddNamedHolder(key, none.Get(), holder.Get()), S_OK);
+    ComPtr<IImage> found;
+    ASSERT_EQ(page->get_Item(key, found.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(found.Get(), holder.As<IImage>().Get());
+    LONG count = -1;
+    page->get_Count(&count);
+    EXPECT_EQ(count, 0) << "attached under a name, not added as a child";
+    // A second holder under the same name takes its place.
+    auto second = Create<IHolderImage>(CLSID_HolderImage);
+    ASSERT_EQ(page->AddNamedHolder(key, none.Get(), second.Get()), S_OK);
+    ASSERT_EQ(page->get_Item(key, found.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(found.Get(), second.As<IImage>().Get());
+
+    BStr text(QStringLiteral("frame"));
+    VARIANT number = Index(3);
+    ComPtr<IImage> element = BitmapElement(Solid(2, 2, kRed).Get());
+    const struct {
+        const char* name;
+        VARIANT key;
+        BSTR reserved;
+        IUnknown* holder;
+        HRESULT result;
+    } refused[] = {
+        {"no name", Empty(), none.Get(), holder.Get(), E_INVALIDARG},
+        {"a text where an empty one belongs", key, text.Get(), holder.Get(), E_INVALIDARG},
+        {"no holder", key, none.Get(), nullptr, E_POINTER},
+        {"an element that is no holder", key, none.Get(), element.Get(), E_NOINTERFACE},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(page->AddNamedHolder(c.key, c.reserved, c.holder), c.result);
+    }
+    // A number is taken as its text.
+    ASSERT_EQ(page->AddNamedHolder(number, none.Get(), holder.Get()), S_OK);
+    BStr three(QStringLiteral("3"));
+    VARIANT byText;
+    VariantInit(&byText);
+    byText.vt = VT_BSTR;
+    byText.bstrVal = three.Get();
+    ASSERT_EQ(page->get_Item(byText, found.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(found.Get(), holder.As<IImage>().Get());
+}
+
 TEST(EngineComposition, LabeledImagesAndPageAreasKeepTheirValuesAndAreHoles)
 {
     auto labeled = Create<ILabeledImage>(CLSID_LabeledImage);
@@ -752,7 +879,8 @@ ComPtr<IUnknown> FullBitmapElement()
 ComPtr<IUnknown> FullHolder()
 {
     auto holder = Create<IHolderImage>(CLSID_HolderImage);
-    holder->PutOptions(1);
+    const TZorHolderOptions fit = HolderMode(kPlaceFit);
+    holder->PutOptions(&fit);
     holder->put_Image(FullBitmapElement().As<IImage>().Get());
     return holder.As<IUnknown>();
 }
@@ -767,7 +895,8 @@ ComPtr<IUnknown> FullLabeled()
     text.bstrVal = label.Get();
     labeled->put_Label(text);
     labeled->put_LabelString(label.Get());
-    labeled.As<IHolderImage>()->PutOptions(2);
+    const TZorHolderOptions fill = HolderMode(kPlaceFill);
+    labeled.As<IHolderImage>()->PutOptions(&fill);
     labeled.As<IHolderImage>()->put_Image(FullBitmapElement().As<IImage>().Get());
     return labeled.As<IUnknown>();
 }
@@ -817,9 +946,11 @@ ComPtr<IUnknown> NestedComposite()
     clip.frame = Inch(4, 5, 4, 4);
     outer->put_ItemDescriptor(Index(0), &clip);
     BStr holderName(QStringLiteral("default"));
-    IUnknown* made = nullptr;
-    outer->AddNamedHolder(holderName.Get(), nullptr, &made);
-    made->Release();
+    VARIANT holderKey;
+    VariantInit(&holderKey);
+    holderKey.vt = VT_BSTR;
+    holderKey.bstrVal = holderName.Get();
+    outer->AddNamedHolder(holderKey, BStr(QString()).Get(), Create<IHolderImage>(CLSID_HolderImage).Get());
     return outer.As<IUnknown>();
 }
 

@@ -12,6 +12,14 @@
 
 namespace zitest {
 
+// A holder's options record with a placement mode.
+inline TZorHolderOptions HolderMode(LONG mode)
+{
+    TZorHolderOptions options;
+    options.mode = mode;
+    return options;
+}
+
 template <typename I> ComPtr<I> Create(REFCLSID clsid)
 {
     EXPECT_EQ(RegisterEngineClasses(), S_OK);

@@ -135,6 +135,64 @@ TEST(EngineImageStore, KeepsNamedImagesInTheStorage)
     EXPECT_EQ(store->Contains(name.Get()), S_FALSE);
 }
 
+// A page stored with its preview (as print jobs store their pages) gives the preview back as a
+// bitmap of its own; without one, with an empty one, or from an older stream there is none.
+TEST(EngineImageStore, KeepsAPreviewBesideTheImage)
+{
+    ComPtr<IStorage> storage;
+    ASSERT_EQ(StgCreateDocfile(QString(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, storage.ReleaseAndGetAddressOf()), S_OK);
+    auto store = Create<IImageStore2>(CLSID_ImageStore);
+    ASSERT_EQ(store->Attach(storage.Get()), S_OK);
+    auto page = Page(8, 10);
+    ComPtr<IBitmap4> preview = Solid(30, 20, 0x2060C0);
+    ASSERT_EQ(preview->SetPersistOptions(1, 2), S_OK); // as the print job readies it: JPEG, high
+    BStr withPreview(QStringLiteral("Page0")), without(QStringLiteral("Page1")), emptyOne(QStringLiteral("Page2"));
+    ASSERT_EQ(store->Put(withPreview.Get(), page.Get(), preview.Get()), S_OK);
+    ASSERT_EQ(store->Put(without.Get(), page.Get(), nullptr), S_OK);
+    ASSERT_EQ(store->Put(emptyOne.Get(), page.Get(), NewBitmap().Get()), S_OK);
+    EXPECT_EQ(store->Put(BStr(QStringLiteral("Page3")).Get(), page.Get(), page.Get()), E_NOINTERFACE)
+        << "a preview that is no bitmap";
+
+    ComPtr<IUnknown> read;
+    ASSERT_EQ(store->GetPreview(withPreview.Get(), read.ReleaseAndGetAddressOf()), S_OK);
+    ComPtr<IBitmap> bitmap = read.As<IBitmap>();
+    ASSERT_TRUE(bitmap);
+    LONG w = 0, h = 0;
+    bitmap->get_Width(&w);
+    bitmap->get_Height(&h);
+    EXPECT_EQ(QSize(w, h), QSize(30, 20));
+    COLORREF centre = 0;
+    ASSERT_EQ(bitmap->GetPixel(15, 10, &centre), S_OK);
+    EXPECT_NEAR(int(GetRValue(centre)), 0x20, 6);
+    EXPECT_NEAR(int(GetGValue(centre)), 0x60, 6);
+    EXPECT_NEAR(int(GetBValue(centre)), 0xC0, 6);
+    ComPtr<IUnknown> image;
+    ASSERT_EQ(store->Get(withPreview.Get(), image.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(Stored(image.Get()), Stored(page.Get())) << "the image is read as before";
+    for (BSTR name : {without.Get(), emptyOne.Get()}) {
+        SCOPED_TRACE(BstrToQString(name).toStdString());
+        ComPtr<IUnknown> none;
+        EXPECT_EQ(store->GetPreview(name, none.ReleaseAndGetAddressOf()), S_FALSE);
+        EXPECT_FALSE(none);
+    }
+    EXPECT_TRUE(FAILED(store->GetPreview(BStr(QStringLiteral("Page9")).Get(), read.ReleaseAndGetAddressOf())));
+
+    // A preview cut short is damage; the image before it still reads.
+    {
+        ComPtr<IStream> stream;
+        ASSERT_EQ(storage->OpenStream(ImageStore::StreamName(QStringLiteral("Page0")), nullptr,
+                                      STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, stream.ReleaseAndGetAddressOf()),
+                  S_OK);
+        STATSTG stat{};
+        ASSERT_EQ(stream->Stat(&stat, STATFLAG_NONAME), S_OK);
+        ULARGE_INTEGER cut{};
+        cut.QuadPart = stat.cbSize.QuadPart - 5;
+        ASSERT_EQ(stream->SetSize(cut), S_OK);
+    }
+    EXPECT_EQ(store->GetPreview(withPreview.Get(), read.ReleaseAndGetAddressOf()), ZI_E_BADSTREAM);
+    EXPECT_EQ(store->Get(withPreview.Get(), image.ReleaseAndGetAddressOf()), S_OK);
+}
+
 namespace {
 
 // A 2:1 picture: its left eighth yellow, the next eighth red, the right half blue.
@@ -191,7 +249,8 @@ TEST(EngineGraphics, PlacementModesFitFillOrStretchThePictureInItsFrame)
         } else {
             auto holder = Create<IHolderImage>(CLSID_HolderImage);
             ASSERT_EQ(holder->put_Image(BandsBitmap().Get()), S_OK);
-            ASSERT_EQ(holder->PutOptions(c.mode), S_OK);
+            const TZorHolderOptions options = HolderMode(c.mode);
+            ASSERT_EQ(holder->PutOptions(&options), S_OK);
             child = holder.As<IImage>();
         }
         const TZorFrame frame = Inch(1, 1, 1, 1);

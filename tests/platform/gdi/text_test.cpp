@@ -4,7 +4,10 @@
 #include "tests/platform/gdi/dibtestutil.h"
 
 #include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
 #include <QRect>
+#include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <utility>
@@ -177,6 +180,76 @@ TEST(GdiTextOnPainter, ClippedTextFollowsThePaintersTransformOnce)
     ASSERT_FALSE(InkBox(plain).isEmpty());
     EXPECT_EQ(moved.copy(30, 10, 90, 40), plain.copy(0, 0, 90, 40));
     EXPECT_EQ(InkBox(moved.copy(0, 0, 30, 50)), QRect()) << "nothing left of the moved origin";
+}
+
+// Smooth runs come out as Qt fills the glyph outlines themselves, whether the glyphs are small
+// enough for Qt's glyph cache or larger, and whether the run is long or short.
+TEST(GdiTextRuns, SmoothRunsShowTheGlyphOutlines)
+{
+    const struct {
+        const char* name;
+        int em;
+        const char16_t* text;
+    } cases[] = {
+        {"cached size, long run", 24, u"Spring portraits of the Sunny Vale Elementary School, class 4"},
+        {"above the cache", 90, u"Vale 27"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int length = int(std::char_traits<char16_t>::length(c.text));
+        LOGFONTW log{};
+        log.lfHeight = -c.em;
+        log.lfWeight = FW_NORMAL;
+        log.lfQuality = ANTIALIASED_QUALITY;
+        std::memcpy(log.lfFaceName, u"Arial", sizeof(u"Arial"));
+        HFONT font = CreateFontIndirectW(&log);
+        TestDib dib(800, 3 * c.em);
+        HGDIOBJ previous = SelectObject(dib.dc(), font);
+        SetBkMode(dib.dc(), TRANSPARENT);
+        SetTextAlign(dib.dc(), TA_BASELINE | TA_LEFT);
+        const QPointF origin(10, 2 * c.em);
+        // Advances in whole units, as callers pass them.
+        QFont qfont(SubstituteFontFace(QStringLiteral("Arial")));
+        qfont.setPixelSize(c.em);
+        qfont.setKerning(false);
+        qfont.setHintingPreference(QFont::PreferNoHinting);
+        const QRawFont raw = QRawFont::fromFont(qfont);
+        const QString text = QString::fromUtf16(c.text, length);
+        const QVector<quint32> glyphs = raw.glyphIndexesForString(text);
+        const QVector<QPointF> natural = raw.advancesForGlyphIndexes(glyphs);
+        std::vector<INT> advances;
+        for (const QPointF& a : natural)
+            advances.push_back(INT(std::lround(a.x())));
+        ASSERT_TRUE(ExtTextOutW(dib.dc(), 10, 2 * c.em, 0, nullptr, reinterpret_cast<const WCHAR*>(c.text), UINT(length),
+                                advances.data()));
+        SelectObject(dib.dc(), previous);
+        DeleteObject(font);
+        const QImage drawn = dib.image().convertToFormat(QImage::Format_RGB32);
+
+        QImage expected(drawn.size(), QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        QPainter p(&expected);
+        p.setRenderHint(QPainter::Antialiasing);
+        double pen = 10;
+        for (int i = 0; i < glyphs.size(); ++i) {
+            p.fillPath(raw.pathForGlyph(glyphs[i]).translated(pen, origin.y()), Qt::black);
+            pen += advances[std::size_t(i)];
+        }
+        p.end();
+
+        long inkDrawn = 0, inkExpected = 0, far = 0, inked = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const int a = 255 - qGray(drawn.pixel(x, y)), b = 255 - qGray(expected.pixel(x, y));
+                inkDrawn += a;
+                inkExpected += b;
+                inked += (a > 0 || b > 0) ? 1 : 0;
+                far += std::abs(a - b) > 96 ? 1 : 0;
+            }
+        ASSERT_GT(inkExpected, 0);
+        EXPECT_NEAR(double(inkDrawn) / double(inkExpected), 1.0, 0.01);
+        EXPECT_LT(far, inked / 50) << "pixels far from the outline's coverage";
+    }
 }
 
 TEST_F(GdiText, ExtentsAndMetricsAgree)
