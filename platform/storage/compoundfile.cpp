@@ -70,6 +70,60 @@ HRESULT ForEachRun(const std::vector<uint32_t>& chain, uint32_t unit, uint64_t o
     return S_OK;
 }
 
+} // namespace
+
+// Sectors a commit writes, gathered so that neighbours go to the file in one write.
+class SectorQueue {
+public:
+    explicit SectorQueue(uint32_t sectorSize) : m_size(sectorSize) {}
+    void Add(uint32_t sector, const uint8_t* data)
+    {
+        m_items.push_back({sector, m_bytes.size()});
+        m_bytes.insert(m_bytes.end(), data, data + m_size);
+    }
+    // Calls write(first sector, bytes, count) once per run of consecutive sectors; a sector
+    // queued twice goes with its last contents.
+    template <class Write>
+    HRESULT Drain(Write write)
+    {
+        std::stable_sort(m_items.begin(), m_items.end(), [](const Item& a, const Item& b) { return a.sector < b.sector; });
+        std::vector<uint8_t> run;
+        for (size_t i = 0; i < m_items.size();) {
+            const uint32_t first = m_items[i].sector;
+            uint32_t next = first;
+            run.clear();
+            while (i < m_items.size() && m_items[i].sector <= next) {
+                size_t last = i;
+                while (last + 1 < m_items.size() && m_items[last + 1].sector == m_items[i].sector)
+                    ++last;
+                const uint8_t* data = m_bytes.data() + m_items[last].at;
+                run.insert(run.end(), data, data + m_size);
+                ++next;
+                i = last + 1;
+                if (run.size() >= (4u << 20))
+                    break;
+            }
+            const HRESULT hr = write(first, run.data(), uint32_t(run.size()));
+            if (FAILED(hr))
+                return hr;
+        }
+        m_items.clear();
+        m_bytes.clear();
+        return S_OK;
+    }
+
+private:
+    struct Item {
+        uint32_t sector;
+        size_t at;
+    };
+    uint32_t m_size;
+    std::vector<Item> m_items;
+    std::vector<uint8_t> m_bytes;
+};
+
+namespace {
+
 #define RETURN_IF_FAILED(expr)                                                                               \
     do {                                                                                                     \
         HRESULT hr_ = (expr);                                                                                \
@@ -448,7 +502,7 @@ void CompoundFile::Materialize(const std::vector<uint32_t>& chain, bool mini)
         SetEntry(mini, chain[i], i + 1 < chain.size() ? chain[i + 1] : kEnd);
 }
 
-HRESULT CompoundFile::WriteChainSector(std::vector<uint32_t>& chain, size_t index, const uint8_t* data)
+HRESULT CompoundFile::WriteChainSector(std::vector<uint32_t>& chain, size_t index, const uint8_t* data, SectorQueue& queue)
 {
     uint32_t s = chain[index];
     if (IsCommitted(false, s)) {
@@ -458,7 +512,23 @@ HRESULT CompoundFile::WriteChainSector(std::vector<uint32_t>& chain, size_t inde
         chain[index] = moved;
         s = moved;
     }
-    return WriteRaw(SectorOffset(s), data, m_sectorSize);
+    queue.Add(s, data);
+    return S_OK;
+}
+
+// A FAT page may be rewritten where it lies when every entry that changes belongs to a sector
+// the state on disk does not use; a sector that state uses and the new one frees keeps its
+// entry until a later commit. Only a changed link of a used sector (a chain that grew, shrank
+// or had a sector replaced) needs the page moved.
+bool CompoundFile::FatPageFitsInPlace(size_t page) const
+{
+    const size_t perPage = m_sectorSize / 4;
+    for (size_t s = page * perPage; s < (page + 1) * perPage; ++s) {
+        const uint32_t now = s < m_fat.size() ? OnDisk(m_fat[s]) : kFree;
+        if (now != kFree && now != DiskEntry(s) && Reached(uint32_t(s)))
+            return false;
+    }
+    return true;
 }
 
 HRESULT CompoundFile::Commit()
@@ -530,6 +600,7 @@ HRESULT CompoundFile::Commit()
         Materialize(m_root->chain, false);
 
     // Directory sectors whose entries differ from what the file holds.
+    SectorQueue queue(m_sectorSize);
     size_t slotCount = std::max(used.size(), m_diskEntries.size() / kEntrySize);
     slotCount = std::max<size_t>(UnitsFor(slotCount, entriesPerSector) * entriesPerSector, entriesPerSector);
     std::vector<uint8_t> entries(slotCount * kEntrySize);
@@ -549,7 +620,7 @@ HRESULT CompoundFile::Commit()
         const uint8_t* image = entries.data() + k * m_sectorSize;
         if (k < oldDirSectors && std::memcmp(image, m_diskEntries.data() + k * m_sectorSize, m_sectorSize) == 0)
             continue;
-        RETURN_IF_FAILED(WriteChainSector(m_dirChain, k, image));
+        RETURN_IF_FAILED(WriteChainSector(m_dirChain, k, image, queue));
     }
     Materialize(m_dirChain, false);
 
@@ -570,14 +641,46 @@ HRESULT CompoundFile::Commit()
             size_t u = p * perPage + i;
             Put32(page.data() + 4 * i, u < m_miniFat.size() ? OnDisk(m_miniFat[u]) : kFree);
         }
-        RETURN_IF_FAILED(WriteChainSector(m_miniFatChain, p, page.data()));
+        RETURN_IF_FAILED(WriteChainSector(m_miniFatChain, p, page.data(), queue));
     }
     Materialize(m_miniFatChain, false);
 
-    // FAT pages and DIFAT sectors: each changed one moves off the committed state's sectors;
-    // moving them changes the FAT again, until nothing moves.
-    std::vector<bool> difatDirty(m_difat.size(), false);
-    auto difatOf = [&](size_t pageIndex) { return (pageIndex - kHeaderDifat) / (perPage - 1); };
+    // FAT pages and DIFAT sectors. A changed one is written where it lies when the state on
+    // disk does not read what changes in it (see FatPageFitsInPlace; a DIFAT sector whose new
+    // entries lie past the FAT pages that state counts); else it moves off the committed
+    // sectors, which changes the FAT and the DIFAT again, until nothing moves. A moved DIFAT
+    // sector changes the link in the one before it, up to the header.
+    const std::vector<uint32_t> diskPages = m_fatPages;
+    const std::vector<uint32_t> diskDifat = m_difat;
+    auto difatImage = [&](const std::vector<uint32_t>& pages, const std::vector<uint32_t>& difat, size_t d, uint8_t* out) {
+        for (uint32_t i = 0; i + 1 < perPage; ++i) {
+            size_t p = kHeaderDifat + d * (perPage - 1) + i;
+            Put32(out + 4 * i, p < pages.size() ? pages[p] : kFree);
+        }
+        Put32(out + 4 * (perPage - 1), d + 1 < difat.size() ? difat[d + 1] : kEnd);
+    };
+    std::vector<uint8_t> before(m_sectorSize);
+    // A committed DIFAT sector may take its new contents in place when only entries of pages
+    // past those the state on disk counts differ, and its link stays.
+    auto difatFitsInPlace = [&](size_t d, const uint8_t* image) {
+        if (d >= diskDifat.size() || !Reached(m_difat[d]))
+            return false;
+        difatImage(diskPages, diskDifat, d, before.data());
+        if (std::memcmp(before.data() + 4 * (perPage - 1), image + 4 * (perPage - 1), 4) != 0)
+            return false;
+        for (uint32_t i = 0; i + 1 < perPage; ++i) {
+            size_t p = kHeaderDifat + d * (perPage - 1) + i;
+            if (p < m_diskFatPages && std::memcmp(before.data() + 4 * i, image + 4 * i, 4) != 0)
+                return false;
+        }
+        return true;
+    };
+    auto difatChanged = [&](size_t d, const uint8_t* image) {
+        if (d >= diskDifat.size() || m_difat[d] != diskDifat[d])
+            return true;
+        difatImage(diskPages, diskDifat, d, before.data());
+        return std::memcmp(before.data(), image, m_sectorSize) != 0;
+    };
     bool moved = true;
     while (moved) {
         moved = false;
@@ -591,11 +694,6 @@ HRESULT CompoundFile::Commit()
             if (p >= m_fatPageDirty.size())
                 m_fatPageDirty.resize(p + 1, true);
             m_fatPageDirty[p] = true;
-            if (p >= size_t(kHeaderDifat)) {
-                size_t d = difatOf(p);
-                if (d < difatDirty.size())
-                    difatDirty[d] = true;
-            }
             moved = true;
         }
         size_t pages = m_fatPages.size();
@@ -605,56 +703,61 @@ HRESULT CompoundFile::Commit()
             RETURN_IF_FAILED(AllocateSector(&s));
             SetEntry(false, s, kDifSect);
             m_difat.push_back(s);
-            difatDirty.push_back(true);
-            if (m_difat.size() >= 2)
-                difatDirty[m_difat.size() - 2] = true;
             moved = true;
         }
         m_fatPageDirty.resize(std::max(m_fatPageDirty.size(), m_fatPages.size()), true);
         for (size_t p = 0; p < m_fatPages.size(); ++p) {
-            if (!m_fatPageDirty[p] || !IsCommitted(false, m_fatPages[p]))
+            if (!m_fatPageDirty[p] || !IsCommitted(false, m_fatPages[p]) ||
+                (Reached(m_fatPages[p]) && FatPageFitsInPlace(p)))
                 continue;
             uint32_t s;
             RETURN_IF_FAILED(AllocateSector(&s));
             SetEntry(false, s, kFatSect);
             SetEntry(false, m_fatPages[p], kFree);
             m_fatPages[p] = s;
-            if (p >= size_t(kHeaderDifat))
-                difatDirty[difatOf(p)] = true;
             moved = true;
         }
         for (size_t d = m_difat.size(); d-- > 0;) {
-            if (!difatDirty[d] || !IsCommitted(false, m_difat[d]))
+            if (!IsCommitted(false, m_difat[d]))
+                continue;
+            difatImage(m_fatPages, m_difat, d, page.data());
+            if (!difatChanged(d, page.data()) || difatFitsInPlace(d, page.data()))
                 continue;
             uint32_t s;
             RETURN_IF_FAILED(AllocateSector(&s));
             SetEntry(false, s, kDifSect);
             SetEntry(false, m_difat[d], kFree);
             m_difat[d] = s;
-            if (d > 0)
-                difatDirty[d - 1] = true;
             moved = true;
         }
     }
+    // A page written in place keeps the entries of used sectors the new state frees.
+    m_diskFat.resize(m_fatPages.size() * perPage, kFree);
     for (size_t p = 0; p < m_fatPages.size(); ++p) {
         if (!m_fatPageDirty[p])
             continue;
+        const bool inPlace = p < diskPages.size() && m_fatPages[p] == diskPages[p];
+        bool changed = !inPlace;
         for (uint32_t i = 0; i < perPage; ++i) {
             size_t s = p * perPage + i;
-            Put32(page.data() + 4 * i, s < m_fat.size() ? OnDisk(m_fat[s]) : kFree);
+            uint32_t v = s < m_fat.size() ? OnDisk(m_fat[s]) : kFree;
+            if (inPlace && v == kFree && Reached(uint32_t(s)))
+                v = m_diskFat[s];
+            changed |= v != m_diskFat[s];
+            m_diskFat[s] = v;
+            Put32(page.data() + 4 * i, v);
         }
-        RETURN_IF_FAILED(WriteRaw(SectorOffset(m_fatPages[p]), page.data(), m_sectorSize));
+        if (changed)
+            queue.Add(m_fatPages[p], page.data());
     }
     for (size_t d = 0; d < m_difat.size(); ++d) {
-        if (!difatDirty[d])
-            continue;
-        for (uint32_t i = 0; i + 1 < perPage; ++i) {
-            size_t p = kHeaderDifat + d * (perPage - 1) + i;
-            Put32(page.data() + 4 * i, p < m_fatPages.size() ? m_fatPages[p] : kFree);
-        }
-        Put32(page.data() + 4 * (perPage - 1), d + 1 < m_difat.size() ? m_difat[d + 1] : kEnd);
-        RETURN_IF_FAILED(WriteRaw(SectorOffset(m_difat[d]), page.data(), m_sectorSize));
+        difatImage(m_fatPages, m_difat, d, page.data());
+        if (difatChanged(d, page.data()))
+            queue.Add(m_difat[d], page.data());
     }
+    RETURN_IF_FAILED(queue.Drain([&](uint32_t first, const uint8_t* data, uint32_t size) {
+        return WriteRaw(SectorOffset(first), data, size);
+    }));
     RETURN_IF_FAILED(m_bytes->Flush());
 
     // The header makes the new state the file's.
@@ -690,8 +793,19 @@ HRESULT CompoundFile::Commit()
     for (size_t i = 0; i < m_miniFat.size(); ++i)
         miniCommitted[i] = OnDisk(m_miniFat[i]) != kFree || (!certain && IsCommitted(true, uint32_t(i)));
     m_miniCommitted.swap(miniCommitted);
+    std::vector<bool> reached(m_fat.size(), false);
+    for (size_t i = 0; i < m_fat.size(); ++i)
+        reached[i] = OnDisk(m_fat[i]) != kFree || (!certain && Reached(uint32_t(i)));
+    m_reached.swap(reached);
+    m_diskFatPages = certain ? m_fatPages.size() : std::min(m_diskFatPages, m_fatPages.size());
     m_diskEntries.swap(entries);
-    std::fill(m_fatPageDirty.begin(), m_fatPageDirty.end(), false);
+    // Pages that kept freed entries write them at the next commit.
+    for (size_t p = 0; p < m_fatPageDirty.size(); ++p) {
+        bool differs = false;
+        for (size_t s = p * perPage; s < (p + 1) * perPage && s < m_fat.size() && !differs; ++s)
+            differs = OnDisk(m_fat[s]) != DiskEntry(s);
+        m_fatPageDirty[p] = differs;
+    }
     std::fill(m_miniPageDirty.begin(), m_miniPageDirty.end(), false);
     for (auto& it : nodes) {
         it.node->childrenChanged = false;
@@ -707,8 +821,8 @@ HRESULT CompoundFile::Commit()
     if (certain) {
         // Past the last sector the new state uses lies only what it freed or what a writer
         // killed before its header left behind: the file ends with the state.
-        size_t inUse = m_fat.size();
-        while (inUse > 0 && OnDisk(m_fat[inUse - 1]) == kFree)
+        size_t inUse = std::max(m_fat.size(), m_diskFat.size());
+        while (inUse > 0 && (inUse > m_fat.size() || OnDisk(m_fat[inUse - 1]) == kFree) && DiskEntry(inUse - 1) == kFree)
             --inUse;
         const uint64_t end = SectorOffset(uint32_t(inUse));
         if (m_committedBytes > end) {
@@ -876,6 +990,9 @@ void CompoundFile::Adopt(CompoundFile& other)
     m_fatPageDirty.swap(other.m_fatPageDirty);
     m_fatPages.swap(other.m_fatPages);
     m_difat.swap(other.m_difat);
+    m_diskFat.swap(other.m_diskFat);
+    m_reached.swap(other.m_reached);
+    m_diskFatPages = other.m_diskFatPages;
     m_scan = other.m_scan;
     m_reusable.swap(other.m_reusable);
     m_miniFat.swap(other.m_miniFat);
@@ -942,6 +1059,9 @@ HRESULT CompoundFile::Reload()
     m_fatPageDirty.clear();
     m_fatPages.clear();
     m_difat.clear();
+    m_diskFat.clear();
+    m_reached.clear();
+    m_diskFatPages = 0;
     m_reusable.clear();
     m_scan = 0;
     m_miniFat.clear();
@@ -1023,6 +1143,8 @@ HRESULT CompoundFile::Load()
             m_fat[p * perPage + i] = Get32(pages.data() + 4 * i);
         p += run;
     }
+    m_diskFat = m_fat;
+    m_diskFatPages = numFat;
 
     // Units past a stream's end, freed on commit: mini or not, the unit, the stream's number.
     struct Tail {
@@ -1052,6 +1174,9 @@ HRESULT CompoundFile::Load()
         return true;
     };
     std::vector<Node*> streams; // by the number their units are claimed under
+    // Sectors of damaged streams stay untouched until the next commit; other sectors nothing
+    // reaches (a killed writer's, or entries a commit kept) are free to reuse at once.
+    std::vector<bool> givenBack(size_t(sectors), false);
     auto damage = [&](Node& n) {
         n.damaged = true;
         n.size = 0;
@@ -1124,8 +1249,11 @@ HRESULT CompoundFile::Load()
             all.push_back(u);
         }
         if (!whole || all.size() < need) {
-            for (uint32_t u : all)
+            for (uint32_t u : all) {
                 owners[u] = kNobody;
+                if (!mini)
+                    givenBack[u] = true;
+            }
             damage(n);
             if (clash >= 0 && clash != id)
                 damage(*streams[size_t(clash)]);
@@ -1189,8 +1317,11 @@ HRESULT CompoundFile::Load()
     // A stream marked damaged by a later collision gives back the units it had claimed.
     for (auto* owners : {&owner, &miniOwner})
         for (int& o : *owners)
-            if (o >= 0 && streams[size_t(o)]->damaged)
+            if (o >= 0 && streams[size_t(o)]->damaged) {
+                if (owners == &owner)
+                    givenBack[size_t(&o - owner.data())] = true;
                 o = kNobody;
+            }
     tails.erase(std::remove_if(tails.begin(), tails.end(),
                                [&](const Tail& t) { return t.stream >= 0 && streams[size_t(t.stream)]->damaged; }),
                 tails.end());
@@ -1203,7 +1334,10 @@ HRESULT CompoundFile::Load()
     // Committed: what the file's tables mark used, and whatever a structure claimed.
     m_committed.assign(m_fat.size(), false);
     for (size_t i = 0; i < m_fat.size(); ++i)
-        m_committed[i] = m_fat[i] != kFree || (i < claimed.size() && claimed[i]);
+        m_committed[i] = i < claimed.size() && (claimed[i] || (givenBack[i] && m_fat[i] != kFree));
+    m_reached.assign(m_fat.size(), false);
+    for (size_t i = 0; i < m_fat.size() && i < claimed.size(); ++i)
+        m_reached[i] = claimed[i];
     m_miniCommitted.assign(m_miniFat.size(), false);
     for (size_t i = 0; i < m_miniFat.size(); ++i)
         m_miniCommitted[i] = m_miniFat[i] != kFree || miniClaimed[i];

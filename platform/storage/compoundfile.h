@@ -11,6 +11,8 @@
 
 namespace storage {
 
+class SectorQueue;
+
 // The deepest an element may lie below the root (its children are at depth 1): the reader
 // refuses a file with deeper elements, so nothing may create them either.
 constexpr int kMaxElementDepth = 1000;
@@ -88,6 +90,9 @@ private:
     std::vector<uint32_t>& Table(bool mini) { return mini ? m_miniFat : m_fat; }
     std::vector<bool>& Committed(bool mini) { return mini ? m_miniCommitted : m_committed; }
     bool IsCommitted(bool mini, uint32_t unit) const;
+    bool Reached(uint32_t sector) const { return sector < m_reached.size() && m_reached[sector]; }
+    uint32_t DiskEntry(size_t sector) const { return sector < m_diskFat.size() ? m_diskFat[sector] : 0xFFFFFFFF; }
+    bool FatPageFitsInPlace(size_t page) const;
     bool Owns(const Level& level, bool mini, uint32_t unit) const;
     void SetEntry(bool mini, uint32_t unit, uint32_t value);
     HRESULT Allocate(Level& level, bool mini, uint32_t* unit);
@@ -98,7 +103,7 @@ private:
 
     HRESULT AppendUnits(Node& stream, Level& level, size_t count);
     HRESULT MoveData(Node& stream, Level& level, bool toMini, uint64_t keep);
-    HRESULT WriteChainSector(std::vector<uint32_t>& chain, size_t index, const uint8_t* data);
+    HRESULT WriteChainSector(std::vector<uint32_t>& chain, size_t index, const uint8_t* data, SectorQueue& queue);
     void Materialize(const std::vector<uint32_t>& chain, bool mini);
 
     HRESULT Load();
@@ -117,6 +122,12 @@ private:
     std::vector<bool> m_fatPageDirty;
     std::vector<uint32_t> m_fatPages; // where each FAT page lives
     std::vector<uint32_t> m_difat;    // DIFAT sectors
+    // The FAT as its pages on disk hold it, and the sectors the state the header on disk
+    // describes uses (both states' when a header's write is uncertain): a FAT page whose
+    // changes touch only sectors that state does not use is rewritten where it lies.
+    std::vector<uint32_t> m_diskFat;
+    std::vector<bool> m_reached;
+    size_t m_diskFatPages = 0; // FAT pages the header on disk counts (the fewer when uncertain)
     size_t m_scan = 0;
     std::vector<uint32_t> m_reusable;
 
