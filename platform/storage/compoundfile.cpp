@@ -76,6 +76,7 @@ HRESULT ForEachRun(const std::vector<uint32_t>& chain, uint32_t unit, uint64_t o
 class SectorQueue {
 public:
     explicit SectorQueue(uint32_t sectorSize) : m_size(sectorSize) {}
+    bool Empty() const { return m_items.empty(); }
     void Add(uint32_t sector, const uint8_t* data)
     {
         m_items.push_back({sector, m_bytes.size()});
@@ -750,14 +751,20 @@ HRESULT CompoundFile::Commit()
         if (changed)
             queue.Add(m_fatPages[p], page.data());
     }
+    // A DIFAT sector the state on disk reads goes last, once the FAT pages its new entries list
+    // are on the disk: an independent reader reads every entry it holds.
+    SectorQueue late(m_sectorSize);
     for (size_t d = 0; d < m_difat.size(); ++d) {
         difatImage(m_fatPages, m_difat, d, page.data());
         if (difatChanged(d, page.data()))
-            queue.Add(m_difat[d], page.data());
+            (Reached(m_difat[d]) ? late : queue).Add(m_difat[d], page.data());
     }
-    RETURN_IF_FAILED(queue.Drain([&](uint32_t first, const uint8_t* data, uint32_t size) {
-        return WriteRaw(SectorOffset(first), data, size);
-    }));
+    auto write = [&](uint32_t first, const uint8_t* data, uint32_t size) { return WriteRaw(SectorOffset(first), data, size); };
+    RETURN_IF_FAILED(queue.Drain(write));
+    if (!late.Empty()) {
+        RETURN_IF_FAILED(m_bytes->Flush());
+        RETURN_IF_FAILED(late.Drain(write));
+    }
     RETURN_IF_FAILED(m_bytes->Flush());
 
     // The header makes the new state the file's.
