@@ -295,6 +295,60 @@ HRESULT CompoundFile::Allocate(Level& level, bool mini, uint32_t* unit)
 
 HRESULT CompoundFile::AllocateSector(uint32_t* sector) { return Allocate(m_base, false, sector); }
 
+bool CompoundFile::SectorAvailable(uint32_t sector) const
+{
+    return sector < kMaxRegular && (sector >= m_fat.size() || (m_fat[sector] == kFree && !IsCommitted(false, sector)));
+}
+
+// Sectors of 512 bytes go in groups of eight that fill one page of 4 KiB (sector 8t + 7 starts at
+// 4096 (t + 1)): the page cache and the disk take whole pages, and the data of such a group is a
+// sector of a version 4 file where it lies. Mini units and 4 KiB sectors are aligned already.
+HRESULT CompoundFile::AllocateStreamUnit(Level& level, const std::vector<uint32_t>& chain, size_t index, uint32_t* unit)
+{
+    if (m_sectorSize != 512)
+        return Allocate(level, false, unit);
+    uint32_t want = kFree;
+    if (index % 8 != 0 && index > 0 && index - 1 < chain.size() && chain[index - 1] % 8 != 6)
+        want = chain[index - 1] + 1;
+    if (want != kFree && !SectorAvailable(want))
+        want = kFree;
+    if (want == kFree && index % 8 == 0) {
+        auto groupFree = [&](uint64_t t) {
+            for (uint32_t k = 0; k < 8; ++k)
+                if (!SectorAvailable(uint32_t(8 * t + 7 + k)))
+                    return false;
+            return true;
+        };
+        // The group after the stream's last one keeps the stream in one run.
+        if (index > 0 && index - 1 < chain.size() && chain[index - 1] % 8 == 6 && groupFree((uint64_t(chain[index - 1]) + 1) / 8))
+            want = chain[index - 1] + 1;
+        while (want == kFree && 8 * uint64_t(m_groupScan) + 14 < m_fat.size()) {
+            if (groupFree(m_groupScan))
+                want = uint32_t(8 * uint64_t(m_groupScan) + 7);
+            else
+                ++m_groupScan;
+        }
+        if (want == kFree) {
+            // Past the table's end: the first group that starts there.
+            uint64_t t = m_fat.size() / 8;
+            while (!groupFree(t))
+                ++t;
+            if (8 * t + 14 >= kMaxRegular)
+                return Allocate(level, false, unit);
+            want = uint32_t(8 * t + 7);
+        }
+    }
+    if (want == kFree)
+        return Allocate(level, false, unit);
+    if (want >= m_fat.size())
+        m_fat.resize(size_t(want) + 1, kFree);
+    SetEntry(false, want, kPrivate);
+    if (!level.IsBase())
+        level.sectors.insert(want);
+    *unit = want;
+    return S_OK;
+}
+
 void CompoundFile::MarkFree(bool mini, uint32_t unit)
 {
     SetEntry(mini, unit, kFree);
@@ -345,7 +399,10 @@ HRESULT CompoundFile::AppendUnits(Node& stream, Level& level, size_t count)
 {
     for (size_t i = 0; i < count; ++i) {
         uint32_t u;
-        RETURN_IF_FAILED(Allocate(level, stream.mini, &u));
+        if (stream.mini)
+            RETURN_IF_FAILED(Allocate(level, true, &u));
+        else
+            RETURN_IF_FAILED(AllocateStreamUnit(level, stream.chain, stream.chain.size(), &u));
         stream.chain.push_back(u);
         stream.chainChanged = true;
     }
@@ -399,7 +456,10 @@ HRESULT CompoundFile::Write(Node& stream, Level& level, uint64_t offset, const v
         if (Owns(level, mini, old))
             continue;
         uint32_t fresh;
-        RETURN_IF_FAILED(Allocate(level, mini, &fresh));
+        if (mini)
+            RETURN_IF_FAILED(Allocate(level, true, &fresh));
+        else
+            RETURN_IF_FAILED(AllocateStreamUnit(level, stream.chain, i, &fresh));
         uint64_t unitStart = uint64_t(i) * unit;
         bool keepHead = i == first && offset > unitStart;
         bool keepTail = i == last && end < unitStart + unit && end < oldSize;
@@ -761,6 +821,19 @@ HRESULT CompoundFile::Commit()
     }
     auto write = [&](uint32_t first, const uint8_t* data, uint32_t size) { return WriteRaw(SectorOffset(first), data, size); };
     RETURN_IF_FAILED(queue.Drain(write));
+    {
+        // A stream's last sector may end the file part-written: readers count whole sectors.
+        size_t inUse = m_fat.size();
+        while (inUse > 0 && OnDisk(m_fat[inUse - 1]) == kFree)
+            --inUse;
+        STATSTG st;
+        RETURN_IF_FAILED(m_bytes->Stat(&st, STATFLAG_NONAME));
+        if (st.cbSize.QuadPart < SectorOffset(uint32_t(inUse))) {
+            ULARGE_INTEGER size;
+            size.QuadPart = SectorOffset(uint32_t(inUse));
+            RETURN_IF_FAILED(m_bytes->SetSize(size));
+        }
+    }
     if (!late.Empty()) {
         RETURN_IF_FAILED(m_bytes->Flush());
         RETURN_IF_FAILED(late.Drain(write));
@@ -821,15 +894,16 @@ HRESULT CompoundFile::Commit()
     m_reusable.clear();
     m_miniReusable.clear();
     m_scan = 0;
+    m_groupScan = 0;
     m_miniScan = 0;
     STATSTG st;
     if (SUCCEEDED(m_bytes->Stat(&st, STATFLAG_NONAME)))
         m_committedBytes = st.cbSize.QuadPart;
     if (certain) {
-        // Past the last sector the new state uses lies only what it freed or what a writer
-        // killed before its header left behind: the file ends with the state.
+        // Past the last sector the new state and open transactions use lies only what it
+        // freed or what a writer killed before its header left behind: the file ends there.
         size_t inUse = std::max(m_fat.size(), m_diskFat.size());
-        while (inUse > 0 && (inUse > m_fat.size() || OnDisk(m_fat[inUse - 1]) == kFree) && DiskEntry(inUse - 1) == kFree)
+        while (inUse > 0 && (inUse > m_fat.size() || m_fat[inUse - 1] == kFree) && DiskEntry(inUse - 1) == kFree)
             --inUse;
         const uint64_t end = SectorOffset(uint32_t(inUse));
         if (m_committedBytes > end) {
@@ -1001,6 +1075,7 @@ void CompoundFile::Adopt(CompoundFile& other)
     m_reached.swap(other.m_reached);
     m_diskFatPages = other.m_diskFatPages;
     m_scan = other.m_scan;
+    m_groupScan = other.m_groupScan;
     m_reusable.swap(other.m_reusable);
     m_miniFat.swap(other.m_miniFat);
     m_miniCommitted.swap(other.m_miniCommitted);
@@ -1071,6 +1146,7 @@ HRESULT CompoundFile::Reload()
     m_diskFatPages = 0;
     m_reusable.clear();
     m_scan = 0;
+    m_groupScan = 0;
     m_miniFat.clear();
     m_miniCommitted.clear();
     m_miniPageDirty.clear();

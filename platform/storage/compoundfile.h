@@ -97,6 +97,8 @@ private:
     void SetEntry(bool mini, uint32_t unit, uint32_t value);
     HRESULT Allocate(Level& level, bool mini, uint32_t* unit);
     HRESULT AllocateSector(uint32_t* sector);
+    bool SectorAvailable(uint32_t sector) const;
+    HRESULT AllocateStreamUnit(Level& level, const std::vector<uint32_t>& chain, size_t index, uint32_t* unit);
     void MarkFree(bool mini, uint32_t unit);
     void FreeUnit(Level& level, bool mini, uint32_t unit);
     HRESULT GrowContainer(uint64_t size);
@@ -129,6 +131,7 @@ private:
     std::vector<bool> m_reached;
     size_t m_diskFatPages = 0; // FAT pages the header on disk counts (the fewer when uncertain)
     size_t m_scan = 0;
+    size_t m_groupScan = 0; // groups of eight sectors below it are not all free
     std::vector<uint32_t> m_reusable;
 
     std::vector<uint32_t> m_miniFat;
