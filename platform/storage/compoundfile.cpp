@@ -397,6 +397,27 @@ HRESULT CompoundFile::Read(const Node& stream, uint64_t offset, void* buffer, ui
 
 HRESULT CompoundFile::AppendUnits(Node& stream, Level& level, size_t count)
 {
+    // A stream that grows past a part-filled group whose next sector went elsewhere, or whose
+    // last sector is about to be replaced, moves the group's few sectors to a free group first.
+    auto& chain = stream.chain;
+    if (count && !stream.mini && m_sectorSize == 512 && chain.size() % 8 != 0 &&
+        (!SectorAvailable(chain.back() + 1) || !Owns(level, false, chain.back()))) {
+        const size_t start = chain.size() / 8 * 8;
+        std::vector<uint8_t> unit(m_sectorSize);
+        std::vector<uint32_t> moved(chain.begin(), chain.begin() + std::ptrdiff_t(start));
+        for (size_t i = start; i < chain.size(); ++i) {
+            uint32_t fresh;
+            RETURN_IF_FAILED(AllocateStreamUnit(level, moved, i, &fresh));
+            RETURN_IF_FAILED(ReadRaw(SectorOffset(chain[i]), unit.data(), m_sectorSize));
+            RETURN_IF_FAILED(WriteRaw(SectorOffset(fresh), unit.data(), m_sectorSize));
+            moved.push_back(fresh);
+        }
+        for (size_t i = start; i < chain.size(); ++i) {
+            FreeUnit(level, false, chain[i]);
+            chain[i] = moved[i];
+        }
+        stream.chainChanged = true;
+    }
     for (size_t i = 0; i < count; ++i) {
         uint32_t u;
         if (stream.mini)
@@ -451,6 +472,23 @@ HRESULT CompoundFile::Write(Node& stream, Level& level, uint64_t offset, const v
     size_t first = size_t(offset / unit);
     size_t last = size_t((end - 1) / unit);
     std::vector<uint8_t> tmp;
+    // A write that starts inside a group of sectors moves the group's earlier sectors with it,
+    // so the group stays whole.
+    if (!mini && m_sectorSize == 512 && first % 8 != 0 && !Owns(level, false, stream.chain[first])) {
+        tmp.assign(unit, 0);
+        for (size_t i = first / 8 * 8; i < first; ++i) {
+            uint32_t old = stream.chain[i];
+            if (Owns(level, false, old))
+                continue;
+            uint32_t fresh;
+            RETURN_IF_FAILED(AllocateStreamUnit(level, stream.chain, i, &fresh));
+            RETURN_IF_FAILED(ReadRaw(SectorOffset(old), tmp.data(), unit));
+            RETURN_IF_FAILED(WriteRaw(SectorOffset(fresh), tmp.data(), unit));
+            stream.chain[i] = fresh;
+            stream.chainChanged = true;
+            FreeUnit(level, false, old);
+        }
+    }
     for (size_t i = first; i <= last; ++i) {
         uint32_t old = stream.chain[i];
         if (Owns(level, mini, old))

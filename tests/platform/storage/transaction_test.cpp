@@ -416,6 +416,62 @@ TEST(Transactions, CommitsThatExtendTheDifatCutAnywhereLeaveOneState)
     }
 }
 
+// The sectors of a stream lie in groups of eight that fill whole 4 KiB pages of the file, for
+// streams written at once and for a stream that grew over several commits.
+TEST(Transactions, StreamsFillWholePages)
+{
+    Content c;
+    c.storages = {"Images"};
+    for (int i = 0; i < 20; ++i)
+        c.streams.insert(QString("Images/Image %1").arg(i), Pattern(50000 + 4096 * i, quint32(i)));
+    c.streams.insert("Notes", Pattern(300, 1));
+    const QString path = MakeFile(c);
+    for (int round = 0; round < 3; ++round) {
+        ComPtr<IStorage> root;
+        ASSERT_EQ(StgOpenStorage(path, nullptr, kWork, nullptr, 0, root.ReleaseAndGetAddressOf()), S_OK);
+        ComPtr<IStream> s;
+        if (root->OpenStream("Growing", nullptr, kOpenRW, 0, s.ReleaseAndGetAddressOf()) != S_OK) {
+            ASSERT_EQ(root->CreateStream("Growing", kCreate, 0, 0, s.ReleaseAndGetAddressOf()), S_OK);
+        }
+        const QByteArray more = Pattern(20000, quint32(round));
+        LARGE_INTEGER end = {};
+        ASSERT_EQ(s->Seek(end, STREAM_SEEK_END, nullptr), S_OK);
+        ULONG n;
+        ASSERT_EQ(s->Write(more.constData(), ULONG(more.size()), &n), S_OK);
+        c.streams["Growing"] += more;
+        s = nullptr;
+        ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray d = f.readAll();
+    auto word = [&](qint64 at) { return qFromLittleEndian<quint32>(d.constData() + at); };
+    ASSERT_EQ(word(0x48), 0u) << "small enough for the header to list the FAT";
+    auto next = [&](quint32 sector) { return word(qint64(word(0x4C + 4 * (sector / 128)) + 1) * 512 + 4 * (sector % 128)); };
+    int checked = 0;
+    for (quint32 dir = word(0x30); dir < 0xFFFFFFFA; dir = next(dir)) {
+        for (int e = 0; e < 4; ++e) {
+            const qint64 at = qint64(dir + 1) * 512 + 128 * e;
+            if (d[int(at + 66)] != char(2) || word(at + 120) < 4096)
+                continue;
+            std::vector<quint32> chain;
+            for (quint32 sector = word(at + 116); sector < 0xFFFFFFFA; sector = next(sector))
+                chain.push_back(sector);
+            for (size_t i = 0; i < chain.size(); ++i) {
+                const quint32 want = i % 8 == 0 ? chain[i] : chain[i - 1] + 1;
+                EXPECT_EQ(chain[i], want) << QString::fromUtf16(reinterpret_cast<const ushort*>(d.constData() + at)).toStdString() << " " << i;
+                if (i % 8 == 0) {
+                    EXPECT_EQ((chain[i] + 1) * 512 % 4096, 0u);
+                }
+            }
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 21);
+    EXPECT_TRUE(FileContent(path) == c);
+    EXPECT_EQ(CompareWithOle(OleDump(path), c), QString());
+}
+
 // Saving the same job again and again reuses what the last save released.
 TEST(Transactions, ReleasedSectorsAreReused)
 {
