@@ -72,10 +72,16 @@ HRESULT ForEachRun(const std::vector<uint32_t>& chain, uint32_t unit, uint64_t o
 
 } // namespace
 
-// Sectors a commit writes, gathered so that neighbours go to the file in one write.
+// Sectors a commit writes, gathered so that neighbours go to the file in one write. The buffers
+// stay with the file from commit to commit: fresh memory costs a page fault per page.
 class SectorQueue {
 public:
-    explicit SectorQueue(uint32_t sectorSize) : m_size(sectorSize) {}
+    void Start(uint32_t sectorSize)
+    {
+        m_size = sectorSize;
+        m_items.clear();
+        m_bytes.clear();
+    }
     bool Empty() const { return m_items.empty(); }
     void Add(uint32_t sector, const uint8_t* data)
     {
@@ -88,25 +94,34 @@ public:
     HRESULT Drain(Write write)
     {
         std::stable_sort(m_items.begin(), m_items.end(), [](const Item& a, const Item& b) { return a.sector < b.sector; });
-        std::vector<uint8_t> run;
+        // Later copies of a sector replace earlier ones.
+        size_t kept = 0;
+        for (size_t i = 0; i < m_items.size(); ++i) {
+            if (kept && m_items[kept - 1].sector == m_items[i].sector)
+                m_items[kept - 1] = m_items[i];
+            else
+                m_items[kept++] = m_items[i];
+        }
+        m_items.resize(kept);
         for (size_t i = 0; i < m_items.size();) {
-            const uint32_t first = m_items[i].sector;
-            uint32_t next = first;
-            run.clear();
-            while (i < m_items.size() && m_items[i].sector <= next) {
-                size_t last = i;
-                while (last + 1 < m_items.size() && m_items[last + 1].sector == m_items[i].sector)
-                    ++last;
-                const uint8_t* data = m_bytes.data() + m_items[last].at;
-                run.insert(run.end(), data, data + m_size);
-                ++next;
-                i = last + 1;
-                if (run.size() >= (4u << 20))
-                    break;
+            // A run of sectors queued in their order is written from where it lies.
+            size_t end = i + 1;
+            bool inOrder = true;
+            while (end < m_items.size() && m_items[end].sector == m_items[end - 1].sector + 1 && end - i < 8192) {
+                inOrder = inOrder && m_items[end].at == m_items[end - 1].at + m_size;
+                ++end;
             }
-            const HRESULT hr = write(first, run.data(), uint32_t(run.size()));
+            const uint8_t* data = m_bytes.data() + m_items[i].at;
+            if (!inOrder) {
+                m_run.clear();
+                for (size_t k = i; k < end; ++k)
+                    m_run.insert(m_run.end(), m_bytes.data() + m_items[k].at, m_bytes.data() + m_items[k].at + m_size);
+                data = m_run.data();
+            }
+            const HRESULT hr = write(m_items[i].sector, data, uint32_t((end - i) * m_size));
             if (FAILED(hr))
                 return hr;
+            i = end;
         }
         m_items.clear();
         m_bytes.clear();
@@ -118,9 +133,10 @@ private:
         uint32_t sector;
         size_t at;
     };
-    uint32_t m_size;
+    uint32_t m_size = 512;
     std::vector<Item> m_items;
     std::vector<uint8_t> m_bytes;
+    std::vector<uint8_t> m_run;
 };
 
 namespace {
@@ -340,8 +356,8 @@ HRESULT CompoundFile::AllocateStreamUnit(Level& level, const std::vector<uint32_
     }
     if (want == kFree)
         return Allocate(level, false, unit);
-    if (want >= m_fat.size())
-        m_fat.resize(size_t(want) + 1, kFree);
+    while (m_fat.size() <= want)
+        m_fat.push_back(kFree);
     SetEntry(false, want, kPrivate);
     if (!level.IsBase())
         level.sectors.insert(want);
@@ -699,7 +715,12 @@ HRESULT CompoundFile::Commit()
         Materialize(m_root->chain, false);
 
     // Directory sectors whose entries differ from what the file holds.
-    SectorQueue queue(m_sectorSize);
+    if (!m_queue) {
+        m_queue = std::make_unique<SectorQueue>();
+        m_lateQueue = std::make_unique<SectorQueue>();
+    }
+    SectorQueue& queue = *m_queue;
+    queue.Start(m_sectorSize);
     size_t slotCount = std::max(used.size(), m_diskEntries.size() / kEntrySize);
     slotCount = std::max<size_t>(UnitsFor(slotCount, entriesPerSector) * entriesPerSector, entriesPerSector);
     std::vector<uint8_t> entries(slotCount * kEntrySize);
@@ -851,7 +872,8 @@ HRESULT CompoundFile::Commit()
     }
     // A DIFAT sector the state on disk reads goes last, once the FAT pages its new entries list
     // are on the disk: an independent reader reads every entry it holds.
-    SectorQueue late(m_sectorSize);
+    SectorQueue& late = *m_lateQueue;
+    late.Start(m_sectorSize);
     for (size_t d = 0; d < m_difat.size(); ++d) {
         difatImage(m_fatPages, m_difat, d, page.data());
         if (difatChanged(d, page.data()))

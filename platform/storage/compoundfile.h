@@ -146,6 +146,7 @@ private:
 
     NodePtr m_root;
     Level m_base;
+    std::unique_ptr<SectorQueue> m_queue, m_lateQueue; // a commit's writes
 };
 
 } // namespace storage
