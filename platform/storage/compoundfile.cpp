@@ -83,6 +83,11 @@ public:
         m_bytes.clear();
     }
     bool Empty() const { return m_items.empty(); }
+    void Reserve(size_t sectors)
+    {
+        m_items.reserve(sectors);
+        m_bytes.reserve(sectors * m_size);
+    }
     void Add(uint32_t sector, const uint8_t* data)
     {
         m_items.push_back({sector, m_bytes.size()});
@@ -104,21 +109,12 @@ public:
         }
         m_items.resize(kept);
         for (size_t i = 0; i < m_items.size();) {
-            // A run of sectors queued in their order is written from where it lies.
+            // Neighbours queued one after the other go from where they lie, in one write.
             size_t end = i + 1;
-            bool inOrder = true;
-            while (end < m_items.size() && m_items[end].sector == m_items[end - 1].sector + 1 && end - i < 8192) {
-                inOrder = inOrder && m_items[end].at == m_items[end - 1].at + m_size;
+            while (end < m_items.size() && m_items[end].sector == m_items[end - 1].sector + 1 &&
+                   m_items[end].at == m_items[end - 1].at + m_size && end - i < 8192)
                 ++end;
-            }
-            const uint8_t* data = m_bytes.data() + m_items[i].at;
-            if (!inOrder) {
-                m_run.clear();
-                for (size_t k = i; k < end; ++k)
-                    m_run.insert(m_run.end(), m_bytes.data() + m_items[k].at, m_bytes.data() + m_items[k].at + m_size);
-                data = m_run.data();
-            }
-            const HRESULT hr = write(m_items[i].sector, data, uint32_t((end - i) * m_size));
+            const HRESULT hr = write(m_items[i].sector, m_bytes.data() + m_items[i].at, uint32_t((end - i) * m_size));
             if (FAILED(hr))
                 return hr;
             i = end;
@@ -136,7 +132,6 @@ private:
     uint32_t m_size = 512;
     std::vector<Item> m_items;
     std::vector<uint8_t> m_bytes;
-    std::vector<uint8_t> m_run;
 };
 
 namespace {
@@ -723,6 +718,9 @@ HRESULT CompoundFile::Commit()
     queue.Start(m_sectorSize);
     size_t slotCount = std::max(used.size(), m_diskEntries.size() / kEntrySize);
     slotCount = std::max<size_t>(UnitsFor(slotCount, entriesPerSector) * entriesPerSector, entriesPerSector);
+    // Room for every sector the commit might write, so the queue never moves its bytes.
+    queue.Reserve(m_dirChain.size() + UnitsFor(slotCount, entriesPerSector) + m_miniFatChain.size() +
+                  UnitsFor(m_miniFat.size(), perPage) + 2 * UnitsFor(m_fat.size(), perPage) + m_difat.size() + 64);
     std::vector<uint8_t> entries(slotCount * kEntrySize);
     RawEntry empty;
     for (size_t i = 0; i < slotCount; ++i)
