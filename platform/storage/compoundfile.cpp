@@ -109,12 +109,22 @@ public:
         }
         m_items.resize(kept);
         for (size_t i = 0; i < m_items.size();) {
-            // Neighbours queued one after the other go from where they lie, in one write.
+            // Neighbours go in one write: from where they lie when they were queued in their
+            // order, else gathered.
             size_t end = i + 1;
-            while (end < m_items.size() && m_items[end].sector == m_items[end - 1].sector + 1 &&
-                   m_items[end].at == m_items[end - 1].at + m_size && end - i < 8192)
+            bool inOrder = true;
+            while (end < m_items.size() && m_items[end].sector == m_items[end - 1].sector + 1 && end - i < 8192) {
+                inOrder = inOrder && m_items[end].at == m_items[end - 1].at + m_size;
                 ++end;
-            const HRESULT hr = write(m_items[i].sector, m_bytes.data() + m_items[i].at, uint32_t((end - i) * m_size));
+            }
+            const uint8_t* data = m_bytes.data() + m_items[i].at;
+            if (!inOrder) {
+                m_run.resize((end - i) * m_size);
+                for (size_t k = i; k < end; ++k)
+                    std::memcpy(m_run.data() + (k - i) * m_size, m_bytes.data() + m_items[k].at, m_size);
+                data = m_run.data();
+            }
+            const HRESULT hr = write(m_items[i].sector, data, uint32_t((end - i) * m_size));
             if (FAILED(hr))
                 return hr;
             i = end;
@@ -132,6 +142,7 @@ private:
     uint32_t m_size = 512;
     std::vector<Item> m_items;
     std::vector<uint8_t> m_bytes;
+    std::vector<uint8_t> m_run;
 };
 
 namespace {
