@@ -54,8 +54,10 @@ public:
     void DropLevel(Level& child);
 
     // Writes the working view: new and changed sectors to places the committed state does
-    // not use, flushed, then the header, flushed. A kill at any point leaves one state or
-    // the other. Files that would pass 2 GiB in version 3 are rewritten as version 4.
+    // not use (a FAT page or DIFAT sector whose changes that state does not read stays where it
+    // lies; such a DIFAT sector after a flush), flushed, then the header, flushed. A kill at
+    // any point leaves one state or the other. Files that would pass 2 GiB in version 3 are
+    // rewritten as version 4.
     HRESULT Commit();
     // Back to the committed state; the old nodes are left behind.
     HRESULT Reload();
