@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstring>
 #include <chrono>
 #include <functional>
@@ -89,24 +90,33 @@ void CompareBulkWrites(benchmark::State& state, const std::function<bool()>& com
                        double dataBytes, int rounds)
 {
     double compoundSeconds = 0, plainSeconds = 0, compoundWritten = 0;
+    std::vector<double> ratios; // per pair: a load spike in one round moves the median little
     bool ok = true;
     for (auto _ : state) {
         for (int round = 0; round < rounds && ok; ++round) {
+            double plainTime = 0;
             if (round % 2)
-                plainSeconds += Seconds(plain, ok);
+                plainTime = Seconds(plain, ok);
             const double before = WrittenBytes();
-            compoundSeconds += Seconds(compound, ok);
+            const double compoundTime = Seconds(compound, ok);
             compoundWritten += WrittenBytes() - before;
             if (round % 2 == 0)
-                plainSeconds += Seconds(plain, ok);
+                plainTime = Seconds(plain, ok);
+            compoundSeconds += compoundTime;
+            plainSeconds += plainTime;
+            ratios.push_back(plainTime / compoundTime);
         }
     }
+    std::sort(ratios.begin(), ratios.end());
     if (!ok)
         state.SkipWithError("a write failed");
     const double runs = double(state.iterations()) * rounds;
     state.counters["compound_MBps"] = dataBytes * runs / compoundSeconds / 1e6;
     state.counters["plain_MBps"] = dataBytes * runs / plainSeconds / 1e6;
     state.counters["ratio"] = plainSeconds / compoundSeconds;
+    if (!ratios.empty())
+        state.counters["ratio_median"] = ratios.size() % 2 ? ratios[ratios.size() / 2]
+                                                           : (ratios[ratios.size() / 2 - 1] + ratios[ratios.size() / 2]) / 2;
     state.counters["data_MB"] = dataBytes / 1e6;
     state.counters["written_MB_per_commit"] = compoundWritten / runs / 1e6;
     state.SetBytesProcessed(std::int64_t(dataBytes * runs * 2));
@@ -116,7 +126,7 @@ void BM_CompoundCommitAgainstPlainWrite(benchmark::State& state)
 {
     CompareBulkWrites(
         state, [] { return WriteJob(JobPath(), g_streams, kCreate | STGM_TRANSACTED); },
-        [] { return WritePlain(Folder().path() + "/plain.bin", g_streams, kStreamSize); }, double(g_streams) * kStreamSize, 4);
+        [] { return WritePlain(Folder().path() + "/plain.bin", g_streams, kStreamSize); }, double(g_streams) * kStreamSize, 6);
     state.counters["file_MB"] = double(QFile(JobPath()).size()) / 1e6;
 }
 

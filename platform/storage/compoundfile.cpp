@@ -70,6 +70,83 @@ HRESULT ForEachRun(const std::vector<uint32_t>& chain, uint32_t unit, uint64_t o
     return S_OK;
 }
 
+} // namespace
+
+// Sectors a commit writes, gathered so that neighbours go to the file in one write. The buffers
+// stay with the file from commit to commit: fresh memory costs a page fault per page.
+class SectorQueue {
+public:
+    void Start(uint32_t sectorSize)
+    {
+        m_size = sectorSize;
+        m_items.clear();
+        m_bytes.clear();
+    }
+    bool Empty() const { return m_items.empty(); }
+    void Reserve(size_t sectors)
+    {
+        m_items.reserve(sectors);
+        m_bytes.reserve(sectors * m_size);
+    }
+    void Add(uint32_t sector, const uint8_t* data)
+    {
+        m_items.push_back({sector, m_bytes.size()});
+        m_bytes.insert(m_bytes.end(), data, data + m_size);
+    }
+    // Calls write(first sector, bytes, count) once per run of consecutive sectors; a sector
+    // queued twice goes with its last contents.
+    template <class Write>
+    HRESULT Drain(Write write)
+    {
+        std::stable_sort(m_items.begin(), m_items.end(), [](const Item& a, const Item& b) { return a.sector < b.sector; });
+        // Later copies of a sector replace earlier ones.
+        size_t kept = 0;
+        for (size_t i = 0; i < m_items.size(); ++i) {
+            if (kept && m_items[kept - 1].sector == m_items[i].sector)
+                m_items[kept - 1] = m_items[i];
+            else
+                m_items[kept++] = m_items[i];
+        }
+        m_items.resize(kept);
+        for (size_t i = 0; i < m_items.size();) {
+            // Neighbours go in one write: from where they lie when they were queued in their
+            // order, else gathered.
+            size_t end = i + 1;
+            bool inOrder = true;
+            while (end < m_items.size() && m_items[end].sector == m_items[end - 1].sector + 1 && end - i < 8192) {
+                inOrder = inOrder && m_items[end].at == m_items[end - 1].at + m_size;
+                ++end;
+            }
+            const uint8_t* data = m_bytes.data() + m_items[i].at;
+            if (!inOrder) {
+                m_run.resize((end - i) * m_size);
+                for (size_t k = i; k < end; ++k)
+                    std::memcpy(m_run.data() + (k - i) * m_size, m_bytes.data() + m_items[k].at, m_size);
+                data = m_run.data();
+            }
+            const HRESULT hr = write(m_items[i].sector, data, uint32_t((end - i) * m_size));
+            if (FAILED(hr))
+                return hr;
+            i = end;
+        }
+        m_items.clear();
+        m_bytes.clear();
+        return S_OK;
+    }
+
+private:
+    struct Item {
+        uint32_t sector;
+        size_t at;
+    };
+    uint32_t m_size = 512;
+    std::vector<Item> m_items;
+    std::vector<uint8_t> m_bytes;
+    std::vector<uint8_t> m_run;
+};
+
+namespace {
+
 #define RETURN_IF_FAILED(expr)                                                                               \
     do {                                                                                                     \
         HRESULT hr_ = (expr);                                                                                \
@@ -240,6 +317,60 @@ HRESULT CompoundFile::Allocate(Level& level, bool mini, uint32_t* unit)
 
 HRESULT CompoundFile::AllocateSector(uint32_t* sector) { return Allocate(m_base, false, sector); }
 
+bool CompoundFile::SectorAvailable(uint32_t sector) const
+{
+    return sector < kMaxRegular && (sector >= m_fat.size() || (m_fat[sector] == kFree && !IsCommitted(false, sector)));
+}
+
+// Sectors of 512 bytes go in groups of eight that fill one page of 4 KiB (sector 8t + 7 starts at
+// 4096 (t + 1)): the page cache and the disk take whole pages, and the data of such a group is a
+// sector of a version 4 file where it lies. Mini units and 4 KiB sectors are aligned already.
+HRESULT CompoundFile::AllocateStreamUnit(Level& level, const std::vector<uint32_t>& chain, size_t index, uint32_t* unit)
+{
+    if (m_sectorSize != 512)
+        return Allocate(level, false, unit);
+    uint32_t want = kFree;
+    if (index % 8 != 0 && index > 0 && index - 1 < chain.size() && chain[index - 1] % 8 != 6)
+        want = chain[index - 1] + 1;
+    if (want != kFree && !SectorAvailable(want))
+        want = kFree;
+    if (want == kFree && index % 8 == 0) {
+        auto groupFree = [&](uint64_t t) {
+            for (uint32_t k = 0; k < 8; ++k)
+                if (!SectorAvailable(uint32_t(8 * t + 7 + k)))
+                    return false;
+            return true;
+        };
+        // The group after the stream's last one keeps the stream in one run.
+        if (index > 0 && index - 1 < chain.size() && chain[index - 1] % 8 == 6 && groupFree((uint64_t(chain[index - 1]) + 1) / 8))
+            want = chain[index - 1] + 1;
+        while (want == kFree && 8 * uint64_t(m_groupScan) + 14 < m_fat.size()) {
+            if (groupFree(m_groupScan))
+                want = uint32_t(8 * uint64_t(m_groupScan) + 7);
+            else
+                ++m_groupScan;
+        }
+        if (want == kFree) {
+            // Past the table's end: the first group that starts there.
+            uint64_t t = m_fat.size() / 8;
+            while (!groupFree(t))
+                ++t;
+            if (8 * t + 14 >= kMaxRegular)
+                return Allocate(level, false, unit);
+            want = uint32_t(8 * t + 7);
+        }
+    }
+    if (want == kFree)
+        return Allocate(level, false, unit);
+    while (m_fat.size() <= want)
+        m_fat.push_back(kFree);
+    SetEntry(false, want, kPrivate);
+    if (!level.IsBase())
+        level.sectors.insert(want);
+    *unit = want;
+    return S_OK;
+}
+
 void CompoundFile::MarkFree(bool mini, uint32_t unit)
 {
     SetEntry(mini, unit, kFree);
@@ -288,9 +419,33 @@ HRESULT CompoundFile::Read(const Node& stream, uint64_t offset, void* buffer, ui
 
 HRESULT CompoundFile::AppendUnits(Node& stream, Level& level, size_t count)
 {
+    // A stream that grows past a part-filled group whose next sector went elsewhere, or whose
+    // last sector is about to be replaced, moves the group's few sectors to a free group first.
+    auto& chain = stream.chain;
+    if (count && !stream.mini && m_sectorSize == 512 && chain.size() % 8 != 0 &&
+        (!SectorAvailable(chain.back() + 1) || !Owns(level, false, chain.back()))) {
+        const size_t start = chain.size() / 8 * 8;
+        std::vector<uint8_t> unit(m_sectorSize);
+        std::vector<uint32_t> moved(chain.begin(), chain.begin() + std::ptrdiff_t(start));
+        for (size_t i = start; i < chain.size(); ++i) {
+            uint32_t fresh;
+            RETURN_IF_FAILED(AllocateStreamUnit(level, moved, i, &fresh));
+            RETURN_IF_FAILED(ReadRaw(SectorOffset(chain[i]), unit.data(), m_sectorSize));
+            RETURN_IF_FAILED(WriteRaw(SectorOffset(fresh), unit.data(), m_sectorSize));
+            moved.push_back(fresh);
+        }
+        for (size_t i = start; i < chain.size(); ++i) {
+            FreeUnit(level, false, chain[i]);
+            chain[i] = moved[i];
+        }
+        stream.chainChanged = true;
+    }
     for (size_t i = 0; i < count; ++i) {
         uint32_t u;
-        RETURN_IF_FAILED(Allocate(level, stream.mini, &u));
+        if (stream.mini)
+            RETURN_IF_FAILED(Allocate(level, true, &u));
+        else
+            RETURN_IF_FAILED(AllocateStreamUnit(level, stream.chain, stream.chain.size(), &u));
         stream.chain.push_back(u);
         stream.chainChanged = true;
     }
@@ -339,12 +494,32 @@ HRESULT CompoundFile::Write(Node& stream, Level& level, uint64_t offset, const v
     size_t first = size_t(offset / unit);
     size_t last = size_t((end - 1) / unit);
     std::vector<uint8_t> tmp;
+    // A write that starts inside a group of sectors moves the group's earlier sectors with it,
+    // so the group stays whole.
+    if (!mini && m_sectorSize == 512 && first % 8 != 0 && !Owns(level, false, stream.chain[first])) {
+        tmp.assign(unit, 0);
+        for (size_t i = first / 8 * 8; i < first; ++i) {
+            uint32_t old = stream.chain[i];
+            if (Owns(level, false, old))
+                continue;
+            uint32_t fresh;
+            RETURN_IF_FAILED(AllocateStreamUnit(level, stream.chain, i, &fresh));
+            RETURN_IF_FAILED(ReadRaw(SectorOffset(old), tmp.data(), unit));
+            RETURN_IF_FAILED(WriteRaw(SectorOffset(fresh), tmp.data(), unit));
+            stream.chain[i] = fresh;
+            stream.chainChanged = true;
+            FreeUnit(level, false, old);
+        }
+    }
     for (size_t i = first; i <= last; ++i) {
         uint32_t old = stream.chain[i];
         if (Owns(level, mini, old))
             continue;
         uint32_t fresh;
-        RETURN_IF_FAILED(Allocate(level, mini, &fresh));
+        if (mini)
+            RETURN_IF_FAILED(Allocate(level, true, &fresh));
+        else
+            RETURN_IF_FAILED(AllocateStreamUnit(level, stream.chain, i, &fresh));
         uint64_t unitStart = uint64_t(i) * unit;
         bool keepHead = i == first && offset > unitStart;
         bool keepTail = i == last && end < unitStart + unit && end < oldSize;
@@ -448,7 +623,7 @@ void CompoundFile::Materialize(const std::vector<uint32_t>& chain, bool mini)
         SetEntry(mini, chain[i], i + 1 < chain.size() ? chain[i + 1] : kEnd);
 }
 
-HRESULT CompoundFile::WriteChainSector(std::vector<uint32_t>& chain, size_t index, const uint8_t* data)
+HRESULT CompoundFile::WriteChainSector(std::vector<uint32_t>& chain, size_t index, const uint8_t* data, SectorQueue& queue)
 {
     uint32_t s = chain[index];
     if (IsCommitted(false, s)) {
@@ -458,7 +633,23 @@ HRESULT CompoundFile::WriteChainSector(std::vector<uint32_t>& chain, size_t inde
         chain[index] = moved;
         s = moved;
     }
-    return WriteRaw(SectorOffset(s), data, m_sectorSize);
+    queue.Add(s, data);
+    return S_OK;
+}
+
+// A FAT page may be rewritten where it lies when every entry that changes belongs to a sector
+// the state on disk does not use; a sector that state uses and the new one frees keeps its
+// entry until a later commit. Only a changed link of a used sector (a chain that grew, shrank
+// or had a sector replaced) needs the page moved.
+bool CompoundFile::FatPageFitsInPlace(size_t page) const
+{
+    const size_t perPage = m_sectorSize / 4;
+    for (size_t s = page * perPage; s < (page + 1) * perPage; ++s) {
+        const uint32_t now = s < m_fat.size() ? OnDisk(m_fat[s]) : kFree;
+        if (now != kFree && now != DiskEntry(s) && Reached(uint32_t(s)))
+            return false;
+    }
+    return true;
 }
 
 HRESULT CompoundFile::Commit()
@@ -530,8 +721,17 @@ HRESULT CompoundFile::Commit()
         Materialize(m_root->chain, false);
 
     // Directory sectors whose entries differ from what the file holds.
+    if (!m_queue) {
+        m_queue = std::make_unique<SectorQueue>();
+        m_lateQueue = std::make_unique<SectorQueue>();
+    }
+    SectorQueue& queue = *m_queue;
+    queue.Start(m_sectorSize);
     size_t slotCount = std::max(used.size(), m_diskEntries.size() / kEntrySize);
     slotCount = std::max<size_t>(UnitsFor(slotCount, entriesPerSector) * entriesPerSector, entriesPerSector);
+    // Room for every sector the commit might write, so the queue never moves its bytes.
+    queue.Reserve(m_dirChain.size() + UnitsFor(slotCount, entriesPerSector) + m_miniFatChain.size() +
+                  UnitsFor(m_miniFat.size(), perPage) + 2 * UnitsFor(m_fat.size(), perPage) + m_difat.size() + 64);
     std::vector<uint8_t> entries(slotCount * kEntrySize);
     RawEntry empty;
     for (size_t i = 0; i < slotCount; ++i)
@@ -549,7 +749,7 @@ HRESULT CompoundFile::Commit()
         const uint8_t* image = entries.data() + k * m_sectorSize;
         if (k < oldDirSectors && std::memcmp(image, m_diskEntries.data() + k * m_sectorSize, m_sectorSize) == 0)
             continue;
-        RETURN_IF_FAILED(WriteChainSector(m_dirChain, k, image));
+        RETURN_IF_FAILED(WriteChainSector(m_dirChain, k, image, queue));
     }
     Materialize(m_dirChain, false);
 
@@ -570,14 +770,46 @@ HRESULT CompoundFile::Commit()
             size_t u = p * perPage + i;
             Put32(page.data() + 4 * i, u < m_miniFat.size() ? OnDisk(m_miniFat[u]) : kFree);
         }
-        RETURN_IF_FAILED(WriteChainSector(m_miniFatChain, p, page.data()));
+        RETURN_IF_FAILED(WriteChainSector(m_miniFatChain, p, page.data(), queue));
     }
     Materialize(m_miniFatChain, false);
 
-    // FAT pages and DIFAT sectors: each changed one moves off the committed state's sectors;
-    // moving them changes the FAT again, until nothing moves.
-    std::vector<bool> difatDirty(m_difat.size(), false);
-    auto difatOf = [&](size_t pageIndex) { return (pageIndex - kHeaderDifat) / (perPage - 1); };
+    // FAT pages and DIFAT sectors. A changed one is written where it lies when the state on
+    // disk does not read what changes in it (see FatPageFitsInPlace; a DIFAT sector whose new
+    // entries lie past the FAT pages that state counts); else it moves off the committed
+    // sectors, which changes the FAT and the DIFAT again, until nothing moves. A moved DIFAT
+    // sector changes the link in the one before it, up to the header.
+    const std::vector<uint32_t> diskPages = m_fatPages;
+    const std::vector<uint32_t> diskDifat = m_difat;
+    auto difatImage = [&](const std::vector<uint32_t>& pages, const std::vector<uint32_t>& difat, size_t d, uint8_t* out) {
+        for (uint32_t i = 0; i + 1 < perPage; ++i) {
+            size_t p = kHeaderDifat + d * (perPage - 1) + i;
+            Put32(out + 4 * i, p < pages.size() ? pages[p] : kFree);
+        }
+        Put32(out + 4 * (perPage - 1), d + 1 < difat.size() ? difat[d + 1] : kEnd);
+    };
+    std::vector<uint8_t> before(m_sectorSize);
+    // A committed DIFAT sector may take its new contents in place when only entries of pages
+    // past those the state on disk counts differ, and its link stays.
+    auto difatFitsInPlace = [&](size_t d, const uint8_t* image) {
+        if (d >= diskDifat.size() || !Reached(m_difat[d]))
+            return false;
+        difatImage(diskPages, diskDifat, d, before.data());
+        if (std::memcmp(before.data() + 4 * (perPage - 1), image + 4 * (perPage - 1), 4) != 0)
+            return false;
+        for (uint32_t i = 0; i + 1 < perPage; ++i) {
+            size_t p = kHeaderDifat + d * (perPage - 1) + i;
+            if (p < m_diskFatPages && std::memcmp(before.data() + 4 * i, image + 4 * i, 4) != 0)
+                return false;
+        }
+        return true;
+    };
+    auto difatChanged = [&](size_t d, const uint8_t* image) {
+        if (d >= diskDifat.size() || m_difat[d] != diskDifat[d])
+            return true;
+        difatImage(diskPages, diskDifat, d, before.data());
+        return std::memcmp(before.data(), image, m_sectorSize) != 0;
+    };
     bool moved = true;
     while (moved) {
         moved = false;
@@ -591,11 +823,6 @@ HRESULT CompoundFile::Commit()
             if (p >= m_fatPageDirty.size())
                 m_fatPageDirty.resize(p + 1, true);
             m_fatPageDirty[p] = true;
-            if (p >= size_t(kHeaderDifat)) {
-                size_t d = difatOf(p);
-                if (d < difatDirty.size())
-                    difatDirty[d] = true;
-            }
             moved = true;
         }
         size_t pages = m_fatPages.size();
@@ -605,55 +832,80 @@ HRESULT CompoundFile::Commit()
             RETURN_IF_FAILED(AllocateSector(&s));
             SetEntry(false, s, kDifSect);
             m_difat.push_back(s);
-            difatDirty.push_back(true);
-            if (m_difat.size() >= 2)
-                difatDirty[m_difat.size() - 2] = true;
             moved = true;
         }
         m_fatPageDirty.resize(std::max(m_fatPageDirty.size(), m_fatPages.size()), true);
         for (size_t p = 0; p < m_fatPages.size(); ++p) {
-            if (!m_fatPageDirty[p] || !IsCommitted(false, m_fatPages[p]))
+            if (!m_fatPageDirty[p] || !IsCommitted(false, m_fatPages[p]) ||
+                (Reached(m_fatPages[p]) && FatPageFitsInPlace(p)))
                 continue;
             uint32_t s;
             RETURN_IF_FAILED(AllocateSector(&s));
             SetEntry(false, s, kFatSect);
             SetEntry(false, m_fatPages[p], kFree);
             m_fatPages[p] = s;
-            if (p >= size_t(kHeaderDifat))
-                difatDirty[difatOf(p)] = true;
             moved = true;
         }
         for (size_t d = m_difat.size(); d-- > 0;) {
-            if (!difatDirty[d] || !IsCommitted(false, m_difat[d]))
+            if (!IsCommitted(false, m_difat[d]))
+                continue;
+            difatImage(m_fatPages, m_difat, d, page.data());
+            if (!difatChanged(d, page.data()) || difatFitsInPlace(d, page.data()))
                 continue;
             uint32_t s;
             RETURN_IF_FAILED(AllocateSector(&s));
             SetEntry(false, s, kDifSect);
             SetEntry(false, m_difat[d], kFree);
             m_difat[d] = s;
-            if (d > 0)
-                difatDirty[d - 1] = true;
             moved = true;
         }
     }
+    // A page written in place keeps the entries of used sectors the new state frees.
+    m_diskFat.resize(m_fatPages.size() * perPage, kFree);
     for (size_t p = 0; p < m_fatPages.size(); ++p) {
         if (!m_fatPageDirty[p])
             continue;
+        const bool inPlace = p < diskPages.size() && m_fatPages[p] == diskPages[p];
+        bool changed = !inPlace;
         for (uint32_t i = 0; i < perPage; ++i) {
             size_t s = p * perPage + i;
-            Put32(page.data() + 4 * i, s < m_fat.size() ? OnDisk(m_fat[s]) : kFree);
+            uint32_t v = s < m_fat.size() ? OnDisk(m_fat[s]) : kFree;
+            if (inPlace && v == kFree && Reached(uint32_t(s)))
+                v = m_diskFat[s];
+            changed |= v != m_diskFat[s];
+            m_diskFat[s] = v;
+            Put32(page.data() + 4 * i, v);
         }
-        RETURN_IF_FAILED(WriteRaw(SectorOffset(m_fatPages[p]), page.data(), m_sectorSize));
+        if (changed)
+            queue.Add(m_fatPages[p], page.data());
     }
+    // A DIFAT sector the state on disk reads goes last, once the FAT pages its new entries list
+    // are on the disk: an independent reader reads every entry it holds.
+    SectorQueue& late = *m_lateQueue;
+    late.Start(m_sectorSize);
     for (size_t d = 0; d < m_difat.size(); ++d) {
-        if (!difatDirty[d])
-            continue;
-        for (uint32_t i = 0; i + 1 < perPage; ++i) {
-            size_t p = kHeaderDifat + d * (perPage - 1) + i;
-            Put32(page.data() + 4 * i, p < m_fatPages.size() ? m_fatPages[p] : kFree);
+        difatImage(m_fatPages, m_difat, d, page.data());
+        if (difatChanged(d, page.data()))
+            (Reached(m_difat[d]) ? late : queue).Add(m_difat[d], page.data());
+    }
+    auto write = [&](uint32_t first, const uint8_t* data, uint32_t size) { return WriteRaw(SectorOffset(first), data, size); };
+    RETURN_IF_FAILED(queue.Drain(write));
+    {
+        // A stream's last sector may end the file part-written: readers count whole sectors.
+        size_t inUse = m_fat.size();
+        while (inUse > 0 && OnDisk(m_fat[inUse - 1]) == kFree)
+            --inUse;
+        STATSTG st;
+        RETURN_IF_FAILED(m_bytes->Stat(&st, STATFLAG_NONAME));
+        if (st.cbSize.QuadPart < SectorOffset(uint32_t(inUse))) {
+            ULARGE_INTEGER size;
+            size.QuadPart = SectorOffset(uint32_t(inUse));
+            RETURN_IF_FAILED(m_bytes->SetSize(size));
         }
-        Put32(page.data() + 4 * (perPage - 1), d + 1 < m_difat.size() ? m_difat[d + 1] : kEnd);
-        RETURN_IF_FAILED(WriteRaw(SectorOffset(m_difat[d]), page.data(), m_sectorSize));
+    }
+    if (!late.Empty()) {
+        RETURN_IF_FAILED(m_bytes->Flush());
+        RETURN_IF_FAILED(late.Drain(write));
     }
     RETURN_IF_FAILED(m_bytes->Flush());
 
@@ -690,8 +942,19 @@ HRESULT CompoundFile::Commit()
     for (size_t i = 0; i < m_miniFat.size(); ++i)
         miniCommitted[i] = OnDisk(m_miniFat[i]) != kFree || (!certain && IsCommitted(true, uint32_t(i)));
     m_miniCommitted.swap(miniCommitted);
+    std::vector<bool> reached(m_fat.size(), false);
+    for (size_t i = 0; i < m_fat.size(); ++i)
+        reached[i] = OnDisk(m_fat[i]) != kFree || (!certain && Reached(uint32_t(i)));
+    m_reached.swap(reached);
+    m_diskFatPages = certain ? m_fatPages.size() : std::min(m_diskFatPages, m_fatPages.size());
     m_diskEntries.swap(entries);
-    std::fill(m_fatPageDirty.begin(), m_fatPageDirty.end(), false);
+    // Pages that kept freed entries write them at the next commit.
+    for (size_t p = 0; p < m_fatPageDirty.size(); ++p) {
+        bool differs = false;
+        for (size_t s = p * perPage; s < (p + 1) * perPage && s < m_fat.size() && !differs; ++s)
+            differs = OnDisk(m_fat[s]) != DiskEntry(s);
+        m_fatPageDirty[p] = differs;
+    }
     std::fill(m_miniPageDirty.begin(), m_miniPageDirty.end(), false);
     for (auto& it : nodes) {
         it.node->childrenChanged = false;
@@ -700,15 +963,16 @@ HRESULT CompoundFile::Commit()
     m_reusable.clear();
     m_miniReusable.clear();
     m_scan = 0;
+    m_groupScan = 0;
     m_miniScan = 0;
     STATSTG st;
     if (SUCCEEDED(m_bytes->Stat(&st, STATFLAG_NONAME)))
         m_committedBytes = st.cbSize.QuadPart;
     if (certain) {
-        // Past the last sector the new state uses lies only what it freed or what a writer
-        // killed before its header left behind: the file ends with the state.
-        size_t inUse = m_fat.size();
-        while (inUse > 0 && OnDisk(m_fat[inUse - 1]) == kFree)
+        // Past the last sector the new state and open transactions use lies only what it
+        // freed or what a writer killed before its header left behind: the file ends there.
+        size_t inUse = std::max(m_fat.size(), m_diskFat.size());
+        while (inUse > 0 && (inUse > m_fat.size() || m_fat[inUse - 1] == kFree) && DiskEntry(inUse - 1) == kFree)
             --inUse;
         const uint64_t end = SectorOffset(uint32_t(inUse));
         if (m_committedBytes > end) {
@@ -876,7 +1140,11 @@ void CompoundFile::Adopt(CompoundFile& other)
     m_fatPageDirty.swap(other.m_fatPageDirty);
     m_fatPages.swap(other.m_fatPages);
     m_difat.swap(other.m_difat);
+    m_diskFat.swap(other.m_diskFat);
+    m_reached.swap(other.m_reached);
+    m_diskFatPages = other.m_diskFatPages;
     m_scan = other.m_scan;
+    m_groupScan = other.m_groupScan;
     m_reusable.swap(other.m_reusable);
     m_miniFat.swap(other.m_miniFat);
     m_miniCommitted.swap(other.m_miniCommitted);
@@ -942,8 +1210,12 @@ HRESULT CompoundFile::Reload()
     m_fatPageDirty.clear();
     m_fatPages.clear();
     m_difat.clear();
+    m_diskFat.clear();
+    m_reached.clear();
+    m_diskFatPages = 0;
     m_reusable.clear();
     m_scan = 0;
+    m_groupScan = 0;
     m_miniFat.clear();
     m_miniCommitted.clear();
     m_miniPageDirty.clear();
@@ -1023,6 +1295,8 @@ HRESULT CompoundFile::Load()
             m_fat[p * perPage + i] = Get32(pages.data() + 4 * i);
         p += run;
     }
+    m_diskFat = m_fat;
+    m_diskFatPages = numFat;
 
     // Units past a stream's end, freed on commit: mini or not, the unit, the stream's number.
     struct Tail {
@@ -1052,6 +1326,9 @@ HRESULT CompoundFile::Load()
         return true;
     };
     std::vector<Node*> streams; // by the number their units are claimed under
+    // Sectors of damaged streams stay untouched until the next commit; other sectors nothing
+    // reaches (a killed writer's, or entries a commit kept) are free to reuse at once.
+    std::vector<bool> givenBack(size_t(sectors), false);
     auto damage = [&](Node& n) {
         n.damaged = true;
         n.size = 0;
@@ -1124,8 +1401,11 @@ HRESULT CompoundFile::Load()
             all.push_back(u);
         }
         if (!whole || all.size() < need) {
-            for (uint32_t u : all)
+            for (uint32_t u : all) {
                 owners[u] = kNobody;
+                if (!mini)
+                    givenBack[u] = true;
+            }
             damage(n);
             if (clash >= 0 && clash != id)
                 damage(*streams[size_t(clash)]);
@@ -1189,8 +1469,11 @@ HRESULT CompoundFile::Load()
     // A stream marked damaged by a later collision gives back the units it had claimed.
     for (auto* owners : {&owner, &miniOwner})
         for (int& o : *owners)
-            if (o >= 0 && streams[size_t(o)]->damaged)
+            if (o >= 0 && streams[size_t(o)]->damaged) {
+                if (owners == &owner)
+                    givenBack[size_t(&o - owner.data())] = true;
                 o = kNobody;
+            }
     tails.erase(std::remove_if(tails.begin(), tails.end(),
                                [&](const Tail& t) { return t.stream >= 0 && streams[size_t(t.stream)]->damaged; }),
                 tails.end());
@@ -1203,7 +1486,10 @@ HRESULT CompoundFile::Load()
     // Committed: what the file's tables mark used, and whatever a structure claimed.
     m_committed.assign(m_fat.size(), false);
     for (size_t i = 0; i < m_fat.size(); ++i)
-        m_committed[i] = m_fat[i] != kFree || (i < claimed.size() && claimed[i]);
+        m_committed[i] = i < claimed.size() && (claimed[i] || (givenBack[i] && m_fat[i] != kFree));
+    m_reached.assign(m_fat.size(), false);
+    for (size_t i = 0; i < m_fat.size() && i < claimed.size(); ++i)
+        m_reached[i] = claimed[i];
     m_miniCommitted.assign(m_miniFat.size(), false);
     for (size_t i = 0; i < m_miniFat.size(); ++i)
         m_miniCommitted[i] = m_miniFat[i] != kFree || miniClaimed[i];

@@ -11,6 +11,8 @@
 
 namespace storage {
 
+class SectorQueue;
+
 // The deepest an element may lie below the root (its children are at depth 1): the reader
 // refuses a file with deeper elements, so nothing may create them either.
 constexpr int kMaxElementDepth = 1000;
@@ -52,8 +54,10 @@ public:
     void DropLevel(Level& child);
 
     // Writes the working view: new and changed sectors to places the committed state does
-    // not use, flushed, then the header, flushed. A kill at any point leaves one state or
-    // the other. Files that would pass 2 GiB in version 3 are rewritten as version 4.
+    // not use (a FAT page or DIFAT sector whose changes that state does not read stays where it
+    // lies; such a DIFAT sector after a flush), flushed, then the header, flushed. A kill at
+    // any point leaves one state or the other. Files that would pass 2 GiB in version 3 are
+    // rewritten as version 4.
     HRESULT Commit();
     // Back to the committed state; the old nodes are left behind.
     HRESULT Reload();
@@ -88,17 +92,22 @@ private:
     std::vector<uint32_t>& Table(bool mini) { return mini ? m_miniFat : m_fat; }
     std::vector<bool>& Committed(bool mini) { return mini ? m_miniCommitted : m_committed; }
     bool IsCommitted(bool mini, uint32_t unit) const;
+    bool Reached(uint32_t sector) const { return sector < m_reached.size() && m_reached[sector]; }
+    uint32_t DiskEntry(size_t sector) const { return sector < m_diskFat.size() ? m_diskFat[sector] : 0xFFFFFFFF; }
+    bool FatPageFitsInPlace(size_t page) const;
     bool Owns(const Level& level, bool mini, uint32_t unit) const;
     void SetEntry(bool mini, uint32_t unit, uint32_t value);
     HRESULT Allocate(Level& level, bool mini, uint32_t* unit);
     HRESULT AllocateSector(uint32_t* sector);
+    bool SectorAvailable(uint32_t sector) const;
+    HRESULT AllocateStreamUnit(Level& level, const std::vector<uint32_t>& chain, size_t index, uint32_t* unit);
     void MarkFree(bool mini, uint32_t unit);
     void FreeUnit(Level& level, bool mini, uint32_t unit);
     HRESULT GrowContainer(uint64_t size);
 
     HRESULT AppendUnits(Node& stream, Level& level, size_t count);
     HRESULT MoveData(Node& stream, Level& level, bool toMini, uint64_t keep);
-    HRESULT WriteChainSector(std::vector<uint32_t>& chain, size_t index, const uint8_t* data);
+    HRESULT WriteChainSector(std::vector<uint32_t>& chain, size_t index, const uint8_t* data, SectorQueue& queue);
     void Materialize(const std::vector<uint32_t>& chain, bool mini);
 
     HRESULT Load();
@@ -117,7 +126,14 @@ private:
     std::vector<bool> m_fatPageDirty;
     std::vector<uint32_t> m_fatPages; // where each FAT page lives
     std::vector<uint32_t> m_difat;    // DIFAT sectors
+    // The FAT as its pages on disk hold it, and the sectors the state the header on disk
+    // describes uses (both states' when a header's write is uncertain): a FAT page whose
+    // changes touch only sectors that state does not use is rewritten where it lies.
+    std::vector<uint32_t> m_diskFat;
+    std::vector<bool> m_reached;
+    size_t m_diskFatPages = 0; // FAT pages the header on disk counts (the fewer when uncertain)
     size_t m_scan = 0;
+    size_t m_groupScan = 0; // groups of eight sectors below it are not all free
     std::vector<uint32_t> m_reusable;
 
     std::vector<uint32_t> m_miniFat;
@@ -132,6 +148,7 @@ private:
 
     NodePtr m_root;
     Level m_base;
+    std::unique_ptr<SectorQueue> m_queue, m_lateQueue; // a commit's writes
 };
 
 } // namespace storage

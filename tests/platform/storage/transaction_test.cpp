@@ -6,11 +6,14 @@
 #include "tests/support/testenv.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -168,6 +171,7 @@ public:
     HRESULT WriteAt(ULARGE_INTEGER o, const void* b, ULONG n, ULONG* w) override
     {
         written += n;
+        writes.push_back({o.QuadPart, n});
         return m_inner->WriteAt(o, b, n, w);
     }
     HRESULT Flush() override { return m_inner->Flush(); }
@@ -176,10 +180,44 @@ public:
     HRESULT UnlockRegion(ULARGE_INTEGER o, ULARGE_INTEGER s, DWORD t) override { return m_inner->UnlockRegion(o, s, t); }
     HRESULT Stat(STATSTG* st, DWORD f) override { return m_inner->Stat(st, f); }
     quint64 written = 0;
+    std::vector<std::pair<quint64, quint64>> writes; // offset, bytes
 
 private:
     ComPtr<ILockBytes> m_inner;
 };
+
+// The DIFAT sectors of a version 3 file, from its header and their chain.
+std::vector<quint32> DifatSectors(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray header = f.read(512);
+    std::vector<quint32> out;
+    quint32 at = qFromLittleEndian<quint32>(header.constData() + 0x44);
+    const quint32 count = qFromLittleEndian<quint32>(header.constData() + 0x48);
+    while (out.size() < count) {
+        out.push_back(at);
+        f.seek(qint64(at + 1) * 512 + 508);
+        at = qFromLittleEndian<quint32>(f.read(4).constData());
+    }
+    return out;
+}
+
+// Opens path for work on counting bytes, lets change alter the root, and commits.
+quint64 CountedCommit(const QString& path, const std::function<void(IStorage*)>& change, std::vector<std::pair<quint64, quint64>>* writes)
+{
+    ComPtr<ILockBytes> file;
+    EXPECT_EQ(storage::CreateFileLockBytes(path, true, storage::FileOpen::Existing, file.ReleaseAndGetAddressOf()), S_OK);
+    auto counting = MakeCom<CountingBytes>(file.Get());
+    ComPtr<IStorage> root;
+    EXPECT_EQ(StgOpenStorageOnILockBytes(counting.Get(), nullptr, kWork, nullptr, 0, root.ReleaseAndGetAddressOf()), S_OK);
+    if (!root)
+        return 0;
+    change(root.Get());
+    EXPECT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    *writes = counting->writes;
+    return counting->written;
+}
 
 // A change to one stream of a large file writes on the order of the change, not the file.
 TEST(Transactions, OneStreamCommitWritesLittle)
@@ -233,6 +271,204 @@ TEST(Transactions, OneStreamCommitWritesLittle)
     }
     EXPECT_TRUE(FileContent(path) == c);
     // Large enough for the FAT to need DIFAT sectors; olefile agrees after the changes.
+    EXPECT_EQ(CompareWithOle(OleDump(path), c), QString());
+}
+
+// A commit rewrites the DIFAT only where what it lists moves (a FAT page holding a changed
+// link of a sector the file's state uses), and what it writes goes in a few writes: new
+// sectors, freed sectors and growth leave the DIFAT alone.
+TEST(Transactions, CommitsRewriteTheDifatOnlyWhereAListedPageMoves)
+{
+    Content c;
+    c.storages = {"Images"};
+    for (int i = 0; i < 300; ++i)
+        c.streams.insert(QString("Images/Image %1").arg(i), Pattern(200 * 1024, quint32(i)));
+    const QString path = MakeFile(c); // about 60 MB: seven DIFAT sectors
+    const CLSID other = {0x12345678, 0x9ABC, 0xDEF0, {1, 2, 3, 4, 5, 6, 7, 8}};
+    struct Case {
+        const char* name;
+        std::function<void(IStorage*)> change;
+        size_t difatWrites; // at most
+        size_t writes;      // calls, at most
+    } cases[] = {
+        // The root's entry lies in the directory's first sector, which the header finds.
+        {"class of the root", [&](IStorage* root) { ASSERT_EQ(root->SetClass(other), S_OK); }, 0, 4},
+        {"nothing", [](IStorage*) {}, 0, 2},
+        // The directory's chain grows: a link the file's state reads changes.
+        {"new stream",
+         [&](IStorage* root) {
+             WriteStream(root, "Added", Pattern(300 * 1024, 1));
+             c.streams["Added"] = Pattern(300 * 1024, 1);
+         },
+         7, 8},
+        {"stream removed",
+         [&](IStorage* root) {
+             ComPtr<IStorage> images;
+             ASSERT_EQ(root->OpenStorage("Images", nullptr, kOpenRW, nullptr, 0, images.ReleaseAndGetAddressOf()), S_OK);
+             ASSERT_EQ(images->DestroyElement("Image 299"), S_OK);
+             c.streams.remove("Images/Image 299");
+         },
+         7, 8},
+    };
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        std::vector<std::pair<quint64, quint64>> writes;
+        CountedCommit(path, cs.change, &writes);
+        const std::vector<quint32> difat = DifatSectors(path);
+        ASSERT_EQ(difat.size(), 7u);
+        size_t difatWrites = 0;
+        for (quint32 d : difat) {
+            const quint64 at = quint64(d + 1) * 512;
+            for (const auto& [offset, size] : writes)
+                if (offset <= at && at < offset + size)
+                    ++difatWrites;
+        }
+        EXPECT_LE(difatWrites, cs.difatWrites);
+        EXPECT_LE(writes.size(), cs.writes);
+        EXPECT_TRUE(FileContent(path) == c);
+    }
+    EXPECT_EQ(CompareWithOle(OleDump(path), c), QString());
+}
+
+// Bytes that take the first writes given and then nothing more, as a killed writer leaves a file.
+class CutBytes : public ComObject<ILockBytes> {
+public:
+    CutBytes(ILockBytes* inner, size_t writes) : m_inner(inner), m_left(writes) {}
+    HRESULT ReadAt(ULARGE_INTEGER o, void* b, ULONG n, ULONG* r) override { return m_inner->ReadAt(o, b, n, r); }
+    HRESULT WriteAt(ULARGE_INTEGER o, const void* b, ULONG n, ULONG* w) override
+    {
+        if (m_left == 0)
+            return STG_E_WRITEFAULT;
+        --m_left;
+        return m_inner->WriteAt(o, b, n, w);
+    }
+    HRESULT Flush() override { return m_left ? m_inner->Flush() : STG_E_WRITEFAULT; }
+    HRESULT SetSize(ULARGE_INTEGER s) override { return m_left ? m_inner->SetSize(s) : STG_E_WRITEFAULT; }
+    HRESULT LockRegion(ULARGE_INTEGER o, ULARGE_INTEGER s, DWORD t) override { return m_inner->LockRegion(o, s, t); }
+    HRESULT UnlockRegion(ULARGE_INTEGER o, ULARGE_INTEGER s, DWORD t) override { return m_inner->UnlockRegion(o, s, t); }
+    HRESULT Stat(STATSTG* st, DWORD f) override { return m_inner->Stat(st, f); }
+
+private:
+    ComPtr<ILockBytes> m_inner;
+    size_t m_left;
+};
+
+quint32 HeaderWord(const QString& path, int at)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return qFromLittleEndian<quint32>(f.read(512).constData() + at);
+}
+
+// Commits that list new FAT pages in the DIFAT, one within its last sector and one that needs
+// another sector, and change nothing else the DIFAT lists, cut after each of their writes: the
+// file holds the old content or the new, for us and for olefile.
+TEST(Transactions, CommitsThatExtendTheDifatCutAnywhereLeaveOneState)
+{
+    struct Case {
+        const char* name;
+        qsizetype ballast;
+        quint32 difatBefore, difatAfter;
+    } cases[] = {
+        {"new pages in the last DIFAT sector", 8 * 1024 * 1024, 1, 1},
+        {"one more DIFAT sector", 14 * 1024 * 1024 + 512 * 1024, 1, 2},
+    };
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        Content before;
+        before.streams = {{"Ballast", Pattern(cs.ballast, 1)}, {"Small", Pattern(700, 2)}};
+        const QString base = MakeFile(before);
+        ASSERT_EQ(HeaderWord(base, 0x48), cs.difatBefore);
+        Content after = before;
+        after.streams["Added"] = Pattern(2 * 1024 * 1024, 3);
+        // Writes that may fail once the bytes are cut.
+        auto change = [&](IStorage* root) {
+            ComPtr<IStream> s;
+            ULONG n = 0;
+            const QByteArray& data = after.streams["Added"];
+            if (root->CreateStream("Added", kCreate, 0, 0, s.ReleaseAndGetAddressOf()) == S_OK)
+                s->Write(data.constData(), ULONG(data.size()), &n);
+        };
+        const QString whole = QFileInfo(base).path() + "/whole.cfb";
+        ASSERT_TRUE(QFile::copy(base, whole));
+        std::vector<std::pair<quint64, quint64>> writes;
+        CountedCommit(whole, change, &writes);
+        ASSERT_EQ(HeaderWord(whole, 0x48), cs.difatAfter);
+        ASSERT_GT(HeaderWord(whole, 0x2C), HeaderWord(base, 0x2C));
+        for (size_t cut = 0; cut <= writes.size(); ++cut) {
+            SCOPED_TRACE(cut);
+            const QString path = QFileInfo(base).path() + QString("/cut%1.cfb").arg(cut);
+            ASSERT_TRUE(QFile::copy(base, path));
+            {
+                ComPtr<ILockBytes> file;
+                ASSERT_EQ(storage::CreateFileLockBytes(path, true, storage::FileOpen::Existing, file.ReleaseAndGetAddressOf()), S_OK);
+                auto cutting = MakeCom<CutBytes>(file.Get(), cut);
+                ComPtr<IStorage> root;
+                ASSERT_EQ(StgOpenStorageOnILockBytes(cutting.Get(), nullptr, kWork, nullptr, 0, root.ReleaseAndGetAddressOf()), S_OK);
+                change(root.Get());
+                root->Commit(STGC_DEFAULT);
+            }
+            const Content found = FileContent(path);
+            EXPECT_TRUE(found == before || found == after);
+            EXPECT_EQ(CompareWithOle(OleDump(path), found == after ? after : before), QString());
+            QFile::remove(path);
+        }
+    }
+}
+
+// The sectors of a stream lie in groups of eight that fill whole 4 KiB pages of the file, for
+// streams written at once and for a stream that grew over several commits.
+TEST(Transactions, StreamsFillWholePages)
+{
+    Content c;
+    c.storages = {"Images"};
+    for (int i = 0; i < 20; ++i)
+        c.streams.insert(QString("Images/Image %1").arg(i), Pattern(50000 + 4096 * i, quint32(i)));
+    c.streams.insert("Notes", Pattern(300, 1));
+    const QString path = MakeFile(c);
+    for (int round = 0; round < 3; ++round) {
+        ComPtr<IStorage> root;
+        ASSERT_EQ(StgOpenStorage(path, nullptr, kWork, nullptr, 0, root.ReleaseAndGetAddressOf()), S_OK);
+        ComPtr<IStream> s;
+        if (root->OpenStream("Growing", nullptr, kOpenRW, 0, s.ReleaseAndGetAddressOf()) != S_OK) {
+            ASSERT_EQ(root->CreateStream("Growing", kCreate, 0, 0, s.ReleaseAndGetAddressOf()), S_OK);
+        }
+        const QByteArray more = Pattern(20000, quint32(round));
+        LARGE_INTEGER end = {};
+        ASSERT_EQ(s->Seek(end, STREAM_SEEK_END, nullptr), S_OK);
+        ULONG n;
+        ASSERT_EQ(s->Write(more.constData(), ULONG(more.size()), &n), S_OK);
+        c.streams["Growing"] += more;
+        s = nullptr;
+        ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray d = f.readAll();
+    auto word = [&](qint64 at) { return qFromLittleEndian<quint32>(d.constData() + at); };
+    ASSERT_EQ(word(0x48), 0u) << "small enough for the header to list the FAT";
+    auto next = [&](quint32 sector) { return word(qint64(word(0x4C + 4 * (sector / 128)) + 1) * 512 + 4 * (sector % 128)); };
+    int checked = 0;
+    for (quint32 dir = word(0x30); dir < 0xFFFFFFFA; dir = next(dir)) {
+        for (int e = 0; e < 4; ++e) {
+            const qint64 at = qint64(dir + 1) * 512 + 128 * e;
+            if (d[int(at + 66)] != char(2) || word(at + 120) < 4096)
+                continue;
+            std::vector<quint32> chain;
+            for (quint32 sector = word(at + 116); sector < 0xFFFFFFFA; sector = next(sector))
+                chain.push_back(sector);
+            for (size_t i = 0; i < chain.size(); ++i) {
+                const quint32 want = i % 8 == 0 ? chain[i] : chain[i - 1] + 1;
+                EXPECT_EQ(chain[i], want) << QString::fromUtf16(reinterpret_cast<const ushort*>(d.constData() + at)).toStdString() << " " << i;
+                if (i % 8 == 0) {
+                    EXPECT_EQ((chain[i] + 1) * 512 % 4096, 0u);
+                }
+            }
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 21);
+    EXPECT_TRUE(FileContent(path) == c);
     EXPECT_EQ(CompareWithOle(OleDump(path), c), QString());
 }
 
@@ -299,7 +535,7 @@ TEST(Transactions, SpaceAKilledWriterLeftIsTrimmedAtTheNextCommit)
 }
 
 // The state a writer commits as number k: every stream's digest is kept in "Manifest".
-void WriteState(IStorage* root, int k)
+void WriteState(IStorage* root, int k, qsizetype growthStep = 0)
 {
     QByteArray manifest = QByteArray::number(k) + "\n";
     auto put = [&](IStorage* at, const QString& path, const QString& name, const QByteArray& data) {
@@ -319,13 +555,15 @@ void WriteState(IStorage* root, int k)
         }
         put(images.Get(), "Images/" + name, name, Pattern(size, quint32(k * 7 + i)));
     }
+    if (growthStep)
+        put(root, "Growth", "Growth", Pattern(growthStep * k, quint32(k)));
     put(root, "Counter", "Counter", QByteArray::number(k));
     put(root, "Notes", "Notes", Pattern(k % 3 ? 700 : 5000, quint32(k)));
     WriteStream(root, "Manifest", manifest);
 }
 
 // True when the file holds one complete committed state; its number goes to k.
-bool CheckState(const QString& path, int* k)
+bool CheckState(const QString& path, int* k, const QByteArray& ballast = QByteArray())
 {
     ComPtr<IStorage> root;
     if (StgOpenStorage(path, nullptr, kRead, nullptr, 0, root.ReleaseAndGetAddressOf()) != S_OK)
@@ -346,17 +584,23 @@ bool CheckState(const QString& path, int* k)
             return false;
         ++listed;
     }
+    // A stream the states leave alone, written once beside the first.
+    if (!ballast.isEmpty() && c.streams.take("Ballast") != ballast)
+        return false;
     return listed == c.streams.size() && c.streams.value("Counter") == QByteArray::number(*k);
 }
 
-// A writer killed at any moment leaves the previous or the new committed state.
-TEST(Transactions, KilledWriterLeavesACommittedState)
+// Writers killed at random moments: each round's child commits state after state until it is
+// killed; the file must then hold the last acknowledged state or the one after it, whole.
+void KillWritersAtRandom(const QByteArray& ballast, qsizetype growthStep, qint64 sizeLimit)
 {
     QString path = testenv::NewFolder("crash") + "/job.cfb";
     {
         ComPtr<IStorage> root;
         ASSERT_EQ(StgCreateDocfile(path, kCreate | STGM_TRANSACTED, 0, root.ReleaseAndGetAddressOf()), S_OK);
-        WriteState(root.Get(), 0);
+        WriteState(root.Get(), 0, growthStep);
+        if (!ballast.isEmpty())
+            WriteStream(root.Get(), "Ballast", ballast);
         ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
     }
     int next = 1;
@@ -372,7 +616,7 @@ TEST(Transactions, KilledWriterLeavesACommittedState)
             if (StgOpenStorage(path, nullptr, kWork, nullptr, 0, root.ReleaseAndGetAddressOf()) != S_OK)
                 ::_exit(3);
             for (int k = next;; ++k) {
-                WriteState(root.Get(), k);
+                WriteState(root.Get(), k, growthStep);
                 if (root->Commit(STGC_DEFAULT) != S_OK)
                     ::_exit(4);
                 int done = k;
@@ -394,7 +638,7 @@ TEST(Transactions, KilledWriterLeavesACommittedState)
             acknowledged = value;
         ::close(pipeFds[0]);
         int k = -1;
-        ASSERT_TRUE(CheckState(path, &k)) << "round " << round;
+        ASSERT_TRUE(CheckState(path, &k, ballast)) << "round " << round;
         // The last acknowledged commit, or the one the kill interrupted after its header.
         EXPECT_TRUE(k == acknowledged || k == acknowledged + 1) << k << " vs " << acknowledged;
         next = k + 1;
@@ -403,7 +647,18 @@ TEST(Transactions, KilledWriterLeavesACommittedState)
         }
     }
     EXPECT_GT(next, 20);
-    EXPECT_LT(QFileInfo(path).size(), 2 * 1024 * 1024);
+    EXPECT_LT(QFileInfo(path).size(), sizeLimit);
+}
+
+TEST(Transactions, KilledWriterLeavesACommittedState) { KillWritersAtRandom(QByteArray(), 0, 2 * 1024 * 1024); }
+
+// The same with a file past the FAT pages the header lists, whose DIFAT grows as a stream
+// grows from commit to commit.
+TEST(Transactions, KilledWriterLeavesACommittedStateWhileTheDifatGrows)
+{
+    // Just below a DIFAT sector's worth of FAT pages; the growth passes one or two more.
+    const qsizetype ballast = 14 * 1024 * 1024 + 512 * 1024;
+    KillWritersAtRandom(Pattern(ballast, 77), 192 * 1024, ballast + 40 * 1024 * 1024);
 }
 
 } // namespace
