@@ -174,9 +174,9 @@ bool CPackages::WriteProfile() const
     return WriteProfileBinary(QStringLiteral("General"), QStringLiteral("Packages"), bytes);
 }
 
-const CPackages& CPackages::LoadDefaults()
+CPackages& CPackages::LoadDefaults()
 {
-    static const CPackages defaults = [] {
+    static CPackages defaults = [] {
         CPackages packages;
         packages.ReadProfile();
         return packages;

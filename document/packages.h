@@ -61,7 +61,7 @@ public:
     bool ReadProfile();
     bool WriteProfile() const;
     // The program's default packages, read from the profile on first use.
-    static const CPackages& LoadDefaults();
+    static CPackages& LoadDefaults();
 
     friend bool operator==(const CPackages& a, const CPackages& b);
 

@@ -254,9 +254,14 @@ void CTheDocumentQWF::MovePreOrdersToSet(const CObjectID& destination, const COb
                 ++table;
                 continue;
             }
+            // Pre-orders the object already has in the destination stay beside the moved ones.
             CPreOrderTable& target = m_orders->Table(destination, table->first.customer);
-            for (const auto& entry : table->second)
-                target[entry.first] = entry.second;
+            for (const auto& entry : table->second) {
+                auto merged = std::make_shared<CPreOrderItemMap>(*GetObjectPreOrders(target, entry.first));
+                for (const auto& order : *GetObjectPreOrders(table->second, entry.first))
+                    (*merged)[order.first] = order.second;
+                target[entry.first] = std::move(merged);
+            }
             table = m_orders->tables.erase(table);
         }
         m_orders->SetTableIndexStale();

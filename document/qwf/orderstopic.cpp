@@ -199,9 +199,9 @@ void COrdersTopic::LoadPreOrders(IStorage* root)
         for (const auto& entry : items) {
             if (defaults[kind.kind].count(entry.first))
                 continue;
-            CPreOrderItemMap orders;
-            orders[CObjectID(counters.NewPreOrderId())] = entry.second;
-            table[CTypedObjectID(kind.kind, entry.first)] = std::make_shared<const CPreOrderItemMap>(orders);
+            CPreOrderItemMap single;
+            single[CObjectID(counters.NewPreOrderId())] = entry.second;
+            table[CTypedObjectID(kind.kind, entry.first)] = std::make_shared<const CPreOrderItemMap>(single);
         }
     }
     std::uint32_t lastKey = 0;
