@@ -1,5 +1,5 @@
 // The document's own operations whose topics are not built yet: each throws E_NOTIMPL with its
-// name (pre-order texts and entry, queue page order).
+// name (queue page order and texts).
 #include "document/thedocument.h"
 
 #include "core/myexception.h"

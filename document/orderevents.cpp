@@ -12,3 +12,4 @@ MoveOrderSetEvent::~MoveOrderSetEvent() = default;
 ObjectOrderChangeEvent::~ObjectOrderChangeEvent() = default;
 ObjectPaymentChangeEvent::~ObjectPaymentChangeEvent() = default;
 OrderItemIdentifiedEvent::~OrderItemIdentifiedEvent() = default;
+ObjectRetouchChangeEvent::~ObjectRetouchChangeEvent() = default;

@@ -66,3 +66,16 @@ private:
     std::int32_t m_kind;
     CObjectID m_id;
 };
+
+// The retouch-pending flag of an object changed.
+class ObjectRetouchChangeEvent : public Event {
+public:
+    ObjectRetouchChangeEvent(std::int32_t kind, const CObjectID& id) : m_kind(kind), m_id(id) {}
+    ~ObjectRetouchChangeEvent() override;
+    std::int32_t GetKind() const { return m_kind; }
+    const CObjectID& GetID() const { return m_id; }
+
+private:
+    std::int32_t m_kind;
+    CObjectID m_id;
+};

@@ -26,6 +26,7 @@ void CTheDocumentQWF::SaveProduct(const CProductList& products)
     if (&products == &m_offer->products)
         return;
     m_offer->products = products;
+    m_offer->SetPackageIndexStale();
     SetModifiedFlag();
 }
 

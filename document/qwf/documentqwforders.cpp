@@ -7,6 +7,7 @@
 #include "document/qwf/orderstopic.h"
 #include "document/qwf/packagestopic.h"
 #include "document/qwf/paymentstopic.h"
+#include "document/qwf/subjectstopic.h"
 
 #include <map>
 #include <utility>
@@ -494,4 +495,38 @@ void CTheDocumentQWF::SetPreOrderComment(const CTypedObjectID& object, const QSt
 QString CTheDocumentQWF::GetPreOrderComment(const CTypedObjectID& object, const CObjectID&) const
 {
     return m_payments->payments.GetComment(object);
+}
+
+// Retouches: a job file keeps one retouch-pending flag per subject and no retouch records.
+
+CObjectIDList CTheDocumentQWF::GetRetouches() const
+{
+    return m_subjects->list.GetRetouchPendingKeys();
+}
+
+QString CTheDocumentQWF::LockRetouch(const CObjectID&)
+{
+    return QStringLiteral("{code}");
+}
+
+bool CTheDocumentQWF::ReleaseRetouch(const CObjectID&)
+{
+    return true;
+}
+
+void CTheDocumentQWF::SetRetouchPending(const CTypedObjectID& object, bool pending, int)
+{
+    m_subjects->list.SetRetouchPending(object.key, pending);
+    ObjectRetouchChangeEvent retouch(object.type, object.key);
+    RaiseEvent(retouch);
+    ChangeItemEvent changed(object.key);
+    RaiseEvent(changed);
+    ItemEvent items;
+    RaiseEvent(items);
+    SetModifiedFlag();
+}
+
+bool CTheDocumentQWF::IsRetouchPending(const CTypedObjectID& object) const
+{
+    return SubjectExists(object.key) && m_subjects->list.Lookup(object.key).retouchPending;
 }

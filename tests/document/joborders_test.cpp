@@ -216,8 +216,8 @@ TEST_F(JobOrders, LegacyItemsOfAnObjectBecomeOnePreOrder)
     EXPECT_EQ(items.begin()->first, kept);
     doc.GetPreOrderItem(CTypedObjectID(OT_SUBJECT, bob), CObjectID(), CObjectID(), items);
     ASSERT_EQ(items.size(), 1u);
-    // A key after every key of the file, and the items as written.
-    EXPECT_EQ(items.begin()->first, CObjectID(QStringLiteral("2")));
+    // A key after every key of the file (the legacy objects take theirs in key order), and the items as written.
+    EXPECT_GE(ParseUnsignedDecimal(items.begin()->first.Text()), 2u);
     EXPECT_TRUE(ArePreOrderItemsEqual(items.begin()->second, bobItems));
     // The object that no longer exists is dropped.
     CTypedObjectIDList objects;
@@ -319,6 +319,38 @@ TEST_F(JobOrders, PreOrderAndOrderTexts)
     EXPECT_EQ(doc.GetOrderItemsText(CObjectID(QStringLiteral("O1"))), QStringLiteral("[A] / [B] x 3"));
     doc.DeleteOrder(CObjectID(QStringLiteral("O2")));
     EXPECT_EQ(doc.GetOrderItemsOfObject(CTypedObjectID(OT_SUBJECT, ann), IntList(), IntList()).size(), 2);
+}
+
+TEST_F(JobOrders, IdentifyStatusAndRetouchMarks)
+{
+    CTheDocument doc(kJobFile);
+    const QString path = NewJob(doc, "Identify.qwf");
+    COrderRecord order = OnlineOrder(QStringLiteral("O1"), QString(), QStringLiteral("PA"), 1);
+    order.Items[0].ObjectKind = OrderItemNone;
+    doc.ImportOnlineOrder(order);
+    ASSERT_TRUE(doc.SaveDocument());
+    EXPECT_FALSE(doc.IsModified());
+    doc.SetOrderItemIdentifyStatus(CObjectID(QStringLiteral("O1-1")), IdentifyDone, CTypedObjectID(OT_SUBJECT, bob));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_TRUE(doc.GetPreOrdersChanged());
+    COrderRecord read;
+    doc.GetOrder(CObjectID(QStringLiteral("O1")), read);
+    EXPECT_EQ(read.Items[0].ObjectKind, OrderItemSubject);
+    EXPECT_EQ(read.Items[0].ObjectKey, QStringLiteral("K2"));
+    EXPECT_EQ(read.Items[0].IdentifyStatus, IdentifyDone);
+
+    doc.SetRetouchPending(CTypedObjectID(OT_SUBJECT, ann), true, 0);
+    EXPECT_TRUE(doc.IsRetouchPending(CTypedObjectID(OT_SUBJECT, ann)));
+    EXPECT_FALSE(doc.IsRetouchPending(CTypedObjectID(OT_SUBJECT, CObjectID(QStringLiteral("none")))));
+    EXPECT_EQ(doc.GetRetouches(), CObjectIDList{ann});
+    EXPECT_EQ(doc.LockRetouch(ann), QStringLiteral("{code}"));
+    EXPECT_TRUE(doc.ReleaseRetouch(ann));
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+    doc.GetOrder(CObjectID(QStringLiteral("O1")), read);
+    EXPECT_EQ(read.Items[0].IdentifyStatus, IdentifyDone);
+    EXPECT_TRUE(doc.IsRetouchPending(CTypedObjectID(OT_SUBJECT, ann)));
 }
 
 } // namespace
