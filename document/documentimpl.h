@@ -18,6 +18,10 @@
 #include "model/orientation.h"
 #include "document/jobdetailssetup.h"
 #include "model/customers.h"
+#include "model/offer.h"
+#include "model/orderrecords.h"
+#include "model/preorderrecords.h"
+#include "document/packages.h"
 #include "platform/com/unknown.h"
 #include "platform/com/variant.h"
 #include "zorimage/bitmapinterfaces.h"
@@ -39,17 +43,10 @@ struct IStream;
 
 // Records of topics whose own files define them.
 
-class CProduct;
-class CProductList;
-class COffer;
 class CImageSource;
 class CImageProcessing;
 class KnockoutProvider;
 class LookupSubjectQuery;
-class COrderRecord;
-class CPreOrderItems;
-class CPreOrderEntries;
-class CPreOrderItemMap;
 class COrderItemTemplates;
 class COrderItemProductOptions;
 class IdentifyIterator;
@@ -64,7 +61,6 @@ class CPackPageRecord;
 class CQueueSorts;
 class CPacks;
 class AspectRatios;
-class CPackages;
 class CDesigns;
 class ChromaKeySource;
 

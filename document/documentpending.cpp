@@ -1,5 +1,5 @@
 // The document's own operations whose topics are not built yet: each throws E_NOTIMPL with its
-// name (pre-order texts and entry, queue page order).
+// name (queue page order and texts).
 #include "document/thedocument.h"
 
 #include "core/myexception.h"
@@ -11,20 +11,8 @@ namespace {
 }
 } // namespace
 
-QString CTheDocument::GetPreOrdersText(const CTypedObjectID&, const CObjectID&)
-{
-    Pending("CTheDocument::GetPreOrdersText");
-}
 
-QString CTheDocument::GetPreOrderCode(const CTypedObjectID&, const CObjectID&)
-{
-    Pending("CTheDocument::GetPreOrderCode");
-}
 
-QString CTheDocument::GetPreOrderDescription(const CTypedObjectID&, const CObjectID&)
-{
-    Pending("CTheDocument::GetPreOrderDescription");
-}
 
 int CTheDocument::CompareQueuePages(const CObjectID&, const CObjectID&)
 {
@@ -36,13 +24,4 @@ QString CTheDocument::GetQueuePacksText(const CTypedObjectID&)
     Pending("CTheDocument::GetQueuePacksText");
 }
 
-CObjectID CTheDocument::EnterPreOrder(const CTypedObjectID&, const QString&, const CObjectID&, const CObjectID&)
-{
-    Pending("CTheDocument::EnterPreOrder");
-}
 
-void CTheDocument::EnterPreOrderItems(const CTypedObjectID&, const QString&, const QString&, const QString&,
-                                      const QString&, const CObjectID&)
-{
-    Pending("CTheDocument::EnterPreOrderItems");
-}

@@ -297,7 +297,7 @@ SAMPLES = {
 # Records the tests cannot make yet (their topics only declare them): a case hands the document a
 # reference to a stand-in address, which the document and the recording back end only pass on.
 NOT_MADE_IN_TESTS = {
-    "CProduct", "CProductList", "COffer", "COrderRecord", "CPreOrderItems", "CPreOrderEntries",
+    "CProductRecord", "CProductList", "COfferRecord", "COrderRecord", "CIdentifiedLookups", "CPreOrderItems", "CPreOrderEntries",
     "CPreOrderItemMap", "COrderItemTemplates", "COrderItemProductOptions", "IdentifyData", "CRegistration",
     "CGroupHeader", "CCompositeHeader", "CCompositeRecord", "OrdersFilter", "CPackPageRecord", "CQueueSorts",
     "CPacks", "CPackages",

@@ -263,6 +263,8 @@ void CTheDocument::SetFolderIdentityField(const QString& field)
 
 void CTheDocument::ResetAllCaches()
 {
+    // The "$" pre-order defaults of one job do not carry over into the next.
+    ClearPreOrderDefaults();
     ResetCaches();
     ClearFamilyCaches();
     ClearFolderCaches();

@@ -141,9 +141,25 @@ public:
     int CompareQueuePages(const CObjectID& first, const CObjectID& second);
     // The object's pages in the selected pack queue, in queue order: " / " between entries.
     QString GetQueuePacksText(const CTypedObjectID& object);
+
+    // Orders and pre-orders: codes entered in the form the job keeps (keyed for a database job or
+    // while "JobSentToSQL" is set, components otherwise); an empty key when the code is refused.
     CObjectID EnterPreOrder(const CTypedObjectID& object, const QString& code, const CObjectID& customer, const CObjectID& set);
-    void EnterPreOrderItems(const CTypedObjectID& object, const QString& packages, const QString& options1,
-                            const QString& options2, const QString& copies, const CObjectID& set);
+    CObjectID ReplacePreOrder(const CTypedObjectID& object, const QString& code, const CObjectID& customer,
+                              const CObjectID& set);
+    // Blank-separated package codes, poses, views and copies, entered package by package.
+    void EnterPreOrderLists(const CTypedObjectID& object, const QString& packages, const QString& poses,
+                            const QString& views, const QString& copies, const CObjectID& set);
+    CObjectID AddPreOrder(const CTypedObjectID& object, const CPreOrderItems& items, const CObjectID& customer,
+                          const CObjectID& set);
+    bool IsValidPreOrderCode(const QString& code);
+    // Builds orders from the pre-orders of a database job with an offer when they changed (or force).
+    void ProcessPreOrders(bool force);
+    CObjectIDList GetPreOrderObjectsOfKind(int kind, const CObjectID& set);
+    QString GetObjectOrderItemsDescription(const CTypedObjectID& object, const IntList& kinds, const IntList& variants);
+    PreOrderForm PreOrderCodeForm() const;
+    // Replaces the program's default packages and saves them to the profile.
+    static bool SetDefaultPackages(const CPackages& packages);
 
     // Forwarders: each calls the back end's operation of the same name with its arguments and
     // answers its result (generated from document/operations.tsv).
@@ -250,7 +266,9 @@ private:
     int m_historicalIndex = 0;
     int m_preferredBackEndType = 0;
     QMap<QString, DocumentPtr> m_jobDocuments;
-    bool m_preOrdersChanged = true;
+    bool m_preOrdersChanged = false;
+    QList<CPreOrderItems> PreOrderListsOf(const CTypedObjectID& object, const CObjectID& set);
+    QString PreOrdersTextOfSet(const CTypedObjectID& object, const CObjectID& set);
     bool m_addingImages = false;
     bool m_undoInProgress = false;
     struct UndoStep {

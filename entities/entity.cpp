@@ -240,7 +240,7 @@ QString ObjectWithOrders::enterPreOrder(const QString& code, const QString& cust
 void ObjectWithOrders::enterPreOrderItems(const QString& packages, const QString& options1, const QString& options2,
                                           const QString& copies, const QString& set)
 {
-    document()->EnterPreOrderItems(typedId(), packages, options1, options2, copies, set);
+    document()->EnterPreOrderLists(typedId(), packages, options1, options2, copies, set);
 }
 
 void ObjectWithOrders::deletePreOrder(const QString& set)

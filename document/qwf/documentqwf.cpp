@@ -4,7 +4,6 @@
 
 #include "document/colormanagement.h"
 #include "document/qwf/attributestopic.h"
-#include "document/qwf/carriedstreamstopic.h"
 #include "document/qwf/colorprofilestopic.h"
 #include "document/qwf/customerstopic.h"
 #include "document/qwf/detailstopic.h"
@@ -15,6 +14,10 @@
 #include "document/qwf/imagestopic.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/qwf/matchestopic.h"
+#include "document/qwf/offertopic.h"
+#include "document/qwf/orderstopic.h"
+#include "document/qwf/packagestopic.h"
+#include "document/qwf/paymentstopic.h"
 #include "document/qwf/subjectstopic.h"
 #include "platform/system/fileops.h"
 
@@ -45,7 +48,7 @@ CTheDocumentQWF::CTheDocumentQWF(CTheDocument* document) : CTheDocumentImpl(docu
     // A topic may use those before it (the folders drop links of images that are gone).
     m_header = AddTopic<CHeaderTopic>();
     m_attributes = AddTopic<CAttributesTopic>();
-    m_carried = AddTopic<CCarriedStreamsTopic>();
+    m_offer = AddTopic<COfferTopic>();
     m_images = AddTopic<CImagesTopic>();
     m_details = AddTopic<CDetailsTopic>();
     m_folders = AddTopic<CFoldersTopic>();
@@ -53,6 +56,9 @@ CTheDocumentQWF::CTheDocumentQWF(CTheDocument* document) : CTheDocumentImpl(docu
     m_families = AddTopic<CFamiliesTopic>(*m_folders, *m_subjects);
     m_matches = AddTopic<CMatchesTopic>(*m_images);
     m_customers = AddTopic<CCustomersTopic>();
+    m_orders = AddTopic<COrdersTopic>();
+    m_payments = AddTopic<CPaymentsTopic>();
+    m_packages = AddTopic<CPackagesTopic>();
     m_masks = AddTopic<CImageLinksTopic>(QStringLiteral("@Masks"));
     m_backgrounds = AddTopic<CImageLinksTopic>(QStringLiteral("@Backgrounds"));
     m_colorProfiles = AddTopic<CColorProfilesTopic>();

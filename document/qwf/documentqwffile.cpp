@@ -1,6 +1,7 @@
 // The job-file back end's container and lifecycle: new, open, save, save as, close, compact,
 // delete and copies of a QWF job file, its state queries, its key and GUID.
 #include "document/qwf/documentqwf.h"
+#include "document/qwf/packagestopic.h"
 
 #include "document/qwf/attributestopic.h"
 #include "document/qwf/colorprofilestopic.h"
@@ -290,6 +291,7 @@ bool CTheDocumentQWF::NewDocument(const QString& path, NewFlags flags, const Job
         }
 
         ApplyDefaultColorProfiles(true);
+        m_packages->packages = CPackages::LoadDefaults();
 
         m_attributes->draftSize = settings.value(QStringLiteral("DraftSize"), options.DefaultDraftSize).toInt();
         m_attributes->primaryImageFirst = SettingBool(settings, "PrimaryIsFirst", options.PrimaryIsFirst);

@@ -111,6 +111,20 @@ template <> inline CTypedObjectIDList Distinctive<CTypedObjectIDList>(int seed)
 {
     return {Distinctive<CTypedObjectID>(seed), CTypedObjectID(OT_SUBJECT, CObjectID(QStringLiteral("second")))};
 }
+template <> inline COrderItemList Distinctive<COrderItemList>(int seed)
+{
+    COrderItemRecord item;
+    item.OrderItemKey = Distinctive<QString>(seed);
+    item.OrderKey = QStringLiteral("order");
+    return {item};
+}
+// Order items: the same keys in the same order.
+template <> inline bool SameResult(const COrderItemList& a, const COrderItemList& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const COrderItemRecord& x, const COrderItemRecord& y) {
+        return x.OrderItemKey == y.OrderItemKey && x.OrderKey == y.OrderKey;
+    });
+}
 template <> inline TextSet Distinctive<TextSet>(int seed)
 {
     return {Distinctive<QString>(seed), QStringLiteral("second")};

@@ -135,8 +135,8 @@ TEST_F(JobFileStreams, ANewJobHasAnOfferRecordWithoutAnOffer)
     ASSERT_TRUE(doc.CloseDocument());
     // The schema word and a 16-bit presence flag of 0, as olefile reads it.
     EXPECT_EQ(OleStream(path, QStringLiteral("@Offer")), Le16(0x0100) + Le16(0));
-    // A stored offer is carried unchanged through an open and a save.
-    const QByteArray offer = Le16(0x0100) + Le16(1) + QByteArray("offer texts and packages");
+    // A stored offer survives an open and a save byte for byte: four empty texts, no packages.
+    const QByteArray offer = Le16(0x0100) + Le16(1) + QByteArray(4, '\0') + Le32(0);
     ASSERT_TRUE(ReplaceStream(path, QStringLiteral("@Offer"), offer));
     ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     doc.SetJobTags(TextSet{QStringLiteral("changed")});

@@ -1,0 +1,15 @@
+// Out-of-line destructors of the order events, so each has one home for its type information.
+#include "document/orderevents.h"
+
+ProcessOrdersBeginEvent::~ProcessOrdersBeginEvent() = default;
+ProcessOrdersEndEvent::~ProcessOrdersEndEvent() = default;
+PaymentAssumedChangeEvent::~PaymentAssumedChangeEvent() = default;
+PackagesChangeEvent::~PackagesChangeEvent() = default;
+AddOrderSetEvent::~AddOrderSetEvent() = default;
+RemoveOrderSetEvent::~RemoveOrderSetEvent() = default;
+RenameOrderSetEvent::~RenameOrderSetEvent() = default;
+MoveOrderSetEvent::~MoveOrderSetEvent() = default;
+ObjectOrderChangeEvent::~ObjectOrderChangeEvent() = default;
+ObjectPaymentChangeEvent::~ObjectPaymentChangeEvent() = default;
+OrderItemIdentifiedEvent::~OrderItemIdentifiedEvent() = default;
+ObjectRetouchChangeEvent::~ObjectRetouchChangeEvent() = default;

@@ -1,0 +1,532 @@
+// The job file's orders, identified lookups, pre-orders, pre-order sets and payments: the
+// storage operations over the orders, offer and payments topics.
+#include "document/qwf/documentqwf.h"
+
+#include "document/orderevents.h"
+#include "document/qwf/offertopic.h"
+#include "document/qwf/orderstopic.h"
+#include "document/qwf/packagestopic.h"
+#include "document/qwf/paymentstopic.h"
+#include "document/qwf/subjectstopic.h"
+
+#include <map>
+#include <utility>
+
+namespace {
+
+const QString kWildcard = QStringLiteral("*");
+
+} // namespace
+
+// Orders.
+
+CObjectIDList CTheDocumentQWF::GetOrders() const
+{
+    CObjectIDList keys;
+    for (int i = 0; i < m_orders->orders.GetCount(); ++i)
+        keys.append(m_orders->orders.GetAt(i).OrderKey);
+    return keys;
+}
+
+CObjectIDList CTheDocumentQWF::GetOrderKeys(int filter, const CObjectID& set) const
+{
+    CObjectIDList keys;
+    for (int i = 0; i < m_orders->orders.GetCount(); ++i) {
+        const COrderRecord& order = m_orders->orders.GetAt(i);
+        const std::int32_t kind = OrderSourceKind(order);
+        bool keep = true;
+        switch (filter) {
+        case 1:
+            keep = kind == OrderSourcePaper;
+            break;
+        case 2:
+            keep = kind == OrderSourcePaper && order.PreOrderSetID.Text() == set.Text();
+            break;
+        case 3:
+            keep = kind == OrderSourceOnline;
+            break;
+        case 4:
+            keep = kind == OrderSourceFrontEnd;
+            break;
+        default:
+            break;
+        }
+        if (keep)
+            keys.append(order.OrderKey);
+    }
+    return keys;
+}
+
+void CTheDocumentQWF::GetOrder(const CObjectID& order, COrderRecord& record) const
+{
+    record = m_orders->orders.Find(order.Text());
+}
+
+CObjectID CTheDocumentQWF::GetOrderKeyOfItem(const CObjectID& item) const
+{
+    return m_orders->orders.GetOrderKeyOfItem(item.Text());
+}
+
+void CTheDocumentQWF::ImportOnlineOrder(const COrderRecord& order)
+{
+    ProcessOrdersBeginEvent begin;
+    RaiseEvent(begin);
+    COrderRecord stored = order;
+    stored.PmtCcNumber = MaskCardNumber(order.PmtCcNumber);
+    m_orders->orders.Add(stored);
+    if (!m_orders->itemIndexStale)
+        m_orders->IndexOrder(stored.OrderKey);
+    ProcessOrdersEndEvent end;
+    RaiseEvent(end);
+    SetModifiedFlag();
+}
+
+void CTheDocumentQWF::DeleteOrder(const CObjectID& order)
+{
+    ProcessOrdersBeginEvent begin;
+    RaiseEvent(begin);
+    m_orders->orders.Remove(order.Text());
+    m_orders->SetItemIndexStale();
+    ProcessOrdersEndEvent end;
+    RaiseEvent(end);
+    SetModifiedFlag();
+}
+
+// A job file has no numeric ids beside its keys.
+QString CTheDocumentQWF::GetOrderKey(const CObjectID& order) const
+{
+    return order.Text();
+}
+
+QString CTheDocumentQWF::GetOrderItemKey(const CObjectID& item) const
+{
+    return item.Text();
+}
+
+CObjectID CTheDocumentQWF::GetOrderID(const QString& key) const
+{
+    return key;
+}
+
+CObjectID CTheDocumentQWF::GetOrderItemID(const QString& key) const
+{
+    return key;
+}
+
+// Item texts are kept by the database only.
+void CTheDocumentQWF::SetOrderItemText(const CObjectID&, const QString&, const QString&)
+{
+}
+
+void CTheDocumentQWF::AddIdentifiedLookup(const QString& signature, const CTypedObjectID& object)
+{
+    m_orders->lookups[signature] = object;
+}
+
+void CTheDocumentQWF::GetIdentifiedLookups(CIdentifiedLookups& lookups) const
+{
+    lookups = m_orders->lookups;
+}
+
+void CTheDocumentQWF::SetOrderItemIdentifyStatus(const CObjectID& item, int status, const CTypedObjectID& object)
+{
+    COrderItemRecord record = m_orders->orders.GetItem(item.Text());
+    const QString orderKey = m_orders->orders.GetOrderKeyOfItem(item.Text());
+    switch (object.type) {
+    case OT_SUBJECT:
+        record.ObjectKind = OrderItemSubject;
+        record.ObjectKey = GetSubjectKey(object.key);
+        break;
+    case OT_FAMILY:
+        record.ObjectKind = OrderItemFamily;
+        record.ObjectKey = GetFamilyKey(object.key);
+        break;
+    case OT_FOLDER:
+        record.ObjectKind = OrderItemFolder;
+        record.ObjectKey = GetFolderKey(object.key);
+        break;
+    case 8:
+        record.ObjectKind = OrderItemJob;
+        record.ObjectKey = GetJobKey();
+        break;
+    default:
+        record.ObjectKind = OrderItemNone;
+        record.ObjectKey.clear();
+        break;
+    }
+    record.IdentifyStatus = status;
+    m_orders->orders.ReplaceItem(item.Text(), record);
+    // The identification is stored data: the next save must keep it.
+    SetModifiedFlag();
+    OrderItemIdentifiedEvent event(orderKey, item.Text(), status, object.type, object.key);
+    RaiseEvent(event);
+}
+
+COrderItemList CTheDocumentQWF::GetOrderItemsOfObject(const CTypedObjectID& object, const IntList& kinds,
+                                                     const IntList& variants) const
+{
+    COrderItemList result;
+    for (const auto& entry : m_orders->OrderItemsOf(object)) {
+        const COrderRecord& order = m_orders->orders.Find(entry.first);
+        if (entry.second >= order.Items.size())
+            continue;
+        if (!kinds.isEmpty() && !kinds.contains(OrderSourceKind(order)))
+            continue;
+        if (!variants.isEmpty() && !variants.contains(OrderSourceVariant(order)))
+            continue;
+        COrderItemRecord item = order.Items[entry.second];
+        item.OrderKey = order.OrderKey;
+        result.append(item);
+    }
+    return result;
+}
+
+namespace {
+
+// Items grouped by (package code, options), copies summed: "[code] (options) x n / ...".
+template <typename PackageCode>
+QString FormatOrderItemsText(const COrderItemList& items, PackageCode packageCode)
+{
+    std::map<std::pair<QString, QString>, int> groups;
+    for (const COrderItemRecord& item : items)
+        groups[{packageCode(item.PackageKey), item.PackageOptions}] += item.Copies;
+    QString text;
+    for (const auto& group : groups) {
+        if (!text.isEmpty())
+            text += QStringLiteral(" / ");
+        text += QLatin1Char('[') + group.first.first + QLatin1Char(']');
+        if (!group.first.second.isEmpty())
+            text += QStringLiteral(" (") + group.first.second + QLatin1Char(')');
+        if (group.second != 1)
+            text += QStringLiteral(" x %1").arg(group.second);
+    }
+    return text;
+}
+
+} // namespace
+
+QString CTheDocumentQWF::GetObjectOrdersText(const CTypedObjectID& object, const CObjectID& set) const
+{
+    COrderItemList items = GetOrderItemsOfObject(object, IntList{OrderSourcePaper, OrderSourceOnline}, IntList());
+    if (set.Text() != kWildcard) {
+        COrderItemList kept;
+        for (const COrderItemRecord& item : items)
+            if (m_orders->orders.Find(item.OrderKey).PreOrderSetID.Text() == set.Text())
+                kept.append(item);
+        items = kept;
+    }
+    return FormatOrderItemsText(items, [this](const QString& key) { return GetPackageCode(key); });
+}
+
+QString CTheDocumentQWF::GetOrderItemsText(const CObjectID& order) const
+{
+    COrderItemList items;
+    for (const COrderItemRecord& item : m_orders->orders.Find(order.Text()).Items)
+        items.append(item);
+    return FormatOrderItemsText(items, [this](const QString& key) { return GetPackageCode(key); });
+}
+
+// Pre-order sets.
+
+CObjectIDList CTheDocumentQWF::GetPreOrderSets() const
+{
+    CObjectIDList ids;
+    for (const CObjectID& id : GetSetIds(m_orders->sets))
+        if (!id.IsEmpty())
+            ids.append(id);
+    return ids;
+}
+
+CObjectID CTheDocumentQWF::AddPreOrderSet(const QString& name)
+{
+    const CObjectID id(m_orders->counters.NewPreOrderSetId());
+    m_orders->sets.emplace(id, name);
+    AddOrderSetEvent event(id);
+    RaiseEvent(event);
+    SetModifiedFlag();
+    return id;
+}
+
+void CTheDocumentQWF::MovePreOrdersToSet(const CObjectID& destination, const CObjectID& source)
+{
+    if (destination != source) {
+        for (auto table = m_orders->tables.begin(); table != m_orders->tables.end();) {
+            if (table->first.set != source) {
+                ++table;
+                continue;
+            }
+            // Pre-orders the object already has in the destination stay beside the moved ones.
+            CPreOrderTable& target = m_orders->Table(destination, table->first.customer);
+            for (const auto& entry : table->second) {
+                auto merged = std::make_shared<CPreOrderItemMap>(*GetObjectPreOrders(target, entry.first));
+                for (const auto& order : *GetObjectPreOrders(table->second, entry.first))
+                    (*merged)[order.first] = order.second;
+                target[entry.first] = std::move(merged);
+            }
+            table = m_orders->tables.erase(table);
+        }
+        m_orders->SetTableIndexStale();
+    }
+    m_orders->sets.erase(source);
+    MoveOrderSetEvent event(destination, source);
+    RaiseEvent(event);
+    SetModifiedFlag();
+}
+
+bool CTheDocumentQWF::DeletePreOrderSet(const CObjectID& set)
+{
+    // The set's pre-orders go with it: none is left behind under a set nobody can list.
+    for (auto table = m_orders->tables.begin(); table != m_orders->tables.end();) {
+        if (table->first.set == set)
+            table = m_orders->tables.erase(table);
+        else
+            ++table;
+    }
+    m_orders->SetTableIndexStale();
+    const bool had = m_orders->sets.erase(set) > 0;
+    RemoveOrderSetEvent event(set);
+    RaiseEvent(event);
+    SetModifiedFlag();
+    return had;
+}
+
+void CTheDocumentQWF::SetPreOrderSetName(const CObjectID& set, const QString& name)
+{
+    m_orders->sets[set] = name;
+    RenameOrderSetEvent event(set);
+    RaiseEvent(event);
+    SetModifiedFlag();
+}
+
+QString CTheDocumentQWF::GetPreOrderSetName(const CObjectID& set) const
+{
+    return m_orders->sets[set];
+}
+
+// Pre-orders.
+
+CObjectID CTheDocumentQWF::ReplacePreOrder(const CTypedObjectID& object, const CPreOrderItems& items,
+                                           const CObjectID& customer, const CObjectID& set)
+{
+    SetObjectPreOrders(m_orders->Table(set, customer), object, std::make_shared<const CPreOrderItemMap>());
+    return CreatePreOrder(object, items, customer, set);
+}
+
+CObjectID CTheDocumentQWF::CreatePreOrder(const CTypedObjectID& object, const CPreOrderItems& items,
+                                          const CObjectID& customer, const CObjectID& set)
+{
+    const CObjectID key(m_orders->counters.NewPreOrderId());
+    CPreOrderTable& table = m_orders->Table(set, customer);
+    auto orders = std::make_shared<CPreOrderItemMap>(*GetObjectPreOrders(table, object));
+    (*orders)[key] = items;
+    SetObjectPreOrders(table, object, std::move(orders));
+    if (!m_orders->tableIndexStale)
+        m_orders->tableIndex[object].insert(CPreOrderTableKey{set, customer});
+    ObjectOrderChangeEvent event(object.type, object.key, set);
+    RaiseEvent(event);
+    SetModifiedFlag();
+    return key;
+}
+
+void CTheDocumentQWF::GetPreOrderItems(const CTypedObjectID& object, CPreOrderEntries& entries) const
+{
+    entries.clear();
+    for (const CPreOrderTableKey& key : m_orders->GetPreOrderTablesOfObject(object))
+        entries[key] = *GetObjectPreOrders(m_orders->tables[key], object);
+}
+
+void CTheDocumentQWF::GetPreOrderItem(const CTypedObjectID& object, const CObjectID& customer, const CObjectID& set,
+                                      CPreOrderItemMap& items) const
+{
+    try {
+        items = *GetObjectPreOrders(m_orders->Table(set, customer), object);
+    } catch (...) {
+        items.clear();
+    }
+}
+
+void CTheDocumentQWF::GetPreOrderObjects(const CObjectID& set, CTypedObjectIDList& objects) const
+{
+    objects.clear();
+    for (const auto& table : m_orders->tables)
+        if (table.first.set == set)
+            for (const auto& entry : table.second)
+                objects.append(entry.first);
+}
+
+void CTheDocumentQWF::DeletePreOrder(const CTypedObjectID& object, const CObjectID& set)
+{
+    try {
+        for (auto& table : m_orders->tables) {
+            if (table.first.set != set)
+                continue;
+            RemoveObjectPreOrders(table.second, object);
+            if (!m_orders->tableIndexStale) {
+                const auto found = m_orders->tableIndex.find(object);
+                if (found != m_orders->tableIndex.end())
+                    found->second.erase(table.first);
+            }
+            if (m_orders->orders.GetCount() == 0)
+                continue;
+            ProcessOrdersBeginEvent begin;
+            RaiseEvent(begin);
+            bool removed = false;
+            for (int i = m_orders->orders.GetCount() - 1; i >= 0; --i) {
+                const COrderRecord& order = m_orders->orders.GetAt(i);
+                if (order.PreOrderSetID.Text() == set.Text() && order.Object == object) {
+                    m_orders->orders.RemoveAt(i);
+                    removed = true;
+                }
+            }
+            if (removed)
+                m_orders->SetItemIndexStale();
+            ProcessOrdersEndEvent end;
+            RaiseEvent(end);
+        }
+        ObjectOrderChangeEvent event(object.type, object.key, set);
+        RaiseEvent(event);
+        SetModifiedFlag();
+    } catch (...) {
+    }
+}
+
+bool CTheDocumentQWF::HasPreOrder(const CTypedObjectID& object, const CObjectID& set) const
+{
+    for (const CPreOrderTableKey& key : m_orders->GetPreOrderTablesOfObject(object))
+        if (key.set.Text() == set.Text())
+            return true;
+    return false;
+}
+
+void CTheDocumentQWF::UpdatePreOrder(const CObjectID& preOrder, const CPreOrderItems& items)
+{
+    // Every table is searched, so a pre-order read from any set can be written back.
+    for (auto& table : m_orders->tables) {
+        for (auto& entry : table.second) {
+            if (!entry.second || !entry.second->count(preOrder))
+                continue;
+            auto orders = std::make_shared<CPreOrderItemMap>(*entry.second);
+            (*orders)[preOrder] = items;
+            entry.second = std::move(orders);
+            ObjectOrderChangeEvent event(entry.first.type, entry.first.key, table.first.set);
+            RaiseEvent(event);
+            SetModifiedFlag();
+            return;
+        }
+    }
+}
+
+COleCurrency CTheDocumentQWF::GetPreOrderPrice(const CTypedObjectID& object, const CObjectID& set) const
+{
+    COleCurrency price(0, COleCurrency::null);
+    try {
+        std::set<CObjectID, ObjectIDOrder> sets;
+        for (const CPreOrderTableKey& key : m_orders->GetPreOrderTablesOfObject(object))
+            if (set.Text() == kWildcard || key.set == set)
+                sets.insert(key.set);
+        const CPackages& packages = m_packages->packages;
+        const auto add = [&price](const COleCurrency& amount, std::int32_t copies) {
+            if (amount.m_status != COleCurrency::valid)
+                return;
+            price.m_cur.int64 += amount.Scaled() * (copies != 1 ? copies : 1);
+        };
+        for (const CObjectID& id : sets) {
+            for (const auto& order : *GetObjectPreOrders(m_orders->Table(id, CObjectID()), object)) {
+                for (const CPreOrderItem& item : order.second) {
+                    if (price.m_status == COleCurrency::null)
+                        price = COleCurrency(0);
+                    if (!item.PackageCode.isEmpty()) {
+                        if (packages.HasCode(item.PackageCode))
+                            add(packages.GetPrice(item.PackageCode), 1);
+                        continue;
+                    }
+                    for (const CPreOrderComponent& part : item.ComponentList) {
+                        if (part.Kind == PreOrderPortrait && packages.HasLooseCode(PreOrderCodeField(part, 0)))
+                            add(packages.GetLoosePrice(PreOrderCodeField(part, 0)), part.Count);
+                        else if (part.Kind == PreOrderComposite)
+                            add(packages.GetCompositeGroupPrice(), part.Count);
+                        else if (part.Kind == PreOrderGroup)
+                            add(packages.GetTraditionalGroupPrice(), part.Count);
+                    }
+                }
+            }
+        }
+    } catch (...) {
+    }
+    return price;
+}
+
+// Payments: one state per object for all pre-order sets.
+
+void CTheDocumentQWF::SetPrePaid(bool prePaid)
+{
+    m_payments->payments.SetPrePaid(prePaid);
+    PaymentAssumedChangeEvent event;
+    RaiseEvent(event);
+    SetModifiedFlag();
+}
+
+bool CTheDocumentQWF::IsPrePaid() const
+{
+    return m_payments->payments.IsPrePaid();
+}
+
+void CTheDocumentQWF::SetPreOrderPaid(const CTypedObjectID& object, bool paid, const CObjectID&)
+{
+    m_payments->payments.SetPaid(object, paid);
+    ObjectPaymentChangeEvent event(object.type, object.key);
+    RaiseEvent(event);
+    SetModifiedFlag();
+}
+
+bool CTheDocumentQWF::HasPreOrderPaid(const CTypedObjectID& object, const CObjectID&) const
+{
+    return m_payments->payments.HasPaid(object);
+}
+
+void CTheDocumentQWF::SetPreOrderComment(const CTypedObjectID& object, const QString& comment, const CObjectID&)
+{
+    m_payments->payments.SetComment(object, comment);
+    ObjectPaymentChangeEvent event(object.type, object.key);
+    RaiseEvent(event);
+    SetModifiedFlag();
+}
+
+QString CTheDocumentQWF::GetPreOrderComment(const CTypedObjectID& object, const CObjectID&) const
+{
+    return m_payments->payments.GetComment(object);
+}
+
+// Retouches: a job file keeps one retouch-pending flag per subject and no retouch records.
+
+CObjectIDList CTheDocumentQWF::GetRetouches() const
+{
+    return m_subjects->list.GetRetouchPendingKeys();
+}
+
+QString CTheDocumentQWF::LockRetouch(const CObjectID&)
+{
+    return QStringLiteral("{code}");
+}
+
+bool CTheDocumentQWF::ReleaseRetouch(const CObjectID&)
+{
+    return true;
+}
+
+void CTheDocumentQWF::SetRetouchPending(const CTypedObjectID& object, bool pending, int)
+{
+    m_subjects->list.SetRetouchPending(object.key, pending);
+    ObjectRetouchChangeEvent retouch(object.type, object.key);
+    RaiseEvent(retouch);
+    ChangeItemEvent changed(object.key);
+    RaiseEvent(changed);
+    ItemEvent items;
+    RaiseEvent(items);
+    SetModifiedFlag();
+}
+
+bool CTheDocumentQWF::IsRetouchPending(const CTypedObjectID& object) const
+{
+    return SubjectExists(object.key) && m_subjects->list.Lookup(object.key).retouchPending;
+}

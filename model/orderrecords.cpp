@@ -1,0 +1,289 @@
+// The order records and the job file's list of orders.
+#include "model/orderrecords.h"
+
+#include <QSet>
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+uint HashText(const QString& text)
+{
+    std::uint32_t h = 0;
+    for (QChar c : text)
+        h = h * 33u + c.unicode();
+    return h;
+}
+
+} // namespace
+
+// Sequence takes part in equality, not in the hash.
+inline uint qHash(const COrderComponentImage& image, uint seed = 0) noexcept
+{
+    return HashText(image.ImageKey) ^ HashText(image.BackgroundKey) ^ seed;
+}
+
+COrderComponentImages COrderItemRecord::GetAllImages() const
+{
+    QSet<COrderComponentImage> all;
+    for (const COrderComponentRecord& component : Components)
+        for (const COrderComponentImage& image : component.Images)
+            all.insert(image);
+    return COrderComponentImages(all.begin(), all.end());
+}
+
+COrderComponentImages COrderItemRecord::GetSharedImages() const
+{
+    if (Components.isEmpty())
+        return {};
+    QSet<COrderComponentImage> shared(Components.first().Images.begin(), Components.first().Images.end());
+    for (int i = 1; i < Components.size(); ++i) {
+        const QSet<COrderComponentImage> other(Components[i].Images.begin(), Components[i].Images.end());
+        const QSet<COrderComponentImage>& smaller = shared.size() <= other.size() ? shared : other;
+        const QSet<COrderComponentImage>& larger = shared.size() <= other.size() ? other : shared;
+        QSet<COrderComponentImage> kept;
+        for (const COrderComponentImage& image : smaller)
+            if (larger.contains(image))
+                kept.insert(image);
+        shared = kept;
+    }
+    return COrderComponentImages(shared.begin(), shared.end());
+}
+
+bool COrderItemRecord::HasCommonImages() const
+{
+    for (int i = 1; i < Components.size(); ++i)
+        if (Components[i].Images != Components.first().Images)
+            return false;
+    return true;
+}
+
+COrderComponentImages COrderItemRecord::GetCommonImages() const
+{
+    if (Components.isEmpty() || !HasCommonImages())
+        return {};
+    return Components.first().Images;
+}
+
+void COrderItemRecord::SetImagesOfAllComponents(const COrderComponentImages& images)
+{
+    for (COrderComponentRecord& component : Components)
+        component.Images = images;
+}
+
+std::int32_t MakeOrderSource(std::int32_t kind, std::int32_t variant)
+{
+    return kind == 0 ? 0 : variant + 2 * kind - 2;
+}
+
+std::int32_t OrderSourceKind(const COrderRecord& order)
+{
+    return order.Source == 0 ? 0 : (order.Source - 1) / 2 + 1;
+}
+
+std::int32_t OrderSourceVariant(const COrderRecord& order)
+{
+    return order.Source == 0 ? 1 : ((order.Source - 1) % 2) + 1;
+}
+
+COrderRecord::COrderRecord(std::int32_t source, const QDateTime& created, const QDate& date, const QString& orderKey,
+                           const QString& customerKey, const CTypedObjectID& object)
+    : Source(source), OrderCreated(created), OrderDate(date), OrderKey(orderKey), Object(object), CustomerKey(customerKey)
+{
+}
+
+COrderRecord::COrderRecord(std::int32_t kind, std::int32_t variant, const QDateTime& created, const QDate& date,
+                           const QString& orderKey, const QString& customerKey, const CTypedObjectID& object)
+    : COrderRecord(MakeOrderSource(kind, variant), created, date, orderKey, customerKey, object)
+{
+}
+
+double COrderRecord::GetTotal() const
+{
+    return OptionsCost + ProductsCost - Discount - Deductions + PostageCost + Tax + CcSurcharge;
+}
+
+std::set<QString> COrderRecord::GetPreOrderKeys() const
+{
+    std::set<QString> keys;
+    for (const COrderItemRecord& item : Items)
+        if (!item.PreOrderID.IsEmpty())
+            keys.insert(item.PreOrderID.Text());
+    return keys;
+}
+
+namespace {
+
+bool SameComponent(const COrderComponentRecord& a, const COrderComponentRecord& b)
+{
+    return a.ProductKey == b.ProductKey && a.ProductCode == b.ProductCode && a.ProductDescription == b.ProductDescription
+        && a.ProductOptions == b.ProductOptions && a.TemplateCode == b.TemplateCode && a.Images == b.Images
+        && a.Copies == b.Copies && a.DigitalDPI == b.DigitalDPI;
+}
+
+bool SameItem(const COrderItemRecord& a, const COrderItemRecord& b)
+{
+    if (a.OrderItemKey != b.OrderItemKey || a.OrderKey != b.OrderKey || a.ObjectKind != b.ObjectKind
+        || a.ObjectKey != b.ObjectKey || a.PackageKey != b.PackageKey || a.PackageCode != b.PackageCode
+        || a.PackageName != b.PackageName || a.PackageQualifier != b.PackageQualifier
+        || a.PackageOptions != b.PackageOptions || a.Copies != b.Copies || a.Cost != b.Cost || a.PreOrderID != b.PreOrderID)
+        return false;
+    if (a.Components.size() != b.Components.size())
+        return false;
+    for (int i = 0; i < a.Components.size(); ++i)
+        if (!SameComponent(a.Components[i], b.Components[i]))
+            return false;
+    if (a.Texts.size() != b.Texts.size())
+        return false;
+    for (auto i = a.Texts.begin(), j = b.Texts.begin(); i != a.Texts.end(); ++i, ++j)
+        if (i->first != j->first || i->second != j->second)
+            return false;
+    return a.IdentifyStatus == b.IdentifyStatus && a.ContactHasData() == b.ContactHasData() && a.Identify == b.Identify;
+}
+
+} // namespace
+
+bool COrderRecord::operator==(const COrderRecord& o) const
+{
+    if (OrderKey != o.OrderKey || Object != o.Object || CustomerKey != o.CustomerKey || Language != o.Language)
+        return false;
+    if (ProductsCost != o.ProductsCost || OptionsCost != o.OptionsCost || Discount != o.Discount
+        || Deductions != o.Deductions || PostageCost != o.PostageCost || Surcharge != o.Surcharge || Tax != o.Tax
+        || TaxIncluded != o.TaxIncluded || CcSurcharge != o.CcSurcharge)
+        return false;
+    if (Currency != o.Currency || Firstname != o.Firstname || Lastname != o.Lastname || Address != o.Address
+        || City != o.City || State != o.State || Postal != o.Postal || Country != o.Country
+        || CountryCode != o.CountryCode || DeliveryOptionCode != o.DeliveryOptionCode || Email != o.Email
+        || CouponCode != o.CouponCode || Notes != o.Notes || Paid != o.Paid || PmtMethod != o.PmtMethod
+        || PmtReference != o.PmtReference || PmtCcType != o.PmtCcType || PmtCcNumber != o.PmtCcNumber
+        || PmtAmount != o.PmtAmount || PmtCurrency != o.PmtCurrency || PmtFailureReason != o.PmtFailureReason
+        || Existence != o.Existence || PreOrderSetID != o.PreOrderSetID)
+        return false;
+    if (Items.size() != o.Items.size())
+        return false;
+    for (int i = 0; i < Items.size(); ++i)
+        if (!SameItem(Items[i], o.Items[i]))
+            return false;
+    return true;
+}
+
+bool CompareOrders(const COrderRecord& a, const COrderRecord& b)
+{
+    if (a.OrderKey != b.OrderKey)
+        return a.OrderKey < b.OrderKey;
+    const std::int32_t ka = OrderSourceKind(a);
+    const std::int32_t kb = OrderSourceKind(b);
+    if (ka != kb)
+        return ka < kb;
+    return a.CustomerKey < b.CustomerKey;
+}
+
+QString MaskCardNumber(const QString& number)
+{
+    QString digits;
+    for (QChar c : number)
+        if (c.isDigit())
+            digits.append(c);
+    if (digits.isEmpty())
+        return QString();
+    return QStringLiteral("****") + digits.right(4);
+}
+
+const COrderRecord& COrdersList::DefaultOrder()
+{
+    static const COrderRecord empty;
+    return empty;
+}
+
+const COrderRecord& COrdersList::Add(const COrderRecord& order)
+{
+    m_orders.push_back(order);
+    m_sorted = false;
+    return m_orders.back();
+}
+
+void COrdersList::Clear()
+{
+    m_orders.clear();
+    m_itemIndex.clear();
+    m_sorted = false;
+}
+
+void COrdersList::EnsureSorted() const
+{
+    if (m_sorted)
+        return;
+    std::sort(m_orders.begin(), m_orders.end(), CompareOrders);
+    m_itemIndex.clear();
+    for (const COrderRecord& order : m_orders)
+        for (int i = 0; i < order.Items.size(); ++i)
+            m_itemIndex[order.Items[i].OrderItemKey] = {order.OrderKey, i};
+    m_sorted = true;
+}
+
+const COrderRecord& COrdersList::GetAt(int position) const
+{
+    EnsureSorted();
+    return m_orders[size_t(position)];
+}
+
+int COrdersList::IndexOf(const QString& orderKey) const
+{
+    EnsureSorted();
+    const auto found = std::lower_bound(m_orders.begin(), m_orders.end(), orderKey,
+                                        [](const COrderRecord& order, const QString& key) { return order.OrderKey < key; });
+    if (found == m_orders.end() || found->OrderKey != orderKey)
+        return -1;
+    return int(found - m_orders.begin());
+}
+
+const COrderRecord& COrdersList::Find(const QString& orderKey) const
+{
+    const int position = IndexOf(orderKey);
+    return position < 0 ? DefaultOrder() : m_orders[size_t(position)];
+}
+
+void COrdersList::Remove(const QString& orderKey)
+{
+    const int position = IndexOf(orderKey);
+    if (position >= 0)
+        m_orders.erase(m_orders.begin() + position);
+    m_sorted = false;
+}
+
+void COrdersList::RemoveAt(int position)
+{
+    m_orders.erase(m_orders.begin() + position);
+    m_sorted = false;
+}
+
+COrderItemRecord COrdersList::GetItem(const QString& orderItemKey) const
+{
+    EnsureSorted();
+    const auto found = m_itemIndex.find(orderItemKey);
+    if (found == m_itemIndex.end())
+        return {};
+    const int position = IndexOf(found->second.first);
+    if (position < 0 || found->second.second >= m_orders[size_t(position)].Items.size())
+        return {};
+    return m_orders[size_t(position)].Items[found->second.second];
+}
+
+QString COrdersList::GetOrderKeyOfItem(const QString& orderItemKey) const
+{
+    EnsureSorted();
+    const auto found = m_itemIndex.find(orderItemKey);
+    return found == m_itemIndex.end() ? QString() : found->second.first;
+}
+
+void COrdersList::ReplaceItem(const QString& orderItemKey, const COrderItemRecord& item)
+{
+    EnsureSorted();
+    const auto found = m_itemIndex.find(orderItemKey);
+    if (found == m_itemIndex.end())
+        return;
+    const int position = IndexOf(found->second.first);
+    if (position < 0 || found->second.second >= m_orders[size_t(position)].Items.size())
+        return;
+    m_orders[size_t(position)].Items[found->second.second] = item;
+}

@@ -1,0 +1,356 @@
+// Orders, pre-orders, the offer, packages and payments of a job file through the document with
+// the real back end: their streams read back by python3-olefile, their survival of a save and a
+// reopen, the legacy pre-order items, keys of two open jobs, and the document's order texts.
+#include "document/orderevents.h"
+#include "document/qwf/jobfileoptions.h"
+#include "document/thedocument.h"
+#include "model/recordio.h"
+#include "core/archivememory.h"
+#include "tests/document/jobfiletestutil.h"
+#include "tests/support/testenv.h"
+
+#include <gtest/gtest.h>
+
+using namespace jobfiletest;
+
+namespace {
+
+constexpr int kJobFile = 2;
+
+QByteArray Le16(int value)
+{
+    return QByteArray(1, char(value & 0xFF)) + QByteArray(1, char((value >> 8) & 0xFF));
+}
+
+QByteArray Bytes(const ArchiveMemory& ar)
+{
+    return QByteArray(reinterpret_cast<const char*>(ar.Buffer()), int(ar.Length()));
+}
+
+COrderRecord OnlineOrder(const QString& key, const QString& subjectKey, const QString& packageKey, int copies)
+{
+    COrderRecord order(OrderSourceOnline, 1, QDateTime(), QDate(), key, QStringLiteral("C1"), CTypedObjectID());
+    order.Email = QStringLiteral("buyer@example.org");
+    order.PmtCcNumber = QStringLiteral("4111111111111234");
+    COrderItemRecord item;
+    item.OrderItemKey = key + QStringLiteral("-1");
+    item.ObjectKind = OrderItemSubject;
+    item.ObjectKey = subjectKey;
+    item.PackageKey = packageKey;
+    item.PackageCode = QStringLiteral("own");
+    item.Copies = copies;
+    order.Items = {item};
+    return order;
+}
+
+COfferRecord Offer()
+{
+    COfferRecord offer(QStringLiteral("OF"), QStringLiteral("2024"), QStringLiteral("Spring offer"), QStringLiteral("EUR"));
+    COfferPackage a;
+    a.PackageKey = QStringLiteral("PA");
+    a.Code = QStringLiteral("A");
+    a.Name = QStringLiteral("Pack A");
+    offer.AddPackage(a);
+    COfferPackage b;
+    b.PackageKey = QStringLiteral("PB");
+    b.Code = QStringLiteral("B");
+    b.Name = QStringLiteral("Pack B");
+    offer.AddPackage(b);
+    return offer;
+}
+
+class JobOrders : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder = testenv::NewFolder(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        testenv::ResetGlobals();
+        GetJobFileOptions().FilesPath = m_folder + QLatin1Char('/');
+    }
+    QString Path(const char* name) const { return m_folder + QLatin1Char('/') + QString::fromUtf8(name); }
+    // A new saved job with one folder and two subjects.
+    QString NewJob(CTheDocument& doc, const char* name)
+    {
+        const QString path = Path(name);
+        EXPECT_TRUE(doc.NewDocument(path, 0, JobAttributes(), false));
+        room = doc.CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QStringLiteral("FK"));
+        ann = doc.CreateSubject(room, QString(), CDetailsValues(), QStringLiteral("K1"));
+        bob = doc.CreateSubject(room, QString(), CDetailsValues(), QStringLiteral("K2"));
+        EXPECT_TRUE(doc.SaveDocument());
+        return path;
+    }
+
+    QString m_folder;
+    CObjectID room, ann, bob;
+};
+
+TEST_F(JobOrders, StreamsAsOlefileReadsThemAndTheJobAfterReopening)
+{
+    CTheDocument doc(kJobFile);
+    const QString path = NewJob(doc, "Orders.qwf");
+    const CTypedObjectID annRef(OT_SUBJECT, ann);
+    ASSERT_TRUE(doc.SaveOffer(Offer(), QString(), QString(), QString()));
+    CPackages packages;
+    packages.AddPackage(QStringLiteral("A"), QStringLiteral("Pack A"), COleCurrency(125000));
+    doc.ResetPackages(packages);
+    doc.ImportOnlineOrder(OnlineOrder(QStringLiteral("O1"), QStringLiteral("K1"), QStringLiteral("PB"), 2));
+    const CObjectID set = doc.AddPreOrderSet(QStringLiteral("Day 2"));
+    EXPECT_EQ(set, CObjectID(QStringLiteral("1")));
+    const CObjectID first = doc.EnterPreOrder(annRef, QStringLiteral("A.2/P%K%3"), CObjectID(), CObjectID());
+    const CObjectID second = doc.EnterPreOrder(CTypedObjectID(OT_FOLDER, room), QStringLiteral("B"), CObjectID(), set);
+    EXPECT_FALSE(first.IsEmpty());
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(doc.EnterPreOrder(annRef, QStringLiteral("A/X"), CObjectID(), CObjectID()).IsEmpty());
+    doc.SetPreOrderPaid(annRef, true, CObjectID());
+    doc.SetPreOrderComment(annRef, QStringLiteral("cash"), CObjectID());
+    doc.AddIdentifiedLookup(QStringLiteral("digest"), annRef);
+    EXPECT_TRUE(doc.IsModified());
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+
+    const QStringList listing = OleListing(path);
+    for (const char* expected :
+         {"@Orders2/@Table", "@Orders2/@ItemIdentifies", "@Orders/@Sets", "@Orders/@Table", "@Orders/@Table2",
+          "@Orders/@TableX", "@Orders/@TableFamilies", "@Orders/@TableFamilies2", "@Orders/@TableFamiliesX",
+          "@Orders/@TableFolders1", "@Orders/@TableFolders2", "@Orders/@TableFoldersX", "@Payments/@Table",
+          "@Packages/@Table", "@Offer", "@Products"}) {
+        const QString name = QString::fromUtf8(expected);
+        bool found = false;
+        for (const QString& line : listing)
+            found = found || line.startsWith(name + QLatin1Char(' '));
+        EXPECT_TRUE(found) << expected << " missing from " << listing.join(QLatin1Char('|')).toStdString();
+    }
+    // The orders record within its stream: the topic's schema word, then layout 12 (an e-mail).
+    EXPECT_EQ(OleStream(path, QStringLiteral("@Orders2/@Table")).left(4), Le16(0x0100) + Le16(0x0C00));
+    EXPECT_FALSE(OleStream(path, QStringLiteral("@Orders2/@Table")).contains("4111111111111234"));
+    EXPECT_EQ(OleStream(path, QStringLiteral("@Payments/@Table")).left(5), Le16(0x0100) + Le16(0x0200) + QByteArray(1, 0));
+    EXPECT_EQ(OleStream(path, QStringLiteral("@Packages/@Table")).left(4), Le16(0x0100) + Le16(0x0100));
+    ArchiveMemory offerBytes(4000);
+    WriteArchiveOffer(offerBytes, Offer());
+    EXPECT_EQ(OleStream(path, QStringLiteral("@Offer")), Bytes(offerBytes));
+
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+    COrderRecord order;
+    doc.GetOrder(CObjectID(QStringLiteral("O1")), order);
+    EXPECT_EQ(order.Email, QStringLiteral("buyer@example.org"));
+    EXPECT_EQ(order.PmtCcNumber, QStringLiteral("****1234"));
+    EXPECT_EQ(doc.GetOrderKeyOfItem(CObjectID(QStringLiteral("O1-1"))), CObjectID(QStringLiteral("O1")));
+    EXPECT_EQ(doc.GetOrderItemsOfObject(annRef, IntList(), IntList()).size(), 1);
+    EXPECT_EQ(doc.GetPackageCode(QStringLiteral("PB")), QStringLiteral("B"));
+    EXPECT_EQ(doc.GetPackageSequence(QStringLiteral("PB")), 1);
+    EXPECT_EQ(doc.GetPackageLabel(QStringLiteral("none")), QStringLiteral("Package #none"));
+    EXPECT_TRUE(doc.GetPackageCode(QStringLiteral("none")).isEmpty());
+    EXPECT_EQ(doc.GetPreOrderSets(), CObjectIDList{set});
+    EXPECT_EQ(doc.GetPreOrderSetName(set), QStringLiteral("Day 2"));
+    CPreOrderItemMap items;
+    doc.GetPreOrderItem(annRef, CObjectID(), CObjectID(), items);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items.begin()->first, first);
+    EXPECT_TRUE(doc.HasPreOrder(CTypedObjectID(OT_FOLDER, room), set));
+    EXPECT_FALSE(doc.HasPreOrder(CTypedObjectID(OT_FOLDER, room), CObjectID(QStringLiteral("*"))));
+    EXPECT_TRUE(doc.HasPreOrderPaid(annRef, CObjectID()));
+    EXPECT_EQ(doc.GetPreOrderComment(annRef, CObjectID()), QStringLiteral("cash"));
+    CIdentifiedLookups lookups;
+    doc.GetIdentifiedLookups(lookups);
+    EXPECT_EQ(lookups[QStringLiteral("digest")], annRef);
+    CPackages read;
+    doc.GetPackages(read);
+    EXPECT_TRUE(read == packages);
+    EXPECT_EQ(doc.GetPreOrderPrice(annRef, CObjectID(QStringLiteral("*"))), COleCurrency(125000));
+    // The next keys follow the highest ones of the file.
+    EXPECT_EQ(doc.AddPreOrderSet(QStringLiteral("Day 3")), CObjectID(QStringLiteral("2")));
+    const CObjectID third = doc.EnterPreOrder(CTypedObjectID(OT_SUBJECT, bob), QStringLiteral("A"), CObjectID(), CObjectID());
+    EXPECT_NE(third, first);
+    EXPECT_NE(third, second);
+}
+
+TEST_F(JobOrders, PaymentsOfASubjectAndAFamilyWithEqualIdsStaySeparate)
+{
+    CTheDocument doc(kJobFile);
+    const QString path = NewJob(doc, "Payments.qwf");
+    const CTypedObjectID subject(OT_SUBJECT, CObjectID(QStringLiteral("5")));
+    const CTypedObjectID family(OT_FAMILY, CObjectID(QStringLiteral("5")));
+    doc.SetPreOrderPaid(subject, true, CObjectID());
+    doc.SetPreOrderComment(family, QStringLiteral("family note"), CObjectID());
+    EXPECT_FALSE(doc.HasPreOrderPaid(family, CObjectID()));
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+    EXPECT_TRUE(doc.HasPreOrderPaid(subject, CObjectID()));
+    EXPECT_FALSE(doc.HasPreOrderPaid(family, CObjectID()));
+    EXPECT_TRUE(doc.GetPreOrderComment(subject, CObjectID()).isEmpty());
+    EXPECT_EQ(doc.GetPreOrderComment(family, CObjectID()), QStringLiteral("family note"));
+    doc.SetPreOrderPaid(subject, false, CObjectID());
+    doc.SetPrePaid(true);
+    EXPECT_TRUE(doc.HasPreOrderPaid(family, CObjectID()));
+    EXPECT_TRUE(doc.IsPrePaid());
+}
+
+TEST_F(JobOrders, LegacyItemsOfAnObjectBecomeOnePreOrder)
+{
+    CTheDocument doc(kJobFile);
+    const QString path = NewJob(doc, "Legacy.qwf");
+    const CObjectID kept = doc.EnterPreOrder(CTypedObjectID(OT_SUBJECT, ann), QStringLiteral("A"), CObjectID(), CObjectID());
+    EXPECT_EQ(kept, CObjectID(QStringLiteral("1")));
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+    // An older program wrote only the items: one list for Ann (as now) and one for Bob.
+    CPreOrderItems annItems(1);
+    annItems[0].PackageCode = QStringLiteral("A");
+    CPreOrderItems bobItems(2);
+    bobItems[0].PackageCode = QStringLiteral("B");
+    bobItems[1].PackageCode = QStringLiteral("C");
+    CPreOrderObjectItems legacy;
+    legacy[ann] = annItems;
+    legacy[bob] = bobItems;
+    legacy[CObjectID(QStringLiteral("gone"))] = bobItems;
+    ArchiveMemory ar(4000);
+    ar.WriteSchema(0x0100);
+    WriteArchivePreOrderObjectItems(ar, legacy);
+    ASSERT_TRUE(ReplaceStream(path, QStringLiteral("@Orders/@Table"), Bytes(ar)));
+
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+    CPreOrderItemMap items;
+    doc.GetPreOrderItem(CTypedObjectID(OT_SUBJECT, ann), CObjectID(), CObjectID(), items);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items.begin()->first, kept);
+    doc.GetPreOrderItem(CTypedObjectID(OT_SUBJECT, bob), CObjectID(), CObjectID(), items);
+    ASSERT_EQ(items.size(), 1u);
+    // A key after every key of the file (the legacy objects take theirs in key order), and the items as written.
+    EXPECT_GE(ParseUnsignedDecimal(items.begin()->first.Text()), 2u);
+    EXPECT_TRUE(ArePreOrderItemsEqual(items.begin()->second, bobItems));
+    // The object that no longer exists is dropped.
+    CTypedObjectIDList objects;
+    doc.GetPreOrderObjects(CObjectID(), objects);
+    EXPECT_EQ(objects.size(), 2);
+}
+
+TEST_F(JobOrders, KeysOfTwoOpenJobsDoNotMeet)
+{
+    CTheDocument first(kJobFile);
+    const QString path = NewJob(first, "First.qwf");
+    for (int i = 0; i < 5; ++i)
+        first.EnterPreOrder(CTypedObjectID(OT_SUBJECT, ann), QStringLiteral("A"), CObjectID(), CObjectID());
+    ASSERT_TRUE(first.SaveDocument());
+    ASSERT_TRUE(first.CloseDocument());
+    ASSERT_TRUE(first.OpenDocument(path, OpenToWork));
+    // A second job opened meanwhile has keys of its own.
+    CTheDocument second(kJobFile);
+    NewJob(second, "Second.qwf");
+    EXPECT_EQ(second.EnterPreOrder(CTypedObjectID(OT_SUBJECT, ann), QStringLiteral("A"), CObjectID(), CObjectID()),
+              CObjectID(QStringLiteral("1")));
+    const CObjectID next = first.EnterPreOrder(CTypedObjectID(OT_SUBJECT, bob), QStringLiteral("B"), CObjectID(), CObjectID());
+    EXPECT_EQ(next, CObjectID(QStringLiteral("6")));
+}
+
+TEST_F(JobOrders, PreOrderSetsDeleteAndMove)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "Sets.qwf");
+    const CTypedObjectID annRef(OT_SUBJECT, ann);
+    const CObjectID day1 = doc.AddPreOrderSet(QStringLiteral("Day 1"));
+    const CObjectID day2 = doc.AddPreOrderSet(QStringLiteral("Day 2"));
+    doc.EnterPreOrder(annRef, QStringLiteral("A"), CObjectID(), day1);
+    const CObjectID key = doc.EnterPreOrder(annRef, QStringLiteral("B"), CObjectID(), day2);
+    // A pre-order of a named set is updated like one of the default set.
+    CPreOrderItems changed(1);
+    changed[0].PackageCode = QStringLiteral("C");
+    doc.UpdatePreOrder(key, changed);
+    CPreOrderItemMap items;
+    doc.GetPreOrderItem(annRef, CObjectID(), day2, items);
+    EXPECT_EQ(items[key][0].PackageCode, QStringLiteral("C"));
+    doc.MovePreOrdersToSet(day1, day2);
+    EXPECT_FALSE(doc.HasPreOrder(annRef, day2));
+    doc.GetPreOrderItem(annRef, CObjectID(), day1, items);
+    EXPECT_EQ(items.size(), 2u);
+    EXPECT_EQ(doc.GetPreOrderSets(), CObjectIDList{day1});
+    EXPECT_TRUE(doc.DeletePreOrderSet(day1));
+    EXPECT_FALSE(doc.HasPreOrder(annRef, day1));
+    CPreOrderEntries entries;
+    doc.GetPreOrderItems(annRef, entries);
+    EXPECT_TRUE(entries.empty());
+}
+
+TEST_F(JobOrders, PreOrderAndOrderTexts)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "Texts.qwf");
+    CPackages packages;
+    packages.AddPackage(QStringLiteral("A"), QStringLiteral("Pack A"), COleCurrency(10000));
+    doc.ResetPackages(packages);
+    const CObjectID day = doc.AddPreOrderSet(QStringLiteral("Day"));
+    struct {
+        const char* name;
+        QStringList codes; // entered for the subject in turn
+        CObjectID set;
+        const char* code;
+        const char* text;
+        const char* description;
+    } cases[] = {
+        {"nothing", {}, CObjectID(), "", "", ""},
+        {"two packages", {"A.2//B"}, CObjectID(), "A.2//B", "[A].2  / [B] ", "Pack A / Package B"},
+        {"components", {"/PX%3.2/G"}, CObjectID(), "/PX%3.2/G", "pp(X\u20223).2 grp",
+         "Portrait Pack X\u20223 x 2 / Traditional Group"},
+        {"add code", {"A/PX", "+/P3Z"}, CObjectID(), "A/PX%%Z", "[A] pp(X\u2022\u2022Z)", "Pack A"},
+        {"named set", {"B"}, day, "B", "Day: [B] ", "Package B"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CObjectID subject = doc.CreateSubject(room, QString(), CDetailsValues(), QString::fromUtf8(c.name));
+        const CTypedObjectID object(OT_SUBJECT, subject);
+        for (const QString& code : c.codes)
+            EXPECT_FALSE(doc.EnterPreOrder(object, code, CObjectID(), c.set).IsEmpty()) << code.toStdString();
+        const CObjectID any(QStringLiteral("*"));
+        EXPECT_EQ(doc.GetPreOrderCode(object, any), QString::fromUtf8(c.code));
+        EXPECT_EQ(doc.GetPreOrdersText(object, any), QString::fromUtf8(c.text));
+        EXPECT_EQ(doc.GetPreOrderDescription(object, any), QString::fromUtf8(c.description));
+    }
+    // Order items: the order key once before its items, orders apart by " / ".
+    doc.SaveOffer(Offer(), QString(), QString(), QString());
+    COrderRecord one = OnlineOrder(QStringLiteral("O1"), QStringLiteral("K1"), QStringLiteral("PA"), 1);
+    one.Items.append(one.Items[0]);
+    one.Items[1].OrderItemKey = QStringLiteral("O1-2");
+    one.Items[1].PackageKey = QStringLiteral("PB");
+    one.Items[1].Copies = 3;
+    doc.ImportOnlineOrder(one);
+    doc.ImportOnlineOrder(OnlineOrder(QStringLiteral("O2"), QStringLiteral("K1"), QStringLiteral("PB"), 1));
+    EXPECT_EQ(doc.GetObjectOrderItemsDescription(CTypedObjectID(OT_SUBJECT, ann), IntList(), IntList()),
+              QStringLiteral("#O1 [A] [B] x 3 / #O2 [B]"));
+    EXPECT_EQ(doc.GetOrderItemsText(CObjectID(QStringLiteral("O1"))), QStringLiteral("[A] / [B] x 3"));
+    doc.DeleteOrder(CObjectID(QStringLiteral("O2")));
+    EXPECT_EQ(doc.GetOrderItemsOfObject(CTypedObjectID(OT_SUBJECT, ann), IntList(), IntList()).size(), 2);
+}
+
+TEST_F(JobOrders, IdentifyStatusAndRetouchMarks)
+{
+    CTheDocument doc(kJobFile);
+    const QString path = NewJob(doc, "Identify.qwf");
+    COrderRecord order = OnlineOrder(QStringLiteral("O1"), QString(), QStringLiteral("PA"), 1);
+    order.Items[0].ObjectKind = OrderItemNone;
+    doc.ImportOnlineOrder(order);
+    ASSERT_TRUE(doc.SaveDocument());
+    EXPECT_FALSE(doc.IsModified());
+    doc.SetOrderItemIdentifyStatus(CObjectID(QStringLiteral("O1-1")), IdentifyDone, CTypedObjectID(OT_SUBJECT, bob));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_TRUE(doc.GetPreOrdersChanged());
+    COrderRecord read;
+    doc.GetOrder(CObjectID(QStringLiteral("O1")), read);
+    EXPECT_EQ(read.Items[0].ObjectKind, OrderItemSubject);
+    EXPECT_EQ(read.Items[0].ObjectKey, QStringLiteral("K2"));
+    EXPECT_EQ(read.Items[0].IdentifyStatus, IdentifyDone);
+
+    doc.SetRetouchPending(CTypedObjectID(OT_SUBJECT, ann), true, 0);
+    EXPECT_TRUE(doc.IsRetouchPending(CTypedObjectID(OT_SUBJECT, ann)));
+    EXPECT_FALSE(doc.IsRetouchPending(CTypedObjectID(OT_SUBJECT, CObjectID(QStringLiteral("none")))));
+    EXPECT_EQ(doc.GetRetouches(), CObjectIDList{ann});
+    EXPECT_EQ(doc.LockRetouch(ann), QStringLiteral("{code}"));
+    EXPECT_TRUE(doc.ReleaseRetouch(ann));
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+    doc.GetOrder(CObjectID(QStringLiteral("O1")), read);
+    EXPECT_EQ(read.Items[0].IdentifyStatus, IdentifyDone);
+    EXPECT_TRUE(doc.IsRetouchPending(CTypedObjectID(OT_SUBJECT, ann)));
+}
+
+} // namespace

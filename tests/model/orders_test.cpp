@@ -1,0 +1,286 @@
+// Order records, the orders list and the orders record of a job file.
+#include "model/orderrecords.h"
+
+#include "core/archivememory.h"
+#include "recordbytes.h"
+
+#include <gtest/gtest.h>
+
+using namespace recordbytes;
+
+namespace {
+
+COrderRecord Order(const QString& key, std::int32_t source = 0, const QString& customer = QString())
+{
+    COrderRecord order(source, QDateTime(), QDate(), key, customer, CTypedObjectID());
+    return order;
+}
+
+COrderItemRecord Item(const QString& key)
+{
+    COrderItemRecord item;
+    item.OrderItemKey = key;
+    return item;
+}
+
+QByteArray Write(COrdersList& list)
+{
+    ArchiveMemory ar(4000);
+    WriteArchiveOrders(ar, list);
+    return Bytes(ar);
+}
+
+COrdersList Read(const QByteArray& bytes)
+{
+    Reader reader(bytes);
+    COrdersList list;
+    ReadArchiveOrders(reader.ar, list);
+    return list;
+}
+
+} // namespace
+
+TEST(OrderRecord, SourceKindsAndVariants)
+{
+    const struct {
+        std::int32_t code, kind, variant;
+    } cases[] = {{0, 0, 1}, {1, 1, 1}, {2, 1, 2}, {3, 2, 1}, {4, 2, 2}, {-1, 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const COrderRecord order = Order("A", c.code);
+        EXPECT_EQ(OrderSourceKind(order), c.kind);
+        EXPECT_EQ(OrderSourceVariant(order), c.variant);
+        if (c.code >= 0) {
+            EXPECT_EQ(MakeOrderSource(c.kind, c.variant), c.code);
+        }
+    }
+    EXPECT_EQ(MakeOrderSource(0, 2), 0);
+    EXPECT_EQ(COrderRecord().Source, -1);
+}
+
+TEST(OrderRecord, TotalLeavesOutSurchargeAndIncludedTax)
+{
+    COrderRecord order;
+    order.ProductsCost = 10;
+    order.OptionsCost = 2;
+    order.Discount = 1;
+    order.Deductions = 1;
+    order.PostageCost = 3;
+    order.Surcharge = 5;
+    order.Tax = 1;
+    order.TaxIncluded = 7;
+    order.CcSurcharge = 0.5;
+    EXPECT_DOUBLE_EQ(order.GetTotal(), 14.5);
+}
+
+TEST(OrderRecord, EqualityIgnoresDatesAndCharges)
+{
+    COrderRecord a = Order("A");
+    COrderRecord b = a;
+    b.OrderCreated = QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5), Qt::UTC);
+    b.Costs.append(COrderCharge{QStringLiteral("x"), 2});
+    EXPECT_TRUE(a == b);
+    b.Email = QStringLiteral("a@b");
+    EXPECT_FALSE(a == b);
+}
+
+TEST(OrderRecord, ImageSets)
+{
+    COrderItemRecord item;
+    COrderComponentRecord one;
+    one.Images = {{1, "A", "X"}};
+    COrderComponentRecord two;
+    two.Images = {{1, "A", "X"}, {2, "B", ""}};
+    item.Components = {one, two};
+    const COrderComponentImages shared = item.GetSharedImages();
+    ASSERT_EQ(shared.size(), 1);
+    EXPECT_EQ(shared[0], (COrderComponentImage{1, "A", "X"}));
+    EXPECT_EQ(item.GetAllImages().size(), 2);
+    EXPECT_FALSE(item.HasCommonImages());
+    EXPECT_TRUE(item.GetCommonImages().isEmpty());
+}
+
+TEST(OrdersList, SortsLazilyAndFindsByKey)
+{
+    COrdersList list;
+    list.Add(Order("a"));
+    list.Add(Order("B"));
+    COrderRecord online = Order("K", 1);
+    online.Items = {Item("shared")};
+    COrderRecord paper = Order("K", 0);
+    paper.Items = {Item("shared"), Item("own")};
+    list.Add(online);
+    list.Add(paper);
+    // Upper-case B sorts before lower-case a; of equal keys the paper order first.
+    EXPECT_EQ(list.GetAt(0).OrderKey, "B");
+    EXPECT_EQ(list.GetAt(1).OrderKey, "K");
+    EXPECT_EQ(list.Find("K").Source, 0);
+    // A shared item key gives the item of the order that sorts later.
+    EXPECT_EQ(list.GetOrderKeyOfItem("shared"), "K");
+    EXPECT_EQ(list.GetItem("own").OrderItemKey, "own");
+    EXPECT_TRUE(list.Find("none").OrderKey.isEmpty());
+    EXPECT_EQ(&list.Find("none"), &COrdersList::DefaultOrder());
+    EXPECT_TRUE(list.GetItem("none").OrderItemKey.isEmpty());
+    list.Remove("B");
+    EXPECT_EQ(list.GetCount(), 3);
+    EXPECT_EQ(list.IndexOf("B"), -1);
+}
+
+TEST(OrderArchive, WritesTheLowestVersionThatFits)
+{
+    const struct {
+        const char* name;
+        void (*set)(COrderRecord&);
+        int version;
+    } cases[] = {
+        {"nothing", [](COrderRecord&) {}, 5},
+        {"pre-order set", [](COrderRecord& o) { o.PreOrderSetID = CObjectID(QStringLiteral("3")); }, 6},
+        {"differing images",
+         [](COrderRecord& o) {
+             COrderItemRecord item = Item("i");
+             COrderComponentRecord a;
+             a.Images = {{1, "A", ""}};
+             item.Components = {a, COrderComponentRecord()};
+             o.Items = {item};
+         },
+         7},
+        {"options cost", [](COrderRecord& o) { o.OptionsCost = 1; }, 8},
+        {"deductions", [](COrderRecord& o) { o.Deductions = 1; }, 8},
+        {"language", [](COrderRecord& o) { o.Language = "en"; }, 9},
+        {"surcharge", [](COrderRecord& o) { o.Surcharge = 1; }, 9},
+        {"tax included", [](COrderRecord& o) { o.TaxIncluded = 1; }, 9},
+        {"surcharges", [](COrderRecord& o) { o.Surcharges = {{"s", 1}}; }, 9},
+        {"taxes", [](COrderRecord& o) { o.Taxes = {{"t", 1, 2, 3}}; }, 9},
+        {"existence 2", [](COrderRecord& o) { o.Existence = 2; }, 10},
+        {"costs", [](COrderRecord& o) { o.Costs = {{"c", 1}}; }, 11},
+        {"email", [](COrderRecord& o) { o.Email = "a@b"; }, 12},
+        {"extra text", [](COrderRecord& o) { o.ExtraText = "x"; }, 12},
+        {"coupon", [](COrderRecord& o) { o.CouponCode = "C"; }, 13},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        COrdersList list;
+        list.Add(Order("plain"));
+        COrderRecord order = Order("K", 1);
+        c.set(order);
+        list.Add(order);
+        const QByteArray bytes = Write(list);
+        EXPECT_EQ(bytes.left(2), W(std::uint16_t(c.version << 8)));
+        const COrdersList back = Read(bytes);
+        ASSERT_EQ(back.GetCount(), 2);
+        if (c.version != 7) { // below 7 differing image lists are lost; at 7 they survive
+            EXPECT_TRUE(back.Find("K") == order);
+        } else {
+            EXPECT_FALSE(back.Find("K").Items[0].HasCommonImages());
+        }
+    }
+}
+
+TEST(OrderArchive, FullOrderRoundTripAndExistenceOneLeftOut)
+{
+    COrdersList list;
+    COrderRecord order = Order("K", 2, "cust");
+    order.OrderCreated = QDateTime(QDate(2024, 5, 6), QTime(12, 34, 56, 700), Qt::UTC);
+    order.CouponCode = "C";
+    order.PmtCcNumber = "4111 1111 1111 1234";
+    COrderItemRecord item = Item("I1");
+    item.ObjectKind = OrderItemNone;
+    item.IdentifyStatus = IdentifyDeferred;
+    item.Texts.emplace("Name", "x");
+    item.ContactNotes = "call first";
+    item.Identify = MakeIdentifyObject(2, {"Last", "First", "7", "F", ""});
+    COrderComponentRecord component;
+    component.ProductKey = "P";
+    component.Copies = 2;
+    component.Images = {{1, "IMG", "BG"}};
+    item.Components = {component};
+    order.Items = {item};
+    list.Add(order);
+    COrderRecord gone = Order("Z");
+    gone.Existence = 1;
+    list.Add(gone);
+    const QByteArray bytes = Write(list);
+    EXPECT_EQ(bytes.mid(2, 4), D(1));
+    const COrdersList back = Read(bytes);
+    ASSERT_EQ(back.GetCount(), 1);
+    const COrderRecord& read = back.GetAt(0);
+    EXPECT_EQ(read.OrderCreated, QDateTime(QDate(2024, 5, 6), QTime(12, 34, 56), Qt::UTC));
+    EXPECT_EQ(read.PmtCcNumber, "****1234");
+    const COrderItemRecord& readItem = read.Items[0];
+    EXPECT_EQ(readItem.OrderKey, "K");
+    EXPECT_EQ(readItem.ObjectKind, -1);
+    EXPECT_EQ(readItem.IdentifyStatus, IdentifyDeferred);
+    EXPECT_EQ(readItem.ContactNotes, "call first");
+    ASSERT_TRUE(readItem.Identify);
+    EXPECT_EQ(readItem.Identify->GetType(), 2);
+    EXPECT_EQ(readItem.Identify->Texts(), QStringList({"Last", "First", "7", "F", ""}));
+    EXPECT_EQ(readItem.Components[0].Images, component.Images);
+}
+
+TEST(OrderArchive, NullCreationTimeReadsBackNull)
+{
+    COrdersList list;
+    list.Add(Order("K"));
+    const COrdersList back = Read(Write(list));
+    EXPECT_FALSE(back.GetAt(0).OrderCreated.isValid());
+}
+
+namespace {
+
+// A version-1 order: no names, the legacy block and text, no items.
+QByteArray Version1Order()
+{
+    return D(0) + F(45000.5) + S("K1") + S("C1") + F(10) + F(1) + F(2) + F(0.5) + S("EUR") + D(0) + S("addr")
+        + S("city") + S("st") + S("pc") + S("NL") + S("nl") + S("notes") + S("l1") + S("l2") + W(1) + W(2) + S("l3")
+        + S("l4") + S("l5") + F(0.25) + W(1) + S("card") + S("ref") + S("visa") + S("1234") + S("legacy") + F(11.75)
+        + S("EUR") + S("");
+}
+
+// A version-12 order in the alternative form: the coupon code alone after the delivery option.
+QByteArray Alternative12Order(const char* key)
+{
+    return D(1) + F(45000) + S(key) + S("C") + S("en") + F(10) + F(0) + F(0) + F(0) + F(0) + F(0) + F(0) + F(0) + F(0)
+        + S("USD") + D(0) + S("First") + S("Last") + S("a") + S("b") + S("c") + S("d") + S("e") + S("f") + S("post")
+        + S("COUPON") + S("the notes") + W(0) + S("") + S("") + S("") + S("") + F(0) + S("") + S("") + ID("")
+        + W(0) + D(0) + D(0) + D(0) + D(0);
+}
+
+} // namespace
+
+TEST(OrderArchive, ReadsVersion1)
+{
+    const COrdersList list = Read(W(0x0107) + D(1) + Version1Order());
+    ASSERT_EQ(list.GetCount(), 1);
+    const COrderRecord& order = list.GetAt(0);
+    EXPECT_EQ(order.OrderKey, "K1");
+    EXPECT_EQ(order.CustomerKey, "C1");
+    EXPECT_DOUBLE_EQ(order.CcSurcharge, 0.25);
+    EXPECT_DOUBLE_EQ(order.PmtAmount, 11.75);
+    EXPECT_EQ(order.PmtCcType, "visa");
+    EXPECT_EQ(order.Notes, "notes");
+    EXPECT_TRUE(order.Firstname.isEmpty());
+    EXPECT_EQ(order.OrderCreated, QDateTime(QDate(2023, 3, 15), QTime(12, 0), Qt::UTC));
+}
+
+TEST(OrderArchive, ReadsTheAlternativeVersion12)
+{
+    const COrdersList list = Read(W(0x0C00) + D(2) + Alternative12Order("A") + Alternative12Order("B"));
+    ASSERT_EQ(list.GetCount(), 2);
+    for (const char* key : {"A", "B"}) {
+        SCOPED_TRACE(key);
+        const COrderRecord& order = list.Find(key);
+        EXPECT_EQ(order.CouponCode, "COUPON");
+        EXPECT_TRUE(order.Email.isEmpty());
+        EXPECT_EQ(order.Notes, "the notes");
+        EXPECT_EQ(order.DeliveryOptionCode, "post");
+    }
+}
+
+TEST(OrderArchive, RefusesUnknownLayoutWords)
+{
+    for (std::uint16_t word : {0x0201, 0x0E00, 0x0000}) {
+        SCOPED_TRACE(word);
+        EXPECT_THROW(Read(W(word) + D(0)), Archive::BadSchema);
+    }
+    EXPECT_EQ(Read(W(0x0D00) + D(-3)).GetCount(), 0);
+}
