@@ -8,6 +8,7 @@
 #include "document/qwf/jobfileevents.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/sql/databasepath.h"
+#include "document/sql/imagestopic.h"
 #include "document/sql/jobtopic.h"
 #include "platform/com/variant.h"
 #include "platform/ui/messagebox.h"
@@ -99,6 +100,7 @@ void CTheDocumentSQL::Construct()
     // The topic order: loading and clearing walk them in this order, so a topic may use those
     // before it (every topic reads the rows of the job the job topic holds).
     m_job = AddTopic<CJobTopic>();
+    m_images = AddTopic<CImageRowsTopic>();
     m_job->Row().primaryImageFirst = options.PrimaryIsFirst;
     m_job->Row().monitorMismatched = options.MonitorMismatched;
     for (CodeKind kind : {CodeKind::Account, CodeKind::Workspace, CodeKind::Season, CodeKind::Offer})

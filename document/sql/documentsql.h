@@ -22,7 +22,10 @@ class Server;
 class StatementCache;
 } // namespace sql
 
+class CImageRecord;
+class CImageRowsTopic;
 class CJobTopic;
+struct ImageTypeList;
 class CSqlTopic;
 class EventSink;
 
@@ -38,6 +41,7 @@ class CTheDocumentSQL final : public CTheDocumentImpl {
 
 public:
     class Auxiliary;
+    class KnockoutProviderImpl;
 
     // On the connection of the calling thread (the GUI thread's shared connection).
     explicit CTheDocumentSQL(CTheDocument* document);
@@ -120,6 +124,36 @@ public:
     // copied into the stream in 64 KiB blocks; the file goes however the copy ends.
     static bool SaveImageThroughTempFile(zorImage::IBitmap* object, IStream* stream);
 
+    // Images: records and lists, adding and removing, renditions and files.
+    CImageRowsTopic& ImagesTopic() const { return *m_images; }
+    // The cached record of the id, loaded on a miss; valid until it is erased or the caches reset.
+    CImageRecord& GetImageRecordPtr(const CObjectID& image) const;
+    ImageTypeList& GetTypeImageList(int type) const;
+    // The preview size option of the type in kilobytes (0: none).
+    int GetTypePreviewSize(int type) const;
+    // The byte budget of a stored thumbnail of the type.
+    static int GetThumbnailBudget(int type);
+    CObjectID FindImageByKeyInAnyJob(const QString& key) const;
+    qint32 GetImageJobID(const CObjectID& image) const;
+    // An existing full path for a stored reference: as it stands, else in the job's image folders.
+    QString ResolveImagePath(const QString& reference) const;
+    // ResolveImagePath, then the same title with the extensions PNG, JPG and JPEG.
+    QString FindImageFile(const QString& reference) const;
+    // (kind's file, mask file) as existing paths, empty where none is found.
+    QPair<QString, QString> GetImageFiles(const CObjectID& image, int kind) const;
+    ComPtr<zorImage::IBitmap> LoadRendition(const CObjectID& image, int kind, bool full);
+    ComPtr<zorImage::IBitmap> LoadImageFile(const CObjectID& image, int kind, bool applyProcessing);
+    ComPtr<zorImage::IBitmap> LoadImageFileScaled(const CObjectID& image, int kind, int budget);
+    ComPtr<zorImage::IBitmap> MakeThumbnail(int type, zorImage::IBitmap* source, DWORD options, const CImageProcessing& processing) const;
+    bool StoreThumbnail(const CObjectID& image, int kind, zorImage::IBitmap* thumbnail);
+    bool StoreThumbnailAndOriginal(const CObjectID& image, int kind, zorImage::IBitmap* original, zorImage::IBitmap* thumbnail);
+    bool WriteAuxiliaryRenditions(const CObjectID& image, int kind, zorImage::IBitmap* source);
+    // A new image at the 0-based position of the type (-1: at the end).
+    CObjectID AddImageAt(int type, int position, const CImageSource& source);
+    void RemoveImage(const CObjectID& image);
+    // Applies the images other workstations changed; false when there were none.
+    bool ApplyExternalImageChanges();
+
     // Deferred writes.
     bool IsDeferringWrites() const { return m_deferWrites; }
     void ScheduleDeferredFlush();
@@ -157,6 +191,7 @@ private:
     std::unique_ptr<sql::StatementCache> m_statements;
     std::vector<std::unique_ptr<CSqlTopic>> m_topics;
     CJobTopic* m_job = nullptr;
+    CImageRowsTopic* m_images = nullptr;
     std::unique_ptr<EventSink> m_sink;
 
     bool m_readOnly = false;

@@ -13,6 +13,7 @@
 #include "document/qwf/matchevents.h"
 #include "document/sql/auxiliary.h"
 #include "document/sql/databasepath.h"
+#include "document/sql/imagestopic.h"
 #include "document/sql/jobtopic.h"
 #include "document/sql/scopefilter.h"
 #include "document/sql/sqltopic.h"
@@ -433,6 +434,7 @@ void CTheDocumentSQL::ResetCaches()
     m_selectedPackQueue.clear();
     GetGraphicsCache(0).RemoveAll();
     GetGraphicsCache(1).RemoveAll();
+    m_images->Clear();
 }
 
 void CTheDocumentSQL::SetMonitorMismatched(bool monitor)

@@ -2,6 +2,7 @@
 #include "document/sql/sqltopic.h"
 
 #include "document/sql/documentsql.h"
+#include "document/sql/imagestopic.h"
 #include "document/sql/jobtopic.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"
@@ -16,6 +17,7 @@ struct TopicStatements {
 
 const TopicStatements kTopics[] = {
     {CJobTopic::kTopic, &CJobTopic::Statements},
+    {CImageRowsTopic::kTopic, &CImageRowsTopic::Statements},
 };
 
 } // namespace

@@ -1,0 +1,346 @@
+// The database back end's images against the private test server: numbering with gaps and
+// positions, two workstations adding at once, the record loader, the rendition choice, removal,
+// duplication and the image extras.
+#include "tests/sql/mysqltestenv.h"
+
+#include "core/events.h"
+#include "document/documentevents.h"
+#include "document/imagebitmaps.h"
+#include "document/imagesource.h"
+#include "document/qwf/matchevents.h"
+#include "document/sql/auxiliary.h"
+#include "document/sql/documentsql.h"
+#include "document/sql/imagestopic.h"
+#include "document/thedocument.h"
+#include "platform/com/variant.h"
+#include "sql/mysql.h"
+#include "sql/server.h"
+#include "zorimage/engine.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <set>
+#include <thread>
+
+namespace {
+
+class DatabaseImages : public sqltest::SchemaTest {
+protected:
+    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
+    void SetUp() override
+    {
+        SchemaTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(ConnectShared());
+        ImagePreviewSizes().clear();
+    }
+    void TearDown() override
+    {
+        ImagePreviewSizes().clear();
+        SchemaTest::TearDown();
+    }
+    qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
+    QString Text(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToQString(); }
+    std::shared_ptr<sql::Server> SecondConnection()
+    {
+        auto other = std::make_shared<sql::MySql>();
+        EXPECT_TRUE(other->Connect(m_settings.host, m_settings.port, m_settings.user, m_settings.password, m_database));
+        return other;
+    }
+    // The Numbers of the job's individual images in display order, as "n n n".
+    QString Numbers(qint32 job)
+    {
+        return Text("SELECT GROUP_CONCAT(IFNULL(Number,'-') ORDER BY Number,ImageID SEPARATOR ' ') FROM Images WHERE JobID="
+                    + QByteArray::number(job) + " AND Type=-2");
+    }
+    // Rows of the job's individual images with the given Numbers (NULL for -1), straight into the table.
+    std::vector<CObjectID> Rows(qint32 job, std::initializer_list<int> numbers)
+    {
+        std::vector<CObjectID> ids;
+        for (int number : numbers) {
+            m_db->Query("INSERT INTO Images (JobID,Type,Number,ImageKey) VALUES (" + QByteArray::number(job) + ",-2,"
+                        + (number < 0 ? QByteArray("NULL") : QByteArray::number(number)) + ",RandomUserKey())");
+            ids.emplace_back(QString::number(m_db->GetLastInsertId()));
+        }
+        return ids;
+    }
+    static ComPtr<zorImage::IBitmap> Picture(int width, int height, QRgb colour = qRgb(200, 120, 40))
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(colour);
+        return BitmapFromQImage(image);
+    }
+    static int Width(zorImage::IBitmap* bitmap) { return bitmap ? BitmapToQImage(bitmap).width() : -1; }
+};
+
+// Records the events a back end raises, with the number an image event carries.
+struct EventLog : EventSink {
+    std::vector<std::string> kinds;
+    std::vector<int> numbers;
+    CObjectID matchAddedSecond;
+    void OnEvent(EventSource*, Event* event) override
+    {
+        kinds.push_back(typeid(*event).name());
+        if (auto* image = dynamic_cast<ImageEvent*>(event))
+            numbers.push_back(image->GetNumber());
+        if (auto* added = dynamic_cast<MatchAddedEvent*>(event))
+            matchAddedSecond = added->GetSecond();
+    }
+};
+
+TEST_F(DatabaseImages, NumbersFollowTheLastOneAndPositionsMakeRoom)
+{
+    struct Case {
+        const char* name;
+        std::initializer_list<int> existing;
+        int position;
+        const char* numbersAfter;
+        int eventPosition;
+    } cases[] = {
+        {"the first image of a job", {}, -1, "1", 1},
+        {"at the end after a gap", {1, 2, 3, 5, 7}, -1, "1 2 3 5 7 8", 6},
+        {"before the third of 1 2 4 5", {1, 2, 4, 5}, 2, "1 2 4 5 6", 3},
+        {"any position on an empty type", {}, 3, "1", 1},
+        {"before an image without a Number", {1, 2, -1}, 2, "- 1 2 3", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTheDocumentSQL back(nullptr);
+        ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:") + QString::fromLatin1(c.name), 0, {}, false));
+        const qint32 job = back.GetOpenJobID();
+        Rows(job, c.existing);
+        CImageSource source;
+        source.bitmap = Picture(40, 30);
+        source.file = QStringLiteral("C:\\Shoot\\a.jpg");
+        const CObjectID added = c.position == -1 ? back.AddImage(ImageTypeIndividual, source, 0)
+                                                 : back.InsertImage(ImageTypeIndividual, source, c.position);
+        ASSERT_FALSE(added.IsEmpty());
+        EXPECT_EQ(Numbers(job), QString::fromLatin1(c.numbersAfter));
+        EXPECT_EQ(back.GetImageIndex(added), c.eventPosition);
+        EXPECT_EQ(back.GetImageAt(ImageTypeIndividual, c.eventPosition), added);
+        EXPECT_EQ(Text("SELECT CONCAT(Path,'|',Filename,'|',Name) FROM Images WHERE ImageID=" + added.Text().toUtf8()),
+                  QStringLiteral("C:\\Shoot|a.jpg|a"));
+        EXPECT_EQ(back.GetImageKey(added).size(), 8);
+        EXPECT_TRUE(back.IsImageInLab(added));
+    }
+}
+
+TEST_F(DatabaseImages, APositionOutsideTheTypeChangesNothing)
+{
+    CTheDocumentSQL back(nullptr);
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Out of range"), 0, {}, false));
+    const qint32 job = back.GetOpenJobID();
+    Rows(job, {1, 2});
+    CImageSource source;
+    source.bitmap = Picture(10, 10);
+    for (int position : {2, -2, 9}) {
+        SCOPED_TRACE(position);
+        EXPECT_THROW(back.InsertImage(ImageTypeIndividual, source, position), std::out_of_range);
+        EXPECT_EQ(Numbers(job), QStringLiteral("1 2"));
+        EXPECT_EQ(back.GetImageCount(ImageTypeIndividual), 2);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageBitmaps"), 0);
+    }
+}
+
+TEST_F(DatabaseImages, TwoWorkstationsAddingAtOnceNeverShareANumber)
+{
+    CTheDocumentSQL first(nullptr);
+    ASSERT_TRUE(first.NewDocument(QStringLiteral("SQL:Busy day"), 0, {}, false));
+    const qint32 job = first.GetOpenJobID();
+    const QString path = first.GetPathName();
+    constexpr int kEach = 15;
+    std::atomic<int> failures{0};
+    std::thread other([&] {
+        try {
+            CTheDocumentSQL second(nullptr, SecondConnection());
+            if (!second.OpenDocument(path, 0))
+                throw std::runtime_error("the second workstation cannot open the job");
+            CImageSource source;
+            for (int i = 0; i < kEach; ++i)
+                second.AddImage(ImageTypeIndividual, source, 0);
+        } catch (const std::exception&) {
+            ++failures;
+        }
+    });
+    CImageSource source;
+    for (int i = 0; i < kEach; ++i)
+        first.AddImage(ImageTypeIndividual, source, 0);
+    other.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Images WHERE JobID=" + QByteArray::number(job)), 2 * kEach);
+    EXPECT_EQ(Count("SELECT COUNT(DISTINCT Number) FROM Images WHERE JobID=" + QByteArray::number(job)), 2 * kEach);
+    EXPECT_EQ(Count("SELECT MAX(Number) FROM Images WHERE JobID=" + QByteArray::number(job)), 2 * kEach);
+}
+
+TEST_F(DatabaseImages, TheRecordComesFromTheRowAndItsSatellites)
+{
+    CTheDocumentSQL back(nullptr);
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Records"), 0, {}, false));
+    const qint32 job = back.GetOpenJobID();
+    const CObjectID id = Rows(job, {1}).front();
+    const QByteArray row = id.Text().toUtf8();
+    m_db->Query("UPDATE Images SET Orientation=5,Preference=2,IsOff=1,MaskOn=1,MaskID=7,TrimX=4,TrimY=NULL,CropX=0.123,"
+                "Scale=0.1,Filename='',Path='D:\\\\p' WHERE ImageID=" + row);
+    m_db->Query("INSERT INTO ImageMarks (ImageID,Head) VALUES (" + row + ",0.25)");
+    m_db->Query("INSERT INTO ImageExtras (ImageID,FieldName,IntegerValue) VALUES (" + row + ",'Retake',3)");
+    // A PNG of colour type 6 in the first 26 bytes of the thumbnail.
+    m_db->Query("INSERT INTO ImageBitmaps (ImageID,Thumbnail) VALUES (" + row
+                + ",UNHEX('89504E470D0A1A0A0000000D494844520000000100000001080600000000'))");
+    back.RefreshDocument();
+
+    const CImageRecord record = back.GetImageRecord(id);
+    EXPECT_EQ(record.orientation.orientation, 0) << "orientation 5 reads as 0";
+    EXPECT_TRUE(back.IsImagePreference2(id));
+    EXPECT_FALSE(back.IsImagePreference1(id));
+    EXPECT_TRUE(back.IsImageOff(id));
+    EXPECT_TRUE(back.IsImageMaskOn(id));
+    EXPECT_EQ(back.GetImageMaskID(id), CObjectID(QStringLiteral("7")));
+    EXPECT_TRUE(back.IsImageSpecial(id)) << "a PNG thumbnail with alpha";
+    EXPECT_TRUE(back.IsImageThumbnailMissing(id, ImageKindOriginal)) << "an empty file name is still a file";
+    EXPECT_FALSE(back.IsImageWithoutThumbnail(id));
+    EXPECT_FALSE(record.crop.trimOn) << "one trim value alone is no ratio";
+    EXPECT_DOUBLE_EQ(record.crop.x, 0.123) << "an out-of-range scale clamps the unrounded values";
+    EXPECT_DOUBLE_EQ(record.crop.scale, 0.15);
+    EXPECT_TRUE(record.head.hasValue);
+    EXPECT_DOUBLE_EQ(record.head.value, 0.25);
+    EXPECT_FALSE(record.feet.hasValue);
+    EXPECT_EQ(back.GetImageExtras(id).values.GetValue(CObjectID(QStringLiteral("Retake"))).lVal, 3);
+    EXPECT_EQ(back.GetImageGIDString(id).size(), 22);
+
+    // An id without a row is a default record, not an error.
+    const CObjectID unknown(QStringLiteral("999999"));
+    EXPECT_EQ(back.GetImageType(unknown), 0);
+    EXPECT_FALSE(back.ImageExists(unknown));
+    EXPECT_EQ(back.GetImageKind(unknown, 0), ImageKindOriginal);
+    EXPECT_EQ(back.GetImageRecord(unknown).flags, 0u);
+    EXPECT_TRUE(back.GetImageFile(unknown).isEmpty());
+}
+
+TEST_F(DatabaseImages, RenditionsComeFromTheStoreUpToThePreviewSizeThenTheDatabaseThenTheFile)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("portrait.jpg"));
+    // The file's own shape tells its decode from the stored renditions.
+    ASSERT_TRUE(BitmapToQImage(Picture(400, 100).Get()).save(file, "JPEG"));
+
+    CTheDocumentSQL back(nullptr);
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Renditions"), 0, {}, false));
+    ASSERT_TRUE(back.UsesAuxiliary());
+    CImageSource source;
+    source.bitmap = Picture(800, 600);
+    source.file = file;
+    source.flags = CImageSource::Linked;
+    const CObjectID id = back.AddImage(ImageTypeIndividual, source, 0);
+    ASSERT_FALSE(id.IsEmpty());
+    // Renditions of three sizes in the store, each with a width of its own.
+    auto store = back.CreateAuxiliary(true, false);
+    ASSERT_TRUE(store);
+    auto insert = store->Prepare("REPLACE INTO Images (ExtImageID,Filename,Size,Quality,Image) VALUES (?,?,?,?,?)");
+    for (int size : {100, 250, 600}) {
+        ComPtr<IStream> stream;
+        ASSERT_EQ(CreateMemoryStream(QByteArray(), stream.ReleaseAndGetAddressOf()), S_OK);
+        ASSERT_TRUE(WriteImageToTempFile(Picture(size, 10).Get(), stream.Get(), 0));
+        insert->BindValue(0, sql::Value(id.Text()));
+        insert->BindValue(1, sql::Value(QStringLiteral("portrait.jpg")));
+        insert->BindValue(2, sql::Value(std::int32_t(size)));
+        insert->BindValue(3, sql::Value(std::int32_t(80)));
+        insert->BindValue(4, sql::Value(MemoryStreamBytes(stream.Get())));
+        insert->Execute();
+    }
+    const int stored = Width(back.LoadRendition(id, ImageKindOriginal, false).Get());
+
+    struct Case {
+        const char* name;
+        int previewSize;
+        const char* change;
+        int width;
+    } cases[] = {
+        {"no preview size: the database's thumbnail", 0, nullptr, stored},
+        {"the largest rendition not above the preview size", 300, nullptr, 250},
+        {"a preview size of a stored rendition", 600, nullptr, 600},
+        {"only larger renditions: the database's thumbnail", 300, "DELETE FROM Images WHERE ExtImageID=? AND Size<=300", stored},
+        {"nothing stored: the file within the budget", 0, "DELETE FROM Images WHERE ExtImageID=?", 295},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.change) {
+            auto statement = store->Prepare(c.change);
+            statement->BindValue(0, sql::Value(id.Text()));
+            statement->Execute();
+        }
+        if (std::string(c.name).rfind("nothing", 0) == 0)
+            m_db->Query("DELETE FROM ImageBitmaps WHERE ImageID=" + id.Text().toUtf8());
+        ImagePreviewSizes()[ImageTypeIndividual] = c.previewSize;
+        EXPECT_EQ(Width(back.LoadRendition(id, ImageKindOriginal, false).Get()), c.width);
+    }
+    // The stored thumbnail fits the budget of individual images: 65536 bytes at 3 bytes a pixel.
+    EXPECT_GT(stored, 100);
+    EXPECT_LE(stored * (stored * 3 / 4) * 3, 65536 + 3 * stored);
+}
+
+TEST_F(DatabaseImages, RemovingAnImageMovesTheLaterOnesUpAndKeepsTheirNumbers)
+{
+    CTheDocumentSQL back(nullptr);
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Removals"), 0, {}, false));
+    const qint32 job = back.GetOpenJobID();
+    const std::vector<CObjectID> ids = Rows(job, {1, 2, 3, 4, 5});
+    EXPECT_EQ(back.GetImageIndex(ids[4]), 5);
+    back.DeleteImage(ids[2]);
+    EXPECT_EQ(back.GetImageIndex(ids[3]), 3);
+    EXPECT_EQ(back.GetImageIndex(ids[4]), 4);
+    EXPECT_EQ(back.GetImageIndex(ids[2]), 0);
+    EXPECT_EQ(Numbers(job), QStringLiteral("1 2 4 5"));
+    back.DeleteImages(CObjectIDList());
+    EXPECT_EQ(back.GetImageCount(ImageTypeIndividual), 4);
+}
+
+TEST_F(DatabaseImages, ADuplicateFollowsItsOriginal)
+{
+    CTheDocumentSQL back(nullptr);
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Duplicates"), 0, {}, false));
+    const qint32 job = back.GetOpenJobID();
+    const std::vector<CObjectID> ids = Rows(job, {1, 2, 3});
+    const QByteArray middle = ids[1].Text().toUtf8();
+    m_db->Query("UPDATE Images SET Path='F',Filename='b.jpg',Name='b',FolderID=4,MaskOn=0,MaskID=9,BackgroundOn=1,"
+                "BackgroundID=6 WHERE ImageID=" + middle);
+    m_db->Query("INSERT INTO ImageBitmaps (ImageID,Thumbnail) VALUES (" + middle + ",'thumb')");
+    back.RefreshDocument();
+    const CObjectID copy = back.DuplicateImage(ids[1]);
+    ASSERT_FALSE(copy.IsEmpty());
+    const QByteArray row = copy.Text().toUtf8();
+    EXPECT_EQ(Numbers(job), QStringLiteral("1 2 3 4"));
+    EXPECT_EQ(back.GetImageIndex(copy), 3);
+    EXPECT_EQ(back.GetImageIndex(ids[2]), 4);
+    EXPECT_EQ(Text("SELECT CONCAT(Path,Filename,Name,IsDuplicate,IFNULL(FolderID,'-'),IFNULL(MaskID,'-'),BackgroundID) FROM "
+                   "Images WHERE ImageID=" + row),
+              QStringLiteral("Fb.jpgb1--6"));
+    EXPECT_EQ(Text("SELECT Thumbnail FROM ImageBitmaps WHERE ImageID=" + row), QStringLiteral("thumb"));
+    EXPECT_TRUE(back.IsImageDuplicate(copy));
+}
+
+TEST_F(DatabaseImages, AnExtraReplacedByAnotherKindLeavesNoOldColumn)
+{
+    CTheDocumentSQL back(nullptr);
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Extras"), 0, {}, false));
+    const CObjectID id = Rows(back.GetOpenJobID(), {1}).front();
+    CDetailsField field;
+    field.name = QStringLiteral("Retake");
+    Variant text;
+    SetVariantText(&text, QStringLiteral("Friday"));
+    back.SetImageExtra(id, field, text);
+    Variant number;
+    number.vt = VT_I4;
+    number.lVal = 42;
+    back.SetImageExtra(id, field, number);
+    EXPECT_EQ(Text("SELECT CONCAT(IFNULL(TextValue,'-'),IntegerValue,IFNULL(FloatValue,'-'),IFNULL(DateValue,'-'),"
+                   "IFNULL(BlobValue,'-')) FROM ImageExtras WHERE ImageID=" + id.Text().toUtf8()),
+              QStringLiteral("-42---"));
+    back.RefreshDocument();
+    EXPECT_EQ(back.GetImageExtras(id).values.GetValue(CObjectID(QStringLiteral("Retake"))).lVal, 42);
+}
+
+} // namespace
