@@ -10,6 +10,7 @@
 #include "document/sql/databasepath.h"
 #include "document/sql/imagestopic.h"
 #include "document/sql/jobtopic.h"
+#include "document/sql/matchestopic.h"
 #include "platform/com/variant.h"
 #include "platform/ui/messagebox.h"
 #include "sql/connection.h"
@@ -101,6 +102,7 @@ void CTheDocumentSQL::Construct()
     // before it (every topic reads the rows of the job the job topic holds).
     m_job = AddTopic<CJobTopic>();
     m_images = AddTopic<CImageRowsTopic>();
+    m_matches = AddTopic<CMatchRowsTopic>();
     m_job->Row().primaryImageFirst = options.PrimaryIsFirst;
     m_job->Row().monitorMismatched = options.MonitorMismatched;
     for (CodeKind kind : {CodeKind::Account, CodeKind::Workspace, CodeKind::Season, CodeKind::Offer})
@@ -343,12 +345,6 @@ void CTheDocumentSQL::LeaveDeferredFlush()
 {
     FlushSet().backEnds.erase(this);
     StopFlushTimerWhenIdle();
-}
-
-bool CTheDocumentSQL::FlushImageMatches()
-{
-    // The match cache keeps no unwritten slides yet: there is nothing to write.
-    return false;
 }
 
 bool CTheDocumentSQL::FlushImageEdit()

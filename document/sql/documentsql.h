@@ -25,6 +25,8 @@ class StatementCache;
 class CImageRecord;
 class CImageRowsTopic;
 class CJobTopic;
+class CMatchRowsTopic;
+struct CImageMatchRecord;
 struct ImageTypeList;
 class CSqlTopic;
 class EventSink;
@@ -154,23 +156,46 @@ public:
     // Applies the images other workstations changed; false when there were none.
     bool ApplyExternalImageChanges();
 
+    // Matches: every change goes through StoreImageMatch; slides collect their writes.
+    void StoreImageMatch(const CObjectID& key, const CImageMatchRecord& record);
+    void CopyImageMatch(const CObjectID& copy, const CObjectID& source);
+    // The sorted image list of a target (1 folder, 2 subject, 4 family).
+    const CObjectIDList& SortedMatches(std::int32_t kind, const CObjectID& target) const;
+    // Writes every pending match.
+    void FlushPendingMatches();
+    bool HasPendingMatches() const;
+
     // Deferred writes.
     bool IsDeferringWrites() const { return m_deferWrites; }
     void ScheduleDeferredFlush();
     // Writes the first pending image's edits; true while more remain.
     bool FlushImageEdit();
-    // Writes one batch of pending matches; true while more remain (none are kept yet).
+    // Writes one batch of pending matches (at most 32); true while more remain.
     bool FlushImageMatches();
     // Writes everything pending and leaves the deferred-flush set.
     void FlushPendingWrites();
     // Leaves the deferred-flush set without writing; the pending edits stay.
     void LeaveDeferredFlush();
-    bool HasPendingWrites() const { return !m_pendingEdits.empty(); }
+    bool HasPendingWrites() const { return !m_pendingEdits.empty() || HasPendingMatches(); }
     // Runs every pending flush of every back end at once (the timer's work), for the flush set.
     static void RunDeferredFlush();
 
 private:
     void Construct();
+    void EnterNewImageMatch(const CObjectID& image);
+    void ForgetImageMatch(const CObjectID& image);
+    void RaiseMatchChanged(const CObjectID& key);
+    void MatchImageAt(int position, std::int32_t kind, const CObjectID& target, const QString& text);
+    void MatchImageByKey(const CObjectID& entry, std::int32_t kind, const CObjectID& target, const QString& text);
+    CObjectID AddBlankImage(int position);
+    bool IsMovableEntry(int position);
+    bool IsLockedEntry(int position);
+    int MatchPlace(const CObjectID& key);
+    int RunStartPlace(const CObjectID& position);
+    int RunEndPlace(const CObjectID& position);
+    void SlideMatches(int start, CImageMatchRecord carried, int step);
+    void SlideMatchesDown(int start, const CImageMatchRecord& carried);
+    void SlideMatchesUp(int before, const CImageMatchRecord& carried);
     template <typename Topic, typename... Arguments>
     Topic* AddTopic(Arguments&&... arguments);
     void FireFileEvent(Event& event) { RaiseEvent(event); }
@@ -192,6 +217,7 @@ private:
     std::vector<std::unique_ptr<CSqlTopic>> m_topics;
     CJobTopic* m_job = nullptr;
     CImageRowsTopic* m_images = nullptr;
+    CMatchRowsTopic* m_matches = nullptr;
     std::unique_ptr<EventSink> m_sink;
 
     bool m_readOnly = false;

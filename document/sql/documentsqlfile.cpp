@@ -15,6 +15,7 @@
 #include "document/sql/databasepath.h"
 #include "document/sql/imagestopic.h"
 #include "document/sql/jobtopic.h"
+#include "document/sql/matchestopic.h"
 #include "document/sql/scopefilter.h"
 #include "document/sql/sqltopic.h"
 #include "platform/com/guid.h"
@@ -371,6 +372,8 @@ void CTheDocumentSQL::RefreshDocument()
     RaiseEvent(ask);
     if (ask.IsVetoed())
         return;
+    // Slides not yet written go first, so the reload sees them.
+    FlushPendingMatches();
     FileRefreshBeginEvent begin;
     RaiseEvent(begin);
     ResetCaches();
@@ -435,6 +438,7 @@ void CTheDocumentSQL::ResetCaches()
     GetGraphicsCache(0).RemoveAll();
     GetGraphicsCache(1).RemoveAll();
     m_images->Clear();
+    m_matches->Clear();
 }
 
 void CTheDocumentSQL::SetMonitorMismatched(bool monitor)

@@ -157,6 +157,7 @@ CObjectID CTheDocumentSQL::AddImageAt(int type, int position, const CImageSource
         WriteAuxiliaryRenditions(added, ImageKindOriginal, source.bitmap.Get());
     else if (thumbnail)
         WriteAuxiliaryRenditions(added, ImageKindOriginal, thumbnail.Get());
+    EnterNewImageMatch(added);
     MatchAddedEvent matchAdded(added, CObjectID());
     RaiseEvent(matchAdded);
     MatchImageAddedEvent matchImage(place + 1);
@@ -241,10 +242,12 @@ CObjectID CTheDocumentSQL::DuplicateImage(const CObjectID& image)
                 statement->Execute();
             }
         }
+        EnterNewImageMatch(copy);
         MatchAddedEvent matchAdded(copy, following);
         RaiseEvent(matchAdded);
         MatchImageAddedEvent matchImage(GetImageIndex(copy));
         RaiseEvent(matchImage);
+        CopyImageMatch(copy, image);
         ImageAddedEvent imageAdded(copy, GetImageIndex(copy), false);
         RaiseEvent(imageAdded);
     } catch (const std::exception&) {
@@ -270,6 +273,7 @@ void CTheDocumentSQL::RemoveImage(const CObjectID& image)
     WriteAuxiliaryRenditions(image, ImageKindAlpha, nullptr);
     const int type = GetImageType(image);
     m_images->ForgetKeyed(image);
+    ForgetImageMatch(image);
     MatchRemovedEvent matchRemoved(image);
     RaiseEvent(matchRemoved);
     if (type != 0)

@@ -4,6 +4,7 @@
 #include "document/sql/documentsql.h"
 #include "document/sql/imagestopic.h"
 #include "document/sql/jobtopic.h"
+#include "document/sql/matchestopic.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"
 
@@ -18,6 +19,7 @@ struct TopicStatements {
 const TopicStatements kTopics[] = {
     {CJobTopic::kTopic, &CJobTopic::Statements},
     {CImageRowsTopic::kTopic, &CImageRowsTopic::Statements},
+    {CMatchRowsTopic::kTopic, &CMatchRowsTopic::Statements},
 };
 
 } // namespace

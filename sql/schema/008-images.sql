@@ -93,10 +93,15 @@ CREATE TABLE IF NOT EXISTS ImageChromaKeys (
 
 CREATE TABLE IF NOT EXISTS ImageKnockouts (
   ImageID INT UNSIGNED NOT NULL PRIMARY KEY,
+  JobID INT UNSIGNED NULL,
+  SetDefault INT NULL,
+  RequestedAt DATETIME NULL,
+  RequestedBy VARCHAR(255) NULL,
   Status INT NOT NULL DEFAULT 0,
   Message TEXT NULL,
   KnockoutKey VARCHAR(255) NULL,
   Updated DATETIME NULL,
+  KEY ImageKnockouts_Pending (JobID, Status, RequestedAt),
   CONSTRAINT ImageKnockouts_Image FOREIGN KEY (ImageID) REFERENCES Images (ImageID) ON DELETE CASCADE
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 

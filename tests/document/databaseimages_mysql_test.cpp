@@ -7,6 +7,7 @@
 #include "document/documentevents.h"
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
+#include "document/knockoutprovider.h"
 #include "document/qwf/matchevents.h"
 #include "document/sql/auxiliary.h"
 #include "document/sql/documentsql.h"
@@ -17,6 +18,8 @@
 #include "sql/server.h"
 #include "zorimage/engine.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -344,3 +347,195 @@ TEST_F(DatabaseImages, AnExtraReplacedByAnotherKindLeavesNoOldColumn)
 }
 
 } // namespace
+
+namespace {
+
+// The matches of the job's individual images in order: the text of each, "-" when unmatched,
+// "*" after a locked one.
+QString MatchRow(CTheDocumentSQL& back)
+{
+    QStringList texts;
+    for (const CObjectID& key : back.GetMatchTableKeys()) {
+        QString text = back.IsMatched(key) ? back.GetMatchMiscellaneous(key) : QStringLiteral("-");
+        if (back.IsMatchLocked(key))
+            text += QLatin1Char('*');
+        texts.append(text);
+    }
+    return texts.join(QLatin1Char(' '));
+}
+
+// Individual images matched as the row says ("-" unmatched, "*" locked).
+void MakeMatchRow(CTheDocumentSQL& back, const QString& row)
+{
+    CImageSource blank;
+    for (const QString& word : row.split(QLatin1Char(' '))) {
+        const CObjectID image = back.AddImage(ImageTypeIndividual, blank, 0);
+        QString text = word;
+        const bool locked = text.endsWith(QLatin1Char('*'));
+        text.remove(QLatin1Char('*'));
+        if (text != QLatin1String("-"))
+            back.MatchImagesToMiscellaneous(image, text);
+        if (locked)
+            back.SetMatchLocked(image, true);
+    }
+}
+
+} // namespace
+
+TEST_F(DatabaseImages, SlidesMoveRunsAroundLocksAndMakeBlanksWhereRoomIsNeeded)
+{
+    struct Case {
+        const char* name;
+        const char* before;
+        enum { Forward, Back, ForwardBlock, BackBlock } slide;
+        int entry;
+        bool slides;
+        const char* after;
+    } cases[] = {
+        {"down to the first unmatched entry", "A B - C D", Case::Forward, 0, true, "- A B C D"},
+        {"down past the end appends a blank", "A B C", Case::Forward, 0, true, "- A B C"},
+        {"down to a lock puts a blank before it", "A B C*", Case::Forward, 0, true, "- A B C*"},
+        {"a locked entry does not slide down", "A B* C", Case::Forward, 1, false, "A B* C"},
+        {"up to an unmatched entry", "A - B C", Case::Back, 3, true, "A B - C"},
+        {"up past the start puts a blank first", "A B C", Case::Back, 2, true, "A B - C"},
+        {"nothing goes up before the first entry", "A B", Case::Back, 0, false, "A B"},
+        {"up to a lock puts a blank after it", "A* B C", Case::Back, 2, true, "A* B - C"},
+        {"a block slides down from the start of its run", "- A B C", Case::ForwardBlock, 2, true, "- - A B C"},
+        {"a block slides up from the end of its run", "A B - C", Case::BackBlock, 0, true, "A B - - C"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTheDocumentSQL back(nullptr);
+        ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Slides %1").arg(++n), 0, {}, false));
+        MakeMatchRow(back, QString::fromLatin1(c.before));
+        ASSERT_EQ(MatchRow(back), QString::fromLatin1(c.before));
+        const CObjectID key = back.GetImageAt(ImageTypeIndividual, c.entry + 1);
+        bool slid = false;
+        switch (c.slide) {
+        case Case::Forward: slid = back.ShiftMatchesForward(key); break;
+        case Case::Back: slid = back.ShiftMatchesBack(key); break;
+        case Case::ForwardBlock: slid = back.ShiftMatchesForwardSkipping(key); break;
+        case Case::BackBlock: slid = back.ShiftMatchesBackSkipping(key); break;
+        }
+        EXPECT_EQ(slid, c.slides);
+        EXPECT_EQ(MatchRow(back), QString::fromLatin1(c.after));
+        // What the slide collected reaches the database: a reload shows the same row.
+        back.FlushPendingMatches();
+        back.RefreshDocument();
+        EXPECT_EQ(MatchRow(back), QString::fromLatin1(c.after));
+    }
+}
+
+TEST_F(DatabaseImages, ASlideIsWrittenInBatchesOfThirtyTwo)
+{
+    CTheDocumentSQL back(nullptr);
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Batches"), 0, {}, false));
+    QStringList row;
+    for (int i = 0; i < 69; ++i)
+        row.append(QStringLiteral("M%1").arg(i));
+    row.append(QStringLiteral("-"));
+    MakeMatchRow(back, row.join(QLatin1Char(' ')));
+    ASSERT_TRUE(back.ShiftMatchesForward(back.GetImageAt(ImageTypeIndividual, 1)));
+    // The first image lost its match in memory only; the 70 changed rows wait.
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageMatches"), 69);
+    EXPECT_TRUE(back.HasPendingWrites());
+    EXPECT_TRUE(back.FlushImageMatches());
+    EXPECT_TRUE(back.FlushImageMatches());
+    EXPECT_FALSE(back.FlushImageMatches());
+    EXPECT_FALSE(back.HasPendingWrites());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageMatches"), 69);
+    const QString first = back.GetImageAt(ImageTypeIndividual, 1).Text();
+    const QString last = back.GetImageAt(ImageTypeIndividual, 70).Text();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageMatches WHERE ImageID=" + first.toUtf8()), 0);
+    EXPECT_EQ(Text("SELECT Miscellaneous FROM ImageMatches WHERE ImageID=" + last.toUtf8()), QStringLiteral("M68"));
+}
+
+TEST_F(DatabaseImages, RemovingBlankImagesSparesImagesKeptAsFiles)
+{
+    CTheDocumentSQL back(nullptr);
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Blanks"), 0, {}, false));
+    CImageSource blank;
+    const CObjectID empty = back.AddImage(ImageTypeIndividual, blank, 0);
+    CImageSource linked;
+    linked.file = QStringLiteral("/shoot/kept.jpg");
+    linked.flags = CImageSource::Linked;
+    const CObjectID file = back.AddImage(ImageTypeIndividual, linked, 0);
+    CImageSource stored;
+    stored.bitmap = Picture(20, 20);
+    const CObjectID picture = back.AddImage(ImageTypeIndividual, stored, 0);
+    const CObjectID group = back.AddImage(ImageTypeGroup, blank, 0);
+    back.RemoveBlankMatches();
+    EXPECT_FALSE(back.ImageExists(empty));
+    EXPECT_TRUE(back.ImageExists(file));
+    EXPECT_TRUE(back.ImageExists(picture));
+    EXPECT_TRUE(back.ImageExists(group)) << "group images are no match placeholders";
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Images WHERE ImageID=" + empty.Text().toUtf8()), 0);
+}
+
+TEST_F(DatabaseImages, AFinishedKnockoutNeverTouchesTheOriginal)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString download = folder.filePath(QStringLiteral("download.tmp"));
+    ASSERT_TRUE(BitmapToQImage(Picture(30, 20, qRgb(0, 255, 0)).Get()).save(download, "PNG"));
+    const QString junk = folder.filePath(QStringLiteral("junk.tmp"));
+    {
+        QFile file(junk);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<html>not a picture</html>");
+    }
+    CTheDocumentSQL back(nullptr);
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Knockouts"), 0, {}, false));
+    struct Case {
+        const char* name;
+        const char* original;
+        const char* placed;
+    } cases[] = {
+        {"a JPEG original gets a PNG beside it", "img001.jpeg", "img001.png"},
+        {"a name with dots keeps all but the last part", "a.b.jpg", "a.b.png"},
+        {"a PNG original keeps its file", "portrait.png", "portrait-alpha.png"},
+    };
+    KnockoutProviderPtr provider = back.GetKnockoutProvider();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString original = folder.filePath(QString::fromLatin1(c.original));
+        ASSERT_TRUE(BitmapToQImage(Picture(40, 40).Get()).save(original, QFileInfo(original).suffix() == "png" ? "PNG" : "JPEG"));
+        QFile before(original);
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        before.close();
+        CImageSource source;
+        source.file = original;
+        source.flags = CImageSource::Linked;
+        source.bitmap = Picture(40, 40);
+        const CObjectID image = back.AddImage(ImageTypeIndividual, source, 0);
+        provider->SetRequested(image, QStringLiteral("K-") + image.Text(), true, QDateTime::currentDateTimeUtc(), QStringLiteral("lab"));
+        EXPECT_THROW(provider->SetDone(image, junk), std::runtime_error);
+        EXPECT_EQ(Count("SELECT Status FROM ImageKnockouts WHERE ImageID=" + image.Text().toUtf8()), 1);
+        provider->SetDone(image, download);
+        QFile after(original);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), bytes);
+        const QString placed = folder.filePath(QString::fromLatin1(c.placed));
+        EXPECT_EQ(QImage(placed).size(), QSize(30, 20));
+        EXPECT_EQ(Count("SELECT Status FROM ImageKnockouts WHERE ImageID=" + image.Text().toUtf8()), 2);
+        EXPECT_EQ(Text("SELECT Filename FROM ImageAlphas WHERE ImageID=" + image.Text().toUtf8()), QString::fromLatin1(c.placed));
+        EXPECT_EQ(back.GetImageDefaultKind(image), ImageKindAlpha);
+        EXPECT_TRUE(back.IsImageThumbnailMissing(image, ImageKindAlpha));
+        EXPECT_EQ(back.GetImageFullPath(image, ImageKindAlpha), placed);
+    }
+    // A request without a key is never pending; the others come oldest first.
+    const CObjectID a = back.AddImage(ImageTypeIndividual, CImageSource(), 0);
+    const CObjectID b = back.AddImage(ImageTypeIndividual, CImageSource(), 0);
+    const CObjectID c = back.AddImage(ImageTypeIndividual, CImageSource(), 0);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    provider->SetRequested(a, QStringLiteral("late"), false, now.addSecs(60), QStringLiteral("lab"));
+    provider->SetRequested(b, QStringLiteral("early"), false, now.addSecs(-60), QStringLiteral("lab"));
+    provider->SetRequested(c, QString(), true, now, QStringLiteral("lab"));
+    const auto pending = provider->GetPending();
+    ASSERT_EQ(pending.size(), 2);
+    EXPECT_EQ(pending.at(0).first, b);
+    EXPECT_EQ(pending.at(1).first, a);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageKnockouts WHERE KnockoutKey IS NULL AND SetDefault IS NULL"), 1);
+}
