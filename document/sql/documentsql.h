@@ -150,6 +150,8 @@ public:
     bool StoreThumbnail(const CObjectID& image, int kind, zorImage::IBitmap* thumbnail);
     bool StoreThumbnailAndOriginal(const CObjectID& image, int kind, zorImage::IBitmap* original, zorImage::IBitmap* thumbnail);
     bool WriteAuxiliaryRenditions(const CObjectID& image, int kind, zorImage::IBitmap* source);
+    // The same with the file name the renditions are filed under (a new image's, known already).
+    bool WriteAuxiliaryRenditions(const CObjectID& image, int kind, zorImage::IBitmap* source, const QString& fileName);
     // A new image at the 0-based position of the type (-1: at the end).
     CObjectID AddImageAt(int type, int position, const CImageSource& source);
     void RemoveImage(const CObjectID& image);

@@ -154,9 +154,9 @@ CObjectID CTheDocumentSQL::AddImageAt(int type, int position, const CImageSource
     typeList.list.InsertAt(place, added);
     m_images->SetType(added, type);
     if (source.bitmap && !linked)
-        WriteAuxiliaryRenditions(added, ImageKindOriginal, source.bitmap.Get());
+        WriteAuxiliaryRenditions(added, ImageKindOriginal, source.bitmap.Get(), fileName);
     else if (thumbnail)
-        WriteAuxiliaryRenditions(added, ImageKindOriginal, thumbnail.Get());
+        WriteAuxiliaryRenditions(added, ImageKindOriginal, thumbnail.Get(), fileName);
     EnterNewImageMatch(added);
     MatchAddedEvent matchAdded(added, CObjectID());
     RaiseEvent(matchAdded);
@@ -315,4 +315,30 @@ void CTheDocumentSQL::SetChromaKeyMode(int mode)
 {
     CTheDocumentImpl::SetChromaKeyMode(mode);
     m_images->ForgetAllKeyed();
+}
+
+// A new picture for an image: its stored renditions change, its row and settings stay.
+void CTheDocumentSQL::ReplaceImage(const CObjectID& image, const CImageSource& source)
+{
+    if (!source.bitmap)
+        return;
+    const CImageRecord record = GetImageRecordPtr(image);
+    CImageProcessing processing;
+    GetImageProcessing(image, processing);
+    ComPtr<zorImage::IBitmap> thumbnail = MakeBitmap24(source.bitmap.Get(), GetThumbnailBudget(record.type), true);
+    if (thumbnail && processing.IsSet())
+        ApplyImageProcessing(thumbnail.Get(), processing.WithoutSharpening());
+    if (IsImageThumbnailMissing(image, ImageKindOriginal)) {
+        StoreThumbnail(image, ImageKindOriginal, thumbnail.Get());
+        WriteAuxiliaryRenditions(image, ImageKindOriginal, source.bitmap.Get());
+    } else {
+        StoreThumbnailAndOriginal(image, ImageKindOriginal, source.bitmap.Get(), thumbnail.Get());
+    }
+    // The record reloads with the new thumbnail's flags; keyed pictures are made again.
+    m_images->EraseRecord(image);
+    m_images->ForgetKeyed(image);
+    ImageReplacedEvent replaced(image, GetImageIndex(image));
+    RaiseEvent(replaced);
+    MatchChangedEvent changed(image);
+    RaiseEvent(changed);
 }

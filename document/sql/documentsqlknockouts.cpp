@@ -16,9 +16,7 @@
 
 #include <stdexcept>
 
-namespace {
-
-const std::vector<sql::NamedStatement>& KnockoutStatements()
+const std::vector<sql::NamedStatement>& KnockoutProviderStatements()
 {
     static const std::vector<sql::NamedStatement> statements{
         {"knockouts", "SetRequested",
@@ -50,6 +48,8 @@ const std::vector<sql::NamedStatement>& KnockoutStatements()
     return statements;
 }
 
+namespace {
+
 // The EXIF orientation value a picture file carries; 0 when it has none.
 int ExifOrientationOf(const QString& path)
 {
@@ -70,7 +70,7 @@ int ExifOrientationOf(const QString& path)
 
 class CTheDocumentSQL::KnockoutProviderImpl final : public KnockoutProvider {
 public:
-    explicit KnockoutProviderImpl(CTheDocumentSQL& backEnd) : m_backEnd(backEnd) { sql::RegisterStatements(KnockoutStatements()); }
+    explicit KnockoutProviderImpl(CTheDocumentSQL& backEnd) : m_backEnd(backEnd) {}
     ~KnockoutProviderImpl() override = default;
 
     KnockoutJobInfo GetJobInfo() override

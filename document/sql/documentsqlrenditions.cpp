@@ -297,6 +297,13 @@ bool CTheDocumentSQL::WriteAuxiliaryRenditions(const CObjectID& image, int kind,
 {
     if (!UsesAuxiliary())
         return true;
+    return WriteAuxiliaryRenditions(image, kind, source, source ? GetFileNamePart(GetImagePaths(image, 1).value(0)) : QString());
+}
+
+bool CTheDocumentSQL::WriteAuxiliaryRenditions(const CObjectID& image, int kind, zorImage::IBitmap* source, const QString& fileName)
+{
+    if (!UsesAuxiliary())
+        return true;
     std::unique_ptr<Auxiliary> store = CreateAuxiliary(true, false);
     if (!store)
         return true;
@@ -309,7 +316,6 @@ bool CTheDocumentSQL::WriteAuxiliaryRenditions(const CObjectID& image, int kind,
         statement->Execute();
         return true;
     }
-    const QString fileName = GetFileNamePart(GetImagePaths(image, 1).value(0));
     auto statement = store->Prepare(QByteArray("REPLACE INTO ") + table + " (ExtImageID,Filename,Size,Quality,Image) VALUES(?,?,?,?,?)");
     for (const QPair<int, int>& size : GetTypeImageSizes(GetImageType(image))) {
         const QByteArray bytes = Encode(MakeBitmap24(source, size.first * 1024, true).Get(), 0);
@@ -436,6 +442,56 @@ ComPtr<zorImage::IBitmap> CTheDocumentSQL::GetAlphaImage(const CObjectID& image)
         }
     }
     return LoadRendition(image, ImageKindAlpha, true);
+}
+
+void CTheDocumentSQL::SetChromaKeySource(ChromaKeySource* source)
+{
+    m_images->chromaKeySource = source;
+    m_images->ForgetAllKeyed();
+}
+
+CChromaKey CTheDocumentSQL::GetDefaultChromaKey(const CObjectID& image) const
+{
+    CChromaKey key;
+    if (m_images->chromaKeySource && m_images->chromaKeySource->GetChromaKey(image, key))
+        return key;
+    return CChromaKey();
+}
+
+// The kind's chroma-key cache answers; an entry made with other settings than the record's now
+// has is no answer, GetImageObject makes it again.
+ComPtr<zorImage::IBitmap> CTheDocumentSQL::GetImageDefaultBitmap(const CObjectID& image, int kind, int code)
+{
+    if (code < ImageObjectUnprocessed || code > ImageObjectRenderDraft)
+        throw CMyException(E_UNEXPECTED, "E_UNEXPECTED", kSource, 2254);
+    const CImageRecord& record = GetImageRecordPtr(image);
+    kind = GetImageKind(image, kind);
+    if ((record.flags & ImageRecordEmpty) || (kind == ImageKindAlpha && !record.alphaPresent))
+        return nullptr;
+    CChromaKeyCache& cache = m_images->ChromaKeyCache(kind);
+    const CChromaKey key = record.chromaKey.on ? record.chromaKey : GetDefaultChromaKey(image);
+    if (!cache.HoldsSettings(image.Text(), record.correction, key, record.rotation))
+        return nullptr;
+    if (code == ImageObjectUnprocessed)
+        return cache.GetSourceImage(image.Text());
+    return cache.GetImage(image.Text(), code == ImageObjectKeyedFull || code == ImageObjectRenderFull);
+}
+
+ComPtr<zorImage::IBitmap> CTheDocumentSQL::GetImageObject(const CObjectID& image, int kind, int code)
+{
+    if (ComPtr<zorImage::IBitmap> cached = GetImageDefaultBitmap(image, kind, code))
+        return cached;
+    const CImageRecord& record = GetImageRecordPtr(image);
+    kind = GetImageKind(image, kind);
+    if ((record.flags & ImageRecordEmpty) || (kind == ImageKindAlpha && !record.alphaPresent))
+        return nullptr;
+    ComPtr<zorImage::IBitmap> thumbnail = LoadRendition(image, kind, false);
+    if (!thumbnail)
+        return nullptr;
+    const CImageRecord& loaded = GetImageRecordPtr(image);
+    const CChromaKey key = loaded.chromaKey.on ? loaded.chromaKey : GetDefaultChromaKey(image);
+    m_images->ChromaKeyCache(kind).SetSettings(image.Text(), thumbnail.Get(), loaded.correction, key, loaded.rotation);
+    return GetImageDefaultBitmap(image, kind, code);
 }
 
 // An extra value of the image by its field's name: the upsert writes the value's own column and

@@ -11,9 +11,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <zlib.h>
 
@@ -119,6 +116,18 @@ const std::vector<sql::NamedStatement>& CImageRowsTopic::Statements()
          "FloatValue=VALUES(FloatValue),DateValue=VALUES(DateValue),BlobValue=VALUES(BlobValue)",
          7},
         {kTopic, "DeleteExtraByName", "DELETE FROM ImageExtras WHERE ImageID=? AND FieldName=?", 2},
+        // Faces.
+        {kTopic, "FaceControl", "INSERT INTO ImageFaceControls (ImageID,Options) VALUES (?,NULL) ON DUPLICATE KEY UPDATE Options=VALUES(Options)", 1},
+        {kTopic, "Face",
+         "INSERT INTO ImageFaces (ImageID,FaceIndex,CaptureX,CaptureY,CaptureCX,CaptureCY,Landmarks,PitchAngle,YawAngle,"
+         "RollAngle,LeftEyeEstimate,RightEyeEstimate,TemplateType,TemplateValue) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?) ON "
+         "DUPLICATE KEY UPDATE CaptureX=VALUES(CaptureX),CaptureY=VALUES(CaptureY),CaptureCX=VALUES(CaptureCX),CaptureCY="
+         "VALUES(CaptureCY),Landmarks=VALUES(Landmarks),PitchAngle=VALUES(PitchAngle),YawAngle=VALUES(YawAngle),RollAngle="
+         "VALUES(RollAngle),LeftEyeEstimate=VALUES(LeftEyeEstimate),RightEyeEstimate=VALUES(RightEyeEstimate),TemplateType "
+         "= VALUES(TemplateType), TemplateValue = VALUES(TemplateValue)",
+         14},
+        {kTopic, "FaceSurplus", "DELETE FROM ImageFaces WHERE ImageID=? AND FaceIndex>=?", 2},
+        {kTopic, "ClearFaces", "DELETE FROM ImageFaceControls WHERE ImageID=?", 1},
     };
     return statements;
 }
@@ -167,25 +176,6 @@ Variant FirstValue(sql::Result& row, int first)
         }
     }
     return Variant();
-}
-
-void ReadLandmarks(const QByteArray& bytes, ImageFace& face)
-{
-    face.landmarks.fill(std::numeric_limits<double>::quiet_NaN());
-    if (bytes.isEmpty())
-        return;
-    QT_WARNING_PUSH
-    QT_WARNING_DISABLE_DEPRECATED
-    const QJsonDocument document = QJsonDocument::fromBinaryData(bytes);
-    QT_WARNING_POP
-    const QJsonArray points = document.object().value(QStringLiteral("Landmarks")).toArray();
-    for (int i = 0; i < ImageFace::LandmarkCount && i < points.size(); ++i) {
-        const QJsonArray point = points.at(i).toArray();
-        if (point.size() >= 2) {
-            face.landmarks[size_t(2 * i)] = point.at(0).toDouble();
-            face.landmarks[size_t(2 * i + 1)] = point.at(1).toDouble();
-        }
-    }
 }
 
 ImageFace::Estimate ReadEstimate(const sql::Value& v)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "document/chromakeycache.h"
+#include "document/chromakeysource.h"
 #include "document/documenttypes.h"
 #include "document/sql/sqltopic.h"
 #include "model/imagesrecord.h"
@@ -74,8 +75,15 @@ std::map<int, int>& ImagePreviewSizes();
 QByteArray EncodeStoredText(const QByteArray& text);
 // The reverse; text that is not base64 reads as it stands, a failing uncompress as empty.
 QByteArray DecodeStoredText(const QByteArray& stored);
+// A face's 21 landmark points as the Landmarks column keeps them (Qt's binary JSON), and back;
+// points the column lacks read as NaN.
+QByteArray WriteLandmarks(const ImageFace& face);
+void ReadLandmarks(const QByteArray& bytes, ImageFace& face);
 // The folder of the path, "/", the file's base name and ".png".
 QString MakePngSiblingPath(const QString& path);
+
+// The statements of the knockout provider (topic "knockouts").
+const std::vector<sql::NamedStatement>& KnockoutProviderStatements();
 
 class CImageRowsTopic final : public CSqlTopic {
 public:
@@ -110,6 +118,8 @@ public:
     std::map<CObjectID, TextSet, ObjectIDOrder> poses;
     ImageViewSets viewSets;
     bool viewSetsStale = true;
+    // Where images without a chroma key of their own take theirs; kept over job resets.
+    ChromaKeySource* chromaKeySource = nullptr;
     // The ids other workstations changed, applied on the next idle pass.
     ObjectIDSet changed;
 

@@ -20,6 +20,7 @@ const TopicStatements kTopics[] = {
     {CJobTopic::kTopic, &CJobTopic::Statements},
     {CImageRowsTopic::kTopic, &CImageRowsTopic::Statements},
     {CMatchRowsTopic::kTopic, &CMatchRowsTopic::Statements},
+    {"knockouts", &KnockoutProviderStatements},
 };
 
 } // namespace

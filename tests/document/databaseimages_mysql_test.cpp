@@ -4,6 +4,7 @@
 #include "tests/sql/mysqltestenv.h"
 
 #include "core/events.h"
+#include "core/myexception.h"
 #include "document/documentevents.h"
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
@@ -24,6 +25,8 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <cmath>
+#include <limits>
 #include <set>
 #include <thread>
 
@@ -538,4 +541,69 @@ TEST_F(DatabaseImages, AFinishedKnockoutNeverTouchesTheOriginal)
     EXPECT_EQ(pending.at(0).first, b);
     EXPECT_EQ(pending.at(1).first, a);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageKnockouts WHERE KnockoutKey IS NULL AND SetDefault IS NULL"), 1);
+}
+
+TEST_F(DatabaseImages, FacesReplaceTheStoredOnesIndexByIndex)
+{
+    CTheDocumentSQL back(nullptr);
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Faces"), 0, {}, false));
+    const CObjectID image = Rows(back.GetOpenJobID(), {1}).front();
+    const QByteArray row = image.Text().toUtf8();
+    ImageFaces five;
+    for (int i = 0; i < 5; ++i) {
+        ImageFace face;
+        face.captureX = 0.1 * i;
+        face.landmarks.fill(std::numeric_limits<double>::quiet_NaN());
+        face.landmarks[0] = 10 + i; // first point of the left eye
+        face.landmarks[1] = 20 + i;
+        face.landmarks[40] = 0.5; // the chin point
+        face.landmarks[41] = 0.75;
+        face.leftEye = {1, 0.8};
+        face.rightEye = {0, 0.3};
+        face.templateType = 7;
+        face.templateValue = QByteArray("tpl") + QByteArray::number(i);
+        five.append(face);
+    }
+    back.SetImageFaces(image, five);
+    back.SetImageFaces(image, five.mid(0, 3));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageFaces WHERE ImageID=" + row), 3);
+    EXPECT_EQ(Count("SELECT MAX(FaceIndex) FROM ImageFaces WHERE ImageID=" + row), 2);
+    EXPECT_EQ(Text("SELECT CONCAT(LeftEyeEstimate,' ',RightEyeEstimate) FROM ImageFaces WHERE FaceIndex=0 AND ImageID=" + row),
+              QStringLiteral("0.8 -0.3"));
+    back.RefreshDocument();
+    const ImageFaces read = back.GetImageFaces(image);
+    ASSERT_EQ(read.size(), 3);
+    EXPECT_DOUBLE_EQ(read.at(2).landmarks[0], 12);
+    EXPECT_DOUBLE_EQ(read.at(2).landmarks[1], 22);
+    EXPECT_DOUBLE_EQ(read.at(2).landmarks[41], 0.75);
+    EXPECT_TRUE(std::isnan(read.at(2).landmarks[2])) << "an unset point stays unset";
+    EXPECT_EQ(read.at(1).leftEye.flag, 1);
+    EXPECT_EQ(read.at(1).rightEye.flag, 0);
+    EXPECT_DOUBLE_EQ(read.at(1).rightEye.magnitude, 0.3);
+    EXPECT_EQ(read.at(1).templateValue, QByteArray("tpl1"));
+    EXPECT_FALSE(back.GetImageRecord(image).facesPending);
+    back.ClearImageFaces(image);
+    back.RefreshDocument();
+    EXPECT_TRUE(back.GetImageFaces(image).isEmpty());
+    EXPECT_TRUE(back.GetImageRecord(image).facesPending);
+}
+
+TEST_F(DatabaseImages, ImageObjectsComeThroughTheChromaKeyCache)
+{
+    CTheDocumentSQL back(nullptr);
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Objects"), 0, {}, false));
+    CImageSource source;
+    source.bitmap = Picture(64, 48);
+    const CObjectID image = back.AddImage(ImageTypeIndividual, source, 0);
+    const CObjectID empty = back.AddImage(ImageTypeIndividual, CImageSource(), 0);
+    EXPECT_FALSE(back.GetImageDefaultBitmap(image, 0, ImageObjectUnprocessed)) << "nothing is cached before the first object";
+    ComPtr<zorImage::IBitmap> object = back.GetImageObject(image, 0, ImageObjectUnprocessed);
+    ASSERT_TRUE(object);
+    EXPECT_EQ(Width(object.Get()), 64);
+    EXPECT_TRUE(back.GetImageDefaultBitmap(image, 0, ImageObjectKeyedFull));
+    EXPECT_FALSE(back.GetImageObject(empty, 0, ImageObjectUnprocessed)) << "an empty image has no object";
+    EXPECT_FALSE(back.GetImageObject(image, ImageKindAlpha, ImageObjectUnprocessed)) << "nor an image without alpha one";
+    EXPECT_THROW(back.GetImageDefaultBitmap(image, 0, 5), CMyException);
+    back.SetChromaKeyMode(1);
+    EXPECT_FALSE(back.GetImageDefaultBitmap(image, 0, ImageObjectUnprocessed)) << "a new chroma-key mode makes them again";
 }
