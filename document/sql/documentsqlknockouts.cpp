@@ -181,8 +181,7 @@ public:
             const QFileInfo info(original);
             target = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("-alpha.png");
         }
-        QImageReader check(downloaded);
-        if (!check.canRead() || check.size().isEmpty())
+        if (QImageReader(downloaded).read().isNull())
             throw std::runtime_error(QStringLiteral("The file '%1' is not a picture").arg(downloaded).toUtf8().toStdString());
         QFile source(downloaded);
         QSaveFile file(target);

@@ -19,12 +19,17 @@
 #include "sql/server.h"
 #include "zorimage/engine.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <libexif/exif-data.h>
+
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -606,4 +611,88 @@ TEST_F(DatabaseImages, ImageObjectsComeThroughTheChromaKeyCache)
     EXPECT_THROW(back.GetImageDefaultBitmap(image, 0, 5), CMyException);
     back.SetChromaKeyMode(1);
     EXPECT_FALSE(back.GetImageDefaultBitmap(image, 0, ImageObjectUnprocessed)) << "a new chroma-key mode makes them again";
+}
+
+namespace {
+
+// A JPEG whose EXIF block carries the orientation.
+QByteArray JpegWithOrientation(const QImage& image, int orientation)
+{
+    ExifData* exif = exif_data_new();
+    exif_data_set_byte_order(exif, EXIF_BYTE_ORDER_INTEL);
+    ExifEntry* entry = exif_entry_new();
+    entry->tag = EXIF_TAG_ORIENTATION;
+    entry->format = EXIF_FORMAT_SHORT;
+    entry->components = 1;
+    entry->size = 2;
+    entry->data = static_cast<unsigned char*>(std::malloc(2));
+    exif_set_short(entry->data, EXIF_BYTE_ORDER_INTEL, ExifShort(orientation));
+    exif_content_add_entry(exif->ifd[EXIF_IFD_0], entry);
+    exif_entry_unref(entry);
+    unsigned char* block = nullptr;
+    unsigned int size = 0;
+    exif_data_save_data(exif, &block, &size);
+    QByteArray app1("\xFF\xE1", 2);
+    app1.append(char((size + 2) >> 8)).append(char((size + 2) & 0xFF));
+    app1.append(reinterpret_cast<const char*>(block), int(size));
+    std::free(block);
+    exif_data_unref(exif);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 90);
+    return jpeg.left(2) + app1 + jpeg.mid(2);
+}
+
+} // namespace
+
+TEST_F(DatabaseImages, AKnockoutRecordsTheOrientationItsFileCarries)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString original = folder.filePath(QStringLiteral("turned.jpg"));
+    {
+        QFile file(original);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(JpegWithOrientation(BitmapToQImage(Picture(60, 40).Get()), 6));
+    }
+    const QString download = folder.filePath(QStringLiteral("cutout.tmp"));
+    QFile::copy(original, download);
+    CTheDocumentSQL back(nullptr);
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Turned"), 0, {}, false));
+    CImageSource source;
+    source.file = original;
+    source.flags = CImageSource::Linked;
+    source.bitmap = Picture(60, 40);
+    const CObjectID image = back.AddImage(ImageTypeIndividual, source, 0);
+    KnockoutProviderPtr provider = back.GetKnockoutProvider();
+    provider->SetRequested(image, QStringLiteral("K"), false, QDateTime::currentDateTimeUtc(), QStringLiteral("lab"));
+    provider->SetDone(image, download);
+    EXPECT_EQ(Count("SELECT AppliedExifOrientation FROM ImageAlphas WHERE ImageID=" + image.Text().toUtf8()), 6);
+    EXPECT_EQ(back.GetImageDefaultKind(image), ImageKindOriginal) << "the request did not ask for the cut-out as default";
+    EXPECT_TRUE(back.HasImageAlpha(image));
+}
+
+TEST_F(DatabaseImages, PendingSlidesAreWrittenBeforeImageEdits)
+{
+    CTheDocumentSQL back(nullptr);
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Order of writes"), 0, {}, false));
+    QStringList row;
+    for (int i = 0; i < 40; ++i)
+        row.append(QStringLiteral("M%1").arg(i));
+    row.append(QStringLiteral("-"));
+    MakeMatchRow(back, row.join(QLatin1Char(' ')));
+    const CObjectID first = back.GetImageAt(ImageTypeIndividual, 1);
+    const QByteArray firstRow = first.Text().toUtf8();
+    back.SetImageCrop(first, CropScale(0.25, 0, 1), CObjectID());
+    ASSERT_TRUE(back.ShiftMatchesForward(first));
+    // One timer round: a batch of 32 matches, and the crop waits for the matches.
+    CTheDocumentSQL::RunDeferredFlush();
+    EXPECT_TRUE(back.HasPendingMatches());
+    EXPECT_EQ(Text("SELECT ROUND(CropX,2) FROM Images WHERE ImageID=" + firstRow), QStringLiteral("0"));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageMatches WHERE ImageID=" + firstRow), 0);
+    CTheDocumentSQL::RunDeferredFlush();
+    EXPECT_FALSE(back.HasPendingMatches());
+    EXPECT_EQ(Text("SELECT ROUND(CropX,2) FROM Images WHERE ImageID=" + firstRow), QStringLiteral("0.25"));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageMatches"), 40);
 }
