@@ -127,15 +127,16 @@ CObjectID CTheDocumentSQL::AddImageAt(int type, int position, const CImageSource
         insert->BindValue(3, sql::Value(std::int16_t(type)));
         insert->BindValue(4, sql::Value(stamp.created), stamp.created.isValid());
         insert->BindValue(5, sql::Value(stamp.creator), !stamp.creator.isEmpty());
-        insert->BindValue(6, sql::Value(folder), !source.file.isEmpty());
-        insert->BindValue(7, sql::Value(fileName), !source.file.isEmpty());
-        insert->BindValue(8, sql::Value(title), !source.file.isEmpty());
+        insert->BindValue(6, sql::Value(folder), !folder.isEmpty());
+        insert->BindValue(7, sql::Value(fileName), !fileName.isEmpty());
+        insert->BindValue(8, sql::Value(title), !title.isEmpty());
         insert->BindValue(9, sql::Value(std::int32_t(orientation.orientation)));
         insert->BindValue(10, sql::Value(std::int16_t(orientation.flipVertical ? 1 : 0)));
         insert->BindValue(11, sql::Value(std::int16_t(orientation.flipHorizontal ? 1 : 0)));
-        insert->BindValue(12, sql::Value(std::int16_t(source.processing.sharpenBlob.isEmpty() ? 0 : 1)));
-        insert->BindValue(13, sql::Value(std::int16_t(3)));
-        insert->BindValue(14, sql::Value(std::int16_t(100)));
+        const SharpenValues sharpen = ReadSharpenBlob(source.processing.sharpenBlob);
+        insert->BindValue(12, sql::Value(std::int16_t(sharpen.on ? 1 : 0)));
+        insert->BindValue(13, sql::Value(sharpen.kernel));
+        insert->BindValue(14, sql::Value(sharpen.strength));
         insert->Execute();
         auto bitmaps = ImagesStatement(*this, "InsertBitmaps");
         bitmaps->BindValue(0, thumbnailBytes, hasThumbnail);
@@ -176,6 +177,8 @@ CObjectID CTheDocumentSQL::DuplicateImage(const CObjectID& image)
         return CObjectID();
     const std::int32_t jobId = GetOpenJobID();
     const CreationInfo stamp = qwfpeople::StampNow();
+    ImageImportStartEvent start;
+    RaiseEvent(start);
     CObjectID copy;
     try {
         sql::RunTransaction(Server(), [&] {

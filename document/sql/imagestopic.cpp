@@ -210,8 +210,16 @@ CropScale CheckedCrop(double x, double y, double scale, CropScale crop)
     return crop;
 }
 
-// The sharpening of the processing: on, kernel and strength as three little-endian words; none
-// while it is off, so an image without sharpening has no processing beyond its orientation.
+bool IsPngWithAlpha(const QByteArray& head)
+{
+    static const char signature[8] = {char(0x89), 'P', 'N', 'G', '\r', '\n', char(0x1A), '\n'};
+    return head.size() >= 26 && head.startsWith(QByteArray(signature, 8)) && (head.at(25) == 4 || head.at(25) == 6);
+}
+
+} // namespace
+
+// On, kernel and strength as three little-endian words; none while it is off, so an image
+// without sharpening has no processing beyond its orientation.
 QByteArray SharpenBlob(bool on, std::int16_t kernel, std::int16_t strength)
 {
     if (!on)
@@ -225,13 +233,17 @@ QByteArray SharpenBlob(bool on, std::int16_t kernel, std::int16_t strength)
     return blob;
 }
 
-bool IsPngWithAlpha(const QByteArray& head)
+SharpenValues ReadSharpenBlob(const QByteArray& blob)
 {
-    static const char signature[8] = {char(0x89), 'P', 'N', 'G', '\r', '\n', char(0x1A), '\n'};
-    return head.size() >= 26 && head.startsWith(QByteArray(signature, 8)) && (head.at(25) == 4 || head.at(25) == 6);
+    SharpenValues values;
+    if (blob.size() < 6)
+        return values;
+    auto word = [&blob](int i) { return std::int16_t(quint8(blob[2 * i]) | (quint8(blob[2 * i + 1]) << 8)); };
+    values.on = word(0) != 0;
+    values.kernel = word(1);
+    values.strength = word(2);
+    return values;
 }
-
-} // namespace
 
 QByteArray EncodeStoredText(const QByteArray& text)
 {
