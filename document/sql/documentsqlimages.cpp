@@ -452,3 +452,14 @@ CObjectDetails CTheDocumentSQL::GetImageExtras(const CObjectID& image) const
 {
     return GetImageRecordPtr(image).extras;
 }
+
+// A database job numbers its images; no type is indexed.
+bool CTheDocumentSQL::IsImageTypeIndexed(int) const
+{
+    return false;
+}
+
+void CTheDocumentSQL::ResetChromaKeyImages()
+{
+    m_images->ForgetAllKeyed();
+}
