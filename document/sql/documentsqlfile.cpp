@@ -441,10 +441,9 @@ void CTheDocumentSQL::ResetCaches()
     m_matches->Clear();
 }
 
+// Written and told also when it does not change, so every workstation's row is made.
 void CTheDocumentSQL::SetMonitorMismatched(bool monitor)
 {
-    if (m_job->Row().monitorMismatched == monitor)
-        return;
     auto statement = m_statements->Prepare(sql::FindStatement("job", "SetMonitorMismatched"));
     statement->BindValue(0, sql::Value(std::int32_t(m_job->Row().jobId)));
     statement->BindValue(1, sql::Value(std::int32_t(monitor ? 1 : 0)));

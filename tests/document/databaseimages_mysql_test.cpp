@@ -696,3 +696,16 @@ TEST_F(DatabaseImages, PendingSlidesAreWrittenBeforeImageEdits)
     EXPECT_EQ(Text("SELECT ROUND(CropX,2) FROM Images WHERE ImageID=" + firstRow), QStringLiteral("0.25"));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageMatches"), 40);
 }
+
+TEST_F(DatabaseImages, MonitorMismatchedIsWrittenEvenWhenItStaysTheSame)
+{
+    CTheDocumentSQL back(nullptr);
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Monitor"), 0, {}, false));
+    const bool current = back.GetMonitorMismatched();
+    m_db->Query("DELETE FROM JobSettings WHERE KeyName='MonitorMismatched'");
+    back.SetMonitorMismatched(current);
+    const QByteArray row = "FROM JobSettings WHERE KeyName='MonitorMismatched' AND JobID=" + QByteArray::number(back.GetOpenJobID());
+    EXPECT_EQ(Count("SELECT COUNT(*) " + row), 1);
+    EXPECT_EQ(Count("SELECT IntegerValue " + row), current ? 1 : 0);
+    EXPECT_EQ(back.GetMonitorMismatched(), current);
+}
