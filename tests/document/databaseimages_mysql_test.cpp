@@ -709,3 +709,21 @@ TEST_F(DatabaseImages, MonitorMismatchedIsWrittenEvenWhenItStaysTheSame)
     EXPECT_EQ(Count("SELECT IntegerValue " + row), current ? 1 : 0);
     EXPECT_EQ(back.GetMonitorMismatched(), current);
 }
+
+TEST_F(DatabaseImages, ASmallFileIsDecodedAtItsOwnSize)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("small.png"));
+    ASSERT_TRUE(BitmapToQImage(Picture(50, 40).Get()).save(file, "PNG"));
+    CTheDocumentSQL back(nullptr);
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Small"), 0, {}, false));
+    CImageSource source;
+    source.file = file;
+    source.flags = CImageSource::Linked;
+    const CObjectID image = back.AddImage(ImageTypeIndividual, source, 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageBitmaps WHERE Thumbnail IS NULL AND ImageID=" + image.Text().toUtf8()), 1);
+    // The budget would allow 74 x 59; the decoder is never asked for more than the file holds.
+    EXPECT_EQ(Width(back.LoadRendition(image, ImageKindOriginal, false).Get()), 50);
+    EXPECT_EQ(Width(back.GetImageBitmap(image, 0, 0, true).Get()), 50);
+}
