@@ -1,6 +1,7 @@
 // The application options: built-in values, loading from and saving to the profile.
 #include "app/options.h"
 
+#include "document/sql/imagestopic.h"
 #include "views/valuetexts.h"
 #include "model/imagesrecord.h"
 
@@ -281,7 +282,11 @@ int COptions::GetImagePreviewSize(int imageType)
     return it == s_ImagePreviewSize.end() ? 0 : it->second;
 }
 
-void COptions::SetImagePreviewSize(int imageType, int kilobytes) { s_ImagePreviewSize[imageType] = kilobytes; }
+void COptions::SetImagePreviewSize(int imageType, int kilobytes)
+{
+    s_ImagePreviewSize[imageType] = kilobytes;
+    ImagePreviewSizes()[imageType] = kilobytes;
+}
 
 QString COptions::KeypadKeyName(int index)
 {
@@ -343,6 +348,7 @@ void COptions::RestoreBuiltInValues()
     s_DefaultDraftSize = 524288;
     s_ResizeDraftOnly = false;
     s_ImagePreviewSize.clear();
+    ImagePreviewSizes().clear();
     s_ImagesPurge = 0;
     s_ImagesFilter = 0;
     s_ImagesFilterUsingPrimary = false;

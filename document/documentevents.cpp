@@ -89,6 +89,7 @@ ImageMultipleEndEvent::~ImageMultipleEndEvent() = default;
 ImageViewsChangeEvent::~ImageViewsChangeEvent() = default;
 ImageImportStartEvent::~ImageImportStartEvent() = default;
 ImageImportStopEvent::~ImageImportStopEvent() = default;
+ImagesKnockoutsEvent::~ImagesKnockoutsEvent() = default;
 ImageCropScaleChangeEvent::~ImageCropScaleChangeEvent() = default;
 ImageViewChangeEvent::~ImageViewChangeEvent() = default;
 ImageFolderEvent::~ImageFolderEvent() = default;

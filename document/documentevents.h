@@ -198,6 +198,8 @@ ORVANTA_PLAIN_EVENT(ImageMultipleBeginEvent)
 ORVANTA_PLAIN_EVENT(ImageMultipleEndEvent)
 ORVANTA_PLAIN_EVENT(ImageImportStartEvent)
 ORVANTA_PLAIN_EVENT(ImageImportStopEvent)
+// Images other workstations changed (their pictures, alphas or knockouts) were reloaded.
+ORVANTA_PLAIN_EVENT(ImagesKnockoutsEvent)
 // The job's image view sets changed.
 ORVANTA_PLAIN_EVENT(ImageViewsChangeEvent)
 

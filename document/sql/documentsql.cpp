@@ -9,7 +9,9 @@
 #include "document/qwf/jobfileoptions.h"
 #include "document/sql/databasepath.h"
 #include "document/sql/documentsqlcaches_p.h"
+#include "document/sql/imagestopic.h"
 #include "document/sql/jobtopic.h"
+#include "document/sql/matchestopic.h"
 #include "platform/com/variant.h"
 #include "platform/ui/messagebox.h"
 #include "sql/connection.h"
@@ -103,6 +105,8 @@ void CTheDocumentSQL::Construct()
     // The topic order: loading and clearing walk them in this order, so a topic may use those
     // before it (every topic reads the rows of the job the job topic holds).
     m_job = AddTopic<CJobTopic>();
+    m_images = AddTopic<CImageRowsTopic>();
+    m_matches = AddTopic<CMatchRowsTopic>();
     m_job->Row().primaryImageFirst = options.PrimaryIsFirst;
     m_job->Row().monitorMismatched = options.MonitorMismatched;
     for (CodeKind kind : {CodeKind::Account, CodeKind::Workspace, CodeKind::Season, CodeKind::Offer})
@@ -345,12 +349,6 @@ void CTheDocumentSQL::LeaveDeferredFlush()
 {
     FlushSet().backEnds.erase(this);
     StopFlushTimerWhenIdle();
-}
-
-bool CTheDocumentSQL::FlushImageMatches()
-{
-    // The match cache keeps no unwritten slides yet: there is nothing to write.
-    return false;
 }
 
 bool CTheDocumentSQL::FlushImageEdit()

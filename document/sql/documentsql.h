@@ -23,7 +23,12 @@ class StatementCache;
 } // namespace sql
 
 class CDetailsSplit;
+class CImageRecord;
+class CImageRowsTopic;
 class CJobTopic;
+class CMatchRowsTopic;
+struct CImageMatchRecord;
+struct ImageTypeList;
 class CSqlTopic;
 class EventSink;
 struct CJobDetailsRecord;
@@ -43,6 +48,7 @@ public:
     struct DetailsCache;
     struct FolderCache;
     struct FamilyCache;
+    class KnockoutProviderImpl;
 
     // On the connection of the calling thread (the GUI thread's shared connection).
     explicit CTheDocumentSQL(CTheDocument* document);
@@ -164,24 +170,78 @@ public:
     // Family records and sets as the family operations share them.
     CFamilyRecord& GetFamilyRecord(const CObjectID& family) const;
     const ObjectIDMap<CFamilySetRecord>& GetFamilySetRecords() const;
+    // Images: records and lists, adding and removing, renditions and files.
+    CImageRowsTopic& ImagesTopic() const { return *m_images; }
+    // The cached record of the id, loaded on a miss; valid until it is erased or the caches reset.
+    CImageRecord& GetImageRecordPtr(const CObjectID& image) const;
+    ImageTypeList& GetTypeImageList(int type) const;
+    // The preview size option of the type in kilobytes (0: none).
+    int GetTypePreviewSize(int type) const;
+    // The byte budget of a stored thumbnail of the type.
+    static int GetThumbnailBudget(int type);
+    CObjectID FindImageByKeyInAnyJob(const QString& key) const;
+    qint32 GetImageJobID(const CObjectID& image) const;
+    // An existing full path for a stored reference: as it stands, else in the job's image folders.
+    QString ResolveImagePath(const QString& reference) const;
+    // ResolveImagePath, then the same title with the extensions PNG, JPG and JPEG.
+    QString FindImageFile(const QString& reference) const;
+    // (kind's file, mask file) as existing paths, empty where none is found.
+    QPair<QString, QString> GetImageFiles(const CObjectID& image, int kind) const;
+    ComPtr<zorImage::IBitmap> LoadRendition(const CObjectID& image, int kind, bool full);
+    ComPtr<zorImage::IBitmap> LoadImageFile(const CObjectID& image, int kind, bool applyProcessing);
+    ComPtr<zorImage::IBitmap> LoadImageFileScaled(const CObjectID& image, int kind, int budget);
+    ComPtr<zorImage::IBitmap> MakeThumbnail(int type, zorImage::IBitmap* source, DWORD options, const CImageProcessing& processing) const;
+    bool StoreThumbnail(const CObjectID& image, int kind, zorImage::IBitmap* thumbnail);
+    bool StoreThumbnailAndOriginal(const CObjectID& image, int kind, zorImage::IBitmap* original, zorImage::IBitmap* thumbnail);
+    bool WriteAuxiliaryRenditions(const CObjectID& image, int kind, zorImage::IBitmap* source);
+    // The same with the file name the renditions are filed under (a new image's, known already).
+    bool WriteAuxiliaryRenditions(const CObjectID& image, int kind, zorImage::IBitmap* source, const QString& fileName);
+    // A new image at the 0-based position of the type (-1: at the end).
+    CObjectID AddImageAt(int type, int position, const CImageSource& source);
+    void RemoveImage(const CObjectID& image);
+    // Applies the images other workstations changed; false when there were none.
+    bool ApplyExternalImageChanges();
+
+    // Matches: every change goes through StoreImageMatch; slides collect their writes.
+    void StoreImageMatch(const CObjectID& key, const CImageMatchRecord& record);
+    void CopyImageMatch(const CObjectID& copy, const CObjectID& source);
+    // The sorted image list of a target (1 folder, 2 subject, 4 family).
+    const CObjectIDList& SortedMatches(std::int32_t kind, const CObjectID& target) const;
+    // Writes every pending match.
+    void FlushPendingMatches();
+    bool HasPendingMatches() const;
 
     // Deferred writes.
     bool IsDeferringWrites() const { return m_deferWrites; }
     void ScheduleDeferredFlush();
     // Writes the first pending image's edits; true while more remain.
     bool FlushImageEdit();
-    // Writes one batch of pending matches; true while more remain (none are kept yet).
+    // Writes one batch of pending matches (at most 32); true while more remain.
     bool FlushImageMatches();
     // Writes everything pending and leaves the deferred-flush set.
     void FlushPendingWrites();
     // Leaves the deferred-flush set without writing; the pending edits stay.
     void LeaveDeferredFlush();
-    bool HasPendingWrites() const { return !m_pendingEdits.empty(); }
+    bool HasPendingWrites() const { return !m_pendingEdits.empty() || HasPendingMatches(); }
     // Runs every pending flush of every back end at once (the timer's work), for the flush set.
     static void RunDeferredFlush();
 
 private:
     void Construct();
+    void EnterNewImageMatch(const CObjectID& image);
+    void ForgetImageMatch(const CObjectID& image);
+    void RaiseMatchChanged(const CObjectID& key);
+    void MatchImageAt(int position, std::int32_t kind, const CObjectID& target, const QString& text);
+    void MatchImageByKey(const CObjectID& entry, std::int32_t kind, const CObjectID& target, const QString& text);
+    CObjectID AddBlankImage(int position);
+    bool IsMovableEntry(int position);
+    bool IsLockedEntry(int position);
+    int MatchPlace(const CObjectID& key);
+    int RunStartPlace(const CObjectID& position);
+    int RunEndPlace(const CObjectID& position);
+    void SlideMatches(int start, CImageMatchRecord carried, int step);
+    void SlideMatchesDown(int start, const CImageMatchRecord& carried);
+    void SlideMatchesUp(int before, const CImageMatchRecord& carried);
     template <typename Topic, typename... Arguments>
     Topic* AddTopic(Arguments&&... arguments);
     void FireFileEvent(Event& event) { RaiseEvent(event); }
@@ -203,6 +263,8 @@ private:
     std::unique_ptr<sql::StatementCache> m_statements;
     std::vector<std::unique_ptr<CSqlTopic>> m_topics;
     CJobTopic* m_job = nullptr;
+    CImageRowsTopic* m_images = nullptr;
+    CMatchRowsTopic* m_matches = nullptr;
     std::unique_ptr<EventSink> m_sink;
 
     bool m_readOnly = false;

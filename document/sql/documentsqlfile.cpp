@@ -14,7 +14,9 @@
 #include "document/sql/auxiliary.h"
 #include "document/sql/databasepath.h"
 #include "document/sql/documentsqlcaches_p.h"
+#include "document/sql/imagestopic.h"
 #include "document/sql/jobtopic.h"
+#include "document/sql/matchestopic.h"
 #include "document/sql/scopefilter.h"
 #include "document/sql/sqltopic.h"
 #include "platform/com/guid.h"
@@ -371,6 +373,8 @@ void CTheDocumentSQL::RefreshDocument()
     RaiseEvent(ask);
     if (ask.IsVetoed())
         return;
+    // Slides not yet written go first, so the reload sees them.
+    FlushPendingMatches();
     FileRefreshBeginEvent begin;
     RaiseEvent(begin);
     ResetCaches();
@@ -439,12 +443,13 @@ void CTheDocumentSQL::ResetCaches()
     m_familyCache->Clear();
     // Another job may be another database's: its global setup is read again.
     InvalidateDefaultDetailsSetup();
+    m_images->Clear();
+    m_matches->Clear();
 }
 
+// Written and told also when it does not change, so every workstation's row is made.
 void CTheDocumentSQL::SetMonitorMismatched(bool monitor)
 {
-    if (m_job->Row().monitorMismatched == monitor)
-        return;
     auto statement = m_statements->Prepare(sql::FindStatement("job", "SetMonitorMismatched"));
     statement->BindValue(0, sql::Value(std::int32_t(m_job->Row().jobId)));
     statement->BindValue(1, sql::Value(std::int32_t(monitor ? 1 : 0)));

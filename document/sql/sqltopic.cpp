@@ -2,7 +2,9 @@
 #include "document/sql/sqltopic.h"
 
 #include "document/sql/documentsql.h"
+#include "document/sql/imagestopic.h"
 #include "document/sql/jobtopic.h"
+#include "document/sql/matchestopic.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"
 
@@ -16,6 +18,9 @@ struct TopicStatements {
 
 const TopicStatements kTopics[] = {
     {CJobTopic::kTopic, &CJobTopic::Statements},
+    {CImageRowsTopic::kTopic, &CImageRowsTopic::Statements},
+    {CMatchRowsTopic::kTopic, &CMatchRowsTopic::Statements},
+    {"knockouts", &KnockoutProviderStatements},
 };
 
 } // namespace

@@ -27,7 +27,7 @@ TEST_F(DatabaseTopics, EveryStatementOfEveryTopicPreparesOnTheSchema)
 {
     RegisterDatabaseBackEndStatements();
     RegisterDatabaseBackEndStatements();
-    EXPECT_EQ(DatabaseBackEndTopics(), (std::vector<QByteArray>{"job"}));
+    EXPECT_EQ(DatabaseBackEndTopics(), (std::vector<QByteArray>{"job", "images", "matches", "knockouts"}));
     EXPECT_TRUE(sql::StatementConflicts().empty());
 
     std::set<QByteArray> seen;
@@ -41,7 +41,8 @@ TEST_F(DatabaseTopics, EveryStatementOfEveryTopicPreparesOnTheSchema)
         }
     }
     // The back end's topics, its details, folder and family statements, and the SQL layer's own.
-    EXPECT_EQ(seen, (std::set<QByteArray>{"details", "families", "folders", "job", "schema"}));
+    EXPECT_EQ(seen, (std::set<QByteArray>{"details", "families", "folders", "job", "images", "matches", "knockouts",
+                                          "schema"}));
 }
 
 TEST_F(DatabaseTopics, TheJobTopicHoldsTheLoadedJobRowUntilCleared)

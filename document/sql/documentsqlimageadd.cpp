@@ -1,0 +1,347 @@
+// The database back end's image rows coming and going: adding at the end or at a position,
+// duplicating, deleting, and the images other workstations changed.
+#include "document/sql/documentsql.h"
+
+#include "core/filenameparts.h"
+#include "core/myexception.h"
+#include "core/shellhelpers.h"
+#include "document/documentevents.h"
+#include "document/documenthelpers.h"
+#include "document/imagebitmaps.h"
+#include "document/imagesource.h"
+#include "document/qwf/documentqwfpeople_p.h"
+#include "document/qwf/matchevents.h"
+#include "document/sql/auxiliary.h"
+#include "document/sql/imagestopic.h"
+#include "platform/com/stream.h"
+#include "platform/registry/profile.h"
+#include "sql/server.h"
+#include "sql/statementcache.h"
+
+#include <stdexcept>
+
+namespace {
+
+std::shared_ptr<sql::PreparedStmt> ImagesStatement(CTheDocumentSQL& backEnd, const char* name)
+{
+    return backEnd.Statements().Prepare(sql::FindStatement(CImageRowsTopic::kTopic, name));
+}
+
+// The "Follow imported images" choice of the images import panel.
+bool FollowImages()
+{
+    return GetProfileInt(QStringLiteral("Images Import"), QStringLiteral("FollowImages"), 1) != 0;
+}
+
+// The bitmap encoded as the main database keeps it: quality setting 1, which the engine writes
+// as JPEG of quality 90 (PNG for a picture with alpha). None when there is no bitmap or the
+// encoder fails; the caller stores NULL then.
+sql::Value EncodeStored(zorImage::IBitmap* bitmap, bool* present)
+{
+    *present = false;
+    if (!bitmap)
+        return sql::Value();
+    ComPtr<IStream> stream;
+    if (FAILED(CreateMemoryStream(QByteArray(), stream.ReleaseAndGetAddressOf())))
+        return sql::Value();
+    try {
+        if (!WriteImageToTempFile(bitmap, stream.Get(), 1))
+            return sql::Value();
+    } catch (const std::exception&) {
+        return sql::Value();
+    }
+    const QByteArray bytes = MemoryStreamBytes(stream.Get());
+    *present = !bytes.isEmpty();
+    return sql::Value(bytes);
+}
+
+// Runs the statement that sets a user variable from a row and fails when no row gave it, so that
+// a stale value of an earlier operation is never used.
+void RequireRow(sql::PreparedStmt& statement, const CObjectID& image)
+{
+    if (!statement.Execute()->Next())
+        throw CMyException(E_INVALIDARG, QStringLiteral("The image %1 is not in the job database").arg(image.Text()));
+}
+
+} // namespace
+
+CObjectID CTheDocumentSQL::AddImage(int imageType, const CImageSource& source, int)
+{
+    return AddImageAt(imageType, -1, source);
+}
+
+CObjectID CTheDocumentSQL::InsertImage(int imageType, const CImageSource& source, int number)
+{
+    return AddImageAt(imageType, number, source);
+}
+
+CObjectID CTheDocumentSQL::AddImageAt(int type, int position, const CImageSource& source)
+{
+    const bool linked = (source.flags & CImageSource::Linked) != 0;
+    ComPtr<zorImage::IBitmap> thumbnail = MakeThumbnail(type, source.bitmap.Get(), source.flags, source.processing);
+    const CreationInfo stamp = source.creation.IsNull() ? qwfpeople::StampNow() : source.creation;
+    bool hasThumbnail = false, hasOriginal = false;
+    const sql::Value thumbnailBytes = EncodeStored(thumbnail.Get(), &hasThumbnail);
+    const sql::Value originalBytes = linked ? sql::Value() : EncodeStored(source.bitmap.Get(), &hasOriginal);
+    const QString folder = GetFolderPart(source.file);
+    const QString fileName = GetFileNamePart(source.file);
+    const QString title = GetFileTitlePart(source.file);
+    const QString key = source.key.isEmpty() ? MakeRandomKey() : source.key;
+    const QString gid = qwfpeople::NewRecordId();
+    const std::int32_t jobId = GetOpenJobID();
+    const ImageOrientation& orientation = source.processing.orientation;
+
+    ImageTypeList& typeList = GetTypeImageList(type);
+    CObjectID added;
+    int place = 0;
+    sql::RunTransaction(Server(), [&] {
+        // The job row's lock keeps the numbering of two workstations apart.
+        auto lock = ImagesStatement(*this, "LockJob");
+        lock->BindValue(0, sql::Value(jobId));
+        RequireRow(*lock, CObjectID(QString::number(jobId)));
+        auto max = ImagesStatement(*this, "MaxNumber");
+        max->BindValue(0, sql::Value(jobId));
+        max->BindValue(1, sql::Value(std::int16_t(type)));
+        max->Execute();
+        const OrderedIdList& list = typeList.list;
+        if (position != -1 && list.Count() > 0) {
+            if (position < -1 || position >= list.Count())
+                throw std::out_of_range("invalid vector<T> subscript");
+            const CObjectID& at = list.At(position);
+            auto use = ImagesStatement(*this, "UseNumberOf");
+            use->BindValue(0, sql::Value(at.Text()));
+            RequireRow(*use, at);
+            auto room = ImagesStatement(*this, "MakeRoom");
+            room->BindValue(0, sql::Value(jobId));
+            room->BindValue(1, sql::Value(std::int16_t(type)));
+            room->Execute();
+            place = position;
+        } else {
+            ImagesStatement(*this, "UseNumberAtEnd")->Execute();
+            place = list.Count();
+        }
+        auto insert = ImagesStatement(*this, "InsertAt");
+        insert->BindValue(0, sql::Value(jobId));
+        insert->BindValue(1, sql::Value(gid));
+        insert->BindValue(2, sql::Value(key));
+        insert->BindValue(3, sql::Value(std::int16_t(type)));
+        insert->BindValue(4, sql::Value(stamp.created), stamp.created.isValid());
+        insert->BindValue(5, sql::Value(stamp.creator), !stamp.creator.isEmpty());
+        insert->BindValue(6, sql::Value(folder), !folder.isEmpty());
+        insert->BindValue(7, sql::Value(fileName), !fileName.isEmpty());
+        insert->BindValue(8, sql::Value(title), !title.isEmpty());
+        insert->BindValue(9, sql::Value(std::int32_t(orientation.orientation)));
+        insert->BindValue(10, sql::Value(std::int16_t(orientation.flipVertical ? 1 : 0)));
+        insert->BindValue(11, sql::Value(std::int16_t(orientation.flipHorizontal ? 1 : 0)));
+        const SharpenValues sharpen = ReadSharpenBlob(source.processing.sharpenBlob);
+        insert->BindValue(12, sql::Value(std::int16_t(sharpen.on ? 1 : 0)));
+        insert->BindValue(13, sql::Value(sharpen.kernel));
+        insert->BindValue(14, sql::Value(sharpen.strength));
+        insert->Execute();
+        auto bitmaps = ImagesStatement(*this, "InsertBitmaps");
+        bitmaps->BindValue(0, thumbnailBytes, hasThumbnail);
+        bitmaps->BindValue(1, originalBytes, hasOriginal);
+        bitmaps->Execute();
+        if (!source.maskFile.isEmpty()) {
+            auto mask = ImagesStatement(*this, "InsertMask");
+            mask->BindValue(0, sql::Value(GetFileNamePart(source.maskFile)));
+            mask->Execute();
+        }
+        added = CObjectID(ImagesStatement(*this, "LastId")->Execute()->GetSingleValue().ToQString());
+    });
+
+    // The record loads from the row on its first read; the list and the type are kept in step.
+    m_images->EraseRecord(added);
+    typeList.list.InsertAt(place, added);
+    m_images->SetType(added, type);
+    if (source.bitmap && !linked)
+        WriteAuxiliaryRenditions(added, ImageKindOriginal, source.bitmap.Get(), fileName);
+    else if (thumbnail)
+        WriteAuxiliaryRenditions(added, ImageKindOriginal, thumbnail.Get(), fileName);
+    EnterNewImageMatch(added);
+    MatchAddedEvent matchAdded(added, CObjectID());
+    RaiseEvent(matchAdded);
+    MatchImageAddedEvent matchImage(place + 1);
+    RaiseEvent(matchImage);
+    ImageAddedEvent imageAdded(added, place + 1, FollowImages());
+    RaiseEvent(imageAdded);
+    return added;
+}
+
+CObjectID CTheDocumentSQL::DuplicateImage(const CObjectID& image)
+{
+    const int type = GetImageType(image);
+    ImageTypeList& typeList = GetTypeImageList(type);
+    const int original = typeList.list.PositionOf(image);
+    if (type == 0 || original < 0)
+        return CObjectID();
+    const std::int32_t jobId = GetOpenJobID();
+    const CreationInfo stamp = qwfpeople::StampNow();
+    ImageImportStartEvent start;
+    RaiseEvent(start);
+    CObjectID copy;
+    try {
+        sql::RunTransaction(Server(), [&] {
+            auto lock = ImagesStatement(*this, "LockJob");
+            lock->BindValue(0, sql::Value(jobId));
+            RequireRow(*lock, CObjectID(QString::number(jobId)));
+            auto number = ImagesStatement(*this, "NumberOf");
+            number->BindValue(0, sql::Value(image.Text()));
+            RequireRow(*number, image);
+            auto room = ImagesStatement(*this, "MakeRoomAfter");
+            room->BindValue(0, sql::Value(jobId));
+            room->BindValue(1, sql::Value(std::int16_t(type)));
+            room->Execute();
+            auto insert = ImagesStatement(*this, "Duplicate");
+            insert->BindValue(0, sql::Value(qwfpeople::NewRecordId()));
+            insert->BindValue(1, sql::Value(stamp.created));
+            insert->BindValue(2, sql::Value(stamp.creator));
+            insert->BindValue(3, sql::Value(image.Text()));
+            insert->Execute();
+            copy = CObjectID(ImagesStatement(*this, "LastId")->Execute()->GetSingleValue().ToQString());
+            for (const char* table : {"CopyBitmaps", "CopyAlphas", "CopyAlphaBitmaps", "CopyMasks", "CopyChromaKeys",
+                                      "CopyFaceControls", "CopyFaces"}) {
+                auto statement = ImagesStatement(*this, table);
+                int index = 0;
+                if (qstrcmp(table, "CopyAlphas") == 0) {
+                    statement->BindValue(index++, sql::Value(stamp.created));
+                    statement->BindValue(index++, sql::Value(stamp.creator));
+                }
+                statement->BindValue(index, sql::Value(image.Text()));
+                statement->Execute();
+            }
+            // The mask and background ids go with the copy only where they are in use.
+            if (IsImageMaskOn(image)) {
+                const CObjectID mask = GetImageMaskID(image);
+                auto set = ImagesStatement(*this, "SetMaskID");
+                set->BindValue(0, sql::Value(mask.Text()), !mask.IsEmpty());
+                set->BindValue(1, sql::Value(copy.Text()));
+                set->Execute();
+            }
+            if (IsImageBackgroundOn(image)) {
+                const CObjectID background = GetImageBackgroundID(image);
+                auto set = ImagesStatement(*this, "SetBackgroundID");
+                set->BindValue(0, sql::Value(background.Text()), !background.IsEmpty());
+                set->BindValue(1, sql::Value(copy.Text()));
+                set->Execute();
+            }
+        });
+        const CObjectID following = original + 1 < typeList.list.Count() ? typeList.list.At(original + 1) : CObjectID();
+        typeList.list.InsertAt(original + 1, copy);
+        m_images->SetType(copy, type);
+        const CObjectDetails extras = GetImageExtras(image);
+        for (int i = 0; i < extras.fields.GetCount(); ++i) {
+            const CDetailsField& field = extras.fields.GetAt(i);
+            SetImageExtra(copy, field, extras.values.GetValue(field.id));
+        }
+        if (UsesAuxiliary()) {
+            std::unique_ptr<Auxiliary> store = CreateAuxiliary(true, false);
+            if (store) {
+                auto statement = store->Prepare(
+                    "INSERT INTO Images (ExtImageID,Filename,Size,Quality,Image) SELECT ?,Filename,Size,Quality,Image FROM "
+                    "Images WHERE ExtImageID=?");
+                statement->BindValue(0, sql::Value(copy.Text()));
+                statement->BindValue(1, sql::Value(image.Text()));
+                statement->Execute();
+            }
+        }
+        EnterNewImageMatch(copy);
+        MatchAddedEvent matchAdded(copy, following);
+        RaiseEvent(matchAdded);
+        MatchImageAddedEvent matchImage(GetImageIndex(copy));
+        RaiseEvent(matchImage);
+        CopyImageMatch(copy, image);
+        ImageAddedEvent imageAdded(copy, GetImageIndex(copy), false);
+        RaiseEvent(imageAdded);
+    } catch (const std::exception&) {
+        ImageImportStopEvent stop;
+        RaiseEvent(stop);
+        return CObjectID();
+    }
+    ImageImportStopEvent stop;
+    RaiseEvent(stop);
+    return copy;
+}
+
+void CTheDocumentSQL::RemoveImage(const CObjectID& image)
+{
+    const int position = GetImageIndex(image);
+    ImageRemovingEvent removing(image, position);
+    RaiseEvent(removing);
+    auto statement = ImagesStatement(*this, "Delete");
+    statement->BindValue(0, sql::Value(image.Text()));
+    statement->Execute();
+    // The store's renditions of the image go with it: nothing reads them again.
+    WriteAuxiliaryRenditions(image, ImageKindOriginal, nullptr);
+    WriteAuxiliaryRenditions(image, ImageKindAlpha, nullptr);
+    const int type = GetImageType(image);
+    m_images->ForgetKeyed(image);
+    ForgetImageMatch(image);
+    MatchRemovedEvent matchRemoved(image);
+    RaiseEvent(matchRemoved);
+    if (type != 0)
+        GetTypeImageList(type).list.Remove(image);
+    m_images->ForgetImage(image);
+    ImageRemovedEvent removed(image, position);
+    RaiseEvent(removed);
+}
+
+void CTheDocumentSQL::DeleteImage(const CObjectID& image)
+{
+    RemoveImage(image);
+}
+
+void CTheDocumentSQL::DeleteImages(const CObjectIDList& images)
+{
+    for (const CObjectID& image : images)
+        RemoveImage(image);
+}
+
+bool CTheDocumentSQL::ApplyExternalImageChanges()
+{
+    if (m_images->changed.empty())
+        return false;
+    ObjectIDSet taken;
+    taken.swap(m_images->changed);
+    for (const CObjectID& image : taken) {
+        m_images->EraseRecord(image);
+        m_images->ForgetKeyed(image);
+        ImageReplacedEvent replaced(image, GetImageIndex(image));
+        RaiseEvent(replaced);
+    }
+    ImagesKnockoutsEvent knockouts;
+    RaiseEvent(knockouts);
+    return true;
+}
+
+void CTheDocumentSQL::SetChromaKeyMode(int mode)
+{
+    CTheDocumentImpl::SetChromaKeyMode(mode);
+    m_images->ForgetAllKeyed();
+}
+
+// A new picture for an image: its stored renditions change, its row and settings stay.
+void CTheDocumentSQL::ReplaceImage(const CObjectID& image, const CImageSource& source)
+{
+    if (!source.bitmap)
+        return;
+    const CImageRecord record = GetImageRecordPtr(image);
+    CImageProcessing processing;
+    GetImageProcessing(image, processing);
+    ComPtr<zorImage::IBitmap> thumbnail = MakeBitmap24(source.bitmap.Get(), GetThumbnailBudget(record.type), true);
+    if (thumbnail && processing.IsSet())
+        ApplyImageProcessing(thumbnail.Get(), processing.WithoutSharpening());
+    if (IsImageThumbnailMissing(image, ImageKindOriginal)) {
+        StoreThumbnail(image, ImageKindOriginal, thumbnail.Get());
+        WriteAuxiliaryRenditions(image, ImageKindOriginal, source.bitmap.Get());
+    } else {
+        StoreThumbnailAndOriginal(image, ImageKindOriginal, source.bitmap.Get(), thumbnail.Get());
+    }
+    // The record reloads with the new thumbnail's flags; keyed pictures are made again.
+    m_images->EraseRecord(image);
+    m_images->ForgetKeyed(image);
+    ImageReplacedEvent replaced(image, GetImageIndex(image));
+    RaiseEvent(replaced);
+    MatchChangedEvent changed(image);
+    RaiseEvent(changed);
+}

@@ -1,0 +1,653 @@
+// The images topic of the database back end: the record loader, the type lists and the caches.
+#include "document/sql/imagestopic.h"
+
+#include "core/base64.h"
+#include "core/myexception.h"
+#include "document/sql/documentsql.h"
+#include "document/sql/jobtopic.h"
+#include "platform/system/paths.h"
+#include "sql/server.h"
+#include "sql/statementcache.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <zlib.h>
+
+#include <cmath>
+#include <limits>
+
+const std::vector<sql::NamedStatement>& CImageRowsTopic::Statements()
+{
+    static const std::vector<sql::NamedStatement> statements{
+        {kTopic, "Extras", "SELECT FieldID,FieldName,TextValue,IntegerValue,FloatValue,DateValue,BlobValue FROM ImageExtras WHERE ImageID=?", 1},
+        {kTopic, "Views", "SELECT ImageViewID,Scale,CropX,CropY FROM ImageViews WHERE ImageID=?", 1},
+        {kTopic, "Faces",
+         "SELECT ImageFaces.ImageID,CaptureX,CaptureY,CaptureCX,CaptureCY,Landmarks,PitchAngle,YawAngle,RollAngle,"
+         "LeftEyeEstimate,RightEyeEstimate,TemplateType,TemplateValue FROM ImageFaceControls LEFT JOIN ImageFaces USING "
+         "(ImageID) WHERE ImageFaceControls.ImageID=? ORDER BY FaceIndex",
+         1},
+        {kTopic, "Marks", "SELECT Head,Feet,Navel FROM ImageMarks WHERE ImageID=?", 1},
+        {kTopic, "TypeList", "SELECT ImageID FROM Images WHERE JobID=? AND Type=? ORDER BY Number,ImageID", 2},
+        {kTopic, "Type", "SELECT Type FROM Images WHERE ImageID=?", 1},
+        {kTopic, "FindByGID", "SELECT ImageID FROM Images WHERE JobID=? AND ImageGID=?", 2},
+        {kTopic, "FindByKey", "SELECT ImageID FROM Images WHERE JobID=? AND ImageKey=?", 2},
+        {kTopic, "FindByKeyAnyJob", "SELECT ImageID FROM Images WHERE ImageKey=?", 1},
+        {kTopic, "JobOf", "SELECT JobID FROM Images WHERE ImageID=?", 1},
+        {kTopic, "FindByName", "SELECT ImageID FROM Images WHERE JobID=? AND (Filename=? OR Name=?) AND Type=?", 4},
+        {kTopic, "ViewSets", "SELECT ImageViewID,Code FROM ImageViewSets WHERE JobID=?", 1},
+        {kTopic, "Poses", "SELECT Pose FROM ImagePoses WHERE ImageID=?", 1},
+        {kTopic, "MaskID", "SELECT MaskID FROM Images WHERE ImageID=?", 1},
+        {kTopic, "BackgroundID", "SELECT BackgroundID FROM Images WHERE ImageID=?", 1},
+        {kTopic, "Retouches", "SELECT COUNT(*) FROM ImageRetouches WHERE ImageID=?", 1},
+        {kTopic, "SetKey", "UPDATE Images SET ImageKey=? WHERE ImageID=?", 2},
+        // Adding, duplicating and deleting.
+        {kTopic, "LockJob", "SELECT JobID FROM Jobs WHERE JobID=? FOR UPDATE", 1},
+        {kTopic, "MaxNumber", "SELECT @max_number:=IFNULL(MAX(Number),0) FROM Images WHERE JobID=? AND Type=?", 2},
+        {kTopic, "UseNumberOf", "SELECT @use_number:=IFNULL(Number,@max_number+1) FROM Images WHERE ImageID=?", 1},
+        {kTopic, "UseNumberAtEnd", "SELECT @use_number:=@max_number+1"},
+        {kTopic, "MakeRoom", "UPDATE Images SET Number=Number+1 WHERE JobID=? AND Type=? AND Number>=@use_number ORDER BY Number DESC", 2},
+        {kTopic, "InsertAt",
+         "INSERT INTO Images (JobID,ImageGID,ImageKey,Type,Number,CreatedAt,CreatedBy,Path,Filename,Name,Orientation,"
+         "FlipVertical,FlipHorizontal,SharpenOn,SharpenKernel,SharpenStrength) VALUES (?,?,?,?,@use_number,?:11)",
+         15},
+        {kTopic, "InsertBitmaps", "INSERT INTO ImageBitmaps (ImageID,Thumbnail,Original) VALUES (LAST_INSERT_ID(),?,?)", 2},
+        {kTopic, "InsertMask", "INSERT INTO ImageMasks (ImageID,Filename) VALUES (LAST_INSERT_ID(),?)", 1},
+        {kTopic, "LastId", "SELECT LAST_INSERT_ID()"},
+        {kTopic, "NewKey", "SELECT ImageKey FROM Images WHERE ImageID=LAST_INSERT_ID()"},
+        {kTopic, "NumberOf", "SELECT @number:=Number FROM Images WHERE ImageID=? AND Number IS NOT NULL", 1},
+        {kTopic, "MakeRoomAfter", "UPDATE Images SET Number=Number+1 WHERE JobID=? AND Type=? AND Number>@number ORDER BY Number DESC", 2},
+        {kTopic, "Duplicate",
+         "INSERT INTO Images (JobID,ImageGID,ImageKey,Number,Type,CreatedAt,CreatedBy,Path,Filename,Name,Orientation,"
+         "FlipVertical,FlipHorizontal,Rotate,TrimX,TrimY,Scale,CropX,CropY,SharpenOn,SharpenKernel,SharpenStrength,CcRed,"
+         "CcGreen,CcBlue,CcIntensity,CcContrast,CcSaturation,IsOff,IsTagged,IsDuplicate,IsInLab,Preference,DefaultKind,"
+         "MaskOn,BackgroundOn) SELECT JobID,?,RandomUserKey(),@number+1,Type,?,?,Path,Filename,Name,Orientation,"
+         "FlipVertical,FlipHorizontal,Rotate,TrimX,TrimY,Scale,CropX,CropY,SharpenOn,SharpenKernel,SharpenStrength,CcRed,"
+         "CcGreen,CcBlue,CcIntensity,CcContrast,CcSaturation,IsOff,IsTagged,1,IsInLab,Preference,DefaultKind,MaskOn,"
+         "BackgroundOn FROM Images WHERE ImageID=?",
+         4},
+        {kTopic, "CopyBitmaps", "INSERT INTO ImageBitmaps (ImageID,Thumbnail,Original) SELECT LAST_INSERT_ID(),Thumbnail,Original FROM ImageBitmaps WHERE ImageID=?", 1},
+        {kTopic, "CopyAlphas",
+         "INSERT INTO ImageAlphas (ImageID,JobID,CreatedAt,CreatedBy,Path,Filename,Name,AppliedExifOrientation) SELECT "
+         "LAST_INSERT_ID(),JobID,?,?,Path,Filename,Name,AppliedExifOrientation FROM ImageAlphas WHERE ImageID=?",
+         3},
+        {kTopic, "CopyAlphaBitmaps",
+         "INSERT INTO ImageAlphaBitmaps (ImageID,Updated,Thumbnail,Original) SELECT LAST_INSERT_ID(),Updated,Thumbnail,"
+         "Original FROM ImageAlphaBitmaps WHERE ImageID=?",
+         1},
+        {kTopic, "CopyMasks",
+         "INSERT INTO ImageMasks (ImageID,Auto,Black,White,CropX,CropY,Scale,Rotate,Blur) SELECT LAST_INSERT_ID(),Auto,"
+         "Black,White,CropX,CropY,Scale,Rotate,Blur FROM ImageMasks WHERE ImageID=?",
+         1},
+        {kTopic, "CopyChromaKeys",
+         "INSERT INTO ImageChromaKeys (ImageID,IsOn,Profile,Opaque,Garbage) SELECT LAST_INSERT_ID(),IsOn,Profile,Opaque,"
+         "Garbage FROM ImageChromaKeys WHERE ImageID=?",
+         1},
+        {kTopic, "CopyFaceControls", "INSERT INTO ImageFaceControls (ImageID,Options) SELECT LAST_INSERT_ID(),Options FROM ImageFaceControls WHERE ImageID=?", 1},
+        {kTopic, "CopyFaces",
+         "INSERT INTO ImageFaces (ImageID,FaceIndex,CaptureX,CaptureY,CaptureCX,CaptureCY,Landmarks,LeftEyeEstimate,"
+         "RightEyeEstimate,TemplateType,TemplateValue) SELECT LAST_INSERT_ID(),FaceIndex,CaptureX,CaptureY,CaptureCX,"
+         "CaptureCY,Landmarks,LeftEyeEstimate,RightEyeEstimate,TemplateType,TemplateValue FROM ImageFaces WHERE ImageID=?",
+         1},
+        {kTopic, "SetMaskID", "UPDATE Images SET MaskID=? WHERE ImageID=?", 2},
+        {kTopic, "SetBackgroundID", "UPDATE Images SET BackgroundID=? WHERE ImageID=?", 2},
+        {kTopic, "Delete", "DELETE FROM Images WHERE ImageID=?", 1},
+        // Renditions.
+        {kTopic, "Thumbnail", "SELECT Thumbnail FROM ImageBitmaps WHERE ImageID=?", 1},
+        {kTopic, "Original", "SELECT Original FROM ImageBitmaps WHERE ImageID=?", 1},
+        {kTopic, "AlphaThumbnail", "SELECT Thumbnail FROM ImageAlphaBitmaps WHERE ImageID=?", 1},
+        {kTopic, "AlphaOriginal", "SELECT Original FROM ImageAlphaBitmaps WHERE ImageID=?", 1},
+        {kTopic, "StoreThumbnail",
+         "INSERT INTO ImageBitmaps SET Thumbnail=?,ImageID=? ON DUPLICATE KEY UPDATE Thumbnail=VALUES(Thumbnail)", 2},
+        {kTopic, "StoreAlphaThumbnail",
+         "INSERT INTO ImageAlphaBitmaps SET Thumbnail=?,ImageID=? ON DUPLICATE KEY UPDATE Thumbnail=VALUES(Thumbnail)", 2},
+        {kTopic, "StoreBoth",
+         "INSERT INTO ImageBitmaps SET Thumbnail=?,Original=?,ImageID=? ON DUPLICATE KEY UPDATE "
+         "Thumbnail=VALUES(Thumbnail),Original=VALUES(Original)",
+         3},
+        {kTopic, "StoreAlphaBoth",
+         "INSERT INTO ImageAlphaBitmaps SET Thumbnail=?,Original=?,ImageID=? ON DUPLICATE KEY UPDATE "
+         "Thumbnail=VALUES(Thumbnail),Original=VALUES(Original)",
+         3},
+        // Details and extras.
+        {kTopic, "ExtraByName",
+         "INSERT INTO ImageExtras (ImageID,FieldName,TextValue,IntegerValue,FloatValue,DateValue,BlobValue) VALUES "
+         "(?,?,?,?,?,?,?) ON DUPLICATE KEY UPDATE TextValue=VALUES(TextValue),IntegerValue=VALUES(IntegerValue),"
+         "FloatValue=VALUES(FloatValue),DateValue=VALUES(DateValue),BlobValue=VALUES(BlobValue)",
+         7},
+        {kTopic, "DeleteExtraByName", "DELETE FROM ImageExtras WHERE ImageID=? AND FieldName=?", 2},
+        // Faces.
+        {kTopic, "FaceControl", "INSERT INTO ImageFaceControls (ImageID,Options) VALUES (?,NULL) ON DUPLICATE KEY UPDATE Options=VALUES(Options)", 1},
+        {kTopic, "Face",
+         "INSERT INTO ImageFaces (ImageID,FaceIndex,CaptureX,CaptureY,CaptureCX,CaptureCY,Landmarks,PitchAngle,YawAngle,"
+         "RollAngle,LeftEyeEstimate,RightEyeEstimate,TemplateType,TemplateValue) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?) ON "
+         "DUPLICATE KEY UPDATE CaptureX=VALUES(CaptureX),CaptureY=VALUES(CaptureY),CaptureCX=VALUES(CaptureCX),CaptureCY="
+         "VALUES(CaptureCY),Landmarks=VALUES(Landmarks),PitchAngle=VALUES(PitchAngle),YawAngle=VALUES(YawAngle),RollAngle="
+         "VALUES(RollAngle),LeftEyeEstimate=VALUES(LeftEyeEstimate),RightEyeEstimate=VALUES(RightEyeEstimate),TemplateType "
+         "= VALUES(TemplateType), TemplateValue = VALUES(TemplateValue)",
+         14},
+        {kTopic, "FaceSurplus", "DELETE FROM ImageFaces WHERE ImageID=? AND FaceIndex>=?", 2},
+        {kTopic, "ClearFaces", "DELETE FROM ImageFaceControls WHERE ImageID=?", 1},
+    };
+    return statements;
+}
+
+namespace {
+
+// The stored reference of a file: the folder joined to the name as the rows keep them.
+QString JoinStoredPath(const sql::Value& path, const sql::Value& name)
+{
+    if (name.IsNull())
+        return QString();
+    QString folder = path.IsNull() ? QString() : path.ToQString();
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('\\')) && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('\\');
+    return folder + name.ToQString();
+}
+
+QList<ChromaKeySample> ParseSamples(const QByteArray& text)
+{
+    QList<ChromaKeySample> samples;
+    const QList<QByteArray> words = text.simplified().split(' ');
+    ChromaKeySample sample;
+    int filled = 0;
+    for (const QByteArray& word : words) {
+        if (word.isEmpty())
+            continue;
+        sample.values[size_t(filled++)] = word.toInt();
+        if (filled == 5) {
+            samples.append(sample);
+            filled = 0;
+        }
+    }
+    return samples;
+}
+
+// The first value of the five kinds that is not NULL, as a variant (empty when all are NULL).
+Variant FirstValue(sql::Result& row, int first)
+{
+    for (int column = first; column < first + 5; ++column) {
+        sql::Value v;
+        row.GetValue(column, &v);
+        if (!v.IsNull()) {
+            Variant out;
+            v.ToVariant(&out);
+            return out;
+        }
+    }
+    return Variant();
+}
+
+ImageFace::Estimate ReadEstimate(const sql::Value& v)
+{
+    ImageFace::Estimate estimate;
+    const double value = v.IsNull() ? 0.0 : v.ToDouble();
+    if (value > 0) {
+        estimate.flag = 1;
+        estimate.magnitude = value;
+    } else if (value < 0) {
+        estimate.flag = 0;
+        estimate.magnitude = -value;
+    } else {
+        estimate.flag = -1;
+    }
+    return estimate;
+}
+
+CropScale CheckedCrop(double x, double y, double scale, CropScale crop)
+{
+    const double rx = RoundToHundredths(x), ry = RoundToHundredths(y), rs = RoundToHundredths(scale);
+    if (rs >= CropScale::MinScale && rs <= CropScale::MaxScale && rx >= CropScale::MinOffset && rx <= CropScale::MaxOffset &&
+        ry >= CropScale::MinOffset && ry <= CropScale::MaxOffset) {
+        crop.x = rx;
+        crop.y = ry;
+        crop.scale = rs;
+    } else {
+        crop.x = qBound(CropScale::MinOffset, x, CropScale::MaxOffset);
+        crop.y = qBound(CropScale::MinOffset, y, CropScale::MaxOffset);
+        crop.scale = qBound(CropScale::MinScale, scale, CropScale::MaxScale);
+    }
+    return crop;
+}
+
+bool IsPngWithAlpha(const QByteArray& head)
+{
+    static const char signature[8] = {char(0x89), 'P', 'N', 'G', '\r', '\n', char(0x1A), '\n'};
+    return head.size() >= 26 && head.startsWith(QByteArray(signature, 8)) && (head.at(25) == 4 || head.at(25) == 6);
+}
+
+} // namespace
+
+// On, kernel and strength as three little-endian words; none while it is off, so an image
+// without sharpening has no processing beyond its orientation.
+QByteArray SharpenBlob(bool on, std::int16_t kernel, std::int16_t strength)
+{
+    if (!on)
+        return QByteArray();
+    QByteArray blob(6, '\0');
+    const std::int16_t words[3] = {1, kernel, strength};
+    for (int i = 0; i < 3; ++i) {
+        blob[2 * i] = char(words[i] & 0xFF);
+        blob[2 * i + 1] = char((words[i] >> 8) & 0xFF);
+    }
+    return blob;
+}
+
+SharpenValues ReadSharpenBlob(const QByteArray& blob)
+{
+    SharpenValues values;
+    if (blob.size() < 6)
+        return values;
+    auto word = [&blob](int i) { return std::int16_t(quint8(blob[2 * i]) | (quint8(blob[2 * i + 1]) << 8)); };
+    values.on = word(0) != 0;
+    values.kernel = word(1);
+    values.strength = word(2);
+    return values;
+}
+
+QByteArray EncodeStoredText(const QByteArray& text)
+{
+    if (text.isEmpty())
+        return QByteArray();
+    uLongf size = compressBound(uLong(text.size()));
+    QByteArray packed(int(size), Qt::Uninitialized);
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(text.constData()),
+                  uLong(text.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+        return QByteArray();
+    packed.resize(int(size));
+    return packed.toBase64(QByteArray::Base64UrlEncoding);
+}
+
+QByteArray DecodeStoredText(const QByteArray& stored)
+{
+    if (stored.isEmpty())
+        return QByteArray();
+    static const QByteArray alphabet("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/-_=");
+    for (char c : stored)
+        if (!alphabet.contains(c))
+            return stored;
+    QByteArray normal = stored;
+    normal.replace('-', '+').replace('_', '/');
+    const QByteArray packed = QByteArray::fromBase64(normal);
+    if (packed.isEmpty())
+        return stored;
+    uLongf room = uLongf(packed.size()) * 16;
+    QByteArray text(int(room), Qt::Uninitialized);
+    if (uncompress(reinterpret_cast<Bytef*>(text.data()), &room, reinterpret_cast<const Bytef*>(packed.constData()),
+                   uLong(packed.size())) != Z_OK)
+        return QByteArray();
+    text.resize(int(room));
+    return text;
+}
+
+QString MakePngSiblingPath(const QString& path)
+{
+    const QFileInfo info(ToLocalPath(path));
+    return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".png");
+}
+
+// Ordered id lists.
+
+int OrderedIdList::PositionOf(const CObjectID& id) const
+{
+    auto it = m_index.find(id);
+    return it == m_index.end() ? -1 : it->second;
+}
+
+void OrderedIdList::Append(const CObjectID& id)
+{
+    if (Contains(id))
+        return;
+    m_index[id] = Count();
+    m_ids.push_back(id);
+}
+
+void OrderedIdList::InsertAt(int position, const CObjectID& id)
+{
+    if (Contains(id))
+        return;
+    position = qBound(0, position, Count());
+    ShiftPositions(position, 1);
+    m_ids.insert(m_ids.begin() + position, id);
+    m_index[id] = position;
+}
+
+void OrderedIdList::Remove(const CObjectID& id)
+{
+    const int position = PositionOf(id);
+    if (position < 0)
+        return;
+    m_ids.erase(m_ids.begin() + position);
+    m_index.erase(id);
+    ShiftPositions(position, -1);
+}
+
+void OrderedIdList::Clear()
+{
+    m_ids.clear();
+    m_index.clear();
+}
+
+void OrderedIdList::ShiftPositions(int from, int delta)
+{
+    for (auto& entry : m_index)
+        if (entry.second >= from)
+            entry.second += delta;
+}
+
+// The topic.
+
+CImageRowsTopic::~CImageRowsTopic() = default;
+
+void CImageRowsTopic::Load(qint64) {}
+
+void CImageRowsTopic::Clear()
+{
+    m_records.clear();
+    m_typeLists.clear();
+    m_types.clear();
+    m_idsByType.clear();
+    maskIds.clear();
+    backgroundIds.clear();
+    poses.clear();
+    viewSets.clear();
+    viewSetsStale = true;
+    changed.clear();
+    m_loader.reset();
+}
+
+CImageRecord& CImageRowsTopic::Record(const CObjectID& id)
+{
+    auto it = m_records.find(id);
+    if (it != m_records.end())
+        return it->second;
+    CImageRecord record;
+    record.id = id.Text();
+    record.number = -1;
+    record.facesPending = true;
+    LoadRecord(record);
+    return m_records.emplace(id, std::move(record)).first->second;
+}
+
+void CImageRowsTopic::LoadRecord(CImageRecord& record)
+{
+    const bool alphas = Document().GetSchemaVersion() >= kAlphaSchemaVersion;
+    if (!m_loader) {
+        // The job's image details columns join in front once the details setup reaches the
+        // back end; the fixed columns keep their positions behind them.
+        QByteArray text = "SELECT ";
+        text += "Images.CreatedAt,Images.CreatedBy,Images.Type,Images.ImageGID,Images.ImageKey,Images.Path,Images.Filename,"
+                "Images.Orientation,Images.FlipVertical,Images.FlipHorizontal,Images.Rotate,Images.TrimX,Images.TrimY,"
+                "Images.Scale,Images.CropX,Images.CropY,Images.SharpenOn,Images.SharpenKernel,Images.SharpenStrength,"
+                "Images.CcRed,Images.CcGreen,Images.CcBlue,Images.CcIntensity,Images.CcContrast,Images.CcSaturation,";
+        text += alphas ? "Images.DefaultKind" : "NULL";
+        text += ",ck.IsOn,ck.Profile,ck.Opaque,ck.Garbage,ik.Status,ik.Message,!ISNULL(ik.KnockoutKey),Images.IsOff,"
+                "Images.IsTagged,Images.IsDuplicate,Images.IsInLab,Images.Preference,Images.MaskOn,Images.MaskID,"
+                "Images.BackgroundOn,Images.BackgroundID,ISNULL(ib.Thumbnail),MID(ib.Thumbnail,1,26),";
+        text += alphas ? "ia.ImageID,ia.Path,ia.Filename,ia.AppliedExifOrientation" : "NULL,NULL,NULL,NULL";
+        text += ",";
+        text += alphas ? "ISNULL(iab.Thumbnail),MID(iab.Thumbnail,1,26)" : "NULL,NULL";
+        text += ",ImageMasks.Filename FROM Images LEFT JOIN ImageDetails AS details USING (ImageID) LEFT JOIN "
+                "ImageChromaKeys AS ck USING (ImageID) LEFT JOIN ImageKnockouts AS ik USING (ImageID) LEFT JOIN "
+                "ImageBitmaps AS ib USING (ImageID) ";
+        text += alphas ? "LEFT JOIN ImageAlphas AS ia USING (ImageID)" : "";
+        text += " ";
+        text += alphas ? "LEFT JOIN ImageAlphaBitmaps AS iab USING (ImageID)" : "";
+        text += " LEFT JOIN ImageMasks USING (ImageID) WHERE Images.ImageID=? ORDER BY Number";
+        m_loader = Server().Prepare(text, 1);
+    }
+    m_loader->BindValue(0, sql::Value(record.id));
+    std::unique_ptr<sql::Result> row = m_loader->Execute();
+    if (row->Next()) {
+        auto at = [&row](int column) {
+            sql::Value v;
+            row->GetValue(column, &v);
+            return v;
+        };
+        const sql::Value createdAt = at(0);
+        if (!createdAt.IsNull()) {
+            record.creation = CreationInfo(createdAt.ToDateTime(), at(1).ToQString());
+        }
+        record.type = at(2).ToInt();
+        CImageRecord gidSource;
+        gidSource.id = at(3).ToQString();
+        record.gid = EnsureGIDText(gidSource);
+        record.imageKey = at(4).ToQString();
+        const sql::Value path = at(5), filename = at(6);
+        int orientation = at(7).ToInt();
+        if (orientation < 0 || orientation > 3)
+            orientation = 0;
+        record.orientation.orientation = orientation;
+        record.orientation.flipVertical = BYTE(at(8).ToInt() != 0);
+        record.orientation.flipHorizontal = BYTE(at(9).ToInt() != 0);
+        record.rotation = at(10).ToInt();
+        const sql::Value trimX = at(11), trimY = at(12);
+        const double scale = at(13).ToDouble(), cropX = at(14).ToDouble(), cropY = at(15).ToDouble();
+        if (!trimX.IsNull() && !trimY.IsNull()) {
+            CropScale crop;
+            crop.trimOn = true;
+            crop.trimX = trimX.ToInt();
+            crop.trimY = trimY.ToInt();
+            record.crop = CheckedCrop(cropX, cropY, scale, crop);
+        } else {
+            record.crop = CropScale(cropX, cropY, scale);
+        }
+        record.sharpenBlob = SharpenBlob(at(16).ToInt() != 0, std::int16_t(at(17).ToInt()), std::int16_t(at(18).ToInt()));
+        record.flags |= ImageRecordProcessing;
+        record.correction.red = qBound(-40, at(19).ToInt(), 40);
+        record.correction.green = qBound(-40, at(20).ToInt(), 40);
+        record.correction.blue = qBound(-40, at(21).ToInt(), 40);
+        record.correction.intensity = qBound(-40, at(22).ToInt(), 40);
+        record.correction.contrast = qBound(-20, at(23).ToInt(), 20);
+        record.correction.saturation = qBound(-20, at(24).ToInt(), 40);
+        const sql::Value kind = at(25);
+        if (!kind.IsNull())
+            record.defaultKind = kind.ToInt();
+        const sql::Value keyOn = at(26);
+        if (!keyOn.IsNull()) {
+            record.chromaKey.mode = 1;
+            record.chromaKey.on = BYTE(keyOn.ToInt() != 0);
+            record.chromaKey.profile = DecodeStoredText(at(27).ToCStringA());
+            record.chromaKey.opaque = ParseSamples(DecodeStoredText(at(28).ToCStringA()));
+            record.chromaKey.garbage = ParseSamples(DecodeStoredText(at(29).ToCStringA()));
+        }
+        record.knockoutStatus = at(30).ToInt();
+        record.knockoutMessage = at(31).ToQString();
+        record.knockoutKeyPresent = BYTE(at(32).ToInt() != 0);
+        record.file = JoinStoredPath(path, filename);
+        record.maskFile = JoinStoredPath(path, at(49));
+        record.alphaPresent = BYTE(!at(44).IsNull());
+        record.alphaExifOrientation = at(47).ToInt();
+        const sql::Value alphaName = at(46);
+        record.alphaFile = JoinStoredPath(at(45), alphaName);
+        const bool thumbnailNull = at(42).ToInt() != 0;
+        if (thumbnailNull && (filename.IsNull() || filename.ToQString().isEmpty()))
+            record.flags |= ImageRecordEmpty;
+        else if (IsPngWithAlpha(at(43).BlobBytes().isEmpty() ? at(43).ToCStringA() : at(43).BlobBytes()))
+            record.flags |= ImageRecordThumbnailAlpha;
+        if (!filename.IsNull())
+            record.flags |= ImageRecordFile;
+        if (at(33).ToInt())
+            record.flags |= ImageRecordOff;
+        if (at(34).ToInt())
+            record.flags |= ImageRecordTagged;
+        if (at(35).ToInt())
+            record.flags |= ImageRecordDuplicate;
+        if (at(36).ToInt())
+            record.flags |= ImageRecordInLab;
+        record.flags |= DWORD(qBound(0, at(37).ToInt(), 3)) << 4;
+        if (at(38).ToInt())
+            record.flags |= ImageRecordMaskOn;
+        if (at(40).ToInt())
+            record.flags |= ImageRecordBackgroundOn;
+        if (!alphaName.IsNull())
+            record.flags |= ImageRecordAlphaFile;
+    }
+    row.reset();
+
+    auto extras = Prepare("Extras");
+    extras->BindValue(0, sql::Value(record.id));
+    std::unique_ptr<sql::Result> rows = extras->Execute();
+    while (rows->Next()) {
+        sql::Value fieldId, fieldName;
+        rows->GetValue(0, &fieldId);
+        rows->GetValue(1, &fieldName);
+        const Variant value = FirstValue(*rows, 2);
+        // Values of the job's details fields join the details with the fields themselves.
+        if (!fieldId.IsNull())
+            continue;
+        const QString name = fieldName.ToQString();
+        if (name.isEmpty())
+            continue;
+        CDetailsField field;
+        field.id = CObjectID(name);
+        field.name = name;
+        field.scope = 2;
+        if (!record.extras.fields.Contains(field.id) && !record.extras.fields.ContainsName(name))
+            record.extras.fields.Add(field);
+        record.extras.values.SetValue(field.id, value);
+    }
+
+    auto views = Prepare("Views");
+    views->BindValue(0, sql::Value(record.id));
+    rows = views->Execute();
+    while (rows->Next()) {
+        sql::Value v[4];
+        for (int i = 0; i < 4; ++i)
+            rows->GetValue(i, &v[i]);
+        record.views[CObjectID(v[0].ToQString())] = CheckedCrop(v[2].ToDouble(), v[3].ToDouble(), v[1].ToDouble(), CropScale());
+    }
+
+    auto faces = Prepare("Faces");
+    faces->BindValue(0, sql::Value(record.id));
+    rows = faces->Execute();
+    while (rows->Next()) {
+        record.facesPending = false;
+        sql::Value v[13];
+        for (int i = 0; i < 13; ++i)
+            rows->GetValue(i, &v[i]);
+        if (v[0].IsNull())
+            continue;
+        ImageFace face;
+        face.captureX = v[1].ToDouble();
+        face.captureY = v[2].ToDouble();
+        face.captureWidth = v[3].ToDouble();
+        face.captureHeight = v[4].ToDouble();
+        ReadLandmarks(v[5].BlobBytes(), face);
+        face.pitch = v[6].ToDouble();
+        face.yaw = v[7].ToDouble();
+        face.roll = v[8].ToDouble();
+        face.leftEye = ReadEstimate(v[9]);
+        face.rightEye = ReadEstimate(v[10]);
+        face.templateType = v[11].ToInt();
+        face.templateValue = v[12].BlobBytes();
+        record.faces.append(face);
+    }
+
+    auto marks = Prepare("Marks");
+    marks->BindValue(0, sql::Value(record.id));
+    rows = marks->Execute();
+    if (rows->Next()) {
+        BodyMark* targets[3] = {&record.head, &record.feet, &record.navel};
+        for (int i = 0; i < 3; ++i) {
+            sql::Value v;
+            rows->GetValue(i, &v);
+            if (!v.IsNull()) {
+                targets[i]->hasValue = true;
+                targets[i]->value = v.ToDouble();
+            }
+        }
+    }
+}
+
+ImageTypeList& CImageRowsTopic::TypeList(int type)
+{
+    ImageTypeList& entry = m_typeLists[type];
+    if (!entry.stale)
+        return entry;
+    entry.list.Clear();
+    auto statement = Prepare("TypeList");
+    statement->BindValue(0, sql::Value(std::int32_t(Document().GetOpenJobID())));
+    statement->BindValue(1, sql::Value(std::int16_t(type)));
+    std::unique_ptr<sql::Result> rows = statement->Execute();
+    while (rows->Next()) {
+        sql::Value v;
+        rows->GetValue(0, &v);
+        entry.list.Append(CObjectID(v.ToQString()));
+    }
+    entry.stale = false;
+    return entry;
+}
+
+int CImageRowsTopic::Type(const CObjectID& id)
+{
+    auto it = m_types.find(id);
+    if (it != m_types.end())
+        return it->second;
+    auto statement = Prepare("Type");
+    statement->BindValue(0, sql::Value(id.Text()));
+    std::unique_ptr<sql::Result> rows = statement->Execute();
+    int type = 0;
+    if (rows->Next()) {
+        sql::Value v;
+        rows->GetValue(0, &v);
+        type = v.ToInt();
+    }
+    SetType(id, type);
+    return type;
+}
+
+void CImageRowsTopic::SetType(const CObjectID& id, int type)
+{
+    ForgetType(id);
+    m_types[id] = type;
+    m_idsByType[type].insert(id);
+}
+
+void CImageRowsTopic::ForgetType(const CObjectID& id)
+{
+    auto it = m_types.find(id);
+    if (it == m_types.end())
+        return;
+    m_idsByType[it->second].erase(id);
+    m_types.erase(it);
+}
+
+CChromaKeyCache& CImageRowsTopic::ChromaKeyCache(int kind)
+{
+    std::unique_ptr<CChromaKeyCache>& cache = m_keyed[kind];
+    if (!cache)
+        cache = std::make_unique<CChromaKeyCache>(32);
+    return *cache;
+}
+
+std::vector<int> CImageRowsTopic::ChromaKeyCacheKinds() const
+{
+    std::vector<int> kinds;
+    for (const auto& entry : m_keyed)
+        kinds.push_back(entry.first);
+    return kinds;
+}
+
+void CImageRowsTopic::ForgetKeyed(const CObjectID& id)
+{
+    for (auto& entry : m_keyed)
+        if (entry.second->Contains(id.Text()))
+            entry.second->Remove(id.Text());
+}
+
+void CImageRowsTopic::ForgetAllKeyed()
+{
+    for (auto& entry : m_keyed)
+        entry.second->RemoveAll();
+}
+
+void CImageRowsTopic::ForgetImage(const CObjectID& id)
+{
+    m_records.erase(id);
+    ForgetType(id);
+    maskIds.erase(id);
+    backgroundIds.erase(id);
+    poses.erase(id);
+    ForgetKeyed(id);
+}

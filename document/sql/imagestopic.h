@@ -1,0 +1,155 @@
+// The database back end's images topic: the cached image records, the per-type id lists and the
+// small per-image caches, and the statements that read and write the Images rows.
+#pragma once
+
+#include "document/chromakeycache.h"
+#include "document/chromakeysource.h"
+#include "document/documenttypes.h"
+#include "document/sql/sqltopic.h"
+#include "model/imagesrecord.h"
+#include "model/objectid.h"
+
+#include <QHash>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+// Ids in display order and an index from id to 0-based position.
+class OrderedIdList {
+public:
+    int Count() const { return int(m_ids.size()); }
+    bool Contains(const CObjectID& id) const { return m_index.count(id) != 0; }
+    // The 0-based position, -1 when absent.
+    int PositionOf(const CObjectID& id) const;
+    // std::out_of_range outside 0..count-1.
+    const CObjectID& At(int position) const { return m_ids.at(size_t(position)); }
+    const std::vector<CObjectID>& Ids() const { return m_ids; }
+    // Adds the id at the end unless present.
+    void Append(const CObjectID& id);
+    // Inserts the id at the position (clamped to 0..count) unless present; later ids move up.
+    void InsertAt(int position, const CObjectID& id);
+    // Takes the id out; later ids move down.
+    void Remove(const CObjectID& id);
+    void Clear();
+
+private:
+    // Every indexed position at or after from moves by delta.
+    void ShiftPositions(int from, int delta);
+
+    std::vector<CObjectID> m_ids;
+    ObjectIDMap<int> m_index;
+};
+
+struct ImageTypeList {
+    OrderedIdList list;
+    bool stale = true;
+};
+
+// The flag bits of a cached image record as the loader sets them.
+enum ImageRecordFlag : DWORD {
+    ImageRecordEmpty = 0x1,
+    ImageRecordOff = 0x2,
+    ImageRecordTagged = 0x4,
+    ImageRecordDuplicate = 0x8,
+    ImageRecordPreference = 0x30,
+    ImageRecordInLab = 0x100,
+    ImageRecordMaskOn = 0x200,
+    ImageRecordBackgroundOn = 0x400,
+    ImageRecordThumbnailAlpha = 0x800,
+    ImageRecordProcessing = 0x2000,
+    ImageRecordFile = 0x8000,
+    ImageRecordAlphaFile = 0x10000,
+};
+
+// The oldest job schema whose Images rows carry a default kind and alpha renditions.
+constexpr qint32 kAlphaSchemaVersion = 2460671;
+
+// The sharpening of an image's processing as the rows keep it; the blob is empty while it is off.
+struct SharpenValues {
+    bool on = false;
+    std::int16_t kernel = 3;
+    std::int16_t strength = 100;
+};
+QByteArray SharpenBlob(bool on, std::int16_t kernel, std::int16_t strength);
+SharpenValues ReadSharpenBlob(const QByteArray& blob);
+
+// The preview size option of each image type in kilobytes (none: 0); the application sets it from
+// its options.
+std::map<int, int>& ImagePreviewSizes();
+
+// 8-bit text as URL-safe base64 of its zlib compression; empty stays empty.
+QByteArray EncodeStoredText(const QByteArray& text);
+// The reverse; text that is not base64 reads as it stands, a failing uncompress as empty.
+QByteArray DecodeStoredText(const QByteArray& stored);
+// A face's 21 landmark points as the Landmarks column keeps them (Qt's binary JSON), and back;
+// points the column lacks read as NaN.
+QByteArray WriteLandmarks(const ImageFace& face);
+void ReadLandmarks(const QByteArray& bytes, ImageFace& face);
+// The folder of the path, "/", the file's base name and ".png".
+QString MakePngSiblingPath(const QString& path);
+
+// The statements of the knockout provider (topic "knockouts").
+const std::vector<sql::NamedStatement>& KnockoutProviderStatements();
+
+class CImageRowsTopic final : public CSqlTopic {
+public:
+    static constexpr const char* kTopic = "images";
+    static const std::vector<sql::NamedStatement>& Statements();
+
+    using CSqlTopic::CSqlTopic;
+    ~CImageRowsTopic() override;
+
+    const char* Topic() const override { return kTopic; }
+    // The caches fill on first need: nothing is read when a job opens.
+    void Load(qint64 jobId) override;
+    // Empties every cache and releases the loading statement.
+    void Clear() override;
+
+    // The cached record of the id, loaded on a miss; an id without a row gets a default record.
+    // The reference stays valid until the record is erased or the caches are reset.
+    CImageRecord& Record(const CObjectID& id);
+    bool HasRecord(const CObjectID& id) const { return m_records.count(id) != 0; }
+    void EnterRecord(const CImageRecord& record) { m_records[record.id] = record; }
+    void EraseRecord(const CObjectID& id) { m_records.erase(id); }
+    // The type's list, reloaded while stale; a failing load leaves it stale.
+    ImageTypeList& TypeList(int type);
+    // The type of the id (0 for an unknown id, cached too).
+    int Type(const CObjectID& id);
+    void ForgetType(const CObjectID& id);
+    void SetType(const CObjectID& id, int type);
+
+    // The small per-image caches.
+    std::map<CObjectID, CObjectID, ObjectIDOrder> maskIds;
+    std::map<CObjectID, CObjectID, ObjectIDOrder> backgroundIds;
+    std::map<CObjectID, TextSet, ObjectIDOrder> poses;
+    ImageViewSets viewSets;
+    bool viewSetsStale = true;
+    // Where images without a chroma key of their own take theirs; kept over job resets.
+    ChromaKeySource* chromaKeySource = nullptr;
+    // The ids other workstations changed, applied on the next idle pass.
+    ObjectIDSet changed;
+
+    // The chroma-key cache of a kind, made on first use (32 images).
+    CChromaKeyCache& ChromaKeyCache(int kind);
+    std::vector<int> ChromaKeyCacheKinds() const;
+    // Drops the id from every kind's cache.
+    void ForgetKeyed(const CObjectID& id);
+    // Drops every entry of every kind.
+    void ForgetAllKeyed();
+
+    // Erases the id from every per-image cache (record, type, mask, background, pose, keyed).
+    void ForgetImage(const CObjectID& id);
+
+private:
+    void LoadRecord(CImageRecord& record);
+
+    std::map<CObjectID, CImageRecord, ObjectIDOrder> m_records;
+    std::map<int, ImageTypeList> m_typeLists;
+    std::map<CObjectID, int, ObjectIDOrder> m_types;
+    std::map<int, std::set<CObjectID, ObjectIDOrder>> m_idsByType;
+    std::unique_ptr<sql::PreparedStmt> m_loader;
+    std::map<int, std::unique_ptr<CChromaKeyCache>> m_keyed;
+};
