@@ -8,6 +8,7 @@
 // once into the cache folder ($ORVANTA_BENCH_CACHE, else ~/.cache/orvanta-bench): a few distinct
 // ones, the rest hard links to them, so the files stay in the page cache for both sides alike.
 #include "bench/benchprofile.h"
+#include "core/myexception.h"
 #include "document/imagebitmaps.h"
 #include "document/imagedecodequeue.h"
 #include "document/imageimport.h"
@@ -26,9 +27,9 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -120,7 +121,12 @@ bool ImportDraftsAndSave(int run, int workers)
     CTheDocument doc(2);
     if (!doc.NewDocument(g_job, 0, JobAttributes(), false))
         return false;
-    const bool imported = ImportImageFiles(doc, g_files, true, 0, workers).size() == g_files.size();
+    bool imported = false;
+    try {
+        imported = ImportImageFiles(doc, g_files, true, 0, workers).size() == g_files.size();
+    } catch (const CMyException& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+    }
     const bool saved = doc.SaveDocument();
     doc.CloseDocument();
     return imported && saved;
