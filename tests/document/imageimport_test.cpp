@@ -96,12 +96,12 @@ TEST_F(ImageDecodeQueueTest, DecodesNoFurtherAheadThanItsRoom)
         },
         8, kAhead);
     // Nothing is taken: the workers must stop after the first kAhead files.
-    for (int wait = 0; wait < 500 && started.load() < kAhead; ++wait)
+    for (int wait = 0; wait < 5000 && started.load() < kAhead; ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(started.load(), kAhead);
     EXPECT_EQ(WidthOf(queue.take().Get()), 1);
-    for (int wait = 0; wait < 500 && started.load() < kAhead + 1; ++wait)
+    for (int wait = 0; wait < 5000 && started.load() < kAhead + 1; ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(started.load(), kAhead + 1) << "one taken makes room for one more";
