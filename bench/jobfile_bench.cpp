@@ -3,9 +3,11 @@
 // the first save, reopening, saving unchanged, and changing one subject and saving again, beside
 // writing the file's bytes to a plain file in the same run. "written_bytes" is what the process
 // wrote during one save: far below the file's size when the image data is left where it is. The
-// drafts are written while the images are added, before the first save: "build_written_bytes" and
-// "build_s" report that part beside the save. The plain-file baseline writes the bytes of the file
-// as the first save left it.
+// drafts are written while the images are added, before the first save: "drafts_s" and
+// "drafts_written_bytes" report that part beside the save, and "save_with_drafts_s" is the two
+// together, the work that made the file. The plain-file baseline writes the bytes of the file as
+// the first save left it, drafts included: "plain_s" right after the save in the same iteration,
+// and BM_PlainFileSameBytes on its own.
 #include "bench/benchprofile.h"
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
@@ -41,7 +43,13 @@ QString JobPath()
     return g_dir->filePath(QStringLiteral("School.qwf"));
 }
 
-void BuildJob(CTheDocument& job)
+// The drafts' share of the build: the time and the bytes written while the images are added.
+struct DraftsCost {
+    double seconds = 0;
+    double writtenBytes = 0;
+};
+
+DraftsCost BuildJob(CTheDocument& job)
 {
     job.NewDocument(JobPath(), 0, JobAttributes(), false);
     QList<CObjectID> folders, subjects;
@@ -63,6 +71,9 @@ void BuildJob(CTheDocument& job)
         job.AddCustomer(customer);
     }
     QImage picture(64, 48, QImage::Format_RGB32);
+    DraftsCost drafts;
+    const double draftsBefore = WrittenBytes();
+    const auto draftsStart = std::chrono::steady_clock::now();
     for (int i = 0; i < Images; ++i) {
         picture.fill(QColor::fromHsv((i * 37) % 360, 200, 80 + i % 150));
         CImageSource source;
@@ -71,8 +82,25 @@ void BuildJob(CTheDocument& job)
         source.flags = CImageSource::Linked;
         job.AddImage(-2, source, -1);
     }
+    drafts.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - draftsStart).count();
+    drafts.writtenBytes = WrittenBytes() - draftsBefore;
     for (int n = 1; n <= Images; ++n)
         job.MatchImageToSubject(n, subjects[(n - 1) % Subjects]);
+    return drafts;
+}
+
+// Seconds to write the bytes to a plain file: write beside, flush to disk, rename over.
+double PlainWrite(const QByteArray& bytes)
+{
+    const QByteArray target = QFile::encodeName(g_dir->filePath(QStringLiteral("plain.bin")));
+    const QByteArray temporary = target + ".tmp";
+    const auto start = std::chrono::steady_clock::now();
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    benchmark::DoNotOptimize(::write(fd, bytes.constData(), size_t(bytes.size())));
+    ::fsync(fd);
+    ::close(fd);
+    ::rename(temporary.constData(), target.constData());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_FirstSaveJobFile(benchmark::State& state)
@@ -81,20 +109,25 @@ void BM_FirstSaveJobFile(benchmark::State& state)
         state.PauseTiming();
         QFile::remove(JobPath());
         CTheDocument job(JobFile);
-        const double beforeBuild = WrittenBytes();
-        const auto buildStart = std::chrono::steady_clock::now();
-        BuildJob(job);
-        state.counters["build_s"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - buildStart).count();
+        const DraftsCost drafts = BuildJob(job);
         const double before = WrittenBytes();
-        state.counters["build_written_bytes"] = before - beforeBuild;
+        const auto saveStart = std::chrono::steady_clock::now();
         state.ResumeTiming();
         benchmark::DoNotOptimize(job.SaveDocument());
         state.PauseTiming();
+        const double saveSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - saveStart).count();
         state.counters["written_bytes"] = WrittenBytes() - before;
+        state.counters["drafts_s"] = drafts.seconds;
+        state.counters["drafts_written_bytes"] = drafts.writtenBytes;
+        state.counters["save_with_drafts_s"] = saveSeconds + drafts.seconds;
         job.CloseDocument();
         QFile saved(JobPath());
         if (saved.open(QIODevice::ReadOnly))
             g_firstSaveBytes = saved.readAll();
+        const double plainSeconds = PlainWrite(g_firstSaveBytes);
+        state.counters["plain_s"] = plainSeconds;
+        state.counters["save_over_plain"] = saveSeconds / plainSeconds;
+        state.counters["save_with_drafts_over_plain"] = (saveSeconds + drafts.seconds) / plainSeconds;
         state.ResumeTiming();
     }
     state.counters["file_bytes"] = double(g_firstSaveBytes.size());
@@ -139,20 +172,16 @@ void BM_ChangeOneSubjectAndSave(benchmark::State& state)
     state.counters["file_growth_bytes"] = double(QFileInfo(JobPath()).size() - sizeBefore);
 }
 
-// The first save's file to a plain file: write beside, flush to disk, rename over.
+// The first save's file to a plain file, on its own.
 void BM_PlainFileSameBytes(benchmark::State& state)
 {
-    const QByteArray& bytes = g_firstSaveBytes;
-    const QByteArray target = QFile::encodeName(g_dir->filePath(QStringLiteral("plain.bin")));
-    const QByteArray temporary = target + ".tmp";
-    for (auto _ : state) {
-        const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        benchmark::DoNotOptimize(::write(fd, bytes.constData(), size_t(bytes.size())));
-        ::fsync(fd);
-        ::close(fd);
-        ::rename(temporary.constData(), target.constData());
+    if (g_firstSaveBytes.isEmpty()) {
+        state.SkipWithError("runs after BM_FirstSaveJobFile, which makes the file");
+        return;
     }
-    state.counters["file_bytes"] = double(bytes.size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PlainWrite(g_firstSaveBytes));
+    state.counters["file_bytes"] = double(g_firstSaveBytes.size());
 }
 
 // Registered in this order: the later ones work on the file the first one saved.

@@ -1,10 +1,16 @@
 // Importing camera-like JPEG files (12 MP, several MB each) into a job file with drafts made by
 // scaled decoding, then saving; beside it, decoding the same files to the draft size with
-// QImageReader alone. Both run on wall time, in turn for several rounds with the first of each pair
-// alternating, so neither pays alone for the heap's and the page cache's warm-up. Then reopening
-// the saved job and reading draft renditions. --images=N sets the number of files (default 200).
+// QImageReader alone, one after another. The import decodes on worker threads while the calling
+// thread writes the job (benchmark argument: the workers, 0 for the machine's default). Both run
+// on wall time, in turn for several rounds with the first of each pair alternating, so neither
+// pays alone for the heap's and the page cache's warm-up. Then reopening the saved job and reading
+// draft renditions. --images=N sets the number of files (default 2,000); the pictures are made
+// once into the cache folder ($ORVANTA_BENCH_CACHE, else ~/.cache/orvanta-bench): a few distinct
+// ones, the rest hard links to them, so the files stay in the page cache for both sides alike.
 #include "bench/benchprofile.h"
+#include "core/myexception.h"
 #include "document/imagebitmaps.h"
+#include "document/imagedecodequeue.h"
 #include "document/imageimport.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
@@ -21,50 +27,75 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
-#include <functional>
+#include <cstdio>
 #include <cstring>
+#include <functional>
+#include <unistd.h>
 
 namespace {
 
-int g_count = 200;
+constexpr int kDistinct = 16;
+int g_count = 2000;
 QTemporaryDir* g_dir = nullptr;
+QString g_cache;
 QStringList g_files;
 QString g_job;
 
-// 12-megapixel pictures (4000 x 3000) with sensor-like noise over the scene, so each file is a
+QString CachedPicture(int n)
+{
+    return QDir(g_cache).filePath(QStringLiteral("cam_%1.jpg").arg(n, 5, 10, QLatin1Char('0')));
+}
+
+// A 12-megapixel picture (4000 x 3000) with sensor-like noise over the scene, so the file is a
 // few MB as a camera's is, and JPEG has the work it has with real photographs.
-void MakeFiles()
+bool MakePicture(int n, const QString& path)
 {
     QImage image(4000, 3000, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, 4000, 3000);
+    gradient.setColorAt(0, QColor::fromHsv((n * 29) % 360, 180, 220));
+    gradient.setColorAt(1, QColor::fromHsv((n * 71) % 360, 120, 60));
+    painter.fillRect(image.rect(), gradient);
+    for (int i = 0; i < 40; ++i)
+        painter.fillRect((i * 97 + n * 13) % 3800, (i * 61) % 2800, 200, 200, QColor::fromHsv((i * 23) % 360, 255, 255));
+    painter.end();
+    quint32 x = quint32(n) * 2654435761u + 1;
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int px = 0; px < image.width(); ++px) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            const int d = int(x % 41) - 20;
+            const QRgb c = line[px];
+            line[px] = qRgb(qBound(0, qRed(c) + d, 255), qBound(0, qGreen(c) + d, 255), qBound(0, qBlue(c) + d, 255));
+        }
+    }
+    // Written beside and renamed, so a run stopped half-way leaves no short picture in the cache.
+    const QString partial = path + QStringLiteral(".part");
+    return image.save(partial, "JPG", 92) && QFile::rename(partial, path);
+}
+
+// The pictures, made once: kDistinct of them, the others hard links (copies where links fail).
+bool MakeFiles()
+{
+    if (!QDir().mkpath(g_cache))
+        return false;
     for (int n = 0; n < g_count; ++n) {
-        const QString path = g_dir->filePath(QStringLiteral("cam_%1.jpg").arg(n, 5, 10, QLatin1Char('0')));
-        if (n < 8) {
-            QPainter painter(&image);
-            QLinearGradient gradient(0, 0, 4000, 3000);
-            gradient.setColorAt(0, QColor::fromHsv((n * 29) % 360, 180, 220));
-            gradient.setColorAt(1, QColor::fromHsv((n * 71) % 360, 120, 60));
-            painter.fillRect(image.rect(), gradient);
-            for (int i = 0; i < 40; ++i)
-                painter.fillRect((i * 97 + n * 13) % 3800, (i * 61) % 2800, 200, 200, QColor::fromHsv((i * 23) % 360, 255, 255));
-            painter.end();
-            quint32 x = quint32(n) * 2654435761u + 1;
-            for (int y = 0; y < image.height(); ++y) {
-                QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-                for (int px = 0; px < image.width(); ++px) {
-                    x ^= x << 13;
-                    x ^= x >> 17;
-                    x ^= x << 5;
-                    const int d = int(x % 41) - 20;
-                    const QRgb c = line[px];
-                    line[px] = qRgb(qBound(0, qRed(c) + d, 255), qBound(0, qGreen(c) + d, 255), qBound(0, qBlue(c) + d, 255));
-                }
+        const QString path = CachedPicture(n);
+        if (!QFile::exists(path)) {
+            if (n < kDistinct) {
+                if (!MakePicture(n, path))
+                    return false;
+            } else {
+                const QByteArray from = QFile::encodeName(CachedPicture(n % kDistinct)), to = QFile::encodeName(path);
+                if (::link(from.constData(), to.constData()) != 0 && !QFile::copy(CachedPicture(n % kDistinct), path))
+                    return false;
             }
-            image.save(path, "JPG", 92);
-        } else if (!QFile::exists(path)) {
-            QFile::copy(g_dir->filePath(QStringLiteral("cam_%1.jpg").arg(n % 8, 5, 10, QLatin1Char('0'))), path);
         }
         g_files << path;
     }
+    return true;
 }
 
 // What the import's decoding costs with Qt alone: each file decoded scaled to the draft size.
@@ -84,31 +115,36 @@ bool QtDecodeDrafts()
     return ok;
 }
 
-bool ImportDraftsAndSave(int run)
+bool ImportDraftsAndSave(int run, int workers)
 {
     g_job = g_dir->filePath(QStringLiteral("bench%1.qwf").arg(run));
     CTheDocument doc(2);
     if (!doc.NewDocument(g_job, 0, JobAttributes(), false))
         return false;
-    for (const QString& file : g_files)
-        ImportImageFile(doc, file, true);
+    bool imported = false;
+    try {
+        imported = ImportImageFiles(doc, g_files, true, 0, workers).size() == g_files.size();
+    } catch (const CMyException& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+    }
     const bool saved = doc.SaveDocument();
     doc.CloseDocument();
-    return saved;
+    return imported && saved;
 }
 
 void ImportAgainstQtDecode(benchmark::State& state)
 {
+    const int workers = int(state.range(0));
     constexpr int rounds = 4;
     double importSeconds = 0, qtSeconds = 0;
     bool ok = true;
-    int run = 0;
+    static int run = 0;
     for (auto _ : state) {
         for (int round = 0; round < rounds && ok; ++round) {
             if (round % 2)
                 qtSeconds += Seconds(QtDecodeDrafts, ok);
             const int thisRun = run++;
-            importSeconds += Seconds([thisRun] { return ImportDraftsAndSave(thisRun); }, ok);
+            importSeconds += Seconds([thisRun, workers] { return ImportDraftsAndSave(thisRun, workers); }, ok);
             if (round % 2 == 0)
                 qtSeconds += Seconds(QtDecodeDrafts, ok);
             if (thisRun > 0)
@@ -118,6 +154,7 @@ void ImportAgainstQtDecode(benchmark::State& state)
     if (!ok)
         state.SkipWithError("a decode or the import failed");
     const double images = double(g_files.size()) * double(state.iterations()) * rounds;
+    state.counters["workers"] = workers > 0 ? workers : ImageDecodeQueue::defaultWorkers();
     state.counters["import_images_per_s"] = images / importSeconds;
     state.counters["qt_images_per_s"] = images / qtSeconds;
     state.counters["ratio"] = qtSeconds / importSeconds;
@@ -125,6 +162,7 @@ void ImportAgainstQtDecode(benchmark::State& state)
     for (const QString& file : g_files)
         bytes += QFileInfo(file).size();
     state.counters["file_MB_each"] = double(bytes) / double(g_files.size()) / 1e6;
+    state.counters["files"] = double(g_files.size());
 }
 
 void OpenAndReadDrafts(benchmark::State& state)
@@ -147,7 +185,8 @@ void OpenAndReadDrafts(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(ImportAgainstQtDecode)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+// The machine's default workers, then one worker: what overlapping alone gives.
+BENCHMARK(ImportAgainstQtDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(OpenAndReadDrafts)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 int main(int argc, char** argv)
@@ -155,6 +194,9 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--images=", 9) == 0)
             g_count = std::max(1, std::atoi(argv[i] + 9));
+    const QByteArray cache = qgetenv("ORVANTA_BENCH_CACHE");
+    g_cache = cache.isEmpty() ? QDir::homePath() + QStringLiteral("/.cache/orvanta-bench") : QString::fromLocal8Bit(cache);
+    g_cache += QStringLiteral("/jobimages");
     QTemporaryDir dir;
     g_dir = &dir;
     UsePrivateProfile(dir.path());
@@ -162,7 +204,10 @@ int main(int argc, char** argv)
     zorImage::RegisterEngineClasses();
     GetJobFileOptions().FilesPath = dir.path() + QLatin1Char('/');
     CWorkspaces::Get().Enabled = false;
-    MakeFiles();
+    if (!MakeFiles()) {
+        std::fprintf(stderr, "cannot make the pictures in %s\n", qPrintable(g_cache));
+        return 1;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -8,6 +8,7 @@
 #include "document/documenthelpers.h"
 #include "document/fieldtexts.h"
 #include "document/imagebitmaps.h"
+#include "document/imagedecodequeue.h"
 #include "document/imageimport.h"
 #include "document/imageselectevent.h"
 #include "document/imagesource.h"
@@ -109,17 +110,59 @@ CObjectID CTheDocument::AddImageFile(int number, zorImage::IBitmap* image, const
     }
 }
 
-CObjectID ImportImageFile(CTheDocument& document, const QString& path, bool linked, int number)
+namespace {
+
+// The picture of a file to import, whole or decoded to fit fitBytes; throws naming the file. It
+// touches nothing of the document, so the workers of a bulk import run it.
+ComPtr<zorImage::IBitmap> ReadImportFile(const QString& path, const QString& local, int fitBytes)
 {
-    const QString local = ToLocalPath(path);
     if (!QFileInfo(local).isFile())
         throw CMyException(E_CANNOT_FIND_IMAGE_FILE, QStringLiteral("Cannot find the image file %1.").arg(path));
     ComPtr<zorImage::IBitmap> bitmap;
-    const HRESULT hr = LoadBitmapFile(local, linked ? document.GetDraftSize(ImageTypeIndividual) : 0, std::addressof(bitmap));
+    const HRESULT hr = LoadBitmapFile(local, fitBytes, std::addressof(bitmap));
     if (FAILED(hr) || !bitmap)
         throw CMyException(E_CANNOT_OPEN_IMAGE_FILE, QStringLiteral("Cannot open the image file %1.").arg(path));
-    return document.AddImageFile(number, bitmap.Get(), path, nullptr, QString(), linked ? DWORD(CImageSource::Linked) : DWORD(0),
+    return bitmap;
+}
+
+CObjectID AddImportedFile(CTheDocument& document, zorImage::IBitmap* bitmap, const QString& path, bool linked, int number)
+{
+    return document.AddImageFile(number, bitmap, path, nullptr, QString(), linked ? DWORD(CImageSource::Linked) : DWORD(0),
                                  CImageProcessing());
+}
+
+} // namespace
+
+CObjectID ImportImageFile(CTheDocument& document, const QString& path, bool linked, int number)
+{
+    const ComPtr<zorImage::IBitmap> bitmap =
+        ReadImportFile(path, ToLocalPath(path), linked ? document.GetDraftSize(ImageTypeIndividual) : 0);
+    return AddImportedFile(document, bitmap.Get(), path, linked, number);
+}
+
+CObjectIDList ImportImageFiles(CTheDocument& document, const QStringList& paths, bool linked, int firstNumber, int workers)
+{
+    CObjectIDList added;
+    if (paths.isEmpty())
+        return added;
+    QStringList local;
+    local.reserve(paths.size());
+    for (const QString& path : paths)
+        local << ToLocalPath(path);
+    const int fitBytes = linked ? document.GetDraftSize(ImageTypeIndividual) : 0;
+    if (workers < 1)
+        workers = ImageDecodeQueue::defaultWorkers();
+    // A whole picture of a camera is tens of MB decoded: fewer of them wait than drafts do.
+    if (!linked)
+        workers = std::min(workers, 2);
+    const int ahead = linked ? 2 * workers : workers + 1;
+    ImageDecodeQueue queue(
+        paths.size(), [&paths, &local, fitBytes](int i) { return ReadImportFile(paths.at(i), local.at(i), fitBytes); }, workers, ahead);
+    for (int i = 0; i < paths.size(); ++i) {
+        const ComPtr<zorImage::IBitmap> bitmap = queue.take();
+        added << AddImportedFile(document, bitmap.Get(), paths.at(i), linked, firstNumber > 0 ? firstNumber + i : 0);
+    }
+    return added;
 }
 
 bool CTheDocument::SelectImage(const CObjectID& image)

@@ -12,9 +12,6 @@
 #include "zorimage/olerun.h"
 
 #include <QFile>
-#include <QImageReader>
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -189,43 +186,31 @@ HRESULT LoadBitmapFile(const QString& path, int fitBytes, ComPtr<zorImage::IBitm
     ThrowIfFailed(loaded->put_Mode(0));
     ThrowIfFailed(loaded->SetPersistOptions(0, 0));
     BStr file(path);
-    HRESULT hr = S_OK;
-    if (fitBytes > 0) {
-        ComPtr<zorImage::IBitmap3> scaled = loaded.As<zorImage::IBitmap3>();
-        if (!scaled)
-            return E_NOINTERFACE;
-        // Decode straight to the draft's size when the header tells the picture's size (one
-        // scaled decode instead of a larger decode and a second scale of the large one);
-        // otherwise the box a picture of that many bytes fits in whatever its shape. The engine
-        // keeps the proportions, so a result a pixel off the draft's size is fitted after.
-        const QSize stored = QImageReader(path).size();
-        const bool known = stored.isValid() && !stored.isEmpty();
-        const LONG side = LONG(std::ceil(std::sqrt(double(fitBytes) / 3.0) * 2.0));
-        const QSize fit = known ? ShrinkSizeToBudget(std::uint32_t(stored.width()), std::uint32_t(stored.height()), 3, std::uint32_t(fitBytes))
-                                : QSize(int(side), int(side));
-        hr = scaled->LoadFileScaled(file.Get(), std::max(1, fit.width()), std::max(1, fit.height()), 24);
-        if (SUCCEEDED(hr)) {
-            if (!known) {
-                ComPtr<zorImage::IBitmap> fitted = MakeBitmap24(loaded.Get(), fitBytes, false);
-                if (!fitted)
-                    return E_CANNOT_CREATE_BITMAP;
-                *bitmap = fitted;
-                return S_OK;
-            }
-            LONG width = 0, height = 0;
-            if (FAILED(hr = loaded->get_Width(&width)) || FAILED(hr = loaded->get_Height(&height)))
-                return hr;
-            if (QSize(int(width), int(height)) != fit && FAILED(hr = loaded->ResizeSmooth(fit.width(), fit.height(), 0)))
-                return hr;
-            *bitmap = loaded;
-            return S_OK;
-        }
-    } else {
-        hr = loaded->LoadFile(file.Get(), 24);
+    if (fitBytes <= 0) {
+        const HRESULT hr = loaded->LoadFile(file.Get(), 24);
+        if (FAILED(hr))
+            return hr;
+        *bitmap = loaded;
+        return S_OK;
     }
+    zorImage::Bitmap* impl = ImplOf(loaded.Get());
+    if (!impl)
+        return E_NOINTERFACE;
+    // One decode straight to the size the budget gives the picture's own (the decoder reads that
+    // from the header it parses anyway): no larger decode, and no second scale of a larger one.
+    const HRESULT hr = impl->LoadFileSized(
+        file.Get(),
+        [fitBytes](const QSize& size) {
+            return ShrinkSizeToBudget(std::uint32_t(size.width()), std::uint32_t(size.height()), 3, std::uint32_t(fitBytes));
+        },
+        24);
     if (FAILED(hr))
         return hr;
-    *bitmap = loaded;
+    // The engine's own stored form is read whole: it is fitted here; anything else is at size.
+    ComPtr<zorImage::IBitmap> fitted = MakeBitmap24(loaded.Get(), fitBytes, false);
+    if (!fitted)
+        return E_CANNOT_CREATE_BITMAP;
+    *bitmap = fitted;
     return S_OK;
 }
 

@@ -1,12 +1,13 @@
 // How images from disk join a job: the import panel's mode and counter, and reading a file.
 #pragma once
 
+#include "model/objectid.h"
 #include "platform/com/types.h"
 
 #include <QString>
+#include <QStringList>
 
 class CTheDocument;
-class CObjectID;
 
 // The import panel's state, shared by the program: mode 0 "To &end", 1 "&Insert", 2 "&Replace"
 // (any other value reads as 0), "Re&verse order", and the 0-based insertion counter (-1 unset).
@@ -23,3 +24,10 @@ ImagesImportState& GetImagesImportState();
 // CMyException E_CANNOT_FIND_IMAGE_FILE or E_CANNOT_OPEN_IMAGE_FILE naming it, and the job is
 // left as it was.
 CObjectID ImportImageFile(CTheDocument& document, const QString& path, bool linked, int number = 0);
+
+// Imports the files as ImportImageFile does one by one, in the order given (and so in the panel's
+// mode), with the decoding on worker threads (below 1: ImageDecodeQueue::defaultWorkers) ahead of
+// the calling thread, which alone adds the images and writes the job. firstNumber above 0 numbers
+// the images from it for image types kept by number. The first file that cannot be read throws
+// as ImportImageFile does, naming it: the images added before it stay, none after it is added.
+CObjectIDList ImportImageFiles(CTheDocument& document, const QStringList& paths, bool linked, int firstNumber = 0, int workers = 0);

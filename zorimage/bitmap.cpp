@@ -540,7 +540,8 @@ HRESULT LoadStoredForm(Bitmap::Private& d, const codec::StoredHeader& header, co
     return S_OK;
 }
 
-HRESULT LoadBytes(Bitmap::Private& d, const QByteArray& data, const QSize& maxSize, LONG bits, QString* error)
+// The stored form comes whole whatever the size asked: its callers fit it after.
+HRESULT LoadBytesSized(Bitmap::Private& d, const QByteArray& data, const codec::SizeFor& sizeFor, LONG bits, QString* error)
 {
     if (codec::StoredHeader::IsStored(data)) {
         codec::StoredHeader header;
@@ -556,11 +557,17 @@ HRESULT LoadBytes(Bitmap::Private& d, const QByteArray& data, const QSize& maxSi
                               data.mid(codec::StoredHeader::kSize + int(header.pictureBytes), int(header.maskBytes)), error);
     }
     codec::Decoded decoded;
-    HRESULT hr = codec::Decode(data, maxSize, &decoded, error);
+    HRESULT hr = codec::DecodeSized(data, sizeFor, &decoded, error);
     if (FAILED(hr))
         return hr;
     TakeDecoded(d, std::move(decoded), bits);
     return S_OK;
+}
+
+// Larger pictures decoded to fit in maxSize, keeping their proportions; an empty size decodes whole.
+HRESULT LoadBytes(Bitmap::Private& d, const QByteArray& data, const QSize& maxSize, LONG bits, QString* error)
+{
+    return LoadBytesSized(d, data, codec::FitInside(maxSize), bits, error);
 }
 
 } // namespace
@@ -595,6 +602,21 @@ HRESULT Bitmap::LoadFileScaled(BSTR path, LONG maxWidth, LONG maxHeight, LONG bi
     HRESULT hr = codec::ReadFileBytes(file, &data, &error);
     if (SUCCEEDED(hr))
         hr = LoadBytes(*d, data, QSize(maxWidth, maxHeight), bits, &error);
+    if (FAILED(hr))
+        return Fail(hr, QStringLiteral("%1: %2").arg(file, error), IID_IBitmap3);
+    return S_OK;
+}
+
+HRESULT Bitmap::LoadFileSized(BSTR path, const std::function<QSize(const QSize&)>& sizeFor, LONG bits)
+{
+    if (!ValidBits(bits))
+        return Fail(E_INVALIDARG, QStringLiteral("%1 bits per pixel is not a bitmap depth").arg(bits), IID_IBitmap3);
+    const QString file = BstrToQString(path);
+    QByteArray data;
+    QString error;
+    HRESULT hr = codec::ReadFileBytes(file, &data, &error);
+    if (SUCCEEDED(hr))
+        hr = LoadBytesSized(*d, data, sizeFor, bits, &error);
     if (FAILED(hr))
         return Fail(hr, QStringLiteral("%1: %2").arg(file, error), IID_IBitmap3);
     return S_OK;

@@ -3,6 +3,8 @@
 
 #include "zorimage/bitmapinterfaces.h"
 
+#include <QSize>
+#include <functional>
 #include <memory>
 
 class QImage;
@@ -21,6 +23,10 @@ public:
     const QImage& MaskPixels() const;
     // Replaces the pixels; false when the picture is beyond the pixel budget.
     bool SetPixels(const QImage& image);
+    // Loads a file decoded at the size sizeFor answers for the picture's own (bounded by it; an
+    // empty answer decodes it whole), in one scaled decode; the engine's own stored form comes
+    // whole. Fails as LoadFileScaled does.
+    HRESULT LoadFileSized(BSTR path, const std::function<QSize(const QSize&)>& sizeFor, LONG bits);
 
     // IBitmap
     HRESULT get_BitsPerPixel(LONG* bits) override;

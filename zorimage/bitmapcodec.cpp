@@ -232,6 +232,20 @@ qint64 LeastBytesFor(const QByteArray& format, const QByteArray& data, const QSi
 
 HRESULT Decode(const QByteArray& data, const QSize& maxSize, Decoded* out, QString* error)
 {
+    return DecodeSized(data, FitInside(maxSize), out, error);
+}
+
+SizeFor FitInside(const QSize& maxSize)
+{
+    return [maxSize](const QSize& size) {
+        if (maxSize.isValid() && !maxSize.isEmpty() && (size.width() > maxSize.width() || size.height() > maxSize.height()))
+            return size.scaled(maxSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        return size;
+    };
+}
+
+HRESULT DecodeSized(const QByteArray& data, const SizeFor& sizeFor, Decoded* out, QString* error)
+{
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
@@ -247,9 +261,10 @@ HRESULT Decode(const QByteArray& data, const QSize& maxSize, Decoded* out, QStri
         *error = QStringLiteral("the size of the %1 picture cannot be read").arg(QString::fromLatin1(format));
         return ZI_E_CORRUPT;
     }
-    QSize target = size;
-    if (maxSize.isValid() && !maxSize.isEmpty() && (size.width() > maxSize.width() || size.height() > maxSize.height()))
-        target = size.scaled(maxSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    // Never larger than the picture, and never 0 pixels in a side.
+    QSize target = sizeFor(size).boundedTo(size);
+    if (!target.isValid() || target.isEmpty())
+        target = size;
     const qint64 fullPixels = qint64(size.width()) * size.height();
     const qint64 targetPixels = qint64(target.width()) * target.height();
     // Only the JPEG decoder scales while decoding; the others decode the whole picture first.

@@ -10,6 +10,7 @@
 #include <QSize>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <map>
 
 namespace zorImage {
@@ -25,6 +26,14 @@ struct Decoded {
 // its proportions (JPEG through the decoder's own scaling). The size is checked against the
 // pixel budget before any pixel is decoded.
 HRESULT Decode(const QByteArray& data, const QSize& maxSize, Decoded* out, QString* error);
+// The size to decode a picture of the given size at (bounded by that size; an empty one decodes
+// it whole).
+using SizeFor = std::function<QSize(const QSize& stored)>;
+// Decodes file bytes at exactly the size sizeFor answers for the picture's own: JPEG through the
+// decoder's own scaling and one resample to that size, the others decoded whole and resampled.
+HRESULT DecodeSized(const QByteArray& data, const SizeFor& sizeFor, Decoded* out, QString* error);
+// Larger pictures fitted inside maxSize keeping their proportions; an empty maxSize keeps them whole.
+SizeFor FitInside(const QSize& maxSize);
 
 // The EXIF tags of file bytes the engine answers (274 orientation, 270 description, 37510 user
 // comment), without decoding the picture; the orientation also from a TIFF's own tag.

@@ -426,6 +426,52 @@ TEST(BitmapFiles, ScaledJpegDecodingGivesTheAskedSizeWithinASmallBudget)
     SetPixelBudget(0);
 }
 
+TEST(BitmapFiles, SizedDecodingGivesExactlyTheSizeAnsweredForThePicturesOwn)
+{
+    const QString jpeg = WriteFile("sized.jpg", Encoded(Pattern(1600, 1200), "JPEG", 90));
+    const QString png = WriteFile("sized.png", Encoded(Pattern(300, 200), "PNG"));
+    ComPtr<IBitmap4> stored = BitmapOf(Pattern(90, 60));
+    const QString storedPath = Folder() + "/sized.zorb";
+    ASSERT_EQ(stored->SaveFile(BStr(storedPath).Get(), FormatStored, 0, 0), S_OK);
+    struct Case {
+        const char* name;
+        QString path;
+        QSize own;      // what the size function is told
+        QSize answered; // what it answers
+        QSize expected;
+    } cases[] = {
+        {"jpeg off its proportions", jpeg, {1600, 1200}, {401, 299}, {401, 299}},
+        {"jpeg at an eighth", jpeg, {1600, 1200}, {200, 150}, {200, 150}},
+        {"png", png, {300, 200}, {150, 101}, {150, 101}},
+        {"larger than the picture", jpeg, {1600, 1200}, {5000, 5000}, {1600, 1200}},
+        {"no size", png, {300, 200}, {}, {300, 200}},
+        {"the stored form comes whole", storedPath, {}, {30, 20}, {90, 60}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComPtr<IBitmap4> bitmap = NewBitmap();
+        Bitmap* impl = nullptr;
+        ASSERT_EQ(bitmap->QueryInterface(IID_IZorBitmapImpl, reinterpret_cast<void**>(&impl)), S_OK);
+        impl->Release();
+        QSize told;
+        ASSERT_EQ(impl->LoadFileSized(BStr(c.path).Get(),
+                                      [&](const QSize& own) {
+                                          told = own;
+                                          return c.answered;
+                                      },
+                                      24),
+                  S_OK);
+        EXPECT_EQ(told, c.own);
+        EXPECT_EQ(PixelsOf(bitmap.Get()).size(), c.expected);
+    }
+    ComPtr<IBitmap4> missing = NewBitmap();
+    Bitmap* impl = nullptr;
+    ASSERT_EQ(missing->QueryInterface(IID_IZorBitmapImpl, reinterpret_cast<void**>(&impl)), S_OK);
+    impl->Release();
+    EXPECT_FALSE(SUCCEEDED(impl->LoadFileSized(BStr(Folder() + "/absent.jpg").Get(), [](const QSize& own) { return own / 2; }, 24)));
+    EXPECT_TRUE(LastErrorDescription().contains("absent.jpg"));
+}
+
 TEST(BitmapHostile, BrokenFilesFailWithoutAPicture)
 {
     const QByteArray jpeg = Encoded(Pattern(64, 64), "JPEG", 90);
