@@ -31,6 +31,7 @@ QString& DocumentImageEditorOption();
 struct FamilySortCache;
 struct CSubjectSortCache;
 class FaceMatcher;
+class QImage;
 
 class CTheDocument : public CInfoSource, public TheDocumentSignals {
 public:
@@ -177,6 +178,8 @@ public:
     // one with the caller's handler for loading errors; null otherwise.
     ComPtr<zorImage::IBitmap> GetImageBackgroundDefaultBitmap(const CObjectID& image);
     ComPtr<zorImage::IBitmap> GetImageBackgroundBitmap(const CObjectID& image, BackgroundErrorHandler* handler);
+    // A background from a Qt image: stored as PNG when it has alpha, else as JPEG; the new id.
+    CObjectID AddBackgroundImage(const QString& key, const QString& code, const QString& source, const QImage& image);
     // An external image editor is configured.
     bool IsImageEditorSet() const;
     QString GetImageDisplayName(const CObjectID& image);
