@@ -39,9 +39,12 @@ QString CTheDocumentImpl::FindGraphicFile(const QString& name) const
     if (!path.isEmpty())
         return path;
     for (const char* extension : {"JPG", "JPEG", "PNG", "TIF"}) {
-        const QString found = GetGraphicFilePath(name + QLatin1Char('.') + QLatin1String(extension));
-        if (!found.isEmpty())
-            return found;
+        // Either spelling of the extension, as a Windows site would find it.
+        for (const QString& spelled : {QString::fromLatin1(extension), QString::fromLatin1(extension).toLower()}) {
+            const QString found = GetGraphicFilePath(name + QLatin1Char('.') + spelled);
+            if (!found.isEmpty())
+                return found;
+        }
     }
     return QString();
 }
@@ -75,7 +78,7 @@ Graphic CTheDocumentImpl::GetGraphic(const CObjectID& graphic, int flags)
         if (!vector)
             return Graphic();
         BStr bpath(path);
-        if (FAILED(vector->LoadFile(bpath.Get(), 0)))
+        if (vector->LoadFile(bpath.Get(), 0) != S_OK)
             return Graphic();
         loaded = Graphic(vector.Get(), key);
     }

@@ -285,7 +285,7 @@ Graphic CTheDocumentQWF::GetGraphic(const CObjectID& graphic, int flags)
     } else {
         ComPtr<zorImage::IGraphicObject> vector = CreateGraphicObject();
         BStr bpath(path);
-        if (!vector || FAILED(vector->LoadFile(bpath.Get(), 0)))
+        if (!vector || vector->LoadFile(bpath.Get(), 0) != S_OK)
             return Graphic();
         loaded = Graphic(vector.Get(), digest);
     }

@@ -43,9 +43,15 @@ bool CTheDocumentQWF::RewriteImageFile(const CObjectID& image)
         newest = QFileInfo(current).lastModified();
     QString chosen;
     const QString folder = GetFolderPart(stored);
-    for (const char* extension : {"PNG", "JPG", "JPEG"}) {
-        const QString candidate = ResolveImagePath((folder.isEmpty() ? QString() : AddTrailingBackslash(folder)) +
-                                                   GetFileTitlePart(stored) + QLatin1Char('.') + QLatin1String(extension));
+    for (const char* upper : {"PNG", "JPG", "JPEG"}) {
+        // Windows sites find either spelling of an extension; here both are tried.
+        QString candidate;
+        for (const QString& extension : {QString::fromLatin1(upper), QString::fromLatin1(upper).toLower()}) {
+            candidate = ResolveImagePath((folder.isEmpty() ? QString() : AddTrailingBackslash(folder)) +
+                                         GetFileTitlePart(stored) + QLatin1Char('.') + extension);
+            if (!candidate.isEmpty())
+                break;
+        }
         if (candidate.isEmpty())
             continue;
         const QDateTime written = QFileInfo(candidate).lastModified();
