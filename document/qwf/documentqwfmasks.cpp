@@ -35,8 +35,7 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetExternalMaskImage(const CObjectID&
     if (!m_masks->list.Contains(mask))
         return nullptr;
     CMaskImageCache& cache = full ? m_masks->fullCache : m_masks->draftCache;
-    ComPtr<IUnknown> cached;
-    cached.Attach(cache.Get(mask.Text(), sizeCode));
+    ComPtr<IUnknown> cached = ComPtr<IUnknown>::Attach(cache.Get(mask.Text(), sizeCode));
     if (cached)
         return cached.As<zorImage::IBitmap>();
     try {

@@ -5,6 +5,7 @@
 
 #include "platform/com/activation.h"
 #include "platform/com/bstr.h"
+#include "platform/com/errorinfo.h"
 #include "platform/com/variant.h"
 #include "platform/registry/profile.h"
 #include "platform/registry/registry.h"
