@@ -17,16 +17,29 @@ void CMasksTopic::BeforeSave(IStorage* root)
     ObjectIDSet used;
     for (const auto& link : links.ChildToParent())
         used.insert(link.second);
-    CObjectIDList unused;
+    ObjectIDSet unused;
     for (const auto& entry : list.Entries())
         if (!used.count(entry.first))
-            unused.append(entry.first);
-    if (unused.isEmpty())
-        return;
+            unused.insert(entry.first);
     ComPtr<IStorage> storage =
         CTheDocumentQWF::StorageExists(root, StorageName()) ? Document().OpenSubStorage(root, StorageName(), true) : nullptr;
+    // Mask streams of the file that no image uses go too, listed or not.
+    if (storage) {
+        ComPtr<IEnumSTATSTG> elements;
+        if (SUCCEEDED(storage->EnumElements(0, nullptr, 0, elements.ReleaseAndGetAddressOf())) && elements) {
+            STATSTG element;
+            ULONG fetched = 0;
+            while (elements->Next(1, &element, &fetched) == S_OK && fetched == 1)
+                if (element.type == STGTY_STREAM && element.pwcsName.startsWith(QLatin1Char('-')) &&
+                    !used.count(CObjectID(element.pwcsName.mid(1))))
+                    unused.insert(CObjectID(element.pwcsName.mid(1)));
+        }
+    }
+    if (unused.empty())
+        return;
     for (const CObjectID& mask : unused) {
-        list.Remove(mask);
+        if (list.Contains(mask))
+            list.Remove(mask);
         if (storage)
             CTheDocumentQWF::DeleteStorageElement(storage.Get(), EntryStreamName(mask));
         ForgetImages(mask);

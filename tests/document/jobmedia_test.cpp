@@ -10,6 +10,7 @@
 #include "document/imageimport.h"
 #include "document/imagesource.h"
 #include "document/knockoutprovider.h"
+#include "document/knownobjects.h"
 #include "document/qwf/documentqwf.h"
 #include "document/thedocument.h"
 #include "model/detailsfields.h"
@@ -599,6 +600,20 @@ TEST_F(JobMedia, IdentifyFindsSubjectsByPrefixesInDescriptionOrder)
     ASSERT_TRUE(it && it->Next());
     EXPECT_EQ(it->GetDescription(), QStringLiteral("smithers, Bo () [Room 4]"));
     EXPECT_EQ(it->GetObjectID().type, OT_SUBJECT);
+}
+
+TEST_F(JobMedia, ExportKeepsOnlyObjectsAnotherJobKnows)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "Known.qwf");
+    const CObjectID subject = doc.CreateSubject(CObjectID(), QStringLiteral("Ann"), CDetailsValues(), QStringLiteral("KNOWN001"));
+    const QList<CTypedObjectID> objects{CTypedObjectID(OT_SUBJECT, subject)};
+    EXPECT_TRUE(FilterKnownByIdentity(objects, doc, {&doc}).isEmpty()) << "no identity texts";
+    doc.SetSubjectIdentifier(subject, QStringLiteral("FACE-0001"));
+    doc.InvalidateSubjectCaches(subject);
+    EXPECT_TRUE(FilterKnownByIdentity(objects, doc, {}).isEmpty()) << "no other job";
+    EXPECT_EQ(FilterKnownByIdentity(objects, doc, {&doc}), objects) << "a job that knows the subject keeps it";
+    EXPECT_TRUE(FilterKnownByIdentity({CTypedObjectID(OT_SUBJECT, CObjectID("stranger"))}, doc, {&doc}).isEmpty());
 }
 
 // One image change of the sequences below, applied to the job and to the expected order.
