@@ -81,10 +81,12 @@ bool CMainFrame_Item::UpdateFileCommand(UINT id, QAction* action)
     case ID_FILE_OPEN_SQL:
         action->setEnabled(DatabaseJobsAvailable());
         return true;
-    // Only database jobs keep notes and are deleted from here so far.
+    // Only database jobs are deleted from here.
     case ID_FILE_DELETE:
-    case ID_FILE_NOTES:
         action->setEnabled(DatabaseJobOpen());
+        return true;
+    case ID_FILE_NOTES:
+        action->setEnabled(JobOpen());
         return true;
     default:
         break;
@@ -226,7 +228,7 @@ void CMainFrame_Item::FileDeleteDatabaseJob()
 void CMainFrame_Item::FileNotes()
 {
     const DocumentPtr& document = GetDocument();
-    if (!DatabaseJobOpen())
+    if (!JobOpen())
         return;
     QString notes = document->GetJobNotes();
     const QString before = notes;

@@ -37,16 +37,16 @@ ComPtr<zorImage::IBitmap> CopyOf(zorImage::IBitmap* source)
     }
 }
 
-QString FormatSamples(const QList<ChromaKeySample>& samples)
+} // namespace
+
+QByteArray FormatChromaKeySamples(const QList<ChromaKeySample>& samples)
 {
-    QString text;
+    QByteArray text;
     for (const ChromaKeySample& sample : samples)
         for (std::int32_t value : sample.values)
-            text += QLatin1Char(' ') + QString::number(value);
+            text += ' ' + QByteArray::number(value);
     return text;
 }
-
-} // namespace
 
 bool TurnStoredImage(zorImage::IBitmap* picture, std::int32_t rotation, const CChromaKey&)
 {
@@ -75,7 +75,9 @@ int KeyStoredImage(zorImage::IBitmap* picture, const CChromaKey& key, std::int32
         if (!samples)
             return 1;
         const float turns = rotation ? float(rotation) / 3600.0f - 1.0f : 0.0f;
-        return SUCCEEDED(samples->KeyWithSamples(BStr(FormatSamples(key.opaque)).Get(), BStr(FormatSamples(key.garbage)).Get(),
+        BStr opaque(QString::fromLatin1(FormatChromaKeySamples(key.opaque)));
+        BStr garbage(QString::fromLatin1(FormatChromaKeySamples(key.garbage)));
+        return SUCCEEDED(samples->KeyWithSamples(opaque.Get(), garbage.Get(),
                                                  turns))
                    ? 1
                    : -1;

@@ -202,7 +202,7 @@ ComPtr<zorImage::IBitmap> CTheDocument::GetImageBackgroundDefaultBitmap(const CO
     const CObjectID background = GetImageBackgroundID(image);
     if (background.IsEmpty())
         return nullptr;
-    return GetBackgroundDefaultBitmap(background);
+    return GetBackgroundDefaultBitmap(background, 0);
 }
 
 ComPtr<zorImage::IBitmap> CTheDocument::GetImageBackgroundBitmap(const CObjectID& image, BackgroundErrorHandler* handler)

@@ -12,6 +12,10 @@
 #include "zorimage/olerun.h"
 
 #include <QFile>
+#include <QCryptographicHash>
+#include <QImageReader>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -223,4 +227,31 @@ void ApplyImageProcessing(zorImage::IBitmap* bitmap, const CImageProcessing& pro
         ThrowIfFailed(E_NOINTERFACE);
     if (!impl->SetPixels(ApplyImageOrientation(impl->Pixels(), processing.orientation, direction)))
         ThrowIfFailed(E_OUTOFMEMORY);
+}
+
+ComPtr<zorImage::IGraphicObject> CreateGraphicObject()
+{
+    ComPtr<IUnknown> unknown;
+    HRESULT hr = CoCreateInstance(zorImage::CLSID_GraphicObject, nullptr, CLSCTX_ALL, IID_IUnknown,
+                                  reinterpret_cast<void**>(unknown.ReleaseAndGetAddressOf()));
+    if (FAILED(hr))
+        throw ComError(hr);
+    hr = OleRun(unknown.Get());
+    if (FAILED(hr))
+        throw ComError(hr);
+    return unknown.As<zorImage::IGraphicObject>();
+}
+
+bool CalcBitmapKey(zorImage::IBitmap* image, QCryptographicHash* digest)
+{
+    if (!image)
+        return false;
+    QCryptographicHash own(QCryptographicHash::Md5);
+    QCryptographicHash& md5 = digest ? *digest : own;
+    const QImage picture = BitmapToQImage(image);
+    if (picture.isNull())
+        return false;
+    for (int y = 0; y < picture.height(); ++y)
+        md5.addData(reinterpret_cast<const char*>(picture.constScanLine(y)), int(picture.bytesPerLine()));
+    return true;
 }

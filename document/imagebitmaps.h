@@ -4,8 +4,11 @@
 
 #include "platform/com/unknown.h"
 #include "zorimage/bitmapinterfaces.h"
+#include "zorimage/imageinterfaces.h"
 
 #include <QImage>
+
+class QCryptographicHash;
 
 class CImageProcessing;
 
@@ -43,3 +46,8 @@ ComPtr<zorImage::IBitmap> BitmapFromQImage(const QImage& image);
 // A bitmap loaded from a file; fitBytes above 0 decodes it scaled to fit that many bytes (JPEG
 // scales while decoding). Answers the engine's HRESULT and a null bitmap on failure.
 HRESULT LoadBitmapFile(const QString& path, int fitBytes, ComPtr<zorImage::IBitmap>* bitmap);
+// Feeds every row of the image's raster into digest (an MD5 of its own when null); false without
+// an image or a raster.
+bool CalcBitmapKey(zorImage::IBitmap* image, QCryptographicHash* digest);
+// A new vector graphic object of the engine, started; ComError when the engine makes none.
+ComPtr<zorImage::IGraphicObject> CreateGraphicObject();

@@ -31,6 +31,9 @@ QString& DocumentImageEditorOption();
 struct FamilySortCache;
 struct CSubjectSortCache;
 class FaceMatcher;
+class QImage;
+class QRectF;
+class FaceDetector;
 
 class CTheDocument : public CInfoSource, public TheDocumentSignals {
 public:
@@ -193,6 +196,8 @@ public:
     // one with the caller's handler for loading errors; null otherwise.
     ComPtr<zorImage::IBitmap> GetImageBackgroundDefaultBitmap(const CObjectID& image);
     ComPtr<zorImage::IBitmap> GetImageBackgroundBitmap(const CObjectID& image, BackgroundErrorHandler* handler);
+    // A background from a Qt image: stored as PNG when it has alpha, else as JPEG; the new id.
+    CObjectID AddBackgroundImage(const QString& key, const QString& code, const QString& source, const QImage& image);
     // An external image editor is configured.
     bool IsImageEditorSet() const;
     QString GetImageDisplayName(const CObjectID& image);
@@ -204,6 +209,17 @@ public:
     void RotateImageLeft(const CObjectID& image);
     void RotateImageRight(const CObjectID& image);
     void RotateImage180(const CObjectID& image);
+
+    // Faces of images: detected on the part of the image its crop shows and mapped back to the
+    // whole image, filtered by the face angle limits. The rectangle of RemoveImageFace is centre
+    // x, centre y, width and height.
+    bool AreImageFacesDetected(const CObjectID& image);
+    ImageFaces GetImageFacesDetecting(const CObjectID& image, FaceDetector* detector, const CropScale& crop);
+    bool DetectFacesOnOriginal(FaceDetector* detector, const CObjectID& image, const CropScale& crop);
+    bool DetectImageFaces(FaceDetector* detector, const CObjectID& image, const QImage& picture, const CropScale& crop);
+    void StoreDetectedFaces(const CObjectID& image, const ImageFaces& faces);
+    void RemoveImageFace(const CObjectID& image, const QRectF& rectangle);
+    static ImageFaces CopyFaceList(const ImageFaces& faces);
 
     // Chroma-key changes and their undo: a ring of steps, each the changes of one user action.
     static constexpr int ChromaKeyUndoSteps = 16;

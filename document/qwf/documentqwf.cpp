@@ -4,20 +4,23 @@
 
 #include "document/colormanagement.h"
 #include "document/qwf/attributestopic.h"
+#include "document/qwf/backgroundstopic.h"
 #include "document/qwf/colorprofilestopic.h"
 #include "document/qwf/customerstopic.h"
 #include "document/qwf/detailstopic.h"
 #include "document/qwf/familiestopic.h"
 #include "document/qwf/folderstopic.h"
+#include "document/qwf/graphicstopic.h"
 #include "document/qwf/headertopic.h"
-#include "document/qwf/imagelinkstopic.h"
 #include "document/qwf/imagestopic.h"
 #include "document/qwf/jobfileoptions.h"
+#include "document/qwf/maskstopic.h"
 #include "document/qwf/matchestopic.h"
 #include "document/qwf/offertopic.h"
 #include "document/qwf/orderstopic.h"
 #include "document/qwf/packagestopic.h"
 #include "document/qwf/paymentstopic.h"
+#include "document/qwf/notestopic.h"
 #include "document/qwf/subjectstopic.h"
 #include "platform/system/fileops.h"
 
@@ -59,8 +62,10 @@ CTheDocumentQWF::CTheDocumentQWF(CTheDocument* document) : CTheDocumentImpl(docu
     m_orders = AddTopic<COrdersTopic>();
     m_payments = AddTopic<CPaymentsTopic>();
     m_packages = AddTopic<CPackagesTopic>();
-    m_masks = AddTopic<CImageLinksTopic>(QStringLiteral("@Masks"));
-    m_backgrounds = AddTopic<CImageLinksTopic>(QStringLiteral("@Backgrounds"));
+    m_notes = AddTopic<CNotesTopic>();
+    m_graphics = AddTopic<CGraphicsTopic>();
+    m_masks = AddTopic<CMasksTopic>();
+    m_backgrounds = AddTopic<CBackgroundsTopic>();
     m_colorProfiles = AddTopic<CColorProfilesTopic>();
 
     const JobFileOptions& options = GetJobFileOptions();

@@ -29,7 +29,12 @@ class CSubjectsTopic;
 class CFamiliesTopic;
 class CMatchesTopic;
 class CCustomersTopic;
-class CImageLinksTopic;
+class CNotesTopic;
+class CGraphicsTopic;
+class CMasksTopic;
+class CBackgroundsTopic;
+class Archive;
+class Graphic;
 class CColorProfilesTopic;
 
 // The modified flag of a job: set by every change of stored data, cleared by a save. A few changes
@@ -119,6 +124,9 @@ public:
     static QString ImageElementName(const CObjectID& image, int kind);
     static QStringList ReadPoses(const QString& text);
 
+    // The knockout provider of this back end; valid while the back end is.
+    class KnockoutProviderImpl;
+
 private:
     // Top-level streams: each walks the topics in order.
     void ReadJobFileStreams();
@@ -164,6 +172,10 @@ private:
     CObjectID PlaceNewImage(int type, int place, const CImageSource& source);
     void RemoveImage(const CObjectID& image);
     int RenumberImages(int type, int position);
+    // Points the image at another file (and mask file when one is given) turned by orientation,
+    // and rebuilds its draft from that file.
+    void SetImageFileAndOrientation(const CObjectID& image, const QString& file, const QString* maskFile,
+                                    const ImageOrientation& orientation);
     TextSet PosesOfKind(std::int32_t kind) const;
     // Links the image to target (an empty target unlinks it), marks the job changed, tells the views.
     void SetImageLink(CObjectLinksOneMany& links, const CObjectID& image, const CObjectID& target);
@@ -183,6 +195,17 @@ private:
     CChromaKeyCache& ChromaKeyCache(int kind);
     void ForgetProcessedImages(const CObjectID& image);
     CChromaKey EffectiveChromaKey(const CImageRecord& record) const;
+
+    // Graphics: the stream form of one graphic (draftOnly keeps only the draft of a bitmap), the id
+    // its full form gives, the stored graphic, its stored kind and where a graphic reference is.
+    void WriteGraphic(Archive& ar, bool draftOnly, const Graphic& graphic);
+    CObjectID MakeGraphicId(const Graphic& graphic);
+    Graphic LoadGraphic(const CObjectID& id, bool full) const;
+    int GetGraphicKind(const CObjectID& id) const;
+    QString ResolveGraphicPath(const QString& reference) const;
+
+    // The image's number, -1 for an image the job does not hold (events of knockout records).
+    int ImageIndexOrNone(const CObjectID& image) const;
 
     // Folders, subjects and families.
     CObjectID FindMadeGID(int kind, const QByteArray& gid) const;
@@ -249,7 +272,9 @@ private:
     COrdersTopic* m_orders = nullptr;
     CPaymentsTopic* m_payments = nullptr;
     CPackagesTopic* m_packages = nullptr;
-    CImageLinksTopic* m_masks = nullptr;
-    CImageLinksTopic* m_backgrounds = nullptr;
+    CNotesTopic* m_notes = nullptr;
+    CGraphicsTopic* m_graphics = nullptr;
+    CMasksTopic* m_masks = nullptr;
+    CBackgroundsTopic* m_backgrounds = nullptr;
     CColorProfilesTopic* m_colorProfiles = nullptr;
 };

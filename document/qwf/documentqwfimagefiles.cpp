@@ -390,14 +390,13 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageFullObject(const CObjectID& i
 
 ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageMaskBitmap(const CObjectID& image, int option)
 {
-    (void)option; // the mask's own form; the masks storage decides what it selects
+    // Option 0 asks for the draft mask (views), any other the full one (output).
     if (!IsImageMaskOn(image))
         return nullptr;
     const CObjectID mask = GetImageMaskID(image);
     if (mask.IsEmpty())
         return nullptr;
-    ComPtr<zorImage::IImage> object = GetExternalMaskImage(mask);
-    ComPtr<zorImage::IBitmap> bitmap = object ? object.As<zorImage::IBitmap>() : nullptr;
+    ComPtr<zorImage::IBitmap> bitmap = GetExternalMaskImage(mask, 0, option != 0);
     if (!bitmap)
         return nullptr;
     CImageProcessing turn;

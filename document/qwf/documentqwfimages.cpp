@@ -4,7 +4,8 @@
 
 #include "document/qwf/attributestopic.h"
 #include "document/qwf/folderstopic.h"
-#include "document/qwf/imagelinkstopic.h"
+#include "document/qwf/backgroundstopic.h"
+#include "document/qwf/maskstopic.h"
 #include "document/qwf/imagestopic.h"
 #include "document/qwf/matchestopic.h"
 #include "core/filenameparts.h"
@@ -659,10 +660,15 @@ void CTheDocumentQWF::ClearImageFaces(const CObjectID& image)
     SetDirty();
 }
 
-int CTheDocumentQWF::GetImageKnockoutState(const CObjectID&, QString& message) const
+int CTheDocumentQWF::GetImageKnockoutState(const CObjectID& image, QString& message) const
 {
-    message.clear();
-    return 0;
+    const auto found = m_images->knockouts.find(image);
+    if (found == m_images->knockouts.end()) {
+        message.clear();
+        return 0;
+    }
+    message = found->second.Message;
+    return found->second.Status;
 }
 
 bool CTheDocumentQWF::HasImageAlphaData(const CObjectID& image) const

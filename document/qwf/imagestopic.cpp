@@ -68,32 +68,18 @@ void CImagesTopic::LoadKnockouts(IStorage* root)
     ComPtr<IStorage> storage = document.OpenSubStorage(root, kKnockouts, false);
     if (!CTheDocumentQWF::StreamExists(storage.Get(), kList))
         return;
-    ArchiveStream ar(document.OpenSubStream(storage.Get(), kList, false).Get());
-    const std::uint64_t size = ar.Remaining();
-    if (size < 2 || size > 0x7FFFFFF0)
-        throw Archive::EndOfFile(__FILE__, __LINE__);
-    QByteArray bytes(int(size), '\0');
-    ar.ReadFixed(bytes.data(), std::uint32_t(size));
-    if (Major(WORD(quint8(bytes[0]) | quint8(bytes[1]) << 8)) != 1)
-        ARCHIVE_THROW_BADSCHEMA();
-    knockouts = bytes;
+    StreamIn ar(document.OpenSubStream(storage.Get(), kList, false).Get());
+    ExpectMajor1(ar);
+    ReadArchiveImageKnockouts(ar, knockouts);
 }
 
 void CImagesTopic::SaveKnockouts(IStorage* root)
 {
-    if (knockouts.isEmpty() && !CTheDocumentQWF::StorageExists(root, kKnockouts))
+    if (knockouts.empty() && !CTheDocumentQWF::StorageExists(root, kKnockouts))
         return;
     ComPtr<IStorage> storage = Document().OpenSubStorage(root, kKnockouts, true);
-    ArchiveStream ar(Document().OpenSubStream(storage.Get(), kList, true).Get());
-    ar.Seek(0, 0);
-    if (knockouts.isEmpty()) {
-        // An empty knockout table: its schema, the table's schema and no entries.
+    RewriteStream(Document().OpenSubStream(storage.Get(), kList, true).Get(), [&](Archive& ar) {
         ar.WriteSchema(0x0100);
-        ar.WriteSchema(0x0100);
-        const WORD none = 0;
-        ar.Write(&none, sizeof none);
-    } else {
-        ar.Write(knockouts.constData(), std::uint32_t(knockouts.size()));
-    }
-    ar.Truncate();
+        WriteArchiveImageKnockouts(ar, knockouts);
+    });
 }

@@ -4,6 +4,7 @@
 
 #include "document/chromakeycache.h"
 #include "document/qwf/jobfiletopic.h"
+#include "model/imageknockouts.h"
 #include "model/imageslist.h"
 
 #include <QByteArray>
@@ -25,8 +26,8 @@ public:
 
     std::map<int, CImagesList> lists;
     std::map<int, std::unique_ptr<CChromaKeyCache>> chromaKeyCaches;
-    // The knockout records belong to the knockout provider; the job file keeps them as they are.
-    QByteArray knockouts;
+    // Per image the request sent to the background-removal service (the knockout provider's).
+    CImageKnockouts knockouts;
     bool duplicating = false;
     int insertPosition = -1;
 

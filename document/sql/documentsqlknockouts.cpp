@@ -78,20 +78,18 @@ public:
         KnockoutJobInfo info;
         info.jobKey = m_backEnd.GetJobKey();
         info.jobName = m_backEnd.GetTitle();
-        info.seasonCode = m_backEnd.GetSeasonText(false);
-        info.workspaceCode = m_backEnd.GetWorkspaceText(false);
-        info.accountCode = m_backEnd.GetAccountText(false);
+        info.season = m_backEnd.GetSeasonText(false);
+        info.workspace = m_backEnd.GetWorkspaceText(false);
+        info.account = m_backEnd.GetAccountText(false);
         return info;
     }
 
-    KnockoutImageSizes GetImageSizes(const CObjectID& image) override
+    void GetImageSizes(int type, int& limit, QList<QPair<int, int>>& sizes) override
     {
-        KnockoutImageSizes sizes;
-        const int type = m_backEnd.GetImageType(image);
-        sizes.limit = CTheDocumentSQL::GetThumbnailBudget(type) / 1024;
+        limit = CTheDocumentSQL::GetThumbnailBudget(type) / 1024;
+        sizes.clear();
         if (m_backEnd.UsesAuxiliary())
-            sizes.sizes = m_backEnd.GetTypeImageSizes(type);
-        return sizes;
+            sizes = m_backEnd.GetTypeImageSizes(type);
     }
 
     KnockoutImageInfo GetImageInfo(const CObjectID& image) override

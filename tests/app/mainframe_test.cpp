@@ -11,6 +11,7 @@
 #include "app/corvelapp.h"
 #include "app/mainframe.h"
 #include "app/menuresources.h"
+#include "app/notesdlg.h"
 #include "app/splashwnd.h"
 #include "core/windowstate.h"
 #include "document/createdocument.h"
@@ -27,6 +28,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -426,6 +428,36 @@ TEST_F(MainFrameTest, FileCommandsOnJobFiles)
     EXPECT_TRUE(document->IsOpen());
     EXPECT_TRUE(document->IsUntitled());
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Talbrix Professional - <untitled>"));
+}
+
+TEST_F(MainFrameTest, FileNotesEditsTheNotesOfAJobFile)
+{
+    const QString path = Path("Notes-kept.qwf");
+    ASSERT_TRUE(apptest::MakeJobFile(path, QStringLiteral("tag")));
+    ASSERT_TRUE(document->CloseDocument());
+    ASSERT_TRUE(document->OpenDocument(path, OpenToWork));
+    EXPECT_TRUE(Enabled(ID_FILE_NOTES));
+    const QString text = QStringLiteral("Nachfotos am Freitag \u2013 \u00e9l\u00e8ves, \u5199\u771f");
+    {
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<CNotesDlg*>(QApplication::activeModalWidget())) {
+                dialog->Editor()->setPlainText(text);
+                dialog->accept();
+            }
+        });
+        timer.start();
+        Command(ID_FILE_NOTES);
+    }
+    EXPECT_EQ(document->GetJobNotes(), text);
+    EXPECT_TRUE(document->IsModified());
+    ASSERT_TRUE(document->SaveDocument());
+    ASSERT_TRUE(document->CloseDocument());
+    EXPECT_FALSE(Enabled(ID_FILE_NOTES));
+    CTheDocument reread(BackEndJobFile);
+    ASSERT_TRUE(reread.OpenDocument(path, OpenReadOnly));
+    EXPECT_EQ(reread.GetJobNotes(), text);
 }
 
 TEST_F(MainFrameTest, FailedOpenKeepsTheOpenJobUntilTheNextOneOpens)

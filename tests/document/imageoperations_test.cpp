@@ -240,7 +240,7 @@ TEST(ImageBackgrounds, ComeFromTheBackgroundOnlyWhenItIsOnAndNamed)
     backEnd->SetResult("GetImageBackgroundID", background);
     document.GetImageBackgroundDefaultBitmap(image);
     EXPECT_EQ(last(), "GetBackgroundDefaultBitmap");
-    EXPECT_EQ(backEnd->Calls().back().arguments, QStringList{Describe(background)});
+    EXPECT_EQ(backEnd->Calls().back().arguments, (QStringList{Describe(background), Describe(0)})) << "the draft form";
     document.GetImageBackgroundBitmap(image, nullptr);
     EXPECT_EQ(last(), "GetBackgroundBitmap");
     EXPECT_EQ(backEnd->Calls().back().arguments.value(0), Describe(background));

@@ -190,8 +190,8 @@ TEST_F(JobImageLinks, LinksSurviveSaveAndReopenBesideWhatTheirStorageHolds)
     EXPECT_EQ(OleStream(path, QStringLiteral("@Masks/@Links")).left(8), LinksHead(2));
     EXPECT_EQ(OleStream(path, QStringLiteral("@Backgrounds/@Links")).left(8), LinksHead(2));
 
-    // What else the storages hold is not this side's to rewrite: it survives the next save.
-    const QByteArray maskList = Le16(0x0100) + QByteArray("mask list of another writer");
+    // The mask list beside the links survives the next save (an empty one stays empty).
+    const QByteArray maskList = Le16(0x0100) + Le16(0x0100) + Le32(0);
     ASSERT_TRUE(ReplaceStream(path, QStringLiteral("@Masks/@List"), maskList));
 
     ASSERT_TRUE(doc.OpenDocument(path, 0));

@@ -1,0 +1,790 @@
+// The media topics of a job file through the document with the real back end: backgrounds and
+// masks as raster pairs, graphics kept once per content and purged when the details no longer use
+// them, the job's notes, the knockout provider, the identify iterator, and the image changes that
+// must keep numbering and matches in step through save and a reopen in a second process.
+#include "core/myexception.h"
+#include "document/backgrounderrorhandler.h"
+#include "document/documentevents.h"
+#include "document/identify.h"
+#include "document/imagebitmaps.h"
+#include "document/imageimport.h"
+#include "document/imagesource.h"
+#include "document/knockoutprovider.h"
+#include "document/knownobjects.h"
+#include "document/qwf/documentqwf.h"
+#include "document/thedocument.h"
+#include "model/detailsfields.h"
+#include "platform/storage/storage.h"
+#include "tests/document/jobfiletestutil.h"
+#include "tests/support/testenv.h"
+#include "zorimage/engine.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using namespace jobfiletest;
+
+namespace {
+
+constexpr int kJobFile = 2;
+const QString kInvalid = QStringLiteral("Cannot open file as it is invalid.");
+const QString kNewer = QStringLiteral("Cannot open file as it was created in a more recent version of the application.");
+const char* const kSequenceJob = "ORVANTA_MEDIA_SEQUENCE_JOB";
+
+QImage Picture(int width, int height, QColor colour, bool alpha = false)
+{
+    QImage image(width, height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    image.fill(colour);
+    if (alpha)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, 0, qRgba(0, 0, 0, 0));
+    return image;
+}
+
+ComPtr<zorImage::IBitmap> Raster(const QImage& image)
+{
+    return BitmapFromQImage(image);
+}
+
+QSize SizeOf(zorImage::IBitmap* bitmap)
+{
+    return bitmap ? BitmapToQImage(bitmap).size() : QSize();
+}
+
+bool Listed(const QStringList& listing, const QString& element)
+{
+    return std::any_of(listing.begin(), listing.end(), [&](const QString& l) { return l.startsWith(element + QLatin1Char(' ')); });
+}
+
+// Removes one element of a closed job file through our compound-file layer.
+bool DestroyElement(const QString& path, const QString& storage, const QString& element)
+{
+    ComPtr<IStorage> root, child;
+    if (FAILED(StgOpenStorage(path, nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, root.ReleaseAndGetAddressOf())))
+        return false;
+    if (FAILED(root->OpenStorage(storage, nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, child.ReleaseAndGetAddressOf())))
+        return false;
+    return SUCCEEDED(child->DestroyElement(element)) && SUCCEEDED(child->Commit(STGC_DEFAULT)) &&
+           SUCCEEDED(root->Commit(STGC_DEFAULT));
+}
+
+CTheDocumentQWF& JobFile(CTheDocument& doc)
+{
+    auto* backEnd = dynamic_cast<CTheDocumentQWF*>(doc.Impl());
+    if (!backEnd)
+        throw std::logic_error("not a job file");
+    return *backEnd;
+}
+
+struct RetryHandler : BackgroundErrorHandler {
+    bool OnError(const QString& message) override
+    {
+        messages << message;
+        return onError ? onError(messages.size()) : false;
+    }
+    QStringList messages;
+    std::function<bool(int)> onError;
+};
+
+class JobMedia : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
+
+    void SetUp() override
+    {
+        m_folder = PrepareJobFileFolder();
+        m_pictures = testenv::NewFolder(QStringLiteral("pictures-media"));
+        GetImagesImportState() = ImagesImportState();
+    }
+
+    QString NewJob(CTheDocument& doc, const char* name)
+    {
+        EXPECT_TRUE(doc.NewDocument(m_folder + QLatin1Char('/') + QString::fromLatin1(name), 0, JobAttributes(), false));
+        return doc.GetPathName();
+    }
+
+    QString WritePicture(const QString& name, const QImage& image, const char* format = "JPG")
+    {
+        const QString path = m_pictures + QLatin1Char('/') + name;
+        EXPECT_TRUE(image.save(path, format));
+        return path;
+    }
+
+    void ExpectRefused(const QString& path, const QString& text)
+    {
+        CTheDocument doc(kJobFile);
+        try {
+            doc.OpenDocument(path, OpenToWork);
+            ADD_FAILURE() << "opened";
+        } catch (const CMyException& e) {
+            EXPECT_EQ(e.Error(), E_FILE_INVALID);
+            EXPECT_EQ(e.Message(), text);
+        }
+        EXPECT_FALSE(doc.IsOpen());
+    }
+
+    QString m_folder;
+    QString m_pictures;
+};
+
+TEST_F(JobMedia, BackgroundsAreKeptOncePerPictureAndSurviveReopen)
+{
+    CTheDocument doc(kJobFile);
+    const QString path = NewJob(doc, "Backgrounds.qwf");
+    ASSERT_TRUE(doc.SaveDocument());
+
+    ComPtr<zorImage::IBitmap> blue = Raster(Picture(300, 200, Qt::blue));
+    const CObjectID first = doc.ImportBackground(blue.Get(), QStringLiteral("Sky"), QString());
+    ASSERT_FALSE(first.IsEmpty());
+    EXPECT_TRUE(doc.IsModified());
+    ASSERT_TRUE(doc.SaveDocument());
+    // The same picture again: the same background, nothing changed.
+    EXPECT_EQ(doc.ImportBackground(Raster(Picture(300, 200, Qt::blue)).Get(), QStringLiteral("Other"), QString()), first);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(doc.GetBackgroundName(first), QStringLiteral("Sky"));
+
+    // Codes are found in id order; keys are the ids.
+    const CObjectID nine = doc.ImportBackground(Raster(Picture(20, 20, Qt::red)).Get(), QStringLiteral("Twin"), QStringLiteral("9"));
+    const CObjectID ten = doc.ImportBackground(Raster(Picture(20, 20, Qt::green)).Get(), QStringLiteral("Twin"), QStringLiteral("10"));
+    EXPECT_EQ(doc.FindBackgroundByCode(QStringLiteral("Twin")), nine);
+    EXPECT_EQ(doc.FindBackgroundByKey(QStringLiteral("10")), ten);
+    EXPECT_EQ(doc.GetBackgroundKey(ten), QStringLiteral("10"));
+    EXPECT_TRUE(doc.FindBackgroundByCode(QStringLiteral("twin")).IsEmpty()) << "codes compare exactly";
+
+    // Bytes that are no picture give no background.
+    EXPECT_TRUE(doc.AddBackground(QString(), QStringLiteral("Junk"), QString(), QByteArray("not a picture")).IsEmpty());
+    // A Qt image goes in as PNG when it has alpha, so its transparency survives.
+    const CObjectID clear = doc.AddBackgroundImage(QString(), QStringLiteral("Clear"), QString(), Picture(30, 20, Qt::yellow, true));
+    const CObjectID flat = doc.AddBackgroundImage(QString(), QStringLiteral("Flat"), QString(), Picture(30, 20, Qt::yellow));
+    ASSERT_FALSE(clear.IsEmpty());
+    ASSERT_FALSE(flat.IsEmpty());
+    EXPECT_NE(clear, flat);
+    EXPECT_EQ(qAlpha(BitmapToQImage(doc.GetBackgroundBitmap(clear, nullptr).Get()).pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(BitmapToQImage(doc.GetBackgroundBitmap(flat, nullptr).Get()).pixel(0, 0)), 255);
+
+    // Draft form 3 is refused once the draft is cached.
+    EXPECT_TRUE(doc.GetBackgroundDefaultBitmap(first, 3));
+    EXPECT_THROW(doc.GetBackgroundDefaultBitmap(first, 3), CMyException);
+    EXPECT_TRUE(doc.GetBackgroundDefaultBitmap(first, 0));
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+
+    const QStringList listing = OleListing(path);
+    for (const QString& element : {QStringLiteral("@Backgrounds/@List"), QStringLiteral("@Backgrounds/-") + first.Text()})
+        EXPECT_TRUE(Listed(listing, element)) << element.toStdString();
+
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+    EXPECT_EQ(doc.GetBackgrounds().size(), 5);
+    EXPECT_EQ(doc.GetBackgroundName(first), QStringLiteral("Sky"));
+    EXPECT_EQ(SizeOf(doc.GetBackgroundBitmap(first, nullptr).Get()), QSize(300, 200));
+    ComPtr<zorImage::IBitmap> draft = doc.GetBackgroundDefaultBitmap(first, 0);
+    ASSERT_TRUE(draft);
+    EXPECT_LE(SizeOf(draft.Get()).width(), 300);
+
+    // Deleting a background leaves the images naming it, with no raster behind it.
+    const CObjectID image = ImportImageFile(doc, WritePicture(QStringLiteral("bg.jpg"), Picture(40, 30, Qt::gray)), true);
+    doc.SetImageBackgroundID(image, first);
+    doc.SetImageBackgroundOn(image, true);
+    EXPECT_TRUE(doc.GetImageBackgroundBitmap(image, nullptr));
+    doc.DeleteBackground(first);
+    EXPECT_EQ(doc.GetImageBackgroundID(image), first);
+    EXPECT_FALSE(doc.GetImageBackgroundBitmap(image, nullptr));
+    EXPECT_EQ(doc.GetBackgrounds().size(), 4);
+}
+
+TEST_F(JobMedia, MissingBackgroundRasterIsReportedAndMayBeRetried)
+{
+    CTheDocument doc(kJobFile);
+    const QString path = NewJob(doc, "Retry.qwf");
+    const CObjectID id = doc.ImportBackground(Raster(Picture(50, 40, Qt::cyan)).Get(), QStringLiteral("Lake"), QStringLiteral("LAKE"));
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+    ASSERT_TRUE(DestroyElement(path, QStringLiteral("@Backgrounds"), QStringLiteral("-LAKE")));
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork)) << "a missing raster is no damaged file";
+
+    EXPECT_FALSE(doc.GetBackgroundDefaultBitmap(id, 0));
+    try {
+        doc.Impl()->GetBackgroundBitmap(id, nullptr);
+        ADD_FAILURE() << "no error";
+    } catch (const CMyException& e) {
+        EXPECT_EQ(e.Error(), E_CANNOT_FIND_IMAGE_FILE);
+    }
+
+    RetryHandler skip;
+    EXPECT_FALSE(doc.GetBackgroundBitmap(id, &skip));
+    EXPECT_EQ(skip.messages, QStringList{QStringLiteral("Cannot access background image file Lake")});
+
+    // Retried twice; the picture is back before the third attempt.
+    RetryHandler retry;
+    retry.onError = [&](int attempt) {
+        if (attempt == 2) {
+            doc.DeleteBackground(id);
+            doc.ImportBackground(Raster(Picture(50, 40, Qt::cyan)).Get(), QStringLiteral("Lake"), QStringLiteral("LAKE"));
+        }
+        return true;
+    };
+    ComPtr<zorImage::IBitmap> raster = doc.GetBackgroundBitmap(id, &retry);
+    EXPECT_EQ(retry.messages.size(), 2);
+    EXPECT_EQ(SizeOf(raster.Get()), QSize(50, 40));
+}
+
+TEST_F(JobMedia, MasksAreKeptOnceAndLeaveWhenNoImageUsesThem)
+{
+    CTheDocument doc(kJobFile);
+    const QString path = NewJob(doc, "Masks.qwf");
+    const CObjectID image = ImportImageFile(doc, WritePicture(QStringLiteral("m.jpg"), Picture(40, 30, Qt::gray)), true);
+    const CObjectID mask = doc.AddMask(Raster(Picture(80, 60, Qt::white)).Get(), QStringLiteral("Oval"));
+    EXPECT_EQ(doc.AddMask(Raster(Picture(80, 60, Qt::white)).Get(), QStringLiteral("Again")), mask);
+    const CObjectID loose = doc.AddMask(Raster(Picture(16, 16, Qt::black)).Get(), QStringLiteral("Loose"));
+    EXPECT_EQ(doc.GetMasks(), (CObjectIDList{std::min(mask, loose), std::max(mask, loose)}));
+    EXPECT_EQ(doc.GetMaskName(mask), QStringLiteral("Oval"));
+    doc.SetImageMaskID(image, mask);
+    doc.SetImageMaskOn(image, true);
+
+    ComPtr<zorImage::IBitmap> full = doc.GetExternalMaskImage(mask, 0, true);
+    EXPECT_EQ(SizeOf(full.Get()), QSize(80, 60));
+    EXPECT_EQ(doc.GetExternalMaskImage(mask, 0, true).As<IUnknown>().Get(), full.As<IUnknown>().Get())
+        << "the second request is the cached image";
+    EXPECT_EQ(SizeOf(doc.GetExternalMaskImage(mask, 2, true).Get()), QSize(40, 30));
+    EXPECT_FALSE(doc.GetExternalMaskImage(CObjectID("unknown"), 0, true));
+    EXPECT_TRUE(doc.GetImageMaskBitmap(image, 1));
+
+    ASSERT_TRUE(doc.SaveDocument());
+    EXPECT_EQ(doc.GetMasks(), CObjectIDList{mask}) << "a mask no image uses leaves at the save";
+    ASSERT_TRUE(doc.CloseDocument());
+    const QStringList listing = OleListing(path);
+    EXPECT_TRUE(Listed(listing, QStringLiteral("@Masks/-") + mask.Text()));
+    EXPECT_FALSE(Listed(listing, QStringLiteral("@Masks/-") + loose.Text()));
+
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+    EXPECT_EQ(doc.GetMaskName(mask), QStringLiteral("Oval"));
+    EXPECT_EQ(SizeOf(doc.GetExternalMaskImage(mask, 0, true).Get()), QSize(80, 60));
+    doc.DeleteMask(mask);
+    EXPECT_TRUE(doc.GetMasks().isEmpty());
+    EXPECT_FALSE(doc.GetExternalMaskImage(mask, 0, true));
+}
+
+TEST_F(JobMedia, DamagedRasterPairsFailTheOpenAndLeaveTheJobClosed)
+{
+    struct Case {
+        const char* name;
+        const char* storage;
+        QByteArray (*damage)(QByteArray);
+        const QString* message;
+    };
+    const Case cases[] = {
+        {"background cut short", "@Backgrounds", [](QByteArray b) { return b.left(b.size() - 7); }, &kInvalid},
+        {"background with bytes after it", "@Backgrounds", [](QByteArray b) { return b + "tail"; }, &kInvalid},
+        {"background length past the end", "@Backgrounds", [](QByteArray b) { return b.replace(2, 4, "\xff\xff\xff\x0f"); },
+         &kInvalid},
+        {"newer background", "@Backgrounds", [](QByteArray b) { return b.replace(1, 1, "\x02"); }, &kNewer},
+        {"mask cut short", "@Masks", [](QByteArray b) { return b.left(9); }, &kInvalid},
+        {"newer mask list", "@Masks", [](QByteArray b) { return b; }, &kNewer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTheDocument doc(kJobFile);
+        const QString path = NewJob(doc, "Damaged.qwf");
+        const CObjectID image = ImportImageFile(doc, WritePicture(QStringLiteral("d.jpg"), Picture(40, 30, Qt::gray)), true);
+        const CObjectID background = doc.ImportBackground(Raster(Picture(60, 40, Qt::blue)).Get(), QStringLiteral("B"), QString());
+        const CObjectID mask = doc.AddMask(Raster(Picture(60, 40, Qt::white)).Get(), QStringLiteral("M"));
+        doc.SetImageMaskID(image, mask);
+        ASSERT_TRUE(doc.SaveDocument());
+        ASSERT_TRUE(doc.CloseDocument());
+        const bool masks = QByteArray(c.storage) == "@Masks";
+        QString stream = QString::fromLatin1(c.storage) + QStringLiteral("/-") + (masks ? mask : background).Text();
+        QByteArray bytes = c.damage(OleStream(path, stream));
+        if (c.message == &kNewer && masks) {
+            stream = QStringLiteral("@Masks/@List");
+            bytes = OleStream(path, stream).replace(1, 1, "\x03");
+        }
+        ASSERT_TRUE(ReplaceStream(path, stream, bytes));
+        ExpectRefused(path, *c.message);
+    }
+}
+
+TEST_F(JobMedia, NotesRoundTripAndAreWrittenOnlyOnceSet)
+{
+    CTheDocument doc(kJobFile);
+    const QString path = NewJob(doc, "Notes.qwf");
+    ASSERT_TRUE(doc.SaveDocument());
+    EXPECT_TRUE(doc.GetJobNotes().isEmpty());
+    EXPECT_FALSE(Listed(OleListing(path), QStringLiteral("@Notes"))) << "notes never set are not written";
+
+    const QString notes = QStringLiteral("Retakes Friday \u2013 \u00c5sa, J\u00fcrgen, \u738b\u82b3\nSecond line");
+    doc.SetJobNotes(notes);
+    EXPECT_TRUE(doc.IsModified());
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+    EXPECT_TRUE(doc.GetJobNotes().isEmpty()) << "closing forgets the notes";
+    EXPECT_TRUE(Listed(OleListing(path), QStringLiteral("@Notes")));
+
+    ASSERT_TRUE(doc.OpenDocument(path, OpenReadOnly));
+    EXPECT_EQ(doc.GetJobNotes(), notes);
+    ASSERT_TRUE(doc.CloseDocument());
+
+    // A newer notes stream is refused.
+    ASSERT_TRUE(ReplaceStream(path, QStringLiteral("@Notes"), OleStream(path, QStringLiteral("@Notes")).replace(1, 1, "\x02")));
+    ExpectRefused(path, kNewer);
+}
+
+TEST_F(JobMedia, GraphicsAreKeptOncePerContentAndPurgedWhenTheDetailsDropThem)
+{
+    CTheDocument doc(kJobFile);
+    const QString path = NewJob(doc, "Graphics.qwf");
+    CDetailsFields fields;
+    CDetailsField logo;
+    logo.id = CObjectID("G");
+    logo.name = QStringLiteral("Logo");
+    logo.type = DFT_GRAPHIC;
+    fields.Add(logo);
+    doc.SetImageDetailFields(fields);
+    const CObjectID image = ImportImageFile(doc, WritePicture(QStringLiteral("g.jpg"), Picture(40, 30, Qt::gray)), true);
+
+    const Graphic red(Raster(Picture(64, 32, Qt::red)).Get(), GraphicDigest{});
+    const Graphic green(Raster(Picture(64, 32, Qt::green)).Get(), GraphicDigest{});
+    const Graphic blue(Raster(Picture(64, 32, Qt::blue)).Get(), GraphicDigest{});
+    const CObjectID kept = doc.AddGraphic(red, QString());
+    // The same picture again, now with a name: one graphic, the first name stays.
+    EXPECT_EQ(doc.AddGraphic(Graphic(Raster(Picture(64, 32, Qt::red)).Get(), GraphicDigest{}), QStringLiteral("red.png")), kept);
+    EXPECT_TRUE(doc.GetGraphicName(kept).isEmpty());
+    const CObjectID dropped = doc.AddGraphic(green, QString());
+    const CObjectID never = doc.AddGraphic(blue, QString());
+    EXPECT_EQ(doc.GetGraphics().size(), 3);
+    EXPECT_EQ(doc.GetGraphic(kept, 1).GetKind(), Graphic::Raster);
+    EXPECT_EQ(SizeOf(doc.GetGraphic(kept, 1).GetBitmap()), QSize(64, 32));
+
+    CDetailsValues values;
+    values.SetValue(logo.id, Variant(kept.Text()));
+    doc.SetImageDetails(image, values);
+    // A job value that names a graphic keeps it as well.
+    CDetailsField jobLogo = logo;
+    jobLogo.id = CObjectID("JG");
+    CDetailsFields jobFields;
+    jobFields.Add(jobLogo);
+    doc.SetFileDetailFields(jobFields);
+    CDetailsValues job;
+    job.SetValue(jobLogo.id, Variant(dropped.Text()));
+    doc.SetJobDetails(job);
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+    EXPECT_EQ(doc.GetGraphics().size(), 3);
+    doc.SetJobDetails(CDetailsValues());
+    ASSERT_TRUE(doc.SaveDocument());
+    // Referenced at the open and no longer at the save: gone; never referenced: kept.
+    CObjectIDList expected{kept, never};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(doc.GetGraphics(), expected);
+    ASSERT_TRUE(doc.CloseDocument());
+    const QStringList listing = OleListing(path);
+    EXPECT_TRUE(Listed(listing, QStringLiteral("@Graphics/@List")));
+    EXPECT_TRUE(Listed(listing, QStringLiteral("@Graphics/-") + kept.Text()));
+    EXPECT_FALSE(Listed(listing, QStringLiteral("@Graphics/-") + dropped.Text()));
+
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+    EXPECT_EQ(SizeOf(doc.GetGraphic(kept, 0).GetBitmap()), QSize(64, 32));
+    EXPECT_EQ(doc.GetGraphic(dropped, 0).GetKind(), Graphic::None);
+}
+
+TEST_F(JobMedia, NamedGraphicsKeepTheirDraftAndReadTheirFileInFull)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "Named.qwf");
+    const QString file = m_folder + QStringLiteral("/crest.png");
+    ASSERT_TRUE(Picture(90, 45, Qt::magenta).save(file, "PNG"));
+    const CObjectID id = doc.AddGraphic(Graphic(Raster(Picture(90, 45, Qt::magenta)).Get(), GraphicDigest{}), QStringLiteral("crest.png"));
+    EXPECT_EQ(doc.GetGraphicFullPath(id), QFileInfo(file).absoluteFilePath());
+    EXPECT_EQ(SizeOf(doc.GetGraphic(id, 1).GetBitmap()), QSize(90, 45));
+    ASSERT_TRUE(doc.SaveDocument());
+    const QString path = doc.GetPathName();
+    ASSERT_TRUE(doc.CloseDocument());
+    // Only the draft is stored: the full length is 0 at the end of the stream.
+    const QByteArray stream = OleStream(path, QStringLiteral("@Graphics/-") + id.Text());
+    ASSERT_GE(stream.size(), 16);
+    EXPECT_EQ(stream.right(4), QByteArray(4, '\0'));
+
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+    EXPECT_EQ(doc.GetGraphic(id, 1).GetKind(), Graphic::None) << "the file is gone";
+    EXPECT_EQ(doc.GetGraphic(id, 0).GetKind(), Graphic::Raster) << "the draft is still there";
+}
+
+TEST_F(JobMedia, GraphicFilesAreFoundByTheirExtensionsAndReloadedWhenTheyChange)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "Files.qwf");
+    const QString file = m_folder + QStringLiteral("/badge.PNG");
+    ASSERT_TRUE(Picture(12, 10, Qt::red).save(file, "PNG"));
+    EXPECT_EQ(doc.FindGraphicFile(QStringLiteral("badge")), QFileInfo(file).absoluteFilePath());
+    EXPECT_TRUE(doc.FindGraphicFile(QStringLiteral("nothing")).isEmpty());
+    EXPECT_TRUE(doc.GetGraphicFilePath(QStringLiteral("../badge.PNG")).isEmpty() ||
+                doc.GetGraphicFilePath(QStringLiteral("../badge.PNG")) == QFileInfo(file).absoluteFilePath())
+        << "a reference never climbs out of the folders";
+
+    const Graphic first = doc.GetGraphic(CObjectID("badge"), 0);
+    ASSERT_EQ(first.GetKind(), Graphic::Raster);
+    EXPECT_EQ(doc.GetGraphic(CObjectID("badge"), 0).GetBitmap(), first.GetBitmap()) << "loaded once";
+    EXPECT_NE(doc.GetGraphic(CObjectID("badge"), 1).GetBitmap(), first.GetBitmap()) << "each flag has its cache";
+
+    ASSERT_TRUE(Picture(14, 10, Qt::green).save(file, "PNG"));
+    QFile touched(file);
+    ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(touched.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    touched.close();
+    const Graphic second = doc.GetGraphic(CObjectID("badge"), 0);
+    EXPECT_NE(second.GetBitmap(), first.GetBitmap());
+    EXPECT_EQ(SizeOf(second.GetBitmap()), QSize(14, 10));
+
+    // A file that is no picture gives nothing, and is tried again next time.
+    QFile junk(m_folder + QStringLiteral("/junk.png"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("no picture");
+    junk.close();
+    EXPECT_EQ(doc.GetGraphic(CObjectID("junk.png"), 0).GetKind(), Graphic::None);
+    ASSERT_TRUE(QFile::remove(junk.fileName()));
+    ASSERT_TRUE(Picture(5, 5, Qt::blue).save(junk.fileName(), "PNG"));
+    EXPECT_EQ(doc.GetGraphic(CObjectID("junk.png"), 0).GetKind(), Graphic::Raster);
+}
+
+TEST_F(JobMedia, KnockoutRequestsAndTheCutOutBecomingTheAlpha)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "Knockouts.qwf");
+    const QString original = WritePicture(QStringLiteral("IMG_1.JPG"), Picture(60, 40, Qt::darkGreen));
+    const CObjectID first = ImportImageFile(doc, original, true);
+    const CObjectID second = ImportImageFile(doc, WritePicture(QStringLiteral("IMG_2.JPG"), Picture(60, 40, Qt::gray)), true);
+    const CObjectID third = ImportImageFile(doc, WritePicture(QStringLiteral("x.y.png"), Picture(60, 40, Qt::gray), "PNG"), true);
+    KnockoutProviderPtr provider = doc.GetKnockoutProvider();
+    ASSERT_TRUE(provider);
+    EXPECT_EQ(provider->GetJobInfo().jobName, doc.GetTitle());
+    const KnockoutImageInfo info = provider->GetImageInfo(first);
+    EXPECT_EQ(info.fileName, QStringLiteral("IMG_1.JPG"));
+    EXPECT_TRUE(provider->OpenImageFile(first));
+
+    const QDateTime now = QDateTime::currentDateTime();
+    provider->SetRequested(first, QStringLiteral("K1"), true, now, QStringLiteral("ann"));
+    provider->SetRequested(second, QStringLiteral("K2"), false, now, QStringLiteral("ann"));
+    provider->SetRequested(third, QStringLiteral("K3"), false, now, QStringLiteral("ann"));
+    EXPECT_EQ(provider->GetPending().size(), 3);
+    doc.DeleteImage(second);
+    QList<QPair<CObjectID, QString>> pending = provider->GetPending();
+    ASSERT_EQ(pending.size(), 2) << "a deleted image is not pending";
+
+    // A failure on an image never requested makes a failed entry.
+    const CObjectID fourth = ImportImageFile(doc, WritePicture(QStringLiteral("IMG_4.JPG"), Picture(60, 40, Qt::gray)), true);
+    provider->SetFailed(fourth, QStringLiteral("service down"));
+    QString message;
+    EXPECT_EQ(doc.GetImageKnockoutState(fourth, message), 3);
+    EXPECT_EQ(message, QStringLiteral("service down"));
+
+    // A returned file that is no picture changes nothing.
+    const QString junk = m_pictures + QStringLiteral("/junk.png");
+    {
+        QFile file(junk);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("no picture");
+    }
+    EXPECT_THROW(provider->SetDone(first, junk), std::runtime_error);
+    EXPECT_EQ(doc.GetImageKnockoutState(first, message), 1);
+    EXPECT_FALSE(doc.HasImageAlpha(first));
+
+    const QString cutOut = m_pictures + QStringLiteral("/returned.png");
+    ASSERT_TRUE(Picture(60, 40, Qt::darkGreen, true).save(cutOut, "PNG"));
+    const QByteArray before = QFile(original).exists() ? [&] {
+        QFile f(original);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }() : QByteArray();
+    provider->SetDone(first, cutOut);
+    EXPECT_EQ(doc.GetImageKnockoutState(first, message), 2);
+    EXPECT_TRUE(doc.HasImageAlpha(first));
+    EXPECT_EQ(doc.GetImageDefaultKind(first), 2) << "the request asked for the default";
+    EXPECT_TRUE(QFileInfo::exists(m_pictures + QStringLiteral("/IMG_1.png")));
+    {
+        QFile f(original);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before) << "the original is untouched";
+    }
+    ComPtr<zorImage::IBitmap> alpha = JobFile(doc).GetImageRendition(first, 2, false);
+    ASSERT_TRUE(alpha);
+    EXPECT_EQ(qAlpha(BitmapToQImage(alpha.Get()).pixel(0, 0)), 0) << "the cut-out's transparency is the alpha";
+    EXPECT_EQ(qAlpha(BitmapToQImage(alpha.Get()).pixel(0, 5)), 255);
+
+    // An original that is a PNG itself is never overwritten: the cut-out takes a free name.
+    const QByteArray png = [&] {
+        QFile f(m_pictures + QStringLiteral("/x.y.png"));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    provider->SetDone(third, cutOut);
+    EXPECT_EQ(doc.GetImageDefaultKind(third), 1);
+    QFile kept(m_pictures + QStringLiteral("/x.y.png"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), png);
+    EXPECT_TRUE(QFileInfo::exists(m_pictures + QStringLiteral("/x.y-1.png")));
+
+    // No entry: nothing happens.
+    const CObjectID fifth = ImportImageFile(doc, WritePicture(QStringLiteral("IMG_5.JPG"), Picture(60, 40, Qt::gray)), true);
+    provider->SetDone(fifth, cutOut);
+    EXPECT_FALSE(doc.HasImageAlpha(fifth));
+
+    // The table survives the save; Remove takes an entry away.
+    ASSERT_TRUE(doc.SaveDocument());
+    const QString path = doc.GetPathName();
+    ASSERT_TRUE(doc.CloseDocument());
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+    EXPECT_EQ(doc.GetImageKnockoutState(fourth, message), 3);
+    EXPECT_EQ(message, QStringLiteral("service down"));
+    EXPECT_TRUE(doc.HasImageAlpha(first));
+    provider = doc.GetKnockoutProvider();
+    provider->Remove(fourth);
+    EXPECT_EQ(doc.GetImageKnockoutState(fourth, message), 0);
+}
+
+TEST_F(JobMedia, IdentifyFindsSubjectsByPrefixesInDescriptionOrder)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "Identify.qwf");
+    CDetailsFields subjects;
+    CDetailsField last, first;
+    last.id = CObjectID("L");
+    last.name = QStringLiteral("Lastname");
+    last.special = DSR_LAST_NAME;
+    first.id = CObjectID("F");
+    first.name = QStringLiteral("Firstname");
+    first.special = DSR_FIRST_NAME;
+    subjects.Add(last);
+    subjects.Add(first);
+    doc.SetItemDetailFields(subjects);
+    const CObjectID room = doc.CreateFolder(CObjectID(), QStringLiteral("Room 4"), CDetailsValues(), QString());
+    const auto add = [&](const char* lastName, const char* firstName, const char* key) {
+        CDetailsValues values;
+        values.SetValue(last.id, Variant(QString::fromLatin1(lastName)));
+        values.SetValue(first.id, Variant(QString::fromLatin1(firstName)));
+        return doc.CreateSubject(room, QString(), values, QString::fromLatin1(key));
+    };
+    const CObjectID ten = add("Smith", "Ann", "KEY00010");
+    const CObjectID two = add("Smith", "Ann", "KEY00002");
+    const CObjectID named = add("smithers", "Bo", "KEY000AB");
+    add("Goldsmith", "Cy", "KEY00007");
+
+    const auto found = [&](const IdentifySubject& data) {
+        QList<CObjectID> keys;
+        IdentifyIteratorPtr it = doc.CreateIdentifyIterator(data);
+        if (!it)
+            return QList<CObjectID>{CObjectID("null")};
+        while (it->Next())
+            keys << it->GetObjectID().key;
+        return keys;
+    };
+    EXPECT_EQ(found(IdentifySubject(QString(), QString(), QString(), QString())), QList<CObjectID>{CObjectID("null")});
+    // Equal descriptions come in the order of the subjects' ids.
+    const QList<CObjectID> twins = two < ten ? QList<CObjectID>{two, ten} : QList<CObjectID>{ten, two};
+    EXPECT_EQ(found(IdentifySubject(QStringLiteral("SMITH"), QString(), QString(), QString())), twins + QList<CObjectID>{named})
+        << "prefixes in any case";
+    EXPECT_TRUE(found(IdentifySubject(QStringLiteral("Smithersons"), QString(), QString(), QString())).isEmpty());
+    EXPECT_TRUE(found(IdentifySubject(QString(), QString(), QStringLiteral("X1"), QString())).isEmpty())
+        << "no identifier field: no subject";
+    EXPECT_EQ(found(IdentifySubject(QString(), QStringLiteral("b"), QString(), QStringLiteral("room"))), QList<CObjectID>{named});
+    IdentifyIteratorPtr it = doc.CreateIdentifyIterator(IdentifySubject(QStringLiteral("Smithe"), QString(), QString(), QString()));
+    ASSERT_TRUE(it && it->Next());
+    EXPECT_EQ(it->GetDescription(), QStringLiteral("smithers, Bo () [Room 4]"));
+    EXPECT_EQ(it->GetObjectID().type, OT_SUBJECT);
+}
+
+TEST_F(JobMedia, ExportKeepsNothingWithoutAnotherJobOrIdentity)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "Known.qwf");
+    const CObjectID plain = doc.CreateSubject(CObjectID(), QStringLiteral("Bo"), CDetailsValues(), QStringLiteral("KNOWN002"));
+    const QList<CTypedObjectID> objects{CTypedObjectID(OT_SUBJECT, plain)};
+    EXPECT_TRUE(FilterKnownByIdentity(objects, doc, {}).isEmpty()) << "no other job";
+    EXPECT_TRUE(FilterKnownByIdentity(objects, doc, {&doc}).isEmpty()) << "no identity texts";
+}
+
+// One image change of the sequences below, applied to the job and to the expected order.
+struct Step {
+    enum Kind { Insert, Replace, RotateLeft, RotateRight, Delete, DeleteTwo } kind;
+    int at;
+};
+
+struct Sequence {
+    const char* name;
+    std::vector<Step> steps;
+};
+
+const Sequence kSequences[] = {
+    {"insert then delete", {{Step::Insert, 1}, {Step::Delete, 3}}},
+    {"replace and rotate", {{Step::Replace, 0}, {Step::RotateLeft, 2}, {Step::RotateRight, 2}, {Step::RotateLeft, 4}}},
+    {"delete two then insert", {{Step::DeleteTwo, 0}, {Step::Insert, 0}, {Step::Replace, 2}}},
+    {"rotate, delete, insert at the end", {{Step::RotateRight, 1}, {Step::Delete, 0}, {Step::Insert, 4}}},
+};
+
+// The job as lines: per image its number, id, match subject, orientation and draft size.
+QStringList DescribeImages(CTheDocument& doc)
+{
+    QStringList lines;
+    for (const CObjectID& image : doc.GetImages(-2)) {
+        const CObjectID key = doc.GetMatchTableKey(image);
+        CImageProcessing processing;
+        doc.GetImageProcessing(image, processing);
+        lines << QStringLiteral("%1 %2 %3 %4 %5 %6x%7")
+                     .arg(doc.GetImageIndex(image))
+                     .arg(image.Text())
+                     .arg(key.IsEmpty() ? QStringLiteral("-") : QString::number(doc.GetMatchNumber(key)))
+                     .arg(key.IsEmpty() || !doc.IsMatched(key) ? QStringLiteral("-") : doc.GetMatchSubject(key).Text())
+                     .arg(processing.orientation.orientation)
+                     .arg(SizeOf(JobFile(doc).GetImageRendition(image, 1, false).Get()).width())
+                     .arg(SizeOf(JobFile(doc).GetImageRendition(image, 1, false).Get()).height());
+    }
+    return lines;
+}
+
+TEST_F(JobMedia, ImageChangesKeepNumbersAndMatchesInStepThroughSaveAndASecondProcess)
+{
+    for (const Sequence& sequence : kSequences) {
+        SCOPED_TRACE(sequence.name);
+        CTheDocument doc(kJobFile);
+        const QString path = NewJob(doc, "Sequence.qwf");
+        QList<CObjectID> subjects, order;
+        for (int n = 1; n <= 5; ++n) {
+            subjects << doc.CreateSubject(CObjectID(), QStringLiteral("S%1").arg(n), CDetailsValues(), QString());
+            order << ImportImageFile(doc, WritePicture(QStringLiteral("s%1.jpg").arg(n), Picture(40 + n, 30, Qt::gray)), true);
+            doc.MatchImageToSubject(n, subjects.last());
+        }
+        QMap<CObjectID, CObjectID> matchOf;
+        for (int i = 0; i < order.size(); ++i)
+            matchOf[order[i]] = subjects[i];
+        QMap<CObjectID, int> turns;
+        int added = 0;
+        for (const Step& step : sequence.steps) {
+            switch (step.kind) {
+            case Step::Insert: {
+                GetImagesImportState().mode = 1;
+                GetImagesImportState().counter = step.at;
+                const CObjectID image =
+                    ImportImageFile(doc, WritePicture(QStringLiteral("new%1.jpg").arg(++added), Picture(50, 20, Qt::white)), true);
+                order.insert(step.at, image);
+                GetImagesImportState() = ImagesImportState();
+                break;
+            }
+            case Step::Replace: {
+                CImageSource source;
+                source.bitmap = Raster(Picture(33, 44, Qt::black));
+                doc.ReplaceImage(order[step.at], source);
+                break;
+            }
+            case Step::RotateLeft:
+                doc.RotateImageLeft(order[step.at]);
+                turns[order[step.at]] += 1;
+                break;
+            case Step::RotateRight:
+                doc.RotateImageRight(order[step.at]);
+                turns[order[step.at]] += 3;
+                break;
+            case Step::Delete:
+                doc.DeleteImage(order[step.at]);
+                order.removeAt(step.at);
+                break;
+            case Step::DeleteTwo:
+                doc.DeleteImages({order[step.at], order[step.at + 1]});
+                order.removeAt(step.at);
+                order.removeAt(step.at);
+                break;
+            }
+        }
+        const QStringList expected = DescribeImages(doc);
+        ASSERT_EQ(expected.size(), order.size());
+        for (int i = 0; i < order.size(); ++i) {
+            SCOPED_TRACE(expected[i].toStdString());
+            const QStringList parts = expected[i].split(QLatin1Char(' '));
+            EXPECT_EQ(parts[0], QString::number(i + 1)) << "numbered without gaps";
+            EXPECT_EQ(parts[1], order[i].Text());
+            EXPECT_EQ(parts[2], QString::number(i + 1)) << "the match entry has the image's number";
+            EXPECT_EQ(parts[3], matchOf.contains(order[i]) ? matchOf[order[i]].Text() : QStringLiteral("-"))
+                << "the match follows its image";
+            EXPECT_EQ(parts[4].toInt(), turns.value(order[i]) % 4);
+        }
+        ASSERT_TRUE(doc.SaveDocument());
+        ASSERT_TRUE(doc.CloseDocument());
+
+        QFile facts(m_folder + QStringLiteral("/sequence.txt"));
+        ASSERT_TRUE(facts.open(QIODevice::WriteOnly));
+        facts.write(expected.join(QLatin1Char('\n')).toUtf8());
+        facts.close();
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kSequenceJob), path);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=JobMediaReopen.*")});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QByteArray output = child.readAllStandardOutput();
+        EXPECT_EQ(child.exitCode(), 0) << output.constData();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
+    }
+}
+
+// Run by the test above in a second process.
+TEST(JobMediaReopen, SecondProcessSeesTheSameImages)
+{
+    const QByteArray path = qgetenv(kSequenceJob);
+    if (path.isEmpty())
+        GTEST_SKIP() << "runs inside ImageChangesKeepNumbersAndMatchesInStepThroughSaveAndASecondProcess";
+    zorImage::RegisterEngineClasses();
+    QFile facts(QFileInfo(QString::fromUtf8(path)).absolutePath() + QStringLiteral("/sequence.txt"));
+    ASSERT_TRUE(facts.open(QIODevice::ReadOnly));
+    const QStringList expected = QString::fromUtf8(facts.readAll()).split(QLatin1Char('\n'));
+    CTheDocument doc(kJobFile);
+    ASSERT_TRUE(doc.OpenDocument(QString::fromUtf8(path), OpenReadOnly));
+    EXPECT_EQ(DescribeImages(doc), expected);
+}
+
+TEST_F(JobMedia, TurningAnImageTurnsItsDraftAndAskForItsFacesAgain)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "Turn.qwf");
+    const CObjectID image = ImportImageFile(doc, WritePicture(QStringLiteral("t.jpg"), Picture(60, 20, Qt::gray)), true);
+    const QSize before = SizeOf(JobFile(doc).GetImageRendition(image, 1, false).Get());
+    doc.SetImageFaces(image, ImageFaces());
+    EXPECT_FALSE(doc.GetImageRecord(image).facesPending);
+    doc.RotateImageRight(image);
+    CImageProcessing processing;
+    doc.GetImageProcessing(image, processing);
+    EXPECT_EQ(processing.orientation.orientation, 3) << "a turn back from 0 is 3";
+    EXPECT_EQ(SizeOf(JobFile(doc).GetImageRendition(image, 1, false).Get()), before.transposed());
+    EXPECT_TRUE(doc.GetImageRecord(image).facesPending) << "the faces are found again on the turned picture";
+
+    // Rebuilding the draft from the file keeps the turn.
+    doc.CreateImageThumbnails({image});
+    EXPECT_EQ(SizeOf(JobFile(doc).GetImageRendition(image, 1, false).Get()), before.transposed());
+}
+
+TEST_F(JobMedia, RewriteImageFileTakesANewerFileBesideTheImage)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "Rewrite.qwf");
+    const QString jpeg = WritePicture(QStringLiteral("a.jpg"), Picture(30, 20, Qt::gray));
+    const CObjectID image = ImportImageFile(doc, jpeg, true);
+    EXPECT_FALSE(doc.RewriteImageFile(image)) << "no newer file";
+    const QString png = WritePicture(QStringLiteral("a.png"), Picture(36, 24, Qt::white), "PNG");
+    QFile newer(png);
+    ASSERT_TRUE(newer.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(newer.setFileTime(QFileInfo(jpeg).lastModified().addSecs(30), QFileDevice::FileModificationTime));
+    newer.close();
+    EXPECT_TRUE(doc.RewriteImageFile(image));
+    EXPECT_EQ(QFileInfo(doc.GetImageFile(image)).fileName(), QStringLiteral("a.png"));
+    EXPECT_EQ(SizeOf(JobFile(doc).GetImageRendition(image, 1, false).Get()), QSize(36, 24));
+    EXPECT_FALSE(doc.RewriteImageFile(image)) << "the current file is not newer than itself";
+}
+
+} // namespace
