@@ -421,3 +421,27 @@ TEST_F(DatabaseFolders, FamilyRecordsAndSetsAreReadOnceAndGiveAGID)
 }
 
 } // namespace
+
+TEST_F(DatabaseFolders, TheRecordLoaderKeepsItsColumnsWhenTheFieldListChanges)
+{
+    m_db->Query("ALTER TABLE FolderDetails ADD COLUMN Room VARCHAR(32) NULL");
+    m_db->Query("INSERT INTO Fields (FieldSet,Sequence,Name,Type) VALUES (2,2,'Room',0)");
+    const CObjectID room(Text("SELECT FieldID FROM Fields WHERE Name='Room'"));
+    QByteArray ids[2];
+    for (int i = 0; i < 2; ++i) {
+        m_db->Query("INSERT INTO Folders (JobID,Name) VALUES (" + m_job + ",'Class " + QByteArray::number(i) + "')");
+        ids[i] = QByteArray::number(m_db->GetLastInsertId());
+        m_db->Query("INSERT INTO FolderDetails (FolderID,Room) VALUES (" + ids[i] + ",'R" + QByteArray::number(i) + "')");
+    }
+    EXPECT_EQ(m_back->GetFolderRecord(QString(ids[0])).Name, QStringLiteral("Class 0"));
+    // Another workstation adds a global field before the loader's; the next read of the list has it.
+    m_db->Query("ALTER TABLE FolderDetails ADD COLUMN Early VARCHAR(32) NULL");
+    m_db->Query("INSERT INTO Fields (FieldSet,Sequence,Name,Type) VALUES (2,1,'Early',0)");
+    m_back->SetFolderDetailFields(m_back->GetDetailFields().folderFields);
+    ASSERT_EQ(m_back->GetDetailFields().folderFields.GetCount(), 2);
+    ASSERT_EQ(m_back->GetDetailFields().folderFields.GetAt(0).name, QStringLiteral("Early"));
+
+    const CFolderRecord& second = m_back->GetFolderRecord(QString(ids[1]));
+    EXPECT_EQ(second.Name, QStringLiteral("Class 1"));
+    EXPECT_TRUE(VariantEqual(second.details.GetValue(room), Variant(QStringLiteral("R1"))));
+}
