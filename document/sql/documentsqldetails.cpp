@@ -418,6 +418,7 @@ void CTheDocumentSQL::SetItemAsTags(const CDetailsTags& tags)
 {
     EnsureDetailsSetup();
     m_detailsCache->setup.itemTags = tags;
+    // When the subject cache exists, its records' tag texts are made again from these.
     SaveAsTags(tags, DFS_SUBJECTS, 0, 0, 0, GetOpenJobID());
 }
 
@@ -510,6 +511,8 @@ bool CTheDocumentSQL::EditDetailFields(QWidget* parent)
         RaiseEvent(event);
         tagsSaved = true;
     }
+    // When they exist, saved fields also clear the subject cache and the family id-values index,
+    // whose values are keyed by the fields.
     if (fieldsSaved) {
         DetailFieldsChangedEvent event;
         RaiseEvent(event);

@@ -655,6 +655,7 @@ CObjectID CTheDocumentSQL::AddFolder(const CFolderRecord& folder, const CObjectI
     cache.children.EnsureKey(id);
     // No family has the new folder as its home or belongs to it.
     m_familyCache->folderFamilies.EnsureKey(id);
+    // When the subject caches exist: the new folder has no home subjects, members or relationships.
     AddFolderEvent added(id);
     RaiseEvent(added);
     FolderEvent folders;
@@ -705,6 +706,9 @@ void CTheDocumentSQL::DeleteFolder(const CObjectID& folder)
     }
     families.folderFamilies.EraseKey(folder);
     families.folderMemberships.EraseValue(folder);
+    // When they exist, these drop the folder too: the subject caches (home folder, members and
+    // relationships, both ways), the image, order item, image match and group page entries of the
+    // id, and the id in the cached composite pages' and item sheets' object lists.
 
     RemoveFolderEvent removed(folder);
     RaiseEvent(removed);
