@@ -98,15 +98,7 @@ bool SamePose(const QString& a, const QString& b)
     return QString::compare(rest(a), rest(b), Qt::CaseInsensitive) == 0;
 }
 
-bool HoldsPose(const TextSet& poses, const QString& pose)
-{
-    for (const QString& held : poses)
-        if (SamePose(held, pose))
-            return true;
-    return false;
-}
-
-void AddPose(TextSet& poses, const QString& pose)
+void AddPose(PoseSet& poses, const QString& pose)
 {
     if (!HoldsPose(poses, pose))
         poses.insert(pose);

@@ -402,7 +402,7 @@ ImageStatus CTheDocument::GetObjectImageStatus(const CTypedObjectID& object) con
     }
 }
 
-TextSet CTheDocument::GetObjectImagePoses(const CTypedObjectID& object) const
+PoseSet CTheDocument::GetObjectImagePoses(const CTypedObjectID& object) const
 {
     switch (object.type) {
     case OT_FOLDER:
@@ -412,7 +412,7 @@ TextSet CTheDocument::GetObjectImagePoses(const CTypedObjectID& object) const
     case OT_FAMILY:
         return GetFamilyImagePoses(object.key);
     default:
-        return TextSet();
+        return PoseSet();
     }
 }
 

@@ -723,9 +723,9 @@ void CTheDocumentQWF::ClearObjectPrimary(std::int32_t kind, const CObjectID& obj
         SetMatchPrimary(key, false);
 }
 
-TextSet CTheDocumentQWF::ObjectImagePoses(std::int32_t kind, const CObjectID& object) const
+PoseSet CTheDocumentQWF::ObjectImagePoses(std::int32_t kind, const CObjectID& object) const
 {
-    TextSet poses;
+    PoseSet poses;
     for (const CObjectID& key : GetObjectMatchImages(kind, object))
         for (const QString& pose : ReadPoses(m_matches->table.Get(key).poses))
             AddPose(poses, pose);

@@ -770,10 +770,10 @@ bool CTheDocumentSQL::FolderHasMatchedImages(const CObjectID& folder) const
 // The database keeps the primary flags with the matches: nothing is cleared here.
 void CTheDocumentSQL::ClearFolderPrimary(const CObjectID&) {}
 
-TextSet CTheDocumentSQL::GetFolderImagePoses(const CObjectID& folder) const
+PoseSet CTheDocumentSQL::GetFolderImagePoses(const CObjectID& folder) const
 {
     // Spellings of one pose ("1" and "01", "a" and "A") count once.
-    TextSet poses;
+    PoseSet poses;
     for (const CObjectID& image : GetFolderImages(folder))
         for (const QString& pose : GetImagePose(image))
             AddPose(poses, pose);
