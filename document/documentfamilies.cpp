@@ -76,6 +76,34 @@ bool PoseLess(const QString& a, const QString& b)
     return QString::compare(a, b, Qt::CaseInsensitive) < 0;
 }
 
+bool SamePose(const QString& a, const QString& b)
+{
+    const long na = LeadingNumber(a);
+    const long nb = LeadingNumber(b);
+    if (na != nb)
+        return false;
+    if (na == 0)
+        return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+    // The texts after the numbers decide ("2" and "2a" stay two poses).
+    auto rest = [](const QString& text) {
+        int i = 0;
+        while (i < text.size() && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
+            ++i;
+        if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+            ++i;
+        while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128)
+            ++i;
+        return text.mid(i);
+    };
+    return QString::compare(rest(a), rest(b), Qt::CaseInsensitive) == 0;
+}
+
+void AddPose(PoseSet& poses, const QString& pose)
+{
+    if (!HoldsPose(poses, pose))
+        poses.insert(pose);
+}
+
 QStringList SortPoses(const TextSet& poses)
 {
     QStringList list;

@@ -5,6 +5,7 @@
 #include "model/creationinfo.h"
 #include "model/details.h"
 #include "document/documenttypes.h"
+#include "document/poses.h"
 #include "document/usage.h"
 #include "model/cropscale.h"
 #include "model/familieslist.h"

@@ -235,3 +235,12 @@ QString CTheDocumentImpl::GetAttributeText4() const
 {
     return QString();
 }
+
+bool CTheDocumentImpl::MayMoveFolderUnder(const CObjectID& folder, const CObjectID& target) const
+{
+    if (target == folder)
+        return false;
+    if (!target.IsEmpty() && IsSubfolderOf(target, folder))
+        return false;
+    return GetFolderParent(folder) != target;
+}

@@ -288,6 +288,7 @@ SAMPLES = {
     "QStringList": 'QStringList{QStringLiteral("s%d"), QStringLiteral("u%d")}',
     "CObjectIDList": 'CObjectIDList{CObjectID(QStringLiteral("l%d")), CObjectID(QStringLiteral("m%d"))}',
     "TextSet": 'TextSet{QStringLiteral("a%d"), QStringLiteral("b%d")}',
+    "PoseSet": 'PoseSet{QStringLiteral("p%d"), QStringLiteral("q%d")}',
     "CTypedObjectID": 'CTypedObjectID(OT_FAMILY, CObjectID(QStringLiteral("t%d")))',
     "VARIANT": "Variant(LONG(%d))",
     # Settings that differ from what the recording back end answers, so that a setter that skips

@@ -404,7 +404,7 @@ ImageStatus CTheDocument::GetObjectImageStatus(const CTypedObjectID& object) con
     }
 }
 
-TextSet CTheDocument::GetObjectImagePoses(const CTypedObjectID& object) const
+PoseSet CTheDocument::GetObjectImagePoses(const CTypedObjectID& object) const
 {
     switch (object.type) {
     case OT_FOLDER:
@@ -414,7 +414,7 @@ TextSet CTheDocument::GetObjectImagePoses(const CTypedObjectID& object) const
     case OT_FAMILY:
         return GetFamilyImagePoses(object.key);
     default:
-        return TextSet();
+        return PoseSet();
     }
 }
 

@@ -95,7 +95,7 @@ public:
     QString GetObjectDisplayName(const CTypedObjectID& object) const;
     IdentityTexts GetObjectIdentity(const CTypedObjectID& object) const;
     ImageStatus GetObjectImageStatus(const CTypedObjectID& object) const;
-    TextSet GetObjectImagePoses(const CTypedObjectID& object) const;
+    PoseSet GetObjectImagePoses(const CTypedObjectID& object) const;
     CObjectID GetObjectImageByPose(const CTypedObjectID& object, const QString& pose) const;
     // The subject, else the family, else the folder, else the image with that key.
     CTypedObjectID FindObjectByKey(const QString& key) const;

@@ -236,7 +236,7 @@ private:
     ImageStatus ObjectImageStatus(std::int32_t kind, const CObjectID& object) const;
     CObjectID ObjectPrimaryImage(std::int32_t kind, const CObjectID& object) const;
     void ClearObjectPrimary(std::int32_t kind, const CObjectID& object);
-    TextSet ObjectImagePoses(std::int32_t kind, const CObjectID& object) const;
+    PoseSet ObjectImagePoses(std::int32_t kind, const CObjectID& object) const;
     CObjectID ObjectImageByPose(std::int32_t kind, const CObjectID& object, const QString& pose) const;
 
     // Makes a topic and puts it at the end of the topic order.

@@ -565,7 +565,7 @@ CObjectIDList CTheDocumentQWF::FindFamiliesByIdValue(const QString& value) const
     return ids;
 }
 
-TextSet CTheDocumentQWF::GetFamilyImagePoses(const CObjectID& family) const
+PoseSet CTheDocumentQWF::GetFamilyImagePoses(const CObjectID& family) const
 {
     return ObjectImagePoses(MatchFamily, family);
 }

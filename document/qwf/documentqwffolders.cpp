@@ -325,7 +325,7 @@ void CTheDocumentQWF::ClearFolderPrimary(const CObjectID& folder)
     ClearObjectPrimary(MatchFolder, folder);
 }
 
-TextSet CTheDocumentQWF::GetFolderImagePoses(const CObjectID& folder) const
+PoseSet CTheDocumentQWF::GetFolderImagePoses(const CObjectID& folder) const
 {
     return ObjectImagePoses(MatchFolder, folder);
 }

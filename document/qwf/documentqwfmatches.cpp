@@ -1,5 +1,6 @@
 // The match table in the job file: matching images to folders, subjects, families and texts,
 // locks, primary images, gaps, and keeping the table in step with the individual images.
+#include "document/poses.h"
 #include "document/qwf/documentqwf.h"
 
 #include "document/qwf/matchestopic.h"
@@ -722,12 +723,12 @@ void CTheDocumentQWF::ClearObjectPrimary(std::int32_t kind, const CObjectID& obj
         SetMatchPrimary(key, false);
 }
 
-TextSet CTheDocumentQWF::ObjectImagePoses(std::int32_t kind, const CObjectID& object) const
+PoseSet CTheDocumentQWF::ObjectImagePoses(std::int32_t kind, const CObjectID& object) const
 {
-    TextSet poses;
+    PoseSet poses;
     for (const CObjectID& key : GetObjectMatchImages(kind, object))
         for (const QString& pose : ReadPoses(m_matches->table.Get(key).poses))
-            poses.insert(pose);
+            AddPose(poses, pose);
     return poses;
 }
 
@@ -738,7 +739,7 @@ CObjectID CTheDocumentQWF::ObjectImageByPose(std::int32_t kind, const CObjectID&
         if (!entry.HasImage())
             continue;
         for (const QString& held : ReadPoses(entry.poses))
-            if (QString::compare(held, pose, Qt::CaseInsensitive) == 0)
+            if (SamePose(held, pose))
                 return GetImageAt(ImageTypeIndividual, entry.imageNumber);
     }
     return CObjectID();

@@ -469,7 +469,7 @@ void CTheDocumentQWF::ClearSubjectPrimary(const CObjectID& subject)
     ClearObjectPrimary(MatchSubject, subject);
 }
 
-TextSet CTheDocumentQWF::GetSubjectImagePoses(const CObjectID& subject) const
+PoseSet CTheDocumentQWF::GetSubjectImagePoses(const CObjectID& subject) const
 {
     return ObjectImagePoses(MatchSubject, subject);
 }

@@ -163,9 +163,6 @@ public:
     CObjectID FindFolderByKeyInAnyJob(const QString& key) const;
     // The job of the folder's row; 0 when there is none.
     qint32 GetFolderJobID(const CObjectID& folder) const;
-    // Whether folder may be moved under target (empty: the top level): not onto itself, not into
-    // its own subtree and not where it already is.
-    bool MayMoveFolderUnder(const CObjectID& folder, const CObjectID& target) const;
 
     // Family records and sets as the family operations share them.
     CFamilyRecord& GetFamilyRecord(const CObjectID& family) const;

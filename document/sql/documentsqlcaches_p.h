@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace sql {
 class PreparedStmt;
@@ -55,6 +56,8 @@ struct CTheDocumentSQL::FolderCache {
     SortedIdList ids;
     ObjectIDMap<CFolderRecord> records;
     KeptStatement recordStatement;
+    // The details fields of the record statement's leading columns, in column order.
+    std::vector<CObjectID> recordColumns;
     CParentCache parents;
     CLinkCache children;
     CTagsCache tags;
@@ -66,6 +69,7 @@ struct CTheDocumentSQL::FolderCache {
         ids.Reset();
         records.clear();
         recordStatement.reset();
+        recordColumns.clear();
         parents.Clear();
         children.Clear();
         tags.Clear();
@@ -84,6 +88,8 @@ struct CTheDocumentSQL::FamilyCache {
     SortedIdList ids;
     ObjectIDMap<CFamilyRecord> records;
     KeptStatement recordStatement;
+    // The details fields of the record statement's leading columns, in column order.
+    std::vector<CObjectID> recordColumns;
     KeptStatement detailsStatement;
     ObjectIDMap<KeptStatement> columnStatements;
     ObjectIDMap<CFamilySetRecord> sets;

@@ -27,6 +27,7 @@ const sql::StatementRegistration kStatements{
      "INSERT INTO Fields (SeasonID,WorkspaceID,AccountID,JobID,FieldSet,Sequence,Name,Type,Special) VALUES (?:9)", 9},
     // Only the job's own row: an id from elsewhere never rewrites another job's definition.
     {"details", "UpdateField", "UPDATE Fields SET Sequence=?,Name=?,Type=?,Special=? WHERE FieldID=? AND JobID=?", 6},
+    {"details", "FieldExists", "SELECT COUNT(*) FROM Fields WHERE FieldID=? AND JobID=?", 2},
     {"details", "DeleteAsTags", "DELETE FROM AsTags  WHERE JobID=? AND Type=?", 2},
     {"details", "SaveAsTags",
      "INSERT INTO AsTags (JobID,Type,Code,CodeMatching,CodeSorting,CodeFriendly) VALUES(?:6) ON DUPLICATE KEY UPDATE "
@@ -263,6 +264,7 @@ void CTheDocumentSQL::SaveDetailFields(const CDetailsFields& fields, int fieldSe
     unsequence->Execute();
     auto insert = m_statements->Prepare(sql::FindStatement("details", "InsertField"));
     auto update = m_statements->Prepare(sql::FindStatement("details", "UpdateField"));
+    auto exists = m_statements->Prepare(sql::FindStatement("details", "FieldExists"));
     auto roleValue = [](const CDetailsField& field) {
         return field.special == DSR_NONE ? sql::Value() : sql::Value(std::int16_t(field.special));
     };
@@ -281,8 +283,13 @@ void CTheDocumentSQL::SaveDetailFields(const CDetailsFields& fields, int fieldSe
             update->BindValue(3, roleValue(field), field.special != DSR_NONE);
             update->BindValue(4, sql::Value(field.id.Text()));
             update->BindValue(5, jobValue);
-            // A definition another workstation deleted meanwhile is written again as new.
+            // A definition another workstation deleted meanwhile is written again as new. The server
+            // counts changed rows, not matched ones: an unchanged row is asked for.
             if (update->Execute()->GetAffectedRows() > 0)
+                continue;
+            exists->BindValue(0, sql::Value(field.id.Text()));
+            exists->BindValue(1, jobValue);
+            if (exists->Execute()->GetSingleValue().ToInt64() > 0)
                 continue;
         }
         insert->BindValue(0, sql::Value(), false);
@@ -411,6 +418,7 @@ void CTheDocumentSQL::SetItemAsTags(const CDetailsTags& tags)
 {
     EnsureDetailsSetup();
     m_detailsCache->setup.itemTags = tags;
+    // When the subject cache exists, its records' tag texts are made again from these.
     SaveAsTags(tags, DFS_SUBJECTS, 0, 0, 0, GetOpenJobID());
 }
 
@@ -503,6 +511,8 @@ bool CTheDocumentSQL::EditDetailFields(QWidget* parent)
         RaiseEvent(event);
         tagsSaved = true;
     }
+    // When they exist, saved fields also clear the subject cache and the family id-values index,
+    // whose values are keyed by the fields.
     if (fieldsSaved) {
         DetailFieldsChangedEvent event;
         RaiseEvent(event);

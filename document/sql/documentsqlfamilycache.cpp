@@ -30,11 +30,15 @@ CFamilyRecord& CTheDocumentSQL::GetFamilyRecord(const CObjectID& family) const
     CFamilyRecord record;
     record.id = family;
     const CDetailsSplit split = GetFamilyDetailsSplit(CDetailsValues(), true);
+    const CDetailsFields& fields = EnsureDetailsSetup().familyFields;
     // Built once per job; again only when the connection was made anew.
     if (!cache.recordStatement || !Server().OwnsStatement(*cache.recordStatement)) {
         QByteArray text = "SELECT ";
-        for (int i = 0; i < split.GetColumnCount(); ++i)
+        cache.recordColumns.clear();
+        for (int i = 0; i < split.GetColumnCount(); ++i) {
             text += "FamilyDetails." + Server().QuoteIdentifier(split.GetColumnField(i).name) + ",";
+            cache.recordColumns.push_back(split.GetColumnField(i).id);
+        }
         QByteArray tail = "Families.CreatedAt,Families.CreatedBy,Families.FamilyGID,Families.FamilyKey,{Identififier},"
                           "Families.Name,FamilyLabels.Label FROM Families LEFT JOIN FamilyDetails USING (FamilyID) LEFT "
                           "JOIN FamilyLabels ON (Families.FamilyID=FamilyLabels.FamilyID) WHERE Families.FamilyID=?";
@@ -47,13 +51,14 @@ CFamilyRecord& CTheDocumentSQL::GetFamilyRecord(const CObjectID& family) const
     auto row = cache.recordStatement->Execute();
     // A family with several labels takes the label of the first row.
     if (row->Next()) {
-        const int n = split.GetColumnCount();
+        // The columns are those the statement was built with, which the field list may since have
+        // changed (a global field added elsewhere, a job field shadowing a global one).
+        const int n = int(cache.recordColumns.size());
         for (int i = 0; i < n; ++i) {
             sql::Value v;
-            if (!row->GetValue(i, &v))
+            if (!row->GetValue(i, &v) || !fields.Contains(cache.recordColumns[i]))
                 continue;
-            const Variant value = DetailsValueOf(v);
-            record.details.SetValue(split.GetColumnField(i).id, value);
+            record.details.SetValue(cache.recordColumns[i], DetailsValueOf(v));
         }
         sql::Value at, by, gid, key, identifier, name, label;
         row->GetValue(n, &at);
@@ -70,7 +75,6 @@ CFamilyRecord& CTheDocumentSQL::GetFamilyRecord(const CObjectID& family) const
         row->GetValue(n + 6, &label);
         record.label = label.ToQString();
     }
-    const CDetailsFields& fields = EnsureDetailsSetup().familyFields;
     auto extras = m_statements->Prepare(sql::FindStatement("families", "Extras"));
     extras->BindValue(0, sql::Value(family.Text()), !family.IsEmpty());
     auto rows = extras->Execute();

@@ -96,11 +96,15 @@ CFolderRecord& CTheDocumentSQL::GetFolderRecord(const CObjectID& folder) const
     CFolderRecord record;
     record.id = folder;
     const CDetailsSplit split = GetFolderDetailsSplit(CDetailsValues(), true);
+    const CDetailsFields& fields = EnsureDetailsSetup().folderFields;
     // Built once per job; again only when the connection was made anew.
     if (!cache.recordStatement || !Server().OwnsStatement(*cache.recordStatement)) {
         QByteArray text = "SELECT ";
-        for (int i = 0; i < split.GetColumnCount(); ++i)
+        cache.recordColumns.clear();
+        for (int i = 0; i < split.GetColumnCount(); ++i) {
             text += "FolderDetails." + Server().QuoteIdentifier(split.GetColumnField(i).name) + ",";
+            cache.recordColumns.push_back(split.GetColumnField(i).id);
+        }
         text += "Folders.CreatedAt,Folders.CreatedBy,Folders.FolderGID,Folders.FolderKey,";
         text += GetSchemaVersion() >= kIdentifierSchema ? "Folders.FolderIdentifier" : "NULL";
         text += ",Folders.Name,Folders.ExcludeOnline,Folders.PresentOnline FROM Folders LEFT JOIN FolderDetails USING "
@@ -111,13 +115,14 @@ CFolderRecord& CTheDocumentSQL::GetFolderRecord(const CObjectID& folder) const
     BindId(*cache.recordStatement, 0, folder);
     auto row = cache.recordStatement->Execute();
     if (row->Next()) {
-        const int n = split.GetColumnCount();
+        // The columns are those the statement was built with, which the field list may since have
+        // changed (a global field added elsewhere, a job field shadowing a global one).
+        const int n = int(cache.recordColumns.size());
         for (int i = 0; i < n; ++i) {
             sql::Value v;
-            if (!row->GetValue(i, &v))
+            if (!row->GetValue(i, &v) || !fields.Contains(cache.recordColumns[i]))
                 continue;
-            const Variant value = DetailsValueOf(v);
-            record.details.SetValue(split.GetColumnField(i).id, value);
+            record.details.SetValue(cache.recordColumns[i], DetailsValueOf(v));
         }
         sql::Value at, by, gid, key, identifier, name, exclude, present;
         row->GetValue(n, &at);
@@ -136,7 +141,6 @@ CFolderRecord& CTheDocumentSQL::GetFolderRecord(const CObjectID& folder) const
         row->GetValue(n + 7, &present);
         record.PresentOnline = DWORD(present.ToInt64());
     }
-    const CDetailsFields& fields = EnsureDetailsSetup().folderFields;
     auto extras = m_statements->Prepare(sql::FindStatement("folders", "Extras"));
     BindId(*extras, 0, folder);
     auto rows = extras->Execute();
@@ -535,15 +539,6 @@ bool CTheDocumentSQL::IsSubfolderOf(const CObjectID& folder, const CObjectID& pa
     return false;
 }
 
-bool CTheDocumentSQL::MayMoveFolderUnder(const CObjectID& folder, const CObjectID& target) const
-{
-    if (target == folder)
-        return false;
-    if (!target.IsEmpty() && IsSubfolderOf(target, folder))
-        return false;
-    return GetFolderParent(folder) != target;
-}
-
 void CTheDocumentSQL::SetFolderParent(const CObjectID& folder, const CObjectID& parent)
 {
     const CObjectID old = GetFolderParent(folder);
@@ -660,6 +655,7 @@ CObjectID CTheDocumentSQL::AddFolder(const CFolderRecord& folder, const CObjectI
     cache.children.EnsureKey(id);
     // No family has the new folder as its home or belongs to it.
     m_familyCache->folderFamilies.EnsureKey(id);
+    // When the subject caches exist: the new folder has no home subjects, members or relationships.
     AddFolderEvent added(id);
     RaiseEvent(added);
     FolderEvent folders;
@@ -710,6 +706,9 @@ void CTheDocumentSQL::DeleteFolder(const CObjectID& folder)
     }
     families.folderFamilies.EraseKey(folder);
     families.folderMemberships.EraseValue(folder);
+    // When they exist, these drop the folder too: the subject caches (home folder, members and
+    // relationships, both ways), the image, order item, image match and group page entries of the
+    // id, and the id in the cached composite pages' and item sheets' object lists.
 
     RemoveFolderEvent removed(folder);
     RaiseEvent(removed);
@@ -771,26 +770,13 @@ bool CTheDocumentSQL::FolderHasMatchedImages(const CObjectID& folder) const
 // The database keeps the primary flags with the matches: nothing is cleared here.
 void CTheDocumentSQL::ClearFolderPrimary(const CObjectID&) {}
 
-namespace {
-
-bool HoldsPose(const TextSet& poses, const QString& pose)
-{
-    for (const QString& held : poses)
-        if (!PoseLess(held, pose) && !PoseLess(pose, held))
-            return true;
-    return false;
-}
-
-} // namespace
-
-TextSet CTheDocumentSQL::GetFolderImagePoses(const CObjectID& folder) const
+PoseSet CTheDocumentSQL::GetFolderImagePoses(const CObjectID& folder) const
 {
     // Spellings of one pose ("1" and "01", "a" and "A") count once.
-    TextSet poses;
+    PoseSet poses;
     for (const CObjectID& image : GetFolderImages(folder))
         for (const QString& pose : GetImagePose(image))
-            if (!HoldsPose(poses, pose))
-                poses.insert(pose);
+            AddPose(poses, pose);
     return poses;
 }
 

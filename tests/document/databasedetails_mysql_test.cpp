@@ -409,3 +409,22 @@ TEST_F(DatabaseDetails, JobTagsAreReplacedExactly)
 }
 
 } // namespace
+
+TEST_F(DatabaseDetails, SavingAnUnchangedJobDefinitionWithAScopeWritesNoCopy)
+{
+    m_db->Query("INSERT INTO Seasons (SeasonID,Code) VALUES (3,'S26')");
+    DocumentPtr document = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(document->NewDocument(QStringLiteral("SQL:Unchanged"), 0, {{QStringLiteral("Season"), 3}}, false));
+    auto* back = dynamic_cast<CTheDocumentSQL*>(document->Impl());
+    ASSERT_TRUE(back);
+    const QByteArray job = QByteArray::number(back->GetOpenJobID());
+    // The job's own definition that also names its season: the save's update matches it but
+    // changes nothing.
+    AddField("3", job, DFS_FOLDERS, 1, QStringLiteral("Both"), DFT_TEXT, "NULL");
+    for (int save = 0; save < 2; ++save) {
+        SCOPED_TRACE(save);
+        back->SetFolderDetailFields(back->GetDetailFields().folderFields);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM Fields WHERE Name='Both'"), 1);
+        EXPECT_EQ(back->GetDetailFields().folderFields.GetCount(), 1);
+    }
+}

@@ -15,6 +15,8 @@
 #include "sql/mysql.h"
 #include "sql/server.h"
 
+#include <QCryptographicHash>
+
 #include <string>
 #include <vector>
 
@@ -89,7 +91,8 @@ TEST_F(DatabaseFolders, AddedFoldersStoreTheirGIDKeyStampAndOnlyTheValuesTheyHav
         QByteArray gid;
     } cases[] = {
         {"an id of 22 characters is the GID", gidId, gidId.toUtf8()},
-        {"another id gives the key of its digest", QStringLiteral("17"), MakeGIDFromId(QStringLiteral("17"))},
+        // The MD5 digest of "17" in base64 without padding, '/' written as '-'.
+        {"another id gives the key of its digest", QStringLiteral("17"), "cO-fLsmwhgeXlcRCY2tV+w"},
         {"no id: a new GID", QString(), QByteArray()},
     };
     for (const Case& c : cases) {
@@ -331,8 +334,13 @@ TEST_F(DatabaseFolders, DeletingIsOneTransactionAndLeavesNoCacheEntry)
     m_back->SetFolderTags(doomed, {QStringLiteral("t")});
     m_db->Query("INSERT INTO Orders (JobID,OrderKey) VALUES (" + m_job + ",'O1')");
     m_db->Query("INSERT INTO OrderItems (OrderID,FolderID) VALUES (LAST_INSERT_ID()," + doomed.Text().toUtf8() + ")");
-    // A pre-order still naming the folder makes the folder's own DELETE fail after the order items went.
+    // The folder's pre-order goes with it.
     m_db->Query("INSERT INTO PreOrders (FolderID) VALUES (" + doomed.Text().toUtf8() + ")");
+    // A row of a table whose reference has no delete rule makes the folder's own DELETE fail after
+    // the order items went.
+    m_db->Query("CREATE TABLE FolderBlockers (FolderID INT UNSIGNED NOT NULL, CONSTRAINT FolderBlockers_Folder "
+                "FOREIGN KEY (FolderID) REFERENCES Folders (FolderID)) ENGINE=InnoDB");
+    m_db->Query("INSERT INTO FolderBlockers (FolderID) VALUES (" + doomed.Text().toUtf8() + ")");
     EXPECT_EQ(m_back->GetChildFolders(parent), CObjectIDList{doomed});
     EXPECT_EQ(m_back->GetChildFolders(doomed), CObjectIDList{child});
     EXPECT_EQ(m_back->GetTopFolders(), CObjectIDList{parent});
@@ -347,8 +355,10 @@ TEST_F(DatabaseFolders, DeletingIsOneTransactionAndLeavesNoCacheEntry)
     EXPECT_EQ(m_back->GetChildFolders(parent), CObjectIDList{doomed});
     EXPECT_EQ(m_back->GetFolderTags(doomed), TextSet{QStringLiteral("t")});
 
-    m_db->Query("DELETE FROM PreOrders");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PreOrders"), 1);
+    m_db->Query("DROP TABLE FolderBlockers");
     m_back->DeleteFolder(doomed);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PreOrders"), 0) << "the pre-order went with its folder";
     m_document->Unadvise(&log);
     EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<RemoveFolderEvent>(), Kind<FolderEvent>()}));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM OrderItems"), 0);
@@ -395,7 +405,10 @@ TEST_F(DatabaseFolders, FamilyRecordsAndSetsAreReadOnceAndGiveAGID)
     ASSERT_EQ(bytes.parray->rgsabound[0].cElements, 3u);
     EXPECT_EQ(static_cast<const unsigned char*>(bytes.parray->pvData)[1], 0xFF);
     // No stored GID: one made from the id, the same every time.
-    EXPECT_EQ(EnsureGIDText(record), MakeGIDFromId(family));
+    // Worked out apart from the back end's digest and alphabet code.
+    const QByteArray digest =
+        QCryptographicHash::hash(family.toUtf8(), QCryptographicHash::Md5).toBase64(QByteArray::OmitTrailingEquals);
+    EXPECT_EQ(EnsureGIDText(record), QByteArray(digest).replace('/', '-'));
     EXPECT_EQ(EnsureGIDText(record).size(), 22);
     EXPECT_EQ(&m_back->GetFamilyRecord(family), &record) << "read once, then cached";
     EXPECT_TRUE(m_back->GetFamilyRecord(QStringLiteral("31337")).Name.isEmpty());
@@ -408,3 +421,27 @@ TEST_F(DatabaseFolders, FamilyRecordsAndSetsAreReadOnceAndGiveAGID)
 }
 
 } // namespace
+
+TEST_F(DatabaseFolders, TheRecordLoaderKeepsItsColumnsWhenTheFieldListChanges)
+{
+    m_db->Query("ALTER TABLE FolderDetails ADD COLUMN Room VARCHAR(32) NULL");
+    m_db->Query("INSERT INTO Fields (FieldSet,Sequence,Name,Type) VALUES (2,2,'Room',0)");
+    const CObjectID room(Text("SELECT FieldID FROM Fields WHERE Name='Room'"));
+    QByteArray ids[2];
+    for (int i = 0; i < 2; ++i) {
+        m_db->Query("INSERT INTO Folders (JobID,Name) VALUES (" + m_job + ",'Class " + QByteArray::number(i) + "')");
+        ids[i] = QByteArray::number(m_db->GetLastInsertId());
+        m_db->Query("INSERT INTO FolderDetails (FolderID,Room) VALUES (" + ids[i] + ",'R" + QByteArray::number(i) + "')");
+    }
+    EXPECT_EQ(m_back->GetFolderRecord(QString(ids[0])).Name, QStringLiteral("Class 0"));
+    // Another workstation adds a global field before the loader's; the next read of the list has it.
+    m_db->Query("ALTER TABLE FolderDetails ADD COLUMN Early VARCHAR(32) NULL");
+    m_db->Query("INSERT INTO Fields (FieldSet,Sequence,Name,Type) VALUES (2,1,'Early',0)");
+    m_back->SetFolderDetailFields(m_back->GetDetailFields().folderFields);
+    ASSERT_EQ(m_back->GetDetailFields().folderFields.GetCount(), 2);
+    ASSERT_EQ(m_back->GetDetailFields().folderFields.GetAt(0).name, QStringLiteral("Early"));
+
+    const CFolderRecord& second = m_back->GetFolderRecord(QString(ids[1]));
+    EXPECT_EQ(second.Name, QStringLiteral("Class 1"));
+    EXPECT_TRUE(VariantEqual(second.details.GetValue(room), Variant(QStringLiteral("R1"))));
+}

@@ -129,6 +129,10 @@ template <> inline TextSet Distinctive<TextSet>(int seed)
 {
     return {Distinctive<QString>(seed), QStringLiteral("second")};
 }
+template <> inline PoseSet Distinctive<PoseSet>(int seed)
+{
+    return {Distinctive<QString>(seed), QStringLiteral("second")};
+}
 template <> inline Variant Distinctive<Variant>(int seed)
 {
     return Variant(LONG(70000 + seed));

@@ -615,3 +615,55 @@ TEST_F(JobImages, DuplicateFollowsItsSourceAndADeletedFolderFreesItsChildren)
     EXPECT_TRUE(doc.GetFolderParent(child).IsEmpty());
     EXPECT_EQ(doc.GetSubjectsWithoutFolder(), CObjectIDList{subject});
 }
+
+TEST(PoseOrder, SpellingsOfOnePoseCountOnceAndTheSetKeepsPoseOrder)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {{"1", "01", true},     {"a", "A", true},   {"2a", "02A", true}, {"2", "2a", false},
+                 {"0", "00", false},    {"1", "10", false}, {"front", "Front", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " " + c.b);
+        EXPECT_EQ(SamePose(QString::fromLatin1(c.a), QString::fromLatin1(c.b)), c.same);
+        EXPECT_EQ(SamePose(QString::fromLatin1(c.b), QString::fromLatin1(c.a)), c.same);
+    }
+    PoseSet poses;
+    for (const char* pose : {"Side", "10", "01", "front", "2", "1", "a", "A"})
+        AddPose(poses, QString::fromLatin1(pose));
+    EXPECT_EQ(QStringList(poses.begin(), poses.end()), (QStringList{"01", "2", "10", "a", "front", "Side"}));
+    EXPECT_TRUE(HoldsPose(poses, QStringLiteral("1")));
+    EXPECT_FALSE(HoldsPose(poses, QStringLiteral("3")));
+}
+
+TEST_F(JobImages, FolderImagesGivePosesInPoseOrderAndTheirPrimaryImage)
+{
+    const QString pictures = testenv::NewFolder(QStringLiteral("pictures-folder-poses"));
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "FolderPoses.qwf");
+    const CObjectID folder = doc.CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QString());
+    EXPECT_TRUE(doc.GetFolderImagePoses(folder).empty());
+    EXPECT_TRUE(doc.GetFolderPrimaryImage(folder).IsEmpty());
+    for (int n = 1; n <= 3; ++n) {
+        ImportImageFile(doc, WriteJpeg(pictures, n), true);
+        doc.MatchImageToFolder(n, folder);
+    }
+    const CObjectIDList images = doc.GetFolderImages(folder);
+    ASSERT_EQ(images.size(), 3);
+    doc.SetImagePose(images[0], QStringLiteral("10"));
+    doc.SetImagePose(images[1], QStringLiteral("2"));
+    doc.SetImagePose(images[2], QStringLiteral("02"));
+    doc.SetImagePose(images[2], QStringLiteral("a"));
+    const PoseSet poses = doc.GetFolderImagePoses(folder);
+    EXPECT_EQ(QStringList(poses.begin(), poses.end()), (QStringList{"2", "10", "a"}));
+    EXPECT_EQ(doc.GetFolderImageByPose(folder, QStringLiteral("A")), images[2]);
+    EXPECT_EQ(doc.GetFolderImageByPose(folder, QStringLiteral("002")), images[1]);
+    EXPECT_TRUE(doc.GetFolderImageByPose(folder, QStringLiteral("3")).IsEmpty());
+
+    const CObjectIDList keys = doc.GetFolderMatchImages(folder);
+    doc.SetMatchPrimary(keys[1], true);
+    doc.SetMatchPrimary(keys[2], true);
+    // Two primary images: the first of them, or the last, as the job says.
+    EXPECT_EQ(doc.GetFolderPrimaryImage(folder), doc.IsPrimaryImageFirst() ? images[1] : images[2]);
+}

@@ -96,17 +96,21 @@ TEST(RelationCaches, SortedIdListsOrderNumbersByValueAndDropRepeats)
 
 TEST(RelationCaches, GIDTextsComeFromTheId)
 {
+    // Expected texts worked out apart from the code: the MD5 digest of the id's UTF-8 bytes in
+    // standard base64, without padding, '/' written as '-'.
     struct Case {
         const char* name;
         QString id;
-    } cases[] = {{"a 22-character id is its own GID", QStringLiteral("ABCDEFGHIJKLMNOPQRSTUV")},
-                 {"a number", QStringLiteral("17")},
-                 {"another text", QStringLiteral("Klasse ä")}};
+        QByteArray expected;
+    } cases[] = {{"a 22-character id is its own GID", QStringLiteral("ABCDEFGHIJKLMNOPQRSTUV"), "ABCDEFGHIJKLMNOPQRSTUV"},
+                 {"a number, whose digest has a slash and a plus", QStringLiteral("17"), "cO-fLsmwhgeXlcRCY2tV+w"},
+                 {"another text", QStringLiteral("Klasse ä"), "Ri+2e-hUEBWU6vUJCN0hJw"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CFolderRecord folder;
         folder.id = c.id;
         const QByteArray gid = EnsureGIDText(folder);
+        EXPECT_EQ(gid, c.expected);
         EXPECT_EQ(gid.size(), 22);
         EXPECT_FALSE(gid.contains('/'));
         EXPECT_EQ(gid, MakeGIDFromId(c.id)) << "the same id gives the same GID";
