@@ -115,6 +115,8 @@ public:
     // are kept as text so a later save writes them again.
     QString EffectsText() const;
     void RebuildEffects(const QString& text);
+    // Whether a list entry is such a kept entry (the drawing passes skip those).
+    static bool IsKeptEffectText(IUnknown* entry);
 
     // IImage
     HRESULT get_Id(GUID* id) override;
@@ -207,8 +209,6 @@ private:
     LONG m_mode = 2;
     CTagTable m_tags;
     EffectList m_effects;
-    // Entries of a loaded effects text that could not be made, kept for the next save.
-    QStringList m_unknownEffects;
     bool m_modified = false;
     bool m_eventGuard = false;
     ConnectionList m_events;
