@@ -308,7 +308,17 @@ HRESULT CZorImageBase::OnImageChanged(IImage*)
 HRESULT CZorImageBase::OnImageNotify(IImage*) { return S_OK; }
 HRESULT CZorImageBase::OnImageLoaded(IImage*) { return S_OK; }
 
-HRESULT CZorImageBase::EnumConnectionPoints(IEnumConnectionPoints**) { return E_NOTIMPL; }
+HRESULT CZorImageBase::EnumConnectionPoints(IEnumConnectionPoints** points)
+{
+    if (!points)
+        return E_POINTER;
+    *points = nullptr;
+    ComPtr<IConnectionPoint> events;
+    const HRESULT hr = m_events.GetPoint(this, events.ReleaseAndGetAddressOf());
+    if (FAILED(hr))
+        return hr;
+    return CreateConnectionPointEnumerator({events}, points);
+}
 
 HRESULT CZorImageBase::FindConnectionPoint(REFIID iid, IConnectionPoint** point)
 {

@@ -106,6 +106,37 @@ TEST(ImageBase, EnumTagsHandsOutNamesInSteps)
     EXPECT_EQ(fetched, 2u);
     EXPECT_EQ(copy->Next(1, got, &fetched), S_OK);
     EXPECT_EQ(got[0], QStringLiteral("b"));
+    // Several at once without fetched: the slots past the end come back empty.
+    got[0] = got[1] = got[2] = QStringLiteral("stale");
+    EXPECT_EQ(copy->Next(3, got, nullptr), S_FALSE);
+    EXPECT_EQ(got[0], QStringLiteral("c"));
+    EXPECT_TRUE(got[1].isEmpty());
+    EXPECT_TRUE(got[2].isEmpty());
+}
+
+TEST(ImageBase, EnumConnectionPointsHandsOutTheEventsPoint)
+{
+    auto item = NewArea();
+    ComPtr<IConnectionPointContainer> container = ComPtr<IUnknown>(item->AsUnknown()).As<IConnectionPointContainer>();
+    ComPtr<IEnumConnectionPoints> points;
+    ASSERT_EQ(container->EnumConnectionPoints(points.ReleaseAndGetAddressOf()), S_OK);
+    IConnectionPoint* got[2] = {nullptr, nullptr};
+    ULONG fetched = 0;
+    EXPECT_EQ(points->Next(2, got, &fetched), S_FALSE);
+    ASSERT_EQ(fetched, 1u);
+    IID iid{};
+    EXPECT_EQ(got[0]->GetConnectionInterface(&iid), S_OK);
+    EXPECT_EQ(iid, IID_IImageEvents);
+    // The point it hands out is a working one.
+    auto listener = MakeCom<Listener>();
+    DWORD cookie = 0;
+    ASSERT_EQ(got[0]->Advise(listener.Get(), &cookie), S_OK);
+    item->put_Mode(3);
+    EXPECT_EQ(listener->changed, 1);
+    EXPECT_EQ(got[0]->Unadvise(cookie), S_OK);
+    got[0]->Release();
+    EXPECT_EQ(points->Reset(), S_OK);
+    EXPECT_EQ(points->Skip(2), S_FALSE);
 }
 
 TEST(ImageBase, AClonHasANewIdTheSameStateAndSharesEffects)
