@@ -240,3 +240,32 @@ TEST_F(Fotrix, TheLibraryUsesTheProgramsListOfStreamClasses)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Fotrix, RegisteredClassesAreAllowedInStreamsBeforeTheLibraryIsLoaded)
+{
+    // As in a fresh process: the class is registered but nothing has put it on the list yet.
+    RevokeStreamClass(imagelib::CLSID_ColumnNamesImage);
+    ASSERT_FALSE(CoIsStreamClassAllowed(imagelib::CLSID_ColumnNamesImage));
+    EXPECT_TRUE(RegistryKey(HKEY_CLASSES_ROOT, ImageItemCategoryKey(imagelib::CLSID_ColumnNamesImage)).isValid());
+    EXPECT_TRUE(IsStreamClassAllowed(imagelib::CLSID_ColumnNamesImage));
+    EXPECT_TRUE(CoIsStreamClassAllowed(imagelib::CLSID_ColumnNamesImage));
+    // A registered server that does not declare the category stays off the list.
+    const CLSID foreign = MakeGuid("{0BADF00D-0000-0000-0000-000000000002}");
+    const QString key = QStringLiteral("CLSID\\{0BADF00D-0000-0000-0000-000000000002}");
+    {
+        RegistryKey server(HKEY_CLASSES_ROOT, key + QStringLiteral("\\InprocServer32"), RegistryKey::Mode::Create);
+        server.writeString(QString(), QStringLiteral("/tmp/anything.so"));
+    }
+    EXPECT_FALSE(IsStreamClassAllowed(foreign));
+    // Unregistered, the class's category goes with it.
+    ASSERT_EQ(RunRegsvr({QStringLiteral("-u"), QStringLiteral(FOTRIX_PATH)}), 0);
+    RevokeStreamClass(imagelib::CLSID_ColumnNamesImage);
+    EXPECT_FALSE(IsStreamClassAllowed(imagelib::CLSID_ColumnNamesImage));
+    RegDeleteTree(HKEY_CLASSES_ROOT, key);
+    ASSERT_EQ(RunRegsvr({QStringLiteral(FOTRIX_PATH)}), 0);
+    EXPECT_TRUE(IsStreamClassAllowed(imagelib::CLSID_ColumnNamesImage));
+}
+
+} // namespace
