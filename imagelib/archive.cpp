@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 constexpr ULONG kReadStep = 65536;
@@ -20,6 +21,68 @@ template <typename T> T FromLittle(const BYTE* bytes)
     T value;
     std::memcpy(&value, bytes, sizeof value); // the machines we run on are little-endian
     return value;
+}
+
+// The safe array record of an array with no elements, which the main program's array record
+// cannot hold: the element type, the dimensions and their bounds, and no data. A null array is
+// written as an empty record.
+QByteArray EmptyArrayRecord(SAFEARRAY* array)
+{
+    QByteArray record;
+    if (!array)
+        return record;
+    VARTYPE vt = 0;
+    SafeArrayGetVartype(array, &vt);
+    const DWORD dims = SafeArrayGetDim(array);
+    record.append(reinterpret_cast<const char*>(&vt), 2);
+    record.append(reinterpret_cast<const char*>(&dims), 4);
+    for (UINT d = 1; d <= dims; ++d) {
+        LONG lower = 0, upper = -1;
+        SafeArrayGetLBound(array, d, &lower);
+        SafeArrayGetUBound(array, d, &upper);
+        const DWORD count = DWORD(LONGLONG(upper) - lower + 1);
+        record.append(reinterpret_cast<const char*>(&lower), 4);
+        record.append(reinterpret_cast<const char*>(&count), 4);
+    }
+    return record;
+}
+
+bool HasNoElements(SAFEARRAY* array)
+{
+    if (!array)
+        return true;
+    for (UINT d = 1; d <= SafeArrayGetDim(array); ++d) {
+        LONG lower = 0, upper = 0;
+        if (SUCCEEDED(SafeArrayGetLBound(array, d, &lower)) && SUCCEEDED(SafeArrayGetUBound(array, d, &upper)) &&
+            LONGLONG(upper) < LONGLONG(lower))
+            return true;
+    }
+    return false;
+}
+
+// An array record with an empty dimension read back: the array of that shape, or false when
+// the record has no empty dimension (the main program's reader takes it then).
+bool ReadEmptyArrayRecord(const QByteArray& record, SAFEARRAY** array)
+{
+    if (record.size() < 6)
+        return false;
+    VARTYPE vt = 0;
+    DWORD dims = 0;
+    std::memcpy(&vt, record.constData(), 2);
+    std::memcpy(&dims, record.constData() + 2, 4);
+    if (dims == 0 || dims > 0xFFFF || qint64(record.size()) != 6 + qint64(dims) * 8)
+        return false;
+    std::vector<SAFEARRAYBOUND> bounds(dims);
+    bool empty = false;
+    for (DWORD d = 0; d < dims; ++d) {
+        std::memcpy(&bounds[d].lLbound, record.constData() + 6 + d * 8, 4);
+        std::memcpy(&bounds[d].cElements, record.constData() + 10 + d * 8, 4);
+        empty = empty || bounds[d].cElements == 0;
+    }
+    if (!empty)
+        return false;
+    *array = SafeArrayCreate(vt, UINT(dims), bounds.data());
+    return *array != nullptr;
 }
 } // namespace
 
@@ -246,12 +309,15 @@ void CZorArchive::ReadVariant(VARIANT* value)
         // Kept with its payload: a length, then the main program's safe array record.
         const ULONG length = ULONG(ReadLong());
         QByteArray bytes = ReadBytes(length);
-        ArchiveMemory memory(bytes.data(), length);
         SAFEARRAY* array = nullptr;
-        try {
-            memory.ReadSafeArray(&array);
-        } catch (const Archive::Exception&) {
-            throw Exception(__FILE__, __LINE__, Exception::BadSchema);
+        // An empty record is a null array; one with an empty dimension is read here.
+        if (length > 0 && !ReadEmptyArrayRecord(bytes, &array)) {
+            ArchiveMemory memory(bytes.data(), length);
+            try {
+                memory.ReadSafeArray(&array);
+            } catch (const Archive::Exception&) {
+                throw Exception(__FILE__, __LINE__, Exception::BadSchema);
+            }
         }
         value->vt = vt;
         value->parray = array;
@@ -316,6 +382,14 @@ void CZorArchive::WriteVariant(const VARIANT& value)
     if (vt & VT_BYREF)
         return;
     if (vt & VT_ARRAY) {
+        if (HasNoElements(value.parray)) {
+            const QByteArray record = EmptyArrayRecord(value.parray);
+            WriteLong(LONG(record.size()));
+            WriteBlock(record.constData(), UINT(record.size()));
+            return;
+        }
+        // Elements of a type without a fixed size (strings, variants) are not stored by the
+        // array record: such an array reads back with its shape and empty elements.
         ArchiveMemory memory(4000);
         memory.WriteSafeArray(value.parray);
         WriteLong(LONG(memory.Length()));

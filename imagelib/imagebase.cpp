@@ -118,7 +118,7 @@ CZorImageBase::CZorImageBase() : m_events(AsUnknown(), IID_IImageEvents)
 
 CZorImageBase::CZorImageBase(const CZorImageBase& from)
     : RefCounted(), m_size(from.m_size), m_position(from.m_position), m_mode(from.m_mode), m_tags(from.m_tags),
-      m_unknownEffects(from.m_unknownEffects), m_events(AsUnknown(), IID_IImageEvents)
+      m_events(AsUnknown(), IID_IImageEvents)
 {
     CoCreateGuid(&m_id);
     SetEffects(from.m_effects);
@@ -308,7 +308,17 @@ HRESULT CZorImageBase::OnImageChanged(IImage*)
 HRESULT CZorImageBase::OnImageNotify(IImage*) { return S_OK; }
 HRESULT CZorImageBase::OnImageLoaded(IImage*) { return S_OK; }
 
-HRESULT CZorImageBase::EnumConnectionPoints(IEnumConnectionPoints**) { return E_NOTIMPL; }
+HRESULT CZorImageBase::EnumConnectionPoints(IEnumConnectionPoints** points)
+{
+    if (!points)
+        return E_POINTER;
+    *points = nullptr;
+    ComPtr<IConnectionPoint> events;
+    const HRESULT hr = m_events.GetPoint(this, events.ReleaseAndGetAddressOf());
+    if (FAILED(hr))
+        return hr;
+    return CreateConnectionPointEnumerator({events}, points);
+}
 
 HRESULT CZorImageBase::FindConnectionPoint(REFIID iid, IConnectionPoint** point)
 {
@@ -672,12 +682,54 @@ HRESULT CZorImageBase::get_Item(LONG index, IUnknown** effect)
 
 // --- Effects text -------------------------------------------------------------------------------
 
+namespace {
+// An entry of a loaded effects text that could not be made: it holds its place in the list and
+// is written again as it came; the drawing passes skip it.
+class KeptEffect final : public ComObject<IUnknown> {
+public:
+    KeptEffect(QString cls, QString text) : classText(std::move(cls)), settings(std::move(text)) {}
+    const QString classText;
+    const QString settings;
+};
+
+const KeptEffect* AsKeptEffect(IUnknown* entry) { return dynamic_cast<const KeptEffect*>(entry); }
+
+// A ";" inside the settings would end the entry, so it is written as "\;"; a run of "\" just
+// before a ";" (or before the ";" that ends the entry) is doubled. Every other "\" is literal.
+QString EscapeSettings(const QString& text, bool last)
+{
+    QString out;
+    int pending = 0;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\')) {
+            ++pending;
+            continue;
+        }
+        out += QString(pending * (c == QLatin1Char(';') ? 2 : 1), QLatin1Char('\\'));
+        pending = 0;
+        if (c == QLatin1Char(';'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    out += QString(pending * (last ? 1 : 2), QLatin1Char('\\'));
+    return out;
+}
+} // namespace
+
+bool CZorImageBase::IsKeptEffectText(IUnknown* entry) { return AsKeptEffect(entry) != nullptr; }
+
 QString CZorImageBase::EffectsText() const
 {
     QStringList entries;
-    for (const auto& entry : m_effects) {
+    for (size_t i = 0; i < m_effects.size(); ++i) {
+        IUnknown* entry = m_effects[i].Get();
+        const bool last = i + 1 == m_effects.size();
         if (!entry)
             throw ComError(E_POINTER);
+        if (const KeptEffect* kept = AsKeptEffect(entry)) {
+            entries << kept->classText + QLatin1Char(':') + EscapeSettings(kept->settings, last);
+            continue;
+        }
         ComPtr<IImageEffect> effect = ComPtr<IUnknown>(entry).As<IImageEffect>();
         if (!effect)
             ZOR_THROW_OLE(E_NOINTERFACE);
@@ -689,28 +741,42 @@ QString CZorImageBase::EffectsText() const
         hr = effect->get_Settings(&settings);
         if (FAILED(hr))
             ZOR_THROW_OLE(hr);
-        QString text = BstrToQString(settings);
+        const QString text = BstrToQString(settings);
         SysFreeString(settings);
-        // A ";" inside the settings would end the entry; "\" escapes it and itself.
-        text.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char(';'), QLatin1String("\\;"));
         QString id = GuidToString(clsid);
         id = id.mid(1, id.size() - 2).toUpper();
-        entries << id + QLatin1Char(':') + text;
+        entries << id + QLatin1Char(':') + EscapeSettings(text, last);
     }
-    entries += m_unknownEffects;
     return entries.join(QLatin1Char(';'));
 }
 
 namespace {
-// The leading run of text up to an unescaped stop character, unescaped; text is cut after it.
+// The leading run of text up to the stop character; text is cut after it and the run of stop
+// characters that follows. With escapes, a run of "\" before a ";" is halved, and an odd one
+// makes that ";" part of the run; any other "\" is kept as it stands.
 QString TakeRun(QString& text, QChar stop, bool escapes)
 {
     QString run;
     int i = 0;
     for (; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if (escapes && c == QLatin1Char('\\') && i + 1 < text.size()) {
-            run += text.at(++i);
+        if (escapes && c == QLatin1Char('\\')) {
+            int j = i;
+            while (j < text.size() && text.at(j) == QLatin1Char('\\'))
+                ++j;
+            const int slashes = j - i;
+            if (j < text.size() && text.at(j) == stop) {
+                run += QString(slashes / 2, QLatin1Char('\\'));
+                if (slashes % 2 == 0) {
+                    i = j;
+                    break;
+                }
+                run += stop;
+                i = j;
+                continue;
+            }
+            run += QString(slashes, QLatin1Char('\\'));
+            i = j - 1;
             continue;
         }
         if (c == stop)
@@ -727,41 +793,35 @@ QString TakeRun(QString& text, QChar stop, bool escapes)
 void CZorImageBase::RebuildEffects(const QString& source)
 {
     m_effects.clear();
-    m_unknownEffects.clear();
     QString text = source;
     while (!text.isEmpty()) {
-        const QString rest = text;
         const QString classText = TakeRun(text, QLatin1Char(':'), false);
-        const int settingsStart = rest.size() - text.size();
         const QString settings = TakeRun(text, QLatin1Char(';'), true);
-        // The entry as it stood, so one that cannot be made is written again as it came.
-        QString raw = rest.left(rest.size() - text.size());
-        while (raw.endsWith(QLatin1Char(';')) && !raw.endsWith(QLatin1String("\\;")))
-            raw.chop(1);
-        Q_UNUSED(settingsStart);
         if (classText.isEmpty())
             continue;
         CLSID clsid{};
         // A class id, else a ProgID; only classes on the allow-list are ever created.
-        bool known = GuidFromString(QLatin1Char('{') + classText + QLatin1Char('}'), &clsid) ||
-                     SUCCEEDED(CLSIDFromProgID(classText, &clsid));
-        ComPtr<IImageEffect> effect;
-        if (known && IsStreamClassAllowed(clsid)) {
-            ComPtr<IUnknown> object;
-            if (SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IUnknown,
-                                           reinterpret_cast<void**>(object.ReleaseAndGetAddressOf()))) &&
-                SUCCEEDED(OleRun(object.Get()))) {
-                effect = object.As<IImageEffect>();
-                BSTR value = SysAllocQString(settings);
-                if (effect && FAILED(effect->put_Settings(value)))
-                    effect = nullptr;
-                SysFreeString(value);
-            }
+        const bool known = GuidFromString(QLatin1Char('{') + classText + QLatin1Char('}'), &clsid) ||
+                           SUCCEEDED(CLSIDFromProgID(classText, &clsid));
+        ComPtr<IUnknown> object;
+        if (!known || !IsStreamClassAllowed(clsid) ||
+            FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IUnknown,
+                                    reinterpret_cast<void**>(object.ReleaseAndGetAddressOf())))) {
+            // Not ours to make here: kept in its place so a save does not lose it.
+            m_effects.push_back(ComPtr<IUnknown>::Attach(new KeptEffect(classText, settings)));
+            continue;
         }
-        if (effect)
+        // A class we could make that refuses to start or to take its settings is dropped.
+        if (FAILED(OleRun(object.Get())))
+            continue;
+        ComPtr<IImageEffect> effect = object.As<IImageEffect>();
+        if (!effect)
+            continue;
+        BSTR value = SysAllocQString(settings);
+        const HRESULT taken = effect->put_Settings(value);
+        SysFreeString(value);
+        if (SUCCEEDED(taken))
             m_effects.emplace_back(static_cast<IUnknown*>(effect.Get()));
-        else
-            m_unknownEffects << raw;
     }
 }
 

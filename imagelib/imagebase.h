@@ -111,10 +111,13 @@ public:
     };
     void ReadImageHeader(CZorArchive& archive, bool acceptVersion1, PendingHeader* pending);
     // The effects text of the list (class ids and settings joined by ";"), and the list rebuilt
-    // from one: only effect classes on the allow-list are created; entries that cannot be made
-    // are kept as text so a later save writes them again.
+    // from one: only effect classes on the allow-list are created; entries of classes that cannot
+    // be made keep their place in the list as text so a later save writes them again, and an
+    // effect that refuses its settings is dropped.
     QString EffectsText() const;
     void RebuildEffects(const QString& text);
+    // Whether a list entry is such a kept entry (the drawing passes skip those).
+    static bool IsKeptEffectText(IUnknown* entry);
 
     // IImage
     HRESULT get_Id(GUID* id) override;
@@ -207,8 +210,6 @@ private:
     LONG m_mode = 2;
     CTagTable m_tags;
     EffectList m_effects;
-    // Entries of a loaded effects text that could not be made, kept for the next save.
-    QStringList m_unknownEffects;
     bool m_modified = false;
     bool m_eventGuard = false;
     ConnectionList m_events;

@@ -35,7 +35,7 @@ void CZorImageBase::WriteImageHeader(CZorArchive& archive)
 {
     // The snapshot: the item's tags, and its layer effects under the reserved name.
     CTagTable snapshot = m_tags;
-    if (!m_effects.empty() || !m_unknownEffects.isEmpty()) {
+    if (!m_effects.empty()) {
         VARIANT text;
         VariantInit(&text);
         text.vt = VT_BSTR;

@@ -9,6 +9,7 @@
 #include "zorimage/engine.h"
 
 #include <QImage>
+#include <algorithm>
 #include <cstdlib>
 
 using namespace zorImage;
@@ -132,7 +133,7 @@ void CZorImageBase::EffectsBefore(HDC dc, const TZorRenderContext& context, cons
     if (flags & kDrawNoEffects)
         return;
     for (const auto& entry : m_effects) {
-        if (!entry)
+        if (!entry || IsKeptEffectText(entry.Get()))
             continue;
         ComPtr<IImageEffect> effect = ComPtr<IUnknown>(entry).As<IImageEffect>();
         if (!effect)
@@ -150,7 +151,7 @@ void CZorImageBase::EffectsAfter(HDC dc, const TZorRenderContext& context, const
         return;
     const RECT r = ItemDeviceRect(context, frame);
     for (const auto& entry : m_effects) {
-        if (!entry)
+        if (!entry || IsKeptEffectText(entry.Get()))
             continue;
         ComPtr<IImageEffect> effect = ComPtr<IUnknown>(entry).As<IImageEffect>();
         if (!effect)
@@ -165,7 +166,8 @@ void CZorImageBase::DrawPipeline(HDC dc, const TZorRenderContext& context, const
                                  const TZorClip& clip, LONG flags)
 {
     ComPtr<IBitmap> mask;
-    const bool effects = !m_effects.empty();
+    const bool effects = std::any_of(m_effects.begin(), m_effects.end(),
+                                     [](const ComPtr<IUnknown>& e) { return !IsKeptEffectText(e.Get()); });
     if (effects)
         EffectsBefore(dc, context, frame, clip, flags, mask);
     const RECT all = context.device;

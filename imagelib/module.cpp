@@ -60,7 +60,10 @@ bool RegisterClass(const ImageClass& cls, const QString& libraryPath)
     RegistryKey classProgId(HKEY_CLASSES_ROOT, ClassKey(cls.clsid) + QStringLiteral("\\ProgID"), RegistryKey::Mode::Create);
     RegistryKey prog(HKEY_CLASSES_ROOT, progId, RegistryKey::Mode::Create);
     RegistryKey progClass(HKEY_CLASSES_ROOT, progId + QStringLiteral("\\CLSID"), RegistryKey::Mode::Create);
-    if (!classKey.isValid() || !server.isValid() || !classProgId.isValid() || !prog.isValid() || !progClass.isValid())
+    // The category lets a program that has not loaded us yet keep our items in the streams it reads.
+    RegistryKey category(HKEY_CLASSES_ROOT, zorImage::ImageItemCategoryKey(cls.clsid), RegistryKey::Mode::Create);
+    if (!classKey.isValid() || !server.isValid() || !classProgId.isValid() || !prog.isValid() || !progClass.isValid() ||
+        !category.isValid())
         return false;
     return classKey.writeString(QString(), progId) == ERROR_SUCCESS &&
            server.writeString(QString(), libraryPath) == ERROR_SUCCESS &&

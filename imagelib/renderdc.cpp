@@ -9,7 +9,11 @@
 
 namespace imagelib {
 
-bool IsRasterTarget(HDC dc) { return GetDeviceCaps(dc, TECHNOLOGY) == DT_RASDISPLAY; }
+// A memory device context reports its reference's technology (a printer's, say) but holds pixels.
+bool IsRasterTarget(HDC dc)
+{
+    return GetObjectType(dc) == OBJ_MEMDC || GetDeviceCaps(dc, TECHNOLOGY) == DT_RASDISPLAY;
+}
 
 CBitmapDC::~CBitmapDC()
 {

@@ -91,6 +91,51 @@ private:
     ComPtr<IConnectionPointContainer> m_container;
 };
 
+class PointEnumerator final : public ComObject<IEnumConnectionPoints> {
+public:
+    PointEnumerator(std::vector<ComPtr<IConnectionPoint>> points, size_t position)
+        : m_points(std::move(points)), m_position(position)
+    {
+    }
+    HRESULT Next(ULONG count, IConnectionPoint** out, ULONG* fetched) override
+    {
+        if (!out && count)
+            return E_POINTER;
+        if (count > 1 && !fetched)
+            return E_INVALIDARG;
+        ULONG given = 0;
+        while (given < count && m_position < m_points.size()) {
+            out[given] = m_points[m_position++].Get();
+            out[given++]->AddRef();
+        }
+        if (fetched)
+            *fetched = given;
+        return given == count ? S_OK : S_FALSE;
+    }
+    HRESULT Skip(ULONG count) override
+    {
+        const bool all = m_position + count <= m_points.size();
+        m_position = std::min(m_points.size(), m_position + count);
+        return all ? S_OK : S_FALSE;
+    }
+    HRESULT Reset() override
+    {
+        m_position = 0;
+        return S_OK;
+    }
+    HRESULT Clone(IEnumConnectionPoints** copy) override
+    {
+        if (!copy)
+            return E_POINTER;
+        *copy = new PointEnumerator(m_points, m_position);
+        return S_OK;
+    }
+
+private:
+    std::vector<ComPtr<IConnectionPoint>> m_points;
+    size_t m_position;
+};
+
 } // namespace
 
 ConnectionList::~ConnectionList() = default;
@@ -126,4 +171,15 @@ HRESULT ConnectionList::Unadvise(DWORD cookie)
 std::vector<std::pair<DWORD, ComPtr<IUnknown>>> ConnectionList::Connections() const
 {
     return {m_sinks.begin(), m_sinks.end()};
+}
+
+HRESULT CreateConnectionPointEnumerator(std::vector<ComPtr<IConnectionPoint>> points, IEnumConnectionPoints** out)
+{
+    if (!out)
+        return E_POINTER;
+    for (const auto& point : points)
+        if (!point)
+            return E_POINTER;
+    *out = new PointEnumerator(std::move(points), 0);
+    return S_OK;
 }

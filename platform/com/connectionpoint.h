@@ -56,6 +56,9 @@ struct IConnectionPointContainer : IUnknown {
 };
 ORVANTA_DECLARE_IID(IConnectionPointContainer, IID_IConnectionPointContainer);
 
+// An enumerator over a container's connection points (each referenced by it).
+HRESULT CreateConnectionPointEnumerator(std::vector<ComPtr<IConnectionPoint>> points, IEnumConnectionPoints** out);
+
 // The sinks of one outgoing interface. The connection point object it hands out keeps the
 // owner alive through the owner's IUnknown; sinks are held by reference until unadvised.
 class ConnectionList {

@@ -13,11 +13,13 @@ public:
     {
         if (!names && count)
             return E_POINTER;
-        if (count > 1 && !fetched)
-            return E_INVALIDARG;
+        // Without fetched the caller learns the count from the result; the slots not filled
+        // are emptied so it never reads a stale name.
         ULONG given = 0;
         while (given < count && m_position < m_names.size())
             names[given++] = m_names.at(m_position++);
+        for (ULONG i = given; i < count; ++i)
+            names[i].clear();
         if (fetched)
             *fetched = given;
         return given == count ? S_OK : S_FALSE;

@@ -320,6 +320,13 @@ int EndPage(HDC dc)
     return 1;
 }
 
+DWORD GetObjectType(HDC dc)
+{
+    if (!gdi::IsLiveDC(dc))
+        return 0;
+    return dc->kind == HDC__::Kind::Memory ? OBJ_MEMDC : OBJ_DC;
+}
+
 int GetDeviceCaps(HDC dc, int index)
 {
     if (!gdi::IsLiveDC(dc))

@@ -37,6 +37,10 @@ using PrinterEscapeHandler = std::function<int(const QString& printer, int escap
 void SetPrinterEscapeHandler(PrinterEscapeHandler handler);
 int EndPage(HDC dc);
 int GetDeviceCaps(HDC dc, int index);
+// The kind of a device context: OBJ_MEMDC for a memory one, OBJ_DC otherwise, 0 when not live.
+constexpr DWORD OBJ_DC = 3;
+constexpr DWORD OBJ_MEMDC = 10;
+DWORD GetObjectType(HDC dc);
 int SaveDC(HDC dc);
 BOOL RestoreDC(HDC dc, int saved);
 

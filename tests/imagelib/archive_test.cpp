@@ -1,4 +1,5 @@
 // The image library's archive: count and string encodings, values, and its exceptions.
+#include "tests/imagelib/imagelibtestutil.h"
 #include "imagelib/archive.h"
 
 #include "platform/com/bstr.h"
@@ -115,6 +116,58 @@ TEST(ImageArchive, ArrayValuesKeepTheirPayload)
     EXPECT_EQ(element, 30);
     VariantClear(&value);
     VariantClear(&back);
+}
+
+TEST(ImageArchive, EmptyAndNullArrayTagsSaveAndComeBack)
+{
+    struct Case {
+        const char* name;
+        VARTYPE vt;
+        std::vector<SAFEARRAYBOUND> bounds; // none: a null array
+    } cases[] = {
+        {"null", VT_ARRAY | VT_I4, {}},
+        {"empty vector", VT_ARRAY | VT_I4, {{0, 3}}},
+        {"empty second dimension", VT_ARRAY | VT_R8, {{2, 0}, {0, 1}}},
+        {"empty strings", VT_ARRAY | VT_BSTR, {{0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VARIANT value;
+        VariantInit(&value);
+        value.vt = c.vt;
+        value.parray = c.bounds.empty() ? nullptr
+                                        : SafeArrayCreate(VARTYPE(c.vt & ~VT_ARRAY), UINT(c.bounds.size()),
+                                                          c.bounds.data());
+        ASSERT_EQ(c.bounds.empty(), value.parray == nullptr);
+        auto item = imagelibtest::NewArea();
+        BSTR name = SysAllocQString(QStringLiteral("array"));
+        ASSERT_EQ(item->put_Tag(name, value), S_OK);
+        const QByteArray bytes = imagelibtest::Saved(item->AsUnknown());
+        ASSERT_FALSE(bytes.isEmpty());
+        auto loaded = imagelibtest::NewArea();
+        ASSERT_EQ(imagelibtest::LoadInto(loaded->AsUnknown(), bytes), S_OK);
+        VARIANT back;
+        VariantInit(&back);
+        ASSERT_EQ(loaded->get_Tag(name, &back), S_OK);
+        SysFreeString(name);
+        EXPECT_EQ(back.vt, c.vt);
+        if (c.bounds.empty()) {
+            EXPECT_EQ(back.parray, nullptr);
+        } else {
+            ASSERT_NE(back.parray, nullptr);
+            ASSERT_EQ(SafeArrayGetDim(back.parray), UINT(c.bounds.size()));
+            for (UINT d = 0; d < c.bounds.size(); ++d) {
+                LONG lower = 0, upper = 0;
+                SafeArrayGetLBound(back.parray, d + 1, &lower);
+                SafeArrayGetUBound(back.parray, d + 1, &upper);
+                EXPECT_EQ(lower, c.bounds[d].lLbound);
+                EXPECT_EQ(LONGLONG(upper) - lower + 1, LONGLONG(c.bounds[d].cElements));
+            }
+        }
+        EXPECT_EQ(imagelibtest::Saved(loaded->AsUnknown()).toHex(), bytes.toHex());
+        VariantClear(&value);
+        VariantClear(&back);
+    }
 }
 
 TEST(ImageArchive, ShortReadsAndDamagedLengthsEndInEndOfFile)

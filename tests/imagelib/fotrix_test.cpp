@@ -4,6 +4,8 @@
 #include "platform/com/errorinfo.h"
 #include "platform/registry/registry.h"
 #include "tests/zorimage/compositetestutil.h"
+#include "zorimage/compositeimage.h"
+#include "zorimage/itemstream.h"
 
 #include <QProcess>
 #include <dlfcn.h>
@@ -237,6 +239,50 @@ TEST_F(Fotrix, TheLibraryUsesTheProgramsListOfStreamClasses)
     ComPtr<IUnknown> made;
     loaded.As<IImageEffectible>()->get_Item(0, made.ReleaseAndGetAddressOf());
     EXPECT_EQ(static_cast<TestEffect*>(made.As<IImageEffect>().Get())->text, QStringLiteral("a;b"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Fotrix, RegisteredClassesAreAllowedInStreamsBeforeTheLibraryIsLoaded)
+{
+    // As in a fresh process: the class is registered but nothing has put it on the list yet.
+    RevokeStreamClass(imagelib::CLSID_ColumnNamesImage);
+    ASSERT_FALSE(CoIsStreamClassAllowed(imagelib::CLSID_ColumnNamesImage));
+    EXPECT_TRUE(RegistryKey(HKEY_CLASSES_ROOT, ImageItemCategoryKey(imagelib::CLSID_ColumnNamesImage)).isValid());
+    EXPECT_TRUE(IsStreamClassAllowed(imagelib::CLSID_ColumnNamesImage));
+    EXPECT_TRUE(CoIsStreamClassAllowed(imagelib::CLSID_ColumnNamesImage));
+    // A composite's nested column-names item is read and written again, not skipped.
+    ComPtr<IImage> names;
+    ASSERT_EQ(CoCreateInstance(imagelib::CLSID_ColumnNamesImage, nullptr, CLSCTX_ALL, IID_IImage,
+                               reinterpret_cast<void**>(names.ReleaseAndGetAddressOf())),
+              S_OK);
+    ItemWriter out;
+    ASSERT_EQ(SaveNestedItem(out, names.Get()), S_OK);
+    RevokeStreamClass(imagelib::CLSID_ColumnNamesImage);
+    ItemReader in(out.Data());
+    ComPtr<IImage> nested;
+    ASSERT_EQ(LoadNestedItem(in, nested), S_OK);
+    ASSERT_TRUE(nested);
+    ItemWriter again;
+    ASSERT_EQ(SaveNestedItem(again, nested.Get()), S_OK);
+    EXPECT_EQ(again.Data(), out.Data());
+    // A registered server that does not declare the category stays off the list.
+    const CLSID foreign = MakeGuid("{0BADF00D-0000-0000-0000-000000000002}");
+    const QString key = QStringLiteral("CLSID\\{0BADF00D-0000-0000-0000-000000000002}");
+    {
+        RegistryKey server(HKEY_CLASSES_ROOT, key + QStringLiteral("\\InprocServer32"), RegistryKey::Mode::Create);
+        server.writeString(QString(), QStringLiteral("/tmp/anything.so"));
+    }
+    EXPECT_FALSE(IsStreamClassAllowed(foreign));
+    // Unregistered, the class's category goes with it.
+    ASSERT_EQ(RunRegsvr({QStringLiteral("-u"), QStringLiteral(FOTRIX_PATH)}), 0);
+    RevokeStreamClass(imagelib::CLSID_ColumnNamesImage);
+    EXPECT_FALSE(IsStreamClassAllowed(imagelib::CLSID_ColumnNamesImage));
+    RegDeleteTree(HKEY_CLASSES_ROOT, key);
+    ASSERT_EQ(RunRegsvr({QStringLiteral(FOTRIX_PATH)}), 0);
+    EXPECT_TRUE(IsStreamClassAllowed(imagelib::CLSID_ColumnNamesImage));
 }
 
 } // namespace

@@ -106,6 +106,37 @@ TEST(ImageBase, EnumTagsHandsOutNamesInSteps)
     EXPECT_EQ(fetched, 2u);
     EXPECT_EQ(copy->Next(1, got, &fetched), S_OK);
     EXPECT_EQ(got[0], QStringLiteral("b"));
+    // Several at once without fetched: the slots past the end come back empty.
+    got[0] = got[1] = got[2] = QStringLiteral("stale");
+    EXPECT_EQ(copy->Next(3, got, nullptr), S_FALSE);
+    EXPECT_EQ(got[0], QStringLiteral("c"));
+    EXPECT_TRUE(got[1].isEmpty());
+    EXPECT_TRUE(got[2].isEmpty());
+}
+
+TEST(ImageBase, EnumConnectionPointsHandsOutTheEventsPoint)
+{
+    auto item = NewArea();
+    ComPtr<IConnectionPointContainer> container = ComPtr<IUnknown>(item->AsUnknown()).As<IConnectionPointContainer>();
+    ComPtr<IEnumConnectionPoints> points;
+    ASSERT_EQ(container->EnumConnectionPoints(points.ReleaseAndGetAddressOf()), S_OK);
+    IConnectionPoint* got[2] = {nullptr, nullptr};
+    ULONG fetched = 0;
+    EXPECT_EQ(points->Next(2, got, &fetched), S_FALSE);
+    ASSERT_EQ(fetched, 1u);
+    IID iid{};
+    EXPECT_EQ(got[0]->GetConnectionInterface(&iid), S_OK);
+    EXPECT_EQ(iid, IID_IImageEvents);
+    // The point it hands out is a working one.
+    auto listener = MakeCom<Listener>();
+    DWORD cookie = 0;
+    ASSERT_EQ(got[0]->Advise(listener.Get(), &cookie), S_OK);
+    item->put_Mode(3);
+    EXPECT_EQ(listener->changed, 1);
+    EXPECT_EQ(got[0]->Unadvise(cookie), S_OK);
+    got[0]->Release();
+    EXPECT_EQ(points->Reset(), S_OK);
+    EXPECT_EQ(points->Skip(2), S_FALSE);
 }
 
 TEST(ImageBase, AClonHasANewIdTheSameStateAndSharesEffects)
@@ -329,9 +360,92 @@ TEST(ImageHeader, UnknownEffectClassesAreSkippedAndKeptAsText)
     const QByteArray bytes = Saved(item->AsUnknown());
     auto loaded = NewArea();
     ASSERT_EQ(LoadInto(loaded->AsUnknown(), bytes), S_OK);
-    ASSERT_EQ(loaded->GetEffects().size(), 2u);
+    // The unknown entry keeps its place in the list and is counted and written with the rest.
+    ASSERT_EQ(loaded->GetEffects().size(), 3u);
+    LONG count = 0;
+    EXPECT_EQ(loaded->get_Count(&count), S_OK);
+    EXPECT_EQ(count, 3);
     EXPECT_FALSE(loaded->Tags().Contains(imagelib::kEffectsTag));
-    EXPECT_TRUE(loaded->EffectsText().contains(QStringLiteral("0BADF00D-0000-0000-0000-000000000000:keep me")));
+    EXPECT_EQ(loaded->EffectsText(), text);
+    ComPtr<IUnknown> middle;
+    ASSERT_EQ(loaded->get_Item(1, middle.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_FALSE(middle.As<IImageEffect>());
+    // Moved and removed like any entry.
+    EXPECT_EQ(loaded->MoveToLast(1), S_OK);
+    EXPECT_TRUE(loaded->EffectsText().endsWith(QStringLiteral(";0BADF00D-0000-0000-0000-000000000000:keep me")));
+    EXPECT_EQ(loaded->Remove(2), S_OK);
+    EXPECT_FALSE(loaded->EffectsText().contains(QStringLiteral("0BADF00D")));
+    // Cleared with the list: nothing of it is written again.
+    auto again = NewArea();
+    ASSERT_EQ(LoadInto(again->AsUnknown(), bytes), S_OK);
+    EXPECT_EQ(again->Clear(), S_OK);
+    BOOL has = TRUE;
+    EXPECT_EQ(again->get_HasEffects(&has), S_OK);
+    EXPECT_FALSE(has);
+    auto reread = NewArea();
+    ASSERT_EQ(LoadInto(reread->AsUnknown(), Saved(again->AsUnknown())), S_OK);
+    EXPECT_TRUE(reread->GetEffects().empty());
+}
+
+TEST(ImageHeader, AnEffectThatRefusesItsSettingsIsDropped)
+{
+    RegisterTestEffects();
+    auto item = NewArea();
+    VARIANT v = Text(QStringLiteral("6F0E2C11-3C61-4D7B-9A55-2E1F3A9B7C03:no;6F0E2C11-3C61-4D7B-9A55-2E1F3A9B7C01:a"));
+    item->SetTag(imagelib::kEffectsTag, v);
+    VariantClear(&v);
+    auto loaded = NewArea();
+    ASSERT_EQ(LoadInto(loaded->AsUnknown(), Saved(item->AsUnknown())), S_OK);
+    EXPECT_EQ(loaded->EffectsText(), QStringLiteral("6F0E2C11-3C61-4D7B-9A55-2E1F3A9B7C01:a"));
+}
+
+TEST(ImageHeader, EffectsTextEscapesOnlyWhatEndsAnEntry)
+{
+    RegisterTestEffects();
+    const QString one = QStringLiteral("6F0E2C11-3C61-4D7B-9A55-2E1F3A9B7C01:");
+    const QString two = QStringLiteral("6F0E2C11-3C61-4D7B-9A55-2E1F3A9B7C02:");
+    // Texts written by other programs in the plain form: every "\" not before a ";" is literal.
+    struct Plain {
+        const char* name;
+        QString text;
+        QStringList settings;
+    } plain[] = {
+        {"path", one + QStringLiteral("C:\\tex\\a.png;") + two + QStringLiteral("x"), {"C:\\tex\\a.png", "x"}},
+        {"trailing slash last", one + QStringLiteral("dir\\"), {"dir\\"}},
+        {"slash run", one + QStringLiteral("a\\\\b"), {"a\\\\b"}},
+    };
+    for (const Plain& c : plain) {
+        SCOPED_TRACE(c.name);
+        auto item = NewArea();
+        VARIANT v = Text(c.text);
+        item->SetTag(imagelib::kEffectsTag, v);
+        VariantClear(&v);
+        auto loaded = NewArea();
+        ASSERT_EQ(LoadInto(loaded->AsUnknown(), Saved(item->AsUnknown())), S_OK);
+        const auto effects = loaded->GetEffects();
+        ASSERT_EQ(effects.size(), size_t(c.settings.size()));
+        for (size_t i = 0; i < effects.size(); ++i)
+            EXPECT_EQ(static_cast<TestEffect*>(ComPtr<IUnknown>(effects[i]).As<IImageEffect>().Get())->text,
+                      c.settings[int(i)]);
+    }
+    // Settings of every shape come back as they were, in first and last place.
+    const QString shapes[] = {QStringLiteral("a;b"),     QStringLiteral("end\\"),   QStringLiteral("x\\;y"),
+                              QStringLiteral(";;\\\\;"), QStringLiteral("C:\\t\\"), QString()};
+    for (const QString& settings : shapes) {
+        SCOPED_TRACE(settings.toStdString());
+        auto item = NewArea();
+        auto first = MakeCom<TestEffect>(), second = MakeCom<TestEffect>(CLSID_OtherTestEffect);
+        first->text = settings;
+        second->text = settings;
+        item->Add(first.Get());
+        item->Add(second.Get());
+        auto loaded = NewArea();
+        ASSERT_EQ(LoadInto(loaded->AsUnknown(), Saved(item->AsUnknown())), S_OK);
+        const auto effects = loaded->GetEffects();
+        ASSERT_EQ(effects.size(), 2u);
+        for (const auto& e : effects)
+            EXPECT_EQ(static_cast<TestEffect*>(ComPtr<IUnknown>(e).As<IImageEffect>().Get())->text, settings);
+    }
 }
 
 TEST(ImageHeader, AFailedLoadLeavesTheItemAndTheStreamAsTheyWere)

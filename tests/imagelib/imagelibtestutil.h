@@ -66,6 +66,8 @@ inline void Unadvise(IUnknown* item, DWORD cookie)
 // A layer effect that keeps its settings text and counts its passes.
 const CLSID CLSID_TestEffect = MakeGuid("{6F0E2C11-3C61-4D7B-9A55-2E1F3A9B7C01}");
 const CLSID CLSID_OtherTestEffect = MakeGuid("{6F0E2C11-3C61-4D7B-9A55-2E1F3A9B7C02}");
+// One whose put_Settings always fails.
+const CLSID CLSID_RefusingTestEffect = MakeGuid("{6F0E2C11-3C61-4D7B-9A55-2E1F3A9B7C03}");
 
 class TestEffect final : public ComObject<IImageEffect> {
 public:
@@ -94,6 +96,8 @@ public:
     }
     HRESULT put_Settings(BSTR settings) override
     {
+        if (m_clsid == CLSID_RefusingTestEffect)
+            return E_INVALIDARG;
         text = BstrToQString(settings);
         return S_OK;
     }
@@ -108,7 +112,7 @@ private:
 
 inline void RegisterTestEffects()
 {
-    for (const CLSID& clsid : {CLSID_TestEffect, CLSID_OtherTestEffect}) {
+    for (const CLSID& clsid : {CLSID_TestEffect, CLSID_OtherTestEffect, CLSID_RefusingTestEffect}) {
         RegisterStreamClass(clsid);
         CoRegisterBuiltinClass(clsid, [clsid](REFIID iid, void** object) {
             auto made = MakeCom<TestEffect>(clsid);

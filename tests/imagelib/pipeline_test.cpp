@@ -7,6 +7,8 @@
 #include "tests/support/testenv.h"
 #include "tests/zorimage/compositetestutil.h"
 
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <cmath>
 
 using namespace imagelibtest;
@@ -101,6 +103,54 @@ TEST(DrawingPipeline, BandsGiveTheSamePixelsAsOneBand)
     EXPECT_EQ(banded->calls.size(), 7u);
     EXPECT_EQ(one.picture, many.picture);
     EXPECT_NE(one.At(150, 100), 0xFFFFFFu);
+}
+
+TEST(DrawingPipeline, AMemoryTargetKeepsItsBackgroundInBandsWhateverItsReference)
+{
+    RegisterEngineClasses();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder.filePath(QStringLiteral("p.pdf")));
+    HDC printerDC = CreatePrinterDC(&printer);
+    ASSERT_NE(printerDC, nullptr);
+    const TZorRenderContext context = PixelContext(300, 200);
+    const TZorFrame frame{Raw0, 150, 100, 220, 150, 0.1};
+    const QRgb background = 0x336699;
+    // A memory device context over a printer reports the printer's technology but holds pixels.
+    struct Case {
+        const char* name;
+        HDC reference;
+    } cases[] = {{"display", nullptr}, {"printer", printerDC}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage onePicture(300, 200, QImage::Format_RGB32), manyPicture(300, 200, QImage::Format_RGB32);
+        onePicture.fill(background);
+        manyPicture.fill(background);
+        HBITMAP oneBitmap = CreateBitmapOverImage(&onePicture), manyBitmap = CreateBitmapOverImage(&manyPicture);
+        HDC one = CreateCompatibleDC(c.reference), many = CreateCompatibleDC(c.reference);
+        SelectObject(one, oneBitmap);
+        SelectObject(many, manyBitmap);
+        EXPECT_TRUE(imagelib::IsRasterTarget(one));
+        auto whole = MakeCom<Recorder>(), banded = MakeCom<Recorder>();
+        SetBandBudget(0);
+        ASSERT_EQ(whole->Draw(one, &context, &frame, nullptr, kDrawOneBand), S_OK);
+        SetBandBudget(300 * 200 * 3 / 7 + 1);
+        ASSERT_EQ(banded->Draw(many, &context, &frame, nullptr, 0), S_OK);
+        SetBandBudget(0);
+        EXPECT_EQ(banded->calls.size(), 7u);
+        DeleteDC(one);
+        DeleteDC(many);
+        DeleteObject(oneBitmap);
+        DeleteObject(manyBitmap);
+        EXPECT_EQ(onePicture, manyPicture);
+        // Outside the turned frame the target's own pixels stay.
+        EXPECT_EQ(manyPicture.pixel(0, 0) & 0xFFFFFF, background);
+        EXPECT_EQ(manyPicture.pixel(299, 199) & 0xFFFFFF, background);
+        EXPECT_NE(manyPicture.pixel(150, 100) & 0xFFFFFF, background);
+    }
+    DeleteDC(printerDC);
 }
 
 TEST(DrawingPipeline, TheBaseTurnsWhatTheClassCannot)
