@@ -77,7 +77,7 @@ TEST(BlocksArea, ANarrowFrameShrinksTheLabelBoxAndEllipsisesTheText)
     int top = h, bottom = -1, right = -1;
     for (int y = 0; y < h; ++y)
         for (int x = 3; x < 27; ++x)
-            if (qGray(picture.pixel(x, y)) < 100) {
+            if (qGray(picture.pixel(x, y)) < 110) {
                 top = std::min(top, y);
                 bottom = std::max(bottom, y);
                 right = std::max(right, x);
@@ -87,7 +87,7 @@ TEST(BlocksArea, ANarrowFrameShrinksTheLabelBoxAndEllipsisesTheText)
     int tailTop = h;
     for (int y = 0; y < h; ++y)
         for (int x = right - 6; x <= right; ++x)
-            if (qGray(picture.pixel(x, y)) < 100)
+            if (qGray(picture.pixel(x, y)) < 110)
                 tailTop = std::min(tailTop, y);
     EXPECT_GE(tailTop, bottom - 3) << "the text's end is an ellipsis";
 }
@@ -144,9 +144,7 @@ TEST(BlocksArea, ParsingAddsOneItemForItOnce)
     EXPECT_EQ(std::memcmp(&given, &frame, sizeof frame), 0);
     // Both parse frames are the default one: kind 0 comes through the device conversion unchanged.
     const TZorClip defaults;
-    TZorClip parseFrame, deviceParseFrame;
-    std::memset(&parseFrame, 0x5A, sizeof parseFrame);
-    std::memset(&deviceParseFrame, 0x5A, sizeof deviceParseFrame);
+    TZorClip parseFrame = ClipOfFrame(frame), deviceParseFrame = ClipOfFrame(frame);
     parsed->get_ParseFrame(&parseFrame);
     parsed->get_DeviceParseFrame(&deviceParseFrame);
     EXPECT_EQ(std::memcmp(&parseFrame, &defaults, sizeof defaults), 0);

@@ -241,8 +241,9 @@ TEST(ColumnNamesLayout, EdgeCases)
         SCOPED_TRACE(qPrintable(lines[i].text));
         EXPECT_TRUE(lines[i].text.endsWith(i + 1 < lines.size() ? QStringLiteral(",") : QStringLiteral(".")));
         EXPECT_FALSE(lines[i].text.endsWith(QStringLiteral(", ")));
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GT(lines[i].y, lines[i - 1].y);
+        }
         texts << lines[i].text;
     }
     QStringList all;
@@ -462,7 +463,12 @@ TEST(ColumnNamesImage, GoldenPixels)
     EXPECT_EQ(names[19].text, QStringLiteral("Second Name"));
     EXPECT_GT(names[4].x, names[3].x) << "the second column's names stand right of the first's";
     // The item's own columns are back in ordinary drawing.
-    EXPECT_EQ(DrawNames(item.Get(), 0), picture);
+    const QImage again = DrawNames(item.Get(), 0);
+    int diff = 0;
+    for (int y = 0; y < again.height(); ++y)
+        for (int x = 0; x < again.width(); ++x)
+            diff += again.pixel(x, y) != picture.pixel(x, y);
+    EXPECT_EQ(diff, 0) << item->Names().FittedNamesSize() << " " << item->Names().FittedHeadingSize();
     EXPECT_EQ(headings().size(), 2);
 }
 
