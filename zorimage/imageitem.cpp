@@ -441,7 +441,7 @@ HRESULT ImageItem::AddParseItem(IImageParseItems* items, IImageParseItem* parent
     item->put_ParseFrame(&clip);
     const TZorFrame device = FrameToDevice(context, frame);
     item->put_DeviceFrame(&device);
-    const TZorClip deviceClip = ConvertParseFrame(context, clip);
+    const TZorClip deviceClip = ClipToDevice(context, clip);
     item->put_DeviceParseFrame(&deviceClip);
     TZorPosition placed{Raw0, device.cx, device.cy};
     if (frame.units != Parent) {

@@ -113,12 +113,19 @@ TZorClip ConvertParseFrame(const TZorRenderContext& c, const TZorClip& clip)
     if (clip.kind == 1) {
         out.kind = 1;
         out.frame = FrameToDevice(c, clip.frame);
-    } else if (clip.kind == 2) {
-        out.kind = 2;
-        out.count = std::clamp<std::int16_t>(clip.count, 0, 8);
-        for (int i = 0; i < out.count; ++i)
-            out.frames[i] = FrameToDevice(c, clip.frames[i]);
     }
+    return out;
+}
+
+TZorClip ClipToDevice(const TZorRenderContext& c, const TZorClip& clip)
+{
+    if (clip.kind != 2)
+        return ConvertParseFrame(c, clip);
+    TZorClip out;
+    out.kind = 2;
+    out.count = std::clamp<std::int16_t>(clip.count, 0, 8);
+    for (int i = 0; i < out.count; ++i)
+        out.frames[i] = FrameToDevice(c, clip.frames[i]);
     return out;
 }
 
@@ -151,7 +158,8 @@ HRGN MakeClipRegion(const TZorClip& clip, HDC dc, const TZorRenderContext& c)
     HRGN region = nullptr;
     if (clip.kind == 1) {
         region = PolygonOf(c, clip.frame, shift);
-    } else if (clip.kind == 2 && clip.count > 0) {
+    } else {
+        // The first frame counts whatever the count says.
         region = PolygonOf(c, clip.frames[0], shift);
         for (int i = 1; region && i < std::min<int>(clip.count, 8); ++i) {
             HRGN next = PolygonOf(c, clip.frames[i], shift);

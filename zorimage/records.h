@@ -109,8 +109,11 @@ TZorFrame FrameToDevice(const TZorRenderContext& context, const TZorFrame& frame
 RECT DeviceRect(const TZorFrame& deviceFrame);
 // Whether a frame can show within the context's device rectangle.
 bool IsFrameVisible(const TZorRenderContext& context, const TZorFrame& frame);
-// Kind 0 unchanged; kind 1 in device units; kind 2 each frame in device units; others the default.
+// Kind 0 unchanged; kind 1 in device units; any other kind the default parse frame.
 TZorClip ConvertParseFrame(const TZorRenderContext& context, const TZorClip& clip);
+// The engine's parse items keep an intersection too: as ConvertParseFrame, but kind 2 has each
+// of its frames in device units.
+TZorClip ClipToDevice(const TZorRenderContext& context, const TZorClip& clip);
 // The clip as a region of the device context's device pixels; null for kind 0.
 HRGN MakeClipRegion(const TZorClip& clip, HDC dc, const TZorRenderContext& context);
 // A frame set of kind 1 holding one frame.

@@ -62,6 +62,36 @@ TEST(BlocksArea, FlagTwoAddsTheLabelBoxInTheMiddle)
     EXPECT_EQ(picture.pixel(2, 30) & 0xFFFFFF, 0x5F5F5Fu);
 }
 
+TEST(BlocksArea, ANarrowFrameShrinksTheLabelBoxAndEllipsisesTheText)
+{
+    // 30 pixels: the label is wider, so the box is 30 less half a dialog unit (4) wide, centred.
+    const int w = 30, h = 40;
+    const QImage picture = DrawArea(2, w, h);
+    auto at = [&](int x, int y) { return picture.pixel(x, y) & 0xFFFFFF; };
+    const int mid = h / 2;
+    EXPECT_EQ(at(1, mid), 0xFEFEFEu);
+    EXPECT_EQ(at(2, mid), 0x808080u); // the box's left edge
+    EXPECT_EQ(at(27, mid), 0x808080u); // its right edge: 26 wide
+    EXPECT_EQ(at(28, mid), 0xFEFEFEu);
+    // The text inside the box ends in dots: its last ink sits on the baseline only.
+    int top = h, bottom = -1, right = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 3; x < 27; ++x)
+            if (qGray(picture.pixel(x, y)) < 110) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                right = std::max(right, x);
+            }
+    ASSERT_GE(right, 0) << "no text in the box";
+    EXPECT_GT(bottom - top, 6) << "letters reach well above the baseline";
+    int tailTop = h;
+    for (int y = 0; y < h; ++y)
+        for (int x = right - 6; x <= right; ++x)
+            if (qGray(picture.pixel(x, y)) < 110)
+                tailTop = std::min(tailTop, y);
+    EXPECT_GE(tailTop, bottom - 3) << "the text's end is an ellipsis";
+}
+
 TEST(BlocksArea, ItsStreamIsTheHeaderAndNothingMore)
 {
     auto item = NewArea();
@@ -106,6 +136,31 @@ TEST(BlocksArea, ParsingAddsOneItemForItOnce)
     TZorFrame device;
     parsed->get_DeviceFrame(&device);
     EXPECT_DOUBLE_EQ(device.width, 200);
+    EXPECT_DOUBLE_EQ(device.height, 100);
+    EXPECT_DOUBLE_EQ(device.cx, 200);
+    EXPECT_EQ(device.units, Raw0);
+    TZorFrame given;
+    parsed->get_Frame(&given);
+    EXPECT_EQ(std::memcmp(&given, &frame, sizeof frame), 0);
+    // Both parse frames are the default one: kind 0 comes through the device conversion unchanged.
+    const TZorClip defaults;
+    TZorClip parseFrame = ClipOfFrame(frame), deviceParseFrame = ClipOfFrame(frame);
+    parsed->get_ParseFrame(&parseFrame);
+    parsed->get_DeviceParseFrame(&deviceParseFrame);
+    EXPECT_EQ(std::memcmp(&parseFrame, &defaults, sizeof defaults), 0);
+    EXPECT_EQ(std::memcmp(&deviceParseFrame, &defaults, sizeof defaults), 0);
+    EXPECT_EQ(defaults.frame.units, Parent);
+    EXPECT_EQ(defaults.frame.width, 1);
+    // A clip given to the parse does not become the item's parse frame.
+    ComPtr<IImageParseItems> clipped = imagelib::CreateParseItems();
+    const TZorClip clip = ClipOfFrame(TZorFrame{Inches, 2, 1, 1, 1, 0});
+    ASSERT_EQ(item->Parse(clipped.Get(), nullptr, &context, &frame, &clip, 0), S_OK);
+    clipped->Item(index, entry.ReleaseAndGetAddressOf());
+    parsed = entry.As<IImageParseItem>();
+    parsed->get_ParseFrame(&parseFrame);
+    parsed->get_DeviceParseFrame(&deviceParseFrame);
+    EXPECT_EQ(std::memcmp(&parseFrame, &defaults, sizeof defaults), 0);
+    EXPECT_EQ(std::memcmp(&deviceParseFrame, &defaults, sizeof defaults), 0);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "tests/zorimage/compositetestutil.h"
 
 #include <QDir>
+#include <QRect>
 #include <cmath>
 
 using namespace imagelibtest;
@@ -222,9 +223,155 @@ TEST(ColumnNamesLayout, EdgeCases)
     ASSERT_FALSE(flow.NameRuns().empty());
     const QString last = flow.NameRuns()[flow.NameRuns().size() - 2].text;
     EXPECT_TRUE(last.endsWith(QLatin1Char('.'))) << qPrintable(last);
-    if (flow.NameRuns().size() > 2) {
-        EXPECT_TRUE(flow.NameRuns()[0].text.endsWith(QLatin1Char(','))) << qPrintable(flow.NameRuns()[0].text);
+    // A list that no size puts on one line within its share: with fixed headings wider than the
+    // frame every trial fails, and the build at a tenth of a point wraps the names.
+    CColumnNames wrap;
+    wrap.SetScaleHeadings(false);
+    wrap.SetFlowNames(true);
+    wrap.SetTerminator(QStringLiteral("."));
+    const std::vector<const char*> list = {"Class",     "Annabel",    "Bartholomew", "Cornelius", "Dorothea",
+                                           "Evangeline", "Florentina", "Gwendolyn",   "Hieronymus"};
+    Fill(wrap, {list});
+    ASSERT_TRUE(wrap.Fit(false, m.dc(), 1.5f, 300));
+    EXPECT_NEAR(wrap.FittedNamesSize(), 0.1f, 0.001f);
+    const auto& lines = wrap.NameRuns();
+    ASSERT_GE(lines.size(), 2u) << "the names wrap";
+    QStringList texts;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(qPrintable(lines[i].text));
+        EXPECT_TRUE(lines[i].text.endsWith(i + 1 < lines.size() ? QStringLiteral(",") : QStringLiteral(".")));
+        EXPECT_FALSE(lines[i].text.endsWith(QStringLiteral(", ")));
+        if (i > 0) {
+            EXPECT_GT(lines[i].y, lines[i - 1].y);
+        }
+        texts << lines[i].text;
     }
+    QStringList all;
+    for (size_t i = 1; i < list.size(); ++i)
+        all << QString::fromLatin1(list[i]);
+    EXPECT_EQ(texts.join(QLatin1Char(' ')), all.join(QStringLiteral(", ")) + QLatin1Char('.'));
+}
+
+// The runs of a layout made with the full font sizes in a 600 × 400 point frame.
+struct Placed {
+    std::vector<CColumnNames::TextRun> headings, names;
+};
+
+Placed PlaceWith(bool pack, LONG columnAlignment, LONG vertical, LONG text)
+{
+    CColumnNames names;
+    names.SetPackColumns(pack);
+    names.SetColumnAlignment(columnAlignment);
+    names.SetVerticalAlignment(vertical);
+    names.SetTextAlignment(text);
+    Fill(names, {{"Alpha", "Ann Lee", "Bob"}, {"Second heading", "Cy"}, {"C", "Dorothea Smith", "Eve", "Finn"}});
+    Measuring m;
+    EXPECT_TRUE(names.Fit(false, m.dc(), 600, 400));
+    EXPECT_FLOAT_EQ(names.FittedNamesSize(), 14.0f);
+    return {names.HeadingRuns(), names.NameRuns()};
+}
+
+LONG RunWidth(const CColumnNames::TextRun& run)
+{
+    LONG sum = 0;
+    for (LONG a : run.advances)
+        sum += a;
+    return sum;
+}
+
+TEST(ColumnNamesLayout, PlacementMovesTheRunsByTheAlignments)
+{
+    // With a text alignment out of range nothing moves: the runs sit where the pass put them.
+    const Placed raw = PlaceWith(true, 0, 0, 5);
+    ASSERT_EQ(raw.headings.size(), 3u);
+    ASSERT_EQ(raw.names.size(), 6u);
+    const int n = 3;
+    // Column of each name run, column widths (widest run) and the block's height, in hundredths.
+    std::vector<int> column;
+    std::vector<double> widths(n, 0);
+    for (int i = 0; i < n; ++i)
+        widths[size_t(i)] = RunWidth(raw.headings[size_t(i)]);
+    for (const auto& run : raw.names) {
+        int i = n - 1;
+        while (i > 0 && run.x < raw.headings[size_t(i)].x)
+            --i;
+        ASSERT_EQ(run.x, raw.headings[size_t(i)].x);
+        column.push_back(i);
+        widths[size_t(i)] = std::max(widths[size_t(i)], double(RunWidth(run)));
+    }
+    ASSERT_EQ(column, (std::vector<int>{0, 0, 1, 2, 2, 2}));
+    EXPECT_NEAR(raw.headings[1].x - raw.headings[0].x, widths[0], 8);
+    const double lineHeight = raw.names[4].y - raw.names[3].y;
+    const double tallest = raw.names[5].y + lineHeight;
+    const double F = 60000 - (widths[0] + widths[1] + widths[2]);
+    // The gap of packed columns: a column spacing of 100% is the mean of the fonts' average widths.
+    Measuring m;
+    CColumnNames defaults;
+    LOGFONTW log = imagelib::MakeLogFont(defaults.NamesFont());
+    const int em = imagelib::GetEmSquare(m.dc(), log);
+    log.lfHeight = -em;
+    HFONT font = CreateFontIndirectW(&log);
+    HGDIOBJ old = SelectObject(m.dc(), font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(m.dc(), &metrics);
+    SelectObject(m.dc(), old);
+    DeleteObject(font);
+    const double g = 100.0 * 14 * metrics.tmAveCharWidth / em;
+    ASSERT_GT(g, 100);
+
+    struct Case {
+        const char* name;
+        bool pack;
+        LONG columnAlignment, vertical, text;
+        double b, e, f;
+    } cases[] = {
+        {"spread evenly", false, 0, 0, 0, F / 4, F / 4, 0},
+        {"packed left", true, 0, 0, 0, g, 0, 0},
+        {"packed centre", true, 1, 0, 0, g, (F - 2 * g) / 2, 0},
+        {"packed right", true, 2, 0, 0, g, F - 2 * g, 0},
+        {"justified", true, 3, 0, 0, F / 2, 0, 0},
+        {"another column alignment", true, 9, 0, 0, 0, 0, 0},
+        {"middle", true, 0, 1, 0, g, 0, (40000 - tallest) / 2},
+        {"bottom", false, 0, 2, 0, F / 4, F / 4, 40000 - tallest},
+        {"another vertical alignment counts as top", true, 0, 7, 0, g, 0, 0},
+        {"text centred", false, 0, 0, 1, F / 4, F / 4, 0},
+        {"text right", true, 2, 2, 2, g, F - 2 * g, 40000 - tallest},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Placed placed = PlaceWith(c.pack, c.columnAlignment, c.vertical, c.text);
+        ASSERT_EQ(placed.headings.size(), raw.headings.size());
+        ASSERT_EQ(placed.names.size(), raw.names.size());
+        auto aligned = [&](double room) { return c.text == 1 ? room / 2 : c.text == 2 ? room : 0; };
+        for (int i = 0; i < n; ++i) {
+            const auto& run = placed.headings[size_t(i)];
+            const double x = raw.headings[size_t(i)].x + i * c.b + c.e +
+                             aligned(widths[size_t(i)] - RunWidth(raw.headings[size_t(i)]));
+            EXPECT_NEAR(run.x, x, 10) << "heading " << i;
+            EXPECT_NEAR(run.y, raw.headings[size_t(i)].y + c.f, 3) << "heading " << i;
+        }
+        for (size_t k = 0; k < raw.names.size(); ++k) {
+            const int i = column[k];
+            const double x = raw.names[k].x + i * c.b + c.e + aligned(widths[size_t(i)] - RunWidth(raw.names[k]));
+            EXPECT_NEAR(placed.names[k].x, x, 10) << "name " << k;
+            EXPECT_NEAR(placed.names[k].y, raw.names[k].y + c.f, 3) << "name " << k;
+        }
+    }
+    // Any other text alignment moves no run at all, whatever the other alignments say.
+    for (LONG text : {3L, -1L}) {
+        SCOPED_TRACE(text);
+        const Placed still = PlaceWith(false, 0, 2, text);
+        for (size_t i = 0; i < raw.headings.size(); ++i) {
+            EXPECT_EQ(still.headings[i].x, raw.headings[i].x);
+            EXPECT_EQ(still.headings[i].y, raw.headings[i].y);
+        }
+        for (size_t k = 0; k < raw.names.size(); ++k) {
+            EXPECT_EQ(still.names[k].x, raw.names[k].x);
+            EXPECT_EQ(still.names[k].y, raw.names[k].y);
+        }
+    }
+    EXPECT_EQ(raw.headings[0].x, 0);
+    EXPECT_EQ(raw.headings[0].y, 0);
 }
 
 TEST(TextMeasure, RoundingRotationAndFaces)
@@ -295,9 +442,34 @@ TEST(ColumnNamesImage, GoldenPixels)
     const QImage expected = QImage(golden).convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(expected.isNull()) << qPrintable(golden);
     EXPECT_EQ(picture, expected);
+    auto headings = [&] {
+        QStringList texts;
+        for (const auto& run : item->Names().HeadingRuns())
+            texts << run.text;
+        return texts;
+    };
+    EXPECT_EQ(headings(), (QStringList{QStringLiteral("Class 1"), QStringLiteral("Class 2")}));
     // Design drawing shows the four sample columns whatever the item holds.
     const QImage sample = DrawNames(item.Get(), 2);
     EXPECT_NE(sample, picture);
+    EXPECT_EQ(headings(), (QStringList{QStringLiteral("First Column"), QStringLiteral("Second Column"),
+                                       QStringLiteral("Third Column"), QStringLiteral("Fourth Column")}));
+    const auto& names = item->Names().NameRuns();
+    ASSERT_EQ(names.size(), 20u);
+    EXPECT_EQ(names[0].text, QStringLiteral("First Name"));
+    EXPECT_EQ(names[3].text, QStringLiteral("Fourth Name"));
+    EXPECT_EQ(names[11].text, QStringLiteral("Eighth Name"));
+    EXPECT_EQ(names[17].text, QStringLiteral("Sixth Name"));
+    EXPECT_EQ(names[19].text, QStringLiteral("Second Name"));
+    EXPECT_GT(names[4].x, names[3].x) << "the second column's names stand right of the first's";
+    // The item's own columns are back in ordinary drawing.
+    const QImage again = DrawNames(item.Get(), 0);
+    int diff = 0;
+    for (int y = 0; y < again.height(); ++y)
+        for (int x = 0; x < again.width(); ++x)
+            diff += again.pixel(x, y) != picture.pixel(x, y);
+    EXPECT_EQ(diff, 0) << item->Names().FittedNamesSize() << " " << item->Names().FittedHeadingSize();
+    EXPECT_EQ(headings().size(), 2);
 }
 
 TEST(ColumnNamesImage, TurnedFramesTurnTheText)
@@ -306,6 +478,32 @@ TEST(ColumnNamesImage, TurnedFramesTurnTheText)
     Fill(item->Names(), {{"Heading", "Name"}});
     const QImage upright = DrawNames(item.Get(), 0), turned = DrawNames(item.Get(), 0, 0.25);
     EXPECT_NE(upright, turned);
+    // On a square canvas the ink of a wide frame lies across; turned a quarter, it stands upright
+    // within the turned frame's footprint (0.9 to 1.5 inches across).
+    auto wide = NewNames();
+    Fill(wide->Names(), {{"A longer heading", "Names here"}});
+    auto inkBox = [&](double rotation) {
+        const int side = 240;
+        Canvas canvas(side, side);
+        const TZorRenderContext context = MakeRenderContext(Inches, 0, 0, 2.4, 2.4, RECT{0, 0, side, side}, 100, 100);
+        const TZorFrame frame{Inches, 1.2, 1.2, 2.0, 0.6, rotation};
+        EXPECT_EQ(wide->Draw(canvas.dc, &context, &frame, nullptr, 0), S_OK);
+        QRect box;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                if (canvas.At(x, y) != 0xFFFFFF)
+                    box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    const QRect across = inkBox(0), standing = inkBox(0.25);
+    ASSERT_FALSE(across.isEmpty());
+    ASSERT_FALSE(standing.isEmpty());
+    EXPECT_GT(across.width(), across.height() * 3 / 2);
+    EXPECT_GT(standing.height(), standing.width() * 3 / 2);
+    EXPECT_GE(standing.left(), 88);
+    EXPECT_LE(standing.right(), 152);
+    EXPECT_NEAR(standing.height(), across.width(), 6);
+    EXPECT_NEAR(standing.width(), across.height(), 6);
 }
 
 } // namespace
