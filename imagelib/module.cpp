@@ -7,6 +7,7 @@
 #include "imagelib/imagecompositeblocksarea.h"
 #include "imagelib/imagefill.h"
 #include "imagelib/imagegrid.h"
+#include "imagelib/imagerownames.h"
 #include "imagelib/imagespacer.h"
 #include "platform/com/activation.h"
 #include "platform/registry/registry.h"
@@ -130,6 +131,7 @@ const std::vector<ImageClass>& ImageClasses()
         {CLSID_GridImage, "Quorbis.GridImage", &CreateObject<CZorGridImage>},
         {CLSID_SpacerImage, "Quorbis.SpacerImage", &CreateObject<CZorSpacerImage>},
         {CLSID_FillImage, "Quorbis.FillImage", &CreateObject<CZorFillImage>},
+        {CLSID_RowNamesImage, "Quorbis.RowNamesImage", &CreateObject<CZorRowNamesImage>},
     };
     return classes;
 }

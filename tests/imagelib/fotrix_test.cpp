@@ -253,6 +253,7 @@ TEST_F(Fotrix, TheItemKindsAreRegisteredAndMadeByTheLibrary)
         {"Quorbis.SpacerImage", imagelib::CLSID_SpacerImage, imagelib::IID_ISpacerImage},
         {"Quorbis.GridImage", imagelib::CLSID_GridImage, imagelib::IID_IGridImage},
         {"Quorbis.FillImage", imagelib::CLSID_FillImage, imagelib::IID_IFillImage},
+        {"Quorbis.RowNamesImage", imagelib::CLSID_RowNamesImage, imagelib::IID_IRowNamesImage},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.progId);

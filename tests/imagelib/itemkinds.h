@@ -27,6 +27,7 @@ inline const std::vector<KindCase>& ItemKinds()
         {"spacer", imagelib::CLSID_SpacerImage, imagelib::IID_ISpacerImage, 0x0200, 0},
         {"grid", imagelib::CLSID_GridImage, imagelib::IID_IGridImage, 0x0100, 4},
         {"fill", imagelib::CLSID_FillImage, imagelib::IID_IFillImage, 0x0100, 24},
+        {"row names", imagelib::CLSID_RowNamesImage, imagelib::IID_IRowNamesImage, 0x0200, 132},
     };
     return kinds;
 }
