@@ -95,6 +95,13 @@ bool IsDeviceContext(HDC dc)
     return gdi::IsLiveDC(dc);
 }
 
+DWORD GetObjectType(HDC dc)
+{
+    if (!gdi::IsLiveDC(dc))
+        return 0;
+    return dc->kind == HDC__::Kind::Memory ? OBJ_MEMDC : OBJ_DC;
+}
+
 HDC__::~HDC__()
 {
     endPainting();
