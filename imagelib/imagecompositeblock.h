@@ -18,7 +18,7 @@ public:
 
     QString GetProgID() const override { return QString::fromLatin1(m_kind.progId); }
     CLSID GetClassID() const override { return *m_kind.clsid; }
-    using CZorImageBase::GetClassID;
+    using CZorItemImage::GetClassID;
     void DrawSelf(CZorRenderDC& dc, const TZorRenderContext& context, const TZorFrame& frame, const TZorClip& clip,
                   LONG flags) override;
     const Kind& GetKind() const { return m_kind; }

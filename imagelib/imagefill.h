@@ -19,7 +19,7 @@ public:
 
     QString GetProgID() const override { return QStringLiteral("Quorbis.FillImage"); }
     CLSID GetClassID() const override { return CLSID_FillImage; }
-    using CZorImageBase::GetClassID;
+    using CZorItemImage::GetClassID;
     void DrawSelf(CZorRenderDC& dc, const TZorRenderContext& context, const TZorFrame& frame, const TZorClip& clip,
                   LONG flags) override;
     ComPtr<zorImage::IImage> CloneSelf() const override;

@@ -17,7 +17,7 @@ public:
 
     QString GetProgID() const override { return QStringLiteral("Quorbis.RowNamesImage"); }
     CLSID GetClassID() const override { return CLSID_RowNamesImage; }
-    using CZorImageBase::GetClassID;
+    using CZorItemImage::GetClassID;
     // It turns its text itself, by quarter turns and by any other angle.
     int GetRotationSupport() const override { return 6; }
     void DrawSelf(CZorRenderDC& dc, const TZorRenderContext& context, const TZorFrame& frame, const TZorClip& clip,

@@ -18,6 +18,21 @@ HRESULT CZorItemImage::QueryInterface(REFIID iid, void** object)
     return CZorImageBase::QueryInterface(iid, object);
 }
 
+HRESULT CZorItemImage::GetClassID(CLSID* clsid)
+{
+    return clsid ? CZorImageBase::GetClassID(clsid) : ClearErrorInfo(E_POINTER);
+}
+
+HRESULT CZorItemImage::Load(IStream* stream)
+{
+    return stream ? CZorImageBase::Load(stream) : ClearErrorInfo(E_POINTER);
+}
+
+HRESULT CZorItemImage::Save(IStream* stream, BOOL clearDirty)
+{
+    return stream ? CZorImageBase::Save(stream, clearDirty) : ClearErrorInfo(E_POINTER);
+}
+
 RECT MapFrameToDeviceRect(const TZorRenderContext& context, const TZorFrame& frame)
 {
     const TZorFrame inContext = frame.units == context.units ? frame : frame.ConvertTo(context.units);

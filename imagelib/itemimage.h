@@ -10,6 +10,11 @@ class CZorItemImage : public CZorImageBase {
 public:
     // Callers that ask for IImagePersist on its own fall back to IImagePersistStream.
     HRESULT QueryInterface(REFIID iid, void** object) override;
+    // A null pointer is refused with the thread's error information cleared.
+    HRESULT GetClassID(CLSID* clsid) override;
+    HRESULT Load(IStream* stream) override;
+    HRESULT Save(IStream* stream, BOOL clearDirty) override;
+    using CZorImageBase::GetClassID;
 
 protected:
     CZorItemImage() = default;

@@ -24,7 +24,7 @@ FONTDESC DefaultFont()
     return font;
 }
 
-bool Near(float a, float b) { return std::fabs(a - b) < 0.001f; }
+bool Near(float a, float b) { return std::fabs(a - b) <= 0.001f; }
 
 bool IsTrailingSpace(QChar c)
 {

@@ -3,6 +3,7 @@
 #include "tests/imagelib/itemkinds.h"
 
 #include "imagelib/itemimage.h"
+#include "platform/com/errorinfo.h"
 
 using namespace imagelibtest;
 
@@ -44,6 +45,30 @@ TEST(ItemImage, EveryKindAnswersItsOwnInterfaceButNotTheBaseForms)
         ULARGE_INTEGER size{};
         EXPECT_EQ(item.As<IImagePersistStream>()->GetSizeMax(&size), E_NOTIMPL);
         EXPECT_EQ(item.As<IImagePersistStream>()->GetSizeMax(nullptr), E_POINTER);
+    }
+}
+
+TEST(ItemImage, NullPointersClearTheThreadsErrorInformation)
+{
+    ComPtr<IImage> item = NewItem(imagelib::CLSID_GridImage);
+    ComPtr<IImagePersistStream> persist = item.As<IImagePersistStream>();
+    struct Case {
+        const char* name;
+        std::function<HRESULT()> call;
+    } cases[] = {
+        {"GetClassID", [&] { return persist->GetClassID(nullptr); }},
+        {"Load", [&] { return persist->Load(nullptr); }},
+        {"Save", [&] { return persist->Save(nullptr, TRUE); }},
+        {"get_Columns", [&] { return item.As<imagelib::IGridImage>()->get_Columns(nullptr); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComPtr<ICreateErrorInfo> create;
+        ASSERT_EQ(CreateErrorInfo(create.ReleaseAndGetAddressOf()), S_OK);
+        SetErrorInfo(0, create.As<IErrorInfo>().Get());
+        EXPECT_EQ(c.call(), E_POINTER);
+        ComPtr<IErrorInfo> left;
+        EXPECT_EQ(GetErrorInfo(0, left.ReleaseAndGetAddressOf()), S_FALSE);
     }
 }
 
