@@ -55,6 +55,17 @@ TEST(CompositeBlock, FlagTwoAddsTheCaptionBoxInTheMiddle)
     EXPECT_EQ(At(picture, 2, 30), 0x5F5F5Fu);
 }
 
+TEST(CompositeBlock, ACaptionWiderThanTheBlockFillsItLessTwoMargins)
+{
+    ComPtr<IImage> item = NewItem(imagelib::CLSID_CompositeUnfeaturedImage);
+    const QImage picture = DrawItem(item.Get(), 2, 40, 40, 0x808080);
+    // The box is 40 − 4 wide, centred: its outline runs at x = 2 and x = 37.
+    for (int x : {2, 37})
+        EXPECT_EQ(At(picture, x, 20), 0x808080u) << x;
+    EXPECT_EQ(At(picture, 1, 20), 0x5F5F5Fu);
+    EXPECT_EQ(At(picture, 38, 20), 0x5F5F5Fu);
+}
+
 TEST(CompositeBlock, AFrameOutsideTheDeviceRectangleDrawsNothing)
 {
     ComPtr<IImage> item = NewItem(imagelib::CLSID_CompositeMainBlockImage);
