@@ -183,6 +183,8 @@ protected:
     virtual bool AnswersEffectible() const { return false; }
     virtual HRESULT QueryClassInterface(REFIID, void**) { return E_NOINTERFACE; }
     virtual bool AcceptsHeaderVersion1() const { return false; }
+    // The stream's first word; a stream whose first high byte is this one's carries the id.
+    virtual WORD HeaderSchema() const { return 0x0200; }
     virtual void WriteClassData(CZorArchive&) {}
     // Reads the class's data after the header; the answer commits it to the object.
     virtual std::function<void()> ReadClassData(CZorArchive&) { return {}; }

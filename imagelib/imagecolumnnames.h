@@ -26,6 +26,11 @@ public:
 
     CColumnNames& Names() { return m_names; }
 
+    // A font object made from a description, and a description read from a font object (the
+    // name kept in name); the name images share them.
+    static HRESULT FontOut(const FONTDESC& description, IFont** font);
+    static HRESULT FontIn(IFont* font, FONTDESC* description, QString* name);
+
     // IColumnNamesImage
     HRESULT get_HeadingFont(IFont** font) override;
     HRESULT put_HeadingFont(IFont* font) override;
@@ -69,8 +74,6 @@ protected:
 
 private:
     CZorColumnNamesImage(const CZorColumnNamesImage& from) : CZorImageBase(from), m_names(from.m_names) {}
-    static HRESULT FontOut(const FONTDESC& description, IFont** font);
-    static HRESULT FontIn(IFont* font, FONTDESC* description, QString* name);
 
     CColumnNames m_names;
 };

@@ -8,7 +8,6 @@ using namespace zorImage;
 namespace imagelib {
 
 namespace {
-constexpr WORD kHeaderSchema = 0x0200;
 constexpr WORD kRecordSchema = 0x0100;
 
 double ReadValue(CZorArchive& archive)
@@ -43,7 +42,7 @@ void CZorImageBase::WriteImageHeader(CZorArchive& archive)
         snapshot.SetAt(kEffectsTag, text);
         VariantClear(&text);
     }
-    archive.WriteWord(kHeaderSchema);
+    archive.WriteWord(HeaderSchema());
     archive.WriteBlock(&m_id, sizeof m_id);
     archive.WriteLong(0);
     archive.WriteLong(snapshot.Count());
@@ -68,7 +67,7 @@ void CZorImageBase::WriteImageHeader(CZorArchive& archive)
 void CZorImageBase::ReadImageHeader(CZorArchive& archive, bool acceptVersion1, PendingHeader* pending)
 {
     const WORD schema = archive.ReadWord();
-    if ((schema >> 8) == 2) {
+    if ((schema >> 8) == (HeaderSchema() >> 8)) {
         archive.ReadBlock(&pending->id, sizeof pending->id);
         pending->hasId = true;
     } else if ((schema >> 8) != 1 || !acceptVersion1) {
@@ -77,10 +76,10 @@ void CZorImageBase::ReadImageHeader(CZorArchive& archive, bool acceptVersion1, P
     archive.ReadLong();
     pending->tags.RemoveAll();
     const LONG count = archive.ReadLong();
-    if (count < 0)
-        throw CZorArchive::Exception(__FILE__, __LINE__, CZorArchive::Exception::BadSchema);
-    if (count > 0) {
+    // A negative count carries the table's schema word and no entries.
+    if (count != 0)
         CheckRecordSchema(archive);
+    if (count > 0) {
         // Each tag takes at least three bytes, so a damaged count ends at the stream's end.
         for (LONG i = 0; i < count; ++i) {
             const QString name = archive.ReadString();

@@ -3,7 +3,12 @@
 
 #include "imagelib/imagebase.h"
 #include "imagelib/imagecolumnnames.h"
+#include "imagelib/imagecompositeblock.h"
 #include "imagelib/imagecompositeblocksarea.h"
+#include "imagelib/imagefill.h"
+#include "imagelib/imagegrid.h"
+#include "imagelib/imagerownames.h"
+#include "imagelib/imagespacer.h"
 #include "platform/com/activation.h"
 #include "platform/registry/registry.h"
 #include "zorimage/itemclasses.h"
@@ -122,6 +127,14 @@ const std::vector<ImageClass>& ImageClasses()
     static const std::vector<ImageClass> classes{
         {CLSID_ColumnNamesImage, "Quorbis.ColumnNamesImage", &CreateObject<CZorColumnNamesImage>},
         {CLSID_CompositeBlocksAreaImage, "Quorbis.CompositeBlocksAreaImage", &CreateObject<CZorCompositeBlocksAreaImage>},
+        {CLSID_CompositeFeaturedImage, "Quorbis.CompositeFeaturedImage", &CreateObject<CZorCompositeFeaturedImage>},
+        {CLSID_CompositeMainBlockImage, "Quorbis.CompositeMainBlockImage", &CreateObject<CZorCompositeMainBlockImage>},
+        {CLSID_CompositeUnfeaturedImage, "Quorbis.CompositeUnfeaturedImage",
+         &CreateObject<CZorCompositeUnfeaturedImage>},
+        {CLSID_GridImage, "Quorbis.GridImage", &CreateObject<CZorGridImage>},
+        {CLSID_SpacerImage, "Quorbis.SpacerImage", &CreateObject<CZorSpacerImage>},
+        {CLSID_FillImage, "Quorbis.FillImage", &CreateObject<CZorFillImage>},
+        {CLSID_RowNamesImage, "Quorbis.RowNamesImage", &CreateObject<CZorRowNamesImage>},
     };
     return classes;
 }

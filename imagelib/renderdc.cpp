@@ -9,10 +9,9 @@
 
 namespace imagelib {
 
-// A memory device context reports its reference's technology (a printer's, say) but holds pixels.
-bool IsRasterTarget(HDC dc)
+bool IsReadableTarget(HDC dc)
 {
-    return GetObjectType(dc) == OBJ_MEMDC || GetDeviceCaps(dc, TECHNOLOGY) == DT_RASDISPLAY;
+    return GetObjectType(dc) == OBJ_MEMDC || GetDeviceCaps(dc, TECHNOLOGY) == DT_RASPRINTER;
 }
 
 CBitmapDC::~CBitmapDC()
@@ -106,27 +105,32 @@ RotationTransform::~RotationTransform()
 
 CZorRenderDC::CZorRenderDC(HDC dc) : m_target(dc), m_dc(dc) {}
 
-CZorRenderDC::CZorRenderDC(HDC target, const zorImage::TZorRenderContext& context, bool severalBands)
+CZorRenderDC::CZorRenderDC(HDC target, const zorImage::TZorRenderContext& context, bool force)
     : m_target(target), m_dc(target), m_rect(context.device)
 {
-    if (!severalBands && IsRasterTarget(target))
+    if (!force && IsReadableTarget(target))
         return;
-    const int width = std::abs(m_rect.right - m_rect.left), height = std::abs(m_rect.bottom - m_rect.top);
+    const int width = m_rect.right - m_rect.left, height = m_rect.bottom - m_rect.top;
+    // An empty band makes no picture: it is drawn directly.
+    if (width <= 0 || height <= 0)
+        return;
     const int dpiX = context.dpiX > 0 ? int(context.dpiX) : GetDeviceCaps(target, LOGPIXELSX);
     const int dpiY = context.dpiY > 0 ? int(context.dpiY) : GetDeviceCaps(target, LOGPIXELSY);
     auto* offscreen = new CBitmapDC;
-    if (!offscreen->Create(target, dpiX, dpiY, std::max(width, 1), std::max(height, 1))) {
+    if (!offscreen->Create(target, dpiX, dpiY, width, height)) {
         delete offscreen;
-        ZOR_THROW_OLE(E_OUTOFMEMORY);
+        return;
     }
     m_offscreen = offscreen;
     m_dc = offscreen->Handle();
     std::memset(offscreen->Bits(), 0xFF, size_t(offscreen->Stride()) * size_t(offscreen->Height()));
-    if (severalBands && IsRasterTarget(target)) {
-        const int mode = SetICMMode(target, ICM_OFF);
+    if (force && IsReadableTarget(target)) {
+        // Colours are matched once, when the buffer goes back.
+        const int mode = SetICMMode(target, ICM_QUERY);
+        SetICMMode(m_dc, ICM_OFF);
         BitBlt(m_dc, 0, 0, width, height, target, m_rect.left, m_rect.top, SRCCOPY);
         if (mode)
-            SetICMMode(target, mode);
+            SetICMMode(m_dc, mode);
     }
     SetWindowOrgEx(m_dc, m_rect.left, m_rect.top, nullptr);
 }
@@ -139,7 +143,9 @@ CZorRenderDC::~CZorRenderDC()
     SetGraphicsMode(m_dc, GM_ADVANCED);
     const XFORM identity{1, 0, 0, 1, 0, 0};
     SetWorldTransform(m_dc, &identity);
-    const int targetMode = SetICMMode(m_target, ICM_OFF);
+    // The target's own mode is given back after the copy.
+    const int targetMode = SetICMMode(m_target, ICM_QUERY);
+    SetICMMode(m_target, ICM_OFF);
     SetICMMode(m_dc, ICM_OFF);
     BitBlt(m_target, m_rect.left, m_rect.top, m_offscreen->Width(), m_offscreen->Height(), m_dc, 0, 0, SRCCOPY);
     if (targetMode)

@@ -56,9 +56,10 @@ class CZorRenderDC {
 public:
     // Direct: draws on dc and owns nothing.
     explicit CZorRenderDC(HDC dc);
-    // Offscreen over the context's device rectangle; with severalBands the target's pixels are
-    // copied in first when the target is a memory context or a display.
-    CZorRenderDC(HDC target, const zorImage::TZorRenderContext& context, bool severalBands);
+    // Offscreen over the context's device rectangle, white, copied to the target when it goes;
+    // unforced, a target whose pixels can be read back is drawn directly, and forced, the buffer
+    // starts as a copy of such a target. When no buffer can be made it draws directly.
+    CZorRenderDC(HDC target, const zorImage::TZorRenderContext& context, bool force);
     ~CZorRenderDC();
     CZorRenderDC(const CZorRenderDC&) = delete;
     CZorRenderDC& operator=(const CZorRenderDC&) = delete;
@@ -73,7 +74,7 @@ private:
     CBitmapDC* m_offscreen = nullptr;
 };
 
-// Whether a device context draws on pixels of its own (a memory context or a display).
-bool IsRasterTarget(HDC dc);
+// Whether a device context's pixels can be read back: a memory context or a raster printer.
+bool IsReadableTarget(HDC dc);
 
 } // namespace imagelib

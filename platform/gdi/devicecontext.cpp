@@ -95,6 +95,13 @@ bool IsDeviceContext(HDC dc)
     return gdi::IsLiveDC(dc);
 }
 
+DWORD GetObjectType(HDC dc)
+{
+    if (!gdi::IsLiveDC(dc))
+        return 0;
+    return dc->kind == HDC__::Kind::Memory ? OBJ_MEMDC : OBJ_DC;
+}
+
 HDC__::~HDC__()
 {
     endPainting();
@@ -318,13 +325,6 @@ int EndPage(HDC dc)
     if (!gdi::IsLiveDC(dc) || dc->kind != HDC__::Kind::Printer)
         return Invalid() != nullptr;
     return 1;
-}
-
-DWORD GetObjectType(HDC dc)
-{
-    if (!gdi::IsLiveDC(dc))
-        return 0;
-    return dc->kind == HDC__::Kind::Memory ? OBJ_MEMDC : OBJ_DC;
 }
 
 int GetDeviceCaps(HDC dc, int index)

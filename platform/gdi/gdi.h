@@ -23,6 +23,11 @@ HDC CreatePainterDC(QPainter* painter);
 // A device context over a printer; painting begins with the first page.
 HDC CreatePrinterDC(QPrinter* printer);
 BOOL DeleteDC(HDC dc);
+// The kind of a device context: OBJ_MEMDC for a memory context, OBJ_DC for any other; 0 for a
+// handle that names none.
+DWORD GetObjectType(HDC dc);
+constexpr DWORD OBJ_DC = 3;
+constexpr DWORD OBJ_MEMDC = 10;
 // Whether a handle names a live device context of this layer (callers may be handed anything).
 bool IsDeviceContext(HDC dc);
 int StartPage(HDC dc);
@@ -37,10 +42,6 @@ using PrinterEscapeHandler = std::function<int(const QString& printer, int escap
 void SetPrinterEscapeHandler(PrinterEscapeHandler handler);
 int EndPage(HDC dc);
 int GetDeviceCaps(HDC dc, int index);
-// The kind of a device context: OBJ_MEMDC for a memory one, OBJ_DC otherwise, 0 when not live.
-constexpr DWORD OBJ_DC = 3;
-constexpr DWORD OBJ_MEMDC = 10;
-DWORD GetObjectType(HDC dc);
 int SaveDC(HDC dc);
 BOOL RestoreDC(HDC dc, int saved);
 

@@ -241,6 +241,52 @@ TEST_F(Fotrix, TheLibraryUsesTheProgramsListOfStreamClasses)
     EXPECT_EQ(static_cast<TestEffect*>(made.As<IImageEffect>().Get())->text, QStringLiteral("a;b"));
 }
 
+TEST_F(Fotrix, TheItemKindsAreRegisteredAndMadeByTheLibrary)
+{
+    struct Case {
+        const char* progId;
+        CLSID clsid;
+        IID own;
+    } cases[] = {
+        {"Quorbis.CompositeMainBlockImage", imagelib::CLSID_CompositeMainBlockImage, imagelib::IID_ICompositeMainBlockImage},
+        {"Quorbis.CompositeFeaturedImage", imagelib::CLSID_CompositeFeaturedImage, imagelib::IID_ICompositeFeaturedImage},
+        {"Quorbis.CompositeUnfeaturedImage", imagelib::CLSID_CompositeUnfeaturedImage,
+         imagelib::IID_ICompositeUnfeaturedImage},
+        {"Quorbis.SpacerImage", imagelib::CLSID_SpacerImage, imagelib::IID_ISpacerImage},
+        {"Quorbis.GridImage", imagelib::CLSID_GridImage, imagelib::IID_IGridImage},
+        {"Quorbis.FillImage", imagelib::CLSID_FillImage, imagelib::IID_IFillImage},
+        {"Quorbis.RowNamesImage", imagelib::CLSID_RowNamesImage, imagelib::IID_IRowNamesImage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.progId);
+        const QString key = QStringLiteral("CLSID\\") + GuidToString(c.clsid).toUpper();
+        EXPECT_EQ(DefaultValue(key), QString::fromLatin1(c.progId));
+        EXPECT_EQ(DefaultValue(key + QStringLiteral("\\InprocServer32")), QStringLiteral(FOTRIX_PATH));
+        EXPECT_EQ(DefaultValue(QString::fromLatin1(c.progId) + QStringLiteral("\\CLSID")), GuidToString(c.clsid).toUpper());
+        ComPtr<IUnknown> item;
+        ASSERT_EQ(CoCreateInstance(c.clsid, nullptr, CLSCTX_ALL, c.own, reinterpret_cast<void**>(item.ReleaseAndGetAddressOf())),
+                  S_OK);
+        EXPECT_TRUE(IsStreamClassAllowed(c.clsid));
+    }
+    // A grid made by the library keeps its counts through its stream.
+    ComPtr<imagelib::IGridImage> grid;
+    ASSERT_EQ(CoCreateInstance(imagelib::CLSID_GridImage, nullptr, CLSCTX_ALL, imagelib::IID_IGridImage,
+                               reinterpret_cast<void**>(grid.ReleaseAndGetAddressOf())),
+              S_OK);
+    grid->put_Columns(4);
+    grid->put_Rows(3);
+    const QByteArray bytes = Saved(grid.Get());
+    EXPECT_EQ(bytes.right(4).toHex(), QByteArray("04000300"));
+    ComPtr<IImage> loaded;
+    ASSERT_EQ(CoCreateInstance(imagelib::CLSID_GridImage, nullptr, CLSCTX_ALL, IID_IImage,
+                               reinterpret_cast<void**>(loaded.ReleaseAndGetAddressOf())),
+              S_OK);
+    ASSERT_EQ(LoadInto(loaded.Get(), bytes), S_OK);
+    SHORT rows = 0;
+    loaded.As<imagelib::IGridImage>()->get_Rows(&rows);
+    EXPECT_EQ(rows, 3);
+}
+
 } // namespace
 
 namespace {
