@@ -132,7 +132,7 @@ TEST(DrawingPipeline, AMemoryTargetKeepsItsBackgroundInBandsWhateverItsReference
         HDC one = CreateCompatibleDC(c.reference), many = CreateCompatibleDC(c.reference);
         SelectObject(one, oneBitmap);
         SelectObject(many, manyBitmap);
-        EXPECT_TRUE(imagelib::IsRasterTarget(one));
+        EXPECT_TRUE(imagelib::IsReadableTarget(one));
         auto whole = MakeCom<Recorder>(), banded = MakeCom<Recorder>();
         SetBandBudget(0);
         ASSERT_EQ(whole->Draw(one, &context, &frame, nullptr, kDrawOneBand), S_OK);
