@@ -51,7 +51,7 @@ class LookupSubjectQuery;
 class COrderItemTemplates;
 class COrderItemProductOptions;
 class IdentifyIterator;
-class IdentifyData;
+class IdentifyObject;
 class BackgroundErrorHandler;
 class CRegistration;
 class CGroupHeader;

@@ -21,6 +21,14 @@ QString IdentifyObject::GetDigest() const
     return QString::fromLatin1(hash.result().toHex());
 }
 
+bool IdentifyObject::HasData() const
+{
+    for (const QString& text : m_texts)
+        if (!text.isEmpty())
+            return true;
+    return false;
+}
+
 IdentifyObjectPtr MakeIdentifyObject(std::int32_t kind, const QStringList& texts)
 {
     switch (kind) {

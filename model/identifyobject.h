@@ -15,6 +15,8 @@ public:
     const QStringList& Texts() const { return m_texts; }
     // One text identifying these data, for the identified lookups.
     QString GetDigest() const;
+    // Any of its texts is given.
+    bool HasData() const;
 
 protected:
     IdentifyObject(const QStringList& texts, int count);
@@ -29,7 +31,17 @@ using IdentifyObjectPtr = std::shared_ptr<IdentifyObject>;
 class IdentifySubject final : public IdentifyObject {
 public:
     explicit IdentifySubject(const QStringList& texts) : IdentifyObject(texts, TextCount) {}
+    IdentifySubject(const QString& last, const QString& first, const QString& id, const QString& folder,
+                    const QString& extra = QString())
+        : IdentifyObject(QStringList{last, first, id, folder, extra}, TextCount)
+    {
+    }
     std::int32_t GetType() const override { return 2; }
+    const QString& LastName() const { return Texts()[0]; }
+    const QString& FirstName() const { return Texts()[1]; }
+    const QString& Identifier() const { return Texts()[2]; }
+    const QString& Folder() const { return Texts()[3]; }
+    const QString& Extra() const { return Texts()[4]; }
     static constexpr int TextCount = 5;
 };
 

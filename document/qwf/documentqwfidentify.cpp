@@ -35,7 +35,7 @@ bool BeginsWith(const QString& value, const QString& criterion)
 
 } // namespace
 
-IdentifyIteratorPtr CTheDocumentQWF::CreateIdentifyIterator(const IdentifyData& data)
+IdentifyIteratorPtr CTheDocumentQWF::CreateIdentifyIterator(const IdentifyObject& data)
 {
     if (data.GetType() == OT_FAMILY || data.GetType() == OT_FOLDER)
         return nullptr;
@@ -54,10 +54,10 @@ IdentifyIteratorPtr CTheDocumentQWF::CreateIdentifyIterator(const IdentifyData& 
         const QString identifier = hasIdField ? GetIdValue(fields, GetSubjectDetails(key)) : QString();
         const CObjectID home = GetSubjectHomeFolder(key);
         const QString folder = home.IsEmpty() ? QString() : GetFolderName(home);
-        if ((!subject->lastName.isEmpty() && !BeginsWith(last, subject->lastName)) ||
-            (!subject->firstName.isEmpty() && !BeginsWith(first, subject->firstName)) ||
-            (!subject->identifier.isEmpty() && (!hasIdField || !BeginsWith(identifier, subject->identifier))) ||
-            (!subject->folder.isEmpty() && !BeginsWith(folder, subject->folder)))
+        if ((!subject->LastName().isEmpty() && !BeginsWith(last, subject->LastName())) ||
+            (!subject->FirstName().isEmpty() && !BeginsWith(first, subject->FirstName())) ||
+            (!subject->Identifier().isEmpty() && (!hasIdField || !BeginsWith(identifier, subject->Identifier()))) ||
+            (!subject->Folder().isEmpty() && !BeginsWith(folder, subject->Folder())))
             continue;
         candidates.emplace_back(QStringLiteral("%1, %2 (%3) [%4]").arg(last, first, identifier, folder), key);
     }
