@@ -22,6 +22,11 @@ QByteArray Le16(int value)
     return QByteArray(1, char(value & 0xFF)) + QByteArray(1, char((value >> 8) & 0xFF));
 }
 
+QByteArray Le32(std::uint32_t value)
+{
+    return Le16(int(value & 0xFFFF)) + Le16(int(value >> 16));
+}
+
 QByteArray Bytes(const ArchiveMemory& ar)
 {
     return QByteArray(reinterpret_cast<const char*>(ar.Buffer()), int(ar.Length()));
@@ -123,7 +128,8 @@ TEST_F(JobOrders, StreamsAsOlefileReadsThemAndTheJobAfterReopening)
     // The orders record within its stream: the topic's schema word, then layout 12 (an e-mail).
     EXPECT_EQ(OleStream(path, QStringLiteral("@Orders2/@Table")).left(4), Le16(0x0100) + Le16(0x0C00));
     EXPECT_FALSE(OleStream(path, QStringLiteral("@Orders2/@Table")).contains("4111111111111234"));
-    EXPECT_EQ(OleStream(path, QStringLiteral("@Payments/@Table")).left(5), Le16(0x0100) + Le16(0x0200) + QByteArray(1, 0));
+    EXPECT_EQ(OleStream(path, QStringLiteral("@Payments/@Table")).left(9),
+              Le16(0x0100) + Le16(0x0100) + QByteArray(1, 0) + Le32(1));
     EXPECT_EQ(OleStream(path, QStringLiteral("@Packages/@Table")).left(4), Le16(0x0100) + Le16(0x0100));
     ArchiveMemory offerBytes(4000);
     WriteArchiveOffer(offerBytes, Offer());
@@ -175,6 +181,12 @@ TEST_F(JobOrders, PaymentsOfASubjectAndAFamilyWithEqualIdsStaySeparate)
     EXPECT_FALSE(doc.HasPreOrderPaid(family, CObjectID()));
     ASSERT_TRUE(doc.SaveDocument());
     ASSERT_TRUE(doc.CloseDocument());
+    // The table keeps the id-only layout every reader opens; the kinds go beside it.
+    const QByteArray idOnly = Le16(0x0100) + Le16(0x0100) + QByteArray(1, 0) + Le32(1) + Le16(0x0100) + QByteArray(1, 1)
+        + QByteArray("5") + QByteArray(1, 1) + Le32(1) + Le16(0x0100) + QByteArray(1, 1) + QByteArray("5")
+        + QByteArray(1, 11) + QByteArray("family note");
+    EXPECT_EQ(OleStream(path, QStringLiteral("@Payments/@Table")), idOnly);
+    EXPECT_EQ(OleStream(path, QStringLiteral("@Payments/@TableKinds")).left(2), Le16(0x0200));
     ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     EXPECT_TRUE(doc.HasPreOrderPaid(subject, CObjectID()));
     EXPECT_FALSE(doc.HasPreOrderPaid(family, CObjectID()));
@@ -184,6 +196,19 @@ TEST_F(JobOrders, PaymentsOfASubjectAndAFamilyWithEqualIdsStaySeparate)
     doc.SetPrePaid(true);
     EXPECT_TRUE(doc.HasPreOrderPaid(family, CObjectID()));
     EXPECT_TRUE(doc.IsPrePaid());
+    ASSERT_TRUE(doc.CloseDocument());
+
+    // A program that knows only the table rewrote it: its state wins over the stale kinds.
+    const QByteArray rewritten = Le16(0x0100) + Le16(0x0100) + QByteArray(1, 0) + Le32(0) + Le32(0);
+    ASSERT_TRUE(ReplaceStream(path, QStringLiteral("@Payments/@Table"), rewritten));
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+    EXPECT_FALSE(doc.HasPreOrderPaid(subject, CObjectID()));
+    EXPECT_TRUE(doc.GetPreOrderComment(family, CObjectID()).isEmpty());
+    doc.SetPrePaid(false); // marks the job modified, changes nothing
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+    EXPECT_EQ(OleStream(path, QStringLiteral("@Payments/@Table")), rewritten);
+    EXPECT_FALSE(OleListing(path).join(QLatin1Char('|')).contains(QStringLiteral("@TableKinds")));
 }
 
 TEST_F(JobOrders, LegacyItemsOfAnObjectBecomeOnePreOrder)
