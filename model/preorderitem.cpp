@@ -3,6 +3,9 @@
 
 #include "core/textconv.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 // Kind, then field index -> value.
@@ -30,7 +33,7 @@ std::int32_t KindOfLetter(QChar letter)
 int LeadingInt(const QString& text)
 {
     int i = 0;
-    while (i < text.size() && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
+    while (i < text.size() && QStringLiteral(" \t\n\v\f\r").contains(text[i]))
         ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
@@ -182,6 +185,8 @@ bool ParsePercentCode(CPreOrderItems& items, const QString& body, PreOrderForm f
     const int percent = body.indexOf(QLatin1Char('%'));
     const QString letters = percent < 0 ? body : body.left(percent);
     const QString value = percent < 0 ? QString() : body.mid(percent + 1);
+    // A rejected code leaves the list as it was, without the components added on the way.
+    const CPreOrderItems before = items;
     bool result = false;
     for (const char letter : {'P', 'C', 'G'}) {
         if (!letters.contains(QLatin1Char(letter), Qt::CaseInsensitive))
@@ -191,6 +196,8 @@ bool ParsePercentCode(CPreOrderItems& items, const QString& body, PreOrderForm f
         else
             result = SetComponentField1(items, KindOfLetter(QLatin1Char(letter)), value) || result;
     }
+    if (!result)
+        items = before;
     return result;
 }
 
@@ -205,6 +212,9 @@ bool ParsePackageList(CPreOrderItems& items, const QString& code, PreOrderForm f
         item.PackageCode = SplitDelimitedField(&head, QLatin1Char('.'));
         const int copies = LeadingInt(head);
         item.Copies = copies == 0 ? 1 : copies;
+        if (!HasStorableCopies({item}))
+            return false; // more copies than a stored pre-order can keep
+
         if (form == PreOrderForm::Keyed && item.PackageCode.isEmpty())
             return false;
         while (!rest.isEmpty()) {
@@ -475,6 +485,13 @@ bool ArePreOrderItemsEqual(const CPreOrderItems& a, const CPreOrderItems& b)
         }
     }
     return true;
+}
+
+bool HasStorableCopies(const CPreOrderItems& items)
+{
+    return std::all_of(items.begin(), items.end(), [](const CPreOrderItem& item) {
+        return item.Copies >= std::numeric_limits<std::int16_t>::min() && item.Copies <= std::numeric_limits<std::int16_t>::max();
+    });
 }
 
 int CountComponentCopies(const CPreOrderItems& items, std::int32_t kind)

@@ -2,14 +2,20 @@
 // the real back end: their streams read back by python3-olefile, their survival of a save and a
 // reopen, the legacy pre-order items, keys of two open jobs, and the document's order texts.
 #include "document/orderevents.h"
+#include "document/qwf/documentqwf.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "model/recordio.h"
 #include "core/archivememory.h"
+#include "core/myexception.h"
+#include "document/packages.h"
+#include "platform/registry/profile.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/support/testenv.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace jobfiletest;
 
@@ -31,6 +37,15 @@ QByteArray Bytes(const ArchiveMemory& ar)
 {
     return QByteArray(reinterpret_cast<const char*>(ar.Buffer()), int(ar.Length()));
 }
+
+struct OrderEvents : EventSink {
+    void OnEvent(EventSource*, Event* event) override
+    {
+        if (auto* change = dynamic_cast<ObjectOrderChangeEvent*>(event))
+            orderChanges << QStringLiteral("%1:%2:%3").arg(change->GetKind()).arg(change->GetID().Text(), change->GetSet().Text());
+    }
+    QStringList orderChanges;
+};
 
 COrderRecord OnlineOrder(const QString& key, const QString& subjectKey, const QString& packageKey, int copies)
 {
@@ -242,7 +257,7 @@ TEST_F(JobOrders, LegacyItemsOfAnObjectBecomeOnePreOrder)
     doc.GetPreOrderItem(CTypedObjectID(OT_SUBJECT, bob), CObjectID(), CObjectID(), items);
     ASSERT_EQ(items.size(), 1u);
     // A key after every key of the file (the legacy objects take theirs in key order), and the items as written.
-    EXPECT_GE(ParseUnsignedDecimal(items.begin()->first.Text()), 2u);
+    EXPECT_EQ(items.begin()->first.Text(), QStringLiteral("2"));
     EXPECT_TRUE(ArePreOrderItemsEqual(items.begin()->second, bobItems));
     // The object that no longer exists is dropped.
     CTypedObjectIDList objects;
@@ -268,6 +283,54 @@ TEST_F(JobOrders, KeysOfTwoOpenJobsDoNotMeet)
     EXPECT_EQ(next, CObjectID(QStringLiteral("6")));
 }
 
+TEST_F(JobOrders, DamagedPackageDefaultsReadAsNone)
+{
+    CPackages packages;
+    packages.AddPackage(QStringLiteral("A"), QStringLiteral("Pack A"), COleCurrency(125000));
+    packages.AddPackage(QStringLiteral("B"), QStringLiteral("Pack B"), COleCurrency(5000));
+    ASSERT_TRUE(packages.WriteProfile());
+    CPackages read;
+    ASSERT_TRUE(read.ReadProfile());
+    EXPECT_TRUE(read == packages);
+    QByteArray bytes;
+    ASSERT_TRUE(GetProfileBinary(QStringLiteral("General"), QStringLiteral("Packages"), &bytes));
+    ASSERT_TRUE(WriteProfileBinary(QStringLiteral("General"), QStringLiteral("Packages"), bytes.left(bytes.size() - 3)));
+    EXPECT_FALSE(read.ReadProfile());
+    EXPECT_TRUE(read == CPackages());
+    ASSERT_TRUE(WriteProfileBinary(QStringLiteral("General"), QStringLiteral("Packages"), QByteArray()));
+}
+
+TEST_F(JobOrders, CopiesBeyondSixteenBitsAreRefusedOnEntry)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "Copies.qwf");
+    const CTypedObjectID annRef(OT_SUBJECT, ann);
+    EXPECT_TRUE(doc.EnterPreOrder(annRef, QStringLiteral("A.40000"), CObjectID(), CObjectID()).IsEmpty());
+    const CObjectID key = doc.EnterPreOrder(annRef, QStringLiteral("A.32767"), CObjectID(), CObjectID());
+    ASSERT_FALSE(key.IsEmpty());
+    CPreOrderItems many(1);
+    many[0].PackageCode = QStringLiteral("A");
+    many[0].Copies = 40000;
+    const auto refused = [](const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const CMyException& e) {
+            return e.Error() == E_INVALIDARG;
+        }
+        return false;
+    };
+    EXPECT_TRUE(refused([&] { doc.AddPreOrder(annRef, many, CObjectID(), CObjectID()); }));
+    EXPECT_TRUE(refused([&] { doc.UpdatePreOrder(key, many); }));
+    many[0].Copies = -40000;
+    EXPECT_TRUE(refused([&] { doc.UpdatePreOrder(key, many); }));
+    // Nothing unstorable got in, so the job saves.
+    EXPECT_TRUE(doc.SaveDocument());
+    CPreOrderItemMap items;
+    doc.GetPreOrderItem(annRef, CObjectID(), CObjectID(), items);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items.begin()->second[0].Copies, 32767);
+}
+
 TEST_F(JobOrders, PreOrderSetsDeleteAndMove)
 {
     CTheDocument doc(kJobFile);
@@ -289,8 +352,18 @@ TEST_F(JobOrders, PreOrderSetsDeleteAndMove)
     doc.GetPreOrderItem(annRef, CObjectID(), day1, items);
     EXPECT_EQ(items.size(), 2u);
     EXPECT_EQ(doc.GetPreOrderSets(), CObjectIDList{day1});
+    const CTypedObjectID roomRef(OT_FOLDER, room);
+    doc.EnterPreOrder(roomRef, QStringLiteral("A"), CObjectID(), CObjectID());
+    // The default set never goes away, and neither do its pre-orders.
+    doc.DeletePreOrderSet(CObjectID());
+    EXPECT_TRUE(doc.HasPreOrder(roomRef, CObjectID()));
+    OrderEvents events;
+    doc.Advise(&events);
     EXPECT_TRUE(doc.DeletePreOrderSet(day1));
+    doc.Unadvise(&events);
+    EXPECT_EQ(events.orderChanges, QStringList{QStringLiteral("2:%1:%2").arg(ann.Text(), day1.Text())});
     EXPECT_FALSE(doc.HasPreOrder(annRef, day1));
+    EXPECT_TRUE(doc.HasPreOrder(roomRef, CObjectID()));
     CPreOrderEntries entries;
     doc.GetPreOrderItems(annRef, entries);
     EXPECT_TRUE(entries.empty());

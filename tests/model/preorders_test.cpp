@@ -70,6 +70,10 @@ TEST(PreOrderCode, GrammarInBothForms)
          "A*1 <portrait>item-key=1</portrait> | B*1 <portrait>item-key=V</portrait>"},
         {{"A/PX%1", "%P%"}, true, "A*1 (1,X,1)", true, "A*1 <portrait>item-key=1</portrait>"},
         {{"\"A.B\".2"}, true, "A.B*2", true, "A.B*2 "},
+        {{"A.\n\v 3"}, true, "A*3", true, "A*3 "},
+        {{"A.32767//B.-32768"}, true, "A*32767 | B*-32768", true, "A*32767  | B*-32768 "},
+        {{"A.32768"}, false, "", false, ""},
+        {{"A.-32769"}, false, "", false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.codes.join(QLatin1String(" then ")).toStdString());
@@ -90,6 +94,18 @@ TEST(PreOrderCode, GrammarInBothForms)
             EXPECT_EQ(Keyed(keyed), QString::fromUtf8(c.keyed));
         }
     }
+}
+
+TEST(PreOrderCode, RejectedPercentCodeLeavesTheComponents)
+{
+    DefaultsCleared cleared;
+    CPreOrderItems items;
+    ASSERT_TRUE(ParsePreOrderCode(items, QStringLiteral("A//B/GX"), PreOrderForm::Components));
+    // Nothing to clear: the portraits that would be added on the way are not kept.
+    EXPECT_FALSE(ParsePreOrderCode(items, QStringLiteral("%P%"), PreOrderForm::Components));
+    EXPECT_EQ(Components(items), QStringLiteral("A*1 | B*1 (3,X,1)"));
+    EXPECT_TRUE(ParsePreOrderCode(items, QStringLiteral("%P%V"), PreOrderForm::Components));
+    EXPECT_EQ(Components(items), QStringLiteral("A*1 (1,%V,1) | B*1 (3,X,1) (1,%V,1)"));
 }
 
 TEST(PreOrderCode, DollarDefaults)
