@@ -1,5 +1,6 @@
 // Pre-order lines, their keyed options text, the program-wide "$" defaults and the code parser.
 #include "model/preorderitem.h"
+#include "model/packageoptions.h"
 
 #include "core/textconv.h"
 
@@ -485,6 +486,25 @@ bool ArePreOrderItemsEqual(const CPreOrderItems& a, const CPreOrderItems& b)
         }
     }
     return true;
+}
+
+QString FormatPackageOptions(const QString& options)
+{
+    QStringList values;
+    int position = 0;
+    while (true) {
+        const int open = options.indexOf(QLatin1Char('<'), position);
+        const int end = open < 0 ? -1 : options.indexOf(QLatin1Char('>'), open);
+        if (end < 0)
+            break;
+        const QString closing = QStringLiteral("</") + options.mid(open + 1, end - open - 1) + QLatin1Char('>');
+        const int close = options.indexOf(closing, end + 1);
+        if (close < 0)
+            break;
+        values << options.mid(end + 1, close - end - 1).replace(QLatin1String("&comma;"), QLatin1String(","));
+        position = close + closing.size();
+    }
+    return values.join(QLatin1String("; "));
 }
 
 bool HasStorableCopies(const CPreOrderItems& items)

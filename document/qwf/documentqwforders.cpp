@@ -9,6 +9,7 @@
 #include "document/qwf/packagestopic.h"
 #include "document/qwf/paymentstopic.h"
 #include "document/qwf/subjectstopic.h"
+#include "model/packageoptions.h"
 
 #include <map>
 #include <utility>
@@ -199,7 +200,7 @@ QString FormatOrderItemsText(const COrderItemList& items, PackageCode packageCod
 {
     std::map<std::pair<QString, QString>, int> groups;
     for (const COrderItemRecord& item : items)
-        groups[{packageCode(item.PackageKey), item.PackageOptions}] += item.Copies;
+        groups[{packageCode(item.PackageKey), FormatPackageOptions(item.PackageOptions)}] += item.Copies;
     QString text;
     for (const auto& group : groups) {
         if (!text.isEmpty())
@@ -330,6 +331,7 @@ QString CTheDocumentQWF::GetPreOrderSetName(const CObjectID& set) const
 CObjectID CTheDocumentQWF::ReplacePreOrder(const CTypedObjectID& object, const CPreOrderItems& items,
                                            const CObjectID& customer, const CObjectID& set)
 {
+    RefuseUnstorableCopies(items); // before the object's pre-orders are emptied
     SetObjectPreOrders(m_orders->Table(set, customer), object, std::make_shared<const CPreOrderItemMap>());
     return CreatePreOrder(object, items, customer, set);
 }

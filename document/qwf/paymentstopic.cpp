@@ -26,9 +26,13 @@ void CPaymentsTopic::Load(IStorage* root)
     ReadArchivePayments(ar, payments);
     if (!CTheDocumentQWF::StreamExists(storage.Get(), kKinds))
         return;
-    StreamIn kindsIn(Document().OpenSubStream(storage.Get(), kKinds, false).Get());
     CPayments kinds;
-    ReadArchivePayments(kindsIn, kinds);
+    try {
+        StreamIn kindsIn(Document().OpenSubStream(storage.Get(), kKinds, false).Get());
+        ReadArchivePayments(kindsIn, kinds);
+    } catch (const Archive::Exception&) {
+        return; // damaged kinds: the table alone still holds every object's state
+    }
     // A table rewritten by a program that does not know the kinds makes them stale.
     if (kinds.IdsOnly() == payments.IdsOnly())
         payments = kinds;

@@ -2,7 +2,6 @@
 // the real back end: their streams read back by python3-olefile, their survival of a save and a
 // reopen, the legacy pre-order items, keys of two open jobs, and the document's order texts.
 #include "document/orderevents.h"
-#include "document/qwf/documentqwf.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "model/recordio.h"
@@ -213,6 +212,15 @@ TEST_F(JobOrders, PaymentsOfASubjectAndAFamilyWithEqualIdsStaySeparate)
     EXPECT_TRUE(doc.IsPrePaid());
     ASSERT_TRUE(doc.CloseDocument());
 
+    // Damaged kinds leave the table's state, which holds for every kind.
+    const QByteArray kinds = OleStream(path, QStringLiteral("@Payments/@TableKinds"));
+    ASSERT_TRUE(ReplaceStream(path, QStringLiteral("@Payments/@TableKinds"), kinds.left(5)));
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+    EXPECT_TRUE(doc.HasPreOrderPaid(family, CObjectID()));
+    EXPECT_EQ(doc.GetPreOrderComment(subject, CObjectID()), QStringLiteral("family note"));
+    ASSERT_TRUE(doc.CloseDocument());
+    ASSERT_TRUE(ReplaceStream(path, QStringLiteral("@Payments/@TableKinds"), kinds));
+
     // A program that knows only the table rewrote it: its state wins over the stale kinds.
     const QByteArray rewritten = Le16(0x0100) + Le16(0x0100) + QByteArray(1, 0) + Le32(0) + Le32(0);
     ASSERT_TRUE(ReplaceStream(path, QStringLiteral("@Payments/@Table"), rewritten));
@@ -257,7 +265,16 @@ TEST_F(JobOrders, LegacyItemsOfAnObjectBecomeOnePreOrder)
     doc.GetPreOrderItem(CTypedObjectID(OT_SUBJECT, bob), CObjectID(), CObjectID(), items);
     ASSERT_EQ(items.size(), 1u);
     // A key after every key of the file (the legacy objects take theirs in key order), and the items as written.
-    EXPECT_EQ(items.begin()->first.Text(), QStringLiteral("2"));
+    // Keys after the highest of the file ("1"), given to the objects without pre-orders in the
+    // legacy map's order.
+    std::uint32_t next = 2;
+    for (const auto& entry : legacy) {
+        if (entry.first == bob)
+            break;
+        if (entry.first != ann)
+            ++next;
+    }
+    EXPECT_EQ(items.begin()->first.Text(), QString::number(next));
     EXPECT_TRUE(ArePreOrderItemsEqual(items.begin()->second, bobItems));
     // The object that no longer exists is dropped.
     CTypedObjectIDList objects;
@@ -321,6 +338,7 @@ TEST_F(JobOrders, CopiesBeyondSixteenBitsAreRefusedOnEntry)
     };
     EXPECT_TRUE(refused([&] { doc.AddPreOrder(annRef, many, CObjectID(), CObjectID()); }));
     EXPECT_TRUE(refused([&] { doc.UpdatePreOrder(key, many); }));
+    EXPECT_TRUE(refused([&] { doc.ReplacePreOrder(annRef, many, CObjectID(), CObjectID()); }));
     many[0].Copies = -40000;
     EXPECT_TRUE(refused([&] { doc.UpdatePreOrder(key, many); }));
     // Nothing unstorable got in, so the job saves.
@@ -415,6 +433,15 @@ TEST_F(JobOrders, PreOrderAndOrderTexts)
     EXPECT_EQ(doc.GetObjectOrderItemsDescription(CTypedObjectID(OT_SUBJECT, ann), IntList(), IntList()),
               QStringLiteral("#O1 [A] [B] x 3 / #O2 [B]"));
     EXPECT_EQ(doc.GetOrderItemsText(CObjectID(QStringLiteral("O1"))), QStringLiteral("[A] / [B] x 3"));
+    // Options show as their values, and equal values group whatever their stored form.
+    COrderRecord three = OnlineOrder(QStringLiteral("O3"), QStringLiteral("K1"), QStringLiteral("PA"), 1);
+    three.Items[0].PackageOptions = QStringLiteral("<portrait>pose=1&comma;2</portrait>");
+    three.Items.append(three.Items[0]);
+    three.Items[1].OrderItemKey = QStringLiteral("O3-2");
+    three.Items[1].PackageOptions = QStringLiteral("<portrait>pose=1,2</portrait>");
+    doc.ImportOnlineOrder(three);
+    EXPECT_EQ(doc.GetOrderItemsText(CObjectID(QStringLiteral("O3"))), QStringLiteral("[A] (pose=1,2) x 2"));
+    doc.DeleteOrder(CObjectID(QStringLiteral("O3")));
     doc.DeleteOrder(CObjectID(QStringLiteral("O2")));
     EXPECT_EQ(doc.GetOrderItemsOfObject(CTypedObjectID(OT_SUBJECT, ann), IntList(), IntList()).size(), 2);
 }

@@ -1,5 +1,6 @@
 // Pre-order codes, the keyed options text, the pre-order records and the id counters.
 #include "model/preorderrecords.h"
+#include "model/packageoptions.h"
 
 #include "core/archivememory.h"
 #include "recordbytes.h"
@@ -152,6 +153,23 @@ TEST(PreOrderCode, OptionsTextRoundTrip)
     item.Options = {{"portrait", {{"pose", "2"}}}, {"composite", {{"subtype", "S"}, {"version", "V"}}}};
     EXPECT_EQ(item.GetKindFieldsText(PreOrderPortrait), "%%2");
     EXPECT_EQ(item.GetKindFieldsText(PreOrderComposite), "S%V");
+}
+
+TEST(PreOrderCode, PackageOptionsForDisplay)
+{
+    const struct {
+        const char* options;
+        const char* text;
+    } cases[] = {
+        {"", ""},
+        {"<portrait>item-key=K1,pose=2</portrait>", "item-key=K1,pose=2"},
+        {"<group>version=a&comma;b</group><portrait>pose=3</portrait>", "version=a,b; pose=3"},
+        {"<a>1</a><b>unclosed", "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        EXPECT_EQ(FormatPackageOptions(QString::fromUtf8(c.options)), QString::fromUtf8(c.text));
+    }
 }
 
 TEST(PreOrderItems, ConvertAndCompare)
