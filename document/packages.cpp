@@ -154,9 +154,13 @@ bool CPackages::ReadProfile()
         if (!GetProfileBinary(QStringLiteral("General"), QStringLiteral("Packages"), &bytes) || bytes.isEmpty())
             return true;
         ArchiveMemory ar(bytes.data(), std::uint32_t(bytes.size()));
-        ReadArchivePackages(ar, *this);
+        CPackages read;
+        ReadArchivePackages(ar, read);
+        *this = read;
         return true;
     } catch (...) {
+        // A damaged value gives no packages rather than the ones read before the damage.
+        *this = CPackages();
         return false;
     }
 }

@@ -436,8 +436,8 @@ void ReadArchiveOrders(Archive& ar, COrdersList& list)
     std::vector<COrderRecord> read;
     try {
         ReadOrders(ar, version, Form::Standard, read);
-    } catch (const Archive::Exception&) {
-        // Version 12 was also written with the coupon code alone in place of the two texts.
+    } catch (...) {
+        // Whatever stopped the first reading, version 12 was also written with the coupon code alone in place of the two texts.
         read.clear();
         ar.Seek(std::int32_t(start), 0);
         ar.ReadSchema();

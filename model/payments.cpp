@@ -1,4 +1,4 @@
-// The payments record and its archive layout.
+// The payments record and its archive layouts.
 #include "model/payments.h"
 
 #include "core/archive.h"
@@ -8,7 +8,34 @@ using namespace recordio;
 
 namespace {
 
-constexpr std::int32_t kLegacyKinds[] = {OT_FOLDER, OT_SUBJECT, OT_FAMILY};
+template <typename Value>
+const Value* FindEntry(const std::map<CTypedObjectID, Value>& map, const CTypedObjectID& object)
+{
+    auto found = map.find(object);
+    if (found == map.end())
+        found = map.find(CTypedObjectID(OT_NONE, object.key));
+    return found == map.end() ? nullptr : &found->second;
+}
+
+template <typename Value>
+std::map<CTypedObjectID, Value> IdsOnlyMap(const std::map<CTypedObjectID, Value>& map)
+{
+    std::map<CTypedObjectID, Value> ids;
+    // Map order puts OT_NONE first, then the kinds in rising order: the first one seen is kept.
+    for (const auto& entry : map)
+        ids.emplace(CTypedObjectID(OT_NONE, entry.first.key), entry.second);
+    return ids;
+}
+
+template <typename Value>
+bool AnyKind(const std::map<CTypedObjectID, Value>& map)
+{
+    for (const auto& entry : map) {
+        if (entry.first.type != OT_NONE)
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -21,30 +48,45 @@ void CPayments::Clear()
 
 bool CPayments::HasPaid(const CTypedObjectID& object) const
 {
-    const auto found = m_paid.find(object);
-    return found == m_paid.end() ? m_prePaid : found->second;
+    const bool* flag = FindEntry(m_paid, object);
+    return flag ? *flag : m_prePaid;
 }
 
 void CPayments::SetPaid(const CTypedObjectID& object, bool paid)
 {
-    if (paid == m_prePaid)
-        m_paid.erase(object);
-    else
+    m_paid.erase(object);
+    if (paid != HasPaid(object))
         m_paid[object] = paid;
 }
 
 QString CPayments::GetComment(const CTypedObjectID& object) const
 {
-    const auto found = m_comments.find(object);
-    return found == m_comments.end() ? QString() : found->second;
+    const QString* comment = FindEntry(m_comments, object);
+    return comment ? *comment : QString();
 }
 
 void CPayments::SetComment(const CTypedObjectID& object, const QString& comment)
 {
-    if (comment.isEmpty())
-        m_comments.erase(object);
-    else
+    m_comments.erase(object);
+    // An empty text over an id-only comment is kept, so the object reads empty.
+    if (!comment.isEmpty() || !GetComment(object).isEmpty())
         m_comments[object] = comment;
+}
+
+bool CPayments::HasKinds() const
+{
+    return AnyKind(m_paid) || AnyKind(m_comments);
+}
+
+CPayments CPayments::IdsOnly() const
+{
+    CPayments ids;
+    ids.m_prePaid = m_prePaid;
+    ids.m_paid = IdsOnlyMap(m_paid);
+    ids.m_comments = IdsOnlyMap(m_comments);
+    for (auto it = ids.m_comments.begin(); it != ids.m_comments.end();)
+        it = it->second.isEmpty() ? ids.m_comments.erase(it) : std::next(it);
+    return ids;
 }
 
 void ReadArchivePayments(Archive& ar, CPayments& payments)
@@ -53,37 +95,45 @@ void ReadArchivePayments(Archive& ar, CPayments& payments)
     const WORD major = Major(ar.ReadSchema());
     if (major != 1 && major != 2)
         throw Archive::BadSchema("payments", 133);
-    const auto readKinds = [&](QList<std::int32_t>& kinds) {
-        kinds.clear();
-        if (major == 2)
-            kinds.append(ReadInt32(ar));
-        else
-            kinds = {kLegacyKinds[0], kLegacyKinds[1], kLegacyKinds[2]};
-    };
-    payments.m_prePaid = ReadByte(ar) != 0;
-    QList<std::int32_t> kinds;
-    const DWORD paid = DWORD(ReadInt32(ar));
-    for (DWORD i = 0; i < paid; ++i) {
-        readKinds(kinds);
+    const auto readObject = [&]() {
+        const std::int32_t kind = major == 2 ? ReadInt32(ar) : std::int32_t(OT_NONE);
         CObjectID id;
         ReadArchiveObjectID(ar, id);
-        const bool flag = ReadByte(ar) != 0;
-        for (std::int32_t kind : kinds)
-            payments.m_paid[CTypedObjectID(kind, id)] = flag;
+        return CTypedObjectID(kind, id);
+    };
+    payments.m_prePaid = ReadByte(ar) != 0;
+    const DWORD paid = DWORD(ReadInt32(ar));
+    for (DWORD i = 0; i < paid; ++i) {
+        const CTypedObjectID object = readObject();
+        payments.m_paid[object] = ReadByte(ar) != 0;
     }
     const DWORD comments = DWORD(ReadInt32(ar));
     for (DWORD i = 0; i < comments; ++i) {
-        readKinds(kinds);
-        CObjectID id;
-        ReadArchiveObjectID(ar, id);
+        const CTypedObjectID object = readObject();
         QString text;
         ar.ReadString(text);
-        for (std::int32_t kind : kinds)
-            payments.m_comments[CTypedObjectID(kind, id)] = text;
+        payments.m_comments[object] = text;
     }
 }
 
 void WriteArchivePayments(Archive& ar, const CPayments& payments)
+{
+    const CPayments ids = payments.IdsOnly();
+    ar.WriteSchema(0x0100);
+    WriteByte(ar, ids.IsPrePaid() ? 1 : 0);
+    WriteInt32(ar, std::int32_t(ids.PaidFlags().size()));
+    for (const auto& entry : ids.PaidFlags()) {
+        WriteArchiveObjectID(ar, entry.first.key);
+        WriteByte(ar, entry.second ? 1 : 0);
+    }
+    WriteInt32(ar, std::int32_t(ids.Comments().size()));
+    for (const auto& entry : ids.Comments()) {
+        WriteArchiveObjectID(ar, entry.first.key);
+        ar.WriteString(entry.second);
+    }
+}
+
+void WriteArchivePaymentKinds(Archive& ar, const CPayments& payments)
 {
     ar.WriteSchema(0x0200);
     WriteByte(ar, payments.IsPrePaid() ? 1 : 0);

@@ -1,7 +1,11 @@
 // Pre-order lines, their keyed options text, the program-wide "$" defaults and the code parser.
 #include "model/preorderitem.h"
+#include "model/packageoptions.h"
 
 #include "core/textconv.h"
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -30,7 +34,7 @@ std::int32_t KindOfLetter(QChar letter)
 int LeadingInt(const QString& text)
 {
     int i = 0;
-    while (i < text.size() && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
+    while (i < text.size() && QStringLiteral(" \t\n\v\f\r").contains(text[i]))
         ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
@@ -182,6 +186,8 @@ bool ParsePercentCode(CPreOrderItems& items, const QString& body, PreOrderForm f
     const int percent = body.indexOf(QLatin1Char('%'));
     const QString letters = percent < 0 ? body : body.left(percent);
     const QString value = percent < 0 ? QString() : body.mid(percent + 1);
+    // A rejected code leaves the list as it was, without the components added on the way.
+    const CPreOrderItems before = items;
     bool result = false;
     for (const char letter : {'P', 'C', 'G'}) {
         if (!letters.contains(QLatin1Char(letter), Qt::CaseInsensitive))
@@ -191,6 +197,8 @@ bool ParsePercentCode(CPreOrderItems& items, const QString& body, PreOrderForm f
         else
             result = SetComponentField1(items, KindOfLetter(QLatin1Char(letter)), value) || result;
     }
+    if (!result)
+        items = before;
     return result;
 }
 
@@ -205,6 +213,9 @@ bool ParsePackageList(CPreOrderItems& items, const QString& code, PreOrderForm f
         item.PackageCode = SplitDelimitedField(&head, QLatin1Char('.'));
         const int copies = LeadingInt(head);
         item.Copies = copies == 0 ? 1 : copies;
+        if (!HasStorableCopies({item}))
+            return false; // more copies than a stored pre-order can keep
+
         if (form == PreOrderForm::Keyed && item.PackageCode.isEmpty())
             return false;
         while (!rest.isEmpty()) {
@@ -475,6 +486,32 @@ bool ArePreOrderItemsEqual(const CPreOrderItems& a, const CPreOrderItems& b)
         }
     }
     return true;
+}
+
+QString FormatPackageOptions(const QString& options)
+{
+    QStringList values;
+    int position = 0;
+    while (true) {
+        const int open = options.indexOf(QLatin1Char('<'), position);
+        const int end = open < 0 ? -1 : options.indexOf(QLatin1Char('>'), open);
+        if (end < 0)
+            break;
+        const QString closing = QStringLiteral("</") + options.mid(open + 1, end - open - 1) + QLatin1Char('>');
+        const int close = options.indexOf(closing, end + 1);
+        if (close < 0)
+            break;
+        values << options.mid(end + 1, close - end - 1).replace(QLatin1String("&comma;"), QLatin1String(","));
+        position = close + closing.size();
+    }
+    return values.join(QLatin1String("; "));
+}
+
+bool HasStorableCopies(const CPreOrderItems& items)
+{
+    return std::all_of(items.begin(), items.end(), [](const CPreOrderItem& item) {
+        return item.Copies >= std::numeric_limits<std::int16_t>::min() && item.Copies <= std::numeric_limits<std::int16_t>::max();
+    });
 }
 
 int CountComponentCopies(const CPreOrderItems& items, std::int32_t kind)

@@ -71,5 +71,7 @@ QString PreOrderCodeField(const CPreOrderComponent& component, int n);
 std::map<QString, QString> ParseKindFields(std::int32_t kind, const QString& text);
 CPreOrderItems ConvertComponentsToOptions(const CPreOrderItems& items);
 bool ArePreOrderItemsEqual(const CPreOrderItems& a, const CPreOrderItems& b);
+// Whether every item's copies fit the 16 bits the stored pre-order keeps of them.
+bool HasStorableCopies(const CPreOrderItems& items);
 int CountComponentCopies(const CPreOrderItems& items, std::int32_t kind);
 std::map<QString, int> SumComponentCopiesByText(const CPreOrderItems& items, std::int32_t kind);

@@ -2,19 +2,30 @@
 // storage operations over the orders, offer and payments topics.
 #include "document/qwf/documentqwf.h"
 
+#include "core/myexception.h"
 #include "document/orderevents.h"
 #include "document/qwf/offertopic.h"
 #include "document/qwf/orderstopic.h"
 #include "document/qwf/packagestopic.h"
 #include "document/qwf/paymentstopic.h"
 #include "document/qwf/subjectstopic.h"
+#include "model/packageoptions.h"
 
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace {
 
 const QString kWildcard = QStringLiteral("*");
+
+// Refused here rather than when the job is saved, which could then never succeed.
+void RefuseUnstorableCopies(const CPreOrderItems& items)
+{
+    for (const CPreOrderItem& item : items)
+        if (!HasStorableCopies({item}))
+            throw CMyException(E_INVALIDARG, QStringLiteral("Too many copies in a pre-order: %1").arg(item.Copies));
+}
 
 } // namespace
 
@@ -189,7 +200,7 @@ QString FormatOrderItemsText(const COrderItemList& items, PackageCode packageCod
 {
     std::map<std::pair<QString, QString>, int> groups;
     for (const COrderItemRecord& item : items)
-        groups[{packageCode(item.PackageKey), item.PackageOptions}] += item.Copies;
+        groups[{packageCode(item.PackageKey), FormatPackageOptions(item.PackageOptions)}] += item.Copies;
     QString text;
     for (const auto& group : groups) {
         if (!text.isEmpty())
@@ -275,14 +286,26 @@ void CTheDocumentQWF::MovePreOrdersToSet(const CObjectID& destination, const COb
 
 bool CTheDocumentQWF::DeletePreOrderSet(const CObjectID& set)
 {
-    // The set's pre-orders go with it: none is left behind under a set nobody can list.
-    for (auto table = m_orders->tables.begin(); table != m_orders->tables.end();) {
-        if (table->first.set == set)
+    // A named set's pre-orders go with it: none is left behind under a set nobody can list. The
+    // default set is never listed and never goes away, so its pre-orders stay.
+    if (!set.IsEmpty()) {
+        std::vector<CTypedObjectID> changed;
+        for (auto table = m_orders->tables.begin(); table != m_orders->tables.end();) {
+            if (table->first.set != set) {
+                ++table;
+                continue;
+            }
+            for (const auto& entry : table->second)
+                if (entry.second && !entry.second->empty())
+                    changed.push_back(entry.first);
             table = m_orders->tables.erase(table);
-        else
-            ++table;
+        }
+        m_orders->SetTableIndexStale();
+        for (const CTypedObjectID& object : changed) {
+            ObjectOrderChangeEvent event(object.type, object.key, set);
+            RaiseEvent(event);
+        }
     }
-    m_orders->SetTableIndexStale();
     const bool had = m_orders->sets.erase(set) > 0;
     RemoveOrderSetEvent event(set);
     RaiseEvent(event);
@@ -308,6 +331,7 @@ QString CTheDocumentQWF::GetPreOrderSetName(const CObjectID& set) const
 CObjectID CTheDocumentQWF::ReplacePreOrder(const CTypedObjectID& object, const CPreOrderItems& items,
                                            const CObjectID& customer, const CObjectID& set)
 {
+    RefuseUnstorableCopies(items); // before the object's pre-orders are emptied
     SetObjectPreOrders(m_orders->Table(set, customer), object, std::make_shared<const CPreOrderItemMap>());
     return CreatePreOrder(object, items, customer, set);
 }
@@ -315,6 +339,7 @@ CObjectID CTheDocumentQWF::ReplacePreOrder(const CTypedObjectID& object, const C
 CObjectID CTheDocumentQWF::CreatePreOrder(const CTypedObjectID& object, const CPreOrderItems& items,
                                           const CObjectID& customer, const CObjectID& set)
 {
+    RefuseUnstorableCopies(items);
     const CObjectID key(m_orders->counters.NewPreOrderId());
     CPreOrderTable& table = m_orders->Table(set, customer);
     auto orders = std::make_shared<CPreOrderItemMap>(*GetObjectPreOrders(table, object));
@@ -400,6 +425,7 @@ bool CTheDocumentQWF::HasPreOrder(const CTypedObjectID& object, const CObjectID&
 
 void CTheDocumentQWF::UpdatePreOrder(const CObjectID& preOrder, const CPreOrderItems& items)
 {
+    RefuseUnstorableCopies(items);
     // Every table is searched, so a pre-order read from any set can be written back.
     for (auto& table : m_orders->tables) {
         for (auto& entry : table.second) {

@@ -11,6 +11,12 @@ void CJobFileTopic::ExpectMajor1(Archive& ar)
         ARCHIVE_THROW_BADSCHEMA();
 }
 
+void CJobFileTopic::ExpectMajor1(Archive& ar, const char* source, int line)
+{
+    if (recordio::Major(ar.ReadSchema()) != 1)
+        throw Archive::BadSchema(source, line);
+}
+
 void CJobFileTopic::ReadManyManyLinks(IStorage* storage, const QString& name, CObjectLinksManyMany& links) const
 {
     if (!CTheDocumentQWF::StreamExists(storage, name))

@@ -38,6 +38,8 @@ protected:
     void WriteManyManyLinks(IStorage* storage, const QString& name, const CKeyLinksManyMany& links) const;
     // Reads a schema word and refuses any major but 1.
     static void ExpectMajor1(Archive& ar);
+    // The same, naming source and line in the Archive::BadSchema it throws.
+    static void ExpectMajor1(Archive& ar, const char* source, int line);
     // Rewinds, lets write fill the stream and cuts it at the end of what was written.
     template <typename Write>
     static void RewriteStream(IStream* stream, Write write)

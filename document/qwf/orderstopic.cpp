@@ -13,6 +13,8 @@ const QString kOrders = QStringLiteral("@Orders");
 const QString kTable = QStringLiteral("@Table");
 const QString kItemIdentifies = QStringLiteral("@ItemIdentifies");
 const QString kSets = QStringLiteral("@Sets");
+// The source a wrong schema word of these streams names.
+constexpr const char* kSource = "documentordersqwf";
 
 // Each kind's legacy items stream, pre-order table stream and stream of the other tables.
 struct KindStreams {
@@ -97,7 +99,7 @@ void COrdersTopic::LoadOrders(IStorage* root)
     ComPtr<IStorage> storage = Document().OpenSubStorage(root, kOrders2, false);
     if (CTheDocumentQWF::StreamExists(storage.Get(), kTable)) {
         StreamIn ar(Document().OpenSubStream(storage.Get(), kTable, false).Get());
-        ExpectMajor1(ar);
+        ExpectMajor1(ar, kSource, __LINE__);
         COrdersList read;
         ReadArchiveOrders(ar, read);
         for (COrderRecord order : read.Orders()) {
@@ -124,9 +126,9 @@ void COrdersTopic::LoadOrders(IStorage* root)
     }
     if (CTheDocumentQWF::StreamExists(storage.Get(), kItemIdentifies)) {
         StreamIn ar(Document().OpenSubStream(storage.Get(), kItemIdentifies, false).Get());
-        ExpectMajor1(ar);
+        ExpectMajor1(ar, kSource, __LINE__);
         lookups.clear();
-        ExpectMajor1(ar);
+        ExpectMajor1(ar, kSource, __LINE__);
         const DWORD count = ReadCount(ar);
         for (DWORD i = 0; i < count; ++i) {
             QString signature;
@@ -154,18 +156,18 @@ void COrdersTopic::LoadPreOrders(IStorage* root)
         CPreOrderObjectOrders& table = defaults[kind.kind];
         if (CTheDocumentQWF::StreamExists(storage.Get(), kind.second)) {
             StreamIn ar(Document().OpenSubStream(storage.Get(), kind.second, false).Get());
-            ExpectMajor1(ar);
+            ExpectMajor1(ar, kSource, __LINE__);
             ReadArchivePreOrderObjectOrders(ar, table);
         }
         if (CTheDocumentQWF::StreamExists(storage.Get(), kind.first)) {
             StreamIn ar(Document().OpenSubStream(storage.Get(), kind.first, false).Get());
-            ExpectMajor1(ar);
+            ExpectMajor1(ar, kSource, __LINE__);
             ReadArchivePreOrderObjectItems(ar, legacy[kind.kind]);
         }
         MergeKind(Table(CObjectID(), CObjectID()), kind.kind, table);
         if (CTheDocumentQWF::StreamExists(storage.Get(), kind.other)) {
             StreamIn ar(Document().OpenSubStream(storage.Get(), kind.other, false).Get());
-            ExpectMajor1(ar);
+            ExpectMajor1(ar, kSource, __LINE__);
             const DWORD count = ReadCount(ar);
             for (DWORD i = 0; i < count; ++i) {
                 CObjectID set;

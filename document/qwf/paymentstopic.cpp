@@ -8,6 +8,8 @@ namespace {
 
 const QString kPayments = QStringLiteral("@Payments");
 const QString kTable = QStringLiteral("@Table");
+// Every entry with its kind, beside the id-only table older readers open.
+const QString kKinds = QStringLiteral("@TableKinds");
 
 } // namespace
 
@@ -22,6 +24,18 @@ void CPaymentsTopic::Load(IStorage* root)
     if (recordio::Major(ar.ReadSchema()) != 1)
         throw Archive::BadSchema("documentpaymentsqwf", __LINE__);
     ReadArchivePayments(ar, payments);
+    if (!CTheDocumentQWF::StreamExists(storage.Get(), kKinds))
+        return;
+    CPayments kinds;
+    try {
+        StreamIn kindsIn(Document().OpenSubStream(storage.Get(), kKinds, false).Get());
+        ReadArchivePayments(kindsIn, kinds);
+    } catch (const Archive::Exception&) {
+        return; // damaged kinds: the table alone still holds every object's state
+    }
+    // A table rewritten by a program that does not know the kinds makes them stale.
+    if (kinds.IdsOnly() == payments.IdsOnly())
+        payments = kinds;
 }
 
 void CPaymentsTopic::Save(IStorage* root)
@@ -31,4 +45,10 @@ void CPaymentsTopic::Save(IStorage* root)
         ar.WriteSchema(0x0100);
         WriteArchivePayments(ar, payments);
     });
+    if (!payments.HasKinds()) {
+        CTheDocumentQWF::DeleteStorageElement(storage.Get(), kKinds);
+        return;
+    }
+    RewriteStream(Document().OpenSubStream(storage.Get(), kKinds, true).Get(),
+                  [&](Archive& ar) { WriteArchivePaymentKinds(ar, payments); });
 }

@@ -6,10 +6,15 @@
 #include "document/thedocument.h"
 #include "model/recordio.h"
 #include "core/archivememory.h"
+#include "core/myexception.h"
+#include "document/packages.h"
+#include "platform/registry/profile.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/support/testenv.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace jobfiletest;
 
@@ -22,10 +27,24 @@ QByteArray Le16(int value)
     return QByteArray(1, char(value & 0xFF)) + QByteArray(1, char((value >> 8) & 0xFF));
 }
 
+QByteArray Le32(std::uint32_t value)
+{
+    return Le16(int(value & 0xFFFF)) + Le16(int(value >> 16));
+}
+
 QByteArray Bytes(const ArchiveMemory& ar)
 {
     return QByteArray(reinterpret_cast<const char*>(ar.Buffer()), int(ar.Length()));
 }
+
+struct OrderEvents : EventSink {
+    void OnEvent(EventSource*, Event* event) override
+    {
+        if (auto* change = dynamic_cast<ObjectOrderChangeEvent*>(event))
+            orderChanges << QStringLiteral("%1:%2:%3").arg(change->GetKind()).arg(change->GetID().Text(), change->GetSet().Text());
+    }
+    QStringList orderChanges;
+};
 
 COrderRecord OnlineOrder(const QString& key, const QString& subjectKey, const QString& packageKey, int copies)
 {
@@ -123,7 +142,8 @@ TEST_F(JobOrders, StreamsAsOlefileReadsThemAndTheJobAfterReopening)
     // The orders record within its stream: the topic's schema word, then layout 12 (an e-mail).
     EXPECT_EQ(OleStream(path, QStringLiteral("@Orders2/@Table")).left(4), Le16(0x0100) + Le16(0x0C00));
     EXPECT_FALSE(OleStream(path, QStringLiteral("@Orders2/@Table")).contains("4111111111111234"));
-    EXPECT_EQ(OleStream(path, QStringLiteral("@Payments/@Table")).left(5), Le16(0x0100) + Le16(0x0200) + QByteArray(1, 0));
+    EXPECT_EQ(OleStream(path, QStringLiteral("@Payments/@Table")).left(9),
+              Le16(0x0100) + Le16(0x0100) + QByteArray(1, 0) + Le32(1));
     EXPECT_EQ(OleStream(path, QStringLiteral("@Packages/@Table")).left(4), Le16(0x0100) + Le16(0x0100));
     ArchiveMemory offerBytes(4000);
     WriteArchiveOffer(offerBytes, Offer());
@@ -175,6 +195,12 @@ TEST_F(JobOrders, PaymentsOfASubjectAndAFamilyWithEqualIdsStaySeparate)
     EXPECT_FALSE(doc.HasPreOrderPaid(family, CObjectID()));
     ASSERT_TRUE(doc.SaveDocument());
     ASSERT_TRUE(doc.CloseDocument());
+    // The table keeps the id-only layout every reader opens; the kinds go beside it.
+    const QByteArray idOnly = Le16(0x0100) + Le16(0x0100) + QByteArray(1, 0) + Le32(1) + Le16(0x0100) + QByteArray(1, 1)
+        + QByteArray("5") + QByteArray(1, 1) + Le32(1) + Le16(0x0100) + QByteArray(1, 1) + QByteArray("5")
+        + QByteArray(1, 11) + QByteArray("family note");
+    EXPECT_EQ(OleStream(path, QStringLiteral("@Payments/@Table")), idOnly);
+    EXPECT_EQ(OleStream(path, QStringLiteral("@Payments/@TableKinds")).left(2), Le16(0x0200));
     ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     EXPECT_TRUE(doc.HasPreOrderPaid(subject, CObjectID()));
     EXPECT_FALSE(doc.HasPreOrderPaid(family, CObjectID()));
@@ -184,6 +210,28 @@ TEST_F(JobOrders, PaymentsOfASubjectAndAFamilyWithEqualIdsStaySeparate)
     doc.SetPrePaid(true);
     EXPECT_TRUE(doc.HasPreOrderPaid(family, CObjectID()));
     EXPECT_TRUE(doc.IsPrePaid());
+    ASSERT_TRUE(doc.CloseDocument());
+
+    // Damaged kinds leave the table's state, which holds for every kind.
+    const QByteArray kinds = OleStream(path, QStringLiteral("@Payments/@TableKinds"));
+    ASSERT_TRUE(ReplaceStream(path, QStringLiteral("@Payments/@TableKinds"), kinds.left(5)));
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+    EXPECT_TRUE(doc.HasPreOrderPaid(family, CObjectID()));
+    EXPECT_EQ(doc.GetPreOrderComment(subject, CObjectID()), QStringLiteral("family note"));
+    ASSERT_TRUE(doc.CloseDocument());
+    ASSERT_TRUE(ReplaceStream(path, QStringLiteral("@Payments/@TableKinds"), kinds));
+
+    // A program that knows only the table rewrote it: its state wins over the stale kinds.
+    const QByteArray rewritten = Le16(0x0100) + Le16(0x0100) + QByteArray(1, 0) + Le32(0) + Le32(0);
+    ASSERT_TRUE(ReplaceStream(path, QStringLiteral("@Payments/@Table"), rewritten));
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+    EXPECT_FALSE(doc.HasPreOrderPaid(subject, CObjectID()));
+    EXPECT_TRUE(doc.GetPreOrderComment(family, CObjectID()).isEmpty());
+    doc.SetPrePaid(false); // marks the job modified, changes nothing
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+    EXPECT_EQ(OleStream(path, QStringLiteral("@Payments/@Table")), rewritten);
+    EXPECT_FALSE(OleListing(path).join(QLatin1Char('|')).contains(QStringLiteral("@TableKinds")));
 }
 
 TEST_F(JobOrders, LegacyItemsOfAnObjectBecomeOnePreOrder)
@@ -217,7 +265,16 @@ TEST_F(JobOrders, LegacyItemsOfAnObjectBecomeOnePreOrder)
     doc.GetPreOrderItem(CTypedObjectID(OT_SUBJECT, bob), CObjectID(), CObjectID(), items);
     ASSERT_EQ(items.size(), 1u);
     // A key after every key of the file (the legacy objects take theirs in key order), and the items as written.
-    EXPECT_GE(ParseUnsignedDecimal(items.begin()->first.Text()), 2u);
+    // Keys after the highest of the file ("1"), given to the objects without pre-orders in the
+    // legacy map's order.
+    std::uint32_t next = 2;
+    for (const auto& entry : legacy) {
+        if (entry.first == bob)
+            break;
+        if (entry.first != ann)
+            ++next;
+    }
+    EXPECT_EQ(items.begin()->first.Text(), QString::number(next));
     EXPECT_TRUE(ArePreOrderItemsEqual(items.begin()->second, bobItems));
     // The object that no longer exists is dropped.
     CTypedObjectIDList objects;
@@ -243,6 +300,55 @@ TEST_F(JobOrders, KeysOfTwoOpenJobsDoNotMeet)
     EXPECT_EQ(next, CObjectID(QStringLiteral("6")));
 }
 
+TEST_F(JobOrders, DamagedPackageDefaultsReadAsNone)
+{
+    CPackages packages;
+    packages.AddPackage(QStringLiteral("A"), QStringLiteral("Pack A"), COleCurrency(125000));
+    packages.AddPackage(QStringLiteral("B"), QStringLiteral("Pack B"), COleCurrency(5000));
+    ASSERT_TRUE(packages.WriteProfile());
+    CPackages read;
+    ASSERT_TRUE(read.ReadProfile());
+    EXPECT_TRUE(read == packages);
+    QByteArray bytes;
+    ASSERT_TRUE(GetProfileBinary(QStringLiteral("General"), QStringLiteral("Packages"), &bytes));
+    ASSERT_TRUE(WriteProfileBinary(QStringLiteral("General"), QStringLiteral("Packages"), bytes.left(bytes.size() - 3)));
+    EXPECT_FALSE(read.ReadProfile());
+    EXPECT_TRUE(read == CPackages());
+    ASSERT_TRUE(WriteProfileBinary(QStringLiteral("General"), QStringLiteral("Packages"), QByteArray()));
+}
+
+TEST_F(JobOrders, CopiesBeyondSixteenBitsAreRefusedOnEntry)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "Copies.qwf");
+    const CTypedObjectID annRef(OT_SUBJECT, ann);
+    EXPECT_TRUE(doc.EnterPreOrder(annRef, QStringLiteral("A.40000"), CObjectID(), CObjectID()).IsEmpty());
+    const CObjectID key = doc.EnterPreOrder(annRef, QStringLiteral("A.32767"), CObjectID(), CObjectID());
+    ASSERT_FALSE(key.IsEmpty());
+    CPreOrderItems many(1);
+    many[0].PackageCode = QStringLiteral("A");
+    many[0].Copies = 40000;
+    const auto refused = [](const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const CMyException& e) {
+            return e.Error() == E_INVALIDARG;
+        }
+        return false;
+    };
+    EXPECT_TRUE(refused([&] { doc.AddPreOrder(annRef, many, CObjectID(), CObjectID()); }));
+    EXPECT_TRUE(refused([&] { doc.UpdatePreOrder(key, many); }));
+    EXPECT_TRUE(refused([&] { doc.ReplacePreOrder(annRef, many, CObjectID(), CObjectID()); }));
+    many[0].Copies = -40000;
+    EXPECT_TRUE(refused([&] { doc.UpdatePreOrder(key, many); }));
+    // Nothing unstorable got in, so the job saves.
+    EXPECT_TRUE(doc.SaveDocument());
+    CPreOrderItemMap items;
+    doc.GetPreOrderItem(annRef, CObjectID(), CObjectID(), items);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items.begin()->second[0].Copies, 32767);
+}
+
 TEST_F(JobOrders, PreOrderSetsDeleteAndMove)
 {
     CTheDocument doc(kJobFile);
@@ -264,8 +370,18 @@ TEST_F(JobOrders, PreOrderSetsDeleteAndMove)
     doc.GetPreOrderItem(annRef, CObjectID(), day1, items);
     EXPECT_EQ(items.size(), 2u);
     EXPECT_EQ(doc.GetPreOrderSets(), CObjectIDList{day1});
+    const CTypedObjectID roomRef(OT_FOLDER, room);
+    doc.EnterPreOrder(roomRef, QStringLiteral("A"), CObjectID(), CObjectID());
+    // The default set never goes away, and neither do its pre-orders.
+    doc.DeletePreOrderSet(CObjectID());
+    EXPECT_TRUE(doc.HasPreOrder(roomRef, CObjectID()));
+    OrderEvents events;
+    doc.Advise(&events);
     EXPECT_TRUE(doc.DeletePreOrderSet(day1));
+    doc.Unadvise(&events);
+    EXPECT_EQ(events.orderChanges, QStringList{QStringLiteral("2:%1:%2").arg(ann.Text(), day1.Text())});
     EXPECT_FALSE(doc.HasPreOrder(annRef, day1));
+    EXPECT_TRUE(doc.HasPreOrder(roomRef, CObjectID()));
     CPreOrderEntries entries;
     doc.GetPreOrderItems(annRef, entries);
     EXPECT_TRUE(entries.empty());
@@ -317,6 +433,15 @@ TEST_F(JobOrders, PreOrderAndOrderTexts)
     EXPECT_EQ(doc.GetObjectOrderItemsDescription(CTypedObjectID(OT_SUBJECT, ann), IntList(), IntList()),
               QStringLiteral("#O1 [A] [B] x 3 / #O2 [B]"));
     EXPECT_EQ(doc.GetOrderItemsText(CObjectID(QStringLiteral("O1"))), QStringLiteral("[A] / [B] x 3"));
+    // Options show as their values, and equal values group whatever their stored form.
+    COrderRecord three = OnlineOrder(QStringLiteral("O3"), QStringLiteral("K1"), QStringLiteral("PA"), 1);
+    three.Items[0].PackageOptions = QStringLiteral("<portrait>pose=1&comma;2</portrait>");
+    three.Items.append(three.Items[0]);
+    three.Items[1].OrderItemKey = QStringLiteral("O3-2");
+    three.Items[1].PackageOptions = QStringLiteral("<portrait>pose=1,2</portrait>");
+    doc.ImportOnlineOrder(three);
+    EXPECT_EQ(doc.GetOrderItemsText(CObjectID(QStringLiteral("O3"))), QStringLiteral("[A] (pose=1,2) x 2"));
+    doc.DeleteOrder(CObjectID(QStringLiteral("O3")));
     doc.DeleteOrder(CObjectID(QStringLiteral("O2")));
     EXPECT_EQ(doc.GetOrderItemsOfObject(CTypedObjectID(OT_SUBJECT, ann), IntList(), IntList()).size(), 2);
 }

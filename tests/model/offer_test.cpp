@@ -110,7 +110,7 @@ TEST(Payments, FlagsDefaultAndComments)
     EXPECT_TRUE(payments.GetComment(subject).isEmpty());
 
     ArchiveMemory ar(4000);
-    WriteArchivePayments(ar, payments);
+    WriteArchivePaymentKinds(ar, payments);
     Reader reader(Bytes(ar));
     CPayments back;
     ReadArchivePayments(reader.ar, back);
@@ -132,6 +132,42 @@ TEST(Payments, ReadsTheIdOnlyLayout)
         EXPECT_TRUE(payments.HasPaid(CTypedObjectID(kind, CObjectID("10"))));
         EXPECT_EQ(payments.GetComment(CTypedObjectID(kind, CObjectID("9"))), "note");
     }
+    EXPECT_FALSE(payments.HasKinds());
+    // Saved again, the layout comes back byte for byte (one entry per id, not one per kind).
+    ArchiveMemory again(4000);
+    WriteArchivePayments(again, payments);
+    EXPECT_EQ(Bytes(again), bytes);
+    // A kind of its own then overrides the id-only entry for that kind alone.
+    payments.SetPaid(CTypedObjectID(OT_SUBJECT, CObjectID("10")), false);
+    payments.SetComment(CTypedObjectID(OT_FAMILY, CObjectID("9")), "");
+    EXPECT_FALSE(payments.HasPaid(CTypedObjectID(OT_SUBJECT, CObjectID("10"))));
+    EXPECT_TRUE(payments.HasPaid(CTypedObjectID(OT_FAMILY, CObjectID("10"))));
+    EXPECT_TRUE(payments.GetComment(CTypedObjectID(OT_FAMILY, CObjectID("9"))).isEmpty());
+    EXPECT_EQ(payments.GetComment(CTypedObjectID(OT_SUBJECT, CObjectID("9"))), "note");
+    EXPECT_TRUE(payments.HasKinds());
     Reader bad(W(0x0300) + B(0));
     EXPECT_THROW(ReadArchivePayments(bad.ar, payments), Archive::BadSchema);
+}
+
+TEST(Payments, WritesTheIdOnlyLayoutWithKindsBeside)
+{
+    // Subject "10" and family "10" differ, family "9" alone is paid; the default is true.
+    CPayments payments;
+    payments.SetPrePaid(true);
+    payments.SetPaid(CTypedObjectID(OT_FAMILY, CObjectID("10")), false);
+    payments.SetPaid(CTypedObjectID(OT_FAMILY, CObjectID("9")), false);
+    payments.SetPaid(CTypedObjectID(OT_SUBJECT, CObjectID("10")), false);
+    payments.SetComment(CTypedObjectID(OT_SUBJECT, CObjectID("9")), "s");
+    ArchiveMemory ar(4000);
+    WriteArchivePayments(ar, payments);
+    EXPECT_EQ(Bytes(ar), W(0x0100) + B(1) + D(2) + ID("9") + B(0) + ID("10") + B(0) + D(1) + ID("9") + S("s"));
+    ArchiveMemory kinds(4000);
+    WriteArchivePaymentKinds(kinds, payments);
+    EXPECT_EQ(Bytes(kinds), W(0x0200) + B(1) + D(3) + D(OT_SUBJECT) + ID("10") + B(0) + D(OT_FAMILY) + ID("9") + B(0)
+                                + D(OT_FAMILY) + ID("10") + B(0) + D(1) + D(OT_SUBJECT) + ID("9") + S("s"));
+    Reader reader(Bytes(kinds));
+    CPayments back;
+    ReadArchivePayments(reader.ar, back);
+    EXPECT_TRUE(back == payments);
+    EXPECT_TRUE(back.IdsOnly() == payments.IdsOnly());
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace recordbytes;
 
 namespace {
@@ -115,8 +117,22 @@ TEST(OrdersList, SortsLazilyAndFindsByKey)
     EXPECT_EQ(list.GetAt(0).OrderKey, "B");
     EXPECT_EQ(list.GetAt(1).OrderKey, "K");
     EXPECT_EQ(list.Find("K").Source, 0);
-    // A shared item key gives the item of the order that sorts later.
+    // A shared item key gives the item of the order that sorts later: by key, and of equal keys
+    // the later of the two.
     EXPECT_EQ(list.GetOrderKeyOfItem("shared"), "K");
+    COrderRecord early = Order("C");
+    early.Items = {Item("shared")};
+    early.Items[0].Copies = 7;
+    list.Add(early);
+    EXPECT_EQ(list.GetOrderKeyOfItem("shared"), "K");
+    COrderRecord late = Order("Z");
+    late.Items = {Item("shared")};
+    late.Items[0].Copies = 9;
+    list.Add(late);
+    EXPECT_EQ(list.GetOrderKeyOfItem("shared"), "Z");
+    EXPECT_EQ(list.GetItem("shared").Copies, 9);
+    list.Remove("Z");
+    list.Remove("C");
     EXPECT_EQ(list.GetItem("own").OrderItemKey, "own");
     EXPECT_TRUE(list.Find("none").OrderKey.isEmpty());
     EXPECT_EQ(&list.Find("none"), &COrdersList::DefaultOrder());
@@ -274,6 +290,33 @@ TEST(OrderArchive, ReadsTheAlternativeVersion12)
         EXPECT_EQ(order.Notes, "the notes");
         EXPECT_EQ(order.DeliveryOptionCode, "post");
     }
+}
+
+// Memory whose first read past the layout word fails the way a storage failure does, once.
+class FailingOnceArchive : public ArchiveMemory {
+public:
+    explicit FailingOnceArchive(QByteArray& bytes) : ArchiveMemory(bytes.data(), std::uint32_t(bytes.size())) {}
+    std::uint32_t Read(void* buffer, std::uint32_t n) override
+    {
+        if (Position() >= 2 && !m_failed) {
+            m_failed = true;
+            throw std::runtime_error("read failed");
+        }
+        return ArchiveMemory::Read(buffer, n);
+    }
+
+private:
+    bool m_failed = false;
+};
+
+TEST(OrderArchive, AnyFailureOfTheFirstReadingGivesTheSecond)
+{
+    QByteArray bytes = W(0x0C00) + D(1) + Alternative12Order("A");
+    FailingOnceArchive ar(bytes);
+    COrdersList list;
+    ReadArchiveOrders(ar, list);
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetAt(0).CouponCode, "COUPON");
 }
 
 TEST(OrderArchive, RefusesUnknownLayoutWords)

@@ -1,5 +1,6 @@
 // Pre-order codes, the keyed options text, the pre-order records and the id counters.
 #include "model/preorderrecords.h"
+#include "model/packageoptions.h"
 
 #include "core/archivememory.h"
 #include "recordbytes.h"
@@ -70,6 +71,10 @@ TEST(PreOrderCode, GrammarInBothForms)
          "A*1 <portrait>item-key=1</portrait> | B*1 <portrait>item-key=V</portrait>"},
         {{"A/PX%1", "%P%"}, true, "A*1 (1,X,1)", true, "A*1 <portrait>item-key=1</portrait>"},
         {{"\"A.B\".2"}, true, "A.B*2", true, "A.B*2 "},
+        {{"A.\n\v 3"}, true, "A*3", true, "A*3 "},
+        {{"A.32767//B.-32768"}, true, "A*32767 | B*-32768", true, "A*32767  | B*-32768 "},
+        {{"A.32768"}, false, "", false, ""},
+        {{"A.-32769"}, false, "", false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.codes.join(QLatin1String(" then ")).toStdString());
@@ -90,6 +95,18 @@ TEST(PreOrderCode, GrammarInBothForms)
             EXPECT_EQ(Keyed(keyed), QString::fromUtf8(c.keyed));
         }
     }
+}
+
+TEST(PreOrderCode, RejectedPercentCodeLeavesTheComponents)
+{
+    DefaultsCleared cleared;
+    CPreOrderItems items;
+    ASSERT_TRUE(ParsePreOrderCode(items, QStringLiteral("A//B/GX"), PreOrderForm::Components));
+    // Nothing to clear: the portraits that would be added on the way are not kept.
+    EXPECT_FALSE(ParsePreOrderCode(items, QStringLiteral("%P%"), PreOrderForm::Components));
+    EXPECT_EQ(Components(items), QStringLiteral("A*1 | B*1 (3,X,1)"));
+    EXPECT_TRUE(ParsePreOrderCode(items, QStringLiteral("%P%V"), PreOrderForm::Components));
+    EXPECT_EQ(Components(items), QStringLiteral("A*1 (1,%V,1) | B*1 (3,X,1) (1,%V,1)"));
 }
 
 TEST(PreOrderCode, DollarDefaults)
@@ -136,6 +153,23 @@ TEST(PreOrderCode, OptionsTextRoundTrip)
     item.Options = {{"portrait", {{"pose", "2"}}}, {"composite", {{"subtype", "S"}, {"version", "V"}}}};
     EXPECT_EQ(item.GetKindFieldsText(PreOrderPortrait), "%%2");
     EXPECT_EQ(item.GetKindFieldsText(PreOrderComposite), "S%V");
+}
+
+TEST(PreOrderCode, PackageOptionsForDisplay)
+{
+    const struct {
+        const char* options;
+        const char* text;
+    } cases[] = {
+        {"", ""},
+        {"<portrait>item-key=K1,pose=2</portrait>", "item-key=K1,pose=2"},
+        {"<group>version=a&comma;b</group><portrait>pose=3</portrait>", "version=a,b; pose=3"},
+        {"<a>1</a><b>unclosed", "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        EXPECT_EQ(FormatPackageOptions(QString::fromUtf8(c.options)), QString::fromUtf8(c.text));
+    }
 }
 
 TEST(PreOrderItems, ConvertAndCompare)
