@@ -476,6 +476,8 @@ void CTheDocumentQWF::RemoveImage(const CObjectID& image)
     DestroyImageElements(image, record.type);
     ImageList(record.type).RemoveById(image);
     ImageList(record.type).SetDirty();
+    // Queue pages and groups that show the image go here once those topics exist.
+    m_images->knockouts.erase(image);
     ImageRemovedEvent removed(image, record.number);
     RaiseEvent(removed);
     SetDirty();
@@ -511,7 +513,7 @@ void CTheDocumentQWF::DeleteImage(const CObjectID& image)
     const int type = FindImageType(image);
     RemoveImage(image);
     if (!IsImageTypeIndexed(type))
-        RenumberImages(type, m_images->insertPosition);
+        m_images->insertPosition -= RenumberImages(type, m_images->insertPosition);
 }
 
 void CTheDocumentQWF::DeleteImages(const CObjectIDList& images)
@@ -523,7 +525,7 @@ void CTheDocumentQWF::DeleteImages(const CObjectIDList& images)
     }
     for (int type : types)
         if (!IsImageTypeIndexed(type))
-            RenumberImages(type, m_images->insertPosition);
+            m_images->insertPosition -= RenumberImages(type, m_images->insertPosition);
 }
 
 // Reading.

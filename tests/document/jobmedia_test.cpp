@@ -788,3 +788,75 @@ TEST_F(JobMedia, RewriteImageFileTakesANewerFileBesideTheImage)
 }
 
 } // namespace
+
+TEST_F(JobMedia, TurningAnImageTurnsItsCutOutAlike)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "TurnAlpha.qwf");
+    // A dark top band on the original, a clear top row on the cut-out: both mark the same edge.
+    QImage banded = Picture(60, 40, Qt::white);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 60; ++x)
+            banded.setPixel(x, y, qRgb(0, 0, 0));
+    const CObjectID image = ImportImageFile(doc, WritePicture(QStringLiteral("band.jpg"), banded), true);
+    KnockoutProviderPtr provider = doc.GetKnockoutProvider();
+    provider->SetRequested(image, QStringLiteral("K"), false, QDateTime::currentDateTime(), QStringLiteral("ann"));
+    const QString cutOut = m_pictures + QStringLiteral("/band-cut.png");
+    ASSERT_TRUE(Picture(60, 40, Qt::darkGreen, true).save(cutOut, "PNG"));
+    provider->SetDone(image, cutOut);
+    ASSERT_TRUE(doc.HasImageAlpha(image));
+
+    doc.RotateImageRight(image);
+    const QImage original = BitmapToQImage(JobFile(doc).GetImageRendition(image, 1, false).Get());
+    const QImage alpha = BitmapToQImage(JobFile(doc).GetImageRendition(image, 2, false).Get());
+    ASSERT_EQ(original.size(), QSize(40, 60));
+    ASSERT_EQ(alpha.size(), QSize(40, 60));
+    // The marked edge is the same column in both drafts.
+    const bool originalRight = qGray(original.pixel(39, 30)) < 64;
+    EXPECT_NE(originalRight, qGray(original.pixel(0, 30)) < 64) << "the band lies along one side";
+    EXPECT_EQ(qAlpha(alpha.pixel(originalRight ? 39 : 0, 30)), 0);
+    EXPECT_EQ(qAlpha(alpha.pixel(originalRight ? 0 : 39, 30)), 255);
+}
+
+TEST_F(JobMedia, DeletingImagesLowersTheInsertionPositionByTheRenumberedBelowIt)
+{
+    struct Case {
+        const char* name;
+        int position;
+        bool many;
+        int expected;
+    } const cases[] = {
+        {"one, position 4", 4, false, 1},
+        {"one, position 2", 2, false, 1},
+        {"a list, position 4", 4, true, 1},
+        {"a list, position 2", 2, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTheDocument doc(kJobFile);
+        NewJob(doc, c.many ? "InsertMany.qwf" : "InsertOne.qwf");
+        QList<CObjectID> images;
+        for (int i = 0; i < 5; ++i)
+            images << ImportImageFile(doc, WritePicture(QStringLiteral("n%1.jpg").arg(i), Picture(20, 10, Qt::gray)), true);
+        JobFile(doc).SetImageInsertPosition(c.position);
+        if (c.many)
+            doc.DeleteImages({images[1]});
+        else
+            doc.DeleteImage(images[1]);
+        EXPECT_EQ(JobFile(doc).GetImageInsertPosition(), c.expected);
+        EXPECT_TRUE(doc.CloseDocument());
+    }
+}
+
+TEST_F(JobMedia, RemovingAnImageTakesItsKnockoutEntry)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "KnockoutGone.qwf");
+    const CObjectID image = ImportImageFile(doc, WritePicture(QStringLiteral("k.jpg"), Picture(20, 10, Qt::gray)), true);
+    KnockoutProviderPtr provider = doc.GetKnockoutProvider();
+    provider->SetFailed(image, QStringLiteral("down"));
+    QString message;
+    ASSERT_EQ(JobFile(doc).GetImageKnockoutState(image, message), 3);
+    doc.DeleteImage(image);
+    EXPECT_EQ(JobFile(doc).GetImageKnockoutState(image, message), 0) << "the entry left with the image";
+}
