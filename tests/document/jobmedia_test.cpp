@@ -860,3 +860,25 @@ TEST_F(JobMedia, RemovingAnImageTakesItsKnockoutEntry)
     doc.DeleteImage(image);
     EXPECT_EQ(JobFile(doc).GetImageKnockoutState(image, message), 0) << "the entry left with the image";
 }
+
+TEST_F(JobMedia, GraphicLinksAreKeptAsReadWhileMaskLinksFollowTheImages)
+{
+    CTheDocument doc(kJobFile);
+    const QString path = NewJob(doc, "GraphicLinks.qwf");
+    const CObjectID image = ImportImageFile(doc, WritePicture(QStringLiteral("g.jpg"), Picture(40, 30, Qt::gray)), true);
+    const CObjectID mask = doc.AddMask(Raster(Picture(80, 60, Qt::white)).Get(), QStringLiteral("Oval"));
+    doc.SetImageMaskID(image, mask);
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+    // The graphics get the same links as the masks: the image as child of one parent.
+    const QByteArray links = OleStream(path, QStringLiteral("@Masks/@Links"));
+    ASSERT_FALSE(links.startsWith("ERROR")) << links.constData();
+    ASSERT_TRUE(ReplaceStream(path, QStringLiteral("@Graphics/@Links"), links));
+
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+    doc.DeleteImage(image);
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+    EXPECT_EQ(OleStream(path, QStringLiteral("@Graphics/@Links")), links) << "the graphics' links stay as read";
+    EXPECT_NE(OleStream(path, QStringLiteral("@Masks/@Links")), links) << "the mask's link left with the image";
+}
