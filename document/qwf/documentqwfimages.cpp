@@ -205,9 +205,10 @@ CObjectID CTheDocumentQWF::AddIndexedImage(int imageType, const CImageSource& so
         QString key;
         MakeImageId(own, imageType, linked, rendered, !(source.flags & CImageSource::NoDraftLimit), &key);
         record.flags = (record.flags & ~(ImageEmpty | ImageFileLinked)) | (linked ? ImageFileLinked : 0);
-        record.crop = CropScale();
-        record.correction = ColorCorrection();
-        record.chromaKey = CChromaKey();
+        const DefaultImageSettings defaults = GetDefaultChromaKeySettings();
+        record.crop = defaults.crop;
+        record.correction = defaults.correction;
+        record.chromaKey = defaults.chromaKey;
         if (linked)
             SetImageProcessingOf(record, source.processing);
         for (int i = 0; i < list.GetCount(); ++i)
@@ -232,6 +233,10 @@ CObjectID CTheDocumentQWF::AddIndexedImage(int imageType, const CImageSource& so
     record.file = source.file;
     record.maskFile = source.maskFile;
     record.flags = ImageInLab | (source.bitmap ? 0 : ImageEmpty);
+    const DefaultImageSettings defaults = GetDefaultChromaKeySettings();
+    record.crop = defaults.crop;
+    record.correction = defaults.correction;
+    record.chromaKey = defaults.chromaKey;
     if (linked) {
         record.flags |= ImageFileLinked;
         SetImageProcessingOf(record, source.processing);
@@ -248,15 +253,13 @@ CObjectID CTheDocumentQWF::AddIndexedImage(int imageType, const CImageSource& so
 
 void CTheDocumentQWF::ReplaceImage(const CObjectID& image, const CImageSource& source)
 {
-    CImageRecord record = ImageRecord(image);
-    const bool linked = (source.flags & CImageSource::Linked) != 0;
-    StoreImageRenditions(image, 1, linked, ImageProcessingOf(record), source.bitmap.Get());
-    if (!source.file.isEmpty()) {
-        CImageRecord& stored = WritableImageRecord(image);
-        stored.file = source.file;
-        stored.maskFile = source.maskFile;
-        stored.flags = (stored.flags & ~(ImageEmpty | ImageFileLinked)) | (linked ? ImageFileLinked : 0);
-    }
+    // Only the picture changes: the record, its file and flags stay as they are.
+    const CImageRecord record = ImageRecord(image);
+    const bool dropFinal = IsImageThumbnailMissing(image, ImageKindOriginal);
+    ComPtr<zorImage::IBitmap> draft =
+        StoreImageRenditions(image, ImageKindOriginal, dropFinal, ImageProcessingOf(record), source.bitmap.Get());
+    for (const auto& cache : m_images->chromaKeyCaches)
+        RefreshProcessedImage(image, cache.first, draft.Get());
     ImageReplacedEvent replaced(image, record.number);
     RaiseEvent(replaced);
     SetDirty();
@@ -279,9 +282,10 @@ CObjectID CTheDocumentQWF::UpdateImageFile(int imageType, int position, const CI
     record.flags |= (source.bitmap ? ImageInLab : (ImageEmpty | ImageInLab)) | (linked ? ImageFileLinked : 0);
     record.file = source.file;
     record.maskFile = source.maskFile;
-    record.crop = CropScale();
-    record.correction = ColorCorrection();
-    record.chromaKey = CChromaKey();
+    const DefaultImageSettings defaults = GetDefaultChromaKeySettings();
+    record.crop = defaults.crop;
+    record.correction = defaults.correction;
+    record.chromaKey = defaults.chromaKey;
     if (linked)
         SetImageProcessingOf(record, source.processing);
     for (int i = 0; i < list.GetCount(); ++i)

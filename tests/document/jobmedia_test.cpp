@@ -882,3 +882,42 @@ TEST_F(JobMedia, GraphicLinksAreKeptAsReadWhileMaskLinksFollowTheImages)
     EXPECT_EQ(OleStream(path, QStringLiteral("@Graphics/@Links")), links) << "the graphics' links stay as read";
     EXPECT_NE(OleStream(path, QStringLiteral("@Masks/@Links")), links) << "the mask's link left with the image";
 }
+
+TEST_F(JobMedia, ReplacingAPictureLeavesTheRecordAndRefreshesTheProcessedImages)
+{
+    struct Case {
+        const char* name;
+        bool linked;
+        bool finalKept;
+    } const cases[] = {
+        {"linked: only the draft", true, false},
+        {"kept in the job: draft and final", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTheDocument doc(kJobFile);
+        NewJob(doc, c.linked ? "ReplaceLinked.qwf" : "ReplaceKept.qwf");
+        const CObjectID image = ImportImageFile(doc, WritePicture(QStringLiteral("r.jpg"), Picture(60, 40, Qt::gray)), c.linked);
+        const CImageRecord before = doc.GetImageRecord(image);
+        ASSERT_EQ(SizeOf(JobFile(doc).GetImageObject(image, 1, 0).Get()), QSize(60, 40));
+
+        // A source carrying another file and the opposite link flag changes nothing of the record.
+        CImageSource source;
+        source.bitmap = Raster(Picture(33, 44, Qt::black));
+        source.file = QStringLiteral("elsewhere.jpg");
+        source.flags = c.linked ? 0 : DWORD(CImageSource::Linked);
+        doc.ReplaceImage(image, source);
+        const CImageRecord after = doc.GetImageRecord(image);
+        EXPECT_EQ(after.file, before.file);
+        EXPECT_EQ(after.flags, before.flags);
+        bool finalThere = true;
+        try {
+            JobFile(doc).GetImageRendition(image, 1, true);
+        } catch (const CMyException&) {
+            finalThere = false;
+        }
+        EXPECT_EQ(finalThere, c.finalKept);
+        EXPECT_EQ(SizeOf(JobFile(doc).GetImageObject(image, 1, 0).Get()), QSize(33, 44)) << "the cache holds the new draft";
+        EXPECT_TRUE(doc.CloseDocument());
+    }
+}
