@@ -921,3 +921,28 @@ TEST_F(JobMedia, ReplacingAPictureLeavesTheRecordAndRefreshesTheProcessedImages)
         EXPECT_TRUE(doc.CloseDocument());
     }
 }
+
+TEST_F(JobMedia, BackgroundsAndMasksClearTheRastersPersistenceOptions)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "Persist.qwf");
+    struct Case {
+        const char* name;
+        std::function<void(zorImage::IBitmap*)> add;
+    } const cases[] = {
+        {"background", [&](zorImage::IBitmap* raster) { doc.ImportBackground(raster, QStringLiteral("Sky"), QString()); }},
+        {"mask", [&](zorImage::IBitmap* raster) { doc.AddMask(raster, QStringLiteral("Oval")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The second time the picture is known and nothing is written that would set them anew.
+        c.add(Raster(Picture(30, 20, Qt::blue)).Get());
+        ComPtr<zorImage::IBitmap> raster = Raster(Picture(30, 20, Qt::blue));
+        ASSERT_TRUE(SUCCEEDED(raster->SetPersistOptions(2, 50)));
+        c.add(raster.Get());
+        LONG compression = -1, quality = -1;
+        ASSERT_TRUE(SUCCEEDED(raster->GetPersistOptions(&compression, &quality)));
+        EXPECT_EQ(compression, 0);
+        EXPECT_EQ(quality, 0);
+    }
+}
