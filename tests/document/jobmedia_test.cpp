@@ -427,9 +427,15 @@ TEST_F(JobMedia, GraphicFilesAreFoundByTheirExtensionsAndReloadedWhenTheyChange)
     ASSERT_TRUE(Picture(12, 10, Qt::red).save(file, "PNG"));
     EXPECT_EQ(doc.FindGraphicFile(QStringLiteral("badge")), QFileInfo(file).absoluteFilePath());
     EXPECT_TRUE(doc.FindGraphicFile(QStringLiteral("nothing")).isEmpty());
-    EXPECT_TRUE(doc.GetGraphicFilePath(QStringLiteral("../badge.PNG")).isEmpty() ||
-                doc.GetGraphicFilePath(QStringLiteral("../badge.PNG")) == QFileInfo(file).absoluteFilePath())
-        << "a reference never climbs out of the folders";
+    // A reference never climbs out of the folders: its name is looked for inside them only.
+    const QString above = QFileInfo(m_folder).absolutePath();
+    ASSERT_TRUE(Picture(12, 10, Qt::blue).save(above + QStringLiteral("/badge.PNG"), "PNG"));
+    ASSERT_TRUE(Picture(12, 10, Qt::blue).save(above + QStringLiteral("/above-only.PNG"), "PNG"));
+    EXPECT_EQ(doc.GetGraphicFilePath(QStringLiteral("../badge.PNG")), QFileInfo(file).absoluteFilePath())
+        << "resolved to the folder's own file";
+    EXPECT_TRUE(doc.GetGraphicFilePath(QStringLiteral("../above-only.PNG")).isEmpty()) << "refused";
+    QFile::remove(above + QStringLiteral("/badge.PNG"));
+    QFile::remove(above + QStringLiteral("/above-only.PNG"));
 
     const Graphic first = doc.GetGraphic(CObjectID("badge"), 0);
     ASSERT_EQ(first.GetKind(), Graphic::Raster);
