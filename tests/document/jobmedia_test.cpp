@@ -952,3 +952,42 @@ TEST_F(JobMedia, BackgroundsAndMasksClearTheRastersPersistenceOptions)
         EXPECT_EQ(quality, 0);
     }
 }
+
+TEST_F(JobMedia, PendingKnockoutsComeInTheOrderOfTheirImageIds)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "PendingOrder.qwf");
+    for (const char* id : {"12", "3", "A7"}) {
+        CImageSource source;
+        source.bitmap = Raster(Picture(20, 10, Qt::gray));
+        source.id = QString::fromLatin1(id);
+        ASSERT_EQ(JobFile(doc).AddImage(ImageTypeIndividual, source, 0), CObjectID(id));
+    }
+    KnockoutProviderPtr provider = doc.GetKnockoutProvider();
+    for (const char* id : {"12", "3", "A7"})
+        provider->SetRequested(CObjectID(id), QStringLiteral("K") + QString::fromLatin1(id), false, QDateTime::currentDateTime(),
+                               QStringLiteral("ann"));
+    const auto ids = [&] {
+        QStringList out;
+        for (const auto& pending : provider->GetPending())
+            out << pending.first.Text() + QLatin1Char('=') + pending.second;
+        return out.join(QLatin1Char(' '));
+    };
+    EXPECT_EQ(ids(), QStringLiteral("3=K3 12=K12 A7=KA7"));
+    doc.DeleteImage(CObjectID("12"));
+    EXPECT_EQ(ids(), QStringLiteral("3=K3 A7=KA7"));
+}
+
+TEST_F(JobMedia, TheCutOutOfADottedNameTakesTheLastDotOnly)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "DottedCutOut.qwf");
+    const CObjectID image = ImportImageFile(doc, WritePicture(QStringLiteral("x.y.tif"), Picture(30, 20, Qt::gray), "TIFF"), true);
+    KnockoutProviderPtr provider = doc.GetKnockoutProvider();
+    provider->SetRequested(image, QStringLiteral("K"), false, QDateTime::currentDateTime(), QStringLiteral("ann"));
+    const QString cutOut = m_pictures + QStringLiteral("/dotted-cut.png");
+    ASSERT_TRUE(Picture(30, 20, Qt::darkGreen, true).save(cutOut, "PNG"));
+    provider->SetDone(image, cutOut);
+    EXPECT_TRUE(QFileInfo::exists(m_pictures + QStringLiteral("/x.y.png")));
+    EXPECT_EQ(doc.GetImageRecord(image).alphaFile, QStringLiteral("x.y.png"));
+}
