@@ -447,14 +447,25 @@ CObjectID CTheDocumentQWF::CopyImageFrom(CTheDocumentImpl* source, const CObject
 
 CObjectID CTheDocumentQWF::InsertImageFrom(CTheDocumentImpl* source, const CObjectID& image, int)
 {
-    auto* other = dynamic_cast<CTheDocumentQWF*>(source);
-    if (!other)
-        return CObjectID();
-    const int type = other->FindImageType(image);
-    if (type == 0)
-        THROW_MYEXCEPTION(E_INVALIDARG);
-    CopyImageStorages(*other, image, type);
-    const CImageRecord record = other->ImageRecord(image);
+    if (!source)
+        THROW_MYEXCEPTION(E_POINTER);
+    CImageRecord record;
+    if (auto* other = dynamic_cast<CTheDocumentQWF*>(source)) {
+        const int type = other->FindImageType(image);
+        if (type == 0)
+            THROW_MYEXCEPTION(E_INVALIDARG);
+        CopyImageStorages(*other, image, type);
+        record = other->ImageRecord(image);
+    } else {
+        // Another kind of back end: the kind-1 draft is made here from its full picture.
+        record = source->GetImageRecord(image);
+        CImageProcessing processing;
+        source->GetImageProcessing(image, processing);
+        ComPtr<zorImage::IBitmap> full = source->GetImageFullObject(image, ImageKindOriginal);
+        if (full)
+            WriteImageRenditions(image, ImageKindOriginal, true, processing, full.Get(), record.type, true);
+    }
+    const int type = record.type;
     ImageList(type).Add(record);
     ImageList(type).SetDirty();
     ImageAddedEvent added(record.id, record.number, false);

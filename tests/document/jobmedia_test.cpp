@@ -16,6 +16,7 @@
 #include "model/detailsfields.h"
 #include "platform/storage/storage.h"
 #include "tests/document/jobfiletestutil.h"
+#include "tests/document/recordingbackend.h"
 #include "tests/support/testenv.h"
 #include "zorimage/engine.h"
 
@@ -990,4 +991,22 @@ TEST_F(JobMedia, TheCutOutOfADottedNameTakesTheLastDotOnly)
     provider->SetDone(image, cutOut);
     EXPECT_TRUE(QFileInfo::exists(m_pictures + QStringLiteral("/x.y.png")));
     EXPECT_EQ(doc.GetImageRecord(image).alphaFile, QStringLiteral("x.y.png"));
+}
+
+TEST_F(JobMedia, InsertingFromAnotherKindOfBackEndWritesTheDraftFromItsFullPicture)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "InsertOther.qwf");
+    CTheDocument other(0);
+    RecordingBackEnd source(&other);
+    CImageRecord record;
+    record.id = "FROMSQL1";
+    record.type = ImageTypeIndividual;
+    record.number = 1;
+    source.SetResult("GetImageRecord", record);
+    source.SetResult("GetImageFullObject", Raster(Picture(64, 48, Qt::red)));
+    const CObjectID id = JobFile(doc).InsertImageFrom(&source, CObjectID("FROMSQL1"), 0);
+    EXPECT_EQ(id, CObjectID("FROMSQL1"));
+    EXPECT_EQ(doc.GetImageRecord(id).number, 1);
+    EXPECT_EQ(SizeOf(JobFile(doc).GetImageRendition(id, 1, false).Get()), QSize(64, 48)) << "the draft is written here";
 }
