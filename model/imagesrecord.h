@@ -161,3 +161,14 @@ Archive& WriteArchiveChromaKey(Archive& ar, const CChromaKey& key);
 // Schema 0x0100 with five single-precision values, 0x0200 with six when saturation is set.
 Archive& ReadArchiveColorCorrection(Archive& ar, ColorCorrection& correction);
 Archive& WriteArchiveColorCorrection(Archive& ar, const ColorCorrection& correction);
+
+// The program's default image settings: a neutral crop, no correction, the chroma key off.
+struct DefaultImageSettings {
+    CropScale crop;
+    ColorCorrection correction;
+    CChromaKey chromaKey;
+};
+inline DefaultImageSettings GetDefaultChromaKeySettings()
+{
+    return DefaultImageSettings();
+}

@@ -194,6 +194,8 @@ private:
     // The kind's cache of processed drafts, made on first use; a changed rendition leaves every cache.
     CChromaKeyCache& ChromaKeyCache(int kind);
     void ForgetProcessedImages(const CObjectID& image);
+    // A cache that holds the image takes the new draft of its kind (none: the entry keeps no source).
+    void RefreshProcessedImage(const CObjectID& image, int kind, zorImage::IBitmap* draft);
     CChromaKey EffectiveChromaKey(const CImageRecord& record) const;
 
     // Graphics: the stream form of one graphic (draftOnly keeps only the draft of a bitmap), the id

@@ -24,6 +24,7 @@ CObjectID CTheDocumentQWF::ImportBackground(zorImage::IBitmap* raster, const QSt
     if (!raster)
         THROW_MYEXCEPTION(E_POINTER);
     const CObjectID id = key.isEmpty() ? CObjectID(rasterpair::ContentKey(raster)) : CObjectID(key);
+    ThrowIfFailed(raster->SetPersistOptions(0, 0));
     if (m_backgrounds->list.Contains(id))
         return id;
     // A failure is reported, and leaves no entry: the stream is written before the list learns of it.

@@ -311,6 +311,15 @@ void CTheDocumentQWF::ForgetProcessedImages(const CObjectID& image)
         cache.second->Remove(image.Text());
 }
 
+void CTheDocumentQWF::RefreshProcessedImage(const CObjectID& image, int kind, zorImage::IBitmap* draft)
+{
+    const auto found = m_images->chromaKeyCaches.find(kind);
+    if (found == m_images->chromaKeyCaches.end() || !found->second->Contains(image.Text()))
+        return;
+    const CImageRecord& record = ImageRecord(image);
+    found->second->SetSettings(image.Text(), draft, record.correction, EffectiveChromaKey(record), record.rotation);
+}
+
 void CTheDocumentQWF::SetChromaKeySource(ChromaKeySource* source)
 {
     m_chromaKeySource = source;

@@ -205,9 +205,10 @@ CObjectID CTheDocumentQWF::AddIndexedImage(int imageType, const CImageSource& so
         QString key;
         MakeImageId(own, imageType, linked, rendered, !(source.flags & CImageSource::NoDraftLimit), &key);
         record.flags = (record.flags & ~(ImageEmpty | ImageFileLinked)) | (linked ? ImageFileLinked : 0);
-        record.crop = CropScale();
-        record.correction = ColorCorrection();
-        record.chromaKey = CChromaKey();
+        const DefaultImageSettings defaults = GetDefaultChromaKeySettings();
+        record.crop = defaults.crop;
+        record.correction = defaults.correction;
+        record.chromaKey = defaults.chromaKey;
         if (linked)
             SetImageProcessingOf(record, source.processing);
         for (int i = 0; i < list.GetCount(); ++i)
@@ -232,6 +233,10 @@ CObjectID CTheDocumentQWF::AddIndexedImage(int imageType, const CImageSource& so
     record.file = source.file;
     record.maskFile = source.maskFile;
     record.flags = ImageInLab | (source.bitmap ? 0 : ImageEmpty);
+    const DefaultImageSettings defaults = GetDefaultChromaKeySettings();
+    record.crop = defaults.crop;
+    record.correction = defaults.correction;
+    record.chromaKey = defaults.chromaKey;
     if (linked) {
         record.flags |= ImageFileLinked;
         SetImageProcessingOf(record, source.processing);
@@ -248,15 +253,13 @@ CObjectID CTheDocumentQWF::AddIndexedImage(int imageType, const CImageSource& so
 
 void CTheDocumentQWF::ReplaceImage(const CObjectID& image, const CImageSource& source)
 {
-    CImageRecord record = ImageRecord(image);
-    const bool linked = (source.flags & CImageSource::Linked) != 0;
-    StoreImageRenditions(image, 1, linked, ImageProcessingOf(record), source.bitmap.Get());
-    if (!source.file.isEmpty()) {
-        CImageRecord& stored = WritableImageRecord(image);
-        stored.file = source.file;
-        stored.maskFile = source.maskFile;
-        stored.flags = (stored.flags & ~(ImageEmpty | ImageFileLinked)) | (linked ? ImageFileLinked : 0);
-    }
+    // Only the picture changes: the record, its file and flags stay as they are.
+    const CImageRecord record = ImageRecord(image);
+    const bool dropFinal = IsImageThumbnailMissing(image, ImageKindOriginal);
+    ComPtr<zorImage::IBitmap> draft =
+        StoreImageRenditions(image, ImageKindOriginal, dropFinal, ImageProcessingOf(record), source.bitmap.Get());
+    for (const auto& cache : m_images->chromaKeyCaches)
+        RefreshProcessedImage(image, cache.first, draft.Get());
     ImageReplacedEvent replaced(image, record.number);
     RaiseEvent(replaced);
     SetDirty();
@@ -279,9 +282,10 @@ CObjectID CTheDocumentQWF::UpdateImageFile(int imageType, int position, const CI
     record.flags |= (source.bitmap ? ImageInLab : (ImageEmpty | ImageInLab)) | (linked ? ImageFileLinked : 0);
     record.file = source.file;
     record.maskFile = source.maskFile;
-    record.crop = CropScale();
-    record.correction = ColorCorrection();
-    record.chromaKey = CChromaKey();
+    const DefaultImageSettings defaults = GetDefaultChromaKeySettings();
+    record.crop = defaults.crop;
+    record.correction = defaults.correction;
+    record.chromaKey = defaults.chromaKey;
     if (linked)
         SetImageProcessingOf(record, source.processing);
     for (int i = 0; i < list.GetCount(); ++i)
@@ -443,14 +447,25 @@ CObjectID CTheDocumentQWF::CopyImageFrom(CTheDocumentImpl* source, const CObject
 
 CObjectID CTheDocumentQWF::InsertImageFrom(CTheDocumentImpl* source, const CObjectID& image, int)
 {
-    auto* other = dynamic_cast<CTheDocumentQWF*>(source);
-    if (!other)
-        return CObjectID();
-    const int type = other->FindImageType(image);
-    if (type == 0)
-        THROW_MYEXCEPTION(E_INVALIDARG);
-    CopyImageStorages(*other, image, type);
-    const CImageRecord record = other->ImageRecord(image);
+    if (!source)
+        THROW_MYEXCEPTION(E_POINTER);
+    CImageRecord record;
+    if (auto* other = dynamic_cast<CTheDocumentQWF*>(source)) {
+        const int type = other->FindImageType(image);
+        if (type == 0)
+            THROW_MYEXCEPTION(E_INVALIDARG);
+        CopyImageStorages(*other, image, type);
+        record = other->ImageRecord(image);
+    } else {
+        // Another kind of back end: the kind-1 draft is made here from its full picture.
+        record = source->GetImageRecord(image);
+        CImageProcessing processing;
+        source->GetImageProcessing(image, processing);
+        ComPtr<zorImage::IBitmap> full = source->GetImageFullObject(image, ImageKindOriginal);
+        if (full)
+            WriteImageRenditions(image, ImageKindOriginal, true, processing, full.Get(), record.type, true);
+    }
+    const int type = record.type;
     ImageList(type).Add(record);
     ImageList(type).SetDirty();
     ImageAddedEvent added(record.id, record.number, false);
@@ -476,6 +491,8 @@ void CTheDocumentQWF::RemoveImage(const CObjectID& image)
     DestroyImageElements(image, record.type);
     ImageList(record.type).RemoveById(image);
     ImageList(record.type).SetDirty();
+    // Queue pages and groups that show the image go here once those topics exist.
+    m_images->knockouts.erase(image);
     ImageRemovedEvent removed(image, record.number);
     RaiseEvent(removed);
     SetDirty();
@@ -511,7 +528,7 @@ void CTheDocumentQWF::DeleteImage(const CObjectID& image)
     const int type = FindImageType(image);
     RemoveImage(image);
     if (!IsImageTypeIndexed(type))
-        RenumberImages(type, m_images->insertPosition);
+        m_images->insertPosition -= RenumberImages(type, m_images->insertPosition);
 }
 
 void CTheDocumentQWF::DeleteImages(const CObjectIDList& images)
@@ -523,7 +540,7 @@ void CTheDocumentQWF::DeleteImages(const CObjectIDList& images)
     }
     for (int type : types)
         if (!IsImageTypeIndexed(type))
-            RenumberImages(type, m_images->insertPosition);
+            m_images->insertPosition -= RenumberImages(type, m_images->insertPosition);
 }
 
 // Reading.

@@ -1,6 +1,7 @@
 // Image changes of the job file that rewrite an image's drafts: thumbnails rebuilt from the
 // image's files, a switch to a newer file beside the current one, and turns by quarter turns.
 #include "document/qwf/documentqwf.h"
+#include "document/qwf/imagestopic.h"
 
 #include "core/exiforientation.h"
 #include "core/filenameparts.h"
@@ -27,7 +28,9 @@ void CTheDocumentQWF::CreateImageThumbnails(const CObjectIDList& images)
         if (!picture)
             continue;
         const CImageRecord& record = ImageRecord(image);
-        StoreImageRenditions(image, ImageKindOriginal, true, ImageProcessingOf(record), picture.Get());
+        ComPtr<zorImage::IBitmap> draft = StoreImageRenditions(image, ImageKindOriginal, true, ImageProcessingOf(record), picture.Get());
+        for (const auto& cache : m_images->chromaKeyCaches)
+            RefreshProcessedImage(image, cache.first, draft.Get());
         SetDirty();
         ImageChangedEvent changed(image, record.number);
         RaiseEvent(changed);
@@ -118,6 +121,10 @@ void CTheDocumentQWF::SetImageOrientation(const CObjectID& image, const ImageOri
 
     CImageRecord& record = WritableImageRecord(image);
     SetImageProcessingOf(record, processing);
+    // Each cache takes the turned draft of its own kind; the alpha's turns as it is read.
+    for (const auto& cache : m_images->chromaKeyCaches)
+        RefreshProcessedImage(image, cache.first,
+                              cache.first == ImageKindOriginal ? draft.Get() : GetImageRendition(image, cache.first, false).Get());
     // The faces were found on the picture before it turned: they are found again.
     record.faces.clear();
     record.facesPending = true;

@@ -26,6 +26,8 @@ protected:
     void ReadTheList(Archive& ar) override { ReadArchiveGraphics(ar, list); }
     void WriteTheList(Archive& ar) const override { WriteArchiveGraphics(ar, list); }
     bool EntriesAreRasterPairs() const override { return false; }
+    // Nothing else uses the graphics' links: they are kept as read and cleared with the graphics.
+    bool PrunesGoneImages() const override { return false; }
     // Graphics that the details referred to at open and no longer do leave the job.
     void BeforeSave(IStorage* root) override;
     void ClearCaches() override

@@ -55,7 +55,7 @@ void CKeyedStorageTopic::Save(IStorage* root)
 {
     CObjectIDList gone;
     for (const auto& link : links.ChildToParent())
-        if (!Document().ImageExists(link.first))
+        if (PrunesGoneImages() && !Document().ImageExists(link.first))
             gone.append(link.first);
     for (const CObjectID& image : gone)
         links.UnlinkChild(image);

@@ -35,6 +35,8 @@ protected:
     virtual void WriteTheList(Archive& ar) const = 0;
     // Raster entries are checked whole when the job opens: a cut or damaged one fails the open.
     virtual bool EntriesAreRasterPairs() const { return true; }
+    // Links whose image is gone leave at the save unless the topic keeps its links as read.
+    virtual bool PrunesGoneImages() const { return true; }
     // Runs before the list is written.
     virtual void BeforeSave(IStorage*) {}
     virtual void ClearCaches() {}

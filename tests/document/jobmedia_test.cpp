@@ -16,6 +16,7 @@
 #include "model/detailsfields.h"
 #include "platform/storage/storage.h"
 #include "tests/document/jobfiletestutil.h"
+#include "tests/document/recordingbackend.h"
 #include "tests/support/testenv.h"
 #include "zorimage/engine.h"
 
@@ -427,9 +428,15 @@ TEST_F(JobMedia, GraphicFilesAreFoundByTheirExtensionsAndReloadedWhenTheyChange)
     ASSERT_TRUE(Picture(12, 10, Qt::red).save(file, "PNG"));
     EXPECT_EQ(doc.FindGraphicFile(QStringLiteral("badge")), QFileInfo(file).absoluteFilePath());
     EXPECT_TRUE(doc.FindGraphicFile(QStringLiteral("nothing")).isEmpty());
-    EXPECT_TRUE(doc.GetGraphicFilePath(QStringLiteral("../badge.PNG")).isEmpty() ||
-                doc.GetGraphicFilePath(QStringLiteral("../badge.PNG")) == QFileInfo(file).absoluteFilePath())
-        << "a reference never climbs out of the folders";
+    // A reference never climbs out of the folders: its name is looked for inside them only.
+    const QString above = QFileInfo(m_folder).absolutePath();
+    ASSERT_TRUE(Picture(12, 10, Qt::blue).save(above + QStringLiteral("/badge.PNG"), "PNG"));
+    ASSERT_TRUE(Picture(12, 10, Qt::blue).save(above + QStringLiteral("/above-only.PNG"), "PNG"));
+    EXPECT_EQ(doc.GetGraphicFilePath(QStringLiteral("../badge.PNG")), QFileInfo(file).absoluteFilePath())
+        << "resolved to the folder's own file";
+    EXPECT_TRUE(doc.GetGraphicFilePath(QStringLiteral("../above-only.PNG")).isEmpty()) << "refused";
+    QFile::remove(above + QStringLiteral("/badge.PNG"));
+    QFile::remove(above + QStringLiteral("/above-only.PNG"));
 
     const Graphic first = doc.GetGraphic(CObjectID("badge"), 0);
     ASSERT_EQ(first.GetKind(), Graphic::Raster);
@@ -788,3 +795,218 @@ TEST_F(JobMedia, RewriteImageFileTakesANewerFileBesideTheImage)
 }
 
 } // namespace
+
+TEST_F(JobMedia, TurningAnImageTurnsItsCutOutAlike)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "TurnAlpha.qwf");
+    // A dark top band on the original, a clear top row on the cut-out: both mark the same edge.
+    QImage banded = Picture(60, 40, Qt::white);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 60; ++x)
+            banded.setPixel(x, y, qRgb(0, 0, 0));
+    const CObjectID image = ImportImageFile(doc, WritePicture(QStringLiteral("band.jpg"), banded), true);
+    KnockoutProviderPtr provider = doc.GetKnockoutProvider();
+    provider->SetRequested(image, QStringLiteral("K"), false, QDateTime::currentDateTime(), QStringLiteral("ann"));
+    const QString cutOut = m_pictures + QStringLiteral("/band-cut.png");
+    ASSERT_TRUE(Picture(60, 40, Qt::darkGreen, true).save(cutOut, "PNG"));
+    provider->SetDone(image, cutOut);
+    ASSERT_TRUE(doc.HasImageAlpha(image));
+
+    doc.RotateImageRight(image);
+    const QImage original = BitmapToQImage(JobFile(doc).GetImageRendition(image, 1, false).Get());
+    const QImage alpha = BitmapToQImage(JobFile(doc).GetImageRendition(image, 2, false).Get());
+    ASSERT_EQ(original.size(), QSize(40, 60));
+    ASSERT_EQ(alpha.size(), QSize(40, 60));
+    // The marked edge is the same column in both drafts.
+    const bool originalRight = qGray(original.pixel(39, 30)) < 64;
+    EXPECT_NE(originalRight, qGray(original.pixel(0, 30)) < 64) << "the band lies along one side";
+    EXPECT_EQ(qAlpha(alpha.pixel(originalRight ? 39 : 0, 30)), 0);
+    EXPECT_EQ(qAlpha(alpha.pixel(originalRight ? 0 : 39, 30)), 255);
+}
+
+TEST_F(JobMedia, DeletingImagesLowersTheInsertionPositionByTheRenumberedBelowIt)
+{
+    struct Case {
+        const char* name;
+        int position;
+        bool many;
+        int expected;
+    } const cases[] = {
+        {"one, position 4", 4, false, 1},
+        {"one, position 2", 2, false, 1},
+        {"a list, position 4", 4, true, 1},
+        {"a list, position 2", 2, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTheDocument doc(kJobFile);
+        NewJob(doc, c.many ? "InsertMany.qwf" : "InsertOne.qwf");
+        QList<CObjectID> images;
+        for (int i = 0; i < 5; ++i)
+            images << ImportImageFile(doc, WritePicture(QStringLiteral("n%1.jpg").arg(i), Picture(20, 10, Qt::gray)), true);
+        JobFile(doc).SetImageInsertPosition(c.position);
+        if (c.many)
+            doc.DeleteImages({images[1]});
+        else
+            doc.DeleteImage(images[1]);
+        EXPECT_EQ(JobFile(doc).GetImageInsertPosition(), c.expected);
+        EXPECT_TRUE(doc.CloseDocument());
+    }
+}
+
+TEST_F(JobMedia, RemovingAnImageTakesItsKnockoutEntry)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "KnockoutGone.qwf");
+    const CObjectID image = ImportImageFile(doc, WritePicture(QStringLiteral("k.jpg"), Picture(20, 10, Qt::gray)), true);
+    KnockoutProviderPtr provider = doc.GetKnockoutProvider();
+    provider->SetFailed(image, QStringLiteral("down"));
+    QString message;
+    ASSERT_EQ(JobFile(doc).GetImageKnockoutState(image, message), 3);
+    doc.DeleteImage(image);
+    EXPECT_EQ(JobFile(doc).GetImageKnockoutState(image, message), 0) << "the entry left with the image";
+}
+
+TEST_F(JobMedia, GraphicLinksAreKeptAsReadWhileMaskLinksFollowTheImages)
+{
+    CTheDocument doc(kJobFile);
+    const QString path = NewJob(doc, "GraphicLinks.qwf");
+    const CObjectID image = ImportImageFile(doc, WritePicture(QStringLiteral("g.jpg"), Picture(40, 30, Qt::gray)), true);
+    const CObjectID mask = doc.AddMask(Raster(Picture(80, 60, Qt::white)).Get(), QStringLiteral("Oval"));
+    doc.SetImageMaskID(image, mask);
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+    // The graphics get the same links as the masks: the image as child of one parent.
+    const QByteArray links = OleStream(path, QStringLiteral("@Masks/@Links"));
+    ASSERT_FALSE(links.startsWith("ERROR")) << links.constData();
+    ASSERT_TRUE(ReplaceStream(path, QStringLiteral("@Graphics/@Links"), links));
+
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+    doc.DeleteImage(image);
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+    EXPECT_EQ(OleStream(path, QStringLiteral("@Graphics/@Links")), links) << "the graphics' links stay as read";
+    EXPECT_NE(OleStream(path, QStringLiteral("@Masks/@Links")), links) << "the mask's link left with the image";
+}
+
+TEST_F(JobMedia, ReplacingAPictureLeavesTheRecordAndRefreshesTheProcessedImages)
+{
+    struct Case {
+        const char* name;
+        bool linked;
+        bool finalKept;
+    } const cases[] = {
+        {"linked: only the draft", true, false},
+        {"kept in the job: draft and final", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTheDocument doc(kJobFile);
+        NewJob(doc, c.linked ? "ReplaceLinked.qwf" : "ReplaceKept.qwf");
+        const CObjectID image = ImportImageFile(doc, WritePicture(QStringLiteral("r.jpg"), Picture(60, 40, Qt::gray)), c.linked);
+        const CImageRecord before = doc.GetImageRecord(image);
+        ASSERT_EQ(SizeOf(JobFile(doc).GetImageObject(image, 1, 0).Get()), QSize(60, 40));
+
+        // A source carrying another file and the opposite link flag changes nothing of the record.
+        CImageSource source;
+        source.bitmap = Raster(Picture(33, 44, Qt::black));
+        source.file = QStringLiteral("elsewhere.jpg");
+        source.flags = c.linked ? 0 : DWORD(CImageSource::Linked);
+        doc.ReplaceImage(image, source);
+        const CImageRecord after = doc.GetImageRecord(image);
+        EXPECT_EQ(after.file, before.file);
+        EXPECT_EQ(after.flags, before.flags);
+        bool finalThere = true;
+        try {
+            JobFile(doc).GetImageRendition(image, 1, true);
+        } catch (const CMyException&) {
+            finalThere = false;
+        }
+        EXPECT_EQ(finalThere, c.finalKept);
+        EXPECT_EQ(SizeOf(JobFile(doc).GetImageObject(image, 1, 0).Get()), QSize(33, 44)) << "the cache holds the new draft";
+        EXPECT_TRUE(doc.CloseDocument());
+    }
+}
+
+TEST_F(JobMedia, BackgroundsAndMasksClearTheRastersPersistenceOptions)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "Persist.qwf");
+    struct Case {
+        const char* name;
+        std::function<void(zorImage::IBitmap*)> add;
+    } const cases[] = {
+        {"background", [&](zorImage::IBitmap* raster) { doc.ImportBackground(raster, QStringLiteral("Sky"), QString()); }},
+        {"mask", [&](zorImage::IBitmap* raster) { doc.AddMask(raster, QStringLiteral("Oval")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The second time the picture is known and nothing is written that would set them anew.
+        c.add(Raster(Picture(30, 20, Qt::blue)).Get());
+        ComPtr<zorImage::IBitmap> raster = Raster(Picture(30, 20, Qt::blue));
+        ASSERT_TRUE(SUCCEEDED(raster->SetPersistOptions(2, 50)));
+        c.add(raster.Get());
+        LONG compression = -1, quality = -1;
+        ASSERT_TRUE(SUCCEEDED(raster->GetPersistOptions(&compression, &quality)));
+        EXPECT_EQ(compression, 0);
+        EXPECT_EQ(quality, 0);
+    }
+}
+
+TEST_F(JobMedia, PendingKnockoutsComeInTheOrderOfTheirImageIds)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "PendingOrder.qwf");
+    for (const char* id : {"12", "3", "A7"}) {
+        CImageSource source;
+        source.bitmap = Raster(Picture(20, 10, Qt::gray));
+        source.id = QString::fromLatin1(id);
+        ASSERT_EQ(JobFile(doc).AddImage(ImageTypeIndividual, source, 0), CObjectID(id));
+    }
+    KnockoutProviderPtr provider = doc.GetKnockoutProvider();
+    for (const char* id : {"12", "3", "A7"})
+        provider->SetRequested(CObjectID(id), QStringLiteral("K") + QString::fromLatin1(id), false, QDateTime::currentDateTime(),
+                               QStringLiteral("ann"));
+    const auto ids = [&] {
+        QStringList out;
+        for (const auto& pending : provider->GetPending())
+            out << pending.first.Text() + QLatin1Char('=') + pending.second;
+        return out.join(QLatin1Char(' '));
+    };
+    EXPECT_EQ(ids(), QStringLiteral("3=K3 12=K12 A7=KA7"));
+    doc.DeleteImage(CObjectID("12"));
+    EXPECT_EQ(ids(), QStringLiteral("3=K3 A7=KA7"));
+}
+
+TEST_F(JobMedia, TheCutOutOfADottedNameTakesTheLastDotOnly)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "DottedCutOut.qwf");
+    const CObjectID image = ImportImageFile(doc, WritePicture(QStringLiteral("x.y.tif"), Picture(30, 20, Qt::gray), "TIFF"), true);
+    KnockoutProviderPtr provider = doc.GetKnockoutProvider();
+    provider->SetRequested(image, QStringLiteral("K"), false, QDateTime::currentDateTime(), QStringLiteral("ann"));
+    const QString cutOut = m_pictures + QStringLiteral("/dotted-cut.png");
+    ASSERT_TRUE(Picture(30, 20, Qt::darkGreen, true).save(cutOut, "PNG"));
+    provider->SetDone(image, cutOut);
+    EXPECT_TRUE(QFileInfo::exists(m_pictures + QStringLiteral("/x.y.png")));
+    EXPECT_EQ(doc.GetImageRecord(image).alphaFile, QStringLiteral("x.y.png"));
+}
+
+TEST_F(JobMedia, InsertingFromAnotherKindOfBackEndWritesTheDraftFromItsFullPicture)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "InsertOther.qwf");
+    CTheDocument other(0);
+    RecordingBackEnd source(&other);
+    CImageRecord record;
+    record.id = "FROMSQL1";
+    record.type = ImageTypeIndividual;
+    record.number = 1;
+    source.SetResult("GetImageRecord", record);
+    source.SetResult("GetImageFullObject", Raster(Picture(64, 48, Qt::red)));
+    const CObjectID id = JobFile(doc).InsertImageFrom(&source, CObjectID("FROMSQL1"), 0);
+    EXPECT_EQ(id, CObjectID("FROMSQL1"));
+    EXPECT_EQ(doc.GetImageRecord(id).number, 1);
+    EXPECT_EQ(SizeOf(JobFile(doc).GetImageRendition(id, 1, false).Get()), QSize(64, 48)) << "the draft is written here";
+}
