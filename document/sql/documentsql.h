@@ -145,7 +145,8 @@ public:
     QPair<QString, QString> GetImageFiles(const CObjectID& image, int kind) const;
     ComPtr<zorImage::IBitmap> LoadRendition(const CObjectID& image, int kind, bool full);
     ComPtr<zorImage::IBitmap> LoadImageFile(const CObjectID& image, int kind, bool applyProcessing);
-    ComPtr<zorImage::IBitmap> LoadImageFileScaled(const CObjectID& image, int kind, int budget);
+    // raw: the picture as decoded, without the alpha's correction or the image processing.
+    ComPtr<zorImage::IBitmap> LoadImageFileScaled(const CObjectID& image, int kind, int budget, bool raw = false);
     ComPtr<zorImage::IBitmap> MakeThumbnail(int type, zorImage::IBitmap* source, DWORD options, const CImageProcessing& processing) const;
     bool StoreThumbnail(const CObjectID& image, int kind, zorImage::IBitmap* thumbnail);
     bool StoreThumbnailAndOriginal(const CObjectID& image, int kind, zorImage::IBitmap* original, zorImage::IBitmap* thumbnail);

@@ -219,7 +219,7 @@ ComPtr<zorImage::IBitmap> CTheDocumentSQL::LoadImageFile(const CObjectID& image,
 
 // The decoder is told the target size, so a large JPEG is never decoded whole; a picture smaller
 // than the budget is decoded at its own size (the factor never goes above 1).
-ComPtr<zorImage::IBitmap> CTheDocumentSQL::LoadImageFileScaled(const CObjectID& image, int kind, int budget)
+ComPtr<zorImage::IBitmap> CTheDocumentSQL::LoadImageFileScaled(const CObjectID& image, int kind, int budget, bool raw)
 {
     kind = GetImageKind(image, kind);
     const QString path = GetImageFullPath(image, kind);
@@ -237,6 +237,8 @@ ComPtr<zorImage::IBitmap> CTheDocumentSQL::LoadImageFileScaled(const CObjectID& 
     ComPtr<zorImage::IBitmap> bitmap = BitmapFromQImage(picture);
     if (!bitmap)
         throw CMyException(E_CANNOT_OPEN_IMAGE_FILE, "E_CANNOT_OPEN_IMAGE_FILE", kSource, __LINE__);
+    if (raw)
+        return bitmap;
     if (kind == ImageKindAlpha)
         ApplyImageProcessing(bitmap.Get(), AlphaCorrection(GetImageRecordPtr(image)));
     CImageProcessing processing;

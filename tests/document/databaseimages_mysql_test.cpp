@@ -671,6 +671,13 @@ TEST_F(DatabaseImages, AKnockoutRecordsTheOrientationItsFileCarries)
     EXPECT_EQ(Count("SELECT AppliedExifOrientation FROM ImageAlphas WHERE ImageID=" + image.Text().toUtf8()), 6);
     EXPECT_EQ(back.GetImageDefaultKind(image), ImageKindOriginal) << "the request did not ask for the cut-out as default";
     EXPECT_TRUE(back.HasImageAlpha(image));
+    // The alpha's thumbnail is kept as decoded and turned once, by its reader.
+    const QImage stored = QImage::fromData(
+        m_db->Query("SELECT Thumbnail FROM ImageAlphaBitmaps WHERE ImageID=" + image.Text().toUtf8())->GetSingleValue().BlobBytes());
+    EXPECT_EQ(stored.size(), QSize(60, 40));
+    const ComPtr<zorImage::IBitmap> thumbnail = back.LoadRendition(image, ImageKindAlpha, false);
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(BitmapToQImage(thumbnail.Get()).size(), QSize(40, 60));
 }
 
 TEST_F(DatabaseImages, PendingSlidesAreWrittenBeforeImageEdits)
