@@ -154,10 +154,10 @@ CObjectID CTheDocumentSQL::AddImageAt(int type, int position, const CImageSource
     m_images->EraseRecord(added);
     typeList.list.InsertAt(place, added);
     m_images->SetType(added, type);
-    if (source.bitmap && !linked)
+    // The store's renditions come from the picture itself, linked or not: the thumbnail is smaller
+    // than most of them.
+    if (source.bitmap)
         WriteAuxiliaryRenditions(added, ImageKindOriginal, source.bitmap.Get(), fileName);
-    else if (thumbnail)
-        WriteAuxiliaryRenditions(added, ImageKindOriginal, thumbnail.Get(), fileName);
     EnterNewImageMatch(added);
     MatchAddedEvent matchAdded(added, CObjectID());
     RaiseEvent(matchAdded);
@@ -271,9 +271,6 @@ void CTheDocumentSQL::RemoveImage(const CObjectID& image)
     auto statement = ImagesStatement(*this, "Delete");
     statement->BindValue(0, sql::Value(image.Text()));
     statement->Execute();
-    // The store's renditions of the image go with it: nothing reads them again.
-    WriteAuxiliaryRenditions(image, ImageKindOriginal, nullptr);
-    WriteAuxiliaryRenditions(image, ImageKindAlpha, nullptr);
     const int type = GetImageType(image);
     m_images->ForgetKeyed(image);
     ForgetImageMatch(image);
@@ -284,6 +281,14 @@ void CTheDocumentSQL::RemoveImage(const CObjectID& image)
     m_images->ForgetImage(image);
     ImageRemovedEvent removed(image, position);
     RaiseEvent(removed);
+    // The store's renditions of the image go last: nothing reads them again, and a store that
+    // cannot be written must not keep the caches and views from following the deleted row.
+    try {
+        WriteAuxiliaryRenditions(image, ImageKindOriginal, nullptr);
+        WriteAuxiliaryRenditions(image, ImageKindAlpha, nullptr);
+    } catch (const std::exception& e) {
+        qWarning("Renditions of the removed image %s stay in the store: %s", qPrintable(image.Text()), e.what());
+    }
 }
 
 void CTheDocumentSQL::DeleteImage(const CObjectID& image)

@@ -5,6 +5,7 @@
 
 #include "core/events.h"
 #include "core/myexception.h"
+#include "document/createdocument.h"
 #include "document/documentevents.h"
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
@@ -733,4 +734,116 @@ TEST_F(DatabaseImages, ASmallFileIsDecodedAtItsOwnSize)
     // The budget would allow 74 x 59; the decoder is never asked for more than the file holds.
     EXPECT_EQ(Width(back.LoadRendition(image, ImageKindOriginal, false).Get()), 50);
     EXPECT_EQ(Width(back.GetImageBitmap(image, 0, 0, true).Get()), 50);
+}
+
+TEST_F(DatabaseImages, ALinkedImportWritesTheStoreFromItsPicture)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("large.jpg"));
+    ASSERT_TRUE(BitmapToQImage(Picture(800, 600).Get()).save(file, "JPEG"));
+    m_db->Query("INSERT INTO SubSamples (SubSampleID,Type,IsDefault) VALUES (1,-2,1)");
+    m_db->Query("INSERT INTO SubSampleSizes VALUES (1,100,70),(1,400,80)");
+    CTheDocumentSQL back(nullptr);
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Linked renditions"), 0, {}, false));
+    ASSERT_TRUE(back.UsesAuxiliary());
+    const QList<QPair<int, int>> sizes = back.GetTypeImageSizes(ImageTypeIndividual);
+    ASSERT_FALSE(sizes.isEmpty());
+    CImageSource source;
+    source.bitmap = Picture(800, 600);
+    source.file = file;
+    source.flags = CImageSource::Linked;
+    const CObjectID id = back.AddImage(ImageTypeIndividual, source, 0);
+    const int thumbnail = Width(back.LoadRendition(id, ImageKindOriginal, false).Get());
+    auto store = back.CreateAuxiliary(false, false);
+    ASSERT_TRUE(store);
+    auto read = store->Prepare("SELECT Image FROM Images WHERE ExtImageID=? AND Size=?");
+    const int largest = sizes.last().first;
+    read->BindValue(0, sql::Value(id.Text()));
+    read->BindValue(1, sql::Value(std::int32_t(largest)));
+    auto rows = read->Execute();
+    ASSERT_TRUE(rows->Next());
+    sql::Value image;
+    rows->GetValue(0, &image);
+    const QImage rendition = QImage::fromData(image.BlobBytes());
+    // The rendition fills its own budget, which a copy of the smaller thumbnail never could.
+    const int expected = std::min(800, int(std::sqrt(largest * 1024.0 / 3.0 * 4.0 / 3.0)));
+    EXPECT_GT(rendition.width(), thumbnail) << "largest size " << largest;
+    EXPECT_NEAR(rendition.width(), expected, 2);
+}
+
+namespace {
+
+template <class T>
+std::string Kind()
+{
+    return typeid(T).name();
+}
+
+} // namespace
+
+TEST_F(DatabaseImages, AddingDuplicatingReplacingAndRemovingTellTheirEventsInOrder)
+{
+    // Renditions in the store for every image, so that removal has some to forget.
+    m_db->Query("INSERT INTO SubSamples (SubSampleID,Type,IsDefault) VALUES (1,-2,1)");
+    m_db->Query("INSERT INTO SubSampleSizes VALUES (1,100,70)");
+    DocumentPtr document = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(document->NewDocument(QStringLiteral("SQL:Events"), 0, {}, false));
+    auto* back = dynamic_cast<CTheDocumentSQL*>(document->Impl());
+    ASSERT_TRUE(back);
+    ASSERT_TRUE(back->UsesAuxiliary());
+    EventLog log;
+    document->Advise(&log);
+    CImageSource source;
+    source.bitmap = Picture(80, 60);
+    const CObjectID first = back->AddImage(ImageTypeIndividual, source, 0);
+    const CObjectID second = back->AddImage(ImageTypeIndividual, source, 0);
+    const std::vector<std::string> added{Kind<MatchAddedEvent>(), Kind<MatchImageAddedEvent>(), Kind<ImageAddedEvent>()};
+    std::vector<std::string> twice = added;
+    twice.insert(twice.end(), added.begin(), added.end());
+    EXPECT_EQ(log.kinds, twice);
+    EXPECT_EQ(log.numbers, (std::vector<int>{1, 2}));
+
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        std::vector<std::string> kinds;
+    } cases[] = {
+        {"a duplicate is told as an import",
+         [&] { EXPECT_FALSE(back->DuplicateImage(first).IsEmpty()); },
+         {Kind<ImageImportStartEvent>(), Kind<MatchAddedEvent>(), Kind<MatchImageAddedEvent>(), Kind<ImageAddedEvent>(),
+          Kind<ImageImportStopEvent>()}},
+        {"an unknown image is not duplicated and nothing is told",
+         [&] { EXPECT_TRUE(back->DuplicateImage(CObjectID(QStringLiteral("987654"))).IsEmpty()); },
+         {}},
+        {"a new picture", [&] { back->ReplaceImage(second, source); }, {Kind<ImageReplacedEvent>(), Kind<MatchChangedEvent>()}},
+        {"no picture: nothing", [&] { back->ReplaceImage(second, CImageSource()); }, {}},
+        {"no changes from elsewhere", [&] { EXPECT_FALSE(back->ApplyExternalImageChanges()); }, {}},
+        {"two changed elsewhere",
+         [&] {
+             back->ImagesTopic().changed.insert(first);
+             back->ImagesTopic().changed.insert(second);
+             EXPECT_TRUE(back->ApplyExternalImageChanges());
+             EXPECT_TRUE(back->ImagesTopic().changed.empty());
+         },
+         {Kind<ImageReplacedEvent>(), Kind<ImageReplacedEvent>(), Kind<ImagesKnockoutsEvent>()}},
+        {"a removal whose store refuses to forget its renditions",
+         [&] {
+             const QByteArray store = "`" + m_database.toUtf8() + "_aux`";
+             m_db->Query("CREATE TRIGGER " + store + ".KeepRenditions BEFORE DELETE ON " + store
+                         + ".Images FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='kept'");
+             back->DeleteImage(first);
+             EXPECT_EQ(back->GetImageIndex(first), 0);
+             EXPECT_EQ(back->GetImageIndex(second), 2);
+             EXPECT_EQ(Count("SELECT COUNT(*) FROM Images WHERE ImageID=" + first.Text().toUtf8()), 0);
+         },
+         {Kind<ImageRemovingEvent>(), Kind<MatchRemovedEvent>(), Kind<ImageRemovedEvent>()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.kinds.clear();
+        c.run();
+        EXPECT_EQ(log.kinds, c.kinds);
+    }
+    document->Unadvise(&log);
 }
