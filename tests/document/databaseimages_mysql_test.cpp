@@ -847,3 +847,27 @@ TEST_F(DatabaseImages, AddingDuplicatingReplacingAndRemovingTellTheirEventsInOrd
     }
     document->Unadvise(&log);
 }
+
+TEST_F(DatabaseImages, AnExtraIsToldAndAnEmptyOneLeavesTheList)
+{
+    DocumentPtr document = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(document->NewDocument(QStringLiteral("SQL:Extra events"), 0, {}, false));
+    auto* back = dynamic_cast<CTheDocumentSQL*>(document->Impl());
+    ASSERT_TRUE(back);
+    const CObjectID id = back->AddImage(ImageTypeIndividual, CImageSource(), 0);
+    ASSERT_EQ(back->GetImageExtras(id).fields.GetCount(), 0);
+    EventLog log;
+    document->Advise(&log);
+    CDetailsField field;
+    field.name = QStringLiteral("Retake");
+    Variant text;
+    SetVariantText(&text, QStringLiteral("Friday"));
+    back->SetImageExtra(id, field, text);
+    EXPECT_TRUE(back->GetImageExtras(id).fields.ContainsName(QStringLiteral("Retake")));
+    back->SetImageExtra(id, field, Variant());
+    EXPECT_FALSE(back->GetImageExtras(id).fields.ContainsName(QStringLiteral("Retake")));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageExtras WHERE ImageID=" + id.Text().toUtf8()), 0);
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<ImageChangedEvent>(), Kind<ImageChangedEvent>()}));
+    EXPECT_EQ(log.numbers, (std::vector<int>{1, 1}));
+    document->Unadvise(&log);
+}
