@@ -17,6 +17,7 @@
 #include "document/thedocument.h"
 #include "platform/com/variant.h"
 #include "sql/mysql.h"
+#include "sql/schemascript.h"
 #include "sql/server.h"
 #include "zorimage/engine.h"
 
@@ -870,4 +871,16 @@ TEST_F(DatabaseImages, AnExtraIsToldAndAnEmptyOneLeavesTheList)
     EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<ImageChangedEvent>(), Kind<ImageChangedEvent>()}));
     EXPECT_EQ(log.numbers, (std::vector<int>{1, 1}));
     document->Unadvise(&log);
+}
+
+TEST_F(DatabaseImages, ImagesSharingANumberDoNotStopTheSchema)
+{
+    // A database of an earlier program: two images of one type under one Number.
+    m_db->Query("DROP INDEX IF EXISTS Images_Number ON Images");
+    m_db->Query("INSERT INTO Jobs (JobID,JobKey) VALUES (77,'old')");
+    m_db->Query("INSERT INTO Images (JobID,Type,Number,ImageKey) VALUES (77,-2,3,'A'),(77,-2,3,'B')");
+    m_db->Query("UPDATE Settings SET IntegerValue=7 WHERE KeyName='SchemaStep'");
+    EXPECT_NO_THROW(sql::UpgradeSchema(*m_db, QStringLiteral(ORVANTA_SCHEMA_DIR)));
+    EXPECT_GE(sql::SchemaStep(*m_db), 8);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Images WHERE JobID=77 AND Number=3"), 2);
 }
