@@ -567,7 +567,7 @@ TEST_F(DatabaseImages, FacesReplaceTheStoredOnesIndexByIndex)
         face.landmarks[41] = 0.75;
         face.leftEye = {1, 0.8};
         face.rightEye = {0, 0.3};
-        face.templateType = 7;
+        face.templateType = i == 0 ? -1 : 7; // the model's type is signed: -1 must come back as it went
         face.templateValue = QByteArray("tpl") + QByteArray::number(i);
         five.append(face);
     }
@@ -588,6 +588,8 @@ TEST_F(DatabaseImages, FacesReplaceTheStoredOnesIndexByIndex)
     EXPECT_EQ(read.at(1).rightEye.flag, 0);
     EXPECT_DOUBLE_EQ(read.at(1).rightEye.magnitude, 0.3);
     EXPECT_EQ(read.at(1).templateValue, QByteArray("tpl1"));
+    EXPECT_EQ(read.at(0).templateType, -1);
+    EXPECT_EQ(read.at(1).templateType, 7);
     EXPECT_FALSE(back.GetImageRecord(image).facesPending);
     back.ClearImageFaces(image);
     back.RefreshDocument();
