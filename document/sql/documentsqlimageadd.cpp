@@ -336,15 +336,27 @@ void CTheDocumentSQL::ReplaceImage(const CObjectID& image, const CImageSource& s
     ComPtr<zorImage::IBitmap> thumbnail = MakeBitmap24(source.bitmap.Get(), GetThumbnailBudget(record.type), true);
     if (thumbnail && processing.IsSet())
         ApplyImageProcessing(thumbnail.Get(), processing.WithoutSharpening());
+    bool stored = false;
     if (IsImageThumbnailMissing(image, ImageKindOriginal)) {
-        StoreThumbnail(image, ImageKindOriginal, thumbnail.Get());
-        WriteAuxiliaryRenditions(image, ImageKindOriginal, source.bitmap.Get());
+        stored = StoreThumbnail(image, ImageKindOriginal, thumbnail.Get());
+        if (stored)
+            WriteAuxiliaryRenditions(image, ImageKindOriginal, source.bitmap.Get());
     } else {
-        StoreThumbnailAndOriginal(image, ImageKindOriginal, source.bitmap.Get(), thumbnail.Get());
+        stored = StoreThumbnailAndOriginal(image, ImageKindOriginal, source.bitmap.Get(), thumbnail.Get());
     }
-    // The record reloads with the new thumbnail's flags; keyed pictures are made again.
+    if (!stored)
+        throw CMyException(E_FAIL, QStringLiteral("The new picture of the image %1 could not be stored").arg(image.Text()));
+    // The record reloads with the new thumbnail's flags. A keyed picture already made is given the
+    // new thumbnail with its settings, unless the type's previews come from the store.
     m_images->EraseRecord(image);
-    m_images->ForgetKeyed(image);
+    CChromaKeyCache& keyed = m_images->ChromaKeyCache(ImageKindOriginal);
+    if (keyed.Contains(image.Text())) {
+        if (GetTypePreviewSize(record.type) != 0 || !thumbnail)
+            keyed.Remove(image.Text());
+        else
+            keyed.SetSettings(image.Text(), thumbnail.Get(), record.correction,
+                              record.chromaKey.on ? record.chromaKey : GetDefaultChromaKey(image), record.rotation);
+    }
     ImageReplacedEvent replaced(image, GetImageIndex(image));
     RaiseEvent(replaced);
     MatchChangedEvent changed(image);

@@ -886,3 +886,31 @@ TEST_F(DatabaseImages, ImagesSharingANumberDoNotStopTheSchema)
     EXPECT_GE(sql::SchemaStep(*m_db), 8);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Images WHERE JobID=77 AND Number=3"), 2);
 }
+
+TEST_F(DatabaseImages, AReplacedPictureGoesToItsKeyedEntryAndAFailedStoreIsTold)
+{
+    CTheDocumentSQL back(nullptr);
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Replace"), 0, {}, false));
+    CImageSource source;
+    source.bitmap = Picture(64, 48);
+    const CObjectID image = back.AddImage(ImageTypeIndividual, source, 0);
+    ASSERT_TRUE(back.GetImageObject(image, 0, ImageObjectUnprocessed));
+    CChromaKeyCache& keyed = back.ImagesTopic().ChromaKeyCache(ImageKindOriginal);
+    CImageSource next;
+    next.bitmap = Picture(40, 30, qRgb(0, 0, 255));
+    back.ReplaceImage(image, next);
+    ASSERT_TRUE(keyed.Contains(image.Text())) << "the entry takes the new thumbnail";
+    EXPECT_EQ(Width(keyed.GetSourceImage(image.Text()).Get()), Width(back.LoadRendition(image, ImageKindOriginal, false).Get()));
+    EXPECT_EQ(BitmapToQImage(back.GetImageObject(image, 0, ImageObjectUnprocessed).Get()).pixel(1, 1), qRgb(0, 0, 255));
+    // With previews from the store the entry goes and is made again on its next use.
+    ImagePreviewSizes()[ImageTypeIndividual] = 300;
+    back.ReplaceImage(image, source);
+    EXPECT_FALSE(keyed.Contains(image.Text()));
+    ImagePreviewSizes().clear();
+    // A thumbnail that cannot be written is told, and the one stored stays.
+    const QString before = Text("SELECT MD5(Thumbnail) FROM ImageBitmaps WHERE ImageID=" + image.Text().toUtf8());
+    m_db->Query("CREATE TRIGGER RefuseThumbnails BEFORE UPDATE ON ImageBitmaps FOR EACH ROW SIGNAL SQLSTATE '45000' SET "
+                "MESSAGE_TEXT='refused'");
+    EXPECT_THROW(back.ReplaceImage(image, next), CMyException);
+    EXPECT_EQ(Text("SELECT MD5(Thumbnail) FROM ImageBitmaps WHERE ImageID=" + image.Text().toUtf8()), before);
+}
