@@ -154,7 +154,8 @@ public:
     // The same with the file name the renditions are filed under (a new image's, known already).
     bool WriteAuxiliaryRenditions(const CObjectID& image, int kind, zorImage::IBitmap* source, const QString& fileName);
     // A new image at the 0-based position of the type (-1: at the end).
-    CObjectID AddImageAt(int type, int position, const CImageSource& source);
+    // serverKey: an empty source key is left to the server's RandomUserKey(), else made here.
+    CObjectID AddImageAt(int type, int position, const CImageSource& source, bool serverKey = false);
     void RemoveImage(const CObjectID& image);
     // Applies the images other workstations changed; false when there were none.
     bool ApplyExternalImageChanges();

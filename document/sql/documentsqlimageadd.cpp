@@ -67,7 +67,7 @@ void RequireRow(sql::PreparedStmt& statement, const CObjectID& image)
 
 CObjectID CTheDocumentSQL::AddImage(int imageType, const CImageSource& source, int)
 {
-    return AddImageAt(imageType, -1, source);
+    return AddImageAt(imageType, -1, source, true);
 }
 
 CObjectID CTheDocumentSQL::InsertImage(int imageType, const CImageSource& source, int number)
@@ -75,7 +75,7 @@ CObjectID CTheDocumentSQL::InsertImage(int imageType, const CImageSource& source
     return AddImageAt(imageType, number, source);
 }
 
-CObjectID CTheDocumentSQL::AddImageAt(int type, int position, const CImageSource& source)
+CObjectID CTheDocumentSQL::AddImageAt(int type, int position, const CImageSource& source, bool serverKey)
 {
     const bool linked = (source.flags & CImageSource::Linked) != 0;
     ComPtr<zorImage::IBitmap> thumbnail = MakeThumbnail(type, source.bitmap.Get(), source.flags, source.processing);
@@ -86,7 +86,7 @@ CObjectID CTheDocumentSQL::AddImageAt(int type, int position, const CImageSource
     const QString folder = GetFolderPart(source.file);
     const QString fileName = GetFileNamePart(source.file);
     const QString title = GetFileTitlePart(source.file);
-    const QString key = source.key.isEmpty() ? MakeRandomKey() : source.key;
+    const QString key = !source.key.isEmpty() ? source.key : serverKey ? QString() : MakeRandomKey();
     const QString gid = qwfpeople::NewRecordId();
     const std::int32_t jobId = GetOpenJobID();
     const ImageOrientation& orientation = source.processing.orientation;
@@ -123,7 +123,7 @@ CObjectID CTheDocumentSQL::AddImageAt(int type, int position, const CImageSource
         auto insert = ImagesStatement(*this, "InsertAt");
         insert->BindValue(0, sql::Value(jobId));
         insert->BindValue(1, sql::Value(gid));
-        insert->BindValue(2, sql::Value(key));
+        insert->BindValue(2, sql::Value(key), !key.isEmpty());
         insert->BindValue(3, sql::Value(std::int16_t(type)));
         insert->BindValue(4, sql::Value(stamp.created), stamp.created.isValid());
         insert->BindValue(5, sql::Value(stamp.creator), !stamp.creator.isEmpty());

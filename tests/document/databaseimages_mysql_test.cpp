@@ -914,3 +914,35 @@ TEST_F(DatabaseImages, AReplacedPictureGoesToItsKeyedEntryAndAFailedStoreIsTold)
     EXPECT_THROW(back.ReplaceImage(image, next), CMyException);
     EXPECT_EQ(Text("SELECT MD5(Thumbnail) FROM ImageBitmaps WHERE ImageID=" + image.Text().toUtf8()), before);
 }
+
+TEST_F(DatabaseImages, AnAddedImageTakesItsKeyFromTheServerUnlessGivenOne)
+{
+    CTheDocumentSQL back(nullptr);
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Keys"), 0, {}, false));
+    m_db->Query("CREATE OR REPLACE FUNCTION RandomUserKey() RETURNS CHAR(8) NO SQL RETURN 'SRVKEY01'");
+    struct Case {
+        const char* name;
+        int position;
+        const char* key;
+        const char* stored; // nullptr: any 8 characters but the server's
+    } cases[] = {
+        {"added at the end without a key: the server's", -1, "", "SRVKEY01"},
+        {"added at the end with a key: that key", -1, "MINE0001", "MINE0001"},
+        {"placed without a key: one made here", 0, "", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CImageSource source;
+        source.key = QString::fromLatin1(c.key);
+        const CObjectID id = c.position < 0 ? back.AddImage(ImageTypeIndividual, source, 0)
+                                            : back.InsertImage(ImageTypeIndividual, source, c.position);
+        const QString key = Text("SELECT ImageKey FROM Images WHERE ImageID=" + id.Text().toUtf8());
+        if (c.stored)
+            EXPECT_EQ(key, QString::fromLatin1(c.stored));
+        else {
+            EXPECT_EQ(key.size(), 8);
+            EXPECT_NE(key, QStringLiteral("SRVKEY01"));
+        }
+        EXPECT_EQ(back.GetImageRecord(id).imageKey, key);
+    }
+}
