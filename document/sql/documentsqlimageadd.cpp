@@ -344,11 +344,14 @@ void CTheDocumentSQL::ReplaceImage(const CObjectID& image, const CImageSource& s
     } else {
         stored = StoreThumbnailAndOriginal(image, ImageKindOriginal, source.bitmap.Get(), thumbnail.Get());
     }
-    if (!stored)
-        throw CMyException(E_FAIL, QStringLiteral("The new picture of the image %1 could not be stored").arg(image.Text()));
     // The record reloads with the new thumbnail's flags. A keyed picture already made is given the
     // new thumbnail with its settings, unless the type's previews come from the store.
     m_images->EraseRecord(image);
+    if (!stored) {
+        // Part of it may have been written (the store's renditions fail after the row's bitmaps).
+        m_images->ForgetKeyed(image);
+        throw CMyException(E_FAIL, QStringLiteral("The new picture of the image %1 could not be stored").arg(image.Text()));
+    }
     CChromaKeyCache& keyed = m_images->ChromaKeyCache(ImageKindOriginal);
     if (keyed.Contains(image.Text())) {
         if (GetTypePreviewSize(record.type) != 0 || !thumbnail)
