@@ -186,7 +186,8 @@ public:
     QPair<QString, QString> GetImageFiles(const CObjectID& image, int kind) const;
     ComPtr<zorImage::IBitmap> LoadRendition(const CObjectID& image, int kind, bool full);
     ComPtr<zorImage::IBitmap> LoadImageFile(const CObjectID& image, int kind, bool applyProcessing);
-    ComPtr<zorImage::IBitmap> LoadImageFileScaled(const CObjectID& image, int kind, int budget);
+    // raw: the picture as decoded, without the alpha's correction or the image processing.
+    ComPtr<zorImage::IBitmap> LoadImageFileScaled(const CObjectID& image, int kind, int budget, bool raw = false);
     ComPtr<zorImage::IBitmap> MakeThumbnail(int type, zorImage::IBitmap* source, DWORD options, const CImageProcessing& processing) const;
     bool StoreThumbnail(const CObjectID& image, int kind, zorImage::IBitmap* thumbnail);
     bool StoreThumbnailAndOriginal(const CObjectID& image, int kind, zorImage::IBitmap* original, zorImage::IBitmap* thumbnail);
@@ -194,7 +195,8 @@ public:
     // The same with the file name the renditions are filed under (a new image's, known already).
     bool WriteAuxiliaryRenditions(const CObjectID& image, int kind, zorImage::IBitmap* source, const QString& fileName);
     // A new image at the 0-based position of the type (-1: at the end).
-    CObjectID AddImageAt(int type, int position, const CImageSource& source);
+    // serverKey: an empty source key is left to the server's RandomUserKey(), else made here.
+    CObjectID AddImageAt(int type, int position, const CImageSource& source, bool serverKey = false);
     void RemoveImage(const CObjectID& image);
     // Applies the images other workstations changed; false when there were none.
     bool ApplyExternalImageChanges();

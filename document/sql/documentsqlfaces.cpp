@@ -125,7 +125,7 @@ void CTheDocumentSQL::SetImageFaces(const CObjectID& image, const ImageFaces& fa
             insert->BindValue(9, sql::Value(face.roll));
             insert->BindValue(10, leftValue, left);
             insert->BindValue(11, rightValue, right);
-            insert->BindValue(12, sql::Value(std::uint32_t(face.templateType)));
+            insert->BindValue(12, sql::Value(std::int32_t(face.templateType)));
             insert->BindValue(13, sql::Value(face.templateValue));
             insert->Execute();
         }

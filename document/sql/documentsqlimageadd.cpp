@@ -67,7 +67,7 @@ void RequireRow(sql::PreparedStmt& statement, const CObjectID& image)
 
 CObjectID CTheDocumentSQL::AddImage(int imageType, const CImageSource& source, int)
 {
-    return AddImageAt(imageType, -1, source);
+    return AddImageAt(imageType, -1, source, true);
 }
 
 CObjectID CTheDocumentSQL::InsertImage(int imageType, const CImageSource& source, int number)
@@ -75,7 +75,7 @@ CObjectID CTheDocumentSQL::InsertImage(int imageType, const CImageSource& source
     return AddImageAt(imageType, number, source);
 }
 
-CObjectID CTheDocumentSQL::AddImageAt(int type, int position, const CImageSource& source)
+CObjectID CTheDocumentSQL::AddImageAt(int type, int position, const CImageSource& source, bool serverKey)
 {
     const bool linked = (source.flags & CImageSource::Linked) != 0;
     ComPtr<zorImage::IBitmap> thumbnail = MakeThumbnail(type, source.bitmap.Get(), source.flags, source.processing);
@@ -86,7 +86,7 @@ CObjectID CTheDocumentSQL::AddImageAt(int type, int position, const CImageSource
     const QString folder = GetFolderPart(source.file);
     const QString fileName = GetFileNamePart(source.file);
     const QString title = GetFileTitlePart(source.file);
-    const QString key = source.key.isEmpty() ? MakeRandomKey() : source.key;
+    const QString key = !source.key.isEmpty() ? source.key : serverKey ? QString() : MakeRandomKey();
     const QString gid = qwfpeople::NewRecordId();
     const std::int32_t jobId = GetOpenJobID();
     const ImageOrientation& orientation = source.processing.orientation;
@@ -123,7 +123,7 @@ CObjectID CTheDocumentSQL::AddImageAt(int type, int position, const CImageSource
         auto insert = ImagesStatement(*this, "InsertAt");
         insert->BindValue(0, sql::Value(jobId));
         insert->BindValue(1, sql::Value(gid));
-        insert->BindValue(2, sql::Value(key));
+        insert->BindValue(2, sql::Value(key), !key.isEmpty());
         insert->BindValue(3, sql::Value(std::int16_t(type)));
         insert->BindValue(4, sql::Value(stamp.created), stamp.created.isValid());
         insert->BindValue(5, sql::Value(stamp.creator), !stamp.creator.isEmpty());
@@ -154,10 +154,10 @@ CObjectID CTheDocumentSQL::AddImageAt(int type, int position, const CImageSource
     m_images->EraseRecord(added);
     typeList.list.InsertAt(place, added);
     m_images->SetType(added, type);
-    if (source.bitmap && !linked)
+    // The store's renditions come from the picture itself, linked or not: the thumbnail is smaller
+    // than most of them.
+    if (source.bitmap)
         WriteAuxiliaryRenditions(added, ImageKindOriginal, source.bitmap.Get(), fileName);
-    else if (thumbnail)
-        WriteAuxiliaryRenditions(added, ImageKindOriginal, thumbnail.Get(), fileName);
     EnterNewImageMatch(added);
     MatchAddedEvent matchAdded(added, CObjectID());
     RaiseEvent(matchAdded);
@@ -271,9 +271,6 @@ void CTheDocumentSQL::RemoveImage(const CObjectID& image)
     auto statement = ImagesStatement(*this, "Delete");
     statement->BindValue(0, sql::Value(image.Text()));
     statement->Execute();
-    // The store's renditions of the image go with it: nothing reads them again.
-    WriteAuxiliaryRenditions(image, ImageKindOriginal, nullptr);
-    WriteAuxiliaryRenditions(image, ImageKindAlpha, nullptr);
     const int type = GetImageType(image);
     m_images->ForgetKeyed(image);
     ForgetImageMatch(image);
@@ -284,6 +281,14 @@ void CTheDocumentSQL::RemoveImage(const CObjectID& image)
     m_images->ForgetImage(image);
     ImageRemovedEvent removed(image, position);
     RaiseEvent(removed);
+    // The store's renditions of the image go last: nothing reads them again, and a store that
+    // cannot be written must not keep the caches and views from following the deleted row.
+    try {
+        WriteAuxiliaryRenditions(image, ImageKindOriginal, nullptr);
+        WriteAuxiliaryRenditions(image, ImageKindAlpha, nullptr);
+    } catch (const std::exception& e) {
+        qWarning("Renditions of the removed image %s stay in the store: %s", qPrintable(image.Text()), e.what());
+    }
 }
 
 void CTheDocumentSQL::DeleteImage(const CObjectID& image)
@@ -331,15 +336,30 @@ void CTheDocumentSQL::ReplaceImage(const CObjectID& image, const CImageSource& s
     ComPtr<zorImage::IBitmap> thumbnail = MakeBitmap24(source.bitmap.Get(), GetThumbnailBudget(record.type), true);
     if (thumbnail && processing.IsSet())
         ApplyImageProcessing(thumbnail.Get(), processing.WithoutSharpening());
+    bool stored = false;
     if (IsImageThumbnailMissing(image, ImageKindOriginal)) {
-        StoreThumbnail(image, ImageKindOriginal, thumbnail.Get());
-        WriteAuxiliaryRenditions(image, ImageKindOriginal, source.bitmap.Get());
+        stored = StoreThumbnail(image, ImageKindOriginal, thumbnail.Get());
+        if (stored)
+            WriteAuxiliaryRenditions(image, ImageKindOriginal, source.bitmap.Get());
     } else {
-        StoreThumbnailAndOriginal(image, ImageKindOriginal, source.bitmap.Get(), thumbnail.Get());
+        stored = StoreThumbnailAndOriginal(image, ImageKindOriginal, source.bitmap.Get(), thumbnail.Get());
     }
-    // The record reloads with the new thumbnail's flags; keyed pictures are made again.
+    // The record reloads with the new thumbnail's flags. A keyed picture already made is given the
+    // new thumbnail with its settings, unless the type's previews come from the store.
     m_images->EraseRecord(image);
-    m_images->ForgetKeyed(image);
+    if (!stored) {
+        // Part of it may have been written (the store's renditions fail after the row's bitmaps).
+        m_images->ForgetKeyed(image);
+        throw CMyException(E_FAIL, QStringLiteral("The new picture of the image %1 could not be stored").arg(image.Text()));
+    }
+    CChromaKeyCache& keyed = m_images->ChromaKeyCache(ImageKindOriginal);
+    if (keyed.Contains(image.Text())) {
+        if (GetTypePreviewSize(record.type) != 0 || !thumbnail)
+            keyed.Remove(image.Text());
+        else
+            keyed.SetSettings(image.Text(), thumbnail.Get(), record.correction,
+                              record.chromaKey.on ? record.chromaKey : GetDefaultChromaKey(image), record.rotation);
+    }
     ImageReplacedEvent replaced(image, GetImageIndex(image));
     RaiseEvent(replaced);
     MatchChangedEvent changed(image);

@@ -192,27 +192,30 @@ public:
             throw std::runtime_error(QStringLiteral("Unable to copy file '%1' to '%2'").arg(downloaded, target).toUtf8().toStdString());
         const int exif = ExifOrientationOf(target);
 
-        auto done = Prepare("Done");
-        done->BindValue(0, sql::Value(image.Text()));
-        done->Execute();
-        auto kind = Prepare("DefaultKind");
-        kind->BindValue(0, sql::Value(image.Text()));
-        kind->BindValue(1, sql::Value(image.Text()));
-        kind->Execute();
         const QFileInfo placed(target);
-        auto alpha = Prepare("StoreAlpha");
-        alpha->BindValue(0, sql::Value(placed.absolutePath()));
-        alpha->BindValue(1, sql::Value(placed.fileName()));
-        alpha->BindValue(2, sql::Value(placed.completeBaseName()));
-        alpha->BindValue(3, sql::Value(std::int32_t(exif)));
-        alpha->BindValue(4, sql::Value(image.Text()));
-        alpha->Execute();
+        sql::RunTransaction(m_backEnd.Server(), [&] {
+            auto done = Prepare("Done");
+            done->BindValue(0, sql::Value(image.Text()));
+            done->Execute();
+            auto kind = Prepare("DefaultKind");
+            kind->BindValue(0, sql::Value(image.Text()));
+            kind->BindValue(1, sql::Value(image.Text()));
+            kind->Execute();
+            auto alpha = Prepare("StoreAlpha");
+            alpha->BindValue(0, sql::Value(placed.absolutePath()));
+            alpha->BindValue(1, sql::Value(placed.fileName()));
+            alpha->BindValue(2, sql::Value(placed.completeBaseName()));
+            alpha->BindValue(3, sql::Value(std::int32_t(exif)));
+            alpha->BindValue(4, sql::Value(image.Text()));
+            alpha->Execute();
+        });
         // The record reloads with its alpha file, kind and status; the alpha's thumbnail follows.
         m_backEnd.ImagesTopic().EraseRecord(image);
         m_backEnd.ImagesTopic().ForgetKeyed(image);
         try {
-            if (ComPtr<zorImage::IBitmap> thumbnail =
-                    m_backEnd.LoadImageFileScaled(image, ImageKindAlpha, CTheDocumentSQL::GetThumbnailBudget(m_backEnd.GetImageType(image))))
+            // Stored as decoded: its readers apply the alpha's correction and the image's turn.
+            if (ComPtr<zorImage::IBitmap> thumbnail = m_backEnd.LoadImageFileScaled(
+                    image, ImageKindAlpha, CTheDocumentSQL::GetThumbnailBudget(m_backEnd.GetImageType(image)), true))
                 m_backEnd.StoreThumbnail(image, ImageKindAlpha, thumbnail.Get());
         } catch (const std::exception&) {
             // The alpha is read from its file while it has no thumbnail.

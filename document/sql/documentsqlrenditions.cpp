@@ -4,6 +4,7 @@
 
 #include "core/filenameparts.h"
 #include "core/myexception.h"
+#include "document/documentevents.h"
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
 #include "document/sql/auxiliary.h"
@@ -219,7 +220,7 @@ ComPtr<zorImage::IBitmap> CTheDocumentSQL::LoadImageFile(const CObjectID& image,
 
 // The decoder is told the target size, so a large JPEG is never decoded whole; a picture smaller
 // than the budget is decoded at its own size (the factor never goes above 1).
-ComPtr<zorImage::IBitmap> CTheDocumentSQL::LoadImageFileScaled(const CObjectID& image, int kind, int budget)
+ComPtr<zorImage::IBitmap> CTheDocumentSQL::LoadImageFileScaled(const CObjectID& image, int kind, int budget, bool raw)
 {
     kind = GetImageKind(image, kind);
     const QString path = GetImageFullPath(image, kind);
@@ -237,6 +238,8 @@ ComPtr<zorImage::IBitmap> CTheDocumentSQL::LoadImageFileScaled(const CObjectID& 
     ComPtr<zorImage::IBitmap> bitmap = BitmapFromQImage(picture);
     if (!bitmap)
         throw CMyException(E_CANNOT_OPEN_IMAGE_FILE, "E_CANNOT_OPEN_IMAGE_FILE", kSource, __LINE__);
+    if (raw)
+        return bitmap;
     if (kind == ImageKindAlpha)
         ApplyImageProcessing(bitmap.Get(), AlphaCorrection(GetImageRecordPtr(image)));
     CImageProcessing processing;
@@ -535,8 +538,23 @@ void CTheDocumentSQL::SetImageExtra(const CObjectID& image, const CDetailsField&
         CDetailsField extra;
         extra.id = CObjectID(name);
         extra.name = name;
-        if (!record.extras.fields.Contains(extra.id) && !record.extras.fields.ContainsName(name))
-            record.extras.fields.Add(extra);
-        record.extras.values.SetValue(extra.id, value);
+        CDetailsFields& fields = record.extras.fields;
+        if (value.vt == VT_EMPTY || value.vt == VT_NULL) {
+            // The field goes with its row, so the list never names an extra that has no value.
+            for (int i = fields.GetCount() - 1; i >= 0; --i) {
+                const CDetailsField& held = fields.GetAt(i);
+                if (held.id == extra.id || held.name.compare(name, Qt::CaseInsensitive) == 0) {
+                    record.extras.values.RemoveValue(held.id);
+                    fields.RemoveAt(i);
+                }
+            }
+            record.extras.values.RemoveValue(extra.id);
+        } else {
+            if (!fields.Contains(extra.id) && !fields.ContainsName(name))
+                fields.Add(extra);
+            record.extras.values.SetValue(extra.id, value);
+        }
     }
+    ImageChangedEvent changed(image, GetImageIndex(image));
+    RaiseEvent(changed);
 }

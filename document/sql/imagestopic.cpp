@@ -49,7 +49,7 @@ const std::vector<sql::NamedStatement>& CImageRowsTopic::Statements()
         {kTopic, "MakeRoom", "UPDATE Images SET Number=Number+1 WHERE JobID=? AND Type=? AND Number>=@use_number ORDER BY Number DESC", 2},
         {kTopic, "InsertAt",
          "INSERT INTO Images (JobID,ImageGID,ImageKey,Type,Number,CreatedAt,CreatedBy,Path,Filename,Name,Orientation,"
-         "FlipVertical,FlipHorizontal,SharpenOn,SharpenKernel,SharpenStrength) VALUES (?,?,?,?,@use_number,?:11)",
+         "FlipVertical,FlipHorizontal,SharpenOn,SharpenKernel,SharpenStrength) VALUES (?,?,IFNULL(?,RandomUserKey()),?,@use_number,?:11)",
          15},
         {kTopic, "InsertBitmaps", "INSERT INTO ImageBitmaps (ImageID,Thumbnail,Original) VALUES (LAST_INSERT_ID(),?,?)", 2},
         {kTopic, "InsertMask", "INSERT INTO ImageMasks (ImageID,Filename) VALUES (LAST_INSERT_ID(),?)", 1},

@@ -36,8 +36,10 @@ ALTER TABLE Images
   ADD COLUMN IF NOT EXISTS BackgroundOn TINYINT NOT NULL DEFAULT 0,
   ADD COLUMN IF NOT EXISTS BackgroundID INT UNSIGNED NULL;
 
--- Two workstations never hold one Number in a type (the numbering also locks the job row).
-CREATE UNIQUE INDEX IF NOT EXISTS Images_Number ON Images (JobID, Type, Number);
+-- The numbering locks the job row, which keeps two workstations from taking one Number; the index
+-- is not unique, since databases of earlier programs may hold images sharing a Number.
+DROP INDEX IF EXISTS Images_Number ON Images;
+CREATE INDEX IF NOT EXISTS Images_JobTypeNumber ON Images (JobID, Type, Number);
 CREATE INDEX IF NOT EXISTS Images_GID ON Images (JobID, ImageGID);
 CREATE INDEX IF NOT EXISTS Images_Filename ON Images (JobID, Filename);
 

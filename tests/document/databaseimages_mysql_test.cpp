@@ -5,6 +5,7 @@
 
 #include "core/events.h"
 #include "core/myexception.h"
+#include "document/createdocument.h"
 #include "document/documentevents.h"
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
@@ -16,6 +17,7 @@
 #include "document/thedocument.h"
 #include "platform/com/variant.h"
 #include "sql/mysql.h"
+#include "sql/schemascript.h"
 #include "sql/server.h"
 #include "zorimage/engine.h"
 
@@ -565,7 +567,7 @@ TEST_F(DatabaseImages, FacesReplaceTheStoredOnesIndexByIndex)
         face.landmarks[41] = 0.75;
         face.leftEye = {1, 0.8};
         face.rightEye = {0, 0.3};
-        face.templateType = 7;
+        face.templateType = i == 0 ? -1 : 7; // the model's type is signed: -1 must come back as it went
         face.templateValue = QByteArray("tpl") + QByteArray::number(i);
         five.append(face);
     }
@@ -586,6 +588,8 @@ TEST_F(DatabaseImages, FacesReplaceTheStoredOnesIndexByIndex)
     EXPECT_EQ(read.at(1).rightEye.flag, 0);
     EXPECT_DOUBLE_EQ(read.at(1).rightEye.magnitude, 0.3);
     EXPECT_EQ(read.at(1).templateValue, QByteArray("tpl1"));
+    EXPECT_EQ(read.at(0).templateType, -1);
+    EXPECT_EQ(read.at(1).templateType, 7);
     EXPECT_FALSE(back.GetImageRecord(image).facesPending);
     back.ClearImageFaces(image);
     back.RefreshDocument();
@@ -671,6 +675,13 @@ TEST_F(DatabaseImages, AKnockoutRecordsTheOrientationItsFileCarries)
     EXPECT_EQ(Count("SELECT AppliedExifOrientation FROM ImageAlphas WHERE ImageID=" + image.Text().toUtf8()), 6);
     EXPECT_EQ(back.GetImageDefaultKind(image), ImageKindOriginal) << "the request did not ask for the cut-out as default";
     EXPECT_TRUE(back.HasImageAlpha(image));
+    // The alpha's thumbnail is kept as decoded and turned once, by its reader.
+    const QImage stored = QImage::fromData(
+        m_db->Query("SELECT Thumbnail FROM ImageAlphaBitmaps WHERE ImageID=" + image.Text().toUtf8())->GetSingleValue().BlobBytes());
+    EXPECT_EQ(stored.size(), QSize(60, 40));
+    const ComPtr<zorImage::IBitmap> thumbnail = back.LoadRendition(image, ImageKindAlpha, false);
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(BitmapToQImage(thumbnail.Get()).size(), QSize(40, 60));
 }
 
 TEST_F(DatabaseImages, PendingSlidesAreWrittenBeforeImageEdits)
@@ -726,4 +737,212 @@ TEST_F(DatabaseImages, ASmallFileIsDecodedAtItsOwnSize)
     // The budget would allow 74 x 59; the decoder is never asked for more than the file holds.
     EXPECT_EQ(Width(back.LoadRendition(image, ImageKindOriginal, false).Get()), 50);
     EXPECT_EQ(Width(back.GetImageBitmap(image, 0, 0, true).Get()), 50);
+}
+
+TEST_F(DatabaseImages, ALinkedImportWritesTheStoreFromItsPicture)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("large.jpg"));
+    ASSERT_TRUE(BitmapToQImage(Picture(800, 600).Get()).save(file, "JPEG"));
+    m_db->Query("INSERT INTO SubSamples (SubSampleID,Type,IsDefault) VALUES (1,-2,1)");
+    m_db->Query("INSERT INTO SubSampleSizes VALUES (1,100,70),(1,400,80)");
+    CTheDocumentSQL back(nullptr);
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Linked renditions"), 0, {}, false));
+    ASSERT_TRUE(back.UsesAuxiliary());
+    const QList<QPair<int, int>> sizes = back.GetTypeImageSizes(ImageTypeIndividual);
+    ASSERT_FALSE(sizes.isEmpty());
+    CImageSource source;
+    source.bitmap = Picture(800, 600);
+    source.file = file;
+    source.flags = CImageSource::Linked;
+    const CObjectID id = back.AddImage(ImageTypeIndividual, source, 0);
+    const int thumbnail = Width(back.LoadRendition(id, ImageKindOriginal, false).Get());
+    auto store = back.CreateAuxiliary(false, false);
+    ASSERT_TRUE(store);
+    auto read = store->Prepare("SELECT Image FROM Images WHERE ExtImageID=? AND Size=?");
+    const int largest = sizes.last().first;
+    read->BindValue(0, sql::Value(id.Text()));
+    read->BindValue(1, sql::Value(std::int32_t(largest)));
+    auto rows = read->Execute();
+    ASSERT_TRUE(rows->Next());
+    sql::Value image;
+    rows->GetValue(0, &image);
+    const QImage rendition = QImage::fromData(image.BlobBytes());
+    // The rendition fills its own budget, which a copy of the smaller thumbnail never could.
+    const int expected = std::min(800, int(std::sqrt(largest * 1024.0 / 3.0 * 4.0 / 3.0)));
+    EXPECT_GT(rendition.width(), thumbnail) << "largest size " << largest;
+    EXPECT_NEAR(rendition.width(), expected, 2);
+}
+
+namespace {
+
+template <class T>
+std::string Kind()
+{
+    return typeid(T).name();
+}
+
+} // namespace
+
+TEST_F(DatabaseImages, AddingDuplicatingReplacingAndRemovingTellTheirEventsInOrder)
+{
+    // Renditions in the store for every image, so that removal has some to forget.
+    m_db->Query("INSERT INTO SubSamples (SubSampleID,Type,IsDefault) VALUES (1,-2,1)");
+    m_db->Query("INSERT INTO SubSampleSizes VALUES (1,100,70)");
+    DocumentPtr document = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(document->NewDocument(QStringLiteral("SQL:Events"), 0, {}, false));
+    auto* back = dynamic_cast<CTheDocumentSQL*>(document->Impl());
+    ASSERT_TRUE(back);
+    ASSERT_TRUE(back->UsesAuxiliary());
+    EventLog log;
+    document->Advise(&log);
+    CImageSource source;
+    source.bitmap = Picture(80, 60);
+    const CObjectID first = back->AddImage(ImageTypeIndividual, source, 0);
+    const CObjectID second = back->AddImage(ImageTypeIndividual, source, 0);
+    const std::vector<std::string> added{Kind<MatchAddedEvent>(), Kind<MatchImageAddedEvent>(), Kind<ImageAddedEvent>()};
+    std::vector<std::string> twice = added;
+    twice.insert(twice.end(), added.begin(), added.end());
+    EXPECT_EQ(log.kinds, twice);
+    EXPECT_EQ(log.numbers, (std::vector<int>{1, 2}));
+
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        std::vector<std::string> kinds;
+    } cases[] = {
+        {"a duplicate is told as an import",
+         [&] { EXPECT_FALSE(back->DuplicateImage(first).IsEmpty()); },
+         {Kind<ImageImportStartEvent>(), Kind<MatchAddedEvent>(), Kind<MatchImageAddedEvent>(), Kind<ImageAddedEvent>(),
+          Kind<ImageImportStopEvent>()}},
+        {"an unknown image is not duplicated and nothing is told",
+         [&] { EXPECT_TRUE(back->DuplicateImage(CObjectID(QStringLiteral("987654"))).IsEmpty()); },
+         {}},
+        {"a new picture", [&] { back->ReplaceImage(second, source); }, {Kind<ImageReplacedEvent>(), Kind<MatchChangedEvent>()}},
+        {"no picture: nothing", [&] { back->ReplaceImage(second, CImageSource()); }, {}},
+        {"no changes from elsewhere", [&] { EXPECT_FALSE(back->ApplyExternalImageChanges()); }, {}},
+        {"two changed elsewhere",
+         [&] {
+             back->ImagesTopic().changed.insert(first);
+             back->ImagesTopic().changed.insert(second);
+             EXPECT_TRUE(back->ApplyExternalImageChanges());
+             EXPECT_TRUE(back->ImagesTopic().changed.empty());
+         },
+         {Kind<ImageReplacedEvent>(), Kind<ImageReplacedEvent>(), Kind<ImagesKnockoutsEvent>()}},
+        {"a removal whose store refuses to forget its renditions",
+         [&] {
+             const QByteArray store = "`" + m_database.toUtf8() + "_aux`";
+             m_db->Query("CREATE TRIGGER " + store + ".KeepRenditions BEFORE DELETE ON " + store
+                         + ".Images FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='kept'");
+             back->DeleteImage(first);
+             EXPECT_EQ(back->GetImageIndex(first), 0);
+             EXPECT_EQ(back->GetImageIndex(second), 2);
+             EXPECT_EQ(Count("SELECT COUNT(*) FROM Images WHERE ImageID=" + first.Text().toUtf8()), 0);
+         },
+         {Kind<ImageRemovingEvent>(), Kind<MatchRemovedEvent>(), Kind<ImageRemovedEvent>()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.kinds.clear();
+        c.run();
+        EXPECT_EQ(log.kinds, c.kinds);
+    }
+    document->Unadvise(&log);
+}
+
+TEST_F(DatabaseImages, AnExtraIsToldAndAnEmptyOneLeavesTheList)
+{
+    DocumentPtr document = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(document->NewDocument(QStringLiteral("SQL:Extra events"), 0, {}, false));
+    auto* back = dynamic_cast<CTheDocumentSQL*>(document->Impl());
+    ASSERT_TRUE(back);
+    const CObjectID id = back->AddImage(ImageTypeIndividual, CImageSource(), 0);
+    ASSERT_EQ(back->GetImageExtras(id).fields.GetCount(), 0);
+    EventLog log;
+    document->Advise(&log);
+    CDetailsField field;
+    field.name = QStringLiteral("Retake");
+    Variant text;
+    SetVariantText(&text, QStringLiteral("Friday"));
+    back->SetImageExtra(id, field, text);
+    EXPECT_TRUE(back->GetImageExtras(id).fields.ContainsName(QStringLiteral("Retake")));
+    back->SetImageExtra(id, field, Variant());
+    EXPECT_FALSE(back->GetImageExtras(id).fields.ContainsName(QStringLiteral("Retake")));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageExtras WHERE ImageID=" + id.Text().toUtf8()), 0);
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<ImageChangedEvent>(), Kind<ImageChangedEvent>()}));
+    EXPECT_EQ(log.numbers, (std::vector<int>{1, 1}));
+    document->Unadvise(&log);
+}
+
+TEST_F(DatabaseImages, ImagesSharingANumberDoNotStopTheSchema)
+{
+    // A database of an earlier program: two images of one type under one Number.
+    m_db->Query("DROP INDEX IF EXISTS Images_Number ON Images");
+    m_db->Query("INSERT INTO Jobs (JobID,JobKey) VALUES (77,'old')");
+    m_db->Query("INSERT INTO Images (JobID,Type,Number,ImageKey) VALUES (77,-2,3,'A'),(77,-2,3,'B')");
+    m_db->Query("UPDATE Settings SET IntegerValue=7 WHERE KeyName='SchemaStep'");
+    EXPECT_NO_THROW(sql::UpgradeSchema(*m_db, QStringLiteral(ORVANTA_SCHEMA_DIR)));
+    EXPECT_GE(sql::SchemaStep(*m_db), 8);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Images WHERE JobID=77 AND Number=3"), 2);
+}
+
+TEST_F(DatabaseImages, AReplacedPictureGoesToItsKeyedEntryAndAFailedStoreIsTold)
+{
+    CTheDocumentSQL back(nullptr);
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Replace"), 0, {}, false));
+    CImageSource source;
+    source.bitmap = Picture(64, 48);
+    const CObjectID image = back.AddImage(ImageTypeIndividual, source, 0);
+    ASSERT_TRUE(back.GetImageObject(image, 0, ImageObjectUnprocessed));
+    CChromaKeyCache& keyed = back.ImagesTopic().ChromaKeyCache(ImageKindOriginal);
+    CImageSource next;
+    next.bitmap = Picture(40, 30, qRgb(0, 0, 255));
+    back.ReplaceImage(image, next);
+    ASSERT_TRUE(keyed.Contains(image.Text())) << "the entry takes the new thumbnail";
+    EXPECT_EQ(Width(keyed.GetSourceImage(image.Text()).Get()), Width(back.LoadRendition(image, ImageKindOriginal, false).Get()));
+    EXPECT_EQ(BitmapToQImage(back.GetImageObject(image, 0, ImageObjectUnprocessed).Get()).pixel(1, 1), qRgb(0, 0, 255));
+    // With previews from the store the entry goes and is made again on its next use.
+    ImagePreviewSizes()[ImageTypeIndividual] = 300;
+    back.ReplaceImage(image, source);
+    EXPECT_FALSE(keyed.Contains(image.Text()));
+    ImagePreviewSizes().clear();
+    // A thumbnail that cannot be written is told, and the one stored stays.
+    const QString before = Text("SELECT MD5(Thumbnail) FROM ImageBitmaps WHERE ImageID=" + image.Text().toUtf8());
+    m_db->Query("CREATE TRIGGER RefuseThumbnails BEFORE UPDATE ON ImageBitmaps FOR EACH ROW SIGNAL SQLSTATE '45000' SET "
+                "MESSAGE_TEXT='refused'");
+    EXPECT_THROW(back.ReplaceImage(image, next), CMyException);
+    EXPECT_EQ(Text("SELECT MD5(Thumbnail) FROM ImageBitmaps WHERE ImageID=" + image.Text().toUtf8()), before);
+}
+
+TEST_F(DatabaseImages, AnAddedImageTakesItsKeyFromTheServerUnlessGivenOne)
+{
+    CTheDocumentSQL back(nullptr);
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Keys"), 0, {}, false));
+    m_db->Query("CREATE OR REPLACE FUNCTION RandomUserKey() RETURNS CHAR(8) NO SQL RETURN 'SRVKEY01'");
+    struct Case {
+        const char* name;
+        int position;
+        const char* key;
+        const char* stored; // nullptr: any 8 characters but the server's
+    } cases[] = {
+        {"added at the end without a key: the server's", -1, "", "SRVKEY01"},
+        {"added at the end with a key: that key", -1, "MINE0001", "MINE0001"},
+        {"placed without a key: one made here", 0, "", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CImageSource source;
+        source.key = QString::fromLatin1(c.key);
+        const CObjectID id = c.position < 0 ? back.AddImage(ImageTypeIndividual, source, 0)
+                                            : back.InsertImage(ImageTypeIndividual, source, c.position);
+        const QString key = Text("SELECT ImageKey FROM Images WHERE ImageID=" + id.Text().toUtf8());
+        if (c.stored)
+            EXPECT_EQ(key, QString::fromLatin1(c.stored));
+        else {
+            EXPECT_EQ(key.size(), 8);
+            EXPECT_NE(key, QStringLiteral("SRVKEY01"));
+        }
+        EXPECT_EQ(back.GetImageRecord(id).imageKey, key);
+    }
 }
