@@ -9,9 +9,8 @@
 class GeneralCorrection {
 public:
     GeneralCorrection() = default;
-    GeneralCorrection(std::int32_t red, std::int32_t green, std::int32_t blue, std::int32_t intensity,
-                      std::int32_t contrast, std::int32_t saturation)
-        : red(red), green(green), blue(blue), intensity(intensity), contrast(contrast), saturation(saturation)
+    GeneralCorrection(std::int32_t r, std::int32_t g, std::int32_t b, std::int32_t i, std::int32_t c, std::int32_t s)
+        : red(r), green(g), blue(b), intensity(i), contrast(c), saturation(s)
     {
     }
 
