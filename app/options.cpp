@@ -3,6 +3,7 @@
 
 #include "document/sql/imagestopic.h"
 #include "views/valuetexts.h"
+#include "document/facedetector.h"
 #include "model/imagesrecord.h"
 
 #include "platform/registry/profile.h"
@@ -543,6 +544,8 @@ void COptions::Load()
     s_FaceCaptureRemoveMaxPitch = ReadHundredths(QStringLiteral("FaceCaptureRemoveMaxPitch"), s_FaceCaptureRemoveMaxPitch);
     s_FaceCaptureRemoveMaxYaw = ReadHundredths(QStringLiteral("FaceCaptureRemoveMaxYaw"), s_FaceCaptureRemoveMaxYaw);
     s_FaceCaptureRemoveMaxRoll = ReadHundredths(QStringLiteral("s_FaceCaptureRemoveMaxRoll"), s_FaceCaptureRemoveMaxRoll);
+    // The document drops detected faces by these limits.
+    LoadFaceAngleLimits(S);
     s_FaceTemplateSame = ReadHundredths(QStringLiteral("FaceTemplateSame"), s_FaceTemplateSame);
     s_FaceCaptureIgnoreSmaller = ReadHundredths(QStringLiteral("FaceCaptureIgnoreSmaller"), s_FaceCaptureIgnoreSmaller);
     s_FaceEyesClosed = ReadHundredths(QStringLiteral("FaceEyesClosed"), s_FaceEyesClosed);

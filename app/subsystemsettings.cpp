@@ -4,12 +4,15 @@
 #include "app/indexlinesettings.h"
 #include "app/options.h"
 #include "document/aspectratios.h"
+#include "model/imagesexportoptions.h"
 #include "core/pathssettings.h"
 #include "core/windowstate.h"
 
 namespace {
 void LoadOptions() { COptions::Get().Load(); }
 void SaveOptions() { COptions::Get().Save(); }
+void LoadImagesExportOptions() { CImagesExportOptions::Get().Load(); }
+void SaveImagesExportOptions() { CImagesExportOptions::Get().Save(); }
 } // namespace
 
 const std::vector<SubsystemSettings>& SubsystemSettingsList()
@@ -17,6 +20,7 @@ const std::vector<SubsystemSettings>& SubsystemSettingsList()
     static const std::vector<SubsystemSettings> list = {
         {"Window State", &LoadWindowState, &SaveWindowState},
         {"Options", &LoadOptions, &SaveOptions},
+        {"Image Export", &LoadImagesExportOptions, &SaveImagesExportOptions},
         {"Index Line", &LoadIndexLineSettings, &SaveIndexLineSettings},
         {"Paths", &LoadPathsSettings, &SavePathsSettings},
         {"Head Guide", &LoadHeadGuideSettings, &SaveHeadGuideSettings},

@@ -2,6 +2,7 @@
 #include "document/chromakeycache.h"
 
 #include "document/imagebitmaps.h"
+#include "model/generalcorrection.h"
 #include "platform/com/bstr.h"
 
 #include <cmath>
@@ -37,7 +38,31 @@ ComPtr<zorImage::IBitmap> CopyOf(zorImage::IBitmap* source)
     }
 }
 
+bool NoCorrection(const ColorCorrection& correction)
+{
+    return correction == ColorCorrection();
+}
+
 } // namespace
+
+bool CorrectStoredImage(zorImage::IBitmap* picture, const ColorCorrection& correction)
+{
+    if (!picture || NoCorrection(correction))
+        return true;
+    const GeneralCorrection general(correction.red, correction.green, correction.blue, correction.intensity,
+                                    correction.contrast, correction.saturation);
+    Variant table;
+    general.MakeLUT(&table);
+    if (table.vt != VT_EMPTY) {
+        ComPtr<zorImage::IBitmapLUT> lut = ComPtr<zorImage::IBitmap>(picture).As<zorImage::IBitmapLUT>();
+        if (!lut || FAILED(lut->ApplyLUT(table)))
+            return false;
+    }
+    if (correction.saturation != 0)
+        if (ComPtr<zorImage::IBitmap4> bitmap = ComPtr<zorImage::IBitmap>(picture).As<zorImage::IBitmap4>())
+            return SUCCEEDED(bitmap->put_Saturation(general.GetSaturationFactor()));
+    return true;
+}
 
 QByteArray FormatChromaKeySamples(const QList<ChromaKeySample>& samples)
 {
@@ -98,7 +123,6 @@ void CChromaKeyCache::DropResults(Entry& entry)
     entry.resultBytes = 0;
     entry.result = nullptr;
     entry.keyed = nullptr;
-    entry.computed = false;
 }
 
 void CChromaKeyCache::SetSettings(const QString& id, zorImage::IBitmap* source, const ColorCorrection& correction,
@@ -125,14 +149,13 @@ void CChromaKeyCache::SetSettings(const QString& id, zorImage::IBitmap* source, 
 
 bool CChromaKeyCache::Compute(Entry& entry)
 {
-    if (entry.computed)
-        return entry.result.Get() != nullptr;
+    // Only a result is kept: a computation that failed is tried again at the next request.
+    if (entry.result)
+        return true;
     DropResults(entry);
-    entry.computed = true;
     if (!entry.source)
         return false;
-    // Colour correction waits for the image editor's LUT; the inputs are kept for it.
-    if (!entry.settings.on && entry.rotation == 0) {
+    if (NoCorrection(entry.correction) && !entry.settings.on && entry.rotation == 0) {
         entry.result = entry.source;
         return true;
     }
@@ -150,6 +173,9 @@ bool CChromaKeyCache::Compute(Entry& entry)
         if (applied == 0)
             keyed = nullptr;
     }
+    // Both results receive the correction, after turning and keying.
+    if (!CorrectStoredImage(result.Get(), entry.correction) || (keyed && !CorrectStoredImage(keyed.Get(), entry.correction)))
+        return false;
     entry.result = result;
     entry.keyed = keyed;
     entry.resultBytes = EstimateImageBytes(result.Get()) + EstimateImageBytes(keyed.Get());

@@ -20,6 +20,10 @@ bool TurnStoredImage(zorImage::IBitmap* picture, std::int32_t rotation, const CC
 // profile key the engine cannot apply), -1 the engine failed.
 int KeyStoredImage(zorImage::IBitmap* picture, const CChromaKey& key, std::int32_t rotation);
 
+// Applies the correction's tone curves and saturation; true when there is none or the engine took
+// them, false when the engine failed.
+bool CorrectStoredImage(zorImage::IBitmap* picture, const ColorCorrection& correction);
+
 class CChromaKeyCache {
 public:
     explicit CChromaKeyCache(std::uint32_t capacity);
@@ -54,7 +58,6 @@ private:
         std::uint64_t lastUse = 0;
         std::uint32_t sourceBytes = 0;
         std::uint32_t resultBytes = 0;
-        bool computed = false;
     };
 
     void DropResults(Entry& entry);

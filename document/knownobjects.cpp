@@ -9,7 +9,7 @@ QList<CTypedObjectID> FilterKnownByIdentity(const QList<CTypedObjectID>& objects
     QList<CTypedObjectID> known;
     for (const CTypedObjectID& object : objects) {
         const IdentityTexts identity = document.GetObjectIdentity(object);
-        if (identity.first.isEmpty() && identity.second.isEmpty())
+        if ((identity.first.isEmpty() && identity.second.isEmpty()) || known.contains(object))
             continue;
         for (const CTheDocument* other : others) {
             if (other && !other->FindObjectByIdentity(object.type, identity).key.IsEmpty()) {

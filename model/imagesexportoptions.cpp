@@ -2,12 +2,14 @@
 #include "model/imagesexportoptions.h"
 
 #include "platform/registry/profile.h"
+#include "platform/registry/registry.h"
 
 #include <iterator>
 
 namespace {
 
 const QString kSection = QStringLiteral("Image Export");
+const QString kSharpenPrefix = QStringLiteral("ImportFromHot");
 
 const ExportFileType kFileTypes[] = {
     {"JPEG (JPG)", 10, "jpg"},   {"PNG (PNG)", 75, "png"},           {"TIFF (TIF)", 3, "tif"}, {"TARGA (TGA)", 4, "tga"},
@@ -32,7 +34,40 @@ bool ReadBool(const char* key, bool current)
     return ReadInt(key, current ? 1 : 0) != 0;
 }
 
+QString SharpenSection(const QString& prefix)
+{
+    return QStringLiteral("Sharpen") + prefix;
+}
+
+// A text kept as a value even when empty (the profile's own writer removes empty values).
+void WriteText(const QString& key, const QString& value)
+{
+    if (!value.isEmpty()) {
+        WriteProfileString(kSection, key, value);
+        return;
+    }
+    RegistryKey section(HKEY_CURRENT_USER, ProfileRootKey() + QLatin1Char('\\') + kSection, RegistryKey::Mode::Create);
+    if (section.isValid())
+        section.writeString(key, QString());
+}
+
 } // namespace
+
+void LoadSharpenValues(const QString& prefix, CSharpenValues& values)
+{
+    const QString section = SharpenSection(prefix);
+    values.on = GetProfileInt(section, QStringLiteral("On"), values.on ? 1 : 0) != 0;
+    values.kernel = int(GetProfileInt(section, QStringLiteral("Kernel"), values.kernel));
+    values.strength = int(GetProfileInt(section, QStringLiteral("Strength"), values.strength));
+}
+
+void SaveSharpenValues(const QString& prefix, const CSharpenValues& values)
+{
+    const QString section = SharpenSection(prefix);
+    WriteProfileInt(section, QStringLiteral("On"), values.on ? 1 : 0);
+    WriteProfileInt(section, QStringLiteral("Kernel"), values.kernel);
+    WriteProfileInt(section, QStringLiteral("Strength"), values.strength);
+}
 
 CImagesExportOptions& CImagesExportOptions::Get()
 {
@@ -90,6 +125,7 @@ void CImagesExportOptions::Load()
     height = ReadInt("SizeY", height);
     resolution = ReadInt("DPI", resolution);
     lutName = GetProfileString(kSection, QStringLiteral("LUT"));
+    LoadSharpenValues(kSharpenPrefix, sharpen);
     doSelected = ReadBool("DoSelected", doSelected);
     doFiltered = ReadBool("DoFiltered", doFiltered);
     doOff = ReadBool("DoOff", doOff);
@@ -108,10 +144,10 @@ void CImagesExportOptions::Load()
 void CImagesExportOptions::Save() const
 {
     const auto writeInt = [](const char* key, int value) { WriteProfileInt(kSection, QString::fromLatin1(key), value); };
-    const auto writeText = [](const QString& key, const QString& value) { WriteProfileString(kSection, key, value); };
+    const auto writeText = &WriteText;
     writeText(QStringLiteral("Path"), path);
     // Equal to the path: removed, so that the next load falls back to the path.
-    writeText(QStringLiteral("PathEdit"), editedPath == path ? QString() : editedPath);
+    WriteProfileString(kSection, QStringLiteral("PathEdit"), editedPath == path ? QString() : editedPath);
     writeInt("Folder", folderMode);
     writeInt("FilenameWidth", fileNameWidth);
     for (const auto& kind : kKinds) {
@@ -137,6 +173,7 @@ void CImagesExportOptions::Save() const
     writeInt("SizeY", height);
     writeInt("DPI", resolution);
     writeText(QStringLiteral("LUT"), lutName);
+    SaveSharpenValues(kSharpenPrefix, sharpen);
     writeInt("DoSelected", doSelected ? 1 : 0);
     writeInt("DoFiltered", doFiltered ? 1 : 0);
     writeInt("DoOff", doOff ? 1 : 0);

@@ -7,6 +7,17 @@
 #include <QString>
 #include <map>
 
+// Sharpening of exported images, kept under the profile section "Sharpen" followed by a prefix.
+struct CSharpenValues {
+    bool on = false;
+    int kernel = 3;
+    int strength = 100;
+    bool operator==(const CSharpenValues& o) const { return on == o.on && kernel == o.kernel && strength == o.strength; }
+};
+// Integer values missing from the profile keep the current ones.
+void LoadSharpenValues(const QString& prefix, CSharpenValues& values);
+void SaveSharpenValues(const QString& prefix, const CSharpenValues& values);
+
 struct ExportFileType {
     const char* description;
     int code;
@@ -23,7 +34,8 @@ public:
 
     CImagesExportOptions();
     void Load();
-    // The edited path is written only when it differs from the path.
+    // The edited path is written only when it differs from the path; other texts are written even
+    // when empty, so that an emptied template reads back empty rather than as its default.
     void Save() const;
 
     QString path;
@@ -46,6 +58,7 @@ public:
     int height = 100;
     int resolution = 75;
     QString lutName;
+    CSharpenValues sharpen;
     bool doSelected = false;
     bool doFiltered = false;
     bool doOff = false;

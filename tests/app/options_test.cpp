@@ -1,6 +1,7 @@
 // The application options: built-in values, ranges, stored forms, removal and protected passwords.
 #include "tests/app/appfixture.h"
 
+#include "document/facedetector.h"
 #include "platform/registry/registry.h"
 
 #include <QFile>
@@ -161,6 +162,21 @@ TEST_F(OptionsTest, SavedForms)
     EXPECT_EQ(COptions::s_SQLDbName, QStringLiteral("quorbis"));
     EXPECT_FALSE(COptions::s_FileOnNew);
     EXPECT_EQ(COptions::GetImagePreviewSize(-1), 64);
+}
+
+// Loading the options hands the stored face angle limits to the document's face rules.
+TEST_F(OptionsTest, StoredFaceAngleLimitsTakeEffect)
+{
+    const FaceAngleLimits before = GetFaceAngleLimits();
+    WriteProfileInt(S, QStringLiteral("FaceCaptureRemoveMaxPitch"), 20);
+    WriteProfileInt(S, QStringLiteral("FaceCaptureRemoveMaxYaw"), 15);
+    WriteProfileInt(S, QStringLiteral("s_FaceCaptureRemoveMaxRoll"), 0);
+    COptions::Get().Load();
+    const FaceAngleLimits loaded = GetFaceAngleLimits();
+    GetFaceAngleLimits() = before;
+    EXPECT_DOUBLE_EQ(loaded.pitch, 0.20);
+    EXPECT_DOUBLE_EQ(loaded.yaw, 0.15);
+    EXPECT_DOUBLE_EQ(loaded.roll, 0.0);
 }
 
 TEST_F(OptionsTest, EmptyStringRemovesItsValue)

@@ -13,6 +13,7 @@
 #include "app/mainframe.h"
 #include "app/myrecentfilelist.h"
 #include "app/subsystemsettings.h"
+#include "model/imagesexportoptions.h"
 #include "core/windowstate.h"
 #include "app/jobopening.h"
 #include "document/createdocument.h"
@@ -189,12 +190,14 @@ TEST_F(StartupTest, SettingsListLoadsInItsOrderBeforeTheJobTypesAreRead)
     EXPECT_EQ(rows[1], 2);
     EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()) && std::adjacent_find(rows.begin(), rows.end()) == rows.end())
         << "loaded out of the list's order";
-    EXPECT_EQ(rows, (std::vector<int>{1, 2, 18, 19, 28})) << "the loaders built so far";
+    EXPECT_EQ(rows, (std::vector<int>{1, 2, 7, 18, 19, 28})) << "the loaders built so far";
 
     StoreJobTypes(3);
     WriteProfileInt(QStringLiteral("Index Line"), QStringLiteral("Align"), 2);
     WriteProfileInt(QStringLiteral("Window State"), QStringLiteral("LastMode"), 5);
+    WriteProfileInt(QStringLiteral("Image Export"), QStringLiteral("DPI"), 300);
     ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
+    EXPECT_EQ(CImagesExportOptions::Get().resolution, 300);
     EXPECT_EQ(Document()->GetBackEndType(), BackEndJobFile);
     EXPECT_EQ(connects, 0);
     EXPECT_EQ(GetIndexLineSettings().align, 2);
@@ -202,6 +205,11 @@ TEST_F(StartupTest, SettingsListLoadsInItsOrderBeforeTheJobTypesAreRead)
     ASSERT_TRUE(JobOpen());
     EXPECT_TRUE(Document()->IsUntitled());
     EXPECT_EQ(theApp.GetMainFrame()->windowTitle(), QStringLiteral("Talbrix Professional - <untitled>"));
+
+    // The images export settings are saved at exit.
+    CImagesExportOptions::Get().width = 640;
+    theApp.ExitInstance();
+    EXPECT_EQ(GetProfileInt(QStringLiteral("Image Export"), QStringLiteral("SizeX"), 0), 640u);
 }
 
 TEST_F(StartupTest, JobTypesAndTheDatabaseStep)

@@ -3,6 +3,8 @@
 #include "document/chromakeycache.h"
 
 #include "document/imagebitmaps.h"
+#include "model/generalcorrection.h"
+#include "platform/com/safearray.h"
 #include "zorimage/engine.h"
 
 #include <QImage>
@@ -15,6 +17,27 @@ ComPtr<zorImage::IBitmap> Picture(int width, int height)
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::green);
     return BitmapFromQImage(image);
+}
+
+ComPtr<zorImage::IBitmap> Solid(QRgb colour)
+{
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(colour);
+    return BitmapFromQImage(image);
+}
+
+// What the correction's tone curves make of one channel value (k 1 red, 2 green, 3 blue).
+int Curved(const ColorCorrection& c, int k, int value)
+{
+    Variant table;
+    GeneralCorrection(c.red, c.green, c.blue, c.intensity, c.contrast, c.saturation).MakeLUT(&table);
+    const auto at = [&](int curve, int j) {
+        const LONG index[2] = {j, curve};
+        unsigned char entry = 0;
+        SafeArrayGetElement(table.parray, index, &entry);
+        return int(entry);
+    };
+    return at(0, at(k, value));
 }
 
 class ChromaKeyCacheTest : public ::testing::Test {
@@ -83,4 +106,58 @@ TEST_F(ChromaKeyCacheTest, TheSeventeenthEntryPushesOutTheOldest)
     EXPECT_TRUE(cache.Contains(QStringLiteral("17")));
     cache.RemoveAll();
     EXPECT_EQ(cache.UsedBytes(), 0u);
+}
+
+TEST_F(ChromaKeyCacheTest, ACorrectionWithoutKeyOrTurnGoesThroughItsToneCurves)
+{
+    struct Case {
+        const char* name;
+        ColorCorrection correction;
+    };
+    ColorCorrection brighter, balanced, contrast;
+    brighter.intensity = 40;
+    balanced.red = 40;
+    contrast.contrast = -20;
+    const Case cases[] = {{"intensity", brighter}, {"balance", balanced}, {"contrast", contrast}};
+    const QRgb colour = qRgb(100, 150, 200);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CChromaKeyCache cache(16);
+        ComPtr<zorImage::IBitmap> source = Solid(colour);
+        cache.SetSettings(QStringLiteral("1"), source.Get(), c.correction, CChromaKey(), 0);
+        ComPtr<zorImage::IBitmap> result = cache.GetImage(QStringLiteral("1"), false);
+        ASSERT_TRUE(result);
+        EXPECT_NE(result.Get(), source.Get());
+        const QRgb pixel = BitmapToQImage(result.Get()).pixel(2, 2);
+        EXPECT_EQ(qRed(pixel), Curved(c.correction, 1, 100));
+        EXPECT_EQ(qGreen(pixel), Curved(c.correction, 2, 150));
+        EXPECT_EQ(qBlue(pixel), Curved(c.correction, 3, 200));
+        EXPECT_NE(pixel & 0xFFFFFF, colour & 0xFFFFFF);
+        EXPECT_EQ(BitmapToQImage(source.Get()).pixel(2, 2) & 0xFFFFFF, colour & 0xFFFFFF) << "the source stays as it was";
+    }
+}
+
+TEST_F(ChromaKeyCacheTest, ASaturationStepChangesTheColourSpread)
+{
+    ColorCorrection duller;
+    duller.saturation = -20;
+    CChromaKeyCache cache(16);
+    cache.SetSettings(QStringLiteral("1"), Solid(qRgb(60, 120, 200)).Get(), duller, CChromaKey(), 0);
+    ComPtr<zorImage::IBitmap> result = cache.GetImage(QStringLiteral("1"), true);
+    ASSERT_TRUE(result);
+    const QRgb pixel = BitmapToQImage(result.Get()).pixel(1, 1);
+    EXPECT_LT(qBlue(pixel) - qRed(pixel), 200 - 60);
+}
+
+TEST_F(ChromaKeyCacheTest, AFailedComputationIsTriedAgain)
+{
+    CChromaKeyCache cache(16);
+    // An empty bitmap cannot be turned: no result yet.
+    ComPtr<zorImage::IBitmap> source = MakeBitmap();
+    cache.SetSettings(QStringLiteral("1"), source.Get(), ColorCorrection(), CChromaKey(), 900);
+    EXPECT_FALSE(cache.GetImage(QStringLiteral("1"), false));
+    ASSERT_EQ(source->Copy(Picture(20, 10).Get()), S_OK);
+    ComPtr<zorImage::IBitmap> turned = cache.GetImage(QStringLiteral("1"), false);
+    ASSERT_TRUE(turned);
+    EXPECT_EQ(BitmapToQImage(turned.Get()).size(), QSize(10, 20));
 }

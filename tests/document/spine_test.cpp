@@ -4,6 +4,7 @@
 #include "document/createdocument.h"
 #include "document/documentevents.h"
 #include "document/documentuser.h"
+#include "document/knownobjects.h"
 #include "document/sql/documentsql.h"
 #include "document/thedocument.h"
 #include "tests/document/forwardingcases.h"
@@ -485,6 +486,25 @@ TEST(DocumentObjects, FindByIdentity)
         EXPECT_EQ(found.type, c.resultType);
         EXPECT_EQ(found.key.Text(), QString::fromUtf8(c.id));
     }
+}
+
+// What another open job knows by identity stays, in order and once; what it does not know, and
+// what has no identity at all, goes.
+TEST(DocumentObjects, KnownByIdentityInAnotherJob)
+{
+    samplejob::Job open, other, stranger;
+    stranger.backEnd->subjects[QStringLiteral("s1")].identifier = QStringLiteral("someone-else");
+    // Every job holds s2 without identifier: an object without identity must not match it.
+    ASSERT_TRUE(open.document->GetObjectIdentity(CTypedObjectID(OT_SUBJECT, CObjectID("s2"))) == IdentityTexts());
+    const CTypedObjectID s1(OT_SUBJECT, CObjectID("s1")), s2(OT_SUBJECT, CObjectID("s2"));
+    const QList<CTypedObjectID> objects{s2, s1, s2, s1};
+    EXPECT_EQ(FilterKnownByIdentity(objects, *open.document, {nullptr, other.document.get()}), QList<CTypedObjectID>{s1});
+    EXPECT_EQ(FilterKnownByIdentity(objects, *open.document, {stranger.document.get(), other.document.get()}),
+              QList<CTypedObjectID>{s1})
+        << "any of the other jobs";
+    EXPECT_TRUE(FilterKnownByIdentity(objects, *open.document, {stranger.document.get()}).isEmpty()) << "not known there";
+    EXPECT_TRUE(FilterKnownByIdentity({s2}, *open.document, {open.document.get(), other.document.get()}).isEmpty())
+        << "no identity texts, even in jobs that hold the subject";
 }
 
 TEST(DocumentObjects, KindDispatchers)

@@ -195,3 +195,37 @@ TEST_F(ImagesExportOptionsTest, SavingTheEditedPathEqualToThePathRemovesIt)
     EXPECT_EQ(reread.editedPath, QStringLiteral("/exports"));
     EXPECT_EQ(reread.fileNameTemplate[OT_FAMILY], QStringLiteral("@name"));
 }
+
+TEST_F(ImagesExportOptionsTest, EmptiedTemplateReadsBackEmpty)
+{
+    CImagesExportOptions options;
+    options.Load();
+    options.fileNameTemplate[OT_SUBJECT].clear();
+    options.legacyFileNameTemplate[OT_FOLDER].clear();
+    options.fileExtension.clear();
+    options.Save();
+    CImagesExportOptions reread;
+    reread.Load();
+    EXPECT_EQ(reread.fileNameTemplate[OT_SUBJECT], QString());
+    EXPECT_EQ(reread.legacyFileNameTemplate[OT_FOLDER], QString());
+    EXPECT_EQ(reread.fileExtension, QString());
+    EXPECT_EQ(reread.fileNameTemplate[OT_FAMILY], QStringLiteral("@imagefilename"));
+}
+
+TEST_F(ImagesExportOptionsTest, SharpenValuesUnderTheirPrefix)
+{
+    CImagesExportOptions options;
+    options.Load();
+    EXPECT_EQ(options.sharpen, (CSharpenValues{false, 3, 100}));
+    const QString section = QStringLiteral("SharpenImportFromHot");
+    WriteProfileInt(section, QStringLiteral("On"), 1);
+    WriteProfileInt(section, QStringLiteral("Kernel"), 5);
+    options.Load();
+    EXPECT_EQ(options.sharpen, (CSharpenValues{true, 5, 100}));
+    options.sharpen.strength = 40;
+    options.Save();
+    EXPECT_EQ(GetProfileInt(section, QStringLiteral("Strength"), 0), 40u);
+    CImagesExportOptions reread;
+    reread.Load();
+    EXPECT_EQ(reread.sharpen, (CSharpenValues{true, 5, 40}));
+}
