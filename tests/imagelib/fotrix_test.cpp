@@ -1,5 +1,6 @@
 // The real library: registered by the registration tool, loaded by CoCreateInstance.
 #include "tests/imagelib/imagelibtestutil.h"
+#include "tests/imagelib/itemdrawing.h"
 
 #include "platform/com/errorinfo.h"
 #include "platform/registry/registry.h"
@@ -185,6 +186,30 @@ TEST_F(Fotrix, ObjectsWorkAcrossTheLibraryBoundary)
     auto local = NewArea();
     ASSERT_EQ(LoadInto(local->AsUnknown(), bytes), S_OK);
     EXPECT_EQ(Saved(local->AsUnknown()), bytes);
+}
+
+// The library shares the program's drawing layer: its items paint on device contexts made here,
+// pixel for pixel as the same item linked in.
+TEST_F(Fotrix, ItemsMadeByTheLibraryDrawOnTheProgramsDeviceContexts)
+{
+    struct Case {
+        const char* name;
+        CLSID clsid;
+        LONG flags;
+    } cases[] = {
+        {"grid in design drawing", imagelib::CLSID_GridImage, 2},
+        {"fill", imagelib::CLSID_FillImage, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComPtr<IImage> loaded;
+        ASSERT_EQ(CoCreateInstance(c.clsid, nullptr, CLSCTX_ALL, IID_IImage,
+                                   reinterpret_cast<void**>(loaded.ReleaseAndGetAddressOf())),
+                  S_OK);
+        const QImage drawn = DrawItem(loaded.Get(), c.flags, 40, 30);
+        EXPECT_FALSE(AllIs(drawn, 0xFFFFFF));
+        EXPECT_EQ(drawn, DrawItem(NewItem(c.clsid).Get(), c.flags, 40, 30));
+    }
 }
 
 TEST_F(Fotrix, ColumnNamesAreFilledAndStoredThroughTheLibrary)
