@@ -177,6 +177,7 @@ public:
         r.creation = S(id).creation;
         return r;
     }
+    QString GetSubjectIdentifier(const CObjectID& id) const override { return S(id).identifier; }
     CObjectID FindSubjectByIdentifier(const QString& identifier) const override
     {
         for (auto it = subjects.begin(); it != subjects.end(); ++it)
