@@ -546,12 +546,7 @@ void CColumnNames::Draw(HDC dc, float width, float height, const RECT& frameRect
 void CColumnNames::WriteArchiveColumnNames(CZorArchive& archive) const
 {
     archive.WriteWord(0x0100);
-    WriteArchiveFontDesc(archive, m_headingFont);
-    WriteArchiveFontDesc(archive, m_namesFont);
-    archive.WriteString(m_headingFontName);
-    archive.WriteString(m_namesFontName);
-    archive.WriteLong(LONG(m_headingColor));
-    archive.WriteLong(LONG(m_namesColor));
+    WriteNamesFonts(archive, m_headingFont, m_namesFont, m_headingFontName, m_namesFontName, m_headingColor, m_namesColor);
     archive.WriteByte(m_scaleHeadings);
     archive.WriteWord(WORD(m_columnSpacing));
     archive.WriteWord(WORD(m_headingSpacing));
@@ -570,13 +565,9 @@ void CColumnNames::ReadArchiveColumnNames(CZorArchive& archive)
 {
     if ((archive.ReadWord() >> 8) != 1)
         ZOR_THROW_FRAMEWORK_BADSCHEMA();
-    ReadArchiveFontDesc(archive, &m_headingFont);
-    ReadArchiveFontDesc(archive, &m_namesFont);
-    m_headingFontName = archive.ReadString();
-    m_namesFontName = archive.ReadString();
+    ReadNamesFonts(archive, &m_headingFont, &m_namesFont, &m_headingFontName, &m_namesFontName, &m_headingColor,
+                   &m_namesColor);
     FixFaceNames();
-    m_headingColor = COLORREF(archive.ReadLong());
-    m_namesColor = COLORREF(archive.ReadLong());
     m_scaleHeadings = archive.ReadByte();
     m_columnSpacing = SHORT(archive.ReadWord());
     m_headingSpacing = SHORT(archive.ReadWord());

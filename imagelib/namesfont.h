@@ -89,6 +89,35 @@ private:
     TEXTMETRICW m_metrics{};
 };
 
+// The two fonts' descriptions, their faces and their colours: the title's, then the names'.
+inline void WriteNamesFonts(CZorArchive& archive, const FONTDESC& titleFont, const FONTDESC& namesFont,
+                            const QString& titleFace, const QString& namesFace, COLORREF titleColor, COLORREF namesColor)
+{
+    WriteArchiveFontDesc(archive, titleFont);
+    WriteArchiveFontDesc(archive, namesFont);
+    archive.WriteString(titleFace);
+    archive.WriteString(namesFace);
+    archive.WriteLong(LONG(titleColor));
+    archive.WriteLong(LONG(namesColor));
+}
+
+// The faces are read into titleFace and namesFace; the descriptions' names are their owner's to set.
+inline void ReadNamesFonts(CZorArchive& archive, FONTDESC* titleFont, FONTDESC* namesFont, QString* titleFace,
+                           QString* namesFace, COLORREF* titleColor, COLORREF* namesColor)
+{
+    ReadArchiveFontDesc(archive, titleFont);
+    ReadArchiveFontDesc(archive, namesFont);
+    // The faces change only once all is read, so the descriptions' names never point at a face gone.
+    QString title = archive.ReadString();
+    QString names = archive.ReadString();
+    const COLORREF titleRead = COLORREF(archive.ReadLong());
+    const COLORREF namesRead = COLORREF(archive.ReadLong());
+    *titleFace = std::move(title);
+    *namesFace = std::move(names);
+    *titleColor = titleRead;
+    *namesColor = namesRead;
+}
+
 // Count, then each group's title, its count of names and the names.
 template <class Group>
 void WriteNameGroups(CZorArchive& archive, const std::vector<Group>& groups, QString Group::*title)

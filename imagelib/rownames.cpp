@@ -484,12 +484,7 @@ void CRowNames::Draw(HDC dc, float width, float height, const RECT& frameRect, i
 void CRowNames::WriteRowNames(CZorArchive& archive) const
 {
     archive.WriteWord(0x0100);
-    WriteArchiveFontDesc(archive, m_labelFont);
-    WriteArchiveFontDesc(archive, m_namesFont);
-    archive.WriteString(m_labelFontName);
-    archive.WriteString(m_namesFontName);
-    archive.WriteLong(LONG(m_labelColor));
-    archive.WriteLong(LONG(m_namesColor));
+    WriteNamesFonts(archive, m_labelFont, m_namesFont, m_labelFontName, m_namesFontName, m_labelColor, m_namesColor);
     archive.WriteByte(m_scaleTogether);
     archive.WriteWord(WORD(m_labelGap));
     archive.WriteWord(WORD(m_rowSpacing));
@@ -509,13 +504,8 @@ void CRowNames::ReadRowNames(CZorArchive& archive)
 {
     if ((archive.ReadWord() >> 8) != 1)
         throw CZorArchive::Exception(__FILE__, __LINE__, CZorArchive::Exception::BadSchema);
-    ReadArchiveFontDesc(archive, &m_labelFont);
-    ReadArchiveFontDesc(archive, &m_namesFont);
-    m_labelFontName = archive.ReadString();
-    m_namesFontName = archive.ReadString();
+    ReadNamesFonts(archive, &m_labelFont, &m_namesFont, &m_labelFontName, &m_namesFontName, &m_labelColor, &m_namesColor);
     FixFaceNames();
-    m_labelColor = COLORREF(archive.ReadLong());
-    m_namesColor = COLORREF(archive.ReadLong());
     m_scaleTogether = archive.ReadByte();
     m_labelGap = SHORT(archive.ReadWord());
     m_rowSpacing = SHORT(archive.ReadWord());
