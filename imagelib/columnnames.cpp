@@ -1,6 +1,7 @@
 // The column-names layout: measuring, the font-size search, the runs and their drawing.
 #include "imagelib/columnnames.h"
 
+#include "imagelib/namesfont.h"
 #include "imagelib/textmeasure.h"
 #include "platform/gdi/gdi.h"
 
@@ -9,54 +10,9 @@
 
 namespace imagelib {
 
-namespace {
-const QString kDefaultFace = QStringLiteral("Times New Roman");
-constexpr float kLeast = 0.1f;
-// The fine steps stop in any case after this many tries (a frame of many metres).
-constexpr int kMostSteps = 100000;
-
-FONTDESC DefaultFont()
-{
-    FONTDESC font;
-    font.cySize.int64 = 140000; // 14 pt
-    font.sWeight = 400;
-    font.sCharset = 1;
-    return font;
-}
-
-bool Near(float a, float b) { return std::fabs(a - b) <= 0.001f; }
-
-bool IsTrailingSpace(QChar c)
-{
-    const ushort u = c.unicode();
-    return u == 9 || u == 10 || u == 11 || u == 12 || u == 13 || u == 32;
-}
-
-struct SelectedFont {
-    HDC dc;
-    HFONT font;
-    HGDIOBJ old = nullptr;
-    int mode;
-    SelectedFont(HDC target, const LOGFONTW& log) : dc(target), font(CreateFontIndirectW(&log)), mode(SetMapMode(target, MM_TEXT))
-    {
-        if (font)
-            old = SelectObject(dc, font);
-    }
-    ~SelectedFont()
-    {
-        if (old)
-            SelectObject(dc, old);
-        if (font)
-            DeleteObject(font);
-        SetMapMode(dc, mode);
-    }
-    bool ok() const { return font && old; }
-};
-} // namespace
-
 CColumnNames::CColumnNames()
-    : m_headingFont(DefaultFont()), m_namesFont(DefaultFont()), m_headingFontName(kDefaultFace),
-      m_namesFontName(kDefaultFace)
+    : m_headingFont(DefaultNamesFont()), m_namesFont(DefaultNamesFont()), m_headingFontName(NamesDefaultFace()),
+      m_namesFontName(NamesDefaultFace())
 {
     FixFaceNames();
 }
@@ -155,10 +111,7 @@ void CColumnNames::SetTextAlignment(LONG alignment)
 void CColumnNames::SetSeparator(const QString& text)
 {
     m_separator = text;
-    QString trimmed = text;
-    while (!trimmed.isEmpty() && IsTrailingSpace(trimmed.back()))
-        trimmed.chop(1);
-    m_lineEndSeparator = trimmed;
+    m_lineEndSeparator = WithoutTrailingSpace(text);
     DiscardLayout();
 }
 
@@ -246,14 +199,11 @@ void CColumnNames::DiscardHeadingMeasurements()
 
 bool CColumnNames::MeasureHeadings(HDC dc, const LOGFONTW& base, const std::vector<Column>& columns)
 {
-    const int em = GetEmSquare(dc, base);
-    LOGFONTW log = base;
-    log.lfHeight = -em;
-    SelectedFont font(dc, log);
+    const EmFont font(dc, base);
     if (!font.ok())
         return false;
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
+    const int em = font.em();
+    const TEXTMETRICW& metrics = font.metrics();
     m_headingLineHeight = float(metrics.tmHeight) / float(em);
     m_headingAverageWidth = float(metrics.tmAveCharWidth) / float(em);
     m_headingWidths.clear();
@@ -309,14 +259,11 @@ bool CColumnNames::Fit(bool sample, HDC dc, float width, float height)
 bool CColumnNames::FontSearch(HDC dc, const LOGFONTW& base, float startHeading, float startNames,
                               const std::vector<Column>& columns, float* heading, float* names)
 {
-    const int em = GetEmSquare(dc, base);
-    LOGFONTW log = base;
-    log.lfHeight = -em;
-    SelectedFont font(dc, log);
+    const EmFont font(dc, base);
     if (!font.ok())
         return false;
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
+    const int em = font.em();
+    const TEXTMETRICW& metrics = font.metrics();
     m_namesLineHeight = float(metrics.tmHeight) / float(em);
     m_namesAverageWidth = float(metrics.tmAveCharWidth) / float(em);
 
@@ -335,39 +282,39 @@ bool CColumnNames::FontSearch(HDC dc, const LOGFONTW& base, float startHeading, 
             d = -1;
         }
         s = lo + (hi - lo) / 2;
-        const float n2 = std::max(kLeast, startNames * s);
+        const float n2 = std::max(kNamesLeastSize, startNames * s);
         float h2 = scale ? startHeading * s : startHeading;
-        if (h2 < kLeast)
-            h2 = kLeast;
-        if ((Near(h2, kLeast) && Near(n2, kLeast)) || (Near(h2, h) && Near(n2, n)))
+        if (h2 < kNamesLeastSize)
+            h2 = kNamesLeastSize;
+        if ((NearSize(h2, kNamesLeastSize) && NearSize(n2, kNamesLeastSize)) || (NearSize(h2, h) && NearSize(n2, n)))
             break;
         h = h2;
         n = n2;
     }
     // Steps of a tenth of a point from where the halving ended.
     if (d < 0) {
-        for (int step = 0; step < kMostSteps; ++step) {
+        for (int step = 0; step < kNamesMostSteps; ++step) {
             if (scale) {
-                const float v = std::min((h - kLeast) / h, (n - kLeast) / n);
-                h = std::max(kLeast, h * v);
-                n = std::max(kLeast, n * v);
+                const float v = std::min((h - kNamesLeastSize) / h, (n - kNamesLeastSize) / n);
+                h = std::max(kNamesLeastSize, h * v);
+                n = std::max(kNamesLeastSize, n * v);
             } else {
-                n = std::max(kLeast, n - kLeast);
+                n = std::max(kNamesLeastSize, n - kNamesLeastSize);
             }
-            if (Near(h, kLeast) || Near(n, kLeast))
+            if (NearSize(h, kNamesLeastSize) || NearSize(n, kNamesLeastSize))
                 break;
             if (Layout(Pass::Trial, dc, em, h, n, columns))
                 break;
         }
     } else if (d > 0) {
-        for (int step = 0; step < kMostSteps; ++step) {
+        for (int step = 0; step < kNamesMostSteps; ++step) {
             const float fitH = h, fitN = n;
             if (scale) {
-                const float w = std::min((h + kLeast) / h, (n + kLeast) / n);
-                h = std::max(kLeast, h * w);
-                n = std::max(kLeast, n * w);
+                const float w = std::min((h + kNamesLeastSize) / h, (n + kNamesLeastSize) / n);
+                h = std::max(kNamesLeastSize, h * w);
+                n = std::max(kNamesLeastSize, n * w);
             } else {
-                n = n + kLeast;
+                n = n + kNamesLeastSize;
             }
             if (!Layout(Pass::Trial, dc, em, h, n, columns)) {
                 h = fitH;
@@ -599,12 +546,7 @@ void CColumnNames::Draw(HDC dc, float width, float height, const RECT& frameRect
 void CColumnNames::WriteArchiveColumnNames(CZorArchive& archive) const
 {
     archive.WriteWord(0x0100);
-    WriteArchiveFontDesc(archive, m_headingFont);
-    WriteArchiveFontDesc(archive, m_namesFont);
-    archive.WriteString(m_headingFontName);
-    archive.WriteString(m_namesFontName);
-    archive.WriteLong(LONG(m_headingColor));
-    archive.WriteLong(LONG(m_namesColor));
+    WriteNamesFonts(archive, m_headingFont, m_namesFont, m_headingFontName, m_namesFontName, m_headingColor, m_namesColor);
     archive.WriteByte(m_scaleHeadings);
     archive.WriteWord(WORD(m_columnSpacing));
     archive.WriteWord(WORD(m_headingSpacing));
@@ -616,26 +558,16 @@ void CColumnNames::WriteArchiveColumnNames(CZorArchive& archive) const
     archive.WriteString(m_lineEndSeparator);
     archive.WriteString(m_terminator);
     archive.WriteWord(WORD(m_flowNames));
-    archive.WriteLong(LONG(m_columns.size()));
-    for (const Column& column : m_columns) {
-        archive.WriteString(column.heading);
-        archive.WriteLong(LONG(column.names.size()));
-        for (const QString& name : column.names)
-            archive.WriteString(name);
-    }
+    WriteNameGroups(archive, m_columns, &Column::heading);
 }
 
 void CColumnNames::ReadArchiveColumnNames(CZorArchive& archive)
 {
     if ((archive.ReadWord() >> 8) != 1)
         ZOR_THROW_FRAMEWORK_BADSCHEMA();
-    ReadArchiveFontDesc(archive, &m_headingFont);
-    ReadArchiveFontDesc(archive, &m_namesFont);
-    m_headingFontName = archive.ReadString();
-    m_namesFontName = archive.ReadString();
+    ReadNamesFonts(archive, &m_headingFont, &m_namesFont, &m_headingFontName, &m_namesFontName, &m_headingColor,
+                   &m_namesColor);
     FixFaceNames();
-    m_headingColor = COLORREF(archive.ReadLong());
-    m_namesColor = COLORREF(archive.ReadLong());
     m_scaleHeadings = archive.ReadByte();
     m_columnSpacing = SHORT(archive.ReadWord());
     m_headingSpacing = SHORT(archive.ReadWord());
@@ -647,22 +579,7 @@ void CColumnNames::ReadArchiveColumnNames(CZorArchive& archive)
     m_lineEndSeparator = archive.ReadString();
     m_terminator = archive.ReadString();
     m_flowNames = SHORT(archive.ReadWord());
-    // Counts are bounded by what the stream holds: each column and name takes at least a byte.
-    const LONG count = archive.ReadLong();
-    if (count < 0)
-        throw CZorArchive::Exception(__FILE__, __LINE__, CZorArchive::Exception::BadSchema);
-    std::vector<Column> columns;
-    for (LONG i = 0; i < count; ++i) {
-        Column column;
-        column.heading = archive.ReadString();
-        const LONG names = archive.ReadLong();
-        if (names < 0)
-            throw CZorArchive::Exception(__FILE__, __LINE__, CZorArchive::Exception::BadSchema);
-        for (LONG k = 0; k < names; ++k)
-            column.names.push_back(archive.ReadString());
-        columns.push_back(std::move(column));
-    }
-    m_columns = std::move(columns);
+    m_columns = ReadNameGroups(archive, &Column::heading);
     DiscardHeadingMeasurements();
     DiscardLayout();
 }

@@ -142,30 +142,12 @@ HRESULT CZorColumnNamesImage::get_NamesFont(IFont** font) { return FontOut(m_nam
 
 HRESULT CZorColumnNamesImage::put_HeadingFont(IFont* font)
 {
-    return Guarded([&] {
-        FONTDESC d;
-        QString name;
-        const HRESULT hr = FontIn(font, &d, &name);
-        if (FAILED(hr))
-            return hr;
-        d.lpstrName = reinterpret_cast<LPCOLESTR>(name.utf16());
-        m_names.SetHeadingFont(d);
-        return S_OK;
-    });
+    return Guarded([&] { return FontInto(font, m_names, &CColumnNames::SetHeadingFont); });
 }
 
 HRESULT CZorColumnNamesImage::put_NamesFont(IFont* font)
 {
-    return Guarded([&] {
-        FONTDESC d;
-        QString name;
-        const HRESULT hr = FontIn(font, &d, &name);
-        if (FAILED(hr))
-            return hr;
-        d.lpstrName = reinterpret_cast<LPCOLESTR>(name.utf16());
-        m_names.SetNamesFont(d);
-        return S_OK;
-    });
+    return Guarded([&] { return FontInto(font, m_names, &CColumnNames::SetNamesFont); });
 }
 
 HRESULT CZorColumnNamesImage::get_HeadingColor(LONG* color) { return Out(color, LONG(m_names.HeadingColor())); }

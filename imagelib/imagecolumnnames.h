@@ -30,6 +30,19 @@ public:
     // name kept in name); the name images share them.
     static HRESULT FontOut(const FONTDESC& description, IFont** font);
     static HRESULT FontIn(IFont* font, FONTDESC* description, QString* name);
+    // The description read from font, given to set on names.
+    template <class Names>
+    static HRESULT FontInto(IFont* font, Names& names, void (Names::*set)(const FONTDESC&))
+    {
+        FONTDESC d;
+        QString name;
+        const HRESULT hr = FontIn(font, &d, &name);
+        if (FAILED(hr))
+            return hr;
+        d.lpstrName = reinterpret_cast<LPCOLESTR>(name.utf16());
+        (names.*set)(d);
+        return S_OK;
+    }
 
     // IColumnNamesImage
     HRESULT get_HeadingFont(IFont** font) override;

@@ -108,13 +108,9 @@ HRESULT CZorRowNamesImage::get_NamesFont(IFont** font)
 HRESULT CZorRowNamesImage::PutFont(IFont* font, void (CRowNames::*set)(const FONTDESC&))
 {
     return Guarded([&] {
-        FONTDESC d;
-        QString name;
-        const HRESULT hr = CZorColumnNamesImage::FontIn(font, &d, &name);
+        const HRESULT hr = CZorColumnNamesImage::FontInto(font, m_names, set);
         if (FAILED(hr))
             return hr;
-        d.lpstrName = reinterpret_cast<LPCOLESTR>(name.utf16());
-        (m_names.*set)(d);
         SetModified(true);
         return S_OK;
     });

@@ -1,6 +1,7 @@
 // The row-names model: measuring, laying out and fitting the rows, their drawing and record.
 #include "imagelib/rownames.h"
 
+#include "imagelib/namesfont.h"
 #include "imagelib/textmeasure.h"
 #include "platform/gdi/gdi.h"
 
@@ -9,62 +10,8 @@
 
 namespace imagelib {
 
-namespace {
-const QString kDefaultFace = QStringLiteral("Times New Roman");
-constexpr float kLeast = 0.1f;
-// The fine steps end in any case after this many tries (a frame of many metres).
-constexpr int kMostSteps = 100000;
-
-FONTDESC DefaultFont()
-{
-    FONTDESC font;
-    font.cySize.int64 = 140000; // 14 pt
-    font.sWeight = 400;
-    font.sCharset = 1;
-    return font;
-}
-
-bool Near(float a, float b) { return std::fabs(a - b) <= 0.001f; }
-
-bool IsTrailingSpace(QChar c)
-{
-    const ushort u = c.unicode();
-    return u == 9 || u == 10 || u == 11 || u == 12 || u == 13 || u == 32;
-}
-
-// The font at its em height in MM_TEXT while it lives.
-struct EmFont {
-    HDC dc;
-    HFONT font;
-    HGDIOBJ old = nullptr;
-    int mode;
-    EmFont(HDC target, const LOGFONTW& log) : dc(target), font(CreateFontIndirectW(&log)), mode(SetMapMode(target, MM_TEXT))
-    {
-        if (font)
-            old = SelectObject(dc, font);
-    }
-    ~EmFont()
-    {
-        if (old)
-            SelectObject(dc, old);
-        if (font)
-            DeleteObject(font);
-        SetMapMode(dc, mode);
-    }
-    EmFont(const EmFont&) = delete;
-    EmFont& operator=(const EmFont&) = delete;
-    bool ok() const { return font && old; }
-};
-
-void CheckCount(LONG count)
-{
-    if (count < 0)
-        throw CZorArchive::Exception(__FILE__, __LINE__, CZorArchive::Exception::BadSchema);
-}
-} // namespace
-
 CRowNames::CRowNames()
-    : m_labelFont(DefaultFont()), m_namesFont(DefaultFont()), m_labelFontName(kDefaultFace), m_namesFontName(kDefaultFace)
+    : m_labelFont(DefaultNamesFont()), m_namesFont(DefaultNamesFont()), m_labelFontName(NamesDefaultFace()), m_namesFontName(NamesDefaultFace())
 {
     FixFaceNames();
 }
@@ -162,10 +109,7 @@ ROWNAMES_SETTER(SetSpare, SHORT, m_spare, v)
 void CRowNames::SetSeparator(const QString& text)
 {
     m_separator = text;
-    QString trimmed = text;
-    while (!trimmed.isEmpty() && IsTrailingSpace(trimmed.back()))
-        trimmed.chop(1);
-    m_lineEnd = trimmed;
+    m_lineEnd = WithoutTrailingSpace(text);
     Invalidate();
 }
 
@@ -218,14 +162,11 @@ const std::vector<CRowNames::Row>& CRowNames::GetRows(bool sample) const { retur
 
 bool CRowNames::MeasureLabels(HDC dc, const LOGFONTW& base, const std::vector<Row>& rows)
 {
-    const int em = GetEmSquare(dc, base);
-    LOGFONTW log = base;
-    log.lfHeight = -em;
-    EmFont font(dc, log);
+    const EmFont font(dc, base);
     if (!font.ok())
         return false;
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
+    const int em = font.em();
+    const TEXTMETRICW& metrics = font.metrics();
     m_labelAscent = float(metrics.tmAscent) / float(em);
     m_labelDescent = float(metrics.tmDescent) / float(em);
     m_labelAverage = float(metrics.tmAveCharWidth) / float(em);
@@ -379,14 +320,11 @@ void CRowNames::Align(float N, float widest, float total, float Ls)
 
 bool CRowNames::FitSizes(HDC dc, const LOGFONTW& base, const std::vector<Row>& rows)
 {
-    const int em = GetEmSquare(dc, base);
-    LOGFONTW log = base;
-    log.lfHeight = -em;
-    EmFont font(dc, log);
+    const EmFont font(dc, base);
     if (!font.ok())
         return false;
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
+    const int em = font.em();
+    const TEXTMETRICW& metrics = font.metrics();
     m_namesAscent = float(metrics.tmAscent) / float(em);
     m_namesDescent = float(metrics.tmDescent) / float(em);
     m_namesAverage = float(metrics.tmAveCharWidth) / float(em);
@@ -406,40 +344,40 @@ bool CRowNames::FitSizes(HDC dc, const LOGFONTW& base, const std::vector<Row>& r
             direction = 1;
         }
         f = (high - low) * 0.5f + low;
-        const float nextLs = std::max(kLeast, Ls0 * (together ? f : 1.0f));
-        const float nextNs = std::max(kLeast, Ns0 * f);
-        if ((Near(nextLs, kLeast) && Near(nextNs, kLeast)) || (Near(nextLs, Ls) && Near(nextNs, Ns)))
+        const float nextLs = std::max(kNamesLeastSize, Ls0 * (together ? f : 1.0f));
+        const float nextNs = std::max(kNamesLeastSize, Ns0 * f);
+        if ((NearSize(nextLs, kNamesLeastSize) && NearSize(nextNs, kNamesLeastSize)) || (NearSize(nextLs, Ls) && NearSize(nextNs, Ns)))
             break;
         Ls = nextLs;
         Ns = nextNs;
     }
     auto shrink = [&] {
         if (together) {
-            const float g = std::min((Ls - kLeast) / Ls, (Ns - kLeast) / Ns);
-            Ls = std::max(kLeast, Ls * g);
-            Ns = std::max(kLeast, Ns * g);
+            const float g = std::min((Ls - kNamesLeastSize) / Ls, (Ns - kNamesLeastSize) / Ns);
+            Ls = std::max(kNamesLeastSize, Ls * g);
+            Ns = std::max(kNamesLeastSize, Ns * g);
         } else {
-            Ns = std::max(kLeast, Ns - kLeast);
+            Ns = std::max(kNamesLeastSize, Ns - kNamesLeastSize);
         }
     };
     auto grow = [&] {
         if (together) {
-            const float g = std::min((Ls + kLeast) / Ls, (Ns + kLeast) / Ns);
-            Ls = std::max(kLeast, Ls * g);
-            Ns = std::max(kLeast, Ns * g);
+            const float g = std::min((Ls + kNamesLeastSize) / Ls, (Ns + kNamesLeastSize) / Ns);
+            Ls = std::max(kNamesLeastSize, Ls * g);
+            Ns = std::max(kNamesLeastSize, Ns * g);
         } else {
-            Ns = Ns + kLeast;
+            Ns = Ns + kNamesLeastSize;
         }
     };
     if (direction < 0) {
         shrink();
-        for (int step = 0; step < kMostSteps; ++step) {
-            if (Near(Ls, kLeast) || Near(Ns, kLeast) || Layout(Pass::Test, dc, em, Ls, Ns, rows))
+        for (int step = 0; step < kNamesMostSteps; ++step) {
+            if (NearSize(Ls, kNamesLeastSize) || NearSize(Ns, kNamesLeastSize) || Layout(Pass::Test, dc, em, Ls, Ns, rows))
                 break;
             shrink();
         }
     } else if (direction > 0) {
-        for (int step = 0; step < kMostSteps; ++step) {
+        for (int step = 0; step < kNamesMostSteps; ++step) {
             const float fitLs = Ls, fitNs = Ns;
             grow();
             if (!Layout(Pass::Test, dc, em, Ls, Ns, rows)) {
@@ -546,12 +484,7 @@ void CRowNames::Draw(HDC dc, float width, float height, const RECT& frameRect, i
 void CRowNames::WriteRowNames(CZorArchive& archive) const
 {
     archive.WriteWord(0x0100);
-    WriteArchiveFontDesc(archive, m_labelFont);
-    WriteArchiveFontDesc(archive, m_namesFont);
-    archive.WriteString(m_labelFontName);
-    archive.WriteString(m_namesFontName);
-    archive.WriteLong(LONG(m_labelColor));
-    archive.WriteLong(LONG(m_namesColor));
+    WriteNamesFonts(archive, m_labelFont, m_namesFont, m_labelFontName, m_namesFontName, m_labelColor, m_namesColor);
     archive.WriteByte(m_scaleTogether);
     archive.WriteWord(WORD(m_labelGap));
     archive.WriteWord(WORD(m_rowSpacing));
@@ -564,26 +497,15 @@ void CRowNames::WriteRowNames(CZorArchive& archive) const
     archive.WriteString(m_lineEnd);
     archive.WriteString(m_rowEnd);
     archive.WriteWord(WORD(m_spare));
-    archive.WriteLong(LONG(m_rows.size()));
-    for (const Row& row : m_rows) {
-        archive.WriteString(row.label);
-        archive.WriteLong(LONG(row.names.size()));
-        for (const QString& name : row.names)
-            archive.WriteString(name);
-    }
+    WriteNameGroups(archive, m_rows, &Row::label);
 }
 
 void CRowNames::ReadRowNames(CZorArchive& archive)
 {
     if ((archive.ReadWord() >> 8) != 1)
         throw CZorArchive::Exception(__FILE__, __LINE__, CZorArchive::Exception::BadSchema);
-    ReadArchiveFontDesc(archive, &m_labelFont);
-    ReadArchiveFontDesc(archive, &m_namesFont);
-    m_labelFontName = archive.ReadString();
-    m_namesFontName = archive.ReadString();
+    ReadNamesFonts(archive, &m_labelFont, &m_namesFont, &m_labelFontName, &m_namesFontName, &m_labelColor, &m_namesColor);
     FixFaceNames();
-    m_labelColor = COLORREF(archive.ReadLong());
-    m_namesColor = COLORREF(archive.ReadLong());
     m_scaleTogether = archive.ReadByte();
     m_labelGap = SHORT(archive.ReadWord());
     m_rowSpacing = SHORT(archive.ReadWord());
@@ -596,20 +518,7 @@ void CRowNames::ReadRowNames(CZorArchive& archive)
     m_lineEnd = archive.ReadString();
     m_rowEnd = archive.ReadString();
     m_spare = SHORT(archive.ReadWord());
-    // Rows and names are read one by one, so a damaged count ends at the stream's end.
-    const LONG count = archive.ReadLong();
-    CheckCount(count);
-    std::vector<Row> rows;
-    for (LONG i = 0; i < count; ++i) {
-        Row row;
-        row.label = archive.ReadString();
-        const LONG names = archive.ReadLong();
-        CheckCount(names);
-        for (LONG k = 0; k < names; ++k)
-            row.names.push_back(archive.ReadString());
-        rows.push_back(std::move(row));
-    }
-    m_rows = std::move(rows);
+    m_rows = ReadNameGroups(archive, &Row::label);
     InvalidateLabels();
 }
 
