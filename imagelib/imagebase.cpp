@@ -395,9 +395,8 @@ void CZorImageBase::ParseSelf(IImageParseItems* items, IImageParseItem* parent, 
     // Own references for the duration, whichever way it ends.
     ComPtr<IImageParseItems> heldItems(items);
     ComPtr<IImageParseItem> heldParent(parent);
-    if (!items)
-        throw ComError(E_POINTER);
-    if ((flags & 2) && ContainsImage(items, AsUnknown()))
+    // Without a collection the parse item is still built; it is only not kept anywhere.
+    if ((flags & 2) && items && ContainsImage(items, AsUnknown()))
         return;
     const TZorFrame placed = ChildPosition(frame, m_position);
     const TZorFrame devicePoint = PointToDevice(context, placed.units, placed.cx, placed.cy);
@@ -425,7 +424,8 @@ void CZorImageBase::ParseSelf(IImageParseItems* items, IImageParseItem* parent, 
     item->put_DeviceFrame(&deviceFrame);
     item->put_DeviceParseFrame(&deviceParse);
     item->put_DevicePosition(&position);
-    items->Add(item.Get());
+    if (items)
+        items->Add(item.Get());
 }
 
 HRESULT CZorImageBase::Parse(IUnknown* items, IUnknown* parent, const TZorRenderContext* context,

@@ -1,5 +1,6 @@
 // The row-names image: its interface, persistence, cloning and drawing.
 #include "imagelib/imagerownames.h"
+#include "imagelib/namesfont.h"
 
 #include "imagelib/imagecolumnnames.h"
 #include "imagelib/renderdc.h"
@@ -155,7 +156,18 @@ HRESULT CZorRowNamesImage::put_VerticalAlignment(LONG a) { ROWNAMES_PUT(Vertical
 HRESULT CZorRowNamesImage::put_LabelAlignment(LONG a) { ROWNAMES_PUT(LabelAlignment, SetLabelAlignment, a); }
 HRESULT CZorRowNamesImage::put_NamesAlignment(LONG a) { ROWNAMES_PUT(NamesAlignment, SetNamesAlignment, a); }
 HRESULT CZorRowNamesImage::put_Spare(SHORT value) { ROWNAMES_PUT(Spare, SetSpare, value); }
-HRESULT CZorRowNamesImage::put_Separator(BSTR text) { ROWNAMES_PUT(Separator, SetSeparator, BstrToQString(text)); }
+// The line end follows the separator even when the separator itself is unchanged.
+HRESULT CZorRowNamesImage::put_Separator(BSTR text)
+{
+    return Guarded([&] {
+        const QString wanted = BstrToQString(text);
+        if (m_names.Separator() != wanted || m_names.LineEnd() != WithoutTrailingSpace(wanted)) {
+            m_names.SetSeparator(wanted);
+            SetModified(true);
+        }
+        return S_OK;
+    });
+}
 HRESULT CZorRowNamesImage::put_RowEnd(BSTR text) { ROWNAMES_PUT(RowEnd, SetRowEnd, BstrToQString(text)); }
 
 #undef ROWNAMES_PUT

@@ -115,6 +115,8 @@ TEST(BlocksArea, ParsingAddsOneItemForItOnce)
     const TZorFrame frame{Inches, 2, 1, 2, 1, 0};
     ASSERT_EQ(item->Parse(items.Get(), nullptr, &context, &frame, nullptr, 0), S_OK);
     ASSERT_EQ(item->Parse(items.Get(), nullptr, &context, &frame, nullptr, 2), S_OK);
+    // A parse without a collection builds the item and keeps it nowhere.
+    EXPECT_EQ(item->Parse(nullptr, nullptr, &context, &frame, nullptr, 0), S_OK);
     LONG count = 0;
     items->get_Count(&count);
     ASSERT_EQ(count, 1);
