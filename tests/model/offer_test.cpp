@@ -14,7 +14,7 @@ namespace {
 QByteArray ProductFields(std::int16_t type)
 {
     return S("PK") + S("code") + S("desc") + W(std::uint16_t(type)) + W(0xFFFE) + S("sub") + S("ver") + W(3) + S("T")
-        + S("spec");
+        + S("size");
 }
 
 } // namespace
