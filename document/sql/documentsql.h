@@ -227,6 +227,8 @@ public:
 
 private:
     void Construct();
+    // Writes one of the folder's online flag words through its named statement, then its cache.
+    void SetFolderOnlineFlags(const CObjectID& folder, const char* statement, DWORD CFolderRecord::*field, DWORD flags);
     void EnterNewImageMatch(const CObjectID& image);
     void ForgetImageMatch(const CObjectID& image);
     void RaiseMatchChanged(const CObjectID& key);

@@ -330,30 +330,28 @@ void CTheDocumentSQL::SetFolderName(const CObjectID& folder, const QString& name
     RaiseEvent(folders);
 }
 
-void CTheDocumentSQL::SetFolderExcludeOnline(const CObjectID& folder, DWORD flags)
+void CTheDocumentSQL::SetFolderOnlineFlags(const CObjectID& folder, const char* name, DWORD CFolderRecord::*field,
+                                           DWORD flags)
 {
-    auto statement = m_statements->Prepare(sql::FindStatement("folders", "SetExcludeOnline"));
+    auto statement = m_statements->Prepare(sql::FindStatement("folders", name));
     statement->BindValue(0, sql::Value(std::uint32_t(flags)));
     BindId(*statement, 1, folder);
     statement->Execute();
-    GetFolderRecord(folder).ExcludeOnline = flags;
+    GetFolderRecord(folder).*field = flags;
     FolderChangedEvent changed(folder);
     RaiseEvent(changed);
     FolderEvent folders;
     RaiseEvent(folders);
 }
 
+void CTheDocumentSQL::SetFolderExcludeOnline(const CObjectID& folder, DWORD flags)
+{
+    SetFolderOnlineFlags(folder, "SetExcludeOnline", &CFolderRecord::ExcludeOnline, flags);
+}
+
 void CTheDocumentSQL::SetFolderPresentOnline(const CObjectID& folder, DWORD flags)
 {
-    auto statement = m_statements->Prepare(sql::FindStatement("folders", "SetPresentOnline"));
-    statement->BindValue(0, sql::Value(std::uint32_t(flags)));
-    BindId(*statement, 1, folder);
-    statement->Execute();
-    GetFolderRecord(folder).PresentOnline = flags;
-    FolderChangedEvent changed(folder);
-    RaiseEvent(changed);
-    FolderEvent folders;
-    RaiseEvent(folders);
+    SetFolderOnlineFlags(folder, "SetPresentOnline", &CFolderRecord::PresentOnline, flags);
 }
 
 // Details values and tags.
