@@ -102,3 +102,26 @@ Variant ReadFirstValue(sql::Result& row, int first)
     }
     return Variant();
 }
+
+QByteArray DetailsColumnsText(const CDetailsSplit& split, const QByteArray& table, const sql::Server& server,
+                              std::vector<CObjectID>& columns)
+{
+    QByteArray text;
+    columns.clear();
+    for (int i = 0; i < split.GetColumnCount(); ++i) {
+        text += table + "." + server.QuoteIdentifier(split.GetColumnField(i).name) + ",";
+        columns.push_back(split.GetColumnField(i).id);
+    }
+    return text;
+}
+
+void ReadDetailsColumns(sql::Result& row, const std::vector<CObjectID>& columns, const CDetailsFields& fields,
+                        CDetailsValues& values)
+{
+    for (int i = 0; i < int(columns.size()); ++i) {
+        sql::Value v;
+        if (!row.GetValue(i, &v) || !fields.Contains(columns[i]))
+            continue;
+        values.SetValue(columns[i], DetailsValueOf(v));
+    }
+}

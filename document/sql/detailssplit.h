@@ -12,6 +12,7 @@
 namespace sql {
 class PreparedStmt;
 class Result;
+class Server;
 class Value;
 } // namespace sql
 
@@ -55,6 +56,14 @@ void BindExtrasValue(sql::PreparedStmt& statement, int first, const CDetailsFiel
 // A read value as a details value; a blob becomes a byte array, which the value type itself
 // does not give.
 Variant DetailsValueOf(const sql::Value& value);
+// The quoted column list "table.column," of the split's column fields, for a record statement;
+// columns receives their field ids in that order.
+QByteArray DetailsColumnsText(const CDetailsSplit& split, const QByteArray& table, const sql::Server& server,
+                              std::vector<CObjectID>& columns);
+// Reads the first columns.size() columns of a row into values under those field ids, skipping
+// fields no longer in the list; the record's own columns follow at columns.size().
+void ReadDetailsColumns(sql::Result& row, const std::vector<CObjectID>& columns, const CDetailsFields& fields,
+                        CDetailsValues& values);
 // The first of five value columns from column first on that is not NULL, as a variant; empty
 // when all five are NULL.
 Variant ReadFirstValue(sql::Result& row, int first);

@@ -33,12 +33,7 @@ CFamilyRecord& CTheDocumentSQL::GetFamilyRecord(const CObjectID& family) const
     const CDetailsFields& fields = EnsureDetailsSetup().familyFields;
     // Built once per job; again only when the connection was made anew.
     if (!cache.recordStatement || !Server().OwnsStatement(*cache.recordStatement)) {
-        QByteArray text = "SELECT ";
-        cache.recordColumns.clear();
-        for (int i = 0; i < split.GetColumnCount(); ++i) {
-            text += "FamilyDetails." + Server().QuoteIdentifier(split.GetColumnField(i).name) + ",";
-            cache.recordColumns.push_back(split.GetColumnField(i).id);
-        }
+        QByteArray text = "SELECT " + DetailsColumnsText(split, "FamilyDetails", Server(), cache.recordColumns);
         QByteArray tail = "Families.CreatedAt,Families.CreatedBy,Families.FamilyGID,Families.FamilyKey,{Identififier},"
                           "Families.Name,FamilyLabels.Label FROM Families LEFT JOIN FamilyDetails USING (FamilyID) LEFT "
                           "JOIN FamilyLabels ON (Families.FamilyID=FamilyLabels.FamilyID) WHERE Families.FamilyID=?";
@@ -53,13 +48,8 @@ CFamilyRecord& CTheDocumentSQL::GetFamilyRecord(const CObjectID& family) const
     if (row->Next()) {
         // The columns are those the statement was built with, which the field list may since have
         // changed (a global field added elsewhere, a job field shadowing a global one).
+        ReadDetailsColumns(*row, cache.recordColumns, fields, record.details);
         const int n = int(cache.recordColumns.size());
-        for (int i = 0; i < n; ++i) {
-            sql::Value v;
-            if (!row->GetValue(i, &v) || !fields.Contains(cache.recordColumns[i]))
-                continue;
-            record.details.SetValue(cache.recordColumns[i], DetailsValueOf(v));
-        }
         sql::Value at, by, gid, key, identifier, name, label;
         row->GetValue(n, &at);
         row->GetValue(n + 1, &by);

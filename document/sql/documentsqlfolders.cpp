@@ -99,12 +99,7 @@ CFolderRecord& CTheDocumentSQL::GetFolderRecord(const CObjectID& folder) const
     const CDetailsFields& fields = EnsureDetailsSetup().folderFields;
     // Built once per job; again only when the connection was made anew.
     if (!cache.recordStatement || !Server().OwnsStatement(*cache.recordStatement)) {
-        QByteArray text = "SELECT ";
-        cache.recordColumns.clear();
-        for (int i = 0; i < split.GetColumnCount(); ++i) {
-            text += "FolderDetails." + Server().QuoteIdentifier(split.GetColumnField(i).name) + ",";
-            cache.recordColumns.push_back(split.GetColumnField(i).id);
-        }
+        QByteArray text = "SELECT " + DetailsColumnsText(split, "FolderDetails", Server(), cache.recordColumns);
         text += "Folders.CreatedAt,Folders.CreatedBy,Folders.FolderGID,Folders.FolderKey,";
         text += GetSchemaVersion() >= kIdentifierSchema ? "Folders.FolderIdentifier" : "NULL";
         text += ",Folders.Name,Folders.ExcludeOnline,Folders.PresentOnline FROM Folders LEFT JOIN FolderDetails USING "
@@ -117,13 +112,8 @@ CFolderRecord& CTheDocumentSQL::GetFolderRecord(const CObjectID& folder) const
     if (row->Next()) {
         // The columns are those the statement was built with, which the field list may since have
         // changed (a global field added elsewhere, a job field shadowing a global one).
+        ReadDetailsColumns(*row, cache.recordColumns, fields, record.details);
         const int n = int(cache.recordColumns.size());
-        for (int i = 0; i < n; ++i) {
-            sql::Value v;
-            if (!row->GetValue(i, &v) || !fields.Contains(cache.recordColumns[i]))
-                continue;
-            record.details.SetValue(cache.recordColumns[i], DetailsValueOf(v));
-        }
         sql::Value at, by, gid, key, identifier, name, exclude, present;
         row->GetValue(n, &at);
         row->GetValue(n + 1, &by);
