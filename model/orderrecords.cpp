@@ -215,9 +215,11 @@ void COrdersList::EnsureSorted() const
         return;
     std::sort(m_orders.begin(), m_orders.end(), CompareOrders);
     m_itemIndex.clear();
-    for (const COrderRecord& order : m_orders)
+    for (size_t position = 0; position < m_orders.size(); ++position) {
+        const COrderRecord& order = m_orders[position];
         for (int i = 0; i < order.Items.size(); ++i)
-            m_itemIndex[order.Items[i].OrderItemKey] = {order.OrderKey, i};
+            m_itemIndex[order.Items[i].OrderItemKey] = {position, i};
+    }
     m_sorted = true;
 }
 
@@ -257,33 +259,32 @@ void COrdersList::RemoveAt(int position)
     m_sorted = false;
 }
 
-COrderItemRecord COrdersList::GetItem(const QString& orderItemKey) const
+const COrderItemRecord* COrdersList::IndexedItem(const QString& orderItemKey) const
 {
     EnsureSorted();
     const auto found = m_itemIndex.find(orderItemKey);
     if (found == m_itemIndex.end())
-        return {};
-    const int position = IndexOf(found->second.first);
-    if (position < 0 || found->second.second >= m_orders[size_t(position)].Items.size())
-        return {};
-    return m_orders[size_t(position)].Items[found->second.second];
+        return nullptr;
+    return &m_orders[found->second.first].Items[found->second.second];
+}
+
+COrderItemRecord COrdersList::GetItem(const QString& orderItemKey) const
+{
+    const COrderItemRecord* item = IndexedItem(orderItemKey);
+    return item ? *item : COrderItemRecord();
 }
 
 QString COrdersList::GetOrderKeyOfItem(const QString& orderItemKey) const
 {
     EnsureSorted();
     const auto found = m_itemIndex.find(orderItemKey);
-    return found == m_itemIndex.end() ? QString() : found->second.first;
+    return found == m_itemIndex.end() ? QString() : m_orders[found->second.first].OrderKey;
 }
 
 void COrdersList::ReplaceItem(const QString& orderItemKey, const COrderItemRecord& item)
 {
     EnsureSorted();
     const auto found = m_itemIndex.find(orderItemKey);
-    if (found == m_itemIndex.end())
-        return;
-    const int position = IndexOf(found->second.first);
-    if (position < 0 || found->second.second >= m_orders[size_t(position)].Items.size())
-        return;
-    m_orders[size_t(position)].Items[found->second.second] = item;
+    if (found != m_itemIndex.end())
+        m_orders[found->second.first].Items[found->second.second] = item;
 }

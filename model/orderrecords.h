@@ -206,7 +206,10 @@ public:
 private:
     mutable std::vector<COrderRecord> m_orders;
     mutable bool m_sorted = true;
-    mutable std::map<QString, std::pair<QString, int>> m_itemIndex;
+    // Item key -> (position of its order in the sorted list, position of the item): the order's
+    // position rather than its key, so that of two orders with one key the item is the named one's.
+    mutable std::map<QString, std::pair<size_t, int>> m_itemIndex;
+    const COrderItemRecord* IndexedItem(const QString& orderItemKey) const;
 };
 
 // The orders record of a job file.

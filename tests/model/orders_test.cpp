@@ -109,8 +109,10 @@ TEST(OrdersList, SortsLazilyAndFindsByKey)
     list.Add(Order("B"));
     COrderRecord online = Order("K", 1);
     online.Items = {Item("shared")};
+    online.Items[0].Copies = 4;
     COrderRecord paper = Order("K", 0);
-    paper.Items = {Item("shared"), Item("own")};
+    paper.Items = {Item("own"), Item("shared")};
+    paper.Items[1].Copies = 5;
     list.Add(online);
     list.Add(paper);
     // Upper-case B sorts before lower-case a; of equal keys the paper order first.
@@ -118,8 +120,17 @@ TEST(OrdersList, SortsLazilyAndFindsByKey)
     EXPECT_EQ(list.GetAt(1).OrderKey, "K");
     EXPECT_EQ(list.Find("K").Source, 0);
     // A shared item key gives the item of the order that sorts later: by key, and of equal keys
-    // the later of the two.
+    // the later of the two (here the online order, though the lookup by key finds the paper one).
     EXPECT_EQ(list.GetOrderKeyOfItem("shared"), "K");
+    EXPECT_EQ(list.GetItem("shared").OrderItemKey, "shared");
+    EXPECT_EQ(list.GetItem("shared").Copies, 4);
+    COrderItemRecord replaced = Item("shared");
+    replaced.Copies = 6;
+    list.ReplaceItem("shared", replaced);
+    EXPECT_EQ(list.GetAt(2).Items[0].Copies, 6);
+    EXPECT_EQ(list.GetAt(1).Items[1].Copies, 5);
+    replaced.Copies = 4;
+    list.ReplaceItem("shared", replaced);
     COrderRecord early = Order("C");
     early.Items = {Item("shared")};
     early.Items[0].Copies = 7;
