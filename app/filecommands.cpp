@@ -57,6 +57,7 @@ void CMainFrame_Item::AddFileCommands()
         AddCommand(ID_FILE_MRU_FILE1 + UINT(i), [this, i] { OpenRecentFile(i); });
     AddCommand(ID_LOOKUP_SUBJECT, [this] { RunCommand([this] { GetDocument()->OnLookupSubject(this); }); });
     AddCommand(ID_LOOKUP_FAMILY, [this] { RunCommand([this] { GetDocument()->OnLookupFamily(this); }); });
+    AddCommand(ID_FILE_PROPERTIES, [this] { RunCommand([this] { GetDocument()->OnFileProperties(this); }); });
 }
 
 bool CMainFrame_Item::UpdateFileCommand(UINT id, QAction* action)
@@ -69,6 +70,8 @@ bool CMainFrame_Item::UpdateFileCommand(UINT id, QAction* action)
     case ID_LOOKUP_FAMILY:
         action->setEnabled(JobOpen() && GetDocument()->OnUpdateLookup());
         return true;
+    // The database keeps its job's properties in its own settings.
+    case ID_FILE_PROPERTIES:
     case ID_FILE_CLOSE_COMPACT:
     case ID_FILE_SAVE:
     case ID_FILE_SAVE_AS:

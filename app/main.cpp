@@ -3,7 +3,7 @@
 #include "app/corvelapp.h"
 #include "app/firstrunprofile.h"
 #include "app/mainframe.h"
-#include "views/programinterface.h"
+#include "app/appuserinterface.h"
 
 #include <QTimer>
 
@@ -22,8 +22,9 @@ int main(int argc, char** argv)
     }
 
     // Everything below the views reaches the user through this form.
-    ProgramUserInterface ui;
+    AppUserInterface ui;
     ScopedUserInterface installed(&ui);
+    SetWorkspaceLookup(ProgramWorkspaceLookup());
     CCorvelQtApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(true);
     QStringList arguments = QCoreApplication::arguments();

@@ -106,6 +106,11 @@ ORVANTA_PLAIN_EVENT(FileSavingEvent)
 ORVANTA_PLAIN_EVENT(FileSavedEvent)
 ORVANTA_PLAIN_EVENT(FileFreezeEvent)
 ORVANTA_PLAIN_EVENT(FileUnfreezeEvent)
+// The job's properties were confirmed; which end of an object's images is its default primary image changed.
+ORVANTA_PLAIN_EVENT(PropertiesChangeEvent)
+ORVANTA_PLAIN_EVENT(PrimaryImageIsFirstChangeEvent)
+// A print run ended.
+ORVANTA_PLAIN_EVENT(PostPrintEvent)
 // Asked before a refresh: a receiver that must not lose what it shows vetoes it.
 class FileOkToRefreshEvent : public Event {
 public:

@@ -20,8 +20,11 @@
 #include "document/jobdetailssetup.h"
 #include "model/customers.h"
 #include "model/offer.h"
+#include "model/ordereditems.h"
 #include "model/orderrecords.h"
 #include "model/preorderrecords.h"
+#include "model/registrationrecord.h"
+#include "model/retouchrecord.h"
 #include "document/packages.h"
 #include "platform/com/unknown.h"
 #include "platform/com/variant.h"
@@ -48,12 +51,9 @@ class CImageSource;
 class CImageProcessing;
 class KnockoutProvider;
 class LookupSubjectQuery;
-class COrderItemTemplates;
-class COrderItemProductOptions;
 class IdentifyIterator;
 class IdentifyObject;
 class BackgroundErrorHandler;
-class CRegistration;
 class CGroupHeader;
 class CCompositeHeader;
 class CCompositeRecord;

@@ -195,6 +195,21 @@ CObjectIDList CTheDocument::GetPreOrderObjectsOfKind(int kind, const CObjectID& 
     return ids;
 }
 
+ObjectIDSet CTheDocument::GetRetouchImages(int status) const
+{
+    ObjectIDSet images;
+    for (const auto& retouch : GetRetouches(status & ~0x80)) {
+        const CTypedObjectID& object = retouch.second.Object;
+        if (object.type == OT_IMAGE) {
+            images.insert(object.key);
+            continue;
+        }
+        for (const CObjectID& image : GetObjectImages(object))
+            images.insert(image);
+    }
+    return images;
+}
+
 // The item lists of the object's pre-orders in the set ("*" every set), table by table in key order.
 QList<CPreOrderItems> CTheDocument::PreOrderListsOf(const CTypedObjectID& object, const CObjectID& set)
 {

@@ -1,5 +1,5 @@
 // The document's own operations whose topics are not built yet: each throws E_NOTIMPL with its
-// name (queue page order and texts).
+// name (queue page order and texts, queueing every order).
 #include "document/thedocument.h"
 
 #include "core/myexception.h"
@@ -24,4 +24,7 @@ QString CTheDocument::GetQueuePacksText(const CTypedObjectID&)
     Pending("CTheDocument::GetQueuePacksText");
 }
 
-
+void CTheDocument::QueueAllOrders()
+{
+    Pending("CTheDocument::QueueAllOrders");
+}

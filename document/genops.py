@@ -299,7 +299,7 @@ SAMPLES = {
 # reference to a stand-in address, which the document and the recording back end only pass on.
 NOT_MADE_IN_TESTS = {
     "CProductRecord", "CProductList", "COfferRecord", "COrderRecord", "CIdentifiedLookups", "CPreOrderItems", "CPreOrderEntries",
-    "CPreOrderItemMap", "COrderItemTemplates", "COrderItemProductOptions", "IdentifyObject", "CRegistration",
+    "CPreOrderItemMap", "IdentifyObject",
     "CGroupHeader", "CCompositeHeader", "CCompositeRecord", "OrdersFilter", "CPackPageRecord", "CQueueSorts",
     "CPacks", "CPackages",
 }

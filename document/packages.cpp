@@ -6,6 +6,7 @@
 #include "core/myexception.h"
 #include "model/recordio.h"
 #include "platform/registry/profile.h"
+#include "platform/ui/userinterface.h"
 
 using namespace recordio;
 
@@ -250,4 +251,14 @@ Archive& WriteArchivePackages(Archive& ar, const CPackages& packages)
     WritePrice(ar, packages.GetCompositeGroupPrice());
     WritePrice(ar, packages.GetTraditionalGroupPrice());
     return ar;
+}
+
+bool CPackages::Edit(QWidget* parent)
+{
+    // The dialog works on a copy, so a cancelled edit leaves nothing behind.
+    CPackages edited(*this);
+    if (!GetUserInterface().EditPackages(edited, parent))
+        return false;
+    *this = edited;
+    return true;
 }

@@ -9,6 +9,7 @@
 #include <map>
 
 class Archive;
+class QWidget;
 
 class CPackages {
 public:
@@ -62,6 +63,8 @@ public:
     bool WriteProfile() const;
     // The program's default packages, read from the profile on first use.
     static CPackages& LoadDefaults();
+    // The packages dialog on these packages; true on OK, with the edits taken.
+    bool Edit(QWidget* parent);
 
     friend bool operator==(const CPackages& a, const CPackages& b);
 

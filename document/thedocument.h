@@ -144,6 +144,8 @@ public:
     int CompareQueuePages(const CObjectID& first, const CObjectID& second);
     // The object's pages in the selected pack queue, in queue order: " / " between entries.
     QString GetQueuePacksText(const CTypedObjectID& object);
+    // Every order into the default pack queue, for any pre-order set.
+    void QueueAllOrders();
 
     // Orders and pre-orders: codes entered in the form the job keeps (keyed for a database job or
     // while "JobSentToSQL" is set, components otherwise); an empty key when the code is refused.
@@ -159,6 +161,17 @@ public:
     // Builds orders from the pre-orders of a database job with an offer when they changed (or force).
     void ProcessPreOrders(bool force);
     CObjectIDList GetPreOrderObjectsOfKind(int kind, const CObjectID& set);
+    // The images of the job's retouches with that status (bit 0x80 ignored): an image retouch its
+    // image, any other the images of its object.
+    ObjectIDSet GetRetouchImages(int status) const;
+    // What the object has ordered: its portrait pack templates, its composite and group options.
+    void GetOrderItemTemplates(const CTypedObjectID& object, COrderItemTemplates& templates) const;
+    void GetOrderedCompositeOptions(const CTypedObjectID& object, COrderItemProductOptions& options) const;
+    void GetOrderedGroupOptions(const CTypedObjectID& object, COrderItemProductOptions& options) const;
+    // File > Properties: the back end's properties sheet over the main window.
+    void OnFileProperties(QWidget* mainWindow);
+    // Tells everybody that a print run ended.
+    void FirePostPrintEvent();
     QString GetObjectOrderItemsDescription(const CTypedObjectID& object, const IntList& kinds, const IntList& variants);
     PreOrderForm PreOrderCodeForm() const;
     // Replaces the program's default packages and saves them to the profile.

@@ -4,6 +4,8 @@
 #include "model/objectid.h"
 #include "platform/com/types.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <cstdint>
 
@@ -30,6 +32,9 @@ struct CRetouchRecord {
     COleDateValue CompletedAt;
     QString CompletedBy;
 };
+
+// The retouches of a job as the storage hands them out: (job id, record).
+using CRetouchList = QList<QPair<std::int32_t, CRetouchRecord>>;
 
 // Texts compared case-sensitively, statuses and objects exactly, the three dates by OleDateEqual.
 bool RetouchEntryEqual(const CRetouchRecord& a, const CRetouchRecord& b);

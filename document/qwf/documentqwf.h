@@ -128,6 +128,10 @@ public:
     class KnockoutProviderImpl;
 
 private:
+    // Each (part text, copies) of the object's pre-order parts of a product type, table by table.
+    template <typename Visit>
+    void VisitPreOrderParts(const CTypedObjectID& object, int productType, Visit visit) const;
+
     // Top-level streams: each walks the topics in order.
     void ReadJobFileStreams();
     void ClearJobFile();

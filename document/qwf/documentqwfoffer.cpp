@@ -2,6 +2,7 @@
 // (a job file keeps no online registrations).
 #include "document/qwf/documentqwf.h"
 
+#include "document/orderevents.h"
 #include "document/qwf/offertopic.h"
 #include "document/qwf/packagestopic.h"
 
@@ -81,14 +82,29 @@ void CTheDocumentQWF::ResetPackages(const CPackages& packages)
     SetModifiedFlag();
 }
 
+bool CTheDocumentQWF::EditPackages(QWidget* parent)
+{
+    if (!m_packages->packages.Edit(parent))
+        return false;
+    PackagesChangeEvent event;
+    RaiseEvent(event);
+    SetModifiedFlag();
+    return true;
+}
+
 CObjectIDList CTheDocumentQWF::GetRegistrations() const
 {
     return {};
 }
 
-CObjectID CTheDocumentQWF::AddRegistration(const CRegistration&)
+CObjectID CTheDocumentQWF::AddRegistration(const CRegistrationRecord&, const QByteArray&)
 {
     return CObjectID();
+}
+
+CRegistrationRecord CTheDocumentQWF::GetRegistration(const CObjectID&) const
+{
+    return CRegistrationRecord();
 }
 
 ImageFaces CTheDocumentQWF::GetRegistrationFaces(const CObjectID&) const

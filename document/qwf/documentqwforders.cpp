@@ -525,9 +525,17 @@ QString CTheDocumentQWF::GetPreOrderComment(const CTypedObjectID& object, const 
 
 // Retouches: a job file keeps one retouch-pending flag per subject and no retouch records.
 
-CObjectIDList CTheDocumentQWF::GetRetouches() const
+// One open record per subject whose flag is set; a job file keeps no statuses to filter by.
+CRetouchList CTheDocumentQWF::GetRetouches(int) const
 {
-    return m_subjects->list.GetRetouchPendingKeys();
+    CRetouchList retouches;
+    for (const CObjectID& subject : m_subjects->list.GetRetouchPendingKeys()) {
+        CRetouchRecord record;
+        record.Status = 0;
+        record.Object = CTypedObjectID(OT_SUBJECT, subject);
+        retouches.append(qMakePair(std::int32_t(0), record));
+    }
+    return retouches;
 }
 
 QString CTheDocumentQWF::LockRetouch(const CObjectID&)
@@ -555,4 +563,44 @@ void CTheDocumentQWF::SetRetouchPending(const CTypedObjectID& object, bool pendi
 bool CTheDocumentQWF::IsRetouchPending(const CTypedObjectID& object) const
 {
     return SubjectExists(object.key) && m_subjects->list.Lookup(object.key).retouchPending;
+}
+
+// What an object has ordered, from its pre-orders: the parts of one product type in every table
+// that holds pre-orders of the object.
+
+template <typename Visit>
+void CTheDocumentQWF::VisitPreOrderParts(const CTypedObjectID& object, int productType, Visit visit) const
+{
+    for (const CPreOrderTableKey& key : m_orders->GetPreOrderTablesOfObject(object)) {
+        const auto table = m_orders->tables.find(key);
+        if (table == m_orders->tables.end())
+            continue;
+        for (const auto& order : *GetObjectPreOrders(table->second, object))
+            for (const auto& part : SumComponentCopiesByText(order.second, productType))
+                visit(part.first, part.second);
+    }
+}
+
+void CTheDocumentQWF::GetOrderItemTemplates(const CTypedObjectID& object, int productType,
+                                            COrderItemTemplates& templates) const
+{
+    templates.clear();
+    try {
+        VisitPreOrderParts(object, productType, [&](const QString& text, int copies) { templates[text] += copies; });
+    } catch (...) {
+        templates.clear();
+    }
+}
+
+void CTheDocumentQWF::GetOrderItemProductOptions(const CTypedObjectID& object, int productType,
+                                                 COrderItemProductOptions& options) const
+{
+    options.clear();
+    try {
+        VisitPreOrderParts(object, productType,
+                           [&](const QString& text, int copies) { options[text][QString()] += copies; });
+    } catch (...) {
+        options.clear();
+        options[QString()][QString()] = 0;
+    }
 }

@@ -80,6 +80,10 @@ bool UserInterface::EditCustomer(CCustomer&, QWidget*) { return false; }
 
 bool UserInterface::ChooseWorkspace(const CWorkspaces&, QString&, QWidget*) { return false; }
 
+bool UserInterface::EditJobProperties(JobFileProperties&, QWidget*) { return false; }
+
+bool UserInterface::EditPackages(CPackages&, QWidget*) { return false; }
+
 UserInterface& GetUserInterface()
 {
     UserInterface* ui = g_installed.load();

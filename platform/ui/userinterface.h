@@ -12,6 +12,8 @@
 class QWidget;
 struct CCustomer;
 class CWorkspaces;
+class CPackages;
+struct JobFileProperties;
 namespace sql {
 class ConnectionSettings;
 }
@@ -96,6 +98,10 @@ public:
     // The workspace of a new job file: code comes in as the proposal and goes out as the choice;
     // true on OK.
     virtual bool ChooseWorkspace(const CWorkspaces& workspaces, QString& code, QWidget* parent);
+    // The job file's properties sheet; true on OK with the properties changed.
+    virtual bool EditJobProperties(JobFileProperties& properties, QWidget* parent);
+    // A job's packages for editing; true on OK with the packages changed.
+    virtual bool EditPackages(CPackages& packages, QWidget* parent);
 };
 
 // The installed form, else the default one.

@@ -9,6 +9,9 @@
 #include "app/mytabctrl.h"
 #include "app/notesdlg.h"
 #include "app/propertiesdlg.h"
+#include "app/appuserinterface.h"
+#include "document/qwf/jobfileproperties.h"
+#include "document/workspaces.h"
 #include "app/splashwnd.h"
 #include "app/versioninfo.h"
 #include "app/windowutils.h"
@@ -360,6 +363,55 @@ TEST_F(ControlsTest, FileProperties)
     EXPECT_EQ(sheet.m_previewSizeKB, 256);
     EXPECT_EQ(sheet.m_workspaceKey, QStringLiteral("Gone"));
     SetWorkspaceLookup({});
+}
+
+TEST_F(ControlsTest, FilePropertiesOfTheProgram)
+{
+    CWorkspaces& workspaces = CWorkspaces::Get();
+    workspaces.Clear();
+    Workspace described;
+    described.code = QStringLiteral("W1");
+    described.description = QStringLiteral("Schools");
+    workspaces.Add(described);
+    Workspace bare;
+    bare.code = QStringLiteral("W2");
+    workspaces.Add(bare);
+    SetWorkspaceLookup(ProgramWorkspaceLookup());
+    struct {
+        const char* key;
+        const char* shown;
+    } cases[] = {{"W1", "Schools"}, {"w1", "Schools"}, {"W2", "W2"}, {"W3", "W3?"}, {"", "[default]"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(WorkspaceDisplayName(QString::fromUtf8(c.key)), QString::fromUtf8(c.shown));
+    }
+
+    // The sheet shows the properties and gives back what it holds after OK.
+    JobFileProperties given;
+    given.indexed = true;
+    given.importSizeKB = 512;
+    given.previewSizeKB = 128;
+    given.workspace = QStringLiteral("W1");
+    CPropertiesDlg sheet;
+    FillPropertiesDlg(sheet, given);
+    sheet.InitPages();
+    EXPECT_TRUE(sheet.m_indexedButton->isChecked());
+    EXPECT_TRUE(sheet.m_lastImage->isChecked());
+    EXPECT_EQ(sheet.m_importSize->text(), QStringLiteral("512"));
+    EXPECT_EQ(sheet.m_workspaceLabel->text(), QStringLiteral("Schools"));
+    sheet.m_sequential->setChecked(true);
+    sheet.m_firstImage->setChecked(true);
+    sheet.m_keepOriginal->click();
+    sheet.accept();
+    JobFileProperties taken = given;
+    ReadPropertiesDlg(sheet, taken);
+    EXPECT_FALSE(taken.indexed);
+    EXPECT_TRUE(taken.primaryFirst);
+    EXPECT_EQ(taken.importSizeKB, 0);
+    EXPECT_EQ(taken.previewSizeKB, 128);
+    EXPECT_EQ(taken.workspace, QStringLiteral("W1"));
+    SetWorkspaceLookup({});
+    workspaces.Clear();
 }
 
 } // namespace

@@ -6,12 +6,14 @@
 #include "tests/support/testenv.h"
 
 #include "app/appevents.h"
+#include "app/appuserinterface.h"
 #include "app/childframe.h"
 #include "app/commandids.h"
 #include "app/corvelapp.h"
 #include "app/mainframe.h"
 #include "app/menuresources.h"
 #include "app/notesdlg.h"
+#include "app/propertiesdlg.h"
 #include "app/splashwnd.h"
 #include "core/windowstate.h"
 #include "document/createdocument.h"
@@ -29,6 +31,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -458,6 +461,46 @@ TEST_F(MainFrameTest, FileNotesEditsTheNotesOfAJobFile)
     CTheDocument reread(BackEndJobFile);
     ASSERT_TRUE(reread.OpenDocument(path, OpenReadOnly));
     EXPECT_EQ(reread.GetJobNotes(), text);
+}
+
+TEST_F(MainFrameTest, FilePropertiesEditsTheSheetOfAJobFile)
+{
+    const QString path = Path("Properties.qwf");
+    ASSERT_TRUE(apptest::MakeJobFile(path, QStringLiteral("tag")));
+    ASSERT_TRUE(document->CloseDocument());
+    EXPECT_FALSE(Enabled(ID_FILE_PROPERTIES));
+    ASSERT_TRUE(document->OpenDocument(path, OpenToWork));
+    EXPECT_TRUE(Enabled(ID_FILE_PROPERTIES));
+    const bool primaryFirst = document->IsPrimaryImageFirst();
+    const int previewKB = document->GetDraftSize(ImageTypeIndividual) / 1024;
+    // The program's sheet, and the tests' answers to everything else.
+    struct SheetOnly : UserInterface {
+        bool EditJobProperties(JobFileProperties& properties, QWidget* parent) override
+        {
+            return program.EditJobProperties(properties, parent);
+        }
+        AppUserInterface program;
+    } ui;
+    ScopedUserInterface installed(&ui);
+    QString shownPreview;
+    {
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (auto* sheet = qobject_cast<CPropertiesDlg*>(QApplication::activeModalWidget())) {
+                shownPreview = sheet->m_previewSize->text();
+                (primaryFirst ? sheet->m_lastImage : sheet->m_firstImage)->setChecked(true);
+                sheet->m_previewSize->setText(QStringLiteral("300"));
+                sheet->accept();
+            }
+        });
+        timer.start();
+        Command(ID_FILE_PROPERTIES);
+    }
+    EXPECT_EQ(shownPreview, QString::number(previewKB));
+    EXPECT_EQ(document->IsPrimaryImageFirst(), !primaryFirst);
+    EXPECT_EQ(document->GetDraftSize(ImageTypeIndividual), 300 * 1024);
+    EXPECT_TRUE(document->IsModified());
 }
 
 TEST_F(MainFrameTest, FailedOpenKeepsTheOpenJobUntilTheNextOneOpens)

@@ -125,6 +125,45 @@ template <> inline bool SameResult(const COrderItemList& a, const COrderItemList
         return x.OrderItemKey == y.OrderItemKey && x.OrderKey == y.OrderKey;
     });
 }
+template <> inline COrderItemTemplates Distinctive<COrderItemTemplates>(int seed)
+{
+    COrderItemTemplates templates;
+    templates[Distinctive<QString>(seed)] = seed + 1;
+    return templates;
+}
+template <> inline COrderItemProductOptions Distinctive<COrderItemProductOptions>(int seed)
+{
+    COrderItemProductOptions options;
+    options[Distinctive<QString>(seed)][QStringLiteral("variant")] = seed + 1;
+    return options;
+}
+template <> inline CRetouchList Distinctive<CRetouchList>(int seed)
+{
+    CRetouchRecord record;
+    record.RetouchID = Distinctive<QString>(seed);
+    record.Object = Distinctive<CTypedObjectID>(seed);
+    return {qMakePair(std::int32_t(seed), record)};
+}
+// Retouches: the same job ids and records.
+template <> inline bool SameResult(const CRetouchList& a, const CRetouchList& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.first == y.first && RetouchEntryEqual(x.second, y.second);
+    });
+}
+template <> inline CRegistrationRecord Distinctive<CRegistrationRecord>(int seed)
+{
+    CRegistrationRecord record;
+    record.Key = Distinctive<QString>(seed);
+    record.Object = Distinctive<CTypedObjectID>(seed);
+    record.Details = {{QStringLiteral("field"), QStringLiteral("value")}};
+    return record;
+}
+template <> inline bool SameResult(const CRegistrationRecord& a, const CRegistrationRecord& b)
+{
+    return a.Key == b.Key && a.Object.type == b.Object.type && a.Object.key == b.Object.key
+        && a.Details.size() == b.Details.size();
+}
 template <> inline TextSet Distinctive<TextSet>(int seed)
 {
     return {Distinctive<QString>(seed), QStringLiteral("second")};

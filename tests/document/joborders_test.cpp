@@ -1,7 +1,9 @@
 // Orders, pre-orders, the offer, packages and payments of a job file through the document with
 // the real back end: their streams read back by python3-olefile, their survival of a save and a
 // reopen, the legacy pre-order items, keys of two open jobs, and the document's order texts.
+#include "document/documentevents.h"
 #include "document/orderevents.h"
+#include "document/qwf/jobfileproperties.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "model/recordio.h"
@@ -9,6 +11,7 @@
 #include "core/myexception.h"
 #include "document/packages.h"
 #include "platform/registry/profile.h"
+#include "platform/ui/userinterface.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/support/testenv.h"
 
@@ -77,6 +80,40 @@ COfferRecord Offer()
     offer.AddPackage(b);
     return offer;
 }
+
+// Counts the events of the properties sheet and the packages dialog.
+struct SheetEvents : EventSink {
+    void OnEvent(EventSource*, Event* event) override
+    {
+        properties += dynamic_cast<PropertiesChangeEvent*>(event) != nullptr;
+        primary += dynamic_cast<PrimaryImageIsFirstChangeEvent*>(event) != nullptr;
+        packages += dynamic_cast<PackagesChangeEvent*>(event) != nullptr;
+    }
+    int properties = 0;
+    int primary = 0;
+    int packages = 0;
+};
+
+// A user who answers the properties sheet and the packages dialog as told, and notes what the
+// sheet showed.
+struct SheetUser : UserInterface {
+    bool EditJobProperties(JobFileProperties& properties, QWidget*) override
+    {
+        shown = properties;
+        if (!confirm)
+            return false;
+        properties = answer(properties);
+        return true;
+    }
+    bool EditPackages(CPackages& packages, QWidget*) override
+    {
+        packages.AddPackage(QStringLiteral("N"), QStringLiteral("New pack"), COleCurrency(50000));
+        return confirm;
+    }
+    bool confirm = true;
+    std::function<JobFileProperties(JobFileProperties)> answer = [](JobFileProperties p) { return p; };
+    JobFileProperties shown;
+};
 
 class JobOrders : public ::testing::Test {
 protected:
@@ -467,7 +504,13 @@ TEST_F(JobOrders, IdentifyStatusAndRetouchMarks)
     doc.SetRetouchPending(CTypedObjectID(OT_SUBJECT, ann), true, 0);
     EXPECT_TRUE(doc.IsRetouchPending(CTypedObjectID(OT_SUBJECT, ann)));
     EXPECT_FALSE(doc.IsRetouchPending(CTypedObjectID(OT_SUBJECT, CObjectID(QStringLiteral("none")))));
-    EXPECT_EQ(doc.GetRetouches(), CObjectIDList{ann});
+    const CRetouchList retouches = doc.GetRetouches(1);
+    ASSERT_EQ(retouches.size(), 1);
+    EXPECT_EQ(retouches[0].first, 0);
+    EXPECT_EQ(retouches[0].second.Object.type, OT_SUBJECT);
+    EXPECT_EQ(retouches[0].second.Object.key, ann);
+    EXPECT_EQ(retouches[0].second.Status, 0);
+    EXPECT_TRUE(retouches[0].second.RetouchID.isEmpty());
     EXPECT_EQ(doc.LockRetouch(ann), QStringLiteral("{code}"));
     EXPECT_TRUE(doc.ReleaseRetouch(ann));
     ASSERT_TRUE(doc.SaveDocument());
@@ -479,3 +522,141 @@ TEST_F(JobOrders, IdentifyStatusAndRetouchMarks)
 }
 
 } // namespace
+
+TEST_F(JobOrders, WhatAnObjectOrderedComesFromThePartsOfItsPreOrders)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "Ordered.qwf");
+    const CTypedObjectID annRef(OT_SUBJECT, ann);
+    const CObjectID day = doc.AddPreOrderSet(QStringLiteral("Day 2"));
+    // Component form: every part is kept whole with its own copies, in every set.
+    for (const auto& entry : {std::make_pair("/PA%K%3.2", CObjectID()), std::make_pair("/PA%K%3//B/Cs%v.3/GT", day),
+                              std::make_pair("/CS%V/Pa%K%3", CObjectID())})
+        ASSERT_FALSE(doc.EnterPreOrder(annRef, QString::fromUtf8(entry.first), CObjectID(), entry.second).IsEmpty());
+
+    COrderItemTemplates templates;
+    doc.GetOrderItemTemplates(annRef, templates);
+    // Template keys compare exactly: a lower-case code is a template of its own.
+    EXPECT_EQ(templates, (COrderItemTemplates{{{QStringLiteral("A%K%3"), 3}, {QStringLiteral("a%K%3"), 1}}}));
+    struct {
+        const char* name;
+        void (CTheDocument::*get)(const CTypedObjectID&, COrderItemProductOptions&) const;
+        const char* option;
+        int copies;
+    } cases[] = {
+        // Options compare ignoring case: "s%v" and "S%V" are one option.
+        {"composites", &CTheDocument::GetOrderedCompositeOptions, "s%v", 4},
+        {"groups", &CTheDocument::GetOrderedGroupOptions, "T", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        COrderItemProductOptions options;
+        (doc.*c.get)(annRef, options);
+        ASSERT_EQ(options.size(), 1u);
+        const auto found = options.find(QString::fromUtf8(c.option).toUpper());
+        ASSERT_NE(found, options.end());
+        EXPECT_EQ(found->second, (COrderItemVariantCopies{{QString(), c.copies}}));
+        COrderItemProductOptions none;
+        (doc.*c.get)(CTypedObjectID(OT_SUBJECT, bob), none);
+        EXPECT_TRUE(none.empty());
+    }
+    COrderItemTemplates bobs;
+    doc.GetOrderItemTemplates(CTypedObjectID(OT_SUBJECT, bob), bobs);
+    EXPECT_TRUE(bobs.empty());
+}
+
+TEST_F(JobOrders, PropertiesSheetStoresWhatItWasGivenBack)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "Properties.qwf");
+    SheetUser user;
+    ScopedUserInterface installed(&user);
+    SheetEvents events;
+    doc.Advise(&events);
+    const bool primaryFirst = doc.IsPrimaryImageFirst();
+
+    user.confirm = false;
+    EXPECT_FALSE(doc.EditProperties(nullptr));
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(events.properties, 0);
+    EXPECT_EQ(user.shown.previewSizeKB, doc.GetDraftSize(ImageTypeIndividual) / 1024);
+
+    // Confirmed unchanged: the properties changed event and the modified flag, nothing more.
+    user.confirm = true;
+    EXPECT_TRUE(doc.EditProperties(nullptr));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(events.properties, 1);
+    EXPECT_EQ(events.primary, 0);
+
+    user.answer = [](JobFileProperties p) {
+        p.primaryFirst = !p.primaryFirst;
+        p.importSizeKB = 0;
+        p.previewSizeKB = 300;
+        p.workspace = QStringLiteral("WS");
+        return p;
+    };
+    EXPECT_TRUE(doc.EditProperties(nullptr));
+    EXPECT_EQ(events.properties, 2);
+    EXPECT_EQ(events.primary, 1);
+    EXPECT_EQ(doc.IsPrimaryImageFirst(), !primaryFirst);
+    EXPECT_EQ(doc.GetDraftSize(ImageTypeIndividual), 300 * 1024);
+    EXPECT_EQ(doc.GetAttributeText1(), QStringLiteral("WS"));
+    // The sheet shows what was stored, in KB.
+    user.answer = [](JobFileProperties p) { return p; };
+    EXPECT_TRUE(doc.EditProperties(nullptr));
+    EXPECT_EQ(user.shown.importSizeKB, 0);
+    EXPECT_EQ(user.shown.previewSizeKB, 300);
+    EXPECT_EQ(user.shown.workspace, QStringLiteral("WS"));
+    EXPECT_EQ(events.primary, 1);
+    ASSERT_TRUE(doc.SaveDocument());
+    doc.Unadvise(&events);
+}
+
+TEST_F(JobOrders, PackagesDialogTakesOnlyConfirmedEdits)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "Packages.qwf");
+    SheetUser user;
+    ScopedUserInterface installed(&user);
+    SheetEvents events;
+    doc.Advise(&events);
+
+    user.confirm = false;
+    EXPECT_FALSE(doc.EditPackages(nullptr));
+    CPackages packages;
+    doc.GetPackages(packages);
+    EXPECT_FALSE(packages.HasCode(QStringLiteral("N")));
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(events.packages, 0);
+
+    user.confirm = true;
+    EXPECT_TRUE(doc.EditPackages(nullptr));
+    doc.GetPackages(packages);
+    EXPECT_EQ(packages.GetName(QStringLiteral("N")), QStringLiteral("New pack"));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(events.packages, 1);
+    doc.Unadvise(&events);
+}
+
+TEST_F(JobOrders, RegistrationsAreNotKept)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "Registrations.qwf");
+    CRegistrationRecord record;
+    record.Key = QStringLiteral("R1");
+    record.Email = QStringLiteral("parent@example.org");
+    record.Object = CTypedObjectID(OT_SUBJECT, ann);
+    record.Details = {{QStringLiteral("Grade"), QStringLiteral("3")}};
+    EXPECT_TRUE(doc.AddRegistration(record, QByteArray("photo")).IsEmpty());
+    EXPECT_TRUE(doc.GetRegistrations().isEmpty());
+    const CRegistrationRecord read = doc.GetRegistration(CObjectID(QStringLiteral("R1")));
+    EXPECT_TRUE(read.Key.isEmpty());
+    EXPECT_TRUE(read.Email.isEmpty());
+    EXPECT_FALSE(read.Created.isValid());
+    EXPECT_EQ(read.Object.type, 0);
+    EXPECT_TRUE(read.Object.key.IsEmpty());
+    EXPECT_TRUE(read.FolderId.isEmpty());
+    EXPECT_TRUE(read.FolderName.isEmpty());
+    EXPECT_TRUE(read.Details.isEmpty());
+    EXPECT_FALSE(doc.IsModified());
+}
