@@ -7,6 +7,8 @@
 
 bool AppUserInterface::EditJobProperties(JobFileProperties& properties, QWidget* parent)
 {
+    if (!HaveWidgets())
+        return false;
     CPropertiesDlg sheet(parent);
     FillPropertiesDlg(sheet, properties);
     if (sheet.exec() != QDialog::Accepted)

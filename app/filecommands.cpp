@@ -70,7 +70,7 @@ bool CMainFrame_Item::UpdateFileCommand(UINT id, QAction* action)
     case ID_LOOKUP_FAMILY:
         action->setEnabled(JobOpen() && GetDocument()->OnUpdateLookup());
         return true;
-    // The database keeps its job's properties in its own settings.
+    // The database back end's properties sheet is not built yet.
     case ID_FILE_PROPERTIES:
     case ID_FILE_CLOSE_COMPACT:
     case ID_FILE_SAVE:

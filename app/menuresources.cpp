@@ -22,6 +22,16 @@ QAction* Command(QMenu* menu, UINT id, const QString& text)
     return action;
 }
 
+// A command's prompt: the status text, then after a line break its tool tip.
+QAction* Prompt(QAction* action, const QString& prompt)
+{
+    const int lineBreak = prompt.indexOf(QLatin1Char('\n'));
+    action->setStatusTip(lineBreak < 0 ? prompt : prompt.left(lineBreak));
+    if (lineBreak >= 0)
+        action->setToolTip(prompt.mid(lineBreak + 1));
+    return action;
+}
+
 QMenu* Popup(QMenu* container, const QString& title)
 {
     QMenu* popup = new QMenu(title, container);
@@ -72,7 +82,8 @@ void AddFileMenu(QMenu* container)
     Command(file, ID_FILE_SEND_TO_LAB, QStringLiteral("Send to &lab ..."));
     file->addSeparator();
     Command(file, ID_FILE_NOTES, QStringLiteral("Notes &..."))->setStatusTip(QStringLiteral("Edit/view file notes"));
-    Command(file, ID_FILE_PROPERTIES, QStringLiteral("P&roperties ..."));
+    Prompt(Command(file, ID_FILE_PROPERTIES, QStringLiteral("P&roperties ...")),
+           QStringLiteral("Edit file properties\nProperties"));
     Command(file, ID_FILE_IMAGE_PREVIEWS, QStringLiteral("Image previews ..."));
     file->addSeparator();
     Command(file, ID_OPTIONS, QStringLiteral("Options ..."));

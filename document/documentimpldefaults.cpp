@@ -244,3 +244,9 @@ bool CTheDocumentImpl::MayMoveFolderUnder(const CObjectID& folder, const CObject
         return false;
     return GetFolderParent(folder) != target;
 }
+
+// Neither back end keeps a picture object for a registration.
+ComPtr<zorImage::IImage> CTheDocumentImpl::GetRegistrationObject(const CObjectID&)
+{
+    return ComPtr<zorImage::IImage>();
+}

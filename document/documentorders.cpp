@@ -181,6 +181,7 @@ void CTheDocument::ProcessPreOrders(bool force)
     CWaitCursor wait;
     CBusyApp busy(LoadString(909));
     BuildOrdersFromPreOrders();
+    // The built orders are not queued yet: QueueAllOrders is not built.
     m_preOrdersChanged = false;
 }
 
@@ -421,5 +422,13 @@ bool CTheDocument::SetDefaultPackages(const CPackages& packages)
 {
     CPackages& defaults = CPackages::LoadDefaults();
     defaults = packages;
+    return defaults.WriteProfile();
+}
+
+bool CTheDocument::EditDefaultPackages(QWidget* parent)
+{
+    CPackages& defaults = CPackages::LoadDefaults();
+    if (!defaults.Edit(parent))
+        return false;
     return defaults.WriteProfile();
 }

@@ -176,6 +176,9 @@ public:
     PreOrderForm PreOrderCodeForm() const;
     // Replaces the program's default packages and saves them to the profile.
     static bool SetDefaultPackages(const CPackages& packages);
+    // The packages dialog over the program's default packages; after OK they are saved to the
+    // profile and the save's result is answered, else false.
+    static bool EditDefaultPackages(QWidget* parent);
 
     // Forwarders: each calls the back end's operation of the same name with its arguments and
     // answers its result (generated from document/operations.tsv).

@@ -9,10 +9,6 @@
 
 #include <QApplication>
 
-namespace {
-bool HaveWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
-} // namespace
-
 std::unique_ptr<WindowLock> ProgramUserInterface::DisableMainWindow()
 {
     if (!HaveWidgets())

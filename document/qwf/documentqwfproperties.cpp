@@ -39,6 +39,7 @@ bool CTheDocumentQWF::EditProperties(QWidget* parent)
         PrimaryImageIsFirstChangeEvent event;
         RaiseEvent(event);
     }
+    // The job's design collection is not pointed at the new workspace: designs are not built yet.
     if (m_attributes->workspaceCode != properties.workspace)
         m_attributes->workspaceCode = properties.workspace;
     PropertiesChangeEvent changed;

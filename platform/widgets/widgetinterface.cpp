@@ -58,8 +58,6 @@ QMessageBox::Icon IconOf(UINT flags)
     }
 }
 
-bool HaveWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
-
 QFileDialog::FileMode FileModeOf(FileChoiceMode mode)
 {
     switch (mode) {
@@ -76,6 +74,11 @@ QFileDialog::FileMode FileModeOf(FileChoiceMode mode)
 }
 
 } // namespace
+
+bool WidgetUserInterface::HaveWidgets()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
 
 int ShowQtMessageBox(const QString& caption, const QString& text, UINT flags)
 {

@@ -12,6 +12,10 @@ public:
     void RestoreWaitCursor() override;
     QStringList ChooseFiles(const FileChoice& choice, QWidget* owner) override;
 
+protected:
+    // Dialogs need a widget application; without one (a console run) they answer as cancelled.
+    static bool HaveWidgets();
+
 private:
     int m_waitDepth = 0;
 };

@@ -471,6 +471,10 @@ TEST_F(MainFrameTest, FilePropertiesEditsTheSheetOfAJobFile)
     EXPECT_FALSE(Enabled(ID_FILE_PROPERTIES));
     ASSERT_TRUE(document->OpenDocument(path, OpenToWork));
     EXPECT_TRUE(Enabled(ID_FILE_PROPERTIES));
+    QAction* properties = FindMenuCommand(frame->menuBar(), ID_FILE_PROPERTIES);
+    ASSERT_NE(properties, nullptr);
+    EXPECT_EQ(properties->statusTip(), QStringLiteral("Edit file properties"));
+    EXPECT_EQ(properties->toolTip(), QStringLiteral("Properties"));
     const bool primaryFirst = document->IsPrimaryImageFirst();
     const int previewKB = document->GetDraftSize(ImageTypeIndividual) / 1024;
     // The program's sheet, and the tests' answers to everything else.

@@ -9,14 +9,19 @@
 #include "model/recordio.h"
 #include "core/archivememory.h"
 #include "core/myexception.h"
+#include "document/imageimport.h"
 #include "document/packages.h"
 #include "platform/registry/profile.h"
 #include "platform/ui/userinterface.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/support/testenv.h"
+#include "zorimage/engine.h"
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QFile>
+#include <QImage>
 #include <functional>
 
 using namespace jobfiletest;
@@ -568,7 +573,7 @@ TEST_F(JobOrders, WhatAnObjectOrderedComesFromThePartsOfItsPreOrders)
 TEST_F(JobOrders, PropertiesSheetStoresWhatItWasGivenBack)
 {
     CTheDocument doc(kJobFile);
-    NewJob(doc, "Properties.qwf");
+    const QString path = NewJob(doc, "Properties.qwf");
     SheetUser user;
     ScopedUserInterface installed(&user);
     SheetEvents events;
@@ -588,6 +593,19 @@ TEST_F(JobOrders, PropertiesSheetStoresWhatItWasGivenBack)
     EXPECT_EQ(events.properties, 1);
     EXPECT_EQ(events.primary, 0);
 
+    // A size in KB is kept in bytes: the saved attributes hold the import size, then the preview size.
+    user.answer = [](JobFileProperties p) {
+        p.importSizeKB = 700;
+        p.previewSizeKB = 300;
+        return p;
+    };
+    EXPECT_TRUE(doc.EditProperties(nullptr));
+    ASSERT_TRUE(doc.SaveDocument());
+    EXPECT_TRUE(OleStream(path, QStringLiteral("@Attributes")).contains(Le32(700 * 1024) + Le32(300 * 1024)));
+    user.answer = [](JobFileProperties p) { return p; };
+    EXPECT_TRUE(doc.EditProperties(nullptr));
+    EXPECT_EQ(user.shown.importSizeKB, 700);
+
     user.answer = [](JobFileProperties p) {
         p.primaryFirst = !p.primaryFirst;
         p.importSizeKB = 0;
@@ -596,7 +614,7 @@ TEST_F(JobOrders, PropertiesSheetStoresWhatItWasGivenBack)
         return p;
     };
     EXPECT_TRUE(doc.EditProperties(nullptr));
-    EXPECT_EQ(events.properties, 2);
+    EXPECT_EQ(events.properties, 4);
     EXPECT_EQ(events.primary, 1);
     EXPECT_EQ(doc.IsPrimaryImageFirst(), !primaryFirst);
     EXPECT_EQ(doc.GetDraftSize(ImageTypeIndividual), 300 * 1024);
@@ -609,7 +627,89 @@ TEST_F(JobOrders, PropertiesSheetStoresWhatItWasGivenBack)
     EXPECT_EQ(user.shown.workspace, QStringLiteral("WS"));
     EXPECT_EQ(events.primary, 1);
     ASSERT_TRUE(doc.SaveDocument());
+    EXPECT_TRUE(OleStream(path, QStringLiteral("@Attributes")).contains(Le32(0) + Le32(300 * 1024)));
     doc.Unadvise(&events);
+}
+
+// The numbers of the job's individual images, in their order.
+static QStringList NumbersOf(CTheDocument& doc)
+{
+    QStringList numbers;
+    for (const CObjectID& image : doc.GetImages(ImageTypeIndividual))
+        numbers << QString::number(doc.GetImageIndex(image));
+    return numbers;
+}
+
+TEST_F(JobOrders, OnlyLeavingIndexedNumberingRenumbersTheImages)
+{
+    zorImage::RegisterEngineClasses();
+    CTheDocument doc(kJobFile);
+    const QString path = NewJob(doc, "Indexed.qwf");
+    SheetUser user;
+    ScopedUserInterface installed(&user);
+    const auto numbering = [&user](bool indexed) {
+        user.answer = [indexed](JobFileProperties p) {
+            p.indexed = indexed;
+            return p;
+        };
+    };
+    numbering(true);
+    ASSERT_TRUE(doc.EditProperties(nullptr));
+    ASSERT_TRUE(doc.IsImageTypeIndexed(ImageTypeIndividual));
+    for (int number : {2, 5, 9}) {
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(QColor::fromHsv(number * 30, 200, 150));
+        const QString file = Path("picture") + QString::number(number) + QStringLiteral(".jpg");
+        ASSERT_TRUE(picture.save(file, "JPG"));
+        ASSERT_FALSE(ImportImageFile(doc, file, false, number).IsEmpty());
+    }
+    const QStringList gaps{QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("9")};
+    const QStringList sequence{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+    ASSERT_EQ(NumbersOf(doc), gaps);
+    ASSERT_TRUE(doc.SaveDocument());
+    const QString sequentialWithGaps = Path("Gaps.qwf");
+    ASSERT_TRUE(QFile::copy(path, sequentialWithGaps));
+
+    numbering(false);
+    ASSERT_TRUE(doc.EditProperties(nullptr));
+    EXPECT_FALSE(doc.IsImageTypeIndexed(ImageTypeIndividual));
+    EXPECT_EQ(NumbersOf(doc), sequence);
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+
+    // The same images with gaps in a sequentially numbered job: becoming indexed keeps them.
+    ASSERT_TRUE(ReplaceStream(sequentialWithGaps, QStringLiteral("@Attributes"), OleStream(path, QStringLiteral("@Attributes"))));
+    ASSERT_TRUE(doc.OpenDocument(sequentialWithGaps, OpenToWork));
+    ASSERT_FALSE(doc.IsImageTypeIndexed(ImageTypeIndividual));
+    ASSERT_EQ(NumbersOf(doc), gaps);
+    numbering(true);
+    ASSERT_TRUE(doc.EditProperties(nullptr));
+    EXPECT_TRUE(doc.IsImageTypeIndexed(ImageTypeIndividual));
+    EXPECT_EQ(NumbersOf(doc), gaps);
+}
+
+TEST_F(JobOrders, DefaultPackagesDialogSavesOnlyConfirmedEdits)
+{
+    const CPackages original = CPackages::LoadDefaults();
+    SheetUser user;
+    ScopedUserInterface installed(&user);
+    const auto saved = [] {
+        CPackages read;
+        read.ReadProfile();
+        return read;
+    };
+    const CPackages before = saved();
+
+    user.confirm = false;
+    EXPECT_FALSE(CTheDocument::EditDefaultPackages(nullptr));
+    EXPECT_FALSE(CPackages::LoadDefaults().HasCode(QStringLiteral("N")));
+    EXPECT_TRUE(saved() == before);
+
+    user.confirm = true;
+    EXPECT_TRUE(CTheDocument::EditDefaultPackages(nullptr));
+    EXPECT_EQ(CPackages::LoadDefaults().GetName(QStringLiteral("N")), QStringLiteral("New pack"));
+    EXPECT_EQ(saved().GetName(QStringLiteral("N")), QStringLiteral("New pack"));
+    EXPECT_TRUE(CTheDocument::SetDefaultPackages(original));
 }
 
 TEST_F(JobOrders, PackagesDialogTakesOnlyConfirmedEdits)
@@ -658,5 +758,6 @@ TEST_F(JobOrders, RegistrationsAreNotKept)
     EXPECT_TRUE(read.FolderId.isEmpty());
     EXPECT_TRUE(read.FolderName.isEmpty());
     EXPECT_TRUE(read.Details.isEmpty());
+    EXPECT_FALSE(doc.GetRegistrationObject(CObjectID(QStringLiteral("R1"))));
     EXPECT_FALSE(doc.IsModified());
 }
