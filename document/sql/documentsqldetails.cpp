@@ -403,6 +403,8 @@ void CTheDocumentSQL::SetImageDetailFields(const CDetailsFields& fields)
 void CTheDocumentSQL::SetFamilyDetailFields(const CDetailsFields& fields)
 {
     SaveFieldSet(fields, DFS_FAMILIES);
+    // The identifier values are those of the fields.
+    InvalidateFamilyIdValues();
     DetailFamiliesFieldsChangedEvent event;
     RaiseEvent(event);
 }
@@ -511,8 +513,8 @@ bool CTheDocumentSQL::EditDetailFields(QWidget* parent)
         RaiseEvent(event);
         tagsSaved = true;
     }
-    // When they exist, saved fields also clear the subject cache and the family id-values index,
-    // whose values are keyed by the fields.
+    // When it exists, saved fields also clear the subject cache, whose values are keyed by the
+    // fields (the family fields' setter makes the family id-values index stale).
     if (fieldsSaved) {
         DetailFieldsChangedEvent event;
         RaiseEvent(event);
