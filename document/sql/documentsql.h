@@ -263,6 +263,8 @@ private:
     QString JobFieldText(const QString& field) const;
     CropScale StoredCrop(const CObjectID& image);
     void SaveFieldSet(const CDetailsFields& fields, int fieldSet);
+    // Drops the kept statements made for the field set's earlier fields.
+    void DropDetailsStatements(int fieldSet);
 
     struct CodeEntry {
         QString code;

@@ -308,12 +308,16 @@ CObjectID CTheDocumentSQL::FindFamilyByIdentifier(const QString& identifier) con
     CObjectID field = GetFamilyIdentityField();
     if (field.IsEmpty())
         field = FindIdField(EnsureDetailsSetup().familyFields);
-    for (const CObjectID& family : GetFamilies()) {
-        const CFamilyRecord& record = GetFamilyRecord(family);
-        if (record.FamilyIdentifier.compare(identifier, Qt::CaseInsensitive) == 0)
+    const CObjectIDList families = GetFamilies();
+    // Any family's identifier column wins over an earlier family's identifier field.
+    for (const CObjectID& family : families) {
+        if (GetFamilyRecord(family).FamilyIdentifier.compare(identifier, Qt::CaseInsensitive) == 0)
             return family;
-        if (!field.IsEmpty()
-            && VariantToText(record.details.GetValue(field)).compare(identifier, Qt::CaseInsensitive) == 0)
+    }
+    if (field.IsEmpty())
+        return CObjectID();
+    for (const CObjectID& family : families) {
+        if (VariantToText(GetFamilyRecord(family).details.GetValue(field)).compare(identifier, Qt::CaseInsensitive) == 0)
             return family;
     }
     return CObjectID();
@@ -456,16 +460,18 @@ CObjectID CTheDocumentSQL::AddFamily(const CFamilyRecord& family, const CObjectI
             label->BindValue(1, sql::Value(record.label));
             label->Execute();
         }
+        // Read before the commit: when it fails, the family goes back with the transaction and
+        // no cache holds its id.
+        auto keyOf = m_statements->Prepare(sql::FindStatement("families", "KeyOf"));
+        BindId(*keyOf, 0, id);
+        record.FamilyKey = keyOf->Execute()->GetSingleValue().ToQString();
         transaction.Commit();
     }
 
     FamilyCache& cache = *m_familyCache;
     if (cache.ids.IsLoaded())
         cache.ids.Append(id);
-    auto keyOf = m_statements->Prepare(sql::FindStatement("families", "KeyOf"));
-    BindId(*keyOf, 0, id);
     record.id = id.Text();
-    record.FamilyKey = keyOf->Execute()->GetSingleValue().ToQString();
     record.creation = CreationInfo(stamp.created, stamp.creator);
     // The cached GID is the one the row holds.
     record.FamilyGID = gid;
@@ -476,8 +482,8 @@ CObjectID CTheDocumentSQL::AddFamily(const CFamilyRecord& family, const CObjectI
         cache.setFamilies.Link(set, id);
     if (cache.folderFamilies.Find(folder))
         cache.folderFamilies.Link(folder, id);
-    if (!folder.IsEmpty())
-        cache.folderMemberships.Link(id, folder);
+    // A new family belongs to no folder beside its home.
+    cache.folderMemberships.EnsureKey(id);
     if (!record.label.isEmpty() && cache.labels.HasLabel(record.label))
         cache.labels.Link(record.label, id);
     cache.members.EnsureKey(id);

@@ -103,6 +103,8 @@ void CTheDocumentSQL::SetFamilyDetails(const CObjectID& family, const CDetailsVa
     m_familyCache->idValuesStale = true;
     ChangeFamilyEvent changed(family);
     RaiseEvent(changed);
+    // When the database keeps pack pages, the digital pages of the family's pages follow a new
+    // e-mail address here.
 }
 
 QString CTheDocumentSQL::GetFamilyLabel(const CObjectID& family) const

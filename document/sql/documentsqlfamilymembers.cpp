@@ -274,9 +274,6 @@ void CTheDocumentSQL::SetFamilyFolder(const CObjectID& family, const CObjectID& 
     cache.homeFolder.SetParent(family, folder);
     if (cache.folderFamilies.Find(folder))
         cache.folderFamilies.Link(folder, family);
-    // The home folder counts among the memberships; no family is a member of no folder.
-    if (!folder.IsEmpty())
-        cache.folderMemberships.Link(family, folder);
     FamilyFolderEvent changed(family, folder);
     RaiseEvent(changed);
 }
@@ -299,6 +296,10 @@ CObjectIDList CTheDocumentSQL::GetFamilyFolders(const CObjectID& family) const
 
 bool CTheDocumentSQL::IsFamilyInFolder(const CObjectID& family, const CObjectID& folder) const
 {
+    // The home folder counts as a membership though it has no row of its own; no family is a
+    // member of no folder.
+    if (!folder.IsEmpty() && GetFamilyFolder(family) == folder)
+        return true;
     CLinkCache& memberships = m_familyCache->folderMemberships;
     const CLinkCache::Keys* folders = memberships.Find(family);
     // A family without a row is asked again next time.

@@ -84,7 +84,7 @@ CFolderRecord& CTheDocumentSQL::GetFolderRecord(const CObjectID& folder) const
         text += GetSchemaVersion() >= kIdentifierSchema ? "Folders.FolderIdentifier" : "NULL";
         text += ",Folders.Name,Folders.ExcludeOnline,Folders.PresentOnline FROM Folders LEFT JOIN FolderDetails USING "
                 "(FolderID) WHERE Folders.FolderID=?";
-        // Kept until the cache reset, so its column list is that of the fields it was built with.
+        // Kept until the cache reset or a new field list, so its columns are those of the fields.
         cache.recordStatement = KeptStatement(Server().Prepare(text, 1));
     }
     BindId(*cache.recordStatement, 0, folder);

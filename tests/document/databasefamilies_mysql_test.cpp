@@ -147,6 +147,12 @@ TEST_F(DatabaseFamilies, AddedFamiliesStoreTheirGIDKeyStampValuesAndLabel)
                   + Count("SELECT COUNT(*) FROM FamilyLabels"),
               0)
         << "records without values or label write no rows beside their own";
+    m_back->ResetCaches();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(m_back->IsFamilyInFolder(added[i], folder), !cases[i].folder.IsEmpty())
+            << "the home folder answers as it did before the reset";
+    }
     EXPECT_EQ(m_back->GetFamiliesInSet(set), added) << "the loaded set list takes every new family";
     EXPECT_EQ(m_back->GetFamiliesInFolder(folder), Ids({added[0], added[2]}));
 
@@ -490,8 +496,15 @@ TEST_F(DatabaseFamilies, LabelAndIdentifierLookupsFollowWritesAndJobSwitches)
     values.SetValue(id, Variant(QStringLiteral("F-1")));
     m_back->SetFamilyDetails(b, values);
     EXPECT_EQ(m_back->FindFamiliesByIdValue(QStringLiteral("F-1")), Ids({a, b}));
+    // a comes first and has the value in its field; b has it in its identifier column.
+    m_back->SetFamilyIdentifier(b, QStringLiteral("f-1"));
+    EXPECT_EQ(m_back->FindFamilyByIdentifier(QStringLiteral("F-1")), b) << "the identifier column comes first";
+    m_back->SetFamilyIdentifier(b, QString());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Families WHERE FamilyIdentifier IS NULL AND FamilyID=" + Sql(b)), 1)
+        << "an empty identifier is NULL";
+    EXPECT_EQ(m_back->FindFamilyByIdentifier(QStringLiteral("F-1")), a);
     m_back->SetFamilyIdentifier(b, QStringLiteral("Ident"));
-    EXPECT_EQ(m_back->FindFamilyByIdentifier(QStringLiteral("IDENT")), b) << "the identifier column comes first";
+    EXPECT_EQ(m_back->FindFamilyByIdentifier(QStringLiteral("IDENT")), b);
     EXPECT_EQ(m_back->FindFamilyByIdentifier(QStringLiteral("f-1")), a);
     EXPECT_EQ(m_back->FindFamilyByIdentifier(QString()), CObjectID());
 
@@ -507,6 +520,118 @@ TEST_F(DatabaseFamilies, LabelAndIdentifierLookupsFollowWritesAndJobSwitches)
     ASSERT_TRUE(m_document->OpenDocument(first, 0));
     EXPECT_EQ(m_back->FindFamiliesByIdValue(QStringLiteral("F-1")), Ids({a, b}));
     EXPECT_EQ(m_back->FindFamiliesByLabel(QStringLiteral("red")), Ids({a}));
+}
+
+TEST_F(DatabaseFamilies, MembershipAnswersAreTheSameBeforeAndAfterAReset)
+{
+    m_db->Query("INSERT INTO Folders (JobID,Name) VALUES (" + m_job + ",'One'),(" + m_job + ",'Two')");
+    const CObjectID one(QString::number(m_db->GetLastInsertId())), two(QString::number(m_db->GetLastInsertId() + 1));
+    const CObjectID family = Family(QStringLiteral("F"));
+    m_back->ResetCaches();
+    // A membership stored by another workstation, not yet read here.
+    m_db->Query("INSERT INTO FamilyFolders (FamilyID,FolderID) VALUES (" + Sql(family) + "," + Sql(one) + ")");
+    m_back->SetFamilyFolder(family, two);
+    const CObjectID added = Family(QStringLiteral("G"), CObjectID(), one);
+    for (const char* when : {"before a reset", "after a reset"}) {
+        SCOPED_TRACE(when);
+        EXPECT_TRUE(m_back->IsFamilyInFolder(family, one)) << "the stored membership";
+        EXPECT_TRUE(m_back->IsFamilyInFolder(family, two)) << "the home folder";
+        EXPECT_TRUE(m_back->IsFamilyInFolder(added, one)) << "the new family's home folder";
+        EXPECT_FALSE(m_back->IsFamilyInFolder(added, two));
+        EXPECT_EQ(m_back->GetFamilyFolders(family), Ids({one}));
+        m_back->ResetCaches();
+    }
+}
+
+TEST_F(DatabaseFamilies, DeletingAFolderTakesItFromTheFamilyCaches)
+{
+    m_db->Query("INSERT INTO Folders (JobID,Name) VALUES (" + m_job + ",'Doomed'),(" + m_job + ",'Kept')");
+    const CObjectID doomed(QString::number(m_db->GetLastInsertId())), kept(QString::number(m_db->GetLastInsertId() + 1));
+    const CObjectID homed = Family(QStringLiteral("Homed"), CObjectID(), doomed);
+    const CObjectID member = Family(QStringLiteral("Member"));
+    m_back->AddFamilyToFolder(member, doomed);
+    m_back->AddFamilyToFolder(member, kept);
+    // Every cache answer read before the deletion.
+    ASSERT_EQ(m_back->GetFamiliesInFolder(doomed), Ids({homed}));
+    ASSERT_EQ(m_back->GetFamiliesWithoutFolder(), Ids({member}));
+    ASSERT_TRUE(m_back->IsFamilyInFolder(homed, doomed));
+    ASSERT_TRUE(m_back->IsFamilyInFolder(member, doomed));
+
+    m_back->DeleteFolder(doomed);
+    for (const char* when : {"from the caches", "read afresh"}) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(m_back->GetFamilyFolder(homed), CObjectID());
+        EXPECT_EQ(m_back->GetFamiliesWithoutFolder(), Ids({homed, member}));
+        EXPECT_FALSE(m_back->IsFamilyInFolder(homed, doomed));
+        EXPECT_FALSE(m_back->IsFamilyInFolder(member, doomed));
+        EXPECT_TRUE(m_back->IsFamilyInFolder(member, kept));
+        EXPECT_EQ(m_back->GetFamilyFolders(member), Ids({kept}));
+        m_back->ResetCaches();
+    }
+}
+
+TEST_F(DatabaseFamilies, FailedDetailsAndTagsWritesLeaveRowsAndCacheAsTheyWere)
+{
+    const CObjectID phone = Field("Phone", 0, false);
+    const CObjectID kids = Field("Kids", 1, true);
+    const CObjectID family = Family(QStringLiteral("F"));
+    m_back->SetFamilyDetail(family, phone, Variant(QStringLiteral("old")));
+    m_back->SetFamilyTags(family, {QStringLiteral("a")});
+    m_db->Query("CREATE TRIGGER RefuseExtras BEFORE INSERT ON FamilyExtras FOR EACH ROW SIGNAL SQLSTATE '45000' SET "
+                "MESSAGE_TEXT='no extras'");
+    m_db->Query("CREATE TRIGGER RefuseTag BEFORE INSERT ON FamilyTags FOR EACH ROW BEGIN IF NEW.Tag='bad' THEN SIGNAL "
+                "SQLSTATE '45000' SET MESSAGE_TEXT='no such tag'; END IF; END");
+
+    CDetailsValues values;
+    values.SetValue(phone, Variant(QStringLiteral("new")));
+    values.SetValue(kids, Variant(LONG(5)));
+    EventLog log;
+    m_document->Advise(&log);
+    EXPECT_ANY_THROW(m_back->SetFamilyDetails(family, values));
+    EXPECT_ANY_THROW(m_back->SetFamilyTags(family, {QStringLiteral("b"), QStringLiteral("bad")}));
+    m_document->Unadvise(&log);
+    EXPECT_TRUE(log.kinds.empty());
+    EXPECT_EQ(Text("SELECT Phone FROM FamilyDetails WHERE FamilyID=" + Sql(family)), QStringLiteral("old"))
+        << "the column went back with the refused extras row";
+    EXPECT_TRUE(VariantEqual(m_back->GetFamilyDetail(family, phone), Variant(QStringLiteral("old"))));
+    EXPECT_EQ(m_back->GetFamilyDetail(family, kids).vt, VT_EMPTY);
+    EXPECT_EQ(Text("SELECT GROUP_CONCAT(Tag ORDER BY Tag SEPARATOR '|') FROM FamilyTags"), QStringLiteral("a"));
+    EXPECT_EQ(m_back->GetFamilyTags(family), TextSet{QStringLiteral("a")});
+}
+
+TEST_F(DatabaseFamilies, ANewFieldListMakesTheKeptDetailsWritersAnew)
+{
+    const CObjectID phone = Field("Phone", 0, false);
+    const CObjectID family = Family(QStringLiteral("F"));
+    CDetailsValues values;
+    values.SetValue(phone, Variant(QStringLiteral("1")));
+    m_back->SetFamilyDetails(family, values);
+    // Another global field joins the list ahead of the first.
+    m_db->Query("UPDATE Fields SET Sequence=2 WHERE FieldID=" + Sql(phone));
+    const CObjectID email = Field("Email", 0, false);
+    m_back->SetFamilyDetailFields(m_back->GetDetailFields().familyFields);
+    ASSERT_EQ(m_back->GetDetailFields().familyFields.GetCount(), 2);
+    values.SetValue(phone, Variant(QStringLiteral("2")));
+    values.SetValue(email, Variant(QStringLiteral("a@b")));
+    m_back->SetFamilyDetails(family, values);
+    EXPECT_EQ(Text("SELECT CONCAT(Phone,' ',Email) FROM FamilyDetails WHERE FamilyID=" + Sql(family)),
+              QStringLiteral("2 a@b"));
+    const CObjectID later = Family(QStringLiteral("Later"));
+    m_back->SetFamilyDetail(later, email, Variant(QStringLiteral("c@d")));
+    m_back->ResetCaches();
+    EXPECT_TRUE(VariantEqual(m_back->GetFamilyDetail(later, email), Variant(QStringLiteral("c@d"))));
+}
+
+TEST_F(DatabaseFamilies, RenamingWritesTheNameAndTellsTheViews)
+{
+    const CObjectID family = Family(QStringLiteral("Old"));
+    EventLog log;
+    m_document->Advise(&log);
+    m_back->SetFamilyName(family, QStringLiteral("Neu ß"));
+    m_document->Unadvise(&log);
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<RenameFamilyEvent>(), Kind<FamilyEvent>()}));
+    EXPECT_EQ(Text("SELECT Name FROM Families WHERE FamilyID=" + Sql(family)), QStringLiteral("Neu ß"));
+    EXPECT_EQ(m_back->GetFamily(family).Name, QStringLiteral("Neu ß"));
 }
 
 TEST_F(DatabaseFamilies, ImagesPrimaryImageStatusAndPosesComeFromTheMatches)
