@@ -187,6 +187,20 @@ ORVANTA_PLAIN_EVENT(FolderEvent)
 ORVANTA_PLAIN_EVENT(FolderMultipleBeginEvent)
 ORVANTA_PLAIN_EVENT(FolderMultipleEndEvent)
 
+// A family's folder membership changed: First (the addition or the removal), then
+// FamilyFolderEvent, FamilyEvent and FolderEvent, each through raise.
+template <typename First, typename Raise> void RaiseFamilyFolderEvents(Raise raise, const CObjectID& family, const CObjectID& folder)
+{
+    First first(family, folder);
+    raise(first);
+    FamilyFolderEvent changed(family, folder);
+    raise(changed);
+    FamilyEvent families;
+    raise(families);
+    FolderEvent folders;
+    raise(folders);
+}
+
 // Images.
 ORVANTA_IMAGE_EVENT(ImageChangedEvent)
 ORVANTA_IMAGE_EVENT(ImageReplacedEvent)

@@ -157,23 +157,6 @@ bool CTheDocumentQWF::IsFamilySetChangeAllowed(const CObjectID&) const
     return true;
 }
 
-namespace {
-
-template <typename First, typename Raise>
-void RaiseFamilyFolderEvents(Raise raise, const CObjectID& family, const CObjectID& folder)
-{
-    First first(family, folder);
-    raise(first);
-    FamilyFolderEvent changed(family, folder);
-    raise(changed);
-    FamilyEvent families;
-    raise(families);
-    FolderEvent folders;
-    raise(folders);
-}
-
-} // namespace
-
 void CTheDocumentQWF::AddFamilyToFolder(const CObjectID& family, const CObjectID& folder)
 {
     if (folder.IsEmpty())

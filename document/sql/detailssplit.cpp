@@ -115,6 +115,45 @@ QByteArray DetailsColumnsText(const CDetailsSplit& split, const QByteArray& tabl
     return text;
 }
 
+QByteArray DetailsInsertText(const CDetailsSplit& split, const QByteArray& table, const QByteArray& idColumn,
+                             const sql::Server& server)
+{
+    QByteArray text = "INSERT INTO " + table + " (" + idColumn, markers = "?";
+    for (int i = 0; i < split.GetColumnCount(); ++i) {
+        text += "," + server.QuoteIdentifier(split.GetColumnField(i).name);
+        markers += ",?";
+    }
+    return text + ") VALUES (" + markers + ")";
+}
+
+QByteArray DetailsUpsertText(const CDetailsSplit& split, const QByteArray& table, const QByteArray& idColumn,
+                             const sql::Server& server)
+{
+    QByteArray text = "INSERT INTO " + table + " SET " + idColumn + "=?", update;
+    for (int i = 0; i < split.GetColumnCount(); ++i) {
+        const QByteArray q = server.QuoteIdentifier(split.GetColumnField(i).name);
+        text += "," + q + "=?";
+        update += (i ? "," : "") + q + "=VALUES(" + q + ")";
+    }
+    return text + " ON DUPLICATE KEY UPDATE " + update;
+}
+
+QByteArray DetailsColumnUpsertText(const CDetailsField& field, const QByteArray& table, const QByteArray& idColumn,
+                                   const sql::Server& server)
+{
+    const QByteArray q = server.QuoteIdentifier(field.name);
+    return "INSERT INTO " + table + " SET " + idColumn + "=?," + q + "=? ON DUPLICATE KEY UPDATE " + q + "=VALUES(" + q
+           + ")";
+}
+
+void BindDetailsColumns(sql::PreparedStmt& statement, int first, const CDetailsSplit& split)
+{
+    for (int i = 0; i < split.GetColumnCount(); ++i) {
+        const VARIANT& value = split.GetColumnValue(i);
+        statement.BindValue(first + i, DetailsBindValue(split.GetColumnField(i), value), value.vt != VT_EMPTY);
+    }
+}
+
 void ReadDetailsColumns(sql::Result& row, const std::vector<CObjectID>& columns, const CDetailsFields& fields,
                         CDetailsValues& values)
 {

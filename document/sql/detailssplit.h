@@ -60,6 +60,19 @@ Variant DetailsValueOf(const sql::Value& value);
 // columns receives their field ids in that order.
 QByteArray DetailsColumnsText(const CDetailsSplit& split, const QByteArray& table, const sql::Server& server,
                               std::vector<CObjectID>& columns);
+// "INSERT INTO table (idColumn,columns...) VALUES (?,...)" of the split's column fields: a new
+// object's details row.
+QByteArray DetailsInsertText(const CDetailsSplit& split, const QByteArray& table, const QByteArray& idColumn,
+                             const sql::Server& server);
+// "INSERT INTO table SET idColumn=?,column=?,... ON DUPLICATE KEY UPDATE column=VALUES(column),..."
+// of the split's column fields: an existing object's details row.
+QByteArray DetailsUpsertText(const CDetailsSplit& split, const QByteArray& table, const QByteArray& idColumn,
+                             const sql::Server& server);
+// The same for the one column of a field.
+QByteArray DetailsColumnUpsertText(const CDetailsField& field, const QByteArray& table, const QByteArray& idColumn,
+                                   const sql::Server& server);
+// Binds the split's column values in field order from index first on; an empty value binds NULL.
+void BindDetailsColumns(sql::PreparedStmt& statement, int first, const CDetailsSplit& split);
 // Reads the first columns.size() columns of a row into values under those field ids, skipping
 // fields no longer in the list; the record's own columns follow at columns.size().
 void ReadDetailsColumns(sql::Result& row, const std::vector<CObjectID>& columns, const CDetailsFields& fields,

@@ -167,6 +167,11 @@ public:
     // Family records and sets as the family operations share them.
     CFamilyRecord& GetFamilyRecord(const CObjectID& family) const;
     const ObjectIDMap<CFamilySetRecord>& GetFamilySetRecords() const;
+    CObjectID FindFamilyByKeyInAnyJob(const QString& key) const;
+    // The job of the family's row; 0 when there is none.
+    qint32 GetFamilyJobID(const CObjectID& family) const;
+    // The family identifier-value index is made again on its next use.
+    void InvalidateFamilyIdValues() const;
     // Images: records and lists, adding and removing, renditions and files.
     CImageRowsTopic& ImagesTopic() const { return *m_images; }
     // The cached record of the id, loaded on a miss; valid until it is erased or the caches reset.
@@ -229,6 +234,12 @@ private:
     void Construct();
     // Writes one of the folder's online flag words through its named statement, then its cache.
     void SetFolderOnlineFlags(const CObjectID& folder, const char* statement, DWORD CFolderRecord::*field, DWORD flags);
+    // The answers about the images matched to an object, which folders and families share.
+    bool HasImageWithMatchData(const CObjectIDList& images) const;
+    ImageStatus MatchedImagesStatus(const CObjectIDList& images) const;
+    CObjectID MatchedPrimaryImage(const CObjectIDList& images) const;
+    PoseSet MatchedImagePoses(const CObjectIDList& images) const;
+    CObjectID MatchedImageByPose(const CObjectIDList& images, const QString& pose) const;
     void EnterNewImageMatch(const CObjectID& image);
     void ForgetImageMatch(const CObjectID& image);
     void RaiseMatchChanged(const CObjectID& key);
@@ -252,6 +263,8 @@ private:
     QString JobFieldText(const QString& field) const;
     CropScale StoredCrop(const CObjectID& image);
     void SaveFieldSet(const CDetailsFields& fields, int fieldSet);
+    // Drops the kept statements made for the field set's earlier fields.
+    void DropDetailsStatements(int fieldSet);
 
     struct CodeEntry {
         QString code;

@@ -8,6 +8,7 @@
 #include "model/detailsvalues.h"
 #include "model/familieslist.h"
 #include "model/folderslist.h"
+#include "sql/server.h"
 
 #include <map>
 #include <memory>
@@ -23,6 +24,23 @@ using KeptStatement = std::shared_ptr<sql::PreparedStmt>;
 // The statement kept in slot, prepared on the connection when there is none or the connection no
 // longer owns it (after a reconnect).
 KeptStatement KeptStatementOf(sql::Server& server, KeptStatement& slot, const QByteArray& text, int count);
+// A row id binds as text; the empty id binds NULL.
+inline void BindId(sql::PreparedStmt& statement, int index, const CObjectID& id)
+{
+    statement.BindValue(index, sql::Value(id.Text()), !id.IsEmpty());
+}
+// A read id; NULL is the empty id.
+inline CObjectID IdText(const sql::Value& value)
+{
+    return value.IsNull() ? CObjectID() : CObjectID(value.ToQString());
+}
+inline CObjectIDList ListOf(const ObjectIDSet& ids)
+{
+    CObjectIDList list;
+    for (const CObjectID& id : ids)
+        list.append(id);
+    return list;
+}
 // The process-wide global setup is read again on its next use.
 void InvalidateDefaultDetailsSetup();
 
@@ -78,12 +96,6 @@ struct CTheDocumentSQL::FolderCache {
     }
 };
 
-// A subject's place in a family: its sort order text and whether it is the responsible member.
-struct FamilyMemberEntry {
-    QString sortOrder;
-    bool responsible = false;
-};
-
 struct CTheDocumentSQL::FamilyCache {
     SortedIdList ids;
     ObjectIDMap<CFamilyRecord> records;
@@ -100,10 +112,15 @@ struct CTheDocumentSQL::FamilyCache {
     CLinkCache folderFamilies;
     CLinkCache folderMemberships;
     CLinkCache members;
-    ObjectIDMap<ObjectIDMap<FamilyMemberEntry>> memberEntries;
+    // Each loaded family's member subjects with their sort order and responsibility.
+    CFamilyMembers memberEntries;
     CLinkCache subjectFamilies;
     CLabelCache labels;
     CTagsCache tags;
+    // Identifier values (without regard to case) to the families that carry them; made again on
+    // its next use after it went stale.
+    std::multimap<QString, CObjectID, TextLessNoCase> idValues;
+    bool idValuesStale = true;
 
     void Clear() { *this = FamilyCache(); }
 };

@@ -370,6 +370,30 @@ void CTheDocumentSQL::SaveFieldSet(const CDetailsFields& fields, int fieldSet)
     const DatabaseJobRow& row = m_job->Row();
     LoadDetailFields(*target, tags, fieldSet, qint32(row.season), qint32(row.workspace), qint32(row.account),
                      GetOpenJobID());
+    DropDetailsStatements(fieldSet);
+}
+
+void CTheDocumentSQL::DropDetailsStatements(int fieldSet)
+{
+    // The kept writers and readers bind the columns of the fields they were made for.
+    switch (fieldSet) {
+    case DFS_JOB:
+        m_detailsCache->columnStatements.clear();
+        m_detailsCache->allColumnsStatement.reset();
+        break;
+    case DFS_FOLDERS:
+        m_folderCache->columnStatements.clear();
+        m_folderCache->allColumnsStatement.reset();
+        m_folderCache->recordStatement.reset();
+        break;
+    case DFS_FAMILIES:
+        m_familyCache->columnStatements.clear();
+        m_familyCache->detailsStatement.reset();
+        m_familyCache->recordStatement.reset();
+        break;
+    default:
+        break;
+    }
 }
 
 void CTheDocumentSQL::SetFileDetailFields(const CDetailsFields& fields)
@@ -403,6 +427,8 @@ void CTheDocumentSQL::SetImageDetailFields(const CDetailsFields& fields)
 void CTheDocumentSQL::SetFamilyDetailFields(const CDetailsFields& fields)
 {
     SaveFieldSet(fields, DFS_FAMILIES);
+    // The identifier values are those of the fields.
+    InvalidateFamilyIdValues();
     DetailFamiliesFieldsChangedEvent event;
     RaiseEvent(event);
 }
@@ -511,8 +537,8 @@ bool CTheDocumentSQL::EditDetailFields(QWidget* parent)
         RaiseEvent(event);
         tagsSaved = true;
     }
-    // When they exist, saved fields also clear the subject cache and the family id-values index,
-    // whose values are keyed by the fields.
+    // When it exists, saved fields also clear the subject cache, whose values are keyed by the
+    // fields (the family fields' setter makes the family id-values index stale).
     if (fieldsSaved) {
         DetailFieldsChangedEvent event;
         RaiseEvent(event);

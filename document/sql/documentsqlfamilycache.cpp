@@ -39,7 +39,7 @@ CFamilyRecord& CTheDocumentSQL::GetFamilyRecord(const CObjectID& family) const
                           "JOIN FamilyLabels ON (Families.FamilyID=FamilyLabels.FamilyID) WHERE Families.FamilyID=?";
         tail.replace("{Identififier}",
                      GetSchemaVersion() >= kIdentifierSchema ? QByteArray("Families.FamilyIdentifier") : QByteArray("NULL"));
-        // Kept until the cache reset, so its column list is that of the fields it was built with.
+        // Kept until the cache reset or a new field list, so its columns are those of the fields.
         cache.recordStatement = KeptStatement(Server().Prepare(text + tail, 1));
     }
     cache.recordStatement->BindValue(0, sql::Value(family.Text()), !family.IsEmpty());

@@ -9,7 +9,6 @@
 #include "document/documentevents.h"
 #include "document/documenthelpers.h"
 #include "document/fieldtexts.h"
-#include "document/poses.h"
 #include "document/sql/detailssplit.h"
 #include "document/sql/documentsqlcaches_p.h"
 #include "platform/com/guid.h"
@@ -64,25 +63,6 @@ const sql::StatementRegistration kStatements{
     {"folders", "Delete", "DELETE FROM Folders WHERE FolderID=?", 1},
 };
 
-// A folder id binds as text; the empty id binds NULL.
-void BindId(sql::PreparedStmt& statement, int index, const CObjectID& id)
-{
-    statement.BindValue(index, sql::Value(id.Text()), !id.IsEmpty());
-}
-
-CObjectID IdText(const sql::Value& value)
-{
-    return value.IsNull() ? CObjectID() : CObjectID(value.ToQString());
-}
-
-CObjectIDList ListOf(const ObjectIDSet& ids)
-{
-    CObjectIDList list;
-    for (const CObjectID& id : ids)
-        list.append(id);
-    return list;
-}
-
 } // namespace
 
 // Records, lists and lookups.
@@ -104,7 +84,7 @@ CFolderRecord& CTheDocumentSQL::GetFolderRecord(const CObjectID& folder) const
         text += GetSchemaVersion() >= kIdentifierSchema ? "Folders.FolderIdentifier" : "NULL";
         text += ",Folders.Name,Folders.ExcludeOnline,Folders.PresentOnline FROM Folders LEFT JOIN FolderDetails USING "
                 "(FolderID) WHERE Folders.FolderID=?";
-        // Kept until the cache reset, so its column list is that of the fields it was built with.
+        // Kept until the cache reset or a new field list, so its columns are those of the fields.
         cache.recordStatement = KeptStatement(Server().Prepare(text, 1));
     }
     BindId(*cache.recordStatement, 0, folder);
@@ -362,11 +342,8 @@ void CTheDocumentSQL::SetFolderDetail(const CObjectID& folder, const CObjectID& 
             BindExtrasValue(*statement, 2, field, value);
         statement->Execute();
     } else {
-        const QByteArray q = Server().QuoteIdentifier(field.name);
         auto statement = KeptStatementOf(Server(), m_folderCache->columnStatements[field.id],
-                                         "INSERT INTO FolderDetails SET FolderID=?," + q + "=? ON DUPLICATE KEY UPDATE " + q
-                                             + "=VALUES(" + q + ")",
-                                         2);
+                                         DetailsColumnUpsertText(field, "FolderDetails", "FolderID", Server()), 2);
         BindId(*statement, 0, folder);
         statement->BindValue(1, DetailsBindValue(field, value), !empty);
         statement->Execute();
@@ -386,19 +363,11 @@ void CTheDocumentSQL::SetFolderDetails(const CObjectID& folder, const CDetailsVa
         transaction.emplace(Server());
     try {
         if (split.GetColumnCount() > 0) {
-            QByteArray text = "INSERT INTO FolderDetails SET FolderID=?", update;
-            for (int i = 0; i < split.GetColumnCount(); ++i) {
-                const QByteArray q = Server().QuoteIdentifier(split.GetColumnField(i).name);
-                text += "," + q + "=?";
-                update += (i ? "," : "") + q + "=VALUES(" + q + ")";
-            }
             auto statement = KeptStatementOf(Server(), m_folderCache->allColumnsStatement,
-                                             text + " ON DUPLICATE KEY UPDATE " + update, split.GetColumnCount() + 1);
+                                             DetailsUpsertText(split, "FolderDetails", "FolderID", Server()),
+                                             split.GetColumnCount() + 1);
             BindId(*statement, 0, folder);
-            for (int i = 0; i < split.GetColumnCount(); ++i) {
-                const VARIANT& value = split.GetColumnValue(i);
-                statement->BindValue(1 + i, DetailsBindValue(split.GetColumnField(i), value), value.vt != VT_EMPTY);
-            }
+            BindDetailsColumns(*statement, 1, split);
             statement->Execute();
         }
         for (int i = 0; i < split.GetExtraCount(); ++i)
@@ -595,19 +564,10 @@ CObjectID CTheDocumentSQL::AddFolder(const CFolderRecord& folder, const CObjectI
         id = CObjectID(QString::number(Server().GetLastInsertId()));
         const CDetailsSplit split = GetFolderDetailsSplit(record.details, false);
         if (split.GetColumnCount() > 0) {
-            QByteArray text = "INSERT INTO FolderDetails (FolderID";
-            for (int i = 0; i < split.GetColumnCount(); ++i)
-                text += "," + Server().QuoteIdentifier(split.GetColumnField(i).name);
-            text += ") VALUES (?";
-            for (int i = 0; i < split.GetColumnCount(); ++i)
-                text += ",?";
-            text += ")";
-            auto details = Server().Prepare(text, split.GetColumnCount() + 1);
+            auto details = Server().Prepare(DetailsInsertText(split, "FolderDetails", "FolderID", Server()),
+                                            split.GetColumnCount() + 1);
             BindId(*details, 0, id);
-            for (int i = 0; i < split.GetColumnCount(); ++i) {
-                const VARIANT& value = split.GetColumnValue(i);
-                details->BindValue(1 + i, DetailsBindValue(split.GetColumnField(i), value), value.vt != VT_EMPTY);
-            }
+            BindDetailsColumns(*details, 1, split);
             details->Execute();
         }
         if (split.GetExtraCount() > 0) {
@@ -711,48 +671,19 @@ CObjectIDList CTheDocumentSQL::GetFolderImages(const CObjectID& folder) const
     return GetFolderMatchImages(folder);
 }
 
-CObjectID CTheDocumentSQL::GetFolderPrimaryImage(const CObjectID& folder) const
+bool CTheDocumentSQL::FolderHasMatchedImages(const CObjectID& folder) const
 {
-    const CObjectIDList images = GetFolderImages(folder);
-    if (images.isEmpty())
-        return CObjectID();
-    const bool first = IsPrimaryImageFirst();
-    const int n = images.size();
-    for (int step = 0; step < n; ++step) {
-        const CObjectID& image = images[first ? step : n - 1 - step];
-        if (IsMatchPrimary(image))
-            return image;
-    }
-    const CObjectID& fallback = first ? images.first() : images.last();
-    return HasMatchData(fallback) ? fallback : CObjectID();
+    return HasImageWithMatchData(GetFolderImages(folder));
 }
 
 ImageStatus CTheDocumentSQL::GetFolderImageStatus(const CObjectID& folder) const
 {
-    // first: the usable images from the last back to the primary one; second: bit 0 a primary
-    // image was met, bit 1 an image without match data was met.
-    ImageStatus status;
-    const CObjectIDList images = GetFolderImages(folder);
-    for (int i = images.size() - 1; i >= 0; --i) {
-        if (!HasMatchData(images[i])) {
-            status.second |= 2;
-            continue;
-        }
-        ++status.first;
-        if (IsMatchPrimary(images[i])) {
-            status.second |= 1;
-            break;
-        }
-    }
-    return status;
+    return MatchedImagesStatus(GetFolderImages(folder));
 }
 
-bool CTheDocumentSQL::FolderHasMatchedImages(const CObjectID& folder) const
+CObjectID CTheDocumentSQL::GetFolderPrimaryImage(const CObjectID& folder) const
 {
-    for (const CObjectID& image : GetFolderImages(folder))
-        if (HasMatchData(image))
-            return true;
-    return false;
+    return MatchedPrimaryImage(GetFolderImages(folder));
 }
 
 // The database keeps the primary flags with the matches: nothing is cleared here.
@@ -760,20 +691,12 @@ void CTheDocumentSQL::ClearFolderPrimary(const CObjectID&) {}
 
 PoseSet CTheDocumentSQL::GetFolderImagePoses(const CObjectID& folder) const
 {
-    // Spellings of one pose ("1" and "01", "a" and "A") count once.
-    PoseSet poses;
-    for (const CObjectID& image : GetFolderImages(folder))
-        for (const QString& pose : GetImagePose(image))
-            AddPose(poses, pose);
-    return poses;
+    return MatchedImagePoses(GetFolderImages(folder));
 }
 
 CObjectID CTheDocumentSQL::GetFolderImageByPose(const CObjectID& folder, const QString& pose) const
 {
-    for (const CObjectID& image : GetFolderImages(folder))
-        if (HoldsPose(GetImagePose(image), pose))
-            return image;
-    return CObjectID();
+    return MatchedImageByPose(GetFolderImages(folder), pose);
 }
 
 // Every workstation may change every folder: the rows carry no lock.

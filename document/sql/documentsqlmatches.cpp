@@ -5,6 +5,7 @@
 #include "core/myexception.h"
 #include "document/documentevents.h"
 #include "document/imagesource.h"
+#include "document/poses.h"
 #include "document/qwf/matchevents.h"
 #include "document/sql/imagestopic.h"
 #include "document/sql/matchestopic.h"
@@ -804,4 +805,66 @@ void CTheDocumentSQL::FlushPendingMatches()
 bool CTheDocumentSQL::HasPendingMatches() const
 {
     return !m_matches->pending.empty();
+}
+
+// The answers about the images matched to an object, from the match operations.
+
+bool CTheDocumentSQL::HasImageWithMatchData(const CObjectIDList& images) const
+{
+    for (const CObjectID& image : images)
+        if (HasMatchData(image))
+            return true;
+    return false;
+}
+
+ImageStatus CTheDocumentSQL::MatchedImagesStatus(const CObjectIDList& images) const
+{
+    // first: the usable images from the last back to the primary one; second: bit 0 a primary
+    // image was met, bit 1 an image without match data was met.
+    ImageStatus status;
+    for (int i = images.size() - 1; i >= 0; --i) {
+        if (!HasMatchData(images[i])) {
+            status.second |= 2;
+            continue;
+        }
+        ++status.first;
+        if (IsMatchPrimary(images[i])) {
+            status.second |= 1;
+            break;
+        }
+    }
+    return status;
+}
+
+CObjectID CTheDocumentSQL::MatchedPrimaryImage(const CObjectIDList& images) const
+{
+    if (images.isEmpty())
+        return CObjectID();
+    const bool first = IsPrimaryImageFirst();
+    const int n = images.size();
+    for (int step = 0; step < n; ++step) {
+        const CObjectID& image = images[first ? step : n - 1 - step];
+        if (IsMatchPrimary(image))
+            return image;
+    }
+    const CObjectID& fallback = first ? images.first() : images.last();
+    return HasMatchData(fallback) ? fallback : CObjectID();
+}
+
+PoseSet CTheDocumentSQL::MatchedImagePoses(const CObjectIDList& images) const
+{
+    // Spellings of one pose ("1" and "01", "a" and "A") count once.
+    PoseSet poses;
+    for (const CObjectID& image : images)
+        for (const QString& pose : GetImagePose(image))
+            AddPose(poses, pose);
+    return poses;
+}
+
+CObjectID CTheDocumentSQL::MatchedImageByPose(const CObjectIDList& images, const QString& pose) const
+{
+    for (const CObjectID& image : images)
+        if (HoldsPose(GetImagePose(image), pose))
+            return image;
+    return CObjectID();
 }

@@ -151,6 +151,11 @@ void CLabelCache::Link(const QString& label, const CObjectID& id)
     m_reverse[id].insert(label);
 }
 
+void CLabelCache::EnsureLabel(const QString& label)
+{
+    m_forward[label];
+}
+
 void CLabelCache::EraseObjects(const std::vector<CObjectID>& objects)
 {
     for (const CObjectID& id : objects) {

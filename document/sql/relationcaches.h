@@ -58,6 +58,8 @@ class CLabelCache {
 public:
     bool HasLabel(const QString& label) const;
     void Link(const QString& label, const CObjectID& id);
+    // Marks the label loaded, with no objects when it had none.
+    void EnsureLabel(const QString& label);
     void EraseObjects(const std::vector<CObjectID>& objects);
     // The objects of a loaded label (empty when not loaded).
     ObjectIDSet Objects(const QString& label) const;

@@ -422,6 +422,28 @@ TEST_F(DatabaseFolders, FamilyRecordsAndSetsAreReadOnceAndGiveAGID)
 
 } // namespace
 
+TEST_F(DatabaseFolders, ANewFieldListMakesTheKeptDetailsWritersAnew)
+{
+    m_db->Query("ALTER TABLE FolderDetails ADD COLUMN Room VARCHAR(32) NULL");
+    m_db->Query("INSERT INTO Fields (FieldSet,Sequence,Name,Type) VALUES (2,2,'Room',0)");
+    const CObjectID room(Text("SELECT FieldID FROM Fields WHERE Name='Room'"));
+    const CObjectID folder = Folder(QStringLiteral("Class"));
+    CDetailsValues values;
+    values.SetValue(room, Variant(QStringLiteral("R1")));
+    m_back->SetFolderDetails(folder, values);
+    // A global field joins the list ahead of the first: the writer of all columns binds both.
+    m_db->Query("ALTER TABLE FolderDetails ADD COLUMN Early VARCHAR(32) NULL");
+    m_db->Query("INSERT INTO Fields (FieldSet,Sequence,Name,Type) VALUES (2,1,'Early',0)");
+    const CObjectID early(Text("SELECT FieldID FROM Fields WHERE Name='Early'"));
+    m_back->SetFolderDetailFields(m_back->GetDetailFields().folderFields);
+    ASSERT_EQ(m_back->GetDetailFields().folderFields.GetCount(), 2);
+    values.SetValue(room, Variant(QStringLiteral("R2")));
+    values.SetValue(early, Variant(QStringLiteral("E")));
+    m_back->SetFolderDetails(folder, values);
+    EXPECT_EQ(Text("SELECT CONCAT(Early,' ',Room) FROM FolderDetails WHERE FolderID=" + folder.Text().toUtf8()),
+              QStringLiteral("E R2"));
+}
+
 TEST_F(DatabaseFolders, TheRecordLoaderKeepsItsColumnsWhenTheFieldListChanges)
 {
     m_db->Query("ALTER TABLE FolderDetails ADD COLUMN Room VARCHAR(32) NULL");

@@ -1,0 +1,571 @@
+// The database back end's families and family sets: listing, finding, reading, renaming, re-keying,
+// moving, adding and deleting them, and the answers about the images matched to a family.
+#include "document/sql/documentsql.h"
+
+#include "core/base64.h"
+#include "core/myexception.h"
+#include "core/shellhelpers.h"
+#include "document/documentevents.h"
+#include "document/documenthelpers.h"
+#include "document/fieldtexts.h"
+#include "document/sql/detailssplit.h"
+#include "document/sql/documentsqlcaches_p.h"
+#include "document/sql/matchestopic.h"
+#include "platform/com/guid.h"
+#include "sql/server.h"
+#include "sql/statementcache.h"
+#include "sql/statements.h"
+
+#include <QDateTime>
+
+namespace {
+
+const sql::StatementRegistration kStatements{
+    {"families", "List", "SELECT FamilyID FROM Families WHERE JobID=?", 1},
+    {"families", "InNoSet", "SELECT FamilyID FROM Families WHERE JobID=? AND FamilySetID IS NULL", 1},
+    {"families", "InSet", "SELECT FamilyID FROM Families WHERE JobID=? AND FamilySetID=?", 2},
+    {"families", "SetOf", "SELECT FamilySetID FROM Families WHERE FamilyID=?", 1},
+    {"families", "SetSet", "UPDATE Families SET FamilySetID=? WHERE FamilyID=?", 2},
+    {"families", "SetName", "UPDATE Families SET Name=? WHERE FamilyID=?", 2},
+    {"families", "SetIdentifier", "UPDATE Families SET FamilyIdentifier=? WHERE FamilyID=?", 2},
+    {"families", "SetKey", "UPDATE Families SET FamilyKey=? WHERE FamilyID=?", 2},
+    {"families", "FindByKey", "SELECT FamilyID FROM Families WHERE JobID=? AND FamilyKey=?", 2},
+    {"families", "FindByGID", "SELECT FamilyID FROM Families WHERE JobID=? AND FamilyGID=?", 2},
+    {"families", "FindByKeyInAnyJob", "SELECT FamilyID FROM Families WHERE FamilyKey=?", 1},
+    {"families", "JobOf", "SELECT JobID FROM Families WHERE FamilyID=?", 1},
+    {"families", "DeleteOrderItems", "DELETE FROM OrderItems WHERE FamilyID=?", 1},
+    {"families", "Delete", "DELETE FROM Families WHERE FamilyID=?", 1},
+    {"families", "Insert",
+     "INSERT INTO Families (JobID,FamilyGID,FamilyKey,FamilySetID,FolderID,Name,CreatedAt,CreatedBy) VALUES "
+     "(?,?,?,?,?,?,?,?)",
+     8},
+    {"families", "InsertExtra",
+     "INSERT INTO FamilyExtras (FamilyID,FieldID,TextValue,IntegerValue,FloatValue,DateValue,BlobValue) VALUES (?:7)", 7},
+    {"families", "InsertLabel", "INSERT INTO FamilyLabels (FamilyID,Label) VALUES (?,?)", 2},
+    {"families", "KeyOf", "SELECT FamilyKey FROM Families WHERE FamilyID=?", 1},
+    {"families", "SetSetName", "UPDATE FamilySets SET Name=? WHERE FamilySetID=?", 2},
+    {"families", "SetSetKey", "UPDATE FamilySets SET FamilySetKey=? WHERE FamilySetID=?", 2},
+    {"families", "FindSetByKey", "SELECT FamilySetID FROM FamilySets WHERE JobID=? AND FamilySetKey=?", 2},
+    {"families", "DeleteSet", "DELETE FROM FamilySets WHERE FamilySetID=?", 1},
+    {"families", "InsertSet", "INSERT INTO FamilySets (JobID,FamilySetKey,Name) VALUES (?,?,?)", 3},
+    {"families", "SetKeyOf", "SELECT FamilySetKey FROM FamilySets WHERE FamilySetID=?", 1},
+};
+
+} // namespace
+
+// Family sets.
+
+CObjectIDList CTheDocumentSQL::GetFamilySets() const
+{
+    CObjectIDList ids;
+    for (const auto& entry : GetFamilySetRecords())
+        if (!entry.first.IsEmpty())
+            ids.append(entry.first);
+    return ids;
+}
+
+CObjectID CTheDocumentSQL::CreateFamilySet(const QString& name, const QString& key)
+{
+    CFamilySetRecord set;
+    set.Name = name;
+    set.FamilySetKey = key;
+    return AddFamilySet(set);
+}
+
+CObjectID CTheDocumentSQL::AddFamilySet(const CFamilySetRecord& set)
+{
+    auto insert = Server().Prepare(sql::StatementText("families", "InsertSet"), 3);
+    insert->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
+    insert->BindValue(1, sql::Value(set.FamilySetKey.isEmpty() ? MakeRandomKey() : set.FamilySetKey));
+    insert->BindValue(2, sql::Value(set.Name.isNull() ? QStringLiteral("") : set.Name));
+    insert->Execute();
+    const CObjectID id(QString::number(Server().GetLastInsertId()));
+    auto keyOf = m_statements->Prepare(sql::FindStatement("families", "SetKeyOf"));
+    BindId(*keyOf, 0, id);
+    const QString key = keyOf->Execute()->GetSingleValue().ToQString();
+    FamilyCache& cache = *m_familyCache;
+    if (!cache.setsStale) {
+        CFamilySetRecord record(set);
+        record.id = id.Text();
+        record.FamilySetKey = key;
+        cache.sets[id] = record;
+    }
+    // A new set has no families yet.
+    cache.setFamilies.EnsureKey(id);
+    AddFamilySetEvent added(id);
+    RaiseEvent(added);
+    return id;
+}
+
+// An id the job does not have reads as an empty record; the set list is not given an entry for it.
+CFamilySetRecord CTheDocumentSQL::GetFamilySet(const CObjectID& set) const
+{
+    const auto& sets = GetFamilySetRecords();
+    auto found = sets.find(set);
+    return found == sets.end() ? CFamilySetRecord() : found->second;
+}
+
+QString CTheDocumentSQL::GetFamilySetKey(const CObjectID& set) const
+{
+    return GetFamilySet(set).FamilySetKey;
+}
+
+QString CTheDocumentSQL::GetFamilySetName(const CObjectID& set) const
+{
+    return GetFamilySet(set).Name;
+}
+
+void CTheDocumentSQL::SetFamilySetName(const CObjectID& set, const QString& name)
+{
+    auto statement = m_statements->Prepare(sql::FindStatement("families", "SetSetName"));
+    statement->BindValue(0, sql::Value(name.isNull() ? QStringLiteral("") : name));
+    BindId(*statement, 1, set);
+    statement->Execute();
+    FamilyCache& cache = *m_familyCache;
+    if (!cache.setsStale) {
+        auto found = cache.sets.find(set);
+        if (found != cache.sets.end())
+            found->second.Name = name;
+    }
+    RenameFamilySetEvent renamed(set);
+    RaiseEvent(renamed);
+}
+
+void CTheDocumentSQL::SetFamilySetKey(const CObjectID& set, const QString& key)
+{
+    const QString stored = key.isEmpty() ? MakeRandomKey() : key;
+    auto statement = m_statements->Prepare(sql::FindStatement("families", "SetSetKey"));
+    statement->BindValue(0, sql::Value(stored));
+    BindId(*statement, 1, set);
+    statement->Execute();
+    FamilyCache& cache = *m_familyCache;
+    if (!cache.setsStale) {
+        auto found = cache.sets.find(set);
+        if (found != cache.sets.end())
+            found->second.FamilySetKey = stored;
+    }
+}
+
+CObjectID CTheDocumentSQL::FindFamilySetByKey(const QString& key) const
+{
+    auto statement = m_statements->Prepare(sql::FindStatement("families", "FindSetByKey"));
+    statement->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
+    statement->BindValue(1, sql::Value(key));
+    return IdText(statement->Execute()->GetSingleValue());
+}
+
+void CTheDocumentSQL::DeleteFamilySet(const CObjectID& set)
+{
+    auto statement = m_statements->Prepare(sql::FindStatement("families", "DeleteSet"));
+    BindId(*statement, 0, set);
+    statement->Execute();
+    FamilyCache& cache = *m_familyCache;
+    if (!cache.setsStale)
+        cache.sets.erase(set);
+    cache.setFamilies.EraseKey(set);
+    cache.familySet.EraseParents({set});
+    // The schema moves the set's families to no set: the list of families without one is read
+    // again on its next use.
+    if (!set.IsEmpty())
+        cache.setFamilies.EraseKey(CObjectID());
+    RemoveFamilySetEvent removed(set);
+    RaiseEvent(removed);
+}
+
+bool CTheDocumentSQL::IsFamilySetChangeAllowed(const CObjectID&) const
+{
+    return true;
+}
+
+// Families: lists and lookups.
+
+CObjectIDList CTheDocumentSQL::GetFamilies() const
+{
+    SortedIdList& ids = m_familyCache->ids;
+    if (!ids.IsLoaded()) {
+        ids.Reset();
+        auto statement = m_statements->Prepare(sql::FindStatement("families", "List"));
+        statement->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
+        auto rows = statement->Execute();
+        while (rows->Next()) {
+            sql::Value id;
+            rows->GetValue(0, &id);
+            ids.Append(CObjectID(id.ToQString()));
+        }
+        ids.SetLoaded();
+    }
+    return ids.List();
+}
+
+bool CTheDocumentSQL::FamilyExists(const CObjectID& family) const
+{
+    GetFamilies();
+    return m_familyCache->ids.Contains(family);
+}
+
+CObjectIDList CTheDocumentSQL::GetFamiliesInSet(const CObjectID& set) const
+{
+    FamilyCache& cache = *m_familyCache;
+    if (const CLinkCache::Keys* families = cache.setFamilies.Find(set))
+        return ListOf(*families);
+    std::shared_ptr<sql::PreparedStmt> statement;
+    if (set.IsEmpty()) {
+        statement = m_statements->Prepare(sql::FindStatement("families", "InNoSet"));
+    } else {
+        statement = m_statements->Prepare(sql::FindStatement("families", "InSet"));
+        BindId(*statement, 1, set);
+    }
+    statement->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
+    auto rows = statement->Execute();
+    cache.setFamilies.EnsureKey(set);
+    while (rows->Next()) {
+        sql::Value id;
+        rows->GetValue(0, &id);
+        const CObjectID family(id.ToQString());
+        cache.setFamilies.Link(set, family);
+        cache.familySet.SetParent(family, set);
+    }
+    return ListOf(*cache.setFamilies.Find(set));
+}
+
+CObjectID CTheDocumentSQL::GetFamilySetOfFamily(const CObjectID& family) const
+{
+    CParentCache& sets = m_familyCache->familySet;
+    if (const CObjectID* set = sets.Find(family))
+        return *set;
+    auto statement = m_statements->Prepare(sql::FindStatement("families", "SetOf"));
+    BindId(*statement, 0, family);
+    const CObjectID set = IdText(statement->Execute()->GetSingleValue());
+    sets.SetParent(family, set);
+    return set;
+}
+
+CFamilyRecord CTheDocumentSQL::GetFamily(const CObjectID& family) const
+{
+    return GetFamilyRecord(family);
+}
+
+QString CTheDocumentSQL::GetFamilyName(const CObjectID& family) const
+{
+    return GetFamilyRecord(family).Name;
+}
+
+QString CTheDocumentSQL::GetFamilyKey(const CObjectID& family) const
+{
+    return GetFamilyRecord(family).FamilyKey;
+}
+
+// Every database family has a key.
+QString CTheDocumentSQL::EnsureFamilyKey(const CObjectID& family)
+{
+    return GetFamilyKey(family);
+}
+
+QString CTheDocumentSQL::GetFamilyIdentifier(const CObjectID& family) const
+{
+    return GetFamilyRecord(family).FamilyIdentifier;
+}
+
+QByteArray CTheDocumentSQL::GetFamilyGIDString(const CObjectID& family) const
+{
+    return EnsureGIDText(GetFamilyRecord(family));
+}
+
+CObjectID CTheDocumentSQL::FindFamilyByKey(const QString& key) const
+{
+    auto statement = m_statements->Prepare(sql::FindStatement("families", "FindByKey"));
+    statement->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
+    statement->BindValue(1, sql::Value(key));
+    return IdText(statement->Execute()->GetSingleValue());
+}
+
+CObjectID CTheDocumentSQL::FindFamilyByGID(const QByteArray& gid) const
+{
+    auto statement = m_statements->Prepare(sql::FindStatement("families", "FindByGID"));
+    statement->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
+    statement->BindValue(1, sql::Value::FromText(gid, sql::Value::Utf8CodePage));
+    return IdText(statement->Execute()->GetSingleValue());
+}
+
+CObjectID CTheDocumentSQL::FindFamilyByKeyInAnyJob(const QString& key) const
+{
+    auto statement = m_statements->Prepare(sql::FindStatement("families", "FindByKeyInAnyJob"));
+    statement->BindValue(0, sql::Value(key));
+    return IdText(statement->Execute()->GetSingleValue());
+}
+
+qint32 CTheDocumentSQL::GetFamilyJobID(const CObjectID& family) const
+{
+    auto statement = m_statements->Prepare(sql::FindStatement("families", "JobOf"));
+    BindId(*statement, 0, family);
+    return statement->Execute()->GetSingleValue().ToInt();
+}
+
+CObjectID CTheDocumentSQL::FindFamilyByIdentifier(const QString& identifier) const
+{
+    if (identifier.isEmpty())
+        return CObjectID();
+    CObjectID field = GetFamilyIdentityField();
+    if (field.IsEmpty())
+        field = FindIdField(EnsureDetailsSetup().familyFields);
+    const CObjectIDList families = GetFamilies();
+    // Any family's identifier column wins over an earlier family's identifier field.
+    for (const CObjectID& family : families) {
+        if (GetFamilyRecord(family).FamilyIdentifier.compare(identifier, Qt::CaseInsensitive) == 0)
+            return family;
+    }
+    if (field.IsEmpty())
+        return CObjectID();
+    for (const CObjectID& family : families) {
+        if (VariantToText(GetFamilyRecord(family).details.GetValue(field)).compare(identifier, Qt::CaseInsensitive) == 0)
+            return family;
+    }
+    return CObjectID();
+}
+
+// Changing a family: the statement first, then the cache, then the events.
+
+void CTheDocumentSQL::SetFamilyName(const CObjectID& family, const QString& name)
+{
+    auto statement = m_statements->Prepare(sql::FindStatement("families", "SetName"));
+    statement->BindValue(0, sql::Value(name.isNull() ? QStringLiteral("") : name));
+    BindId(*statement, 1, family);
+    statement->Execute();
+    GetFamilyRecord(family).Name = name;
+    RenameFamilyEvent renamed(family);
+    RaiseEvent(renamed);
+    FamilyEvent families;
+    RaiseEvent(families);
+}
+
+void CTheDocumentSQL::SetFamilyIdentifier(const CObjectID& family, const QString& identifier)
+{
+    auto statement = m_statements->Prepare(sql::FindStatement("families", "SetIdentifier"));
+    statement->BindValue(0, sql::Value(identifier), !identifier.isEmpty());
+    BindId(*statement, 1, family);
+    statement->Execute();
+    auto cached = m_familyCache->records.find(family);
+    if (cached != m_familyCache->records.end())
+        cached->second.FamilyIdentifier = identifier;
+    ChangeFamilyEvent changed(family);
+    RaiseEvent(changed);
+    FamilyEvent families;
+    RaiseEvent(families);
+}
+
+// An empty key gives the family a new random one.
+void CTheDocumentSQL::SetFamilyKey(const CObjectID& family, const QString& key)
+{
+    const QString stored = key.isEmpty() ? MakeRandomKey() : key;
+    auto statement = m_statements->Prepare(sql::FindStatement("families", "SetKey"));
+    statement->BindValue(0, sql::Value(stored));
+    BindId(*statement, 1, family);
+    statement->Execute();
+    auto cached = m_familyCache->records.find(family);
+    if (cached != m_familyCache->records.end())
+        cached->second.FamilyKey = stored;
+}
+
+void CTheDocumentSQL::SetFamilySet(const CObjectID& family, const CObjectID& set)
+{
+    const CObjectID old = GetFamilySetOfFamily(family);
+    if (old.Text() == set.Text())
+        return;
+    auto statement = m_statements->Prepare(sql::FindStatement("families", "SetSet"));
+    BindId(*statement, 0, set);
+    BindId(*statement, 1, family);
+    statement->Execute();
+    FamilyCache& cache = *m_familyCache;
+    cache.familySet.SetParent(family, set);
+    // The list of families without a set follows too.
+    if (cache.setFamilies.Find(old))
+        cache.setFamilies.Unlink(old, family);
+    if (cache.setFamilies.Find(set))
+        cache.setFamilies.Link(set, family);
+    MoveFamilyEvent moved(family, old, set);
+    RaiseEvent(moved);
+    FamilyEvent families;
+    RaiseEvent(families);
+}
+
+bool CTheDocumentSQL::IsFamilyChangeAllowed(const CObjectID&) const
+{
+    return true;
+}
+
+// Adding and deleting.
+
+CObjectID CTheDocumentSQL::CreateFamily(const CObjectID& set, const CObjectID& folder, const QString& name,
+                                        const CDetailsValues& values, const QString& key)
+{
+    CFamilyRecord record;
+    record.Name = name;
+    record.details = values;
+    record.FamilyKey = key;
+    return AddFamily(record, set, folder);
+}
+
+CObjectID CTheDocumentSQL::AddFamily(const CFamilyRecord& family, const CObjectID& set, const CObjectID& folder)
+{
+    CFamilyRecord record(family);
+    const CreationInfo stamp =
+        record.creation.IsNull() ? CreationInfo(QDateTime::currentDateTime(), GetUserAtComputer()) : record.creation;
+    QByteArray gid = EnsureGIDText(record);
+    if (gid.isEmpty()) {
+        GUID guid;
+        if (FAILED(CoCreateGuid(&guid)))
+            THROW_MYEXCEPTION(E_FAIL);
+        gid = GuidToKeyText(&guid);
+    }
+    const QString key = record.FamilyKey.isEmpty() ? MakeRandomKey() : record.FamilyKey;
+    CObjectID id;
+    {
+        sql::Transaction transaction(Server());
+        auto insert = Server().Prepare(sql::StatementText("families", "Insert"), 8);
+        insert->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
+        insert->BindValue(1, sql::Value(gid.constData()));
+        insert->BindValue(2, sql::Value(key));
+        BindId(*insert, 3, set);
+        BindId(*insert, 4, folder);
+        insert->BindValue(5, sql::Value(record.Name.isNull() ? QStringLiteral("") : record.Name));
+        insert->BindValue(6, sql::Value(stamp.created), stamp.created.isValid());
+        insert->BindValue(7, sql::Value(stamp.creator), !stamp.creator.isNull());
+        insert->Execute();
+        // The rows beside it name the new family by its id, read before any other insert runs.
+        id = CObjectID(QString::number(Server().GetLastInsertId()));
+        const CDetailsSplit split = GetFamilyDetailsSplit(record.details, false);
+        if (split.GetColumnCount() > 0) {
+            auto details = Server().Prepare(DetailsInsertText(split, "FamilyDetails", "FamilyID", Server()),
+                                            split.GetColumnCount() + 1);
+            BindId(*details, 0, id);
+            BindDetailsColumns(*details, 1, split);
+            details->Execute();
+        }
+        if (split.GetExtraCount() > 0) {
+            auto extras = m_statements->Prepare(sql::FindStatement("families", "InsertExtra"));
+            for (int i = 0; i < split.GetExtraCount(); ++i) {
+                const VARIANT& value = split.GetExtraValue(i);
+                if (value.vt == VT_EMPTY)
+                    continue;
+                extras->ClearBindings();
+                BindId(*extras, 0, id);
+                extras->BindValue(1, sql::Value(split.GetExtraField(i).id.Text()));
+                BindExtrasValue(*extras, 2, split.GetExtraField(i), value);
+                extras->Execute();
+            }
+        }
+        if (!record.label.isEmpty()) {
+            auto label = m_statements->Prepare(sql::FindStatement("families", "InsertLabel"));
+            BindId(*label, 0, id);
+            label->BindValue(1, sql::Value(record.label));
+            label->Execute();
+        }
+        // Read before the commit: when it fails, the family goes back with the transaction and
+        // no cache holds its id.
+        auto keyOf = m_statements->Prepare(sql::FindStatement("families", "KeyOf"));
+        BindId(*keyOf, 0, id);
+        record.FamilyKey = keyOf->Execute()->GetSingleValue().ToQString();
+        transaction.Commit();
+    }
+
+    FamilyCache& cache = *m_familyCache;
+    if (cache.ids.IsLoaded())
+        cache.ids.Append(id);
+    record.id = id.Text();
+    record.creation = CreationInfo(stamp.created, stamp.creator);
+    // The cached GID is the one the row holds.
+    record.FamilyGID = gid;
+    cache.records[id] = record;
+    cache.familySet.SetParent(id, set);
+    cache.homeFolder.SetParent(id, folder);
+    if (cache.setFamilies.Find(set))
+        cache.setFamilies.Link(set, id);
+    if (cache.folderFamilies.Find(folder))
+        cache.folderFamilies.Link(folder, id);
+    // A new family belongs to no folder beside its home.
+    cache.folderMemberships.EnsureKey(id);
+    if (!record.label.isEmpty() && cache.labels.HasLabel(record.label))
+        cache.labels.Link(record.label, id);
+    cache.members.EnsureKey(id);
+    // A new family carries its own identifier value.
+    cache.idValuesStale = true;
+    AddFamilyEvent added(id);
+    RaiseEvent(added);
+    FamilyEvent families;
+    RaiseEvent(families);
+    if (!folder.IsEmpty()) {
+        FolderEvent folders;
+        RaiseEvent(folders);
+    }
+    return id;
+}
+
+void CTheDocumentSQL::DeleteFamily(const CObjectID& family)
+{
+    {
+        sql::Transaction transaction(Server());
+        for (const char* name : {"DeleteOrderItems", "Delete"}) {
+            auto statement = m_statements->Prepare(sql::FindStatement("families", name));
+            BindId(*statement, 0, family);
+            statement->Execute();
+        }
+        transaction.Commit();
+    }
+
+    FamilyCache& cache = *m_familyCache;
+    cache.ids.Remove(family);
+    cache.records.erase(family);
+    cache.familySet.EraseChild(family);
+    cache.homeFolder.EraseChild(family);
+    cache.tags.EraseKey(family);
+    cache.setFamilies.EraseValue(family);
+    cache.members.EraseKey(family);
+    cache.memberEntries.RemoveFamily(family);
+    cache.subjectFamilies.EraseValue(family);
+    // No cached list of a folder, a folder's members or a label keeps the family either.
+    cache.folderFamilies.EraseValue(family);
+    cache.folderMemberships.EraseKey(family);
+    cache.labels.EraseObjects({family});
+    for (auto it = cache.idValues.begin(); it != cache.idValues.end();)
+        it = it->second == family ? cache.idValues.erase(it) : std::next(it);
+    m_matches->DropSorted(MatchFamily, family);
+    RemoveFamilyEvent removed(family);
+    RaiseEvent(removed);
+    FamilyEvent families;
+    RaiseEvent(families);
+}
+
+// The images matched to a family, from the match operations.
+
+CObjectIDList CTheDocumentSQL::GetFamilyImages(const CObjectID& family) const
+{
+    return GetFamilyMatchImages(family);
+}
+
+bool CTheDocumentSQL::FamilyHasMatchedImages(const CObjectID& family) const
+{
+    return HasImageWithMatchData(GetFamilyImages(family));
+}
+
+ImageStatus CTheDocumentSQL::GetFamilyImageStatus(const CObjectID& family) const
+{
+    return MatchedImagesStatus(GetFamilyImages(family));
+}
+
+CObjectID CTheDocumentSQL::GetFamilyPrimaryImage(const CObjectID& family) const
+{
+    return MatchedPrimaryImage(GetFamilyImages(family));
+}
+
+// The database keeps the primary flags with the matches: nothing is cleared here.
+void CTheDocumentSQL::ClearFamilyPrimary(const CObjectID&) {}
+
+PoseSet CTheDocumentSQL::GetFamilyImagePoses(const CObjectID& family) const
+{
+    return MatchedImagePoses(GetFamilyImages(family));
+}
+
+CObjectID CTheDocumentSQL::GetFamilyImageByPose(const CObjectID& family, const QString& pose) const
+{
+    return MatchedImageByPose(GetFamilyImages(family), pose);
+}

@@ -1,0 +1,260 @@
+// The database back end's family details values, label and tags, and the family lookups by label
+// and by identifier value.
+#include "document/sql/documentsql.h"
+
+#include "document/documentevents.h"
+#include "document/fieldtexts.h"
+#include "document/sql/detailssplit.h"
+#include "document/sql/documentsqlcaches_p.h"
+#include "sql/server.h"
+#include "sql/statementcache.h"
+#include "sql/statements.h"
+
+#include <optional>
+
+namespace {
+
+const sql::StatementRegistration kStatements{
+    {"families", "SetExtra",
+     "INSERT INTO FamilyExtras (FamilyID,FieldID,TextValue,IntegerValue,FloatValue,DateValue,BlobValue) VALUES (?:7) ON "
+     "DUPLICATE KEY UPDATE TextValue=VALUES(TextValue),IntegerValue=VALUES(IntegerValue),FloatValue=VALUES("
+     "FloatValue),DateValue=VALUES(DateValue),BlobValue=VALUES(BlobValue)",
+     7},
+    {"families", "DeleteExtra", "DELETE FROM FamilyExtras WHERE FamilyID=? AND FieldID=?", 2},
+    {"families", "DeleteLabels", "DELETE FROM FamilyLabels WHERE FamilyID=?", 1},
+    {"families", "ByLabel",
+     "SELECT Labels.FamilyID FROM Families LEFT JOIN FamilyLabels AS Labels USING (FamilyID) WHERE Families.JobID=? AND "
+     "Labels.Label=?",
+     2},
+    {"families", "Tags", "SELECT Tag FROM FamilyTags WHERE FamilyID=?", 1},
+    {"families", "InsertTag", "INSERT INTO FamilyTags (FamilyID,Tag) VALUES (?,?) ON DUPLICATE KEY UPDATE Tag=VALUES(Tag)", 2},
+    {"families", "DeleteTags", "DELETE FROM FamilyTags WHERE FamilyID=?", 1},
+};
+
+} // namespace
+
+CDetailsValues CTheDocumentSQL::GetFamilyDetails(const CObjectID& family) const
+{
+    return GetFamilyRecord(family).details;
+}
+
+Variant CTheDocumentSQL::GetFamilyDetail(const CObjectID& family, const CObjectID& field) const
+{
+    return Variant(GetFamilyRecord(family).details.GetValue(field));
+}
+
+void CTheDocumentSQL::SetFamilyDetail(const CObjectID& family, const CObjectID& fieldId, const VARIANT& value)
+{
+    const CDetailsFields& fields = EnsureDetailsSetup().familyFields;
+    CFamilyRecord& record = GetFamilyRecord(family);
+    if (!fields.Contains(fieldId) || VariantEqual(record.details.GetValue(fieldId), value))
+        return;
+    const CDetailsField field = fields.Get(fieldId);
+    const bool empty = value.vt == VT_EMPTY;
+    if (!IsColumnField(field)) {
+        auto statement = m_statements->Prepare(sql::FindStatement("families", empty ? "DeleteExtra" : "SetExtra"));
+        BindId(*statement, 0, family);
+        statement->BindValue(1, sql::Value(field.id.Text()));
+        if (!empty)
+            BindExtrasValue(*statement, 2, field, value);
+        statement->Execute();
+    } else {
+        auto statement = KeptStatementOf(Server(), m_familyCache->columnStatements[field.id],
+                                         DetailsColumnUpsertText(field, "FamilyDetails", "FamilyID", Server()), 2);
+        BindId(*statement, 0, family);
+        statement->BindValue(1, DetailsBindValue(field, value), !empty);
+        statement->Execute();
+    }
+    record.details.SetValue(field.id, value);
+    m_familyCache->idValuesStale = true;
+    ChangeFamilyEvent changed(family);
+    RaiseEvent(changed);
+    // When the database keeps pack pages, the digital pages of the family's pages follow a new
+    // e-mail address here.
+}
+
+void CTheDocumentSQL::SetFamilyDetails(const CObjectID& family, const CDetailsValues& values)
+{
+    const CDetailsSplit split = GetFamilyDetailsSplit(values, true);
+    CFamilyRecord& record = GetFamilyRecord(family);
+    const CDetailsValues before = record.details;
+    std::optional<sql::Transaction> transaction;
+    if (split.GetExtraCount() > 0)
+        transaction.emplace(Server());
+    try {
+        if (split.GetColumnCount() > 0) {
+            auto statement = KeptStatementOf(Server(), m_familyCache->detailsStatement,
+                                             DetailsUpsertText(split, "FamilyDetails", "FamilyID", Server()),
+                                             split.GetColumnCount() + 1);
+            BindId(*statement, 0, family);
+            BindDetailsColumns(*statement, 1, split);
+            statement->Execute();
+        }
+        for (int i = 0; i < split.GetExtraCount(); ++i)
+            SetFamilyDetail(family, split.GetExtraField(i).id, split.GetExtraValue(i));
+        if (transaction)
+            transaction->Commit();
+    } catch (...) {
+        // The rows went back with the transaction: the cached values go back with them.
+        record.details = before;
+        throw;
+    }
+    record.details = values;
+    m_familyCache->idValuesStale = true;
+    ChangeFamilyEvent changed(family);
+    RaiseEvent(changed);
+    // When the database keeps pack pages, the digital pages of the family's pages follow a new
+    // e-mail address here.
+}
+
+QString CTheDocumentSQL::GetFamilyLabel(const CObjectID& family) const
+{
+    return GetFamilyRecord(family).label;
+}
+
+void CTheDocumentSQL::SetFamilyLabels(const CObjectID& family, const QString& labels)
+{
+    auto remove = m_statements->Prepare(sql::FindStatement("families", "DeleteLabels"));
+    BindId(*remove, 0, family);
+    remove->Execute();
+    if (!labels.isEmpty()) {
+        auto insert = m_statements->Prepare(sql::FindStatement("families", "InsertLabel"));
+        BindId(*insert, 0, family);
+        insert->BindValue(1, sql::Value(labels));
+        insert->Execute();
+    }
+    GetFamilyRecord(family).label = labels;
+    CLabelCache& cache = m_familyCache->labels;
+    cache.EraseObjects({family});
+    if (!labels.isEmpty() && cache.HasLabel(labels))
+        cache.Link(labels, family);
+    ChangeFamilyEvent changed(family);
+    RaiseEvent(changed);
+    FamilyEvent families;
+    RaiseEvent(families);
+}
+
+// The database keeps the label written by SetFamilyLabels; this one only tells the views.
+void CTheDocumentSQL::SetFamilyLabel(const CObjectID& family, const QString&)
+{
+    ChangeFamilyEvent changed(family);
+    RaiseEvent(changed);
+    FamilyEvent families;
+    RaiseEvent(families);
+}
+
+CObjectIDList CTheDocumentSQL::FindFamiliesByLabel(const QString& label) const
+{
+    if (label.isEmpty())
+        return CObjectIDList();
+    CLabelCache& cache = m_familyCache->labels;
+    if (!cache.HasLabel(label)) {
+        auto statement = m_statements->Prepare(sql::FindStatement("families", "ByLabel"));
+        statement->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
+        statement->BindValue(1, sql::Value(label));
+        auto rows = statement->Execute();
+        std::vector<CObjectID> found;
+        while (rows->Next()) {
+            sql::Value id;
+            rows->GetValue(0, &id);
+            found.emplace_back(id.ToQString());
+        }
+        // Remembered also when no family carries it.
+        cache.EnsureLabel(label);
+        for (const CObjectID& family : found)
+            cache.Link(label, family);
+    }
+    return ListOf(cache.Objects(label));
+}
+
+CObjectIDList CTheDocumentSQL::FindFamiliesByLabelInFolder(const QString& label, const CObjectID& folder) const
+{
+    const CObjectIDList all = FindFamiliesByLabel(label);
+    CObjectIDList inFolder;
+    for (const CObjectID& family : all)
+        if (GetFamilyFolder(family) == folder)
+            inFolder.append(family);
+    // A label no family of the folder carries falls back to the families of the whole job.
+    return inFolder.isEmpty() ? all : inFolder;
+}
+
+TextSet CTheDocumentSQL::GetFamilyTags(const CObjectID& family) const
+{
+    if (family.IsEmpty())
+        return TextSet();
+    CTagsCache& tags = m_familyCache->tags;
+    if (const TextSet* cached = tags.Find(family))
+        return *cached;
+    auto statement = m_statements->Prepare(sql::FindStatement("families", "Tags"));
+    BindId(*statement, 0, family);
+    auto rows = statement->Execute();
+    TextSet set;
+    while (rows->Next()) {
+        sql::Value tag;
+        rows->GetValue(0, &tag);
+        set.insert(tag.ToQString());
+    }
+    tags.SetTags(family, set);
+    return set;
+}
+
+void CTheDocumentSQL::SetFamilyTags(const CObjectID& family, const TextSet& tags)
+{
+    if (family.IsEmpty())
+        return;
+    {
+        sql::Transaction transaction(Server());
+        if (tags.empty()) {
+            auto remove = m_statements->Prepare(sql::FindStatement("families", "DeleteTags"));
+            BindId(*remove, 0, family);
+            remove->Execute();
+        } else {
+            auto insert = m_statements->Prepare(sql::FindStatement("families", "InsertTag"));
+            BindId(*insert, 0, family);
+            for (const QString& tag : tags) {
+                insert->BindValue(1, sql::Value(tag));
+                insert->Execute();
+            }
+            auto others = m_statements->Prepare("DELETE FROM FamilyTags WHERE FamilyID=? AND Tag NOT IN (?:"
+                                                    + QByteArray::number(qulonglong(tags.size())) + ")",
+                                                int(tags.size()) + 1);
+            BindId(*others, 0, family);
+            int index = 1;
+            for (const QString& tag : tags)
+                others->BindValue(index++, sql::Value(tag));
+            others->Execute();
+        }
+        transaction.Commit();
+    }
+    m_familyCache->tags.SetTags(family, tags);
+    FamilyTagsEvent changed(family);
+    RaiseEvent(changed);
+    FamilyEvent families;
+    RaiseEvent(families);
+}
+
+CObjectIDList CTheDocumentSQL::FindFamiliesByIdValue(const QString& value) const
+{
+    FamilyCache& cache = *m_familyCache;
+    if (cache.idValuesStale) {
+        cache.idValues.clear();
+        const CDetailsFields& fields = EnsureDetailsSetup().familyFields;
+        for (const CObjectID& family : GetFamilies()) {
+            const QString id = GetIdValue(fields, GetFamilyRecord(family).details);
+            if (!id.isEmpty())
+                cache.idValues.emplace(id, family);
+        }
+        cache.idValuesStale = false;
+    }
+    CObjectIDList ids;
+    const auto range = cache.idValues.equal_range(value);
+    for (auto it = range.first; it != range.second; ++it)
+        ids.append(it->second);
+    return ids;
+}
+
+void CTheDocumentSQL::InvalidateFamilyIdValues() const
+{
+    m_familyCache->idValues.clear();
+    m_familyCache->idValuesStale = true;
+}
