@@ -1,11 +1,14 @@
-// The program's colour-management settings as the job's colour profiles use them: whether colour
-// management is on and the default profile new jobs take.
+// The program's colour-management settings as the job's colour profiles and the render devices
+// use them: whether colour management is on, whether the screen proofs the printer, the rendering
+// intent and the default profile new jobs take.
 #pragma once
 
 #include <QString>
 
 struct ColorManagementSettings {
     bool enabled = false;
+    // The screen shows what the print will look like (through the print profile).
+    bool softProofing = false;
     // An id of the program's profile list, 0 for none, or -2 with a profile file's path.
     int defaultProfileId = 0;
     QString defaultProfilePath;
@@ -20,3 +23,8 @@ inline const ColorManagementSettings& GetColorManagementSettings()
 {
     return ColorManagement();
 }
+
+// The profile section "Color Management": "Enabled", "SoftProofing" and "Intent". The intent is
+// stored as its place in the colour dialog's list (perceptual, saturation, relative, absolute).
+void LoadColorManagementSettings();
+void SaveColorManagementSettings();
