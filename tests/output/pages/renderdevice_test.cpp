@@ -7,6 +7,7 @@
 #include "document/corvelicmtransform.h"
 #include "document/icmsourcespace.h"
 #include "output/pages/displaydevice.h"
+#include "output/pages/engineops.h"
 #include "output/pages/printerdevice.h"
 #include "output/pages/srgbdevice.h"
 #include "output/printing/print.h"
@@ -266,10 +267,28 @@ TEST_F(RenderDevices, AnSrgbDeviceDrawsSrgbPatchesUnchanged)
     EXPECT_EQ(onPaper.GetProfileName(), QString::fromUtf16(kStandardRgbProfileName));
     DeleteDC(printerDc);
 
-    Screen screen(patches);
-    sRgbDevice device(screen.dc);
-    sRgbSourceSpace source;
-    EXPECT_LE(zitest::MaxChannelDifference(Draw(device, source, patches, screen), patches), 1);
+    // The program's sRGB space is the standard one's primaries with a plain 2.2 gamma; the device is
+    // the exact standard profile.
+    const QByteArray program = ColorSpace::sRGB()->GetHandle(0)->profile.bytes();
+    const QString srgbPath = WriteProfile(QStringLiteral("srgbfile"), testicc::StandardRgb());
+    const struct Case {
+        const char* name;
+        bool programSpace;
+    } cases[] = {{"the program's sRGB", true}, {"an sRGB profile file", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen screen(patches);
+        sRgbDevice device(screen.dc);
+        sRgbSourceSpace standard;
+        FileSourceSpace file(srgbPath);
+        IcmSourceSpace& source = c.programSpace ? static_cast<IcmSourceSpace&>(standard) : file;
+        const QImage drawn = Draw(device, source, patches, screen);
+        if (c.programSpace) {
+            EXPECT_EQ(zitest::MaxChannelDifference(drawn, Direct(patches, program, testicc::StandardRgb(), 0)), 0);
+        } else {
+            EXPECT_LE(zitest::MaxChannelDifference(drawn, patches), 1) << "sRGB onto sRGB";
+        }
+    }
 }
 
 TEST_F(RenderDevices, EachDeviceKeepsOnlyTheDeviceContextsItDrawsOn)
@@ -353,6 +372,31 @@ TEST_F(RenderDevices, MissingProfilesAndProofsOfTheWrongDeviceFailWithTheirCodes
         EXPECT_EQ(transform.GetProofProfileName(), QString()) << "a device that skips proofs is not asked";
     }
     DeleteDC(screenDc);
+}
+
+TEST_F(RenderDevices, AGraphicIsDrawnInSrgbAndNotAtAllWithoutAContext)
+{
+    const QString svg = testenv::NewFolder(QStringLiteral("graphic")) + QStringLiteral("/red.svg");
+    QFile file(svg);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\">"
+               "<rect width=\"4\" height=\"4\" fill=\"#ff0000\"/></svg>");
+    file.close();
+    ASSERT_EQ(zorImage::RegisterEngineClasses(), S_OK);
+    ComPtr<zorImage::IGraphicObject> graphic = engine::Create<zorImage::IGraphicObject>(zorImage::CLSID_GraphicObject);
+    ASSERT_TRUE(graphic);
+    ASSERT_EQ(graphic->LoadFile(BStr(svg).Get(), 0), S_OK);
+    const RECT r{0, 0, 4, 4};
+    QImage blank(4, 4, QImage::Format_RGB32);
+    Screen screen(blank);
+    {
+        sRgbDevice device(screen.dc);
+        EXPECT_EQ(device.DrawGraphic(graphic.Get(), r), S_OK);
+    }
+    const QImage drawn = screen.Finish();
+    EXPECT_EQ(drawn.pixel(2, 2), qRgb(255, 0, 0));
+    ThePrinterDevice none(nullptr, 1);
+    EXPECT_EQ(none.DrawGraphic(graphic.Get(), r), E_FAIL);
 }
 
 TEST_F(RenderDevices, ThePrintProfileFollowsTheCurrentTarget)

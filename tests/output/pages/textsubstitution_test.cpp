@@ -186,7 +186,8 @@ TEST(StyledTextGrammar, EachConstructWritesWhatItStandsFor)
         {"a group without its close", u"{@First|yes", u"yes"},
         {"a group without alternatives", u"{plain}", u"{plain}"},
         {"a section of a single source stays", u"[@First|, ]", u"[Ann|, ]"},
-        {"a format field writes nothing", u"^/B^bold", u"bold"},
+        {"a format field writes nothing", u"^Look^bold", u"bold"},
+        {"a format field needs a name", u"^/B^x y", u"/B y"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,8 +231,8 @@ TEST(StyledTextGrammar, ReferencesGroupsAndSectionsEndWhereTheyShould)
     const FieldReference ref = ParseFieldReference(text, 1, text.size(), QChar());
     EXPECT_EQ(ref.name, QStringLiteral("First"));
     EXPECT_EQ(ref.end, 6);
-    const QString format = QStringLiteral("^/B^rest");
-    EXPECT_EQ(ParseFieldReference(format, 1, format.size(), QLatin1Char('^')).end, 4) << "the closing marker is eaten";
+    const QString format = QStringLiteral("^Look^rest");
+    EXPECT_EQ(ParseFieldReference(format, 1, format.size(), QLatin1Char('^')).end, 6) << "the closing marker is eaten";
     const QString group = QStringLiteral("{c|a[x|y]b|d}z");
     const ConditionalGroup g = ParseConditional(group, 0, group.size(), true);
     EXPECT_EQ(group.mid(g.first.start, g.first.end - g.first.start), QStringLiteral("a[x|y]b"));
