@@ -3,6 +3,7 @@
 
 #include "core/infosource.h"
 #include "core/md5.h"
+#include "core/myexception.h"
 #include "document/iteminfosource.h"
 #include "output/pages/engineops.h"
 #include "output/pages/fieldgrammar.h"
@@ -279,6 +280,8 @@ void SubstituteTextImage(StyledTextTemplate& templ, IStyledText* element, CInfoS
 {
     if (!element)
         engine::RaiseError(E_POINTER, IID_IStyledText);
+    if (!source)
+        throw CMyException(E_POINTER, "E_POINTER", "render", __LINE__);
     const bool repeat = source->IsMultiple();
     StyledTextWriter(templ, element, source).SubstituteStyledText(0, std::max(templ.length - 1, 0), repeat);
     if (repeat) {
@@ -300,6 +303,9 @@ void SubstituteTextImage(StyledTextTemplate& templ, IStyledText* element, CInfoS
 
 void FillStyledText(IStyledText* element, CInfoSource* source)
 {
+    // Checked before the element is cleared, so a refused fill leaves the design text whole.
+    if (!source)
+        throw CMyException(E_POINTER, "E_POINTER", "render", __LINE__);
     StyledTextTemplate templ = StyledTextTemplate::Take(element);
     engine::Check<IStyledText>(element->DeleteRange(0, std::max(templ.length - 1, 0)));
     engine::Check<IStyledText>(element->SetInsertPoint(0));

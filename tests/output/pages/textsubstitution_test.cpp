@@ -1,6 +1,7 @@
 // Text field substitution on the engine's own text element: the grammar, the formats a filled
 // text keeps and takes, repeat sections of a multiple source and the id of the result.
 #include "core/infosource.h"
+#include "core/myexception.h"
 #include "output/pages/fieldgrammar.h"
 #include "output/pages/textformatcodes.h"
 #include "output/pages/textsubstitution.h"
@@ -363,6 +364,13 @@ TEST(StyledTextFormats, FormatCodes)
             EXPECT_EQ(f.o, c.o);
         }
     }
+}
+
+TEST(StyledTextGrammar, AFillWithoutASourceLeavesTheTextWhole)
+{
+    ComPtr<IStyledText> text = Design({{u"Dear @First"}});
+    EXPECT_THROW(FillStyledText(text.Get(), nullptr), CMyException);
+    EXPECT_EQ(Written(text.Get()), QStringLiteral("Dear @First"));
 }
 
 TEST(StyledTextIds, TheIdChangesWithTheFilledContentOnly)
