@@ -29,6 +29,9 @@ TEST(ColorManagementSettingsSection, TheIntentIsStoredAsItsPlaceInTheDialogsList
 
 TEST(ColorManagementSettingsSection, SwitchesReadAsNotZeroAndKeepTheirValueWhenMissing)
 {
+    // An empty text removes a value.
+    WriteProfileString(kSection, QStringLiteral("Enabled"), QString());
+    WriteProfileString(kSection, QStringLiteral("SoftProofing"), QString());
     ColorManagement().enabled = true;
     ColorManagement().softProofing = true;
     LoadColorManagementSettings();
