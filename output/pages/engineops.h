@@ -11,8 +11,8 @@
 
 namespace engine {
 
-// Throws _com_error for hr, carrying the error information the failing call left (or, when it
-// left none, one naming the interface).
+// Throws _com_error for hr, carrying the error information the failing call left for the
+// interface (or, when there is none for it, one naming the interface).
 [[noreturn]] void RaiseError(HRESULT hr, REFIID iid);
 
 inline void Check(HRESULT hr, REFIID iid)

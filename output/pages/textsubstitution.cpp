@@ -35,8 +35,8 @@ private:
     void ApplyParagraph(int position);
     void Insert(const QString& text);
     int OutputLength();
-    // The source's answer for a reference, as text; false when it gave no text.
-    bool Ask(const FieldReference& ref, bool anyValue, QString* answer);
+    // The source's answer for a reference; false unless it answered with a text.
+    bool Ask(const FieldReference& ref, QString* answer);
     void Repeat(const RepeatSection& section);
 
     StyledTextTemplate& m_templ;
@@ -61,7 +61,9 @@ void StyledTextWriter::Insert(const QString& text)
         m_element->InsertText(reinterpret_cast<const OLECHAR*>(text.utf16()), LONG(text.size())));
 }
 
-// The template's paragraph format at the position goes to the paragraph being written.
+// The template's paragraph format at the position goes to the paragraph being written. It is set
+// at the output's end, not at the template position: once a field's value has another length than
+// its reference, the template position lies in another paragraph of the output.
 void StyledTextWriter::ApplyParagraph(int position)
 {
     const TZorParaFormat* format = m_templ.ParagraphAt(position);
@@ -85,6 +87,8 @@ void StyledTextWriter::CopyTemplateText(int start, int end)
         auto paragraph = m_templ.paragraphs.upper_bound(piece);
         if (paragraph != m_templ.paragraphs.end() && paragraph->first < next)
             next = paragraph->first;
+        // A paragraph begun inside the range takes its own format from the template, not that
+        // of the paragraph it was split from.
         if (piece > start && m_templ.paragraphs.count(piece))
             ApplyParagraph(piece);
         const TZorCharFormat& format = m_templ.RunAt(piece);
@@ -149,24 +153,15 @@ void StyledTextWriter::MarkSectionBreak(int position)
     engine::Check<IStyledText>(m_element->SetRunAttributes(position, 1, &format));
 }
 
-bool StyledTextWriter::Ask(const FieldReference& ref, bool anyValue, QString* answer)
+bool StyledTextWriter::Ask(const FieldReference& ref, QString* answer)
 {
     const int flags = (ref.quoted ? IsfDelimited : 0) | (ref.optional ? IsfOptional : 0);
     Variant value;
     const bool answered = m_source->FindField(ref.category.isEmpty() ? nullptr : &ref.category, ref.name, flags,
                                               &value, IskText);
-    if (!answered)
+    if (!answered || value.vt != VT_BSTR)
         return false;
-    if (value.vt == VT_BSTR) {
-        *answer = BstrToQString(value.bstrVal);
-        return true;
-    }
-    if (!anyValue || IsEmptyVariant(value))
-        return false;
-    Variant text;
-    if (FAILED(VariantChangeType(&text, &value, 0, VT_BSTR)))
-        return false;
-    *answer = BstrToQString(text.bstrVal);
+    *answer = BstrToQString(value.bstrVal);
     return true;
 }
 
@@ -178,6 +173,7 @@ void StyledTextWriter::Repeat(const RepeatSection& section)
         do {
             if (m_source->IsCurrentEmpty()) {
                 if (open) {
+                    // The current entry's text is what the source holds in its aux-text slot.
                     const QString current = m_source->GetAuxText();
                     if (!current.isEmpty())
                         InsertFieldText(section.start, current);
@@ -225,7 +221,7 @@ void StyledTextWriter::SubstituteStyledText(int start, int end, bool repeatSecti
             const bool format = c == QLatin1Char('^');
             const FieldReference ref = ParseFieldReference(m_text, i + 1, end, format ? c : QChar());
             QString answer;
-            if (!ref.name.isEmpty() && Ask(ref, format, &answer)) {
+            if (!ref.name.isEmpty() && Ask(ref, &answer)) {
                 if (format) {
                     if (!answer.isEmpty())
                         ApplyFormatField(i, answer);

@@ -76,4 +76,26 @@ TEST(EngineOperations, AFailedCallKeepsTheErrorInformationItLeft)
     }
 }
 
+TEST(EngineOperations, InformationLeftByAnEarlierCallIsNotTakenForTheFailingOnes)
+{
+    ICreateErrorInfo* create = nullptr;
+    ASSERT_EQ(CreateErrorInfo(&create), S_OK);
+    create->SetGUID(IID_IBitmap);
+    const QString earlier = QStringLiteral("an earlier bitmap failure");
+    create->SetDescription(reinterpret_cast<const OLECHAR*>(earlier.utf16()));
+    ComPtr<IErrorInfo> stale;
+    create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(stale.ReleaseAndGetAddressOf()));
+    create->Release();
+    ASSERT_EQ(SetErrorInfo(0, stale.Get()), S_OK);
+    Refusing denied(E_ACCESSDENIED);
+    try {
+        engine::Query<IImage3>(&denied);
+        ADD_FAILURE() << "answered";
+    } catch (const ComError& e) {
+        EXPECT_EQ(e.Error(), E_ACCESSDENIED);
+        EXPECT_EQ(e.Guid(), IID_IImage3);
+        EXPECT_NE(e.Description(), QStringLiteral("an earlier bitmap failure"));
+    }
+}
+
 } // namespace

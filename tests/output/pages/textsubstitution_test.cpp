@@ -2,15 +2,21 @@
 // text keeps and takes, repeat sections of a multiple source and the id of the result.
 #include "core/infosource.h"
 #include "core/myexception.h"
+#include "document/iteminfosource.h"
+#include "document/qwf/jobfileoptions.h"
+#include "document/thedocument.h"
 #include "output/pages/fieldgrammar.h"
 #include "output/pages/textformatcodes.h"
 #include "output/pages/textsubstitution.h"
 #include "platform/com/activation.h"
 #include "zorimage/engine.h"
 #include "zorimage/olerun.h"
+#include "tests/support/testenv.h"
 
+#include <QCryptographicHash>
 #include <gtest/gtest.h>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -373,24 +379,170 @@ TEST(StyledTextGrammar, AFillWithoutASourceLeavesTheTextWhole)
     EXPECT_EQ(Written(text.Get()), QStringLiteral("Dear @First"));
 }
 
-TEST(StyledTextIds, TheIdChangesWithTheFilledContentOnly)
+// The id a fill stamps on a design text that carried the given id.
+GUID FilledId(const char* first, unsigned char oldIdByte, ComPtr<IStyledText>* kept = nullptr)
 {
-    auto filled = [](const char* first) {
-        TableSource source({Fields({{"First", Text(first)}})});
-        ComPtr<IStyledText> text = Design({{u"Dear @First"}});
-        const GUID before = IdOf(text.Get());
-        ComPtr<IImage3> stamped = text.As<IImage3>();
-        // Every design copy starts from the same id.
-        GUID fixed{};
-        std::memset(&fixed, 0x5A, sizeof fixed);
-        stamped->put_Id(fixed);
+    TableSource source({Fields({{"First", Text(first)}})});
+    ComPtr<IStyledText> text = Design({{u"Dear ", RGB(0, 0, 200), 0}, {u"@First", 0, CFE_BOLD}, {u"\rYours", 0, 0}});
+    GUID old{};
+    std::memset(&old, oldIdByte, sizeof old);
+    EXPECT_EQ(text.As<IImage3>()->put_Id(old), S_OK);
+    EXPECT_EQ(IdOf(text.Get()), old);
+    FillStyledText(text.Get(), &source);
+    EXPECT_NE(IdOf(text.Get()), old) << "the fill stamps a new id";
+    if (kept)
+        *kept = text;
+    return IdOf(text.Get());
+}
+
+void AddU32(QCryptographicHash& hash, std::uint32_t value)
+{
+    const char bytes[4] = {char(value), char(value >> 8), char(value >> 16), char(value >> 24)};
+    hash.addData(bytes, 4);
+}
+
+TEST(StyledTextIds, TheIdIsTheDigestOfTheOldIdAndTheFilledContent)
+{
+    const GUID ann = FilledId("Ann", 0x5A);
+    EXPECT_EQ(FilledId("Ann", 0x5A), ann) << "the same content from the same id";
+    EXPECT_NE(FilledId("Ann", 0x33), ann) << "the old id is part of the digest";
+    EXPECT_NE(FilledId("Bob", 0x5A), ann) << "the content is part of the digest";
+
+    // The digest laid out byte by byte from what the engine reports of the result.
+    ComPtr<IStyledText> text;
+    const GUID id = FilledId("Ann", 0x5A, std::addressof(text));
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    const QByteArray old(16, char(0x5A));
+    hash.addData(old);
+    LONG length = 0;
+    ASSERT_EQ(text->get_Length(&length), S_OK);
+    BSTR b = nullptr;
+    ASSERT_EQ(text->GetText(0, length, &b), S_OK);
+    const QString all = BstrToQString(b);
+    SysFreeString(b);
+    ASSERT_EQ(all, QStringLiteral("Dear Ann\rYours\r"));
+    hash.addData(reinterpret_cast<const char*>(all.utf16()), all.size() * 2);
+    ComPtr<IStyledTextFormat> paragraphs = text.As<IStyledTextFormat>();
+    const int starts[] = {0, 9};
+    AddU32(hash, 2);
+    for (int p : starts) {
+        TZorParaFormat f;
+        f.mask = 0xFFFFFFFFu;
+        ASSERT_EQ(paragraphs->GetParagraphFormat(p, 1, &f), S_OK);
+        AddU32(hash, std::uint32_t(p));
+        hash.addData(reinterpret_cast<const char*>(&f), 16);
+    }
+    std::vector<TZorTextRun> runs;
+    ComPtr<IEnumStyledTextRuns> each;
+    ASSERT_EQ(text->EnumRuns(0, length, 0, each.ReleaseAndGetAddressOf()), S_OK);
+    TZorTextRun run;
+    ULONG fetched = 0;
+    while (each->Next(1, &run, &fetched) == S_OK && fetched == 1)
+        runs.push_back(run);
+    ASSERT_GE(runs.size(), 3u) << "the blue greeting, the bold name and the plain closing";
+    AddU32(hash, std::uint32_t(runs.size()));
+    for (const TZorTextRun& r : runs) {
+        TZorCharFormat f;
+        f.mask = 0xFFFFFFFFu;
+        ASSERT_EQ(text->GetRunAttributes(r.start, std::max<LONG>(r.length, 1), &f), S_OK);
+        AddU32(hash, std::uint32_t(r.start));
+        hash.addData(reinterpret_cast<const char*>(&f), 96);
+    }
+    const QByteArray expected = hash.result();
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(&id), 16).toHex(), expected.toHex());
+}
+
+TEST(StyledTextFormats, EachParagraphKeepsItsTemplateFormatWhateverTheFieldsLengths)
+{
+    // Field answers longer and shorter than their references move the paragraph starts.
+    for (const char* first : {"Annabelle-Marie", "A"}) {
+        SCOPED_TRACE(first);
+        TableSource source({Fields({{"First", Text(first)}, {"Look", Text("/B")}})});
+        ComPtr<IStyledText> text = Design({{u"Hi @First\rsecond ^Look^x\rthird"}});
+        ComPtr<IStyledTextFormat> paragraphs = text.As<IStyledTextFormat>();
+        const struct {
+            int position;
+            ParagraphAlignment alignment;
+        } design[] = {{0, AlignCentre}, {10, AlignRight}, {25, AlignCentre}};
+        for (const auto& d : design) {
+            TZorParaFormat f;
+            f.mask = PFM_ALIGNMENT;
+            f.alignment = d.alignment;
+            ASSERT_EQ(paragraphs->SetParagraphFormat(d.position, 1, &f), S_OK);
+        }
         FillStyledText(text.Get(), &source);
-        EXPECT_NE(IdOf(text.Get()), before);
-        return IdOf(text.Get());
-    };
-    const GUID ann = filled("Ann");
-    EXPECT_EQ(filled("Ann"), ann) << "the same content, the same id";
-    EXPECT_NE(filled("Bob"), ann);
+        const QString written = Written(text.Get());
+        ASSERT_EQ(written, QStringLiteral("Hi %1\rsecond x\rthird").arg(QString::fromUtf8(first)));
+        const int second = written.indexOf(QLatin1Char('\r')) + 1;
+        const int third = written.indexOf(QLatin1Char('\r'), second) + 1;
+        const struct {
+            const char* name;
+            int position;
+            ParagraphAlignment alignment;
+        } cases[] = {{"first", 0, AlignCentre},
+                     {"the field's paragraph at its end", second - 1, AlignCentre},
+                     {"second", second, AlignRight},
+                     {"the format field's paragraph", third - 2, AlignRight},
+                     {"third", third, AlignCentre}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            TZorParaFormat f;
+            f.mask = 0xFFFFFFFFu;
+            ASSERT_EQ(paragraphs->GetParagraphFormat(c.position, 1, &f), S_OK);
+            EXPECT_EQ(f.alignment, c.alignment);
+        }
+    }
+}
+
+TEST(StyledTextFormats, OnlyATextAnswerIsReadAsFormatCodes)
+{
+    // A number whose text would read as three numbers, and so as a colour.
+    TableSource source({Fields({{"Big", Variant(1.5e20)}, {"Look", Text("1 5 20")}})});
+    ComPtr<IStyledText> text = Design({{u"^Big^a ^Look^b"}});
+    FillStyledText(text.Get(), &source);
+    ASSERT_EQ(Written(text.Get()), QStringLiteral("a b"));
+    EXPECT_EQ(At(text.Get(), 0).colour, COLORREF(0)) << "a number answer changes nothing";
+    EXPECT_EQ(At(text.Get(), 2).colour, RGB(1, 5, 20)) << "the same numbers as text make a colour";
+}
+
+CDetailsField JobField(const char* id, const char* name, int role = DSR_NONE)
+{
+    CDetailsField field;
+    field.id = CObjectID(QString::fromLatin1(id));
+    field.name = QString::fromLatin1(name);
+    field.type = DFT_TEXT;
+    field.special = role;
+    return field;
+}
+
+TEST(StyledTextJobFile, AFillShowsTheSubjectsFieldsAndLeavesTheDesignsTextAlone)
+{
+    const QString folder = testenv::NewFolder(QStringLiteral("StyledTextJobFile"));
+    GetJobFileOptions().FilesPath = folder + QLatin1Char('/');
+    CTheDocument doc(2);
+    ASSERT_TRUE(doc.NewDocument(folder + QStringLiteral("/Fill.qwf"), 0, JobAttributes(), false));
+    CDetailsFields fields;
+    fields.Add(JobField("L", "Last Name", DSR_LAST_NAME));
+    fields.Add(JobField("F", "First Name", DSR_FIRST_NAME));
+    fields.Add(JobField("G", "Grade"));
+    doc.SetItemDetailFields(fields);
+    const CObjectID room = doc.CreateFolder(CObjectID(), QStringLiteral("Room 4"), CDetailsValues(), QString());
+    CDetailsValues values;
+    values.SetValue(CObjectID("L"), Variant(QStringLiteral("Smith")));
+    values.SetValue(CObjectID("F"), Variant(QStringLiteral("Ann")));
+    values.SetValue(CObjectID("G"), Variant(QStringLiteral("5")));
+    const CObjectID ann = doc.CreateSubject(room, QString(), values, QStringLiteral("SUBJ0001"));
+    ASSERT_FALSE(ann.IsEmpty());
+
+    const QString shared = QStringLiteral("@<First Name> @\"Last Name\", grade @Grade{@Grade| in @folder|}@Unknown");
+    ComPtr<IStyledText> design = Design({{reinterpret_cast<const char16_t*>(shared.utf16())}});
+    ComPtr<IImage> copy;
+    ASSERT_EQ(design.As<IImage>()->Clone(copy.ReleaseAndGetAddressOf()), S_OK);
+    ComPtr<IStyledText> element = copy.As<IStyledText>();
+    CItemInfoSource source(DocumentPtr(&doc), ann);
+    FillStyledText(element.Get(), &source);
+    EXPECT_EQ(Written(element.Get()), QStringLiteral("Ann Smith, grade 5 in Room 4"));
+    EXPECT_EQ(Written(design.Get()), shared) << "the design the copy came from";
 }
 
 } // namespace
