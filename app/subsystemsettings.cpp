@@ -4,15 +4,19 @@
 #include "app/indexlinesettings.h"
 #include "app/options.h"
 #include "document/aspectratios.h"
+#include "document/colormanagement.h"
 #include "model/imagesexportoptions.h"
 #include "core/pathssettings.h"
 #include "core/windowstate.h"
+#include "output/printing/print.h"
 
 namespace {
 void LoadOptions() { COptions::Get().Load(); }
 void SaveOptions() { COptions::Get().Save(); }
 void LoadImagesExportOptions() { CImagesExportOptions::Get().Load(); }
 void SaveImagesExportOptions() { CImagesExportOptions::Get().Save(); }
+void LoadPrintSettings() { GetPrintSettings().Load(); }
+void SavePrintSettings() { GetPrintSettings().Save(); }
 } // namespace
 
 const std::vector<SubsystemSettings>& SubsystemSettingsList()
@@ -20,7 +24,9 @@ const std::vector<SubsystemSettings>& SubsystemSettingsList()
     static const std::vector<SubsystemSettings> list = {
         {"Window State", &LoadWindowState, &SaveWindowState},
         {"Options", &LoadOptions, &SaveOptions},
+        {"Color Management", &LoadColorManagementSettings, &SaveColorManagementSettings},
         {"Image Export", &LoadImagesExportOptions, &SaveImagesExportOptions},
+        {"Print", &LoadPrintSettings, &SavePrintSettings},
         {"Index Line", &LoadIndexLineSettings, &SaveIndexLineSettings},
         {"Paths", &LoadPathsSettings, &SavePathsSettings},
         {"Head Guide", &LoadHeadGuideSettings, &SaveHeadGuideSettings},

@@ -30,12 +30,6 @@ JobFileOptions& GetJobFileOptions()
     return options;
 }
 
-ColorManagementSettings& ColorManagement()
-{
-    static ColorManagementSettings settings;
-    return settings;
-}
-
 template <typename Topic, typename... Arguments>
 Topic* CTheDocumentQWF::AddTopic(Arguments&&... arguments)
 {

@@ -4,6 +4,12 @@
 #include <QByteArray>
 #include <QString>
 
+// The ANSI code page's number.
+inline unsigned GetACP()
+{
+    return 1252;
+}
+
 // Bytes of the ANSI code page to text; the five undefined bytes map to U+0081, U+008D, ... as
 // Windows does.
 QString AnsiToQString(const QByteArray& bytes);

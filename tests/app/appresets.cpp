@@ -2,6 +2,7 @@
 #include "app/databasejobs.h"
 #include "app/indexlinesettings.h"
 #include "core/pathssettings.h"
+#include "output/printing/print.h"
 #include "tests/support/testenv.h"
 
 namespace {
@@ -9,5 +10,6 @@ const testenv::GlobalReset programSettings([] {
     GetIndexLineSettings() = IndexLineSettings();
     ResetJobFilesNotice();
     ResetPathsSettings();
+    GetPrintSettings() = CPrint();
 });
 } // namespace

@@ -16,10 +16,12 @@
 #include "model/imagesexportoptions.h"
 #include "core/windowstate.h"
 #include "app/jobopening.h"
+#include "document/colormanagement.h"
 #include "document/createdocument.h"
 #include "document/imageimport.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
+#include "output/printing/print.h"
 #include "platform/ui/messagebox.h"
 #include "sql/connection.h"
 #include "views/controls/windowclass.h"
@@ -190,13 +192,17 @@ TEST_F(StartupTest, SettingsListLoadsInItsOrderBeforeTheJobTypesAreRead)
     EXPECT_EQ(rows[1], 2);
     EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()) && std::adjacent_find(rows.begin(), rows.end()) == rows.end())
         << "loaded out of the list's order";
-    EXPECT_EQ(rows, (std::vector<int>{1, 2, 7, 18, 19, 28})) << "the loaders built so far";
+    EXPECT_EQ(rows, (std::vector<int>{1, 2, 3, 7, 17, 18, 19, 28})) << "the loaders built so far";
 
     StoreJobTypes(3);
     WriteProfileInt(QStringLiteral("Index Line"), QStringLiteral("Align"), 2);
     WriteProfileInt(QStringLiteral("Window State"), QStringLiteral("LastMode"), 5);
     WriteProfileInt(QStringLiteral("Image Export"), QStringLiteral("DPI"), 300);
+    WriteProfileInt(QStringLiteral("Color Management"), QStringLiteral("Intent"), 1);
+    WriteProfileInt(QStringLiteral("Print"), QStringLiteral("Align"), 6);
     ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
+    EXPECT_EQ(GetColorManagementSettings().intent, 2) << "the dialog's second entry is saturation";
+    EXPECT_EQ(GetPrintSettings().Align, 6);
     EXPECT_EQ(CImagesExportOptions::Get().resolution, 300);
     EXPECT_EQ(Document()->GetBackEndType(), BackEndJobFile);
     EXPECT_EQ(connects, 0);

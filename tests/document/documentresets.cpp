@@ -1,5 +1,6 @@
 // The document's program-wide settings, put back after every test of a program that links them.
 #include "document/aspectratios.h"
+#include "document/colormanagement.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "document/workspaces.h"
@@ -12,5 +13,6 @@ const testenv::GlobalReset documentSettings([] {
     CWorkspaces::Get().Enabled = false;
     GetHeadGuideStyle() = HeadGuideStyle();
     DocumentJobTypesOption() = 0;
+    ColorManagement() = ColorManagementSettings();
 });
 } // namespace

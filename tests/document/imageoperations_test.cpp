@@ -448,7 +448,7 @@ TEST_F(ImageOperations, ColourProfileSettersAnswerWhetherTheyTookTheProfile)
     NewJob(doc, "Colour.qwf", 0);
     CTheDocumentImpl* impl = doc.Impl();
     EXPECT_FALSE(impl->SetColorProfile(m_folder + QStringLiteral("/missing.icc"), -2));
-    EXPECT_EQ(impl->GetColorProfileID(-2), 0);
+    EXPECT_EQ(impl->GetColorProfileID(-2), 1) << "the new job's sRGB stays";
     const QByteArray bytes = QByteArray("profile bytes ").repeated(100);
     const QString file = m_folder + QStringLiteral("/lab.icc");
     QFile out(file);

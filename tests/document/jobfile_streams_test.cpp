@@ -4,6 +4,7 @@
 #include "core/base64.h"
 #include "core/myexception.h"
 #include "document/aspectratios.h"
+#include "document/colormanagement.h"
 #include "document/qwf/documentqwf.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
@@ -347,8 +348,9 @@ TEST_F(JobFileStreams, ColourProfilesPerKindAreStoredAndReadOnFirstUse)
     CTheDocument doc(kJobFile);
     const QString path = NewSaved(doc, "Profiles.qwf");
     CTheDocumentImpl* impl = doc.Impl();
-    EXPECT_EQ(impl->GetColorProfileID(-2), 0);
-    EXPECT_EQ(impl->GetColorProfileID(-1), 0);
+    // A new job takes the default colour space, sRGB.
+    EXPECT_EQ(impl->GetColorProfileID(-2), 1);
+    EXPECT_EQ(impl->GetColorProfileID(-1), 1);
     EXPECT_FALSE(impl->SetColorProfileID(0, -1));
     EXPECT_FALSE(impl->SetColorProfileID(-2, -1));
     EXPECT_FALSE(doc.IsModified());
@@ -390,6 +392,8 @@ TEST_F(JobFileStreams, ColourProfilesPerKindAreStoredAndReadOnFirstUse)
 
 TEST_F(JobFileStreams, RootLevelProfileOfOlderFilesMovesIntoTheIndividualImages)
 {
+    // Made without a default colour space, the job stores no profile of its own, as older files.
+    ColorManagement().defaultProfileId = 0;
     CTheDocument doc(kJobFile);
     const QString path = NewSaved(doc, "Legacy.qwf");
     ASSERT_TRUE(doc.CloseDocument());

@@ -1,0 +1,71 @@
+// The engine's calling rules: creation, error raising and the element ids.
+#include "output/pages/engineops.h"
+
+#include "platform/com/activation.h"
+#include "zorimage/olerun.h"
+
+#include <cstring>
+
+namespace engine {
+
+void RaiseError(HRESULT hr, REFIID iid)
+{
+    // Information an earlier call left behind names another interface; only the failing call's own
+    // (the interface that failed) is kept.
+    IErrorInfo* info = nullptr;
+    if (GetErrorInfo(0, &info) == S_OK && info) {
+        GUID named{};
+        if (SUCCEEDED(info->GetGUID(&named)) && named == iid)
+            throw ComError(hr, info);
+        info->Release();
+    }
+    ICreateErrorInfo* create = nullptr;
+    if (SUCCEEDED(CreateErrorInfo(&create)) && create) {
+        create->SetGUID(iid);
+        IErrorInfo* made = nullptr;
+        create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&made));
+        create->Release();
+        if (made)
+            throw ComError(hr, made);
+    }
+    throw ComError(hr);
+}
+
+ComPtr<IUnknown> CreateObject(REFCLSID clsid)
+{
+    ComPtr<IUnknown> object;
+    Check(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(object.ReleaseAndGetAddressOf())),
+          IID_IUnknown);
+    if (!object)
+        RaiseError(E_POINTER, IID_IUnknown);
+    Check(OleRun(object.Get()), IID_IUnknown);
+    return object;
+}
+
+GUID GetId(zorImage::IImage* image)
+{
+    GUID id{};
+    if (!image)
+        RaiseError(E_POINTER, zorImage::IID_IImage);
+    Check(image->get_Id(&id), zorImage::IID_IImage);
+    return id;
+}
+
+bool PutId(IUnknown* element, const GUID& id)
+{
+    ComPtr<zorImage::IImage3> stamped = Query<zorImage::IImage3>(element);
+    if (!stamped)
+        return false;
+    Check(stamped->put_Id(id), zorImage::IID_IImage3);
+    return true;
+}
+
+GUID IdOfDigest(const unsigned char digest[16])
+{
+    GUID id;
+    static_assert(sizeof(GUID) == 16, "an element id is 16 bytes");
+    std::memcpy(&id, digest, 16);
+    return id;
+}
+
+} // namespace engine
