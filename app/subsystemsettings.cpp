@@ -3,13 +3,20 @@
 
 #include "app/indexlinesettings.h"
 #include "app/options.h"
+#include "design/designsize.h"
+#include "design/designunits.h"
 #include "document/aspectratios.h"
 #include "model/imagesexportoptions.h"
 #include "core/pathssettings.h"
 #include "core/windowstate.h"
 
 namespace {
-void LoadOptions() { COptions::Get().Load(); }
+void LoadOptions()
+{
+    COptions::Get().Load();
+    // The design layer asks the options for its units through this query.
+    SetMetricUnitsQuery([] { return COptions::Get().UseMetricUnits; });
+}
 void SaveOptions() { COptions::Get().Save(); }
 void LoadImagesExportOptions() { CImagesExportOptions::Get().Load(); }
 void SaveImagesExportOptions() { CImagesExportOptions::Get().Save(); }
@@ -23,6 +30,7 @@ const std::vector<SubsystemSettings>& SubsystemSettingsList()
         {"Image Export", &LoadImagesExportOptions, &SaveImagesExportOptions},
         {"Index Line", &LoadIndexLineSettings, &SaveIndexLineSettings},
         {"Paths", &LoadPathsSettings, &SavePathsSettings},
+        {"Design", &LoadDesignSizes, &SaveDesignSizes},
         {"Head Guide", &LoadHeadGuideSettings, &SaveHeadGuideSettings},
     };
     return list;

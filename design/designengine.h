@@ -1,0 +1,45 @@
+// Engine objects and image-store steps that the template's versions and layers share.
+#pragma once
+
+#include "core/myexception.h"
+#include "platform/com/activation.h"
+#include "zorimage/imageinterfaces.h"
+#include "zorimage/olerun.h"
+
+#include <QString>
+
+struct IStorage;
+
+namespace designengine {
+
+// A new engine object of clsid as I (created, run, queried); a failure raises CMyException with
+// its HRESULT, "hr", the source and line given.
+template <typename I> ComPtr<I> Create(REFCLSID clsid, const char* source, int line)
+{
+    ComPtr<IUnknown> unknown;
+    HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(unknown.ReleaseAndGetAddressOf()));
+    if (SUCCEEDED(hr))
+        hr = OleRun(unknown.Get());
+    ComPtr<I> result;
+    if (SUCCEEDED(hr))
+        hr = unknown.QueryInterface(result);
+    if (FAILED(hr))
+        throw CMyException(hr, "hr", source, line);
+    return result;
+}
+
+// The store over root's "@Images" (read-write when root is writable; created when allowed).
+ComPtr<IImageStore> OpenImageStore(IStorage* root, bool create);
+// Whether root holds "@Images".
+bool HasImagesStorage(IStorage* root);
+bool StoreContains(IImageStore* store, const QString& name);
+// Removes the item when present.
+void RemoveStored(IImageStore* store, const QString& name);
+// Removes a present item of the name, then puts the composition.
+void PutReplacing(IImageStore* store, const QString& name, IImage* image);
+// A private (editable) or shared composition of the store.
+ComPtr<IImage> GetStored(IImageStore* store, const QString& name, bool editable);
+// The VARIANT of a whole-page key.
+VARIANT IntKey(int key);
+
+} // namespace designengine
