@@ -8,6 +8,8 @@
 #include "platform/com/errorinfo.h"
 #include "platform/storage/storage.h"
 
+using namespace zorImage;
+
 CDesign::~CDesign() = default;
 
 bool CDesign::IsVersionSplit(int) const { return IsDefaultVersionSplit(); }

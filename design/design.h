@@ -62,16 +62,16 @@ public:
     virtual bool IsReservedKind() const { return false; }
     virtual bool IsVersionSplit(int version) const;
     virtual bool IsDefaultVersionSplit() const { return false; }
-    virtual ComPtr<IImage> GetDefaultImage(bool editable);
-    virtual ComPtr<IImage> GetVersionImage(int version, bool editable);
-    virtual ComPtr<IImage> GetBaseImage(bool editable);
-    virtual ComPtr<IImage> GetHorizontalImage(int version, bool editable);
+    virtual ComPtr<zorImage::IImage> GetDefaultImage(bool editable);
+    virtual ComPtr<zorImage::IImage> GetVersionImage(int version, bool editable);
+    virtual ComPtr<zorImage::IImage> GetBaseImage(bool editable);
+    virtual ComPtr<zorImage::IImage> GetHorizontalImage(int version, bool editable);
     // Designs without orientation versions raise a COM error E_FAIL.
-    virtual ComPtr<IImage> GetDefaultHorizontalImage(bool editable);
-    virtual ComPtr<IImage> GetVerticalImage(int version, bool editable);
-    virtual ComPtr<IImage> GetDefaultVerticalImage(bool editable);
-    virtual ComPtr<IImage> GetCombinationImage(int index, bool editable);
-    virtual ComPtr<IImage> GetPageImage(int page, bool editable);
+    virtual ComPtr<zorImage::IImage> GetDefaultHorizontalImage(bool editable);
+    virtual ComPtr<zorImage::IImage> GetVerticalImage(int version, bool editable);
+    virtual ComPtr<zorImage::IImage> GetDefaultVerticalImage(bool editable);
+    virtual ComPtr<zorImage::IImage> GetCombinationImage(int index, bool editable);
+    virtual ComPtr<zorImage::IImage> GetPageImage(int page, bool editable);
     virtual bool HasVersion(int version) const { return version == 0; }
     virtual void SplitVersion(int version, bool swap);
     virtual void JoinVersionHorizontal(int version);

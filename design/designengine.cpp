@@ -5,6 +5,8 @@
 #include "platform/com/errorinfo.h"
 #include "platform/storage/storage.h"
 
+using namespace zorImage;
+
 namespace designengine {
 
 namespace {

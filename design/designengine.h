@@ -29,16 +29,16 @@ template <typename I> ComPtr<I> Create(REFCLSID clsid, const char* source, int l
 }
 
 // The store over root's "@Images" (read-write when root is writable; created when allowed).
-ComPtr<IImageStore> OpenImageStore(IStorage* root, bool create);
+ComPtr<zorImage::IImageStore> OpenImageStore(IStorage* root, bool create);
 // Whether root holds "@Images".
 bool HasImagesStorage(IStorage* root);
-bool StoreContains(IImageStore* store, const QString& name);
+bool StoreContains(zorImage::IImageStore* store, const QString& name);
 // Removes the item when present.
-void RemoveStored(IImageStore* store, const QString& name);
+void RemoveStored(zorImage::IImageStore* store, const QString& name);
 // Removes a present item of the name, then puts the composition.
-void PutReplacing(IImageStore* store, const QString& name, IImage* image);
+void PutReplacing(zorImage::IImageStore* store, const QString& name, zorImage::IImage* image);
 // A private (editable) or shared composition of the store.
-ComPtr<IImage> GetStored(IImageStore* store, const QString& name, bool editable);
+ComPtr<zorImage::IImage> GetStored(zorImage::IImageStore* store, const QString& name, bool editable);
 // The VARIANT of a whole-page key.
 VARIANT IntKey(int key);
 

@@ -21,6 +21,8 @@
 #include <QFileInfo>
 #include <cstring>
 
+using namespace zorImage;
+
 namespace {
 
 const char kSource[] = "designfile";
@@ -458,7 +460,7 @@ DesignHeader CDesignTemplate::WriteHeader()
 {
     DesignHeader header;
     header.kind = GetType();
-    header.flags = m_layered ? DesignHeaderLayered : (IsVersionSplit(VersionDefault) ? DesignHeaderSplit : 0);
+    header.flags = m_layered ? std::uint32_t(DesignHeaderLayered) : (IsVersionSplit(VersionDefault) ? std::uint32_t(DesignHeaderSplit) : 0u);
     if (m_component)
         header.flags |= DesignHeaderComponent;
     header.id = m_id;

@@ -31,8 +31,8 @@ public:
     virtual void RemoveImage(const QString& name);
     virtual bool MoveLayerDown(const QString& name);
     virtual bool MoveLayerUp(const QString& name);
-    virtual ComPtr<IImage> GetImage(const QString& name);
-    virtual ComPtr<IImage> CreateBlankImage() const { return {}; }
+    virtual ComPtr<zorImage::IImage> GetImage(const QString& name);
+    virtual ComPtr<zorImage::IImage> CreateBlankImage() const { return {}; }
     virtual QString GetLayerText1(const QString& name) const;
     virtual QString GetLayerText2(const QString& name) const;
     virtual QString GetLayerText3(const QString& name) const;

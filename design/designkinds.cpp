@@ -1,6 +1,8 @@
 // The template kinds and the factory that makes one by its code.
 #include "design/designkinds.h"
 
+using namespace zorImage;
+
 QString CDesignCompositePage::GetVersionName(int version) const { return version == 0 ? QStringLiteral("Default") : QString(); }
 QString CDesignCompositePage::GetHorizontalVersionName(int version) const { return version == 0 ? QStringLiteral("Rotated") : QString(); }
 QString CDesignCompositePage::GetVerticalVersionName(int version) const { return version == 0 ? QStringLiteral("NonRotated") : QString(); }

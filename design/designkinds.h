@@ -74,8 +74,8 @@ public:
     bool IsPackLayout() const override { return false; }
     bool IsResizable() const override { return true; }
     bool CanHaveCutMarks() const override { return false; }
-    ComPtr<IImage> GetBaseImage(bool editable) override { return LayeredBaseImage(editable); }
-    ComPtr<IImage> GetCombinationImage(int index, bool editable) override { return LayeredCombinationImage(index, editable); }
+    ComPtr<zorImage::IImage> GetBaseImage(bool editable) override { return LayeredBaseImage(editable); }
+    ComPtr<zorImage::IImage> GetCombinationImage(int index, bool editable) override { return LayeredCombinationImage(index, editable); }
 };
 
 // A composite board template.
@@ -162,8 +162,8 @@ public:
     bool IsResizable() const override { return false; }
     bool CanHaveCutMarks() const override { return false; }
     bool IsLayered() const override { return true; }
-    ComPtr<IImage> GetBaseImage(bool editable) override { return LayeredBaseImage(editable); }
-    ComPtr<IImage> GetPageImage(int number, bool editable) override { return LayeredPageImage(number, editable); }
+    ComPtr<zorImage::IImage> GetBaseImage(bool editable) override { return LayeredBaseImage(editable); }
+    ComPtr<zorImage::IImage> GetPageImage(int number, bool editable) override { return LayeredPageImage(number, editable); }
 };
 
 // A new template of the class of a kind; null for 3 and codes outside 0 to 14.

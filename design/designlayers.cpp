@@ -8,9 +8,12 @@
 #include "document/documenthelpers.h"
 #include "platform/com/errorinfo.h"
 #include "platform/storage/storage.h"
+#include "zorimage/records.h"
 
 #include <QRegularExpression>
 #include <algorithm>
+
+using namespace zorImage;
 
 using namespace designengine;
 

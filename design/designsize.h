@@ -13,8 +13,8 @@ struct DesignSize {
     double height = 1.0;
     double rotation = 0.0;
 
-    TZorFrameSize ToFrameSize() const { return {units, width, height, rotation}; }
-    static DesignSize FromFrameSize(const TZorFrameSize& size) { return {size.units, size.width, size.height, size.reserved}; }
+    zorImage::TZorFrameSize ToFrameSize() const { return {units, width, height, rotation}; }
+    static DesignSize FromFrameSize(const zorImage::TZorFrameSize& size) { return {size.units, size.width, size.height, size.reserved}; }
     // The frame of a whole-page item: centred, the size's own width, height and angle.
     zorImage::TZorFrame PageFrame() const { return {units, width / 2, height / 2, width, height, rotation}; }
     bool operator==(const DesignSize& o) const

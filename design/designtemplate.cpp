@@ -13,6 +13,8 @@
 #include <QtEndian>
 #include <cstring>
 
+using namespace zorImage;
+
 using namespace designengine;
 
 namespace {

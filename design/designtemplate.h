@@ -11,22 +11,21 @@
 #include <set>
 
 struct IStorage;
-struct IImageStore;
 struct ILockBytes;
 class QWidget;
 
 // One present version: its main composition, or when split its horizontal and vertical ones.
 struct DesignVersionEntry {
     bool split = false;
-    ComPtr<IImage> main;
-    ComPtr<IImage> horizontal;
-    ComPtr<IImage> vertical;
+    ComPtr<zorImage::IImage> main;
+    ComPtr<zorImage::IImage> horizontal;
+    ComPtr<zorImage::IImage> vertical;
 };
 
 // A cached composition of a layer or option.
 struct DesignImageEntry {
     enum State : std::int32_t { Loaded = 0, New = 1, Replaced = 2, Deleted = 3 };
-    ComPtr<IImage> image;
+    ComPtr<zorImage::IImage> image;
     std::int32_t state = Loaded;
 };
 
@@ -44,12 +43,12 @@ public:
     bool IsLayered() const override { return m_layered; }
     bool IsVersionSplit(int version) const override;
     bool IsDefaultVersionSplit() const override { return IsVersionSplit(VersionDefault); }
-    ComPtr<IImage> GetDefaultImage(bool editable) override { return GetVersionImage(VersionDefault, editable); }
-    ComPtr<IImage> GetVersionImage(int version, bool editable) override;
-    ComPtr<IImage> GetHorizontalImage(int version, bool editable) override;
-    ComPtr<IImage> GetDefaultHorizontalImage(bool editable) override { return GetHorizontalImage(VersionDefault, editable); }
-    ComPtr<IImage> GetVerticalImage(int version, bool editable) override;
-    ComPtr<IImage> GetDefaultVerticalImage(bool editable) override { return GetVerticalImage(VersionDefault, editable); }
+    ComPtr<zorImage::IImage> GetDefaultImage(bool editable) override { return GetVersionImage(VersionDefault, editable); }
+    ComPtr<zorImage::IImage> GetVersionImage(int version, bool editable) override;
+    ComPtr<zorImage::IImage> GetHorizontalImage(int version, bool editable) override;
+    ComPtr<zorImage::IImage> GetDefaultHorizontalImage(bool editable) override { return GetHorizontalImage(VersionDefault, editable); }
+    ComPtr<zorImage::IImage> GetVerticalImage(int version, bool editable) override;
+    ComPtr<zorImage::IImage> GetDefaultVerticalImage(bool editable) override { return GetVerticalImage(VersionDefault, editable); }
     bool HasVersion(int version) const override { return m_versions.count(version) != 0; }
     void SplitVersion(int version, bool swap) override;
     void JoinVersionHorizontal(int version) override;
@@ -78,8 +77,8 @@ public:
     void RemoveImage(const QString& name) override;
     bool MoveLayerDown(const QString& name) override { return MoveLayer(name, +1); }
     bool MoveLayerUp(const QString& name) override { return MoveLayer(name, -1); }
-    ComPtr<IImage> GetImage(const QString& name) override;
-    ComPtr<IImage> CreateBlankImage() const override;
+    ComPtr<zorImage::IImage> GetImage(const QString& name) override;
+    ComPtr<zorImage::IImage> CreateBlankImage() const override;
     QString GetLayerText1(const QString& name) const override;
     QString GetLayerText2(const QString& name) const override;
     QString GetLayerText3(const QString& name) const override;
@@ -99,8 +98,8 @@ public:
 
     // Text elements of the featured and unfeatured subject lists of a composite; the caller owns
     // them.
-    ComPtr<ITextImage> GetFeaturedTextImage(IImage* composite) const;
-    ComPtr<ITextImage> GetUnfeaturedTextImage(IImage* composite) const;
+    ComPtr<zorImage::ITextImage> GetFeaturedTextImage(zorImage::IImage* composite) const;
+    ComPtr<zorImage::ITextImage> GetUnfeaturedTextImage(zorImage::IImage* composite) const;
 
     // The design file.
     void Load(const DesignSource& source, bool editable);
@@ -150,29 +149,29 @@ protected:
     CDesignTemplate();
 
     // Composite blocks and legacy packs build from their layers.
-    ComPtr<IImage> LayeredBaseImage(bool editable);
-    ComPtr<IImage> LayeredCombinationImage(int index, bool editable);
-    ComPtr<IImage> LayeredPageImage(int number, bool editable);
+    ComPtr<zorImage::IImage> LayeredBaseImage(bool editable);
+    ComPtr<zorImage::IImage> LayeredCombinationImage(int index, bool editable);
+    ComPtr<zorImage::IImage> LayeredPageImage(int number, bool editable);
 
 private:
     friend class DesignTemplateFiles;
     enum class VersionField { Main, Horizontal, Vertical };
 
     QString FieldName(int version, VersionField field) const;
-    ComPtr<IImage> GetVersionField(int version, bool editable, VersionField field);
-    ComPtr<IImage> LoadVersionImage(const QString& name, bool editable);
-    ComPtr<IImageStore> OpenImageStore(IStorage* root, bool create) const;
+    ComPtr<zorImage::IImage> GetVersionField(int version, bool editable, VersionField field);
+    ComPtr<zorImage::IImage> LoadVersionImage(const QString& name, bool editable);
+    ComPtr<zorImage::IImageStore> OpenImageStore(IStorage* root, bool create) const;
     void CopyDefaultVersion(int target);
     void RemoveVersion(int version);
-    void SaveVersionsTo(IImageStore* target, IImageStore* source);
-    ComPtr<IImage> LoadStoredImage(const QString& name);
+    void SaveVersionsTo(zorImage::IImageStore* target, zorImage::IImageStore* source);
+    ComPtr<zorImage::IImage> LoadStoredImage(const QString& name);
     QString CreateLayer(std::size_t index, const QString& text1, const QString& text2, const QString& text3);
     bool MoveLayer(const QString& name, int step);
     QString LayerText(const QString& name, int which, int line) const;
     void SetLayerTextsOf(const QString& name, const QString* text1, const QString* text2, const QString* text3, int line);
     void SaveLayeredContents(IStorage* root);
     void SaveLayeredContentsTo(IStorage* target, IStorage* source);
-    ComPtr<ITextImage> SubjectListText(IImage* composite, const wchar_t* tag, const QString& defaultText) const;
+    ComPtr<zorImage::ITextImage> SubjectListText(zorImage::IImage* composite, const wchar_t* tag, const QString& defaultText) const;
 
     DesignSource m_source;
     bool m_layered = false;

@@ -7,6 +7,7 @@
 #include "platform/ui/userinterface.h"
 #include "tests/support/testenv.h"
 #include "zorimage/engine.h"
+#include "zorimage/records.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include <QStringList>
 
 namespace designtest {
+
+using namespace zorImage;
 
 inline void RegisterEngine() { ASSERT_EQ(zorImage::RegisterEngineClasses(), S_OK); }
 
