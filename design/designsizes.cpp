@@ -23,9 +23,15 @@ const DefaultSize kDefaults[] = {
     {14, {zorImage::Inches, 12, 8, 0}}, {13, {zorImage::Raw1, 30, 10, 0}},
 };
 
+// The built-in defaults until the profile has been read.
 std::map<int, DesignSize>& Sizes()
 {
-    static std::map<int, DesignSize> sizes;
+    static std::map<int, DesignSize> sizes = [] {
+        std::map<int, DesignSize> defaults;
+        for (const DefaultSize& d : kDefaults)
+            defaults[d.kind] = d.size;
+        return defaults;
+    }();
     return sizes;
 }
 
