@@ -55,34 +55,41 @@ ComPtr<IImageStore> OpenImageStore(IStorage* root, bool create)
 
 bool StoreContains(IImageStore* store, const QString& name)
 {
+    // A store that cannot answer is taken as not holding the name.
     if (name.isEmpty())
         return false;
     BStr text(name);
-    const HRESULT hr = store->Contains(text.Get());
-    if (FAILED(hr))
-        ThrowIfFailed(hr);
-    return hr == S_OK;
+    return store->Contains(text.Get()) == S_OK;
 }
 
 void RemoveStored(IImageStore* store, const QString& name)
 {
-    if (!StoreContains(store, name))
+    if (name.isEmpty())
         return;
     BStr text(name);
-    const HRESULT hr = store->Remove(text.Get());
+    HRESULT hr = store->Contains(text.Get());
+    if (hr == S_OK)
+        hr = store->Remove(text.Get());
     if (FAILED(hr))
         throw CMyException(hr, "hr", kSource, 783);
 }
 
-void PutReplacing(IImageStore* store, const QString& name, IImage* image)
+void PutStored(IImageStore* store, const QString& name, IImage* image, int line)
+{
+    if (name.isEmpty())
+        throw CMyException(E_INVALIDARG, "E_INVALIDARG", kSource, 1202);
+    BStr text(name);
+    const HRESULT hr = store->Put(text.Get(), image, nullptr);
+    if (FAILED(hr))
+        throw CMyException(hr, "hr", kSource, line);
+}
+
+void PutReplacing(IImageStore* store, const QString& name, IImage* image, int putLine)
 {
     if (name.isEmpty())
         throw CMyException(E_INVALIDARG, "E_INVALIDARG", kSource, 1202);
     RemoveStored(store, name);
-    BStr text(name);
-    const HRESULT hr = store->Put(text.Get(), image, nullptr);
-    if (FAILED(hr))
-        throw CMyException(hr, "hr", kSource, 771);
+    PutStored(store, name, image, putLine);
 }
 
 ComPtr<IImage> GetStored(IImageStore* store, const QString& name, bool editable)

@@ -32,11 +32,14 @@ template <typename I> ComPtr<I> Create(REFCLSID clsid, const char* source, int l
 ComPtr<zorImage::IImageStore> OpenImageStore(IStorage* root, bool create);
 // Whether root holds "@Images".
 bool HasImagesStorage(IStorage* root);
+// Whether the store holds the name; a failed question counts as "not held".
 bool StoreContains(zorImage::IImageStore* store, const QString& name);
-// Removes the item when present.
+// Removes the item when present (failure: line 783).
 void RemoveStored(zorImage::IImageStore* store, const QString& name);
-// Removes a present item of the name, then puts the composition.
-void PutReplacing(zorImage::IImageStore* store, const QString& name, zorImage::IImage* image);
+// Puts the composition under the name, failing with the line given.
+void PutStored(zorImage::IImageStore* store, const QString& name, zorImage::IImage* image, int line);
+// Removes a present item of the name, then puts the composition (failure of the put: putLine).
+void PutReplacing(zorImage::IImageStore* store, const QString& name, zorImage::IImage* image, int putLine = 771);
 // A private (editable) or shared composition of the store.
 ComPtr<zorImage::IImage> GetStored(zorImage::IImageStore* store, const QString& name, bool editable);
 // The VARIANT of a whole-page key.

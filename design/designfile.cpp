@@ -169,14 +169,16 @@ bool LoadDesignBytes(const DesignSource& source, QByteArray& bytes)
 {
     if (!source.connection)
         throw CMyException(E_POINTER, "E_POINTER", kSource, 660);
-    // Table and columns come from the allow-list; the key is bound.
-    const QString keyColumn = StoredDesignKeyColumn(source.table, source.column);
-    if (keyColumn.isEmpty())
+    // Table and columns are spelled as the allow-list holds them, never as the caller did; the
+    // key is bound.
+    StoredDesignColumn allowed;
+    if (!FindStoredDesignColumn(source.table, source.column, allowed))
         throw CMyException(E_INVALIDARG, QStringLiteral("Designs are not stored in the column \"%1\" of the table \"%2\".")
                                              .arg(source.column, source.table));
     sql::Server& server = *source.connection;
-    const QByteArray statement = "SELECT " + server.QuoteIdentifier(source.column) + " FROM " +
-                                 server.QuoteIdentifier(source.table) + " WHERE " + server.QuoteIdentifier(keyColumn) + " = ?";
+    const QByteArray statement = "SELECT " + server.QuoteIdentifier(allowed.bytesColumn) + " FROM " +
+                                 server.QuoteIdentifier(allowed.table) + " WHERE " +
+                                 server.QuoteIdentifier(allowed.keyColumn) + " = ?";
     std::unique_ptr<sql::PreparedStmt> query = server.Prepare(statement, 1);
     query->BindValue(0, sql::Value(source.condition));
     std::unique_ptr<sql::Result> result = query->Execute();
@@ -425,7 +427,8 @@ void CDesignTemplate::New(bool layered)
     FireEvent(&closed);
     DesignFileNewEvent made;
     FireEvent(&made);
-    if (layered) {
+    // A kind that is always layered starts with its first layer too.
+    if (IsLayered()) {
         const QString first = AppendLayer(QStringLiteral("Main"), QString(), QString());
         SetEditLayer(first);
     }
@@ -460,7 +463,7 @@ DesignHeader CDesignTemplate::WriteHeader()
 {
     DesignHeader header;
     header.kind = GetType();
-    header.flags = m_layered ? std::uint32_t(DesignHeaderLayered) : (IsVersionSplit(VersionDefault) ? std::uint32_t(DesignHeaderSplit) : 0u);
+    header.flags = IsLayered() ? std::uint32_t(DesignHeaderLayered) : (IsVersionSplit(VersionDefault) ? std::uint32_t(DesignHeaderSplit) : 0u);
     if (m_component)
         header.flags |= DesignHeaderComponent;
     header.id = m_id;

@@ -85,7 +85,12 @@ bool IsPageInRange(const QString& condition, int number)
             continue;
         bool admitted;
         if (dashes.isEmpty()) {
-            admitted = number == low.toInt();
+            // A number too long to read admits nothing (it is never 0).
+            bool ok = true;
+            const long long value = low.isEmpty() ? 0 : low.toLongLong(&ok);
+            if (!ok)
+                continue;
+            admitted = number == value;
         } else {
             admitted = (low.isEmpty() || low.toLongLong() <= number) && (high.isEmpty() || number <= high.toLongLong());
         }
@@ -315,8 +320,12 @@ void CDesignTemplate::ClearLayers()
 
 ComPtr<IImage> CDesignTemplate::GetImage(const QString& name)
 {
-    if (const auto it = m_imageCache.find(name); it != m_imageCache.end())
+    if (const auto it = m_imageCache.find(name); it != m_imageCache.end()) {
+        // A removed layer that was never loaded keeps only its mark for the next save.
+        if (!it->second.image)
+            throw CMyException(E_INVALIDARG, QStringLiteral("The layer or option %1 has been removed.").arg(name));
         return it->second.image;
+    }
     ComPtr<IImage> image = LoadStoredImage(name);
     if (IsResizable()) {
         const TZorFrameSize frame = m_size.ToFrameSize();
@@ -383,7 +392,7 @@ void CDesignTemplate::RemoveImage(const QString& name)
 
 ComPtr<IImage> CDesignTemplate::LayeredBaseImage(bool editable)
 {
-    if (!m_layered)
+    if (!IsLayered())
         return GetDefaultImage(editable);
     if (m_layerList.empty())
         return CreateBlankImage();
@@ -392,10 +401,13 @@ ComPtr<IImage> CDesignTemplate::LayeredBaseImage(bool editable)
 
 ComPtr<IImage> CDesignTemplate::LayeredCombinationImage(int index, bool editable)
 {
-    if (!m_layered)
+    if (!IsLayered())
         return GetDefaultImage(editable);
     if (index == -1 || m_layerList.empty())
         return CreateBlankImage();
+    // Other negative indexes name no combination.
+    if (index < 0)
+        throw CMyException(E_INVALIDARG, QStringLiteral("The combination %1 does not exist.").arg(index));
     ComPtr<IImage> result = CreateBlankImage();
     ComPtr<ICompositeImage> composite = result.As<ICompositeImage>();
     if (!composite)
@@ -419,7 +431,7 @@ ComPtr<IImage> CDesignTemplate::LayeredCombinationImage(int index, bool editable
 
 ComPtr<IImage> CDesignTemplate::LayeredPageImage(int number, bool editable)
 {
-    if (!m_layered)
+    if (!IsLayered())
         return GetDefaultImage(editable);
     if (number == -1 || m_layerList.empty())
         return CreateBlankImage();
@@ -451,6 +463,7 @@ void CDesignTemplate::ReadDesignLayers(IStorage* root)
     m_optionMap.clear();
     m_layersOn.clear();
     m_imageCache.clear();
+    m_editLayer.clear();
     if (!root)
         throw CMyException(E_POINTER, "E_POINTER", kSource, 697);
     ComPtr<IStream> stream;
@@ -487,14 +500,14 @@ void CDesignTemplate::ReadDesignLayers(IStorage* root)
     }
 }
 
-void CDesignTemplate::WriteDesignLayers(IStorage* root)
+void CDesignTemplate::WriteDesignLayers(IStorage* root, bool readOnly)
 {
     if (!root)
         throw CMyException(E_POINTER, "E_POINTER", kSource, 647);
     ComPtr<IStream> stream;
-    HRESULT hr = root->OpenStream(kLayersStream, nullptr, (m_readOnly ? STGM_READ : STGM_READWRITE) | STGM_SHARE_EXCLUSIVE, 0,
+    HRESULT hr = root->OpenStream(kLayersStream, nullptr, (readOnly ? STGM_READ : STGM_READWRITE) | STGM_SHARE_EXCLUSIVE, 0,
                                   stream.ReleaseAndGetAddressOf());
-    if (hr == STG_E_FILENOTFOUND && !m_readOnly)
+    if (hr == STG_E_FILENOTFOUND && !readOnly)
         hr = root->CreateStream(kLayersStream, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
                                 stream.ReleaseAndGetAddressOf());
     if (FAILED(hr))
@@ -525,7 +538,7 @@ void CDesignTemplate::WriteDesignLayers(IStorage* root)
 
 void CDesignTemplate::SaveLayeredContents(IStorage* root)
 {
-    WriteDesignLayers(root);
+    WriteDesignLayers(root, m_readOnly);
     ComPtr<IImageStore> store = OpenImageStore(root, true);
     for (auto it = m_imageCache.begin(); it != m_imageCache.end();) {
         DesignImageEntry& entry = it->second;
@@ -536,8 +549,12 @@ void CDesignTemplate::SaveLayeredContents(IStorage* root)
         }
         if (!entry.image)
             throw CMyException(E_NOINTERFACE, "hr", kSource, 796);
-        // New and replaced ones are put; a loaded one may have been edited in place: put again.
-        PutReplacing(store.Get(), it->first, entry.image.Get());
+        // New ones are put; replaced ones, and loaded ones that may have been edited in place,
+        // replace their item.
+        if (entry.state == DesignImageEntry::New)
+            PutStored(store.Get(), it->first, entry.image.Get(), 771);
+        else
+            PutReplacing(store.Get(), it->first, entry.image.Get(), 786);
         entry.state = DesignImageEntry::Loaded;
         ++it;
     }
@@ -568,5 +585,6 @@ void CDesignTemplate::SaveLayeredContentsTo(IStorage* target, IStorage* source)
         for (const DesignLayerOptionPtr& option : layer->options)
             copy(option->name);
     }
-    WriteDesignLayers(target);
+    // The target is a new writable file, whatever the source was opened as.
+    WriteDesignLayers(target, false);
 }

@@ -63,11 +63,6 @@ bool DesignSource::SamePlace(const DesignSource& other) const
 }
 
 namespace {
-struct StoredDesignColumn {
-    QString table;
-    QString keyColumn;
-    QString bytesColumn;
-};
 std::vector<StoredDesignColumn>& StoredColumns()
 {
     static std::vector<StoredDesignColumn> columns;
@@ -77,14 +72,18 @@ std::vector<StoredDesignColumn>& StoredColumns()
 
 void RegisterStoredDesignColumn(const QString& table, const QString& keyColumn, const QString& bytesColumn)
 {
-    if (StoredDesignKeyColumn(table, bytesColumn).isEmpty())
+    StoredDesignColumn existing;
+    if (!FindStoredDesignColumn(table, bytesColumn, existing))
         StoredColumns().push_back({table, keyColumn, bytesColumn});
 }
 
-QString StoredDesignKeyColumn(const QString& table, const QString& bytesColumn)
+bool FindStoredDesignColumn(const QString& table, const QString& bytesColumn, StoredDesignColumn& found)
 {
-    for (const StoredDesignColumn& c : StoredColumns())
-        if (c.table.compare(table, Qt::CaseInsensitive) == 0 && c.bytesColumn.compare(bytesColumn, Qt::CaseInsensitive) == 0)
-            return c.keyColumn;
-    return {};
+    for (const StoredDesignColumn& c : StoredColumns()) {
+        if (c.table.compare(table, Qt::CaseInsensitive) == 0 && c.bytesColumn.compare(bytesColumn, Qt::CaseInsensitive) == 0) {
+            found = c;
+            return true;
+        }
+    }
+    return false;
 }

@@ -82,5 +82,10 @@ struct DesignHeader {
 // design bytes. Names compare ignoring case. The database topics that keep designs register
 // theirs; a source naming another pair is refused.
 void RegisterStoredDesignColumn(const QString& table, const QString& keyColumn, const QString& bytesColumn);
-// The key column of an allowed pair, or empty.
-QString StoredDesignKeyColumn(const QString& table, const QString& bytesColumn);
+struct StoredDesignColumn {
+    QString table;
+    QString keyColumn;
+    QString bytesColumn;
+};
+// The allowed entry of a table and bytes column, as it was registered; false when none.
+bool FindStoredDesignColumn(const QString& table, const QString& bytesColumn, StoredDesignColumn& found);

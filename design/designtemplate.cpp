@@ -169,7 +169,11 @@ void CDesignTemplate::SplitVersion(int version, bool swap)
     if (it == m_versions.end())
         return;
     DesignVersionEntry& entry = it->second;
+    if (entry.split)
+        throw CMyException(E_INVALIDARG, QStringLiteral("Version %1 of the design is already split.").arg(version));
     ComPtr<IImage> main = GetVersionImage(version, false);
+    if (!main)
+        throw CMyException(E_INVALIDARG, QStringLiteral("Version %1 of the design has no composition to split.").arg(version));
     ComPtr<IImage> fresh = Create<IImage>(zorImage::CLSID_CompositeImage, kSource, 937);
     TZorFrameSize size;
     ThrowIfFailed(main->get_Frame(&size));
@@ -190,12 +194,23 @@ void CDesignTemplate::SplitVersion(int version, bool swap)
     SetDirty();
 }
 
+namespace {
+void CheckJoinable(int version, const DesignVersionEntry& entry)
+{
+    if (!entry.split)
+        throw CMyException(E_INVALIDARG, QStringLiteral("Version %1 of the design is not split.").arg(version));
+}
+} // namespace
+
 void CDesignTemplate::JoinVersionHorizontal(int version)
 {
     auto it = m_versions.find(version);
     if (it == m_versions.end())
         return;
+    CheckJoinable(version, it->second);
     ComPtr<IImage> side = GetHorizontalImage(version, false);
+    if (!side)
+        throw CMyException(E_INVALIDARG, QStringLiteral("Version %1 of the design has no composition to join.").arg(version));
     ComPtr<IImage> clone;
     ThrowIfFailed(side->Clone(clone.ReleaseAndGetAddressOf()));
     it->second.main = clone;
@@ -210,7 +225,10 @@ void CDesignTemplate::JoinVersionVertical(int version)
     auto it = m_versions.find(version);
     if (it == m_versions.end())
         return;
+    CheckJoinable(version, it->second);
     ComPtr<IImage> side = GetVerticalImage(version, false);
+    if (!side)
+        throw CMyException(E_INVALIDARG, QStringLiteral("Version %1 of the design has no composition to join.").arg(version));
     ComPtr<IImage> clone;
     ThrowIfFailed(side->Clone(clone.ReleaseAndGetAddressOf()));
     it->second.main = clone;
@@ -282,7 +300,7 @@ ComPtr<IImage> CDesignTemplate::CreateBlankImage() const
 
 void CDesignTemplate::LoadContents(IStorage* root)
 {
-    if (m_layered) {
+    if (IsLayered()) {
         ReadDesignLayers(root);
         return;
     }
@@ -338,7 +356,7 @@ void CDesignTemplate::SaveVersionsTo(IImageStore* target, IImageStore* source)
 
 void CDesignTemplate::SaveContents(IStorage* root)
 {
-    if (m_layered) {
+    if (IsLayered()) {
         SaveLayeredContents(root);
         return;
     }
@@ -348,13 +366,14 @@ void CDesignTemplate::SaveContents(IStorage* root)
 
 void CDesignTemplate::SaveContentsTo(IStorage* target, IStorage* source)
 {
-    if (m_layered) {
+    if (IsLayered()) {
         SaveLayeredContentsTo(target, source);
         return;
     }
     ComPtr<IImageStore> targetStore = designengine::OpenImageStore(target, true);
+    // The source's items are copied: a source without "@Images" fails here.
     ComPtr<IImageStore> sourceStore;
-    if (source && HasImagesStorage(source))
+    if (source)
         sourceStore = designengine::OpenImageStore(source, false);
     SaveVersionsTo(targetStore.Get(), sourceStore.Get());
 }

@@ -40,6 +40,8 @@ public:
     class ByteArrayLockBytes;
 
     // CDesign
+    // The layered flag; a kind that is always layered overrides this, and every test of the
+    // flag goes through it.
     bool IsLayered() const override { return m_layered; }
     bool IsVersionSplit(int version) const override;
     bool IsDefaultVersionSplit() const override { return IsVersionSplit(VersionDefault); }
@@ -124,7 +126,7 @@ public:
     DesignHeader WriteHeader();
     // "@Layers".
     void ReadDesignLayers(IStorage* root);
-    void WriteDesignLayers(IStorage* root);
+    void WriteDesignLayers(IStorage* root, bool readOnly);
 
     const DesignSource& GetSource() const { return m_source; }
     bool IsOpen() const { return m_open; }
