@@ -8,6 +8,8 @@
 #include "platform/com/errorinfo.h"
 #include "platform/storage/storage.h"
 
+#include <algorithm>
+
 using namespace zorImage;
 
 CDesign::~CDesign() = default;
@@ -36,6 +38,13 @@ std::vector<DesignFamily>& Families()
 } // namespace
 
 void RegisterDesignFamily(const DesignFamily& family) { Families().push_back(family); }
+
+void UnregisterDesignFamily(const QString& name)
+{
+    std::vector<DesignFamily>& families = Families();
+    families.erase(std::remove_if(families.begin(), families.end(), [&name](const DesignFamily& f) { return f.name == name; }),
+                   families.end());
+}
 
 std::shared_ptr<CDesign> OpenDesign(const DesignSource& source)
 {

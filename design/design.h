@@ -108,6 +108,8 @@ struct DesignFamily {
 };
 // Appends a family; families are tried in the order they were added, after the templates.
 void RegisterDesignFamily(const DesignFamily& family);
+// Takes the families of that name out again.
+void UnregisterDesignFamily(const QString& name);
 
 // The first family that accepts the source makes the design: templates, then the registered
 // families. None → CMyException E_FILE_INVALID "Cannot open template file %s." (or without

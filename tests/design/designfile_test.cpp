@@ -57,8 +57,11 @@ TEST_F(DesignFiles, OpenDesignTriesTheFamiliesAndNamesTheFile)
                           },
                           [](const QString&) { return DesignHeader(); }});
     std::shared_ptr<CDesign> family = OpenDesign(DesignSource::File(text));
+    UnregisterDesignFamily(QStringLiteral("test family"));
     ASSERT_TRUE(family);
     EXPECT_EQ(family->GetType(), 9);
+    // Gone again: the file is no design of any family.
+    EXPECT_EQ(ThrownHr([&] { OpenDesign(DesignSource::File(text)); }), E_FILE_INVALID);
 
     const QString layout = SavedLayout(QStringLiteral("layout.plt"));
     std::shared_ptr<CDesign> design = OpenDesign(DesignSource::File(layout));
