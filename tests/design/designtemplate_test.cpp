@@ -241,10 +241,17 @@ TEST_F(DesignTemplates, SplitPutsTheNewCompositionOnTheSideOfItsShape)
         const char* name;
         bool swap;
         bool freshHorizontal;
-    } cases[] = {{"landscape, kept", false, true}, {"landscape, swapped", true, false}};
+        double width;
+        double height;
+    } cases[] = {
+        {"landscape, kept", false, true, 7, 5},   {"landscape, swapped", true, false, 7, 5}, {"square, kept", false, true, 6, 6},
+        {"square, swapped", true, true, 6, 6},     {"portrait, kept", false, false, 5, 7},   {"portrait, swapped", true, true, 5, 7},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::shared_ptr<CDesignTemplate> t = NewTemplate(0, false);
+        const TZorFrameSize shape{3, c.width, c.height, 0};
+        ASSERT_EQ(t->GetDefaultImage(false)->put_Frame(&shape), S_OK);
         AddChild(t->GetDefaultImage(false).Get());
         t->SplitVersion(0, c.swap);
         ASSERT_TRUE(t->IsVersionSplit(0));
@@ -258,6 +265,71 @@ TEST_F(DesignTemplates, SplitPutsTheNewCompositionOnTheSideOfItsShape)
         fresh->get_Frame(&size);
         EXPECT_EQ(size.width >= size.height, c.freshHorizontal);
     }
+}
+
+TEST_F(DesignTemplates, SplitsAndJoinsThatCannotBeDoneAreRefused)
+{
+    std::shared_ptr<CDesignTemplate> t = NewTemplate(0, false);
+    EXPECT_EQ(ThrownHr([&] { t->JoinVersionHorizontal(0); }), E_INVALIDARG);
+    EXPECT_EQ(ThrownHr([&] { t->JoinVersionVertical(0); }), E_INVALIDARG);
+    EXPECT_FALSE(t->IsVersionSplit(0));
+    t->SplitVersion(0, false);
+    EXPECT_EQ(ThrownHr([&] { t->SplitVersion(0, false); }), E_INVALIDARG);
+    EXPECT_TRUE(t->IsVersionSplit(0));
+    EXPECT_TRUE(t->GetHorizontalImage(0, false));
+
+    // A composite page's preview version has no composition of its own.
+    std::shared_ptr<CDesignTemplate> page = NewTemplate(5, false);
+    page->AddPreviewVersion();
+    ASSERT_TRUE(page->HasVersion(1));
+    EXPECT_EQ(ThrownHr([&] { page->SplitVersion(1, false); }), E_INVALIDARG);
+    EXPECT_FALSE(page->IsVersionSplit(1));
+}
+
+TEST_F(DesignTemplates, EditableTemplatesShareTheirCachePrintingOnesCopyForEditors)
+{
+    std::shared_ptr<CDesignTemplate> t = NewTemplate(0, false);
+    const QString path = Path(QStringLiteral("cache.plt"));
+    ASSERT_TRUE(t->SaveAsSource(DesignSource::File(path)));
+    const struct {
+        const char* name;
+        bool editable;
+    } cases[] = {{"designer", true}, {"printing", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<CDesignTemplate> back = OpenTemplate(DesignSource::File(path), c.editable, true);
+        ASSERT_TRUE(back);
+        ComPtr<IImage> shared = back->GetDefaultImage(false);
+        ASSERT_TRUE(shared);
+        EXPECT_EQ(back->GetDefaultImage(false).Get(), shared.Get());
+        ComPtr<IImage> forEditing = back->GetDefaultImage(true);
+        ComPtr<IImage> again = back->GetDefaultImage(true);
+        if (c.editable) {
+            EXPECT_EQ(forEditing.Get(), shared.Get());
+            EXPECT_EQ(again.Get(), shared.Get());
+        } else {
+            EXPECT_NE(forEditing.Get(), shared.Get());
+            EXPECT_NE(again.Get(), forEditing.Get());
+            EXPECT_EQ(back->GetDefaultImage(false).Get(), shared.Get());
+        }
+    }
+}
+
+TEST_F(DesignTemplates, SaveAsFromAFileThatLostItsImagesFails)
+{
+    std::shared_ptr<CDesignTemplate> t = NewTemplate(0, false);
+    const QString path = Path(QStringLiteral("lost.plt"));
+    ASSERT_TRUE(t->SaveAsSource(DesignSource::File(path)));
+    std::shared_ptr<CDesignTemplate> back = OpenTemplate(DesignSource::File(path), false, true);
+    ASSERT_TRUE(back);
+    {
+        ComPtr<IStorage> root = OpenDesignStorage(DesignSource::File(path), true, true);
+        ASSERT_EQ(root->DestroyElement(QStringLiteral("@Images")), S_OK);
+        ASSERT_EQ(root->Commit(0), S_OK);
+    }
+    const QString copy = Path(QStringLiteral("lost-copy.plt"));
+    EXPECT_EQ(ThrownHr([&] { back->SaveAsSource(DesignSource::File(copy)); }), STG_E_FILENOTFOUND);
+    EXPECT_TRUE(ThrownMessage([&] { back->SaveAsSource(DesignSource::File(copy)); }).contains(QStringLiteral("designtemplate(51)")));
 }
 
 TEST_F(DesignTemplates, CompositePagesHaveOnlyTheDefaultVersion)
