@@ -39,6 +39,14 @@ inline void CheckStoredDesigns(sql::Server& server, const QByteArray& bytes)
     EXPECT_TRUE(t->IsReadOnly());
     EXPECT_TRUE(t->GetDefaultImage(false));
 
+    // The statement names the table and column as they were registered, not as the caller
+    // spelled them: a spelling that only folds to the registered one still finds the row.
+    std::shared_ptr<CDesignTemplate> folded = OpenTemplate(
+        DesignSource::Database(&server, QString::fromUtf8("\xC5\xBFtored_designs"), QStringLiteral("header"), QStringLiteral("BODY")),
+        false, true);
+    ASSERT_TRUE(folded);
+    EXPECT_EQ(folded->Description, QStringLiteral("Stored header"));
+
     // The key is a value, never part of the statement.
     const QString injected = QStringLiteral("x' OR '1'='1");
     EXPECT_TRUE(ThrownMessage([&] {
