@@ -3,6 +3,8 @@
 
 #include "app/indexlinesettings.h"
 #include "app/options.h"
+#include "design/designsize.h"
+#include "design/designunits.h"
 #include "document/aspectratios.h"
 #include "document/colormanagement.h"
 #include "model/imagesexportoptions.h"
@@ -11,7 +13,12 @@
 #include "output/printing/print.h"
 
 namespace {
-void LoadOptions() { COptions::Get().Load(); }
+void LoadOptions()
+{
+    COptions::Get().Load();
+    // The design layer asks the options for its units through this query.
+    SetMetricUnitsQuery([] { return COptions::Get().UseMetricUnits; });
+}
 void SaveOptions() { COptions::Get().Save(); }
 void LoadImagesExportOptions() { CImagesExportOptions::Get().Load(); }
 void SaveImagesExportOptions() { CImagesExportOptions::Get().Save(); }
@@ -29,6 +36,7 @@ const std::vector<SubsystemSettings>& SubsystemSettingsList()
         {"Print", &LoadPrintSettings, &SavePrintSettings},
         {"Index Line", &LoadIndexLineSettings, &SaveIndexLineSettings},
         {"Paths", &LoadPathsSettings, &SavePathsSettings},
+        {"Design", &LoadDesignSizes, &SaveDesignSizes},
         {"Head Guide", &LoadHeadGuideSettings, &SaveHeadGuideSettings},
     };
     return list;

@@ -1,6 +1,7 @@
 // The job-file back end: a job kept in memory and stored in a QWF job file.
 #pragma once
 
+#include "core/dirty.h"
 #include "document/documentimpl.h"
 #include "document/qwf/matchtable.h"
 #include "model/imageslist.h"
@@ -36,28 +37,6 @@ class CBackgroundsTopic;
 class Archive;
 class Graphic;
 class CColorProfilesTopic;
-
-// The modified flag of a job: set by every change of stored data, cleared by a save. A few changes
-// of stored data leave the job unmodified (nobody is asked to save for them) but still have to
-// reach the file with the next save: they set the needs-writing state instead.
-class CDirty {
-public:
-    bool IsDirty() const { return m_dirty; }
-    void SetDirty(bool dirty = true) { m_dirty = dirty; }
-    // Whether the next save has anything to write: the job is modified or needs writing.
-    bool NeedsWriting() const { return m_dirty || m_unwritten; }
-    void SetNeedsWriting() { m_unwritten = true; }
-    // The file holds the job as it is (saved, opened, created or closed).
-    void SetWritten()
-    {
-        m_dirty = false;
-        m_unwritten = false;
-    }
-
-private:
-    bool m_dirty = false;
-    bool m_unwritten = false;
-};
 
 class CTheDocumentQWF final : public CTheDocumentImpl, public CDirty {
     Q_OBJECT
