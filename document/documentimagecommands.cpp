@@ -2,6 +2,7 @@
 // back, purging unwanted images, and the excluded-image test the image dialogs use.
 #include "document/thedocument.h"
 
+#include "core/myexception.h"
 #include "document/documentevents.h"
 #include "document/imageedithandoff.h"
 #include "document/imagesource.h"
@@ -143,7 +144,7 @@ CObjectIDList CTheDocument::CollectImagesToPurge(int mode)
             collected << image;
             continue;
         }
-        if (mode != 1 || !GetImagePose(image).isEmpty())
+        if (mode != 1 || !GetImagePose(image).empty())
             continue;
         CObjectIDList same;
         if (IsMatchedToSubject(key))

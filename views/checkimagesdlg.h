@@ -3,11 +3,13 @@
 #pragma once
 
 #include "document/documentptr.h"
+#include "model/objectid.h"
 #include "platform/com/unknown.h"
 #include "views/controls/ownerctl.h"
 #include "zorimage/bitmapinterfaces.h"
 
 #include <QDialog>
+#include <functional>
 
 class CGridCtrl;
 class QLabel;
@@ -22,7 +24,7 @@ public:
     public:
         explicit CImageCtl(QWidget* parent = nullptr);
         void SetImage(const DocumentPtr& document, zorImage::IBitmap* image);
-        bool HasImage() const { return m_image != nullptr; }
+        bool HasImage() const { return m_image.Get() != nullptr; }
         void OnPaint(QPainter& dc, const QRect& client, const QRect& update) override;
         void OnEvent(EventSource* source, Event* event) override;
 

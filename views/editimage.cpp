@@ -20,6 +20,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QVariant>
+#include <memory>
 
 CWaitDlg::CWaitDlg(QWidget* parent) : QDialog(parent)
 {
@@ -212,7 +214,7 @@ ComPtr<zorImage::IBitmap> CEditImage::GetEditedBitmap(const CObjectID& image, in
     CWaitCursor wait;
     ComPtr<zorImage::IBitmap> bitmap;
     try {
-        if (LoadBitmapFile(record->second.path, 0, &bitmap) != S_OK)
+        if (LoadBitmapFile(record->second.path, 0, std::addressof(bitmap)) != S_OK)
             return nullptr;
     } catch (...) {
         // A picture that cannot be read back is no edit.

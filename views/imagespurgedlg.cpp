@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <QVariant>
 
 CImagesPurgeDlg::CImagesPurgeDlg(int& choice, QWidget* parent) : QDialog(parent), m_choice(choice)
 {
