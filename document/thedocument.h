@@ -267,6 +267,12 @@ public:
     bool OnLookupSubject(QWidget* parent);
     bool OnLookupFamily(QWidget* parent);
 
+    // Customers of another job merged into this one, in the source's order: one whose key this
+    // job has updates that customer with the source's non-empty fields, any other is added. The
+    // table (the merge's customer translation) maps each source id to its id here.
+    void MergeCustomers(const DocumentPtr& source, ObjectIDMap<CObjectID>& customers);
+    CObjectID MergeCustomer(const DocumentPtr& source, const CObjectID& customer, ObjectIDMap<CObjectID>& customers);
+
     // Matches: computed operations.
     CTypedObjectID GetMatchObject(const CObjectID& key) const;
     CTypedObjectID GetImageMatchObject(const CObjectID& image) const;
