@@ -246,7 +246,11 @@ TEST_F(ImageCommands, EditingLinkedImagesHandsOverTheirFilesAndRebuildsTheDrafts
     EXPECT_TRUE(user.Waited());
     EXPECT_TRUE(log.Texts().isEmpty());
     // Without alpha renditions only the originals go to the editor.
-    EXPECT_EQ(handoff.Paths(), (QStringList{doc.GetImageFullPath(images[0], 1), doc.GetImageFullPath(images[1], 1)}));
+    // The editor gets them in image key order.
+    QStringList expected{doc.GetImageFullPath(images[0], 1), doc.GetImageFullPath(images[1], 1)};
+    if (images[1].Text() < images[0].Text())
+        std::swap(expected[0], expected[1]);
+    EXPECT_EQ(handoff.Paths(), expected);
     EXPECT_TRUE(handoff.WasEdited(images[0]));
     EXPECT_FALSE(handoff.WasEdited(images[1]));
     EXPECT_TRUE(Reddish(DraftColour(doc, images[0]))) << "the draft was made again from the edited file";
