@@ -166,14 +166,11 @@ bool CEditImage::DoIt(QWidget* parent)
             kind.second.before = ModificationTime(kind.second.path);
     if (!Launch(DocumentImageEditorOption(), Paths(), GetProgramFolder()))
         return false;
-    const bool wasEnabled = parent && parent->isEnabled();
-    if (parent)
-        parent->setEnabled(false);
     {
+        // The wait dialog keeps the user out of the program's other windows as a disabled main
+        // window would, while they go on painting and the idle work goes on.
         CWaitDlg wait(parent);
-        // A disabled owner would disable its child too: the wait dialog stays a window of its own.
-        wait.setWindowFlag(Qt::Window);
-        wait.setEnabled(true);
+        wait.setWindowModality(Qt::ApplicationModal);
         wait.show();
         QEventLoop loop;
         QObject::connect(&wait, &CWaitDlg::Finished, &loop, &QEventLoop::quit);
@@ -187,8 +184,6 @@ bool CEditImage::DoIt(QWidget* parent)
     for (auto& image : m_records)
         for (auto& kind : image.second)
             kind.second.after = ModificationTime(kind.second.path);
-    if (parent && wasEnabled)
-        parent->setEnabled(true);
     return true;
 }
 
