@@ -192,8 +192,9 @@ bool CEditImage::WasEdited(const CObjectID& image) const
     const auto found = m_records.find(image.Text());
     if (found == m_records.end())
         return false;
+    // A file the editor deleted has no time after: it was not edited, there is nothing to take back.
     for (const auto& kind : found->second)
-        if (kind.second.after != kind.second.before)
+        if (kind.second.after.isValid() && kind.second.after != kind.second.before)
             return true;
     return false;
 }
@@ -207,13 +208,16 @@ ComPtr<zorImage::IBitmap> CEditImage::GetEditedBitmap(const CObjectID& image, in
     if (record == found->second.end() || record->second.after == record->second.before)
         return nullptr;
     CWaitCursor wait;
-    ComPtr<zorImage::IBitmap> bitmap;
     try {
-        if (LoadBitmapFile(record->second.path, 0, std::addressof(bitmap)) != S_OK)
+        ComPtr<zorImage::IBitmap> bitmap = MakeBitmap();
+        if (FAILED(bitmap->put_Mode(0)) || FAILED(bitmap->SetPersistOptions(0, 0)))
             return nullptr;
+        // Read back at 24 bits per pixel; only a clean load counts.
+        if (bitmap->LoadFile(BStr(record->second.path).Get(), 24) != S_OK)
+            return nullptr;
+        return bitmap;
     } catch (...) {
         // A picture that cannot be read back is no edit.
         return nullptr;
     }
-    return bitmap;
 }

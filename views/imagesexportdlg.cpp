@@ -3,10 +3,13 @@
 #include "views/imagesexportdlg.h"
 
 #include "core/filenameparts.h"
+#include "core/rectfit.h"
 #include "core/myexception.h"
 #include "core/shellhelpers.h"
+#include "document/documentevents.h"
 #include "document/imagebitmaps.h"
 #include "document/thedocument.h"
+#include "model/cropscale.h"
 #include "model/imagesexportoptions.h"
 #include "platform/com/bstr.h"
 #include "platform/com/errorinfo.h"
@@ -65,6 +68,28 @@ QImage ScaledToFit(const QImage& picture, const QSize& size)
     return picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
+// The picture as the crop shows it in the image's own frame: shifted by its offsets, enlarged
+// about its centre by its scale, trimmed to the crop's aspect when a trim is on. What the picture
+// no longer covers is white for an opaque picture, else transparent.
+QImage CroppedPicture(const QImage& picture, const CropScale& crop, bool opaque)
+{
+    if (crop.IsNeutral())
+        return picture;
+    const int w = picture.width(), h = picture.height();
+    QRect frame(0, 0, w, h);
+    if (crop.trimOn)
+        frame = FitAspectRect(frame, crop.trimX, crop.trimY);
+    const QRectF placed(w * crop.x - w * (crop.scale - 1) / 2, h * crop.y - h * (crop.scale - 1) / 2, w * crop.scale,
+                        h * crop.scale);
+    QImage out(frame.size(), opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+    out.fill(opaque ? QColor(Qt::white) : QColor(Qt::transparent));
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(-frame.topLeft());
+    painter.drawImage(placed, picture);
+    return out;
+}
+
 } // namespace
 
 CImagesExportDlg::CImagesExportDlg(const DocumentPtr& document, QWidget* parent) : QDialog(parent), m_document(document)
@@ -97,6 +122,12 @@ void CImagesExportDlg::Build()
     m_browse = new QPushButton(QStringLiteral("B&rowse..."), this);
     m_browse->setProperty("controlId", 1912);
     pathRow->addWidget(m_browse);
+    // The naming, size and format settings have no set-up dialog in this build: the button is
+    // there, never enabled, and the settings keep the values in the profile.
+    m_setup = new QPushButton(QStringLiteral("Set&up..."), this);
+    m_setup->setProperty("controlId", 1913);
+    m_setup->setEnabled(false);
+    pathRow->addWidget(m_setup);
     layout->addLayout(pathRow);
 
     auto* which = new QGroupBox(QStringLiteral("Images"), this);
@@ -118,11 +149,11 @@ void CImagesExportDlg::Build()
     layout->addWidget(m_copyOriginalsBox);
     layout->addWidget(m_useInternalBox);
     auto* withRow = new QHBoxLayout;
-    auto* withLabel = new QLabel(QStringLiteral("With"), this);
-    withLabel->setProperty("controlId", 4243);
+    m_withLabel = new QLabel(QStringLiteral("With"), this);
+    m_withLabel->setProperty("controlId", 4243);
     m_maskBox = Box(QStringLiteral("&Mask"), 4244, this);
     m_backgroundBox = Box(QStringLiteral("&Background"), 4245, this);
-    withRow->addWidget(withLabel);
+    withRow->addWidget(m_withLabel);
     withRow->addWidget(m_maskBox);
     withRow->addWidget(m_backgroundBox);
     withRow->addStretch(1);
@@ -187,12 +218,13 @@ void CImagesExportDlg::Load()
     if (m_givenListMode) {
         for (QWidget* w : {static_cast<QWidget*>(m_all), static_cast<QWidget*>(m_selected), static_cast<QWidget*>(m_filtered),
                            static_cast<QWidget*>(m_copyOriginalsBox), static_cast<QWidget*>(m_useInternalBox),
-                           static_cast<QWidget*>(m_maskBox), static_cast<QWidget*>(m_backgroundBox)})
+                           static_cast<QWidget*>(m_withLabel), static_cast<QWidget*>(m_maskBox),
+                           static_cast<QWidget*>(m_backgroundBox), static_cast<QWidget*>(m_setup)})
             w->setEnabled(false);
         which = 1;
         m_copyOriginalsBox->setChecked(true);
     } else {
-        // The images view answers the selection and the filtered set; without one both stay empty.
+        AskImagesView();
         which = o.doFiltered ? 2 : (!m_selectedImages.isEmpty() && o.doSelected ? 1 : 0);
         m_copyOriginalsBox->setChecked(o.copyOriginals);
     }
@@ -202,6 +234,29 @@ void CImagesExportDlg::Load()
     m_maskBox->setChecked(o.withMask);
     m_backgroundBox->setChecked(o.withBackground);
     OnUpdateControls();
+}
+
+void CImagesExportDlg::AskImagesView()
+{
+    if (!m_document)
+        return;
+    // Without an images view nothing answers: no selection, no filtered set, the images' own crops.
+    ImageSelectionRequestEvent selection;
+    m_document->FireEvent(selection);
+    if (selection.IsAnswered()) {
+        if (selection.GetKind() == 1)
+            m_selectedImages << selection.GetImage();
+        else if (selection.GetKind() == 2)
+            m_selectedImages << selection.GetImages();
+    }
+    ImageSetRequestEvent set(0);
+    m_document->FireEvent(set);
+    if (set.IsAnswered())
+        m_filteredImages = set.GetImages();
+    ImageViewRequestEvent view;
+    m_document->FireEvent(view);
+    if (view.IsAnswered())
+        m_viewName = view.GetViewSet();
 }
 
 void CImagesExportDlg::Store() const
@@ -250,6 +305,7 @@ void CImagesExportDlg::OnUpdateControls()
         m_copyOriginalsBox->setEnabled(idle);
         m_selected->setEnabled(idle && !m_selectedImages.isEmpty());
         m_useInternalBox->setEnabled(idle && !copying);
+        m_withLabel->setEnabled(idle && !copying);
         m_maskBox->setEnabled(idle && !copying);
         m_backgroundBox->setEnabled(idle && !copying);
     }
@@ -354,7 +410,7 @@ int CImagesExportDlg::CopyOriginalFiles(CTheDocument* document, const CObjectIDL
     int copied = 0;
     for (int i = 0; i < images.size() && !m_stopRequested; ++i) {
         const CObjectID& image = images.at(i);
-        if (!document->IsImageThumbnailMissing(image, ImageKindOriginal)) {
+        if (!document->IsImageThumbnailMissing(image, 0)) {
             const QString text = QStringLiteral("Image file %1 is not referenced. Continue?").arg(document->GetImageFile(image));
             if (AfxMessageBox(text, MB_YESNO | MB_ICONWARNING) == IDNO)
                 m_stopRequested = true;
@@ -441,11 +497,12 @@ bool CImagesExportDlg::WriteExportImage(CTheDocument* document, const CObjectID&
         background = document->GetImageBackgroundBitmap(image, nullptr);
     if (m_stopRequested)
         return false;
+    const CropScale crop = document->GetImageViewCombined(image, m_viewName);
     ComPtr<zorImage::IBitmap> object = document->GetImageObject(image, 0, ImageObjectRenderDraft);
-    ComPtr<zorImage::IBitmap> preview = object ? RenderImagesExportBitmap(object.Get(), mask.Get(),
-                                                                           document->GetImageBackgroundDefaultBitmap(image).Get(),
-                                                                           o.sameSize, o.width, o.height, o.resolution, false, 3, 100)
-                                               : nullptr;
+    ComPtr<zorImage::IBitmap> preview =
+        object ? RenderImagesExportBitmap(object.Get(), mask.Get(), document->GetImageBackgroundDefaultBitmap(image).Get(), crop,
+                                          o.sameSize, o.width, o.height, o.resolution, false, 3, 100)
+               : nullptr;
     ShowPreview(preview.Get());
     ComPtr<zorImage::IBitmap> result;
     if (o.useDrafts) {
@@ -475,7 +532,7 @@ bool CImagesExportDlg::WriteExportImage(CTheDocument* document, const CObjectID&
             }
         }
         if (full)
-            result = RenderImagesExportBitmap(full.Get(), mask.Get(), background.Get(), o.sameSize, o.width, o.height, o.resolution,
+            result = RenderImagesExportBitmap(full.Get(), mask.Get(), background.Get(), crop, o.sameSize, o.width, o.height, o.resolution,
                                               o.sharpen.on, o.sharpen.kernel, o.sharpen.strength);
     }
     if (!result)
@@ -495,41 +552,66 @@ bool CImagesExportDlg::WriteExportImage(CTheDocument* document, const CObjectID&
 }
 
 ComPtr<zorImage::IBitmap> CImagesExportDlg::RenderImagesExportBitmap(zorImage::IBitmap* image, zorImage::IBitmap* mask,
-                                                                    zorImage::IBitmap* background, bool sameSize, int width,
-                                                                    int height, int resolution, bool sharpen, int kernel,
-                                                                    int strength)
+                                                                    zorImage::IBitmap* background, const CropScale& crop,
+                                                                    bool sameSize, int width, int height, int resolution,
+                                                                    bool sharpen, int kernel, int strength)
 {
     const CImagesExportOptions& o = CImagesExportOptions::Get();
-    QImage picture = BitmapToQImage(image).convertToFormat(QImage::Format_ARGB32);
-    if (picture.isNull())
+    const QImage source = BitmapToQImage(image);
+    if (source.isNull())
         return nullptr;
+    const QImage picture = CroppedPicture(source, crop, !source.hasAlphaChannel());
+    // The mask's grey level is the picture's coverage; it is cropped with the picture.
+    QImage cover;
     if (mask) {
-        // The mask's grey level is the picture's coverage.
-        const QImage grey = BitmapToQImage(mask).convertToFormat(QImage::Format_Grayscale8).scaled(picture.size());
-        for (int y = 0; y < picture.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-            const uchar* cover = grey.constScanLine(y);
-            for (int x = 0; x < picture.width(); ++x)
-                line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]), qAlpha(line[x]) * cover[x] / 255);
-        }
+        const QImage grey = BitmapToQImage(mask).convertToFormat(QImage::Format_Grayscale8).scaled(source.size());
+        cover = crop.IsNeutral() ? grey
+                                 : CroppedPicture(grey.convertToFormat(QImage::Format_RGB32), crop, false)
+                                       .convertToFormat(QImage::Format_Grayscale8);
     }
-    QImage flat(picture.size(), QImage::Format_RGB32);
+    auto masked = [&picture, &cover] {
+        QImage out = picture.convertToFormat(QImage::Format_ARGB32);
+        if (cover.isNull())
+            return out;
+        for (int y = 0; y < out.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+            const uchar* level = cover.constScanLine(y);
+            for (int x = 0; x < out.width(); ++x)
+                line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]), qAlpha(line[x]) * level[x] / 255);
+        }
+        return out;
+    };
+    auto onto = [&picture](const QColor& fill, const QImage& drawn) {
+        QImage flat(picture.size(), QImage::Format_RGB32);
+        flat.fill(fill);
+        QPainter painter(&flat);
+        painter.drawImage(0, 0, drawn);
+        return flat;
+    };
+    ComPtr<zorImage::IBitmap> result;
     if (background) {
+        QImage flat(picture.size(), QImage::Format_RGB32);
         QPainter painter(&flat);
         painter.drawImage(flat.rect(), BitmapToQImage(background));
-        painter.drawImage(0, 0, picture);
+        painter.drawImage(0, 0, masked());
+        painter.end();
+        result = BitmapFromQImage(flat);
+    } else if (o.useTransparency) {
+        const QColor fill(qRgb(o.transparencyColour & 0xFF, (o.transparencyColour >> 8) & 0xFF, (o.transparencyColour >> 16) & 0xFF));
+        result = BitmapFromQImage(onto(fill, masked()));
+    } else if (mask) {
+        // The cut-out travels as the bitmap's mask, not in its pixels.
+        result = BitmapFromQImage(onto(Qt::white, picture));
+        if (result) {
+            ComPtr<zorImage::IBitmap> attached = crop.IsNeutral() ? ComPtr<zorImage::IBitmap>(mask) : BitmapFromQImage(cover);
+            ThrowIfFailed(result->SetMask(attached.Get()));
+        }
     } else {
-        flat.fill(o.useTransparency ? QColor(qRgb(o.transparencyColour & 0xFF, (o.transparencyColour >> 8) & 0xFF,
-                                                  (o.transparencyColour >> 16) & 0xFF))
-                                    : QColor(Qt::white));
-        QPainter painter(&flat);
-        painter.drawImage(0, 0, picture);
+        // Nothing to put it on: the drawing is written as it is, its alpha with it.
+        result = BitmapFromQImage(picture);
     }
-    ComPtr<zorImage::IBitmap> result = BitmapFromQImage(flat);
     if (!result)
         return nullptr;
-    if (!background && !o.useTransparency && mask)
-        ThrowIfFailed(result->SetMask(mask));
     if (sharpen) {
         if (auto sharpener = result.As<zorImage::IBitmap2>())
             ThrowIfFailed(sharpener->Sharpen(kernel, strength));

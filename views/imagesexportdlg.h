@@ -13,6 +13,7 @@
 #include <map>
 
 class CTheDocument;
+class CropScale;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -61,6 +62,8 @@ public:
     QCheckBox* UseInternalBox() const { return m_useInternalBox; }
     QCheckBox* MaskBox() const { return m_maskBox; }
     QCheckBox* BackgroundBox() const { return m_backgroundBox; }
+    QLabel* WithLabel() const { return m_withLabel; }
+    QPushButton* SetupButton() const { return m_setup; }
     QPushButton* StartButton() const { return m_start; }
     QPushButton* StopButton() const { return m_stop; }
     QPushButton* ExitButton() const { return m_exit; }
@@ -77,6 +80,8 @@ private:
     void Build();
     void Load();
     void Store() const;
+    // Asks the images view for its selection, its filtered set and the view set it shows.
+    void AskImagesView();
     void OnBrowse();
     void OnUpdateControls();
     void RunImagesExport();
@@ -85,8 +90,9 @@ private:
     int ExportNamedImages(const ExportNameTable& table, int total);
     bool WriteExportImage(CTheDocument* document, const CObjectID& image, int type, int bits, const QString& path);
     ComPtr<zorImage::IBitmap> RenderImagesExportBitmap(zorImage::IBitmap* image, zorImage::IBitmap* mask,
-                                                      zorImage::IBitmap* background, bool sameSize, int width, int height,
-                                                      int resolution, bool sharpen, int kernel, int strength);
+                                                      zorImage::IBitmap* background, const CropScale& crop, bool sameSize,
+                                                      int width, int height, int resolution, bool sharpen, int kernel,
+                                                      int strength);
     bool SaveImagesExportBitmap(const QString& path, zorImage::IBitmap* bitmap, int type, int bits);
     void ReportRunEnd(int written);
     void ShowPreview(zorImage::IBitmap* bitmap);
@@ -107,6 +113,8 @@ private:
 
     QLineEdit* m_pathEdit = nullptr;
     QPushButton* m_browse = nullptr;
+    QPushButton* m_setup = nullptr;
+    QLabel* m_withLabel = nullptr;
     QRadioButton* m_all = nullptr;
     QRadioButton* m_selected = nullptr;
     QRadioButton* m_filtered = nullptr;

@@ -2,11 +2,13 @@
 // in an outside editor through the hand-off (files edited in place, pictures of the job through
 // temporary files), the check dialog's list of bad images and the images export's copy and named
 // runs.
+#include "core/events.h"
 #include "document/documentevents.h"
 #include "document/imagebitmaps.h"
 #include "document/imageedithandoff.h"
 #include "document/imageimport.h"
 #include "document/thedocument.h"
+#include "model/cropscale.h"
 #include "model/imagesexportoptions.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/support/testenv.h"
@@ -25,6 +27,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -312,6 +315,35 @@ TEST_F(ImageCommands, EditingStopsBeforeTheEditorWhenAFileIsMissingOrTheEditorCa
     EXPECT_FALSE(CEditImage::IsAvailable());
 }
 
+TEST_F(ImageCommands, EditedFilesComeBackAt24BitsAndADeletedFileIsNoEdit)
+{
+    const QString kept = m_pictures + QStringLiteral("/kept.png");
+    const QString deleted = m_pictures + QStringLiteral("/deleted.png");
+    ASSERT_TRUE(Picture(40, Qt::blue).save(kept, "PNG"));
+    ASSERT_TRUE(Picture(40, Qt::blue).save(deleted, "PNG"));
+    const CObjectID a(QStringLiteral("a")), b(QStringLiteral("b"));
+    CEditImage handoff;
+    handoff.SetFile(a, kept, 0);
+    handoff.SetFile(b, deleted, 0);
+    // The editor saves the first with an alpha channel and deletes the second.
+    QImage withAlpha(40, 30, QImage::Format_ARGB32);
+    withAlpha.fill(QColor(255, 0, 0, 128));
+    EditorUser user([&] {
+        Rewrite(kept, withAlpha, "PNG");
+        ASSERT_TRUE(QFile::remove(deleted));
+    });
+    ASSERT_TRUE(handoff.DoIt(nullptr));
+    ASSERT_TRUE(user.Waited());
+    EXPECT_TRUE(handoff.WasEdited(a));
+    EXPECT_FALSE(handoff.WasEdited(b)) << "deleted, not edited";
+    EXPECT_EQ(handoff.GetEditedBitmap(b, 0).Get(), nullptr);
+    ComPtr<zorImage::IBitmap> edited = handoff.GetEditedBitmap(a, 0);
+    ASSERT_NE(edited.Get(), nullptr);
+    LONG bits = 0;
+    ASSERT_TRUE(SUCCEEDED(edited->get_BitsPerPixel(&bits)));
+    EXPECT_EQ(bits, 24);
+}
+
 TEST_F(ImageCommands, CheckListsMissingAndUnreadableFilesWithWhatTheyAreMatchedTo)
 {
     CTheDocument doc(kJobFile);
@@ -459,6 +491,221 @@ TEST_F(ImageCommands, ExportNamePatternsTakePrefixPostfixAndOriginalTitles)
     EXPECT_EQ(names.begin()->first, QStringLiteral("A_, img_0002@{index}B%.jpg"))
         << "no home folder gives an underscore; prefix, postfix and extension as typed";
     EXPECT_EQ(names.begin()->second.size(), 1);
+}
+
+// Stands in for the images view: answers the export dialog's questions.
+class ImagesViewAnswers : public EventSink {
+public:
+    CObjectIDList selection;
+    CObjectIDList filtered;
+    CObjectID viewSet;
+    int asked = 0;
+    void OnEvent(EventSource*, Event* event) override
+    {
+        if (auto* request = dynamic_cast<ImageSelectionRequestEvent*>(event)) {
+            ++asked;
+            request->Answer(selection.size() == 1 ? 1 : selection.isEmpty() ? 0 : 2,
+                            selection.size() == 1 ? selection[0] : CObjectID(), selection.size() > 1 ? selection : CObjectIDList());
+        } else if (auto* set = dynamic_cast<ImageSetRequestEvent*>(event)) {
+            ++asked;
+            if (set->GetKind() == 0)
+                set->Answer(filtered);
+        } else if (auto* view = dynamic_cast<ImageViewRequestEvent*>(event)) {
+            ++asked;
+            view->Answer(viewSet);
+        }
+    }
+};
+
+TEST_F(ImageCommands, ExportAsksTheImagesViewForItsSelectionAndFilteredSet)
+{
+    struct Case {
+        const char* name;
+        bool doSelected, doFiltered;
+        QList<int> selected, filtered;
+        QStringList files;
+    } cases[] = {
+        {"two selected", true, false, {3, 1}, {}, {"img_0001.jpg", "img_0003.jpg"}},
+        {"one selected", true, false, {2}, {}, {"img_0002.jpg"}},
+        {"filtered", false, true, {1}, {2, 3}, {"img_0002.jpg", "img_0003.jpg"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTheDocument doc(kJobFile);
+        const QList<CObjectID> images = NewJob(doc, 3, true);
+        ImagesViewAnswers view;
+        for (int n : c.selected)
+            view.selection << images[n - 1];
+        for (int n : c.filtered)
+            view.filtered << images[n - 1];
+        doc.Advise(&view);
+        CImagesExportOptions& o = CImagesExportOptions::Get();
+        o.copyOriginals = true;
+        o.doSelected = c.doSelected;
+        o.doFiltered = c.doFiltered;
+        const QString target = m_folder + QStringLiteral("/asked-%1").arg(c.selected.size() * 10 + c.filtered.size());
+        CImagesExportDlg dialog{DocumentPtr(&doc)};
+        EXPECT_EQ(view.asked, 3);
+        EXPECT_TRUE(dialog.SelectedButton()->isEnabled());
+        EXPECT_EQ(dialog.SelectedButton()->isChecked(), c.doSelected);
+        EXPECT_EQ(dialog.FilteredButton()->isChecked(), c.doFiltered);
+        dialog.PathEdit()->setText(target);
+        dialog.OnStart();
+        EXPECT_EQ(QDir(target).entryList(QDir::Files, QDir::Name), c.files);
+        doc.Unadvise(&view);
+    }
+}
+
+// A picture red on its left half and blue on its right.
+QImage HalvesPicture()
+{
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QPainter painter(&picture);
+    painter.fillRect(0, 0, 20, 20, Qt::red);
+    return picture;
+}
+
+TEST_F(ImageCommands, ExportDrawsEachImageWithItsCropInTheViewsSet)
+{
+    struct Case {
+        const char* name;
+        bool useDrafts;
+        bool inViewSet;
+        // Colours at a quarter and at three quarters of the width.
+        QColor left, right;
+    } cases[] = {
+        {"own crop, full-size file", false, false, Qt::white, Qt::red},
+        {"own crop, internal image", true, false, Qt::white, Qt::red},
+        {"the view's set adds its crop", false, true, Qt::white, Qt::white},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTheDocument doc(kJobFile);
+        ASSERT_TRUE(doc.NewDocument(m_folder + QStringLiteral("/Crops.qwf"), 0, JobAttributes(), false));
+        const QString file = m_pictures + QStringLiteral("/halves.png");
+        ASSERT_TRUE(HalvesPicture().save(file, "PNG"));
+        const CObjectID image = ImportImageFile(doc, file, true);
+        // Shifted right by half its width: its left half fills the frame's right half.
+        doc.SetImageCrop(image, CropScale(0.5, 0, 1));
+        ImagesViewAnswers view;
+        if (c.inViewSet) {
+            view.viewSet = doc.AddImageViewSet(QStringLiteral("Shift"));
+            doc.SetImageView(image, view.viewSet, CropScale(0.5, 0, 1));
+        }
+        doc.Advise(&view);
+        CImagesExportOptions& o = CImagesExportOptions::Get();
+        o.copyOriginals = false;
+        o.useDrafts = c.useDrafts;
+        o.withMask = o.withBackground = false;
+        o.useTransparency = false;
+        o.fileExtension = QStringLiteral("png");
+        o.fileType = zorImage::FormatPng;
+        o.bits = 24;
+        o.sameSize = true;
+        o.sharpen.on = false;
+        o.lutName.clear();
+        o.folderMode = 0;
+        o.originalFileName[OT_FOLDER] = 2;
+        o.fileNamePrefix[OT_FOLDER].clear();
+        o.fileNameSuffix[OT_FOLDER].clear();
+        o.fileNameTemplate[OT_FOLDER] = QStringLiteral("Crop");
+        doc.MatchImageToFolder(1, doc.CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QString()));
+        const QString target = m_folder + QStringLiteral("/crops-%1%2").arg(int(c.useDrafts)).arg(int(c.inViewSet));
+        CImagesExportDlg dialog{DocumentPtr(&doc)};
+        dialog.PathEdit()->setText(target);
+        dialog.MaskBox()->setChecked(false);
+        dialog.BackgroundBox()->setChecked(false);
+        dialog.OnStart();
+        doc.Unadvise(&view);
+        const QImage written(target + QStringLiteral("/Crop.png"));
+        ASSERT_FALSE(written.isNull());
+        const int y = written.height() / 2;
+        auto near = [](const QColor& a, const QColor& b) {
+            return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 && std::abs(a.blue() - b.blue()) < 40;
+        };
+        EXPECT_TRUE(near(written.pixelColor(written.width() / 4, y), c.left)) << written.pixelColor(written.width() / 4, y).name().toStdString();
+        EXPECT_TRUE(near(written.pixelColor(written.width() * 3 / 4, y), c.right))
+            << written.pixelColor(written.width() * 3 / 4, y).name().toStdString();
+    }
+}
+
+TEST_F(ImageCommands, ExportWithoutMaskBackgroundOrTransparencyKeepsThePicturesAlpha)
+{
+    CTheDocument doc(kJobFile);
+    ASSERT_TRUE(doc.NewDocument(m_folder + QStringLiteral("/Alpha.qwf"), 0, JobAttributes(), false));
+    // A cut-out: opaque red in the middle, clear around it.
+    QImage knockout(40, 20, QImage::Format_ARGB32);
+    knockout.fill(Qt::transparent);
+    QPainter(&knockout).fillRect(10, 5, 20, 10, Qt::red);
+    const QString file = m_pictures + QStringLiteral("/knockout.png");
+    ASSERT_TRUE(knockout.save(file, "PNG"));
+    const CObjectID image = ImportImageFile(doc, file, true);
+    doc.MatchImageToFolder(1, doc.CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QString()));
+    CImagesExportOptions& o = CImagesExportOptions::Get();
+    o.copyOriginals = false;
+    o.useDrafts = false;
+    o.withMask = o.withBackground = false;
+    o.useTransparency = false;
+    o.fileExtension = QStringLiteral("png");
+    o.fileType = zorImage::FormatPng;
+    o.bits = 32;
+    o.sameSize = true;
+    o.sharpen.on = false;
+    o.lutName.clear();
+    o.folderMode = 0;
+    o.originalFileName[OT_FOLDER] = 2;
+    o.fileNamePrefix[OT_FOLDER].clear();
+    o.fileNameSuffix[OT_FOLDER].clear();
+    o.fileNameTemplate[OT_FOLDER] = QStringLiteral("Cut");
+    const QString target = m_folder + QStringLiteral("/alpha");
+    CImagesExportDlg dialog{DocumentPtr(&doc)};
+    dialog.PathEdit()->setText(target);
+    dialog.OnStart();
+    const QImage written(target + QStringLiteral("/Cut.png"));
+    ASSERT_FALSE(written.isNull());
+    EXPECT_TRUE(written.hasAlphaChannel());
+    EXPECT_EQ(qAlpha(written.pixel(2, 2)), 0) << "the clear surround stays clear, not white";
+    EXPECT_EQ(qAlpha(written.pixel(20, 10)), 255);
+    EXPECT_EQ(doc.GetImageFile(image).isEmpty(), false);
+}
+
+TEST_F(ImageCommands, ExportOfAGivenListCopiesOnlyAndKeepsItsControlsDisabled)
+{
+    CTheDocument doc(kJobFile);
+    const QList<CObjectID> images = NewJob(doc, 2, true);
+    ImagesViewAnswers view;
+    doc.Advise(&view);
+    const QString target = m_folder + QStringLiteral("/given");
+    CImagesExportDlg dialog(DocumentPtr(&doc), CObjectIDList{images[1]});
+    EXPECT_EQ(view.asked, 0) << "the given list is not the view's";
+    for (QWidget* w : {static_cast<QWidget*>(dialog.AllButton()), static_cast<QWidget*>(dialog.SelectedButton()),
+                       static_cast<QWidget*>(dialog.CopyOriginalsBox()), static_cast<QWidget*>(dialog.UseInternalBox()),
+                       static_cast<QWidget*>(dialog.WithLabel()), static_cast<QWidget*>(dialog.MaskBox()),
+                       static_cast<QWidget*>(dialog.BackgroundBox()), static_cast<QWidget*>(dialog.SetupButton())}) {
+        SCOPED_TRACE(w->property("controlId").toInt());
+        EXPECT_FALSE(w->isEnabled());
+    }
+    EXPECT_TRUE(dialog.CopyOriginalsBox()->isChecked());
+    dialog.PathEdit()->setText(target);
+    dialog.OnStart();
+    EXPECT_TRUE(dialog.AllCopied());
+    EXPECT_EQ(QDir(target).entryList(QDir::Files), QStringList{QStringLiteral("img_0002.jpg")});
+    doc.Unadvise(&view);
+}
+
+TEST_F(ImageCommands, ExportOffersSetupDisabledAndTheWithLabelFollowsCopying)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, 1, true);
+    CImagesExportOptions::Get().copyOriginals = false;
+    CImagesExportDlg dialog{DocumentPtr(&doc)};
+    ASSERT_NE(dialog.SetupButton(), nullptr);
+    EXPECT_EQ(dialog.SetupButton()->text(), QStringLiteral("Set&up..."));
+    EXPECT_FALSE(dialog.SetupButton()->isEnabled());
+    EXPECT_TRUE(dialog.WithLabel()->isEnabled());
+    dialog.CopyOriginalsBox()->setChecked(true);
+    EXPECT_FALSE(dialog.WithLabel()->isEnabled());
 }
 
 } // namespace
