@@ -60,4 +60,44 @@ TEST_F(CustomerMerge, KnownKeysTakeTheSourcesFilledFieldsAndNewKeysAreAdded)
     EXPECT_EQ(again[sourceNew], added);
 }
 
+TEST_F(CustomerMerge, AnEmptyKeyMatchesThisJobsCustomerWithAnEmptyKey)
+{
+    struct Case {
+        const char* name;
+        bool targetHasEmptyKey;
+        int customersAfter;
+    } cases[] = {
+        {"one with an empty key here", true, 2},
+        {"none with an empty key here", false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTheDocument target(kJobFile);
+        ASSERT_TRUE(target.NewDocument(m_folder + QStringLiteral("/EmptyTarget.qwf"), 0, JobAttributes(), false));
+        const CObjectID keyed = target.AddCustomer(Customer(QStringLiteral("K1"), QStringLiteral("Keyed"), QString()));
+        const CObjectID unkeyed = c.targetHasEmptyKey
+                                      ? target.AddCustomer(Customer(QString(), QStringLiteral("Walk-in"), QStringLiteral("old@example.org")))
+                                      : CObjectID();
+        CTheDocument source(kJobFile);
+        ASSERT_TRUE(source.NewDocument(m_folder + QStringLiteral("/EmptySource.qwf"), 0, JobAttributes(), false));
+        const CObjectID sourceUnkeyed = source.AddCustomer(Customer(QString(), QStringLiteral("Counter"), QString()));
+
+        ObjectIDMap<CObjectID> table;
+        target.MergeCustomers(DocumentPtr(&source), table);
+        ASSERT_EQ(table.size(), 1u);
+        const CObjectID merged = table[sourceUnkeyed];
+        EXPECT_NE(merged, keyed) << "a key does not match the empty key";
+        EXPECT_EQ(target.GetCustomers().size(), c.customersAfter);
+        if (c.targetHasEmptyKey) {
+            EXPECT_EQ(merged, unkeyed);
+            EXPECT_EQ(target.GetCustomer(unkeyed)[CCustomer::FieldLastname], QStringLiteral("Counter"));
+            EXPECT_EQ(target.GetCustomer(unkeyed)[CCustomer::FieldEmail], QStringLiteral("old@example.org"));
+        } else {
+            EXPECT_EQ(target.GetCustomer(merged)[CCustomer::FieldLastname], QStringLiteral("Counter"));
+            EXPECT_EQ(target.GetCustomer(merged).CustomerKey, QString());
+        }
+        EXPECT_EQ(target.GetCustomer(keyed)[CCustomer::FieldLastname], QStringLiteral("Keyed"));
+    }
+}
+
 } // namespace
