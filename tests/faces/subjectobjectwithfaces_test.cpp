@@ -7,6 +7,7 @@
 #include "faces/subjectobjectwithfacesprovider.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/support/testenv.h"
+#include "model/identifyobject.h"
 #include "zorimage/engine.h"
 
 #include <QImage>
@@ -17,6 +18,36 @@ using namespace jobfiletest;
 namespace {
 
 constexpr int kJobFile = 2;
+
+CDetailsField Field(const char* id, const char* name)
+{
+    CDetailsField field;
+    field.id = CObjectID(QString::fromLatin1(id));
+    field.name = QString::fromLatin1(name);
+    field.type = DFT_TEXT;
+    return field;
+}
+
+CDetailsFields Fields(std::initializer_list<std::pair<const char*, const char*>> fields)
+{
+    CDetailsFields out;
+    for (const auto& f : fields)
+        out.Add(Field(f.first, f.second));
+    return out;
+}
+
+CDetailsValues Values(std::initializer_list<std::pair<const char*, const char*>> values)
+{
+    CDetailsValues out;
+    for (const auto& value : values)
+        out.SetValue(CObjectID(QString::fromLatin1(value.first)), Variant(QString::fromUtf8(value.second)));
+    return out;
+}
+
+QString Text(const Variant& value)
+{
+    return value.vt == VT_BSTR ? BstrToQString(value.bstrVal) : QString();
+}
 
 class SubjectsWithFaces : public ::testing::Test {
 protected:
@@ -81,12 +112,9 @@ TEST_F(SubjectsWithFaces, SubjectsWithImagesAreListedByKeyAndKeepTheJobAsItWasAt
     EXPECT_NE(dynamic_cast<IdentifiableObjectWithFaces*>(object.get()), nullptr);
     EXPECT_NE(dynamic_cast<CopyableObjectWithFaces*>(object.get()), nullptr);
 
-    // A job file keeps no face identifiers: the object answers what the job keeps.
+    // A job file keeps no face identifiers: the one given is not kept, and none is answered.
     object->SetIdentifier(QStringLiteral("face-7"));
-    EXPECT_EQ(object->GetIdentifier(), doc.GetSubjectIdentifier(b));
-    const IdentifyObjectPtr target = object->CreateIdentifyObject();
-    ASSERT_NE(target, nullptr);
-    EXPECT_EQ(target->GetType(), 2);
+    EXPECT_EQ(object->GetIdentifier(), QString());
 
     doc.MatchImageToSubject(3, b);
     EXPECT_EQ(provider->GetFacesMap().value(QStringLiteral("b2")).size(), 2) << "built once, at first use";
@@ -129,6 +157,62 @@ TEST_F(SubjectsWithFaces, CopyingFindsTheTargetFolderOnlyWhenOneFolderHasTheName
         ASSERT_TRUE(target.SubjectExists(copied.key));
         EXPECT_EQ(target.GetSubjectHomeFolder(copied.key), c.expectedFolder < 0 ? CObjectID() : folders[c.expectedFolder]);
     }
+}
+
+TEST_F(SubjectsWithFaces, TheIdentifyObjectCarriesTheSubjectsNamesIdAndFolderInOrder)
+{
+    struct Case {
+        const char* name;
+        const char* folder;
+    } cases[] = {
+        {"in a folder", "Class 3"},
+        {"without a home folder", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTheDocument doc(kJobFile);
+        NewJob(doc, QStringLiteral("Identify.qwf"), 1);
+        doc.SetItemDetailFields(Fields({{"L", "Lastname"}, {"F", "Firstname"}, {"U", "id"}}));
+        const QString folderName = QString::fromUtf8(c.folder);
+        const CObjectID folder =
+            folderName.isEmpty() ? CObjectID() : doc.CreateFolder(CObjectID(), folderName, CDetailsValues(), QString());
+        const CObjectID subject =
+            doc.CreateSubject(folder, QString(), Values({{"L", "Smith"}, {"F", "Ann"}, {"U", "X-17"}}), QStringLiteral("S1"));
+        doc.MatchImageToSubject(1, subject);
+        ObjectWithFacesProviderPtr provider = MakeSubjectObjectWithFacesProvider(DocumentPtr(&doc));
+        const std::shared_ptr<ObjectWithFaces> object = provider->CreateObject(QStringLiteral("S1"));
+        ASSERT_NE(dynamic_cast<IdentifiableObjectWithFaces*>(object.get()), nullptr);
+        const IdentifyObjectPtr target = object->CreateIdentifyObject();
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(target->GetType(), 2);
+        EXPECT_EQ(target->Texts(), (QStringList{QStringLiteral("Smith"), QStringLiteral("Ann"), QStringLiteral("X-17"), folderName,
+                                                QString()}));
+    }
+}
+
+TEST_F(SubjectsWithFaces, CopyingCarriesTheDetailsValuesUnderTheTargetsFieldsOfTheSameName)
+{
+    CTheDocument source(kJobFile);
+    NewJob(source, QStringLiteral("ValuesSource.qwf"), 1);
+    source.SetItemDetailFields(Fields({{"L", "Lastname"}, {"N", "Note"}, {"X", "Only here"}}));
+    const CObjectID subject = source.CreateSubject(
+        CObjectID(), QString(), Values({{"L", "Smith"}, {"N", "left-handed"}, {"X", "dropped"}}), QStringLiteral("P1"));
+    source.MatchImageToSubject(1, subject);
+
+    CTheDocument target(kJobFile);
+    NewJob(target, QStringLiteral("ValuesTarget.qwf"), 0);
+    // Other ids, other order, names in other case: matched by name.
+    target.SetItemDetailFields(Fields({{"TN", "note"}, {"TL", "Lastname"}, {"TY", "Only there"}}));
+
+    ObjectWithFacesProviderPtr provider = MakeSubjectObjectWithFacesProvider(DocumentPtr(&source));
+    const std::shared_ptr<ObjectWithFaces> object = provider->CreateObject(QStringLiteral("P1"));
+    ASSERT_NE(dynamic_cast<CopyableObjectWithFaces*>(object.get()), nullptr);
+    const CTypedObjectID copied = object->CopyTo(DocumentPtr(&target));
+    ASSERT_TRUE(target.SubjectExists(copied.key));
+    EXPECT_EQ(Text(target.GetSubjectDetail(copied.key, CObjectID(QStringLiteral("TL")))), QStringLiteral("Smith"));
+    EXPECT_EQ(Text(target.GetSubjectDetail(copied.key, CObjectID(QStringLiteral("TN")))), QStringLiteral("left-handed"));
+    EXPECT_EQ(Text(target.GetSubjectDetail(copied.key, CObjectID(QStringLiteral("TY")))), QString());
+    EXPECT_EQ(Text(target.GetSubjectDetail(copied.key, CObjectID(QStringLiteral("X")))), QString()) << "no counterpart";
 }
 
 } // namespace
