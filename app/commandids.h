@@ -53,6 +53,14 @@ constexpr UINT ID_FILE_SAVE_AS = 57604;
 constexpr UINT ID_APP_ABOUT = 57664;
 constexpr UINT ID_APP_EXIT = 57665;
 
+// The Images mode's menu and the image previews' commands without a menu entry.
+constexpr UINT ID_IMAGES_EXPORT = 33002;
+constexpr UINT ID_IMAGES_EXPORT_FOLDER = 33040;
+constexpr UINT ID_IMAGES_CHECK = 35246;
+constexpr UINT ID_IMAGES_PURGE = 35292;
+constexpr UINT ID_PREVIEW_INDIVIDUAL_IMAGES = 32880;
+constexpr UINT ID_PREVIEW_GROUP_IMAGES = 32881;
+
 // The job's detail fields (the Details mode's Edit menu).
 constexpr UINT ID_EDIT_FIELDS = 32812;
 

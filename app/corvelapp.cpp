@@ -19,6 +19,7 @@
 #include "document/createdocument.h"
 #include "document/facesservice.h"
 #include "document/imagebitmaps.h"
+#include "document/imageedithandoff.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "platform/registry/profile.h"
@@ -28,6 +29,8 @@
 #include "platform/ui/stringtable.h"
 #include "sql/connection.h"
 #include "views/aspectratiosdlg.h"
+#include "views/editimage.h"
+#include "views/imagespurgedlg.h"
 #include "views/detailsfieldsdlg.h"
 #include "views/sqlconnectdlg.h"
 #include "views/controls/buttonlistctl.h"
@@ -108,6 +111,16 @@ void PublishDocumentOptions()
     options.JobIndependentFromFrom = COptions::s_JobIndependentFromFrom;
     ResizeDraftOnlyOption() = COptions::s_ResizeDraftOnly;
     DocumentImageEditorOption() = COptions::Get().EditImageEXE;
+    // The document's image commands reach the editor hand-off and the purge dialog through these.
+    DocumentImageEditHandoffMaker() = [] { return std::make_unique<CEditImage>(theApp.GetMainFrame()); };
+    DocumentImagesPurgeMode() = COptions::s_ImagesPurge;
+    DocumentImagesPurgeChooser() = [](int& mode, QWidget* parent) {
+        CImagesPurgeDlg dialog(mode, parent ? parent : theApp.GetMainFrame());
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        COptions::s_ImagesPurge = mode;
+        return true;
+    };
     GetFaceCheckOptions().FaceTemplateSame = COptions::s_FaceTemplateSame;
     GetFaceCheckOptions().FaceEyesClosed = COptions::s_FaceEyesClosed;
     // The views sit below the application: their option is bound to the options object itself,

@@ -203,6 +203,7 @@ CMainFrame_Item::CMainFrame_Item(const DocumentPtr& document)
         AddCommand(ID_HELP_QUICK_START, [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_quickStartPath)); });
     AddFileCommands();
     AddSetupCommands();
+    AddImageCommands();
     qApp->installEventFilter(this);
 }
 
@@ -325,7 +326,7 @@ void CMainFrame_Item::UpdateCommands(QMenu* menu)
             action->setCheckable(true);
             action->setChecked(mode == m_mode);
         }
-        if (UpdateFileCommand(id, action) || UpdateSetupCommand(id, action))
+        if (UpdateFileCommand(id, action) || UpdateSetupCommand(id, action) || UpdateImageCommand(id, action))
             continue;
         if (m_commands.count(id)) {
             action->setEnabled(id == ID_APP_EXIT ? !DocumentIsBusy(GetDocument()) : true);

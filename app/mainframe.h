@@ -98,6 +98,9 @@ private:
     // The Set-up commands on the job's settings (setupcommands.cpp).
     void AddSetupCommands();
     bool UpdateSetupCommand(UINT id, QAction* action);
+    // The image commands of the job: export, check, purge, lookup and previews (imagecommands.cpp).
+    void AddImageCommands();
+    bool UpdateImageCommand(UINT id, QAction* action);
     // Runs a File command: what it throws is reported and the caption refreshed.
     void RunFileCommand(const std::function<void()>& command);
     // The caption names the job, marked while it is modified or read-only.

@@ -122,6 +122,14 @@ void AddModeCommands(UINT menu, QMenu* popup)
 {
     if (menu == 510)
         Command(popup, ID_EDIT_FIELDS, QStringLiteral("Fields ..."))->setStatusTip(QStringLiteral("Setup the fields for this job"));
+    if (menu == 511) {
+        Command(popup, ID_IMAGES_EXPORT, QStringLiteral("E&xport ..."))->setStatusTip(QStringLiteral("Export images to disk"));
+        Command(popup, ID_IMAGES_EXPORT_FOLDER, QStringLiteral("Export &folder/legacy ..."));
+        Command(popup, ID_IMAGES_CHECK, QStringLiteral("&Check ..."))
+            ->setStatusTip(QStringLiteral("Check if any images are bad or missing"));
+        Command(popup, ID_IMAGES_PURGE, QStringLiteral("&Purge ..."))
+            ->setStatusTip(QStringLiteral("Purge (remove) images based on certain criteria"));
+    }
 }
 
 } // namespace

@@ -243,6 +243,68 @@ private:
         ~Name() override;                                                                                   \
     };
 
+// Questions to the images view, answered while they are fired; unanswered when no view listens.
+// Its selection: kind 0 none, 1 one image (GetImage), 2 several (GetImages).
+class ImageSelectionRequestEvent : public Event {
+public:
+    ~ImageSelectionRequestEvent() override;
+    void Answer(int kind, const CObjectID& image, const CObjectIDList& images)
+    {
+        m_answered = true;
+        m_kind = kind;
+        m_image = image;
+        m_images = images;
+    }
+    bool IsAnswered() const { return m_answered; }
+    int GetKind() const { return m_kind; }
+    const CObjectID& GetImage() const { return m_image; }
+    const CObjectIDList& GetImages() const { return m_images; }
+
+private:
+    bool m_answered = false;
+    int m_kind = 0;
+    CObjectID m_image;
+    CObjectIDList m_images;
+};
+
+// A set of its images: kind 0 all in list order, 1 from the current one on, 2 the selected ones,
+// 3 the one after the current one.
+class ImageSetRequestEvent : public Event {
+public:
+    explicit ImageSetRequestEvent(int kind) : m_kind(kind) {}
+    ~ImageSetRequestEvent() override;
+    int GetKind() const { return m_kind; }
+    void Answer(const CObjectIDList& images)
+    {
+        m_answered = true;
+        m_images = images;
+    }
+    bool IsAnswered() const { return m_answered; }
+    const CObjectIDList& GetImages() const { return m_images; }
+
+private:
+    int m_kind;
+    bool m_answered = false;
+    CObjectIDList m_images;
+};
+
+// The image view set (crop set) it shows; empty for the images' own crops.
+class ImageViewRequestEvent : public Event {
+public:
+    ~ImageViewRequestEvent() override;
+    void Answer(const CObjectID& viewSet)
+    {
+        m_answered = true;
+        m_viewSet = viewSet;
+    }
+    bool IsAnswered() const { return m_answered; }
+    const CObjectID& GetViewSet() const { return m_viewSet; }
+
+private:
+    bool m_answered = false;
+    CObjectID m_viewSet;
+};
+
 ORVANTA_IMAGE_VIEW_EVENT(ImageCropScaleChangeEvent)
 ORVANTA_IMAGE_VIEW_EVENT(ImageViewChangeEvent)
 // (image, folder) and (folder, image).

@@ -242,6 +242,24 @@ ComPtr<zorImage::IGraphicObject> CreateGraphicObject()
     return unknown.As<zorImage::IGraphicObject>();
 }
 
+ComPtr<zorImage::IImage> CreateBitmapImage(zorImage::IBitmap* bitmap)
+{
+    ComPtr<IUnknown> unknown;
+    HRESULT hr = CoCreateInstance(zorImage::CLSID_BitmapImage, nullptr, CLSCTX_ALL, IID_IUnknown,
+                                  reinterpret_cast<void**>(unknown.ReleaseAndGetAddressOf()));
+    if (FAILED(hr))
+        throw ComError(hr);
+    hr = OleRun(unknown.Get());
+    if (FAILED(hr))
+        throw ComError(hr);
+    ComPtr<zorImage::IBitmapImage> element = unknown.As<zorImage::IBitmapImage>();
+    ComPtr<zorImage::IImage> image = unknown.As<zorImage::IImage>();
+    if (!element || !image)
+        throw ComError(E_NOINTERFACE);
+    ThrowIfFailed(element->put_Bitmap(bitmap));
+    return image;
+}
+
 bool CalcBitmapKey(zorImage::IBitmap* image, QCryptographicHash* digest)
 {
     if (!image)

@@ -51,3 +51,5 @@ HRESULT LoadBitmapFile(const QString& path, int fitBytes, ComPtr<zorImage::IBitm
 bool CalcBitmapKey(zorImage::IBitmap* image, QCryptographicHash* digest);
 // A new vector graphic object of the engine, started; ComError when the engine makes none.
 ComPtr<zorImage::IGraphicObject> CreateGraphicObject();
+// An engine bitmap element showing the bitmap, as the page items take it.
+ComPtr<zorImage::IImage> CreateBitmapImage(zorImage::IBitmap* bitmap);

@@ -34,6 +34,8 @@ class FaceMatcher;
 class QImage;
 class QRectF;
 class FaceDetector;
+class ImageEditHandoff;
+class QWidget;
 
 class CTheDocument : public CInfoSource, public TheDocumentSignals {
 public:
@@ -226,6 +228,21 @@ public:
     void RotateImageRight(const CObjectID& image);
     void RotateImage180(const CObjectID& image);
 
+    // Image commands. An excluded image (bit 0 of its flag word) is skipped by the image dialogs.
+    bool IsImageExcluded(const CObjectID& image) const;
+    // Hands the images to the external editor (both: the original and the alpha files of a linked
+    // image, else its default one) through the installed hand-off maker, and takes the edits back.
+    void EditImage(const CObjectID& image, bool both);
+    void EditImages(const CObjectIDList& images, bool both);
+    // The same through a given hand-off; false when nothing was edited because a file is missing
+    // (after the warning) or the editor could not be started.
+    bool EditImages(const CObjectIDList& images, bool both, ImageEditHandoff& handoff, QWidget* parent);
+    // Asks for the purge mode and for a confirmation, then removes the images the mode names;
+    // false when the user declined.
+    bool PurgeImages(QWidget* parent = nullptr);
+    // The individual images a purge of the mode removes; mode 1 unmatches the unnecessary ones.
+    CObjectIDList CollectImagesToPurge(int mode);
+
     // Faces of images: detected on the part of the image its crop shows and mapped back to the
     // whole image, filtered by the face angle limits. The rectangle of RemoveImageFace is centre
     // x, centre y, width and height.
@@ -265,6 +282,12 @@ public:
     bool OnUpdateLookup() const;
     bool OnLookupSubject(QWidget* parent);
     bool OnLookupFamily(QWidget* parent);
+
+    // Customers of another job merged into this one, in the source's order: one whose key this
+    // job has updates that customer with the source's non-empty fields, any other is added. The
+    // table (the merge's customer translation) maps each source id to its id here.
+    void MergeCustomers(const DocumentPtr& source, ObjectIDMap<CObjectID>& customers);
+    CObjectID MergeCustomer(const DocumentPtr& source, const CObjectID& customer, ObjectIDMap<CObjectID>& customers);
 
     // Matches: computed operations.
     CTypedObjectID GetMatchObject(const CObjectID& key) const;

@@ -397,6 +397,15 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageFullObject(const CObjectID& i
     return picture;
 }
 
+ComPtr<zorImage::IImage> CTheDocumentQWF::GetImageKeyedObject(const CObjectID& image, int kind)
+{
+    // The full picture already carries the image's processing and key.
+    ComPtr<zorImage::IBitmap> picture = GetImageFullObject(image, kind);
+    if (!picture)
+        return nullptr;
+    return CreateBitmapImage(picture.Get());
+}
+
 ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageMaskBitmap(const CObjectID& image, int option)
 {
     // Option 0 asks for the draft mask (views), any other the full one (output).

@@ -187,6 +187,12 @@ KnockoutProviderPtr CTheDocumentQWF::GetKnockoutProvider()
     return std::make_shared<KnockoutProviderImpl>(this);
 }
 
+// A job file keeps its requests and cut-outs itself, so nothing stands in the way of a knockout.
+QString CTheDocumentQWF::GetKnockoutUnavailableReason() const
+{
+    return QString();
+}
+
 int CTheDocumentQWF::ImageIndexOrNone(const CObjectID& image) const
 {
     return ImageExists(image) ? GetImageIndex(image) : -1;

@@ -548,6 +548,16 @@ bool CTheDocumentQWF::ReleaseRetouch(const CObjectID&)
     return true;
 }
 
+// A job file keeps no retouch records of images.
+void CTheDocumentQWF::AddImageRetouch(const CObjectID&, const QString&)
+{
+}
+
+bool CTheDocumentQWF::IsImageRetouched(const CObjectID&) const
+{
+    return false;
+}
+
 void CTheDocumentQWF::SetRetouchPending(const CTypedObjectID& object, bool pending, int)
 {
     m_subjects->list.SetRetouchPending(object.key, pending);

@@ -606,12 +606,10 @@ TEST_F(MainFrameTest, EmptyPopupsAreHiddenAndTheFieldsCommandIsReachable)
         return nullptr;
     };
     ASSERT_EQ(frame->GetMode(), 3);
-    for (const char* title : {"Chroma &key", "&Images"}) {
-        QAction* empty = popup(title);
-        ASSERT_TRUE(empty) << title;
-        EXPECT_FALSE(empty->isVisible()) << title;
-    }
-    for (const char* title : {"&File", "&Setup", "&Mode", "&Help"})
+    QAction* empty = popup("Chroma &key");
+    ASSERT_TRUE(empty);
+    EXPECT_FALSE(empty->isVisible());
+    for (const char* title : {"&File", "&Images", "&Setup", "&Mode", "&Help"})
         EXPECT_TRUE(popup(title) && popup(title)->isVisible()) << title;
 
     // The dialog start-up makes the document's detail fields use.
@@ -636,6 +634,36 @@ TEST_F(MainFrameTest, EmptyPopupsAreHiddenAndTheFieldsCommandIsReachable)
     EXPECT_FALSE(document->IsModified()) << "a cancelled dialog stores nothing";
     Command(ID_FILE_CLOSE);
     EXPECT_FALSE(Enabled(ID_EDIT_FIELDS));
+}
+
+TEST_F(MainFrameTest, ImageCommandsNeedAnOpenJobAndTheLookupAndPreviewsABackEndThatCan)
+{
+    ASSERT_EQ(frame->GetMode(), 3);
+    struct Case {
+        UINT id;
+        bool withJob;
+    } cases[] = {
+        {ID_IMAGES_EXPORT, true},      {ID_IMAGES_CHECK, true},        {ID_IMAGES_PURGE, true},
+        {ID_IMAGES_EXPORT_FOLDER, false}, {ID_LOOKUP_IMAGE, false}, {ID_FILE_IMAGE_PREVIEWS, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_TRUE(FindMenuCommand(frame->menuBar(), c.id));
+        EXPECT_EQ(Enabled(c.id), c.withJob);
+    }
+    QString shown;
+    {
+        jobfiletest::ModalAnswer answer(QString(), [&](QDialog* dialog) {
+            shown = dialog->objectName();
+            dialog->reject();
+        });
+        FindMenuCommand(frame->menuBar(), ID_IMAGES_CHECK)->trigger();
+        EXPECT_EQ(answer.Answered(), 1);
+    }
+    EXPECT_EQ(shown, QStringLiteral("CCheckImagesDlg"));
+    Command(ID_FILE_CLOSE);
+    for (const Case& c : cases)
+        EXPECT_FALSE(Enabled(c.id)) << c.id;
 }
 
 TEST_F(MainFrameTest, AboutClosesOnAnyKeyOrClick)

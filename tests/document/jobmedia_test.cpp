@@ -471,6 +471,7 @@ TEST_F(JobMedia, KnockoutRequestsAndTheCutOutBecomingTheAlpha)
     const CObjectID first = ImportImageFile(doc, original, true);
     const CObjectID second = ImportImageFile(doc, WritePicture(QStringLiteral("IMG_2.JPG"), Picture(60, 40, Qt::gray)), true);
     const CObjectID third = ImportImageFile(doc, WritePicture(QStringLiteral("x.y.png"), Picture(60, 40, Qt::gray), "PNG"), true);
+    EXPECT_EQ(doc.GetKnockoutUnavailableReason(), QString()) << "a job file keeps its requests itself";
     KnockoutProviderPtr provider = doc.GetKnockoutProvider();
     ASSERT_TRUE(provider);
     EXPECT_EQ(provider->GetJobInfo().jobName, doc.GetTitle());

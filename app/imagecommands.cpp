@@ -1,0 +1,57 @@
+// The main frame's image commands on the open job: the images export, the check and the purge of
+// the Images menu, the image lookup of the File menu and the image previews.
+#include "app/commandids.h"
+#include "app/mainframe.h"
+#include "core/errorreport.h"
+#include "document/documentptr.h"
+#include "document/thedocument.h"
+#include "views/checkimagesdlg.h"
+#include "views/imagesexportdlg.h"
+
+#include <QAction>
+
+void CMainFrame_Item::AddImageCommands()
+{
+    AddCommand(ID_IMAGES_EXPORT, [this] {
+        RunCommand([this] {
+            CImagesExportDlg dialog(GetDocument(), this);
+            dialog.exec();
+        });
+    });
+    AddCommand(ID_IMAGES_CHECK, [this] {
+        RunCommand([this] {
+            CCheckImagesDlg dialog(GetDocument(), this);
+            dialog.exec();
+        });
+    });
+    AddCommand(ID_IMAGES_PURGE, [this] { RunCommand([this] { GetDocument()->PurgeImages(this); }); });
+    AddCommand(ID_LOOKUP_IMAGE, [this] { RunCommand([this] { GetDocument()->FindImageInDatabase(this); }); });
+    AddCommand(ID_FILE_IMAGE_PREVIEWS, [this] { RunCommand([this] { GetDocument()->PreviewImage(CObjectID("-2"), this); }); });
+    AddCommand(ID_PREVIEW_INDIVIDUAL_IMAGES, [this] { RunCommand([this] { GetDocument()->PreviewImage(CObjectID("-2"), this); }); });
+    AddCommand(ID_PREVIEW_GROUP_IMAGES, [this] { RunCommand([this] { GetDocument()->PreviewImage(CObjectID("-1"), this); }); });
+}
+
+bool CMainFrame_Item::UpdateImageCommand(UINT id, QAction* action)
+{
+    switch (id) {
+    case ID_IMAGES_EXPORT:
+    case ID_IMAGES_CHECK:
+    case ID_IMAGES_PURGE:
+        action->setEnabled(JobOpen());
+        return true;
+    // The folder and legacy form of the export is not built yet.
+    case ID_IMAGES_EXPORT_FOLDER:
+        action->setEnabled(false);
+        return true;
+    case ID_LOOKUP_IMAGE:
+        action->setEnabled(JobOpen() && GetDocument()->CanFindImageInDatabase());
+        return true;
+    case ID_FILE_IMAGE_PREVIEWS:
+    case ID_PREVIEW_INDIVIDUAL_IMAGES:
+    case ID_PREVIEW_GROUP_IMAGES:
+        action->setEnabled(JobOpen() && GetDocument()->CanPreviewImages());
+        return true;
+    default:
+        return false;
+    }
+}

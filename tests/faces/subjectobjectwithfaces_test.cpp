@@ -1,0 +1,218 @@
+// The subjects' provider of objects with faces on real job files: the subjects with matched
+// images by key, the objects it makes, their identifiers, and copying a subject into another job
+// with its folder found there by name.
+#include "document/imageimport.h"
+#include "document/objectcopy.h"
+#include "document/thedocument.h"
+#include "faces/subjectobjectwithfacesprovider.h"
+#include "tests/document/jobfiletestutil.h"
+#include "tests/support/testenv.h"
+#include "model/identifyobject.h"
+#include "zorimage/engine.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+using namespace jobfiletest;
+
+namespace {
+
+constexpr int kJobFile = 2;
+
+CDetailsField Field(const char* id, const char* name)
+{
+    CDetailsField field;
+    field.id = CObjectID(QString::fromLatin1(id));
+    field.name = QString::fromLatin1(name);
+    field.type = DFT_TEXT;
+    return field;
+}
+
+CDetailsFields Fields(std::initializer_list<std::pair<const char*, const char*>> fields)
+{
+    CDetailsFields out;
+    for (const auto& f : fields)
+        out.Add(Field(f.first, f.second));
+    return out;
+}
+
+CDetailsValues Values(std::initializer_list<std::pair<const char*, const char*>> values)
+{
+    CDetailsValues out;
+    for (const auto& value : values)
+        out.SetValue(CObjectID(QString::fromLatin1(value.first)), Variant(QString::fromUtf8(value.second)));
+    return out;
+}
+
+QString Text(const Variant& value)
+{
+    return value.vt == VT_BSTR ? BstrToQString(value.bstrVal) : QString();
+}
+
+class SubjectsWithFaces : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
+
+    void SetUp() override
+    {
+        m_folder = PrepareJobFileFolder();
+        m_pictures = testenv::NewFolder(QStringLiteral("pictures-faces"));
+        GetImagesImportState() = ImagesImportState();
+    }
+
+    QList<CObjectID> NewJob(CTheDocument& doc, const QString& name, int count)
+    {
+        QList<CObjectID> images;
+        EXPECT_TRUE(doc.NewDocument(m_folder + QLatin1Char('/') + name, 0, JobAttributes(), false));
+        for (int n = 1; n <= count; ++n) {
+            QImage picture(30 + n, 20, QImage::Format_RGB32);
+            picture.fill(Qt::gray);
+            const QString path = m_pictures + QStringLiteral("/%1_%2.jpg").arg(name).arg(n);
+            EXPECT_TRUE(picture.save(path, "JPG"));
+            images << ImportImageFile(doc, path, true);
+        }
+        return images;
+    }
+
+    QString m_folder;
+    QString m_pictures;
+};
+
+TEST_F(SubjectsWithFaces, AJobWithoutMatchedSubjectsGivesNothing)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, QStringLiteral("Empty.qwf"), 1);
+    doc.CreateSubject(CObjectID(), QStringLiteral("Nobody"), CDetailsValues(), QStringLiteral("K1"));
+    ObjectWithFacesProviderPtr provider = MakeSubjectObjectWithFacesProvider(DocumentPtr(&doc));
+    EXPECT_TRUE(provider->GetKeys().isEmpty());
+    EXPECT_TRUE(provider->GetFacesMap().isEmpty());
+    EXPECT_TRUE(provider->CreateObject(QStringLiteral("K1"))->GetImages().isEmpty());
+}
+
+TEST_F(SubjectsWithFaces, SubjectsWithImagesAreListedByKeyAndKeepTheJobAsItWasAtFirstUse)
+{
+    CTheDocument doc(kJobFile);
+    const QList<CObjectID> images = NewJob(doc, QStringLiteral("Faces.qwf"), 3);
+    const CObjectID b = doc.CreateSubject(CObjectID(), QStringLiteral("B"), CDetailsValues(), QStringLiteral("b2"));
+    const CObjectID a = doc.CreateSubject(CObjectID(), QStringLiteral("A"), CDetailsValues(), QStringLiteral("B1"));
+    doc.CreateSubject(CObjectID(), QStringLiteral("C"), CDetailsValues(), QStringLiteral("C3"));
+    doc.MatchImageToSubject(1, b);
+    doc.MatchImageToSubject(2, b);
+    doc.MatchImageToSubject(3, a);
+    const DocumentPtr ptr(&doc);
+    ObjectWithFacesProviderPtr provider = MakeSubjectObjectWithFacesProvider(ptr);
+    // Texts compare by code units: upper case before lower case.
+    EXPECT_EQ(provider->GetKeys(), (QVariantList{QStringLiteral("B1"), QStringLiteral("b2")}));
+    const std::shared_ptr<ObjectWithFaces> object = provider->CreateObject(QStringLiteral("b2"));
+    EXPECT_EQ(object->GetId(), QVariant(QStringLiteral("b2")));
+    EXPECT_EQ(object->GetDisplayName(), doc.GetSubjectDisplayName(b));
+    ASSERT_EQ(object->GetImages().size(), 2);
+    EXPECT_EQ(object->GetImages()[0].image, images[0]);
+    EXPECT_TRUE(object->GetDocument() == ptr);
+    EXPECT_NE(dynamic_cast<IdentifiableObjectWithFaces*>(object.get()), nullptr);
+    EXPECT_NE(dynamic_cast<CopyableObjectWithFaces*>(object.get()), nullptr);
+
+    // A job file keeps no face identifiers: the one given is not kept, and none is answered.
+    object->SetIdentifier(QStringLiteral("face-7"));
+    EXPECT_EQ(object->GetIdentifier(), QString());
+
+    doc.MatchImageToSubject(3, b);
+    EXPECT_EQ(provider->GetFacesMap().value(QStringLiteral("b2")).size(), 2) << "built once, at first use";
+    EXPECT_TRUE(provider->CreateObject(QStringLiteral("zz"))->GetImages().isEmpty());
+}
+
+TEST_F(SubjectsWithFaces, CopyingFindsTheTargetFolderOnlyWhenOneFolderHasTheName)
+{
+    struct Case {
+        const char* name;
+        const char* home;
+        QStringList targetFolders;
+        int expectedFolder; // index into targetFolders, -1 none
+    } cases[] = {
+        {"one match in other case", "Class B", {"Class A", "class b"}, 1},
+        {"two matches", "Class A", {"Class A", "CLASS A"}, -1},
+        {"no match", "Class C", {"Class A"}, -1},
+        {"no home folder", "", {"Class A"}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTheDocument source(kJobFile);
+        NewJob(source, QStringLiteral("Source.qwf"), 1);
+        const QString home = QString::fromUtf8(c.home);
+        const CObjectID folder = home.isEmpty() ? CObjectID() : source.CreateFolder(CObjectID(), home, CDetailsValues(), QString());
+        const CObjectID subject = source.CreateSubject(folder, QStringLiteral("Pat"), CDetailsValues(), QStringLiteral("P1"));
+        source.MatchImageToSubject(1, subject);
+
+        CTheDocument target(kJobFile);
+        NewJob(target, QStringLiteral("Target.qwf"), 0);
+        QList<CObjectID> folders;
+        for (const QString& name : c.targetFolders)
+            folders << target.CreateFolder(CObjectID(), name, CDetailsValues(), QString());
+        EXPECT_EQ(FindFolderByName(DocumentPtr(&target), home),
+                  c.expectedFolder < 0 ? QString() : folders[c.expectedFolder].Text());
+
+        ObjectWithFacesProviderPtr provider = MakeSubjectObjectWithFacesProvider(DocumentPtr(&source));
+        const CTypedObjectID copied = provider->CreateObject(QStringLiteral("P1"))->CopyTo(DocumentPtr(&target));
+        EXPECT_EQ(copied.type, OT_SUBJECT);
+        ASSERT_TRUE(target.SubjectExists(copied.key));
+        EXPECT_EQ(target.GetSubjectHomeFolder(copied.key), c.expectedFolder < 0 ? CObjectID() : folders[c.expectedFolder]);
+    }
+}
+
+TEST_F(SubjectsWithFaces, TheIdentifyObjectCarriesTheSubjectsNamesIdAndFolderInOrder)
+{
+    struct Case {
+        const char* name;
+        const char* folder;
+    } cases[] = {
+        {"in a folder", "Class 3"},
+        {"without a home folder", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTheDocument doc(kJobFile);
+        NewJob(doc, QStringLiteral("Identify.qwf"), 1);
+        doc.SetItemDetailFields(Fields({{"L", "Lastname"}, {"F", "Firstname"}, {"U", "id"}}));
+        const QString folderName = QString::fromUtf8(c.folder);
+        const CObjectID folder =
+            folderName.isEmpty() ? CObjectID() : doc.CreateFolder(CObjectID(), folderName, CDetailsValues(), QString());
+        const CObjectID subject =
+            doc.CreateSubject(folder, QString(), Values({{"L", "Smith"}, {"F", "Ann"}, {"U", "X-17"}}), QStringLiteral("S1"));
+        doc.MatchImageToSubject(1, subject);
+        ObjectWithFacesProviderPtr provider = MakeSubjectObjectWithFacesProvider(DocumentPtr(&doc));
+        const std::shared_ptr<ObjectWithFaces> object = provider->CreateObject(QStringLiteral("S1"));
+        ASSERT_NE(dynamic_cast<IdentifiableObjectWithFaces*>(object.get()), nullptr);
+        const IdentifyObjectPtr target = object->CreateIdentifyObject();
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(target->GetType(), 2);
+        EXPECT_EQ(target->Texts(), (QStringList{QStringLiteral("Smith"), QStringLiteral("Ann"), QStringLiteral("X-17"), folderName,
+                                                QString()}));
+    }
+}
+
+TEST_F(SubjectsWithFaces, CopyingCarriesTheDetailsValuesUnderTheTargetsFieldsOfTheSameName)
+{
+    CTheDocument source(kJobFile);
+    NewJob(source, QStringLiteral("ValuesSource.qwf"), 1);
+    source.SetItemDetailFields(Fields({{"L", "Lastname"}, {"N", "Note"}, {"X", "Only here"}}));
+    const CObjectID subject = source.CreateSubject(
+        CObjectID(), QString(), Values({{"L", "Smith"}, {"N", "left-handed"}, {"X", "dropped"}}), QStringLiteral("P1"));
+    source.MatchImageToSubject(1, subject);
+
+    CTheDocument target(kJobFile);
+    NewJob(target, QStringLiteral("ValuesTarget.qwf"), 0);
+    // Other ids, other order, names in other case: matched by name.
+    target.SetItemDetailFields(Fields({{"TN", "note"}, {"TL", "Lastname"}, {"TY", "Only there"}}));
+
+    ObjectWithFacesProviderPtr provider = MakeSubjectObjectWithFacesProvider(DocumentPtr(&source));
+    const std::shared_ptr<ObjectWithFaces> object = provider->CreateObject(QStringLiteral("P1"));
+    ASSERT_NE(dynamic_cast<CopyableObjectWithFaces*>(object.get()), nullptr);
+    const CTypedObjectID copied = object->CopyTo(DocumentPtr(&target));
+    ASSERT_TRUE(target.SubjectExists(copied.key));
+    EXPECT_EQ(Text(target.GetSubjectDetail(copied.key, CObjectID(QStringLiteral("TL")))), QStringLiteral("Smith"));
+    EXPECT_EQ(Text(target.GetSubjectDetail(copied.key, CObjectID(QStringLiteral("TN")))), QStringLiteral("left-handed"));
+    EXPECT_EQ(Text(target.GetSubjectDetail(copied.key, CObjectID(QStringLiteral("TY")))), QString());
+    EXPECT_EQ(Text(target.GetSubjectDetail(copied.key, CObjectID(QStringLiteral("X")))), QString()) << "no counterpart";
+}
+
+} // namespace

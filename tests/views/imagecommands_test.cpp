@@ -1,0 +1,711 @@
+// The image commands on a real job file: the purge with its dialog and question, editing images
+// in an outside editor through the hand-off (files edited in place, pictures of the job through
+// temporary files), the check dialog's list of bad images and the images export's copy and named
+// runs.
+#include "core/events.h"
+#include "document/documentevents.h"
+#include "document/imagebitmaps.h"
+#include "document/imageedithandoff.h"
+#include "document/imageimport.h"
+#include "document/thedocument.h"
+#include "model/cropscale.h"
+#include "model/imagesexportoptions.h"
+#include "tests/document/jobfiletestutil.h"
+#include "tests/support/testenv.h"
+#include "views/checkimagesdlg.h"
+#include "views/controls/gridctrl.h"
+#include "views/editimage.h"
+#include "views/imagesexportdlg.h"
+#include "views/imagespurgedlg.h"
+#include "zorimage/engine.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace jobfiletest;
+
+namespace {
+
+constexpr int kJobFile = 2;
+
+QImage Picture(int width, const QColor& colour)
+{
+    QImage picture(width, 30, QImage::Format_RGB32);
+    picture.fill(colour);
+    return picture;
+}
+
+// The colour in the middle of an image's stored draft.
+QColor DraftColour(CTheDocument& doc, const CObjectID& image)
+{
+    const QImage picture = BitmapToQImage(doc.GetImageObject(image, 0, ImageObjectUnprocessed).Get());
+    return picture.isNull() ? QColor() : picture.pixelColor(picture.width() / 2, picture.height() / 2);
+}
+
+bool Reddish(const QColor& c)
+{
+    return c.red() > 200 && c.green() < 60 && c.blue() < 60;
+}
+
+// While the editor runs: does what the user does to the files, then presses Continue.
+class EditorUser {
+public:
+    explicit EditorUser(std::function<void()> edit) : m_edit(std::move(edit))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+        m_timer.start(5);
+    }
+    bool Waited() const { return m_waited; }
+
+private:
+    void Poll()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* wait = qobject_cast<CWaitDlg*>(w);
+            if (!wait || !wait->isVisible() || !wait->IsRunning())
+                continue;
+            m_timer.stop();
+            m_waited = true;
+            if (m_edit)
+                m_edit();
+            wait->ContinueButton()->click();
+            return;
+        }
+    }
+    std::function<void()> m_edit;
+    QTimer m_timer;
+    bool m_waited = false;
+};
+
+// A file written anew, a second later than it was, as an editor saves it.
+void Rewrite(const QString& path, const QImage& picture, const char* format)
+{
+    const QDateTime before = QFileInfo(path).lastModified();
+    ASSERT_TRUE(picture.save(path, format));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(before.addSecs(5), QFileDevice::FileModificationTime));
+}
+
+class ImageCommands : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
+
+    void SetUp() override
+    {
+        m_folder = PrepareJobFileFolder();
+        m_pictures = testenv::NewFolder(QStringLiteral("pictures-commands"));
+        GetImagesImportState() = ImagesImportState();
+        m_editor = DocumentImageEditorOption();
+        DocumentImageEditorOption() = QStringLiteral("/bin/true");
+        m_options = CImagesExportOptions::Get();
+    }
+
+    void TearDown() override
+    {
+        DocumentImageEditorOption() = m_editor;
+        DocumentImagesPurgeChooser() = ImagesPurgeChooser();
+        DocumentImagesPurgeMode() = 0;
+        CImagesExportOptions::Get() = m_options;
+    }
+
+    QString PicturePath(int n) const { return m_pictures + QStringLiteral("/img_%1.jpg").arg(n, 4, 10, QLatin1Char('0')); }
+
+    // A job with count images, linked to their files or stored in the job.
+    QList<CObjectID> NewJob(CTheDocument& doc, int count, bool linked)
+    {
+        QList<CObjectID> images;
+        EXPECT_TRUE(doc.NewDocument(m_folder + QStringLiteral("/Commands.qwf"), 0, JobAttributes(), false));
+        for (int n = 1; n <= count; ++n) {
+            EXPECT_TRUE(Picture(40 + n, QColor::fromHsv(n * 50 % 360, 200, 150)).save(PicturePath(n), "JPG"));
+            images << ImportImageFile(doc, PicturePath(n), linked);
+        }
+        return images;
+    }
+
+    QString m_folder;
+    QString m_pictures;
+    QString m_editor;
+    CImagesExportOptions m_options;
+};
+
+// Six images: 1 unmatched; 2, 3 and 4 matched to one subject (3 its primary, 4 with a pose);
+// 5 alone with another subject; 6 matched to a folder beside 7, both pose-less.
+struct PurgeJob {
+    QList<CObjectID> images;
+    CObjectID crowded;
+};
+
+PurgeJob MakePurgeJob(CTheDocument& doc, const QList<CObjectID>& images)
+{
+    PurgeJob job{images, doc.CreateSubject(CObjectID(), QStringLiteral("Crowded"), CDetailsValues(), QString())};
+    const CObjectID alone = doc.CreateSubject(CObjectID(), QStringLiteral("Alone"), CDetailsValues(), QString());
+    const CObjectID folder = doc.CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QString());
+    for (int n : {2, 3, 4})
+        doc.MatchImageToSubject(n, job.crowded);
+    doc.MatchImageToSubject(5, alone);
+    doc.MatchImageToFolder(6, folder);
+    doc.MatchImageToFolder(7, folder);
+    doc.SetMatchPrimary(doc.GetMatchTableKey(images[2]), true);
+    doc.SetImagePose(images[3], QStringLiteral("A"));
+    return job;
+}
+
+TEST_F(ImageCommands, PurgeRemovesWhatTheModeNamesOnlyWhenConfirmed)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        int answer;
+        std::vector<int> removed; // 0-based image positions
+    } cases[] = {
+        {"unmatched only", 0, IDYES, {0}},
+        {"unnecessary too", 1, IDYES, {0, 1}},
+        {"declined", 1, IDNO, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTheDocument doc(kJobFile);
+        const PurgeJob job = MakePurgeJob(doc, NewJob(doc, 7, true));
+        // The dialog is driven through its buttons and closed with OK.
+        DocumentImagesPurgeChooser() = [&c](int& mode, QWidget*) {
+            CImagesPurgeDlg dialog(mode);
+            (c.mode == 1 ? dialog.UnnecessaryButton() : dialog.UnmatchedButton())->click();
+            dialog.accept();
+            return dialog.result() == QDialog::Accepted;
+        };
+        MessageLog log({c.answer});
+        const bool purged = doc.PurgeImages();
+        EXPECT_EQ(purged, c.answer == IDYES);
+        ASSERT_EQ(log.Texts().size(), 1);
+        EXPECT_EQ(log.Texts()[0], QStringLiteral("This action cannot be undone. Are you sure you want to purge these images?"));
+        CObjectIDList expected;
+        for (int i = 0; i < job.images.size(); ++i)
+            if (std::find(c.removed.begin(), c.removed.end(), i) == c.removed.end())
+                expected << job.images[i];
+        EXPECT_EQ(doc.GetImages(ImageTypeIndividual), expected);
+        EXPECT_EQ(DocumentImagesPurgeMode(), c.mode) << "the choice is kept even when the purge is declined";
+        if (c.mode == 1 && purged) {
+            EXPECT_EQ(doc.GetSubjectMatchImages(job.crowded).size(), 2) << "the primary and the posed image stay matched";
+        }
+    }
+}
+
+TEST_F(ImageCommands, PurgeOfUnnecessaryImagesKeepsTheLastWhenNoneIsPrimary)
+{
+    CTheDocument doc(kJobFile);
+    const QList<CObjectID> images = NewJob(doc, 3, true);
+    const CObjectID subject = doc.CreateSubject(CObjectID(), QStringLiteral("S"), CDetailsValues(), QString());
+    for (int n : {1, 2, 3})
+        doc.MatchImageToSubject(n, subject);
+    EXPECT_EQ(doc.CollectImagesToPurge(1), (CObjectIDList{images[0], images[1]}));
+    EXPECT_EQ(doc.GetSubjectMatchImages(subject), CObjectIDList{doc.GetMatchTableKey(images[2])});
+}
+
+TEST_F(ImageCommands, PurgeDialogOffersTheLastChoiceAndCancelKeepsIt)
+{
+    int choice = 0;
+    {
+        CImagesPurgeDlg first(choice);
+        EXPECT_TRUE(first.UnmatchedButton()->isChecked()) << "first use";
+        first.UnnecessaryButton()->click();
+        first.accept();
+    }
+    EXPECT_EQ(choice, 1);
+    {
+        CImagesPurgeDlg second(choice);
+        EXPECT_TRUE(second.UnnecessaryButton()->isChecked());
+        second.UnmatchedButton()->click();
+        second.reject();
+    }
+    EXPECT_EQ(choice, 1);
+    int stray = 7;
+    CImagesPurgeDlg third(stray);
+    EXPECT_TRUE(third.UnmatchedButton()->isChecked()) << "a stored value other than 1 reads as 0";
+}
+
+TEST_F(ImageCommands, EditingLinkedImagesHandsOverTheirFilesAndRebuildsTheDrafts)
+{
+    CTheDocument doc(kJobFile);
+    const QList<CObjectID> images = NewJob(doc, 2, true);
+    ASSERT_TRUE(doc.IsImageThumbnailMissing(images[0], 0));
+    CEditImage handoff;
+    const QString first = doc.GetImageFullPath(images[0], 0);
+    EditorUser user([&] { Rewrite(first, Picture(41, Qt::red), "JPG"); });
+    MessageLog log;
+    ASSERT_TRUE(doc.EditImages(CObjectIDList{images[0], images[1]}, true, handoff, nullptr));
+    EXPECT_TRUE(user.Waited());
+    EXPECT_TRUE(log.Texts().isEmpty());
+    // Without alpha renditions only the originals go to the editor.
+    // The editor gets them in image key order.
+    QStringList expected{doc.GetImageFullPath(images[0], 1), doc.GetImageFullPath(images[1], 1)};
+    if (images[1].Text() < images[0].Text())
+        std::swap(expected[0], expected[1]);
+    EXPECT_EQ(handoff.Paths(), expected);
+    EXPECT_TRUE(handoff.WasEdited(images[0]));
+    EXPECT_FALSE(handoff.WasEdited(images[1]));
+    EXPECT_TRUE(Reddish(DraftColour(doc, images[0]))) << "the draft was made again from the edited file";
+    EXPECT_FALSE(Reddish(DraftColour(doc, images[1])));
+    EXPECT_TRUE(QFileInfo::exists(first)) << "a file handed over in place is never deleted";
+}
+
+TEST_F(ImageCommands, EditingStoredImagesGoesThroughTemporaryFilesAndReplacesThePicture)
+{
+    CTheDocument doc(kJobFile);
+    const QList<CObjectID> images = NewJob(doc, 2, false);
+    ASSERT_FALSE(doc.IsImageThumbnailMissing(images[0], 0));
+    QString temporary;
+    {
+        CEditImage handoff;
+        EditorUser user([&] {
+            temporary = handoff.GetPath(images[1], 0);
+            Rewrite(temporary, Picture(42, Qt::red), "TIFF");
+        });
+        ASSERT_TRUE(doc.EditImages(CObjectIDList{images[0], images[1]}, false, handoff, nullptr));
+        ASSERT_TRUE(temporary.endsWith(QStringLiteral(".tif")));
+        EXPECT_TRUE(QFileInfo(temporary).fileName().startsWith(QStringLiteral("~jq")));
+        EXPECT_TRUE(QFileInfo::exists(temporary)) << "kept while the hand-off lives";
+        EXPECT_FALSE(handoff.WasEdited(images[0]));
+        EXPECT_EQ(handoff.GetEditedBitmap(images[0], 0).Get(), nullptr) << "unchanged: nothing to take back";
+        EXPECT_TRUE(handoff.WasEdited(images[1]));
+    }
+    EXPECT_FALSE(QFileInfo::exists(temporary)) << "deleted with the hand-off";
+    EXPECT_TRUE(Reddish(DraftColour(doc, images[1])));
+    EXPECT_FALSE(Reddish(DraftColour(doc, images[0])));
+    EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(ImageCommands, EditingStopsBeforeTheEditorWhenAFileIsMissingOrTheEditorCannotStart)
+{
+    CTheDocument doc(kJobFile);
+    const QList<CObjectID> images = NewJob(doc, 2, true);
+    {
+        ASSERT_TRUE(QFile::remove(PicturePath(2)));
+        CEditImage handoff;
+        EditorUser user(nullptr);
+        MessageLog log;
+        EXPECT_FALSE(doc.EditImages(CObjectIDList{images[0], images[1]}, false, handoff, nullptr));
+        ASSERT_EQ(log.Texts().size(), 1);
+        EXPECT_EQ(log.Texts()[0], QStringLiteral("Cannot find bitmap image file %1").arg(doc.GetImageFile(images[1])));
+        EXPECT_FALSE(user.Waited()) << "nothing was edited";
+    }
+    {
+        DocumentImageEditorOption() = m_pictures + QStringLiteral("/no-such-editor");
+        CEditImage handoff;
+        EditorUser user(nullptr);
+        MessageLog log;
+        EXPECT_FALSE(doc.EditImages(CObjectIDList{images[0]}, false, handoff, nullptr));
+        ASSERT_EQ(log.Texts().size(), 1);
+        EXPECT_TRUE(log.Texts()[0].startsWith(QStringLiteral("Application: %1\nError: ").arg(DocumentImageEditorOption())));
+        EXPECT_FALSE(user.Waited());
+    }
+    DocumentImageEditorOption().clear();
+    EXPECT_FALSE(CEditImage::IsAvailable());
+}
+
+TEST_F(ImageCommands, EditedFilesComeBackAt24BitsAndADeletedFileIsNoEdit)
+{
+    const QString kept = m_pictures + QStringLiteral("/kept.png");
+    const QString deleted = m_pictures + QStringLiteral("/deleted.png");
+    ASSERT_TRUE(Picture(40, Qt::blue).save(kept, "PNG"));
+    ASSERT_TRUE(Picture(40, Qt::blue).save(deleted, "PNG"));
+    const CObjectID a(QStringLiteral("a")), b(QStringLiteral("b"));
+    CEditImage handoff;
+    handoff.SetFile(a, kept, 0);
+    handoff.SetFile(b, deleted, 0);
+    // The editor saves the first with an alpha channel and deletes the second.
+    QImage withAlpha(40, 30, QImage::Format_ARGB32);
+    withAlpha.fill(QColor(255, 0, 0, 128));
+    EditorUser user([&] {
+        Rewrite(kept, withAlpha, "PNG");
+        ASSERT_TRUE(QFile::remove(deleted));
+    });
+    ASSERT_TRUE(handoff.DoIt(nullptr));
+    ASSERT_TRUE(user.Waited());
+    EXPECT_TRUE(handoff.WasEdited(a));
+    EXPECT_FALSE(handoff.WasEdited(b)) << "deleted, not edited";
+    EXPECT_EQ(handoff.GetEditedBitmap(b, 0).Get(), nullptr);
+    ComPtr<zorImage::IBitmap> edited = handoff.GetEditedBitmap(a, 0);
+    ASSERT_NE(edited.Get(), nullptr);
+    LONG bits = 0;
+    ASSERT_TRUE(SUCCEEDED(edited->get_BitsPerPixel(&bits)));
+    EXPECT_EQ(bits, 24);
+}
+
+TEST_F(ImageCommands, CheckListsMissingAndUnreadableFilesWithWhatTheyAreMatchedTo)
+{
+    CTheDocument doc(kJobFile);
+    const QList<CObjectID> images = NewJob(doc, 3, true);
+    const CObjectID subject = doc.CreateSubject(CObjectID(), QStringLiteral("Pat"), CDetailsValues(), QString());
+    doc.MatchImageToSubject(3, subject);
+    ASSERT_TRUE(QFile::remove(PicturePath(2)));
+    {
+        QFile garbage(PicturePath(3));
+        ASSERT_TRUE(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        garbage.write("not a picture");
+    }
+    CCheckImagesDlg dialog{DocumentPtr(&doc)};
+    dialog.RunCheck();
+    CGridCtrl* grid = dialog.Grid();
+    ASSERT_EQ(grid->GetRowCount(), 3);
+    EXPECT_EQ(grid->GetItemText(0, 0), QStringLiteral("Image"));
+    EXPECT_EQ(grid->GetItemText(1, 0), QStringLiteral("img_0002.jpg"));
+    EXPECT_EQ(grid->GetItemText(1, 1), QString());
+    EXPECT_EQ(grid->GetItemText(1, 2), QStringLiteral("Missing"));
+    EXPECT_EQ(grid->GetItemText(2, 0), QStringLiteral("img_0003.jpg"));
+    EXPECT_EQ(grid->GetItemText(2, 1), doc.GetSubjectDisplayName(subject));
+    EXPECT_EQ(grid->GetItemText(2, 2), QStringLiteral("Invalid"));
+    EXPECT_EQ(dialog.Status()->text(), QStringLiteral("Image 3 of 3"));
+    EXPECT_EQ(dialog.Progress()->value(), 100);
+    EXPECT_TRUE(dialog.ExitButton()->isEnabled());
+    EXPECT_FALSE(dialog.StopButton()->isEnabled());
+    EXPECT_FALSE(dialog.ImageControl()->HasImage()) << "emptied after a full walk";
+}
+
+TEST_F(ImageCommands, CheckStopsBetweenImagesAndKeepsTheLastShown)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, 3, true);
+    for (int n = 1; n <= 3; ++n)
+        ASSERT_TRUE(QFile::remove(PicturePath(n)));
+    CCheckImagesDlg dialog{DocumentPtr(&doc)};
+    dialog.SetBetweenImages([&dialog](int i) {
+        if (i == 2)
+            dialog.StopButton()->click();
+    });
+    dialog.RunCheck();
+    EXPECT_EQ(dialog.Grid()->GetRowCount(), 3) << "the header and the two images checked";
+    EXPECT_TRUE(dialog.ImageControl()->HasImage());
+    EXPECT_TRUE(dialog.ExitButton()->isEnabled());
+}
+
+TEST_F(ImageCommands, ExportCopiesOriginalFilesAndReportsTheCount)
+{
+    CTheDocument doc(kJobFile);
+    const QList<CObjectID> images = NewJob(doc, 3, true);
+    doc.SetImageOff(images[1], true);
+    const QString target = m_folder + QStringLiteral("/copies");
+    CImagesExportOptions::Get().copyOriginals = true;
+    CImagesExportOptions::Get().doOff = false;
+    CImagesExportDlg dialog{DocumentPtr(&doc)};
+    dialog.PathEdit()->setText(target);
+    EXPECT_FALSE(dialog.SelectedButton()->isEnabled()) << "no selection of an images view";
+    EXPECT_TRUE(dialog.AllButton()->isChecked());
+    EXPECT_FALSE(dialog.UseInternalBox()->isEnabled());
+    dialog.OnStart();
+    EXPECT_EQ(dialog.ResultLabel()->text(), QStringLiteral("Finished, 2 exported"));
+    EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/img_0001.jpg")));
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/img_0002.jpg"))) << "switched off";
+    EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/img_0003.jpg")));
+    dialog.ExitButton()->click();
+    EXPECT_EQ(CImagesExportOptions::Get().path, target);
+}
+
+TEST_F(ImageCommands, ExportNamesImagesPerObjectAndNumbersCollidingNames)
+{
+    struct Case {
+        const char* name;
+        int stopAfter;
+        const char* result;
+        QStringList files;
+    } cases[] = {
+        {"whole run", 0, "Finished, 4 exported", {"Alone.jpg", "Same(1).jpg", "Same(2).jpg", "Same(3).jpg"}},
+        {"stopped", 2, "Stopped, 2 exported", {"Alone.jpg", "Same(1).jpg"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTheDocument doc(kJobFile);
+        NewJob(doc, 4, true);
+        // The subject's three images share one name; the folder's one image has a name of its own.
+        const CObjectID crowd = doc.CreateSubject(CObjectID(), QStringLiteral("Crowd"), CDetailsValues(), QString());
+        const CObjectID folder = doc.CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QString());
+        for (int n : {1, 2, 3})
+            doc.MatchImageToSubject(n, crowd);
+        doc.MatchImageToFolder(4, folder);
+        CImagesExportOptions& o = CImagesExportOptions::Get();
+        o.copyOriginals = false;
+        o.useDrafts = false;
+        o.fileExtension = QStringLiteral("jpg");
+        o.fileType = 10;
+        o.bits = 24;
+        o.sameSize = true;
+        o.folderMode = 0;
+        for (int kind : {OT_SUBJECT, OT_FOLDER}) {
+            o.originalFileName[kind] = 2;
+            o.fileNamePrefix[kind].clear();
+            o.fileNameSuffix[kind].clear();
+        }
+        o.fileNameTemplate[OT_SUBJECT] = QStringLiteral("Same");
+        o.fileNameTemplate[OT_FOLDER] = QStringLiteral("Alone");
+        const QString target = m_folder + QStringLiteral("/named-%1").arg(c.stopAfter);
+        CImagesExportDlg dialog{DocumentPtr(&doc)};
+        dialog.PathEdit()->setText(target);
+        dialog.SetAfterImage([&dialog, &c](int written) {
+            if (written == c.stopAfter)
+                dialog.OnStop();
+        });
+        dialog.OnStart();
+        EXPECT_EQ(dialog.ResultLabel()->text(), QString::fromUtf8(c.result));
+        const QStringList written = QDir(target).entryList(QDir::Files, QDir::Name);
+        EXPECT_EQ(written, c.files);
+        for (const QString& file : written) {
+            QImageReader reader(target + QLatin1Char('/') + file);
+            EXPECT_EQ(reader.format(), QByteArray("jpeg")) << file.toStdString();
+            EXPECT_EQ(reader.size().height(), 30) << file.toStdString();
+        }
+    }
+}
+
+TEST_F(ImageCommands, ExportNamePatternsTakePrefixPostfixAndOriginalTitles)
+{
+    CTheDocument doc(kJobFile);
+    const QList<CObjectID> linked = NewJob(doc, 2, true);
+    const CObjectID subject = doc.CreateSubject(CObjectID(), QStringLiteral("S"), CDetailsValues(), QString());
+    doc.MatchImageToSubject(1, subject);
+    doc.MatchImageToSubject(2, subject);
+    CImagesExportOptions& o = CImagesExportOptions::Get();
+    o.fileExtension = QStringLiteral("jpg");
+    o.originalFileName[OT_SUBJECT] = 1;
+    o.fileNamePrefix[OT_SUBJECT] = QStringLiteral("A");
+    o.fileNameSuffix[OT_SUBJECT] = QStringLiteral("B%");
+    o.folderMode = 2;
+    CImagesExportDlg dialog{DocumentPtr(&doc)};
+    dialog.PathEdit()->setText(m_folder + QStringLiteral("/names"));
+    ExportNameTable table;
+    ASSERT_EQ(dialog.BuildExportNames(&doc, CObjectIDList{linked[1]}, table), 1);
+    ASSERT_EQ(table.size(), 1u);
+    const auto& names = table.begin()->second;
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names.begin()->first, QStringLiteral("A_, img_0002@{index}B%.jpg"))
+        << "no home folder gives an underscore; prefix, postfix and extension as typed";
+    EXPECT_EQ(names.begin()->second.size(), 1);
+}
+
+// Stands in for the images view: answers the export dialog's questions.
+class ImagesViewAnswers : public EventSink {
+public:
+    CObjectIDList selection;
+    CObjectIDList filtered;
+    CObjectID viewSet;
+    int asked = 0;
+    void OnEvent(EventSource*, Event* event) override
+    {
+        if (auto* request = dynamic_cast<ImageSelectionRequestEvent*>(event)) {
+            ++asked;
+            request->Answer(selection.size() == 1 ? 1 : selection.isEmpty() ? 0 : 2,
+                            selection.size() == 1 ? selection[0] : CObjectID(), selection.size() > 1 ? selection : CObjectIDList());
+        } else if (auto* set = dynamic_cast<ImageSetRequestEvent*>(event)) {
+            ++asked;
+            if (set->GetKind() == 0)
+                set->Answer(filtered);
+        } else if (auto* view = dynamic_cast<ImageViewRequestEvent*>(event)) {
+            ++asked;
+            view->Answer(viewSet);
+        }
+    }
+};
+
+TEST_F(ImageCommands, ExportAsksTheImagesViewForItsSelectionAndFilteredSet)
+{
+    struct Case {
+        const char* name;
+        bool doSelected, doFiltered;
+        QList<int> selected, filtered;
+        QStringList files;
+    } cases[] = {
+        {"two selected", true, false, {3, 1}, {}, {"img_0001.jpg", "img_0003.jpg"}},
+        {"one selected", true, false, {2}, {}, {"img_0002.jpg"}},
+        {"filtered", false, true, {1}, {2, 3}, {"img_0002.jpg", "img_0003.jpg"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTheDocument doc(kJobFile);
+        const QList<CObjectID> images = NewJob(doc, 3, true);
+        ImagesViewAnswers view;
+        for (int n : c.selected)
+            view.selection << images[n - 1];
+        for (int n : c.filtered)
+            view.filtered << images[n - 1];
+        doc.Advise(&view);
+        CImagesExportOptions& o = CImagesExportOptions::Get();
+        o.copyOriginals = true;
+        o.doSelected = c.doSelected;
+        o.doFiltered = c.doFiltered;
+        const QString target = m_folder + QStringLiteral("/asked-%1").arg(c.selected.size() * 10 + c.filtered.size());
+        CImagesExportDlg dialog{DocumentPtr(&doc)};
+        EXPECT_EQ(view.asked, 3);
+        EXPECT_TRUE(dialog.SelectedButton()->isEnabled());
+        EXPECT_EQ(dialog.SelectedButton()->isChecked(), c.doSelected);
+        EXPECT_EQ(dialog.FilteredButton()->isChecked(), c.doFiltered);
+        dialog.PathEdit()->setText(target);
+        dialog.OnStart();
+        EXPECT_EQ(QDir(target).entryList(QDir::Files, QDir::Name), c.files);
+        doc.Unadvise(&view);
+    }
+}
+
+// A picture red on its left half and blue on its right.
+QImage HalvesPicture()
+{
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QPainter painter(&picture);
+    painter.fillRect(0, 0, 20, 20, Qt::red);
+    return picture;
+}
+
+TEST_F(ImageCommands, ExportDrawsEachImageWithItsCropInTheViewsSet)
+{
+    struct Case {
+        const char* name;
+        bool useDrafts;
+        bool inViewSet;
+        // Colours at a quarter and at three quarters of the width.
+        QColor left, right;
+    } cases[] = {
+        {"own crop, full-size file", false, false, Qt::white, Qt::red},
+        {"own crop, internal image", true, false, Qt::white, Qt::red},
+        {"the view's set adds its crop", false, true, Qt::white, Qt::white},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTheDocument doc(kJobFile);
+        ASSERT_TRUE(doc.NewDocument(m_folder + QStringLiteral("/Crops.qwf"), 0, JobAttributes(), false));
+        const QString file = m_pictures + QStringLiteral("/halves.png");
+        ASSERT_TRUE(HalvesPicture().save(file, "PNG"));
+        const CObjectID image = ImportImageFile(doc, file, true);
+        // Shifted right by half its width: its left half fills the frame's right half.
+        doc.SetImageCrop(image, CropScale(0.5, 0, 1));
+        ImagesViewAnswers view;
+        if (c.inViewSet) {
+            view.viewSet = doc.AddImageViewSet(QStringLiteral("Shift"));
+            doc.SetImageView(image, view.viewSet, CropScale(0.5, 0, 1));
+        }
+        doc.Advise(&view);
+        CImagesExportOptions& o = CImagesExportOptions::Get();
+        o.copyOriginals = false;
+        o.useDrafts = c.useDrafts;
+        o.withMask = o.withBackground = false;
+        o.useTransparency = false;
+        o.fileExtension = QStringLiteral("png");
+        o.fileType = zorImage::FormatPng;
+        o.bits = 24;
+        o.sameSize = true;
+        o.sharpen.on = false;
+        o.lutName.clear();
+        o.folderMode = 0;
+        o.originalFileName[OT_FOLDER] = 2;
+        o.fileNamePrefix[OT_FOLDER].clear();
+        o.fileNameSuffix[OT_FOLDER].clear();
+        o.fileNameTemplate[OT_FOLDER] = QStringLiteral("Crop");
+        doc.MatchImageToFolder(1, doc.CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QString()));
+        const QString target = m_folder + QStringLiteral("/crops-%1%2").arg(int(c.useDrafts)).arg(int(c.inViewSet));
+        CImagesExportDlg dialog{DocumentPtr(&doc)};
+        dialog.PathEdit()->setText(target);
+        dialog.MaskBox()->setChecked(false);
+        dialog.BackgroundBox()->setChecked(false);
+        dialog.OnStart();
+        doc.Unadvise(&view);
+        const QImage written(target + QStringLiteral("/Crop.png"));
+        ASSERT_FALSE(written.isNull());
+        const int y = written.height() / 2;
+        auto near = [](const QColor& a, const QColor& b) {
+            return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 && std::abs(a.blue() - b.blue()) < 40;
+        };
+        EXPECT_TRUE(near(written.pixelColor(written.width() / 4, y), c.left)) << written.pixelColor(written.width() / 4, y).name().toStdString();
+        EXPECT_TRUE(near(written.pixelColor(written.width() * 3 / 4, y), c.right))
+            << written.pixelColor(written.width() * 3 / 4, y).name().toStdString();
+    }
+}
+
+TEST_F(ImageCommands, ExportWithoutMaskBackgroundOrTransparencyKeepsThePicturesAlpha)
+{
+    CTheDocument doc(kJobFile);
+    ASSERT_TRUE(doc.NewDocument(m_folder + QStringLiteral("/Alpha.qwf"), 0, JobAttributes(), false));
+    // A cut-out: opaque red in the middle, clear around it.
+    QImage knockout(40, 20, QImage::Format_ARGB32);
+    knockout.fill(Qt::transparent);
+    QPainter(&knockout).fillRect(10, 5, 20, 10, Qt::red);
+    const QString file = m_pictures + QStringLiteral("/knockout.png");
+    ASSERT_TRUE(knockout.save(file, "PNG"));
+    const CObjectID image = ImportImageFile(doc, file, true);
+    doc.MatchImageToFolder(1, doc.CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QString()));
+    CImagesExportOptions& o = CImagesExportOptions::Get();
+    o.copyOriginals = false;
+    o.useDrafts = false;
+    o.withMask = o.withBackground = false;
+    o.useTransparency = false;
+    o.fileExtension = QStringLiteral("png");
+    o.fileType = zorImage::FormatPng;
+    o.bits = 32;
+    o.sameSize = true;
+    o.sharpen.on = false;
+    o.lutName.clear();
+    o.folderMode = 0;
+    o.originalFileName[OT_FOLDER] = 2;
+    o.fileNamePrefix[OT_FOLDER].clear();
+    o.fileNameSuffix[OT_FOLDER].clear();
+    o.fileNameTemplate[OT_FOLDER] = QStringLiteral("Cut");
+    const QString target = m_folder + QStringLiteral("/alpha");
+    CImagesExportDlg dialog{DocumentPtr(&doc)};
+    dialog.PathEdit()->setText(target);
+    dialog.OnStart();
+    const QImage written(target + QStringLiteral("/Cut.png"));
+    ASSERT_FALSE(written.isNull());
+    EXPECT_TRUE(written.hasAlphaChannel());
+    EXPECT_EQ(qAlpha(written.pixel(2, 2)), 0) << "the clear surround stays clear, not white";
+    EXPECT_EQ(qAlpha(written.pixel(20, 10)), 255);
+    EXPECT_EQ(doc.GetImageFile(image).isEmpty(), false);
+}
+
+TEST_F(ImageCommands, ExportOfAGivenListCopiesOnlyAndKeepsItsControlsDisabled)
+{
+    CTheDocument doc(kJobFile);
+    const QList<CObjectID> images = NewJob(doc, 2, true);
+    ImagesViewAnswers view;
+    doc.Advise(&view);
+    const QString target = m_folder + QStringLiteral("/given");
+    CImagesExportDlg dialog(DocumentPtr(&doc), CObjectIDList{images[1]});
+    EXPECT_EQ(view.asked, 0) << "the given list is not the view's";
+    for (QWidget* w : {static_cast<QWidget*>(dialog.AllButton()), static_cast<QWidget*>(dialog.SelectedButton()),
+                       static_cast<QWidget*>(dialog.CopyOriginalsBox()), static_cast<QWidget*>(dialog.UseInternalBox()),
+                       static_cast<QWidget*>(dialog.WithLabel()), static_cast<QWidget*>(dialog.MaskBox()),
+                       static_cast<QWidget*>(dialog.BackgroundBox()), static_cast<QWidget*>(dialog.SetupButton())}) {
+        SCOPED_TRACE(w->property("controlId").toInt());
+        EXPECT_FALSE(w->isEnabled());
+    }
+    EXPECT_TRUE(dialog.CopyOriginalsBox()->isChecked());
+    dialog.PathEdit()->setText(target);
+    dialog.OnStart();
+    EXPECT_TRUE(dialog.AllCopied());
+    EXPECT_EQ(QDir(target).entryList(QDir::Files), QStringList{QStringLiteral("img_0002.jpg")});
+    doc.Unadvise(&view);
+}
+
+TEST_F(ImageCommands, ExportOffersSetupDisabledAndTheWithLabelFollowsCopying)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, 1, true);
+    CImagesExportOptions::Get().copyOriginals = false;
+    CImagesExportDlg dialog{DocumentPtr(&doc)};
+    ASSERT_NE(dialog.SetupButton(), nullptr);
+    EXPECT_EQ(dialog.SetupButton()->text(), QStringLiteral("Set&up..."));
+    EXPECT_FALSE(dialog.SetupButton()->isEnabled());
+    EXPECT_TRUE(dialog.WithLabel()->isEnabled());
+    dialog.CopyOriginalsBox()->setChecked(true);
+    EXPECT_FALSE(dialog.WithLabel()->isEnabled());
+}
+
+} // namespace
