@@ -1,8 +1,7 @@
 // The database back end's relation caches, sorted id lists and GID texts.
 #include "document/sql/relationcaches.h"
 
-#include "core/base64.h"
-#include "core/md5.h"
+#include "model/imagesrecord.h"
 
 #include <algorithm>
 
@@ -247,14 +246,7 @@ void SortedIdList::Reset()
 
 QByteArray MakeGIDFromId(const QString& id)
 {
-    if (id.isEmpty())
-        return QByteArray();
-    if (id.size() == 22)
-        return id.toUtf8();
-    const QByteArray bytes = id.toUtf8();
-    BYTE digest[16];
-    MD5Digest(digest, bytes.constData(), size_t(bytes.size()));
-    return GuidToKeyText(digest);
+    return GIDTextFromID(id);
 }
 
 const QByteArray& EnsureGIDText(CFolderRecord& record)
