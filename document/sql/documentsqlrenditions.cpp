@@ -60,13 +60,7 @@ QByteArray BlobOf(sql::PreparedStmt& statement)
 
 ComPtr<zorImage::IBitmap> BitmapFromBytes(const QByteArray& bytes)
 {
-    if (bytes.isEmpty())
-        return nullptr;
-    ComPtr<IStream> stream;
-    if (FAILED(CreateMemoryStream(bytes, stream.ReleaseAndGetAddressOf())))
-        return nullptr;
-    ComPtr<zorImage::IBitmap3> bitmap = LoadImageFromStream(stream.Get());
-    return bitmap ? bitmap.As<zorImage::IBitmap>() : nullptr;
+    return CTheDocumentSQL::LoadBitmapFromBytes(bytes);
 }
 
 // Encoded as a stored rendition: quality setting 1 (JPEG of quality 90, PNG with alpha) for the
@@ -90,6 +84,11 @@ CImageProcessing AlphaCorrection(const CImageRecord& record)
 }
 
 } // namespace
+
+QByteArray EncodeRendition(zorImage::IBitmap* bitmap, int quality)
+{
+    return Encode(bitmap, quality);
+}
 
 QString CTheDocumentSQL::ResolveImagePath(const QString& reference) const
 {
@@ -557,4 +556,52 @@ void CTheDocumentSQL::SetImageExtra(const CObjectID& image, const CDetailsField&
     }
     ImageChangedEvent changed(image, GetImageIndex(image));
     RaiseEvent(changed);
+}
+
+// The picture for output: the file or the stored original with the image's processing, turned
+// by its rotation, keyed and colour corrected; null when any engine step fails.
+ComPtr<zorImage::IBitmap> CTheDocumentSQL::GetImageFullObject(const CObjectID& image, int kind)
+{
+    kind = GetImageKind(image, kind);
+    const CImageRecord record = GetImageRecordPtr(image);
+    if (record.flags & ImageRecordEmpty)
+        return nullptr;
+    ComPtr<zorImage::IBitmap> picture;
+    try {
+        if (IsImageThumbnailMissing(image, kind)) {
+            picture = LoadImageFile(image, kind, true);
+        } else {
+            picture = LoadRendition(image, kind, true);
+            CImageProcessing processing;
+            GetImageProcessing(image, processing);
+            // A stored alpha comes back turned already.
+            if (picture && kind != ImageKindAlpha && processing.IsSet())
+                ApplyImageProcessing(picture.Get(), processing);
+        }
+    } catch (const CMyException&) {
+        return nullptr;
+    }
+    if (!picture)
+        return nullptr;
+    const CChromaKey key = record.chromaKey.on ? record.chromaKey : GetDefaultChromaKey(image);
+    if (!TurnStoredImage(picture.Get(), record.rotation, key))
+        return nullptr;
+    if (KeyStoredImage(picture.Get(), key, record.rotation) < 0)
+        return nullptr;
+    if (!CorrectStoredImage(picture.Get(), record.correction))
+        return nullptr;
+    return picture;
+}
+
+// flags non-zero: the size of the output picture, else of the unprocessed draft.
+QSize CTheDocumentSQL::GetImageSize(const CObjectID& image, int flags)
+{
+    ComPtr<zorImage::IBitmap> bitmap =
+        flags ? GetImageFullObject(image, ImageKindOriginal) : GetImageObject(image, ImageKindOriginal, ImageObjectUnprocessed);
+    if (!bitmap)
+        return QSize(0, 0);
+    LONG width = 0, height = 0;
+    ThrowIfFailed(bitmap->get_Width(&width));
+    ThrowIfFailed(bitmap->get_Height(&height));
+    return QSize(int(width), int(height));
 }
