@@ -394,6 +394,8 @@ CObjectID CTheDocumentSQL::InsertImageFrom(CTheDocumentImpl* source, const CObje
 {
     if (!source)
         throw CMyException(E_POINTER, "E_POINTER", "documentimagessql", __LINE__);
+    if (source->GetImageType(image) == 0)
+        throw CMyException(E_INVALIDARG, QStringLiteral("The image %1 is not in the source job").arg(image.Text()));
     CImageRecord record = source->GetImageRecord(image);
     const int type = record.type;
     if (type == 0)
@@ -489,6 +491,8 @@ CObjectID CTheDocumentSQL::CopyImageFrom(CTheDocumentImpl* source, const CObject
 {
     if (!source)
         throw CMyException(E_POINTER, "E_POINTER", "documentimagessql", __LINE__);
+    if (source->GetImageType(image) == 0)
+        throw CMyException(E_INVALIDARG, QStringLiteral("The image %1 is not in the source job").arg(image.Text()));
     const CImageRecord record = source->GetImageRecord(image);
     const int type = imageType != 0 ? imageType : record.type;
     if (type == 0)

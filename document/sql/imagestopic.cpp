@@ -3,6 +3,8 @@
 
 #include "core/base64.h"
 #include "core/myexception.h"
+#include "document/jobdetailssetup.h"
+#include "document/sql/detailssplit.h"
 #include "document/sql/documentsql.h"
 #include "document/sql/jobtopic.h"
 #include "platform/system/paths.h"
@@ -429,10 +431,16 @@ CImageRecord& CImageRowsTopic::Record(const CObjectID& id)
 void CImageRowsTopic::LoadRecord(CImageRecord& record)
 {
     const bool alphas = Document().GetSchemaVersion() >= kAlphaSchemaVersion;
+    const CDetailsFields& fields = Document().EnsureDetailsSetup().imageFields;
     if (!m_loader) {
-        // The job's image details columns join in front once the details setup reaches the
-        // back end; the fixed columns keep their positions behind them.
-        QByteArray text = "SELECT ";
+        // The columns of the job's image details fields (those without a special role) come
+        // first; the fixed columns follow them. Kept until the reset, with the fields of that time.
+        CDetailsFields plain;
+        for (int i = 0; i < fields.GetCount(); ++i)
+            if (fields.GetAt(i).special == DSR_NONE)
+                plain.Add(fields.GetAt(i));
+        const CDetailsSplit split(plain, CDetailsValues(), true);
+        QByteArray text = "SELECT " + DetailsColumnsText(split, "details", Server(), m_detailColumns);
         text += "Images.CreatedAt,Images.CreatedBy,Images.Type,Images.ImageGID,Images.ImageKey,Images.Path,Images.Filename,"
                 "Images.Orientation,Images.FlipVertical,Images.FlipHorizontal,Images.Rotate,Images.TrimX,Images.TrimY,"
                 "Images.Scale,Images.CropX,Images.CropY,Images.SharpenOn,Images.SharpenKernel,Images.SharpenStrength,"
@@ -456,9 +464,11 @@ void CImageRowsTopic::LoadRecord(CImageRecord& record)
     m_loader->BindValue(0, sql::Value(record.id));
     std::unique_ptr<sql::Result> row = m_loader->Execute();
     if (row->Next()) {
-        auto at = [&row](int column) {
+        ReadDetailsColumns(*row, m_detailColumns, fields, record.details);
+        const int first = int(m_detailColumns.size());
+        auto at = [&row, first](int column) {
             sql::Value v;
-            row->GetValue(column, &v);
+            row->GetValue(first + column, &v);
             return v;
         };
         const sql::Value createdAt = at(0);
@@ -550,9 +560,13 @@ void CImageRowsTopic::LoadRecord(CImageRecord& record)
         rows->GetValue(0, &fieldId);
         rows->GetValue(1, &fieldName);
         const Variant value = FirstValue(*rows, 2);
-        // Values of the job's details fields join the details with the fields themselves.
-        if (!fieldId.IsNull())
+        // Values of the job's details fields kept as extras join the column values.
+        if (!fieldId.IsNull()) {
+            const CObjectID field(QString::number(fieldId.ToInt64()));
+            if (fields.Contains(field) && value.vt != VT_EMPTY)
+                record.details.SetValue(field, value);
             continue;
+        }
         const QString name = fieldName.ToQString();
         if (name.isEmpty())
             continue;

@@ -170,5 +170,7 @@ private:
     std::map<CObjectID, int, ObjectIDOrder> m_types;
     std::map<int, std::set<CObjectID, ObjectIDOrder>> m_idsByType;
     std::unique_ptr<sql::PreparedStmt> m_loader;
+    // The field ids of the loader's leading details columns, in their order.
+    std::vector<CObjectID> m_detailColumns;
     std::map<int, std::unique_ptr<CChromaKeyCache>> m_keyed;
 };

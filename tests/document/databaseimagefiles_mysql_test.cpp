@@ -58,14 +58,15 @@ protected:
         EXPECT_TRUE(other->Connect(m_settings.host, m_settings.port, m_settings.user, m_settings.password, m_database));
         return other;
     }
-    // A picture whose top-left quarter is red, so every turn tells itself apart.
+    // A white picture whose top-left quarter is black, so every turn tells itself apart (also in
+    // one channel).
     static QImage Marked(int width, int height)
     {
         QImage image(width, height, QImage::Format_RGB32);
         image.fill(qRgb(255, 255, 255));
         for (int y = 0; y < height / 2; ++y)
             for (int x = 0; x < width / 2; ++x)
-                image.setPixel(x, y, qRgb(255, 0, 0));
+                image.setPixel(x, y, qRgb(0, 0, 0));
         return image;
     }
     static ComPtr<zorImage::IBitmap> Picture(int width, int height, QRgb colour = qRgb(200, 120, 40))
@@ -180,11 +181,11 @@ TEST_F(DatabaseImageFiles, AMaskPictureTurnsByItsOrientationCode)
         int code;
         bool full;
         QSize size;
-        QPoint red; // a pixel of the marked quarter
+        QPoint marked; // a pixel of the black quarter
     } cases[] = {
         {"code 0: as stored", 0, false, {40, 20}, {2, 2}},
         {"code 2: half a turn", 2, false, {40, 20}, {37, 17}},
-        {"code 1: a quarter turn", 1, false, {20, 40}, {17, 2}},
+        {"code 1: a quarter turn", 1, false, {20, 40}, {2, 37}},
         {"code 5: as stored", 5, false, {40, 20}, {2, 2}},
         {"code 2 of the full picture in the store", 2, true, {40, 20}, {37, 17}},
         {"code 0 again after the turns", 0, false, {40, 20}, {2, 2}},
@@ -195,8 +196,9 @@ TEST_F(DatabaseImageFiles, AMaskPictureTurnsByItsOrientationCode)
         ASSERT_TRUE(picture);
         const QImage image = BitmapToQImage(picture.Get());
         EXPECT_EQ(image.size(), c.size);
-        EXPECT_GT(qRed(image.pixel(c.red)), 200);
-        EXPECT_LT(qGreen(image.pixel(c.red)), 60) << "the pixel lies in the marked quarter";
+        EXPECT_LT(qGray(image.pixel(c.marked)), 60) << "the pixel lies in the black quarter";
+        EXPECT_GT(qGray(image.pixel(c.size.width() - 1 - c.marked.x(), c.size.height() - 1 - c.marked.y())), 200)
+            << "the opposite corner is white";
     }
     // An unknown mask gives none, and keeps giving none until the caches are reset.
     const CObjectID later(QString::number(mask.Text().toInt() + 1));
@@ -398,8 +400,7 @@ TEST_F(DatabaseImageFiles, TheChangePollFindsWhatAnotherWorkstationReplaced)
     const CObjectID quiet = back.AddImage(ImageTypeIndividual, source, 0);
     EXPECT_TRUE(back.PollChangedImages());
     back.ApplyExternalImageChanges();
-    // Server times have whole seconds: the other workstation writes in a later one.
-    m_db->Query("SELECT SLEEP(1.1)");
+    // A change in the second of the last poll is found too: the poll compares with ">=".
     CTheDocumentSQL other(nullptr, SecondConnectionOf());
     ASSERT_TRUE(other.OpenJob(back.GetOpenJobID(), false));
     CImageSource next;
@@ -451,21 +452,28 @@ TEST_F(DatabaseImageFiles, TheOutputPictureCarriesTheOrientationAndRotation)
     EXPECT_EQ(back.GetImageSize(image, 0), BitmapToQImage(back.GetImageObject(image, 0, ImageObjectUnprocessed).Get()).size());
     EXPECT_FALSE(back.GetImageFullObject(empty, 0));
     EXPECT_EQ(back.GetImageSize(empty, 1), QSize(0, 0));
-    // A half turn of the rotation keeps the size and moves the marked corner.
+    // A half turn of the rotation keeps the size and swaps opposite corners.
+    const QImage plain = BitmapToQImage(back.GetImageFullObject(image, 0).Get());
+    ASSERT_NE(qGray(plain.pixel(2, 2)) > 128, qGray(plain.pixel(37, 77)) > 128) << "the black quarter lies in a corner";
     m_db->Query("UPDATE Images SET Rotate=1800 WHERE ImageID=" + Row(image));
     back.ResetCaches();
     const QImage turned = BitmapToQImage(back.GetImageFullObject(image, 0).Get());
     ASSERT_EQ(turned.size(), QSize(40, 80));
-    EXPECT_GT(qGreen(turned.pixel(2, 2)), 200) << "the red quarter left the top-left corner";
+    EXPECT_EQ(qGray(turned.pixel(2, 2)) > 128, qGray(plain.pixel(37, 77)) > 128);
+    EXPECT_EQ(qGray(turned.pixel(37, 77)) > 128, qGray(plain.pixel(2, 2)) > 128);
 }
 
 TEST_F(DatabaseImageFiles, AnImageOfAnotherJobIsInsertedUnderItsNumberOrCopiedToAPosition)
 {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("green.jpg"));
+    ASSERT_TRUE(BitmapToQImage(Picture(60, 40, qRgb(0, 200, 0)).Get()).save(file, "JPEG"));
     CTheDocumentSQL from(nullptr);
     ASSERT_TRUE(from.NewDocument(QStringLiteral("SQL:From"), 0, {}, false));
     CImageSource source;
     source.bitmap = Picture(60, 40, qRgb(0, 200, 0));
-    source.file = QStringLiteral("C:\\Shoot\\green.jpg");
+    source.file = file;
     source.processing.orientation.orientation = 2;
     const CObjectID original = from.AddImage(ImageTypeIndividual, source, 0);
     m_db->Query("UPDATE Images SET Rotate=900,CcRed=5,TrimX=4,TrimY=5,Scale=1.5 WHERE ImageID=" + Row(original));
@@ -485,13 +493,81 @@ TEST_F(DatabaseImageFiles, AnImageOfAnotherJobIsInsertedUnderItsNumberOrCopiedTo
     EXPECT_EQ(into.GetImages(ImageTypeIndividual), (CObjectIDList{inserted, one, two})) << "the later images moved up";
     EXPECT_EQ(Text("SELECT ImageGID FROM Images WHERE ImageID=" + Row(inserted)), QString::fromLatin1(from.GetImageGIDString(original)));
     EXPECT_EQ(SizeOf(into.GetOriginalImage(inserted).Get()), QSize(60, 40));
+    EXPECT_EQ(Count("SELECT Original IS NOT NULL AND Thumbnail IS NOT NULL FROM ImageBitmaps WHERE ImageID=" + Row(inserted)), 1);
     // A copy goes to the position asked for, or to the end.
     const CObjectID copied = into.CopyImageFrom(&from, original, ImageTypeIndividual, 1);
     EXPECT_EQ(into.GetImageIndex(copied), 2);
     const CObjectID last = into.CopyImageFrom(&from, original, ImageTypeIndividual, 99);
     EXPECT_EQ(into.GetImageIndex(last), into.GetImageCount(ImageTypeIndividual));
     EXPECT_EQ(into.GetImageRecord(last).orientation.orientation, 2);
-    EXPECT_EQ(into.GetImageFile(last), QStringLiteral("C:\\Shoot\\green.jpg"));
+    EXPECT_EQ(into.GetImageFile(last), file);
     EXPECT_THROW(into.InsertImageFrom(&from, CObjectID(QStringLiteral("999999")), 1), CMyException);
     EXPECT_TRUE(into.AddIndexedImage(ImageTypeIndividual, plain, 3).IsEmpty()) << "a database job numbers its own images";
+}
+
+TEST_F(DatabaseImageFiles, ImageDetailsGoToColumnsOrExtrasByTheirFieldsScope)
+{
+    m_db->Query("ALTER TABLE ImageDetails ADD COLUMN `Pho``to` VARCHAR(64) NULL, ADD COLUMN Seat INT NULL");
+    m_db->Query("INSERT INTO Fields (FieldSet,Sequence,Name,Type) VALUES (4,1,'Pho`to',0),(4,2,'Seat',1)");
+    DocumentPtr document = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(document->NewDocument(QStringLiteral("SQL:Image details"), 0, {}, false));
+    auto* back = dynamic_cast<CTheDocumentSQL*>(document->Impl());
+    const QByteArray job = QByteArray::number(back->GetOpenJobID());
+    m_db->Query("INSERT INTO Fields (JobID,FieldSet,Sequence,Name,Type) VALUES (" + job + ",4,1,'Paid',5),(" + job
+                + ",4,2,'Price',4)");
+    back->RefreshDocument();
+    auto field = [&](const char* name) { return CObjectID(Text("SELECT FieldID FROM Fields WHERE Name='" + QByteArray(name) + "'")); };
+    const CObjectID photo(Text("SELECT FieldID FROM Fields WHERE Name='Pho`to'")), seat = field("Seat"), paid = field("Paid"),
+        price = field("Price");
+    CImageSource source;
+    const CObjectID image = back->AddImage(ImageTypeIndividual, source, 0);
+
+    CDetailsValues values;
+    values.SetValue(photo, Variant(QStringLiteral("Ann")));
+    values.SetValue(paid, Variant(LONG(1)));
+    values.SetValue(price, Variant(QStringLiteral("12.50")));
+    EventLog log;
+    document->Advise(&log);
+    back->SetImageDetails(image, values);
+    EXPECT_EQ(log.kinds, (std::vector<std::string>(3, Kind<ImageChangedEvent>()))) << "two extras, then the image";
+    EXPECT_EQ(Text("SELECT CONCAT(`Pho``to`,'|',IFNULL(Seat,'-')) FROM ImageDetails WHERE ImageID=" + Row(image)),
+              QStringLiteral("Ann|-"));
+    EXPECT_EQ(Count("SELECT IntegerValue FROM ImageExtras WHERE TextValue IS NULL AND FieldID=" + Row(paid)), 1)
+        << "a yes/no value is an integer";
+    EXPECT_EQ(Text("SELECT TextValue FROM ImageExtras WHERE IntegerValue IS NULL AND FieldID=" + Row(price)), QStringLiteral("12.50"))
+        << "a currency value is text";
+    // Unchanged or unknown values write nothing and tell nothing.
+    log.kinds.clear();
+    m_db->Query("CREATE TABLE Writes (n INT NOT NULL)");
+    m_db->Query("INSERT INTO Writes VALUES (0)");
+    for (const char* table : {"ImageExtras", "ImageDetails"})
+        for (const char* when : {"INSERT", "UPDATE", "DELETE"})
+            m_db->Query(QByteArray("CREATE TRIGGER Count") + table + when + " AFTER " + when + " ON " + table
+                        + " FOR EACH ROW UPDATE Writes SET n=n+1");
+    back->SetImageDetail(image, photo, Variant(QStringLiteral("Ann")));
+    back->SetImageDetail(image, CObjectID(QStringLiteral("424242")), Variant(LONG(3)));
+    EXPECT_EQ(Count("SELECT n FROM Writes"), 0);
+    EXPECT_TRUE(log.kinds.empty());
+    // An empty extra takes its row; an empty column is NULL; the record follows.
+    back->SetImageDetail(image, paid, Variant());
+    back->SetImageDetail(image, photo, Variant());
+    back->SetImageDetail(image, seat, Variant(LONG(7)));
+    document->Unadvise(&log);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageExtras WHERE FieldID=" + Row(paid)), 0);
+    EXPECT_EQ(Text("SELECT CONCAT(IFNULL(`Pho``to`,'-'),'|',Seat) FROM ImageDetails WHERE ImageID=" + Row(image)),
+              QStringLiteral("-|7"));
+    back->ResetCaches();
+    const CDetailsValues reread = back->GetImageDetails(image);
+    EXPECT_TRUE(VariantEqual(reread.GetValue(seat), Variant(LONG(7))));
+    EXPECT_EQ(reread.GetValue(paid).vt, VT_EMPTY);
+    EXPECT_TRUE(VariantEqual(reread.GetValue(price), Variant(QStringLiteral("12.50"))));
+    // A failing extra write takes the column write back with it.
+    m_db->Query("CREATE TRIGGER RefuseExtras BEFORE INSERT ON ImageExtras FOR EACH ROW SIGNAL SQLSTATE '45000' SET "
+                "MESSAGE_TEXT='refused'");
+    CDetailsValues failing;
+    failing.SetValue(seat, Variant(LONG(9)));
+    failing.SetValue(paid, Variant(LONG(1)));
+    EXPECT_ANY_THROW(back->SetImageDetails(image, failing));
+    EXPECT_EQ(Count("SELECT Seat FROM ImageDetails WHERE ImageID=" + Row(image)), 7);
+    EXPECT_TRUE(VariantEqual(back->GetImageDetails(image).GetValue(seat), Variant(LONG(7))));
 }
