@@ -412,7 +412,9 @@ CObjectID CTheDocumentSQL::InsertImageFrom(CTheDocumentImpl* source, const CObje
     QByteArray gid = EnsureGIDText(record);
     if (gid.isEmpty())
         gid = qwfpeople::NewRecordId().toLatin1();
-    const QString key = record.imageKey.isEmpty() ? MakeRandomKey() : record.imageKey;
+    // Keys are unique in the whole database: a key another image holds already is made anew.
+    const QString key =
+        record.imageKey.isEmpty() || !FindImageByKeyInAnyJob(record.imageKey).IsEmpty() ? MakeRandomKey() : record.imageKey;
     // A record that carries no Number of its own takes the one asked for, else the end.
     const int wanted = record.number > 0 ? record.number : number;
     const CreationInfo stamp = qwfpeople::StampNow();
@@ -439,7 +441,7 @@ CObjectID CTheDocumentSQL::InsertImageFrom(CTheDocumentImpl* source, const CObje
         auto insert = ImagesStatement(*this, "InsertRecord");
         int i = 0;
         insert->BindValue(i++, sql::Value(jobId));
-        insert->BindValue(i++, sql::Value(gid));
+        insert->BindValue(i++, sql::Value(QString::fromLatin1(gid)));
         insert->BindValue(i++, sql::Value(key));
         insert->BindValue(i++, sql::Value(std::int16_t(type)));
         insert->BindValue(i++, sql::Value(std::int16_t(at)));

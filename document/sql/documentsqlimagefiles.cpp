@@ -190,9 +190,13 @@ void CTheDocumentSQL::StoreAlphaFile(const CObjectID& image, const QString& file
     record.alphaExifOrientation = appliedExif;
 }
 
+// The interface's relink points the image at the file and leaves its renditions as they are.
 void CTheDocumentSQL::RelinkImageFile(const CObjectID& image, const QString& file)
 {
-    RelinkImageFile(image, file, nullptr, GetImageRecordPtr(image).orientation);
+    if (!SetImageMask(image, file, nullptr))
+        return;
+    ImageChangedEvent changed(image, GetImageIndex(image));
+    RaiseEvent(changed);
 }
 
 void CTheDocumentSQL::RelinkImageFile(const CObjectID& image, const QString& file, const QString* maskFile,

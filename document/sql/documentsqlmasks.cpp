@@ -4,6 +4,7 @@
 #include "document/sql/documentsql.h"
 
 #include "core/filenameparts.h"
+#include "core/myexception.h"
 #include "document/imagebitmaps.h"
 #include "document/sql/auxiliary.h"
 #include "document/sql/imagestopic.h"
@@ -43,6 +44,9 @@ ComPtr<zorImage::IBitmap> Oriented(zorImage::IBitmap* picture, int code)
 
 CObjectID CTheDocumentSQL::AddMask(zorImage::IBitmap* mask, const QString& name)
 {
+    // No picture has no key: every missing picture would be one mask.
+    if (!mask)
+        throw CMyException(E_POINTER, "E_POINTER", "documentsql", __LINE__);
     const QString key = GetBitmapKey(mask);
     const std::map<QString, QString> keys = GetMaskKeys();
     const auto known = keys.find(key);
@@ -62,8 +66,9 @@ CObjectID CTheDocumentSQL::AddMask(zorImage::IBitmap* mask, const QString& name)
 
     CMaskLibrary& masks = m_images->masks;
     masks.keys[key] = id.Text();
-    if (!masks.records.count(id.Text()))
-        masks.records[id.Text()] = MaskRecord{reduced, name, key};
+    // A row that was there already (another workstation's) keeps its own code: its record is read
+    // again when asked for.
+    masks.records.erase(id.Text());
 
     if (UsesAuxiliary()) {
         if (std::unique_ptr<Auxiliary> store = CreateAuxiliary(true, false)) {

@@ -16,6 +16,7 @@
 #include "document/sql/masklibrary.h"
 #include "document/thedocument.h"
 #include "platform/com/variant.h"
+#include "platform/system/paths.h"
 #include "sql/mysql.h"
 #include "sql/server.h"
 #include "zorimage/engine.h"
@@ -140,7 +141,7 @@ TEST_F(DatabaseImageFiles, AMaskIsKeptOncePerPictureAndListedByCode)
     ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Masks"), 0, {}, false));
     const ComPtr<zorImage::IBitmap> oval = BitmapFromQImage(Marked(40, 30));
     const ComPtr<zorImage::IBitmap> heart = Picture(20, 20, qRgb(0, 0, 0));
-    const CObjectID first = back.AddMask(oval.Get(), QStringLiteral("C:\\Masks\\Oval.png"));
+    const CObjectID first = back.AddMask(oval.Get(), QStringLiteral("Q:\\Masks\\Oval.png"));
     ASSERT_FALSE(first.IsEmpty());
     // Equal pixels in another bitmap: the same mask, and the first code stays.
     const CObjectID again = back.AddMask(BitmapFromQImage(Marked(40, 30)).Get(), QStringLiteral("Other"));
@@ -149,25 +150,32 @@ TEST_F(DatabaseImageFiles, AMaskIsKeptOncePerPictureAndListedByCode)
     EXPECT_NE(second, first);
     const QByteArray job = QByteArray::number(back.GetOpenJobID());
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Masks WHERE JobID=" + job), 2);
-    EXPECT_EQ(Text("SELECT Code FROM Masks WHERE MaskID=" + Row(first)), QStringLiteral("C:\\Masks\\Oval.png"));
+    EXPECT_EQ(Text("SELECT Code FROM Masks WHERE MaskID=" + Row(first)), QStringLiteral("Q:\\Masks\\Oval.png"));
     EXPECT_EQ(back.GetMasks(), (CObjectIDList{second, first})) << "in Code order: Heart before Oval";
     EXPECT_EQ(back.GetMaskName(second), QStringLiteral("Heart"));
     EXPECT_TRUE(back.GetMaskName(CObjectID(QStringLiteral("999999"))).isEmpty());
     // The reduced copy is one channel; the store keeps the full picture under its file name.
-    const QImage reduced = QImage::fromData(m_db->Query("SELECT Image FROM Masks WHERE MaskID=" + Row(first))->GetSingleValue().BlobBytes());
-    EXPECT_EQ(reduced.size(), QSize(40, 30));
+    const ComPtr<zorImage::IBitmap> reduced =
+        CTheDocumentSQL::LoadBitmapFromBytes(m_db->Query("SELECT Image FROM Masks WHERE MaskID=" + Row(first))->GetSingleValue().BlobBytes());
+    EXPECT_EQ(SizeOf(reduced.Get()), QSize(40, 30));
     ASSERT_TRUE(back.UsesAuxiliary());
     auto store = back.CreateAuxiliary(false, false);
     auto stored = store->Prepare("SELECT Filename FROM Masks WHERE ExtMaskID=?");
     stored->BindValue(0, sql::Value(first.Text()));
     EXPECT_EQ(stored->Execute()->GetSingleValue().ToQString(), QStringLiteral("Oval.png"));
-    // After a reset the key map is read again; a row it does not know yet is found by its key.
-    back.ResetCaches();
+    // After a reset the key map is read again.
+    back.RefreshDocument();
+    EXPECT_EQ(back.AddMask(oval.Get(), QStringLiteral("Oval")), first);
+    // Another workstation whose key map was read before a mask came finds the row by its key.
     CTheDocumentSQL other(nullptr, SecondConnectionOf());
     ASSERT_TRUE(other.OpenJob(back.GetOpenJobID(), false));
-    EXPECT_EQ(other.AddMask(heart.Get(), QStringLiteral("Heart again")), second);
-    EXPECT_EQ(back.AddMask(oval.Get(), QStringLiteral("Oval")), first);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM Masks WHERE JobID=" + job), 2);
+    EXPECT_EQ(other.GetMaskKeys().size(), 2u);
+    const ComPtr<zorImage::IBitmap> star = Picture(12, 12, qRgb(90, 90, 90));
+    const CObjectID third = back.AddMask(star.Get(), QStringLiteral("Star"));
+    EXPECT_EQ(other.AddMask(star.Get(), QStringLiteral("Star too")), third);
+    EXPECT_EQ(other.GetMaskName(third), QStringLiteral("Star")) << "the first code stays";
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Masks WHERE JobID=" + job), 3);
+    EXPECT_THROW(back.AddMask(nullptr, QStringLiteral("None")), CMyException);
 }
 
 TEST_F(DatabaseImageFiles, AMaskPictureTurnsByItsOrientationCode)
@@ -175,7 +183,7 @@ TEST_F(DatabaseImageFiles, AMaskPictureTurnsByItsOrientationCode)
     CTheDocumentSQL back(nullptr);
     ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Mask turns"), 0, {}, false));
     const CObjectID mask = back.AddMask(BitmapFromQImage(Marked(40, 20)).Get(), QStringLiteral("Marked"));
-    back.ResetCaches();
+    back.RefreshDocument();
     struct Case {
         const char* name;
         int code;
@@ -203,10 +211,13 @@ TEST_F(DatabaseImageFiles, AMaskPictureTurnsByItsOrientationCode)
     // An unknown mask gives none, and keeps giving none until the caches are reset.
     const CObjectID later(QString::number(mask.Text().toInt() + 1));
     EXPECT_FALSE(back.GetExternalMaskImage(later, 0, false));
+    EXPECT_FALSE(back.GetExternalMaskImage(later, 0, true));
     const CObjectID added = back.AddMask(Picture(8, 8, qRgb(9, 9, 9)).Get(), QStringLiteral("Late"));
     ASSERT_EQ(added, later);
-    EXPECT_FALSE(back.GetExternalMaskImage(later, 0, true)) << "the miss of the store is remembered";
-    back.ResetCaches();
+    EXPECT_FALSE(back.GetExternalMaskImage(later, 0, false)) << "the misses are remembered";
+    EXPECT_FALSE(back.GetExternalMaskImage(later, 0, true));
+    back.RefreshDocument();
+    EXPECT_TRUE(back.GetExternalMaskImage(later, 0, false));
     EXPECT_TRUE(back.GetExternalMaskImage(later, 0, true));
 }
 
@@ -273,10 +284,11 @@ TEST_F(DatabaseImageFiles, UpdatingAnImageFileRewritesItsRowPicturesAndMaskFile)
                   QStringLiteral("E:\\New|b.png|b|1"));
         EXPECT_EQ(Count("SELECT Thumbnail IS NOT NULL FROM ImageBitmaps WHERE ImageID=" + Row(image)), 1);
         EXPECT_EQ(Count("SELECT Original IS NOT NULL FROM ImageBitmaps WHERE ImageID=" + Row(image)), c.original ? 1 : 0);
-        if (c.maskRow)
+        if (c.maskRow) {
             EXPECT_EQ(Text("SELECT Filename FROM ImageMasks WHERE ImageID=" + Row(image)), QString::fromLatin1(c.maskRow));
-        else
+        } else {
             EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageMasks WHERE ImageID=" + Row(image)), 0);
+        }
         EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<ImageReplacedEvent>(), Kind<MatchChangedEvent>()}));
         // The record reloads from the new row: the thumbnail is turned by the new orientation.
         EXPECT_EQ(back->GetImageFile(image), QStringLiteral("E:\\New\\b.png"));
@@ -318,7 +330,7 @@ TEST_F(DatabaseImageFiles, RewritingAnImageFileLinksItsNewestSibling)
         const CObjectID image = back.AddImage(ImageTypeIndividual, source, 0);
         ASSERT_TRUE(back.IsImageThumbnailMissing(image, ImageKindOriginal));
         ASSERT_TRUE(back.RewriteImageFile(image));
-        EXPECT_EQ(back.GetImageFile(image), c.stored);
+        EXPECT_EQ(ToLocalPath(back.GetImageFile(image)), c.stored) << "kept in the stored form";
         EXPECT_EQ(Text("SELECT CONCAT(IFNULL(Path,''),'|',Filename,'|',Orientation) FROM Images WHERE ImageID=" + Row(image)),
                   (c.stored == jpg ? folder.path() : QString()) + QStringLiteral("|shot.JPG|3"))
             << "EXIF 1 to 6 from code 0 gives code 3";
@@ -434,7 +446,7 @@ TEST_F(DatabaseImageFiles, PoseListsAreTheDistinctPosesOfEachKindOfOwner)
     // Kept until the caches are reset.
     m_db->Query("DELETE FROM ImagePoses WHERE FolderID IS NOT NULL");
     EXPECT_EQ(back.GetFolderPoses().size(), 1u);
-    back.ResetCaches();
+    back.RefreshDocument();
     EXPECT_TRUE(back.GetFolderPoses().empty());
 }
 
@@ -454,13 +466,19 @@ TEST_F(DatabaseImageFiles, TheOutputPictureCarriesTheOrientationAndRotation)
     EXPECT_EQ(back.GetImageSize(empty, 1), QSize(0, 0));
     // A half turn of the rotation keeps the size and swaps opposite corners.
     const QImage plain = BitmapToQImage(back.GetImageFullObject(image, 0).Get());
-    ASSERT_NE(qGray(plain.pixel(2, 2)) > 128, qGray(plain.pixel(37, 77)) > 128) << "the black quarter lies in a corner";
+    const QPoint corners[] = {{2, 2}, {37, 2}, {2, 77}, {37, 77}};
+    int dark = 0;
+    for (const QPoint& corner : corners)
+        dark += qGray(plain.pixel(corner)) < 128 ? 1 : 0;
+    ASSERT_EQ(dark, 1) << "the black quarter lies in one corner";
     m_db->Query("UPDATE Images SET Rotate=1800 WHERE ImageID=" + Row(image));
-    back.ResetCaches();
+    back.RefreshDocument();
     const QImage turned = BitmapToQImage(back.GetImageFullObject(image, 0).Get());
     ASSERT_EQ(turned.size(), QSize(40, 80));
-    EXPECT_EQ(qGray(turned.pixel(2, 2)) > 128, qGray(plain.pixel(37, 77)) > 128);
-    EXPECT_EQ(qGray(turned.pixel(37, 77)) > 128, qGray(plain.pixel(2, 2)) > 128);
+    for (const QPoint& corner : corners) {
+        const QPoint opposite(39 - corner.x(), 79 - corner.y());
+        EXPECT_EQ(qGray(turned.pixel(corner)) < 128, qGray(plain.pixel(opposite)) < 128);
+    }
 }
 
 TEST_F(DatabaseImageFiles, AnImageOfAnotherJobIsInsertedUnderItsNumberOrCopiedToAPosition)
@@ -477,7 +495,7 @@ TEST_F(DatabaseImageFiles, AnImageOfAnotherJobIsInsertedUnderItsNumberOrCopiedTo
     source.processing.orientation.orientation = 2;
     const CObjectID original = from.AddImage(ImageTypeIndividual, source, 0);
     m_db->Query("UPDATE Images SET Rotate=900,CcRed=5,TrimX=4,TrimY=5,Scale=1.5 WHERE ImageID=" + Row(original));
-    from.ResetCaches();
+    from.RefreshDocument();
 
     CTheDocumentSQL into(nullptr);
     ASSERT_TRUE(into.NewDocument(QStringLiteral("SQL:Into"), 0, {}, false));
@@ -500,7 +518,7 @@ TEST_F(DatabaseImageFiles, AnImageOfAnotherJobIsInsertedUnderItsNumberOrCopiedTo
     const CObjectID last = into.CopyImageFrom(&from, original, ImageTypeIndividual, 99);
     EXPECT_EQ(into.GetImageIndex(last), into.GetImageCount(ImageTypeIndividual));
     EXPECT_EQ(into.GetImageRecord(last).orientation.orientation, 2);
-    EXPECT_EQ(into.GetImageFile(last), file);
+    EXPECT_EQ(ToLocalPath(into.GetImageFile(last)), file);
     EXPECT_THROW(into.InsertImageFrom(&from, CObjectID(QStringLiteral("999999")), 1), CMyException);
     EXPECT_TRUE(into.AddIndexedImage(ImageTypeIndividual, plain, 3).IsEmpty()) << "a database job numbers its own images";
 }
@@ -556,7 +574,7 @@ TEST_F(DatabaseImageFiles, ImageDetailsGoToColumnsOrExtrasByTheirFieldsScope)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageExtras WHERE FieldID=" + Row(paid)), 0);
     EXPECT_EQ(Text("SELECT CONCAT(IFNULL(`Pho``to`,'-'),'|',Seat) FROM ImageDetails WHERE ImageID=" + Row(image)),
               QStringLiteral("-|7"));
-    back->ResetCaches();
+    back->RefreshDocument();
     const CDetailsValues reread = back->GetImageDetails(image);
     EXPECT_TRUE(VariantEqual(reread.GetValue(seat), Variant(LONG(7))));
     EXPECT_EQ(reread.GetValue(paid).vt, VT_EMPTY);

@@ -189,8 +189,9 @@ TEST(ImagesRecord, GidTextComesFromTheIdsEightBitText)
         record.gid = c.stored;
         EXPECT_EQ(EnsureGIDText(record), c.expected);
         EXPECT_EQ(record.gid, c.expected);
-        if (c.stored.isEmpty())
+        if (c.stored.isEmpty()) {
             EXPECT_EQ(GIDTextFromID(c.id), c.expected);
+        }
     }
 }
 
