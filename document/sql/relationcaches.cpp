@@ -1,7 +1,8 @@
 // The database back end's relation caches, sorted id lists and GID texts.
 #include "document/sql/relationcaches.h"
 
-#include "model/imagesrecord.h"
+#include "core/base64.h"
+#include "core/md5.h"
 
 #include <algorithm>
 
@@ -246,7 +247,14 @@ void SortedIdList::Reset()
 
 QByteArray MakeGIDFromId(const QString& id)
 {
-    return GIDTextFromID(id);
+    if (id.isEmpty())
+        return QByteArray();
+    if (id.size() == 22)
+        return id.toUtf8();
+    const QByteArray bytes = id.toUtf8();
+    BYTE digest[16];
+    MD5Digest(digest, bytes.constData(), size_t(bytes.size()));
+    return GuidToKeyText(digest);
 }
 
 const QByteArray& EnsureGIDText(CFolderRecord& record)

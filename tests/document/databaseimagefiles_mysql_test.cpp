@@ -379,6 +379,13 @@ TEST_F(DatabaseImageFiles, ThumbnailsAreMadeAgainOnlyForImagesKeptAsFiles)
     EXPECT_EQ(Text("SELECT MD5(Thumbnail) FROM ImageBitmaps WHERE ImageID=" + Row(inside)), thumbnail);
     EXPECT_TRUE(log.kinds.empty());
     EXPECT_FALSE(back->SetImageMask(CObjectID(QStringLiteral("999999")), QStringLiteral("y.jpg"), nullptr));
+    // The interface's relink points at the file, keeps the mask file and the thumbnail, and tells.
+    back->RelinkImageFile(inside, QStringLiteral("G:\\Again\\z.jpg"));
+    EXPECT_EQ(Text("SELECT CONCAT(Path,'|',Filename,'|',Name) FROM Images WHERE ImageID=" + Row(inside)),
+              QStringLiteral("G:\\Again|z.jpg|z"));
+    EXPECT_EQ(Text("SELECT Filename FROM ImageMasks WHERE ImageID=" + Row(inside)), QStringLiteral("round.png"));
+    EXPECT_EQ(Text("SELECT MD5(Thumbnail) FROM ImageBitmaps WHERE ImageID=" + Row(inside)), thumbnail);
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<ImageChangedEvent>()}));
     document->Unadvise(&log);
 }
 
