@@ -487,29 +487,11 @@ CObjectID CTheDocumentSQL::InsertImageFrom(CTheDocumentImpl* source, const CObje
     return added;
 }
 
-// An image of another open job as a new image of this one at the 0-based position of the type
-// (outside the list: at the end), from the source's original picture, file and processing.
-CObjectID CTheDocumentSQL::CopyImageFrom(CTheDocumentImpl* source, const CObjectID& image, int imageType, int number)
+// Copying another job's image in is the job file's: a database job takes them in through
+// CopyImageAsNew.
+CObjectID CTheDocumentSQL::CopyImageFrom(CTheDocumentImpl*, const CObjectID&, int, int)
 {
-    if (!source)
-        throw CMyException(E_POINTER, "E_POINTER", "documentimagessql", __LINE__);
-    if (source->GetImageType(image) == 0)
-        throw CMyException(E_INVALIDARG, QStringLiteral("The image %1 is not in the source job").arg(image.Text()));
-    const CImageRecord record = source->GetImageRecord(image);
-    const int type = imageType != 0 ? imageType : record.type;
-    if (type == 0)
-        throw CMyException(E_INVALIDARG, QStringLiteral("The image %1 is not in the source job").arg(image.Text()));
-    CImageSource copy;
-    copy.bitmap = source->GetOriginalImage(image);
-    copy.file = source->GetImageFile(image);
-    copy.maskFile = record.maskFile;
-    copy.creation = record.creation;
-    source->GetImageProcessing(image, copy.processing);
-    // A picture the source keeps only in its file stays there.
-    if (source->IsImageThumbnailMissing(image, ImageKindOriginal))
-        copy.flags |= CImageSource::Linked;
-    const int count = GetTypeImageList(type).list.Count();
-    return AddImageAt(type, number >= 0 && number < count ? number : -1, copy);
+    return CObjectID();
 }
 
 // Adding under a given number is the job file's: a database job numbers its images itself.

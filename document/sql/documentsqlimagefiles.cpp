@@ -56,8 +56,7 @@ bool CTheDocumentSQL::RebuildThumbnail(const CObjectID& image, int kind)
     if (files.first.isEmpty())
         return false;
     ComPtr<zorImage::IBitmap> bitmap = MakeBitmap();
-    // A cut-out keeps its transparency; an original is read as the 24-bit picture it shows.
-    if (FAILED(bitmap->LoadFile(BStr(files.first).Get(), kind == ImageKindAlpha ? 0 : 24)))
+    if (FAILED(bitmap->LoadFile(BStr(files.first).Get(), 24)))
         return false;
     if (!files.second.isEmpty()) {
         ComPtr<zorImage::IBitmap> mask = MakeBitmap();
@@ -190,10 +189,14 @@ void CTheDocumentSQL::StoreAlphaFile(const CObjectID& image, const QString& file
     record.alphaExifOrientation = appliedExif;
 }
 
-// The interface's relink points the image at the file and leaves its renditions as they are.
+// The interface's relink points the image at the file and leaves its stored renditions as they
+// are; a picture kept only as its file is keyed and thumbnailed again from the new file.
 void CTheDocumentSQL::RelinkImageFile(const CObjectID& image, const QString& file)
 {
     if (!SetImageMask(image, file, nullptr))
+        return;
+    m_images->ForgetKeyed(image);
+    if (CreateImageThumbnails(image))
         return;
     ImageChangedEvent changed(image, GetImageIndex(image));
     RaiseEvent(changed);
@@ -231,9 +234,12 @@ bool CTheDocumentSQL::RewriteImageFile(const CObjectID& image)
     const QString folder = GetFolderPart(reference);
     QString chosen;
     for (const char* extension : {"PNG", "JPG", "JPEG"}) {
-        const QString candidate = (folder.isEmpty() ? QString() : AddTrailingBackslash(folder)) + GetFileTitlePart(reference) +
-                                  QLatin1Char('.') + QLatin1String(extension);
-        const QString path = ResolveImagePath(candidate);
+        QString path;
+        for (const QString& candidate : ExtensionSpellings(reference, QLatin1String(extension))) {
+            path = ResolveImagePath(candidate);
+            if (!path.isEmpty())
+                break;
+        }
         if (path.isEmpty())
             continue;
         const QDateTime modified = QFileInfo(path).lastModified();

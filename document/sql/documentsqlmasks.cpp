@@ -6,6 +6,7 @@
 #include "core/filenameparts.h"
 #include "core/myexception.h"
 #include "document/imagebitmaps.h"
+#include "document/imagesource.h"
 #include "document/sql/auxiliary.h"
 #include "document/sql/imagestopic.h"
 #include "sql/server.h"
@@ -56,30 +57,37 @@ CObjectID CTheDocumentSQL::AddMask(zorImage::IBitmap* mask, const QString& name)
     ComPtr<zorImage::IBitmap> reduced = MakeBitmap8(mask, kReducedMaskBytes, true);
     // A picture that did not encode is stored as NULL, never as an empty blob.
     const QByteArray reducedBytes = SaveImageToBytes(reduced.Get());
-    auto insert = MasksStatement(*this, "AddMask");
-    insert->BindValue(0, sql::Value(key));
-    insert->BindValue(1, sql::Value(std::int32_t(GetOpenJobID())));
-    insert->BindValue(2, sql::Value(reducedBytes), !reducedBytes.isEmpty());
-    insert->BindValue(3, sql::Value(name), !name.isEmpty());
-    insert->Execute();
-    const CObjectID id(Server().Query("SELECT LAST_INSERT_ID()")->GetSingleValue().ToQString());
+    // The store keeps only whole pictures: one that does not encode is refused before any row.
+    const bool toStore = UsesAuxiliary();
+    const QByteArray fullBytes = toStore ? SaveImageToBytes(mask) : QByteArray();
+    if (toStore && fullBytes.isEmpty())
+        throw CMyException(E_FAIL, QStringLiteral("The mask picture %1 could not be encoded").arg(name));
+    CObjectID id;
+    // The store's picture is written inside the row's transaction: a failing store takes the row back.
+    sql::RunTransaction(Server(), [&] {
+        auto insert = MasksStatement(*this, "AddMask");
+        insert->BindValue(0, sql::Value(key));
+        insert->BindValue(1, sql::Value(std::int32_t(GetOpenJobID())));
+        insert->BindValue(2, sql::Value(reducedBytes), !reducedBytes.isEmpty());
+        insert->BindValue(3, sql::Value(name), !name.isEmpty());
+        insert->Execute();
+        id = CObjectID(Server().Query("SELECT LAST_INSERT_ID()")->GetSingleValue().ToQString());
+        if (!toStore)
+            return;
+        if (std::unique_ptr<Auxiliary> store = CreateAuxiliary(true, false)) {
+            auto statement = store->Prepare("REPLACE INTO Masks (ExtMaskID,Filename,Image) VALUES(?,?,?)");
+            statement->BindValue(0, sql::Value(id.Text()));
+            statement->BindValue(1, sql::Value(GetFileNamePart(name)));
+            statement->BindValue(2, sql::Value(fullBytes));
+            statement->Execute();
+        }
+    });
 
     CMaskLibrary& masks = m_images->masks;
     masks.keys[key] = id.Text();
     // A row that was there already (another workstation's) keeps its own code: its record is read
     // again when asked for.
     masks.records.erase(id.Text());
-
-    if (UsesAuxiliary()) {
-        if (std::unique_ptr<Auxiliary> store = CreateAuxiliary(true, false)) {
-            const QByteArray fullBytes = SaveImageToBytes(mask);
-            auto statement = store->Prepare("REPLACE INTO Masks (ExtMaskID,Filename,Image) VALUES(?,?,?)");
-            statement->BindValue(0, sql::Value(id.Text()));
-            statement->BindValue(1, sql::Value(GetFileNamePart(name)));
-            statement->BindValue(2, sql::Value(fullBytes), !fullBytes.isEmpty());
-            statement->Execute();
-        }
-    }
     return id;
 }
 
@@ -225,4 +233,18 @@ CObjectIDList CTheDocumentSQL::GetMasks() const
         ids.append(CObjectID(id.ToQString()));
     }
     return ids;
+}
+
+// Option 0 asks for the reduced mask (views), any other the full one (output); the picture comes
+// turned by the image's orientation code.
+ComPtr<zorImage::IBitmap> CTheDocumentSQL::GetImageMaskBitmap(const CObjectID& image, int option)
+{
+    if (!IsImageMaskOn(image))
+        return nullptr;
+    const CObjectID mask = GetImageMaskID(image);
+    if (mask.IsEmpty())
+        return nullptr;
+    CImageProcessing processing;
+    GetImageProcessing(image, processing);
+    return GetExternalMaskImage(mask, processing.orientation.orientation, option != 0);
 }

@@ -115,15 +115,14 @@ QString CTheDocumentSQL::FindImageFile(const QString& reference) const
     if (!found.isEmpty() || reference.isEmpty())
         return found;
     const QString own = GetFileExtension(reference);
-    const QString folder = GetFolderPart(reference);
     for (const char* extension : {"PNG", "JPG", "JPEG"}) {
         if (own.compare(QLatin1String(extension), Qt::CaseInsensitive) == 0)
             continue;
-        const QString candidate = (folder.isEmpty() ? QString() : AddTrailingBackslash(folder)) + GetFileTitlePart(reference) +
-                                  QLatin1Char('.') + QLatin1String(extension);
-        const QString path = ResolveImagePath(candidate);
-        if (!path.isEmpty())
-            return path;
+        for (const QString& candidate : ExtensionSpellings(reference, QLatin1String(extension))) {
+            const QString path = ResolveImagePath(candidate);
+            if (!path.isEmpty())
+                return path;
+        }
     }
     return QString();
 }
@@ -559,7 +558,8 @@ void CTheDocumentSQL::SetImageExtra(const CObjectID& image, const CDetailsField&
 }
 
 // The picture for output: the file or the stored original with the image's processing, turned
-// by its rotation, keyed and colour corrected; null when any engine step fails.
+// by its rotation, keyed and colour corrected; null when any engine step fails. A missing or
+// unreadable file raises E_CANNOT_FIND_IMAGE_FILE or E_CANNOT_OPEN_IMAGE_FILE.
 ComPtr<zorImage::IBitmap> CTheDocumentSQL::GetImageFullObject(const CObjectID& image, int kind)
 {
     kind = GetImageKind(image, kind);
@@ -567,19 +567,16 @@ ComPtr<zorImage::IBitmap> CTheDocumentSQL::GetImageFullObject(const CObjectID& i
     if (record.flags & ImageRecordEmpty)
         return nullptr;
     ComPtr<zorImage::IBitmap> picture;
-    try {
-        if (IsImageThumbnailMissing(image, kind)) {
-            picture = LoadImageFile(image, kind, true);
-        } else {
-            picture = LoadRendition(image, kind, true);
-            CImageProcessing processing;
-            GetImageProcessing(image, processing);
-            // A stored alpha comes back turned already.
-            if (picture && kind != ImageKindAlpha && processing.IsSet())
-                ApplyImageProcessing(picture.Get(), processing);
-        }
-    } catch (const CMyException&) {
-        return nullptr;
+    // A file that cannot be found or opened raises: output asks the user what to do.
+    if (IsImageThumbnailMissing(image, kind)) {
+        picture = LoadImageFile(image, kind, true);
+    } else {
+        picture = LoadRendition(image, kind, true);
+        CImageProcessing processing;
+        GetImageProcessing(image, processing);
+        // A stored alpha comes back turned already.
+        if (picture && kind != ImageKindAlpha && processing.IsSet())
+            ApplyImageProcessing(picture.Get(), processing);
     }
     if (!picture)
         return nullptr;

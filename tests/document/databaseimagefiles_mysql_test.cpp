@@ -4,6 +4,7 @@
 #include "tests/sql/mysqltestenv.h"
 
 #include "core/events.h"
+#include "core/filenameparts.h"
 #include "core/myexception.h"
 #include "document/createdocument.h"
 #include "document/documentevents.h"
@@ -221,6 +222,63 @@ TEST_F(DatabaseImageFiles, AMaskPictureTurnsByItsOrientationCode)
     EXPECT_TRUE(back.GetExternalMaskImage(later, 0, true));
 }
 
+TEST_F(DatabaseImageFiles, AnImagesMaskComesTurnedByItsOrientation)
+{
+    CTheDocumentSQL back(nullptr);
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Image mask"), 0, {}, false));
+    const CObjectID mask = back.AddMask(BitmapFromQImage(Marked(40, 20)).Get(), QStringLiteral("Marked"));
+    CImageSource source;
+    source.bitmap = Picture(30, 20);
+    const CObjectID image = back.AddImage(ImageTypeIndividual, source, 0);
+    EXPECT_FALSE(back.GetImageMaskBitmap(image, 0)) << "no mask yet";
+    m_db->Query("UPDATE Images SET MaskOn=1,MaskID=" + Row(mask) + ",Orientation=1 WHERE ImageID=" + Row(image));
+    back.RefreshDocument();
+    for (int option : {0, 1}) {
+        SCOPED_TRACE(option);
+        EXPECT_EQ(SizeOf(back.GetImageMaskBitmap(image, option).Get()), QSize(20, 40));
+    }
+    m_db->Query("UPDATE Images SET MaskOn=0 WHERE ImageID=" + Row(image));
+    back.RefreshDocument();
+    EXPECT_FALSE(back.GetImageMaskBitmap(image, 1)) << "the mask is off";
+}
+
+TEST_F(DatabaseImageFiles, AMaskTheStoreRefusesLeavesNoRow)
+{
+    CTheDocumentSQL back(nullptr);
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Mask refused"), 0, {}, false));
+    ASSERT_TRUE(back.UsesAuxiliary());
+    const QByteArray store = AuxiliaryDatabaseName(m_database).toUtf8();
+    m_db->Query("CREATE TRIGGER `" + store + "`.RefuseMasks BEFORE INSERT ON `" + store +
+                "`.Masks FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='refused'");
+    EXPECT_ANY_THROW(back.AddMask(Picture(12, 12).Get(), QStringLiteral("Refused")));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Masks WHERE JobID=" + QByteArray::number(back.GetOpenJobID())), 0);
+    EXPECT_TRUE(back.GetMaskKeys().empty());
+    m_db->Query("DROP TRIGGER `" + store + "`.RefuseMasks");
+    const CObjectID mask = back.AddMask(Picture(12, 12).Get(), QStringLiteral("Taken"));
+    EXPECT_FALSE(mask.IsEmpty());
+    EXPECT_TRUE(back.GetExternalMaskImage(mask, 0, true));
+}
+
+TEST_F(DatabaseImageFiles, AJobWithoutAStoreHasOnlyTheReducedMask)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    m_db->Query("INSERT INTO Paths (Type,Path) VALUES (0,'" + dir.filePath(QStringLiteral("stores/@+")).toUtf8() + "')");
+    CTheDocumentSQL back(nullptr);
+    const JobAttributes attributes{{QStringLiteral("AuxiliaryName"), QStringLiteral("lone")},
+                                   {QStringLiteral("AuxiliaryPath"), dir.filePath(QStringLiteral("stores/@+"))}};
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Lone"), 0, attributes, false));
+    const qint32 job = back.GetOpenJobID();
+    back.CloseDocument();
+    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("stores/Lone/lone.auxiliary"))));
+    ASSERT_TRUE(back.OpenJob(job, false));
+    ASSERT_FALSE(back.UsesAuxiliary());
+    const CObjectID mask = back.AddMask(BitmapFromQImage(Marked(40, 20)).Get(), QStringLiteral("Alone"));
+    ASSERT_FALSE(mask.IsEmpty());
+    EXPECT_FALSE(back.GetExternalMaskImage(mask, 0, true)) << "no store, no full picture";
+    EXPECT_EQ(SizeOf(back.GetExternalMaskImage(mask, 1, false).Get()), QSize(20, 40));
+}
+
 TEST_F(DatabaseImageFiles, DeletingAMaskTakesItsRowsAndTheImagesLinks)
 {
     CTheDocumentSQL back(nullptr);
@@ -306,10 +364,12 @@ TEST_F(DatabaseImageFiles, RewritingAnImageFileLinksItsNewestSibling)
     m_db->Query("INSERT INTO Paths (Type,Path) VALUES (1,'" + folder.path().toUtf8() + "')");
     const QDateTime old = QDateTime::currentDateTime().addDays(-2);
     const QDateTime newer = QDateTime::currentDateTime().addDays(-1);
-    const QString png = folder.filePath(QStringLiteral("shot.PNG"));
-    const QString jpg = folder.filePath(QStringLiteral("shot.JPG"));
+    const QString png = folder.filePath(QStringLiteral("shot.png"));
+    const QString jpg = folder.filePath(QStringLiteral("shot.jpg"));
     ASSERT_TRUE(WriteFile(png, JpegWithOrientation(Marked(40, 30), 1), old));
     ASSERT_TRUE(WriteFile(jpg, JpegWithOrientation(Marked(40, 30), 6), newer));
+    ASSERT_TRUE(WriteFile(folder.filePath(QStringLiteral("UP.PNG")), JpegWithOrientation(Marked(40, 30), 1), old));
+    ASSERT_TRUE(WriteFile(folder.filePath(QStringLiteral("UP.JPG")), JpegWithOrientation(Marked(40, 30), 6), newer));
 
     CTheDocumentSQL back(nullptr);
     ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Rewrite"), 0, {}, false));
@@ -319,7 +379,8 @@ TEST_F(DatabaseImageFiles, RewritingAnImageFileLinksItsNewestSibling)
         QString stored;
     } cases[] = {
         {"a full reference stores the full path", png, jpg},
-        {"a bare name stores the name only", QStringLiteral("shot.PNG"), QStringLiteral("shot.JPG")},
+        {"a bare name stores the name only", QStringLiteral("shot.png"), QStringLiteral("shot.jpg")},
+        {"upper-case extensions are found too", QStringLiteral("UP.PNG"), QStringLiteral("UP.JPG")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -332,7 +393,7 @@ TEST_F(DatabaseImageFiles, RewritingAnImageFileLinksItsNewestSibling)
         ASSERT_TRUE(back.RewriteImageFile(image));
         EXPECT_EQ(ToLocalPath(back.GetImageFile(image)), c.stored) << "kept in the stored form";
         EXPECT_EQ(Text("SELECT CONCAT(IFNULL(Path,''),'|',Filename,'|',Orientation) FROM Images WHERE ImageID=" + Row(image)),
-                  (c.stored == jpg ? folder.path() : QString()) + QStringLiteral("|shot.JPG|3"))
+                  (c.stored == jpg ? folder.path() : QString()) + QLatin1Char('|') + GetFileNamePart(c.stored) + QStringLiteral("|3"))
             << "EXIF 1 to 6 from code 0 gives code 3";
         // The new file's thumbnail was made again, turned by the new code.
         EXPECT_EQ(SizeOf(back.LoadRendition(image, ImageKindOriginal, false).Get()), QSize(30, 40));
@@ -386,7 +447,69 @@ TEST_F(DatabaseImageFiles, ThumbnailsAreMadeAgainOnlyForImagesKeptAsFiles)
     EXPECT_EQ(Text("SELECT Filename FROM ImageMasks WHERE ImageID=" + Row(inside)), QStringLiteral("round.png"));
     EXPECT_EQ(Text("SELECT MD5(Thumbnail) FROM ImageBitmaps WHERE ImageID=" + Row(inside)), thumbnail);
     EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<ImageChangedEvent>()}));
+    // An image kept as its file gets its thumbnail from the new file, and tells once.
+    const QString wide = folder.filePath(QStringLiteral("wide.jpg"));
+    ASSERT_TRUE(Marked(60, 20).save(wide, "JPEG"));
+    log.kinds.clear();
+    back->RelinkImageFile(outside, wide);
+    EXPECT_EQ(QImage::fromData(m_db->Query("SELECT Thumbnail FROM ImageBitmaps WHERE ImageID=" + Row(outside))->GetSingleValue().BlobBytes())
+                  .size(),
+              QSize(60, 20));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<ImageChangedEvent>()}));
+    // The back end's relink also takes a mask file and the orientation, and makes the thumbnail again.
+    const QString tall = folder.filePath(QStringLiteral("tall.jpg"));
+    ASSERT_TRUE(Marked(20, 50).save(tall, "JPEG"));
+    const QString maskFile = QStringLiteral("M:\\Masks\\oval.png");
+    ImageOrientation quarter;
+    quarter.orientation = 1;
+    quarter.flipHorizontal = 1;
+    back->RelinkImageFile(outside, tall, &maskFile, quarter);
+    EXPECT_EQ(Text("SELECT CONCAT(Filename,'|',Orientation,'|',FlipVertical,'|',FlipHorizontal) FROM Images WHERE ImageID=" + Row(outside)),
+              QStringLiteral("tall.jpg|1|0|1"));
+    EXPECT_EQ(Text("SELECT Filename FROM ImageMasks WHERE ImageID=" + Row(outside)), QStringLiteral("oval.png"));
+    EXPECT_EQ(QImage::fromData(m_db->Query("SELECT Thumbnail FROM ImageBitmaps WHERE ImageID=" + Row(outside))->GetSingleValue().BlobBytes())
+                  .size(),
+              QSize(50, 20))
+        << "made from the new file and turned by the new code";
     document->Unadvise(&log);
+}
+
+TEST_F(DatabaseImageFiles, AnAlphaFileIsRecordedAndItsThumbnailMadeWithTheOriginals)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("pose.jpg"));
+    ASSERT_TRUE(Marked(80, 40).save(file, "JPEG"));
+    const QString cutFile = folder.filePath(QStringLiteral("pose-alpha.png"));
+    QImage cut(80, 40, QImage::Format_ARGB32);
+    cut.fill(qRgba(0, 0, 0, 0));
+    for (int y = 0; y < 40; ++y)
+        for (int x = 40; x < 80; ++x)
+            cut.setPixel(x, y, qRgba(0, 0, 255, 255));
+    ASSERT_TRUE(cut.save(cutFile, "PNG"));
+    CTheDocumentSQL back(nullptr);
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Alpha file"), 0, {}, false));
+    CImageSource linked;
+    linked.file = file;
+    linked.flags = CImageSource::Linked;
+    linked.bitmap = Picture(10, 10);
+    const CObjectID image = back.AddImage(ImageTypeIndividual, linked, 0);
+    back.StoreAlphaFile(image, cutFile, 3);
+    EXPECT_EQ(Text("SELECT CONCAT(Path,'|',Filename,'|',Name,'|',AppliedExifOrientation) FROM ImageAlphas WHERE ImageID=" + Row(image)),
+              folder.path() + QStringLiteral("|pose-alpha.png|pose-alpha|3"));
+    const CImageRecord record = back.GetImageRecord(image);
+    EXPECT_TRUE(record.alphaPresent);
+    EXPECT_EQ(record.alphaFile, cutFile);
+    EXPECT_EQ(record.alphaExifOrientation, 3);
+    ASSERT_TRUE(back.HasImageAlpha(image));
+    EXPECT_TRUE(back.CreateImageThumbnails(image));
+    const QImage thumbnail =
+        QImage::fromData(m_db->Query("SELECT Thumbnail FROM ImageAlphaBitmaps WHERE ImageID=" + Row(image))->GetSingleValue().BlobBytes());
+    ASSERT_EQ(thumbnail.size(), QSize(80, 40));
+    EXPECT_GT(qBlue(thumbnail.pixel(70, 20)), 200) << "the cut-out's own pixels";
+    EXPECT_LT(qRed(thumbnail.pixel(70, 20)), 60);
+    EXPECT_EQ(Count("SELECT AppliedExifOrientation FROM ImageAlphas WHERE ImageID=" + Row(image)), 0)
+        << "the original carries no orientation tag";
 }
 
 TEST_F(DatabaseImageFiles, AnAlphaIsStoredWithItsThumbnailInOneTransaction)
@@ -488,6 +611,51 @@ TEST_F(DatabaseImageFiles, TheOutputPictureCarriesTheOrientationAndRotation)
     }
 }
 
+TEST_F(DatabaseImageFiles, AnOutputPictureWhoseFileFailsRaisesItsCode)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString garbage = folder.filePath(QStringLiteral("broken.jpg"));
+    ASSERT_TRUE(WriteFile(garbage, QByteArray("not a picture"), QDateTime::currentDateTime()));
+    ASSERT_TRUE(Marked(30, 20).save(folder.filePath(QStringLiteral("other.jpg")), "JPEG"));
+    CTheDocumentSQL back(nullptr);
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Output files"), 0, {}, false));
+    struct Case {
+        const char* name;
+        QString file;
+        HRESULT code; // S_OK: the picture comes
+    } cases[] = {
+        {"a missing file", folder.filePath(QStringLiteral("gone.jpg")), E_CANNOT_FIND_IMAGE_FILE},
+        {"an unreadable file", garbage, E_CANNOT_OPEN_IMAGE_FILE},
+        {"a sibling with a lower-case extension", folder.filePath(QStringLiteral("other.tif")), S_OK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CImageSource linked;
+        linked.file = c.file;
+        linked.flags = CImageSource::Linked;
+        linked.bitmap = Picture(10, 10);
+        const CObjectID image = back.AddImage(ImageTypeIndividual, linked, 0);
+        if (c.code == S_OK) {
+            EXPECT_EQ(SizeOf(back.GetImageFullObject(image, 0).Get()), QSize(30, 20));
+            EXPECT_EQ(back.GetImageSize(image, 1), QSize(30, 20));
+            continue;
+        }
+        try {
+            back.GetImageFullObject(image, 0);
+            ADD_FAILURE() << "no exception";
+        } catch (const CMyException& e) {
+            EXPECT_EQ(e.Error(), c.code);
+        }
+        try {
+            back.GetImageSize(image, 1);
+            ADD_FAILURE() << "no exception";
+        } catch (const CMyException& e) {
+            EXPECT_EQ(e.Error(), c.code);
+        }
+    }
+}
+
 TEST_F(DatabaseImageFiles, AnImageOfAnotherJobIsInsertedUnderItsNumberOrCopiedToAPosition)
 {
     QTemporaryDir folder;
@@ -519,13 +687,10 @@ TEST_F(DatabaseImageFiles, AnImageOfAnotherJobIsInsertedUnderItsNumberOrCopiedTo
     EXPECT_EQ(Text("SELECT ImageGID FROM Images WHERE ImageID=" + Row(inserted)), QString::fromLatin1(from.GetImageGIDString(original)));
     EXPECT_EQ(SizeOf(into.GetOriginalImage(inserted).Get()), QSize(60, 40));
     EXPECT_EQ(Count("SELECT Original IS NOT NULL AND Thumbnail IS NOT NULL FROM ImageBitmaps WHERE ImageID=" + Row(inserted)), 1);
-    // A copy goes to the position asked for, or to the end.
-    const CObjectID copied = into.CopyImageFrom(&from, original, ImageTypeIndividual, 1);
-    EXPECT_EQ(into.GetImageIndex(copied), 2);
-    const CObjectID last = into.CopyImageFrom(&from, original, ImageTypeIndividual, 99);
-    EXPECT_EQ(into.GetImageIndex(last), into.GetImageCount(ImageTypeIndividual));
-    EXPECT_EQ(into.GetImageRecord(last).orientation.orientation, 2);
-    EXPECT_EQ(ToLocalPath(into.GetImageFile(last)), file);
+    // Copies into a database job are made image by image by the document: the copy answers no id.
+    const int count = into.GetImageCount(ImageTypeIndividual);
+    EXPECT_TRUE(into.CopyImageFrom(&from, original, ImageTypeIndividual, 1).IsEmpty());
+    EXPECT_EQ(into.GetImageCount(ImageTypeIndividual), count);
     EXPECT_THROW(into.InsertImageFrom(&from, CObjectID(QStringLiteral("999999")), 1), CMyException);
     EXPECT_TRUE(into.AddIndexedImage(ImageTypeIndividual, plain, 3).IsEmpty()) << "a database job numbers its own images";
 }
