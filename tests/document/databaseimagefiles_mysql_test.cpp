@@ -508,6 +508,7 @@ TEST_F(DatabaseImageFiles, AnAlphaFileIsRecordedAndItsThumbnailMadeWithTheOrigin
     ASSERT_EQ(thumbnail.size(), QSize(80, 40));
     EXPECT_GT(qBlue(thumbnail.pixel(70, 20)), 200) << "the cut-out's own pixels";
     EXPECT_LT(qRed(thumbnail.pixel(70, 20)), 60);
+    EXPECT_GT(qGray(thumbnail.pixel(10, 20)), 200) << "read as the 24-bit picture it shows: clear parts on white";
     EXPECT_EQ(Count("SELECT AppliedExifOrientation FROM ImageAlphas WHERE ImageID=" + Row(image)), 0)
         << "the original carries no orientation tag";
 }
