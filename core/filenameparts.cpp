@@ -74,6 +74,16 @@ QString AddTrailingBackslash(const QString& path)
     return path + QLatin1Char('\\');
 }
 
+QStringList ExtensionSpellings(const QString& reference, const QString& extension)
+{
+    const QString folder = GetFolderPart(reference);
+    const QString stem = (folder.isEmpty() ? QString() : AddTrailingBackslash(folder)) + GetFileTitlePart(reference) + QLatin1Char('.');
+    QStringList spellings{stem + extension};
+    if (extension.toLower() != extension)
+        spellings.append(stem + extension.toLower());
+    return spellings;
+}
+
 QString RemoveTrailingSeparator(const QString& path)
 {
     if (!path.isEmpty() && IsSlash(path.back()))

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The text after the last "\", "/" or ":" before the last character (a trailing separator stays
 // with the name); the whole path when there is none.
@@ -19,6 +20,9 @@ QString GetFolderPart(const QString& path);
 void SplitFileName(QString* path, QString* name);
 // Appends "\" to a non-empty path that ends in neither "\" nor "/".
 QString AddTrailingBackslash(const QString& path);
+// The reference with its extension replaced by the given one, then by its lower-case spelling
+// (local file systems tell the two apart); the reference's folder part is kept.
+QStringList ExtensionSpellings(const QString& reference, const QString& extension);
 // Drops one last "\" or "/".
 QString RemoveTrailingSeparator(const QString& path);
 // Joins with exactly one separator between folder and name ("\" when neither brings one).

@@ -1,6 +1,7 @@
 // Engine bitmaps for the document and its back ends.
 #include "document/imagebitmaps.h"
 
+#include "core/base64.h"
 #include "core/myexception.h"
 #include "document/imagesource.h"
 #include "platform/com/activation.h"
@@ -11,6 +12,7 @@
 #include "zorimage/bitmap.h"
 #include "zorimage/olerun.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QCryptographicHash>
 #include <QImageReader>
@@ -272,4 +274,25 @@ bool CalcBitmapKey(zorImage::IBitmap* image, QCryptographicHash* digest)
     for (int y = 0; y < picture.height(); ++y)
         md5.addData(reinterpret_cast<const char*>(picture.constScanLine(y)), int(picture.bytesPerLine()));
     return true;
+}
+
+QString GetBitmapKey(zorImage::IBitmap* image)
+{
+    if (!image)
+        return QString();
+    QCryptographicHash digest(QCryptographicHash::Md5);
+    const QImage picture = BitmapToQImage(image);
+    // The size goes first, so pictures of one colour and the same pixel count keep apart.
+    const std::int32_t size[2] = {picture.width(), picture.height()};
+    digest.addData(reinterpret_cast<const char*>(size), int(sizeof size));
+    if (!CalcBitmapKey(image, &digest)) {
+        digest.reset();
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        digest.addData(png);
+    }
+    const QByteArray bytes = digest.result();
+    return QString::fromLatin1(GuidToKeyText(bytes.constData()));
 }

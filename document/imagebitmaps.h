@@ -49,6 +49,9 @@ HRESULT LoadBitmapFile(const QString& path, int fitBytes, ComPtr<zorImage::IBitm
 // Feeds every row of the image's raster into digest (an MD5 of its own when null); false without
 // an image or a raster.
 bool CalcBitmapKey(zorImage::IBitmap* image, QCryptographicHash* digest);
+// The 22-character key text of the MD5 of the picture's size and raster (of its PNG form when
+// the raster cannot be read); empty for no bitmap. Equal pictures give equal keys.
+QString GetBitmapKey(zorImage::IBitmap* image);
 // A new vector graphic object of the engine, started; ComError when the engine makes none.
 ComPtr<zorImage::IGraphicObject> CreateGraphicObject();
 // An engine bitmap element showing the bitmap, as the page items take it.

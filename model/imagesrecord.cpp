@@ -4,6 +4,7 @@
 #include "core/archive.h"
 #include "core/base64.h"
 #include "model/recordio.h"
+#include "platform/system/codepage.h"
 
 #include <QCryptographicHash>
 #include <cmath>
@@ -35,17 +36,20 @@ CropScale CImageRecord::GetViewCrop(const CObjectID& viewSet) const
     return CropScale::Combine(view, crop);
 }
 
+QByteArray GIDTextFromID(const QString& id)
+{
+    if (id.isEmpty())
+        return QByteArray();
+    if (id.size() == 22)
+        return QStringToAnsi(id);
+    const QByteArray digest = QCryptographicHash::hash(QStringToAnsi(id), QCryptographicHash::Md5);
+    return GuidToKeyText(digest.constData());
+}
+
 const QByteArray& EnsureGIDText(CImageRecord& record)
 {
-    if (!record.gid.isEmpty() || record.id.isEmpty())
-        return record.gid;
-    if (record.id.size() == 22) {
-        record.gid = record.id.toLatin1();
-        return record.gid;
-    }
-    const QByteArray digest = QCryptographicHash::hash(
-        QByteArray(reinterpret_cast<const char*>(record.id.utf16()), record.id.size() * 2), QCryptographicHash::Md5);
-    record.gid = GuidToKeyText(digest.constData());
+    if (record.gid.isEmpty())
+        record.gid = GIDTextFromID(record.id);
     return record.gid;
 }
 

@@ -143,8 +143,11 @@ public:
     CropScale GetViewCrop(const CObjectID& viewSet) const;
 };
 
-// The record's GID text, filled on first use: the id itself when it is 22 characters long, else
-// the key text of the MD5 digest of the id's UTF-16 units; an empty id leaves it empty.
+// The GID text an id stands for: the id itself when it is 22 characters long, else the key text
+// of the MD5 digest of its 8-bit (ANSI) text; empty for an empty id.
+QByteArray GIDTextFromID(const QString& id);
+// The record's GID text, filled on first use from its id by GIDTextFromID. A GID already held
+// (read from the job) is never derived again.
 const QByteArray& EnsureGIDText(CImageRecord& record);
 
 // The lowest schema word that holds the record.

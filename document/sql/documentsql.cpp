@@ -335,6 +335,7 @@ QString CTheDocumentSQL::GetAttributeText2() const
 void CTheDocumentSQL::ClearCaches()
 {
     GetGraphicsCache(1).RemoveAll();
+    ImagesTopic().masks.internal.RemoveAll();
 }
 
 // Deferred writes.

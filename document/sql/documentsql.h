@@ -28,6 +28,8 @@ class CImageRowsTopic;
 class CJobTopic;
 class CMatchRowsTopic;
 struct CImageMatchRecord;
+struct MaskRecord;
+struct ImageOrientation;
 struct ImageTypeList;
 class CSqlTopic;
 class EventSink;
@@ -130,6 +132,9 @@ public:
     // The object in the engine's stored form, written through a private "~jq" temporary file and
     // copied into the stream in 64 KiB blocks; the file goes however the copy ends.
     static bool SaveImageThroughTempFile(zorImage::IBitmap* object, IStream* stream);
+    // The same through memory: none for empty or unreadable bytes; empty bytes when saving fails.
+    static ComPtr<zorImage::IBitmap> LoadBitmapFromBytes(const QByteArray& bytes);
+    static QByteArray SaveImageToBytes(zorImage::IBitmap* object);
 
     // The details setup: loaded from the Fields, AsTags and Jobs rows of the back end's scope,
     // kept until the next cache reset.
@@ -205,6 +210,26 @@ public:
     void RemoveImage(const CObjectID& image);
     // Applies the images other workstations changed; false when there were none.
     bool ApplyExternalImageChanges();
+    // One tick of the open job's change poll: the images other workstations replaced, gave an
+    // alpha or whose knockout changed since the last poll (first: the time the job was opened)
+    // join the changed set. True when the last-poll time moved on.
+    bool PollChangedImages();
+
+    // Masks beside the interface's operations: a copy of the job's key to id map, and the mask's
+    // row (read once and kept, unless only its code and key are asked for).
+    std::map<QString, QString> GetMaskKeys() const;
+    MaskRecord GetMaskRecord(const CObjectID& mask, bool withoutPicture) const;
+
+    // File, alpha and mask changes beside the interface's operations.
+    // The kind's thumbnail (and store renditions) made again from its file; false when the file,
+    // the mask file or the thumbnail cannot be loaded or stored.
+    bool RebuildThumbnail(const CObjectID& image, int kind);
+    void RelinkImageFile(const CObjectID& image, const QString& file, const QString* maskFile,
+                         const ImageOrientation& orientation);
+    // Records a cut-out file that exists only on disk as the image's alpha.
+    void StoreAlphaFile(const CObjectID& image, const QString& file, int appliedExif);
+    // CreateImageThumbnails of one image: true when thumbnails were made.
+    bool CreateImageThumbnails(const CObjectID& image);
 
     // Matches: every change goes through StoreImageMatch; slides collect their writes.
     void StoreImageMatch(const CObjectID& key, const CImageMatchRecord& record);

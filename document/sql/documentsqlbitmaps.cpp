@@ -2,6 +2,7 @@
 #include "document/sql/documentsql.h"
 
 #include "document/imagebitmaps.h"
+#include "platform/com/stream.h"
 
 ComPtr<zorImage::IBitmap> CTheDocumentSQL::LoadBitmapFromStream(IStream* stream)
 {
@@ -19,4 +20,22 @@ bool CTheDocumentSQL::SaveBitmapToStream(ComPtr<zorImage::IBitmap> bitmap, IStre
 bool CTheDocumentSQL::SaveImageThroughTempFile(zorImage::IBitmap* object, IStream* stream)
 {
     return SaveThroughTempFile(object, stream, zorImage::FormatStored, 0, -1);
+}
+
+ComPtr<zorImage::IBitmap> CTheDocumentSQL::LoadBitmapFromBytes(const QByteArray& bytes)
+{
+    ComPtr<IStream> stream;
+    if (bytes.isEmpty() || FAILED(CreateMemoryStream(bytes, stream.ReleaseAndGetAddressOf())))
+        return nullptr;
+    return LoadBitmapFromStream(stream.Get());
+}
+
+QByteArray CTheDocumentSQL::SaveImageToBytes(zorImage::IBitmap* object)
+{
+    ComPtr<IStream> stream;
+    if (!object || FAILED(CreateMemoryStream(QByteArray(), stream.ReleaseAndGetAddressOf())))
+        return QByteArray();
+    if (!SaveImageThroughTempFile(object, stream.Get()))
+        return QByteArray();
+    return MemoryStreamBytes(stream.Get());
 }

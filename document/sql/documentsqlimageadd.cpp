@@ -365,3 +365,137 @@ void CTheDocumentSQL::ReplaceImage(const CObjectID& image, const CImageSource& s
     MatchChangedEvent changed(image);
     RaiseEvent(changed);
 }
+
+bool CTheDocumentSQL::PollChangedImages()
+{
+    if (m_images->lastPoll.IsNull())
+        m_images->lastPoll = GetOpenedAt();
+    const sql::Value now = ImagesStatement(*this, "Now")->Execute()->GetSingleValue();
+    auto changed = ImagesStatement(*this, "Changed");
+    for (int i = 0; i < 3; ++i) {
+        changed->BindValue(2 * i, sql::Value(std::int32_t(GetOpenJobID())));
+        changed->BindValue(2 * i + 1, m_images->lastPoll, !m_images->lastPoll.IsNull());
+    }
+    std::unique_ptr<sql::Result> rows = changed->Execute();
+    while (rows->Next()) {
+        sql::Value id;
+        rows->GetValue(0, &id);
+        m_images->changed.insert(CObjectID(id.ToQString()));
+    }
+    if (now.IsNull())
+        return false;
+    m_images->lastPoll = now;
+    return true;
+}
+
+// A record of another storage interface (another job's) as a new image of this job, under the
+// record's own type and Number; the images from that Number on move up.
+CObjectID CTheDocumentSQL::InsertImageFrom(CTheDocumentImpl* source, const CObjectID& image, int number)
+{
+    if (!source)
+        throw CMyException(E_POINTER, "E_POINTER", "documentimagessql", __LINE__);
+    if (source->GetImageType(image) == 0)
+        throw CMyException(E_INVALIDARG, QStringLiteral("The image %1 is not in the source job").arg(image.Text()));
+    CImageRecord record = source->GetImageRecord(image);
+    const int type = record.type;
+    if (type == 0)
+        throw CMyException(E_INVALIDARG, QStringLiteral("The image %1 is not in the source job").arg(image.Text()));
+    CImageProcessing processing;
+    source->GetImageProcessing(image, processing);
+    ComPtr<zorImage::IBitmap> original = source->GetOriginalImage(image);
+    ComPtr<zorImage::IBitmap> thumbnail = MakeBitmap24(original.Get(), GetThumbnailBudget(type), true);
+    if (thumbnail)
+        ApplyImageProcessing(thumbnail.Get(), processing.WithoutSharpening());
+    bool hasThumbnail = false, hasOriginal = false;
+    const sql::Value thumbnailBytes = EncodeStored(thumbnail.Get(), &hasThumbnail);
+    const sql::Value originalBytes = EncodeStored(original.Get(), &hasOriginal);
+    QByteArray gid = EnsureGIDText(record);
+    if (gid.isEmpty())
+        gid = qwfpeople::NewRecordId().toLatin1();
+    // Keys are unique in the whole database: a key another image holds already is made anew.
+    const QString key =
+        record.imageKey.isEmpty() || !FindImageByKeyInAnyJob(record.imageKey).IsEmpty() ? MakeRandomKey() : record.imageKey;
+    // A record that carries no Number of its own takes the one asked for, else the end.
+    const int wanted = record.number > 0 ? record.number : number;
+    const CreationInfo stamp = qwfpeople::StampNow();
+    const std::int32_t jobId = GetOpenJobID();
+    const SharpenValues sharpen = ReadSharpenBlob(processing.sharpenBlob);
+    const ImageOrientation& orientation = processing.orientation;
+    CObjectID added;
+    sql::RunTransaction(Server(), [&] {
+        auto lock = ImagesStatement(*this, "LockJob");
+        lock->BindValue(0, sql::Value(jobId));
+        RequireRow(*lock, CObjectID(QString::number(jobId)));
+        std::int32_t at = wanted;
+        if (at <= 0) {
+            auto max = ImagesStatement(*this, "MaxNumber");
+            max->BindValue(0, sql::Value(jobId));
+            max->BindValue(1, sql::Value(std::int16_t(type)));
+            at = max->Execute()->GetSingleValue().ToInt() + 1;
+        }
+        auto room = ImagesStatement(*this, "MakeRoomAtNumber");
+        room->BindValue(0, sql::Value(jobId));
+        room->BindValue(1, sql::Value(std::int16_t(type)));
+        room->BindValue(2, sql::Value(std::int16_t(at)));
+        room->Execute();
+        auto insert = ImagesStatement(*this, "InsertRecord");
+        int i = 0;
+        insert->BindValue(i++, sql::Value(jobId));
+        insert->BindValue(i++, sql::Value(QString::fromLatin1(gid)));
+        insert->BindValue(i++, sql::Value(key));
+        insert->BindValue(i++, sql::Value(std::int16_t(type)));
+        insert->BindValue(i++, sql::Value(std::int16_t(at)));
+        insert->BindValue(i++, sql::Value(stamp.created));
+        insert->BindValue(i++, sql::Value(stamp.creator));
+        for (const QString& part : {GetFolderPart(record.file), GetFileNamePart(record.file), GetFileTitlePart(record.file)})
+            insert->BindValue(i++, sql::Value(part), !part.isEmpty());
+        insert->BindValue(i++, sql::Value(std::int16_t(orientation.orientation)));
+        insert->BindValue(i++, sql::Value(std::int16_t(orientation.flipVertical ? 1 : 0)));
+        insert->BindValue(i++, sql::Value(std::int16_t(orientation.flipHorizontal ? 1 : 0)));
+        insert->BindValue(i++, sql::Value(std::int32_t(record.rotation)));
+        insert->BindValue(i++, sql::Value(std::uint32_t(record.crop.trimX)), record.crop.trimOn);
+        insert->BindValue(i++, sql::Value(std::uint32_t(record.crop.trimY)), record.crop.trimOn);
+        insert->BindValue(i++, sql::Value(record.crop.scale));
+        insert->BindValue(i++, sql::Value(record.crop.x));
+        insert->BindValue(i++, sql::Value(record.crop.y));
+        insert->BindValue(i++, sql::Value(std::int16_t(sharpen.on ? 1 : 0)));
+        insert->BindValue(i++, sql::Value(sharpen.kernel));
+        insert->BindValue(i++, sql::Value(sharpen.strength));
+        for (std::int32_t value : {record.correction.red, record.correction.green, record.correction.blue,
+                                   record.correction.intensity, record.correction.contrast, record.correction.saturation})
+            insert->BindValue(i++, sql::Value(value));
+        insert->Execute();
+        auto bitmaps = ImagesStatement(*this, "InsertBitmaps");
+        bitmaps->BindValue(0, thumbnailBytes, hasThumbnail);
+        bitmaps->BindValue(1, originalBytes, hasOriginal);
+        bitmaps->Execute();
+        added = CObjectID(ImagesStatement(*this, "LastId")->Execute()->GetSingleValue().ToQString());
+    });
+    if (original)
+        WriteAuxiliaryRenditions(added, ImageKindOriginal, original.Get(), GetFileNamePart(record.file));
+    // The Numbers from the new one on moved: the type's list reads them again in their order.
+    GetTypeImageList(type).stale = true;
+    m_images->SetType(added, type);
+    EnterNewImageMatch(added);
+    MatchAddedEvent matchAdded(added, CObjectID());
+    RaiseEvent(matchAdded);
+    const int position = GetImageIndex(added);
+    MatchImageAddedEvent matchImage(position);
+    RaiseEvent(matchImage);
+    ImageAddedEvent imageAdded(added, position, false);
+    RaiseEvent(imageAdded);
+    return added;
+}
+
+// Copying another job's image in is the job file's: a database job takes them in through
+// CopyImageAsNew.
+CObjectID CTheDocumentSQL::CopyImageFrom(CTheDocumentImpl*, const CObjectID&, int, int)
+{
+    return CObjectID();
+}
+
+// Adding under a given number is the job file's: a database job numbers its images itself.
+CObjectID CTheDocumentSQL::AddIndexedImage(int, const CImageSource&, int)
+{
+    return CObjectID();
+}

@@ -397,6 +397,44 @@ TextSet CTheDocumentSQL::GetImagePose(const CObjectID& image) const
     return poses;
 }
 
+namespace {
+
+// The distinct poses of one kind of owner in the job, read again while the list is stale.
+TextSet JobPoses(const CTheDocumentSQL& backEnd, CImageRowsTopic::PoseList& list, const char* statementName)
+{
+    if (list.stale) {
+        auto statement = ImagesStatement(backEnd, statementName);
+        statement->BindValue(0, sql::Value(std::int32_t(backEnd.GetOpenJobID())));
+        std::unique_ptr<sql::Result> rows = statement->Execute();
+        TextSet poses;
+        while (rows->Next()) {
+            sql::Value v;
+            rows->GetValue(0, &v);
+            poses.insert(QString::fromUtf8(v.ToCStringA()));
+        }
+        list.poses.swap(poses);
+        list.stale = false;
+    }
+    return list.poses;
+}
+
+} // namespace
+
+TextSet CTheDocumentSQL::GetSubjectPoses() const
+{
+    return JobPoses(*this, m_images->subjectPoses, "SubjectPoses");
+}
+
+TextSet CTheDocumentSQL::GetFamilyPoses() const
+{
+    return JobPoses(*this, m_images->familyPoses, "FamilyPoses");
+}
+
+TextSet CTheDocumentSQL::GetFolderPoses() const
+{
+    return JobPoses(*this, m_images->folderPoses, "FolderPoses");
+}
+
 bool CTheDocumentSQL::IsImageMaskOn(const CObjectID& image) const
 {
     return (GetImageRecordPtr(image).flags & ImageRecordMaskOn) != 0;

@@ -60,13 +60,7 @@ QByteArray BlobOf(sql::PreparedStmt& statement)
 
 ComPtr<zorImage::IBitmap> BitmapFromBytes(const QByteArray& bytes)
 {
-    if (bytes.isEmpty())
-        return nullptr;
-    ComPtr<IStream> stream;
-    if (FAILED(CreateMemoryStream(bytes, stream.ReleaseAndGetAddressOf())))
-        return nullptr;
-    ComPtr<zorImage::IBitmap3> bitmap = LoadImageFromStream(stream.Get());
-    return bitmap ? bitmap.As<zorImage::IBitmap>() : nullptr;
+    return CTheDocumentSQL::LoadBitmapFromBytes(bytes);
 }
 
 // Encoded as a stored rendition: quality setting 1 (JPEG of quality 90, PNG with alpha) for the
@@ -90,6 +84,11 @@ CImageProcessing AlphaCorrection(const CImageRecord& record)
 }
 
 } // namespace
+
+QByteArray EncodeRendition(zorImage::IBitmap* bitmap, int quality)
+{
+    return Encode(bitmap, quality);
+}
 
 QString CTheDocumentSQL::ResolveImagePath(const QString& reference) const
 {
@@ -116,15 +115,14 @@ QString CTheDocumentSQL::FindImageFile(const QString& reference) const
     if (!found.isEmpty() || reference.isEmpty())
         return found;
     const QString own = GetFileExtension(reference);
-    const QString folder = GetFolderPart(reference);
     for (const char* extension : {"PNG", "JPG", "JPEG"}) {
         if (own.compare(QLatin1String(extension), Qt::CaseInsensitive) == 0)
             continue;
-        const QString candidate = (folder.isEmpty() ? QString() : AddTrailingBackslash(folder)) + GetFileTitlePart(reference) +
-                                  QLatin1Char('.') + QLatin1String(extension);
-        const QString path = ResolveImagePath(candidate);
-        if (!path.isEmpty())
-            return path;
+        for (const QString& candidate : ExtensionSpellings(reference, QLatin1String(extension))) {
+            const QString path = ResolveImagePath(candidate);
+            if (!path.isEmpty())
+                return path;
+        }
     }
     return QString();
 }
@@ -557,4 +555,50 @@ void CTheDocumentSQL::SetImageExtra(const CObjectID& image, const CDetailsField&
     }
     ImageChangedEvent changed(image, GetImageIndex(image));
     RaiseEvent(changed);
+}
+
+// The picture for output: the file or the stored original with the image's processing, turned
+// by its rotation, keyed and colour corrected; null when any engine step fails. A missing or
+// unreadable file raises E_CANNOT_FIND_IMAGE_FILE or E_CANNOT_OPEN_IMAGE_FILE.
+ComPtr<zorImage::IBitmap> CTheDocumentSQL::GetImageFullObject(const CObjectID& image, int kind)
+{
+    kind = GetImageKind(image, kind);
+    const CImageRecord record = GetImageRecordPtr(image);
+    if (record.flags & ImageRecordEmpty)
+        return nullptr;
+    ComPtr<zorImage::IBitmap> picture;
+    // A file that cannot be found or opened raises: output asks the user what to do.
+    if (IsImageThumbnailMissing(image, kind)) {
+        picture = LoadImageFile(image, kind, true);
+    } else {
+        picture = LoadRendition(image, kind, true);
+        CImageProcessing processing;
+        GetImageProcessing(image, processing);
+        // A stored alpha comes back turned already.
+        if (picture && kind != ImageKindAlpha && processing.IsSet())
+            ApplyImageProcessing(picture.Get(), processing);
+    }
+    if (!picture)
+        return nullptr;
+    const CChromaKey key = record.chromaKey.on ? record.chromaKey : GetDefaultChromaKey(image);
+    if (!TurnStoredImage(picture.Get(), record.rotation, key))
+        return nullptr;
+    if (KeyStoredImage(picture.Get(), key, record.rotation) < 0)
+        return nullptr;
+    if (!CorrectStoredImage(picture.Get(), record.correction))
+        return nullptr;
+    return picture;
+}
+
+// flags non-zero: the size of the output picture, else of the unprocessed draft.
+QSize CTheDocumentSQL::GetImageSize(const CObjectID& image, int flags)
+{
+    ComPtr<zorImage::IBitmap> bitmap =
+        flags ? GetImageFullObject(image, ImageKindOriginal) : GetImageObject(image, ImageKindOriginal, ImageObjectUnprocessed);
+    if (!bitmap)
+        return QSize(0, 0);
+    LONG width = 0, height = 0;
+    ThrowIfFailed(bitmap->get_Width(&width));
+    ThrowIfFailed(bitmap->get_Height(&height));
+    return QSize(int(width), int(height));
 }

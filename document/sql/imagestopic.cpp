@@ -3,6 +3,8 @@
 
 #include "core/base64.h"
 #include "core/myexception.h"
+#include "document/jobdetailssetup.h"
+#include "document/sql/detailssplit.h"
 #include "document/sql/documentsql.h"
 #include "document/sql/jobtopic.h"
 #include "platform/system/paths.h"
@@ -53,6 +55,13 @@ const std::vector<sql::NamedStatement>& CImageRowsTopic::Statements()
          15},
         {kTopic, "InsertBitmaps", "INSERT INTO ImageBitmaps (ImageID,Thumbnail,Original) VALUES (LAST_INSERT_ID(),?,?)", 2},
         {kTopic, "InsertMask", "INSERT INTO ImageMasks (ImageID,Filename) VALUES (LAST_INSERT_ID(),?)", 1},
+        {kTopic, "MakeRoomAtNumber",
+         "UPDATE Images SET Number=Number+1 WHERE JobID=? AND Type=? AND Number>=? ORDER BY Number DESC", 3},
+        {kTopic, "InsertRecord",
+         "INSERT INTO Images (JobID,ImageGID,ImageKey,Type,Number,CreatedAt,CreatedBy,Path,Filename,Name,Orientation,"
+         "FlipVertical,FlipHorizontal,Rotate,TrimX,TrimY,Scale,CropX,CropY,SharpenOn,SharpenKernel,SharpenStrength,CcRed,"
+         "CcGreen,CcBlue,CcIntensity,CcContrast,CcSaturation) VALUES (?:28)",
+         28},
         {kTopic, "LastId", "SELECT LAST_INSERT_ID()"},
         {kTopic, "NewKey", "SELECT ImageKey FROM Images WHERE ImageID=LAST_INSERT_ID()"},
         {kTopic, "NumberOf", "SELECT @number:=Number FROM Images WHERE ImageID=? AND Number IS NOT NULL", 1},
@@ -109,12 +118,56 @@ const std::vector<sql::NamedStatement>& CImageRowsTopic::Statements()
          "INSERT INTO ImageAlphaBitmaps SET Thumbnail=?,Original=?,ImageID=? ON DUPLICATE KEY UPDATE "
          "Thumbnail=VALUES(Thumbnail),Original=VALUES(Original)",
          3},
+        // Masks.
+        {kTopic, "AddMask",
+         "INSERT INTO Masks (MaskKey,JobID,Image,Code) VALUES (?:4) ON DUPLICATE KEY UPDATE MaskID=LAST_INSERT_ID(MaskID)", 4},
+        {kTopic, "MaskKeys", "SELECT MaskKey,MaskID FROM Masks WHERE JobID=?", 1},
+        {kTopic, "Masks", "SELECT MaskID FROM Masks WHERE JobID=? ORDER BY Code", 1},
+        {kTopic, "DeleteMask", "DELETE FROM Masks WHERE MaskID=? AND JobID=?", 2},
+        {kTopic, "UnlinkMask", "UPDATE Images SET MaskID=NULL WHERE JobID=? AND MaskID=?", 2},
+        // File, alpha and mask changes.
+        {kTopic, "UpdateFile",
+         "UPDATE Images SET Path=?,Filename=?,Name=?,CreatedAt=?,CreatedBy=?,Orientation=?,FlipVertical=?,"
+         "FlipHorizontal=?,SharpenOn=?,SharpenKernel=?,SharpenStrength=? WHERE ImageID=?",
+         12},
+        {kTopic, "UpdateBitmaps", "UPDATE ImageBitmaps SET Thumbnail=?,Original=? WHERE ImageID=?", 3},
+        {kTopic, "UpsertMaskFile",
+         "INSERT INTO ImageMasks (ImageID,Filename) VALUES (?,?) ON DUPLICATE KEY UPDATE Filename=VALUES(Filename)", 2},
+        {kTopic, "DeleteMaskFile", "DELETE FROM ImageMasks WHERE ImageID=?", 1},
+        {kTopic, "UpsertAlpha",
+         "INSERT INTO ImageAlphas (JobID,ImageID,CreatedAt,Path,Filename,Name,AppliedExifOrientation) VALUES ((SELECT "
+         "JobID FROM Images WHERE ImageID=?),?,now(),?,?,?,?) ON DUPLICATE KEY UPDATE CreatedAt=VALUES(CreatedAt),"
+         "Path=VALUES(Path),Filename=VALUES(Filename),Name=VALUES(Name),AppliedExifOrientation=VALUES(AppliedExifOrientation)",
+         6},
+        {kTopic, "AppliedExif", "UPDATE ImageAlphas SET AppliedExifOrientation=? WHERE ImageID=?", 2},
+        {kTopic, "Relink",
+         "UPDATE Images SET Path=?,Filename=?,Name=?,Orientation=?,FlipVertical=?,FlipHorizontal=? WHERE ImageID=?", 7},
+        {kTopic, "SetFile", "UPDATE Images SET Path=?,Filename=?,Name=? WHERE ImageID=?", 4},
+        // The change poll.
+        {kTopic, "Now", "SELECT now()"},
+        {kTopic, "Changed",
+         "(SELECT ImageID FROM Images WHERE JobID=? AND ReplacedAt>=?) UNION (SELECT ImageID FROM ImageAlphas WHERE "
+         "JobID=? AND CreatedAt>=?)UNION (SELECT ImageID FROM ImageKnockouts WHERE JobID=? AND Updated>=?)",
+         6},
+        // The job's poses.
+        {kTopic, "SubjectPoses",
+         "SELECT DISTINCT Pose FROM Subjects LEFT JOIN ImagePoses USING (SubjectID) WHERE Subjects.JobID=? AND Pose IS NOT NULL", 1},
+        {kTopic, "FamilyPoses",
+         "SELECT DISTINCT Pose FROM Families LEFT JOIN ImagePoses USING (FamilyID) WHERE Families.JobID=? AND Pose IS NOT NULL", 1},
+        {kTopic, "FolderPoses",
+         "SELECT DISTINCT Pose FROM Folders LEFT JOIN ImagePoses USING (FolderID) WHERE Folders.JobID=? AND Pose IS NOT NULL", 1},
         // Details and extras.
         {kTopic, "ExtraByName",
          "INSERT INTO ImageExtras (ImageID,FieldName,TextValue,IntegerValue,FloatValue,DateValue,BlobValue) VALUES "
          "(?,?,?,?,?,?,?) ON DUPLICATE KEY UPDATE TextValue=VALUES(TextValue),IntegerValue=VALUES(IntegerValue),"
          "FloatValue=VALUES(FloatValue),DateValue=VALUES(DateValue),BlobValue=VALUES(BlobValue)",
          7},
+        {kTopic, "ExtraById",
+         "INSERT INTO ImageExtras (ImageID,FieldID,TextValue,IntegerValue,FloatValue,DateValue,BlobValue) VALUES (?:7) "
+         "ON DUPLICATE KEY UPDATE TextValue=VALUES(TextValue),IntegerValue=VALUES(IntegerValue),FloatValue=VALUES("
+         "FloatValue),DateValue=VALUES(DateValue),BlobValue=VALUES(BlobValue)",
+         7},
+        {kTopic, "DeleteExtraById", "DELETE FROM ImageExtras WHERE ImageID=? AND FieldID=?", 2},
         {kTopic, "DeleteExtraByName", "DELETE FROM ImageExtras WHERE ImageID=? AND FieldName=?", 2},
         // Faces.
         {kTopic, "FaceControl", "INSERT INTO ImageFaceControls (ImageID,Options) VALUES (?,NULL) ON DUPLICATE KEY UPDATE Options=VALUES(Options)", 1},
@@ -353,6 +406,12 @@ void CImageRowsTopic::Clear()
     viewSets.clear();
     viewSetsStale = true;
     changed.clear();
+    masks.Clear();
+    lastPoll = sql::Value();
+    detailColumnStatements.clear();
+    allDetailColumnsStatement.reset();
+    allDetailColumnsText.clear();
+    subjectPoses = familyPoses = folderPoses = PoseList();
     m_loader.reset();
 }
 
@@ -372,10 +431,16 @@ CImageRecord& CImageRowsTopic::Record(const CObjectID& id)
 void CImageRowsTopic::LoadRecord(CImageRecord& record)
 {
     const bool alphas = Document().GetSchemaVersion() >= kAlphaSchemaVersion;
+    const CDetailsFields& fields = Document().EnsureDetailsSetup().imageFields;
     if (!m_loader) {
-        // The job's image details columns join in front once the details setup reaches the
-        // back end; the fixed columns keep their positions behind them.
-        QByteArray text = "SELECT ";
+        // The columns of the job's image details fields (those without a special role) come
+        // first; the fixed columns follow them. Kept until the reset, with the fields of that time.
+        CDetailsFields plain;
+        for (int i = 0; i < fields.GetCount(); ++i)
+            if (fields.GetAt(i).special == DSR_NONE)
+                plain.Add(fields.GetAt(i));
+        const CDetailsSplit split(plain, CDetailsValues(), true);
+        QByteArray text = "SELECT " + DetailsColumnsText(split, "details", Server(), m_detailColumns);
         text += "Images.CreatedAt,Images.CreatedBy,Images.Type,Images.ImageGID,Images.ImageKey,Images.Path,Images.Filename,"
                 "Images.Orientation,Images.FlipVertical,Images.FlipHorizontal,Images.Rotate,Images.TrimX,Images.TrimY,"
                 "Images.Scale,Images.CropX,Images.CropY,Images.SharpenOn,Images.SharpenKernel,Images.SharpenStrength,"
@@ -399,9 +464,11 @@ void CImageRowsTopic::LoadRecord(CImageRecord& record)
     m_loader->BindValue(0, sql::Value(record.id));
     std::unique_ptr<sql::Result> row = m_loader->Execute();
     if (row->Next()) {
-        auto at = [&row](int column) {
+        ReadDetailsColumns(*row, m_detailColumns, fields, record.details);
+        const int first = int(m_detailColumns.size());
+        auto at = [&row, first](int column) {
             sql::Value v;
-            row->GetValue(column, &v);
+            row->GetValue(first + column, &v);
             return v;
         };
         const sql::Value createdAt = at(0);
@@ -493,9 +560,13 @@ void CImageRowsTopic::LoadRecord(CImageRecord& record)
         rows->GetValue(0, &fieldId);
         rows->GetValue(1, &fieldName);
         const Variant value = FirstValue(*rows, 2);
-        // Values of the job's details fields join the details with the fields themselves.
-        if (!fieldId.IsNull())
+        // Values of the job's details fields kept as extras join the column values.
+        if (!fieldId.IsNull()) {
+            const CObjectID field(QString::number(fieldId.ToInt64()));
+            if (fields.Contains(field) && value.vt != VT_EMPTY)
+                record.details.SetValue(field, value);
             continue;
+        }
         const QString name = fieldName.ToQString();
         if (name.isEmpty())
             continue;

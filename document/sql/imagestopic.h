@@ -5,9 +5,11 @@
 #include "document/chromakeycache.h"
 #include "document/chromakeysource.h"
 #include "document/documenttypes.h"
+#include "document/sql/masklibrary.h"
 #include "document/sql/sqltopic.h"
 #include "model/imagesrecord.h"
 #include "model/objectid.h"
+#include "sql/value.h"
 
 #include <QHash>
 #include <QString>
@@ -88,6 +90,9 @@ QByteArray DecodeStoredText(const QByteArray& stored);
 // points the column lacks read as NaN.
 QByteArray WriteLandmarks(const ImageFace& face);
 void ReadLandmarks(const QByteArray& bytes, ImageFace& face);
+// A rendition encoded as the stores keep it: quality setting 1 (JPEG of quality 90, PNG with alpha)
+// for the main database, 0 (always PNG) for the auxiliary store; empty when the encoder fails.
+QByteArray EncodeRendition(zorImage::IBitmap* bitmap, int quality);
 // The folder of the path, "/", the file's base name and ".png".
 QString MakePngSiblingPath(const QString& path);
 
@@ -131,6 +136,20 @@ public:
     ChromaKeySource* chromaKeySource = nullptr;
     // The ids other workstations changed, applied on the next idle pass.
     ObjectIDSet changed;
+    // The server time of the last change poll (null: none yet since the job opened).
+    sql::Value lastPoll;
+    // The job's masks.
+    CMaskLibrary masks;
+    // The writers of the ImageDetails columns: one per field, and one of every column at once.
+    std::map<CObjectID, std::shared_ptr<sql::PreparedStmt>, ObjectIDOrder> detailColumnStatements;
+    std::shared_ptr<sql::PreparedStmt> allDetailColumnsStatement;
+    QByteArray allDetailColumnsText;
+    // The distinct poses of the images of subjects, families and folders, reloaded while stale.
+    struct PoseList {
+        TextSet poses;
+        bool stale = true;
+    };
+    PoseList subjectPoses, familyPoses, folderPoses;
 
     // The chroma-key cache of a kind, made on first use (32 images).
     CChromaKeyCache& ChromaKeyCache(int kind);
@@ -151,5 +170,7 @@ private:
     std::map<CObjectID, int, ObjectIDOrder> m_types;
     std::map<int, std::set<CObjectID, ObjectIDOrder>> m_idsByType;
     std::unique_ptr<sql::PreparedStmt> m_loader;
+    // The field ids of the loader's leading details columns, in their order.
+    std::vector<CObjectID> m_detailColumns;
     std::map<int, std::unique_ptr<CChromaKeyCache>> m_keyed;
 };

@@ -113,4 +113,22 @@ TEST(FileNameParts, MakeValidFileName)
     EXPECT_EQ(MakeValidFileName(QString::fromUtf8("Smith & Co. \xC3\xA9t\xC3\xA9 2024")), QString::fromUtf8("Smith & Co. \xC3\xA9t\xC3\xA9 2024"));
 }
 
+TEST(FileNameParts, ExtensionSpellings)
+{
+    struct Case {
+        const char* name;
+        const char* reference;
+        const char* extension;
+        QStringList spellings;
+    } cases[] = {
+        {"a folder and an extension", "C:\\Shots\\a.tif", "JPG", {QStringLiteral("C:\\Shots\\a.JPG"), QStringLiteral("C:\\Shots\\a.jpg")}},
+        {"a bare name without extension", "b", "PNG", {QStringLiteral("b.PNG"), QStringLiteral("b.png")}},
+        {"a lower-case extension comes once", "/srv/c.JPG", "png", {QStringLiteral("/srv\\c.png")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ExtensionSpellings(QString::fromUtf8(c.reference), QString::fromUtf8(c.extension)), c.spellings);
+    }
+}
+
 } // namespace

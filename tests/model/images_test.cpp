@@ -5,6 +5,7 @@
 #include "core/myexception.h"
 #include "tests/model/recordbytes.h"
 
+#include <QCryptographicHash>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -161,6 +162,37 @@ TEST(ImagesList, FindByNameUsesFileNamesThenTitles)
     EXPECT_THAT(list.FindByName("IMG_0001"), ElementsAre("p"));
     EXPECT_TRUE(list.FindByName("IMG_0002.JPG").isEmpty()) << "without the path flag only the whole text";
     EXPECT_THAT(list.FindByName("c:\\shots\\img_0002.jpg"), ElementsAre("n"));
+}
+
+// The derived GID is the key text of the MD5 of the id's 8-bit text (worked out here apart from
+// the model's code); a GID the record already holds is kept as it was stored.
+TEST(ImagesRecord, GidTextComesFromTheIdsEightBitText)
+{
+    struct Case {
+        const char* name;
+        QString id;
+        QByteArray stored;
+        QByteArray expected;
+    } cases[] = {
+        {"a decimal id", QStringLiteral("1234"), {},
+         QCryptographicHash::hash("1234", QCryptographicHash::Md5).toBase64(QByteArray::OmitTrailingEquals).replace('/', '-')},
+        {"an accented id in the ANSI code page", QString::fromUtf8("caf\xc3\xa9"), {},
+         QCryptographicHash::hash("caf\xe9", QCryptographicHash::Md5).toBase64(QByteArray::OmitTrailingEquals).replace('/', '-')},
+        {"a 22-character id as it stands", QStringLiteral("abcdefghijklmnopqrstuv"), {}, "abcdefghijklmnopqrstuv"},
+        {"a GID stored by an earlier rule stays as stored", QStringLiteral("1234"), "zWHHOEfCb4zKfRPbiU4pSA", "zWHHOEfCb4zKfRPbiU4pSA"},
+        {"an empty id", QString(), {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CImageRecord record;
+        record.id = c.id;
+        record.gid = c.stored;
+        EXPECT_EQ(EnsureGIDText(record), c.expected);
+        EXPECT_EQ(record.gid, c.expected);
+        if (c.stored.isEmpty()) {
+            EXPECT_EQ(GIDTextFromID(c.id), c.expected);
+        }
+    }
 }
 
 TEST(ImagesList, GidIsDerivedFromTheId)

@@ -1,0 +1,89 @@
+// The database back end's image details values: fields of the whole installation are columns of
+// ImageDetails, the others rows of ImageExtras under the field's id.
+#include "document/sql/documentsql.h"
+
+#include "document/documentevents.h"
+#include "document/sql/detailssplit.h"
+#include "document/sql/documentsqlcaches_p.h"
+#include "document/sql/imagestopic.h"
+#include "sql/server.h"
+#include "sql/statementcache.h"
+
+#include <optional>
+
+void CTheDocumentSQL::SetImageDetail(const CObjectID& image, const CObjectID& fieldId, const VARIANT& value)
+{
+    const CDetailsFields& fields = EnsureDetailsSetup().imageFields;
+    if (!fields.Contains(fieldId))
+        return;
+    CImageRecord& record = GetImageRecordPtr(image);
+    if (VariantEqual(record.details.GetValue(fieldId), value))
+        return;
+    const CDetailsField field = fields.Get(fieldId);
+    const bool empty = value.vt == VT_EMPTY;
+    if (!IsColumnField(field)) {
+        auto statement = Statements().Prepare(
+            sql::FindStatement(CImageRowsTopic::kTopic, empty ? "DeleteExtraById" : "ExtraById"));
+        statement->BindValue(0, sql::Value(image.Text()));
+        statement->BindValue(1, sql::Value(field.id.Text()));
+        if (!empty)
+            BindExtrasValue(*statement, 2, field, value);
+        statement->Execute();
+    } else {
+        const QByteArray q = Server().QuoteIdentifier(field.name);
+        auto statement = KeptStatementOf(Server(), m_images->detailColumnStatements[field.id],
+                                         "INSERT INTO ImageDetails SET ImageID=?," + q + "=? ON DUPLICATE KEY UPDATE " + q
+                                             + "=VALUES(" + q + ")",
+                                         2);
+        statement->BindValue(0, sql::Value(image.Text()));
+        statement->BindValue(1, DetailsBindValue(field, value), !empty);
+        statement->Execute();
+    }
+    // The record may have been reloaded by the writes' events; take it again.
+    GetImageRecordPtr(image).details.SetValue(field.id, value);
+    ImageChangedEvent changed(image, GetImageIndex(image));
+    RaiseEvent(changed);
+}
+
+void CTheDocumentSQL::SetImageDetails(const CObjectID& image, const CDetailsValues& values)
+{
+    const CDetailsSplit split = GetImageDetailsSplit(values, true);
+    const CDetailsValues before = GetImageRecordPtr(image).details;
+    std::optional<sql::Transaction> transaction;
+    if (split.GetExtraCount() > 0)
+        transaction.emplace(Server());
+    try {
+        if (split.GetColumnCount() > 0) {
+            QByteArray text = "INSERT INTO ImageDetails SET ImageID=?", update;
+            for (int i = 0; i < split.GetColumnCount(); ++i) {
+                const QByteArray q = Server().QuoteIdentifier(split.GetColumnField(i).name);
+                text += "," + q + "=?";
+                update += (i ? "," : "") + q + "=VALUES(" + q + ")";
+            }
+            KeptStatement& slot = m_images->allDetailColumnsStatement;
+            // A statement made for another field set does not fit this one.
+            const QByteArray full = text + " ON DUPLICATE KEY UPDATE " + update;
+            if (slot && m_images->allDetailColumnsText != full)
+                slot.reset();
+            m_images->allDetailColumnsText = full;
+            auto statement = KeptStatementOf(Server(), slot, full, split.GetColumnCount() + 1);
+            statement->BindValue(0, sql::Value(image.Text()));
+            for (int i = 0; i < split.GetColumnCount(); ++i) {
+                const VARIANT& value = split.GetColumnValue(i);
+                statement->BindValue(1 + i, DetailsBindValue(split.GetColumnField(i), value), value.vt != VT_EMPTY);
+            }
+            statement->Execute();
+        }
+        for (int i = 0; i < split.GetExtraCount(); ++i)
+            SetImageDetail(image, split.GetExtraField(i).id, split.GetExtraValue(i));
+        if (transaction)
+            transaction->Commit();
+    } catch (...) {
+        // The rows went back with the transaction: the cached values go back with them.
+        GetImageRecordPtr(image).details = before;
+        throw;
+    }
+    GetImageRecordPtr(image).details = values;
+    ImageChangedEvent changed(image, GetImageIndex(image));
+    RaiseEvent(changed);
+}
