@@ -80,6 +80,10 @@ bool UserInterface::EditCustomer(CCustomer&, QWidget*) { return false; }
 
 bool UserInterface::ChooseWorkspace(const CWorkspaces&, QString&, QWidget*) { return false; }
 
+void UserInterface::EditJobCollection(const std::shared_ptr<sql::Server>&, qint32, const JobCollectionLookups&, QWidget*) {}
+
+qint32 UserInterface::FindInDatabase(DatabaseFindKind, const std::shared_ptr<sql::Server>&, QWidget*) { return 0; }
+
 UserInterface& GetUserInterface()
 {
     UserInterface* ui = g_installed.load();

@@ -5,6 +5,8 @@
 
 #include "platform/com/types.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -14,7 +16,21 @@ struct CCustomer;
 class CWorkspaces;
 namespace sql {
 class ConnectionSettings;
+class Server;
 }
+
+// (id, description) of the active rows of a lookup table (seasons, workspaces, accounts).
+using LookupList = QList<QPair<qint32, QString>>;
+
+// The lookup lists the job collection dialog offers, in this order.
+struct JobCollectionLookups {
+    LookupList seasons;
+    LookupList workspaces;
+    LookupList accounts;
+};
+
+// What a find dialog of the job database looks for.
+enum class DatabaseFindKind { Family, Folder, Subject, Image };
 
 enum class FileChoiceMode { Open, OpenMany, Save, Folder };
 
@@ -96,6 +112,13 @@ public:
     // The workspace of a new job file: code comes in as the proposal and goes out as the choice;
     // true on OK.
     virtual bool ChooseWorkspace(const CWorkspaces& workspaces, QString& code, QWidget* parent);
+    // The job collection dialog for the job over the connection; it writes to the database itself.
+    // By default nothing is shown.
+    virtual void EditJobCollection(const std::shared_ptr<sql::Server>& server, qint32 jobId,
+                                   const JobCollectionLookups& lookups, QWidget* parent);
+    // The id of the object the user chose in the find dialog of the kind; 0 when cancelled (the
+    // default).
+    virtual qint32 FindInDatabase(DatabaseFindKind kind, const std::shared_ptr<sql::Server>& server, QWidget* parent);
 };
 
 // The installed form, else the default one.
