@@ -57,6 +57,9 @@ void CMainFrame_Item::AddFileCommands()
         AddCommand(ID_FILE_MRU_FILE1 + UINT(i), [this, i] { OpenRecentFile(i); });
     AddCommand(ID_LOOKUP_SUBJECT, [this] { RunCommand([this] { GetDocument()->OnLookupSubject(this); }); });
     AddCommand(ID_LOOKUP_FAMILY, [this] { RunCommand([this] { GetDocument()->OnLookupFamily(this); }); });
+    AddCommand(ID_LOOKUP_FOLDER, [this] { RunCommand([this] { GetDocument()->FindFolderInDatabase(this); }); });
+    AddCommand(ID_LOOKUP_IMAGE, [this] { RunCommand([this] { GetDocument()->FindImageInDatabase(this); }); });
+    AddCommand(ID_FILE_JOB_COLLECTION, [this] { RunCommand([this] { GetDocument()->EditJobCollection(this); }); });
 }
 
 bool CMainFrame_Item::UpdateFileCommand(UINT id, QAction* action)
@@ -67,7 +70,14 @@ bool CMainFrame_Item::UpdateFileCommand(UINT id, QAction* action)
         return true;
     case ID_LOOKUP_SUBJECT:
     case ID_LOOKUP_FAMILY:
+    case ID_LOOKUP_FOLDER:
         action->setEnabled(JobOpen() && GetDocument()->OnUpdateLookup());
+        return true;
+    case ID_LOOKUP_IMAGE:
+        action->setEnabled(JobOpen() && GetDocument()->CanFindImageInDatabase());
+        return true;
+    case ID_FILE_JOB_COLLECTION:
+        action->setEnabled(DatabaseJobOpen());
         return true;
     case ID_FILE_CLOSE_COMPACT:
     case ID_FILE_SAVE:
