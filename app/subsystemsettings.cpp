@@ -4,6 +4,7 @@
 #include "app/indexlinesettings.h"
 #include "app/options.h"
 #include "document/aspectratios.h"
+#include "document/workspaces.h"
 #include "model/imagesexportoptions.h"
 #include "core/pathssettings.h"
 #include "core/windowstate.h"
@@ -13,6 +14,8 @@ void LoadOptions() { COptions::Get().Load(); }
 void SaveOptions() { COptions::Get().Save(); }
 void LoadImagesExportOptions() { CImagesExportOptions::Get().Load(); }
 void SaveImagesExportOptions() { CImagesExportOptions::Get().Save(); }
+void LoadWorkspaces() { CWorkspaces::Get().Load(); }
+void SaveWorkspaces() { CWorkspaces::Get().Save(); }
 } // namespace
 
 const std::vector<SubsystemSettings>& SubsystemSettingsList()
@@ -23,6 +26,7 @@ const std::vector<SubsystemSettings>& SubsystemSettingsList()
         {"Image Export", &LoadImagesExportOptions, &SaveImagesExportOptions},
         {"Index Line", &LoadIndexLineSettings, &SaveIndexLineSettings},
         {"Paths", &LoadPathsSettings, &SavePathsSettings},
+        {"Workspaces", &LoadWorkspaces, &SaveWorkspaces},
         {"Head Guide", &LoadHeadGuideSettings, &SaveHeadGuideSettings},
     };
     return list;
