@@ -56,9 +56,8 @@ bool CTheDocumentSQL::SwitchToJob(qint32 jobId)
     if (IsOpen())
         CloseDocument();
     ResetCaches();
-    // 0x09: the open flags of a job opened to show one of its objects. The main window's caption
-    // follows the open job by itself.
-    return OpenDocument(GetJobDatabasePath(quint32(jobId)), OpenFlags(0x09));
+    // The main window's caption follows the open job by itself.
+    return OpenDocument(GetJobDatabasePath(quint32(jobId)), OpenFlags(OpenPassToLoader | OpenLoadDesigns));
 }
 
 bool CTheDocumentSQL::GoToFoundObject(int kind, const CObjectID& id)

@@ -333,7 +333,7 @@ TEST_F(DatabaseJobs, LookupListsHoldTheActiveRowsByDescriptionAndId)
 
 TEST_F(DatabaseJobs, GoingToAnImageOpensItsJobOnceAndSelectsIt)
 {
-    const QByteArray other = Insert("INSERT INTO Jobs (JobKey,Name) VALUES ('OTHER','Other job')");
+    const QByteArray other = Insert("INSERT INTO Jobs (JobKey,Name) VALUES ('OTHERJOB','Other job')");
     const QByteArray there = Insert("INSERT INTO Images (JobID,Type,Name) VALUES (" + other + ",-2,'there')");
     const QByteArray here = Insert("INSERT INTO Images (JobID,Type,Name) VALUES (" + m_job + ",-2,'here')");
 
@@ -362,7 +362,7 @@ TEST_F(DatabaseJobs, GoingToAnImageOpensItsJobOnceAndSelectsIt)
 
 TEST_F(DatabaseJobs, GoingToAnOrderSelectsItInItsJob)
 {
-    const QByteArray other = Insert("INSERT INTO Jobs (JobKey,Name) VALUES ('ORD','Orders job')");
+    const QByteArray other = Insert("INSERT INTO Jobs (JobKey,Name) VALUES ('ORDERJOB','Orders job')");
     m_db->Query("INSERT INTO Orders (JobID,OrderKey) VALUES (" + other + ",'O-1')");
     EventLog log;
     m_document->Advise(&log);
