@@ -11,7 +11,7 @@ ALTER TABLE JobCollections
 
 -- A member's Sequence is NULL only while its collection is saved; a save rewrites every row.
 ALTER TABLE JobCollectionMembers
-  ADD COLUMN IF NOT EXISTS Type INT NOT NULL DEFAULT 0 AFTER JobCollectionID,
+  ADD COLUMN IF NOT EXISTS Type INT NOT NULL DEFAULT 0,
   MODIFY Sequence INT NULL;
 
 CREATE TABLE IF NOT EXISTS Customers (
