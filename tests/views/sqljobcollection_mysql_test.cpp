@@ -261,7 +261,7 @@ TEST_F(JobCollections, TheSubjectFindDialogTakesWildcardsLiterallyAndPutsTheKeyF
         m_db->Query("INSERT INTO SubjectDetails (SubjectID,`Last`,`First`) VALUES (" + id + ",'" + last + "','Ann')");
         return id;
     };
-    subject("K1", "O'Neil");
+    subject("K1", "O''Neil");
     subject("K2", "50%off");
     subject("K3", "500");
 
