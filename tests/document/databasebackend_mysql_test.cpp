@@ -398,7 +398,8 @@ TEST_F(DatabaseBackEnd, PathsKeysAndDeletion)
     EXPECT_EQ(year, QString());
     EXPECT_EQ(sequence, 0);
     m_db->Query("INSERT INTO JobCollections (JobCollectionID,Type) VALUES (1,0)");
-    m_db->Query("INSERT INTO JobCollectionMembers VALUES (1," + QByteArray::number(id) + ",'2026',4)");
+    m_db->Query("INSERT INTO JobCollectionMembers (JobCollectionID,JobID,Year,Sequence) VALUES (1," + QByteArray::number(id)
+                + ",'2026',4)");
     back.GetJobCollectionYearSequence(year, sequence);
     EXPECT_EQ(sequence, 0);
     back.RefreshDocument();
