@@ -10,9 +10,9 @@
 #include "app/myrecentfilelist.h"
 #include "app/notesdlg.h"
 #include "app/options.h"
+#include "document/sql/databasejobselect.h"
 #include "document/sql/documentsql.h"
 #include "sql/connection.h"
-#include "views/databasejobdlg.h"
 #include "core/errorreport.h"
 #include "document/createdocument.h"
 #include "views/jobfiledialogs.h"
@@ -206,16 +206,14 @@ void CMainFrame_Item::FileNewDatabaseJob()
         return;
     }
     QString path;
-    {
-        CDatabaseJobDlg dialog(CDatabaseJobDlg::Mode::New, {}, path, this);
-        if (dialog.DoModal() != 1)
-            return;
-    }
+    JobAttributes properties;
+    if (!SelectDatabaseJob(this, QStringLiteral("New job"), DatabaseJobKind::New, path, &properties))
+        return;
     if (JobOpen() && !document->CloseDocument())
         return;
     if (!document->SetBackEnd(BackEndDatabase))
         return;
-    if (document->NewDocument(path, 0, JobAttributes(), true)) {
+    if (document->NewDocument(path, 0, properties, true)) {
         AddToRecentFiles(document->GetPathName());
         RefreshCaption();
     }
@@ -257,12 +255,8 @@ void CMainFrame_Item::FileOpenDatabaseJob()
         return;
     }
     QString path;
-    {
-        CDatabaseJobDlg dialog(CDatabaseJobDlg::Mode::Open, CTheDocumentSQL::ListActiveJobs(*sql::GetDatabaseServer()),
-                               path, this);
-        if (dialog.DoModal() != 1)
-            return;
-    }
+    if (!SelectDatabaseJob(this, LoadString(562), DatabaseJobKind::Existing, path, nullptr))
+        return;
     if (!ReplaceOpenJob(document, path))
         return;
     AddToRecentFiles(document->GetPathName());

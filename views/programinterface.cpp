@@ -6,6 +6,7 @@
 #include "views/customerdlg.h"
 #include "views/sqlfinddlg.h"
 #include "views/sqljobcollectiondlg.h"
+#include "views/sqljobselectdlg.h"
 #include "views/sqljobcollectionmodels.h"
 #include "views/sqlconnectdlg.h"
 #include "views/workspaceselectdlg.h"
@@ -96,4 +97,20 @@ void ProgramUserInterface::EditJobCollection(const std::shared_ptr<sql::Server>&
     auto candidates = std::make_shared<SqlJobCollectionMultipleModel>(server);
     SqlJobCollectionDlg dialog(collections.get(), members.get(), candidates.get(), lookups, quint32(jobId), parent);
     dialog.execModal();
+}
+
+bool ProgramUserInterface::SelectDatabaseJob(DatabaseJobChoice& choice, const std::shared_ptr<sql::Server>& server,
+                                             QWidget* parent)
+{
+    if (!HaveWidgets())
+        return false;
+    CSqlJobSelectDlg dialog(parent, choice.caption, choice.jobName, server, CSqlJobSelectDlg::JobSelectMode(choice.mode),
+                            choice.offerFixed ? CSqlJobSelectDlg::OfferFixed : 0u, choice.jobId, choice.season,
+                            choice.workspace, choice.account, choice.offer, choice.auxiliaryName, choice.auxiliaryPath);
+    if (choice.setup)
+        dialog.SetSetupCallback(choice.setup, choice.setupLabel);
+    if (dialog.DoModal() != 1)
+        return false;
+    ReadJobChoice(dialog, choice);
+    return true;
 }

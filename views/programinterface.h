@@ -16,4 +16,5 @@ public:
     void EditJobCollection(const std::shared_ptr<sql::Server>& server, qint32 jobId, const JobCollectionLookups& lookups,
                            QWidget* parent) override;
     qint32 FindInDatabase(DatabaseFindKind kind, const std::shared_ptr<sql::Server>& server, QWidget* parent) override;
+    bool SelectDatabaseJob(DatabaseJobChoice& choice, const std::shared_ptr<sql::Server>& server, QWidget* parent) override;
 };

@@ -84,6 +84,8 @@ void UserInterface::EditJobCollection(const std::shared_ptr<sql::Server>&, qint3
 
 qint32 UserInterface::FindInDatabase(DatabaseFindKind, const std::shared_ptr<sql::Server>&, QWidget*) { return 0; }
 
+bool UserInterface::SelectDatabaseJob(DatabaseJobChoice&, const std::shared_ptr<sql::Server>&, QWidget*) { return false; }
+
 UserInterface& GetUserInterface()
 {
     UserInterface* ui = g_installed.load();

@@ -9,6 +9,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -31,6 +32,30 @@ struct JobCollectionLookups {
 
 // What a find dialog of the job database looks for.
 enum class DatabaseFindKind { Family, Folder, Subject, Image };
+
+// What the job selection dialog of the job database is asked, and what it answers on OK.
+struct DatabaseJobChoice {
+    enum Mode { NewJob = 0, OpenJob = 1, Properties = 2 };
+    Mode mode = OpenJob;
+    QString caption;
+    QString jobName;
+    // The offer is fixed: its box stays empty and disabled.
+    bool offerFixed = false;
+    // The action behind the dialog's Setup button, and the text beside it; none hides both.
+    std::function<void(QWidget*)> setup;
+    QString setupLabel;
+    // In: the initial values; out: the choice (0 for "[none]" or "*").
+    quint32 jobId = 0;
+    QString jobKey;
+    qint32 season = 0;
+    qint32 workspace = 0;
+    qint32 account = 0;
+    qint32 offer = 0;
+    qint32 subSample = 0;
+    bool auxiliary = false;
+    QString auxiliaryName;
+    QString auxiliaryPath;
+};
 
 enum class FileChoiceMode { Open, OpenMany, Save, Folder };
 
@@ -119,6 +144,9 @@ public:
     // The id of the object the user chose in the find dialog of the kind; 0 when cancelled (the
     // default).
     virtual qint32 FindInDatabase(DatabaseFindKind kind, const std::shared_ptr<sql::Server>& server, QWidget* parent);
+    // The job selection dialog over the connection; true on OK with choice holding the outcome.
+    // By default nothing is shown and the answer is Cancel.
+    virtual bool SelectDatabaseJob(DatabaseJobChoice& choice, const std::shared_ptr<sql::Server>& server, QWidget* parent);
 };
 
 // The installed form, else the default one.
