@@ -9,9 +9,11 @@
 #include "document/imageselectevent.h"
 #include "document/objectselectevents.h"
 #include "document/qwf/jobfileevents.h"
+#include "document/sql/databasejobselect.h"
 #include "document/sql/documentsql.h"
 #include "document/thedocument.h"
 #include "model/customers.h"
+#include "platform/ui/userinterface.h"
 #include "sql/server.h"
 
 #include <string>
@@ -373,3 +375,81 @@ TEST_F(DatabaseJobs, GoingToAnOrderSelectsItInItsJob)
 }
 
 } // namespace
+
+namespace {
+
+// Answers the job selection dialog with a fixed choice and records what it was asked.
+class JobChoiceAnswer : public UserInterface {
+public:
+    bool SelectDatabaseJob(DatabaseJobChoice& choice, const std::shared_ptr<sql::Server>& server, QWidget*) override
+    {
+        asked = choice;
+        sawServer = server != nullptr;
+        if (!confirm)
+            return false;
+        const DatabaseJobChoice::Mode mode = choice.mode;
+        choice = answer;
+        choice.mode = mode;
+        return true;
+    }
+    DatabaseJobChoice answer;
+    DatabaseJobChoice asked;
+    bool confirm = true;
+    bool sawServer = false;
+};
+
+} // namespace
+
+TEST_F(DatabaseJobs, SelectingADatabaseJobFormsItsPathAndTheNewJobsProperties)
+{
+    JobChoiceAnswer ui;
+    ScopedUserInterface installed(&ui);
+    ui.answer.jobName = QStringLiteral("Lincoln");
+    ui.answer.jobKey = QStringLiteral("AB12CD34");
+    ui.answer.season = 4;
+    ui.answer.offer = 9;
+    ui.answer.auxiliaryName = QStringLiteral("lincoln");
+    ui.answer.auxiliaryPath = QStringLiteral("/srv/aux");
+
+    // A new job: no key; only the ids the user set; the auxiliary texts only when chosen.
+    QString path = QStringLiteral("SQL:Old:11112222");
+    JobAttributes properties{{QStringLiteral("NoOffer"), true}};
+    ASSERT_TRUE(SelectDatabaseJob(nullptr, QStringLiteral("New job"), DatabaseJobKind::New, path, &properties));
+    EXPECT_TRUE(ui.sawServer);
+    EXPECT_EQ(ui.asked.mode, DatabaseJobChoice::NewJob);
+    EXPECT_EQ(ui.asked.jobName, QStringLiteral("Old"));
+    EXPECT_TRUE(ui.asked.offerFixed);
+    EXPECT_EQ(path, QStringLiteral("SQL:Lincoln"));
+    EXPECT_EQ(properties.value(QStringLiteral("Season")).toInt(), 4);
+    EXPECT_EQ(properties.value(QStringLiteral("Offer")).toInt(), 9);
+    for (const char* left : {"Workspace", "Account", "SubSample"})
+        EXPECT_FALSE(properties.contains(QString::fromLatin1(left))) << left;
+    EXPECT_TRUE(properties.contains(QStringLiteral("AuxiliaryName")));
+    EXPECT_EQ(properties.value(QStringLiteral("AuxiliaryName")).toString(), QString()) << "no auxiliary file chosen";
+    ui.answer.auxiliary = true;
+    properties.clear();
+    ASSERT_TRUE(SelectDatabaseJob(nullptr, QStringLiteral("New job"), DatabaseJobKind::New, path, &properties));
+    EXPECT_FALSE(ui.asked.offerFixed);
+    EXPECT_EQ(properties.value(QStringLiteral("AuxiliaryName")).toString(), QStringLiteral("lincoln"));
+    EXPECT_EQ(properties.value(QStringLiteral("AuxiliaryPath")).toString(), QStringLiteral("/srv/aux"));
+
+    // An existing job: the path carries the key.
+    ASSERT_TRUE(SelectDatabaseJob(nullptr, QStringLiteral("Open job"), DatabaseJobKind::Existing, path, nullptr));
+    EXPECT_EQ(ui.asked.mode, DatabaseJobChoice::OpenJob);
+    EXPECT_EQ(path, QStringLiteral("SQL:Lincoln:AB12CD34"));
+
+    // The merge choice puts the caller's action behind Setup.
+    bool ran = false;
+    ASSERT_TRUE(SelectDatabaseJobForMerge(nullptr, QStringLiteral("Merge"), path, [&ran](QWidget*) { ran = true; }));
+    EXPECT_EQ(ui.asked.mode, DatabaseJobChoice::OpenJob);
+    EXPECT_EQ(ui.asked.setupLabel, QStringLiteral("Press to set merge parameters"));
+    ASSERT_TRUE(ui.asked.setup);
+    ui.asked.setup(nullptr);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(path, QStringLiteral("SQL:Lincoln:AB12CD34"));
+
+    // Cancel leaves the path.
+    ui.confirm = false;
+    EXPECT_FALSE(SelectDatabaseJob(nullptr, QStringLiteral("Open job"), DatabaseJobKind::Existing, path, nullptr));
+    EXPECT_EQ(path, QStringLiteral("SQL:Lincoln:AB12CD34"));
+}
