@@ -4,6 +4,7 @@
 #include "views/bugdialog.h"
 #include "views/busywindow.h"
 #include "views/customerdlg.h"
+#include "views/imagepreviewdlg.h"
 #include "views/sqlfinddlg.h"
 #include "views/sqljobcollectiondlg.h"
 #include "views/sqljobselectdlg.h"
@@ -112,5 +113,16 @@ bool ProgramUserInterface::SelectDatabaseJob(DatabaseJobChoice& choice, const st
     if (dialog.DoModal() != 1)
         return false;
     ReadJobChoice(dialog, choice);
+    return true;
+}
+
+bool ProgramUserInterface::ChoosePreviewSize(const QList<int>& sizes, int& chosen, QWidget* parent)
+{
+    if (!HaveWidgets())
+        return false;
+    CImagePreviewDlg dialog(sizes, chosen, parent);
+    if (dialog.DoModal() != 1)
+        return false;
+    chosen = dialog.Size();
     return true;
 }

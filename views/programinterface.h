@@ -17,4 +17,5 @@ public:
                            QWidget* parent) override;
     qint32 FindInDatabase(DatabaseFindKind kind, const std::shared_ptr<sql::Server>& server, QWidget* parent) override;
     bool SelectDatabaseJob(DatabaseJobChoice& choice, const std::shared_ptr<sql::Server>& server, QWidget* parent) override;
+    bool ChoosePreviewSize(const QList<int>& sizes, int& chosen, QWidget* parent) override;
 };

@@ -179,6 +179,9 @@ public:
     ImageTypeList& GetTypeImageList(int type) const;
     // The preview size option of the type in kilobytes (0: none).
     int GetTypePreviewSize(int type) const;
+    // Stores the preview size (kilobytes, 0 for the thumbnail) of an image type when it changed;
+    // the keyed pictures are made again at the new size.
+    void SetTypePreviewSize(int size, int type);
     // The byte budget of a stored thumbnail of the type.
     static int GetThumbnailBudget(int type);
     CObjectID FindImageByKeyInAnyJob(const QString& key) const;

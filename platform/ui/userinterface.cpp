@@ -86,6 +86,8 @@ qint32 UserInterface::FindInDatabase(DatabaseFindKind, const std::shared_ptr<sql
 
 bool UserInterface::SelectDatabaseJob(DatabaseJobChoice&, const std::shared_ptr<sql::Server>&, QWidget*) { return false; }
 
+bool UserInterface::ChoosePreviewSize(const QList<int>&, int&, QWidget*) { return false; }
+
 UserInterface& GetUserInterface()
 {
     UserInterface* ui = g_installed.load();

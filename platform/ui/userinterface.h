@@ -147,6 +147,9 @@ public:
     // The job selection dialog over the connection; true on OK with choice holding the outcome.
     // By default nothing is shown and the answer is Cancel.
     virtual bool SelectDatabaseJob(DatabaseJobChoice& choice, const std::shared_ptr<sql::Server>& server, QWidget* parent);
+    // The size of previews (kilobytes, 0 for the thumbnail) among the stored sizes; chosen comes
+    // in as the current one. True on OK; by default nothing is shown and the answer is Cancel.
+    virtual bool ChoosePreviewSize(const QList<int>& sizes, int& chosen, QWidget* parent);
 };
 
 // The installed form, else the default one.

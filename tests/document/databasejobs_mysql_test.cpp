@@ -13,6 +13,7 @@
 #include "document/sql/documentsql.h"
 #include "document/thedocument.h"
 #include "model/customers.h"
+#include "model/imagesrecord.h"
 #include "platform/ui/userinterface.h"
 #include "sql/server.h"
 
@@ -452,4 +453,61 @@ TEST_F(DatabaseJobs, SelectingADatabaseJobFormsItsPathAndTheNewJobsProperties)
     ui.confirm = false;
     EXPECT_FALSE(SelectDatabaseJob(nullptr, QStringLiteral("Open job"), DatabaseJobKind::Existing, path, nullptr));
     EXPECT_EQ(path, QStringLiteral("SQL:Lincoln:AB12CD34"));
+}
+
+namespace {
+
+class PreviewAnswer : public UserInterface {
+public:
+    bool ChoosePreviewSize(const QList<int>& offered, int& chosen, QWidget*) override
+    {
+        sizes = offered;
+        current = chosen;
+        chosen = answer;
+        return confirm;
+    }
+    QList<int> sizes;
+    int current = -1;
+    int answer = 0;
+    bool confirm = true;
+};
+
+} // namespace
+
+TEST_F(DatabaseJobs, APreviewSizeChosenForATypeIsKeptAndAnnouncedOnlyWhenItChanges)
+{
+    ASSERT_TRUE(m_document->CanPreviewImages());
+    m_back->SetTypePreviewSize(0, ImageTypeIndividual);
+    PreviewAnswer ui;
+    ScopedUserInterface installed(&ui);
+    EventLog log;
+    m_document->Advise(&log);
+    struct Case {
+        const char* name;
+        int answer;
+        bool confirm;
+        bool result;
+        int stored;
+        std::size_t events;
+    } cases[] = {
+        {"a new size", 64, true, true, 64, 1},
+        {"the same size again", 64, true, true, 64, 1},
+        {"cancel", 128, false, false, 64, 1},
+        {"back to the thumbnail", 0, true, true, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = m_back->GetTypePreviewSize(ImageTypeIndividual);
+        ui.answer = c.answer;
+        ui.confirm = c.confirm;
+        EXPECT_EQ(m_document->PreviewImage(ImageTypeIndividual, nullptr), c.result);
+        EXPECT_EQ(ui.current, before) << "the dialog starts on the size in use";
+        EXPECT_EQ(m_back->GetTypePreviewSize(ImageTypeIndividual), c.stored);
+        std::size_t changes = 0;
+        for (const std::string& e : log.events)
+            changes += e.find("ImageDraftSizeChanged") != std::string::npos;
+        EXPECT_EQ(changes, c.events);
+    }
+    EXPECT_EQ(m_back->GetTypePreviewSize(ImageTypeGroup), 0) << "the other type keeps its size";
+    m_document->Unadvise(&log);
 }
