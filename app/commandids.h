@@ -31,6 +31,8 @@ constexpr UINT ID_FILE_SEND_TO_LAB = 32830;
 constexpr UINT ID_FILE_UPLOAD = 32841;
 constexpr UINT ID_FILE_NOTES = 32832;
 constexpr UINT ID_FILE_DELETE = 32845;
+// The job collection dialog of the open database job.
+constexpr UINT ID_FILE_JOB_COLLECTION = 32849;
 constexpr UINT ID_FILE_CLOSE_COMPACT = 32821;
 constexpr UINT ID_FILE_IMPORT_TEXT = 34925;
 constexpr UINT ID_FILE_PRINT_SETUP = 32823;

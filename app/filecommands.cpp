@@ -10,9 +10,9 @@
 #include "app/myrecentfilelist.h"
 #include "app/notesdlg.h"
 #include "app/options.h"
+#include "document/sql/databasejobselect.h"
 #include "document/sql/documentsql.h"
 #include "sql/connection.h"
-#include "views/databasejobdlg.h"
 #include "core/errorreport.h"
 #include "document/createdocument.h"
 #include "views/jobfiledialogs.h"
@@ -58,6 +58,11 @@ void CMainFrame_Item::AddFileCommands()
     AddCommand(ID_LOOKUP_SUBJECT, [this] { RunCommand([this] { GetDocument()->OnLookupSubject(this); }); });
     AddCommand(ID_LOOKUP_FAMILY, [this] { RunCommand([this] { GetDocument()->OnLookupFamily(this); }); });
     AddCommand(ID_FILE_PROPERTIES, [this] { RunCommand([this] { GetDocument()->OnFileProperties(this); }); });
+    AddCommand(ID_LOOKUP_FOLDER, [this] { RunCommand([this] { GetDocument()->FindFolderInDatabase(this); }); });
+    AddCommand(ID_LOOKUP_IMAGE, [this] { RunCommand([this] { GetDocument()->FindImageInDatabase(this); }); });
+    AddCommand(ID_FILE_JOB_COLLECTION, [this] { RunCommand([this] { GetDocument()->EditJobCollection(this); }); });
+    AddCommand(ID_FILE_IMAGE_PREVIEWS,
+               [this] { RunCommand([this] { GetDocument()->PreviewImage(ImageTypeIndividual, this); }); });
 }
 
 bool CMainFrame_Item::UpdateFileCommand(UINT id, QAction* action)
@@ -68,7 +73,17 @@ bool CMainFrame_Item::UpdateFileCommand(UINT id, QAction* action)
         return true;
     case ID_LOOKUP_SUBJECT:
     case ID_LOOKUP_FAMILY:
+    case ID_LOOKUP_FOLDER:
         action->setEnabled(JobOpen() && GetDocument()->OnUpdateLookup());
+        return true;
+    case ID_LOOKUP_IMAGE:
+        action->setEnabled(JobOpen() && GetDocument()->CanFindImageInDatabase());
+        return true;
+    case ID_FILE_JOB_COLLECTION:
+        action->setEnabled(DatabaseJobOpen());
+        return true;
+    case ID_FILE_IMAGE_PREVIEWS:
+        action->setEnabled(GetDocument() && GetDocument()->CanPreviewImages());
         return true;
     // The database back end's properties sheet is not built yet.
     case ID_FILE_PROPERTIES:
@@ -199,16 +214,14 @@ void CMainFrame_Item::FileNewDatabaseJob()
         return;
     }
     QString path;
-    {
-        CDatabaseJobDlg dialog(CDatabaseJobDlg::Mode::New, {}, path, this);
-        if (dialog.DoModal() != 1)
-            return;
-    }
+    JobAttributes properties;
+    if (!SelectDatabaseJob(this, QStringLiteral("New job"), DatabaseJobKind::New, path, &properties))
+        return;
     if (JobOpen() && !document->CloseDocument())
         return;
     if (!document->SetBackEnd(BackEndDatabase))
         return;
-    if (document->NewDocument(path, 0, JobAttributes(), true)) {
+    if (document->NewDocument(path, 0, properties, true)) {
         AddToRecentFiles(document->GetPathName());
         RefreshCaption();
     }
@@ -250,12 +263,8 @@ void CMainFrame_Item::FileOpenDatabaseJob()
         return;
     }
     QString path;
-    {
-        CDatabaseJobDlg dialog(CDatabaseJobDlg::Mode::Open, CTheDocumentSQL::ListActiveJobs(*sql::GetDatabaseServer()),
-                               path, this);
-        if (dialog.DoModal() != 1)
-            return;
-    }
+    if (!SelectDatabaseJob(this, LoadString(562), DatabaseJobKind::Existing, path, nullptr))
+        return;
     if (!ReplaceOpenJob(document, path))
         return;
     AddToRecentFiles(document->GetPathName());

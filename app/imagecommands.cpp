@@ -25,10 +25,9 @@ void CMainFrame_Item::AddImageCommands()
         });
     });
     AddCommand(ID_IMAGES_PURGE, [this] { RunCommand([this] { GetDocument()->PurgeImages(this); }); });
-    AddCommand(ID_LOOKUP_IMAGE, [this] { RunCommand([this] { GetDocument()->FindImageInDatabase(this); }); });
-    AddCommand(ID_FILE_IMAGE_PREVIEWS, [this] { RunCommand([this] { GetDocument()->PreviewImage(CObjectID("-2"), this); }); });
-    AddCommand(ID_PREVIEW_INDIVIDUAL_IMAGES, [this] { RunCommand([this] { GetDocument()->PreviewImage(CObjectID("-2"), this); }); });
-    AddCommand(ID_PREVIEW_GROUP_IMAGES, [this] { RunCommand([this] { GetDocument()->PreviewImage(CObjectID("-1"), this); }); });
+    AddCommand(ID_PREVIEW_INDIVIDUAL_IMAGES,
+               [this] { RunCommand([this] { GetDocument()->PreviewImage(ImageTypeIndividual, this); }); });
+    AddCommand(ID_PREVIEW_GROUP_IMAGES, [this] { RunCommand([this] { GetDocument()->PreviewImage(ImageTypeGroup, this); }); });
 }
 
 bool CMainFrame_Item::UpdateImageCommand(UINT id, QAction* action)
@@ -43,10 +42,6 @@ bool CMainFrame_Item::UpdateImageCommand(UINT id, QAction* action)
     case ID_IMAGES_EXPORT_FOLDER:
         action->setEnabled(false);
         return true;
-    case ID_LOOKUP_IMAGE:
-        action->setEnabled(JobOpen() && GetDocument()->CanFindImageInDatabase());
-        return true;
-    case ID_FILE_IMAGE_PREVIEWS:
     case ID_PREVIEW_INDIVIDUAL_IMAGES:
     case ID_PREVIEW_GROUP_IMAGES:
         action->setEnabled(JobOpen() && GetDocument()->CanPreviewImages());

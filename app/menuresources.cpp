@@ -53,6 +53,8 @@ void AddFileMenu(QMenu* container)
     QMenu* databaseJob = file->addMenu(QStringLiteral("SQL job"));
     Command(databaseJob, ID_FILE_NEW_SQL, QStringLiteral("&New SQL job"));
     Command(databaseJob, ID_FILE_OPEN_SQL, QStringLiteral("&Open SQL job ..."));
+    Command(databaseJob, ID_FILE_JOB_COLLECTION, QStringLiteral("Job &collection ..."))
+        ->setStatusTip(QStringLiteral("Edit the collection of this job"));
     QMenu* lookup = file->addMenu(QStringLiteral("Loo&kup"));
     Command(lookup, ID_LOOKUP_SUBJECT, QStringLiteral("&Subject ...\tAlt+Shift+S"));
     Command(lookup, ID_LOOKUP_FAMILY, QStringLiteral("F&amily ...\tAlt+Shift+G"));

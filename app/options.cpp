@@ -279,8 +279,9 @@ COptions& COptions::Get()
 
 int COptions::GetImagePreviewSize(int imageType)
 {
-    const auto it = s_ImagePreviewSize.find(imageType);
-    return it == s_ImagePreviewSize.end() ? 0 : it->second;
+    // The database back end changes the sizes through the image preview dialog.
+    const auto it = ImagePreviewSizes().find(imageType);
+    return it == ImagePreviewSizes().end() ? 0 : it->second;
 }
 
 void COptions::SetImagePreviewSize(int imageType, int kilobytes)

@@ -7,6 +7,7 @@
 #include "design/designunits.h"
 #include "document/aspectratios.h"
 #include "document/colormanagement.h"
+#include "document/workspaces.h"
 #include "model/imagesexportoptions.h"
 #include "core/pathssettings.h"
 #include "core/windowstate.h"
@@ -24,6 +25,8 @@ void LoadImagesExportOptions() { CImagesExportOptions::Get().Load(); }
 void SaveImagesExportOptions() { CImagesExportOptions::Get().Save(); }
 void LoadPrintSettings() { GetPrintSettings().Load(); }
 void SavePrintSettings() { GetPrintSettings().Save(); }
+void LoadWorkspaces() { CWorkspaces::Get().Load(); }
+void SaveWorkspaces() { CWorkspaces::Get().Save(); }
 } // namespace
 
 const std::vector<SubsystemSettings>& SubsystemSettingsList()
@@ -37,6 +40,7 @@ const std::vector<SubsystemSettings>& SubsystemSettingsList()
         {"Index Line", &LoadIndexLineSettings, &SaveIndexLineSettings},
         {"Paths", &LoadPathsSettings, &SavePathsSettings},
         {"Design", &LoadDesignSizes, &SaveDesignSizes},
+        {"Workspaces", &LoadWorkspaces, &SaveWorkspaces},
         {"Head Guide", &LoadHeadGuideSettings, &SaveHeadGuideSettings},
     };
     return list;

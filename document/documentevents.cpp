@@ -90,6 +90,7 @@ ImageMarksChangeEvent::~ImageMarksChangeEvent() = default;
 ImageMultipleBeginEvent::~ImageMultipleBeginEvent() = default;
 ImageMultipleEndEvent::~ImageMultipleEndEvent() = default;
 ImageViewsChangeEvent::~ImageViewsChangeEvent() = default;
+ImageDraftSizeChanged::~ImageDraftSizeChanged() = default;
 ImageImportStartEvent::~ImageImportStartEvent() = default;
 ImageImportStopEvent::~ImageImportStopEvent() = default;
 ImagesKnockoutsEvent::~ImagesKnockoutsEvent() = default;

@@ -221,6 +221,8 @@ ORVANTA_PLAIN_EVENT(ImageImportStopEvent)
 ORVANTA_PLAIN_EVENT(ImagesKnockoutsEvent)
 // The job's image view sets changed.
 ORVANTA_PLAIN_EVENT(ImageViewsChangeEvent)
+// The size of the pictures drawn for an image type changed.
+ORVANTA_PLAIN_EVENT(ImageDraftSizeChanged)
 
 // An image's crop or view changed in a view set.
 class ImageViewEvent : public ImageEvent {

@@ -188,7 +188,7 @@ bool CTheDocumentImpl::CanPreviewImages() const
     return false;
 }
 
-bool CTheDocumentImpl::PreviewImage(const CObjectID&, QWidget*)
+bool CTheDocumentImpl::PreviewImage(int, QWidget*)
 {
     return false;
 }

@@ -26,6 +26,13 @@ struct Workspace {
     QString templates;
 };
 
+class Archive;
+
+// The details a workspace stores: the job-file, folder, subject and image field lists and the
+// folder, subject and (from schema 0x0200) image as-tags records.
+Archive& ReadArchiveWorkspaceDetails(Archive& ar, CDetailsSetup& details);
+Archive& WriteArchiveWorkspaceDetails(Archive& ar, const CDetailsSetup& details);
+
 class CWorkspaces {
 public:
     // The one list of the program.
@@ -41,6 +48,10 @@ public:
     const Workspace& Lookup(const QString& code) const;
     void Add(const Workspace& workspace);
     void Clear();
+    // Replaces the list from the profile's "Workspaces" key, and writes it there (keys of
+    // workspaces beyond the list are deleted).
+    void Load();
+    void Save() const;
     const std::vector<Workspace>& Records() const { return m_records; }
 
 private:

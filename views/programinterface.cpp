@@ -4,6 +4,11 @@
 #include "views/bugdialog.h"
 #include "views/busywindow.h"
 #include "views/customerdlg.h"
+#include "views/imagepreviewdlg.h"
+#include "views/sqlfinddlg.h"
+#include "views/sqljobcollectiondlg.h"
+#include "views/sqljobselectdlg.h"
+#include "views/sqljobcollectionmodels.h"
 #include "views/sqlconnectdlg.h"
 #include "views/workspaceselectdlg.h"
 
@@ -55,4 +60,65 @@ bool ProgramUserInterface::ChooseWorkspace(const CWorkspaces& workspaces, QStrin
         return false;
     CWorkspaceSelectDlg dialog(workspaces, code, parent);
     return dialog.DoModal() == 1;
+}
+
+qint32 ProgramUserInterface::FindInDatabase(DatabaseFindKind kind, const std::shared_ptr<sql::Server>& server, QWidget* parent)
+{
+    if (!HaveWidgets())
+        return 0;
+    std::unique_ptr<CSqlFindDlg> dialog;
+    switch (kind) {
+    case DatabaseFindKind::Family:
+        dialog = std::make_unique<CSqlFindFamilyDlg>(parent, server);
+        break;
+    case DatabaseFindKind::Folder:
+        dialog = std::make_unique<CSqlFindFolderDlg>(parent, server);
+        break;
+    case DatabaseFindKind::Subject:
+        dialog = std::make_unique<CSqlFindItemDlg>(parent, server);
+        break;
+    case DatabaseFindKind::Image:
+        dialog = std::make_unique<CSqlFindImageDlg>(parent, server);
+        break;
+    }
+    return dialog->DoModal() == 1 ? dialog->ChosenId() : 0;
+}
+
+void ProgramUserInterface::EditJobCollection(const std::shared_ptr<sql::Server>& server, qint32 jobId,
+                                             const JobCollectionLookups& lookups, QWidget* parent)
+{
+    if (!HaveWidgets())
+        return;
+    auto collections = std::make_shared<SqlJobCollectionModel>(server);
+    auto members = std::make_shared<SqlJobCollectionMemberModel>(server);
+    auto candidates = std::make_shared<SqlJobCollectionMultipleModel>(server);
+    SqlJobCollectionDlg dialog(collections.get(), members.get(), candidates.get(), lookups, quint32(jobId), parent);
+    dialog.execModal();
+}
+
+bool ProgramUserInterface::SelectDatabaseJob(DatabaseJobChoice& choice, const std::shared_ptr<sql::Server>& server,
+                                             QWidget* parent)
+{
+    if (!HaveWidgets())
+        return false;
+    CSqlJobSelectDlg dialog(parent, choice.caption, choice.jobName, server, CSqlJobSelectDlg::JobSelectMode(choice.mode),
+                            choice.offerFixed ? CSqlJobSelectDlg::OfferFixed : 0u, choice.jobId, choice.season,
+                            choice.workspace, choice.account, choice.offer, choice.auxiliaryName, choice.auxiliaryPath);
+    if (choice.setup)
+        dialog.SetSetupCallback(choice.setup, choice.setupLabel);
+    if (dialog.DoModal() != 1)
+        return false;
+    ReadJobChoice(dialog, choice);
+    return true;
+}
+
+bool ProgramUserInterface::ChoosePreviewSize(const QList<int>& sizes, int& chosen, QWidget* parent)
+{
+    if (!HaveWidgets())
+        return false;
+    CImagePreviewDlg dialog(sizes, chosen, parent);
+    if (dialog.DoModal() != 1)
+        return false;
+    chosen = dialog.Size();
+    return true;
 }

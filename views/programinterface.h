@@ -13,4 +13,9 @@ public:
     bool EditConnectionSettings(sql::ConnectionSettings& settings, QWidget* parent) override;
     bool EditCustomer(CCustomer& customer, QWidget* parent) override;
     bool ChooseWorkspace(const CWorkspaces& workspaces, QString& code, QWidget* parent) override;
+    void EditJobCollection(const std::shared_ptr<sql::Server>& server, qint32 jobId, const JobCollectionLookups& lookups,
+                           QWidget* parent) override;
+    qint32 FindInDatabase(DatabaseFindKind kind, const std::shared_ptr<sql::Server>& server, QWidget* parent) override;
+    bool SelectDatabaseJob(DatabaseJobChoice& choice, const std::shared_ptr<sql::Server>& server, QWidget* parent) override;
+    bool ChoosePreviewSize(const QList<int>& sizes, int& chosen, QWidget* parent) override;
 };

@@ -9,6 +9,7 @@
 #include "document/qwf/jobfileoptions.h"
 #include "document/sql/databasepath.h"
 #include "document/sql/documentsqlcaches_p.h"
+#include "document/sql/documentsqlcustomers_p.h"
 #include "document/sql/imagestopic.h"
 #include "document/sql/jobtopic.h"
 #include "document/sql/matchestopic.h"
@@ -101,6 +102,7 @@ void CTheDocumentSQL::Construct()
     m_detailsCache = std::make_unique<DetailsCache>();
     m_folderCache = std::make_unique<FolderCache>();
     m_familyCache = std::make_unique<FamilyCache>();
+    m_customerCache = std::make_unique<CustomerCache>();
     const JobFileOptions& options = GetJobFileOptions();
     // The topic order: loading and clearing walk them in this order, so a topic may use those
     // before it (every topic reads the rows of the job the job topic holds).
@@ -142,6 +144,11 @@ QString CTheDocumentSQL::DatabaseName() const
 sql::Server& CTheDocumentSQL::Server() const
 {
     return m_ownServer ? *m_server : *sql::GetDatabaseServer();
+}
+
+std::shared_ptr<sql::Server> CTheDocumentSQL::SharedServer() const
+{
+    return m_ownServer ? m_server : sql::GetDatabaseServer();
 }
 
 void CTheDocumentSQL::LoadTopics(qint64 jobId)

@@ -3,6 +3,7 @@
 
 #include "document/documentimpl.h"
 #include "document/searchfolders.h"
+#include "platform/ui/userinterface.h"
 #include "model/cropscale.h"
 #include "model/objectid.h"
 #include "sql/value.h"
@@ -50,7 +51,9 @@ public:
     struct DetailsCache;
     struct FolderCache;
     struct FamilyCache;
+    struct CustomerCache;
     class KnockoutProviderImpl;
+    class MyIdentifyIterator;
 
     // On the connection of the calling thread (the GUI thread's shared connection).
     explicit CTheDocumentSQL(CTheDocument* document);
@@ -61,6 +64,8 @@ public:
     // The connection of the calling thread (sql::GetDatabaseServer), asked for on each use, unless
     // the back end was given its own. The back end's operations run on the thread that made it.
     sql::Server& Server() const;
+    // The same connection as a shared pointer, for dialogs and models that keep it.
+    std::shared_ptr<sql::Server> SharedServer() const;
     // The statement cache every operation takes its statements from, on the back end's connection.
     sql::StatementCache& Statements() const { return *m_statements; }
 
@@ -184,6 +189,9 @@ public:
     ImageTypeList& GetTypeImageList(int type) const;
     // The preview size option of the type in kilobytes (0: none).
     int GetTypePreviewSize(int type) const;
+    // Stores the preview size (kilobytes, 0 for the thumbnail) of an image type when it changed;
+    // the keyed pictures are made again at the new size.
+    void SetTypePreviewSize(int size, int type);
     // The byte budget of a stored thumbnail of the type.
     static int GetThumbnailBudget(int type);
     CObjectID FindImageByKeyInAnyJob(const QString& key) const;
@@ -255,8 +263,43 @@ public:
     // Runs every pending flush of every back end at once (the timer's work), for the flush set.
     static void RunDeferredFlush();
 
+    // Customers beside the interface's operations.
+    enum class CustomerBinding { None, CurrentJob };
+    // binding None stores the customer without a job (JobID NULL).
+    CObjectID AddCustomer(const CCustomer& customer, CustomerBinding binding);
+    // Every customer of the open job with the user name; empty for an empty name.
+    CObjectIDList FindCustomersByUsername(const QString& username) const;
+    // The cached record, read on a miss; an id without a row gives an empty record, cached too.
+    // The password is never read into it.
+    CCustomer& GetCustomerRecord(const CObjectID& customer) const;
+
+    // Identify queries: the candidates of subject, family and folder identify data.
+    IdentifyIteratorPtr CreateSubjectIdentifyQuery(const IdentifyObject& data);
+    IdentifyIteratorPtr CreateFamilyIdentifyQuery(const IdentifyObject& data);
+    IdentifyIteratorPtr CreateFolderIdentifyQuery(const IdentifyObject& data);
+
+    // Job collections and the lookup tables.
+    enum class LookupKind { Season, Workspace, Account };
+    // (id, description) of every active row of the kind's table, by description and id.
+    LookupList LoadLookupList(LookupKind kind) const;
+    // The job collection year and sequence are read again on their next use.
+    void InvalidateJobCollection();
+
+    // Job selection and going to objects of other jobs.
+    // Opens the job of the id unless it is open already; false for 0 or a job that cannot be
+    // opened.
+    bool SwitchToJob(qint32 jobId);
+    bool GoToImage(const CObjectID& image);
+    bool GoToSubject(const CObjectID& subject);
+    bool GoToOrder(const QString& orderKey);
+    // The job of a subject's or order's row; 0 when there is none.
+    qint32 GetSubjectJobID(const CObjectID& subject) const;
+    qint32 GetOrderJobID(const QString& orderKey) const;
+
 private:
     void Construct();
+    // Opens the job of the object's row and announces the object; follow-ups as the kind has.
+    bool GoToFoundObject(int kind, const CObjectID& id);
     // Writes one of the folder's online flag words through its named statement, then its cache.
     void SetFolderOnlineFlags(const CObjectID& folder, const char* statement, DWORD CFolderRecord::*field, DWORD flags);
     // The answers about the images matched to an object, which folders and families share.
@@ -327,4 +370,5 @@ private:
     std::unique_ptr<DetailsCache> m_detailsCache;
     std::unique_ptr<FolderCache> m_folderCache;
     std::unique_ptr<FamilyCache> m_familyCache;
+    std::unique_ptr<CustomerCache> m_customerCache;
 };

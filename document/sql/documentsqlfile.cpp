@@ -14,6 +14,7 @@
 #include "document/sql/auxiliary.h"
 #include "document/sql/databasepath.h"
 #include "document/sql/documentsqlcaches_p.h"
+#include "document/sql/documentsqlcustomers_p.h"
 #include "document/sql/imagestopic.h"
 #include "document/sql/jobtopic.h"
 #include "document/sql/matchestopic.h"
@@ -441,6 +442,7 @@ void CTheDocumentSQL::ResetCaches()
     m_detailsCache->Clear();
     m_folderCache->Clear();
     m_familyCache->Clear();
+    m_customerCache->Clear();
     // Another job may be another database's: its global setup is read again.
     InvalidateDefaultDetailsSetup();
     m_images->Clear();

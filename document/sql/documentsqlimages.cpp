@@ -3,9 +3,11 @@
 #include "document/sql/documentsql.h"
 
 #include "core/filenameparts.h"
+#include "document/documentevents.h"
 #include "document/documenthelpers.h"
 #include "document/imagesource.h"
 #include "document/sql/imagestopic.h"
+#include "platform/ui/userinterface.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"
 
@@ -500,4 +502,31 @@ bool CTheDocumentSQL::IsImageTypeIndexed(int) const
 void CTheDocumentSQL::ResetChromaKeyImages()
 {
     m_images->ForgetAllKeyed();
+}
+
+void CTheDocumentSQL::SetTypePreviewSize(int size, int type)
+{
+    if (GetTypePreviewSize(type) == size)
+        return;
+    ImagePreviewSizes()[type] = size;
+    ResetChromaKeyImages();
+    ImageDraftSizeChanged event;
+    RaiseEvent(event);
+}
+
+bool CTheDocumentSQL::CanPreviewImages() const
+{
+    return true;
+}
+
+bool CTheDocumentSQL::PreviewImage(int imageType, QWidget* parent)
+{
+    QList<int> sizes;
+    for (const QPair<int, int>& size : GetTypeImageSizes(imageType))
+        sizes.append(size.first);
+    int chosen = GetTypePreviewSize(imageType);
+    if (!GetUserInterface().ChoosePreviewSize(sizes, chosen, parent))
+        return false;
+    SetTypePreviewSize(chosen, imageType);
+    return true;
 }

@@ -84,6 +84,14 @@ bool UserInterface::EditJobProperties(JobFileProperties&, QWidget*) { return fal
 
 bool UserInterface::EditPackages(CPackages&, QWidget*) { return false; }
 
+void UserInterface::EditJobCollection(const std::shared_ptr<sql::Server>&, qint32, const JobCollectionLookups&, QWidget*) {}
+
+qint32 UserInterface::FindInDatabase(DatabaseFindKind, const std::shared_ptr<sql::Server>&, QWidget*) { return 0; }
+
+bool UserInterface::SelectDatabaseJob(DatabaseJobChoice&, const std::shared_ptr<sql::Server>&, QWidget*) { return false; }
+
+bool UserInterface::ChoosePreviewSize(const QList<int>&, int&, QWidget*) { return false; }
+
 UserInterface& GetUserInterface()
 {
     UserInterface* ui = g_installed.load();

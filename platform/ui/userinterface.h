@@ -5,8 +5,11 @@
 
 #include "platform/com/types.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -16,7 +19,45 @@ class CPackages;
 struct JobFileProperties;
 namespace sql {
 class ConnectionSettings;
+class Server;
 }
+
+// (id, description) of the active rows of a lookup table (seasons, workspaces, accounts).
+using LookupList = QList<QPair<qint32, QString>>;
+
+// The lookup lists the job collection dialog offers, in this order.
+struct JobCollectionLookups {
+    LookupList seasons;
+    LookupList workspaces;
+    LookupList accounts;
+};
+
+// What a find dialog of the job database looks for.
+enum class DatabaseFindKind { Family, Folder, Subject, Image };
+
+// What the job selection dialog of the job database is asked, and what it answers on OK.
+struct DatabaseJobChoice {
+    enum Mode { NewJob = 0, OpenJob = 1, Properties = 2 };
+    Mode mode = OpenJob;
+    QString caption;
+    QString jobName;
+    // The offer is fixed: its box stays empty and disabled.
+    bool offerFixed = false;
+    // The action behind the dialog's Setup button, and the text beside it; none hides both.
+    std::function<void(QWidget*)> setup;
+    QString setupLabel;
+    // In: the initial values; out: the choice (0 for "[none]" or "*").
+    quint32 jobId = 0;
+    QString jobKey;
+    qint32 season = 0;
+    qint32 workspace = 0;
+    qint32 account = 0;
+    qint32 offer = 0;
+    qint32 subSample = 0;
+    bool auxiliary = false;
+    QString auxiliaryName;
+    QString auxiliaryPath;
+};
 
 enum class FileChoiceMode { Open, OpenMany, Save, Folder };
 
@@ -102,6 +143,19 @@ public:
     virtual bool EditJobProperties(JobFileProperties& properties, QWidget* parent);
     // A job's packages for editing; true on OK with the packages changed.
     virtual bool EditPackages(CPackages& packages, QWidget* parent);
+    // The job collection dialog for the job over the connection; it writes to the database itself.
+    // By default nothing is shown.
+    virtual void EditJobCollection(const std::shared_ptr<sql::Server>& server, qint32 jobId,
+                                   const JobCollectionLookups& lookups, QWidget* parent);
+    // The id of the object the user chose in the find dialog of the kind; 0 when cancelled (the
+    // default).
+    virtual qint32 FindInDatabase(DatabaseFindKind kind, const std::shared_ptr<sql::Server>& server, QWidget* parent);
+    // The job selection dialog over the connection; true on OK with choice holding the outcome.
+    // By default nothing is shown and the answer is Cancel.
+    virtual bool SelectDatabaseJob(DatabaseJobChoice& choice, const std::shared_ptr<sql::Server>& server, QWidget* parent);
+    // The size of previews (kilobytes, 0 for the thumbnail) among the stored sizes; chosen comes
+    // in as the current one. True on OK; by default nothing is shown and the answer is Cancel.
+    virtual bool ChoosePreviewSize(const QList<int>& sizes, int& chosen, QWidget* parent);
 };
 
 // The installed form, else the default one.

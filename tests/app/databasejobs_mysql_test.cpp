@@ -14,7 +14,10 @@
 #include "platform/registry/profile.h"
 #include "platform/ui/messagebox.h"
 #include "sql/connection.h"
-#include "views/databasejobdlg.h"
+#include "platform/ui/userinterface.h"
+#include "views/controls/picklist.h"
+#include "views/programinterface.h"
+#include "views/sqljobselectdlg.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -28,18 +31,28 @@
 
 namespace {
 
+// The rows of the dialog's current search, all read.
+void Drain(CSqlJobSelectDlg& dialog)
+{
+    for (int i = 0; i < 10000 && dialog.IsFetching(); ++i)
+        QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
 // Answers the next job dialog with fill, then OK.
 class JobDialogAnswer {
 public:
-    explicit JobDialogAnswer(std::function<void(CDatabaseJobDlg*)> fill) : m_fill(std::move(fill))
+    explicit JobDialogAnswer(std::function<void(CSqlJobSelectDlg*)> fill) : m_fill(std::move(fill))
     {
         m_timer.setInterval(5);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto* dialog = qobject_cast<CDatabaseJobDlg*>(QApplication::activeModalWidget());
+            auto* dialog = qobject_cast<CSqlJobSelectDlg*>(QApplication::activeModalWidget());
             if (!dialog || m_answered)
                 return;
             m_answered = true;
+            Drain(*dialog);
             m_fill(dialog);
+            Drain(*dialog);
             dialog->Ok()->click();
         });
         m_timer.start();
@@ -48,7 +61,7 @@ public:
 
 private:
     QTimer m_timer;
-    std::function<void(CDatabaseJobDlg*)> m_fill;
+    std::function<void(CSqlJobSelectDlg*)> m_fill;
     bool m_answered = false;
 };
 
@@ -62,6 +75,7 @@ protected:
         RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
         COptions::RestoreBuiltInValues();
         ASSERT_TRUE(ConnectShared());
+        m_ui = std::make_unique<ScopedUserInterface>(&m_program);
         theApp.SetDatabaseConnector([](QWidget*) { return true; });
         m_responder = std::make_unique<ScopedMessageBoxResponder>([this](const QString&, const QString& text, UINT) {
             m_boxes << text;
@@ -73,6 +87,7 @@ protected:
         theApp.ExitInstance();
         theApp.SetDatabaseConnector(nullptr);
         m_responder.reset();
+        m_ui.reset();
         RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
         COptions::RestoreBuiltInValues();
         SchemaTest::TearDown();
@@ -82,6 +97,9 @@ protected:
     QStringList m_boxes;
     int m_answer = IDOK;
     std::unique_ptr<ScopedMessageBoxResponder> m_responder;
+    // The job selection dialog is the program's own.
+    ProgramUserInterface m_program;
+    std::unique_ptr<ScopedUserInterface> m_ui;
 };
 
 TEST_F(DatabaseJobCommands, NewAndOpenMakeAndOpenDatabaseJobs)
@@ -94,10 +112,9 @@ TEST_F(DatabaseJobCommands, NewAndOpenMakeAndOpenDatabaseJobs)
 
     CMainFrame_Item* frame = theApp.GetMainFrame();
     {
-        JobDialogAnswer answer([](CDatabaseJobDlg* dialog) {
-            ASSERT_TRUE(dialog->Name());
+        JobDialogAnswer answer([](CSqlJobSelectDlg* dialog) {
             EXPECT_FALSE(dialog->Ok()->isEnabled()) << "no name, no job";
-            dialog->Name()->setText(QStringLiteral("Lincoln High"));
+            dialog->NameBox()->setText(QStringLiteral("Lincoln High"));
         });
         frame->OnCommand(ID_FILE_NEW);
         EXPECT_TRUE(answer.Answered());
@@ -109,18 +126,17 @@ TEST_F(DatabaseJobCommands, NewAndOpenMakeAndOpenDatabaseJobs)
     EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM Jobs")->GetSingleValue().ToInt(), 1);
 
     {
-        JobDialogAnswer answer([](CDatabaseJobDlg* dialog) { dialog->Name()->setText(QStringLiteral("Adams Elementary")); });
+        JobDialogAnswer answer([](CSqlJobSelectDlg* dialog) { dialog->NameBox()->setText(QStringLiteral("Adams Elementary")); });
         frame->OnCommand(ID_FILE_NEW);
     }
     EXPECT_EQ(Document()->GetTitle(), QStringLiteral("Adams Elementary"));
 
     // Open lists the jobs by name; the choice opens in place of the open job.
     {
-        JobDialogAnswer answer([](CDatabaseJobDlg* dialog) {
-            ASSERT_TRUE(dialog->List());
-            ASSERT_EQ(dialog->List()->count(), 2);
-            EXPECT_TRUE(dialog->List()->item(1)->text().startsWith(QStringLiteral("Lincoln High")));
-            dialog->List()->setCurrentRow(1);
+        JobDialogAnswer answer([](CSqlJobSelectDlg* dialog) {
+            ASSERT_EQ(dialog->List()->GetCount(), 2);
+            EXPECT_EQ(dialog->List()->GetItemText(1), QStringLiteral("Lincoln High"));
+            dialog->List()->SetCurSel(1);
         });
         frame->OnCommand(ID_FILE_OPEN);
         EXPECT_TRUE(answer.Answered());

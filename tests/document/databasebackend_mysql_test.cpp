@@ -78,7 +78,8 @@ TEST_F(DatabaseBackEnd, AnEmptyDatabaseGetsTheWholeSchema)
                               "JobCollectionMembers", "Folders", "Families", "Subjects", "Images", "Orders", "PreOrders",
                               "Fields", "JobDetails", "JobExtras", "JobTags", "FolderDetails", "FolderExtras", "FolderTags",
                               "OrderItems", "FamilySets", "FamilyDetails", "FamilyExtras", "FamilyLabels", "FamilyTags",
-                              "FamilyMembers", "FamilyFolders", "Masks"}) {
+                              "FamilyMembers", "FamilyFolders", "Masks", "Customers",
+                              "SubjectDetails", "SubjectExtras"}) {
         SCOPED_TRACE(table);
         EXPECT_EQ(Count("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA=DATABASE() AND "
                         "LOWER(TABLE_NAME)=LOWER('"
@@ -398,7 +399,8 @@ TEST_F(DatabaseBackEnd, PathsKeysAndDeletion)
     EXPECT_EQ(year, QString());
     EXPECT_EQ(sequence, 0);
     m_db->Query("INSERT INTO JobCollections (JobCollectionID,Type) VALUES (1,0)");
-    m_db->Query("INSERT INTO JobCollectionMembers VALUES (1," + QByteArray::number(id) + ",'2026',4)");
+    m_db->Query("INSERT INTO JobCollectionMembers (JobCollectionID,JobID,Year,Sequence) VALUES (1," + QByteArray::number(id)
+                + ",'2026',4)");
     back.GetJobCollectionYearSequence(year, sequence);
     EXPECT_EQ(sequence, 0);
     back.RefreshDocument();

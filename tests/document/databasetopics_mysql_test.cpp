@@ -40,9 +40,10 @@ TEST_F(DatabaseTopics, EveryStatementOfEveryTopicPreparesOnTheSchema)
             ADD_FAILURE() << e.what();
         }
     }
-    // The back end's topics, its details, folder and family statements, and the SQL layer's own.
+    // The back end's topics, its details, folder, family, customer, identify, collection and job
+    // selection statements, and the SQL layer's own.
     EXPECT_EQ(seen, (std::set<QByteArray>{"details", "families", "folders", "job", "images", "matches", "knockouts",
-                                          "schema"}));
+                                          "schema", "customers", "identify", "collections", "jobselect"}));
 }
 
 TEST_F(DatabaseTopics, TheJobTopicHoldsTheLoadedJobRowUntilCleared)

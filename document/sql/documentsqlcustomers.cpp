@@ -1,0 +1,239 @@
+// The database back end's customers: adding, finding, searching, reading, changing and deleting
+// rows of Customers, with the key and record caches.
+#include "document/sql/documentsql.h"
+
+#include "core/textconv.h"
+#include "document/qwf/jobfileevents.h"
+#include "document/sql/documentsqlcustomers_p.h"
+#include "sql/likepattern.h"
+#include "sql/server.h"
+#include "sql/statementcache.h"
+#include "sql/statements.h"
+
+namespace {
+
+const sql::StatementRegistration kStatements{
+    {"customers", "Insert",
+     "INSERT INTO Customers (CustomerKey,JobID,Username,Lastname,Firstname,Password,Address,City,State,Postal,Country,"
+     "CountryCode,Email,Phone,Notes) VALUES(?:15)",
+     15},
+    {"customers", "Exists", "SELECT COUNT(*) FROM Customers WHERE CustomerKey=?", 1},
+    {"customers", "FindByKey", "SELECT CustomerID FROM Customers WHERE CustomerKey=?", 1},
+    {"customers", "FindByUsername", "SELECT CustomerID FROM Customers WHERE JobID=? AND Username=?", 2},
+    {"customers", "Search",
+     "SELECT DISTINCT CustomerID FROM Orders INNER JOIN Customers USING (CustomerID) WHERE Orders.JobID=? AND "
+     "(CustomerKey LIKE ? ESCAPE '\\\\' OR (Customers.Lastname LIKE ? ESCAPE '\\\\' AND Customers.Firstname LIKE ? "
+     "ESCAPE '\\\\') OR (Customers.Firstname LIKE ? ESCAPE '\\\\' AND Customers.Lastname LIKE ? ESCAPE '\\\\')) "
+     "ORDER BY Customers.Lastname,Customers.Firstname",
+     6},
+    {"customers", "List",
+     "SELECT DISTINCT CustomerID FROM Orders INNER JOIN Customers USING (CustomerID) WHERE Orders.JobID=? ORDER BY "
+     "Customers.Lastname,Customers.Firstname",
+     1},
+    // The password is not read back: a record in the client never carries it.
+    {"customers", "Record",
+     "SELECT CustomerKey,Username,Lastname,Firstname,Address,City,State,Postal,Country,CountryCode,Email,Phone,Notes "
+     "FROM Customers WHERE CustomerID=?",
+     1},
+    {"customers", "Update",
+     "UPDATE Customers SET CustomerKey=?,Username=?,Lastname=?,Firstname=?,Address=?,City=?,State=?,Postal=?,"
+     "Country=?,CountryCode=?,Email=?,Phone=?,Notes=? WHERE CustomerID=?",
+     14},
+    {"customers", "SetPassword", "UPDATE Customers SET Password=? WHERE CustomerID=?", 2},
+    {"customers", "ClearOrders", "UPDATE Orders SET CustomerID=NULL WHERE CustomerID=?", 1},
+    {"customers", "Delete", "DELETE FROM Customers WHERE CustomerID=?", 1},
+};
+
+// An empty text is stored as NULL.
+void BindText(sql::PreparedStmt& statement, int index, const QString& text)
+{
+    statement.BindValue(index, sql::Value(text), !text.isEmpty());
+}
+
+CObjectIDList IdsOf(sql::PreparedStmt& statement)
+{
+    CObjectIDList ids;
+    auto rows = statement.Execute();
+    while (rows->Next()) {
+        sql::Value id;
+        rows->GetValue(0, &id);
+        ids.append(CObjectID(id.ToQString()));
+    }
+    return ids;
+}
+
+QString KeyIndex(const QString& key)
+{
+    return key.toCaseFolded();
+}
+
+} // namespace
+
+CObjectID CTheDocumentSQL::AddCustomer(const CCustomer& customer)
+{
+    return AddCustomer(customer, CustomerBinding::CurrentJob);
+}
+
+CObjectID CTheDocumentSQL::AddCustomer(const CCustomer& customer, CustomerBinding binding)
+{
+    auto statement = m_statements->Prepare(sql::FindStatement("customers", "Insert"));
+    BindText(*statement, 0, customer.CustomerKey);
+    statement->BindValue(1, sql::Value(std::int32_t(GetOpenJobID())), binding == CustomerBinding::CurrentJob);
+    for (int field = CCustomer::FieldUsername; field < CCustomer::FieldCount; ++field)
+        BindText(*statement, field, customer[field]);
+    statement->Execute();
+    const CObjectID id(m_statements->GetLastInsertIdText());
+    m_customerCache->ids[KeyIndex(customer.CustomerKey)] = id;
+    return id;
+}
+
+bool CTheDocumentSQL::CustomerExists(const CObjectID& key) const
+{
+    auto statement = m_statements->Prepare(sql::FindStatement("customers", "Exists"));
+    statement->BindValue(0, sql::Value(key.Text()));
+    return statement->Execute()->GetSingleValue().ToInt64() != 0;
+}
+
+CObjectID CTheDocumentSQL::FindCustomerByKey(const QString& key) const
+{
+    auto& ids = m_customerCache->ids;
+    auto found = ids.find(KeyIndex(key));
+    if (found != ids.end())
+        return found->second;
+    auto statement = m_statements->Prepare(sql::FindStatement("customers", "FindByKey"));
+    statement->BindValue(0, sql::Value(key));
+    auto rows = statement->Execute();
+    CObjectID id;
+    if (rows->Next()) {
+        sql::Value value;
+        rows->GetValue(0, &value);
+        id = CObjectID(value.ToQString());
+    }
+    ids[KeyIndex(key)] = id;
+    return id;
+}
+
+CObjectIDList CTheDocumentSQL::FindCustomersByUsername(const QString& username) const
+{
+    if (username.isEmpty())
+        return CObjectIDList();
+    auto statement = m_statements->Prepare(sql::FindStatement("customers", "FindByUsername"));
+    statement->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
+    statement->BindValue(1, sql::Value(username));
+    return IdsOf(*statement);
+}
+
+// The storage interface asks for one customer: the first of the job's with that user name.
+CObjectID CTheDocumentSQL::FindCustomerByUsername(const QString& username) const
+{
+    const CObjectIDList ids = FindCustomersByUsername(username);
+    return ids.isEmpty() ? CObjectID() : ids.first();
+}
+
+CObjectIDList CTheDocumentSQL::SearchCustomers(const QString& text) const
+{
+    if (text.isEmpty())
+        return CObjectIDList();
+    // A one-character text looks for the keys made of a hyphen and that character's kind.
+    const QString keyPattern = text.size() >= 2 ? sql::LikePrefix(text) : QStringLiteral("-%");
+    QString rest = text;
+    const QString first = SplitDelimitedField(&rest, QLatin1Char(' '));
+    const QString firstPattern = sql::LikePrefix(first);
+    const QString restPattern = sql::LikePrefix(rest);
+    auto statement = m_statements->Prepare(sql::FindStatement("customers", "Search"));
+    statement->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
+    statement->BindValue(1, sql::Value(keyPattern));
+    statement->BindValue(2, sql::Value(firstPattern));
+    statement->BindValue(3, sql::Value(restPattern));
+    statement->BindValue(4, sql::Value(firstPattern));
+    statement->BindValue(5, sql::Value(restPattern));
+    return IdsOf(*statement);
+}
+
+CObjectIDList CTheDocumentSQL::GetCustomers() const
+{
+    auto statement = m_statements->Prepare(sql::FindStatement("customers", "List"));
+    statement->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
+    return IdsOf(*statement);
+}
+
+CCustomer& CTheDocumentSQL::GetCustomerRecord(const CObjectID& customer) const
+{
+    auto& records = m_customerCache->records;
+    auto found = records.find(customer);
+    if (found != records.end())
+        return found->second;
+    auto statement = m_statements->Prepare(sql::FindStatement("customers", "Record"));
+    statement->BindValue(0, sql::Value(customer.Text()));
+    auto rows = statement->Execute();
+    CCustomer record;
+    if (rows->Next()) {
+        record.Id = customer.Text();
+        int column = 0;
+        for (int field = CCustomer::FieldCustomerKey; field < CCustomer::FieldCount; ++field) {
+            if (field == CCustomer::FieldPassword)
+                continue;
+            sql::Value value;
+            rows->GetValue(column++, &value);
+            record[field] = value.ToQString();
+        }
+    }
+    return records.emplace(customer, record).first->second;
+}
+
+CCustomer CTheDocumentSQL::GetCustomer(const CObjectID& customer) const
+{
+    return GetCustomerRecord(customer);
+}
+
+void CTheDocumentSQL::UpdateCustomer(const CObjectID& id, const CCustomer& customer)
+{
+    {
+        sql::Transaction transaction(Server());
+        auto statement = m_statements->Prepare(sql::FindStatement("customers", "Update"));
+        int index = 0;
+        for (int field = CCustomer::FieldCustomerKey; field < CCustomer::FieldCount; ++field)
+            if (field != CCustomer::FieldPassword)
+                BindText(*statement, index++, customer[field]);
+        statement->BindValue(index, sql::Value(id.Text()));
+        statement->Execute();
+        // Records read here never carry the password, so an empty one keeps the stored one.
+        if (!customer.Password.isEmpty()) {
+            auto password = m_statements->Prepare(sql::FindStatement("customers", "SetPassword"));
+            password->BindValue(0, sql::Value(customer.Password));
+            password->BindValue(1, sql::Value(id.Text()));
+            password->Execute();
+        }
+        transaction.Commit();
+    }
+    CCustomer& cached = GetCustomerRecord(id);
+    cached = customer;
+    cached.Id = id.Text();
+    cached.Password.clear();
+    auto& ids = m_customerCache->ids;
+    for (auto it = ids.begin(); it != ids.end();)
+        it = it->second == id ? ids.erase(it) : std::next(it);
+    ids[KeyIndex(customer.CustomerKey)] = id;
+    CustomerChangeEvent event(id, customer.CustomerKey);
+    RaiseEvent(event);
+}
+
+void CTheDocumentSQL::DeleteCustomer(const CObjectID& customer)
+{
+    const QString key = GetCustomerRecord(customer).CustomerKey;
+    {
+        // The orders keep no reference to a customer that is gone.
+        sql::Transaction transaction(Server());
+        auto orders = m_statements->Prepare(sql::FindStatement("customers", "ClearOrders"));
+        orders->BindValue(0, sql::Value(customer.Text()));
+        orders->Execute();
+        auto statement = m_statements->Prepare(sql::FindStatement("customers", "Delete"));
+        statement->BindValue(0, sql::Value(customer.Text()));
+        statement->Execute();
+        transaction.Commit();
+    }
+    m_customerCache->ids.erase(KeyIndex(key));
+    m_customerCache->records.erase(customer);
+    CustomerChangeEvent event(customer, key);
+    RaiseEvent(event);
+}

@@ -1,0 +1,301 @@
+// The job collection models and dialogs and the find dialogs of the job database, against the
+// private test server, headless.
+#include "tests/sql/mysqltestenv.h"
+
+#include "sql/server.h"
+#include "views/controls/picklist.h"
+#include "views/sqlfinddlg.h"
+#include "views/sqljobcollectiondlg.h"
+#include "views/sqljobcollectionmodels.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class JobCollections : public sqltest::SchemaTest {
+protected:
+    void SetUp() override
+    {
+        SchemaTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(ConnectShared());
+        m_server = sql::GetDatabaseServer();
+        ASSERT_TRUE(m_server);
+    }
+    void TearDown() override
+    {
+        m_server.reset();
+        SchemaTest::TearDown();
+    }
+    QByteArray Insert(const QByteArray& sql)
+    {
+        m_db->Query(sql);
+        return QByteArray::number(m_db->Query("SELECT LAST_INSERT_ID()")->GetSingleValue().ToInt64());
+    }
+    uint Job(const char* name, const char* season = "NULL", int active = 1)
+    {
+        return Insert(QByteArray("INSERT INTO Jobs (JobKey,Name,SeasonID,IsActive) VALUES ('") + name + "','" + name + "',"
+                      + season + "," + QByteArray::number(active) + ")")
+            .toUInt();
+    }
+    void Member(const QByteArray& collection, uint job, const char* year, int sequence)
+    {
+        m_db->Query("INSERT INTO JobCollectionMembers (JobCollectionID,Type,JobID,Year,Sequence) VALUES (" + collection + ",0,"
+                    + QByteArray::number(job) + "," + year + "," + QByteArray::number(sequence) + ")");
+    }
+    QString Members(const QByteArray& collection)
+    {
+        QStringList rows;
+        auto result = m_db->Query("SELECT JobID,IFNULL(Year,'-'),Sequence FROM JobCollectionMembers WHERE JobCollectionID="
+                                  + collection + " ORDER BY Sequence");
+        while (result->Next()) {
+            sql::Value job, year, sequence;
+            result->GetValue(0, &job);
+            result->GetValue(1, &year);
+            result->GetValue(2, &sequence);
+            rows << job.ToQString() + QLatin1Char('/') + year.ToQString() + QLatin1Char('/') + sequence.ToQString();
+        }
+        return rows.join(QLatin1Char(' '));
+    }
+    static void Drain(QAbstractItemModel& model)
+    {
+        while (model.canFetchMore(QModelIndex()))
+            model.fetchMore(QModelIndex());
+    }
+    static void WaitForRows(CSqlFindDlg& dialog)
+    {
+        for (int i = 0; i < 10000 && dialog.IsFetching(); ++i)
+            QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+    std::shared_ptr<sql::Server> m_server;
+};
+
+TEST_F(JobCollections, CollectionsAreFoundByTheBeginningOfTheirNameWithTheirMembersInOrder)
+{
+    const uint a = Job("A"), b = Job("B"), c = Job("C");
+    const QByteArray school = Insert("INSERT INTO JobCollections (Name,Type) VALUES ('School',0)");
+    Insert("INSERT INTO JobCollections (Name,Type) VALUES ('Scouts',0)");
+    Insert("INSERT INTO JobCollections (Name,Type) VALUES ('S%x',0)");
+    Insert("INSERT INTO JobCollections (Name,Type) VALUES ('Old School',0)");
+    Member(school, c, "'2021'", 2);
+    Member(school, a, "'2019'", 0);
+    Member(school, b, "NULL", 1);
+
+    SqlJobCollectionModel model(m_server);
+    int loaded = 0;
+    QObject::connect(&model, &SqlJobCollectionModel::loaded, [&loaded] { ++loaded; });
+    model.find(QString());
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_FALSE(model.canFetchMore());
+    EXPECT_EQ(loaded, 0) << "an empty text runs no query";
+
+    model.find(QStringLiteral("Sc"));
+    Drain(model);
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(loaded, 1);
+    EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("School"));
+    const auto members = model.index(0, 2).data(Qt::EditRole).value<QList<SqlJobCollectionModel::Member>>();
+    ASSERT_EQ(members.size(), 3);
+    EXPECT_EQ(members[0].jobId, a);
+    EXPECT_EQ(members[0].year, 2019);
+    EXPECT_EQ(members[1].jobId, b);
+    EXPECT_EQ(members[1].year, 0);
+    EXPECT_EQ(members[2].name, QStringLiteral("C"));
+    EXPECT_EQ(model.collectionForJob(b), school.toUInt());
+    EXPECT_EQ(model.collectionForJob(Job("D")), 0u);
+
+    model.find(QStringLiteral("S%"));
+    Drain(model);
+    ASSERT_EQ(model.rowCount(), 1) << "a percent sign is only itself";
+    EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("S%x"));
+}
+
+TEST_F(JobCollections, SavingTheMemberListWritesOnlyItsChangesAndRollsBackOnFailure)
+{
+    const uint a = Job("A"), b = Job("B"), c = Job("C");
+    const QByteArray collection = Insert("INSERT INTO JobCollections (Name,Type) VALUES ('School',0)");
+    Member(collection, a, "'2019'", 0);
+    Member(collection, b, "'2020'", 1);
+    Member(collection, c, "'2021'", 2);
+    const QString stored = Members(collection);
+
+    SqlJobCollectionMemberModel model(m_server);
+    model.load(collection.toUInt(), c);
+    Drain(model);
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_FALSE(model.isModified());
+    EXPECT_TRUE(model.save());
+    EXPECT_EQ(Members(collection), stored) << "an unchanged list writes nothing";
+
+    model.moveUp(model.index(2, 0));
+    model.setData(model.index(0, 0), QString());
+    model.removeJobs({b});
+    EXPECT_EQ(model.rowCount(), 2);
+    // A member job that goes before the save makes the write fail half way.
+    const uint d = Job("D");
+    model.addJobs({d});
+    m_db->Query("DELETE FROM Jobs WHERE JobID=" + QByteArray::number(d));
+    EXPECT_ANY_THROW(model.save());
+    EXPECT_EQ(Members(collection), stored) << "nothing of a failed save stays";
+    EXPECT_TRUE(model.isModified());
+    EXPECT_EQ(model.rowCount(), 3);
+
+    model.removeJobs({d});
+    EXPECT_TRUE(model.save());
+    EXPECT_EQ(Members(collection), QStringLiteral("%1/-/0 %2/2021/1").arg(a).arg(c))
+        << "the removed job's row goes, an empty year is NULL, the move renumbers";
+    EXPECT_FALSE(model.isModified());
+}
+
+TEST_F(JobCollections, TheJobPickerKeepsTicksAcrossRefreshesAndListsPrefixMatchesFirst)
+{
+    const QByteArray spring = Insert("INSERT INTO Seasons (Code,Description) VALUES ('SP','Spring')");
+    const uint school = Job("Smith school", spring.constData());
+    const uint blacksmith = Job("Blacksmith club", spring.constData());
+    const uint smithy = Job("Smithy", "NULL");
+    Job("Unrelated", spring.constData());
+
+    SqlJobCollectionMultipleModel model(m_server);
+    int removals = 0;
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [&removals] { ++removals; });
+    model.search(QStringLiteral("Smith"));
+    Drain(model);
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.index(0, 0).data().toUInt(), school);
+    EXPECT_EQ(model.index(1, 0).data().toUInt(), smithy);
+    EXPECT_EQ(model.index(2, 0).data().toUInt(), blacksmith) << "a name containing the text comes after the prefix matches";
+
+    ASSERT_TRUE(model.setData(model.index(1, 1), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_FALSE(model.setData(model.index(1, 1), Qt::Checked, Qt::CheckStateRole)) << "already ticked";
+    EXPECT_FALSE(model.setData(model.index(2, 1), Qt::Unchecked, Qt::CheckStateRole)) << "not ticked";
+    EXPECT_EQ(model.selectedJobIds(), QList<uint>{smithy});
+
+    model.search(QStringLiteral("Smith"));
+    Drain(model);
+    EXPECT_EQ(removals, 0) << "an unchanged query keeps every row";
+    EXPECT_EQ(model.rowCount(), 3);
+
+    model.season(spring.toUInt());
+    Drain(model);
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_TRUE(model.selectedJobIds().isEmpty()) << "a job filtered out is not returned";
+    model.season(0);
+    Drain(model);
+    EXPECT_EQ(model.selectedJobIds(), QList<uint>{smithy}) << "the tick comes back with the job";
+    model.search(QStringLiteral("Smith_"));
+    Drain(model);
+    EXPECT_EQ(model.rowCount(), 0) << "an underscore is only itself";
+}
+
+TEST_F(JobCollections, AMemberOfTheCollectionIsShownTickedAndDisabled)
+{
+    const uint a = Job("Alpha"), b = Job("Beta");
+    const QByteArray collection = Insert("INSERT INTO JobCollections (Name,Type) VALUES ('C',0)");
+    Member(collection, a, "'2020'", 0);
+    SqlJobCollectionMultipleModel model(m_server);
+    model.load(collection.toUInt(), b);
+    model.search(QString());
+    Drain(model);
+    ASSERT_EQ(model.rowCount(), 2);
+    const int row = model.index(0, 0).data().toUInt() == a ? 0 : 1;
+    EXPECT_EQ(model.index(row, 1).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    EXPECT_FALSE(model.flags(model.index(row, 1)) & Qt::ItemIsEnabled);
+    EXPECT_TRUE(model.selectedJobIds().isEmpty()) << "a member is not ticked by the user";
+    EXPECT_EQ(model.index(row, 2).data().toInt(), 2020);
+}
+
+TEST_F(JobCollections, TheCollectionDialogOfAJobInNoCollectionShowsNone)
+{
+    const uint job = Job("Lonely");
+    SqlJobCollectionModel collections(m_server);
+    SqlJobCollectionMemberModel members(m_server);
+    SqlJobCollectionMultipleModel candidates(m_server);
+    SqlJobCollectionDlg dialog(&collections, &members, &candidates, JobCollectionLookups(), job, nullptr);
+    EXPECT_EQ(dialog.currentCollection(), 0u);
+    EXPECT_TRUE(dialog.collectionLabel()->text().isEmpty());
+    EXPECT_FALSE(dialog.removeButton()->isEnabled());
+    EXPECT_FALSE(dialog.membersArea()->isEnabled());
+    EXPECT_TRUE(dialog.selectButton()->isEnabled());
+}
+
+TEST_F(JobCollections, TheFolderFindDialogListsFoldersOfActiveJobsAndSelectsALoneMatch)
+{
+    const QByteArray active = QByteArray::number(Job("Spring 2024"));
+    const QByteArray inactive = QByteArray::number(Job("Archive", "NULL", 0));
+    const QByteArray grade = Insert("INSERT INTO Folders (JobID,FolderKey,Name) VALUES (" + active + ",'G2','Grade 2')");
+    const QByteArray folder =
+        Insert("INSERT INTO Folders (JobID,FolderKey,Name,ParentID) VALUES (" + active + ",'K1','Class 1'," + grade + ")");
+    Insert("INSERT INTO Folders (JobID,FolderKey,Name) VALUES (" + inactive + ",'K9','Class 9')");
+
+    CSqlFindFolderDlg dialog(nullptr, m_server);
+    EXPECT_FALSE(dialog.Edit(CSqlFindDlg::IdBox)->isEnabled()) << "no id field is defined";
+    EXPECT_FALSE(dialog.Ok()->isEnabled());
+    QTest::keyClicks(dialog.Edit(CSqlFindDlg::NameBox), QStringLiteral("Class"));
+    WaitForRows(dialog);
+    ASSERT_EQ(dialog.List()->GetCount(), 1) << "the inactive job's folder is not listed";
+    EXPECT_EQ(dialog.List()->GetItemText(0), QStringLiteral("Class 1,  (Grade 2) Spring 2024  K1"));
+    EXPECT_EQ(dialog.List()->GetCurSel(), 0);
+    EXPECT_TRUE(dialog.Ok()->isEnabled());
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    EXPECT_EQ(QByteArray::number(dialog.ChosenId()), folder);
+}
+
+TEST_F(JobCollections, TheSubjectFindDialogTakesWildcardsLiterallyAndPutsTheKeyFirstInAKeySearch)
+{
+    const QByteArray job = QByteArray::number(Job("Job"));
+    m_db->Query("ALTER TABLE SubjectDetails ADD COLUMN `Last` VARCHAR(64) NULL, ADD COLUMN `First` VARCHAR(64) NULL");
+    m_db->Query("INSERT INTO Fields (FieldSet,Sequence,Name,Type,Special) VALUES (3,1,'Last',0,3),(3,2,'First',0,2)");
+    const QByteArray folder = Insert("INSERT INTO Folders (JobID,Name) VALUES (" + job + ",'Class')");
+    const auto subject = [&](const char* key, const char* last) {
+        const QByteArray id =
+            Insert("INSERT INTO Subjects (JobID,SubjectKey,FolderID) VALUES (" + job + ",'" + key + "'," + folder + ")");
+        m_db->Query("INSERT INTO SubjectDetails (SubjectID,`Last`,`First`) VALUES (" + id + ",'" + last + "','Ann')");
+        return id;
+    };
+    subject("K1", "O''Neil");
+    subject("K2", "50%off");
+    subject("K3", "500");
+
+    CSqlFindItemDlg dialog(nullptr, m_server);
+    EXPECT_TRUE(dialog.Edit(CSqlFindDlg::NameBox)->isEnabled());
+    struct Case {
+        const char* name;
+        CSqlFindDlg::Box box;
+        QString text;
+        QStringList items;
+    } cases[] = {
+        {"an apostrophe is an ordinary character", CSqlFindDlg::NameBox, QStringLiteral("O'"),
+         {QStringLiteral("O'Neil, Ann,  (Class) Job  K1")}},
+        {"a percent sign is only itself", CSqlFindDlg::NameBox, QStringLiteral("50%"),
+         {QStringLiteral("50%off, Ann,  (Class) Job  K2")}},
+        {"a key search puts the key first", CSqlFindDlg::KeyBox, QStringLiteral("K"),
+         {QStringLiteral("K2: 50%off, Ann,  (Class) Job"), QStringLiteral("K3: 500, Ann,  (Class) Job"),
+          QStringLiteral("K1: O'Neil, Ann,  (Class) Job")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QLineEdit* edit = dialog.Edit(c.box);
+        edit->clear();
+        QTest::keyClicks(edit, c.text);
+        WaitForRows(dialog);
+        QStringList items;
+        for (int i = 0; i < dialog.List()->GetCount(); ++i)
+            items << dialog.List()->GetItemText(i);
+        EXPECT_EQ(items, c.items);
+        EXPECT_EQ(dialog.Ok()->isEnabled(), c.items.size() == 1);
+    }
+    ASSERT_EQ(dialog.List()->GetCurSel(), -1);
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), int(QDialog::Rejected)) << "OK without a selection is a cancel";
+}
+
+} // namespace

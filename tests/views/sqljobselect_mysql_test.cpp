@@ -1,0 +1,257 @@
+// The job selection dialog of the job database against the private test server, headless.
+#include "tests/sql/mysqltestenv.h"
+
+#include "platform/ui/messagebox.h"
+#include "platform/ui/userinterface.h"
+#include "sql/server.h"
+#include "views/controls/picklist.h"
+#include "views/sqljobselectdlg.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+class JobSelect : public sqltest::SchemaTest {
+protected:
+    void SetUp() override
+    {
+        SchemaTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(ConnectShared());
+        m_server = sql::GetDatabaseServer();
+        ASSERT_TRUE(m_server);
+        CSqlJobSelectDlg::ResetLastScope();
+        m_responder = std::make_unique<ScopedMessageBoxResponder>([this](const QString&, const QString& text, UINT) {
+            m_boxes << text;
+            return m_answer;
+        });
+    }
+    void TearDown() override
+    {
+        m_responder.reset();
+        m_server.reset();
+        SchemaTest::TearDown();
+    }
+    QByteArray Insert(const QByteArray& sql)
+    {
+        m_db->Query(sql);
+        return m_db->Query("SELECT LAST_INSERT_ID()")->GetSingleValue().ToQString().toLatin1();
+    }
+    QByteArray Scope(const char* table, const char* description, int isDefault = 0)
+    {
+        return Insert(QByteArray("INSERT INTO ") + table + " (Code,Description,IsDefault) VALUES ('" + description + "','"
+                      + description + "'," + QByteArray::number(isDefault) + ")");
+    }
+    QByteArray Job(const char* name, const QByteArray& season = "NULL", const QByteArray& account = "NULL", int active = 1)
+    {
+        return Insert(QByteArray("INSERT INTO Jobs (JobKey,Name,SeasonID,AccountID,IsActive) VALUES (LEFT(MD5(RAND()),8),'")
+                      + name + "'," + season + "," + account + "," + QByteArray::number(active) + ")");
+    }
+    std::unique_ptr<CSqlJobSelectDlg> Dialog(CSqlJobSelectDlg::JobSelectMode mode, const QString& name = QString(),
+                                             unsigned flags = 0, qint32 season = 0)
+    {
+        auto dialog = std::make_unique<CSqlJobSelectDlg>(nullptr, QStringLiteral("Open job"), name, m_server, mode, flags,
+                                                         0u, season, 0, 0, 0, QString(), QString());
+        Drain(*dialog);
+        return dialog;
+    }
+    static void Drain(CSqlJobSelectDlg& dialog)
+    {
+        for (int i = 0; i < 10000 && dialog.IsFetching(); ++i)
+            QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    static QStringList Items(const CSqlJobSelectDlg& dialog)
+    {
+        QStringList items;
+        for (int i = 0; i < dialog.List()->GetCount(); ++i)
+            items << dialog.List()->GetItemText(i);
+        return items;
+    }
+    static QStringList Entries(const QComboBox* box)
+    {
+        QStringList entries;
+        for (int i = 0; i < box->count(); ++i)
+            entries << box->itemText(i);
+        return entries;
+    }
+    static void Choose(QComboBox* box, const QString& text)
+    {
+        const int index = box->findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+
+    std::shared_ptr<sql::Server> m_server;
+    QStringList m_boxes;
+    int m_answer = IDYES;
+    std::unique_ptr<ScopedMessageBoxResponder> m_responder;
+};
+
+TEST_F(JobSelect, OpenListsTheActiveJobsOfTheChosenScopeByName)
+{
+    const QByteArray spring = Scope("Seasons", "Spring");
+    const QByteArray fall = Scope("Seasons", "Fall");
+    const QByteArray north = Scope("Accounts", "North");
+    Job("Lincoln", spring, north);
+    Job("Adams", spring);
+    Job("Adams", fall);
+    Job("Archived", spring, "NULL", 0);
+    Job("100%_done", fall);
+
+    auto dialog = Dialog(CSqlJobSelectDlg::OpenJob);
+    EXPECT_EQ(Entries(dialog->SeasonBox()), QStringList({"*", "Fall", "Spring"}));
+    EXPECT_EQ(dialog->SeasonBox()->currentIndex(), 0);
+    EXPECT_TRUE(dialog->SeasonBox()->isEnabled());
+    EXPECT_EQ(Entries(dialog->WorkspaceBox()), QStringList({"*"})) << "a database without workspaces";
+    EXPECT_FALSE(dialog->WorkspaceBox()->isEnabled());
+    EXPECT_FALSE(dialog->SetupButton()->isVisibleTo(dialog.get()));
+    EXPECT_EQ(Items(*dialog), QStringList({"100%_done", "Adams", "Adams", "Lincoln"})) << "every active job, by name then id";
+    EXPECT_FALSE(dialog->Ok()->isEnabled());
+
+    struct Case {
+        const char* name;
+        const char* season;
+        const char* account;
+        const char* typed;
+        QStringList jobs;
+    } cases[] = {
+        {"season only", "Spring", "*", "", {"Adams", "Lincoln"}},
+        {"season and account", "Spring", "North", "", {"Lincoln"}},
+        {"name prefix in a season", "Fall", "*", "Ad", {"Adams"}},
+        {"percent and underscore are literal", "*", "*", "100%_", {"100%_done"}},
+        {"a wildcard matches nothing by itself", "*", "*", "_", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Choose(dialog->SeasonBox(), QString::fromLatin1(c.season));
+        Choose(dialog->AccountBox(), QString::fromLatin1(c.account));
+        dialog->NameBox()->setText(QString::fromLatin1(c.typed));
+        Drain(*dialog);
+        EXPECT_EQ(Items(*dialog), c.jobs);
+    }
+}
+
+TEST_F(JobSelect, OneMatchIsSelectedAtOnceAndTheScopeIsKeptForTheNextOpen)
+{
+    const QByteArray spring = Scope("Seasons", "Spring");
+    Job("Lincoln", spring);
+    Job("Lincoln West", spring);
+    const QByteArray adams = Job("Adams", spring);
+    const QString adamsKey = m_db->Query("SELECT JobKey FROM Jobs WHERE JobID=" + adams)->GetSingleValue().ToQString();
+
+    {
+        auto dialog = Dialog(CSqlJobSelectDlg::OpenJob, QStringLiteral("Lin"));
+        EXPECT_EQ(Items(*dialog), QStringList({"Lincoln", "Lincoln West"}));
+        EXPECT_FALSE(dialog->Ok()->isEnabled());
+        // Choosing a listed job copies its name and narrows the list to it.
+        dialog->List()->SetCurSel(1);
+        Drain(*dialog);
+        EXPECT_EQ(dialog->NameBox()->text(), QStringLiteral("Lincoln West"));
+        EXPECT_EQ(Items(*dialog), QStringList({"Lincoln West"}));
+        EXPECT_EQ(dialog->List()->GetCurSel(), 0);
+        EXPECT_TRUE(dialog->Ok()->isEnabled());
+
+        Choose(dialog->SeasonBox(), QStringLiteral("Spring"));
+        dialog->NameBox()->setText(QStringLiteral("Ada"));
+        Drain(*dialog);
+        ASSERT_EQ(dialog->List()->GetCurSel(), 0) << "a single match is selected";
+        EXPECT_EQ(dialog->NameBox()->text(), QStringLiteral("Ada")) << "the dialog's own selection leaves the name";
+        dialog->accept();
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_EQ(dialog->JobId(), adams.toUInt());
+        EXPECT_EQ(dialog->JobName(), QStringLiteral("Adams"));
+        EXPECT_EQ(dialog->JobKey(), adamsKey);
+        EXPECT_EQ(QByteArray::number(dialog->SeasonId()), spring);
+    }
+    auto next = Dialog(CSqlJobSelectDlg::OpenJob);
+    EXPECT_EQ(next->SeasonBox()->currentText(), QStringLiteral("Spring")) << "the last open's scope";
+    EXPECT_EQ(Items(*next), QStringList({"Adams", "Lincoln", "Lincoln West"}));
+    // OK with nothing selected is Cancel.
+    next->accept();
+    EXPECT_EQ(next->result(), QDialog::Rejected);
+}
+
+TEST_F(JobSelect, NewJobListsSimilarNamesGreyedAndAsksAboutATakenName)
+{
+    const QByteArray spring = Scope("Seasons", "Spring", 1);
+    Insert("INSERT INTO SubSamples (Type,Name,Description,IsDefault) VALUES (-2,'a','Small',0),(-2,'b','Large',1),(-1,'c','Group',1)");
+    Insert("INSERT INTO Offers (Code,Description,IsDefault) VALUES ('o1','Basic',0),('o2','Deluxe',1)");
+    Insert("INSERT INTO Offers (Code,Description,IsActive) VALUES ('o3','Retired',0)");
+    Job("Lincoln", spring);
+    Job("Lincoln");
+
+    auto dialog = Dialog(CSqlJobSelectDlg::NewJob, QStringLiteral("Lincoln"));
+    EXPECT_EQ(Entries(dialog->SeasonBox()), QStringList({"[none]", "Spring"}));
+    EXPECT_EQ(dialog->SeasonBox()->currentText(), QStringLiteral("Spring")) << "the default season";
+    EXPECT_EQ(Entries(dialog->SubSampleBox()), QStringList({"Large", "Small"}));
+    EXPECT_EQ(dialog->SubSampleBox()->currentText(), QStringLiteral("Large"));
+    EXPECT_EQ(Entries(dialog->OfferBox()), QStringList({"[none]", "Basic", "Deluxe"}));
+    EXPECT_EQ(dialog->OfferBox()->currentText(), QStringLiteral("Deluxe"));
+    EXPECT_EQ(dialog->PathBox()->currentText(), QStringLiteral("No paths defined. Cannot create job."));
+    ASSERT_EQ(dialog->List()->GetCount(), 1) << "the jobs of the default season";
+    EXPECT_EQ(dialog->List()->GetCurSel(), -1) << "a new job selects none of them";
+    EXPECT_TRUE(dialog->Ok()->isEnabled());
+
+    // An auxiliary file without a name blocks OK.
+    dialog->AuxiliaryBox()->click();
+    EXPECT_EQ(dialog->FileNameBox()->text(), QStringLiteral("Lincoln")) << "the file is named after the job";
+    dialog->FileNameBox()->clear();
+    EXPECT_FALSE(dialog->Ok()->isEnabled());
+    dialog->AuxiliaryBox()->click();
+    EXPECT_TRUE(dialog->Ok()->isEnabled());
+
+    m_answer = IDNO;
+    dialog->accept();
+    ASSERT_EQ(m_boxes.size(), 1);
+    EXPECT_TRUE(m_boxes[0].startsWith(QStringLiteral("A job with this name already exists.")));
+    EXPECT_NE(dialog->result(), QDialog::Accepted) << "No keeps the dialog open";
+    m_answer = IDYES;
+    dialog->accept();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(m_boxes.size(), 2);
+    EXPECT_EQ(dialog->JobName(), QStringLiteral("Lincoln"));
+    EXPECT_NE(dialog->OfferId(), 0);
+    EXPECT_NE(dialog->SubSampleId(), 0);
+    EXPECT_FALSE(dialog->AuxiliaryChosen());
+}
+
+TEST_F(JobSelect, AFixedOfferAndEmptyBoxesAnswerByMode)
+{
+    Insert("INSERT INTO Offers (Code,Description,IsDefault) VALUES ('o1','Basic',1)");
+    struct Case {
+        const char* name;
+        CSqlJobSelectDlg::JobSelectMode mode;
+        qint32 emptyOutcome;
+    } cases[] = {{"new job", CSqlJobSelectDlg::NewJob, 0}, {"properties", CSqlJobSelectDlg::Properties, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dialog = Dialog(c.mode, QStringLiteral("Unique"), CSqlJobSelectDlg::OfferFixed);
+        EXPECT_EQ(dialog->OfferBox()->count(), 0);
+        EXPECT_FALSE(dialog->OfferBox()->isEnabled());
+        dialog->accept();
+        ASSERT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_EQ(dialog->OfferId(), c.emptyOutcome);
+        EXPECT_EQ(dialog->SeasonId(), c.emptyOutcome) << "a season box without a selection";
+    }
+}
+
+TEST_F(JobSelect, TheSetupButtonRunsItsActionWithTheDialog)
+{
+    auto dialog = Dialog(CSqlJobSelectDlg::OpenJob);
+    QWidget* seen = nullptr;
+    dialog->SetSetupCallback([&seen](QWidget* window) { seen = window; }, QStringLiteral("Press to set merge parameters"));
+    EXPECT_TRUE(dialog->SetupButton()->isVisibleTo(dialog.get()));
+    EXPECT_EQ(dialog->SetupText()->text(), QStringLiteral("Press to set merge parameters"));
+    dialog->SetupButton()->click();
+    EXPECT_EQ(seen, dialog.get());
+}
+
+} // namespace
