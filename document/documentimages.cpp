@@ -23,6 +23,7 @@
 #include <memory>
 
 ImageSelectEvent::~ImageSelectEvent() = default;
+ItemSelectEvent::~ItemSelectEvent() = default;
 
 QString& DocumentImageEditorOption()
 {
