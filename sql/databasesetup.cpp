@@ -1,6 +1,7 @@
 // The set-up of a job database from the program's schema steps.
 #include "sql/databasesetup.h"
 
+#include "core/myexception.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/userinterface.h"
 #include "sql/mysql.h"
@@ -85,6 +86,9 @@ int SetUpDatabase(ConnectUi& ui, ConnectionSettings& settings, const QString& fo
                                           .arg(run),
                            MB_OK | MB_ICONINFORMATION);
             return run;
+        } catch (const CMyException& e) {
+            ui.ShowMessage(e.Message(), MB_OK | MB_ICONWARNING);
+            return -1;
         } catch (const std::exception& e) {
             ui.ShowMessage(QString::fromLocal8Bit(e.what()), MB_OK | MB_ICONWARNING);
             return -1;

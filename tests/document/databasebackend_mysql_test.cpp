@@ -77,7 +77,8 @@ TEST_F(DatabaseBackEnd, AnEmptyDatabaseGetsTheWholeSchema)
                               "SubSampleSizes", "ImageTrims", "HeadGuides", "AsTags", "JobCollections",
                               "JobCollectionMembers", "Folders", "Families", "Subjects", "Images", "Orders", "PreOrders",
                               "Fields", "JobDetails", "JobExtras", "JobTags", "FolderDetails", "FolderExtras", "FolderTags",
-                              "OrderItems", "FamilySets", "FamilyDetails", "FamilyExtras", "FamilyLabels"}) {
+                              "OrderItems", "FamilySets", "FamilyDetails", "FamilyExtras", "FamilyLabels", "ColorProfiles",
+                              "ImageDefaultColors"}) {
         SCOPED_TRACE(table);
         EXPECT_EQ(Count("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA=DATABASE() AND "
                         "LOWER(TABLE_NAME)=LOWER('"
@@ -93,7 +94,7 @@ TEST_F(DatabaseBackEnd, AnEmptyDatabaseGetsTheWholeSchema)
     EXPECT_EQ(sql::UpgradeSchema(*m_db, QStringLiteral(ORVANTA_SCHEMA_DIR)), 0);
     m_db->Query("INSERT INTO Jobs (JobKey,Name) VALUES ('KEEP','kept')");
     m_db->Query("UPDATE Settings SET IntegerValue=0 WHERE KeyName='SchemaStep'");
-    EXPECT_EQ(sql::UpgradeSchema(*m_db, QStringLiteral(ORVANTA_SCHEMA_DIR)), 9);
+    EXPECT_EQ(sql::UpgradeSchema(*m_db, QStringLiteral(ORVANTA_SCHEMA_DIR)), 10);
     EXPECT_EQ(Text("SELECT Name FROM Jobs"), QStringLiteral("kept"));
     EXPECT_EQ(sql::CheckSchemaVersion(*m_db), sql::SchemaFit::Fits);
 }
