@@ -12,6 +12,7 @@
 #include "model/detailsfields.h"
 #include "platform/com/variant.h"
 #include "model/imagesrecord.h"
+#include "document/sql/documentsqlcaches_p.h"
 #include "document/sql/jobtopic.h"
 #include "platform/com/stream.h"
 #include "platform/ui/messagebox.h"
@@ -235,8 +236,18 @@ void CTheDocumentSQL::ApplyJobDetailDefaults()
         // Graphic defaults need the job's graphics, which the database does not keep yet.
         if (field.type == DFT_GRAPHIC)
             continue;
-        const Variant text(field.value);
-        const Variant value = ConvertDetailsValue(text, field.type);
+        // A default that does not read as its field's type leaves the field empty: the job
+        // itself is made already.
+        Variant value;
+        try {
+            value = ConvertDetailsValue(Variant(field.value), field.type);
+        } catch (const CMyException& e) {
+            qWarning("The default \"%s\" of the job field \"%s\" is not a value of its type: %s", qPrintable(field.value),
+                     qPrintable(field.name), qPrintable(e.Message()));
+            continue;
+        }
         SetJobDetail(field.id, value);
     }
+    // The setup is read again when first needed, as for a job just opened.
+    m_detailsCache->Clear();
 }

@@ -20,7 +20,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 
 namespace {
@@ -193,12 +192,14 @@ TEST_F(DatabaseCore, TheChangePollFindsAnotherWorkstationsImagesAndAnIdlePassApp
     second.RefreshDocument();
     EXPECT_EQ(second.GetImageKey(CObjectID(untouched)), QStringLiteral("POLL0014"));
 
-    // Another job's changes are not this job's.
+    // Another job's changes are not this job's (this job's are moved before the last poll).
+    m_db->Query("UPDATE Images SET ReplacedAt='2000-01-01' WHERE JobID=" + job);
+    m_db->Query("UPDATE ImageAlphas SET CreatedAt='2000-01-01'");
+    m_db->Query("UPDATE ImageKnockouts SET Updated='2000-01-01'");
     const QByteArray other = QByteArray::number(Insert("INSERT INTO Jobs (JobKey,Name) VALUES ('POLLJOB2','Else')").toInt());
-    const QString elsewhere = Insert("INSERT INTO Images (JobID,ImageKey,ReplacedAt) VALUES (" + other + ",'POLL0099',NOW())");
+    Insert("INSERT INTO Images (JobID,ImageKey,ReplacedAt) VALUES (" + other + ",'POLL0099',NOW())");
     EXPECT_TRUE(second.PollChangedImages());
-    m_programEvents.FireEvent(&idle);
-    EXPECT_TRUE(second.GetImageKey(CObjectID(elsewhere)).isEmpty());
+    EXPECT_FALSE(second.ApplyExternalImageChanges());
 
     ASSERT_TRUE(second.CloseDocument());
     EXPECT_FALSE(second.IsChangePollRunning());
@@ -208,13 +209,14 @@ TEST_F(DatabaseCore, ColourSpacesAreKeptPerImageTypeAndProfilesOnce)
 {
     CTheDocumentSQL back(nullptr);
     ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Colours"), 0, {}, false));
-    QSignalSpy changed(&back, &CTheDocumentImpl::icmChanged);
+    int changes = 0;
+    QObject::connect(&back, &CTheDocumentImpl::icmChanged, [&changes] { ++changes; });
     EXPECT_EQ(back.GetColorProfileID(-2), 0);
     EXPECT_FALSE(back.SetColorProfileID(0, -2));
     EXPECT_FALSE(back.SetColorProfileID(-2, -2));
-    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(changes, 0);
     EXPECT_TRUE(back.SetColorProfileID(3, -1));
-    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(changes, 1);
 
     // One byte past a piece: two pieces out, and the same bytes for two types make one row.
     QByteArray profile(0x40001, '\0');
@@ -231,7 +233,7 @@ TEST_F(DatabaseCore, ColourSpacesAreKeptPerImageTypeAndProfilesOnce)
     ComPtr<IStream> stream;
     ASSERT_TRUE(SUCCEEDED(CreateMemoryStream(profile, stream.ReleaseAndGetAddressOf())));
     EXPECT_TRUE(back.SetColorProfileData(stream.Get(), -1));
-    EXPECT_EQ(changed.count(), 3);
+    EXPECT_EQ(changes, 3);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM ColorProfiles"), 1);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageDefaultColors WHERE ColorProfileID IS NOT NULL"), 2);
     EXPECT_FALSE(back.SetColorProfile(folder.filePath(QStringLiteral("missing.icc")), -2));
@@ -269,7 +271,7 @@ TEST_F(DatabaseCore, ANewJobTakesTheDefaultColourSpaceAndItsDetailsDefaults)
     colour.defaultProfileId = 4;
     m_db->Query("INSERT INTO Seasons (SeasonID,Code) VALUES (1,'S26')");
     m_db->Query("INSERT INTO Fields (SeasonID,FieldSet,Sequence,Name,Type,Value) VALUES (1,1,1,'Sitting fee',1,'25'),"
-                "(1,1,2,'Photographer',0,'Ann'),(1,1,3,'Notes',0,NULL)");
+                "(1,1,2,'Photographer',0,'Ann'),(1,1,3,'Notes',0,NULL),(1,1,4,'Sessions',1,'many')");
 
     DocumentPtr document = MakeDocument(BackEndDatabase);
     ASSERT_TRUE(document->NewDocument(QStringLiteral("SQL:Defaults"), 0, {{QStringLiteral("Season"), 1}}, false));
@@ -278,7 +280,7 @@ TEST_F(DatabaseCore, ANewJobTakesTheDefaultColourSpaceAndItsDetailsDefaults)
     EXPECT_EQ(back->GetColorProfileID(-2), 4) << "a new job takes the default even with colour management off";
     EXPECT_EQ(back->GetColorProfileID(-1), 4);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageDefaultColors WHERE ColorSpace=4"), 2);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM JobExtras"), 2) << "the two fields with a default, typed";
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM JobExtras"), 2) << "the two fields with a default of their type";
     EXPECT_EQ(Count("SELECT IntegerValue FROM JobExtras WHERE IntegerValue IS NOT NULL"), 25);
     EXPECT_TRUE(m_boxes.isEmpty());
 
