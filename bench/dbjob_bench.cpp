@@ -82,6 +82,9 @@ Env& TheEnv()
         CImageSource source;
         source.file = QStringLiteral("/photos/school/IMG_%1.JPG").arg(i, 5, 10, QLatin1Char('0'));
         source.flags = CImageSource::Linked;
+        // Keys of our own: at this count two random keys of the back end can meet, and an add
+        // does not yet try another one.
+        source.key = QStringLiteral("B%1").arg(i, 7, 10, QLatin1Char('0'));
         maker.AddImage(-2, source, 0);
     }
     // Subjects have no adding operation in the database back end yet: one batched insert.
