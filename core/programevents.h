@@ -18,11 +18,10 @@ public:
     bool more = false;
 };
 
-// A barcode key was scanned; a receiver that acts on it sets handled, so no other one does.
+// A barcode key was scanned.
 class BCKeyEvent : public Event {
 public:
     explicit BCKeyEvent(const QString& scanned) : text(scanned) {}
     ~BCKeyEvent() override;
     QString text;
-    bool handled = false;
 };

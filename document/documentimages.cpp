@@ -23,7 +23,6 @@
 #include <memory>
 
 ImageSelectEvent::~ImageSelectEvent() = default;
-ItemSelectEvent::~ItemSelectEvent() = default;
 
 QString& DocumentImageEditorOption()
 {

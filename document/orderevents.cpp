@@ -9,7 +9,6 @@ AddOrderSetEvent::~AddOrderSetEvent() = default;
 RemoveOrderSetEvent::~RemoveOrderSetEvent() = default;
 RenameOrderSetEvent::~RenameOrderSetEvent() = default;
 MoveOrderSetEvent::~MoveOrderSetEvent() = default;
-OrderSelectEvent::~OrderSelectEvent() = default;
 ObjectOrderChangeEvent::~ObjectOrderChangeEvent() = default;
 ObjectPaymentChangeEvent::~ObjectPaymentChangeEvent() = default;
 OrderItemIdentifiedEvent::~OrderItemIdentifiedEvent() = default;

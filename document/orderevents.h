@@ -5,17 +5,6 @@
 
 #include <cstdint>
 
-// Asks the orders views to select the order of the key (a scanned order key).
-class OrderSelectEvent : public Event {
-public:
-    explicit OrderSelectEvent(const QString& key) : m_key(key) {}
-    ~OrderSelectEvent() override;
-    const QString& GetKey() const { return m_key; }
-
-private:
-    QString m_key;
-};
-
 ORVANTA_PLAIN_EVENT(ProcessOrdersBeginEvent)
 ORVANTA_PLAIN_EVENT(ProcessOrdersEndEvent)
 ORVANTA_PLAIN_EVENT(PaymentAssumedChangeEvent)

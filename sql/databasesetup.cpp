@@ -24,10 +24,7 @@ public:
     explicit SetUpUi(QWidget* parent) : m_parent(parent) {}
     bool EditSettings(ConnectionSettings& settings) override
     {
-        if (!GetUserInterface().EditConnectionSettings(settings, m_parent))
-            return false;
-        settings.Save();
-        return true;
+        return GetUserInterface().EditConnectionSettings(settings, m_parent);
     }
     void ShowMessage(const QString& text, unsigned flags) override { AfxMessageBox(text, flags); }
 
@@ -41,6 +38,12 @@ QString ProgramSchemaFolder()
 {
     InitSchemaResource();
     return QStringLiteral(":/orvanta/schema");
+}
+
+int ProgramSchemaStep()
+{
+    static const int step = LastSchemaStep(ProgramSchemaFolder());
+    return step;
 }
 
 bool IsValidJobDatabaseName(const QString& name)
@@ -68,17 +71,22 @@ int SetUpDatabase(ConnectUi& ui, ConnectionSettings& settings, const QString& fo
             ui.ShowMessage(QString::fromLocal8Bit(e.what()), MB_ICONWARNING);
             continue;
         }
-        // The connection's own failure message has been shown; the settings are asked for again.
+        // A failed connection is told and the settings are asked for again.
         MySql mysql;
-        if (!mysql.Connect(hostPort.host, hostPort.port, settings.userName, settings.password, QString()))
+        mysql.SetConnectErrorsShown(false);
+        if (!mysql.Connect(hostPort.host, hostPort.port, settings.userName, settings.password, QString())) {
+            ui.ShowMessage(mysql.LastConnectError(), MB_OK | MB_ICONWARNING);
             continue;
+        }
         try {
             mysql.Query("CREATE DATABASE IF NOT EXISTS " + mysql.QuoteIdentifier(settings.databaseName)
                         + " CHARACTER SET utf8mb4");
             // Opened again on the database, so that a reconnect comes back to it.
             mysql.Close();
-            if (!mysql.Connect(hostPort.host, hostPort.port, settings.userName, settings.password, settings.databaseName))
+            if (!mysql.Connect(hostPort.host, hostPort.port, settings.userName, settings.password, settings.databaseName)) {
+                ui.ShowMessage(mysql.LastConnectError(), MB_OK | MB_ICONWARNING);
                 continue;
+            }
             const int run = UpgradeSchema(mysql, folder);
             ui.ShowMessage(run == 0 ? QStringLiteral("The database %1 is up to date.").arg(settings.databaseName)
                                     : QStringLiteral("The database %1 was brought up to date (%2 steps).")
@@ -100,7 +108,11 @@ int SetUpDatabase(QWidget* parent)
 {
     ConnectionSettings settings = ConnectionSettings::Load();
     SetUpUi ui(parent);
-    return SetUpDatabase(ui, settings, ProgramSchemaFolder());
+    // Settings that set up nothing are not kept.
+    const int run = SetUpDatabase(ui, settings, ProgramSchemaFolder());
+    if (run >= 0)
+        settings.Save();
+    return run;
 }
 
 } // namespace sql

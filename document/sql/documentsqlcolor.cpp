@@ -204,9 +204,15 @@ void CTheDocumentSQL::ApplyDefaultColorSpace(bool forced)
     } catch (const std::exception&) {
         if (!forced) {
             for (int type : {int(ImageTypeIndividual), int(ImageTypeGroup)}) {
+                // A type not read yet may have a space of its own, which stays; one that cannot
+                // be read counts as none.
+                int current = 0;
+                try {
+                    current = GetColorProfileID(type);
+                } catch (const std::exception&) {
+                }
                 // Colour management is off for the type until the user sets its space.
-                auto found = m_colorProfiles.find(type);
-                if (found == m_colorProfiles.end() || found->second.value == 0) {
+                if (current == 0) {
                     ColorProfileRecord off;
                     off.value = -1;
                     m_colorProfiles[type] = off;

@@ -4,7 +4,7 @@
 
 #include "core/programevents.h"
 #include "document/imageselectevent.h"
-#include "document/orderevents.h"
+#include "document/objectselectevents.h"
 #include "document/qwf/matchtable.h"
 #include "document/sql/imagestopic.h"
 #include "document/sql/jobtopic.h"
@@ -21,6 +21,12 @@
 namespace {
 
 constexpr int kChangePollInterval = 5000;
+// A scan selects as the find in the database does: the subject views act on a found subject's
+// mode only, and the subject an image is matched to has a mode of its own.
+constexpr int kFoundSubjectMode = 2;
+constexpr int kMatchedSubjectMode = 3;
+constexpr int kFoundImageMode = 1;
+constexpr int kFoundOrderMode = 2;
 
 CObjectID FirstIdOf(sql::PreparedStmt& statement)
 {
@@ -110,11 +116,11 @@ bool CTheDocumentSQL::SelectScannedSubject(const CObjectID& subject)
     statement->BindValue(0, sql::Value(subject.Text()));
     if (!IsInOpenJob(statement->Execute()->GetSingleValue().ToInt()))
         return false;
-    ItemSelectEvent item(ItemSelectEvent::OneItem, subject, CObjectIDList(), 3);
+    ItemSelectEvent item(subject, CObjectIDList(), kFoundSubjectMode);
     RaiseEvent(item);
     const CObjectID primary = GetSubjectPrimaryImage(subject);
     if (!primary.IsEmpty()) {
-        ImageSelectEvent image(ImageSelectEvent::OneImage, primary, CObjectIDList(), 2);
+        ImageSelectEvent image(ImageSelectEvent::OneImage, primary, CObjectIDList(), kFoundImageMode);
         RaiseEvent(image);
     }
     return true;
@@ -124,13 +130,13 @@ bool CTheDocumentSQL::SelectScannedImage(const CObjectID& image)
 {
     if (!IsInOpenJob(GetImageJobID(image)))
         return false;
-    ImageSelectEvent selected(ImageSelectEvent::OneImage, image, CObjectIDList(), 2);
+    ImageSelectEvent selected(ImageSelectEvent::OneImage, image, CObjectIDList(), kFoundImageMode);
     RaiseEvent(selected);
     // Group images take no part in matching.
     if (GetImageType(image) == ImageTypeIndividual) {
         const CImageMatchRecord& match = m_matches->Record(image);
         if (match.kind == MatchSubject && !match.target.IsEmpty()) {
-            ItemSelectEvent item(ItemSelectEvent::OneItem, match.target, CObjectIDList(), 3);
+            ItemSelectEvent item(match.target, CObjectIDList(), kMatchedSubjectMode);
             RaiseEvent(item);
         }
     }
@@ -143,7 +149,7 @@ bool CTheDocumentSQL::SelectScannedOrder(const QString& key)
     statement->BindValue(0, sql::Value(key));
     if (!IsInOpenJob(statement->Execute()->GetSingleValue().ToInt()))
         return false;
-    OrderSelectEvent selected(key);
+    OrderSelectEvent selected(CObjectID(key), CObjectIDList(), kFoundOrderMode);
     RaiseEvent(selected);
     return true;
 }

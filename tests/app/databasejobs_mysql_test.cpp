@@ -206,12 +206,26 @@ TEST_F(DatabaseJobCommands, TheOptionsCreateOrUpgradeTheJobDatabaseAndRefuseANew
     auto made = sqltest::ConnectAdmin(m_settings, database);
     ASSERT_TRUE(made);
     EXPECT_EQ(sql::CheckSchemaVersion(*made), sql::SchemaFit::Fits);
+    EXPECT_EQ(sql::ConnectionSettings::Load().databaseName, database) << "kept once the set-up succeeded";
 
-    // A database that only a newer program may open is refused with the message that says so.
+    // A database a step behind the program is older, however its version reads, and is brought up.
+    made->Query("UPDATE Settings SET IntegerValue=IntegerValue-1 WHERE KeyName='SchemaStep'");
+    EXPECT_EQ(sql::CheckSchemaVersion(*made), sql::SchemaFit::DatabaseOlder);
+    m_boxes.clear();
+    page->SetUpDatabase()->click();
+    EXPECT_EQ(m_boxes, QStringList{QStringLiteral("The database %1 was brought up to date (1 steps).").arg(database)});
+    EXPECT_EQ(sql::CheckSchemaVersion(*made), sql::SchemaFit::Fits);
+
+    // A database that only a newer program may open is refused with the message that says so, and
+    // the settings of a failed set-up are not kept.
     made->Query("UPDATE Settings SET IntegerValue=99999999 WHERE KeyName='SchemaCompatibility'");
+    sql::ConnectionSettings saved;
+    saved.databaseName = QStringLiteral("kept");
+    ASSERT_TRUE(saved.Save());
     m_boxes.clear();
     page->SetUpDatabase()->click();
     EXPECT_EQ(m_boxes, QStringList{sql::SchemaMessage(sql::SchemaFit::ProgramOlder)});
+    EXPECT_EQ(sql::ConnectionSettings::Load().databaseName, QStringLiteral("kept"));
     made.reset();
     m_admin->Query("DROP DATABASE IF EXISTS " + m_admin->QuoteIdentifier(database));
     m_admin->Query("DROP DATABASE IF EXISTS " + m_admin->QuoteIdentifier(database + QStringLiteral("_aux")));

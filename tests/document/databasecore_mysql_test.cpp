@@ -8,19 +8,26 @@
 #include "document/createdocument.h"
 #include "document/documentevents.h"
 #include "document/imageselectevent.h"
-#include "document/orderevents.h"
+#include "document/objectselectevents.h"
 #include "document/sql/documentsql.h"
 #include "document/thedocument.h"
 #include "model/detailsvalues.h"
 #include "platform/com/stream.h"
 #include "platform/com/variant.h"
+#include "platform/com/unknown.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/stringtable.h"
 #include "sql/mysql.h"
 #include "sql/server.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -66,19 +73,81 @@ protected:
     std::unique_ptr<ScopedMessageBoxResponder> m_responder;
 };
 
-// The selections a document raises, as "item <id>", "image <id>" and "order <key>".
+// The selections a document raises, as "item <id> <mode>", "image <id> <mode>" and
+// "order <key> <mode>"; the selections of objects carry an empty list.
 struct SelectionLog : EventSink {
     QStringList seen;
     void OnEvent(EventSource*, Event* event) override
     {
-        if (auto* item = dynamic_cast<ItemSelectEvent*>(event))
-            seen << QStringLiteral("item ") + item->GetSubject().Text();
-        else if (auto* image = dynamic_cast<ImageSelectEvent*>(event))
-            seen << QStringLiteral("image ") + image->GetImage().Text();
-        else if (auto* order = dynamic_cast<OrderSelectEvent*>(event))
-            seen << QStringLiteral("order ") + order->GetKey();
+        const auto with = [](const char* kind, const QString& id, int mode) {
+            return QStringLiteral("%1 %2 %3").arg(QLatin1String(kind), id).arg(mode);
+        };
+        if (auto* selected = dynamic_cast<ObjectSelectEvent*>(event)) {
+            EXPECT_TRUE(selected->GetIDs().isEmpty());
+            if (dynamic_cast<ItemSelectEvent*>(event))
+                seen << with("item", selected->GetID().Text(), selected->GetMode());
+            else if (dynamic_cast<OrderSelectEvent*>(event))
+                seen << with("order", selected->GetID().Text(), selected->GetMode());
+            else
+                seen << with("other", selected->GetID().Text(), selected->GetMode());
+        } else if (auto* image = dynamic_cast<ImageSelectEvent*>(event)) {
+            EXPECT_EQ(image->GetKind(), ImageSelectEvent::OneImage);
+            seen << with("image", image->GetImage().Text(), image->GetMode());
+        }
     }
 };
+
+// A writer that keeps the size of every piece it is handed and refuses the pieces from refuseFrom
+// on; as a reader it gives source and keeps the room it was asked to fill each time.
+class PieceWriter : public ComObject<IStream> {
+public:
+    std::vector<ULONG> pieces;
+    std::size_t refuseFrom = SIZE_MAX;
+    QByteArray source;
+    std::vector<ULONG> asked;
+
+    HRESULT Read(void* buffer, ULONG size, ULONG* read) override
+    {
+        asked.push_back(size);
+        const ULONG n = ULONG(std::min<qsizetype>(size, source.size() - m_at));
+        std::memcpy(buffer, source.constData() + m_at, n);
+        m_at += n;
+        if (read)
+            *read = n;
+        return S_OK;
+    }
+    HRESULT Write(const void*, ULONG size, ULONG* written) override
+    {
+        if (written)
+            *written = 0;
+        if (pieces.size() >= refuseFrom)
+            return E_FAIL;
+        pieces.push_back(size);
+        if (written)
+            *written = size;
+        return S_OK;
+    }
+    HRESULT Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
+    HRESULT SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
+    HRESULT CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
+    HRESULT Commit(DWORD) override { return S_OK; }
+    HRESULT Revert() override { return E_NOTIMPL; }
+    HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+    HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+    HRESULT Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
+    HRESULT Clone(IStream**) override { return E_NOTIMPL; }
+
+private:
+    qsizetype m_at = 0;
+};
+
+QByteArray ProfileBytes(int size)
+{
+    QByteArray profile(size, '\0');
+    for (int i = 0; i < profile.size(); ++i)
+        profile[i] = char(i * 7);
+    return profile;
+}
 
 // A key class of someone else's: the back end leaves it alone.
 class OtherKeyEvent : public BCKeyEvent {
@@ -115,14 +184,14 @@ TEST_F(DatabaseCore, AScannedKeySelectsTheSubjectImageOrOrderOfTheOpenJob)
         QStringList seen;
     };
     const Case cases[] = {
-        {"a subject key: the subject, then its primary image", QStringLiteral("SUBJ0001"),
-         {QStringLiteral("item ") + subject, QStringLiteral("image ") + primary}},
-        {"a matched image: the image, then its subject", QStringLiteral("IMAG0001"),
-         {QStringLiteral("image ") + first, QStringLiteral("item ") + subject}},
-        {"an unmatched image: only the image", QStringLiteral("IMAG0003"), {QStringLiteral("image ") + loose}},
+        {"a subject key: the subject as found, then its primary image", QStringLiteral("SUBJ0001"),
+         {QStringLiteral("item %1 2").arg(subject), QStringLiteral("image %1 1").arg(primary)}},
+        {"a matched image: the image, then the subject it is matched to", QStringLiteral("IMAG0001"),
+         {QStringLiteral("image %1 1").arg(first), QStringLiteral("item %1 3").arg(subject)}},
+        {"an unmatched image: only the image", QStringLiteral("IMAG0003"), {QStringLiteral("image %1 1").arg(loose)}},
         {"a subject key that is an image key too: the subject only", QStringLiteral("BOTHKEYS"),
-         {QStringLiteral("item ") + both}},
-        {"an order key", QStringLiteral("ORDER001"), {QStringLiteral("order ORDER001")}},
+         {QStringLiteral("item %1 2").arg(both)}},
+        {"an order key", QStringLiteral("ORDER001"), {QStringLiteral("order ORDER001 2")}},
         {"another job's subject", QStringLiteral("SUBJELSE"), {}},
         {"another job's order", QStringLiteral("ORDER002"), {}},
         {"a key nobody has", QStringLiteral("NOTAKEY1"), {}},
@@ -219,9 +288,7 @@ TEST_F(DatabaseCore, ColourSpacesAreKeptPerImageTypeAndProfilesOnce)
     EXPECT_EQ(changes, 1);
 
     // One byte past a piece: two pieces out, and the same bytes for two types make one row.
-    QByteArray profile(0x40001, '\0');
-    for (int i = 0; i < profile.size(); ++i)
-        profile[i] = char(i * 7);
+    const QByteArray profile = ProfileBytes(0x40001);
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("lab.icc"));
     {
@@ -246,6 +313,13 @@ TEST_F(DatabaseCore, ColourSpacesAreKeptPerImageTypeAndProfilesOnce)
     ASSERT_TRUE(SUCCEEDED(CreateMemoryStream(QByteArray(), out.ReleaseAndGetAddressOf())));
     EXPECT_TRUE(second.GetColorProfileData(out.Get(), -2));
     EXPECT_EQ(MemoryStreamBytes(out.Get()), profile);
+    ComPtr<PieceWriter> pieces = MakeCom<PieceWriter>();
+    EXPECT_TRUE(second.GetColorProfileData(pieces.Get(), -2));
+    EXPECT_EQ(pieces->pieces, (std::vector<ULONG>{0x40000, 1}));
+    pieces->pieces.clear();
+    pieces->refuseFrom = 1;
+    EXPECT_FALSE(second.GetColorProfileData(pieces.Get(), -2)) << "the writer refused the second piece";
+    EXPECT_EQ(pieces->pieces, (std::vector<ULONG>{0x40000}));
 
     // Codes outside 1 to 9 read as none.
     struct Stored {
@@ -262,6 +336,85 @@ TEST_F(DatabaseCore, ColourSpacesAreKeptPerImageTypeAndProfilesOnce)
         EXPECT_EQ(second.GetColorProfileID(-1), s.reads);
         EXPECT_FALSE(second.GetColorProfileData(out.Get(), -1));
     }
+}
+
+TEST_F(DatabaseCore, AProfileOfOnePieceAndAnEmptyReader)
+{
+    CTheDocumentSQL back(nullptr);
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Pieces"), 0, {}, false));
+    const QByteArray whole = ProfileBytes(0x40000);
+    ComPtr<PieceWriter> in = MakeCom<PieceWriter>();
+    in->source = whole;
+    EXPECT_TRUE(back.SetColorProfileData(in.Get(), -2));
+    EXPECT_EQ(in->asked, (std::vector<ULONG>{0x40000, 0x40000})) << "a full piece, then the end";
+    ComPtr<PieceWriter> pieces = MakeCom<PieceWriter>();
+    EXPECT_TRUE(back.GetColorProfileData(pieces.Get(), -2));
+    EXPECT_EQ(pieces->pieces, std::vector<ULONG>{0x40000});
+    ComPtr<IStream> out;
+    ASSERT_TRUE(SUCCEEDED(CreateMemoryStream(QByteArray(), out.ReleaseAndGetAddressOf())));
+    EXPECT_TRUE(back.GetColorProfileData(out.Get(), -2));
+    EXPECT_EQ(MemoryStreamBytes(out.Get()), whole);
+
+    // A reader with nothing to give: an embedded profile of no bytes while the job stays open,
+    // none when read afresh.
+    ComPtr<IStream> empty;
+    ASSERT_TRUE(SUCCEEDED(CreateMemoryStream(QByteArray(), empty.ReleaseAndGetAddressOf())));
+    EXPECT_TRUE(back.SetColorProfileData(empty.Get(), -1));
+    EXPECT_EQ(back.GetColorProfileID(-1), -2);
+    pieces->pieces.clear();
+    EXPECT_TRUE(back.GetColorProfileData(pieces.Get(), -1));
+    EXPECT_TRUE(pieces->pieces.empty());
+    CTheDocumentSQL second(nullptr, SecondConnection());
+    ASSERT_TRUE(second.OpenDocument(back.GetPathName(), 0));
+    EXPECT_EQ(second.GetColorProfileID(-1), 0);
+    EXPECT_EQ(second.GetColorProfileID(-2), -2);
+}
+
+// When the job's colour spaces cannot be read or the default cannot be stored, the types without
+// a space are stored with colour management off (-1) and the user is told which went wrong.
+TEST_F(DatabaseCore, AFailingDefaultColourSpaceTurnsColourManagementOffForTheTypesWithoutOne)
+{
+    ColorManagementSettings& colour = ColorManagement();
+    colour.defaultProfileId = 5;
+    CTheDocumentSQL made(nullptr);
+    ASSERT_TRUE(made.NewDocument(QStringLiteral("SQL:Failing colours"), 0, {}, false));
+    const QString path = made.GetPathName();
+    const QByteArray job = QByteArray::number(made.GetOpenJobID());
+    ASSERT_TRUE(made.CloseDocument());
+    colour.enabled = true;
+
+    struct Case {
+        const char* name;
+        const char* breaking;
+        const char* mending;
+        int message;
+        int individual;
+        int group;
+    };
+    const Case cases[] = {
+        {"the spaces cannot be read", "RENAME TABLE ColorProfiles TO ColorProfilesAway",
+         "RENAME TABLE ColorProfilesAway TO ColorProfiles", 1809, -1, -1},
+        {"the default cannot be stored",
+         "ALTER TABLE ImageDefaultColors ADD CONSTRAINT NotFive CHECK (ColorSpace IS NULL OR ColorSpace<>5)",
+         "ALTER TABLE ImageDefaultColors DROP CONSTRAINT NotFive", 1810, -1, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The group images keep a space of their own.
+        m_db->Query("DELETE FROM ImageDefaultColors WHERE JobID=" + job);
+        m_db->Query("INSERT INTO ImageDefaultColors (JobID,ImageType,ColorSpace) VALUES (" + job + ",-1,4)");
+        m_db->Query(c.breaking);
+        m_boxes.clear();
+        CTheDocumentSQL back(nullptr);
+        EXPECT_TRUE(back.OpenDocument(path, 0));
+        m_db->Query(c.mending);
+        EXPECT_EQ(m_boxes, QStringList{LoadString(c.message)});
+        EXPECT_EQ(Count("SELECT ColorSpace FROM ImageDefaultColors WHERE ImageType=-2 AND JobID=" + job), c.individual);
+        EXPECT_EQ(Count("SELECT ColorSpace FROM ImageDefaultColors WHERE ImageType=-1 AND JobID=" + job), c.group);
+        EXPECT_EQ(back.GetColorProfileID(-2), -1);
+    }
+    EXPECT_TRUE(LoadString(1809).startsWith(QStringLiteral("Unable to read the color space information from this job.")));
+    EXPECT_TRUE(LoadString(1810).startsWith(QStringLiteral("An error occurred reading the default color space information.")));
 }
 
 TEST_F(DatabaseCore, ANewJobTakesTheDefaultColourSpaceAndItsDetailsDefaults)

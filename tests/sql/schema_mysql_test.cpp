@@ -195,6 +195,7 @@ TEST_F(DatabaseSetUp, TheProgramCarriesEveryStepOfTheSchema)
         ASSERT_TRUE(b.open(QIODevice::ReadOnly));
         EXPECT_EQ(a.readAll(), b.readAll());
     }
+    EXPECT_EQ(sql::ProgramSchemaStep(), LastStep());
 }
 
 TEST_F(DatabaseSetUp, CreatesAMissingDatabaseUpgradesAnOlderOneAndRefusesANewerOne)
@@ -226,8 +227,10 @@ TEST_F(DatabaseSetUp, CreatesAMissingDatabaseUpgradesAnOlderOneAndRefusesANewerO
 
     // An older database gets only its missing steps.
     m_db->Query("UPDATE Settings SET IntegerValue=" + QByteArray::number(LastStep() - 1) + " WHERE KeyName='SchemaStep'");
+    EXPECT_EQ(sql::CheckSchemaVersion(*m_db), sql::SchemaFit::DatabaseOlder) << "a step behind with the same version";
     ui.answers = {Settings(m_database)};
     EXPECT_EQ(sql::SetUpDatabase(ui, settings, sql::ProgramSchemaFolder()), 1);
+    EXPECT_EQ(sql::CheckSchemaVersion(*m_db), sql::SchemaFit::Fits);
 
     // One that only a newer program may open is left as it is, and the user is told why.
     m_db->Query("UPDATE Settings SET IntegerValue=99999999 WHERE KeyName='SchemaCompatibility'");
@@ -243,6 +246,29 @@ TEST_F(DatabaseSetUp, CreatesAMissingDatabaseUpgradesAnOlderOneAndRefusesANewerO
     ASSERT_TRUE(ui.answers.isEmpty());
     EXPECT_EQ(sql::SetUpDatabase(ui, settings, sql::ProgramSchemaFolder()), -1);
     EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+// Engine messages the set-up must not use.
+struct EngineMessages : sql::UserMessages {
+    QStringList shown;
+    void ShowError(const QString& text) override { shown << text; }
+};
+
+TEST_F(DatabaseSetUp, AFailedConnectionIsToldThroughItsUiAndAskedForAgain)
+{
+    EngineMessages engine;
+    sql::UserMessages* previous = sql::SetUserMessages(&engine);
+    SetUpAnswers ui;
+    sql::ConnectionSettings settings;
+    sql::ConnectionSettings refused = Settings(m_database);
+    refused.password = QStringLiteral("not the password");
+    ui.answers = {refused, Settings(m_database)};
+    EXPECT_EQ(sql::SetUpDatabase(ui, settings, sql::ProgramSchemaFolder()), Steps());
+    sql::SetUserMessages(previous);
+    EXPECT_TRUE(engine.shown.isEmpty()) << engine.shown.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(ui.messages.size(), 2);
+    EXPECT_TRUE(ui.messages.at(0).contains(QStringLiteral("Access denied"))) << ui.messages.at(0).toStdString();
+    EXPECT_TRUE(ui.messages.at(1).startsWith(QStringLiteral("The database %1 was brought up").arg(m_database)));
 }
 
 TEST(DatabaseSetUpNames, OnlyPlainNamesThatLeaveRoomForTheAuxiliaryDatabase)

@@ -1,0 +1,40 @@
+// The events that ask the views to select a family, folder, subject or order: the object's id,
+// an empty list and the mode of the selection.
+#pragma once
+
+#include "core/events.h"
+#include "model/objectid.h"
+
+class ObjectSelectEvent : public Event {
+public:
+    ObjectSelectEvent(const CObjectID& id, const CObjectIDList& ids, int mode) : m_id(id), m_ids(ids), m_mode(mode) {}
+    const CObjectID& GetID() const { return m_id; }
+    const CObjectIDList& GetIDs() const { return m_ids; }
+    int GetMode() const { return m_mode; }
+
+private:
+    CObjectID m_id;
+    CObjectIDList m_ids;
+    int m_mode;
+};
+
+class FamilySelectEvent : public ObjectSelectEvent {
+public:
+    using ObjectSelectEvent::ObjectSelectEvent;
+};
+
+class FolderSelectEvent : public ObjectSelectEvent {
+public:
+    using ObjectSelectEvent::ObjectSelectEvent;
+};
+
+// A subject: mode 2 after a search, 3 for the subject an image is matched to.
+class ItemSelectEvent : public ObjectSelectEvent {
+public:
+    using ObjectSelectEvent::ObjectSelectEvent;
+};
+
+class OrderSelectEvent : public ObjectSelectEvent {
+public:
+    using ObjectSelectEvent::ObjectSelectEvent;
+};
