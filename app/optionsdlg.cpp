@@ -14,6 +14,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
 #include "platform/ui/userinterface.h"
+#include "sql/databasesetup.h"
 #include "views/jobfiledialogs.h"
 
 #include <QApplication>
@@ -530,9 +531,17 @@ COptionsDocumentTypesPpg::COptionsDocumentTypesPpg(COptionsDlg* sheet)
         inner->addWidget(m_types[i]);
     }
     m_sent = MakeCheck(this, 4105, "I send my jobs to a lab &using SQL", "jobSentToSql");
+    auto* database = new QGroupBox(QStringLiteral("Job database"), this);
+    m_setUp = MakeButton(database, 4107, "&Create or upgrade the job database...", "setUpDatabase");
+    auto* databaseLayout = new QHBoxLayout(database);
+    databaseLayout->addWidget(m_setUp);
+    databaseLayout->addStretch(1);
+    // Runs at once: the schema is the server's, not one of the options OK or Cancel decide.
+    connect(m_setUp, &QPushButton::clicked, this, [this] { sql::SetUpDatabase(this); });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addWidget(m_sent);
+    layout->addWidget(database);
     layout->addStretch(1);
     if (COptions::s_JobTypes >= 0 && COptions::s_JobTypes < 4)
         m_types[COptions::s_JobTypes]->setChecked(true);

@@ -1,5 +1,6 @@
 // COptionsDlg: the Options sheet with its seven pages (General, QWF Default, QWF Paths, Image
-// Faces/Correct, Has Ordered, Job/file types, Portal) and the folder-list child of the Paths page.
+// Faces/Correct, Has Ordered, Job/file types with the job database's set-up, Portal) and the
+// folder-list child of the Paths page.
 #pragma once
 
 #include "app/options.h"
@@ -223,11 +224,14 @@ public:
     bool OnOK() override;
     QRadioButton* Type(int jobTypes) const { return m_types[jobTypes]; }
     QCheckBox* SentToSQL() const { return m_sent; }
+    // Creates or upgrades the job database of the connection settings.
+    QPushButton* SetUpDatabase() const { return m_setUp; }
 
 private:
     QRadioButton* m_types[4];
     QButtonGroup* m_group;
     QCheckBox* m_sent;
+    QPushButton* m_setUp;
 };
 
 class COptionsPortalPpg : public COptionsDlg::CMyPropertyPage {

@@ -4,6 +4,8 @@
 
 #include "core/events.h"
 
+#include <QString>
+
 // The installed source; null while no application object runs.
 EventSource* GetProgramEventSource();
 // Installs source (null takes it out); returns the one installed before.
@@ -14,4 +16,12 @@ class IdleTimeEvent : public Event {
 public:
     ~IdleTimeEvent() override;
     bool more = false;
+};
+
+// A barcode key was scanned.
+class BCKeyEvent : public Event {
+public:
+    explicit BCKeyEvent(const QString& scanned) : text(scanned) {}
+    ~BCKeyEvent() override;
+    QString text;
 };

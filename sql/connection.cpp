@@ -1,6 +1,7 @@
 // The shared connection and connecting to the job database.
 #include "sql/connection.h"
 
+#include "sql/databasesetup.h"
 #include "sql/mysql.h"
 #include "sql/statements.h"
 #include "platform/ui/messagebox.h"
@@ -21,7 +22,8 @@ const StringTableRegistration kStrings{{102, "2461044"}};
 const StatementRegistration kStatements{
     {"schema", "ReadVersion",
      "SELECT 1,IntegerValue FROM Settings WHERE KeyName='SchemaVersion'"
-     "UNION SELECT 2,IntegerValue FROM Settings WHERE KeyName='SchemaCompatibility'"},
+     "UNION SELECT 2,IntegerValue FROM Settings WHERE KeyName='SchemaCompatibility'"
+     "UNION SELECT 3,IntegerValue FROM Settings WHERE KeyName='SchemaStep'"},
 };
 
 std::shared_ptr<Server> g_shared;
@@ -178,6 +180,7 @@ SchemaFit CheckSchemaVersion(Server& server)
     try {
         auto result = server.Query(StatementText("schema", "ReadVersion"));
         unsigned version = 0, compatibility = 0;
+        int step = 0;
         while (result->Next()) {
             Value which, value;
             result->GetValue(0, &which);
@@ -186,11 +189,17 @@ SchemaFit CheckSchemaVersion(Server& server)
                 version = unsigned(value.ToInt());
             else if (which.ToInt() == 2)
                 compatibility = unsigned(value.ToInt());
+            else if (which.ToInt() == 3)
+                step = value.ToInt();
         }
         if (program > version)
             return SchemaFit::DatabaseOlder;
         if (program < compatibility)
             return SchemaFit::ProgramOlder;
+        // This version without every step this program carries lacks some of its tables; a newer
+        // version holds them whatever steps it records.
+        if (version == program && step < ProgramSchemaStep())
+            return SchemaFit::DatabaseOlder;
         return SchemaFit::Fits;
     } catch (...) {
         return SchemaFit::Unreadable;

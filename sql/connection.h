@@ -37,7 +37,8 @@ bool ConnectDatabase(ConnectUi& ui, ConnectionSettings& settings);
 // message boxes; settings confirmed with OK are saved.
 bool ConnectDatabase(QWidget* parent = nullptr);
 
-// How the database's schema fits this program (its schema number is string 102).
+// How the database's schema fits this program (its schema number is string 102, and the last
+// schema step it carries).
 enum class SchemaFit {
     Unreadable = -1,
     Fits = 0,

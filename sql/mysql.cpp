@@ -108,6 +108,7 @@ struct MySql::Connection {
     bool transactionLost = false;
     QString databaseName;
     QString lastConnectError;
+    bool showConnectErrors = true;
 
     ~Connection() { close(); }
 
@@ -840,13 +841,16 @@ bool MySql::Connect(const QString& host, unsigned port, const QString& userName,
         d->password.fill('\0');
         d->password.clear();
         d->lastConnectError = message;
-        ShowUserError(message);
+        if (d->showConnectErrors)
+            ShowUserError(message);
         return false;
     }
     d->databaseName = databaseName;
     d->lastConnectError.clear();
     return true;
 }
+
+void MySql::SetConnectErrorsShown(bool shown) { d->showConnectErrors = shown; }
 
 void MySql::Close() { d->close(); }
 

@@ -44,6 +44,8 @@ public:
     // user-message handler and answered false, its text kept in LastConnectError.
     bool Connect(const QString& host, unsigned port, const QString& userName, const QString& password,
                  const QString& databaseName);
+    // Off: a failed Connect only keeps its text, for a caller that tells the user itself.
+    void SetConnectErrorsShown(bool shown);
     // Closes the handle; the next Connect opens a new one.
     void Close();
     QString LastConnectError() const;

@@ -116,6 +116,12 @@ int SchemaStep(Server& server)
     return HasSettings(server) ? server.Query(StatementText("schema", "ReadStep"))->GetSingleValue().ToInt() : 0;
 }
 
+int LastSchemaStep(const QString& folder)
+{
+    const std::map<int, QString> steps = StepFiles(folder);
+    return steps.empty() ? 0 : steps.rbegin()->first;
+}
+
 int UpgradeSchema(Server& server, const QString& folder)
 {
     const std::map<int, QString> steps = StepFiles(folder);

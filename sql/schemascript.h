@@ -24,5 +24,7 @@ QList<QByteArray> SplitSqlScript(const QByteArray& script);
 int UpgradeSchema(Server& server, const QString& folder);
 // The step the database records; 0 for a new database.
 int SchemaStep(Server& server);
+// The number of the folder's last step file.
+int LastSchemaStep(const QString& folder);
 
 } // namespace sql

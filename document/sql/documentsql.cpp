@@ -113,11 +113,15 @@ void CTheDocumentSQL::Construct()
     m_job->Row().monitorMismatched = options.MonitorMismatched;
     for (CodeKind kind : {CodeKind::Account, CodeKind::Workspace, CodeKind::Season, CodeKind::Offer})
         m_codes[kind] = CodeEntry();
+    AdviseEventSink();
 }
 
 // Pending edits are written before the back end goes; a failure is told, not thrown.
 CTheDocumentSQL::~CTheDocumentSQL()
 {
+    // No event reaches a back end that is going.
+    m_sink.reset();
+    StopChangePoll();
     LeaveDeferredFlush();
     if (!m_pendingEdits.empty()) {
         try {

@@ -24,6 +24,7 @@ class StatementCache;
 } // namespace sql
 
 class CDetailsSplit;
+class QTimer;
 class CImageRecord;
 class CImageRowsTopic;
 class CJobTopic;
@@ -48,6 +49,7 @@ class CTheDocumentSQL final : public CTheDocumentImpl {
 
 public:
     class Auxiliary;
+    class MyEventSink;
     struct DetailsCache;
     struct FolderCache;
     struct FamilyCache;
@@ -96,6 +98,32 @@ public:
 
     // (name, key) of the active jobs of the database, by name.
     static QVector<QPair<QString, QString>> ListActiveJobs(sql::Server& server);
+
+    // The job's default colour space: forced for a new job (every type), else only for the types
+    // without a profile while the colour settings apply the default to jobs.
+    void ApplyDefaultColorSpace(bool forced);
+    void ApplyDefaultColorProfile(int kind);
+    // The job's details defaults, written as a new job's details values.
+    void ApplyJobDetailDefaults();
+
+    // Other workstations' changes: the change poll runs from the opening of a job to its closing.
+    void StartChangePoll();
+    void StopChangePoll();
+    bool IsChangePollRunning() const;
+    // One tick: adds the job's images changed since the last poll to the changed set; true when
+    // the last-poll time advanced.
+    bool PollChangedImages();
+    // Stores the deferred-write flag and answers the one before.
+    bool SetDeferredWrites(bool defer);
+
+    // Scanned keys, looked up in the whole database (keys are unique across jobs).
+    CObjectID FindSubjectByKeyInAnyJob(const QString& key) const;
+    bool OrderKeyExists(const QString& key) const;
+    bool SelectScannedSubject(const CObjectID& subject);
+    bool SelectScannedImage(const CObjectID& image);
+    bool SelectScannedOrder(const QString& key);
+    // What the event sink does with a scanned key: subject, else image, else order.
+    void OnScannedKey(const QString& key);
 
     // Job keys and paths.
     // (database path, job id) of the job with the key; (empty, 0) when none has it.
@@ -218,10 +246,6 @@ public:
     void RemoveImage(const CObjectID& image);
     // Applies the images other workstations changed; false when there were none.
     bool ApplyExternalImageChanges();
-    // One tick of the open job's change poll: the images other workstations replaced, gave an
-    // alpha or whose knockout changed since the last poll (first: the time the job was opened)
-    // join the changed set. True when the last-poll time moved on.
-    bool PollChangedImages();
 
     // Masks beside the interface's operations: a copy of the job's key to id map, and the mask's
     // row (read once and kept, unless only its code and key are asked for).
@@ -297,9 +321,18 @@ public:
     qint32 GetOrderJobID(const QString& orderKey) const;
 
 private:
+    struct ColorProfileRecord {
+        // 0 none, 1 to 9 a built-in colour space, -2 an embedded profile, -1 colour management off.
+        int value = 0;
+        QByteArray bytes;
+    };
+    const ColorProfileRecord& GetColorProfileRecord(int type) const;
+    void SaveColorProfile(const ColorProfileRecord& record, int type);
+
     void Construct();
     // Opens the job of the object's row and announces the object; follow-ups as the kind has.
     bool GoToFoundObject(int kind, const CObjectID& id);
+    void AdviseEventSink();
     // Writes one of the folder's online flag words through its named statement, then its cache.
     void SetFolderOnlineFlags(const CObjectID& folder, const char* statement, DWORD CFolderRecord::*field, DWORD flags);
     // The answers about the images matched to an object, which folders and families share.
@@ -366,6 +399,10 @@ private:
 
     bool m_deferWrites = true;
     std::map<CObjectID, PendingImageEdit> m_pendingEdits;
+
+    mutable std::map<int, ColorProfileRecord> m_colorProfiles;
+    std::unique_ptr<QTimer> m_changePoll;
+    sql::Value m_lastPoll;
 
     std::unique_ptr<DetailsCache> m_detailsCache;
     std::unique_ptr<FolderCache> m_folderCache;

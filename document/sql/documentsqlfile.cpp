@@ -203,7 +203,9 @@ bool CTheDocumentSQL::NewDocument(const QString& path, NewFlags, const JobAttrib
 
     const QString previousTemplateFolder = m_templateFolder;
     LoadJobFolders(loadDesigns);
-        m_readOnly = false;
+    ApplyDefaultColorSpace(true);
+    m_readOnly = false;
+    ApplyJobDetailDefaults();
     FileNewEvent created;
     RaiseEvent(created);
     QueuesSelectedEvent queues(m_selectedPackQueue);
@@ -212,6 +214,7 @@ bool CTheDocumentSQL::NewDocument(const QString& path, NewFlags, const JobAttrib
         TemplateFolderEvent folder(m_templateFolder);
         RaiseEvent(folder);
     }
+    StartChangePoll();
     return true;
 }
 
@@ -274,7 +277,9 @@ bool CTheDocumentSQL::LoadJob(qint32 jobId, OpenFlags flags)
     CWaitCursor wait;
     const QString previousTemplateFolder = m_templateFolder;
     LoadJobFolders((flags & OpenLoadDesigns) != 0);
-        m_readOnly = false;
+    if (!(flags & OpenSkipPostOpen))
+        ApplyDefaultColorSpace(false);
+    m_readOnly = false;
     FileOpenEvent opened;
     RaiseEvent(opened);
     QueuesSelectedEvent queues(m_selectedPackQueue);
@@ -283,6 +288,7 @@ bool CTheDocumentSQL::LoadJob(qint32 jobId, OpenFlags flags)
         TemplateFolderEvent folder(m_templateFolder);
         RaiseEvent(folder);
     }
+    StartChangePoll();
     return true;
 }
 
@@ -291,6 +297,7 @@ bool CTheDocumentSQL::CloseDocument()
     if (!IsOpen())
         return true;
     FreezeGuard freeze(*this);
+    StopChangePoll();
     // What waits for the deferred write reaches the rows before anyone hears of the closing.
     FlushPendingWrites();
     FileClosingEvent closing;
@@ -434,6 +441,7 @@ void CTheDocumentSQL::ResetCaches()
     m_auxiliaryName.clear();
     m_auxiliaryPath.clear();
     m_imageSizes.clear();
+    m_colorProfiles.clear();
     for (auto& entry : m_codes)
         entry.second = CodeEntry();
     m_selectedPackQueue.clear();

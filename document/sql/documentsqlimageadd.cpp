@@ -366,28 +366,6 @@ void CTheDocumentSQL::ReplaceImage(const CObjectID& image, const CImageSource& s
     RaiseEvent(changed);
 }
 
-bool CTheDocumentSQL::PollChangedImages()
-{
-    if (m_images->lastPoll.IsNull())
-        m_images->lastPoll = GetOpenedAt();
-    const sql::Value now = ImagesStatement(*this, "Now")->Execute()->GetSingleValue();
-    auto changed = ImagesStatement(*this, "Changed");
-    for (int i = 0; i < 3; ++i) {
-        changed->BindValue(2 * i, sql::Value(std::int32_t(GetOpenJobID())));
-        changed->BindValue(2 * i + 1, m_images->lastPoll, !m_images->lastPoll.IsNull());
-    }
-    std::unique_ptr<sql::Result> rows = changed->Execute();
-    while (rows->Next()) {
-        sql::Value id;
-        rows->GetValue(0, &id);
-        m_images->changed.insert(CObjectID(id.ToQString()));
-    }
-    if (now.IsNull())
-        return false;
-    m_images->lastPoll = now;
-    return true;
-}
-
 // A record of another storage interface (another job's) as a new image of this job, under the
 // record's own type and Number; the images from that Number on move up.
 CObjectID CTheDocumentSQL::InsertImageFrom(CTheDocumentImpl* source, const CObjectID& image, int number)

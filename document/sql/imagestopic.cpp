@@ -143,12 +143,6 @@ const std::vector<sql::NamedStatement>& CImageRowsTopic::Statements()
         {kTopic, "Relink",
          "UPDATE Images SET Path=?,Filename=?,Name=?,Orientation=?,FlipVertical=?,FlipHorizontal=? WHERE ImageID=?", 7},
         {kTopic, "SetFile", "UPDATE Images SET Path=?,Filename=?,Name=? WHERE ImageID=?", 4},
-        // The change poll.
-        {kTopic, "Now", "SELECT now()"},
-        {kTopic, "Changed",
-         "(SELECT ImageID FROM Images WHERE JobID=? AND ReplacedAt>=?) UNION (SELECT ImageID FROM ImageAlphas WHERE "
-         "JobID=? AND CreatedAt>=?)UNION (SELECT ImageID FROM ImageKnockouts WHERE JobID=? AND Updated>=?)",
-         6},
         // The job's poses.
         {kTopic, "SubjectPoses",
          "SELECT DISTINCT Pose FROM Subjects LEFT JOIN ImagePoses USING (SubjectID) WHERE Subjects.JobID=? AND Pose IS NOT NULL", 1},
@@ -407,7 +401,6 @@ void CImageRowsTopic::Clear()
     viewSetsStale = true;
     changed.clear();
     masks.Clear();
-    lastPoll = sql::Value();
     detailColumnStatements.clear();
     allDetailColumnsStatement.reset();
     allDetailColumnsText.clear();

@@ -136,8 +136,6 @@ public:
     ChromaKeySource* chromaKeySource = nullptr;
     // The ids other workstations changed, applied on the next idle pass.
     ObjectIDSet changed;
-    // The server time of the last change poll (null: none yet since the job opened).
-    sql::Value lastPoll;
     // The job's masks.
     CMaskLibrary masks;
     // The writers of the ImageDetails columns: one per field, and one of every column at once.

@@ -16,7 +16,7 @@ const std::vector<sql::NamedStatement>& CJobTopic::Statements()
          1},
         {kTopic, "SchemaVersion", "SELECT IntegerValue FROM Settings WHERE KeyName='SchemaVersion'"},
         };
-        for (const auto* more : {&JobLifecycleStatements(), &JobSlotStatements()})
+        for (const auto* more : {&JobLifecycleStatements(), &JobSlotStatements(), &JobEventStatements(), &ColorProfileStatements()})
             all.insert(all.end(), more->begin(), more->end());
         return all;
     }();

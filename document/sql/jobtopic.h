@@ -30,6 +30,9 @@ struct DatabaseJobRow {
 // The statements of the job's lifecycle and of the job-level answers, registered with the topic's.
 const std::vector<sql::NamedStatement>& JobLifecycleStatements();
 const std::vector<sql::NamedStatement>& JobSlotStatements();
+// The scanned-key lookups and the change poll; the colour profiles of the job's image types.
+const std::vector<sql::NamedStatement>& JobEventStatements();
+const std::vector<sql::NamedStatement>& ColorProfileStatements();
 
 class CJobTopic final : public CSqlTopic {
 public:

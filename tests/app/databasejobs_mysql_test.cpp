@@ -8,12 +8,14 @@
 #include "app/databasejobs.h"
 #include "app/jobopening.h"
 #include "app/notesdlg.h"
+#include "app/optionsdlg.h"
 #include "app/mainframe.h"
 #include "document/createdocument.h"
 #include "document/thedocument.h"
 #include "platform/registry/profile.h"
 #include "platform/ui/messagebox.h"
 #include "sql/connection.h"
+#include "sql/databasesetup.h"
 #include "platform/ui/userinterface.h"
 #include "views/controls/picklist.h"
 #include "views/programinterface.h"
@@ -175,6 +177,73 @@ TEST_F(DatabaseJobCommands, NewAndOpenMakeAndOpenDatabaseJobs)
     m_answer = IDOK;
     EXPECT_FALSE(ReplaceOpenJob(theApp.GetDocument(), QStringLiteral("SQL:Gone:ZZZZZZZZ")));
     EXPECT_EQ(m_boxes, QStringList{DatabaseJobNotFoundText(QStringLiteral("SQL:Gone:ZZZZZZZZ"))});
+}
+
+
+// The connect dialog's part: every request is answered with the given settings.
+class AnsweringUi : public UserInterface {
+public:
+    explicit AnsweringUi(const sql::ConnectionSettings& settings) : m_settings(settings) {}
+    bool EditConnectionSettings(sql::ConnectionSettings& settings, QWidget*) override
+    {
+        ++asked;
+        settings = m_settings;
+        return true;
+    }
+    int asked = 0;
+
+private:
+    sql::ConnectionSettings m_settings;
+};
+
+TEST_F(DatabaseJobCommands, TheOptionsCreateOrUpgradeTheJobDatabaseAndRefuseANewerOne)
+{
+    const QString database = m_database + QStringLiteral("_setup");
+    m_admin->Query("DROP DATABASE IF EXISTS " + m_admin->QuoteIdentifier(database));
+    sql::ConnectionSettings settings;
+    settings.host = m_settings.host + QStringLiteral(":") + QString::number(m_settings.port);
+    settings.userName = m_settings.user;
+    settings.password = m_settings.password;
+    settings.databaseName = database;
+    AnsweringUi ui(settings);
+    ScopedUserInterface installed(&ui);
+
+    COptions options;
+    COptionsDlg sheet(options, 6);
+    auto* page = dynamic_cast<COptionsDocumentTypesPpg*>(sheet.Page(6));
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(page->SetUpDatabase());
+    page->SetUpDatabase()->click();
+    EXPECT_EQ(ui.asked, 1);
+    ASSERT_EQ(m_boxes.size(), 1);
+    EXPECT_TRUE(m_boxes.first().startsWith(QStringLiteral("The database %1 was brought up to date").arg(database)))
+        << m_boxes.first().toStdString();
+    auto made = sqltest::ConnectAdmin(m_settings, database);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(sql::CheckSchemaVersion(*made), sql::SchemaFit::Fits);
+    EXPECT_EQ(sql::ConnectionSettings::Load().databaseName, database) << "kept once the set-up succeeded";
+
+    // A database a step behind the program is older, however its version reads, and is brought up.
+    made->Query("UPDATE Settings SET IntegerValue=IntegerValue-1 WHERE KeyName='SchemaStep'");
+    EXPECT_EQ(sql::CheckSchemaVersion(*made), sql::SchemaFit::DatabaseOlder);
+    m_boxes.clear();
+    page->SetUpDatabase()->click();
+    EXPECT_EQ(m_boxes, QStringList{QStringLiteral("The database %1 was brought up to date (1 steps).").arg(database)});
+    EXPECT_EQ(sql::CheckSchemaVersion(*made), sql::SchemaFit::Fits);
+
+    // A database that only a newer program may open is refused with the message that says so, and
+    // the settings of a failed set-up are not kept.
+    made->Query("UPDATE Settings SET IntegerValue=99999999 WHERE KeyName='SchemaCompatibility'");
+    sql::ConnectionSettings saved;
+    saved.databaseName = QStringLiteral("kept");
+    ASSERT_TRUE(saved.Save());
+    m_boxes.clear();
+    page->SetUpDatabase()->click();
+    EXPECT_EQ(m_boxes, QStringList{sql::SchemaMessage(sql::SchemaFit::ProgramOlder)});
+    EXPECT_EQ(sql::ConnectionSettings::Load().databaseName, QStringLiteral("kept"));
+    made.reset();
+    m_admin->Query("DROP DATABASE IF EXISTS " + m_admin->QuoteIdentifier(database));
+    m_admin->Query("DROP DATABASE IF EXISTS " + m_admin->QuoteIdentifier(database + QStringLiteral("_aux")));
 }
 
 } // namespace

@@ -60,6 +60,11 @@ TEST_F(SchemaCheck, AcceptsOurSchemaAndRefusesOthersWithTheirMessage)
         {"our schema", "", sql::SchemaFit::Fits},
         {"older database", "UPDATE Settings SET IntegerValue=2461043 WHERE KeyName='SchemaVersion'", sql::SchemaFit::DatabaseOlder},
         {"no version row", "DELETE FROM Settings WHERE KeyName='SchemaVersion'", sql::SchemaFit::DatabaseOlder},
+        {"a step behind the program's", "UPDATE Settings SET IntegerValue=IntegerValue-1 WHERE KeyName='SchemaStep'",
+         sql::SchemaFit::DatabaseOlder},
+        {"no step row", "DELETE FROM Settings WHERE KeyName='SchemaStep'", sql::SchemaFit::DatabaseOlder},
+        {"a step the program does not carry", "UPDATE Settings SET IntegerValue=IntegerValue+1 WHERE KeyName='SchemaStep'",
+         sql::SchemaFit::Fits},
         {"newer database", "UPDATE Settings SET IntegerValue=2461045 WHERE KeyName='SchemaCompatibility'", sql::SchemaFit::ProgramOlder},
         {"no settings table", "DROP TABLE Settings", sql::SchemaFit::Unreadable},
     };

@@ -3,6 +3,7 @@
 
 #include "core/myexception.h"
 #include "sql/connection.h"
+#include "sql/databasesetup.h"
 #include "sql/schemascript.h"
 #include "sql/statementcache.h"
 #include "sql/statements.h"
@@ -141,6 +142,156 @@ TEST_F(Schema, StepFilesNeedANumberOfTheirOwn)
         f.close();
         EXPECT_THROW(sql::UpgradeSchema(*m_db, dir.path()), CMyException);
         EXPECT_EQ(sql::SchemaStep(*m_db), 0);
+    }
+}
+
+
+// The connect dialog's part in the set-up: each request takes the next answer, none left cancels;
+// the messages are kept.
+struct SetUpAnswers : sql::ConnectUi {
+    QList<sql::ConnectionSettings> answers;
+    QStringList messages;
+    bool EditSettings(sql::ConnectionSettings& settings) override
+    {
+        if (answers.isEmpty())
+            return false;
+        settings = answers.takeFirst();
+        return true;
+    }
+    void ShowMessage(const QString& text, unsigned) override { messages << text; }
+};
+
+class DatabaseSetUp : public sqltest::MySqlTest {
+protected:
+    sql::ConnectionSettings Settings(const QString& database) const
+    {
+        sql::ConnectionSettings settings;
+        settings.host = m_settings.host + QStringLiteral(":") + QString::number(m_settings.port);
+        settings.userName = m_settings.user;
+        settings.password = m_settings.password;
+        settings.databaseName = database;
+        return settings;
+    }
+    int Steps() const { return QDir(QStringLiteral(ORVANTA_SCHEMA_DIR)).entryList({QStringLiteral("*.sql")}).size(); }
+    // The number of the last step file.
+    int LastStep() const
+    {
+        const QStringList names = QDir(QStringLiteral(ORVANTA_SCHEMA_DIR)).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+        return names.isEmpty() ? 0 : names.last().left(3).toInt();
+    }
+};
+
+TEST_F(DatabaseSetUp, TheProgramCarriesEveryStepOfTheSchema)
+{
+    const QDir carried(sql::ProgramSchemaFolder());
+    const QDir source(QStringLiteral(ORVANTA_SCHEMA_DIR));
+    const QStringList names = source.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(names.isEmpty());
+    EXPECT_EQ(carried.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name), names);
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        QFile a(carried.filePath(name)), b(source.filePath(name));
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+        EXPECT_EQ(a.readAll(), b.readAll());
+    }
+    EXPECT_EQ(sql::ProgramSchemaStep(), LastStep());
+}
+
+TEST_F(DatabaseSetUp, CreatesAMissingDatabaseUpgradesAnOlderOneAndRefusesANewerOne)
+{
+    // A database that does not exist yet is made, after a name it cannot take was refused.
+    const QString created = m_database + QStringLiteral("_new");
+    m_admin->Query("DROP DATABASE IF EXISTS " + m_admin->QuoteIdentifier(created));
+    SetUpAnswers ui;
+    sql::ConnectionSettings settings;
+    ui.answers = {Settings(QStringLiteral("jobs`; DROP DATABASE x")), Settings(created)};
+    EXPECT_EQ(sql::SetUpDatabase(ui, settings, sql::ProgramSchemaFolder()), Steps());
+    ASSERT_EQ(ui.messages.size(), 2);
+    EXPECT_TRUE(ui.messages.at(0).contains(QStringLiteral("cannot be used"))) << ui.messages.at(0).toStdString();
+    auto made = sqltest::ConnectAdmin(m_settings, created);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(sql::CheckSchemaVersion(*made), sql::SchemaFit::Fits);
+    EXPECT_EQ(sql::SchemaStep(*made), LastStep());
+    made.reset();
+    m_admin->Query("DROP DATABASE IF EXISTS " + m_admin->QuoteIdentifier(created));
+    m_admin->Query("DROP DATABASE IF EXISTS " + m_admin->QuoteIdentifier(created + QStringLiteral("_aux")));
+
+    // The test's own empty database, then nothing left to do on it.
+    ui.messages.clear();
+    ui.answers = {Settings(m_database)};
+    EXPECT_EQ(sql::SetUpDatabase(ui, settings, sql::ProgramSchemaFolder()), Steps());
+    ui.answers = {Settings(m_database)};
+    EXPECT_EQ(sql::SetUpDatabase(ui, settings, sql::ProgramSchemaFolder()), 0);
+    EXPECT_EQ(ui.messages.last(), QStringLiteral("The database %1 is up to date.").arg(m_database));
+
+    // An older database gets only its missing steps.
+    m_db->Query("UPDATE Settings SET IntegerValue=" + QByteArray::number(LastStep() - 1) + " WHERE KeyName='SchemaStep'");
+    EXPECT_EQ(sql::CheckSchemaVersion(*m_db), sql::SchemaFit::DatabaseOlder) << "a step behind with the same version";
+    ui.answers = {Settings(m_database)};
+    EXPECT_EQ(sql::SetUpDatabase(ui, settings, sql::ProgramSchemaFolder()), 1);
+    EXPECT_EQ(sql::CheckSchemaVersion(*m_db), sql::SchemaFit::Fits);
+
+    // One that only a newer program may open is left as it is, and the user is told why.
+    m_db->Query("UPDATE Settings SET IntegerValue=99999999 WHERE KeyName='SchemaCompatibility'");
+    m_db->Query("UPDATE Settings SET IntegerValue=0 WHERE KeyName='SchemaStep'");
+    ui.messages.clear();
+    ui.answers = {Settings(m_database)};
+    EXPECT_EQ(sql::SetUpDatabase(ui, settings, sql::ProgramSchemaFolder()), -1);
+    EXPECT_EQ(ui.messages, QStringList{sql::SchemaMessage(sql::SchemaFit::ProgramOlder)});
+    EXPECT_EQ(sql::SchemaStep(*m_db), 0);
+
+    // Cancelled: nothing happens.
+    ui.messages.clear();
+    ASSERT_TRUE(ui.answers.isEmpty());
+    EXPECT_EQ(sql::SetUpDatabase(ui, settings, sql::ProgramSchemaFolder()), -1);
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+// Engine messages the set-up must not use.
+struct EngineMessages : sql::UserMessages {
+    QStringList shown;
+    void ShowError(const QString& text) override { shown << text; }
+};
+
+TEST_F(DatabaseSetUp, AFailedConnectionIsToldThroughItsUiAndAskedForAgain)
+{
+    EngineMessages engine;
+    sql::UserMessages* previous = sql::SetUserMessages(&engine);
+    SetUpAnswers ui;
+    sql::ConnectionSettings settings;
+    sql::ConnectionSettings refused = Settings(m_database);
+    refused.password = QStringLiteral("not the password");
+    ui.answers = {refused, Settings(m_database)};
+    EXPECT_EQ(sql::SetUpDatabase(ui, settings, sql::ProgramSchemaFolder()), Steps());
+    sql::SetUserMessages(previous);
+    EXPECT_TRUE(engine.shown.isEmpty()) << engine.shown.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(ui.messages.size(), 2);
+    EXPECT_TRUE(ui.messages.at(0).contains(QStringLiteral("Access denied"))) << ui.messages.at(0).toStdString();
+    EXPECT_TRUE(ui.messages.at(1).startsWith(QStringLiteral("The database %1 was brought up").arg(m_database)));
+}
+
+TEST(DatabaseSetUpNames, OnlyPlainNamesThatLeaveRoomForTheAuxiliaryDatabase)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"plain", QStringLiteral("quorbis"), true},
+        {"digits, underscore and dollar", QStringLiteral("lab_2026$"), true},
+        {"sixty characters", QString(60, QLatin1Char('a')), true},
+        {"sixty-one characters", QString(61, QLatin1Char('a')), false},
+        {"empty", QString(), false},
+        {"a back quote", QStringLiteral("jobs`x"), false},
+        {"a blank", QStringLiteral("my jobs"), false},
+        {"a path", QStringLiteral("../jobs"), false},
+        {"a dot", QStringLiteral("lab.jobs"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(sql::IsValidJobDatabaseName(c.text), c.valid);
     }
 }
 

@@ -1,0 +1,206 @@
+// Opening a large database job (20,000 images and 5,000 subjects) through the back end beside
+// plain batched SELECTs of the same rows in the same run, and the round trips of a subject edit
+// (matching an image to a subject) through the back end's deferred writes.
+#include "document/imagesource.h"
+#include "document/sql/documentsql.h"
+#include "model/objectid.h"
+#include "sql/mysql.h"
+#include "sql/schemascript.h"
+#include "sql/server.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kImages = 20000;
+constexpr int kSubjects = 5000;
+
+struct Env {
+    std::shared_ptr<sql::MySql> db;
+    std::unique_ptr<sql::MySql> admin;
+    std::unique_ptr<CTheDocumentSQL> back;
+    QString database;
+    QString path;
+    QByteArray job;
+    QString why;
+    double loadSeconds = 0;
+};
+
+// Statements the server has taken from this session so far.
+qint64 Questions(sql::Server& server)
+{
+    auto row = server.Query("SHOW SESSION STATUS LIKE 'Questions'");
+    row->Next();
+    sql::Value v;
+    row->GetValue(1, &v);
+    return v.ToInt64();
+}
+
+Env& TheEnv()
+{
+    static Env env;
+    static bool ready = false;
+    if (ready)
+        return env;
+    ready = true;
+    const QString host = qEnvironmentVariable("ORVANTA_TEST_MYSQL_HOST");
+    const unsigned port = qEnvironmentVariable("ORVANTA_TEST_MYSQL_PORT").toUInt();
+    const QString user = qEnvironmentVariable("ORVANTA_TEST_MYSQL_USER");
+    const QString password = qEnvironmentVariable("ORVANTA_TEST_MYSQL_PASSWORD");
+    if (host.isEmpty()) {
+        env.why = QStringLiteral("no test database server: run eval \"$(scripts/test-db start)\" first");
+        return env;
+    }
+    sql::MySqlLibraryInit();
+    env.admin = std::make_unique<sql::MySql>();
+    if (!env.admin->Connect(host, port, user, password, QString())) {
+        env.why = QStringLiteral("the test database server does not answer: ") + env.admin->LastConnectError();
+        env.admin.reset();
+        return env;
+    }
+    env.database = QStringLiteral("ot_dbjob_%1").arg(::getpid());
+    env.admin->Query("CREATE DATABASE " + env.admin->QuoteIdentifier(env.database) + " CHARACTER SET utf8mb4");
+    env.db = std::make_shared<sql::MySql>();
+    env.db->Connect(host, port, user, password, env.database);
+    sql::UpgradeSchema(*env.db, QStringLiteral(ORVANTA_SCHEMA_DIR));
+
+    QElapsedTimer load;
+    load.start();
+    CTheDocumentSQL maker(nullptr, env.db);
+    maker.NewDocument(QStringLiteral("SQL:Large school"), 0, {}, false);
+    env.path = maker.GetPathName();
+    env.job = QByteArray::number(maker.GetOpenJobID());
+    // The images go through the back end one by one, numbered as a workstation numbers them.
+    for (int i = 0; i < kImages; ++i) {
+        CImageSource source;
+        source.file = QStringLiteral("/photos/school/IMG_%1.JPG").arg(i, 5, 10, QLatin1Char('0'));
+        source.flags = CImageSource::Linked;
+        // Keys of our own: at this count two random keys of the back end can meet, and an add
+        // does not yet try another one.
+        source.key = QStringLiteral("B%1").arg(i, 7, 10, QLatin1Char('0'));
+        maker.AddImage(-2, source, 0);
+    }
+    // Subjects have no adding operation in the database back end yet: one batched insert.
+    for (int first = 0; first < kSubjects; first += 500) {
+        QByteArray insert = "INSERT INTO Subjects (JobID,SubjectKey) VALUES ";
+        for (int i = first; i < first + 500; ++i)
+            insert += (i > first ? "," : "") + QByteArray("(") + env.job + ",'S" + QByteArray::number(i) + "')";
+        env.db->Query(insert);
+    }
+    // Four images to each subject.
+    env.db->Query("INSERT INTO ImageMatches (ImageID,SubjectID) SELECT i.ImageID,s.SubjectID FROM (SELECT ImageID, "
+                  "ROW_NUMBER() OVER (ORDER BY ImageID)-1 AS n FROM Images WHERE JobID="
+                  + env.job
+                  + ") i JOIN (SELECT SubjectID,ROW_NUMBER() OVER (ORDER BY SubjectID)-1 AS n FROM Subjects WHERE "
+                    "JobID="
+                  + env.job + ") s ON s.n=i.n DIV 4");
+    maker.CloseDocument();
+    env.loadSeconds = double(load.elapsed()) / 1000.0;
+    env.back = std::make_unique<CTheDocumentSQL>(nullptr, env.db);
+    return env;
+}
+
+// The job opened and its image list, records and match table read, as the images view and the
+// match table show them after an open.
+void BackEndOpenLargeJob(benchmark::State& state)
+{
+    Env& env = TheEnv();
+    if (!env.back) {
+        state.SkipWithError(env.why.toUtf8().constData());
+        return;
+    }
+    const qint64 before = Questions(*env.db);
+    for (auto _ : state) {
+        env.back->OpenDocument(env.path, 0);
+        benchmark::DoNotOptimize(env.back->GetImageCount(-2));
+        const CObjectIDList keys = env.back->GetMatchTableKeys();
+        benchmark::DoNotOptimize(keys.size());
+        benchmark::DoNotOptimize(env.back->GetImageKey(keys.last()));
+        env.back->CloseDocument();
+    }
+    state.counters["round_trips_per_open"] = double(Questions(*env.db) - before - 1) / double(state.iterations());
+    state.counters["load_seconds"] = env.loadSeconds;
+}
+
+// The same rows in plain batched SELECTs: images, matches and subjects of the job.
+void PlainBatchedSelects(benchmark::State& state)
+{
+    Env& env = TheEnv();
+    if (!env.back) {
+        state.SkipWithError(env.why.toUtf8().constData());
+        return;
+    }
+    const QByteArray queries[] = {
+        "SELECT * FROM Images WHERE JobID=" + env.job + " ORDER BY Type,Number",
+        "SELECT m.* FROM ImageMatches m JOIN Images i USING (ImageID) WHERE i.JobID=" + env.job,
+        "SELECT * FROM Subjects WHERE JobID=" + env.job,
+    };
+    for (auto _ : state) {
+        qint64 rows = 0;
+        for (const QByteArray& query : queries) {
+            auto result = env.db->Query(query);
+            while (result->Next())
+                ++rows;
+        }
+        benchmark::DoNotOptimize(rows);
+    }
+}
+
+// A subject edit the back end has: an image matched to another subject, written by the
+// deferred flush.
+void BackEndSubjectMatchEdit(benchmark::State& state)
+{
+    Env& env = TheEnv();
+    if (!env.back) {
+        state.SkipWithError(env.why.toUtf8().constData());
+        return;
+    }
+    env.back->OpenDocument(env.path, 0);
+    const QString firstSubject = env.db->Query("SELECT MIN(SubjectID) FROM Subjects WHERE JobID=" + env.job)->GetSingleValue().ToQString();
+    const QString secondSubject = QString::number(firstSubject.toLongLong() + 1);
+    env.back->GetMatchTableKeys();
+    const qint64 before = Questions(*env.db);
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        env.back->MatchImageToSubject(1, CObjectID(flip ? secondSubject : firstSubject));
+        env.back->FlushPendingWrites();
+    }
+    state.counters["round_trips_per_edit"] = double(Questions(*env.db) - before - 1) / double(state.iterations());
+    env.back->CloseDocument();
+}
+
+void DropBenchDatabase()
+{
+    Env& env = TheEnv();
+    env.back.reset();
+    env.db.reset();
+    if (env.admin && !env.database.isEmpty()) {
+        env.admin->Query("DROP DATABASE IF EXISTS " + env.admin->QuoteIdentifier(env.database));
+        env.admin->Query("DROP DATABASE IF EXISTS " + env.admin->QuoteIdentifier(env.database + QStringLiteral("_aux")));
+    }
+}
+
+} // namespace
+
+BENCHMARK(BackEndOpenLargeJob)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PlainBatchedSelects)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BackEndSubjectMatchEdit)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (!TheEnv().back)
+        std::fprintf(stderr, "dbjob_bench: the database benchmarks are skipped: %s\n", qPrintable(TheEnv().why));
+    benchmark::RunSpecifiedBenchmarks();
+    DropBenchDatabase();
+    return 0;
+}
