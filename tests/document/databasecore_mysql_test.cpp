@@ -276,6 +276,13 @@ TEST_F(DatabaseCore, TheChangePollFindsAnotherWorkstationsImagesAndAnIdlePassApp
 
 TEST_F(DatabaseCore, ColourSpacesAreKeptPerImageTypeAndProfilesOnce)
 {
+    // A job made without a default colour space starts with none.
+    const ColorManagementSettings kept = GetColorManagementSettings();
+    ColorManagement().defaultProfileId = 0;
+    struct Restore {
+        ColorManagementSettings settings;
+        ~Restore() { ColorManagement() = settings; }
+    } restore{kept};
     CTheDocumentSQL back(nullptr);
     ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Colours"), 0, {}, false));
     int changes = 0;
