@@ -44,6 +44,8 @@ struct PendingImageEdit {
     CropScale crop;
 };
 
+class CTagsCache;
+
 class CTheDocumentSQL final : public CTheDocumentImpl {
     Q_OBJECT
 
@@ -335,6 +337,12 @@ private:
     void AdviseEventSink();
     // Writes one of the folder's online flag words through its named statement, then its cache.
     void SetFolderOnlineFlags(const CObjectID& folder, const char* statement, DWORD CFolderRecord::*field, DWORD flags);
+    // The tags of a folder or family through the topic's "Tags" statement, cached.
+    TextSet ReadObjectTags(CTagsCache& cache, const char* topic, const CObjectID& id) const;
+    // Replaces an object's tags in one transaction, then the cache; table and idColumn are the
+    // callers' fixed names.
+    void WriteObjectTags(CTagsCache& cache, const char* topic, const char* table, const char* idColumn,
+                         const CObjectID& id, const TextSet& tags);
     // The answers about the images matched to an object, which folders and families share.
     bool HasImageWithMatchData(const CObjectIDList& images) const;
     ImageStatus MatchedImagesStatus(const CObjectIDList& images) const;

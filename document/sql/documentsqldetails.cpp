@@ -712,3 +712,55 @@ void CTheDocumentSQL::SetJobTags(const TextSet& tags)
     transaction.Commit();
     record.tags = tags;
 }
+
+// Tags of folders and families.
+
+TextSet CTheDocumentSQL::ReadObjectTags(CTagsCache& tags, const char* topic, const CObjectID& id) const
+{
+    if (id.IsEmpty())
+        return TextSet();
+    if (const TextSet* cached = tags.Find(id))
+        return *cached;
+    auto statement = m_statements->Prepare(sql::FindStatement(topic, "Tags"));
+    BindId(*statement, 0, id);
+    auto rows = statement->Execute();
+    TextSet set;
+    while (rows->Next()) {
+        sql::Value tag;
+        rows->GetValue(0, &tag);
+        set.insert(tag.ToQString());
+    }
+    tags.SetTags(id, set);
+    return set;
+}
+
+void CTheDocumentSQL::WriteObjectTags(CTagsCache& cache, const char* topic, const char* table, const char* idColumn,
+                                      const CObjectID& id, const TextSet& tags)
+{
+    {
+        sql::Transaction transaction(Server());
+        if (tags.empty()) {
+            auto remove = m_statements->Prepare(sql::FindStatement(topic, "DeleteTags"));
+            BindId(*remove, 0, id);
+            remove->Execute();
+        } else {
+            auto insert = m_statements->Prepare(sql::FindStatement(topic, "InsertTag"));
+            BindId(*insert, 0, id);
+            for (const QString& tag : tags) {
+                insert->BindValue(1, sql::Value(tag));
+                insert->Execute();
+            }
+            auto others = m_statements->Prepare(QByteArray("DELETE FROM ") + table + " WHERE " + idColumn
+                                                    + "=? AND Tag NOT IN (?:" + QByteArray::number(qulonglong(tags.size()))
+                                                    + ")",
+                                                int(tags.size()) + 1);
+            BindId(*others, 0, id);
+            int index = 1;
+            for (const QString& tag : tags)
+                others->BindValue(index++, sql::Value(tag));
+            others->Execute();
+        }
+        transaction.Commit();
+    }
+    cache.SetTags(id, tags);
+}

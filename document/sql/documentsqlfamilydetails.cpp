@@ -180,53 +180,14 @@ CObjectIDList CTheDocumentSQL::FindFamiliesByLabelInFolder(const QString& label,
 
 TextSet CTheDocumentSQL::GetFamilyTags(const CObjectID& family) const
 {
-    if (family.IsEmpty())
-        return TextSet();
-    CTagsCache& tags = m_familyCache->tags;
-    if (const TextSet* cached = tags.Find(family))
-        return *cached;
-    auto statement = m_statements->Prepare(sql::FindStatement("families", "Tags"));
-    BindId(*statement, 0, family);
-    auto rows = statement->Execute();
-    TextSet set;
-    while (rows->Next()) {
-        sql::Value tag;
-        rows->GetValue(0, &tag);
-        set.insert(tag.ToQString());
-    }
-    tags.SetTags(family, set);
-    return set;
+    return ReadObjectTags(m_familyCache->tags, "families", family);
 }
 
 void CTheDocumentSQL::SetFamilyTags(const CObjectID& family, const TextSet& tags)
 {
     if (family.IsEmpty())
         return;
-    {
-        sql::Transaction transaction(Server());
-        if (tags.empty()) {
-            auto remove = m_statements->Prepare(sql::FindStatement("families", "DeleteTags"));
-            BindId(*remove, 0, family);
-            remove->Execute();
-        } else {
-            auto insert = m_statements->Prepare(sql::FindStatement("families", "InsertTag"));
-            BindId(*insert, 0, family);
-            for (const QString& tag : tags) {
-                insert->BindValue(1, sql::Value(tag));
-                insert->Execute();
-            }
-            auto others = m_statements->Prepare("DELETE FROM FamilyTags WHERE FamilyID=? AND Tag NOT IN (?:"
-                                                    + QByteArray::number(qulonglong(tags.size())) + ")",
-                                                int(tags.size()) + 1);
-            BindId(*others, 0, family);
-            int index = 1;
-            for (const QString& tag : tags)
-                others->BindValue(index++, sql::Value(tag));
-            others->Execute();
-        }
-        transaction.Commit();
-    }
-    m_familyCache->tags.SetTags(family, tags);
+    WriteObjectTags(m_familyCache->tags, "families", "FamilyTags", "FamilyID", family, tags);
     FamilyTagsEvent changed(family);
     RaiseEvent(changed);
     FamilyEvent families;

@@ -386,53 +386,14 @@ void CTheDocumentSQL::SetFolderDetails(const CObjectID& folder, const CDetailsVa
 
 TextSet CTheDocumentSQL::GetFolderTags(const CObjectID& folder) const
 {
-    if (folder.IsEmpty())
-        return TextSet();
-    CTagsCache& tags = m_folderCache->tags;
-    if (const TextSet* cached = tags.Find(folder))
-        return *cached;
-    auto statement = m_statements->Prepare(sql::FindStatement("folders", "Tags"));
-    BindId(*statement, 0, folder);
-    auto rows = statement->Execute();
-    TextSet set;
-    while (rows->Next()) {
-        sql::Value tag;
-        rows->GetValue(0, &tag);
-        set.insert(tag.ToQString());
-    }
-    tags.SetTags(folder, set);
-    return set;
+    return ReadObjectTags(m_folderCache->tags, "folders", folder);
 }
 
 void CTheDocumentSQL::SetFolderTags(const CObjectID& folder, const TextSet& tags)
 {
     if (folder.IsEmpty())
         return;
-    {
-        sql::Transaction transaction(Server());
-        if (tags.empty()) {
-            auto remove = m_statements->Prepare(sql::FindStatement("folders", "DeleteTags"));
-            BindId(*remove, 0, folder);
-            remove->Execute();
-        } else {
-            auto insert = m_statements->Prepare(sql::FindStatement("folders", "InsertTag"));
-            BindId(*insert, 0, folder);
-            for (const QString& tag : tags) {
-                insert->BindValue(1, sql::Value(tag));
-                insert->Execute();
-            }
-            auto others = m_statements->Prepare("DELETE FROM FolderTags WHERE FolderID=? AND Tag NOT IN (?:"
-                                                    + QByteArray::number(qulonglong(tags.size())) + ")",
-                                                int(tags.size()) + 1);
-            BindId(*others, 0, folder);
-            int index = 1;
-            for (const QString& tag : tags)
-                others->BindValue(index++, sql::Value(tag));
-            others->Execute();
-        }
-        transaction.Commit();
-    }
-    m_folderCache->tags.SetTags(folder, tags);
+    WriteObjectTags(m_folderCache->tags, "folders", "FolderTags", "FolderID", folder, tags);
     FolderTagsEvent changed(folder);
     RaiseEvent(changed);
     FolderEvent folders;
