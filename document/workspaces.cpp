@@ -43,7 +43,7 @@ Archive& ReadArchiveWorkspaceDetails(Archive& ar, CDetailsSetup& details)
     const WORD schema = ar.ReadSchema();
     const int major = schema >> 8;
     if (major != 1 && major != 2)
-        ARCHIVE_THROW_BADSCHEMA();
+        throw Archive::BadSchema("workspaces", 87);
     ReadArchiveDetailsFields(ar, details.fileFields);
     ReadArchiveDetailsFields(ar, details.folderFields);
     ReadArchiveDetailsFields(ar, details.itemFields);

@@ -4,6 +4,8 @@
 
 #include "document/imageselectevent.h"
 #include "document/objectselectevents.h"
+#include "document/thedocument.h"
+#include "sql/connection.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"
 #include "sql/statements.h"
@@ -53,11 +55,20 @@ bool CTheDocumentSQL::SwitchToJob(qint32 jobId)
         return false;
     if (IsOpen() && GetOpenJobID() == jobId)
         return true;
+    const QString path = GetJobDatabasePath(quint32(jobId));
+    const OpenFlags flags = OpenFlags(OpenPassToLoader | OpenLoadDesigns);
+    // Through the owning document, so its own caches, job documents and undo go with the old job.
+    // The main window's caption follows the open job by itself.
+    if (CTheDocument* document = GetDocument()) {
+        if (IsOpen() && !document->CloseDocument())
+            return false;
+        ResetCaches();
+        return document->OpenDocument(path, flags);
+    }
     if (IsOpen())
         CloseDocument();
     ResetCaches();
-    // The main window's caption follows the open job by itself.
-    return OpenDocument(GetJobDatabasePath(quint32(jobId)), OpenFlags(OpenPassToLoader | OpenLoadDesigns));
+    return OpenDocument(path, flags);
 }
 
 bool CTheDocumentSQL::GoToFoundObject(int kind, const CObjectID& id)
@@ -148,6 +159,8 @@ namespace {
 bool FindAndGo(CTheDocumentSQL& back, DatabaseFindKind kind, int found, QWidget* parent,
                bool (CTheDocumentSQL::*go)(int, const CObjectID&))
 {
+    if (!sql::ConnectDatabase(parent))
+        return false;
     const std::shared_ptr<sql::Server> server = back.SharedServer();
     if (!server || !server->IsConnected())
         return false;

@@ -15,6 +15,8 @@
 #include "model/customers.h"
 #include "model/imagesrecord.h"
 #include "platform/ui/userinterface.h"
+#include "sql/connection.h"
+#include "sql/mysql.h"
 #include "sql/server.h"
 
 #include <string>
@@ -151,7 +153,6 @@ TEST_F(DatabaseJobs, ChangingACustomersKeyMovesTheKeyCacheKeepsThePasswordAndIsA
     m_back->UpdateCustomer(id, changed);
     m_document->Unadvise(&log);
     EXPECT_TRUE(log.Has(Kind<CustomerChangeEvent>() + ":" + id.Text().toStdString() + ":NEW"));
-    m_db->Query("UPDATE Customers SET CustomerKey='OTHER' WHERE CustomerID<>0 AND CustomerKey='nothing'");
     EXPECT_EQ(m_back->FindCustomerByKey(QStringLiteral("new")), id);
     EXPECT_TRUE(m_back->FindCustomerByKey(QStringLiteral("OLD")).IsEmpty());
     EXPECT_EQ(m_back->GetCustomer(id).City, QStringLiteral("Bern"));
@@ -161,6 +162,12 @@ TEST_F(DatabaseJobs, ChangingACustomersKeyMovesTheKeyCacheKeepsThePasswordAndIsA
 
 TEST_F(DatabaseJobs, DeletingACustomerClearsItsOrdersAndBothCaches)
 {
+    // Without the schema's own clearing, so only the back end can clear the order.
+    const QString constraint = Text("SELECT CONSTRAINT_NAME FROM information_schema.KEY_COLUMN_USAGE WHERE "
+                                    "TABLE_SCHEMA=DATABASE() AND TABLE_NAME='Orders' AND COLUMN_NAME='CustomerID' "
+                                    "AND REFERENCED_TABLE_NAME='Customers'");
+    ASSERT_FALSE(constraint.isEmpty());
+    m_db->Query("ALTER TABLE Orders DROP FOREIGN KEY `" + constraint.toUtf8() + "`");
     const CObjectID id = OrderingCustomer(QStringLiteral("DEL"), QStringLiteral("Gone"), QStringLiteral("Guy"));
     ASSERT_EQ(m_back->GetCustomer(id).CustomerKey, QStringLiteral("DEL"));
     ASSERT_EQ(m_back->FindCustomerByKey(QStringLiteral("DEL")), id);
@@ -170,6 +177,7 @@ TEST_F(DatabaseJobs, DeletingACustomerClearsItsOrdersAndBothCaches)
     m_document->Unadvise(&log);
     EXPECT_TRUE(log.Has(Kind<CustomerChangeEvent>() + ":" + id.Text().toStdString() + ":DEL"));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Orders WHERE CustomerID IS NULL"), 1) << "the order stays, without customer";
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Orders WHERE CustomerID IS NOT NULL"), 0);
     EXPECT_TRUE(m_back->GetCustomer(id).Id.isEmpty());
     EXPECT_TRUE(m_back->FindCustomerByKey(QStringLiteral("DEL")).IsEmpty());
     EXPECT_TRUE(m_back->GetCustomers().isEmpty());
@@ -361,6 +369,85 @@ TEST_F(DatabaseJobs, GoingToAnImageOpensItsJobOnceAndSelectsIt)
     EXPECT_FALSE(log.Has(Kind<ImageSelectEvent>()));
     m_document->Unadvise(&log);
     EXPECT_EQ(m_back->GetOpenJobID(), other.toInt()) << "a failed look-up leaves the job open";
+}
+
+TEST_F(DatabaseJobs, GoingToAnotherJobLeavesNoUndoOfTheOldJob)
+{
+    const QByteArray other = Insert("INSERT INTO Jobs (JobKey,Name) VALUES ('UNDOJOB1','Undo job')");
+    const QByteArray there = Insert("INSERT INTO Images (JobID,Type,Name) VALUES (" + other + ",-2,'there')");
+    const QByteArray here = Insert("INSERT INTO Images (JobID,Type,Name) VALUES (" + m_job + ",-2,'here')");
+    CChromaKey changed;
+    changed.on = 1;
+    changed.value = 7;
+    m_document->RecordChromaKeyChange(CObjectID(QString::fromLatin1(here)), CChromaKey(), changed);
+    m_document->BeginChromaKeyChangeStep();
+    ASSERT_TRUE(m_document->CanUndoChromaKeyChange());
+
+    ASSERT_TRUE(m_back->GoToImage(CObjectID(QString::fromLatin1(there))));
+    EXPECT_EQ(m_back->GetOpenJobID(), other.toInt());
+    EXPECT_FALSE(m_document->CanUndoChromaKeyChange()) << "the old job's steps are gone with it";
+    EXPECT_FALSE(m_document->CanRedoChromaKeyChange());
+}
+
+namespace {
+
+// Answers the connection dialog (once, with the given settings or Cancel) and the find dialog.
+class FindAnswer : public UserInterface {
+public:
+    bool EditConnectionSettings(sql::ConnectionSettings& settings, QWidget*) override
+    {
+        ++connectAsked;
+        if (!connect)
+            return false;
+        settings = answer;
+        return true;
+    }
+    qint32 FindInDatabase(DatabaseFindKind, const std::shared_ptr<sql::Server>& server, QWidget*) override
+    {
+        ++findAsked;
+        sawConnected = server && server->IsConnected();
+        return found;
+    }
+    sql::ConnectionSettings answer;
+    bool connect = false;
+    int connectAsked = 0;
+    int findAsked = 0;
+    bool sawConnected = false;
+    qint32 found = 0;
+};
+
+} // namespace
+
+TEST_F(DatabaseJobs, FindingInTheDatabaseConnectsFirstAndStopsWhenThatFails)
+{
+    const QByteArray family = Insert("INSERT INTO Families (JobID,Name) VALUES (" + m_job + ",'Miller')");
+    FindAnswer ui;
+    ScopedUserInterface installed(&ui);
+    ui.found = family.toInt();
+    auto* shared = dynamic_cast<sql::MySql*>(sql::GetDatabaseServer().get());
+    ASSERT_TRUE(shared);
+
+    shared->Close();
+    EXPECT_FALSE(m_back->FindFamilyInDatabase(nullptr));
+    EXPECT_EQ(ui.connectAsked, 1) << "an unconnected back end asks for the connection";
+    EXPECT_EQ(ui.findAsked, 0) << "no find without a connection";
+
+    ui.connect = true;
+    ui.answer.host = m_settings.host + QLatin1Char(':') + QString::number(m_settings.port);
+    ui.answer.userName = m_settings.user;
+    ui.answer.password = m_settings.password;
+    ui.answer.databaseName = m_database;
+    EventLog log;
+    m_document->Advise(&log);
+    EXPECT_TRUE(m_back->FindFamilyInDatabase(nullptr));
+    m_document->Unadvise(&log);
+    EXPECT_EQ(ui.connectAsked, 2);
+    EXPECT_EQ(ui.findAsked, 1);
+    EXPECT_TRUE(ui.sawConnected);
+    EXPECT_TRUE(log.Has(Kind<FamilySelectEvent>() + ":" + family.toStdString() + ":2"));
+
+    EXPECT_TRUE(m_back->FindFamilyInDatabase(nullptr));
+    EXPECT_EQ(ui.connectAsked, 2) << "a connected back end is not asked again";
 }
 
 TEST_F(DatabaseJobs, GoingToAnOrderSelectsItInItsJob)

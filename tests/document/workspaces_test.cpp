@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 bool KeyExists(const QString& section)
@@ -82,7 +84,15 @@ TEST(Workspaces, ADetailsRecordOfAnUnknownSchemaIsRefused)
     ar.WriteSchema(0x0300);
     ar.Seek(0, 0);
     CDetailsSetup details;
-    EXPECT_THROW(ReadArchiveWorkspaceDetails(ar, details), Archive::BadSchema);
+    try {
+        ReadArchiveWorkspaceDetails(ar, details);
+        FAIL() << "no exception";
+    } catch (const Archive::BadSchema& e) {
+        const std::string text = e.what();
+        EXPECT_NE(text.find("workspaces"), std::string::npos) << text;
+        EXPECT_NE(text.find("87"), std::string::npos) << text;
+        EXPECT_EQ(text.find(".cpp"), std::string::npos) << text;
+    }
 }
 
 } // namespace
