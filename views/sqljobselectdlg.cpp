@@ -65,6 +65,11 @@ bool Flag(sql::Result& row, int column)
     return row.GetValue(column, &value) && !value.IsNull() && value.ToInt64() != 0;
 }
 
+QString NoPathsText()
+{
+    return QStringLiteral("No paths defined. Cannot create job.");
+}
+
 } // namespace
 
 CSqlJobSelectDlg::CSqlJobSelectDlg(QWidget* parent, const QString& caption, const QString& jobName,
@@ -301,7 +306,7 @@ void CSqlJobSelectDlg::FillPaths()
         m_paths->addItem(Text(*rows, 0));
     if (m_mode == NewJob) {
         if (m_paths->count() == 0) {
-            m_paths->setEditText(QStringLiteral("No paths defined. Cannot create job."));
+            m_paths->setEditText(NoPathsText());
         } else {
             int chosen = 0;
             for (int i = 0; i < m_paths->count(); ++i)
@@ -443,6 +448,9 @@ bool CSqlJobSelectDlg::AuxiliaryValid() const
     if (!m_auxiliary->isChecked())
         return true;
     if (m_fileName->text().isEmpty())
+        return false;
+    // The notice in an empty path box is not a folder to make the file in.
+    if (m_paths->count() == 0 && m_paths->currentText() == NoPathsText())
         return false;
     return !(AuxiliaryChanged() && m_paths->currentText().isEmpty() && m_givenAuxiliaryPath.isEmpty());
 }

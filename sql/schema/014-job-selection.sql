@@ -14,3 +14,5 @@ ALTER TABLE Offers
   ADD COLUMN IF NOT EXISTS JobID INT UNSIGNED NULL;
 
 ALTER TABLE SubSamples ADD COLUMN IF NOT EXISTS Description VARCHAR(255) NULL AFTER Name;
+-- Sets made before the column show their name until a description is given.
+UPDATE SubSamples SET Description = Name WHERE Description IS NULL;

@@ -243,6 +243,19 @@ TEST_F(JobSelect, AFixedOfferAndEmptyBoxesAnswerByMode)
     }
 }
 
+TEST_F(JobSelect, WithoutPathsANewJobGetsNoAuxiliaryFile)
+{
+    auto dialog = Dialog(CSqlJobSelectDlg::NewJob, QStringLiteral("Unique"));
+    EXPECT_EQ(dialog->PathBox()->currentText(), QStringLiteral("No paths defined. Cannot create job."));
+    EXPECT_TRUE(dialog->Ok()->isEnabled()) << "without an auxiliary file the job can be made";
+    dialog->AuxiliaryBox()->click();
+    ASSERT_TRUE(dialog->AuxiliaryBox()->isChecked());
+    dialog->FileNameBox()->setText(QStringLiteral("unique.aux"));
+    EXPECT_FALSE(dialog->Ok()->isEnabled()) << "the notice is not a path";
+    dialog->PathBox()->setEditText(QStringLiteral("/srv/aux"));
+    EXPECT_TRUE(dialog->Ok()->isEnabled()) << "a typed path is";
+}
+
 TEST_F(JobSelect, TheSetupButtonRunsItsActionWithTheDialog)
 {
     auto dialog = Dialog(CSqlJobSelectDlg::OpenJob);
