@@ -627,11 +627,8 @@ void CTheDocumentSQL::SetJobDetail(const CObjectID& fieldId, const VARIANT& valu
             BindExtrasValue(*statement, 2, field, value);
         statement->Execute();
     } else {
-        const QByteArray q = Server().QuoteIdentifier(field.name);
         auto statement = KeptStatementOf(Server(), m_detailsCache->columnStatements[field.id],
-                                              "INSERT INTO JobDetails SET JobID=?," + q + "=? ON DUPLICATE KEY UPDATE " + q
-                                                  + "=VALUES(" + q + ")",
-                                              2);
+                                         DetailsColumnUpsertText(field, "JobDetails", "JobID", Server()), 2);
         statement->BindValue(0, job);
         statement->BindValue(1, DetailsBindValue(field, value), !empty);
         statement->Execute();
@@ -650,19 +647,11 @@ void CTheDocumentSQL::SetJobDetails(const CDetailsValues& values)
         transaction.emplace(Server());
     try {
         if (split.GetColumnCount() > 0) {
-            QByteArray text = "INSERT INTO JobDetails SET JobID=?", update;
-            for (int i = 0; i < split.GetColumnCount(); ++i) {
-                const QByteArray q = Server().QuoteIdentifier(split.GetColumnField(i).name);
-                text += "," + q + "=?";
-                update += (i ? "," : "") + q + "=VALUES(" + q + ")";
-            }
             auto statement = KeptStatementOf(Server(), m_detailsCache->allColumnsStatement,
-                                                  text + " ON DUPLICATE KEY UPDATE " + update, split.GetColumnCount() + 1);
+                                             DetailsUpsertText(split, "JobDetails", "JobID", Server()),
+                                             split.GetColumnCount() + 1);
             statement->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
-            for (int i = 0; i < split.GetColumnCount(); ++i) {
-                const VARIANT& value = split.GetColumnValue(i);
-                statement->BindValue(1 + i, DetailsBindValue(split.GetColumnField(i), value), value.vt != VT_EMPTY);
-            }
+            BindDetailsColumns(*statement, 1, split);
             statement->Execute();
         }
         for (int i = 0; i < split.GetExtraCount(); ++i)

@@ -30,11 +30,8 @@ void CTheDocumentSQL::SetImageDetail(const CObjectID& image, const CObjectID& fi
             BindExtrasValue(*statement, 2, field, value);
         statement->Execute();
     } else {
-        const QByteArray q = Server().QuoteIdentifier(field.name);
         auto statement = KeptStatementOf(Server(), m_images->detailColumnStatements[field.id],
-                                         "INSERT INTO ImageDetails SET ImageID=?," + q + "=? ON DUPLICATE KEY UPDATE " + q
-                                             + "=VALUES(" + q + ")",
-                                         2);
+                                         DetailsColumnUpsertText(field, "ImageDetails", "ImageID", Server()), 2);
         statement->BindValue(0, sql::Value(image.Text()));
         statement->BindValue(1, DetailsBindValue(field, value), !empty);
         statement->Execute();
@@ -54,24 +51,15 @@ void CTheDocumentSQL::SetImageDetails(const CObjectID& image, const CDetailsValu
         transaction.emplace(Server());
     try {
         if (split.GetColumnCount() > 0) {
-            QByteArray text = "INSERT INTO ImageDetails SET ImageID=?", update;
-            for (int i = 0; i < split.GetColumnCount(); ++i) {
-                const QByteArray q = Server().QuoteIdentifier(split.GetColumnField(i).name);
-                text += "," + q + "=?";
-                update += (i ? "," : "") + q + "=VALUES(" + q + ")";
-            }
             KeptStatement& slot = m_images->allDetailColumnsStatement;
             // A statement made for another field set does not fit this one.
-            const QByteArray full = text + " ON DUPLICATE KEY UPDATE " + update;
+            const QByteArray full = DetailsUpsertText(split, "ImageDetails", "ImageID", Server());
             if (slot && m_images->allDetailColumnsText != full)
                 slot.reset();
             m_images->allDetailColumnsText = full;
             auto statement = KeptStatementOf(Server(), slot, full, split.GetColumnCount() + 1);
             statement->BindValue(0, sql::Value(image.Text()));
-            for (int i = 0; i < split.GetColumnCount(); ++i) {
-                const VARIANT& value = split.GetColumnValue(i);
-                statement->BindValue(1 + i, DetailsBindValue(split.GetColumnField(i), value), value.vt != VT_EMPTY);
-            }
+            BindDetailsColumns(*statement, 1, split);
             statement->Execute();
         }
         for (int i = 0; i < split.GetExtraCount(); ++i)
