@@ -92,16 +92,15 @@ QString CTheDocumentQWF::ResolveImageFile(const QString& stored) const
     if (!found.isEmpty() || stored.isEmpty())
         return found;
     const QString own = GetFileExtension(stored);
+    // Files copied from another system often carry the lower-case spelling of the extension.
     for (const char* extension : {"PNG", "JPG", "JPEG"}) {
         if (own.compare(QLatin1String(extension), Qt::CaseInsensitive) == 0)
             continue;
-        const QString folder = GetFolderPart(stored);
-        const QString candidate =
-            (folder.isEmpty() ? QString() : AddTrailingBackslash(folder)) + GetFileTitlePart(stored) + QLatin1Char('.') +
-            QLatin1String(extension);
-        const QString path = ResolveImagePath(candidate);
-        if (!path.isEmpty())
-            return path;
+        for (const QString& candidate : ExtensionSpellings(stored, QLatin1String(extension))) {
+            const QString path = ResolveImagePath(candidate);
+            if (!path.isEmpty())
+                return path;
+        }
     }
     return QString();
 }

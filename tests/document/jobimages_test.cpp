@@ -667,3 +667,21 @@ TEST_F(JobImages, FolderImagesGivePosesInPoseOrderAndTheirPrimaryImage)
     // Two primary images: the first of them, or the last, as the job says.
     EXPECT_EQ(doc.GetFolderPrimaryImage(folder), doc.IsPrimaryImageFirst() ? images[1] : images[2]);
 }
+
+TEST_F(JobImages, AMovedLinkedFileIsFoundUnderTheOtherExtensionInEitherCase)
+{
+    const QString pictures = testenv::NewFolder(QStringLiteral("pictures-renamed"));
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "Renamed.qwf");
+    const QString jpeg = WriteJpeg(pictures, 1);
+    ImportImageFile(doc, jpeg, true);
+    const CObjectID image = doc.GetImageAt(-2, 1);
+    ASSERT_EQ(doc.GetImageFullPath(image, 1), jpeg);
+    // The lab's converter wrote the file again as PNG, in lower case as Linux tools do.
+    const QString png = GetFolderPart(jpeg) + QStringLiteral("/img_0001.png");
+    ASSERT_TRUE(QFile::rename(jpeg, png));
+    EXPECT_EQ(doc.GetImageFullPath(image, 1), png);
+    EXPECT_EQ(doc.CheckImageFile(image), S_OK);
+    ASSERT_TRUE(QFile::remove(png));
+    EXPECT_TRUE(doc.GetImageFullPath(image, 1).isEmpty());
+}
