@@ -4,7 +4,9 @@
 #include "document/documentimpl.h"
 #include "document/searchfolders.h"
 #include "platform/ui/userinterface.h"
+#include "document/documenttypes.h"
 #include "model/cropscale.h"
+#include "model/imagesrecord.h"
 #include "model/objectid.h"
 #include "sql/value.h"
 
@@ -43,7 +45,7 @@ struct PendingImageEdit {
     unsigned dirty = 0;
     CropScale crop;
     ObjectIDMap<CropScale> views;
-    ColorCorrection correction;
+    ::ColorCorrection correction;
     CChromaKey chromaKey;
     // The new absolute rotation.
     int rotation = 0;

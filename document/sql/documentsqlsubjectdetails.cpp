@@ -227,7 +227,7 @@ void CTheDocumentSQL::QuerySubjects(const LookupSubjectQuery& query, CObjectIDLi
     QStringList patterns;
     // Each part carries its sort text last, so the whole union can be ordered by it.
     const auto part = [&](int rank, const QByteArray& condition, const QByteArray& order, const QStringList& values) {
-        parts.append("(SELECT " + QByteArray::number(rank) + "," + columns + ",CONCAT_WS(CHAR(9)," + order + ")" +
+        parts.append("(SELECT " + QByteArray::number(rank) + "," + columns + ",CONCAT_WS(CHAR(9 USING utf8mb4)," + order + ")" +
                      " FROM Subjects AS s LEFT JOIN SubjectDetails AS d USING (SubjectID) LEFT JOIN Folders AS f USING "
                      "(FolderID) WHERE " +
                      filter + " AND " + condition + " ORDER BY " + order + ")");

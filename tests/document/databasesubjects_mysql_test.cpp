@@ -6,6 +6,7 @@
 #include "core/events.h"
 #include "document/createdocument.h"
 #include "document/documentevents.h"
+#include "document/fieldtexts.h"
 #include "document/lookupsubjectquery.h"
 #include "document/sql/documentsql.h"
 #include "document/thedocument.h"
