@@ -7,6 +7,7 @@
 #include "core/myexception.h"
 #include "core/shellhelpers.h"
 #include "document/documentevents.h"
+#include "document/imagesource.h"
 #include "document/qwf/matchtable.h"
 #include "document/sql/documentsqlcaches_p.h"
 #include "document/sql/imagestopic.h"
@@ -71,6 +72,9 @@ const sql::StatementRegistration kStatements{
      "ImageID=VALUES(ImageID),FolderID=VALUES(FolderID),SubjectID=NULL",
      3},
     {"imagesettings", "ClearPose", "DELETE FROM ImagePoses WHERE ImageID=?", 1},
+    {"imagesettings", "SetOrientation",
+     "UPDATE Images SET Orientation=?,FlipVertical=?,FlipHorizontal=? WHERE ImageID=?", 4},
+    {"imagesettings", "DeleteFaceControls", "DELETE FROM ImageFaceControls WHERE ImageID=?", 1},
     {"imagesettings", "AddRetouch",
      "INSERT INTO ImageRetouches (ImageID,RetouchedAt,RetouchedBy) VALUES (?,CURRENT_TIMESTAMP(),?)", 2},
 };
@@ -593,6 +597,45 @@ void CTheDocumentSQL::AddImageRetouch(const CObjectID& image, const QString&)
     statement->Execute();
     ImageRetouchedEvent event(image, GetImageIndex(image));
     RaiseEvent(event);
+}
+
+// The stored thumbnail turns with the image, in one transaction with the row; the faces were found
+// on the picture before it turned, so they are found again.
+void CTheDocumentSQL::SetImageOrientation(const CObjectID& image, const ImageOrientation& turn)
+{
+    ComPtr<zorImage::IBitmap> thumbnail = LoadRendition(image, ImageKindOriginal, false);
+    ImageOrientation orientation = ImageOrientation::Combine(GetImageRecordPtr(image).orientation, turn);
+    orientation.orientation = ((orientation.orientation % 4) + 4) % 4;
+    if (thumbnail) {
+        CImageProcessing rotate;
+        rotate.orientation = turn;
+        ApplyImageProcessing(thumbnail.Get(), rotate);
+    }
+    {
+        sql::Transaction transaction(Server());
+        auto update = Statement(*m_statements, "SetOrientation");
+        update->BindValue(0, sql::Value(std::int16_t(orientation.orientation)));
+        update->BindValue(1, sql::Value(std::int16_t(orientation.flipVertical ? 1 : 0)));
+        update->BindValue(2, sql::Value(std::int16_t(orientation.flipHorizontal ? 1 : 0)));
+        BindImage(*update, 3, image);
+        update->Execute();
+        if (thumbnail && !StoreThumbnail(image, ImageKindOriginal, thumbnail.Get()))
+            throw CMyException(E_FAIL, QStringLiteral("The turned thumbnail of image %1 could not be stored").arg(image.Text()));
+        auto faces = Statement(*m_statements, "DeleteFaceControls");
+        BindImage(*faces, 0, image);
+        faces->Execute();
+        transaction.Commit();
+    }
+    CImageRecord& record = GetImageRecordPtr(image);
+    record.orientation = orientation;
+    record.flags |= ImageRecordProcessing;
+    record.faces.clear();
+    record.facesPending = true;
+    m_images->ForgetKeyed(image);
+    ImageChangedEvent changed(image, GetImageIndex(image));
+    RaiseEvent(changed);
+    ImageFaceChangeEvent faces(image, -1, false);
+    RaiseEvent(faces);
 }
 
 HRESULT CTheDocumentSQL::CheckImageFile(const CObjectID& image)

@@ -196,6 +196,23 @@ TEST_F(DatabaseImageSettings, RotationsStayBelowNineHundred)
     EXPECT_EQ(Text("SELECT Rotate FROM Images WHERE ImageID=" + m_row), QStringLiteral("790"));
 }
 
+TEST_F(DatabaseImageSettings, ATurnAddsToTheOrientationAndDropsTheFaceControls)
+{
+    m_db->Query("INSERT INTO ImageFaceControls (ImageID,Options) VALUES (" + m_row + ",1)");
+    ImageOrientation turn;
+    turn.orientation = -1;
+    EventLog log;
+    m_document->Advise(&log);
+    m_back->SetImageOrientation(m_image, turn);
+    m_document->Unadvise(&log);
+    EXPECT_EQ(Text("SELECT Orientation FROM Images WHERE ImageID=" + m_row), QStringLiteral("3"));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageFaceControls WHERE ImageID=" + m_row), 0);
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<ImageChangedEvent>(), Kind<ImageFaceChangeEvent>()}));
+    CImageProcessing processing;
+    m_back->GetImageProcessing(m_image, processing);
+    EXPECT_EQ(processing.orientation.orientation, 3);
+}
+
 TEST_F(DatabaseImageSettings, ViewSetsKeepRelativeCropsAndTheIdentityDropsItsRow)
 {
     const CObjectID set = m_back->AddImageViewSet(QStringLiteral("Tall"));
@@ -212,7 +229,9 @@ TEST_F(DatabaseImageSettings, ViewSetsKeepRelativeCropsAndTheIdentityDropsItsRow
     EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageViews WHERE ImageID=" + m_row), 0);
     EXPECT_EQ(m_back->GetImageView(m_image, set), CropScale());
     // A list step out of range leaves the crop as it was.
-    m_back->SetImagesCrop({m_image}, CropScale(0, 0, 20));
+    CropScale tooMuch;
+    tooMuch.scale = 20;
+    m_back->SetImagesCrop({m_image}, tooMuch);
     EXPECT_EQ(Text("SELECT ROUND(Scale,2) FROM Images WHERE ImageID=" + m_row), QStringLiteral("0.5"));
     m_back->SetImagesCrop({m_image}, CropScale(0.1, 0, 2));
     EXPECT_EQ(Text("SELECT CONCAT(ROUND(CropX,2),' ',ROUND(Scale,2)) FROM Images WHERE ImageID=" + m_row),

@@ -222,6 +222,8 @@ TEST_F(DatabaseSubjects, FoldersMembershipsAndRelationshipsFollowTheirWriters)
     const CObjectID home = Folder("Home");
     const CObjectID other = Folder("Other");
     const CObjectID subject = Subject(home);
+    // As another workstation finds it.
+    m_back->ResetCaches();
     EXPECT_TRUE(m_back->GetFolderSubjects(other).isEmpty());
     EXPECT_FALSE(m_back->IsSubjectInFolder(subject, home)) << "a home folder is no membership row";
     EXPECT_EQ(m_back->GetFolderSubjects(home), CObjectIDList({subject})) << "the home folder lists its subject";
@@ -235,6 +237,7 @@ TEST_F(DatabaseSubjects, FoldersMembershipsAndRelationshipsFollowTheirWriters)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM SubjectFolders WHERE Type>=0 AND SubjectID=" + Sql(subject)), 1);
     EXPECT_TRUE(m_back->IsSubjectInFolder(subject, other));
     EXPECT_EQ(m_back->GetFolderSubjects(other), CObjectIDList({subject}));
+    m_back->ResetCaches();
     EXPECT_EQ(m_back->GetSubjectAllFolders(subject), CObjectIDList({home, other}));
 
     // Leaving the home folder leaves the subject without one.
