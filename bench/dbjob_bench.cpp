@@ -1,6 +1,6 @@
 // Opening a large database job (20,000 images and 5,000 subjects) through the back end beside
 // plain batched SELECTs of the same rows in the same run, and the round trips of a subject edit
-// (matching an image to a subject) through the back end's deferred writes.
+// (matching an image to a subject, and its label and identifier) through the back end.
 #include "document/imagesource.h"
 #include "document/sql/documentsql.h"
 #include "model/objectid.h"
@@ -87,13 +87,10 @@ Env& TheEnv()
         source.key = QStringLiteral("B%1").arg(i, 7, 10, QLatin1Char('0'));
         maker.AddImage(-2, source, 0);
     }
-    // Subjects have no adding operation in the database back end yet: one batched insert.
-    for (int first = 0; first < kSubjects; first += 500) {
-        QByteArray insert = "INSERT INTO Subjects (JobID,SubjectKey) VALUES ";
-        for (int i = first; i < first + 500; ++i)
-            insert += (i > first ? "," : "") + QByteArray("(") + env.job + ",'S" + QByteArray::number(i) + "')";
-        env.db->Query(insert);
-    }
+    // The subjects through the back end too, each with its label and key.
+    for (int i = 0; i < kSubjects; ++i)
+        maker.CreateSubject(CObjectID(), QStringLiteral("Subject %1").arg(i), CDetailsValues(),
+                            QStringLiteral("S%1").arg(i));
     // Four images to each subject.
     env.db->Query("INSERT INTO ImageMatches (ImageID,SubjectID) SELECT i.ImageID,s.SubjectID FROM (SELECT ImageID, "
                   "ROW_NUMBER() OVER (ORDER BY ImageID)-1 AS n FROM Images WHERE JobID="
@@ -123,6 +120,8 @@ void BackEndOpenLargeJob(benchmark::State& state)
         const CObjectIDList keys = env.back->GetMatchTableKeys();
         benchmark::DoNotOptimize(keys.size());
         benchmark::DoNotOptimize(env.back->GetImageKey(keys.last()));
+        const CObjectIDList subjects = env.back->GetSubjects();
+        benchmark::DoNotOptimize(env.back->GetSubjectName(subjects.last()));
         env.back->CloseDocument();
     }
     state.counters["round_trips_per_open"] = double(Questions(*env.db) - before - 1) / double(state.iterations());
@@ -177,6 +176,28 @@ void BackEndSubjectMatchEdit(benchmark::State& state)
     env.back->CloseDocument();
 }
 
+// A subject edit of its own: the label written again, and the identifier.
+void BackEndSubjectLabelEdit(benchmark::State& state)
+{
+    Env& env = TheEnv();
+    if (!env.back) {
+        state.SkipWithError(env.why.toUtf8().constData());
+        return;
+    }
+    env.back->OpenDocument(env.path, 0);
+    const CObjectID subject = env.back->GetSubjects().first();
+    env.back->GetSubjectName(subject);
+    const qint64 before = Questions(*env.db);
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        env.back->SetSubjectLabels(subject, flip ? QStringLiteral("Anne") : QStringLiteral("Bob"));
+        env.back->SetSubjectIdentifier(subject, flip ? QStringLiteral("A1") : QStringLiteral("B2"));
+    }
+    state.counters["round_trips_per_edit"] = double(Questions(*env.db) - before - 1) / double(state.iterations());
+    env.back->CloseDocument();
+}
+
 void DropBenchDatabase()
 {
     Env& env = TheEnv();
@@ -193,6 +214,7 @@ void DropBenchDatabase()
 BENCHMARK(BackEndOpenLargeJob)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PlainBatchedSelects)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BackEndSubjectMatchEdit)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BackEndSubjectLabelEdit)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {

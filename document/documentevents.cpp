@@ -79,6 +79,7 @@ FolderMultipleEndEvent::~FolderMultipleEndEvent() = default;
 ImageChangedEvent::~ImageChangedEvent() = default;
 ImageReplacedEvent::~ImageReplacedEvent() = default;
 ImageStatusEvent::~ImageStatusEvent() = default;
+ImageRetouchedEvent::~ImageRetouchedEvent() = default;
 ImageRemovingEvent::~ImageRemovingEvent() = default;
 ImageRemovedEvent::~ImageRemovedEvent() = default;
 ImageAddedEvent::~ImageAddedEvent() = default;

@@ -205,6 +205,7 @@ template <typename First, typename Raise> void RaiseFamilyFolderEvents(Raise rai
 ORVANTA_IMAGE_EVENT(ImageChangedEvent)
 ORVANTA_IMAGE_EVENT(ImageReplacedEvent)
 ORVANTA_IMAGE_EVENT(ImageStatusEvent)
+ORVANTA_IMAGE_EVENT(ImageRetouchedEvent)
 ORVANTA_IMAGE_EVENT(ImageRemovingEvent)
 ORVANTA_IMAGE_EVENT(ImageRemovedEvent)
 ORVANTA_IMAGE_EVENT(ImageAddedEvent)

@@ -802,23 +802,28 @@ QString CTheDocumentQWF::GetPathName() const
     return m_path;
 }
 
+// No job, no title.
 QString CTheDocumentQWF::GetTitle() const
 {
+    if (!m_open)
+        return QString();
     return m_path.isEmpty() ? LoadString(1391) : GetFileTitlePart(m_path);
 }
 
 QString CTheDocumentQWF::GetFileName() const
 {
+    if (!m_open)
+        return QString();
     return m_path.isEmpty() ? LoadString(1391) : GetFileNamePart(m_path);
 }
 
+// Everybody that shows the folder follows a new choice; the file keeps it on its next save.
 void CTheDocumentQWF::SetTemplateFolder(const QString& folder)
 {
-    if (m_attributes->templateFolder != folder) {
-        m_attributes->templateFolder = folder;
-        SetDirty();
-    }
-    // Everybody that shows the folder follows the choice.
+    if (m_attributes->templateFolder == folder)
+        return;
+    m_attributes->templateFolder = folder;
+    SetDirty();
     TemplateFolderEvent event(folder);
     RaiseEvent(event);
 }

@@ -304,6 +304,18 @@ CChromaKeyCache& CTheDocumentQWF::ChromaKeyCache(int kind)
     return *cache;
 }
 
+void CTheDocumentQWF::ResetChromaKeyImages()
+{
+    for (auto& cache : m_images->chromaKeyCaches)
+        cache.second->RemoveAll();
+}
+
+void CTheDocumentQWF::ReleaseChromaKeyImages()
+{
+    for (auto& cache : m_images->chromaKeyCaches)
+        cache.second->DropResults();
+}
+
 void CTheDocumentQWF::ForgetProcessedImages(const CObjectID& image)
 {
     for (auto& cache : m_images->chromaKeyCaches)

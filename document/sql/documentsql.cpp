@@ -65,7 +65,6 @@ const std::vector<sql::NamedStatement>& JobSlotStatements()
     static const std::vector<sql::NamedStatement> statements{
         {"job", "GetNotes", "SELECT Notes FROM Jobs WHERE JobID=? ", 1},
         {"job", "SetNotes", "UPDATE Jobs SET Notes=? WHERE JobID=?", 2},
-        {"job", "SetCrop", "UPDATE Images SET Scale=?,CropX=?,CropY=? WHERE ImageID=?", 4},
         {"job", "GetCrop", "SELECT Scale,CropX,CropY FROM Images WHERE ImageID=? AND JobID=?", 2},
     };
     return statements;
@@ -103,6 +102,7 @@ void CTheDocumentSQL::Construct()
     m_folderCache = std::make_unique<FolderCache>();
     m_familyCache = std::make_unique<FamilyCache>();
     m_customerCache = std::make_unique<CustomerCache>();
+    m_subjectCache = std::make_unique<SubjectCache>();
     const JobFileOptions& options = GetJobFileOptions();
     // The topic order: loading and clearing walk them in this order, so a topic may use those
     // before it (every topic reads the rows of the job the job topic holds).
@@ -369,17 +369,32 @@ bool CTheDocumentSQL::FlushImageEdit()
         return false;
     const bool defer = m_deferWrites;
     m_deferWrites = false;
+    m_flushingEdits = true;
     try {
         auto first = m_pendingEdits.begin();
         const CObjectID image = first->first;
         const PendingImageEdit edit = first->second;
         if (edit.dirty & PendingImageEdit::Crop)
             SetImageCrop(image, edit.crop, CObjectID());
+        if (edit.dirty & PendingImageEdit::Views)
+            for (const auto& view : edit.views)
+                SetImageView(image, view.first, view.second);
+        if (edit.dirty & PendingImageEdit::ColorCorrection)
+            SetImageColorCorrection(image, edit.correction);
+        if (edit.dirty & PendingImageEdit::ChromaKey)
+            SetImageChromaKey(image, edit.chromaKey);
+        // The record holds the pending rotation already: the change written is the whole value.
+        if (edit.dirty & PendingImageEdit::Rotation)
+            SetImageRotate(image, edit.rotation - GetImageRotate(image));
+        if (edit.dirty & PendingImageEdit::Marks)
+            SetImageMarks(image, edit.marks);
         m_pendingEdits.erase(image);
     } catch (...) {
+        m_flushingEdits = false;
         m_deferWrites = defer;
         throw;
     }
+    m_flushingEdits = false;
     m_deferWrites = defer;
     return !m_pendingEdits.empty();
 }
@@ -419,30 +434,6 @@ void CTheDocumentSQL::RunDeferredFlush()
     }
     if (!set.backEnds.empty())
         ArmFlushTimer(10);
-}
-
-// The image's own crop: one of the deferred image setters.
-void CTheDocumentSQL::SetImageCrop(const CObjectID& image, const CropScale& crop, const CObjectID& viewSet)
-{
-    if (!viewSet.IsEmpty()) {
-        SetImageView(image, viewSet, crop);
-        return;
-    }
-    if (m_deferWrites) {
-        PendingImageEdit& edit = m_pendingEdits[image];
-        edit.dirty |= PendingImageEdit::Crop;
-        edit.crop = crop;
-        ScheduleDeferredFlush();
-        ImageCropScaleChangeEvent event(image, -1, true, CObjectID());
-        RaiseEvent(event);
-        return;
-    }
-    auto statement = m_statements->Prepare(sql::FindStatement("job", "SetCrop"));
-    statement->BindValue(0, sql::Value(crop.scale));
-    statement->BindValue(1, sql::Value(crop.x));
-    statement->BindValue(2, sql::Value(crop.y));
-    statement->BindValue(3, sql::Value(image.Text()));
-    statement->Execute();
 }
 
 CropScale CTheDocumentSQL::StoredCrop(const CObjectID& image)

@@ -4,7 +4,9 @@
 #include "document/documentimpl.h"
 #include "document/searchfolders.h"
 #include "platform/ui/userinterface.h"
+#include "document/documenttypes.h"
 #include "model/cropscale.h"
+#include "model/imagesrecord.h"
 #include "model/objectid.h"
 #include "sql/value.h"
 
@@ -42,6 +44,12 @@ struct PendingImageEdit {
     enum Part : unsigned { Crop = 0x01, Views = 0x02, ColorCorrection = 0x04, ChromaKey = 0x08, Rotation = 0x10, Marks = 0x20 };
     unsigned dirty = 0;
     CropScale crop;
+    ObjectIDMap<CropScale> views;
+    ::ColorCorrection correction;
+    CChromaKey chromaKey;
+    // The new absolute rotation.
+    int rotation = 0;
+    ImageMarks marks;
 };
 
 class CTagsCache;
@@ -56,6 +64,7 @@ public:
     struct FolderCache;
     struct FamilyCache;
     struct CustomerCache;
+    struct SubjectCache;
     class KnockoutProviderImpl;
     class MyIdentifyIterator;
 
@@ -322,6 +331,14 @@ public:
     qint32 GetSubjectJobID(const CObjectID& subject) const;
     qint32 GetOrderJobID(const QString& orderKey) const;
 
+    // Subjects beside the interface's operations.
+    // The cached record of the subject, read on first use; an unknown id gives a record with only
+    // its id, cached too.
+    CSubjectRecord& LoadSubject(const CObjectID& subject) const;
+    // The name key and identifier-value answers are made again for one subject, or for all.
+    void InvalidateSubjectLookup(const CObjectID& subject) const;
+    void InvalidateSubjectLookups() const;
+
 private:
     struct ColorProfileRecord {
         // 0 none, 1 to 9 a built-in colour space, -2 an embedded profile, -1 colour management off.
@@ -371,6 +388,12 @@ private:
     QString DatabaseName() const;
     QString JobFieldText(const QString& field) const;
     CropScale StoredCrop(const CObjectID& image);
+    // Image settings: the event of an immediate write (none while the flush writes), and the
+    // common bodies of the flag and preference setters.
+    void RaiseImmediateEvent(Event& event);
+    void SetImageFlagColumn(const CObjectID& image, const char* statement, DWORD bit, bool on, bool statusEvent);
+    void SetImagePreference(const CObjectID& image, int preference);
+    void SetImageLink(const CObjectID& image, const char* statement, bool mask, const CObjectID& link);
     void SaveFieldSet(const CDetailsFields& fields, int fieldSet);
     // Drops the kept statements made for the field set's earlier fields.
     void DropDetailsStatements(int fieldSet);
@@ -406,6 +429,8 @@ private:
     SharedFolderList m_folders[4];
 
     bool m_deferWrites = true;
+    // Set while the deferred flush writes: the views were told when the edits were recorded.
+    bool m_flushingEdits = false;
     std::map<CObjectID, PendingImageEdit> m_pendingEdits;
 
     mutable std::map<int, ColorProfileRecord> m_colorProfiles;
@@ -416,4 +441,5 @@ private:
     std::unique_ptr<FolderCache> m_folderCache;
     std::unique_ptr<FamilyCache> m_familyCache;
     std::unique_ptr<CustomerCache> m_customerCache;
+    std::unique_ptr<SubjectCache> m_subjectCache;
 };

@@ -8,6 +8,7 @@
 #include "model/detailsvalues.h"
 #include "model/familieslist.h"
 #include "model/folderslist.h"
+#include "model/itemslist.h"
 #include "sql/server.h"
 
 #include <map>
@@ -123,4 +124,71 @@ struct CTheDocumentSQL::FamilyCache {
     bool idValuesStale = true;
 
     void Clear() { *this = FamilyCache(); }
+};
+
+// Relationship texts of subjects to folders, kept by subject and by folder: an entry present in
+// either map counts as loaded (an empty entry: loaded without relationships).
+struct CRelationTexts {
+    ObjectIDMap<ObjectIDMap<QString>> bySubject;
+    ObjectIDMap<ObjectIDMap<QString>> byFolder;
+
+    // Sets the pair in each map whose entry is loaded.
+    void Set(const CObjectID& subject, const CObjectID& folder, const QString& text)
+    {
+        auto s = bySubject.find(subject);
+        if (s != bySubject.end())
+            s->second[folder] = text;
+        auto f = byFolder.find(folder);
+        if (f != byFolder.end())
+            f->second[subject] = text;
+    }
+    void Remove(const CObjectID& subject, const CObjectID& folder)
+    {
+        auto s = bySubject.find(subject);
+        if (s != bySubject.end())
+            s->second.erase(folder);
+        auto f = byFolder.find(folder);
+        if (f != byFolder.end())
+            f->second.erase(subject);
+    }
+    // Every mention of the subject goes, its own entry too.
+    void RemoveSubject(const CObjectID& subject)
+    {
+        bySubject.erase(subject);
+        for (auto& entry : byFolder)
+            entry.second.erase(subject);
+    }
+    void Clear()
+    {
+        bySubject.clear();
+        byFolder.clear();
+    }
+};
+
+struct CTheDocumentSQL::SubjectCache {
+    SortedIdList ids;
+    ObjectIDMap<CSubjectRecord> records;
+    KeptStatement recordStatement;
+    // The details fields of the record statement's leading columns, in column order.
+    std::vector<CObjectID> recordColumns;
+    // Subject to home folder (the empty id for none).
+    CParentCache homeFolder;
+    // Folder (the empty id: none) to the subjects it is the home of.
+    CLinkCache homeMembers;
+    // Subject to the folders it is a member of (and its home folder once loaded with them).
+    CLinkCache memberships;
+    // Folder to the subjects that have it as home or as membership.
+    CLinkCache folderSubjects;
+    CRelationTexts relationships;
+    CLabelCache labels;
+    ObjectIDMap<QString> nameKeys;
+    // Identifier values (without regard to case) to the subjects that carry them.
+    std::multimap<QString, CObjectID, TextLessNoCase> idValues;
+    bool idValuesStale = true;
+    IndicatorSettings indicators;
+    bool indicatorsStale = true;
+    ObjectIDMap<KeptStatement> columnStatements;
+    KeptStatement detailsStatement;
+
+    void Clear() { *this = SubjectCache(); }
 };

@@ -386,6 +386,11 @@ void CTheDocumentSQL::DropDetailsStatements(int fieldSet)
         m_folderCache->allColumnsStatement.reset();
         m_folderCache->recordStatement.reset();
         break;
+    case DFS_SUBJECTS:
+        m_subjectCache->columnStatements.clear();
+        m_subjectCache->detailsStatement.reset();
+        m_subjectCache->recordStatement.reset();
+        break;
     case DFS_FAMILIES:
         m_familyCache->columnStatements.clear();
         m_familyCache->detailsStatement.reset();
@@ -413,6 +418,8 @@ void CTheDocumentSQL::SetFolderDetailFields(const CDetailsFields& fields)
 void CTheDocumentSQL::SetItemDetailFields(const CDetailsFields& fields)
 {
     SaveFieldSet(fields, DFS_SUBJECTS);
+    // The name keys and identifier values are those of the fields.
+    InvalidateSubjectLookups();
     DetailItemsFieldsChangedEvent event;
     RaiseEvent(event);
 }
@@ -444,8 +451,8 @@ void CTheDocumentSQL::SetItemAsTags(const CDetailsTags& tags)
 {
     EnsureDetailsSetup();
     m_detailsCache->setup.itemTags = tags;
-    // When the subject cache exists, its records' tag texts are made again from these.
     SaveAsTags(tags, DFS_SUBJECTS, 0, 0, 0, GetOpenJobID());
+    InvalidateSubjectLookups();
 }
 
 void CTheDocumentSQL::SetImageAsTags(const CDetailsTags& tags)

@@ -451,6 +451,7 @@ void CTheDocumentSQL::ResetCaches()
     m_folderCache->Clear();
     m_familyCache->Clear();
     m_customerCache->Clear();
+    m_subjectCache->Clear();
     // Another job may be another database's: its global setup is read again.
     InvalidateDefaultDetailsSetup();
     m_images->Clear();

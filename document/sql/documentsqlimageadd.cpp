@@ -462,6 +462,17 @@ CObjectID CTheDocumentSQL::InsertImageFrom(CTheDocumentImpl* source, const CObje
     RaiseEvent(matchImage);
     ImageAddedEvent imageAdded(added, position, false);
     RaiseEvent(imageAdded);
+    // The source's own chroma key goes with the image, written at once.
+    if (record.chromaKey != CChromaKey()) {
+        const bool defer = SetDeferredWrites(false);
+        try {
+            SetImageChromaKey(added, record.chromaKey);
+        } catch (...) {
+            SetDeferredWrites(defer);
+            throw;
+        }
+        SetDeferredWrites(defer);
+    }
     return added;
 }
 

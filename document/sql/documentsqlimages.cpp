@@ -504,6 +504,12 @@ void CTheDocumentSQL::ResetChromaKeyImages()
     m_images->ForgetAllKeyed();
 }
 
+void CTheDocumentSQL::ReleaseChromaKeyImages()
+{
+    for (int kind : m_images->ChromaKeyCacheKinds())
+        m_images->ChromaKeyCache(kind).DropResults();
+}
+
 void CTheDocumentSQL::SetTypePreviewSize(int size, int type)
 {
     if (GetTypePreviewSize(type) == size)

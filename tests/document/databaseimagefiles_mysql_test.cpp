@@ -566,10 +566,12 @@ TEST_F(DatabaseImageFiles, PoseListsAreTheDistinctPosesOfEachKindOfOwner)
     const CObjectID b = back.AddImage(ImageTypeIndividual, source, 0);
     m_db->Query("INSERT INTO Folders (JobID,Name) VALUES (" + job + ",'Class')");
     const QByteArray folder = QByteArray::number(m_db->GetLastInsertId());
-    m_db->Query("INSERT INTO Subjects (JobID) VALUES (" + job + ")");
+    m_db->Query("INSERT INTO Subjects (JobID) VALUES (" + job + "),(" + job + ")");
     const QByteArray subject = QByteArray::number(m_db->GetLastInsertId());
+    const QByteArray other = QByteArray::number(m_db->GetLastInsertId() + 1);
+    // One image per owner and pose: two subjects smile.
     m_db->Query("INSERT INTO ImagePoses (ImageID,Pose,SubjectID) VALUES (" + Row(a) + ",'Smile'," + subject + "),(" + Row(b)
-                + ",'Smile'," + subject + "),(" + Row(b) + ",'Serious'," + subject + ")");
+                + ",'Smile'," + other + "),(" + Row(b) + ",'Serious'," + other + ")");
     m_db->Query("INSERT INTO ImagePoses (ImageID,Pose,FolderID) VALUES (" + Row(a) + ",'Class'," + folder + ")");
     EXPECT_EQ(back.GetSubjectPoses(), (TextSet{QStringLiteral("Serious"), QStringLiteral("Smile")}));
     EXPECT_EQ(back.GetFolderPoses(), (TextSet{QStringLiteral("Class")}));

@@ -40,10 +40,11 @@ TEST_F(DatabaseTopics, EveryStatementOfEveryTopicPreparesOnTheSchema)
             ADD_FAILURE() << e.what();
         }
     }
-    // The back end's topics, its details, folder, family, customer, identify, collection and job
-    // selection statements, and the SQL layer's own.
+    // The back end's topics, its details, folder, family, customer, identify, collection, job
+    // selection, subject and image settings statements, and the SQL layer's own.
     EXPECT_EQ(seen, (std::set<QByteArray>{"details", "families", "folders", "job", "images", "matches", "knockouts",
-                                          "schema", "customers", "identify", "collections", "jobselect"}));
+                                          "schema", "customers", "identify", "collections", "jobselect", "subjects",
+                                          "imagesettings"}));
 }
 
 TEST_F(DatabaseTopics, TheJobTopicHoldsTheLoadedJobRowUntilCleared)

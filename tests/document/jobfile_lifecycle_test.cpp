@@ -3,7 +3,9 @@
 #include "core/myexception.h"
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
+#include "core/events.h"
 #include "document/qwf/documentqwf.h"
+#include "document/qwf/jobfileevents.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "document/workspaces.h"
@@ -157,6 +159,31 @@ TEST_F(JobFileLifecycle, UntitledJobLivesInATemporaryFileUntilSaveAsAndCloseDele
     ASSERT_TRUE(doc.CloseDocument());
     EXPECT_TRUE(TempFiles(m_folder).isEmpty());
     EXPECT_FALSE(doc.IsOpen());
+}
+
+TEST_F(JobFileLifecycle, WithoutAJobThereIsNoTitleAndAnUnchangedTemplateFolderIsNotTold)
+{
+    CTheDocument doc(kJobFile);
+    EXPECT_TRUE(doc.GetTitle().isEmpty());
+    EXPECT_TRUE(doc.GetFileName().isEmpty());
+    // No chroma-key cache was made: there is nothing to let go.
+    doc.ReleaseChromaKeyImages();
+    ASSERT_TRUE(doc.NewDocument(QString(), 0, JobAttributes(), false));
+    EXPECT_EQ(doc.GetTitle(), QStringLiteral("<untitled>"));
+    struct Log : EventSink {
+        QStringList folders;
+        void OnEvent(EventSource*, Event* event) override
+        {
+            if (auto* folder = dynamic_cast<TemplateFolderEvent*>(event))
+                folders << folder->GetText();
+        }
+    } log;
+    doc.Advise(&log);
+    doc.SetTemplateFolder(QStringLiteral("/designs/a"));
+    doc.SetTemplateFolder(QStringLiteral("/designs/a"));
+    doc.Unadvise(&log);
+    EXPECT_EQ(log.folders, QStringList({QStringLiteral("/designs/a")}));
+    EXPECT_TRUE(doc.IsModified()) << "the file keeps the new folder";
 }
 
 TEST_F(JobFileLifecycle, CancelledSaveAsKeepsTheJobUntitled)

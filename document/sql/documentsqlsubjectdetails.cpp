@@ -1,0 +1,274 @@
+// The database back end's subject details values and labels, the lookups by label, and the subject
+// lookup by typed text.
+#include "document/sql/documentsql.h"
+
+#include "document/documentevents.h"
+#include "document/fieldtexts.h"
+#include "document/lookupsubjectquery.h"
+#include "document/sql/detailssplit.h"
+#include "document/sql/documentsqlcaches_p.h"
+#include "sql/server.h"
+#include "sql/statementcache.h"
+#include "sql/statements.h"
+
+#include <optional>
+
+namespace {
+
+const sql::StatementRegistration kStatements{
+    {"subjects", "SetExtra",
+     "INSERT INTO SubjectExtras (SubjectID,FieldID,TextValue,IntegerValue,FloatValue,DateValue,BlobValue) VALUES (?:7) ON "
+     "DUPLICATE KEY UPDATE TextValue=VALUES(TextValue),IntegerValue=VALUES(IntegerValue),FloatValue=VALUES("
+     "FloatValue),DateValue=VALUES(DateValue),BlobValue=VALUES(BlobValue)",
+     7},
+    {"subjects", "DeleteExtra", "DELETE FROM SubjectExtras WHERE SubjectID=? AND FieldID=?", 2},
+    {"subjects", "DeleteLabels", "DELETE FROM SubjectLabels WHERE SubjectID=?", 1},
+    {"subjects", "ByLabel",
+     "SELECT Labels.SubjectID FROM Subjects LEFT JOIN SubjectLabels AS Labels USING (SubjectID) WHERE Subjects.JobID=? AND "
+     "Labels.Label=?",
+     2},
+};
+
+// The column of a role's field: its name when it is a column field of the set, else empty.
+QString FieldColumnName(const CDetailsFields& fields, const CObjectID& field)
+{
+    if (field.IsEmpty() || !fields.Contains(field))
+        return QString();
+    const CDetailsField definition = fields.Get(field);
+    return IsColumnField(definition) ? definition.name : QString();
+}
+
+// A prefix pattern for LIKE: the text matches as itself, then anything.
+QString PrefixPattern(const QString& text)
+{
+    QString escaped;
+    for (QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return escaped + QLatin1Char('%');
+}
+
+} // namespace
+
+// Details values.
+
+void CTheDocumentSQL::SetSubjectDetail(const CObjectID& subject, const CObjectID& fieldId, const VARIANT& value)
+{
+    const CDetailsFields& fields = EnsureDetailsSetup().itemFields;
+    CSubjectRecord& record = LoadSubject(subject);
+    if (!fields.Contains(fieldId) || VariantEqual(record.details.GetValue(fieldId), value))
+        return;
+    const CDetailsField field = fields.Get(fieldId);
+    const bool empty = value.vt == VT_EMPTY;
+    if (!IsColumnField(field)) {
+        auto statement = m_statements->Prepare(sql::FindStatement("subjects", empty ? "DeleteExtra" : "SetExtra"));
+        BindId(*statement, 0, subject);
+        BindId(*statement, 1, field.id);
+        if (!empty)
+            BindExtrasValue(*statement, 2, field, value);
+        statement->Execute();
+    } else {
+        auto statement = KeptStatementOf(Server(), m_subjectCache->columnStatements[field.id],
+                                         DetailsColumnUpsertText(field, "SubjectDetails", "SubjectID", Server()), 2);
+        BindId(*statement, 0, subject);
+        statement->BindValue(1, DetailsBindValue(field, value), !empty);
+        statement->Execute();
+    }
+    record.details.SetValue(field.id, value);
+    InvalidateSubjectLookup(subject);
+    ChangeItemEvent changed(subject);
+    RaiseEvent(changed);
+    ItemEvent items;
+    RaiseEvent(items);
+    // When the database keeps pack pages, the digital pages of the subject's pages follow a new
+    // e-mail address here.
+}
+
+void CTheDocumentSQL::SetSubjectDetails(const CObjectID& subject, const CDetailsValues& values)
+{
+    const CDetailsSplit split = GetSubjectDetailsSplit(values, true);
+    CSubjectRecord& record = LoadSubject(subject);
+    const CDetailsValues before = record.details;
+    std::optional<sql::Transaction> transaction;
+    if (split.GetExtraCount() > 0)
+        transaction.emplace(Server());
+    try {
+        if (split.GetColumnCount() > 0) {
+            auto statement = KeptStatementOf(Server(), m_subjectCache->detailsStatement,
+                                             DetailsUpsertText(split, "SubjectDetails", "SubjectID", Server()),
+                                             split.GetColumnCount() + 1);
+            BindId(*statement, 0, subject);
+            BindDetailsColumns(*statement, 1, split);
+            statement->Execute();
+        }
+        for (int i = 0; i < split.GetExtraCount(); ++i)
+            SetSubjectDetail(subject, split.GetExtraField(i).id, split.GetExtraValue(i));
+        if (transaction)
+            transaction->Commit();
+    } catch (...) {
+        // The rows went back with the transaction: the cached values go back with them.
+        record.details = before;
+        throw;
+    }
+    record.details = values;
+    InvalidateSubjectLookup(subject);
+    ChangeItemEvent changed(subject);
+    RaiseEvent(changed);
+    ItemEvent items;
+    RaiseEvent(items);
+}
+
+// Labels.
+
+void CTheDocumentSQL::SetSubjectLabels(const CObjectID& subject, const QString& labels)
+{
+    auto remove = m_statements->Prepare(sql::FindStatement("subjects", "DeleteLabels"));
+    BindId(*remove, 0, subject);
+    remove->Execute();
+    if (!labels.isEmpty()) {
+        auto insert = m_statements->Prepare(sql::FindStatement("subjects", "InsertLabel"));
+        BindId(*insert, 0, subject);
+        insert->BindValue(1, sql::Value(labels));
+        insert->Execute();
+    }
+    LoadSubject(subject).labels = labels;
+    CLabelCache& cache = m_subjectCache->labels;
+    cache.EraseObjects({subject});
+    if (!labels.isEmpty() && cache.HasLabel(labels))
+        cache.Link(labels, subject);
+    ChangeItemEvent changed(subject);
+    RaiseEvent(changed);
+    ItemEvent items;
+    RaiseEvent(items);
+}
+
+// A subject's label is its one label row.
+void CTheDocumentSQL::SetSubjectLabel(const CObjectID& subject, const QString& label)
+{
+    SetSubjectLabels(subject, label);
+}
+
+CObjectIDList CTheDocumentSQL::FindSubjectsByLabel(const QString& label) const
+{
+    if (label.isEmpty())
+        return CObjectIDList();
+    CLabelCache& cache = m_subjectCache->labels;
+    if (!cache.HasLabel(label)) {
+        auto statement = m_statements->Prepare(sql::FindStatement("subjects", "ByLabel"));
+        statement->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
+        statement->BindValue(1, sql::Value(label));
+        auto rows = statement->Execute();
+        std::vector<CObjectID> found;
+        while (rows->Next()) {
+            sql::Value id;
+            rows->GetValue(0, &id);
+            found.push_back(IdText(id));
+        }
+        // Remembered also when no subject carries it.
+        cache.EnsureLabel(label);
+        for (const CObjectID& subject : found)
+            cache.Link(label, subject);
+    }
+    return ListOf(cache.Objects(label));
+}
+
+CObjectIDList CTheDocumentSQL::FindSubjectsByLabelInFolder(const QString& label, const CObjectID& folder) const
+{
+    CObjectIDList related;
+    for (const CObjectID& subject : GetFolderRelationships(folder))
+        if (GetSubjectRelationship(subject, folder).compare(label, Qt::CaseInsensitive) == 0)
+            related.append(subject);
+    if (!related.isEmpty())
+        return related;
+    const CObjectIDList all = FindSubjectsByLabel(label);
+    CObjectIDList inFolder;
+    for (const CObjectID& subject : all)
+        if (GetSubjectHomeFolder(subject).Text() == folder.Text())
+            inFolder.append(subject);
+    return inFolder.isEmpty() ? all : inFolder;
+}
+
+// The subject lookup: one UNION of prefix matches, each part ranked by the condition that found
+// its rows.
+
+void CTheDocumentSQL::QuerySubjects(const LookupSubjectQuery& query, CObjectIDList& subjects) const
+{
+    const CDetailsFields& fields = EnsureDetailsSetup().itemFields;
+    const auto column = [&](CObjectID (*find)(const CDetailsFields&)) {
+        QString name;
+        try {
+            name = FieldColumnName(fields, find(fields));
+        } catch (const std::exception&) {
+            // A role that cannot be looked up is absent.
+        }
+        return name.isEmpty() ? QByteArray("NULL") : "d." + Server().QuoteIdentifier(name);
+    };
+    const QByteArray idColumn = column(FindIdField);
+    const QByteArray lastColumn = column(FindLastNameField);
+    const QByteArray firstColumn = column(FindFirstNameField);
+    const bool hasId = idColumn != "NULL";
+    const bool hasLast = lastColumn != "NULL";
+    const bool hasFirst = firstColumn != "NULL";
+
+    subjects.clear();
+    const QString text = query.GetText().trimmed();
+    if (text.size() < 2) {
+        query.SetResult(hasId, hasLast, hasFirst, QList<LookupSubjectRow>());
+        return;
+    }
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QByteArray columns = "s.SubjectID,s.JobID,s.FolderID,s.SubjectKey," + idColumn + "," + lastColumn + "," +
+                               firstColumn + ",f.Name";
+    const qint32 job = GetOpenJobID();
+    const QByteArray filter = job != 0 ? "s.JobID=" + QByteArray::number(job) : QByteArray("TRUE");
+    QList<QByteArray> parts;
+    QStringList patterns;
+    // Each part carries its sort text last, so the whole union can be ordered by it.
+    const auto part = [&](int rank, const QByteArray& condition, const QByteArray& order, const QStringList& values) {
+        parts.append("(SELECT " + QByteArray::number(rank) + "," + columns + ",CONCAT_WS(CHAR(9 USING utf8mb4)," + order + ")" +
+                     " FROM Subjects AS s LEFT JOIN SubjectDetails AS d USING (SubjectID) LEFT JOIN Folders AS f USING "
+                     "(FolderID) WHERE " +
+                     filter + " AND " + condition + " ORDER BY " + order + ")");
+        for (const QString& value : values)
+            patterns.append(PrefixPattern(value));
+    };
+    const bool twoWords = words.size() == 2 && hasLast && hasFirst;
+    part(1, "s.SubjectKey LIKE ?", "s.SubjectKey", {text});
+    if (twoWords) {
+        part(5, lastColumn + " LIKE ? AND " + firstColumn + " LIKE ?", lastColumn + "," + firstColumn, {words[0], words[1]});
+        part(6, firstColumn + " LIKE ? AND " + lastColumn + " LIKE ?", firstColumn + "," + lastColumn, {words[0], words[1]});
+    }
+    if (hasId)
+        part(2, idColumn + " LIKE ?", idColumn, {text});
+    if (hasLast)
+        part(3, lastColumn + " LIKE ?", lastColumn, {text});
+    if (hasFirst)
+        part(4, firstColumn + " LIKE ?", firstColumn, {text});
+    part(7, "f.Name LIKE ?", "f.Name", {text});
+    // The server ignores the order inside the parts: the union is ordered as a whole, by rank and
+    // then by the rank's own sort text.
+    const QByteArray statementText = parts.join(" UNION ") + " ORDER BY 1,10,2";
+    auto statement = m_statements->Prepare(statementText, patterns.size());
+    for (int i = 0; i < patterns.size(); ++i)
+        statement->BindValue(i, sql::Value(patterns[i]));
+    auto rows = statement->Execute();
+    QList<LookupSubjectRow> found;
+    while (rows->Next()) {
+        sql::Value values[9];
+        for (int i = 0; i < 9; ++i)
+            rows->GetValue(i, &values[i]);
+        LookupSubjectRow row;
+        row.kind = values[0].ToInt();
+        row.subject = IdText(values[1]);
+        row.key = values[4].ToQString();
+        row.idValue = values[5].ToQString();
+        row.lastName = values[6].ToQString();
+        row.firstName = values[7].ToQString();
+        row.folderName = values[8].ToQString();
+        found.append(row);
+        subjects.append(row.subject);
+    }
+    query.SetResult(hasId, hasLast, hasFirst, found);
+}

@@ -1,0 +1,628 @@
+// The database back end's subjects: the cached records, listing, finding, adding and deleting
+// them, their key and identifier, the answers about their matched images, selections and the
+// height indicator settings.
+#include "document/sql/documentsql.h"
+
+#include "core/base64.h"
+#include "core/myexception.h"
+#include "core/shellhelpers.h"
+#include "document/documentevents.h"
+#include "document/documenthelpers.h"
+#include "document/fieldtexts.h"
+#include "document/sql/detailssplit.h"
+#include "document/sql/documentsqlcaches_p.h"
+#include "document/sql/matchestopic.h"
+#include "platform/com/guid.h"
+#include "sql/server.h"
+#include "sql/statementcache.h"
+#include "sql/statements.h"
+
+#include <QDateTime>
+
+namespace {
+
+// Below this schema version the subject row has no identifier column.
+constexpr qint32 kIdentifierSchema = 2460671;
+
+const sql::StatementRegistration kStatements{
+    {"subjects", "List", "SELECT SubjectID FROM Subjects WHERE JobID=?", 1},
+    {"subjects", "Extras",
+     "SELECT FieldID,TextValue,IntegerValue,FloatValue,DateValue,BlobValue FROM SubjectExtras WHERE SubjectID=?", 1},
+    {"subjects", "FindByGID", "SELECT SubjectID FROM Subjects WHERE JobID=? AND SubjectGID=?", 2},
+    {"subjects", "FindByKey", "SELECT SubjectID FROM Subjects WHERE JobID=? AND SubjectKey=?", 2},
+    {"subjects", "SetIdentifier", "UPDATE Subjects SET SubjectIdentifier=? WHERE SubjectID=?", 2},
+    {"subjects", "SetKey", "UPDATE Subjects SET SubjectKey=? WHERE SubjectID=?", 2},
+    {"subjects", "Insert",
+     "INSERT INTO Subjects (SubjectGID,SubjectKey,JobID,FolderID,CreatedAt,CreatedBy) VALUES (?,?,?,?,?,?)", 6},
+    {"subjects", "InsertExtra",
+     "INSERT INTO SubjectExtras (SubjectID,FieldID,TextValue,IntegerValue,FloatValue,DateValue,BlobValue) VALUES (?:7)",
+     7},
+    {"subjects", "InsertLabel", "INSERT INTO SubjectLabels (SubjectID,Label) VALUES (?,?)", 2},
+    {"subjects", "KeyOf", "SELECT SubjectKey FROM Subjects WHERE SubjectID=?", 1},
+    {"subjects", "DeleteOrderItems", "DELETE FROM OrderItems WHERE SubjectID=?", 1},
+    {"subjects", "Delete", "DELETE FROM Subjects WHERE SubjectID=?", 1},
+    {"subjects", "Indicators",
+     "SELECT (SELECT TextValue FROM JobSettings WHERE JobID=? AND KeyName='IndicatorCode1'),(SELECT TextValue FROM "
+     "JobSettings WHERE JobID=? AND KeyName='IndicatorHeight1'),(SELECT TextValue FROM JobSettings WHERE JobID=? AND "
+     "KeyName='IndicatorCode2'),(SELECT TextValue FROM JobSettings WHERE JobID=? AND KeyName='IndicatorHeight2')",
+     4},
+    {"subjects", "SetIndicator",
+     "INSERT INTO JobSettings (JobID,KeyName,TextValue) VALUES (?,?,?) ON DUPLICATE KEY UPDATE TextValue=VALUES(TextValue)",
+     3},
+    {"subjects", "DeleteIndicator", "DELETE FROM JobSettings WHERE JobID=? AND KeyName=?", 2},
+};
+
+// A text of only blanks and line breaks is no value for an extras row.
+bool IsBlankValue(const VARIANT& value)
+{
+    if (value.vt == VT_EMPTY || value.vt == VT_NULL)
+        return true;
+    const BSTR* text = value.vt == VT_BSTR ? &value.bstrVal : (value.vt == (VT_BSTR | VT_BYREF) ? value.pbstrVal : nullptr);
+    if (!text)
+        return false;
+    const QString s = VariantToText(value);
+    for (QChar c : s)
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            return false;
+    return true;
+}
+
+QByteArray SubjectGIDOf(const CSubjectRecord& record)
+{
+    if (!record.gid.isEmpty())
+        return record.gid;
+    return MakeGIDFromId(record.key.Text());
+}
+
+} // namespace
+
+// The cached record.
+
+CSubjectRecord& CTheDocumentSQL::LoadSubject(const CObjectID& subject) const
+{
+    SubjectCache& cache = *m_subjectCache;
+    auto found = cache.records.find(subject);
+    if (found != cache.records.end())
+        return found->second;
+    CSubjectRecord record;
+    record.key = subject;
+    const CDetailsSplit split = GetSubjectDetailsSplit(CDetailsValues(), true);
+    const CDetailsFields& fields = EnsureDetailsSetup().itemFields;
+    // Built once per job; again only when the connection was made anew.
+    if (!cache.recordStatement || !Server().OwnsStatement(*cache.recordStatement)) {
+        QByteArray text = "SELECT " + DetailsColumnsText(split, "SubjectDetails", Server(), cache.recordColumns);
+        QByteArray tail = "CreatedAt,CreatedBy,Subjects.SubjectGID,Subjects.SubjectKey,{Identififier},SubjectLabels.Label "
+                          "FROM Subjects LEFT JOIN SubjectDetails USING (SubjectID) LEFT JOIN SubjectLabels ON "
+                          "(Subjects.SubjectID=SubjectLabels.SubjectID) WHERE Subjects.SubjectID=?";
+        tail.replace("{Identififier}", GetSchemaVersion() >= kIdentifierSchema ? QByteArray("Subjects.SubjectIdentifier")
+                                                                                : QByteArray("NULL"));
+        cache.recordStatement = KeptStatement(Server().Prepare(text + tail, 1));
+    }
+    cache.recordStatement->BindValue(0, sql::Value(subject.Text()), !subject.IsEmpty());
+    auto row = cache.recordStatement->Execute();
+    // A subject with several labels takes the label of the first row.
+    if (row->Next()) {
+        ReadDetailsColumns(*row, cache.recordColumns, fields, record.details);
+        const int n = int(cache.recordColumns.size());
+        sql::Value at, by, gid, key, identifier, label;
+        row->GetValue(n, &at);
+        row->GetValue(n + 1, &by);
+        record.creation = CreationInfo(at.ToDateTime(), by.ToQString());
+        if (row->GetValue(n + 2, &gid))
+            record.gid = gid.ToCodePage(sql::Value::Utf8CodePage);
+        row->GetValue(n + 3, &key);
+        record.keyText = key.ToQString();
+        row->GetValue(n + 4, &identifier);
+        record.identifier = identifier.ToQString();
+        row->GetValue(n + 5, &label);
+        record.labels = label.ToQString();
+    }
+    auto extras = m_statements->Prepare(sql::FindStatement("subjects", "Extras"));
+    extras->BindValue(0, sql::Value(subject.Text()), !subject.IsEmpty());
+    auto rows = extras->Execute();
+    while (rows->Next()) {
+        sql::Value id;
+        rows->GetValue(0, &id);
+        const CObjectID field(QString::number(id.ToInt64()));
+        if (!fields.Contains(field) || IsColumnField(fields.Get(field)))
+            continue;
+        const Variant value = ReadFirstValue(*rows, 1);
+        if (value.vt != VT_EMPTY)
+            record.details.SetValue(field, value);
+    }
+    return cache.records.emplace(subject, record).first->second;
+}
+
+void CTheDocumentSQL::InvalidateSubjectLookup(const CObjectID& subject) const
+{
+    m_subjectCache->nameKeys.erase(subject);
+    m_subjectCache->idValues.clear();
+    m_subjectCache->idValuesStale = true;
+}
+
+void CTheDocumentSQL::InvalidateSubjectLookups() const
+{
+    m_subjectCache->nameKeys.clear();
+    m_subjectCache->idValues.clear();
+    m_subjectCache->idValuesStale = true;
+}
+
+// Lists and lookups.
+
+CObjectIDList CTheDocumentSQL::GetSubjects() const
+{
+    SortedIdList& ids = m_subjectCache->ids;
+    if (!ids.IsLoaded()) {
+        ids.Reset();
+        auto statement = m_statements->Prepare(sql::FindStatement("subjects", "List"));
+        statement->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
+        auto rows = statement->Execute();
+        while (rows->Next()) {
+            sql::Value id;
+            rows->GetValue(0, &id);
+            ids.Append(CObjectID(id.ToQString()));
+        }
+        ids.SetLoaded();
+    }
+    return ids.List();
+}
+
+bool CTheDocumentSQL::SubjectExists(const CObjectID& subject) const
+{
+    GetSubjects();
+    return m_subjectCache->ids.Contains(subject);
+}
+
+CSubjectRecord CTheDocumentSQL::GetSubject(const CObjectID& subject) const
+{
+    return LoadSubject(subject);
+}
+
+QByteArray CTheDocumentSQL::GetSubjectGIDString(const CObjectID& subject) const
+{
+    CSubjectRecord& record = LoadSubject(subject);
+    if (record.gid.isEmpty())
+        record.gid = MakeGIDFromId(record.key.Text());
+    return record.gid;
+}
+
+QString CTheDocumentSQL::GetSubjectIdentifier(const CObjectID& subject) const
+{
+    return LoadSubject(subject).identifier;
+}
+
+QString CTheDocumentSQL::GetSubjectKey(const CObjectID& subject) const
+{
+    return LoadSubject(subject).keyText;
+}
+
+QString CTheDocumentSQL::GetSubjectName(const CObjectID& subject) const
+{
+    return LoadSubject(subject).labels;
+}
+
+CDetailsValues CTheDocumentSQL::GetSubjectDetails(const CObjectID& subject) const
+{
+    return LoadSubject(subject).details;
+}
+
+Variant CTheDocumentSQL::GetSubjectDetail(const CObjectID& subject, const CObjectID& field) const
+{
+    return Variant(LoadSubject(subject).details.GetValue(field));
+}
+
+QString CTheDocumentSQL::GetSubjectLastName(const CObjectID& subject) const
+{
+    return GetLastNameValue(EnsureDetailsSetup().itemFields, LoadSubject(subject).details);
+}
+
+QString CTheDocumentSQL::GetSubjectFirstName(const CObjectID& subject) const
+{
+    return GetFirstNameValue(EnsureDetailsSetup().itemFields, LoadSubject(subject).details);
+}
+
+QString CTheDocumentSQL::GetSubjectMiddleName(const CObjectID& subject) const
+{
+    const CObjectID field = FindMiddleNameField(EnsureDetailsSetup().itemFields);
+    return field.IsEmpty() ? QString() : VariantToText(LoadSubject(subject).details.GetValue(field));
+}
+
+QString CTheDocumentSQL::GetSubjectNameKey(const CObjectID& subject) const
+{
+    auto& keys = m_subjectCache->nameKeys;
+    auto found = keys.find(subject);
+    if (found != keys.end())
+        return found->second;
+    QString key = GetSubjectLastName(subject) + QLatin1Char('\t') + GetSubjectFirstName(subject) + QLatin1Char('\t') +
+                  GetSubjectMiddleName(subject);
+    key.remove(QLatin1Char(' '));
+    key.remove(QLatin1Char('.'));
+    key.remove(QLatin1Char('-'));
+    keys.emplace(subject, key);
+    return key;
+}
+
+bool CTheDocumentSQL::GetSubjectFlag(const CObjectID& subject) const
+{
+    return SubjectExists(subject) && LoadSubject(subject).flag;
+}
+
+// The database keeps no subject flag: the views are told only.
+void CTheDocumentSQL::SetSubjectFlag(const CObjectID& subject, bool)
+{
+    ChangeItemEvent changed(subject);
+    RaiseEvent(changed);
+    ItemEvent items;
+    RaiseEvent(items);
+}
+
+QString CTheDocumentSQL::GetSubjectHeight(const CObjectID& subject) const
+{
+    const CObjectID field = FindHeightField(EnsureDetailsSetup().itemFields);
+    return field.IsEmpty() ? QString() : VariantToText(GetSubjectDetail(subject, field));
+}
+
+void CTheDocumentSQL::SetSubjectHeight(const CObjectID& subject, const QString& height)
+{
+    const CObjectID field = FindHeightField(EnsureDetailsSetup().itemFields);
+    if (field.IsEmpty())
+        return;
+    SetSubjectDetail(subject, field, Variant(height));
+}
+
+CObjectID CTheDocumentSQL::FindSubjectByGID(const QByteArray& gid) const
+{
+    auto statement = m_statements->Prepare(sql::FindStatement("subjects", "FindByGID"));
+    statement->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
+    statement->BindValue(1, sql::Value::FromText(gid, sql::Value::Utf8CodePage), !gid.isEmpty());
+    return IdText(statement->Execute()->GetSingleValue());
+}
+
+CObjectID CTheDocumentSQL::FindSubjectByKey(const QString& key) const
+{
+    auto statement = m_statements->Prepare(sql::FindStatement("subjects", "FindByKey"));
+    statement->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
+    statement->BindValue(1, sql::Value(key));
+    return IdText(statement->Execute()->GetSingleValue());
+}
+
+CObjectID CTheDocumentSQL::FindSubjectByIdentifier(const QString& identifier) const
+{
+    if (identifier.isEmpty())
+        return CObjectID();
+    CObjectID field(GetSubjectIdentityField());
+    if (field.IsEmpty())
+        field = FindIdField(EnsureDetailsSetup().itemFields);
+    for (const CObjectID& subject : GetSubjects()) {
+        const CSubjectRecord& record = LoadSubject(subject);
+        if (record.identifier.compare(identifier, Qt::CaseInsensitive) == 0)
+            return subject;
+        if (!field.IsEmpty() && VariantToText(record.details.GetValue(field)).compare(identifier, Qt::CaseInsensitive) == 0)
+            return subject;
+    }
+    return CObjectID();
+}
+
+CObjectIDList CTheDocumentSQL::FindSubjectsByIdValue(const QString& value) const
+{
+    SubjectCache& cache = *m_subjectCache;
+    if (cache.idValuesStale) {
+        cache.idValues.clear();
+        const CDetailsFields& fields = EnsureDetailsSetup().itemFields;
+        for (const CObjectID& subject : GetSubjects()) {
+            const QString id = GetIdValue(fields, LoadSubject(subject).details);
+            if (!id.isEmpty())
+                cache.idValues.emplace(id, subject);
+        }
+        cache.idValuesStale = false;
+    }
+    CObjectIDList ids;
+    const auto range = cache.idValues.equal_range(value);
+    for (auto it = range.first; it != range.second; ++it)
+        ids.append(it->second);
+    return ids;
+}
+
+// Writing the subject's columns.
+
+void CTheDocumentSQL::SetSubjectIdentifier(const CObjectID& subject, const QString& identifier)
+{
+    auto statement = m_statements->Prepare(sql::FindStatement("subjects", "SetIdentifier"));
+    statement->BindValue(0, sql::Value(identifier), !identifier.isEmpty());
+    BindId(*statement, 1, subject);
+    statement->Execute();
+    auto cached = m_subjectCache->records.find(subject);
+    if (cached != m_subjectCache->records.end())
+        cached->second.identifier = identifier;
+    ChangeItemEvent changed(subject);
+    RaiseEvent(changed);
+    ItemEvent items;
+    RaiseEvent(items);
+}
+
+// An empty key gives the subject a new random one.
+void CTheDocumentSQL::SetSubjectKey(const CObjectID& subject, const QString& key)
+{
+    const QString stored = key.isEmpty() ? MakeRandomKey() : key;
+    auto statement = m_statements->Prepare(sql::FindStatement("subjects", "SetKey"));
+    statement->BindValue(0, sql::Value(stored));
+    BindId(*statement, 1, subject);
+    statement->Execute();
+    auto cached = m_subjectCache->records.find(subject);
+    if (cached != m_subjectCache->records.end())
+        cached->second.keyText = stored;
+}
+
+// Adding and deleting.
+
+CObjectID CTheDocumentSQL::CreateSubjectDefault(const CObjectID& folder)
+{
+    return AddSubject(CSubjectRecord(), folder);
+}
+
+CObjectID CTheDocumentSQL::CreateSubject(const CObjectID& folder, const QString& label, const CDetailsValues& values,
+                                         const QString& key)
+{
+    CSubjectRecord record;
+    record.labels = label;
+    record.details = values;
+    record.keyText = key;
+    return AddSubject(record, folder);
+}
+
+// The server numbers the row; the given id stays with the subject as the GID it stands for.
+void CTheDocumentSQL::AddSubjectWithId(const CObjectID& subject, const CObjectID& folder, const QString& label,
+                                       const CDetailsValues& values, const QString& key)
+{
+    CSubjectRecord record;
+    record.key = subject;
+    record.labels = label;
+    record.details = values;
+    record.keyText = key;
+    AddSubject(record, folder);
+}
+
+CObjectID CTheDocumentSQL::AddSubject(const CSubjectRecord& subject, const CObjectID& homeFolder)
+{
+    CSubjectRecord record(subject);
+    const CreationInfo stamp =
+        record.creation.IsNull() ? CreationInfo(QDateTime::currentDateTime(), GetUserAtComputer()) : record.creation;
+    QByteArray gid = SubjectGIDOf(record);
+    if (gid.isEmpty()) {
+        GUID guid;
+        if (FAILED(CoCreateGuid(&guid)))
+            THROW_MYEXCEPTION(E_FAIL);
+        gid = GuidToKey(&guid).replace('/', '-');
+    }
+    const QString key = record.keyText.isEmpty() ? MakeRandomKey() : record.keyText;
+    CObjectID id;
+    {
+        sql::Transaction transaction(Server());
+        auto insert = Server().Prepare(sql::StatementText("subjects", "Insert"), 6);
+        insert->BindValue(0, sql::Value::FromText(gid, sql::Value::Utf8CodePage));
+        insert->BindValue(1, sql::Value(key));
+        insert->BindValue(2, sql::Value(std::int32_t(GetOpenJobID())));
+        BindId(*insert, 3, homeFolder);
+        insert->BindValue(4, sql::Value(stamp.created), stamp.created.isValid());
+        insert->BindValue(5, sql::Value(stamp.creator), !stamp.creator.isEmpty());
+        insert->Execute();
+        // The rows beside it name the new subject by its id, read before any other insert runs.
+        id = CObjectID(QString::number(Server().GetLastInsertId()));
+        const CDetailsSplit split = GetSubjectDetailsSplit(record.details, false);
+        if (split.GetColumnCount() > 0) {
+            auto details = Server().Prepare(DetailsInsertText(split, "SubjectDetails", "SubjectID", Server()),
+                                            split.GetColumnCount() + 1);
+            BindId(*details, 0, id);
+            BindDetailsColumns(*details, 1, split);
+            details->Execute();
+        }
+        if (split.GetExtraCount() > 0) {
+            auto extras = m_statements->Prepare(sql::FindStatement("subjects", "InsertExtra"));
+            for (int i = 0; i < split.GetExtraCount(); ++i) {
+                const VARIANT& value = split.GetExtraValue(i);
+                if (IsBlankValue(value))
+                    continue;
+                extras->ClearBindings();
+                BindId(*extras, 0, id);
+                extras->BindValue(1, sql::Value(split.GetExtraField(i).id.Text()));
+                BindExtrasValue(*extras, 2, split.GetExtraField(i), value);
+                extras->Execute();
+            }
+        }
+        if (!record.labels.isEmpty()) {
+            auto label = m_statements->Prepare(sql::FindStatement("subjects", "InsertLabel"));
+            BindId(*label, 0, id);
+            label->BindValue(1, sql::Value(record.labels));
+            label->Execute();
+        }
+        // Read before the commit: when it fails, the subject goes back with the transaction and
+        // no cache holds its id.
+        auto keyOf = m_statements->Prepare(sql::FindStatement("subjects", "KeyOf"));
+        BindId(*keyOf, 0, id);
+        record.keyText = keyOf->Execute()->GetSingleValue().ToQString();
+        transaction.Commit();
+    }
+
+    SubjectCache& cache = *m_subjectCache;
+    if (cache.ids.IsLoaded())
+        cache.ids.Append(id);
+    record.key = id;
+    record.gid = gid;
+    record.creation = CreationInfo(stamp.created, stamp.creator);
+    // Extras rows of blank texts were not written, so the cache does not hold them either.
+    const CDetailsSplit stored = GetSubjectDetailsSplit(record.details, false);
+    for (int i = 0; i < stored.GetExtraCount(); ++i)
+        if (IsBlankValue(stored.GetExtraValue(i)))
+            record.details.SetValue(stored.GetExtraField(i).id, Variant());
+    cache.records[id] = record;
+    cache.homeFolder.SetParent(id, homeFolder);
+    if (cache.homeMembers.Find(homeFolder))
+        cache.homeMembers.Link(homeFolder, id);
+    cache.memberships.EnsureKey(id);
+    if (!homeFolder.IsEmpty())
+        cache.memberships.Link(id, homeFolder);
+    if (cache.folderSubjects.Find(homeFolder) && !homeFolder.IsEmpty())
+        cache.folderSubjects.Link(homeFolder, id);
+    if (!record.labels.isEmpty() && cache.labels.HasLabel(record.labels))
+        cache.labels.Link(record.labels, id);
+    // A new subject carries its own identifier value, so barcode scans find it.
+    cache.idValues.clear();
+    cache.idValuesStale = true;
+    m_familyCache->subjectFamilies.EnsureKey(id);
+    AddItemEvent added(id);
+    RaiseEvent(added);
+    ItemEvent items;
+    RaiseEvent(items);
+    if (!homeFolder.IsEmpty()) {
+        FolderEvent folders;
+        RaiseEvent(folders);
+    }
+    return id;
+}
+
+void CTheDocumentSQL::DeleteSubject(const CObjectID& subject)
+{
+    {
+        sql::Transaction transaction(Server());
+        for (const char* name : {"DeleteOrderItems", "Delete"}) {
+            auto statement = m_statements->Prepare(sql::FindStatement("subjects", name));
+            BindId(*statement, 0, subject);
+            statement->Execute();
+        }
+        transaction.Commit();
+    }
+
+    SubjectCache& cache = *m_subjectCache;
+    cache.ids.Remove(subject);
+    cache.records.erase(subject);
+    cache.homeFolder.EraseChild(subject);
+    cache.homeMembers.EraseValue(subject);
+    cache.memberships.EraseKey(subject);
+    cache.folderSubjects.EraseValue(subject);
+    cache.relationships.RemoveSubject(subject);
+    cache.labels.EraseObjects({subject});
+    cache.nameKeys.erase(subject);
+    // Barcode scans no longer find the subject.
+    cache.idValues.clear();
+    cache.idValuesStale = true;
+    FamilyCache& families = *m_familyCache;
+    families.members.EraseValue(subject);
+    families.memberEntries.RemoveSubject(subject);
+    families.subjectFamilies.EraseKey(subject);
+    m_matches->DropSorted(MatchSubject, subject);
+    RemoveItemEvent removed(subject);
+    RaiseEvent(removed);
+    ItemEvent items;
+    RaiseEvent(items);
+    FolderEvent folders;
+    RaiseEvent(folders);
+}
+
+// The images matched to a subject, from the match operations.
+
+CObjectIDList CTheDocumentSQL::GetSubjectImages(const CObjectID& subject) const
+{
+    return GetSubjectMatchImages(subject);
+}
+
+bool CTheDocumentSQL::SubjectHasMatchedImages(const CObjectID& subject) const
+{
+    return HasImageWithMatchData(GetSubjectImages(subject));
+}
+
+ImageStatus CTheDocumentSQL::GetSubjectImageStatus(const CObjectID& subject) const
+{
+    return MatchedImagesStatus(GetSubjectImages(subject));
+}
+
+// The database keeps the primary flags with the matches: nothing is cleared here.
+void CTheDocumentSQL::ClearSubjectPrimary(const CObjectID&) {}
+
+PoseSet CTheDocumentSQL::GetSubjectImagePoses(const CObjectID& subject) const
+{
+    return MatchedImagePoses(GetSubjectImages(subject));
+}
+
+CObjectID CTheDocumentSQL::GetSubjectImageByPose(const CObjectID& subject, const QString& pose) const
+{
+    return MatchedImageByPose(GetSubjectImages(subject), pose);
+}
+
+// Selections and the job's settings.
+
+SubjectSelection CTheDocumentSQL::ResolveSubjectSelection(const CObjectIDList& includeFolders,
+                                                          const CObjectIDList& excludeFolders,
+                                                          const CObjectIDList& includeSubjects,
+                                                          const CObjectIDList& excludeSubjects) const
+{
+    ObjectIDSet selected;
+    for (const CObjectID& folder : includeFolders) {
+        const CObjectIDList subjects =
+            folder.IsEmpty() ? GetSubjects() : (FolderExists(folder) ? GetFolderSubjects(folder) : CObjectIDList());
+        selected.insert(subjects.begin(), subjects.end());
+    }
+    for (const CObjectID& subject : includeSubjects)
+        if (SubjectExists(subject))
+            selected.insert(subject);
+    for (const CObjectID& folder : excludeFolders)
+        for (const CObjectID& subject : GetFolderSubjects(folder))
+            selected.erase(subject);
+    for (const CObjectID& subject : excludeSubjects)
+        selected.erase(subject);
+    ObjectIDSet withoutImages;
+    for (const CObjectID& subject : selected)
+        if (!SubjectHasMatchedImages(subject))
+            withoutImages.insert(subject);
+    return SubjectSelection(selected, withoutImages);
+}
+
+IndicatorSettings CTheDocumentSQL::GetIndicatorSettings() const
+{
+    SubjectCache& cache = *m_subjectCache;
+    if (cache.indicatorsStale) {
+        auto statement = m_statements->Prepare(sql::FindStatement("subjects", "Indicators"));
+        for (int i = 0; i < 4; ++i)
+            statement->BindValue(i, sql::Value(std::int32_t(GetOpenJobID())));
+        auto row = statement->Execute();
+        IndicatorSettings settings;
+        if (row->Next()) {
+            sql::Value values[4];
+            for (int i = 0; i < 4; ++i)
+                row->GetValue(i, &values[i]);
+            const QString code1 = values[0].ToQString();
+            const QString code2 = values[2].ToQString();
+            settings.IndicatorCode1 = code1.isEmpty() ? char16_t(0) : char16_t(code1.at(0).unicode());
+            settings.IndicatorHeight1 = values[1].ToQString();
+            settings.IndicatorCode2 = code2.isEmpty() ? char16_t(0) : char16_t(code2.at(0).unicode());
+            settings.IndicatorHeight2 = values[3].ToQString();
+        }
+        cache.indicators = settings;
+        cache.indicatorsStale = false;
+    }
+    return cache.indicators;
+}
+
+void CTheDocumentSQL::SetIndicatorSettings(const IndicatorSettings& settings)
+{
+    const struct {
+        const char* name;
+        QString value;
+    } rows[] = {
+        {"IndicatorCode1", settings.IndicatorCode1 ? QString(QChar(settings.IndicatorCode1)) : QString()},
+        {"IndicatorHeight1", settings.IndicatorHeight1},
+        {"IndicatorCode2", settings.IndicatorCode2 ? QString(QChar(settings.IndicatorCode2)) : QString()},
+        {"IndicatorHeight2", settings.IndicatorHeight2},
+    };
+    for (const auto& row : rows) {
+        const bool set = !row.value.isEmpty();
+        auto statement = m_statements->Prepare(sql::FindStatement("subjects", set ? "SetIndicator" : "DeleteIndicator"));
+        statement->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
+        statement->BindValue(1, sql::Value(QString::fromLatin1(row.name)));
+        if (set)
+            statement->BindValue(2, sql::Value(row.value));
+        statement->Execute();
+    }
+    m_subjectCache->indicatorsStale = true;
+    HeightSettingsChangeEvent changed;
+    RaiseEvent(changed);
+}

@@ -1,0 +1,291 @@
+// The database back end's image settings against the private test server: the deferred and the
+// immediate writes with their events, what a second workstation sees after the flush, the flags,
+// the rotation limit, view sets and relative crops, chroma-key rows, links and poses.
+#include "tests/sql/mysqltestenv.h"
+
+#include "core/events.h"
+#include "document/createdocument.h"
+#include "document/documentevents.h"
+#include "document/imagesource.h"
+#include "document/sql/documentsql.h"
+#include "document/thedocument.h"
+#include "sql/mysql.h"
+#include "sql/server.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class DatabaseImageSettings : public sqltest::SchemaTest {
+protected:
+    void SetUp() override
+    {
+        SchemaTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(ConnectShared());
+        m_document = MakeDocument(BackEndDatabase);
+        ASSERT_TRUE(m_document->NewDocument(QStringLiteral("SQL:Settings"), 0, {}, false));
+        m_back = dynamic_cast<CTheDocumentSQL*>(m_document->Impl());
+        ASSERT_TRUE(m_back);
+        m_job = QByteArray::number(m_back->GetOpenJobID());
+        m_image = m_back->AddImage(ImageTypeIndividual, CImageSource(), 0);
+        m_row = m_image.Text().toUtf8();
+    }
+    void TearDown() override
+    {
+        m_back = nullptr;
+        m_document = DocumentPtr();
+        SchemaTest::TearDown();
+    }
+    QString Text(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToQString(); }
+    qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
+
+    DocumentPtr m_document;
+    CTheDocumentSQL* m_back = nullptr;
+    QByteArray m_job;
+    CObjectID m_image;
+    QByteArray m_row;
+};
+
+struct EventLog : EventSink {
+    std::vector<std::string> kinds;
+    std::vector<bool> deferred;
+    std::vector<int> numbers;
+    void OnEvent(EventSource*, Event* event) override
+    {
+        kinds.push_back(typeid(*event).name());
+        if (auto* image = dynamic_cast<ImageEvent*>(event)) {
+            deferred.push_back(image->GetFlag());
+            numbers.push_back(image->GetNumber());
+        }
+    }
+    void Clear()
+    {
+        kinds.clear();
+        deferred.clear();
+        numbers.clear();
+    }
+};
+
+template <typename E> std::string Kind()
+{
+    return typeid(E).name();
+}
+
+TEST_F(DatabaseImageSettings, DeferredAndImmediateWritesTellTheViewsAndReachTheDatabase)
+{
+    const CObjectID viewSet = m_back->AddImageViewSet(QStringLiteral("Wide"));
+    CChromaKey key;
+    key.on = 1;
+    key.profile = "green";
+    key.opaque.append(ChromaKeySample{{1, 2, 3, 4, 5}});
+    ImageMarks marks;
+    marks.head = BodyMark{true, 0.25};
+    struct Case {
+        const char* name;
+        std::function<void(int step)> set;
+        QByteArray read;
+        std::vector<std::string> events;
+        QString first, second;
+    } cases[] = {
+        {"own crop", [&](int step) { m_back->SetImageCrop(m_image, CropScale(0.1 * step, 0, 1), CObjectID()); },
+         "SELECT ROUND(CropX,2) FROM Images WHERE ImageID=" + m_row, {Kind<ImageCropScaleChangeEvent>()},
+         QStringLiteral("0.1"), QStringLiteral("0.2")},
+        {"view crop", [&](int step) { m_back->SetImageView(m_image, viewSet, CropScale(0, 0, 1.0 + step)); },
+         "SELECT ROUND(Scale,2) FROM ImageViews WHERE ImageID=" + m_row,
+         {Kind<ImageViewChangeEvent>(), Kind<ImageCropScaleChangeEvent>()}, QStringLiteral("2"), QStringLiteral("3")},
+        {"colour correction",
+         [&](int step) {
+             ColorCorrection correction;
+             correction.red = 5 * step;
+             m_back->SetImageColorCorrection(m_image, correction);
+         },
+         "SELECT CcRed FROM Images WHERE ImageID=" + m_row, {Kind<ImageColorCorrectChangeEvent>()}, QStringLiteral("5"),
+         QStringLiteral("10")},
+        {"chroma key",
+         [&](int step) {
+             key.on = BYTE(step == 1 ? 1 : 0);
+             m_back->SetImageChromaKey(m_image, key);
+         },
+         "SELECT IsOn FROM ImageChromaKeys WHERE ImageID=" + m_row, {Kind<ImageChromaKeyChangeEvent>()},
+         QStringLiteral("1"), QStringLiteral("0")},
+        {"rotation", [&](int) { m_back->SetImageRotate(m_image, 15); }, "SELECT Rotate FROM Images WHERE ImageID=" + m_row,
+         {Kind<ImageRotationChangeEvent>()}, QStringLiteral("15"), QStringLiteral("30")},
+        {"marks",
+         [&](int step) {
+             marks.feet = BodyMark{step == 1, 0.5};
+             m_back->SetImageMarks(m_image, marks);
+         },
+         "SELECT CONCAT(Head,' ',IFNULL(Feet,'-')) FROM ImageMarks WHERE ImageID=" + m_row,
+         {Kind<ImageMarksChangeEvent>()}, QStringLiteral("0.25 0.5"), QStringLiteral("0.25 -")},
+    };
+    auto other = std::make_shared<sql::MySql>();
+    ASSERT_TRUE(other->Connect(m_settings.host, m_settings.port, m_settings.user, m_settings.password, m_database));
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EventLog log;
+        m_document->Advise(&log);
+        // Deferred: told at once with the flag set, written by the flush without a second word.
+        ASSERT_TRUE(m_back->IsDeferringWrites());
+        c.set(1);
+        EXPECT_EQ(log.kinds, c.events);
+        EXPECT_EQ(log.deferred, std::vector<bool>(c.events.size(), true));
+        EXPECT_TRUE(m_back->HasPendingWrites());
+        m_back->FlushPendingWrites();
+        EXPECT_EQ(log.kinds.size(), c.events.size()) << "the flush tells nothing more";
+        EXPECT_EQ(other->Query(c.read)->GetSingleValue().ToQString(), c.first) << "the other workstation sees it";
+
+        // Immediate: written at once and told the same way with the flag clear.
+        log.Clear();
+        const bool before = m_back->SetDeferredWrites(false);
+        c.set(2);
+        m_back->SetDeferredWrites(before);
+        EXPECT_EQ(log.kinds, c.events);
+        EXPECT_EQ(log.deferred, std::vector<bool>(c.events.size(), false));
+        EXPECT_FALSE(m_back->HasPendingWrites());
+        EXPECT_EQ(other->Query(c.read)->GetSingleValue().ToQString(), c.second);
+        m_document->Unadvise(&log);
+    }
+}
+
+TEST_F(DatabaseImageSettings, FlagsAndPreferencesWriteOnlyAChange)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        QByteArray column;
+        QString value;
+        bool told;
+    } cases[] = {
+        {"off", [&] { m_back->SetImageOff(m_image, true); }, "IsOff", QStringLiteral("1"), true},
+        {"off again", [&] { m_back->SetImageOff(m_image, true); }, "IsOff", QStringLiteral("1"), false},
+        {"tagged", [&] { m_back->SetImageTagged(m_image, true); }, "IsTagged", QStringLiteral("1"), true},
+        {"not in lab", [&] { m_back->SetImageInLab(m_image, false); }, "IsInLab", QStringLiteral("0"), true},
+        {"preference 2", [&] { m_back->SetImagePreference2(m_image); }, "Preference", QStringLiteral("2"), true},
+        {"preference 2 again", [&] { m_back->SetImagePreference2(m_image); }, "Preference", QStringLiteral("2"), false},
+        {"mask on", [&] { m_back->SetImageMaskOn(m_image, true); }, "MaskOn", QStringLiteral("1"), true},
+        {"default kind 0", [&] { m_back->SetImageDefaultKind(m_image, 0); }, "IFNULL(DefaultKind,'-')", QStringLiteral("-"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EventLog log;
+        m_document->Advise(&log);
+        c.set();
+        m_document->Unadvise(&log);
+        EXPECT_EQ(Text("SELECT " + c.column + " FROM Images WHERE ImageID=" + m_row), c.value);
+        EXPECT_EQ(log.kinds.size(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_EQ(log.numbers.front(), 1) << "the event carries the image's position";
+        }
+    }
+    EXPECT_TRUE(m_back->IsImagePreference2(m_image));
+    EXPECT_TRUE(m_back->IsImageOff(m_image));
+}
+
+TEST_F(DatabaseImageSettings, RotationsStayBelowNineHundred)
+{
+    const bool before = m_back->SetDeferredWrites(false);
+    m_back->SetImageRotate(m_image, 850);
+    m_back->SetImageRotate(m_image, 60);
+    EXPECT_EQ(m_back->GetImageRotate(m_image), 850);
+    m_back->SetImageRotate(m_image, -60);
+    m_back->SetDeferredWrites(before);
+    EXPECT_EQ(Text("SELECT Rotate FROM Images WHERE ImageID=" + m_row), QStringLiteral("790"));
+}
+
+TEST_F(DatabaseImageSettings, ATurnAddsToTheOrientationAndDropsTheFaceControls)
+{
+    m_db->Query("INSERT INTO ImageFaceControls (ImageID,Options) VALUES (" + m_row + ",1)");
+    ImageOrientation turn;
+    turn.orientation = -1;
+    EventLog log;
+    m_document->Advise(&log);
+    m_back->SetImageOrientation(m_image, turn);
+    m_document->Unadvise(&log);
+    EXPECT_EQ(Text("SELECT Orientation FROM Images WHERE ImageID=" + m_row), QStringLiteral("3"));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageFaceControls WHERE ImageID=" + m_row), 0);
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<ImageChangedEvent>(), Kind<ImageFaceChangeEvent>()}));
+    CImageProcessing processing;
+    m_back->GetImageProcessing(m_image, processing);
+    EXPECT_EQ(processing.orientation.orientation, 3);
+}
+
+TEST_F(DatabaseImageSettings, ViewSetsKeepRelativeCropsAndTheIdentityDropsItsRow)
+{
+    const CObjectID set = m_back->AddImageViewSet(QStringLiteral("Tall"));
+    EXPECT_EQ(m_back->AddImageViewSet(QStringLiteral("Tall")), set) << "a repeated code gives the same set";
+    EXPECT_EQ(m_back->GetImageViewSets().at(QStringLiteral("tall")), set);
+    const bool before = m_back->SetDeferredWrites(false);
+    m_back->SetImageCrop(m_image, CropScale(0.2, 0.1, 0.5), CObjectID());
+    // Relative to the own crop, rounded; a relative scale above 5 is kept at 5.
+    m_back->SetImageCrop(m_image, CropScale(0.333, 0.1, 4.0), set);
+    EXPECT_EQ(Text("SELECT CONCAT(ROUND(CropX,2),' ',ROUND(CropY,2),' ',ROUND(Scale,2)) FROM ImageViews WHERE ImageID=" +
+                   m_row),
+              QStringLiteral("0.13 0.00 5.00"));
+    m_back->SetImageView(m_image, set, CropScale());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageViews WHERE ImageID=" + m_row), 0);
+    EXPECT_EQ(m_back->GetImageView(m_image, set), CropScale());
+    // A list step out of range leaves the crop as it was.
+    CropScale tooMuch;
+    tooMuch.scale = 20;
+    m_back->SetImagesCrop({m_image}, tooMuch);
+    EXPECT_EQ(Text("SELECT ROUND(Scale,2) FROM Images WHERE ImageID=" + m_row), QStringLiteral("0.5"));
+    m_back->SetImagesCrop({m_image}, CropScale(0.1, 0, 2));
+    EXPECT_EQ(Text("SELECT CONCAT(ROUND(CropX,2),' ',ROUND(Scale,2)) FROM Images WHERE ImageID=" + m_row),
+              QStringLiteral("0.30 1.00"));
+    m_back->SetDeferredWrites(before);
+    m_back->SetImageViewSetCode(set, QStringLiteral("Taller"));
+    EXPECT_EQ(m_back->GetImageViewSets().count(QStringLiteral("Taller")), 1u);
+    m_back->DeleteImageViewSet(set);
+    EXPECT_TRUE(m_back->GetImageViewSets().empty());
+}
+
+TEST_F(DatabaseImageSettings, AnEmptyChromaKeyHasNoRowAndLinksClearToNull)
+{
+    const bool before = m_back->SetDeferredWrites(false);
+    CChromaKey key;
+    key.profile = "blue";
+    m_back->SetImageChromaKey(m_image, key);
+    EXPECT_EQ(Text("SELECT IsOn FROM ImageChromaKeys WHERE ImageID=" + m_row), QStringLiteral("0"));
+    m_back->SetImageChromaKey(m_image, CChromaKey());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageChromaKeys WHERE ImageID=" + m_row), 0);
+    m_back->SetDeferredWrites(before);
+
+    m_db->Query("INSERT INTO Masks (JobID,Name) VALUES (" + m_job + ",'m')");
+    const CObjectID mask(QString::number(m_db->GetLastInsertId()));
+    m_back->SetImageMaskID(m_image, mask);
+    EXPECT_EQ(Text("SELECT MaskID FROM Images WHERE ImageID=" + m_row), mask.Text());
+    EXPECT_EQ(m_back->GetImageMaskID(m_image), mask);
+    m_back->ClearImageMask(m_image);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Images WHERE MaskID IS NULL AND ImageID=" + m_row), 1);
+    EXPECT_TRUE(m_back->GetImageMaskID(m_image).IsEmpty());
+    m_back->AddImageRetouch(m_image, QString());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageRetouches WHERE RetouchedBy<>'' AND ImageID=" + m_row), 1);
+}
+
+TEST_F(DatabaseImageSettings, APoseMovesBetweenASubjectsImagesAndTellsBoth)
+{
+    const CObjectID second = m_back->AddImage(ImageTypeIndividual, CImageSource(), 0);
+    const CObjectID subject = m_back->CreateSubject(CObjectID(), QString(), CDetailsValues(), QString());
+    m_back->MatchImagesToSubject(m_image, subject);
+    m_back->MatchImagesToSubject(second, subject);
+    m_back->FlushPendingWrites();
+    m_back->SetImagePose(m_image, QStringLiteral("A"));
+    EXPECT_EQ(m_back->GetSubjectPoses(), TextSet({QStringLiteral("A")}));
+    EventLog log;
+    m_document->Advise(&log);
+    m_back->SetImagePose(second, QStringLiteral("A"));
+    m_back->SetImagePose(second, QString());
+    m_document->Unadvise(&log);
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<MatchChangedEvent>(), Kind<MatchChangedEvent>()}));
+    EXPECT_EQ(Text("SELECT ImageID FROM ImagePoses WHERE Pose='A'"), second.Text());
+    EXPECT_TRUE(m_back->GetImagePose(m_image).empty());
+    EXPECT_EQ(m_back->GetSubjectImageByPose(subject, QStringLiteral("a")), second);
+    m_back->ClearImagePose(second);
+    EXPECT_TRUE(m_back->GetSubjectPoses().empty());
+}
+
+} // namespace
