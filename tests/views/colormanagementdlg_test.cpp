@@ -202,7 +202,9 @@ TEST_F(ColorManagementDlgTest, ThePrinterPageListsTheCurrentProfileEvenWhenItIsG
     EXPECT_EQ(page.Profile(), QStringLiteral("/no/longer/there.icc"));
 
     const QString input = WriteFile(QStringLiteral("input.icc"), testicc::StandardRgb());
-    EXPECT_EQ(page.SelectProfile(input, false), page.Selection()) << "unchecked, any profile is listed";
+    const int listed = page.SelectProfile(input, false);
+    EXPECT_GE(listed, 0) << "unchecked, any profile is listed";
+    EXPECT_EQ(page.Selection(), listed);
     CColorManagementPrinterPpg printer;
     printer.SetTarget(PrintToPrinter, QStringLiteral("Lab 1"), QString());
     printer.show();
