@@ -163,6 +163,57 @@ template <typename Barcode> void FillAnyBarcode(Barcode* element, CInfoSource* s
     engine::Check<Barcode>(element->put_Text(put.Get()));
 }
 
+LONG ChildCount(ICompositeImage* composite)
+{
+    LONG count = 0;
+    engine::Check<ICompositeImage>(composite->get_Count(&count));
+    return count;
+}
+
+ComPtr<IImage> ChildAt(ICompositeImage* composite, LONG index)
+{
+    VARIANT at;
+    VariantInit(&at);
+    at.vt = VT_I4;
+    at.lVal = index;
+    ComPtr<IImage> child;
+    engine::Check<ICompositeImage>(composite->get_Item(at, child.ReleaseAndGetAddressOf()));
+    return child;
+}
+
+// A clone of a composite copies its elements with new ids; they take the ids of the originals
+// again, so that a page's ids still follow its content.
+void KeepIds(IImage* original, IImage* clone)
+{
+    ComPtr<ICompositeImage> from = engine::Query<ICompositeImage>(original);
+    ComPtr<ICompositeImage> to = engine::Query<ICompositeImage>(clone);
+    if (!from || !to)
+        return;
+    const LONG count = ChildCount(from.Get());
+    if (ChildCount(to.Get()) != count)
+        return;
+    for (LONG i = 0; i < count; ++i) {
+        ComPtr<IImage> a = ChildAt(from.Get(), i), b = ChildAt(to.Get(), i);
+        if (!a || !b)
+            continue;
+        engine::PutId(b.Get(), engine::GetId(a.Get()));
+        KeepIds(a.Get(), b.Get());
+    }
+}
+
+// The composites inside the root are swapped for clones (a clone copies everything below it).
+void MakeNestedCompositesPrivate(ICompositeImage* root)
+{
+    const LONG count = ChildCount(root);
+    for (LONG i = 0; i < count; ++i) {
+        ComPtr<IImage> child = ChildAt(root, i);
+        if (!child || !engine::Query<ICompositeImage>(child))
+            continue;
+        ComPtr<IImage> clone = MakeChildPrivate(root, child.Get(), true);
+        KeepIds(child.Get(), clone.Get());
+    }
+}
+
 // The handler of the first interface the element answers, on the element itself (the root) or on
 // the private copy made of it inside its composite. False when it answers none of them.
 bool Dispatch(RenderCaches& caches, IImage* image, ICompositeImage* parent, CInfoSource* source, bool partTwo,
@@ -236,7 +287,11 @@ void FillElement(RenderCaches& caches, IImage* element, CInfoSource* source, boo
         return;
     if (Dispatch(caches, element, nullptr, source, partTwo, options))
         return;
-    // A composite: every element of its parse, nested composites' elements included.
+    // A composite: its nested composites become private copies first, so that the elements
+    // filled below are swapped into copies and never into a shared design's groups.
+    if (ComPtr<ICompositeImage> root = engine::Query<ICompositeImage>(element))
+        MakeNestedCompositesPrivate(root.Get());
+    // Every element of its parse, nested composites' elements included.
     ComPtr<IImageParseItems> items = ParseOwnFrame(element, RECT{0, 0, 1, 1}, 1967);
     for (LONG i = 0; i < CountOf(items.Get()); ++i) {
         ComPtr<IImageParseItem> item = ItemAt(items.Get(), i);

@@ -563,6 +563,70 @@ TEST_F(Render, AnElementSharedWithAnotherCompositionIsCopiedBeforeItIsFilled)
     FillComposition(nullptr, &source, 0, 0);
 }
 
+TEST_F(Render, AGroupOfASharedDesignStaysAsDesignedWhenPagesAreFilledFromIt)
+{
+    const QString folder = testenv::NewFolder(QStringLiteral("RenderGroup"));
+    const QString path = folder + QStringLiteral("/Group.plt");
+    {
+        std::shared_ptr<CDesignTemplate> t = NewTemplate(0, false);
+        ComPtr<IImage> composition = t->GetDefaultImage(true);
+        ComPtr<IImage> group = Composite(2, 2), inner = Composite(2, 1);
+        Add(inner.Get(), StyledText(QStringLiteral("@Name")), TZorFrame{Inches, 1, 0.5, 2, 1, 0});
+        Add(group.Get(), inner, TZorFrame{Inches, 1, 0.5, 2, 1, 0});
+        Add(group.Get(), StyledText(QStringLiteral("Hi @Name")), TZorFrame{Inches, 1, 1.5, 2, 1, 0});
+        Add(composition.Get(), group, TZorFrame{Inches, 2, 2, 2, 2, 0});
+        ASSERT_TRUE(t->SaveAsSource(DesignSource::File(path)));
+    }
+    std::shared_ptr<CDesignTemplate> library = OpenTemplate(DesignSource::File(path), false, true);
+    ASSERT_TRUE(library);
+    ComPtr<IImage> design = library->GetDefaultImage(false);
+    ASSERT_TRUE(design);
+    ComPtr<IImage> designGroup = Child(design.Get(), 0);
+    const GUID groupId = IdOf(designGroup.Get());
+    const GUID textId = IdOf(Child(designGroup.Get(), 1).Get());
+
+    auto fill = [&](const char* name) {
+        ComPtr<IImage> shared = library->GetDefaultImage(false);
+        EXPECT_EQ(shared.Get(), design.Get()) << "the library's one composition";
+        ComPtr<IImage> page = SharingElements(shared.Get());
+        TableSource source;
+        source.texts[QStringLiteral("Name")] = QString::fromLatin1(name);
+        FillComposition(page.Get(), &source, 0, 0);
+        return page;
+    };
+    struct Case {
+        const char* name;
+        const char* nested;
+        const char* greeting;
+    } cases[] = {{"Ann", "Ann", "Hi Ann"}, {"Bob", "Bob", "Hi Bob"}, {"Ann", "Ann", "Hi Ann"}};
+    GUID annText{};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComPtr<IImage> page = fill(c.name);
+        ComPtr<IImage> group = Child(page.Get(), 0);
+        EXPECT_NE(group.Get(), designGroup.Get()) << "the page has its own group";
+        EXPECT_EQ(IdOf(group.Get()), groupId) << "a private group keeps its id";
+        EXPECT_EQ(TextOf(Child(Child(group.Get(), 0).Get(), 0).Get()), QString::fromLatin1(c.nested));
+        EXPECT_EQ(TextOf(Child(group.Get(), 1).Get()), QString::fromLatin1(c.greeting));
+        const GUID filled = IdOf(Child(group.Get(), 1).Get());
+        EXPECT_NE(filled, textId);
+        if (std::strcmp(c.name, "Ann") == 0) {
+            if (annText == GUID{})
+                annText = filled;
+            EXPECT_EQ(filled, annText) << "the same content, the same id";
+        } else {
+            EXPECT_NE(filled, annText);
+        }
+
+        // The library's design is as it was saved.
+        EXPECT_EQ(Child(design.Get(), 0).Get(), designGroup.Get());
+        EXPECT_EQ(IdOf(designGroup.Get()), groupId);
+        EXPECT_EQ(TextOf(Child(Child(designGroup.Get(), 0).Get(), 0).Get()), QStringLiteral("@Name"));
+        EXPECT_EQ(TextOf(Child(designGroup.Get(), 1).Get()), QStringLiteral("Hi @Name"));
+        EXPECT_EQ(IdOf(Child(designGroup.Get(), 1).Get()), textId);
+    }
+}
+
 TEST_F(Render, MakeChildPrivateSwapsInAClone)
 {
     ComPtr<IImage> composite = Composite(4, 4);
