@@ -6,6 +6,7 @@
 #include "core/iccread.h"
 #include "document/colormanagement.h"
 #include "document/thedocument.h"
+#include "output/printing/print.h"
 #include "platform/com/stream.h"
 #include "platform/system/codepage.h"
 #include "platform/ui/messagebox.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -96,7 +98,8 @@ int ReadProfileEntry(const QString& path, const std::uint32_t* classes, const st
     AcceptingReader desc(validate ? classes : nullptr, validate ? colorSpaces : nullptr);
     const Zor::iccErr result = iccReadProfile(reader, desc);
     if (validate) {
-        if (result == Zor::iccReadError || result == Zor::iccEndOfData)
+        // Parts declared past the end of the file make a bad profile; only a failed read is unreadable.
+        if (result == Zor::iccReadError)
             return ProfileUnreadable;
         if (result < 0)
             return ProfileInvalid;
@@ -107,16 +110,67 @@ int ReadProfileEntry(const QString& path, const std::uint32_t* classes, const st
     return 0;
 }
 
+// The shortened lines.
+
+CEllipsisLabel::CEllipsisLabel(Mode mode, QWidget* parent) : QLabel(parent), m_mode(mode)
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(false);
+    // The label follows its layout's width instead of growing to its full text.
+    setMinimumWidth(1);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+}
+
+void CEllipsisLabel::SetFullText(const QString& text)
+{
+    m_full = text;
+    Update();
+}
+
+QString CEllipsisLabel::Shortened(int width) const
+{
+    const QFontMetrics metrics(font());
+    if (metrics.horizontalAdvance(m_full) <= width)
+        return m_full;
+    if (m_mode == PathEllipsis) {
+        const int slash = m_full.lastIndexOf(QLatin1Char('/'));
+        if (slash > 0) {
+            const QString file = m_full.mid(slash);
+            const QString ellipsis(QChar(0x2026));
+            const int left = width - metrics.horizontalAdvance(file);
+            if (left > metrics.horizontalAdvance(ellipsis))
+                return metrics.elidedText(m_full.left(slash), Qt::ElideRight, left) + file;
+            return metrics.elidedText(ellipsis + file, Qt::ElideRight, width);
+        }
+    }
+    return metrics.elidedText(m_full, Qt::ElideRight, width);
+}
+
+void CEllipsisLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    Update();
+}
+
+void CEllipsisLabel::Update()
+{
+    setText(Shortened(contentsRect().width()));
+    setToolTip(text() == m_full ? QString() : m_full);
+}
+
 // The shared list.
 
 CProfileListPage::CProfileListPage(QWidget* parent) : QWidget(parent)
 {
     m_list = new QComboBox(this);
-    m_description = new QLabel(this);
-    m_description->setTextFormat(Qt::PlainText);
-    m_path = new QLabel(this);
-    m_path->setTextFormat(Qt::PlainText);
+    m_description = new CEllipsisLabel(CEllipsisLabel::EndEllipsis, this);
+    m_path = new CEllipsisLabel(CEllipsisLabel::PathEllipsis, this);
     connect(m_list, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &CProfileListPage::OnListChanged);
+    // Choosing the item already shown sends no change; it still counts when it is not the selection.
+    connect(m_list, QOverload<int>::of(&QComboBox::activated), this, [this](int position) {
+        if (position != m_selection && position == m_list->currentIndex())
+            OnListChanged(position);
+    });
 }
 
 void CProfileListPage::SetSheet(CColorManagementDlg* sheet, int position)
@@ -146,9 +200,12 @@ int CProfileListPage::Insert(int position, const ProfileListEntry& entry)
     } else {
         m_list->insertItem(position, entry.description.isEmpty() ? entry.path : entry.description);
     }
-    m_changing = false;
     if (m_selection >= position)
         ++m_selection;
+    // The first item into an empty combo becomes current; the combo shows the page's selection.
+    if (m_list->currentIndex() != m_selection)
+        m_list->setCurrentIndex(m_selection);
+    m_changing = false;
     return position;
 }
 
@@ -245,7 +302,6 @@ CColorManagementBitmapsPpg::CColorManagementBitmapsPpg(int imageType, const QStr
     layout->addWidget(line);
     layout->addWidget(new QLabel(QStringLiteral("Use the following color space for images in this file:"), this));
     layout->addWidget(m_list);
-    m_description->setWordWrap(false);
     layout->addWidget(m_description);
     layout->addWidget(m_path);
     auto* etched = new QFrame(this);
@@ -380,11 +436,11 @@ void CColorManagementBitmapsPpg::OnSelected()
         description = LoadString(1618);
     else if (e && e->code == -2)
         description = e->notice;
-    m_description->setText(description);
+    m_description->SetFullText(description);
     QString path = e ? e->path : QString();
     if (!path.isEmpty())
         MakeColorProfilePath(path);
-    m_path->setText(path);
+    m_path->SetFullText(path);
     UpdateInformation();
 }
 
@@ -560,12 +616,13 @@ bool CColorManagementPrinterPpg::OnInitDialog()
         break;
     }
     m_heading->setText(heading + QStringLiteral("  "));
-    m_path->setTextFormat(Qt::PlainText);
 
     CWaitCursor wait;
-    // No printer here carries associated profiles, so every kind is offered the installed ones.
+    // A system printer offers only the profiles associated with it, and printers here carry none;
+    // every other target is offered the installed profiles.
     QStringList candidates;
-    EnumColorProfileNames(ColorProfileFilter(), candidates);
+    if (m_kind != PrintToPrinter)
+        EnumColorProfileNames(ColorProfileFilter(), candidates);
     bool any = false;
     for (const QString& name : candidates)
         any = AddProfile(-1, name, true) >= 0 || any;
@@ -579,11 +636,11 @@ bool CColorManagementPrinterPpg::OnInitDialog()
 void CColorManagementPrinterPpg::OnSelected()
 {
     const ProfileListEntry* e = m_selection >= 0 ? &m_entries[std::size_t(m_selection)] : nullptr;
-    m_description->setText(e ? e->notice : QString());
+    m_description->SetFullText(e ? e->notice : QString());
     QString path = e ? e->path : QString();
     if (!path.isEmpty())
         MakeColorProfilePath(path);
-    m_path->setText(path);
+    m_path->SetFullText(path);
 }
 
 int CColorManagementPrinterPpg::SelectLoaded(const QString& path)

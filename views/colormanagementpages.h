@@ -5,6 +5,7 @@
 
 #include "platform/com/types.h"
 
+#include <QLabel>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -13,7 +14,6 @@
 class CColorManagementDlg;
 class CTheDocument;
 class QComboBox;
-class QLabel;
 class QPushButton;
 
 // One entry of a page's list. A separator has code 0 and no description; "Load..." has code 0
@@ -42,6 +42,29 @@ enum ProfileListError : int {
 int ReadProfileEntry(const QString& path, const std::uint32_t* classes, const std::uint32_t* colorSpaces, bool validate,
                      ProfileListEntry* entry);
 
+// A one-line label that shortens its text to its width: at the end, or as a path (the start of
+// the folder, an ellipsis and the file name).
+class CEllipsisLabel : public QLabel {
+    Q_OBJECT
+public:
+    enum Mode { EndEllipsis, PathEllipsis };
+    explicit CEllipsisLabel(Mode mode, QWidget* parent = nullptr);
+
+    void SetFullText(const QString& text);
+    const QString& FullText() const { return m_full; }
+    // The text as it fits in the given width.
+    QString Shortened(int width) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Update();
+
+    Mode m_mode;
+    QString m_full;
+};
+
 // Shared by both pages: the list kept in step with the combo box, separators skipped when the
 // selection moves, "Load..." browsing for a file.
 class CProfileListPage : public QWidget {
@@ -57,6 +80,8 @@ public:
     virtual bool OnApply() = 0;
 
     QComboBox* List() const { return m_list; }
+    CEllipsisLabel* DescriptionLine() const { return m_description; }
+    CEllipsisLabel* PathLine() const { return m_path; }
     const std::vector<ProfileListEntry>& Entries() const { return m_entries; }
     int Selection() const { return m_selection; }
 
@@ -83,8 +108,8 @@ protected:
     CColorManagementDlg* m_sheet = nullptr;
     int m_position = 0;
     QComboBox* m_list = nullptr;
-    QLabel* m_description = nullptr;
-    QLabel* m_path = nullptr;
+    CEllipsisLabel* m_description = nullptr;
+    CEllipsisLabel* m_path = nullptr;
     std::vector<ProfileListEntry> m_entries;
     int m_selection = -1;
 

@@ -7,8 +7,12 @@
 #include "document/colormanagement.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
+#include "core/colordirectory.h"
 #include "output/printing/print.h"
+#include "platform/registry/profile.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/userinterface.h"
+#include "platform/com/stream.h"
 #include "tests/support/iccprofiles.h"
 #include "tests/support/testenv.h"
 
@@ -20,6 +24,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
+#include <cstring>
 
 namespace {
 
@@ -213,6 +218,284 @@ TEST_F(ColorManagementDlgTest, ThePrinterPageListsTheCurrentProfileEvenWhenItIsG
     messages.clear();
     EXPECT_FALSE(printer.OnApply()) << "outside the sheet an empty profile is refused";
     EXPECT_EQ(messages, QStringList{QStringLiteral("A printer profile is required when color management is enabled.")});
+}
+
+// The profiles the lists are offered: a colour folder of the test's own, and no user folder.
+class OwnColourFolder {
+public:
+    OwnColourFolder()
+        : folder(testenv::NewFolder(QStringLiteral("ColourFolder"))), m_data(qgetenv("XDG_DATA_HOME"))
+    {
+        qputenv("XDG_DATA_HOME", testenv::NewFolder(QStringLiteral("ColourData")).toLocal8Bit());
+        WriteProfileString(kColorSettingsSection, kColorFolderEntry, folder);
+    }
+    ~OwnColourFolder()
+    {
+        WriteProfileString(kColorSettingsSection, kColorFolderEntry, QString());
+        qputenv("XDG_DATA_HOME", m_data);
+    }
+    QString Install(const QString& name, const QByteArray& bytes) const
+    {
+        QFile file(folder + QLatin1Char('/') + name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return name;
+    }
+    const QString folder;
+
+private:
+    QByteArray m_data;
+};
+
+// Answers the profile file dialog with a set path; counts the questions.
+class BrowseAnswer : public UserInterface {
+public:
+    QStringList ChooseFiles(const FileChoice&, QWidget*) override
+    {
+        ++asked;
+        return answer.isEmpty() ? QStringList() : QStringList{answer};
+    }
+    QString answer;
+    int asked = 0;
+};
+
+// The profile with its device class replaced.
+QByteArray WithClass(QByteArray profile, const char* signature)
+{
+    std::memcpy(profile.data() + 12, signature, 4);
+    return profile;
+}
+
+// A profile header announcing more tags than the file holds.
+QByteArray TruncatedTagTable()
+{
+    QByteArray bytes = testicc::StandardRgb().left(128);
+    const char count[4] = {0, 0, 0, 20};
+    bytes.append(count, 4);
+    bytes.append(QByteArray(12, 0));
+    return bytes;
+}
+
+TEST_F(ColorManagementDlgTest, WithNoInstalledProfileTheListShowsNothingAndLoadOpensSoColourManagementCanBeSwitchedOn)
+{
+    OwnColourFolder colours;
+    BrowseAnswer browse;
+    ScopedUserInterface installed(&browse);
+    CColorManagementDlg sheet(nullptr, nullptr);
+    sheet.Prepare();
+    sheet.show();
+    sheet.Basics()->EnableBox()->click();
+    sheet.Tabs()->setCurrentWidget(sheet.Printer());
+    CColorManagementPrinterPpg* page = sheet.Printer();
+    ASSERT_EQ(page->Entries().size(), 1u);
+    EXPECT_EQ(page->Selection(), -1);
+    EXPECT_EQ(page->List()->currentIndex(), -1) << "nothing chosen shows nothing";
+
+    browse.answer = WriteFile(QStringLiteral("lab.icc"), testicc::PrinterProfile(1.8, 0.64));
+    page->List()->setCurrentIndex(0);
+    EXPECT_EQ(browse.asked, 1) << "Load... opens the file dialog";
+    ASSERT_EQ(page->Selection(), 0);
+    EXPECT_EQ(page->List()->currentIndex(), 0);
+    EXPECT_EQ(page->Entries().back().description, QStringLiteral("Load..."));
+    sheet.accept();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(sheet.result(), QDialog::Accepted);
+    EXPECT_TRUE(ColorManagement().enabled);
+    EXPECT_EQ(GetPrintSettings().GetIcmProfile(), browse.answer);
+
+    // The Bitmaps list shows its selection too, and none without a job.
+    CColorManagementBitmapsPpg bitmaps(-2, QString());
+    bitmaps.show();
+    EXPECT_EQ(bitmaps.Selection(), -1);
+    EXPECT_EQ(bitmaps.List()->currentIndex(), -1);
+    EXPECT_EQ(bitmaps.SelectCode(4, QString()), 4);
+    EXPECT_EQ(bitmaps.List()->currentIndex(), 4);
+}
+
+TEST_F(ColorManagementDlgTest, LoadReportsWhyAFileIsRefusedAndKeepsTheSelection)
+{
+    OwnColourFolder colours;
+    BrowseAnswer browse;
+    ScopedUserInterface installed(&browse);
+    const QString missing = testenv::NewFolder(QStringLiteral("ColourMissing")) + QStringLiteral("/gone.icc");
+    struct Case {
+        const char* name;
+        QByteArray bytes; // empty: the file is not there
+        const char* printerMessage;
+        const char* bitmapsMessage;
+    } cases[] = {
+        {"an RGB input profile", WithClass(testicc::StandardRgb(), "scnr"),
+         "Sorry, that doesn't look like a valid printer profile.", nullptr},
+        {"a printer profile", testicc::PrinterProfile(1.8, 0.64), nullptr,
+         "Sorry, that doesn't look like a valid profile for use as an RGB source color space."},
+        {"a text file", QByteArray(300, 'x'), "Sorry, that is not a valid ICC color profile.",
+         "Sorry, that is not a valid ICC color profile."},
+        {"a tag table past the end", TruncatedTagTable(), "Sorry, that is not a valid ICC color profile.",
+         "Sorry, that is not a valid ICC color profile."},
+        {"a missing file", QByteArray(), "Sorry, a problem occured accessing that file.",
+         "Sorry, a problem occured accessing that file."},
+    };
+    CColorManagementPrinterPpg printer;
+    printer.SetTarget(PrintToBitmaps, QString(), QString());
+    printer.show();
+    CColorManagementBitmapsPpg bitmaps(-2, QString());
+    bitmaps.show();
+    ASSERT_EQ(bitmaps.SelectCode(3, QString()), 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        browse.answer = c.bytes.isEmpty() ? missing
+                                          : WriteFile(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('_')) + ".icc", c.bytes);
+        struct Page {
+            CProfileListPage* page;
+            const char* message;
+        } pages[] = {{&printer, c.printerMessage}, {&bitmaps, c.bitmapsMessage}};
+        for (const Page& p : pages) {
+            SCOPED_TRACE(p.page->windowTitle().toStdString());
+            messages.clear();
+            const int before = p.page->Selection();
+            const std::size_t count = p.page->Entries().size();
+            p.page->List()->setCurrentIndex(p.page->List()->count() - 1);
+            if (p.message) {
+                EXPECT_EQ(messages, QStringList{QString::fromLatin1(p.message)});
+                EXPECT_EQ(p.page->Selection(), before) << "the old selection is back";
+                EXPECT_EQ(p.page->List()->currentIndex(), before);
+                EXPECT_EQ(p.page->Entries().size(), count);
+            } else {
+                EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+                EXPECT_EQ(p.page->Selection(), int(count) - 1) << "listed before Load...";
+                EXPECT_EQ(p.page->List()->currentIndex(), p.page->Selection());
+            }
+        }
+    }
+    const QString input = WriteFile(QStringLiteral("scanner.icc"), WithClass(testicc::StandardRgb(), "scnr"));
+    EXPECT_EQ(printer.SelectProfile(input, true), ProfileNotAcceptable);
+    EXPECT_EQ(bitmaps.SelectCode(-2, WriteFile(QStringLiteral("short.icc"), TruncatedTagTable())), ProfileInvalid);
+}
+
+TEST_F(ColorManagementDlgTest, APrinterOffersNoInstalledProfilesWhileOtherTargetsOfferThemAll)
+{
+    OwnColourFolder colours;
+    const QString installed = colours.Install(QStringLiteral("Lab.icc"), testicc::PrinterProfile(2.2, 0.6));
+    colours.Install(QStringLiteral("Scanner.icc"), WithClass(testicc::StandardRgb(), "scnr"));
+    const QString current = WriteFile(QStringLiteral("current.icc"), testicc::PrinterProfile(1.8, 0.64));
+    struct Case {
+        const char* name;
+        int kind;
+        const char* target;
+        const char* heading;
+        bool offersInstalled;
+    } cases[] = {
+        {"a system printer", PrintToPrinter, "Lab 1", "Printing to Lab 1  ", false},
+        {"a plug-in", PrintToPlugin, "Lab Driver", "Printing to Lab Driver  ", true},
+        {"bitmap files", PrintToBitmaps, "", "Printing to bitmap file  ", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CColorManagementPrinterPpg page;
+        page.SetTarget(c.kind, QString::fromLatin1(c.target), current);
+        page.show();
+        EXPECT_EQ(page.Heading()->text(), QString::fromLatin1(c.heading));
+        QStringList paths;
+        for (const ProfileListEntry& e : page.Entries())
+            paths << e.path;
+        const QStringList expected = c.offersInstalled ? QStringList{installed, QString(), current, QString()}
+                                                       : QStringList{current, QString()};
+        EXPECT_EQ(paths, expected) << paths.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(page.Entries().back().description, QStringLiteral("Load..."));
+        ASSERT_GE(page.Selection(), 0);
+        EXPECT_EQ(page.Entries()[std::size_t(page.Selection())].path, current);
+        EXPECT_EQ(page.List()->currentIndex(), page.Selection());
+    }
+}
+
+TEST_F(ColorManagementDlgTest, TheJobsStoredProfileIsEntryElevenAndOkLeavesItAlone)
+{
+    OwnColourFolder colours;
+    const QString folder = testenv::NewFolder(QStringLiteral("ColorManagementStored"));
+    GetJobFileOptions().FilesPath = folder + QLatin1Char('/');
+    CTheDocument doc(2);
+    ASSERT_TRUE(doc.NewDocument(folder + QStringLiteral("/Stored.qwf"), 0, JobAttributes(), false));
+    ASSERT_TRUE(doc.SetColorProfile(WriteFile(QStringLiteral("job.icc"), testicc::StandardRgb()), -2));
+    ASSERT_EQ(doc.GetColorProfileID(-2), -2);
+    auto stored = [&]() {
+        ComPtr<IStream> stream;
+        EXPECT_EQ(CreateMemoryStream(QByteArray(), stream.ReleaseAndGetAddressOf()), S_OK);
+        EXPECT_TRUE(doc.GetColorProfileData(stream.Get(), -2));
+        return MemoryStreamBytes(stream.Get());
+    };
+    const QByteArray before = stored();
+    ColorManagement().defaultProfileId = 5;
+    GetPrintSettings().IcmProfileBitmap = WriteFile(QStringLiteral("out.icc"), testicc::PrinterProfile(2.0, 0.62));
+
+    CColorManagementDlg sheet(nullptr, &doc);
+    sheet.Prepare();
+    sheet.show();
+    sheet.Basics()->EnableBox()->click();
+    sheet.Tabs()->setCurrentWidget(sheet.Bitmaps());
+    CColorManagementBitmapsPpg* page = sheet.Bitmaps();
+    ASSERT_GT(page->Entries().size(), 12u);
+    EXPECT_EQ(page->Entries()[11].code, -2);
+    EXPECT_TRUE(page->Entries()[11].path.isEmpty());
+    EXPECT_EQ(page->Selection(), 11);
+    EXPECT_EQ(page->List()->currentIndex(), 11);
+    EXPECT_EQ(page->Information()->text(), QStringLiteral("This profile is stored in the job file."));
+    EXPECT_FALSE(page->SetDefaultButton()->isEnabled());
+    EXPECT_EQ(page->DescriptionLine()->FullText(), page->Entries()[11].notice);
+    sheet.accept();
+    EXPECT_EQ(sheet.result(), QDialog::Accepted);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(doc.GetColorProfileID(-2), -2);
+    EXPECT_EQ(stored(), before) << "nothing is written";
+}
+
+TEST_F(ColorManagementDlgTest, SetDefaultHoldsEvenWhenTheSheetIsCancelled)
+{
+    ColorManagement().defaultProfileId = 1;
+    CColorManagementDlg sheet(nullptr, nullptr);
+    sheet.Prepare();
+    sheet.show();
+    sheet.Tabs()->setCurrentWidget(sheet.Bitmaps());
+    CColorManagementBitmapsPpg* page = sheet.Bitmaps();
+    page->List()->setCurrentIndex(page->List()->findText(QStringLiteral("Adobe RGB (1998)")));
+    ASSERT_TRUE(page->SetDefaultButton()->isEnabled());
+    page->SetDefaultButton()->click();
+    EXPECT_EQ(page->Information()->text(), QStringLiteral("This is the default color space that will be assigned to new files."));
+    sheet.reject();
+    EXPECT_EQ(sheet.result(), QDialog::Rejected);
+    EXPECT_EQ(ColorManagement().defaultProfileId, 2);
+}
+
+TEST_F(ColorManagementDlgTest, TheDescriptionLineEndsInAnEllipsisAndThePathLineKeepsTheFileName)
+{
+    CColorManagementPrinterPpg page;
+    page.SetTarget(PrintToBitmaps, QString(), QString());
+    page.show();
+    const QString path = QStringLiteral("/a/rather/long/folder/of/colour/profiles/for/the/lab/Lab printer.icc");
+    const QString notice = QStringLiteral("Copyright the makers of this profile, who reserve every right there is");
+    struct Case {
+        const char* name;
+        CEllipsisLabel* label;
+        QString text;
+    } cases[] = {{"description", page.DescriptionLine(), notice}, {"path", page.PathLine(), path}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.label->SetFullText(c.text);
+        const QFontMetrics metrics(c.label->font());
+        const int width = metrics.horizontalAdvance(c.text) / 2;
+        const QString shown = c.label->Shortened(width);
+        EXPECT_LE(metrics.horizontalAdvance(shown), width);
+        EXPECT_EQ(c.label->Shortened(metrics.horizontalAdvance(c.text)), c.text) << "what fits stays whole";
+        c.label->resize(width, c.label->height());
+        EXPECT_EQ(c.label->text(), c.label->Shortened(c.label->contentsRect().width()));
+        EXPECT_EQ(c.label->FullText(), c.text);
+        if (c.label == page.PathLine()) {
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("/a/rather"))) << shown.toStdString();
+            EXPECT_TRUE(shown.endsWith(QStringLiteral("\u2026/Lab printer.icc"))) << shown.toStdString();
+        } else {
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("Copyright")));
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        }
+    }
 }
 
 } // namespace
