@@ -495,9 +495,10 @@ ComPtr<IImageParseItems> ParseImageItems(IImage* image, const RECT& area)
     if (!image)
         engine::RaiseError(E_POINTER, IID_IImage);
     const TZorFrameSize size = SizeOf(image);
-    const double width = double(area.right) - area.left, height = double(area.bottom) - area.top;
     const TZorRenderContext context = MakeRenderContext(size.units, 0, 0, size.width, size.height, area);
-    const TZorFrame frame{size.units, area.left + width / 2, area.top + height / 2, width, height, 0};
+    // The context maps the image's own frame onto the area, so the frame parsed is that own frame
+    // (the area's pixel numbers read in the image's units would land the items far outside it).
+    const TZorFrame frame = PageFrame(size);
     const TZorClip clip = ClipOfFrame(frame);
     engine::Check<IImage>(image->Parse(items.Get(), nullptr, &context, &frame, &clip, 1));
     return items;

@@ -15,6 +15,7 @@
 #include "document/thedocument.h"
 #include "output/pages/engineops.h"
 #include "output/pages/page.h"
+#include "platform/com/activation.h"
 #include "platform/com/bstr.h"
 #include "platform/com/stream.h"
 #include "tests/support/testenv.h"
@@ -27,6 +28,7 @@
 #include <QImage>
 #include <QProcess>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -624,6 +626,89 @@ TEST_F(Render, AGroupOfASharedDesignStaysAsDesignedWhenPagesAreFilledFromIt)
         EXPECT_EQ(TextOf(Child(Child(designGroup.Get(), 0).Get(), 0).Get()), QStringLiteral("@Name"));
         EXPECT_EQ(TextOf(Child(designGroup.Get(), 1).Get()), QStringLiteral("Hi @Name"));
         EXPECT_EQ(IdOf(Child(designGroup.Get(), 1).Get()), textId);
+    }
+}
+
+TEST_F(Render, AnImageIsParsedWithItsOwnFrameMappedOntoTheArea)
+{
+    ComPtr<IImage> image = Composite(4, 2);
+    ComPtr<IImage> hole = Make<IImage>(CLSID_HolderImage);
+    Add(image.Get(), hole, TZorFrame{Inches, 3, 0.5, 2, 1, 0});
+    struct Case {
+        const char* name;
+        RECT area;
+        double cx, cy, width, height; // of the hole on the device
+    } cases[] = {
+        {"at 100 pixels an inch", RECT{100, 50, 500, 250}, 400, 100, 200, 100},
+        {"at 50 pixels an inch from the origin", RECT{0, 0, 200, 100}, 150, 25, 100, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComPtr<IImageParseItems> items = ParseImageItems(image.Get(), c.area);
+        ASSERT_TRUE(items);
+        LONG count = 0;
+        ASSERT_EQ(items->get_Count(&count), S_OK);
+        bool found = false;
+        for (LONG i = 0; i < count; ++i) {
+            VARIANT at;
+            VariantInit(&at);
+            at.vt = VT_I4;
+            at.lVal = i;
+            ComPtr<IUnknown> entry;
+            ASSERT_EQ(items->Item(at, entry.ReleaseAndGetAddressOf()), S_OK);
+            ComPtr<IImageParseItem> item = engine::Query<IImageParseItem>(entry);
+            ComPtr<IImage> shown;
+            ASSERT_EQ(item->get_Image(shown.ReleaseAndGetAddressOf()), S_OK);
+            if (shown.Get() != hole.Get())
+                continue;
+            found = true;
+            TZorFrame device;
+            ASSERT_EQ(item->get_DeviceFrame(&device), S_OK);
+            EXPECT_NEAR(device.cx, c.cx, 1e-6);
+            EXPECT_NEAR(device.cy, c.cy, 1e-6);
+            EXPECT_NEAR(device.width, c.width, 1e-6);
+            EXPECT_NEAR(device.height, c.height, 1e-6);
+        }
+        EXPECT_TRUE(found) << "the hole is among the parse items";
+    }
+    try {
+        ParseImageItems(nullptr, RECT{0, 0, 1, 1});
+        ADD_FAILURE() << "no image must be refused";
+    } catch (const ComError& e) {
+        EXPECT_EQ(e.Error(), E_POINTER);
+    }
+}
+
+TEST_F(Render, AnEngineClassThatCannotBeCreatedNamesTheLineThatWantedIt)
+{
+    struct Case {
+        const char* name;
+        const CLSID& clsid;
+        std::function<void()> call;
+        const char* where;
+    } cases[] = {
+        {"the parse of an image", CLSID_ImageParseItems,
+         [] { ParseImageItems(Composite(1, 1).Get(), RECT{0, 0, 10, 10}); }, "render(378)"},
+        {"the parse of a composition being filled", CLSID_ImageParseItems,
+         [] {
+             TableSource source;
+             FillComposition(Composite(1, 1).Get(), &source, 0, 0);
+         },
+         "render(1967)"},
+        {"a bitmap element", CLSID_BitmapImage,
+         [] { CreateBitmapImageElement(nullptr, nullptr, nullptr, BitmapPlacement()); }, "render(312)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(CoRevokeBuiltinClass(c.clsid), S_OK);
+        try {
+            c.call();
+            ADD_FAILURE() << "a missing class must be raised";
+        } catch (const CMyException& e) {
+            EXPECT_EQ(e.Error(), E_NOINTERFACE);
+            EXPECT_TRUE(e.Message().contains(QString::fromLatin1(c.where))) << e.Message().toStdString();
+        }
+        ASSERT_EQ(RegisterEngineClasses(), S_OK);
     }
 }
 
