@@ -695,6 +695,7 @@ TEST_F(Render, AnEngineClassThatCannotBeCreatedNamesTheLineThatWantedIt)
              FillComposition(Composite(1, 1).Get(), &source, 0, 0);
          },
          "render(1967)"},
+        {"the page areas of a design", CLSID_ImageParseItems, [] { GetPageAreas(Composite(1, 1).Get()); }, "render(406)"},
         {"a bitmap element", CLSID_BitmapImage,
          [] { CreateBitmapImageElement(nullptr, nullptr, nullptr, BitmapPlacement()); }, "render(312)"},
     };
