@@ -802,18 +802,15 @@ QString CTheDocumentQWF::GetPathName() const
     return m_path;
 }
 
-// No job, no title.
+// Without a path (also with no job open) the job file is "<untitled>": the caption names what a
+// closed job file would be saved as.
 QString CTheDocumentQWF::GetTitle() const
 {
-    if (!m_open)
-        return QString();
     return m_path.isEmpty() ? LoadString(1391) : GetFileTitlePart(m_path);
 }
 
 QString CTheDocumentQWF::GetFileName() const
 {
-    if (!m_open)
-        return QString();
     return m_path.isEmpty() ? LoadString(1391) : GetFileNamePart(m_path);
 }
 

@@ -161,11 +161,12 @@ TEST_F(JobFileLifecycle, UntitledJobLivesInATemporaryFileUntilSaveAsAndCloseDele
     EXPECT_FALSE(doc.IsOpen());
 }
 
-TEST_F(JobFileLifecycle, WithoutAJobThereIsNoTitleAndAnUnchangedTemplateFolderIsNotTold)
+TEST_F(JobFileLifecycle, WithoutAPathTheJobIsUntitledAndAnUnchangedTemplateFolderIsNotTold)
 {
     CTheDocument doc(kJobFile);
-    EXPECT_TRUE(doc.GetTitle().isEmpty());
-    EXPECT_TRUE(doc.GetFileName().isEmpty());
+    // The caption of a closed job file names what it would be saved as.
+    EXPECT_EQ(doc.GetTitle(), QStringLiteral("<untitled>"));
+    EXPECT_EQ(doc.GetFileName(), QStringLiteral("<untitled>"));
     // No chroma-key cache was made: there is nothing to let go.
     doc.ReleaseChromaKeyImages();
     ASSERT_TRUE(doc.NewDocument(QString(), 0, JobAttributes(), false));
