@@ -137,9 +137,13 @@ void CDetailsFrame::OnEvent(EventSource*, Event* event)
 {
     if (dynamic_cast<FileClosingEvent*>(event)) {
         m_pending.key = CObjectID();
-    } else if (auto* e = dynamic_cast<BCKeyEvent*>(event)) {
+        return;
+    }
+    if (auto* e = dynamic_cast<BCKeyEvent*>(event)) {
         ScannedKey(e->text);
-    } else if (auto* e = dynamic_cast<ItemSelectEvent*>(event)) {
+        return;
+    }
+    if (auto* e = dynamic_cast<ItemSelectEvent*>(event)) {
         // Selections made by the pages themselves carry mode 0 and are not followed.
         if (e->GetMode() == 0)
             return;
@@ -147,13 +151,19 @@ void CDetailsFrame::OnEvent(EventSource*, Event* event)
             ShowObject(CTypedObjectID(OT_SUBJECT, e->GetID()));
         else
             m_pending = CTypedObjectID(OT_SUBJECT, e->GetID());
-    } else if (auto* e = dynamic_cast<RemoveItemEvent*>(event)) {
+        return;
+    }
+    if (auto* e = dynamic_cast<RemoveItemEvent*>(event)) {
         if (m_pending.type == OT_SUBJECT && m_pending.key == e->GetID())
             m_pending.key = CObjectID();
-    } else if (auto* e = dynamic_cast<RemoveFamilyEvent*>(event)) {
+        return;
+    }
+    if (auto* e = dynamic_cast<RemoveFamilyEvent*>(event)) {
         if (m_pending.type == OT_FAMILY && m_pending.key == e->GetID())
             m_pending.key = CObjectID();
-    } else if (auto* e = dynamic_cast<RemoveFolderEvent*>(event)) {
+        return;
+    }
+    if (auto* e = dynamic_cast<RemoveFolderEvent*>(event)) {
         if (m_pending.type == OT_FOLDER && m_pending.key == e->GetID())
             m_pending.key = CObjectID();
     }

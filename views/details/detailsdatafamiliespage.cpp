@@ -131,35 +131,53 @@ bool CDetailsDataFamiliesPage::OnKindEvent(Event* event)
     if (auto* e = dynamic_cast<AddFamilyEvent*>(event)) {
         if (!OwnChange() && BelongsToList(e->GetID()) && FindRow(e->GetID()) < 0)
             AddRow(e->GetID());
-    } else if (auto* e = dynamic_cast<ChangeFamilyEvent*>(event)) {
+        return true;
+    }
+    if (auto* e = dynamic_cast<ChangeFamilyEvent*>(event)) {
         const int row = FindRow(e->GetID());
         if (row >= 0) {
             FillDetailsAndKey(row, e->GetID());
             FillImageCell(row, e->GetID());
         }
-    } else if (auto* e = dynamic_cast<RemoveFamilyEvent*>(event)) {
+        return true;
+    }
+    if (auto* e = dynamic_cast<RemoveFamilyEvent*>(event)) {
         if (!OwnChange())
             RemoveRowOf(e->GetID());
-    } else if (auto* e = dynamic_cast<RenameFamilyEvent*>(event)) {
+        return true;
+    }
+    if (auto* e = dynamic_cast<RenameFamilyEvent*>(event)) {
         const int row = FindRow(e->GetID());
         if (row >= 0)
             FillNameCell(row, e->GetID());
-    } else if (auto* e = dynamic_cast<FamilyFolderEvent*>(event)) {
+        return true;
+    }
+    if (auto* e = dynamic_cast<FamilyFolderEvent*>(event)) {
         const int row = FindRow(e->GetFirst());
         if (row >= 0)
             FillFolderCell(row, e->GetFirst());
-    } else if (auto* e = dynamic_cast<FamilyAddFolderEvent*>(event)) {
+        return true;
+    }
+    if (auto* e = dynamic_cast<FamilyAddFolderEvent*>(event)) {
         if (GetListMode() == InFolder && e->GetSecond() == GetCurrentFolder() && FindRow(e->GetFirst()) < 0)
             AddRow(e->GetFirst());
-    } else if (auto* e = dynamic_cast<FamilyRemoveFolderEvent*>(event)) {
+        return true;
+    }
+    if (auto* e = dynamic_cast<FamilyRemoveFolderEvent*>(event)) {
         if (GetListMode() == InFolder && e->GetSecond() == GetCurrentFolder())
             RemoveRowOf(e->GetFirst());
-    } else if (dynamic_cast<DetailFamiliesFieldsChangedEvent*>(event)) {
+        return true;
+    }
+    if (dynamic_cast<DetailFamiliesFieldsChangedEvent*>(event)) {
         BuildColumns();
         Reload();
-    } else if (dynamic_cast<FamilyMultipleBeginEvent*>(event)) {
+        return true;
+    }
+    if (dynamic_cast<FamilyMultipleBeginEvent*>(event)) {
         Grid()->SetRedraw(false);
-    } else if (dynamic_cast<FamilyMultipleEndEvent*>(event)) {
+        return true;
+    }
+    if (dynamic_cast<FamilyMultipleEndEvent*>(event)) {
         FillAllRows([this](int row, const CObjectID& id) {
             FillDetailsAndKey(row, id);
             FillOrderCells(row, id);
@@ -167,10 +185,9 @@ bool CDetailsDataFamiliesPage::OnKindEvent(Event* event)
         Grid()->SortByCurrentKeys();
         Grid()->SetRedraw(true);
         Grid()->viewport()->update();
-    } else {
-        return false;
+        return true;
     }
-    return true;
+    return false;
 }
 
 void CDetailsDataFamiliesPage::SetHomeFolder()

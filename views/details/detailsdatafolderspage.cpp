@@ -6,6 +6,8 @@
 #include "document/objectselectevents.h"
 #include "document/thedocument.h"
 
+#include <QSet>
+
 namespace {
 // The folders below parent at every depth: its children, then each child's own list in turn.
 void AddDescendants(CTheDocument* doc, const CObjectID& parent, CObjectIDList* out, QSet<CObjectID>* seen)
@@ -141,20 +143,28 @@ bool CDetailsDataFoldersPage::OnKindEvent(Event* event)
     if (auto* e = dynamic_cast<AddFolderEvent*>(event)) {
         if (!OwnChange() && BelongsToList(e->GetID()) && FindRow(e->GetID()) < 0)
             AddRow(e->GetID());
-    } else if (auto* e = dynamic_cast<ChangeFolderEvent*>(event)) {
+        return true;
+    }
+    if (auto* e = dynamic_cast<ChangeFolderEvent*>(event)) {
         const int row = FindRow(e->GetID());
         if (row >= 0) {
             FillDetailsAndKey(row, e->GetID());
             FillImageCell(row, e->GetID());
         }
-    } else if (auto* e = dynamic_cast<RemoveFolderEvent*>(event)) {
+        return true;
+    }
+    if (auto* e = dynamic_cast<RemoveFolderEvent*>(event)) {
         if (!OwnChange())
             RemoveRowOf(e->GetID());
-    } else if (auto* e = dynamic_cast<RenameFolderEvent*>(event)) {
+        return true;
+    }
+    if (auto* e = dynamic_cast<RenameFolderEvent*>(event)) {
         const int row = FindRow(e->GetID());
         if (row >= 0)
             FillNameCell(row, e->GetID());
-    } else if (auto* e = dynamic_cast<MoveFolderEvent*>(event)) {
+        return true;
+    }
+    if (auto* e = dynamic_cast<MoveFolderEvent*>(event)) {
         if (GetListMode() == InFolder) {
             if (e->GetFrom() == GetCurrentFolder())
                 RemoveRowOf(e->GetID());
@@ -165,12 +175,18 @@ bool CDetailsDataFoldersPage::OnKindEvent(Event* event)
             if (row >= 0)
                 FillFolderCell(row, e->GetID());
         }
-    } else if (dynamic_cast<DetailFoldersFieldsChangedEvent*>(event)) {
+        return true;
+    }
+    if (dynamic_cast<DetailFoldersFieldsChangedEvent*>(event)) {
         BuildColumns();
         Reload();
-    } else if (dynamic_cast<FolderMultipleBeginEvent*>(event)) {
+        return true;
+    }
+    if (dynamic_cast<FolderMultipleBeginEvent*>(event)) {
         Grid()->SetRedraw(false);
-    } else if (dynamic_cast<FolderMultipleEndEvent*>(event)) {
+        return true;
+    }
+    if (dynamic_cast<FolderMultipleEndEvent*>(event)) {
         FillAllRows([this](int row, const CObjectID& id) {
             FillDetailsAndKey(row, id);
             FillOrderCells(row, id);
@@ -178,8 +194,7 @@ bool CDetailsDataFoldersPage::OnKindEvent(Event* event)
         Grid()->SortByCurrentKeys();
         Grid()->SetRedraw(true);
         Grid()->viewport()->update();
-    } else {
-        return false;
+        return true;
     }
-    return true;
+    return false;
 }

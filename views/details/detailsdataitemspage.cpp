@@ -305,36 +305,54 @@ bool CDetailsDataItemsPage::OnKindEvent(Event* event)
     if (auto* e = dynamic_cast<AddItemEvent*>(event)) {
         if (!OwnChange() && BelongsToList(e->GetID()) && FindRow(e->GetID()) < 0)
             AddRow(e->GetID());
-    } else if (auto* e = dynamic_cast<ChangeItemEvent*>(event)) {
+        return true;
+    }
+    if (auto* e = dynamic_cast<ChangeItemEvent*>(event)) {
         const int row = FindRow(e->GetID());
         if (row >= 0) {
             FillDetailsAndKey(row, e->GetID());
             FillLabelCell(row, e->GetID());
             FillImageCell(row, e->GetID());
         }
-    } else if (auto* e = dynamic_cast<RemoveItemEvent*>(event)) {
+        return true;
+    }
+    if (auto* e = dynamic_cast<RemoveItemEvent*>(event)) {
         if (!OwnChange())
             RemoveRowOf(e->GetID());
-    } else if (auto* e = dynamic_cast<ItemFolderEvent*>(event)) {
+        return true;
+    }
+    if (auto* e = dynamic_cast<ItemFolderEvent*>(event)) {
         const int row = FindRow(e->GetFirst());
         if (row >= 0)
             FillFolderCell(row, e->GetFirst());
-    } else if (auto* e = dynamic_cast<ItemAddFolderEvent*>(event)) {
+        return true;
+    }
+    if (auto* e = dynamic_cast<ItemAddFolderEvent*>(event)) {
         if (GetListMode() == InFolder && e->GetSecond() == GetCurrentFolder() && FindRow(e->GetFirst()) < 0)
             AddRow(e->GetFirst());
-    } else if (auto* e = dynamic_cast<ItemRemoveFolderEvent*>(event)) {
+        return true;
+    }
+    if (auto* e = dynamic_cast<ItemRemoveFolderEvent*>(event)) {
         if (GetListMode() == InFolder && e->GetSecond() == GetCurrentFolder())
             RemoveRowOf(e->GetFirst());
-    } else if (dynamic_cast<DetailItemsFieldsChangedEvent*>(event)) {
+        return true;
+    }
+    if (dynamic_cast<DetailItemsFieldsChangedEvent*>(event)) {
         BuildColumns();
         Reload();
-    } else if (auto* e = dynamic_cast<RemoveFamilyEvent*>(event)) {
+        return true;
+    }
+    if (auto* e = dynamic_cast<RemoveFamilyEvent*>(event)) {
         if (GetListMode() == Single && e->GetID() == GetSingleKey())
             ShowNothing();
-    } else if (auto* e = dynamic_cast<FamilyItemsEvent*>(event)) {
+        return true;
+    }
+    if (auto* e = dynamic_cast<FamilyItemsEvent*>(event)) {
         if (!OwnChange() && GetListMode() == Single && e->GetID() == GetSingleKey())
             Reconcile();
-    } else if (auto* e = dynamic_cast<ItemSelectionRequestEvent*>(event)) {
+        return true;
+    }
+    if (auto* e = dynamic_cast<ItemSelectionRequestEvent*>(event)) {
         const CObjectIDList ids = SelectedIds();
         e->answered = true;
         e->kind = ids.isEmpty() ? 0 : (ids.size() == 1 ? 1 : 2);
@@ -342,9 +360,13 @@ bool CDetailsDataItemsPage::OnKindEvent(Event* event)
             e->subjectId = ids.first();
         else if (ids.size() > 1)
             e->subjectIds = ids;
-    } else if (dynamic_cast<ItemMultipleBeginEvent*>(event)) {
+        return true;
+    }
+    if (dynamic_cast<ItemMultipleBeginEvent*>(event)) {
         Grid()->SetRedraw(false);
-    } else if (dynamic_cast<ItemMultipleEndEvent*>(event)) {
+        return true;
+    }
+    if (dynamic_cast<ItemMultipleEndEvent*>(event)) {
         FillAllRows([this](int row, const CObjectID& id) {
             FillDetailsAndKey(row, id);
             FillOrderCells(row, id);
@@ -352,10 +374,9 @@ bool CDetailsDataItemsPage::OnKindEvent(Event* event)
         Grid()->SortByCurrentKeys();
         Grid()->SetRedraw(true);
         Grid()->viewport()->update();
-    } else {
-        return false;
+        return true;
     }
-    return true;
+    return false;
 }
 
 void CDetailsDataItemsPage::SetHomeFolder()

@@ -24,6 +24,7 @@
 #include <QLocale>
 #include <QMimeData>
 #include <QPainter>
+#include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -405,8 +406,8 @@ CObjectID CDetailsDataPage::RowId(int row) const
 {
     if (!m_grid || row < m_grid->GetFixedRowCount() || row >= m_grid->GetRowCount())
         return CObjectID();
-    const Variant data = m_grid->GetRowData(row);
-    return data.vt == VT_BSTR ? CObjectID(BstrToQString(data.bstrVal)) : CObjectID();
+    const Variant rowData = m_grid->GetRowData(row);
+    return rowData.vt == VT_BSTR ? CObjectID(BstrToQString(rowData.bstrVal)) : CObjectID();
 }
 
 int CDetailsDataPage::FindRow(const CObjectID& id)
@@ -436,14 +437,14 @@ CObjectIDList CDetailsDataPage::SelectedIds() const
 
 DetailsDragData CDetailsDataPage::DragData() const
 {
-    DetailsDragData data;
-    data.kind = m_kind;
+    DetailsDragData drag;
+    drag.kind = m_kind;
     if (m_listMode == InFolder)
-        data.sourceFolder = m_folderKey;
+        drag.sourceFolder = m_folderKey;
     if (m_listMode == Single && m_kind != OT_FOLDER)
-        data.single = m_singleKey;
-    data.ids = SelectedIds();
-    return data;
+        drag.single = m_singleKey;
+    drag.ids = SelectedIds();
+    return drag;
 }
 
 QString CDetailsDataPage::ColumnHeader(int type) const
@@ -464,7 +465,7 @@ void CDetailsDataPage::SetupColumn(int col, int type, const QString& header)
     item.kind = GVK_STRING;
     if (const BuiltIn* b = FindBuiltIn(type)) {
         item.kind = b->kind;
-        item.nState = b->readOnly ? GVIS_READONLY : 0;
+        item.nState = b->readOnly ? DWORD(GVIS_READONLY) : DWORD(0);
     }
     m_grid->SetColumnItem(col, item);
     m_grid->SetColumnFlags(col, type == ColImage ? 2 : 0);
@@ -703,8 +704,8 @@ void CDetailsDataPage::FillDetailsAndKey(int row, const CObjectID& id)
     const CDetailsValues values = ObjectDetails(id);
     for (auto it = m_fieldTypes.constBegin(); it != m_fieldTypes.constEnd(); ++it) {
         const int col = it.key();
-        const Variant data = m_grid->GetColumnData(col);
-        const CObjectID field(data.vt == VT_BSTR ? BstrToQString(data.bstrVal) : QString());
+        const Variant columnData = m_grid->GetColumnData(col);
+        const CObjectID field(columnData.vt == VT_BSTR ? BstrToQString(columnData.bstrVal) : QString());
         const Variant value = values.GetValue(field);
         if (it.value() == DFT_GRAPHIC) {
             m_grid->SetItemValue(row, col, value);
@@ -856,8 +857,8 @@ void CDetailsDataPage::WriteCell(int row, int col)
         m_document->SetPreOrderComment(Typed(id), text, CObjectID());
     } else if (WriteKindCell(row, col, id)) {
     } else if (m_fieldTypes.contains(col)) {
-        const Variant data = m_grid->GetColumnData(col);
-        const CObjectID field(data.vt == VT_BSTR ? BstrToQString(data.bstrVal) : QString());
+        const Variant columnData = m_grid->GetColumnData(col);
+        const CObjectID field(columnData.vt == VT_BSTR ? BstrToQString(columnData.bstrVal) : QString());
         const int type = m_fieldTypes.value(col);
         Variant value;
         if (type == DFT_INTEGER || type == DFT_REAL || type == DFT_DATE || type == DFT_GRAPHIC)
@@ -874,11 +875,11 @@ void CDetailsDataPage::WriteCell(int row, int col)
 
 void CDetailsDataPage::OnBeginDrag(GridNotify&)
 {
-    const DetailsDragData data = DragData();
-    if (data.ids.isEmpty())
+    const DetailsDragData rows = DragData();
+    if (rows.ids.isEmpty())
         return;
     auto* drag = new QDrag(m_grid);
-    drag->setMimeData(MakeDetailsDragMime(data));
+    drag->setMimeData(MakeDetailsDragMime(rows));
     m_dragging = true;
     const Qt::DropAction done = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
     m_dragging = false;

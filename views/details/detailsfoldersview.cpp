@@ -512,12 +512,12 @@ bool CDetailsFoldersView::OnUpdateCommand(UINT id, QAction* action)
 
 // Drops.
 
-Qt::DropAction CDetailsFoldersView::DragEffect(const QMimeData* data, Qt::KeyboardModifiers keys)
+Qt::DropAction CDetailsFoldersView::DragEffect(const QMimeData* mime, Qt::KeyboardModifiers keys)
 {
     const bool control = keys & Qt::ControlModifier, shift = keys & Qt::ShiftModifier;
-    if (data && data->hasFormat(kTreeFolderMime))
+    if (mime && mime->hasFormat(kTreeFolderMime))
         return Qt::MoveAction;
-    switch (DetailsDragKind(data)) {
+    switch (DetailsDragKind(mime)) {
     case OT_SUBJECT: return control && shift ? Qt::LinkAction : (control ? Qt::CopyAction : Qt::MoveAction);
     case OT_FAMILY: return control ? Qt::CopyAction : Qt::MoveAction;
     case OT_FOLDER: return control ? Qt::IgnoreAction : Qt::MoveAction;
@@ -525,10 +525,10 @@ Qt::DropAction CDetailsFoldersView::DragEffect(const QMimeData* data, Qt::Keyboa
     }
 }
 
-Qt::DropAction CDetailsFoldersView::OnDragOver(QWidget*, const QMimeData* data, Qt::KeyboardModifiers keys, QPoint point)
+Qt::DropAction CDetailsFoldersView::OnDragOver(QWidget*, const QMimeData* mime, Qt::KeyboardModifiers keys, QPoint point)
 {
-    const Qt::DropAction effect = DragEffect(data, keys);
-    if (effect != Qt::IgnoreAction || DetailsDragKind(data) != 0) {
+    const Qt::DropAction effect = DragEffect(mime, keys);
+    if (effect != Qt::IgnoreAction || DetailsDragKind(mime) != 0) {
         QTreeWidgetItem* item = m_tree->itemAt(point);
         const ItemKind kind = KindOf(item);
         const bool highlight = item && kind != ItemKind::All && kind != ItemKind::Folders;
@@ -541,9 +541,9 @@ Qt::DropAction CDetailsFoldersView::OnDragOver(QWidget*, const QMimeData* data, 
     return effect;
 }
 
-Qt::DropAction CDetailsFoldersView::OnDragEnter(QWidget* window, const QMimeData* data, Qt::KeyboardModifiers keys, QPoint point)
+Qt::DropAction CDetailsFoldersView::OnDragEnter(QWidget* window, const QMimeData* mime, Qt::KeyboardModifiers keys, QPoint point)
 {
-    return OnDragOver(window, data, keys, point);
+    return OnDragOver(window, mime, keys, point);
 }
 
 void CDetailsFoldersView::OnDragLeave(QWidget*)
@@ -552,14 +552,14 @@ void CDetailsFoldersView::OnDragLeave(QWidget*)
         it->setBackground(0, QBrush());
 }
 
-bool CDetailsFoldersView::OnDrop(QWidget* window, const QMimeData* data, Qt::DropAction effect, QPoint point)
+bool CDetailsFoldersView::OnDrop(QWidget* window, const QMimeData* mime, Qt::DropAction effect, QPoint point)
 {
     QTreeWidgetItem* item = m_tree->itemAt(point);
     bool taken = false;
-    if (data && data->hasFormat(kTreeFolderMime))
-        taken = MoveFolderTo(CObjectID(QString::fromUtf8(data->data(kTreeFolderMime))), item);
+    if (mime && mime->hasFormat(kTreeFolderMime))
+        taken = MoveFolderTo(CObjectID(QString::fromUtf8(mime->data(kTreeFolderMime))), item);
     else
-        taken = DropOnItem(data, effect, item);
+        taken = DropOnItem(mime, effect, item);
     OnDragLeave(window);
     return taken;
 }
@@ -582,12 +582,12 @@ bool CDetailsFoldersView::MoveFolderTo(const CObjectID& folder, QTreeWidgetItem*
     return moved;
 }
 
-bool CDetailsFoldersView::DropOnItem(const QMimeData* data, Qt::DropAction effect, QTreeWidgetItem* item)
+bool CDetailsFoldersView::DropOnItem(const QMimeData* mime, Qt::DropAction effect, QTreeWidgetItem* item)
 {
     if (!m_document || !m_document->IsOpen())
         return false;
     DetailsDragData drag;
-    if (!ReadDetailsDragMime(data, &drag))
+    if (!ReadDetailsDragMime(mime, &drag))
         return false;
     switch (drag.kind) {
     case OT_SUBJECT: return DropSubjects(drag, effect, item);
@@ -728,16 +728,22 @@ void CDetailsFoldersView::OnEvent(EventSource*, Event* event)
             StartEditing(item);
         else
             parent->setExpanded(true);
-    } else if (auto* e = dynamic_cast<RenameFolderEvent*>(event)) {
+        return;
+    }
+    if (auto* e = dynamic_cast<RenameFolderEvent*>(event)) {
         if (QTreeWidgetItem* item = m_folderItems.value(e->GetID()); item && item != m_folders) {
             m_updating = true;
             item->setText(0, m_document->GetFolderName(e->GetID()));
             m_updating = false;
         }
-    } else if (auto* e = dynamic_cast<RemoveFolderEvent*>(event)) {
+        return;
+    }
+    if (auto* e = dynamic_cast<RemoveFolderEvent*>(event)) {
         if (QTreeWidgetItem* item = m_folderItems.value(e->GetID()); item && item != m_folders)
             RemoveItem(item);
-    } else if (auto* e = dynamic_cast<MoveFolderEvent*>(event)) {
+        return;
+    }
+    if (auto* e = dynamic_cast<MoveFolderEvent*>(event)) {
         QTreeWidgetItem* item = m_folderItems.value(e->GetID());
         if (e->GetFrom() == e->GetTo() || !item || item == m_folders)
             return;
@@ -748,7 +754,9 @@ void CDetailsFoldersView::OnEvent(EventSource*, Event* event)
         InsertSubFolders(e->GetID(), moved);
         parent->sortChildren(0, Qt::AscendingOrder);
         m_tree->setUpdatesEnabled(true);
-    } else if (auto* e = dynamic_cast<AddFamilyEvent*>(event)) {
+        return;
+    }
+    if (auto* e = dynamic_cast<AddFamilyEvent*>(event)) {
         if (m_familyItems.contains(e->GetID()))
             return;
         QTreeWidgetItem* parent = SetItemOf(m_document->GetFamilySetOfFamily(e->GetID()));
@@ -758,33 +766,47 @@ void CDetailsFoldersView::OnEvent(EventSource*, Event* event)
             StartEditing(item);
         else
             parent->setExpanded(true);
-    } else if (auto* e = dynamic_cast<RenameFamilyEvent*>(event)) {
+        return;
+    }
+    if (auto* e = dynamic_cast<RenameFamilyEvent*>(event)) {
         if (QTreeWidgetItem* item = m_familyItems.value(e->GetID())) {
             m_updating = true;
             item->setText(0, m_document->GetFamilyName(e->GetID()));
             m_updating = false;
         }
-    } else if (auto* e = dynamic_cast<RemoveFamilyEvent*>(event)) {
+        return;
+    }
+    if (auto* e = dynamic_cast<RemoveFamilyEvent*>(event)) {
         RemoveItem(m_familyItems.value(e->GetID()));
-    } else if (auto* e = dynamic_cast<AddFamilySetEvent*>(event)) {
+        return;
+    }
+    if (auto* e = dynamic_cast<AddFamilySetEvent*>(event)) {
         if (m_setItems.contains(e->GetID()))
             return;
         QTreeWidgetItem* item = AppendFamilySet(e->GetID());
         if (m_creating)
             StartEditing(item);
-    } else if (auto* e = dynamic_cast<RenameFamilySetEvent*>(event)) {
+        return;
+    }
+    if (auto* e = dynamic_cast<RenameFamilySetEvent*>(event)) {
         if (QTreeWidgetItem* item = m_setItems.value(e->GetID()); item && item != m_families) {
             m_updating = true;
             item->setText(0, m_document->GetFamilySetName(e->GetID()));
             m_updating = false;
         }
-    } else if (auto* e = dynamic_cast<RemoveFamilySetEvent*>(event)) {
+        return;
+    }
+    if (auto* e = dynamic_cast<RemoveFamilySetEvent*>(event)) {
         if (QTreeWidgetItem* item = m_setItems.value(e->GetID()); item && item != m_families)
             RemoveItem(item);
-    } else if (auto* e = dynamic_cast<FolderSelectEvent*>(event)) {
+        return;
+    }
+    if (auto* e = dynamic_cast<FolderSelectEvent*>(event)) {
         if (e->GetMode() != 0)
             SelectFolder(e->GetID());
-    } else if (auto* e = dynamic_cast<FamilySelectEvent*>(event)) {
+        return;
+    }
+    if (auto* e = dynamic_cast<FamilySelectEvent*>(event)) {
         if (e->GetMode() != 0) {
             if (QTreeWidgetItem* item = m_familyItems.value(e->GetID()))
                 m_tree->setCurrentItem(item);

@@ -61,16 +61,16 @@ public:
     bool OnUpdateCommand(UINT id, QAction* action);
 
     // CDragDropTarget, on the tree's viewport.
-    bool OnDrop(QWidget* window, const QMimeData* data, Qt::DropAction effect, QPoint point) override;
-    Qt::DropAction OnDragEnter(QWidget* window, const QMimeData* data, Qt::KeyboardModifiers keys, QPoint point) override;
+    bool OnDrop(QWidget* window, const QMimeData* mime, Qt::DropAction effect, QPoint point) override;
+    Qt::DropAction OnDragEnter(QWidget* window, const QMimeData* mime, Qt::KeyboardModifiers keys, QPoint point) override;
     void OnDragLeave(QWidget* window) override;
-    Qt::DropAction OnDragOver(QWidget* window, const QMimeData* data, Qt::KeyboardModifiers keys, QPoint point) override;
+    Qt::DropAction OnDragOver(QWidget* window, const QMimeData* mime, Qt::KeyboardModifiers keys, QPoint point) override;
     Qt::DropAction OnDragScroll(QWidget*, Qt::KeyboardModifiers, QPoint) override { return Qt::IgnoreAction; }
 
     // A drop of data with effect onto an item (null: empty space); true when it was taken.
-    bool DropOnItem(const QMimeData* data, Qt::DropAction effect, QTreeWidgetItem* item);
+    bool DropOnItem(const QMimeData* mime, Qt::DropAction effect, QTreeWidgetItem* item);
     // The effect a drag of data over the tree takes with the keys held.
-    static Qt::DropAction DragEffect(const QMimeData* data, Qt::KeyboardModifiers keys);
+    static Qt::DropAction DragEffect(const QMimeData* mime, Qt::KeyboardModifiers keys);
     // The end of a folder's drag inside the tree onto item (null: empty space): moves it when it
     // may go there, else beeps; false when it beeped.
     bool MoveFolderTo(const CObjectID& folder, QTreeWidgetItem* item);
