@@ -2,6 +2,7 @@
 // filtering and the events every kind follows.
 #include "views/details/detailsdatapage.h"
 
+#include "core/errorreport.h"
 #include "core/programevents.h"
 #include "document/documentevents.h"
 #include "document/fieldtexts.h"
@@ -303,8 +304,13 @@ bool CDetailsDataPage::CreatePage(QWidget* parent, int id)
     QObject::connect(m_grid, &CGridCtrl::SelectionChanged, this, [this](GridNotify&) { OnSelectionChanged(); });
     QObject::connect(m_grid, &CGridCtrl::SortEnded, this, [this](GridNotify&) { OnSorted(); });
     QObject::connect(m_grid, &CGridCtrl::KeyDownNotify, this, [this](int key, quint32) {
-        if (key == Qt::Key_Delete)
+        if (key != Qt::Key_Delete)
+            return;
+        try {
             Delete();
+        } catch (const std::exception& e) {
+            ReportStdException(e);
+        }
     });
 
     if (EventSource* program = GetProgramEventSource())
@@ -820,7 +826,13 @@ void CDetailsDataPage::ApplyFilterStep(int row)
 
 void CDetailsDataPage::OnEndLabelEdit(GridNotify& notify)
 {
-    WriteCell(notify.iRow, notify.iColumn);
+    // A failed write is reported; what was written before it stays.
+    try {
+        WriteCell(notify.iRow, notify.iColumn);
+    } catch (const std::exception& e) {
+        m_grid->SetModified(false, notify.iRow, notify.iColumn);
+        ReportStdException(e);
+    }
 }
 
 void CDetailsDataPage::WriteCell(int row, int col)
@@ -861,10 +873,13 @@ void CDetailsDataPage::WriteCell(int row, int col)
         const CObjectID field(columnData.vt == VT_BSTR ? BstrToQString(columnData.bstrVal) : QString());
         const int type = m_fieldTypes.value(col);
         Variant value;
-        if (type == DFT_INTEGER || type == DFT_REAL || type == DFT_DATE || type == DFT_GRAPHIC)
+        if (type == DFT_INTEGER || type == DFT_REAL || type == DFT_DATE || type == DFT_GRAPHIC) {
             value = m_grid->GetItemValue(row, col);
-        else
+            if (value.vt == VT_EMPTY && !text.isEmpty() && type != DFT_GRAPHIC)
+                value = ConvertDetailsValue(Variant(text), type);
+        } else {
             value = Variant(text);
+        }
         // An empty text removes the value.
         if (value.vt == VT_BSTR && text.isEmpty())
             value = Variant();

@@ -1,6 +1,7 @@
 // The folder tree of the Details mode.
 #include "views/details/detailsfoldersview.h"
 
+#include "core/errorreport.h"
 #include "core/programevents.h"
 #include "document/documentevents.h"
 #include "document/objectselectevents.h"
@@ -334,11 +335,15 @@ void CDetailsFoldersView::OnItemChanged(QTreeWidgetItem* item)
         return;
     const CObjectID id = IdOf(item);
     const QString text = item->text(0);
-    switch (KindOf(item)) {
-    case ItemKind::Folder: m_document->SetFolderName(id, text); break;
-    case ItemKind::FamilySet: m_document->SetFamilySetName(id, text); break;
-    case ItemKind::Family: m_document->SetFamilyName(id, text); break;
-    default: break;
+    try {
+        switch (KindOf(item)) {
+        case ItemKind::Folder: m_document->SetFolderName(id, text); break;
+        case ItemKind::FamilySet: m_document->SetFamilySetName(id, text); break;
+        case ItemKind::Family: m_document->SetFamilyName(id, text); break;
+        default: break;
+        }
+    } catch (const std::exception& e) {
+        ReportStdException(e);
     }
 }
 
