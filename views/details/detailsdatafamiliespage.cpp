@@ -159,7 +159,7 @@ bool CDetailsDataFamiliesPage::OnKindEvent(Event* event)
         return true;
     }
     if (auto* e = dynamic_cast<FamilyAddFolderEvent*>(event)) {
-        if (GetListMode() == InFolder && e->GetSecond() == GetCurrentFolder() && FindRow(e->GetFirst()) < 0)
+        if (!OwnChange() && GetListMode() == InFolder && e->GetSecond() == GetCurrentFolder() && FindRow(e->GetFirst()) < 0)
             AddRow(e->GetFirst());
         return true;
     }

@@ -328,7 +328,7 @@ bool CDetailsDataItemsPage::OnKindEvent(Event* event)
         return true;
     }
     if (auto* e = dynamic_cast<ItemAddFolderEvent*>(event)) {
-        if (GetListMode() == InFolder && e->GetSecond() == GetCurrentFolder() && FindRow(e->GetFirst()) < 0)
+        if (!OwnChange() && GetListMode() == InFolder && e->GetSecond() == GetCurrentFolder() && FindRow(e->GetFirst()) < 0)
             AddRow(e->GetFirst());
         return true;
     }

@@ -269,7 +269,7 @@ bool CDetailsDataPage::Clipboard::UpdatePaste(CGridCtrl* grid)
 // The page.
 
 CDetailsDataPage::CDetailsDataPage(CDetailsDataView* view, const DocumentPtr& document, int kind)
-    : m_view(view), m_document(document), m_kind(kind), m_clipboard(this)
+    : m_view(view), m_document(document), m_kind(kind)
 {
 }
 
@@ -295,7 +295,8 @@ bool CDetailsDataPage::CreatePage(QWidget* parent, int id)
     m_grid->SetGridFont(font);
     m_images = MakeCellImages();
     m_grid->SetImageList(&m_images);
-    m_grid->SetClipboardOps(&m_clipboard);
+    m_clipboard = new Clipboard(this);
+    m_grid->SetClipboardOps(m_clipboard);
     m_grid->SetEditable(true);
     m_grid->SetListMode(true);
 
@@ -418,6 +419,9 @@ CObjectID CDetailsDataPage::RowId(int row) const
 
 int CDetailsDataPage::FindRow(const CObjectID& id)
 {
+    // A miss is checked once against the rows, so a row the cache missed is still found.
+    if (m_rowCacheValid && !m_rowCache.contains(id))
+        m_rowCacheValid = false;
     if (!m_rowCacheValid) {
         m_rowCache.clear();
         for (int row = 1; row < m_grid->GetRowCount(); ++row) {
@@ -851,8 +855,19 @@ void CDetailsDataPage::WriteCell(int row, int col)
         const int key = ColumnOf(QStringLiteral("\tkey"));
         if (key >= 0)
             m_grid->SetItemText(row, key, ObjectKey(id));
-        const CObjectID copy = id;
-        FillRow(row, copy);
+        // The typed cell keeps its text: only what the new object brings is filled.
+        const int at = ColumnOf(QStringLiteral("\tcreated-at")), by = ColumnOf(QStringLiteral("\tcreated-by"));
+        if (at >= 0 || by >= 0) {
+            const CreationInfo info = ObjectCreation(id);
+            if (at >= 0)
+                m_grid->SetItemText(row, at, info.isNull ? QString() : QLocale::system().toString(info.created.toLocalTime(), QLocale::ShortFormat));
+            if (by >= 0)
+                m_grid->SetItemText(row, by, info.creator);
+        }
+        if (col != ColumnOf(kName))
+            FillNameCell(row, id);
+        FillFolderCell(row, id);
+        FillImageCell(row, id);
         m_grid->SetItemValue(row, 0, Variant(LONG(row)));
     }
     const QString key = m_columns.key(col);
@@ -1002,19 +1017,19 @@ bool CDetailsDataPage::OnCmdMsg(UINT id)
         m_grid->SelectAll(true);
         return true;
     case DetailsCmd::EditCopy:
-        if (!IsActive() || !m_clipboard.UpdateCopy(m_grid))
+        if (!IsActive() || !m_clipboard->UpdateCopy(m_grid))
             return false;
-        m_clipboard.Copy(m_grid);
+        m_clipboard->Copy(m_grid);
         return true;
     case DetailsCmd::EditCut:
-        if (!IsActive() || !m_clipboard.UpdateCut(m_grid))
+        if (!IsActive() || !m_clipboard->UpdateCut(m_grid))
             return false;
-        m_clipboard.Cut(m_grid);
+        m_clipboard->Cut(m_grid);
         return true;
     case DetailsCmd::EditPaste:
-        if (!IsActive() || !m_clipboard.UpdatePaste(m_grid))
+        if (!IsActive() || !m_clipboard->UpdatePaste(m_grid))
             return false;
-        m_clipboard.Paste(m_grid);
+        m_clipboard->Paste(m_grid);
         return true;
     default:
         return false;
@@ -1054,9 +1069,9 @@ bool CDetailsDataPage::OnUpdateCommand(UINT id, QAction* action)
     case DetailsCmd::EditPaste: {
         if (!IsActive())
             return false;
-        const bool on = id == DetailsCmd::EditCopy  ? m_clipboard.UpdateCopy(m_grid)
-                        : id == DetailsCmd::EditCut ? m_clipboard.UpdateCut(m_grid)
-                                                    : m_clipboard.UpdatePaste(m_grid);
+        const bool on = id == DetailsCmd::EditCopy  ? m_clipboard->UpdateCopy(m_grid)
+                        : id == DetailsCmd::EditCut ? m_clipboard->UpdateCut(m_grid)
+                                                    : m_clipboard->UpdatePaste(m_grid);
         action->setEnabled(on);
         return true;
     }

@@ -212,7 +212,8 @@ private:
     DocumentPtr m_document;
     int m_kind;
     CTableCtl* m_grid = nullptr;
-    Clipboard m_clipboard;
+    // Owned by the grid.
+    Clipboard* m_clipboard = nullptr;
     std::vector<QPixmap> m_images;
     CDetailsFields m_fields;
     CObjectID m_folderKey;

@@ -98,8 +98,12 @@ TEST_F(DetailsFoldersViewTest, TheTreeShowsTheJob)
     EXPECT_TRUE(tree->FamiliesItem()->isExpanded());
     EXPECT_TRUE(t->selectedItems().isEmpty());
     // Sets by name, equal names both kept in the document's order.
-    EXPECT_EQ(tree->IdOf(t->topLevelItem(3)), set2);
-    EXPECT_EQ(tree->IdOf(t->topLevelItem(4)), set3);
+    CObjectIDList alphas;
+    for (const CObjectID& set : doc.GetFamilySets())
+        if (set != set1)
+            alphas.append(set);
+    EXPECT_EQ(tree->IdOf(t->topLevelItem(3)), alphas.value(0));
+    EXPECT_EQ(tree->IdOf(t->topLevelItem(4)), alphas.value(1));
     EXPECT_EQ(tree->IdOf(t->topLevelItem(5)), set1);
     EXPECT_EQ(tree->ItemOfFolder(desk)->parent(), tree->ItemOfFolder(room));
     EXPECT_EQ(tree->ItemOfFamily(loose)->parent(), tree->FamiliesItem());
