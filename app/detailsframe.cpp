@@ -1,7 +1,9 @@
 // The Details mode frame.
 #include "app/detailsframe.h"
 
+#include "app/jobopening.h"
 #include "app/mysplitterwnd.h"
+#include "app/windowutils.h"
 #include "app/options.h"
 #include "core/programevents.h"
 #include "document/documentevents.h"
@@ -50,6 +52,8 @@ CDetailsFrame::~CDetailsFrame()
 
 void CDetailsFrame::OnActivate()
 {
+    // The main window's caption names the job again, as every mode frame leaves it.
+    SetFrameTitle(window(), JobCaptionText(GetDocument()));
     m_data->SetActive(true);
     if (m_pending.type != OT_NONE && !m_pending.key.IsEmpty()) {
         const CTypedObjectID pending = m_pending;
