@@ -2,6 +2,7 @@
 #include "app/detailsframe.h"
 
 #include "app/jobopening.h"
+#include "app/mainframe.h"
 #include "app/mysplitterwnd.h"
 #include "app/windowutils.h"
 #include "app/options.h"
@@ -13,11 +14,71 @@
 #include "views/details/detailscommands.h"
 #include "views/details/detailsdatapage.h"
 #include "views/details/detailsdataview.h"
+#include "views/controls/alphatoolbar.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QPainter>
+#include <QStyle>
 #include <QThread>
 #include <QVBoxLayout>
+
+namespace {
+
+struct ToolButton {
+    UINT id; // 0: a separator
+    QStyle::StandardPixmap look;
+    const char* tip;
+};
+const ToolButton kToolButtons[] = {
+    {57600, QStyle::SP_FileIcon, "New job"},
+    {57601, QStyle::SP_DialogOpenButton, "Open job"},
+    {57603, QStyle::SP_DialogSaveButton, "Save job"},
+    {0, QStyle::SP_CustomBase, nullptr},
+    {DetailsCmd::Delete, QStyle::SP_TrashIcon, "Delete"},
+    {0, QStyle::SP_CustomBase, nullptr},
+    {DetailsCmd::NewSubFolder, QStyle::SP_FileDialogNewFolder, "New folder"},
+    {DetailsCmd::NewRootFolder, QStyle::SP_DirIcon, "New root folder"},
+    {DetailsCmd::SetHomeFolder, QStyle::SP_DirHomeIcon, "Set home folder"},
+    {DetailsCmd::NewFamily, QStyle::SP_FileDialogDetailedView, "New family"},
+    {0, QStyle::SP_CustomBase, nullptr},
+    {DetailsCmd::ImportSubjects, QStyle::SP_ArrowDown, "Import subjects"},
+    {34004, QStyle::SP_ArrowUp, "Export subjects"},
+    {0, QStyle::SP_CustomBase, nullptr},
+    {34407, QStyle::SP_BrowserReload, "Process any raw orders"},
+};
+
+// The mode's button images are drawn from the style's standard icons, once per run.
+void RegisterDetailsToolBar(QStyle* style)
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    ToolBarResource resource;
+    resource.imageWidth = 16;
+    resource.imageHeight = 16;
+    int images = 0;
+    for (const ToolButton& b : kToolButtons) {
+        resource.items.push_back(b.id);
+        images += b.id ? 1 : 0;
+    }
+    resource.bitmap = QImage(16 * images, 16, QImage::Format_ARGB32);
+    resource.bitmap.fill(Qt::transparent);
+    QPainter painter(&resource.bitmap);
+    int x = 0;
+    for (const ToolButton& b : kToolButtons) {
+        if (!b.id)
+            continue;
+        painter.drawPixmap(x, 0, style->standardIcon(b.look).pixmap(16, 16));
+        x += 16;
+    }
+    painter.end();
+    RegisterToolBarResource(CDetailsFrame::IDR_TOOLBAR, resource);
+    registered = true;
+}
+
+} // namespace
 
 CDetailsFrame::CDetailsFrame(const DocumentPtr& document, QWidget* parent) : CChildFrame(document, parent)
 {
@@ -26,6 +87,30 @@ CDetailsFrame::CDetailsFrame(const DocumentPtr& document, QWidget* parent) : CCh
     SetDetailsColumnLayoutProvider([] { return COptions::s_DetailsColumns; });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    CAlphaToolBar* bar = GetToolBar();
+    RegisterDetailsToolBar(style());
+    if (bar->LoadToolBar(IDR_TOOLBAR, CAlphaToolBar::AlphaMode::On)) {
+        bar->setWindowTitle(QStringLiteral("Control Bar"));
+        for (const ToolButton& b : kToolButtons) {
+            if (QAction* action = b.id ? bar->Button(b.id) : nullptr) {
+                action->setToolTip(QString::fromLatin1(b.tip));
+                m_barCommands->addAction(action);
+            }
+        }
+        layout->addWidget(bar);
+        bar->show();
+    }
+    connect(bar, &QToolBar::actionTriggered, this, [this](QAction* action) {
+        const UINT id = action->data().toUInt();
+        if (auto* main = dynamic_cast<CMainFrame_Item*>(window()))
+            main->OnCommand(id);
+        else
+            OnCmdMsg(id);
+        UpdateToolBar();
+    });
+    // The buttons follow the panes' state as the menus do, refreshed while the mode is shown.
+    m_barTimer.setInterval(250);
+    connect(&m_barTimer, &QTimer::timeout, this, &CDetailsFrame::UpdateToolBar);
     m_splitter = new CMySplitterWnd(1, 2, 59648, this);
     m_tree = new CDetailsFoldersView(document, this);
     m_data = new CDetailsDataView(document);
@@ -55,6 +140,8 @@ void CDetailsFrame::OnActivate()
     // The main window's caption names the job again, as every mode frame leaves it.
     SetFrameTitle(window(), JobCaptionText(GetDocument()));
     m_data->SetActive(true);
+    UpdateToolBar();
+    m_barTimer.start();
     if (m_pending.type != OT_NONE && !m_pending.key.IsEmpty()) {
         const CTypedObjectID pending = m_pending;
         m_pending.key = CObjectID();
@@ -64,7 +151,20 @@ void CDetailsFrame::OnActivate()
 
 void CDetailsFrame::OnDeactivate()
 {
+    m_barTimer.stop();
     m_data->SetActive(false);
+}
+
+void CDetailsFrame::UpdateToolBar()
+{
+    if (auto* main = dynamic_cast<CMainFrame_Item*>(window())) {
+        main->UpdateCommands(m_barCommands);
+        return;
+    }
+    for (QAction* action : m_barCommands->actions()) {
+        if (!OnUpdateCommand(action->data().toUInt(), action))
+            action->setEnabled(false);
+    }
 }
 
 bool CDetailsFrame::OnCmdMsg(UINT id)

@@ -8,13 +8,16 @@
 #include "model/objectid.h"
 #include "views/details/detailsfoldersview.h"
 
+#include <QMenu>
+#include <QTimer>
+
 class CDetailsDataView;
 class CMySplitterWnd;
 
 class CDetailsFrame : public CChildFrame, public CDetailsFoldersViewOwner, public EventSink {
     Q_OBJECT
 public:
-    enum { IDR_MODE_MENU = 510 };
+    enum { IDR_MODE_MENU = 510, IDR_TOOLBAR = 507 };
 
     CDetailsFrame(const DocumentPtr& document, QWidget* parent = nullptr);
     ~CDetailsFrame() override;
@@ -42,6 +45,8 @@ public:
     CDetailsFoldersView* FoldersView() const { return m_tree; }
     CDetailsDataView* DataView() const { return m_data; }
     const CTypedObjectID& PendingSelection() const { return m_pending; }
+    // Enables the tool bar's buttons as the menus' commands would be.
+    void UpdateToolBar();
 
 private:
     void ScannedKey(const QString& key);
@@ -50,4 +55,7 @@ private:
     CDetailsFoldersView* m_tree = nullptr;
     CDetailsDataView* m_data = nullptr;
     CTypedObjectID m_pending;
+    // Holds the tool bar's buttons so that they update as a menu's items do; never shown.
+    QMenu* m_barCommands = new QMenu(this);
+    QTimer m_barTimer;
 };

@@ -6,7 +6,9 @@
 #include "document/thedocument.h"
 #include "platform/ui/messagebox.h"
 #include "tests/document/jobfiletestutil.h"
+#include "views/controls/alphatoolbar.h"
 
+#include <QAction>
 #include <gtest/gtest.h>
 
 using namespace jobfiletest;
@@ -67,6 +69,28 @@ TEST_F(DetailsFrameTest, HiddenModeKeepsTheSubjectUntilItGoes)
     frame->Deactivate();
     doc.FireEvent(own);
     EXPECT_TRUE(frame->PendingSelection().key.IsEmpty()) << "the pages' own selections are not followed";
+}
+
+TEST_F(DetailsFrameTest, ToolBarButtonsFollowTheCommands)
+{
+    CAlphaToolBar* bar = frame->GetToolBar();
+    QList<UINT> ids;
+    int separators = 0;
+    for (QAction* action : bar->actions()) {
+        if (action->isSeparator())
+            ++separators;
+        else
+            ids << action->data().toUInt();
+    }
+    EXPECT_EQ(ids, (QList<UINT>{57600, 57601, 57603, 32811, 33501, 34921, 34003, 33504, 34002, 34004, 34407}));
+    EXPECT_EQ(separators, 4);
+    EXPECT_EQ(bar->windowTitle(), QStringLiteral("Control Bar"));
+    frame->Activate();
+    EXPECT_FALSE(bar->isHidden());
+    frame->UpdateToolBar();
+    EXPECT_TRUE(bar->Button(34921)->isEnabled()) << "the tree makes root folders of an open job";
+    EXPECT_FALSE(bar->Button(34002)->isEnabled()) << "no pane imports subjects";
+    EXPECT_FALSE(bar->Button(34407)->isEnabled());
 }
 
 } // namespace
