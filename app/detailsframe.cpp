@@ -11,6 +11,7 @@
 #include "document/imageselectevent.h"
 #include "document/objectselectevents.h"
 #include "document/thedocument.h"
+#include "platform/widgets/dialogunits.h"
 #include "views/details/detailscommands.h"
 #include "views/details/detailsdatapage.h"
 #include "views/details/detailsdataview.h"
@@ -119,8 +120,8 @@ CDetailsFrame::CDetailsFrame(const DocumentPtr& document, QWidget* parent) : CCh
     m_splitter->SetPane(0, 1, m_data);
     layout->addWidget(m_splitter);
     if (!m_splitter->LoadLayout(QStringLiteral("Details Frame\\Split 1\\"))) {
-        const QFontMetrics fm(font());
-        m_splitter->SetColumnInfo(0, std::max(200, width() / 3), 50 * fm.averageCharWidth() / 4);
+        // The frame is not laid out yet: a third of the size it will first get, at least 200.
+        m_splitter->SetColumnInfo(0, std::max(200, width() / 3), DialogUnitsToPixelsX(50, GetDialogBaseUnits()));
         m_splitter->SetColumnInfo(1, 0, 0);
     }
     m_splitter->RecalcLayout();
@@ -248,8 +249,9 @@ void CDetailsFrame::OnEvent(EventSource*, Event* event)
         return;
     }
     if (auto* e = dynamic_cast<ItemSelectEvent*>(event)) {
-        // Selections made by the pages themselves carry mode 0 and are not followed.
-        if (e->GetMode() == 0)
+        // Selections made by the pages themselves carry mode 0, and those that name where they
+        // came from are answers to another view: neither is followed.
+        if (e->GetMode() == 0 || !e->GetIDs().isEmpty())
             return;
         if (IsActive())
             ShowObject(CTypedObjectID(OT_SUBJECT, e->GetID()));

@@ -360,8 +360,8 @@ QString FormatTemplate(const QString& p, const CDetailsFields& fields, const CDe
             const QString condition = SplitDelimitedField(&inside, QLatin1Char('|'));
             const QString thenText = SplitDelimitedField(&inside, QLatin1Char('|'));
             const QString elseText = inside;
-            const bool met = !FormatTemplate(condition, fields, values, nullptr, nullptr).isEmpty();
-            out += FormatTemplate(met ? thenText : elseText, fields, values, nullptr, nullptr);
+            const bool met = !FormatDetailsText(condition, fields, values).isEmpty();
+            out += FormatDetailsText(met ? thenText : elseText, fields, values);
             i = close + 1;
             continue;
         }

@@ -220,6 +220,7 @@ TEST(FieldTexts, FormatDetailsText)
         {"default pattern", "@<>[, ]", &three, &gap, &empty, "Berg, , 1990"},
         {"default pattern with name", "@<>[, ]", &plain, &titled, &objName, "Obj, Dr"},
         {"default pattern hides a password", "@<>[, ]", &people, &anna, nullptr, "Berg, Anna, , , "},
+        {"default pattern inside a block", "{@X|@<>[, ]}", &three, &gap, nullptr, "Berg, , 1990"},
         {"default pattern is exact", "@<>[, ] ", &plain, &titled, &objName, "[, ] "},
     };
     for (const auto& c : cases) {
