@@ -65,6 +65,21 @@ constexpr UINT ID_PREVIEW_GROUP_IMAGES = 32881;
 
 // The job's detail fields (the Details mode's Edit menu).
 constexpr UINT ID_EDIT_FIELDS = 32812;
+// The Details mode's commands (handled by its panes).
+constexpr UINT ID_DETAILS_DELETE = 32811;
+constexpr UINT ID_DETAILS_RENAME = 32815;
+constexpr UINT ID_DETAILS_SET_HOME_FOLDER = 34003;
+constexpr UINT ID_DETAILS_SET_RESPONSIBLE = 34010;
+constexpr UINT ID_DETAILS_NEW_FOLDER = 33501;
+constexpr UINT ID_DETAILS_NEW_FAMILY = 33504;
+constexpr UINT ID_DETAILS_NEW_FAMILY_SET = 33507;
+constexpr UINT ID_DETAILS_NEW_ROOT_FOLDER = 34921;
+constexpr UINT ID_DETAILS_COPY_KEY = 34922;
+constexpr UINT ID_DETAILS_UNIQUE_KEYS = 35402;
+constexpr UINT ID_EDIT_COPY = 57634;
+constexpr UINT ID_EDIT_CUT = 57635;
+constexpr UINT ID_EDIT_PASTE = 57637;
+constexpr UINT ID_EDIT_SELECT_ALL = 57642;
 
 // Set-up commands.
 constexpr UINT ID_OPTIONS = 32824;

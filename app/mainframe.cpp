@@ -5,6 +5,7 @@
 #include "app/childframe.h"
 #include "app/commandids.h"
 #include "app/queuepackframe.h"
+#include "app/detailsframe.h"
 #include "app/corvelapp.h"
 #include "app/menuresources.h"
 #include "app/myrecentfilelist.h"
@@ -182,6 +183,8 @@ CMainFrame_Item::CMainFrame_Item(const DocumentPtr& document)
             frame = factory(document, client);
         else if (mode == 6)
             frame = new CQueuePackFrame(document, client);
+        else if (mode == 1)
+            frame = new CDetailsFrame(document, client);
         if (!frame)
             frame = new CEmptyModeFrame(mode, kModes[mode - 1].menu, QString::fromLatin1(kModes[mode - 1].frameClass),
                                         QString::fromUtf8(kModes[mode - 1].caption), document, client);

@@ -122,8 +122,29 @@ const ModeMenu kModeMenus[] = {
 
 void AddModeCommands(UINT menu, QMenu* popup)
 {
-    if (menu == 510)
+    if (menu == 510) {
+        Command(popup, ID_EDIT_CUT, QStringLiteral("Cut\tCtrl+X"));
+        Command(popup, ID_EDIT_COPY, QStringLiteral("Copy\tCtrl+C"));
+        Command(popup, ID_EDIT_PASTE, QStringLiteral("Paste\tCtrl+V"));
+        popup->addSeparator();
+        Command(popup, ID_EDIT_SELECT_ALL, QStringLiteral("Select &all\tCtrl+A"));
+        popup->addSeparator();
+        Prompt(Command(popup, ID_DETAILS_NEW_FOLDER, QStringLiteral("New sub-&folder\tCtrl+F")),
+               QStringLiteral("Create a new sub-folder for the selected folder\nNew Folder"));
+        Command(popup, ID_DETAILS_NEW_ROOT_FOLDER, QStringLiteral("New root &folder\tShift+Ctrl+F"));
+        Command(popup, ID_DETAILS_NEW_FAMILY, QStringLiteral("New famil&y\tCtrl+G"));
+        Command(popup, ID_DETAILS_NEW_FAMILY_SET, QStringLiteral("New family set"));
+        Command(popup, ID_DETAILS_RENAME, QStringLiteral("Re&name"));
+        popup->addSeparator();
+        Command(popup, ID_DETAILS_COPY_KEY, QStringLiteral("Copy &Key\tCtrl+K"));
+        Prompt(Command(popup, ID_DETAILS_SET_HOME_FOLDER, QStringLiteral("Set &home folder\tCtrl+H")),
+               QStringLiteral("Set the folder as home folder for selected"));
+        Command(popup, ID_DETAILS_DELETE, QStringLiteral("&Delete\tDel"));
+        Prompt(Command(popup, ID_DETAILS_UNIQUE_KEYS, QStringLiteral("Set unique &keys")),
+               QStringLiteral("Set unique keys for subjects"));
+        popup->addSeparator();
         Command(popup, ID_EDIT_FIELDS, QStringLiteral("Fields ..."))->setStatusTip(QStringLiteral("Setup the fields for this job"));
+    }
     if (menu == 511) {
         Command(popup, ID_IMAGES_EXPORT, QStringLiteral("E&xport ..."))->setStatusTip(QStringLiteral("Export images to disk"));
         Command(popup, ID_IMAGES_EXPORT_FOLDER, QStringLiteral("Export &folder/legacy ..."));
@@ -174,6 +195,11 @@ QMenu* LoadMenuResource(UINT id)
         if (m.id == id) {
             AddFileMenu(container);
             AddModeCommands(m.id, Popup(container, QString::fromUtf8(m.title)));
+            if (m.id == 510) {
+                QMenu* families = Popup(container, QStringLiteral("F&amilies"));
+                Prompt(Command(families, ID_DETAILS_SET_RESPONSIBLE, QStringLiteral("Set &responsible for family\tCtrl+M")),
+                       QStringLiteral("Set the subject as 'responsible' for this family"));
+            }
             AddSetupMenu(container);
             return container;
         }

@@ -233,7 +233,7 @@ QString CTheDocument::GetImageDisplayName(const CObjectID& image)
         CImageInfoSource source(DocumentPtr(this), image);
         return ExpandInfoSourceText(&source, code);
     }
-    return FormatDetailsPattern(QStringLiteral("@<>[, ]"), GetImageDetailFields(), GetImageDetails(image), QString(), QString());
+    return FormatDetailsText(DefaultDetailsPattern(), GetImageDetailFields(), GetImageDetails(image));
 }
 
 QString CTheDocument::GetEmptyImageDisplayName()
@@ -243,7 +243,7 @@ QString CTheDocument::GetEmptyImageDisplayName()
         CImageInfoSource source(DocumentPtr(this), CObjectID());
         return ExpandInfoSourceText(&source, code);
     }
-    return FormatDetailsPattern(QStringLiteral("@<>[, ]"), GetImageDetailFields(), CDetailsValues(), QString(), QString());
+    return FormatDetailsText(DefaultDetailsPattern(), GetImageDetailFields(), CDetailsValues());
 }
 
 CropScale CTheDocument::GetImageCropForHeights(const CObjectID& image, double headLevel, double feetLevel,

@@ -182,60 +182,53 @@ bool CTheDocumentImpl::FindField(const QString* category, const QString& name, i
 bool CTheDocumentImpl::FindDetailsField(const CObjectDetails& details, const QString& name, int flags, VARIANT* value,
                                         int kind)
 {
-    const CDetailsFields& fields = details.fields;
+    if (kind != IskText && kind != IskImage)
+        return false;
+    const bool quoted = (flags & IsfDelimited) != 0;
+    const FieldReference ref = ResolveFieldReference(name, quoted, details.fields);
+    // A password is a secret: known, but never expanded into a text or taken as an image name.
+    const bool secret = !ref.id.IsEmpty() && details.fields.Get(ref.id).special == DSR_PASSWORD;
     if (kind == IskText) {
-        if (!fields.ContainsName(name)) {
-            CObjectID initial;
-            if (Is(name, "firstinitial"))
-                initial = FindFirstNameField(fields);
-            else if (Is(name, "lastinitial"))
-                initial = FindLastNameField(fields);
-            else if (Is(name, "middleinitial"))
-                initial = FindMiddleNameField(fields);
-            else
-                return false;
-            if (initial.IsEmpty())
-                return false;
-            QString text = FormatDetailsValueText(fields.Get(initial), details.values.GetValue(initial));
-            SetVariantText(value, text.left(1));
+        if (secret)
+            return true;
+        // A field's own value keeps its page text (Yes/No, money); role words, derived names
+        // and initials are answered by the template lookup.
+        if (!ref.id.IsEmpty()) {
+            const QString text = FormatDetailsValueText(details.fields.Get(ref.id), details.values.GetValue(ref.id));
+            if (!text.isEmpty())
+                SetVariantText(value, text);
             return true;
         }
-        const CDetailsField& field = fields.GetByName(name);
-        // A password is a secret: known, but never expanded into a text.
-        QString text = FormatDetailsValueText(field, details.values.GetValue(field.id));
-        if (!text.isEmpty())
-            SetVariantText(value, text);
+        Variant text;
+        if (!LookupDetailsText(details, name, quoted, &text))
+            return false;
+        if (text.vt == VT_BSTR && SysStringLen(text.bstrVal) > 0)
+            VariantCopy(value, &text);
         return true;
     }
-    if (kind == IskImage) {
-        if (!fields.ContainsName(name))
-            return false;
-        const CDetailsField& field = fields.GetByName(name);
-        if (field.special == DSR_PASSWORD)
-            return false;
-        const VARIANT& stored = details.values.GetValue(field.id);
-        QString text;
-        if (stored.vt == VT_BSTR)
-            text = BstrToQString(stored.bstrVal);
-        else if (stored.vt != VT_EMPTY && stored.vt != VT_NULL) {
-            Variant converted;
-            HRESULT hr = VariantChangeType(&converted, &stored, 0, VT_BSTR);
-            if (FAILED(hr))
-                throw CMyException(hr, "FindDetailsField");
-            text = BstrToQString(converted.bstrVal);
-        }
-        if (text.isEmpty())
-            return false;
-        Graphic graphic = GetGraphic(text, flags & IsfExtra);
-        if (IUnknown* item = graphic.GetItem() ? graphic.GetItem() : graphic.GetBitmap()) {
-            VariantClear(value);
-            item->AddRef();
-            value->vt = VT_UNKNOWN;
-            value->punkVal = item;
-        }
-        return true;
+    Variant stored;
+    if (secret || !LookupDetailsValue(details, name, quoted, &stored))
+        return false;
+    QString text;
+    if (stored.vt == VT_BSTR)
+        text = BstrToQString(stored.bstrVal);
+    else if (stored.vt != VT_EMPTY && stored.vt != VT_NULL) {
+        Variant converted;
+        HRESULT hr = VariantChangeType(&converted, &stored, 0, VT_BSTR);
+        if (FAILED(hr))
+            throw CMyException(hr, "FindDetailsField");
+        text = BstrToQString(converted.bstrVal);
     }
-    return false;
+    if (text.isEmpty())
+        return false;
+    Graphic graphic = GetGraphic(text, flags & IsfExtra);
+    if (IUnknown* item = graphic.GetItem() ? graphic.GetItem() : graphic.GetBitmap()) {
+        VariantClear(value);
+        item->AddRef();
+        value->vt = VT_UNKNOWN;
+        value->punkVal = item;
+    }
+    return true;
 }
 
 const CDesigns* CTheDocumentImpl::GetDesigns() const

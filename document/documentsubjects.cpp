@@ -134,8 +134,8 @@ QString CTheDocument::GetSubjectDisplayName(const CObjectID& subject)
         CItemInfoSource source(DocumentPtr(this), subject);
         text = ExpandInfoSourceText(&source, code);
     } else {
-        text = FormatDetailsPattern(QStringLiteral("@<>[, ]"), GetItemDetailFields(), GetSubjectDetails(subject), QString(),
-                                    GetSubjectKey(subject));
+        const QString name, key = GetSubjectKey(subject);
+        text = FormatDetailsText(DefaultDetailsPattern(), GetItemDetailFields(), GetSubjectDetails(subject), &name, &key);
     }
     m_subjectTexts.displayName.insert(subject, text);
     return text;

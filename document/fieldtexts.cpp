@@ -174,17 +174,17 @@ CObjectID FindIdField(const CDetailsFields& fields)
 
 CObjectID FindFirstNameField(const CDetailsFields& fields)
 {
-    return FindSpecial(fields, DSR_FIRST_NAME, {"first name", "firstname", "first"});
+    return FindSpecial(fields, DSR_FIRST_NAME, {"firstname", "first name"});
 }
 
 CObjectID FindLastNameField(const CDetailsFields& fields)
 {
-    return FindSpecial(fields, DSR_LAST_NAME, {"last name", "lastname", "surname", "last"});
+    return FindSpecial(fields, DSR_LAST_NAME, {"lastname", "last name", "surname"});
 }
 
 CObjectID FindMiddleNameField(const CDetailsFields& fields)
 {
-    return FindSpecial(fields, DSR_MIDDLE_NAME, {"middle name", "middlename", "middle"});
+    return FindSpecial(fields, DSR_MIDDLE_NAME, {"middlename", "middle name"});
 }
 
 CObjectID FindHeightField(const CDetailsFields& fields)
@@ -207,46 +207,72 @@ QString GetIdValue(const CDetailsFields& fields, const CDetailsValues& values)
     return ValueText(fields, values, FindIdField(fields));
 }
 
-static QString NamePart(const CDetailsFields& fields, const CDetailsValues& values, const CObjectID& direct, bool firstPart)
+namespace {
+enum class NamePartKind { First, Middle, Last };
+
+// A name part from its own field, else from splitting the whole-name field's value, else from
+// splitting the value of a field named "name"; errors give empty text.
+QString NamePart(const CDetailsFields& fields, const CDetailsValues& values, const CObjectID& direct, NamePartKind part)
 {
-    if (!direct.IsEmpty())
-        return VariantToText(values.GetValue(direct));
-    QString first, last;
-    auto split = [&](const CObjectID& id) {
-        return SplitFullName(VariantToText(values.GetValue(id)), &first, &last);
-    };
-    if (const CDetailsField* whole = FieldWithRole(fields, DSR_WHOLE_NAME)) {
-        if (split(whole->id))
-            return firstPart ? first : last;
-    } else if (fields.ContainsName(QStringLiteral("name"))) {
-        if (split(fields.GetByName(QStringLiteral("name")).id))
-            return firstPart ? first : last;
+    try {
+        if (!direct.IsEmpty())
+            return VariantToText(values.GetValue(direct));
+        auto split = [&](const CObjectID& id, QString* out) {
+            QString first, middle, last;
+            if (!SplitFullName(VariantToText(values.GetValue(id)), &first, &middle, &last))
+                return false;
+            *out = part == NamePartKind::First ? first : (part == NamePartKind::Middle ? middle : last);
+            return true;
+        };
+        QString text;
+        if (const CDetailsField* whole = FieldWithRole(fields, DSR_WHOLE_NAME)) {
+            if (split(whole->id, &text))
+                return text;
+        }
+        if (fields.ContainsName(QStringLiteral("name")) && split(fields.GetByName(QStringLiteral("name")).id, &text))
+            return text;
+    } catch (const std::exception&) {
     }
     return QString();
 }
+} // namespace
 
 QString GetFirstNameValue(const CDetailsFields& fields, const CDetailsValues& values)
 {
-    return NamePart(fields, values, FindFirstNameField(fields), true);
+    return NamePart(fields, values, FindFirstNameField(fields), NamePartKind::First);
 }
 
 QString GetLastNameValue(const CDetailsFields& fields, const CDetailsValues& values)
 {
-    return NamePart(fields, values, FindLastNameField(fields), false);
+    return NamePart(fields, values, FindLastNameField(fields), NamePartKind::Last);
 }
 
-bool SplitFullName(const QString& name, QString* first, QString* last)
+QString GetMiddleNameValue(const CDetailsFields& fields, const CDetailsValues& values)
 {
-    const QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return NamePart(fields, values, FindMiddleNameField(fields), NamePartKind::Middle);
+}
+
+bool SplitFullName(const QString& name, QString* first, QString* middle, QString* last)
+{
+    QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (words.size() < 2)
         return false;
-    static const QStringList prefixes = {QStringLiteral("Mc"), QStringLiteral("Mac"), QStringLiteral("Le"),
-                                         QStringLiteral("La"), QStringLiteral("Van"), QStringLiteral("Der")};
-    int start = words.size() - 1;
-    while (start > 1 && prefixes.contains(words[start - 1], Qt::CaseInsensitive))
-        --start;
-    *first = words.mid(0, start).join(QLatin1Char(' '));
-    *last = words.mid(start).join(QLatin1Char(' '));
+    if (words.size() > 2) {
+        static const QStringList particles = {QStringLiteral("Mc"), QStringLiteral("Mac"), QStringLiteral("Le"),
+                                              QStringLiteral("La"), QStringLiteral("Van"), QStringLiteral("Der")};
+        while (words.size() > 2 && particles.contains(words[words.size() - 2], Qt::CaseInsensitive)) {
+            const QString joined = words[words.size() - 2] + QLatin1Char(' ') + words.last();
+            words.removeLast();
+            words.last() = joined;
+        }
+    }
+    *first = words.first();
+    for (int i = 1; i + 1 < words.size(); ++i) {
+        if (!middle->isEmpty())
+            *middle += QLatin1Char(' ');
+        *middle += words[i];
+    }
+    *last = words.last();
     return true;
 }
 
@@ -277,118 +303,243 @@ QString FormatDetailsValueText(const CDetailsField& field, const VARIANT& value)
 }
 
 namespace {
-struct PatternFormatter {
-    const CDetailsFields& fields;
-    const CDetailsValues& values;
-    const QString& name;
-    const QString& key;
+struct RoleWord {
+    const char* word;
+    int role;
+};
+// Searched in this order; the first match counts.
+const RoleWord kRoleWords[] = {
+    {"name", DSR_WHOLE_NAME},         {"firstname", DSR_FIRST_NAME},    {"first-name", DSR_FIRST_NAME},
+    {"surname", DSR_LAST_NAME},       {"lastname", DSR_LAST_NAME},      {"last-name", DSR_LAST_NAME},
+    {"middlename", DSR_MIDDLE_NAME},  {"middle-name", DSR_MIDDLE_NAME}, {"birthdate", DSR_BIRTHDATE},
+    {"birthday", DSR_BIRTHDATE},      {"unique", DSR_UNIQUE},           {"order", DSR_ORDER},
+    {"password", DSR_PASSWORD},       {"email", DSR_EMAIL},             {"e-mail", DSR_EMAIL},
+    {"sort", DSR_SORT},               {"height", DSR_HEIGHT},
+};
 
-    QString Reference(const QString& ref) const
-    {
-        if (fields.ContainsName(ref)) {
-            const CDetailsField& field = fields.GetByName(ref);
-            return FormatDetailsValueText(field, values.GetValue(field.id));
-        }
-        if (ref.compare(QLatin1String("name"), Qt::CaseInsensitive) == 0)
-            return name;
-        if (ref.compare(QLatin1String("key"), Qt::CaseInsensitive) == 0)
-            return key;
+bool IsWord(const QString& text, const char* word)
+{
+    return text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+bool IsErrorVariant(const VARIANT& v)
+{
+    return v.vt == VT_ERROR;
+}
+
+// The text of a stored value in its field's representation; empty for a graphic field.
+QString StoredValueText(const CDetailsField& field, const VARIANT& value)
+{
+    if (field.type == DFT_GRAPHIC || value.vt == VT_EMPTY || value.vt == VT_NULL)
         return QString();
-    }
+    return VariantToText(ConvertDetailsValue(value, field.type));
+}
 
-    // The end of a brace group starting at open (the index after the matching '}'), with the
-    // positions of its two top-level '|'.
-    static int Group(const QString& p, int open, int* bar1, int* bar2)
-    {
-        int depth = 0;
-        *bar1 = *bar2 = -1;
-        for (int i = open; i < p.size(); ++i) {
-            QChar c = p[i];
-            if (c == QLatin1Char('{'))
-                ++depth;
-            else if (c == QLatin1Char('}')) {
-                if (--depth == 0)
-                    return i + 1;
-            } else if (c == QLatin1Char('|') && depth == 1) {
-                if (*bar1 < 0)
-                    *bar1 = i;
-                else if (*bar2 < 0)
-                    *bar2 = i;
-            }
-        }
-        return -1;
-    }
-
-    QString Format(const QString& p) const
-    {
-        QString out;
-        for (int i = 0; i < p.size();) {
-            QChar c = p[i];
-            if (c == QLatin1Char('@')) {
-                if (i + 1 >= p.size()) {
-                    ++i;
-                    continue;
-                }
-                QChar n = p[i + 1];
-                if (n == QLatin1Char('@')) {
-                    out += QLatin1Char('@');
-                    i += 2;
-                    continue;
-                }
-                int start = i + 1, end;
-                QString ref;
-                if (n == QLatin1Char('"') || n == QLatin1Char('<')) {
-                    QChar close = n == QLatin1Char('"') ? QLatin1Char('"') : QLatin1Char('>');
-                    end = p.indexOf(close, start + 1);
-                    ref = p.mid(start + 1, end < 0 ? -1 : end - start - 1);
-                    i = end < 0 ? p.size() : end + 1;
-                } else {
-                    end = start;
-                    while (end < p.size() && !IsTokenEnd(p[end]))
-                        ++end;
-                    ref = p.mid(start, end - start);
-                    i = end;
-                }
-                out += Reference(ref);
+QString FormatTemplate(const QString& p, const CDetailsFields& fields, const CDetailsValues& values,
+                       const QString* name, const QString* key)
+{
+    QString out;
+    const int n = p.size();
+    for (int i = 0; i < n;) {
+        const QChar c = p[i];
+        if (c == QLatin1Char('{')) {
+            if (i + 1 < n && p[i + 1] == QLatin1Char('{')) {
+                out += QLatin1Char('{');
+                i += 2;
                 continue;
             }
-            if (c == QLatin1Char('{')) {
-                if (i + 1 < p.size() && p[i + 1] == QLatin1Char('{')) {
-                    out += QLatin1Char('{');
-                    i += 2;
-                    continue;
-                }
-                int bar1, bar2;
-                int end = Group(p, i, &bar1, &bar2);
-                if (end > 0 && bar1 > 0 && bar2 > 0) {
-                    QString test = Format(p.mid(i + 1, bar1 - i - 1));
-                    out += test.isEmpty() ? Format(p.mid(bar2 + 1, end - 1 - bar2 - 1)) : Format(p.mid(bar1 + 1, bar2 - bar1 - 1));
-                    i = end;
-                    continue;
-                }
+            const int close = p.indexOf(QLatin1Char('}'), i + 1);
+            if (close < 0) {
+                out += c;
+                ++i;
+                continue;
             }
+            // Blocks do not nest: the first '}' ends it. The rest after the second '|' is the
+            // else-text, unsplit.
+            QString inside = p.mid(i + 1, close - i - 1);
+            const QString condition = SplitDelimitedField(&inside, QLatin1Char('|'));
+            const QString thenText = SplitDelimitedField(&inside, QLatin1Char('|'));
+            const QString elseText = inside;
+            const bool met = !FormatDetailsText(condition, fields, values).isEmpty();
+            out += FormatDetailsText(met ? thenText : elseText, fields, values);
+            i = close + 1;
+            continue;
+        }
+        if (c != QLatin1Char('@')) {
             out += c;
             ++i;
+            continue;
         }
-        return out;
+        if (i + 1 >= n) // a trailing '@' is dropped
+            break;
+        const QChar next = p[i + 1];
+        if (next == QLatin1Char('@')) {
+            out += QLatin1Char('@');
+            i += 2;
+            continue;
+        }
+        QString ref;
+        bool quoted = false;
+        if (next == QLatin1Char('"') || next == QLatin1Char('<')) {
+            quoted = true;
+            const QChar closer = next == QLatin1Char('"') ? QLatin1Char('"') : QLatin1Char('>');
+            const int end = p.indexOf(closer, i + 2);
+            ref = end < 0 ? p.mid(i + 2) : p.mid(i + 2, end - i - 2);
+            i = end < 0 ? n : end + 1;
+        } else {
+            int end = i + 1;
+            while (end < n && !IsTokenEnd(p[end]))
+                ++end;
+            ref = p.mid(i + 1, end - i - 1);
+            i = end;
+        }
+        if (ref.isEmpty())
+            continue;
+        const Variant value = GetReferenceValue(ref, quoted, fields, values, name, key);
+        if (value.vt == VT_BSTR)
+            out += BstrToQString(value.bstrVal);
     }
-};
+    return out;
+}
 } // namespace
 
-QString FormatDetailsPattern(const QString& pattern, const CDetailsFields& fields, const CDetailsValues& values,
-                             const QString& name, const QString& key)
+FieldReference ResolveFieldReference(const QString& name, bool quoted, const CDetailsFields& fields)
 {
-    if (pattern == QLatin1String("@<>[, ]")) {
-        QString text = name;
+    FieldReference ref;
+    if (!quoted) {
+        for (const RoleWord& w : kRoleWords) {
+            if (IsWord(name, w.word)) {
+                ref.role = w.role;
+                if (const CDetailsField* field = FieldWithRole(fields, w.role)) {
+                    ref.id = field->id;
+                    return ref;
+                }
+                break;
+            }
+        }
+    }
+    if (fields.ContainsName(name))
+        ref.id = fields.GetByName(name).id;
+    return ref;
+}
+
+Variant GetReferenceValue(const QString& name, bool quoted, const CDetailsFields& fields, const CDetailsValues& values,
+                          const QString* nameText, const QString* keyText)
+{
+    const FieldReference ref = ResolveFieldReference(name, quoted, fields);
+    if (!ref.id.IsEmpty()) {
+        const CDetailsField& field = fields.Get(ref.id);
+        const Variant stored = values.GetValue(ref.id);
+        if (field.type == DFT_GRAPHIC || stored.vt == VT_EMPTY)
+            return Variant();
+        return Variant(VariantToText(ConvertDetailsValue(stored, field.type)));
+    }
+    if (ref.role == DSR_FIRST_NAME)
+        return Variant(GetFirstNameValue(fields, values));
+    if (ref.role == DSR_LAST_NAME)
+        return Variant(GetLastNameValue(fields, values));
+    if (ref.role == DSR_MIDDLE_NAME)
+        return Variant(GetMiddleNameValue(fields, values));
+    if (ref.role == 0) {
+        QString whole;
+        bool initial = true;
+        if (IsWord(name, "firstinitial"))
+            whole = GetFirstNameValue(fields, values);
+        else if (IsWord(name, "lastinitial"))
+            whole = GetLastNameValue(fields, values);
+        else if (IsWord(name, "middleinitial"))
+            whole = GetMiddleNameValue(fields, values);
+        else
+            initial = false;
+        if (initial)
+            return Variant(whole.left(1));
+    }
+    if (nameText && IsWord(name, "name"))
+        return Variant(*nameText);
+    if (keyText && IsWord(name, "key"))
+        return Variant(*keyText);
+    Variant error;
+    error.vt = VT_ERROR;
+    error.scode = E_INVALIDARG;
+    return error;
+}
+
+QString FormatDetailsText(const QString& pattern, const CDetailsFields& fields, const CDetailsValues& values,
+                          const QString* name, const QString* key)
+{
+    if (pattern == DefaultDetailsPattern()) {
+        QString text = name ? *name : QString();
         for (int i = 0; i < fields.GetCount(); ++i) {
             const CDetailsField& field = fields.GetAt(i);
             if (!text.isEmpty())
                 text += QLatin1String(", ");
-            text += FormatDetailsValueText(field, values.GetValue(field.id));
+            // Lists never show a password among all of an object's values.
+            if (field.special != DSR_PASSWORD)
+                text += StoredValueText(field, values.GetValue(field.id));
         }
         return text;
     }
-    return PatternFormatter{fields, values, name, key}.Format(pattern);
+    return FormatTemplate(pattern, fields, values, name, key);
+}
+
+QString DefaultDetailsPattern()
+{
+    return QStringLiteral("@<>[, ]");
+}
+
+bool LookupDetailsValue(const CObjectDetails& details, const QString& name, bool quoted, VARIANT* value)
+{
+    const FieldReference ref = ResolveFieldReference(name, quoted, details.fields);
+    if (ref.id.IsEmpty())
+        return false;
+    const Variant stored = details.values.GetValue(ref.id);
+    if (stored.vt != VT_EMPTY)
+        VariantCopy(value, &stored);
+    return true;
+}
+
+bool LookupDetailsText(const CObjectDetails& details, const QString& name, bool quoted, VARIANT* value)
+{
+    Variant text = GetReferenceValue(name, quoted, details.fields, details.values, nullptr, nullptr);
+    if (IsErrorVariant(text))
+        return false;
+    VariantCopy(value, &text);
+    return true;
+}
+
+int CompareInts(int a, int b)
+{
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+QString ToProperCase(const QString& text)
+{
+    QString out = text;
+    auto isLetter = [](QChar c) {
+        const ushort u = c.unicode();
+        return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u > 0x7F && c.isLetter());
+    };
+    for (int i = 0; i < out.size();) {
+        if (!isLetter(out[i])) {
+            ++i;
+            continue;
+        }
+        int end = i;
+        while (end < out.size() && isLetter(out[end]))
+            ++end;
+        // One letter at a time keeps the length: a case change that would lengthen is not made.
+        auto lower = [&](int k) {
+            const QChar l = out[k].toLower();
+            out[k] = l;
+        };
+        for (int k = i; k < end; ++k)
+            lower(k);
+        if (end - i > 2 && out[i] == QLatin1Char('m') && out[i + 1] == QLatin1Char('c'))
+            out[i + 2] = out[i + 2].toUpper();
+        out[i] = out[i].toUpper();
+        i = end;
+    }
+    return out;
 }
 
 QString BuildSortKey(const QString& first, const QString& second, const QString& third)

@@ -36,20 +36,45 @@ QString GetIdValue(const CDetailsFields& fields, const CDetailsValues& values);
 QString GetFirstNameValue(const CDetailsFields& fields, const CDetailsValues& values);
 QString GetLastNameValue(const CDetailsFields& fields, const CDetailsValues& values);
 
-// Splits a whole name at blanks into first and last name; false for fewer than two words. Surname
-// prefixes (Mc, Mac, Le, La, Van, Der) stay with the words after them.
-bool SplitFullName(const QString& name, QString* first, QString* last);
+QString GetMiddleNameValue(const CDetailsFields& fields, const CDetailsValues& values);
 
+// Splits a whole name at spaces into first name, middle names (appended to middle) and last name;
+// false (outputs untouched) for fewer than two words. With more than two words a particle before
+// the last word (Mc, Mac, Le, La, Van, Der) joins it.
+bool SplitFullName(const QString& name, QString* first, QString* middle, QString* last);
+
+// A field reference of a template: the field's id (empty when none) and the role its word names
+// (0 when none; kept even when no field plays it).
+struct FieldReference {
+    CObjectID id;
+    int role = 0;
+};
+FieldReference ResolveFieldReference(const QString& name, bool quoted, const CDetailsFields& fields);
+// The reference's value as text; empty when it has no value; VT_ERROR E_INVALIDARG when the
+// reference names nothing. A null name or key text is not offered for "name" and "key".
+Variant GetReferenceValue(const QString& name, bool quoted, const CDetailsFields& fields, const CDetailsValues& values,
+                          const QString* nameText = nullptr, const QString* keyText = nullptr);
 // A details value formatted for a page text by its field's type; a password field, a graphic
 // field and a missing value give an empty text.
 QString FormatDetailsValueText(const CDetailsField& field, const VARIANT& value);
 
-// The pattern "@<>[, ]" gives the name and every field's value, each after ", " unless the text is
-// still empty. Other patterns: "@field", "@<field>" or "@\"field\"" insert a value ("@name" and
-// "@key" the object's name and key when no field has that name), "@@" an at sign, "{a|b|c}" b
-// when a formats to a non-empty text and c otherwise, "{{" a brace.
-QString FormatDetailsPattern(const QString& pattern, const CDetailsFields& fields, const CDetailsValues& values,
-                             const QString& name, const QString& key);
+// Expands a details template. The default pattern ("@<>[, ]") gives the name text and every
+// field's value, each after ", " once the text is not empty (password values are left out).
+// Otherwise: "@field", "@<field>", "@\"field\"" references, "@@" an at sign, "{{" a brace and
+// "{cond|then|else}" blocks, expanded without name and key texts.
+QString FormatDetailsText(const QString& pattern, const CDetailsFields& fields, const CDetailsValues& values,
+                          const QString* name = nullptr, const QString* key = nullptr);
+QString DefaultDetailsPattern();
+// Field lookups of text substitution: the raw stored value, or the reference's text (role words,
+// derived names and initials work). False when the reference names nothing.
+bool LookupDetailsValue(const CObjectDetails& details, const QString& name, bool quoted, VARIANT* value);
+bool LookupDetailsText(const CObjectDetails& details, const QString& name, bool quoted, VARIANT* value);
+
+// -1, 0 or 1.
+int CompareInts(int a, int b);
+// Every word (a run of letters) lower case with its first letter upper case; "mc" words also get
+// their third letter upper case.
+QString ToProperCase(const QString& text);
 
 // Money in the user's currency format.
 QString FormatCurrency(const COleCurrency& value);

@@ -99,8 +99,8 @@ QString CTheDocument::GetFamilyDisplayName(const CObjectID& family)
         CFamilyInfoSource source(DocumentPtr(this), family);
         text = ExpandInfoSourceText(&source, code);
     } else {
-        text = FormatDetailsPattern(QStringLiteral("@<>[, ]"), GetFamilyDetailFields(), GetFamilyDetails(family),
-                                    GetFamilyName(family), GetFamilyKey(family));
+        const QString name = GetFamilyName(family), key = GetFamilyKey(family);
+        text = FormatDetailsText(DefaultDetailsPattern(), GetFamilyDetailFields(), GetFamilyDetails(family), &name, &key);
     }
     m_familyTexts.displayName.insert(family, text);
     return text;
@@ -116,9 +116,8 @@ QString CTheDocument::GetFolderDisplayName(const CObjectID& folder)
     const CDetailsTags tags = GetFolderAsTags();
     const QString& code = tags[CDetailsTags::TagUnique].text;
     // A folder's Code text is a details pattern (a family's is an info-source text).
-    QString text = code.isEmpty() ? GetFolderName(folder)
-                                  : FormatDetailsPattern(code, GetFolderDetailFields(), GetFolderDetails(folder),
-                                                         GetFolderName(folder), GetFolderKey(folder));
+    const QString name = GetFolderName(folder), key = GetFolderKey(folder);
+    QString text = code.isEmpty() ? name : FormatDetailsText(code, GetFolderDetailFields(), GetFolderDetails(folder), &name, &key);
     m_folderTexts.displayName.insert(folder, text);
     return text;
 }

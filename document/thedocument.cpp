@@ -519,3 +519,18 @@ QString CTheDocument::GetFamilyLabels(const CObjectID& family) const
 {
     return GetFamilyLabel(family);
 }
+
+bool CTheDocument::CanMoveFolderUnder(const CObjectID& folder, const CObjectID& target) const
+{
+    if (!FolderExists(folder) || (!target.IsEmpty() && !FolderExists(target)) || GetFolderParent(folder) == target)
+        return false;
+    // Walk up from the target; meeting the folder means a cycle. The step count bounds a
+    // damaged hierarchy that loops already.
+    CObjectID at = target;
+    for (int steps = 0; !at.IsEmpty(); ++steps) {
+        if (at == folder || steps > 100000)
+            return false;
+        at = GetFolderParent(at);
+    }
+    return true;
+}

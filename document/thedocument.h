@@ -187,6 +187,9 @@ public:
 #include "document/thedocument_ops.inc"
 
     // Families and folders: computed operations.
+    // Whether folder may be put under target (empty: the top level): target exists, is neither
+    // the folder nor one of its descendants, and is not its present parent.
+    bool CanMoveFolderUnder(const CObjectID& folder, const CObjectID& target) const;
     CObjectID CreateFamilyFromSubjects(const CObjectID& set, const CObjectID& folder, const CObjectIDList& subjects,
                                        const CDetailsValues& values);
     // A barcode's details text (field name or 1-based number, "%", value).

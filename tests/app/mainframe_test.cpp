@@ -9,6 +9,7 @@
 #include "app/appuserinterface.h"
 #include "app/childframe.h"
 #include "app/commandids.h"
+#include "app/detailsframe.h"
 #include "app/corvelapp.h"
 #include "app/mainframe.h"
 #include "app/menuresources.h"
@@ -590,10 +591,14 @@ TEST_F(MainFrameTest, ModeWindowsShowTheModeCaption)
         SCOPED_TRACE(mode);
         CChildFrame* modeFrame = plain.GetModeFrame(mode);
         EXPECT_EQ(modeFrame->windowTitle(), QString::fromUtf8(captions[mode - 1]));
+        EXPECT_TRUE(modeFrame->objectName().startsWith(QLatin1Char('C'))) << "the class name stays the object's";
+        if (mode == 1) {
+            EXPECT_NE(dynamic_cast<CDetailsFrame*>(modeFrame), nullptr) << "Details shows the job, not a caption";
+            continue;
+        }
         const QList<QLabel*> labels = modeFrame->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
         ASSERT_EQ(labels.size(), 1);
         EXPECT_EQ(labels[0]->text(), QString::fromUtf8(captions[mode - 1]));
-        EXPECT_TRUE(modeFrame->objectName().startsWith(QLatin1Char('C'))) << "the class name stays the object's";
     }
 }
 

@@ -145,9 +145,177 @@ TEST(FieldTexts, DetailsPatterns)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pattern);
-        EXPECT_EQ(FormatDetailsPattern(QString::fromUtf8(c.pattern), fields, values, QString::fromUtf8(c.name), QStringLiteral("K1")),
+        const QString name = QString::fromUtf8(c.name), key = QStringLiteral("K1");
+        EXPECT_EQ(FormatDetailsText(QString::fromUtf8(c.pattern), fields, values, &name, &key), QString::fromUtf8(c.expected));
+    }
+}
+
+// The template grammar: role words, quoted references, blocks, "@@", the default pattern, and
+// name and key only outside blocks.
+TEST(FieldTexts, FormatDetailsText)
+{
+    CDetailsFields people;
+    people.Add(Field("ln", "Lastname", DFT_TEXT, DSR_LAST_NAME));
+    people.Add(Field("fn", "Firstname", DFT_TEXT, DSR_FIRST_NAME));
+    people.Add(Field("em", "Email", DFT_TEXT, DSR_EMAIL));
+    people.Add(Field("lg", "Logo", DFT_GRAPHIC));
+    people.Add(Field("pw", "Pin", DFT_TEXT, DSR_PASSWORD));
+    CDetailsValues anna;
+    anna.SetValue(CObjectID("ln"), Text("Berg"));
+    anna.SetValue(CObjectID("fn"), Text("Anna"));
+    anna.SetValue(CObjectID("lg"), Text("logo.png"));
+    anna.SetValue(CObjectID("pw"), Text("1234"));
+    CDetailsValues mailed = anna;
+    mailed.SetValue(CObjectID("em"), Text("a@b.c"));
+
+    CDetailsFields whole;
+    whole.Add(Field("w", "Full", DFT_TEXT, DSR_WHOLE_NAME));
+    CDetailsValues maria;
+    maria.SetValue(CObjectID("w"), Text("Anna Maria Berg"));
+
+    CDetailsFields plain;
+    plain.Add(Field("t", "Title"));
+    CDetailsValues titled;
+    titled.SetValue(CObjectID("t"), Text("Dr"));
+
+    CDetailsFields three;
+    three.Add(Field("x", "X"));
+    three.Add(Field("y", "Y"));
+    three.Add(Field("z", "Z"));
+    CDetailsValues gap;
+    gap.SetValue(CObjectID("x"), Text("Berg"));
+    gap.SetValue(CObjectID("z"), Text("1990"));
+
+    const QString objName = QStringLiteral("Obj"), objKey = QStringLiteral("K9"), empty;
+    struct {
+        const char* name;
+        const char* pattern;
+        const CDetailsFields* fields;
+        const CDetailsValues* values;
+        const QString* nameText;
+        const char* expected;
+    } cases[] = {
+        {"double at", "@@x", &plain, &titled, nullptr, "@x"},
+        {"trailing at dropped", "a@", &plain, &titled, nullptr, "a"},
+        {"lone brace", "a{b", &plain, &titled, nullptr, "a{b"},
+        {"double brace", "{{", &plain, &titled, nullptr, "{"},
+        {"block then", "{@Email|mail: @Email|no e-mail}", &people, &mailed, nullptr, "mail: a@b.c"},
+        {"block else", "{@Email|mail: @Email|no e-mail}", &people, &anna, nullptr, "no e-mail"},
+        {"else keeps further bars", "{@Email|x|a|b}", &people, &anna, nullptr, "a|b"},
+        {"comma ends a reference", "@Lastname, @Firstname", &people, &anna, nullptr, "Berg, Anna"},
+        {"role word", "@surname", &people, &anna, nullptr, "Berg"},
+        {"first from whole name", "@firstname", &whole, &maria, nullptr, "Anna"},
+        {"middle initial", "@middleinitial", &whole, &maria, nullptr, "M"},
+        {"last from whole name", "@last-name", &whole, &maria, nullptr, "Berg"},
+        {"quoted is no role word", "@<firstname>", &whole, &maria, nullptr, ""},
+        {"quoted by double quotes", "@\"Full\"!", &whole, &maria, nullptr, "Anna Maria Berg!"},
+        {"quoted runs to the end", "@<Full", &whole, &maria, nullptr, "Anna Maria Berg"},
+        {"graphic gives nothing", "[@Logo]", &people, &anna, nullptr, "[]"},
+        {"unknown name gives nothing", "[@Nobody]", &people, &anna, nullptr, "[]"},
+        {"explicit password reference", "@Pin", &people, &anna, nullptr, "1234"},
+        {"name outside blocks", "@name/@key", &plain, &titled, &objName, "Obj/K9"},
+        {"no name text offered", "@name/@key", &plain, &titled, nullptr, "/"},
+        {"name not inside blocks", "{@Title|@name|none}", &plain, &titled, &objName, ""},
+        {"key not inside blocks", "{@key|has|none}", &plain, &titled, &objName, "none"},
+        {"default pattern", "@<>[, ]", &three, &gap, &empty, "Berg, , 1990"},
+        {"default pattern with name", "@<>[, ]", &plain, &titled, &objName, "Obj, Dr"},
+        {"default pattern hides a password", "@<>[, ]", &people, &anna, nullptr, "Berg, Anna, , , "},
+        {"default pattern inside a block", "{@X|@<>[, ]}", &three, &gap, nullptr, "Berg, , 1990"},
+        {"default pattern is exact", "@<>[, ] ", &plain, &titled, &objName, "[, ] "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FormatDetailsText(QString::fromUtf8(c.pattern), *c.fields, *c.values, c.nameText, c.nameText ? &objKey : nullptr),
                   QString::fromUtf8(c.expected));
     }
+}
+
+TEST(FieldTexts, ReferencesAndLookups)
+{
+    CDetailsFields fields;
+    fields.Add(Field("s", "Code", DFT_TEXT, DSR_SORT));
+    fields.Add(Field("n", "Count", DFT_INTEGER));
+    CDetailsValues values;
+    values.SetValue(CObjectID("n"), Text("12"));
+
+    FieldReference sort = ResolveFieldReference(QStringLiteral("SORT"), false, fields);
+    EXPECT_EQ(sort.id.Text(), QStringLiteral("s"));
+    EXPECT_EQ(sort.role, int(DSR_SORT));
+    FieldReference height = ResolveFieldReference(QStringLiteral("height"), false, fields);
+    EXPECT_TRUE(height.id.IsEmpty());
+    EXPECT_EQ(height.role, int(DSR_HEIGHT)) << "the role is told even when no field plays it";
+    EXPECT_EQ(ResolveFieldReference(QStringLiteral("sort"), true, fields).role, 0);
+
+    EXPECT_EQ(GetReferenceValue(QStringLiteral("Code"), false, fields, values).vt, VT_EMPTY);
+    Variant count = GetReferenceValue(QStringLiteral("count"), false, fields, values);
+    ASSERT_EQ(count.vt, VT_BSTR);
+    EXPECT_EQ(BstrToQString(count.bstrVal), QStringLiteral("12"));
+    Variant none = GetReferenceValue(QStringLiteral("key"), false, fields, values);
+    ASSERT_EQ(none.vt, VT_ERROR);
+    EXPECT_EQ(none.scode, E_INVALIDARG);
+
+    CObjectDetails details(fields, values);
+    Variant raw;
+    EXPECT_TRUE(LookupDetailsValue(details, QStringLiteral("Count"), false, &raw));
+    EXPECT_EQ(raw.vt, VT_BSTR) << "the stored value, not converted";
+    Variant untouched(LONG(5));
+    EXPECT_TRUE(LookupDetailsValue(details, QStringLiteral("Code"), false, &untouched));
+    EXPECT_EQ(untouched.vt, VT_I4) << "an empty value is not copied";
+    EXPECT_FALSE(LookupDetailsValue(details, QStringLiteral("firstname"), false, &raw));
+    Variant text;
+    EXPECT_TRUE(LookupDetailsText(details, QStringLiteral("firstname"), false, &text)) << "derived names are known";
+    EXPECT_FALSE(LookupDetailsText(details, QStringLiteral("nothing"), false, &text));
+}
+
+TEST(FieldTexts, SplitFullNameAndMiddleNames)
+{
+    struct {
+        const char* text;
+        bool ok;
+        const char* first;
+        const char* middle;
+        const char* last;
+    } cases[] = {
+        {"Jan van der Berg", true, "Jan", "", "van der Berg"},
+        {"Anna Maria Berg", true, "Anna", "Maria", "Berg"},
+        {"Van Berg", true, "Van", "", "Berg"},
+        {"  Anna   Berg ", true, "Anna", "", "Berg"},
+        {"Cher", false, "-", "-", "-"},
+        {"A B C D", true, "A", "B C", "D"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        QString first = QStringLiteral("-"), middle, last = QStringLiteral("-");
+        if (!c.ok)
+            middle = QStringLiteral("-");
+        EXPECT_EQ(SplitFullName(QString::fromUtf8(c.text), &first, &middle, &last), c.ok);
+        EXPECT_EQ(first, QString::fromUtf8(c.first));
+        EXPECT_EQ(middle, QString::fromUtf8(c.middle));
+        EXPECT_EQ(last, QString::fromUtf8(c.last));
+    }
+    CDetailsFields fields;
+    fields.Add(Field("w", "name"));
+    CDetailsValues values;
+    values.SetValue(CObjectID("w"), Text("Anna Maria Berg"));
+    EXPECT_EQ(GetMiddleNameValue(fields, values), QStringLiteral("Maria"));
+}
+
+TEST(FieldTexts, ProperCaseAndCompareInts)
+{
+    struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"MCDONALD", "McDonald"}, {"o'NEIL", "O'Neil"}, {"smith-jones", "Smith-Jones"},
+        {"MACDONALD", "Macdonald"}, {"3RD", "3Rd"}, {"mc", "Mc"}, {"élan VITAL", "Élan Vital"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(ToProperCase(QString::fromUtf8(c.in)), QString::fromUtf8(c.out));
+    }
+    EXPECT_EQ(CompareInts(9, 10), -1);
+    EXPECT_EQ(CompareInts(10, 9), 1);
+    EXPECT_EQ(CompareInts(4, 4), 0);
 }
 
 TEST(FieldTexts, SortKeys)

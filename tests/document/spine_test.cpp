@@ -555,6 +555,55 @@ TEST(DocumentFields, JobTextFields)
     EXPECT_EQ(ask("order", "date"), QStringLiteral("<none>"));
 }
 
+TEST(DocumentFields, DetailsLookupsFollowTheTemplateReferences)
+{
+    samplejob::Job job;
+    CTheDocument& doc = *job.document;
+    CObjectDetails details;
+    details.fields.Add(samplejob::Field("w", "Pupil", DFT_TEXT, DSR_WHOLE_NAME));
+    details.fields.Add(samplejob::Field("p", "Paid", DFT_YESNO));
+    details.fields.Add(samplejob::Field("k", "Code", DFT_TEXT, DSR_PASSWORD));
+    details.fields.Add(samplejob::Field("e", "Note"));
+    details.values.SetValue(CObjectID("w"), samplejob::Text("Anna Maria Berg"));
+    details.values.SetValue(CObjectID("p"), Variant(true));
+    details.values.SetValue(CObjectID("k"), samplejob::Text("s3cret"));
+    struct {
+        const char* name;
+        const char* field;
+        int flags;
+        const char* expected;
+    } cases[] = {
+        {"a field by its name keeps its page text", "paid", 0, "Yes"},
+        {"role word of a whole name", "name", 0, "Anna Maria Berg"},
+        {"derived first name", "firstname", 0, "Anna"},
+        {"derived last name", "surname", 0, "Berg"},
+        {"middle initial", "middleinitial", 0, "M"},
+        {"a quoted role word names only a field", "firstname", IsfDelimited, "<none>"},
+        {"password known but never expanded", "Code", 0, "<empty>"},
+        {"empty value answered empty", "Note", 0, "<empty>"},
+        {"unknown name", "Unknown", 0, "<none>"},
+        {"key needs a key text", "key", 0, "<none>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Variant v;
+        QString answer;
+        if (!doc.FindDetailsField(details, QString::fromLatin1(c.field), c.flags, &v, IskText))
+            answer = QStringLiteral("<none>");
+        else if (v.vt == VT_EMPTY)
+            answer = QStringLiteral("<empty>");
+        else
+            answer = v.vt == VT_BSTR ? BstrToQString(v.bstrVal) : QStringLiteral("<vt>");
+        EXPECT_EQ(answer, QString::fromLatin1(c.expected));
+    }
+    Variant image;
+    EXPECT_TRUE(doc.FindDetailsField(details, QStringLiteral("Pupil"), 0, &image, IskImage));
+    EXPECT_EQ(image.vt, VT_EMPTY);
+    EXPECT_FALSE(doc.FindDetailsField(details, QStringLiteral("Note"), 0, &image, IskImage));
+    EXPECT_FALSE(doc.FindDetailsField(details, QStringLiteral("Code"), 0, &image, IskImage));
+    EXPECT_FALSE(doc.FindDetailsField(details, QStringLiteral("Pupil"), 0, &image, 2));
+}
+
 TEST(DocumentEvents, UsersFollowTheirDocument)
 {
     struct User : CTheDocumentUser {

@@ -1,0 +1,358 @@
+// The Details mode's folder tree on a real job file: what it shows, what it tells its owner,
+// and the drops of rows that the data pages drag (link, copy and move of each kind onto each
+// kind of target), with malformed and stale payloads and folder cycles refused.
+#include "views/details/detailsfoldersview.h"
+
+#include "document/thedocument.h"
+#include "tests/document/jobfiletestutil.h"
+#include "views/details/detailsdatafamiliespage.h"
+#include "views/details/detailsdatafolderspage.h"
+#include "views/details/detailsdataitemspage.h"
+#include "views/details/detailsdataview.h"
+#include "views/details/detailsdragdata.h"
+
+#include <QMimeData>
+#include <QSet>
+#include <QTreeWidgetItem>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace jobfiletest;
+
+namespace {
+
+struct Owner : CDetailsFoldersViewOwner {
+    void OnAllSelected() override { calls << QStringLiteral("all"); }
+    void OnWithoutFolderSelected() override { calls << QStringLiteral("without"); }
+    void OnFoldersSelected() override { calls << QStringLiteral("folders"); }
+    void OnFolderSelected(const CObjectID& f) override { calls << QStringLiteral("folder ") + f.Text(); }
+    void OnFamilySetSelected(const CObjectID& s) override { calls << QStringLiteral("set ") + s.Text(); }
+    void OnFamilySelected(const CObjectID& f) override { calls << QStringLiteral("family ") + f.Text(); }
+    void OnFoldersAssociateWithFaces() override {}
+    void OnFamiliesAssociateWithFaces() override {}
+    QStringList calls;
+};
+
+class DetailsFoldersViewTest : public ::testing::Test {
+public:
+    void SetUp() override { Build(); }
+    void TearDown() override { Drop(); }
+
+    void Build()
+    {
+        ASSERT_TRUE(doc.NewDocument(PrepareJobFileFolder() + QStringLiteral("/Tree%1.qwf").arg(++builds), 0, JobAttributes(), false));
+        school = doc.CreateFolder(CObjectID(), QStringLiteral("School"), CDetailsValues(), QString());
+        room = doc.CreateFolder(school, QStringLiteral("Room"), CDetailsValues(), QString());
+        desk = doc.CreateFolder(room, QStringLiteral("Desk"), CDetailsValues(), QString());
+        office = doc.CreateFolder(CObjectID(), QStringLiteral("Office"), CDetailsValues(), QString());
+        ann = doc.CreateSubject(room, QString(), CDetailsValues(), QStringLiteral("S1"));
+        cy = doc.CreateSubject(office, QString(), CDetailsValues(), QStringLiteral("S3"));
+        doc.AddSubjectRelationship(cy, room, QString());
+        fam = doc.CreateFamily(CObjectID(), room, QStringLiteral("Smiths"), CDetailsValues(), QString());
+        loose = doc.CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Loose"), CDetailsValues(), QString());
+        set1 = doc.CreateFamilySet(QStringLiteral("Zed"), QString());
+        set2 = doc.CreateFamilySet(QStringLiteral("Alpha"), QString());
+        set3 = doc.CreateFamilySet(QStringLiteral("Alpha"), QString());
+        owner = std::make_unique<Owner>();
+        tree = std::make_unique<CDetailsFoldersView>(DocumentPtr(&doc), owner.get());
+        data = std::make_unique<CDetailsDataView>(DocumentPtr(&doc));
+        ASSERT_TRUE(data->Create());
+    }
+
+    void Drop()
+    {
+        data.reset();
+        tree.reset();
+        if (doc.IsOpen())
+            doc.CloseDocument();
+    }
+
+    CDetailsDataPage* Page(int index) const { return static_cast<CDetailsDataPage*>(data->Pages()[std::size_t(index)]); }
+
+    // The bytes a page drags for the rows of ids.
+    std::unique_ptr<QMimeData> Dragged(int page, std::initializer_list<CObjectID> ids)
+    {
+        CDetailsDataPage* p = Page(page);
+        p->Grid()->SelectAll(false);
+        for (const CObjectID& id : ids)
+            p->Grid()->SelectRow(p->FindRow(id), true);
+        return std::unique_ptr<QMimeData>(MakeDetailsDragMime(p->DragData()));
+    }
+
+    CTheDocument doc{2};
+    std::unique_ptr<Owner> owner;
+    std::unique_ptr<CDetailsFoldersView> tree;
+    std::unique_ptr<CDetailsDataView> data;
+    CObjectID school, room, desk, office, ann, cy, fam, loose, set1, set2, set3;
+    int builds = 0;
+};
+
+TEST_F(DetailsFoldersViewTest, TheTreeShowsTheJob)
+{
+    QTreeWidget* t = tree->Tree();
+    ASSERT_GE(t->topLevelItemCount(), 6);
+    EXPECT_EQ(t->topLevelItem(0)->text(0), QStringLiteral("All"));
+    EXPECT_EQ(t->topLevelItem(1)->text(0), QStringLiteral("Folders"));
+    EXPECT_EQ(t->topLevelItem(2)->text(0), QStringLiteral("Families"));
+    EXPECT_TRUE(tree->FoldersItem()->isExpanded());
+    EXPECT_TRUE(tree->FamiliesItem()->isExpanded());
+    EXPECT_TRUE(t->selectedItems().isEmpty());
+    // Sets by name, equal names both kept in the document's order.
+    CObjectIDList alphas;
+    for (const CObjectID& set : doc.GetFamilySets())
+        if (set != set1)
+            alphas.append(set);
+    EXPECT_EQ(tree->IdOf(t->topLevelItem(3)), alphas.value(0));
+    EXPECT_EQ(tree->IdOf(t->topLevelItem(4)), alphas.value(1));
+    EXPECT_EQ(tree->IdOf(t->topLevelItem(5)), set1);
+    EXPECT_EQ(tree->ItemOfFolder(desk)->parent(), tree->ItemOfFolder(room));
+    EXPECT_EQ(tree->ItemOfFamily(loose)->parent(), tree->FamiliesItem());
+    const CObjectID later = doc.CreateFamilySet(QStringLiteral("Aaa"), QString());
+    EXPECT_EQ(tree->IdOf(t->topLevelItem(t->topLevelItemCount() - 1)), later) << "a set added later goes last";
+}
+
+TEST_F(DetailsFoldersViewTest, ChoicesAreToldToTheOwner)
+{
+    QTreeWidget* t = tree->Tree();
+    t->setCurrentItem(tree->AllItem());
+    t->setCurrentItem(tree->FoldersItem());
+    t->setCurrentItem(tree->ItemOfFolder(room));
+    t->setCurrentItem(tree->FamiliesItem());
+    t->setCurrentItem(tree->ItemOfFamilySet(set1));
+    t->setCurrentItem(tree->ItemOfFamily(fam));
+    EXPECT_EQ(owner->calls, (QStringList{QStringLiteral("all"), QStringLiteral("folders"), QStringLiteral("folder ") + room.Text(),
+                                         QStringLiteral("set "), QStringLiteral("set ") + set1.Text(),
+                                         QStringLiteral("family ") + fam.Text()}));
+    EXPECT_FALSE(tree->IsAllSelected());
+    tree->SelectAll();
+    EXPECT_TRUE(tree->IsAllSelected());
+}
+
+TEST_F(DetailsFoldersViewTest, DropsOfRowsLinkCopyAndMove)
+{
+    struct Case {
+        const char* name;
+        // Lists the page, makes the drag and names the target item.
+        std::function<std::unique_ptr<QMimeData>(DetailsFoldersViewTest&)> drag;
+        Qt::DropAction effect;
+        std::function<QTreeWidgetItem*(DetailsFoldersViewTest&)> target;
+        bool taken;
+        std::function<bool(DetailsFoldersViewTest&)> done;
+    };
+    const Case cases[] = {
+        {"subjects moved to another folder",
+         [](DetailsFoldersViewTest& t) { t.data->ShowFolder(t.room); return t.Dragged(0, {t.ann}); }, Qt::MoveAction,
+         [](DetailsFoldersViewTest& t) { return t.tree->ItemOfFolder(t.office); }, true,
+         [](DetailsFoldersViewTest& t) {
+             return t.doc.GetSubjectHomeFolder(t.ann) == t.office && t.doc.IsSubjectInFolder(t.ann, t.office);
+         }},
+        {"subjects copied to another folder",
+         [](DetailsFoldersViewTest& t) { t.data->ShowFolder(t.room); return t.Dragged(0, {t.ann}); }, Qt::CopyAction,
+         [](DetailsFoldersViewTest& t) { return t.tree->ItemOfFolder(t.office); }, true,
+         [](DetailsFoldersViewTest& t) {
+             return t.doc.GetSubjectHomeFolder(t.ann) == t.room && t.doc.IsSubjectInFolder(t.ann, t.office);
+         }},
+        {"subjects linked to another folder",
+         [](DetailsFoldersViewTest& t) { t.data->ShowFolder(t.room); return t.Dragged(0, {t.ann}); }, Qt::LinkAction,
+         [](DetailsFoldersViewTest& t) { return t.tree->ItemOfFolder(t.office); }, true,
+         [](DetailsFoldersViewTest& t) {
+             return t.doc.HasSubjectRelationship(t.ann, t.office) && !t.doc.IsSubjectInFolder(t.ann, t.office)
+                 && t.doc.GetSubjectHomeFolder(t.ann) == t.room;
+         }},
+        {"subjects linked to the top level lose their relationships",
+         [](DetailsFoldersViewTest& t) { t.data->ShowAll(); return t.Dragged(0, {t.cy}); }, Qt::LinkAction,
+         [](DetailsFoldersViewTest& t) { return t.tree->AllItem(); }, true,
+         [](DetailsFoldersViewTest& t) { return !t.doc.HasSubjectRelationship(t.cy, t.room); }},
+        {"subjects moved to the top level leave their home folder",
+         [](DetailsFoldersViewTest& t) { t.data->ShowFolder(t.room); return t.Dragged(0, {t.ann}); }, Qt::MoveAction,
+         [](DetailsFoldersViewTest&) { return static_cast<QTreeWidgetItem*>(nullptr); }, true,
+         [](DetailsFoldersViewTest& t) { return t.doc.GetSubjectHomeFolder(t.ann).IsEmpty(); }},
+        {"subjects dropped on their own folder",
+         [](DetailsFoldersViewTest& t) { t.data->ShowFolder(t.room); return t.Dragged(0, {t.ann}); }, Qt::MoveAction,
+         [](DetailsFoldersViewTest& t) { return t.tree->ItemOfFolder(t.room); }, false,
+         [](DetailsFoldersViewTest& t) { return t.doc.GetSubjectHomeFolder(t.ann) == t.room; }},
+        {"subjects dropped on Families make a family",
+         [](DetailsFoldersViewTest& t) { t.data->ShowFolder(t.room); return t.Dragged(0, {t.ann, t.cy}); }, Qt::MoveAction,
+         [](DetailsFoldersViewTest& t) { return t.tree->FamiliesItem(); }, true,
+         [](DetailsFoldersViewTest& t) { return t.doc.GetFamiliesInSet(CObjectID()).size() == 3; }},
+        {"subjects dropped on a family join it",
+         [](DetailsFoldersViewTest& t) { t.data->ShowAll(); return t.Dragged(0, {t.ann}); }, Qt::MoveAction,
+         [](DetailsFoldersViewTest& t) { return t.tree->ItemOfFamily(t.loose); }, true,
+         [](DetailsFoldersViewTest& t) {
+             const CFamilyMembers m = t.doc.GetFamilyMembers(t.loose);
+             const auto it = m.Families().find(t.loose);
+             return it != m.Families().end() && it->second.count(t.ann) == 1 && t.doc.GetSubjectHomeFolder(t.ann) == t.room;
+         }},
+        {"families moved to another folder",
+         [](DetailsFoldersViewTest& t) { t.data->ShowFolder(t.room); return t.Dragged(1, {t.fam}); }, Qt::MoveAction,
+         [](DetailsFoldersViewTest& t) { return t.tree->ItemOfFolder(t.office); }, true,
+         [](DetailsFoldersViewTest& t) {
+             return t.doc.GetFamilyFolder(t.fam) == t.office && !t.doc.IsFamilyInFolder(t.fam, t.room);
+         }},
+        {"families copied to another folder",
+         [](DetailsFoldersViewTest& t) { t.data->ShowFolder(t.room); return t.Dragged(1, {t.fam}); }, Qt::CopyAction,
+         [](DetailsFoldersViewTest& t) { return t.tree->ItemOfFolder(t.office); }, true,
+         [](DetailsFoldersViewTest& t) {
+             return t.doc.GetFamilyFolder(t.fam) == t.room && t.doc.IsFamilyInFolder(t.fam, t.office);
+         }},
+        {"families dropped on a family",
+         [](DetailsFoldersViewTest& t) { t.data->ShowAll(); return t.Dragged(1, {t.fam}); }, Qt::MoveAction,
+         [](DetailsFoldersViewTest& t) { return t.tree->ItemOfFamily(t.loose); }, false,
+         [](DetailsFoldersViewTest& t) { return t.doc.GetFamilyFolder(t.fam) == t.room; }},
+        {"folders moved under another folder",
+         [](DetailsFoldersViewTest& t) { t.data->ShowAll(); return t.Dragged(2, {t.desk}); }, Qt::MoveAction,
+         [](DetailsFoldersViewTest& t) { return t.tree->ItemOfFolder(t.office); }, true,
+         [](DetailsFoldersViewTest& t) {
+             return t.doc.GetFolderParent(t.desk) == t.office && t.tree->ItemOfFolder(t.desk)->parent() == t.tree->ItemOfFolder(t.office);
+         }},
+        {"folders moved under their own descendant",
+         [](DetailsFoldersViewTest& t) { t.data->ShowAll(); return t.Dragged(2, {t.school}); }, Qt::MoveAction,
+         [](DetailsFoldersViewTest& t) { return t.tree->ItemOfFolder(t.desk); }, true,
+         [](DetailsFoldersViewTest& t) { return t.doc.GetFolderParent(t.school).IsEmpty() && t.doc.GetFolderParent(t.desk) == t.room; }},
+        {"folders copied change nothing",
+         [](DetailsFoldersViewTest& t) { t.data->ShowAll(); return t.Dragged(2, {t.desk}); }, Qt::CopyAction,
+         [](DetailsFoldersViewTest& t) { return t.tree->ItemOfFolder(t.office); }, true,
+         [](DetailsFoldersViewTest& t) { return t.doc.GetFolderParent(t.desk) == t.room; }},
+        {"folders dropped on their own parent",
+         [](DetailsFoldersViewTest& t) { t.data->ShowFolder(t.room); return t.Dragged(2, {t.desk}); }, Qt::MoveAction,
+         [](DetailsFoldersViewTest& t) { return t.tree->ItemOfFolder(t.room); }, false,
+         [](DetailsFoldersViewTest& t) { return t.doc.GetFolderParent(t.desk) == t.room; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drop();
+        Build();
+        std::unique_ptr<QMimeData> mime = c.drag(*this);
+        DetailsDragData check;
+        ASSERT_TRUE(ReadDetailsDragMime(mime.get(), &check));
+        ASSERT_FALSE(check.ids.isEmpty());
+        EXPECT_EQ(tree->DropOnItem(mime.get(), c.effect, c.target(*this)), c.taken);
+        EXPECT_TRUE(c.done(*this));
+    }
+}
+
+TEST_F(DetailsFoldersViewTest, StaleAndMalformedPayloadsAreRefused)
+{
+    DetailsDragData stale;
+    stale.kind = OT_SUBJECT;
+    stale.ids = {CObjectID("no such subject"), ann};
+    std::unique_ptr<QMimeData> mime(MakeDetailsDragMime(stale));
+    EXPECT_TRUE(tree->DropOnItem(mime.get(), Qt::CopyAction, tree->ItemOfFolder(office)));
+    EXPECT_TRUE(doc.IsSubjectInFolder(ann, office)) << "the ids that exist are linked";
+    EXPECT_FALSE(doc.SubjectExists(CObjectID("no such subject")));
+
+    DetailsDragData toGone;
+    toGone.kind = OT_FAMILY;
+    toGone.ids = {fam};
+    mime.reset(MakeDetailsDragMime(toGone));
+    QTreeWidgetItem* officeItem = tree->ItemOfFolder(office);
+    doc.DeleteFolder(desk);
+    EXPECT_TRUE(tree->DropOnItem(mime.get(), Qt::MoveAction, officeItem));
+
+    struct {
+        const char* name;
+        QByteArray bytes;
+    } broken[] = {
+        {"truncated", WriteDetailsDragData(stale).left(5)},
+        {"garbage", QByteArray("\xff\xff\xff\xff\xff\xff\xff\xff", 8)},
+    };
+    for (const auto& b : broken) {
+        SCOPED_TRACE(b.name);
+        QMimeData bad;
+        bad.setData(DetailsDragMimeType(OT_FOLDER), b.bytes);
+        EXPECT_FALSE(tree->DropOnItem(&bad, Qt::MoveAction, tree->ItemOfFolder(office)));
+    }
+    QMimeData text;
+    text.setText(QStringLiteral("hello"));
+    EXPECT_FALSE(tree->DropOnItem(&text, Qt::MoveAction, tree->ItemOfFolder(office)));
+    EXPECT_EQ(doc.GetFolderParent(room), school);
+}
+
+TEST_F(DetailsFoldersViewTest, DragEffectsFollowTheKeys)
+{
+    DetailsDragData d;
+    d.ids = {CObjectID("x")};
+    struct {
+        const char* name;
+        int kind;
+        Qt::KeyboardModifiers keys;
+        Qt::DropAction effect;
+    } cases[] = {
+        {"subjects plain", OT_SUBJECT, Qt::NoModifier, Qt::MoveAction},
+        {"subjects control", OT_SUBJECT, Qt::ControlModifier, Qt::CopyAction},
+        {"subjects shift and control", OT_SUBJECT, Qt::ControlModifier | Qt::ShiftModifier, Qt::LinkAction},
+        {"families control", OT_FAMILY, Qt::ControlModifier, Qt::CopyAction},
+        {"families plain", OT_FAMILY, Qt::NoModifier, Qt::MoveAction},
+        {"folders plain", OT_FOLDER, Qt::NoModifier, Qt::MoveAction},
+        {"folders control", OT_FOLDER, Qt::ControlModifier, Qt::IgnoreAction},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        d.kind = c.kind;
+        std::unique_ptr<QMimeData> mime(MakeDetailsDragMime(d));
+        EXPECT_EQ(CDetailsFoldersView::DragEffect(mime.get(), c.keys), c.effect);
+    }
+    QMimeData text;
+    text.setText(QStringLiteral("x"));
+    EXPECT_EQ(CDetailsFoldersView::DragEffect(&text, Qt::NoModifier), Qt::IgnoreAction);
+}
+
+TEST_F(DetailsFoldersViewTest, FoldersDraggedInsideTheTree)
+{
+    EXPECT_TRUE(tree->MoveFolderTo(desk, tree->FamiliesItem())) << "a drop outside the folders makes it top-level";
+    EXPECT_TRUE(doc.GetFolderParent(desk).IsEmpty());
+    EXPECT_EQ(tree->ItemOfFolder(desk)->parent(), tree->FoldersItem());
+    EXPECT_TRUE(tree->MoveFolderTo(desk, tree->ItemOfFolder(room)));
+    EXPECT_EQ(doc.GetFolderParent(desk), room);
+    EXPECT_FALSE(tree->MoveFolderTo(school, tree->ItemOfFolder(desk))) << "a cycle is refused";
+    EXPECT_TRUE(doc.GetFolderParent(school).IsEmpty());
+    EXPECT_FALSE(doc.CanMoveFolderUnder(room, desk));
+    EXPECT_FALSE(doc.CanMoveFolderUnder(room, room));
+    EXPECT_FALSE(doc.CanMoveFolderUnder(room, school)) << "already its parent";
+    EXPECT_FALSE(doc.CanMoveFolderUnder(room, CObjectID("gone")));
+    EXPECT_TRUE(doc.CanMoveFolderUnder(room, office));
+}
+
+TEST_F(DetailsFoldersViewTest, CreatingRenamingAndDeleting)
+{
+    tree->show();
+    tree->Tree()->setCurrentItem(tree->ItemOfFolder(room));
+    owner->calls.clear();
+    tree->NewFolder(true);
+    EXPECT_TRUE(owner->calls.isEmpty()) << "the new item's selection is not reported";
+    const CObjectIDList children = doc.GetChildFolders(room);
+    ASSERT_EQ(children.size(), 2);
+    const CObjectID made = children.contains(desk) && children.first() == desk ? children.last() : children.first();
+    ASSERT_TRUE(tree->ItemOfFolder(made));
+    EXPECT_TRUE(doc.GetFolderName(made).isEmpty());
+    tree->ItemOfFolder(made)->setText(0, QStringLiteral("Lab"));
+    EXPECT_EQ(doc.GetFolderName(made), QStringLiteral("Lab")) << "the end of the label edit stores the name";
+
+    tree->Tree()->setCurrentItem(tree->ItemOfFamilySet(set1));
+    const CObjectID family = tree->NewFamily(false);
+    EXPECT_EQ(doc.GetFamilySetOfFamily(family), set1);
+    EXPECT_EQ(doc.GetFamilyName(family), QStringLiteral("New Family"));
+    EXPECT_EQ(tree->ItemOfFamily(family)->parent(), tree->ItemOfFamilySet(set1));
+
+    tree->Tree()->setCurrentItem(tree->ItemOfFolder(made));
+    {
+        MessageLog no({IDNO});
+        tree->DeleteSelected();
+        EXPECT_EQ(no.Texts(), QStringList{QStringLiteral("Are you sure you want to delete this folder?")});
+    }
+    EXPECT_TRUE(doc.FolderExists(made));
+    {
+        MessageLog yes({IDYES});
+        tree->DeleteSelected();
+    }
+    EXPECT_FALSE(doc.FolderExists(made));
+    EXPECT_EQ(tree->ItemOfFolder(made), nullptr);
+    tree->Tree()->setCurrentItem(tree->FoldersItem());
+    {
+        MessageLog none;
+        tree->DeleteSelected();
+        EXPECT_TRUE(none.Texts().isEmpty()) << "the fixed items cannot be deleted";
+    }
+}
+
+} // namespace

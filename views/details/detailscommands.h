@@ -1,0 +1,29 @@
+// The command ids of the Details mode that its panes and pages handle.
+#pragma once
+
+#include "platform/com/types.h"
+
+namespace DetailsCmd {
+constexpr UINT Delete = 32811;
+constexpr UINT EditFields = 32812;
+constexpr UINT Rename = 32815;
+constexpr UINT Columns = 32818;
+constexpr UINT ImportSubjects = 34002;
+constexpr UINT SetHomeFolder = 34003;
+constexpr UINT DeleteWithImages = 34007;
+constexpr UINT Duplicate = 34008;
+constexpr UINT DuplicateWithImages = 34009;
+constexpr UINT SetResponsible = 34010;
+constexpr UINT NewSubFolder = 33501;
+constexpr UINT NewFamily = 33504;
+constexpr UINT NewFamilySet = 33507;
+constexpr UINT NewRootFolder = 34921;
+constexpr UINT CopyKey = 34922;
+constexpr UINT FamiliesAssociateFaces = 34016;
+constexpr UINT FoldersAssociateFaces = 34017;
+constexpr UINT UniqueKeys = 35402;
+constexpr UINT EditCopy = 57634;
+constexpr UINT EditCut = 57635;
+constexpr UINT EditPaste = 57637;
+constexpr UINT SelectAll = 57642;
+} // namespace DetailsCmd

@@ -1,0 +1,227 @@
+// The families page: the shared page mechanism over the job's families.
+#include "views/details/detailsdatafamiliespage.h"
+
+#include "document/documentevents.h"
+#include "document/imageselectevent.h"
+#include "document/objectselectevents.h"
+#include "document/thedocument.h"
+#include "views/details/detailscommands.h"
+
+#include <QAction>
+
+CDetailsDataFamiliesPage::CDetailsDataFamiliesPage(CDetailsDataView* view, const DocumentPtr& document)
+    : CDetailsDataPage(view, document, OT_FAMILY)
+{
+}
+
+CDetailsFields CDetailsDataFamiliesPage::KindFields() const
+{
+    return Doc()->GetFamilyDetailFields();
+}
+
+CObjectIDList CDetailsDataFamiliesPage::ListIds() const
+{
+    switch (GetListMode()) {
+    case All: return Doc()->GetFamilies();
+    case WithoutFolder: return Doc()->GetFamiliesWithoutFolder();
+    case InFolder: return Doc()->GetFamiliesInFolder(GetCurrentFolder());
+    case Single: return Doc()->FamilyExists(GetSingleKey()) ? CObjectIDList{GetSingleKey()} : CObjectIDList();
+    default: return CObjectIDList();
+    }
+}
+
+bool CDetailsDataFamiliesPage::BelongsToList(const CObjectID& id) const
+{
+    switch (GetListMode()) {
+    case All: return true;
+    case InFolder: return Doc()->GetFamilyFolder(id) == GetCurrentFolder();
+    case WithoutFolder: return !Doc()->HasFamilyFolder(id);
+    default: return false;
+    }
+}
+
+QString CDetailsDataFamiliesPage::ObjectName(const CObjectID& id) const { return Doc()->GetFamilyName(id); }
+void CDetailsDataFamiliesPage::SetObjectName(const CObjectID& id, const QString& name) { Doc()->SetFamilyName(id, name); }
+QString CDetailsDataFamiliesPage::ObjectKey(const CObjectID& id) const { return Doc()->GetFamilyKey(id); }
+void CDetailsDataFamiliesPage::SetObjectKey(const CObjectID& id, const QString& key) { Doc()->SetFamilyKey(id, key); }
+CDetailsValues CDetailsDataFamiliesPage::ObjectDetails(const CObjectID& id) const { return Doc()->GetFamilyDetails(id); }
+
+void CDetailsDataFamiliesPage::SetObjectDetail(const CObjectID& id, const CObjectID& field, const VARIANT& value)
+{
+    Doc()->SetFamilyDetail(id, field, value);
+}
+
+TextSet CDetailsDataFamiliesPage::ObjectTags(const CObjectID& id) const { return Doc()->GetFamilyTags(id); }
+void CDetailsDataFamiliesPage::SetObjectTags(const CObjectID& id, const TextSet& tags) { Doc()->SetFamilyTags(id, tags); }
+CreationInfo CDetailsDataFamiliesPage::ObjectCreation(const CObjectID& id) const { return Doc()->GetFamily(id).creation; }
+ImageStatus CDetailsDataFamiliesPage::ObjectImageStatus(const CObjectID& id) const { return Doc()->GetFamilyImageStatus(id); }
+CObjectID CDetailsDataFamiliesPage::ObjectPrimaryImage(const CObjectID& id) const { return Doc()->GetFamilyPrimaryImage(id); }
+
+CObjectIDList CDetailsDataFamiliesPage::AllObjectsSorted() const
+{
+    const CObjectIDList all = Doc()->GetFamilies();
+    return Doc()->SortFamilies(ObjectIDSet(all.begin(), all.end()), CFamiliesSort(), nullptr);
+}
+
+std::pair<QString, int> CDetailsDataFamiliesPage::FolderCell(const CObjectID& id) const
+{
+    const CObjectID home = Doc()->GetFamilyFolder(id);
+    const QString text = home.IsEmpty() ? QString() : Doc()->GetFolderName(home);
+    int image = -1;
+    if (GetListMode() == InFolder) {
+        if (home == GetCurrentFolder())
+            image = 0;
+        else if (Doc()->IsFamilyInFolder(id, GetCurrentFolder()))
+            image = 1;
+    }
+    return {text, image};
+}
+
+CObjectID CDetailsDataFamiliesPage::CreateObject(const QString& name)
+{
+    return Doc()->CreateFamily(CObjectID(), GetListMode() == InFolder ? GetCurrentFolder() : CObjectID(), name,
+                               CDetailsValues(), QString());
+}
+
+UINT CDetailsDataFamiliesPage::DeleteQuestion() const
+{
+    switch (GetListMode()) {
+    case All:
+    case WithoutFolder: return 842;
+    case InFolder: return 843;
+    default: return 0;
+    }
+}
+
+void CDetailsDataFamiliesPage::DeleteObjects(const CObjectIDList& ids)
+{
+    for (const CObjectID& id : ids) {
+        if (GetListMode() == InFolder)
+            Doc()->RemoveFamilyFromFolder(id, GetCurrentFolder());
+        else
+            Doc()->DeleteFamily(id);
+    }
+}
+
+void CDetailsDataFamiliesPage::FireSelect(const CObjectID& id)
+{
+    FamilySelectEvent select(id, CObjectIDList(), 0);
+    Doc()->FireEvent(select);
+    const CObjectID image = Doc()->GetFamilyPrimaryImage(id);
+    if (!image.IsEmpty()) {
+        ImageSelectEvent show(ImageSelectEvent::OneImage, image, CObjectIDList(), 2);
+        Doc()->FireEvent(show);
+    }
+}
+
+void CDetailsDataFamiliesPage::FireMultipleBegin()
+{
+    FamilyMultipleBeginEvent e;
+    Doc()->FireEvent(e);
+}
+
+void CDetailsDataFamiliesPage::FireMultipleEnd()
+{
+    FamilyMultipleEndEvent e;
+    Doc()->FireEvent(e);
+}
+
+bool CDetailsDataFamiliesPage::OnKindEvent(Event* event)
+{
+    if (auto* e = dynamic_cast<AddFamilyEvent*>(event)) {
+        if (!OwnChange() && BelongsToList(e->GetID()) && FindRow(e->GetID()) < 0)
+            AddRow(e->GetID());
+        return true;
+    }
+    if (auto* e = dynamic_cast<ChangeFamilyEvent*>(event)) {
+        const int row = FindRow(e->GetID());
+        if (row >= 0) {
+            FillDetailsAndKey(row, e->GetID());
+            FillImageCell(row, e->GetID());
+        }
+        return true;
+    }
+    if (auto* e = dynamic_cast<RemoveFamilyEvent*>(event)) {
+        if (!OwnChange())
+            RemoveRowOf(e->GetID());
+        return true;
+    }
+    if (auto* e = dynamic_cast<RenameFamilyEvent*>(event)) {
+        const int row = FindRow(e->GetID());
+        if (row >= 0)
+            FillNameCell(row, e->GetID());
+        return true;
+    }
+    if (auto* e = dynamic_cast<FamilyFolderEvent*>(event)) {
+        const int row = FindRow(e->GetFirst());
+        if (row >= 0)
+            FillFolderCell(row, e->GetFirst());
+        return true;
+    }
+    if (auto* e = dynamic_cast<FamilyAddFolderEvent*>(event)) {
+        if (!OwnChange() && GetListMode() == InFolder && e->GetSecond() == GetCurrentFolder() && FindRow(e->GetFirst()) < 0)
+            AddRow(e->GetFirst());
+        return true;
+    }
+    if (auto* e = dynamic_cast<FamilyRemoveFolderEvent*>(event)) {
+        if (GetListMode() == InFolder && e->GetSecond() == GetCurrentFolder())
+            RemoveRowOf(e->GetFirst());
+        return true;
+    }
+    if (dynamic_cast<DetailFamiliesFieldsChangedEvent*>(event)) {
+        BuildColumns();
+        Reload();
+        return true;
+    }
+    if (dynamic_cast<FamilyMultipleBeginEvent*>(event)) {
+        Grid()->SetRedraw(false);
+        return true;
+    }
+    if (dynamic_cast<FamilyMultipleEndEvent*>(event)) {
+        FillAllRows([this](int row, const CObjectID& id) {
+            FillDetailsAndKey(row, id);
+            FillOrderCells(row, id);
+        });
+        Grid()->SortByCurrentKeys();
+        Grid()->SetRedraw(true);
+        Grid()->viewport()->update();
+        return true;
+    }
+    return false;
+}
+
+void CDetailsDataFamiliesPage::SetHomeFolder()
+{
+    if (!IsActive() || GetListMode() != InFolder)
+        return;
+    for (const CObjectID& id : SelectedIds()) {
+        const CObjectID home = Doc()->GetFamilyFolder(id);
+        if (home == GetCurrentFolder())
+            continue;
+        Doc()->SetFamilyFolder(id, GetCurrentFolder());
+        if (!home.IsEmpty())
+            Doc()->AddFamilyToFolder(id, home);
+    }
+}
+
+bool CDetailsDataFamiliesPage::OnCmdMsg(UINT id)
+{
+    if (id == DetailsCmd::SetHomeFolder) {
+        if (!IsActive() || GetListMode() != InFolder || SelectedIds().isEmpty())
+            return false;
+        SetHomeFolder();
+        return true;
+    }
+    return CDetailsDataPage::OnCmdMsg(id);
+}
+
+bool CDetailsDataFamiliesPage::OnUpdateCommand(UINT id, QAction* action)
+{
+    if (id == DetailsCmd::SetHomeFolder) {
+        if (!IsActive())
+            return false;
+        action->setEnabled(GetListMode() == InFolder && !SelectedIds().isEmpty());
+        return true;
+    }
+    return CDetailsDataPage::OnUpdateCommand(id, action);
+}

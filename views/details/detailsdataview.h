@@ -1,0 +1,113 @@
+// CDetailsDataView: the tabbed right pane of the Details mode with the subjects, families and
+// folders pages, the search box, and the page interface the frame drives through it.
+#pragma once
+
+#include "core/events.h"
+#include "document/documentptr.h"
+#include "document/documenttypes.h"
+#include "model/objectid.h"
+#include "platform/com/types.h"
+
+#include <QWidget>
+#include <vector>
+
+class QAction;
+class QLineEdit;
+class QTabBar;
+class QToolButton;
+
+// An object its owner activates and deactivates; the owner sets the flag and calls the hook only
+// when the flag changes.
+class CActive {
+public:
+    virtual ~CActive() = default;
+    virtual void OnActiveChanged(bool active) = 0;
+    bool IsActive() const { return m_active; }
+    // Sets the flag and runs the hook; nothing when the flag already has that value.
+    void SetActive(bool active)
+    {
+        if (m_active == active)
+            return;
+        m_active = active;
+        OnActiveChanged(active);
+    }
+
+private:
+    bool m_active = false;
+};
+
+// The tags of a text separated by ";" (each piece may be quoted, with doubled quotes inside), as
+// an ordered set of distinct texts; and the set joined with ";" and no quoting.
+TextSet ParseTagList(const QString& text);
+QString JoinTagList(const TextSet& tags);
+
+class CDetailsDataView : public QWidget, public CActive {
+    Q_OBJECT
+public:
+    // The page interface the data view and the frame drive.
+    class CPage : public QWidget {
+    public:
+        explicit CPage(QWidget* parent = nullptr) : QWidget(parent) {}
+        virtual bool CreatePage(QWidget* parent, int id) = 0;
+        virtual void OnPageActivated() = 0;
+        virtual void ShowAll() = 0;
+        virtual void ShowNothing() = 0;
+        virtual void ShowWithoutFolder() = 0;
+        virtual void ShowFolder(const CObjectID& folder) = 0;
+        virtual void ShowSingle(const CObjectID& key) = 0;
+        virtual void AssociateFoldersWithFaces() = 0;
+        virtual void AssociateFamiliesWithFaces() = 0;
+        virtual void SelectObject(const CObjectID& key) = 0;
+        // Called with a family and a folder id; no page answers them.
+        virtual void SelectFamily(const CObjectID&) {}
+        virtual void SelectFolder(const CObjectID&) {}
+        virtual void SetFilterText(const QString& text) = 0;
+        virtual void SetCurrentCustomer(const CObjectID& customer) = 0;
+        // A command offered to the page; true when it handled it.
+        virtual bool OnCmdMsg(UINT id) = 0;
+        // Whether the page handles the command, with its state set in action.
+        virtual bool OnUpdateCommand(UINT id, QAction* action) = 0;
+    };
+
+    explicit CDetailsDataView(const DocumentPtr& document, QWidget* parent = nullptr);
+    ~CDetailsDataView() override;
+
+    // Makes the search box, the tabs and the three pages (subjects, families, folders).
+    bool Create();
+
+    // Passed to every page in list order.
+    void ShowAll();
+    void ShowNothing();
+    void ShowWithoutFolder();
+    void ShowFolder(const CObjectID& folder);
+    void ShowSingle(const CObjectID& key);
+    void AssociateFoldersWithFaces();
+    void AssociateFamiliesWithFaces();
+    void SelectObject(const CObjectID& key);
+    void SelectFamily(const CObjectID& family);
+    void SelectFolder(const CObjectID& folder);
+
+    // The current tab's page first, then the others in list order, then the view itself.
+    bool OnCmdMsg(UINT id);
+    bool OnUpdateCommand(UINT id, QAction* action);
+
+    void OnActiveChanged(bool active) override;
+
+    const std::vector<CPage*>& Pages() const { return m_pages; }
+    CPage* CurrentPage() const;
+    QTabBar* Tabs() const { return m_tabs; }
+    QLineEdit* SearchEdit() const { return m_search; }
+    const DocumentPtr& GetDocument() const { return m_document; }
+
+private:
+    void OnTabChanged();
+    void OnSearchChanged(const QString& text);
+    void ClearSearch();
+
+    DocumentPtr m_document;
+    QTabBar* m_tabs = nullptr;
+    QWidget* m_pageArea = nullptr;
+    QLineEdit* m_search = nullptr;
+    QToolButton* m_clearSearch = nullptr;
+    std::vector<CPage*> m_pages;
+};

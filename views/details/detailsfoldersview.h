@@ -1,0 +1,129 @@
+// CDetailsFoldersView: the tree of the Details mode: "All", the folder hierarchy under
+// "Folders", the families without a set under "Families", and one entry per family set. It tells
+// its owner what was chosen, creates, renames, moves and deletes folders, families and family
+// sets, and takes the rows dragged from the data pages.
+#pragma once
+
+#include "core/events.h"
+#include "document/documentptr.h"
+#include "model/objectid.h"
+#include "platform/com/types.h"
+#include "views/controls/dragdroptarget.h"
+
+#include <QHash>
+#include <QTreeWidget>
+#include <QWidget>
+
+class QAction;
+class QTreeWidgetItem;
+struct DetailsDragData;
+
+// The tree's owner: the details frame.
+class CDetailsFoldersViewOwner {
+public:
+    virtual ~CDetailsFoldersViewOwner() = default;
+    virtual void OnAllSelected() = 0;
+    virtual void OnWithoutFolderSelected() = 0;
+    virtual void OnFoldersSelected() = 0;
+    virtual void OnFolderSelected(const CObjectID& folder) = 0;
+    virtual void OnFamilySetSelected(const CObjectID& set) = 0;
+    virtual void OnFamilySelected(const CObjectID& family) = 0;
+    virtual void OnFoldersAssociateWithFaces() = 0;
+    virtual void OnFamiliesAssociateWithFaces() = 0;
+};
+
+class CDetailsFoldersView : public QWidget, public CDragDropTarget, public EventSink {
+    Q_OBJECT
+public:
+    // What an item stands for.
+    enum class ItemKind { None, All, Folders, Folder, Families, FamilySet, Family };
+
+    // The tree control: starts the drag of a folder item inside the tree.
+    class CTree : public QTreeWidget {
+    public:
+        explicit CTree(CDetailsFoldersView* view) : QTreeWidget(view), m_view(view) {}
+
+    protected:
+        void startDrag(Qt::DropActions actions) override;
+
+    private:
+        CDetailsFoldersView* m_view;
+    };
+
+    CDetailsFoldersView(const DocumentPtr& document, CDetailsFoldersViewOwner* owner, QWidget* parent = nullptr);
+    ~CDetailsFoldersView() override;
+
+    bool IsAllSelected() const;
+    void SelectAll();
+    void SelectFolder(const CObjectID& folder);
+
+    bool OnCmdMsg(UINT id);
+    bool OnUpdateCommand(UINT id, QAction* action);
+
+    // CDragDropTarget, on the tree's viewport.
+    bool OnDrop(QWidget* window, const QMimeData* mime, Qt::DropAction effect, QPoint point) override;
+    Qt::DropAction OnDragEnter(QWidget* window, const QMimeData* mime, Qt::KeyboardModifiers keys, QPoint point) override;
+    void OnDragLeave(QWidget* window) override;
+    Qt::DropAction OnDragOver(QWidget* window, const QMimeData* mime, Qt::KeyboardModifiers keys, QPoint point) override;
+    Qt::DropAction OnDragScroll(QWidget*, Qt::KeyboardModifiers, QPoint) override { return Qt::IgnoreAction; }
+
+    // A drop of data with effect onto an item (null: empty space); true when it was taken.
+    bool DropOnItem(const QMimeData* mime, Qt::DropAction effect, QTreeWidgetItem* item);
+    // The effect a drag of data over the tree takes with the keys held.
+    static Qt::DropAction DragEffect(const QMimeData* mime, Qt::KeyboardModifiers keys);
+    // The end of a folder's drag inside the tree onto item (null: empty space): moves it when it
+    // may go there, else beeps; false when it beeped.
+    bool MoveFolderTo(const CObjectID& folder, QTreeWidgetItem* item);
+
+    void OnEvent(EventSource* source, Event* event) override;
+
+    CTree* Tree() const { return m_tree; }
+    QTreeWidgetItem* AllItem() const { return m_all; }
+    QTreeWidgetItem* FoldersItem() const { return m_folders; }
+    QTreeWidgetItem* FamiliesItem() const { return m_families; }
+    QTreeWidgetItem* ItemOfFolder(const CObjectID& folder) const { return m_folderItems.value(folder); }
+    QTreeWidgetItem* ItemOfFamilySet(const CObjectID& set) const { return m_setItems.value(set); }
+    QTreeWidgetItem* ItemOfFamily(const CObjectID& family) const { return m_familyItems.value(family); }
+    ItemKind KindOf(const QTreeWidgetItem* item) const;
+    CObjectID IdOf(const QTreeWidgetItem* item) const;
+
+    // Commands, also reached through OnCmdMsg.
+    void NewFolder(bool subFolder);
+    CObjectID NewFamily(bool fromSelectedSubjects);
+    void NewFamilySet();
+    void RenameSelected();
+    void DeleteSelected();
+
+private:
+    void BuildTree();
+    void ClearTree();
+    QTreeWidgetItem* InsertFolder(const CObjectID& folder, QTreeWidgetItem* parent);
+    void InsertSubFolders(const CObjectID& parent, QTreeWidgetItem* parentItem);
+    QTreeWidgetItem* InsertFamily(const CObjectID& family, QTreeWidgetItem* parent);
+    QTreeWidgetItem* AppendFamilySet(const CObjectID& set);
+    QTreeWidgetItem* SetItemOf(const CObjectID& set) const;
+    void RemoveItem(QTreeWidgetItem* item);
+    void Forget(QTreeWidgetItem* item);
+    void OnSelectionChanged();
+    void OnItemChanged(QTreeWidgetItem* item);
+    void OnEditorClosed();
+    void StartEditing(QTreeWidgetItem* item);
+    bool DropSubjects(const DetailsDragData& data, Qt::DropAction effect, QTreeWidgetItem* item);
+    bool DropFamilies(const DetailsDragData& data, Qt::DropAction effect, QTreeWidgetItem* item);
+    bool DropFolders(const DetailsDragData& data, Qt::DropAction effect, QTreeWidgetItem* item);
+
+    DocumentPtr m_document;
+    CDetailsFoldersViewOwner* m_owner;
+    CTree* m_tree = nullptr;
+    QTreeWidgetItem* m_all = nullptr;
+    QTreeWidgetItem* m_folders = nullptr;
+    QTreeWidgetItem* m_families = nullptr;
+    QHash<CObjectID, QTreeWidgetItem*> m_folderItems;
+    QHash<CObjectID, QTreeWidgetItem*> m_setItems;
+    QHash<CObjectID, QTreeWidgetItem*> m_familyItems;
+    bool m_creating = false;
+    bool m_clearing = false;
+    // Set while the view itself writes item texts, so that they are not taken as renames.
+    bool m_updating = false;
+    QTreeWidgetItem* m_reselect = nullptr;
+};
