@@ -7,6 +7,7 @@
 #include "document/documentevents.h"
 #include "document/fieldtexts.h"
 #include "document/imageselectevent.h"
+#include "document/knockoutprovider.h"
 #include "document/objectselectevents.h"
 #include "document/qwf/jobfileevents.h"
 #include "document/qwf/matchevents.h"
@@ -243,8 +244,22 @@ void CImagesView::Clear()
     m_pictureCache.clear();
 }
 
+bool CImagesView::HasKnockoutKey(const CObjectID& key)
+{
+    if (!m_knockoutKeysRead) {
+        m_knockoutKeysRead = true;
+        m_knockoutKeys.clear();
+        if (KnockoutProviderPtr provider = m_document->GetKnockoutProvider())
+            for (const auto& pending : provider->GetPending())
+                if (!pending.second.isEmpty())
+                    m_knockoutKeys.insert(pending.first);
+    }
+    return m_knockoutKeys.count(key) != 0;
+}
+
 void CImagesView::Refill()
 {
+    m_knockoutKeysRead = false;
     if (!m_bOpen)
         return;
     if (!m_bActive) {
@@ -573,10 +588,13 @@ void CImagesView::OnEvent(EventSource*, Event* event)
     } else if (dynamic_cast<ImageReplacedEvent*>(event) || dynamic_cast<ImageChangedEvent*>(event)) {
         if (!m_bBatch)
             RedrawImage(static_cast<ImageEvent*>(event)->GetImage());
+    } else if (dynamic_cast<ImagesKnockoutsEvent*>(event)) {
+        m_knockoutKeysRead = false;
     } else if (dynamic_cast<ImageStatusEvent*>(event) || dynamic_cast<ImageChromaKeyChangeEvent*>(event) ||
                dynamic_cast<ImageColorCorrectChangeEvent*>(event) || dynamic_cast<ImageRotationChangeEvent*>(event) ||
                dynamic_cast<ImageMarksChangeEvent*>(event) || dynamic_cast<ImageFaceChangeEvent*>(event) ||
                dynamic_cast<ImageCropScaleChangeEvent*>(event)) {
+        m_knockoutKeysRead = false;
         RedrawImage(static_cast<ImageEvent*>(event)->GetImage());
     } else if (auto* forFolder = dynamic_cast<ImageForFolderEvent*>(event)) {
         RedrawImage(forFolder->GetSecond());

@@ -175,6 +175,9 @@ public:
     int CellOfImage(const CObjectID& key) const;
     CObjectID ImageOfCell(int index) const;
     bool IsDragging() const { return m_capture; }
+    // Whether the image's knockout request carries its key (asked of the job's knockout requests
+    // once per refill).
+    bool HasKnockoutKey(const CObjectID& key);
 
     // Owner callbacks of the grid.
     void OnCellDeleted(COwnerCellCtl* ctl, void* data) override;
@@ -276,6 +279,8 @@ private:
         QImage picture;
     };
     std::map<QString, CachedPicture> m_pictureCache;
+    std::set<CObjectID> m_knockoutKeys;
+    bool m_knockoutKeysRead = false;
     QImage PictureOf(const CObjectID& key, const std::vector<int>& kinds, int form, bool later);
 };
 

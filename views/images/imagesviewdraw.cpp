@@ -342,9 +342,8 @@ bool CImagesView::DrawStandardPicture(QPainter& dc, const QRect& cell, const COb
 void CImagesView::DrawKnockoutSquare(QPainter& dc, const QRect& frame, const CObjectID& key)
 {
     QString message;
-    // The request's key comes back beside its status.
     const int status = m_document->GetImageKnockoutState(key, message);
-    const bool hasKey = !message.isEmpty();
+    const bool hasKey = status == 1 && HasKnockoutKey(key);
     const bool alpha = m_document->HasImageAlpha(key);
     if (status == 0 && !alpha)
         return;

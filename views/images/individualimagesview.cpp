@@ -196,7 +196,7 @@ bool CIndividualImagesView::IsImageShown(const CObjectID& key)
     if (r) {
         QString message;
         const int status = m_document->GetImageKnockoutState(key, message);
-        const bool hasKey = !message.isEmpty();
+        const bool hasKey = status == 1 && HasKnockoutKey(key);
         if ((*o.knockoutProcessed != -1 || *o.knockoutFailed != -1) && status == 0)
             r = false;
         else
