@@ -1,5 +1,6 @@
 // The Images filter as a table over a real job (kinds, folder and family choices, the knockout
 // tri-states, Not and the matched bits), and the filter bar that edits it.
+#include "document/documentevents.h"
 #include "document/knockoutprovider.h"
 #include "tests/views/images/imagesjob.h"
 #include "views/controls/menulist.h"

@@ -55,7 +55,7 @@ struct OpenJob {
     {
         ImagesOptions::Unbind();
         ImagesFilterRunState::Get() = ImagesFilterRunState();
-        const QString folder = PrepareJobFileFolder();
+        const QString folder = jobfiletest::PrepareJobFileFolder();
         path = folder + QLatin1Char('/') + name + QStringLiteral(".qwf");
         QFile::remove(path);
         EXPECT_TRUE(QFile::copy(JobOf(count), path));

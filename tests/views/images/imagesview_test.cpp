@@ -354,8 +354,9 @@ TEST_F(ImagesView, ReadOnlyJobChangesNothing)
     for (UINT id : commands) {
         SCOPED_TRACE(id);
         action.setEnabled(true);
-        if (view.OnUpdateCommand(id, &action))
+        if (view.OnUpdateCommand(id, &action)) {
             EXPECT_FALSE(action.isEnabled());
+        }
         view.OnCommand(id);
     }
     view.NudgeCrop(3, 3);
