@@ -9,6 +9,7 @@
 #include "core/errorreport.h"
 #include "core/programevents.h"
 #include "document/thedocument.h"
+#include "platform/ui/stringtable.h"
 #include "views/controls/alphatoolbar.h"
 #include "views/images/imagecommandids.h"
 #include "views/images/individualimagesview.h"
@@ -117,10 +118,19 @@ void CIndividualImagesFrame::UpdateToolBar()
         if (id && !m_view->OnUpdateCommand(id, action))
             action->setEnabled(id != ImagesCmd::ImportFromDisk);
     }
+    for (QAction* action : m_view->GridToolBar()->actions()) {
+        if (const UINT id = action->data().toUInt())
+            m_view->OnUpdateCommand(id, action);
+    }
 }
 
 void CIndividualImagesFrame::OnActivate()
 {
+    // The main window's title names the job while the mode shows.
+    if (CMainFrame_Item* main = MainFrameOf(this)) {
+        const QString file = GetDocument() && GetDocument()->IsOpen() ? GetDocument()->GetFileName() : QString();
+        main->setWindowTitle(file.isEmpty() ? LoadString(101) : LoadString(101) + QStringLiteral(" - ") + file);
+    }
     if (!m_view)
         return;
     m_view->SetActive(true);
