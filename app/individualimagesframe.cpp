@@ -37,15 +37,20 @@ QImage ModeButtons(const std::vector<const char*>& glyphs)
     return bitmap;
 }
 
-const bool kToolBarRegistered = [] {
+// Registered on first use: the pictures need the running application's fonts.
+void RegisterModeToolBar()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
     ToolBarResource resource;
     resource.items = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_DELETE, 0, ImagesCmd::ImportFromDisk, ImagesCmd::Export, 0,
                       ImagesCmd::EditImage, 0, ImagesCmd::ToolNone, ImagesCmd::ToolCrop, ImagesCmd::ToolFaces, ImagesCmd::ToolAlpha,
                       ImagesCmd::ToolHeight, ImagesCmd::ToolChromaKey};
     resource.bitmap = ModeButtons({"N", "O", "S", "D", "I", "X", "E", "-", "C", "F", "A", "H", "K"});
     RegisterToolBarResource(CIndividualImagesFrame::IDR_TOOLBAR, resource);
-    return true;
-}();
+}
 
 CMainFrame_Item* MainFrameOf(QWidget* widget)
 {
@@ -61,6 +66,7 @@ CIndividualImagesFrame::CIndividualImagesFrame(const DocumentPtr& document, QWid
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    RegisterModeToolBar();
     CAlphaToolBar* bar = GetToolBar();
     bar->setWindowTitle(QStringLiteral("Control Bar"));
     if (bar->LoadToolBar(IDR_TOOLBAR, CAlphaToolBar::AlphaMode::On)) {

@@ -580,6 +580,7 @@ TEST_F(MainFrameTest, CaptionMarksUnsavedChanges)
 TEST_F(MainFrameTest, ModeWindowsShowTheModeCaption)
 {
     SetModeFrameFactory(1, nullptr);
+    SetModeFrameFactory(3, nullptr);
     SetModeFrameFactory(9, nullptr);
     CMainFrame_Item plain(document);
     ASSERT_TRUE(plain.Create());
@@ -606,9 +607,11 @@ TEST_F(MainFrameTest, EmptyPopupsAreHiddenAndTheFieldsCommandIsReachable)
         return nullptr;
     };
     ASSERT_EQ(frame->GetMode(), 3);
-    QAction* empty = popup("Chroma &key");
-    ASSERT_TRUE(empty);
-    EXPECT_FALSE(empty->isVisible());
+    // The Images mode's chroma-key menu holds the keyer's view and operation commands.
+    QAction* chroma = popup("Chroma &key");
+    ASSERT_TRUE(chroma);
+    EXPECT_TRUE(chroma->isVisible());
+    EXPECT_TRUE(FindMenuCommand(chroma->menu(), 35323)) << "View matte";
     for (const char* title : {"&File", "&Images", "&Setup", "&Mode", "&Help"})
         EXPECT_TRUE(popup(title) && popup(title)->isVisible()) << title;
 

@@ -57,15 +57,20 @@ QImage GridButtons()
     return bitmap;
 }
 
-const bool kGridToolBarRegistered = [] {
+// Registered on first use, once the application runs.
+void RegisterGridToolBar()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
     ToolBarResource resource;
     resource.imageWidth = 12;
     resource.imageHeight = 12;
     resource.items = {ImagesCmd::ArrangeOff, ImagesCmd::ArrangeOn, 0, ImagesCmd::CellSize, ImagesCmd::LockCellSize};
     resource.bitmap = GridButtons();
     RegisterToolBarResource(135, resource);
-    return true;
-}();
+}
 
 QPixmap CornerBitmap()
 {
@@ -144,6 +149,7 @@ CImagesView::~CImagesView()
 
 bool CImagesView::Create()
 {
+    RegisterGridToolBar();
     m_wndToolBar = new CAlphaToolBar(this);
     m_wndToolBar->setObjectName(QStringLiteral("GridToolBar"));
     m_wndToolBar->LoadToolBar(135, CAlphaToolBar::AlphaMode::On);
@@ -416,7 +422,7 @@ CObjectIDList CImagesView::GetSelectedImageKeys() const
     if (!m_wndList)
         return keys;
     for (COwnerCellCtl::CellPos pos = m_wndList->GetFirstSelected(); pos.index >= 0;
-         pos = m_wndList->GetNextSelected(COwnerCellCtl::CellRef::Index(pos.index)))
+         pos = m_wndList->GetNextSelected(COwnerCellCtl::CellRef::Index(pos.index + 1)))
         keys << ImageOfCell(pos.index);
     return keys;
 }
@@ -635,7 +641,7 @@ void CImagesView::OnEvent(EventSource*, Event* event)
             // By selection sequence: the order in which the user picked them.
             std::vector<std::pair<int, int>> order;
             for (COwnerCellCtl::CellPos pos = m_wndList->GetFirstSelected(); pos.index >= 0;
-                 pos = m_wndList->GetNextSelected(COwnerCellCtl::CellRef::Index(pos.index)))
+                 pos = m_wndList->GetNextSelected(COwnerCellCtl::CellRef::Index(pos.index + 1)))
                 order.emplace_back(m_wndList->IsSelected(COwnerCellCtl::CellRef::Index(pos.index)), pos.index);
             std::sort(order.begin(), order.end());
             CObjectIDList keys;

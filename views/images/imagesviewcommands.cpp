@@ -174,7 +174,7 @@ void CImagesView::InsertBlanks(bool atEnd)
     }
     std::vector<int> places;
     for (COwnerCellCtl::CellPos pos = m_wndList->GetFirstSelected(); pos.index >= 0;
-         pos = m_wndList->GetNextSelected(COwnerCellCtl::CellRef::Index(pos.index)))
+         pos = m_wndList->GetNextSelected(COwnerCellCtl::CellRef::Index(pos.index + 1)))
         places.push_back(pos.index);
     for (size_t k = 0; k < places.size(); ++k)
         m_document->InsertImage(ImageTypeIndividual, blank, places[k] + int(k));
@@ -340,7 +340,7 @@ void CImagesView::SetPrimatteOp(int op)
     state.op = op;
     auto invalidateSelected = [this] {
         for (COwnerCellCtl::CellPos pos = m_wndList->GetFirstSelected(); pos.index >= 0;
-             pos = m_wndList->GetNextSelected(COwnerCellCtl::CellRef::Index(pos.index)))
+             pos = m_wndList->GetNextSelected(COwnerCellCtl::CellRef::Index(pos.index + 1)))
             m_wndList->InvalidateCell(COwnerCellCtl::CellRef::Index(pos.index));
     };
     if (old == 1 || old == 16)

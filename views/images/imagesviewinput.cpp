@@ -223,10 +223,7 @@ void CImagesView::OnCellLButtonDown(COwnerCellCtl*, int index, const QRect& cell
             m_dragCell = cell;
             m_dragStart = m_dragReference = QPoint(x, y);
             m_dragScale = 0;
-            // The press's own cell joins the selection in the click that follows; take its values now.
             m_originals[key.Text()] = ReadOriginal(key);
-            for (const CObjectID& selected : GetSelectedImageKeys())
-                m_originals[selected.Text()] = ReadOriginal(selected);
         }
     }
     m_capture = true;
@@ -239,10 +236,6 @@ void CImagesView::OnCellClick(COwnerCellCtl* ctl, UINT flags, int index)
         return;
     }
     if (m_nTool == ImageToolChromaKey && ctl->IsSelected(COwnerCellCtl::CellRef::Index(index)))
-        return;
-    // A tool drag on a selected cell keeps the selection, so that the whole selection moves.
-    if ((m_nTool == ImageToolCrop || m_nTool == ImageToolHeight) && !(flags & (MK_CONTROL | MK_SHIFT)) &&
-        ctl->IsSelected(COwnerCellCtl::CellRef::Index(index)))
         return;
     ctl->OnCellClick(flags, index);
 }
