@@ -13,6 +13,7 @@
 #include "views/images/imagesoptions.h"
 #include "views/viewoptions.h"
 
+#include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -369,7 +370,8 @@ void CImagesView::DrawKnockoutSquare(QPainter& dc, const QRect& frame, const COb
 void CImagesView::DrawFileNameCaption(QPainter& dc, const QRect& frame, const CObjectID& key)
 {
     const int kind = m_nTool == ImageToolAlpha ? *ImagesOptions::Get().viewAlpha : 0;
-    const QString name = m_document->GetImagePath(key, kind, *ImagesOptions::Get().viewImageTagExt ? 1 : 0);
+    const QFileInfo file(m_document->GetImagePath(key, kind, 0));
+    const QString name = *ImagesOptions::Get().viewImageTagExt ? file.fileName() : file.completeBaseName();
     if (name.isEmpty())
         return;
     const ImagesCellMetrics& m = ImagesCellMetrics::Get();
@@ -661,7 +663,8 @@ bool CImagesView::DrawHeightPicture(QPainter& dc, const QRect& cell, const CObje
 
 QRect CImagesView::FrameOf(const CObjectID& key, const QRect& cell, QSize* raster)
 {
-    const QImage picture = PictureOf(key, {0}, ImageObjectRenderDraft, true);
+    // The mouse tools need the true shape: the raster is made now when the grid has not drawn it.
+    const QImage picture = PictureOf(key, {0}, ImageObjectRenderDraft, false);
     const QSize size = picture.isNull() ? QSize(1, 1) : picture.size();
     if (raster)
         *raster = size;
