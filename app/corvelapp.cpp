@@ -37,6 +37,7 @@
 #include "views/controls/buttonlistctl.h"
 #include "views/controls/ownercellctl.h"
 #include "views/viewoptions.h"
+#include "zorimage/engine.h"
 #include "views/images/imagesoptions.h"
 
 #include <QAbstractEventDispatcher>
@@ -221,6 +222,8 @@ CCorvelApp::~CCorvelApp()
 
 bool CCorvelApp::InitPlatform()
 {
+    // The imaging engine's classes, without which no picture of a job can be made.
+    zorImage::RegisterEngineClasses();
     SetProfileApplicationName(m_title);
     // Settings of a build that kept them under its own name come along at the first start.
     AdoptEarlierProfile(EarlierProfileName());

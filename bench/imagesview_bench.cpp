@@ -7,6 +7,7 @@
 #include "document/imagebitmaps.h"
 #include "document/imageimport.h"
 #include "document/thedocument.h"
+#include "platform/registry/profile.h"
 #include "views/images/individualimagesview.h"
 #include "zorimage/engine.h"
 
@@ -143,12 +144,14 @@ BENCHMARK(BM_FetchEveryPageWithoutView)->Unit(benchmark::kMillisecond)->Iteratio
 int main(int argc, char** argv)
 {
     QTemporaryDir pictures;
-    // "--make-job PATH COUNT" only writes a job of COUNT images (the review screenshot uses it).
+    // "--make-job PATH COUNT" only writes a job of COUNT images for the review screenshot, and sets
+    // the profile in force to job files, so that the program opens it without a database.
     if (argc == 4 && std::strcmp(argv[1], "--make-job") == 0) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
         zorImage::RegisterEngineClasses();
         MakeJob(pictures.path(), QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+        WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), 1);
         return QFile::exists(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     }
     return RunBenchmarks<QApplication>(argc, argv, [&] {

@@ -361,13 +361,20 @@ bool CImagesView::RemoveCell(const CObjectID& key)
     m_wndList->DeleteCell(COwnerCellCtl::CellRef::Key(found->second));
     m_cellKeys.erase(found);
     m_chromaZoom.erase(key);
-    m_pictureCache.erase(key.Text());
+    DropPictures(key);
     return true;
+}
+
+void CImagesView::DropPictures(const CObjectID& key)
+{
+    const QString prefix = key.Text() + QLatin1Char('/');
+    for (auto it = m_pictureCache.lower_bound(prefix); it != m_pictureCache.end() && it->first.startsWith(prefix);)
+        it = m_pictureCache.erase(it);
 }
 
 void CImagesView::RedrawImage(const CObjectID& key)
 {
-    m_pictureCache.erase(key.Text());
+    DropPictures(key);
     const auto found = m_cellKeys.find(key);
     if (found != m_cellKeys.end())
         m_wndList->RedrawCell(COwnerCellCtl::CellRef::Key(found->second));

@@ -282,6 +282,7 @@ private:
     std::set<CObjectID> m_knockoutKeys;
     bool m_knockoutKeysRead = false;
     QImage PictureOf(const CObjectID& key, const std::vector<int>& kinds, int form, bool later);
+    void DropPictures(const CObjectID& key);
 };
 
 // Rectangle and pixel helpers of the cell drawing, shared by the other image grids.

@@ -8,6 +8,7 @@
 #include "document/aspectratios.h"
 #include "document/imagebitmaps.h"
 #include "document/thedocument.h"
+#include "platform/com/errorinfo.h"
 #include "platform/widgets/dialogunits.h"
 #include "views/controls/muldiv.h"
 #include "views/images/imagesoptions.h"
@@ -214,13 +215,16 @@ QString CImagesView::GetCellCaption(const CObjectID& key)
 QImage CImagesView::PictureOf(const CObjectID& key, const std::vector<int>& kinds, int form, bool later)
 {
     for (int kind : kinds) {
+        const QString cacheKey = key.Text() + QLatin1Char('/') + QString::number(kind) + QLatin1Char('/') + QString::number(form);
         ComPtr<zorImage::IBitmap> bitmap = m_document->GetImageDefaultBitmap(key, kind, form);
+        auto found = m_pictureCache.find(cacheKey);
+        // A picture made on an earlier pass stands until the image's events drop it.
+        if (!bitmap && later && found != m_pictureCache.end())
+            return found->second.picture;
         if (!bitmap && !later)
             bitmap = m_document->GetImageObject(key, kind, form);
         if (!bitmap)
             continue;
-        const QString cacheKey = key.Text() + QLatin1Char('/') + QString::number(kind) + QLatin1Char('/') + QString::number(form);
-        auto found = m_pictureCache.find(cacheKey);
         if (found != m_pictureCache.end() && found->second.bitmap.Get() == bitmap.Get())
             return found->second.picture;
         // A bounded cache: a few pages of thumbnails.
@@ -238,10 +242,18 @@ QImage CImagesView::PictureOf(const CObjectID& key, const std::vector<int>& kind
 bool CImagesView::DrawCellPicture(QPainter& dc, const QRect& cell, const CObjectID& key, UINT flags)
 {
     const bool later = (flags & 1) != 0;
-    if (m_nTool == ImageToolHeight)
-        return DrawHeightPicture(dc, cell, key, later);
-    // The chroma-key preview needs the outside keyer; without it the tool shows the standard picture.
-    return DrawStandardPicture(dc, cell, key, later);
+    try {
+        if (m_nTool == ImageToolHeight)
+            return DrawHeightPicture(dc, cell, key, later);
+        // The chroma-key preview needs the outside keyer; without it the tool shows the standard picture.
+        return DrawStandardPicture(dc, cell, key, later);
+    } catch (const std::exception& e) {
+        // The cell stays without its picture; the reason goes to the log.
+        qWarning("images view: the picture of image %s cannot be drawn: %s", qPrintable(key.Text()), e.what());
+    } catch (const ComError& e) {
+        qWarning("images view: the picture of image %s cannot be drawn: COM error 0x%08x", qPrintable(key.Text()), unsigned(e.Error()));
+    }
+    return true;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // other windows ask it, selection by mouse and keyboard, the crop, scale and mark drags computed
 // from the values at the press, the chroma-key copy, paste, undo and redo, a read-only job, the
 // image commands and a golden picture of one cell with its mask and overlays.
+#include "core/programevents.h"
 #include "document/documentevents.h"
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
@@ -483,4 +484,31 @@ TEST_F(ImagesView, GoldenCellWithMaskAndOverlays)
     const QColor right = drawn.pixelColor(area.right() - area.width() / 8, area.center().y());
     EXPECT_TRUE(left.red() > 180 && left.green() > 180 && left.blue() > 180) << "ground under the white mask";
     EXPECT_GT(std::abs(right.red() - right.blue()) + std::abs(right.green() - right.blue()), 30) << "the coloured picture";
+}
+
+TEST_F(ImagesView, ThumbnailsNotYetMadeArriveOnIdlePasses)
+{
+    OpenJob job(kCount);
+    CImagesView& view = *job.view;
+    view.List()->SetGridSize(3, 2);
+    // The grid's delayed redraw, then its paint.
+    QTest::qWait(300);
+    view.List()->repaint();
+    const int pending = view.List()->PendingDrawCount();
+    EXPECT_GT(pending, 0) << "the first paint does not decode";
+    int passes = 0;
+    for (;; ++passes) {
+        IdleTimeEvent idle;
+        view.List()->OnEvent(nullptr, &idle);
+        if (!idle.more || passes > 100)
+            break;
+    }
+    EXPECT_EQ(view.List()->PendingDrawCount(), 0);
+    EXPECT_LE(passes, pending);
+    EXPECT_TRUE(job.doc.GetImageDefaultBitmap(view.ImageOfCell(0), 0, ImageObjectRenderDraft)) << "made on the idle pass";
+    const QImage shown = view.List()->grab().toImage();
+    const QRect area = view.GetPictureRect(view.List()->GetCellRect(0));
+    const QColor centre = shown.pixelColor(area.center());
+    EXPECT_GT(std::abs(centre.red() - centre.blue()) + std::abs(centre.green() - centre.blue()), 30)
+        << "the picture is drawn: " << centre.name().toStdString();
 }
