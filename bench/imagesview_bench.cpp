@@ -17,6 +17,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 
@@ -100,21 +102,24 @@ void BM_ScrollEveryPage(benchmark::State& state)
     doc.OpenDocument(g_job, OpenReadOnly);
     view.List()->SetGridSize(6, 4);
     int pages = 0;
+    double elapsed = 0;
     for (auto _ : state) {
         view.List()->SetTopIndex(COwnerCellCtl::CellRef::Index(0));
         pages = 0;
+        const auto start = std::chrono::steady_clock::now();
         for (;;) {
-            view.List()->repaint();
+            // The page is painted (declining what is not made yet), then the idle passes draw it.
+            view.List()->RedrawNow();
             DrawPending(view);
             ++pages;
             if (!view.List()->CanScrollDown())
                 break;
             view.List()->ScrollPageDown();
         }
+        elapsed += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
     state.counters["pages"] = pages;
-    state.counters["ms_per_page"] = benchmark::Counter(double(pages) * state.iterations() / 1000.0,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ms_per_page"] = elapsed / std::max(1, pages) / double(state.iterations());
     state.counters["peak_kB"] = double(PeakKilobytes());
     doc.CloseDocument();
 }
@@ -126,15 +131,18 @@ void BM_FetchEveryPageWithoutView(benchmark::State& state)
     CTheDocument doc(2);
     doc.OpenDocument(g_job, OpenReadOnly);
     const CObjectIDList images = doc.GetImages(ImageTypeIndividual);
+    double elapsed = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         for (const CObjectID& image : images) {
             ComPtr<zorImage::IBitmap> bitmap = doc.GetImageObject(image, 0, ImageObjectRenderDraft);
             benchmark::DoNotOptimize(BitmapToQImage(bitmap.Get()).width());
         }
+        elapsed += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
-    state.counters["pages"] = images.size() / 24.0;
-    state.counters["ms_per_page"] = benchmark::Counter(images.size() / 24.0 * state.iterations() / 1000.0,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const double pages = images.size() / 24.0;
+    state.counters["pages"] = pages;
+    state.counters["ms_per_page"] = elapsed / pages / double(state.iterations());
     doc.CloseDocument();
 }
 BENCHMARK(BM_FetchEveryPageWithoutView)->Unit(benchmark::kMillisecond)->Iterations(1);
