@@ -119,10 +119,17 @@ void CIndividualImagesFrame::UpdateToolBar()
 {
     if (!m_view || !isVisible())
         return;
+    // The buttons take the states their menu commands have: the File and job commands from the
+    // main window's handlers, the rest from the view.
+    CMainFrame_Item* main = MainFrameOf(this);
     for (QAction* action : GetToolBar()->actions()) {
         const UINT id = action->data().toUInt();
-        if (id && !m_view->OnUpdateCommand(id, action))
-            action->setEnabled(id != ImagesCmd::ImportFromDisk);
+        if (!id)
+            continue;
+        if (main)
+            main->UpdateCommand(action);
+        else if (!m_view->OnUpdateCommand(id, action))
+            action->setEnabled(false);
     }
     for (QAction* action : m_view->GridToolBar()->actions()) {
         if (const UINT id = action->data().toUInt())

@@ -10,6 +10,7 @@
 #include "app/childframe.h"
 #include "app/commandids.h"
 #include "app/corvelapp.h"
+#include "app/individualimagesframe.h"
 #include "app/mainframe.h"
 #include "app/menuresources.h"
 #include "app/notesdlg.h"
@@ -17,9 +18,14 @@
 #include "app/splashwnd.h"
 #include "core/windowstate.h"
 #include "document/createdocument.h"
+#include "document/imagesource.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
+#include "views/controls/alphatoolbar.h"
 #include "views/detailsfieldsdlg.h"
+#include "views/images/imagecommandids.h"
+#include "views/images/individualimagesview.h"
+#include "zorimage/engine.h"
 
 #include <QAction>
 #include <QApplication>
@@ -733,6 +739,90 @@ TEST_F(MainFrameTest, BusyStateGreysMenusAndModeFrames)
     EXPECT_FALSE(frame->GetModeFrame(3)->isEnabled());
     frame->SetBusyState(false);
     EXPECT_TRUE(frame->GetModeFrame(3)->isEnabled());
+}
+
+// The main frame with the real Images mode frame.
+class ImagesModeTest : public MainFrameTest {
+protected:
+    void SetUp() override
+    {
+        zorImage::RegisterEngineClasses();
+        SetModeFrameFactory(3, [](const DocumentPtr& doc, QWidget* parent) -> CChildFrame* {
+            return new CIndividualImagesFrame(doc, parent);
+        });
+        MainFrameTest::SetUp();
+    }
+    void TearDown() override
+    {
+        MainFrameTest::TearDown();
+        SetModeFrameFactory(3, nullptr);
+    }
+};
+
+TEST_F(ImagesModeTest, ModeKeysFollowTheSelectionWithoutTheMenuBeingOpened)
+{
+    ASSERT_EQ(frame->GetMode(), 3);
+    auto* images = dynamic_cast<CIndividualImagesFrame*>(frame->GetModeFrame(3));
+    ASSERT_TRUE(images);
+    CIndividualImagesView* view = images->View();
+    for (int n = 1; n <= 3; ++n)
+        document->InsertImage(ImageTypeIndividual, CImageSource(), n);
+    ASSERT_EQ(view->List()->GetCellCount(), 3);
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    view->List()->setFocus();
+    ASSERT_TRUE(view->List()->isVisible());
+    ASSERT_TRUE(view->List()->hasFocus());
+    // The menus were last brought up to date with nothing selected: Duplicate was disabled then.
+    view->List()->SetCurSel(COwnerCellCtl::CellRef::Index(-1), false);
+    for (QAction* popup : frame->menuBar()->actions())
+        frame->UpdateCommands(popup->menu());
+    ASSERT_FALSE(FindMenuCommand(frame->menuBar(), ImagesCmd::Duplicate)->isEnabled());
+    view->List()->SetCurSel(COwnerCellCtl::CellRef::Index(1), true);
+    QTest::keyClick(view->List(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(document->GetImages(ImageTypeIndividual).size(), 4) << "Ctrl+D duplicated the selected image";
+    // With the selection gone the key does nothing again.
+    view->List()->SetCurSel(COwnerCellCtl::CellRef::Index(-1), false);
+    QTest::keyClick(view->List(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(document->GetImages(ImageTypeIndividual).size(), 4);
+}
+
+TEST_F(ImagesModeTest, ImagesToolBarButtonsFollowTheFileAndJobCommands)
+{
+    ASSERT_EQ(frame->GetMode(), 3);
+    auto* images = dynamic_cast<CIndividualImagesFrame*>(frame->GetModeFrame(3));
+    ASSERT_TRUE(images);
+    auto button = [&](UINT id) -> QAction* {
+        for (QAction* action : images->GetToolBar()->actions())
+            if (action->data().toUInt() == id)
+                return action;
+        return nullptr;
+    };
+    struct Case {
+        const char* name;
+        UINT id;
+        bool withJob, withoutJob;
+    } cases[] = {
+        {"New", ID_FILE_NEW, true, true},
+        {"Open", ID_FILE_OPEN, true, true},
+        {"Save needs a job file", ID_FILE_SAVE, true, false},
+        {"Delete is for database jobs", ID_FILE_DELETE, false, false},
+        {"Export needs a job", ImagesCmd::Export, true, false},
+    };
+    images->UpdateToolBar();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(button(c.id));
+        EXPECT_EQ(button(c.id)->isEnabled(), c.withJob);
+        EXPECT_EQ(button(c.id)->isEnabled(), Enabled(c.id)) << "as its menu command";
+    }
+    Command(ID_FILE_CLOSE);
+    images->UpdateToolBar();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(button(c.id)->isEnabled(), c.withoutJob);
+    }
 }
 
 } // namespace

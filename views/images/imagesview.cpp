@@ -140,6 +140,8 @@ CImagesView::CImagesView(const DocumentPtr& document, QWidget* parent) : QWidget
 
 CImagesView::~CImagesView()
 {
+    if (qApp)
+        qApp->removeEventFilter(this);
     if (m_wndList)
         m_arrange.Save(SettingsSection(), QStringLiteral("Cell"));
     // The grid hands its cells back while it goes: free them while the view still stands.
@@ -190,6 +192,9 @@ bool CImagesView::Create()
     RecalcLayout(width(), height());
     ApplyGrid();
     Clear();
+    // A view made for a job that is already open shows it at once.
+    if (m_document && m_document->IsOpen())
+        OnDocumentOpened();
     return true;
 }
 
@@ -198,6 +203,12 @@ void CImagesView::SetActive(bool active)
     if (m_pFilterPanel && m_pFilterPanel->IsActive() != active)
         m_pFilterPanel->OnActivate(active);
     m_bActive = active;
+    // While the view is the active one it sees the keys of its whole window.
+    if (qApp) {
+        qApp->removeEventFilter(this);
+        if (active)
+            qApp->installEventFilter(this);
+    }
     if (!active)
         return;
     if (m_bRefillPending) {
@@ -689,12 +700,43 @@ void CImagesView::OnEvent(EventSource*, Event* event)
 
 bool CImagesView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_wndList && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (OnCorrectionKeypadKey(key->key(), key->modifiers()))
+    if (event->type() != QEvent::KeyPress || !m_wndList)
+        return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (watched != m_wndList) {
+        // A key that reached another widget of the window, seen once: at the focus widget (or
+        // the window when nothing has the focus), not again while it goes up to the parents.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        QWidget* focus = QApplication::focusWidget();
+        if (!m_bActive || !widget || widget->window() != window() || (focus ? widget != focus : !widget->isWindow()))
+            return QWidget::eventFilter(watched, event);
+        if (*ImagesOptions::Get().correctDirectionKeys && IsGridDirectionKey(key->key())) {
+            m_wndList->setFocus();
+            QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), ushort(key->count()));
+            QCoreApplication::sendEvent(m_wndList, &copy);
             return true;
-        if (OnCorrectionDeviceKey(key->key(), key->modifiers()))
-            return true;
+        }
     }
+    if (OnCorrectionKeypadKey(key->key(), key->modifiers()))
+        return true;
+    if (OnCorrectionDeviceKey(key->key(), key->modifiers()))
+        return true;
     return QWidget::eventFilter(watched, event);
+}
+
+bool CImagesView::IsGridDirectionKey(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_End:
+    case Qt::Key_Home:
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        return true;
+    default:
+        return false;
+    }
 }

@@ -152,6 +152,9 @@ public:
     bool OnCorrectionDeviceKey(int qtKey, Qt::KeyboardModifiers modifiers);
     // The keypad keys of the colour correction; true when the key was taken.
     bool OnCorrectionKeypadKey(int qtKey, Qt::KeyboardModifiers modifiers);
+    // Page Up, Page Down, End, Home and the arrows: the keys the grid takes from anywhere in the
+    // window when the direction keys option is on.
+    static bool IsGridDirectionKey(int qtKey);
     // A command-line switch of the program.
     void OnCmdLineParam(const QString& param);
     // The options changed.

@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QSet>
 #include <QThread>
 #include <QTimer>
 #include <cmath>
@@ -121,35 +122,62 @@ void CImagesView::DeleteWithSubject()
     const CObjectIDList keys = GetSelectedImageKeys();
     if (keys.isEmpty() || OnBeforeDelete(keys))
         return;
-    // The question names what goes with the images: the subjects and families they are matched to.
-    int subjects = 0, families = 0;
+    // The question names what goes with the images: the subjects and families they are matched to
+    // (each once, however many of its images are selected) and the order items of those.
+    QSet<QString> subjects, families;
+    int orderItems = 0;
     for (const CObjectID& key : keys) {
         const CObjectID match = m_document->GetMatchTableKey(key);
         if (match.IsEmpty())
             continue;
-        if (m_document->IsMatchedToSubject(match))
-            ++subjects;
-        else if (m_document->IsMatchedToFamily(match))
-            ++families;
+        CTypedObjectID owner;
+        if (m_document->IsMatchedToSubject(match)) {
+            const CObjectID subject = m_document->GetMatchSubject(match);
+            if (subject.IsEmpty() || subjects.contains(subject.Text()))
+                continue;
+            subjects.insert(subject.Text());
+            owner = CTypedObjectID(OT_SUBJECT, subject);
+        } else if (m_document->IsMatchedToFamily(match)) {
+            const CObjectID family = m_document->GetMatchFamily(match);
+            if (family.IsEmpty() || families.contains(family.Text()))
+                continue;
+            families.insert(family.Text());
+            owner = CTypedObjectID(OT_FAMILY, family);
+        } else {
+            continue;
+        }
+        orderItems += m_document->GetOrderItemsOfObject(owner, IntList(), IntList()).size();
     }
     QString question = LoadString(833);
-    if (subjects || families) {
+    if (!subjects.isEmpty() || !families.isEmpty()) {
         QStringList goes;
-        if (subjects)
-            goes << QStringLiteral("%1 subject(s)").arg(subjects);
-        if (families)
-            goes << QStringLiteral("%1 famil%2").arg(families).arg(families == 1 ? QStringLiteral("y") : QStringLiteral("ies"));
-        question += QStringLiteral("\n\nThis also deletes %1 with their order items.").arg(goes.join(QStringLiteral(" and ")));
+        if (!subjects.isEmpty())
+            goes << (subjects.size() == 1 ? QStringLiteral("1 subject") : QStringLiteral("%1 subjects").arg(subjects.size()));
+        if (!families.isEmpty())
+            goes << (families.size() == 1 ? QStringLiteral("1 family") : QStringLiteral("%1 families").arg(families.size()));
+        const QString items = orderItems == 1 ? QStringLiteral("1 order item") : QStringLiteral("%1 order items").arg(orderItems);
+        question += QStringLiteral("\n\nThis also deletes %1 with %2.").arg(goes.join(QStringLiteral(" and ")), items);
     }
     if (AfxMessageBox(question, MB_YESNO) != IDYES)
         return;
+    // Several selected images of one subject or family delete it once.
+    QSet<QString> deleted;
     for (const CObjectID& key : keys) {
         const CObjectID match = m_document->GetMatchTableKey(key);
         if (!match.IsEmpty()) {
-            if (m_document->IsMatchedToSubject(match))
-                m_document->DeleteSubject(m_document->GetMatchSubject(match));
-            else if (m_document->IsMatchedToFamily(match))
-                m_document->DeleteFamily(m_document->GetMatchFamily(match));
+            if (m_document->IsMatchedToSubject(match)) {
+                const CObjectID subject = m_document->GetMatchSubject(match);
+                if (!subject.IsEmpty() && !deleted.contains(QStringLiteral("S") + subject.Text())) {
+                    deleted.insert(QStringLiteral("S") + subject.Text());
+                    m_document->DeleteSubject(subject);
+                }
+            } else if (m_document->IsMatchedToFamily(match)) {
+                const CObjectID family = m_document->GetMatchFamily(match);
+                if (!family.IsEmpty() && !deleted.contains(QStringLiteral("F") + family.Text())) {
+                    deleted.insert(QStringLiteral("F") + family.Text());
+                    m_document->DeleteFamily(family);
+                }
+            }
             const CObjectID stillMatched = m_document->GetMatchTableKey(key);
             if (!stillMatched.IsEmpty()) {
                 m_document->UnmatchImage(stillMatched);

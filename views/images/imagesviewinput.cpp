@@ -198,6 +198,7 @@ void CImagesView::OnCellLButtonDown(COwnerCellCtl*, int index, const QRect& cell
 {
     m_wndList->setFocus();
     m_mouse = QPoint(x, y);
+    m_dragCell = QRect();
     if (index >= 0) {
         const CObjectID key = ImageOfCell(index);
         ImageClickEvent click(key);
@@ -219,7 +220,7 @@ void CImagesView::OnCellLButtonDown(COwnerCellCtl*, int index, const QRect& cell
             }
             m_pickedImage = CObjectID();
             m_pickedFace = QRectF();
-        } else if ((m_nTool == ImageToolCrop || m_nTool == ImageToolHeight) && !alt) {
+        } else if ((m_nTool == ImageToolCrop || m_nTool == ImageToolHeight) && !alt && IsWritable()) {
             m_dragCell = cell;
             m_dragStart = m_dragReference = QPoint(x, y);
             m_dragScale = 0;
@@ -269,7 +270,8 @@ void CImagesView::OnCellMouseMove(COwnerCellCtl*, int index, const QRect& cell, 
         }
         return;
     }
-    if (!m_capture)
+    // A read-only job keeps its crops and marks, whatever the press started.
+    if (!m_capture || m_dragCell.isEmpty() || !IsWritable())
         return;
     if (m_nTool == ImageToolCrop) {
         if (flags & MK_SHIFT)
@@ -290,6 +292,7 @@ void CImagesView::OnCellMouseMove(COwnerCellCtl*, int index, const QRect& cell, 
 void CImagesView::EndDrag()
 {
     m_capture = false;
+    m_dragCell = QRect();
     const CObjectIDList added = m_addedDuringDrag;
     const bool select = m_addedSelect;
     m_addedDuringDrag.clear();

@@ -7,6 +7,7 @@
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
 #include "model/cropscale.h"
+#include "model/orderrecords.h"
 #include "tests/views/images/imagesjob.h"
 #include "views/images/imagecommandids.h"
 #include "views/images/imagesviewevents.h"
@@ -333,21 +334,30 @@ TEST_F(ImagesView, ReadOnlyJobChangesNothing)
     struct Snapshot {
         int count;
         QList<CropScale> crops;
-        QList<bool> off, tagged;
+        QList<bool> off, tagged, mask, background;
         QList<int> rotate;
+        QList<double> marks; // head, feet and navel of each image, -2 when unset
+        QList<CChromaKey> keys;
         bool operator==(const Snapshot& o) const
         {
-            return count == o.count && crops == o.crops && off == o.off && tagged == o.tagged && rotate == o.rotate;
+            return count == o.count && crops == o.crops && off == o.off && tagged == o.tagged && mask == o.mask &&
+                   background == o.background && rotate == o.rotate && marks == o.marks && keys == o.keys;
         }
     };
     auto snapshot = [&] {
-        Snapshot s{job.doc.GetImages(ImageTypeIndividual).size(), {}, {}, {}, {}};
+        Snapshot s{job.doc.GetImages(ImageTypeIndividual).size(), {}, {}, {}, {}, {}, {}, {}, {}};
         for (int n = 1; n <= 20; ++n) {
             const CObjectID image = job.Image(n);
             s.crops << job.doc.GetImageViewCombined(image, CObjectID());
             s.off << job.doc.IsImageOff(image);
             s.tagged << job.doc.IsImageTagged(image);
+            s.mask << job.doc.IsImageMaskOn(image);
+            s.background << job.doc.IsImageBackgroundOn(image);
             s.rotate << job.doc.GetImageRotate(image);
+            const ImageMarks marks = job.doc.GetImageMarks(image);
+            for (const BodyMark& mark : {marks.head, marks.feet, marks.navel})
+                s.marks << (mark.hasValue ? mark.value : -2.0);
+            s.keys << job.doc.GetImageChromaKey(image);
         }
         return s;
     };
@@ -371,6 +381,29 @@ TEST_F(ImagesView, ReadOnlyJobChangesNothing)
     }
     QTest::keyClick(view.List(), Qt::Key_Right, Qt::ControlModifier);
     QTest::keyClick(view.List(), Qt::Key_Delete);
+    // Drags of the crop (moving and, with Shift, scaling) and of both height marks.
+    const QRect cell = view.List()->GetCellRect(0);
+    const QPoint p = cell.center();
+    struct Drag {
+        const char* name;
+        int tool;
+        QPoint from, to;
+        UINT flags;
+    } drags[] = {
+        {"crop move", ImageToolCrop, p, p + QPoint(40, 12), MK_LBUTTON},
+        {"crop scale", ImageToolCrop, p, p + QPoint(0, 60), MK_LBUTTON | MK_SHIFT},
+        {"head mark", ImageToolHeight, QPoint(p.x(), cell.top() + cell.height() / 4), QPoint(p.x(), cell.top() + cell.height() / 3), MK_LBUTTON},
+        {"feet mark", ImageToolHeight, QPoint(p.x(), cell.bottom() - cell.height() / 4), QPoint(p.x(), cell.bottom() - cell.height() / 3), MK_LBUTTON},
+    };
+    for (const Drag& d : drags) {
+        SCOPED_TRACE(d.name);
+        view.SetTool(d.tool);
+        view.OnCellLButtonDown(view.List(), 0, cell, MK_LBUTTON, d.from.x(), d.from.y());
+        view.OnCellMouseMove(view.List(), 0, cell, d.flags, d.to.x(), d.to.y());
+        view.OnCellLButtonUp(view.List(), 0, cell, MK_LBUTTON, d.to.x(), d.to.y());
+        view.OnCellLButtonDblClk(view.List(), 0, cell, 0, d.to.x(), d.to.y());
+    }
+    view.SetTool(ImageToolNone);
     EXPECT_TRUE(snapshot() == before);
     EXPECT_TRUE(log.Texts().isEmpty()) << "no question is asked";
 }
@@ -415,20 +448,53 @@ TEST_F(ImagesView, DeleteAlongWithSubjectNamesWhatGoes)
 {
     OpenJob job(kCount);
     CImagesView& view = *job.view;
-    const CObjectID subject = job.doc.CreateSubject(CObjectID(), QStringLiteral("Ann"), CDetailsValues(), QString());
+    const CObjectID subject = job.doc.CreateSubject(CObjectID(), QStringLiteral("Ann"), CDetailsValues(), QStringLiteral("K1"));
     const CObjectID folder = job.doc.CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QString());
+    const CObjectID set = job.doc.CreateFamilySet(QStringLiteral("Families"), QString());
+    const CObjectID family = job.doc.CreateFamily(set, CObjectID(), QStringLiteral("Berg"), CDetailsValues(), QString());
+    // An online order of two items for Ann.
+    COrderRecord order(OrderSourceOnline, 1, QDateTime(), QDate(), QStringLiteral("O1"), QStringLiteral("C1"), CTypedObjectID());
+    for (int i = 1; i <= 2; ++i) {
+        COrderItemRecord item;
+        item.OrderItemKey = QStringLiteral("O1-%1").arg(i);
+        item.ObjectKind = OrderItemSubject;
+        item.ObjectKey = QStringLiteral("K1");
+        item.PackageKey = QStringLiteral("PA");
+        item.Copies = 1;
+        order.Items.append(item);
+    }
+    job.doc.ImportOnlineOrder(order);
+    const CTypedObjectID ann(OT_SUBJECT, subject);
+    const int annItems = job.doc.GetOrderItemsOfObject(ann, IntList(), IntList()).size();
+    ASSERT_GT(annItems, 0);
+    // Two images of one subject, one of a family, one of a folder.
     job.doc.MatchImageToSubject(1, subject);
-    job.doc.MatchImageToFolder(2, folder);
-    const CObjectID first = job.Image(1), second = job.Image(2);
+    job.doc.MatchImageToSubject(2, subject);
+    job.doc.MatchImageToFamily(3, family);
+    job.doc.MatchImageToFolder(4, folder);
+    const CObjectID images[] = {job.Image(1), job.Image(2), job.Image(3), job.Image(4)};
     view.List()->SetCurSel(COwnerCellCtl::CellRef::Index(0), true);
-    view.List()->SetSelected(COwnerCellCtl::CellRef::Index(1), true);
+    for (int i = 1; i < 4; ++i)
+        view.List()->SetSelected(COwnerCellCtl::CellRef::Index(i), true);
+    const QString expected = QStringLiteral("Are you sure you want to delete these images?\n\nThis also deletes 1 subject and "
+                                            "1 family with %1 order item%2.")
+                                 .arg(annItems)
+                                 .arg(annItems == 1 ? QString() : QStringLiteral("s"));
+    {
+        MessageLog no({IDNO});
+        view.OnCommand(ImagesCmd::DeleteWithSubject);
+        ASSERT_EQ(no.Texts().size(), 1);
+        EXPECT_EQ(no.Texts()[0], expected);
+        EXPECT_TRUE(job.doc.ImageExists(images[0]));
+        EXPECT_TRUE(job.doc.GetSubjects().contains(subject));
+    }
     MessageLog yes({IDYES});
     view.OnCommand(ImagesCmd::DeleteWithSubject);
     ASSERT_EQ(yes.Texts().size(), 1);
-    EXPECT_TRUE(yes.Texts()[0].contains(QStringLiteral("1 subject(s)"))) << yes.Texts()[0].toStdString();
-    EXPECT_FALSE(job.doc.ImageExists(first));
-    EXPECT_FALSE(job.doc.ImageExists(second));
+    for (const CObjectID& image : images)
+        EXPECT_FALSE(job.doc.ImageExists(image));
     EXPECT_FALSE(job.doc.GetSubjects().contains(subject));
+    EXPECT_FALSE(job.doc.GetFamilies().contains(family));
     EXPECT_TRUE(job.doc.GetFolders().contains(folder)) << "a folder is not deleted";
 }
 
