@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPainter>
 #include <QTest>
 #include <cmath>
@@ -168,6 +169,61 @@ TEST_F(ImagesView, SelectsByMouseAndKeyboard)
         else
             EXPECT_EQ(SelectedIndexes(view), s.expected);
     }
+}
+
+TEST_F(ImagesView, DirectionAndCorrectionKeysReachTheGridFromAnywhereInTheView)
+{
+    OpenJob job(kCount);
+    CImagesView& view = *job.view;
+    view.List()->SetGridSize(4, 3);
+    struct Sink : EventSink {
+        void OnEvent(EventSource*, Event* e) override
+        {
+            if (auto* correct = dynamic_cast<ImageDoColorCorrectEvent*>(e))
+                corrections << QPair<int, int>(correct->channel, correct->step);
+        }
+        QList<QPair<int, int>> corrections;
+    } sink;
+    job.doc.Advise(&sink);
+    auto* other = new QLineEdit(&view);
+    other->show();
+    FocusGrid(view);
+    view.List()->SetCurSel(COwnerCellCtl::CellRef::Index(1), true);
+    struct Case {
+        const char* name;
+        bool option;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<int> expected;
+        bool gridFocused;
+    } cases[] = {
+        {"option off: Right stays in the other widget", false, Qt::Key_Right, Qt::NoModifier, {1}, false},
+        {"option on: Right moves in the grid", true, Qt::Key_Right, Qt::NoModifier, {2}, true},
+        {"option on: Down goes a row", true, Qt::Key_Down, Qt::NoModifier, {6}, true},
+        {"option on: End goes to the last cell", true, Qt::Key_End, Qt::NoModifier, {kCount - 1}, true},
+        {"option on: a letter stays", true, Qt::Key_A, Qt::NoModifier, {kCount - 1}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        *ImagesOptions::Get().correctDirectionKeys = c.option;
+        other->setFocus();
+        ASSERT_TRUE(other->hasFocus());
+        QTest::keyClick(other, Qt::Key(c.key), c.modifiers);
+        EXPECT_EQ(SelectedIndexes(view), c.expected);
+        EXPECT_EQ(view.List()->hasFocus(), c.gridFocused);
+    }
+    *ImagesOptions::Get().correctDirectionKeys = false;
+    // A keypad correction key from the other widget: keypad 8 is channel 1, +1 by default.
+    *ImagesOptions::Get().correctUseKbd = true;
+    other->setFocus();
+    QTest::keyClick(other, Qt::Key_8, Qt::KeypadModifier);
+    *ImagesOptions::Get().correctUseKbd = false;
+    QTest::keyClick(other, Qt::Key_8, Qt::KeypadModifier);
+    job.doc.Unadvise(&sink);
+    ASSERT_EQ(sink.corrections.size(), 1) << "once, and not with the option off";
+    const int action = ImagesOptions::Get().correctKeys[8];
+    EXPECT_EQ(sink.corrections[0], (QPair<int, int>((action + 1) / 2, (action % 2) ? 1 : -1)));
+    EXPECT_TRUE(other->text().endsWith(QLatin1Char('8'))) << "with the option off the key is the edit's";
 }
 
 TEST_F(ImagesView, CropMoveDragWorksFromTheValuesAtThePress)
