@@ -216,6 +216,8 @@ void AddChromaKeyCommands(QMenu* chroma)
     Command(chroma, ImagesCmd::OpMatteMinus, QStringLiteral("Matte minus"));
     Command(chroma, ImagesCmd::OpDetailPlus, QStringLiteral("Detail plus"));
     Command(chroma, ImagesCmd::OpDetailMinus, QStringLiteral("Detail minus"));
+    QMenu* spill = chroma->addMenu(QStringLiteral("Spill replacement"));
+    Command(spill, ImagesCmd::OpPickSolidColor, QStringLiteral("&Pick solid color ..."));
     QMenu* sample = chroma->addMenu(QStringLiteral("Sample mode"));
     Command(sample, ImagesCmd::SampleClick, QStringLiteral("&Click\tCtrl+Alt+-"));
     Command(sample, ImagesCmd::SampleMarquee, QStringLiteral("&Marquee\tCtrl+Alt+*"));
@@ -224,6 +226,12 @@ void AddChromaKeyCommands(QMenu* chroma)
     Command(chroma, ImagesCmd::ZoomIn, QStringLiteral("Zoom &in\tAlt+PgDown"));
     Command(chroma, ImagesCmd::ZoomOut, QStringLiteral("Zoom &out\tAlt+PgUp"));
     Command(chroma, ImagesCmd::ZoomReset, QStringLiteral("&Zoom reset\tAlt+Home"));
+    // The pan keys have no entries of their own: a submenu carries them so the keys work.
+    QMenu* pan = chroma->addMenu(QStringLiteral("Pan"));
+    Command(pan, ImagesCmd::PanLeft, QStringLiteral("Left\tAlt+Left"));
+    Command(pan, ImagesCmd::PanRight, QStringLiteral("Right\tAlt+Right"));
+    Command(pan, ImagesCmd::PanUp, QStringLiteral("Up\tAlt+Up"));
+    Command(pan, ImagesCmd::PanDown, QStringLiteral("Down\tAlt+Down"));
 }
 
 } // namespace

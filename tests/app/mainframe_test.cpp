@@ -788,6 +788,45 @@ TEST_F(ImagesModeTest, ModeKeysFollowTheSelectionWithoutTheMenuBeingOpened)
     EXPECT_EQ(document->GetImages(ImageTypeIndividual).size(), 4);
 }
 
+TEST_F(ImagesModeTest, ChromaKeyMenuPicksTheSpillColourAndAltArrowsPan)
+{
+    auto* images = dynamic_cast<CIndividualImagesFrame*>(frame->GetModeFrame(3));
+    ASSERT_TRUE(images);
+    CIndividualImagesView* view = images->View();
+    QMenu* chroma = nullptr;
+    for (QAction* a : frame->menuBar()->actions())
+        if (a->text() == QLatin1String("Chroma &key"))
+            chroma = a->menu();
+    ASSERT_TRUE(chroma);
+    QMenu* spill = nullptr;
+    for (QAction* a : chroma->actions())
+        if (a->menu() && a->text() == QLatin1String("Spill replacement"))
+            spill = a->menu();
+    ASSERT_TRUE(spill);
+    QAction* pick = FindMenuCommand(spill, ImagesCmd::OpPickSolidColor);
+    ASSERT_TRUE(pick);
+    EXPECT_EQ(pick->text(), QStringLiteral("&Pick solid color ..."));
+    struct Case {
+        UINT id;
+        const char* key;
+    } keys[] = {{ImagesCmd::PanLeft, "Alt+Left"}, {ImagesCmd::PanRight, "Alt+Right"}, {ImagesCmd::PanUp, "Alt+Up"}, {ImagesCmd::PanDown, "Alt+Down"}};
+    for (const Case& c : keys) {
+        SCOPED_TRACE(c.key);
+        QAction* action = FindMenuCommand(chroma, c.id);
+        ASSERT_TRUE(action);
+        EXPECT_EQ(action->shortcut(), QKeySequence::fromString(QString::fromLatin1(c.key)));
+    }
+    // The key itself: the pan command takes the chroma-key tool first.
+    document->InsertImage(ImageTypeIndividual, CImageSource(), 1);
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    view->List()->setFocus();
+    ASSERT_NE(view->GetTool(), ImageToolChromaKey);
+    QTest::keyClick(view->List(), Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(view->GetTool(), ImageToolChromaKey);
+}
+
 TEST_F(ImagesModeTest, ImagesToolBarButtonsFollowTheFileAndJobCommands)
 {
     ASSERT_EQ(frame->GetMode(), 3);
