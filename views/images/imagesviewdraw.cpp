@@ -622,11 +622,19 @@ void CImagesView::DrawFaceLines(QPainter& dc, const CObjectID& key, const QRect&
         }
         if (!*ImagesOptions::Get().faceDetailsOn)
             continue;
-        const QRect image = CropRect(FrameOf(key, cell, nullptr), m_document->GetImageViewCombined(key, ImageViewSet()));
+        // Landmarks are fractions of the raster: placed in the image rectangle, the raster's own
+        // shape covering the frame and then cropped, as the picture is drawn.
+        QSize raster;
+        const QRect frame = FrameOf(key, cell, &raster);
+        const QRect image = CropRect(FillAspectRect(frame, raster.width(), raster.height()),
+                                     m_document->GetImageViewCombined(key, ImageViewSet()));
         dc.setPen(Ref(0xFFFFBE));
         for (int i = 0; i < ImageFace::LandmarkCount; ++i) {
-            const int x = image.left() + int((face.captureX + face.landmarks[size_t(2 * i)]) * image.width());
-            const int y = image.top() + int((face.captureY + face.landmarks[size_t(2 * i + 1)]) * image.height());
+            const double lx = face.landmarks[size_t(2 * i)], ly = face.landmarks[size_t(2 * i + 1)];
+            if (std::isnan(lx) || std::isnan(ly))
+                continue;
+            const int x = image.left() + int((face.captureX + lx) * image.width());
+            const int y = image.top() + int((face.captureY + ly) * image.height());
             dc.drawLine(x - 2, y - 2, x + 3, y + 3);
             dc.drawLine(x + 2, y - 2, x - 3, y + 3);
         }
