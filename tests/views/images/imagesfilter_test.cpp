@@ -2,6 +2,8 @@
 // tri-states, Not and the matched bits), and the filter bar that edits it.
 #include "document/documentevents.h"
 #include "document/knockoutprovider.h"
+#include "document/qwf/jobfileproperties.h"
+#include "platform/ui/userinterface.h"
 #include "tests/views/images/imagesjob.h"
 #include "views/controls/menulist.h"
 #include "views/images/imagefilterdlg.h"
@@ -138,17 +140,32 @@ TEST_F(ImagesFilter, TableOverTheJob)
 
 TEST_F(ImagesFilter, PrimaryImageWithoutFlagsIsTheFirstOrTheLast)
 {
-    OpenJob job(kCount);
-    const CObjectID subject = job.doc.CreateSubject(CObjectID(), QStringLiteral("Three"), CDetailsValues(), QString());
-    for (int n : {4, 5, 6})
-        job.doc.MatchImageToSubject(n, subject);
-    *ImagesOptions::Get().filter = 2;
-    *ImagesOptions::Get().filterUsingPrimary = true;
-    const bool first = job.doc.IsPrimaryImageFirst();
-    ImageFilterEvent changed;
-    job.doc.FireEvent(changed);
-    int total = 0;
-    EXPECT_EQ(Shown(job, &total), (std::vector<int>{first ? 4 : 6}));
+    // The job's properties sheet, answered with the primary image first or last.
+    struct SheetUser : UserInterface {
+        bool EditJobProperties(JobFileProperties& properties, QWidget*) override
+        {
+            properties.primaryFirst = first;
+            return true;
+        }
+        bool first = true;
+    } user;
+    ScopedUserInterface installed(&user);
+    for (const bool first : {true, false}) {
+        SCOPED_TRACE(first ? "the first image" : "the last image");
+        OpenJob job(kCount);
+        user.first = first;
+        ASSERT_TRUE(job.doc.EditProperties(nullptr));
+        ASSERT_EQ(job.doc.IsPrimaryImageFirst(), first);
+        const CObjectID subject = job.doc.CreateSubject(CObjectID(), QStringLiteral("Three"), CDetailsValues(), QString());
+        for (int n : {4, 5, 6})
+            job.doc.MatchImageToSubject(n, subject);
+        *ImagesOptions::Get().filter = 2;
+        *ImagesOptions::Get().filterUsingPrimary = true;
+        ImageFilterEvent changed;
+        job.doc.FireEvent(changed);
+        int total = 0;
+        EXPECT_EQ(Shown(job, &total), (std::vector<int>{first ? 4 : 6}));
+    }
 }
 
 TEST_F(ImagesFilter, BarSetsKnockoutTriStatesAndChoices)
