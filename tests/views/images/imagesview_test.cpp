@@ -283,6 +283,43 @@ TEST_F(ImagesView, CropStepsOutsideTheRangeAreRefused)
     }
 }
 
+TEST_F(ImagesView, CropDragsOutsideTheRangeAreRefused)
+{
+    OpenJob job(kCount);
+    CImagesView& view = *job.view;
+    view.SetTool(ImageToolCrop);
+    view.List()->SetCurSel(COwnerCellCtl::CellRef::Index(0), true);
+    const CObjectID image = view.ImageOfCell(0);
+    const QRect cell = view.List()->GetCellRect(0);
+    const QPoint p = cell.center();
+    auto drag = [&](double from, int dx) {
+        CropScale crop;
+        crop.x = from;
+        job.doc.SetImageCrop(image, crop);
+        view.OnCellLButtonDown(view.List(), 0, cell, MK_LBUTTON, p.x(), p.y());
+        view.OnCellMouseMove(view.List(), 0, cell, MK_LBUTTON, p.x() + dx, p.y());
+        view.OnCellLButtonUp(view.List(), 0, cell, MK_LBUTTON, p.x() + dx, p.y());
+        return job.doc.GetImageViewCombined(image, CObjectID()).x;
+    };
+    // The shortest drag that moves the crop by one hundredth.
+    int step = 1;
+    while (step < cell.width() && drag(0.2, step) == 0.2)
+        ++step;
+    ASSERT_DOUBLE_EQ(drag(0.2, step), 0.21);
+    struct Case {
+        const char* name;
+        double x;
+        double expected;
+    } cases[] = {
+        {"1.504 rounds into the range", 1.494, 1.5},
+        {"1.506 rounds out of it", 1.496, 1.496},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(drag(c.x, step), c.expected);
+    }
+}
+
 TEST_F(ImagesView, ShiftDuringAMoveScalesFromThatPointAndMovingResumesWithoutAJump)
 {
     OpenJob job(kCount);
