@@ -4,6 +4,7 @@
 
 #include "app/appevents.h"
 #include "app/databasejobs.h"
+#include "app/individualimagesframe.h"
 #include "app/jobopening.h"
 #include "app/apptitle.h"
 #include "app/mainframe.h"
@@ -36,6 +37,8 @@
 #include "views/controls/buttonlistctl.h"
 #include "views/controls/ownercellctl.h"
 #include "views/viewoptions.h"
+#include "zorimage/engine.h"
+#include "views/images/imagesoptions.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDir>
@@ -93,6 +96,35 @@ bool ConnectWithOptions(QWidget* parent)
     return connected;
 }
 
+// The images view's options, bound to the options object itself.
+void BindImagesOptions()
+{
+    COptions& o = COptions::Get();
+    ImagesOptions places{&o.ViewImageTags,
+                         &o.ViewImageTagExt,
+                         &o.ViewImageTagged,
+                         &o.ImagesCorrectUseKbd,
+                         o.ImagesCorrectKeys,
+                         &o.ImagesCorrectUseDevice,
+                         &o.ImagesCorrectDirectionKeys,
+                         &o.ImagesCorrectUseFaceDetect,
+                         &COptions::s_FaceLinesOn,
+                         &COptions::s_FaceDetailsOn,
+                         &COptions::s_FaceEyesClosed,
+                         &COptions::s_ImagesViewAlpha,
+                         &COptions::s_ImagesFilter,
+                         &COptions::s_ImagesFilterNot,
+                         &COptions::s_ImagesFilterUsingPrimary,
+                         &COptions::s_ImagesFilterUsingPoses,
+                         &COptions::s_ImagesFilterUsingPose,
+                         &COptions::s_ImagesFilterDefault,
+                         &COptions::s_ImagesFilterMatched,
+                         &COptions::s_ImagesFilterKnockoutRequested,
+                         &COptions::s_ImagesFilterKnockoutProcessed,
+                         &COptions::s_ImagesFilterKnockoutFailed};
+    ImagesOptions::Bind(places);
+}
+
 // The options the document layer reads, handed to it after the settings are loaded.
 void PublishDocumentOptions()
 {
@@ -126,6 +158,7 @@ void PublishDocumentOptions()
     // The views sit below the application: their option is bound to the options object itself,
     // and the document reaches their dialog through the runner installed here.
     BindSolidARLinesOption(&COptions::Get().SolidARLines);
+    BindImagesOptions();
     InstallAspectRatiosDialog();
     InstallDetailsFieldsDialog();
 }
@@ -189,6 +222,8 @@ CCorvelApp::~CCorvelApp()
 
 bool CCorvelApp::InitPlatform()
 {
+    // The imaging engine's classes, without which no picture of a job can be made.
+    zorImage::RegisterEngineClasses();
     SetProfileApplicationName(m_title);
     // Settings of a build that kept them under its own name come along at the first start.
     AdoptEarlierProfile(EarlierProfileName());
@@ -282,6 +317,9 @@ bool CCorvelApp::InitInstance(const QStringList& arguments)
     CButtonListCtl::RegisterClass();
 
     Step("main frame");
+    SetModeFrameFactory(3, [](const DocumentPtr& document, QWidget* parent) -> CChildFrame* {
+        return new CIndividualImagesFrame(document, parent);
+    });
     m_mainFrame = std::make_unique<CMainFrame_Item>(m_document);
     if (!m_mainFrame->Create()) {
         m_mainFrame.reset();

@@ -79,7 +79,8 @@ bool WantsCharacters(const QWidget* widget)
 {
     return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget)
         || qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget)
-        || (qobject_cast<const QComboBox*>(widget) && static_cast<const QComboBox*>(widget)->isEditable());
+        || (qobject_cast<const QComboBox*>(widget) && static_cast<const QComboBox*>(widget)->isEditable())
+        || widget->property("wantsCharacters").toBool();
 }
 
 // A popup shows only once it has items (a mode whose commands are not part of the program yet has
@@ -318,30 +319,51 @@ void CMainFrame_Item::UpdateCommands(QMenu* menu)
     UpdateRecentFiles(menu);
     ShowPopupsWithItems(menu->actions());
     for (QAction* action : menu->actions()) {
-        if (action->menu()) {
+        if (action->menu())
             UpdateCommands(action->menu());
+        else
+            UpdateCommand(action);
+    }
+}
+
+void CMainFrame_Item::UpdateCommand(QAction* action)
+{
+    const UINT id = CommandId(action);
+    if (!id)
+        return;
+    if (const int mode = ModeOfCommand(id)) {
+        action->setCheckable(true);
+        action->setChecked(mode == m_mode);
+    }
+    if (UpdateFileCommand(id, action) || UpdateSetupCommand(id, action) || UpdateImageCommand(id, action))
+        return;
+    if (m_commands.count(id)) {
+        action->setEnabled(id == ID_APP_EXIT ? !DocumentIsBusy(GetDocument()) : true);
+        return;
+    }
+    bool handled = m_current && m_current->OnUpdateCommand(id, action);
+    for (int i = 0; i < 9 && !handled; ++i) {
+        if (m_frames[i] != m_current)
+            handled = m_frames[i]->OnUpdateCommand(id, action);
+    }
+    if (!handled)
+        action->setEnabled(false);
+}
+
+void CMainFrame_Item::UpdateShortcutCommands(const QKeyEvent* key)
+{
+    if (key->key() == Qt::Key_unknown || (key->key() >= Qt::Key_Shift && key->key() <= Qt::Key_Alt))
+        return;
+    const QKeySequence pressed(int(key->modifiers() & ~Qt::KeypadModifier) | key->key());
+    for (QAction* action : actions()) {
+        if (action->menu())
             continue;
+        for (const QKeySequence& shortcut : action->shortcuts()) {
+            if (shortcut == pressed) {
+                UpdateCommand(action);
+                break;
+            }
         }
-        const UINT id = CommandId(action);
-        if (!id)
-            continue;
-        if (const int mode = ModeOfCommand(id)) {
-            action->setCheckable(true);
-            action->setChecked(mode == m_mode);
-        }
-        if (UpdateFileCommand(id, action) || UpdateSetupCommand(id, action) || UpdateImageCommand(id, action))
-            continue;
-        if (m_commands.count(id)) {
-            action->setEnabled(id == ID_APP_EXIT ? !DocumentIsBusy(GetDocument()) : true);
-            continue;
-        }
-        bool handled = m_current && m_current->OnUpdateCommand(id, action);
-        for (int i = 0; i < 9 && !handled; ++i) {
-            if (m_frames[i] != m_current)
-                handled = m_frames[i]->OnUpdateCommand(id, action);
-        }
-        if (!handled)
-            action->setEnabled(false);
     }
 }
 
@@ -421,6 +443,14 @@ void CMainFrame_Item::closeEvent(QCloseEvent* event)
 
 bool CMainFrame_Item::eventFilter(QObject* watched, QEvent* event)
 {
+    // A disabled action ignores its key, and the states are only made when a menu opens: the
+    // commands on the pressed key catch up with the selection before the key is matched.
+    if (event->type() == QEvent::ShortcutOverride && !m_busy) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget == QApplication::focusWidget() && widget->window() == this)
+            UpdateShortcutCommands(static_cast<QKeyEvent*>(event));
+        return false;
+    }
     // While the splash is up, every key is the one that closes it.
     if (event->type() != QEvent::KeyPress || CurrentSplash())
         return false;

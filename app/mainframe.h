@@ -14,6 +14,7 @@
 
 class CChildFrame;
 class QAction;
+class QKeyEvent;
 class QMenu;
 
 // The frame's document and its answer to program-wide events.
@@ -68,6 +69,8 @@ public:
     void OnCommand(UINT id);
     // Enables, disables and checks the commands of menu (and its submenus).
     void UpdateCommands(QMenu* menu);
+    // Enables, disables and checks one menu command.
+    void UpdateCommand(QAction* action);
 
     // The program folder (with its trailing separator) and the help files beside the program.
     QString ProgramFolder() const { return m_programFolder; }
@@ -91,6 +94,8 @@ protected:
 private:
     void AddCommand(UINT id, std::function<void()> handler);
     void BuildMenuBar(CChildFrame* frame, int mode);
+    // Brings the commands whose shortcut is the pressed key up to date.
+    void UpdateShortcutCommands(const QKeyEvent* key);
     void ShowManual();
     // The File commands on the job (filecommands.cpp).
     void AddFileCommands();

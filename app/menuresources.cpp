@@ -3,6 +3,7 @@
 #include "app/menuresources.h"
 
 #include "app/commandids.h"
+#include "views/images/imagecommandids.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -120,6 +121,10 @@ const ModeMenu kModeMenus[] = {
     {538, "Point 'n &Click"}, {682, "Item &sheets"}, {512, "&Template"}, {541, "&Queue"},
 };
 
+void AddImagesModeCommands(QMenu* images);
+void AddImagesEditMenu(QMenu* edit);
+void AddChromaKeyCommands(QMenu* chroma);
+
 void AddModeCommands(UINT menu, QMenu* popup)
 {
     if (menu == 510) {
@@ -152,7 +157,102 @@ void AddModeCommands(UINT menu, QMenu* popup)
             ->setStatusTip(QStringLiteral("Check if any images are bad or missing"));
         Command(popup, ID_IMAGES_PURGE, QStringLiteral("&Purge ..."))
             ->setStatusTip(QStringLiteral("Purge (remove) images based on certain criteria"));
+        AddImagesModeCommands(popup);
     }
+}
+
+// The image commands, tools and create-for-unmatched commands of the Images menu.
+void AddImagesModeCommands(QMenu* images)
+{
+    images->addSeparator();
+    Command(images, ImagesCmd::EditImage, QStringLiteral("&Edit image ...\tCtrl+E"));
+    Command(images, ImagesCmd::EditBoth, QStringLiteral("Edit &both images ...\tCtrl+Alt+E"));
+    Command(images, ImagesCmd::Duplicate, QStringLiteral("&Duplicate\tCtrl+D"));
+    Command(images, ImagesCmd::ShowFileNames, QStringLiteral("Show &filenames\tCtrl+Alt+F"));
+    QMenu* rotate = images->addMenu(QStringLiteral("&Rotate"));
+    Command(rotate, ImagesCmd::RotateLeft, QStringLiteral("90\u00B0 &left (CCW)\tShift+Ctrl+L"));
+    Command(rotate, ImagesCmd::RotateRight, QStringLiteral("90\u00B0 &right (CW)\tShift+Ctrl+R"));
+    Command(rotate, ImagesCmd::Rotate180, QStringLiteral("&180\u00B0\tShift+Ctrl+U"));
+    Command(rotate, ImagesCmd::RotateSlightlyLeft, QStringLiteral("Slightly left (CCW)\tShift+Ctrl+Left"));
+    Command(rotate, ImagesCmd::RotateSlightlyRight, QStringLiteral("Slightly right (CW)\tShift+Ctrl+Right"));
+    QMenu* mask = images->addMenu(QStringLiteral("&Mask"));
+    Command(mask, ImagesCmd::MaskOn, QStringLiteral("&On\tShift+Ctrl+M"));
+    Command(mask, ImagesCmd::MaskOff, QStringLiteral("O&ff\tShift+Alt+M"));
+    Command(mask, ImagesCmd::MaskSet, QStringLiteral("&Set ...\tCtrl+M"));
+    Command(mask, ImagesCmd::MaskFromField, QStringLiteral("S&et from field ...\tCtrl+Alt+M"));
+    QMenu* background = images->addMenu(QStringLiteral("&Background"));
+    Command(background, ImagesCmd::BackgroundOn, QStringLiteral("&On\tShift+Ctrl+K"));
+    Command(background, ImagesCmd::BackgroundOff, QStringLiteral("O&ff\tShift+Alt+K"));
+    Command(background, ImagesCmd::BackgroundSet, QStringLiteral("&Set ...\tCtrl+K"));
+    Command(background, ImagesCmd::BackgroundFromField, QStringLiteral("S&et from field ...\tCtrl+Alt+K"));
+    images->addSeparator();
+    Prompt(Command(images, ImagesCmd::AddBlank, QStringLiteral("Add blank image")), QStringLiteral("Add a blank image at the end"));
+    Prompt(Command(images, ImagesCmd::InsertBlanks, QStringLiteral("Insert blank images")),
+           QStringLiteral("Insert blank image(s) at selected positions"));
+    Prompt(Command(images, ImagesCmd::TurnOff, QStringLiteral("Turn off")), QStringLiteral("Turn selected images off"));
+    Prompt(Command(images, ImagesCmd::TurnOn, QStringLiteral("Turn on")), QStringLiteral("Turn selected images on"));
+    Prompt(Command(images, ImagesCmd::Tag, QStringLiteral("Tag")), QStringLiteral("Tag selected images"));
+    Prompt(Command(images, ImagesCmd::Untag, QStringLiteral("Untag")), QStringLiteral("Untag selected images"));
+    images->addSeparator();
+    Command(images, ImagesCmd::ToolNone, QStringLiteral("No image tool"));
+    Command(images, ImagesCmd::ToolCrop, QStringLiteral("Select crop && &scale image tool"));
+    Command(images, ImagesCmd::ToolChromaKey, QStringLiteral("Select c&hroma key tool"));
+    Command(images, ImagesCmd::ToolHeight, QStringLiteral("Select image hei&ght tool"));
+    Command(images, ImagesCmd::ToolFaces, QStringLiteral("Select f&aces tool"));
+    Command(images, ImagesCmd::ToolAlpha, QStringLiteral("Select knockout/alpha tool"));
+}
+
+// The Edit menu of the Images mode.
+void AddImagesEditMenu(QMenu* edit)
+{
+    Command(edit, ImagesCmd::EditUndo, QStringLiteral("&Undo\tCtrl+Z"));
+    Command(edit, ImagesCmd::EditRedo, QStringLiteral("&Redo\tCtrl+Y"));
+    edit->addSeparator();
+    Command(edit, ImagesCmd::EditCopy, QStringLiteral("&Copy\tCtrl+C"));
+    Command(edit, ImagesCmd::EditPaste, QStringLiteral("&Paste\tCtrl+V"));
+    Command(edit, ImagesCmd::EditSelectAll, QStringLiteral("Select &all\tCtrl+A"));
+    edit->addSeparator();
+    // Del reaches the grid itself, which removes the selection when it has the focus.
+    Command(edit, ImagesCmd::Remove, QStringLiteral("&Delete"));
+    Command(edit, ImagesCmd::DeleteWithSubject, QStringLiteral("Delete along with subject\tAlt+Del"));
+}
+
+void AddChromaKeyCommands(QMenu* chroma)
+{
+    Command(chroma, ImagesCmd::ViewUnkeyed, QStringLiteral("View &unkeyed image\tCtrl+Alt+1"));
+    Command(chroma, ImagesCmd::ViewMatte, QStringLiteral("View &matte\tCtrl+Alt+2"));
+    Command(chroma, ImagesCmd::ViewKeyed, QStringLiteral("View &keyed image\tCtrl+Alt+3"));
+    Command(chroma, ImagesCmd::ViewOnBackground, QStringLiteral("&View image on background\tCtrl+Alt+4"));
+    chroma->addSeparator();
+    Command(chroma, ImagesCmd::OpAutoCompute, QStringLiteral("&Auto compute\tCtrl+Alt+A"));
+    Command(chroma, ImagesCmd::OpSelectBackground, QStringLiteral("&Select background color\tCtrl+Alt+S"));
+    Command(chroma, ImagesCmd::OpCleanBackground, QStringLiteral("Clean &background\tCtrl+Alt+B"));
+    Command(chroma, ImagesCmd::OpCleanForeground, QStringLiteral("&Clean foreground\tCtrl+Alt+C"));
+    Command(chroma, ImagesCmd::OpSpillSponge, QStringLiteral("Spill sponge"));
+    Command(chroma, ImagesCmd::OpMatteSponge, QStringLiteral("Matte sponge"));
+    Command(chroma, ImagesCmd::OpFineTune, QStringLiteral("Fine &tune"));
+    Command(chroma, ImagesCmd::OpSpillPlus, QStringLiteral("Spill plus"));
+    Command(chroma, ImagesCmd::OpSpillMinus, QStringLiteral("Spill minus"));
+    Command(chroma, ImagesCmd::OpMattePlus, QStringLiteral("Matte plus"));
+    Command(chroma, ImagesCmd::OpMatteMinus, QStringLiteral("Matte minus"));
+    Command(chroma, ImagesCmd::OpDetailPlus, QStringLiteral("Detail plus"));
+    Command(chroma, ImagesCmd::OpDetailMinus, QStringLiteral("Detail minus"));
+    QMenu* spill = chroma->addMenu(QStringLiteral("Spill replacement"));
+    Command(spill, ImagesCmd::OpPickSolidColor, QStringLiteral("&Pick solid color ..."));
+    QMenu* sample = chroma->addMenu(QStringLiteral("Sample mode"));
+    Command(sample, ImagesCmd::SampleClick, QStringLiteral("&Click\tCtrl+Alt+-"));
+    Command(sample, ImagesCmd::SampleMarquee, QStringLiteral("&Marquee\tCtrl+Alt+*"));
+    Command(sample, ImagesCmd::SampleContinuous, QStringLiteral("C&ontinuous\tCtrl+Alt++"));
+    chroma->addSeparator();
+    Command(chroma, ImagesCmd::ZoomIn, QStringLiteral("Zoom &in\tAlt+PgDown"));
+    Command(chroma, ImagesCmd::ZoomOut, QStringLiteral("Zoom &out\tAlt+PgUp"));
+    Command(chroma, ImagesCmd::ZoomReset, QStringLiteral("&Zoom reset\tAlt+Home"));
+    // The pan keys have no entries of their own: a submenu carries them so the keys work.
+    QMenu* pan = chroma->addMenu(QStringLiteral("Pan"));
+    Command(pan, ImagesCmd::PanLeft, QStringLiteral("Left\tAlt+Left"));
+    Command(pan, ImagesCmd::PanRight, QStringLiteral("Right\tAlt+Right"));
+    Command(pan, ImagesCmd::PanUp, QStringLiteral("Up\tAlt+Up"));
+    Command(pan, ImagesCmd::PanDown, QStringLiteral("Down\tAlt+Down"));
 }
 
 } // namespace
@@ -186,7 +286,7 @@ QMenu* LoadMenuResource(UINT id)
         return container;
     }
     case IDR_CHROMA_KEY_MENU:
-        Popup(container, QStringLiteral("Chroma &key"));
+        AddChromaKeyCommands(Popup(container, QStringLiteral("Chroma &key")));
         return container;
     default:
         break;
@@ -200,6 +300,8 @@ QMenu* LoadMenuResource(UINT id)
                 Prompt(Command(families, ID_DETAILS_SET_RESPONSIBLE, QStringLiteral("Set &responsible for family\tCtrl+M")),
                        QStringLiteral("Set the subject as 'responsible' for this family"));
             }
+            if (m.id == 511)
+                AddImagesEditMenu(Popup(container, QStringLiteral("&Edit")));
             AddSetupMenu(container);
             return container;
         }

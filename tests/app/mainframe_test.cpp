@@ -11,6 +11,7 @@
 #include "app/commandids.h"
 #include "app/detailsframe.h"
 #include "app/corvelapp.h"
+#include "app/individualimagesframe.h"
 #include "app/mainframe.h"
 #include "app/menuresources.h"
 #include "app/notesdlg.h"
@@ -18,9 +19,14 @@
 #include "app/splashwnd.h"
 #include "core/windowstate.h"
 #include "document/createdocument.h"
+#include "document/imagesource.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
+#include "views/controls/alphatoolbar.h"
 #include "views/detailsfieldsdlg.h"
+#include "views/images/imagecommandids.h"
+#include "views/images/individualimagesview.h"
+#include "zorimage/engine.h"
 
 #include <QAction>
 #include <QApplication>
@@ -582,6 +588,7 @@ TEST_F(MainFrameTest, CaptionMarksUnsavedChanges)
 TEST_F(MainFrameTest, ModeWindowsShowTheModeCaption)
 {
     SetModeFrameFactory(1, nullptr);
+    SetModeFrameFactory(3, nullptr);
     SetModeFrameFactory(9, nullptr);
     CMainFrame_Item plain(document);
     ASSERT_TRUE(plain.Create());
@@ -612,9 +619,11 @@ TEST_F(MainFrameTest, EmptyPopupsAreHiddenAndTheFieldsCommandIsReachable)
         return nullptr;
     };
     ASSERT_EQ(frame->GetMode(), 3);
-    QAction* empty = popup("Chroma &key");
-    ASSERT_TRUE(empty);
-    EXPECT_FALSE(empty->isVisible());
+    // The Images mode's chroma-key menu holds the keyer's view and operation commands.
+    QAction* chroma = popup("Chroma &key");
+    ASSERT_TRUE(chroma);
+    EXPECT_TRUE(chroma->isVisible());
+    EXPECT_TRUE(FindMenuCommand(chroma->menu(), 35323)) << "View matte";
     for (const char* title : {"&File", "&Images", "&Setup", "&Mode", "&Help"})
         EXPECT_TRUE(popup(title) && popup(title)->isVisible()) << title;
 
@@ -736,6 +745,129 @@ TEST_F(MainFrameTest, BusyStateGreysMenusAndModeFrames)
     EXPECT_FALSE(frame->GetModeFrame(3)->isEnabled());
     frame->SetBusyState(false);
     EXPECT_TRUE(frame->GetModeFrame(3)->isEnabled());
+}
+
+// The main frame with the real Images mode frame.
+class ImagesModeTest : public MainFrameTest {
+protected:
+    void SetUp() override
+    {
+        zorImage::RegisterEngineClasses();
+        SetModeFrameFactory(3, [](const DocumentPtr& doc, QWidget* parent) -> CChildFrame* {
+            return new CIndividualImagesFrame(doc, parent);
+        });
+        MainFrameTest::SetUp();
+    }
+    void TearDown() override
+    {
+        MainFrameTest::TearDown();
+        SetModeFrameFactory(3, nullptr);
+    }
+};
+
+TEST_F(ImagesModeTest, ModeKeysFollowTheSelectionWithoutTheMenuBeingOpened)
+{
+    ASSERT_EQ(frame->GetMode(), 3);
+    auto* images = dynamic_cast<CIndividualImagesFrame*>(frame->GetModeFrame(3));
+    ASSERT_TRUE(images);
+    CIndividualImagesView* view = images->View();
+    for (int n = 1; n <= 3; ++n)
+        document->InsertImage(ImageTypeIndividual, CImageSource(), n);
+    ASSERT_EQ(view->List()->GetCellCount(), 3);
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    view->List()->setFocus();
+    ASSERT_TRUE(view->List()->isVisible());
+    ASSERT_TRUE(view->List()->hasFocus());
+    // The menus were last brought up to date with nothing selected: Duplicate was disabled then.
+    view->List()->SetCurSel(COwnerCellCtl::CellRef::Index(-1), false);
+    for (QAction* popup : frame->menuBar()->actions())
+        frame->UpdateCommands(popup->menu());
+    ASSERT_FALSE(FindMenuCommand(frame->menuBar(), ImagesCmd::Duplicate)->isEnabled());
+    view->List()->SetCurSel(COwnerCellCtl::CellRef::Index(1), true);
+    QTest::keyClick(view->List(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(document->GetImages(ImageTypeIndividual).size(), 4) << "Ctrl+D duplicated the selected image";
+    // With the selection gone the key does nothing again.
+    view->List()->SetCurSel(COwnerCellCtl::CellRef::Index(-1), false);
+    QTest::keyClick(view->List(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(document->GetImages(ImageTypeIndividual).size(), 4);
+}
+
+TEST_F(ImagesModeTest, ChromaKeyMenuPicksTheSpillColourAndAltArrowsPan)
+{
+    auto* images = dynamic_cast<CIndividualImagesFrame*>(frame->GetModeFrame(3));
+    ASSERT_TRUE(images);
+    CIndividualImagesView* view = images->View();
+    QMenu* chroma = nullptr;
+    for (QAction* a : frame->menuBar()->actions())
+        if (a->text() == QLatin1String("Chroma &key"))
+            chroma = a->menu();
+    ASSERT_TRUE(chroma);
+    QMenu* spill = nullptr;
+    for (QAction* a : chroma->actions())
+        if (a->menu() && a->text() == QLatin1String("Spill replacement"))
+            spill = a->menu();
+    ASSERT_TRUE(spill);
+    QAction* pick = FindMenuCommand(spill, ImagesCmd::OpPickSolidColor);
+    ASSERT_TRUE(pick);
+    EXPECT_EQ(pick->text(), QStringLiteral("&Pick solid color ..."));
+    struct Case {
+        UINT id;
+        const char* key;
+    } keys[] = {{ImagesCmd::PanLeft, "Alt+Left"}, {ImagesCmd::PanRight, "Alt+Right"}, {ImagesCmd::PanUp, "Alt+Up"}, {ImagesCmd::PanDown, "Alt+Down"}};
+    for (const Case& c : keys) {
+        SCOPED_TRACE(c.key);
+        QAction* action = FindMenuCommand(chroma, c.id);
+        ASSERT_TRUE(action);
+        EXPECT_EQ(action->shortcut(), QKeySequence::fromString(QString::fromLatin1(c.key)));
+    }
+    // The key itself: the pan command takes the chroma-key tool first.
+    document->InsertImage(ImageTypeIndividual, CImageSource(), 1);
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    view->List()->setFocus();
+    ASSERT_NE(view->GetTool(), ImageToolChromaKey);
+    QTest::keyClick(view->List(), Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(view->GetTool(), ImageToolChromaKey);
+}
+
+TEST_F(ImagesModeTest, ImagesToolBarButtonsFollowTheFileAndJobCommands)
+{
+    ASSERT_EQ(frame->GetMode(), 3);
+    auto* images = dynamic_cast<CIndividualImagesFrame*>(frame->GetModeFrame(3));
+    ASSERT_TRUE(images);
+    auto button = [&](UINT id) -> QAction* {
+        for (QAction* action : images->GetToolBar()->actions())
+            if (action->data().toUInt() == id)
+                return action;
+        return nullptr;
+    };
+    struct Case {
+        const char* name;
+        UINT id;
+        bool withJob, withoutJob;
+    } cases[] = {
+        {"New", ID_FILE_NEW, true, true},
+        {"Open", ID_FILE_OPEN, true, true},
+        {"Save needs a job file", ID_FILE_SAVE, true, false},
+        {"Delete is for database jobs", ID_FILE_DELETE, false, false},
+        {"Export needs a job", ImagesCmd::Export, true, false},
+    };
+    images->UpdateToolBar();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(button(c.id));
+        EXPECT_EQ(button(c.id)->isEnabled(), c.withJob);
+        EXPECT_EQ(button(c.id)->isEnabled(), Enabled(c.id)) << "as its menu command";
+    }
+    Command(ID_FILE_CLOSE);
+    images->UpdateToolBar();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(button(c.id)->isEnabled(), c.withoutJob);
+    }
 }
 
 } // namespace

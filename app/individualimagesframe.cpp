@@ -1,0 +1,173 @@
+// The Images mode frame: the mode's tool bar, the individual images view and the routing of the
+// mode's commands and the program's events to it.
+#include "app/individualimagesframe.h"
+
+#include "app/appevents.h"
+#include "app/commandids.h"
+#include "app/corvelapp.h"
+#include "app/mainframe.h"
+#include "core/errorreport.h"
+#include "core/programevents.h"
+#include "document/thedocument.h"
+#include "platform/ui/stringtable.h"
+#include "views/controls/alphatoolbar.h"
+#include "views/images/imagecommandids.h"
+#include "views/images/individualimagesview.h"
+
+#include <QAction>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// The buttons of tool bar 532, drawn as small glyphs.
+QImage ModeButtons(const std::vector<const char*>& glyphs)
+{
+    QImage bitmap(16 * int(glyphs.size()), 15, QImage::Format_ARGB32);
+    bitmap.fill(Qt::transparent);
+    QPainter p(&bitmap);
+    QFont font = p.font();
+    font.setPixelSize(10);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(30, 50, 110));
+    for (size_t i = 0; i < glyphs.size(); ++i)
+        p.drawText(QRect(int(i) * 16, 0, 16, 15), Qt::AlignCenter, QString::fromLatin1(glyphs[i]));
+    return bitmap;
+}
+
+// Registered on first use: the pictures need the running application's fonts.
+void RegisterModeToolBar()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    ToolBarResource resource;
+    resource.items = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_DELETE, 0, ImagesCmd::ImportFromDisk, ImagesCmd::Export, 0,
+                      ImagesCmd::EditImage, 0, ImagesCmd::ToolNone, ImagesCmd::ToolCrop, ImagesCmd::ToolFaces, ImagesCmd::ToolAlpha,
+                      ImagesCmd::ToolHeight, ImagesCmd::ToolChromaKey};
+    resource.bitmap = ModeButtons({"N", "O", "S", "D", "I", "X", "E", "-", "C", "F", "A", "H", "K"});
+    RegisterToolBarResource(CIndividualImagesFrame::IDR_TOOLBAR, resource);
+}
+
+CMainFrame_Item* MainFrameOf(QWidget* widget)
+{
+    return widget ? qobject_cast<CMainFrame_Item*>(widget->window()) : nullptr;
+}
+
+} // namespace
+
+CIndividualImagesFrame::CIndividualImagesFrame(const DocumentPtr& document, QWidget* parent) : CChildFrame(document, parent)
+{
+    setObjectName(QStringLiteral("CIndividualImagesFrame"));
+    setWindowTitle(QStringLiteral("Images"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    RegisterModeToolBar();
+    CAlphaToolBar* bar = GetToolBar();
+    bar->setWindowTitle(QStringLiteral("Control Bar"));
+    if (bar->LoadToolBar(IDR_TOOLBAR, CAlphaToolBar::AlphaMode::On)) {
+        for (QAction* action : bar->actions()) {
+            const UINT id = action->data().toUInt();
+            if (!id)
+                continue;
+            connect(action, &QAction::triggered, this, [this, id] {
+                if (CMainFrame_Item* main = MainFrameOf(this))
+                    main->OnCommand(id);
+                else
+                    RunCommand([this, id] { OnCmdMsg(id); });
+            });
+        }
+        bar->show();
+        layout->addWidget(bar);
+    }
+    m_view = new CIndividualImagesView(document, this);
+    m_view->Create();
+    m_view->List()->setProperty("wantsCharacters", true);
+    m_view->SetPostCommand([this](UINT id) {
+        QTimer::singleShot(0, this, [this, id] {
+            if (CMainFrame_Item* main = MainFrameOf(this))
+                main->OnCommand(id);
+            else
+                RunCommand([this, id] { OnCmdMsg(id); });
+        });
+    });
+    m_view->SetQueueKeyHandler([this](int character, bool shift) {
+        if (!GetDocument())
+            return;
+        QueueKeyEvent key(character, shift, 1);
+        GetDocument()->FireEvent(&key);
+    });
+    layout->addWidget(m_view, 1);
+    if (EventSource* program = GetProgramEventSource())
+        program->Advise(this);
+    m_updateTimer = new QTimer(this);
+    connect(m_updateTimer, &QTimer::timeout, this, &CIndividualImagesFrame::UpdateToolBar);
+    m_updateTimer->start(300);
+}
+
+CIndividualImagesFrame::~CIndividualImagesFrame() = default;
+
+bool CIndividualImagesFrame::OnCmdMsg(UINT id) { return m_view && m_view->OnCommand(id); }
+
+bool CIndividualImagesFrame::OnUpdateCommand(UINT id, QAction* action) { return m_view && m_view->OnUpdateCommand(id, action); }
+
+void CIndividualImagesFrame::UpdateToolBar()
+{
+    if (!m_view || !isVisible())
+        return;
+    // The buttons take the states their menu commands have: the File and job commands from the
+    // main window's handlers, the rest from the view.
+    CMainFrame_Item* main = MainFrameOf(this);
+    for (QAction* action : GetToolBar()->actions()) {
+        const UINT id = action->data().toUInt();
+        if (!id)
+            continue;
+        if (main)
+            main->UpdateCommand(action);
+        else if (!m_view->OnUpdateCommand(id, action))
+            action->setEnabled(false);
+    }
+    for (QAction* action : m_view->GridToolBar()->actions()) {
+        if (const UINT id = action->data().toUInt())
+            m_view->OnUpdateCommand(id, action);
+    }
+}
+
+void CIndividualImagesFrame::OnActivate()
+{
+    // The main window's title names the job while the mode shows.
+    if (CMainFrame_Item* main = MainFrameOf(this)) {
+        const QString file = GetDocument() && GetDocument()->IsOpen() ? GetDocument()->GetFileName() : QString();
+        main->setWindowTitle(file.isEmpty() ? LoadString(101) : LoadString(101) + QStringLiteral(" - ") + file);
+    }
+    if (!m_view)
+        return;
+    m_view->SetActive(true);
+    m_view->List()->setFocus();
+}
+
+void CIndividualImagesFrame::OnDeactivate()
+{
+    if (m_view)
+        m_view->SetActive(false);
+}
+
+void CIndividualImagesFrame::OnReselect()
+{
+    if (m_view)
+        m_view->List()->setFocus();
+}
+
+void CIndividualImagesFrame::OnEvent(EventSource*, Event* event)
+{
+    if (!m_view)
+        return;
+    if (auto* param = dynamic_cast<CmdLineParamEvent*>(event))
+        m_view->OnCmdLineParam(param->text);
+    else if (dynamic_cast<OptionsChange*>(event))
+        m_view->OnOptionsChange();
+}

@@ -1,0 +1,34 @@
+// CIndividualImagesFrame: the frame of the Images mode: its tool bar above the images view of the
+// job's individual images, routing the mode's commands to the view.
+#pragma once
+
+#include "app/childframe.h"
+#include "core/events.h"
+
+class CIndividualImagesView;
+class QTimer;
+
+class CIndividualImagesFrame : public CChildFrame, public EventSink {
+    Q_OBJECT
+public:
+    enum { IDR_MODE_MENU = 511, IDR_TOOLBAR = 532 };
+
+    CIndividualImagesFrame(const DocumentPtr& document, QWidget* parent = nullptr);
+    ~CIndividualImagesFrame() override;
+
+    UINT GetModeMenuId() const override { return IDR_MODE_MENU; }
+    bool OnCmdMsg(UINT id) override;
+    bool OnUpdateCommand(UINT id, QAction* action) override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+    void OnReselect() override;
+    void OnEvent(EventSource* source, Event* event) override;
+
+    CIndividualImagesView* View() const { return m_view; }
+    // The tool bar's buttons take their states from the view's update handlers.
+    void UpdateToolBar();
+
+private:
+    CIndividualImagesView* m_view = nullptr;
+    QTimer* m_updateTimer = nullptr;
+};

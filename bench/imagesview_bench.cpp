@@ -1,0 +1,169 @@
+// The Images mode on a job of 20,000 images: the time from opening the job to the first paint of
+// the grid, the time per page while scrolling through every page (each page's pictures drawn, as
+// the idle passes draw them), and the peak memory; the baseline is the same pictures of one page
+// fetched and converted without a view.
+#include "bench/benchprofile.h"
+#include "core/programevents.h"
+#include "document/imagebitmaps.h"
+#include "document/imageimport.h"
+#include "document/thedocument.h"
+#include "platform/registry/profile.h"
+#include "views/images/individualimagesview.h"
+#include "zorimage/engine.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+
+namespace {
+
+constexpr int kImages = 20000;
+QString g_job;
+
+long PeakKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+QString MakeJob(const QString& folder, const QString& job, int count)
+{
+    QStringList paths;
+    for (int n = 1; n <= count; ++n) {
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(QColor::fromHsv(n * 37 % 360, 180, 200));
+        const QString path = folder + QStringLiteral("/img_%1.jpg").arg(n, 5, 10, QLatin1Char('0'));
+        picture.save(path, "JPG");
+        paths << path;
+    }
+    CTheDocument doc(2);
+    doc.NewDocument(job, 0, JobAttributes(), false);
+    // Stored in the job, so that the job stands alone.
+    ImportImageFiles(doc, paths, false);
+    doc.SaveDocument();
+    doc.CloseDocument();
+    return job;
+}
+
+// Runs idle passes until the grid has drawn every postponed cell.
+void DrawPending(CImagesView& view)
+{
+    EventSource* program = GetProgramEventSource();
+    for (;;) {
+        IdleTimeEvent idle;
+        if (program)
+            program->FireEvent(&idle);
+        else
+            view.List()->OnEvent(nullptr, &idle);
+        if (!idle.more)
+            break;
+    }
+}
+
+void BM_OpenToFirstPaint(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CTheDocument doc(2);
+        CIndividualImagesView view{DocumentPtr(&doc)};
+        view.Create();
+        view.resize(1200, 900);
+        view.show();
+        view.SetActive(true);
+        doc.OpenDocument(g_job, OpenReadOnly);
+        view.List()->repaint();
+        benchmark::DoNotOptimize(view.List()->GetCellCount());
+        state.PauseTiming();
+        doc.CloseDocument();
+        state.ResumeTiming();
+    }
+    state.counters["peak_kB"] = double(PeakKilobytes());
+}
+BENCHMARK(BM_OpenToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ScrollEveryPage(benchmark::State& state)
+{
+    CTheDocument doc(2);
+    CIndividualImagesView view{DocumentPtr(&doc)};
+    view.Create();
+    view.resize(1200, 900);
+    view.show();
+    view.SetActive(true);
+    doc.OpenDocument(g_job, OpenReadOnly);
+    view.List()->SetGridSize(6, 4);
+    int pages = 0;
+    double elapsed = 0;
+    for (auto _ : state) {
+        view.List()->SetTopIndex(COwnerCellCtl::CellRef::Index(0));
+        pages = 0;
+        const auto start = std::chrono::steady_clock::now();
+        for (;;) {
+            // The page is painted (declining what is not made yet), then the idle passes draw it.
+            view.List()->RedrawNow();
+            DrawPending(view);
+            ++pages;
+            if (!view.List()->CanScrollDown())
+                break;
+            view.List()->ScrollPageDown();
+        }
+        elapsed += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["pages"] = pages;
+    state.counters["ms_per_page"] = elapsed / std::max(1, pages) / double(state.iterations());
+    state.counters["peak_kB"] = double(PeakKilobytes());
+    doc.CloseDocument();
+}
+BENCHMARK(BM_ScrollEveryPage)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The baseline: one page of pictures fetched and converted, page by page, without a view.
+void BM_FetchEveryPageWithoutView(benchmark::State& state)
+{
+    CTheDocument doc(2);
+    doc.OpenDocument(g_job, OpenReadOnly);
+    const CObjectIDList images = doc.GetImages(ImageTypeIndividual);
+    double elapsed = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (const CObjectID& image : images) {
+            ComPtr<zorImage::IBitmap> bitmap = doc.GetImageObject(image, 0, ImageObjectRenderDraft);
+            benchmark::DoNotOptimize(BitmapToQImage(bitmap.Get()).width());
+        }
+        elapsed += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double pages = images.size() / 24.0;
+    state.counters["pages"] = pages;
+    state.counters["ms_per_page"] = elapsed / pages / double(state.iterations());
+    doc.CloseDocument();
+}
+BENCHMARK(BM_FetchEveryPageWithoutView)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir pictures;
+    // "--make-job PATH COUNT" only writes a job of COUNT images for the review screenshot, and sets
+    // the profile in force to job files, so that the program opens it without a database.
+    if (argc == 4 && std::strcmp(argv[1], "--make-job") == 0) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        zorImage::RegisterEngineClasses();
+        MakeJob(pictures.path(), QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+        WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), 1);
+        return QFile::exists(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+    }
+    return RunBenchmarks<QApplication>(argc, argv, [&] {
+        zorImage::RegisterEngineClasses();
+        g_job = MakeJob(pictures.path(), pictures.path() + QStringLiteral("/Bench.qwf"), kImages);
+    });
+}

@@ -1,0 +1,245 @@
+// The Images filter as a table over a real job (kinds, folder and family choices, the knockout
+// tri-states, Not and the matched bits), and the filter bar that edits it.
+#include "document/documentevents.h"
+#include "document/knockoutprovider.h"
+#include "document/qwf/jobfileproperties.h"
+#include "platform/ui/userinterface.h"
+#include "tests/views/images/imagesjob.h"
+#include "views/controls/menulist.h"
+#include "views/images/imagefilterdlg.h"
+#include "views/images/imagesviewevents.h"
+#include "zorimage/engine.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace imagestest;
+
+namespace {
+
+constexpr int kCount = 500;
+
+class ImagesFilter : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
+};
+
+// Images 1 to 3 matched to subject Ann (in folder Class and family Smith, 2 primary, 3 posed
+// "A"), 4 to family Smith, 5 to folder Class, 6 to a miscellaneous text; 7 tagged; 8 with a
+// requested knockout carrying its key, 9 a failed one; 10 with two faces, the first with a closed
+// eye.
+struct FilterJob {
+    CObjectID subject, family, folder;
+};
+
+FilterJob Populate(OpenJob& job)
+{
+    CTheDocument& doc = job.doc;
+    FilterJob f;
+    f.folder = doc.CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QString());
+    f.subject = doc.CreateSubject(f.folder, QStringLiteral("Ann"), CDetailsValues(), QString());
+    const CObjectID set = doc.CreateFamilySet(QStringLiteral("Set"), QString());
+    f.family = doc.CreateFamily(set, CObjectID(), QStringLiteral("Smith"), CDetailsValues(), QString());
+    doc.AddFamilyMember(f.family, f.subject, QString());
+    for (int n : {1, 2, 3})
+        doc.MatchImageToSubject(n, f.subject);
+    doc.SetMatchPrimary(doc.GetMatchTableKey(job.Image(2)), true);
+    doc.SetImagePose(job.Image(3), QStringLiteral("A"));
+    doc.MatchImageToFamily(4, f.family);
+    doc.MatchImageToFolder(5, f.folder);
+    doc.MatchImageToMiscellaneous(6, QStringLiteral("note"));
+    doc.SetImageTagged(job.Image(7), true);
+    KnockoutProviderPtr knockouts = doc.GetKnockoutProvider();
+    EXPECT_TRUE(knockouts);
+    if (knockouts) {
+        knockouts->SetRequested(job.Image(8), QStringLiteral("key-8"), false, QDateTime::currentDateTime(), QStringLiteral("me"));
+        knockouts->SetRequested(job.Image(9), QStringLiteral("key-9"), false, QDateTime::currentDateTime(), QStringLiteral("me"));
+        knockouts->SetFailed(job.Image(9), QStringLiteral("no luck"));
+    }
+    ImageFace closed;
+    closed.captureWidth = closed.captureHeight = 0.2;
+    closed.leftEye.flag = 0;
+    closed.leftEye.magnitude = 0.1;
+    ImageFace open = closed;
+    open.leftEye.magnitude = 0.05;
+    doc.StoreDetectedFaces(job.Image(10), ImageFaces{closed, open});
+    doc.StoreDetectedFaces(job.Image(11), ImageFaces{open});
+    return f;
+}
+
+// The numbers of the images the view shows, up to 12; all is the count of the rest.
+std::vector<int> Shown(OpenJob& job, int* total)
+{
+    std::vector<int> numbers;
+    *total = job.view->List()->GetCellCount();
+    for (int i = 0; i < *total; ++i) {
+        const int n = job.doc.GetImageIndex(job.view->ImageOfCell(i));
+        if (n <= 12)
+            numbers.push_back(n);
+    }
+    return numbers;
+}
+
+} // namespace
+
+TEST_F(ImagesFilter, TableOverTheJob)
+{
+    OpenJob job(kCount);
+    const FilterJob f = Populate(job);
+    struct Case {
+        const char* name;
+        std::function<void(ImagesOptions&, ImagesFilterRunState&)> set;
+        std::vector<int> expected; // among images 1 to 12
+        int total;
+    } cases[] = {
+        {"all", [](ImagesOptions&, ImagesFilterRunState&) {}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, kCount},
+        {"all, not: none", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filterNot = true; }, {}, 0},
+        {"matched", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 1; }, {1, 2, 3, 4, 5, 6}, 6},
+        {"matched, not", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 1, *o.filterNot = true; }, {7, 8, 9, 10, 11, 12},
+         kCount - 6},
+        {"using primary: the flagged one and the single images",
+         [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 2, *o.filterUsingPrimary = true; }, {2, 4, 5}, 3},
+        {"using primary or poses",
+         [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 2, *o.filterUsingPrimary = true, *o.filterUsingPoses = true; },
+         {2, 3, 4, 5}, 4},
+        {"pose A", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 3, *o.filterUsingPose = QStringLiteral("A"); }, {3}, 1},
+        {"tagged", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 4; }, {7}, 1},
+        {"eyes closed", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 7; }, {10}, 1},
+        {"no faces", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 10; }, {1, 2, 3, 4, 5, 6, 7, 8, 9, 12}, kCount - 2},
+        {"multiple faces", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 11; }, {10}, 1},
+        {"only families", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filterMatched = 2; }, {4}, 1},
+        {"only subjects and folders", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filterMatched = 1 | 4; }, {1, 2, 3, 5}, 4},
+        {"folder: members and its own images",
+         [&f](ImagesOptions&, ImagesFilterRunState& r) { r.folder = f.folder.Text(); }, {1, 2, 3, 5}, 4},
+        {"family: members and its own images",
+         [&f](ImagesOptions&, ImagesFilterRunState& r) { r.family = f.family.Text(); }, {1, 2, 3, 4}, 4},
+        {"knockout requested", [](ImagesOptions& o, ImagesFilterRunState&) { *o.knockoutRequested = 1; }, {8, 9}, 2},
+        {"knockout not requested", [](ImagesOptions& o, ImagesFilterRunState&) { *o.knockoutRequested = 0; },
+         {1, 2, 3, 4, 5, 6, 7, 10, 11, 12}, kCount - 2},
+        {"knockout processed hides images without a status",
+         [](ImagesOptions& o, ImagesFilterRunState&) { *o.knockoutProcessed = 1; }, {9}, 1},
+        {"knockout failed", [](ImagesOptions& o, ImagesFilterRunState&) { *o.knockoutFailed = 1; }, {9}, 1},
+        {"knockout pending", [](ImagesOptions&, ImagesFilterRunState& r) { r.knockoutPending = 1; }, {8}, 1},
+        {"knockout requested, not", [](ImagesOptions& o, ImagesFilterRunState&) { *o.knockoutRequested = 1, *o.filterNot = true; },
+         {1, 2, 3, 4, 5, 6, 7, 10, 11, 12}, kCount - 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImagesOptions::Unbind();
+        ImagesFilterRunState::Get() = ImagesFilterRunState();
+        c.set(ImagesOptions::Get(), ImagesFilterRunState::Get());
+        ImageFilterEvent changed;
+        job.doc.FireEvent(changed);
+        int total = 0;
+        EXPECT_EQ(Shown(job, &total), c.expected);
+        EXPECT_EQ(total, c.total);
+    }
+}
+
+TEST_F(ImagesFilter, PrimaryImageWithoutFlagsIsTheFirstOrTheLast)
+{
+    // The job's properties sheet, answered with the primary image first or last.
+    struct SheetUser : UserInterface {
+        bool EditJobProperties(JobFileProperties& properties, QWidget*) override
+        {
+            properties.primaryFirst = first;
+            return true;
+        }
+        bool first = true;
+    } user;
+    ScopedUserInterface installed(&user);
+    for (const bool first : {true, false}) {
+        SCOPED_TRACE(first ? "the first image" : "the last image");
+        OpenJob job(kCount);
+        user.first = first;
+        ASSERT_TRUE(job.doc.EditProperties(nullptr));
+        ASSERT_EQ(job.doc.IsPrimaryImageFirst(), first);
+        const CObjectID subject = job.doc.CreateSubject(CObjectID(), QStringLiteral("Three"), CDetailsValues(), QString());
+        for (int n : {4, 5, 6})
+            job.doc.MatchImageToSubject(n, subject);
+        *ImagesOptions::Get().filter = 2;
+        *ImagesOptions::Get().filterUsingPrimary = true;
+        ImageFilterEvent changed;
+        job.doc.FireEvent(changed);
+        int total = 0;
+        EXPECT_EQ(Shown(job, &total), (std::vector<int>{first ? 4 : 6}));
+    }
+}
+
+TEST_F(ImagesFilter, BarSetsKnockoutTriStatesAndChoices)
+{
+    OpenJob job(kCount);
+    const FilterJob f = Populate(job);
+    CImageFilterDlg* bar = job.view->FilterPanel();
+    ASSERT_TRUE(bar);
+    auto box = [&](int id) { return static_cast<QCheckBox*>(bar->Control(id)); };
+    ImagesOptions& o = ImagesOptions::Get();
+    // Processed while all four are indeterminate: Processed and Requested checked, Requested fixed.
+    box(4357)->click();
+    EXPECT_EQ(*o.knockoutRequested, 1);
+    EXPECT_EQ(*o.knockoutProcessed, 1);
+    EXPECT_EQ(*o.knockoutFailed, -1);
+    EXPECT_EQ(ImagesFilterRunState::Get().knockoutPending, -1);
+    EXPECT_FALSE(box(4356)->isEnabled());
+    int total = 0;
+    EXPECT_EQ(Shown(job, &total), (std::vector<int>{9}));
+    // Pending also unchecks and fixes Failed.
+    box(4359)->click();
+    EXPECT_EQ(ImagesFilterRunState::Get().knockoutPending, 1);
+    EXPECT_EQ(*o.knockoutFailed, 0);
+    EXPECT_FALSE(box(4358)->isEnabled());
+    static_cast<QPushButton*>(bar->Control(4355))->click();
+    EXPECT_EQ(*o.knockoutRequested, -1);
+    EXPECT_EQ(*o.knockoutProcessed, -1);
+    EXPECT_EQ(*o.knockoutFailed, -1);
+    EXPECT_EQ(ImagesFilterRunState::Get().knockoutPending, -1);
+    EXPECT_TRUE(box(4356)->isEnabled());
+
+    // The kind buttons show the setting; "using" enables its own boxes only.
+    static_cast<QRadioButton*>(bar->Control(3689))->click();
+    EXPECT_EQ(*o.filter, 2);
+    EXPECT_TRUE(bar->Control(3690)->isEnabled());
+    EXPECT_FALSE(bar->Control(3698)->isEnabled());
+    EXPECT_TRUE(static_cast<QRadioButton*>(bar->Control(3689))->isChecked());
+    EXPECT_FALSE(static_cast<QRadioButton*>(bar->Control(3688))->isChecked());
+    static_cast<QRadioButton*>(bar->Control(3688))->click();
+
+    // Choosing a family empties the folder and selects the Folder list's first item.
+    CMenuList* folders = bar->FolderList();
+    CMenuList* families = bar->FamilyList();
+    ASSERT_EQ(folders->Items().size(), 2u);
+    EXPECT_EQ(folders->GetItemText(folders->Items()[0].value), QStringLiteral("[All]"));
+    folders->SetIntValue(1);
+    emit folders->ItemChosen();
+    EXPECT_EQ(ImagesFilterRunState::Get().folder, f.folder.Text());
+    families->SetIntValue(1);
+    emit families->ItemChosen();
+    EXPECT_EQ(ImagesFilterRunState::Get().family, f.family.Text());
+    EXPECT_TRUE(ImagesFilterRunState::Get().folder.isEmpty());
+    EXPECT_EQ(folders->GetIntValue(), 0);
+    EXPECT_EQ(Shown(job, &total), (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST_F(ImagesFilter, FolderListRefillsOnceAfterABatchAndWhenActiveAgain)
+{
+    OpenJob job(kCount);
+    CImageFilterDlg* bar = job.view->FilterPanel();
+    const CObjectID folder = job.doc.CreateFolder(CObjectID(), QStringLiteral("Old"), CDetailsValues(), QString());
+    EXPECT_EQ(bar->FolderList()->Items().size(), 2u);
+    job.view->SetActive(false);
+    job.doc.SetFolderName(folder, QStringLiteral("New"));
+    EXPECT_TRUE(bar->IsFoldersPending());
+    job.view->SetActive(true);
+    EXPECT_FALSE(bar->IsFoldersPending());
+    EXPECT_EQ(bar->FolderList()->Items()[1].label, QStringLiteral("New"));
+    FolderMultipleBeginEvent begin;
+    job.doc.FireEvent(begin);
+    for (int i = 0; i < 50; ++i)
+        job.doc.CreateFolder(CObjectID(), QStringLiteral("F%1").arg(i), CDetailsValues(), QString());
+    EXPECT_EQ(bar->FolderList()->Items().size(), 2u) << "not refilled during the batch";
+    FolderMultipleEndEvent end;
+    job.doc.FireEvent(end);
+    EXPECT_EQ(bar->FolderList()->Items().size(), 52u);
+}

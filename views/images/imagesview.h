@@ -1,0 +1,325 @@
+// CImagesView: the window of the Images mode: a grid of image cells of the open job drawn by the
+// owner-drawn cell list, the filter bar above it and the grid's small tool bar below; the cells,
+// their order and drawing, selection, the mouse and keyboard tools and the image commands.
+#pragma once
+
+#include "core/arrangesettings.h"
+#include "core/events.h"
+#include "document/documentptr.h"
+#include "document/documenttypes.h"
+#include "model/cropscale.h"
+#include "model/imagesrecord.h"
+#include "model/objectid.h"
+#include "views/controls/ownercellctl.h"
+#include "platform/com/unknown.h"
+#include "zorimage/bitmapinterfaces.h"
+
+#include <QImage>
+#include <functional>
+#include <vector>
+
+#include <QFont>
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+#include <map>
+#include <set>
+
+class CAlphaToolBar;
+class CImageFilterDlg;
+class QAction;
+class QLabel;
+class QPainter;
+
+// The image tools of the view.
+enum ImageTool : int {
+    ImageToolNone = 0,
+    ImageToolCrop = 1,
+    ImageToolClone = 2,
+    ImageToolChromaKey = 3,
+    ImageToolHeight = 4,
+    ImageToolFaces = 5,
+    ImageToolAlpha = 6,
+};
+
+// Zoom and pan of an image's chroma-key preview; no entry means (1, 0, 0).
+struct ImageZoom {
+    double zoom = 1.0;
+    double panX = 0.0;
+    double panY = 0.0;
+};
+
+// The chroma-key state every images view shares for the program's run.
+struct PrimatteState {
+    int op = 2;
+    int viewMode = 3;
+    int sampleMode = 2;
+    QRgb lastSolidColor = qRgb(127, 127, 127);
+    static PrimatteState& Get();
+};
+
+class CImagesView : public QWidget, public COwnerCellCtlOwner, public EventSink {
+    Q_OBJECT
+public:
+    // The grid; it marks itself focused with the view's corner picture.
+    class CListCtl : public COwnerCellCtl {
+    public:
+        CListCtl(CImagesView* view, QWidget* parent);
+        void OnSetFocus(QWidget* lost) override;
+        void OnKillFocus(QWidget* gets) override;
+        // The keyboard state of the input event being handled.
+        Qt::KeyboardModifiers Modifiers() const { return CurrentModifiers(); }
+
+    private:
+        CImagesView* m_view;
+    };
+
+    // An image's values at the start of a tool drag.
+    struct ORIGINAL {
+        CropScale crop;
+        ColorCorrection correction;
+        ImageMarks marks;
+    };
+
+    CImagesView(const DocumentPtr& document, QWidget* parent = nullptr);
+    ~CImagesView() override;
+
+    // Makes the children, advises the event sources and loads the settings; false when the grid
+    // cannot be made.
+    bool Create();
+
+    // The view's own virtual operations.
+    virtual void SetActive(bool active);
+    virtual void GetImageKeys(CObjectIDList& keys) = 0;
+    virtual bool IsImageShown(const CObjectID& key);
+    virtual QString GetDragSource();
+    virtual void OnBeginDrag();
+    virtual void OnEndDrag();
+    virtual bool OnBeforeDelete(const CObjectIDList& keys);
+    virtual QString GetCellCaption(const CObjectID& key);
+    virtual int CompareImages(const CObjectID& a, const CObjectID& b);
+    virtual void OnDocumentOpened();
+    virtual void Clear();
+    virtual void Refill();
+
+    // Cells.
+    int AddCell(const CObjectID& key);
+    void OnImageAdded(const CObjectID& key, bool select);
+    bool RemoveCell(const CObjectID& key);
+    void RedrawImage(const CObjectID& key);
+    void RedrawVisibleLater();
+    void SelectImage(const CObjectID& key);
+    void SelectImages(const CObjectIDList& keys);
+    CObjectIDList GetSelectedImageKeys() const;
+    bool HasSelection() const;
+    QString GetMatchDetail(const CObjectID& key, const QString& fieldName);
+    bool SelectImagesByName(const QString& text);
+    void Relayout();
+    void RecalcLayout(int cx, int cy);
+    void ApplyGrid();
+
+    // Drawing and geometry.
+    bool DrawCell(COwnerCellCtl* list, QPainter& dc, int index, const QRect& cell, const QRect& clip, bool later);
+    void DrawCellCaption(QPainter& dc, const QRect& strip, const CObjectID& key);
+    bool DrawCellPicture(QPainter& dc, const QRect& cell, const CObjectID& key, UINT flags);
+    QRect GetPictureRect(const QRect& cell) const;
+    QSize MapImageSize(const QSize& size) const;
+    QList<QPair<ImageFace, QRect>> GetFaceRects(const CObjectID& key, const QRect& cell);
+
+    // Tool operations on the selected images.
+    void NudgeCrop(int dx, int dy);
+    void StepCropScale(int n);
+    void MoveCropByDrag(const QRect& cell, int dx, int dy);
+    void ScaleCropByDrag(const QRect& cell, int dx, int dy);
+    void StepHeadMark(int n);
+    void StepFeetMark(int n);
+    void SetHeadMark(const QRect& cell, int y, int dy, bool setting);
+    void SetFeetMark(const QRect& cell, int y, int dy, bool setting);
+
+    // Tools and the chroma-key commands.
+    void SetTool(int code);
+    int GetTool() const { return m_nTool; }
+    void SetPrimatteOp(int op);
+    void SetPrimatteView(int mode);
+    void ZoomSelected(int steps);
+    void PanSelected(int dx, int dy);
+    void ResetZoom();
+
+    // Commands: true when the view handles the id; the update sets the action's state.
+    virtual bool OnCommand(UINT id);
+    virtual bool OnUpdateCommand(UINT id, QAction* action);
+    // The correction device's keys; true when the key was taken.
+    bool OnCorrectionDeviceKey(int qtKey, Qt::KeyboardModifiers modifiers);
+    // The keypad keys of the colour correction; true when the key was taken.
+    bool OnCorrectionKeypadKey(int qtKey, Qt::KeyboardModifiers modifiers);
+    // Page Up, Page Down, End, Home and the arrows: the keys the grid takes from anywhere in the
+    // window when the direction keys option is on.
+    static bool IsGridDirectionKey(int qtKey);
+    // A command-line switch of the program.
+    void OnCmdLineParam(const QString& param);
+    // The options changed.
+    void OnOptionsChange();
+    void SelectFromScannedCode(const QString& text);
+    // Where the commands the view posts go (the main window routes them).
+    void SetPostCommand(std::function<void(UINT)> post) { m_postCommand = std::move(post); }
+    // Where typed characters go as queue keys (character in upper case, Shift held).
+    void SetQueueKeyHandler(std::function<void(int, bool)> handler) { m_queueKey = std::move(handler); }
+
+    CListCtl* List() const { return m_wndList; }
+    CImageFilterDlg* FilterPanel() const { return m_pFilterPanel; }
+    CAlphaToolBar* GridToolBar() const { return m_wndToolBar; }
+    QLabel* Corner() const { return m_wndCorner; }
+    const DocumentPtr& GetDocument() const { return m_document; }
+    bool IsOpen() const { return m_bOpen; }
+    bool IsActive() const { return m_bActive; }
+    const ArrangeSettings& Arrangement() const { return m_arrange; }
+    const QString& ImageView() const { return m_strImageView; }
+    const std::map<CObjectID, ImageZoom>& ChromaZoom() const { return m_chromaZoom; }
+    int CellOfImage(const CObjectID& key) const;
+    CObjectID ImageOfCell(int index) const;
+    bool IsDragging() const { return m_capture; }
+    // Whether the image's knockout request carries its key (asked of the job's knockout requests
+    // once per refill).
+    bool HasKnockoutKey(const CObjectID& key);
+
+    // Owner callbacks of the grid.
+    void OnCellDeleted(COwnerCellCtl* ctl, void* data) override;
+    bool OnDrawCell(COwnerCellCtl* ctl, QPainter& dc, int index, const QRect& cell, const QRect& clip, int mode) override;
+    int OnCompareCells(COwnerCellCtl* ctl, int index1, void* data1, int index2, void* data2) override;
+    void OnCellLButtonDown(COwnerCellCtl* ctl, int index, const QRect& cell, UINT flags, int x, int y) override;
+    void OnCellLButtonUp(COwnerCellCtl* ctl, int index, const QRect& cell, UINT flags, int x, int y) override;
+    void OnCellLButtonDblClk(COwnerCellCtl* ctl, int index, const QRect& cell, UINT flags, int x, int y) override;
+    void OnCellRButtonDown(COwnerCellCtl* ctl, int index, const QRect& cell, UINT flags, int x, int y) override;
+    void OnCellRButtonDblClk(COwnerCellCtl* ctl, int index, const QRect& cell, UINT flags, int x, int y) override;
+    void OnCellMouseMove(COwnerCellCtl* ctl, int index, const QRect& cell, UINT flags, int x, int y) override;
+    void OnCellMouseWheel(COwnerCellCtl* ctl, int index, const QRect& cell, UINT flags, short delta, int x, int y) override;
+    void OnCellNavigateKey(COwnerCellCtl* ctl, UINT key, UINT repeat, UINT flags) override;
+    void OnCellKeyUp(COwnerCellCtl* ctl, UINT key, UINT repeat, UINT flags) override;
+    void OnCellChar(COwnerCellCtl* ctl, UINT character, UINT repeat, UINT flags) override;
+    void OnCellClick(COwnerCellCtl* ctl, UINT flags, int index) override;
+    void OnCellSelChanged(COwnerCellCtl* ctl, int index) override;
+
+    void OnEvent(EventSource* source, Event* event) override;
+
+    // The settings section of the view ("Settings\ImageList").
+    static QString SettingsSection();
+    // Cell colours (COLORREF), program-wide.
+    static QRgb s_colorVoid, s_colorSelected, s_colorBackground, s_colorText;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Fires on the document's event source.
+    void FireDocumentEvent(Event& event);
+    bool IsWritable() const;
+    void Beep() const;
+    ORIGINAL ReadOriginal(const CObjectID& key) const;
+    CObjectID ImageViewSet() const { return CObjectID(m_strImageView); }
+
+    DocumentPtr m_document;
+    CAlphaToolBar* m_wndToolBar = nullptr;
+    QFont m_fonts[4];
+    CListCtl* m_wndList = nullptr;
+    QLabel* m_wndCorner = nullptr;
+    CImageFilterDlg* m_pFilterPanel = nullptr;
+    bool m_bUseFaceDetect = true;
+    int m_nTool = ImageToolNone;
+    QString m_strImageView;
+    bool m_bOpen = false;
+    bool m_bActive = false;
+    bool m_bRefillPending = false;
+    QString m_strPendingSelect;
+    CObjectIDList m_pendingSelectList;
+    bool m_bNotifySelection = true;
+    bool m_bBatch = false;
+    ArrangeSettings m_arrange;
+    QHash<QString, ORIGINAL> m_originals;
+    CChromaKey m_copiedChromaKey;
+    std::map<CObjectID, int> m_cellKeys;
+    std::map<CObjectID, ImageZoom> m_chromaZoom;
+
+private:
+    void CommandOverSelection(const std::function<void(const CObjectID&)>& action, bool wait);
+    void RemoveSelected();
+    void DeleteWithSubject();
+    void SetFromFile(bool mask);
+    void SetFromField(bool mask);
+    void InsertBlanks(bool atEnd);
+    void OpenCellSizePicker();
+    void ToggleLock();
+    bool IsGridFocused() const;
+    void EndDrag();
+    QRect FrameOf(const CObjectID& key, const QRect& cell, QSize* raster);
+    bool DrawStandardPicture(QPainter& dc, const QRect& cell, const CObjectID& key, bool later);
+    bool DrawHeightPicture(QPainter& dc, const QRect& cell, const CObjectID& key, bool later);
+    void DrawCropOverlays(QPainter& dc, const QRect& frame, const QRect& imageRect, const CObjectID& key);
+    void DrawFaceLines(QPainter& dc, const CObjectID& key, const QRect& cell);
+    void DrawFileNameCaption(QPainter& dc, const QRect& frame, const CObjectID& key);
+    void DrawRetouchMarkers(QPainter& dc, const QRect& frame, const CObjectID& key);
+    void DrawKnockoutSquare(QPainter& dc, const QRect& frame, const CObjectID& key);
+
+    bool m_capture = false;
+    QRect m_dragCell;
+    QPoint m_dragStart;
+    QPoint m_dragReference;
+    float m_dragScale = 0;
+    QPoint m_mouse;
+    // Images added while a drag held the mouse, and the select flag of the last one.
+    CObjectIDList m_addedDuringDrag;
+    bool m_addedSelect = false;
+    bool m_dropNextClick = false;
+    // The faces tool's highlighted face: its image and its box as fractions of the image.
+    CObjectID m_pickedImage;
+    QRectF m_pickedFace;
+    int m_prevViewMode[4] = {0, 0, 0, 0};
+    std::function<void(UINT)> m_postCommand;
+    std::function<void(int, bool)> m_queueKey;
+    // The pictures last drawn, by image key: the engine bitmap they came from and its Qt form.
+    struct CachedPicture {
+        ComPtr<zorImage::IBitmap> bitmap;
+        QImage picture;
+    };
+    std::map<QString, CachedPicture> m_pictureCache;
+    std::set<CObjectID> m_knockoutKeys;
+    bool m_knockoutKeysRead = false;
+    QImage PictureOf(const CObjectID& key, const std::vector<int>& kinds, int form, bool later);
+    void DropPictures(const CObjectID& key);
+};
+
+// Rectangle and pixel helpers of the cell drawing, shared by the other image grids.
+// The part of a displayed picture that a crop selects: moved by (width x x, height x y) and
+// scaled about its centre.
+QRect CropRect(const QRect& rect, const CropScale& crop);
+// A point of rect mapped to a picture of the size (MulDiv per axis).
+QPoint MapPointToImage(const QSize& size, const QRect& rect, const QPoint& point);
+// Row access to a device-independent bitmap: rows padded to 4 bytes.
+struct DibRows {
+    int width;
+    int height;
+    int bytesPerRow;
+    DibRows(int w, int h, int bitCount) : width(w), height(h), bytesPerRow(((w * bitCount + 7) / 8 + 3) / 4 * 4) {}
+};
+// (i x j) / 255 for 8-bit values.
+struct MulDiv255Table {
+    static const MulDiv255Table& Get();
+    unsigned char at(int i, int j) const { return m_table[i][j]; }
+
+private:
+    MulDiv255Table();
+    unsigned char m_table[256][256];
+};
+// The cell metrics in pixels from the dialog base units.
+struct ImagesCellMetrics {
+    int pictureMargin;
+    int captionHeight;
+    int numberBoxHeight;
+    int cornerWidth;
+    int cornerHeight;
+    int statusOffset;
+    int statusSize;
+    int unitX;
+    int unitY;
+    static const ImagesCellMetrics& Get();
+};

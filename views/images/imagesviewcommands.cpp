@@ -1,0 +1,708 @@
+// The images view's commands: the grid buttons, the image commands on the selected images, the
+// Edit commands, the image tools and the chroma-key view and operation choices, with their update
+// handlers.
+#include "views/images/imagesview.h"
+
+#include "core/errorreport.h"
+#include "document/imagebitmaps.h"
+#include "document/fieldtexts.h"
+#include "document/imagesource.h"
+#include "core/programevents.h"
+#include "document/thedocument.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/stringtable.h"
+#include "platform/ui/waitcursor.h"
+#include "platform/widgets/dialogunits.h"
+#include "views/controls/cellsizectl.h"
+#include "views/images/imagecommandids.h"
+#include "views/images/imagesoptions.h"
+#include "views/images/imagesviewevents.h"
+#include "views/selectfielddlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QSet>
+#include <QThread>
+#include <QTimer>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const StringTableRegistration kStrings{
+    {576, "All Files"},
+    {580, "Bitmap Files"},
+    {833, "Are you sure you want to delete these images?"},
+    {1921, "Set Background From Field"},
+    {1922, "Set Mask From Field"},
+};
+
+// The last folders of the mask and background file choices and the last fields, for the run.
+QString g_lastMaskFolder, g_lastBackgroundFolder, g_lastMaskField, g_lastBackgroundField;
+
+QString FileNamePart(const QString& path)
+{
+    const int cut = qMax(path.lastIndexOf(QLatin1Char('\\')), qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char(':'))));
+    return path.mid(cut + 1);
+}
+
+// The tool of a tool command; -1 for any other id.
+int ToolOfCommand(UINT id)
+{
+    switch (id) {
+    case ImagesCmd::ToolNone: return ImageToolNone;
+    case ImagesCmd::ToolCrop: return ImageToolCrop;
+    case ImagesCmd::ToolClone: return ImageToolClone;
+    case ImagesCmd::ToolChromaKey: return ImageToolChromaKey;
+    case ImagesCmd::ToolHeight: return ImageToolHeight;
+    case ImagesCmd::ToolFaces: return ImageToolFaces;
+    case ImagesCmd::ToolAlpha: return ImageToolAlpha;
+    default: return -1;
+    }
+}
+
+int OpOfCommand(UINT id)
+{
+    switch (id) {
+    case ImagesCmd::OpAutoCompute: return 1;
+    case ImagesCmd::OpSelectBackground: return 2;
+    case ImagesCmd::OpCleanBackground: return 3;
+    case ImagesCmd::OpCleanForeground: return 4;
+    case ImagesCmd::OpSpillSponge: return 5;
+    case ImagesCmd::OpMatteSponge: return 6;
+    case ImagesCmd::OpSample7: return 7;
+    case ImagesCmd::OpSample8: return 8;
+    case ImagesCmd::OpFineTune: return 9;
+    case ImagesCmd::OpSpillPlus: return 10;
+    case ImagesCmd::OpSpillMinus: return 11;
+    case ImagesCmd::OpMattePlus: return 12;
+    case ImagesCmd::OpMatteMinus: return 13;
+    case ImagesCmd::OpDetailPlus: return 14;
+    case ImagesCmd::OpDetailMinus: return 15;
+    case ImagesCmd::OpPickSolidColor: return 16;
+    case ImagesCmd::OpOpaqueArea: return 17;
+    case ImagesCmd::OpGarbageArea: return 18;
+    default: return -1;
+    }
+}
+
+} // namespace
+
+void CImagesView::CommandOverSelection(const std::function<void(const CObjectID&)>& action, bool wait)
+{
+    const CObjectIDList keys = GetSelectedImageKeys();
+    if (keys.isEmpty())
+        return;
+    std::unique_ptr<CWaitCursor> cursor(wait ? new CWaitCursor : nullptr);
+    for (const CObjectID& key : keys)
+        action(key);
+}
+
+bool CImagesView::IsGridFocused() const { return m_wndList && m_wndList->hasFocus(); }
+
+void CImagesView::RemoveSelected()
+{
+    if (!IsGridFocused() || !IsWritable())
+        return;
+    const CObjectIDList keys = GetSelectedImageKeys();
+    if (keys.isEmpty() || OnBeforeDelete(keys))
+        return;
+    if (AfxMessageBox(833, MB_YESNO) != IDYES)
+        return;
+    m_document->DeleteImages(keys);
+    ImageSelectionChangeEvent changed;
+    FireDocumentEvent(changed);
+}
+
+void CImagesView::DeleteWithSubject()
+{
+    if (!IsWritable())
+        return;
+    const CObjectIDList keys = GetSelectedImageKeys();
+    if (keys.isEmpty() || OnBeforeDelete(keys))
+        return;
+    // The question names what goes with the images: the subjects and families they are matched to
+    // (each once, however many of its images are selected) and the order items of those.
+    QSet<QString> subjects, families;
+    int orderItems = 0;
+    for (const CObjectID& key : keys) {
+        const CObjectID match = m_document->GetMatchTableKey(key);
+        if (match.IsEmpty())
+            continue;
+        CTypedObjectID owner;
+        if (m_document->IsMatchedToSubject(match)) {
+            const CObjectID subject = m_document->GetMatchSubject(match);
+            if (subject.IsEmpty() || subjects.contains(subject.Text()))
+                continue;
+            subjects.insert(subject.Text());
+            owner = CTypedObjectID(OT_SUBJECT, subject);
+        } else if (m_document->IsMatchedToFamily(match)) {
+            const CObjectID family = m_document->GetMatchFamily(match);
+            if (family.IsEmpty() || families.contains(family.Text()))
+                continue;
+            families.insert(family.Text());
+            owner = CTypedObjectID(OT_FAMILY, family);
+        } else {
+            continue;
+        }
+        orderItems += m_document->GetOrderItemsOfObject(owner, IntList(), IntList()).size();
+    }
+    QString question = LoadString(833);
+    if (!subjects.isEmpty() || !families.isEmpty()) {
+        QStringList goes;
+        if (!subjects.isEmpty())
+            goes << (subjects.size() == 1 ? QStringLiteral("1 subject") : QStringLiteral("%1 subjects").arg(subjects.size()));
+        if (!families.isEmpty())
+            goes << (families.size() == 1 ? QStringLiteral("1 family") : QStringLiteral("%1 families").arg(families.size()));
+        const QString items = orderItems == 1 ? QStringLiteral("1 order item") : QStringLiteral("%1 order items").arg(orderItems);
+        question += QStringLiteral("\n\nThis also deletes %1 with %2.").arg(goes.join(QStringLiteral(" and ")), items);
+    }
+    if (AfxMessageBox(question, MB_YESNO) != IDYES)
+        return;
+    // Several selected images of one subject or family delete it once.
+    QSet<QString> deleted;
+    for (const CObjectID& key : keys) {
+        const CObjectID match = m_document->GetMatchTableKey(key);
+        if (!match.IsEmpty()) {
+            if (m_document->IsMatchedToSubject(match)) {
+                const CObjectID subject = m_document->GetMatchSubject(match);
+                if (!subject.IsEmpty() && !deleted.contains(QStringLiteral("S") + subject.Text())) {
+                    deleted.insert(QStringLiteral("S") + subject.Text());
+                    m_document->DeleteSubject(subject);
+                }
+            } else if (m_document->IsMatchedToFamily(match)) {
+                const CObjectID family = m_document->GetMatchFamily(match);
+                if (!family.IsEmpty() && !deleted.contains(QStringLiteral("F") + family.Text())) {
+                    deleted.insert(QStringLiteral("F") + family.Text());
+                    m_document->DeleteFamily(family);
+                }
+            }
+            const CObjectID stillMatched = m_document->GetMatchTableKey(key);
+            if (!stillMatched.IsEmpty()) {
+                m_document->UnmatchImage(stillMatched);
+                m_document->DeleteImageIfUnmatched(stillMatched);
+            }
+        }
+        if (m_document->ImageExists(key))
+            m_document->DeleteImage(key);
+    }
+    ImageSelectionChangeEvent changed;
+    FireDocumentEvent(changed);
+}
+
+void CImagesView::InsertBlanks(bool atEnd)
+{
+    if (!IsWritable())
+        return;
+    CImageSource blank;
+    if (atEnd) {
+        m_document->InsertImage(ImageTypeIndividual, blank, -1);
+        return;
+    }
+    std::vector<int> places;
+    for (COwnerCellCtl::CellPos pos = m_wndList->GetFirstSelected(); pos.index >= 0;
+         pos = m_wndList->GetNextSelected(COwnerCellCtl::CellRef::Index(pos.index + 1)))
+        places.push_back(pos.index);
+    for (size_t k = 0; k < places.size(); ++k)
+        m_document->InsertImage(ImageTypeIndividual, blank, places[k] + int(k));
+}
+
+void CImagesView::SetFromFile(bool mask)
+{
+    if (!IsWritable())
+        return;
+    const QString filter = LoadString(580) + QStringLiteral(" (*.bmp *.png *.jpg *.tif);;") + LoadString(576) + QStringLiteral(" (*)");
+    QString& folder = mask ? g_lastMaskFolder : g_lastBackgroundFolder;
+    const QString path = QFileDialog::getOpenFileName(this, QString(), folder, filter);
+    if (path.isEmpty())
+        return;
+    folder = path.left(path.size() - FileNamePart(path).size());
+    ComPtr<zorImage::IBitmap> bitmap;
+    if (FAILED(LoadBitmapFile(path, 0, std::addressof(bitmap))) || !bitmap)
+        return;
+    const CObjectID added = mask ? m_document->AddMask(bitmap.Get(), FileNamePart(path))
+                                 : m_document->ImportBackground(bitmap.Get(), FileNamePart(path), QString());
+    CommandOverSelection(
+        [&](const CObjectID& key) {
+            if (mask) {
+                m_document->SetImageMaskID(key, added);
+                m_document->SetImageMaskOn(key, true);
+            } else {
+                m_document->SetImageBackgroundID(key, added);
+                m_document->SetImageBackgroundOn(key, true);
+            }
+        },
+        true);
+}
+
+void CImagesView::SetFromField(bool mask)
+{
+    if (!IsWritable())
+        return;
+    QString& last = mask ? g_lastMaskField : g_lastBackgroundField;
+    const CDetailsFields fields = m_document->GetItemDetailFields();
+    CSelectFieldDlg dialog(fields, LoadString(mask ? 1922 : 1921), QString(), last, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    last = dialog.m_fieldName;
+    const CDetailsField& field = fields.GetByName(last);
+    if (field.id.IsEmpty())
+        return;
+    std::map<QString, CObjectID> cache;
+    for (const CObjectID& key : GetSelectedImageKeys()) {
+        QString value;
+        if (m_document->IsInMatchTable(key)) {
+            const CObjectID match = m_document->GetMatchTableKey(key);
+            if (m_document->IsMatchedToSubject(match))
+                value = VariantToText(m_document->GetSubjectDetail(m_document->GetMatchSubject(match), field.id));
+            else if (m_document->IsMatchedToFamily(match))
+                value = VariantToText(m_document->GetFamilyDetail(m_document->GetMatchFamily(match), field.id));
+        }
+        if (value.isEmpty())
+            continue;
+        CObjectID added;
+        const auto cached = cache.find(value);
+        if (cached != cache.end()) {
+            added = cached->second;
+        } else {
+            const QString path = m_document->FindGraphicFile(value);
+            ComPtr<zorImage::IBitmap> bitmap;
+            if (!path.isEmpty() && SUCCEEDED(LoadBitmapFile(path, 0, std::addressof(bitmap))) && bitmap) {
+                added = mask ? m_document->AddMask(bitmap.Get(), FileNamePart(path))
+                             : m_document->ImportBackground(bitmap.Get(), FileNamePart(path), QString());
+                cache[value] = added;
+            }
+        }
+        if (added.IsEmpty())
+            continue;
+        if (mask) {
+            m_document->SetImageMaskID(key, added);
+            m_document->SetImageMaskOn(key, true);
+        } else {
+            m_document->SetImageBackgroundID(key, added);
+            m_document->SetImageBackgroundOn(key, true);
+        }
+    }
+}
+
+void CImagesView::SelectFromScannedCode(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    const QString rest = text.mid(1);
+    const QChar first = text[0].toUpper();
+    bool handled = true;
+    bool selected = false;
+    if (first == QLatin1Char('/')) {
+        selected = m_document->SelectImagesByName(rest) > 0;
+        if (!selected)
+            selected = m_document->SelectImageAt(rest.toInt());
+    } else if (first == QLatin1Char('F') || first == QLatin1Char('T')) {
+        selected = m_document->SelectImagesByName(rest) > 0;
+    } else if (first == QLatin1Char('N')) {
+        selected = m_document->SelectImageAt(rest.toInt());
+    } else {
+        handled = false;
+    }
+    if (!handled || !selected)
+        QTimer::singleShot(200, [] { QApplication::beep(); });
+}
+
+void CImagesView::OpenCellSizePicker()
+{
+    if (m_arrange.IsLocked)
+        return;
+    const DialogBaseUnits base = GetDialogBaseUnits();
+    const int gap = base.width * 10 / 4;
+    const QPoint at = mapToGlobal(QPoint(gap, height() - gap));
+    CCellSizeCtl picker;
+    const QSize current = m_arrange.GetGrid(m_wndList->ClientRect(), 1000, 1000);
+    picker.SetColumns(current.width());
+    picker.SetRows(current.height());
+    if (!picker.Track(at, this))
+        return;
+    if (picker.Columns() == 1 && picker.Rows() == 1) {
+        m_arrange.Arrange = false;
+        m_wndList->SetGridSize(1, 1);
+        return;
+    }
+    m_arrange.NoAcross = picker.Columns();
+    m_arrange.NoDown = picker.Rows();
+    m_arrange.Arrange = true;
+    ApplyGrid();
+}
+
+void CImagesView::ToggleLock()
+{
+    m_arrange.IsLocked = !m_arrange.IsLocked;
+    if (m_arrange.IsLocked) {
+        m_arrange.LockedX = qMax(1, width() / qMax(1, m_arrange.NoAcross));
+        m_arrange.LockedY = qMax(1, height() / qMax(1, m_arrange.NoDown));
+    }
+    ApplyGrid();
+}
+
+void CImagesView::SetTool(int code)
+{
+    if (code == m_nTool)
+        return;
+    m_nTool = code;
+    m_pictureCache.clear();
+    RecalcLayout(width(), height());
+    ApplyGrid();
+    if (m_wndList)
+        m_wndList->Redraw();
+}
+
+void CImagesView::SetPrimatteOp(int op)
+{
+    PrimatteState& state = PrimatteState::Get();
+    if (m_nTool != ImageToolChromaKey) {
+        SetTool(ImageToolChromaKey);
+        m_wndList->repaint();
+    }
+    if (op == state.op)
+        return;
+    const int old = state.op;
+    state.op = op;
+    auto invalidateSelected = [this] {
+        for (COwnerCellCtl::CellPos pos = m_wndList->GetFirstSelected(); pos.index >= 0;
+             pos = m_wndList->GetNextSelected(COwnerCellCtl::CellRef::Index(pos.index + 1)))
+            m_wndList->InvalidateCell(COwnerCellCtl::CellRef::Index(pos.index));
+    };
+    if (old == 1 || old == 16)
+        invalidateSelected();
+    if (op == 1 || op == 16)
+        invalidateSelected();
+    PrimatteOpChange changed;
+    if (EventSource* program = GetProgramEventSource())
+        program->FireEvent(&changed);
+}
+
+void CImagesView::SetPrimatteView(int mode)
+{
+    PrimatteState& state = PrimatteState::Get();
+    if (mode != state.viewMode && mode >= 0 && mode < 4) {
+        m_prevViewMode[mode] = state.viewMode;
+        state.viewMode = mode;
+        PrimatteViewChange changed;
+        if (EventSource* program = GetProgramEventSource())
+            program->FireEvent(&changed);
+        else
+            OnEvent(nullptr, &changed);
+    }
+    if (m_nTool != ImageToolChromaKey)
+        SetTool(ImageToolChromaKey);
+}
+
+void CImagesView::ZoomSelected(int steps)
+{
+    // Each step zooms by a quarter; the zoom stays within 1/8 and 8.
+    for (const CObjectID& key : GetSelectedImageKeys()) {
+        ImageZoom& zoom = m_chromaZoom[key];
+        zoom.zoom = qBound(0.125, zoom.zoom * std::pow(1.25, steps), 8.0);
+        RedrawImage(key);
+    }
+}
+
+void CImagesView::PanSelected(int dx, int dy)
+{
+    for (const CObjectID& key : GetSelectedImageKeys()) {
+        ImageZoom& zoom = m_chromaZoom[key];
+        zoom.panX += dx * 0.05;
+        zoom.panY += dy * 0.05;
+        RedrawImage(key);
+    }
+}
+
+void CImagesView::ResetZoom()
+{
+    if (m_wndList->GetCellCount() == 0)
+        return;
+    if (m_arrange.Arrange || HasSelection()) {
+        for (const CObjectID& key : GetSelectedImageKeys()) {
+            m_chromaZoom[key] = ImageZoom();
+            RedrawImage(key);
+        }
+        return;
+    }
+    const CObjectID key = ImageOfCell(m_wndList->GetTopIndex());
+    m_chromaZoom[key] = ImageZoom();
+    RedrawImage(key);
+}
+
+bool CImagesView::OnCommand(UINT id)
+{
+    const int tool = ToolOfCommand(id);
+    if (tool >= 0) {
+        SetTool(tool);
+        if (id == ImagesCmd::ToolAlpha)
+            RedrawVisibleLater();
+        return true;
+    }
+    const int op = OpOfCommand(id);
+    if (op >= 0) {
+        SetPrimatteOp(op);
+        return true;
+    }
+    auto each = [this](const std::function<void(const CObjectID&)>& action, bool wait) {
+        if (IsWritable())
+            CommandOverSelection(action, wait);
+    };
+    switch (id) {
+    case ImagesCmd::ArrangeOff:
+        m_arrange.Arrange = false;
+        ApplyGrid();
+        return true;
+    case ImagesCmd::ArrangeOn:
+        m_arrange.Arrange = true;
+        ApplyGrid();
+        return true;
+    case ImagesCmd::CellSize: OpenCellSizePicker(); return true;
+    case ImagesCmd::LockCellSize: ToggleLock(); return true;
+    case ImagesCmd::ActivateImageWindow: m_wndList->setFocus(); return true;
+    case ImagesCmd::AddBlank: InsertBlanks(true); return true;
+    case ImagesCmd::InsertBlanks: InsertBlanks(false); return true;
+    case ImagesCmd::Remove: RemoveSelected(); return true;
+    case ImagesCmd::EditDelete: RemoveSelected(); return true;
+    case ImagesCmd::DeleteWithSubject: DeleteWithSubject(); return true;
+    case ImagesCmd::TurnOff: each([this](const CObjectID& k) { m_document->SetImageOff(k, true); }, false); return true;
+    case ImagesCmd::TurnOn: each([this](const CObjectID& k) { m_document->SetImageOff(k, false); }, false); return true;
+    case ImagesCmd::Tag: each([this](const CObjectID& k) { m_document->SetImageTagged(k, true); }, false); return true;
+    case ImagesCmd::Untag: each([this](const CObjectID& k) { m_document->SetImageTagged(k, false); }, false); return true;
+    case ImagesCmd::ShowFileNames:
+        *ImagesOptions::Get().viewImageTags = !*ImagesOptions::Get().viewImageTags;
+        m_wndList->Redraw();
+        return true;
+    case ImagesCmd::ShowTagged:
+        *ImagesOptions::Get().viewImageTagged = !*ImagesOptions::Get().viewImageTagged;
+        m_wndList->Redraw();
+        return true;
+    case ImagesCmd::MaskOn: each([this](const CObjectID& k) { m_document->SetImageMaskOn(k, true); }, true); return true;
+    case ImagesCmd::MaskOff: each([this](const CObjectID& k) { m_document->SetImageMaskOn(k, false); }, true); return true;
+    case ImagesCmd::BackgroundOn: each([this](const CObjectID& k) { m_document->SetImageBackgroundOn(k, true); }, true); return true;
+    case ImagesCmd::BackgroundOff: each([this](const CObjectID& k) { m_document->SetImageBackgroundOn(k, false); }, true); return true;
+    case ImagesCmd::MaskSet: SetFromFile(true); return true;
+    case ImagesCmd::BackgroundSet: SetFromFile(false); return true;
+    case ImagesCmd::MaskFromField: SetFromField(true); return true;
+    case ImagesCmd::BackgroundFromField: SetFromField(false); return true;
+    case ImagesCmd::Duplicate: {
+        if (!IsWritable())
+            return true;
+        CObjectIDList made;
+        CommandOverSelection([&](const CObjectID& k) { made << m_document->DuplicateImage(k); }, true);
+        SelectImages(made);
+        return true;
+    }
+    case ImagesCmd::EditImage:
+    case ImagesCmd::EditBoth:
+        if (IsWritable() && HasSelection())
+            m_document->EditImages(GetSelectedImageKeys(), id == ImagesCmd::EditBoth);
+        return true;
+    case ImagesCmd::RotateLeft:
+    case ImagesCmd::RotateRight:
+    case ImagesCmd::Rotate180: {
+        ImageOrientation turn;
+        turn.orientation = id == ImagesCmd::RotateLeft ? 1 : id == ImagesCmd::Rotate180 ? 2 : 3;
+        each([&](const CObjectID& k) { m_document->SetImageOrientation(k, turn); }, true);
+        return true;
+    }
+    case ImagesCmd::RotateSlightlyLeft:
+        each([this](const CObjectID& k) { m_document->SetImageRotate(k, 5); }, true);
+        return true;
+    case ImagesCmd::RotateSlightlyRight:
+        each([this](const CObjectID& k) { m_document->SetImageRotate(k, -5); }, true);
+        return true;
+    case ImagesCmd::EditCopy:
+        if (m_nTool == ImageToolChromaKey && HasSelection())
+            m_copiedChromaKey = m_document->GetImageChromaKey(GetSelectedImageKeys().first());
+        else
+            Beep();
+        return true;
+    case ImagesCmd::EditPaste:
+        if (m_nTool == ImageToolChromaKey && HasSelection() && IsWritable()) {
+            for (const CObjectID& key : GetSelectedImageKeys()) {
+                CChromaKey pasted = m_copiedChromaKey;
+                const CChromaKey own = m_document->GetImageChromaKey(key);
+                pasted.opaque = own.opaque;
+                pasted.garbage = own.garbage;
+                m_document->SetImageChromaKey(key, pasted);
+            }
+            m_document->BeginChromaKeyChangeStep();
+        } else {
+            Beep();
+        }
+        return true;
+    case ImagesCmd::EditUndo:
+        if (m_nTool == ImageToolChromaKey && m_document->CanUndoChromaKeyChange())
+            m_document->UndoChromaKeyChange();
+        else
+            Beep();
+        return true;
+    case ImagesCmd::EditRedo:
+        if (m_nTool == ImageToolChromaKey && m_document->CanRedoChromaKeyChange())
+            m_document->RedoChromaKeyChange();
+        else
+            Beep();
+        return true;
+    case ImagesCmd::EditSelectAll: {
+        m_bNotifySelection = false;
+        for (int i = 0; i < m_wndList->GetCellCount(); ++i)
+            m_wndList->SetSelected(COwnerCellCtl::CellRef::Index(i), true);
+        m_bNotifySelection = true;
+        ImageSelectionChangeEvent changed;
+        FireDocumentEvent(changed);
+        return true;
+    }
+    case ImagesCmd::ViewUnkeyed: SetPrimatteView(0); return true;
+    case ImagesCmd::ViewMatte: SetPrimatteView(1); return true;
+    case ImagesCmd::ViewKeyed: SetPrimatteView(2); return true;
+    case ImagesCmd::ViewOnBackground: SetPrimatteView(3); return true;
+    case ImagesCmd::SampleClick: PrimatteState::Get().sampleMode = 0; return true;
+    case ImagesCmd::SampleMarquee: PrimatteState::Get().sampleMode = 1; return true;
+    case ImagesCmd::SampleContinuous: PrimatteState::Get().sampleMode = 2; return true;
+    case ImagesCmd::ZoomIn:
+    case ImagesCmd::ZoomOut:
+    case ImagesCmd::ZoomReset:
+    case ImagesCmd::PanLeft:
+    case ImagesCmd::PanRight:
+    case ImagesCmd::PanUp:
+    case ImagesCmd::PanDown:
+        SetTool(ImageToolChromaKey);
+        if (id == ImagesCmd::ZoomIn)
+            ZoomSelected(1);
+        else if (id == ImagesCmd::ZoomOut)
+            ZoomSelected(-1);
+        else if (id == ImagesCmd::ZoomReset)
+            ResetZoom();
+        else
+            PanSelected(id == ImagesCmd::PanLeft ? -1 : id == ImagesCmd::PanRight ? 1 : 0,
+                        id == ImagesCmd::PanUp ? -1 : id == ImagesCmd::PanDown ? 1 : 0);
+        return true;
+    case ImagesCmd::RefillAfterFaces: Refill(); return true;
+    default:
+        return false;
+    }
+}
+
+bool CImagesView::OnUpdateCommand(UINT id, QAction* action)
+{
+    const bool open = m_document && m_document->IsOpen();
+    const bool writable = IsWritable();
+    const bool selection = HasSelection();
+    const CObjectIDList keys = selection ? GetSelectedImageKeys() : CObjectIDList();
+    auto any = [&](const std::function<bool(const CObjectID&)>& test) {
+        for (const CObjectID& k : keys)
+            if (test(k))
+                return true;
+        return false;
+    };
+    const int tool = ToolOfCommand(id);
+    if (tool >= 0) {
+        action->setEnabled(true);
+        action->setCheckable(true);
+        action->setChecked(tool == m_nTool);
+        return true;
+    }
+    const int op = OpOfCommand(id);
+    if (op >= 0) {
+        action->setEnabled(true);
+        action->setCheckable(true);
+        action->setChecked(op == PrimatteState::Get().op);
+        return true;
+    }
+    switch (id) {
+    case ImagesCmd::ArrangeOff:
+    case ImagesCmd::ArrangeOn:
+        action->setEnabled(m_nTool != ImageToolClone);
+        action->setCheckable(true);
+        action->setChecked(m_arrange.Arrange == (id == ImagesCmd::ArrangeOn));
+        return true;
+    case ImagesCmd::CellSize:
+        action->setEnabled(m_nTool != ImageToolClone && !m_arrange.IsLocked);
+        return true;
+    case ImagesCmd::LockCellSize:
+        action->setEnabled(m_nTool != ImageToolClone && (m_arrange.IsLocked || !rect().isEmpty()));
+        action->setCheckable(true);
+        action->setChecked(m_arrange.IsLocked);
+        return true;
+    case ImagesCmd::ActivateImageWindow: action->setEnabled(true); return true;
+    case ImagesCmd::AddBlank: action->setEnabled(writable && !m_document->IsImageTypeIndexed(ImageTypeIndividual)); return true;
+    case ImagesCmd::InsertBlanks:
+        action->setEnabled(writable && selection && !m_document->IsImageTypeIndexed(ImageTypeIndividual));
+        return true;
+    case ImagesCmd::Remove:
+        if (!IsGridFocused())
+            return false;
+        action->setEnabled(writable && selection);
+        return true;
+    case ImagesCmd::DeleteWithSubject:
+    case ImagesCmd::RotateLeft:
+    case ImagesCmd::RotateRight:
+    case ImagesCmd::Rotate180:
+    case ImagesCmd::RotateSlightlyLeft:
+    case ImagesCmd::RotateSlightlyRight:
+    case ImagesCmd::Duplicate:
+    case ImagesCmd::MaskOn:
+    case ImagesCmd::MaskOff:
+    case ImagesCmd::MaskSet:
+    case ImagesCmd::MaskFromField:
+    case ImagesCmd::BackgroundOn:
+    case ImagesCmd::BackgroundOff:
+    case ImagesCmd::BackgroundSet:
+    case ImagesCmd::BackgroundFromField:
+        action->setEnabled(writable && selection);
+        return true;
+    case ImagesCmd::TurnOff: action->setEnabled(writable && any([this](const CObjectID& k) { return !m_document->IsImageOff(k); })); return true;
+    case ImagesCmd::TurnOn: action->setEnabled(writable && any([this](const CObjectID& k) { return m_document->IsImageOff(k); })); return true;
+    case ImagesCmd::Tag: action->setEnabled(writable && any([this](const CObjectID& k) { return !m_document->IsImageTagged(k); })); return true;
+    case ImagesCmd::Untag: action->setEnabled(writable && any([this](const CObjectID& k) { return m_document->IsImageTagged(k); })); return true;
+    case ImagesCmd::ShowFileNames:
+    case ImagesCmd::ShowTagged:
+        action->setEnabled(true);
+        action->setCheckable(true);
+        action->setChecked(id == ImagesCmd::ShowFileNames ? *ImagesOptions::Get().viewImageTags : *ImagesOptions::Get().viewImageTagged);
+        return true;
+    case ImagesCmd::EditImage: action->setEnabled(writable && m_document->IsImageEditorSet() && selection); return true;
+    case ImagesCmd::EditBoth:
+        action->setEnabled(writable && m_document->IsImageEditorSet() && any([this](const CObjectID& k) { return m_document->HasImageAlpha(k); }));
+        return true;
+    case ImagesCmd::EditCopy: action->setEnabled(m_nTool == ImageToolChromaKey && selection); return true;
+    case ImagesCmd::EditPaste: action->setEnabled(writable && m_nTool == ImageToolChromaKey && selection); return true;
+    case ImagesCmd::EditUndo: action->setEnabled(writable && m_nTool == ImageToolChromaKey && m_document->CanUndoChromaKeyChange()); return true;
+    case ImagesCmd::EditRedo: action->setEnabled(writable && m_nTool == ImageToolChromaKey && m_document->CanRedoChromaKeyChange()); return true;
+    case ImagesCmd::EditSelectAll: action->setEnabled(m_wndList->GetCellCount() > 0); return true;
+    case ImagesCmd::EditDelete: action->setEnabled(writable && selection); return true;
+    case ImagesCmd::ViewUnkeyed:
+    case ImagesCmd::ViewMatte:
+    case ImagesCmd::ViewKeyed:
+    case ImagesCmd::ViewOnBackground:
+        action->setEnabled(true);
+        action->setCheckable(true);
+        action->setChecked(PrimatteState::Get().viewMode == int(id - ImagesCmd::ViewUnkeyed));
+        return true;
+    case ImagesCmd::SampleClick:
+    case ImagesCmd::SampleMarquee:
+    case ImagesCmd::SampleContinuous:
+        action->setEnabled(true);
+        action->setCheckable(true);
+        action->setChecked(PrimatteState::Get().sampleMode ==
+                           (id == ImagesCmd::SampleClick ? 0 : id == ImagesCmd::SampleMarquee ? 1 : 2));
+        return true;
+    case ImagesCmd::ZoomIn:
+    case ImagesCmd::ZoomOut:
+    case ImagesCmd::ZoomReset:
+        action->setEnabled(selection || (!m_arrange.Arrange && m_wndList->GetCellCount() > 0));
+        return true;
+    case ImagesCmd::PanLeft:
+    case ImagesCmd::PanRight:
+    case ImagesCmd::PanUp:
+    case ImagesCmd::PanDown:
+        action->setEnabled(true);
+        return true;
+    default:
+        (void)open;
+        return false;
+    }
+}

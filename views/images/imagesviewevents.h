@@ -1,0 +1,52 @@
+// The events the images view and its filter bar raise, and those it receives from the program.
+#pragma once
+
+#include "core/events.h"
+#include "model/objectid.h"
+
+#include <QString>
+
+// The selection of the images view changed.
+class ImageSelectionChangeEvent : public Event {
+};
+// The images filter settings changed.
+class ImageFilterEvent : public Event {
+};
+// The images view took the keyboard focus.
+class ImagesFocusEvent : public Event {
+};
+// A cell was pressed or double-clicked.
+class ImageClickEvent : public Event {
+public:
+    explicit ImageClickEvent(const CObjectID& key) : image(key) {}
+    CObjectID image;
+};
+class ImageDblClickEvent : public Event {
+public:
+    explicit ImageDblClickEvent(const CObjectID& key) : image(key) {}
+    CObjectID image;
+};
+// One step of a colour-correction channel (1 to 6), for the image correction bar.
+class ImageDoColorCorrectEvent : public Event {
+public:
+    ImageDoColorCorrectEvent(int c, int s) : channel(c), step(s) {}
+    int channel;
+    int step;
+};
+// Another image view (crop set) is shown; empty for the images' own crops.
+class ImageViewSelectEvent : public Event {
+public:
+    explicit ImageViewSelectEvent(const QString& name) : viewName(name) {}
+    QString viewName;
+};
+// A scanned image code ("/name", "Fname", "Tname", "Nnumber").
+class BCImageEvent : public Event {
+public:
+    explicit BCImageEvent(const QString& scanned) : text(scanned) {}
+    QString text;
+};
+// The shared chroma-key operation or view mode changed (program-wide).
+class PrimatteOpChange : public Event {
+};
+class PrimatteViewChange : public Event {
+};

@@ -1,0 +1,32 @@
+// CIndividualImagesView: the images view of the Images mode: the job's individual images that
+// pass the Images filter, and the commands that create subjects, families or folders for them.
+#pragma once
+
+#include "model/objectid.h"
+#include "views/images/imagesview.h"
+
+class CIndividualImagesView : public CImagesView {
+    Q_OBJECT
+public:
+    explicit CIndividualImagesView(const DocumentPtr& document, QWidget* parent = nullptr);
+
+    void GetImageKeys(CObjectIDList& keys) override;
+    // The Images filter.
+    bool IsImageShown(const CObjectID& key) override;
+    void OnEvent(EventSource* source, Event* event) override;
+    bool OnCommand(UINT id) override;
+    bool OnUpdateCommand(UINT id, QAction* action) override;
+
+    bool IsQueuedSetBuilt() const { return m_queuedBuilt; }
+    bool IsRetouchedSetBuilt() const { return m_retouchedBuilt; }
+
+private:
+    // The object an image's match names: subject 2, family 4, folder 1; none otherwise.
+    CTypedObjectID MatchObject(const CObjectID& match) const;
+    bool IsPrimaryOfObject(const CObjectID& match, const CTypedObjectID& object) const;
+
+    ObjectIDSet m_queued;
+    bool m_queuedBuilt = false;
+    ObjectIDSet m_retouched;
+    bool m_retouchedBuilt = false;
+};
