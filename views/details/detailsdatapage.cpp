@@ -971,9 +971,15 @@ void CDetailsDataPage::UniqueKeys()
     CWaitCursor wait;
     const CObjectIDList ids = AllObjectsSorted();
     FireMultipleBegin();
-    for (const CObjectID& id : ids) {
-        if (ObjectKey(id).isEmpty())
-            SetObjectKey(id, MakeRandomKey());
+    // The pages that got the begin hold their grids until the end: send it also when a write fails.
+    try {
+        for (const CObjectID& id : ids) {
+            if (ObjectKey(id).isEmpty())
+                SetObjectKey(id, MakeRandomKey());
+        }
+    } catch (...) {
+        FireMultipleEnd();
+        throw;
     }
     FireMultipleEnd();
 }
