@@ -17,6 +17,12 @@ std::array<QStringList, kPathsListCount>& Lists()
     return lists;
 }
 
+std::array<QStringList, kPathsListCount>& JobLists()
+{
+    static std::array<QStringList, kPathsListCount> lists;
+    return lists;
+}
+
 QString Section(PathsList list) { return QStringLiteral("Paths\\") + PathsListName(list); }
 
 // A count no stored value can have: the section holds no list.
@@ -29,6 +35,10 @@ QString PathsListName(PathsList list) { return QString::fromLatin1(kNames[int(li
 const QStringList& GetPathsList(PathsList list) { return Lists()[size_t(list)]; }
 
 void SetPathsList(PathsList list, const QStringList& folders) { Lists()[size_t(list)] = folders; }
+
+const QStringList& GetJobPathsList(PathsList list) { return JobLists()[size_t(list)]; }
+
+void SetJobPathsList(PathsList list, const QStringList& folders) { JobLists()[size_t(list)] = folders; }
 
 void LoadPathsSettings()
 {
@@ -66,6 +76,8 @@ void SavePathsSettings()
 void ResetPathsSettings()
 {
     for (QStringList& list : Lists())
+        list.clear();
+    for (QStringList& list : JobLists())
         list.clear();
 }
 

@@ -25,6 +25,11 @@ QString PathsListName(PathsList list);
 const QStringList& GetPathsList(PathsList list);
 void SetPathsList(PathsList list, const QStringList& folders);
 
+// The open job's own lists (a back end fills them when it opens a job and empties them when it
+// closes it); the profile never holds them.
+const QStringList& GetJobPathsList(PathsList list);
+void SetJobPathsList(PathsList list, const QStringList& folders);
+
 // Reads every list from the profile (a list without a stored count stays as it is).
 void LoadPathsSettings();
 // Writes every list.
