@@ -64,10 +64,10 @@ const CPacks::CSet::Entry& CPacks::CSet::GetEntry(int index) const
     return At(m_entries->entries, index);
 }
 
-void CPacks::CSet::AddEntry(const QString& layout, const QString& description, const QString& keyCode)
+void CPacks::CSet::AddEntry(const QString& layout, const QString& entryDescription, const QString& keyCode)
 {
     Detach();
-    m_entries->entries.push_back({layout, description, keyCode});
+    m_entries->entries.push_back({layout, entryDescription, keyCode});
 }
 
 void CPacks::CSet::Detach()

@@ -36,7 +36,7 @@ public:
         int GetEntryCount() const { return m_entries ? int(m_entries->entries.size()) : 0; }
         // Raises std::out_of_range for a bad index.
         const Entry& GetEntry(int index) const;
-        void AddEntry(const QString& layout, const QString& description, const QString& keyCode);
+        void AddEntry(const QString& layout, const QString& entryDescription, const QString& keyCode);
         // Drops the entry list (a set read afresh has none).
         void ResetEntries() { m_entries.reset(); }
         void Detach();

@@ -3,6 +3,7 @@
 #include "core/pathssettings.h"
 #include "core/programevents.h"
 #include "design/designevents.h"
+#include "design/designfile.h"
 #include "design/designkinds.h"
 #include "design/designs.h"
 #include "tests/design/designtestutil.h"
@@ -42,7 +43,7 @@ protected:
         CDesigns::StopWatching();
         m_events.Unadvise(&m_counter);
         SetProgramEventSource(m_previous);
-        ResetPathsSettings();
+        ResetPathSettings();
     }
     QString Save(const QString& relative, int kind, const QString& description, const QString& key = QString())
     {

@@ -1,5 +1,6 @@
 // CDesignSet: names without case, filing again, the queries of missing names, folder chains,
 // iteration and copies of compositions.
+#include "design/designfile.h"
 #include "design/designkinds.h"
 #include "design/designset.h"
 #include "tests/design/designtestutil.h"

@@ -1,6 +1,7 @@
 // The XML layout designs: the strip of a compound layout (orientation rule, cut marks, frames),
 // the list of a layout combo and the choice of a multi layout.
 #include "design/designcompoundlayout.h"
+#include "design/designfile.h"
 #include "design/designkinds.h"
 #include "design/designlayoutcombo.h"
 #include "design/designlayoutfamilies.h"

@@ -132,8 +132,9 @@ TEST(Packs, PackSetsRecordFaults)
         }
         EXPECT_EQ(outcome, c.outcome);
         EXPECT_EQ(p.GetSetCount(), c.sets);
-        if (c.sets == 1)
+        if (c.sets == 1) {
             EXPECT_EQ(p.GetSet(CPacks::Key(0)).key.size(), 22);
+        }
     }
 }
 
