@@ -150,6 +150,7 @@ void CDesignCompoundLayout::BeginMembers()
     m_cutMarks.direction = m_file.Orientation() == ArrangeLeftRight;
     m_across = 0;
     m_length = 0;
+    m_membersLoaded = true;
 }
 
 void CDesignCompoundLayout::PlaceMember(std::shared_ptr<CDesignTemplate> design, const TZorFrameSize& size, const CCutMarks& own,
@@ -191,6 +192,12 @@ void CDesignCompoundLayout::LoadMembers()
     if (m_membersLoaded)
         return;
     BeginMembers();
+    // A member that fails leaves the strip to be built again on the next use.
+    struct Undo {
+        bool& loaded;
+        bool done = false;
+        ~Undo() { if (!done) loaded = false; }
+    } undo{m_membersLoaded};
     const std::vector<DesignCompoundLayoutFile::Entry>& entries = m_file.Layouts();
     for (size_t i = 0; i < entries.size(); ++i) {
         const QString path = m_file.Folder() + entries[i].file;
@@ -213,7 +220,7 @@ void CDesignCompoundLayout::LoadMembers()
             throw _com_error(hr);
         PlaceMember(member, size, member->GetCutMarks(), i);
     }
-    m_membersLoaded = true;
+    undo.done = true;
 }
 
 ComPtr<IImage> CDesignCompoundLayout::GetDefaultImage(bool editable)

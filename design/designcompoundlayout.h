@@ -48,7 +48,8 @@ public:
     // already open); the step the opening of each member entry ends with.
     void PlaceMember(std::shared_ptr<CDesignTemplate> design, const zorImage::TZorFrameSize& size, const CCutMarks& memberMarks,
                      size_t entry);
-    // Resets the strip for the members; raises for paper units other than inch and mm.
+    // Resets the strip for the members (then counted as loaded); raises for paper units other than
+    // inch and mm.
     void BeginMembers();
 
 private:

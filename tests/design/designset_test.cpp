@@ -97,13 +97,14 @@ TEST_F(DesignSets, FolderChainsIterationAndFolders)
     File(set, "Deep", QStringLiteral("/d"), "a/b", "Beta", "DK");
     File(set, "Mid", QStringLiteral("/m"), "A", "Gamma");
     const auto root = set.GetNamesInFolderChain(QString());
-    ASSERT_EQ(root.size(), 3u);
-    // "Key" has no Key of its own, but Root1 already uses its name as a key.
+    // "Key" has no Key of its own, and Root1 already uses its name as a key: it is left out.
+    ASSERT_EQ(root.size(), 2u);
     EXPECT_EQ(root.count(QStringLiteral("key")), 1u);
     EXPECT_EQ(root.find(QStringLiteral("KEY"))->second, QStringLiteral("Root1"));
     EXPECT_EQ(root.count(QStringLiteral("Root2")), 1u);
     const auto deep = set.GetNamesInFolderChain(QStringLiteral("a/b"));
-    EXPECT_EQ(deep.size(), 5u);
+    EXPECT_EQ(deep.size(), 4u);
+    EXPECT_EQ(deep.count(QStringLiteral("Mid")), 1u);
     EXPECT_EQ(deep.find(QStringLiteral("dk"))->second, QStringLiteral("Deep"));
 
     QStringList byDescription;

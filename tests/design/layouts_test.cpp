@@ -34,7 +34,8 @@ TEST(CompoundLayouts, OrientationRule)
         {"8x10 on 8-inch paper lies with its width across", 8, 10, 8, 1 / 25.4, true},
         {"square: height across", 5, 5, 8, 1 / 25.4, false},
         {"both fit: the shorter strip", 6, 4, 10, 1 / 25.4, true},
-        {"neither fits: more shown", 20, 12, 8, 1 / 25.4, true},
+        {"neither fits: more shown across", 12, 20, 8, 1 / 25.4, true},
+        {"neither fits: more shown along", 20, 12, 8, 1 / 25.4, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
