@@ -733,3 +733,15 @@ TEST_F(MainFrameTest, BusyStateGreysMenusAndModeFrames)
 }
 
 } // namespace
+
+TEST(TemplateModeMenu, HoldsTheLayoutListCommands)
+{
+    std::unique_ptr<QMenu> container(LoadMenuResource(512));
+    ASSERT_TRUE(container);
+    for (UINT id : {ID_DESIGN_COMPOUND_LAYOUTS, ID_DESIGN_LAYOUT_COMBOS, ID_DESIGN_MULTI_LAYOUTS}) {
+        SCOPED_TRACE(id);
+        EXPECT_NE(FindMenuCommand(container.get(), id), nullptr);
+    }
+    EXPECT_EQ(FindMenuCommand(container.get(), ID_DESIGN_COMPOUND_LAYOUTS)->statusTip(),
+              QStringLiteral("Define a list of packs that can be treated as a single layout"));
+}
