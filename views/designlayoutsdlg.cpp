@@ -16,6 +16,7 @@
 #include "platform/widgets/dialogunits.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -194,17 +195,20 @@ template <typename Record> void CDesignLayoutsDlgBase<Record>::ClearCopy()
     m_copy = Record();
 }
 
-template <typename Record> void CDesignLayoutsDlgBase<Record>::LoadFolder(const QString& folder)
+template <typename Record> void CDesignLayoutsDlgBase<Record>::LoadFolder(const QString& folderArgument)
 {
+    // A copy: the argument may be the listed folder itself.
+    const QString folder = folderArgument;
     m_folder.clear();
     m_list.clear();
     ClearCopy();
     m_files->clear();
-    FileFinder finder(CombinePath(folder, QStringLiteral("*.") + m_extension));
+    const QString local = QDir(ToLocalPath(folder)).path();
+    FileFinder finder(local + QLatin1Char('/') + QStringLiteral("*.") + m_extension);
     for (QString name = finder.FindFirst(); !name.isEmpty(); name = finder.FindNext()) {
         Record record;
         try {
-            if (Read(record, CombinePath(folder, name)))
+            if (Read(record, local + QLatin1Char('/') + name))
                 m_list.push_back(record);
         } catch (...) {
             // A file that cannot be read is no layout file of this kind: it is left out.

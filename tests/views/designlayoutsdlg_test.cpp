@@ -62,7 +62,13 @@ protected:
 TEST_F(LayoutDialogs, ListsValidFilesAndSavesWhenLeft)
 {
     ScopedUserInterface scoped(&m_ui);
+    QStringList reported;
+    ScopedMessageBoxResponder none([&](const QString&, const QString& text, UINT) {
+        reported << text;
+        return IDOK;
+    });
     CDesignCompoundLayoutsDlg dlg;
+    EXPECT_EQ(reported, QStringList());
     ASSERT_EQ(dlg.Files()->count(), 2);
     EXPECT_EQ(dlg.Files()->itemText(0), QStringLiteral("a.pct"));
     EXPECT_EQ(dlg.Edit(IDC_LAYOUT_DEFAULTITEM)->text(), QStringLiteral("Item"));
