@@ -9,6 +9,7 @@
 #include "core/programevents.h"
 #include "core/shellhelpers.h"
 #include "core/textconv.h"
+#include "document/designlibrary.h"
 #include "platform/system/paths.h"
 #include "design/designevents.h"
 #include "design/designlayoutfamilies.h"
@@ -73,6 +74,20 @@ qint64 LastWriteTime(const QString& path)
 } // namespace
 
 void SetMonitorTemplatePathsQuery(bool (*query)()) { g_monitorQuery = query; }
+
+void InstallDesignLibrary()
+{
+    DesignLibraryProvider provider;
+    provider.create = [] { return CDesigns::Create().release(); };
+    provider.destroy = [](CDesigns* designs) { delete designs; };
+    provider.useFolder = [](CDesigns* designs, const QString& folder) { designs->UseFolder(folder); };
+    provider.useWorkspace = [](CDesigns* designs, const QString& key, const QString& templates, const QString& folder) {
+        designs->UseWorkspace(key, templates, folder);
+    };
+    provider.useOptionFolders = [](CDesigns* designs) { designs->UseOptionFolders(); };
+    provider.clearSource = [](CDesigns* designs) { designs->ClearSource(); };
+    SetDesignLibraryProvider(provider);
+}
 
 
 CDesigns::CDesigns() { m_packs = CPacks(this); }

@@ -54,6 +54,9 @@ protected:
 // installs from its options; on when none is installed).
 void SetMonitorTemplatePathsQuery(bool (*query)());
 
+// Gives the job back ends their libraries: each makes one through CDesigns::Create on first use.
+void InstallDesignLibrary();
+
 class CDesigns : public CDesignSets {
 public:
     enum SourceKind { SourceNone = 0, SourceFolders = 1, SourceWorkspace = 2 };
