@@ -2,6 +2,7 @@
 #include "design/designcompoundlayout.h"
 
 #include "core/myexception.h"
+#include "design/designxmlfile.h"
 #include "design/designengine.h"
 #include "design/designfile.h"
 #include "design/designkinds.h"
@@ -126,7 +127,7 @@ QStringList CDesignCompoundLayout::GetLayoutFiles() const
 {
     QStringList files;
     for (const DesignCompoundLayoutFile::Entry& e : m_file.Layouts())
-        files << m_file.Folder() + e.file;
+        files << designxml::MemberPath(m_file.Folder(), e.file);
     return files;
 }
 
@@ -200,7 +201,7 @@ void CDesignCompoundLayout::LoadMembers()
     } undo{m_membersLoaded};
     const std::vector<DesignCompoundLayoutFile::Entry>& entries = m_file.Layouts();
     for (size_t i = 0; i < entries.size(); ++i) {
-        const QString path = m_file.Folder() + entries[i].file;
+        const QString path = designxml::MemberPath(m_file.Folder(), entries[i].file);
         DesignSource source;
         if (m_source.kind == DesignSourceDatabase) {
             if (m_source.resolver)

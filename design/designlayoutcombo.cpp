@@ -3,12 +3,13 @@
 
 #include "core/filenameparts.h"
 #include "core/myexception.h"
+#include "design/designxmlfile.h"
 
 QStringList CDesignLayoutCombo::GetLayoutFiles() const
 {
     QStringList files;
     for (const DesignLayoutComboFile::Entry& e : m_file.Layouts())
-        files << m_file.Folder() + e.file;
+        files << designxml::MemberPath(m_file.Folder(), e.file);
     return files;
 }
 

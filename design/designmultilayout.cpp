@@ -3,6 +3,7 @@
 
 #include "core/filenameparts.h"
 #include "core/myexception.h"
+#include "design/designxmlfile.h"
 #include "design/designengine.h"
 #include "design/designfile.h"
 #include "design/designkinds.h"
@@ -193,7 +194,7 @@ void CDesignMultiLayout::LoadMembers()
     if (m_membersLoaded)
         return;
     for (const DesignMultiLayoutFile::Entry& e : m_file.Layouts()) {
-        const QString path = m_file.Folder() + e.file;
+        const QString path = designxml::MemberPath(m_file.Folder(), e.file);
         const QString title = GetFileTitlePart(e.file);
         DesignSource source;
         if (m_source.kind == DesignSourceDatabase) {

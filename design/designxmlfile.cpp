@@ -10,6 +10,7 @@
 #include "platform/system/lasterror.h"
 #include "platform/system/paths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QXmlStreamReader>
@@ -161,6 +162,8 @@ bool LayoutAttributes(Kind kind, const QXmlStreamAttributes& attributes, LayoutE
         const QStringView n = a.name();
         const QString v = a.value().toString();
         if (Same(n, "File")) {
+            if (!IsPlainMemberName(v))
+                return false;
             entry.file = v;
         } else if (kind == Kind::Compound && Same(n, "CutAfter")) {
             if (v == QLatin1String("0"))
@@ -324,5 +327,28 @@ void WriteWholeFile(const Sites& sites, const QString& folder, const QString& na
 }
 
 QByteArray Attr(const QString& value) { return XmlEscapeUtf8(value); }
+
+bool IsPlainMemberName(const QString& file)
+{
+    return !file.contains(QLatin1Char('/')) && !file.contains(QLatin1Char('\\')) && !file.contains(QLatin1String(".."));
+}
+
+QString MemberPath(const QString& folder, const QString& file)
+{
+    const auto refuse = [&file] {
+        throw CMyException(E_FILE_INVALID, QStringLiteral("The layout names the file \"%1\", which is not a file beside it.").arg(file));
+    };
+    if (!IsPlainMemberName(file))
+        refuse();
+    if (folder.isEmpty())
+        return file;
+    const QString path = folder + file;
+    QString inside = QDir::cleanPath(folder);
+    if (!inside.endsWith(QLatin1Char('/')))
+        inside += QLatin1Char('/');
+    if (!QDir::cleanPath(path).startsWith(inside))
+        refuse();
+    return path;
+}
 
 } // namespace designxml

@@ -71,4 +71,12 @@ void WriteWholeFile(const Sites& sites, const QString& folder, const QString& na
 // The escaped attribute value in UTF-8.
 QByteArray Attr(const QString& value);
 
+// A member layout's file name as a layout file may hold it: no folder separator and no "..", so
+// that a layout file names only files beside it.
+bool IsPlainMemberName(const QString& file);
+// The path of a member beside the layout file (the bare name when the folder is empty, as for a
+// stored layout); raises E_FILE_INVALID with the name when it is no plain name or the joined
+// path leaves the folder.
+QString MemberPath(const QString& folder, const QString& file);
+
 } // namespace designxml

@@ -5,6 +5,7 @@
 #include "design/designmultilayoutfile.h"
 #include "design/designsize.h"
 #include "design/designunits.h"
+#include "tests/design/designtestutil.h"
 #include "tests/support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,10 @@ TEST(DesignXmlFile, DocumentRules)
         {"not well formed", 0, "<QuorbisDesign type='CompoundLayout'><CompoundLayout>", false},
         {"prefixed element", 0, "<QuorbisDesign type='CompoundLayout' ><p:CompoundLayout xmlns:p='u'/></QuorbisDesign>", false},
         {"empty file", 0, "", false},
+        {"member in a subfolder", 0, "<QuorbisDesign type='CompoundLayout'><CompoundLayout><Layout File='sub/a.plt'/></CompoundLayout></QuorbisDesign>", false},
+        {"member with a backslash", 1, "<QuorbisDesign type='LayoutCombo'><LayoutCombo><Layout File='..\\a.plt'/></LayoutCombo></QuorbisDesign>", false},
+        {"member above the folder", 2, "<QuorbisDesign type='MultiLayout'><MultiLayout><Layout File='..'/></MultiLayout></QuorbisDesign>", false},
+        {"member with an absolute path", 2, "<QuorbisDesign type='MultiLayout'><MultiLayout><Layout File='/etc/a.plt'/></MultiLayout></QuorbisDesign>", false},
     };
     const QString folder = testenv::NewFolder(QStringLiteral("xmlrules"));
     int n = 0;
@@ -248,3 +253,16 @@ TEST(DesignXmlFile, NewCompoundLayoutTakesThePackLayoutHeight)
 }
 
 } // namespace
+
+TEST(DesignXmlFile, MemberPathsStayBesideTheLayout)
+{
+    EXPECT_EQ(designxml::MemberPath(QStringLiteral("/jobs/t/"), QStringLiteral("a.plt")), QStringLiteral("/jobs/t/a.plt"));
+    EXPECT_EQ(designxml::MemberPath(QString(), QStringLiteral("a.plt")), QStringLiteral("a.plt"));
+    const char* refused[] = {"../a.plt", "sub/a.plt", "a\\b.plt", "..", "x..plt"};
+    for (const char* name : refused) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(designxml::IsPlainMemberName(QString::fromUtf8(name)));
+        EXPECT_TRUE(designtest::ThrownMessage([&] { designxml::MemberPath(QStringLiteral("/jobs/t/"), QString::fromUtf8(name)); })
+                        .contains(QString::fromUtf8(name)));
+    }
+}
