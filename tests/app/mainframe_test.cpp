@@ -15,10 +15,15 @@
 #include "app/notesdlg.h"
 #include "app/propertiesdlg.h"
 #include "app/splashwnd.h"
+#include "core/pathssettings.h"
 #include "core/windowstate.h"
+#include "design/designfile.h"
+#include "design/designs.h"
 #include "document/createdocument.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
+#include "views/controls/gridctrl.h"
+#include "views/designsreportdlg.h"
 #include "views/detailsfieldsdlg.h"
 
 #include <QAction>
@@ -461,6 +466,41 @@ TEST_F(MainFrameTest, FileNotesEditsTheNotesOfAJobFile)
     CTheDocument reread(BackEndJobFile);
     ASSERT_TRUE(reread.OpenDocument(path, OpenReadOnly));
     EXPECT_EQ(reread.GetJobNotes(), text);
+}
+
+TEST_F(MainFrameTest, TemplateReportShowsTheDesignsOfTheJobsTemplateFolders)
+{
+    ASSERT_EQ(zorImage::RegisterEngineClasses(), S_OK);
+    InstallDesignLibrary();
+    CDesigns::StartWatching();
+    const QString templates = Path("templates");
+    ASSERT_TRUE(QDir().mkpath(templates));
+    ASSERT_TRUE(NewTemplate(0, false)->SaveAsSource(DesignSource::File(templates + QStringLiteral("/Portrait.plt"))));
+    SetPathsList(PathsList::Designs, {templates});
+    const QString path = Path("Report.qwf");
+    ASSERT_TRUE(apptest::MakeJobFile(path, QStringLiteral("tag")));
+    ASSERT_TRUE(document->CloseDocument());
+    EXPECT_FALSE(Enabled(ID_TEMPLATE_REPORT));
+    ASSERT_TRUE(document->OpenDocument(path, OpenToWork));
+    EXPECT_TRUE(Enabled(ID_TEMPLATE_REPORT));
+    QStringList rows;
+    {
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<CDesignsReportDlg*>(QApplication::activeModalWidget())) {
+                for (int r = 1; r < dialog->Grid()->GetRowCount(); ++r)
+                    rows << dialog->Grid()->GetItemText(r, 1);
+                dialog->reject();
+            }
+        });
+        timer.start();
+        Command(ID_TEMPLATE_REPORT);
+    }
+    CDesigns::StopWatching();
+    ResetPathSettings();
+    EXPECT_EQ(rows.size(), 2) << rows.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(rows.join(QLatin1Char('|')).contains(QStringLiteral("Portrait"))) << rows.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(MainFrameTest, FilePropertiesEditsTheSheetOfAJobFile)
