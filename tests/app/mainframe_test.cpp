@@ -19,6 +19,7 @@
 #include "core/windowstate.h"
 #include "design/designfile.h"
 #include "design/designs.h"
+#include "design/designtemplate.h"
 #include "document/createdocument.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"

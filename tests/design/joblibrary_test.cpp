@@ -3,6 +3,7 @@
 #include "core/pathssettings.h"
 #include "design/designfile.h"
 #include "design/designs.h"
+#include "design/designtemplate.h"
 #include "document/designlibrary.h"
 #include "document/qwf/jobfileproperties.h"
 #include "document/thedocument.h"

@@ -9,6 +9,7 @@
 #include "tests/design/designtestutil.h"
 
 #include <QFile>
+#include <algorithm>
 
 using namespace designtest;
 
@@ -215,3 +216,56 @@ TEST(MultiLayouts, ExactMatchThenRelaxationThenHolePositions)
 }
 
 } // namespace
+
+TEST(CompoundLayouts, StripOfRealMemberTemplates)
+{
+    RegisterEngine();
+    const QString folder = testenv::NewFolder(QStringLiteral("compoundreal"));
+    struct Member {
+        const char* file;
+        double width, height;
+    } members[] = {{"wide.plt", 10, 8}, {"tall.plt", 8, 10}};
+    for (const Member& m : members) {
+        std::shared_ptr<CDesignTemplate> t = NewTemplate(0, false);
+        // Pack layouts keep the frame of their stored composition.
+        t->SetSize({Inches, m.width, m.height, 0});
+        const TZorFrameSize frame{Inches, m.width, m.height, 0};
+        ComPtr<IImage> composition = t->GetDefaultImage(true);
+        ASSERT_TRUE(composition);
+        ASSERT_EQ(composition->put_Frame(&frame), S_OK);
+        ASSERT_TRUE(t->SaveAsSource(DesignSource::File(folder + QLatin1Char('/') + QString::fromUtf8(m.file))));
+    }
+    const QString path = Write(folder, QStringLiteral("roll.pct"),
+                               "<QuorbisDesign type='CompoundLayout'><CompoundLayout PaperSize='8.00inch'>"
+                               "<Layout File='wide.plt' CutAfter='1'/><Layout File='tall.plt' CutAfter='1'/>"
+                               "</CompoundLayout></QuorbisDesign>");
+    std::shared_ptr<CDesignCompoundLayout> layout = CreateCompoundLayout(DesignSource::File(path), true);
+    ASSERT_TRUE(layout);
+    const CCutMarks& marks = layout->GetCutMarks();
+    const std::vector<CompoundMember>& m = layout->Members();
+    ASSERT_EQ(m.size(), 2u);
+    // 10x8 on 8-inch paper lies with its height across, 8x10 with its width across.
+    EXPECT_FALSE(m[0].widthAcross);
+    EXPECT_TRUE(m[1].widthAcross);
+    EXPECT_TRUE(m[0].design && m[1].design);
+    EXPECT_DOUBLE_EQ(m[1].offset, 10);
+    EXPECT_DOUBLE_EQ(layout->Length(), 20);
+    EXPECT_DOUBLE_EQ(layout->Across(), 8);
+    // One hard cut between the two; none after the last.
+    ASSERT_EQ(marks.marks.size(), 1u);
+    EXPECT_DOUBLE_EQ(marks.marks[0].offset, 10);
+    EXPECT_TRUE(marks.marks[0].hard);
+    EXPECT_FALSE(marks.marks[0].second);
+    ComPtr<IImage> strip = layout->GetDefaultImage(false);
+    ASSERT_TRUE(strip);
+    TZorFrameSize size;
+    ASSERT_EQ(strip->get_Frame(&size), S_OK);
+    EXPECT_DOUBLE_EQ(std::max(size.width, size.height), 20);
+    EXPECT_DOUBLE_EQ(std::min(size.width, size.height), 8);
+
+    // A member named with a folder makes the layout file invalid.
+    const QString outside = Write(folder, QStringLiteral("outside.pct"),
+                                  "<QuorbisDesign type='CompoundLayout'><CompoundLayout PaperSize='8.00inch'>"
+                                  "<Layout File='../wide.plt'/></CompoundLayout></QuorbisDesign>");
+    EXPECT_FALSE(CreateCompoundLayout(DesignSource::File(outside), false));
+}
