@@ -5,8 +5,11 @@
 #include "design/designkinds.h"
 #include "design/designlayoutcombo.h"
 #include "design/designlayoutfamilies.h"
+#include "design/designengine.h"
 #include "design/designmultilayout.h"
+#include "design/designtemplate.h"
 #include "tests/design/designtestutil.h"
+#include "zorimage/holderimage.h"
 
 #include <QFile>
 #include <algorithm>
@@ -268,4 +271,70 @@ TEST(CompoundLayouts, StripOfRealMemberTemplates)
                                   "<QuorbisDesign type='CompoundLayout'><CompoundLayout PaperSize='8.00inch'>"
                                   "<Layout File='../wide.plt'/></CompoundLayout></QuorbisDesign>");
     EXPECT_FALSE(CreateCompoundLayout(DesignSource::File(outside), false));
+}
+
+namespace {
+
+struct Hole {
+    double width, height;
+    const char* index; // the "index" tag, none when null
+    bool main;         // item key "main"
+};
+
+// A pack layout whose composition holds the holes, saved beside the multi layout.
+void SaveHoles(const QString& path, std::initializer_list<Hole> holes)
+{
+    std::shared_ptr<CDesignTemplate> t = NewTemplate(0, false);
+    ComPtr<ICompositeImage> page = t->GetDefaultImage(true).As<ICompositeImage>();
+    ASSERT_TRUE(page);
+    double x = 0;
+    for (const Hole& h : holes) {
+        ComPtr<IImage> holder = designengine::Create<IImage>(CLSID_HolderImage, "test", 1);
+        if (h.index) {
+            BStr value(QString::fromUtf8(h.index));
+            VARIANT v;
+            VariantInit(&v);
+            v.vt = VT_BSTR;
+            v.bstrVal = value.Get();
+            BStr name(QStringLiteral("index"));
+            ASSERT_EQ(holder->put_Tag(name.Get(), v), S_OK);
+        }
+        VARIANT key;
+        VariantInit(&key);
+        BStr mainKey(QStringLiteral("main"));
+        if (h.main) {
+            key.vt = VT_BSTR;
+            key.bstrVal = mainKey.Get();
+        }
+        const TZorFrame frame{Inches, x + h.width / 2, h.height / 2, h.width, h.height, 0};
+        TZorPlacement placement{};
+        ASSERT_EQ(page->Add(key, 0, &frame, &placement, holder.Get()), S_OK);
+        x += h.width;
+    }
+    ASSERT_TRUE(t->SaveAsSource(DesignSource::File(path)));
+}
+
+} // namespace
+
+TEST(MultiLayouts, ChoosesAmongRealMemberTemplatesByTheirHoles)
+{
+    RegisterEngine();
+    const QString folder = testenv::NewFolder(QStringLiteral("multireal"));
+    // Two portrait holes and a landscape main hole.
+    SaveHoles(folder + QStringLiteral("/TwoP.plt"), {{4, 6, "1", false}, {4, 6, "2", false}, {6, 4, nullptr, true}});
+    // A square, a landscape and a portrait hole, numbered in that order.
+    SaveHoles(folder + QStringLiteral("/Mixed.plt"), {{3, 3, "1", false}, {6, 4, "2", false}, {4, 6, "3", false}});
+    const QString path = Write(folder, QStringLiteral("m.pmt"),
+                               "<QuorbisDesign type='MultiLayout'><MultiLayout><Layout File='TwoP.plt'/>"
+                               "<Layout File='Mixed.plt'/></MultiLayout></QuorbisDesign>");
+    std::shared_ptr<CDesignMultiLayout> multi = CreateMultiLayout(DesignSource::File(path), true);
+    ASSERT_TRUE(multi);
+    const LayoutImageSize portrait{4, 6}, landscape{6, 4};
+    LayoutChoice exact = multi->ChooseLayout({portrait, portrait}, landscape);
+    EXPECT_EQ(exact.name, QStringLiteral("TwoP"));
+    EXPECT_TRUE(exact.positions.empty());
+    LayoutChoice relaxed = multi->ChooseLayout({portrait, landscape, portrait}, {});
+    EXPECT_EQ(relaxed.name, QStringLiteral("Mixed"));
+    EXPECT_EQ(relaxed.positions, (std::vector<std::int32_t>{2, 1, 0}));
+    EXPECT_TRUE(multi->ChooseLayout({landscape, landscape, landscape, landscape}, {}).name.isEmpty());
 }
