@@ -17,6 +17,7 @@
 #include "app/splashwnd.h"
 #include "core/pathssettings.h"
 #include "core/windowstate.h"
+#include "zorimage/engine.h"
 #include "design/designfile.h"
 #include "design/designs.h"
 #include "design/designtemplate.h"
