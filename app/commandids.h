@@ -90,6 +90,11 @@ constexpr UINT ID_PACKAGES = 34401;
 constexpr UINT ID_PACK_SETS = 32809;
 constexpr UINT ID_QUEUES = 32810;
 
+// The template designer's layout list dialogs.
+constexpr UINT ID_DESIGN_COMPOUND_LAYOUTS = 33150;
+constexpr UINT ID_DESIGN_LAYOUT_COMBOS = 33151;
+constexpr UINT ID_DESIGN_MULTI_LAYOUTS = 33152;
+
 // Help menu.
 constexpr UINT ID_HELP_QUICK_START = 34702;
 constexpr UINT ID_HELP_MANUAL = 34703;

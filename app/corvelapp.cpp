@@ -17,6 +17,7 @@
 #include "core/errorreport.h"
 #include "core/randomnumbers.h"
 #include "core/windowstate.h"
+#include "design/designs.h"
 #include "document/createdocument.h"
 #include "document/facesservice.h"
 #include "document/imagebitmaps.h"
@@ -161,6 +162,7 @@ void PublishDocumentOptions()
     BindImagesOptions();
     InstallAspectRatiosDialog();
     InstallDetailsFieldsDialog();
+    InstallDesignLibrary();
 }
 
 // What the job-file dialogs changed (the remembered folder and their check boxes), back into the

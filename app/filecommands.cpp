@@ -15,6 +15,9 @@
 #include "sql/connection.h"
 #include "core/errorreport.h"
 #include "document/createdocument.h"
+#include "views/designlayoutsdlg.h"
+#include "views/designsreportdlg.h"
+#include "design/designs.h"
 #include "views/jobfiledialogs.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
@@ -23,6 +26,7 @@
 #include "platform/ui/stringtable.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -53,6 +57,20 @@ void CMainFrame_Item::AddFileCommands()
     AddCommand(ID_FILE_SAVE, [this] { RunFileCommand([this] { FileSave(); }); });
     AddCommand(ID_FILE_SAVE_AS, [this] { RunFileCommand([this] { FileSaveAs(); }); });
     AddCommand(ID_EDIT_FIELDS, [this] { EditFields(); });
+    // The layout list dialogs run modally; the focus goes back to the window that had it.
+    auto layouts = [this](auto make) {
+        QWidget* focus = QApplication::focusWidget();
+        RunCommand([&] {
+            auto dlg = make();
+            dlg->exec();
+        });
+        if (focus)
+            focus->setFocus();
+    };
+    AddCommand(ID_DESIGN_COMPOUND_LAYOUTS, [this, layouts] { layouts([this] { return std::make_unique<CDesignCompoundLayoutsDlg>(this); }); });
+    AddCommand(ID_DESIGN_LAYOUT_COMBOS, [this, layouts] { layouts([this] { return std::make_unique<CDesignLayoutCombosDlg>(this); }); });
+    AddCommand(ID_DESIGN_MULTI_LAYOUTS, [this, layouts] { layouts([this] { return std::make_unique<CDesignMultiLayoutsDlg>(this); }); });
+    AddCommand(ID_TEMPLATE_REPORT, [this] { RunCommand([this] { TemplateReport(); }); });
     for (int i = 0; i < kRecentFileCount; ++i)
         AddCommand(ID_FILE_MRU_FILE1 + UINT(i), [this, i] { OpenRecentFile(i); });
     AddCommand(ID_LOOKUP_SUBJECT, [this] { RunCommand([this] { GetDocument()->OnLookupSubject(this); }); });
@@ -94,6 +112,14 @@ bool CMainFrame_Item::UpdateFileCommand(UINT id, QAction* action)
         return true;
     case ID_EDIT_FIELDS:
         action->setEnabled(JobOpen());
+        return true;
+    case ID_TEMPLATE_REPORT:
+        action->setEnabled(JobOpen() && GetDocument()->GetDesigns());
+        return true;
+    case ID_DESIGN_COMPOUND_LAYOUTS:
+    case ID_DESIGN_LAYOUT_COMBOS:
+    case ID_DESIGN_MULTI_LAYOUTS:
+        action->setEnabled(true);
         return true;
     case ID_FILE_NEW_SQL:
     case ID_FILE_OPEN_SQL:
@@ -434,4 +460,16 @@ void CMainFrame_Item::UpdateRecentFiles(QMenu* menu)
         menu->insertAction(before, entry);
         connect(entry, &QAction::triggered, this, [this, id] { OnCommand(id); });
     }
+}
+
+void CMainFrame_Item::TemplateReport()
+{
+    CDesigns* designs = JobOpen() ? GetDocument()->GetDesigns() : nullptr;
+    if (!designs)
+        return;
+    CDesignsReportDlg dialog(*designs, COptions::s_DesignsReportPath, this);
+    if (dialog.exec() != QDialog::Accepted || dialog.ChosenPath().isEmpty())
+        return;
+    // The template designer has no document of its own yet: it comes up, the file is not opened.
+    SetMode(8);
 }

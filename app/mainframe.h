@@ -134,6 +134,8 @@ private:
     void OpenRecentFile(int index);
     // Edit > Fields: the job's detail fields dialog.
     void EditFields();
+    // Help, Template report: the designs report on the job's library.
+    void TemplateReport();
     // The entries of the recent-file list in place of the menu's placeholder.
     void UpdateRecentFiles(QMenu* menu);
 

@@ -150,6 +150,13 @@ void AddModeCommands(UINT menu, QMenu* popup)
         popup->addSeparator();
         Command(popup, ID_EDIT_FIELDS, QStringLiteral("Fields ..."))->setStatusTip(QStringLiteral("Setup the fields for this job"));
     }
+    if (menu == 512) {
+        QAction* compound = Command(popup, ID_DESIGN_COMPOUND_LAYOUTS, QStringLiteral("Compound &layouts ..."));
+        compound->setStatusTip(QStringLiteral("Define a list of packs that can be treated as a single layout"));
+        compound->setToolTip(QStringLiteral("Edit Compound Layouts"));
+        Command(popup, ID_DESIGN_LAYOUT_COMBOS, QStringLiteral("La&yout combos ..."));
+        Command(popup, ID_DESIGN_MULTI_LAYOUTS, QStringLiteral("Multi lay&outs ..."));
+    }
     if (menu == 511) {
         Command(popup, ID_IMAGES_EXPORT, QStringLiteral("E&xport ..."))->setStatusTip(QStringLiteral("Export images to disk"));
         Command(popup, ID_IMAGES_EXPORT_FOLDER, QStringLiteral("Export &folder/legacy ..."));

@@ -617,9 +617,9 @@ bool COptions::Edit(QWidget* parent, int selector)
     const PathsList lists[3] = {PathsList::Images, PathsList::Graphics, PathsList::Designs};
     for (int i = 0; i < 3; ++i)
         if (GetPathsList(lists[i]) != paths[i])
-            SavePathsList(lists[i]);
+            SavePathList(lists[i]);
 
-    if (!SameFolderLists(templates, GetPathsList(PathsList::Designs)))
+    if (!ArePathListsEqual(templates, GetPathsList(PathsList::Designs)))
         RescanTemplateFolders();
     if (ImagesCorrectSpins != spins || s_JobTypes != jobTypes)
         AfxMessageBox(1283, MB_OK);

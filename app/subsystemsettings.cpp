@@ -3,6 +3,7 @@
 
 #include "app/indexlinesettings.h"
 #include "app/options.h"
+#include "design/designs.h"
 #include "design/designsize.h"
 #include "design/designunits.h"
 #include "document/aspectratios.h"
@@ -19,6 +20,7 @@ void LoadOptions()
     COptions::Get().Load();
     // The design layer asks the options for its units through this query.
     SetMetricUnitsQuery([] { return COptions::Get().UseMetricUnits; });
+    SetMonitorTemplatePathsQuery([] { return COptions::s_MonitorTemplatePaths; });
 }
 void SaveOptions() { COptions::Get().Save(); }
 void LoadImagesExportOptions() { CImagesExportOptions::Get().Load(); }
@@ -38,8 +40,9 @@ const std::vector<SubsystemSettings>& SubsystemSettingsList()
         {"Image Export", &LoadImagesExportOptions, &SaveImagesExportOptions},
         {"Print", &LoadPrintSettings, &SavePrintSettings},
         {"Index Line", &LoadIndexLineSettings, &SaveIndexLineSettings},
-        {"Paths", &LoadPathsSettings, &SavePathsSettings},
+        {"Paths", &LoadPathSettings, &SavePathSettings},
         {"Design", &LoadDesignSizes, &SaveDesignSizes},
+        {"Design Watchers", &CDesigns::StartWatching, &CDesigns::StopWatching},
         {"Workspaces", &LoadWorkspaces, &SaveWorkspaces},
         {"Head Guide", &LoadHeadGuideSettings, &SaveHeadGuideSettings},
     };

@@ -1,4 +1,4 @@
-// The folder lists and their profile sections.
+// The folder lists and folders and their profile places.
 #include "core/pathssettings.h"
 
 #include "platform/registry/profile.h"
@@ -8,8 +8,8 @@
 
 namespace {
 
-const char* const kNames[kPathsListCount] = {"Images", "Graphics", "Backgrounds", "Designs", "Design Files",
-                                             "Design Graphics", "Sound Files", "Image Masks", "CD"};
+const char* const kListNames[kPathsListCount] = {"Images", "Graphics", "Backgrounds", "Designs"};
+const char* const kFolderNames[kPathsFolderCount] = {"Design Files", "Design Graphics", "Image Masks", "CD"};
 
 std::array<QStringList, kPathsListCount>& Lists()
 {
@@ -17,56 +17,82 @@ std::array<QStringList, kPathsListCount>& Lists()
     return lists;
 }
 
-QString Section(PathsList list) { return QStringLiteral("Paths\\") + PathsListName(list); }
+std::array<QStringList, kPathsListCount>& JobLists()
+{
+    static std::array<QStringList, kPathsListCount> lists;
+    return lists;
+}
 
-// A count no stored value can have: the section holds no list.
-constexpr int kNoCount = -1;
+std::array<QString, kPathsFolderCount>& Folders()
+{
+    static std::array<QString, kPathsFolderCount> folders;
+    return folders;
+}
+
+const QString kPaths = QStringLiteral("Paths");
+
+QString Section(PathsList list) { return JoinProfileSection(kPaths, PathsListName(list)); }
 
 } // namespace
 
-QString PathsListName(PathsList list) { return QString::fromLatin1(kNames[int(list)]); }
+QString PathsListName(PathsList list) { return QString::fromLatin1(kListNames[int(list)]); }
+QString PathsFolderName(PathsFolder folder) { return QString::fromLatin1(kFolderNames[int(folder)]); }
 
 const QStringList& GetPathsList(PathsList list) { return Lists()[size_t(list)]; }
-
 void SetPathsList(PathsList list, const QStringList& folders) { Lists()[size_t(list)] = folders; }
+const QStringList& GetJobPathsList(PathsList list) { return JobLists()[size_t(list)]; }
+void SetJobPathsList(PathsList list, const QStringList& folders) { JobLists()[size_t(list)] = folders; }
+const QString& GetPathsFolder(PathsFolder folder) { return Folders()[size_t(folder)]; }
+void SetPathsFolder(PathsFolder folder, const QString& path) { Folders()[size_t(folder)] = path; }
 
-void LoadPathsSettings()
+QString JoinProfileSection(const QString& section, const QString& name) { return section + QLatin1Char('\\') + name; }
+
+void LoadPathList(PathsList list)
 {
-    for (int i = 0; i < kPathsListCount; ++i) {
-        const auto list = PathsList(i);
-        const int count = int(GetProfileInt(Section(list), QStringLiteral("Count"), kNoCount));
-        if (count < 0)
-            continue;
-        QStringList folders;
-        for (int n = 1; n <= count; ++n)
-            folders << GetProfileString(Section(list), QStringLiteral("Path%1").arg(n));
-        Lists()[size_t(i)] = folders;
-    }
+    QStringList& folders = Lists()[size_t(list)];
+    folders.clear();
+    const int count = int(GetProfileInt(Section(list), QStringLiteral("Count"), 0));
+    for (int n = 1; n <= count; ++n)
+        folders << GetProfileString(Section(list), QStringLiteral("Path%1").arg(n));
 }
 
-void SavePathsList(PathsList list)
+void LoadPathSettings()
+{
+    for (int i = 0; i < kPathsListCount; ++i)
+        LoadPathList(PathsList(i));
+    for (int i = 0; i < kPathsFolderCount; ++i)
+        Folders()[size_t(i)] = GetProfileString(kPaths, PathsFolderName(PathsFolder(i)));
+}
+
+void SavePathList(PathsList list)
 {
     const QString section = Section(list);
     const int stored = int(GetProfileInt(section, QStringLiteral("Count"), 0));
     const QStringList& folders = GetPathsList(list);
-    WriteProfileInt(section, QStringLiteral("Count"), int(folders.size()));
     for (int n = 1; n <= folders.size(); ++n)
         WriteProfileString(section, QStringLiteral("Path%1").arg(n), folders[n - 1]);
+    WriteProfileInt(section, QStringLiteral("Count"), int(folders.size()));
     // An empty text removes the value: no entry outlives a shorter list.
     for (int n = int(folders.size()) + 1; n <= stored; ++n)
         WriteProfileString(section, QStringLiteral("Path%1").arg(n), QString());
 }
 
-void SavePathsSettings()
+void SavePathSettings()
 {
     for (int i = 0; i < kPathsListCount; ++i)
-        SavePathsList(PathsList(i));
+        SavePathList(PathsList(i));
+    for (int i = 0; i < kPathsFolderCount; ++i)
+        WriteProfileString(kPaths, PathsFolderName(PathsFolder(i)), Folders()[size_t(i)]);
 }
 
-void ResetPathsSettings()
+void ResetPathSettings()
 {
     for (QStringList& list : Lists())
         list.clear();
+    for (QStringList& list : JobLists())
+        list.clear();
+    for (QString& folder : Folders())
+        folder.clear();
 }
 
 namespace {
@@ -95,7 +121,7 @@ void RescanTemplateFolders()
         entry.second();
 }
 
-bool SameFolderLists(const QStringList& a, const QStringList& b)
+bool ArePathListsEqual(const QStringList& a, const QStringList& b)
 {
     if (a.size() != b.size())
         return false;

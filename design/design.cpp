@@ -27,7 +27,7 @@ ComPtr<IImage> CDesign::GetPageImage(int, bool editable) { return GetDefaultImag
 void CDesign::SplitVersion(int, bool) {}
 void CDesign::JoinVersionHorizontal(int) {}
 void CDesign::JoinVersionVertical(int) {}
-LayoutChoice CDesign::ChooseLayout(const QStringList&, const QString&) const { return {}; }
+LayoutChoice CDesign::ChooseLayout(const std::vector<LayoutImageSize>&, const LayoutImageSize&) { return {}; }
 
 namespace {
 std::vector<DesignFamily>& Families()

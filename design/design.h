@@ -17,6 +17,12 @@ class CCutMarks;
 struct DesignSource;
 struct DesignHeader;
 
+// The width and height of an image a multi layout places; 0 x 0 stands for none.
+struct LayoutImageSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
 // The layout a multi layout chose for its items, and where each item goes in it.
 struct LayoutChoice {
     QString name;
@@ -87,7 +93,7 @@ public:
     virtual std::vector<std::int32_t> GetRectangle() const { return {0, 0, 0, 0}; }
     virtual QStringList GetLayoutFiles() const { return {}; }
     virtual std::vector<std::pair<QString, std::int32_t>> GetComboLayouts() const { return {}; }
-    virtual LayoutChoice ChooseLayout(const QStringList& items, const QString& mainItem) const;
+    virtual LayoutChoice ChooseLayout(const std::vector<LayoutImageSize>& images, const LayoutImageSize& mainImage);
 
     bool HasPreviewVersion() const { return HasVersion(1); }
     bool HasCustomerVersion() const { return HasVersion(2); }

@@ -58,3 +58,6 @@ public:
 private:
     bool m_on;
 };
+
+// The design library's contents changed (fired through the program's event source).
+class DesignsChange : public Event {};

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/dirty.h"
+#include "document/designlibrary.h"
 #include "document/documentimpl.h"
 #include "document/qwf/matchtable.h"
 #include "model/imageslist.h"
@@ -123,6 +124,9 @@ private:
     // Writes every table and commits: the body of Save once it has decided to write.
     void StoreJobFile();
     void ReleaseRoot();
+    // Points the design library at the job's workspace templates, or at the program's template
+    // folders with the extra folder.
+    void PointDesignsAtTemplates(const QString& extraFolder);
     void ApplyDefaultColorProfiles(bool force);
     // The file events the lifecycle raises.
     enum class FileEventKind { New, Open, Closing, Close, Saving, Saved, SavingAs };
@@ -262,4 +266,6 @@ private:
     CMasksTopic* m_masks = nullptr;
     CBackgroundsTopic* m_backgrounds = nullptr;
     CColorProfilesTopic* m_colorProfiles = nullptr;
+
+    JobDesignLibrary m_designLibrary;
 };

@@ -186,6 +186,23 @@ void CTheDocumentQWF::ReleaseRoot()
     m_root.Release();
 }
 
+void CTheDocumentQWF::PointDesignsAtTemplates(const QString& extraFolder)
+{
+    const CWorkspaces& workspaces = CWorkspaces::Get();
+    const QString& code = m_attributes->workspaceCode;
+    if (code.isEmpty() || !workspaces.Contains(code)
+        || (workspaces.Lookup(code).flags & Workspace::DefaultTemplates)) {
+        m_designLibrary.UseFolder(extraFolder);
+        return;
+    }
+    m_designLibrary.UseWorkspace(code, workspaces.Lookup(code).templates, extraFolder);
+}
+
+CDesigns* CTheDocumentQWF::GetDesigns()
+{
+    return m_designLibrary.Get();
+}
+
 HRESULT CTheDocumentQWF::OpenRoot(const QString& path, DWORD mode)
 {
     ComPtr<IStorage> root;
@@ -233,7 +250,7 @@ bool CTheDocumentQWF::RunSaveDialog(QString& path)
     return ChooseJobFile(nullptr, LoadString(561), true, path);
 }
 
-bool CTheDocumentQWF::NewDocument(const QString& path, NewFlags flags, const JobAttributes& settings, bool)
+bool CTheDocumentQWF::NewDocument(const QString& path, NewFlags flags, const JobAttributes& settings, bool loadDesigns)
 {
     const JobFileOptions& options = GetJobFileOptions();
     CWorkspaces& workspaces = CWorkspaces::Get();
@@ -283,6 +300,8 @@ bool CTheDocumentQWF::NewDocument(const QString& path, NewFlags flags, const Job
         const bool hasWorkspace = workspaces.Contains(code);
         const Workspace& workspace = workspaces.Lookup(code);
         const std::int32_t workspaceFlags = hasWorkspace ? workspace.flags : 7;
+        if (loadDesigns)
+            PointDesignsAtTemplates(QString());
 
         if (!SettingBool(settings, "Empty", false)) {
             SetDetailsSetup((workspaceFlags & Workspace::DefaultDetails) ? GetDefaultDetailsSetup() : workspace.details);
@@ -380,6 +399,12 @@ bool CTheDocumentQWF::OpenDocument(const QString& path, OpenFlags flags)
     const CWorkspaces& workspaces = CWorkspaces::Get();
     if (!m_attributes->workspaceCode.isEmpty() && !workspaces.Contains(m_attributes->workspaceCode))
         AfxMessageBox(FormatMessageInserts(LoadString(1811), {m_attributes->workspaceCode}), MB_OK | MB_ICONINFORMATION);
+    if (flags & OpenLoadDesigns) {
+        // The job's own templates sit beside it: Smith.qwf keeps them in Smith#templates.
+        const QFileInfo info(file);
+        const QString own = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("#templates");
+        PointDesignsAtTemplates(QFileInfo(own).isDir() ? own : QString());
+    }
 
     if (!(flags & OpenSkipPostOpen))
         ApplyDefaultColorProfiles(false);

@@ -39,9 +39,10 @@ bool CTheDocumentQWF::EditProperties(QWidget* parent)
         PrimaryImageIsFirstChangeEvent event;
         RaiseEvent(event);
     }
-    // The job's design collection is not pointed at the new workspace: designs are not built yet.
-    if (m_attributes->workspaceCode != properties.workspace)
+    if (m_attributes->workspaceCode != properties.workspace) {
         m_attributes->workspaceCode = properties.workspace;
+        PointDesignsAtTemplates(QString());
+    }
     PropertiesChangeEvent changed;
     RaiseEvent(changed);
     SetModifiedFlag();

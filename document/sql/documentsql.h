@@ -1,6 +1,7 @@
 // The database back end: a job kept in the job database, held as one object per topic.
 #pragma once
 
+#include "document/designlibrary.h"
 #include "document/documentimpl.h"
 #include "document/searchfolders.h"
 #include "platform/ui/userinterface.h"
@@ -442,4 +443,5 @@ private:
     std::unique_ptr<FamilyCache> m_familyCache;
     std::unique_ptr<CustomerCache> m_customerCache;
     std::unique_ptr<SubjectCache> m_subjectCache;
+    JobDesignLibrary m_designLibrary;
 };

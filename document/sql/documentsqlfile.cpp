@@ -5,6 +5,7 @@
 #include "core/base64.h"
 #include "core/filenameparts.h"
 #include "core/md5.h"
+#include "core/pathssettings.h"
 #include "core/myexception.h"
 #include "document/documentevents.h"
 #include "document/documenthelpers.h"
@@ -309,6 +310,9 @@ bool CTheDocumentSQL::CloseDocument()
     for (SearchFolderKind kind : {SearchFolderKind::Images, SearchFolderKind::Graphics, SearchFolderKind::Backgrounds,
                                   SearchFolderKind::Designs})
         PublishSearchFolders(kind, SharedFolderList(), 1);
+    for (PathsList list : {PathsList::Images, PathsList::Graphics, PathsList::Backgrounds, PathsList::Designs})
+        SetJobPathsList(list, QStringList());
+    m_designLibrary.ClearSource();
     FileCloseEvent closed;
     RaiseEvent(closed);
     emit fileClosed();

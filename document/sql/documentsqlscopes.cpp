@@ -4,6 +4,7 @@
 
 #include "core/filenameparts.h"
 #include "core/infosource.h"
+#include "core/pathssettings.h"
 #include "document/sql/auxiliary.h"
 #include "document/sql/jobtopic.h"
 #include "document/sql/scopefilter.h"
@@ -185,8 +186,20 @@ void CTheDocumentSQL::LoadJobFolders(bool loadDesigns)
     PublishSearchFolders(SearchFolderKind::Images, mine[int(SearchFolderKind::Images)], 1);
     PublishSearchFolders(SearchFolderKind::Graphics, mine[int(SearchFolderKind::Graphics)], 1);
     PublishSearchFolders(SearchFolderKind::Backgrounds, mine[int(SearchFolderKind::Backgrounds)], 1);
-    if (loadDesigns)
+    SetJobPathsList(PathsList::Images, images);
+    SetJobPathsList(PathsList::Graphics, graphics);
+    SetJobPathsList(PathsList::Backgrounds, backgrounds);
+    if (loadDesigns) {
         PublishSearchFolders(SearchFolderKind::Designs, mine[int(SearchFolderKind::Designs)], 1);
+        // The library reads the job's design list.
+        SetJobPathsList(PathsList::Designs, designs);
+        m_designLibrary.UseOptionFolders();
+    }
+}
+
+CDesigns* CTheDocumentSQL::GetDesigns()
+{
+    return m_designLibrary.Get();
 }
 
 const SharedFolderList& CTheDocumentSQL::JobFolders(SearchFolderKind kind) const

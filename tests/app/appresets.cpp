@@ -9,7 +9,7 @@ namespace {
 const testenv::GlobalReset programSettings([] {
     GetIndexLineSettings() = IndexLineSettings();
     ResetJobFilesNotice();
-    ResetPathsSettings();
+    ResetPathSettings();
     GetPrintSettings() = CPrint();
 });
 } // namespace

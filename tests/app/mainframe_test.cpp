@@ -17,12 +17,19 @@
 #include "app/notesdlg.h"
 #include "app/propertiesdlg.h"
 #include "app/splashwnd.h"
+#include "core/pathssettings.h"
 #include "core/windowstate.h"
+#include "zorimage/engine.h"
+#include "design/designfile.h"
+#include "design/designs.h"
+#include "design/designtemplate.h"
 #include "document/createdocument.h"
 #include "document/imagesource.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "views/controls/alphatoolbar.h"
+#include "views/controls/gridctrl.h"
+#include "views/designsreportdlg.h"
 #include "views/detailsfieldsdlg.h"
 #include "views/images/imagecommandids.h"
 #include "views/images/individualimagesview.h"
@@ -471,6 +478,41 @@ TEST_F(MainFrameTest, FileNotesEditsTheNotesOfAJobFile)
     EXPECT_EQ(reread.GetJobNotes(), text);
 }
 
+TEST_F(MainFrameTest, TemplateReportShowsTheDesignsOfTheJobsTemplateFolders)
+{
+    ASSERT_EQ(zorImage::RegisterEngineClasses(), S_OK);
+    InstallDesignLibrary();
+    CDesigns::StartWatching();
+    const QString templates = Path("templates");
+    ASSERT_TRUE(QDir().mkpath(templates));
+    ASSERT_TRUE(NewTemplate(0, false)->SaveAsSource(DesignSource::File(templates + QStringLiteral("/Portrait.plt"))));
+    SetPathsList(PathsList::Designs, {templates});
+    const QString path = Path("Report.qwf");
+    ASSERT_TRUE(apptest::MakeJobFile(path, QStringLiteral("tag")));
+    ASSERT_TRUE(document->CloseDocument());
+    EXPECT_FALSE(Enabled(ID_TEMPLATE_REPORT));
+    ASSERT_TRUE(document->OpenDocument(path, OpenToWork));
+    EXPECT_TRUE(Enabled(ID_TEMPLATE_REPORT));
+    QStringList rows;
+    {
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<CDesignsReportDlg*>(QApplication::activeModalWidget())) {
+                for (int r = 1; r < dialog->Grid()->GetRowCount(); ++r)
+                    rows << dialog->Grid()->GetItemText(r, 1);
+                dialog->reject();
+            }
+        });
+        timer.start();
+        Command(ID_TEMPLATE_REPORT);
+    }
+    CDesigns::StopWatching();
+    ResetPathSettings();
+    EXPECT_EQ(rows.size(), 2) << rows.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(rows.join(QLatin1Char('|')).contains(QStringLiteral("Portrait"))) << rows.join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(MainFrameTest, FilePropertiesEditsTheSheetOfAJobFile)
 {
     const QString path = Path("Properties.qwf");
@@ -871,3 +913,15 @@ TEST_F(ImagesModeTest, ImagesToolBarButtonsFollowTheFileAndJobCommands)
 }
 
 } // namespace
+
+TEST(TemplateModeMenu, HoldsTheLayoutListCommands)
+{
+    std::unique_ptr<QMenu> container(LoadMenuResource(512));
+    ASSERT_TRUE(container);
+    for (UINT id : {ID_DESIGN_COMPOUND_LAYOUTS, ID_DESIGN_LAYOUT_COMBOS, ID_DESIGN_MULTI_LAYOUTS}) {
+        SCOPED_TRACE(id);
+        EXPECT_NE(FindMenuCommand(container.get(), id), nullptr);
+    }
+    EXPECT_EQ(FindMenuCommand(container.get(), ID_DESIGN_COMPOUND_LAYOUTS)->statusTip(),
+              QStringLiteral("Define a list of packs that can be treated as a single layout"));
+}

@@ -80,14 +80,14 @@ protected:
     void SetUp() override
     {
         AppProfileTest::SetUp();
-        ResetPathsSettings();
+        ResetPathSettings();
         previous = SetProgramEventSource(&events);
         events.Advise(&changes);
     }
     void TearDown() override
     {
         SetProgramEventSource(previous);
-        ResetPathsSettings();
+        ResetPathSettings();
         AppProfileTest::TearDown();
     }
     EventSource events;
@@ -129,7 +129,7 @@ TEST_F(OptionsSheetTest, EveryPageShowsTheStoredValues)
     WriteProfileString(QStringLiteral("Paths\\Designs"), QStringLiteral("Path1"), QStringLiteral("/srv/designs"));
     WriteProfileString(QStringLiteral("Paths\\Designs"), QStringLiteral("Path2"), QStringLiteral("/srv/more"));
     COptions::Get().Load();
-    LoadPathsSettings();
+    LoadPathSettings();
 
     COptionsDlg sheet(COptions::Get(), 0);
     ASSERT_EQ(sheet.Pages().size(), 7u);

@@ -1,0 +1,340 @@
+// The XML layout designs: the strip of a compound layout (orientation rule, cut marks, frames),
+// the list of a layout combo and the choice of a multi layout.
+#include "design/designcompoundlayout.h"
+#include "design/designfile.h"
+#include "design/designkinds.h"
+#include "design/designlayoutcombo.h"
+#include "design/designlayoutfamilies.h"
+#include "design/designengine.h"
+#include "design/designmultilayout.h"
+#include "design/designtemplate.h"
+#include "tests/design/designtestutil.h"
+#include "zorimage/holderimage.h"
+
+#include <QFile>
+#include <algorithm>
+
+using namespace designtest;
+
+namespace {
+
+QString Write(const QString& folder, const QString& name, const QByteArray& text)
+{
+    const QString path = folder + QLatin1Char('/') + name;
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    return path;
+}
+
+TEST(CompoundLayouts, OrientationRule)
+{
+    struct Case {
+        const char* name;
+        double w, h, p, t;
+        bool widthAcross;
+    } cases[] = {
+        {"10x8 on 8-inch paper lies with its height across", 10, 8, 8, 1 / 25.4, false},
+        {"8x10 on 8-inch paper lies with its width across", 8, 10, 8, 1 / 25.4, true},
+        {"square: height across", 5, 5, 8, 1 / 25.4, false},
+        {"both fit: the shorter strip", 6, 4, 10, 1 / 25.4, true},
+        {"neither fits: more shown across", 12, 20, 8, 1 / 25.4, true},
+        {"neither fits: more shown along", 20, 12, 8, 1 / 25.4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CompoundMemberWidthAcross(c.w, c.h, c.p, c.t), c.widthAcross);
+    }
+}
+
+TEST(CompoundLayouts, StripGeometryAndCutMarks)
+{
+    const QString folder = testenv::NewFolder(QStringLiteral("compound"));
+    const QString path = Write(folder, QStringLiteral("roll.pct"),
+                               "<QuorbisDesign type='CompoundLayout'><CompoundLayout PaperSize='8.00inch' Orientation='LeftRight'>"
+                               "<Layout File='a.plt' CutAfter='1'/><Layout File='a.plt' CutAfter='0'/>"
+                               "<Layout File='b.plt' CutAfter='1'/></CompoundLayout></QuorbisDesign>");
+    std::shared_ptr<CDesignCompoundLayout> layout = CreateCompoundLayout(DesignSource::File(path), true);
+    ASSERT_TRUE(layout);
+    layout->BeginMembers();
+    const CCutMarks none;
+    layout->PlaceMember(nullptr, {Inches, 10, 8, 0}, none, 0);
+    layout->PlaceMember(nullptr, {Inches, 10, 8, 0}, none, 1);
+    CCutMarks own;
+    own.units = Millimetres;
+    own.marks.push_back({25.4, false, false});
+    layout->PlaceMember(nullptr, {Inches, 4, 6, 0}, own, 2);
+    const std::vector<CompoundMember>& m = layout->Members();
+    ASSERT_EQ(m.size(), 3u);
+    EXPECT_FALSE(m[0].widthAcross);
+    EXPECT_DOUBLE_EQ(m[1].offset, 10);
+    // Own marks of direction "along the width" mean the height lies across.
+    EXPECT_TRUE(m[2].widthAcross == !own.direction);
+    EXPECT_DOUBLE_EQ(layout->Length(), 10 + 10 + (m[2].widthAcross ? 6 : 4));
+    EXPECT_DOUBLE_EQ(layout->Across(), 8);
+    const CCutMarks& marks = layout->GetCutMarks();
+    EXPECT_TRUE(marks.direction);
+    ASSERT_EQ(marks.marks.size(), 2u);
+    // The next entry names the same file but is neither cut after nor last: no second flag.
+    EXPECT_TRUE(marks.marks[0].hard);
+    EXPECT_DOUBLE_EQ(marks.marks[0].offset, 10);
+    EXPECT_FALSE(marks.marks[0].second);
+    // The member's own mark, moved to its place and converted; cut after the last adds nothing.
+    EXPECT_NEAR(marks.marks[1].offset, 21, 1e-9);
+    EXPECT_FALSE(marks.marks[1].hard);
+}
+
+TEST(CompoundLayouts, SecondFlagForTheSameFileTwiceAtTheEnd)
+{
+    const QString folder = testenv::NewFolder(QStringLiteral("compound2"));
+    const QString path = Write(folder, QStringLiteral("twice.pct"),
+                               "<QuorbisDesign type='CompoundLayout'><CompoundLayout PaperSize='8.00inch'>"
+                               "<Layout File='a.plt' CutAfter='1'/><Layout File='a.plt' CutAfter='1'/></CompoundLayout></QuorbisDesign>");
+    std::shared_ptr<CDesignCompoundLayout> layout = CreateCompoundLayout(DesignSource::File(path), true);
+    ASSERT_TRUE(layout);
+    layout->BeginMembers();
+    layout->PlaceMember(nullptr, {Inches, 10, 8, 0}, CCutMarks(), 0);
+    layout->PlaceMember(nullptr, {Inches, 10, 8, 0}, CCutMarks(), 1);
+    const CCutMarks& marks = layout->GetCutMarks();
+    ASSERT_EQ(marks.marks.size(), 1u);
+    EXPECT_TRUE(marks.marks[0].hard);
+    EXPECT_TRUE(marks.marks[0].second);
+}
+
+TEST(CompoundLayouts, EmptyStripAndInvalidMembers)
+{
+    RegisterEngine();
+    const QString folder = testenv::NewFolder(QStringLiteral("compound3"));
+    const QString empty = Write(folder, QStringLiteral("empty.pct"),
+                                "<QuorbisDesign type='CompoundLayout'><CompoundLayout PaperSize='8.00inch'/></QuorbisDesign>");
+    std::shared_ptr<CDesignCompoundLayout> layout = CreateCompoundLayout(DesignSource::File(empty), true);
+    ComPtr<IImage> image = layout->GetDefaultImage(false);
+    ASSERT_TRUE(image);
+    TZorFrameSize size;
+    ASSERT_EQ(image->get_Frame(&size), S_OK);
+    EXPECT_EQ(size.width, 0);
+    EXPECT_EQ(size.height, 0);
+    EXPECT_TRUE(layout->GetCutMarks().IsEmpty());
+
+    std::shared_ptr<CDesignTemplate> sheet = NewTemplate(10, false);
+    ASSERT_TRUE(sheet->SaveAsSource(DesignSource::File(folder + QStringLiteral("/s.plt"))));
+    const QString wrong = Write(folder, QStringLiteral("wrong.pct"),
+                                "<QuorbisDesign type='CompoundLayout'><CompoundLayout PaperSize='8.00inch'><Layout File='s.plt'/>"
+                                "</CompoundLayout></QuorbisDesign>");
+    std::shared_ptr<CDesignCompoundLayout> bad = CreateCompoundLayout(DesignSource::File(wrong), true);
+    ASSERT_TRUE(bad);
+    EXPECT_EQ(ThrownMessage([&] { bad->GetCutMarks(); }).contains(QStringLiteral("designcompoundlayout(255)")), true);
+    EXPECT_FALSE(CreateCompoundLayout(DesignSource::File(folder + QStringLiteral("/none.pct")), false));
+}
+
+TEST(CompoundLayouts, MapFrameAtQuarterTurns)
+{
+    const TZorFrameSize parent{Inches, 10, 8, 0};
+    const TZorFrame child{Inches, 2.5, 2, 1, 2, 0};
+    struct Case {
+        const char* name;
+        double angle;
+        double x, y, rotation;
+    } cases[] = {
+        {"none", 0, 52.5, 98, 0},
+        {"quarter", 0.25, 53, 102.5, 0.25},
+        {"half", 0.5, 57.5, 102, 0.5},
+        {"three quarters", 0.75, 57, 97.5, 0.75},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TZorFrame target{Inches, 55, 100, 10, 8, c.angle};
+        const TZorFrame f = MapFrame(child, parent, target);
+        EXPECT_NEAR(f.cx, c.x, 1e-9);
+        EXPECT_NEAR(f.cy, c.y, 1e-9);
+        EXPECT_DOUBLE_EQ(f.width, 1);
+        EXPECT_DOUBLE_EQ(f.height, 2);
+        EXPECT_DOUBLE_EQ(f.rotation, c.rotation);
+    }
+    const TZorFrame zero = MapFrame(child, {Inches, 0, 8, 0}, {Inches, 1, 1, 1, 1, 0});
+    EXPECT_EQ(zero.units, Parent);
+    EXPECT_THROW(MapFrame(child, {Parent, 1, 1, 0}, {Inches, 1, 1, 1, 1, 0}), IllegalParentFrameUnits);
+}
+
+TEST(LayoutCombos, LayoutsAndCopies)
+{
+    const QString folder = testenv::NewFolder(QStringLiteral("combo"));
+    const QString path = Write(folder, QStringLiteral("c.ptc"),
+                               "<QuorbisDesign type='LayoutCombo'><LayoutCombo Key='K'><Layout File='big.plt' Copies='2'/>"
+                               "<Layout File='noext'/></LayoutCombo></QuorbisDesign>");
+    std::shared_ptr<CDesignLayoutCombo> combo = CreateLayoutCombo(DesignSource::File(path), true);
+    ASSERT_TRUE(combo);
+    const auto layouts = combo->GetComboLayouts();
+    ASSERT_EQ(layouts.size(), 2u);
+    EXPECT_EQ(layouts[0].first, QStringLiteral("big"));
+    EXPECT_EQ(layouts[0].second, 2);
+    EXPECT_EQ(layouts[1].first, QStringLiteral("noext"));
+    EXPECT_EQ(combo->GetLayoutFiles()[0], combo->File().Folder() + QStringLiteral("big.plt"));
+    EXPECT_TRUE(combo->GetCutMarks().IsEmpty());
+    EXPECT_FALSE(combo->GetDefaultImage(false));
+    const DesignHeader h = ReadLayoutComboHeader(path, false);
+    EXPECT_EQ(h.kind, 0);
+    EXPECT_TRUE(h.combo);
+    EXPECT_EQ(h.Key, QStringLiteral("K"));
+    // The families make designs of these files through OpenDesign.
+    RegisterLayoutFamilies();
+    EXPECT_TRUE(OpenDesign(DesignSource::File(path))->IsLayoutCombo());
+    EXPECT_TRUE(ReadDesignFileHeader(path).combo);
+}
+
+TEST(MultiLayouts, ExactMatchThenRelaxationThenHolePositions)
+{
+    const QString folder = testenv::NewFolder(QStringLiteral("multi"));
+    const QString path = Write(folder, QStringLiteral("m.pmt"), "<QuorbisDesign type='MultiLayout'><MultiLayout/></QuorbisDesign>");
+    std::shared_ptr<CDesignMultiLayout> multi = CreateMultiLayout(DesignSource::File(path), true);
+    ASSERT_TRUE(multi);
+    CDesignMultiLayout::MemberHoles twoPortraitsAndMain;
+    twoPortraitsAndMain.numbered = {{0, 1}, {1, 1}};
+    twoPortraitsAndMain.counts = {{1, 2}};
+    twoPortraitsAndMain.hasMain = true;
+    twoPortraitsAndMain.mainShape = 2;
+    multi->AddMember(QStringLiteral("TwoP"), twoPortraitsAndMain);
+    CDesignMultiLayout::MemberHoles mixed;
+    mixed.numbered = {{0, 3}, {1, 2}, {2, 1}};
+    mixed.counts = {{1, 1}, {2, 1}, {3, 1}};
+    multi->AddMember(QStringLiteral("Mixed"), mixed);
+    multi->AddMember(QStringLiteral("MixedAgain"), mixed);
+
+    const LayoutImageSize portrait{4, 6}, landscape{6, 4};
+    LayoutChoice exact = multi->ChooseLayout({portrait, portrait}, landscape);
+    EXPECT_EQ(exact.name, QStringLiteral("TwoP"));
+    EXPECT_TRUE(exact.positions.empty());
+
+    // Portrait, landscape, portrait: no member has {1: 2, 2: 1}; the last image is squared.
+    LayoutChoice relaxed = multi->ChooseLayout({portrait, landscape, portrait}, {});
+    EXPECT_EQ(relaxed.name, QStringLiteral("Mixed"));
+    EXPECT_EQ(relaxed.positions, (std::vector<std::int32_t>{2, 1, 0}));
+
+    LayoutChoice none = multi->ChooseLayout({landscape, landscape, landscape, landscape}, {});
+    EXPECT_TRUE(none.name.isEmpty());
+    EXPECT_TRUE(none.positions.empty());
+    EXPECT_EQ(LayoutShape(0, 0), 0);
+    EXPECT_EQ(LayoutShape(3, 3), 3);
+    EXPECT_TRUE(ReadMultiLayoutHeader(path, false).multi);
+}
+
+} // namespace
+
+TEST(CompoundLayouts, StripOfRealMemberTemplates)
+{
+    RegisterEngine();
+    const QString folder = testenv::NewFolder(QStringLiteral("compoundreal"));
+    struct Member {
+        const char* file;
+        double width, height;
+    } members[] = {{"wide.plt", 10, 8}, {"tall.plt", 8, 10}};
+    for (const Member& m : members) {
+        std::shared_ptr<CDesignTemplate> t = NewTemplate(0, false);
+        // Pack layouts keep the frame of their stored composition.
+        t->SetSize({Inches, m.width, m.height, 0});
+        const TZorFrameSize frame{Inches, m.width, m.height, 0};
+        ComPtr<IImage> composition = t->GetDefaultImage(true);
+        ASSERT_TRUE(composition);
+        ASSERT_EQ(composition->put_Frame(&frame), S_OK);
+        ASSERT_TRUE(t->SaveAsSource(DesignSource::File(folder + QLatin1Char('/') + QString::fromUtf8(m.file))));
+    }
+    const QString path = Write(folder, QStringLiteral("roll.pct"),
+                               "<QuorbisDesign type='CompoundLayout'><CompoundLayout PaperSize='8.00inch'>"
+                               "<Layout File='wide.plt' CutAfter='1'/><Layout File='tall.plt' CutAfter='1'/>"
+                               "</CompoundLayout></QuorbisDesign>");
+    std::shared_ptr<CDesignCompoundLayout> layout = CreateCompoundLayout(DesignSource::File(path), true);
+    ASSERT_TRUE(layout);
+    const CCutMarks& marks = layout->GetCutMarks();
+    const std::vector<CompoundMember>& m = layout->Members();
+    ASSERT_EQ(m.size(), 2u);
+    // 10x8 on 8-inch paper lies with its height across, 8x10 with its width across.
+    EXPECT_FALSE(m[0].widthAcross);
+    EXPECT_TRUE(m[1].widthAcross);
+    EXPECT_TRUE(m[0].design && m[1].design);
+    EXPECT_DOUBLE_EQ(m[1].offset, 10);
+    EXPECT_DOUBLE_EQ(layout->Length(), 20);
+    EXPECT_DOUBLE_EQ(layout->Across(), 8);
+    // One hard cut between the two; none after the last.
+    ASSERT_EQ(marks.marks.size(), 1u);
+    EXPECT_DOUBLE_EQ(marks.marks[0].offset, 10);
+    EXPECT_TRUE(marks.marks[0].hard);
+    EXPECT_FALSE(marks.marks[0].second);
+    ComPtr<IImage> strip = layout->GetDefaultImage(false);
+    ASSERT_TRUE(strip);
+    TZorFrameSize size;
+    ASSERT_EQ(strip->get_Frame(&size), S_OK);
+    EXPECT_DOUBLE_EQ(std::max(size.width, size.height), 20);
+    EXPECT_DOUBLE_EQ(std::min(size.width, size.height), 8);
+
+    // A member named with a folder makes the layout file invalid.
+    const QString outside = Write(folder, QStringLiteral("outside.pct"),
+                                  "<QuorbisDesign type='CompoundLayout'><CompoundLayout PaperSize='8.00inch'>"
+                                  "<Layout File='../wide.plt'/></CompoundLayout></QuorbisDesign>");
+    EXPECT_FALSE(CreateCompoundLayout(DesignSource::File(outside), false));
+}
+
+namespace {
+
+struct Hole {
+    double width, height;
+    const char* index; // the "index" tag, none when null
+    bool main;         // item key "main"
+};
+
+// A pack layout whose composition holds the holes, saved beside the multi layout.
+void SaveHoles(const QString& path, std::initializer_list<Hole> holes)
+{
+    std::shared_ptr<CDesignTemplate> t = NewTemplate(0, false);
+    ComPtr<ICompositeImage> page = t->GetDefaultImage(true).As<ICompositeImage>();
+    ASSERT_TRUE(page);
+    double x = 0;
+    for (const Hole& h : holes) {
+        ComPtr<IImage> holder = designengine::Create<IImage>(CLSID_HolderImage, "test", 1);
+        if (h.index) {
+            BStr value(QString::fromUtf8(h.index));
+            VARIANT v;
+            VariantInit(&v);
+            v.vt = VT_BSTR;
+            v.bstrVal = value.Get();
+            BStr name(QStringLiteral("index"));
+            ASSERT_EQ(holder->put_Tag(name.Get(), v), S_OK);
+        }
+        VARIANT key;
+        VariantInit(&key);
+        BStr mainKey(QStringLiteral("main"));
+        if (h.main) {
+            key.vt = VT_BSTR;
+            key.bstrVal = mainKey.Get();
+        }
+        const TZorFrame frame{Inches, x + h.width / 2, h.height / 2, h.width, h.height, 0};
+        TZorPlacement placement{};
+        ASSERT_EQ(page->Add(key, 0, &frame, &placement, holder.Get()), S_OK);
+        x += h.width;
+    }
+    ASSERT_TRUE(t->SaveAsSource(DesignSource::File(path)));
+}
+
+} // namespace
+
+TEST(MultiLayouts, ChoosesAmongRealMemberTemplatesByTheirHoles)
+{
+    RegisterEngine();
+    const QString folder = testenv::NewFolder(QStringLiteral("multireal"));
+    // Two portrait holes and a landscape main hole.
+    SaveHoles(folder + QStringLiteral("/TwoP.plt"), {{4, 6, "1", false}, {4, 6, "2", false}, {6, 4, nullptr, true}});
+    // A square, a landscape and a portrait hole, numbered in that order.
+    SaveHoles(folder + QStringLiteral("/Mixed.plt"), {{3, 3, "1", false}, {6, 4, "2", false}, {4, 6, "3", false}});
+    const QString path = Write(folder, QStringLiteral("m.pmt"),
+                               "<QuorbisDesign type='MultiLayout'><MultiLayout><Layout File='TwoP.plt'/>"
+                               "<Layout File='Mixed.plt'/></MultiLayout></QuorbisDesign>");
+    std::shared_ptr<CDesignMultiLayout> multi = CreateMultiLayout(DesignSource::File(path), true);
+    ASSERT_TRUE(multi);
+    const LayoutImageSize portrait{4, 6}, landscape{6, 4};
+    LayoutChoice exact = multi->ChooseLayout({portrait, portrait}, landscape);
+    EXPECT_EQ(exact.name, QStringLiteral("TwoP"));
+    EXPECT_TRUE(exact.positions.empty());
+    LayoutChoice relaxed = multi->ChooseLayout({portrait, landscape, portrait}, {});
+    EXPECT_EQ(relaxed.name, QStringLiteral("Mixed"));
+    EXPECT_EQ(relaxed.positions, (std::vector<std::int32_t>{2, 1, 0}));
+    EXPECT_TRUE(multi->ChooseLayout({landscape, landscape, landscape, landscape}, {}).name.isEmpty());
+}
