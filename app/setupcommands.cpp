@@ -4,6 +4,7 @@
 #include "app/options.h"
 #include "core/errorreport.h"
 #include "document/thedocument.h"
+#include "views/colormanagementdlg.h"
 
 #include <QAction>
 
@@ -11,6 +12,13 @@ void CMainFrame_Item::AddSetupCommands()
 {
     // The program's options: the Options sheet with all its pages. It needs no job.
     AddCommand(ID_OPTIONS, [this] { RunCommand([this] { COptions::Get().Edit(this, 0); }); });
+    // Colour management: the program-wide settings, the open job's colour space (when a job is
+    // open) and the current print target's profile.
+    AddCommand(ID_COLOR_MANAGEMENT, [this] {
+        RunCommand([this] {
+            RunColorManagementDialog(DocumentIsOpen(GetDocument()) ? GetDocument().get() : nullptr, this);
+        });
+    });
     // The job's aspect ratios and head guides. The dialog stores into the job only on OK, and
     // the document tells the views. Database jobs do not edit them yet, so the command waits
     // for a job file.
@@ -22,7 +30,7 @@ void CMainFrame_Item::AddSetupCommands()
 
 bool CMainFrame_Item::UpdateSetupCommand(UINT id, QAction* action)
 {
-    if (id == ID_OPTIONS) {
+    if (id == ID_OPTIONS || id == ID_COLOR_MANAGEMENT) {
         action->setEnabled(!DocumentIsBusy(GetDocument()));
         return true;
     }

@@ -16,6 +16,12 @@
 #include "platform/com/variant.h"
 #include "platform/gdi/gdi.h"
 #include "platform/storage/storage.h"
+#include "platform/com/persiststream.h"
+#include "platform/system/messageinserts.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/stringtable.h"
+#include "output/pages/onerrorabortretryignore.h"
+#include "model/cropscale.h"
 #include "zorimage/records.h"
 
 CPage::CPage(const DocumentPtr& document) : m_document(document), m_finalImages(FinalImages::Get(document)) {}
@@ -90,6 +96,8 @@ void CPage::AddInfoSource(const std::shared_ptr<CInfoSource>& source)
     if (source)
         m_sources.push_back(source);
 }
+
+std::shared_ptr<CPage> CPage::GetPageForArea(std::int32_t, const QString&, const InfoSourceParameters&) { return nullptr; }
 
 CDesigns* CPage::GetDesigns() { return m_document ? m_document->GetDesigns() : nullptr; }
 
@@ -227,3 +235,177 @@ bool CPage::HashFinalImageModes(CMD5& md5)
 }
 
 ComPtr<zorImage::IBitmap> CPage::GetFinalImageObject(const QString&, int) { return nullptr; }
+
+namespace {
+const StringTableRegistration pageStrings{
+    {912, "Cannot find bitmap image file %1!s!"},
+    {913, "Cannot open bitmap image file %1!s!"},
+};
+
+void PutIntTag(zorImage::IImage* element, const char* name, LONG value)
+{
+    BStr tag(QString::fromLatin1(name));
+    engine::Check<zorImage::IImage>(element->put_Tag(tag.Get(), Variant(value)));
+}
+
+void PutTextTag(zorImage::IImage* element, const char* name, const QString& value)
+{
+    BStr tag(QString::fromLatin1(name));
+    engine::Check<zorImage::IImage>(element->put_Tag(tag.Get(), Variant(value)));
+}
+
+GUID DigestId(CMD5& md5)
+{
+    BYTE digest[16];
+    md5.Final(digest);
+    return engine::IdOfDigest(digest);
+}
+} // namespace
+
+DesignSize CPage::GetPageSize() { return DesignSize(); }
+ComPtr<zorImage::IImage> CPage::GetImage(int) { return nullptr; }
+
+ComPtr<zorImage::IBitmap> CPage::GetSourceImage(const DocumentPtr& document, const QString& key, int kind)
+{
+    const CObjectID id(key);
+    if (!document || !document->ImageExists(id))
+        return nullptr;
+    const int match = document->GetImageMatchObject(id).type;
+    if (m_finalImages->GetMode(match) == FinalImageObject)
+        return document->GetImageObject(id, kind, 2);
+    for (;;) {
+        try {
+            return document->GetImageFullObject(id, kind);
+        } catch (const CMyException& e) {
+            if (e.Error() != E_CANNOT_FIND_IMAGE_FILE && e.Error() != E_CANNOT_OPEN_IMAGE_FILE)
+                throw;
+            const QString text = FormatMessageInserts(LoadString(e.Error() == E_CANNOT_FIND_IMAGE_FILE ? 912 : 913),
+                                                      {document->GetImageFile(id)});
+            const int answer = AfxMessageBox(text, MB_ABORTRETRYIGNORE | MB_ICONWARNING | MB_SYSTEMMODAL);
+            if (answer == IDRETRY)
+                continue;
+            if (answer == IDIGNORE)
+                return nullptr;
+            throw;
+        }
+    }
+}
+
+ComPtr<zorImage::IImage> CPage::GetBackgroundImage(const DocumentPtr& document, const QString& background, int level)
+{
+    if (!document || background == QLatin1String("-"))
+        return nullptr;
+    ComPtr<zorImage::IBitmap> raster;
+    if (level == RenderFinal) {
+        OnErrorAbortRetryIgnore prompt;
+        raster = document->GetBackgroundBitmap(CObjectID(background), &prompt);
+    } else {
+        raster = document->GetBackgroundDefaultBitmap(CObjectID(background), 2);
+    }
+    if (!raster)
+        return nullptr;
+    ComPtr<zorImage::IImage> element = CreateBitmapImageElement(raster.Get(), nullptr, nullptr, BitmapPlacement());
+    CMD5 md5;
+    md5.Update("page/background/", 17);
+    FeedText(md5, background);
+    FeedValue<std::int32_t>(md5, -1);
+    FeedValue<std::int32_t>(md5, level);
+    engine::PutId(element.Get(), DigestId(md5));
+    return element;
+}
+
+ComPtr<zorImage::IImage> CPage::GetFinalImage(const DocumentPtr& document, const PageImageRef& ref, const QString& background,
+                                              int level, bool objectFlag)
+{
+    if (ref.key.isEmpty()) {
+        if (!background.isEmpty())
+            return GetBackgroundImage(document, background, level);
+        return nullptr;
+    }
+    const CObjectID id(ref.key);
+    if (!document || !document->ImageExists(id))
+        return nullptr;
+    ComPtr<zorImage::IBitmap> source;
+    if (level == RenderScreen) {
+        source = objectFlag ? document->GetImageObject(id, ref.kind, 4) : document->GetImageDefaultBitmap(id, ref.kind, 4);
+    } else if (level == RenderScriptPreview) {
+        source = document->GetImageObject(id, ref.kind, 2);
+    } else {
+        ComPtr<zorImage::IImage> cached;
+        if (m_finalImages->Lookup(ref, background, cached))
+            return cached;
+        source = GetSourceImage(document, ref.key, ref.kind);
+    }
+    if (!source) {
+        if (level == RenderFinal)
+            m_finalImages->Store(ref, background, nullptr);
+        return nullptr;
+    }
+    ComPtr<zorImage::IBitmap> backdrop;
+    if (background.isEmpty()) {
+        if (level == RenderFinal) {
+            OnErrorAbortRetryIgnore prompt;
+            backdrop = document->GetImageBackgroundBitmap(id, &prompt);
+        } else {
+            backdrop = document->GetImageBackgroundDefaultBitmap(id);
+        }
+    } else if (background != QLatin1String("-")) {
+        if (level == RenderFinal) {
+            OnErrorAbortRetryIgnore prompt;
+            backdrop = document->GetBackgroundBitmap(CObjectID(background), &prompt);
+        } else {
+            backdrop = document->GetBackgroundDefaultBitmap(CObjectID(background), 2);
+        }
+    }
+    ComPtr<zorImage::IBitmap> mask = document->GetImageMaskBitmap(id, level == RenderFinal ? 1 : 0);
+    const CropScale view = document->GetImageViewCombined(id, CObjectID(ref.view));
+    BitmapPlacement placement;
+    placement.offsetX = view.x;
+    placement.offsetY = view.y;
+    placement.scale = view.scale;
+    placement.cropToAspect = view.trimOn ? 1 : 0;
+    placement.aspect1 = std::uint32_t(view.trimX);
+    placement.aspect2 = std::uint32_t(view.trimY);
+    ComPtr<zorImage::IImage> element = CreateBitmapImageElement(source.Get(), mask.Get(), backdrop.Get(), placement);
+    if (!element)
+        return nullptr;
+    PutIntTag(element.Get(), "_Corvel_IcmTransform", document->GetImageType(id));
+    CMD5 md5;
+    md5.Update("page/image/", 12);
+    FeedText(md5, ref.key);
+    FeedZero(md5);
+    FeedText(md5, ref.view);
+    FeedZero(md5);
+    FeedText(md5, background);
+    FeedValue<std::int32_t>(md5, -1);
+    FeedValue<std::int32_t>(md5, level);
+    engine::PutId(element.Get(), DigestId(md5));
+    if (level != RenderFinal)
+        return element;
+
+    m_finalImages->UnifyKey(ref, element.Get());
+    m_finalImages->Store(ref, background, element.Get());
+    PutTextTag(element.Get(), "id", ref.key);
+    const int match = document->GetImageMatchObject(id).type;
+    if (!m_finalImages->IsObjectMode(match) && document->IsImageThumbnailMissing(id, 0)) {
+        const QString path = document->GetImageFullPath(id, 0);
+        if (!path.isEmpty())
+            PutTextTag(element.Get(), "reference", path);
+    }
+    if (m_storage) {
+        ComPtr<IStream> stream;
+        const HRESULT open = m_storage->OpenStream(ref.key, nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
+                                                   stream.ReleaseAndGetAddressOf());
+        if (open == STG_E_FILENOTFOUND) {
+            ComPtr<IPersistStream> persist = engine::Query<IPersistStream>(source);
+            if (!persist)
+                throw CMyException(E_NOINTERFACE, "E_NOINTERFACE", "page", 402);
+            ThrowIfFailed(m_storage->CreateStream(ref.key, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
+                                                  stream.ReleaseAndGetAddressOf()));
+            ThrowIfFailed(persist->Save(stream.Get(), TRUE));
+        } else {
+            ThrowIfFailed(open);
+        }
+    }
+    return element;
+}

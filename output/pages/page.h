@@ -10,6 +10,7 @@
 #include "model/objectid.h"
 #include "output/pages/finalimages.h"
 #include "output/pages/pageimageref.h"
+#include "output/pages/render.h"
 #include "platform/com/unknown.h"
 #include "zorimage/imageinterfaces.h"
 
@@ -28,16 +29,6 @@ class CMD5;
 class RenderDevice;
 struct IStorage;
 
-// The placement of a bitmap element: offsets and scale of the view, and its crop to an aspect.
-struct HolderPlacement {
-    double offsetX = 0.0;
-    double offsetY = 0.0;
-    double scale = 1.0;
-    bool cropToAspect = false;
-    std::uint32_t aspectX = 1;
-    std::uint32_t aspectY = 1;
-};
-
 // Render levels of a page's parts.
 enum PageRenderLevel : int { RenderScreen = 0, RenderScriptPreview = 1, RenderFinal = 2 };
 
@@ -50,7 +41,7 @@ public:
     using FinalImageModeScope = ::FinalImageModeScope;
     using CacheKey = std::array<BYTE, 16>;
 
-    explicit CPage(const DocumentPtr& document);
+    explicit CPage(const DocumentPtr& document = DocumentPtr());
     ~CPage() override;
     CPage(const CPage&) = delete;
     CPage& operator=(const CPage&) = delete;
@@ -86,9 +77,10 @@ public:
     virtual void SetPageObject(const CTypedObjectID& object);
     virtual int GetCopies();
     virtual bool IsValid();
-    virtual DesignSize GetPageSize() = 0;
+    // Every page kind answers these two; the base has no size and no picture.
+    virtual DesignSize GetPageSize();
     // The composition of a part (a render level); null when there is none.
-    virtual ComPtr<zorImage::IImage> GetImage(int part) = 0;
+    virtual ComPtr<zorImage::IImage> GetImage(int part);
     virtual bool IsFillable();
     virtual void FillItems();
     virtual bool HasRoom();
@@ -104,6 +96,8 @@ public:
     virtual void CollectReferences(std::set<QString>& references, std::set<CPage*>& visited);
     virtual void AddInfoSource(const std::shared_ptr<CInfoSource>& source);
     virtual CDesigns* GetDesigns();
+    // The page a page-area element of the number, page name and tags shows; none by default.
+    virtual std::shared_ptr<CPage> GetPageForArea(std::int32_t number, const QString& name, const InfoSourceParameters& tags);
 
     // The page's field lookups: the attached sources in order.
     bool GetFieldValue(const InfoSourceParameters& parameters, const QString* category, const QString& name, int flags,
@@ -118,20 +112,28 @@ public:
     const DocumentPtr& GetDocument() const { return m_document; }
     FinalImages& GetFinalImages() const { return *m_finalImages; }
 
+    // The final image of one image use: background "" the image's own, "-" none, else a job
+    // background's name; the object flag matters at level 0 only.
+    ComPtr<zorImage::IImage> GetFinalImage(const DocumentPtr& document, const PageImageRef& ref, const QString& background,
+                                           int level, bool objectFlag);
+    // The picture an image use starts from at the final level.
+    ComPtr<zorImage::IBitmap> GetSourceImage(const DocumentPtr& document, const QString& key, int kind);
+    ComPtr<zorImage::IImage> GetBackgroundImage(const DocumentPtr& document, const QString& background, int level);
+
     // Page image holder: holders that load their images when the engine asks for them.
     void AttachHolderImage(zorImage::IHolderImage* holder, int mode, const PageImageRef& image, int level);
     void RegisterHolder(zorImage::IHolderImage* holder, int mode, const QString& key, int parameter,
-                        const HolderPlacement& placement, int level);
+                        const BitmapPlacement& placement, int level);
     void LoadHolderImage(zorImage::IHolderImage* holder, const QString& key, int parameter,
-                         const HolderPlacement& placement, int mode, int level);
+                         const BitmapPlacement& placement, int mode, int level);
     void UnloadHolderImage(zorImage::IHolderImage* holder);
     void DetachHolder(zorImage::IHolderImage* holder);
     bool IsHolderRegistered(IUnknown* holder) const;
     zorImage::IImageAccessEvents& GetImageAccessEventsSink() { return m_sink; }
     // The identity of the bitmap element of a holder's image use.
-    static QByteArray HolderImageIdInput(const QString& key, int parameter, const HolderPlacement& placement, int mode,
+    static QByteArray HolderImageIdInput(const QString& key, int parameter, const BitmapPlacement& placement, int mode,
                                          int level);
-    static GUID HolderImageId(const QString& key, int parameter, const HolderPlacement& placement, int mode, int level);
+    static GUID HolderImageId(const QString& key, int parameter, const BitmapPlacement& placement, int mode, int level);
     // The image object final-image holders show; null by default, when the page builds none.
     virtual ComPtr<zorImage::IBitmap> GetFinalImageObject(const QString& key, int parameter);
 
@@ -171,7 +173,7 @@ private:
         int mode = 0;
         QString key;
         int parameter = 0;
-        HolderPlacement placement;
+        BitmapPlacement placement;
         DWORD cookie = 0;
         int level = 0;
         ComPtr<IUnknown> holder;

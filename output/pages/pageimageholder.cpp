@@ -82,7 +82,7 @@ bool UsableExisting(const QString& path, bool* exists)
 }
 } // namespace
 
-QByteArray CPage::HolderImageIdInput(const QString& key, int parameter, const HolderPlacement& placement, int mode,
+QByteArray CPage::HolderImageIdInput(const QString& key, int parameter, const BitmapPlacement& placement, int mode,
                                      int level)
 {
     QByteArray bytes("bitmap/image/", 14); // with its terminating zero
@@ -98,13 +98,13 @@ QByteArray CPage::HolderImageIdInput(const QString& key, int parameter, const Ho
     const char crop = placement.cropToAspect ? 1 : 0;
     add(&crop, 1);
     if (crop) {
-        add(&placement.aspectX, 4);
-        add(&placement.aspectY, 4);
+        add(&placement.aspect1, 4);
+        add(&placement.aspect2, 4);
     }
     return bytes;
 }
 
-GUID CPage::HolderImageId(const QString& key, int parameter, const HolderPlacement& placement, int mode, int level)
+GUID CPage::HolderImageId(const QString& key, int parameter, const BitmapPlacement& placement, int mode, int level)
 {
     const QByteArray input = HolderImageIdInput(key, parameter, placement, mode, level);
     CMD5 md5;
@@ -127,18 +127,18 @@ void CPage::AttachHolderImage(IHolderImage* holder, int mode, const PageImageRef
         return;
     }
     const CropScale view = m_document->GetImageViewCombined(CObjectID(image.key), CObjectID(image.view));
-    HolderPlacement placement;
+    BitmapPlacement placement;
     placement.offsetX = view.x;
     placement.offsetY = view.y;
     placement.scale = view.scale;
-    placement.cropToAspect = view.trimOn;
-    placement.aspectX = std::uint32_t(view.trimX);
-    placement.aspectY = std::uint32_t(view.trimY);
+    placement.cropToAspect = view.trimOn ? 1 : 0;
+    placement.aspect1 = std::uint32_t(view.trimX);
+    placement.aspect2 = std::uint32_t(view.trimY);
     RegisterHolder(holder, mode, image.key, image.kind, placement, level);
 }
 
 void CPage::RegisterHolder(IHolderImage* holder, int mode, const QString& key, int parameter,
-                           const HolderPlacement& placement, int level)
+                           const BitmapPlacement& placement, int level)
 {
     if (!holder)
         Raise(E_POINTER, "hr", 34);
@@ -185,7 +185,7 @@ void CPage::UnloadHolderImage(IHolderImage* holder)
         engine::Check<IBitmapImage>(bitmap->put_Bitmap(nullptr));
 }
 
-void CPage::LoadHolderImage(IHolderImage* holder, const QString& key, int parameter, const HolderPlacement& placement,
+void CPage::LoadHolderImage(IHolderImage* holder, const QString& key, int parameter, const BitmapPlacement& placement,
                             int mode, int level)
 {
     if (!holder)
@@ -243,8 +243,8 @@ void CPage::LoadHolderImage(IHolderImage* holder, const QString& key, int parame
         engine::Check<IBitmap>(image->get_Height(&height));
         engine::Check<IBitmap>(image->get_Width(&width));
         if (ComPtr<IBitmapImageSampling> sampling = engine::Query<IBitmapImageSampling>(element)) {
-            const ULONG larger = std::max(placement.aspectX, placement.aspectY);
-            const ULONG smaller = std::min(placement.aspectX, placement.aspectY);
+            const ULONG larger = std::max(placement.aspect1, placement.aspect2);
+            const ULONG smaller = std::min(placement.aspect1, placement.aspect2);
             const ULONG widthSide = width > height ? larger : smaller;
             const ULONG heightSide = width > height ? smaller : larger;
             engine::Check<IBitmapImageSampling>(sampling->put_AspectX(widthSide));

@@ -18,9 +18,12 @@
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "views/aspectratiosdlg.h"
+#include "views/colormanagementdlg.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QTabWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -179,6 +182,41 @@ TEST_F(SetupCommandsTest, OptionsOpensFromTheFileAndSetupMenusInEveryMode)
             EXPECT_EQ(answer.Answered(), 1);
             EXPECT_EQ(pages, 7);
             EXPECT_EQ(title, QStringLiteral("Options"));
+        }
+    }
+}
+
+TEST_F(SetupCommandsTest, ColorManagementOpensFromTheFileAndSetupMenusWithAndWithoutAJob)
+{
+    MakeFrame(BackEndJobFile);
+    const QString job = testenv::NewFolder(QStringLiteral("SetupColorManagement")) + QStringLiteral("/Colour.qwf");
+    for (bool open : {false, true}) {
+        SCOPED_TRACE(open ? "a job" : "no job");
+        if (open) {
+            ASSERT_TRUE(document->NewDocument(job, 0, JobAttributes(), false));
+        }
+        for (const char* menuTitle : {"&File", "&Setup"}) {
+            SCOPED_TRACE(menuTitle);
+            QMenu* menu = nullptr;
+            for (QAction* popup : frame->menuBar()->actions())
+                if (popup->menu() && popup->text() == QLatin1String(menuTitle))
+                    menu = popup->menu();
+            ASSERT_NE(menu, nullptr);
+            frame->UpdateCommands(menu);
+            QAction* command = FindMenuCommand(menu, ID_COLOR_MANAGEMENT);
+            ASSERT_NE(command, nullptr);
+            EXPECT_TRUE(command->isEnabled());
+            QStringList tabs;
+            jobfiletest::ModalAnswer answer(QString(), [&](QDialog* dialog) {
+                auto* sheet = qobject_cast<CColorManagementDlg*>(dialog);
+                ASSERT_NE(sheet, nullptr);
+                for (int i = 0; i < sheet->Tabs()->count(); ++i)
+                    tabs << sheet->Tabs()->tabText(i);
+                sheet->Buttons()->button(QDialogButtonBox::Cancel)->click();
+            });
+            command->trigger();
+            EXPECT_EQ(answer.Answered(), 1);
+            EXPECT_EQ(tabs, (QStringList{"Basics", "Bitmaps", "Printer"}));
         }
     }
 }

@@ -118,7 +118,7 @@ TEST_F(PageImageHolderTest, AnEmptyKeyEmptiesTheHolderAndRegistersNothing)
 TEST_F(PageImageHolderTest, RegisteringTwiceIsUnexpectedUntilDetached)
 {
     ComPtr<IHolderImage> holder = NewHolder();
-    const HolderPlacement placement;
+    const BitmapPlacement placement;
     page->RegisterHolder(holder.Get(), HolderObjectForm2, key, 0, placement, 2);
     try {
         page->RegisterHolder(holder.Get(), HolderObjectForm2, key, 0, placement, 2);
@@ -159,12 +159,12 @@ TEST_F(PageImageHolderTest, TheLevelDecidesMaskAndBackground)
 
 TEST(PageImageHolderId, DigestsFollowTheReference)
 {
-    HolderPlacement plain;
+    BitmapPlacement plain;
     plain.offsetX = 0.25;
-    HolderPlacement cropped = plain;
-    cropped.cropToAspect = true;
-    cropped.aspectX = 4;
-    cropped.aspectY = 5;
+    BitmapPlacement cropped = plain;
+    cropped.cropToAspect = 1;
+    cropped.aspect1 = 4;
+    cropped.aspect2 = 5;
     const QString key = QStringLiteral("IMG7");
     const int head = 14 + key.size() * 2 + 4;
     EXPECT_EQ(CPage::HolderImageIdInput(key, 0, plain, 1, 2).size() - head, 33);
