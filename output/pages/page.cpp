@@ -234,7 +234,10 @@ bool CPage::HashFinalImageModes(CMD5& md5)
     return !modes.isEmpty();
 }
 
-ComPtr<zorImage::IBitmap> CPage::GetFinalImageObject(const QString&, int) { return nullptr; }
+ComPtr<zorImage::IBitmap> CPage::GetFinalImageObject(const QString& key, int parameter)
+{
+    return GetSourceImage(m_document, key, parameter);
+}
 
 namespace {
 const StringTableRegistration pageStrings{

@@ -134,7 +134,7 @@ public:
     static QByteArray HolderImageIdInput(const QString& key, int parameter, const BitmapPlacement& placement, int mode,
                                          int level);
     static GUID HolderImageId(const QString& key, int parameter, const BitmapPlacement& placement, int mode, int level);
-    // The image object final-image holders show; null by default, when the page builds none.
+    // The image object final-image holders show: by default the source image of the image use.
     virtual ComPtr<zorImage::IBitmap> GetFinalImageObject(const QString& key, int parameter);
 
     // Feeding job objects into the MD5 cache keys of page kinds.

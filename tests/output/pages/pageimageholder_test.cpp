@@ -7,11 +7,15 @@
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "output/pages/engineops.h"
+#include "platform/com/bstr.h"
+#include "platform/com/variant.h"
 #include "tests/support/testenv.h"
 #include "tests/zorimage/bitmaptestutil.h"
 #include "zorimage/engine.h"
 #include "zorimage/holderimage.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -183,6 +187,44 @@ TEST_F(PageImageHolderTest, TwoHoldersOfOneReferenceShowElementsOfOneIdentity)
     }
     EXPECT_EQ(engine::GetId(engine::Query<IImage>(Shown(a.Get())).Get()),
               engine::GetId(engine::Query<IImage>(Shown(b.Get())).Get()));
+}
+
+} // namespace
+
+namespace {
+
+QString TextTag(IImage* element, const char* name)
+{
+    BStr tag(QString::fromLatin1(name));
+    Variant value;
+    if (FAILED(element->get_Tag(tag.Get(), &value)) || value.vt != VT_BSTR)
+        return QString();
+    return BstrToQString(value.bstrVal);
+}
+
+TEST_F(PageImageHolderTest, FinalImagesGoToTheRunsFolderOnceAndAreTaggedWithTheirFile)
+{
+    const QString run = testenv::NewFolder(QStringLiteral("FinalImagesRun"));
+    page->SetFinalImageFolder(run);
+    ComPtr<IHolderImage> holder = NewHolder();
+    page->AttachHolderImage(holder.Get(), HolderFinalImage, PageImageRef{key, QString(), 0}, 2);
+    IImageAccessEvents& sink = page->GetImageAccessEventsSink();
+    ASSERT_EQ(sink.ImageNeeded(holder.Get()), -1);
+    ComPtr<IImage> shown;
+    ASSERT_EQ(holder->get_Image(shown.ReleaseAndGetAddressOf()), S_OK);
+    const QString file = TextTag(shown.Get(), "file");
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_TRUE(file.startsWith(run + QLatin1Char('/')));
+    EXPECT_EQ(TextTag(shown.Get(), "id"), key);
+    EXPECT_FALSE(QImage(file).isNull());
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::Append));
+    written.write("kept");
+    written.close();
+    const qint64 size = QFileInfo(file).size();
+    ASSERT_EQ(sink.ImageNeeded(holder.Get()), -1);
+    EXPECT_EQ(QFileInfo(file).size(), size) << "an existing file is not written again";
+    EXPECT_EQ(TextTag(shown.Get(), "file"), file);
 }
 
 } // namespace
