@@ -69,3 +69,58 @@ TEST(PagePlacement, TheIndexLineTakesTheSideWithRoom)
 }
 
 } // namespace
+
+#include "output/pages/page.h"
+#include "output/pages/srgbdevice.h"
+#include "platform/gdi/gdi.h"
+
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+class SizedPage final : public CPage {
+public:
+    DesignSize GetPageSize() override { return DesignSize{Inches, 2.0, 1.0, 0.0}; }
+};
+
+QImage Preview(int style, bool noPaper)
+{
+    QImage canvas(200, 200, QImage::Format_RGB32);
+    canvas.fill(Qt::black);
+    QPainter painter(&canvas);
+    HDC dc = CreatePainterDC(&painter);
+    {
+        sRgbDevice device(dc);
+        SizedPage page;
+        DrawPagePreview(device, RECT{0, 0, 200, 200}, page, style, noPaper, 8);
+    }
+    DeleteDC(dc);
+    painter.end();
+    return canvas;
+}
+
+TEST(PagePreview, APageIsFittedOnWhitePaperAndFramedByItsStyle)
+{
+    // Inset 4 (half the unit); the 2 by 1 page fills 192 by 96 pixels, centred.
+    struct Case {
+        const char* name;
+        int style;
+        bool noPaper;
+        QRgb inside, frame;
+    } cases[] = {
+        {"plain", PreviewPlain, false, qRgb(255, 255, 255), qRgb(0, 0, 0)},
+        {"with border", PreviewBorder, false, qRgb(255, 255, 255), qRgb(128, 128, 128)},
+        {"border without paper", PreviewBorder, true, qRgb(0, 0, 0), qRgb(128, 128, 128)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage shown = Preview(c.style, c.noPaper);
+        EXPECT_EQ(shown.pixel(100, 100), c.inside);
+        EXPECT_EQ(shown.pixel(10, 60), c.inside);
+        EXPECT_EQ(shown.pixel(100, 20), qRgb(0, 0, 0)) << "above the page";
+        EXPECT_EQ(shown.pixel(100, 48), c.frame) << "the border one inset above the paper";
+    }
+}
+
+} // namespace
