@@ -136,17 +136,16 @@ std::int32_t CPage::Query(std::int32_t a, std::int32_t b, std::int32_t c)
 
 void CPage::SetImageStorage(IStorage* storage) { m_storage = storage; }
 
-void CPage::Render(RenderDevice& device, int part, zorImage::TZorRenderContext context)
+void CPage::Render(RenderDevice& device, int part, RenderPageContext context)
 {
     ComPtr<zorImage::IImage> image = GetImage(part);
     if (!image)
         return;
-    zorImage::TZorFrame frame = GetPageSize().PageFrame();
-    const RECT area = zorImage::DeviceRect(zorImage::FrameToDevice(context, frame));
+    const RECT area = zorImage::DeviceRect(zorImage::FrameToDevice(context.transform, context.frame));
     PatBlt(device.Dc(), area.left, area.top, area.right - area.left, area.bottom - area.top, WHITENESS);
     ImageSourceSpace source(m_document.get());
-    const zorImage::TZorClip clip;
-    engine::Check<zorImage::IImage>(device.DrawImageRect(source, image.Get(), &context, &frame, &clip, 1));
+    engine::Check<zorImage::IImage>(
+        device.DrawImageRect(source, image.Get(), &context.transform, &context.frame, &context.clip, context.flags));
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "output/pages/finalimages.h"
 #include "output/pages/pageimageref.h"
 #include "output/pages/render.h"
+#include "output/pages/renderpagecontext.h"
 #include "platform/com/unknown.h"
 #include "zorimage/imageinterfaces.h"
 
@@ -90,7 +91,7 @@ public:
     virtual CCutMarks GetCutMarks();
     virtual bool UsesItemLayout();
     virtual int GetDesignVersion();
-    virtual void Render(RenderDevice& device, int part, zorImage::TZorRenderContext context);
+    virtual void Render(RenderDevice& device, int part, RenderPageContext context);
     virtual std::set<QString> GetOwnReferences();
     virtual std::set<QString> GetReferences();
     virtual void CollectReferences(std::set<QString>& references, std::set<CPage*>& visited);
