@@ -21,10 +21,28 @@ void FeedFrame(CMD5& md5, const TZorFrame& frame)
         md5.Update(&v, 8);
 }
 
+// A frame inside a clip record goes in as 48 bytes: its units widened to 8, then its five values.
+// Field by field, so that what lies between the fields never counts.
 void FeedFullFrame(CMD5& md5, const TZorFrame& frame)
 {
-    // A frame inside a clip record goes in as its 48 bytes.
-    md5.Update(&frame, sizeof frame);
+    const std::int64_t units = frame.units;
+    md5.Update(&units, 8);
+    for (double v : {frame.cx, frame.cy, frame.width, frame.height, frame.rotation})
+        md5.Update(&v, 8);
+}
+
+// The first 60 bytes of a placement record as 4, 24, 24 and 8: its kind; its frame's units
+// (widened to 8) and centre; its frame's size and rotation; its count widened to 8.
+void FeedPlacement(CMD5& md5, const TZorPlacement& placement)
+{
+    md5.Update(&placement.kind, 4);
+    const std::int64_t units = placement.frame.units;
+    md5.Update(&units, 8);
+    for (double v : {placement.frame.cx, placement.frame.cy, placement.frame.width, placement.frame.height,
+                     placement.frame.rotation})
+        md5.Update(&v, 8);
+    const std::int64_t count = placement.count;
+    md5.Update(&count, 8);
 }
 
 void FeedClip(CMD5& md5, const TZorClip& clip)
@@ -140,7 +158,7 @@ void DigestComposition(IImage* image, const TZorFrame& frame, const TZorFrame& a
             md5.Update("holder/", 8);
             FeedFrame(md5, pageFrame);
             FeedClip(md5, itemClip);
-            md5.Update(&placement, 60);
+            FeedPlacement(md5, placement);
             md5.Update(&id, 16);
             FeedFilter(md5, holder.Get());
         } else {
