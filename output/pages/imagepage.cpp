@@ -1,10 +1,14 @@
 // The image page.
 #include "output/pages/imagepage.h"
 
+#include "document/thedocument.h"
+#include "model/cropscale.h"
 #include "output/pages/engineops.h"
 #include "platform/com/variant.h"
 #include "zorimage/bitmapinterfaces.h"
 #include "zorimage/records.h"
+
+#include <algorithm>
 
 using namespace zorImage;
 
@@ -22,14 +26,22 @@ CImagePage::CImagePage(const DocumentPtr& document, const QString& imageKey, con
     TZorFrameSize frame{};
     engine::Check<IImage>(element->get_Frame(&frame));
     // The engine's bitmap element keeps the relative frame of a whole-area item: the proportions
-    // are then its picture's.
+    // are then those of the part of its picture the image's view shows (trimmed to its aspect,
+    // the larger value along the picture's longer side).
     if (frame.units == Parent)
         if (ComPtr<IBitmapImage> bitmapElement = engine::Query<IBitmapImage>(element)) {
             ComPtr<IBitmap> bitmap;
             LONG width = 0, height = 0;
             if (SUCCEEDED(bitmapElement->get_Bitmap(bitmap.ReleaseAndGetAddressOf())) && bitmap
-                && SUCCEEDED(bitmap->get_Width(&width)) && SUCCEEDED(bitmap->get_Height(&height)))
+                && SUCCEEDED(bitmap->get_Width(&width)) && SUCCEEDED(bitmap->get_Height(&height))) {
                 frame = TZorFrameSize{Inches, double(width), double(height), 0};
+                const CropScale view = document->GetImageViewCombined(CObjectID(m_imageKey), CObjectID());
+                if (view.trimOn && view.trimX > 0 && view.trimY > 0 && width > 0 && height > 0) {
+                    const double larger = std::max(view.trimX, view.trimY), smaller = std::min(view.trimX, view.trimY);
+                    const bool wide = width > height;
+                    frame = TZorFrameSize{Inches, wide ? larger : smaller, wide ? smaller : larger, 0};
+                }
+            }
         }
     if (frame.width == 0 || frame.height == 0)
         return;

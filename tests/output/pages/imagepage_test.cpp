@@ -4,6 +4,7 @@
 #include "document/imageimport.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
+#include "model/cropscale.h"
 #include "output/pages/engineops.h"
 #include "tests/support/testenv.h"
 #include "zorimage/engine.h"
@@ -48,6 +49,31 @@ TEST_F(ImagePageTest, ASideFitsTheImagesProportionsIntoTheSquare)
     EXPECT_NEAR(size.height, 4.0 * 40 / 60, 1e-9);
     EXPECT_EQ(sized.GetDescription(), QStringLiteral("Image 1:2"));
     EXPECT_EQ(sized.GetPageObject(), CTypedObjectID(OT_IMAGE, CObjectID(key)));
+}
+
+TEST_F(ImagePageTest, TheSizeFollowsTheTrimOfTheImagesView)
+{
+    struct Case {
+        const char* name;
+        bool on;
+        int x, y;
+        double width, height;
+    } cases[] = {
+        {"no trim: the picture's 3:2", false, 1, 1, 4.0, 4.0 * 40 / 60},
+        {"square trim", true, 1, 1, 4.0, 4.0},
+        {"4:5 on a wide picture: 5 across", true, 4, 5, 4.0, 3.2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CropScale crop(0.1, 0, 1.5); // offsets and zoom keep the proportions
+        crop.trimOn = c.on;
+        crop.trimX = c.x;
+        crop.trimY = c.y;
+        doc->SetImageCrop(CObjectID(key), crop);
+        CImagePage page(document, key, QStringLiteral("-"), CTypedObjectID(), QString(), 4);
+        EXPECT_NEAR(page.GetPageSize().width, c.width, 1e-9);
+        EXPECT_NEAR(page.GetPageSize().height, c.height, 1e-9);
+    }
 }
 
 TEST_F(ImagePageTest, PartsAreBuiltOnceAndAMissingImageStaysEmpty)
