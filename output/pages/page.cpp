@@ -161,7 +161,8 @@ void CPage::HashDetails(CMD5& md5, const CDetailsFields& fields, const CDetailsV
         FeedText(md5, field.name);
         md5.Update(",", 1);
         const VARIANT& value = values.GetValue(field.id);
-        if (value.vt != VT_EMPTY) {
+        // Empty and null both mean the object has no value.
+        if (value.vt != VT_EMPTY && value.vt != VT_NULL) {
             Variant text;
             ThrowIfFailed(VariantChangeType(&text, &value, 0, VT_BSTR));
             FeedText(md5, BstrToQString(text.bstrVal));
