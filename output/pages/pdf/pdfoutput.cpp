@@ -1,6 +1,7 @@
 // The byte outputs of the PDF writer.
 #include "output/pages/pdf/pdfoutput.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -23,22 +24,35 @@ void Output::WriteInteger(std::int64_t value)
     Write(digits, std::size_t(result.ptr - digits));
 }
 
-// PDF has no exponent form and no infinities (ISO 32000-1, 7.3.3): such values print as 0.
+// PDF has no exponent form and no infinities (ISO 32000-1, 7.3.3): such values print as 0, and
+// every real is written in fixed notation. Content streams get up to six significant digits
+// (no fewer whole digits, at most five decimals) with trailing zeros trimmed.
 // to_chars is locale-independent, unlike printf under the user's LC_NUMERIC.
 void Output::WriteReal(double value)
 {
     if (!std::isfinite(value))
         value = 0.0;
-    char digits[64];
-    std::to_chars_result result;
-    if (m_format == NumberFormat::FixedOne)
-        result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 1);
-    else
-        result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 6);
-    if (result.ec != std::errc())
+    char digits[400];
+    int decimals = 1;
+    if (m_format != NumberFormat::FixedOne) {
+        const double magnitude = std::fabs(value);
+        const int whole = magnitude < 1 ? 1 : int(std::floor(std::log10(magnitude))) + 1;
+        decimals = std::clamp(6 - whole, 0, 5);
+    }
+    const std::to_chars_result result =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
+    if (result.ec != std::errc()) {
         Write("0", 1);
-    else
-        Write(digits, std::size_t(result.ptr - digits));
+        return;
+    }
+    char* end = result.ptr;
+    if (m_format != NumberFormat::FixedOne && decimals > 0) {
+        while (end[-1] == '0')
+            --end;
+        if (end[-1] == '.')
+            --end;
+    }
+    Write(digits, std::size_t(end - digits));
 }
 
 FileOutput::FileOutput(int fd) : m_fd(fd)

@@ -46,12 +46,17 @@ bool BufferStreamObject::Write(Output& out)
 
 bool FileStreamObject::Write(Output& out)
 {
+    m_readError = 0;
     const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        m_readError = errno;
         return false;
+    }
     std::int64_t copied;
     if (auto* file = dynamic_cast<FileOutput*>(&out)) {
         copied = file->CopyFrom(fd);
+        if (copied < 0)
+            m_readError = errno;
     } else {
         QByteArray chunk(1 << 18, Qt::Uninitialized);
         copied = 0;
@@ -60,8 +65,10 @@ bool FileStreamObject::Write(Output& out)
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0) {
-                if (n < 0)
+                if (n < 0) {
+                    m_readError = errno;
                     copied = -1;
+                }
                 break;
             }
             out.Write(chunk.constData(), std::size_t(n));

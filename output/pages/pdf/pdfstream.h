@@ -2,6 +2,8 @@
 // on disk, bytes held by the caller, or nothing.
 #pragma once
 
+#include <cerrno>
+
 #include "output/pages/pdf/pdfoutput.h"
 
 #include <QByteArray>
@@ -17,6 +19,8 @@ public:
     virtual bool IsCompressed() const { return false; }
     // Writes the stream's bytes; false when its source could not be read.
     virtual bool Write(Output& out) = 0;
+    // Why the last Write could not read its source (an errno value).
+    virtual int ReadError() const { return EIO; }
     // The byte count Write will write, or -1 when it is not known in advance.
     virtual std::int64_t GetLength() { return -1; }
     virtual ~StreamObject() = default;
@@ -46,9 +50,11 @@ class FileStreamObject final : public StreamObject {
 public:
     explicit FileStreamObject(std::string path) : m_path(std::move(path)) {}
     bool Write(Output& out) override;
+    int ReadError() const override { return m_readError; }
 
 private:
     std::string m_path;
+    int m_readError = 0;
 };
 
 // Bytes the caller keeps alive until the object has been written.

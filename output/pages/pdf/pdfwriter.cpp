@@ -131,9 +131,10 @@ void Writer::WriteStreamObject(ObjectRef object, Dictionary dictionary, StreamOb
     out.LineEnd();
     const std::int64_t start = out.Position();
     const bool read = stream.Write(out);
+    const int readError = read ? 0 : stream.ReadError();
     Check();
     if (!read)
-        Fail(errno, QStringLiteral("Cannot read an image of the PDF file"));
+        Fail(readError, QStringLiteral("Cannot read an image of the PDF file"));
     const std::int64_t written = out.Position() - start;
     if (length >= 0 && written != length)
         Fail(EIO, QStringLiteral("A stream changed its length while it was written into the PDF file"));
