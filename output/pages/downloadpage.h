@@ -61,6 +61,7 @@ public:
     {
         return m_inner->GetFieldValue(parameters, category, name, flags, value, kind);
     }
+    std::int32_t Query(std::int32_t a, std::int32_t b, std::int32_t c) override { return m_inner->Query(a, b, c); }
 
     // The badge's frame on a page of that size.
     static zorImage::TZorFrame BadgeFrame(const DesignSize& size);

@@ -14,8 +14,11 @@
 #include "platform/storage/storage.h"
 #include "zorimage/bitmapinterfaces.h"
 
+#include <QDir>
 #include <QFile>
 #include <QUrl>
+#include <map>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,17 +71,67 @@ QString FinalImagePath(const QString& folder, const QString& key)
     return folder + QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(key)) + QStringLiteral(".jpg");
 }
 
-// An existing regular file of this user is taken as written; a link or anything else is refused.
+// The sizes of the final-image files this run wrote, by path.
+std::map<QString, qint64>& WrittenFinalImages()
+{
+    static std::map<QString, qint64> written;
+    return written;
+}
+
+// An existing file is reused only when it is a regular file of this user that this run wrote
+// and it still has the size it was written with; a link or another's file is refused (false),
+// and a cut or unknown file of ours is written again (*exists false).
 bool UsableExisting(const QString& path, bool* exists)
 {
     struct stat st {};
     const QByteArray native = QFile::encodeName(path);
-    if (::lstat(native.constData(), &st) != 0) {
-        *exists = false;
+    *exists = false;
+    if (::lstat(native.constData(), &st) != 0)
+        return true;
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    const auto found = WrittenFinalImages().find(path);
+    if (found != WrittenFinalImages().end() && found->second == qint64(st.st_size) && st.st_size > 0) {
+        *exists = true;
         return true;
     }
-    *exists = true;
-    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_size > 0;
+    WrittenFinalImages().erase(path);
+    return ::unlink(native.constData()) == 0;
+}
+
+void RecordWritten(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode))
+        WrittenFinalImages()[path] = qint64(st.st_size);
+}
+
+// The run's private folder of final images (0700), made on first use and removed at exit.
+class RunFolder {
+public:
+    RunFolder()
+    {
+        QByteArray name = QFile::encodeName(QDir::tempPath() + QStringLiteral("/orvanta-final-XXXXXX"));
+        if (::mkdtemp(name.data()))
+            m_path = QFile::decodeName(name);
+    }
+    ~RunFolder()
+    {
+        if (!m_path.isEmpty())
+            QDir(m_path).removeRecursively();
+    }
+    const QString& Path() const { return m_path; }
+
+private:
+    QString m_path;
+};
+
+const QString& RunFinalImageFolder()
+{
+    static RunFolder folder;
+    if (folder.Path().isEmpty())
+        throw CMyException(E_FAIL, QStringLiteral("Cannot make the folder of final images in %1").arg(QDir::tempPath()));
+    return folder.Path();
 }
 } // namespace
 
@@ -288,19 +341,16 @@ void CPage::LoadHolderImage(IHolderImage* holder, const QString& key, int parame
         }
         return;
     }
-    if (m_finalImageFolder.isEmpty()) {
-        engine::Check<IBitmapImage>(element->put_Bitmap(image.Get()));
-        return;
-    }
     if (missing && !objectMode)
         return;
-    const QString path = FinalImagePath(m_finalImageFolder, key);
+    const QString path = FinalImagePath(m_finalImageFolder.isEmpty() ? RunFinalImageFolder() : m_finalImageFolder, key);
     bool exists = false;
     if (!UsableExisting(path, &exists))
         throw CMyException(E_ACCESSDENIED, QString::fromLatin1("The final image file %1 is not one this run wrote").arg(path));
     if (!exists) {
         BStr file(path);
         engine::Check<IBitmap>(image->SaveFile(file.Get(), 10, 0, 2));
+        RecordWritten(path);
     }
     PutTag(shown.Get(), "file", Variant(path));
 }

@@ -41,6 +41,7 @@ public:
         SetVariantText(value, QStringLiteral("5"));
         return true;
     }
+    std::int32_t Query(std::int32_t a, std::int32_t, std::int32_t) override { return a == 9 ? 42 : 0; }
 };
 
 LONG ChildCount(IImage* image)
@@ -99,6 +100,8 @@ TEST(DownloadPage, AnswersComeFromTheInnerPageButCutMarksStayDefault)
     Variant asked;
     EXPECT_TRUE(page.FindField(nullptr, QStringLiteral("grade"), 0, &asked, IskText));
     EXPECT_FALSE(page.FindField(nullptr, QStringLiteral("room"), 0, &asked, IskText));
+    EXPECT_EQ(page.Query(9, 0, 0), 42) << "requests go to the inner page's sources";
+    EXPECT_EQ(page.Query(1, 0, 0), 0);
 }
 
 } // namespace

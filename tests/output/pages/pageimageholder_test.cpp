@@ -14,6 +14,7 @@
 #include "zorimage/engine.h"
 #include "zorimage/holderimage.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -217,14 +218,38 @@ TEST_F(PageImageHolderTest, FinalImagesGoToTheRunsFolderOnceAndAreTaggedWithThei
     EXPECT_TRUE(file.startsWith(run + QLatin1Char('/')));
     EXPECT_EQ(TextTag(shown.Get(), "id"), key);
     EXPECT_FALSE(QImage(file).isNull());
-    QFile written(file);
-    ASSERT_TRUE(written.open(QIODevice::Append));
-    written.write("kept");
-    written.close();
     const qint64 size = QFileInfo(file).size();
+    const QDateTime old = QDateTime::fromSecsSinceEpoch(1000000000);
+    {
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(written.setFileTime(old, QFileDevice::FileModificationTime));
+    }
     ASSERT_EQ(sink.ImageNeeded(holder.Get()), -1);
-    EXPECT_EQ(QFileInfo(file).size(), size) << "an existing file is not written again";
+    EXPECT_EQ(QFileInfo(file).lastModified(), old) << "a file this run wrote is not written again";
+    EXPECT_EQ(QFileInfo(file).size(), size);
+    ASSERT_TRUE(QFile::resize(file, size / 2));
+    ASSERT_EQ(sink.ImageNeeded(holder.Get()), -1);
+    EXPECT_EQ(QFileInfo(file).size(), size) << "a cut file is written again";
+    EXPECT_FALSE(QImage(file).isNull());
     EXPECT_EQ(TextTag(shown.Get(), "file"), file);
+}
+
+TEST_F(PageImageHolderTest, WithoutAFolderFinalImagesGoToAPrivateFolderOfTheRun)
+{
+    ComPtr<IHolderImage> holder = NewHolder();
+    page->AttachHolderImage(holder.Get(), HolderFinalImage, PageImageRef{key, QString(), 0}, 2);
+    ASSERT_EQ(page->GetImageAccessEventsSink().ImageNeeded(holder.Get()), -1);
+    ComPtr<IImage> shown;
+    ASSERT_EQ(holder->get_Image(shown.ReleaseAndGetAddressOf()), S_OK);
+    const QString file = TextTag(shown.Get(), "file");
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_FALSE(QImage(file).isNull());
+    const QFileInfo folder(QFileInfo(file).absolutePath());
+    EXPECT_EQ(folder.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                                      | QFileDevice::WriteOther | QFileDevice::ExeGroup | QFileDevice::ExeOther),
+              QFileDevice::Permissions());
+    EXPECT_TRUE(folder.permissions() & QFileDevice::WriteOwner);
 }
 
 } // namespace
