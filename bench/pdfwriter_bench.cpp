@@ -1,10 +1,18 @@
-// 100 pages of a job written into one PDF from 12-megapixel JPEG sources: each page rendered at
-// 300 dpi (8 x 10 inches: the source decoded, drawn to fill the page and encoded as the page's
-// JPEG) and embedded with its colour profile, beside the PDF writing alone against copying the
-// same JPEG bytes to a file, the two alternating in one run. Both outputs are synced to disk.
+// 100 image pages of a job file written into one PDF from 12-megapixel JPEG sources: each page an
+// image page (8 inches on its long side) rendered at 300 dpi through the sRGB render device,
+// encoded as the page's JPEG and embedded with its colour profile; beside it the PDF writing
+// alone against copying the same JPEG bytes to a file, the two alternating in one run. Both
+// outputs are synced to disk.
 #include "benchprofile.h"
 
+#include "document/imageimport.h"
+#include "document/qwf/jobfileoptions.h"
+#include "document/thedocument.h"
+#include "output/pages/imagepage.h"
 #include "output/pages/pdf/pdfwriter.h"
+#include "output/pages/srgbdevice.h"
+#include "platform/gdi/gdi.h"
+#include "zorimage/engine.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,9 +28,12 @@ namespace {
 
 constexpr int kPages = 100;
 constexpr int kDpi = 300;
+constexpr int kSources = 4;
 QTemporaryDir* g_dir = nullptr;
 QString g_source, g_page;
 QByteArray g_profile;
+CTheDocument* g_job = nullptr;
+QStringList g_keys;
 
 std::string Std(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -49,6 +60,16 @@ void Prepare()
     }
     g_page = g_dir->filePath(QStringLiteral("page.jpg"));
     page.save(g_page, "JPEG", 92);
+    // A job file holding a few of the camera pictures, each imported from its own file.
+    zorImage::RegisterEngineClasses();
+    GetJobFileOptions().FilesPath = g_dir->path() + QLatin1Char('/');
+    g_job = new CTheDocument(2);
+    g_job->NewDocument(g_dir->filePath(QStringLiteral("Bench.qwf")), 0, JobAttributes(), false);
+    for (int i = 0; i < kSources; ++i) {
+        const QString path = g_dir->filePath(QStringLiteral("camera%1.jpg").arg(i));
+        QFile::copy(g_source, path);
+        g_keys << ImportImageFile(*g_job, path, false, 1).Text();
+    }
     cmsHPROFILE srgb = cmsCreate_sRGBProfile();
     cmsUInt32Number size = 0;
     cmsSaveProfileToMem(srgb, nullptr, &size);
@@ -111,26 +132,46 @@ void WritePdfAgainstRawCopy(benchmark::State& state)
     state.counters["MB"] = double(QFile(pdfPath).size()) / 1e6;
 }
 
+// One image page drawn at 300 dpi and saved as the JPEG the PDF embeds.
+bool RenderImagePage(const QString& key, const QString& jpeg)
+{
+    CImagePage page(DocumentPtr(g_job), key, QStringLiteral("-"), CTypedObjectID(), QStringLiteral("Image"), 8);
+    const DesignSize size = page.GetPageSize();
+    const int w = int(size.width * kDpi + 0.5), h = int(size.height * kDpi + 0.5);
+    QImage picture(w, h, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        HDC dc = CreatePainterDC(&painter);
+        {
+            sRgbDevice device(dc);
+            page.Render(device, RenderFinal, RenderPageContext::OfFrame(size.PageFrame(), RECT{0, 0, w, h}));
+        }
+        DeleteDC(dc);
+    }
+    return picture.save(jpeg, "JPEG", 92);
+}
+
 void RenderPagesIntoPdf(benchmark::State& state)
 {
     const QString pdfPath = g_dir->filePath(QStringLiteral("rendered.pdf"));
     const QString pageJpeg = g_dir->filePath(QStringLiteral("rendered.jpg"));
     bool ok = true;
+    double width = 0, height = 0;
     for (auto _ : state) {
         pdf::Writer writer(Std(pdfPath), 1.5);
         const pdf::ObjectRef space = writer.AddIccColorSpace(g_profile.constData(), g_profile.size());
         for (int i = 0; i < kPages; ++i) {
-            QImage source(g_source);
-            QImage page(8 * kDpi, 10 * kDpi, QImage::Format_RGB888);
-            {
-                QPainter painter(&page);
-                painter.setRenderHint(QPainter::SmoothPixmapTransform);
-                painter.drawImage(page.rect(), source);
-            }
-            ok = page.save(pageJpeg, "JPEG", 92) && ok;
+            ok = RenderImagePage(g_keys.at(i % kSources), pageJpeg) && ok;
             const pdf::ImageObject image = writer.AddImage(Std(pageJpeg), false, {space, 0});
-            pdf::Page pdfPage(8 * 72, 10 * 72);
-            pdfPage.PaintXObject(image.object, 0, 0, 8 * 72, 10 * 72, 0);
+            if (!image.object) {
+                ok = false;
+                continue;
+            }
+            width = image.width;
+            height = image.height;
+            pdf::Page pdfPage(image.width * 72.0 / kDpi, image.height * 72.0 / kDpi);
+            pdfPage.PaintXObject(image.object, 0, 0, image.width * 72.0 / kDpi, image.height * 72.0 / kDpi, 0);
             writer.AddPage(pdfPage, 1);
         }
         writer.Finish();
@@ -138,6 +179,8 @@ void RenderPagesIntoPdf(benchmark::State& state)
     if (!ok)
         state.SkipWithError("a page failed");
     state.counters["pages_per_s"] = benchmark::Counter(double(kPages) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["page_px_w"] = width;
+    state.counters["page_px_h"] = height;
 }
 
 } // namespace
@@ -148,6 +191,7 @@ BENCHMARK(RenderPagesIntoPdf)->Unit(benchmark::kMillisecond)->Iterations(1)->Use
 int main(int argc, char** argv)
 {
     const int result = RunBenchmarks<QGuiApplication>(argc, argv, Prepare);
+    delete g_job;
     delete g_dir;
     return result;
 }
