@@ -24,11 +24,13 @@
 #include "document/imageedithandoff.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
+#include "output/pages/pageplacement.h"
 #include "platform/registry/profile.h"
 #include "platform/registry/registry.h"
 #include "platform/system/fileops.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
+#include "platform/widgets/dialogunits.h"
 #include "sql/connection.h"
 #include "views/aspectratiosdlg.h"
 #include "views/editimage.h"
@@ -292,6 +294,7 @@ bool CCorvelApp::InitInstance(const QStringList& arguments)
     Step("settings");
     LoadSubsystemSettings();
     PublishDocumentOptions();
+    SetPagePreviewLimits(GetDialogBaseUnits().width);
     m_optionsPublished = true;
 
     Step("random numbers");

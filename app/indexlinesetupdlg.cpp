@@ -2,7 +2,7 @@
 // with a menu of field codes that printing replaces.
 #include "app/indexlinesetupdlg.h"
 
-#include "app/indexlinesettings.h"
+#include "output/printing/indexlinesettings.h"
 #include "platform/ui/stringtable.h"
 
 #include <QComboBox>

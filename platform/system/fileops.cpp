@@ -94,10 +94,9 @@ bool MoveFileReplace(const QString& from, const QString& to)
     }
     if (!CopyReplacing(from, to))
         return false;
-    if (unlink(src.constData()) != 0) {
-        SetLastErrorFromErrno();
-        return false;
-    }
+    // The target is complete once copied: a source that cannot be deleted stays behind, but the
+    // move has not failed.
+    unlink(src.constData());
     return true;
 }
 

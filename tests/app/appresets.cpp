@@ -1,6 +1,6 @@
 // The program's own settings, put back after every test of the program's tests.
 #include "app/databasejobs.h"
-#include "app/indexlinesettings.h"
+#include "output/printing/indexlinesettings.h"
 #include "core/pathssettings.h"
 #include "output/printing/print.h"
 #include "tests/support/testenv.h"

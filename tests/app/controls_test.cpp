@@ -3,7 +3,7 @@
 #include "tests/app/appfixture.h"
 
 #include "app/dialogresource.h"
-#include "app/indexlinesettings.h"
+#include "output/printing/indexlinesettings.h"
 #include "app/indexlinesetupdlg.h"
 #include "app/mysplitterwnd.h"
 #include "app/mytabctrl.h"

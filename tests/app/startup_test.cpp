@@ -9,7 +9,7 @@
 #include "app/commandids.h"
 #include "app/menuresources.h"
 #include "app/corvelapp.h"
-#include "app/indexlinesettings.h"
+#include "output/printing/indexlinesettings.h"
 #include "app/mainframe.h"
 #include "app/myrecentfilelist.h"
 #include "app/subsystemsettings.h"

@@ -1,5 +1,5 @@
 // Index line settings in the profile.
-#include "app/indexlinesettings.h"
+#include "output/printing/indexlinesettings.h"
 
 #include "platform/registry/profile.h"
 
