@@ -12,6 +12,7 @@
 #include "document/thedocument.h"
 #include "sql/mysql.h"
 #include "sql/server.h"
+#include "zorimage/engine.h"
 
 #include <QImage>
 
@@ -23,6 +24,7 @@ namespace {
 
 class DatabaseImageSettings : public sqltest::SchemaTest {
 protected:
+    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
     void SetUp() override
     {
         SchemaTest::SetUp();

@@ -421,7 +421,8 @@ TEST_F(DatabaseSubjects, DeletingASubjectTakesItsPreOrdersAndLeavesItsImagesUnma
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass ? "from the rows" : "from the cache");
         EXPECT_FALSE(m_back->IsMatched(image));
-        EXPECT_TRUE(m_back->GetMatchSubject(image).IsEmpty());
+        EXPECT_FALSE(m_back->IsMatchedToSubject(image));
+        EXPECT_TRUE(m_back->GetSubjectImages(subject).isEmpty());
         EXPECT_TRUE(m_back->GetImagePose(image).empty());
         EXPECT_EQ(m_back->GetSubjectPoses(), TextSet({QStringLiteral("B")}));
         EXPECT_EQ(m_back->GetMatchSubject(other), kept);
