@@ -50,15 +50,15 @@ CObjectID CTheDocumentQWF::CreateSubjectDefault(const CObjectID& folder)
     return AddSubject(record, folder);
 }
 
-void CTheDocumentQWF::AddSubjectWithId(const CObjectID& subject, const CObjectID& folder, const QString& label,
-                                       const CDetailsValues& values, const QString& key)
+CObjectID CTheDocumentQWF::AddSubjectWithId(const CObjectID& subject, const CObjectID& folder, const QString& label,
+                                            const CDetailsValues& values, const QString& key)
 {
     CSubjectRecord record;
     record.key = subject;
     record.labels = label;
     record.details = values;
     record.keyText = key.isEmpty() ? MakeRandomKey() : key;
-    AddSubject(record, folder);
+    return AddSubject(record, folder);
 }
 
 CObjectID CTheDocumentQWF::CreateSubject(const CObjectID& folder, const QString& label, const CDetailsValues& values,

@@ -296,6 +296,7 @@ public:
     // Leaves the deferred-flush set without writing; the pending edits stay.
     void LeaveDeferredFlush();
     bool HasPendingWrites() const { return !m_pendingEdits.empty() || HasPendingMatches(); }
+    const std::map<CObjectID, PendingImageEdit>& PendingImageEdits() const { return m_pendingEdits; }
     // Runs every pending flush of every back end at once (the timer's work), for the flush set.
     static void RunDeferredFlush();
 

@@ -61,7 +61,7 @@ const sql::StatementRegistration kStatements{
     {"imagesettings", "DeleteViewSet", "DELETE FROM ImageViewSets WHERE ImageViewID=?", 1},
     {"imagesettings", "SubjectPose",
      "INSERT INTO ImagePoses (ImageID,SubjectID,Pose) VALUES (?:3) ON DUPLICATE KEY UPDATE "
-     "ImageID=VALUES(ImageID),SubjectID=VALUES(SubjectID),FolderID=NULL",
+     "ImageID=VALUES(ImageID),SubjectID=VALUES(SubjectID),FamilyID=NULL,FolderID=NULL",
      3},
     {"imagesettings", "FamilyPose",
      "INSERT INTO ImagePoses (ImageID,FamilyID,Pose) VALUES (?:3) ON DUPLICATE KEY UPDATE "
@@ -69,7 +69,7 @@ const sql::StatementRegistration kStatements{
      3},
     {"imagesettings", "FolderPose",
      "INSERT INTO ImagePoses (ImageID,FolderID,Pose) VALUES (?:3) ON DUPLICATE KEY UPDATE "
-     "ImageID=VALUES(ImageID),FolderID=VALUES(FolderID),SubjectID=NULL",
+     "ImageID=VALUES(ImageID),FolderID=VALUES(FolderID),SubjectID=NULL,FamilyID=NULL",
      3},
     {"imagesettings", "ClearPose", "DELETE FROM ImagePoses WHERE ImageID=?", 1},
     {"imagesettings", "SetOrientation",
@@ -518,7 +518,7 @@ void CTheDocumentSQL::DeleteImageViewSet(const CObjectID& viewSet)
     RaiseEvent(event);
 }
 
-// Poses: one image per owner and pose.
+// Poses: one image per owner and pose; a row taken over from another owner keeps only the new one.
 
 void CTheDocumentSQL::SetImagePose(const CObjectID& image, const QString& pose)
 {
@@ -600,7 +600,8 @@ void CTheDocumentSQL::AddImageRetouch(const CObjectID& image, const QString&)
 }
 
 // The stored thumbnail turns with the image, in one transaction with the row; the faces were found
-// on the picture before it turned, so they are found again.
+// on the picture before it turned, so they are found again. Any failure rolls the transaction
+// back and reaches the caller before the cache or the views hear of the turn.
 void CTheDocumentSQL::SetImageOrientation(const CObjectID& image, const ImageOrientation& turn)
 {
     ComPtr<zorImage::IBitmap> thumbnail = LoadRendition(image, ImageKindOriginal, false);

@@ -7,6 +7,7 @@
 #include "document/lookupsubjectquery.h"
 #include "document/sql/detailssplit.h"
 #include "document/sql/documentsqlcaches_p.h"
+#include "sql/likepattern.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"
 #include "sql/statements.h"
@@ -36,18 +37,6 @@ QString FieldColumnName(const CDetailsFields& fields, const CObjectID& field)
         return QString();
     const CDetailsField definition = fields.Get(field);
     return IsColumnField(definition) ? definition.name : QString();
-}
-
-// A prefix pattern for LIKE: the text matches as itself, then anything.
-QString PrefixPattern(const QString& text)
-{
-    QString escaped;
-    for (QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            escaped += QLatin1Char('\\');
-        escaped += c;
-    }
-    return escaped + QLatin1Char('%');
 }
 
 } // namespace
@@ -206,6 +195,19 @@ void CTheDocumentSQL::QuerySubjects(const LookupSubjectQuery& query, CObjectIDLi
         return name.isEmpty() ? QByteArray("NULL") : "d." + Server().QuoteIdentifier(name);
     };
     const QByteArray idColumn = column(FindIdField);
+    // A numeric identifier sorts by its number; the sort texts would put 10 before 9.
+    const auto numeric = [&](CObjectID (*find)(const CDetailsFields&)) {
+        try {
+            const CObjectID field = find(fields);
+            if (field.IsEmpty() || !fields.Contains(field))
+                return false;
+            const std::int32_t type = fields.Get(field).type;
+            return type == DFT_INTEGER || type == DFT_REAL || type == DFT_CURRENCY;
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    const QByteArray idNumber = idColumn != "NULL" && numeric(FindIdField) ? idColumn : QByteArray("NULL");
     const QByteArray lastColumn = column(FindLastNameField);
     const QByteArray firstColumn = column(FindFirstNameField);
     const bool hasId = idColumn != "NULL";
@@ -226,30 +228,33 @@ void CTheDocumentSQL::QuerySubjects(const LookupSubjectQuery& query, CObjectIDLi
     QList<QByteArray> parts;
     QStringList patterns;
     // Each part carries its sort text last, so the whole union can be ordered by it.
-    const auto part = [&](int rank, const QByteArray& condition, const QByteArray& order, const QStringList& values) {
-        parts.append("(SELECT " + QByteArray::number(rank) + "," + columns + ",CONCAT_WS(CHAR(9 USING utf8mb4)," + order + ")" +
+    const auto part = [&](int rank, const QByteArray& condition, const QByteArray& order, const QStringList& values,
+                          const QByteArray& number = QByteArray("NULL")) {
+        parts.append("(SELECT " + QByteArray::number(rank) + "," + columns + ",CONCAT_WS(CHAR(9 USING utf8mb4)," + order + ")," +
+                     number +
                      " FROM Subjects AS s LEFT JOIN SubjectDetails AS d USING (SubjectID) LEFT JOIN Folders AS f USING "
                      "(FolderID) WHERE " +
                      filter + " AND " + condition + " ORDER BY " + order + ")");
         for (const QString& value : values)
-            patterns.append(PrefixPattern(value));
+            patterns.append(sql::LikePrefix(value));
     };
     const bool twoWords = words.size() == 2 && hasLast && hasFirst;
-    part(1, "s.SubjectKey LIKE ?", "s.SubjectKey", {text});
+    const QByteArray like = " LIKE ? ESCAPE '\\\\'";
+    part(1, "s.SubjectKey" + like, "s.SubjectKey", {text});
     if (twoWords) {
-        part(5, lastColumn + " LIKE ? AND " + firstColumn + " LIKE ?", lastColumn + "," + firstColumn, {words[0], words[1]});
-        part(6, firstColumn + " LIKE ? AND " + lastColumn + " LIKE ?", firstColumn + "," + lastColumn, {words[0], words[1]});
+        part(5, lastColumn + like + " AND " + firstColumn + like, lastColumn + "," + firstColumn, {words[0], words[1]});
+        part(6, firstColumn + like + " AND " + lastColumn + like, firstColumn + "," + lastColumn, {words[0], words[1]});
     }
     if (hasId)
-        part(2, idColumn + " LIKE ?", idColumn, {text});
+        part(2, idColumn + like, idColumn, {text}, idNumber);
     if (hasLast)
-        part(3, lastColumn + " LIKE ?", lastColumn, {text});
+        part(3, lastColumn + like, lastColumn, {text});
     if (hasFirst)
-        part(4, firstColumn + " LIKE ?", firstColumn, {text});
-    part(7, "f.Name LIKE ?", "f.Name", {text});
+        part(4, firstColumn + like, firstColumn, {text});
+    part(7, "f.Name" + like, "f.Name", {text});
     // The server ignores the order inside the parts: the union is ordered as a whole, by rank and
-    // then by the rank's own sort text.
-    const QByteArray statementText = parts.join(" UNION ") + " ORDER BY 1,10,2";
+    // then by the rank's own number or sort text.
+    const QByteArray statementText = parts.join(" UNION ") + " ORDER BY 1,11,10,2";
     auto statement = m_statements->Prepare(statementText, patterns.size());
     for (int i = 0; i < patterns.size(); ++i)
         statement->BindValue(i, sql::Value(patterns[i]));

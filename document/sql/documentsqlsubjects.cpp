@@ -11,6 +11,7 @@
 #include "document/fieldtexts.h"
 #include "document/sql/detailssplit.h"
 #include "document/sql/documentsqlcaches_p.h"
+#include "document/sql/imagestopic.h"
 #include "document/sql/matchestopic.h"
 #include "platform/com/guid.h"
 #include "sql/server.h"
@@ -40,6 +41,8 @@ const sql::StatementRegistration kStatements{
     {"subjects", "InsertLabel", "INSERT INTO SubjectLabels (SubjectID,Label) VALUES (?,?)", 2},
     {"subjects", "KeyOf", "SELECT SubjectKey FROM Subjects WHERE SubjectID=?", 1},
     {"subjects", "DeleteOrderItems", "DELETE FROM OrderItems WHERE SubjectID=?", 1},
+    {"subjects", "DeleteMatches", "DELETE FROM ImageMatches WHERE SubjectID=?", 1},
+    {"subjects", "DeletePoses", "DELETE FROM ImagePoses WHERE SubjectID=?", 1},
     {"subjects", "Delete", "DELETE FROM Subjects WHERE SubjectID=?", 1},
     {"subjects", "Indicators",
      "SELECT (SELECT TextValue FROM JobSettings WHERE JobID=? AND KeyName='IndicatorCode1'),(SELECT TextValue FROM "
@@ -282,7 +285,7 @@ CObjectID CTheDocumentSQL::FindSubjectByKey(const QString& key) const
 {
     auto statement = m_statements->Prepare(sql::FindStatement("subjects", "FindByKey"));
     statement->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
-    statement->BindValue(1, sql::Value(key));
+    statement->BindValue(1, sql::Value(key), !key.isEmpty());
     return IdText(statement->Execute()->GetSingleValue());
 }
 
@@ -370,16 +373,17 @@ CObjectID CTheDocumentSQL::CreateSubject(const CObjectID& folder, const QString&
     return AddSubject(record, folder);
 }
 
-// The server numbers the row; the given id stays with the subject as the GID it stands for.
-void CTheDocumentSQL::AddSubjectWithId(const CObjectID& subject, const CObjectID& folder, const QString& label,
-                                       const CDetailsValues& values, const QString& key)
+// The server numbers the row and the caller learns the number; the given id stays with the
+// subject as the GID it stands for.
+CObjectID CTheDocumentSQL::AddSubjectWithId(const CObjectID& subject, const CObjectID& folder, const QString& label,
+                                            const CDetailsValues& values, const QString& key)
 {
     CSubjectRecord record;
     record.key = subject;
     record.labels = label;
     record.details = values;
     record.keyText = key;
-    AddSubject(record, folder);
+    return AddSubject(record, folder);
 }
 
 CObjectID CTheDocumentSQL::AddSubject(const CSubjectRecord& subject, const CObjectID& homeFolder)
@@ -482,9 +486,12 @@ CObjectID CTheDocumentSQL::AddSubject(const CSubjectRecord& subject, const CObje
 
 void CTheDocumentSQL::DeleteSubject(const CObjectID& subject)
 {
+    // Pending match writes count too: an image matched to the subject but not yet written.
+    m_matches->Records();
+    const std::set<CObjectID, ObjectIDOrder> matched = m_matches->Index(MatchSubject, subject);
     {
         sql::Transaction transaction(Server());
-        for (const char* name : {"DeleteOrderItems", "Delete"}) {
+        for (const char* name : {"DeleteOrderItems", "DeleteMatches", "DeletePoses", "Delete"}) {
             auto statement = m_statements->Prepare(sql::FindStatement("subjects", name));
             BindId(*statement, 0, subject);
             statement->Execute();
@@ -509,13 +516,29 @@ void CTheDocumentSQL::DeleteSubject(const CObjectID& subject)
     families.members.EraseValue(subject);
     families.memberEntries.RemoveSubject(subject);
     families.subjectFamilies.EraseKey(subject);
+    // Its images are left unmatched; a pending write of one deletes its row.
+    for (const CObjectID& image : matched) {
+        CImageMatchRecord& record = m_matches->Record(image);
+        record.kind = MatchNone;
+        record.target = CObjectID();
+        record.poses.clear();
+        record.flags &= ~(MatchFlagLocked | MatchFlagPrimary);
+        m_images->poses.erase(image);
+    }
+    m_matches->Index(MatchSubject, subject).clear();
     m_matches->DropSorted(MatchSubject, subject);
+    for (CImageRowsTopic::PoseList* list : {&m_images->subjectPoses, &m_images->familyPoses, &m_images->folderPoses}) {
+        list->poses.clear();
+        list->stale = true;
+    }
     RemoveItemEvent removed(subject);
     RaiseEvent(removed);
     ItemEvent items;
     RaiseEvent(items);
     FolderEvent folders;
     RaiseEvent(folders);
+    for (const CObjectID& image : matched)
+        RaiseMatchChanged(image);
 }
 
 // The images matched to a subject, from the match operations.

@@ -1,13 +1,18 @@
 -- Subjects: their global id, identifier and creation stamp, their labels, their folder
 -- memberships and relationships, and the order items ordered for a subject. Rows that refer to a
--- subject go with its Subjects row; the program deletes a subject's order items itself, in the
--- transaction that deletes the subject.
+-- subject go with its Subjects row (its pre-orders too, as a folder's and a family's do); the
+-- program deletes a subject's order items, matches and poses itself, in the transaction that
+-- deletes the subject.
 ALTER TABLE Subjects
   ADD COLUMN IF NOT EXISTS SubjectGID VARCHAR(64) NULL,
   ADD COLUMN IF NOT EXISTS SubjectIdentifier VARCHAR(255) NULL,
   ADD COLUMN IF NOT EXISTS CreatedAt DATETIME NULL,
   ADD COLUMN IF NOT EXISTS CreatedBy VARCHAR(255) NULL,
   ADD KEY IF NOT EXISTS Subjects_GID (JobID, SubjectGID);
+
+ALTER TABLE PreOrders DROP FOREIGN KEY IF EXISTS PreOrders_Subject;
+ALTER TABLE PreOrders
+  ADD CONSTRAINT PreOrders_Subject FOREIGN KEY IF NOT EXISTS (SubjectID) REFERENCES Subjects (SubjectID) ON DELETE CASCADE;
 
 CREATE TABLE IF NOT EXISTS SubjectLabels (
   SubjectID INT UNSIGNED NOT NULL,
@@ -36,7 +41,24 @@ ALTER TABLE OrderItems
   ADD CONSTRAINT OrderItems_Subject FOREIGN KEY IF NOT EXISTS (SubjectID) REFERENCES Subjects (SubjectID);
 
 -- Image settings: a view set's key and one set per job and code (a repeated insert updates it),
--- who retouched an image and when, and one image per owner and pose.
+-- who retouched an image and when, and one image per owner and pose. Older databases may hold
+-- repeats of a set or a pose: the newest set takes the views of its older copies (its own view of
+-- an image wins) and the older copies go; of an owner's repeated pose the image added last keeps it.
+UPDATE IGNORE ImageViews AS v
+  JOIN ImageViewSets AS o ON o.ImageViewID = v.ImageViewID
+  JOIN (SELECT JobID, Code, MAX(ImageViewID) AS Newest FROM ImageViewSets GROUP BY JobID, Code HAVING COUNT(*) > 1) AS k
+    ON k.JobID = o.JobID AND k.Code = o.Code AND o.ImageViewID < k.Newest
+  SET v.ImageViewID = k.Newest;
+DELETE o FROM ImageViewSets AS o
+  JOIN ImageViewSets AS n ON n.JobID = o.JobID AND n.Code = o.Code AND n.ImageViewID > o.ImageViewID;
+
+DELETE o FROM ImagePoses AS o
+  JOIN ImagePoses AS n ON n.SubjectID = o.SubjectID AND n.Pose = o.Pose AND n.ImageID > o.ImageID;
+DELETE o FROM ImagePoses AS o
+  JOIN ImagePoses AS n ON n.FamilyID = o.FamilyID AND n.Pose = o.Pose AND n.ImageID > o.ImageID;
+DELETE o FROM ImagePoses AS o
+  JOIN ImagePoses AS n ON n.FolderID = o.FolderID AND n.Pose = o.Pose AND n.ImageID > o.ImageID;
+
 ALTER TABLE ImageViewSets
   ADD COLUMN IF NOT EXISTS ImageViewKey VARCHAR(64) NULL,
   ADD UNIQUE KEY IF NOT EXISTS ImageViewSets_Code (JobID, Code);

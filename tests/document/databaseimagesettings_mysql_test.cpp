@@ -6,11 +6,15 @@
 #include "core/events.h"
 #include "document/createdocument.h"
 #include "document/documentevents.h"
+#include "document/imagebitmaps.h"
 #include "document/imagesource.h"
 #include "document/sql/documentsql.h"
 #include "document/thedocument.h"
 #include "sql/mysql.h"
 #include "sql/server.h"
+#include "zorimage/engine.h"
+
+#include <QImage>
 
 #include <functional>
 #include <string>
@@ -20,6 +24,7 @@ namespace {
 
 class DatabaseImageSettings : public sqltest::SchemaTest {
 protected:
+    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
     void SetUp() override
     {
         SchemaTest::SetUp();
@@ -213,6 +218,144 @@ TEST_F(DatabaseImageSettings, ATurnAddsToTheOrientationAndDropsTheFaceControls)
     EXPECT_EQ(processing.orientation.orientation, 3);
 }
 
+QSize SizeOf(zorImage::IBitmap* bitmap)
+{
+    return bitmap ? BitmapToQImage(bitmap).size() : QSize(-1, -1);
+}
+
+TEST_F(DatabaseImageSettings, ATurnTurnsTheStoredThumbnailAndAFailureUndoesAllOfIt)
+{
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 120, 40));
+    ASSERT_TRUE(m_back->StoreThumbnail(m_image, ImageKindOriginal, BitmapFromQImage(picture).Get()));
+    ImageOrientation turn;
+    turn.orientation = 1;
+    EventLog log;
+    m_document->Advise(&log);
+    m_back->SetImageOrientation(m_image, turn);
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<ImageChangedEvent>(), Kind<ImageFaceChangeEvent>()}));
+    EXPECT_EQ(Text("SELECT Orientation FROM Images WHERE ImageID=" + m_row), QStringLiteral("1"));
+    EXPECT_EQ(SizeOf(m_back->LoadRendition(m_image, ImageKindOriginal, false).Get()), QSize(48, 64));
+
+    // The face controls refuse to go: the row, the thumbnail, the cache and the views keep the first turn.
+    m_db->Query("INSERT INTO ImageFaceControls (ImageID,Options) VALUES (" + m_row + ",1)");
+    m_db->Query("CREATE TRIGGER KeepFaces BEFORE DELETE ON ImageFaceControls FOR EACH ROW SIGNAL SQLSTATE '45000' SET "
+                "MESSAGE_TEXT='kept'");
+    log.Clear();
+    EXPECT_ANY_THROW(m_back->SetImageOrientation(m_image, turn)) << "the failure reaches the caller";
+    m_document->Unadvise(&log);
+    m_db->Query("DROP TRIGGER KeepFaces");
+    EXPECT_TRUE(log.kinds.empty());
+    EXPECT_EQ(Text("SELECT Orientation FROM Images WHERE ImageID=" + m_row), QStringLiteral("1"));
+    EXPECT_EQ(SizeOf(m_back->LoadRendition(m_image, ImageKindOriginal, false).Get()), QSize(48, 64));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageFaceControls WHERE ImageID=" + m_row), 1);
+    CImageProcessing processing;
+    m_back->GetImageProcessing(m_image, processing);
+    EXPECT_EQ(processing.orientation.orientation, 1);
+}
+
+TEST_F(DatabaseImageSettings, TenDeferredCropsMakeOnePendingEntryAndOneWrite)
+{
+    EventLog log;
+    m_document->Advise(&log);
+    for (int i = 1; i <= 10; ++i)
+        m_back->SetImageCrop(m_image, CropScale(0.01 * i, 0, 1), CObjectID());
+    EXPECT_EQ(Text("SELECT ROUND(CropX,2) FROM Images WHERE ImageID=" + m_row), QStringLiteral("0"));
+    ASSERT_EQ(m_back->PendingImageEdits().size(), 1u);
+    EXPECT_EQ(m_back->PendingImageEdits().begin()->second.dirty, unsigned(PendingImageEdit::Crop));
+    EXPECT_EQ(log.kinds, std::vector<std::string>(10, Kind<ImageCropScaleChangeEvent>()));
+    EXPECT_EQ(log.deferred, std::vector<bool>(10, true));
+    m_back->FlushPendingWrites();
+    m_document->Unadvise(&log);
+    EXPECT_EQ(log.kinds.size(), 10u);
+    EXPECT_TRUE(m_back->PendingImageEdits().empty());
+    EXPECT_EQ(Text("SELECT ROUND(CropX,2) FROM Images WHERE ImageID=" + m_row), QStringLiteral("0.1"));
+}
+
+TEST_F(DatabaseImageSettings, AListColourStepIsClampedToEachRange)
+{
+    const bool before = m_back->SetDeferredWrites(false);
+    struct Case {
+        const char* name;
+        ColorCorrection delta;
+        QString stored;
+    } cases[] = {
+        {"within the ranges", {10, -10, 0, 5, 15, -15}, QStringLiteral("10 -10 0 5 15 -15")},
+        {"past every upper end", {40, 0, 45, 40, 10, 60}, QStringLiteral("40 -10 40 40 20 40")},
+        {"past every lower end", {-90, -40, -90, -90, -45, -70}, QStringLiteral("-40 -40 -40 -40 -20 -20")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_back->SetImagesColorCorrection({m_image}, c.delta);
+        EXPECT_EQ(Text("SELECT CONCAT_WS(' ',CcRed,CcGreen,CcBlue,CcIntensity,CcContrast,CcSaturation) FROM Images WHERE "
+                       "ImageID=" +
+                       m_row),
+                  c.stored);
+    }
+    m_back->SetDeferredWrites(before);
+}
+
+TEST_F(DatabaseImageSettings, APoseTakenOverByAnotherOwnerKeepsOnlyThatOwner)
+{
+    m_db->Query("INSERT INTO Folders (JobID,Name) VALUES (" + m_job + ",'Room')");
+    const CObjectID folder(QString::number(m_db->GetLastInsertId()));
+    const CObjectID subject = m_back->CreateSubject(CObjectID(), QString(), CDetailsValues(), QString());
+    const CObjectID set = m_back->CreateFamilySet(QStringLiteral("Set"), QString());
+    const CObjectID family = m_back->CreateFamily(set, CObjectID(), QStringLiteral("Family"), CDetailsValues(), QString());
+    struct Case {
+        const char* name;
+        std::function<void()> match;
+        QByteArray owner;
+        CObjectID id;
+    } cases[] = {
+        {"a family's pose", [&] { m_back->MatchImagesToFamily(m_image, family); }, "FamilyID", family},
+        {"taken by a subject", [&] { m_back->MatchImagesToSubject(m_image, subject); }, "SubjectID", subject},
+        {"taken by a folder", [&] { m_back->MatchImagesToFolder(m_image, folder); }, "FolderID", folder},
+        {"taken back by the family", [&] { m_back->MatchImagesToFamily(m_image, family); }, "FamilyID", family},
+        {"taken by the subject from the family", [&] { m_back->MatchImagesToSubject(m_image, subject); }, "SubjectID", subject},
+        {"taken by the folder again", [&] { m_back->MatchImagesToFolder(m_image, folder); }, "FolderID", folder},
+        {"and by the family from the folder", [&] { m_back->MatchImagesToFamily(m_image, family); }, "FamilyID", family},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.match();
+        m_back->FlushPendingWrites();
+        m_back->SetImagePose(m_image, QStringLiteral("A"));
+        EXPECT_EQ(Text("SELECT CONCAT_WS(',',IFNULL(SubjectID,'-'),IFNULL(FamilyID,'-'),IFNULL(FolderID,'-')) FROM ImagePoses "
+                       "WHERE ImageID=" +
+                       m_row),
+                  QStringLiteral("%1,%2,%3")
+                      .arg(c.owner == "SubjectID" ? c.id.Text() : QStringLiteral("-"),
+                           c.owner == "FamilyID" ? c.id.Text() : QStringLiteral("-"),
+                           c.owner == "FolderID" ? c.id.Text() : QStringLiteral("-")));
+        const TextSet pose{QStringLiteral("A")};
+        EXPECT_EQ(m_back->GetSubjectPoses(), c.owner == "SubjectID" ? pose : TextSet());
+        EXPECT_EQ(m_back->GetFamilyPoses(), c.owner == "FamilyID" ? pose : TextSet());
+        EXPECT_EQ(m_back->GetFolderPoses(), c.owner == "FolderID" ? pose : TextSet());
+    }
+}
+
+TEST_F(DatabaseImageSettings, APrimaryImageTakesTheMarkFromTheOthersOfItsTarget)
+{
+    const CObjectID second = m_back->AddImage(ImageTypeIndividual, CImageSource(), 0);
+    const CObjectID subject = m_back->CreateSubject(CObjectID(), QString(), CDetailsValues(), QString());
+    m_back->MatchImagesToSubject(m_image, subject);
+    m_back->MatchImagesToSubject(second, subject);
+    for (const CObjectID& primary : {m_image, second}) {
+        SCOPED_TRACE(primary.Text().toStdString());
+        m_back->SetImagePrimary(primary);
+        m_back->FlushPendingWrites();
+        EXPECT_TRUE(m_back->IsMatchPrimary(primary));
+        EXPECT_EQ(m_back->IsMatchPrimary(m_image), primary == m_image);
+        EXPECT_EQ(Text("SELECT GROUP_CONCAT(ImageID) FROM ImageMatches WHERE IsPrimary=1"), primary.Text());
+    }
+    // An unmatched image changes nothing.
+    const CObjectID loose = m_back->AddImage(ImageTypeIndividual, CImageSource(), 0);
+    m_back->SetImagePrimary(loose);
+    EXPECT_FALSE(m_back->IsMatchPrimary(loose));
+    EXPECT_TRUE(m_back->IsMatchPrimary(second));
+}
+
 TEST_F(DatabaseImageSettings, ViewSetsKeepRelativeCropsAndTheIdentityDropsItsRow)
 {
     const CObjectID set = m_back->AddImageViewSet(QStringLiteral("Tall"));
@@ -262,6 +405,16 @@ TEST_F(DatabaseImageSettings, AnEmptyChromaKeyHasNoRowAndLinksClearToNull)
     m_back->ClearImageMask(m_image);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Images WHERE MaskID IS NULL AND ImageID=" + m_row), 1);
     EXPECT_TRUE(m_back->GetImageMaskID(m_image).IsEmpty());
+    EventLog log;
+    m_document->Advise(&log);
+    m_back->SetImageBackgroundID(m_image, CObjectID(QStringLiteral("7")));
+    EXPECT_EQ(Text("SELECT BackgroundID FROM Images WHERE ImageID=" + m_row), QStringLiteral("7"));
+    EXPECT_EQ(m_back->GetImageBackgroundID(m_image), CObjectID(QStringLiteral("7")));
+    m_back->ClearImageBackground(m_image);
+    m_document->Unadvise(&log);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Images WHERE BackgroundID IS NULL AND ImageID=" + m_row), 1);
+    EXPECT_TRUE(m_back->GetImageBackgroundID(m_image).IsEmpty());
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<ImageChangedEvent>(), Kind<ImageChangedEvent>()}));
     m_back->AddImageRetouch(m_image, QString());
     EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageRetouches WHERE RetouchedBy<>'' AND ImageID=" + m_row), 1);
 }

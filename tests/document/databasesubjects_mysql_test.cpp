@@ -7,12 +7,18 @@
 #include "document/createdocument.h"
 #include "document/documentevents.h"
 #include "document/fieldtexts.h"
+#include "document/imagesource.h"
 #include "document/lookupsubjectquery.h"
 #include "document/sql/documentsql.h"
 #include "document/thedocument.h"
 #include "platform/com/variant.h"
 #include "sql/mysql.h"
+#include "sql/schemascript.h"
 #include "sql/server.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <string>
 #include <vector>
@@ -330,26 +336,160 @@ TEST_F(DatabaseSubjects, SelectionsAddFoldersAndSubjectsThenTakeTheExclusionsAwa
     const CObjectID s3 = Subject(b);
     const CObjectID s4 = Subject();
     m_back->AddSubjectToFolder(s4, b);
+    // s1 has two images, the second its primary one; s3 has one.
+    const CObjectID i1 = m_back->AddImage(ImageTypeIndividual, CImageSource(), 0);
+    const CObjectID i2 = m_back->AddImage(ImageTypeIndividual, CImageSource(), 0);
+    const CObjectID i3 = m_back->AddImage(ImageTypeIndividual, CImageSource(), 0);
+    m_back->MatchImagesToSubject(i1, s1);
+    m_back->MatchImagesToSubject(i2, s1);
+    m_back->MatchImagesToSubject(i3, s3);
+    m_back->SetImagePrimary(i2);
+    m_back->FlushPendingWrites();
     const CObjectID missing(QStringLiteral("999999"));
     struct Case {
         const char* name;
         CObjectIDList includeFolders, excludeFolders, includeSubjects, excludeSubjects;
-        CObjectIDList expected;
+        CObjectIDList expected, withoutImages;
     } cases[] = {
-        {"every subject but one", {CObjectID()}, {}, {}, {s2}, {s1, s3, s4}},
-        {"a folder by home and membership", {b}, {}, {}, {}, {s3, s4}},
-        {"a folder that does not exist adds nothing", {missing}, {}, {}, {}, {}},
-        {"subjects that exist", {}, {}, {s1, missing}, {}, {s1}},
-        {"a folder taken away", {CObjectID()}, {a}, {}, {}, {s3, s4}},
-        {"an exclusion wins over an inclusion", {a}, {}, {s3}, {s3}, {s1, s2}},
+        {"every subject but one", {CObjectID()}, {}, {}, {s2}, {s1, s3, s4}, {s4}},
+        {"a folder by home and membership", {b}, {}, {}, {}, {s3, s4}, {s4}},
+        {"a folder that does not exist adds nothing", {missing}, {}, {}, {}, {}, {}},
+        {"subjects that exist", {}, {}, {s1, missing}, {}, {s1}, {}},
+        {"a folder taken away", {CObjectID()}, {a}, {}, {}, {s3, s4}, {s4}},
+        {"an exclusion wins over an inclusion", {a}, {}, {s3}, {s3}, {s1, s2}, {s2}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const SubjectSelection selection =
-            m_back->ResolveSubjectSelection(c.includeFolders, c.excludeFolders, c.includeSubjects, c.excludeSubjects);
-        EXPECT_EQ(ListOf(selection.first), c.expected);
-        EXPECT_EQ(ListOf(selection.second), c.expected) << "no subject has images";
+    for (int pass = 0; pass < 2; ++pass) {
+        // The second pass reads the matches back from the rows.
+        if (pass == 1)
+            m_back->ResetCaches();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (pass ? " (from the rows)" : ""));
+            const SubjectSelection selection =
+                m_back->ResolveSubjectSelection(c.includeFolders, c.excludeFolders, c.includeSubjects, c.excludeSubjects);
+            EXPECT_EQ(ListOf(selection.first), c.expected);
+            EXPECT_EQ(ListOf(selection.second), c.withoutImages);
+        }
     }
+
+    // The answers about a subject's images.
+    struct ImageCase {
+        const char* name;
+        CObjectID subject;
+        bool hasImages;
+        ImageStatus status;
+        CObjectID primary;
+    } images[] = {
+        {"two images, the last primary", s1, true, {1, 1}, i2},
+        {"one image, none primary", s3, true, {1, 0}, i3},
+        {"no images", s2, false, {0, 0}, CObjectID()},
+    };
+    for (const ImageCase& c : images) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(m_back->SubjectHasMatchedImages(c.subject), c.hasImages);
+        const ImageStatus status = m_back->GetSubjectImageStatus(c.subject);
+        EXPECT_EQ(status.first, c.status.first);
+        EXPECT_EQ(status.second, c.status.second);
+        EXPECT_EQ(m_back->GetSubjectPrimaryImage(c.subject), c.primary);
+    }
+}
+
+TEST_F(DatabaseSubjects, DeletingASubjectTakesItsPreOrdersAndLeavesItsImagesUnmatched)
+{
+    const CObjectID subject = Subject();
+    const CObjectID kept = Subject();
+    m_db->Query("INSERT INTO PreOrders (SubjectID) VALUES (" + Sql(subject) + ")");
+    const CObjectID image = m_back->AddImage(ImageTypeIndividual, CImageSource(), 0);
+    const CObjectID other = m_back->AddImage(ImageTypeIndividual, CImageSource(), 0);
+    m_back->MatchImagesToSubject(image, subject);
+    m_back->MatchImagesToSubject(other, kept);
+    m_back->FlushPendingWrites();
+    m_back->SetImagePose(image, QStringLiteral("A"));
+    m_back->SetImagePose(other, QStringLiteral("B"));
+    EXPECT_EQ(m_back->GetSubjectPoses(), TextSet({QStringLiteral("A"), QStringLiteral("B")}));
+
+    EventLog log;
+    m_document->Advise(&log);
+    m_back->DeleteSubject(subject);
+    m_document->Unadvise(&log);
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<RemoveItemEvent>(), Kind<ItemEvent>(), Kind<FolderEvent>(),
+                                                   Kind<MatchChangedEvent>()}));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PreOrders WHERE SubjectID=" + Sql(subject)), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageMatches WHERE SubjectID=" + Sql(subject)), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ImagePoses WHERE SubjectID=" + Sql(subject)), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageMatches WHERE SubjectID=" + Sql(kept)), 1) << "other subjects keep theirs";
+    // The cache answers as the rows do, before and after a reload.
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass ? "from the rows" : "from the cache");
+        EXPECT_FALSE(m_back->IsMatched(image));
+        EXPECT_FALSE(m_back->IsMatchedToSubject(image));
+        EXPECT_TRUE(m_back->GetSubjectImages(subject).isEmpty());
+        EXPECT_TRUE(m_back->GetImagePose(image).empty());
+        EXPECT_EQ(m_back->GetSubjectPoses(), TextSet({QStringLiteral("B")}));
+        EXPECT_EQ(m_back->GetMatchSubject(other), kept);
+        m_back->ResetCaches();
+    }
+}
+
+TEST_F(DatabaseSubjects, ASubjectAddedWithAnIdIsFoundByWhatTheAddReturns)
+{
+    const CObjectID given(QStringLiteral("{given}"));
+    const CObjectID id = m_back->AddSubjectWithId(given, CObjectID(), QStringLiteral("Given"), CDetailsValues(),
+                                                  QStringLiteral("GIVEN001"));
+    ASSERT_FALSE(id.IsEmpty());
+    EXPECT_TRUE(m_back->SubjectExists(id));
+    EXPECT_EQ(m_back->GetSubjectName(id), QStringLiteral("Given"));
+    EXPECT_EQ(m_back->FindSubjectByKey(QStringLiteral("GIVEN001")), id);
+    EXPECT_EQ(m_back->FindSubjectByGID(m_back->GetSubjectGIDString(id)), id);
+
+    // An empty key finds nothing, not a row whose key is empty text.
+    m_db->Query("INSERT INTO Subjects (JobID,SubjectKey) VALUES (" + m_job + ",'')");
+    EXPECT_TRUE(m_back->FindSubjectByKey(QString()).IsEmpty());
+}
+
+// An older database with repeated view sets and poses takes the step that makes them unique.
+class DatabaseSubjectsUpgrade : public sqltest::MySqlTest {};
+
+TEST_F(DatabaseSubjectsUpgrade, RepeatedViewSetsAndPosesAreMergedBeforeTheyAreMadeUnique)
+{
+    sql::MySql& db = *m_db;
+    QTemporaryDir older;
+    ASSERT_TRUE(older.isValid());
+    const QDir schema(QStringLiteral(ORVANTA_SCHEMA_DIR));
+    QStringList steps = schema.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(steps.last(), QStringLiteral("015-subjects.sql")) << "the step under test is the last";
+    steps.removeLast();
+    for (const QString& step : steps)
+        ASSERT_TRUE(QFile::copy(schema.filePath(step), older.filePath(step)));
+    sql::UpgradeSchema(db, older.path());
+
+    db.Query("INSERT INTO Jobs (JobKey,Name) VALUES ('OLDJOB01','Old')");
+    const QByteArray job = QByteArray::number(db.GetLastInsertId());
+    db.Query("INSERT INTO Subjects (JobID) VALUES (" + job + ")");
+    const QByteArray subject = QByteArray::number(db.GetLastInsertId());
+    QList<QByteArray> images;
+    for (int i = 0; i < 3; ++i) {
+        db.Query("INSERT INTO Images (JobID) VALUES (" + job + ")");
+        images.append(QByteArray::number(db.GetLastInsertId()));
+    }
+    QList<QByteArray> sets;
+    for (int i = 0; i < 3; ++i) {
+        db.Query("INSERT INTO ImageViewSets (JobID,Code) VALUES (" + job + ",'Wide')");
+        sets.append(QByteArray::number(db.GetLastInsertId()));
+    }
+    // The oldest set holds views of the first two images, the newest one of the second.
+    db.Query("INSERT INTO ImageViews (ImageID,ImageViewID,Scale) VALUES (" + images[0] + "," + sets[0] + ",2),(" + images[1] +
+             "," + sets[0] + ",3),(" + images[1] + "," + sets[2] + ",4)");
+    for (const QByteArray& image : images)
+        db.Query("INSERT INTO ImagePoses (ImageID,SubjectID,Pose) VALUES (" + image + "," + subject + ",'A')");
+
+    ASSERT_TRUE(QFile::copy(schema.filePath(QStringLiteral("015-subjects.sql")), older.filePath(QStringLiteral("015-subjects.sql"))));
+    EXPECT_EQ(sql::UpgradeSchema(db, older.path()), 1);
+    const auto text = [&](const QByteArray& query) { return db.Query(query)->GetSingleValue().ToQString(); };
+    EXPECT_EQ(text("SELECT GROUP_CONCAT(ImageViewID) FROM ImageViewSets WHERE JobID=" + job), QString::fromLatin1(sets[2]));
+    EXPECT_EQ(text("SELECT GROUP_CONCAT(CONCAT(ImageID,':',ImageViewID,':',ROUND(Scale)) ORDER BY ImageID) FROM ImageViews"),
+              QString::fromLatin1(images[0] + ":" + sets[2] + ":2," + images[1] + ":" + sets[2] + ":4"))
+        << "the newest set takes the older views and keeps its own";
+    EXPECT_EQ(text("SELECT GROUP_CONCAT(ImageID) FROM ImagePoses"), QString::fromLatin1(images[2]));
 }
 
 TEST_F(DatabaseSubjects, IndicatorSettingsAreRowsOfTheJob)
@@ -430,6 +570,22 @@ TEST_F(DatabaseSubjects, TheLookupRanksItsPartsAndKeepsTheTwoWordRule)
         EXPECT_EQ(rows, c.rows);
         EXPECT_EQ(size_t(subjects.size()), rows.size());
     }
+}
+
+TEST_F(DatabaseSubjects, ANumericIdentifierIsLookedUpInTheOrderOfItsNumbers)
+{
+    const CObjectID id = Field("ID", 1, false);
+    for (std::int32_t value : {1000, 101, 100})
+        Subject(CObjectID(), QString(), Values({{id, Variant(value)}}));
+    LookupSubjectQuery query(QStringLiteral("10"));
+    CObjectIDList subjects;
+    m_back->QuerySubjects(query, subjects);
+    EXPECT_TRUE(query.HasIdValue());
+    std::vector<std::string> values;
+    for (LookupSubjectRow row = query.Next(); row.kind != 0; row = query.Next())
+        if (row.kind == 2)
+            values.push_back(row.idValue.toStdString());
+    EXPECT_EQ(values, (std::vector<std::string>{"100", "101", "1000"}));
 }
 
 TEST_F(DatabaseSubjects, WithoutNameColumnsTheLookupHasTheKeyAndFolderParts)
