@@ -18,6 +18,7 @@
 #include "document/sql/imagestopic.h"
 #include "document/sql/jobtopic.h"
 #include "document/sql/matchestopic.h"
+#include "document/sql/ordercaches_p.h"
 #include "document/sql/scopefilter.h"
 #include "document/sql/sqltopic.h"
 #include "platform/com/guid.h"
@@ -416,6 +417,11 @@ bool CTheDocumentSQL::SaveDocumentAs()
 void CTheDocumentSQL::Freeze(int kind)
 {
     CTheDocumentImpl::Freeze(kind);
+    // A freeze of kind 1 precedes work that changes orders: they are read again on next use.
+    if (kind == 1) {
+        m_orderCaches->orders.mustLoad = true;
+        m_orderCaches->idsMustLoad = true;
+    }
     FlushPendingWrites();
 }
 
@@ -451,6 +457,8 @@ void CTheDocumentSQL::ResetCaches()
     m_folderCache->Clear();
     m_familyCache->Clear();
     m_customerCache->Clear();
+    m_offerCache->Clear();
+    m_orderCaches->Clear();
     // Another job may be another database's: its global setup is read again.
     InvalidateDefaultDetailsSetup();
     m_images->Clear();
