@@ -7,6 +7,7 @@
 #include "document/sql/ordercaches_p.h"
 #include "platform/com/errorinfo.h"
 #include "platform/com/variant.h"
+#include "sql/oleconvert.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"
 #include "sql/statements.h"
@@ -109,6 +110,13 @@ COleCurrency CurrencyOf(const sql::Value& value)
 {
     if (value.IsNull())
         return COleCurrency(0);
+    // The automation conversions know no decimal: a stored DECIMAL goes through its text.
+    if (value.GetType() == sql::Value::Decimal) {
+        CY cy{};
+        if (!sql::CurrencyFromText(sql::DecimalToText(value.AsDecimal()), &cy))
+            throw ComError(DISP_E_OVERFLOW);
+        return COleCurrency(cy);
+    }
     VARIANT source;
     VariantInit(&source);
     value.ToVariant(&source);

@@ -84,7 +84,7 @@ TEST(IdentifyObjects, DescriptionsJoinTheGivenFieldsInTheirPatterns)
     }
 }
 
-TEST(IdentifyObjects, AClonIsAnIndependentCopyOfTheSameKind)
+TEST(IdentifyObjects, ACloneIsAnIndependentCopyOfTheSameKind)
 {
     auto family = std::make_unique<IdentifyFamily>(QStringLiteral("Smith"), QStringLiteral("Jo"), QStringLiteral("1"),
                                                    QStringLiteral("K"), QStringLiteral("x"));
