@@ -40,6 +40,8 @@ QString IdentifyObject::GetDescription() const
 {
     const char* const* patterns = Patterns();
     QString description;
+    if (!patterns)
+        return description;
     for (int i = 0; i < m_texts.size(); ++i) {
         if (m_texts[i].isEmpty())
             continue;
@@ -52,7 +54,7 @@ QString IdentifyObject::GetDescription() const
 
 QString IdentifyObject::GetDigest() const
 {
-    if (!HasData())
+    if (!HasData() || !DigestPrefix())
         return QString();
     QCryptographicHash hash(QCryptographicHash::Md5);
     const QByteArray prefix(DigestPrefix());

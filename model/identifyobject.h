@@ -26,11 +26,12 @@ protected:
     IdentifyObject(const QStringList& texts, int count);
 
 private:
-    // The kind's description pattern of each text and the digest's prefix, field names and order.
-    virtual const char* const* Patterns() const = 0;
-    virtual const char* DigestPrefix() const = 0;
-    virtual const char* const* FieldNames() const = 0;
-    virtual const int* DigestOrder() const = 0;
+    // The kind's description pattern of each text and the digest's prefix, field names and order;
+    // a kind without them has neither description nor digest.
+    virtual const char* const* Patterns() const { return nullptr; }
+    virtual const char* DigestPrefix() const { return nullptr; }
+    virtual const char* const* FieldNames() const { return nullptr; }
+    virtual const int* DigestOrder() const { return nullptr; }
 
     QStringList m_texts;
 };
