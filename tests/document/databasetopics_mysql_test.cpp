@@ -41,9 +41,9 @@ TEST_F(DatabaseTopics, EveryStatementOfEveryTopicPreparesOnTheSchema)
         }
     }
     // The back end's topics, its details, folder, family, customer, identify, collection and job
-    // selection statements, and the SQL layer's own.
+    // selection, offer and order statements, and the SQL layer's own.
     EXPECT_EQ(seen, (std::set<QByteArray>{"details", "families", "folders", "job", "images", "matches", "knockouts",
-                                          "schema", "customers", "identify", "collections", "jobselect"}));
+                                          "schema", "customers", "identify", "collections", "jobselect", "offer", "orders"}));
 }
 
 TEST_F(DatabaseTopics, TheJobTopicHoldsTheLoadedJobRowUntilCleared)
