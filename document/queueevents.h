@@ -1,5 +1,5 @@
 // The events of the print queues: one page of a queue, one queue of the job's queue list, the
-// queue sort and the brackets of a multi-queue load.
+// changed queue list, the selected pack set, the queue sort and the brackets of a multi-queue load.
 #pragma once
 
 #include "core/events.h"
@@ -45,8 +45,26 @@ ORVANTA_QUEUE_EVENT(QueueStatusEvent, QueueEvent)
 ORVANTA_QUEUE_EVENT(QueuesAddedEvent, QueuesEvent)
 ORVANTA_QUEUE_EVENT(QueuesRemovedEvent, QueuesEvent)
 ORVANTA_QUEUE_EVENT(QueuesChangedEvent, QueuesEvent)
+ORVANTA_QUEUE_EVENT(QueuesSelectedEvent, QueuesEvent)
 
 #undef ORVANTA_QUEUE_EVENT
+
+// The job's queue list changed: queues were added, removed or renamed.
+class NewQueuesEvent : public Event {
+public:
+    ~NewQueuesEvent() override;
+};
+
+// The selected pack set; empty for none.
+class PackSetSelectedEvent : public Event {
+public:
+    explicit PackSetSelectedEvent(const CObjectID& packSet) : m_packSet(packSet) {}
+    ~PackSetSelectedEvent() override;
+    const CObjectID& GetPackSetID() const { return m_packSet; }
+
+private:
+    CObjectID m_packSet;
+};
 
 class QueueSortChangeEvent : public Event {
 public:

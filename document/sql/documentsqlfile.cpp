@@ -8,6 +8,7 @@
 #include "core/myexception.h"
 #include "document/documentevents.h"
 #include "document/documenthelpers.h"
+#include "document/queueevents.h"
 #include "document/qwf/jobfileevents.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/qwf/matchevents.h"
@@ -421,6 +422,7 @@ void CTheDocumentSQL::Freeze(int kind)
     if (kind == 1) {
         m_orderCaches->orders.mustLoad = true;
         m_orderCaches->idsMustLoad = true;
+        m_orderCaches->itemsMustRebuild = true;
     }
     FlushPendingWrites();
 }

@@ -12,6 +12,7 @@
 
 #include <map>
 #include <set>
+#include <stdexcept>
 
 namespace {
 
@@ -105,12 +106,14 @@ QString FirstText(sql::PreparedStmt& statement)
     return value.IsNull() ? QString() : value.ToQString();
 }
 
+// Orders without a key are left out.
 CObjectIDList KeysOf(sql::PreparedStmt& statement)
 {
     CObjectIDList keys;
     auto rows = statement.Execute();
     while (rows->Next())
-        keys.append(CObjectID(TextOf(*rows, 0)));
+        if (!Column(*rows, 0).IsNull())
+            keys.append(CObjectID(TextOf(*rows, 0)));
     return keys;
 }
 
@@ -191,14 +194,16 @@ void FillHeader(COrderRecord& record, sql::Result& rows)
                         &record.DeliveryOptionCode, &record.Email, &record.CouponCode, &record.Notes};
     for (int i = 0; i < 13; ++i)
         *texts[i] = TextOf(rows, cCurrency + i);
-    record.Paid = std::int16_t(Column(rows, cPaid).ToInt());
-    QString* payment[] = {&record.PmtMethod, &record.PmtReference, &record.PmtCcType, &record.PmtCcNumber};
-    for (int i = 0; i < 4; ++i)
+    record.Paid = std::uint16_t(Column(rows, cPaid).ToInt());
+    QString* payment[] = {&record.PmtMethod, &record.PmtReference, &record.PmtCcType};
+    for (int i = 0; i < 3; ++i)
         *payment[i] = TextOf(rows, cPaid + 1 + i);
+    // Shown as the job file shows it, whatever another writer left in the row.
+    record.PmtCcNumber = MaskCardNumber(TextOf(rows, cPaid + 4));
     record.PmtAmount = Column(rows, cPmtAmount).ToDouble();
     record.PmtCurrency = TextOf(rows, cPmtAmount + 1);
     record.PmtFailureReason = TextOf(rows, cPmtAmount + 2);
-    record.Existence = std::int16_t(Column(rows, cExistence).ToInt());
+    record.Existence = std::uint16_t(Column(rows, cExistence).ToInt());
     record.PreOrderSetID = CObjectID(TextOf(rows, cPreOrderSetID));
 }
 
@@ -280,9 +285,12 @@ void CTheDocumentSQL::LoadOrderCache() const
         return statement->Execute();
     };
 
+    // An order without a key cannot be asked for: its rows are left out, so they neither take
+    // nor hide the rows of the next order.
     std::set<QString> keys;
     for (auto rows = run("Keys"); rows->Next();)
-        keys.insert(TextOf(*rows, 0));
+        if (!Column(*rows, 0).IsNull())
+            keys.insert(TextOf(*rows, 0));
 
     std::map<QString, COrderComponentImages> images;
     for (auto rows = run("Images"); rows->Next();) {
@@ -329,45 +337,40 @@ void CTheDocumentSQL::LoadOrderCache() const
     }
 
     COrderRecord record;
-    bool firstRow = true;
+    bool assembling = false;
     for (auto rows = run("Records"); rows->Next();) {
+        if (Column(*rows, cOrderKey).IsNull())
+            continue;
         const QString key = TextOf(*rows, cOrderKey);
-        if (key != record.OrderKey && !record.OrderKey.isEmpty()) {
+        if (assembling && key != record.OrderKey) {
             cache.insert(record);
             record = COrderRecord();
-            firstRow = true;
+            assembling = false;
         }
         if (!keys.count(key))
             continue;
-        if (firstRow) {
+        if (!assembling) {
             FillHeader(record, *rows);
-            firstRow = false;
+            assembling = true;
         }
         record.Items.append(ItemOf(*rows, components, texts));
     }
-    if (!record.OrderKey.isEmpty())
+    if (assembling)
         cache.insert(record);
     cache.mustLoad = false;
 }
 
+// A key the job has no order for is an error (std::invalid_argument), also on a loaded cache
+// after the one reload that would find another workstation's new order.
 const COrderRecord& CTheDocumentSQL::GetOrderRecord(const QString& orderKey) const
 {
-    static const COrderRecord kEmpty;
     COrderCache& cache = m_orderCaches->orders;
-    if (cache.mustLoad) {
-        LoadOrderCache();
+    if (!cache.mustLoad && cache.contains(orderKey))
         return cache[orderKey];
-    }
-    if (cache.contains(orderKey))
-        return cache[orderKey];
-    // Another workstation may have added the order since the load.
-    cache.mustLoad = true;
-    try {
-        LoadOrderCache();
-        return cache[orderKey];
-    } catch (...) {
-        return kEmpty;
-    }
+    if (!cache.mustLoad)
+        cache.mustLoad = true;
+    LoadOrderCache();
+    return cache[orderKey];
 }
 
 const std::map<QString, CObjectID>& CTheDocumentSQL::GetOrderIds() const
@@ -378,7 +381,8 @@ const std::map<QString, CObjectID>& CTheDocumentSQL::GetOrderIds() const
         auto statement = m_statements->Prepare(sql::FindStatement("orders", "Ids"));
         statement->BindValue(0, sql::Value(std::int32_t(m_job->Row().jobId)));
         for (auto rows = statement->Execute(); rows->Next();)
-            caches.idsByKey.emplace(TextOf(*rows, 0), CObjectID(TextOf(*rows, 1)));
+            if (!Column(*rows, 0).IsNull())
+                caches.idsByKey.emplace(TextOf(*rows, 0), CObjectID(TextOf(*rows, 1)));
         caches.idsMustLoad = false;
     }
     return caches.idsByKey;
@@ -392,6 +396,7 @@ std::vector<std::pair<CTypedObjectID, int>> CTheDocumentSQL::OrderItemObjects(co
         const COrderItemRecord& item = record.Items[position];
         switch (item.ObjectKind) {
         case OrderItemSubject:
+            // The back end has no job-bound subject look-up yet; a subject key is unique over jobs.
             objects.emplace_back(CTypedObjectID(OT_SUBJECT, FindSubjectByKeyInAnyJob(item.ObjectKey)), position);
             break;
         case OrderItemFolder:
@@ -481,9 +486,13 @@ COrderItemList CTheDocumentSQL::GetOrderItemsOfObject(const CTypedObjectID& obje
     OrderCaches& caches = *m_orderCaches;
     if (caches.itemsMustRebuild) {
         caches.itemsByObject.clear();
-        caches.itemsMustRebuild = true;
-        for (const auto& entry : GetOrderIds())
-            IndexOrderItems(entry.first);
+        for (const auto& entry : GetOrderIds()) {
+            // An order deleted by another workstation since the ids were read has no items.
+            try {
+                IndexOrderItems(entry.first);
+            } catch (const std::invalid_argument&) {
+            }
+        }
         caches.itemsMustRebuild = false;
     }
     COrderItemList items;
@@ -493,7 +502,14 @@ COrderItemList CTheDocumentSQL::GetOrderItemsOfObject(const CTypedObjectID& obje
     // A copy: reading a missing order may reload the cache and with it the index's source.
     const std::set<std::pair<QString, int>> entries = found->second;
     for (const auto& entry : entries) {
-        const COrderRecord& record = GetOrderRecord(entry.first);
+        // An order gone since the index was built is left out.
+        const COrderRecord* cached = nullptr;
+        try {
+            cached = &GetOrderRecord(entry.first);
+        } catch (const std::invalid_argument&) {
+            continue;
+        }
+        const COrderRecord& record = *cached;
         if (entry.second < 0 || entry.second >= record.Items.size())
             continue;
         if (!kinds.isEmpty() && !kinds.contains(OrderSourceKind(record)))

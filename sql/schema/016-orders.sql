@@ -138,7 +138,7 @@ ALTER TABLE Orders
   ADD COLUMN IF NOT EXISTS DeliveryOptionCode VARCHAR(64) NULL,
   ADD COLUMN IF NOT EXISTS CouponCode VARCHAR(64) NULL,
   ADD COLUMN IF NOT EXISTS Notes TEXT NULL,
-  ADD COLUMN IF NOT EXISTS Paid SMALLINT NULL,
+  ADD COLUMN IF NOT EXISTS Paid SMALLINT UNSIGNED NULL,
   ADD COLUMN IF NOT EXISTS PmtMethod VARCHAR(64) NULL,
   ADD COLUMN IF NOT EXISTS PmtReference VARCHAR(255) NULL,
   ADD COLUMN IF NOT EXISTS PmtCcType VARCHAR(64) NULL,
@@ -147,7 +147,10 @@ ALTER TABLE Orders
   ADD COLUMN IF NOT EXISTS PmtCurrency VARCHAR(16) NULL,
   ADD COLUMN IF NOT EXISTS PmtFailureReason VARCHAR(1024) NULL,
   ADD COLUMN IF NOT EXISTS PmtAmount DOUBLE NULL,
-  ADD COLUMN IF NOT EXISTS Existence SMALLINT NULL;
+  ADD COLUMN IF NOT EXISTS Existence SMALLINT UNSIGNED NULL,
+  -- A whole card number is refused: at most its last four digits, bare or after "****".
+  ADD CONSTRAINT IF NOT EXISTS Orders_PmtCcNumber
+    CHECK (PmtCcNumber IS NULL OR PmtCcNumber REGEXP '^([0-9]{0,4}|[*]{4}[0-9]{1,4})$');
 
 ALTER TABLE OrderItems
   ADD COLUMN IF NOT EXISTS OrderItemKey VARCHAR(64) NULL AFTER OrderID,
@@ -281,8 +284,9 @@ CREATE TABLE IF NOT EXISTS IdentifiedLookups (
   CONSTRAINT IdentifiedLookups_Job FOREIGN KEY (JobID) REFERENCES Jobs (JobID) ON DELETE CASCADE
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
--- One retouch per order, product, object and image: the stored key of the four makes inserting an
--- order's retouches twice add nothing (NULL columns would not collide in a plain unique key).
+-- One retouch per order, product and object (subject, family or folder): the stored key makes
+-- inserting an order's retouches twice add nothing (NULL columns would not collide in a plain
+-- unique key).
 CREATE TABLE IF NOT EXISTS Retouches (
   RetouchID INT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,
   OrderID INT UNSIGNED NULL,
@@ -300,65 +304,67 @@ CREATE TABLE IF NOT EXISTS Retouches (
   CompletedBy VARCHAR(255) NULL,
   IsPending SMALLINT NOT NULL DEFAULT 0,
   RetouchObject VARCHAR(80) AS (CONCAT_WS(':', IFNULL(OrderID, ''), IFNULL(ProductID, ''), IFNULL(SubjectID, ''),
-    IFNULL(FamilyID, ''), IFNULL(FolderID, ''), IFNULL(ImageID, ''))) PERSISTENT,
+    IFNULL(FamilyID, ''), IFNULL(FolderID, ''))) PERSISTENT,
   UNIQUE KEY Retouches_Object (RetouchObject),
   KEY Retouches_Order (OrderID)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
--- The job's offer; NULL when it has none.
-CREATE OR REPLACE FUNCTION JobOfferID(job INT UNSIGNED) RETURNS INT UNSIGNED READS SQL DATA
-RETURN (SELECT OfferID FROM Jobs WHERE JobID = job);
+-- The job's offer; NULL when it has none. Parameters carry a p_ prefix: a bare name that matches
+-- a column (Code, OfferID, ...) would be read as the column inside the function's query.
+CREATE OR REPLACE FUNCTION JobOfferID(p_job INT UNSIGNED) RETURNS INT UNSIGNED READS SQL DATA
+RETURN (SELECT OfferID FROM Jobs WHERE JobID = p_job);
 
 -- A job's prices come from its offer's package prices: the price list is the job's offer.
-CREATE OR REPLACE FUNCTION JobPricelistID(job INT UNSIGNED) RETURNS INT UNSIGNED READS SQL DATA
-RETURN (SELECT OfferID FROM Jobs WHERE JobID = job);
+CREATE OR REPLACE FUNCTION JobPricelistID(p_job INT UNSIGNED) RETURNS INT UNSIGNED READS SQL DATA
+RETURN (SELECT OfferID FROM Jobs WHERE JobID = p_job);
 
 -- The price of copies of the package: its single-copy price times the copies; NULL without a price.
 -- A package of another offer than the list has no price in it.
-CREATE OR REPLACE FUNCTION PackageSellPrice(package INT UNSIGNED, pricelist INT UNSIGNED, copies INT)
+CREATE OR REPLACE FUNCTION PackageSellPrice(p_package INT UNSIGNED, p_pricelist INT UNSIGNED, p_copies INT)
 RETURNS DECIMAL(19,4) READS SQL DATA
-RETURN (SELECT pp.Price * copies FROM PackagePrices pp INNER JOIN Packages p USING (PackageID)
-        WHERE pp.PackageID = package AND pp.Quantity = 1 AND (pricelist IS NULL OR p.OfferID = pricelist));
+RETURN (SELECT pp.Price * p_copies FROM PackagePrices pp INNER JOIN Packages p USING (PackageID)
+        WHERE pp.PackageID = p_package AND pp.Quantity = 1 AND (p_pricelist IS NULL OR p.OfferID = p_pricelist));
 
-CREATE OR REPLACE FUNCTION PackageIDForCode(offer INT UNSIGNED, code VARCHAR(64) CHARSET utf8mb4)
+-- Sequence NULLs (a shared offer's packages) come first, then the lowest id wins among equal codes.
+CREATE OR REPLACE FUNCTION PackageIDForCode(p_offer INT UNSIGNED, p_code VARCHAR(64) CHARSET utf8mb4)
 RETURNS INT UNSIGNED READS SQL DATA
-RETURN (SELECT PackageID FROM Packages WHERE OfferID = offer AND Code = code ORDER BY Sequence, PackageID LIMIT 1);
+RETURN (SELECT PackageID FROM Packages WHERE OfferID = p_offer AND Code = p_code ORDER BY Sequence, PackageID LIMIT 1);
 
-CREATE OR REPLACE FUNCTION OfferDiscountAmount(offer INT UNSIGNED, amount DOUBLE) RETURNS DOUBLE READS SQL DATA
-RETURN amount * IFNULL((SELECT DiscountRate FROM Offers WHERE OfferID = offer), 0) / 100;
+CREATE OR REPLACE FUNCTION OfferDiscountAmount(p_offer INT UNSIGNED, p_amount DOUBLE) RETURNS DOUBLE READS SQL DATA
+RETURN p_amount * IFNULL((SELECT DiscountRate FROM Offers WHERE OfferID = p_offer), 0) / 100;
 
-CREATE OR REPLACE FUNCTION OfferDiscountedPrice(offer INT UNSIGNED, amount DOUBLE) RETURNS DOUBLE READS SQL DATA
-RETURN amount - OfferDiscountAmount(offer, amount);
+CREATE OR REPLACE FUNCTION OfferDiscountedPrice(p_offer INT UNSIGNED, p_amount DOUBLE) RETURNS DOUBLE READS SQL DATA
+RETURN p_amount - OfferDiscountAmount(p_offer, p_amount);
 
 -- The price of an object's pre-order in a set (NULL: the default set): its items' package prices.
-CREATE OR REPLACE FUNCTION SubjectPreOrderSetPrice(subject INT UNSIGNED, preOrderSet INT UNSIGNED)
+CREATE OR REPLACE FUNCTION SubjectPreOrderSetPrice(p_subject INT UNSIGNED, p_preOrderSet INT UNSIGNED)
 RETURNS DOUBLE READS SQL DATA
 RETURN (SELECT SUM(IFNULL(PackageSellPrice(PackageIDForCode(JobOfferID(s.JobID), i.PackageCode),
                                            JobPricelistID(s.JobID), i.Copies), 0))
         FROM PreOrders p INNER JOIN PreOrderItems i USING (PreOrderID) INNER JOIN Subjects s ON s.SubjectID = p.SubjectID
-        WHERE p.SubjectID = subject AND p.PreOrderSetID <=> preOrderSet);
+        WHERE p.SubjectID = p_subject AND p.PreOrderSetID <=> p_preOrderSet);
 
-CREATE OR REPLACE FUNCTION FamilyPreOrderSetPrice(family INT UNSIGNED, preOrderSet INT UNSIGNED)
+CREATE OR REPLACE FUNCTION FamilyPreOrderSetPrice(p_family INT UNSIGNED, p_preOrderSet INT UNSIGNED)
 RETURNS DOUBLE READS SQL DATA
 RETURN (SELECT SUM(IFNULL(PackageSellPrice(PackageIDForCode(JobOfferID(f.JobID), i.PackageCode),
                                            JobPricelistID(f.JobID), i.Copies), 0))
         FROM PreOrders p INNER JOIN PreOrderItems i USING (PreOrderID) INNER JOIN Families f ON f.FamilyID = p.FamilyID
-        WHERE p.FamilyID = family AND p.PreOrderSetID <=> preOrderSet);
+        WHERE p.FamilyID = p_family AND p.PreOrderSetID <=> p_preOrderSet);
 
-CREATE OR REPLACE FUNCTION FolderPreOrderSetPrice(folder INT UNSIGNED, preOrderSet INT UNSIGNED)
+CREATE OR REPLACE FUNCTION FolderPreOrderSetPrice(p_folder INT UNSIGNED, p_preOrderSet INT UNSIGNED)
 RETURNS DOUBLE READS SQL DATA
 RETURN (SELECT SUM(IFNULL(PackageSellPrice(PackageIDForCode(JobOfferID(f.JobID), i.PackageCode),
                                            JobPricelistID(f.JobID), i.Copies), 0))
         FROM PreOrders p INNER JOIN PreOrderItems i USING (PreOrderID) INNER JOIN Folders f ON f.FolderID = p.FolderID
-        WHERE p.FolderID = folder AND p.PreOrderSetID <=> preOrderSet);
+        WHERE p.FolderID = p_folder AND p.PreOrderSetID <=> p_preOrderSet);
 
 -- The group of a product type (1 portrait, 2 composite, 3 group) in an options text, without its
 -- tags; NULL when the text has none.
-CREATE OR REPLACE FUNCTION ExtractProductOption(options TEXT CHARSET utf8mb4, productType INT)
+CREATE OR REPLACE FUNCTION ExtractProductOption(p_options TEXT CHARSET utf8mb4, p_productType INT)
 RETURNS TEXT CHARSET utf8mb4 DETERMINISTIC NO SQL
-RETURN IF(ELT(productType, 'portrait', 'composite', 'group') IS NULL
-          OR LOCATE(CONCAT('<', ELT(productType, 'portrait', 'composite', 'group'), '>'), options) = 0
-          OR LOCATE(CONCAT('</', ELT(productType, 'portrait', 'composite', 'group'), '>'), options) = 0,
+RETURN IF(ELT(p_productType, 'portrait', 'composite', 'group') IS NULL
+          OR LOCATE(CONCAT('<', ELT(p_productType, 'portrait', 'composite', 'group'), '>'), p_options) = 0
+          OR LOCATE(CONCAT('</', ELT(p_productType, 'portrait', 'composite', 'group'), '>'), p_options) = 0,
           NULL,
-          SUBSTRING_INDEX(SUBSTRING_INDEX(options, CONCAT('<', ELT(productType, 'portrait', 'composite', 'group'), '>'), -1),
-                          CONCAT('</', ELT(productType, 'portrait', 'composite', 'group'), '>'), 1));
+          SUBSTRING_INDEX(SUBSTRING_INDEX(p_options, CONCAT('<', ELT(p_productType, 'portrait', 'composite', 'group'), '>'), -1),
+                          CONCAT('</', ELT(p_productType, 'portrait', 'composite', 'group'), '>'), 1));

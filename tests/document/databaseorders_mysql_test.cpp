@@ -10,6 +10,7 @@
 #include "sql/mysql.h"
 #include "sql/server.h"
 
+#include <iterator>
 #include <set>
 #include <stdexcept>
 
@@ -259,7 +260,7 @@ TEST_F(DatabaseOrders, TheOrderCacheHoldsWhatTheRowsSay)
     EXPECT_EQ(record.OrderDate, QDate(2026, 5, 4));
     EXPECT_EQ(record.ProductsCost, 12.5);
     EXPECT_EQ(record.Lastname, QStringLiteral("Smith"));
-    EXPECT_EQ(record.PmtCcNumber, QStringLiteral("1234"));
+    EXPECT_EQ(record.PmtCcNumber, QStringLiteral("****1234")) << "shown masked, as the job file shows it";
     EXPECT_EQ(record.Paid, 3);
     EXPECT_EQ(record.Existence, 2);
     EXPECT_EQ(record.Object, CTypedObjectID(OT_SUBJECT, CObjectID(QString::fromLatin1(subject))));
@@ -306,11 +307,9 @@ TEST_F(DatabaseOrders, TheOrderCacheHoldsWhatTheRowsSay)
     EXPECT_EQ(record.Items[0].ObjectKind, OrderItemNone);
     EXPECT_TRUE(record.Items[0].Components.isEmpty());
 
-    // A loaded cache answers a missing key with the empty record, after one reload that finds
-    // another workstation's new order.
-    m_back->GetOrder(CObjectID(QStringLiteral("missing")), record);
-    EXPECT_EQ(record.Source, -1);
-    EXPECT_TRUE(record.Items.isEmpty());
+    // A loaded cache reloads once for a key it lacks, which finds another workstation's new
+    // order; a key still missing after the reload is an error too.
+    EXPECT_THROW(m_back->GetOrder(CObjectID(QStringLiteral("missing")), record), std::invalid_argument);
     Order("13", "0");
     m_back->GetOrder(CObjectID(QStringLiteral("13")), record);
     EXPECT_EQ(record.OrderKey, QStringLiteral("13"));
@@ -393,6 +392,298 @@ TEST_F(DatabaseOrders, ItemsAreDescribedByPackageCodeOptionsAndCopies)
     EXPECT_EQ(m_back->GetObjectOrdersText(object, CObjectID(QStringLiteral("*"))), QStringLiteral("[A] (pose=1) x 2 / [B] x 4"));
     EXPECT_EQ(m_back->GetObjectOrdersText(object, CObjectID()), QStringLiteral("[A] (pose=1) x 2 / [B]"));
     EXPECT_EQ(m_back->GetObjectOrdersText(object, CObjectID(QString::fromLatin1(set))), QStringLiteral("[B] x 3"));
+}
+
+TEST_F(DatabaseOrders, StoredFunctionsAnswerTheirRows)
+{
+    // Another offer with a package "B" of its own, written first so that its ids come first.
+    const QByteArray otherOffer = Insert("INSERT INTO Offers (OfferKey) VALUES ('OF-OTHER')");
+    const QByteArray otherB = Insert("INSERT INTO Packages (OfferID,PackageKey,Code) VALUES (" + otherOffer + ",'PK-OB','B')");
+    m_db->Query("INSERT INTO PackagePrices (PackageID,Quantity,Price) VALUES (" + otherB + ",1,100)");
+    COfferRecord offer(QStringLiteral("OF-F"), QStringLiteral("C"), QStringLiteral("D"), QString());
+    offer.AddPackage(Package("PK-A", "A", "Alpha", {}));
+    offer.AddPackage(Package("PK-B", "B", "Beta", {}));
+    ASSERT_TRUE(m_back->SaveOffer(offer, QString(), QString(), QString()));
+    const QByteArray id = Text("SELECT OfferID FROM Offers WHERE OfferKey='OF-F'").toUtf8();
+    const QByteArray a = Text("SELECT PackageID FROM Packages WHERE PackageKey='PK-A'").toUtf8();
+    const QByteArray b = Text("SELECT PackageID FROM Packages WHERE PackageKey='PK-B'").toUtf8();
+    m_db->Query("INSERT INTO PackagePrices (PackageID,Quantity,Price) VALUES (" + a + ",1,2.5),(" + b + ",1,4),(" + b
+                + ",2,7)");
+    m_db->Query("UPDATE Offers SET DiscountRate=10 WHERE OfferID=" + id);
+
+    // Pre-orders of the default set and of a set for a subject, a family and a folder.
+    const QByteArray subject = Insert("INSERT INTO Subjects (JobID,SubjectKey) VALUES (" + m_job + ",'S')");
+    const QByteArray family = Insert("INSERT INTO Families (JobID,FamilyKey) VALUES (" + m_job + ",'F')");
+    const QByteArray folder = Insert("INSERT INTO Folders (JobID,FolderKey) VALUES (" + m_job + ",'G')");
+    const QByteArray set = Insert("INSERT INTO PreOrderSets (JobID,Name) VALUES (" + m_job + ",'Spring')");
+    auto preOrder = [&](const QByteArray& column, const QByteArray& owner, const QByteArray& inSet,
+                        std::initializer_list<std::pair<const char*, int>> items) {
+        const QByteArray row =
+            Insert("INSERT INTO PreOrders (" + column + ",PreOrderSetID) VALUES (" + owner + "," + inSet + ")");
+        int sequence = 0;
+        for (const auto& item : items)
+            m_db->Query("INSERT INTO PreOrderItems (PreOrderID,Sequence,PackageCode,Copies) VALUES (" + row + ","
+                        + QByteArray::number(sequence++) + ",'" + item.first + "'," + QByteArray::number(item.second)
+                        + ")");
+    };
+    preOrder("SubjectID", subject, "NULL", {{"B", 2}, {"A", 1}, {"Z", 5}});
+    preOrder("SubjectID", subject, set, {{"B", 1}});
+    preOrder("FamilyID", family, "NULL", {{"B", 3}});
+    preOrder("FolderID", folder, set, {{"A", 4}, {"B", 1}});
+
+    const struct {
+        const char* name;
+        QByteArray call;
+        QByteArray expected;
+    } cases[] = {
+        {"the job's offer", "JobOfferID(" + m_job + ")", id},
+        {"the job's price list", "JobPricelistID(" + m_job + ")", id},
+        {"the job's offer of an unknown job", "JobOfferID(999999)", "NULL"},
+        {"a package by its code", "PackageIDForCode(" + id + ",'B')", b},
+        {"the other package by its code", "PackageIDForCode(" + id + ",'A')", a},
+        {"a code the offer lacks", "PackageIDForCode(" + id + ",'Z')", "NULL"},
+        {"a code of another offer", "PackageIDForCode(" + otherOffer + ",'B')", otherB},
+        {"single-copy price times copies", "PackageSellPrice(" + b + "," + id + ",3)", "12"},
+        {"a package of another list", "PackageSellPrice(" + otherB + "," + id + ",1)", "NULL"},
+        {"any list", "PackageSellPrice(" + otherB + ",NULL,2)", "200"},
+        {"discount", "OfferDiscountAmount(" + id + ",50)", "5"},
+        {"discounted price", "OfferDiscountedPrice(" + id + ",50)", "45"},
+        {"no discount without an offer", "OfferDiscountedPrice(999999,50)", "50"},
+        {"subject, default set", "SubjectPreOrderSetPrice(" + subject + ",NULL)", "10.5"},
+        {"subject, a set", "SubjectPreOrderSetPrice(" + subject + "," + set + ")", "4"},
+        {"family, default set", "FamilyPreOrderSetPrice(" + family + ",NULL)", "12"},
+        {"family, a set it has none in", "FamilyPreOrderSetPrice(" + family + "," + set + ")", "NULL"},
+        {"folder, a set", "FolderPreOrderSetPrice(" + folder + "," + set + ")", "14"},
+        {"portrait option", "ExtractProductOption('<portrait>pose=1</portrait><group>row</group>',1)", "'pose=1'"},
+        {"group option", "ExtractProductOption('<portrait>pose=1</portrait><group>row</group>',3)", "'row'"},
+        {"a group the text lacks", "ExtractProductOption('<portrait>pose=1</portrait>',2)", "NULL"},
+        {"an unclosed group", "ExtractProductOption('<group>row',3)", "NULL"},
+        {"an unknown type", "ExtractProductOption('<portrait>x</portrait>',4)", "NULL"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray same = c.expected.startsWith('\'') || c.expected == "NULL"
+            ? "(" + c.call + ") <=> " + c.expected
+            : "ROUND(" + c.call + ",4) <=> ROUND(" + c.expected + ",4)";
+        EXPECT_EQ(Count("SELECT " + same), 1) << c.call.constData() << " gave '"
+                                              << Text("SELECT " + c.call).toStdString() << "'";
+    }
+}
+
+TEST_F(DatabaseOrders, ACardNumberIsStoredAsItsLastFourDigitsOnly)
+{
+    const QByteArray order = Order("CC", "1");
+    const struct {
+        const char* number;
+        bool stored;
+        const char* shown;
+    } cases[] = {
+        {"1234", true, "****1234"},
+        {"****1234", true, "****1234"},
+        {"42", true, "****42"},
+        {"", true, ""},
+        {"12345678", false, nullptr},
+        {"12-34", false, nullptr},
+        {"41111111", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        const QByteArray update = QByteArray("UPDATE Orders SET PmtCcNumber='") + c.number + "' WHERE OrderID=" + order;
+        if (!c.stored) {
+            EXPECT_ANY_THROW(m_db->Query(update));
+            continue;
+        }
+        m_db->Query(update);
+        m_back->Freeze(1);
+        m_back->Unfreeze(1);
+        COrderRecord record;
+        m_back->GetOrder(CObjectID(QStringLiteral("CC")), record);
+        EXPECT_EQ(record.PmtCcNumber, QString::fromLatin1(c.shown));
+    }
+}
+
+TEST_F(DatabaseOrders, AnOrderWithoutAKeyHidesNoOtherOrder)
+{
+    const QByteArray subject = Insert("INSERT INTO Subjects (JobID,SubjectKey) VALUES (" + m_job + ",'S')");
+    Item(Order("A1", "0"), "I1", ",SubjectID", "," + subject);
+    const QByteArray keyless = Insert("INSERT INTO Orders (JobID,OrderKey,Source) VALUES (" + m_job + ",NULL,0)");
+    Item(keyless, "IX", ",SubjectID", "," + subject);
+    const QByteArray third = Order("A3", "0");
+    Item(third, "I3a", ",SubjectID", "," + subject);
+    Item(third, "I3b", "", "");
+
+    EXPECT_EQ(SetOf(m_back->GetOrders()), (std::set<QString>{"A1", "A3"}));
+    EXPECT_EQ(SetOf(m_back->GetOrderKeys(0, CObjectID())), (std::set<QString>{"A1", "A3"}));
+    COrderRecord record;
+    m_back->GetOrder(CObjectID(QStringLiteral("A3")), record);
+    EXPECT_EQ(record.OrderKey, QStringLiteral("A3"));
+    ASSERT_EQ(record.Items.size(), 2);
+    EXPECT_EQ(record.Items[0].OrderItemKey, QStringLiteral("I3a"));
+    m_back->GetOrder(CObjectID(QStringLiteral("A1")), record);
+    ASSERT_EQ(record.Items.size(), 1);
+    EXPECT_THROW(m_back->GetOrder(CObjectID(QString()), record), std::invalid_argument);
+    const COrderItemList items =
+        m_back->GetOrderItemsOfObject(CTypedObjectID(OT_SUBJECT, CObjectID(QString::fromLatin1(subject))), {}, {});
+    std::set<QString> itemKeys;
+    for (const COrderItemRecord& item : items)
+        itemKeys.insert(item.OrderItemKey);
+    EXPECT_EQ(itemKeys, (std::set<QString>{"I1", "I3a"}));
+}
+
+TEST_F(DatabaseOrders, ItemsOfAnObjectAreFilteredBySourceKindAndVariant)
+{
+    const QByteArray subject = Insert("INSERT INTO Subjects (JobID,SubjectKey) VALUES (" + m_job + ",'S')");
+    const char* sources[] = {"0", "1", "2", "3", "4"};
+    for (const char* source : sources)
+        Item(Order((QByteArray("O") + source).constData(), source), (QByteArray("I") + source).constData(), ",SubjectID",
+             "," + subject);
+    const CTypedObjectID object(OT_SUBJECT, CObjectID(QString::fromLatin1(subject)));
+    const struct {
+        const char* name;
+        IntList kinds;
+        IntList variants;
+        std::set<QString> orders;
+    } cases[] = {
+        {"no filter", {}, {}, {"O0", "O1", "O2", "O3", "O4"}},
+        {"first variants", {}, {1}, {"O0", "O1", "O3"}},
+        {"second variants", {}, {2}, {"O2", "O4"}},
+        {"online, second variant", {1}, {2}, {"O2"}},
+        {"paper and front end, first variant", {0, 2}, {1}, {"O0", "O3"}},
+        {"a variant no order has", {}, {3}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::set<QString> orders;
+        for (const COrderItemRecord& item : m_back->GetOrderItemsOfObject(object, c.kinds, c.variants))
+            orders.insert(item.OrderKey);
+        EXPECT_EQ(orders, c.orders);
+    }
+}
+
+TEST_F(DatabaseOrders, AFreezeBeforeOrderWorkReadsTheOrdersAgain)
+{
+    const QByteArray subject = Insert("INSERT INTO Subjects (JobID,SubjectKey) VALUES (" + m_job + ",'S')");
+    const QByteArray order = Order("F1", "0");
+    Item(order, "I1", ",SubjectID", "," + subject);
+    const CTypedObjectID object(OT_SUBJECT, CObjectID(QString::fromLatin1(subject)));
+    COrderRecord record;
+    m_back->GetOrder(CObjectID(QStringLiteral("F1")), record);
+    ASSERT_EQ(m_back->GetOrderItemsOfObject(object, {}, {}).size(), 1);
+
+    m_db->Query("UPDATE Orders SET Lastname='Changed' WHERE OrderID=" + order);
+    Item(order, "I2", ",SubjectID", "," + subject);
+    m_back->GetOrder(CObjectID(QStringLiteral("F1")), record);
+    EXPECT_TRUE(record.Lastname.isEmpty()) << "cached until a freeze";
+    m_back->Freeze(0);
+    m_back->Unfreeze(0);
+    m_back->GetOrder(CObjectID(QStringLiteral("F1")), record);
+    EXPECT_TRUE(record.Lastname.isEmpty()) << "another kind of freeze keeps the cache";
+
+    m_back->Freeze(1);
+    m_back->Unfreeze(1);
+    m_back->GetOrder(CObjectID(QStringLiteral("F1")), record);
+    EXPECT_EQ(record.Lastname, QStringLiteral("Changed"));
+    EXPECT_EQ(record.Items.size(), 2);
+    EXPECT_EQ(m_back->GetOrderItemsOfObject(object, {}, {}).size(), 2) << "the object index is built again";
+}
+
+TEST_F(DatabaseOrders, AFailedOfferSaveLeavesNoRows)
+{
+    COfferRecord offer(QStringLiteral("OF-R"), QStringLiteral("C"), QStringLiteral("D"), QString());
+    offer.AddPackage(Package("PK-A", "A", "Alpha", {Product("PR-X", "Portrait", 1, 1)}));
+    // A code longer than its column fails the second package's row.
+    offer.AddPackage(Package("PK-B", QByteArray(80, 'B').constData(), "Beta", {Product("PR-Y", "Group", 3, 1)}));
+    EXPECT_ANY_THROW(m_back->SaveOffer(offer, QString(), QString(), QString()));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Products"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Packages"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Offers WHERE OfferKey='OF-R'"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Jobs WHERE OfferID IS NOT NULL AND JobID=" + m_job), 0);
+    COfferRecord read;
+    m_back->GetOffer(read);
+    EXPECT_FALSE(read.IsPresent());
+}
+
+TEST_F(DatabaseOrders, TheOfferIsReadOnceUntilItIsSaved)
+{
+    COfferRecord offer(QStringLiteral("OF-C"), QStringLiteral("C"), QStringLiteral("Cached"), QString());
+    offer.AddPackage(Package("PK-A", "A", "Alpha", {}));
+    ASSERT_TRUE(m_back->SaveOffer(offer, QString(), QString(), QString()));
+    COfferRecord read;
+    m_back->GetOffer(read);
+    m_db->Query("UPDATE Offers SET Description='Changed' WHERE OfferKey='OF-C'");
+    m_db->Query("DELETE FROM Packages WHERE PackageKey='PK-A'");
+    m_back->GetOffer(read);
+    EXPECT_EQ(read.Description, QStringLiteral("Cached")) << "the second call runs no query";
+    EXPECT_EQ(read.Packages().size(), 1);
+    ASSERT_TRUE(m_back->SaveOffer(read, QString(), QString(), QString()));
+    m_back->GetOffer(read);
+    EXPECT_EQ(read.Description, QStringLiteral("Cached")) << "the saved record";
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Packages WHERE PackageKey='PK-A'"), 1);
+}
+
+TEST_F(DatabaseOrders, IdentificationOfAFolderStandsOverAFamilysOverASubjects)
+{
+    const QByteArray order = Order("ID", "1");
+    const struct {
+        const char* name;
+        bool subject, family, folder;
+        int type;
+    } cases[] = {
+        {"subject only", true, false, false, 2},
+        {"family over subject", true, true, false, 4},
+        {"family only", false, true, false, 4},
+        {"folder over family", false, true, true, 1},
+        {"folder over both", true, true, true, 1},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QByteArray item = Item(order, ("I" + QByteArray::number(n++)).constData(), "", "");
+        if (c.subject)
+            m_db->Query("INSERT INTO OrderItemIdentifySubjects (OrderItemID,Lastname) VALUES (" + item + ",'Smith')");
+        if (c.family)
+            m_db->Query("INSERT INTO OrderItemIdentifyFamilies (OrderItemID,Name) VALUES (" + item + ",'Smiths')");
+        if (c.folder)
+            m_db->Query("INSERT INTO OrderItemIdentifyFolders (OrderItemID,Name) VALUES (" + item + ",'Room 4')");
+    }
+    COrderRecord record;
+    m_back->GetOrder(CObjectID(QStringLiteral("ID")), record);
+    ASSERT_EQ(record.Items.size(), int(std::size(cases)));
+    for (int i = 0; i < record.Items.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        ASSERT_TRUE(record.Items[i].Identify);
+        EXPECT_EQ(record.Items[i].Identify->GetType(), cases[i].type);
+    }
+}
+
+TEST_F(DatabaseOrders, PaymentStateAndExistenceAreUnsigned16BitCodes)
+{
+    const QByteArray order = Order("P", "1");
+    m_db->Query("UPDATE Orders SET Paid=65535,Existence=40000 WHERE OrderID=" + order);
+    COrderRecord record;
+    m_back->GetOrder(CObjectID(QStringLiteral("P")), record);
+    EXPECT_EQ(record.Paid, 65535);
+    EXPECT_EQ(record.Existence, 40000);
+    EXPECT_ANY_THROW(m_db->Query("UPDATE Orders SET Paid=-1 WHERE OrderID=" + order));
+}
+
+TEST_F(DatabaseOrders, ARetouchIsKeptOncePerOrderProductAndObject)
+{
+    const QByteArray order = Order("R", "0");
+    const QByteArray subject = Insert("INSERT INTO Subjects (JobID,SubjectKey) VALUES (" + m_job + ",'S')");
+    const QByteArray family = Insert("INSERT INTO Families (JobID,FamilyKey) VALUES (" + m_job + ",'F')");
+    const QByteArray image = Insert("INSERT INTO Images (JobID,ImageKey) VALUES (" + m_job + ",'IM')");
+    const QByteArray rows[] = {
+        "(" + order + ",7," + subject + ",NULL,NULL)",
+        "(" + order + ",7," + subject + ",NULL," + image + ")",
+        "(" + order + ",8," + subject + ",NULL,NULL)",
+        "(" + order + ",7,NULL," + family + ",NULL)",
+        "(" + order + ",7,NULL," + family + ",NULL)",
+        "(NULL,NULL," + subject + ",NULL,NULL)",
+        "(NULL,NULL," + subject + ",NULL,NULL)",
+    };
+    for (const QByteArray& row : rows)
+        m_db->Query("INSERT IGNORE INTO Retouches (OrderID,ProductID,SubjectID,FamilyID,ImageID) VALUES " + row);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Retouches"), 4) << "another image of the same object adds nothing";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <stdexcept>
 
 namespace {
@@ -54,6 +55,22 @@ TEST(OrderCache, TheItemIndexFollowsInsertsAndErases)
     }
     cache.clear();
     EXPECT_TRUE(cache.orders().empty());
+}
+
+TEST(OrderCache, TheObjectIndexOrdersIdsAsNumbersWithinAKind)
+{
+    CTheDocumentSQL::OrderCaches caches;
+    const struct {
+        std::int32_t kind;
+        const char* id;
+    } objects[] = {{OT_FAMILY, "2"}, {OT_SUBJECT, "10"}, {OT_SUBJECT, "9"}, {OT_SUBJECT, "100"}, {OT_FAMILY, "11"}};
+    for (const auto& object : objects)
+        caches.itemsByObject[CTypedObjectID(object.kind, CObjectID(object.id))].emplace(QStringLiteral("O"), 0);
+    std::map<std::int32_t, QStringList> ids;
+    for (const auto& entry : caches.itemsByObject)
+        ids[entry.first.type] << entry.first.key.Text();
+    EXPECT_EQ(ids[OT_SUBJECT], QStringList({"9", "10", "100"}));
+    EXPECT_EQ(ids[OT_FAMILY], QStringList({"2", "11"}));
 }
 
 } // namespace
