@@ -6,6 +6,7 @@
 #include "core/programevents.h"
 #include "core/textconv.h"
 #include "document/documentevents.h"
+#include "document/queueevents.h"
 #include "document/qwf/jobfileevents.h"
 #include "document/thedocument.h"
 #include "platform/ui/stringtable.h"
@@ -317,9 +318,9 @@ void CMainCtlDlg::OnEvent(EventSource*, Event* event)
     } else if (dynamic_cast<NewQueuesEvent*>(event)) {
         FillQueueList();
     } else if (auto* queue = dynamic_cast<QueuesSelectedEvent*>(event)) {
-        OnQueueSelected(queue->GetText());
+        OnQueueSelected(queue->GetQueueID().Text());
     } else if (auto* packSet = dynamic_cast<PackSetSelectedEvent*>(event)) {
-        OnPackSetSelected(packSet->GetText());
+        OnPackSetSelected(packSet->GetPackSetID().Text());
     } else if (dynamic_cast<DesignsChange*>(event)) {
         FillTemplatesList();
     } else if (auto* folder = dynamic_cast<TemplateFolderEvent*>(event)) {

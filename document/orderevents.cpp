@@ -3,6 +3,8 @@
 
 ProcessOrdersBeginEvent::~ProcessOrdersBeginEvent() = default;
 ProcessOrdersEndEvent::~ProcessOrdersEndEvent() = default;
+UnprocessOrdersBeginEvent::~UnprocessOrdersBeginEvent() = default;
+UnprocessOrdersEndEvent::~UnprocessOrdersEndEvent() = default;
 PaymentAssumedChangeEvent::~PaymentAssumedChangeEvent() = default;
 PackagesChangeEvent::~PackagesChangeEvent() = default;
 AddOrderSetEvent::~AddOrderSetEvent() = default;
@@ -13,3 +15,7 @@ ObjectOrderChangeEvent::~ObjectOrderChangeEvent() = default;
 ObjectPaymentChangeEvent::~ObjectPaymentChangeEvent() = default;
 OrderItemIdentifiedEvent::~OrderItemIdentifiedEvent() = default;
 ObjectRetouchChangeEvent::~ObjectRetouchChangeEvent() = default;
+OrderItemChangedEvent::~OrderItemChangedEvent() = default;
+OrderDeliveryCodeEvent::~OrderDeliveryCodeEvent() = default;
+ProductPrinterEvent::~ProductPrinterEvent() = default;
+ProductPrinterFamilyEvent::~ProductPrinterFamilyEvent() = default;

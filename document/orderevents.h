@@ -7,6 +7,8 @@
 
 ORVANTA_PLAIN_EVENT(ProcessOrdersBeginEvent)
 ORVANTA_PLAIN_EVENT(ProcessOrdersEndEvent)
+ORVANTA_PLAIN_EVENT(UnprocessOrdersBeginEvent)
+ORVANTA_PLAIN_EVENT(UnprocessOrdersEndEvent)
 ORVANTA_PLAIN_EVENT(PaymentAssumedChangeEvent)
 ORVANTA_PLAIN_EVENT(PackagesChangeEvent)
 // The set's id.
@@ -78,4 +80,53 @@ public:
 private:
     std::int32_t m_kind;
     CObjectID m_id;
+};
+
+// A text of an online order item changed.
+class OrderItemChangedEvent : public Event {
+public:
+    OrderItemChangedEvent(const QString& order, const QString& item) : m_order(order), m_item(item) {}
+    ~OrderItemChangedEvent() override;
+    const QString& GetOrderKey() const { return m_order; }
+    const QString& GetItemKey() const { return m_item; }
+
+private:
+    QString m_order;
+    QString m_item;
+};
+
+// A loaded pack page's order has a delivery option code not seen since the caches were dropped.
+class OrderDeliveryCodeEvent : public Event {
+public:
+    explicit OrderDeliveryCodeEvent(const QString& code) : m_code(code) {}
+    ~OrderDeliveryCodeEvent() override;
+    const QString& GetCode() const { return m_code; }
+
+private:
+    QString m_code;
+};
+
+// A printer, or printer family, that products print on and that was not seen before: id, name.
+class ProductPrinterEvent : public Event {
+public:
+    ProductPrinterEvent(const CObjectID& id, const QString& name) : m_id(id), m_name(name) {}
+    ~ProductPrinterEvent() override;
+    const CObjectID& GetID() const { return m_id; }
+    const QString& GetName() const { return m_name; }
+
+private:
+    CObjectID m_id;
+    QString m_name;
+};
+
+class ProductPrinterFamilyEvent : public Event {
+public:
+    ProductPrinterFamilyEvent(const CObjectID& id, const QString& name) : m_id(id), m_name(name) {}
+    ~ProductPrinterFamilyEvent() override;
+    const CObjectID& GetID() const { return m_id; }
+    const QString& GetName() const { return m_name; }
+
+private:
+    CObjectID m_id;
+    QString m_name;
 };

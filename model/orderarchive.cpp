@@ -273,7 +273,7 @@ void ReadOrder(Archive& ar, COrderRecord& order, int v, Form form)
         ReadText(ar);
         order.CcSurcharge = ReadDouble(ar);
     }
-    order.Paid = ReadInt16(ar);
+    order.Paid = std::uint16_t(ReadInt16(ar));
     order.PmtMethod = ReadText(ar);
     order.PmtReference = ReadText(ar);
     order.PmtCcType = ReadText(ar);
@@ -286,7 +286,7 @@ void ReadOrder(Archive& ar, COrderRecord& order, int v, Form form)
     if (v >= 6)
         order.PreOrderSetID = ReadID(ar);
     if (v >= 10)
-        order.Existence = ReadInt16(ar);
+        order.Existence = std::uint16_t(ReadInt16(ar));
     if (v >= 11)
         ReadCharges(ar, order.Costs, 859);
     if (v >= 9) {
@@ -365,7 +365,7 @@ void WriteOrder(Archive& ar, const COrderRecord& order, int v)
     if (v >= 13)
         ar.WriteString(order.CouponCode);
     ar.WriteString(order.Notes);
-    WriteInt16(ar, order.Paid);
+    WriteInt16(ar, std::int16_t(order.Paid));
     ar.WriteString(order.PmtMethod);
     ar.WriteString(order.PmtReference);
     ar.WriteString(order.PmtCcType);
@@ -376,7 +376,7 @@ void WriteOrder(Archive& ar, const COrderRecord& order, int v)
     if (v >= 6)
         WriteArchiveObjectID(ar, order.PreOrderSetID);
     if (v >= 10)
-        WriteInt16(ar, order.Existence);
+        WriteInt16(ar, std::int16_t(order.Existence));
     if (v >= 11)
         WriteCharges(ar, order.Costs);
     if (v >= 9) {

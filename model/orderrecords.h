@@ -158,7 +158,7 @@ public:
     QString ExtraText;
     QString CouponCode;
     QString Notes;
-    std::int16_t Paid = 0;
+    std::uint16_t Paid = 0;
     QString PmtMethod;
     QString PmtReference;
     QString PmtCcType;
@@ -167,7 +167,7 @@ public:
     double PmtAmount = 0;
     QString PmtCurrency;
     QString PmtFailureReason;
-    std::int16_t Existence = 0;
+    std::uint16_t Existence = 0;
     QVector<COrderCharge> Costs;
     QVector<COrderCharge> Surcharges;
     QVector<COrderTax> Taxes;

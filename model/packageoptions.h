@@ -3,5 +3,6 @@
 
 #include <QString>
 
-// The element values of an options text in order, "&comma;" read as ",", joined by "; ".
-QString FormatPackageOptions(const QString& options);
+// The group contents of a pre-order options text in order, "&comma;" read as ",", joined by "; ";
+// the first group without a name or a closing tag ends the text.
+QString FormatPreOrderOptions(const QString& options);

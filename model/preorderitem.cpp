@@ -488,23 +488,27 @@ bool ArePreOrderItemsEqual(const CPreOrderItems& a, const CPreOrderItems& b)
     return true;
 }
 
-QString FormatPackageOptions(const QString& options)
+QString FormatPreOrderOptions(const QString& options)
 {
-    QStringList values;
-    int position = 0;
-    while (true) {
-        const int open = options.indexOf(QLatin1Char('<'), position);
-        const int end = open < 0 ? -1 : options.indexOf(QLatin1Char('>'), open);
+    QString result;
+    int open = options.indexOf(QLatin1Char('<'));
+    while (open >= 0) {
+        const int end = options.indexOf(QLatin1Char('>'), open);
         if (end < 0)
             break;
-        const QString closing = QStringLiteral("</") + options.mid(open + 1, end - open - 1) + QLatin1Char('>');
+        const QString name = options.mid(open + 1, end - open - 1);
+        if (name.isEmpty())
+            break;
+        const QString closing = QStringLiteral("</") + name + QLatin1Char('>');
         const int close = options.indexOf(closing, end + 1);
         if (close < 0)
             break;
-        values << options.mid(end + 1, close - end - 1).replace(QLatin1String("&comma;"), QLatin1String(","));
-        position = close + closing.size();
+        if (!result.isEmpty())
+            result += QStringLiteral("; ");
+        result += options.mid(end + 1, close - end - 1).replace(QLatin1String("&comma;"), QLatin1String(","));
+        open = options.indexOf(QLatin1Char('<'), close + closing.size());
     }
-    return values.join(QLatin1String("; "));
+    return result;
 }
 
 bool HasStorableCopies(const CPreOrderItems& items)

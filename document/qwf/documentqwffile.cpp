@@ -16,6 +16,7 @@
 #include "document/documenthelpers.h"
 #include "document/workspaces.h"
 #include "document/qwf/jobfilechoice.h"
+#include "document/queueevents.h"
 #include "document/qwf/jobfileevents.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/qwf/matchevents.h"

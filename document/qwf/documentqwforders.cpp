@@ -9,7 +9,7 @@
 #include "document/qwf/packagestopic.h"
 #include "document/qwf/paymentstopic.h"
 #include "document/qwf/subjectstopic.h"
-#include "model/packageoptions.h"
+#include "model/orderdescription.h"
 
 #include <map>
 #include <utility>
@@ -192,30 +192,6 @@ COrderItemList CTheDocumentQWF::GetOrderItemsOfObject(const CTypedObjectID& obje
     return result;
 }
 
-namespace {
-
-// Items grouped by (package code, options), copies summed: "[code] (options) x n / ...".
-template <typename PackageCode>
-QString FormatOrderItemsText(const COrderItemList& items, PackageCode packageCode)
-{
-    std::map<std::pair<QString, QString>, int> groups;
-    for (const COrderItemRecord& item : items)
-        groups[{packageCode(item.PackageKey), FormatPackageOptions(item.PackageOptions)}] += item.Copies;
-    QString text;
-    for (const auto& group : groups) {
-        if (!text.isEmpty())
-            text += QStringLiteral(" / ");
-        text += QLatin1Char('[') + group.first.first + QLatin1Char(']');
-        if (!group.first.second.isEmpty())
-            text += QStringLiteral(" (") + group.first.second + QLatin1Char(')');
-        if (group.second != 1)
-            text += QStringLiteral(" x %1").arg(group.second);
-    }
-    return text;
-}
-
-} // namespace
-
 QString CTheDocumentQWF::GetObjectOrdersText(const CTypedObjectID& object, const CObjectID& set) const
 {
     COrderItemList items = GetOrderItemsOfObject(object, IntList{OrderSourcePaper, OrderSourceOnline}, IntList());
@@ -226,7 +202,7 @@ QString CTheDocumentQWF::GetObjectOrdersText(const CTypedObjectID& object, const
                 kept.append(item);
         items = kept;
     }
-    return FormatOrderItemsText(items, [this](const QString& key) { return GetPackageCode(key); });
+    return DescribeOrderItems(items, [this](const QString& key) { return GetPackageCode(key); });
 }
 
 QString CTheDocumentQWF::GetOrderItemsText(const CObjectID& order) const
@@ -234,7 +210,7 @@ QString CTheDocumentQWF::GetOrderItemsText(const CObjectID& order) const
     COrderItemList items;
     for (const COrderItemRecord& item : m_orders->orders.Find(order.Text()).Items)
         items.append(item);
-    return FormatOrderItemsText(items, [this](const QString& key) { return GetPackageCode(key); });
+    return DescribeOrderItems(items, [this](const QString& key) { return GetPackageCode(key); });
 }
 
 // Pre-order sets.

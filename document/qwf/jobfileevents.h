@@ -1,5 +1,6 @@
-// Events the job-file back end raises besides the document's own: Save As, the selected queue
-// and pack set, the template folder, the aspect ratios and a changed customer.
+// Events the job-file back end raises besides the document's own: Save As, the template folder,
+// the aspect ratios and a changed customer (the queue and pack set events are in
+// document/queueevents.h).
 #pragma once
 
 #include "core/events.h"
@@ -27,16 +28,6 @@ private:
     QString m_text;
 };
 
-class QueuesSelectedEvent : public TextEvent {
-public:
-    using TextEvent::TextEvent;
-};
-
-class PackSetSelectedEvent : public TextEvent {
-public:
-    using TextEvent::TextEvent;
-};
-
 class TemplateFolderEvent : public TextEvent {
 public:
     using TextEvent::TextEvent;
@@ -51,10 +42,6 @@ public:
 private:
     CObjectID m_id;
     QString m_key;
-};
-
-// The job's pack queues were added, removed or renamed.
-class NewQueuesEvent : public Event {
 };
 
 // The job's pack sets changed.

@@ -66,6 +66,10 @@ public:
     struct FamilyCache;
     struct CustomerCache;
     struct SubjectCache;
+    struct OfferCache;
+    struct PackageInfo;
+    class COrderCache;
+    struct OrderCaches;
     class KnockoutProviderImpl;
     class MyIdentifyIterator;
 
@@ -310,6 +314,21 @@ public:
     // The password is never read into it.
     CCustomer& GetCustomerRecord(const CObjectID& customer) const;
 
+    // Offers beside the interface's operations: the description of an offer by its key, cached.
+    QString GetOfferDescription(const QString& offerKey) const;
+
+    // Orders beside the interface's operations, answered from the order caches.
+    // The cached record of the key (loading the cache first when it must); on a loaded cache a
+    // missing key reloads once and then gives the empty record. Copy it to keep it.
+    const COrderRecord& GetOrderRecord(const QString& orderKey) const;
+    // Order key -> OrderID text, loaded on first use.
+    const std::map<QString, CObjectID>& GetOrderIds() const;
+    // Enters or removes the subject, family and folder items of one order in the object index.
+    void IndexOrderItems(const QString& orderKey) const;
+    void UnindexOrderItems(const QString& orderKey) const;
+    // Every item of the order, each with the order's key.
+    COrderItemList GetOrderItems(const QString& orderKey) const;
+
     // Identify queries: the candidates of subject, family and folder identify data.
     IdentifyIteratorPtr CreateSubjectIdentifyQuery(const IdentifyObject& data);
     IdentifyIteratorPtr CreateFamilyIdentifyQuery(const IdentifyObject& data);
@@ -397,6 +416,10 @@ private:
     void SetImagePreference(const CObjectID& image, int preference);
     void SetImageLink(const CObjectID& image, const char* statement, bool mask, const CObjectID& link);
     void SaveFieldSet(const CDetailsFields& fields, int fieldSet);
+    const PackageInfo& GetPackageInfo(const QString& packageKey) const;
+    void LoadOrderCache() const;
+    // (kind, id) of each subject, family and folder item of the order, with the item's position.
+    std::vector<std::pair<CTypedObjectID, int>> OrderItemObjects(const QString& orderKey) const;
     // Drops the kept statements made for the field set's earlier fields.
     void DropDetailsStatements(int fieldSet);
 
@@ -445,4 +468,6 @@ private:
     std::unique_ptr<CustomerCache> m_customerCache;
     std::unique_ptr<SubjectCache> m_subjectCache;
     JobDesignLibrary m_designLibrary;
+    std::unique_ptr<OfferCache> m_offerCache;
+    std::unique_ptr<OrderCaches> m_orderCaches;
 };

@@ -9,6 +9,7 @@
 #include "core/myexception.h"
 #include "document/documentevents.h"
 #include "document/documenthelpers.h"
+#include "document/queueevents.h"
 #include "document/qwf/jobfileevents.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/qwf/matchevents.h"
@@ -19,6 +20,7 @@
 #include "document/sql/imagestopic.h"
 #include "document/sql/jobtopic.h"
 #include "document/sql/matchestopic.h"
+#include "document/sql/ordercaches_p.h"
 #include "document/sql/scopefilter.h"
 #include "document/sql/sqltopic.h"
 #include "platform/com/guid.h"
@@ -420,6 +422,12 @@ bool CTheDocumentSQL::SaveDocumentAs()
 void CTheDocumentSQL::Freeze(int kind)
 {
     CTheDocumentImpl::Freeze(kind);
+    // A freeze of kind 1 precedes work that changes orders: they are read again on next use.
+    if (kind == 1) {
+        m_orderCaches->orders.mustLoad = true;
+        m_orderCaches->idsMustLoad = true;
+        m_orderCaches->itemsMustRebuild = true;
+    }
     FlushPendingWrites();
 }
 
@@ -456,6 +464,8 @@ void CTheDocumentSQL::ResetCaches()
     m_familyCache->Clear();
     m_customerCache->Clear();
     m_subjectCache->Clear();
+    m_offerCache->Clear();
+    m_orderCaches->Clear();
     // Another job may be another database's: its global setup is read again.
     InvalidateDefaultDetailsSetup();
     m_images->Clear();

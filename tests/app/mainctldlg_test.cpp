@@ -7,6 +7,7 @@
 #include "platform/widgets/dialogunits.h"
 #include "core/programevents.h"
 #include "document/documentevents.h"
+#include "document/queueevents.h"
 #include "document/qwf/jobfileevents.h"
 
 #include <QComboBox>

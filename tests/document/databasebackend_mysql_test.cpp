@@ -80,7 +80,12 @@ TEST_F(DatabaseBackEnd, AnEmptyDatabaseGetsTheWholeSchema)
                               "OrderItems", "FamilySets", "FamilyDetails", "FamilyExtras", "FamilyLabels", "FamilyTags",
                               "FamilyMembers", "FamilyFolders", "Masks", "Customers",
                               "SubjectDetails", "SubjectExtras", "SubjectLabels", "SubjectFolders", "ColorProfiles",
-                              "ImageDefaultColors"}) {
+                              "ImageDefaultColors", "Currencies",
+                              "Products", "Packages", "PackageProducts", "PackagePrices", "PreOrderSets", "PreOrderItems",
+                              "Tickets", "Backgrounds", "OrderComponents", "OrderComponentImages", "OrderItemText",
+                              "OrderCosts", "OrderSurcharges", "OrderTaxes", "OrderNoteReads", "OrderItemIdentifyStatus",
+                              "OrderItemIdentifyContacts", "OrderItemIdentifySubjects", "OrderItemIdentifyFamilies",
+                              "OrderItemIdentifyFolders", "IdentifiedLookups", "Retouches"}) {
         SCOPED_TRACE(table);
         EXPECT_EQ(Count("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA=DATABASE() AND "
                         "LOWER(TABLE_NAME)=LOWER('"
@@ -96,7 +101,7 @@ TEST_F(DatabaseBackEnd, AnEmptyDatabaseGetsTheWholeSchema)
     EXPECT_EQ(sql::UpgradeSchema(*m_db, QStringLiteral(ORVANTA_SCHEMA_DIR)), 0);
     m_db->Query("INSERT INTO Jobs (JobKey,Name) VALUES ('KEEP','kept')");
     m_db->Query("UPDATE Settings SET IntegerValue=0 WHERE KeyName='SchemaStep'");
-    EXPECT_EQ(sql::UpgradeSchema(*m_db, QStringLiteral(ORVANTA_SCHEMA_DIR)), 15);
+    EXPECT_EQ(sql::UpgradeSchema(*m_db, QStringLiteral(ORVANTA_SCHEMA_DIR)), 16);
     EXPECT_EQ(Text("SELECT Name FROM Jobs"), QStringLiteral("kept"));
     EXPECT_EQ(sql::CheckSchemaVersion(*m_db), sql::SchemaFit::Fits);
 }

@@ -266,6 +266,7 @@ TEST_F(DatabaseJobs, IdentifyFindsSubjectsWithoutDetailsAndByAJobLevelIdField)
     struct Other : IdentifyObject {
         Other() : IdentifyObject(QStringList{QStringLiteral("x")}, 1) {}
         std::int32_t GetType() const override { return 9; }
+        IdentifyObject* Clone() const override { return new Other(*this); }
     };
     IdentifyIteratorPtr other = m_back->CreateIdentifyIterator(Other());
     ASSERT_TRUE(other);

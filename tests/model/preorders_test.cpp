@@ -165,10 +165,13 @@ TEST(PreOrderCode, PackageOptionsForDisplay)
         {"<portrait>item-key=K1,pose=2</portrait>", "item-key=K1,pose=2"},
         {"<group>version=a&comma;b</group><portrait>pose=3</portrait>", "version=a,b; pose=3"},
         {"<a>1</a><b>unclosed", "1"},
+        {"<>x</><a>1</a>", ""},
+        {"<a></a><b>2</b>", "2"},
+        {"no groups", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.options);
-        EXPECT_EQ(FormatPackageOptions(QString::fromUtf8(c.options)), QString::fromUtf8(c.text));
+        EXPECT_EQ(FormatPreOrderOptions(QString::fromUtf8(c.options)), QString::fromUtf8(c.text));
     }
 }
 

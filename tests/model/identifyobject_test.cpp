@@ -1,0 +1,105 @@
+// Identify objects: their description line, their digest (golden values made with Python's
+// hashlib over the same bytes), their data test and their copies.
+#include "model/identifyobject.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+TEST(IdentifyObjects, DigestsMatchTheirGoldenValues)
+{
+    const struct {
+        const char* name;
+        IdentifyObjectPtr data;
+        const char* digest;
+    } cases[] = {
+        {"a subject with an umlaut, hashed as UTF-16LE",
+         std::make_shared<IdentifySubject>(QStringLiteral("Müller"), QStringLiteral("Anna"), QStringLiteral("12"),
+                                           QStringLiteral("3B")),
+         "exzHTEVMsDTXYoJS2WoHBQ"},
+        {"the same subject without the umlaut",
+         std::make_shared<IdentifySubject>(QStringLiteral("Muller"), QStringLiteral("Anna"), QStringLiteral("12"),
+                                           QStringLiteral("3B")),
+         "8kyysmJgO0ZVhWXgUD6Qow"},
+        {"a family without an id",
+         std::make_shared<IdentifyFamily>(QStringLiteral("Smith"), QStringLiteral("Jo, Al"), QString(), QStringLiteral("K1"),
+                                          QStringLiteral("x")),
+         "qOf9Tw5n_mdVr67Mk1Jz0A"},
+        {"a folder hashes its extra before its folder",
+         std::make_shared<IdentifyFolder>(QString(), QString(), QStringLiteral("F"), QStringLiteral("E")),
+         "_i8feFBO4S49_PYF1AQB3A"},
+        {"the folder with the two swapped",
+         std::make_shared<IdentifyFolder>(QString(), QString(), QStringLiteral("E"), QStringLiteral("F")),
+         "_mNzo02PeEc0WNkon7kERw"},
+        {"no data, no digest", std::make_shared<IdentifyFamily>(), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.data->GetDigest(), QString::fromLatin1(c.digest));
+        EXPECT_EQ(c.data->HasData(), *c.digest != 0);
+    }
+}
+
+TEST(IdentifyObjects, DigestsTellCaseAndSpacesApart)
+{
+    const IdentifySubject base(QStringLiteral("Smith"), QStringLiteral("Jo"), QString(), QString());
+    const IdentifySubject lower(QStringLiteral("smith"), QStringLiteral("Jo"), QString(), QString());
+    const IdentifySubject spaced(QStringLiteral("Smith "), QStringLiteral("Jo"), QString(), QString());
+    // The field name goes into the digest: a moved text is another content.
+    const IdentifySubject moved(QStringLiteral("Jo"), QStringLiteral("Smith"), QString(), QString());
+    for (const IdentifySubject* other : {&lower, &spaced, &moved})
+        EXPECT_NE(base.GetDigest(), other->GetDigest());
+    EXPECT_EQ(base.GetDigest(), IdentifySubject(base).GetDigest());
+    EXPECT_EQ(base.GetDigest().size(), 22);
+}
+
+TEST(IdentifyObjects, DescriptionsJoinTheGivenFieldsInTheirPatterns)
+{
+    const struct {
+        const char* name;
+        IdentifyObjectPtr data;
+        const char* description;
+    } cases[] = {
+        {"a whole subject",
+         std::make_shared<IdentifySubject>(QStringLiteral("Smith"), QStringLiteral("Jo"), QStringLiteral("7"),
+                                           QStringLiteral("3B"), QStringLiteral("twin")),
+         "Smith, Jo (7) [3B] {twin}"},
+        {"a subject with only a last name", std::make_shared<IdentifySubject>(QStringLiteral("Smith"), QString(), QString(), QString()),
+         "Smith,"},
+        {"a subject with only an id", std::make_shared<IdentifySubject>(QString(), QString(), QStringLiteral("7"), QString()), "(7)"},
+        {"a whole family",
+         std::make_shared<IdentifyFamily>(QStringLiteral("Smith"), QStringLiteral("Jo, Al"), QStringLiteral("F9"),
+                                          QStringLiteral("K1"), QStringLiteral("x")),
+         "Smith - Jo, Al (F9) [K1] {x}"},
+        {"a folder with name and extra",
+         std::make_shared<IdentifyFolder>(QStringLiteral("Room 4"), QString(), QString(), QStringLiteral("am")),
+         "Room 4, {am}"},
+        {"an empty folder", std::make_shared<IdentifyFolder>(), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.data->GetDescription(), QString::fromUtf8(c.description));
+    }
+}
+
+TEST(IdentifyObjects, ACloneIsAnIndependentCopyOfTheSameKind)
+{
+    auto family = std::make_unique<IdentifyFamily>(QStringLiteral("Smith"), QStringLiteral("Jo"), QStringLiteral("1"),
+                                                   QStringLiteral("K"), QStringLiteral("x"));
+    std::unique_ptr<IdentifyObject> clone(family->Clone());
+    ASSERT_NE(dynamic_cast<IdentifyFamily*>(clone.get()), nullptr);
+    EXPECT_EQ(clone->Texts(), family->Texts());
+    clone.reset();
+    EXPECT_EQ(family->Texts().first(), QStringLiteral("Smith"));
+    EXPECT_EQ(family->GetType(), 4);
+    for (const IdentifyObject* empty :
+         std::initializer_list<const IdentifyObject*>{new IdentifySubject(), new IdentifyFamily(), new IdentifyFolder()}) {
+        EXPECT_FALSE(empty->HasData());
+        EXPECT_TRUE(empty->GetDescription().isEmpty());
+        delete empty;
+    }
+}
+
+} // namespace
