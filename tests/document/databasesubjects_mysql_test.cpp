@@ -456,8 +456,10 @@ TEST_F(DatabaseSubjectsUpgrade, RepeatedViewSetsAndPosesAreMergedBeforeTheyAreMa
     ASSERT_TRUE(older.isValid());
     const QDir schema(QStringLiteral(ORVANTA_SCHEMA_DIR));
     QStringList steps = schema.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
-    ASSERT_EQ(steps.last(), QStringLiteral("015-subjects.sql")) << "the step under test is the last";
-    steps.removeLast();
+    // The older database stops just before the step under test.
+    ASSERT_TRUE(steps.contains(QStringLiteral("015-subjects.sql")));
+    while (steps.last() >= QStringLiteral("015-subjects.sql"))
+        steps.removeLast();
     for (const QString& step : steps)
         ASSERT_TRUE(QFile::copy(schema.filePath(step), older.filePath(step)));
     sql::UpgradeSchema(db, older.path());

@@ -66,6 +66,7 @@ TEST(CompositionDigest, ItemsOutsideTheAreaDoNotCount)
 
 TEST(CompositionDigest, APageWithoutImageHasTheZeroDigest)
 {
+    ASSERT_EQ(RegisterEngineClasses(), S_OK);
     CompositionPage page;
     page.withImage = false;
     EXPECT_EQ(GetPageDigest(page, TZorFrame{Inches, 1, 0.5, 2, 1, 0}), (std::array<BYTE, 16>{}));
