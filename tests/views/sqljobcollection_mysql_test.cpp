@@ -319,7 +319,7 @@ TEST_F(JobCollections, TheFamilyFindDialogSearchesEachBoxOfActiveJobsWithTheImag
     m_db->Query("ALTER TABLE FamilyDetails ADD COLUMN `Fam ID` VARCHAR(64) NULL");
     m_db->Query("INSERT INTO Fields (FieldSet,Sequence,Name,Type,Special) VALUES (5,1,'Fam ID',0,6)");
     const QByteArray folder = Insert("INSERT INTO Folders (JobID,FolderKey,Name) VALUES (" + job + ",'K1','Class 1')");
-    const auto family = [&](const QByteArray& inJob, const char* key, const char* name, const char* id, int images) {
+    const auto addFamily = [&](const QByteArray& inJob, const char* key, const char* name, const char* id, int images) {
         const QByteArray family = Insert("INSERT INTO Families (JobID,FamilyKey,Name,FolderID) VALUES (" + inJob + ",'" + key
                                          + "','" + name + "'," + folder + ")");
         m_db->Query("INSERT INTO FamilyDetails (FamilyID,`Fam ID`) VALUES (" + family + ",'" + id + "')");
@@ -329,10 +329,10 @@ TEST_F(JobCollections, TheFamilyFindDialogSearchesEachBoxOfActiveJobsWithTheImag
         }
         return family;
     };
-    const QByteArray smith = family(job, "F1", "Smith", "77", 1);
-    family(job, "F2", "Smithers", "78", 12);
-    family(job, "F3", "Jones", "90", 0);
-    family(archive, "F9", "Smith", "79", 0);
+    const QByteArray smith = addFamily(job, "F1", "Smith", "77", 1);
+    addFamily(job, "F2", "Smithers", "78", 12);
+    addFamily(job, "F3", "Jones", "90", 0);
+    addFamily(archive, "F9", "Smith", "79", 0);
 
     CSqlFindFamilyDlg dialog(nullptr, m_server);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Find family"));
