@@ -2,6 +2,7 @@
 // private test server, headless.
 #include "tests/sql/mysqltestenv.h"
 
+#include "platform/ui/messagebox.h"
 #include "sql/server.h"
 #include "views/controls/picklist.h"
 #include "views/sqlfinddlg.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -425,4 +427,50 @@ TEST_F(JobCollections, TheImageFindDialogSearchesNamesAndNumbersOfActiveJobs)
     dialog.accept();
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
     EXPECT_EQ(QByteArray::number(dialog.ChosenId()), first);
+}
+
+TEST_F(JobCollections, TheSelectDialogSelectsALoneMatchAndDeletesOnlyWhenTheUserAgrees)
+{
+    const QByteArray school = Insert("INSERT INTO JobCollections (Name,Type) VALUES ('School',0)");
+    const QByteArray scouts = Insert("INSERT INTO JobCollections (Name,Type) VALUES ('Scouts',0)");
+    Insert("INSERT INTO JobCollections (Name,Type) VALUES ('Teams',0)");
+    const auto count = [this] { return m_db->Query("SELECT COUNT(*) FROM JobCollections")->GetSingleValue().ToInt64(); };
+
+    SqlJobCollectionModel model(m_server);
+    SqlJobCollectionSelectDlg dialog(&model, nullptr);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Select Collection"));
+    EXPECT_FALSE(dialog.okButton()->isEnabled());
+    QTest::keyClicks(dialog.findEdit(), QStringLiteral("Sc"));
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_FALSE(dialog.okButton()->isEnabled()) << "two matches wait for a pick";
+    dialog.table()->setCurrentIndex(model.index(1, 0));
+    EXPECT_TRUE(dialog.okButton()->isEnabled());
+
+    QStringList asked;
+    int answer = IDNO;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+        asked << text;
+        return answer;
+    });
+    QPushButton* remove = nullptr;
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Delete"))
+            remove = button;
+    ASSERT_NE(remove, nullptr);
+    remove->click();
+    EXPECT_EQ(asked, QStringList({QStringLiteral("Are you sure you want to delete collection 'Scouts'")}));
+    EXPECT_EQ(count(), 3) << "No keeps the collection";
+    answer = IDYES;
+    remove->click();
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM JobCollections WHERE JobCollectionID=" + scouts)->GetSingleValue().ToInt64(), 0);
+
+    // One match left: it is selected and OK hands back its id.
+    dialog.findEdit()->clear();
+    QTest::keyClicks(dialog.findEdit(), QStringLiteral("Sch"));
+    ASSERT_EQ(model.rowCount(), 1);
+    EXPECT_TRUE(dialog.okButton()->isEnabled());
+    dialog.okButton()->click();
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    EXPECT_EQ(QByteArray::number(dialog.collectionId), school);
 }
