@@ -379,12 +379,14 @@ TEST_F(JobCollections, TheFamilyFindDialogSearchesEachBoxOfActiveJobsWithTheImag
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
     EXPECT_EQ(QByteArray::number(dialog.ChosenId()), smith);
 
-    // Emptying the box empties the list and disables OK.
+    // Emptying the box by hand empties the list and disables OK.
     CSqlFindFamilyDlg again(nullptr, m_server);
     QTest::keyClicks(again.Edit(CSqlFindDlg::KeyBox), QStringLiteral("F3"));
     WaitForRows(again);
     EXPECT_TRUE(again.Ok()->isEnabled());
-    again.Edit(CSqlFindDlg::KeyBox)->clear();
+    QTest::keyClick(again.Edit(CSqlFindDlg::KeyBox), Qt::Key_Backspace);
+    QTest::keyClick(again.Edit(CSqlFindDlg::KeyBox), Qt::Key_Backspace);
+    ASSERT_TRUE(again.Edit(CSqlFindDlg::KeyBox)->text().isEmpty());
     WaitForRows(again);
     EXPECT_EQ(again.List()->GetCount(), 0);
     EXPECT_FALSE(again.Ok()->isEnabled());
