@@ -921,6 +921,7 @@ HRESULT CompoundFile::Commit()
     Put32(header + 0x48, uint32_t(m_difat.size()));
     for (int i = 0; i < kHeaderDifat; ++i)
         Put32(header + 0x4C + 4 * i, size_t(i) < m_fatPages.size() ? m_fatPages[i] : kFree);
+    m_headerTried = true;
     HRESULT written = WriteRaw(0, header, sizeof header);
     HRESULT flushed = SUCCEEDED(written) ? m_bytes->Flush() : written;
 
@@ -1004,6 +1005,10 @@ void CompoundFile::PrepareFor(uint64_t bytes)
 {
     if (m_version != 3 || !m_writable || bytes < g_version3Limit - g_version3Limit / 128 || !m_root->children.empty() || !m_root->chain.empty())
         return;
+    // Starting again truncates the file: only when the state on disk is an empty root too, so
+    // that a working view emptied before a copy never loses what the file last committed.
+    if (m_diskEntries.size() < kEntrySize || Get32(m_diskEntries.data() + 0x4C) != kNoStream || Get32(m_diskEntries.data() + 0x78) != 0)
+        return;
     std::unique_ptr<CompoundFile> fresh;
     if (FAILED(Create(m_bytes, 4, &fresh)))
         return;
@@ -1028,16 +1033,19 @@ HRESULT CompoundFile::CommitVersion4()
     // The 4 KiB sector over a 512-byte one; the first seven lie in the header's sector.
     auto over = [](uint64_t sector) { return int64_t((sector + 1) / 8) - 1; };
     // A chain that lies in whole groups keeps its data: its 4 KiB sectors, else empty.
+    // A chain that fails part way leaves out empty, so that its copy starts from nothing.
     auto mapped = [&](const std::vector<uint32_t>& chain, uint64_t size, std::vector<uint32_t>* out) {
         out->clear();
         if (chain.size() != UnitsFor(size, 512))
             return false;
         for (size_t i = 0; i < chain.size(); i += 8) {
-            if (chain[i] % 8 != 7)
+            bool whole = chain[i] % 8 == 7;
+            for (size_t k = 1; whole && k < 8 && i + k < chain.size(); ++k)
+                whole = chain[i + k] == chain[i] + k;
+            if (!whole) {
+                out->clear();
                 return false;
-            for (size_t k = 1; k < 8 && i + k < chain.size(); ++k)
-                if (chain[i + k] != chain[i] + k)
-                    return false;
+            }
             out->push_back(uint32_t(over(chain[i])));
         }
         return true;
@@ -1138,10 +1146,19 @@ HRESULT CompoundFile::CommitVersion4()
         if (FAILED(hr))
             return hr;
     }
+    fresh->m_headerTried = false;
     hr = fresh->Commit();
-    // Adopted either way: its tables keep every sector of the old state until a header of its
-    // own reached the disk.
+    // A commit that failed before its header leaves the version 3 state the file's: this engine
+    // keeps its own tables, and the sectors fresh wrote lie past what it keeps. Once the header
+    // may have reached the disk, fresh's tables keep both states' sectors and are the ones to use.
+    if (FAILED(hr) && !fresh->m_headerTried)
+        return hr;
     Adopt(*fresh);
+    if (SUCCEEDED(hr)) {
+        // The rest of the header's sector held the first version 3 sectors, which nothing uses now.
+        const std::vector<uint8_t> zeros(4096 - 512, 0);
+        (void)WriteRaw(512, zeros.data(), uint32_t(zeros.size()));
+    }
     return hr;
 }
 

@@ -122,6 +122,7 @@ private:
     uint32_t m_sectorSize = 512;
     uint32_t m_transaction = 0;
     uint64_t m_committedBytes = 0; // file length the committed state needs
+    bool m_headerTried = false;    // the last commit wrote, or began to write, its header
 
     std::vector<uint32_t> m_fat;
     std::vector<bool> m_committed;

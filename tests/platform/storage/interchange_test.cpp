@@ -264,12 +264,6 @@ qint64 BytesWritten()
     return -1;
 }
 
-struct Version3Limit {
-    explicit Version3Limit(uint64_t bytes) : previous(storage::SetVersion3Limit(bytes)) {}
-    ~Version3Limit() { storage::SetVersion3Limit(previous); }
-    uint64_t previous;
-};
-
 } // namespace
 
 // A file that grows past the version 3 limit (lowered here from 2 GiB) is committed once as
@@ -334,4 +328,87 @@ TEST(Interchange, FilesPassingTheVersion3LimitBecomeVersion4WritingTheirDataOnce
     ComPtr<IStorage> again;
     ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, again.ReleaseAndGetAddressOf()), S_OK);
     EXPECT_TRUE(ReadContent(again.Get()) == all);
+}
+
+// A mini stream whose first sectors lie in a whole group and whose later ones do not (the
+// directory took the rest of its group between commits) is copied whole at the change to
+// version 4: its chain holds the sectors its size needs and no more, and the content stays.
+TEST(Interchange, APartlyAlignedMiniStreamIsCopiedWholeIntoVersion4)
+{
+    const Version3Limit limit(4 << 20);
+    const QString path = testenv::NewFolder(QStringLiteral("mini-v4")) + QStringLiteral("/mini.cfb");
+    Content all;
+    ComPtr<IStorage> root;
+    ASSERT_EQ(StgCreateDocfile(path, kCreate | STGM_TRANSACTED, 0, root.ReleaseAndGetAddressOf()), S_OK);
+    // Ten mini sectors: one whole group and two of the next.
+    Content step;
+    for (int i = 0; i < 12; ++i)
+        step.streams.insert(QStringLiteral("Mini %1").arg(i), Pattern(400, quint32(i)));
+    WriteContent(root.Get(), step);
+    ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    all.streams.insert(step.streams);
+    // Many storages: the directory grows into the free sectors after the mini stream's.
+    step = Content();
+    for (int i = 0; i < 40; ++i)
+        step.storages.insert(QStringLiteral("Folder %1").arg(i));
+    WriteContent(root.Get(), step);
+    ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    all.storages.unite(step.storages);
+    // More mini data, then enough for version 4.
+    step = Content();
+    for (int i = 12; i < 40; ++i)
+        step.streams.insert(QStringLiteral("Mini %1").arg(i), Pattern(400, quint32(i)));
+    WriteContent(root.Get(), step);
+    ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    all.streams.insert(step.streams);
+    ASSERT_EQ(OleDump(path).value("version").toInt(), 3);
+    step = Content();
+    step.streams.insert(QStringLiteral("Big"), Pattern(5 << 20, 99));
+    WriteContent(root.Get(), step);
+    ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    all.streams.insert(step.streams);
+    EXPECT_TRUE(ReadContent(root.Get()) == all);
+    root.Release();
+
+    const QJsonObject dump = OleDump(path);
+    EXPECT_EQ(dump.value("version").toInt(), 4);
+    EXPECT_EQ(CompareWithOle(dump, all), QString());
+    const qint64 rootSize = dump.value("root_size").toVariant().toLongLong();
+    EXPECT_EQ(dump.value("root_sectors").toInt(), (rootSize + 4095) / 4096) << rootSize;
+}
+
+// A root emptied in its working view and then given a copy larger than the version 3 limit
+// keeps the content it last committed: released without a commit, the file holds it still.
+TEST(Interchange, ACopyIntoAnEmptiedRootKeepsTheCommittedContent)
+{
+    const Version3Limit limit(4 << 20);
+    const QString folder = testenv::NewFolder(QStringLiteral("prepare-v4"));
+    Content old;
+    old.streams.insert(QStringLiteral("Old"), Pattern(30000, 1));
+    Content big;
+    big.streams.insert(QStringLiteral("Big"), Pattern(5 << 20, 2));
+    const QString path = folder + QStringLiteral("/kept.cfb");
+    const QString source = folder + QStringLiteral("/source.cfb");
+    {
+        ComPtr<IStorage> root;
+        ASSERT_EQ(StgCreateDocfile(path, kCreate, 0, root.ReleaseAndGetAddressOf()), S_OK);
+        WriteContent(root.Get(), old);
+        ComPtr<IStorage> from;
+        ASSERT_EQ(StgCreateDocfile(source, kCreate, 0, from.ReleaseAndGetAddressOf()), S_OK);
+        WriteContent(from.Get(), big);
+    }
+    {
+        ComPtr<IStorage> root, from;
+        ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_TRANSACTED | STGM_READWRITE | STGM_SHARE_DENY_WRITE, nullptr, 0,
+                                 root.ReleaseAndGetAddressOf()),
+                  S_OK);
+        ASSERT_EQ(root->DestroyElement(QStringLiteral("Old")), S_OK);
+        ASSERT_EQ(StgOpenStorage(source, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, from.ReleaseAndGetAddressOf()), S_OK);
+        ASSERT_EQ(from->CopyTo(0, nullptr, nullptr, root.Get()), S_OK);
+        EXPECT_TRUE(ReadContent(root.Get()) == big);
+    }
+    ComPtr<IStorage> again;
+    ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, again.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_TRUE(ReadContent(again.Get()) == old);
+    EXPECT_EQ(CompareWithOle(OleDump(path), old), QString());
 }
