@@ -91,7 +91,7 @@ void AddFileMenu(QMenu* container)
     file->addSeparator();
     Command(file, ID_OPTIONS, QStringLiteral("Options ..."));
     Command(file, ID_COLOR_MANAGEMENT, QStringLiteral("Color management ..."));
-    Command(file, ID_WORKSPACES, QStringLiteral("&Workspaces ..."));
+    Command(file, ID_WORKSPACES, QStringLiteral("&Workspaces ..."))->setStatusTip(QStringLiteral("Setup workspaces"));
     file->addSeparator();
     Command(file, ID_APP_EXIT, QStringLiteral("E&xit"));
 }
@@ -101,7 +101,7 @@ void AddSetupMenu(QMenu* container)
     QMenu* setup = Popup(container, QStringLiteral("&Setup"));
     Command(setup, ID_OPTIONS, QStringLiteral("Options ..."));
     Command(setup, ID_COLOR_MANAGEMENT, QStringLiteral("Color management ..."));
-    Command(setup, ID_WORKSPACES, QStringLiteral("&Workspaces ..."));
+    Command(setup, ID_WORKSPACES, QStringLiteral("&Workspaces ..."))->setStatusTip(QStringLiteral("Setup workspaces"));
     setup->addSeparator();
     Command(setup, ID_ASPECT_RATIOS, QStringLiteral("&Aspect ratio && head guides ..."));
     Command(setup, ID_PACKAGES, QStringLiteral("Packages ..."));

@@ -5,6 +5,8 @@
 #include "core/errorreport.h"
 #include "document/thedocument.h"
 #include "views/colormanagementdlg.h"
+#include "document/workspaces.h"
+#include "views/workspacesdlg.h"
 
 #include <QAction>
 
@@ -26,11 +28,18 @@ void CMainFrame_Item::AddSetupCommands()
         if (JobFileOpen())
             GetDocument()->EditAspectRatios(this);
     });
+    // The workstation's workspace list; it needs no job and is written to the profile at exit.
+    AddCommand(ID_WORKSPACES, [this] {
+        RunCommand([this] {
+            CWorkspacesDlg dialog(CWorkspaces::Get(), this);
+            dialog.DoModal();
+        });
+    });
 }
 
 bool CMainFrame_Item::UpdateSetupCommand(UINT id, QAction* action)
 {
-    if (id == ID_OPTIONS || id == ID_COLOR_MANAGEMENT) {
+    if (id == ID_OPTIONS || id == ID_COLOR_MANAGEMENT || id == ID_WORKSPACES) {
         action->setEnabled(!DocumentIsBusy(GetDocument()));
         return true;
     }

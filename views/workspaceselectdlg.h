@@ -4,11 +4,15 @@
 #include "document/workspaces.h"
 
 #include <QDialog>
+#include <QHash>
 
-class QListWidget;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
 
-// The choice of a workspace for a new job file: the list's codes and descriptions; code comes in
-// as the proposed choice and goes out as the chosen one. Returns 1 (OK) or 2 (Cancel).
+// The choice of a workspace for a new job file: a code box that finds its row, the grid of codes
+// and descriptions, and "No workspace". code goes out as the chosen code (empty for none) on OK;
+// Cancel leaves it. Returns 1 (OK) or 2 (Cancel).
 class CWorkspaceSelectDlg : public QDialog {
     Q_OBJECT
 
@@ -16,12 +20,26 @@ public:
     CWorkspaceSelectDlg(const CWorkspaces& workspaces, QString& code, QWidget* parent);
 
     int DoModal();
-    QListWidget* List() const { return m_list; }
+    QLineEdit* CodeBox() const { return m_codeBox; }
+    QTableWidget* Grid() const { return m_grid; }
+    QPushButton* OkButton() const { return m_ok; }
+    QPushButton* NoWorkspaceButton() const { return m_none; }
 
     void accept() override;
 
 private:
-    const CWorkspaces& m_workspaces;
+    void OnCodeChanged();
+    void OnFocusRowChanged();
+    void OnDoubleClick();
+    void OnNoWorkspace();
+    int FocusRow() const;
+
     QString& m_code;
-    QListWidget* m_list;
+    std::vector<Workspace> m_records; // the dialog's copies, one a row
+    QHash<QString, int> m_index;      // lower-case code to its row
+    QLineEdit* m_codeBox;
+    QTableWidget* m_grid;
+    QPushButton* m_ok = nullptr;
+    QPushButton* m_none;
+    bool m_writingCode = false;
 };

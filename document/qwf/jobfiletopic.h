@@ -40,13 +40,14 @@ protected:
     static void ExpectMajor1(Archive& ar);
     // The same, naming source and line in the Archive::BadSchema it throws.
     static void ExpectMajor1(Archive& ar, const char* source, int line);
-    // Rewinds, lets write fill the stream and cuts it at the end of what was written.
+    // Rewinds, lets write fill the stream and cuts it at the end of what was written; a stream that
+    // already holds those bytes is not written (false), so a topic that did not change writes nothing.
     template <typename Write>
-    static void RewriteStream(IStream* stream, Write write)
+    static bool RewriteStream(IStream* stream, Write write)
     {
         StreamOut ar(stream);
         write(ar);
-        ar.Commit();
+        return ar.Commit();
     }
 
 private:

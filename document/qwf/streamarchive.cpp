@@ -3,6 +3,8 @@
 
 #include "core/myexception.h"
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 
 QByteArray ReadWholeStream(IStream* stream)
@@ -47,8 +49,39 @@ StreamOut::StreamOut(IStream* stream) : ArchiveMemory(4000), m_stream(stream)
         throw CMyException(E_POINTER, "StreamOut", __FILE__, __LINE__);
 }
 
-void StreamOut::Commit()
+namespace {
+
+// Whether the stream already holds exactly these bytes; read in pieces, so nothing the size of
+// the stream is allocated.
+bool StreamHolds(IStream* stream, const BYTE* bytes, std::uint32_t length)
 {
+    STATSTG stat;
+    if (FAILED(stream->Stat(&stat, STATFLAG_NONAME)) || stat.cbSize.QuadPart != length)
+        return false;
+    LARGE_INTEGER start;
+    start.QuadPart = 0;
+    if (FAILED(stream->Seek(start, STREAM_SEEK_SET, nullptr)))
+        return false;
+    constexpr ULONG Piece = 64 * 1024;
+    QByteArray piece(int(Piece), '\0');
+    for (std::uint32_t done = 0; done < length;) {
+        const ULONG want = std::min<ULONG>(Piece, length - done);
+        ULONG read = 0;
+        if (FAILED(stream->Read(piece.data(), want, &read)) || read != want
+            || std::memcmp(piece.constData(), bytes + done, want) != 0)
+            return false;
+        done += want;
+    }
+    return true;
+}
+
+} // namespace
+
+bool StreamOut::Commit()
+{
+    // A stream that already holds the content is left alone: a save writes only what changed.
+    if (StreamHolds(m_stream.Get(), Buffer(), Length()))
+        return false;
     LARGE_INTEGER start;
     start.QuadPart = 0;
     HRESULT hr = m_stream->Seek(start, STREAM_SEEK_SET, nullptr);
@@ -64,4 +97,5 @@ void StreamOut::Commit()
     }
     if (FAILED(hr))
         throw CMyException(hr, "IStream::Write", __FILE__, __LINE__);
+    return true;
 }

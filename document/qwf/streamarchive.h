@@ -24,11 +24,12 @@ public:
 };
 
 // Collects a stream's new content; Commit puts it at the stream's start and cuts the stream
-// after it (the stream is left unchanged until then).
+// after it (the stream is left unchanged until then). A stream that already holds the content is
+// not written; false then.
 class StreamOut : public ArchiveMemory {
 public:
     explicit StreamOut(IStream* stream);
-    void Commit();
+    bool Commit();
 
 private:
     ComPtr<IStream> m_stream;

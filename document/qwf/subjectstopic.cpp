@@ -54,35 +54,19 @@ void CSubjectsTopic::Save(IStorage* root)
     CTheDocumentQWF& document = Document();
     ComPtr<IStorage> details = CDetailsTopic::OpenStorage(document, root, true);
     ComPtr<IStorage> subjects = document.OpenSubStorage(details.Get(), kSubjects, true);
-    ComPtr<IStream> stream = document.OpenSubStream(subjects.Get(), kList, true);
-    RewriteStream(stream.Get(), [&](Archive& ar) {
-        ar.WriteSchema(0x0100);
-        WriteArchiveItemsList(ar, list);
-    });
-    // Two backup copies of the subject list, written on every save and never read.
-    CTheDocumentQWF::DeleteStorageElement(subjects.Get(), kListCopy);
-    {
-        ComPtr<IStream> copy = document.OpenSubStream(subjects.Get(), kListCopy, true);
-        LARGE_INTEGER start;
-        start.QuadPart = 0;
-        ULARGE_INTEGER all;
-        all.QuadPart = ~0ULL;
-        HRESULT hr = stream->Seek(start, STREAM_SEEK_SET, nullptr);
-        if (SUCCEEDED(hr))
-            hr = stream->CopyTo(copy.Get(), all, nullptr, nullptr);
-        if (FAILED(hr)) {
-            ULARGE_INTEGER zero;
-            zero.QuadPart = 0;
-            copy->Seek(start, STREAM_SEEK_SET, nullptr);
-            copy->SetSize(zero);
-        }
-    }
-    CTheDocumentQWF::DeleteStorageElement(subjects.Get(), kList2);
+    StreamOut ar(document.OpenSubStream(subjects.Get(), kList, true).Get());
+    ar.WriteSchema(0x0100);
+    WriteArchiveItemsList(ar, list);
+    ar.Commit();
+    // Two backup copies of the subject list, written with every save that changes it and never
+    // read: the first the list stream's bytes, the second the schema and the list once more.
+    RewriteStream(document.OpenSubStream(subjects.Get(), kListCopy, true).Get(),
+                  [&](Archive& copy) { copy.Write(ar.Buffer(), ar.Length()); });
     ArchiveMemory memory(4000);
     WriteArchiveItemsList(memory, list);
-    RewriteStream(document.OpenSubStream(subjects.Get(), kList2, true).Get(), [&](Archive& ar) {
-        ar.WriteSchema(0x0100);
-        ar.Write(memory.Buffer(), memory.Length());
+    RewriteStream(document.OpenSubStream(subjects.Get(), kList2, true).Get(), [&](Archive& second) {
+        second.WriteSchema(0x0100);
+        second.Write(memory.Buffer(), memory.Length());
     });
 }
 

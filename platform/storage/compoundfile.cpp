@@ -1,15 +1,8 @@
 // The compound file engine: reading and checking the structure, units, allocation, commits.
 #include "platform/storage/compoundfile.h"
 
-#include "platform/storage/lockbytes.h"
-#include "platform/system/fileops.h"
-
 #include <algorithm>
-#include <QFile>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace storage {
 namespace {
@@ -928,6 +921,7 @@ HRESULT CompoundFile::Commit()
     Put32(header + 0x48, uint32_t(m_difat.size()));
     for (int i = 0; i < kHeaderDifat; ++i)
         Put32(header + 0x4C + 4 * i, size_t(i) < m_fatPages.size() ? m_fatPages[i] : kFree);
+    m_headerTried = true;
     HRESULT written = WriteRaw(0, header, sizeof header);
     HRESULT flushed = SUCCEEDED(written) ? m_bytes->Flush() : written;
 
@@ -987,18 +981,33 @@ HRESULT CompoundFile::Commit()
 
 // ---- version 4 ------------------------------------------------------------------------------
 
+namespace {
+uint64_t g_version3Limit = 0x80000000ULL;
+}
+
+uint64_t SetVersion3Limit(uint64_t bytes)
+{
+    const uint64_t previous = g_version3Limit;
+    g_version3Limit = bytes;
+    return previous;
+}
+
 bool CompoundFile::NeedsVersion4() const
 {
     if (m_version != 3)
         return false;
     // The sectors in use plus room for the tables that the commit itself adds.
     uint64_t sectors = m_fat.size() + m_fat.size() / 64 + 64;
-    return (sectors + 1) * m_sectorSize > 0x80000000ULL;
+    return (sectors + 1) * m_sectorSize > g_version3Limit;
 }
 
 void CompoundFile::PrepareFor(uint64_t bytes)
 {
-    if (m_version != 3 || !m_writable || bytes < 0x7F000000ULL || !m_root->children.empty() || !m_root->chain.empty())
+    if (m_version != 3 || !m_writable || bytes < g_version3Limit - g_version3Limit / 128 || !m_root->children.empty() || !m_root->chain.empty())
+        return;
+    // Starting again truncates the file: only when the state on disk is an empty root too, so
+    // that a working view emptied before a copy never loses what the file last committed.
+    if (m_diskEntries.size() < kEntrySize || Get32(m_diskEntries.data() + 0x4C) != kNoStream || Get32(m_diskEntries.data() + 0x78) != 0)
         return;
     std::unique_ptr<CompoundFile> fresh;
     if (FAILED(Create(m_bytes, 4, &fresh)))
@@ -1006,32 +1015,89 @@ void CompoundFile::PrepareFor(uint64_t bytes)
     Adopt(*fresh);
 }
 
-// Rewrites the whole working view as a version 4 file beside the old one and puts it in
-// the old one's place in one rename; on memory the bytes are copied over.
+// Turns the working view into a version 4 file in the same bytes, writing the data once: a
+// stream whose 512-byte sectors lie in the aligned groups of eight that AllocateStreamUnit makes
+// keeps its data where it lies, each group becoming one 4 KiB sector; any other chain is copied
+// into new 4 KiB sectors. New sectors never touch a sector either state uses, and the version 4
+// header goes last (Commit), so a kill before it leaves the last committed version 3 state.
 HRESULT CompoundFile::CommitVersion4()
 {
-    const QString path = FileLockBytesPath(m_bytes);
-    const QString temporary = path + QStringLiteral(".~v4");
-    ComPtr<ILockBytes> target;
-    if (path.isEmpty())
-        RETURN_IF_FAILED(CreateMemoryLockBytes(QByteArray(), target.ReleaseAndGetAddressOf()));
-    else
-        RETURN_IF_FAILED(CreateFileLockBytes(temporary, true, FileOpen::CreateAlways, target.ReleaseAndGetAddressOf()));
-    auto fail = [&](HRESULT hr) {
-        if (!path.isEmpty())
-            ::unlink(QFile::encodeName(temporary).constData());
-        return hr;
-    };
-    std::unique_ptr<CompoundFile> fresh;
-    HRESULT hr = Create(target.Get(), 4, &fresh);
-    if (FAILED(hr))
-        return fail(hr);
+    std::unique_ptr<CompoundFile> fresh(new CompoundFile);
+    fresh->m_bytes = m_bytes;
+    m_bytes->AddRef();
+    fresh->m_writable = true;
+    fresh->m_version = 4;
+    fresh->m_sectorSize = 4096;
+    fresh->m_transaction = m_transaction;
 
-    std::vector<uint8_t> buffer(1 << 20);
-    std::vector<std::pair<const Node*, Node*>> pending{{m_root.get(), fresh->m_root.get()}};
+    // The 4 KiB sector over a 512-byte one; the first seven lie in the header's sector.
+    auto over = [](uint64_t sector) { return int64_t((sector + 1) / 8) - 1; };
+    // A chain that lies in whole groups keeps its data: its 4 KiB sectors, else empty.
+    // A chain that fails part way leaves out empty, so that its copy starts from nothing.
+    auto mapped = [&](const std::vector<uint32_t>& chain, uint64_t size, std::vector<uint32_t>* out) {
+        out->clear();
+        if (chain.size() != UnitsFor(size, 512))
+            return false;
+        for (size_t i = 0; i < chain.size(); i += 8) {
+            bool whole = chain[i] % 8 == 7;
+            for (size_t k = 1; whole && k < 8 && i + k < chain.size(); ++k)
+                whole = chain[i + k] == chain[i] + k;
+            if (!whole) {
+                out->clear();
+                return false;
+            }
+            out->push_back(uint32_t(over(chain[i])));
+        }
+        return true;
+    };
+
+    // Every sector the working view or the state on disk uses stays untouched until the header.
+    const size_t v3Sectors = std::max({m_fat.size(), m_committed.size(), m_reached.size(), m_diskFat.size()});
+    std::vector<bool> blocked;
+    for (size_t s = 0; s < v3Sectors; ++s) {
+        const bool inUse = (s < m_fat.size() && m_fat[s] != kFree) || IsCommitted(false, uint32_t(s)) ||
+                           Reached(uint32_t(s)) || DiskEntry(s) != kFree;
+        const int64_t t = over(s);
+        if (!inUse || t < 0)
+            continue;
+        if (size_t(t) >= blocked.size())
+            blocked.resize(size_t(t) + 1, false);
+        blocked[size_t(t)] = true;
+    }
+    fresh->m_committed = blocked;
+    fresh->m_fat.assign(blocked.size(), kFree);
+
+    struct Copy {
+        const std::vector<uint32_t>* from;
+        uint64_t size;
+        std::vector<uint32_t>* to;
+    };
+    std::vector<Copy> copies;
+    auto place = [&](const std::vector<uint32_t>& chain, uint64_t size, std::vector<uint32_t>* to) {
+        if (mapped(chain, size, to)) {
+            for (uint32_t t : *to)
+                fresh->SetEntry(false, t, kPrivate);
+        } else {
+            copies.push_back({&chain, size, to});
+        }
+    };
+
+    fresh->m_root = std::make_shared<Node>();
+    fresh->m_root->name = m_root->name;
+    fresh->m_root->type = EntryType::Root;
     fresh->m_root->clsid = m_root->clsid;
     fresh->m_root->stateBits = m_root->stateBits;
+    fresh->m_root->created = m_root->created;
     fresh->m_root->modified = m_root->modified;
+    fresh->m_root->mini = false;
+    fresh->m_root->sid = 0;
+    fresh->m_root->size = m_root->size;
+    fresh->m_root->childrenChanged = true;
+    fresh->m_root->chainChanged = true;
+    // Mini units keep their numbers: the mini stream moves, or not, as a whole.
+    fresh->m_miniFat.assign(m_miniFat.size(), kFree);
+    place(m_root->chain, m_root->size, &fresh->m_root->chain);
+    std::vector<std::pair<const Node*, Node*>> pending{{m_root.get(), fresh->m_root.get()}};
     while (!pending.empty()) {
         auto [from, to] = pending.back();
         pending.pop_back();
@@ -1045,64 +1111,55 @@ HRESULT CompoundFile::CommitVersion4()
             n->modified = child->modified;
             n->childrenChanged = true;
             to->children.emplace(n->name, n);
-            to->childrenChanged = true;
-            if (child->type == EntryType::Stream) {
-                for (uint64_t at = 0; at < child->size;) {
-                    uint32_t got = 0;
-                    uint32_t want = uint32_t(std::min<uint64_t>(buffer.size(), child->size - at));
-                    if (FAILED(hr = Read(*child, at, buffer.data(), want, &got)) ||
-                        FAILED(hr = fresh->Write(*n, fresh->m_base, at, buffer.data(), got)))
-                        return fail(hr);
-                    at += got;
-                }
-            } else {
+            if (child->type != EntryType::Stream) {
                 pending.emplace_back(child.get(), n.get());
+                continue;
             }
+            // A damaged stream is written empty, as any commit writes it.
+            n->damaged = child->damaged;
+            if (child->damaged)
+                continue;
+            n->size = child->size;
+            n->mini = child->mini;
+            n->chainChanged = true;
+            if (child->mini)
+                n->chain = child->chain;
+            else
+                place(child->chain, child->size, &n->chain);
         }
     }
-    if (FAILED(hr = fresh->Commit()))
-        return fail(hr);
 
-    if (path.isEmpty()) {
-        // Memory: the bytes of the new file replace the old ones.
-        STATSTG st;
-        if (FAILED(hr = target->Stat(&st, STATFLAG_NONAME)))
-            return hr;
-        ULARGE_INTEGER size;
-        size.QuadPart = 0;
-        if (FAILED(hr = m_bytes->SetSize(size)))
-            return hr;
-        for (uint64_t at = 0; at < st.cbSize.QuadPart;) {
-            ULONG got = 0;
-            ULARGE_INTEGER pos;
-            pos.QuadPart = at;
-            if (FAILED(hr = target->ReadAt(pos, buffer.data(), ULONG(buffer.size()), &got)) || got == 0 ||
-                FAILED(hr = WriteRaw(at, buffer.data(), got)))
-                return FAILED(hr) ? hr : STG_E_READFAULT;
-            at += got;
+    HRESULT hr = S_OK;
+    std::vector<uint8_t> buffer(1 << 20);
+    for (const Copy& copy : copies) {
+        const size_t units = size_t(UnitsFor(copy.size, 4096));
+        for (size_t i = 0; i < units && SUCCEEDED(hr); ++i) {
+            uint32_t s;
+            if (SUCCEEDED(hr = fresh->AllocateSector(&s)))
+                copy.to->push_back(s);
         }
-        if (FAILED(hr = m_bytes->Flush()))
-            return hr;
-        fresh->m_bytes->Release();
-        fresh->m_bytes = m_bytes;
-        m_bytes->AddRef();
-    } else {
-        // The new file takes the share locks before anyone can see it under the name.
-        if (replaceBytes && FAILED(hr = replaceBytes(target.Get())))
-            return fail(hr);
-        // Folders shared between workstations rely on the file's mode and group.
-        TakeOverFileMode(path, temporary);
-        if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0)
-            return fail(STG_E_WRITEFAULT);
-        QByteArray folder = QFile::encodeName(path.left(std::max(0, path.lastIndexOf('/'))));
-        int dirFd = ::open(folder.isEmpty() ? "." : folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dirFd >= 0) {
-            ::fsync(dirFd);
-            ::close(dirFd);
+        for (uint64_t at = 0; at < copy.size && SUCCEEDED(hr); at += buffer.size()) {
+            const uint32_t want = uint32_t(std::min<uint64_t>(buffer.size(), copy.size - at));
+            if (SUCCEEDED(hr = ReadUnits(*copy.from, false, at, buffer.data(), want)))
+                hr = fresh->WriteUnits(*copy.to, false, at, buffer.data(), want);
         }
+        if (FAILED(hr))
+            return hr;
     }
+    fresh->m_headerTried = false;
+    hr = fresh->Commit();
+    // A commit that failed before its header leaves the version 3 state the file's: this engine
+    // keeps its own tables, and the sectors fresh wrote lie past what it keeps. Once the header
+    // may have reached the disk, fresh's tables keep both states' sectors and are the ones to use.
+    if (FAILED(hr) && !fresh->m_headerTried)
+        return hr;
     Adopt(*fresh);
-    return S_OK;
+    if (SUCCEEDED(hr)) {
+        // The rest of the header's sector held the first version 3 sectors, which nothing uses now.
+        const std::vector<uint8_t> zeros(4096 - 512, 0);
+        (void)WriteRaw(512, zeros.data(), uint32_t(zeros.size()));
+    }
+    return hr;
 }
 
 // Takes over another engine's file and tables; the nodes stay the same objects, so the

@@ -26,6 +26,10 @@ struct Level {
     bool IsBase() const { return parent == nullptr; }
 };
 
+// The size past which a file is written as version 4: the format's 2 GiB; tests lower it.
+// Returns the previous limit.
+uint64_t SetVersion3Limit(uint64_t bytes);
+
 class CompoundFile {
 public:
     // A new empty file of the given major version (3 or 4) written onto bytes.
@@ -56,8 +60,8 @@ public:
     // Writes the working view: new and changed sectors to places the committed state does
     // not use (a FAT page or DIFAT sector whose changes that state does not read stays where it
     // lies; such a DIFAT sector after a flush), flushed, then the header, flushed. A kill at
-    // any point leaves one state or the other. Files that would pass 2 GiB in version 3 are
-    // rewritten as version 4.
+    // any point leaves one state or the other. A working view that would pass 2 GiB in version 3
+    // is committed as version 4 in the same bytes, its stream data left where it lies.
     HRESULT Commit();
     // Back to the committed state; the old nodes are left behind.
     HRESULT Reload();
@@ -69,8 +73,6 @@ public:
 
     // True when the working view no longer fits a version 3 file.
     bool NeedsVersion4() const;
-    // Called with the new file's bytes before a version 4 rewrite takes the file's name.
-    std::function<HRESULT(ILockBytes*)> replaceBytes;
 
     // Sectors of the file, for the tests of reuse.
     uint64_t SectorCount() const { return m_fat.size(); }
@@ -120,6 +122,7 @@ private:
     uint32_t m_sectorSize = 512;
     uint32_t m_transaction = 0;
     uint64_t m_committedBytes = 0; // file length the committed state needs
+    bool m_headerTried = false;    // the last commit wrote, or began to write, its header
 
     std::vector<uint32_t> m_fat;
     std::vector<bool> m_committed;

@@ -688,18 +688,6 @@ private:
 
 HRESULT MakeRootStorage(const DocumentPtr& doc, DWORD mode, IStorage** storage)
 {
-    if (doc->lock) {
-        Document* d = doc.get();
-        doc->file->replaceBytes = [d](ILockBytes* bytes) {
-            auto lock = std::make_unique<ShareLock>();
-            HRESULT hr = lock->Acquire(FileLockBytesDescriptor(bytes), d->rootMode);
-            if (FAILED(hr))
-                return hr;
-            d->lock = std::move(lock);
-            d->bytes = bytes;
-            return S_OK;
-        };
-    }
     *storage = StorageImpl::Root(doc, mode);
     return S_OK;
 }

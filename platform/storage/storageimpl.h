@@ -46,8 +46,7 @@ struct OpenMark {
 
 HRESULT MakeStream(const DocumentPtr& doc, const std::shared_ptr<Level>& level, const NodePtr& node, DWORD mode,
                    const std::shared_ptr<Token>& token, IStream** stream);
-// The root storage; a file-backed document also gets its share locks carried over when a
-// version 4 rewrite replaces the file.
+// The root storage of a document.
 HRESULT MakeRootStorage(const DocumentPtr& doc, DWORD mode, IStorage** storage);
 // A new compound file of a chosen major version (3 or 4) on bytes, as a root storage.
 HRESULT CreateDocfileOnILockBytes(ILockBytes* bytes, DWORD mode, int version, IStorage** storage);

@@ -17,10 +17,13 @@
 #include "document/qwf/jobfileevents.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
+#include "document/workspaces.h"
 #include "views/aspectratiosdlg.h"
 #include "views/colormanagementdlg.h"
+#include "views/workspacesdlg.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QTabWidget>
@@ -147,6 +150,38 @@ TEST_F(SetupCommandsTest, AspectRatiosWaitForAJobFile)
     jobfiletest::ModalAnswer none{QString()};
     frame->OnCommand(ID_ASPECT_RATIOS);
     EXPECT_EQ(none.Answered(), 0);
+}
+
+TEST_F(SetupCommandsTest, WorkspacesEditTheWorkstationListWithoutAJob)
+{
+    MakeFrame(BackEndJobFile);
+    CWorkspaces& list = CWorkspaces::Get();
+    Workspace school;
+    school.code = QStringLiteral("SCH");
+    list.Add(school);
+    for (bool accept : {false, true}) {
+        SCOPED_TRACE(accept ? "OK" : "Cancel");
+        QAction* command = SetupCommand(ID_WORKSPACES);
+        ASSERT_NE(command, nullptr);
+        EXPECT_EQ(command->text(), QStringLiteral("&Workspaces ..."));
+        EXPECT_EQ(command->statusTip(), QStringLiteral("Setup workspaces"));
+        EXPECT_TRUE(command->isEnabled()) << "no job is open";
+        jobfiletest::ModalAnswer answer(QString(), [accept](QDialog* dialog) {
+            auto* workspaces = qobject_cast<CWorkspacesDlg*>(dialog);
+            ASSERT_NE(workspaces, nullptr);
+            EXPECT_EQ(workspaces->Grid()->GetItemText(1, 1), QStringLiteral("SCH"));
+            workspaces->EnableBox()->click();
+            if (accept)
+                workspaces->accept();
+            else
+                workspaces->reject();
+        });
+        command->trigger();
+        EXPECT_EQ(answer.Answered(), 1);
+        EXPECT_EQ(list.Enabled, accept);
+    }
+    list.Clear();
+    list.Enabled = false;
 }
 
 } // namespace

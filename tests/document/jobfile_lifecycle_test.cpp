@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QListWidget>
+#include <QTableWidget>
 #include <gtest/gtest.h>
 #include <functional>
 #include <grp.h>
@@ -487,9 +488,9 @@ TEST_F(JobFileLifecycle, MissingWorkspaceOpensWithTheDefaultAndSaysSo)
     {
         CTheDocument doc(kJobFile);
         ModalAnswer choose(QString(), [](QDialog* dialog) {
-            auto* select = dialog->findChild<QListWidget*>();
+            auto* select = dialog->findChild<QTableWidget*>();
             if (select)
-                select->setCurrentRow(0);
+                select->setCurrentCell(0, 0);
             dialog->accept();
         });
         ASSERT_TRUE(doc.NewDocument(path, 0, JobAttributes(), false));

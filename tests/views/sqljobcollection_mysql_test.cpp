@@ -2,6 +2,7 @@
 // private test server, headless.
 #include "tests/sql/mysqltestenv.h"
 
+#include "platform/ui/messagebox.h"
 #include "sql/server.h"
 #include "views/controls/picklist.h"
 #include "views/sqlfinddlg.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -299,3 +301,178 @@ TEST_F(JobCollections, TheSubjectFindDialogTakesWildcardsLiterallyAndPutsTheKeyF
 }
 
 } // namespace
+
+namespace {
+
+QStringList Items(CSqlFindDlg& dialog)
+{
+    QStringList items;
+    for (int i = 0; i < dialog.List()->GetCount(); ++i)
+        items << dialog.List()->GetItemText(i);
+    return items;
+}
+
+} // namespace
+
+TEST_F(JobCollections, TheFamilyFindDialogSearchesEachBoxOfActiveJobsWithTheImageCounts)
+{
+    const QByteArray job = QByteArray::number(Job("Spring"));
+    const QByteArray archive = QByteArray::number(Job("Archive", "NULL", 0));
+    m_db->Query("ALTER TABLE FamilyDetails ADD COLUMN `Fam ID` VARCHAR(64) NULL");
+    m_db->Query("INSERT INTO Fields (FieldSet,Sequence,Name,Type,Special) VALUES (5,1,'Fam ID',0,6)");
+    const QByteArray folder = Insert("INSERT INTO Folders (JobID,FolderKey,Name) VALUES (" + job + ",'K1','Class 1')");
+    const auto addFamily = [&](const QByteArray& inJob, const char* key, const char* name, const char* id, int images) {
+        const QByteArray family = Insert("INSERT INTO Families (JobID,FamilyKey,Name,FolderID) VALUES (" + inJob + ",'" + key
+                                         + "','" + name + "'," + folder + ")");
+        m_db->Query("INSERT INTO FamilyDetails (FamilyID,`Fam ID`) VALUES (" + family + ",'" + id + "')");
+        for (int i = 0; i < images; ++i) {
+            const QByteArray image = Insert("INSERT INTO Images (JobID) VALUES (" + inJob + ")");
+            m_db->Query("INSERT INTO ImageMatches (ImageID,FamilyID) VALUES (" + image + "," + family + ")");
+        }
+        return family;
+    };
+    const QByteArray smith = addFamily(job, "F1", "Smith", "77", 1);
+    addFamily(job, "F2", "Smithers", "78", 12);
+    addFamily(job, "F3", "Jones", "90", 0);
+    addFamily(archive, "F9", "Smith", "79", 0);
+
+    CSqlFindFamilyDlg dialog(nullptr, m_server);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Find family"));
+    EXPECT_TRUE(dialog.Edit(CSqlFindDlg::IdBox)->isEnabled());
+    EXPECT_FALSE(dialog.Ok()->isEnabled());
+    const struct {
+        const char* name;
+        CSqlFindDlg::Box box;
+        const char* text;
+        QStringList items;
+    } cases[] = {
+        {"name: by name, with one and twelve images", CSqlFindDlg::NameBox, "Smith",
+         {QStringLiteral("Smith, 77 (Class 1) Spring  F1 / 1 image"),
+          QStringLiteral("Smithers, 78 (Class 1) Spring  F2 / 12 images")}},
+        {"id: the id first", CSqlFindDlg::IdBox, "9", {QStringLiteral("90, Jones (Class 1) Spring  F3")}},
+        {"key: the key first", CSqlFindDlg::KeyBox, "F1", {QStringLiteral("F1: Smith, 77 (Class 1) Spring / 1 image")}},
+        {"an underscore is only itself", CSqlFindDlg::NameBox, "Smi_h", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QLineEdit* edit = dialog.Edit(c.box);
+        edit->clear();
+        QTest::keyClicks(edit, QString::fromLatin1(c.text));
+        WaitForRows(dialog);
+        EXPECT_EQ(Items(dialog), c.items);
+        EXPECT_EQ(dialog.Ok()->isEnabled(), c.items.size() == 1);
+    }
+    // Typing in the ID box emptied the Name box; the Key box leaves it alone.
+    dialog.Edit(CSqlFindDlg::KeyBox)->clear();
+    dialog.Edit(CSqlFindDlg::NameBox)->clear();
+    QTest::keyClicks(dialog.Edit(CSqlFindDlg::NameBox), QStringLiteral("Jo"));
+    QTest::keyClicks(dialog.Edit(CSqlFindDlg::IdBox), QStringLiteral("7"));
+    EXPECT_TRUE(dialog.Edit(CSqlFindDlg::NameBox)->text().isEmpty());
+    QTest::keyClicks(dialog.Edit(CSqlFindDlg::NameBox), QStringLiteral("Smith"));
+    EXPECT_TRUE(dialog.Edit(CSqlFindDlg::IdBox)->text().isEmpty());
+    WaitForRows(dialog);
+    QTest::keyClicks(dialog.Edit(CSqlFindDlg::KeyBox), QStringLiteral("F1"));
+    EXPECT_EQ(dialog.Edit(CSqlFindDlg::NameBox)->text(), QStringLiteral("Smith"));
+    WaitForRows(dialog);
+    ASSERT_EQ(dialog.List()->GetCurSel(), 0);
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    EXPECT_EQ(QByteArray::number(dialog.ChosenId()), smith);
+
+    // Emptying the box by hand empties the list and disables OK.
+    CSqlFindFamilyDlg again(nullptr, m_server);
+    QTest::keyClicks(again.Edit(CSqlFindDlg::KeyBox), QStringLiteral("F3"));
+    WaitForRows(again);
+    EXPECT_TRUE(again.Ok()->isEnabled());
+    QTest::keyClick(again.Edit(CSqlFindDlg::KeyBox), Qt::Key_Backspace);
+    QTest::keyClick(again.Edit(CSqlFindDlg::KeyBox), Qt::Key_Backspace);
+    ASSERT_TRUE(again.Edit(CSqlFindDlg::KeyBox)->text().isEmpty());
+    WaitForRows(again);
+    EXPECT_EQ(again.List()->GetCount(), 0);
+    EXPECT_FALSE(again.Ok()->isEnabled());
+}
+
+TEST_F(JobCollections, TheImageFindDialogSearchesNamesAndNumbersOfActiveJobs)
+{
+    const QByteArray job = QByteArray::number(Job("Spring"));
+    const QByteArray archive = QByteArray::number(Job("Archive", "NULL", 0));
+    const QByteArray first = Insert("INSERT INTO Images (JobID,Name,Number) VALUES (" + job + ",'IMG_0001',120)");
+    Insert("INSERT INTO Images (JobID,Name,Number) VALUES (" + job + ",'IMG_0002',121)");
+    Insert("INSERT INTO Images (JobID,Name,Number) VALUES (" + archive + ",'IMG_0003',122)");
+
+    CSqlFindImageDlg dialog(nullptr, m_server);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Find image"));
+    EXPECT_TRUE(dialog.Ok()->isEnabled()) << "the image dialog starts with OK enabled";
+    const struct {
+        const char* name;
+        CSqlFindDlg::Box box;
+        const char* text;
+        QStringList items;
+    } cases[] = {
+        {"name", CSqlFindDlg::NameBox, "IMG", {QStringLiteral("IMG_0001, Spring"), QStringLiteral("IMG_0002, Spring")}},
+        {"number", CSqlFindDlg::IdBox, "120", {QStringLiteral("IMG_0001, Spring")}},
+        {"the inactive job's image is not found", CSqlFindDlg::IdBox, "122", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QLineEdit* edit = dialog.Edit(c.box);
+        edit->clear();
+        QTest::keyClicks(edit, QString::fromLatin1(c.text));
+        WaitForRows(dialog);
+        EXPECT_EQ(Items(dialog), c.items);
+    }
+    dialog.Edit(CSqlFindDlg::IdBox)->clear();
+    QTest::keyClicks(dialog.Edit(CSqlFindDlg::IdBox), QStringLiteral("120"));
+    WaitForRows(dialog);
+    EXPECT_TRUE(dialog.Edit(CSqlFindDlg::NameBox)->text().isEmpty()) << "typing a number empties the name";
+    ASSERT_EQ(dialog.List()->GetCurSel(), 0);
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    EXPECT_EQ(QByteArray::number(dialog.ChosenId()), first);
+}
+
+TEST_F(JobCollections, TheSelectDialogSelectsALoneMatchAndDeletesOnlyWhenTheUserAgrees)
+{
+    const QByteArray school = Insert("INSERT INTO JobCollections (Name,Type) VALUES ('School',0)");
+    const QByteArray scouts = Insert("INSERT INTO JobCollections (Name,Type) VALUES ('Scouts',0)");
+    Insert("INSERT INTO JobCollections (Name,Type) VALUES ('Teams',0)");
+    const auto count = [this] { return m_db->Query("SELECT COUNT(*) FROM JobCollections")->GetSingleValue().ToInt64(); };
+
+    SqlJobCollectionModel model(m_server);
+    SqlJobCollectionSelectDlg dialog(&model, nullptr);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Select Collection"));
+    EXPECT_FALSE(dialog.okButton()->isEnabled());
+    QTest::keyClicks(dialog.findEdit(), QStringLiteral("Sc"));
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_FALSE(dialog.okButton()->isEnabled()) << "two matches wait for a pick";
+    dialog.table()->setCurrentIndex(model.index(1, 0));
+    EXPECT_TRUE(dialog.okButton()->isEnabled());
+
+    QStringList asked;
+    int answer = IDNO;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+        asked << text;
+        return answer;
+    });
+    QPushButton* remove = nullptr;
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Delete"))
+            remove = button;
+    ASSERT_NE(remove, nullptr);
+    remove->click();
+    EXPECT_EQ(asked, QStringList({QStringLiteral("Are you sure you want to delete collection 'Scouts'")}));
+    EXPECT_EQ(count(), 3) << "No keeps the collection";
+    answer = IDYES;
+    remove->click();
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM JobCollections WHERE JobCollectionID=" + scouts)->GetSingleValue().ToInt64(), 0);
+
+    // One match left: it is selected and OK hands back its id.
+    dialog.findEdit()->clear();
+    QTest::keyClicks(dialog.findEdit(), QStringLiteral("Sch"));
+    ASSERT_EQ(model.rowCount(), 1);
+    EXPECT_TRUE(dialog.okButton()->isEnabled());
+    dialog.okButton()->click();
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    EXPECT_EQ(QByteArray::number(dialog.collectionId), school);
+}

@@ -268,3 +268,61 @@ TEST_F(JobSelect, TheSetupButtonRunsItsActionWithTheDialog)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(JobSelect, OffersAndPathsFollowTheScopeAndPropertiesStartFromTheGivenIds)
+{
+    const QByteArray spring = Scope("Seasons", "Spring", 1);
+    const QByteArray fall = Scope("Seasons", "Fall");
+    Insert("INSERT INTO Offers (Code,Description) VALUES ('o1','Basic')");
+    const QByteArray basic = m_db->Query("SELECT OfferID FROM Offers WHERE Code='o1'")->GetSingleValue().ToQString().toLatin1();
+    Insert("INSERT INTO Offers (Code,Description,IsDefault,SeasonID) VALUES ('o2','Spring deal',1," + spring + ")");
+    Insert("INSERT INTO Offers (Code,Description,SeasonID) VALUES ('o3','Fall deal'," + fall + ")");
+    Insert("INSERT INTO Paths (Type,Path,Sequence) VALUES (0,'/srv/any',2),(0,'/srv/any-first',1),(1,'/srv/images',0)");
+    Insert("INSERT INTO Paths (Type,Path,SeasonID) VALUES (0,'/srv/spring'," + spring + "),(0,'/srv/fall'," + fall + ")");
+    Insert("INSERT INTO SubSamples (Type,Name,Description,IsDefault) VALUES (-2,'a','Small',1)");
+
+    auto dialog = Dialog(CSqlJobSelectDlg::NewJob, QStringLiteral("Unique"));
+    const struct {
+        const char* name;
+        const char* season;
+        QStringList offers;
+        const char* offer;
+        QStringList paths;
+    } cases[] = {
+        {"the default season: its default offer, its own path first", "Spring",
+         {"[none]", "Basic", "Spring deal"}, "Spring deal", {"/srv/spring", "/srv/any-first", "/srv/any"}},
+        {"another season: the chosen offer is gone and none is the default", "Fall",
+         {"[none]", "Basic", "Fall deal"}, "[none]", {"/srv/fall", "/srv/any-first", "/srv/any"}},
+        {"no season: the unscoped rows only", "[none]", {"[none]", "Basic"}, "[none]", {"/srv/any-first", "/srv/any"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (dialog->SeasonBox()->currentText() != QString::fromLatin1(c.season))
+            Choose(dialog->SeasonBox(), QString::fromLatin1(c.season));
+        Drain(*dialog);
+        EXPECT_EQ(Entries(dialog->OfferBox()), c.offers);
+        EXPECT_EQ(dialog->OfferBox()->currentText(), QString::fromLatin1(c.offer));
+        EXPECT_EQ(Entries(dialog->PathBox()), c.paths);
+        EXPECT_EQ(dialog->PathBox()->currentText(), c.paths.value(0)) << "a new job takes the first path";
+    }
+
+    // Properties start from the job's own ids, not the defaults, and keep its path unselected.
+    CSqlJobSelectDlg properties(nullptr, QStringLiteral("Properties"), QStringLiteral("Unique"), m_server,
+                                CSqlJobSelectDlg::Properties, 0, 0u, fall.toInt(), 0, 0, basic.toInt(),
+                                QStringLiteral("unique.aux"), QStringLiteral("/given"));
+    Drain(properties);
+    EXPECT_EQ(properties.SeasonBox()->currentText(), QStringLiteral("Fall"));
+    EXPECT_EQ(properties.OfferBox()->currentText(), QStringLiteral("Basic"));
+    EXPECT_EQ(Entries(properties.PathBox()), QStringList({"/srv/fall", "/srv/any-first", "/srv/any"}));
+    EXPECT_EQ(properties.PathBox()->currentText(), QStringLiteral("/given"));
+    EXPECT_EQ(properties.SubSampleBox()->currentIndex(), -1) << "properties select no default sub-sample set";
+    properties.accept();
+    ASSERT_EQ(properties.result(), QDialog::Accepted);
+    EXPECT_EQ(properties.SeasonId(), fall.toInt());
+    EXPECT_EQ(properties.OfferId(), basic.toInt());
+    EXPECT_EQ(properties.SubSampleId(), -1) << "an empty box leaves the value as it is";
+}
+
+} // namespace

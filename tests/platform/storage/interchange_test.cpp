@@ -1,4 +1,5 @@
 // Compound files we write read back in python3-olefile, and files of other writers open in ours.
+#include "platform/storage/compoundfile.h"
 #include "platform/storage/lockbytes.h"
 #include "platform/storage/storage.h"
 #include "platform/storage/storageimpl.h"
@@ -248,3 +249,166 @@ TEST(Interchange, FixtureOfAnotherWriterOpens)
 }
 
 } // namespace
+
+namespace {
+
+// Bytes this process handed to write calls so far (/proc/self/io "wchar").
+qint64 BytesWritten()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("wchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+} // namespace
+
+// A file that grows past the version 3 limit (lowered here from 2 GiB) is committed once as
+// version 4 in its own bytes: the stream data is not written a second time, olefile reads the
+// result, and the file goes on taking commits.
+TEST(Interchange, FilesPassingTheVersion3LimitBecomeVersion4WritingTheirDataOnce)
+{
+    const Version3Limit limit(4 << 20);
+    const QString path = testenv::NewFolder(QStringLiteral("past-limit")) + QStringLiteral("/big.cfb");
+    Content first;
+    first.storages.insert(QStringLiteral("Sub"));
+    for (int i = 0; i < 10; ++i)
+        first.streams.insert(QStringLiteral("Small %1").arg(i), Pattern(100 + 370 * i, quint32(i)));
+    first.streams.insert(QStringLiteral("Sub/Middle"), Pattern(50000, 77));
+    first.streams.insert(QStringLiteral("Grows"), Pattern(5000, 78));
+    Content all = first;
+    for (int i = 0; i < 24; ++i)
+        all.streams.insert(QStringLiteral("Image %1").arg(i), Pattern(200 * 1000 + 13 * i, quint32(100 + i)));
+    all.streams.insert(QStringLiteral("Sub/Small"), Pattern(900, 79));
+    all.streams[QStringLiteral("Grows")] = Pattern(70000, 80);
+    qint64 total = 0;
+    for (const QByteArray& data : all.streams)
+        total += data.size();
+    {
+        ComPtr<IStorage> root;
+        ASSERT_EQ(StgCreateDocfile(path, kCreate | STGM_TRANSACTED, 0, root.ReleaseAndGetAddressOf()), S_OK);
+        WriteContent(root.Get(), first);
+        ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+        ASSERT_EQ(OleDump(path).value("version").toInt(), 3);
+
+        // Every stream written again, one of them larger, and the rest: past the limit.
+        const qint64 before = BytesWritten();
+        ASSERT_GE(before, 0);
+        WriteContent(root.Get(), all);
+        ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+        const qint64 written = BytesWritten() - before;
+        // The data once plus the tables: far below the two copies a rewrite makes.
+        EXPECT_LT(written, total + total / 5 + (256 << 10)) << written << " for " << total;
+        EXPECT_TRUE(ReadContent(root.Get()) == all);
+    }
+    QJsonObject dump = OleDump(path);
+    EXPECT_EQ(dump.value("version").toInt(), 4);
+    EXPECT_EQ(dump.value("sector").toInt(), 4096);
+    EXPECT_EQ(CompareWithOle(dump, all), QString());
+
+    // Open for work, change a stream, commit: the version 4 file stays sound.
+    {
+        ComPtr<IStorage> root;
+        ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_TRANSACTED | STGM_READWRITE | STGM_SHARE_DENY_WRITE, nullptr, 0,
+                                 root.ReleaseAndGetAddressOf()),
+                  S_OK);
+        EXPECT_TRUE(ReadContent(root.Get()) == all);
+        all.streams[QStringLiteral("Image 3")] = Pattern(123456, 5);
+        all.streams.remove(QStringLiteral("Small 4"));
+        WriteStream(root.Get(), QStringLiteral("Image 3"), all.streams.value(QStringLiteral("Image 3")));
+        ASSERT_EQ(root->DestroyElement(QStringLiteral("Small 4")), S_OK);
+        ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    }
+    dump = OleDump(path);
+    EXPECT_EQ(dump.value("version").toInt(), 4);
+    EXPECT_EQ(CompareWithOle(dump, all), QString());
+    ComPtr<IStorage> again;
+    ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, again.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_TRUE(ReadContent(again.Get()) == all);
+}
+
+// A mini stream whose first sectors lie in a whole group and whose later ones do not (the
+// directory took the rest of its group between commits) is copied whole at the change to
+// version 4: its chain holds the sectors its size needs and no more, and the content stays.
+TEST(Interchange, APartlyAlignedMiniStreamIsCopiedWholeIntoVersion4)
+{
+    const Version3Limit limit(4 << 20);
+    const QString path = testenv::NewFolder(QStringLiteral("mini-v4")) + QStringLiteral("/mini.cfb");
+    Content all;
+    ComPtr<IStorage> root;
+    ASSERT_EQ(StgCreateDocfile(path, kCreate | STGM_TRANSACTED, 0, root.ReleaseAndGetAddressOf()), S_OK);
+    // Ten mini sectors: one whole group and two of the next.
+    Content step;
+    for (int i = 0; i < 12; ++i)
+        step.streams.insert(QStringLiteral("Mini %1").arg(i), Pattern(400, quint32(i)));
+    WriteContent(root.Get(), step);
+    ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    all.streams.insert(step.streams);
+    // Many storages: the directory grows into the free sectors after the mini stream's.
+    step = Content();
+    for (int i = 0; i < 40; ++i)
+        step.storages.insert(QStringLiteral("Folder %1").arg(i));
+    WriteContent(root.Get(), step);
+    ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    all.storages.unite(step.storages);
+    // More mini data, then enough for version 4.
+    step = Content();
+    for (int i = 12; i < 40; ++i)
+        step.streams.insert(QStringLiteral("Mini %1").arg(i), Pattern(400, quint32(i)));
+    WriteContent(root.Get(), step);
+    ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    all.streams.insert(step.streams);
+    ASSERT_EQ(OleDump(path).value("version").toInt(), 3);
+    step = Content();
+    step.streams.insert(QStringLiteral("Big"), Pattern(5 << 20, 99));
+    WriteContent(root.Get(), step);
+    ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    all.streams.insert(step.streams);
+    EXPECT_TRUE(ReadContent(root.Get()) == all);
+    root.Release();
+
+    const QJsonObject dump = OleDump(path);
+    EXPECT_EQ(dump.value("version").toInt(), 4);
+    EXPECT_EQ(CompareWithOle(dump, all), QString());
+    const qint64 rootSize = dump.value("root_size").toVariant().toLongLong();
+    EXPECT_EQ(dump.value("root_sectors").toInt(), (rootSize + 4095) / 4096) << rootSize;
+}
+
+// A root emptied in its working view and then given a copy larger than the version 3 limit
+// keeps the content it last committed: released without a commit, the file holds it still.
+TEST(Interchange, ACopyIntoAnEmptiedRootKeepsTheCommittedContent)
+{
+    const Version3Limit limit(4 << 20);
+    const QString folder = testenv::NewFolder(QStringLiteral("prepare-v4"));
+    Content old;
+    old.streams.insert(QStringLiteral("Old"), Pattern(30000, 1));
+    Content big;
+    big.streams.insert(QStringLiteral("Big"), Pattern(5 << 20, 2));
+    const QString path = folder + QStringLiteral("/kept.cfb");
+    const QString source = folder + QStringLiteral("/source.cfb");
+    {
+        ComPtr<IStorage> root;
+        ASSERT_EQ(StgCreateDocfile(path, kCreate, 0, root.ReleaseAndGetAddressOf()), S_OK);
+        WriteContent(root.Get(), old);
+        ComPtr<IStorage> from;
+        ASSERT_EQ(StgCreateDocfile(source, kCreate, 0, from.ReleaseAndGetAddressOf()), S_OK);
+        WriteContent(from.Get(), big);
+    }
+    {
+        ComPtr<IStorage> root, from;
+        ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_TRANSACTED | STGM_READWRITE | STGM_SHARE_DENY_WRITE, nullptr, 0,
+                                 root.ReleaseAndGetAddressOf()),
+                  S_OK);
+        ASSERT_EQ(root->DestroyElement(QStringLiteral("Old")), S_OK);
+        ASSERT_EQ(StgOpenStorage(source, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, from.ReleaseAndGetAddressOf()), S_OK);
+        ASSERT_EQ(from->CopyTo(0, nullptr, nullptr, root.Get()), S_OK);
+        EXPECT_TRUE(ReadContent(root.Get()) == big);
+    }
+    ComPtr<IStorage> again;
+    ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, again.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_TRUE(ReadContent(again.Get()) == old);
+    EXPECT_EQ(CompareWithOle(OleDump(path), old), QString());
+}

@@ -18,5 +18,11 @@ for path in ole.listdir(streams=True, storages=True):
     else:
         entry["clsid"] = ole.getclsid(name)
     entries.append(entry)
+# Sectors in the root's chain (the mini stream), walked in olefile's FAT.
+root_sectors = 0
+sect = ole.root.isectStart
+while sect < len(ole.fat) and sect not in (olefile.ENDOFCHAIN, olefile.FREESECT) and root_sectors <= len(ole.fat):
+    root_sectors += 1
+    sect = ole.fat[sect]
 print(json.dumps({"version": ole.dll_version, "sector": ole.sector_size, "root_clsid": ole.root.clsid,
-                  "entries": entries}))
+                  "root_size": ole.root.size, "root_sectors": root_sectors, "entries": entries}))

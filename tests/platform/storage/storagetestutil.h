@@ -2,6 +2,7 @@
 // the independent reader.
 #pragma once
 
+#include "platform/storage/compoundfile.h"
 #include "platform/storage/storage.h"
 
 #include <QByteArray>
@@ -30,7 +31,15 @@ Content ReadContent(IStorage* storage);
 QByteArray ReadStream(IStorage* storage, const QString& name);
 void WriteStream(IStorage* storage, const QString& name, const QByteArray& data);
 
-// The file as python3-olefile reads it: {"version", "sector", "root_clsid", "entries"}; an
+// Lowers the size past which a file becomes version 4 while it lives.
+struct Version3Limit {
+    explicit Version3Limit(uint64_t bytes) : previous(storage::SetVersion3Limit(bytes)) {}
+    ~Version3Limit() { storage::SetVersion3Limit(previous); }
+    uint64_t previous;
+};
+
+// The file as python3-olefile reads it: {"version", "sector", "root_clsid", "root_size",
+// "root_sectors" (the mini stream's chain in the FAT), "entries"}; an
 // empty object when olefile refused it (the error goes to the test log).
 QJsonObject OleDump(const QString& path);
 // The olefile listing compared with content: empty when they agree, else what differs.

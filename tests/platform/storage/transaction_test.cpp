@@ -416,6 +416,92 @@ TEST(Transactions, CommitsThatExtendTheDifatCutAnywhereLeaveOneState)
     }
 }
 
+// Bytes whose one write, the given one counted from Arm, fails and leave the others alone: a
+// full disk that frees again.
+class FailOnceBytes : public ComObject<ILockBytes> {
+public:
+    FailOnceBytes(ILockBytes* inner, size_t failing) : m_inner(inner), m_failing(failing) {}
+    HRESULT ReadAt(ULARGE_INTEGER o, void* b, ULONG n, ULONG* r) override { return m_inner->ReadAt(o, b, n, r); }
+    HRESULT WriteAt(ULARGE_INTEGER o, const void* b, ULONG n, ULONG* w) override
+    {
+        if (m_armed && m_count++ == m_failing)
+            return STG_E_MEDIUMFULL;
+        return m_inner->WriteAt(o, b, n, w);
+    }
+    HRESULT Flush() override { return m_inner->Flush(); }
+    HRESULT SetSize(ULARGE_INTEGER s) override { return m_inner->SetSize(s); }
+    void Arm() { m_armed = true; }
+    HRESULT LockRegion(ULARGE_INTEGER o, ULARGE_INTEGER s, DWORD t) override { return m_inner->LockRegion(o, s, t); }
+    HRESULT UnlockRegion(ULARGE_INTEGER o, ULARGE_INTEGER s, DWORD t) override { return m_inner->UnlockRegion(o, s, t); }
+    HRESULT Stat(STATSTG* st, DWORD f) override { return m_inner->Stat(st, f); }
+
+private:
+    ComPtr<ILockBytes> m_inner;
+    size_t m_failing;
+    size_t m_count = 0;
+    bool m_armed = false;
+};
+
+// The commit that turns a file into version 4, cut after each of its writes, or failing at one
+// of them and then released (which trims what the failed commit added): the file holds the old
+// content or the new.
+TEST(Transactions, TheChangeToVersion4CutOrFailingAnywhereLeavesOneState)
+{
+    const Version3Limit limit(2 << 20);
+    Content before;
+    before.storages = {"Images"};
+    before.streams = {{"Images/First", Pattern(600000, 1)}, {"Small", Pattern(700, 2)}};
+    const QString base = MakeFile(before);
+    ASSERT_EQ(OleDump(base).value("version").toInt(), 3);
+    Content after = before;
+    after.streams["Images/Second"] = Pattern(2 * 1024 * 1024, 3);
+    after.streams["Small"] = Pattern(900, 4);
+    auto change = [&](IStorage* root) {
+        ComPtr<IStorage> images;
+        if (root->OpenStorage("Images", nullptr, kOpenRW, nullptr, 0, images.ReleaseAndGetAddressOf()) != S_OK)
+            return;
+        for (const char* name : {"Images/Second", "Small"}) {
+            const QString path = name;
+            IStorage* in = path.startsWith("Images/") ? images.Get() : root;
+            ComPtr<IStream> s;
+            ULONG n = 0;
+            const QByteArray& data = after.streams[path];
+            if (in->CreateStream(path.section('/', -1), kCreate, 0, 0, s.ReleaseAndGetAddressOf()) == S_OK)
+                s->Write(data.constData(), ULONG(data.size()), &n);
+        }
+    };
+    const QString whole = QFileInfo(base).path() + "/whole.cfb";
+    ASSERT_TRUE(QFile::copy(base, whole));
+    std::vector<std::pair<quint64, quint64>> writes;
+    CountedCommit(whole, change, &writes);
+    ASSERT_EQ(OleDump(whole).value("version").toInt(), 4);
+    ASSERT_TRUE(FileContent(whole) == after);
+    for (bool failOnce : {false, true}) {
+        for (size_t cut = 0; cut <= writes.size(); ++cut) {
+            SCOPED_TRACE(QString("%1 at write %2").arg(failOnce ? "failing" : "cut").arg(cut).toStdString());
+            const QString path = QFileInfo(base).path() + QString("/cut%1.cfb").arg(cut);
+            ASSERT_TRUE(QFile::copy(base, path));
+            {
+                ComPtr<ILockBytes> file;
+                ASSERT_EQ(storage::CreateFileLockBytes(path, true, storage::FileOpen::Existing, file.ReleaseAndGetAddressOf()), S_OK);
+                auto failing = MakeCom<FailOnceBytes>(file.Get(), cut);
+                auto cutting = MakeCom<CutBytes>(file.Get(), cut);
+                ILockBytes* bytes = failOnce ? static_cast<ILockBytes*>(failing.Get()) : cutting.Get();
+                ComPtr<IStorage> root;
+                ASSERT_EQ(StgOpenStorageOnILockBytes(bytes, nullptr, kWork, nullptr, 0, root.ReleaseAndGetAddressOf()), S_OK);
+                change(root.Get());
+                // Failing only in the commit: a failed write before it changes what is committed.
+                failing->Arm();
+                root->Commit(STGC_DEFAULT);
+            }
+            const Content found = FileContent(path);
+            EXPECT_TRUE(found == before || found == after);
+            EXPECT_EQ(CompareWithOle(OleDump(path), found == after ? after : before), QString());
+            QFile::remove(path);
+        }
+    }
+}
+
 // The sectors of a stream lie in groups of eight that fill whole 4 KiB pages of the file, for
 // streams written at once and for a stream that grew over several commits.
 TEST(Transactions, StreamsFillWholePages)
