@@ -304,11 +304,18 @@ TEST_F(PdfWriterTest, AFileWithoutPagesOrFinishIsStillComplete)
     EXPECT_TRUE(ReadFile(unfinished).endsWith("%%EOF"));
 }
 
+// The writer's own temporary files: other tests running beside this one make and remove theirs
+// in the same private folder.
+QStringList WriterTempFiles()
+{
+    return QDir(PrivateTempFolder()).entryList({QStringLiteral("pdf*")}, QDir::Files);
+}
+
 TEST_F(PdfWriterTest, AbortLeavesNoFile)
 {
     const QString jpeg = WriteJpeg(folder, QStringLiteral("abort.jpg"), TestPicture(40, 40));
     const QString path = Target("aborted.pdf");
-    const QStringList before = QDir(PrivateTempFolder()).entryList(QDir::Files);
+    const QStringList before = WriterTempFiles();
     {
         pdf::Writer writer(Std(path), 1.5);
         writer.AddImageObject(Std(jpeg), false);
@@ -316,7 +323,7 @@ TEST_F(PdfWriterTest, AbortLeavesNoFile)
         EXPECT_EQ(writer.AddImageObject(Std(jpeg), false).object, 0u);
     }
     EXPECT_FALSE(QFile::exists(path));
-    EXPECT_EQ(QDir(PrivateTempFolder()).entryList(QDir::Files), before);
+    EXPECT_EQ(WriterTempFiles(), before);
 }
 
 // A full disk, simulated by a file size limit: the failure is reported and no file stays.
@@ -325,7 +332,7 @@ TEST_F(PdfWriterTest, AWriteErrorIsReportedAndLeavesNoFile)
     const QString jpeg = WriteJpeg(folder, QStringLiteral("big.jpg"), TestPicture(1600, 1200));
     ASSERT_GT(QFileInfo(jpeg).size(), 40000);
     const QString path = Target("full.pdf");
-    const QStringList before = QDir(PrivateTempFolder()).entryList(QDir::Files);
+    const QStringList before = WriterTempFiles();
     rlimit old{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -344,7 +351,7 @@ TEST_F(PdfWriterTest, AWriteErrorIsReportedAndLeavesNoFile)
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_TRUE(FAILED(reported));
     EXPECT_FALSE(QFile::exists(path));
-    EXPECT_EQ(QDir(PrivateTempFolder()).entryList(QDir::Files), before);
+    EXPECT_EQ(WriterTempFiles(), before);
 }
 
 } // namespace
