@@ -205,12 +205,12 @@ ImageObject Writer::AddImage(const std::string& path, bool fileReference, const 
         dictionary["SMask"] = Value::Ref(attributes.softMask);
     if (fileReference) {
         dictionary["FFilter"] = Value("DCTDecode");
-        QByteArray spec = QByteArray::fromStdString(path);
-        spec.replace("\\\\", "/");
-        spec.replace('\\', '/');
-        Dictionary filespec("Filespec");
-        filespec["F"] = Value::Text(spec);
-        dictionary["F"] = Value(filespec);
+        QByteArray fileName = QByteArray::fromStdString(path);
+        fileName.replace("\\\\", "/");
+        fileName.replace('\\', '/');
+        Dictionary fileEntry("Filespec");
+        fileEntry["F"] = Value::Text(fileName);
+        dictionary["F"] = Value(fileEntry);
     } else {
         dictionary["Filter"] = Value("DCTDecode");
     }
