@@ -123,7 +123,7 @@ void CImagesView::DeleteWithSubject()
     if (keys.isEmpty() || OnBeforeDelete(keys))
         return;
     // The question names what goes with the images: the subjects and families they are matched to
-    // (each once, however many of its images are selected) and the order items of those.
+    // (each once, however many of its images are selected), and the order items that are left.
     QSet<QString> subjects, families;
     int orderItems = 0;
     for (const CObjectID& key : keys) {
@@ -155,8 +155,11 @@ void CImagesView::DeleteWithSubject()
             goes << (subjects.size() == 1 ? QStringLiteral("1 subject") : QStringLiteral("%1 subjects").arg(subjects.size()));
         if (!families.isEmpty())
             goes << (families.size() == 1 ? QStringLiteral("1 family") : QStringLiteral("%1 families").arg(families.size()));
-        const QString items = orderItems == 1 ? QStringLiteral("1 order item") : QStringLiteral("%1 order items").arg(orderItems);
-        question += QStringLiteral("\n\nThis also deletes %1 with %2.").arg(goes.join(QStringLiteral(" and ")), items);
+        question += QStringLiteral("\n\nThis also deletes %1.").arg(goes.join(QStringLiteral(" and ")));
+        // Neither back end deletes order items with their subject or family: say they stay.
+        if (orderItems > 0)
+            question += orderItems == 1 ? QStringLiteral(" Its 1 order item stays in its order.")
+                                        : QStringLiteral(" Their %1 order items stay in their orders.").arg(orderItems);
     }
     if (AfxMessageBox(question, MB_YESNO) != IDYES)
         return;

@@ -569,10 +569,9 @@ TEST_F(ImagesView, DeleteAlongWithSubjectNamesWhatGoes)
     view.List()->SetCurSel(COwnerCellCtl::CellRef::Index(0), true);
     for (int i = 1; i < 4; ++i)
         view.List()->SetSelected(COwnerCellCtl::CellRef::Index(i), true);
+    ASSERT_EQ(annItems, 2);
     const QString expected = QStringLiteral("Are you sure you want to delete these images?\n\nThis also deletes 1 subject and "
-                                            "1 family with %1 order item%2.")
-                                 .arg(annItems)
-                                 .arg(annItems == 1 ? QString() : QStringLiteral("s"));
+                                            "1 family. Their 2 order items stay in their orders.");
     {
         MessageLog no({IDNO});
         view.OnCommand(ImagesCmd::DeleteWithSubject);
@@ -589,6 +588,12 @@ TEST_F(ImagesView, DeleteAlongWithSubjectNamesWhatGoes)
     EXPECT_FALSE(job.doc.GetSubjects().contains(subject));
     EXPECT_FALSE(job.doc.GetFamilies().contains(family));
     EXPECT_TRUE(job.doc.GetFolders().contains(folder)) << "a folder is not deleted";
+    // As the question said, the order keeps its items.
+    const CObjectIDList orders = job.doc.GetOrders();
+    ASSERT_EQ(orders.size(), 1);
+    COrderRecord kept;
+    job.doc.GetOrder(orders[0], kept);
+    EXPECT_EQ(kept.Items.size(), 2);
 }
 
 TEST_F(ImagesView, GoldenCellWithMaskAndOverlays)
