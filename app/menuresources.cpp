@@ -147,6 +147,8 @@ void AddModeCommands(UINT menu, QMenu* popup)
         Command(popup, ID_DETAILS_DELETE, QStringLiteral("&Delete\tDel"));
         Prompt(Command(popup, ID_DETAILS_UNIQUE_KEYS, QStringLiteral("Set unique &keys")),
                QStringLiteral("Set unique keys for subjects"));
+        // The mode's key Ctrl+R needs an action to live on; the Edit menu carries it.
+        Command(popup, ID_DETAILS_RETOUCHING, QStringLiteral("Mark/unmark &retouching\tCtrl+R"));
         popup->addSeparator();
         Command(popup, ID_EDIT_FIELDS, QStringLiteral("Fields ..."))->setStatusTip(QStringLiteral("Setup the fields for this job"));
     }

@@ -21,6 +21,7 @@ constexpr UINT NewRootFolder = 34921;
 constexpr UINT CopyKey = 34922;
 constexpr UINT FamiliesAssociateFaces = 34016;
 constexpr UINT FoldersAssociateFaces = 34017;
+constexpr UINT Retouching = 35249;
 constexpr UINT UniqueKeys = 35402;
 constexpr UINT EditCopy = 57634;
 constexpr UINT EditCut = 57635;

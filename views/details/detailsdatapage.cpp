@@ -994,6 +994,17 @@ void CDetailsDataPage::CopyKey()
     QApplication::clipboard()->setMimeData(mime);
 }
 
+void CDetailsDataPage::ToggleRetouching()
+{
+    for (const CObjectID& id : SelectedIds()) {
+        const CTypedObjectID object = Typed(id);
+        m_document->SetRetouchPending(object, !m_document->IsRetouchPending(object), 0);
+        const int row = FindRow(id);
+        if (row >= 0)
+            FillImageCell(row, id);
+    }
+}
+
 bool CDetailsDataPage::OnCmdMsg(UINT id)
 {
     if (!m_grid)
@@ -1011,6 +1022,11 @@ bool CDetailsDataPage::OnCmdMsg(UINT id)
         if (SelectedIds().size() != 1)
             return false;
         CopyKey();
+        return true;
+    case DetailsCmd::Retouching:
+        if (!open || SelectedIds().size() != 1)
+            return false;
+        ToggleRetouching();
         return true;
     case DetailsCmd::UniqueKeys:
         if (!open)
@@ -1057,6 +1073,11 @@ bool CDetailsDataPage::OnUpdateCommand(UINT id, QAction* action)
         return true;
     case DetailsCmd::CopyKey:
         if (SelectedIds().size() != 1)
+            return false;
+        action->setEnabled(true);
+        return true;
+    case DetailsCmd::Retouching:
+        if (!open || SelectedIds().size() != 1)
             return false;
         action->setEnabled(true);
         return true;

@@ -173,6 +173,8 @@ protected:
     void FillNameCell(int row, const CObjectID& id);
     void FillFolderCell(int row, const CObjectID& id);
     void FillImageCell(int row, const CObjectID& id);
+    // Marks the selected objects for retouching, or clears the mark, each by its own state.
+    void ToggleRetouching();
     void FillOrderCells(int row, const CObjectID& id);
     void FillAllRows(const std::function<void(int, const CObjectID&)>& fill);
     void Renumber(int from);

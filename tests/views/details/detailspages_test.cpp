@@ -1,6 +1,7 @@
 // The details data pages on a real job file: what each list mode lists, the folder cell's
 // membership pictures, the new-entry row, what Delete does in each mode, and edits in the grid
 // that reach the document and survive saving and reopening.
+#include "views/details/detailscommands.h"
 #include "views/details/detailsdatafamiliespage.h"
 #include "views/details/detailsdatafolderspage.h"
 #include "views/details/detailsdataitemspage.h"
@@ -414,6 +415,27 @@ TEST_F(DetailsPagesTest, UniqueKeysKeepTheKeysThereAre)
     for (auto it = before.constBegin(); it != before.constEnd(); ++it)
         EXPECT_EQ(doc.GetSubjectKey(it.key()), it.value());
     EXPECT_EQ(doc.GetSubjectKey(ann), QStringLiteral("S1"));
+}
+
+TEST_F(DetailsPagesTest, RetouchingTogglesTheMarkOfTheOneSelectedSubject)
+{
+    view->ShowAll();
+    const int row = itemsPage->FindRow(ann);
+    const int col = itemsPage->ColumnOf(QStringLiteral("\timage"));
+    ASSERT_GE(row, 0);
+    ASSERT_GE(col, 0);
+    Select(itemsPage, {ann});
+    ASSERT_TRUE(itemsPage->OnCmdMsg(DetailsCmd::Retouching));
+    EXPECT_TRUE(doc.IsRetouchPending(CTypedObjectID(OT_SUBJECT, ann)));
+    EXPECT_TRUE(itemsPage->Grid()->GetItemFont(row, col).underline()) << "the image cell shows the mark";
+    ASSERT_TRUE(itemsPage->OnCmdMsg(DetailsCmd::Retouching));
+    EXPECT_FALSE(doc.IsRetouchPending(CTypedObjectID(OT_SUBJECT, ann)));
+    EXPECT_FALSE(itemsPage->Grid()->GetItemFont(row, col).underline());
+    // Two rows: the command is not this page's, and nothing changes.
+    Select(itemsPage, {ann, bob});
+    EXPECT_FALSE(itemsPage->OnCmdMsg(DetailsCmd::Retouching));
+    EXPECT_FALSE(doc.IsRetouchPending(CTypedObjectID(OT_SUBJECT, ann)));
+    EXPECT_FALSE(doc.IsRetouchPending(CTypedObjectID(OT_SUBJECT, bob)));
 }
 
 } // namespace
