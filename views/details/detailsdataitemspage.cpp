@@ -21,36 +21,8 @@ CDetailsDataItemsPage::CDetailsDataItemsPage(CDetailsDataView* view, const Docum
 {
 }
 
-void CDetailsDataItemsPage::ShowAll()
-{
-    SetListMode(All);
-    ShowSortColumn();
-    CDetailsDataPage::ShowAll();
-}
-
-void CDetailsDataItemsPage::ShowNothing()
-{
-    SetListMode(None);
-    ShowSortColumn();
-    CDetailsDataPage::ShowNothing();
-}
-
-void CDetailsDataItemsPage::ShowWithoutFolder()
-{
-    SetListMode(WithoutFolder);
-    ShowSortColumn();
-    CDetailsDataPage::ShowWithoutFolder();
-}
-
-void CDetailsDataItemsPage::ShowSingle(const CObjectID& family)
-{
-    SetListMode(Single);
-    ShowSortColumn();
-    CDetailsDataPage::ShowSingle(family);
-}
-
 // The Sort/family column shows only in family lists; its width is kept while it is hidden.
-void CDetailsDataItemsPage::ShowSortColumn()
+void CDetailsDataItemsPage::BeforeReload()
 {
     const int col = ColumnOf(kSortOrder);
     if (col < 0 || !Grid())

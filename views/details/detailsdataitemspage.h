@@ -11,10 +11,6 @@ public:
 
     CDetailsDataItemsPage(CDetailsDataView* view, const DocumentPtr& document);
 
-    void ShowAll() override;
-    void ShowNothing() override;
-    void ShowWithoutFolder() override;
-    void ShowSingle(const CObjectID& family) override;
     bool OnCmdMsg(UINT id) override;
     bool OnUpdateCommand(UINT id, QAction* action) override;
 
@@ -47,12 +43,12 @@ protected:
     bool WriteKindCell(int row, int col, const CObjectID& id) override;
     void FireMultipleBegin() override;
     void FireMultipleEnd() override;
+    void BeforeReload() override;
 
 private:
     CObjectIDList FamilyMembers() const;
     void FillLabelCell(int row, const CObjectID& id);
     void FillSortCell(int row, const CObjectID& id);
-    void ShowSortColumn();
     void Reconcile();
 
     int m_sortWidth = 0;

@@ -609,6 +609,7 @@ void CDetailsDataPage::Reload()
 {
     if (!m_grid)
         return;
+    BeforeReload();
     const bool redraw = m_grid->SetRedraw(false);
     m_grid->DeleteNonFixedRows();
     if (m_listMode == None)

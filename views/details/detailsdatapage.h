@@ -162,6 +162,8 @@ protected:
     virtual void FillKindCells(int, const CObjectID&) {}
     // A cell a kind's page writes itself; true when it did.
     virtual bool WriteKindCell(int, int, const CObjectID&) { return false; }
+    // Called first by every reload, in the list mode it reloads for.
+    virtual void BeforeReload() {}
     virtual void FireMultipleBegin() = 0;
     virtual void FireMultipleEnd() = 0;
 

@@ -13,6 +13,7 @@
 #include "tests/document/jobfiletestutil.h"
 
 #include <QMap>
+#include <functional>
 #include <QSet>
 #include <QTabBar>
 #include <gtest/gtest.h>
@@ -436,6 +437,38 @@ TEST_F(DetailsPagesTest, RetouchingTogglesTheMarkOfTheOneSelectedSubject)
     EXPECT_FALSE(itemsPage->OnCmdMsg(DetailsCmd::Retouching));
     EXPECT_FALSE(doc.IsRetouchPending(CTypedObjectID(OT_SUBJECT, ann)));
     EXPECT_FALSE(doc.IsRetouchPending(CTypedObjectID(OT_SUBJECT, bob)));
+}
+
+TEST_F(DetailsPagesTest, TheSortColumnShowsOnlyInAFamilyList)
+{
+    const int col = itemsPage->ColumnOf(QStringLiteral("\tsort-order"));
+    ASSERT_GE(col, 0);
+    struct Step {
+        const char* name;
+        std::function<void()> show;
+        bool shown;
+    } steps[] = {
+        {"all", [&] { view->ShowAll(); }, false},
+        {"family", [&] { view->ShowSingle(fam); }, true},
+        {"folder after family", [&] { view->ShowFolder(room); }, false},
+        {"family again", [&] { view->ShowSingle(fam); }, true},
+        {"without folder", [&] { view->ShowWithoutFolder(); }, false},
+    };
+    int familyWidth = -1;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.show();
+        const int width = itemsPage->Grid()->GetColumnWidth(col);
+        if (step.shown) {
+            EXPECT_GT(width, 0);
+            if (familyWidth >= 0) {
+                EXPECT_EQ(width, familyWidth) << "the width comes back";
+            }
+            familyWidth = width;
+        } else {
+            EXPECT_EQ(width, 0);
+        }
+    }
 }
 
 } // namespace
