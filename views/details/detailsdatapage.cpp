@@ -419,15 +419,14 @@ CObjectID CDetailsDataPage::RowId(int row) const
 
 int CDetailsDataPage::FindRow(const CObjectID& id)
 {
-    // A miss is checked once against the rows, so a row the cache missed is still found.
-    if (m_rowCacheValid && !m_rowCache.contains(id))
-        m_rowCacheValid = false;
     if (!m_rowCacheValid) {
         m_rowCache.clear();
-        for (int row = 1; row < m_grid->GetRowCount(); ++row) {
-            const CObjectID rowId = RowId(row);
-            if (!rowId.IsEmpty())
-                m_rowCache.insert(rowId, row);
+        // The new-entry row counts too: while its typed text is being written it already holds the
+        // new object's id, and the grid makes it a data row only afterwards.
+        for (int row = m_grid->GetFixedRowCount(); row < m_grid->GetRowCount(NewEntry::Included); ++row) {
+            const Variant rowData = m_grid->GetRowData(row);
+            if (rowData.vt == VT_BSTR)
+                m_rowCache.insert(CObjectID(BstrToQString(rowData.bstrVal)), row);
         }
         m_rowCacheValid = true;
     }
