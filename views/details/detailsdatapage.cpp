@@ -2,10 +2,13 @@
 // filtering and the events every kind follows.
 #include "views/details/detailsdatapage.h"
 
+#include "document/qwf/matchevents.h"
+
 #include "core/errorreport.h"
 #include "core/programevents.h"
 #include "document/documentevents.h"
 #include "document/fieldtexts.h"
+#include "document/qwf/matchevents.h"
 #include "document/thedocument.h"
 #include "platform/com/bstr.h"
 #include "core/filenameparts.h"
@@ -994,6 +997,37 @@ void CDetailsDataPage::CopyKey()
     QApplication::clipboard()->setMimeData(mime);
 }
 
+// The object of this page's kind that a match entry points at; empty when it points at none.
+CObjectID CDetailsDataPage::MatchedObject(const CObjectID& match) const
+{
+    if (match.IsEmpty() || !m_document)
+        return CObjectID();
+    try {
+        switch (m_kind) {
+        case OT_SUBJECT:
+            return m_document->IsMatchedToSubject(match) ? m_document->GetMatchSubject(match) : CObjectID();
+        case OT_FAMILY:
+            return m_document->IsMatchedToFamily(match) ? m_document->GetMatchFamily(match) : CObjectID();
+        case OT_FOLDER:
+            return m_document->IsMatchedToFolder(match) ? m_document->GetMatchFolder(match) : CObjectID();
+        default:
+            return CObjectID();
+        }
+    } catch (const std::exception&) {
+        // The entry is gone already: nothing of this page is matched to it.
+        return CObjectID();
+    }
+}
+
+void CDetailsDataPage::RefreshImageCellOf(const CObjectID& id)
+{
+    if (id.IsEmpty())
+        return;
+    const int row = FindRow(id);
+    if (row >= 0)
+        FillImageCell(row, id);
+}
+
 void CDetailsDataPage::ToggleRetouching()
 {
     for (const CObjectID& id : SelectedIds()) {
@@ -1140,13 +1174,34 @@ void CDetailsDataPage::OnEvent(EventSource* source, Event* event)
         FillAllRows([this](int row, const CObjectID& id) { FillImageCell(row, id); });
         return;
     }
+    if (auto* e = dynamic_cast<MatchedWithEvent*>(event)) {
+        RefreshImageCellOf(MatchedObject(e->GetID()));
+        return;
+    }
+    if (auto* e = dynamic_cast<UnmatchingWithEvent*>(event)) {
+        m_unmatching = MatchedObject(e->GetID());
+        return;
+    }
     if (auto* e = dynamic_cast<MatchChangedEvent*>(event)) {
-        (void)e;
-        if (m_view && !m_view->IsActive()) {
-            m_pending |= 1;
-            return;
+        // An unmatch names the object only before it happens: its event left the object behind.
+        if (!m_unmatching.IsEmpty()) {
+            RefreshImageCellOf(m_unmatching);
+            m_unmatching = CObjectID();
+        } else if (!m_matchMoving) {
+            RefreshImageCellOf(MatchedObject(e->GetID()));
         }
-        FillAllRows([this](int row, const CObjectID& id) { FillImageCell(row, id); });
+        return;
+    }
+    if (dynamic_cast<MatchMovingEvent*>(event)) {
+        m_matchMoving = true;
+        return;
+    }
+    if (dynamic_cast<MatchMovedEvent*>(event)) {
+        m_matchMoving = false;
+        if (m_view && !m_view->IsActive())
+            m_pending |= 1;
+        else
+            FillAllRows([this](int row, const CObjectID& id) { FillImageCell(row, id); });
         return;
     }
     OnKindEvent(event);

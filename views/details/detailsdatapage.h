@@ -177,6 +177,8 @@ protected:
     void FillImageCell(int row, const CObjectID& id);
     // Marks the selected objects for retouching, or clears the mark, each by its own state.
     void ToggleRetouching();
+    CObjectID MatchedObject(const CObjectID& match) const;
+    void RefreshImageCellOf(const CObjectID& id);
     void FillOrderCells(int row, const CObjectID& id);
     void FillAllRows(const std::function<void(int, const CObjectID&)>& fill);
     void Renumber(int from);
@@ -231,6 +233,9 @@ private:
     QHash<CObjectID, int> m_rowCache;
     bool m_rowCacheValid = false;
     int m_pending = 0;
+    // The object whose image is being unmatched, and whether a move of matches is under way.
+    CObjectID m_unmatching;
+    bool m_matchMoving = false;
     QString m_filter;
     int m_filterGeneration = 0;
     // Columns of details fields by column: field type.

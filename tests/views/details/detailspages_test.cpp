@@ -9,6 +9,7 @@
 #include "views/details/detailsdragdata.h"
 
 #include "document/fieldtexts.h"
+#include "document/imagesource.h"
 #include "document/thedocument.h"
 #include "tests/document/jobfiletestutil.h"
 
@@ -469,6 +470,23 @@ TEST_F(DetailsPagesTest, TheSortColumnShowsOnlyInAFamilyList)
             EXPECT_EQ(width, 0);
         }
     }
+}
+
+TEST_F(DetailsPagesTest, MatchEventsRefreshTheImageCellOfTheMatchedObject)
+{
+    view->ShowAll();
+    const CObjectID image = doc.InsertImage(ImageTypeIndividual, CImageSource(), -1);
+    const int col = familiesPage->ColumnOf(QStringLiteral("\timage"));
+    ASSERT_GE(col, 0);
+    const auto cell = [&](const CObjectID& family) { return familiesPage->Grid()->GetItemImage(familiesPage->FindRow(family), col); };
+    const int noImages = cell(fam);
+    // The one family's cell follows at once, also while the view is not shown.
+    view->SetActive(false);
+    doc.MatchImageToFamily(1, fam);
+    EXPECT_NE(cell(fam), noImages) << "matched";
+    EXPECT_EQ(cell(loose), noImages);
+    doc.UnmatchImage(doc.GetMatchTableKey(image));
+    EXPECT_EQ(cell(fam), noImages) << "the family the image left";
 }
 
 } // namespace
