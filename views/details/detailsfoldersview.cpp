@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDrag>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -451,6 +452,22 @@ void CDetailsFoldersView::DeleteSelected()
         m_document->DeleteFamily(id);
 }
 
+bool CDetailsFoldersView::eventFilter(QObject* watched, QEvent* event)
+{
+    // While a name is edited the keys go to the editor, not to the tree.
+    if (watched == m_tree && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+            // Taking the override keeps the key from the menu's shortcut; the press then deletes.
+            event->accept();
+            if (event->type() == QEvent::KeyPress && m_document && m_document->IsOpen())
+                DeleteSelected();
+            return event->type() == QEvent::KeyPress;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 bool CDetailsFoldersView::OnCmdMsg(UINT id)
 {
     const bool open = m_document && m_document->IsOpen();
@@ -536,14 +553,42 @@ Qt::DropAction CDetailsFoldersView::OnDragOver(QWidget*, const QMimeData* mime, 
     if (effect != Qt::IgnoreAction || DetailsDragKind(mime) != 0) {
         QTreeWidgetItem* item = m_tree->itemAt(point);
         const ItemKind kind = KindOf(item);
-        const bool highlight = item && kind != ItemKind::All && kind != ItemKind::Folders;
-        // The highlight is the drop target: the tree's own current item is left alone.
-        for (QTreeWidgetItem* it : m_tree->findItems(QString(), Qt::MatchContains | Qt::MatchRecursive))
-            it->setBackground(0, QBrush());
-        if (highlight)
-            item->setBackground(0, m_tree->palette().highlight().color().lighter(160));
+        // A folder moved inside the tree lands on "Folders" or a folder; rows from the pages land
+        // on anything but "All" and "Folders".
+        const bool highlight = mime && mime->hasFormat(kTreeFolderMime)
+                                   ? kind == ItemKind::Folders || kind == ItemKind::Folder
+                                   : item && kind != ItemKind::All && kind != ItemKind::Folders;
+        SetDropTarget(highlight ? item : nullptr);
     }
     return effect;
+}
+
+// The highlight is the drop target: the tree's own current item is left alone. The target is kept
+// by kind and id, since the tree may rebuild while a drag goes on.
+void CDetailsFoldersView::SetDropTarget(QTreeWidgetItem* item)
+{
+    QTreeWidgetItem* old = DropTarget();
+    if (old == item)
+        return;
+    if (old)
+        old->setBackground(0, QBrush());
+    m_dropKind = KindOf(item);
+    m_dropId = item ? IdOf(item) : CObjectID();
+    if (item)
+        item->setBackground(0, m_tree->palette().highlight().color().lighter(160));
+}
+
+QTreeWidgetItem* CDetailsFoldersView::DropTarget() const
+{
+    switch (m_dropKind) {
+    case ItemKind::All: return m_all;
+    case ItemKind::Folders: return m_folders;
+    case ItemKind::Families: return m_families;
+    case ItemKind::Folder: return ItemOfFolder(m_dropId);
+    case ItemKind::FamilySet: return ItemOfFamilySet(m_dropId);
+    case ItemKind::Family: return ItemOfFamily(m_dropId);
+    default: return nullptr;
+    }
 }
 
 Qt::DropAction CDetailsFoldersView::OnDragEnter(QWidget* window, const QMimeData* mime, Qt::KeyboardModifiers keys, QPoint point)
@@ -553,8 +598,7 @@ Qt::DropAction CDetailsFoldersView::OnDragEnter(QWidget* window, const QMimeData
 
 void CDetailsFoldersView::OnDragLeave(QWidget*)
 {
-    for (QTreeWidgetItem* it : m_tree->findItems(QString(), Qt::MatchContains | Qt::MatchRecursive))
-        it->setBackground(0, QBrush());
+    SetDropTarget(nullptr);
 }
 
 bool CDetailsFoldersView::OnDrop(QWidget* window, const QMimeData* mime, Qt::DropAction effect, QPoint point)

@@ -94,7 +94,13 @@ public:
     void RenameSelected();
     void DeleteSelected();
 
+protected:
+    // The Delete key in the tree deletes the selected item, whatever the menus hold.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void SetDropTarget(QTreeWidgetItem* item);
+    QTreeWidgetItem* DropTarget() const;
     void BuildTree();
     void ClearTree();
     QTreeWidgetItem* InsertFolder(const CObjectID& folder, QTreeWidgetItem* parent);
@@ -121,6 +127,8 @@ private:
     QHash<CObjectID, QTreeWidgetItem*> m_folderItems;
     QHash<CObjectID, QTreeWidgetItem*> m_setItems;
     QHash<CObjectID, QTreeWidgetItem*> m_familyItems;
+    ItemKind m_dropKind = ItemKind::None;
+    CObjectID m_dropId;
     bool m_creating = false;
     bool m_clearing = false;
     // Set while the view itself writes item texts, so that they are not taken as renames.

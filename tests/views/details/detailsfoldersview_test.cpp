@@ -12,6 +12,7 @@
 #include "views/details/detailsdragdata.h"
 
 #include <QMimeData>
+#include <QTest>
 #include <QSet>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
@@ -353,6 +354,57 @@ TEST_F(DetailsFoldersViewTest, CreatingRenamingAndDeleting)
         tree->DeleteSelected();
         EXPECT_TRUE(none.Texts().isEmpty()) << "the fixed items cannot be deleted";
     }
+}
+
+TEST_F(DetailsFoldersViewTest, TheDropTargetIsHighlightedByWhatIsDragged)
+{
+    tree->resize(300, 600);
+    tree->show();
+    tree->Tree()->expandAll();
+    QMimeData folderMove;
+    folderMove.setData(QStringLiteral("application/x-orvanta-details-tree-folder"), office.Text().toUtf8());
+    const auto rows = Dragged(1, {fam});
+    const auto lit = [&](QTreeWidgetItem* item) { return item->background(0).style() != Qt::NoBrush; };
+    struct Case {
+        const char* name;
+        const QMimeData* mime;
+        QTreeWidgetItem* over;
+        bool highlighted;
+    } cases[] = {
+        {"a folder over Folders", &folderMove, tree->FoldersItem(), true},
+        {"a folder over a folder", &folderMove, tree->ItemOfFolder(room), true},
+        {"a folder over a family", &folderMove, tree->ItemOfFamily(loose), false},
+        {"a folder over Families", &folderMove, tree->FamiliesItem(), false},
+        {"a family row over a folder", rows.get(), tree->ItemOfFolder(room), true},
+        {"a family row over Folders", rows.get(), tree->FoldersItem(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.over);
+        const QPoint at = tree->Tree()->visualItemRect(c.over).center();
+        tree->OnDragOver(tree->Tree()->viewport(), c.mime, Qt::NoModifier, at);
+        EXPECT_EQ(lit(c.over), c.highlighted);
+        int lits = 0;
+        for (QTreeWidgetItem* item : tree->Tree()->findItems(QString(), Qt::MatchContains | Qt::MatchRecursive))
+            lits += lit(item) ? 1 : 0;
+        EXPECT_EQ(lits, c.highlighted ? 1 : 0) << "one drop target at most";
+    }
+    tree->OnDragLeave(tree->Tree()->viewport());
+    EXPECT_FALSE(lit(tree->ItemOfFolder(room)));
+}
+
+TEST_F(DetailsFoldersViewTest, TheDeleteKeyInTheTreeDeletesTheSelectedItem)
+{
+    tree->show();
+    tree->Tree()->expandAll();
+    tree->Tree()->setCurrentItem(tree->ItemOfFolder(desk));
+    tree->Tree()->setFocus();
+    {
+        MessageLog yes({IDYES});
+        QTest::keyClick(tree->Tree(), Qt::Key_Delete);
+        EXPECT_EQ(yes.Texts().size(), 1);
+    }
+    EXPECT_FALSE(doc.FolderExists(desk));
 }
 
 } // namespace
