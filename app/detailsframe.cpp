@@ -185,13 +185,17 @@ bool CDetailsFrame::OnUpdateCommand(UINT id, QAction* action)
 {
     if (!IsActive())
         return false;
-    if (m_tree->OnUpdateCommand(id, action) || m_data->OnUpdateCommand(id, action))
-        return true;
     if (id == DetailsCmd::Delete || id == DetailsCmd::Rename || id == DetailsCmd::DeleteWithImages) {
+        // Asked of every pane, as the command itself is: enabled when any pane enables it.
         action->setEnabled(false);
+        m_tree->OnUpdateCommand(id, action);
+        const bool byTree = action->isEnabled();
+        m_data->OnUpdateCommand(id, action);
+        if (byTree)
+            action->setEnabled(true);
         return true;
     }
-    return false;
+    return m_tree->OnUpdateCommand(id, action) || m_data->OnUpdateCommand(id, action);
 }
 
 void CDetailsFrame::ShowObject(const CTypedObjectID& object)
