@@ -168,7 +168,7 @@ ComPtr<IImage> BuildObjectImage(CTheDocument& document, const CObjectID& image, 
     FeedText(md5, GetBitmapKey(picture.Get()));
     FeedText(md5, GetBitmapKey(mask.Get()));
     FeedText(md5, GetBitmapKey(backdrop.Get()));
-    const double numbers[] = {view.x, view.y, view.scale, double(view.trimOn), view.trimX, view.trimY, double(type)};
+    const double numbers[] = {view.x, view.y, view.scale, double(view.trimOn), double(view.trimX), double(view.trimY), double(type)};
     md5.Update(numbers, sizeof numbers);
     BYTE digest[16];
     md5.Final(digest);

@@ -25,7 +25,7 @@ struct Case {
 
 class OrderSources : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_EQ(RegisterEngineClasses(), S_OK); }
+    static void SetUpTestSuite() { ASSERT_EQ(zorImage::RegisterEngineClasses(), S_OK); }
     void SetUp() override
     {
         job = MakeJob(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
