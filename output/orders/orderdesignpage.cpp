@@ -4,6 +4,7 @@
 #include "core/filenameparts.h"
 #include "core/md5.h"
 #include "core/myexception.h"
+#include "design/design.h"
 #include "design/designs.h"
 #include "document/thedocument.h"
 #include "output/pages/compositiondigest.h"
@@ -13,6 +14,38 @@
 #include <cstring>
 
 using namespace zorImage;
+
+namespace {
+
+// A copy of a design gets new element ids; it takes the design's own back, element by element,
+// so that a filled page's ids, and with them its key, depend on the design and the fields only.
+void KeepDesignIds(IImage* design, IImage* copy)
+{
+    if (!design || !copy)
+        return;
+    engine::PutId(copy, engine::GetId(design));
+    ComPtr<ICompositeImage> from = engine::Query<ICompositeImage>(design);
+    ComPtr<ICompositeImage> to = engine::Query<ICompositeImage>(copy);
+    if (!from || !to)
+        return;
+    LONG count = 0, copies = 0;
+    engine::Check<ICompositeImage>(from->get_Count(&count));
+    engine::Check<ICompositeImage>(to->get_Count(&copies));
+    if (count != copies)
+        return;
+    for (LONG i = 0; i < count; ++i) {
+        VARIANT at;
+        VariantInit(&at);
+        at.vt = VT_I4;
+        at.lVal = i;
+        ComPtr<IImage> a, b;
+        engine::Check<ICompositeImage>(from->get_Item(at, a.ReleaseAndGetAddressOf()));
+        engine::Check<ICompositeImage>(to->get_Item(at, b.ReleaseAndGetAddressOf()));
+        KeepDesignIds(a.Get(), b.Get());
+    }
+}
+
+} // namespace
 
 COrderDesignPage::COrderDesignPage(const DocumentPtr& document, const QString& id, const QString& designName,
                                    CDesigns* designs, SetKind set, const char* keyPrefix, const char* sourceFile)
@@ -44,6 +77,7 @@ ComPtr<IImage> COrderDesignPage::BuildPartImage(int variant)
         return nullptr;
     // The set hands out a copy, so filling it leaves the library's composition as it is.
     ComPtr<IImage> image = GetSet()->GetImage(m_designName, variant == 1);
+    KeepDesignIds(GetSet()->GetDesign(m_designName)->GetBaseImage(false).Get(), image.Get());
     FillComposition(image.Get(), this, variant, 0);
     return image;
 }
@@ -112,9 +146,11 @@ DesignSize COrderDesignPage::GetPageSize()
         width = frame.width / 25.4;
         height = frame.height / 25.4;
     }
-    // The size record holds single precision.
-    size.width = double(float(width));
-    size.height = double(float(height));
+    // The size record holds single precision. Through volatile: GCC 12's vectorizer drops the
+    // float round trip of the pair of quotients.
+    volatile float single[2] = {float(width), float(height)};
+    size.width = single[0];
+    size.height = single[1];
     return size;
 }
 

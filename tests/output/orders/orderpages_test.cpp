@@ -192,9 +192,16 @@ TEST_F(OrderPages, AHeaderShowsTheOrderAndItsPartsAreBuiltOnceEach)
         }
     }
     const DesignSize size = page.GetPageSize();
+    TZorFrameSize frame{};
+    ASSERT_EQ(library->get_Frame(&frame), S_OK);
+    ASSERT_EQ(frame.units, Millimetres);
     EXPECT_EQ(size.units, Inches);
-    EXPECT_EQ(size.width, double(float(210 / 25.4)));
-    EXPECT_EQ(size.height, double(float(297 / 25.4)));
+    volatile float width = float(frame.width / 25.4), height = float(frame.height / 25.4);
+    EXPECT_EQ(size.width, double(width)) << "millimetres in inches, held in single precision";
+    EXPECT_EQ(size.height, double(height));
+    EXPECT_NE(size.width, frame.width / 25.4) << "not the double quotient";
+    EXPECT_NEAR(size.width, 210 / 25.4, 1e-6);
+    EXPECT_NEAR(size.height, 297 / 25.4, 1e-6);
     EXPECT_EQ(page.GetDescription(), QStringLiteral("Order header"));
     EXPECT_EQ(page.GetTypeField(), QStringLiteral("Header"));
     EXPECT_EQ(page.GetDesigns(), designs.get());
