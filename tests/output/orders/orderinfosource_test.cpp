@@ -5,11 +5,13 @@
 #include "output/orders/orderiteminfosource.h"
 #include "output/orders/orderobjectinfosource.h"
 
+#include "document/imagebitmaps.h"
 #include "platform/com/bstr.h"
 #include "tests/output/orders/orderjob.h"
 #include "zorimage/bitmapinterfaces.h"
 #include "zorimage/engine.h"
 
+#include <QImage>
 #include <QLocale>
 #include <gtest/gtest.h>
 
@@ -276,6 +278,39 @@ TEST_F(OrderSources, TheObjectsHolderImageIsTheSharedPictureOrElseThePrimaryOne)
     Variant none;
     EXPECT_FALSE(family.FindField(nullptr, QString(), 0, &none, IskImage));
     EXPECT_EQ(none.vt, VT_EMPTY);
+}
+
+TEST_F(OrderSources, AnItemsBackgroundIsNamedAndLaidUnderItsPictureInBothForms)
+{
+    QImage sky(40, 30, QImage::Format_RGB32);
+    sky.fill(Qt::blue);
+    const CObjectID background = job.doc->ImportBackground(BitmapFromQImage(sky).Get(), QStringLiteral("Sky"), QStringLiteral("BG1"));
+    ASSERT_FALSE(background.IsEmpty());
+    COrderRecord withSky = OnlineOrder(job);
+    withSky.OrderKey = QStringLiteral("O3");
+    withSky.Items.resize(1);
+    withSky.Items[0].OrderItemKey = QStringLiteral("O3-1");
+    for (COrderComponentRecord& component : withSky.Items[0].Components)
+        component.Images = {COrderComponentImage{1, job.pictureKey, QStringLiteral("BG1")}};
+    job.doc->ImportOnlineOrder(withSky);
+    COrderItemInfoSource item(job.Ptr(), job.doc->GetOrderItemID(QStringLiteral("O3-1")), QString(), -1);
+    Check(item, {{nullptr, "backgrounds", QStringLiteral("Sky")}});
+    COrderInfoSource source(job.Ptr(), job.doc->GetOrderID(QStringLiteral("O3")));
+    Check(source, {{"order", "backgrounds", QStringLiteral("Sky")}});
+    for (int flags : {0, int(IsfExtra)}) {
+        SCOPED_TRACE(flags);
+        Variant value;
+        ASSERT_TRUE(item.FindField(nullptr, QString(), flags, &value, IskImage));
+        ASSERT_EQ(value.vt, VT_UNKNOWN);
+        ASSERT_NE(value.punkVal, nullptr);
+        ComPtr<zorImage::IBitmapImageOverlay> overlaid;
+        ASSERT_EQ(value.punkVal->QueryInterface(zorImage::IID_IBitmapImageOverlay,
+                                                reinterpret_cast<void**>(overlaid.ReleaseAndGetAddressOf())),
+                  S_OK);
+        ComPtr<zorImage::IBitmap> overlay;
+        ASSERT_EQ(overlaid->get_Overlay(overlay.ReleaseAndGetAddressOf()), S_OK);
+        ASSERT_TRUE(overlay) << "the background lies under the picture";
+    }
 }
 
 TEST_F(OrderSources, TheObjectSourceSeesOnlyTheOrderFieldsItIsAllowed)
