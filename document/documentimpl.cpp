@@ -11,10 +11,14 @@
 #include "document/fieldtexts.h"
 #include "document/thedocument.h"
 #include "model/graphicscache.h"
+#include "platform/com/errorinfo.h"
 #include "zorimage/bitmapinterfaces.h"
+#include "zorimage/imageinterfaces.h"
 
 #include <QDateTime>
 #include <QLocale>
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -47,6 +51,32 @@ bool WordWithArgument(const QString& name, const char* word, int* argument)
             n = 1000000000LL;
     }
     *argument = int(negative ? -n : n);
+    return true;
+}
+// The graphic's element as a field's image value, named by the graphic's identity digest so a
+// rendering kept by id is the graphic's own; false when the graphic has no element.
+bool SetGraphicValue(const Graphic& graphic, VARIANT* value)
+{
+    IUnknown* item = graphic.GetItem() ? graphic.GetItem() : graphic.GetBitmap();
+    if (!item)
+        return false;
+    const GraphicDigest& digest = graphic.GetDigest();
+    if (std::any_of(digest.begin(), digest.end(), [](BYTE b) { return b != 0; })) {
+        ComPtr<zorImage::IImage3> stamped;
+        if (SUCCEEDED(item->QueryInterface(zorImage::IID_IImage3, reinterpret_cast<void**>(stamped.ReleaseAndGetAddressOf())))
+            && stamped) {
+            GUID id;
+            static_assert(sizeof(GUID) == sizeof(GraphicDigest), "an element id is 16 bytes");
+            std::memcpy(&id, digest.data(), sizeof id);
+            const HRESULT hr = stamped->put_Id(id);
+            if (FAILED(hr))
+                throw _com_error(hr);
+        }
+    }
+    VariantClear(value);
+    item->AddRef();
+    value->vt = VT_UNKNOWN;
+    value->punkVal = item;
     return true;
 }
 } // namespace
@@ -167,14 +197,8 @@ bool CTheDocumentImpl::FindField(const QString* category, const QString& name, i
         return true;
     }
     if (kind == IskImage && !name.isEmpty()) {
-        Graphic graphic = GetGraphic(name, flags & IsfExtra);
-        if (IUnknown* item = graphic.GetItem() ? graphic.GetItem() : graphic.GetBitmap()) {
-            VariantClear(value);
-            item->AddRef();
-            value->vt = VT_UNKNOWN;
-            value->punkVal = item;
+        if (SetGraphicValue(GetGraphic(name, flags & IsfExtra), value))
             return true;
-        }
     }
     return false;
 }
@@ -221,13 +245,8 @@ bool CTheDocumentImpl::FindDetailsField(const CObjectDetails& details, const QSt
     }
     if (text.isEmpty())
         return false;
-    Graphic graphic = GetGraphic(text, flags & IsfExtra);
-    if (IUnknown* item = graphic.GetItem() ? graphic.GetItem() : graphic.GetBitmap()) {
-        VariantClear(value);
-        item->AddRef();
-        value->vt = VT_UNKNOWN;
-        value->punkVal = item;
-    }
+    // A name of no graphic is answered, with no value.
+    SetGraphicValue(GetGraphic(text, flags & IsfExtra), value);
     return true;
 }
 

@@ -13,7 +13,9 @@
 #include "document/knownobjects.h"
 #include "document/qwf/documentqwf.h"
 #include "document/thedocument.h"
+#include "model/details.h"
 #include "model/detailsfields.h"
+#include "platform/com/bstr.h"
 #include "platform/storage/storage.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/document/recordingbackend.h"
@@ -25,8 +27,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLocale>
 #include <QProcess>
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -395,6 +399,53 @@ TEST_F(JobMedia, GraphicsAreKeptOncePerContentAndPurgedWhenTheDetailsDropThem)
     ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     EXPECT_EQ(SizeOf(doc.GetGraphic(kept, 0).GetBitmap()), QSize(64, 32));
     EXPECT_EQ(doc.GetGraphic(dropped, 0).GetKind(), Graphic::None);
+}
+
+TEST_F(JobMedia, AGraphicAskedAsAFieldImageIsNamedByItsIdentityDigest)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "GraphicField.qwf");
+    const CObjectID id = doc.AddGraphic(Graphic(Raster(Picture(20, 10, Qt::cyan)).Get(), GraphicDigest{}), QString());
+    const GraphicDigest digest = doc.GetGraphic(id, 0).GetDigest();
+    ASSERT_NE(digest, GraphicDigest{});
+    auto idOf = [](const VARIANT& value) {
+        GUID element{};
+        ComPtr<zorImage::IImage> image;
+        EXPECT_EQ(value.punkVal->QueryInterface(zorImage::IID_IImage, reinterpret_cast<void**>(image.ReleaseAndGetAddressOf())),
+                  S_OK);
+        EXPECT_EQ(image->get_Id(&element), S_OK);
+        GraphicDigest bytes{};
+        std::memcpy(bytes.data(), &element, bytes.size());
+        return bytes;
+    };
+    Variant byId;
+    ASSERT_TRUE(doc.FindField(nullptr, id.Text(), 0, &byId, IskImage));
+    ASSERT_EQ(byId.vt, VT_UNKNOWN);
+    EXPECT_EQ(idOf(byId), digest);
+
+    CDetailsFields fields;
+    CDetailsField logo;
+    logo.id = CObjectID("JL");
+    logo.name = QStringLiteral("Logo");
+    logo.type = DFT_GRAPHIC;
+    fields.Add(logo);
+    CObjectDetails details(fields, CDetailsValues());
+    details.values.SetValue(logo.id, Variant(id.Text()));
+    Variant byDetail;
+    ASSERT_TRUE(doc.FindDetailsField(details, QStringLiteral("Logo"), 0, &byDetail, IskImage));
+    ASSERT_EQ(byDetail.vt, VT_UNKNOWN);
+    EXPECT_EQ(idOf(byDetail), digest);
+
+    // Dates and times are texts only, and take their offsets.
+    const QString star = QStringLiteral("*");
+    Variant date;
+    EXPECT_FALSE(doc.FindField(&star, QStringLiteral("date"), 0, &date, IskImage));
+    const QString before = QLocale::system().toString(QTime::currentTime().addSecs(3600), QLocale::ShortFormat);
+    Variant time;
+    ASSERT_TRUE(doc.FindField(&star, QStringLiteral("Time(3600)"), 0, &time, IskText));
+    const QString after = QLocale::system().toString(QTime::currentTime().addSecs(3600), QLocale::ShortFormat);
+    const QString answer = BstrToQString(time.bstrVal);
+    EXPECT_TRUE(answer == before || answer == after) << answer.toStdString();
 }
 
 TEST_F(JobMedia, NamedGraphicsKeepTheirDraftAndReadTheirFileInFull)
