@@ -301,6 +301,48 @@ bool CPackPage_::ProcessNextItem(int* progress)
     }
 }
 
+void CPackPage_::CollectReferences(std::set<QString>& references, std::set<CPage*>& visited)
+{
+    if (!visited.insert(this).second) {
+        references.insert(m_ownReferences.begin(), m_ownReferences.end());
+        return;
+    }
+    std::set<QString> keys;
+    if (!imageKey.isEmpty())
+        keys.insert(imageKey);
+    for (const auto& page : GetSubPages())
+        if (page->GetContentKinds() == std::set<int>{1})
+            page->CollectReferences(keys, visited);
+    CTheDocument* document = GetDocument().get();
+    CDesigns* designs = document ? document->GetDesigns() : nullptr;
+    if (errorText.isEmpty() && designs && designs->GetPackLayoutSet().Contains(layout.name)) {
+        PartState collecting;
+        collecting.collecting = true;
+        PartState* previous = currentPart;
+        currentPart = &collecting;
+        CDesignSet& layouts = designs->GetPackLayoutSet();
+        bool landscape = false;
+        if (!plate.IsEmpty() && designs->GetPlateSet().Contains(plate.name))
+            landscape = IsLandscapeImage(designs->GetPlateSet().GetImage(plate.name, false).Get());
+        else if (!imageKey.isEmpty())
+            landscape = document->IsImageLandscape(CObjectID(imageKey));
+        std::vector<ComPtr<IImage>> forms;
+        if (version == VersionPreview && layouts.HasPreviewVersion(layout.name))
+            forms.push_back(layouts.GetPreviewImage(layout.name, landscape, false));
+        else if (version == VersionCustomer && layouts.HasCustomerVersion(layout.name))
+            forms.push_back(layouts.GetCustomerImage(layout.name, landscape, false));
+        else if (version == VersionCustomize && layouts.HasCustomizeVersion(layout.name))
+            forms.push_back(layouts.GetCustomizeImage(layout.name, landscape, false));
+        forms.push_back(layouts.GetOrientedImage(layout.name, landscape, false));
+        for (const ComPtr<IImage>& form : forms)
+            FillComposition(form.Get(), this, 0, 2);
+        currentPart = previous;
+    }
+    keys.insert(m_ownReferences.begin(), m_ownReferences.end());
+    m_ownReferences.insert(keys.begin(), keys.end());
+    references.insert(keys.begin(), keys.end());
+}
+
 void CPackPage_::AddKeyData(CMD5& md5) const
 {
     Feed(md5, owner.type);

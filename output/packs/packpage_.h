@@ -68,6 +68,9 @@ public:
     void ProcessAllItems() override;
     CCutMarks GetCutMarks() override;
     int GetDesignVersion() override { return version; }
+    // The image keys the page needs: its own, its object sub-pages' and those the fields of its
+    // layout's forms ask for; each page is walked once per visit.
+    void CollectReferences(std::set<QString>& references, std::set<CPage*>& visited) override;
 
     // The sub-pages whose items the page processes; none by default.
     virtual std::vector<std::shared_ptr<CPage>> GetSubPages();

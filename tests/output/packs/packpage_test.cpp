@@ -45,6 +45,13 @@ public:
     using CPackPage_::FindPackField;
     using CPackPage_::FindRelativeFileField;
     using CPackPage_::pageTexts;
+    using CPackPage_::imageKey;
+    bool FindField(const QString* category, const QString& name, int flags, VARIANT* value, int kind) override
+    {
+        asked.push_back(name);
+        return CPackPage_::FindField(category, name, flags, value, kind);
+    }
+    std::vector<QString> asked;
     CCutMarks extraMarks;
 };
 
@@ -178,6 +185,31 @@ TEST_F(PackPageBase, APartIsBuiltOnceAndCarriesThePageCacheKey)
     EXPECT_FALSE(page.ProcessNextItem());
     EXPECT_FALSE(page.IsFillable());
     EXPECT_TRUE(page.HasRoom());
+}
+
+TEST_F(PackPageBase, ImageKeysAreCollectedOncePerVisitFromThePageAndItsLayoutForms)
+{
+    const CPacks::Layout layout = AddLayout(QStringLiteral("Keys"), {2});
+    TestPackPage page = Page(layout, CPacks::Plate(), 2);
+    page.imageKey = QStringLiteral("5");
+    std::set<QString> references;
+    std::set<CPage*> visited;
+    page.CollectReferences(references, visited);
+    EXPECT_EQ(references, std::set<QString>{QStringLiteral("5")});
+    // The customer form and the default form were each filled once, asking for their hole.
+    const size_t asked = page.asked.size();
+    EXPECT_GT(asked, 0u);
+    std::set<QString> again;
+    page.CollectReferences(again, visited);
+    EXPECT_EQ(page.asked.size(), asked);
+    EXPECT_EQ(again, references);
+    // A page that cannot be built asks nothing.
+    CPacks::Layout unknown = layout;
+    unknown.name = QStringLiteral("Gone");
+    TestPackPage invalid = Page(unknown);
+    std::set<CPage*> none;
+    invalid.CollectReferences(again, none);
+    EXPECT_TRUE(invalid.asked.empty());
 }
 
 TEST_F(PackPageBase, CacheKeyDataIsOwnerLayoutPlateAndVersion)
