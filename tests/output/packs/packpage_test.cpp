@@ -51,6 +51,12 @@ public:
         asked.push_back(name);
         return CPackPage_::FindField(category, name, flags, value, kind);
     }
+    bool GetFieldValue(const InfoSourceParameters& parameters, const QString* category, const QString& name, int flags,
+                       VARIANT* value, int kind) override
+    {
+        asked.push_back(name);
+        return CPackPage_::GetFieldValue(parameters, category, name, flags, value, kind);
+    }
     std::vector<QString> asked;
     CCutMarks extraMarks;
 };
@@ -196,7 +202,7 @@ TEST_F(PackPageBase, ImageKeysAreCollectedOncePerVisitFromThePageAndItsLayoutFor
     std::set<CPage*> visited;
     page.CollectReferences(references, visited);
     EXPECT_EQ(references, std::set<QString>{QStringLiteral("5")});
-    // The customer form and the default form were each filled once, asking for their hole.
+    // The customer form and the default form were filled, asking for their hole.
     const size_t asked = page.asked.size();
     EXPECT_GT(asked, 0u);
     std::set<QString> again;
