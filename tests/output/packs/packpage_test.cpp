@@ -4,6 +4,7 @@
 
 #include "core/md5.h"
 #include "design/designs.h"
+#include "document/imageimport.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "model/customers.h"
@@ -13,6 +14,8 @@
 #include "zorimage/engine.h"
 
 #include <gtest/gtest.h>
+
+#include <QImage>
 
 using namespace zorImage;
 using namespace packtest;
@@ -197,11 +200,17 @@ TEST_F(PackPageBase, ImageKeysAreCollectedOncePerVisitFromThePageAndItsLayoutFor
 {
     const CPacks::Layout layout = AddLayout(QStringLiteral("Keys"), {2});
     TestPackPage page = Page(layout, CPacks::Plate(), 2);
-    page.imageKey = QStringLiteral("5");
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    const QString path = m_folder + QStringLiteral("/wide.jpg");
+    ASSERT_TRUE(picture.save(path, "JPG"));
+    const CObjectID image = ImportImageFile(m_doc, path, true);
+    ASSERT_FALSE(image.IsEmpty());
+    page.imageKey = image.Text();
     std::set<QString> references;
     std::set<CPage*> visited;
     page.CollectReferences(references, visited);
-    EXPECT_EQ(references, std::set<QString>{QStringLiteral("5")});
+    EXPECT_EQ(references, std::set<QString>{image.Text()});
     // The customer form and the default form were filled, asking for their hole.
     const size_t asked = page.asked.size();
     EXPECT_GT(asked, 0u);

@@ -120,7 +120,7 @@ TEST_F(PacksLayout, VersionsFallBackToCustomerThenDefault)
     EXPECT_FALSE(HasLayoutOrientations(m_packs, QStringLiteral("V02"), 0));
     // Unknown names: null compositions; the queries raise the library's error.
     EXPECT_FALSE(GetLayoutCustomizeImage(m_packs, QStringLiteral("none"), false, true));
-    EXPECT_EQ(ThrownHr([&] { LayoutHasVersion(m_packs, QStringLiteral("none"), 0); }), E_INVALIDARG);
+    EXPECT_EQ(ThrownHr([&] { LayoutHasVersion(m_packs, QStringLiteral("none"), 1); }), E_INVALIDARG);
     EXPECT_EQ(ThrownHr([&] { HasLayoutOrientations(m_packs, QStringLiteral("none"), 0); }), E_INVALIDARG);
 }
 

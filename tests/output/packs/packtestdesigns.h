@@ -86,6 +86,8 @@ inline void SaveDesign(int kind, const QString& path, const std::vector<Hole>& h
     std::shared_ptr<CDesignTemplate> t = NewTemplate(kind, false);
     ASSERT_TRUE(t);
     t->SetSize(size);
+    const TZorFrameSize frame = size.ToFrameSize();
+    ASSERT_EQ(t->GetDefaultImage(true)->put_Frame(&frame), S_OK);
     AddHoles(t->GetDefaultImage(true).Get(), holes);
     PutTag(t->GetDefaultImage(true).Get(), "version", QStringLiteral("0"));
     for (int version : versions) {
