@@ -3,6 +3,7 @@
 #include "output/pages/legacypagecreator.h"
 
 #include "design/designfile.h"
+#include "design/designkinds.h"
 #include "design/designs.h"
 #include "design/designtemplate.h"
 #include "document/imageimport.h"
@@ -27,7 +28,16 @@ protected:
     {
         ASSERT_EQ(zorImage::RegisterEngineClasses(), S_OK);
         InstallDesignLibrary();
+        // Legacy packs are layered, which the plain template opening leaves to another family.
+        RegisterDesignFamily({QStringLiteral("layered test designs"),
+                              [](const DesignSource& source) -> std::shared_ptr<CDesign> {
+                                  std::shared_ptr<CDesignTemplate> t = CreateTemplateOfKind(DesignKindPackLegacy);
+                                  t->Load(source, false);
+                                  return t;
+                              },
+                              nullptr});
     }
+    static void TearDownTestSuite() { UnregisterDesignFamily(QStringLiteral("layered test designs")); }
     void SetUp() override
     {
         m_folder = testenv::NewFolder(QStringLiteral("legacy"));
