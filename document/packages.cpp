@@ -38,6 +38,19 @@ void WritePrice(Archive& ar, const COleCurrency& price)
     }
 }
 
+// A stored count larger than the bytes left could hold (each entry takes at least perEntry bytes)
+// is damage: refuse it before reading, as a record cut short.
+void CheckCount(Archive& ar, std::int32_t count, std::uint64_t perEntry)
+{
+    const std::uint64_t remaining = ar.Remaining();
+    if (count > 0 && remaining != Archive::RemainingUnknown && std::uint64_t(count) > remaining / perEntry)
+        throw Archive::EndOfFile("packages", __LINE__);
+}
+
+// Smallest stored entries: empty texts and a zero flag.
+constexpr std::uint64_t kMinPackageBytes = 3;
+constexpr std::uint64_t kMinLooseBytes = 2;
+
 } // namespace
 
 CPackages::CPackages() : m_compositePrice(kNullPrice), m_traditionalPrice(kNullPrice) {}
@@ -210,6 +223,7 @@ Archive& ReadArchivePackages(Archive& ar, CPackages& packages)
         throw Archive::BadSchema("packages", 283);
     packages.Clear();
     const std::int32_t count = ReadInt32(ar);
+    CheckCount(ar, count, kMinPackageBytes);
     for (std::int32_t i = 0; i < count; ++i) {
         QString code;
         QString name;
@@ -218,6 +232,7 @@ Archive& ReadArchivePackages(Archive& ar, CPackages& packages)
         packages.AddPackage(code, name, ReadPrice(ar));
     }
     const std::int32_t loose = ReadInt32(ar);
+    CheckCount(ar, loose, kMinLooseBytes);
     for (std::int32_t i = 0; i < loose; ++i) {
         QString code;
         ar.ReadString(code);

@@ -1,0 +1,81 @@
+// The legacy page creator.
+#include "output/pages/legacypagecreator.h"
+
+#include "design/designs.h"
+#include "document/thedocument.h"
+
+#include <stdexcept>
+#include <vector>
+
+CLegacyPageCreator::CLegacyPageCreator(const DocumentPtr& pageDocument, const CTypedObjectID& object, int distance,
+                                       CDesigns* library, const QString& layout, const QString& item)
+    : document(pageDocument), designs(library)
+{
+    CDesignSet* layouts = designs ? &designs->GetPackLayoutSet() : nullptr;
+    const bool multi = layouts && designs->GetPacks().HasLayout(CPacks::Key(-1, layout)) && layouts->IsMultiLayout(layout);
+    const bool legacy = !multi && layouts && designs->GetPacks().HasLayout(CPacks::Key(-1, layout)) && layouts->IsLegacyPack(layout);
+    if (!multi && !legacy)
+        throw std::invalid_argument("Invalid legacy layout ID in CLegacyPageCreator()");
+    if (!document)
+        return;
+
+    const IdentityTexts identity = document->GetObjectIdentity(object);
+    if (identity.first.isEmpty() && identity.second.isEmpty())
+        return;
+
+    QList<Gathered> gathered;
+    if (!document->GetObjectImage(object).IsEmpty())
+        gathered.append(Gathered{document, object.type, object.key.Text()});
+    // Newest first; a job that cannot be opened is skipped. The documents are released with the list.
+    for (const QVariant& jobId : document->GetPreviousJobsInCollection(distance)) {
+        DocumentPtr earlier = GetDocumentForJob(document, jobId);
+        if (!earlier || earlier == document)
+            continue;
+        const CTypedObjectID found = earlier->FindObjectByIdentity(object.type, identity);
+        if (found.type != 0 && !found.key.IsEmpty() && !earlier->GetObjectImage(found).IsEmpty())
+            gathered.append(Gathered{earlier, found.type, found.key.Text()});
+    }
+
+    std::vector<LayoutImageSize> sizes;
+    for (const Gathered& g : gathered) {
+        const QSize size = g.document->GetImageSize(g.document->GetObjectImage(CTypedObjectID(g.type, CObjectID(g.key))), 0);
+        sizes.push_back(LayoutImageSize{size.width(), size.height()});
+    }
+    const QList<LegacyJobEntry> entries = MakeJobEntries(gathered);
+
+    if (multi) {
+        const LayoutChoice choice = layouts->ChooseLayout(layout, sizes, LayoutImageSize{0, 0});
+        if (choice.name.isEmpty())
+            return;
+        result.objectType = object.type;
+        result.objectKey = object.key.Text();
+        if (choice.positions.empty()) {
+            result.jobs = entries;
+        } else {
+            for (const std::int32_t index : choice.positions) {
+                // A position outside the entries would stand for a picture that is not there.
+                if (index < 0 || index >= entries.size())
+                    return;
+                result.jobs.append(entries[index]);
+            }
+        }
+        result.layout = choice.name;
+    } else {
+        result.layout = layout;
+        result.jobs = entries;
+    }
+
+    result.item = item;
+    const CPacks& packs = designs->GetPacks();
+    if (result.item.isEmpty() && packs.HasLayout(CPacks::Key(-1, result.layout)))
+        result.item = packs.GetLayout(CPacks::Key(-1, result.layout)).defaultItem;
+    valid = result.item.isEmpty() || packs.IsValidPlateKey(CPacks::Key(-1, result.item));
+}
+
+QList<LegacyJobEntry> CLegacyPageCreator::MakeJobEntries(const QList<Gathered>& gathered)
+{
+    QList<LegacyJobEntry> entries;
+    for (const Gathered& g : gathered)
+        entries.append(LegacyJobEntry{g.document->GetJobID(), g.type, g.key});
+    return entries;
+}
