@@ -113,9 +113,20 @@ PortalResponse CPortalClient::Send(const QByteArray& verb, const QString& path, 
             request.setRawHeader("Password", m_password.toUtf8());
     }
 
+    // What the reply's signals write outlives the manager, which deletes the reply last.
+    bool answered = false;
+    int errorCode = QNetworkReply::NoError;
+    QString errorText;
+    bool tooLarge = false;
+    const qint64 cap = m_maxBodyBytes;
+    std::shared_ptr<QBuffer> body;
+    if (!content.data.isEmpty()) {
+        body = std::make_shared<QBuffer>();
+        body->setData(content.data);
+        body->open(QIODevice::ReadOnly);
+    }
     QNetworkAccessManager manager;
     // The server's challenge is answered once, and only where the credentials travel safely.
-    bool answered = false;
     QObject::connect(&manager, &QNetworkAccessManager::authenticationRequired, &manager,
                      [&](QNetworkReply*, QAuthenticator* authenticator) {
                          if (!userMode || !trusted || answered)
@@ -124,23 +135,13 @@ PortalResponse CPortalClient::Send(const QByteArray& verb, const QString& path, 
                          authenticator->setUser(m_userName);
                          authenticator->setPassword(m_password);
                      });
-    std::shared_ptr<QBuffer> body;
-    if (!content.data.isEmpty()) {
-        body = std::make_shared<QBuffer>();
-        body->setData(content.data);
-        body->open(QIODevice::ReadOnly);
-    }
     QNetworkReply* raw = manager.sendCustomRequest(request, verb, body.get());
     if (!raw)
         throw CInternetException(QNetworkReply::UnknownNetworkError, QStringLiteral("The request could not be sent."));
-    int errorCode = QNetworkReply::NoError;
-    QString errorText;
     QObject::connect(raw, &QNetworkReply::errorOccurred, raw, [&, raw](QNetworkReply::NetworkError code) {
         errorCode = code;
         errorText = raw->errorString();
     });
-    bool tooLarge = false;
-    const qint64 cap = m_maxBodyBytes;
     QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [&, raw, cap](qint64 received, qint64) {
         if (received > cap && !tooLarge) {
             tooLarge = true;

@@ -259,11 +259,11 @@ TEST_F(OnlineOrders, FailuresStopTheRunAndNothingIsAcknowledged)
     refused.body = "try later";
     const Case cases[] = {
         {"a refusal", refused, "Unable to read orders from the server.\n\nHTTP 503 - Busy\n\ntry later", false},
+        {"bytes that are no XML", portalfake::Xml("<zeporders><orders>"), "not valid XML", false},
         {"a background the reply does not describe",
          portalfake::Xml(QByteArray(kOrders).replace("background=\"bg1\"/></images></item>\n  </order>",
                                                      "background=\"bg9\"/></images></item>\n  </order>")),
          "Background [bg9] missing from downloaded XML", true},
-        {"bytes that are no XML", portalfake::Xml("<zeporders><orders>"), "not valid XML", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

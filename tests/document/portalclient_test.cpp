@@ -90,7 +90,11 @@ TEST(PortalClient, CredentialsGoOnlyWhereTheyAreSafe)
             EXPECT_TRUE(server.received.isEmpty());
             continue;
         }
-        ASSERT_EQ(server.received.size(), 1) << "the challenge is answered only on a trusted connection";
+        // The server's challenge is answered, once, only with credentials that may travel there.
+        const bool answers = c.mode == CPortalClient::UserMode && !other;
+        ASSERT_EQ(server.received.size(), answers ? 2 : 1);
+        if (answers)
+            EXPECT_EQ(server.received[1].Header("Authorization"), server.received[0].Header("Authorization"));
         for (const QByteArray& h : c.present)
             EXPECT_TRUE(server.received.first().HasHeader(h)) << h.constData();
         for (const QByteArray& h : c.absent)
