@@ -11,7 +11,7 @@
 #include "platform/system/codepage.h"
 #include "platform/ui/messagebox.h"
 
-#include <QMutex>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <stdexcept>

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace jobfiletest;
@@ -86,7 +87,8 @@ const QByteArray kOrders = R"(<?xml version="1.0" encoding="UTF-8"?>
    <item key="dropped"><images><image image="IMG3" background="bg-never"/></images></item>
   </order>
   <order key="O&amp;2" date="2026-03-06T08:00:00" customer="C2">
-   <item key="I2" shoot-family="F1"><images><image image="IMG4" background="bg1"/></images></item>
+   <backgrounds><background key="bg1" code="Blue"/></backgrounds>
+   <item key="I2" shoot-family="F1" offer="OF"><images><image image="IMG4" background="bg1"/></images></item>
   </order>
  </orders>
 </ZepOrders>
@@ -307,7 +309,7 @@ TEST_F(OnlineOrders, OnlyStoredPosesAreAcknowledged)
     MessageLog messages;
     doc.DownloadOnlinePoses();
     EXPECT_EQ(messages.Texts(), QStringList{QStringLiteral("Download completed")});
-    EXPECT_TRUE(doc.GetImagePose(image).contains(QStringLiteral("L&\u00E9")));
+    EXPECT_EQ(doc.GetImagePose(image).count(QStringLiteral("L&\u00E9")), 1u);
     const QList<Received> posts = Posts();
     ASSERT_EQ(posts.size(), 1);
     EXPECT_EQ(posts.first().target, QByteArray("/zep/poses?setProcessed"));

@@ -11,6 +11,7 @@
 #include <QSslKey>
 #include <QString>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <functional>
 
 namespace portalfake {
