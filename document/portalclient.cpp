@@ -8,6 +8,7 @@
 #include <QAuthenticator>
 #include <QBuffer>
 #include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
@@ -18,6 +19,12 @@ namespace {
 
 // The wait's own backstop; the transfer time-out of each request ends a stalled exchange first.
 constexpr int kWaitSeconds = 24 * 3600;
+
+// The system's configured proxies (the environment's on this platform), as each call asks them.
+class SystemProxies : public QNetworkProxyFactory {
+public:
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override { return systemProxyForQuery(query); }
+};
 
 bool IsTrustedPlainHost(const QString& host)
 {
@@ -87,7 +94,7 @@ PortalResponse CPortalClient::Send(const QByteArray& verb, const QString& path, 
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setAttribute(QNetworkRequest::HTTP2AllowedAttribute, false);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     // A redirect could carry the credential lines to another host: the caller sees the 3xx.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(kTimeoutMs);
@@ -127,6 +134,7 @@ PortalResponse CPortalClient::Send(const QByteArray& verb, const QString& path, 
         body->open(QIODevice::ReadOnly);
     }
     QNetworkAccessManager manager;
+    manager.setProxyFactory(new SystemProxies);
     // The server's challenge is answered once, and only where the credentials travel safely.
     QObject::connect(&manager, &QNetworkAccessManager::authenticationRequired, &manager,
                      [&](QNetworkReply*, QAuthenticator* authenticator) {
