@@ -93,16 +93,19 @@ TEST(PortalClient, CredentialsGoOnlyWhereTheyAreSafe)
         // The server's challenge is answered, once, only with credentials that may travel there.
         const bool answers = c.mode == CPortalClient::UserMode && !other;
         ASSERT_EQ(server.received.size(), answers ? 2 : 1);
-        if (answers)
+        if (answers) {
             EXPECT_EQ(server.received[1].Header("Authorization"), server.received[0].Header("Authorization"));
+        }
         for (const QByteArray& h : c.present)
             EXPECT_TRUE(server.received.first().HasHeader(h)) << h.constData();
         for (const QByteArray& h : c.absent)
             EXPECT_FALSE(server.received.first().HasHeader(h)) << h.constData();
-        if (QByteArray(c.name).startsWith("empty user"))
+        if (QByteArray(c.name).startsWith("empty user")) {
             EXPECT_EQ(server.received.first().Header("Authorization"), QByteArray("Basic Og=="));
-        if (c.mode == CPortalClient::AccountMode && *c.credential)
+        }
+        if (c.mode == CPortalClient::AccountMode && *c.credential) {
             EXPECT_EQ(server.received.first().Header("Account"), QByteArray(c.credential));
+        }
     }
 }
 
