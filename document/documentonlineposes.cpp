@@ -194,7 +194,12 @@ void CTheDocument::DownloadOnlinePoses()
                     if (image.IsEmpty())
                         continue;
                     Impl()->SetImagePose(image, pose);
-                    stored.append(qMakePair(imageKey, pose));
+                    // The job keeps poses of matched images only: what it did not keep stays on offer.
+                    bool kept = false;
+                    for (const QString& held : Impl()->GetImagePose(image))
+                        kept = kept || held.compare(pose, Qt::CaseInsensitive) == 0;
+                    if (kept)
+                        stored.append(qMakePair(imageKey, pose));
                 }
             }
         }

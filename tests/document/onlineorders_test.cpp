@@ -301,11 +301,16 @@ TEST_F(OnlineOrders, OnlyStoredPosesAreAcknowledged)
     const QString file = m_folder + QStringLiteral("/pose.jpg");
     ASSERT_TRUE(picture.save(file, "JPG"));
     const CObjectID image = ImportImageFile(doc, file, true);
+    const CObjectID loose = ImportImageFile(doc, file, true);
     ASSERT_FALSE(image.IsEmpty());
+    ASSERT_FALSE(loose.IsEmpty());
+    doc.MatchImagesToObject(CObjectIDList{doc.GetMatchTableKey(image)}, CTypedObjectID(OT_SUBJECT, ann));
     const QString key = doc.GetImageKey(image);
     ASSERT_TRUE(doc.SaveDocument());
+    // The job keeps poses of matched images only: the unmatched one's pose is not acknowledged.
     ordersAnswer = portalfake::Xml("<zepimageposes><pose image=\"" + key.toUtf8() + "\" pose=\"L&amp;\xC3\xA9\"/>"
-                                   "<pose image=\"missing\" pose=\"R\"/></zepimageposes>");
+                                   "<pose image=\"missing\" pose=\"R\"/><pose image=\""
+                                   + doc.GetImageKey(loose).toUtf8() + "\" pose=\"S\"/></zepimageposes>");
     MessageLog messages;
     doc.DownloadOnlinePoses();
     EXPECT_EQ(messages.Texts(), QStringList{QStringLiteral("Download completed")});
