@@ -63,6 +63,12 @@ constexpr UINT ID_IMAGES_PURGE = 35292;
 constexpr UINT ID_PREVIEW_INDIVIDUAL_IMAGES = 32880;
 constexpr UINT ID_PREVIEW_GROUP_IMAGES = 32881;
 
+// The Orders mode's menu: the online ordering service and the orders export.
+constexpr UINT ID_ORDERS_DOWNLOAD = 35405;
+constexpr UINT ID_ORDERS_EXPORT_XML = 35406;
+constexpr UINT ID_ORDERS_DOWNLOAD_POSES = 35424;
+constexpr UINT ID_ORDERS_DOWNLOAD_REGISTRATIONS = 35457;
+
 // The job's detail fields (the Details mode's Edit menu).
 constexpr UINT ID_EDIT_FIELDS = 32812;
 // The Details mode's commands (handled by its panes).

@@ -146,6 +146,15 @@ void PublishDocumentOptions()
     options.JobIndependentFromFrom = COptions::s_JobIndependentFromFrom;
     ResizeDraftOnlyOption() = COptions::s_ResizeDraftOnly;
     DocumentImageEditorOption() = COptions::Get().EditImageEXE;
+    // Read at each download, so a change in the options applies at once.
+    SetPortalSettingsProvider([] {
+        PortalSettings settings;
+        settings.mode = COptions::s_PortalType;
+        settings.host = COptions::s_SQLPortalHost;
+        settings.userName = COptions::s_SQLPortalUsername;
+        settings.password = COptions::s_SQLPortalPassword;
+        return settings;
+    });
     // The document's image commands reach the editor hand-off and the purge dialog through these.
     DocumentImageEditHandoffMaker() = [] { return std::make_unique<CEditImage>(theApp.GetMainFrame()); };
     DocumentImagesPurgeMode() = COptions::s_ImagesPurge;

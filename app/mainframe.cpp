@@ -208,6 +208,7 @@ CMainFrame_Item::CMainFrame_Item(const DocumentPtr& document)
     AddFileCommands();
     AddSetupCommands();
     AddImageCommands();
+    AddOnlineCommands();
     qApp->installEventFilter(this);
 }
 
@@ -335,7 +336,8 @@ void CMainFrame_Item::UpdateCommand(QAction* action)
         action->setCheckable(true);
         action->setChecked(mode == m_mode);
     }
-    if (UpdateFileCommand(id, action) || UpdateSetupCommand(id, action) || UpdateImageCommand(id, action))
+    if (UpdateFileCommand(id, action) || UpdateSetupCommand(id, action) || UpdateImageCommand(id, action)
+        || UpdateOnlineCommand(id, action))
         return;
     if (m_commands.count(id)) {
         action->setEnabled(id == ID_APP_EXIT ? !DocumentIsBusy(GetDocument()) : true);

@@ -106,6 +106,10 @@ private:
     // The image commands of the job: export, check, purge, lookup and previews (imagecommands.cpp).
     void AddImageCommands();
     bool UpdateImageCommand(UINT id, QAction* action);
+    // The Orders menu: downloads from the online ordering service and the orders export
+    // (onlinecommands.cpp).
+    void AddOnlineCommands();
+    bool UpdateOnlineCommand(UINT id, QAction* action);
     // Runs a File command: what it throws is reported and the caption refreshed.
     void RunFileCommand(const std::function<void()>& command);
     // The caption names the job, marked while it is modified or read-only.

@@ -152,6 +152,15 @@ void AddModeCommands(UINT menu, QMenu* popup)
         popup->addSeparator();
         Command(popup, ID_EDIT_FIELDS, QStringLiteral("Fields ..."))->setStatusTip(QStringLiteral("Setup the fields for this job"));
     }
+    if (menu == 821) {
+        Prompt(Command(popup, ID_ORDERS_DOWNLOAD, QStringLiteral("&Download online orders")),
+               QStringLiteral("Download orders from remote server\nDownload Orders"));
+        Command(popup, ID_ORDERS_DOWNLOAD_POSES, QStringLiteral("Download online &poses"));
+        Command(popup, ID_ORDERS_DOWNLOAD_REGISTRATIONS, QStringLiteral("Download &registrations"));
+        popup->addSeparator();
+        Prompt(Command(popup, ID_ORDERS_EXPORT_XML, QStringLiteral("Export downloaded orders to file")),
+               QStringLiteral("Export downloaded orders to file\nExport Orders"));
+    }
     if (menu == 512) {
         QAction* compound = Command(popup, ID_DESIGN_COMPOUND_LAYOUTS, QStringLiteral("Compound &layouts ..."));
         compound->setStatusTip(QStringLiteral("Define a list of packs that can be treated as a single layout"));

@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+class FaceDetector;
+
 // Compares two face templates of the same engine; higher scores are more alike.
 class FaceMatcher {
 public:
@@ -18,6 +20,8 @@ public:
     virtual ~FacesService() = default;
     // The service's matcher, owned by the service; null when it has none.
     virtual FaceMatcher* Matcher() = 0;
+    // The service's face detector, owned by the service; null when it has none.
+    virtual FaceDetector* Detector() { return nullptr; }
 };
 using FacesServicePtr = std::shared_ptr<FacesService>;
 

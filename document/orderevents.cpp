@@ -2,6 +2,10 @@
 #include "document/orderevents.h"
 
 ProcessOrdersBeginEvent::~ProcessOrdersBeginEvent() = default;
+DownloadOrdersBeginEvent::~DownloadOrdersBeginEvent() = default;
+DownloadOrdersEndEvent::~DownloadOrdersEndEvent() = default;
+DownloadRegistrationsBeginEvent::~DownloadRegistrationsBeginEvent() = default;
+DownloadRegistrationsEndEvent::~DownloadRegistrationsEndEvent() = default;
 ProcessOrdersEndEvent::~ProcessOrdersEndEvent() = default;
 UnprocessOrdersBeginEvent::~UnprocessOrdersBeginEvent() = default;
 UnprocessOrdersEndEvent::~UnprocessOrdersEndEvent() = default;

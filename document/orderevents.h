@@ -10,6 +10,11 @@ ORVANTA_PLAIN_EVENT(ProcessOrdersEndEvent)
 ORVANTA_PLAIN_EVENT(UnprocessOrdersBeginEvent)
 ORVANTA_PLAIN_EVENT(UnprocessOrdersEndEvent)
 ORVANTA_PLAIN_EVENT(PaymentAssumedChangeEvent)
+// Around a download of online orders, and of registrations.
+ORVANTA_PLAIN_EVENT(DownloadOrdersBeginEvent)
+ORVANTA_PLAIN_EVENT(DownloadOrdersEndEvent)
+ORVANTA_PLAIN_EVENT(DownloadRegistrationsBeginEvent)
+ORVANTA_PLAIN_EVENT(DownloadRegistrationsEndEvent)
 ORVANTA_PLAIN_EVENT(PackagesChangeEvent)
 // The set's id.
 ORVANTA_OBJECT_EVENT(AddOrderSetEvent)

@@ -14,7 +14,12 @@
 #include <QPair>
 #include <QString>
 #include <QVariant>
+#include <QList>
+#include <QSslCertificate>
+#include <QVector>
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 // The two identity texts of an object: for a folder or family its identifier and the value of
@@ -36,6 +41,28 @@ class QRectF;
 class FaceDetector;
 class ImageEditHandoff;
 class QWidget;
+class CPortalClient;
+struct PortalResponse;
+
+// The online ordering service's settings: the portal mode, the base address with its scheme, the
+// account (account mode) or user name, the password, and certificates trusted beside the system's.
+struct PortalSettings {
+    std::int32_t mode = 1;
+    QString host;
+    QString account;
+    QString userName;
+    QString password;
+    QList<QSslCertificate> caCertificates;
+};
+// The application installs the provider, so every download reads the settings in force.
+PortalSettings GetPortalSettings();
+void SetPortalSettingsProvider(std::function<PortalSettings()> provider);
+
+// A client of the service with the settings in force, in the given portal mode.
+std::unique_ptr<CPortalClient> MakePortalClient(std::int32_t mode);
+
+// The pre-order lines of one object with the key of the pre-order each belongs to.
+using PreOrderItemList = QVector<QPair<CObjectID, CPreOrderItem>>;
 
 class CTheDocument : public CInfoSource, public TheDocumentSignals {
 public:
@@ -306,6 +333,28 @@ public:
     bool HasMatchedImageWithClosedEyes(const CTypedObjectID& object) const;
     bool IsFaceUnlikeSubject(const CObjectID& key, FaceMatcher* matcher) const;
     bool HasImageUnlikePrimary(const CTypedObjectID& object, FaceMatcher* matcher) const;
+
+    // The online ordering service. The downloads are the handlers of their commands: enabled
+    // while a job is open (registrations also need the face service); each reports its failures.
+    void DownloadOnlineOrders();
+    bool DownloadOfferBackground(CPortalClient& client, const QString& offerKey, const QString& backgroundKey,
+                                 QByteArray& bytes);
+    PortalResponse AcknowledgeOnlineOrders(CPortalClient& client, const QString& basePath, const QStringList& orderKeys);
+    void DownloadOnlinePoses();
+    PortalResponse AcknowledgeOnlinePoses(CPortalClient& client, const QString& path,
+                                          const QList<QPair<QString, QString>>& poses);
+    void DownloadRegistrations();
+    // The face service can be made; found out once per program run.
+    static bool CanCreateFacesService();
+    PortalResponse AcknowledgeRegistrations(CPortalClient& client, const QString& path, const QStringList& keys);
+    CObjectID FindRegistrationFolder(const QString& folderKey, const QString& folderName) const;
+    CDetailsValues BuildRegistrationDetails(const CDetailsFields& fields, const QVector<RegistrationDetail>& details,
+                                            const QString& email) const;
+    // Export downloaded orders: a job file's subjects' pre-orders grouped by order, as XML.
+    void ExportOrdersXml(QWidget* parent = nullptr);
+    // The export's file written to path; CMyException when it cannot be written.
+    void WriteOrdersXml(const QString& path);
+    PreOrderItemList GetPreOrderItemList(const CTypedObjectID& object, const CObjectID& customer, const CObjectID& set) const;
 
 private:
     // The four text caches of one object kind.

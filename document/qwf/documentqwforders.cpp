@@ -84,6 +84,11 @@ void CTheDocumentQWF::ImportOnlineOrder(const COrderRecord& order)
     RaiseEvent(begin);
     COrderRecord stored = order;
     stored.PmtCcNumber = MaskCardNumber(order.PmtCcNumber);
+    // A downloaded order that the job has already is replaced by the new download.
+    if (m_orders->orders.IndexOf(stored.OrderKey) >= 0) {
+        m_orders->orders.Remove(stored.OrderKey);
+        m_orders->SetItemIndexStale();
+    }
     m_orders->orders.Add(stored);
     if (!m_orders->itemIndexStale)
         m_orders->IndexOrder(stored.OrderKey);

@@ -3,6 +3,7 @@
 #include "tests/app/appfixture.h"
 #include "tests/app/jobfiles.h"
 #include "tests/document/jobfiletestutil.h"
+#include "tests/document/portalfake.h"
 #include "tests/support/testenv.h"
 
 #include "app/appevents.h"
@@ -27,6 +28,7 @@
 #include "document/imagesource.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
+#include "platform/registry/profile.h"
 #include "views/controls/alphatoolbar.h"
 #include "views/controls/gridctrl.h"
 #include "views/designsreportdlg.h"
@@ -720,6 +722,60 @@ TEST_F(MainFrameTest, ImageCommandsNeedAnOpenJobAndTheLookupAndPreviewsABackEndT
     EXPECT_EQ(shown, QStringLiteral("CCheckImagesDlg"));
     Command(ID_FILE_CLOSE);
     for (const Case& c : cases)
+        EXPECT_FALSE(Enabled(c.id)) << c.id;
+}
+
+TEST_F(MainFrameTest, OrdersMenuReachesTheServiceAndExportsTheOrders)
+{
+    frame->SetMode(2);
+    const struct {
+        UINT id;
+        bool enabled;
+    } cases[] = {
+        {ID_ORDERS_DOWNLOAD, true},
+        {ID_ORDERS_DOWNLOAD_POSES, true},
+        {ID_ORDERS_DOWNLOAD_REGISTRATIONS, CTheDocument::CanCreateFacesService()},
+        {ID_ORDERS_EXPORT_XML, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_TRUE(FindMenuCommand(frame->menuBar(), c.id));
+        EXPECT_EQ(Enabled(c.id), c.enabled);
+    }
+    portalfake::Server server;
+    ASSERT_TRUE(server.Ok());
+    server.handler = [](const portalfake::Received& r) {
+        return portalfake::Xml(r.target.startsWith("/zep/orders/") ? "<zeporders/>" : "<zepimageposes/>");
+    };
+    SetPortalSettingsProvider([&server] {
+        PortalSettings settings;
+        settings.host = server.Base();
+        return settings;
+    });
+    {
+        jobfiletest::ModalAnswer answer(folder + QStringLiteral("/Saved.qwf"));
+        jobfiletest::MessageLog messages;
+        FindMenuCommand(frame->menuBar(), ID_ORDERS_DOWNLOAD)->trigger();
+        FindMenuCommand(frame->menuBar(), ID_ORDERS_DOWNLOAD_POSES)->trigger();
+        EXPECT_EQ(messages.Texts(), (QStringList{QStringLiteral("Download completed"), QStringLiteral("Download completed")}));
+    }
+    SetPortalSettingsProvider({});
+    ASSERT_EQ(server.received.size(), 2);
+    EXPECT_TRUE(server.received[0].target.startsWith("/zep/orders/"));
+    EXPECT_TRUE(server.received[1].target.startsWith("/zep/poses/"));
+
+    const QString path = folder + QStringLiteral("/orders.xml");
+    {
+        jobfiletest::ModalAnswer answer(path);
+        FindMenuCommand(frame->menuBar(), ID_ORDERS_EXPORT_XML)->trigger();
+        EXPECT_EQ(answer.Answered(), 1);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("<JobOrders job="));
+    EXPECT_EQ(GetProfileString(QStringLiteral("Orders"), QStringLiteral("ExportPath")), folder + QLatin1Char('/'));
+    Command(ID_FILE_CLOSE);
+    for (const auto& c : cases)
         EXPECT_FALSE(Enabled(c.id)) << c.id;
 }
 

@@ -1,0 +1,427 @@
+// The online ordering service's downloads into a job file against the loopback fake: orders
+// with their customers and backgrounds, poses and registrations, the acknowledgements byte for
+// byte, the failures that stop a run, and the orders XML export read back by xmllint.
+#include "document/facesservice.h"
+#include "document/imageimport.h"
+#include "document/orderevents.h"
+#include "document/portalclient.h"
+#include "document/thedocument.h"
+#include "tests/document/jobfiletestutil.h"
+#include "tests/document/portalfake.h"
+#include "tests/support/testenv.h"
+#include "zorimage/engine.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+using namespace jobfiletest;
+using portalfake::Answer;
+using portalfake::Received;
+using portalfake::Server;
+
+namespace {
+
+QByteArray Png(const QColor& color)
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+struct DownloadEvents : EventSink {
+    void OnEvent(EventSource*, Event* event) override
+    {
+        if (dynamic_cast<DownloadOrdersBeginEvent*>(event))
+            seen << QStringLiteral("begin");
+        if (dynamic_cast<DownloadOrdersEndEvent*>(event))
+            seen << QStringLiteral("end");
+        if (dynamic_cast<DownloadRegistrationsBeginEvent*>(event))
+            seen << QStringLiteral("registrations begin");
+        if (dynamic_cast<DownloadRegistrationsEndEvent*>(event))
+            seen << QStringLiteral("registrations end");
+    }
+    QStringList seen;
+};
+
+class FakeFaces : public FacesService {
+public:
+    FaceMatcher* Matcher() override { return nullptr; }
+};
+
+const QByteArray kOrders = R"(<?xml version="1.0" encoding="UTF-8"?>
+<ZepOrders>
+ <customers>
+  <customer key="C1" username="m&#xFC;ller">
+   <lastname>M&#xFC;ller</lastname><firstname>J&#xF6;rg</firstname><email>j@example.org</email>
+   <phone>555</phone><mobilephone>0170 1</mobilephone>
+   <address><line>Hauptstra&#xDF;e 1</line><line>Hof</line><city>K&#xF6;ln</city></address>
+  </customer>
+  <customer key="C2" username="x"><lastname>Short</lastname><mobilephone>1</mobilephone><phone>999</phone></customer>
+ </customers>
+ <orders>
+  <order key="O1" date="2026-03-04T10:20:30" date-site="2026-03-05" customer="C1" language="de">
+   <charges currency="EUR" discount="1.5">
+    <charge type="products" value="12.25"/>
+    <charge value="9" type="postage"/>
+    <charge type="tax" value="2"/>
+   </charges>
+   <payment paid="1" pmt-method="card" pmt-cc-number="4111111111111234" pmt-amount="13.75"/>
+   <delivery><address><line>Street 9</line><city>Town</city></address></delivery>
+   <notes>gr&#xFC;n</notes>
+   <backgrounds><background key="bg1" code="Blue" source="offer" description="Blue sky"/></backgrounds>
+   <costs><cost code="A" amount="3.5"/><cost code="B"/></costs>
+   <item key="I1" shoot-subject="K1" offer="OF" package="PA" package-code="A" copies="2" cost="7.5">
+    <identify><subject><lastname>Ann</lastname></subject><folder><name>Room</name></folder></identify>
+    <images><image sequence="1" image="IMG1" background="bg1"/><image sequence="2" image="IMG2" background="bg1"/></images>
+    <products><product product="P1" copies="3"/></products>
+    <texts><text name="Greeting" value="Hallo"/><text name="greeting" value="ignored"/></texts>
+   </item>
+   <item key="dropped"><images><image image="IMG3" background="bg-never"/></images></item>
+  </order>
+  <order key="O&amp;2" date="2026-03-06T08:00:00" customer="C2">
+   <backgrounds><background key="bg1" code="Blue"/></backgrounds>
+   <item key="I2" shoot-family="F1" offer="OF"><images><image image="IMG4" background="bg1"/></images></item>
+  </order>
+ </orders>
+</ZepOrders>
+)";
+
+class OnlineOrders : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
+    void SetUp() override
+    {
+        m_folder = PrepareJobFileFolder();
+        ASSERT_TRUE(server.Ok());
+        server.handler = [this](const Received& r) { return Serve(r); };
+        SetPortalSettingsProvider([this] {
+            PortalSettings s;
+            s.host = server.Base();
+            s.userName = QStringLiteral("lab");
+            s.password = QStringLiteral("secret");
+            return s;
+        });
+        ASSERT_TRUE(doc.NewDocument(m_folder + QStringLiteral("/Online.qwf"), 0, JobAttributes(), false));
+        room = doc.CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QStringLiteral("FK"));
+        ann = doc.CreateSubject(room, QString(), CDetailsValues(), QStringLiteral("K1"));
+        ASSERT_TRUE(doc.SaveDocument());
+        jobPath = QStringLiteral("/zep/orders/") + QString::fromLatin1(QUrl::toPercentEncoding(doc.GetJobKey()));
+    }
+    void TearDown() override { SetPortalSettingsProvider({}); }
+
+    Answer Serve(const Received& r)
+    {
+        const QString target = QString::fromLatin1(r.target);
+        if (target.startsWith(QStringLiteral("/zep/offers/")))
+            return backgroundAnswer;
+        if (r.method == "POST") {
+            Answer ok;
+            ok.body = "done";
+            return ok;
+        }
+        return ordersAnswer;
+    }
+    QList<Received> Posts() const
+    {
+        QList<Received> posts;
+        for (const Received& r : server.received)
+            if (r.method == "POST")
+                posts << r;
+        return posts;
+    }
+    int Requests(const char* prefix) const
+    {
+        int n = 0;
+        for (const Received& r : server.received)
+            n += r.target.startsWith(prefix) ? 1 : 0;
+        return n;
+    }
+
+    Server server;
+    Answer ordersAnswer = portalfake::Xml(kOrders);
+    Answer backgroundAnswer = [] {
+        Answer a;
+        a.contentType = "image/png";
+        a.body = Png(Qt::blue);
+        return a;
+    }();
+    QString m_folder;
+    QString jobPath;
+    CTheDocument doc{2};
+    CObjectID room, ann;
+};
+
+TEST_F(OnlineOrders, ImportsCustomersOrdersAndBackgroundsAndAcknowledgesThem)
+{
+    DownloadEvents events;
+    doc.Advise(&events);
+    MessageLog messages;
+    doc.DownloadOnlineOrders();
+    doc.Unadvise(&events);
+    EXPECT_EQ(messages.Texts(), QStringList{QStringLiteral("Download completed")});
+    EXPECT_EQ(events.seen, (QStringList{QStringLiteral("begin"), QStringLiteral("end")}));
+
+    ASSERT_GE(server.received.size(), 1);
+    EXPECT_EQ(QString::fromLatin1(server.received.first().target), jobPath + QStringLiteral("?processing=1&paid=0,1,3&processed=0,2"));
+    EXPECT_EQ(server.received.first().Header("Authorization"), "Basic " + QByteArray("lab:secret").toBase64());
+    EXPECT_EQ(Requests("/zep/offers/OF/backgrounds/bg1"), 1) << "one background, fetched once for both orders";
+    EXPECT_EQ(Requests("/zep/offers/"), 1);
+    EXPECT_EQ(doc.GetBackgroundKeys(), QStringList{QStringLiteral("bg1")});
+
+    const QList<Received> posts = Posts();
+    ASSERT_EQ(posts.size(), 1);
+    EXPECT_EQ(QString::fromLatin1(posts.first().target), jobPath + QStringLiteral("?setProcessed"));
+    EXPECT_EQ(posts.first().Header("Content-Type"), QByteArray("text/xml"));
+    EXPECT_EQ(posts.first().body, QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" ?><ZEPOrders><Order key=\"O1\"/>"
+                                             "<Order key=\"O&amp;2\"/></ZEPOrders>"));
+    EXPECT_FALSE(doc.IsModified()) << "the job was saved before the acknowledgement";
+
+    const CCustomer c1 = doc.GetCustomer(doc.FindCustomerByKey(QStringLiteral("C1")));
+    EXPECT_EQ(c1.Lastname, QStringLiteral("M\u00FCller"));
+    EXPECT_EQ(c1.Username, QStringLiteral("m\u00FCller"));
+    EXPECT_EQ(c1.Address, QStringLiteral("Hauptstra\u00DFe 1\nHof"));
+    EXPECT_EQ(c1.City, QStringLiteral("K\u00F6ln"));
+    EXPECT_EQ(c1.Phone, QStringLiteral("0170 1")) << "the mobile phone wins over the phone element";
+    EXPECT_EQ(doc.GetCustomer(doc.FindCustomerByKey(QStringLiteral("C2"))).Phone, QString()) << "a one-character mobile";
+
+    COrderRecord o1;
+    doc.GetOrder(CObjectID(QStringLiteral("O1")), o1);
+    EXPECT_EQ(o1.Source, 1);
+    EXPECT_EQ(o1.OrderCreated, QDateTime(QDate(2026, 3, 4), QTime(10, 20, 30), Qt::UTC));
+    EXPECT_EQ(o1.OrderDate, QDate(2026, 3, 5));
+    EXPECT_EQ(o1.Currency, QStringLiteral("EUR"));
+    EXPECT_DOUBLE_EQ(o1.ProductsCost, 12.25);
+    EXPECT_DOUBLE_EQ(o1.PostageCost, 0.0) << "a value before its type stores nothing";
+    EXPECT_DOUBLE_EQ(o1.Tax, 2.0);
+    EXPECT_DOUBLE_EQ(o1.Discount, 1.5);
+    EXPECT_EQ(o1.Paid, 1);
+    EXPECT_EQ(o1.PmtCcNumber, QStringLiteral("****1234"));
+    EXPECT_EQ(o1.Notes, QStringLiteral("gr\u00FCn"));
+    EXPECT_EQ(o1.Lastname, QStringLiteral("M\u00FCller")) << "delivery names from the stored customer";
+    EXPECT_EQ(o1.Firstname, QStringLiteral("J\u00F6rg"));
+    EXPECT_EQ(o1.Address, QStringLiteral("Street 9"));
+    ASSERT_EQ(o1.Costs.size(), 2);
+    EXPECT_DOUBLE_EQ(o1.Costs[1].Amount, 0.0);
+    ASSERT_EQ(o1.Items.size(), 1) << "an item without object or identify data is dropped";
+    const COrderItemRecord& item = o1.Items.first();
+    EXPECT_EQ(item.ObjectKind, OrderItemSubject);
+    EXPECT_EQ(item.ObjectKey, QStringLiteral("K1"));
+    EXPECT_EQ(item.Copies, 2);
+    ASSERT_TRUE(item.Identify);
+    EXPECT_EQ(item.Identify->GetType(), 1) << "a folder wins over a subject";
+    ASSERT_EQ(item.Components.size(), 1);
+    EXPECT_EQ(item.Components.first().Copies, 3);
+    EXPECT_EQ(item.Components.first().Images.size(), 2);
+    EXPECT_EQ(item.Texts.at(QStringLiteral("GREETING")), QStringLiteral("Hallo"));
+
+    COrderRecord o2;
+    doc.GetOrder(CObjectID(QStringLiteral("O&2")), o2);
+    EXPECT_EQ(o2.Paid, 0);
+    EXPECT_DOUBLE_EQ(o2.PmtAmount, 0.0);
+    EXPECT_EQ(o2.OrderDate, QDate(2026, 3, 6)) << "without date-site, the local date of the creation";
+    ASSERT_EQ(o2.Items.size(), 1);
+    EXPECT_EQ(o2.Items.first().ObjectKind, OrderItemFamily);
+}
+
+TEST_F(OnlineOrders, AnOrderDownloadedTwiceIsOneOrderWithTheSecondData)
+{
+    MessageLog messages;
+    doc.DownloadOnlineOrders();
+    ordersAnswer = portalfake::Xml(QByteArray(kOrders).replace("<notes>gr&#xFC;n</notes>", "<notes>second</notes>"));
+    doc.DownloadOnlineOrders();
+    int count = 0;
+    for (const CObjectID& key : doc.GetOrders())
+        count += key.Text() == QStringLiteral("O1") ? 1 : 0;
+    EXPECT_EQ(count, 1);
+    COrderRecord o1;
+    doc.GetOrder(CObjectID(QStringLiteral("O1")), o1);
+    EXPECT_EQ(o1.Notes, QStringLiteral("second"));
+}
+
+TEST_F(OnlineOrders, FailuresStopTheRunAndNothingIsAcknowledged)
+{
+    struct Case {
+        const char* name;
+        Answer answer;
+        const char* message;
+        bool firstOrderStays;
+    };
+    Answer refused;
+    refused.status = 503;
+    refused.reason = "Busy";
+    refused.contentType = "text/plain";
+    refused.body = "try later";
+    const Case cases[] = {
+        {"a refusal", refused, "Unable to read orders from the server.\n\nHTTP 503 - Busy\n\ntry later", false},
+        {"bytes that are no XML", portalfake::Xml("<zeporders><orders>"), "not valid XML", false},
+        {"a background the reply does not describe",
+         portalfake::Xml(QByteArray(kOrders).replace("background=\"bg1\"/></images></item>\n  </order>",
+                                                     "background=\"bg9\"/></images></item>\n  </order>")),
+         "Background [bg9] missing from downloaded XML", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.received.clear();
+        ordersAnswer = c.answer;
+        MessageLog messages;
+        DownloadEvents events;
+        doc.Advise(&events);
+        doc.DownloadOnlineOrders();
+        doc.Unadvise(&events);
+        ASSERT_EQ(messages.Texts().size(), 1);
+        EXPECT_TRUE(messages.Texts().first().contains(QString::fromUtf8(c.message))) << messages.Texts().first().toStdString();
+        EXPECT_EQ(events.seen, (QStringList{QStringLiteral("begin"), QStringLiteral("end")}));
+        EXPECT_TRUE(Posts().isEmpty());
+        EXPECT_EQ(doc.GetOrders().contains(CObjectID(QStringLiteral("O1"))), c.firstOrderStays);
+    }
+}
+
+TEST_F(OnlineOrders, AnotherRootImportsNothingAndSendsNoAcknowledgement)
+{
+    ordersAnswer = portalfake::Xml("<other><orders><order key=\"X\"/></orders></other>");
+    MessageLog messages;
+    doc.DownloadOnlineOrders();
+    EXPECT_EQ(messages.Texts(), QStringList{QStringLiteral("Download completed")});
+    EXPECT_TRUE(Posts().isEmpty());
+    EXPECT_TRUE(doc.GetOrders().isEmpty());
+}
+
+TEST_F(OnlineOrders, OnlyStoredPosesAreAcknowledged)
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    const QString file = m_folder + QStringLiteral("/pose.jpg");
+    ASSERT_TRUE(picture.save(file, "JPG"));
+    const CObjectID image = ImportImageFile(doc, file, true);
+    const CObjectID loose = ImportImageFile(doc, file, true);
+    ASSERT_FALSE(image.IsEmpty());
+    ASSERT_FALSE(loose.IsEmpty());
+    doc.MatchImagesToObject(CObjectIDList{doc.GetMatchTableKey(image)}, CTypedObjectID(OT_SUBJECT, ann));
+    const QString key = doc.GetImageKey(image);
+    ASSERT_TRUE(doc.SaveDocument());
+    // The job keeps poses of matched images only: the unmatched one's pose is not acknowledged.
+    ordersAnswer = portalfake::Xml("<zepimageposes><pose image=\"" + key.toUtf8() + "\" pose=\"L&amp;\xC3\xA9\"/>"
+                                   "<pose image=\"missing\" pose=\"R\"/><pose image=\""
+                                   + doc.GetImageKey(loose).toUtf8() + "\" pose=\"S\"/></zepimageposes>");
+    MessageLog messages;
+    doc.DownloadOnlinePoses();
+    EXPECT_EQ(messages.Texts(), QStringList{QStringLiteral("Download completed")});
+    EXPECT_EQ(doc.GetImagePose(image).count(QStringLiteral("L&\u00E9")), 1u);
+    const QList<Received> posts = Posts();
+    ASSERT_EQ(posts.size(), 1);
+    EXPECT_EQ(posts.first().target, QByteArray("/zep/poses?setProcessed"));
+    EXPECT_EQ(posts.first().body, "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><ZEPImagePoses><Pose image=\"" + key.toUtf8()
+                                      + "\" pose=\"L&amp;\xC3\xA9\"/></ZEPImagePoses>");
+
+    server.received.clear();
+    ordersAnswer = portalfake::Xml("<zepimageposes/>");
+    MessageLog second;
+    doc.DownloadOnlinePoses();
+    EXPECT_EQ(second.Texts(), QStringList{QStringLiteral("Download completed")});
+    EXPECT_TRUE(Posts().isEmpty());
+}
+
+TEST_F(OnlineOrders, RegistrationsMakeTheirSubjectAndStopWhenNothingIsStored)
+{
+    SetFacesServiceProvider([] { return std::make_shared<FakeFaces>(); });
+    ordersAnswer = portalfake::Xml(R"(<zepregistrations><registration key="R1" email="p@example.org"
+        registration-type="Subject" subject-key="NEW1" created="2026-01-02T03:04:05">
+        <folder>room</folder><field field="Nickname">Zo&#xEB;</field><image>bm90IGEgcGljdHVyZQ==</image>
+        </registration></zepregistrations>)");
+    MessageLog messages;
+    DownloadEvents events;
+    doc.Advise(&events);
+    doc.DownloadRegistrations();
+    doc.Unadvise(&events);
+    SetFacesServiceProvider({});
+    ASSERT_TRUE(CTheDocument::CanCreateFacesService());
+    EXPECT_EQ(events.seen, (QStringList{QStringLiteral("registrations begin"), QStringLiteral("registrations end")}));
+    EXPECT_EQ(messages.Texts(), QStringList{QStringLiteral("Download completed")});
+    ASSERT_FALSE(server.received.isEmpty());
+    EXPECT_EQ(QString::fromLatin1(server.received.first().target),
+              QStringLiteral("/zep/registrations/") + QString::fromLatin1(QUrl::toPercentEncoding(doc.GetJobKey()))
+                  + QStringLiteral("?processed=0&limit=1"));
+    const CObjectID made = doc.FindSubjectByKey(QStringLiteral("NEW1"));
+    ASSERT_FALSE(made.IsEmpty());
+    EXPECT_EQ(doc.GetSubjectFolders(made), CObjectIDList{room}) << "the folder named, ignoring case";
+    // A job file keeps no registrations: nothing was stored, so nothing is acknowledged and the
+    // download ends instead of fetching the same registration again.
+    EXPECT_TRUE(Posts().isEmpty());
+    EXPECT_EQ(server.received.size(), 1);
+}
+
+TEST_F(OnlineOrders, AcknowledgementsOfRegistrationsAreExact)
+{
+    CPortalClient client(CPortalClient::UserMode, server.Base(), QStringLiteral("lab"), QStringLiteral("secret"));
+    EXPECT_EQ(doc.AcknowledgeRegistrations(client, QStringLiteral("zep/registrations"), {}).status, 200u);
+    EXPECT_TRUE(server.received.isEmpty()) << "an empty list sends nothing";
+    doc.AcknowledgeRegistrations(client, QStringLiteral("zep/registrations"), {QStringLiteral("R\"1"), QStringLiteral("R<2")});
+    ASSERT_EQ(server.received.size(), 1);
+    EXPECT_EQ(server.received.first().target, QByteArray("/zep/registrations?setProcessed"));
+    EXPECT_EQ(server.received.first().body, QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" ?><ZEPRegistrations>"
+                                                       "<Registration key=\"R&quot;1\"/><Registration key=\"R&lt;2\"/>"
+                                                       "</ZEPRegistrations>"));
+}
+
+TEST_F(OnlineOrders, RegistrationFoldersAndDetails)
+{
+    const CObjectID second = doc.CreateFolder(CObjectID(), QStringLiteral("ROOM"), CDetailsValues(), QStringLiteral("FK2"));
+    EXPECT_EQ(doc.FindRegistrationFolder(QStringLiteral("FK2"), QStringLiteral("Room")), second) << "the key first";
+    EXPECT_EQ(doc.FindRegistrationFolder(QString(), QStringLiteral("room")), room) << "the first name that matches";
+    EXPECT_TRUE(doc.FindRegistrationFolder(QStringLiteral("none"), QStringLiteral("Room")).IsEmpty());
+    EXPECT_TRUE(doc.FindRegistrationFolder(QString(), QString()).IsEmpty());
+}
+
+TEST_F(OnlineOrders, ExportWritesWellFormedOrdersGroupedByOrder)
+{
+    const CObjectID bob = doc.CreateSubject(room, QString(), CDetailsValues(), QStringLiteral("K2"));
+    CCustomer customer;
+    customer.CustomerKey = QStringLiteral("C9");
+    customer.Lastname = QStringLiteral("Smith & Sons");
+    customer.Firstname = QStringLiteral("J\u00F6");
+    doc.AddCustomer(customer);
+    const CObjectID preorder = doc.EnterPreOrder(CTypedObjectID(OT_SUBJECT, ann), QStringLiteral("A.2"), CObjectID(), CObjectID());
+    ASSERT_FALSE(preorder.IsEmpty());
+    COrderRecord order(OrderSourceOnline, 1, QDateTime(), QDate(2026, 1, 2), preorder.Text(), QStringLiteral("C9"), CTypedObjectID());
+    order.ProductsCost = 10;
+    order.Discount = 2.5;
+    order.Surcharge = 100;
+    doc.ImportOnlineOrder(order);
+    doc.EnterPreOrder(CTypedObjectID(OT_SUBJECT, bob), QStringLiteral("B"), CObjectID(), CObjectID());
+
+    const QString path = m_folder + QStringLiteral("/orders.xml");
+    doc.WriteOrdersXml(path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<JobOrders job=\"Online\">\r\n"));
+    EXPECT_TRUE(text.endsWith("</JobOrders>\r\n"));
+    EXPECT_TRUE(text.contains("\t\t<Customer key=\"C9\" username=\"\" name=\"Smith &amp; Sons, J\xC3\xB6\"/>\r\n"));
+    EXPECT_TRUE(text.contains(" cost=\"7.50\">"));
+    EXPECT_TRUE(text.contains("\t\t<Item subject=\"K1\" package=\"A\" copies=\"2\"/>\r\n"));
+    EXPECT_TRUE(text.contains("\t\t<Item subject=\"K2\" package=\"B\" copies=\"1\"/>\r\n"));
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
+    ASSERT_TRUE(lint.waitForFinished(60000));
+    EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+
+    // No pre-orders: the declaration and the JobOrders element only.
+    CTheDocument empty(2);
+    ASSERT_TRUE(empty.NewDocument(m_folder + QStringLiteral("/Empty.qwf"), 0, JobAttributes(), false));
+    const QString emptyPath = m_folder + QStringLiteral("/empty.xml");
+    empty.WriteOrdersXml(emptyPath);
+    QFile emptyFile(emptyPath);
+    ASSERT_TRUE(emptyFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(emptyFile.readAll(), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<JobOrders job=\"Empty\">\r\n"
+                                              "</JobOrders>\r\n"));
+}
+
+} // namespace

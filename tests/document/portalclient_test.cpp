@@ -1,0 +1,237 @@
+// The portal client against the loopback fakes: the bytes of its requests, where credentials go
+// and where not, TLS verification, replies read to their end, and its texts.
+#include "core/myexception.h"
+#include "document/portalclient.h"
+#include "platform/system/codepage.h"
+#include "tests/document/portalfake.h"
+
+#include <gtest/gtest.h>
+
+using portalfake::Answer;
+using portalfake::Received;
+using portalfake::Server;
+
+namespace {
+
+QString ThrownText(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const CMyException& e) {
+        return e.Message();
+    } catch (const CInternetException& e) {
+        return QStringLiteral("internet: ") + e.GetErrorText();
+    }
+    return QString();
+}
+
+TEST(PortalClient, GetSendsTheJoinedPathAndTheBasicLine)
+{
+    Server server;
+    ASSERT_TRUE(server.Ok());
+    CPortalClient client(CPortalClient::UserMode, server.Base(), QStringLiteral("ann"), QStringLiteral("p\u00E4ss"));
+    const PortalResponse reply =
+        client.Get(QStringLiteral("zep/orders/") + PortalPathSegment(QStringLiteral("J 1/..")) + QStringLiteral("?processed=0"));
+    EXPECT_EQ(reply.status, 200u);
+    EXPECT_EQ(reply.statusText, QByteArray("OK"));
+    ASSERT_EQ(server.received.size(), 1);
+    const Received& r = server.received.first();
+    EXPECT_EQ(r.method, QByteArray("GET"));
+    // The URL layer writes percent escapes in capitals, which servers read alike.
+    EXPECT_EQ(r.target, QByteArray("/zep/orders/J%201%2F..?processed=0"));
+    EXPECT_TRUE(r.raw.contains(" HTTP/1.1\r\n"));
+    EXPECT_EQ(r.Header("Authorization"), "Basic " + QByteArray("ann:p\xC3\xA4ss").toBase64());
+    EXPECT_FALSE(r.HasHeader("Content-Type"));
+    EXPECT_FALSE(r.HasHeader("Account"));
+}
+
+TEST(PortalClient, CredentialsGoOnlyWhereTheyAreSafe)
+{
+    struct Case {
+        const char* name;
+        const char* host;
+        std::int32_t mode;
+        const char* credential;
+        const char* password;
+        QList<QByteArray> present;
+        QList<QByteArray> absent;
+        const char* thrown;
+    } cases[] = {
+        {"localhost in capitals, user mode", "LOCALHOST", CPortalClient::UserMode, "ann", "pw", {"Authorization"},
+         {"Account", "Password"}, ""},
+        {"localhost, account mode", "localhost", CPortalClient::AccountMode, "acct", "pw", {"Account", "Password"},
+         {"Authorization"}, ""},
+        {"account mode without account", "127.0.0.1", CPortalClient::AccountMode, "", "pw", {"Password"}, {"Account"}, ""},
+        {"account mode without password", "127.0.0.1", CPortalClient::AccountMode, "acct", "", {"Account"}, {"Password"}, ""},
+        {"empty user and password still send the line", "127.0.0.1", CPortalClient::UserMode, "", "", {"Authorization"}, {},
+         ""},
+        {"another loopback address, user mode", "127.0.0.2", CPortalClient::UserMode, "ann", "pw", {},
+         {"Authorization", "Account", "Password"}, ""},
+        {"another loopback address, account mode", "127.0.0.2", CPortalClient::AccountMode, "acct", "pw", {}, {},
+         "Communication with the server requires a secure HTTPs connection"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool other = QByteArray(c.host) == "127.0.0.2";
+        Server server(QHostAddress(other ? QStringLiteral("127.0.0.2") : QStringLiteral("127.0.0.1")));
+        ASSERT_TRUE(server.Ok());
+        // A challenge that a client with credentials on the connection would answer.
+        server.handler = [](const Received&) {
+            Answer a;
+            a.status = 401;
+            a.reason = "Unauthorized";
+            a.headers << qMakePair(QByteArray("WWW-Authenticate"), QByteArray("Basic realm=\"portal\""));
+            return a;
+        };
+        CPortalClient client(c.mode, QStringLiteral("http://%1:%2").arg(QString::fromLatin1(c.host)).arg(server.serverPort()),
+                             QString::fromUtf8(c.credential), QString::fromUtf8(c.password));
+        const QString thrown = ThrownText([&] { EXPECT_EQ(client.Get(QStringLiteral("x")).status, 401u); });
+        EXPECT_EQ(thrown, QString::fromUtf8(c.thrown));
+        if (*c.thrown) {
+            EXPECT_TRUE(server.received.isEmpty());
+            continue;
+        }
+        // The server's challenge is answered, once, only with credentials that may travel there.
+        const bool answers = c.mode == CPortalClient::UserMode && !other && *c.credential;
+        ASSERT_EQ(server.received.size(), answers ? 2 : 1);
+        if (answers) {
+            EXPECT_EQ(server.received[1].Header("Authorization"), server.received[0].Header("Authorization"));
+        }
+        for (const QByteArray& h : c.present)
+            EXPECT_TRUE(server.received.first().HasHeader(h)) << h.constData();
+        for (const QByteArray& h : c.absent)
+            EXPECT_FALSE(server.received.first().HasHeader(h)) << h.constData();
+        if (QByteArray(c.name).startsWith("empty user")) {
+            EXPECT_EQ(server.received.first().Header("Authorization"), QByteArray("Basic Og=="));
+        }
+        if (c.mode == CPortalClient::AccountMode && *c.credential) {
+            EXPECT_EQ(server.received.first().Header("Account"), QByteArray(c.credential));
+        }
+    }
+}
+
+TEST(PortalClient, BadAddressesAreRefusedBeforeAnythingIsSent)
+{
+    const struct {
+        const char* base;
+        const char* path;
+        const char* text;
+    } cases[] = {
+        {"ftp://127.0.0.1:21", "x", "Only HTTP or HTTPS URLs supported"},
+        {"", "", "Invalid URL"},
+        {"http://", "x", "Invalid URL"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.base);
+        CPortalClient client(CPortalClient::UserMode, QString::fromUtf8(c.base), QStringLiteral("u"), QStringLiteral("p"));
+        EXPECT_EQ(ThrownText([&] { client.Get(QString::fromUtf8(c.path)); }), QString::fromUtf8(c.text));
+    }
+}
+
+TEST(PortalClient, PostSendsItsContentAndAnEmptyTypeSendsNoHeader)
+{
+    Server server;
+    ASSERT_TRUE(server.Ok());
+    CPortalClient client(CPortalClient::UserMode, server.Base() + QLatin1Char('/'), QStringLiteral("u"), QStringLiteral("p"));
+    client.Post(QStringLiteral("zep/poses?setProcessed"), {"text/xml", "<a/>"});
+    client.Request(CPortalClient::MethodPost, QStringLiteral("b"), {QByteArray(), "raw"});
+    client.Request(7, QStringLiteral("c"), {});
+    ASSERT_EQ(server.received.size(), 3);
+    EXPECT_EQ(server.received[0].method, QByteArray("POST"));
+    // A base ending in a slash joins with a doubled slash, which the URL layer sends as one.
+    EXPECT_EQ(server.received[0].target, QByteArray("/zep/poses?setProcessed"));
+    EXPECT_EQ(server.received[0].Header("Content-Type"), QByteArray("text/xml"));
+    EXPECT_EQ(server.received[0].body, QByteArray("<a/>"));
+    EXPECT_FALSE(server.received[1].HasHeader("Content-Type"));
+    EXPECT_EQ(server.received[1].body, QByteArray("raw"));
+    EXPECT_EQ(server.received[2].method, QByteArray("POST")) << "an unknown method code is sent as POST";
+}
+
+TEST(PortalClient, RepliesAreReadToTheirEndAndNamedInTheirText)
+{
+    Server server;
+    ASSERT_TRUE(server.Ok());
+    const QByteArray large = QByteArray(200000, 'x') + "end";
+    server.handler = [&](const Received& r) {
+        Answer a;
+        if (r.target == "/missing") {
+            a.status = 404;
+            a.reason = "Not Found";
+            a.contentType = "TEXT/PLAIN";
+            a.body = "no such job \xC3\xA9";
+        } else if (r.target == "/charset") {
+            a.status = 500;
+            a.reason = "Server Error";
+            a.contentType = "text/plain; charset=utf-8";
+            a.body = "hidden";
+        } else {
+            a.closeDelimited = true;
+            a.body = large;
+        }
+        return a;
+    };
+    CPortalClient client(CPortalClient::UserMode, server.Base(), QStringLiteral("u"), QStringLiteral("p"));
+    const PortalResponse missing = client.Get(QStringLiteral("missing"));
+    EXPECT_EQ(missing.status, 404u);
+    EXPECT_FALSE(missing.IsSuccess());
+    EXPECT_EQ(PortalResponseText(missing), QStringLiteral("HTTP 404 - Not Found\n\nno such job \u00E9"));
+    EXPECT_EQ(PortalResponseText(client.Get(QStringLiteral("charset"))), QStringLiteral("HTTP 500 - Server Error"));
+    const PortalResponse whole = client.Get(QStringLiteral("whole"));
+    EXPECT_EQ(whole.body.size(), large.size()) << "a body without Content-Length is read until the connection closes";
+    EXPECT_EQ(whole.body, large);
+    client.SetMaxBodyBytes(1000);
+    EXPECT_TRUE(ThrownText([&] { client.Get(QStringLiteral("whole")); }).startsWith(QStringLiteral("internet: ")));
+}
+
+TEST(PortalClient, HttpsVerifiesTheServerCertificate)
+{
+    Server server(QHostAddress(QStringLiteral("127.0.0.1")), true);
+    ASSERT_TRUE(server.Ok()) << "openssl could not make the test certificate";
+    CPortalClient untrusting(CPortalClient::UserMode, server.Base(), QStringLiteral("ann"), QStringLiteral("pw"));
+    EXPECT_TRUE(ThrownText([&] { untrusting.Get(QStringLiteral("orders/?processed=0")); }).startsWith(QStringLiteral("internet: ")));
+    for (const Received& r : server.received)
+        EXPECT_FALSE(r.HasHeader("Authorization"));
+
+    CPortalClient trusting(CPortalClient::AccountMode, server.Base(), QStringLiteral("acct"), QStringLiteral("pw"));
+    trusting.AddCaCertificates({server.Certificate()});
+    server.received.clear();
+    EXPECT_EQ(trusting.Get(QStringLiteral("orders/?processed=0")).status, 200u);
+    ASSERT_EQ(server.received.size(), 1);
+    EXPECT_EQ(server.received.first().target, QByteArray("/orders/?processed=0"));
+    EXPECT_EQ(server.received.first().Header("Account"), QByteArray("acct"));
+    EXPECT_EQ(server.received.first().Header("Password"), QByteArray("pw"));
+}
+
+TEST(PortalClient, NetworkFailuresAreInternetExceptions)
+{
+    quint16 port = 0;
+    {
+        Server closed;
+        port = closed.serverPort();
+    }
+    CPortalClient client(CPortalClient::UserMode, QStringLiteral("http://127.0.0.1:%1").arg(port), QString(), QString());
+    EXPECT_TRUE(ThrownText([&] { client.Get(QStringLiteral("x")); }).startsWith(QStringLiteral("internet: ")));
+}
+
+TEST(PortalText, PercentEncodeAndPathSegments)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* encoded;
+    } cases[] = {
+        {"blank, slash and a code-page letter", QStringToAnsi(QStringLiteral("a b/\u00E9.jpg")), "a%20b%2f%e9.jpg"},
+        {"unreserved characters pass", "AZaz09-._~", "AZaz09-._~"},
+        {"high bytes and reserved ones", QByteArray("\xFF?#%", 4), "%ff%3f%23%25"},
+        {"a NUL ends the text", QByteArray("ab\0cd", 5), "ab"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PercentEncode(c.bytes), QString::fromLatin1(c.encoded));
+    }
+    EXPECT_EQ(PortalPathSegment(QStringLiteral("J\u00E9")), QStringLiteral("J%c3%a9"));
+    for (const char* refused : {"", ".", ".."})
+        EXPECT_FALSE(ThrownText([&] { PortalPathSegment(QString::fromLatin1(refused)); }).isEmpty()) << refused;
+}
+
+} // namespace
