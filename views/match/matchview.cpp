@@ -27,6 +27,7 @@
 #include "views/match/matchviewevents.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -90,6 +91,17 @@ QPixmap CornerBitmap()
 
 int DuX(double units) { return DialogUnitsToPixelsX(units, GetDialogBaseUnits()); }
 int DuY(double units) { return DialogUnitsToPixelsY(units, GetDialogBaseUnits()); }
+
+// A sunken 3-D edge: dark above and left, white below and right.
+void DrawEdge3D(QPainter& dc, const QRect& r)
+{
+    dc.setPen(QColor(64, 64, 64));
+    dc.drawLine(r.topLeft(), r.topRight());
+    dc.drawLine(r.topLeft(), r.bottomLeft());
+    dc.setPen(Qt::white);
+    dc.drawLine(r.bottomLeft(), r.bottomRight());
+    dc.drawLine(r.topRight(), r.bottomRight());
+}
 
 void* SortValue(int position) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(position)); }
 
@@ -876,7 +888,22 @@ void CMatchView::DrawCellPicture(QPainter& dc, const CObjectID& row, const QRect
     const QImage picture = bitmap ? BitmapToQImage(bitmap.Get()) : QImage();
     if (picture.isNull())
         return;
-    const QRect fitted = FitAspectRect(area, picture.width(), picture.height());
+    QRect pictureArea = area;
+    if (m_bViewCameraCards) {
+        // The card held up in the shot: the bottom fifth, a tenth in from either side.
+        const QRect source(picture.width() / 10, picture.height() * 4 / 5, picture.width() * 8 / 10, picture.height() / 5);
+        const int w = area.width() - 2 * DuX(4);
+        if (w > 0 && !source.isEmpty()) {
+            const int h = int(qint64(w) * source.height() / source.width());
+            const QRect card(area.left() + DuX(4), area.bottom() + 1 - h, w, h);
+            dc.drawImage(card, picture, source);
+            DrawEdge3D(dc, card);
+            pictureArea.setBottom(card.top() - 1 - DuY(0.5));
+        }
+    }
+    if (pictureArea.isEmpty())
+        return;
+    const QRect fitted = FitAspectRect(pictureArea, picture.width(), picture.height());
     const CropScale crop = m_document->GetImageViewCombined(image, CObjectID());
     QRect shown = fitted.translated(int(fitted.width() * crop.x), int(fitted.height() * crop.y));
     const int dx = int(fitted.width() * (1 - crop.scale) / 2), dy = int(fitted.height() * (1 - crop.scale) / 2);
@@ -884,8 +911,41 @@ void CMatchView::DrawCellPicture(QPainter& dc, const CObjectID& row, const QRect
     dc.save();
     dc.fillRect(fitted, Qt::white);
     dc.setClipRect(fitted);
+    // The background covers the fitted rectangle whatever the crop.
+    if (ComPtr<zorImage::IBitmap> ground = m_document->GetImageBackgroundDefaultBitmap(image)) {
+        const QImage background = BitmapToQImage(ground.Get());
+        if (!background.isNull())
+            dc.drawImage(FillAspectRect(fitted, background.width(), background.height()), background);
+    }
     dc.drawImage(shown, picture);
     dc.restore();
+    DrawEdge3D(dc, fitted);
+    if (m_bViewImageTags) {
+        const QFileInfo file(m_document->GetImagePath(image, 0, 0));
+        const QString name = *ImagesOptions::Get().viewImageTagExt ? file.fileName() : file.completeBaseName();
+        dc.setFont(m_tagFont);
+        const QFontMetrics metrics = dc.fontMetrics();
+        const int w = qMin(fitted.width() - 2 * DuX(1), metrics.horizontalAdvance(name) + DuX(3));
+        const int h = metrics.height() + DuY(1);
+        const QRect box(fitted.left() + (fitted.width() - w) / 2, fitted.bottom() + 1 - DuY(2.5) - h, w, h);
+        if (!name.isEmpty() && box.width() > 0) {
+            if (dc.device() && dc.device()->devType() == QInternal::Image) {
+                auto* memory = static_cast<QImage*>(dc.device());
+                const QRect under = box.intersected(memory->rect());
+                for (int y = under.top(); y <= under.bottom(); ++y) {
+                    auto* line = reinterpret_cast<QRgb*>(memory->scanLine(y));
+                    for (int x = under.left(); x <= under.right(); ++x) {
+                        const auto lighten = [](int c) { return 224 + (c * 31 + 128) / 256; };
+                        line[x] = qRgb(lighten(qRed(line[x])), lighten(qGreen(line[x])), lighten(qBlue(line[x])));
+                    }
+                }
+            }
+            dc.setPen(QColor(196, 196, 196));
+            dc.drawRect(box.adjusted(0, 0, -1, -1));
+            dc.setPen(Qt::black);
+            dc.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, metrics.elidedText(name, Qt::ElideRight, box.width()));
+        }
+    }
     if (m_bViewImageNumbers) {
         const QString text = QStringLiteral("  %1  ").arg(number);
         dc.setFont(m_numberFont);
