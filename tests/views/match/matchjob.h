@@ -70,6 +70,7 @@ struct MatchJob {
         fields.Add(Named("F", "First", DSR_FIRST_NAME));
         fields.Add(Named("M", "Middle", DSR_MIDDLE_NAME));
         fields.Add(Named("ID", "Student id", DSR_NONE));
+        fields.Add(Named("H", "Height", DSR_HEIGHT));
         doc.SetItemDetailFields(fields);
         folder = doc.CreateFolder(CObjectID(), QStringLiteral("Room 9"), CDetailsValues(), QString());
         family = doc.CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Parker"), CDetailsValues(), QString());
