@@ -14,6 +14,7 @@
 #include "views/images/imagecommandids.h"
 #include "views/images/individualimagesview.h"
 #include "views/match/imagefinddlg.h"
+#include "views/match/matchcommandids.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -151,6 +152,10 @@ void CIndividualImagesFrame::UpdateToolBar()
         if (const UINT id = action->data().toUInt())
             m_view->OnUpdateCommand(id, action);
     }
+    // Next and Previous of the find bar follow its found images.
+    QAction probe;
+    m_findBar->OnUpdateCommand(MatchCmd::FindNext, &probe);
+    m_findBar->OnUpdateCommand(MatchCmd::FindPrevious, &probe);
 }
 
 void CIndividualImagesFrame::OnActivate()
