@@ -8,6 +8,7 @@
 #include "views/match/findandmatchdlg.h"
 #include "views/match/matchoptions.h"
 #include "views/match/matchview.h"
+#include "zorimage/engine.h"
 
 #include <memory>
 #include <typeinfo>
@@ -58,6 +59,7 @@ struct MatchJob {
 
     explicit MatchJob(int images)
     {
+        zorImage::RegisterEngineClasses();
         MatchOptions::Unbind();
         const QString folderPath = jobfiletest::PrepareJobFileFolder();
         path = folderPath + QStringLiteral("/match.qwf");
