@@ -34,7 +34,7 @@ QByteArray Written(const CMatchTable& table)
 
 } // namespace
 
-TEST(MatchTable, GoldenRecord)
+TEST(MatchTableRecord, GoldenRecord)
 {
     CMatchTable table;
     table.SetLocked(true);
@@ -71,7 +71,7 @@ TEST(MatchTable, GoldenRecord)
     EXPECT_EQ(Written(empty).toHex(), (schema + Bytes({0}) + Dword(0)).toHex());
 }
 
-TEST(MatchTable, NegativeCountReadsEmptyWithItsLock)
+TEST(MatchTableRecord, NegativeCountReadsEmptyWithItsLock)
 {
     QByteArray bytes = Bytes({0x00, 0x01, 1}) + Dword(0xFFFFFFFF);
     ArchiveMemory in(bytes.data(), std::uint32_t(bytes.size()));
@@ -82,7 +82,7 @@ TEST(MatchTable, NegativeCountReadsEmptyWithItsLock)
     EXPECT_TRUE(table.IsLocked());
 }
 
-TEST(MatchTable, DamagedRecordKeepsTheTable)
+TEST(MatchTableRecord, DamagedRecordKeepsTheTable)
 {
     CMatchTable source;
     source.Insert(source.End(), Row("A", 1, MatchSubject, "7"));
@@ -117,7 +117,7 @@ TEST(MatchTable, DamagedRecordKeepsTheTable)
     }
 }
 
-TEST(MatchTable, Indexes)
+TEST(MatchTableRecord, Indexes)
 {
     CMatchTable table;
     table.Insert(table.End(), Row("r1", 3, MatchSubject, "5"));
