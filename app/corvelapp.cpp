@@ -5,6 +5,7 @@
 #include "app/appevents.h"
 #include "app/databasejobs.h"
 #include "app/individualimagesframe.h"
+#include "app/matchframe.h"
 #include "app/jobopening.h"
 #include "app/apptitle.h"
 #include "app/mainframe.h"
@@ -42,6 +43,7 @@
 #include "views/viewoptions.h"
 #include "zorimage/engine.h"
 #include "views/images/imagesoptions.h"
+#include "views/match/matchoptions.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDir>
@@ -126,6 +128,7 @@ void BindImagesOptions()
                          &COptions::s_ImagesFilterKnockoutProcessed,
                          &COptions::s_ImagesFilterKnockoutFailed};
     ImagesOptions::Bind(places);
+    MatchOptions::Bind(MatchOptions{&COptions::s_MatchFilter, &COptions::s_CheckPreOrders});
 }
 
 // The options the document layer reads, handed to it after the settings are loaded.
@@ -333,6 +336,9 @@ bool CCorvelApp::InitInstance(const QStringList& arguments)
     Step("main frame");
     SetModeFrameFactory(3, [](const DocumentPtr& document, QWidget* parent) -> CChildFrame* {
         return new CIndividualImagesFrame(document, parent);
+    });
+    SetModeFrameFactory(5, [](const DocumentPtr& document, QWidget* parent) -> CChildFrame* {
+        return new CMatchFrame(document, parent);
     });
     m_mainFrame = std::make_unique<CMainFrame_Item>(m_document);
     if (!m_mainFrame->Create()) {

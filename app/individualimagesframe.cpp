@@ -13,8 +13,11 @@
 #include "views/controls/alphatoolbar.h"
 #include "views/images/imagecommandids.h"
 #include "views/images/individualimagesview.h"
+#include "views/match/imagefinddlg.h"
+#include "views/match/matchcommandids.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -101,7 +104,15 @@ CIndividualImagesFrame::CIndividualImagesFrame(const DocumentPtr& document, QWid
         QueueKeyEvent key(character, shift, 1);
         GetDocument()->FireEvent(&key);
     });
-    layout->addWidget(m_view, 1);
+    m_findBar = new CImageFindDlg(document, this);
+    m_findBar->Create();
+    m_findBar->setFixedWidth(qMax(m_findBar->sizeHint().width(), 160));
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    body->addWidget(m_findBar);
+    body->addWidget(m_view, 1);
+    layout->addLayout(body, 1);
     if (EventSource* program = GetProgramEventSource())
         program->Advise(this);
     m_updateTimer = new QTimer(this);
@@ -111,9 +122,15 @@ CIndividualImagesFrame::CIndividualImagesFrame(const DocumentPtr& document, QWid
 
 CIndividualImagesFrame::~CIndividualImagesFrame() = default;
 
-bool CIndividualImagesFrame::OnCmdMsg(UINT id) { return m_view && m_view->OnCommand(id); }
+bool CIndividualImagesFrame::OnCmdMsg(UINT id)
+{
+    return (m_findBar && m_findBar->OnCommand(id)) || (m_view && m_view->OnCommand(id));
+}
 
-bool CIndividualImagesFrame::OnUpdateCommand(UINT id, QAction* action) { return m_view && m_view->OnUpdateCommand(id, action); }
+bool CIndividualImagesFrame::OnUpdateCommand(UINT id, QAction* action)
+{
+    return (m_findBar && m_findBar->OnUpdateCommand(id, action)) || (m_view && m_view->OnUpdateCommand(id, action));
+}
 
 void CIndividualImagesFrame::UpdateToolBar()
 {
@@ -135,6 +152,10 @@ void CIndividualImagesFrame::UpdateToolBar()
         if (const UINT id = action->data().toUInt())
             m_view->OnUpdateCommand(id, action);
     }
+    // Next and Previous of the find bar follow its found images.
+    QAction probe;
+    m_findBar->OnUpdateCommand(MatchCmd::FindNext, &probe);
+    m_findBar->OnUpdateCommand(MatchCmd::FindPrevious, &probe);
 }
 
 void CIndividualImagesFrame::OnActivate()
@@ -144,6 +165,8 @@ void CIndividualImagesFrame::OnActivate()
         const QString file = GetDocument() && GetDocument()->IsOpen() ? GetDocument()->GetFileName() : QString();
         main->setWindowTitle(file.isEmpty() ? LoadString(101) : LoadString(101) + QStringLiteral(" - ") + file);
     }
+    if (m_findBar)
+        m_findBar->SetActive(true);
     if (!m_view)
         return;
     m_view->SetActive(true);
@@ -152,6 +175,8 @@ void CIndividualImagesFrame::OnActivate()
 
 void CIndividualImagesFrame::OnDeactivate()
 {
+    if (m_findBar)
+        m_findBar->SetActive(false);
     if (m_view)
         m_view->SetActive(false);
 }

@@ -1,10 +1,11 @@
-// CIndividualImagesFrame: the frame of the Images mode: its tool bar above the images view of the
-// job's individual images, routing the mode's commands to the view.
+// CIndividualImagesFrame: the frame of the Images mode: its tool bar above the image find bar and
+// the images view of the job's individual images, routing the mode's commands to them.
 #pragma once
 
 #include "app/childframe.h"
 #include "core/events.h"
 
+class CImageFindDlg;
 class CIndividualImagesView;
 class QTimer;
 
@@ -25,10 +26,12 @@ public:
     void OnEvent(EventSource* source, Event* event) override;
 
     CIndividualImagesView* View() const { return m_view; }
+    CImageFindDlg* FindBar() const { return m_findBar; }
     // The tool bar's buttons take their states from the view's update handlers.
     void UpdateToolBar();
 
 private:
     CIndividualImagesView* m_view = nullptr;
+    CImageFindDlg* m_findBar = nullptr;
     QTimer* m_updateTimer = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include "app/commandids.h"
 #include "views/images/imagecommandids.h"
+#include "views/match/matchcommandids.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -117,11 +118,13 @@ struct ModeMenu {
 // Each mode's menu resource: File, the mode's own popup, Set-up. The mode's popup holds the
 // commands of the mode that are part of the program; the main frame hides it while it has none.
 const ModeMenu kModeMenus[] = {
-    {510, "&Edit"}, {821, "&Orders"}, {511, "&Images"}, {720, "&Poses"}, {537, "&Match"},
+    {510, "&Edit"}, {821, "&Orders"}, {511, "&Images"}, {720, "&Poses"}, {537, "&Edit"},
     {538, "Point 'n &Click"}, {682, "Item &sheets"}, {512, "&Template"}, {541, "&Queue"},
 };
 
 void AddImagesModeCommands(QMenu* images);
+void AddFindMenu(QMenu* find);
+void AddMatchViewMenu(QMenu* view);
 void AddImagesEditMenu(QMenu* edit);
 void AddChromaKeyCommands(QMenu* chroma);
 
@@ -167,6 +170,23 @@ void AddModeCommands(UINT menu, QMenu* popup)
         compound->setToolTip(QStringLiteral("Edit Compound Layouts"));
         Command(popup, ID_DESIGN_LAYOUT_COMBOS, QStringLiteral("La&yout combos ..."));
         Command(popup, ID_DESIGN_MULTI_LAYOUTS, QStringLiteral("Multi lay&outs ..."));
+    }
+    if (menu == 537) {
+        Command(popup, MatchCmd::MatchSubject, QStringLiteral("Match with &subject\tCtrl+Enter"));
+        Command(popup, MatchCmd::MatchFolder, QStringLiteral("Match with &folder\tCtrl+F"));
+        Command(popup, MatchCmd::MatchFamily, QStringLiteral("Match with famil&y\tCtrl+G"));
+        Command(popup, MatchCmd::MatchMiscellaneous, QStringLiteral("Match with &miscellaneous\tCtrl+M"));
+        Command(popup, MatchCmd::ChangeMiscellaneous, QStringLiteral("&Change miscellaneous text\tShift+Ctrl+M"));
+        popup->addSeparator();
+        Prompt(Command(popup, MatchCmd::LockMatch, QStringLiteral("&Lock/unlock match\tCtrl+L")),
+               QStringLiteral("Toggle lock/unlock match\nMatch Lock"));
+        Command(popup, MatchCmd::RemoveMatched, QStringLiteral("&Remove matched object\tCtrl+R"));
+        Command(popup, MatchCmd::RemoveAllMatched, QStringLiteral("Remove all matched objects"));
+        Prompt(Command(popup, MatchCmd::RemoveBlanks, QStringLiteral("Remove &all blank image/objects\tCtrl+B")),
+               QStringLiteral("Remove blank image/object pairs\nRemove Blanks"));
+        Command(popup, MatchCmd::MarkPrimary, QStringLiteral("Mark primary &image\tCtrl+I"));
+        popup->addSeparator();
+        Command(popup, MatchCmd::LockTable, QStringLiteral("Lock/unlock entire &table"));
     }
     if (menu == 511) {
         Command(popup, ID_IMAGES_EXPORT, QStringLiteral("E&xport ..."))->setStatusTip(QStringLiteral("Export images to disk"));
@@ -218,6 +238,25 @@ void AddImagesModeCommands(QMenu* images)
     Command(images, ImagesCmd::ToolHeight, QStringLiteral("Select image hei&ght tool"));
     Command(images, ImagesCmd::ToolFaces, QStringLiteral("Select f&aces tool"));
     Command(images, ImagesCmd::ToolAlpha, QStringLiteral("Select knockout/alpha tool"));
+}
+
+// The Find menu of the image find bar and the Find & Match bar.
+void AddFindMenu(QMenu* find)
+{
+    Command(find, MatchCmd::FindSubject, QStringLiteral("&Subject\tCtrl+Shift+S"));
+    Command(find, MatchCmd::FindFolder, QStringLiteral("&Folder\tCtrl+Shift+F"));
+    Command(find, MatchCmd::FindFamily, QStringLiteral("F&amily\tCtrl+Shift+G"));
+    find->addSeparator();
+    Command(find, MatchCmd::FindNext, QStringLiteral("&Next\tCtrl+]"));
+    Command(find, MatchCmd::FindPrevious, QStringLiteral("&Previous\tCtrl+["));
+}
+
+// The View menu of the Find and Match mode.
+void AddMatchViewMenu(QMenu* view)
+{
+    Command(view, MatchCmd::ViewImageNumbers, QStringLiteral("Image &numbers\tAlt+Shift+N"));
+    Command(view, MatchCmd::ViewImageTags, QStringLiteral("Image filename &tags\tAlt+Shift+T"));
+    Command(view, MatchCmd::ViewCameraCards, QStringLiteral("&Camera cards\tAlt+Shift+C"));
 }
 
 // The Edit menu of the Images mode.
@@ -318,8 +357,14 @@ QMenu* LoadMenuResource(UINT id)
                 Prompt(Command(families, ID_DETAILS_SET_RESPONSIBLE, QStringLiteral("Set &responsible for family\tCtrl+M")),
                        QStringLiteral("Set the subject as 'responsible' for this family"));
             }
-            if (m.id == 511)
+            if (m.id == 511) {
                 AddImagesEditMenu(Popup(container, QStringLiteral("&Edit")));
+                AddFindMenu(Popup(container, QStringLiteral("Fi&nd")));
+            }
+            if (m.id == 537) {
+                AddFindMenu(Popup(container, QStringLiteral("F&ind")));
+                AddMatchViewMenu(Popup(container, QStringLiteral("&View")));
+            }
             AddSetupMenu(container);
             return container;
         }

@@ -24,4 +24,6 @@ public:
     explicit BCKeyEvent(const QString& scanned) : text(scanned) {}
     ~BCKeyEvent() override;
     QString text;
+    // Set by the receiver that took the scan.
+    bool handled = false;
 };

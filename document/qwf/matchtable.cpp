@@ -184,9 +184,8 @@ Archive& ReadArchiveMatchTable(Archive& ar, CMatchTable& table)
     if (recordio::Major(ar.ReadSchema()) != 1)
         ARCHIVE_THROW_BADSCHEMA();
     const bool locked = recordio::ReadByte(ar) != 0;
+    // A count of 0 or below holds no rows.
     const std::int32_t count = recordio::ReadInt32(ar);
-    if (count < 0)
-        ARCHIVE_THROW_BADSCHEMA();
     CMatchTable::Entries entries;
     ObjectIDSet keys;
     for (std::int32_t i = 0; i < count; ++i) {

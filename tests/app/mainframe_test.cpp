@@ -13,6 +13,7 @@
 #include "app/detailsframe.h"
 #include "app/corvelapp.h"
 #include "app/individualimagesframe.h"
+#include "app/matchframe.h"
 #include "app/mainframe.h"
 #include "app/menuresources.h"
 #include "app/notesdlg.h"
@@ -30,6 +31,9 @@
 #include "document/thedocument.h"
 #include "platform/registry/profile.h"
 #include "views/controls/alphatoolbar.h"
+#include "views/match/findandmatchdlg.h"
+#include "views/match/matchcommandids.h"
+#include "views/match/matchview.h"
 #include "views/controls/gridctrl.h"
 #include "views/designsreportdlg.h"
 #include "views/detailsfieldsdlg.h"
@@ -980,4 +984,61 @@ TEST(TemplateModeMenu, HoldsTheLayoutListCommands)
     }
     EXPECT_EQ(FindMenuCommand(container.get(), ID_DESIGN_COMPOUND_LAYOUTS)->statusTip(),
               QStringLiteral("Define a list of packs that can be treated as a single layout"));
+}
+
+// The main frame with the real Find and Match mode frame.
+class MatchModeTest : public MainFrameTest {
+protected:
+    void SetUp() override
+    {
+        zorImage::RegisterEngineClasses();
+        SetModeFrameFactory(5, [](const DocumentPtr& doc, QWidget* parent) -> CChildFrame* { return new CMatchFrame(doc, parent); });
+        MainFrameTest::SetUp();
+    }
+    void TearDown() override
+    {
+        MainFrameTest::TearDown();
+        SetModeFrameFactory(5, nullptr);
+    }
+};
+
+TEST_F(MatchModeTest, ShiftF5ShowsTheModeWithItsMenusAndBar)
+{
+    QAction* mode = FindMenuCommand(frame->menuBar(), ID_MODE_MATCH);
+    ASSERT_TRUE(mode);
+    EXPECT_EQ(mode->shortcut(), QKeySequence(QStringLiteral("Shift+F5")));
+    mode->trigger();
+    ASSERT_EQ(frame->GetMode(), 5);
+    auto* match = dynamic_cast<CMatchFrame*>(frame->GetModeFrame(5));
+    ASSERT_TRUE(match);
+    EXPECT_EQ(match->GetModeMenuId(), 537u);
+    EXPECT_TRUE(match->Bar()->IsActive());
+    EXPECT_TRUE(match->View()->IsActive());
+    const QStringList titles = MenuTitles();
+    for (const char* title : {"&File", "&Edit", "F&ind", "&View"})
+        EXPECT_TRUE(titles.contains(QString::fromLatin1(title))) << title;
+    struct Case {
+        UINT id;
+        const char* key;
+    };
+    const Case commands[] = {{MatchCmd::MatchFolder, "Ctrl+F"},       {MatchCmd::MatchFamily, "Ctrl+G"},
+                             {MatchCmd::MatchMiscellaneous, "Ctrl+M"}, {MatchCmd::LockMatch, "Ctrl+L"},
+                             {MatchCmd::RemoveMatched, "Ctrl+R"},     {MatchCmd::RemoveBlanks, "Ctrl+B"},
+                             {MatchCmd::MarkPrimary, "Ctrl+I"},       {MatchCmd::FindSubject, "Ctrl+Shift+S"},
+                             {MatchCmd::FindNext, "Ctrl+]"},          {MatchCmd::ViewImageNumbers, "Alt+Shift+N"},
+                             {MatchCmd::LockTable, ""}};
+    for (const Case& c : commands) {
+        SCOPED_TRACE(c.id);
+        QAction* action = FindMenuCommand(frame->menuBar(), c.id);
+        ASSERT_TRUE(action);
+        EXPECT_EQ(action->shortcut(), QKeySequence::fromString(QString::fromLatin1(c.key)));
+    }
+    // The table lock reaches the document through the menu.
+    EXPECT_TRUE(Enabled(MatchCmd::LockTable));
+    FindMenuCommand(frame->menuBar(), MatchCmd::LockTable)->trigger();
+    EXPECT_TRUE(document->IsMatchTableLocked());
+    // Leaving the mode makes the bar and view inactive.
+    FindMenuCommand(frame->menuBar(), CommandOfMode(3))->trigger();
+    EXPECT_FALSE(match->Bar()->IsActive());
+    EXPECT_FALSE(match->View()->IsActive());
 }

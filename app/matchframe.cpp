@@ -1,0 +1,159 @@
+// The Find and Match mode frame.
+#include "app/matchframe.h"
+
+#include "app/commandids.h"
+#include "app/mainframe.h"
+#include "core/errorreport.h"
+#include "document/thedocument.h"
+#include "platform/ui/stringtable.h"
+#include "views/controls/alphatoolbar.h"
+#include "views/match/findandmatchdlg.h"
+#include "views/match/matchcommandids.h"
+#include "views/match/matchview.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const StringTableRegistration kStrings{{529, "Control Bar"}};
+
+QImage ModeButtons(const std::vector<const char*>& glyphs)
+{
+    QImage bitmap(16 * int(glyphs.size()), 15, QImage::Format_ARGB32);
+    bitmap.fill(Qt::transparent);
+    QPainter p(&bitmap);
+    QFont font = p.font();
+    font.setPixelSize(10);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(30, 50, 110));
+    for (size_t i = 0; i < glyphs.size(); ++i)
+        p.drawText(QRect(int(i) * 16, 0, 16, 15), Qt::AlignCenter, QString::fromLatin1(glyphs[i]));
+    return bitmap;
+}
+
+void RegisterModeToolBar()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    ToolBarResource resource;
+    resource.items = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, MatchCmd::LockMatch, MatchCmd::RemoveMatched};
+    resource.bitmap = ModeButtons({"N", "O", "S", "L", "R"});
+    RegisterToolBarResource(CMatchFrame::IDR_TOOLBAR, resource);
+}
+
+CMainFrame_Item* MainFrameOf(QWidget* widget)
+{
+    return widget ? qobject_cast<CMainFrame_Item*>(widget->window()) : nullptr;
+}
+
+} // namespace
+
+CMatchFrame::CMatchFrame(const DocumentPtr& document, QWidget* parent) : CChildFrame(document, parent)
+{
+    setObjectName(QStringLiteral("CMatchFrame"));
+    setWindowTitle(QStringLiteral("Match"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    RegisterModeToolBar();
+    CAlphaToolBar* bar = GetToolBar();
+    bar->setWindowTitle(LoadString(529));
+    if (bar->LoadToolBar(IDR_TOOLBAR, CAlphaToolBar::AlphaMode::On)) {
+        for (QAction* action : bar->actions()) {
+            const UINT id = action->data().toUInt();
+            if (!id)
+                continue;
+            connect(action, &QAction::triggered, this, [this, id] {
+                if (CMainFrame_Item* main = MainFrameOf(this))
+                    main->OnCommand(id);
+                else
+                    RunCommand([this, id] { OnCmdMsg(id); });
+            });
+        }
+        bar->show();
+        layout->addWidget(bar);
+    }
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    // The view goes first so that it answers the bar's first questions about the current row.
+    m_view = new CMatchView(document, this);
+    m_view->Create();
+    m_bar = new CFindAndMatchDlg(document, this);
+    m_bar->Create();
+    m_bar->setFixedWidth(qMax(m_bar->sizeHint().width(), 180));
+    body->addWidget(m_bar);
+    body->addWidget(m_view, 1);
+    layout->addLayout(body, 1);
+    m_updateTimer = new QTimer(this);
+    connect(m_updateTimer, &QTimer::timeout, this, &CMatchFrame::UpdateToolBar);
+    m_updateTimer->start(300);
+}
+
+CMatchFrame::~CMatchFrame() = default;
+
+bool CMatchFrame::OnCmdMsg(UINT id) { return (m_bar && m_bar->OnCommand(id)) || (m_view && m_view->OnCommand(id)); }
+
+bool CMatchFrame::OnUpdateCommand(UINT id, QAction* action)
+{
+    return (m_bar && m_bar->OnUpdateCommand(id, action)) || (m_view && m_view->OnUpdateCommand(id, action));
+}
+
+void CMatchFrame::UpdateToolBar()
+{
+    if (!m_view || !isVisible())
+        return;
+    CMainFrame_Item* main = MainFrameOf(this);
+    for (QAction* action : GetToolBar()->actions()) {
+        const UINT id = action->data().toUInt();
+        if (!id)
+            continue;
+        if (main)
+            main->UpdateCommand(action);
+        else if (!OnUpdateCommand(id, action))
+            action->setEnabled(false);
+    }
+    for (QAction* action : m_view->GridToolBar()->actions())
+        if (const UINT id = action->data().toUInt())
+            m_view->OnUpdateCommand(id, action);
+    // Next and Previous follow the found images.
+    QAction probe;
+    m_bar->OnUpdateCommand(MatchCmd::FindNext, &probe);
+    m_bar->OnUpdateCommand(MatchCmd::FindPrevious, &probe);
+}
+
+void CMatchFrame::OnActivate()
+{
+    if (CMainFrame_Item* main = MainFrameOf(this)) {
+        const QString file = GetDocument() && GetDocument()->IsOpen() ? GetDocument()->GetFileName() : QString();
+        main->setWindowTitle(file.isEmpty() ? LoadString(101) : LoadString(101) + QStringLiteral(" - ") + file);
+    }
+    if (m_bar && !m_bar->IsActive())
+        m_bar->SetActive(true);
+    if (m_view) {
+        m_view->List()->setFocus();
+        if (!m_view->IsActive())
+            m_view->SetActive(true);
+    }
+}
+
+void CMatchFrame::OnDeactivate()
+{
+    if (m_bar && m_bar->IsActive())
+        m_bar->SetActive(false);
+    if (m_view && m_view->IsActive())
+        m_view->SetActive(false);
+}
+
+void CMatchFrame::OnReselect()
+{
+    if (m_view)
+        m_view->List()->setFocus();
+}

@@ -1,0 +1,168 @@
+// The job file's match table: its record byte for byte, its key, target and number indexes, and
+// a damaged record that leaves the table as it was.
+#include "core/archive.h"
+#include "core/archivememory.h"
+#include "core/myexception.h"
+#include "document/qwf/matchtable.h"
+#include "tests/support/testbytes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testbytes::Bytes;
+using testbytes::Contents;
+using testbytes::Dword;
+using testbytes::Str;
+
+CImageMatchRecord Row(const char* key, std::int32_t number, std::int32_t kind = MatchNone, const char* target = "")
+{
+    CImageMatchRecord row;
+    row.key = CObjectID(key);
+    row.imageNumber = number;
+    row.kind = kind;
+    row.target = CObjectID(target);
+    return row;
+}
+
+QByteArray Written(const CMatchTable& table)
+{
+    ArchiveMemory out(1000);
+    WriteArchiveMatchTable(out, table);
+    return Contents(out);
+}
+
+} // namespace
+
+TEST(MatchTableRecord, GoldenRecord)
+{
+    CMatchTable table;
+    table.SetLocked(true);
+    CImageMatchRecord subject = Row("K1", 3, MatchSubject, "S5");
+    subject.flags = MatchFlagPrimary | MatchFlagLocked;
+    subject.poses = QStringLiteral("A\tB");
+    subject.imageText = QStringLiteral("not stored");
+    table.Insert(table.End(), subject);
+    // A miscellaneous row's target is not stored.
+    CImageMatchRecord misc = Row("K2", 0, MatchMiscellaneous, "X");
+    misc.miscellaneous = QStringLiteral("Staff");
+    table.Insert(table.End(), misc);
+    const QByteArray schema = Bytes({0x00, 0x01});
+    const QByteArray expected = schema + Bytes({1}) + Dword(2) +                                          // table
+                                schema + schema + Str("K1") + Dword(3) + schema + Dword(2) + schema + Str("S5") +
+                                Str("") + Dword(0x8001) + Str("A\tB") +                                     // row 1
+                                schema + schema + Str("K2") + Dword(0) + schema + Dword(3) + Str("Staff") + Dword(0) +
+                                Str("");                                                                     // row 2
+    EXPECT_EQ(Written(table).toHex(), expected.toHex());
+
+    QByteArray bytes = Written(table);
+    ArchiveMemory in(bytes.data(), std::uint32_t(bytes.size()));
+    CMatchTable back;
+    ReadArchiveMatchTable(in, back);
+    EXPECT_TRUE(back.IsLocked());
+    ASSERT_EQ(back.GetCount(), 2);
+    EXPECT_TRUE(back.Get(CObjectID("K1")).imageText.isEmpty());
+    EXPECT_EQ(back.Get(CObjectID("K1")).poses, QStringLiteral("A\tB"));
+    EXPECT_TRUE(back.Get(CObjectID("K2")).target.IsEmpty());
+    EXPECT_EQ(back.Get(CObjectID("K2")).miscellaneous, QStringLiteral("Staff"));
+    EXPECT_EQ(Written(back).toHex(), expected.toHex());
+
+    CMatchTable empty;
+    EXPECT_EQ(Written(empty).toHex(), (schema + Bytes({0}) + Dword(0)).toHex());
+}
+
+TEST(MatchTableRecord, NegativeCountReadsEmptyWithItsLock)
+{
+    QByteArray bytes = Bytes({0x00, 0x01, 1}) + Dword(0xFFFFFFFF);
+    ArchiveMemory in(bytes.data(), std::uint32_t(bytes.size()));
+    CMatchTable table;
+    table.Insert(table.End(), Row("old", 1));
+    ReadArchiveMatchTable(in, table);
+    EXPECT_EQ(table.GetCount(), 0);
+    EXPECT_TRUE(table.IsLocked());
+}
+
+TEST(MatchTableRecord, DamagedRecordKeepsTheTable)
+{
+    CMatchTable source;
+    source.Insert(source.End(), Row("A", 1, MatchSubject, "7"));
+    source.Insert(source.End(), Row("B", 2, MatchFolder, "7"));
+    const QByteArray good = Written(source);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool badSchema;
+    };
+    QByteArray badRow = good;
+    badRow[8] = 0x02; // the first row's major version
+    const Case cases[] = {
+        {"cut inside the second row", good.left(good.size() - 3), false},
+        {"cut after the count", good.left(7), false},
+        {"unknown row version", badRow, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        CMatchTable table;
+        table.Insert(table.End(), Row("kept", 5, MatchFamily, "F"));
+        QByteArray bytes = k.bytes;
+        ArchiveMemory in(bytes.data(), std::uint32_t(bytes.size()));
+        if (k.badSchema)
+            EXPECT_THROW(ReadArchiveMatchTable(in, table), Archive::BadSchema);
+        else
+            EXPECT_THROW(ReadArchiveMatchTable(in, table), Archive::EndOfFile);
+        ASSERT_EQ(table.GetCount(), 1);
+        EXPECT_TRUE(table.Contains(CObjectID("kept")));
+        EXPECT_EQ(table.GetTargetKeys(MatchFamily, CObjectID("F")), CObjectIDList{CObjectID("kept")});
+        EXPECT_NE(table.FindNumber(5), table.End());
+    }
+}
+
+TEST(MatchTableRecord, Indexes)
+{
+    CMatchTable table;
+    table.Insert(table.End(), Row("r1", 3, MatchSubject, "5"));
+    table.Insert(table.End(), Row("r2", 9, MatchSubject, "5"));
+    table.Insert(table.End(), Row("r3", 12, MatchSubject, "6"));
+    table.Insert(table.End(), Row("blank", 0, MatchSubject, "6"));
+
+    // The same subject twice: both rows in the order they were filed, then nothing of the next.
+    EXPECT_EQ(table.GetTargetKeys(MatchSubject, CObjectID("5")), (CObjectIDList{CObjectID("r1"), CObjectID("r2")}));
+    // A blank row is filed under its target but never under number 0.
+    EXPECT_EQ(table.GetTargetKeys(MatchSubject, CObjectID("6")), (CObjectIDList{CObjectID("r3"), CObjectID("blank")}));
+    EXPECT_EQ(table.FindNumber(0), table.End());
+
+    // A kind change with the same target id moves the row in the target index.
+    table.SetTarget(table.Lookup(CObjectID("r1")), MatchFolder, CObjectID("5"));
+    EXPECT_EQ(table.GetTargetKeys(MatchFolder, CObjectID("5")), CObjectIDList{CObjectID("r1")});
+    EXPECT_EQ(table.GetTargetKeys(MatchSubject, CObjectID("5")), CObjectIDList{CObjectID("r2")});
+
+    // The first number at or above the one asked for; none above the largest.
+    struct Case {
+        int number;
+        const char* key;
+    };
+    const Case from[] = {{7, "r2"}, {3, "r1"}, {10, "r3"}, {13, nullptr}};
+    for (const Case& k : from) {
+        SCOPED_TRACE(k.number);
+        const auto it = table.FindNumberAtLeast(k.number);
+        if (!k.key)
+            EXPECT_EQ(it, table.End());
+        else
+            EXPECT_EQ(it->key, CObjectID(k.key));
+    }
+
+    // Two rows with one number: the exact lookup answers the first filed, and after renumbering
+    // the first in table order.
+    table.Insert(table.Begin(), Row("dup", 12));
+    EXPECT_EQ(table.FindNumber(12)->key, CObjectID("r3"));
+    table.Reindex();
+    EXPECT_EQ(table.FindNumber(12)->key, CObjectID("dup"));
+    table.Erase(table.Lookup(CObjectID("dup")));
+    EXPECT_EQ(table.FindNumber(12)->key, CObjectID("r3"));
+
+    table.SetLocked(true);
+    table.Clear();
+    EXPECT_FALSE(table.IsLocked());
+    EXPECT_EQ(table.GetCount(), 0);
+    EXPECT_THROW(table.Get(CObjectID("r1")), CMyException);
+}

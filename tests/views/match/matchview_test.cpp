@@ -1,0 +1,203 @@
+// The match view over a real job file: which rows each filter shows with the trailing blank
+// cell, the filter panel, the row commands and the scanned codes on the current row.
+#include "tests/views/match/matchjob.h"
+
+#include "document/qwf/matchevents.h"
+#include "platform/ui/messagebox.h"
+#include "views/match/matchcommandids.h"
+#include "views/match/matchfilterdlg.h"
+#include "views/match/matchviewevents.h"
+#include "views/match/matchwithmiscdlg.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace matchtest;
+
+namespace {
+
+// Four images: 1 and 2 with Smith, 3 with the folder, 4 unmatched.
+struct FilterJob : MatchJob {
+    FilterJob() : MatchJob(4)
+    {
+        doc.MatchImagesToSubject(Row(1), smith);
+        doc.MatchImagesToSubject(Row(2), smith);
+        doc.MatchImagesToFolder(Row(3), folder);
+    }
+};
+
+} // namespace
+
+TEST(MatchView, RowFilterValuesAndTheTrailingBlankCell)
+{
+    FilterJob job;
+    const CObjectID blank;
+    struct Case {
+        int filter;
+        const char* name;
+        std::vector<int> rows;
+    };
+    // 4 (mismatched) needs the faces service: without it the cells stay as they were.
+    const Case cases[] = {
+        {0, "all", {1, 2, 3, 4}}, {1, "matched", {1, 2, 3}}, {2, "unmatched", {4}}, {3, "no primary", {1, 2}},
+        {4, "mismatched", {1, 2}}, {5, "eyes closed", {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QTest::mouseClick(job.view->FilterPanel()->Button(k.filter), Qt::LeftButton);
+        EXPECT_EQ(*MatchOptions::Get().matchFilter, k.filter);
+        for (int v = 0; v < 6; ++v)
+            EXPECT_EQ(job.view->FilterPanel()->Button(v)->isChecked(), v == k.filter);
+        CObjectIDList expected;
+        for (int n : k.rows)
+            expected << job.Row(n);
+        expected << blank;
+        EXPECT_EQ(job.view->GetCellRows(), expected);
+    }
+    // A primary image takes Smith's rows out of "no primary".
+    QTest::mouseClick(job.view->FilterPanel()->Button(3), Qt::LeftButton);
+    job.doc.SetMatchPrimary(job.Row(1), true);
+    MatchFilterEvent refill;
+    job.doc.FireEvent(&refill);
+    EXPECT_EQ(job.view->GetCellRows(), CObjectIDList{blank});
+}
+
+TEST(MatchView, EmptyTableShowsTheBlankCellSelected)
+{
+    MatchJob job(1);
+    job.doc.DeleteImage(job.doc.GetImages(ImageTypeIndividual).at(0));
+    job.doc.RemoveBlankMatches();
+    ASSERT_TRUE(job.doc.GetMatchTableKeys().isEmpty());
+    job.view.reset();
+    job.bar.reset();
+    job.OpenViews();
+    EXPECT_EQ(job.view->GetCellRows(), CObjectIDList{CObjectID()});
+    EXPECT_EQ(job.view->List()->GetFirstSelected().index, 0);
+}
+
+TEST(MatchView, OpeningSelectsTheFirstUnmatchedRow)
+{
+    FilterJob job;
+    job.view.reset();
+    job.bar.reset();
+    job.OpenViews();
+    EXPECT_EQ(job.view->GetSelectedKey(), job.Row(4));
+}
+
+TEST(MatchView, ScannedCodesActOnTheCurrentRow)
+{
+    FilterJob job;
+    MatchSelectEvent select(job.Row(1));
+    job.doc.FireEvent(&select);
+    ASSERT_EQ(job.view->GetCurrentKey(), job.Row(1));
+    const CTypedObjectID subject(2, job.smith);
+    struct Case {
+        const char* name;
+        std::function<void()> scan;
+        std::function<bool()> holds;
+    };
+    const Case cases[] = {
+        {"height with =", [&] { BCHeightEvent e(QStringLiteral("=152")); job.doc.FireEvent(&e); },
+         [&] { return job.doc.GetSubjectHeight(job.smith) == QStringLiteral("152"); }},
+        {"height without = stores nothing", [&] { BCHeightEvent e(QStringLiteral("160")); job.doc.FireEvent(&e); },
+         [&] { return job.doc.GetSubjectHeight(job.smith) == QStringLiteral("152"); }},
+        {"retouch on", [&] { BCRetouchEvent e(QStringLiteral("R1")); job.doc.FireEvent(&e); },
+         [&] { return job.doc.IsRetouchPending(subject); }},
+        {"retouch off with -", [&] { BCRetouchEvent e(QStringLiteral("-R1")); job.doc.FireEvent(&e); },
+         [&] { return !job.doc.IsRetouchPending(subject); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        k.scan();
+        EXPECT_TRUE(k.holds());
+    }
+    // An invalid order code is refused with its message while the check is on.
+    bool check = true;
+    int filter = 0;
+    MatchOptions::Bind(MatchOptions{&filter, &check});
+    QString shown;
+    ScopedMessageBoxResponder answer([&](const QString&, const QString& text, UINT) {
+        shown = text;
+        return IDOK;
+    });
+    if (!job.doc.IsValidPreOrderCode(QStringLiteral("??"))) {
+        BCOrderEvent order(QStringLiteral("??"));
+        job.doc.FireEvent(&order);
+        EXPECT_EQ(shown, QStringLiteral("Can't process order: ??"));
+    }
+    MatchOptions::Unbind();
+    // A hidden view takes no scans.
+    job.view->SetActive(false);
+    BCHeightEvent hidden(QStringLiteral("=99"));
+    job.doc.FireEvent(&hidden);
+    EXPECT_EQ(job.doc.GetSubjectHeight(job.smith), QStringLiteral("152"));
+}
+
+TEST(MatchView, RowCommands)
+{
+    FilterJob job;
+    QAction action;
+    job.view->SelectKey(job.Row(2));
+    // Primary: Smith has two images, none primary yet.
+    ASSERT_TRUE(job.view->OnUpdateCommand(MatchCmd::MarkPrimary, &action));
+    EXPECT_TRUE(action.isEnabled());
+    job.view->OnCommand(MatchCmd::MarkPrimary);
+    EXPECT_TRUE(job.doc.IsMatchPrimary(job.Row(2)));
+    EXPECT_FALSE(job.doc.IsMatchPrimary(job.Row(1)));
+    job.view->OnUpdateCommand(MatchCmd::MarkPrimary, &action);
+    EXPECT_FALSE(action.isEnabled());
+
+    job.view->OnCommand(MatchCmd::LockMatch);
+    EXPECT_TRUE(job.doc.IsMatchLocked(job.Row(2)));
+
+    // The whole table locked: lock, remove and primary are disabled.
+    job.view->OnCommand(MatchCmd::LockTable);
+    EXPECT_TRUE(job.doc.IsMatchTableLocked());
+    for (UINT id : {MatchCmd::LockMatch, MatchCmd::RemoveMatched, MatchCmd::MarkPrimary, MatchCmd::RemoveBlanks}) {
+        SCOPED_TRACE(id);
+        action.setEnabled(true);
+        job.view->OnUpdateCommand(id, &action);
+        EXPECT_FALSE(action.isEnabled());
+    }
+    job.view->OnCommand(MatchCmd::LockTable);
+
+    job.view->SelectKey(job.Row(3));
+    job.view->OnCommand(MatchCmd::RemoveMatched);
+    EXPECT_FALSE(job.doc.IsMatched(job.Row(3)));
+
+    // Remove all blanks asks first and removes only rows with neither image nor match.
+    int asked = 0;
+    int answer = IDNO;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString&, UINT) {
+        ++asked;
+        return answer;
+    });
+    const int rows = job.doc.GetMatchTableKeys().size();
+    job.view->OnCommand(MatchCmd::RemoveBlanks);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(job.doc.GetMatchTableKeys().size(), rows);
+    answer = IDYES;
+    job.view->OnCommand(MatchCmd::RemoveBlanks);
+    EXPECT_EQ(job.doc.GetMatchTableKeys().size(), rows);
+
+    answer = IDNO;
+    job.view->OnCommand(MatchCmd::RemoveAllMatched);
+    EXPECT_TRUE(job.doc.IsMatched(job.Row(1)));
+    answer = IDYES;
+    job.view->OnCommand(MatchCmd::RemoveAllMatched);
+    EXPECT_FALSE(job.doc.IsMatched(job.Row(1)));
+}
+
+TEST(MatchView, CancellingTheMiscellaneousDialogKeepsTheText)
+{
+    CMatchWithMiscDlg dialog(QStringLiteral("Staff"));
+    EXPECT_EQ(dialog.Edit()->text(), QStringLiteral("Staff"));
+    dialog.Edit()->setText(QStringLiteral("Teachers"));
+    dialog.reject();
+    EXPECT_EQ(dialog.Text(), QStringLiteral("Staff"));
+    dialog.OnOK();
+    EXPECT_EQ(dialog.Text(), QStringLiteral("Teachers"));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
