@@ -13,6 +13,7 @@
 #include "views/controls/alphatoolbar.h"
 #include "views/images/imagecommandids.h"
 #include "views/images/individualimagesview.h"
+#include "views/import/imagesfromdiskdlg.h"
 
 #include <QAction>
 #include <QPainter>
@@ -111,9 +112,35 @@ CIndividualImagesFrame::CIndividualImagesFrame(const DocumentPtr& document, QWid
 
 CIndividualImagesFrame::~CIndividualImagesFrame() = default;
 
-bool CIndividualImagesFrame::OnCmdMsg(UINT id) { return m_view && m_view->OnCommand(id); }
+bool CIndividualImagesFrame::OnCmdMsg(UINT id)
+{
+    if (id == ImagesCmd::ImportFromDisk) {
+        OnImportFromDisk();
+        return true;
+    }
+    return m_view && m_view->OnCommand(id);
+}
 
-bool CIndividualImagesFrame::OnUpdateCommand(UINT id, QAction* action) { return m_view && m_view->OnUpdateCommand(id, action); }
+bool CIndividualImagesFrame::OnUpdateCommand(UINT id, QAction* action)
+{
+    if (id == ImagesCmd::ImportFromDisk) {
+        action->setEnabled(bool(GetDocument()));
+        return true;
+    }
+    return m_view && m_view->OnUpdateCommand(id, action);
+}
+
+void CIndividualImagesFrame::OnImportFromDisk()
+{
+    if (!GetDocument())
+        return;
+    if (!m_fromDisk) {
+        m_fromDisk = std::make_unique<CImagesFromDiskDlg>(GetDocument(), window());
+        m_fromDisk->show();
+        return;
+    }
+    m_fromDisk->setVisible(!m_fromDisk->isVisible());
+}
 
 void CIndividualImagesFrame::UpdateToolBar()
 {

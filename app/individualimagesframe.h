@@ -5,6 +5,9 @@
 #include "app/childframe.h"
 #include "core/events.h"
 
+#include <memory>
+
+class CImagesFromDiskDlg;
 class CIndividualImagesView;
 class QTimer;
 
@@ -27,8 +30,13 @@ public:
     CIndividualImagesView* View() const { return m_view; }
     // The tool bar's buttons take their states from the view's update handlers.
     void UpdateToolBar();
+    // Import from disk: makes the window on first use, then shows it when hidden and hides it
+    // when shown.
+    void OnImportFromDisk();
+    CImagesFromDiskDlg* ImagesFromDiskDialog() const { return m_fromDisk.get(); }
 
 private:
     CIndividualImagesView* m_view = nullptr;
+    std::unique_ptr<CImagesFromDiskDlg> m_fromDisk;
     QTimer* m_updateTimer = nullptr;
 };
