@@ -110,7 +110,11 @@ CIndividualImagesFrame::CIndividualImagesFrame(const DocumentPtr& document, QWid
     m_updateTimer->start(300);
 }
 
-CIndividualImagesFrame::~CIndividualImagesFrame() = default;
+CIndividualImagesFrame::~CIndividualImagesFrame()
+{
+    // The window is the main window's child; the frame that made it ends it.
+    delete m_fromDisk.data();
+}
 
 bool CIndividualImagesFrame::OnCmdMsg(UINT id)
 {
@@ -135,7 +139,7 @@ void CIndividualImagesFrame::OnImportFromDisk()
     if (!GetDocument())
         return;
     if (!m_fromDisk) {
-        m_fromDisk = std::make_unique<CImagesFromDiskDlg>(GetDocument(), window());
+        m_fromDisk = new CImagesFromDiskDlg(GetDocument(), window());
         m_fromDisk->show();
         return;
     }

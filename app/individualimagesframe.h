@@ -5,7 +5,7 @@
 #include "app/childframe.h"
 #include "core/events.h"
 
-#include <memory>
+#include <QPointer>
 
 class CImagesFromDiskDlg;
 class CIndividualImagesView;
@@ -33,10 +33,10 @@ public:
     // Import from disk: makes the window on first use, then shows it when hidden and hides it
     // when shown.
     void OnImportFromDisk();
-    CImagesFromDiskDlg* ImagesFromDiskDialog() const { return m_fromDisk.get(); }
+    CImagesFromDiskDlg* ImagesFromDiskDialog() const { return m_fromDisk; }
 
 private:
     CIndividualImagesView* m_view = nullptr;
-    std::unique_ptr<CImagesFromDiskDlg> m_fromDisk;
+    QPointer<CImagesFromDiskDlg> m_fromDisk;
     QTimer* m_updateTimer = nullptr;
 };

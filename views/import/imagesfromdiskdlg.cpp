@@ -5,6 +5,7 @@
 #include "core/filenameparts.h"
 #include "core/shellhelpers.h"
 #include "document/documentevents.h"
+#include "document/imagebitmaps.h"
 #include "document/imageimport.h"
 #include "document/thedocument.h"
 #include "platform/system/messageinserts.h"
@@ -100,8 +101,6 @@ CImagesFromDiskDlg::~CImagesFromDiskDlg()
     StopLoader();
     if (m_thread)
         m_thread->wait();
-    if (m_document)
-        m_document->Unadvise(this);
 }
 
 void CImagesFromDiskDlg::BuildControls()
@@ -600,12 +599,13 @@ void CImagesFromDiskDlg::OnStop()
 void CImagesFromDiskDlg::StopLoader()
 {
     m_sync->Set(LoaderSync::Stop);
+    // Cleared first, so the end message (which may arrive while waiting) keeps its text.
+    ClearRunTexts();
+    m_pending = nullptr;
     // Queued questions and hand-overs of the run are dropped unanswered when they arrive (the
     // stop is set); the loader leaves its waits through the stop.
     while (!m_sync->WaitIdle(20))
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    ClearRunTexts();
-    m_pending = nullptr;
 }
 
 void CImagesFromDiskDlg::OnLoaderFileBegin(int run, const QString& path, int index, int count)

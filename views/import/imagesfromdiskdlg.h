@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QMap>
 #include <QStringList>
+#include <exception>
 #include <functional>
 #include <memory>
 

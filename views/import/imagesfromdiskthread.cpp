@@ -187,9 +187,10 @@ bool CImagesFromDiskDlg::CThread::Loop(int* imported, bool* noFilesLeft)
         QString code;
         QStringList extra;
         int orientation = 0;
-        if (LoadFileWithRetry(image.path, imageIndex, &bitmap, &code, &extra, &orientation) == StopRun)
+        if (LoadFileWithRetry(image.path, imageIndex, std::addressof(bitmap), &code, &extra, &orientation) == StopRun)
             return false;
-        if (withMask && LoadFileWithRetry(mask.path, maskIndex, &maskBitmap, nullptr, nullptr, nullptr) == StopRun)
+        if (withMask &&
+            LoadFileWithRetry(mask.path, maskIndex, std::addressof(maskBitmap), nullptr, nullptr, nullptr) == StopRun)
             return false;
         if (bitmap && m_indexed && image.number < 1) {
             m_sync->Reset(LoaderSync::Taken);

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 using namespace importtest;
+using detailstest::Field;
 
 namespace {
 
@@ -207,9 +208,9 @@ TEST(ImagesFromDiskSettings, SetupDialogStoresWhatItShowsAndKeepsAForcedReferenc
         CImagesFromDiskSetupDlg setup(false, nullptr);
         auto* reference = static_cast<QCheckBox*>(setup.ControlOf(CImagesFromDiskSetupDlg::IDC_REFERENCE));
         EXPECT_FALSE(setup.ControlOf(CImagesFromDiskSetupDlg::IDC_KEEP_PATH)->isEnabled());
-        static_cast<QAbstractButton*>(setup.ControlOf(CImagesFromDiskSetupDlg::IDC_DISCARD_PATH))->click();
         reference->click();
         EXPECT_TRUE(setup.ControlOf(CImagesFromDiskSetupDlg::IDC_KEEP_PATH)->isEnabled());
+        static_cast<QAbstractButton*>(setup.ControlOf(CImagesFromDiskSetupDlg::IDC_DISCARD_PATH))->click();
         setup.accept();
     }
     EXPECT_TRUE(GetImagesFromDiskSettings().Reference);
@@ -397,7 +398,7 @@ TEST_F(ImagesFromDiskTest, TwoHundredFilesAreAddedMatchedAndSurviveSaveAndReopen
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(doc.GetImageCount(ImageTypeIndividual), 201);
     // 10 known subjects and 50 new ones, one per new code.
-    EXPECT_EQ(doc.GetSubjects().size(), 60);
+    EXPECT_EQ(int(doc.GetSubjects().size()), 60);
     EXPECT_TRUE(doc.GetSubjectDetails(known.value("S1")).GetValue(fields.GetByName("Lastname").id).vt == VT_EMPTY)
         << "extra codes are off unless enabled";
     ASSERT_TRUE(doc.SaveDocument());
@@ -407,7 +408,7 @@ TEST_F(ImagesFromDiskTest, TwoHundredFilesAreAddedMatchedAndSurviveSaveAndReopen
     CTheDocument reopened(kJobFile);
     ASSERT_TRUE(reopened.OpenDocument(path, 0));
     const CObjectIDList images = reopened.GetImages(ImageTypeIndividual);
-    ASSERT_EQ(images.size(), 201);
+    ASSERT_EQ(int(images.size()), 201);
     const CObjectID reopenedId = reopened.GetItemDetailFields().GetByName(QStringLiteral("id")).id;
     int checked = 0;
     for (const CObjectID& image : images) {
@@ -447,19 +448,19 @@ TEST_F(ImagesFromDiskTest, FamiliesByNameAreMadeOnceAndSeveralSubjectsOfACodeMat
     dialog.OnStart();
     ASSERT_TRUE(RunToEnd(dialog));
     const CObjectIDList images = doc.GetImages(ImageTypeIndividual);
-    ASSERT_EQ(images.size(), 5);
-    ASSERT_EQ(doc.GetFamilies().size(), 1);
+    ASSERT_EQ(int(images.size()), 5);
+    ASSERT_EQ(int(doc.GetFamilies().size()), 1);
     EXPECT_EQ(doc.GetFamilyName(doc.GetFamilies().first()), QStringLiteral("Miller"));
     EXPECT_EQ(doc.GetImageMatchObject(images[0]), CTypedObjectID(OT_FAMILY, doc.GetFamilies().first()));
     EXPECT_EQ(doc.GetImageMatchObject(images[1]), CTypedObjectID(OT_FAMILY, doc.GetFamilies().first()));
     EXPECT_TRUE(doc.GetImageMatchObject(images[2]).IsEmpty()) << "two subjects share the code";
-    EXPECT_EQ(doc.GetSubjects().size(), 3) << "no subject is made for a shared code";
+    EXPECT_EQ(int(doc.GetSubjects().size()), 3) << "no subject is made for a shared code";
     EXPECT_EQ(doc.GetImageMatchObject(images[3]), CTypedObjectID(OT_SUBJECT, keyed));
     EXPECT_TRUE(doc.IsRetouchPending(CTypedObjectID(OT_SUBJECT, keyed)));
     const VARIANT& last = doc.GetSubjectDetails(keyed).GetValue(doc.GetItemDetailFields().GetByName("Lastname").id);
     ASSERT_EQ(last.vt, VT_BSTR);
     EXPECT_EQ(BstrToQString(last.bstrVal), QStringLiteral("Jones"));
-    ASSERT_EQ(doc.GetFolders().size(), 1);
+    ASSERT_EQ(int(doc.GetFolders().size()), 1);
     EXPECT_EQ(doc.GetImageMatchObject(images[4]), CTypedObjectID(OT_FOLDER, doc.GetFolders().first()));
     doc.CloseDocument();
 }
@@ -569,15 +570,13 @@ TEST_F(ImagesFromDiskTest, PausingHoldsOneImageAndStopDuringTheHandOverDropsIt)
     EXPECT_EQ(doc.GetImageCount(ImageTypeIndividual), 1);
     static_cast<QAbstractButton*>(dialog.ControlOf(CImagesFromDiskDlg::IDC_PAUSE))->click();
     timer.restart();
-    while (dialog.FileList()->rowCount() > 0 && timer.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     while (!dialog.HasPendingRecord() && timer.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     dialog.OnStop();
     EXPECT_FALSE(dialog.HasPendingRecord());
     ASSERT_TRUE(RunToEnd(dialog));
     EXPECT_TRUE(dialog.ResultText().startsWith(QStringLiteral("Stopped, ")));
-    EXPECT_LE(doc.GetImageCount(ImageTypeIndividual), 2);
+    EXPECT_EQ(doc.GetImageCount(ImageTypeIndividual), 1) << "the dropped image is not added";
     GetImagesImportState().importing = true;
     doc.CloseDocument();
 }
@@ -608,7 +607,10 @@ TEST_F(ImagesFromDiskTest, MasksArePairedAndAnEmptyListFinishesAtOnce)
     EXPECT_EQ(dialog.ResultText(), QStringLiteral("Finished, 1 imported"));
     ASSERT_EQ(doc.GetImageCount(ImageTypeIndividual), 1);
     const CObjectID image = doc.GetImages(ImageTypeIndividual).first();
-    EXPECT_TRUE(doc.GetImagePath(image, 1, 1).endsWith(QStringLiteral("s2.jpg"))) << doc.GetImagePath(image, 1, 1).toStdString();
+    const QStringList paths = doc.GetImagePaths(image, 1);
+    ASSERT_GE(paths.size(), 2);
+    EXPECT_TRUE(paths.at(1).endsWith(QStringLiteral("s2.jpg"))) << paths.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(paths.at(0).endsWith(QStringLiteral("s1.jpg")));
     EXPECT_EQ(dialog.FileList()->rowCount(), 0);
     doc.CloseDocument();
 }
