@@ -387,8 +387,13 @@ void CImagesFromDiskDlg::AddFileRow(const QString& path, int number)
     if (row < 0) {
         row = m_list->rowCount();
         m_list->insertRow(row);
-        m_list->setItem(row, 0, new QTableWidgetItem);
-        m_list->setItem(row, 1, new QTableWidgetItem);
+        // The tick changes only through the list's click handlers, which refuse while a run goes.
+        auto* tick = new QTableWidgetItem;
+        tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        auto* text = new QTableWidgetItem;
+        text->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        m_list->setItem(row, 0, tick);
+        m_list->setItem(row, 1, text);
         m_paths.insert(path.toUpper(), row);
         SetRowColours(row, kListedBack, kListedText);
     }
@@ -467,10 +472,13 @@ void CImagesFromDiskDlg::CollectFolderFiles(const QString& folder, std::vector<F
     const QFileInfoList found =
         dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& info : found) {
-        if (info.isDir())
-            CollectFolderFiles(base + info.fileName(), entries);
-        else
+        if (info.isDir()) {
+            // A link back up the tree would never end the walk.
+            if (!info.isSymLink())
+                CollectFolderFiles(base + info.fileName(), entries);
+        } else {
             entries.push_back({info.fileName(), base});
+        }
     }
 }
 

@@ -227,7 +227,13 @@ protected:
         m_folder = testenv::NewFolder(QStringLiteral("from-disk"));
         m_pictures = m_folder + QStringLiteral("/card");
         QDir().mkpath(m_pictures);
+        // A box nobody expects fails the test instead of waiting for a click.
+        m_boxes = std::make_unique<ScopedMessageBoxResponder>([](const QString&, const QString& text, UINT) {
+            ADD_FAILURE() << "unexpected message box: " << text.toStdString();
+            return IDCANCEL;
+        });
     }
+    void TearDown() override { m_boxes.reset(); }
 
     void NewJob(CTheDocument& doc, const QString& name = QStringLiteral("job.qwf"))
     {
@@ -248,6 +254,7 @@ protected:
 
     QString m_folder;
     QString m_pictures;
+    std::unique_ptr<ScopedMessageBoxResponder> m_boxes;
 };
 
 TEST_F(ImagesFromDiskTest, FolderListsEachFileOnceInTheChosenOrder)
