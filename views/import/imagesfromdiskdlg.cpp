@@ -567,10 +567,10 @@ void CImagesFromDiskDlg::OnStart()
             PrepareImport();
             StartLoader();
         })) {
-        // Nothing runs: the dialog stays idle and says so.
+        // No loader runs: the dialog is idle again and the run ends as stopped.
         m_sync->Set(LoaderSync::Idle);
         m_sync->Set(LoaderSync::Stop);
-        SetListBusy(false);
+        OnLoaderEnd(m_run, false, 0);
     }
     UpdateControls();
 }

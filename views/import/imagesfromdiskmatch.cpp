@@ -56,16 +56,19 @@ void CImagesFromDiskDlg::PrepareImport()
     }
 }
 
-void CImagesFromDiskDlg::ImportLoadedImage(LoadedImageRecord* record)
+void CImagesFromDiskDlg::ImportLoadedImage(LoadedImageRecord* handed)
 {
-    if (record->importFlag) {
-        const QString name = StoredName(record->imagePath, *record);
-        const QString maskName = record->hasMask ? StoredName(record->maskPath, *record) : QString();
-        m_current = record;
-        RunCommand([this, record, &name, &maskName] {
-            const DWORD flags = record->reference ? DWORD(CImageSource::Linked) : DWORD(0);
-            m_document->AddImageFile(record->number, record->bitmap.Get(), name,
-                                     record->hasMask ? record->mask.Get() : nullptr, maskName, flags, record->processing);
+    if (handed->importFlag) {
+        // A copy holds the pictures: a stop during a message box of the add lets the loader go,
+        // and its record with it.
+        LoadedImageRecord record = *handed;
+        const QString name = StoredName(record.imagePath, record);
+        const QString maskName = record.hasMask ? StoredName(record.maskPath, record) : QString();
+        m_current = &record;
+        RunCommand([this, &record, &name, &maskName] {
+            const DWORD flags = record.reference ? DWORD(CImageSource::Linked) : DWORD(0);
+            m_document->AddImageFile(record.number, record.bitmap.Get(), name, record.hasMask ? record.mask.Get() : nullptr,
+                                     maskName, flags, record.processing);
         });
         m_current = nullptr;
     }
