@@ -134,6 +134,8 @@ bool CIndividualImagesFrame::OnUpdateCommand(UINT id, QAction* action)
     return m_view && m_view->OnUpdateCommand(id, action);
 }
 
+CImagesFromDiskDlg* CIndividualImagesFrame::ImagesFromDiskDialog() const { return m_fromDisk.data(); }
+
 void CIndividualImagesFrame::OnImportFromDisk()
 {
     if (!GetDocument())

@@ -33,7 +33,7 @@ public:
     // Import from disk: makes the window on first use, then shows it when hidden and hides it
     // when shown.
     void OnImportFromDisk();
-    CImagesFromDiskDlg* ImagesFromDiskDialog() const { return m_fromDisk; }
+    CImagesFromDiskDlg* ImagesFromDiskDialog() const;
 
 private:
     CIndividualImagesView* m_view = nullptr;
