@@ -65,12 +65,20 @@ void CImagesFromDiskDlg::ImportLoadedImage(LoadedImageRecord* handed)
         const QString name = StoredName(record.imagePath, record);
         const QString maskName = record.hasMask ? StoredName(record.maskPath, record) : QString();
         m_current = &record;
-        RunCommand([this, &record, &name, &maskName] {
+        CObjectID added;
+        RunCommand([this, &record, &name, &maskName, &added] {
             const DWORD flags = record.reference ? DWORD(CImageSource::Linked) : DWORD(0);
-            m_document->AddImageFile(record.number, record.bitmap.Get(), name, record.hasMask ? record.mask.Get() : nullptr,
-                                     maskName, flags, record.processing);
+            added = m_document->AddImageFile(record.number, record.bitmap.Get(), name,
+                                             record.hasMask ? record.mask.Get() : nullptr, maskName, flags, record.processing);
         });
         m_current = nullptr;
+        if (added.IsEmpty()) {
+            // The job refused the picture: its file goes back to the list, unticked and red.
+            AddFileRow(record.imagePath, record.number);
+            const int row = FindFileRow(record.imagePath);
+            SetRowColours(row, kListedBack, kFailedText);
+            ToggleRowCheck(row);
+        }
     }
     SignalTaken();
 }
