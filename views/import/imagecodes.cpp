@@ -128,8 +128,8 @@ bool ParseImageDescription(const QString& description, QString* code, QStringLis
         CutTrailingParentheses(&head);
         *code = head;
         if (comma >= 0) {
-            for (const QString& piece : value.mid(comma).split(QLatin1Char(','), Qt::SkipEmptyParts))
-                extra->append(piece);
+            for (const QString& token : value.mid(comma).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                extra->append(token);
         }
     }
     return found;
