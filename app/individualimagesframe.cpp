@@ -15,6 +15,7 @@
 #include "views/images/individualimagesview.h"
 #include "views/match/imagefinddlg.h"
 #include "views/match/matchcommandids.h"
+#include "views/import/imagesfromdiskdlg.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -120,16 +121,42 @@ CIndividualImagesFrame::CIndividualImagesFrame(const DocumentPtr& document, QWid
     m_updateTimer->start(300);
 }
 
-CIndividualImagesFrame::~CIndividualImagesFrame() = default;
+CIndividualImagesFrame::~CIndividualImagesFrame()
+{
+    // The window is the main window's child; the frame that made it ends it.
+    delete m_fromDisk.data();
+}
 
 bool CIndividualImagesFrame::OnCmdMsg(UINT id)
 {
+    if (id == ImagesCmd::ImportFromDisk) {
+        OnImportFromDisk();
+        return true;
+    }
     return (m_findBar && m_findBar->OnCommand(id)) || (m_view && m_view->OnCommand(id));
 }
 
 bool CIndividualImagesFrame::OnUpdateCommand(UINT id, QAction* action)
 {
+    if (id == ImagesCmd::ImportFromDisk) {
+        action->setEnabled(bool(GetDocument()));
+        return true;
+    }
     return (m_findBar && m_findBar->OnUpdateCommand(id, action)) || (m_view && m_view->OnUpdateCommand(id, action));
+}
+
+CImagesFromDiskDlg* CIndividualImagesFrame::ImagesFromDiskDialog() const { return m_fromDisk.data(); }
+
+void CIndividualImagesFrame::OnImportFromDisk()
+{
+    if (!GetDocument())
+        return;
+    if (!m_fromDisk) {
+        m_fromDisk = new CImagesFromDiskDlg(GetDocument(), window());
+        m_fromDisk->show();
+        return;
+    }
+    m_fromDisk->setVisible(!m_fromDisk->isVisible());
 }
 
 void CIndividualImagesFrame::UpdateToolBar()

@@ -6,6 +6,9 @@
 #include "core/events.h"
 
 class CImageFindDlg;
+#include <QPointer>
+
+class CImagesFromDiskDlg;
 class CIndividualImagesView;
 class QTimer;
 
@@ -29,9 +32,14 @@ public:
     CImageFindDlg* FindBar() const { return m_findBar; }
     // The tool bar's buttons take their states from the view's update handlers.
     void UpdateToolBar();
+    // Import from disk: makes the window on first use, then shows it when hidden and hides it
+    // when shown.
+    void OnImportFromDisk();
+    CImagesFromDiskDlg* ImagesFromDiskDialog() const;
 
 private:
     CIndividualImagesView* m_view = nullptr;
     CImageFindDlg* m_findBar = nullptr;
+    QPointer<CImagesFromDiskDlg> m_fromDisk;
     QTimer* m_updateTimer = nullptr;
 };

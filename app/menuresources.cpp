@@ -189,6 +189,8 @@ void AddModeCommands(UINT menu, QMenu* popup)
         Command(popup, MatchCmd::LockTable, QStringLiteral("Lock/unlock entire &table"));
     }
     if (menu == 511) {
+        Command(popup, ImagesCmd::ImportFromDisk, QStringLiteral("&Import from disk ...\tF3"))
+            ->setStatusTip(QStringLiteral("Import images from disk"));
         Command(popup, ID_IMAGES_EXPORT, QStringLiteral("E&xport ..."))->setStatusTip(QStringLiteral("Export images to disk"));
         Command(popup, ID_IMAGES_EXPORT_FOLDER, QStringLiteral("Export &folder/legacy ..."));
         Command(popup, ID_IMAGES_CHECK, QStringLiteral("&Check ..."))

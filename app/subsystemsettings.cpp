@@ -13,6 +13,8 @@
 #include "core/pathssettings.h"
 #include "core/windowstate.h"
 #include "output/printing/print.h"
+#include "views/import/imagesfromdisksettings.h"
+#include "views/import/imagesimportsettings.h"
 
 namespace {
 void LoadOptions()
@@ -23,6 +25,13 @@ void LoadOptions()
     SetMonitorTemplatePathsQuery([] { return COptions::s_MonitorTemplatePaths; });
 }
 void SaveOptions() { COptions::Get().Save(); }
+void LoadImagesFromDiskSettings() { GetImagesFromDiskSettings().Load(); }
+void SaveImagesFromDiskSettings() { GetImagesFromDiskSettings().Save(); }
+void LoadImagesImport()
+{
+    WindowPlacement placement;
+    LoadImagesImportSettings(!GetSavedWindowPlacement(&placement));
+}
 void LoadImagesExportOptions() { CImagesExportOptions::Get().Load(); }
 void SaveImagesExportOptions() { CImagesExportOptions::Get().Save(); }
 void LoadPrintSettings() { GetPrintSettings().Load(); }
@@ -37,6 +46,8 @@ const std::vector<SubsystemSettings>& SubsystemSettingsList()
         {"Window State", &LoadWindowState, &SaveWindowState},
         {"Options", &LoadOptions, &SaveOptions},
         {"Color Management", &LoadColorManagementSettings, &SaveColorManagementSettings},
+        {"Image From Disk", &LoadImagesFromDiskSettings, &SaveImagesFromDiskSettings},
+        {"Images Import", &LoadImagesImport, &SaveImagesImportSettings},
         {"Image Export", &LoadImagesExportOptions, &SaveImagesExportOptions},
         {"Print", &LoadPrintSettings, &SavePrintSettings},
         {"Index Line", &LoadIndexLineSettings, &SaveIndexLineSettings},

@@ -8,6 +8,7 @@
 // once into the cache folder ($ORVANTA_BENCH_CACHE, else ~/.cache/orvanta-bench): a few distinct
 // ones, the rest hard links to them, so the files stay in the page cache for both sides alike.
 #include "bench/benchprofile.h"
+#include "bench/camerapictures.h"
 #include "core/myexception.h"
 #include "document/imagebitmaps.h"
 #include "document/imagedecodequeue.h"
@@ -34,69 +35,11 @@
 
 namespace {
 
-constexpr int kDistinct = 16;
 int g_count = 2000;
 QTemporaryDir* g_dir = nullptr;
 QString g_cache;
 QStringList g_files;
 QString g_job;
-
-QString CachedPicture(int n)
-{
-    return QDir(g_cache).filePath(QStringLiteral("cam_%1.jpg").arg(n, 5, 10, QLatin1Char('0')));
-}
-
-// A 12-megapixel picture (4000 x 3000) with sensor-like noise over the scene, so the file is a
-// few MB as a camera's is, and JPEG has the work it has with real photographs.
-bool MakePicture(int n, const QString& path)
-{
-    QImage image(4000, 3000, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, 4000, 3000);
-    gradient.setColorAt(0, QColor::fromHsv((n * 29) % 360, 180, 220));
-    gradient.setColorAt(1, QColor::fromHsv((n * 71) % 360, 120, 60));
-    painter.fillRect(image.rect(), gradient);
-    for (int i = 0; i < 40; ++i)
-        painter.fillRect((i * 97 + n * 13) % 3800, (i * 61) % 2800, 200, 200, QColor::fromHsv((i * 23) % 360, 255, 255));
-    painter.end();
-    quint32 x = quint32(n) * 2654435761u + 1;
-    for (int y = 0; y < image.height(); ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int px = 0; px < image.width(); ++px) {
-            x ^= x << 13;
-            x ^= x >> 17;
-            x ^= x << 5;
-            const int d = int(x % 41) - 20;
-            const QRgb c = line[px];
-            line[px] = qRgb(qBound(0, qRed(c) + d, 255), qBound(0, qGreen(c) + d, 255), qBound(0, qBlue(c) + d, 255));
-        }
-    }
-    // Written beside and renamed, so a run stopped half-way leaves no short picture in the cache.
-    const QString partial = path + QStringLiteral(".part");
-    return image.save(partial, "JPG", 92) && QFile::rename(partial, path);
-}
-
-// The pictures, made once: kDistinct of them, the others hard links (copies where links fail).
-bool MakeFiles()
-{
-    if (!QDir().mkpath(g_cache))
-        return false;
-    for (int n = 0; n < g_count; ++n) {
-        const QString path = CachedPicture(n);
-        if (!QFile::exists(path)) {
-            if (n < kDistinct) {
-                if (!MakePicture(n, path))
-                    return false;
-            } else {
-                const QByteArray from = QFile::encodeName(CachedPicture(n % kDistinct)), to = QFile::encodeName(path);
-                if (::link(from.constData(), to.constData()) != 0 && !QFile::copy(CachedPicture(n % kDistinct), path))
-                    return false;
-            }
-        }
-        g_files << path;
-    }
-    return true;
-}
 
 // What the import's decoding costs with Qt alone: each file decoded scaled to the draft size.
 bool QtDecodeDrafts()
@@ -204,7 +147,7 @@ int main(int argc, char** argv)
     zorImage::RegisterEngineClasses();
     GetJobFileOptions().FilesPath = dir.path() + QLatin1Char('/');
     CWorkspaces::Get().Enabled = false;
-    if (!MakeFiles()) {
+    if (!MakeCameraPictures(g_cache, g_count, &g_files)) {
         std::fprintf(stderr, "cannot make the pictures in %s\n", qPrintable(g_cache));
         return 1;
     }

@@ -94,6 +94,7 @@ ImageViewsChangeEvent::~ImageViewsChangeEvent() = default;
 ImageDraftSizeChanged::~ImageDraftSizeChanged() = default;
 ImageImportStartEvent::~ImageImportStartEvent() = default;
 ImageImportStopEvent::~ImageImportStopEvent() = default;
+ImageImportGoEvent::~ImageImportGoEvent() = default;
 ImagesKnockoutsEvent::~ImagesKnockoutsEvent() = default;
 ImageSelectionRequestEvent::~ImageSelectionRequestEvent() = default;
 ImageSetRequestEvent::~ImageSetRequestEvent() = default;

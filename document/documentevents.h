@@ -217,7 +217,26 @@ ORVANTA_IMAGE_EVENT(ImageMarksChangeEvent)
 ORVANTA_PLAIN_EVENT(ImageMultipleBeginEvent)
 ORVANTA_PLAIN_EVENT(ImageMultipleEndEvent)
 ORVANTA_PLAIN_EVENT(ImageImportStartEvent)
-ORVANTA_PLAIN_EVENT(ImageImportStopEvent)
+// The end of an import run: 1 when it finished, 0 when it was stopped.
+class ImageImportStopEvent : public Event {
+public:
+    explicit ImageImportStopEvent(int finished = 1) : m_finished(finished) {}
+    ~ImageImportStopEvent() override;
+    int GetFinished() const { return m_finished; }
+
+private:
+    int m_finished;
+};
+// A pause box changed: its new state (true: importing is paused).
+class ImageImportGoEvent : public Event {
+public:
+    explicit ImageImportGoEvent(bool paused) : m_paused(paused) {}
+    ~ImageImportGoEvent() override;
+    bool IsPaused() const { return m_paused; }
+
+private:
+    bool m_paused;
+};
 // Images other workstations changed (their pictures, alphas or knockouts) were reloaded.
 ORVANTA_PLAIN_EVENT(ImagesKnockoutsEvent)
 // The job's image view sets changed.

@@ -10,9 +10,11 @@
 class CTheDocument;
 
 // The import panel's state, shared by the program: mode 0 "To &end", 1 "&Insert", 2 "&Replace"
-// (any other value reads as 0), "Re&verse order", and the 0-based insertion counter (-1 unset).
+// (any other value reads as 0), "Re&verse order", the 0-based insertion counter (-1 unset), and
+// whether importing is active (every "Pause importing" box shows its negation).
 struct ImagesImportState {
     int mode = 0;
+    bool importing = true;
     bool reverse = false;
     int counter = -1;
 };

@@ -38,6 +38,8 @@
 #include "views/designsreportdlg.h"
 #include "views/detailsfieldsdlg.h"
 #include "views/images/imagecommandids.h"
+#include "views/import/imagesfromdiskdlg.h"
+#include "views/images/imagecommandids.h"
 #include "views/images/individualimagesview.h"
 #include "zorimage/engine.h"
 
@@ -866,6 +868,28 @@ protected:
         SetModeFrameFactory(3, nullptr);
     }
 };
+
+TEST_F(ImagesModeTest, ImportFromDiskShowsAndHidesItsWindow)
+{
+    // Images > Import from disk (F3) makes the window once, then hides and shows it in turn.
+    QAction* command = FindMenuCommand(frame->menuBar(), ImagesCmd::ImportFromDisk);
+    ASSERT_TRUE(command);
+    EXPECT_EQ(command->shortcut(), QKeySequence(Qt::Key_F3));
+    EXPECT_TRUE(Enabled(ImagesCmd::ImportFromDisk));
+    auto* images = dynamic_cast<CIndividualImagesFrame*>(frame->GetModeFrame(3));
+    ASSERT_TRUE(images);
+    EXPECT_FALSE(images->ImagesFromDiskDialog());
+    command->trigger();
+    CImagesFromDiskDlg* dialog = images->ImagesFromDiskDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->ControlOf(CImagesFromDiskDlg::IDC_START)->isEnabled()) << "the job is open and writable";
+    command->trigger();
+    EXPECT_FALSE(dialog->isVisible());
+    command->trigger();
+    EXPECT_EQ(images->ImagesFromDiskDialog(), dialog);
+    EXPECT_TRUE(dialog->isVisible());
+}
 
 TEST_F(ImagesModeTest, ModeKeysFollowTheSelectionWithoutTheMenuBeingOpened)
 {
