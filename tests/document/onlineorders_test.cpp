@@ -1,11 +1,13 @@
 // The online ordering service's downloads into a job file against the loopback fake: orders
 // with their customers and backgrounds, poses and registrations, the acknowledgements byte for
 // byte, the failures that stop a run, and the orders XML export read back by xmllint.
+#include "core/archivememory.h"
 #include "document/facesservice.h"
 #include "document/imageimport.h"
 #include "document/orderevents.h"
 #include "document/portalclient.h"
 #include "document/thedocument.h"
+#include "model/preorderrecords.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/document/portalfake.h"
 #include "tests/support/testenv.h"
@@ -515,6 +517,68 @@ TEST_F(OnlineOrders, ExportWritesWellFormedOrdersGroupedByOrder)
     ASSERT_TRUE(emptyFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(emptyFile.readAll(), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<JobOrders job=\"Empty\">\r\n"
                                               "</JobOrders>\r\n"));
+}
+
+TEST_F(OnlineOrders, TwoSubjectsWithItemsOfOneOrderGiveOneOrderElement)
+{
+    // Names that sort against the order of creation and of the keys.
+    CDetailsFields fields;
+    CDetailsField last;
+    last.id = CObjectID(QStringLiteral("L"));
+    last.name = QStringLiteral("Lastname");
+    last.type = DFT_TEXT;
+    fields.Add(last);
+    doc.SetItemDetailFields(fields);
+    CDetailsValues name;
+    name.SetValue(last.id, Variant(QStringLiteral("Zed")));
+    doc.SetSubjectDetails(ann, name);
+    name.SetValue(last.id, Variant(QStringLiteral("Abe")));
+    const CObjectID bob = doc.CreateSubject(room, QString(), name, QStringLiteral("K2"));
+    const CObjectID first = doc.EnterPreOrder(CTypedObjectID(OT_SUBJECT, ann), QStringLiteral("A.2"), CObjectID(), CObjectID());
+    const CObjectID second = doc.EnterPreOrder(CTypedObjectID(OT_SUBJECT, bob), QStringLiteral("B"), CObjectID(), CObjectID());
+    ASSERT_FALSE(first.IsEmpty());
+    ASSERT_FALSE(second.IsEmpty());
+    ASSERT_TRUE(doc.SaveDocument());
+    const QString job = m_folder + QStringLiteral("/Online.qwf");
+    ASSERT_TRUE(doc.CloseDocument());
+
+    // A job file from another program may file the items of one order under several subjects:
+    // Bob's pre-order is given Ann's key.
+    const QString stream = QStringLiteral("@Orders/@Table2");
+    QByteArray stored = OleStream(job, stream);
+    ASSERT_FALSE(stored.isEmpty());
+    CPreOrderObjectOrders tables;
+    {
+        ArchiveMemory in(stored.data(), std::uint32_t(stored.size()));
+        in.ReadSchema();
+        ReadArchivePreOrderObjectOrders(in, tables);
+    }
+    ASSERT_EQ(tables.count(bob), 1u);
+    CPreOrderItemMap& bobs = tables[bob];
+    ASSERT_EQ(bobs.count(second), 1u);
+    bobs[first] = bobs[second];
+    bobs.erase(second);
+    ArchiveMemory out(4000);
+    out.WriteSchema(0x0100);
+    WriteArchivePreOrderObjectOrders(out, tables);
+    ASSERT_TRUE(ReplaceStream(job, stream, QByteArray(reinterpret_cast<const char*>(out.Buffer()), int(out.Length()))));
+    ASSERT_TRUE(doc.OpenDocument(job, OpenToWork));
+
+    const QString path = m_folder + QStringLiteral("/one.xml");
+    doc.WriteOrdersXml(path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_EQ(text.count("<Order "), 1) << text.constData();
+    EXPECT_TRUE(text.contains("\t<Order key=\"" + first.Text().toUtf8() + "\"")) << text.constData();
+    const CObjectIDList sorted = doc.SortItems(ObjectIDSet{ann, bob}, CItemsSort(), nullptr);
+    ASSERT_EQ(sorted, (CObjectIDList{bob, ann}));
+    const QByteArray annItem = "\t\t<Item subject=\"K1\" package=\"A\" copies=\"2\"/>\r\n";
+    const QByteArray bobItem = "\t\t<Item subject=\"K2\" package=\"B\" copies=\"1\"/>\r\n";
+    ASSERT_TRUE(text.contains(bobItem));
+    ASSERT_TRUE(text.contains(annItem));
+    EXPECT_LT(text.indexOf(bobItem), text.indexOf(annItem)) << "the subjects' items in subject sort order";
+    EXPECT_LT(text.indexOf(annItem), text.indexOf("\t</Order>"));
 }
 
 } // namespace
