@@ -314,7 +314,8 @@ TEST_F(OnlineOrders, ARefusedBackgroundKeyFailsThatBackgroundOnly)
         EXPECT_FALSE(result);
         EXPECT_TRUE(bytes.isEmpty());
         ASSERT_EQ(messages.Texts().size(), 1);
-        EXPECT_TRUE(messages.Texts().first().contains(QStringLiteral("cannot be sent to the server"))) << messages.Texts().first().toStdString();
+        EXPECT_TRUE(messages.Texts().first().contains(QStringLiteral("cannot be sent to the server")))
+            << messages.Texts().first().toStdString();
     }
     EXPECT_TRUE(server.received.isEmpty());
 
@@ -397,9 +398,9 @@ TEST_F(OnlineOrders, RegistrationsMakeTheirSubjectAndStopWhenNothingIsStored)
     ASSERT_TRUE(CTheDocument::CanCreateFacesService());
     EXPECT_EQ(events.seen, (QStringList{QStringLiteral("registrations begin"), QStringLiteral("registrations end")}));
     // A job file keeps no registrations: the run says so and never reports success.
-    EXPECT_EQ(messages.Texts(), QStringList{QStringLiteral("Registration [R1] \"p@example.org; Zo\u00EB\" stays on the server: this "
-                                                           "job cannot store registrations.\n\nThe download stopped. "
-                                                           "0 registrations were stored.")});
+    EXPECT_EQ(messages.Texts(),
+              QStringList{QStringLiteral("Registration [R1] \"p@example.org; Zo\u00EB\" stays on the server: this job cannot "
+                                         "store registrations.\n\nThe download stopped. 0 registrations were stored.")});
     ASSERT_FALSE(server.received.isEmpty());
     EXPECT_EQ(QString::fromLatin1(server.received.first().target),
               QStringLiteral("/zep/registrations/") + QString::fromLatin1(QUrl::toPercentEncoding(doc.GetJobKey()))

@@ -204,7 +204,8 @@ TEST(PortalClient, HttpsVerifiesTheServerCertificate)
 // Sets an environment variable for one scope and puts back what was there.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const QByteArray& value) : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    ScopedEnv(const char* name, const QByteArray& value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
     {
         qputenv(name, value);
     }
@@ -242,8 +243,8 @@ TEST(PortalClient, LoopbackRequestsBypassTheSystemProxy)
         SCOPED_TRACE(c.host);
         Server server{QHostAddress(QString::fromLatin1(c.listen))};
         ASSERT_TRUE(server.Ok());
-        CPortalClient client(CPortalClient::UserMode, QStringLiteral("http://%1:%2").arg(QString::fromLatin1(c.host)).arg(server.serverPort()),
-                             QStringLiteral("ann"), QStringLiteral("pw"));
+        const QString base = QStringLiteral("http://%1:%2").arg(QString::fromLatin1(c.host)).arg(server.serverPort());
+        CPortalClient client(CPortalClient::UserMode, base, QStringLiteral("ann"), QStringLiteral("pw"));
         EXPECT_EQ(ThrownText([&] { EXPECT_EQ(client.Get(QStringLiteral("x")).status, 200u); }), QString());
         ASSERT_EQ(server.received.size(), 1) << "the request reached the service, not the proxy";
         EXPECT_EQ(server.received.first().target, QByteArray("/x"));
@@ -311,8 +312,12 @@ TEST(PortalText, PercentEncodeAndPathSegments)
     }
     EXPECT_EQ(PortalPathSegment(QStringLiteral("J\u00E9")), QStringLiteral("J%c3%a9"));
     const QChar nul(0);
-    const QString refused[] = {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("..") + nul + QStringLiteral("x"),
-                               nul + QStringLiteral("ab"), QStringLiteral("ab") + nul};
+    const QString refused[] = {QString(),
+                               QStringLiteral("."),
+                               QStringLiteral(".."),
+                               QStringLiteral("..") + nul + QStringLiteral("x"),
+                               nul + QStringLiteral("ab"),
+                               QStringLiteral("ab") + nul};
     for (const QString& text : refused) {
         SCOPED_TRACE(QString(text).replace(nul, QStringLiteral("\\0")).toStdString());
         EXPECT_TRUE(ThrownText([&] { PortalPathSegment(text); }).startsWith(QStringLiteral("The path segment")));
