@@ -392,12 +392,22 @@ std::unique_ptr<CPortalClient> MakePortalClient(std::int32_t mode)
 bool CTheDocument::DownloadOfferBackground(CPortalClient& client, const QString& offerKey, const QString& backgroundKey,
                                            QByteArray& bytes)
 {
+    // A key that cannot be sent fails this background only; the order goes on.
+    QString path;
     try {
         const QString name = PercentEncode(QStringToAnsi(backgroundKey));
-        if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-            throw CMyException(E_INVALIDARG, QStringLiteral("The background key \"%1\" cannot be sent to the server.").arg(backgroundKey));
-        const PortalResponse reply = client.Get(QStringLiteral("zep/offers/") + PortalPathSegment(offerKey)
-                                                + QStringLiteral("/backgrounds/") + name);
+        if (backgroundKey.contains(QChar(0)) || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+            throw CMyException(E_INVALIDARG, QStringLiteral("The background key \"%1\" cannot be sent to the server.")
+                                                 .arg(QString(backgroundKey).replace(QChar(0), QStringLiteral("\\0"))));
+        path = QStringLiteral("zep/offers/") + PortalPathSegment(offerKey) + QStringLiteral("/backgrounds/") + name;
+    } catch (const CMyException& e) {
+        AfxMessageBox(QStringLiteral("Unable to read a background of the offer; the order goes on without it.\n\n")
+                          + e.Message(),
+                      MB_ICONWARNING);
+        return false;
+    }
+    try {
+        const PortalResponse reply = client.Get(path);
         if (reply.status != 200) {
             AfxMessageBox(QStringLiteral("Unable to read background from the server.\n\n") + PortalResponseText(reply),
                           MB_ICONERROR);

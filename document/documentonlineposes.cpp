@@ -98,9 +98,9 @@ ImageFaces DetectRegistrationFaces(FacesService& service, const QByteArray& phot
     return faces;
 }
 
-// Stores one registration with its subject or family, found by key or created; false when it
-// names neither or the job did not store it.
-bool ImportRegistration(CTheDocument& doc, Registration& r, FacesService& service)
+// Stores one registration with its subject or family, found by key or created; false, with the
+// reason in why, when it names neither or the job did not store it.
+bool ImportRegistration(CTheDocument& doc, Registration& r, FacesService& service, QString& why)
 {
     CTheDocumentImpl* impl = doc.Impl();
     CTypedObjectID object;
@@ -124,15 +124,25 @@ bool ImportRegistration(CTheDocument& doc, Registration& r, FacesService& servic
         }
         object = CTypedObjectID(OT_FAMILY, family);
     }
-    if (object.key.IsEmpty())
+    if (object.key.IsEmpty()) {
+        why = QStringLiteral("it names no subject or family of this job");
         return false;
+    }
     r.record.Object = object;
     r.record.FolderId = doc.FindRegistrationFolder(r.folderKey, r.record.FolderName).Text();
     const CObjectID id = impl->AddRegistration(r.record, r.photograph);
-    if (id.IsEmpty())
+    if (id.IsEmpty()) {
+        why = QStringLiteral("this job cannot store registrations");
         return false;
+    }
     doc.SetRegistrationFaces(id, DetectRegistrationFaces(service, r.photograph));
     return true;
+}
+
+QString StoredText(int stored)
+{
+    return stored == 1 ? QStringLiteral("1 registration was stored.")
+                       : QStringLiteral("%1 registrations were stored.").arg(stored);
 }
 
 } // namespace
@@ -256,6 +266,7 @@ void CTheDocument::DownloadRegistrations()
     std::unique_ptr<CPortalClient> client = MakePortalClient(CPortalClient::UserMode);
     bool cancelled = false;
     bool ended = false;
+    int storedCount = 0;
     RunCommand([&] {
         const QString path = QStringLiteral("%1?processed=0&limit=1")
                                  .arg(QStringLiteral("zep/registrations/") + PortalPathSegment(GetJobKey()));
@@ -271,21 +282,27 @@ void CTheDocument::DownloadRegistrations()
             progress(passes, QString());
             const PortalResponse reply = client->Get(path);
             if (!reply.IsSuccess()) {
-                AfxMessageBox(QStringLiteral("Unable to read registrations from the server.\n\n") + PortalResponseText(reply),
+                AfxMessageBox(QStringLiteral("Unable to read registrations from the server.\n\n") + PortalResponseText(reply)
+                                  + QStringLiteral("\n\n") + StoredText(storedCount),
                               MB_ICONERROR);
                 ended = true;
                 return;
             }
             const Element document = portalxml::Parse(reply.body, "registrations");
             QStringList stored;
+            QString unusable;
             int seen = 0;
             if (document.Is("zepregistrations")) {
                 for (const Element* e : document.Every("registration")) {
                     ++seen;
                     Registration r = ReadRegistration(*e);
                     progress(passes, Description(r));
-                    if (ImportRegistration(*this, r, *service))
+                    QString why;
+                    if (ImportRegistration(*this, r, *service, why))
                         stored << r.record.Key;
+                    else if (unusable.isEmpty())
+                        unusable = QStringLiteral("Registration [%1] \"%2\" stays on the server: %3.")
+                                       .arg(r.record.Key, Description(r), why);
                 }
             }
             // Acknowledged only once it is stored for good: a job file is saved first.
@@ -299,9 +316,16 @@ void CTheDocument::DownloadRegistrations()
                 ended = true;
                 return;
             }
+            storedCount += stored.size();
+            // The service offers an unacknowledged registration first again: the run cannot get past it.
+            if (!unusable.isEmpty()) {
+                AfxMessageBox(unusable + QStringLiteral("\n\nThe download stopped. ") + StoredText(storedCount),
+                              MB_ICONWARNING);
+                ended = true;
+                return;
+            }
             cancelled = busy.IsCancelled();
-            // A pass whose registrations could not be stored would bring them back at once.
-            if (seen == 0 || stored.isEmpty() || cancelled)
+            if (seen == 0 || cancelled)
                 break;
         }
     });
@@ -310,6 +334,6 @@ void CTheDocument::DownloadRegistrations()
         return;
     RunCommand([&] {
         if ((!IsModified() || SaveDocument()) && !cancelled)
-            AfxMessageBox(QStringLiteral("Download completed"), MB_OK);
+            AfxMessageBox(QStringLiteral("Download completed\n\n") + StoredText(storedCount), MB_OK);
     });
 }

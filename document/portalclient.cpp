@@ -7,6 +7,7 @@
 
 #include <QAuthenticator>
 #include <QBuffer>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
@@ -20,10 +21,24 @@ namespace {
 // The wait's own backstop; the transfer time-out of each request ends a stalled exchange first.
 constexpr int kWaitSeconds = 24 * 3600;
 
-// The system's configured proxies (the environment's on this platform), as each call asks them.
+bool IsLoopbackHost(const QString& host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+// The system's configured proxies (the environment's on this platform), as each call asks them;
+// a loopback service is reached directly, so its credentials never pass through a proxy.
 class SystemProxies : public QNetworkProxyFactory {
 public:
-    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override { return systemProxyForQuery(query); }
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override
+    {
+        if (IsLoopbackHost(query.peerHostName()))
+            return {QNetworkProxy(QNetworkProxy::NoProxy)};
+        return systemProxyForQuery(query);
+    }
 };
 
 bool IsTrustedPlainHost(const QString& host)
@@ -78,8 +93,10 @@ PortalResponse CPortalClient::Request(std::int32_t method, const QString& path, 
 
 PortalResponse CPortalClient::Send(const QByteArray& verb, const QString& path, const PortalContent& content)
 {
-    // Joined as text: a base that ends in "/" gives a doubled slash, as the service expects.
-    const QUrl url(m_baseUrl + QLatin1Char('/') + path, QUrl::TolerantMode);
+    // Joined as text; a base that ends in "/" gives a doubled slash, which the URL layer sends as one.
+    QUrl url(m_baseUrl + QLatin1Char('/') + path, QUrl::TolerantMode);
+    // A user and password typed into the host setting would go to any host, and unasked.
+    url.setUserInfo(QString());
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
         throw CMyException(E_FAIL, "Invalid URL");
     const QString scheme = url.scheme().toLower();
@@ -215,7 +232,10 @@ QString PercentEncode(const QByteArray& bytes)
 
 QString PortalPathSegment(const QString& text)
 {
-    if (text.isEmpty() || text == QLatin1String(".") || text == QLatin1String(".."))
-        throw CMyException(E_INVALIDARG, QStringLiteral("The path segment \"%1\" cannot be sent to the server.").arg(text));
-    return PercentEncode(text.toUtf8());
+    // The encoded form is what the server sees: a NUL would cut it short.
+    const QString encoded = PercentEncode(text.toUtf8());
+    if (text.contains(QChar(0)) || encoded.isEmpty() || encoded == QLatin1String(".") || encoded == QLatin1String(".."))
+        throw CMyException(E_INVALIDARG, QStringLiteral("The path segment \"%1\" cannot be sent to the server.")
+                                             .arg(QString(text).replace(QChar(0), QStringLiteral("\\0"))));
+    return encoded;
 }

@@ -82,6 +82,6 @@ inline QString PortalErrorText(const PortalResponse& response)
 }
 // The bytes up to the first NUL with every byte but the unreserved ones as %xx (lower case).
 QString PercentEncode(const QByteArray& bytes);
-// A path segment made from data: percent-encoded from UTF-8; CMyException E_INVALIDARG for an
-// empty segment, "." and "..".
+// A path segment made from data: percent-encoded from UTF-8; CMyException E_INVALIDARG for a
+// text with a NUL and for one that encodes as empty, "." or "..".
 QString PortalPathSegment(const QString& text);

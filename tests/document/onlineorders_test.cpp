@@ -1,11 +1,13 @@
 // The online ordering service's downloads into a job file against the loopback fake: orders
 // with their customers and backgrounds, poses and registrations, the acknowledgements byte for
 // byte, the failures that stop a run, and the orders XML export read back by xmllint.
+#include "core/archivememory.h"
 #include "document/facesservice.h"
 #include "document/imageimport.h"
 #include "document/orderevents.h"
 #include "document/portalclient.h"
 #include "document/thedocument.h"
+#include "model/preorderrecords.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/document/portalfake.h"
 #include "tests/support/testenv.h"
@@ -279,9 +281,60 @@ TEST_F(OnlineOrders, FailuresStopTheRunAndNothingIsAcknowledged)
         ASSERT_EQ(messages.Texts().size(), 1);
         EXPECT_TRUE(messages.Texts().first().contains(QString::fromUtf8(c.message))) << messages.Texts().first().toStdString();
         EXPECT_EQ(events.seen, (QStringList{QStringLiteral("begin"), QStringLiteral("end")}));
-        EXPECT_TRUE(Posts().isEmpty());
+        EXPECT_TRUE(Posts().isEmpty()) << "nothing is acknowledged";
+        // Orders stored before the failure stay in the (unsaved) job; none after it is stored.
         EXPECT_EQ(doc.GetOrders().contains(CObjectID(QStringLiteral("O1"))), c.firstOrderStays);
+        EXPECT_FALSE(doc.GetOrders().contains(CObjectID(QStringLiteral("O&2"))));
+        EXPECT_EQ(doc.IsModified(), c.firstOrderStays);
     }
+}
+
+TEST_F(OnlineOrders, ARefusedBackgroundKeyFailsThatBackgroundOnly)
+{
+    const QChar nul(0);
+    const struct {
+        const char* name;
+        QString offer;
+        QString background;
+    } cases[] = {
+        {"an empty background key", QStringLiteral("OF"), QString()},
+        {"a dot", QStringLiteral("OF"), QStringLiteral(".")},
+        {"two dots", QStringLiteral("OF"), QStringLiteral("..")},
+        {"two dots before a NUL", QStringLiteral("OF"), QStringLiteral("..") + nul + QStringLiteral("x")},
+        {"an offer of two dots", QStringLiteral(".."), QStringLiteral("bg1")},
+        {"an empty offer", QString(), QStringLiteral("bg1")},
+    };
+    CPortalClient client(CPortalClient::UserMode, server.Base(), QStringLiteral("lab"), QStringLiteral("secret"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageLog messages;
+        QByteArray bytes;
+        bool result = true;
+        EXPECT_NO_THROW(result = doc.DownloadOfferBackground(client, c.offer, c.background, bytes));
+        EXPECT_FALSE(result);
+        EXPECT_TRUE(bytes.isEmpty());
+        ASSERT_EQ(messages.Texts().size(), 1);
+        EXPECT_TRUE(messages.Texts().first().contains(QStringLiteral("cannot be sent to the server")))
+            << messages.Texts().first().toStdString();
+    }
+    EXPECT_TRUE(server.received.isEmpty());
+
+    // In a run, the orders go on without the background and are stored and acknowledged.
+    ordersAnswer = portalfake::Xml(QByteArray(kOrders).replace("\"bg1\"", "\"..\""));
+    MessageLog messages;
+    doc.DownloadOnlineOrders();
+    // Each order that names the background reports it once.
+    ASSERT_EQ(messages.Texts().size(), 3) << messages.Texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(messages.Texts()[0].contains(QStringLiteral("the order goes on")));
+    EXPECT_TRUE(messages.Texts()[1].contains(QStringLiteral("the order goes on")));
+    EXPECT_EQ(messages.Texts().last(), QStringLiteral("Download completed"));
+    EXPECT_EQ(Requests("/zep/offers/"), 0);
+    EXPECT_TRUE(doc.GetBackgroundKeys().isEmpty());
+    EXPECT_TRUE(doc.GetOrders().contains(CObjectID(QStringLiteral("O1"))));
+    EXPECT_TRUE(doc.GetOrders().contains(CObjectID(QStringLiteral("O&2"))));
+    ASSERT_EQ(Posts().size(), 1);
+    EXPECT_EQ(Posts().first().body, QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" ?><ZEPOrders><Order key=\"O1\"/>"
+                                               "<Order key=\"O&amp;2\"/></ZEPOrders>"));
 }
 
 TEST_F(OnlineOrders, AnotherRootImportsNothingAndSendsNoAcknowledgement)
@@ -344,7 +397,10 @@ TEST_F(OnlineOrders, RegistrationsMakeTheirSubjectAndStopWhenNothingIsStored)
     SetFacesServiceProvider({});
     ASSERT_TRUE(CTheDocument::CanCreateFacesService());
     EXPECT_EQ(events.seen, (QStringList{QStringLiteral("registrations begin"), QStringLiteral("registrations end")}));
-    EXPECT_EQ(messages.Texts(), QStringList{QStringLiteral("Download completed")});
+    // A job file keeps no registrations: the run says so and never reports success.
+    EXPECT_EQ(messages.Texts(),
+              QStringList{QStringLiteral("Registration [R1] \"p@example.org; Zo\u00EB\" stays on the server: this job cannot "
+                                         "store registrations.\n\nThe download stopped. 0 registrations were stored.")});
     ASSERT_FALSE(server.received.isEmpty());
     EXPECT_EQ(QString::fromLatin1(server.received.first().target),
               QStringLiteral("/zep/registrations/") + QString::fromLatin1(QUrl::toPercentEncoding(doc.GetJobKey()))
@@ -352,10 +408,37 @@ TEST_F(OnlineOrders, RegistrationsMakeTheirSubjectAndStopWhenNothingIsStored)
     const CObjectID made = doc.FindSubjectByKey(QStringLiteral("NEW1"));
     ASSERT_FALSE(made.IsEmpty());
     EXPECT_EQ(doc.GetSubjectFolders(made), CObjectIDList{room}) << "the folder named, ignoring case";
-    // A job file keeps no registrations: nothing was stored, so nothing is acknowledged and the
-    // download ends instead of fetching the same registration again.
+    // Nothing was stored, so nothing is acknowledged and the download ends instead of fetching
+    // the same registration again.
     EXPECT_TRUE(Posts().isEmpty());
     EXPECT_EQ(server.received.size(), 1);
+}
+
+TEST_F(OnlineOrders, ARegistrationOfNoSubjectOrFamilyStopsTheRunByName)
+{
+    SetFacesServiceProvider([] { return std::make_shared<FakeFaces>(); });
+    const struct {
+        const char* name;
+        QByteArray attributes;
+    } cases[] = {
+        {"a subject without a key", R"(registration-type="subject" family-key="F1")"},
+        {"a family without a key", R"(registration-type="family" subject-key="K1")"},
+        {"another type", R"(registration-type="teacher" subject-key="K1" family-key="F1")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.received.clear();
+        ordersAnswer = portalfake::Xml("<zepregistrations><registration key=\"R&amp;7\" email=\"x@example.org\" " + c.attributes
+                                       + "><field field=\"Last\">M\xC3\xBCller</field></registration></zepregistrations>");
+        MessageLog messages;
+        doc.DownloadRegistrations();
+        EXPECT_EQ(messages.Texts(), QStringList{QStringLiteral("Registration [R&7] \"x@example.org; M\u00FCller\" stays on the "
+                                                               "server: it names no subject or family of this job.\n\n"
+                                                               "The download stopped. 0 registrations were stored.")});
+        EXPECT_EQ(server.received.size(), 1) << "the run ends instead of fetching the same registration again";
+        EXPECT_TRUE(Posts().isEmpty());
+    }
+    SetFacesServiceProvider({});
 }
 
 TEST_F(OnlineOrders, AcknowledgementsOfRegistrationsAreExact)
@@ -382,7 +465,17 @@ TEST_F(OnlineOrders, RegistrationFoldersAndDetails)
 
 TEST_F(OnlineOrders, ExportWritesWellFormedOrdersGroupedByOrder)
 {
-    const CObjectID bob = doc.CreateSubject(room, QString(), CDetailsValues(), QStringLiteral("K2"));
+    CDetailsFields fields;
+    CDetailsField last;
+    last.id = CObjectID(QStringLiteral("L"));
+    last.name = QStringLiteral("Lastname");
+    last.type = DFT_TEXT;
+    fields.Add(last);
+    doc.SetItemDetailFields(fields);
+    CDetailsValues bobName;
+    bobName.SetValue(last.id, Variant(QStringLiteral("Bob--Jr-")));
+    const CObjectID bob = doc.CreateSubject(room, QString(), bobName, QStringLiteral("K2"));
+    ASSERT_EQ(doc.GetSubjectDisplayName(bob), QStringLiteral("Bob--Jr-"));
     CCustomer customer;
     customer.CustomerKey = QStringLiteral("C9");
     customer.Lastname = QStringLiteral("Smith & Sons");
@@ -408,6 +501,9 @@ TEST_F(OnlineOrders, ExportWritesWellFormedOrdersGroupedByOrder)
     EXPECT_TRUE(text.contains(" cost=\"7.50\">"));
     EXPECT_TRUE(text.contains("\t\t<Item subject=\"K1\" package=\"A\" copies=\"2\"/>\r\n"));
     EXPECT_TRUE(text.contains("\t\t<Item subject=\"K2\" package=\"B\" copies=\"1\"/>\r\n"));
+    // A "--" or a final "-" would break the comment that names the subject.
+    EXPECT_TRUE(text.contains("\t\t<!-- Subject: Bob- -Jr-  -->\r\n")) << text.constData();
+    EXPECT_EQ(text.count("--"), 4) << "only the comments' own delimiters";
     QProcess lint;
     lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
     ASSERT_TRUE(lint.waitForFinished(60000));
@@ -422,6 +518,68 @@ TEST_F(OnlineOrders, ExportWritesWellFormedOrdersGroupedByOrder)
     ASSERT_TRUE(emptyFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(emptyFile.readAll(), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<JobOrders job=\"Empty\">\r\n"
                                               "</JobOrders>\r\n"));
+}
+
+TEST_F(OnlineOrders, TwoSubjectsWithItemsOfOneOrderGiveOneOrderElement)
+{
+    // Names that sort against the order of creation and of the keys.
+    CDetailsFields fields;
+    CDetailsField last;
+    last.id = CObjectID(QStringLiteral("L"));
+    last.name = QStringLiteral("Lastname");
+    last.type = DFT_TEXT;
+    fields.Add(last);
+    doc.SetItemDetailFields(fields);
+    CDetailsValues name;
+    name.SetValue(last.id, Variant(QStringLiteral("Zed")));
+    doc.SetSubjectDetails(ann, name);
+    name.SetValue(last.id, Variant(QStringLiteral("Abe")));
+    const CObjectID bob = doc.CreateSubject(room, QString(), name, QStringLiteral("K2"));
+    const CObjectID first = doc.EnterPreOrder(CTypedObjectID(OT_SUBJECT, ann), QStringLiteral("A.2"), CObjectID(), CObjectID());
+    const CObjectID second = doc.EnterPreOrder(CTypedObjectID(OT_SUBJECT, bob), QStringLiteral("B"), CObjectID(), CObjectID());
+    ASSERT_FALSE(first.IsEmpty());
+    ASSERT_FALSE(second.IsEmpty());
+    ASSERT_TRUE(doc.SaveDocument());
+    const QString job = m_folder + QStringLiteral("/Online.qwf");
+    ASSERT_TRUE(doc.CloseDocument());
+
+    // A job file from another program may file the items of one order under several subjects:
+    // Bob's pre-order is given Ann's key.
+    const QString stream = QStringLiteral("@Orders/@Table2");
+    QByteArray stored = OleStream(job, stream);
+    ASSERT_FALSE(stored.isEmpty());
+    CPreOrderObjectOrders tables;
+    {
+        ArchiveMemory in(stored.data(), std::uint32_t(stored.size()));
+        in.ReadSchema();
+        ReadArchivePreOrderObjectOrders(in, tables);
+    }
+    ASSERT_EQ(tables.count(bob), 1u);
+    CPreOrderItemMap& bobs = tables[bob];
+    ASSERT_EQ(bobs.count(second), 1u);
+    bobs[first] = bobs[second];
+    bobs.erase(second);
+    ArchiveMemory out(4000);
+    out.WriteSchema(0x0100);
+    WriteArchivePreOrderObjectOrders(out, tables);
+    ASSERT_TRUE(ReplaceStream(job, stream, QByteArray(reinterpret_cast<const char*>(out.Buffer()), int(out.Length()))));
+    ASSERT_TRUE(doc.OpenDocument(job, OpenToWork));
+
+    const QString path = m_folder + QStringLiteral("/one.xml");
+    doc.WriteOrdersXml(path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_EQ(text.count("<Order "), 1) << text.constData();
+    EXPECT_TRUE(text.contains("\t<Order key=\"" + first.Text().toUtf8() + "\"")) << text.constData();
+    const CObjectIDList sorted = doc.SortItems(ObjectIDSet{ann, bob}, CItemsSort(), nullptr);
+    ASSERT_EQ(sorted, (CObjectIDList{bob, ann}));
+    const QByteArray annItem = "\t\t<Item subject=\"K1\" package=\"A\" copies=\"2\"/>\r\n";
+    const QByteArray bobItem = "\t\t<Item subject=\"K2\" package=\"B\" copies=\"1\"/>\r\n";
+    ASSERT_TRUE(text.contains(bobItem));
+    ASSERT_TRUE(text.contains(annItem));
+    EXPECT_LT(text.indexOf(bobItem), text.indexOf(annItem)) << "the subjects' items in subject sort order";
+    EXPECT_LT(text.indexOf(annItem), text.indexOf("\t</Order>"));
 }
 
 } // namespace

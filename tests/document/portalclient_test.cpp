@@ -189,8 +189,7 @@ TEST(PortalClient, HttpsVerifiesTheServerCertificate)
     ASSERT_TRUE(server.Ok()) << "openssl could not make the test certificate";
     CPortalClient untrusting(CPortalClient::UserMode, server.Base(), QStringLiteral("ann"), QStringLiteral("pw"));
     EXPECT_TRUE(ThrownText([&] { untrusting.Get(QStringLiteral("orders/?processed=0")); }).startsWith(QStringLiteral("internet: ")));
-    for (const Received& r : server.received)
-        EXPECT_FALSE(r.HasHeader("Authorization"));
+    EXPECT_TRUE(server.received.isEmpty()) << "nothing is sent over a connection whose certificate failed";
 
     CPortalClient trusting(CPortalClient::AccountMode, server.Base(), QStringLiteral("acct"), QStringLiteral("pw"));
     trusting.AddCaCertificates({server.Certificate()});
@@ -200,6 +199,88 @@ TEST(PortalClient, HttpsVerifiesTheServerCertificate)
     EXPECT_EQ(server.received.first().target, QByteArray("/orders/?processed=0"));
     EXPECT_EQ(server.received.first().Header("Account"), QByteArray("acct"));
     EXPECT_EQ(server.received.first().Header("Password"), QByteArray("pw"));
+}
+
+// Sets an environment variable for one scope and puts back what was there.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnv()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+TEST(PortalClient, LoopbackRequestsBypassTheSystemProxy)
+{
+    quint16 deadPort = 0;
+    {
+        Server closed;
+        deadPort = closed.serverPort();
+    }
+    const QByteArray proxy = "http://127.0.0.1:" + QByteArray::number(deadPort);
+    ScopedEnv http("http_proxy", proxy);
+    ScopedEnv httpUpper("HTTP_PROXY", proxy);
+    ScopedEnv none("no_proxy", "");
+    ScopedEnv noneUpper("NO_PROXY", "");
+    const struct {
+        const char* host;
+        const char* listen;
+    } cases[] = {{"127.0.0.1", "127.0.0.1"}, {"localhost", "127.0.0.1"}, {"127.0.0.2", "127.0.0.2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        Server server{QHostAddress(QString::fromLatin1(c.listen))};
+        ASSERT_TRUE(server.Ok());
+        const QString base = QStringLiteral("http://%1:%2").arg(QString::fromLatin1(c.host)).arg(server.serverPort());
+        CPortalClient client(CPortalClient::UserMode, base, QStringLiteral("ann"), QStringLiteral("pw"));
+        EXPECT_EQ(ThrownText([&] { EXPECT_EQ(client.Get(QStringLiteral("x")).status, 200u); }), QString());
+        ASSERT_EQ(server.received.size(), 1) << "the request reached the service, not the proxy";
+        EXPECT_EQ(server.received.first().target, QByteArray("/x"));
+    }
+}
+
+TEST(PortalClient, UserInfoInTheHostSettingIsNeverSent)
+{
+    for (const char* host : {"127.0.0.1", "127.0.0.2"}) {
+        SCOPED_TRACE(host);
+        Server server{QHostAddress(QString::fromLatin1(host))};
+        ASSERT_TRUE(server.Ok());
+        server.handler = [](const Received&) {
+            Answer a;
+            a.status = 401;
+            a.reason = "Unauthorized";
+            a.headers << qMakePair(QByteArray("WWW-Authenticate"), QByteArray("Basic realm=\"portal\""));
+            return a;
+        };
+        CPortalClient client(CPortalClient::UserMode,
+                             QStringLiteral("http://typed:hidden@%1:%2").arg(QString::fromLatin1(host)).arg(server.serverPort()),
+                             QStringLiteral("ann"), QStringLiteral("pw"));
+        EXPECT_EQ(client.Get(QStringLiteral("x")).status, 401u);
+        ASSERT_FALSE(server.received.isEmpty());
+        const QByteArray typed = "Basic " + QByteArray("typed:hidden").toBase64();
+        for (const Received& r : server.received) {
+            EXPECT_NE(r.Header("Authorization"), typed);
+            EXPECT_FALSE(r.raw.contains("hidden"));
+        }
+        if (QByteArray(host) == "127.0.0.2") {
+            EXPECT_EQ(server.received.size(), 1) << "the challenge of an untrusted host is not answered";
+            EXPECT_FALSE(server.received.first().HasHeader("Authorization"));
+        } else {
+            EXPECT_EQ(server.received.first().Header("Authorization"), "Basic " + QByteArray("ann:pw").toBase64());
+        }
+    }
 }
 
 TEST(PortalClient, NetworkFailuresAreInternetExceptions)
@@ -230,8 +311,17 @@ TEST(PortalText, PercentEncodeAndPathSegments)
         EXPECT_EQ(PercentEncode(c.bytes), QString::fromLatin1(c.encoded));
     }
     EXPECT_EQ(PortalPathSegment(QStringLiteral("J\u00E9")), QStringLiteral("J%c3%a9"));
-    for (const char* refused : {"", ".", ".."})
-        EXPECT_FALSE(ThrownText([&] { PortalPathSegment(QString::fromLatin1(refused)); }).isEmpty()) << refused;
+    const QChar nul(0);
+    const QString refused[] = {QString(),
+                               QStringLiteral("."),
+                               QStringLiteral(".."),
+                               QStringLiteral("..") + nul + QStringLiteral("x"),
+                               nul + QStringLiteral("ab"),
+                               QStringLiteral("ab") + nul};
+    for (const QString& text : refused) {
+        SCOPED_TRACE(QString(text).replace(nul, QStringLiteral("\\0")).toStdString());
+        EXPECT_TRUE(ThrownText([&] { PortalPathSegment(text); }).startsWith(QStringLiteral("The path segment")));
+    }
 }
 
 } // namespace
