@@ -182,6 +182,7 @@ private:
     std::shared_ptr<LoaderSync> m_sync;
     std::unique_ptr<CThread> m_thread;
     int m_run = 0;
+    bool m_runOpen = false;
     bool m_listBusy = false;
     LoadedImageRecord* m_pending = nullptr;
     LoadedImageRecord* m_current = nullptr;
