@@ -7,7 +7,9 @@
 #include "document/imageimport.h"
 #include "document/thedocument.h"
 #include "platform/com/activation.h"
+#include "document/qwf/jobfileproperties.h"
 #include "platform/registry/profile.h"
+#include "platform/ui/userinterface.h"
 #include "platform/ui/messagebox.h"
 #include "tests/document/detailstestutil.h"
 #include "tests/support/testenv.h"
@@ -841,5 +843,48 @@ TEST_F(ImagesFromDiskTest, StartBeforeTheEndOfTheLastRunIsHandledWaitsForThatEnd
     EXPECT_EQ(dialog.ResultText(), QStringLiteral("Finished, 0 imported"));
     EXPECT_TRUE(dialog.ControlOf(CImagesFromDiskDlg::IDC_START)->isEnabled());
     doc.Unadvise(&counter);
+    doc.CloseDocument();
+}
+
+TEST_F(ImagesFromDiskTest, ARefusedPictureComesBackToTheListWithItsMask)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc);
+    // An indexed job refuses a picture without a number.
+    struct IndexingUser : UserInterface {
+        bool EditJobProperties(JobFileProperties& properties, QWidget*) override
+        {
+            properties.indexed = true;
+            return true;
+        }
+    } user;
+    {
+        ScopedUserInterface installed(&user);
+        ASSERT_TRUE(doc.EditProperties(nullptr));
+    }
+    ASSERT_TRUE(doc.IsImageTypeIndexed(ImageTypeIndividual));
+    CImagesFromDiskDlg dialog{DocumentPtr(&doc), nullptr};
+    dialog.PrepareImport();
+    LoadedImageRecord record;
+    record.imagePath = m_pictures + QStringLiteral("/pair.jpg");
+    record.maskPath = m_pictures + QStringLiteral("/pair-mask.jpg");
+    record.bitmap = BitmapFromQImage(Colour(2));
+    record.mask = BitmapFromQImage(Grey(2).convertToFormat(QImage::Format_Grayscale8));
+    record.hasMask = true;
+    record.reference = false;
+    QStringList reported;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+        reported << text;
+        return IDOK;
+    });
+    dialog.ImportLoadedImage(&record);
+    ASSERT_EQ(doc.GetImageCount(ImageTypeIndividual), 0) << "the job refuses the pair";
+    ASSERT_EQ(dialog.FileList()->rowCount(), 2) << reported.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(dialog.FileList()->item(0, 1)->text(), record.imagePath);
+    EXPECT_EQ(dialog.FileList()->item(1, 1)->text(), record.maskPath) << "the mask stays beside its picture";
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_FALSE(dialog.IsRowChecked(row));
+        EXPECT_EQ(dialog.FileList()->item(row, 1)->foreground().color(), CImagesFromDiskDlg::kFailedText);
+    }
     doc.CloseDocument();
 }
