@@ -21,7 +21,6 @@
 #include "app/splashwnd.h"
 #include "core/pathssettings.h"
 #include "core/windowstate.h"
-#include "zorimage/engine.h"
 #include "design/designfile.h"
 #include "design/designs.h"
 #include "design/designtemplate.h"
@@ -39,7 +38,6 @@
 #include "views/detailsfieldsdlg.h"
 #include "views/images/imagecommandids.h"
 #include "views/import/imagesfromdiskdlg.h"
-#include "views/images/imagecommandids.h"
 #include "views/images/individualimagesview.h"
 #include "zorimage/engine.h"
 

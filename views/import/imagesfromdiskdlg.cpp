@@ -36,6 +36,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 namespace {
 
@@ -261,7 +262,7 @@ void CImagesFromDiskDlg::WriteOptions()
 
 void CImagesFromDiskDlg::UpdateControls()
 {
-    const bool idle = IsIdle();
+    const bool idle = IsIdle() && !m_runOpen;
     const bool canImport = m_document && m_document->IsOpen() && !m_document->IsReadOnly();
     for (int id : {IDC_SETUP, IDC_EMPTY_LIST, IDC_ADD_DIRECTORY, IDC_ADD_MASKED, IDC_ADD_SELECTED, IDC_CREATE_SUBJECTS,
                    IDC_USE_EXIF, IDC_USE_BARCODE, IDC_EXTRA_CODES})
@@ -555,7 +556,8 @@ void CImagesFromDiskDlg::ClearRunTexts()
 
 void CImagesFromDiskDlg::OnStart()
 {
-    if (!IsIdle() || !m_document || !m_document->IsOpen() || m_document->IsReadOnly())
+    // A run is open until its end message is handled, though its loader is already idle.
+    if (!IsIdle() || m_runOpen || !m_document || !m_document->IsOpen() || m_document->IsReadOnly())
         return;
     SetListBusy(true);
     ClearRunTexts();
@@ -596,6 +598,10 @@ void CImagesFromDiskDlg::StartLoader()
     m_thread = std::make_unique<CThread>(this, ++m_run, indexed, reference, GetImagesFromDiskSettings().KeepPath,
                                          std::move(files));
     m_thread->start();
+    // A thread the system refuses neither runs nor finishes: the run ends as stopped.
+    if (!m_thread->isRunning() && !m_thread->isFinished())
+        throw std::runtime_error("The import could not start its loader thread.");
+    m_runOpen = true;
 }
 
 void CImagesFromDiskDlg::OnStop()
@@ -695,6 +701,7 @@ void CImagesFromDiskDlg::OnLoaderEnd(int run, bool finished, int imported)
 {
     if (run != m_run)
         return;
+    m_runOpen = false;
     m_fileProgress->setValue(0);
     ReadOptions();
     m_currentFile->clear();
@@ -728,7 +735,11 @@ void CImagesFromDiskDlg::OnEvent(EventSource*, Event* event)
             ImportLoadedImage(record);
         }
     } else if (auto* added = dynamic_cast<ImageAddedEvent*>(event)) {
-        if (m_current)
-            OnImageAdded(added->GetImage(), *m_current);
+        // The document's dispatch swallows what a receiver throws: a failed match is reported
+        // here, and the run goes on.
+        if (m_current) {
+            const LoadedImageRecord& record = *m_current;
+            RunCommand([this, added, &record] { OnImageAdded(added->GetImage(), record); });
+        }
     }
 }

@@ -71,6 +71,11 @@ public:
     QTableWidget* FileList() const { return m_list; }
     bool IsIdle() const;
 
+    // The run's GUI side: the start of a run, and each picture the loader hands over (which
+    // ends by releasing the loader).
+    void PrepareImport();
+    void ImportLoadedImage(LoadedImageRecord* record);
+
     // Commands.
     void OnStart();
     void OnStop();
@@ -150,8 +155,6 @@ private:
     void OnLoaderError(int run, std::exception_ptr error);
 
     // Adding and matching (the run's GUI side).
-    void PrepareImport();
-    void ImportLoadedImage(LoadedImageRecord* record);
     void OnImageAdded(const CObjectID& image, const LoadedImageRecord& record);
     void RunExtraCodes(const CObjectID& subject, const QStringList& extra);
     void SignalTaken();
@@ -182,6 +185,7 @@ private:
     std::shared_ptr<LoaderSync> m_sync;
     std::unique_ptr<CThread> m_thread;
     int m_run = 0;
+    bool m_runOpen = false;
     bool m_listBusy = false;
     LoadedImageRecord* m_pending = nullptr;
     LoadedImageRecord* m_current = nullptr;

@@ -78,6 +78,13 @@ void CImagesFromDiskDlg::ImportLoadedImage(LoadedImageRecord* handed)
             const int row = FindFileRow(record.imagePath);
             SetRowColours(row, kListedBack, kFailedText);
             ToggleRowCheck(row);
+            // Its mask comes back beside it, so that the two pair again on the next run.
+            if (record.hasMask) {
+                AddFileRow(record.maskPath, 0);
+                const int maskRow = FindFileRow(record.maskPath);
+                SetRowColours(maskRow, kListedBack, kFailedText);
+                ToggleRowCheck(maskRow);
+            }
         }
     }
     SignalTaken();
@@ -126,7 +133,12 @@ void CImagesFromDiskDlg::OnImageAdded(const CObjectID& image, const LoadedImageR
         return;
     }
 
+    // Subjects are made only when the create-subjects option applies to this image.
+    const ImagesImportSettings& options = GetImagesImportSettings();
+    const bool create = options.createSubject &&
+        (!options.useBarcode || options.barcodeMode != ImagesImportSettings::OnlyImagesToMatch || record.hasBarcode);
     CObjectID subject;
+    bool shared = false;
     if (!code.isEmpty()) {
         subject = m_subjectCache.value(code);
         if (subject.IsEmpty()) {
@@ -140,7 +152,7 @@ void CImagesFromDiskDlg::OnImageAdded(const CObjectID& image, const LoadedImageR
                 else if (kind == ImageCodeKind::SubjectByKeyOrId)
                     candidates = m_document->FindSubjectsByIdValue(code);
             }
-            if (candidates.isEmpty()) {
+            if (candidates.isEmpty() && create) {
                 CDetailsValues values;
                 if (!idField.IsEmpty())
                     values.SetValue(idField, Variant(code));
@@ -150,11 +162,10 @@ void CImagesFromDiskDlg::OnImageAdded(const CObjectID& image, const LoadedImageR
                 subject = candidates.first();
             }
             // Several subjects share the code: none is guessed, and none is made on every run.
+            shared = candidates.size() > 1;
         }
     }
-    const ImagesImportSettings& options = GetImagesImportSettings();
-    if (subject.IsEmpty() && options.createSubject &&
-        (!options.useBarcode || options.barcodeMode != ImagesImportSettings::OnlyImagesToMatch || record.hasBarcode)) {
+    if (subject.IsEmpty() && !shared && create) {
         CDetailsValues values;
         if (!m_numberTarget.IsEmpty()) {
             const int count = std::max(1, m_document->GetImageCount(ImageTypeIndividual));

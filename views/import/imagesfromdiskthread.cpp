@@ -7,6 +7,7 @@
 #include "document/sql/imagestopic.h"
 #include "platform/com/activation.h"
 #include "platform/com/bstr.h"
+#include "platform/com/errorinfo.h"
 #include "platform/com/variant.h"
 #include "platform/system/paths.h"
 #include "views/import/imagecodes.h"
@@ -326,10 +327,16 @@ ComPtr<zorImage::IBitmap> CImagesFromDiskDlg::CThread::LoadImageFile(const QStri
     code->clear();
     *orientation = 0;
     ComPtr<IUnknown> unknown;
-    if (FAILED(CoCreateInstance(zorImage::CLSID_BitmapFile, nullptr, CLSCTX_ALL, IID_IUnknown,
-                                reinterpret_cast<void**>(unknown.ReleaseAndGetAddressOf()))) ||
-        FAILED(OleRun(unknown.Get())))
+    HRESULT created = CoCreateInstance(zorImage::CLSID_BitmapFile, nullptr, CLSCTX_ALL, IID_IUnknown,
+                                       reinterpret_cast<void**>(unknown.ReleaseAndGetAddressOf()));
+    if (SUCCEEDED(created))
+        created = OleRun(unknown.Get());
+    if (FAILED(created)) {
+        // An engine that cannot be made fails every file: the run ends with the error shown.
+        if (created != E_NOINTERFACE)
+            ThrowIfFailed(created);
         return nullptr;
+    }
     ComPtr<zorImage::IBitmapFile> file = unknown.As<zorImage::IBitmapFile>();
     if (!file)
         return nullptr;

@@ -3,9 +3,13 @@
 #include "core/filenameparts.h"
 #include "core/imagemaskpairer.h"
 #include "document/documentevents.h"
+#include "document/imagebitmaps.h"
 #include "document/imageimport.h"
 #include "document/thedocument.h"
+#include "platform/com/activation.h"
+#include "document/qwf/jobfileproperties.h"
 #include "platform/registry/profile.h"
+#include "platform/ui/userinterface.h"
 #include "platform/ui/messagebox.h"
 #include "tests/document/detailstestutil.h"
 #include "tests/support/testenv.h"
@@ -18,6 +22,7 @@
 #include "views/import/imagesfromdisksetupdlg.h"
 #include "views/import/imagesimportsettings.h"
 #include "zorimage/engine.h"
+#include "zorimage/bitmapinterfaces.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -26,6 +31,8 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <gtest/gtest.h>
+#include <stdexcept>
+#include <thread>
 
 using namespace importtest;
 using detailstest::Field;
@@ -351,6 +358,7 @@ TEST_F(ImagesFromDiskTest, TwoHundredFilesAreAddedMatchedAndSurviveSaveAndReopen
         known.insert(QStringLiteral("S%1").arg(i), doc.CreateSubject(CObjectID(), QString(), values, QString()));
     }
     GetImagesImportSettings().matchNaming = true;
+    GetImagesImportSettings().createSubject = true;
     QMap<QString, QString> codeOfFile;
     for (int n = 1; n <= 200; ++n) {
         const QString code = n % 4 == 0 ? QStringLiteral("N%1").arg(n / 4) : QStringLiteral("S%1").arg(n % 10);
@@ -450,6 +458,8 @@ TEST_F(ImagesFromDiskTest, FamiliesByNameAreMadeOnceAndSeveralSubjectsOfACodeMat
     Picture(QStringLiteral("p4.jpg"), Exif{"/%K" + key.toLatin1() + ",/%Rx,/%DLastname%Jones", QByteArray(), QDateTime()});
     Picture(QStringLiteral("p5.jpg"), Exif{"/%FRoom 4", QByteArray(), QDateTime()});
     GetImagesImportSettings().extraCodes = true;
+    // Even with subjects made for unknown codes, a shared code makes none.
+    GetImagesImportSettings().createSubject = true;
     CImagesFromDiskDlg dialog{DocumentPtr(&doc), nullptr};
     dialog.AddFolderFiles(m_pictures);
     dialog.OnStart();
@@ -619,5 +629,262 @@ TEST_F(ImagesFromDiskTest, MasksArePairedAndAnEmptyListFinishesAtOnce)
     EXPECT_TRUE(paths.at(1).endsWith(QStringLiteral("s2.jpg"))) << paths.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(paths.at(0).endsWith(QStringLiteral("s1.jpg")));
     EXPECT_EQ(dialog.FileList()->rowCount(), 0);
+    doc.CloseDocument();
+}
+
+TEST_F(ImagesFromDiskTest, UnknownCodesMakeSubjectsOnlyWhenTheCreateOptionSaysSo)
+{
+    const struct {
+        const char* name;
+        bool create;
+        int subjects;
+    } cases[] = {{"option off", false, 0}, {"option on", true, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetImportState();
+        QDir(m_pictures).removeRecursively();
+        QDir().mkpath(m_pictures);
+        CTheDocument doc(kJobFile);
+        NewJob(doc, QString::fromUtf8(c.name) + QStringLiteral(".qwf"));
+        Picture(QStringLiteral("u1.jpg"), Exif{"N1", QByteArray(), QDateTime()});
+        Picture(QStringLiteral("u2.jpg"), Exif{"N2", QByteArray(), QDateTime()});
+        GetImagesImportSettings().createSubject = c.create;
+        CImagesFromDiskDlg dialog{DocumentPtr(&doc), nullptr};
+        dialog.AddFolderFiles(m_pictures);
+        dialog.OnStart();
+        ASSERT_TRUE(RunToEnd(dialog));
+        const CObjectIDList images = doc.GetImages(ImageTypeIndividual);
+        ASSERT_EQ(int(images.size()), 2) << "the pictures are added either way";
+        EXPECT_EQ(int(doc.GetSubjects().size()), c.subjects);
+        for (const CObjectID& image : images)
+            EXPECT_EQ(doc.GetImageMatchObject(image).IsEmpty(), !c.create);
+        doc.CloseDocument();
+    }
+}
+
+TEST_F(ImagesFromDiskTest, ExtraCodesEnterCountedPreOrdersClearTheRetouchMarkAndAskBeforeDeleting)
+{
+    const struct {
+        const char* name;
+        QByteArray extra;
+        int answer;        // to the deletion question, 0 when none is expected
+        bool orderBefore;  // the subject has a pre-order before the run
+        bool retouchBefore;
+        QString orderAfter;
+        bool retouchAfter;
+    } cases[] = {
+        {"three of a package", ", /%OPackage A(3)", 0, false, false, QStringLiteral("Package A//Package A//Package A"), false},
+        {"none of a package", ", /%OPackage A(0)", 0, false, false, QString(), false},
+        {"delete answered No", ", /%O", IDNO, true, false, QStringLiteral("B"), false},
+        {"delete answered Yes", ", /%O", IDYES, true, false, QString(), false},
+        {"retouch cleared", ", /%R-", 0, false, true, QString(), false},
+        {"retouch set", ", /%Rx", 0, false, false, QString(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetImportState();
+        QDir(m_pictures).removeRecursively();
+        QDir().mkpath(m_pictures);
+        CTheDocument doc(kJobFile);
+        NewJob(doc, QString::fromUtf8(c.name) + QStringLiteral(".qwf"));
+        const CObjectID subject = doc.CreateSubject(CObjectID(), QString(), CDetailsValues(), QString());
+        const CTypedObjectID object(OT_SUBJECT, subject);
+        if (c.orderBefore) {
+            ASSERT_FALSE(doc.EnterPreOrder(object, QStringLiteral("B"), CObjectID(), CObjectID()).IsEmpty());
+        }
+        if (c.retouchBefore)
+            doc.SetRetouchPending(object, true, 0);
+        Picture(QStringLiteral("x1.jpg"), Exif{"/%K" + doc.GetSubjectKey(subject).toLatin1() + c.extra, QByteArray(), QDateTime()});
+        GetImagesImportSettings().extraCodes = true;
+        CImagesFromDiskDlg dialog{DocumentPtr(&doc), nullptr};
+        dialog.AddFolderFiles(m_pictures);
+        QStringList asked;
+        ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT flags) {
+            asked << text;
+            EXPECT_EQ(flags & MB_TYPEMASK, MB_YESNO);
+            return c.answer;
+        });
+        dialog.OnStart();
+        ASSERT_TRUE(RunToEnd(dialog));
+        EXPECT_EQ(asked.size(), c.answer ? 1 : 0) << asked.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(doc.GetImageMatchObject(doc.GetImages(ImageTypeIndividual).value(0)), object);
+        EXPECT_EQ(doc.GetPreOrderCode(object, CObjectID()), c.orderAfter);
+        EXPECT_EQ(doc.IsRetouchPending(object), c.retouchAfter);
+        doc.CloseDocument();
+    }
+}
+
+TEST_F(ImagesFromDiskTest, ANotMatchedLeadImageIsAddedAndItsSubjectsExtraCodesStillRun)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc);
+    const CObjectID subject = doc.CreateSubject(CObjectID(), QString(), CDetailsValues(), QString());
+    GetImagesImportSettings().extraCodes = true;
+    GetImagesImportSettings().createSubject = true;
+    CImagesFromDiskDlg dialog{DocumentPtr(&doc), nullptr};
+    dialog.PrepareImport();
+    const struct {
+        const char* name;
+        QString code;
+    } cases[] = {{"a found subject", QStringLiteral("/%K") + doc.GetSubjectKey(subject)},
+                 {"a created family", QStringLiteral("/%HMiller")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadedImageRecord record;
+        record.imagePath = m_pictures + QStringLiteral("/lead.jpg");
+        record.bitmap = BitmapFromQImage(Colour(3));
+        record.reference = false;
+        record.dontMatch = true;
+        record.code = c.code;
+        record.extraCodes = QStringList{QStringLiteral("/%Rx")};
+        const int before = doc.GetImageCount(ImageTypeIndividual);
+        dialog.ImportLoadedImage(&record);
+        ASSERT_EQ(doc.GetImageCount(ImageTypeIndividual), before + 1) << "the image is added";
+        EXPECT_TRUE(doc.GetImageMatchObject(doc.GetImageAt(ImageTypeIndividual, before + 1)).IsEmpty()) << "no match is made";
+    }
+    EXPECT_TRUE(doc.IsRetouchPending(CTypedObjectID(OT_SUBJECT, subject))) << "the found subject's extra codes run";
+    EXPECT_EQ(int(doc.GetFamilies().size()), 1) << "created objects are still created";
+    EXPECT_EQ(int(doc.GetSubjects().size()), 1) << "an unmatched lead image makes no subject of its own";
+    doc.CloseDocument();
+}
+
+TEST_F(ImagesFromDiskTest, AFailingMatchIsReportedAndTheRunGoesOn)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc);
+    const CObjectID subject = doc.CreateSubject(CObjectID(), QString(), CDetailsValues(), QString());
+    const QByteArray key = doc.GetSubjectKey(subject).toLatin1();
+    Picture(QStringLiteral("e1.jpg"), Exif{"/%K" + key + ", /%O", QByteArray(), QDateTime()});
+    Picture(QStringLiteral("e2.jpg"), Exif{"/%K" + key, QByteArray(), QDateTime()});
+    GetImagesImportSettings().extraCodes = true;
+    CImagesFromDiskDlg dialog{DocumentPtr(&doc), nullptr};
+    dialog.AddFolderFiles(m_pictures);
+    // The matching of the first picture fails inside its question; the failure must reach the
+    // user, though the matching runs within the job's event dispatch.
+    QStringList boxes;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT flags) -> int {
+        boxes << text;
+        if (boxes.size() == 1)
+            throw std::runtime_error("The matching failed here");
+        EXPECT_TRUE(flags & MB_ICONERROR);
+        return IDOK;
+    });
+    dialog.OnStart();
+    ASSERT_TRUE(RunToEnd(dialog));
+    ASSERT_EQ(boxes.size(), 2) << boxes.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(boxes[1], QStringLiteral("The matching failed here"));
+    EXPECT_EQ(dialog.ResultText(), QStringLiteral("Finished, 2 imported"));
+    for (const CObjectID& image : doc.GetImages(ImageTypeIndividual)) {
+        EXPECT_EQ(doc.GetImageMatchObject(image), CTypedObjectID(OT_SUBJECT, subject));
+    }
+    doc.CloseDocument();
+}
+
+TEST_F(ImagesFromDiskTest, AnImagingEngineThatCannotBeMadeStopsTheRunWithItsError)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc);
+    Picture(QStringLiteral("g1.jpg"));
+    Picture(QStringLiteral("g2.jpg"));
+    CImagesFromDiskDlg dialog{DocumentPtr(&doc), nullptr};
+    dialog.show();
+    dialog.AddFolderFiles(m_pictures);
+    ASSERT_EQ(CoRegisterBuiltinClass(zorImage::CLSID_BitmapFile, [](REFIID, void** object) {
+                  *object = nullptr;
+                  return E_OUTOFMEMORY;
+              }),
+              S_OK);
+    QStringList reported;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT flags) {
+        reported << text;
+        EXPECT_TRUE(flags & MB_ICONERROR);
+        return IDOK;
+    });
+    dialog.OnStart();
+    const bool ended = RunToEnd(dialog);
+    zorImage::RegisterEngineClasses();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(reported.size(), 1) << "the error is shown once, not once per file";
+    EXPECT_EQ(dialog.ResultText(), QStringLiteral("Stopped, 0 imported"));
+    EXPECT_EQ(doc.GetImageCount(ImageTypeIndividual), 0);
+    EXPECT_EQ(dialog.FileList()->rowCount(), 2);
+    doc.CloseDocument();
+}
+
+TEST_F(ImagesFromDiskTest, StartBeforeTheEndOfTheLastRunIsHandledWaitsForThatEnd)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc);
+    int starts = 0, stops = 0;
+    struct Counter : EventSink {
+        int* starts;
+        int* stops;
+        void OnEvent(EventSource*, Event* e) override
+        {
+            if (dynamic_cast<ImageImportStartEvent*>(e))
+                ++*starts;
+            if (dynamic_cast<ImageImportStopEvent*>(e))
+                ++*stops;
+        }
+    } counter;
+    counter.starts = &starts;
+    counter.stops = &stops;
+    doc.Advise(&counter);
+    CImagesFromDiskDlg dialog{DocumentPtr(&doc), nullptr};
+    dialog.OnStart();
+    // An empty list: the loader goes idle at once and posts its end, not yet handled.
+    while (!dialog.IsIdle())
+        std::this_thread::yield();
+    dialog.OnStart();
+    EXPECT_EQ(starts, 1) << "no second run starts before the first has ended";
+    EXPECT_FALSE(dialog.ControlOf(CImagesFromDiskDlg::IDC_START)->isEnabled());
+    ASSERT_TRUE(RunToEnd(dialog));
+    EXPECT_EQ(stops, 1) << "the first run's end is not lost";
+    EXPECT_EQ(dialog.ResultText(), QStringLiteral("Finished, 0 imported"));
+    EXPECT_TRUE(dialog.ControlOf(CImagesFromDiskDlg::IDC_START)->isEnabled());
+    doc.Unadvise(&counter);
+    doc.CloseDocument();
+}
+
+TEST_F(ImagesFromDiskTest, ARefusedPictureComesBackToTheListWithItsMask)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc);
+    // An indexed job refuses a picture without a number.
+    struct IndexingUser : UserInterface {
+        bool EditJobProperties(JobFileProperties& properties, QWidget*) override
+        {
+            properties.indexed = true;
+            return true;
+        }
+    } user;
+    {
+        ScopedUserInterface installed(&user);
+        ASSERT_TRUE(doc.EditProperties(nullptr));
+    }
+    ASSERT_TRUE(doc.IsImageTypeIndexed(ImageTypeIndividual));
+    CImagesFromDiskDlg dialog{DocumentPtr(&doc), nullptr};
+    dialog.PrepareImport();
+    LoadedImageRecord record;
+    record.imagePath = m_pictures + QStringLiteral("/pair.jpg");
+    record.maskPath = m_pictures + QStringLiteral("/pair-mask.jpg");
+    record.bitmap = BitmapFromQImage(Colour(2));
+    record.mask = BitmapFromQImage(Grey(2).convertToFormat(QImage::Format_Grayscale8));
+    record.hasMask = true;
+    record.reference = false;
+    QStringList reported;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+        reported << text;
+        return IDOK;
+    });
+    dialog.ImportLoadedImage(&record);
+    ASSERT_EQ(doc.GetImageCount(ImageTypeIndividual), 0) << "the job refuses the pair";
+    ASSERT_EQ(dialog.FileList()->rowCount(), 2) << reported.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(dialog.FileList()->item(0, 1)->text(), record.imagePath);
+    EXPECT_EQ(dialog.FileList()->item(1, 1)->text(), record.maskPath) << "the mask stays beside its picture";
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_FALSE(dialog.IsRowChecked(row));
+        EXPECT_EQ(dialog.FileList()->item(row, 1)->foreground().color(), CImagesFromDiskDlg::kFailedText);
+    }
     doc.CloseDocument();
 }
