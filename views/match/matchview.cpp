@@ -417,11 +417,14 @@ void CMatchView::SelectKey(const CObjectID& row)
 
 CObjectID CMatchView::GetSelectedKey() const
 {
+    // While hidden the list keeps its old selection; the row asked for since then is the one.
+    if (!m_bActive && !m_strPendingSelect.IsEmpty())
+        return m_strPendingSelect;
     const COwnerCellCtl::CellPos first = m_wndList ? m_wndList->GetFirstSelected() : COwnerCellCtl::CellPos();
     const CObjectID row = RowOfCell(first.index);
     if (!row.IsEmpty())
         return row;
-    return m_bActive ? CObjectID() : m_strPendingSelect;
+    return CObjectID();
 }
 
 CObjectID CMatchView::GetCurrentRowKey() const

@@ -290,6 +290,32 @@ TEST(ImageFindBar, FindsWithoutMatchingAndIgnoresKeyScans)
     EXPECT_FALSE(key.handled);
 }
 
+TEST(ImageFindBar, ImagesModeFindSelectsTheFoundImageInTheImagesView)
+{
+    MatchJob job(3);
+    job.doc.MatchImagesToFamily(job.Row(1), job.family);
+    // The match view picked another row before the mode changed to Images.
+    job.view->SelectKey(job.Row(3));
+    ASSERT_EQ(job.view->GetSelectedKey(), job.Row(3));
+    job.view->SetActive(false);
+    job.bar->SetActive(false);
+    CIndividualImagesView images{DocumentPtr(&job.doc)};
+    ASSERT_TRUE(images.Create());
+    images.resize(800, 640);
+    images.show();
+    images.SetActive(true);
+    CImageFindDlg find{DocumentPtr(&job.doc)};
+    find.Create();
+    find.SetActive(true);
+    find.show();
+    QLineEdit* family = Field(find, 3418);
+    Type(family, QStringLiteral("par"));
+    QTest::keyClick(family, Qt::Key_Return);
+    ASSERT_EQ(find.FoundImages(), CObjectIDList{job.Row(1)});
+    const CObjectID first = job.doc.GetImageAt(ImageTypeIndividual, job.doc.GetMatchNumber(job.Row(1)));
+    EXPECT_EQ(images.GetSelectedImageKeys(), CObjectIDList{first});
+}
+
 TEST(CollectColumnTexts, Cases)
 {
     QStandardItemModel model(1, 4);
