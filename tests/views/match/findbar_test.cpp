@@ -278,8 +278,13 @@ TEST(ImageFindBar, FindsWithoutMatchingAndIgnoresKeyScans)
     Type(family, QStringLiteral("par"));
     QTest::keyClick(family, Qt::Key_Return);
     EXPECT_EQ(find.FoundImages(), CObjectIDList{job.Row(1)});
-    // A family renamed through the change event is seen by the next search.
+    // A family renamed through the change event alone is seen by the next search: the bar does
+    // not hear the rename itself.
+    job.doc.Unadvise(&find);
     job.doc.SetFamilyName(job.family, QStringLiteral("Quinn"));
+    job.doc.Advise(&find);
+    Type(family, QStringLiteral("qu"));
+    EXPECT_TRUE(find.State(CObjectFindBar::Family).pickList->ids.isEmpty());
     ChangeFamilyEvent changed(job.family);
     job.doc.FireEvent(&changed);
     Type(family, QStringLiteral("qu"));
