@@ -714,7 +714,8 @@ void CMatchView::OnScannedCode(Event* event)
         return;
     }
     const CObjectID row = m_strCurrentKey;
-    if (!m_document->IsOpen() || m_document->IsReadOnly() || row.IsEmpty() || !m_document->IsMatched(row) || !m_document->IsMatchedToSubject(row))
+    if (!m_document->IsOpen() || m_document->IsReadOnly() || row.IsEmpty() || !m_document->IsMatched(row) ||
+        !m_document->IsMatchedToSubject(row))
         return;
     const CObjectID subject = m_document->GetMatchSubject(row);
     const CTypedObjectID object(2, subject);

@@ -127,10 +127,11 @@ TEST(MatchView, ScannedCodesActOnTheCurrentRow)
         shown = text;
         return IDOK;
     });
-    ASSERT_FALSE(job.doc.IsValidPreOrderCode(QStringLiteral("??")));
-    BCOrderEvent invalid(QStringLiteral("??"));
+    // A trailing single "/" ends no part.
+    ASSERT_FALSE(job.doc.IsValidPreOrderCode(QStringLiteral("A/")));
+    BCOrderEvent invalid(QStringLiteral("A/"));
     job.doc.FireEvent(&invalid);
-    EXPECT_EQ(shown, QStringLiteral("Can't process order: ??"));
+    EXPECT_EQ(shown, QStringLiteral("Can't process order: A/"));
     EXPECT_TRUE(job.doc.GetPreOrderCode(subject, CObjectID()).isEmpty());
     // Without the check a code enters the pre-order of the current row's subject; an empty code
     // deletes it.
