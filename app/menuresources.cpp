@@ -172,7 +172,9 @@ void AddModeCommands(UINT menu, QMenu* popup)
         Command(popup, ID_DESIGN_MULTI_LAYOUTS, QStringLiteral("Multi lay&outs ..."));
     }
     if (menu == 537) {
-        Command(popup, MatchCmd::MatchSubject, QStringLiteral("Match with &subject\tCtrl+Enter"));
+        QAction* subject = Command(popup, MatchCmd::MatchSubject, QStringLiteral("Match with &subject\tCtrl+Enter"));
+        // Enter of the main keyboard is Return to Qt; the keypad's is Enter.
+        subject->setShortcuts({subject->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Return)});
         Command(popup, MatchCmd::MatchFolder, QStringLiteral("Match with &folder\tCtrl+F"));
         Command(popup, MatchCmd::MatchFamily, QStringLiteral("Match with famil&y\tCtrl+G"));
         Command(popup, MatchCmd::MatchMiscellaneous, QStringLiteral("Match with &miscellaneous\tCtrl+M"));

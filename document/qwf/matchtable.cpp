@@ -81,9 +81,10 @@ CObjectIDList CMatchTable::GetKeys() const
 
 CMatchTable::Iterator CMatchTable::Insert(Iterator position, const CImageMatchRecord& record)
 {
-    if (record.key.IsEmpty() || m_byKey.count(record.key))
+    if (record.key.IsEmpty())
         THROW_MYEXCEPTION(E_INVALIDARG);
     const Iterator entry = m_entries.insert(position, record);
+    // Keys are unique by the owner's making; a repeated key keeps its first row here.
     m_byKey.emplace(entry->key, entry);
     IndexNumber(entry);
     IndexTarget(entry);
@@ -118,6 +119,9 @@ void CMatchTable::SetNumber(Iterator entry, std::int32_t number)
 
 void CMatchTable::SetTarget(Iterator entry, std::int32_t kind, const CObjectID& target)
 {
+    // An unchanged target keeps its place among the rows filed under it.
+    if (entry->kind == kind && entry->target == target)
+        return;
     UnindexTarget(entry);
     entry->kind = kind;
     entry->target = target;
@@ -138,24 +142,21 @@ void CMatchTable::Reindex()
 
 void CMatchTable::IndexNumber(Iterator entry)
 {
+    // A number already filed keeps its first row.
     if (entry->imageNumber != 0)
         m_byNumber.emplace(entry->imageNumber, entry);
 }
 
 void CMatchTable::UnindexNumber(Iterator entry)
 {
-    auto range = m_byNumber.equal_range(entry->imageNumber);
-    for (auto it = range.first; it != range.second; ++it) {
-        if (it->second == entry) {
-            m_byNumber.erase(it);
-            return;
-        }
-    }
+    const auto it = m_byNumber.find(entry->imageNumber);
+    if (it != m_byNumber.end() && it->second == entry)
+        m_byNumber.erase(it);
 }
 
 void CMatchTable::IndexTarget(Iterator entry)
 {
-    if (IsTargetKind(entry->kind) && !entry->target.IsEmpty())
+    if (!entry->target.IsEmpty())
         m_byTarget.emplace(TargetKey(entry->kind, entry->target), entry);
 }
 
@@ -187,7 +188,6 @@ Archive& ReadArchiveMatchTable(Archive& ar, CMatchTable& table)
     // A count of 0 or below holds no rows.
     const std::int32_t count = recordio::ReadInt32(ar);
     CMatchTable::Entries entries;
-    ObjectIDSet keys;
     for (std::int32_t i = 0; i < count; ++i) {
         CImageMatchRecord entry;
         if (recordio::Major(ar.ReadSchema()) != 1)
@@ -202,8 +202,8 @@ Archive& ReadArchiveMatchTable(Archive& ar, CMatchTable& table)
         ar.ReadString(entry.miscellaneous);
         entry.flags = DWORD(recordio::ReadInt32(ar));
         ar.ReadString(entry.poses);
-        // Two entries of one key could not be told apart: the file is damaged.
-        if (entry.key.IsEmpty() || !keys.insert(entry.key).second)
+        // A row without a key could never be reached: the file is damaged.
+        if (entry.key.IsEmpty())
             ARCHIVE_THROW_BADSCHEMA();
         entries.push_back(std::move(entry));
     }

@@ -62,7 +62,7 @@ public:
     // CMyException E_INVALIDARG when the table does not hold the key.
     const CImageMatchRecord& Get(const CObjectID& key) const;
     Iterator Lookup(const CObjectID& key);
-    // The first entry (in number order) carrying that number, or End().
+    // The entry filed under that number (the first filed of those carrying it), or End().
     Iterator FindNumber(std::int32_t number);
     ConstIterator FindNumber(std::int32_t number) const;
     // The first entry in number order whose number is at least number, or End().
@@ -72,7 +72,8 @@ public:
     bool HasTarget(std::int32_t kind, const CObjectID& target) const;
     CObjectIDList GetKeys() const;
 
-    // A new entry before position (End() appends); its key must be new.
+    // A new entry before position (End() appends); its key must not be empty. The owner keeps keys
+    // unique; of two rows with one key, the key finds the first.
     Iterator Insert(Iterator position, const CImageMatchRecord& record);
     void Erase(Iterator position);
     void Clear();
@@ -95,7 +96,6 @@ private:
             return ObjectIDOrder()(a.second, b.second);
         }
     };
-    static bool IsTargetKind(std::int32_t kind) { return kind == MatchFolder || kind == MatchSubject || kind == MatchFamily; }
     void IndexNumber(Iterator entry);
     void UnindexNumber(Iterator entry);
     void IndexTarget(Iterator entry);
@@ -104,7 +104,8 @@ private:
     bool m_locked = false;
     Entries m_entries;
     ObjectIDMap<Iterator> m_byKey;
-    std::multimap<std::int32_t, Iterator> m_byNumber;
+    // One row per number: the first filed.
+    std::map<std::int32_t, Iterator> m_byNumber;
     std::multimap<TargetKey, Iterator, TargetLess> m_byTarget;
 };
 

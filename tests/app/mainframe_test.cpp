@@ -1048,13 +1048,17 @@ TEST_F(MatchModeTest, ShiftF5ShowsTheModeWithItsMenusAndBar)
                              {MatchCmd::RemoveMatched, "Ctrl+R"},     {MatchCmd::RemoveBlanks, "Ctrl+B"},
                              {MatchCmd::MarkPrimary, "Ctrl+I"},       {MatchCmd::FindSubject, "Ctrl+Shift+S"},
                              {MatchCmd::FindNext, "Ctrl+]"},          {MatchCmd::ViewImageNumbers, "Alt+Shift+N"},
-                             {MatchCmd::LockTable, ""}};
+                             {MatchCmd::MatchSubject, "Ctrl+Enter"},  {MatchCmd::LockTable, ""}};
     for (const Case& c : commands) {
         SCOPED_TRACE(c.id);
         QAction* action = FindMenuCommand(frame->menuBar(), c.id);
         ASSERT_TRUE(action);
         EXPECT_EQ(action->shortcut(), QKeySequence::fromString(QString::fromLatin1(c.key)));
     }
+    // Both Enter keys match with the subject.
+    EXPECT_TRUE(FindMenuCommand(frame->menuBar(), MatchCmd::MatchSubject)
+                    ->shortcuts()
+                    .contains(QKeySequence(QStringLiteral("Ctrl+Return"))));
     // The table lock reaches the document through the menu.
     EXPECT_TRUE(Enabled(MatchCmd::LockTable));
     FindMenuCommand(frame->menuBar(), MatchCmd::LockTable)->trigger();

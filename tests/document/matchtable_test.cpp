@@ -157,12 +157,44 @@ TEST(MatchTableRecord, Indexes)
     EXPECT_EQ(table.FindNumber(12)->key, CObjectID("r3"));
     table.Reindex();
     EXPECT_EQ(table.FindNumber(12)->key, CObjectID("dup"));
+    // The other row of the number is not filed, so removing the filed one leaves the number
+    // unfiled until the index is rebuilt.
     table.Erase(table.Lookup(CObjectID("dup")));
+    EXPECT_EQ(table.FindNumber(12), table.End());
+    table.Reindex();
     EXPECT_EQ(table.FindNumber(12)->key, CObjectID("r3"));
+
+    // Re-matching a row to the target it has keeps its place under that target.
+    table.SetTarget(table.Lookup(CObjectID("r3")), MatchSubject, CObjectID("6"));
+    EXPECT_EQ(table.GetTargetKeys(MatchSubject, CObjectID("6")), (CObjectIDList{CObjectID("r3"), CObjectID("blank")}));
+    // Any row with a target id is filed under it, whatever its kind.
+    table.Insert(table.End(), Row("misc", 0, MatchMiscellaneous, "6"));
+    EXPECT_EQ(table.GetTargetKeys(MatchMiscellaneous, CObjectID("6")), CObjectIDList{CObjectID("misc")});
 
     table.SetLocked(true);
     table.Clear();
     EXPECT_FALSE(table.IsLocked());
     EXPECT_EQ(table.GetCount(), 0);
     EXPECT_THROW(table.Get(CObjectID("r1")), CMyException);
+}
+
+TEST(MatchTableRecord, RepeatedKeyOpensAndFindsItsFirstRow)
+{
+    CMatchTable source;
+    source.Insert(source.End(), Row("A", 1, MatchSubject, "7"));
+    source.Insert(source.End(), Row("A", 2, MatchFolder, "8"));
+    source.Insert(source.End(), Row("B", 3));
+    ASSERT_EQ(source.GetCount(), 3);
+    EXPECT_EQ(source.Get(CObjectID("A")).imageNumber, 1);
+    QByteArray bytes = Written(source);
+    ArchiveMemory in(bytes.data(), std::uint32_t(bytes.size()));
+    CMatchTable table;
+    ASSERT_NO_THROW(ReadArchiveMatchTable(in, table));
+    ASSERT_EQ(table.GetCount(), 3);
+    EXPECT_EQ(table.Get(CObjectID("A")).imageNumber, 1);
+    EXPECT_EQ(table.Get(CObjectID("A")).target, CObjectID("7"));
+    // Both rows keep their other indexes.
+    EXPECT_EQ(table.FindNumber(2)->target, CObjectID("8"));
+    EXPECT_TRUE(table.HasTarget(MatchFolder, CObjectID("8")));
+    EXPECT_EQ(Written(table).toHex(), bytes.toHex());
 }

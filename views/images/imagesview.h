@@ -310,6 +310,9 @@ private:
     MulDiv255Table();
     unsigned char m_table[256][256];
 };
+// Composes layer over ground through mask (all of one size): each colour byte becomes
+// ground x m / 255 + layer x (255 - m) / 255, m being the mask's byte, so white shows the ground.
+void BlendThroughMask(QImage& layer, const QImage& ground, const QImage& mask);
 // The cell metrics in pixels from the dialog base units.
 struct ImagesCellMetrics {
     int pictureMargin;

@@ -96,6 +96,23 @@ const MulDiv255Table& MulDiv255Table::Get()
     return *table;
 }
 
+void BlendThroughMask(QImage& layer, const QImage& ground, const QImage& mask)
+{
+    const MulDiv255Table& t = MulDiv255Table::Get();
+    const int w = qMin(layer.width(), qMin(ground.width(), mask.width()));
+    const int h = qMin(layer.height(), qMin(ground.height(), mask.height()));
+    for (int y = 0; y < h; ++y) {
+        auto* l = reinterpret_cast<QRgb*>(layer.scanLine(y));
+        const auto* g = reinterpret_cast<const QRgb*>(ground.constScanLine(y));
+        const auto* mm = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            auto blend = [&](int gv, int lv, int mv) { return t.at(gv, mv) + t.at(lv, 255 - mv); };
+            l[x] = qRgb(blend(qRed(g[x]), qRed(l[x]), qRed(mm[x])), blend(qGreen(g[x]), qGreen(l[x]), qGreen(mm[x])),
+                        blend(qBlue(g[x]), qBlue(l[x]), qBlue(mm[x])));
+        }
+    }
+}
+
 QRect CropRect(const QRect& rect, const CropScale& crop)
 {
     const double w = rect.width(), h = rect.height();
@@ -315,17 +332,7 @@ bool CImagesView::DrawStandardPicture(QPainter& dc, const QRect& cell, const COb
             p.setRenderHint(QPainter::SmoothPixmapTransform, true);
             p.drawImage(imageRect, mask);
         }
-        const MulDiv255Table& t = MulDiv255Table::Get();
-        for (int y = 0; y < layer.height(); ++y) {
-            auto* l = reinterpret_cast<QRgb*>(layer.scanLine(y));
-            const auto* g = reinterpret_cast<const QRgb*>(ground.constScanLine(y));
-            const auto* mm = reinterpret_cast<const QRgb*>(m.constScanLine(y));
-            for (int x = 0; x < layer.width(); ++x) {
-                auto blend = [&](int gv, int lv, int mv) { return t.at(gv, mv) + t.at(lv, 255 - mv); };
-                l[x] = qRgb(blend(qRed(g[x]), qRed(l[x]), qRed(mm[x])), blend(qGreen(g[x]), qGreen(l[x]), qGreen(mm[x])),
-                            blend(qBlue(g[x]), qBlue(l[x]), qBlue(mm[x])));
-            }
-        }
+        BlendThroughMask(layer, ground, m);
     }
     if (m_nTool == ImageToolCrop) {
         QPainter p(&layer);

@@ -84,7 +84,12 @@ void CFindAndMatchDlg::DisableForJob()
 
 void CFindAndMatchDlg::EnableMatchField(KindState& state)
 {
-    state.matchField->setEnabled(!m_document->IsMatchTableLocked());
+    state.matchField->setEnabled(CanMatch());
+}
+
+bool CFindAndMatchDlg::CanMatch() const
+{
+    return m_jobOpen && !m_document->IsReadOnly() && !m_document->IsMatchTableLocked();
 }
 
 bool CFindAndMatchDlg::RequestCurrentRow(CObjectID& key)
@@ -112,7 +117,7 @@ void CFindAndMatchDlg::MatchWith(KindState& state)
     }
     ShowObjectPickList(this, state.pickList, false, nullptr);
     CObjectID key;
-    if (!RequestCurrentRow(key))
+    if (!CanMatch() || !RequestCurrentRow(key))
         return;
     switch (state.kind) {
     case FolderKind: m_document->MatchImagesToFolder(key, id); break;
@@ -130,7 +135,7 @@ void CFindAndMatchDlg::MatchWith(KindState& state)
 void CFindAndMatchDlg::MatchCurrentImageWithSubject(const CObjectID& subject)
 {
     CObjectID key;
-    if (!RequestCurrentRow(key))
+    if (!CanMatch() || !RequestCurrentRow(key))
         return;
     m_document->MatchImagesToSubject(key, subject);
     ItemSelectEvent select(subject, CObjectIDList(), 3);
@@ -157,7 +162,7 @@ bool CFindAndMatchDlg::PromptText(QString& text)
 void CFindAndMatchDlg::OnMatchWithMiscellaneous()
 {
     QString text;
-    if (!PromptText(text))
+    if (!CanMatch() || !PromptText(text))
         return;
     CObjectID key;
     if (RequestCurrentRow(key))
@@ -167,7 +172,7 @@ void CFindAndMatchDlg::OnMatchWithMiscellaneous()
 void CFindAndMatchDlg::OnChangeMiscellaneousText()
 {
     CObjectID key;
-    if (!RequestCurrentRow(key) || key.IsEmpty() || !m_document->IsMatchedToMiscellaneous(key))
+    if (!CanMatch() || !RequestCurrentRow(key) || key.IsEmpty() || !m_document->IsMatchedToMiscellaneous(key))
         return;
     QString text = m_document->GetMatchMiscellaneous(key);
     if (PromptText(text))
@@ -216,9 +221,9 @@ bool CFindAndMatchDlg::OnUpdateCommand(UINT id, QAction* action)
         if (m_active)
             action->setEnabled(m_kinds[id == MatchCmd::MatchFolder ? Folder : Family].matchField->isEnabled());
         return true;
-    case MatchCmd::MatchMiscellaneous: action->setEnabled(m_jobOpen && !m_document->IsMatchTableLocked()); return true;
+    case MatchCmd::MatchMiscellaneous: action->setEnabled(CanMatch()); return true;
     case MatchCmd::ChangeMiscellaneous: {
-        if (!m_jobOpen || m_document->IsMatchTableLocked()) {
+        if (!CanMatch()) {
             action->setEnabled(false);
             return true;
         }
@@ -234,7 +239,7 @@ bool CFindAndMatchDlg::OnUpdateCommand(UINT id, QAction* action)
 void CFindAndMatchDlg::OnEvent(EventSource* source, Event* event)
 {
     if (dynamic_cast<MatchTableLockEvent*>(event)) {
-        const bool unlocked = m_jobOpen && !m_document->IsMatchTableLocked();
+        const bool unlocked = CanMatch();
         for (KindState& state : m_kinds)
             state.matchField->setEnabled(unlocked);
         return;

@@ -44,6 +44,8 @@ protected:
 private:
     // Asks the match view for its current row; false when no view answered.
     bool RequestCurrentRow(CObjectID& key);
+    // Matches may change: a job is open, writable, and its table is not locked.
+    bool CanMatch() const;
     bool PromptText(QString& text);
 
     TextPrompt m_prompt;

@@ -4,6 +4,7 @@
 #include "core/errorreport.h"
 #include "core/programevents.h"
 #include "core/rectfit.h"
+#include "document/aspectratios.h"
 #include "document/documentevents.h"
 #include "document/documenttypes.h"
 #include "document/facesservice.h"
@@ -13,6 +14,7 @@
 #include "document/qwf/matchevents.h"
 #include "document/thedocument.h"
 #include "model/imagesrecord.h"
+#include "model/preorderitem.h"
 #include "platform/registry/profile.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
@@ -20,6 +22,7 @@
 #include "views/controls/alphatoolbar.h"
 #include "views/controls/cellsizectl.h"
 #include "views/images/imagesoptions.h"
+#include "views/images/imagesview.h"
 #include "views/images/imagesviewevents.h"
 #include "views/match/matchcommandids.h"
 #include "views/match/matchfilterdlg.h"
@@ -417,11 +420,14 @@ void CMatchView::SelectKey(const CObjectID& row)
 
 CObjectID CMatchView::GetSelectedKey() const
 {
+    // While hidden the list keeps its old selection; the row asked for since then is the one.
+    if (!m_bActive && !m_strPendingSelect.IsEmpty())
+        return m_strPendingSelect;
     const COwnerCellCtl::CellPos first = m_wndList ? m_wndList->GetFirstSelected() : COwnerCellCtl::CellPos();
     const CObjectID row = RowOfCell(first.index);
     if (!row.IsEmpty())
         return row;
-    return m_bActive ? CObjectID() : m_strPendingSelect;
+    return CObjectID();
 }
 
 CObjectID CMatchView::GetCurrentRowKey() const
@@ -560,7 +566,7 @@ void CMatchView::RemoveMatchedObject()
 void CMatchView::MarkPrimaryImage()
 {
     const CObjectID row = GetCurrentRowKey();
-    if (!m_document->IsOpen() || row.IsEmpty() || m_document->IsMatchTableLocked())
+    if (!m_document->IsOpen() || m_document->IsReadOnly() || row.IsEmpty() || m_document->IsMatchTableLocked())
         return;
     for (const CObjectID& image : TargetImages(row))
         m_document->SetMatchPrimary(image, false);
@@ -612,7 +618,8 @@ void CMatchView::ToggleLock()
 
 bool CMatchView::OnCommand(UINT id)
 {
-    const bool open = m_document && m_document->IsOpen();
+    // A read-only job takes no change from here, whatever the menu shows.
+    const bool open = m_document && m_document->IsOpen() && !m_document->IsReadOnly();
     switch (id) {
     case MatchCmd::ArrangeOff: m_arrange.Arrange = false; ApplyGrid(); return true;
     case MatchCmd::ArrangeOn: m_arrange.Arrange = true; ApplyGrid(); return true;
@@ -702,10 +709,13 @@ void CMatchView::OnScannedCode(Event* event)
     if (!m_bActive)
         return;
     const QString code = scan->text;
-    if (dynamic_cast<BCOrderEvent*>(event) && code.startsWith(QLatin1Char('$')))
+    if (dynamic_cast<BCOrderEvent*>(event) && IsPreOrderDollarCode(code)) {
+        RunPreOrderDollarCode(code);
         return;
+    }
     const CObjectID row = m_strCurrentKey;
-    if (!m_document->IsOpen() || row.IsEmpty() || !m_document->IsMatched(row) || !m_document->IsMatchedToSubject(row))
+    if (!m_document->IsOpen() || m_document->IsReadOnly() || row.IsEmpty() || !m_document->IsMatched(row) ||
+        !m_document->IsMatchedToSubject(row))
         return;
     const CObjectID subject = m_document->GetMatchSubject(row);
     const CTypedObjectID object(2, subject);
@@ -911,13 +921,51 @@ void CMatchView::DrawCellPicture(QPainter& dc, const CObjectID& row, const QRect
     dc.save();
     dc.fillRect(fitted, Qt::white);
     dc.setClipRect(fitted);
+    ComPtr<zorImage::IBitmap> maskBitmap = m_document->GetImageMaskBitmap(image, 0);
+    const QImage mask = maskBitmap ? BitmapToQImage(maskBitmap.Get()) : QImage();
+    QImage background;
+    if (ComPtr<zorImage::IBitmap> ground = m_document->GetImageBackgroundDefaultBitmap(image))
+        background = BitmapToQImage(ground.Get());
     // The background covers the fitted rectangle whatever the crop.
-    if (ComPtr<zorImage::IBitmap> ground = m_document->GetImageBackgroundDefaultBitmap(image)) {
-        const QImage background = BitmapToQImage(ground.Get());
+    auto drawPicture = [&](QPainter& p) {
         if (!background.isNull())
-            dc.drawImage(FillAspectRect(fitted, background.width(), background.height()), background);
+            p.drawImage(FillAspectRect(fitted, background.width(), background.height()), background);
+        p.drawImage(shown, picture);
+    };
+    if (mask.isNull()) {
+        drawPicture(dc);
+    } else {
+        // Picture and mask off-screen over white; white mask areas show the white fill.
+        const QSize size = fitted.size().expandedTo(QSize(1, 1));
+        QImage layer(size, QImage::Format_RGB32), maskLayer(size, QImage::Format_RGB32), ground(size, QImage::Format_RGB32);
+        layer.fill(Qt::white);
+        maskLayer.fill(Qt::white);
+        ground.fill(Qt::white);
+        {
+            QPainter p(&layer);
+            p.translate(-fitted.topLeft());
+            p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            drawPicture(p);
+        }
+        // The mask lies on the whole fitted rectangle, or on the image trim when it is on; the
+        // crop moves neither.
+        QRect maskRect = fitted;
+        AspectRatios ratios;
+        m_document->GetAspectRatios(ImageTypeIndividual, ratios);
+        if (ratios.trim.IsOn && ratios.trim.X > 0 && ratios.trim.Y > 0) {
+            const int longSide = qMax(ratios.trim.X, ratios.trim.Y), shortSide = qMin(ratios.trim.X, ratios.trim.Y);
+            maskRect = fitted.width() >= fitted.height() ? FitAspectRect(fitted, longSide, shortSide)
+                                                         : FitAspectRect(fitted, shortSide, longSide);
+        }
+        {
+            QPainter p(&maskLayer);
+            p.translate(-fitted.topLeft());
+            p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            p.drawImage(maskRect, mask);
+        }
+        BlendThroughMask(layer, ground, maskLayer);
+        dc.drawImage(fitted.topLeft(), layer);
     }
-    dc.drawImage(shown, picture);
     dc.restore();
     DrawEdge3D(dc, fitted);
     if (m_bViewImageTags) {

@@ -274,6 +274,8 @@ CObjectID CObjectFindBar::ChosenId(const KindState& state) const
 
 void CObjectFindBar::EnableForJob()
 {
+    // Set first: the fields enabled below ask whether a job is open.
+    m_jobOpen = true;
     for (KindState& state : m_kinds)
         RefillViaList(state);
     for (KindState& state : m_kinds)
@@ -285,7 +287,6 @@ void CObjectFindBar::EnableForJob()
         state.viaList->SetIntValue(0);
     for (KindState& state : m_kinds)
         OnViaChanged(state);
-    m_jobOpen = true;
 }
 
 void CObjectFindBar::DisableForJob()

@@ -278,8 +278,13 @@ TEST(ImageFindBar, FindsWithoutMatchingAndIgnoresKeyScans)
     Type(family, QStringLiteral("par"));
     QTest::keyClick(family, Qt::Key_Return);
     EXPECT_EQ(find.FoundImages(), CObjectIDList{job.Row(1)});
-    // A family renamed through the change event is seen by the next search.
+    // A family renamed through the change event alone is seen by the next search: the bar does
+    // not hear the rename itself.
+    job.doc.Unadvise(&find);
     job.doc.SetFamilyName(job.family, QStringLiteral("Quinn"));
+    job.doc.Advise(&find);
+    Type(family, QStringLiteral("qu"));
+    EXPECT_TRUE(find.State(CObjectFindBar::Family).pickList->ids.isEmpty());
     ChangeFamilyEvent changed(job.family);
     job.doc.FireEvent(&changed);
     Type(family, QStringLiteral("qu"));
@@ -288,6 +293,32 @@ TEST(ImageFindBar, FindsWithoutMatchingAndIgnoresKeyScans)
     job.bar->SetActive(false);
     job.doc.FireEvent(&key);
     EXPECT_FALSE(key.handled);
+}
+
+TEST(ImageFindBar, ImagesModeFindSelectsTheFoundImageInTheImagesView)
+{
+    MatchJob job(3);
+    job.doc.MatchImagesToFamily(job.Row(1), job.family);
+    // The match view picked another row before the mode changed to Images.
+    job.view->SelectKey(job.Row(3));
+    ASSERT_EQ(job.view->GetSelectedKey(), job.Row(3));
+    job.view->SetActive(false);
+    job.bar->SetActive(false);
+    CIndividualImagesView images{DocumentPtr(&job.doc)};
+    ASSERT_TRUE(images.Create());
+    images.resize(800, 640);
+    images.show();
+    images.SetActive(true);
+    CImageFindDlg find{DocumentPtr(&job.doc)};
+    find.Create();
+    find.SetActive(true);
+    find.show();
+    QLineEdit* family = Field(find, 3418);
+    Type(family, QStringLiteral("par"));
+    QTest::keyClick(family, Qt::Key_Return);
+    ASSERT_EQ(find.FoundImages(), CObjectIDList{job.Row(1)});
+    const CObjectID first = job.doc.GetImageAt(ImageTypeIndividual, job.doc.GetMatchNumber(job.Row(1)));
+    EXPECT_EQ(images.GetSelectedImageKeys(), CObjectIDList{first});
 }
 
 TEST(CollectColumnTexts, Cases)

@@ -2,7 +2,11 @@
 // cell, the filter panel, the row commands and the scanned codes on the current row.
 #include "tests/views/match/matchjob.h"
 
+#include "core/programevents.h"
+#include "document/documenttypes.h"
+#include "document/imagebitmaps.h"
 #include "document/qwf/matchevents.h"
+#include "model/preorderitem.h"
 #include "platform/ui/messagebox.h"
 #include "views/match/matchcommandids.h"
 #include "views/match/matchfilterdlg.h"
@@ -11,6 +15,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRadioButton>
 #include <QTest>
 
@@ -122,11 +127,28 @@ TEST(MatchView, ScannedCodesActOnTheCurrentRow)
         shown = text;
         return IDOK;
     });
-    if (!job.doc.IsValidPreOrderCode(QStringLiteral("??"))) {
-        BCOrderEvent order(QStringLiteral("??"));
-        job.doc.FireEvent(&order);
-        EXPECT_EQ(shown, QStringLiteral("Can't process order: ??"));
-    }
+    // A trailing single "/" ends no part.
+    ASSERT_FALSE(job.doc.IsValidPreOrderCode(QStringLiteral("A/")));
+    BCOrderEvent invalid(QStringLiteral("A/"));
+    job.doc.FireEvent(&invalid);
+    EXPECT_EQ(shown, QStringLiteral("Can't process order: A/"));
+    EXPECT_TRUE(job.doc.GetPreOrderCode(subject, CObjectID()).isEmpty());
+    // Without the check a code enters the pre-order of the current row's subject; an empty code
+    // deletes it.
+    check = false;
+    BCOrderEvent order(QStringLiteral("A"));
+    job.doc.FireEvent(&order);
+    EXPECT_EQ(job.doc.GetPreOrderCode(subject, CObjectID()), QStringLiteral("A"));
+    BCOrderEvent cleared{QString()};
+    job.doc.FireEvent(&cleared);
+    EXPECT_TRUE(job.doc.GetPreOrderCode(subject, CObjectID()).isEmpty());
+    // A "$" code sets the program-wide defaults and touches no pre-order.
+    ClearPreOrderDefaults();
+    BCOrderEvent dollar(QStringLiteral("$/P3B"));
+    job.doc.FireEvent(&dollar);
+    EXPECT_EQ(GetPreOrderDefault(1, 2), QStringLiteral("B"));
+    EXPECT_TRUE(job.doc.GetPreOrderCode(subject, CObjectID()).isEmpty());
+    ClearPreOrderDefaults();
     MatchOptions::Unbind();
     // A hidden view takes no scans.
     job.view->SetActive(false);
@@ -174,13 +196,16 @@ TEST(MatchView, RowCommands)
         ++asked;
         return answer;
     });
-    const int rows = job.doc.GetMatchTableKeys().size();
+    // Row 4 becomes a blank: no image and no match.
+    const CObjectIDList before = job.doc.GetMatchTableKeys();
+    job.doc.ClearImageMatch(job.Row(4));
+    ASSERT_FALSE(job.doc.IsMatched(before.at(3)));
     job.view->OnCommand(MatchCmd::RemoveBlanks);
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(job.doc.GetMatchTableKeys().size(), rows);
+    EXPECT_EQ(job.doc.GetMatchTableKeys(), before);
     answer = IDYES;
     job.view->OnCommand(MatchCmd::RemoveBlanks);
-    EXPECT_EQ(job.doc.GetMatchTableKeys().size(), rows);
+    EXPECT_EQ(job.doc.GetMatchTableKeys(), before.mid(0, 3));
 
     answer = IDNO;
     job.view->OnCommand(MatchCmd::RemoveAllMatched);
@@ -200,4 +225,93 @@ TEST(MatchView, CancellingTheMiscellaneousDialogKeepsTheText)
     dialog.OnOK();
     EXPECT_EQ(dialog.Text(), QStringLiteral("Teachers"));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST(MatchView, ReadOnlyJobTakesNoChangeFromTheMode)
+{
+    MatchJob job(3);
+    job.doc.MatchImagesToSubject(job.Row(1), job.smith);
+    job.doc.MatchImagesToSubject(job.Row(2), job.smith);
+    job.doc.SetSubjectKey(job.smith, QStringLiteral("K-SMITH"));
+    const CObjectIDList rows = job.doc.GetMatchTableKeys();
+    ASSERT_TRUE(job.doc.SaveDocument());
+    job.bar.reset();
+    job.view.reset();
+    job.doc.CloseDocument();
+    ASSERT_TRUE(job.doc.OpenDocument(job.path, OpenReadOnly));
+    ASSERT_TRUE(job.doc.IsReadOnly());
+    job.OpenViews();
+    for (int id : {3036, 3037, 3419}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(qobject_cast<QLineEdit*>(job.bar->Control(id))->isEnabled());
+    }
+    QAction misc;
+    job.bar->OnUpdateCommand(MatchCmd::MatchMiscellaneous, &misc);
+    EXPECT_FALSE(misc.isEnabled());
+    ScopedMessageBoxResponder yes([](const QString&, const QString&, UINT) { return IDYES; });
+    job.bar->SetTextPrompt([](QWidget*, QString& text) {
+        text = QStringLiteral("Staff");
+        return true;
+    });
+
+    // The bar: a subject scan and a miscellaneous match of the unmatched row.
+    job.view->SelectKey(rows.at(2));
+    BCKeyEvent scan(QStringLiteral("K-SMITH"));
+    job.doc.FireEvent(&scan);
+    job.bar->OnCommand(MatchCmd::MatchMiscellaneous);
+    EXPECT_FALSE(job.doc.IsMatched(rows.at(2)));
+
+    // The view: Ctrl+click primary, then its row and table commands.
+    job.view->SelectKey(rows.at(1));
+    const int cell = job.view->GetCellRows().indexOf(rows.at(1));
+    ASSERT_GE(cell, 0);
+    job.view->OnCellLButtonDown(job.view->List(), cell, QRect(0, 0, 90, 90), MK_CONTROL, 10, 10);
+    job.view->OnCellLButtonUp(job.view->List(), cell, QRect(0, 0, 90, 90), 0, 10, 10);
+    for (UINT id : {MatchCmd::MarkPrimary, MatchCmd::LockMatch, MatchCmd::RemoveMatched, MatchCmd::RemoveAllMatched,
+                    MatchCmd::RemoveBlanks, MatchCmd::LockTable}) {
+        SCOPED_TRACE(id);
+        job.view->OnCommand(id);
+    }
+    EXPECT_FALSE(job.doc.IsMatchPrimary(rows.at(1)));
+    EXPECT_FALSE(job.doc.IsMatchLocked(rows.at(1)));
+    EXPECT_EQ(job.doc.GetMatchSubject(rows.at(0)), job.smith);
+    EXPECT_EQ(job.doc.GetMatchSubject(rows.at(1)), job.smith);
+    EXPECT_FALSE(job.doc.IsMatchTableLocked());
+    EXPECT_EQ(job.doc.GetMatchTableKeys(), rows);
+}
+
+TEST(MatchView, CellPictureShowsThroughItsMask)
+{
+    MatchJob job(2);
+    const CObjectID image = job.doc.GetImageAt(ImageTypeIndividual, job.doc.GetMatchNumber(job.Row(1)));
+    const QRect cell(0, 0, 160, 200);
+    auto draw = [&] {
+        QImage drawn(cell.size(), QImage::Format_RGB32);
+        drawn.fill(Qt::black);
+        QPainter dc(&drawn);
+        job.view->OnDrawCell(job.view->List(), dc, 0, cell, cell, COwnerCellCtl::DrawNow);
+        return drawn;
+    };
+    const QImage plain = draw();
+    // A mask whose white left half hides the picture there.
+    QImage maskPicture(48, 36, QImage::Format_RGB32);
+    maskPicture.fill(Qt::black);
+    QPainter(&maskPicture).fillRect(0, 0, 24, 36, Qt::white);
+    job.doc.SetImageMaskID(image, job.doc.AddMask(BitmapFromQImage(maskPicture).Get(), QStringLiteral("half")));
+    job.doc.SetImageMaskOn(image, true);
+    const QImage masked = draw();
+    int whitened = 0, changedRight = 0, pictureRight = 0;
+    for (int y = 0; y < cell.height(); ++y)
+        for (int x = 0; x < cell.width(); ++x) {
+            const QRgb a = plain.pixel(x, y), b = masked.pixel(x, y);
+            if (x < cell.width() / 2 - 4 && a != b && qRed(b) > 240 && qGreen(b) > 240 && qBlue(b) > 240)
+                ++whitened;
+            if (x > cell.width() / 2 + 4) {
+                pictureRight += qRed(a) != qBlue(a) || qGreen(a) != qBlue(a);
+                changedRight += std::abs(qRed(a) - qRed(b)) > 8 || std::abs(qBlue(a) - qBlue(b)) > 8;
+            }
+        }
+    EXPECT_GT(whitened, 200) << "the picture's left half is white under the mask";
+    EXPECT_GT(pictureRight, 200) << "the right half shows the coloured picture";
+    EXPECT_LT(changedRight, pictureRight / 20) << "the black half of the mask keeps the picture";
 }
