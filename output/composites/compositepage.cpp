@@ -153,7 +153,7 @@ void CCompositePage::ApplyVersionDesigns(const CCompositeVersion& version)
     if (m_mainBlockDesignKey != d.MainBlockLayout.Text())
         m_mainBlockImages = {};
     if (m_boardDesignKey != d.BoardLayout.Text())
-        m_boardImage.Reset();
+        m_boardImage.Release();
     m_pageDesignKey = d.PageLayout.Text();
     m_resizeText = d.PageReSize;
     m_blockDesignKey = d.BlockLayout.Text();

@@ -8,6 +8,8 @@
 #include "output/composites/subjectimagechoice.h"
 #include "output/pages/page.h"
 
+class CDesignSet;
+
 #include "document/iteminfosource.h"
 #include "model/details.h"
 

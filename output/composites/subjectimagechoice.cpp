@@ -99,7 +99,8 @@ ComPtr<IImage> CreateDraftImageElement(const DocumentPtr& document, const QStrin
                                        const BitmapPlacement& placement, bool kindFlag, int budget, bool noBackground)
 {
     const CObjectID image(key);
-    ComPtr<IBitmap> bitmap = document->GetImageObject(image, kindFlag ? 4 : 2, parameter);
+    // The flag asks for the image's alpha rendition, else its default one.
+    ComPtr<IBitmap> bitmap = document->GetImageObject(image, kindFlag ? 2 : 0, parameter);
     if (!bitmap)
         return ComPtr<IImage>();
     if (budget != -1) {
@@ -107,7 +108,7 @@ ComPtr<IImage> CreateDraftImageElement(const DocumentPtr& document, const QStrin
         try {
             copy = engine::Create<IBitmap>(CLSID_Bitmap);
         } catch (...) {
-            copy.Reset();
+            copy.Release();
         }
         if (!copy)
             throw CMyException(E_NOINTERFACE, "E_NOINTERFACE", "compositepage", 2290);

@@ -49,7 +49,8 @@ private:
 // the parameter, the kind flag and the pixel budget, little-endian.
 GUID DraftImageId(const QString& key, int parameter, bool kindFlag, int budget);
 
-// The draft bitmap element of an image: its picture (kind 4 with the flag, else 2), resampled to
+// The draft bitmap element of an image: its picture (the alpha rendition with the flag, else the
+// default one), resampled to
 // the pixel budget unless it is -1, with its mask and, unless noBackground, its default
 // background; tagged with the image's type. Null when the job has no picture of it.
 ComPtr<zorImage::IImage> CreateDraftImageElement(const DocumentPtr& document, const QString& key, int parameter,

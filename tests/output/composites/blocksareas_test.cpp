@@ -186,6 +186,8 @@ TEST_F(CompositeGroupingTest, BottomUpPutsTheSecondListFirst)
 #include "platform/com/bstr.h"
 #include "platform/com/variant.h"
 #include "zorimage/engine.h"
+#include "zorimage/holderimage.h"
+#include "zorimage/records.h"
 
 #include <QProcess>
 

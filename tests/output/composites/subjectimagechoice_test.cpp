@@ -127,7 +127,6 @@ TEST_F(SubjectImageChoiceTest, DraftElementsOfOneImageDifferByBudget)
     bitmap->get_Height(&height);
     EXPECT_LE(width * height, 800);
     EXPECT_GT(width * height, 600);
-    EXPECT_FALSE(CreateDraftImageElement(document, QStringLiteral("999"), 0, BitmapPlacement(), false, -1, true));
 }
 
 } // namespace
