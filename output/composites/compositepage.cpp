@@ -8,7 +8,9 @@
 #include "imagelib/imagelibinterfaces.h"
 #include "output/composites/compositeelementnames.h"
 #include "output/composites/compositepixelbudget.h"
+#include "model/imagerownames.h"
 #include "output/pages/engineops.h"
+#include "output/pages/render.h"
 #include "platform/com/bstr.h"
 #include "platform/com/variant.h"
 
@@ -27,6 +29,8 @@ constexpr std::uint32_t kNoImageBackground = 0x08;
 constexpr std::uint32_t kRelativeHeights = 0x10;
 constexpr std::uint32_t kRandomize = 0x20;
 constexpr std::uint16_t kGroupType = 0x0010;
+// The names' text height as a share of a block's height when the page design does not say.
+constexpr double kDefaultNamesScale = 0.1;
 
 TZorFrameSize FrameSizeOf(IImage* image)
 {
@@ -480,11 +484,16 @@ void CCompositePage::ARRANGEMENT::Arrange(const CompositeArrangementRequest& req
             count = std::clamp(count, 0, int(list.size()) - given);
             if (count == 0)
                 continue;
+            // An area that takes the board gives it one place: the first for board place 1,
+            // else the last.
+            const bool board = area.boardPlace != 0;
+            const int places = count + (board ? 1 : 0);
+            const int boardSlot = !board ? -1 : area.boardPlace == 1 ? 0 : places - 1;
             // The column count that gives the largest block.
             double best = 0;
             int bestColumns = 1;
-            for (int columns = 1; columns <= count; ++columns) {
-                const int rows = (count + columns - 1) / columns;
+            for (int columns = 1; columns <= places; ++columns) {
+                const int rows = (places + columns - 1) / columns;
                 const double width = std::min(area.frame.width / columns, area.frame.height / rows * aspect);
                 if (width > best) {
                     best = width;
@@ -498,17 +507,21 @@ void CCompositePage::ARRANGEMENT::Arrange(const CompositeArrangementRequest& req
             }
             const double width = best;
             const double height = best / aspect;
-            const int rows = (count + bestColumns - 1) / bestColumns;
+            const int rows = (places + bestColumns - 1) / bestColumns;
             const double top = area.frame.cy - rows * height / 2;
             units = area.frame.units;
             blockHeight = height;
-            for (int i = 0; i < count; ++i) {
+            int next = given;
+            for (int i = 0; i < places; ++i) {
                 const int row = area.bottomUp ? rows - 1 - i / bestColumns : i / bestColumns;
-                const int inRow = std::min(bestColumns, count - (i / bestColumns) * bestColumns);
+                const int inRow = std::min(bestColumns, places - (i / bestColumns) * bestColumns);
                 const double left = area.frame.cx - inRow * width / 2;
                 TZorFrame frame{area.frame.units, left + (i % bestColumns + 0.5) * width, top + (row + 0.5) * height,
                                 width, height, 0};
-                placements.push_back({list[given + i], areas[k], frame});
+                if (i == boardSlot)
+                    placements.push_back({CObjectID(), areas[k], frame, true});
+                else
+                    placements.push_back({list[next++], areas[k], frame, false});
             }
             given += count;
         }
@@ -739,50 +752,408 @@ void CCompositePage::BuildFinalPart(PartRecord& part)
         DetachHolder(holder.Get());
     part.holders.clear();
     part.placement.clear();
+    part.blocks.clear();
+    part.pageBitmapRequests.clear();
+    part.nameRows.clear();
     part.composition = PartComposition(part);
+    NameMarkerElements(part);
+    const ARRANGEMENT& pass = CurrentArrangement();
+    const CObjectID member = SelectedMember();
+    // On a member's page the member stands in the main block and the others take the blocks: a
+    // subject the arrangement left out for lack of places takes the member's place.
+    CObjectID standIn;
+    if (!member.IsEmpty() && !m_keepRotatedWithRest) {
+        ObjectIDSet arranged;
+        for (const ARRANGEMENT::Placement& placed : pass.placements)
+            arranged.insert(placed.subject);
+        for (const CObjectID& subject : m_subjectOrders[1])
+            if (subject != member && !arranged.count(subject)) {
+                standIn = subject;
+                break;
+            }
+    }
     std::map<int, int> counters;
-    for (const ARRANGEMENT::Placement& placed : CurrentArrangement().placements) {
+    for (const ARRANGEMENT::Placement& placed : pass.placements) {
+        if (placed.board) {
+            const TZorPlacement placement{};
+            engine::Check<ICompositeImage>(part.composition->Add(NameKey(FormatBoardElementName(part.boardCount++)), 0,
+                                                                 &placed.frame, &placement, BoardPlaceHolder().Get()));
+            continue;
+        }
+        CObjectID subject = placed.subject;
+        if (!member.IsEmpty() && !m_keepRotatedWithRest && subject == member) {
+            if (standIn.IsEmpty())
+                continue;
+            subject = standIn;
+        }
         const int index = counters[placed.area]++;
-        PlaceBlock(part, placed.subject, placed.area, index, placed.frame);
+        PlaceBlock(part, subject, placed.area, index, placed.frame);
+    }
+    if (!member.IsEmpty()) {
+        PlaceMainBlocks(part, member);
+        FillPageBitmaps(part, member);
+    }
+    if (part.boardCount > 0) {
+        PlaceBoards(part, this);
+    }
+    std::stable_sort(part.nameRows.begin(), part.nameRows.end(), [](const NameRow& a, const NameRow& b) {
+        return a.y != b.y ? a.y < b.y : a.x < b.x;
+    });
+    PlaceFeaturedNames(pass, part);
+    PlaceUnfeaturedNames(part, pass);
+}
+
+// The design's main block, featured and unfeatured markers in stacking order take the names their
+// contents are put under.
+void CCompositePage::NameMarkerElements(PartRecord& part)
+{
+    part.mainBlockCount = 0;
+    part.featuredCount = 0;
+    part.unfeaturedCount = 0;
+    part.boardCount = 0;
+    part.namesSettings.clear();
+    ComPtr<ICompositeImage2> named = engine::Query<ICompositeImage2>(part.composition);
+    LONG count = 0;
+    engine::Check<ICompositeImage>(part.composition->get_Count(&count));
+    for (LONG i = 0; i < count; ++i) {
+        VARIANT at;
+        VariantInit(&at);
+        at.vt = VT_I4;
+        at.lVal = i;
+        ComPtr<IImage> child;
+        engine::Check<ICompositeImage>(part.composition->get_Item(at, child.ReleaseAndGetAddressOf()));
+        if (!child)
+            continue;
+        QString name;
+        if (engine::Query<imagelib::ICompositeMainBlockImage>(child)) {
+            name = FormatMainBlockElementName(part.mainBlockCount++);
+        } else if (engine::Query<imagelib::ICompositeFeaturedImage>(child)) {
+            name = FormatFeaturedElementName(part.featuredCount++);
+            part.namesSettings[name] = ImageRowNames(child.Get()).GetSettings();
+        } else if (engine::Query<imagelib::ICompositeUnfeaturedImage>(child)) {
+            name = FormatUnfeaturedElementName(part.unfeaturedCount++);
+        } else {
+            continue;
+        }
+        if (!named)
+            engine::RaiseError(E_NOINTERFACE, IID_ICompositeImage2);
+        engine::Check<ICompositeImage2>(named->put_Value(at, NameKey(name)));
+    }
+}
+
+// What a board's place holds until the board is put there.
+ComPtr<IImage> CCompositePage::BoardPlaceHolder()
+{
+    ComPtr<IImage> empty = engine::Create<IImage>(CLSID_CompositeImage);
+    if (!empty)
+        engine::RaiseError(E_OUTOFMEMORY, IID_ICompositeImage);
+    return empty;
+}
+
+CObjectID CCompositePage::SelectedMember() const
+{
+    if (!m_perMemberPages || m_currentPage < 0 || m_currentPage >= m_pageMemberKeys.size())
+        return CObjectID();
+    return m_pageMemberKeys[m_currentPage];
+}
+
+namespace {
+
+// The holders of a block that ask for the role: "page-bitmap" (also a holder with no request
+// tag in a block), "main-bitmap" (also one with no tag in a main block) or "bitmap-area".
+CCompositePage::Requests RequestsOf(IImage* block, const QString& role, const QString& untagged)
+{
+    CCompositePage::Requests requests;
+    if (!block)
+        return requests;
+    for (const ComPtr<IHolderImage>& holder : HoldersOf(block)) {
+        ComPtr<IImage> image = engine::Query<IImage>(holder);
+        const QString request = TagText(image.Get(), "request", untagged);
+        if (request.compare(role, Qt::CaseInsensitive) != 0)
+            continue;
+        CCompositeImageChoice choice;
+        choice.Pose = TagText(image.Get(), "poses", QString());
+        choice.View = TagText(image.Get(), "views", QString());
+        choice.Use = TagUse(image.Get(), 0);
+        requests.emplace(choice, holder);
+    }
+    return requests;
+}
+
+// The block design's template texts of the name lists are not drawn in every block.
+void RemoveNameTemplates(IImage* block)
+{
+    ComPtr<ICompositeImage> composite = engine::Query<ICompositeImage>(block);
+    if (!composite)
+        return;
+    for (const char* name : {"names", "unfeatured"}) {
+        ComPtr<IImage> found;
+        if (SUCCEEDED(composite->get_Item(NameKey(QString::fromLatin1(name)), found.ReleaseAndGetAddressOf())) && found)
+            engine::Check<ICompositeImage>(composite->Remove(NameKey(QString::fromLatin1(name))));
+    }
+}
+
+ComPtr<IImage> NamedChild(IImage* image, const char* name)
+{
+    ComPtr<IImage> found;
+    ComPtr<ICompositeImage> composite = engine::Query<ICompositeImage>(image);
+    if (composite && SUCCEEDED(composite->get_Item(NameKey(QString::fromLatin1(name)), found.ReleaseAndGetAddressOf())))
+        return found;
+    return ComPtr<IImage>();
+}
+
+} // namespace
+
+CCompositePage::BlockRecord& CCompositePage::GetBlockRecord(PartRecord& part, const CObjectID& subject)
+{
+    const auto cached = part.blocks.find(subject);
+    if (cached != part.blocks.end())
+        return cached->second;
+    BlockRecord record;
+    const bool alternative = part.key == 2;
+    ComPtr<IImage> design = GetBlockImage(-1, alternative);
+    if (!design)
+        throw CMyException(E_FAIL, "E_FAIL", "compositepage", 2635);
+    record.block = CloneOf(design.Get());
+    RemoveNameTemplates(record.block.Get());
+    {
+        CPageItemInfoSource source(this, GetDocument(), subject);
+        FillComposition(record.block.Get(), &source, alternative, 0);
+    }
+    record.pageBitmaps = RequestsOf(record.block.Get(), QStringLiteral("page-bitmap"), QStringLiteral("page-bitmap"));
+    record.bitmapAreas = RequestsOf(record.block.Get(), QStringLiteral("bitmap-area"), QStringLiteral("page-bitmap"));
+    if (m_hasMainBlock) {
+        ComPtr<IImage> main = GetMainBlockImage(-1, alternative);
+        if (!main)
+            throw CMyException(E_FAIL, "E_FAIL", "compositepage", 2646);
+        record.mainBlock = CloneOf(main.Get());
+        CPageItemInfoSource source(this, GetDocument(), subject);
+        FillComposition(record.mainBlock.Get(), &source, alternative, 0);
+        record.mainBitmaps = RequestsOf(record.mainBlock.Get(), QStringLiteral("main-bitmap"), QStringLiteral("main-bitmap"));
+    }
+    FillRequests(part, record.pageBitmaps, subject, {m_mainChoice}, record);
+    for (const auto& request : record.pageBitmaps)
+        part.pageBitmapRequests.insert(request.first);
+    if (m_hasMainBlock)
+        FillRequests(part, record.mainBitmaps, subject, {m_secondChoice, m_mainChoice}, record);
+    if (alternative) {
+        for (const auto& [request, holder] : record.bitmapAreas) {
+            const SubjectImagePick pick = ChooseSubjectImage(subject, {request.IsSet() ? request : m_mainChoice});
+            if (pick.image.isEmpty())
+                continue;
+            m_ownReferences.insert(pick.image);
+            RegisterHolder(holder.Get(), part.key, pick.image, request.Use, BitmapPlacement(), m_noImageBackground ? 1 : 0);
+            part.holders.push_back(holder);
+        }
+    }
+    return part.blocks.emplace(subject, std::move(record)).first->second;
+}
+
+void CCompositePage::FillRequests(PartRecord& part, const Requests& requests, const CObjectID& subject,
+                                  const QList<CCompositeImageChoice>& fallback, BlockRecord& record)
+{
+    for (const auto& [request, holder] : requests) {
+        const QList<CCompositeImageChoice> choices = request.IsSet() ? QList<CCompositeImageChoice>{request} : fallback;
+        const SubjectImagePick pick = ChooseSubjectImage(subject, choices);
+        record.picks[request] = pick;
+        if (pick.image.isEmpty())
+            continue;
+        m_ownReferences.insert(pick.image);
+        AttachHolderImage(holder.Get(), part.key, PageImageRef{pick.image, pick.view, request.Use}, m_noImageBackground ? 1 : 0);
+        part.holders.push_back(holder);
     }
 }
 
 void CCompositePage::PlaceBlock(PartRecord& part, const CObjectID& subject, int area, int index, const TZorFrame& frame)
 {
-    ComPtr<IImage> design = GetBlockImage(-1, part.key == 2);
-    if (!design)
-        throw CMyException(E_FAIL, "E_FAIL", "compositepage", 2635);
-    ComPtr<IImage> block = CloneOf(design.Get());
-    CPageItemInfoSource source(this, GetDocument(), subject);
-    FillComposition(block.Get(), &source, part.key == 2, 0);
-    FillBlockHolders(part, block.Get(), subject, m_mainChoice);
+    BlockRecord& record = GetBlockRecord(part, subject);
     part.placement[subject] = {index, area};
     // A subject in no area has no room on the page; it keeps its name but is not drawn.
     if (area < 0)
         return;
+    const QString name = FormatBlockElementName(area, index);
     const TZorPlacement placement{};
-    engine::Check<ICompositeImage>(
-        part.composition->Add(NameKey(FormatBlockElementName(area, index)), 0, &frame, &placement, block.Get()));
+    engine::Check<ICompositeImage>(part.composition->Add(NameKey(name), 0, &frame, &placement, record.block.Get()));
+    part.nameRows.push_back({frame.cy, frame.cx, name});
 }
 
-void CCompositePage::FillBlockHolders(PartRecord& part, IImage* block, const CObjectID& subject,
-                                      const CCompositeImageChoice& fallback)
+void CCompositePage::PlaceMainBlocks(PartRecord& part, const CObjectID& subject)
 {
-    for (const ComPtr<IHolderImage>& holder : HoldersOf(block)) {
-        ComPtr<IImage> image = engine::Query<IImage>(holder);
-        CCompositeImageChoice choice;
-        choice.Pose = TagText(image.Get(), "poses", fallback.Pose);
-        choice.View = TagText(image.Get(), "views", fallback.View);
-        choice.Use = TagUse(image.Get(), fallback.Use);
-        if (!choice.IsSet())
-            choice = m_mainChoice;
-        const SubjectImagePick pick = ChooseSubjectImage(subject, {choice});
-        if (pick.image.isEmpty())
+    part.placement[subject] = {-1, -1};
+    if (!m_hasMainBlock)
+        return;
+    BlockRecord& record = GetBlockRecord(part, subject);
+    for (int k = 0; k < part.mainBlockCount; ++k)
+        engine::Check<ICompositeImage>(part.composition->put_Item(NameKey(FormatMainBlockElementName(k)), record.mainBlock.Get()));
+}
+
+void CCompositePage::PlaceBoards(PartRecord& part, CInfoSource* source)
+{
+    CDesignSet* boards = Set(9);
+    if (!boards || m_boardDesignKey.isEmpty() || !boards->Contains(m_boardDesignKey))
+        throw CMyException(E_FAIL, "E_FAIL", "compositepage", 2790);
+    ComPtr<IImage> board = boards->GetImage(m_boardDesignKey, part.key == 2);
+    if (!board)
+        throw CMyException(E_FAIL, "E_FAIL", "compositepage", 2790);
+    FillComposition(board.Get(), source, part.key == 2, 0);
+    for (int k = 0; k < part.boardCount; ++k)
+        engine::Check<ICompositeImage>(part.composition->put_Item(NameKey(FormatBoardElementName(k)), board.Get()));
+}
+
+void CCompositePage::FillPageBitmaps(PartRecord& part, const CObjectID& subject)
+{
+    BlockRecord& record = GetBlockRecord(part, subject);
+    for (const CCompositeImageChoice& request : part.pageBitmapRequests) {
+        ComPtr<IImage> element;
+        if (FAILED(part.composition->get_Item(NameKey(FormatBitmapElementName(request.Pose, request.View, request.Use)),
+                                              element.ReleaseAndGetAddressOf()))
+            || !element)
             continue;
-        m_ownReferences.insert(pick.image);
-        AttachHolderImage(holder.Get(), part.key, PageImageRef{pick.image, pick.view, 0}, m_noImageBackground ? 1 : 0);
-        part.holders.push_back(holder);
+        ComPtr<IHolderImage> holder = engine::Query<IHolderImage>(element);
+        const auto source = record.pageBitmaps.find(request);
+        if (!holder || source == record.pageBitmaps.end())
+            continue;
+        engine::Check<IHolderImage>(holder->put_Image(engine::Query<IImage>(source->second).Get()));
     }
+}
+
+double CCompositePage::GetNamesScale()
+{
+    ComPtr<IImage> design = GetDesignImage(true, IsMemberSelected(), false);
+    if (!design)
+        return kDefaultNamesScale;
+    Variant value;
+    BStr key(QStringLiteral("NamesScale"));
+    engine::Check<IImage>(design->get_Tag(key.Get(), &value));
+    if (value.vt == VT_EMPTY)
+        return kDefaultNamesScale;
+    Variant number;
+    if (FAILED(VariantChangeType(&number, &value, 0, VT_R8)) || !(number.dblVal >= 0))
+        return kDefaultNamesScale;
+    return number.dblVal;
+}
+
+CMD5 CCompositePage::NamesDigest(const CObjectIDList& subjects)
+{
+    CMD5 digest;
+    const CacheKey key = GetCacheKey();
+    digest.Update(key.data(), key.size());
+    const DocumentPtr& document = GetDocument();
+    for (const CObjectID& subject : subjects) {
+        if (document.isNull() || !document->SubjectExists(subject)) {
+            const quint32 zero = 0;
+            digest.Update(&zero, sizeof zero);
+            continue;
+        }
+        for (const auto& [field, value] : document->GetSubjectDetails(subject).Entries()) {
+            const QByteArray id = field.Text().toUtf8();
+            digest.Update(id.constData(), size_t(id.size()) + 1);
+            Variant text;
+            if (SUCCEEDED(VariantChangeType(&text, &value, 0, VT_BSTR)) && text.bstrVal) {
+                const QByteArray bytes = BstrToQString(text.bstrVal).toUtf8();
+                digest.Update(bytes.constData(), size_t(bytes.size()) + 1);
+            }
+        }
+    }
+    return digest;
+}
+
+void CCompositePage::StampElementKey(const CMD5& digest, const char* role, IImage* element)
+{
+    CMD5 finished = digest;
+    finished.Update(role, std::strlen(role));
+    BYTE bytes[16];
+    finished.Final(bytes);
+    engine::PutId(element, engine::IdOfDigest(bytes));
+}
+
+CObjectIDList CCompositePage::FeaturedNameLines(const PartRecord& part, int* rows) const
+{
+    std::map<QString, CObjectID> byElement;
+    for (const auto& [subject, placed] : part.placement)
+        if (placed.second >= 0)
+            byElement[FormatBlockElementName(placed.second, placed.first)] = subject;
+    CObjectIDList lines;
+    int count = 0;
+    for (size_t i = 0; i < part.nameRows.size(); ++i) {
+        const auto subject = byElement.find(part.nameRows[i].element);
+        if (subject == byElement.end())
+            continue;
+        if (count == 0)
+            count = 1;
+        else if (i > 0 && part.nameRows[i].y != part.nameRows[i - 1].y) {
+            lines.append(CObjectID());
+            ++count;
+        }
+        lines.append(subject->second);
+    }
+    if (rows)
+        *rows = count;
+    return lines;
+}
+
+void CCompositePage::PlaceFeaturedNames(const ARRANGEMENT& pass, PartRecord& part)
+{
+    if (pass.placements.empty())
+        return;
+    const double scale = GetNamesScale();
+    ComPtr<IImage> design = GetBlockImage(-1, false);
+    if (!design)
+        throw CMyException(E_FAIL, "E_FAIL", "compositepage", 3046);
+    ComPtr<IImage> names = NamedChild(design.Get(), "names");
+    const CMD5 digest = NamesDigest(m_subjectKeys);
+    int rows = 0;
+    const CObjectIDList lines = FeaturedNameLines(part, &rows);
+    for (int k = 0; k < part.featuredCount; ++k) {
+        ComPtr<IImage> clone = names ? CloneOf(names.Get()) : ComPtr<IImage>();
+        ComPtr<ITextImage3> text = engine::Query<ITextImage3>(clone);
+        if (!text)
+            throw CMyException(E_NOINTERFACE, "E_NOINTERFACE", "compositepage", 3095);
+        StampElementKey(digest, "featured", clone.Get());
+        if (scale == 0) {
+            engine::Check<ITextImage3>(text->put_FitToFrame(VARIANT_TRUE));
+        } else {
+            engine::Check<ITextImage3>(text->put_FitToFrame(VARIANT_FALSE));
+            engine::Check<ITextImage3>(text->PutSizeUnits(pass.units, pass.blockHeight * scale));
+            engine::Check<ITextImage3>(text->PutScale(0.85));
+        }
+        const QString name = FormatFeaturedElementName(k);
+        const auto settings = part.namesSettings.find(name);
+        const RowNames rowNames(settings == part.namesSettings.end() ? RowNamesSettings() : settings->second);
+        const QStringList labels = rowNames.GetNames(rows);
+        CMultipleItemsInfoSource source(this, &lines, &labels);
+        FillComposition(clone.Get(), &source, part.key == 2, 0);
+        engine::Check<ICompositeImage>(part.composition->put_Item(NameKey(name), clone.Get()));
+    }
+}
+
+void CCompositePage::PlaceUnfeaturedNames(PartRecord& part, const ARRANGEMENT& pass)
+{
+    if (pass.placements.empty())
+        return;
+    const double scale = GetNamesScale();
+    if (scale == 0)
+        return;
+    ComPtr<IImage> design = GetBlockImage(-1, false);
+    if (!design)
+        throw CMyException(E_FAIL, "E_FAIL", "compositepage", 2985);
+    // A page with no place for the list does not need the block's template.
+    if (part.unfeaturedCount == 0)
+        return;
+    ComPtr<IImage> unfeatured = NamedChild(design.Get(), "unfeatured");
+    ComPtr<IImage> clone = unfeatured ? CloneOf(unfeatured.Get()) : ComPtr<IImage>();
+    ComPtr<ITextImage3> text = engine::Query<ITextImage3>(clone);
+    if (!text)
+        throw CMyException(E_NOINTERFACE, "E_NOINTERFACE", "compositepage", 2990);
+    StampElementKey(NamesDigest(m_nameOnlyKeys), "unfeatured", clone.Get());
+    engine::Check<ITextImage3>(text->put_FitToFrame(VARIANT_FALSE));
+    engine::Check<ITextImage3>(text->PutSizeUnits(pass.units, pass.blockHeight * scale));
+    engine::Check<ITextImage3>(text->PutScale(0.85));
+    const QStringList labels;
+    CMultipleItemsInfoSource source(this, &m_nameOnlyKeys, &labels);
+    FillComposition(clone.Get(), &source, part.key == 2, 0);
+    for (int k = 0; k < part.unfeaturedCount; ++k)
+        engine::Check<ICompositeImage>(part.composition->put_Item(NameKey(FormatUnfeaturedElementName(k)), clone.Get()));
 }
 
 TZorFrame CCompositePage::GetBlockFrame(const CObjectID& subject)

@@ -2,7 +2,9 @@
 // version's designs, with one output page per member when the design asks for them.
 #pragma once
 
+#include "core/md5.h"
 #include "model/compositerecord.h"
+#include "model/rownames.h"
 #include "output/composites/blocksareas.h"
 #include "output/composites/compositesizeadjustment.h"
 #include "output/composites/subjectimagechoice.h"
@@ -87,9 +89,10 @@ public:
     // area allows for the block's proportions.
     struct ARRANGEMENT {
         struct Placement {
-            CObjectID subject;
+            CObjectID subject; // empty for the board's place
             int area = -1;
             zorImage::TZorFrame frame;
+            bool board = false;
         };
         void Reset();
         void Arrange(const CompositeArrangementRequest& request, const CObjectIDList& order, int members,
@@ -102,13 +105,50 @@ public:
         int units = zorImage::Inches;
     };
 
+    // Holder elements of a block by the image choice they ask for.
+    using Requests = std::map<CCompositeImageChoice, ComPtr<zorImage::IHolderImage>, CCompositeImageChoice::Order>;
+    struct BlockRecord {
+        Requests pageBitmaps;
+        Requests mainBitmaps;
+        Requests bitmapAreas;
+        ComPtr<zorImage::IImage> block;
+        ComPtr<zorImage::IImage> mainBlock;
+        std::map<CCompositeImageChoice, SubjectImagePick, CCompositeImageChoice::Order> picks;
+    };
+    struct NameRow {
+        double y = 0;
+        double x = 0;
+        QString element;
+    };
+
     struct PartRecord {
         int key = 0;
         int state = 0;
         ComPtr<zorImage::ICompositeImage> composition;
         std::map<CObjectID, std::pair<int, int>, ObjectIDOrder> placement; // subject -> (index, area)
         std::vector<ComPtr<zorImage::IHolderImage>> holders;
+        std::map<CObjectID, BlockRecord, ObjectIDOrder> blocks;
+        CCompositeImageChoiceSet pageBitmapRequests;
+        std::vector<NameRow> nameRows;
+        std::map<QString, RowNamesSettings> namesSettings;
+        int mainBlockCount = 0;
+        int boardCount = 0;
+        int featuredCount = 0;
+        int unfeaturedCount = 0;
     };
+
+    // The steps of a final part, each open to its own test.
+    BlockRecord& GetBlockRecord(PartRecord& part, const CObjectID& subject);
+    void PlaceBlock(PartRecord& part, const CObjectID& subject, int area, int index, const zorImage::TZorFrame& frame);
+    void PlaceMainBlocks(PartRecord& part, const CObjectID& subject);
+    void PlaceBoards(PartRecord& part, CInfoSource* source);
+    void FillPageBitmaps(PartRecord& part, const CObjectID& subject);
+    void PlaceFeaturedNames(const ARRANGEMENT& pass, PartRecord& part);
+    void PlaceUnfeaturedNames(PartRecord& part, const ARRANGEMENT& pass);
+    // The lines of the featured list: the placed subjects row by row, a blank line between rows.
+    CObjectIDList FeaturedNameLines(const PartRecord& part, int* rows) const;
+    double GetNamesScale();
+    const CObjectIDList& GetNameOnlyKeys() const { return m_nameOnlyKeys; }
 
     // One subject answered by its own item source first, then by the page.
     class CPageItemInfoSource : public CInfoSource {
@@ -155,9 +195,13 @@ private:
     void BuildDraftPart(PartRecord& part, int mode);
     void BuildFinalPart(PartRecord& part);
     ComPtr<zorImage::ICompositeImage> PartComposition(PartRecord& part);
-    void PlaceBlock(PartRecord& part, const CObjectID& subject, int area, int index, const zorImage::TZorFrame& frame);
-    void FillBlockHolders(PartRecord& part, zorImage::IImage* block, const CObjectID& subject,
-                          const CCompositeImageChoice& fallback);
+    void FillRequests(PartRecord& part, const Requests& requests, const CObjectID& subject,
+                      const QList<CCompositeImageChoice>& fallback, BlockRecord& record);
+    void StampElementKey(const CMD5& digest, const char* role, zorImage::IImage* element);
+    CMD5 NamesDigest(const CObjectIDList& subjects);
+    CObjectID SelectedMember() const;
+    void NameMarkerElements(PartRecord& part);
+    static ComPtr<zorImage::IImage> BoardPlaceHolder();
     void LoadDetails();
     bool FindLabelField(const QString& label, const QString& name, int flags, VARIANT* value, int kind, bool* answered);
     bool FindFolderChain(const QString& name, int flags, VARIANT* value, int kind);
