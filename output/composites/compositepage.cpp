@@ -4,6 +4,7 @@
 #include "core/myexception.h"
 #include "design/designs.h"
 #include "design/designset.h"
+#include "design/designtemplate.h"
 #include "document/thedocument.h"
 #include "imagelib/imagelibinterfaces.h"
 #include "output/composites/compositeelementnames.h"
@@ -850,6 +851,16 @@ ComPtr<IImage> CCompositePage::BoardPlaceHolder()
     return empty;
 }
 
+// The block design's template, which keeps the texts of the name lists.
+CDesignTemplate* CCompositePage::BlockTemplate()
+{
+    CDesignSet* blocks = Set(8);
+    if (!blocks || m_blockDesignKey.isEmpty() || !blocks->Contains(m_blockDesignKey))
+        return nullptr;
+    m_blockTemplate = blocks->GetDesign(m_blockDesignKey);
+    return dynamic_cast<CDesignTemplate*>(m_blockTemplate.get());
+}
+
 CObjectID CCompositePage::SelectedMember() const
 {
     if (!m_perMemberPages || m_currentPage < 0 || m_currentPage >= m_pageMemberKeys.size())
@@ -880,28 +891,6 @@ CCompositePage::Requests RequestsOf(IImage* block, const QString& role, const QS
     return requests;
 }
 
-// The block design's template texts of the name lists are not drawn in every block.
-void RemoveNameTemplates(IImage* block)
-{
-    ComPtr<ICompositeImage> composite = engine::Query<ICompositeImage>(block);
-    if (!composite)
-        return;
-    for (const char* name : {"names", "unfeatured"}) {
-        ComPtr<IImage> found;
-        if (SUCCEEDED(composite->get_Item(NameKey(QString::fromLatin1(name)), found.ReleaseAndGetAddressOf())) && found)
-            engine::Check<ICompositeImage>(composite->Remove(NameKey(QString::fromLatin1(name))));
-    }
-}
-
-ComPtr<IImage> NamedChild(IImage* image, const char* name)
-{
-    ComPtr<IImage> found;
-    ComPtr<ICompositeImage> composite = engine::Query<ICompositeImage>(image);
-    if (composite && SUCCEEDED(composite->get_Item(NameKey(QString::fromLatin1(name)), found.ReleaseAndGetAddressOf())))
-        return found;
-    return ComPtr<IImage>();
-}
-
 } // namespace
 
 CCompositePage::BlockRecord& CCompositePage::GetBlockRecord(PartRecord& part, const CObjectID& subject)
@@ -915,7 +904,6 @@ CCompositePage::BlockRecord& CCompositePage::GetBlockRecord(PartRecord& part, co
     if (!design)
         throw CMyException(E_FAIL, "E_FAIL", "compositepage", 2635);
     record.block = CloneOf(design.Get());
-    RemoveNameTemplates(record.block.Get());
     {
         CPageItemInfoSource source(this, GetDocument(), subject);
         FillComposition(record.block.Get(), &source, alternative, 0);
@@ -1100,12 +1088,14 @@ void CCompositePage::PlaceFeaturedNames(const ARRANGEMENT& pass, PartRecord& par
     ComPtr<IImage> design = GetBlockImage(-1, false);
     if (!design)
         throw CMyException(E_FAIL, "E_FAIL", "compositepage", 3046);
-    ComPtr<IImage> names = NamedChild(design.Get(), "names");
+    CDesignTemplate* blocks = BlockTemplate();
     const CMD5 digest = NamesDigest(m_subjectKeys);
     int rows = 0;
     const CObjectIDList lines = FeaturedNameLines(part, &rows);
     for (int k = 0; k < part.featuredCount; ++k) {
-        ComPtr<IImage> clone = names ? CloneOf(names.Get()) : ComPtr<IImage>();
+        ComPtr<IImage> clone;
+        if (blocks)
+            clone = engine::Query<IImage>(blocks->GetFeaturedTextImage(design.Get()));
         ComPtr<ITextImage3> text = engine::Query<ITextImage3>(clone);
         if (!text)
             throw CMyException(E_NOINTERFACE, "E_NOINTERFACE", "compositepage", 3095);
@@ -1140,8 +1130,10 @@ void CCompositePage::PlaceUnfeaturedNames(PartRecord& part, const ARRANGEMENT& p
     // A page with no place for the list does not need the block's template.
     if (part.unfeaturedCount == 0)
         return;
-    ComPtr<IImage> unfeatured = NamedChild(design.Get(), "unfeatured");
-    ComPtr<IImage> clone = unfeatured ? CloneOf(unfeatured.Get()) : ComPtr<IImage>();
+    CDesignTemplate* blocks = BlockTemplate();
+    ComPtr<IImage> clone;
+    if (blocks)
+        clone = engine::Query<IImage>(blocks->GetUnfeaturedTextImage(design.Get()));
     ComPtr<ITextImage3> text = engine::Query<ITextImage3>(clone);
     if (!text)
         throw CMyException(E_NOINTERFACE, "E_NOINTERFACE", "compositepage", 2990);

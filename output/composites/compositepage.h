@@ -10,7 +10,9 @@
 #include "output/composites/subjectimagechoice.h"
 #include "output/pages/page.h"
 
+class CDesign;
 class CDesignSet;
+class CDesignTemplate;
 
 #include "document/iteminfosource.h"
 #include "model/details.h"
@@ -138,6 +140,8 @@ public:
     };
 
     // The steps of a final part, each open to its own test.
+    void ApplyVersionDesigns(const CCompositeVersion& version);
+    void NameMarkerElements(PartRecord& part);
     BlockRecord& GetBlockRecord(PartRecord& part, const CObjectID& subject);
     void PlaceBlock(PartRecord& part, const CObjectID& subject, int area, int index, const zorImage::TZorFrame& frame);
     void PlaceMainBlocks(PartRecord& part, const CObjectID& subject);
@@ -187,7 +191,6 @@ public:
 
 private:
     void Construct();
-    void ApplyVersionDesigns(const CCompositeVersion& version);
     void LoadObjects(const CCompositeVersion& version);
     std::array<CObjectIDList, 3> OrderSubjects(const ObjectIDSet& subjects);
     void ReadBlocksAreas(CompositeArrangementRequest& request, int pass, CObjectIDList& order);
@@ -200,8 +203,8 @@ private:
     void StampElementKey(const CMD5& digest, const char* role, zorImage::IImage* element);
     CMD5 NamesDigest(const CObjectIDList& subjects);
     CObjectID SelectedMember() const;
-    void NameMarkerElements(PartRecord& part);
     static ComPtr<zorImage::IImage> BoardPlaceHolder();
+    CDesignTemplate* BlockTemplate();
     void LoadDetails();
     bool FindLabelField(const QString& label, const QString& name, int flags, VARIANT* value, int kind, bool* answered);
     bool FindFolderChain(const QString& name, int flags, VARIANT* value, int kind);
@@ -244,6 +247,7 @@ private:
     std::array<std::map<int, ComPtr<zorImage::IImage>>, 2> m_blockImages;
     std::array<std::map<int, ComPtr<zorImage::IImage>>, 2> m_mainBlockImages;
     ComPtr<zorImage::IImage> m_boardImage;
+    std::shared_ptr<CDesign> m_blockTemplate;
 
     CItemsSet m_items;
     QString m_singleFolderKey;

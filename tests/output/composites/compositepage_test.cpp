@@ -143,4 +143,41 @@ TEST(CompositeArrangement, BlocksFillTheAreaInRowsAndTooManyFail)
     EXPECT_TRUE(arrangement.placements.empty());
 }
 
+TEST(CompositeArrangement, AnAreaThatTakesTheBoardGivesItTheFirstOrLastPlace)
+{
+    CObjectIDList subjects;
+    for (int n = 1; n <= 3; ++n)
+        subjects << CObjectID(QString::number(n));
+    const struct {
+        const char* name;
+        int boardPlace;
+        int boardIndex; // -1: no board
+    } cases[] = {{"no board", 0, -1}, {"first", 1, 0}, {"last", 2, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CompositeArrangementRequest request;
+        CompositeArea area;
+        area.frame = {zorImage::Inches, 4, 1, 8, 2, 0};
+        area.boardPlace = c.boardPlace;
+        request.areas.push_back(area);
+        request.areaGroups[0] = -1;
+        CCompositePage::ARRANGEMENT arrangement;
+        arrangement.Arrange(request, subjects, 3, {zorImage::Inches, 1, 1, 0});
+        ASSERT_TRUE(arrangement.failure.isEmpty());
+        ASSERT_EQ(arrangement.placements.size(), c.boardIndex < 0 ? 3u : 4u);
+        int subject = 0;
+        for (size_t i = 0; i < arrangement.placements.size(); ++i) {
+            const auto& placed = arrangement.placements[i];
+            EXPECT_EQ(placed.board, int(i) == c.boardIndex);
+            if (!placed.board)
+                EXPECT_EQ(placed.subject, subjects[subject++]);
+            else
+                EXPECT_TRUE(placed.subject.IsEmpty());
+        }
+        // The places run left to right across the area.
+        for (size_t i = 1; i < arrangement.placements.size(); ++i)
+            EXPECT_GT(arrangement.placements[i].frame.cx, arrangement.placements[i - 1].frame.cx);
+    }
+}
+
 } // namespace
