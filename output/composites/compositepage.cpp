@@ -9,6 +9,7 @@
 #include "imagelib/imagelibinterfaces.h"
 #include "output/composites/compositeelementnames.h"
 #include "output/composites/compositepixelbudget.h"
+#include "output/composites/holderimagechoices.h"
 #include "model/imagerownames.h"
 #include "output/pages/engineops.h"
 #include "output/pages/render.h"
@@ -126,10 +127,10 @@ void CCompositePage::Construct()
     if (document.isNull())
         return;
     m_imageViewSets = document->GetImageViewSets();
-    CCompositeRecord record;
+    CCompositeVersions versions;
     if (!m_compositeKey.isEmpty())
-        document->GetComposite(CObjectID(m_compositeKey), record);
-    m_version = record.Versions.Get(m_versionKey);
+        versions = document->GetComposite(CObjectID(m_compositeKey));
+    m_version = versions.Get(m_versionKey);
     m_mainChoice = m_version.MainChoice;
     m_secondChoice = m_version.SecondChoice;
     m_arrangementSeed = m_version.RandomizeSeed;
@@ -190,10 +191,9 @@ void CCompositePage::LoadObjects(const CCompositeVersion& version)
     const DocumentPtr& document = GetDocument();
     if (m_compositeKey.isEmpty() || document.isNull())
         return;
-    CCompositeRecord record;
-    document->GetComposite(CObjectID(m_compositeKey), record);
-    m_items = record.Objects;
-    m_subjectKeys = document->GetCompositeSubjects(CObjectID(m_compositeKey));
+    m_items = document->GetCompositeObjects(CObjectID(m_compositeKey));
+    for (const CObjectID& subject : document->GetCompositeSubjects(CObjectID(m_compositeKey)).Keys())
+        m_subjectKeys.append(subject);
     for (const CObjectID& subject : m_subjectKeys) {
         const QString label = m_items.GetName(subject);
         if (!label.isEmpty())
@@ -225,9 +225,7 @@ QString CCompositePage::GetCompositeName(const CObjectID& composite)
 {
     if (GetDocument().isNull() || composite.IsEmpty())
         return QString();
-    CCompositeHeader header;
-    GetDocument()->GetCompositeHeader(composite, header);
-    return header.Description;
+    return GetDocument()->GetCompositeHeader(composite).Description;
 }
 
 QString CCompositePage::GetDescription()
@@ -1200,16 +1198,13 @@ void CCompositePage::CollectReferences(std::set<QString>& references, std::set<C
     auto gather = [&choices](IImage* design, const CCompositeImageChoice& fallback) {
         if (!design)
             return;
-        for (const ComPtr<IHolderImage>& holder : HoldersOf(design)) {
-            ComPtr<IImage> image = engine::Query<IImage>(holder);
-            choices.insert({TagText(image.Get(), "poses", fallback.Pose), TagText(image.Get(), "views", fallback.View),
-                            TagUse(image.Get(), fallback.Use)});
-        }
+        const CCompositeImageChoiceSet found = CollectHolderImageChoices(ParseImageItems(design, RECT{0, 0, 1, 1}).Get(), fallback);
+        choices.insert(found.begin(), found.end());
     };
     gather(GetDesignImage(false, false, false).Get(), m_secondChoice);
     gather(GetMainBlockImage(-1, false).Get(), m_secondChoice);
     gather(GetBlockImage(-1, false).Get(), m_mainChoice);
-    const CObjectIDList subjects = GetDocument()->GetCompositeSubjects(CObjectID(m_compositeKey));
+    const ObjectIDSet subjects = GetDocument()->GetCompositeSubjects(CObjectID(m_compositeKey)).Keys();
     for (const CCompositeImageChoice& choice : choices)
         for (const CObjectID& subject : subjects) {
             const SubjectImagePick pick = ChooseSubjectImage(subject, {choice});
