@@ -168,7 +168,9 @@ bool CCompositePage::CMultipleItemsInfoSource::Next()
     m_current = nullptr;
     if (m_position < m_keys->size() && !(*m_keys)[m_position].IsEmpty())
         m_current = new CItemInfoSource(m_page->GetDocument(), (*m_keys)[m_position]);
-    return m_current != nullptr;
+    // A blank between rows is an entry of the walk (its callers see it through IsCurrentEmpty);
+    // only the end stops it.
+    return m_position < m_keys->size();
 }
 
 bool CCompositePage::CMultipleItemsInfoSource::IsCurrentEmpty()

@@ -71,8 +71,8 @@ TEST_F(CompositePageTest, TheNamesSourceWalksItsMembersAndCountsBlanks)
     Variant label;
     ASSERT_TRUE(names.FindField(nullptr, QStringLiteral("key"), 0, &label, IskText));
     EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(label.bstrVal)), QStringLiteral("K-ANN"));
-    // The blank position counts, and then the label list moves on.
-    EXPECT_FALSE(names.Next());
+    // The blank position counts as an entry of the walk, and then the label list moves on.
+    EXPECT_TRUE(names.Next());
     EXPECT_TRUE(names.IsCurrentEmpty());
     EXPECT_EQ(names.GetCurrentLabel(), QStringLiteral("second"));
     ASSERT_TRUE(names.Next());

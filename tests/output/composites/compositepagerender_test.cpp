@@ -5,6 +5,7 @@
 #include "design/designfile.h"
 #include "design/designs.h"
 #include "design/designtemplate.h"
+#include "document/fieldtexts.h"
 #include "document/imagebitmaps.h"
 #include "document/imageimport.h"
 #include "document/qwf/jobfileoptions.h"
@@ -13,6 +14,7 @@
 #include "output/composites/compositeelementnames.h"
 #include "output/pages/bitmaprendering.h"
 #include "output/pages/engineops.h"
+#include "platform/com/bstr.h"
 #include "platform/com/variant.h"
 #include "tests/support/testenv.h"
 #include "zorimage/engine.h"
@@ -72,9 +74,12 @@ TEST_F(CompositePageRender, ThirtySubjectsOfAJobFileFillTheirBlocksAndTheNameLis
     DocumentPtr document(&doc);
     // Each subject's picture is a dark face on a light ground.
     const int count = 30;
+    const CObjectID firstName = FindFirstNameField(doc.GetDetailFields().itemFields);
+    ASSERT_FALSE(firstName.IsEmpty());
     for (int n = 1; n <= count; ++n) {
-        const CObjectID subject =
-            doc.CreateSubject(CObjectID(), QStringLiteral("Pupil %1").arg(n), CDetailsValues(), QStringLiteral("K%1").arg(n));
+        CDetailsValues values;
+        values.SetValue(firstName, Variant(QStringLiteral("Pupil%1").arg(n)));
+        const CObjectID subject = doc.CreateSubject(CObjectID(), QString(), values, QStringLiteral("K%1").arg(n));
         QImage picture(60, 60, QImage::Format_RGB32);
         picture.fill(QColor(20, 20 + n, 60));
         const QString path = folder + QStringLiteral("/face%1.jpg").arg(n);
@@ -105,7 +110,16 @@ TEST_F(CompositePageRender, ThirtySubjectsOfAJobFileFillTheirBlocksAndTheNameLis
     ASSERT_TRUE(composition);
     ComPtr<IImage> names;
     ASSERT_EQ(composition->get_Item(Variant(FormatFeaturedElementName(0)), names.ReleaseAndGetAddressOf()), S_OK);
-    EXPECT_TRUE(engine::Query<ITextImage3>(names));
+    ComPtr<ITextImage> text = engine::Query<ITextImage>(names);
+    ASSERT_TRUE(text);
+    BSTR raw = nullptr;
+    ASSERT_EQ(text->GetText(0, -1, &raw), S_OK);
+    const QString list = BstrToQString(raw);
+    SysFreeString(raw);
+    // Every row's names, with a line between rows.
+    for (int n = 1; n <= count; ++n)
+        EXPECT_TRUE(list.contains(QStringLiteral("Pupil%1 ").arg(n)) || list.contains(QStringLiteral("Pupil%1,").arg(n))) << n << ": " << list.toStdString();
+    EXPECT_GE(list.count(QStringLiteral("\r\n")), 2) << list.toStdString();
 
     ComPtr<IBitmap> bitmap = RenderImageToBitmap(document, image.Get(), 1000, 800);
     ASSERT_TRUE(bitmap);
