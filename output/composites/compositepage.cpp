@@ -366,6 +366,11 @@ bool CCompositePage::PrepareSteps()
         m_requests[size_t(pass)] = CompositeArrangementRequest();
         m_subjectOrders[size_t(pass)].clear();
         ReadBlocksAreas(m_requests[size_t(pass)], pass, m_subjectOrders[size_t(pass)]);
+        // Subjects listed by name only take no block.
+        const ObjectIDSet placed(m_placedKeys.begin(), m_placedKeys.end());
+        CObjectIDList& order = m_subjectOrders[size_t(pass)];
+        order.erase(std::remove_if(order.begin(), order.end(), [&placed](const CObjectID& s) { return !placed.count(s); }),
+                    order.end());
     }
     const int n = int(m_placedKeys.size());
     const auto budgets = CompositePixelBudgets(n);

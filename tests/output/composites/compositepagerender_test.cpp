@@ -88,13 +88,20 @@ TEST_F(CompositePageRender, ThirtySubjectsOfAJobFileFillTheirBlocksAndTheNameLis
         doc.MatchImageToSubject(n, subject);
         ASSERT_FALSE(doc.GetSubjectPrimaryImage(subject).IsEmpty());
     }
+    // Two without a picture are listed by name only.
+    for (int n = 1; n <= 2; ++n) {
+        CDetailsValues values;
+        values.SetValue(firstName, Variant(QStringLiteral("Absent%1").arg(n)));
+        doc.CreateSubject(CObjectID(), QString(), values, QStringLiteral("A%1").arg(n));
+    }
     CCompositeVersions versions;
     CCompositeDesigns& designs = versions.Default().Designs;
     designs.PageLayout = CObjectID(StoreDesign(doc, 5, 7, QStringLiteral("Page"), folder, [](IImage* page) {
         const TZorFrameSize size{Inches, 10, 8, 0};
         ASSERT_EQ(page->put_Frame(&size), S_OK);
         AddChild(page, imagelib::CLSID_CompositeBlocksAreaImage, {Inches, 5, 3.5, 10, 7, 0});
-        AddChild(page, imagelib::CLSID_CompositeFeaturedImage, {Inches, 5, 7.5, 10, 1, 0});
+        AddChild(page, imagelib::CLSID_CompositeFeaturedImage, {Inches, 5, 7.5, 10, 0.6, 0});
+        AddChild(page, imagelib::CLSID_CompositeUnfeaturedImage, {Inches, 5, 7.9, 10, 0.2, 0});
     }));
     designs.BlockLayout = CObjectID(StoreDesign(doc, 6, 8, QStringLiteral("Block"), folder, [](IImage* block) {
         const TZorFrameSize size{Inches, 1, 1, 0};
@@ -121,6 +128,16 @@ TEST_F(CompositePageRender, ThirtySubjectsOfAJobFileFillTheirBlocksAndTheNameLis
         EXPECT_TRUE(list.contains(QStringLiteral("Pupil%1 ").arg(n)) || list.contains(QStringLiteral("Pupil%1,").arg(n))) << n << ": " << list.toStdString();
     EXPECT_GE(list.count(QStringLiteral("\r\n")), 2) << list.toStdString();
 
+    ComPtr<IImage> absent;
+    ASSERT_EQ(composition->get_Item(Variant(FormatUnfeaturedElementName(0)), absent.ReleaseAndGetAddressOf()), S_OK);
+    ComPtr<ITextImage> absentText = engine::Query<ITextImage>(absent);
+    ASSERT_TRUE(absentText);
+    ASSERT_EQ(absentText->GetText(0, -1, &raw), S_OK);
+    const QString absentList = BstrToQString(raw);
+    SysFreeString(raw);
+    EXPECT_TRUE(absentList.contains(QStringLiteral("Absent1")) && absentList.contains(QStringLiteral("Absent2")))
+        << absentList.toStdString();
+    EXPECT_FALSE(list.contains(QStringLiteral("Absent"))) << list.toStdString();
     ComPtr<IBitmap> bitmap = RenderImageToBitmap(document, image.Get(), 1000, 800);
     ASSERT_TRUE(bitmap);
     const QImage pixels = BitmapToQImage(bitmap.Get());
