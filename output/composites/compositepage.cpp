@@ -142,11 +142,7 @@ void CCompositePage::Construct()
 
 CCompositePage::~CCompositePage()
 {
-    for (auto& [key, part] : m_parts) {
-        for (ComPtr<IHolderImage>& holder : part.holders)
-            DetachHolder(holder.Get());
-        part.holders.clear();
-    }
+    DiscardParts();
 }
 
 void CCompositePage::ApplyVersionDesigns(const CCompositeVersion& version)
@@ -179,6 +175,7 @@ void CCompositePage::ApplyVersionDesigns(const CCompositeVersion& version)
     m_randomizeMaxX = d.RandomizeMaxX;
     m_randomizeMaxY = d.RandomizeMaxY;
     m_prepared = false;
+    m_prepareFailed = false;
 }
 
 void CCompositePage::LoadObjects(const CCompositeVersion& version)
@@ -283,7 +280,7 @@ void CCompositePage::SetPageObject(const CTypedObjectID& object)
 
 bool CCompositePage::IsValid()
 {
-    if (!m_prepared && !Prepare())
+    if (!EnsurePrepared())
         return false;
     return m_errorText.isEmpty();
 }
@@ -304,9 +301,29 @@ CPage::CacheKey CCompositePage::GetCacheKey()
 // ---------------------------------------------------------------------------------------------
 // Preparation
 
+bool CCompositePage::EnsurePrepared()
+{
+    if (m_prepared)
+        return true;
+    // A failed preparation keeps its text until the content changes.
+    if (m_prepareFailed)
+        return false;
+    return Prepare();
+}
+
+void CCompositePage::DiscardParts()
+{
+    for (auto& [key, part] : m_parts)
+        for (ComPtr<IHolderImage>& holder : part.holders)
+            DetachHolder(holder.Get());
+    m_parts.clear();
+}
+
 bool CCompositePage::Prepare()
 {
+    DiscardParts();
     m_prepared = false;
+    m_prepareFailed = true;
     m_preparing = true;
     m_mainArrangement.Reset();
     m_memberArrangement.Reset();
@@ -336,6 +353,7 @@ bool CCompositePage::Prepare()
         SetCurrentPage(pending);
     }
     m_prepared = true;
+    m_prepareFailed = false;
     return true;
 }
 
@@ -700,16 +718,21 @@ int CCompositePage::GetPartState(int key)
 
 ComPtr<IImage> CCompositePage::GetImage(int part)
 {
-    if (!m_prepared && !Prepare())
+    if (!EnsurePrepared())
         return ComPtr<IImage>();
     return BuildPartImage(GetPartRecord(part), true);
 }
 
 ComPtr<IImage> CCompositePage::BuildPartImage(PartRecord& part, bool final)
 {
+    if (!m_prepared) {
+        // Preparing discards the part records: the part is looked up again after it.
+        const int key = part.key;
+        if (!EnsurePrepared())
+            return ComPtr<IImage>();
+        return BuildPartImage(GetPartRecord(key), final);
+    }
     if (part.state == -1)
-        return ComPtr<IImage>();
-    if (!m_prepared && !Prepare())
         return ComPtr<IImage>();
     if (part.state == 2)
         return engine::Query<IImage>(part.composition);

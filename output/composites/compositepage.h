@@ -195,6 +195,8 @@ private:
     std::array<CObjectIDList, 3> OrderSubjects(const ObjectIDSet& subjects);
     void ReadBlocksAreas(CompositeArrangementRequest& request, int pass, CObjectIDList& order);
     bool PrepareSteps();
+    bool EnsurePrepared();
+    void DiscardParts();
     void BuildDraftPart(PartRecord& part, int mode);
     void BuildFinalPart(PartRecord& part);
     ComPtr<zorImage::ICompositeImage> PartComposition(PartRecord& part);
@@ -271,6 +273,7 @@ private:
 
     bool m_preparing = true;
     bool m_prepared = false;
+    bool m_prepareFailed = false;
     bool m_perMemberPages = false;
     bool m_hasMainBlock = false;
     int m_currentPage = -1;

@@ -73,7 +73,7 @@ protected:
         AddChild(image.Get(), CLSID_HolderImage, {Inches, 0.5, 0.5, 1, 1, 0});
         ComPtr<IImage> smile = AddChild(image.Get(), CLSID_HolderImage, {Inches, 0.5, 0.5, 0.5, 0.5, 0});
         Tag(smile.Get(), "poses", QStringLiteral("smile"));
-        const QString path = folder + QStringLiteral("/block.oht");
+        path = folder + QStringLiteral("/block.oht");
         ASSERT_TRUE(block->SaveAsSource(DesignSource::File(path)));
         doc->GetDesigns()->GetSet(8).Insert(QStringLiteral("Block"), DesignSource::File(path), QString(), QString(), QString(),
                                              QString(), QString(), QString(), QString(), 0);
@@ -94,6 +94,7 @@ protected:
     }
 
     QString folder;
+    QString path;
     std::unique_ptr<CTheDocument> doc;
     DocumentPtr document;
     CObjectID ann, bob;
@@ -220,6 +221,31 @@ TEST_F(CompositePartBlocks, BoardsWithoutTheirDesignFail)
     } catch (const CMyException& e) {
         EXPECT_TRUE(e.Message().contains(QStringLiteral("2790"))) << e.Message().toStdString();
     }
+}
+
+TEST_F(CompositePartBlocks, AFailedPreparationIsKeptUntilTheDesignsChangeAndPreparingDiscardsTheParts)
+{
+    version.Designs.BlockLayout = CObjectID(QStringLiteral("Late"));
+    auto page = Page();
+    EXPECT_FALSE(page->IsValid());
+    const QString failure = page->GetErrorText();
+    EXPECT_FALSE(failure.isEmpty());
+    // The design arrives: the kept failure still answers until the version is applied again.
+    doc->GetDesigns()->GetSet(8).Insert(QStringLiteral("Late"), DesignSource::File(path), QString(), QString(), QString(),
+                                         QString(), QString(), QString(), QString(), 0);
+    EXPECT_FALSE(page->IsValid());
+    EXPECT_FALSE(page->GetImage(0));
+    EXPECT_EQ(page->GetErrorText(), failure);
+    // Applied again, the page prepares anew and meets its next want: the page design.
+    page->ApplyVersionDesigns(version);
+    EXPECT_FALSE(page->IsValid());
+    EXPECT_NE(page->GetErrorText(), failure);
+    EXPECT_TRUE(page->GetErrorText().contains(QStringLiteral("1220"))) << page->GetErrorText().toStdString();
+    // Any preparation forgets the part records, a failed part among them.
+    page->GetPartRecord(0).state = -1;
+    EXPECT_EQ(page->GetPartState(0), -1);
+    page->Prepare();
+    EXPECT_EQ(page->GetPartState(0), 0);
 }
 
 } // namespace
