@@ -3,6 +3,7 @@
 #include "core/md5.h"
 #include "core/myexception.h"
 #include "document/thedocument.h"
+#include "model/imagesrecord.h"
 #include "output/pages/engineops.h"
 #include "platform/com/activation.h"
 #include "platform/com/bstr.h"
@@ -99,8 +100,9 @@ ComPtr<IImage> CreateDraftImageElement(const DocumentPtr& document, const QStrin
                                        const BitmapPlacement& placement, bool kindFlag, int budget, bool noBackground)
 {
     const CObjectID image(key);
-    // The flag asks for the image's alpha rendition, else its default one.
-    ComPtr<IBitmap> bitmap = document->GetImageObject(image, kindFlag ? 2 : 0, parameter);
+    // The image parameter picks the rendition; the flag asks for the rendered draft, else the
+    // keyed one.
+    ComPtr<IBitmap> bitmap = document->GetImageObject(image, parameter, kindFlag ? ImageObjectRenderDraft : ImageObjectKeyedDraft);
     if (!bitmap)
         return ComPtr<IImage>();
     if (budget != -1) {

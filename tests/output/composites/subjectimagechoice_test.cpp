@@ -129,4 +129,12 @@ TEST_F(SubjectImageChoiceTest, DraftElementsOfOneImageDifferByBudget)
     EXPECT_GT(width * height, 600);
 }
 
+TEST_F(SubjectImageChoiceTest, TheKindFlagAsksForTheRenderedDraftOfTheImagesOwnRendition)
+{
+    // The pictures have no alpha rendition; either form of the default one is there.
+    const QString key = images[0].Text();
+    EXPECT_TRUE(CreateDraftImageElement(document, key, 0, BitmapPlacement(), true, -1, true));
+    EXPECT_TRUE(CreateDraftImageElement(document, key, 0, BitmapPlacement(), false, -1, true));
+}
+
 } // namespace
