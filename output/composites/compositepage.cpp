@@ -531,8 +531,11 @@ void CCompositePage::ARRANGEMENT::Arrange(const CompositeArrangementRequest& req
             const double height = best / aspect;
             const int rows = (places + bestColumns - 1) / bestColumns;
             const double top = area.frame.cy - rows * height / 2;
-            units = area.frame.units;
-            blockHeight = height;
+            // The name lists are sized by the first area's blocks.
+            if (!(blockHeight > 0)) {
+                units = area.frame.units;
+                blockHeight = height;
+            }
             int next = given;
             for (int i = 0; i < places; ++i) {
                 const int row = area.bottomUp ? rows - 1 - i / bestColumns : i / bestColumns;
@@ -982,10 +985,12 @@ void CCompositePage::PlaceBlock(PartRecord& part, const CObjectID& subject, int 
 {
     BlockRecord& record = GetBlockRecord(part, subject);
     part.placement[subject] = {index, area};
-    // A subject in no area has no room on the page; it keeps its name but is not drawn.
-    if (area < 0)
-        return;
     const QString name = FormatBlockElementName(area, index);
+    // A subject in no area has no frame on the page: its block is kept under its name only.
+    if (area < 0) {
+        engine::Check<ICompositeImage>(part.composition->put_Item(NameKey(name), record.block.Get()));
+        return;
+    }
     const TZorPlacement placement{};
     engine::Check<ICompositeImage>(part.composition->Add(NameKey(name), 0, &frame, &placement, record.block.Get()));
     part.nameRows.push_back({frame.cy, frame.cx, name});

@@ -125,6 +125,21 @@ TEST(CompositeArrangement, BlocksFillTheAreaInRowsAndTooManyFail)
         EXPECT_LE(placed.frame.cy + placed.frame.height / 2, 7 + 1e-9);
     }
     EXPECT_LT(arrangement.placements[0].frame.cy, arrangement.placements[3].frame.cy);
+    EXPECT_DOUBLE_EQ(arrangement.blockHeight, 8.0 / 3);
+    // With a second, smaller area the name lists keep the first area's block height.
+    {
+        CompositeArrangementRequest two = request;
+        CompositeArea small;
+        small.frame = {zorImage::Inches, 5, 9, 8, 2, 0};
+        two.areas.push_back(small);
+        two.areaGroups[1] = -1;
+        CCompositePage::ARRANGEMENT both;
+        both.Arrange(two, subjects, 6, {zorImage::Inches, 1, 1, 0});
+        ASSERT_TRUE(both.failure.isEmpty());
+        ASSERT_EQ(both.placements.back().area, 1);
+        EXPECT_DOUBLE_EQ(both.placements.back().frame.height, 2);
+        EXPECT_DOUBLE_EQ(both.blockHeight, 8.0 / 3);
+    }
     // Fewer members than subjects place only the first ones.
     arrangement.Arrange(request, subjects, 5, {zorImage::Inches, 1, 1, 0});
     EXPECT_EQ(arrangement.placements.size(), 5u);

@@ -132,7 +132,7 @@ TEST_F(CompositePartBlocks, BlocksAreNamedByAreaAndRunningIndexAndOnlyMainBlockS
     page->PlaceBlock(part, ann, 3, 0, {Inches, 2, 2, 1, 1, 0});
     page->PlaceBlock(part, bob, 3, 1, {Inches, 3, 2, 1, 1, 0});
     page->PlaceBlock(part, cid, -1, 0, {Inches, 0, 0, 1, 1, 0});
-    for (const char* name : {"block3/0", "block3/1"}) {
+    for (const char* name : {"block3/0", "block3/1", "block/0"}) {
         SCOPED_TRACE(name);
         ComPtr<IImage> found;
         EXPECT_EQ(part.composition->get_Item(Variant(QString::fromLatin1(name)), found.ReleaseAndGetAddressOf()), S_OK);
