@@ -588,10 +588,10 @@ ComPtr<IImage> CCompositePage::GetDesignImage(bool adjusted, bool perMember, boo
         return ComPtr<IImage>();
     ComPtr<IImage> image;
     if (!adjusted) {
-        if (pages->IsVersionSplit(m_pageDesignKey, 0))
-            image = pages->GetOrientedImage(m_pageDesignKey, perMember, alternative);
-        else
-            image = pages->GetImage(m_pageDesignKey, alternative);
+        // The design library keeps neither a per-member nor an alternative variant of a design:
+        // every variant is the design's default composition (the library's second argument is
+        // its editable flag, which a page never wants).
+        image = pages->GetImage(m_pageDesignKey, false);
     } else {
         ComPtr<IImage> plain = GetDesignImage(false, perMember, alternative);
         const CompositeSizeAdjustment adjustment = GetSizeAdjustment(perMember);
@@ -648,7 +648,7 @@ ComPtr<IImage> CCompositePage::GetBlockImage(int blockKey, bool variant)
     CDesignSet* blocks = Set(8);
     if (!blocks || m_blockDesignKey.isEmpty() || !blocks->Contains(m_blockDesignKey))
         return ComPtr<IImage>();
-    ComPtr<IImage> image = blocks->GetImage(m_blockDesignKey, variant);
+    ComPtr<IImage> image = blocks->GetImage(m_blockDesignKey, false);
     cache[blockKey] = image;
     return image;
 }
@@ -662,7 +662,7 @@ ComPtr<IImage> CCompositePage::GetMainBlockImage(int blockKey, bool variant)
     CDesignSet* blocks = Set(8);
     if (!blocks || m_mainBlockDesignKey.isEmpty() || !blocks->Contains(m_mainBlockDesignKey))
         return ComPtr<IImage>();
-    ComPtr<IImage> image = blocks->GetImage(m_mainBlockDesignKey, variant);
+    ComPtr<IImage> image = blocks->GetImage(m_mainBlockDesignKey, false);
     cache[blockKey] = image;
     return image;
 }
@@ -1011,7 +1011,7 @@ void CCompositePage::PlaceBoards(PartRecord& part, CInfoSource* source)
     CDesignSet* boards = Set(9);
     if (!boards || m_boardDesignKey.isEmpty() || !boards->Contains(m_boardDesignKey))
         throw CMyException(E_FAIL, "E_FAIL", "compositepage", 2790);
-    ComPtr<IImage> board = boards->GetImage(m_boardDesignKey, part.key == 2);
+    ComPtr<IImage> board = boards->GetImage(m_boardDesignKey, false);
     if (!board)
         throw CMyException(E_FAIL, "E_FAIL", "compositepage", 2790);
     FillComposition(board.Get(), source, part.key == 2, 0);
