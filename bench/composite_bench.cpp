@@ -2,6 +2,9 @@
 // the empty page rendered alone as the baseline of the same run; peak memory in the counters.
 #include "benchprofile.h"
 
+#include "design/designfile.h"
+#include "design/designs.h"
+#include "design/designtemplate.h"
 #include "document/imageimport.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
@@ -12,10 +15,13 @@
 #include "output/pages/bitmaprendering.h"
 #include "output/pages/engineops.h"
 #include "platform/com/variant.h"
+#include "imagelib/imagelibinterfaces.h"
 #include "zorimage/engine.h"
+#include "zorimage/holderimage.h"
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QProcess>
 #include <sys/resource.h>
 
 namespace {
@@ -29,6 +35,7 @@ struct Job {
     std::unique_ptr<CTheDocument> doc;
     CObjectIDList subjects;
     QStringList images;
+    CObjectID composite;
 };
 
 Job& TheJob()
@@ -53,6 +60,33 @@ void BuildJob()
         job.images << ImportImageFile(*job.doc, path, false, 1).Text();
         job.doc->MatchImageToSubject(s + 1, job.subjects.last());
     }
+    // The same page as a composite of the job: one blocks area and a block of one holder.
+    QProcess regsvr;
+    regsvr.start(QStringLiteral(REGSVR_PATH), {QStringLiteral(FOTRIX_PATH)});
+    regsvr.waitForFinished(60000);
+    InstallDesignLibrary();
+    auto store = [&job](int kind, int set, const QString& name, const TZorFrameSize& size, REFCLSID clsid,
+                        const TZorFrame& frame) {
+        std::shared_ptr<CDesignTemplate> t = NewTemplate(kind, false);
+        ComPtr<IImage> image = t->GetDefaultImage(false);
+        engine::Check<IImage>(image->put_Frame(&size));
+        ComPtr<IImage> child = engine::Create<IImage>(clsid);
+        VARIANT key;
+        VariantInit(&key);
+        const TZorPlacement placement{};
+        engine::Check<ICompositeImage>(engine::Query<ICompositeImage>(image)->Add(key, 0, &frame, &placement, child.Get()));
+        const QString path = job.folder.path() + QLatin1Char('/') + name + QStringLiteral(".oht");
+        t->SaveAsSource(DesignSource::File(path));
+        job.doc->GetDesigns()->GetSet(set).Insert(name, DesignSource::File(path), QString(), QString(), QString(), QString(),
+                                                  QString(), QString(), QString(), 0);
+        return CObjectID(name);
+    };
+    CCompositeVersions versions;
+    versions.Default().Designs.PageLayout = store(5, 7, QStringLiteral("Page"), {Inches, 10, 8, 0},
+                                                  imagelib::CLSID_CompositeBlocksAreaImage, {Inches, 5, 4, 9.5, 7.5, 0});
+    versions.Default().Designs.BlockLayout =
+        store(6, 8, QStringLiteral("Block"), {Inches, 4, 5, 0}, CLSID_HolderImage, {Inches, 2, 2.5, 4, 5, 0});
+    job.composite = job.doc->AddComposite(CCompositeHeader(), CItemsSet(CItemsSet::AllSubjects), versions);
 }
 
 ComPtr<IImage> PageDesign()
@@ -118,6 +152,25 @@ void BM_Composite600SubjectsAt300Dpi(benchmark::State& state)
     state.counters["peak_MB"] = PeakMegabytes();
 }
 BENCHMARK(BM_Composite600SubjectsAt300Dpi)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The composite page itself: preparation, grouping, the arrangement, the final part with every
+// block's holder filled, and the rendering that loads the pictures into the holders.
+void BM_CompositePage600SubjectsAt300Dpi(benchmark::State& state)
+{
+    Job& job = TheJob();
+    const DocumentPtr document(job.doc.get());
+    for (auto _ : state) {
+        CCompositePage page(document, {job.composite.Text(), QString()}, QString(), 0);
+        ComPtr<IImage> image = page.GetImage(0);
+        if (!image) {
+            state.SkipWithError(page.GetErrorText().toUtf8().constData());
+            break;
+        }
+        benchmark::DoNotOptimize(RenderImageToBitmap(document, image.Get(), 3000, 2400));
+    }
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_CompositePage600SubjectsAt300Dpi)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -189,7 +189,8 @@ void CCompositePage::LoadObjects(const CCompositeVersion& version)
     if (m_compositeKey.isEmpty() || document.isNull())
         return;
     m_items = document->GetCompositeObjects(CObjectID(m_compositeKey));
-    for (const CObjectID& subject : document->GetCompositeSubjects(CObjectID(m_compositeKey)).Keys())
+    const CompositeIdSet members = document->GetCompositeSubjects(CObjectID(m_compositeKey));
+    for (const CObjectID& subject : members.Keys())
         m_subjectKeys.append(subject);
     for (const CObjectID& subject : m_subjectKeys) {
         const QString label = m_items.GetName(subject);
