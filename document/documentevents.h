@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/events.h"
+#include "model/compositerecord.h"
 #include "model/objectid.h"
 
 #include <QString>
@@ -349,7 +350,7 @@ ORVANTA_OBJECT_EVENT(GroupChangedEvent)
 ORVANTA_OBJECT_EVENT(GroupNameChangedEvent)
 ORVANTA_OBJECT_EVENT(GroupNamesChangedEvent)
 
-// A list of texts changed on an object (a composite's items or versions, a group's images or versions).
+// A list of texts changed on an object (a group's images or versions).
 class ObjectListEvent : public ObjectEvent {
 public:
     ObjectListEvent(const CObjectID& id, const QStringList& list) : ObjectEvent(id), m_list(list) {}
@@ -367,7 +368,26 @@ private:
         ~Name() override;                                                                                   \
     };
 
-ORVANTA_OBJECT_LIST_EVENT(CompositeItemsChangedEvent)
-ORVANTA_OBJECT_LIST_EVENT(CompositeVersionsChangedEvent)
+// A composite's objects changed; the event carries a copy of the new ones.
+class CompositeItemsChangedEvent : public ObjectEvent {
+public:
+    CompositeItemsChangedEvent(const CObjectID& id, const CItemsSet& items) : ObjectEvent(id), m_items(items) {}
+    ~CompositeItemsChangedEvent() override;
+    const CItemsSet& GetItems() const { return m_items; }
+
+private:
+    CItemsSet m_items;
+};
+
+// A composite's versions changed; the event carries a copy of the new ones.
+class CompositeVersionsChangedEvent : public ObjectEvent {
+public:
+    CompositeVersionsChangedEvent(const CObjectID& id, const CCompositeVersions& versions) : ObjectEvent(id), m_versions(versions) {}
+    ~CompositeVersionsChangedEvent() override;
+    const CCompositeVersions& GetVersions() const { return m_versions; }
+
+private:
+    CCompositeVersions m_versions;
+};
 ORVANTA_OBJECT_LIST_EVENT(GroupImagesChangedEvent)
 ORVANTA_OBJECT_LIST_EVENT(GroupVersionsChangedEvent)

@@ -2,6 +2,8 @@
 // random keys, rounding.
 #pragma once
 
+#include "core/randomkey.h"
+
 #include <QString>
 
 class CTheDocument;
@@ -12,9 +14,5 @@ int ParseHeight(const QString& text);
 // Centimetres from a height text or, for one letter, by interpolating between the job's two
 // (indicator, height) pairs; 0 when no height can be derived.
 int HeightFromIndicatorCode(CTheDocument& document, const QString& text);
-// Eight characters of "23456789ABCDEFGHJKLMNPQRSTUVWXYZ" from the system's random source, with
-// runs of four or more letters that hold a vowel broken up. Throws CMyException when the random
-// source fails.
-QString MakeRandomKey();
 // The nearest whole number, halves away from zero.
 double RoundHalfAway(double value);

@@ -7,6 +7,7 @@
 #include "document/documenttypes.h"
 #include "document/poses.h"
 #include "document/usage.h"
+#include "model/compositerecord.h"
 #include "model/cropscale.h"
 #include "model/familieslist.h"
 #include "model/folderslist.h"
@@ -55,8 +56,6 @@ class IdentifyIterator;
 class IdentifyObject;
 class BackgroundErrorHandler;
 class CGroupHeader;
-class CCompositeHeader;
-class CCompositeRecord;
 class OrdersFilter;
 class CPackPageRecord;
 class CQueueSorts;

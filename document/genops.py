@@ -300,7 +300,7 @@ SAMPLES = {
 NOT_MADE_IN_TESTS = {
     "CProductRecord", "CProductList", "COfferRecord", "COrderRecord", "CIdentifiedLookups", "CPreOrderItems", "CPreOrderEntries",
     "CPreOrderItemMap", "IdentifyObject",
-    "CGroupHeader", "CCompositeHeader", "CCompositeRecord", "OrdersFilter", "CPackPageRecord", "CQueueSorts",
+    "CGroupHeader", "CCompositeRecord", "OrdersFilter", "CPackPageRecord", "CQueueSorts",
     "CPacks", "CPackages",
 }
 

@@ -33,7 +33,12 @@ bool CObjectsSort::operator==(const CObjectsSort& other) const
 
 CItemsSort::CItemsSort() { CItemsSort::Reset(); }
 
-void CItemsSort::Reset() { CObjectsSort::Reset(); }
+void CItemsSort::Reset()
+{
+    CObjectsSort::Reset();
+    UnmatchedWhat = 0;
+    UnmatchedGetCopy = false;
+}
 
 CFamiliesSort::CFamiliesSort() { CFamiliesSort::Reset(); }
 
@@ -78,5 +83,24 @@ Archive& WriteArchiveObjectsSort(Archive& ar, const CObjectsSort& sort)
             recordio::WriteByte(ar, key.ascending ? 1 : 0);
         }
     }
+    return ar;
+}
+
+Archive& ReadArchiveItemsSort(Archive& ar, CItemsSort& sort)
+{
+    if (recordio::Major(ar.ReadSchema()) != 1)
+        throw Archive::BadSchema("compositesettings", 49);
+    ReadArchiveObjectsSort(ar, sort);
+    sort.UnmatchedWhat = recordio::ReadInt32(ar);
+    sort.UnmatchedGetCopy = recordio::ReadByte(ar) != 0;
+    return ar;
+}
+
+Archive& WriteArchiveItemsSort(Archive& ar, const CItemsSort& sort)
+{
+    ar.WriteSchema(0x0100);
+    WriteArchiveObjectsSort(ar, sort);
+    recordio::WriteInt32(ar, sort.UnmatchedWhat);
+    recordio::WriteByte(ar, sort.UnmatchedGetCopy ? 1 : 0);
     return ar;
 }

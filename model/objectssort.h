@@ -68,7 +68,18 @@ public:
 class CItemsSort : public CObjectsSort {
 public:
     CItemsSort();
+    // The keys, plus UnmatchedWhat 0 and UnmatchedGetCopy false.
     void Reset() override;
+
+    bool operator==(const CItemsSort& other) const
+    {
+        return CObjectsSort::operator==(other) && UnmatchedWhat == other.UnmatchedWhat && UnmatchedGetCopy == other.UnmatchedGetCopy;
+    }
+    bool operator!=(const CItemsSort& other) const { return !(*this == other); }
+
+    // What a composite does with subjects that have no picture (0 lists them by name only).
+    std::int32_t UnmatchedWhat = 0;
+    bool UnmatchedGetCopy = false;
 };
 
 class CFamiliesSort : public CObjectsSort {
@@ -82,3 +93,7 @@ public:
 // keeps the field and direction the sort held before the read.
 Archive& ReadArchiveObjectsSort(Archive& ar, CObjectsSort& sort);
 Archive& WriteArchiveObjectsSort(Archive& ar, const CObjectsSort& sort);
+// Items-sort record: schema 0x0100 (another major is refused), the objects-sort record, 32-bit
+// UnmatchedWhat, 1-byte UnmatchedGetCopy.
+Archive& ReadArchiveItemsSort(Archive& ar, CItemsSort& sort);
+Archive& WriteArchiveItemsSort(Archive& ar, const CItemsSort& sort);

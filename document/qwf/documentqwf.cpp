@@ -6,6 +6,7 @@
 #include "document/qwf/attributestopic.h"
 #include "document/qwf/backgroundstopic.h"
 #include "document/qwf/colorprofilestopic.h"
+#include "document/qwf/compositestopic.h"
 #include "document/qwf/customerstopic.h"
 #include "document/qwf/detailstopic.h"
 #include "document/qwf/familiestopic.h"
@@ -60,6 +61,7 @@ CTheDocumentQWF::CTheDocumentQWF(CTheDocument* document) : CTheDocumentImpl(docu
     m_graphics = AddTopic<CGraphicsTopic>();
     m_masks = AddTopic<CMasksTopic>();
     m_backgrounds = AddTopic<CBackgroundsTopic>();
+    m_composites = AddTopic<CCompositesTopic>();
     m_colorProfiles = AddTopic<CColorProfilesTopic>();
 
     const JobFileOptions& options = GetJobFileOptions();

@@ -38,6 +38,7 @@ class CBackgroundsTopic;
 class Archive;
 class Graphic;
 class CColorProfilesTopic;
+class CCompositesTopic;
 
 class CTheDocumentQWF final : public CTheDocumentImpl, public CDirty {
     Q_OBJECT
@@ -260,6 +261,7 @@ private:
     CCustomersTopic* m_customers = nullptr;
     COrdersTopic* m_orders = nullptr;
     CPaymentsTopic* m_payments = nullptr;
+    CCompositesTopic* m_composites = nullptr;
     CPackagesTopic* m_packages = nullptr;
     CNotesTopic* m_notes = nullptr;
     CGraphicsTopic* m_graphics = nullptr;

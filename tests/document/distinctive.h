@@ -401,6 +401,46 @@ template <> inline bool SameResult(const CDetailsSetup& a, const CDetailsSetup& 
     return a.subjectIdentityField == b.subjectIdentityField && a.familyIdentityField == b.familyIdentityField &&
            a.folderIdentityField == b.folderIdentityField;
 }
+template <> inline CCompositeHeader Distinctive<CCompositeHeader>(int seed)
+{
+    CCompositeHeader header;
+    header.Description = Distinctive<QString>(seed);
+    header.OnlineOffer = seed % 3 - 1;
+    return header;
+}
+template <> inline CItemsSet Distinctive<CItemsSet>(int seed)
+{
+    CItemsSet set;
+    set.includedFolders.append(CObjectID(Distinctive<QString>(seed)));
+    return set;
+}
+template <> inline CCompositeVersions Distinctive<CCompositeVersions>(int seed)
+{
+    CCompositeVersions versions;
+    versions.Default().Code = Distinctive<QString>(seed);
+    return versions;
+}
+template <> inline bool SameResult(const CCompositeVersions& a, const CCompositeVersions& b)
+{
+    return a.Default().Code == b.Default().Code && a.Keys() == b.Keys();
+}
+template <> inline CompositeIdSet Distinctive<CompositeIdSet>(int seed)
+{
+    CompositeIdSet set;
+    set.Insert(CObjectID(Distinctive<QString>(seed)));
+    return set;
+}
+template <> inline CompositeMembers Distinctive<CompositeMembers>(int seed)
+{
+    CompositeMembers members;
+    members.members.Insert(CObjectID(Distinctive<QString>(seed)));
+    members.membersWithoutImages.insert(CObjectID(Distinctive<QString>(seed + 1)));
+    return members;
+}
+template <> inline bool SameResult(const CompositeMembers& a, const CompositeMembers& b)
+{
+    return a.members == b.members && a.membersWithoutImages == b.membersWithoutImages && a.membersInObjectSet == b.membersInObjectSet;
+}
 template <> inline CGroupRecord Distinctive<CGroupRecord>(int seed)
 {
     CGroupRecord record;

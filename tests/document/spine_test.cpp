@@ -332,8 +332,8 @@ TEST(DocumentEvents, EveryTypeReachesTheSinksInOrder)
         {"AddGroupEvent", Make<AddGroupEvent>(a, b)}, {"RemoveGroupEvent", Make<RemoveGroupEvent>(a)},
         {"GroupChangedEvent", Make<GroupChangedEvent>(a)}, {"GroupNameChangedEvent", Make<GroupNameChangedEvent>(a)},
         {"GroupNamesChangedEvent", Make<GroupNamesChangedEvent>(a)},
-        {"CompositeItemsChangedEvent", Make<CompositeItemsChangedEvent>(a, QStringList{QStringLiteral("x")})},
-        {"CompositeVersionsChangedEvent", Make<CompositeVersionsChangedEvent>(a, QStringList{})},
+        {"CompositeItemsChangedEvent", Make<CompositeItemsChangedEvent>(a, CItemsSet(CItemsSet::AllSubjects))},
+        {"CompositeVersionsChangedEvent", Make<CompositeVersionsChangedEvent>(a, CCompositeVersions())},
         {"GroupImagesChangedEvent", Make<GroupImagesChangedEvent>(a, QStringList{QStringLiteral("i")})},
         {"GroupVersionsChangedEvent", Make<GroupVersionsChangedEvent>(a, QStringList{})},
     };

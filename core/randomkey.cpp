@@ -1,0 +1,62 @@
+// Random record keys from the system's random source.
+#include "core/randomkey.h"
+
+#include "core/myexception.h"
+#include "platform/system/random.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+const char16_t kKeyAlphabet[] = u"23456789ABCDEFGHJKLMNPQRSTUVWXYZ";
+
+void RandomBytes(void* buffer, std::size_t count)
+{
+    if (!GetRandomBytes(buffer, count))
+        throw CMyException(HRESULT_FROM_WIN32(errno ? errno : 5), "MakeRandomKey");
+}
+
+// A number from 0 to n, as the system's MulDiv scales a 32-bit random value.
+int RandomUpTo(int n)
+{
+    std::int32_t v;
+    RandomBytes(&v, sizeof v);
+    long long magnitude = std::llabs(static_cast<long long>(v));
+    return int((magnitude * n + 0x7FFFFFFF / 2) / 0x7FFFFFFF);
+}
+
+} // namespace
+
+QString MakeRandomKey()
+{
+    std::uint16_t random[8];
+    RandomBytes(random, sizeof random);
+    QString key(8, QLatin1Char(' '));
+    for (int i = 0; i < 8; ++i)
+        key[i] = QChar(kKeyAlphabet[random[i] & 0x1F]);
+
+    auto isVowel = [](QChar c) { return c == QLatin1Char('A') || c == QLatin1Char('E') || c == QLatin1Char('U'); };
+    int run = 0, plain = 0;
+    // Each replacement makes the key more digit-heavy; the bound only guards the loop.
+    for (int i = 0, replacements = 0; i < 8 && replacements < 64; ++i) {
+        const QChar c = key[i];
+        if (c.isDigit()) {
+            run = plain = 0;
+            continue;
+        }
+        const int previousRun = run;
+        ++run;
+        if (!isVowel(c))
+            ++plain;
+        if (run > 3 && plain != run) {
+            const int offset = RandomUpTo(previousRun);
+            key[i - offset] = QChar(kKeyAlphabet[1 + RandomUpTo(7)]);
+            run = plain = 0;
+            ++replacements;
+            i = offset; // the loop's step continues at offset + 1
+        }
+    }
+    return key;
+}
+

@@ -1,0 +1,210 @@
+// The composite operations of the job file.
+#include "document/qwf/documentqwf.h"
+
+#include "core/base64.h"
+#include "core/myexception.h"
+#include "document/documentevents.h"
+#include "document/documenthelpers.h"
+#include "document/qwf/compositestopic.h"
+
+namespace {
+
+CObjectID NewCompositeId()
+{
+    GUID guid;
+    const HRESULT hr = CoCreateGuid(&guid);
+    if (FAILED(hr))
+        throw CMyException(hr, "CoCreateGuid", __FILE__, __LINE__);
+    return CObjectID(QString::fromLatin1(GuidToKeyText(&guid)));
+}
+
+} // namespace
+
+CObjectIDList CTheDocumentQWF::GetComposites() const
+{
+    return m_composites->list.GetIds();
+}
+
+CObjectID CTheDocumentQWF::AddComposite(const CCompositeHeader& header, const CItemsSet& objects, const CCompositeVersions& versions)
+{
+    const CObjectID id = NewCompositeId();
+    CCompositeRecord record;
+    record.SetHeader(header);
+    m_composites->list.SetComposite(id, record);
+    SetDirty();
+    AddCompositeEvent event(id);
+    RaiseEvent(event);
+    SetCompositeHeader(id, header);
+    SetCompositeObjects(id, objects);
+    SetCompositeVersions(id, versions);
+    SetDirty();
+    return id;
+}
+
+void CTheDocumentQWF::DeleteComposite(const CObjectID& composite)
+{
+    // The composite's tweaks stay in the table, as the job file has always kept them.
+    m_composites->list.RemoveComposite(composite);
+    SetDirty();
+    RemoveCompositeEvent event(composite);
+    RaiseEvent(event);
+}
+
+QString CTheDocumentQWF::GetCompositeKey(const CObjectID& composite)
+{
+    CCompositeRecord record = m_composites->list.GetComposite(composite);
+    if (record.Key.isEmpty()) {
+        record.Key = MakeRandomKey();
+        m_composites->list.SetComposite(composite, record);
+        SetDirty();
+    }
+    return record.Key;
+}
+
+QString CTheDocumentQWF::EnsureCompositeKey(const CObjectID& composite)
+{
+    const bool had = !m_composites->list.GetComposite(composite).Key.isEmpty();
+    const QString key = GetCompositeKey(composite);
+    if (!had) {
+        CompositeChangedEvent event(composite);
+        RaiseEvent(event);
+    }
+    return key;
+}
+
+QString CTheDocumentQWF::SetCompositeKey(const CObjectID& composite)
+{
+    CCompositeRecord record = m_composites->list.GetComposite(composite);
+    record.Key = MakeRandomKey();
+    m_composites->list.SetComposite(composite, record);
+    SetDirty();
+    CompositeChangedEvent event(composite);
+    RaiseEvent(event);
+    return record.Key;
+}
+
+CObjectID CTheDocumentQWF::FindCompositeByKey(const QString& key) const
+{
+    return m_composites->list.FindByKey(key);
+}
+
+CCompositeHeader CTheDocumentQWF::GetCompositeHeader(const CObjectID& composite) const
+{
+    return m_composites->list.GetComposite(composite).GetHeader();
+}
+
+void CTheDocumentQWF::SetCompositeHeader(const CObjectID& composite, const CCompositeHeader& header)
+{
+    CCompositeRecord record = m_composites->list.GetComposite(composite);
+    record.SetHeader(header);
+    m_composites->list.SetComposite(composite, record);
+    SetDirty();
+    CompositeChangedEvent changed(composite);
+    RaiseEvent(changed);
+    CompositeNameChangedEvent named(composite);
+    RaiseEvent(named);
+}
+
+CItemsSet CTheDocumentQWF::GetCompositeObjects(const CObjectID& composite) const
+{
+    return m_composites->list.GetComposite(composite).Objects;
+}
+
+void CTheDocumentQWF::SetCompositeObjects(const CObjectID& composite, const CItemsSet& objects)
+{
+    CCompositeRecord record = m_composites->list.GetComposite(composite);
+    record.Objects = objects;
+    m_composites->list.SetComposite(composite, record);
+    SetDirty();
+    CompositeChangedEvent changed(composite);
+    RaiseEvent(changed);
+    CompositeItemsChangedEvent items(composite, objects);
+    RaiseEvent(items);
+}
+
+CCompositeVersions CTheDocumentQWF::GetComposite(const CObjectID& composite) const
+{
+    return m_composites->list.GetComposite(composite).Versions;
+}
+
+void CTheDocumentQWF::SetCompositeVersions(const CObjectID& composite, const CCompositeVersions& versions)
+{
+    CCompositeRecord record = m_composites->list.GetComposite(composite);
+    record.Versions = versions;
+    m_composites->list.SetComposite(composite, record);
+    SetDirty();
+    CompositeChangedEvent changed(composite);
+    RaiseEvent(changed);
+    CompositeVersionsChangedEvent event(composite, versions);
+    RaiseEvent(event);
+}
+
+CompositeIdSet CTheDocumentQWF::GetCompositeSubjects(const CObjectID& composite) const
+{
+    return GetCompositeMembers(composite).members;
+}
+
+CompositeMembers CTheDocumentQWF::GetCompositeMembers(const CObjectID& composite) const
+{
+    const CItemsSet& objects = m_composites->list.GetComposite(composite).Objects;
+    ObjectIDSet members;
+    for (const CObjectID& folder : objects.includedFolders) {
+        if (folder.IsEmpty()) {
+            for (const CObjectID& subject : GetSubjects())
+                members.insert(subject);
+        } else if (FolderExists(folder)) {
+            for (const CObjectID& subject : GetFolderSubjects(folder))
+                members.insert(subject);
+        }
+    }
+    for (const CObjectID& subject : objects.includedSubjects)
+        if (SubjectExists(subject))
+            members.insert(subject);
+    for (const CObjectID& folder : objects.excludedFolders)
+        for (const CObjectID& subject : GetFolderSubjects(folder))
+            members.erase(subject);
+    for (const CObjectID& subject : objects.excludedSubjects)
+        members.erase(subject);
+
+    CompositeMembers result;
+    for (const CObjectID& folder : objects.foldersWithoutCopy.Keys()) {
+        if (!FolderExists(folder))
+            continue;
+        for (const CObjectID& subject : GetFolderSubjects(folder))
+            if (members.count(subject))
+                result.membersInObjectSet.insert(subject);
+    }
+    for (const CObjectID& subject : objects.subjectsWithoutCopy.Keys())
+        if (members.count(subject))
+            result.membersInObjectSet.insert(subject);
+    for (const CObjectID& subject : members) {
+        result.members.Insert(subject);
+        if (GetSubjectImages(subject).isEmpty())
+            result.membersWithoutImages.insert(subject);
+    }
+    return result;
+}
+
+bool CTheDocumentQWF::HasCompositeVersionTweaks(const CObjectID& composite, const QString& version) const
+{
+    return m_composites->tweaks.count(std::make_pair(composite, version)) != 0;
+}
+
+void CTheDocumentQWF::DeleteCompositeVersionTweaks(const CObjectID& composite, const QString& version)
+{
+    if (m_composites->tweaks.erase(std::make_pair(composite, version)) == 0)
+        return;
+    SetDirty();
+    CompositeChangedEvent event(composite);
+    RaiseEvent(event);
+}
+
+CObjectIDList CTheDocumentQWF::FindCompositesOfObjectWithSubType(const CTypedObjectID&, int) const
+{
+    return CObjectIDList();
+}
+
+CObjectIDList CTheDocumentQWF::FindCompositesOfObject(const CTypedObjectID&) const
+{
+    return CObjectIDList();
+}

@@ -1,0 +1,1248 @@
+#include "output/composites/compositepage.h"
+
+#include "core/md5.h"
+#include "core/myexception.h"
+#include "design/designs.h"
+#include "design/designset.h"
+#include "design/designtemplate.h"
+#include "document/thedocument.h"
+#include "imagelib/imagelibinterfaces.h"
+#include "output/composites/compositeelementnames.h"
+#include "output/composites/compositepixelbudget.h"
+#include "output/composites/holderimagechoices.h"
+#include "model/imagerownames.h"
+#include "output/pages/engineops.h"
+#include "output/pages/render.h"
+#include "platform/com/bstr.h"
+#include "platform/com/variant.h"
+
+#include <QtEndian>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+using namespace zorImage;
+
+namespace {
+
+constexpr std::uint32_t kKeepRotatedWithRest = 0x02;
+constexpr std::uint32_t kPlaceBottomUp = 0x04;
+constexpr std::uint32_t kNoImageBackground = 0x08;
+constexpr std::uint32_t kRelativeHeights = 0x10;
+constexpr std::uint32_t kRandomize = 0x20;
+constexpr std::uint16_t kGroupType = 0x0010;
+// The names' text height as a share of a block's height when the page design does not say.
+constexpr double kDefaultNamesScale = 0.1;
+
+TZorFrameSize FrameSizeOf(IImage* image)
+{
+    TZorFrameSize size;
+    engine::Check<IImage>(image->get_Frame(&size));
+    return size;
+}
+
+Variant NameKey(const QString& name)
+{
+    return Variant(name);
+}
+
+ComPtr<IImage> CloneOf(IImage* image)
+{
+    ComPtr<IImage> copy;
+    engine::Check<IImage>(image->Clone(copy.ReleaseAndGetAddressOf()));
+    if (!copy)
+        engine::RaiseError(E_POINTER, IID_IImage);
+    return copy;
+}
+
+QString TagText(IImage* image, const char* name, const QString& fallback)
+{
+    Variant value;
+    BStr key(QString::fromLatin1(name));
+    engine::Check<IImage>(image->get_Tag(key.Get(), &value));
+    if (value.vt != VT_BSTR)
+        return fallback;
+    return value.bstrVal ? QString::fromUtf16(reinterpret_cast<const char16_t*>(value.bstrVal), int(SysStringLen(value.bstrVal)))
+                         : QString();
+}
+
+std::int32_t TagUse(IImage* image, std::int32_t fallback)
+{
+    Variant value;
+    BStr key(QStringLiteral("use"));
+    engine::Check<IImage>(image->get_Tag(key.Get(), &value));
+    if (value.vt == VT_I2)
+        return value.iVal;
+    if (value.vt == VT_I4)
+        return value.lVal;
+    return fallback;
+}
+
+// Every holder below the image that is not a labeled image.
+std::vector<ComPtr<IHolderImage>> HoldersOf(IImage* image)
+{
+    std::vector<ComPtr<IHolderImage>> holders;
+    ComPtr<IImageParseItems> items = ParseImageItems(image, RECT{0, 0, 1, 1});
+    LONG count = 0;
+    engine::Check<IImageParseItems>(items->get_Count(&count));
+    for (LONG i = 0; i < count; ++i) {
+        VARIANT at;
+        VariantInit(&at);
+        at.vt = VT_I4;
+        at.lVal = i;
+        ComPtr<IUnknown> entry;
+        engine::Check<IImageParseItems>(items->Item(at, entry.ReleaseAndGetAddressOf()));
+        ComPtr<IImageParseItem> item = engine::Query<IImageParseItem>(entry);
+        if (!item)
+            continue;
+        ComPtr<IImage> child;
+        engine::Check<IImageParseItem>(item->get_Image(child.ReleaseAndGetAddressOf()));
+        if (!child || engine::Query<ILabeledImage>(child))
+            continue;
+        if (ComPtr<IHolderImage> holder = engine::Query<IHolderImage>(child))
+            holders.push_back(holder);
+    }
+    return holders;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction and output pages
+
+CCompositePage::CCompositePage(const DocumentPtr& document, const CTypedObjectID&, const Keys& keys, const QString&, int)
+    : CPage(document), m_compositeKey(keys.first), m_versionKey(keys.second)
+{
+    Construct();
+}
+
+CCompositePage::CCompositePage(const DocumentPtr& document, const Keys& keys, const QString& options, int number)
+    : CCompositePage(document, CTypedObjectID(), keys, options, number)
+{
+}
+
+void CCompositePage::Construct()
+{
+    const DocumentPtr& document = GetDocument();
+    if (document.isNull())
+        return;
+    m_imageViewSets = document->GetImageViewSets();
+    CCompositeVersions versions;
+    if (!m_compositeKey.isEmpty())
+        versions = document->GetComposite(CObjectID(m_compositeKey));
+    m_version = versions.Get(m_versionKey);
+    m_mainChoice = m_version.MainChoice;
+    m_secondChoice = m_version.SecondChoice;
+    m_arrangementSeed = m_version.RandomizeSeed;
+    ApplyVersionDesigns(m_version);
+    LoadObjects(m_version);
+    if (m_items.includedFolders.size() == 1)
+        m_singleFolderKey = m_items.includedFolders.front().Text();
+}
+
+CCompositePage::~CCompositePage()
+{
+    DiscardParts();
+}
+
+void CCompositePage::ApplyVersionDesigns(const CCompositeVersion& version)
+{
+    const CCompositeDesigns& d = version.Designs;
+    if (m_pageDesignKey != d.PageLayout.Text() || m_resizeText != d.PageReSize)
+        m_partImages = {};
+    if (m_blockDesignKey != d.BlockLayout.Text())
+        m_blockImages = {};
+    if (m_mainBlockDesignKey != d.MainBlockLayout.Text())
+        m_mainBlockImages = {};
+    if (m_boardDesignKey != d.BoardLayout.Text())
+        m_boardImage.Release();
+    m_pageDesignKey = d.PageLayout.Text();
+    m_resizeText = d.PageReSize;
+    m_blockDesignKey = d.BlockLayout.Text();
+    m_mainBlockDesignKey = d.MainBlockLayout.Text();
+    m_boardDesignKey = d.BoardLayout.Text();
+    m_boardPlace = d.BoardPlace;
+    m_keepRotatedWithRest = d.Flags & kKeepRotatedWithRest;
+    m_placeBottomUp = d.Flags & kPlaceBottomUp;
+    m_noImageBackground = d.Flags & kNoImageBackground;
+    m_relativeHeights = d.Flags & kRelativeHeights;
+    m_randomize = d.Flags & kRandomize;
+    m_rowOptions = version.RowOptions;
+    m_overlapX = version.OverlapX;
+    m_overlapY = version.OverlapY;
+    m_placeHead = 1 - d.PlaceHead;
+    m_placeFeet = d.PlaceFeet;
+    m_randomizeMaxX = d.RandomizeMaxX;
+    m_randomizeMaxY = d.RandomizeMaxY;
+    m_prepared = false;
+    m_prepareFailed = false;
+}
+
+void CCompositePage::LoadObjects(const CCompositeVersion& version)
+{
+    m_subjectKeys.clear();
+    m_placedKeys.clear();
+    m_nameOnlyKeys.clear();
+    m_pageMemberKeys.clear();
+    m_labelMap.clear();
+    const DocumentPtr& document = GetDocument();
+    if (m_compositeKey.isEmpty() || document.isNull())
+        return;
+    m_items = document->GetCompositeObjects(CObjectID(m_compositeKey));
+    const CompositeIdSet members = document->GetCompositeSubjects(CObjectID(m_compositeKey));
+    for (const CObjectID& subject : members.Keys())
+        m_subjectKeys.append(subject);
+    for (const CObjectID& subject : m_subjectKeys) {
+        const QString label = m_items.GetName(subject);
+        if (!label.isEmpty())
+            m_labelMap[label].insert(subject);
+        const bool pictured = !document->GetSubjectPrimaryImage(subject).IsEmpty();
+        // Subjects without a picture are listed by name when the sort says so.
+        if (!pictured && version.Sort.UnmatchedWhat == 0)
+            m_nameOnlyKeys.append(subject);
+        else
+            m_placedKeys.append(subject);
+    }
+    ObjectIDSet placed(m_placedKeys.begin(), m_placedKeys.end());
+    const std::array<CObjectIDList, 3> ordered = OrderSubjects(placed);
+    for (const CObjectIDList& list : ordered)
+        m_pageMemberKeys += list;
+    m_placedKeys = m_pageMemberKeys;
+}
+
+std::array<CObjectIDList, 3> CCompositePage::OrderSubjects(const ObjectIDSet& subjects)
+{
+    std::array<CObjectIDList, 3> lists;
+    if (GetDocument().isNull() || subjects.empty())
+        return lists;
+    lists[0] = GetDocument()->SortItems(subjects, m_version.Sort, nullptr);
+    return lists;
+}
+
+QString CCompositePage::GetCompositeName(const CObjectID& composite)
+{
+    if (GetDocument().isNull() || composite.IsEmpty())
+        return QString();
+    return GetDocument()->GetCompositeHeader(composite).Description;
+}
+
+QString CCompositePage::GetDescription()
+{
+    return GetCompositeName(CObjectID(m_compositeKey));
+}
+
+int CCompositePage::GetPageCount()
+{
+    return m_perMemberPages ? int(m_pageMemberKeys.size()) : 1;
+}
+
+int CCompositePage::GetCurrentPage()
+{
+    return m_perMemberPages ? m_currentPage : -1;
+}
+
+void CCompositePage::SetCurrentPage(int index)
+{
+    if (m_preparing) {
+        m_pendingPage = index;
+        return;
+    }
+    if ((!m_perMemberPages && index != -1) || index == m_currentPage)
+        return;
+    m_currentPage = index;
+    for (auto& [key, part] : m_parts)
+        if (part.state > 1)
+            part.state = 1;
+}
+
+void CCompositePage::SelectPageByObject(const CTypedObjectID& object)
+{
+    if (object.type != OT_SUBJECT)
+        return;
+    for (int i = 0; i < m_pageMemberKeys.size(); ++i)
+        if (m_pageMemberKeys[i].Text() == object.key.Text()) {
+            SetCurrentPage(i);
+            return;
+        }
+}
+
+void CCompositePage::ClearPageObject()
+{
+    m_pageObjectKey.clear();
+    SetCurrentPage(-1);
+}
+
+void CCompositePage::SetPageObject(const CTypedObjectID& object)
+{
+    m_pageObjectType = object.type;
+    m_pageObjectKey = object.key.Text();
+    SetCurrentPage(-1);
+}
+
+bool CCompositePage::IsValid()
+{
+    if (!EnsurePrepared())
+        return false;
+    return m_errorText.isEmpty();
+}
+
+CPage::CacheKey CCompositePage::GetCacheKey()
+{
+    QString text = QStringLiteral("compositepage/") + m_compositeKey + QLatin1Char(',') + m_versionKey;
+    if (m_perMemberPages && m_currentPage >= 0 && m_currentPage < m_pageMemberKeys.size())
+        text += QLatin1Char(',') + m_pageMemberKeys[m_currentPage].Text();
+    const QByteArray bytes = text.toUtf8();
+    CMD5 md5;
+    md5.Update(bytes.constData(), size_t(bytes.size()));
+    CacheKey key;
+    md5.Final(key.data());
+    return key;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Preparation
+
+bool CCompositePage::EnsurePrepared()
+{
+    if (m_prepared)
+        return true;
+    // A failed preparation keeps its text until the content changes.
+    if (m_prepareFailed)
+        return false;
+    return Prepare();
+}
+
+void CCompositePage::DiscardParts()
+{
+    for (auto& [key, part] : m_parts)
+        for (ComPtr<IHolderImage>& holder : part.holders)
+            DetachHolder(holder.Get());
+    m_parts.clear();
+}
+
+bool CCompositePage::Prepare()
+{
+    DiscardParts();
+    m_prepared = false;
+    m_prepareFailed = true;
+    m_preparing = true;
+    m_mainArrangement.Reset();
+    m_memberArrangement.Reset();
+    m_groupArrangements.clear();
+    try {
+        if (!PrepareSteps())
+            return false;
+    } catch (const CMyException& e) {
+        m_errorText = e.Message();
+        return false;
+    } catch (const _com_error& e) {
+        const QString description = e.Description();
+        m_errorText = description.isEmpty()
+            ? QStringLiteral("The composite's designs could not be read (error 0x%1)").arg(quint32(e.Error()), 8, 16, QLatin1Char('0'))
+            : description;
+        return false;
+    } catch (const std::exception& e) {
+        m_errorText = QString::fromLocal8Bit(e.what());
+        return false;
+    }
+    m_errorText.clear();
+    m_currentPage = -1;
+    m_preparing = false;
+    if (m_pendingPage != -1) {
+        const int pending = m_pendingPage;
+        m_pendingPage = -1;
+        SetCurrentPage(pending);
+    }
+    m_prepared = true;
+    m_prepareFailed = false;
+    return true;
+}
+
+bool CCompositePage::PrepareSteps()
+{
+    ComPtr<IImage> block = GetBlockImage(-1, false);
+    if (!block) {
+        m_errorText = QStringLiteral("The composite's block design \"%1\" is not in the design library").arg(m_blockDesignKey);
+        return false;
+    }
+    if (m_boardPlace != 0 && !m_boardImage) {
+        CDesignSet* boards = Set(9);
+        if (!boards || !boards->Contains(m_boardDesignKey)) {
+            m_errorText = QStringLiteral("The composite's board design \"%1\" is not in the design library").arg(m_boardDesignKey);
+            return false;
+        }
+        m_boardImage = boards->GetImage(m_boardDesignKey, false);
+        if (!m_boardImage) {
+            m_errorText = QStringLiteral("The composite's board design \"%1\" has no picture").arg(m_boardDesignKey);
+            return false;
+        }
+    }
+    // Numbered design options are not kept by the design library yet; the design's holders and
+    // main block still ask for per-member pages in the second pass.
+    m_perMemberPages = false;
+    m_hasMainBlock = false;
+    for (int pass = 0; pass < 2; ++pass) {
+        m_requests[size_t(pass)] = CompositeArrangementRequest();
+        m_subjectOrders[size_t(pass)].clear();
+        ReadBlocksAreas(m_requests[size_t(pass)], pass, m_subjectOrders[size_t(pass)]);
+        // Subjects listed by name only take no block.
+        const ObjectIDSet placed(m_placedKeys.begin(), m_placedKeys.end());
+        CObjectIDList& order = m_subjectOrders[size_t(pass)];
+        order.erase(std::remove_if(order.begin(), order.end(), [&placed](const CObjectID& s) { return !placed.count(s); }),
+                    order.end());
+    }
+    const int n = int(m_placedKeys.size());
+    const auto budgets = CompositePixelBudgets(n);
+    m_memberPixelBudget = budgets.first;
+    m_memberHalfPixelBudget = budgets.second;
+    const TZorFrameSize blockSize = FrameSizeOf(block.Get());
+    m_mainArrangement.Arrange(m_requests[0], m_subjectOrders[0], n, blockSize);
+    if (m_perMemberPages) {
+        const int members = m_keepRotatedWithRest ? n : n - 1;
+        m_memberArrangement.Arrange(m_requests[1], m_subjectOrders[1], members, blockSize);
+    }
+    return true;
+}
+
+CDesignSet* CCompositePage::Set(int which)
+{
+    CDesigns* designs = GetDesigns();
+    return designs ? &designs->GetSet(which) : nullptr;
+}
+
+void CCompositePage::ReadBlocksAreas(CompositeArrangementRequest& request, int pass, CObjectIDList& order)
+{
+    const DocumentPtr& document = GetDocument();
+    CompositeLabelSources sources;
+    sources.subjects = ObjectIDSet(m_subjectKeys.begin(), m_subjectKeys.end());
+    sources.pageLabel = [this](const QString& label) -> const ObjectIDSet* {
+        auto it = m_labelMap.find(label);
+        return it == m_labelMap.end() ? nullptr : &it->second;
+    };
+    sources.itemsLabel = [this](const QString& label) {
+        const ObjectIDSet& keys = m_items.FindByName(label).Keys();
+        return CObjectIDList(keys.begin(), keys.end());
+    };
+    sources.documentLabel = [this, document](const QString& label) {
+        if (m_items.includedFolders.size() == 1)
+            return document->FindSubjectsByLabelInFolder(label, m_items.includedFolders.front());
+        return document->FindSubjectsByLabel(label);
+    };
+    sources.folders = m_items.includedFolders;
+    sources.folderLabel = [document](const QString& label, const CObjectID& folder) {
+        return document->FindSubjectsByLabelInFolder(label, folder);
+    };
+    sources.order = [this](const ObjectIDSet& set) { return OrderSubjects(set); };
+    CompositeGrouping grouping(sources);
+
+    BlocksAreasPass options;
+    options.pass = pass;
+    options.placeBottomUp = m_placeBottomUp;
+    options.boardPlace = m_boardPlace;
+    options.groupType = m_rowOptions & kGroupType;
+    options.hasUnfeatured = !m_nameOnlyKeys.isEmpty();
+    if (ComPtr<IImage> main = GetMainBlockImage(-1, false))
+        options.mainBlockSize = FrameSizeOf(main.Get());
+    BlocksAreasFlags flags;
+    ReadBlocksAreasOf(GetDesignImage(true, pass == 1, false).Get(), options, grouping, request, order, flags);
+    if (flags.perMemberPages)
+        m_perMemberPages = true;
+    if (flags.hasMainBlock)
+        m_hasMainBlock = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The arrangement engine
+
+void CCompositePage::ARRANGEMENT::Reset()
+{
+    started = false;
+    finished = false;
+    failure.clear();
+    placements.clear();
+    blockHeight = 0;
+}
+
+void CCompositePage::ARRANGEMENT::Arrange(const CompositeArrangementRequest& request, const CObjectIDList& order,
+                                          int members, const TZorFrameSize& block)
+{
+    Reset();
+    started = true;
+    finished = true;
+    // Each subject once, in the pass's order, as many as there are members.
+    CObjectIDList subjects;
+    ObjectIDSet seen;
+    for (const CObjectID& subject : order)
+        if (subjects.size() < members && seen.insert(subject).second)
+            subjects.append(subject);
+    if (subjects.isEmpty())
+        return;
+    // The areas of each group, and the subjects of each group in order.
+    std::map<int, std::vector<int>> groupAreas;
+    for (const auto& [area, group] : request.areaGroups)
+        groupAreas[group].push_back(area);
+    std::map<int, CObjectIDList> groupSubjects;
+    for (const CObjectID& subject : subjects) {
+        const auto group = request.subjectGroups.find(subject);
+        groupSubjects[group == request.subjectGroups.end() ? -1 : group->second].append(subject);
+    }
+    const double aspect = block.height > 0 ? block.width / block.height : 1;
+    for (const auto& [group, list] : groupSubjects) {
+        const std::vector<int>& areas = groupAreas[group];
+        if (areas.empty()) {
+            for (const CObjectID& subject : list)
+                placements.push_back({subject, -1, TZorFrame{Parent, 0, 0, 1, 1, 0}});
+            continue;
+        }
+        // The group's subjects shared out over its areas by their surfaces.
+        double total = 0;
+        for (int a : areas)
+            total += request.areas[size_t(a)].frame.width * request.areas[size_t(a)].frame.height;
+        int given = 0;
+        for (size_t k = 0; k < areas.size(); ++k) {
+            const CompositeArea& area = request.areas[size_t(areas[k])];
+            int count = k + 1 == areas.size()
+                ? int(list.size()) - given
+                : int(std::lround(list.size() * area.frame.width * area.frame.height / total));
+            count = std::clamp(count, 0, int(list.size()) - given);
+            if (count == 0)
+                continue;
+            // An area that takes the board gives it one place: the first for board place 1,
+            // else the last.
+            const bool board = area.boardPlace != 0;
+            const int places = count + (board ? 1 : 0);
+            const int boardSlot = !board ? -1 : area.boardPlace == 1 ? 0 : places - 1;
+            // The column count that gives the largest block.
+            double best = 0;
+            int bestColumns = 1;
+            for (int columns = 1; columns <= places; ++columns) {
+                const int rows = (places + columns - 1) / columns;
+                const double width = std::min(area.frame.width / columns, area.frame.height / rows * aspect);
+                if (width > best) {
+                    best = width;
+                    bestColumns = columns;
+                }
+            }
+            if (!(best > 0)) {
+                failure = QStringLiteral("Could not get valid block size");
+                placements.clear();
+                return;
+            }
+            const double width = best;
+            const double height = best / aspect;
+            const int rows = (places + bestColumns - 1) / bestColumns;
+            const double top = area.frame.cy - rows * height / 2;
+            // The name lists are sized by the first area's blocks.
+            if (!(blockHeight > 0)) {
+                units = area.frame.units;
+                blockHeight = height;
+            }
+            int next = given;
+            for (int i = 0; i < places; ++i) {
+                const int row = area.bottomUp ? rows - 1 - i / bestColumns : i / bestColumns;
+                const int inRow = std::min(bestColumns, places - (i / bestColumns) * bestColumns);
+                const double left = area.frame.cx - inRow * width / 2;
+                TZorFrame frame{area.frame.units, left + (i % bestColumns + 0.5) * width, top + (row + 0.5) * height,
+                                width, height, 0};
+                if (i == boardSlot)
+                    placements.push_back({CObjectID(), areas[k], frame, true});
+                else
+                    placements.push_back({list[next++], areas[k], frame, false});
+            }
+            given += count;
+        }
+    }
+}
+
+CCompositePage::ARRANGEMENT& CCompositePage::CurrentArrangement()
+{
+    return IsMemberSelected() ? m_memberArrangement : m_mainArrangement;
+}
+
+std::pair<bool, QString> CCompositePage::GetArrangementState()
+{
+    std::vector<ARRANGEMENT*> all{&m_mainArrangement};
+    if (m_perMemberPages) {
+        all.push_back(&m_memberArrangement);
+        for (auto& [group, arrangement] : m_groupArrangements)
+            all.push_back(&arrangement);
+    }
+    for (ARRANGEMENT* a : all)
+        if (a->started && !a->finished)
+            return {false, QString()};
+    for (ARRANGEMENT* a : all)
+        if (!a->failure.isEmpty())
+            return {true, a->failure};
+    return {true, QString()};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Design images, size and cut marks
+
+ComPtr<IImage> CCompositePage::GetDesignImage(bool adjusted, bool perMember, bool alternative)
+{
+    const size_t slot = size_t(4 * adjusted + 2 * perMember + alternative);
+    if (m_partImages[slot])
+        return m_partImages[slot];
+    CDesignSet* pages = Set(7);
+    if (!pages || m_pageDesignKey.isEmpty() || !pages->Contains(m_pageDesignKey))
+        return ComPtr<IImage>();
+    ComPtr<IImage> image;
+    if (!adjusted) {
+        // The design library keeps neither a per-member nor an alternative variant of a design:
+        // every variant is the design's default composition (the library's second argument is
+        // its editable flag, which a page never wants).
+        image = pages->GetImage(m_pageDesignKey, false);
+    } else {
+        ComPtr<IImage> plain = GetDesignImage(false, perMember, alternative);
+        const CompositeSizeAdjustment adjustment = GetSizeAdjustment(perMember);
+        if (!plain || adjustment.IsIdentity()) {
+            image = plain;
+        } else {
+            image = CloneOf(plain.Get());
+            CMD5 md5;
+            const GUID id = engine::GetId(plain.Get());
+            md5.Update(&id, sizeof id);
+            const QByteArray bytes = adjustment.Bytes();
+            md5.Update(bytes.constData(), size_t(bytes.size()));
+            BYTE digest[16];
+            md5.Final(digest);
+            engine::PutId(image.Get(), engine::IdOfDigest(digest));
+            const CompositeSizeOverride size = ParseCompositeSizeOverride(m_resizeText);
+            TZorFrameSize frame = FrameSizeOf(image.Get());
+            frame.width = ConvertUnits(size.size.width, size.size.units, frame.units);
+            frame.height = ConvertUnits(size.size.height, size.size.units, frame.units);
+            frame.reserved = 0;
+            engine::Check<IImage>(image->put_Frame(&frame));
+            ComPtr<ICompositeImage> composite = engine::Query<ICompositeImage>(image);
+            LONG count = 0;
+            if (composite)
+                engine::Check<ICompositeImage>(composite->get_Count(&count));
+            for (LONG i = 0; i < count; ++i) {
+                VARIANT at;
+                VariantInit(&at);
+                at.vt = VT_I4;
+                at.lVal = i;
+                TZorFrame child;
+                engine::Check<ICompositeImage>(composite->get_ItemFrame(at, &child));
+                child = adjustment.Map(child);
+                engine::Check<ICompositeImage>(composite->put_ItemFrame(at, &child));
+                TZorPlacement placement{};
+                engine::Check<ICompositeImage>(composite->get_ItemPlacement(at, &placement));
+                if (placement.kind == 1 && placement.reserved != 2) {
+                    placement.frame = adjustment.Map(placement.frame);
+                    engine::Check<ICompositeImage>(composite->put_ItemPlacement(at, &placement));
+                }
+            }
+        }
+    }
+    m_partImages[slot] = image;
+    return image;
+}
+
+ComPtr<IImage> CCompositePage::GetBlockImage(int blockKey, bool variant)
+{
+    auto& cache = m_blockImages[variant ? 1 : 0];
+    const auto found = cache.find(blockKey);
+    if (found != cache.end())
+        return found->second;
+    CDesignSet* blocks = Set(8);
+    if (!blocks || m_blockDesignKey.isEmpty() || !blocks->Contains(m_blockDesignKey))
+        return ComPtr<IImage>();
+    ComPtr<IImage> image = blocks->GetImage(m_blockDesignKey, false);
+    cache[blockKey] = image;
+    return image;
+}
+
+ComPtr<IImage> CCompositePage::GetMainBlockImage(int blockKey, bool variant)
+{
+    auto& cache = m_mainBlockImages[variant ? 1 : 0];
+    const auto found = cache.find(blockKey);
+    if (found != cache.end())
+        return found->second;
+    CDesignSet* blocks = Set(8);
+    if (!blocks || m_mainBlockDesignKey.isEmpty() || !blocks->Contains(m_mainBlockDesignKey))
+        return ComPtr<IImage>();
+    ComPtr<IImage> image = blocks->GetImage(m_mainBlockDesignKey, false);
+    cache[blockKey] = image;
+    return image;
+}
+
+CompositeSizeAdjustment CCompositePage::GetSizeAdjustment(bool perMember)
+{
+    const CompositeSizeOverride size = ParseCompositeSizeOverride(m_resizeText);
+    if (!size.set)
+        return CompositeSizeAdjustment();
+    ComPtr<IImage> plain = GetDesignImage(false, perMember, false);
+    if (!plain)
+        return CompositeSizeAdjustment();
+    return ComputeSizeAdjustment(FrameSizeOf(plain.Get()), size);
+}
+
+DesignSize CCompositePage::GetPageSize()
+{
+    const CompositeSizeOverride size = ParseCompositeSizeOverride(m_resizeText);
+    if (size.set)
+        return CompositePageSizeInInches(size.size);
+    ComPtr<IImage> plain = GetDesignImage(false, false, false);
+    if (!plain)
+        return {Inches, 0, 0, 0};
+    return CompositePageSizeInInches(DesignSize::FromFrameSize(FrameSizeOf(plain.Get())));
+}
+
+CCutMarks CCompositePage::GetCutMarks()
+{
+    CDesignSet* pages = Set(7);
+    if (!pages || m_pageDesignKey.isEmpty() || !pages->Contains(m_pageDesignKey))
+        return CCutMarks();
+    const CCutMarks marks = pages->GetCutMarks(m_pageDesignKey);
+    if (marks.IsEmpty() || m_resizeText.isEmpty())
+        return marks;
+    return AdjustCutMarks(marks, GetSizeAdjustment(false));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Part images
+
+CCompositePage::PartRecord& CCompositePage::GetPartRecord(int key)
+{
+    auto found = m_parts.find(key);
+    if (found == m_parts.end()) {
+        found = m_parts.emplace(key, PartRecord()).first;
+        found->second.key = key;
+    }
+    return found->second;
+}
+
+int CCompositePage::GetPartState(int key)
+{
+    const auto found = m_parts.find(key);
+    return found == m_parts.end() ? 0 : found->second.state;
+}
+
+ComPtr<IImage> CCompositePage::GetImage(int part)
+{
+    if (!EnsurePrepared())
+        return ComPtr<IImage>();
+    return BuildPartImage(GetPartRecord(part), true);
+}
+
+ComPtr<IImage> CCompositePage::BuildPartImage(PartRecord& part, bool final)
+{
+    if (!m_prepared) {
+        // Preparing discards the part records: the part is looked up again after it.
+        const int key = part.key;
+        if (!EnsurePrepared())
+            return ComPtr<IImage>();
+        return BuildPartImage(GetPartRecord(key), final);
+    }
+    if (part.state == -1)
+        return ComPtr<IImage>();
+    if (part.state == 2)
+        return engine::Query<IImage>(part.composition);
+    const auto state = GetArrangementState();
+    if (!state.first && !final) {
+        if (part.state == 0) {
+            BuildDraftPart(part, !m_perMemberPages ? 0 : IsMemberSelected() ? 1 : 2);
+            part.state = 1;
+        }
+        return engine::Query<IImage>(part.composition);
+    }
+    if (!state.second.isEmpty()) {
+        part.state = -1;
+        m_errorText = state.second;
+        return ComPtr<IImage>();
+    }
+    BuildFinalPart(part);
+    part.state = 2;
+    ComPtr<IImage> image = engine::Query<IImage>(part.composition);
+    const CacheKey key = GetCacheKey();
+    engine::PutId(image.Get(), engine::IdOfDigest(key.data()));
+    return image;
+}
+
+ComPtr<ICompositeImage> CCompositePage::PartComposition(PartRecord& part)
+{
+    ComPtr<IImage> design = GetDesignImage(true, IsMemberSelected(), part.key == 2);
+    if (!design)
+        throw CMyException(E_FAIL, "E_FAIL", "compositepage", 1220);
+    ComPtr<ICompositeImage> composition = engine::Query<ICompositeImage>(CloneOf(design.Get()));
+    if (!composition)
+        engine::RaiseError(E_NOINTERFACE, IID_ICompositeImage);
+    return composition;
+}
+
+void CCompositePage::BuildDraftPart(PartRecord& part, int)
+{
+    part.composition = PartComposition(part);
+}
+
+void CCompositePage::BuildFinalPart(PartRecord& part)
+{
+    for (ComPtr<IHolderImage>& holder : part.holders)
+        DetachHolder(holder.Get());
+    part.holders.clear();
+    part.placement.clear();
+    part.blocks.clear();
+    part.pageBitmapRequests.clear();
+    part.nameRows.clear();
+    part.composition = PartComposition(part);
+    NameMarkerElements(part);
+    const ARRANGEMENT& pass = CurrentArrangement();
+    const CObjectID member = SelectedMember();
+    // On a member's page the member stands in the main block and the others take the blocks: a
+    // subject the arrangement left out for lack of places takes the member's place.
+    CObjectID standIn;
+    if (!member.IsEmpty() && !m_keepRotatedWithRest) {
+        ObjectIDSet arranged;
+        for (const ARRANGEMENT::Placement& placed : pass.placements)
+            arranged.insert(placed.subject);
+        for (const CObjectID& subject : m_subjectOrders[1])
+            if (subject != member && !arranged.count(subject)) {
+                standIn = subject;
+                break;
+            }
+    }
+    std::map<int, int> counters;
+    for (const ARRANGEMENT::Placement& placed : pass.placements) {
+        if (placed.board) {
+            const TZorPlacement placement{};
+            engine::Check<ICompositeImage>(part.composition->Add(NameKey(FormatBoardElementName(part.boardCount++)), 0,
+                                                                 &placed.frame, &placement, BoardPlaceHolder().Get()));
+            continue;
+        }
+        CObjectID subject = placed.subject;
+        if (!member.IsEmpty() && !m_keepRotatedWithRest && subject == member) {
+            if (standIn.IsEmpty())
+                continue;
+            subject = standIn;
+        }
+        const int index = counters[placed.area]++;
+        PlaceBlock(part, subject, placed.area, index, placed.frame);
+    }
+    if (!member.IsEmpty()) {
+        PlaceMainBlocks(part, member);
+        FillPageBitmaps(part, member);
+    }
+    if (part.boardCount > 0) {
+        PlaceBoards(part, this);
+    }
+    std::stable_sort(part.nameRows.begin(), part.nameRows.end(), [](const NameRow& a, const NameRow& b) {
+        return a.y != b.y ? a.y < b.y : a.x < b.x;
+    });
+    PlaceFeaturedNames(pass, part);
+    PlaceUnfeaturedNames(part, pass);
+}
+
+// The design's main block, featured and unfeatured markers in stacking order take the names their
+// contents are put under.
+void CCompositePage::NameMarkerElements(PartRecord& part)
+{
+    part.mainBlockCount = 0;
+    part.featuredCount = 0;
+    part.unfeaturedCount = 0;
+    part.boardCount = 0;
+    part.namesSettings.clear();
+    ComPtr<ICompositeImage2> named = engine::Query<ICompositeImage2>(part.composition);
+    LONG count = 0;
+    engine::Check<ICompositeImage>(part.composition->get_Count(&count));
+    for (LONG i = 0; i < count; ++i) {
+        VARIANT at;
+        VariantInit(&at);
+        at.vt = VT_I4;
+        at.lVal = i;
+        ComPtr<IImage> child;
+        engine::Check<ICompositeImage>(part.composition->get_Item(at, child.ReleaseAndGetAddressOf()));
+        if (!child)
+            continue;
+        QString name;
+        if (engine::Query<imagelib::ICompositeMainBlockImage>(child)) {
+            name = FormatMainBlockElementName(part.mainBlockCount++);
+        } else if (engine::Query<imagelib::ICompositeFeaturedImage>(child)) {
+            name = FormatFeaturedElementName(part.featuredCount++);
+            part.namesSettings[name] = ImageRowNames(child.Get()).GetSettings();
+        } else if (engine::Query<imagelib::ICompositeUnfeaturedImage>(child)) {
+            name = FormatUnfeaturedElementName(part.unfeaturedCount++);
+        } else {
+            continue;
+        }
+        if (!named)
+            engine::RaiseError(E_NOINTERFACE, IID_ICompositeImage2);
+        engine::Check<ICompositeImage2>(named->put_Value(at, NameKey(name)));
+    }
+}
+
+// What a board's place holds until the board is put there.
+ComPtr<IImage> CCompositePage::BoardPlaceHolder()
+{
+    ComPtr<IImage> empty = engine::Create<IImage>(CLSID_CompositeImage);
+    if (!empty)
+        engine::RaiseError(E_OUTOFMEMORY, IID_ICompositeImage);
+    return empty;
+}
+
+// The block design's template, which keeps the texts of the name lists.
+CDesignTemplate* CCompositePage::BlockTemplate()
+{
+    CDesignSet* blocks = Set(8);
+    if (!blocks || m_blockDesignKey.isEmpty() || !blocks->Contains(m_blockDesignKey))
+        return nullptr;
+    m_blockTemplate = blocks->GetDesign(m_blockDesignKey);
+    return dynamic_cast<CDesignTemplate*>(m_blockTemplate.get());
+}
+
+CObjectID CCompositePage::SelectedMember() const
+{
+    if (!m_perMemberPages || m_currentPage < 0 || m_currentPage >= m_pageMemberKeys.size())
+        return CObjectID();
+    return m_pageMemberKeys[m_currentPage];
+}
+
+namespace {
+
+// The holders of a block that ask for the role: "page-bitmap" (also a holder with no request
+// tag in a block), "main-bitmap" (also one with no tag in a main block) or "bitmap-area".
+CCompositePage::Requests RequestsOf(IImage* block, const QString& role, const QString& untagged)
+{
+    CCompositePage::Requests requests;
+    if (!block)
+        return requests;
+    for (const ComPtr<IHolderImage>& holder : HoldersOf(block)) {
+        ComPtr<IImage> image = engine::Query<IImage>(holder);
+        const QString request = TagText(image.Get(), "request", untagged);
+        if (request.compare(role, Qt::CaseInsensitive) != 0)
+            continue;
+        CCompositeImageChoice choice;
+        choice.Pose = TagText(image.Get(), "poses", QString());
+        choice.View = TagText(image.Get(), "views", QString());
+        choice.Use = TagUse(image.Get(), 0);
+        requests.emplace(choice, holder);
+    }
+    return requests;
+}
+
+} // namespace
+
+CCompositePage::BlockRecord& CCompositePage::GetBlockRecord(PartRecord& part, const CObjectID& subject)
+{
+    const auto cached = part.blocks.find(subject);
+    if (cached != part.blocks.end())
+        return cached->second;
+    BlockRecord record;
+    const bool alternative = part.key == 2;
+    ComPtr<IImage> design = GetBlockImage(-1, alternative);
+    if (!design)
+        throw CMyException(E_FAIL, "E_FAIL", "compositepage", 2635);
+    record.block = CloneOf(design.Get());
+    {
+        CPageItemInfoSource source(this, GetDocument(), subject);
+        FillComposition(record.block.Get(), &source, alternative, 0);
+    }
+    record.pageBitmaps = RequestsOf(record.block.Get(), QStringLiteral("page-bitmap"), QStringLiteral("page-bitmap"));
+    record.bitmapAreas = RequestsOf(record.block.Get(), QStringLiteral("bitmap-area"), QStringLiteral("page-bitmap"));
+    if (m_hasMainBlock) {
+        ComPtr<IImage> main = GetMainBlockImage(-1, alternative);
+        if (!main)
+            throw CMyException(E_FAIL, "E_FAIL", "compositepage", 2646);
+        record.mainBlock = CloneOf(main.Get());
+        CPageItemInfoSource source(this, GetDocument(), subject);
+        FillComposition(record.mainBlock.Get(), &source, alternative, 0);
+        record.mainBitmaps = RequestsOf(record.mainBlock.Get(), QStringLiteral("main-bitmap"), QStringLiteral("main-bitmap"));
+    }
+    FillRequests(part, record.pageBitmaps, subject, {m_mainChoice}, record);
+    for (const auto& request : record.pageBitmaps)
+        part.pageBitmapRequests.insert(request.first);
+    if (m_hasMainBlock)
+        FillRequests(part, record.mainBitmaps, subject, {m_secondChoice, m_mainChoice}, record);
+    if (alternative) {
+        for (const auto& [request, holder] : record.bitmapAreas) {
+            const SubjectImagePick pick = ChooseSubjectImage(subject, {request.IsSet() ? request : m_mainChoice});
+            if (pick.image.isEmpty())
+                continue;
+            m_ownReferences.insert(pick.image);
+            RegisterHolder(holder.Get(), part.key, pick.image, request.Use, BitmapPlacement(), m_noImageBackground ? 1 : 0);
+            part.holders.push_back(holder);
+        }
+    }
+    return part.blocks.emplace(subject, std::move(record)).first->second;
+}
+
+void CCompositePage::FillRequests(PartRecord& part, const Requests& requests, const CObjectID& subject,
+                                  const QList<CCompositeImageChoice>& fallback, BlockRecord& record)
+{
+    for (const auto& [request, holder] : requests) {
+        const QList<CCompositeImageChoice> choices = request.IsSet() ? QList<CCompositeImageChoice>{request} : fallback;
+        const SubjectImagePick pick = ChooseSubjectImage(subject, choices);
+        record.picks[request] = pick;
+        if (pick.image.isEmpty())
+            continue;
+        m_ownReferences.insert(pick.image);
+        AttachHolderImage(holder.Get(), part.key, PageImageRef{pick.image, pick.view, request.Use}, m_noImageBackground ? 1 : 0);
+        part.holders.push_back(holder);
+    }
+}
+
+void CCompositePage::PlaceBlock(PartRecord& part, const CObjectID& subject, int area, int index, const TZorFrame& frame)
+{
+    BlockRecord& record = GetBlockRecord(part, subject);
+    part.placement[subject] = {index, area};
+    const QString name = FormatBlockElementName(area, index);
+    // A subject in no area has no frame on the page: its block is kept under its name only.
+    if (area < 0) {
+        engine::Check<ICompositeImage>(part.composition->put_Item(NameKey(name), record.block.Get()));
+        return;
+    }
+    const TZorPlacement placement{};
+    engine::Check<ICompositeImage>(part.composition->Add(NameKey(name), 0, &frame, &placement, record.block.Get()));
+    part.nameRows.push_back({frame.cy, frame.cx, name});
+}
+
+void CCompositePage::PlaceMainBlocks(PartRecord& part, const CObjectID& subject)
+{
+    part.placement[subject] = {-1, -1};
+    if (!m_hasMainBlock)
+        return;
+    BlockRecord& record = GetBlockRecord(part, subject);
+    for (int k = 0; k < part.mainBlockCount; ++k)
+        engine::Check<ICompositeImage>(part.composition->put_Item(NameKey(FormatMainBlockElementName(k)), record.mainBlock.Get()));
+}
+
+void CCompositePage::PlaceBoards(PartRecord& part, CInfoSource* source)
+{
+    CDesignSet* boards = Set(9);
+    if (!boards || m_boardDesignKey.isEmpty() || !boards->Contains(m_boardDesignKey))
+        throw CMyException(E_FAIL, "E_FAIL", "compositepage", 2790);
+    ComPtr<IImage> board = boards->GetImage(m_boardDesignKey, false);
+    if (!board)
+        throw CMyException(E_FAIL, "E_FAIL", "compositepage", 2790);
+    FillComposition(board.Get(), source, part.key == 2, 0);
+    for (int k = 0; k < part.boardCount; ++k)
+        engine::Check<ICompositeImage>(part.composition->put_Item(NameKey(FormatBoardElementName(k)), board.Get()));
+}
+
+void CCompositePage::FillPageBitmaps(PartRecord& part, const CObjectID& subject)
+{
+    BlockRecord& record = GetBlockRecord(part, subject);
+    for (const CCompositeImageChoice& request : part.pageBitmapRequests) {
+        ComPtr<IImage> element;
+        if (FAILED(part.composition->get_Item(NameKey(FormatBitmapElementName(request.Pose, request.View, request.Use)),
+                                              element.ReleaseAndGetAddressOf()))
+            || !element)
+            continue;
+        ComPtr<IHolderImage> holder = engine::Query<IHolderImage>(element);
+        const auto source = record.pageBitmaps.find(request);
+        if (!holder || source == record.pageBitmaps.end())
+            continue;
+        engine::Check<IHolderImage>(holder->put_Image(engine::Query<IImage>(source->second).Get()));
+    }
+}
+
+double CCompositePage::GetNamesScale()
+{
+    ComPtr<IImage> design = GetDesignImage(true, IsMemberSelected(), false);
+    if (!design)
+        return kDefaultNamesScale;
+    Variant value;
+    BStr key(QStringLiteral("NamesScale"));
+    engine::Check<IImage>(design->get_Tag(key.Get(), &value));
+    if (value.vt == VT_EMPTY)
+        return kDefaultNamesScale;
+    Variant number;
+    if (FAILED(VariantChangeType(&number, &value, 0, VT_R8)) || !(number.dblVal >= 0))
+        return kDefaultNamesScale;
+    return number.dblVal;
+}
+
+CMD5 CCompositePage::NamesDigest(const CObjectIDList& subjects)
+{
+    CMD5 digest;
+    const CacheKey key = GetCacheKey();
+    digest.Update(key.data(), key.size());
+    const DocumentPtr& document = GetDocument();
+    for (const CObjectID& subject : subjects) {
+        if (document.isNull() || !document->SubjectExists(subject)) {
+            const quint32 zero = 0;
+            digest.Update(&zero, sizeof zero);
+            continue;
+        }
+        for (const auto& [field, value] : document->GetSubjectDetails(subject).Entries()) {
+            const QByteArray id = field.Text().toUtf8();
+            digest.Update(id.constData(), size_t(id.size()) + 1);
+            Variant text;
+            if (SUCCEEDED(VariantChangeType(&text, &value, 0, VT_BSTR)) && text.bstrVal) {
+                const QByteArray bytes = BstrToQString(text.bstrVal).toUtf8();
+                digest.Update(bytes.constData(), size_t(bytes.size()) + 1);
+            }
+        }
+    }
+    return digest;
+}
+
+void CCompositePage::StampElementKey(const CMD5& digest, const char* role, IImage* element)
+{
+    CMD5 finished = digest;
+    finished.Update(role, std::strlen(role));
+    BYTE bytes[16];
+    finished.Final(bytes);
+    engine::PutId(element, engine::IdOfDigest(bytes));
+}
+
+CObjectIDList CCompositePage::FeaturedNameLines(const PartRecord& part, int* rows) const
+{
+    std::map<QString, CObjectID> byElement;
+    for (const auto& [subject, placed] : part.placement)
+        if (placed.second >= 0)
+            byElement[FormatBlockElementName(placed.second, placed.first)] = subject;
+    CObjectIDList lines;
+    int count = 0;
+    for (size_t i = 0; i < part.nameRows.size(); ++i) {
+        const auto subject = byElement.find(part.nameRows[i].element);
+        if (subject == byElement.end())
+            continue;
+        if (count == 0)
+            count = 1;
+        else if (i > 0 && part.nameRows[i].y != part.nameRows[i - 1].y) {
+            lines.append(CObjectID());
+            ++count;
+        }
+        lines.append(subject->second);
+    }
+    if (rows)
+        *rows = count;
+    return lines;
+}
+
+void CCompositePage::PlaceFeaturedNames(const ARRANGEMENT& pass, PartRecord& part)
+{
+    if (pass.placements.empty())
+        return;
+    const double scale = GetNamesScale();
+    ComPtr<IImage> design = GetBlockImage(-1, false);
+    if (!design)
+        throw CMyException(E_FAIL, "E_FAIL", "compositepage", 3046);
+    CDesignTemplate* blocks = BlockTemplate();
+    const CMD5 digest = NamesDigest(m_subjectKeys);
+    int rows = 0;
+    const CObjectIDList lines = FeaturedNameLines(part, &rows);
+    for (int k = 0; k < part.featuredCount; ++k) {
+        ComPtr<IImage> clone;
+        if (blocks)
+            clone = engine::Query<IImage>(blocks->GetFeaturedTextImage(design.Get()));
+        ComPtr<ITextImage3> text = engine::Query<ITextImage3>(clone);
+        if (!text)
+            throw CMyException(E_NOINTERFACE, "E_NOINTERFACE", "compositepage", 3095);
+        StampElementKey(digest, "featured", clone.Get());
+        if (scale == 0) {
+            engine::Check<ITextImage3>(text->put_FitToFrame(VARIANT_TRUE));
+        } else {
+            engine::Check<ITextImage3>(text->put_FitToFrame(VARIANT_FALSE));
+            engine::Check<ITextImage3>(text->PutSizeUnits(pass.units, pass.blockHeight * scale));
+            engine::Check<ITextImage3>(text->PutScale(0.85));
+        }
+        const QString name = FormatFeaturedElementName(k);
+        const auto settings = part.namesSettings.find(name);
+        const RowNames rowNames(settings == part.namesSettings.end() ? RowNamesSettings() : settings->second);
+        const QStringList labels = rowNames.GetNames(rows);
+        CMultipleItemsInfoSource source(this, &lines, &labels);
+        FillComposition(clone.Get(), &source, part.key == 2, 0);
+        engine::Check<ICompositeImage>(part.composition->put_Item(NameKey(name), clone.Get()));
+    }
+}
+
+void CCompositePage::PlaceUnfeaturedNames(PartRecord& part, const ARRANGEMENT& pass)
+{
+    if (pass.placements.empty())
+        return;
+    const double scale = GetNamesScale();
+    if (scale == 0)
+        return;
+    ComPtr<IImage> design = GetBlockImage(-1, false);
+    if (!design)
+        throw CMyException(E_FAIL, "E_FAIL", "compositepage", 2985);
+    // A page with no place for the list does not need the block's template.
+    if (part.unfeaturedCount == 0)
+        return;
+    CDesignTemplate* blocks = BlockTemplate();
+    ComPtr<IImage> clone;
+    if (blocks)
+        clone = engine::Query<IImage>(blocks->GetUnfeaturedTextImage(design.Get()));
+    ComPtr<ITextImage3> text = engine::Query<ITextImage3>(clone);
+    if (!text)
+        throw CMyException(E_NOINTERFACE, "E_NOINTERFACE", "compositepage", 2990);
+    StampElementKey(NamesDigest(m_nameOnlyKeys), "unfeatured", clone.Get());
+    engine::Check<ITextImage3>(text->put_FitToFrame(VARIANT_FALSE));
+    engine::Check<ITextImage3>(text->PutSizeUnits(pass.units, pass.blockHeight * scale));
+    engine::Check<ITextImage3>(text->PutScale(0.85));
+    const QStringList labels;
+    CMultipleItemsInfoSource source(this, &m_nameOnlyKeys, &labels);
+    FillComposition(clone.Get(), &source, part.key == 2, 0);
+    for (int k = 0; k < part.unfeaturedCount; ++k)
+        engine::Check<ICompositeImage>(part.composition->put_Item(NameKey(FormatUnfeaturedElementName(k)), clone.Get()));
+}
+
+TZorFrame CCompositePage::GetBlockFrame(const CObjectID& subject)
+{
+    const TZorFrame unit{Parent, 0, 0, 1, 1, 0};
+    try {
+        const auto part = m_parts.find(0);
+        if (part == m_parts.end() || !part->second.composition)
+            return unit;
+        const auto placed = part->second.placement.find(subject);
+        if (placed == part->second.placement.end() || placed->second.second < 0)
+            return unit;
+        TZorFrame frame;
+        if (FAILED(part->second.composition->get_ItemFrame(
+                NameKey(FormatBlockElementName(placed->second.second, placed->second.first)), &frame)))
+            return unit;
+        return frame;
+    } catch (...) {
+        return unit;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Subject images
+
+std::pair<QString, QString> CCompositePage::FindImageByPoses(const CObjectID& subject, const QString& poses) const
+{
+    return SubjectImageChooser(GetDocument(), m_imageViewSets).FindImageByPoses(subject, poses);
+}
+
+std::pair<QString, QString> CCompositePage::FindView(const QString& views) const
+{
+    return SubjectImageChooser(GetDocument(), m_imageViewSets).FindView(views);
+}
+
+SubjectImagePick CCompositePage::ChooseSubjectImage(const CObjectID& subject, const QList<CCompositeImageChoice>& choices) const
+{
+    return SubjectImageChooser(GetDocument(), m_imageViewSets).ChooseSubjectImage(subject, choices);
+}
+
+ComPtr<IImage> CCompositePage::CreateDraftImage(const QString& key, int parameter, const BitmapPlacement& placement,
+                                                bool kindFlag, int budget)
+{
+    return CreateDraftImageElement(GetDocument(), key, parameter, placement, kindFlag, budget, m_noImageBackground);
+}
+
+void CCompositePage::CollectReferences(std::set<QString>& references, std::set<CPage*>&)
+{
+    if (GetDocument().isNull())
+        return;
+    CCompositeImageChoiceSet choices;
+    auto gather = [&choices](IImage* design, const CCompositeImageChoice& fallback) {
+        if (!design)
+            return;
+        const CCompositeImageChoiceSet found = CollectHolderImageChoices(ParseImageItems(design, RECT{0, 0, 1, 1}).Get(), fallback);
+        choices.insert(found.begin(), found.end());
+    };
+    gather(GetDesignImage(false, false, false).Get(), m_secondChoice);
+    gather(GetMainBlockImage(-1, false).Get(), m_secondChoice);
+    gather(GetBlockImage(-1, false).Get(), m_mainChoice);
+    const ObjectIDSet subjects = GetDocument()->GetCompositeSubjects(CObjectID(m_compositeKey)).Keys();
+    for (const CCompositeImageChoice& choice : choices)
+        for (const CObjectID& subject : subjects) {
+            const SubjectImagePick pick = ChooseSubjectImage(subject, {choice});
+            if (!pick.image.isEmpty())
+                references.insert(pick.image);
+        }
+}

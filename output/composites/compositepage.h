@@ -1,0 +1,284 @@
+// The output page of one version of one composite: the class photograph laid out by the
+// version's designs, with one output page per member when the design asks for them.
+#pragma once
+
+#include "core/md5.h"
+#include "model/compositerecord.h"
+#include "model/rownames.h"
+#include "output/composites/blocksareas.h"
+#include "output/composites/compositesizeadjustment.h"
+#include "output/composites/subjectimagechoice.h"
+#include "output/pages/page.h"
+
+class CDesign;
+class CDesignSet;
+class CDesignTemplate;
+
+#include "document/iteminfosource.h"
+#include "model/details.h"
+
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+
+class CCompositePage : public CPage {
+public:
+    using Keys = std::pair<QString, QString>; // composite key, version key (empty: the default)
+
+    CCompositePage(const DocumentPtr& document, const CTypedObjectID& pageObject, const Keys& keys, const QString& options,
+                   int number);
+    CCompositePage(const DocumentPtr& document, const Keys& keys, const QString& options, int number);
+    ~CCompositePage() override;
+
+    // The page base.
+    CacheKey GetCacheKey() override;
+    std::set<int> GetContentKinds() override { return {2}; }
+    CTypedObjectID GetOwner() override { return CTypedObjectID(m_ownerType, CObjectID(m_ownerKey)); }
+    CTypedObjectID GetPageObject() override { return CTypedObjectID(m_pageObjectType, CObjectID(m_pageObjectKey)); }
+    QString GetDescription() override;
+    QString GetErrorText() override { return m_errorText; }
+    bool IsValid() override;
+    bool IsMultiSubject() override { return true; }
+    bool IsMemberSelected() override { return m_perMemberPages && m_currentPage != -1; }
+    bool IsWholeGroup() override { return IsGenericPage(); }
+    bool IsGenericPage() { return !IsMemberSelected(); }
+    int GetPageCount() override;
+    int GetCurrentPage() override;
+    void SetCurrentPage(int index) override;
+    void SelectPageByObject(const CTypedObjectID& object) override;
+    void ClearPageObject() override;
+    void SetPageObject(const CTypedObjectID& object) override;
+    DesignSize GetPageSize() override;
+    ComPtr<zorImage::IImage> GetImage(int part) override;
+    CCutMarks GetCutMarks() override;
+    void CollectReferences(std::set<QString>& references, std::set<CPage*>& visited) override;
+    bool FindField(const QString* category, const QString& name, int flags, VARIANT* value, int kind) override;
+
+    // Arranges the members; false (the failure kept for GetErrorText) when a step fails.
+    bool Prepare();
+    bool IsPrepared() const { return m_prepared; }
+    bool HasPerMemberPages() const { return m_perMemberPages; }
+    std::pair<int, int> GetPixelBudgets() const { return {m_memberPixelBudget, m_memberHalfPixelBudget}; }
+    const CCompositeVersion& GetVersion() const { return m_version; }
+    const CObjectIDList& GetPageMemberKeys() const { return m_pageMemberKeys; }
+    QString GetCompositeName(const CObjectID& composite);
+
+    // Design images: the page design of a variant (null without the design), blocks by key.
+    ComPtr<zorImage::IImage> GetDesignImage(bool adjusted, bool perMember, bool alternative);
+    ComPtr<zorImage::IImage> GetBlockImage(int blockKey, bool variant);
+    ComPtr<zorImage::IImage> GetMainBlockImage(int blockKey, bool variant);
+    CompositeSizeAdjustment GetSizeAdjustment(bool perMember);
+
+    // Part images through their states: -1 failed, 0 new, 1 draft shown, 2 final.
+    struct PartRecord;
+    ComPtr<zorImage::IImage> BuildPartImage(PartRecord& part, bool final);
+    std::pair<bool, QString> GetArrangementState();
+    PartRecord& GetPartRecord(int key);
+    int GetPartState(int key);
+
+    // The frame of the subject's block on part 0; the unit frame when it has none.
+    zorImage::TZorFrame GetBlockFrame(const CObjectID& subject);
+
+    // Subject images.
+    std::pair<QString, QString> FindImageByPoses(const CObjectID& subject, const QString& poses) const;
+    std::pair<QString, QString> FindView(const QString& views) const;
+    SubjectImagePick ChooseSubjectImage(const CObjectID& subject, const QList<CCompositeImageChoice>& choices) const;
+    ComPtr<zorImage::IImage> CreateDraftImage(const QString& key, int parameter, const BitmapPlacement& placement,
+                                              bool kindFlag, int budget);
+
+    // The arrangement engine: blocks in rows across each area of the request, as large as the
+    // area allows for the block's proportions.
+    struct ARRANGEMENT {
+        struct Placement {
+            CObjectID subject; // empty for the board's place
+            int area = -1;
+            zorImage::TZorFrame frame;
+            bool board = false;
+        };
+        void Reset();
+        void Arrange(const CompositeArrangementRequest& request, const CObjectIDList& order, int members,
+                     const zorImage::TZorFrameSize& block);
+        bool started = false;
+        bool finished = false;
+        QString failure;
+        std::vector<Placement> placements;
+        double blockHeight = 0; // in the request's units
+        int units = zorImage::Inches;
+    };
+
+    // Holder elements of a block by the image choice they ask for.
+    using Requests = std::map<CCompositeImageChoice, ComPtr<zorImage::IHolderImage>, CCompositeImageChoice::Order>;
+    struct BlockRecord {
+        Requests pageBitmaps;
+        Requests mainBitmaps;
+        Requests bitmapAreas;
+        ComPtr<zorImage::IImage> block;
+        ComPtr<zorImage::IImage> mainBlock;
+        std::map<CCompositeImageChoice, SubjectImagePick, CCompositeImageChoice::Order> picks;
+    };
+    struct NameRow {
+        double y = 0;
+        double x = 0;
+        QString element;
+    };
+
+    struct PartRecord {
+        int key = 0;
+        int state = 0;
+        ComPtr<zorImage::ICompositeImage> composition;
+        std::map<CObjectID, std::pair<int, int>, ObjectIDOrder> placement; // subject -> (index, area)
+        std::vector<ComPtr<zorImage::IHolderImage>> holders;
+        std::map<CObjectID, BlockRecord, ObjectIDOrder> blocks;
+        CCompositeImageChoiceSet pageBitmapRequests;
+        std::vector<NameRow> nameRows;
+        std::map<QString, RowNamesSettings> namesSettings;
+        int mainBlockCount = 0;
+        int boardCount = 0;
+        int featuredCount = 0;
+        int unfeaturedCount = 0;
+    };
+
+    // The steps of a final part, each open to its own test.
+    void ApplyVersionDesigns(const CCompositeVersion& version);
+    void NameMarkerElements(PartRecord& part);
+    BlockRecord& GetBlockRecord(PartRecord& part, const CObjectID& subject);
+    void PlaceBlock(PartRecord& part, const CObjectID& subject, int area, int index, const zorImage::TZorFrame& frame);
+    void PlaceMainBlocks(PartRecord& part, const CObjectID& subject);
+    void PlaceBoards(PartRecord& part, CInfoSource* source);
+    void FillPageBitmaps(PartRecord& part, const CObjectID& subject);
+    void PlaceFeaturedNames(const ARRANGEMENT& pass, PartRecord& part);
+    void PlaceUnfeaturedNames(PartRecord& part, const ARRANGEMENT& pass);
+    // The lines of the featured list: the placed subjects row by row, a blank line between rows.
+    CObjectIDList FeaturedNameLines(const PartRecord& part, int* rows) const;
+    double GetNamesScale();
+    const CObjectIDList& GetNameOnlyKeys() const { return m_nameOnlyKeys; }
+
+    // One subject answered by its own item source first, then by the page.
+    class CPageItemInfoSource : public CInfoSource {
+    public:
+        CPageItemInfoSource(CInfoSource* outer, const DocumentPtr& document, const CObjectID& subject)
+            : m_outer(outer), m_item(document, subject) {}
+        bool FindField(const QString* category, const QString& name, int flags, VARIANT* value, int kind) override;
+
+    private:
+        CInfoSource* m_outer;
+        CItemInfoSource m_item;
+    };
+
+    // The members of a names list walked one by one; an empty key is a blank position.
+    class CMultipleItemsInfoSource : public CInfoSource {
+    public:
+        CMultipleItemsInfoSource(CCompositePage* page, const CObjectIDList* keys, const QStringList* labels)
+            : m_page(page), m_keys(keys), m_labels(labels), m_position(keys->size()) {}
+        ~CMultipleItemsInfoSource() override;
+        bool FindField(const QString* category, const QString& name, int flags, VARIANT* value, int kind) override;
+        bool IsMultiple() override { return true; }
+        void Reset() override;
+        bool Next() override;
+        bool IsCurrentEmpty() override;
+        QString GetCurrentLabel() override;
+        void ReleaseCurrent() override;
+
+    private:
+        CCompositePage* m_page;
+        const CObjectIDList* m_keys;
+        const QStringList* m_labels;
+        int m_blanks = 0;
+        int m_position;
+        CItemInfoSource* m_current = nullptr;
+    };
+
+private:
+    void Construct();
+    void LoadObjects(const CCompositeVersion& version);
+    std::array<CObjectIDList, 3> OrderSubjects(const ObjectIDSet& subjects);
+    void ReadBlocksAreas(CompositeArrangementRequest& request, int pass, CObjectIDList& order);
+    bool PrepareSteps();
+    bool EnsurePrepared();
+    void DiscardParts();
+    void BuildDraftPart(PartRecord& part, int mode);
+    void BuildFinalPart(PartRecord& part);
+    ComPtr<zorImage::ICompositeImage> PartComposition(PartRecord& part);
+    void FillRequests(PartRecord& part, const Requests& requests, const CObjectID& subject,
+                      const QList<CCompositeImageChoice>& fallback, BlockRecord& record);
+    void StampElementKey(const CMD5& digest, const char* role, zorImage::IImage* element);
+    CMD5 NamesDigest(const CObjectIDList& subjects);
+    CObjectID SelectedMember() const;
+    static ComPtr<zorImage::IImage> BoardPlaceHolder();
+    CDesignTemplate* BlockTemplate();
+    void LoadDetails();
+    bool FindLabelField(const QString& label, const QString& name, int flags, VARIANT* value, int kind, bool* answered);
+    bool FindFolderChain(const QString& name, int flags, VARIANT* value, int kind);
+    ComPtr<zorImage::IBitmap> GetImageBitmapFor(const QString& key, bool extra);
+    CDesignSet* Set(int which);
+    ARRANGEMENT& CurrentArrangement();
+
+    std::int32_t m_ownerType = 0;
+    QString m_ownerKey;
+    QString m_compositeKey;
+    QString m_versionKey;
+    std::int32_t m_pageObjectType = 0;
+    QString m_pageObjectKey;
+    CCompositeVersion m_version;
+    CCompositeImageChoice m_mainChoice;
+    CCompositeImageChoice m_secondChoice;
+    std::int32_t m_arrangementSeed = 0;
+    ImageViewSets m_imageViewSets;
+
+    QString m_pageDesignKey;
+    QString m_blockDesignKey;
+    QString m_mainBlockDesignKey;
+    QString m_boardDesignKey;
+    QString m_resizeText;
+    std::int32_t m_boardPlace = 0;
+    bool m_keepRotatedWithRest = false;
+    bool m_placeBottomUp = false;
+    bool m_noImageBackground = false;
+    bool m_relativeHeights = false;
+    bool m_randomize = false;
+    std::uint16_t m_rowOptions = 1;
+    double m_overlapX = 0;
+    double m_overlapY = 0;
+    double m_placeHead = 1;
+    double m_placeFeet = 0;
+    double m_randomizeMaxX = 0;
+    double m_randomizeMaxY = 0;
+
+    std::array<ComPtr<zorImage::IImage>, 8> m_partImages;
+    std::array<std::map<int, ComPtr<zorImage::IImage>>, 2> m_blockImages;
+    std::array<std::map<int, ComPtr<zorImage::IImage>>, 2> m_mainBlockImages;
+    ComPtr<zorImage::IImage> m_boardImage;
+    std::shared_ptr<CDesign> m_blockTemplate;
+
+    CItemsSet m_items;
+    QString m_singleFolderKey;
+    CObjectIDList m_subjectKeys;
+    CObjectIDList m_placedKeys;
+    CObjectIDList m_nameOnlyKeys;
+    CObjectIDList m_pageMemberKeys;
+    std::map<QString, ObjectIDSet, CStringLessNoCase> m_labelMap;
+
+    CObjectDetails m_folderDetails;
+    CObjectDetails m_jobDetails;
+    bool m_detailsLoaded = false;
+
+    ARRANGEMENT m_mainArrangement;
+    ARRANGEMENT m_memberArrangement;
+    std::map<int, ARRANGEMENT> m_groupArrangements;
+    std::array<CompositeArrangementRequest, 2> m_requests;
+    std::array<CObjectIDList, 2> m_subjectOrders;
+    int m_partIndex = -1;
+    std::map<int, PartRecord> m_parts;
+
+    bool m_preparing = true;
+    bool m_prepared = false;
+    bool m_prepareFailed = false;
+    bool m_perMemberPages = false;
+    bool m_hasMainBlock = false;
+    int m_currentPage = -1;
+    int m_pendingPage = -1;
+    int m_memberPixelBudget = -1;
+    int m_memberHalfPixelBudget = -1;
+    QString m_errorText;
+};

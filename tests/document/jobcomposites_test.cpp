@@ -1,0 +1,240 @@
+// Composites in the job file: the operations, the "#Composite" storage as olefile reads it, the
+// tweaks table and the refusal of unknown layouts.
+#include "core/myexception.h"
+#include "document/documentevents.h"
+#include "document/qwf/jobfileoptions.h"
+#include "document/thedocument.h"
+#include "tests/document/jobfiletestutil.h"
+#include "tests/support/testenv.h"
+
+#include <gtest/gtest.h>
+
+using namespace jobfiletest;
+
+namespace {
+
+constexpr int kJobFile = 2;
+
+QByteArray Le16(int value)
+{
+    return QByteArray(1, char(value & 0xFF)) + QByteArray(1, char((value >> 8) & 0xFF));
+}
+
+QByteArray Le32(std::int32_t value)
+{
+    return QByteArray(reinterpret_cast<const char*>(&value), 4);
+}
+
+QByteArray Le64(double value)
+{
+    return QByteArray(reinterpret_cast<const char*>(&value), 8);
+}
+
+// A short archive text.
+QByteArray Text(const char* text)
+{
+    return QByteArray(1, char(qstrlen(text))) + QByteArray(text);
+}
+
+class JobComposites : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder = testenv::NewFolder(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        testenv::ResetGlobals();
+        GetJobFileOptions().FilesPath = m_folder + QLatin1Char('/');
+    }
+    QString NewJob(CTheDocument& doc, const char* name)
+    {
+        const QString path = m_folder + QLatin1Char('/') + QString::fromUtf8(name);
+        JobAttributes settings;
+        settings.insert(QStringLiteral("FileKey"), QStringLiteral("ABCD2345"));
+        EXPECT_TRUE(doc.NewDocument(path, 0, settings, false));
+        return path;
+    }
+    static CCompositeVersions TwoVersions()
+    {
+        CCompositeVersion a, b;
+        a.Code = QStringLiteral("A");
+        a.MainChoice.View = QStringLiteral("side");
+        b.Code = QStringLiteral("B");
+        b.TopRow.Pose = QStringLiteral("3");
+        CCompositeVersions versions({{QStringLiteral("KEYA"), a}, {QStringLiteral("KEYB"), b}});
+        versions.Default().Description = QStringLiteral("Default look");
+        return versions;
+    }
+    QString m_folder;
+};
+
+// Records the composite events a document raises, in order.
+struct EventLog : EventSink {
+    explicit EventLog(CTheDocument& doc) { doc.Advise(this); }
+    void OnEvent(EventSource*, Event* e) override
+    {
+        if (dynamic_cast<const AddCompositeEvent*>(e))
+            names << QStringLiteral("add");
+        else if (dynamic_cast<const CompositeNameChangedEvent*>(e))
+            names << QStringLiteral("name");
+        else if (dynamic_cast<const CompositeChangedEvent*>(e))
+            names << QStringLiteral("changed");
+        else if (auto items = dynamic_cast<const CompositeItemsChangedEvent*>(e))
+            names << QStringLiteral("items:%1").arg(items->GetItems().includedFolders.size());
+        else if (auto versions = dynamic_cast<const CompositeVersionsChangedEvent*>(e))
+            names << QStringLiteral("versions:%1").arg(versions->GetVersions().GetCount());
+        else if (dynamic_cast<const RemoveCompositeEvent*>(e))
+            names << QStringLiteral("remove");
+    }
+    QStringList names;
+};
+
+} // namespace
+
+TEST_F(JobComposites, SurviveSaveAndReopenWithTheirVersionKeys)
+{
+    CTheDocument doc(kJobFile);
+    const QString path = NewJob(doc, "Composites.qwf");
+    const CObjectID folder = doc.CreateFolder(CObjectID(), QStringLiteral("Room 4"), CDetailsValues(), QString());
+    CItemsSet objects;
+    objects.includedFolders.append(folder);
+    CCompositeHeader header{QStringLiteral("Class photo"), QStringLiteral("staff"), 1};
+
+    EventLog log(doc);
+    const CObjectID id = doc.AddComposite(header, objects, TwoVersions());
+    EXPECT_EQ((QStringList{"add", "changed", "name", "changed", "items:1", "changed", "versions:2"}), log.names);
+    const QString key = doc.EnsureCompositeKey(id);
+    EXPECT_EQ(8, key.size());
+    EXPECT_EQ(key, doc.GetCompositeKey(id));
+    EXPECT_EQ(id, doc.FindCompositeByKey(key));
+    EXPECT_TRUE(doc.FindCompositeByKey(key.toLower()).IsEmpty());
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+
+    const QByteArray list = OleStream(path, QStringLiteral("#Composite/@List"));
+    ASSERT_GE(list.size(), 8) << list.constData();
+    EXPECT_EQ(Le16(0x0100) + Le16(0x0100) + Le32(1), list.left(8));
+    EXPECT_FALSE(OleListing(path).join(QLatin1Char('\n')).contains(QStringLiteral("@Tweaks")));
+
+    CTheDocument again(kJobFile);
+    ASSERT_TRUE(again.OpenDocument(path, OpenToWork));
+    EXPECT_EQ(CObjectIDList{id}, again.GetComposites());
+    EXPECT_EQ(header, again.GetCompositeHeader(id));
+    EXPECT_TRUE(objects == again.GetCompositeObjects(id));
+    EXPECT_EQ(id, again.FindCompositeByKey(key));
+    const CCompositeVersions versions = again.GetComposite(id);
+    EXPECT_EQ((QStringList{QStringLiteral("KEYA"), QStringLiteral("KEYB")}), versions.Keys());
+    EXPECT_EQ(QStringLiteral("side"), versions.Get(QStringLiteral("KEYA")).MainChoice.View);
+    EXPECT_EQ(QStringLiteral("3"), versions.Get(QStringLiteral("KEYB")).TopRow.Pose);
+    EXPECT_EQ(QStringLiteral("Default look"), versions.Default().Description);
+    EXPECT_THROW(again.GetCompositeHeader(CObjectID("missing")), CMyException);
+}
+
+TEST_F(JobComposites, MembersFollowTheIncludedAndExcludedObjects)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "Members.qwf");
+    const CObjectID room = doc.CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QString());
+    const CObjectID hall = doc.CreateFolder(CObjectID(), QStringLiteral("Hall"), CDetailsValues(), QString());
+    const CObjectID ann = doc.CreateSubject(room, QStringLiteral("Ann"), CDetailsValues(), QString());
+    const CObjectID bob = doc.CreateSubject(room, QStringLiteral("Bob"), CDetailsValues(), QString());
+    const CObjectID cy = doc.CreateSubject(hall, QStringLiteral("Cy"), CDetailsValues(), QString());
+
+    struct Case {
+        const char* name;
+        CItemsSet objects;
+        ObjectIDSet members;
+    };
+    CItemsSet all(CItemsSet::AllSubjects);
+    all.excludedSubjects.append(bob);
+    CItemsSet direct;
+    direct.includedFolders.append(room);
+    direct.includedSubjects.append(cy);
+    direct.includedSubjects.append(CObjectID("nobody"));
+    direct.excludedSubjects.append(cy);
+    CItemsSet minusFolder(CItemsSet::AllSubjects);
+    minusFolder.excludedFolders.append(room);
+    const Case cases[] = {
+        {"every subject but one", all, {ann, cy}},
+        {"excluded wins over included", direct, {ann, bob}},
+        {"an excluded folder", minusFolder, {cy}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CObjectID id = doc.AddComposite(CCompositeHeader(), c.objects, CCompositeVersions());
+        const CompositeMembers members = doc.GetCompositeMembers(id);
+        EXPECT_EQ(c.members, members.members.Keys());
+        EXPECT_EQ(c.members, members.membersWithoutImages) << "no subject has an image";
+        EXPECT_TRUE(members.membersInObjectSet.empty());
+        EXPECT_EQ(c.members, doc.GetCompositeSubjects(id).Keys());
+    }
+}
+
+TEST_F(JobComposites, TweaksAreReadFiledByVersionAndDroppedWhenDeleted)
+{
+    CTheDocument doc(kJobFile);
+    const QString path = NewJob(doc, "Tweaks.qwf");
+    const CObjectID id = doc.AddComposite(CCompositeHeader(), CItemsSet(), CCompositeVersions());
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+
+    const QByteArray item = Text("block3/0") + Le32(3) + Le64(1.5) + Le64(2.0) + Le64(0.5) + Le64(0.5) + Le64(0.25);
+    const QByteArray idRecord = Le16(0x0100) + Text(id.Text().toLatin1().constData());
+    const QByteArray tweaks = Le16(0x0100) + Le16(0x0100) + Le32(2) + idRecord + Text("") + Le32(1) + item + Le32(0)
+        + idRecord + Text("KEYB") + Le32(0) + Le32(0);
+    ASSERT_TRUE(ReplaceStream(path, QStringLiteral("#Composite/@Tweaks"), tweaks));
+
+    CTheDocument again(kJobFile);
+    ASSERT_TRUE(again.OpenDocument(path, OpenToWork));
+    EXPECT_TRUE(again.HasCompositeVersionTweaks(id, QString()));
+    EXPECT_TRUE(again.HasCompositeVersionTweaks(id, QStringLiteral("KEYB"))) << "an entry with two empty tables";
+    EXPECT_FALSE(again.HasCompositeVersionTweaks(id, QStringLiteral("KEYC")));
+    ASSERT_TRUE(again.SaveDocument());
+    EXPECT_EQ(tweaks, OleStream(path, QStringLiteral("#Composite/@Tweaks"))) << "written back as read";
+
+    EventLog log(again);
+    again.DeleteCompositeVersionTweaks(id, QStringLiteral("KEYC"));
+    EXPECT_TRUE(log.names.isEmpty());
+    EXPECT_FALSE(again.IsModified());
+    again.DeleteCompositeVersionTweaks(id, QString());
+    again.DeleteCompositeVersionTweaks(id, QStringLiteral("KEYB"));
+    EXPECT_EQ((QStringList{"changed", "changed"}), log.names);
+    ASSERT_TRUE(again.SaveDocument());
+    ASSERT_TRUE(again.CloseDocument());
+    EXPECT_FALSE(OleListing(path).join(QLatin1Char('\n')).contains(QStringLiteral("@Tweaks")));
+}
+
+TEST_F(JobComposites, AnUnknownLayoutRefusesTheOpenAndKeepsTheFile)
+{
+    struct Case {
+        const char* name;
+        const char* stream;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"outer list schema", "#Composite/@List", Le16(0x0200) + Le16(0x0100) + Le32(0)},
+        {"inner list schema", "#Composite/@List", Le16(0x0100) + Le16(0x0200) + Le32(0)},
+        {"record schema", "#Composite/@List", Le16(0x0100) + Le16(0x0100) + Le32(1) + Le16(0x0100) + Text("c1") + Le16(0x0601)},
+        {"short list", "#Composite/@List", Le16(0x0100) + Le16(0x0100) + Le32(3)},
+        {"outer tweaks schema", "#Composite/@Tweaks", Le16(0x0300) + Le16(0x0100) + Le32(0)},
+        {"inner tweaks schema", "#Composite/@Tweaks", Le16(0x0100) + Le16(0x0200) + Le32(0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTheDocument doc(kJobFile);
+        const QString path = NewJob(doc, (std::string(c.name) + ".qwf").c_str());
+        doc.AddComposite(CCompositeHeader{QStringLiteral("Kept"), QString(), 0}, CItemsSet(), CCompositeVersions());
+        ASSERT_TRUE(doc.SaveDocument());
+        ASSERT_TRUE(doc.CloseDocument());
+        ASSERT_TRUE(ReplaceStream(path, QString::fromLatin1(c.stream), c.bytes));
+        const QByteArray before = OleStream(path, QString::fromLatin1(c.stream));
+
+        CTheDocument again(kJobFile);
+        try {
+            again.OpenDocument(path, OpenToWork);
+            ADD_FAILURE() << "opened";
+        } catch (const CMyException& e) {
+            EXPECT_EQ(E_FILE_INVALID, e.Error());
+        }
+        EXPECT_FALSE(again.IsOpen());
+        EXPECT_EQ(before, OleStream(path, QString::fromLatin1(c.stream)));
+    }
+}

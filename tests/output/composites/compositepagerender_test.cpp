@@ -1,0 +1,158 @@
+// A class composite of a job file rendered whole: thirty subjects, each with a picture, in the
+// blocks area of the page design with the featured name list under them.
+#include "output/composites/compositepage.h"
+
+#include "design/designfile.h"
+#include "design/designs.h"
+#include "design/designtemplate.h"
+#include "document/fieldtexts.h"
+#include "document/imagebitmaps.h"
+#include "document/imageimport.h"
+#include "document/qwf/jobfileoptions.h"
+#include "document/thedocument.h"
+#include "imagelib/imagelibinterfaces.h"
+#include "output/composites/compositeelementnames.h"
+#include "output/pages/bitmaprendering.h"
+#include "output/pages/engineops.h"
+#include "platform/com/bstr.h"
+#include "platform/com/variant.h"
+#include "tests/support/testenv.h"
+#include "zorimage/engine.h"
+#include "zorimage/holderimage.h"
+
+#include <QImage>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace zorImage;
+
+namespace {
+
+void AddChild(IImage* parent, REFCLSID clsid, const TZorFrame& frame)
+{
+    ComPtr<IImage> child = engine::Create<IImage>(clsid);
+    ASSERT_TRUE(child);
+    VARIANT key;
+    VariantInit(&key);
+    const TZorPlacement placement{};
+    ASSERT_EQ(engine::Query<ICompositeImage>(ComPtr<IImage>(parent))->Add(key, 0, &frame, &placement, child.Get()), S_OK);
+}
+
+QString StoreDesign(CTheDocument& doc, int kind, int set, const QString& name, const QString& folder,
+                    const std::function<void(IImage*)>& build)
+{
+    std::shared_ptr<CDesignTemplate> t = NewTemplate(kind, false);
+    ComPtr<IImage> image = t->GetDefaultImage(false);
+    EXPECT_TRUE(image);
+    build(image.Get());
+    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".oht");
+    EXPECT_TRUE(t->SaveAsSource(DesignSource::File(path)));
+    doc.GetDesigns()->GetSet(set).Insert(name, DesignSource::File(path), QString(), QString(), QString(), QString(), QString(),
+                                         QString(), QString(), 0);
+    return name;
+}
+
+class CompositePageRender : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(RegisterEngineClasses(), S_OK);
+        QProcess regsvr;
+        regsvr.start(QStringLiteral(REGSVR_PATH), {QStringLiteral(FOTRIX_PATH)});
+        ASSERT_TRUE(regsvr.waitForFinished(60000));
+        ASSERT_EQ(regsvr.exitCode(), 0) << regsvr.readAllStandardError().toStdString();
+    }
+};
+
+TEST_F(CompositePageRender, ThirtySubjectsOfAJobFileFillTheirBlocksAndTheNameList)
+{
+    InstallDesignLibrary();
+    const QString folder = testenv::NewFolder(QStringLiteral("CompositePageRender"));
+    GetJobFileOptions().FilesPath = folder + QLatin1Char('/');
+    CTheDocument doc(2);
+    ASSERT_TRUE(doc.NewDocument(folder + QStringLiteral("/Class.qwf"), 0, JobAttributes(), false));
+    DocumentPtr document(&doc);
+    // Each subject's picture is a dark face on a light ground.
+    const int count = 30;
+    const CObjectID firstName = FindFirstNameField(doc.GetDetailFields().itemFields);
+    ASSERT_FALSE(firstName.IsEmpty());
+    for (int n = 1; n <= count; ++n) {
+        CDetailsValues values;
+        values.SetValue(firstName, Variant(QStringLiteral("Pupil%1").arg(n)));
+        const CObjectID subject = doc.CreateSubject(CObjectID(), QString(), values, QStringLiteral("K%1").arg(n));
+        QImage picture(60, 60, QImage::Format_RGB32);
+        picture.fill(QColor(20, 20 + n, 60));
+        const QString path = folder + QStringLiteral("/face%1.jpg").arg(n);
+        ASSERT_TRUE(picture.save(path, "JPG"));
+        ImportImageFile(doc, path, false, n);
+        doc.MatchImageToSubject(n, subject);
+        ASSERT_FALSE(doc.GetSubjectPrimaryImage(subject).IsEmpty());
+    }
+    // Two without a picture are listed by name only.
+    for (int n = 1; n <= 2; ++n) {
+        CDetailsValues values;
+        values.SetValue(firstName, Variant(QStringLiteral("Absent%1").arg(n)));
+        doc.CreateSubject(CObjectID(), QString(), values, QStringLiteral("A%1").arg(n));
+    }
+    CCompositeVersions versions;
+    CCompositeDesigns& designs = versions.Default().Designs;
+    designs.PageLayout = CObjectID(StoreDesign(doc, 5, 7, QStringLiteral("Page"), folder, [](IImage* page) {
+        const TZorFrameSize size{Inches, 10, 8, 0};
+        ASSERT_EQ(page->put_Frame(&size), S_OK);
+        AddChild(page, imagelib::CLSID_CompositeBlocksAreaImage, {Inches, 5, 3.5, 10, 7, 0});
+        AddChild(page, imagelib::CLSID_CompositeFeaturedImage, {Inches, 5, 7.5, 10, 0.6, 0});
+        AddChild(page, imagelib::CLSID_CompositeUnfeaturedImage, {Inches, 5, 7.9, 10, 0.2, 0});
+    }));
+    designs.BlockLayout = CObjectID(StoreDesign(doc, 6, 8, QStringLiteral("Block"), folder, [](IImage* block) {
+        const TZorFrameSize size{Inches, 1, 1, 0};
+        ASSERT_EQ(block->put_Frame(&size), S_OK);
+        AddChild(block, CLSID_HolderImage, {Inches, 0.5, 0.5, 1, 1, 0});
+    }));
+    const CObjectID composite = doc.AddComposite(CCompositeHeader(), CItemsSet(CItemsSet::AllSubjects), versions);
+
+    CCompositePage page(document, {composite.Text(), QString()}, QString(), 0);
+    ComPtr<IImage> image = page.GetImage(0);
+    ASSERT_TRUE(image) << page.GetErrorText().toStdString();
+    ComPtr<ICompositeImage> composition = engine::Query<ICompositeImage>(image);
+    ASSERT_TRUE(composition);
+    ComPtr<IImage> names;
+    ASSERT_EQ(composition->get_Item(Variant(FormatFeaturedElementName(0)), names.ReleaseAndGetAddressOf()), S_OK);
+    ComPtr<ITextImage> text = engine::Query<ITextImage>(names);
+    ASSERT_TRUE(text);
+    BSTR raw = nullptr;
+    ASSERT_EQ(text->GetText(0, -1, &raw), S_OK);
+    const QString list = BstrToQString(raw);
+    SysFreeString(raw);
+    // Every row's names, with a line between rows.
+    for (int n = 1; n <= count; ++n)
+        EXPECT_TRUE(list.contains(QStringLiteral("Pupil%1 ").arg(n)) || list.contains(QStringLiteral("Pupil%1,").arg(n))) << n << ": " << list.toStdString();
+    EXPECT_GE(list.count(QStringLiteral("\r\n")), 2) << list.toStdString();
+
+    ComPtr<IImage> absent;
+    ASSERT_EQ(composition->get_Item(Variant(FormatUnfeaturedElementName(0)), absent.ReleaseAndGetAddressOf()), S_OK);
+    ComPtr<ITextImage> absentText = engine::Query<ITextImage>(absent);
+    ASSERT_TRUE(absentText);
+    ASSERT_EQ(absentText->GetText(0, -1, &raw), S_OK);
+    const QString absentList = BstrToQString(raw);
+    SysFreeString(raw);
+    EXPECT_TRUE(absentList.contains(QStringLiteral("Absent1")) && absentList.contains(QStringLiteral("Absent2")))
+        << absentList.toStdString();
+    EXPECT_FALSE(list.contains(QStringLiteral("Absent"))) << list.toStdString();
+    ComPtr<IBitmap> bitmap = RenderImageToBitmap(document, image.Get(), 1000, 800);
+    ASSERT_TRUE(bitmap);
+    const QImage pixels = BitmapToQImage(bitmap.Get());
+    ASSERT_EQ(pixels.width(), 1000);
+    int faces = 0;
+    for (int k = 0; k < count; ++k) {
+        SCOPED_TRACE(k);
+        TZorFrame frame;
+        ASSERT_EQ(composition->get_ItemFrame(Variant(FormatBlockElementName(0, k)), &frame), S_OK);
+        const QColor centre = pixels.pixelColor(int(frame.cx * 100), int(frame.cy * 100));
+        faces += centre.lightness() < 100;
+    }
+    EXPECT_EQ(faces, count);
+    // Nothing but white between the blocks area and the page's edge on the right.
+    EXPECT_EQ(pixels.pixelColor(999, 400).lightness(), 255);
+}
+
+} // namespace

@@ -1,0 +1,251 @@
+// The final part of a composite page: block records with their requests, main blocks, boards,
+// page bitmaps and the featured and unfeatured name lists, on a job file with stored designs.
+#include "output/composites/compositepage.h"
+
+#include "core/myexception.h"
+#include "design/designfile.h"
+#include "design/designs.h"
+#include "design/designtemplate.h"
+#include "document/qwf/jobfileoptions.h"
+#include "document/thedocument.h"
+#include "imagelib/imagelibinterfaces.h"
+#include "output/composites/compositeelementnames.h"
+#include "output/pages/engineops.h"
+#include "platform/com/bstr.h"
+#include "platform/com/variant.h"
+#include "tests/support/testenv.h"
+#include "zorimage/engine.h"
+#include "zorimage/holderimage.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+using namespace zorImage;
+
+namespace {
+
+void Tag(IImage* image, const char* name, const QString& text)
+{
+    BStr key(QString::fromLatin1(name));
+    ASSERT_EQ(image->put_Tag(key.Get(), Variant(text)), S_OK);
+}
+
+ComPtr<IImage> AddChild(IImage* parent, REFCLSID clsid, const TZorFrame& frame, const QString& name = QString())
+{
+    ComPtr<IImage> child = engine::Create<IImage>(clsid);
+    EXPECT_TRUE(child);
+    VARIANT key;
+    VariantInit(&key);
+    Variant named(name);
+    const TZorPlacement placement{};
+    EXPECT_EQ(engine::Query<ICompositeImage>(ComPtr<IImage>(parent))
+                  ->Add(name.isEmpty() ? key : static_cast<VARIANT>(named), 0, &frame, &placement, child.Get()),
+              S_OK);
+    return child;
+}
+
+class CompositePartBlocks : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(RegisterEngineClasses(), S_OK);
+        QProcess regsvr;
+        regsvr.start(QStringLiteral(REGSVR_PATH), {QStringLiteral(FOTRIX_PATH)});
+        ASSERT_TRUE(regsvr.waitForFinished(60000));
+        ASSERT_EQ(regsvr.exitCode(), 0) << regsvr.readAllStandardError().toStdString();
+    }
+    void SetUp() override
+    {
+        InstallDesignLibrary();
+        folder = testenv::NewFolder(QStringLiteral("CompositePartBlocks"));
+        GetJobFileOptions().FilesPath = folder + QLatin1Char('/');
+        doc = std::make_unique<CTheDocument>(2);
+        ASSERT_TRUE(doc->NewDocument(folder + QStringLiteral("/Class.qwf"), 0, JobAttributes(), false));
+        CDetailsValues values;
+        ann = doc->CreateSubject(CObjectID(), QStringLiteral("Ann"), values, QStringLiteral("K-ANN"));
+        bob = doc->CreateSubject(CObjectID(), QStringLiteral("Bob"), values, QStringLiteral("K-BOB"));
+        document = DocumentPtr(doc.get());
+        // A block design with a plain holder and one asking for the "smile" pose.
+        std::shared_ptr<CDesignTemplate> block = NewTemplate(6, false);
+        ComPtr<IImage> image = block->GetDefaultImage(false);
+        ASSERT_TRUE(image);
+        AddChild(image.Get(), CLSID_HolderImage, {Inches, 0.5, 0.5, 1, 1, 0});
+        ComPtr<IImage> smile = AddChild(image.Get(), CLSID_HolderImage, {Inches, 0.5, 0.5, 0.5, 0.5, 0});
+        Tag(smile.Get(), "poses", QStringLiteral("smile"));
+        path = folder + QStringLiteral("/block.oht");
+        ASSERT_TRUE(block->SaveAsSource(DesignSource::File(path)));
+        doc->GetDesigns()->GetSet(8).Insert(QStringLiteral("Block"), DesignSource::File(path), QString(), QString(), QString(),
+                                             QString(), QString(), QString(), QString(), 0);
+        version.Designs.BlockLayout = CObjectID(QStringLiteral("Block"));
+    }
+    std::unique_ptr<CCompositePage> Page()
+    {
+        auto page = std::make_unique<CCompositePage>(document, CCompositePage::Keys(), QString(), 0);
+        page->ApplyVersionDesigns(version);
+        return page;
+    }
+    static ComPtr<ICompositeImage> NewComposition()
+    {
+        ComPtr<IImage> image = engine::Create<IImage>(CLSID_CompositeImage);
+        const TZorFrameSize size{Inches, 10, 8, 0};
+        EXPECT_EQ(image->put_Frame(&size), S_OK);
+        return engine::Query<ICompositeImage>(image);
+    }
+
+    QString folder;
+    QString path;
+    std::unique_ptr<CTheDocument> doc;
+    DocumentPtr document;
+    CObjectID ann, bob;
+    CCompositeVersion version;
+};
+
+TEST_F(CompositePartBlocks, ABlockRecordKeepsItsRequestsAndIsBuiltOncePerSubject)
+{
+    auto page = Page();
+    CCompositePage::PartRecord& part = page->GetPartRecord(0);
+    CCompositePage::BlockRecord& record = page->GetBlockRecord(part, ann);
+    ASSERT_TRUE(record.block);
+    // Both holders ask for a page bitmap: the plain one with the empty choice.
+    ASSERT_EQ(record.pageBitmaps.size(), 2u);
+    EXPECT_EQ(record.pageBitmaps.count(CCompositeImageChoice()), 1u);
+    CCompositeImageChoice smile;
+    smile.Pose = QStringLiteral("smile");
+    EXPECT_EQ(record.pageBitmaps.count(smile), 1u);
+    EXPECT_TRUE(record.bitmapAreas.empty());
+    // Without a main block no main block image is made.
+    EXPECT_FALSE(record.mainBlock);
+    EXPECT_TRUE(record.mainBitmaps.empty());
+    EXPECT_EQ(part.pageBitmapRequests.size(), 2u);
+    // Served from the part's cache; another subject gets a block of its own.
+    EXPECT_EQ(&page->GetBlockRecord(part, ann), &record);
+    EXPECT_NE(page->GetBlockRecord(part, bob).block.Get(), record.block.Get());
+}
+
+TEST_F(CompositePartBlocks, BlocksAreNamedByAreaAndRunningIndexAndOnlyMainBlockSubjectsGetTheDefaultFrame)
+{
+    auto page = Page();
+    CCompositePage::PartRecord& part = page->GetPartRecord(0);
+    part.composition = NewComposition();
+    const CObjectID cid = doc->CreateSubject(CObjectID(), QStringLiteral("Cid"), CDetailsValues(), QStringLiteral("K-CID"));
+    page->PlaceBlock(part, ann, 3, 0, {Inches, 2, 2, 1, 1, 0});
+    page->PlaceBlock(part, bob, 3, 1, {Inches, 3, 2, 1, 1, 0});
+    page->PlaceBlock(part, cid, -1, 0, {Inches, 0, 0, 1, 1, 0});
+    for (const char* name : {"block3/0", "block3/1", "block/0"}) {
+        SCOPED_TRACE(name);
+        ComPtr<IImage> found;
+        EXPECT_EQ(part.composition->get_Item(Variant(QString::fromLatin1(name)), found.ReleaseAndGetAddressOf()), S_OK);
+        EXPECT_TRUE(found);
+    }
+    EXPECT_EQ(part.placement[cid], std::make_pair(0, -1));
+    // Placed for the main block only.
+    page->PlaceMainBlocks(part, bob);
+    EXPECT_EQ(part.placement[bob], std::make_pair(-1, -1));
+    const TZorFrame frame = page->GetBlockFrame(bob);
+    EXPECT_EQ(frame.width, 1);
+    EXPECT_EQ(frame.cx, 0);
+    EXPECT_EQ(frame.units, Parent);
+}
+
+TEST_F(CompositePartBlocks, APageBitmapShowsWhatTheBlocksHolderShows)
+{
+    auto page = Page();
+    CCompositePage::PartRecord& part = page->GetPartRecord(1);
+    part.composition = NewComposition();
+    ComPtr<IImage> pageBitmap = AddChild(engine::Query<IImage>(part.composition).Get(), CLSID_HolderImage,
+                                         {Inches, 5, 4, 2, 2, 0}, FormatBitmapElementName(QStringLiteral("smile"), QString(), 0));
+    page->FillPageBitmaps(part, ann);
+    CCompositeImageChoice smile;
+    smile.Pose = QStringLiteral("smile");
+    ComPtr<IImage> shown;
+    ASSERT_EQ(engine::Query<IHolderImage>(pageBitmap)->get_Image(shown.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(shown.Get(), engine::Query<IImage>(page->GetBlockRecord(part, ann).pageBitmaps.at(smile)).Get());
+}
+
+TEST_F(CompositePartBlocks, MarkersTakeTheirElementNamesAndTheFeaturedListHoldsTheRows)
+{
+    auto page = Page();
+    CCompositePage::PartRecord& part = page->GetPartRecord(0);
+    part.composition = NewComposition();
+    IImage* root = engine::Query<IImage>(part.composition).Get();
+    AddChild(root, imagelib::CLSID_CompositeFeaturedImage, {Inches, 5, 7, 8, 1, 0});
+    AddChild(root, imagelib::CLSID_CompositeUnfeaturedImage, {Inches, 5, 7.5, 8, 0.5, 0});
+    AddChild(root, imagelib::CLSID_CompositeMainBlockImage, {Inches, 1, 1, 1, 1, 0});
+    page->NameMarkerElements(part);
+    EXPECT_EQ(part.featuredCount, 1);
+    EXPECT_EQ(part.unfeaturedCount, 1);
+    EXPECT_EQ(part.mainBlockCount, 1);
+    const CObjectID cid = doc->CreateSubject(CObjectID(), QStringLiteral("Cid"), CDetailsValues(), QStringLiteral("K-CID"));
+    page->PlaceBlock(part, ann, 0, 0, {Inches, 2, 2, 1, 1, 0});
+    page->PlaceBlock(part, bob, 0, 1, {Inches, 3, 2, 1, 1, 0});
+    page->PlaceBlock(part, cid, 0, 2, {Inches, 2, 3, 1, 1, 0});
+    int rows = 0;
+    const CObjectIDList lines = page->FeaturedNameLines(part, &rows);
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(lines, (CObjectIDList{ann, bob, CObjectID(), cid}));
+
+    CCompositePage::ARRANGEMENT pass;
+    pass.placements.push_back({ann, 0, {Inches, 2, 2, 1, 1, 0}, false});
+    pass.blockHeight = 1;
+    page->PlaceFeaturedNames(pass, part);
+    ComPtr<IImage> featured;
+    ASSERT_EQ(part.composition->get_Item(Variant(FormatFeaturedElementName(0)), featured.ReleaseAndGetAddressOf()), S_OK);
+    ComPtr<ITextImage3> text = engine::Query<ITextImage3>(featured);
+    ASSERT_TRUE(text);
+    VARIANT_BOOL fits = VARIANT_TRUE;
+    ASSERT_EQ(text->get_FitToFrame(&fits), S_OK);
+    EXPECT_EQ(fits, VARIANT_FALSE);
+    double scale = 0;
+    ASSERT_EQ(text->GetScale(&scale), S_OK);
+    EXPECT_DOUBLE_EQ(scale, 0.85);
+    // The pass without parts places nothing.
+    CCompositePage::PartRecord& other = page->GetPartRecord(1);
+    other.composition = NewComposition();
+    other.featuredCount = 1;
+    page->PlaceFeaturedNames(CCompositePage::ARRANGEMENT(), other);
+    LONG count = -1;
+    ASSERT_EQ(other.composition->get_Count(&count), S_OK);
+    EXPECT_EQ(count, 0);
+}
+
+TEST_F(CompositePartBlocks, BoardsWithoutTheirDesignFail)
+{
+    auto page = Page();
+    CCompositePage::PartRecord& part = page->GetPartRecord(0);
+    part.composition = NewComposition();
+    part.boardCount = 1;
+    try {
+        page->PlaceBoards(part, page.get());
+        FAIL() << "no failure";
+    } catch (const CMyException& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("2790"))) << e.Message().toStdString();
+    }
+}
+
+TEST_F(CompositePartBlocks, AFailedPreparationIsKeptUntilTheDesignsChangeAndPreparingDiscardsTheParts)
+{
+    version.Designs.BlockLayout = CObjectID(QStringLiteral("Late"));
+    auto page = Page();
+    EXPECT_FALSE(page->IsValid());
+    const QString failure = page->GetErrorText();
+    EXPECT_FALSE(failure.isEmpty());
+    // The design arrives: the kept failure still answers until the version is applied again.
+    doc->GetDesigns()->GetSet(8).Insert(QStringLiteral("Late"), DesignSource::File(path), QString(), QString(), QString(),
+                                         QString(), QString(), QString(), QString(), 0);
+    EXPECT_FALSE(page->IsValid());
+    EXPECT_FALSE(page->GetImage(0));
+    EXPECT_EQ(page->GetErrorText(), failure);
+    // Applied again, the page prepares anew and meets its next want: the page design.
+    page->ApplyVersionDesigns(version);
+    EXPECT_FALSE(page->IsValid());
+    EXPECT_NE(page->GetErrorText(), failure);
+    EXPECT_TRUE(page->GetErrorText().contains(QStringLiteral("1220"))) << page->GetErrorText().toStdString();
+    // Any preparation forgets the part records, a failed part among them.
+    page->GetPartRecord(0).state = -1;
+    EXPECT_EQ(page->GetPartState(0), -1);
+    page->Prepare();
+    EXPECT_EQ(page->GetPartState(0), 0);
+}
+
+} // namespace
