@@ -379,6 +379,22 @@ TEST_F(PackPageBase, RelativeNamesStayInsideTheLayoutFolder)
     EXPECT_FALSE(page.FindRelativeFileField(QStringLiteral(".\\a.png"), 0, &value, 0));
 }
 
+TEST_F(PackPageBase, ALayoutWithoutOrientationsNeverBuildsThePageImage)
+{
+    const CPacks::Layout layout = AddLayout(QStringLiteral("Upright"), {}, DesignSize{Inches, 4, 6, 0});
+    TestPackPage page = Page(layout);
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::yellow);
+    const QString path = m_folder + QStringLiteral("/wide.jpg");
+    ASSERT_TRUE(picture.save(path, "JPG"));
+    page.imageKey = ImportImageFile(m_doc, path, true).Text();
+    const DesignSize size = page.GetPageSize();
+    EXPECT_EQ(size.width, 4);
+    EXPECT_EQ(size.height, 6);
+    EXPECT_TRUE(page.GetOwnReferences().empty());
+    EXPECT_TRUE(page.GetPartState(0).pageImages.empty());
+}
+
 TEST(PackPageRelativeNames, JoinTheLayoutFolderWithOneSeparator)
 {
     const struct {
