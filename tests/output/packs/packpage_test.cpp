@@ -363,6 +363,21 @@ TEST_F(PackPageBase, FieldsOfProductPageTextsPackAndCustomer)
             EXPECT_EQ(Text(value), QString::fromLatin1(f.answer));
         }
     }
+    // Owner type 3 names the customer by its key; an unknown key is an empty customer.
+    const struct {
+        const char* name;
+        const char* key;
+        const char* firstname;
+    } byKey[] = {{"known key", "C-9", "Ann"}, {"unknown key", "C-0", ""}};
+    for (const auto& k : byKey) {
+        SCOPED_TRACE(k.name);
+        TestPackPage keyed = Page(layout, CPacks::Plate(), 0, CTypedObjectID(3, CObjectID(QString::fromLatin1(k.key))));
+        Variant value;
+        EXPECT_TRUE(keyed.FindCustomerField(QStringLiteral("firstname"), &value, 0));
+        EXPECT_EQ(Text(value), QString::fromLatin1(k.firstname));
+        Variant other;
+        EXPECT_FALSE(keyed.FindCustomerField(QStringLiteral("favourite"), &other, 0));
+    }
 }
 
 TEST_F(PackPageBase, RelativeNamesStayInsideTheLayoutFolder)
@@ -393,6 +408,44 @@ TEST_F(PackPageBase, ALayoutWithoutOrientationsNeverBuildsThePageImage)
     EXPECT_EQ(size.height, 6);
     EXPECT_TRUE(page.GetOwnReferences().empty());
     EXPECT_TRUE(page.GetPartState(0).pageImages.empty());
+}
+
+TEST_F(PackPageBase, ImageFieldsOfThePageImage)
+{
+    const CPacks::Layout layout = AddLayout(QStringLiteral("Pictured"));
+    TestPackPage page = Page(layout);
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::cyan);
+    const QString path = m_folder + QStringLiteral("/Portrait 7.jpg");
+    ASSERT_TRUE(picture.save(path, "JPG"));
+    page.imageKey = ImportImageFile(m_doc, path, true).Text();
+    ASSERT_FALSE(page.imageKey.isEmpty());
+    const struct {
+        const char* name;
+        int extra;
+        const char* answer; // null: not answered
+    } cases[] = {
+        {"No", 0, "1"},          {"imageno", 0, "1"},
+        {"filename", 0, "Portrait 7.jpg"}, {"ImageFileName", 0, "Portrait 7.jpg"},
+        {"corrections", 0, "I0/C0/R0/G0/B0/S0"}, {"imagecorrections", 0, "I0/C0/R0/G0/B0/S0"},
+        {"no", 1, nullptr},      {"label", 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Variant value;
+        EXPECT_EQ(page.FindImageField(QString::fromLatin1(c.name), &value, c.extra), c.answer != nullptr);
+        if (c.answer) {
+            EXPECT_EQ(Text(value), QString::fromLatin1(c.answer));
+        } else {
+            EXPECT_EQ(value.vt, VT_EMPTY);
+        }
+    }
+    for (const char* name : {"tag", "imagetag", "pathfilename", "imagepathfilename"}) {
+        SCOPED_TRACE(name);
+        Variant value;
+        EXPECT_TRUE(page.FindImageField(QString::fromLatin1(name), &value, 0));
+        EXPECT_TRUE(Text(value).contains(QStringLiteral("Portrait 7"))) << Text(value).toStdString();
+    }
 }
 
 TEST(PackPageRelativeNames, JoinTheLayoutFolderWithOneSeparator)
