@@ -168,13 +168,10 @@ bool CPackages::ReadProfile()
         if (!GetProfileBinary(QStringLiteral("General"), QStringLiteral("Packages"), &bytes) || bytes.isEmpty())
             return true;
         ArchiveMemory ar(bytes.data(), std::uint32_t(bytes.size()));
-        CPackages read;
-        ReadArchivePackages(ar, read);
-        *this = read;
+        ReadArchivePackages(ar, *this);
         return true;
     } catch (...) {
-        // A damaged value gives no packages rather than the ones read before the damage.
-        *this = CPackages();
+        // A damaged value keeps what was read before the damage; the result tells the caller.
         return false;
     }
 }

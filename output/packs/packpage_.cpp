@@ -304,7 +304,7 @@ bool CPackPage_::ProcessNextItem(int* progress)
 void CPackPage_::CollectReferences(std::set<QString>& references, std::set<CPage*>& visited)
 {
     if (!visited.insert(this).second) {
-        references.insert(m_ownReferences.begin(), m_ownReferences.end());
+        references.insert(collectedKeys.begin(), collectedKeys.end());
         return;
     }
     std::set<QString> keys;
@@ -338,8 +338,11 @@ void CPackPage_::CollectReferences(std::set<QString>& references, std::set<CPage
             FillComposition(form.Get(), this, 0, 2);
         currentPart = previous;
     }
+    // Only the page's own keys join its used set; the sub-pages keep theirs.
+    if (!imageKey.isEmpty())
+        m_ownReferences.insert(imageKey);
     keys.insert(m_ownReferences.begin(), m_ownReferences.end());
-    m_ownReferences.insert(keys.begin(), keys.end());
+    collectedKeys = keys;
     references.insert(keys.begin(), keys.end());
 }
 
@@ -356,7 +359,7 @@ void CPackPage_::AddKeyData(CMD5& md5) const
     Comma(md5);
 }
 
-ComPtr<IImage> CPackPage_::GetPageImage(PartState& state, const QString& viewName, int, bool withBackground)
+ComPtr<IImage> CPackPage_::GetPageImage(PartState& state, const QString& viewName, int extra, bool withBackground)
 {
     auto& cache = withBackground ? state.pageImages : state.altPageImages;
     const auto found = cache.find(viewName);
@@ -368,9 +371,12 @@ ComPtr<IImage> CPackPage_::GetPageImage(PartState& state, const QString& viewNam
     const QString name = viewName.isEmpty() ? view : viewName;
     // A view the job does not know is the image's own.
     const ImageViewSets views = document->GetImageViewSets();
-    const QString known = views.count(name) ? name : QString();
-    ComPtr<IImage> image = GetFinalImage(GetDocument(), PageImageRef{imageKey, known, 0},
-                                         withBackground ? backgroundKey : QString(), state.part, true);
+    const auto code = views.find(name);
+    const QString known = code != views.end() ? code->second.Text() : QString();
+    // Without background is no background at all ("-"), not the image's own ("").
+    const QString background = withBackground ? backgroundKey : QStringLiteral("-");
+    ComPtr<IImage> image =
+        GetFinalImage(GetDocument(), PageImageRef{imageKey, known, extra}, background, state.part, true);
     m_ownReferences.insert(imageKey);
     cache[viewName] = image;
     return image;
@@ -446,13 +452,17 @@ bool CPackPage_::RecordField(const QString& name, VARIANT* value)
         return Answer(value, record.CustomerKey);
     if (Same(name, "ordersetname"))
         return Answer(value, document->GetPreOrderSetName(record.PreOrderSet));
+    // The order's own pre-order text is not kept by the job; only the empty answer of an order-less
+    // page is known.
+    if (Same(name, "order-thisorder") && record.OrderKey.isEmpty())
+        return Answer(value, QString());
     if (Same(name, "order-thisset"))
         return Answer(value, record.OrderKey.isEmpty() ? QString() : ObjectTextInSet(record.PreOrderSet));
     if (Same(name, "order-defaultset"))
         return Answer(value, ObjectTextInSet(CObjectID()));
     // "order(set name)": the prefix keeps its case.
     const int close = name.indexOf(QLatin1Char(')'));
-    if (name.startsWith(QLatin1String("order(")) && close > 6) {
+    if (name.startsWith(QLatin1String("order(")) && close >= 6) {
         const QString setName = name.mid(6, close - 6);
         QStringList texts;
         for (const CObjectID& set : document->GetPreOrderSets())
@@ -490,9 +500,10 @@ bool CPackPage_::FindCustomerField(const QString& name, VARIANT* value, int extr
         return Answer(value, QString());
     CTheDocument* document = GetDocument().get();
     CCustomer customer;
-    if (owner.type == 7)
+    // A gone job answers the known names empty.
+    if (document && owner.type == 7)
         customer = document->GetCustomer(owner.key);
-    else if (owner.type == 3 && document->CustomerExists(owner.key))
+    else if (document && owner.type == 3 && document->CustomerExists(owner.key))
         customer = document->GetCustomer(document->FindCustomerByKey(owner.key.Text()));
     const struct {
         const char* name;
@@ -552,21 +563,35 @@ bool CPackPage_::FindPackField(const QString& name, VARIANT* value, int extra)
     return false;
 }
 
-bool CPackPage_::FindRelativeFileField(const QString& name, int flags, VARIANT* value, int extra)
+QString RelativeLayoutPath(const QString& layoutFile, const QString& name)
 {
-    CTheDocument* document = GetDocument().get();
-    if (extra != 1 || !name.startsWith(QLatin1String(".\\")) || layout.file.isEmpty() || !document)
-        return false;
-    // Joined to the layout's folder with one separator; a name that climbs out of it is refused.
+    if (!name.startsWith(QLatin1String(".\\")))
+        return QString();
     const QString rest = name.mid(2);
     const QStringList steps = rest.split(QRegularExpression(QStringLiteral("[\\\\/]")), Qt::SkipEmptyParts);
     if (steps.isEmpty() || steps.contains(QStringLiteral("..")) || rest.contains(QLatin1Char(':'))
         || rest.startsWith(QLatin1Char('\\')) || rest.startsWith(QLatin1Char('/')))
-        return false;
-    const int cut = std::max(layout.file.lastIndexOf(QLatin1Char('\\')), layout.file.lastIndexOf(QLatin1Char('/')));
-    QString folder = cut >= 0 ? layout.file.left(cut) : QString();
+        return QString();
+    const int cut = std::max(layoutFile.lastIndexOf(QLatin1Char('\\')), layoutFile.lastIndexOf(QLatin1Char('/')));
+    // A layout file of a bare name has no folder to resolve against.
+    if (cut < 0)
+        return QString();
+    QString folder = layoutFile.left(cut);
     while (folder.endsWith(QLatin1Char('\\')) || folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
-    const QString path = folder + QLatin1Char('\\') + steps.join(QLatin1Char('\\'));
+    if (folder.isEmpty())
+        return QString();
+    return folder + QLatin1Char('\\') + steps.join(QLatin1Char('\\'));
+}
+
+bool CPackPage_::FindRelativeFileField(const QString& name, int flags, VARIANT* value, int extra)
+{
+    CTheDocument* document = GetDocument().get();
+    if (extra != 1 || layout.file.isEmpty() || !document)
+        return false;
+    // Joined to the layout's folder with one separator; a name that climbs out of it is refused.
+    const QString path = RelativeLayoutPath(layout.file, name);
+    if (path.isEmpty())
+        return false;
     return document->FindField(nullptr, path, flags, value, 1);
 }

@@ -130,6 +130,8 @@ protected:
     bool fieldMissed = false;
     PartState* currentPart = nullptr;
     std::set<QString> usedPlateDesigns;
+    // What the last visit collected: the page's own keys and its sub-pages'.
+    std::set<QString> collectedKeys;
 
 private:
     void Settle();
@@ -142,3 +144,7 @@ private:
 QString BracketedCodeText(const QString& code, const QString& name);
 // Colour corrections as "I+2/C0/R-1/G0/B0/S+3".
 QString ColorCorrectionText(int intensity, int contrast, int red, int green, int blue, int saturation);
+// The path a ".\" name of a layout field stands for: the layout file's folder, one backslash and
+// the rest of the name; empty when the name is not such a name, climbs out of the folder or the
+// layout file has no folder.
+QString RelativeLayoutPath(const QString& layoutFile, const QString& name);

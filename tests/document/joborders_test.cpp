@@ -342,7 +342,7 @@ TEST_F(JobOrders, KeysOfTwoOpenJobsDoNotMeet)
     EXPECT_EQ(next, CObjectID(QStringLiteral("6")));
 }
 
-TEST_F(JobOrders, DamagedPackageDefaultsReadAsNone)
+TEST_F(JobOrders, DamagedPackageDefaultsKeepWhatWasReadBeforeTheDamage)
 {
     CPackages packages;
     packages.AddPackage(QStringLiteral("A"), QStringLiteral("Pack A"), COleCurrency(125000));
@@ -354,9 +354,18 @@ TEST_F(JobOrders, DamagedPackageDefaultsReadAsNone)
     QByteArray bytes;
     ASSERT_TRUE(GetProfileBinary(QStringLiteral("General"), QStringLiteral("Packages"), &bytes));
     ASSERT_TRUE(WriteProfileBinary(QStringLiteral("General"), QStringLiteral("Packages"), bytes.left(bytes.size() - 3)));
+    // A value cut short keeps the packages read before the cut.
     EXPECT_FALSE(read.ReadProfile());
-    EXPECT_TRUE(read == CPackages());
+    EXPECT_EQ(read.GetName(QStringLiteral("A")), QStringLiteral("Pack A"));
+    EXPECT_EQ(read.GetName(QStringLiteral("B")), QStringLiteral("Pack B"));
+    EXPECT_TRUE(read.GetPrice(QStringLiteral("B")) == COleCurrency(5000));
+    // With no stored value the object stays as it was.
     ASSERT_TRUE(WriteProfileBinary(QStringLiteral("General"), QStringLiteral("Packages"), QByteArray()));
+    CPackages kept;
+    kept.AddPackage(QStringLiteral("K"), QStringLiteral("Kept"), COleCurrency(700));
+    const CPackages before = kept;
+    EXPECT_TRUE(kept.ReadProfile());
+    EXPECT_TRUE(kept == before);
 }
 
 TEST_F(JobOrders, CopiesBeyondSixteenBitsAreRefusedOnEntry)

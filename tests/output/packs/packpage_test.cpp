@@ -2,6 +2,8 @@
 // built once, cache key data, cut marks in order, sub-page processing and the base field lookups.
 #include "output/packs/packpage_.h"
 
+#include "output/pages/engineops.h"
+
 #include "core/md5.h"
 #include "design/designs.h"
 #include "document/imageimport.h"
@@ -49,6 +51,10 @@ public:
     using CPackPage_::FindRelativeFileField;
     using CPackPage_::pageTexts;
     using CPackPage_::imageKey;
+    using CPackPage_::GetPageImage;
+    using CPackPage_::GetPartState;
+    std::vector<std::shared_ptr<CPage>> GetSubPages() override { return subPages; }
+    std::vector<std::shared_ptr<CPage>> subPages;
     bool FindField(const QString* category, const QString& name, int flags, VARIANT* value, int kind) override
     {
         asked.push_back(name);
@@ -357,6 +363,21 @@ TEST_F(PackPageBase, FieldsOfProductPageTextsPackAndCustomer)
             EXPECT_EQ(Text(value), QString::fromLatin1(f.answer));
         }
     }
+    // Owner type 3 names the customer by its key; an unknown key is an empty customer.
+    const struct {
+        const char* name;
+        const char* key;
+        const char* firstname;
+    } byKey[] = {{"known key", "C-9", "Ann"}, {"unknown key", "C-0", ""}};
+    for (const auto& k : byKey) {
+        SCOPED_TRACE(k.name);
+        TestPackPage keyed = Page(layout, CPacks::Plate(), 0, CTypedObjectID(3, CObjectID(QString::fromLatin1(k.key))));
+        Variant value;
+        EXPECT_TRUE(keyed.FindCustomerField(QStringLiteral("firstname"), &value, 0));
+        EXPECT_EQ(Text(value), QString::fromLatin1(k.firstname));
+        Variant other;
+        EXPECT_FALSE(keyed.FindCustomerField(QStringLiteral("favourite"), &other, 0));
+    }
 }
 
 TEST_F(PackPageBase, RelativeNamesStayInsideTheLayoutFolder)
@@ -371,6 +392,160 @@ TEST_F(PackPageBase, RelativeNamesStayInsideTheLayoutFolder)
     }
     Variant value;
     EXPECT_FALSE(page.FindRelativeFileField(QStringLiteral(".\\a.png"), 0, &value, 0));
+}
+
+TEST_F(PackPageBase, ALayoutWithoutOrientationsNeverBuildsThePageImage)
+{
+    const CPacks::Layout layout = AddLayout(QStringLiteral("Upright"), {}, DesignSize{Inches, 4, 6, 0});
+    TestPackPage page = Page(layout);
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::yellow);
+    const QString path = m_folder + QStringLiteral("/wide.jpg");
+    ASSERT_TRUE(picture.save(path, "JPG"));
+    page.imageKey = ImportImageFile(m_doc, path, true).Text();
+    const DesignSize size = page.GetPageSize();
+    EXPECT_EQ(size.width, 4);
+    EXPECT_EQ(size.height, 6);
+    EXPECT_TRUE(page.GetOwnReferences().empty());
+    EXPECT_TRUE(page.GetPartState(0).pageImages.empty());
+}
+
+TEST_F(PackPageBase, ImageFieldsOfThePageImage)
+{
+    const CPacks::Layout layout = AddLayout(QStringLiteral("Pictured"));
+    TestPackPage page = Page(layout);
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::cyan);
+    const QString path = m_folder + QStringLiteral("/Portrait 7.jpg");
+    ASSERT_TRUE(picture.save(path, "JPG"));
+    page.imageKey = ImportImageFile(m_doc, path, true).Text();
+    ASSERT_FALSE(page.imageKey.isEmpty());
+    const struct {
+        const char* name;
+        int extra;
+        const char* answer; // null: not answered
+    } cases[] = {
+        {"No", 0, "1"},          {"imageno", 0, "1"},
+        {"filename", 0, "Portrait 7.jpg"}, {"ImageFileName", 0, "Portrait 7.jpg"},
+        {"corrections", 0, "I0/C0/R0/G0/B0/S0"}, {"imagecorrections", 0, "I0/C0/R0/G0/B0/S0"},
+        {"no", 1, nullptr},      {"label", 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Variant value;
+        EXPECT_EQ(page.FindImageField(QString::fromLatin1(c.name), &value, c.extra), c.answer != nullptr);
+        if (c.answer) {
+            EXPECT_EQ(Text(value), QString::fromLatin1(c.answer));
+        } else {
+            EXPECT_EQ(value.vt, VT_EMPTY);
+        }
+    }
+    for (const char* name : {"tag", "imagetag", "pathfilename", "imagepathfilename"}) {
+        SCOPED_TRACE(name);
+        Variant value;
+        EXPECT_TRUE(page.FindImageField(QString::fromLatin1(name), &value, 0));
+        EXPECT_TRUE(Text(value).contains(QStringLiteral("Portrait 7"))) << Text(value).toStdString();
+    }
+}
+
+TEST(PackPageRelativeNames, JoinTheLayoutFolderWithOneSeparator)
+{
+    const struct {
+        const char* layout;
+        const char* name;
+        const char* path; // empty: no answer
+    } cases[] = {
+        {"C:\\Jobs\\Packs\\a.plt", ".\\b.png", "C:\\Jobs\\Packs\\b.png"},
+        {"C:\\Jobs\\Packs\\\\a.plt", ".\\b.png", "C:\\Jobs\\Packs\\b.png"},
+        {"/srv/packs/a.plt", ".\\art\\b.png", "/srv/packs\\art\\b.png"},
+        {"a.plt", ".\\b.png", ""},
+        {"\\a.plt", ".\\b.png", ""},
+        {"C:\\Jobs\\a.plt", ".\\..\\b.png", ""},
+        {"C:\\Jobs\\a.plt", "b.png", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + " " + c.name);
+        EXPECT_EQ(RelativeLayoutPath(QString::fromLatin1(c.layout), QString::fromLatin1(c.name)), QString::fromLatin1(c.path));
+    }
+}
+
+TEST_F(PackPageBase, ARelativeNameIsAnsweredFromTheLayoutFolderOnly)
+{
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(m_folder + QStringLiteral("/mark.png"), "PNG"));
+    CPacks::Layout layout = AddLayout(QStringLiteral("Marked"));
+    TestPackPage page = Page(layout);
+    Variant value;
+    ASSERT_TRUE(page.FindRelativeFileField(QStringLiteral(".\\mark.png"), 0, &value, 1));
+    EXPECT_EQ(value.vt, VT_UNKNOWN);
+    // A layout file without a folder resolves nothing, not the drive's root.
+    layout.file = QStringLiteral("Marked.plt");
+    TestPackPage bare = Page(layout);
+    Variant none;
+    EXPECT_FALSE(bare.FindRelativeFileField(QStringLiteral(".\\mark.png"), 0, &none, 1));
+    EXPECT_EQ(none.vt, VT_EMPTY);
+}
+
+TEST_F(PackPageBase, ThePageImageWithoutBackgroundHasNone)
+{
+    const CPacks::Layout layout = AddLayout(QStringLiteral("Backed"));
+    TestPackPage page = Page(layout);
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    const QString path = m_folder + QStringLiteral("/own.jpg");
+    ASSERT_TRUE(picture.save(path, "JPG"));
+    const CObjectID image = ImportImageFile(m_doc, path, true);
+    ASSERT_FALSE(image.IsEmpty());
+    page.imageKey = image.Text();
+    CPackPage_::PartState& state = page.GetPartState(0);
+    const ComPtr<IImage> with = page.GetPageImage(state, QString(), 0, true);
+    const ComPtr<IImage> without = page.GetPageImage(state, QString(), 0, false);
+    ASSERT_TRUE(with);
+    ASSERT_TRUE(without);
+    EXPECT_NE(engine::GetId(with.Get()), engine::GetId(without.Get()));
+    // Each is built once and cached.
+    EXPECT_EQ(page.GetPageImage(state, QString(), 0, false).Get(), without.Get());
+    EXPECT_EQ(page.GetOwnReferences(), std::set<QString>{image.Text()});
+}
+
+TEST_F(PackPageBase, SubPageKeysStayOutOfThePageOwnKeys)
+{
+    const CPacks::Layout layout = AddLayout(QStringLiteral("Parent"));
+    const CPacks::Layout inner = AddLayout(QStringLiteral("Child"));
+    QImage picture(20, 30, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    QStringList keys;
+    for (const char* name : {"/parent.jpg", "/child.jpg"}) {
+        const QString path = m_folder + QString::fromLatin1(name);
+        ASSERT_TRUE(picture.save(path, "JPG"));
+        keys << ImportImageFile(m_doc, path, true).Text();
+    }
+    auto child = std::make_shared<TestPackPage>(DocumentPtr(&m_doc), CTypedObjectID(), inner, CPacks::Plate(), 0);
+    child->imageKey = keys[1];
+    TestPackPage page = Page(layout);
+    page.imageKey = keys[0];
+    page.subPages.push_back(child);
+    std::set<QString> references;
+    std::set<CPage*> visited;
+    page.CollectReferences(references, visited);
+    EXPECT_EQ(references, (std::set<QString>{keys[0], keys[1]}));
+    EXPECT_EQ(page.GetOwnReferences(), std::set<QString>{keys[0]});
+    // A second visit of the same run still answers the sub-page's keys.
+    std::set<QString> again;
+    page.CollectReferences(again, visited);
+    EXPECT_EQ(again, references);
+}
+
+TEST_F(PackPageBase, CustomerFieldsOfAGoneJobAreEmpty)
+{
+    const CPacks::Layout layout = AddLayout(QStringLiteral("Gone"));
+    TestPackPage page(DocumentPtr(), CTypedObjectID(7, CObjectID(QStringLiteral("C1"))), layout, CPacks::Plate(), 0);
+    Variant value;
+    EXPECT_TRUE(page.FindCustomerField(QStringLiteral("firstname"), &value, 0));
+    EXPECT_EQ(Text(value), QString());
+    Variant unknown;
+    EXPECT_FALSE(page.FindCustomerField(QStringLiteral("favourite"), &unknown, 0));
 }
 
 TEST(PackPageTexts, BracketedCodesAndCorrections)

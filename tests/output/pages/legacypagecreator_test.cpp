@@ -4,6 +4,7 @@
 
 #include "design/designfile.h"
 #include "design/designkinds.h"
+#include "design/designlayoutfamilies.h"
 #include "design/designs.h"
 #include "design/designtemplate.h"
 #include "document/imageimport.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <stdexcept>
 
@@ -28,6 +30,7 @@ protected:
     {
         ASSERT_EQ(zorImage::RegisterEngineClasses(), S_OK);
         InstallDesignLibrary();
+        RegisterLayoutFamilies();
         // Legacy packs are layered, which the plain template opening leaves to another family.
         RegisterDesignFamily({QStringLiteral("layered test designs"),
                               [](const DesignSource& source) -> std::shared_ptr<CDesign> {
@@ -144,6 +147,25 @@ TEST_F(LegacyPageCreator, ALegacyPackKeepsItsNameAndTheEntriesAndSettlesTheItem)
         EXPECT_EQ(spec.jobs[0].type, OT_SUBJECT);
         EXPECT_EQ(spec.jobs[0].key, ann.key.Text());
     }
+}
+
+TEST_F(LegacyPageCreator, AMultiLayoutThatChoosesNothingMakesNoPage)
+{
+    const CTypedObjectID ann = Subject("A1", true);
+    const QString path = m_folder + QStringLiteral("/Multi.pmt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<QuorbisDesign type='MultiLayout'><MultiLayout/></QuorbisDesign>");
+    file.close();
+    m_designs->GetPackLayoutSet().Insert(QStringLiteral("Multi"), DesignSource::File(path), QString(), QStringLiteral("Multi"),
+                                         QString(), QString(), QString(), QString(), QString(), 0);
+    m_designs->GetPacks().AddLayout(CPacks::Layout{path, QStringLiteral("Multi"), QStringLiteral("Multi"), QString(),
+                                                   QString(), QString(), QString()});
+    ASSERT_TRUE(m_designs->GetPackLayoutSet().IsMultiLayout(QStringLiteral("Multi")));
+    const CLegacyPageCreator creator = Creator(ann, "Multi");
+    EXPECT_FALSE(creator.IsValid());
+    EXPECT_TRUE(creator.GetResult().layout.isEmpty());
+    EXPECT_TRUE(creator.GetResult().jobs.isEmpty());
 }
 
 TEST_F(LegacyPageCreator, ObjectsWithoutIdentityAreInvalidAndWithoutPictureHaveNoEntry)

@@ -1,0 +1,108 @@
+// The record fields the object pack page base answers on a database job, against the private
+// test server.
+#include "tests/sql/mysqltestenv.h"
+
+#include "core/md5.h"
+#include "document/createdocument.h"
+#include "document/thedocument.h"
+#include "output/packs/packpage_.h"
+#include "platform/com/variant.h"
+#include "sql/mysql.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FieldsPage : public CPackPage_ {
+public:
+    FieldsPage(const DocumentPtr& document, const CPacks::Layout& pageLayout)
+        : CPackPage_(document, CTypedObjectID(), pageLayout, CPacks::Plate(), 0)
+    {
+    }
+    CacheKey GetCacheKey() override { return CacheKey{}; }
+    std::set<int> GetContentKinds() override { return {1}; }
+    CTypedObjectID GetPageObject() override { return CTypedObjectID(); }
+    QString GetDescription() override { return QStringLiteral("fields"); }
+    using CPackPage_::record;
+};
+
+QString Text(const VARIANT& value)
+{
+    return value.vt == VT_BSTR ? BstrToQString(value.bstrVal) : QStringLiteral("<none>");
+}
+
+class PackPageFields : public sqltest::SchemaTest {
+protected:
+    void SetUp() override
+    {
+        SchemaTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(ConnectShared());
+        m_document = MakeDocument(BackEndDatabase);
+        ASSERT_TRUE(m_document->NewDocument(QStringLiteral("SQL:Packs"), 0, {}, false));
+        ASSERT_TRUE(m_document->IsDatabase());
+    }
+    void TearDown() override
+    {
+        m_document = DocumentPtr();
+        SchemaTest::TearDown();
+    }
+    DocumentPtr m_document;
+};
+
+// The back end keeps no pre-order sets yet, so the set names and set-name forms are asked of job
+// files only.
+TEST_F(PackPageFields, RecordFieldsOfADatabaseJob)
+{
+    CPacks::Layout layout;
+    layout.name = QStringLiteral("Fields");
+    FieldsPage page(m_document, layout);
+    page.record.PackageCode = QStringLiteral("G1");
+    page.record.PackageName = QStringLiteral("Gold");
+    page.record.ProductCode = QStringLiteral("P8");
+    page.record.ProductDescription = QStringLiteral("8x10");
+    page.record.CustomerKey = QStringLiteral("C-4");
+    const struct {
+        const char* name;
+        const char* answer; // null: not answered
+    } cases[] = {
+        {"package", "[G1] Gold"},
+        {"PackageName", "Gold"},
+        {"packagedescription", "Gold"},
+        {"packagetitle", "Gold"},
+        {"packagecode", "G1"},
+        {"product", "[P8] 8x10"},
+        {"producttitle", "8x10"},
+        {"productcode", "P8"},
+        {"orderkey", ""},
+        {"customerkey", "C-4"},
+        {"order-thisset", ""},
+        {"order-thisorder", ""},
+        {"order-defaultset", ""},
+        // The set-name form keeps the case of its prefix.
+        {"ORDER(spring)", nullptr},
+        {"order(spring", nullptr},
+        {"unknownname", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Variant value;
+        EXPECT_EQ(page.FindField(nullptr, QString::fromLatin1(c.name), 0, &value, 0), c.answer != nullptr);
+        if (c.answer) {
+            EXPECT_EQ(Text(value), QString::fromLatin1(c.answer));
+        } else {
+            EXPECT_EQ(value.vt, VT_EMPTY);
+        }
+    }
+    // Without a package code only the name, without a name only the code.
+    page.record.PackageCode.clear();
+    page.record.ProductDescription.clear();
+    Variant package, product;
+    ASSERT_TRUE(page.FindField(nullptr, QStringLiteral("package"), 0, &package, 0));
+    EXPECT_EQ(Text(package), QStringLiteral("Gold"));
+    ASSERT_TRUE(page.FindField(nullptr, QStringLiteral("product"), 0, &product, 0));
+    EXPECT_EQ(Text(product), QStringLiteral("[P8]"));
+}
+
+} // namespace
