@@ -1,6 +1,9 @@
 // The info-source protocol's base behaviour.
 #include "core/infosource.h"
 
+#include "platform/com/bstr.h"
+#include "platform/com/errorinfo.h"
+
 CInfoSource::~CInfoSource() = default;
 
 bool CInfoSource::GetFieldValue(const InfoSourceParameters&, const QString* category, const QString& name, int flags,
@@ -60,7 +63,15 @@ bool IsEmptyVariant(const VARIANT& value)
 
 void SetVariantText(VARIANT* value, const QString& text)
 {
-    VariantClear(value);
+    // The copy is made first, so a failure leaves the value as it was. A null text is a null BSTR.
+    BSTR copy = SysAllocQString(text);
+    if (!copy && !text.isNull())
+        throw ComError(E_OUTOFMEMORY);
+    const HRESULT hr = VariantClear(value);
+    if (FAILED(hr)) {
+        SysFreeString(copy);
+        throw ComError(hr);
+    }
     value->vt = VT_BSTR;
-    value->bstrVal = SysAllocQString(text);
+    value->bstrVal = copy;
 }

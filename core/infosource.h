@@ -48,5 +48,6 @@ public:
 
 // VT_EMPTY, VT_NULL, and a null or zero-length text (also by reference).
 bool IsEmptyVariant(const VARIANT& value);
-// Sets value to a copy of text as VT_BSTR (clearing what it held).
+// Sets value to a copy of text as VT_BSTR (clearing what it held); ComError E_OUTOFMEMORY when
+// the copy cannot be made, or the failure of clearing, and then the value is left as it was.
 void SetVariantText(VARIANT* value, const QString& text);

@@ -52,6 +52,11 @@ QString CDesignSet::GetPriceCode(const QString& name) const { return Find(name, 
 QString CDesignSet::GetSizeCode(const QString& name) const { return Find(name, 501).SizeCode; }
 QString CDesignSet::GetEntryText(const QString& name) const { return Find(name, 519).DefaultItem; }
 QString CDesignSet::GetSourceText(const QString& name) const { return DesignSourceText(Find(name, 456).source); }
+QString CDesignSet::GetDesignPath(const QString& name) const
+{
+    const DesignSource& source = Find(name, 456).source;
+    return source.kind == DesignSourceFile ? source.path : QString();
+}
 QString CDesignSet::GetFolder(const QString& name) const { return Find(name, 234).folder; }
 std::int32_t CDesignSet::GetMode(const QString& name) const { return Find(name, 234).mode; }
 

@@ -52,6 +52,8 @@ public:
     // The DefaultItem code.
     QString GetEntryText(const QString& name) const;
     QString GetSourceText(const QString& name) const;
+    // The path of the design's file; empty for a design that is not read from a file.
+    QString GetDesignPath(const QString& name) const;
     // The folder the design was found in, relative to its template folder.
     QString GetFolder(const QString& name) const;
     std::int32_t GetMode(const QString& name) const;

@@ -6,6 +6,7 @@
 
 #include "core/filenameparts.h"
 #include "core/infosource.h"
+#include "core/localeformats.h"
 #include "core/myexception.h"
 #include "document/documentevents.h"
 #include "document/fieldtexts.h"
@@ -16,7 +17,6 @@
 #include "zorimage/imageinterfaces.h"
 
 #include <QDateTime>
-#include <QLocale>
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
@@ -120,13 +120,12 @@ bool CTheDocumentImpl::GetDateTimeInfo(const QString& name, VARIANT* value, int 
     if (kind != IskText)
         return false;
     int n = 0;
-    QLocale locale = QLocale::system();
     if (WordWithArgument(name, "date", &n)) {
-        SetVariantText(value, locale.toString(QDate::currentDate().addDays(n), QLocale::ShortFormat));
+        SetVariantText(value, FormatUserShortDate(QDate::currentDate().addDays(n)));
         return true;
     }
     if (WordWithArgument(name, "time", &n)) {
-        SetVariantText(value, locale.toString(QTime::currentTime().addSecs(n), QLocale::ShortFormat));
+        SetVariantText(value, FormatUserTime(QTime::currentTime().addSecs(n)));
         return true;
     }
     return false;

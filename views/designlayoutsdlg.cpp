@@ -7,6 +7,7 @@
 #include "core/filenameparts.h"
 #include "core/myexception.h"
 #include "core/pathssettings.h"
+#include "core/singleprecision.h"
 #include "platform/com/errorinfo.h"
 #include "platform/system/lasterror.h"
 #include "platform/system/messageinserts.h"
@@ -563,9 +564,9 @@ void CDesignCompoundLayoutsDlg::OnUnitsPicked(int index)
 {
     const float number = float(std::strtod(m_paperSize->text().toLatin1().constData(), nullptr));
     if (m_copy.PaperUnits() == PaperUnitsMillimetre && index == 0)
-        m_paperSize->setText(QString::number(double(float(number / 25.4f)), 'f', 2));
+        m_paperSize->setText(QString::number(SinglePrecision(number / 25.4f), 'f', 2));
     else if (m_copy.PaperUnits() == PaperUnitsInch && index == 1)
-        m_paperSize->setText(QString::number(double(float(number * 25.4f)), 'f', 1));
+        m_paperSize->setText(QString::number(SinglePrecision(number * 25.4f), 'f', 1));
 }
 
 // The layout combos dialog.

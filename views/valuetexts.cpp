@@ -1,6 +1,7 @@
 // Value texts through QLocale: the default locale stands for the user's regional settings.
 #include "views/valuetexts.h"
 
+#include "core/localeformats.h"
 #include "platform/system/clock.h"
 
 #include <QDate>
@@ -22,19 +23,12 @@ struct LocaleCache {
 
 LocaleCache g_cache;
 
-// Qt's time formats end with the zone ("t"), which the program's times never show.
-QString WithoutZone(QString format)
-{
-    format.remove(QLatin1Char('t'));
-    return format.trimmed();
-}
-
 const LocaleCache& Cache()
 {
     if (!g_cache.filled) {
         const QLocale locale;
-        g_cache.shortDate = locale.dateFormat(QLocale::ShortFormat);
-        g_cache.time = WithoutZone(locale.timeFormat(QLocale::LongFormat));
+        g_cache.shortDate = UserShortDateFormat(locale);
+        g_cache.time = UserTimeFormat(locale);
         g_cache.dateOrder = DateOrderOf(g_cache.shortDate);
         g_cache.filled = true;
     }
@@ -200,18 +194,18 @@ QString GetLocaleString(LCTYPE type, const QString& fallback)
     case LOCALE_SCURRENCY:
         return locale.currencySymbol();
     case LOCALE_SDATE: {
-        for (QChar c : locale.dateFormat(QLocale::ShortFormat)) {
+        for (QChar c : UserShortDateFormat(locale)) {
             if (!c.isLetter())
                 return QString(c);
         }
         return fallback;
     }
     case LOCALE_SSHORTDATE:
-        return locale.dateFormat(QLocale::ShortFormat);
+        return UserShortDateFormat(locale);
     case LOCALE_SLONGDATE:
         return locale.dateFormat(QLocale::LongFormat);
     case LOCALE_STIMEFORMAT:
-        return WithoutZone(locale.timeFormat(QLocale::LongFormat));
+        return UserTimeFormat(locale);
     default:
         return fallback;
     }

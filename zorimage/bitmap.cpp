@@ -4,6 +4,7 @@
 #include "zorimage/bitmapcodec.h"
 #include "zorimage/engine.h"
 #include "zorimage/errors.h"
+#include "zorimage/imageinterfaces.h"
 
 #include "platform/gdi/gdi.h"
 #include "platform/system/lasterror.h"
@@ -448,8 +449,16 @@ HRESULT Bitmap::Copy(IUnknown* source)
     if (!source)
         return Fail(E_POINTER, QStringLiteral("no bitmap to copy from"));
     Bitmap* other = ImplOf(source);
+    // A bitmap element gives the picture it shows.
+    ComPtr<IBitmap> shown;
+    if (!other) {
+        ComPtr<IBitmapImage> element;
+        if (SUCCEEDED(source->QueryInterface(IID_IBitmapImage, reinterpret_cast<void**>(element.ReleaseAndGetAddressOf()))) && element
+            && SUCCEEDED(element->get_Bitmap(shown.ReleaseAndGetAddressOf())))
+            other = ImplOf(shown.Get());
+    }
     if (!other)
-        return Fail(E_INVALIDARG, QStringLiteral("the source is not an engine bitmap"));
+        return Fail(E_INVALIDARG, QStringLiteral("the source is neither an engine bitmap nor a bitmap element showing one"));
     if (other == this)
         return S_OK;
     d->image = other->d->image;

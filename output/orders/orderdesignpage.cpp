@@ -4,6 +4,7 @@
 #include "core/filenameparts.h"
 #include "core/md5.h"
 #include "core/myexception.h"
+#include "core/singleprecision.h"
 #include "design/design.h"
 #include "design/designs.h"
 #include "document/thedocument.h"
@@ -125,7 +126,7 @@ QString COrderDesignPage::GetTypeField()
     CDesignSet* set = GetSet();
     if (!set)
         throw CMyException(E_INVALIDARG, "E_INVALIDARG", "designs", 456);
-    return GetFileTitlePart(set->GetSourceText(m_designName));
+    return GetFileTitlePart(set->GetDesignPath(m_designName));
 }
 
 DesignSize COrderDesignPage::GetPageSize()
@@ -146,11 +147,9 @@ DesignSize COrderDesignPage::GetPageSize()
         width = frame.width / 25.4;
         height = frame.height / 25.4;
     }
-    // The size record holds single precision. Through volatile: GCC 12's vectorizer drops the
-    // float round trip of the pair of quotients.
-    volatile float single[2] = {float(width), float(height)};
-    size.width = single[0];
-    size.height = single[1];
+    // The size record holds single precision.
+    size.width = SinglePrecision(width);
+    size.height = SinglePrecision(height);
     return size;
 }
 

@@ -126,16 +126,20 @@ QString DescribeOrderItem(CTheDocument& document, const COrderItemRecord& item)
 
 ComPtr<IImage> BuildObjectImage(CTheDocument& document, const CObjectID& image, const CObjectID& background, bool final)
 {
-    ComPtr<IBitmap> picture;
-    if (final) {
-        if (ComPtr<IImage> keyed = document.GetImageKeyedObject(image, 0))
-            if (ComPtr<IBitmapImage> element = engine::Query<IBitmapImage>(keyed))
-                element->get_Bitmap(picture.ReleaseAndGetAddressOf());
-    } else {
-        picture = document.GetImageObject(image, 0, 2);
-    }
-    // A picture the element cannot take gives no image.
+    // The final picture is the keyed element itself, the draft one the document's shared bitmap;
+    // either is copied into a bitmap of the element's own.
+    ComPtr<IImage> keyed;
+    ComPtr<IBitmap> draft;
+    if (final)
+        keyed = document.GetImageKeyedObject(image, 0);
+    else
+        draft = document.GetImageObject(image, 0, 2);
+    IUnknown* source = final ? static_cast<IUnknown*>(keyed.Get()) : static_cast<IUnknown*>(draft.Get());
+    ComPtr<IBitmap> picture = engine::Create<IBitmap>(CLSID_Bitmap);
     if (!picture)
+        engine::RaiseError(E_POINTER, IID_IBitmap);
+    // A picture the bitmap cannot take gives no image.
+    if (!source || FAILED(picture->Copy(source)))
         return nullptr;
     ComPtr<IBitmap> mask = document.GetImageMaskBitmap(image, final ? 1 : 0);
     const CObjectID backgroundID = background.IsEmpty() ? document.GetImageBackgroundID(image) : background;

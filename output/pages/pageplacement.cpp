@@ -1,6 +1,7 @@
 // Page placement on paper, the index line's side and page previews.
 #include "output/pages/pageplacement.h"
 
+#include "core/singleprecision.h"
 #include "output/pages/page.h"
 #include "output/pages/printerdevice.h"
 #include "output/printing/indexlinesettings.h"
@@ -46,7 +47,7 @@ TZorFrame PagePositionOnPaper(const DesignSize& paper, const TZorFrame& page, in
     default:
         break;
     }
-    return TZorFrame{Inches, double(float(x)), double(float(y)), width, height, 0};
+    return TZorFrame{Inches, SinglePrecision(x), SinglePrecision(y), width, height, 0};
 }
 
 namespace {

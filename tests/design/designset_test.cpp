@@ -48,6 +48,7 @@ TEST_F(DesignSets, NamesWithoutCaseAndFilingAgain)
     File(set, "ALPHA", second, "sub", "Again", "K2", 0);
     EXPECT_EQ(set.GetCount(), 1);
     EXPECT_EQ(set.GetSourceText(QStringLiteral("alpha")), first);
+    EXPECT_EQ(set.GetDesignPath(QStringLiteral("alpha")), first);
     EXPECT_EQ(set.GetFolder(QStringLiteral("alpha")), QString());
     EXPECT_EQ(set.GetDescription(QStringLiteral("alpha")), QStringLiteral("Again"));
     EXPECT_EQ(set.GetKey(QStringLiteral("alpha")), QStringLiteral("K2"));
@@ -72,6 +73,7 @@ TEST_F(DesignSets, MissingNames)
         {"GetDesign", [&] { set.GetDesign(QStringLiteral("x")); }},
         {"GetDescription", [&] { set.GetDescription(QStringLiteral("x")); }},
         {"GetEntryText", [&] { set.GetEntryText(QStringLiteral("x")); }},
+        {"GetDesignPath", [&] { set.GetDesignPath(QStringLiteral("x")); }},
         {"IsLayoutCombo", [&] { set.IsLayoutCombo(QStringLiteral("x")); }},
         {"IsMultiLayout", [&] { set.IsMultiLayout(QStringLiteral("x")); }},
         {"GetCutMarks", [&] { set.GetCutMarks(QStringLiteral("x")); }},

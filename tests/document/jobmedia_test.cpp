@@ -440,12 +440,31 @@ TEST_F(JobMedia, AGraphicAskedAsAFieldImageIsNamedByItsIdentityDigest)
     const QString star = QStringLiteral("*");
     Variant date;
     EXPECT_FALSE(doc.FindField(&star, QStringLiteral("date"), 0, &date, IskImage));
-    const QString before = QLocale::system().toString(QTime::currentTime().addSecs(3600), QLocale::ShortFormat);
-    Variant time;
-    ASSERT_TRUE(doc.FindField(&star, QStringLiteral("Time(3600)"), 0, &time, IskText));
-    const QString after = QLocale::system().toString(QTime::currentTime().addSecs(3600), QLocale::ShortFormat);
-    const QString answer = BstrToQString(time.bstrVal);
-    EXPECT_TRUE(answer == before || answer == after) << answer.toStdString();
+    // In the user's formats: the short date, and the time with its seconds.
+    struct LocaleScope {
+        const QLocale saved;
+        explicit LocaleScope(const QLocale& locale) { QLocale::setDefault(locale); }
+        ~LocaleScope() { QLocale::setDefault(saved); }
+    } scope(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const struct {
+        const char* field;
+        std::function<QString()> expected;
+    } cases[] = {
+        {"Time(30)", [&] { return us.toString(QTime::currentTime().addSecs(30), QStringLiteral("h:mm:ss AP")); }},
+        {"time", [&] { return us.toString(QTime::currentTime(), QStringLiteral("h:mm:ss AP")); }},
+        {"Date(-1)", [&] { return us.toString(QDate::currentDate().addDays(-1), QStringLiteral("M/d/yy")); }},
+        {"date", [&] { return us.toString(QDate::currentDate(), QStringLiteral("M/d/yy")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        const QString before = c.expected();
+        Variant text;
+        ASSERT_TRUE(doc.FindField(&star, QString::fromLatin1(c.field), 0, &text, IskText));
+        const QString after = c.expected();
+        const QString answer = BstrToQString(text.bstrVal);
+        EXPECT_TRUE(answer == before || answer == after) << answer.toStdString() << " not " << before.toStdString();
+    }
 }
 
 TEST_F(JobMedia, NamedGraphicsKeepTheirDraftAndReadTheirFileInFull)

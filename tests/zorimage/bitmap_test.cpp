@@ -155,6 +155,23 @@ TEST(BitmapGeometry, ResizeCropAndCopy)
     RECT rect{1, 0, 3, 2};
     ASSERT_EQ(copy->CopyRect(&rect, 0, part.ReleaseAndGetAddressOf()), S_OK);
     EXPECT_TRUE(SamePixels(PixelsOf(part.Get()), source.copy(3, 1, 2, 2)));
+
+    // A bitmap element gives the picture it shows; an element without one, or of another kind,
+    // is refused and the bitmap keeps its picture.
+    ComPtr<IBitmapImage> element;
+    ASSERT_EQ(CoCreateInstance(CLSID_BitmapImage, nullptr, CLSCTX_ALL, IID_IBitmapImage,
+                               reinterpret_cast<void**>(element.ReleaseAndGetAddressOf())),
+              S_OK);
+    ComPtr<IBitmap4> fromElement = NewBitmap();
+    EXPECT_EQ(fromElement->Copy(element.Get()), E_INVALIDARG) << "an element showing nothing";
+    ASSERT_EQ(element->put_Bitmap(cropped.Get()), S_OK);
+    ASSERT_EQ(fromElement->Copy(element.Get()), S_OK);
+    EXPECT_TRUE(SamePixels(PixelsOf(fromElement.Get()), PixelsOf(cropped.Get())));
+    ComPtr<IUnknown> text;
+    ASSERT_EQ(CoCreateInstance(CLSID_TextImage, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(text.ReleaseAndGetAddressOf())),
+              S_OK);
+    EXPECT_EQ(fromElement->Copy(text.Get()), E_INVALIDARG);
+    EXPECT_TRUE(SamePixels(PixelsOf(fromElement.Get()), PixelsOf(cropped.Get())));
 }
 
 TEST(BitmapMasks, ColourMaskBitmapMaskAndAlpha)

@@ -280,6 +280,43 @@ TEST_F(OrderSources, TheObjectsHolderImageIsTheSharedPictureOrElseThePrimaryOne)
     EXPECT_EQ(none.vt, VT_EMPTY);
 }
 
+TEST_F(OrderSources, TheHolderImageShowsItsOwnCopyOfTheKeyedPictureWhenFinalElseOfTheDraft)
+{
+    COrderItemInfoSource ann(job.Ptr(), job.doc->GetOrderItemID(QStringLiteral("O1-1")), QString(), -1);
+    const ComPtr<zorImage::IBitmap> draft = job.doc->GetImageObject(job.picture, 0, 2);
+    ASSERT_TRUE(draft);
+    const ComPtr<zorImage::IImage> keyed = job.doc->GetImageKeyedObject(job.picture, 0);
+    ComPtr<zorImage::IBitmapImage> keyedElement;
+    ASSERT_EQ(keyed->QueryInterface(zorImage::IID_IBitmapImage, reinterpret_cast<void**>(keyedElement.ReleaseAndGetAddressOf())), S_OK);
+    ComPtr<zorImage::IBitmap> keyedPicture;
+    ASSERT_EQ(keyedElement->get_Bitmap(keyedPicture.ReleaseAndGetAddressOf()), S_OK);
+    const struct {
+        const char* name;
+        int flags;
+        QImage expected;
+    } cases[] = {
+        {"draft", 0, BitmapToQImage(draft.Get())},
+        {"final (16): the keyed element's picture", int(IsfExtra), BitmapToQImage(keyedPicture.Get())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Variant value;
+        ASSERT_TRUE(ann.FindField(nullptr, QString(), c.flags, &value, IskImage));
+        ASSERT_EQ(value.vt, VT_UNKNOWN);
+        ASSERT_NE(value.punkVal, nullptr);
+        ComPtr<zorImage::IBitmapImage> element;
+        ASSERT_EQ(value.punkVal->QueryInterface(zorImage::IID_IBitmapImage, reinterpret_cast<void**>(element.ReleaseAndGetAddressOf())),
+                  S_OK);
+        ComPtr<zorImage::IBitmap> shown;
+        ASSERT_EQ(element->get_Bitmap(shown.ReleaseAndGetAddressOf()), S_OK);
+        ASSERT_TRUE(shown);
+        EXPECT_NE(shown.Get(), draft.Get()) << "not the document's shared bitmap";
+        EXPECT_NE(shown.Get(), keyedPicture.Get());
+        ASSERT_FALSE(c.expected.isNull());
+        EXPECT_EQ(BitmapToQImage(shown.Get()), c.expected);
+    }
+}
+
 TEST_F(OrderSources, AnItemsBackgroundIsNamedAndLaidUnderItsPictureInBothForms)
 {
     QImage sky(40, 30, QImage::Format_RGB32);

@@ -4,6 +4,7 @@
 #include "output/orders/orderitemstrippage.h"
 
 #include "core/myexception.h"
+#include "core/singleprecision.h"
 #include "design/designfile.h"
 #include "design/designs.h"
 #include "design/designsource.h"
@@ -196,15 +197,37 @@ TEST_F(OrderPages, AHeaderShowsTheOrderAndItsPartsAreBuiltOnceEach)
     ASSERT_EQ(library->get_Frame(&frame), S_OK);
     ASSERT_EQ(frame.units, Millimetres);
     EXPECT_EQ(size.units, Inches);
-    volatile float width = float(frame.width / 25.4), height = float(frame.height / 25.4);
-    EXPECT_EQ(size.width, double(width)) << "millimetres in inches, held in single precision";
-    EXPECT_EQ(size.height, double(height));
+    EXPECT_EQ(size.width, SinglePrecision(frame.width / 25.4)) << "millimetres in inches, held in single precision";
+    EXPECT_EQ(size.height, SinglePrecision(frame.height / 25.4));
     EXPECT_NE(size.width, frame.width / 25.4) << "not the double quotient";
     EXPECT_NEAR(size.width, 210 / 25.4, 1e-6);
     EXPECT_NEAR(size.height, 297 / 25.4, 1e-6);
     EXPECT_EQ(page.GetDescription(), QStringLiteral("Order header"));
     EXPECT_EQ(page.GetTypeField(), QStringLiteral("Header"));
     EXPECT_EQ(page.GetDesigns(), designs.get());
+}
+
+TEST_F(OrderPages, TheTypeFieldIsTheTitleOfTheDesignsFile)
+{
+    CDesignSet& set = designs->GetOrderHeaderSet();
+    set.Insert(QStringLiteral("Dotted"), DesignSource::File(QStringLiteral("/lab/layouts/Order.Header.tpl")), QString(),
+               QStringLiteral("Dotted"), QString(), QString(), QString(), QString(), QString(), 0);
+    set.Insert(QStringLiteral("Stored"), DesignSource::Database(nullptr, QStringLiteral("designs"), QStringLiteral("k.1"), QStringLiteral("data")),
+               QString(), QStringLiteral("Stored"), QString(), QString(), QString(), QString(), QString(), 0);
+    const struct {
+        const char* design;
+        QString title;
+    } cases[] = {
+        {"Header", QStringLiteral("Header")},
+        {"Dotted", QStringLiteral("Order.Header")},
+        {"Stored", QString()}, // a stored design has no file
+    };
+    const CObjectID id = job.doc->GetOrderID(QStringLiteral("O1"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.design);
+        COrderHeaderPage page(job.Ptr(), id, QString::fromLatin1(c.design), designs.get());
+        EXPECT_EQ(page.GetTypeField(), c.title);
+    }
 }
 
 TEST_F(OrderPages, APageWhoseSetLacksTheDesignHasNoPartsNoSizeAndNoTexts)

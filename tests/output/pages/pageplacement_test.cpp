@@ -1,6 +1,8 @@
 // Placing a page on paper by the print alignment, and the side of its index line.
 #include "output/pages/pageplacement.h"
 
+#include "core/singleprecision.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,6 +40,18 @@ TEST(PagePlacement, APageInMillimetresIsPlacedByItsSizeInInches)
     EXPECT_NEAR(placed.width, 4.0, 1e-9);
     EXPECT_NEAR(placed.cx, 2.0, 1e-6);
     EXPECT_NEAR(placed.cy, 3.0, 1e-6);
+}
+
+TEST(PagePlacement, ThePlaceIsHeldInSinglePrecision)
+{
+    // 100 by 150 mm in the top left corner: its centre is 50 and 75 mm in, neither a float.
+    const TZorFrame page{Millimetres, 0, 0, 100.0, 150.0, 0};
+    const TZorFrame placed = PagePositionOnPaper(DesignSize{Inches, 8.5, 11.0, 0.0}, page, AlignLeftTop);
+    const double x = 50 / 25.4, y = 75 / 25.4;
+    EXPECT_EQ(placed.cx, SinglePrecision(x));
+    EXPECT_EQ(placed.cy, SinglePrecision(y));
+    EXPECT_NE(placed.cx, x) << "not the double place";
+    EXPECT_NE(placed.cy, y);
 }
 
 TEST(PagePlacement, TheIndexLineTakesTheSideWithRoom)
