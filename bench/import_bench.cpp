@@ -70,7 +70,7 @@ void BM_ImportIntoJobFile(benchmark::State& state)
     for (auto _ : state) {
         CTheDocument doc(2);
         doc.NewDocument(QString(), 0, JobAttributes(), false);
-        DatabaseManager manager(DocumentPtr(&doc));
+        DatabaseManager manager{DocumentPtr(&doc)};
         manager.subjectFields()->addField(QStringLiteral("First"), DFT_TEXT, DSR_FIRST_NAME);
         manager.subjectFields()->addField(QStringLiteral("Last"), DFT_TEXT, DSR_LAST_NAME);
         LazySettings settings;

@@ -187,7 +187,8 @@ bool ImportFile::importFile(const QString& path, QWidget* parent)
                 ++cells;
                 const QString s = v.toString();
                 blank = blank && s.isEmpty();
-                loneQuote = loneQuote || s.startsWith(quote);
+                // An unclosed quote is read as plain text that starts with it.
+                loneQuote = loneQuote || (s.startsWith(quote) && s.count(quote) % 2 == 1);
             }
             if (loneQuote)
                 problems.append({r, QStringLiteral("Line %1 holds a quote that is never closed.").arg(line)});

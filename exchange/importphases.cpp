@@ -206,7 +206,7 @@ void ImportFile::importFamiliesAndFolders(const ImportFileModel& model, ImportCo
                     if (!named.isEmpty())
                         w = named.first();
                 }
-                if (w.isEmpty()) {
+                if (w.IsEmpty()) {
                     w = job->createFamily(f.name, g.extra ? db_id_t() : v);
                     if (!f.details.isEmpty())
                         m_manager->family(w)->setDetails(f.details);
@@ -219,7 +219,7 @@ void ImportFile::importFamiliesAndFolders(const ImportFileModel& model, ImportCo
                 context.familyByDigest.insert(d, w);
             }
             std::shared_ptr<Tessary::Family> family;
-            if (!w.isEmpty()) {
+            if (!w.IsEmpty()) {
                 context.familyByRow.insert(r, w);
                 family = m_manager->family(w);
                 if (t == RowFamily)
@@ -237,7 +237,7 @@ void ImportFile::importFamiliesAndFolders(const ImportFileModel& model, ImportCo
                     if (order.any)
                         applyOrder(*family, order);
                 }
-                if (!v.isEmpty() && g.extra)
+                if (!v.IsEmpty() && g.extra)
                     family->addToFolder(v);
             }
         }
@@ -255,7 +255,7 @@ void ImportFile::importFamiliesAndFolders(const ImportFileModel& model, ImportCo
                     if (!named.isEmpty())
                         u = named.first();
                 }
-                if (u.isEmpty()) {
+                if (u.IsEmpty()) {
                     u = job->createFolder(g.name);
                     if (!g.details.isEmpty())
                         m_manager->folder(u)->setDetails(g.details);
@@ -267,7 +267,7 @@ void ImportFile::importFamiliesAndFolders(const ImportFileModel& model, ImportCo
                 }
                 context.folderByDigest.insert(e, u);
             }
-            if (!u.isEmpty()) {
+            if (!u.IsEmpty()) {
                 context.folderByRow.insert(r, u);
                 auto folder = m_manager->folder(u);
                 if (t == RowFolder)
@@ -320,24 +320,24 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
                 if (found != context.subjectsByUniqueValue.end() && !found.value().isEmpty())
                     key = found.value().first();
             }
-            if (key.isEmpty()) {
+            if (key.IsEmpty()) {
                 key = job->createSubject(folderRecord.extra ? db_id_t() : folderKey);
                 subject = m_manager->subject(key);
                 if (!s.details.isEmpty())
                     subject->setDetails(s.details);
-                if (!familyKey.isEmpty())
+                if (!familyKey.IsEmpty())
                     m_manager->family(familyKey)->addMember(key);
             } else if (policy != ExistingKeep) {
                 subject = m_manager->subject(key);
                 const QMap<db_id_t, QVariant> m = mergeDetails(subject->details(), s.details, policy);
                 if (!SameDetails(m, subject->details()))
                     subject->setDetails(m);
-                if (!familyKey.isEmpty())
+                if (!familyKey.IsEmpty())
                     m_manager->family(familyKey)->addMember(key);
             }
             context.subjectByDigest.insert(d, key);
         }
-        if (!key.isEmpty())
+        if (!key.IsEmpty())
             context.subjectByRow.insert(r, key);
         if (subject) {
             if (!context.subjectLabelColumns.isEmpty()) {
@@ -350,7 +350,7 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
             if (order.any)
                 applyOrder(*subject, order);
         }
-        if (!key.isEmpty() && !folderKey.isEmpty() && folderRecord.extra) {
+        if (!key.IsEmpty() && !folderKey.IsEmpty() && folderRecord.extra) {
             if (!subject)
                 subject = m_manager->subject(key);
             if (subject)

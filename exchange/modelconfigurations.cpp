@@ -211,7 +211,7 @@ bool ModelConfigurations::restore(const QString& key, const FieldsByType& fields
             const QString name = field.value(QStringLiteral("name")).toString();
             const std::shared_ptr<Fields> set = fields.value(kind);
             const db_id_t id = set && !name.isEmpty() ? set->fieldIdByName(name) : db_id_t();
-            if (!id.isEmpty())
+            if (!id.IsEmpty())
                 p.setToField(id);
             else
                 p.setAddField(name, TypeOfName(field.value(QStringLiteral("type")).toString()));

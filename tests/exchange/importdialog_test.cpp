@@ -161,7 +161,7 @@ TEST(ImportDialog, DateOrderIsGuessedOnlyWhenOneReadingFitsEveryValue)
 
 TEST(ImportDialog, AFileWithoutColumnsDisablesThePanel)
 {
-    DialogFixture d(QString());
+    DialogFixture d{QString()};
     EXPECT_EQ(d.dialog.currentColumn(), -1);
     EXPECT_FALSE(d.f().columnGroupBox->isEnabled());
     EXPECT_FALSE(d.f().nextButton->isEnabled());

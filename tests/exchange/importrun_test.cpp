@@ -10,7 +10,9 @@
 #include "platform/ui/messagebox.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/exchange/importtestutil.h"
+#include "core/textconv.h"
 #include "tests/support/testenv.h"
+#include "views/controls/iconbutton.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,7 +28,7 @@ using namespace importtest;
 
 namespace {
 
-struct Run {
+struct ImportSession {
     Job job;
     LazySettings settings;
     ImportFile import{&settings, job.manager.get()};
@@ -67,7 +69,7 @@ private:
 
 TEST(ImportRun, FamiliesFoldersAndSubjectsOneObjectPerDigest)
 {
-    Run run;
+    ImportSession run;
     auto model = ModelOf(QStringLiteral("ID,First,Last,Class,Family,Label\n"
                                         "1,Ann,Lee,5A,Lee,l1\n"
                                         "2,Bob,Lee,5A,LEE,l2\n"
@@ -107,7 +109,7 @@ TEST(ImportRun, FamiliesFoldersAndSubjectsOneObjectPerDigest)
 
 TEST(ImportRun, JobRowsComeFirstAndTheFirstValueWins)
 {
-    Run run;
+    ImportSession run;
     const db_id_t school = run.job.manager->jobFields()->addField(QStringLiteral("School"), DFT_TEXT, 0);
     auto model = ModelOf(QStringLiteral("ID,First,Last,School\n"
                                         "1,Ann,Lee,Late Subject School\n"
@@ -139,7 +141,7 @@ TEST(ImportRun, ExistingSubjectUnderEachPolicy)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Run run;
+        ImportSession run;
         CTheDocument& doc = *run.job.document;
         const CObjectID s = run.job.manager->job()->createSubject(CObjectID());
         run.job.manager->subject(s)->setDetails(
@@ -157,19 +159,20 @@ TEST(ImportRun, ExistingSubjectUnderEachPolicy)
         EXPECT_EQ(run.job.Value(s, run.job.first), QString::fromLatin1(c.first));
         EXPECT_EQ(run.job.Value(s, run.job.last), QString::fromLatin1(c.last));
         const QVariant born = VariantToQVariant(doc.GetSubjectDetail(s, run.job.born));
-        EXPECT_EQ(born.isNull() ? QString() : VariantTimeToDateTime(born.toDouble()).date().toString(Qt::ISODate),
+        EXPECT_EQ(born.isNull() ? QString() : VariantTimeToDateTime(born.toDouble(), Qt::LocalTime).date().toString(Qt::ISODate),
                   QString::fromLatin1(c.born));
     }
 }
 
 TEST(ImportRun, NewFieldsAreCreatedOnceAndPasswordsGetTheirRole)
 {
-    Run run;
+    ImportSession run;
     auto model = ModelOf(QStringLiteral("ID,Nick,Nick2,Password\n1,A,B,secret\n"));
     ToField(*model, 0, M::AsSubjectData, run.job.id);
     AddField(*model, 1, M::AsSubjectData, QStringLiteral("Nickname"), DFT_TEXT);
     AddField(*model, 2, M::AsSubjectData, QStringLiteral("NICKNAME"), DFT_TEXT);
     AddField(*model, 3, M::AsSubjectData, QStringLiteral("Password"), DFT_TEXT);
+    model->setUniqueColumn(EntitySubject, 0);
     run.import.import(QString(), model, 1);
     run.import.import(QString(), model, 1);
     const CDetailsFields fields = run.job.document->GetItemDetailFields();
@@ -184,7 +187,7 @@ TEST(ImportRun, NewFieldsAreCreatedOnceAndPasswordsGetTheirRole)
 
 TEST(ImportRun, FamilyRowsAndOrdersOfSubjects)
 {
-    Run run;
+    ImportSession run;
     auto model = ModelOf(QStringLiteral("ID,Last,Family,FamLabel,Class\n"
                                         ",family,Lee,fam-label,5A\n"
                                         "1,Lee,Lee,ignored,5A\n"));
@@ -223,7 +226,7 @@ TEST(ImportRun, WholeRunThroughTheDialogRemembersTheMappingAndIsSaved)
     {
         CTheDocument doc(2);
         ASSERT_TRUE(doc.NewDocument(jobPath, 0, JobAttributes(), false));
-        DatabaseManager manager(DocumentPtr(&doc));
+        DatabaseManager manager{DocumentPtr(&doc)};
         const db_id_t last = manager.subjectFields()->addField(QStringLiteral("Last"), DFT_TEXT, DSR_LAST_NAME);
         LazySettings settings;
         ImportFile import(&settings, &manager);
@@ -257,7 +260,7 @@ TEST(ImportRun, WholeRunThroughTheDialogRemembersTheMappingAndIsSaved)
               QStringLiteral("Bob"));
 
     // The next file of the same layout opens with the mapping and the policy of the last run.
-    DatabaseManager manager(DocumentPtr(&doc));
+    DatabaseManager manager{DocumentPtr(&doc)};
     LazySettings settings;
     ImportFile import(&settings, &manager);
     const QString second = WriteFile(QStringLiteral("more.csv"), "ID,First,Last\n3,Cy,Doe\n");
@@ -293,7 +296,7 @@ TEST(ImportRun, MalformedFilesSayWhereAndLeaveTheJobAsItWas)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
         jobfiletest::MessageLog log({c.answer});
-        Run run;
+        ImportSession run;
         const QString path = testenv::DataPath(QString::fromLatin1(c.fixture));
         auto map = [&](ImportFileDialog& dialog) {
             const ImportFileForm& f = dialog.form();
@@ -340,7 +343,7 @@ TEST(ImportRun, RefusesAFileWithoutDelimitersAndOneItCannotOpen)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         jobfiletest::MessageLog log;
-        Run run;
+        ImportSession run;
         EXPECT_FALSE(run.import.importFile(c.path, nullptr));
         EXPECT_EQ(log.Texts(), QStringList{QString::fromLatin1(c.message)});
     }
@@ -352,7 +355,7 @@ TEST(ImportRun, TheCommandNeedsAnOpenJobAndReplacesTheLastImport)
     EXPECT_FALSE(CanImportTextFile(&closed));
     Job job;
     EXPECT_TRUE(CanImportTextFile(job.document.get()));
-    jobfiletest::ModalAnswer cancel(QString());
+    jobfiletest::ModalAnswer cancel{QString()};
     OnImportTextFile(*job.document, nullptr);
     CSubjectImportJob* first = job.document->GetSubjectImport();
     ASSERT_NE(first, nullptr);
@@ -365,7 +368,7 @@ TEST(ImportRun, TheCommandNeedsAnOpenJobAndReplacesTheLastImport)
 
 TEST(ImportRun, FiftyThousandRows)
 {
-    Run run;
+    ImportSession run;
     QString text = QStringLiteral("ID,First,Last,Class\n");
     for (int i = 0; i < 50000; ++i)
         text += QStringLiteral("%1,F%1,L%2,C%3\n").arg(i).arg(i % 977).arg(i % 40);
