@@ -51,7 +51,7 @@ TEST(ImportDialog, OpensOnColumnZeroWithThePolicyGiven)
     EXPECT_EQ(d.f().asStack->currentWidget(), d.f().ignorePage);
     EXPECT_FALSE(d.f().previousButton->isEnabled());
     EXPECT_TRUE(d.f().nextButton->isEnabled());
-    EXPECT_EQ(d.f().subjectFieldList->count(), 4);
+    EXPECT_EQ(d.f().subjectFieldList->count(), d.job.manager->subjectFields()->fieldIds().size());
     EXPECT_EQ(d.f().familyRow.columns->itemText(0), QStringLiteral("select column"));
     EXPECT_EQ(d.Header(1), QStringLiteral("Surname\n"));
 }
@@ -73,7 +73,7 @@ TEST(ImportDialog, RolesAndTargetsGoIntoTheModelAtOnce)
     M::Process p = d.model->process(1, M::Process());
     EXPECT_EQ(p.as(), M::AsSubjectData);
     EXPECT_EQ(p.fieldId(), QString(d.job.last));
-    EXPECT_EQ(d.Header(1), QStringLiteral("Surname\nLast"));
+    EXPECT_EQ(d.Header(1), QStringLiteral("Surname\n") + d.job.manager->subjectFields()->field(d.job.last).name);
     EXPECT_FALSE(d.dialog.proxy()->headerData(1, Qt::Horizontal, Qt::DecorationRole).value<QPixmap>().isNull());
     // Typing a name makes a new field.
     QTest::keyClicks(d.f().subjectAddFieldNameEdit, QStringLiteral("X"));
@@ -144,14 +144,15 @@ TEST(ImportDialog, DateOrderIsGuessedOnlyWhenOneReadingFitsEveryValue)
         const char* text;
         int order;
     } cases[] = {
-        {"day first is proved", "Born\n05/06/2020\n25/06/2020\n", M::DateOrderDMY},
-        {"ambiguous", "Born\n05/06/2020\n07/08/2020\n", M::DateOrderNone},
-        {"mixed separators", "Born\n25/06/2020\n26-06-2020\n", M::DateOrderNone},
-        {"year first", "Born\n2020-06-25\n\n2019-01-02\n", M::DateOrderYMD},
+        {"day first is proved", "ID,Born\n1,05/06/2020\n2,25/06/2020\n", M::DateOrderDMY},
+        {"ambiguous", "ID,Born\n1,05/06/2020\n2,07/08/2020\n", M::DateOrderNone},
+        {"mixed separators", "ID,Born\n1,25/06/2020\n2,26-06-2020\n", M::DateOrderNone},
+        {"year first, empty cells ignored", "ID,Born\n1,2020-06-25\n2,\n3,2019-01-02\n", M::DateOrderYMD},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DialogFixture d(QString::fromLatin1(c.text));
+        d.f().nextButton->click();
         d.f().subjectDataButton->click();
         d.f().subjectFieldList->setCurrentIndex(d.f().subjectFieldList->findData(QString(d.job.born)));
         EXPECT_EQ(d.model->dateOrder(), c.order);

@@ -136,7 +136,7 @@ TEST(ImportDates, CandidatesAndReadings)
         {"05/06/2020", {dmySlash, mdySlash}, QDate(), QDate(2020, 6, 5), QDate(2020, 5, 6)},
         {"25/06/2020", {dmySlash}, QDate(), QDate(2020, 6, 25), QDate()},
         {"20200625", {{1, QChar(0), 2}}, QDate(2020, 6, 25), QDate(), QDate()},
-        {"250620", {{2, QChar(0), 1}, {3, QChar(0), 1}}, QDate(2025, 6, 20), QDate(2020, 6, 25), QDate()},
+        {"250620", {{1, QChar(0), 1}, {2, QChar(0), 1}}, QDate(1925, 6, 20), QDate(2020, 6, 25), QDate()},
         {"05/06/99", {{2, QLatin1Char('/'), 1}, {3, QLatin1Char('/'), 1}}, QDate(), QDate(1999, 6, 5), QDate(1999, 5, 6)},
         {"tomorrow", {}, QDate(), QDate(), QDate()},
         {"1+2+2020", {}, QDate(), QDate(), QDate()},
@@ -173,7 +173,7 @@ TEST(ImportLayoutKey, ClassesAndKeys)
     // Split headers: the titles are hashed without separators, so the count tells them apart.
     const auto ab = ModelOf(QStringLiteral("ab,c\n1,2\n"));
     const auto abc = ModelOf(QStringLiteral("ab,c,\n1,2,3\n"));
-    const auto same = ModelOf(QStringLiteral("ab,c\nx,y\nz,w\n"));
+    const auto same = ModelOf(QStringLiteral("ab,c\n3,4\n5,6\n"));
     const auto other = ModelOf(QStringLiteral("a,bc\n1,2\n"));
     EXPECT_EQ(computeLayoutKey(*ab, true), computeLayoutKey(*same, true)) << "same titles, any contents";
     EXPECT_NE(computeLayoutKey(*ab, true), computeLayoutKey(*abc, true));

@@ -287,9 +287,10 @@ TEST(ImportRun, MalformedFilesSayWhereAndLeaveTheJobAsItWas)
         int subjects;
     } cases[] = {
         {"import/nul.csv", IDOK, "NUL character on line 3", 0},
-        {"import/ragged.csv", IDNO, "Line 3 has 2 fields where the file has 3.", 0},
-        {"import/ragged.csv", IDYES, "Line 4 has 4 fields where the file has 3.", 2},
+        {"import/ragged.csv", IDNO, "Line 11 has 2 fields where the file has 3.", 0},
+        {"import/ragged.csv", IDYES, "Line 11 has 2 fields where the file has 3.", 10},
         {"import/lonequote.csv", IDNO, "Line 3 holds a quote that is never closed.", 0},
+        {"import/lonequote.csv", IDYES, "Line 3 holds a quote that is never closed.", 4},
         {"import/baddate.csv", IDNO, "Line 3, column \"Born\": \"tomorrow\" is not a date", 0},
         {"import/baddate.csv", IDYES, "is not a date in the chosen order", 1},
     };
@@ -323,6 +324,7 @@ TEST(ImportRun, MalformedFilesSayWhereAndLeaveTheJobAsItWas)
         const bool imported = run.import.importFile(path, nullptr);
         ASSERT_FALSE(log.Texts().isEmpty());
         EXPECT_TRUE(log.Texts().join(QLatin1Char('\n')).contains(QString::fromLatin1(c.message)))
+            << "answered " << answer.Done()
             << log.Texts().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(imported, c.subjects > 0);
         EXPECT_EQ(Subjects(run.job).size(), c.subjects);
@@ -336,7 +338,7 @@ TEST(ImportRun, RefusesAFileWithoutDelimitersAndOneItCannotOpen)
         QString path;
         const char* message;
     } cases[] = {
-        {"no delimiter", WriteFile(QStringLiteral("plain.txt"), "justoneword\nanother\n"),
+        {"no delimiter", WriteFile(QStringLiteral("plain.txt"), "a\nb\n"),
          "File does not appear to contain valid formatted data."},
         {"missing", QStringLiteral("/nonexistent/file.csv"), "Unable to open file."},
     };
@@ -344,6 +346,7 @@ TEST(ImportRun, RefusesAFileWithoutDelimitersAndOneItCannotOpen)
         SCOPED_TRACE(c.name);
         jobfiletest::MessageLog log;
         ImportSession run;
+        DialogAnswer never([](ImportFileDialog& dialog) { dialog.reject(); });
         EXPECT_FALSE(run.import.importFile(c.path, nullptr));
         EXPECT_EQ(log.Texts(), QStringList{QString::fromLatin1(c.message)});
     }

@@ -18,10 +18,15 @@ Job::Job() : document(std::make_unique<CTheDocument>(2))
     jobfiletest::PrepareJobFileFolder();
     EXPECT_TRUE(document->NewDocument(QString(), 0, JobAttributes(), false));
     manager = std::make_unique<DatabaseManager>(DocumentPtr(document.get()));
-    id = manager->subjectFields()->addField(QStringLiteral("ID"), DFT_TEXT, DSR_UNIQUE);
-    first = manager->subjectFields()->addField(QStringLiteral("First"), DFT_TEXT, DSR_FIRST_NAME);
-    last = manager->subjectFields()->addField(QStringLiteral("Last"), DFT_TEXT, DSR_LAST_NAME);
-    born = manager->subjectFields()->addField(QStringLiteral("Born"), DFT_DATE, DSR_BIRTHDATE);
+    // A new job's default fields may hold the roles already; those fields are taken then.
+    auto field = [this](const char* name, int type, int role) {
+        const db_id_t existing = manager->subjectFields()->fieldIdByRole(role);
+        return existing.IsEmpty() ? manager->subjectFields()->addField(QString::fromLatin1(name), type, role) : existing;
+    };
+    id = field("ID", DFT_TEXT, DSR_UNIQUE);
+    first = field("First", DFT_TEXT, DSR_FIRST_NAME);
+    last = field("Last", DFT_TEXT, DSR_LAST_NAME);
+    born = manager->subjectFields()->addField(QStringLiteral("Born"), DFT_DATE, DSR_NONE);
 }
 
 Job::~Job()
