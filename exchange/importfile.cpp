@@ -1,6 +1,7 @@
 // The import run: file choice, reading and checking, the mapping dialog and the order of phases.
 #include "exchange/importfile.h"
 
+#include "core/docaccess.h"
 #include "core/qx/lazysettings.h"
 #include "core/qx/qxfile.h"
 #include "entities/entity.h"
@@ -13,6 +14,7 @@
 #include "sql/csvsniffer.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QProgressDialog>
@@ -163,8 +165,8 @@ bool ImportFile::importFile(const QString& path, QWidget* parent)
         const QChar quote = csv->quotechar() != QChar(0) ? csv->quotechar() : QLatin1Char('"');
         auto span = [csv](int row) {
             int lines = 1;
-            for (int c = 0; c < csv->columnCount(); ++c)
-                lines += csv->data(csv->index(row, c), Qt::EditRole).toString().count(QLatin1Char('\n'));
+            for (const QString& s : csv->record(row))
+                lines += s.count(QLatin1Char('\n'));
             return lines;
         };
         int line = 1;
@@ -174,18 +176,30 @@ bool ImportFile::importFile(const QString& path, QWidget* parent)
         line += csv->hasHeader() ? 1 : 0;
         m_lineOfRow.clear();
         QList<QPair<int, QString>> problems;
-        const int columns = csv->columnCount();
+        // The file's width is its header's; without a header, the most common width of its rows (the
+        // model's own width is the longest row, which would make every good row look short).
+        int columns = csv->columnCount();
+        if (!csv->hasHeader()) {
+            QHash<int, int> widths;
+            for (int r = 0; r < csv->rowCount(); ++r) {
+                const QStringList record = csv->record(r);
+                if (record.size() > 1 || (record.size() == 1 && !record.first().isEmpty()))
+                    ++widths[record.size()];
+            }
+            int most = 0;
+            for (auto it = widths.cbegin(); it != widths.cend(); ++it)
+                if (it.value() > most || (it.value() == most && it.key() > columns)) {
+                    most = it.value();
+                    columns = it.key();
+                }
+        }
         for (int r = 0; r < csv->rowCount(); ++r) {
             m_lineOfRow.append(line);
-            int cells = 0;
+            const QStringList record = csv->record(r);
+            const int cells = record.size();
             bool blank = true;
             bool loneQuote = false;
-            for (int c = 0; c < columns + 1; ++c) {
-                const QVariant v = csv->data(csv->index(r, c), Qt::EditRole);
-                if (v.isNull())
-                    break;
-                ++cells;
-                const QString s = v.toString();
+            for (const QString& s : record) {
                 blank = blank && s.isEmpty();
                 // An unclosed quote is read as plain text that starts with it.
                 loneQuote = loneQuote || (s.startsWith(quote) && s.count(quote) % 2 == 1);
@@ -203,33 +217,58 @@ bool ImportFile::importFile(const QString& path, QWidget* parent)
         const Configuration configuration = configure(m_settings, model, hasHeader, parent);
         if (!configuration.accepted)
             return false;
-        if (!confirmSkips(checkDates(*model), skipped, parent))
+        // Without a date order every date would read as bad and skipping would drop whole subjects.
+        if (model->dateOrder() == ImportFileModel::DateOrderNone && hasDates(*model)) {
+            Critical(QStringLiteral("The file has dates but no order of their day, month and year was chosen. "
+                                    "Import the file again and choose the order of the dates; nothing is imported."));
+            return false;
+        }
+        if (!confirmSkips(checkDates(*model, skipped), skipped, parent))
             return false;
         import(QFileInfo(path).absoluteDir().absolutePath(), model, configuration.existingDetails, skipped);
         return true;
     } catch (const std::exception& e) {
-        Critical(QString::fromLocal8Bit(e.what()));
+        ShowExceptionMessage(e, parent);
         return false;
     }
 }
 
-QList<QPair<int, QString>> ImportFile::checkDates(const ImportFileModel& model) const
+bool ImportFile::hasDates(const ImportFileModel& model) const
 {
-    QList<QPair<int, QString>> problems;
+    const QList<int> columns = dateColumns(model);
+    for (int r = 0; r < model.rowCount(); ++r)
+        for (int c : columns)
+            if (!cellText(model, r, c).isEmpty())
+                return true;
+    return false;
+}
+
+QList<int> ImportFile::dateColumns(const ImportFileModel& model) const
+{
     const FieldsByType fields = fieldsByType();
     QList<int> dateColumns;
     for (int c = 0; c < model.columnCount(); ++c) {
         const ImportFileModel::Process p = model.process(c, ImportFileModel::Process());
         const int type = ImportFileDialog::entityTypeOf(p.as());
-        if (!type)
+        // Image details are not imported, so their dates are not checked.
+        if (!type || type == EntityImage)
             continue;
         const std::shared_ptr<Fields> set = fields.value(type);
         if ((p.mapKind() == ImportFileModel::MapToField && set && set->field(CObjectID(p.fieldId())).type == DFT_DATE)
             || (p.mapKind() == ImportFileModel::MapAddField && p.fieldType() == DFT_DATE))
             dateColumns.append(c);
     }
+    return dateColumns;
+}
+
+QList<QPair<int, QString>> ImportFile::checkDates(const ImportFileModel& model, const QSet<int>& skipped) const
+{
+    QList<QPair<int, QString>> problems;
+    const QList<int> columns = dateColumns(model);
     for (int r = 0; r < model.rowCount(); ++r) {
-        for (int c : dateColumns) {
+        if (skipped.contains(r))
+            continue;
+        for (int c : columns) {
             const QString text = cellText(model, r, c);
             if (!text.isEmpty() && !parseDate(text, model.dateOrder()).isValid()) {
                 const QString title = model.headerData(c, Qt::Horizontal).toString();

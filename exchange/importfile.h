@@ -56,7 +56,11 @@ public:
 private:
     // The rows the user chose to skip, in the file's line numbers; false when the user stopped.
     bool confirmSkips(const QList<QPair<int, QString>>& problems, QSet<int>& skipped, QWidget* parent);
-    QList<QPair<int, QString>> checkDates(const ImportFileModel& model) const;
+    // The rows, not already skipped, whose date cells do not read in the chosen order.
+    QList<QPair<int, QString>> checkDates(const ImportFileModel& model, const QSet<int>& skipped) const;
+    // The columns mapped to date fields of subjects, families, folders or the job.
+    QList<int> dateColumns(const ImportFileModel& model) const;
+    bool hasDates(const ImportFileModel& model) const;
 
     LazySettings* m_settings;
     DatabaseManager* m_manager;
