@@ -334,6 +334,27 @@ TEST(ImportRun, MalformedFilesSayWhereAndLeaveTheJobAsItWas)
     }
 }
 
+TEST(ImportRun, DatesWithNoOrderChosenStopBeforeAnythingIsWritten)
+{
+    // 05/06/2020 reads both day first and month first, so no order is guessed; skipping every row
+    // with a date would drop the subjects.
+    jobfiletest::MessageLog log({IDYES, IDYES});
+    ImportSession run;
+    DialogAnswer answer([&](ImportFileDialog& dialog) {
+        const ImportFileForm& f = dialog.form();
+        for (const db_id_t& field : {run.job.id, run.job.born, run.job.last}) {
+            f.subjectDataButton->click();
+            f.subjectFieldList->setCurrentIndex(f.subjectFieldList->findData(QString(field)));
+            f.nextButton->click();
+        }
+    });
+    EXPECT_FALSE(run.import.importFile(testenv::DataPath(QStringLiteral("import/ambiguousdate.csv")), nullptr));
+    EXPECT_TRUE(answer.Done());
+    EXPECT_TRUE(log.Texts().join(QLatin1Char('\n')).contains(QStringLiteral("no order of their day, month and year")))
+        << log.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(Subjects(run.job).isEmpty());
+}
+
 TEST(ImportRun, RefusesAFileWithoutDelimitersAndOneItCannotOpen)
 {
     struct {
