@@ -21,6 +21,7 @@
 #include "views/jobfiledialogs.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
+#include "exchange/importtextfile.h"
 #include "platform/system/fileops.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
@@ -52,6 +53,12 @@ void CMainFrame_Item::AddFileCommands()
     AddCommand(ID_FILE_OPEN_SQL, [this] { RunFileCommand([this] { FileOpenDatabaseJob(); }); });
     AddCommand(ID_FILE_DELETE, [this] { RunFileCommand([this] { FileDeleteDatabaseJob(); }); });
     AddCommand(ID_FILE_NOTES, [this] { RunFileCommand([this] { FileNotes(); }); });
+    AddCommand(ID_FILE_IMPORT_TEXT, [this] {
+        RunCommand([this] {
+            if (CanImportTextFile(GetDocument().get()))
+                OnImportTextFile(*GetDocument().get(), this);
+        });
+    });
     AddCommand(ID_FILE_CLOSE, [this] { RunFileCommand([this] { FileClose(); }); });
     AddCommand(ID_FILE_CLOSE_COMPACT, [this] { RunFileCommand([this] { FileCloseCompact(); }); });
     AddCommand(ID_FILE_SAVE, [this] { RunFileCommand([this] { FileSave(); }); });
@@ -131,6 +138,9 @@ bool CMainFrame_Item::UpdateFileCommand(UINT id, QAction* action)
         return true;
     case ID_FILE_NOTES:
         action->setEnabled(JobOpen());
+        return true;
+    case ID_FILE_IMPORT_TEXT:
+        action->setEnabled(JobOpen() && CanImportTextFile(GetDocument().get()));
         return true;
     default:
         break;

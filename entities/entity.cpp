@@ -248,6 +248,12 @@ void ObjectWithOrders::deletePreOrder(const QString& set)
     document()->DeletePreOrder(typedId(), set);
 }
 
+void ObjectWithOrders::addPreOrderItem(const QString& layout, const QString& item, const QString& pose,
+                                       const QString& copies)
+{
+    document()->EnterPreOrderLists(typedId(), layout, item, pose, copies, CObjectID());
+}
+
 namespace {
 QStringList SortedTags(const TextSet& tags)
 {
@@ -294,6 +300,81 @@ void Job::SetTags(const QStringList& tags)
     document()->SetJobTags(TagSet(tags));
 }
 
+QList<QPair<db_id_t, QVariant>> Job::subjectValues(const db_id_t& field) const
+{
+    DocumentPtr doc = document();
+    QList<QPair<db_id_t, QVariant>> values;
+    for (const CObjectID& subject : doc->GetSubjects()) {
+        QVariant value = VariantToQVariant(doc->GetSubjectDetail(subject, field));
+        if (!value.isNull())
+            values.append(qMakePair(subject, value));
+    }
+    return values;
+}
+
+void Job::makeFamilyIndex()
+{
+    if (m_familyIndex.made)
+        return;
+    DocumentPtr doc = document();
+    for (const CObjectID& family : doc->GetFamilies())
+        m_familyIndex.ids[doc->GetFamilyName(family).toCaseFolded()].append(family);
+    m_familyIndex.made = true;
+}
+
+void Job::makeFolderIndex()
+{
+    if (m_folderIndex.made)
+        return;
+    DocumentPtr doc = document();
+    for (const CObjectID& folder : doc->GetFolders())
+        m_folderIndex.ids[doc->GetFolderName(folder).toCaseFolded()].append(folder);
+    m_folderIndex.made = true;
+}
+
+QList<db_id_t> Job::familiesNamed(const QString& name)
+{
+    auto it = m_familiesNamed.find(name);
+    if (it != m_familiesNamed.end())
+        return it.value();
+    makeFamilyIndex();
+    const QList<db_id_t> found = m_familyIndex.ids.value(name.toCaseFolded());
+    m_familiesNamed.insert(name, found);
+    return found;
+}
+
+QList<db_id_t> Job::foldersNamed(const QString& name)
+{
+    auto it = m_foldersNamed.find(name);
+    if (it != m_foldersNamed.end())
+        return it.value();
+    makeFolderIndex();
+    const QList<db_id_t> found = m_folderIndex.ids.value(name.toCaseFolded());
+    m_foldersNamed.insert(name, found);
+    return found;
+}
+
+db_id_t Job::createFamily(const QString& name, const db_id_t& folder)
+{
+    const db_id_t family = document()->CreateFamily(CObjectID(), folder, name, CDetailsValues(), QString());
+    if (m_familyIndex.made)
+        m_familyIndex.ids[name.toCaseFolded()].append(family);
+    return family;
+}
+
+db_id_t Job::createFolder(const QString& name)
+{
+    const db_id_t folder = document()->CreateFolder(CObjectID(), name, CDetailsValues(), QString());
+    if (m_folderIndex.made)
+        m_folderIndex.ids[name.toCaseFolded()].append(folder);
+    return folder;
+}
+
+db_id_t Job::createSubject(const db_id_t& folder)
+{
+    return document()->CreateSubject(folder, QString(), CDetailsValues(), QString());
+}
+
 QString Folder::displayName() const
 {
     return document()->GetFolderDisplayName(m_id);
@@ -322,6 +403,27 @@ QString Subject::displayName() const
 QString Subject::key() const
 {
     return document()->GetSubjectKey(m_id);
+}
+
+void Subject::addToFolder(const db_id_t& folder)
+{
+    DocumentPtr doc = document();
+    if (!doc->IsSubjectInFolder(m_id, folder))
+        doc->AddSubjectToFolder(m_id, folder);
+}
+
+void Family::addMember(const db_id_t& subject)
+{
+    DocumentPtr doc = document();
+    if (!doc->GetSubjectFamilies(subject).contains(m_id))
+        doc->AddFamilyMember(m_id, subject, QString());
+}
+
+void Family::addToFolder(const db_id_t& folder)
+{
+    DocumentPtr doc = document();
+    if (!doc->IsFamilyInFolder(m_id, folder))
+        doc->AddFamilyToFolder(m_id, folder);
 }
 
 QString Family::displayName() const

@@ -8,6 +8,7 @@
 #include "platform/com/variant.h"
 #include "entities/databasemanager.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -68,6 +69,8 @@ public:
     void enterPreOrderItems(const QString& packages, const QString& options1, const QString& options2,
                             const QString& copies, const QString& set);
     void deletePreOrder(const QString& set);
+    // One pre-order item of the default set from a layout, an item, a pose and copies.
+    void addPreOrderItem(const QString& layout, const QString& item, const QString& pose, const QString& copies);
 
 protected:
     // This object as a typed reference: folder 1, subject 2, family 4, else 0.
@@ -91,6 +94,30 @@ public:
     QList<QPair<db_id_t, QVariant>> GetSubjectDetailValues(const QString& fieldName) const;
     QStringList GetTags() const;
     void SetTags(const QStringList& tags);
+
+    // Every subject's value of the field (by id), in subject order; null values left out.
+    QList<QPair<db_id_t, QVariant>> subjectValues(const db_id_t& field) const;
+    // The families and folders whose name equals the text without regard to case; the answer
+    // of each exact text is kept for the manager's life.
+    QList<db_id_t> familiesNamed(const QString& name);
+    QList<db_id_t> foldersNamed(const QString& name);
+    db_id_t createFamily(const QString& name, const db_id_t& folder);
+    db_id_t createFolder(const QString& name);
+    db_id_t createSubject(const db_id_t& folder);
+
+private:
+    // Names folded to one case, read once, and joined by what this job object creates.
+    struct NameIndex {
+        bool made = false;
+        QHash<QString, QList<db_id_t>> ids;
+    };
+    void makeFamilyIndex();
+    void makeFolderIndex();
+
+    QMap<QString, QList<db_id_t>> m_familiesNamed;
+    QMap<QString, QList<db_id_t>> m_foldersNamed;
+    NameIndex m_familyIndex;
+    NameIndex m_folderIndex;
 };
 
 class Folder : public ObjectWithOrders {
@@ -120,6 +147,9 @@ public:
     QString displayName() const override;
     QString key() const override;
 
+    // A membership beside the home folder; an existing one is not doubled.
+    void addToFolder(const db_id_t& folder);
+
 private:
     QString m_id;
 };
@@ -133,6 +163,9 @@ public:
     QString id() const override { return m_id; }
     QString displayName() const override;
     QString key() const override;
+
+    void addMember(const db_id_t& subject);
+    void addToFolder(const db_id_t& folder);
 
 private:
     QString m_id;
@@ -175,6 +208,7 @@ public:
     // A copy of the field; for an unknown id an empty record of type 0, role 0, scope 2.
     CDetailsField field(const db_id_t& id) const;
     QList<db_id_t> fieldIds() const;
+    const CDetailsFields& definitions() const { return m_fields; }
     static QString typeName(int type);
 
 private:

@@ -25,6 +25,8 @@ public:
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // The record of a row as read, with all its fields, also those beyond the header's width.
+    QStringList record(int row) const { return row >= 0 && row < m_rows.size() ? m_rows[row] : QStringList(); }
 
 public slots:
     // Replaces the contents by the records of the stream, dialect and header sniffed; the stream's

@@ -3,6 +3,7 @@
 
 #include <QChar>
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -34,3 +35,13 @@ DateParts MatchDateDigits(const QString& text, int w1, int w2, int w3);
 QDate ParseDate(const QString& text, int order);
 // The orders, 1 to 3, in which the numbers of the text form a date as they stand.
 QList<DateOrderGuess> GuessDateOrders(const QString& text);
+
+// The import's names for the same rules: one reading of a text as a date, the readings of a
+// text, and the date of a text in an order.
+using DateCandidate = DateOrderGuess;
+inline QList<DateCandidate> dateCandidates(const QString& text) { return GuessDateOrders(text); }
+inline QDate DateFromText(const QString& text, int order) { return ParseDate(text, order); }
+inline uint qHash(const DateOrderGuess& c, uint seed = 0)
+{
+    return ::qHash(c.order * 1000003 + c.separator.unicode() * 7 + c.yearWidth, seed);
+}

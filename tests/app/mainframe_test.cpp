@@ -44,6 +44,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -452,6 +453,32 @@ TEST_F(MainFrameTest, FileCommandsOnJobFiles)
     EXPECT_TRUE(document->IsOpen());
     EXPECT_TRUE(document->IsUntitled());
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Talbrix Professional - <untitled>"));
+}
+
+TEST_F(MainFrameTest, ImportTextFileIsInTheFileMenuAndOpensTheImport)
+{
+    QAction* item = FindMenuCommand(frame->menuBar(), ID_FILE_IMPORT_TEXT);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
+    EXPECT_TRUE(Enabled(ID_FILE_IMPORT_TEXT));
+    // The command asks for the file to import; cancelling it leaves the job as it was.
+    QString title;
+    {
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                title = dialog->windowTitle();
+                dialog->reject();
+            }
+        });
+        timer.start();
+        Command(ID_FILE_IMPORT_TEXT);
+    }
+    EXPECT_EQ(title, QStringLiteral("Import File"));
+    EXPECT_TRUE(document->GetSubjects().isEmpty());
+    Command(ID_FILE_CLOSE);
+    EXPECT_FALSE(Enabled(ID_FILE_IMPORT_TEXT));
 }
 
 TEST_F(MainFrameTest, FileNotesEditsTheNotesOfAJobFile)

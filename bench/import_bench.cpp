@@ -1,0 +1,124 @@
+// Subject import of 50,000 rows of 30 columns into a job file, beside reading the same file with
+// the CSV reader alone: rows per second of each, in the same run.
+#include "bench/benchprofile.h"
+#include "core/qx/lazysettings.h"
+#include "document/qwf/jobfileoptions.h"
+#include "document/thedocument.h"
+#include "document/workspaces.h"
+#include "entities/entity.h"
+#include "exchange/importfile.h"
+#include "exchange/importfilemodel.h"
+#include "sql/csvmodel.h"
+#include "zorimage/engine.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QSharedPointer>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kRows = 50000;
+constexpr int kColumns = 30;
+QTemporaryDir* g_dir = nullptr;
+
+const QString& FilePath()
+{
+    static QString path;
+    if (path.isEmpty()) {
+        path = g_dir->path() + QStringLiteral("/pupils.csv");
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        QByteArray header = "ID,First,Last,Class,Family";
+        for (int c = 5; c < kColumns; ++c)
+            header += ",Extra" + QByteArray::number(c);
+        file.write(header + "\n");
+        for (int r = 0; r < kRows; ++r) {
+            QByteArray line = QByteArray::number(r) + ",F" + QByteArray::number(r) + ",L" + QByteArray::number(r % 977)
+                + ",C" + QByteArray::number(r % 40) + ",Fam" + QByteArray::number(r / 2);
+            for (int c = 5; c < kColumns; ++c)
+                line += ",v" + QByteArray::number(r % 13 + c);
+            file.write(line + "\n");
+        }
+    }
+    return path;
+}
+
+CsvModel* ReadFile()
+{
+    QFile file(FilePath());
+    file.open(QIODevice::ReadOnly | QIODevice::Text);
+    QTextStream stream(&file);
+    auto* csv = new CsvModel;
+    csv->setStream(stream);
+    return csv;
+}
+
+void BM_CsvReaderAlone(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::unique_ptr<CsvModel> csv(ReadFile());
+        benchmark::DoNotOptimize(csv->rowCount());
+    }
+    state.counters["rows_per_s"] = benchmark::Counter(double(kRows) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+void BM_ImportIntoJobFile(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CTheDocument doc(2);
+        doc.NewDocument(QString(), 0, JobAttributes(), false);
+        DatabaseManager manager{DocumentPtr(&doc)};
+        manager.subjectFields()->addField(QStringLiteral("First"), DFT_TEXT, DSR_FIRST_NAME);
+        manager.subjectFields()->addField(QStringLiteral("Last"), DFT_TEXT, DSR_LAST_NAME);
+        LazySettings settings;
+        ImportFile import(&settings, &manager);
+        QSharedPointer<ImportFileModel> model(new ImportFileModel);
+        model->adoptSourceModel(ReadFile());
+        for (int c = 0; c < kColumns; ++c) {
+            ImportFileModel::Process p{QString()};
+            if (c == 3) {
+                p.setAs(ImportFileModel::AsFolderData);
+                p.setMapName();
+            } else if (c == 4) {
+                p.setAs(ImportFileModel::AsFamilyData);
+                p.setMapName();
+            } else {
+                p.setAs(ImportFileModel::AsSubjectData);
+                p.setAddField(model->headerData(c, Qt::Horizontal).toString(), DFT_TEXT);
+            }
+            model->setProcess(c, p);
+        }
+        model->setUniqueColumn(EntitySubject, 0);
+        import.import(QString(), model, 1);
+        if (doc.GetSubjects().size() != kRows)
+            state.SkipWithError("subjects missing");
+        state.PauseTiming();
+        doc.CloseDocument();
+        state.ResumeTiming();
+    }
+    state.counters["rows_per_s"] = benchmark::Counter(double(kRows) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_CsvReaderAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportIntoJobFile)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir dir;
+    g_dir = &dir;
+    UsePrivateProfile(dir.path());
+    QApplication app(argc, argv);
+    zorImage::RegisterEngineClasses();
+    GetJobFileOptions() = JobFileOptions();
+    GetJobFileOptions().FilesPath = dir.path() + QLatin1Char('/');
+    CWorkspaces::Get().Enabled = false;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

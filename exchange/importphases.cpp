@@ -1,0 +1,360 @@
+// The phases of an import run: building the context, the job, families and folders, and subjects.
+#include "exchange/importcontext.h"
+#include "exchange/importfile.h"
+#include "exchange/importfilemodel.h"
+
+#include "entities/entity.h"
+
+#include <QProgressDialog>
+#include <algorithm>
+
+namespace {
+
+using M = ImportFileModel;
+
+// Pairs (group, row) sorted by group, then row.
+QList<QPair<int, int>> SortedRows(QList<QPair<int, int>> rows)
+{
+    std::stable_sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void AddField(QMap<int, db_id_t>& map, Fields& fields, const M::Process& p, int column)
+{
+    if (p.mapKind() == M::MapToField)
+        map.insert(column, CObjectID(p.fieldId()));
+    else if (p.mapKind() == M::MapAddField) {
+        // A new field named for passwords keeps the role that hides its values from every text.
+        const bool password = p.fieldName().trimmed().compare(QLatin1String("password"), Qt::CaseInsensitive) == 0;
+        map.insert(column, fields.addField(p.fieldName(), p.fieldType(), password ? DSR_PASSWORD : DSR_NONE));
+    }
+}
+
+bool SameDetails(const QMap<db_id_t, QVariant>& a, const QMap<db_id_t, QVariant>& b)
+{
+    return a == b;
+}
+
+} // namespace
+
+std::unique_ptr<ImportContext> ImportFile::buildContext(const ImportFileModel& model)
+{
+    auto context = std::make_unique<ImportContext>(*m_manager);
+    ImportContext& x = *context;
+    for (int c = 0; c < model.columnCount(); ++c) {
+        const M::Process p = model.process(c, M::Process());
+        const int map = p.mapKind();
+        switch (p.as()) {
+        case M::AsSubjectData:
+            AddField(x.subjectFieldByColumn, *x.subjectFields, p, c);
+            if (p.isSubjectLabel())
+                x.subjectLabelColumns.append(c);
+            break;
+        case M::AsFamilyData:
+            if (map == M::MapName)
+                x.familyNameColumn = c;
+            AddField(x.familyFieldByColumn, *x.familyFields, p, c);
+            if (p.isFamilyLabel())
+                x.familyLabelColumns.append(c);
+            break;
+        case M::AsFolderData:
+            if (map == M::MapName)
+                x.folderNameColumn = c;
+            AddField(x.folderFieldByColumn, *x.folderFields, p, c);
+            if (p.isFolderTag())
+                x.folderTagColumns.append(c);
+            if (p.isFolderExtra())
+                x.folderExtraColumn = c;
+            break;
+        case M::AsJobData:
+            AddField(x.jobFieldByColumn, *x.jobFields, p, c);
+            if (p.isJobTag())
+                x.jobTagColumns.append(c);
+            break;
+        case M::AsImageData:
+            if (map == M::MapName)
+                x.imageDescriptionColumn = c;
+            AddField(x.imageFieldByColumn, *x.imageFields, p, c);
+            if (p.isImageFilename())
+                x.imageFileColumns.append(c);
+            if (p.isImagePose())
+                x.imagePoseColumns.append(c);
+            if (p.isImagePrimary())
+                x.imagePrimaryColumns.append(c);
+            if (p.isImageBackground())
+                x.backgroundColumn = c;
+            break;
+        case M::AsOrder:
+            x.orderColumns.append(c);
+            break;
+        default:
+            break;
+        }
+    }
+    x.subjectUniqueColumn = model.uniqueColumn(EntitySubject);
+    if (x.subjectUniqueColumn != -1
+        && model.process(x.subjectUniqueColumn, M::Process()).mapKind() == M::MapToField
+        && model.process(x.subjectUniqueColumn, M::Process()).as() == M::AsSubjectData) {
+        const db_id_t field = x.subjectFieldByColumn.value(x.subjectUniqueColumn);
+        for (const auto& value : m_manager->job()->subjectValues(field)) {
+            const QString text = value.second.toString();
+            if (!text.isEmpty())
+                x.subjectsByUniqueValue[text].append(value.first);
+        }
+    }
+    const int familyUnique = model.uniqueColumn(EntityFamily);
+    x.familyKeyColumn = familyUnique != -1 ? familyUnique : x.familyNameColumn;
+    const int folderUnique = model.uniqueColumn(EntityFolder);
+    x.folderKeyColumn = folderUnique != -1 ? folderUnique : x.folderNameColumn;
+    return context;
+}
+
+void ImportFile::applyOrder(ObjectWithOrders& object, const RowOrder& order)
+{
+    if (!order.paperOrder) {
+        if (!order.orderLayout)
+            return;
+        object.addPreOrderItem(*order.orderLayout, order.orderItem.value_or(QString()),
+                               order.orderPose.value_or(QString()), order.orderCopies.value_or(QString()));
+    } else if (!order.paperOrder->isEmpty()) {
+        object.enterPreOrder(*order.paperOrder, QString(), QString());
+    } else {
+        object.deletePreOrder(QString());
+    }
+}
+
+void ImportFile::importJob(const ImportFileModel& model, ImportContext& context, int policy, QProgressDialog* progress)
+{
+    std::shared_ptr<Tessary::Job> job = m_manager->job();
+    QList<QPair<int, int>> rows;
+    for (int r = 0; r < model.rowCount(); ++r) {
+        if (context.skippedRows.contains(r))
+            continue;
+        ImportRow row(model, r, context);
+        rows.append({row.type() == RowJob ? 0 : 1, r});
+    }
+    rows = SortedRows(rows);
+    QMap<db_id_t, QVariant> details;
+    QStringList tags;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (progress)
+            progress->setValue(i + 1);
+        const int r = rows[i].second;
+        details = mergeDetails(details, readRowDetails(model, r, context.jobFieldByColumn, *context.jobFields),
+                               ExistingReplaceBlank);
+        if (!context.jobTagColumns.isEmpty())
+            tags = mergeTags(tags, readRowTexts(model, r, context.jobTagColumns), ExistingReplaceBlank);
+    }
+    const int p = policy == ExistingKeep ? ExistingReplaceBlank : policy;
+    if (!details.isEmpty()) {
+        const QMap<db_id_t, QVariant> m = mergeDetails(job->details(), details, p);
+        if (!SameDetails(m, job->details()))
+            job->setDetails(m);
+    }
+    if (!tags.isEmpty()) {
+        const QStringList existing = job->GetTags();
+        const QStringList t = mergeTags(existing, tags, p);
+        if (t != existing)
+            job->SetTags(t);
+    }
+}
+
+void ImportFile::importFamiliesAndFolders(const ImportFileModel& model, ImportContext& context, int policy,
+                                          QProgressDialog* progress)
+{
+    const bool families = context.familyNameColumn != -1;
+    const bool folders = context.folderNameColumn != -1 || context.folderExtraColumn != -1;
+    if (!families && !folders)
+        return;
+    if (progress) {
+        progress->setLabelText(families && folders ? QStringLiteral("Importing families and folders")
+                               : families          ? QStringLiteral("Importing families")
+                                                   : QStringLiteral("Importing folders"));
+        progress->setRange(1, model.rowCount());
+    }
+    std::shared_ptr<Tessary::Job> job = m_manager->job();
+    QList<QPair<int, int>> rows;
+    for (int r = 0; r < model.rowCount(); ++r) {
+        if (context.skippedRows.contains(r))
+            continue;
+        ImportRow row(model, r, context);
+        const int t = row.type();
+        rows.append({t == RowFolder ? 0 : t == RowFamily ? 1 : 2, r});
+    }
+    rows = SortedRows(rows);
+    bool familyRowSeen = false;
+    bool folderRowSeen = false;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (progress)
+            progress->setValue(i + 1);
+        const int r = rows[i].second;
+        ImportRow row(model, r, context);
+        const int t = row.type();
+        if (families) {
+            ImportElement& g = row.folder();
+            const db_id_t v = context.folderByDigest.value(g.digest());
+            ImportElement& f = row.family();
+            const QString d = f.digest();
+            db_id_t w;
+            auto known = context.familyByDigest.find(d);
+            if (known != context.familyByDigest.end()) {
+                w = known.value();
+            } else if (f.hasData()) {
+                const QString search = f.name.isEmpty() ? f.unique : f.name;
+                if (!search.isEmpty()) {
+                    const QList<db_id_t> named = job->familiesNamed(search);
+                    if (!named.isEmpty())
+                        w = named.first();
+                }
+                if (w.IsEmpty()) {
+                    w = job->createFamily(f.name, g.extra ? db_id_t() : v);
+                    if (!f.details.isEmpty())
+                        m_manager->family(w)->setDetails(f.details);
+                } else if (policy != ExistingKeep) {
+                    auto family = m_manager->family(w);
+                    const QMap<db_id_t, QVariant> m = mergeDetails(family->details(), f.details, policy);
+                    if (!SameDetails(m, family->details()))
+                        family->setDetails(m);
+                }
+                context.familyByDigest.insert(d, w);
+            }
+            std::shared_ptr<Tessary::Family> family;
+            if (!w.IsEmpty()) {
+                context.familyByRow.insert(r, w);
+                family = m_manager->family(w);
+                if (t == RowFamily)
+                    familyRowSeen = true;
+            }
+            if (family) {
+                if (!context.familyLabelColumns.isEmpty() && (t == RowFamily || !familyRowSeen)) {
+                    const QString existing = family->labels();
+                    const QString l = mergeLabels(existing, f.labels, policy);
+                    if (l != existing)
+                        family->setLabels(l);
+                }
+                if (t == RowFamily) {
+                    const RowOrder order = readRowOrder(model, r, context.orderColumns);
+                    if (order.any)
+                        applyOrder(*family, order);
+                }
+                if (!v.IsEmpty() && g.extra)
+                    family->addToFolder(v);
+            }
+        }
+        if (folders) {
+            ImportElement& g = row.folder();
+            const QString e = g.digest();
+            db_id_t u;
+            auto known = context.folderByDigest.find(e);
+            if (known != context.folderByDigest.end()) {
+                u = known.value();
+            } else if (g.hasData()) {
+                const QString search = g.name.isEmpty() ? g.unique : g.name;
+                if (!search.isEmpty()) {
+                    const QList<db_id_t> named = job->foldersNamed(search);
+                    if (!named.isEmpty())
+                        u = named.first();
+                }
+                if (u.IsEmpty()) {
+                    u = job->createFolder(g.name);
+                    if (!g.details.isEmpty())
+                        m_manager->folder(u)->setDetails(g.details);
+                } else if (policy != ExistingKeep) {
+                    auto folder = m_manager->folder(u);
+                    const QMap<db_id_t, QVariant> m = mergeDetails(folder->details(), g.details, policy);
+                    if (!SameDetails(m, folder->details()))
+                        folder->setDetails(m);
+                }
+                context.folderByDigest.insert(e, u);
+            }
+            if (!u.IsEmpty()) {
+                context.folderByRow.insert(r, u);
+                auto folder = m_manager->folder(u);
+                if (t == RowFolder)
+                    folderRowSeen = true;
+                if (!context.folderTagColumns.isEmpty() && (t == RowFolder || !folderRowSeen)) {
+                    const QStringList existing = folder->GetTags();
+                    const QStringList tags = mergeTags(existing, g.labels, policy);
+                    if (tags != existing)
+                        folder->SetTags(tags);
+                }
+                if (t == RowFolder) {
+                    const RowOrder order = readRowOrder(model, r, context.orderColumns);
+                    if (order.any)
+                        applyOrder(*folder, order);
+                }
+            }
+        }
+    }
+}
+
+void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& context, int policy,
+                                QProgressDialog* progress)
+{
+    std::shared_ptr<Tessary::Job> job = m_manager->job();
+    if (progress) {
+        progress->setLabelText(QStringLiteral("Importing subjects"));
+        progress->setRange(1, model.rowCount());
+    }
+    for (int r = 0; r < model.rowCount(); ++r) {
+        if (progress)
+            progress->setValue(r + 1);
+        if (context.skippedRows.contains(r))
+            continue;
+        ImportRow row(model, r, context);
+        if (row.type() != RowSubject)
+            continue;
+        const db_id_t familyKey = context.familyByDigest.value(row.family().digest());
+        ImportElement& folderRecord = row.folder();
+        const db_id_t folderKey = context.folderByDigest.value(folderRecord.digest());
+        db_id_t key;
+        std::shared_ptr<Tessary::Subject> subject;
+        ImportElement& s = row.subject();
+        const QString d = s.digest();
+        auto known = context.subjectByDigest.find(d);
+        if (known != context.subjectByDigest.end()) {
+            key = known.value();
+        } else if (s.hasData()) {
+            if (!s.unique.isEmpty()) {
+                auto found = context.subjectsByUniqueValue.find(s.unique);
+                if (found != context.subjectsByUniqueValue.end() && !found.value().isEmpty())
+                    key = found.value().first();
+            }
+            if (key.IsEmpty()) {
+                key = job->createSubject(folderRecord.extra ? db_id_t() : folderKey);
+                subject = m_manager->subject(key);
+                if (!s.details.isEmpty())
+                    subject->setDetails(s.details);
+                if (!familyKey.IsEmpty())
+                    m_manager->family(familyKey)->addMember(key);
+            } else if (policy != ExistingKeep) {
+                subject = m_manager->subject(key);
+                const QMap<db_id_t, QVariant> m = mergeDetails(subject->details(), s.details, policy);
+                if (!SameDetails(m, subject->details()))
+                    subject->setDetails(m);
+                if (!familyKey.IsEmpty())
+                    m_manager->family(familyKey)->addMember(key);
+            }
+            context.subjectByDigest.insert(d, key);
+        }
+        if (!key.IsEmpty())
+            context.subjectByRow.insert(r, key);
+        if (subject) {
+            if (!context.subjectLabelColumns.isEmpty()) {
+                const QString existing = subject->labels();
+                const QString l = mergeLabels(existing, s.labels, policy);
+                if (l != existing)
+                    subject->setLabels(l);
+            }
+            const RowOrder order = readRowOrder(model, r, context.orderColumns);
+            if (order.any)
+                applyOrder(*subject, order);
+        }
+        if (!key.IsEmpty() && !folderKey.IsEmpty() && folderRecord.extra) {
+            if (!subject)
+                subject = m_manager->subject(key);
+            if (subject)
+                subject->addToFolder(folderKey);
+        }
+    }
+}

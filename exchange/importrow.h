@@ -1,0 +1,79 @@
+// The per-row readers of the import: a row's type, its details for one kind, its family, folder
+// and subject records with their identity digests, and its order cells.
+#pragma once
+
+#include "exchange/importfilemodel.h"
+#include "model/detailsvalues.h"
+#include "model/objectid.h"
+
+#include <QMap>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <optional>
+
+class Fields;
+class ImportContext;
+
+enum ImportRowType { RowJob = 1, RowFolder = 2, RowSubject = 3, RowFamily = 4 };
+
+// A family, folder or subject as one row describes it.
+class ImportElement {
+public:
+    QString unique;
+    QString name;
+    QMap<db_id_t, QVariant> details;
+    QStringList labels;
+    bool extra = false;
+
+    bool hasData() const { return !unique.isEmpty() || !name.isEmpty() || !details.isEmpty(); }
+    // Base64 of the MD5 of the unique text, or of the name ("*" when empty) and the details in
+    // field-id order; empty for an element without data.
+    QString digest();
+
+private:
+    QString m_digest;
+};
+
+struct RowOrder {
+    bool any = false;
+    std::optional<QString> paperOrder;
+    std::optional<QString> orderLayout;
+    std::optional<QString> orderItem;
+    std::optional<QString> orderPose;
+    std::optional<QString> orderCopies;
+};
+
+class ImportRow {
+public:
+    ImportRow(const ImportFileModel& model, int row, const ImportContext& context);
+
+    int type();
+    ImportElement& family();
+    ImportElement& folder();
+    ImportElement& subject();
+    bool matchesFamilyRule() const { return matchesRule(m_model.familyRow()); }
+    bool matchesFolderRule() const { return matchesRule(m_model.folderRow()); }
+    bool matchesJobRule() const { return matchesRule(m_model.jobRow()); }
+
+private:
+    bool matchesRule(const ImportFileModel::RowRule& rule) const;
+
+    const ImportFileModel& m_model;
+    int m_row;
+    const ImportContext& m_context;
+    int m_type = 0;
+    std::optional<ImportElement> m_subject;
+    std::optional<ImportElement> m_family;
+    std::optional<ImportElement> m_folder;
+};
+
+// The text of a cell in the edit role; empty for column -1.
+QString cellText(const QAbstractItemModel& model, int row, int column);
+QMap<db_id_t, QVariant> readRowDetails(const ImportFileModel& model, int row, const QMap<int, db_id_t>& fieldByColumn,
+                                       const Fields& fields);
+QStringList readRowTexts(const ImportFileModel& model, int row, const QList<int>& columns);
+CDetailsValues toDetailsValues(const QMap<db_id_t, QVariant>& details);
+// A date in the order, or an invalid variant.
+QVariant parseDate(const QString& text, int order);
+RowOrder readRowOrder(const ImportFileModel& model, int row, const QList<int>& orderColumns);

@@ -1,0 +1,70 @@
+// The import run into a database job on the private test server: the same phases as on a job
+// file, through the same entity objects.
+#include "tests/sql/mysqltestenv.h"
+
+#include "core/qx/lazysettings.h"
+#include "document/createdocument.h"
+#include "document/thedocument.h"
+#include "entities/entity.h"
+#include "exchange/importfile.h"
+#include "tests/exchange/importtestutil.h"
+
+#include <gtest/gtest.h>
+
+using M = ImportFileModel;
+
+namespace {
+
+class DatabaseImport : public sqltest::SchemaTest {
+protected:
+    void SetUp() override
+    {
+        SchemaTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(ConnectShared());
+        m_document = MakeDocument(BackEndDatabase);
+        ASSERT_TRUE(m_document->NewDocument(QStringLiteral("SQL:Import"), 0, {}, false));
+    }
+    void TearDown() override
+    {
+        m_document = DocumentPtr();
+        SchemaTest::TearDown();
+    }
+    DocumentPtr m_document;
+};
+
+} // namespace
+
+TEST_F(DatabaseImport, SubjectsFamiliesAndFoldersOncePerDigest)
+{
+    DatabaseManager manager(m_document);
+    const db_id_t id = manager.subjectFields()->addField(QStringLiteral("ID"), DFT_TEXT, DSR_UNIQUE);
+    const db_id_t last = manager.subjectFields()->addField(QStringLiteral("Last"), DFT_TEXT, DSR_LAST_NAME);
+    LazySettings settings;
+    ImportFile import(&settings, &manager);
+    auto model = importtest::ModelOf(QStringLiteral("ID,Last,Class,Family,Nick\n1,Lee,5A,Lee,a\n2,Lee,5A,lee,b\n1,Lee,5A,Lee,c\n"));
+    importtest::ToField(*model, 0, M::AsSubjectData, id);
+    importtest::ToField(*model, 1, M::AsSubjectData, last);
+    M::Process folder{QString()};
+    folder.setAs(M::AsFolderData);
+    folder.setMapName();
+    model->setProcess(2, folder);
+    M::Process family{QString()};
+    family.setAs(M::AsFamilyData);
+    family.setMapName();
+    model->setProcess(3, family);
+    importtest::AddField(*model, 4, M::AsSubjectData, QStringLiteral("Nickname"), DFT_TEXT);
+    model->setUniqueColumn(EntitySubject, 0);
+    import.import(QString(), model, 1);
+
+    const CObjectIDList subjects = m_document->GetSubjects();
+    ASSERT_EQ(subjects.size(), 2);
+    EXPECT_EQ(m_document->GetFolders().size(), 1);
+    ASSERT_EQ(m_document->GetFamilies().size(), 1);
+    EXPECT_EQ(m_document->GetSubjectFamilies(subjects[1]), CObjectIDList{m_document->GetFamilies().first()});
+    const CDetailsFields fields = m_document->GetItemDetailFields();
+    ASSERT_TRUE(fields.ContainsName(QStringLiteral("NICKNAME")));
+    EXPECT_EQ(VariantToQVariant(m_document->GetSubjectDetail(subjects[1], fields.GetByName(QStringLiteral("NICKNAME")).id)).toString(),
+              QStringLiteral("b"));
+}

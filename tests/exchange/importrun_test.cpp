@@ -1,0 +1,417 @@
+// Whole import runs into real job files: the phases, the policies, fields made once, the saved
+// mapping between runs, malformed files, and a large file.
+#include "core/qx/lazysettings.h"
+#include "document/thedocument.h"
+#include "exchange/importcontext.h"
+#include "exchange/importfile.h"
+#include "exchange/importfiledialog.h"
+#include "exchange/importfileform.h"
+#include "exchange/importtextfile.h"
+#include "platform/ui/messagebox.h"
+#include "tests/document/jobfiletestutil.h"
+#include "tests/exchange/importtestutil.h"
+#include "core/textconv.h"
+#include "tests/support/testenv.h"
+#include "views/controls/iconbutton.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using M = ImportFileModel;
+using namespace importtest;
+
+namespace {
+
+struct ImportSession {
+    Job job;
+    LazySettings settings;
+    ImportFile import{&settings, job.manager.get()};
+};
+
+// The subjects of the job, in job order.
+CObjectIDList Subjects(const Job& job)
+{
+    return job.document->GetSubjects();
+}
+
+// Answers the mapping dialog once it is shown: the function edits it, then OK is clicked.
+class DialogAnswer {
+public:
+    explicit DialogAnswer(std::function<void(ImportFileDialog&)> edit) : m_edit(std::move(edit))
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<ImportFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || m_done)
+                return;
+            m_done = true;
+            if (m_edit)
+                m_edit(*dialog);
+            dialog->form().buttonBox->button(QDialogButtonBox::Ok)->click();
+        });
+        m_timer.start();
+    }
+    bool Done() const { return m_done; }
+
+private:
+    std::function<void(ImportFileDialog&)> m_edit;
+    QTimer m_timer;
+    bool m_done = false;
+};
+
+} // namespace
+
+TEST(ImportRun, FamiliesFoldersAndSubjectsOneObjectPerDigest)
+{
+    ImportSession run;
+    auto model = ModelOf(QStringLiteral("ID,First,Last,Class,Family,Label\n"
+                                        "1,Ann,Lee,5A,Lee,l1\n"
+                                        "2,Bob,Lee,5A,LEE,l2\n"
+                                        "1,Ann,Lee,5A,Lee,l3\n"
+                                        "3,Cy,Ray,6B,,\n"
+                                        ",,,,,onlylabel\n"));
+    ToField(*model, 0, M::AsSubjectData, run.job.id);
+    ToField(*model, 1, M::AsSubjectData, run.job.first);
+    ToField(*model, 2, M::AsSubjectData, run.job.last);
+    M::Process folder{QString()};
+    folder.setAs(M::AsFolderData);
+    folder.setMapName();
+    model->setProcess(3, folder);
+    M::Process family{QString()};
+    family.setAs(M::AsFamilyData);
+    family.setMapName();
+    model->setProcess(4, family);
+    M::Process label{QString()};
+    label.setSubjectLabel();
+    model->setProcess(5, label);
+    model->setUniqueColumn(EntitySubject, 0);
+    run.import.import(QString(), model, 1);
+
+    CTheDocument& doc = *run.job.document;
+    const CObjectIDList subjects = Subjects(run.job);
+    ASSERT_EQ(subjects.size(), 3) << "the repeated ID is one subject; a row with only a label none";
+    EXPECT_EQ(doc.GetFolders().size(), 2);
+    ASSERT_EQ(doc.GetFamilies().size(), 1) << "Lee and LEE reach one family through the name lookup";
+    const CObjectID lee = doc.GetFamilies().first();
+    EXPECT_EQ(doc.GetSubjectFamilies(subjects[0]), CObjectIDList{lee});
+    EXPECT_EQ(doc.GetSubjectFamilies(subjects[1]), CObjectIDList{lee});
+    EXPECT_TRUE(doc.GetSubjectFamilies(subjects[2]).isEmpty());
+    EXPECT_EQ(doc.GetFolderName(doc.GetSubjectHomeFolder(subjects[2])), QStringLiteral("6B"));
+    EXPECT_EQ(run.job.Value(subjects[0], run.job.first), QStringLiteral("Ann"));
+    EXPECT_EQ(doc.GetSubjectName(subjects[0]), QStringLiteral("l1")) << "a repeated row does not apply its labels again";
+}
+
+TEST(ImportRun, JobRowsComeFirstAndTheFirstValueWins)
+{
+    ImportSession run;
+    const db_id_t school = run.job.manager->jobFields()->addField(QStringLiteral("School"), DFT_TEXT, 0);
+    auto model = ModelOf(QStringLiteral("ID,First,Last,School\n"
+                                        "1,Ann,Lee,Late Subject School\n"
+                                        ",,job,Job Row School\n"
+                                        ",,job,Second Job Row\n"));
+    ToField(*model, 0, M::AsSubjectData, run.job.id);
+    ToField(*model, 1, M::AsSubjectData, run.job.first);
+    ToField(*model, 2, M::AsSubjectData, run.job.last);
+    ToField(*model, 3, M::AsJobData, school);
+    run.import.import(QString(), model, 0);
+    const CDetailsValues values = run.job.document->GetJobDetailsValues();
+    EXPECT_EQ(VariantToQVariant(values.GetValue(school)).toString(), QStringLiteral("Job Row School"));
+    EXPECT_EQ(Subjects(run.job).size(), 1) << "job rows create no subjects";
+}
+
+TEST(ImportRun, ExistingSubjectUnderEachPolicy)
+{
+    struct {
+        const char* name;
+        int policy;
+        const char* first;
+        const char* last;
+        const char* born;
+    } cases[] = {
+        {"keep existing", 0, "Ann", "Lee", ""},
+        {"replace all", 1, "Anna", "", "2011-03-04"},
+        {"replace only if blank", 2, "Ann", "Lee", "2011-03-04"},
+        {"update with non-blank", 3, "Anna", "Lee", "2011-03-04"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportSession run;
+        CTheDocument& doc = *run.job.document;
+        const CObjectID s = run.job.manager->job()->createSubject(CObjectID());
+        run.job.manager->subject(s)->setDetails(
+            {{run.job.id, QStringLiteral("S1")}, {run.job.first, QStringLiteral("Ann")}, {run.job.last, QStringLiteral("Lee")}});
+        auto model = ModelOf(QStringLiteral("ID,First,Last,Born\nS1,Anna,,04/03/2011\ns1,New,Kid,\n"));
+        ToField(*model, 0, M::AsSubjectData, run.job.id);
+        ToField(*model, 1, M::AsSubjectData, run.job.first);
+        ToField(*model, 2, M::AsSubjectData, run.job.last);
+        ToField(*model, 3, M::AsSubjectData, run.job.born);
+        model->setUniqueColumn(EntitySubject, 0);
+        model->setDateOrder(M::DateOrderDMY);
+        run.import.import(QString(), model, c.policy);
+        const CObjectIDList subjects = doc.GetSubjects();
+        ASSERT_EQ(subjects.size(), 2) << "s1 in lower case is another subject";
+        EXPECT_EQ(run.job.Value(s, run.job.first), QString::fromLatin1(c.first));
+        EXPECT_EQ(run.job.Value(s, run.job.last), QString::fromLatin1(c.last));
+        const QVariant born = VariantToQVariant(doc.GetSubjectDetail(s, run.job.born));
+        EXPECT_EQ(born.isNull() ? QString() : VariantTimeToDateTime(born.toDouble(), Qt::LocalTime).date().toString(Qt::ISODate),
+                  QString::fromLatin1(c.born));
+    }
+}
+
+TEST(ImportRun, NewFieldsAreCreatedOnceAndPasswordsGetTheirRole)
+{
+    ImportSession run;
+    auto model = ModelOf(QStringLiteral("ID,Nick,Nick2,Password\n1,A,B,secret\n"));
+    ToField(*model, 0, M::AsSubjectData, run.job.id);
+    AddField(*model, 1, M::AsSubjectData, QStringLiteral("Nickname"), DFT_TEXT);
+    AddField(*model, 2, M::AsSubjectData, QStringLiteral("NICKNAME"), DFT_TEXT);
+    AddField(*model, 3, M::AsSubjectData, QStringLiteral("Password"), DFT_TEXT);
+    model->setUniqueColumn(EntitySubject, 0);
+    run.import.import(QString(), model, 1);
+    run.import.import(QString(), model, 1);
+    const CDetailsFields fields = run.job.document->GetItemDetailFields();
+    int nick = 0;
+    for (int i = 0; i < fields.GetCount(); ++i)
+        nick += fields.GetAt(i).name.compare(QStringLiteral("Nickname"), Qt::CaseInsensitive) == 0;
+    EXPECT_EQ(nick, 1);
+    ASSERT_TRUE(fields.ContainsName(QStringLiteral("PASSWORD")));
+    EXPECT_EQ(fields.GetByName(QStringLiteral("PASSWORD")).special, DSR_PASSWORD) << "a password never shows in clear";
+    EXPECT_EQ(Subjects(run.job).size(), 1);
+}
+
+TEST(ImportRun, FamilyRowsAndOrdersOfSubjects)
+{
+    ImportSession run;
+    auto model = ModelOf(QStringLiteral("ID,Last,Family,FamLabel,Class\n"
+                                        ",family,Lee,fam-label,5A\n"
+                                        "1,Lee,Lee,ignored,5A\n"));
+    ToField(*model, 0, M::AsSubjectData, run.job.id);
+    ToField(*model, 1, M::AsSubjectData, run.job.last);
+    M::Process family{QString()};
+    family.setAs(M::AsFamilyData);
+    family.setMapName();
+    model->setProcess(2, family);
+    M::Process label{QString()};
+    label.setFamilyLabel();
+    model->setProcess(3, label);
+    M::Process extra{QString()};
+    extra.setFolderExtra();
+    model->setProcess(4, extra);
+    run.import.import(QString(), model, 3);
+    CTheDocument& doc = *run.job.document;
+    ASSERT_EQ(doc.GetFamilies().size(), 1);
+    const CObjectID lee = doc.GetFamilies().first();
+    EXPECT_EQ(doc.GetFamilyLabels(lee), QStringLiteral("fam-label")) << "after a family row, subject rows set no family labels";
+    ASSERT_EQ(Subjects(run.job).size(), 1);
+    const CObjectID s = Subjects(run.job).first();
+    ASSERT_EQ(doc.GetFolders().size(), 1);
+    const CObjectID folder = doc.GetFolders().first();
+    EXPECT_TRUE(doc.GetSubjectHomeFolder(s).IsEmpty()) << "an extra folder is a further membership";
+    EXPECT_TRUE(doc.IsSubjectInFolder(s, folder));
+    EXPECT_TRUE(doc.IsFamilyInFolder(lee, folder));
+}
+
+TEST(ImportRun, WholeRunThroughTheDialogRemembersTheMappingAndIsSaved)
+{
+    jobfiletest::MessageLog log;
+    const QString folder = jobfiletest::PrepareJobFileFolder();
+    const QString jobPath = folder + QStringLiteral("/Class.qwf");
+    const QString file = WriteFile(QStringLiteral("pupils.csv"), "ID,First,Last\n1,Ann,Lee\n2,Bob,Ray\n");
+    {
+        CTheDocument doc(2);
+        ASSERT_TRUE(doc.NewDocument(jobPath, 0, JobAttributes(), false));
+        DatabaseManager manager{DocumentPtr(&doc)};
+        const db_id_t last = manager.subjectFields()->addField(QStringLiteral("Last"), DFT_TEXT, DSR_LAST_NAME);
+        LazySettings settings;
+        ImportFile import(&settings, &manager);
+        DialogAnswer answer([&](ImportFileDialog& dialog) {
+            const ImportFileForm& f = dialog.form();
+            // Column 0 is shown first: subject data, a new field.
+            f.subjectDataButton->click();
+            f.subjectAddFieldButton->click();
+            f.nextButton->click();
+            f.subjectDataButton->click();
+            f.subjectAddFieldButton->click();
+            f.nextButton->click();
+            f.subjectDataButton->click();
+            f.subjectFieldList->setCurrentIndex(f.subjectFieldList->findData(QString(last)));
+            f.existingUpdateButton->click();
+        });
+        ASSERT_TRUE(import.importFile(file, nullptr));
+        EXPECT_TRUE(answer.Done());
+        EXPECT_EQ(doc.GetSubjects().size(), 2);
+        EXPECT_EQ(settings.settings()->value(QStringLiteral("Import File/Existing Details")).toInt(), 3);
+        ASSERT_TRUE(doc.SaveDocument());
+        ASSERT_TRUE(doc.CloseDocument());
+    }
+    CTheDocument doc(2);
+    ASSERT_TRUE(doc.OpenDocument(jobPath, OpenToWork));
+    const CDetailsFields fields = doc.GetItemDetailFields();
+    ASSERT_TRUE(fields.ContainsName(QStringLiteral("FIRST")));
+    const CObjectIDList subjects = doc.GetSubjects();
+    ASSERT_EQ(subjects.size(), 2);
+    EXPECT_EQ(VariantToQVariant(doc.GetSubjectDetail(subjects[1], fields.GetByName(QStringLiteral("FIRST")).id)).toString(),
+              QStringLiteral("Bob"));
+
+    // The next file of the same layout opens with the mapping and the policy of the last run.
+    DatabaseManager manager{DocumentPtr(&doc)};
+    LazySettings settings;
+    ImportFile import(&settings, &manager);
+    const QString second = WriteFile(QStringLiteral("more.csv"), "ID,First,Last\n3,Cy,Doe\n");
+    int role = -1, policy = -1;
+    DialogAnswer answer([&](ImportFileDialog& dialog) {
+        role = dialog.form().subjectDataButton->isChecked() ? 1 : 0;
+        policy = dialog.existingDetails();
+    });
+    ASSERT_TRUE(import.importFile(second, nullptr));
+    EXPECT_EQ(role, 1);
+    EXPECT_EQ(policy, 3);
+    EXPECT_EQ(doc.GetSubjects().size(), 3);
+    EXPECT_EQ(doc.GetItemDetailFields().GetCount(), fields.GetCount()) << "the remembered new fields exist already";
+    EXPECT_TRUE(log.Texts().isEmpty()) << log.Texts().join(QLatin1Char('|')).toStdString();
+    doc.CloseDocument();
+}
+
+TEST(ImportRun, MalformedFilesSayWhereAndLeaveTheJobAsItWas)
+{
+    struct {
+        const char* fixture;
+        int answer;
+        const char* message;
+        int subjects;
+    } cases[] = {
+        {"import/nul.csv", IDOK, "NUL character on line 3", 0},
+        {"import/ragged.csv", IDNO, "Line 11 has 2 fields where the file has 3.", 0},
+        {"import/ragged.csv", IDYES, "Line 11 has 2 fields where the file has 3.", 10},
+        {"import/toomany.csv", IDNO, "Line 11 has 4 fields where the file has 3.", 0},
+        {"import/toomany.csv", IDYES, "Line 11 has 4 fields where the file has 3.", 10},
+        {"import/noheader.csv", IDYES, "Line 11 has 4 fields where the file has 3.", 10},
+        {"import/lonequote.csv", IDNO, "Line 3 holds a quote that is never closed.", 0},
+        {"import/lonequote.csv", IDYES, "Line 3 holds a quote that is never closed.", 4},
+        {"import/baddate.csv", IDNO, "Line 3, column \"Born\": \"tomorrow\" is not a date", 0},
+        {"import/baddate.csv", IDYES, "is not a date in the chosen order", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        jobfiletest::MessageLog log({c.answer});
+        ImportSession run;
+        const QString path = testenv::DataPath(QString::fromLatin1(c.fixture));
+        auto map = [&](ImportFileDialog& dialog) {
+            const ImportFileForm& f = dialog.form();
+            for (const db_id_t& field : {run.job.id, run.job.born, run.job.last}) {
+                f.subjectDataButton->click();
+                f.subjectFieldList->setCurrentIndex(f.subjectFieldList->findData(QString(field)));
+                f.nextButton->click();
+            }
+            f.datesYMDButton->click();
+        };
+        // The fixtures' second column is First, except in the date fixture.
+        DialogAnswer answer([&](ImportFileDialog& dialog) {
+            if (QString::fromLatin1(c.fixture).contains(QLatin1String("date")))
+                map(dialog);
+            else {
+                const ImportFileForm& f = dialog.form();
+                for (const db_id_t& field : {run.job.id, run.job.first, run.job.last}) {
+                    f.subjectDataButton->click();
+                    f.subjectFieldList->setCurrentIndex(f.subjectFieldList->findData(QString(field)));
+                    f.nextButton->click();
+                }
+            }
+        });
+        const bool imported = run.import.importFile(path, nullptr);
+        ASSERT_FALSE(log.Texts().isEmpty());
+        EXPECT_TRUE(log.Texts().join(QLatin1Char('\n')).contains(QString::fromLatin1(c.message)))
+            << "answered " << answer.Done()
+            << log.Texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(imported, c.subjects > 0);
+        EXPECT_EQ(Subjects(run.job).size(), c.subjects);
+    }
+}
+
+TEST(ImportRun, DatesWithNoOrderChosenStopBeforeAnythingIsWritten)
+{
+    // 05/06/2020 reads both day first and month first, so no order is guessed; skipping every row
+    // with a date would drop the subjects.
+    jobfiletest::MessageLog log({IDYES, IDYES});
+    ImportSession run;
+    DialogAnswer answer([&](ImportFileDialog& dialog) {
+        const ImportFileForm& f = dialog.form();
+        for (const db_id_t& field : {run.job.id, run.job.born, run.job.last}) {
+            f.subjectDataButton->click();
+            f.subjectFieldList->setCurrentIndex(f.subjectFieldList->findData(QString(field)));
+            f.nextButton->click();
+        }
+    });
+    EXPECT_FALSE(run.import.importFile(testenv::DataPath(QStringLiteral("import/ambiguousdate.csv")), nullptr));
+    EXPECT_TRUE(answer.Done());
+    EXPECT_TRUE(log.Texts().join(QLatin1Char('\n')).contains(QStringLiteral("no order of their day, month and year")))
+        << log.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(Subjects(run.job).isEmpty());
+}
+
+TEST(ImportRun, RefusesAFileWithoutDelimitersAndOneItCannotOpen)
+{
+    struct {
+        const char* name;
+        QString path;
+        const char* message;
+    } cases[] = {
+        {"no delimiter", WriteFile(QStringLiteral("plain.txt"), "a\nb\n"),
+         "File does not appear to contain valid formatted data."},
+        {"missing", QStringLiteral("/nonexistent/file.csv"), "Unable to open file."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        jobfiletest::MessageLog log;
+        ImportSession run;
+        DialogAnswer never([](ImportFileDialog& dialog) { dialog.reject(); });
+        EXPECT_FALSE(run.import.importFile(c.path, nullptr));
+        EXPECT_EQ(log.Texts(), QStringList{QString::fromLatin1(c.message)});
+    }
+}
+
+TEST(ImportRun, TheCommandNeedsAnOpenJobAndReplacesTheLastImport)
+{
+    CTheDocument closed(2);
+    EXPECT_FALSE(CanImportTextFile(&closed));
+    Job job;
+    EXPECT_TRUE(CanImportTextFile(job.document.get()));
+    jobfiletest::ModalAnswer cancel{QString()};
+    OnImportTextFile(*job.document, nullptr);
+    CSubjectImportJob* first = job.document->GetSubjectImport();
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->IsBusy());
+    OnImportTextFile(*job.document, nullptr);
+    EXPECT_NE(job.document->GetSubjectImport(), nullptr);
+    EXPECT_EQ(cancel.Answered(), 2);
+    EXPECT_TRUE(job.document->GetSubjects().isEmpty());
+}
+
+TEST(ImportRun, FiftyThousandRows)
+{
+    ImportSession run;
+    QString text = QStringLiteral("ID,First,Last,Class\n");
+    for (int i = 0; i < 50000; ++i)
+        text += QStringLiteral("%1,F%1,L%2,C%3\n").arg(i).arg(i % 977).arg(i % 40);
+    auto model = ModelOf(text);
+    ASSERT_EQ(model->rowCount(), 50000);
+    ToField(*model, 0, M::AsSubjectData, run.job.id);
+    ToField(*model, 1, M::AsSubjectData, run.job.first);
+    ToField(*model, 2, M::AsSubjectData, run.job.last);
+    M::Process folder{QString()};
+    folder.setAs(M::AsFolderData);
+    folder.setMapName();
+    model->setProcess(3, folder);
+    model->setUniqueColumn(EntitySubject, 0);
+    run.import.import(QString(), model, 1);
+    const CObjectIDList subjects = run.job.document->GetSubjects();
+    ASSERT_EQ(subjects.size(), 50000);
+    EXPECT_EQ(run.job.document->GetFolders().size(), 40);
+    EXPECT_EQ(run.job.Value(subjects.last(), run.job.first), QStringLiteral("F49999"));
+}
