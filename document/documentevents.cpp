@@ -6,7 +6,6 @@ PairEvent::~PairEvent() = default;
 MoveEvent::~MoveEvent() = default;
 ImageEvent::~ImageEvent() = default;
 ImageViewEvent::~ImageViewEvent() = default;
-ObjectListEvent::~ObjectListEvent() = default;
 FileNewEvent::~FileNewEvent() = default;
 FileOpenEvent::~FileOpenEvent() = default;
 FileClosingEvent::~FileClosingEvent() = default;

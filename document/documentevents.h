@@ -4,6 +4,7 @@
 
 #include "core/events.h"
 #include "model/compositerecord.h"
+#include "model/group.h"
 #include "model/objectid.h"
 
 #include <QString>
@@ -350,24 +351,6 @@ ORVANTA_OBJECT_EVENT(GroupChangedEvent)
 ORVANTA_OBJECT_EVENT(GroupNameChangedEvent)
 ORVANTA_OBJECT_EVENT(GroupNamesChangedEvent)
 
-// A list of texts changed on an object (a group's images or versions).
-class ObjectListEvent : public ObjectEvent {
-public:
-    ObjectListEvent(const CObjectID& id, const QStringList& list) : ObjectEvent(id), m_list(list) {}
-    ~ObjectListEvent() override;
-    const QStringList& GetList() const { return m_list; }
-
-private:
-    QStringList m_list;
-};
-
-#define ORVANTA_OBJECT_LIST_EVENT(Name)                                                                     \
-    class Name : public ObjectListEvent {                                                                   \
-    public:                                                                                                 \
-        using ObjectListEvent::ObjectListEvent;                                                             \
-        ~Name() override;                                                                                   \
-    };
-
 // A composite's objects changed; the event carries a copy of the new ones.
 class CompositeItemsChangedEvent : public ObjectEvent {
 public:
@@ -389,5 +372,25 @@ public:
 private:
     CCompositeVersions m_versions;
 };
-ORVANTA_OBJECT_LIST_EVENT(GroupImagesChangedEvent)
-ORVANTA_OBJECT_LIST_EVENT(GroupVersionsChangedEvent)
+
+// A group's images changed; the event carries a copy of the new list.
+class GroupImagesChangedEvent : public ObjectEvent {
+public:
+    GroupImagesChangedEvent(const CObjectID& id, const QList<CGroupImage>& images) : ObjectEvent(id), m_images(images) {}
+    ~GroupImagesChangedEvent() override;
+    const QList<CGroupImage>& GetImages() const { return m_images; }
+
+private:
+    QList<CGroupImage> m_images;
+};
+
+// A group's versions changed; the event carries a copy of the record with the new versions.
+class GroupVersionsChangedEvent : public ObjectEvent {
+public:
+    GroupVersionsChangedEvent(const CObjectID& id, const CGroupRecord& record) : ObjectEvent(id), m_record(record) {}
+    ~GroupVersionsChangedEvent() override;
+    const CGroupRecord& GetRecord() const { return m_record; }
+
+private:
+    CGroupRecord m_record;
+};

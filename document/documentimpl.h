@@ -55,7 +55,6 @@ class LookupSubjectQuery;
 class IdentifyIterator;
 class IdentifyObject;
 class BackgroundErrorHandler;
-class CGroupHeader;
 class OrdersFilter;
 class CPackPageRecord;
 class CQueueSorts;

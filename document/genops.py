@@ -300,7 +300,7 @@ SAMPLES = {
 NOT_MADE_IN_TESTS = {
     "CProductRecord", "CProductList", "COfferRecord", "COrderRecord", "CIdentifiedLookups", "CPreOrderItems", "CPreOrderEntries",
     "CPreOrderItemMap", "IdentifyObject",
-    "CGroupHeader", "CCompositeRecord", "OrdersFilter", "CPackPageRecord", "CQueueSorts",
+    "CCompositeRecord", "OrdersFilter", "CPackPageRecord", "CQueueSorts",
     "CPacks", "CPackages",
 }
 

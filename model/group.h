@@ -26,6 +26,8 @@ struct CGroupImage {
     CObjectID ImageID;
     QString Description;
     CObjectID further;
+
+    bool operator==(const CGroupImage& o) const { return ImageID.Text() == o.ImageID.Text() && Description == o.Description && further.Text() == o.further.Text(); }
 };
 
 struct CGroupCopies {
@@ -35,10 +37,40 @@ struct CGroupCopies {
     std::int32_t further = 0;
 
     bool IsEmpty() const { return CopiesFrom == 0 && ExplicitCopies == 0 && ExtraCopies == 0 && further == 0; }
+    bool operator==(const CGroupCopies& o) const
+    {
+        return CopiesFrom == o.CopiesFrom && ExplicitCopies == o.ExplicitCopies && ExtraCopies == o.ExtraCopies && further == o.further;
+    }
+};
+
+// The texts and online offer of a group page.
+struct CGroupHeader {
+    QString Description;
+    QString SubType;
+    std::int32_t OnlineOffer = 0;
+
+    bool operator==(const CGroupHeader& o) const { return Description == o.Description && SubType == o.SubType && OnlineOffer == o.OnlineOffer; }
+    bool operator!=(const CGroupHeader& o) const { return !(*this == o); }
 };
 
 class CGroupRecord {
 public:
+    CGroupHeader GetHeader() const { return CGroupHeader{Description, SubType, OnlineOffer}; }
+    void SetHeader(const CGroupHeader& header)
+    {
+        Description = header.Description;
+        SubType = header.SubType;
+        OnlineOffer = header.OnlineOffer;
+    }
+    // Takes the default version, the further versions and the last version number of another record.
+    void SetVersions(const CGroupRecord& from)
+    {
+        defaultVersion = from.defaultVersion;
+        versionOrder = from.versionOrder;
+        versions = from.versions;
+        lastVersion = from.lastVersion;
+    }
+
     // Stores the version under the last number plus 1 and answers that number.
     std::int32_t AddVersion(const CGroupVersion& version);
     // 0 gives the default version; an unknown number an empty version.

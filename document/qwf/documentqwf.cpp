@@ -7,6 +7,7 @@
 #include "document/qwf/backgroundstopic.h"
 #include "document/qwf/colorprofilestopic.h"
 #include "document/qwf/compositestopic.h"
+#include "document/qwf/groupstopic.h"
 #include "document/qwf/customerstopic.h"
 #include "document/qwf/detailstopic.h"
 #include "document/qwf/familiestopic.h"
@@ -62,6 +63,7 @@ CTheDocumentQWF::CTheDocumentQWF(CTheDocument* document) : CTheDocumentImpl(docu
     m_masks = AddTopic<CMasksTopic>();
     m_backgrounds = AddTopic<CBackgroundsTopic>();
     m_composites = AddTopic<CCompositesTopic>();
+    m_groups = AddTopic<CGroupsTopic>(*m_folders);
     m_colorProfiles = AddTopic<CColorProfilesTopic>();
 
     const JobFileOptions& options = GetJobFileOptions();

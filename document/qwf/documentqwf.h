@@ -39,6 +39,7 @@ class Archive;
 class Graphic;
 class CColorProfilesTopic;
 class CCompositesTopic;
+class CGroupsTopic;
 
 class CTheDocumentQWF final : public CTheDocumentImpl, public CDirty {
     Q_OBJECT
@@ -262,6 +263,7 @@ private:
     COrdersTopic* m_orders = nullptr;
     CPaymentsTopic* m_payments = nullptr;
     CCompositesTopic* m_composites = nullptr;
+    CGroupsTopic* m_groups = nullptr;
     CPackagesTopic* m_packages = nullptr;
     CNotesTopic* m_notes = nullptr;
     CGraphicsTopic* m_graphics = nullptr;

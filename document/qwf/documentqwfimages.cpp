@@ -491,7 +491,8 @@ void CTheDocumentQWF::RemoveImage(const CObjectID& image)
     DestroyImageElements(image, record.type);
     ImageList(record.type).RemoveById(image);
     ImageList(record.type).SetDirty();
-    // Queue pages and groups that show the image go here once those topics exist.
+    RemoveImageFromGroups(image);
+    // Queue pages that show the image go here once that topic exists.
     m_images->knockouts.erase(image);
     ImageRemovedEvent removed(image, record.number);
     RaiseEvent(removed);

@@ -451,6 +451,21 @@ template <> inline bool SameResult(const CGroupRecord& a, const CGroupRecord& b)
 {
     return a.GroupPageKey == b.GroupPageKey;
 }
+template <> inline CGroupHeader Distinctive<CGroupHeader>(int seed)
+{
+    return CGroupHeader{Distinctive<QString>(seed), QStringLiteral("sub"), seed % 3 - 1};
+}
+template <> inline CGroupCopies Distinctive<CGroupCopies>(int seed)
+{
+    CGroupCopies copies;
+    copies.CopiesFrom = seed;
+    copies.ExtraCopies = 2;
+    return copies;
+}
+template <> inline QList<CGroupImage> Distinctive<QList<CGroupImage>>(int seed)
+{
+    return {CGroupImage{Distinctive<CObjectID>(seed), QStringLiteral("left"), CObjectID()}};
+}
 template <> inline CGroupNames Distinctive<CGroupNames>(int seed)
 {
     CGroupNames names;

@@ -334,8 +334,8 @@ TEST(DocumentEvents, EveryTypeReachesTheSinksInOrder)
         {"GroupNamesChangedEvent", Make<GroupNamesChangedEvent>(a)},
         {"CompositeItemsChangedEvent", Make<CompositeItemsChangedEvent>(a, CItemsSet(CItemsSet::AllSubjects))},
         {"CompositeVersionsChangedEvent", Make<CompositeVersionsChangedEvent>(a, CCompositeVersions())},
-        {"GroupImagesChangedEvent", Make<GroupImagesChangedEvent>(a, QStringList{QStringLiteral("i")})},
-        {"GroupVersionsChangedEvent", Make<GroupVersionsChangedEvent>(a, QStringList{})},
+        {"GroupImagesChangedEvent", Make<GroupImagesChangedEvent>(a, QList<CGroupImage>{CGroupImage{CObjectID(QStringLiteral("i")), QString(), CObjectID()}})},
+        {"GroupVersionsChangedEvent", Make<GroupVersionsChangedEvent>(a, CGroupRecord())},
     };
     ASSERT_EQ(std::size(events), 97u);
 

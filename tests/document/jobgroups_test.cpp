@@ -1,0 +1,265 @@
+// Group pages in the job file: the operations and their events, the "#Group" storage as olefile
+// reads it, the conversion of jobs that kept several groups per folder, and refused layouts.
+#include "core/myexception.h"
+#include "document/documentevents.h"
+#include "document/qwf/jobfileoptions.h"
+#include "document/thedocument.h"
+#include "tests/document/jobfiletestutil.h"
+#include "tests/support/testenv.h"
+
+#include <gtest/gtest.h>
+
+using namespace jobfiletest;
+
+namespace {
+
+constexpr int kJobFile = 2;
+
+QByteArray Le16(int value)
+{
+    return QByteArray(1, char(value & 0xFF)) + QByteArray(1, char((value >> 8) & 0xFF));
+}
+
+class JobGroups : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder = testenv::NewFolder(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        testenv::ResetGlobals();
+        GetJobFileOptions().FilesPath = m_folder + QLatin1Char('/');
+    }
+    QString NewJob(CTheDocument& doc, const std::string& name)
+    {
+        const QString path = m_folder + QLatin1Char('/') + QString::fromStdString(name);
+        JobAttributes settings;
+        settings.insert(QStringLiteral("FileKey"), QStringLiteral("ABCD2345"));
+        EXPECT_TRUE(doc.NewDocument(path, 0, settings, false));
+        return path;
+    }
+    CObjectID Folder(CTheDocument& doc, const char* name, const CObjectID& parent = CObjectID())
+    {
+        return doc.CreateFolder(parent, QString::fromUtf8(name), CDetailsValues(), QString());
+    }
+    static CGroupHeader Header(const char* description)
+    {
+        return CGroupHeader{QString::fromUtf8(description), QStringLiteral("class"), 1};
+    }
+    static CGroupImage Image(const char* id, const char* description = "")
+    {
+        return CGroupImage{CObjectID(QString::fromUtf8(id)), QString::fromUtf8(description), CObjectID()};
+    }
+    QString m_folder;
+};
+
+struct EventLog : EventSink {
+    explicit EventLog(CTheDocument& doc) { doc.Advise(this); }
+    void OnEvent(EventSource*, Event* e) override
+    {
+        if (dynamic_cast<const AddGroupEvent*>(e))
+            names << QStringLiteral("add");
+        else if (dynamic_cast<const GroupNameChangedEvent*>(e))
+            names << QStringLiteral("name");
+        else if (dynamic_cast<const GroupNamesChangedEvent*>(e))
+            names << QStringLiteral("rows");
+        else if (dynamic_cast<const GroupChangedEvent*>(e))
+            names << QStringLiteral("changed");
+        else if (auto images = dynamic_cast<const GroupImagesChangedEvent*>(e))
+            names << QStringLiteral("images:%1").arg(images->GetImages().size());
+        else if (auto versions = dynamic_cast<const GroupVersionsChangedEvent*>(e))
+            names << QStringLiteral("versions:%1").arg(versions->GetRecord().defaultVersion.Code);
+        else if (dynamic_cast<const RemoveGroupEvent*>(e))
+            names << QStringLiteral("remove");
+    }
+    QStringList names;
+};
+
+} // namespace
+
+TEST_F(JobGroups, SurviveSaveAndReopen)
+{
+    CTheDocument doc(kJobFile);
+    const QString path = NewJob(doc, "Groups.qwf");
+    const CObjectID school = Folder(doc, "North School");
+    const CObjectID room = Folder(doc, "Room 4", school);
+    CGroupRecord versions;
+    versions.defaultVersion.Code = QStringLiteral("V1");
+    CGroupVersion further;
+    further.Code = QStringLiteral("V2");
+    versions.AddVersion(further);
+    CGroupCopies copies;
+    copies.ExplicitCopies = 2;
+    copies.ExtraCopies = 1;
+
+    EventLog log(doc);
+    const CObjectID id = doc.AddGroup(room, Header("Morning"), versions, copies, {Image("img1", "left"), Image("img2")});
+    EXPECT_EQ((QStringList{"add", "changed", "name", "changed", "versions:V1", "changed", "changed", "images:2"}), log.names);
+    EXPECT_EQ(room, doc.GetGroupFolder(id));
+    EXPECT_EQ(id, doc.FindGroupOfFolder(room));
+    EXPECT_TRUE(doc.HasGroup(room));
+    EXPECT_FALSE(doc.HasGroup(school));
+    EXPECT_EQ(QStringLiteral("North School, Room 4"), doc.GetGroupFolderPath(id));
+    EXPECT_EQ((CObjectIDList{id}), doc.GetImageGroups(CObjectID("img2")));
+    const QString key = doc.EnsureGroupKey(id);
+    EXPECT_EQ(8, key.size());
+    EXPECT_EQ(id, doc.FindGroupByKey(key));
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+
+    const QByteArray list = OleStream(path, QStringLiteral("#Group/@List"));
+    ASSERT_GE(list.size(), 4) << list.constData();
+    EXPECT_EQ(Le16(0x0110) + Le16(0x0100), list.left(4));
+
+    CTheDocument again(kJobFile);
+    ASSERT_TRUE(again.OpenDocument(path, OpenToWork));
+    EXPECT_EQ(CObjectIDList{id}, again.GetGroups());
+    EXPECT_EQ(Header("Morning"), again.GetGroupHeader(id));
+    EXPECT_EQ(QStringLiteral("Morning"), again.GetGroupName(id));
+    EXPECT_EQ(room, again.GetGroupFolder(id));
+    EXPECT_EQ(key, again.GetGroupKey(id));
+    EXPECT_EQ(id, again.FindGroupByKey(key));
+    const QList<CGroupImage> images = again.GetGroupImages(id);
+    ASSERT_EQ(2, images.size());
+    EXPECT_EQ(QStringLiteral("left"), images[0].Description);
+    EXPECT_EQ(2, again.GetGroupCopies(id).ExplicitCopies);
+    EXPECT_EQ(1, again.GetGroupCopies(id).ExtraCopies);
+    EXPECT_EQ(QStringLiteral("V2"), again.GetGroup(id).GetVersion(1).Code);
+    EXPECT_THROW(again.GetGroupHeader(CObjectID("missing")), CMyException);
+    EXPECT_TRUE(again.GetGroupImageIds(CObjectID("missing")).isEmpty());
+}
+
+TEST_F(JobGroups, OneGroupPerFolderAndTheNameFallsBackToTheFolder)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "PerFolder.qwf");
+    const CObjectID room = Folder(doc, "Room 5");
+    const CObjectID first = doc.AddGroup(room, Header(""), CGroupRecord(), CGroupCopies(), {});
+    EXPECT_EQ(QStringLiteral("Room 5"), doc.GetGroupName(first));
+    const CObjectID second = doc.AddGroup(room, Header("Later"), CGroupRecord(), CGroupCopies(), {});
+    EXPECT_TRUE(doc.GetGroupFolder(first).IsEmpty());
+    EXPECT_EQ(second, doc.FindGroupOfFolder(room));
+    EXPECT_TRUE(doc.GetGroupName(first).isEmpty());
+
+    const CObjectID gone = Folder(doc, "Gone");
+    const CObjectID orphan = doc.AddGroup(gone, Header(""), CGroupRecord(), CGroupCopies(), {});
+    doc.DeleteFolder(gone);
+    EXPECT_FALSE(doc.GetGroups().contains(orphan)) << "a deleted folder takes its group along";
+}
+
+TEST_F(JobGroups, RemovingAnImageDropsEveryEntryOfIt)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "Remove.qwf");
+    const CObjectID id = doc.AddGroup(Folder(doc, "Room"), Header("G"), CGroupRecord(), CGroupCopies(),
+                                      {Image("twice"), Image("other"), Image("twice")});
+    EventLog log(doc);
+    doc.RemoveImageFromGroups(CObjectID("twice"));
+    EXPECT_EQ((QStringList{"changed", "images:1"}), log.names);
+    ASSERT_EQ(1, doc.GetGroupImages(id).size());
+    EXPECT_EQ(QStringLiteral("other"), doc.GetGroupImages(id)[0].ImageID.Text());
+    EXPECT_TRUE(doc.GetImageGroups(CObjectID("twice")).isEmpty());
+
+    log.names.clear();
+    CGroupNames rows;
+    doc.SetGroupRows(id, rows);
+    EXPECT_EQ((QStringList{"rows", "changed"}), log.names);
+    doc.DeleteGroup(id);
+    EXPECT_TRUE(doc.GetGroups().isEmpty());
+    EXPECT_THROW(doc.DeleteGroup(id), CMyException);
+}
+
+// The older layout is made from a saved job: its list's schema word is put back to 0x0100 and the
+// folder links are pointed so that one folder holds the groups of several.
+TEST_F(JobGroups, OlderLayoutConvertsToOneGroupPerFolder)
+{
+    CTheDocument doc(kJobFile);
+    const QString path = NewJob(doc, "Older.qwf");
+    const CObjectID school = Folder(doc, "School");
+    const CObjectID shared = Folder(doc, "Grade 2", school);
+    const CObjectID other = Folder(doc, "Spare", school);
+    const CObjectID plain = Folder(doc, "Room 7");
+    const CObjectID renamed = Folder(doc, "Room 8");
+    const CObjectID morning = doc.AddGroup(shared, Header("Morning"), CGroupRecord(), CGroupCopies(), {});
+    const CObjectID afternoon = doc.AddGroup(other, Header("Afternoon"), CGroupRecord(), CGroupCopies(), {});
+    const CObjectID group = doc.AddGroup(plain, Header("gROUP"), CGroupRecord(), CGroupCopies(), {});
+    const CObjectID named = doc.AddGroup(renamed, Header("Class 5A"), CGroupRecord(), CGroupCopies(), {});
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+
+    QByteArray list = OleStream(path, QStringLiteral("#Group/@List"));
+    list.replace(0, 2, Le16(0x0100));
+    ASSERT_TRUE(ReplaceStream(path, QStringLiteral("#Group/@List"), list));
+    const QString links = QStringLiteral("@Details/@Folders/@Links#Groups");
+    QByteArray bytes = OleStream(path, links);
+    ASSERT_EQ(other.Text().size(), shared.Text().size());
+    ASSERT_TRUE(bytes.contains(other.Text().toLatin1()));
+    bytes.replace(other.Text().toLatin1(), shared.Text().toLatin1());
+    ASSERT_TRUE(ReplaceStream(path, links, bytes));
+
+    CTheDocument again(kJobFile);
+    ASSERT_TRUE(again.OpenDocument(path, OpenToWork));
+    EXPECT_FALSE(again.IsModified());
+    EXPECT_TRUE(again.FindGroupOfFolder(shared).IsEmpty()) << "the old folder keeps no group";
+    struct Case {
+        const char* name;
+        CObjectID group;
+        QString folderName;
+        bool newFolder;
+    };
+    const Case cases[] = {
+        {"two groups: the first", morning, QStringLiteral("Morning"), true},
+        {"two groups: the second", afternoon, QStringLiteral("Afternoon"), true},
+        {"one group described as group", group, QStringLiteral("Room 7"), false},
+        {"one group with a name", named, QStringLiteral("Class 5A"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CObjectID folder = again.GetGroupFolder(c.group);
+        ASSERT_FALSE(folder.IsEmpty());
+        EXPECT_EQ(c.folderName, again.GetFolderName(folder));
+        EXPECT_TRUE(again.GetGroupHeader(c.group).Description.isEmpty());
+        EXPECT_EQ(c.group, again.FindGroupOfFolder(folder));
+        if (c.newFolder) {
+            EXPECT_NE(shared, folder);
+            EXPECT_EQ(school, again.GetFolderParent(folder)) << "a sibling of the shared folder";
+        }
+    }
+    again.SetGroupCopies(named, CGroupCopies());
+    ASSERT_TRUE(again.SaveDocument());
+    ASSERT_TRUE(again.CloseDocument());
+    EXPECT_EQ(Le16(0x0110), OleStream(path, QStringLiteral("#Group/@List")).left(2));
+}
+
+TEST_F(JobGroups, AnUnknownLayoutRefusesTheOpenAndKeepsTheFile)
+{
+    struct Case {
+        const char* name;
+        int outer;
+        int inner;
+    };
+    const Case cases[] = {{"outer schema", 0x0210, 0x0100}, {"inner schema", 0x0110, 0x0200}, {"short list", 0x0110, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTheDocument doc(kJobFile);
+        const QString path = NewJob(doc, std::string(c.name) + ".qwf");
+        doc.AddGroup(Folder(doc, "Room"), Header("Kept"), CGroupRecord(), CGroupCopies(), {});
+        ASSERT_TRUE(doc.SaveDocument());
+        ASSERT_TRUE(doc.CloseDocument());
+        QByteArray bytes = OleStream(path, QStringLiteral("#Group/@List"));
+        bytes.replace(0, 2, Le16(c.outer));
+        if (c.inner < 0)
+            bytes.chop(3);
+        else
+            bytes.replace(2, 2, Le16(c.inner));
+        ASSERT_TRUE(ReplaceStream(path, QStringLiteral("#Group/@List"), bytes));
+
+        CTheDocument again(kJobFile);
+        try {
+            again.OpenDocument(path, OpenToWork);
+            ADD_FAILURE() << "opened";
+        } catch (const CMyException& e) {
+            EXPECT_EQ(E_FILE_INVALID, e.Error());
+        }
+        EXPECT_FALSE(again.IsOpen());
+        EXPECT_EQ(bytes, OleStream(path, QStringLiteral("#Group/@List")));
+    }
+}
