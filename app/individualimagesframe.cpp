@@ -4,6 +4,7 @@
 
 #include "app/appevents.h"
 #include "app/commandids.h"
+#include "app/windowutils.h"
 #include "app/corvelapp.h"
 #include "app/mainframe.h"
 #include "core/errorreport.h"
@@ -25,22 +26,6 @@
 
 namespace {
 
-// The buttons of tool bar 532, drawn as small glyphs.
-QImage ModeButtons(const std::vector<const char*>& glyphs)
-{
-    QImage bitmap(16 * int(glyphs.size()), 15, QImage::Format_ARGB32);
-    bitmap.fill(Qt::transparent);
-    QPainter p(&bitmap);
-    QFont font = p.font();
-    font.setPixelSize(10);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(QColor(30, 50, 110));
-    for (size_t i = 0; i < glyphs.size(); ++i)
-        p.drawText(QRect(int(i) * 16, 0, 16, 15), Qt::AlignCenter, QString::fromLatin1(glyphs[i]));
-    return bitmap;
-}
-
 // Registered on first use: the pictures need the running application's fonts.
 void RegisterModeToolBar()
 {
@@ -52,7 +37,7 @@ void RegisterModeToolBar()
     resource.items = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_DELETE, 0, ImagesCmd::ImportFromDisk, ImagesCmd::Export, 0,
                       ImagesCmd::EditImage, 0, ImagesCmd::ToolNone, ImagesCmd::ToolCrop, ImagesCmd::ToolFaces, ImagesCmd::ToolAlpha,
                       ImagesCmd::ToolHeight, ImagesCmd::ToolChromaKey};
-    resource.bitmap = ModeButtons({"N", "O", "S", "D", "I", "X", "E", "-", "C", "F", "A", "H", "K"});
+    resource.bitmap = GlyphButtonsBitmap({"N", "O", "S", "D", "I", "X", "E", "-", "C", "F", "A", "H", "K"});
     RegisterToolBarResource(CIndividualImagesFrame::IDR_TOOLBAR, resource);
 }
 

@@ -2,6 +2,7 @@
 #include "app/matchframe.h"
 
 #include "app/commandids.h"
+#include "app/windowutils.h"
 #include "app/mainframe.h"
 #include "core/errorreport.h"
 #include "document/thedocument.h"
@@ -21,21 +22,6 @@ namespace {
 
 const StringTableRegistration kStrings{{529, "Control Bar"}};
 
-QImage ModeButtons(const std::vector<const char*>& glyphs)
-{
-    QImage bitmap(16 * int(glyphs.size()), 15, QImage::Format_ARGB32);
-    bitmap.fill(Qt::transparent);
-    QPainter p(&bitmap);
-    QFont font = p.font();
-    font.setPixelSize(10);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(QColor(30, 50, 110));
-    for (size_t i = 0; i < glyphs.size(); ++i)
-        p.drawText(QRect(int(i) * 16, 0, 16, 15), Qt::AlignCenter, QString::fromLatin1(glyphs[i]));
-    return bitmap;
-}
-
 void RegisterModeToolBar()
 {
     static bool registered = false;
@@ -44,7 +30,7 @@ void RegisterModeToolBar()
     registered = true;
     ToolBarResource resource;
     resource.items = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, MatchCmd::LockMatch, MatchCmd::RemoveMatched};
-    resource.bitmap = ModeButtons({"N", "O", "S", "L", "R"});
+    resource.bitmap = GlyphButtonsBitmap({"N", "O", "S", "L", "R"});
     RegisterToolBarResource(CMatchFrame::IDR_TOOLBAR, resource);
 }
 

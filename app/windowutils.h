@@ -3,9 +3,12 @@
 // tree classes.
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QTreeWidget>
 #include <QWidget>
+
+#include <vector>
 
 class QMainWindow;
 
@@ -51,3 +54,7 @@ public:
     using QTreeWidget::QTreeWidget;
     ~CMyTreeCtrl() override;
 };
+
+// The strip of a mode tool bar's buttons, one 16 by 15 cell per glyph, drawn with the running
+// application's font (so only after it exists).
+QImage GlyphButtonsBitmap(const std::vector<const char*>& glyphs);
