@@ -1,6 +1,8 @@
 // The order item info source, its nested object sources and the object image they build.
 #include "output/orders/orderiteminfosource.h"
 
+#include "model/compositerecord.h"
+
 #include "core/md5.h"
 #include "core/myexception.h"
 #include "core/textconv.h"
@@ -111,8 +113,10 @@ QString DescribeOrderItem(CTheDocument& document, const COrderItemRecord& item)
     QString text = item.PackageCode + QStringLiteral(": ") + item.PackageName;
     const QString composite = GetTaggedText(item.PackageQualifier, QStringLiteral("composite"));
     const QString group = GetTaggedText(item.PackageQualifier, QStringLiteral("group"));
-    // A composite's header is not kept by the storage yet: a composite item names no composite.
-    if (composite.isEmpty() && !group.isEmpty()) {
+    if (!composite.isEmpty()) {
+        const CObjectID id = document.FindCompositeByKey(composite);
+        text += QStringLiteral(" - ") + (id.IsEmpty() ? QString() : document.GetCompositeHeader(id).Description);
+    } else if (!group.isEmpty()) {
         const CObjectID id = document.FindGroupByKey(group);
         text += QStringLiteral(" - ") + (id.IsEmpty() ? QString() : document.GetGroupName(id));
     }

@@ -6,6 +6,9 @@
 #include "output/orders/orderobjectinfosource.h"
 
 #include "document/imagebitmaps.h"
+#include "model/compositerecord.h"
+#include "model/compositeversions.h"
+#include "model/itemsset.h"
 #include "platform/com/bstr.h"
 #include "tests/output/orders/orderjob.h"
 #include "zorimage/bitmapinterfaces.h"
@@ -377,6 +380,35 @@ TEST_F(OrderSources, TheObjectSourceSeesOnlyTheOrderFieldsItIsAllowed)
     EXPECT_FALSE(all.Next()) << "the order's two items";
     COrderObjectInfoSource bare(job.Ptr(), order, nullptr, true);
     EXPECT_EQ(Ask(bare, nullptr, "key"), kNone);
+}
+
+TEST_F(OrderSources, AnItemOfACompositeOrAGroupPackageNamesItsComposite)
+{
+    CCompositeHeader header;
+    header.Description = QStringLiteral("Class 4A");
+    const CObjectID composite = job.doc->AddComposite(header, CItemsSet(), CCompositeVersions());
+    const QString key = job.doc->GetCompositeKey(composite);
+    COrderItemRecord item;
+    item.PackageCode = QStringLiteral("C");
+    item.PackageName = QStringLiteral("Class photo");
+    item.ObjectKey = QStringLiteral("S1");
+    item.Copies = 1;
+    const struct {
+        const char* name;
+        QString qualifier;
+        QString expected;
+    } cases[] = {
+        {"a known composite", QStringLiteral("<composite>%1</composite>").arg(key), QStringLiteral("C: Class photo - Class 4A - S1")},
+        {"the composite before a group", QStringLiteral("<group>G</group><composite>%1</composite>").arg(key),
+         QStringLiteral("C: Class photo - Class 4A - S1")},
+        {"an unknown composite", QStringLiteral("<composite>nokey</composite>"), QStringLiteral("C: Class photo -  - S1")},
+        {"no tags", QString(), QStringLiteral("C: Class photo - S1")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        item.PackageQualifier = c.qualifier;
+        EXPECT_EQ(DescribeOrderItem(*job.doc, item), c.expected);
+    }
 }
 
 } // namespace
