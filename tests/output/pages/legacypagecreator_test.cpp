@@ -137,15 +137,15 @@ TEST_F(LegacyPageCreator, ALegacyPackKeepsItsNameAndTheEntriesAndSettlesTheItem)
         SCOPED_TRACE(c.name);
         const CLegacyPageCreator creator = Creator(ann, c.layout, c.item);
         EXPECT_EQ(creator.IsValid(), c.valid);
-        const LegacyPageSpec spec = creator.GetResult();
-        EXPECT_EQ(spec.layout, QString::fromLatin1(c.layout));
-        EXPECT_EQ(spec.item, QString::fromLatin1(c.settled));
-        EXPECT_EQ(spec.objectType, 0);
-        EXPECT_TRUE(spec.objectKey.isEmpty());
-        ASSERT_EQ(spec.jobs.size(), 1);
-        EXPECT_EQ(spec.jobs[0].jobId, m_doc.GetJobID());
-        EXPECT_EQ(spec.jobs[0].type, OT_SUBJECT);
-        EXPECT_EQ(spec.jobs[0].key, ann.key.Text());
+        const LegacyPageSpec result = creator.GetResult();
+        EXPECT_EQ(result.layout, QString::fromLatin1(c.layout));
+        EXPECT_EQ(result.item, QString::fromLatin1(c.settled));
+        EXPECT_EQ(result.objectType, 0);
+        EXPECT_TRUE(result.objectKey.isEmpty());
+        ASSERT_EQ(result.jobs.size(), 1);
+        EXPECT_EQ(result.jobs[0].jobId, m_doc.GetJobID());
+        EXPECT_EQ(result.jobs[0].type, OT_SUBJECT);
+        EXPECT_EQ(result.jobs[0].key, ann.key.Text());
     }
 }
 
