@@ -416,6 +416,11 @@ CObjectID CDetailsDataPage::RowId(int row) const
 {
     if (!m_grid || row < m_grid->GetFixedRowCount() || row >= m_grid->GetRowCount())
         return CObjectID();
+    return StoredRowId(row);
+}
+
+CObjectID CDetailsDataPage::StoredRowId(int row) const
+{
     const Variant rowData = m_grid->GetRowData(row);
     return rowData.vt == VT_BSTR ? CObjectID(BstrToQString(rowData.bstrVal)) : CObjectID();
 }
@@ -427,9 +432,9 @@ int CDetailsDataPage::FindRow(const CObjectID& id)
         // The new-entry row counts too: while its typed text is being written it already holds the
         // new object's id, and the grid makes it a data row only afterwards.
         for (int row = m_grid->GetFixedRowCount(); row < m_grid->GetRowCount(NewEntry::Included); ++row) {
-            const Variant rowData = m_grid->GetRowData(row);
-            if (rowData.vt == VT_BSTR)
-                m_rowCache.insert(CObjectID(BstrToQString(rowData.bstrVal)), row);
+            const CObjectID rowId = StoredRowId(row);
+            if (!rowId.IsEmpty())
+                m_rowCache.insert(rowId, row);
         }
         m_rowCacheValid = true;
     }

@@ -178,6 +178,8 @@ protected:
     // Marks the selected objects for retouching, or clears the mark, each by its own state.
     void ToggleRetouching();
     CObjectID MatchedObject(const CObjectID& match) const;
+    // The id a row holds, also the new-entry row's while its typed text is written.
+    CObjectID StoredRowId(int row) const;
     void RefreshImageCellOf(const CObjectID& id);
     void FillOrderCells(int row, const CObjectID& id);
     void FillAllRows(const std::function<void(int, const CObjectID&)>& fill);
