@@ -6,6 +6,7 @@
 #include "document/qwf/attributestopic.h"
 #include "document/qwf/colorprofilestopic.h"
 #include "document/qwf/headertopic.h"
+#include "document/qwf/maskstopic.h"
 #include "core/base64.h"
 #include "model/graphicscache.h"
 #include "core/filenameparts.h"
@@ -840,13 +841,14 @@ QString CTheDocumentQWF::GetFileName() const
     return m_path.isEmpty() ? LoadString(1391) : GetFileNamePart(m_path);
 }
 
-// Everybody that shows the folder follows a new choice; the file keeps it on its next save.
+// Everybody that shows the folder follows a new choice; the folder travels with the next save
+// and does not by itself make the job modified.
 void CTheDocumentQWF::SetTemplateFolder(const QString& folder)
 {
     if (m_attributes->templateFolder == folder)
         return;
     m_attributes->templateFolder = folder;
-    SetDirty();
+    SetNeedsWriting();
     TemplateFolderEvent event(folder);
     RaiseEvent(event);
 }
@@ -960,8 +962,10 @@ HRESULT CTheDocumentQWF::DeleteStorageElement(IStorage* storage, const QString& 
     return storage->DestroyElement(name);
 }
 
-// The graphic objects of the second graphics cache; the kept graphics stay.
+// The graphic objects of the second graphics cache and the full mask images; the kept graphics
+// and the reduced masks stay.
 void CTheDocumentQWF::ClearCaches()
 {
     GetGraphicsCache(1).RemoveAll();
+    m_masks->fullCache.RemoveAll();
 }

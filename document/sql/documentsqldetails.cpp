@@ -5,6 +5,7 @@
 #include "document/detailsdefaults.h"
 #include "document/documentevents.h"
 #include "document/sql/detailssplit.h"
+#include "document/sql/detailswriter_p.h"
 #include "document/sql/documentsqlcaches_p.h"
 #include "document/sql/jobtopic.h"
 #include "document/sql/scopefilter.h"
@@ -14,7 +15,6 @@
 #include "sql/statements.h"
 
 #include <mutex>
-#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -648,31 +648,16 @@ void CTheDocumentSQL::SetJobDetails(const CDetailsValues& values)
     const CDetailsFields fields = EnsureDetailsSetup().fileFields;
     CJobDetailsRecord& record = const_cast<CJobDetailsRecord&>(EnsureJobDetails());
     const CDetailsSplit split(fields, values, true);
-    const CDetailsValues before = record.values;
-    std::optional<sql::Transaction> transaction;
-    if (split.GetExtraCount() > 0)
-        transaction.emplace(Server());
-    try {
-        if (split.GetColumnCount() > 0) {
-            auto statement = KeptStatementOf(Server(), m_detailsCache->allColumnsStatement,
-                                             DetailsUpsertText(split, "JobDetails", "JobID", Server()),
-                                             split.GetColumnCount() + 1);
-            statement->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
-            BindDetailsColumns(*statement, 1, split);
-            statement->Execute();
-        }
-        for (int i = 0; i < split.GetExtraCount(); ++i)
-            SetJobDetail(split.GetExtraField(i).id, split.GetExtraValue(i));
-        if (transaction)
-            transaction->Commit();
-    } catch (...) {
-        // The rows went back with the transaction: the cached values go back with them.
-        record.values = before;
-        throw;
-    }
-    record.values = values;
-    ChangeFileEvent event;
-    RaiseEvent(event);
+    const sql::Value job{std::int32_t(GetOpenJobID())};
+    WriteDetailsValues(
+        Server(), split, values, {m_detailsCache->allColumnsStatement, "JobDetails", "JobID"},
+        [&]() -> CDetailsValues& { return record.values; },
+        [&](sql::PreparedStmt& statement) { statement.BindValue(0, job); },
+        [&](const CObjectID& field, const VARIANT& value) { SetJobDetail(field, value); },
+        [&] {
+            ChangeFileEvent event;
+            RaiseEvent(event);
+        });
 }
 
 TextSet CTheDocumentSQL::GetJobTags() const

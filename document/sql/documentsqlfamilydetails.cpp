@@ -5,12 +5,11 @@
 #include "document/documentevents.h"
 #include "document/fieldtexts.h"
 #include "document/sql/detailssplit.h"
+#include "document/sql/detailswriter_p.h"
 #include "document/sql/documentsqlcaches_p.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"
 #include "sql/statements.h"
-
-#include <optional>
 
 namespace {
 
@@ -77,32 +76,16 @@ void CTheDocumentSQL::SetFamilyDetails(const CObjectID& family, const CDetailsVa
 {
     const CDetailsSplit split = GetFamilyDetailsSplit(values, true);
     CFamilyRecord& record = GetFamilyRecord(family);
-    const CDetailsValues before = record.details;
-    std::optional<sql::Transaction> transaction;
-    if (split.GetExtraCount() > 0)
-        transaction.emplace(Server());
-    try {
-        if (split.GetColumnCount() > 0) {
-            auto statement = KeptStatementOf(Server(), m_familyCache->detailsStatement,
-                                             DetailsUpsertText(split, "FamilyDetails", "FamilyID", Server()),
-                                             split.GetColumnCount() + 1);
-            BindId(*statement, 0, family);
-            BindDetailsColumns(*statement, 1, split);
-            statement->Execute();
-        }
-        for (int i = 0; i < split.GetExtraCount(); ++i)
-            SetFamilyDetail(family, split.GetExtraField(i).id, split.GetExtraValue(i));
-        if (transaction)
-            transaction->Commit();
-    } catch (...) {
-        // The rows went back with the transaction: the cached values go back with them.
-        record.details = before;
-        throw;
-    }
-    record.details = values;
-    m_familyCache->idValuesStale = true;
-    ChangeFamilyEvent changed(family);
-    RaiseEvent(changed);
+    WriteDetailsValues(
+        Server(), split, values, {m_familyCache->detailsStatement, "FamilyDetails", "FamilyID"},
+        [&]() -> CDetailsValues& { return record.details; },
+        [&](sql::PreparedStmt& statement) { BindId(statement, 0, family); },
+        [&](const CObjectID& field, const VARIANT& value) { SetFamilyDetail(family, field, value); },
+        [&] {
+            m_familyCache->idValuesStale = true;
+            ChangeFamilyEvent changed(family);
+            RaiseEvent(changed);
+        });
     // When the database keeps pack pages, the digital pages of the family's pages follow a new
     // e-mail address here.
 }

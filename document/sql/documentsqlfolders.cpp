@@ -10,6 +10,7 @@
 #include "document/documenthelpers.h"
 #include "document/fieldtexts.h"
 #include "document/sql/detailssplit.h"
+#include "document/sql/detailswriter_p.h"
 #include "document/sql/documentsqlcaches_p.h"
 #include "platform/com/guid.h"
 #include "sql/server.h"
@@ -18,7 +19,6 @@
 
 #include <QDateTime>
 
-#include <optional>
 #include <set>
 
 namespace {
@@ -357,31 +357,15 @@ void CTheDocumentSQL::SetFolderDetails(const CObjectID& folder, const CDetailsVa
 {
     const CDetailsSplit split = GetFolderDetailsSplit(values, true);
     CFolderRecord& record = GetFolderRecord(folder);
-    const CDetailsValues before = record.details;
-    std::optional<sql::Transaction> transaction;
-    if (split.GetExtraCount() > 0)
-        transaction.emplace(Server());
-    try {
-        if (split.GetColumnCount() > 0) {
-            auto statement = KeptStatementOf(Server(), m_folderCache->allColumnsStatement,
-                                             DetailsUpsertText(split, "FolderDetails", "FolderID", Server()),
-                                             split.GetColumnCount() + 1);
-            BindId(*statement, 0, folder);
-            BindDetailsColumns(*statement, 1, split);
-            statement->Execute();
-        }
-        for (int i = 0; i < split.GetExtraCount(); ++i)
-            SetFolderDetail(folder, split.GetExtraField(i).id, split.GetExtraValue(i));
-        if (transaction)
-            transaction->Commit();
-    } catch (...) {
-        // The rows went back with the transaction: the cached values go back with them.
-        record.details = before;
-        throw;
-    }
-    record.details = values;
-    FolderChangedEvent changed(folder);
-    RaiseEvent(changed);
+    WriteDetailsValues(
+        Server(), split, values, {m_folderCache->allColumnsStatement, "FolderDetails", "FolderID"},
+        [&]() -> CDetailsValues& { return record.details; },
+        [&](sql::PreparedStmt& statement) { BindId(statement, 0, folder); },
+        [&](const CObjectID& field, const VARIANT& value) { SetFolderDetail(folder, field, value); },
+        [&] {
+            FolderChangedEvent changed(folder);
+            RaiseEvent(changed);
+        });
 }
 
 TextSet CTheDocumentSQL::GetFolderTags(const CObjectID& folder) const

@@ -4,12 +4,11 @@
 
 #include "document/documentevents.h"
 #include "document/sql/detailssplit.h"
+#include "document/sql/detailswriter_p.h"
 #include "document/sql/documentsqlcaches_p.h"
 #include "document/sql/imagestopic.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"
-
-#include <optional>
 
 void CTheDocumentSQL::SetImageDetail(const CObjectID& image, const CObjectID& fieldId, const VARIANT& value)
 {
@@ -45,33 +44,15 @@ void CTheDocumentSQL::SetImageDetail(const CObjectID& image, const CObjectID& fi
 void CTheDocumentSQL::SetImageDetails(const CObjectID& image, const CDetailsValues& values)
 {
     const CDetailsSplit split = GetImageDetailsSplit(values, true);
-    const CDetailsValues before = GetImageRecordPtr(image).details;
-    std::optional<sql::Transaction> transaction;
-    if (split.GetExtraCount() > 0)
-        transaction.emplace(Server());
-    try {
-        if (split.GetColumnCount() > 0) {
-            KeptStatement& slot = m_images->allDetailColumnsStatement;
-            // A statement made for another field set does not fit this one.
-            const QByteArray full = DetailsUpsertText(split, "ImageDetails", "ImageID", Server());
-            if (slot && m_images->allDetailColumnsText != full)
-                slot.reset();
-            m_images->allDetailColumnsText = full;
-            auto statement = KeptStatementOf(Server(), slot, full, split.GetColumnCount() + 1);
-            statement->BindValue(0, sql::Value(image.Text()));
-            BindDetailsColumns(*statement, 1, split);
-            statement->Execute();
-        }
-        for (int i = 0; i < split.GetExtraCount(); ++i)
-            SetImageDetail(image, split.GetExtraField(i).id, split.GetExtraValue(i));
-        if (transaction)
-            transaction->Commit();
-    } catch (...) {
-        // The rows went back with the transaction: the cached values go back with them.
-        GetImageRecordPtr(image).details = before;
-        throw;
-    }
-    GetImageRecordPtr(image).details = values;
-    ImageChangedEvent changed(image, GetImageIndex(image));
-    RaiseEvent(changed);
+    WriteDetailsValues(
+        Server(), split, values,
+        {m_images->allDetailColumnsStatement, "ImageDetails", "ImageID", &m_images->allDetailColumnsText},
+        // The record may have been reloaded by the writes' events; take it again each time.
+        [&]() -> CDetailsValues& { return GetImageRecordPtr(image).details; },
+        [&](sql::PreparedStmt& statement) { statement.BindValue(0, sql::Value(image.Text())); },
+        [&](const CObjectID& field, const VARIANT& value) { SetImageDetail(image, field, value); },
+        [&] {
+            ImageChangedEvent changed(image, GetImageIndex(image));
+            RaiseEvent(changed);
+        });
 }

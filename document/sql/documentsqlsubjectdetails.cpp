@@ -6,13 +6,12 @@
 #include "document/fieldtexts.h"
 #include "document/lookupsubjectquery.h"
 #include "document/sql/detailssplit.h"
+#include "document/sql/detailswriter_p.h"
 #include "document/sql/documentsqlcaches_p.h"
 #include "sql/likepattern.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"
 #include "sql/statements.h"
-
-#include <optional>
 
 namespace {
 
@@ -79,34 +78,18 @@ void CTheDocumentSQL::SetSubjectDetails(const CObjectID& subject, const CDetails
 {
     const CDetailsSplit split = GetSubjectDetailsSplit(values, true);
     CSubjectRecord& record = LoadSubject(subject);
-    const CDetailsValues before = record.details;
-    std::optional<sql::Transaction> transaction;
-    if (split.GetExtraCount() > 0)
-        transaction.emplace(Server());
-    try {
-        if (split.GetColumnCount() > 0) {
-            auto statement = KeptStatementOf(Server(), m_subjectCache->detailsStatement,
-                                             DetailsUpsertText(split, "SubjectDetails", "SubjectID", Server()),
-                                             split.GetColumnCount() + 1);
-            BindId(*statement, 0, subject);
-            BindDetailsColumns(*statement, 1, split);
-            statement->Execute();
-        }
-        for (int i = 0; i < split.GetExtraCount(); ++i)
-            SetSubjectDetail(subject, split.GetExtraField(i).id, split.GetExtraValue(i));
-        if (transaction)
-            transaction->Commit();
-    } catch (...) {
-        // The rows went back with the transaction: the cached values go back with them.
-        record.details = before;
-        throw;
-    }
-    record.details = values;
-    InvalidateSubjectLookup(subject);
-    ChangeItemEvent changed(subject);
-    RaiseEvent(changed);
-    ItemEvent items;
-    RaiseEvent(items);
+    WriteDetailsValues(
+        Server(), split, values, {m_subjectCache->detailsStatement, "SubjectDetails", "SubjectID"},
+        [&]() -> CDetailsValues& { return record.details; },
+        [&](sql::PreparedStmt& statement) { BindId(statement, 0, subject); },
+        [&](const CObjectID& field, const VARIANT& value) { SetSubjectDetail(subject, field, value); },
+        [&] {
+            InvalidateSubjectLookup(subject);
+            ChangeItemEvent changed(subject);
+            RaiseEvent(changed);
+            ItemEvent items;
+            RaiseEvent(items);
+        });
 }
 
 // Labels.

@@ -185,7 +185,29 @@ TEST_F(JobFileLifecycle, WithoutAPathTheJobIsUntitledAndAnUnchangedTemplateFolde
     doc.SetTemplateFolder(QStringLiteral("/designs/a"));
     doc.Unadvise(&log);
     EXPECT_EQ(log.folders, QStringList({QStringLiteral("/designs/a")}));
-    EXPECT_TRUE(doc.IsModified()) << "the file keeps the new folder";
+    EXPECT_FALSE(doc.IsModified()) << "the folder travels with the next save without marking the job changed";
+}
+
+TEST_F(JobFileLifecycle, ANewBackEndIsClosedAndAnOpenJobIsNamedAfterItsFile)
+{
+    CTheDocument doc(kJobFile);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_FALSE(doc.IsOpen());
+    EXPECT_TRUE(doc.GetPathName().isEmpty());
+    EXPECT_TRUE(doc.GetTemplateFolder().isEmpty());
+    EXPECT_EQ(doc.GetJobID(), QVariant(QString())) << "the empty path, as a string";
+    EXPECT_FALSE(doc.IsImageTypeIndexed(ImageTypeIndividual));
+    EXPECT_FALSE(doc.IsImageTypeIndexed(ImageTypeGroup));
+
+    const QString path = Path("Spring.qwf");
+    ASSERT_TRUE(doc.NewDocument(path, 0, JobAttributes(), false));
+    EXPECT_EQ(doc.GetTitle(), QStringLiteral("Spring"));
+    EXPECT_EQ(doc.GetFileName(), QStringLiteral("Spring.qwf"));
+    EXPECT_EQ(doc.GetPathName(), path);
+    EXPECT_EQ(doc.GetJobID(), QVariant(path));
+    EXPECT_EQ(doc.Impl()->GetHeaderCount(), 1) << "a new file's count";
+    ASSERT_TRUE(doc.CloseDocument());
+    EXPECT_TRUE(doc.GetPathName().isEmpty()) << "no job, no path";
 }
 
 TEST_F(JobFileLifecycle, CancelledSaveAsKeepsTheJobUntitled)

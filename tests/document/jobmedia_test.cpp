@@ -259,6 +259,12 @@ TEST_F(JobMedia, MasksAreKeptOnceAndLeaveWhenNoImageUsesThem)
     EXPECT_EQ(doc.GetExternalMaskImage(mask, 0, true).As<IUnknown>().Get(), full.As<IUnknown>().Get())
         << "the second request is the cached image";
     EXPECT_EQ(SizeOf(doc.GetExternalMaskImage(mask, 2, true).Get()), QSize(40, 30));
+    // Clearing the caches lets the full mask images go and keeps the reduced ones.
+    ComPtr<zorImage::IBitmap> draft = doc.GetExternalMaskImage(mask, 0, false);
+    ASSERT_TRUE(draft);
+    doc.ClearCaches();
+    EXPECT_NE(doc.GetExternalMaskImage(mask, 0, true).As<IUnknown>().Get(), full.As<IUnknown>().Get());
+    EXPECT_EQ(doc.GetExternalMaskImage(mask, 0, false).As<IUnknown>().Get(), draft.As<IUnknown>().Get());
     EXPECT_FALSE(doc.GetExternalMaskImage(CObjectID("unknown"), 0, true));
     EXPECT_TRUE(doc.GetImageMaskBitmap(image, 1));
 
