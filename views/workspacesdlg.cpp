@@ -44,6 +44,34 @@ Workspace NewRecord()
 
 } // namespace
 
+void SetUpWorkspaceGrid(CGridCtrl& grid, bool editable)
+{
+    // A list of rows under one header row, one row selected at a time.
+    const DialogBaseUnits base = GetDialogBaseUnits();
+    grid.SetEditable(editable);
+    grid.SetListMode(true);
+    grid.SetSingleSelection(true);
+    grid.SetEditOnKeystroke(editable);
+    grid.SetEditOnClick(editable);
+    grid.SetHeaderSort(false);
+    grid.SetColumnCount(3);
+    grid.SetFixedRowCount(1);
+    grid.SetFixedColumnCount(1);
+    const QStringList headers = QStringLiteral("Code|Description").split(QLatin1Char('|'));
+    grid.SetItemText(0, kCodeColumn, headers.value(0));
+    grid.SetItemText(0, kDescriptionColumn, headers.value(1));
+    grid.SetRowHeight(0, DialogUnitsToPixelsY(9, base));
+    grid.SetColumnWidth(0, DialogUnitsToPixelsX(6.5, base));
+    grid.SetStretchColumn(kDescriptionColumn);
+}
+
+void SizeWorkspaceGridColumns(CGridCtrl& grid)
+{
+    // The code column takes a fifth of the grid; the description the rest.
+    grid.SetColumnWidth(kCodeColumn, grid.viewport()->width() / 5);
+    grid.StretchColumns();
+}
+
 class CWorkspacesDlg::CTableCtrl : public CGridCtrl {
 public:
     CTableCtrl(CWorkspacesDlg* dialog) : CGridCtrl(dialog), m_dialog(dialog) {}
@@ -133,23 +161,7 @@ CWorkspacesDlg::CWorkspacesDlg(CWorkspaces& workspaces, QWidget* parent) : QDial
     layout->addWidget(buttons, 4, 0, 1, 2);
     resize(480, 400);
 
-    // A list of rows under one header row, edited in place, one row selected at a time.
-    const DialogBaseUnits base = GetDialogBaseUnits();
-    m_grid->SetEditable(true);
-    m_grid->SetListMode(true);
-    m_grid->SetSingleSelection(true);
-    m_grid->SetEditOnKeystroke(true);
-    m_grid->SetEditOnClick(true);
-    m_grid->SetHeaderSort(false);
-    m_grid->SetColumnCount(3);
-    m_grid->SetFixedRowCount(1);
-    m_grid->SetFixedColumnCount(1);
-    const QStringList headers = QStringLiteral("Code|Description").split(QLatin1Char('|'));
-    m_grid->SetItemText(0, kCodeColumn, headers.value(0));
-    m_grid->SetItemText(0, kDescriptionColumn, headers.value(1));
-    m_grid->SetRowHeight(0, DialogUnitsToPixelsY(9, base));
-    m_grid->SetColumnWidth(0, DialogUnitsToPixelsX(6.5, base));
-    m_grid->SetStretchColumn(kDescriptionColumn);
+    SetUpWorkspaceGrid(*m_grid, true);
 
     m_grid->SetRedraw(false);
     for (const Workspace& record : m_workspaces.Records())
@@ -184,9 +196,7 @@ Workspace* CWorkspacesDlg::RowRecord(int row) const
 void CWorkspacesDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    // The code column takes a fifth of the grid; the description the rest.
-    m_grid->SetColumnWidth(kCodeColumn, m_grid->viewport()->width() / 5);
-    m_grid->StretchColumns();
+    SizeWorkspaceGridColumns(*m_grid);
 }
 
 int CWorkspacesDlg::FocusRow() const

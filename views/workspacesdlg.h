@@ -12,6 +12,12 @@
 class QCheckBox;
 class QPushButton;
 
+// The grid of both workspace dialogs: a header row "Code|Description" over one row a workspace,
+// a narrow fixed first column, single rows selected; editable in place or read-only.
+void SetUpWorkspaceGrid(CGridCtrl& grid, bool editable);
+// After the grid has its size: the code column a fifth of it, the description the rest.
+void SizeWorkspaceGridColumns(CGridCtrl& grid);
+
 class CWorkspacesDlg : public QDialog {
     Q_OBJECT
 public:

@@ -1,17 +1,25 @@
 // The dialog that picks a workspace for a new job file.
 #include "views/workspaceselectdlg.h"
 
+#include "views/controls/gridctrl.h"
+#include "views/workspacesdlg.h"
+
 #include <QDialogButtonBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+constexpr int kCodeColumn = 1;
+constexpr int kDescriptionColumn = 2;
+
+} // namespace
 
 CWorkspaceSelectDlg::CWorkspaceSelectDlg(const CWorkspaces& workspaces, QString& code, QWidget* parent)
     : QDialog(parent), m_code(code), m_records(workspaces.Records()), m_codeBox(new QLineEdit(this)),
-      m_grid(new QTableWidget(this)), m_none(new QPushButton(tr("&No workspace"), this))
+      m_grid(new CGridCtrl(this)), m_none(new QPushButton(tr("&No workspace"), this))
 {
     setObjectName(QStringLiteral("CWorkspaceSelectDlg"));
     setWindowTitle(tr("Select Workspace"));
@@ -27,26 +35,16 @@ CWorkspaceSelectDlg::CWorkspaceSelectDlg(const CWorkspaces& workspaces, QString&
     layout->addWidget(gridLabel);
     layout->addWidget(m_grid);
 
-    // Header row fixed, cells read-only, whole single rows selected.
-    const QStringList headers = QStringLiteral("Code|Description").split(QLatin1Char('|'));
-    m_grid->setColumnCount(headers.size());
-    m_grid->setHorizontalHeaderLabels(headers);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->horizontalHeader()->setSectionsClickable(false);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setRowCount(int(m_records.size()));
-    for (std::size_t i = 0; i < m_records.size(); ++i) {
-        const int row = int(i);
-        for (int column = 0; column < 2; ++column) {
-            auto* item = new QTableWidgetItem(column == 0 ? m_records[i].code : m_records[i].description);
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-            m_grid->setItem(row, column, item);
-        }
+    SetUpWorkspaceGrid(*m_grid, false);
+    m_grid->SetRedraw(false);
+    for (const Workspace& record : m_records) {
+        const int row = m_grid->InsertRow(QString());
+        m_grid->SetItemText(row, kCodeColumn, record.code);
+        m_grid->SetItemText(row, kDescriptionColumn, record.description);
         // The later row wins for equal codes.
-        m_index.insert(m_records[i].code.toLower(), row);
+        m_index.insert(record.code.toLower(), row);
     }
+    m_grid->SetRedraw(true, true);
 
     m_none->setObjectName(QStringLiteral("3264"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -56,8 +54,11 @@ CWorkspaceSelectDlg::CWorkspaceSelectDlg(const CWorkspaces& workspaces, QString&
     connect(buttons, &QDialogButtonBox::rejected, this, &CWorkspaceSelectDlg::reject);
     connect(m_none, &QPushButton::clicked, this, &CWorkspaceSelectDlg::OnNoWorkspace);
     connect(m_codeBox, &QLineEdit::textChanged, this, &CWorkspaceSelectDlg::OnCodeChanged);
-    connect(m_grid, &QTableWidget::currentCellChanged, this, &CWorkspaceSelectDlg::OnFocusRowChanged);
-    connect(m_grid, &QTableWidget::cellDoubleClicked, this, &CWorkspaceSelectDlg::OnDoubleClick);
+    // Every notification of the grid may have moved the focus row.
+    for (auto signal : {&CGridCtrl::RowSelectionChanged, &CGridCtrl::SelectionChanged, &CGridCtrl::FocusArrived})
+        connect(m_grid, signal, this, [this](GridNotify&) { OnFocusRowChanged(); });
+    connect(m_grid, &CGridCtrl::Clicked, this, &CWorkspaceSelectDlg::OnFocusRowChanged);
+    connect(m_grid, &CGridCtrl::DblClickNotify, this, [this](GridNotify&) { OnDoubleClick(); });
     layout->addWidget(buttons);
 
     // The code box starts empty whatever the caller's code; nothing is focused.
@@ -69,10 +70,16 @@ int CWorkspaceSelectDlg::DoModal()
     return exec() == QDialog::Accepted ? 1 : 2;
 }
 
+void CWorkspaceSelectDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    SizeWorkspaceGridColumns(*m_grid);
+}
+
 int CWorkspaceSelectDlg::FocusRow() const
 {
-    const int row = m_grid->currentRow();
-    return row >= 0 && row < int(m_records.size()) ? row : -1;
+    const int row = m_grid->GetFocusCell().row;
+    return row > 0 && row < m_grid->GetRowCount() ? row : -1;
 }
 
 // A code the index holds exactly (without regard to case) focuses its row; any other text
@@ -83,16 +90,16 @@ void CWorkspaceSelectDlg::OnCodeChanged()
         return;
     const auto it = m_index.constFind(m_codeBox->text().toLower());
     m_writingCode = true;
-    m_grid->clearSelection();
+    m_grid->SelectAll(false);
     if (it != m_index.constEnd()) {
-        m_grid->setCurrentCell(it.value(), 0);
-        m_grid->selectRow(it.value());
-        m_grid->scrollToItem(m_grid->item(it.value(), 0));
+        m_grid->SetFocusRow(it.value());
+        m_grid->SetFocusCell(it.value(), kCodeColumn);
+        m_grid->EnsureVisible(it.value(), kCodeColumn);
     } else {
-        m_grid->setCurrentCell(-1, -1);
+        m_grid->SetFocusCell(-1, -1);
     }
     m_writingCode = false;
-    m_ok->setEnabled(FocusRow() >= 0);
+    m_ok->setEnabled(FocusRow() > 0);
 }
 
 // A row focused in the grid writes its code into the box; no row empties it.
@@ -101,17 +108,17 @@ void CWorkspaceSelectDlg::OnFocusRowChanged()
     if (!m_writingCode) {
         const int row = FocusRow();
         m_writingCode = true;
-        m_codeBox->setText(row >= 0 ? m_records[std::size_t(row)].code : QString());
+        m_codeBox->setText(row > 0 ? m_records[std::size_t(row - 1)].code : QString());
         m_writingCode = false;
     }
-    m_ok->setEnabled(FocusRow() >= 0);
+    m_ok->setEnabled(FocusRow() > 0);
 }
 
 void CWorkspaceSelectDlg::OnDoubleClick()
 {
     const int row = FocusRow();
-    if (row >= 0)
-        m_code = m_records[std::size_t(row)].code;
+    if (row > 0)
+        m_code = m_records[std::size_t(row - 1)].code;
     QDialog::accept();
 }
 
@@ -124,8 +131,8 @@ void CWorkspaceSelectDlg::OnNoWorkspace()
 void CWorkspaceSelectDlg::accept()
 {
     const int row = FocusRow();
-    if (row < 0)
+    if (row <= 0)
         return;
-    m_code = m_records[std::size_t(row)].code;
+    m_code = m_records[std::size_t(row - 1)].code;
     QDialog::accept();
 }

@@ -282,3 +282,39 @@ TEST_F(SetupCommandsTest, ThePointAndClickModeShowsTheControlBar)
     EXPECT_FALSE(bar->QueueList()->isEnabled());
     EXPECT_TRUE(bar->PackSetList()->isHidden());
 }
+
+TEST_F(SetupCommandsTest, WorkspacesOpenFromTheFileMenuWithEveryWorkspaceInItsOrder)
+{
+    MakeFrame(BackEndJobFile);
+    CWorkspaces& list = CWorkspaces::Get();
+    const std::pair<const char*, const char*> records[] = {{"SCH", "Schools"}, {"SPT", "Sports"}, {"EVT", "Events"}};
+    for (const auto& record : records) {
+        Workspace workspace;
+        workspace.code = QString::fromLatin1(record.first);
+        workspace.description = QString::fromLatin1(record.second);
+        list.Add(workspace);
+    }
+    QMenu* file = nullptr;
+    for (QAction* popup : frame->menuBar()->actions())
+        if (popup->menu() && popup->text() == QStringLiteral("&File"))
+            file = popup->menu();
+    ASSERT_NE(file, nullptr);
+    frame->UpdateCommands(file);
+    QAction* command = FindMenuCommand(file, ID_WORKSPACES);
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->text(), QStringLiteral("&Workspaces ..."));
+    EXPECT_TRUE(command->isEnabled());
+    QStringList rows;
+    jobfiletest::ModalAnswer answer(QString(), [&rows](QDialog* dialog) {
+        auto* workspaces = qobject_cast<CWorkspacesDlg*>(dialog);
+        ASSERT_NE(workspaces, nullptr);
+        for (int row = 1; row < workspaces->Grid()->GetRowCount(); ++row)
+            rows << workspaces->Grid()->GetItemText(row, 1) + QLatin1Char('|') + workspaces->Grid()->GetItemText(row, 2);
+        workspaces->reject();
+    });
+    command->trigger();
+    EXPECT_EQ(answer.Answered(), 1);
+    EXPECT_EQ(rows, QStringList({"SCH|Schools", "SPT|Sports", "EVT|Events"}));
+    list.Clear();
+    list.Enabled = false;
+}

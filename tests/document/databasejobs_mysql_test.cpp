@@ -564,6 +564,14 @@ public:
 
 TEST_F(DatabaseJobs, APreviewSizeChosenForATypeIsKeptAndAnnouncedOnlyWhenItChanges)
 {
+    // A job made with a default sub-sample set of individual images offers its sizes.
+    const QByteArray set = Insert("INSERT INTO SubSamples (Type,Name,IsDefault) VALUES (-2,'web',1)");
+    m_db->Query("INSERT INTO SubSampleSizes (SubSampleID,Size,Quality) VALUES (" + set + ",256,80),(" + set + ",64,70),("
+                + set + ",1024,90)");
+    ASSERT_TRUE(m_document->CloseDocument());
+    ASSERT_TRUE(m_document->NewDocument(QStringLiteral("SQL:Previews"), 0, {}, false));
+    m_back = dynamic_cast<CTheDocumentSQL*>(m_document->Impl());
+    ASSERT_TRUE(m_back);
     ASSERT_TRUE(m_document->CanPreviewImages());
     m_back->SetTypePreviewSize(0, ImageTypeIndividual);
     PreviewAnswer ui;
@@ -590,6 +598,7 @@ TEST_F(DatabaseJobs, APreviewSizeChosenForATypeIsKeptAndAnnouncedOnlyWhenItChang
         ui.confirm = c.confirm;
         EXPECT_EQ(m_document->PreviewImage(ImageTypeIndividual, nullptr), c.result);
         EXPECT_EQ(ui.current, before) << "the dialog starts on the size in use";
+        EXPECT_EQ(ui.sizes, (QList<int>{64, 256, 1024})) << "the type's stored sizes, smallest first";
         EXPECT_EQ(m_back->GetTypePreviewSize(ImageTypeIndividual), c.stored);
         std::size_t changes = 0;
         for (const std::string& e : log.events)

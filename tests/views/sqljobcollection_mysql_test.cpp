@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTableView>
 #include <QTest>
 
@@ -476,3 +477,46 @@ TEST_F(JobCollections, TheSelectDialogSelectsALoneMatchAndDeletesOnlyWhenTheUser
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
     EXPECT_EQ(QByteArray::number(dialog.collectionId), school);
 }
+
+namespace {
+
+TEST_F(JobCollections, AddMultipleLoadsEveryJobFiltersBySeasonAndHandsBackTheTickedInListOrder)
+{
+    const QByteArray spring = Insert("INSERT INTO Seasons (Code,Description) VALUES ('SP','Spring')");
+    const uint alpha = Job("Alpha", spring.constData());
+    Job("Beta");
+    const uint gamma = Job("Gamma", spring.constData());
+    JobCollectionLookups lookups;
+    lookups.seasons.append({spring.toInt(), QStringLiteral("Spring")});
+
+    SqlJobCollectionMultipleModel candidates(m_server);
+    SqlJobCollectionMultipleDlg dialog(&candidates, lookups, nullptr);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Add Multiple"));
+    // The dialog's own timer loads the list without the table asking.
+    for (int i = 0; i < 10000 && (candidates.canFetchMore() || candidates.rowCount() < 3); ++i)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(candidates.rowCount(), 3);
+    EXPECT_TRUE(dialog.okButton()->isEnabled()) << "nothing is pending";
+    QStringList seasons;
+    for (int i = 0; i < dialog.seasonCombo()->count(); ++i)
+        seasons << dialog.seasonCombo()->itemText(i);
+    EXPECT_EQ(seasons, QStringList({"*", "Spring"}));
+
+    dialog.seasonCombo()->setCurrentIndex(1);
+    for (int i = 0; i < 10000 && (candidates.canFetchMore() || candidates.rowCount() != 2); ++i)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(candidates.rowCount(), 2) << "the jobs of the season";
+    // Ticked last row first: the result follows the list.
+    const int gammaRow = candidates.index(0, 0).data().toUInt() == gamma ? 0 : 1;
+    ASSERT_TRUE(candidates.setData(candidates.index(gammaRow, 1), Qt::Checked, Qt::CheckStateRole));
+    ASSERT_TRUE(candidates.setData(candidates.index(1 - gammaRow, 1), Qt::Checked, Qt::CheckStateRole));
+    QList<uint> inListOrder;
+    for (int row = 0; row < candidates.rowCount(); ++row)
+        inListOrder << candidates.index(row, 0).data().toUInt();
+    EXPECT_EQ(QSet<uint>(inListOrder.begin(), inListOrder.end()), QSet<uint>({alpha, gamma}));
+    dialog.okButton()->click();
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    EXPECT_EQ(dialog.jobIds, inListOrder);
+}
+
+} // namespace

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -114,6 +116,8 @@ TEST_F(JobSelect, OpenListsTheActiveJobsOfTheChosenScopeByName)
     EXPECT_FALSE(dialog->WorkspaceBox()->isEnabled());
     EXPECT_FALSE(dialog->SetupButton()->isVisibleTo(dialog.get()));
     EXPECT_EQ(Items(*dialog), QStringList({"100%_done", "Adams", "Adams", "Lincoln"})) << "every active job, by name then id";
+    for (int i = 0; i < dialog->List()->GetCount(); ++i)
+        EXPECT_FALSE(dialog->List()->IsGreyed(i)) << "jobs to open are not greyed";
     EXPECT_FALSE(dialog->Ok()->isEnabled());
 
     struct Case {
@@ -197,6 +201,8 @@ TEST_F(JobSelect, NewJobListsSimilarNamesGreyedAndAsksAboutATakenName)
     EXPECT_EQ(dialog->OfferBox()->currentText(), QStringLiteral("Deluxe"));
     EXPECT_EQ(dialog->PathBox()->currentText(), QStringLiteral("No paths defined. Cannot create job."));
     ASSERT_EQ(dialog->List()->GetCount(), 1) << "the jobs of the default season";
+    EXPECT_EQ(dialog->List()->GetItemText(0), QStringLiteral("Lincoln"));
+    EXPECT_TRUE(dialog->List()->IsGreyed(0)) << "a similar name of a new job is greyed";
     EXPECT_EQ(dialog->List()->GetCurSel(), -1) << "a new job selects none of them";
     EXPECT_TRUE(dialog->Ok()->isEnabled());
 
@@ -323,6 +329,136 @@ TEST_F(JobSelect, OffersAndPathsFollowTheScopeAndPropertiesStartFromTheGivenIds)
     EXPECT_EQ(properties.SeasonId(), fall.toInt());
     EXPECT_EQ(properties.OfferId(), basic.toInt());
     EXPECT_EQ(properties.SubSampleId(), -1) << "an empty box leaves the value as it is";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(JobSelect, PageAndArrowKeysInTheNameBoxMoveThroughTheList)
+{
+    for (int i = 1; i <= 30; ++i)
+        Job(QStringLiteral("Job %1").arg(i, 2, 10, QLatin1Char('0')).toLatin1());
+    auto dialog = Dialog(CSqlJobSelectDlg::OpenJob);
+    CPickList* list = dialog->List();
+    ASSERT_EQ(list->GetCount(), 30);
+    list->resize(200, 5 * list->GetLineHeight());
+    ASSERT_EQ(list->VisibleLines(), 5);
+
+    struct Step {
+        const char* name;
+        Qt::Key key;
+        int top;
+    } pages[] = {{"page down", Qt::Key_PageDown, 4}, {"page down again", Qt::Key_PageDown, 8}, {"page up", Qt::Key_PageUp, 4}};
+    for (const Step& step : pages) {
+        SCOPED_TRACE(step.name);
+        QTest::keyClick(dialog->NameBox(), step.key);
+        EXPECT_EQ(list->GetTopIndex(), step.top);
+        EXPECT_EQ(list->GetCurSel(), -1) << "paging scrolls without choosing";
+        EXPECT_TRUE(dialog->NameBox()->text().isEmpty());
+    }
+
+    // From no selection Down takes the first job and Up the last; the chosen name goes into the box,
+    // which narrows the list to it.
+    dialog->NameBox()->setText(QStringLiteral("Job 1"));
+    Drain(*dialog);
+    ASSERT_EQ(list->GetCount(), 10);
+    QTest::keyClick(dialog->NameBox(), Qt::Key_Down);
+    EXPECT_EQ(dialog->NameBox()->text(), QStringLiteral("Job 10"));
+    Drain(*dialog);
+    EXPECT_EQ(Items(*dialog), QStringList({"Job 10"}));
+    EXPECT_TRUE(dialog->Ok()->isEnabled());
+
+    dialog->NameBox()->setText(QStringLiteral("Job 1"));
+    Drain(*dialog);
+    QTest::keyClick(dialog->NameBox(), Qt::Key_Up);
+    EXPECT_EQ(dialog->NameBox()->text(), QStringLiteral("Job 19"));
+}
+
+TEST_F(JobSelect, AnAuxiliaryFileThatExistsIsOverwrittenOnlyWhenTheUserSaysSo)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile existing(folder.filePath(QStringLiteral("Taken.auxiliary")));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    Insert("INSERT INTO Paths (Type,Path) VALUES (0,'" + folder.path().toUtf8() + "')");
+    const QString question = QStringLiteral("An auxiliary file with this path/name already exists.");
+
+    auto dialog = Dialog(CSqlJobSelectDlg::NewJob, QStringLiteral("Taken"));
+    ASSERT_EQ(dialog->PathBox()->currentText(), folder.path());
+    dialog->AuxiliaryBox()->click();
+    ASSERT_EQ(dialog->FileNameBox()->text(), QStringLiteral("Taken"));
+    m_answer = IDNO;
+    dialog->accept();
+    ASSERT_EQ(m_boxes.size(), 1);
+    EXPECT_TRUE(m_boxes[0].startsWith(question)) << m_boxes[0].toStdString();
+    EXPECT_TRUE(m_boxes[0].contains(QStringLiteral("auxiliary name. \n\nAre you sure"))) << "two line breaks";
+    EXPECT_NE(dialog->result(), QDialog::Accepted) << "No keeps the dialog open";
+    m_answer = IDYES;
+    dialog->accept();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_TRUE(dialog->AuxiliaryChosen());
+    EXPECT_EQ(dialog->AuxiliaryName(), QStringLiteral("Taken"));
+
+    // A free name asks nothing, nor do unchanged settings of an open job's properties.
+    auto free = Dialog(CSqlJobSelectDlg::NewJob, QStringLiteral("Free"));
+    free->AuxiliaryBox()->click();
+    free->accept();
+    EXPECT_EQ(free->result(), QDialog::Accepted);
+    CSqlJobSelectDlg properties(nullptr, QStringLiteral("Properties"), QStringLiteral("Taken"), m_server,
+                                CSqlJobSelectDlg::Properties, 0, 0u, 0, 0, 0, 0, QStringLiteral("Taken"), folder.path());
+    Drain(properties);
+    ASSERT_TRUE(properties.AuxiliaryBox()->isChecked());
+    properties.accept();
+    EXPECT_EQ(properties.result(), QDialog::Accepted);
+    EXPECT_EQ(m_boxes.size(), 2) << "only the first dialog asked";
+}
+
+TEST_F(JobSelect, DefaultsArePickedByModeAndPathsComeByAccountSeasonAndSequence)
+{
+    const QByteArray spring = Scope("Seasons", "Spring", 1);
+    Scope("Seasons", "Fall");
+    const QByteArray north = Scope("Accounts", "North", 1);
+    Insert("INSERT INTO SubSamples (Type,Name,Description,IsDefault) VALUES (-2,'a','Small',1),(-2,'b','Large',0),"
+           "(-2,'c','Medium',1)");
+    Insert("INSERT INTO Offers (Code,Description,IsDefault) VALUES ('o2','Deluxe',1),('o1','Basic',1),('o3','Plain',0)");
+    Insert("INSERT INTO Paths (Type,Path,Sequence) VALUES (0,'/srv/any-2',2),(0,'/srv/any-1',1)");
+    Insert("INSERT INTO Paths (Type,Path,SeasonID) VALUES (0,'/srv/spring'," + spring + ")");
+    Insert("INSERT INTO Paths (Type,Path,AccountID) VALUES (0,'/srv/north'," + north + ")");
+
+    const struct {
+        const char* name;
+        CSqlJobSelectDlg::JobSelectMode mode;
+        const char* season;
+        const char* account;
+        const char* subSample;
+        const char* offer;
+    } cases[] = {
+        {"a new job: the default scope, the last default sub-sample set, the first default offer", CSqlJobSelectDlg::NewJob,
+         "Spring", "North", "Small", "Basic"},
+        {"open: the default scope", CSqlJobSelectDlg::OpenJob, "Spring", "North", nullptr, nullptr},
+        {"properties: no default scope or sub-sample set, the first default offer", CSqlJobSelectDlg::Properties, "", "",
+         "", "Basic"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dialog = Dialog(c.mode, QStringLiteral("Unique"));
+        EXPECT_EQ(dialog->SeasonBox()->currentText(), QString::fromLatin1(c.season));
+        EXPECT_EQ(dialog->AccountBox()->currentText(), QString::fromLatin1(c.account));
+        if (c.subSample)
+            EXPECT_EQ(dialog->SubSampleBox()->currentText(), QString::fromLatin1(c.subSample));
+        if (c.offer)
+            EXPECT_EQ(dialog->OfferBox()->currentText(), QString::fromLatin1(c.offer));
+    }
+
+    // Account rows before season rows before the rest by sequence; a new job takes the entry equal
+    // to its path without regard to case.
+    CSqlJobSelectDlg dialog(nullptr, QStringLiteral("New job"), QStringLiteral("Unique"), m_server, CSqlJobSelectDlg::NewJob,
+                            0, 0u, 0, 0, 0, 0, QString(), QStringLiteral("/SRV/SPRING"));
+    Drain(dialog);
+    EXPECT_EQ(Entries(dialog.PathBox()), QStringList({"/srv/north", "/srv/spring", "/srv/any-1", "/srv/any-2"}));
+    EXPECT_EQ(dialog.PathBox()->currentIndex(), 1);
 }
 
 } // namespace

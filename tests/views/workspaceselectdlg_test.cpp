@@ -1,9 +1,10 @@
 // The workspace select dialog driven through its code box, grid and buttons.
 #include "views/workspaceselectdlg.h"
 
+#include "views/controls/gridctrl.h"
+
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -33,13 +34,19 @@ TEST_F(WorkspaceSelectDlgTest, OpensWithAnEmptyCodeNothingFocusedAndOkDisabled)
 {
     CWorkspaceSelectDlg dialog(list, code, nullptr);
     EXPECT_EQ(dialog.CodeBox()->text(), QString());
-    EXPECT_EQ(dialog.Grid()->currentRow(), -1);
+    EXPECT_EQ(dialog.FocusRow(), -1);
     EXPECT_FALSE(dialog.OkButton()->isEnabled());
-    ASSERT_EQ(dialog.Grid()->rowCount(), 3);
-    EXPECT_EQ(dialog.Grid()->horizontalHeaderItem(0)->text(), QStringLiteral("Code"));
-    EXPECT_EQ(dialog.Grid()->horizontalHeaderItem(1)->text(), QStringLiteral("Description"));
-    EXPECT_EQ(dialog.Grid()->item(2, 1)->text(), QStringLiteral("Events"));
-    EXPECT_FALSE(dialog.Grid()->item(0, 0)->flags() & Qt::ItemIsEditable);
+    // The program's grid: a header row and a fixed first column over one read-only row a workspace.
+    CGridCtrl* grid = dialog.Grid();
+    EXPECT_EQ(grid->GetFixedRowCount(), 1);
+    EXPECT_EQ(grid->GetFixedColumnCount(), 1);
+    ASSERT_EQ(grid->GetRowCount(), 4);
+    EXPECT_EQ(grid->GetColumnCount(), 3);
+    EXPECT_EQ(grid->GetItemText(0, 1), QStringLiteral("Code"));
+    EXPECT_EQ(grid->GetItemText(0, 2), QStringLiteral("Description"));
+    EXPECT_EQ(grid->GetItemText(1, 1), QStringLiteral("SCH"));
+    EXPECT_EQ(grid->GetItemText(3, 2), QStringLiteral("Events"));
+    EXPECT_FALSE(grid->IsEditable());
 }
 
 TEST_F(WorkspaceSelectDlgTest, TypedCodesFocusTheirRowIgnoringCase)
@@ -47,14 +54,14 @@ TEST_F(WorkspaceSelectDlgTest, TypedCodesFocusTheirRowIgnoringCase)
     struct Case {
         const char* typed;
         int row;
-    } cases[] = {{"evt", 2}, {"SCH", 0}, {"SP", -1}, {"SPTX", -1}, {"", -1}};
+    } cases[] = {{"evt", 3}, {"SCH", 1}, {"SP", -1}, {"SPTX", -1}, {"", -1}};
     CWorkspaceSelectDlg dialog(list, code, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         dialog.CodeBox()->clear();
         QTest::keyClicks(dialog.CodeBox(), QString::fromLatin1(c.typed));
-        EXPECT_EQ(dialog.Grid()->currentRow(), c.row);
-        EXPECT_EQ(dialog.OkButton()->isEnabled(), c.row >= 0);
+        EXPECT_EQ(dialog.FocusRow(), c.row);
+        EXPECT_EQ(dialog.OkButton()->isEnabled(), c.row > 0);
         EXPECT_EQ(dialog.CodeBox()->text(), QString::fromLatin1(c.typed));
     }
 }
@@ -62,9 +69,11 @@ TEST_F(WorkspaceSelectDlgTest, TypedCodesFocusTheirRowIgnoringCase)
 TEST_F(WorkspaceSelectDlgTest, AFocusedRowWritesItsCodeAndOkChoosesIt)
 {
     CWorkspaceSelectDlg dialog(list, code, nullptr);
-    dialog.Grid()->setCurrentCell(1, 1);
+    dialog.Grid()->SetFocusRow(2);
+    dialog.Grid()->SetFocusCell(2, 2);
     EXPECT_EQ(dialog.CodeBox()->text(), QStringLiteral("SPT"));
-    dialog.Grid()->setCurrentCell(2, 0);
+    dialog.Grid()->SetFocusRow(3);
+    dialog.Grid()->SetFocusCell(3, 1);
     EXPECT_EQ(dialog.CodeBox()->text(), QStringLiteral("EVT"));
     ASSERT_TRUE(dialog.OkButton()->isEnabled());
     dialog.OkButton()->click();

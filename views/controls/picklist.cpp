@@ -115,6 +115,8 @@ QString CPickList::GetItemText(int index) const { return index >= 0 && index < G
 
 bool CPickList::IsSeparator(int index) const { return index >= 0 && index < GetCount() && m_items[index].separator; }
 
+bool CPickList::IsGreyed(int index) const { return index >= 0 && index < GetCount() && m_items[index].greyed; }
+
 int CPickList::GetLineHeight() const
 {
     if (m_lineHeight < 0) {

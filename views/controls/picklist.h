@@ -42,6 +42,7 @@ public:
     void SetItemValue(int index, const VARIANT& value);
     QString GetItemText(int index) const;
     bool IsSeparator(int index) const;
+    bool IsGreyed(int index) const;
     int GetLineHeight() const;
     void SetLineHeight(int height);
     QRect GetItemRect(int index) const;
