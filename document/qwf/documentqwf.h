@@ -272,4 +272,6 @@ private:
     CColorProfilesTopic* m_colorProfiles = nullptr;
 
     JobDesignLibrary m_designLibrary;
+    // The stored pack sets did not read in full: they are written back only when the user says so.
+    bool m_packSetsDamaged = false;
 };
