@@ -62,9 +62,12 @@ public:
     {
         return UnlessNotBuilt<std::vector<PackSet>>([this] {
             std::vector<PackSet> sets;
-            if (const CPacks* packs = m_document ? m_document->GetPackSets() : nullptr)
-                for (int i = 0; i < packs->GetSetCount(); ++i)
-                    sets.push_back({packs->GetSet(i).key, packs->GetSet(i).description});
+            if (!m_document)
+                return sets;
+            CPacks packs;
+            m_document->GetPackSets(packs);
+            for (int i = 0; i < packs.GetSetCount(); ++i)
+                sets.push_back({packs.GetSet(i).key, packs.GetSet(i).description});
             return sets;
         });
     }

@@ -89,6 +89,7 @@ void InstallDesignLibrary()
     provider.useOptionFolders = [](CDesigns* designs) { designs->UseOptionFolders(); };
     provider.clearSource = [](CDesigns* designs) { designs->ClearSource(); };
     provider.packs = [](CDesigns* designs) { return &designs->GetPacks(); };
+    provider.copyPacks = [](const CPacks* from, CPacks* to) { *to = *from; };
     provider.readPackSets = [](CPacks* packs, const QByteArray& bytes, QString* error) {
         try {
             ArchiveMemory archive(const_cast<char*>(bytes.constData()), std::uint32_t(bytes.size()));
@@ -120,7 +121,7 @@ void InstallDesignLibrary()
         std::vector<PackSetRecord> sets;
         for (int i = 0; i < packs->GetSetCount(); ++i) {
             const CPacks::CSet& set = packs->GetSet(i);
-            PackSetRecord record{{}, set.key, set.description};
+            PackSetRecord record{set.key, set.description, {}};
             for (int n = 0; n < set.GetEntryCount(); ++n) {
                 const CPacks::CSet::Entry& e = set.GetEntry(n);
                 record.entries.push_back({e.layout, e.description, e.keyCode});

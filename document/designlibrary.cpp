@@ -61,6 +61,15 @@ CPacks* JobDesignLibrary::Packs()
     return designs && Provider().packs ? Provider().packs(designs) : nullptr;
 }
 
+bool JobDesignLibrary::CopyPacksTo(CPacks& target)
+{
+    CPacks* packs = Packs();
+    if (!packs || !Provider().copyPacks)
+        return false;
+    Provider().copyPacks(packs, &target);
+    return true;
+}
+
 bool JobDesignLibrary::ReadPackSets(const QByteArray& bytes, QString* error)
 {
     CPacks* packs = Packs();

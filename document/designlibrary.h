@@ -32,6 +32,8 @@ struct DesignLibraryProvider {
     void (*clearSource)(CDesigns*) = nullptr;
     // The library's pack definitions and what the back ends do with their sets.
     CPacks* (*packs)(CDesigns*) = nullptr;
+    // A copy of the definitions into another value (the body is shared until either changes).
+    void (*copyPacks)(const CPacks* from, CPacks* to) = nullptr;
     // The pack sets record into the sets; false, with the error's text, when it raised (the sets
     // read before stay).
     bool (*readPackSets)(CPacks*, const QByteArray& bytes, QString* error) = nullptr;
@@ -70,6 +72,8 @@ public:
     // Whether the back end has loaded its pack sets into this library (cleared with a new one).
     bool PackSetsLoaded() const { return m_packSetsLoaded; }
     void SetPackSetsLoaded(bool loaded) { m_packSetsLoaded = loaded; }
+    // The definitions copied into target; false (target unchanged) without a library.
+    bool CopyPacksTo(CPacks& target);
     bool ReadPackSets(const QByteArray& bytes, QString* error);
     bool WritePackSets(QByteArray* bytes);
     std::vector<PackSetRecord> PackSets();

@@ -206,18 +206,18 @@ CPacksSetsPpg::SetRow* CPacksSetsPpg::RowRecord(int row) const
 {
     if (row < 1 || row >= m_sets->GetRowCount())
         return nullptr;
-    const Variant data = m_sets->GetRowData(row);
-    if (data.vt != VT_I4)
+    const Variant rowData = m_sets->GetRowData(row);
+    if (rowData.vt != VT_I4)
         return nullptr;
-    auto it = m_rows.find(data.lVal);
+    auto it = m_rows.find(rowData.lVal);
     return it == m_rows.end() ? nullptr : it->second.get();
 }
 
 void CPacksSetsPpg::OnSetRowDeleted(int row)
 {
-    const Variant data = m_sets->GetRowData(row);
-    if (data.vt == VT_I4)
-        m_rows.erase(data.lVal);
+    const Variant rowData = m_sets->GetRowData(row);
+    if (rowData.vt == VT_I4)
+        m_rows.erase(rowData.lVal);
     if (m_shownSet == row)
         m_shownSet = -1;
     else if (m_shownSet > row)

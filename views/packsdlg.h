@@ -4,6 +4,7 @@
 #pragma once
 
 #include "design/packs.h"
+#include "platform/com/types.h"
 
 #include <QDialog>
 #include <QWidget>

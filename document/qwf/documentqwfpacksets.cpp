@@ -13,7 +13,7 @@ const QString kValue = QStringLiteral("Packs");
 
 } // namespace
 
-CPacks* CTheDocumentQWF::GetPackSets()
+CPacks* CTheDocumentQWF::LoadedPackSets()
 {
     CPacks* packs = m_designLibrary.Packs();
     if (packs && !m_designLibrary.PackSetsLoaded()) {
@@ -33,9 +33,16 @@ CPacks* CTheDocumentQWF::GetPackSets()
     return packs;
 }
 
+void CTheDocumentQWF::GetPackSets(CPacks& packs) const
+{
+    auto* self = const_cast<CTheDocumentQWF*>(this);
+    if (self->LoadedPackSets())
+        self->m_designLibrary.CopyPacksTo(packs);
+}
+
 bool CTheDocumentQWF::EditPackSets(QWidget* parent)
 {
-    if (!GetPackSets() || !m_designLibrary.EditPackSets(parent))
+    if (!LoadedPackSets() || !m_designLibrary.EditPackSets(parent))
         return false;
     if (m_packSetsDamaged) {
         if (AfxMessageBox(QStringLiteral("The stored pack sets could not be read in full. Replace them with the sets "
@@ -57,12 +64,12 @@ bool CTheDocumentQWF::EditPackSets(QWidget* parent)
 
 bool CTheDocumentQWF::HasPackSet(const QString& code) const
 {
-    const_cast<CTheDocumentQWF*>(this)->GetPackSets();
+    const_cast<CTheDocumentQWF*>(this)->LoadedPackSets();
     return const_cast<JobDesignLibrary&>(m_designLibrary).HasPackLayout(code);
 }
 
 bool CTheDocumentQWF::IsValidPlateKey(const QString& key) const
 {
-    const_cast<CTheDocumentQWF*>(this)->GetPackSets();
+    const_cast<CTheDocumentQWF*>(this)->LoadedPackSets();
     return const_cast<JobDesignLibrary&>(m_designLibrary).IsValidPlateKey(key);
 }

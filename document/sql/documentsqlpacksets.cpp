@@ -37,7 +37,7 @@ void BindTextOrNull(sql::PreparedStmt& statement, int index, const QString& text
 
 } // namespace
 
-CPacks* CTheDocumentSQL::GetPackSets()
+CPacks* CTheDocumentSQL::LoadedPackSets()
 {
     CPacks* packs = m_designLibrary.Packs();
     if (packs && !m_designLibrary.PackSetsLoaded()) {
@@ -94,10 +94,17 @@ void CTheDocumentSQL::StorePackSets()
     transaction.Commit();
 }
 
+void CTheDocumentSQL::GetPackSets(CPacks& packs) const
+{
+    auto* self = const_cast<CTheDocumentSQL*>(this);
+    if (self->LoadedPackSets())
+        self->m_designLibrary.CopyPacksTo(packs);
+}
+
 bool CTheDocumentSQL::EditPackSets(QWidget* parent)
 {
-    // The sets as they stand; the dialog is not preceded by a load.
-    if (!m_designLibrary.EditPackSets(parent))
+    // The dialog starts from the stored list: one not read yet would be stored back empty.
+    if (!LoadedPackSets() || !m_designLibrary.EditPackSets(parent))
         return false;
     StorePackSets();
     PacksChangeEvent event;
@@ -107,12 +114,12 @@ bool CTheDocumentSQL::EditPackSets(QWidget* parent)
 
 bool CTheDocumentSQL::HasPackSet(const QString& code) const
 {
-    const_cast<CTheDocumentSQL*>(this)->GetPackSets();
+    const_cast<CTheDocumentSQL*>(this)->LoadedPackSets();
     return const_cast<JobDesignLibrary&>(m_designLibrary).HasPackLayout(code);
 }
 
 bool CTheDocumentSQL::IsValidPlateKey(const QString& key) const
 {
-    const_cast<CTheDocumentSQL*>(this)->GetPackSets();
+    const_cast<CTheDocumentSQL*>(this)->LoadedPackSets();
     return const_cast<JobDesignLibrary&>(m_designLibrary).IsValidPlateKey(key);
 }

@@ -320,15 +320,8 @@ ComPtr<IImage> CGroupPage::GetImage(int part)
         return found->second;
     if (!HasLayout())
         return ComPtr<IImage>();
+    // The design set hands out a copy of the layout's composition: the page fills its own.
     ComPtr<IImage> composition = GetLayoutImage(true, IsLandscape(), part != 0);
-    // The library keeps the layout's composition for every page: the page fills a copy.
-    if (GetResizeTransform(IsLandscape()).IsIdentity()) {
-        ComPtr<IImage> copy;
-        engine::Check<IImage>(composition->Clone(copy.ReleaseAndGetAddressOf()));
-        if (!copy)
-            throw CMyException(E_NOINTERFACE, "E_NOINTERFACE", "grouppage", 480);
-        composition = copy;
-    }
     m_buildingPart = part;
     FillComposition(composition.Get(), this, part != 0, 0);
     const TZorFrameSize size = FrameSizeOf(composition.Get());

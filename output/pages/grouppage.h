@@ -10,6 +10,8 @@
 
 #include <QStringList>
 
+class CDesignSet;
+
 namespace imagelib {
 struct IRowNamesImage;
 struct IColumnNamesImage;

@@ -316,10 +316,13 @@ TEST_F(SetupCommandsTest, PackSetsFromTheMenuEditTheSetsTheControlBarOffers)
         });
         command->trigger();
         EXPECT_EQ(answer.Answered(), 1);
-        ASSERT_NE(document->GetPackSets(), nullptr);
-        EXPECT_EQ(document->GetPackSets()->GetSetCount(), accept ? 1 : 0);
+        CPacks packs;
+        document->GetPackSets(packs);
+        EXPECT_EQ(packs.GetSetCount(), accept ? 1 : 0);
     }
-    EXPECT_EQ(document->GetPackSets()->GetSet(0).description, QStringLiteral("Spring"));
+    CPacks packs;
+    document->GetPackSets(packs);
+    EXPECT_EQ(packs.GetSet(0).description, QStringLiteral("Spring"));
     QByteArray stored;
     ASSERT_TRUE(GetProfileBinary(QStringLiteral("General"), QStringLiteral("Packs"), &stored));
     EXPECT_FALSE(stored.isEmpty());
@@ -327,5 +330,5 @@ TEST_F(SetupCommandsTest, PackSetsFromTheMenuEditTheSetsTheControlBarOffers)
     const std::vector<CMainCtlSource::PackSet> offered = MakeDocumentMainCtlSource(document)->GetPackSets();
     ASSERT_EQ(offered.size(), 1u);
     EXPECT_EQ(offered[0].description, QStringLiteral("Spring"));
-    EXPECT_EQ(offered[0].key, document->GetPackSets()->GetSet(0).key);
+    EXPECT_EQ(offered[0].key, packs.GetSet(0).key);
 }

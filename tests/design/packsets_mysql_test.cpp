@@ -108,12 +108,18 @@ protected:
         }
         return sets;
     }
-    static QStringList Describe(const CPacks* packs)
+    static CPacks Packs(const DocumentPtr& job)
+    {
+        CPacks packs;
+        job->GetPackSets(packs);
+        return packs;
+    }
+    static QStringList Describe(const CPacks& packs)
     {
         QStringList sets;
-        for (int i = 0; packs && i < packs->GetSetCount(); ++i)
-            sets << packs->GetSet(i).key + QLatin1Char('=') + packs->GetSet(i).description + QLatin1Char('/')
-                    + QString::number(packs->GetSet(i).GetEntryCount());
+        for (int i = 0; i < packs.GetSetCount(); ++i)
+            sets << packs.GetSet(i).key + QLatin1Char('=') + packs.GetSet(i).description + QLatin1Char('/')
+                    + QString::number(packs.GetSet(i).GetEntryCount());
         return sets;
     }
     QString m_templates;
@@ -127,9 +133,9 @@ TEST_F(DatabasePackSets, TheJobsLibraryFollowsItsDesignFoldersAndAnEmptyDatabase
     CDesigns* designs = job->GetDesigns();
     ASSERT_NE(designs, nullptr);
     EXPECT_TRUE(designs->GetPackLayoutSet().Contains(QStringLiteral("PORTRAIT")));
-    CPacks* packs = job->GetPackSets();
-    ASSERT_EQ(packs, &designs->GetPacks());
-    EXPECT_EQ(packs->GetSetCount(), 0);
+    const CPacks packs = Packs(job);
+    EXPECT_TRUE(packs.SharesBodyWith(designs->GetPacks()));
+    EXPECT_EQ(packs.GetSetCount(), 0);
     EXPECT_TRUE(job->HasPackSet(QStringLiteral("portrait")));
     EXPECT_FALSE(job->HasPackSet(QString())) << "the empty key names no layout";
     EXPECT_TRUE(job->IsValidPlateKey(QString()));
@@ -158,13 +164,12 @@ TEST_F(DatabasePackSets, LoadsOnceInOrderAndStoresTheWholeListAfresh)
                 + ",7,'Wallets','Wallets x8','W'),(" + spring + ",3,'Portrait','One 8x10','A'),(" + fall
                 + ",1,'Portrait','Fall 8x10','F')");
     DocumentPtr job = NewJob("Sets");
-    CPacks* packs = job->GetPackSets();
-    ASSERT_NE(packs, nullptr);
+    const CPacks packs = Packs(job);
     EXPECT_EQ(Describe(packs), QStringList({QString(spring) + "=Spring/2", QString(fall) + "=Fall/1", QString(bare) + "=Bare/0"}));
-    EXPECT_EQ(packs->GetSet(0).GetEntry(0).layout, QStringLiteral("Portrait")) << "entries in their sequence";
+    EXPECT_EQ(packs.GetSet(0).GetEntry(0).layout, QStringLiteral("Portrait")) << "entries in their sequence";
     // Loaded once: a row added now is not seen by this back end.
     Insert("INSERT INTO PackSets (JobID,Sequence,Description) VALUES (NULL,4,'Late')");
-    EXPECT_EQ(job->GetPackSets()->GetSetCount(), 3);
+    EXPECT_EQ(Packs(job).GetSetCount(), 3);
     m_db->Query("DELETE FROM PackSets WHERE Description='Late'");
 
     PacksSink sink;
@@ -184,17 +189,16 @@ TEST_F(DatabasePackSets, LoadsOnceInOrderAndStoresTheWholeListAfresh)
         << "every set is stored as a new row";
     EXPECT_EQ(Count("SELECT COUNT(*) FROM PackSetIncludes WHERE PackSetID IN (" + spring + "," + fall + ")"), 0)
         << "the packs of the replaced rows go with them";
-    EXPECT_EQ(job->GetPackSets()->GetSet(0).key, QString(spring)) << "the sets in memory keep their keys";
+    EXPECT_EQ(Packs(job).GetSet(0).key, QString(spring)) << "the sets in memory keep their keys";
 
     // Another back end reads the stored list, with the new ids.
     DocumentPtr other = NewJob("Other");
-    const CPacks* read = other->GetPackSets();
-    ASSERT_NE(read, nullptr);
-    ASSERT_EQ(read->GetSetCount(), 4);
-    EXPECT_EQ(read->GetSet(0).description, QStringLiteral("Spring 2027"));
-    EXPECT_NE(read->GetSet(0).key, QString(spring));
-    EXPECT_EQ(read->GetSet(0).GetEntry(0).keyCode, QString());
-    EXPECT_EQ(read->GetSet(3).GetEntryCount(), 0);
+    const CPacks read = Packs(other);
+    ASSERT_EQ(read.GetSetCount(), 4);
+    EXPECT_EQ(read.GetSet(0).description, QStringLiteral("Spring 2027"));
+    EXPECT_NE(read.GetSet(0).key, QString(spring));
+    EXPECT_EQ(read.GetSet(0).GetEntry(0).keyCode, QString());
+    EXPECT_EQ(read.GetSet(3).GetEntryCount(), 0);
 }
 
 TEST_F(DatabasePackSets, AFailedStoreRollsBackAndPostsNoEvent)
@@ -203,7 +207,7 @@ TEST_F(DatabasePackSets, AFailedStoreRollsBackAndPostsNoEvent)
         return;
     const QByteArray spring = Insert("INSERT INTO PackSets (JobID,Sequence,Description) VALUES (NULL,1,'Spring')");
     DocumentPtr job = NewJob("Failing");
-    ASSERT_EQ(job->GetPackSets()->GetSetCount(), 1);
+    ASSERT_EQ(Packs(job).GetSetCount(), 1);
     // A description longer than the column: the insert fails inside the transaction.
     SetPacksDialogRunner([](CPacks& copy, QWidget*) {
         CPacks::CSet set;
@@ -219,7 +223,18 @@ TEST_F(DatabasePackSets, AFailedStoreRollsBackAndPostsNoEvent)
     EXPECT_EQ(sink.changes, 0);
     EXPECT_EQ(StoredSets(), QStringList({"1:Spring[]"})) << "the stored list is as it was";
     EXPECT_EQ(Count("SELECT COUNT(*) FROM PackSets WHERE PackSetID=" + spring), 1);
-    EXPECT_EQ(job->GetPackSets()->GetSetCount(), 2) << "memory keeps the edited sets";
+    EXPECT_EQ(Packs(job).GetSetCount(), 2) << "memory keeps the edited sets";
+}
+
+TEST_F(DatabasePackSets, EditingBeforeAnyReadStartsFromTheStoredList)
+{
+    if (IsSkipped())
+        return;
+    Insert("INSERT INTO PackSets (JobID,Sequence,Description) VALUES (NULL,1,'Spring')");
+    DocumentPtr job = NewJob("First");
+    SetPacksDialogRunner([](CPacks& copy, QWidget*) { return copy.GetSetCount() == 1; });
+    EXPECT_TRUE(job->EditPackSets(nullptr)) << "the dialog saw the stored set";
+    EXPECT_EQ(StoredSets(), QStringList({"1:Spring[]"}));
 }
 
 } // namespace

@@ -95,11 +95,17 @@ protected:
         EXPECT_TRUE(doc->SaveDocument());
         return doc;
     }
-    static QStringList Descriptions(const CPacks* packs)
+    static CPacks Packs(CTheDocument& doc)
+    {
+        CPacks packs;
+        doc.GetPackSets(packs);
+        return packs;
+    }
+    static QStringList Descriptions(const CPacks& packs)
     {
         QStringList texts;
-        for (int i = 0; packs && i < packs->GetSetCount(); ++i)
-            texts << packs->GetSet(i).description;
+        for (int i = 0; i < packs.GetSetCount(); ++i)
+            texts << packs.GetSet(i).description;
         return texts;
     }
 
@@ -115,10 +121,11 @@ protected:
 TEST_F(JobFilePackSets, WithoutAStoredValueAJobHasDefinitionsButNoSets)
 {
     auto doc = NewJob("Empty.qwf");
-    CPacks* packs = doc->GetPackSets();
-    ASSERT_NE(packs, nullptr);
-    EXPECT_EQ(packs, &doc->GetDesigns()->GetPacks()) << "the pack definitions of the job's library";
-    EXPECT_EQ(packs->GetSetCount(), 0);
+    const CPacks packs = Packs(*doc);
+    EXPECT_TRUE(packs.SharesBodyWith(doc->GetDesigns()->GetPacks())) << "a copy of the job's library's definitions";
+    EXPECT_EQ(packs.GetDesigns(), doc->GetDesigns());
+    EXPECT_EQ(packs.GetSetCount(), 0);
+    EXPECT_EQ(packs.GetLayoutCount(), 1);
     EXPECT_TRUE(doc->HasPackSet(QStringLiteral("portrait"))) << "a pack layout of the template folder";
     EXPECT_FALSE(doc->HasPackSet(QString()));
     EXPECT_TRUE(doc->IsValidPlateKey(QString()));
@@ -130,7 +137,7 @@ TEST_F(JobFilePackSets, OkStoresTheSetsForTheNextJobAndCancelChangesNothing)
 {
     WriteProfileBinary(QStringLiteral("General"), QStringLiteral("Packs"), Record({Set("S1", "Spring", "Portrait")}));
     auto first = NewJob("First.qwf");
-    EXPECT_EQ(Descriptions(first->GetPackSets()), QStringList({"Spring"}));
+    EXPECT_EQ(Descriptions(Packs(*first)), QStringList({"Spring"}));
     PacksSink sink;
     first->Advise(&sink);
 
@@ -138,21 +145,21 @@ TEST_F(JobFilePackSets, OkStoresTheSetsForTheNextJobAndCancelChangesNothing)
     EXPECT_FALSE(first->EditPackSets(nullptr));
     EXPECT_EQ(sink.changes, 0);
     EXPECT_FALSE(first->IsModified());
-    EXPECT_EQ(Descriptions(first->GetPackSets()), QStringList({"Spring"})) << "Cancel keeps the sets";
+    EXPECT_EQ(Descriptions(Packs(*first)), QStringList({"Spring"})) << "Cancel keeps the sets";
     EXPECT_EQ(Stored(), Record({Set("S1", "Spring", "Portrait")}));
 
     g_accept = true;
     EXPECT_TRUE(first->EditPackSets(nullptr));
     EXPECT_EQ(sink.changes, 1);
     EXPECT_TRUE(first->IsModified());
-    EXPECT_EQ(Descriptions(first->GetPackSets()), QStringList({"Spring", "Added"}));
+    EXPECT_EQ(Descriptions(Packs(*first)), QStringList({"Spring", "Added"}));
     EXPECT_EQ(Stored(), Record({Set("S1", "Spring", "Portrait"), Set("NEW", "Added", "Portrait")}));
     first->Unadvise(&sink);
 
     // Stored afresh, not read again: the next job file reads what the first one stored.
     auto second = NewJob("Second.qwf");
-    EXPECT_EQ(Descriptions(second->GetPackSets()), QStringList({"Spring", "Added"}));
-    EXPECT_EQ(second->GetPackSets()->GetSet(1).GetEntry(0).layout, QStringLiteral("Portrait"));
+    EXPECT_EQ(Descriptions(Packs(*second)), QStringList({"Spring", "Added"}));
+    EXPECT_EQ(Packs(*second).GetSet(1).GetEntry(0).layout, QStringLiteral("Portrait"));
     EXPECT_TRUE(m_messages.isEmpty());
 }
 
@@ -162,10 +169,10 @@ TEST_F(JobFilePackSets, ADamagedValueIsReportedKeepsTheSetsBeforeTheDamageAndIsN
     damaged.chop(6);
     WriteProfileBinary(QStringLiteral("General"), QStringLiteral("Packs"), damaged);
     auto doc = NewJob("Damaged.qwf");
-    EXPECT_EQ(Descriptions(doc->GetPackSets()), QStringList({"Spring"}));
+    EXPECT_EQ(Descriptions(Packs(*doc)), QStringList({"Spring"}));
     ASSERT_EQ(m_messages.size(), 1);
     EXPECT_TRUE(m_messages[0].contains(QStringLiteral("General\\Packs"))) << m_messages[0].toStdString();
-    EXPECT_EQ(Descriptions(doc->GetPackSets()), QStringList({"Spring"})) << "loaded once, reported once";
+    EXPECT_EQ(Descriptions(Packs(*doc)), QStringList({"Spring"})) << "loaded once, reported once";
     EXPECT_EQ(m_messages.size(), 1);
 
     // The user keeps the stored value: the edit stays in memory only.
@@ -173,7 +180,7 @@ TEST_F(JobFilePackSets, ADamagedValueIsReportedKeepsTheSetsBeforeTheDamageAndIsN
     EXPECT_TRUE(doc->EditPackSets(nullptr));
     EXPECT_EQ(m_messages.size(), 2);
     EXPECT_EQ(Stored(), damaged);
-    EXPECT_EQ(Descriptions(doc->GetPackSets()), QStringList({"Spring", "Added"}));
+    EXPECT_EQ(Descriptions(Packs(*doc)), QStringList({"Spring", "Added"}));
     // The user replaces it: the sets of the dialog are stored.
     m_answer = IDYES;
     EXPECT_TRUE(doc->EditPackSets(nullptr));

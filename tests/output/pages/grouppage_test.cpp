@@ -4,6 +4,7 @@
 // qpdf and pdfimages read back.
 #include "output/pages/grouppage.h"
 
+#include "core/myexception.h"
 #include "design/designfile.h"
 #include "design/designs.h"
 #include "design/designtemplate.h"
@@ -23,8 +24,10 @@
 #include "tests/support/iccprofiles.h"
 #include "tests/support/testenv.h"
 #include "zorimage/engine.h"
+#include "zorimage/holderimage.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -267,31 +270,38 @@ TEST_F(GroupPageTest, ItsTextsComeFromTheGroupItsFoldersAndItsPicture)
         {"a group without a name answers its folder's name", nullptr, "name", "Class 5A"},
         {"the group field likewise", nullptr, "GROUP", "Class 5A"},
         {"the folder field", nullptr, "folder", "Class 5A"},
-        {"a label borne by one subject of the folder answers for that subject", nullptr, "teacher",
-         nullptr /* the subject's own text */},
         {"a label as a category: that subject's field", "teacher", "firstname", "Ann"},
     };
-    CItemInfoSource ann(m_document, m_ann);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString category = c.category ? QString::fromLatin1(c.category) : QString();
         Variant value;
         ASSERT_TRUE(page.FindField(c.category ? &category : nullptr, QString::fromLatin1(c.field), 0, &value, IskText));
-        if (c.expected) {
-            EXPECT_EQ(Text(value), QString::fromLatin1(c.expected));
-        } else {
-            Variant own;
-            ASSERT_TRUE(ann.FindField(nullptr, QString(), 0, &own, IskText));
-            EXPECT_EQ(Text(value), Text(own));
-            EXPECT_FALSE(Text(value).isEmpty());
-        }
+        EXPECT_EQ(Text(value), QString::fromLatin1(c.expected));
     }
-    // Two subjects with one label: the label answers nothing and the lookup goes on.
-    m_doc.SetSubjectLabel(m_bob, QStringLiteral("teacher"));
-    CGroupPage again(m_document, CTypedObjectID(), m_group, 0, QString());
-    Variant value;
-    const QString category = QStringLiteral("teacher");
-    EXPECT_FALSE(again.FindField(&category, QStringLiteral("firstname"), 0, &value, IskText));
+    // A field named as the label of one subject of the folder is that subject's (its field with
+    // no name); with two such subjects the label answers nothing and the group's name answers.
+    m_doc.SetSubjectLabel(m_bob, QStringLiteral("name"));
+    {
+        CGroupPage one(m_document, CTypedObjectID(), m_group, 0, QString());
+        Variant fromPage, fromSubject;
+        const bool pageAnswered = one.FindField(nullptr, QStringLiteral("name"), 0, &fromPage, IskText);
+        const bool subjectAnswered = CItemInfoSource(m_document, m_bob).FindField(nullptr, QString(), 0, &fromSubject, IskText);
+        EXPECT_EQ(pageAnswered, subjectAnswered);
+        EXPECT_EQ(Text(fromPage), Text(fromSubject));
+        EXPECT_NE(Text(fromPage), QStringLiteral("Class 5A"));
+    }
+    m_doc.SetSubjectLabel(m_ann, QStringLiteral("name"));
+    {
+        CGroupPage two(m_document, CTypedObjectID(), m_group, 0, QString());
+        Variant value;
+        ASSERT_TRUE(two.FindField(nullptr, QStringLiteral("name"), 0, &value, IskText));
+        EXPECT_EQ(Text(value), QStringLiteral("Class 5A"));
+        const QString category = QStringLiteral("name");
+        Variant none;
+        EXPECT_FALSE(two.FindField(&category, QStringLiteral("firstname"), 0, &none, IskText))
+            << "two subjects: the label category goes to the page base, which knows nothing";
+    }
 }
 
 TEST_F(GroupPageTest, NamesFillTheRowNamesElementInRowOrder)
