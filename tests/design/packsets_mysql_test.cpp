@@ -65,6 +65,7 @@ protected:
             return;
         RegisterEngine();
         InstallDesignLibrary();
+        CDesigns::StartWatching();
         SetPacksDialogRunner(EditRunner);
         g_accept = true;
         ASSERT_TRUE(ConnectShared());
@@ -76,6 +77,7 @@ protected:
     void TearDown() override
     {
         SetPacksDialogRunner(nullptr);
+        CDesigns::StopWatching();
         SchemaTest::TearDown();
     }
     qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }

@@ -74,6 +74,7 @@ protected:
     {
         RegisterEngine();
         InstallDesignLibrary();
+        CDesigns::StartWatching();
         m_root = testenv::NewFolder(QStringLiteral("packsets"));
         SetPathsList(PathsList::Designs, {m_root + QStringLiteral("/templates")});
         QDir().mkpath(m_root + QStringLiteral("/templates"));
@@ -86,6 +87,7 @@ protected:
     void TearDown() override
     {
         SetPacksDialogRunner(nullptr);
+        CDesigns::StopWatching();
         ResetPathSettings();
     }
     std::unique_ptr<CTheDocument> NewJob(const char* name)

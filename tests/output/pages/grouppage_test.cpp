@@ -397,7 +397,7 @@ TEST_F(GroupPageTest, ARenderedGroupPageGoesIntoAPdfThatReadsBack)
     EXPECT_EQ(check.code, 0) << check.out.toStdString();
     const ToolRun list = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdfPath});
     ASSERT_EQ(list.code, 0) << list.out.toStdString();
-    EXPECT_TRUE(list.out.contains("400    500  icc")) << list.out.toStdString();
+    EXPECT_TRUE(list.out.simplified().contains("image 400 500 icc 3 8 jpeg")) << list.out.toStdString();
     const ToolRun info = RunTool(QStringLiteral("pdfinfo"), {pdfPath});
     EXPECT_TRUE(info.out.contains("576 x 720 pts")) << info.out.toStdString();
     // pdftoppm's pixels of the page match the rendered picture.
