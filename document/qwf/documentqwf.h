@@ -272,4 +272,8 @@ private:
     CColorProfilesTopic* m_colorProfiles = nullptr;
 
     JobDesignLibrary m_designLibrary;
+    // The library's pack definitions with the profile's pack sets loaded once; null without one.
+    CPacks* LoadedPackSets();
+    // The stored pack sets did not read in full: they are written back only when the user says so.
+    bool m_packSetsDamaged = false;
 };
