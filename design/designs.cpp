@@ -86,6 +86,16 @@ void InstallDesignLibrary()
     };
     provider.useOptionFolders = [](CDesigns* designs) { designs->UseOptionFolders(); };
     provider.clearSource = [](CDesigns* designs) { designs->ClearSource(); };
+    provider.compositePageContains = [](CDesigns* designs, const QString& name) {
+        return designs->GetCompositePageSet().Contains(name);
+    };
+    provider.compositePageVersionFlag = [](CDesigns* designs, const QString& name, int version) {
+        return designs->GetCompositePageSet().IsVersionSplit(name, version);
+    };
+    provider.compositePageImage = [](CDesigns* designs, const QString& name) {
+        // Only read: the design's own image, not a copy.
+        return designs->GetCompositePageSet().GetDesign(name)->GetBaseImage(false);
+    };
     SetDesignLibraryProvider(provider);
 }
 

@@ -2,9 +2,14 @@
 // layer above the document, which installs how to make one and how to point it at folders.
 #pragma once
 
+#include "platform/com/unknown.h"
+
 #include <QString>
 
 class CDesigns;
+namespace zorImage {
+struct IImage;
+}
 
 struct DesignLibraryProvider {
     CDesigns* (*create)() = nullptr;
@@ -16,7 +21,17 @@ struct DesignLibraryProvider {
     // The template folders of the open database job.
     void (*useOptionFolders)(CDesigns*) = nullptr;
     void (*clearSource)(CDesigns*) = nullptr;
+    // The composite-page designs: whether one of the name is filed (names ignore case), the flag
+    // of one of its versions, and its default image to read (null when it gives none).
+    bool (*compositePageContains)(CDesigns*, const QString& name) = nullptr;
+    bool (*compositePageVersionFlag)(CDesigns*, const QString& name, int version) = nullptr;
+    ComPtr<zorImage::IImage> (*compositePageImage)(CDesigns*, const QString& name) = nullptr;
 };
+
+// The composite-page design queries of the installed provider; without one no design is filed.
+bool CompositePageDesignExists(CDesigns* designs, const QString& name);
+bool CompositePageDesignVersionFlag(CDesigns* designs, const QString& name, int version);
+ComPtr<zorImage::IImage> CompositePageDesignImage(CDesigns* designs, const QString& name);
 
 // Without a provider a back end has no library (GetDesigns answers null).
 void SetDesignLibraryProvider(const DesignLibraryProvider& provider);

@@ -92,7 +92,9 @@ TEST_F(JobGroups, SurviveSaveAndReopen)
 
     EventLog log(doc);
     const CObjectID id = doc.AddGroup(room, Header("Morning"), versions, copies, {Image("img1", "left"), Image("img2")});
-    EXPECT_EQ((QStringList{"add", "changed", "name", "changed", "versions:V1", "changed", "changed", "images:2"}), log.names);
+    // The default version's code has no place in the job file and is dropped at once.
+    EXPECT_EQ((QStringList{"add", "changed", "name", "changed", "versions:", "changed", "changed", "images:2"}), log.names);
+    EXPECT_TRUE(doc.GetGroup(id).GetVersion(0).Code.isEmpty());
     EXPECT_EQ(room, doc.GetGroupFolder(id));
     EXPECT_EQ(id, doc.FindGroupOfFolder(room));
     EXPECT_TRUE(doc.HasGroup(room));
@@ -123,6 +125,7 @@ TEST_F(JobGroups, SurviveSaveAndReopen)
     EXPECT_EQ(2, again.GetGroupCopies(id).ExplicitCopies);
     EXPECT_EQ(1, again.GetGroupCopies(id).ExtraCopies);
     EXPECT_EQ(QStringLiteral("V2"), again.GetGroup(id).GetVersion(1).Code);
+    EXPECT_TRUE(again.GetGroup(id).GetVersion(0).Code.isEmpty());
     EXPECT_THROW(again.GetGroupHeader(CObjectID("missing")), CMyException);
     EXPECT_TRUE(again.GetGroupImageIds(CObjectID("missing")).isEmpty());
 }
