@@ -90,7 +90,9 @@ ComPtr<IImageParseItems> ParseItems(IImage* image)
 
 bool CTheDocument::CompositeVersionHasMainBlock(const CObjectID& composite, const QString& version)
 {
-    const QString design = GetComposite(composite).Get(version).Designs.PageLayout.Text();
+    const CCompositeVersions versions = GetComposite(composite);
+    const CCompositeVersion& chosen = versions.Contains(version) ? versions.Versions().at(version) : versions.Default();
+    const QString design = chosen.Designs.PageLayout.Text();
     CDesigns* designs = GetDesigns();
     if (!CompositePageDesignExists(designs, design))
         return false;
@@ -125,11 +127,11 @@ bool CTheDocument::CompositeVersionHasMainBlock(const CObjectID& composite, cons
         engine::Check<IImageParseItem>(item->get_Image(element.ReleaseAndGetAddressOf()));
         if (!element)
             continue;
-        if (engine::Query<ICompositeBlocksAreaImage>(element.Get()))
+        if (engine::Query<imagelib::ICompositeBlocksAreaImage>(element.Get()))
             continue;
-        if (engine::Query<ICompositeMainBlockImage>(element.Get()))
+        if (engine::Query<imagelib::ICompositeMainBlockImage>(element.Get()))
             return true;
-        if (engine::Query<ICompositeUnfeaturedImage>(element.Get()) || engine::Query<ILabeledImage>(element.Get()))
+        if (engine::Query<imagelib::ICompositeUnfeaturedImage>(element.Get()) || engine::Query<ILabeledImage>(element.Get()))
             continue;
         if (engine::Query<IHolderImage>(element.Get()))
             return true;
