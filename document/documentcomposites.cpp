@@ -11,6 +11,7 @@
 #include "zorimage/enginecalls.h"
 #include "zorimage/imageinterfaces.h"
 #include "zorimage/olerun.h"
+#include "zorimage/records.h"
 
 #include <QHash>
 

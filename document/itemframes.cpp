@@ -32,6 +32,9 @@ QString ItemName(ICompositeImage2* composite, const Variant& key)
     engine::Check<ICompositeImage2>(composite->get_Value(key, &value));
     if (value.vt == VT_BSTR)
         return BstrToQString(value.bstrVal);
+    // An unnamed item: the empty text, as the conversion gives it.
+    if (value.vt == VT_EMPTY)
+        return QString();
     Variant text;
     engine::Check<ICompositeImage2>(VariantChangeType(&text, &value, 0, VT_BSTR));
     return BstrToQString(text.bstrVal);

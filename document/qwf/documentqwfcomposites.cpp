@@ -237,7 +237,7 @@ void CTheDocumentQWF::DeleteCompositeVersionTweaks(const CObjectID& composite, c
     RaiseEvent(event);
 }
 
-CObjectIDList CTheDocumentQWF::FindCompositesOfObjectWithSubType(const CTypedObjectID&, int) const
+CObjectIDList CTheDocumentQWF::FindCompositesOfObjectWithSubType(const CTypedObjectID&, const QString&) const
 {
     return CObjectIDList();
 }

@@ -213,7 +213,7 @@ void CTheDocumentQWF::RemoveImageFromGroups(const CObjectID& image)
     }
 }
 
-CObjectIDList CTheDocumentQWF::GetSubjectGroupsOfSubType(const CObjectID&, int) const
+CObjectIDList CTheDocumentQWF::GetSubjectGroupsOfSubType(const CObjectID&, const QString&) const
 {
     return CObjectIDList();
 }

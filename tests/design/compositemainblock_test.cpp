@@ -13,6 +13,7 @@
 #include "zorimage/holderimage.h"
 #include "zorimage/labeledimage.h"
 #include "zorimage/olerun.h"
+#include "zorimage/records.h"
 
 #include <QProcess>
 #include <functional>

@@ -12,6 +12,7 @@
 #include "zorimage/engine.h"
 #include "zorimage/imageinterfaces.h"
 #include "zorimage/olerun.h"
+#include "zorimage/records.h"
 
 #include <gtest/gtest.h>
 
