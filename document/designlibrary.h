@@ -3,13 +3,11 @@
 #pragma once
 
 #include "platform/com/unknown.h"
+#include "zorimage/imageinterfaces.h"
 
 #include <QString>
 
 class CDesigns;
-namespace zorImage {
-struct IImage;
-}
 
 struct DesignLibraryProvider {
     CDesigns* (*create)() = nullptr;

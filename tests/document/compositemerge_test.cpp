@@ -93,7 +93,9 @@ TEST_F(CompositeMerge, ASourceKeyThisJobHasMapsToThatCompositeWhichKeepsItsSetti
                                                 Objects(CObjectID("sf"), CObjectID("ss")), CCompositeVersions());
     const QString key = source.EnsureCompositeKey(keyed);
     ASSERT_TRUE(source.SaveDocument());
+    ASSERT_TRUE(source.CloseDocument());
     ASSERT_TRUE(QFile::copy(sourcePath, targetPath));
+    ASSERT_TRUE(source.OpenDocument(sourcePath, 0));
 
     // This job holds the same composite by key, with settings of its own.
     CTheDocument target(kJobFile);

@@ -408,10 +408,10 @@ TEST_F(JobComposites, EveryChangeSetsTheModifiedFlagAndKeysFollowTheIndex)
         {"SetCompositeKey", [&] { doc.SetCompositeKey(id); }, true, {"changed"}},
         {"DeleteComposite", [&] { doc.DeleteComposite(id); }, true, {"remove"}},
     };
-    ASSERT_TRUE(doc.SaveDocument());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        doc.SetModifiedFlag(false);
+        ASSERT_TRUE(doc.SaveDocument());
+        ASSERT_FALSE(doc.IsModified());
         EventLog log(doc);
         c.change();
         EXPECT_EQ(c.modifies, doc.IsModified());
