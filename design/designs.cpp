@@ -146,6 +146,16 @@ void InstallDesignLibrary()
     provider.isValidPlateKey = [](const CPacks* packs, const QString& name) {
         return packs->IsValidPlateKey(CPacks::Key(-1, name));
     };
+    provider.compositePageContains = [](CDesigns* designs, const QString& name) {
+        return designs->GetCompositePageSet().Contains(name);
+    };
+    provider.compositePageVersionFlag = [](CDesigns* designs, const QString& name, int version) {
+        return designs->GetCompositePageSet().IsVersionSplit(name, version);
+    };
+    provider.compositePageImage = [](CDesigns* designs, const QString& name) {
+        // Only read: the design's own image, not a copy.
+        return designs->GetCompositePageSet().GetDesign(name)->GetBaseImage(false);
+    };
     SetDesignLibraryProvider(provider);
 }
 

@@ -15,6 +15,23 @@ void SetDesignLibraryProvider(const DesignLibraryProvider& provider) { Provider(
 
 bool HasDesignLibraryProvider() { return Provider().create != nullptr; }
 
+bool CompositePageDesignExists(CDesigns* designs, const QString& name)
+{
+    return designs && Provider().compositePageContains && Provider().compositePageContains(designs, name);
+}
+
+bool CompositePageDesignVersionFlag(CDesigns* designs, const QString& name, int version)
+{
+    return designs && Provider().compositePageVersionFlag && Provider().compositePageVersionFlag(designs, name, version);
+}
+
+ComPtr<zorImage::IImage> CompositePageDesignImage(CDesigns* designs, const QString& name)
+{
+    if (!designs || !Provider().compositePageImage)
+        return ComPtr<zorImage::IImage>();
+    return Provider().compositePageImage(designs, name);
+}
+
 JobDesignLibrary::~JobDesignLibrary()
 {
     if (m_designs && m_destroy)

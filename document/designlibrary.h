@@ -3,6 +3,9 @@
 #pragma once
 
 #include <QByteArray>
+#include "platform/com/unknown.h"
+#include "zorimage/imageinterfaces.h"
+
 #include <QString>
 #include <vector>
 
@@ -46,7 +49,17 @@ struct DesignLibraryProvider {
     bool (*editPackSets)(CPacks*, QWidget* parent) = nullptr;
     bool (*hasLayout)(const CPacks*, const QString& name) = nullptr;
     bool (*isValidPlateKey)(const CPacks*, const QString& name) = nullptr;
+    // The composite-page designs: whether one of the name is filed (names ignore case), the flag
+    // of one of its versions, and its default image to read (null when it gives none).
+    bool (*compositePageContains)(CDesigns*, const QString& name) = nullptr;
+    bool (*compositePageVersionFlag)(CDesigns*, const QString& name, int version) = nullptr;
+    ComPtr<zorImage::IImage> (*compositePageImage)(CDesigns*, const QString& name) = nullptr;
 };
+
+// The composite-page design queries of the installed provider; without one no design is filed.
+bool CompositePageDesignExists(CDesigns* designs, const QString& name);
+bool CompositePageDesignVersionFlag(CDesigns* designs, const QString& name, int version);
+ComPtr<zorImage::IImage> CompositePageDesignImage(CDesigns* designs, const QString& name);
 
 // Without a provider a back end has no library (GetDesigns answers null).
 void SetDesignLibraryProvider(const DesignLibraryProvider& provider);

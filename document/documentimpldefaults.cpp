@@ -143,6 +143,23 @@ void CTheDocumentImpl::AddCompositeArrangement(const CObjectID&, const QString&,
 {
 }
 
+void CTheDocumentImpl::SetCompositeImages(const CObjectID&, zorImage::IImage*, zorImage::IImage*)
+{
+}
+
+bool CTheDocumentImpl::HasCompositeImages(const CObjectID&) const
+{
+    return false;
+}
+
+QString CTheDocumentImpl::GetGroupFolderPath(const CObjectID& group) const
+{
+    QString path;
+    for (CObjectID folder = GetGroupFolder(group); !folder.IsEmpty() && FolderExists(folder); folder = GetFolderParent(folder))
+        path = path.isEmpty() ? GetFolderName(folder) : GetFolderName(folder) + QStringLiteral(", ") + path;
+    return path;
+}
+
 bool CTheDocumentImpl::AssignDigitalPageCustomers()
 {
     return false;

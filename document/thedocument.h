@@ -319,6 +319,26 @@ public:
     void MergeCustomers(const DocumentPtr& source, ObjectIDMap<CObjectID>& customers);
     CObjectID MergeCustomer(const DocumentPtr& source, const CObjectID& customer, ObjectIDMap<CObjectID>& customers);
 
+    // Whether the page design of the composite's version (the default version's when the key has
+    // none) holds a main block or a holder among its own items; false when the design is not
+    // filed. A design without an image raises E_FAIL.
+    bool CompositeVersionHasMainBlock(const CObjectID& composite, const QString& version);
+    // Runs after folders and subjects are merged: a source composite whose key this job has is
+    // taken as that composite; one whose objects, translated through the folders and subjects
+    // tables, give the fingerprint (keys aside) of a composite here is taken as that one; any
+    // other is added. Ids the tables lack are entered with an empty target, which then stands in
+    // the objects. The composites table maps every source composite to its composite here.
+    void MergeComposites(const DocumentPtr& source, ObjectIDMap<CObjectID>& folders, ObjectIDMap<CObjectID>& subjects,
+                         ObjectIDMap<CObjectID>& composites);
+    // Runs after folders, subjects and images are merged: each source group whose folder was
+    // merged goes into the group of the folder it became (made when the folder has none); its
+    // mapped images are appended, its rows and copies taken as the merge rules say. The groups
+    // table maps each merged source group to its group here.
+    void MergeGroups(const DocumentPtr& source, const ObjectIDMap<CObjectID>& folders, const ObjectIDMap<CObjectID>& subjects,
+                     const ObjectIDMap<CObjectID>& images, ObjectIDMap<CObjectID>& groups);
+    void MergeGroup(const DocumentPtr& source, const CObjectID& group, const ObjectIDMap<CObjectID>& folders,
+                    const ObjectIDMap<CObjectID>& subjects, const ObjectIDMap<CObjectID>& images, ObjectIDMap<CObjectID>& groups);
+
     // Matches: computed operations.
     CTypedObjectID GetMatchObject(const CObjectID& key) const;
     CTypedObjectID GetImageMatchObject(const CObjectID& image) const;

@@ -86,13 +86,14 @@ void ReadDetailsSlot(const QString& slot, CDetailsValues& values)
         return;
     QByteArray bytes = QByteArray::fromBase64(slot.toLatin1());
     ArchiveMemory mem(bytes.data(), std::uint32_t(bytes.size()));
+    // A slot that does not hold a whole details record is a damaged file, not a newer one.
     try {
         ReadArchiveDetailsValues(mem, values);
     } catch (const Archive::Exception&) {
-        throw Archive::BadSchema("composite", 251);
+        throw Archive::EndOfFile("composite", 251);
     }
     if (mem.Remaining() != 0)
-        throw Archive::BadSchema("composite", 251);
+        throw Archive::EndOfFile("composite", 251);
 }
 
 bool HasViews(const CCompositeVersion& v)

@@ -62,10 +62,10 @@ bool CCompositeVersion::IsSet() const
 
 CCompositeVersions::CCompositeVersions(const std::vector<std::pair<QString, CCompositeVersion>>& versions)
 {
-    for (const auto& entry : versions) {
-        m_versions[entry.first] = entry.second;
-        m_keys.append(entry.first);
-    }
+    // As Set: a key given twice stays once in the list (a save would write it twice), and an empty
+    // key names the default version (a keyed entry under it could never be read back).
+    for (const auto& entry : versions)
+        Set(entry.first, entry.second);
 }
 
 CCompositeVersion CCompositeVersions::Get(const QString& key) const

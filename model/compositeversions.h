@@ -111,7 +111,8 @@ public:
     using Map = std::map<QString, CCompositeVersion>;
 
     CCompositeVersions() = default;
-    // Each pair goes into the map (replacing a present key) and its key onto the list, in order.
+    // Each pair as Set puts it: into the map (replacing a present key, which keeps its place) and
+    // a new key onto the list, in order; an empty key sets the default version.
     explicit CCompositeVersions(const std::vector<std::pair<QString, CCompositeVersion>>& versions);
 
     // The default version for an empty key; a default-constructed version for an unknown one.

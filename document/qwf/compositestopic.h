@@ -1,15 +1,12 @@
 // The job's composites and their hand-placed item positions: the "#Composite" storage.
 #pragma once
 
-#include "core/zorframe.h"
+#include "document/itemframes.h"
 #include "document/qwf/jobfiletopic.h"
 #include "model/compositeslist.h"
 
 #include <map>
 #include <utility>
-
-// Item frames by item name.
-using CItemFrames = std::map<QString, zorImage::TZorFrame>;
 
 // What the user moved on a composite version's page, upright and rotated, as differences from
 // the page design.

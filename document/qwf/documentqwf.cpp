@@ -62,8 +62,8 @@ CTheDocumentQWF::CTheDocumentQWF(CTheDocument* document) : CTheDocumentImpl(docu
     m_graphics = AddTopic<CGraphicsTopic>();
     m_masks = AddTopic<CMasksTopic>();
     m_backgrounds = AddTopic<CBackgroundsTopic>();
-    m_composites = AddTopic<CCompositesTopic>();
     m_groups = AddTopic<CGroupsTopic>(*m_folders);
+    m_composites = AddTopic<CCompositesTopic>();
     m_colorProfiles = AddTopic<CColorProfilesTopic>();
 
     const JobFileOptions& options = GetJobFileOptions();

@@ -116,6 +116,10 @@ private:
 
     // Top-level streams: each walks the topics in order.
     void ReadJobFileStreams();
+    // Run after every topic has loaded: a job of the older images-only layout (no subject fields)
+    // gets a subject for every individual image not matched to one. True when the job was of that
+    // layout; a job never saved with usage records answers true at once and is left as it is.
+    bool UpgradeImagesToSubjects();
     void ClearJobFile();
     void WriteJobFileStreams();
 

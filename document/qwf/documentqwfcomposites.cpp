@@ -5,7 +5,12 @@
 #include "core/myexception.h"
 #include "document/documentevents.h"
 #include "document/documenthelpers.h"
+#include "document/fieldtexts.h"
 #include "document/qwf/compositestopic.h"
+#include "document/qwf/detailstopic.h"
+#include "document/qwf/headertopic.h"
+#include "model/imagesrecord.h"
+#include "platform/com/variant.h"
 
 namespace {
 
@@ -190,6 +195,39 @@ bool CTheDocumentQWF::HasCompositeVersionTweaks(const CObjectID& composite, cons
     return m_composites->tweaks.count(std::make_pair(composite, version)) != 0;
 }
 
+void CTheDocumentQWF::SetCompositeVersionTweaks(const CObjectID& composite, const QString& version, zorImage::IImage* staticDesign,
+                                                zorImage::IImage* staticEdited, zorImage::IImage* rotatedDesign,
+                                                zorImage::IImage* rotatedEdited)
+{
+    // Both tables are read before either is stored, so an engine failure leaves the entry as it was.
+    CItemFrames upright;
+    CItemFrames rotated;
+    if (staticEdited)
+        upright = DiffItemFrames(ReadItemFrames(staticDesign), ReadItemFrames(staticEdited));
+    if (rotatedEdited)
+        rotated = DiffItemFrames(ReadItemFrames(rotatedDesign), ReadItemFrames(rotatedEdited));
+    if (staticEdited || rotatedEdited) {
+        CCompositeVersionTweaks& tweaks = m_composites->tweaks[std::make_pair(composite, version)];
+        if (staticEdited)
+            tweaks.Static = std::move(upright);
+        if (rotatedEdited)
+            tweaks.Rotated = std::move(rotated);
+    }
+    SetDirty();
+    CompositeChangedEvent event(composite);
+    RaiseEvent(event);
+}
+
+void CTheDocumentQWF::ApplyCompositeVersionTweaks(const CObjectID& composite, const QString& version, zorImage::IImage* staticImage,
+                                                  zorImage::IImage* rotatedImage) const
+{
+    const auto found = m_composites->tweaks.find(std::make_pair(composite, version));
+    const CCompositeVersionTweaks none;
+    const CCompositeVersionTweaks& tweaks = found != m_composites->tweaks.end() ? found->second : none;
+    ApplyItemFrames(staticImage, tweaks.Static);
+    ApplyItemFrames(rotatedImage, tweaks.Rotated);
+}
+
 void CTheDocumentQWF::DeleteCompositeVersionTweaks(const CObjectID& composite, const QString& version)
 {
     if (m_composites->tweaks.erase(std::make_pair(composite, version)) == 0)
@@ -199,7 +237,7 @@ void CTheDocumentQWF::DeleteCompositeVersionTweaks(const CObjectID& composite, c
     RaiseEvent(event);
 }
 
-CObjectIDList CTheDocumentQWF::FindCompositesOfObjectWithSubType(const CTypedObjectID&, int) const
+CObjectIDList CTheDocumentQWF::FindCompositesOfObjectWithSubType(const CTypedObjectID&, const QString&) const
 {
     return CObjectIDList();
 }
@@ -207,4 +245,51 @@ CObjectIDList CTheDocumentQWF::FindCompositesOfObjectWithSubType(const CTypedObj
 CObjectIDList CTheDocumentQWF::FindCompositesOfObject(const CTypedObjectID&) const
 {
     return CObjectIDList();
+}
+
+bool CTheDocumentQWF::UpgradeImagesToSubjects()
+{
+    // A job file keeps no print queues, so the test of a single filled queue, the queues' sort and
+    // the older queue storage have nothing to act on.
+    CDetailsSetup& setup = m_details->setup;
+    if (!setup.itemFields.IsEmpty())
+        return false;
+    if (m_header->lastSaved.empty)
+        return true;
+
+    setup.itemFields = setup.imageFields;
+    setup.itemTags = setup.imageTags;
+
+    ItemMultipleBeginEvent itemsBegin;
+    RaiseEvent(itemsBegin);
+    ImageMultipleBeginEvent imagesBegin;
+    RaiseEvent(imagesBegin);
+    MatchMultipleBeginEvent matchesBegin;
+    RaiseEvent(matchesBegin);
+
+    const CObjectID idField = FindIdField(setup.itemFields);
+    for (const CObjectID& image : GetImages(ImageTypeIndividual)) {
+        CObjectID subject;
+        if (IsInMatchTable(image)) {
+            const CObjectID entry = GetMatchTableKey(image);
+            if (IsMatchedToSubject(entry))
+                subject = GetMatchSubject(entry);
+        }
+        if (!subject.IsEmpty())
+            continue;
+        subject = CreateSubject(GetImageFolder(image), QString(), GetImageDetails(image), QString());
+        MatchImageToSubject(GetImageIndex(image), subject);
+        if (!idField.IsEmpty()) {
+            const Variant id(GetImagePaths(image, 0).value(0));
+            SetSubjectDetail(subject, idField, id);
+        }
+    }
+
+    MatchMultipleEndEvent matchesEnd;
+    RaiseEvent(matchesEnd);
+    ImageMultipleEndEvent imagesEnd;
+    RaiseEvent(imagesEnd);
+    ItemMultipleEndEvent itemsEnd;
+    RaiseEvent(itemsEnd);
+    return true;
 }

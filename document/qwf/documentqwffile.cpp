@@ -56,6 +56,7 @@ const StringTableRegistration kStrings{
     {1810, "An error occurred reading the default color space information. Color managagement has been "
            "temporarily disabled. Please go to File - Color Management and set the color space."},
     {1811, "Job file uses a missing workspace with code %1!s!. Default workspace has been set for now."},
+    {1920, "Cannot open job file. Source (remote) application must update to a more recent version and send the file again."},
 };
 
 constexpr DWORD kCreateMode = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
@@ -427,6 +428,13 @@ bool CTheDocumentQWF::OpenDocument(const QString& path, OpenFlags flags)
     if (m_attributes->templateFolder != previousTemplateFolder) {
         TemplateFolderEvent folder(m_attributes->templateFolder);
         RaiseEvent(folder);
+    }
+    // A job of the older layout that no program writing usage records has saved cannot be taken
+    // over here.
+    if (m_upgraded && m_header->lastSaved.empty) {
+        CloseDocument();
+        AfxMessageBox(LoadString(1920), MB_OK | MB_ICONEXCLAMATION);
+        return false;
     }
     return true;
 }

@@ -168,6 +168,10 @@ void CTheDocumentQWF::SetGroupVersions(const CObjectID& group, const CGroupRecor
 {
     CGroupRecord& record = m_groups->list.FindById(group);
     record.SetVersions(versions);
+    // The default version has no code or description in the job file: they are kept empty from
+    // the start, so what the job shows is what a save keeps.
+    record.defaultVersion.Code.clear();
+    record.defaultVersion.Description.clear();
     const CGroupRecord copy = record;
     SetDirty();
     GroupChangedEvent changed(group);
@@ -195,14 +199,6 @@ QString CTheDocumentQWF::GetGroupName(const CObjectID& group) const
     return folder.IsEmpty() ? QString() : GetFolderName(folder);
 }
 
-QString CTheDocumentQWF::GetGroupFolderPath(const CObjectID& group) const
-{
-    QString path;
-    for (CObjectID folder = GetGroupFolder(group); !folder.IsEmpty() && FolderExists(folder); folder = GetFolderParent(folder))
-        path = path.isEmpty() ? GetFolderName(folder) : GetFolderName(folder) + QStringLiteral(", ") + path;
-    return path;
-}
-
 void CTheDocumentQWF::RemoveImageFromGroups(const CObjectID& image)
 {
     // An image placed twice links its group twice; each group is rewritten once.
@@ -217,7 +213,7 @@ void CTheDocumentQWF::RemoveImageFromGroups(const CObjectID& image)
     }
 }
 
-CObjectIDList CTheDocumentQWF::GetSubjectGroupsOfSubType(const CObjectID&, int) const
+CObjectIDList CTheDocumentQWF::GetSubjectGroupsOfSubType(const CObjectID&, const QString&) const
 {
     return CObjectIDList();
 }

@@ -11,6 +11,7 @@ void CTheDocumentQWF::ReadJobFileStreams()
     try {
         for (const auto& topic : m_topics)
             topic->Load(m_root.Get());
+        m_upgraded = UpgradeImagesToSubjects();
     } catch (const Archive::BadSchema&) {
         CHeaderTopic::ThrowNewer();
     } catch (const Archive::EndOfFile&) {

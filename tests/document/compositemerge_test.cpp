@@ -1,8 +1,8 @@
 // Merging another job's composites: by fingerprint in this job's ids, or added, with
 // ids the merge did not copy standing as empty ids.
-#include "document/compositemerge.h"
-
 #include "document/thedocument.h"
+
+#include <QFile>
 #include "tests/document/jobfiletestutil.h"
 #include "zorimage/engine.h"
 
@@ -59,7 +59,7 @@ TEST_F(CompositeMerge, MatchesByContentInThisJobsIdsAndAddsTheRest)
     ObjectIDMap<CObjectID> subjects{{CObjectID("ss"), CObjectID("ts")}};
     ObjectIDMap<CObjectID> composites;
     const int before = target.GetComposites().size();
-    MergeComposites(target, DocumentPtr(&source), folders, subjects, composites);
+    target.MergeComposites(DocumentPtr(&source), folders, subjects, composites);
 
     EXPECT_EQ(same, composites[byContent]);
     EXPECT_EQ(same, composites[twin]) << "matched to this job's composite, not to each other";
@@ -78,7 +78,43 @@ TEST_F(CompositeMerge, MatchesByContentInThisJobsIdsAndAddsTheRest)
 
     // A second merge finds every composite again by its content.
     ObjectIDMap<CObjectID> again;
-    MergeComposites(target, DocumentPtr(&source), folders, subjects, again);
+    target.MergeComposites(DocumentPtr(&source), folders, subjects, again);
     EXPECT_EQ(before + 2, target.GetComposites().size());
     EXPECT_EQ(addedByKey, again[byKey]);
+}
+
+TEST_F(CompositeMerge, ASourceKeyThisJobHasMapsToThatCompositeWhichKeepsItsSettings)
+{
+    const QString sourcePath = m_folder + QStringLiteral("/KeySource.qwf");
+    const QString targetPath = m_folder + QStringLiteral("/KeyTarget.qwf");
+    CTheDocument source(kJobFile);
+    ASSERT_TRUE(source.NewDocument(sourcePath, 0, JobAttributes(), false));
+    const CObjectID keyed = source.AddComposite(CCompositeHeader{QStringLiteral("Theirs"), QString(), 0},
+                                                Objects(CObjectID("sf"), CObjectID("ss")), CCompositeVersions());
+    const QString key = source.EnsureCompositeKey(keyed);
+    ASSERT_TRUE(source.SaveDocument());
+    ASSERT_TRUE(source.CloseDocument());
+    ASSERT_TRUE(QFile::copy(sourcePath, targetPath));
+    ASSERT_TRUE(source.OpenDocument(sourcePath, 0));
+
+    // This job holds the same composite by key, with settings of its own.
+    CTheDocument target(kJobFile);
+    ASSERT_TRUE(target.OpenDocument(targetPath, 0));
+    const CObjectID mine = target.FindCompositeByKey(key);
+    ASSERT_FALSE(mine.IsEmpty());
+    target.SetCompositeHeader(mine, CCompositeHeader{QStringLiteral("Mine"), QString(), 0});
+    CCompositeVersions versions;
+    versions.Default().Code = QStringLiteral("OWN");
+    target.SetCompositeVersions(mine, versions);
+    const int before = target.GetComposites().size();
+
+    ObjectIDMap<CObjectID> folders, subjects, composites;
+    target.MergeComposites(DocumentPtr(&source), folders, subjects, composites);
+
+    EXPECT_EQ(mine, composites[keyed]);
+    EXPECT_EQ(before, target.GetComposites().size());
+    EXPECT_EQ(QStringLiteral("Mine"), target.GetCompositeHeader(mine).Description);
+    EXPECT_EQ(QStringLiteral("OWN"), target.GetComposite(mine).Default().Code);
+    EXPECT_EQ((CObjectIDList{CObjectID("sf")}), target.GetCompositeObjects(mine).includedFolders) << "nothing copied";
+    EXPECT_TRUE(folders.empty()) << "a matched key translates nothing";
 }

@@ -6,6 +6,13 @@
 #include "document/thedocument.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/support/testenv.h"
+#include "platform/com/activation.h"
+#include "platform/com/errorinfo.h"
+#include "platform/com/variant.h"
+#include "zorimage/engine.h"
+#include "zorimage/imageinterfaces.h"
+#include "zorimage/olerun.h"
+#include "zorimage/records.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +45,7 @@ QByteArray Text(const char* text)
 
 class JobComposites : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
     void SetUp() override
     {
         m_folder = testenv::NewFolder(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -86,6 +94,60 @@ struct EventLog : EventSink {
     }
     QStringList names;
 };
+
+// A composition of the engine with a child item of the given name (empty: unnamed) and frame each.
+ComPtr<zorImage::IImage> Composition(const std::vector<std::pair<QString, zorImage::TZorFrame>>& items)
+{
+    using namespace zorImage;
+    auto make = [] {
+        ComPtr<IUnknown> object;
+        EXPECT_EQ(S_OK, CoCreateInstance(CLSID_CompositeImage, nullptr, CLSCTX_ALL, IID_IUnknown,
+                                         reinterpret_cast<void**>(object.ReleaseAndGetAddressOf())));
+        EXPECT_EQ(S_OK, OleRun(object.Get()));
+        ComPtr<IImage> image;
+        object.QueryInterface(image);
+        return image;
+    };
+    ComPtr<IImage> root = make();
+    ComPtr<ICompositeImage2> composite;
+    root.QueryInterface(composite);
+    for (const auto& item : items) {
+        VARIANT none;
+        VariantInit(&none);
+        const TZorPlacement placement{};
+        EXPECT_EQ(S_OK, composite->Add(none, 0, &item.second, &placement, make().Get()));
+        LONG count = 0;
+        composite->get_Count(&count);
+        if (!item.first.isEmpty()) {
+            Variant at;
+            at.vt = VT_I4;
+            at.lVal = count - 1;
+            EXPECT_EQ(S_OK, composite->put_Value(at, Variant(item.first)));
+        }
+    }
+    return root;
+}
+
+zorImage::TZorFrame Frame(int units, double cx, double cy, double width, double height, double rotation = 0)
+{
+    zorImage::TZorFrame frame;
+    frame.units = units;
+    frame.cx = cx;
+    frame.cy = cy;
+    frame.width = width;
+    frame.height = height;
+    frame.rotation = rotation;
+    return frame;
+}
+
+zorImage::TZorFrame FrameOf(zorImage::IImage* image, const char* name)
+{
+    ComPtr<zorImage::ICompositeImage> composite;
+    ComPtr<zorImage::IImage>(image).QueryInterface(composite);
+    zorImage::TZorFrame frame;
+    EXPECT_EQ(S_OK, composite->get_ItemFrame(Variant(QString::fromLatin1(name)), &frame)) << name;
+    return frame;
+}
 
 } // namespace
 
@@ -237,4 +299,148 @@ TEST_F(JobComposites, AnUnknownLayoutRefusesTheOpenAndKeepsTheFile)
         EXPECT_FALSE(again.IsOpen());
         EXPECT_EQ(before, OleStream(path, QString::fromLatin1(c.stream)));
     }
+}
+
+TEST_F(JobComposites, OnlyItemsMovedFromTheDesignAreStoredAndAppliedAgain)
+{
+    using namespace zorImage;
+    CTheDocument doc(kJobFile);
+    const QString path = NewJob(doc, "Moved.qwf");
+    const CObjectID id = doc.AddComposite(CCompositeHeader(), CItemsSet(), CCompositeVersions());
+    ASSERT_TRUE(doc.SaveDocument());
+
+    const auto design = [] {
+        return Composition({{QStringLiteral("title"), Frame(Inches, 1, 1, 2, 0.5)},
+                            {QStringLiteral("logo"), Frame(Inches, 4, 1, 1, 1, 0.25)},
+                            {QStringLiteral("moved"), Frame(Inches, 2, 2, 1, 1)}});
+    };
+    // "title" given in millimetres where it lies; "logo" turned; "moved" moved; "extra" has no
+    // design counterpart but sits on the default frame; "new" is an added item; an unnamed one.
+    ComPtr<IImage> edited = Composition({{QStringLiteral("title"), Frame(Millimetres, 25.4, 25.4, 50.8, 12.7)},
+                                         {QStringLiteral("logo"), Frame(Inches, 4, 1, 1, 1, 0.5)},
+                                         {QStringLiteral("moved"), Frame(Inches, 2.5, 2, 1, 1)},
+                                         {QStringLiteral("extra"), Frame(Parent, 0, 0, 1, 1)},
+                                         {QStringLiteral("new"), Frame(Parent, 0.5, 0.5, 0.1, 0.1)},
+                                         {QString(), Frame(Inches, 9, 9, 1, 1)}});
+    ComPtr<IImage> rotatedDesign = design();
+    EventLog log(doc);
+    doc.SetCompositeVersionTweaks(id, QStringLiteral("V1"), design().Get(), edited.Get(), rotatedDesign.Get(), rotatedDesign.Get());
+    EXPECT_EQ((QStringList{"changed"}), log.names);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_TRUE(doc.HasCompositeVersionTweaks(id, QStringLiteral("V1")));
+    ASSERT_TRUE(doc.SaveDocument());
+
+    // Stored in name order: logo, moved, new; the rotated table is empty.
+    const QByteArray idRecord = Le16(0x0100) + Text(id.Text().toLatin1().constData());
+    const QByteArray expected = Le16(0x0100) + Le16(0x0100) + Le32(1) + idRecord + Text("V1") + Le32(3)
+        + Text("logo") + Le32(Inches) + Le64(4) + Le64(1) + Le64(1) + Le64(1) + Le64(0.5)
+        + Text("moved") + Le32(Inches) + Le64(2.5) + Le64(2) + Le64(1) + Le64(1) + Le64(0)
+        + Text("new") + Le32(Parent) + Le64(0.5) + Le64(0.5) + Le64(0.1) + Le64(0.1) + Le64(0) + Le32(0);
+    EXPECT_EQ(expected.toHex(), OleStream(path, QStringLiteral("#Composite/@Tweaks")).toHex());
+
+    // Reopened, the tweaks go onto a fresh copy of the design; what was not moved keeps its place.
+    ASSERT_TRUE(doc.CloseDocument());
+    CTheDocument again(kJobFile);
+    ASSERT_TRUE(again.OpenDocument(path, OpenToWork));
+    ComPtr<IImage> page = design();
+    ComPtr<IImage> turned = design();
+    again.ApplyCompositeVersionTweaks(id, QStringLiteral("V1"), page.Get(), turned.Get());
+    EXPECT_EQ(2.5, FrameOf(page.Get(), "moved").cx);
+    EXPECT_EQ(0.5, FrameOf(page.Get(), "logo").rotation);
+    EXPECT_EQ(Inches, FrameOf(page.Get(), "title").units);
+    EXPECT_EQ(2.0, FrameOf(turned.Get(), "moved").cx) << "the rotated table is empty";
+    // Another version, or a composite without tweaks, changes nothing.
+    ComPtr<IImage> other = design();
+    again.ApplyCompositeVersionTweaks(id, QStringLiteral("V2"), other.Get(), nullptr);
+    again.ApplyCompositeVersionTweaks(CObjectID("missing"), QString(), other.Get(), nullptr);
+    EXPECT_EQ(2.0, FrameOf(other.Get(), "moved").cx);
+    EXPECT_FALSE(again.IsModified());
+}
+
+TEST_F(JobComposites, TweaksMatchingTheDesignLeaveAnEntryAndAFailingImageLeavesTheTable)
+{
+    using namespace zorImage;
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "Same.qwf");
+    const CObjectID id = doc.AddComposite(CCompositeHeader(), CItemsSet(), CCompositeVersions());
+    ComPtr<IImage> design = Composition({{QStringLiteral("a"), Frame(Inches, 1, 1, 1, 1)}});
+    ComPtr<IImage> same = Composition({{QStringLiteral("a"), Frame(Inches, 1, 1, 1, 1)}});
+    doc.SetCompositeVersionTweaks(id, QString(), design.Get(), same.Get(), nullptr, nullptr);
+    EXPECT_TRUE(doc.HasCompositeVersionTweaks(id, QString())) << "two empty tables are still an entry";
+    // Without an edited image nothing is read, yet the change is announced.
+    doc.SetCompositeVersionTweaks(id, QStringLiteral("none"), design.Get(), nullptr, nullptr, nullptr);
+    EXPECT_FALSE(doc.HasCompositeVersionTweaks(id, QStringLiteral("none")));
+
+    // An edited image that is no composition fails with the engine's error; nothing is filed.
+    ComPtr<IUnknown> object;
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_TextImage, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(object.ReleaseAndGetAddressOf())));
+    ComPtr<IImage> text;
+    object.QueryInterface(text);
+    ASSERT_TRUE(text);
+    EXPECT_THROW(doc.SetCompositeVersionTweaks(id, QStringLiteral("bad"), design.Get(), design.Get(), design.Get(), text.Get()), ComError);
+    EXPECT_FALSE(doc.HasCompositeVersionTweaks(id, QStringLiteral("bad")));
+    // The job file keeps no composite images.
+    doc.SetCompositeImages(id, design.Get(), nullptr);
+    EXPECT_FALSE(doc.HasCompositeImages(id));
+}
+
+TEST_F(JobComposites, EveryChangeSetsTheModifiedFlagAndKeysFollowTheIndex)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "Flags.qwf");
+    CObjectID id;
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool modifies;
+        QStringList events;
+    };
+    const Case cases[] = {
+        {"AddComposite", [&] { id = doc.AddComposite(CCompositeHeader(), CItemsSet(), CCompositeVersions()); }, true,
+         {"add", "changed", "name", "changed", "items:0", "changed", "versions:0"}},
+        {"SetCompositeHeader", [&] { doc.SetCompositeHeader(id, CCompositeHeader{QStringLiteral("Class"), QString(), 0}); }, true,
+         {"changed", "name"}},
+        {"SetCompositeObjects", [&] { doc.SetCompositeObjects(id, CItemsSet()); }, true, {"changed", "items:0"}},
+        {"SetCompositeVersions", [&] { doc.SetCompositeVersions(id, TwoVersions()); }, true, {"changed", "versions:2"}},
+        {"GetCompositeKey makes one", [&] { doc.GetCompositeKey(id); }, true, {}},
+        {"GetCompositeKey has one", [&] { doc.GetCompositeKey(id); }, false, {}},
+        {"EnsureCompositeKey has one", [&] { doc.EnsureCompositeKey(id); }, false, {}},
+        {"SetCompositeKey", [&] { doc.SetCompositeKey(id); }, true, {"changed"}},
+        {"DeleteComposite", [&] { doc.DeleteComposite(id); }, true, {"remove"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(doc.SaveDocument());
+        ASSERT_FALSE(doc.IsModified());
+        EventLog log(doc);
+        c.change();
+        EXPECT_EQ(c.modifies, doc.IsModified());
+        EXPECT_EQ(c.events, log.names);
+        doc.Unadvise(&log);
+    }
+    EXPECT_TRUE(doc.GetComposites().isEmpty());
+}
+
+TEST_F(JobComposites, ANewKeyReplacesTheOldInTheIndexAndEnsureAnnouncesOnlyAMadeKey)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "Keys.qwf");
+    const CObjectID id = doc.AddComposite(CCompositeHeader(), CItemsSet(), CCompositeVersions());
+    doc.SetCompositeVersionTweaks(id, QString(), nullptr, Composition({}).Get(), nullptr, nullptr);
+    {
+        EventLog log(doc);
+        const QString made = doc.EnsureCompositeKey(id);
+        EXPECT_EQ(8, made.size());
+        EXPECT_EQ((QStringList{"changed"}), log.names);
+        doc.Unadvise(&log);
+    }
+    const QString first = doc.GetCompositeKey(id);
+    const QString second = doc.SetCompositeKey(id);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(id, doc.FindCompositeByKey(second));
+    EXPECT_TRUE(doc.FindCompositeByKey(first).IsEmpty());
+    doc.DeleteComposite(id);
+    EXPECT_TRUE(doc.FindCompositeByKey(second).IsEmpty());
+    EXPECT_THROW(doc.GetCompositeHeader(id), CMyException);
+    EXPECT_TRUE(doc.HasCompositeVersionTweaks(id, QString())) << "a deleted composite's tweaks stay";
 }

@@ -92,7 +92,9 @@ TEST_F(JobGroups, SurviveSaveAndReopen)
 
     EventLog log(doc);
     const CObjectID id = doc.AddGroup(room, Header("Morning"), versions, copies, {Image("img1", "left"), Image("img2")});
-    EXPECT_EQ((QStringList{"add", "changed", "name", "changed", "versions:V1", "changed", "changed", "images:2"}), log.names);
+    // The default version's code has no place in the job file and is dropped at once.
+    EXPECT_EQ((QStringList{"add", "changed", "name", "changed", "versions:", "changed", "changed", "images:2"}), log.names);
+    EXPECT_TRUE(doc.GetGroup(id).GetVersion(0).Code.isEmpty());
     EXPECT_EQ(room, doc.GetGroupFolder(id));
     EXPECT_EQ(id, doc.FindGroupOfFolder(room));
     EXPECT_TRUE(doc.HasGroup(room));
@@ -123,6 +125,7 @@ TEST_F(JobGroups, SurviveSaveAndReopen)
     EXPECT_EQ(2, again.GetGroupCopies(id).ExplicitCopies);
     EXPECT_EQ(1, again.GetGroupCopies(id).ExtraCopies);
     EXPECT_EQ(QStringLiteral("V2"), again.GetGroup(id).GetVersion(1).Code);
+    EXPECT_TRUE(again.GetGroup(id).GetVersion(0).Code.isEmpty());
     EXPECT_THROW(again.GetGroupHeader(CObjectID("missing")), CMyException);
     EXPECT_TRUE(again.GetGroupImageIds(CObjectID("missing")).isEmpty());
 }
@@ -262,4 +265,96 @@ TEST_F(JobGroups, AnUnknownLayoutRefusesTheOpenAndKeepsTheFile)
         EXPECT_FALSE(again.IsOpen());
         EXPECT_EQ(bytes, OleStream(path, QStringLiteral("#Group/@List")));
     }
+}
+
+TEST_F(JobGroups, MergeGoesIntoTheGroupOfTheMergedFolderAndTranslatesImagesAndRows)
+{
+    CTheDocument source(kJobFile);
+    NewJob(source, "Source.qwf");
+    const CObjectID merged = Folder(source, "Room 4");
+    const CObjectID unmerged = Folder(source, "Room 5");
+    CGroupRecord versions;
+    CGroupVersion late;
+    late.Code = QStringLiteral("LATE");
+    versions.AddVersion(late);
+    CGroupCopies copies;
+    copies.ExplicitCopies = 3;
+    const CObjectID group = source.AddGroup(merged, Header("Morning"), versions, copies, {Image("s1", "front"), Image("s2", "back")});
+    const CObjectID skipped = source.AddGroup(unmerged, Header("Afternoon"), CGroupRecord(), CGroupCopies(), {});
+    CGroupNames rows;
+    const int row = rows.AddList(QStringLiteral("Front row"), 0);
+    CGroupName known;
+    known.Type = CGroupName::TypeSubject;
+    known.SubjectID = CObjectID("p1");
+    known.Prefix = QStringLiteral("(");
+    rows.AddName(row, known);
+    CGroupName stranger;
+    stranger.Type = CGroupName::TypeSubject;
+    stranger.SubjectID = CObjectID("p9");
+    stranger.Text = QStringLiteral("Visitor");
+    rows.AddName(row, stranger);
+    source.SetGroupRows(group, rows);
+
+    // This job's folder already has a group, with an image and copies of its own.
+    CTheDocument target(kJobFile);
+    NewJob(target, "Target.qwf");
+    const CObjectID room = Folder(target, "Room 4");
+    CGroupCopies own;
+    own.ExtraCopies = 1;
+    const CObjectID existing = target.AddGroup(room, Header("Old"), CGroupRecord(), own, {Image("t0", "mine")});
+
+    const ObjectIDMap<CObjectID> folders{{merged, room}};
+    const ObjectIDMap<CObjectID> subjects{{CObjectID("p1"), CObjectID("q1")}};
+    const ObjectIDMap<CObjectID> images{{CObjectID("s1"), CObjectID("t1")}};
+    ObjectIDMap<CObjectID> groups;
+    target.MergeGroups(DocumentPtr(&source), folders, subjects, images, groups);
+
+    EXPECT_EQ((ObjectIDMap<CObjectID>{{group, existing}}), groups) << "the group of an unmerged folder is skipped";
+    EXPECT_EQ(0u, groups.count(skipped));
+    EXPECT_EQ(CObjectIDList{existing}, target.GetGroups());
+    EXPECT_EQ(Header("Morning"), target.GetGroupHeader(existing));
+    EXPECT_EQ(QStringLiteral("LATE"), target.GetGroup(existing).GetVersion(1).Code);
+    const QList<CGroupImage> placed = target.GetGroupImages(existing);
+    ASSERT_EQ(2, placed.size()) << "own image first, then the mapped one; the unmapped is dropped";
+    EXPECT_EQ(CObjectID("t0"), placed[0].ImageID);
+    EXPECT_EQ(CObjectID("t1"), placed[1].ImageID);
+    EXPECT_EQ(QStringLiteral("front"), placed[1].Description);
+    EXPECT_EQ(1, target.GetGroupCopies(existing).ExtraCopies) << "copies of its own are kept";
+    EXPECT_EQ(0, target.GetGroupCopies(existing).ExplicitCopies);
+    const CGroupNames names = target.GetGroupRows(existing);
+    ASSERT_EQ(1, names.GetListCount());
+    EXPECT_EQ(QStringLiteral("Front row"), names.GetList(0).Description);
+    ASSERT_EQ(2, names.GetNameCount(0));
+    EXPECT_EQ(CObjectID("q1"), names.GetName(0, 0).SubjectID);
+    EXPECT_EQ(QStringLiteral("("), names.GetName(0, 0).Prefix);
+    EXPECT_TRUE(names.GetName(0, 1).SubjectID.IsEmpty()) << "a subject the merge did not copy";
+    EXPECT_EQ(QStringLiteral("Visitor"), names.GetName(0, 1).Text);
+}
+
+TEST_F(JobGroups, MergeMakesTheGroupOfAFolderWithoutOneAndTakesItsCopies)
+{
+    CTheDocument source(kJobFile);
+    NewJob(source, "From.qwf");
+    const CObjectID folder = Folder(source, "Room 7");
+    CGroupCopies copies;
+    copies.CopiesFrom = 1;
+    copies.ExtraCopies = 2;
+    const CObjectID group = source.AddGroup(folder, Header("Class"), CGroupRecord(), copies, {});
+
+    CTheDocument target(kJobFile);
+    NewJob(target, "Into.qwf");
+    const CObjectID school = Folder(target, "South School");
+    const CObjectID room = Folder(target, "Room 7", school);
+    ObjectIDMap<CObjectID> groups;
+    target.MergeGroup(DocumentPtr(&source), group, {{folder, room}}, {}, {}, groups);
+
+    const CObjectID made = groups[group];
+    ASSERT_FALSE(made.IsEmpty());
+    EXPECT_EQ(room, target.GetGroupFolder(made));
+    EXPECT_EQ(Header("Class"), target.GetGroupHeader(made));
+    EXPECT_EQ(copies, target.GetGroupCopies(made));
+    EXPECT_TRUE(target.GetGroupRows(made).IsEmpty());
+    EXPECT_EQ(QStringLiteral("South School, Room 7"), target.GetGroupFolderPath(made));
+    const CObjectID top = target.AddGroup(school, Header("All"), CGroupRecord(), CGroupCopies(), {});
+    EXPECT_EQ(QStringLiteral("South School"), target.GetGroupFolderPath(top)) << "a top-level folder alone";
 }

@@ -332,7 +332,8 @@ TEST(CompositeVersions, LookupsByKeyAndCode)
     CCompositeVersions versions({{QStringLiteral("k1"), Version("One")}, {QStringLiteral("k2"), Version("Two")},
                                  {QStringLiteral("k1"), Version("Uno")}});
     versions.Default().Code = QStringLiteral("default");
-    EXPECT_EQ((QStringList{QStringLiteral("k1"), QStringLiteral("k2"), QStringLiteral("k1")}), versions.Keys());
+    // A key given twice keeps its first place (listed twice, a save would write the version twice).
+    EXPECT_EQ((QStringList{QStringLiteral("k1"), QStringLiteral("k2")}), versions.Keys());
     EXPECT_EQ(QStringLiteral("Uno"), versions.Get(QStringLiteral("k1")).Code);
     EXPECT_EQ(QStringLiteral("default"), versions.Get(QString()).Code);
     EXPECT_FALSE(versions.Get(QStringLiteral("missing")).IsSet());
@@ -351,6 +352,17 @@ TEST(CompositeVersions, LookupsByKeyAndCode)
     versions.Clear();
     EXPECT_EQ(0, versions.GetCount());
     EXPECT_EQ(QStringLiteral("default"), versions.Get(QString()).Code);
+
+    // An empty key names the default version; no keyed entry is made under it.
+    const CCompositeVersions unkeyed({{QString(), Version("Base")}, {QStringLiteral("k"), Version("K")}});
+    EXPECT_EQ(QStringLiteral("Base"), unkeyed.Default().Code);
+    EXPECT_EQ(QStringList{QStringLiteral("k")}, unkeyed.Keys());
+    CCompositeRecord record;
+    record.Versions = unkeyed;
+    const CCompositeRecord back = Read(Write(record));
+    EXPECT_EQ(QStringLiteral("Base"), back.Versions.Default().Code);
+    ASSERT_EQ(1, back.Versions.GetCount());
+    EXPECT_EQ(QStringLiteral("K"), back.Versions.GetAt(0).Code);
 }
 
 TEST(CompositeVersions, IsSetLooksAtEverySettingButTheSeed)
@@ -478,4 +490,79 @@ TEST(ItemsSort, RecordCarriesTheUnmatchedChoiceAndRefusesOtherMajors)
     } catch (const Archive::BadSchema& e) {
         EXPECT_NE(std::string::npos, std::string(e.what()).find("compositesettings(49)")) << e.what();
     }
+}
+
+TEST(CompositeRecord, ReadsAHandBuiltMultiVersionRecordFieldByField)
+{
+    const QByteArray none = W(0x0100) + D(0);
+    const QByteArray objects = W(0x0100) + W(0x0100) + W(0x0100) + D(1) + ID("F1") + none + none + none + none + none + none;
+    const QByteArray sort = W(0x0100) + W(0x0100) + B(1) + D(0) + D(0) + W(0x0100) + D(1) + S("Name") + B(0) + W(0x0100)
+        + D(0) + W(0x0100) + D(0) + W(0x0100) + D(0) + D(3) + B(1);
+    const QByteArray designs = W(0x0100) + ID("page") + ID("block") + ID("") + ID("") + D(0) + D(8);
+    // Older files hold 0 and an empty slot before each entry.
+    const auto entry = [&](const char* code, const char* tag) {
+        const QByteArray t(tag);
+        return D(0) + S("") + S(code) + S(("desc" + t).constData()) + S(("pose" + t).constData()) + S(("main" + t).constData())
+            + B(1) + designs + W(0x0013) + F(0.25) + F(0.5) + sort + S(("view" + t).constData()) + S(("vmain" + t).constData())
+            + S(("tp" + t).constData()) + S(("tv" + t).constData()) + S(("tg" + t).constData()) + S(("bp" + t).constData())
+            + S(("bv" + t).constData()) + S(("bg" + t).constData());
+    };
+    const QByteArray bytes = W(0x0900) + S("KEY") + D(7) + S("Class") + S("sub") + D(1) + entry("", "0") + entry("B", "1") + objects;
+    bool atEnd = false;
+    const CCompositeRecord r = Read(bytes, &atEnd);
+    EXPECT_TRUE(atEnd);
+    EXPECT_EQ(QStringLiteral("KEY"), r.Key);
+    EXPECT_EQ(7, r.Number);
+    EXPECT_EQ(QStringLiteral("Class"), r.Description);
+    EXPECT_EQ(QStringLiteral("sub"), r.SubType);
+    EXPECT_EQ(0, r.OnlineOffer);
+    EXPECT_EQ(CObjectIDList{CObjectID("F1")}, r.Objects.includedFolders);
+    ASSERT_EQ(1, r.Versions.GetCount());
+    EXPECT_EQ(8, r.Versions.Keys()[0].size()) << "an empty slot gets a new key";
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const CCompositeVersion v = i == 0 ? r.Versions.Default() : r.Versions.GetAt(0);
+        const QString t = QString::number(i);
+        EXPECT_EQ(i == 0 ? QString() : QStringLiteral("B"), v.Code);
+        EXPECT_EQ(QStringLiteral("desc") + t, v.Description);
+        EXPECT_EQ(QStringLiteral("pose") + t, v.MainChoice.Pose);
+        EXPECT_EQ(QStringLiteral("main") + t, v.SecondChoice.Pose);
+        EXPECT_TRUE(v.ExcludeOnline);
+        EXPECT_EQ(CObjectID("block"), v.Designs.BlockLayout);
+        EXPECT_EQ(8u, v.Designs.Flags);
+        EXPECT_EQ(0x0013, v.RowOptions);
+        EXPECT_EQ(0.25, v.OverlapX);
+        EXPECT_EQ(0.5, v.OverlapY);
+        EXPECT_EQ(QStringLiteral("Name"), v.Sort.keys[0].field);
+        EXPECT_EQ(3, v.Sort.UnmatchedWhat);
+        EXPECT_EQ(QStringLiteral("view") + t, v.MainChoice.View);
+        EXPECT_EQ(QStringLiteral("vmain") + t, v.SecondChoice.View);
+        EXPECT_EQ(QStringLiteral("tp") + t, v.TopRow.Pose);
+        EXPECT_EQ(QStringLiteral("tv") + t, v.TopRow.View);
+        EXPECT_EQ(QStringLiteral("tg") + t, v.TopRow.Group);
+        EXPECT_EQ(QStringLiteral("bp") + t, v.BottomRow.Pose);
+        EXPECT_EQ(QStringLiteral("bv") + t, v.BottomRow.View);
+        EXPECT_EQ(QStringLiteral("bg") + t, v.BottomRow.Group);
+    }
+}
+
+TEST(CompositeRecord, TheFingerprintIsFixedByItsBytes)
+{
+    // Worked out from the byte sequence alone (MD5, URL-safe base64 without padding).
+    CCompositeRecord record;
+    record.Key = QStringLiteral("K1");
+    record.SubType = QStringLiteral("S");
+    record.Versions.Default().Code = QStringLiteral("A");
+    record.Versions.Default().Description = QStringLiteral("D");
+    CCompositeVersion keyed;
+    keyed.Code = QStringLiteral("B");
+    record.Versions.Set(QStringLiteral("ANYKEY"), keyed);
+    record.Objects.includedFolders.append(CObjectID("F"));
+    EXPECT_EQ(QStringLiteral("-WdzFa54_zKw7p1U_SxPAg"), record.GetDigest());
+    // The version key is no part of it; its Code is.
+    CCompositeRecord renamed = record;
+    renamed.Versions = CCompositeVersions();
+    renamed.Versions.Default() = record.Versions.Default();
+    renamed.Versions.Set(QStringLiteral("OTHER"), keyed);
+    EXPECT_EQ(record.GetDigest(), renamed.GetDigest());
 }

@@ -122,6 +122,18 @@ TEST(HolderImageChoices, ADesignWithoutHoldersGivesNoneAndNoCollectionIsAnError)
     }
 }
 
+TEST(HolderImageChoices, AHolderInsideAnInnerCompositeCountsAndTheRootAddsNothing)
+{
+    Design design;
+    Design::Tag(engine::Query<IImage>(design.composite).Get(), "poses", Text("Root"));
+    ComPtr<IImage> inner = design.Add(CLSID_CompositeImage);
+    ComPtr<IImage> nested = design.Add(CLSID_HolderImage, engine::Query<ICompositeImage>(inner).Get());
+    Design::Tag(nested.Get(), "poses", Text("Inner"));
+    const CCompositeImageChoiceSet choices = design.Collect(Choice("Main", "", 0));
+    ASSERT_EQ(1u, choices.size());
+    EXPECT_EQ(Choice("Inner", "", 0), *choices.begin());
+}
+
 TEST(HolderImageChoices, OrderIgnoresCaseThenComparesUse)
 {
     struct Case {
