@@ -179,6 +179,7 @@ CompositeArrangement::PART::PART(const PART_SPEC& s, const TZorFrameSize& board,
       blockWidth(block.width), blockHeight(block.height)
 {
     cellSize = {frame.units, 1.0, 1.0, 0.0};
+    boardFrame = {frame.units, frame.cx, frame.cy, 0, 0, 0};
     // Edges whose both corners lie inside an obstacle move to the obstacle's facing edge.
     for (const TZorFrame& box : ObstacleBoxes()) {
         for (int edge = 0; edge < 4; ++edge) {

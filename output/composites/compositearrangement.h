@@ -66,7 +66,8 @@ public:
         std::vector<zorImage::TZorFrame> cells; // in placing order
         std::vector<std::int32_t> order;        // per cell in geometric order, its position in cells
         bool hasBoard = false;
-        zorImage::TZorFrame boardFrame;
+        // Stored with every result: units that the stored form accepts even without a board.
+        zorImage::TZorFrame boardFrame{zorImage::Parent, 0, 0, 0, 0, 0};
     };
 
     // Flags: bits 0-3 the row shape; 0x10 overlaps apply; 0x100 and 0x200 where surplus cells go.

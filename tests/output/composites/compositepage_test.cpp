@@ -102,6 +102,80 @@ TEST_F(CompositePageTest, ASubjectSourceFallsBackToThePage)
               page.FindField(nullptr, QStringLiteral("date"), 0, &date, IskText));
 }
 
+QString Text(const Variant& value)
+{
+    return value.vt == VT_BSTR ? QString::fromUtf16(reinterpret_cast<const char16_t*>(value.bstrVal)) : QString();
+}
+
+// A source attached to the page base that answers every name with one text.
+class FixedSource : public CInfoSource {
+public:
+    bool FindField(const QString*, const QString&, int, VARIANT* value, int) override
+    {
+        SetVariantText(value, QStringLiteral("attached"));
+        return true;
+    }
+};
+
+TEST_F(CompositePageTest, FieldAnswersOfFoldersLabelsAndThePageBase)
+{
+    const CObjectID room = doc->CreateFolder(CObjectID(), QStringLiteral("Room 9"), CDetailsValues(), QString());
+    const CObjectID hall = doc->CreateFolder(CObjectID(), QStringLiteral("Hall"), CDetailsValues(), QString());
+    const CObjectID cid = doc->CreateSubject(room, QStringLiteral("Cid"), CDetailsValues(), QStringLiteral("K-CID"));
+    const CObjectID dee = doc->CreateSubject(room, QStringLiteral("Dee"), CDetailsValues(), QStringLiteral("K-DEE"));
+    doc->CreateSubject(hall, QStringLiteral("Eve"), CDetailsValues(), QStringLiteral("K-EVE"));
+    CItemsSet one;
+    one.includedFolders = {room};
+    one.SetName(cid, QStringLiteral("Captain"));
+    one.SetName(dee, QStringLiteral("Player"));
+    CItemsSet two = one;
+    two.includedFolders = {room, hall};
+    CCompositeVersions versions;
+    const CObjectID single = doc->AddComposite(CCompositeHeader(), one, versions);
+    const CObjectID both = doc->AddComposite(CCompositeHeader(), two, versions);
+
+    CCompositePage page(document, {single.Text(), QString()}, QString(), 0);
+    Variant folder;
+    ASSERT_TRUE(page.FindField(nullptr, QStringLiteral("folder"), 0, &folder, IskText));
+    EXPECT_EQ(Text(folder), QStringLiteral("Room 9"));
+    // A label one subject carries answers from that subject.
+    const QString captain = QStringLiteral("Captain");
+    Variant key;
+    ASSERT_TRUE(page.FindField(&captain, QStringLiteral("key"), 0, &key, IskText));
+    EXPECT_EQ(Text(key), QStringLiteral("K-CID"));
+    // With two folders there is no single folder to name.
+    CCompositePage wide(document, {both.Text(), QString()}, QString(), 0);
+    Variant none;
+    EXPECT_FALSE(wide.FindField(nullptr, QStringLiteral("folder"), 0, &none, IskText));
+    EXPECT_EQ(none.vt, VT_EMPTY);
+    // Flag bit 1 lets a source attached to the page base answer first.
+    page.AddInfoSource(std::make_shared<FixedSource>());
+    Variant first;
+    ASSERT_TRUE(page.FindField(nullptr, QStringLiteral("folder"), 2, &first, IskText));
+    EXPECT_EQ(Text(first), QStringLiteral("attached"));
+    Variant own;
+    ASSERT_TRUE(page.FindField(nullptr, QStringLiteral("folder"), 0, &own, IskText));
+    EXPECT_EQ(Text(own), QStringLiteral("Room 9"));
+}
+
+TEST_F(CompositePageTest, ALabelTwoSubjectsShareAnswersThroughNeither)
+{
+    const CObjectID room = doc->CreateFolder(CObjectID(), QStringLiteral("Room 9"), CDetailsValues(), QString());
+    const CObjectID cid = doc->CreateSubject(room, QStringLiteral("Cid"), CDetailsValues(), QStringLiteral("K-CID"));
+    const CObjectID dee = doc->CreateSubject(room, QStringLiteral("Dee"), CDetailsValues(), QStringLiteral("K-DEE"));
+    CItemsSet items;
+    items.includedFolders = {room};
+    items.SetName(cid, QStringLiteral("Team"));
+    items.SetName(dee, QStringLiteral("Team"));
+    const CObjectID composite = doc->AddComposite(CCompositeHeader(), items, CCompositeVersions());
+    CCompositePage page(document, {composite.Text(), QString()}, QString(), 0);
+    const QString team = QStringLiteral("Team");
+    Variant key;
+    EXPECT_FALSE(page.FindField(&team, QStringLiteral("key"), 0, &key, IskText));
+    EXPECT_NE(Text(key), QStringLiteral("K-CID"));
+    EXPECT_NE(Text(key), QStringLiteral("K-DEE"));
+}
+
 // The page's arrangement of one pass: the engine's cells given to the pass's subjects.
 std::vector<CCompositePage::Placement> Arranged(const CompositeArrangementRequest& request, const CObjectIDList& subjects,
                                                int members, QString* failure = nullptr, const CObjectID& skip = CObjectID())
