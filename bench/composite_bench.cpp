@@ -108,13 +108,16 @@ ComPtr<IImage> BuildComposite()
     area.frame = {Inches, 5, 4, 9.5, 7.5, 0};
     request.areas.push_back(area);
     request.areaGroups[0] = -1;
+    request.groups.begin()->second.areas.insert(0);
     CCompositePage::ARRANGEMENT arrangement;
-    arrangement.Arrange(request, job.subjects, kSubjects, {Inches, 4, 5, 0});
+    arrangement.Start(CCompositePage::ArrangementInput(request, job.subjects), {Inches, 4, 5, 0}, kSubjects, 0, 0, 0,
+                      {Parent, 1, 1, 0});
+    arrangement.Wait();
     const int budget = CompositePixelBudgets(kSubjects).first;
     const SubjectImageChooser chooser(document, job.doc->GetImageViewSets());
     ComPtr<ICompositeImage> composite = engine::Query<ICompositeImage>(page);
     std::map<int, int> counters;
-    for (const CCompositePage::ARRANGEMENT::Placement& placed : arrangement.placements) {
+    for (const CCompositePage::Placement& placed : CCompositePage::AssignCells(arrangement, request, job.subjects, CObjectID())) {
         const SubjectImagePick pick = chooser.ChooseSubjectImage(placed.subject, {CCompositeImageChoice()});
         ComPtr<IImage> draft = CreateDraftImageElement(document, pick.image, 0, BitmapPlacement(), false, budget, true);
         const TZorPlacement placement{};

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -25,7 +26,8 @@ int RoundHalfAway(double v)
 double Round5(double v)
 {
     const double scaled = v * 100000.0;
-    return double(int(scaled >= 0 ? scaled + 0.5 : scaled - 0.5)) / 100000.0;
+    // A 64-bit intermediate: a 32-bit one overflows past 21474.8.
+    return double(std::int64_t(scaled >= 0 ? scaled + 0.5 : scaled - 0.5)) / 100000.0;
 }
 
 int SignOf(double v)

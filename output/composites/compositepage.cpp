@@ -12,12 +12,14 @@
 #include "output/composites/holderimagechoices.h"
 #include "model/imagerownames.h"
 #include "output/pages/engineops.h"
+#include "output/pages/bitmaprendering.h"
 #include "output/pages/render.h"
 #include "platform/com/bstr.h"
 #include "platform/com/variant.h"
 
 #include <QtEndian>
 #include <algorithm>
+#include <random>
 #include <cmath>
 #include <cstring>
 
@@ -64,6 +66,19 @@ QString TagText(IImage* image, const char* name, const QString& fallback)
         return fallback;
     return value.bstrVal ? QString::fromUtf16(reinterpret_cast<const char16_t*>(value.bstrVal), int(SysStringLen(value.bstrVal)))
                          : QString();
+}
+
+// The bitmap placement that shows an image in its crop.
+BitmapPlacement PlacementOf(const CropScale& crop)
+{
+    BitmapPlacement placement;
+    placement.offsetX = crop.x;
+    placement.offsetY = crop.y;
+    placement.scale = crop.scale;
+    placement.cropToAspect = crop.trimOn ? 1 : 0;
+    placement.aspect1 = std::uint32_t(crop.trimX);
+    placement.aspect2 = std::uint32_t(crop.trimY);
+    return placement;
 }
 
 std::int32_t TagUse(IImage* image, std::int32_t fallback)
@@ -123,6 +138,9 @@ CCompositePage::CCompositePage(const DocumentPtr& document, const Keys& keys, co
 
 void CCompositePage::Construct()
 {
+    m_arrangementCache = std::make_unique<ARRANGEMENT_CACHE>(GetDocument());
+    m_mainArrangement = std::make_unique<ARRANGEMENT>(m_arrangementCache.get());
+    m_memberArrangement = std::make_unique<ARRANGEMENT>(m_arrangementCache.get());
     const DocumentPtr& document = GetDocument();
     if (document.isNull())
         return;
@@ -326,8 +344,9 @@ bool CCompositePage::Prepare()
     m_prepared = false;
     m_prepareFailed = true;
     m_preparing = true;
-    m_mainArrangement.Reset();
-    m_memberArrangement.Reset();
+    m_mainArrangement->Cancel();
+    m_memberArrangement->Cancel();
+    // Groups of an earlier preparation may be gone: their arrangements go with them.
     m_groupArrangements.clear();
     try {
         if (!PrepareSteps())
@@ -395,14 +414,44 @@ bool CCompositePage::PrepareSteps()
     const auto budgets = CompositePixelBudgets(n);
     m_memberPixelBudget = budgets.first;
     m_memberHalfPixelBudget = budgets.second;
-    const TZorFrameSize blockSize = FrameSizeOf(block.Get());
-    m_mainArrangement.Arrange(m_requests[0], m_subjectOrders[0], n, blockSize);
-    if (m_perMemberPages) {
-        const int members = m_keepRotatedWithRest ? n : n - 1;
-        m_memberArrangement.Arrange(m_requests[1], m_subjectOrders[1], members, blockSize);
-    }
+    m_arrangedBlock = FrameSizeOf(block.Get());
+    StartArrangements();
     return true;
 }
+
+void CCompositePage::StartArrangements()
+{
+    const int n = int(m_placedKeys.size());
+    // Row type + 1 in the low bits of the row options; the engine counts shapes from 0.
+    const int flags = (m_rowOptions & ~0xF) | std::max(0, (m_rowOptions & 0xF) - 1);
+    const TZorFrameSize board = m_boardImage ? FrameSizeOf(m_boardImage.Get()) : TZorFrameSize{Parent, 1, 1, 0};
+    m_mainArrangement->Start(ArrangementInput(m_requests[0], m_subjectOrders[0]), m_arrangedBlock, n, flags, m_overlapX,
+                             m_overlapY, board);
+    if (!m_perMemberPages)
+        return;
+    const ARRANGEMENT::INPUT members = ArrangementInput(m_requests[1], m_subjectOrders[1]);
+    m_memberArrangement->Start(members, m_arrangedBlock, m_keepRotatedWithRest ? n : n - 1, flags, m_overlapX, m_overlapY,
+                               board);
+    if (m_keepRotatedWithRest)
+        return;
+    // A member of a group leaves its group one block short: each group has its own arrangement.
+    for (const auto& [labels, group] : m_requests[1].groups) {
+        if (group.id < 0)
+            continue;
+        std::unique_ptr<ARRANGEMENT>& arrangement = m_groupArrangements[group.id];
+        if (!arrangement)
+            arrangement = std::make_unique<ARRANGEMENT>(m_arrangementCache.get());
+        arrangement->Start(members, m_arrangedBlock, n - 1, flags, m_overlapX, m_overlapY, labels, board);
+    }
+}
+
+QString CCompositePage::ARRANGEMENT_CACHE::Get(const QString&)
+{
+    // A job file stores no arrangements; the page searches again.
+    return QString();
+}
+
+void CCompositePage::ARRANGEMENT_CACHE::Put(const QString&, const QString&) {}
 
 CDesignSet* CCompositePage::Set(int which)
 {
@@ -454,125 +503,129 @@ void CCompositePage::ReadBlocksAreas(CompositeArrangementRequest& request, int p
 // ---------------------------------------------------------------------------------------------
 // The arrangement engine
 
-void CCompositePage::ARRANGEMENT::Reset()
+CCompositePage::ARRANGEMENT::INPUT CCompositePage::ArrangementInput(const CompositeArrangementRequest& request,
+                                                                   const CObjectIDList& order)
 {
-    started = false;
-    finished = false;
-    failure.clear();
-    placements.clear();
-    blockHeight = 0;
+    ARRANGEMENT::INPUT input;
+    for (const CompositeArea& area : request.areas) {
+        ARRANGEMENT::PART_SPEC part;
+        part.frame = area.frame;
+        part.align = area.align;
+        part.valign = area.valign;
+        part.place = area.place;
+        part.bottomUp = area.bottomUp ? 1 : 0;
+        part.fill = area.fill;
+        part.obstacles = area.obstacles;
+        part.boardPlace = area.boardPlace;
+        part.grouped = area.grouped;
+        part.groupingNames = area.labels;
+        // The first-row and last-row counts stay 0 for areas read from a design.
+        input.parts.push_back(part);
+    }
+    input.nameSets = request.groupLabels;
+    std::map<int, int> counts;
+    for (const CObjectID& subject : order) {
+        const auto group = request.subjectGroups.find(subject);
+        ++counts[group == request.subjectGroups.end() ? -1 : group->second];
+    }
+    for (const auto& [labels, group] : request.groups) {
+        if (labels.empty())
+            continue;
+        ARRANGEMENT::GroupRequirement requirement;
+        requirement.a = group.id;
+        requirement.count = counts[group.id];
+        requirement.parts.insert(group.areas.begin(), group.areas.end());
+        input.groupRequirements[labels] = requirement;
+    }
+    input.keyPairs = request.areaGroups;
+    return input;
 }
 
-void CCompositePage::ARRANGEMENT::Arrange(const CompositeArrangementRequest& request, const CObjectIDList& order,
-                                          int members, const TZorFrameSize& block)
+std::vector<CCompositePage::Placement> CCompositePage::AssignCells(const ARRANGEMENT& arrangement,
+                                                                    const CompositeArrangementRequest& request,
+                                                                    const CObjectIDList& order, const CObjectID& skip)
 {
-    Reset();
-    started = true;
-    finished = true;
-    // Each subject once, in the pass's order, as many as there are members.
-    CObjectIDList subjects;
-    ObjectIDSet seen;
-    for (const CObjectID& subject : order)
-        if (subjects.size() < members && seen.insert(subject).second)
-            subjects.append(subject);
-    if (subjects.isEmpty())
-        return;
-    // The areas of each group, and the subjects of each group in order.
-    std::map<int, std::vector<int>> groupAreas;
+    std::vector<Placement> placements;
+    const std::vector<ARRANGEMENT::PART_RESULT>& results = arrangement.GetResults();
+    // The cells of each group's areas, in area order and each area's placing order.
+    std::map<int, std::vector<std::pair<int, size_t>>> cells;
     for (const auto& [area, group] : request.areaGroups)
-        groupAreas[group].push_back(area);
-    std::map<int, CObjectIDList> groupSubjects;
-    for (const CObjectID& subject : subjects) {
-        const auto group = request.subjectGroups.find(subject);
-        groupSubjects[group == request.subjectGroups.end() ? -1 : group->second].append(subject);
-    }
-    const double aspect = block.height > 0 ? block.width / block.height : 1;
-    for (const auto& [group, list] : groupSubjects) {
-        const std::vector<int>& areas = groupAreas[group];
-        if (areas.empty()) {
-            for (const CObjectID& subject : list)
-                placements.push_back({subject, -1, TZorFrame{Parent, 0, 0, 1, 1, 0}});
+        if (size_t(area) < results.size())
+            for (size_t k = 0; k < results[size_t(area)].cells.size(); ++k)
+                cells[group].push_back({area, k});
+    std::map<int, size_t> used;
+    ObjectIDSet seen;
+    for (const CObjectID& subject : order) {
+        if (subject == skip || !seen.insert(subject).second)
+            continue;
+        const auto found = request.subjectGroups.find(subject);
+        int group = found == request.subjectGroups.end() ? -1 : found->second;
+        if (!request.groupLabels.count(group))
+            group = -1;
+        std::vector<std::pair<int, size_t>>& groupCells = cells[group];
+        size_t& next = used[group];
+        if (next >= groupCells.size()) {
+            placements.push_back({subject, -1, TZorFrame{Parent, 0, 0, 1, 1, 0}, false});
             continue;
         }
-        // The group's subjects shared out over its areas by their surfaces.
-        double total = 0;
-        for (int a : areas)
-            total += request.areas[size_t(a)].frame.width * request.areas[size_t(a)].frame.height;
-        int given = 0;
-        for (size_t k = 0; k < areas.size(); ++k) {
-            const CompositeArea& area = request.areas[size_t(areas[k])];
-            int count = k + 1 == areas.size()
-                ? int(list.size()) - given
-                : int(std::lround(list.size() * area.frame.width * area.frame.height / total));
-            count = std::clamp(count, 0, int(list.size()) - given);
-            if (count == 0)
-                continue;
-            // An area that takes the board gives it one place: the first for board place 1,
-            // else the last.
-            const bool board = area.boardPlace != 0;
-            const int places = count + (board ? 1 : 0);
-            const int boardSlot = !board ? -1 : area.boardPlace == 1 ? 0 : places - 1;
-            // The column count that gives the largest block.
-            double best = 0;
-            int bestColumns = 1;
-            for (int columns = 1; columns <= places; ++columns) {
-                const int rows = (places + columns - 1) / columns;
-                const double width = std::min(area.frame.width / columns, area.frame.height / rows * aspect);
-                if (width > best) {
-                    best = width;
-                    bestColumns = columns;
-                }
-            }
-            if (!(best > 0)) {
-                failure = QStringLiteral("Could not get valid block size");
-                placements.clear();
-                return;
-            }
-            const double width = best;
-            const double height = best / aspect;
-            const int rows = (places + bestColumns - 1) / bestColumns;
-            const double top = area.frame.cy - rows * height / 2;
-            // The name lists are sized by the first area's blocks.
-            if (!(blockHeight > 0)) {
-                units = area.frame.units;
-                blockHeight = height;
-            }
-            int next = given;
-            for (int i = 0; i < places; ++i) {
-                const int row = area.bottomUp ? rows - 1 - i / bestColumns : i / bestColumns;
-                const int inRow = std::min(bestColumns, places - (i / bestColumns) * bestColumns);
-                const double left = area.frame.cx - inRow * width / 2;
-                TZorFrame frame{area.frame.units, left + (i % bestColumns + 0.5) * width, top + (row + 0.5) * height,
-                                width, height, 0};
-                if (i == boardSlot)
-                    placements.push_back({CObjectID(), areas[k], frame, true});
-                else
-                    placements.push_back({list[next++], areas[k], frame, false});
-            }
-            given += count;
+        const auto [area, index] = groupCells[next++];
+        const ARRANGEMENT::PART_RESULT& result = results[size_t(area)];
+        TZorFrame frame = result.cells[index];
+        // The block keeps its size, centred in its cell.
+        if (result.cellSize.units == frame.units) {
+            frame.width = result.cellSize.width;
+            frame.height = result.cellSize.height;
         }
+        placements.push_back({subject, area, frame, false});
     }
+    for (size_t area = 0; area < results.size(); ++area)
+        if (results[area].hasBoard && !results[area].cells.empty())
+            placements.push_back({CObjectID(), int(area), results[area].boardFrame, true});
+    return placements;
+}
+
+void CCompositePage::FinishArrangements()
+{
+    m_mainArrangement->Wait();
+    if (!m_perMemberPages)
+        return;
+    m_memberArrangement->Wait();
+    for (auto& [group, arrangement] : m_groupArrangements)
+        arrangement->Wait();
 }
 
 CCompositePage::ARRANGEMENT& CCompositePage::CurrentArrangement()
 {
-    return IsMemberSelected() ? m_memberArrangement : m_mainArrangement;
+    const CObjectID member = SelectedMember();
+    if (member.IsEmpty())
+        return *m_mainArrangement;
+    if (!m_keepRotatedWithRest) {
+        const auto group = m_requests[1].subjectGroups.find(member);
+        if (group != m_requests[1].subjectGroups.end()) {
+            const auto own = m_groupArrangements.find(group->second);
+            if (own != m_groupArrangements.end())
+                return *own->second;
+        }
+    }
+    return *m_memberArrangement;
 }
 
 std::pair<bool, QString> CCompositePage::GetArrangementState()
 {
-    std::vector<ARRANGEMENT*> all{&m_mainArrangement};
+    std::vector<ARRANGEMENT*> all{m_mainArrangement.get()};
     if (m_perMemberPages) {
-        all.push_back(&m_memberArrangement);
+        all.push_back(m_memberArrangement.get());
         for (auto& [group, arrangement] : m_groupArrangements)
-            all.push_back(&arrangement);
+            all.push_back(arrangement.get());
     }
+    bool finished = true;
     for (ARRANGEMENT* a : all)
-        if (a->started && !a->finished)
-            return {false, QString()};
+        finished = a->IsReady() && finished;
+    if (!finished)
+        return {false, QString()};
     for (ARRANGEMENT* a : all)
-        if (!a->failure.isEmpty())
-            return {true, a->failure};
+        if (!a->Succeeded())
+            return {true, a->GetMessage().isEmpty() ? QStringLiteral("The arrangement was cancelled") : a->GetMessage()};
     return {true, QString()};
 }
 
@@ -740,7 +793,11 @@ ComPtr<IImage> CCompositePage::BuildPartImage(PartRecord& part, bool final)
         return ComPtr<IImage>();
     if (part.state == 2)
         return engine::Query<IImage>(part.composition);
-    const auto state = GetArrangementState();
+    auto state = GetArrangementState();
+    if (!state.first && final) {
+        FinishArrangements();
+        state = GetArrangementState();
+    }
     if (!state.first && !final) {
         if (part.state == 0) {
             BuildDraftPart(part, !m_perMemberPages ? 0 : IsMemberSelected() ? 1 : 2);
@@ -772,9 +829,30 @@ ComPtr<ICompositeImage> CCompositePage::PartComposition(PartRecord& part)
     return composition;
 }
 
-void CCompositePage::BuildDraftPart(PartRecord& part, int)
+void CCompositePage::BuildDraftPart(PartRecord& part, int mode)
 {
     part.composition = PartComposition(part);
+    // Until the arrangement ends the page shows its design; on a member's page the design's own
+    // holders show the member's draft pictures, resampled to one member's pixel budget.
+    const CObjectID member = mode == 1 ? SelectedMember() : CObjectID();
+    if (member.IsEmpty() || GetDocument().isNull())
+        return;
+    ComPtr<IImage> composition = engine::Query<IImage>(part.composition);
+    for (const ComPtr<IHolderImage>& holder : HoldersOf(composition.Get())) {
+        ComPtr<IImage> image = engine::Query<IImage>(holder);
+        CCompositeImageChoice choice;
+        choice.Pose = TagText(image.Get(), "poses", QString());
+        choice.View = TagText(image.Get(), "views", QString());
+        choice.Use = TagUse(image.Get(), 0);
+        const SubjectImagePick pick = ChooseSubjectImage(member, {choice.IsSet() ? choice : m_secondChoice, m_mainChoice});
+        if (pick.image.isEmpty())
+            continue;
+        const CropScale view = GetDocument()->GetImageViewCombined(CObjectID(pick.image), CObjectID(pick.view));
+        const BitmapPlacement placement = PlacementOf(view);
+        ComPtr<IImage> draft = CreateDraftImage(pick.image, choice.Use, placement, false, m_memberPixelBudget);
+        if (draft)
+            engine::Check<IHolderImage>(holder->put_Image(draft.Get()));
+    }
 }
 
 void CCompositePage::BuildFinalPart(PartRecord& part)
@@ -790,35 +868,34 @@ void CCompositePage::BuildFinalPart(PartRecord& part)
     NameMarkerElements(part);
     const ARRANGEMENT& pass = CurrentArrangement();
     const CObjectID member = SelectedMember();
-    // On a member's page the member stands in the main block and the others take the blocks: a
-    // subject the arrangement left out for lack of places takes the member's place.
-    CObjectID standIn;
-    if (!member.IsEmpty() && !m_keepRotatedWithRest) {
-        ObjectIDSet arranged;
-        for (const ARRANGEMENT::Placement& placed : pass.placements)
-            arranged.insert(placed.subject);
-        for (const CObjectID& subject : m_subjectOrders[1])
-            if (subject != member && !arranged.count(subject)) {
-                standIn = subject;
-                break;
-            }
-    }
+    const size_t which = member.IsEmpty() ? 0 : 1;
+    // On a member's page the member stands in the main block and the others take the blocks.
+    const CObjectID skip = !member.IsEmpty() && !m_keepRotatedWithRest ? member : CObjectID();
+    // The scatter is drawn from the page's seed, so one seed always gives the same page.
+    std::minstd_rand scatter(std::uint32_t(m_arrangementSeed) | 1u);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
     std::map<int, int> counters;
-    for (const ARRANGEMENT::Placement& placed : pass.placements) {
+    for (const Placement& placed : AssignCells(pass, m_requests[which], m_subjectOrders[which], skip)) {
+        TZorFrame frame = placed.frame;
         if (placed.board) {
             const TZorPlacement placement{};
             engine::Check<ICompositeImage>(part.composition->Add(NameKey(FormatBoardElementName(part.boardCount++)), 0,
-                                                                 &placed.frame, &placement, BoardPlaceHolder().Get()));
+                                                                 &frame, &placement, BoardPlaceHolder().Get()));
             continue;
         }
-        CObjectID subject = placed.subject;
-        if (!member.IsEmpty() && !m_keepRotatedWithRest && subject == member) {
-            if (standIn.IsEmpty())
-                continue;
-            subject = standIn;
+        if (m_randomize && placed.area >= 0) {
+            const double r1 = unit(scatter);
+            const double r2 = unit(scatter);
+            frame.cx += frame.width * m_randomizeMaxX * (0.5 - r1);
+            frame.cy -= frame.height * m_randomizeMaxY * r2;
         }
         const int index = counters[placed.area]++;
-        PlaceBlock(part, subject, placed.area, index, placed.frame);
+        PlaceBlock(part, placed.subject, placed.area, index, frame);
+        // The name rows follow the cells, not the scattered blocks.
+        if (placed.area >= 0 && !part.nameRows.empty()) {
+            part.nameRows.back().x = placed.frame.cx;
+            part.nameRows.back().y = placed.frame.cy;
+        }
     }
     if (!member.IsEmpty()) {
         PlaceMainBlocks(part, member);
@@ -960,11 +1037,28 @@ CCompositePage::BlockRecord& CCompositePage::GetBlockRecord(PartRecord& part, co
             if (pick.image.isEmpty())
                 continue;
             m_ownReferences.insert(pick.image);
-            RegisterHolder(holder.Get(), part.key, pick.image, request.Use, BitmapPlacement(), m_noImageBackground ? 1 : 0);
+            const CCompositeImageChoice choice = request.IsSet() ? request : m_mainChoice;
+            const CropScale crop = m_relativeHeights
+                ? GetHeightScaledViews(pick, choice)
+                : GetDocument()->GetImageViewCombined(CObjectID(pick.image), CObjectID(pick.view));
+            const BitmapPlacement placement = PlacementOf(crop);
+            RegisterHolder(holder.Get(), part.key, pick.image, request.Use, placement, m_noImageBackground ? 1 : 0);
             part.holders.push_back(holder);
         }
     }
     return part.blocks.emplace(subject, std::move(record)).first->second;
+}
+
+CropScale CCompositePage::GetHeightScaledViews(const SubjectImagePick& pick, const CCompositeImageChoice& choice)
+{
+    auto cached = m_pickCache.find(choice);
+    if (cached == m_pickCache.end()) {
+        QList<QPair<CObjectID, CObjectID>> picks;
+        for (const CObjectID& subject : m_subjectKeys)
+            picks.append({subject, CObjectID(ChooseSubjectImage(subject, {choice, m_mainChoice}).image)});
+        cached = m_pickCache.emplace(choice, picks).first;
+    }
+    return GetDocument()->GetImageCropForHeights(CObjectID(pick.image), m_placeHead, m_placeFeet, cached->second);
 }
 
 void CCompositePage::FillRequests(PartRecord& part, const Requests& requests, const CObjectID& subject,
@@ -1112,10 +1206,19 @@ CObjectIDList CCompositePage::FeaturedNameLines(const PartRecord& part, int* row
     return lines;
 }
 
+TZorFrameSize CCompositePage::NamesCellSize(const ARRANGEMENT& pass)
+{
+    for (const ARRANGEMENT::PART_RESULT& result : pass.GetResults())
+        if (!result.cells.empty())
+            return result.cellSize;
+    return pass.GetResults().empty() ? TZorFrameSize{Parent, 1, 1, 0} : pass.GetResults().front().cellSize;
+}
+
 void CCompositePage::PlaceFeaturedNames(const ARRANGEMENT& pass, PartRecord& part)
 {
-    if (pass.placements.empty())
+    if (pass.GetResults().empty())
         return;
+    const TZorFrameSize cell = NamesCellSize(pass);
     const double scale = GetNamesScale();
     ComPtr<IImage> design = GetBlockImage(-1, false);
     if (!design)
@@ -1136,7 +1239,7 @@ void CCompositePage::PlaceFeaturedNames(const ARRANGEMENT& pass, PartRecord& par
             engine::Check<ITextImage3>(text->put_FitToFrame(VARIANT_TRUE));
         } else {
             engine::Check<ITextImage3>(text->put_FitToFrame(VARIANT_FALSE));
-            engine::Check<ITextImage3>(text->PutSizeUnits(pass.units, pass.blockHeight * scale));
+            engine::Check<ITextImage3>(text->PutSizeUnits(cell.units, cell.height * scale));
             engine::Check<ITextImage3>(text->PutScale(0.85));
         }
         const QString name = FormatFeaturedElementName(k);
@@ -1151,8 +1254,9 @@ void CCompositePage::PlaceFeaturedNames(const ARRANGEMENT& pass, PartRecord& par
 
 void CCompositePage::PlaceUnfeaturedNames(PartRecord& part, const ARRANGEMENT& pass)
 {
-    if (pass.placements.empty())
+    if (pass.GetResults().empty())
         return;
+    const TZorFrameSize cell = NamesCellSize(pass);
     const double scale = GetNamesScale();
     if (scale == 0)
         return;
@@ -1171,7 +1275,7 @@ void CCompositePage::PlaceUnfeaturedNames(PartRecord& part, const ARRANGEMENT& p
         throw CMyException(E_NOINTERFACE, "E_NOINTERFACE", "compositepage", 2990);
     StampElementKey(NamesDigest(m_nameOnlyKeys), "unfeatured", clone.Get());
     engine::Check<ITextImage3>(text->put_FitToFrame(VARIANT_FALSE));
-    engine::Check<ITextImage3>(text->PutSizeUnits(pass.units, pass.blockHeight * scale));
+    engine::Check<ITextImage3>(text->PutSizeUnits(cell.units, cell.height * scale));
     engine::Check<ITextImage3>(text->PutScale(0.85));
     const QStringList labels;
     CMultipleItemsInfoSource source(this, &m_nameOnlyKeys, &labels);
@@ -1198,6 +1302,29 @@ TZorFrame CCompositePage::GetBlockFrame(const CObjectID& subject)
     } catch (...) {
         return unit;
     }
+}
+
+ComPtr<IBitmap> CCompositePage::RenderBlock(const CObjectID& subject, int pageWidth)
+{
+    if (pageWidth <= 0 || !GetImage(0))
+        return ComPtr<IBitmap>();
+    const auto part = m_parts.find(0);
+    const auto placed = part->second.placement.find(subject);
+    if (placed == part->second.placement.end() || placed->second.second < 0)
+        return ComPtr<IBitmap>();
+    ComPtr<IImage> block;
+    if (FAILED(part->second.composition->get_Item(NameKey(FormatBlockElementName(placed->second.second, placed->second.first)),
+                                                  block.ReleaseAndGetAddressOf()))
+        || !block)
+        return ComPtr<IBitmap>();
+    // The block at the page's scale: its share of the page's pixels.
+    const DesignSize page = GetPageSize();
+    if (!(page.width > 0) || !(page.height > 0))
+        return ComPtr<IBitmap>();
+    const DesignSize relative = RelativeSize(GetBlockFrame(subject), page);
+    const int width = std::max(1, int(std::lround(relative.width * pageWidth)));
+    const int height = std::max(1, int(std::lround(relative.height * pageWidth * page.height / page.width)));
+    return RenderImageToBitmap(GetDocument(), block.Get(), width, height);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,8 +4,10 @@
 
 #include "core/md5.h"
 #include "model/compositerecord.h"
+#include "model/cropscale.h"
 #include "model/rownames.h"
 #include "output/composites/blocksareas.h"
+#include "output/composites/compositearrangement.h"
 #include "output/composites/compositesizeadjustment.h"
 #include "output/composites/subjectimagechoice.h"
 #include "output/pages/page.h"
@@ -79,33 +81,49 @@ public:
 
     // The frame of the subject's block on part 0; the unit frame when it has none.
     zorImage::TZorFrame GetBlockFrame(const CObjectID& subject);
+    // The subject's block of the final generic page, drawn at the scale of a page pageWidth pixels
+    // wide; null when the subject has no block there.
+    ComPtr<zorImage::IBitmap> RenderBlock(const CObjectID& subject, int pageWidth);
 
     // Subject images.
     std::pair<QString, QString> FindImageByPoses(const CObjectID& subject, const QString& poses) const;
     std::pair<QString, QString> FindView(const QString& views) const;
     SubjectImagePick ChooseSubjectImage(const CObjectID& subject, const QList<CCompositeImageChoice>& choices) const;
+    // The crop of a bitmap area that keeps the subjects' height proportions inside the height band.
+    CropScale GetHeightScaledViews(const SubjectImagePick& pick, const CCompositeImageChoice& choice);
     ComPtr<zorImage::IImage> CreateDraftImage(const QString& key, int parameter, const BitmapPlacement& placement,
                                               bool kindFlag, int budget);
 
-    // The arrangement engine: blocks in rows across each area of the request, as large as the
-    // area allows for the block's proportions.
-    struct ARRANGEMENT {
-        struct Placement {
-            CObjectID subject; // empty for the board's place
-            int area = -1;
-            zorImage::TZorFrame frame;
-            bool board = false;
-        };
-        void Reset();
-        void Arrange(const CompositeArrangementRequest& request, const CObjectIDList& order, int members,
-                     const zorImage::TZorFrameSize& block);
-        bool started = false;
-        bool finished = false;
-        QString failure;
-        std::vector<Placement> placements;
-        double blockHeight = 0; // in the request's units
-        int units = zorImage::Inches;
+    // The arrangement engine, and the store it keeps finished arrangements in: a job file keeps
+    // none, so every page of a job file searches once per preparation.
+    using ARRANGEMENT = CompositeArrangement;
+    class ARRANGEMENT_CACHE : public ARRANGEMENT::CACHE {
+    public:
+        explicit ARRANGEMENT_CACHE(const DocumentPtr& document) : m_document(document) {}
+        QString Get(const QString& key) override;
+        void Put(const QString& key, const QString& text) override;
+
+    private:
+        DocumentPtr m_document;
     };
+    // One block (or the board) put into a cell of an arrangement.
+    struct Placement {
+        CObjectID subject; // empty for the board's place
+        int area = -1;
+        zorImage::TZorFrame frame;
+        bool board = false;
+    };
+    // The engine's input for one pass: areas, groups and the number of pictured subjects of each.
+    static ARRANGEMENT::INPUT ArrangementInput(const CompositeArrangementRequest& request, const CObjectIDList& order);
+    // The subjects of the pass's order in the arranged cells: each group's subjects fill its areas'
+    // cells in placing order; a subject whose group has no area keeps no frame (area -1). The
+    // skipped subject (the member of a per-member page) takes no block.
+    static std::vector<Placement> AssignCells(const ARRANGEMENT& arrangement, const CompositeArrangementRequest& request,
+                                              const CObjectIDList& order, const CObjectID& skip);
+    // Waits for every arrangement of the page.
+    void FinishArrangements();
+    // The arrangement the selected output page is built from.
+    ARRANGEMENT& CurrentArrangement();
 
     // Holder elements of a block by the image choice they ask for.
     using Requests = std::map<CCompositeImageChoice, ComPtr<zorImage::IHolderImage>, CCompositeImageChoice::Order>;
@@ -149,6 +167,8 @@ public:
     void FillPageBitmaps(PartRecord& part, const CObjectID& subject);
     void PlaceFeaturedNames(const ARRANGEMENT& pass, PartRecord& part);
     void PlaceUnfeaturedNames(PartRecord& part, const ARRANGEMENT& pass);
+    // The size the name lists take their text height from: the first arranged part's cells.
+    static zorImage::TZorFrameSize NamesCellSize(const ARRANGEMENT& pass);
     // The lines of the featured list: the placed subjects row by row, a blank line between rows.
     CObjectIDList FeaturedNameLines(const PartRecord& part, int* rows) const;
     double GetNamesScale();
@@ -212,7 +232,7 @@ private:
     bool FindFolderChain(const QString& name, int flags, VARIANT* value, int kind);
     ComPtr<zorImage::IBitmap> GetImageBitmapFor(const QString& key, bool extra);
     CDesignSet* Set(int which);
-    ARRANGEMENT& CurrentArrangement();
+    void StartArrangements();
 
     std::int32_t m_ownerType = 0;
     QString m_ownerKey;
@@ -263,9 +283,12 @@ private:
     CObjectDetails m_jobDetails;
     bool m_detailsLoaded = false;
 
-    ARRANGEMENT m_mainArrangement;
-    ARRANGEMENT m_memberArrangement;
-    std::map<int, ARRANGEMENT> m_groupArrangements;
+    std::map<CCompositeImageChoice, QList<QPair<CObjectID, CObjectID>>, CCompositeImageChoice::Order> m_pickCache;
+    std::unique_ptr<ARRANGEMENT_CACHE> m_arrangementCache;
+    std::unique_ptr<ARRANGEMENT> m_mainArrangement;
+    std::unique_ptr<ARRANGEMENT> m_memberArrangement;
+    std::map<int, std::unique_ptr<ARRANGEMENT>> m_groupArrangements;
+    zorImage::TZorFrameSize m_arrangedBlock;
     std::array<CompositeArrangementRequest, 2> m_requests;
     std::array<CObjectIDList, 2> m_subjectOrders;
     int m_partIndex = -1;

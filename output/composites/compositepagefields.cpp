@@ -2,6 +2,7 @@
 #include "output/composites/compositepage.h"
 
 #include "document/thedocument.h"
+#include "model/imagesrecord.h"
 #include "output/pages/engineops.h"
 
 namespace {
@@ -105,7 +106,7 @@ bool CCompositePage::FindField(const QString* category, const QString& name, int
         const CObjectID image = document.GetFolderPrimaryImage(CObjectID(m_singleFolderKey));
         if (image.IsEmpty())
             return false;
-        ComPtr<zorImage::IBitmap> bitmap = GetImageBitmapFor(image.Text(), (flags & 4) != 0);
+        ComPtr<zorImage::IBitmap> bitmap = GetImageBitmapFor(image.Text(), (flags & 16) != 0);
         if (!bitmap)
             return false;
         VariantClear(value);
@@ -128,12 +129,13 @@ bool CCompositePage::FindField(const QString* category, const QString& name, int
     return CPage::FindField(category, name, flags, value, kind);
 }
 
-ComPtr<zorImage::IBitmap> CCompositePage::GetImageBitmapFor(const QString& key, bool)
+ComPtr<zorImage::IBitmap> CCompositePage::GetImageBitmapFor(const QString& key, bool rendered)
 {
     if (key.isEmpty())
         return ComPtr<zorImage::IBitmap>();
     m_ownReferences.insert(key);
-    return GetDocument()->GetImageObject(CObjectID(key), 2, 0);
+    // The flag asks for the rendered form (keyed onto its background), as draft images do.
+    return GetDocument()->GetImageObject(CObjectID(key), 0, rendered ? ImageObjectRenderDraft : ImageObjectKeyedDraft);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -297,7 +297,7 @@ TEST_F(BlocksAreasDesign, ObstaclesFollowTheStackingOrder)
     EXPECT_TRUE(member.perMemberPages);
     EXPECT_TRUE(member.hasMainBlock);
 
-    // With the group-type option only spacers and main blocks count.
+    // With the group-type option only spacers count as obstacles (main blocks are no obstacles in pass 0).
     BlocksAreasFlags grouped;
     BlocksAreasPass groupType;
     groupType.groupType = true;

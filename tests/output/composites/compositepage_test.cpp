@@ -102,96 +102,198 @@ TEST_F(CompositePageTest, ASubjectSourceFallsBackToThePage)
               page.FindField(nullptr, QStringLiteral("date"), 0, &date, IskText));
 }
 
-TEST(CompositeArrangement, BlocksFillTheAreaInRowsAndTooManyFail)
+QString Text(const Variant& value)
+{
+    return value.vt == VT_BSTR ? QString::fromUtf16(reinterpret_cast<const char16_t*>(value.bstrVal)) : QString();
+}
+
+// A source attached to the page base that answers every name with one text.
+class FixedSource : public CInfoSource {
+public:
+    bool FindField(const QString*, const QString&, int, VARIANT* value, int) override
+    {
+        SetVariantText(value, QStringLiteral("attached"));
+        return true;
+    }
+};
+
+TEST_F(CompositePageTest, FieldAnswersOfFoldersLabelsAndThePageBase)
+{
+    const CObjectID room = doc->CreateFolder(CObjectID(), QStringLiteral("Room 9"), CDetailsValues(), QString());
+    const CObjectID hall = doc->CreateFolder(CObjectID(), QStringLiteral("Hall"), CDetailsValues(), QString());
+    const CObjectID cid = doc->CreateSubject(room, QStringLiteral("Cid"), CDetailsValues(), QStringLiteral("K-CID"));
+    const CObjectID dee = doc->CreateSubject(room, QStringLiteral("Dee"), CDetailsValues(), QStringLiteral("K-DEE"));
+    doc->CreateSubject(hall, QStringLiteral("Eve"), CDetailsValues(), QStringLiteral("K-EVE"));
+    CItemsSet one;
+    one.includedFolders = {room};
+    one.SetName(cid, QStringLiteral("Captain"));
+    one.SetName(dee, QStringLiteral("Player"));
+    CItemsSet two = one;
+    two.includedFolders = {room, hall};
+    CCompositeVersions versions;
+    const CObjectID single = doc->AddComposite(CCompositeHeader(), one, versions);
+    const CObjectID both = doc->AddComposite(CCompositeHeader(), two, versions);
+
+    CCompositePage page(document, {single.Text(), QString()}, QString(), 0);
+    Variant folder;
+    ASSERT_TRUE(page.FindField(nullptr, QStringLiteral("folder"), 0, &folder, IskText));
+    EXPECT_EQ(Text(folder), QStringLiteral("Room 9"));
+    // A label one subject carries answers from that subject.
+    const QString captain = QStringLiteral("Captain");
+    Variant key;
+    ASSERT_TRUE(page.FindField(&captain, QStringLiteral("key"), 0, &key, IskText));
+    EXPECT_EQ(Text(key), QStringLiteral("K-CID"));
+    // With two folders there is no single folder to name.
+    CCompositePage wide(document, {both.Text(), QString()}, QString(), 0);
+    Variant none;
+    EXPECT_FALSE(wide.FindField(nullptr, QStringLiteral("folder"), 0, &none, IskText));
+    EXPECT_EQ(none.vt, VT_EMPTY);
+    // Flag bit 1 lets a source attached to the page base answer first.
+    page.AddInfoSource(std::make_shared<FixedSource>());
+    Variant first;
+    ASSERT_TRUE(page.FindField(nullptr, QStringLiteral("folder"), 2, &first, IskText));
+    EXPECT_EQ(Text(first), QStringLiteral("attached"));
+    Variant own;
+    ASSERT_TRUE(page.FindField(nullptr, QStringLiteral("folder"), 0, &own, IskText));
+    EXPECT_EQ(Text(own), QStringLiteral("Room 9"));
+}
+
+TEST_F(CompositePageTest, ALabelTwoSubjectsShareAnswersThroughNeither)
+{
+    const CObjectID room = doc->CreateFolder(CObjectID(), QStringLiteral("Room 9"), CDetailsValues(), QString());
+    const CObjectID cid = doc->CreateSubject(room, QStringLiteral("Cid"), CDetailsValues(), QStringLiteral("K-CID"));
+    const CObjectID dee = doc->CreateSubject(room, QStringLiteral("Dee"), CDetailsValues(), QStringLiteral("K-DEE"));
+    CItemsSet items;
+    items.includedFolders = {room};
+    items.SetName(cid, QStringLiteral("Team"));
+    items.SetName(dee, QStringLiteral("Team"));
+    const CObjectID composite = doc->AddComposite(CCompositeHeader(), items, CCompositeVersions());
+    CCompositePage page(document, {composite.Text(), QString()}, QString(), 0);
+    const QString team = QStringLiteral("Team");
+    Variant key;
+    EXPECT_FALSE(page.FindField(&team, QStringLiteral("key"), 0, &key, IskText));
+    EXPECT_NE(Text(key), QStringLiteral("K-CID"));
+    EXPECT_NE(Text(key), QStringLiteral("K-DEE"));
+}
+
+// The page's arrangement of one pass: the engine's cells given to the pass's subjects.
+std::vector<CCompositePage::Placement> Arranged(const CompositeArrangementRequest& request, const CObjectIDList& subjects,
+                                               int members, QString* failure = nullptr, const CObjectID& skip = CObjectID())
+{
+    CCompositePage::ARRANGEMENT arrangement;
+    arrangement.Start(CCompositePage::ArrangementInput(request, subjects), {zorImage::Inches, 1, 1, 0}, members, 0, 0, 0,
+                      {zorImage::Inches, 3, 1, 0});
+    arrangement.Wait();
+    if (failure)
+        *failure = arrangement.GetMessage();
+    if (!arrangement.Succeeded())
+        return {};
+    return CCompositePage::AssignCells(arrangement, request, subjects, skip);
+}
+
+TEST(CompositePageArrangement, BlocksFillTheAreaInRowsAndTooManyFail)
 {
     CompositeArrangementRequest request;
     CompositeArea area;
     area.frame = {zorImage::Inches, 5, 4, 8, 6, 0};
     request.areas.push_back(area);
     request.areaGroups[0] = -1;
+    request.groups.begin()->second.areas.insert(0);
     CObjectIDList subjects;
     for (int n = 1; n <= 6; ++n)
         subjects << CObjectID(QString::number(n));
-    CCompositePage::ARRANGEMENT arrangement;
-    arrangement.Arrange(request, subjects, 6, {zorImage::Inches, 1, 1, 0});
-    ASSERT_TRUE(arrangement.finished);
-    EXPECT_TRUE(arrangement.failure.isEmpty());
-    ASSERT_EQ(arrangement.placements.size(), 6u);
+    QString failure;
+    std::vector<CCompositePage::Placement> placements = Arranged(request, subjects, 6, &failure);
+    EXPECT_TRUE(failure.isEmpty());
+    ASSERT_EQ(placements.size(), 6u);
     // Three across and two down give the largest squares: 8/3 in.
-    for (const auto& placed : arrangement.placements) {
+    for (const auto& placed : placements) {
         EXPECT_EQ(placed.area, 0);
         EXPECT_DOUBLE_EQ(placed.frame.width, 8.0 / 3);
         EXPECT_GE(placed.frame.cx - placed.frame.width / 2, 1 - 1e-9);
         EXPECT_LE(placed.frame.cy + placed.frame.height / 2, 7 + 1e-9);
     }
-    EXPECT_LT(arrangement.placements[0].frame.cy, arrangement.placements[3].frame.cy);
-    EXPECT_DOUBLE_EQ(arrangement.blockHeight, 8.0 / 3);
-    // With a second, smaller area the name lists keep the first area's block height.
-    {
-        CompositeArrangementRequest two = request;
-        CompositeArea small;
-        small.frame = {zorImage::Inches, 5, 9, 8, 2, 0};
-        two.areas.push_back(small);
-        two.areaGroups[1] = -1;
-        CCompositePage::ARRANGEMENT both;
-        both.Arrange(two, subjects, 6, {zorImage::Inches, 1, 1, 0});
-        ASSERT_TRUE(both.failure.isEmpty());
-        ASSERT_EQ(both.placements.back().area, 1);
-        EXPECT_DOUBLE_EQ(both.placements.back().frame.height, 2);
-        EXPECT_DOUBLE_EQ(both.blockHeight, 8.0 / 3);
-    }
+    EXPECT_LT(placements[0].frame.cy, placements[3].frame.cy);
     // Fewer members than subjects place only the first ones.
-    arrangement.Arrange(request, subjects, 5, {zorImage::Inches, 1, 1, 0});
-    EXPECT_EQ(arrangement.placements.size(), 5u);
-    // A subject of a group with no area is kept without a place.
-    request.subjectGroups[subjects[0]] = 4;
-    arrangement.Arrange(request, subjects, 6, {zorImage::Inches, 1, 1, 0});
-    ASSERT_EQ(arrangement.placements.size(), 6u);
-    int unplaced = 0;
-    for (const auto& placed : arrangement.placements)
-        unplaced += placed.area == -1;
-    EXPECT_EQ(unplaced, 1);
+    placements = Arranged(request, subjects, 5);
+    int placed = 0;
+    for (const auto& p : placements)
+        placed += p.area == 0;
+    EXPECT_EQ(placed, 5);
+    // The member of a per-member page takes no block.
+    placements = Arranged(request, subjects, 5, nullptr, subjects[2]);
+    ASSERT_EQ(placements.size(), 5u);
+    for (const auto& p : placements)
+        EXPECT_NE(p.subject, subjects[2]);
     // An area with no height leaves no valid block size.
     request.areas[0].frame.height = 0;
-    arrangement.Arrange(request, subjects, 6, {zorImage::Inches, 1, 1, 0});
-    EXPECT_EQ(arrangement.failure, QStringLiteral("Could not get valid block size"));
-    EXPECT_TRUE(arrangement.placements.empty());
+    placements = Arranged(request, subjects, 6, &failure);
+    EXPECT_EQ(failure, QStringLiteral("Could not get valid block size"));
+    EXPECT_TRUE(placements.empty());
 }
 
-TEST(CompositeArrangement, AnAreaThatTakesTheBoardGivesItTheFirstOrLastPlace)
+TEST(CompositePageArrangement, GroupsFillTheirOwnAreas)
+{
+    CObjectIDList subjects;
+    for (int n = 1; n <= 5; ++n)
+        subjects << CObjectID(QString::number(n));
+    CompositeArrangementRequest request;
+    CompositeArea left;
+    left.frame = {zorImage::Inches, 2, 1, 4, 2, 0};
+    left.grouped = true;
+    left.labels = {QStringLiteral("Blue")};
+    CompositeArea right = left;
+    right.frame.cx = 7;
+    right.grouped = false;
+    right.labels.clear();
+    request.areas = {left, right};
+    request.groups[left.labels] = {1, 2, {0}};
+    request.groups.begin()->second.areas.insert(1);
+    request.groupLabels[1] = left.labels;
+    request.areaGroups = {{0, 1}, {1, -1}};
+    request.subjectGroups[subjects[1]] = 1;
+    request.subjectGroups[subjects[3]] = 1;
+    const std::vector<CCompositePage::Placement> placements = Arranged(request, subjects, 5);
+    ASSERT_EQ(placements.size(), 5u);
+    for (const auto& p : placements)
+        EXPECT_EQ(p.area, (p.subject == subjects[1] || p.subject == subjects[3]) ? 0 : 1) << p.subject.Text().toStdString();
+}
+
+TEST(CompositePageArrangement, AnAreaThatTakesTheBoardGivesItCellsOfItsRow)
 {
     CObjectIDList subjects;
     for (int n = 1; n <= 3; ++n)
         subjects << CObjectID(QString::number(n));
-    const struct {
-        const char* name;
-        int boardPlace;
-        int boardIndex; // -1: no board
-    } cases[] = {{"no board", 0, -1}, {"first", 1, 0}, {"last", 2, 3}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (int boardPlace : {0, 2}) {
+        SCOPED_TRACE(boardPlace);
         CompositeArrangementRequest request;
         CompositeArea area;
         area.frame = {zorImage::Inches, 4, 1, 8, 2, 0};
-        area.boardPlace = c.boardPlace;
+        area.boardPlace = boardPlace;
         request.areas.push_back(area);
         request.areaGroups[0] = -1;
-        CCompositePage::ARRANGEMENT arrangement;
-        arrangement.Arrange(request, subjects, 3, {zorImage::Inches, 1, 1, 0});
-        ASSERT_TRUE(arrangement.failure.isEmpty());
-        ASSERT_EQ(arrangement.placements.size(), c.boardIndex < 0 ? 3u : 4u);
-        int subject = 0;
-        for (size_t i = 0; i < arrangement.placements.size(); ++i) {
-            const auto& placed = arrangement.placements[i];
-            EXPECT_EQ(placed.board, int(i) == c.boardIndex);
-            if (!placed.board)
-                EXPECT_EQ(placed.subject, subjects[subject++]);
-            else
-                EXPECT_TRUE(placed.subject.IsEmpty());
+        request.groups.begin()->second.areas.insert(0);
+        const std::vector<CCompositePage::Placement> placements = Arranged(request, subjects, 3);
+        ASSERT_EQ(placements.size(), boardPlace ? 4u : 3u);
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_FALSE(placements[i].board);
+            EXPECT_EQ(placements[i].subject, subjects[int(i)]);
         }
-        // The places run left to right across the area.
-        for (size_t i = 1; i < arrangement.placements.size(); ++i)
-            EXPECT_GT(arrangement.placements[i].frame.cx, arrangement.placements[i - 1].frame.cx);
+        if (!boardPlace)
+            continue;
+        const auto& board = placements.back();
+        EXPECT_TRUE(board.board);
+        EXPECT_TRUE(board.subject.IsEmpty());
+        // The board keeps its proportions and stays clear of the blocks.
+        EXPECT_DOUBLE_EQ(board.frame.width, 3 * board.frame.height);
+        for (size_t i = 0; i < 3; ++i) {
+            const auto& b = placements[i].frame;
+            const bool apart = b.cx + b.width / 2 <= board.frame.cx - board.frame.width / 2 + 1e-9
+                || b.cx - b.width / 2 >= board.frame.cx + board.frame.width / 2 - 1e-9
+                || b.cy + b.height / 2 <= board.frame.cy - board.frame.height / 2 + 1e-9
+                || b.cy - b.height / 2 >= board.frame.cy + board.frame.height / 2 - 1e-9;
+            EXPECT_TRUE(apart) << i;
+        }
     }
 }
 

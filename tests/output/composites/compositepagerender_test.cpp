@@ -155,4 +155,119 @@ TEST_F(CompositePageRender, ThirtySubjectsOfAJobFileFillTheirBlocksAndTheNameLis
     EXPECT_EQ(pixels.pixelColor(999, 400).lightness(), 255);
 }
 
+// Three pictured subjects on a page whose main block asks for one output page per member.
+struct MemberJob {
+    explicit MemberJob(const QString& name, std::uint32_t flags)
+    {
+        InstallDesignLibrary();
+        folder = testenv::NewFolder(name);
+        GetJobFileOptions().FilesPath = folder + QLatin1Char('/');
+        doc = std::make_unique<CTheDocument>(2);
+        EXPECT_TRUE(doc->NewDocument(folder + QStringLiteral("/Class.qwf"), 0, JobAttributes(), false));
+        document = DocumentPtr(doc.get());
+        for (int n = 1; n <= 3; ++n) {
+            const CObjectID subject = doc->CreateSubject(CObjectID(), QStringLiteral("S%1").arg(n), CDetailsValues(),
+                                                         QStringLiteral("K%1").arg(n));
+            QImage picture(40, 40, QImage::Format_RGB32);
+            picture.fill(QColor(30, 30, 30 * n));
+            const QString path = folder + QStringLiteral("/m%1.jpg").arg(n);
+            EXPECT_TRUE(picture.save(path, "JPG"));
+            ImportImageFile(*doc, path, false, n);
+            doc->MatchImageToSubject(n, subject);
+        }
+        CCompositeVersions versions;
+        CCompositeDesigns& designs = versions.Default().Designs;
+        designs.Flags = flags;
+        designs.PageLayout = CObjectID(StoreDesign(*doc, 5, 7, QStringLiteral("Page"), folder, [](IImage* page) {
+            const TZorFrameSize size{Inches, 10, 8, 0};
+            ASSERT_EQ(page->put_Frame(&size), S_OK);
+            AddChild(page, imagelib::CLSID_CompositeBlocksAreaImage, {Inches, 5, 2, 10, 4, 0});
+            AddChild(page, imagelib::CLSID_CompositeMainBlockImage, {Inches, 5, 6, 3, 3, 0});
+        }));
+        auto block = [](IImage* b) {
+            const TZorFrameSize size{Inches, 1, 1, 0};
+            ASSERT_EQ(b->put_Frame(&size), S_OK);
+            AddChild(b, CLSID_HolderImage, {Inches, 0.5, 0.5, 1, 1, 0});
+        };
+        designs.BlockLayout = CObjectID(StoreDesign(*doc, 6, 8, QStringLiteral("Block"), folder, block));
+        designs.MainBlockLayout = CObjectID(StoreDesign(*doc, 6, 8, QStringLiteral("Main"), folder, block));
+        composite = doc->AddComposite(CCompositeHeader(), CItemsSet(CItemsSet::AllSubjects), versions);
+    }
+    int Blocks(IImage* image) const
+    {
+        ComPtr<ICompositeImage> composition = engine::Query<ICompositeImage>(ComPtr<IImage>(image));
+        int n = 0;
+        for (int k = 0; k < 4; ++k) {
+            ComPtr<IImage> element;
+            if (SUCCEEDED(composition->get_Item(Variant(FormatBlockElementName(0, k)), element.ReleaseAndGetAddressOf())) && element)
+                ++n;
+        }
+        return n;
+    }
+    QString folder;
+    std::unique_ptr<CTheDocument> doc;
+    DocumentPtr document;
+    CObjectID composite;
+};
+
+TEST_F(CompositePageRender, PerMemberPagesSelectTheirMemberAndArrangeTheOthers)
+{
+    MemberJob job(QStringLiteral("CompositeMemberPages"), 0);
+    CCompositePage page(job.document, {job.composite.Text(), QString()}, QString(), 0);
+    // Chosen before the first preparation: remembered and applied at its end.
+    page.SetCurrentPage(1);
+    EXPECT_EQ(page.GetCurrentPage(), -1);
+    ASSERT_TRUE(page.IsValid()) << page.GetErrorText().toStdString();
+    ASSERT_TRUE(page.HasPerMemberPages());
+    EXPECT_EQ(page.GetPageCount(), 3);
+    EXPECT_EQ(page.GetCurrentPage(), 1);
+
+    ComPtr<IImage> image = page.GetImage(0);
+    ASSERT_TRUE(image) << page.GetErrorText().toStdString();
+    EXPECT_EQ(page.GetPartState(0), 2);
+    // The member stands in the main block; the two others take the blocks.
+    EXPECT_EQ(page.CurrentArrangement().GetCount(), 2);
+    EXPECT_EQ(job.Blocks(image.Get()), 2);
+    ComPtr<IImage> main;
+    ASSERT_EQ(engine::Query<ICompositeImage>(image)->get_Item(Variant(FormatMainBlockElementName(0)), main.ReleaseAndGetAddressOf()),
+              S_OK);
+    EXPECT_TRUE(main);
+    // Selecting the same page again keeps the built part.
+    page.SetCurrentPage(1);
+    EXPECT_EQ(page.GetPartState(0), 2);
+    // A subject reference selects its member's page; a family reference changes nothing.
+    const CObjectIDList members = page.GetPageMemberKeys();
+    ASSERT_EQ(members.size(), 3);
+    page.SelectPageByObject(CTypedObjectID(2, members[2]));
+    EXPECT_EQ(page.GetCurrentPage(), 2);
+    EXPECT_EQ(page.GetPartState(0), 1);
+    page.SelectPageByObject(CTypedObjectID(4, members[0]));
+    EXPECT_EQ(page.GetCurrentPage(), 2);
+    // The generic page has every member in a block.
+    page.SetCurrentPage(-1);
+    ComPtr<IImage> generic = page.GetImage(0);
+    ASSERT_TRUE(generic);
+    EXPECT_EQ(page.CurrentArrangement().GetCount(), 3);
+    EXPECT_EQ(job.Blocks(generic.Get()), 3);
+    // A block drawn alone at the page's scale: a 1 in block of a 10 in page 1000 pixels wide.
+    ComPtr<IBitmap> block = page.RenderBlock(members[0], 1000);
+    ASSERT_TRUE(block);
+    const QImage pixels = BitmapToQImage(block.Get());
+    EXPECT_GT(pixels.width(), 50);
+    EXPECT_EQ(pixels.width(), pixels.height());
+    EXPECT_FALSE(page.RenderBlock(CObjectID(QStringLiteral("nobody")), 1000));
+}
+
+TEST_F(CompositePageRender, KeepingTheMemberWithTheRestArrangesEveryMember)
+{
+    MemberJob job(QStringLiteral("CompositeMemberKept"), CCompositeDesigns::KeepRotatedWithRest);
+    CCompositePage page(job.document, {job.composite.Text(), QString()}, QString(), 0);
+    ASSERT_TRUE(page.IsValid()) << page.GetErrorText().toStdString();
+    page.SetCurrentPage(0);
+    ComPtr<IImage> image = page.GetImage(0);
+    ASSERT_TRUE(image) << page.GetErrorText().toStdString();
+    EXPECT_EQ(page.CurrentArrangement().GetCount(), 3);
+    EXPECT_EQ(job.Blocks(image.Get()), 3);
+}
+
 } // namespace

@@ -186,8 +186,13 @@ TEST_F(CompositePartBlocks, MarkersTakeTheirElementNamesAndTheFeaturedListHoldsT
     EXPECT_EQ(lines, (CObjectIDList{ann, bob, CObjectID(), cid}));
 
     CCompositePage::ARRANGEMENT pass;
-    pass.placements.push_back({ann, 0, {Inches, 2, 2, 1, 1, 0}, false});
-    pass.blockHeight = 1;
+    CCompositePage::ARRANGEMENT::INPUT input;
+    CCompositePage::ARRANGEMENT::PART_SPEC area;
+    area.frame = {Inches, 2, 2, 1, 1, 0};
+    input.parts.push_back(area);
+    pass.Start(input, {Inches, 1, 1, 0}, 1, 0, 0, 0, {Inches, 1, 1, 0});
+    pass.Wait();
+    ASSERT_TRUE(pass.Succeeded());
     page->PlaceFeaturedNames(pass, part);
     ComPtr<IImage> featured;
     ASSERT_EQ(part.composition->get_Item(Variant(FormatFeaturedElementName(0)), featured.ReleaseAndGetAddressOf()), S_OK);
