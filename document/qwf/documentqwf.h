@@ -4,6 +4,7 @@
 #include "core/dirty.h"
 #include "document/designlibrary.h"
 #include "document/documentimpl.h"
+#include "document/packpagerecord.h"
 #include "document/qwf/matchtable.h"
 #include "model/imageslist.h"
 #include "platform/storage/storage.h"
@@ -11,6 +12,7 @@
 #include "zorimage/bitmapinterfaces.h"
 
 #include <QPair>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -272,4 +274,6 @@ private:
     CColorProfilesTopic* m_colorProfiles = nullptr;
 
     JobDesignLibrary m_designLibrary;
+    // The pack pages of the open job's print queue, by pack page id; kept while the job is open.
+    std::map<CObjectID, CPackPageRecord> m_packPages;
 };
