@@ -9,6 +9,7 @@
 #include "output/packs/packspagecollage.h"
 
 #include "core/md5.h"
+#include "core/myexception.h"
 #include "design/designs.h"
 #include "model/compositerecord.h"
 #include "model/compositeversions.h"
@@ -66,6 +67,8 @@ GUID IdOf(IUnknown* image)
     return id;
 }
 
+bool SameId(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
 InfoSourceParameters Options(std::initializer_list<std::pair<const char*, const char*>> pairs)
 {
     InfoSourceParameters options;
@@ -98,18 +101,23 @@ protected:
         m_pupil = m_doc.CreateSubject(m_class, QString(), CDetailsValues(), QStringLiteral("P1"));
         m_family = m_doc.CreateFamily(CObjectID(), m_class, QStringLiteral("Smith"), CDetailsValues(), QStringLiteral("F1"));
         m_doc.AddFamilyMember(m_family, m_pupil, QStringLiteral("1"));
-        m_classImage = Picture(1, Qt::blue, QString());
+        // A pose belongs to a matched image.
+        m_classImage = Picture(1, Qt::blue);
         m_doc.MatchImageToFolder(1, m_class);
-        m_pose2 = Picture(2, Qt::red, QStringLiteral("2"));
+        m_pose2 = Picture(2, Qt::red);
         m_doc.MatchImageToSubject(2, m_pupil);
-        m_pose5 = Picture(3, Qt::yellow, QStringLiteral("5"));
+        m_doc.SetImagePose(m_pose2, QStringLiteral("2"));
+        m_pose5 = Picture(3, Qt::yellow);
         m_doc.MatchImageToSubject(3, m_pupil);
-        m_familyImage = Picture(4, Qt::green, QStringLiteral("3"));
+        m_doc.SetImagePose(m_pose5, QStringLiteral("5"));
+        m_familyImage = Picture(4, Qt::green);
         m_doc.MatchImageToFamily(4, m_family);
+        m_doc.SetImagePose(m_familyImage, QStringLiteral("3"));
+        ASSERT_EQ(m_doc.GetSubjectImageByPose(m_pupil, QStringLiteral("5")).Text(), m_pose5.Text());
         ASSERT_EQ(m_doc.GetSubjectFamily(m_pupil).Text(), m_family.Text());
         ASSERT_EQ(m_doc.GetFolderPrimaryImage(m_class).Text(), m_classImage.Text());
     }
-    CObjectID Picture(int number, Qt::GlobalColor colour, const QString& pose)
+    CObjectID Picture(int number, Qt::GlobalColor colour)
     {
         QImage picture(40, 60, QImage::Format_RGB32);
         picture.fill(colour);
@@ -117,8 +125,6 @@ protected:
         EXPECT_TRUE(picture.save(path, "JPG"));
         const CObjectID image = ImportImageFile(m_doc, path, false, number);
         EXPECT_FALSE(image.IsEmpty());
-        if (!pose.isEmpty())
-            m_doc.SetImagePose(image, pose);
         return image;
     }
     CPacks::Layout AddLayout(const QString& name, const std::vector<Hole>& holes = {Hole{}},
@@ -200,8 +206,9 @@ TEST_F(PackPageJob, TheWrapperHoldsThePageOfThePackAndObjectType)
         ASSERT_TRUE(page.GetPage());
         CPage* held = page.GetPage().get();
         EXPECT_EQ(dynamic_cast<CDownloadPage*>(held) != nullptr, c.download);
-        if (c.description)
+        if (c.description) {
             EXPECT_EQ(page.GetDescription(), QString::fromLatin1(c.description));
+        }
         EXPECT_TRUE(page.IsValid()) << page.GetErrorText().toStdString();
     }
     EXPECT_TRUE(dynamic_cast<CPackPageFolder*>(CPackPage(m_ptr, Queue(cases[0].record), 0).GetPage().get()));
@@ -210,7 +217,7 @@ TEST_F(PackPageJob, TheWrapperHoldsThePageOfThePackAndObjectType)
     EXPECT_TRUE(dynamic_cast<CPackPageImage*>(CPackPage(m_ptr, Queue(cases[3].record), 0).GetPage().get()));
     EXPECT_TRUE(dynamic_cast<CPacksPageCollage*>(CPackPage(m_ptr, Queue(cases[4].record), 0).GetPage().get()));
     EXPECT_TRUE(dynamic_cast<CImagePage*>(CPackPage(m_ptr, Queue(image), 0).GetPage().get()));
-    EXPECT_EQ(CPackPage(m_ptr, Queue(image), 0).GetPageObject().key.Text(), m_pose2.Text());
+    EXPECT_EQ(CPackPage(m_ptr, Queue(image), 0).GetPageObject().key.Text(), m_doc.GetSubjectPrimaryImage(m_pupil).Text());
 }
 
 TEST_F(PackPageJob, TheWrapperRefusesUnknownTypesAndPages)
@@ -317,10 +324,11 @@ TEST_F(PackPageJob, HoleImagesFollowFillPosesViewsAndBackground)
         const GUID expected = c.page == Folder ? Expected(folder, c.image, QString::fromLatin1(c.background))
             : c.page == Item                   ? Expected(item, c.image, QString::fromLatin1(c.background))
                                                : Expected(family, c.image, QString::fromLatin1(c.background));
-        EXPECT_EQ(std::memcmp(&expected, &IdOf(value.punkVal), sizeof expected), 0);
+        EXPECT_TRUE(SameId(expected, IdOf(value.punkVal)));
         // The request leaves the page's own image as it was.
-        if (c.page == Item)
+        if (c.page == Item) {
             EXPECT_EQ(item.imageKey, own);
+        }
     }
     // A "fill" that is not a number raises the conversion's error.
     item.currentPart = &item.GetPartState(0);
@@ -358,7 +366,7 @@ TEST_F(PackPageJob, NamedImagesAndTheHolePlacementOption)
         Variant value;
         ASSERT_TRUE(item.GetFieldValue(InfoSourceParameters(), nullptr, QString::fromLatin1(name), 0, &value, IskImage));
         const GUID expected = Expected(item, image.Text(), QString());
-        EXPECT_EQ(std::memcmp(&expected, &IdOf(value.punkVal), sizeof expected), 0);
+        EXPECT_TRUE(SameId(expected, IdOf(value.punkVal)));
     }
     // While keys are collected, named images are not built.
     item.GetPartState(0).collecting = true;
@@ -448,8 +456,9 @@ TEST_F(PackPageJob, CacheKeysChangeWithWhatIsDrawn)
             .GetCacheKey();
     };
     const CPage::CacheKey before = familyKey();
-    Picture(9, Qt::gray, QStringLiteral("8"));
+    const CObjectID added = Picture(9, Qt::gray);
     m_doc.MatchImageToFamily(9, m_family);
+    m_doc.SetImagePose(added, QStringLiteral("8"));
     EXPECT_NE(familyKey(), before);
     // The image page keys its image, view and background.
     const auto imageKey = [&](const CObjectID& image, const QString& view) {
@@ -496,8 +505,9 @@ TEST_F(PackPageJob, ObjectPagesAnswerTheirObjectsFieldsOwnersAndDescriptions)
         std::set<QString> references;
         std::set<CPage*> visited;
         page.CollectReferences(references, visited);
-        if (!c.image.isEmpty())
+        if (!c.image.isEmpty()) {
             EXPECT_TRUE(references.count(c.image)) << c.image.toStdString();
+        }
         Variant layoutName;
         EXPECT_TRUE(page.FindField(nullptr, QStringLiteral("layout"), 0, &layoutName, 0));
         EXPECT_EQ(Text(layoutName), layout.description);
