@@ -1,5 +1,6 @@
 // The pack pages of a job file's queue entries: the wrapper's choice of page, the object pages'
 // hole images, cache keys and fields, collages, and a subject's pack page rendered to a bitmap.
+#include "output/composites/compositepage.h"
 #include "output/packs/familypagecreator.h"
 #include "output/packs/packpage.h"
 #include "output/packs/packpagefamily.h"
@@ -27,6 +28,7 @@
 #include "tests/output/packs/packtestdesigns.h"
 #include "tests/support/testenv.h"
 #include "zorimage/engine.h"
+#include "zorimage/labeledimage.h"
 
 #include <gtest/gtest.h>
 
@@ -709,6 +711,80 @@ TEST_F(PackPageJob, CompositeEntriesOfOneRunShareTheirPage)
     const CPage::CacheKey digest = FinishCacheKey(md5);
     EXPECT_EQ(CompositePageCacheKey(composite.Text(), QStringLiteral("large")),
               QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest.data()), 16).toHex()));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PackPageJob, EachObjectPageShowsItsOwnImage)
+{
+    const CPacks::Layout layout = AddLayout(QStringLiteral("Own"), {Hole{{{"fill", "1"}}}});
+    CPackPageRecord subject = ObjectRecord(OT_SUBJECT, m_pupil, layout.name);
+    subject.Pose = QStringLiteral("2");
+    const struct {
+        const char* name;
+        CPackPageRecord record;
+        QColor colour;
+    } cases[] = {
+        {"folder", ObjectRecord(OT_FOLDER, m_class, layout.name), Qt::blue},
+        {"subject by pose", subject, Qt::red},
+        {"family", ObjectRecord(OT_FAMILY, m_family, layout.name), Qt::green},
+        {"image", ObjectRecord(OT_IMAGE, m_pose5, layout.name), Qt::yellow},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPackPage page(m_ptr, Queue(c.record), 0);
+        ComPtr<IImage> image = page.GetImage(0);
+        ASSERT_TRUE(image);
+        const QImage pixels = BitmapToQImage(RenderImageToBitmap(m_ptr, image.Get(), 600, 400).Get());
+        ASSERT_EQ(pixels.width(), 600);
+        const QColor shown = pixels.pixelColor(50, 100);
+        EXPECT_LT(std::abs(shown.red() - c.colour.red()), 60) << shown.name().toStdString();
+        EXPECT_LT(std::abs(shown.green() - c.colour.green()), 60) << shown.name().toStdString();
+        EXPECT_LT(std::abs(shown.blue() - c.colour.blue()), 60) << shown.name().toStdString();
+    }
+}
+
+TEST_F(PackPageJob, ASubjectPageHoldsTheClassCompositeOfItsPageArea)
+{
+    CCompositeHeader header;
+    header.SubType = QStringLiteral("Class");
+    m_doc.AddComposite(header, CItemsSet(CItemsSet::AllSubjects), CCompositeVersions());
+    // A layout whose page area shows the subject's class composite.
+    std::shared_ptr<CDesignTemplate> t = NewTemplate(0, false);
+    t->SetSize(DesignSize{Inches, 6, 4, 0});
+    ComPtr<IImage> root = t->GetDefaultImage(true);
+    const TZorFrameSize size{Inches, 6, 4, 0};
+    ASSERT_EQ(root->put_Frame(&size), S_OK);
+    ComPtr<IImage> area = engine::Create<IImage>(CLSID_PageImage);
+    ASSERT_TRUE(area);
+    ComPtr<IPageImage> pageArea = engine::Query<IPageImage>(area);
+    ASSERT_EQ(pageArea->put_Type(Variant(LONG(1))), S_OK);
+    ASSERT_EQ(pageArea->put_Subtype(Variant(QStringLiteral("Class"))), S_OK);
+    AddChild(root.Get(), area.Get(), TZorFrame{Inches, 3, 2, 4, 3, 0});
+    const QString path = m_folder + QStringLiteral("/Areas.plt");
+    ASSERT_TRUE(t->SaveAsSource(DesignSource::File(path)));
+    FileDesign(m_designs->GetPackLayoutSet(), QStringLiteral("Areas"), path);
+    m_designs->GetPacks().AddLayout(CPacks::Layout{path, QStringLiteral("Areas"), QStringLiteral("Areas"), QString(), QString(),
+                                                   QString(), QString()});
+    CPackPage wrapper(m_ptr, Queue(ObjectRecord(OT_SUBJECT, m_pupil, QStringLiteral("Areas"))), 0);
+    auto* page = dynamic_cast<CPackPageItem*>(wrapper.GetPage().get());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->GetContentKinds(), (std::set<int>{1, 2}));
+    ASSERT_EQ(page->GetSubPages().size(), 1u);
+    // Equal references share one page; another tag makes another.
+    const std::shared_ptr<CPage> shared = page->GetEmbeddedPage(1, QStringLiteral("Class"), InfoSourceParameters());
+    EXPECT_EQ(page->GetSubPages().front(), shared);
+    EXPECT_EQ(wrapper.GetPageForArea(1, QStringLiteral("Class"), InfoSourceParameters()), shared);
+    const std::shared_ptr<CPage> generic = page->GetEmbeddedPage(1, QStringLiteral("Class"), Options({{"static", "1"}}));
+    ASSERT_TRUE(generic);
+    EXPECT_NE(generic, shared);
+    EXPECT_TRUE(dynamic_cast<CCompositePage*>(generic.get()));
+    // No composite of another sub-type, and no group page.
+    EXPECT_FALSE(page->GetEmbeddedPage(1, QStringLiteral("Team"), InfoSourceParameters()));
+    EXPECT_FALSE(page->GetEmbeddedPage(2, QStringLiteral("Class"), InfoSourceParameters()));
+    EXPECT_EQ(OptionsToText(Options({{"static", "1"}, {"ignore-cutmarks", "0"}})), QStringLiteral("ignore-cutmarks=0|static=1|"));
 }
 
 } // namespace
