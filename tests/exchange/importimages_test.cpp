@@ -6,6 +6,7 @@
 #include "exchange/importfile.h"
 #include "exchange/importfilethread.h"
 #include "exchange/importimages.h"
+#include "exchange/importtextfile.h"
 #include "core/qx/lazysettings.h"
 #include "platform/ui/messagebox.h"
 #include "tests/document/jobfiletestutil.h"
@@ -290,4 +291,32 @@ TEST(ImportImages, FilesAreResolvedBesideTheImportedFileAndDraftsKeepTheirBudget
         EXPECT_EQ(scaleToByteBudget(image, s.budget, true).size(), s.expected);
     }
     EXPECT_TRUE(scaleToByteBudget(QImage(), 100, false).isNull());
+}
+
+TEST(ImportImages, WhileTheLoaderRunsTheCommandWaitsAndTheJobIsBusy)
+{
+    const QString base = testenv::NewFolder(QStringLiteral("busy"));
+    QFile bad(base + QStringLiteral("/bad.jpg"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a picture");
+    bad.close();
+    jobfiletest::MessageLog log({IDIGNORE});
+    Job job;
+    auto owned = std::make_unique<CImportTextFile>(*job.document);
+    CImportTextFile* busy = owned.get();
+    job.document->SetSubjectImport(std::move(owned));
+    const auto model = ModelOf(QStringLiteral("ID,First,Last,File\n1,A,L,bad.jpg\n"));
+    MapImageColumns(*model, job);
+    busy->import().import(base, model, ExistingKeep);
+    // The worker waits for the answer about bad.jpg, which only the event loop can give.
+    EXPECT_TRUE(busy->IsBusy());
+    EXPECT_TRUE(job.document->IsBusy());
+    EXPECT_FALSE(CanImportTextFile(job.document.get()));
+    OnImportTextFile(*job.document, nullptr);
+    EXPECT_EQ(job.document->GetSubjectImport(), busy) << "a second import does not start";
+    Finish(busy->import().thread());
+    EXPECT_FALSE(busy->IsBusy());
+    EXPECT_TRUE(CanImportTextFile(job.document.get()));
+    EXPECT_EQ(log.Texts(), QStringList{QStringLiteral("Unable to load image '%1'.").arg(QFileInfo(base + QStringLiteral("/bad.jpg")).canonicalFilePath())});
+    EXPECT_EQ(job.document->GetImageCount(ImageTypeIndividual), 0);
 }
