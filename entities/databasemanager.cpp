@@ -81,6 +81,23 @@ std::shared_ptr<ObjectWithOrders> DatabaseManager::objectWithOrders(int kind, co
     }
 }
 
+std::shared_ptr<ObjectWithOrders> DatabaseManager::matchTarget(int kind, const QString& id)
+{
+    const CObjectID key(id);
+    if (key.IsEmpty())
+        return nullptr;
+    switch (kind) {
+    case EntityFolder:
+        return m_document->FolderExists(key) ? objectWithOrders(kind, id) : nullptr;
+    case EntitySubject:
+        return m_document->SubjectExists(key) ? objectWithOrders(kind, id) : nullptr;
+    case EntityFamily:
+        return m_document->FamilyExists(key) ? objectWithOrders(kind, id) : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
 std::shared_ptr<Fields> DatabaseManager::fieldsOfSet(std::shared_ptr<Fields>& slot, int set)
 {
     if (!slot)

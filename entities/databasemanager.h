@@ -76,6 +76,9 @@ public:
     std::shared_ptr<Tessary::Image> image(const QString& id);
     // Entity kind 2 the folder, 3 the subject, 4 the family of that id; any other kind empty.
     std::shared_ptr<ObjectWithOrders> objectWithOrders(int kind, const QString& id);
+    // The folder (2), subject (3) or family (4) an image can be matched to; null for another
+    // kind or when the job has no such object.
+    std::shared_ptr<ObjectWithOrders> matchTarget(int kind, const QString& id);
 
     std::shared_ptr<Fields> jobFields();
     std::shared_ptr<Fields> folderFields();

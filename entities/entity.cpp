@@ -6,6 +6,8 @@
 #include "core/textconv.h"
 #include "platform/com/guid.h"
 #include "document/documenttypes.h"
+#include "document/imagebitmaps.h"
+#include "document/imagesource.h"
 #include "document/thedocument.h"
 
 #include <QDate>
@@ -332,6 +334,32 @@ void Job::makeFolderIndex()
     m_folderIndex.made = true;
 }
 
+db_id_t Job::addImage(const QString& filename, const QString&, const QImage& image, const QString&)
+{
+    // The picture stays in its file; the job keeps the draft it is given and names the image by
+    // the file, so the name the row gives is the file's title unless the back end keeps names.
+    CImageSource source;
+    source.bitmap = BitmapFromQImage(image);
+    source.file = filename;
+    source.flags = CImageSource::Linked;
+    return document()->AddImage(ImageTypeIndividual, source, 0);
+}
+
+db_id_t Job::addBackground(const QString& filename, const QString& name, const QImage& image, const QString& hash)
+{
+    DocumentPtr doc = document();
+    // One background per content, as the database keeps them.
+    const CObjectID known = doc->FindBackgroundByKey(hash);
+    if (!known.IsEmpty())
+        return known;
+    return doc->AddBackgroundImage(hash, name, filename, image);
+}
+
+QList<db_id_t> Job::findImagesByName(const QString& name) const
+{
+    return document()->FindImageByName(name, ImageTypeIndividual);
+}
+
 QList<db_id_t> Job::familiesNamed(const QString& name)
 {
     auto it = m_familiesNamed.find(name);
@@ -373,6 +401,19 @@ db_id_t Job::createFolder(const QString& name)
 db_id_t Job::createSubject(const db_id_t& folder)
 {
     return document()->CreateSubject(folder, QString(), CDetailsValues(), QString());
+}
+
+db_id_t Job::createSubject(const db_id_t& folder, const QMap<db_id_t, QVariant>& details)
+{
+    DocumentPtr doc = document();
+    // One call with the values: a separate write would read and replace them once more.
+    const CDetailsFields fields = doc->GetItemDetailFields();
+    CDetailsValues record;
+    for (auto it = details.begin(); it != details.end(); ++it) {
+        const int fieldType = fields.Contains(it.key()) ? fields.Get(it.key()).type : DFT_TEXT;
+        record.SetValue(it.key(), QVariantToFieldVariant(it.value(), fieldType));
+    }
+    return doc->CreateSubject(folder, QString(), record, QString());
 }
 
 QString Folder::displayName() const
@@ -450,6 +491,9 @@ void Image::SetBackgroundByCode(const QString& code)
 {
     DocumentPtr doc = document();
     const CObjectID background = doc->FindBackgroundByCode(code);
+    // An unknown code leaves the image without a background rather than switched on to none.
+    if (background.IsEmpty())
+        return;
     doc->SetImageBackgroundID(m_id, background);
     doc->SetImageBackgroundOn(m_id, true);
 }
@@ -487,6 +531,31 @@ db_id_t Fields::addField(const QString& name, int type, int role)
     field.special = (role > 0 && role < 12 && !m_fields.ContainsSpecial(role)) ? role : DSR_NONE;
     CDetailsFields list = m_fields;
     list.Add(field);
+    store(list);
+    return fieldIdByName(name);
+}
+
+bool Fields::setRole(const db_id_t& id, int role)
+{
+    if (!m_fields.Contains(id) || role <= 0 || role >= 12)
+        return false;
+    if (m_fields.Get(id).special == role)
+        return true;
+    if (m_fields.ContainsSpecial(role))
+        return false;
+    CDetailsFields list;
+    for (int i = 0; i < m_fields.GetCount(); ++i) {
+        CDetailsField f = m_fields.GetAt(i);
+        if (f.id == id)
+            f.special = role;
+        list.Add(f);
+    }
+    store(list);
+    return field(id).special == role;
+}
+
+void Fields::store(const CDetailsFields& list)
+{
     DocumentPtr doc = document();
     switch (m_set) {
     case DFS_JOB:
@@ -508,7 +577,6 @@ db_id_t Fields::addField(const QString& name, int type, int role)
         break;
     }
     m_fields = doc->GetDetailFields().FieldsOfSet(m_set);
-    return fieldIdByName(name);
 }
 
 db_id_t Fields::fieldIdByName(const QString& name) const

@@ -9,6 +9,7 @@
 #include "entities/databasemanager.h"
 
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -104,6 +105,14 @@ public:
     db_id_t createFamily(const QString& name, const db_id_t& folder);
     db_id_t createFolder(const QString& name);
     db_id_t createSubject(const db_id_t& folder);
+    // A new subject with its details, in one write.
+    db_id_t createSubject(const db_id_t& folder, const QMap<db_id_t, QVariant>& details);
+    // A linked individual image of the file with the draft picture; empty when none was added.
+    db_id_t addImage(const QString& filename, const QString& name, const QImage& image, const QString& hash);
+    // A background keyed by the picture's digest, its code the name; its id.
+    db_id_t addBackground(const QString& filename, const QString& name, const QImage& image, const QString& hash);
+    // The individual images whose file name or title is the text.
+    QList<db_id_t> findImagesByName(const QString& name) const;
 
 private:
     // Names folded to one case, read once, and joined by what this job object creates.
@@ -203,6 +212,8 @@ public:
     // The field of that name (compared upper-cased), added when missing and stored through the
     // document; a type outside 0..6 becomes Text, a role taken or 12 and above becomes none.
     db_id_t addField(const QString& name, int type, int role);
+    // Gives the field the role (1..11) unless another field holds it; true when the field has it.
+    bool setRole(const db_id_t& id, int role);
     db_id_t fieldIdByName(const QString& name) const;
     db_id_t fieldIdByRole(int role) const;
     // A copy of the field; for an unknown id an empty record of type 0, role 0, scope 2.
@@ -212,6 +223,9 @@ public:
     static QString typeName(int type);
 
 private:
+    // Hands the document the whole list of this set and reads it back.
+    void store(const CDetailsFields& list);
+
     int m_set;
     CDetailsFields m_fields;
 };

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QVariant>
+#include <QVector>
 #include <memory>
 
 class DatabaseManager;
@@ -50,6 +51,10 @@ public:
     QMap<int, db_id_t> folderFieldByColumn;
     QMap<int, db_id_t> jobFieldByColumn;
     QMap<int, db_id_t> imageFieldByColumn;
+    // The subject columns of the name fields a row's type is read from.
+    QMap<int, db_id_t> subjectNameFieldByColumn;
+    // Each row's type once read (0 not yet): every phase asks for it.
+    mutable QVector<int> rowTypes;
     QMap<QString, QList<db_id_t>> subjectsByUniqueValue;
     QMap<QString, db_id_t> subjectByDigest;
     QMap<QString, db_id_t> familyByDigest;

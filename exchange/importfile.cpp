@@ -7,6 +7,7 @@
 #include "entities/entity.h"
 #include "exchange/importcontext.h"
 #include "exchange/importfiledialog.h"
+#include "exchange/importfilethread.h"
 #include "exchange/importfilemodel.h"
 #include "exchange/layoutkey.h"
 #include "platform/ui/messagebox.h"
@@ -36,10 +37,52 @@ void Critical(const QString& text)
     AfxMessageBox(text, MB_OK | MB_ICONERROR, kCaption);
 }
 
-// The text of the file: UTF-8 after a signature or when the bytes are valid UTF-8, else the
-// Windows code page. Empty with a message when the bytes are no text.
-bool DecodeFile(const QByteArray& bytes, QString& text, QString& error)
+// Byte order of text that looks like UTF-16 written without its mark: in its first characters
+// every other byte is zero (ASCII text), the zeros on the odd bytes for little endian.
+QTextCodec* Utf16WithoutMark(const QByteArray& bytes)
 {
+    const int n = int(std::min<qsizetype>(bytes.size(), 200)) & ~1;
+    if (n < 4)
+        return nullptr;
+    bool little = true;
+    bool big = true;
+    for (int i = 0; i < n; i += 2) {
+        little = little && bytes[i] != '\0' && bytes[i + 1] == '\0';
+        big = big && bytes[i] == '\0' && bytes[i + 1] != '\0';
+    }
+    return little ? QTextCodec::codecForName("UTF-16LE") : big ? QTextCodec::codecForName("UTF-16BE") : nullptr;
+}
+
+} // namespace
+
+bool DecodeImportText(const QByteArray& bytes, DecodedImportText& result, QString& error)
+{
+    result = DecodedImportText();
+    QTextCodec* utf16 = nullptr;
+    int skip = 0;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        utf16 = QTextCodec::codecForName(bytes.startsWith("\xFF\xFE") ? "UTF-16LE" : "UTF-16BE");
+        skip = 2;
+    } else {
+        utf16 = Utf16WithoutMark(bytes);
+    }
+    if (utf16) {
+        // Spreadsheets save "Unicode text" so; its zero bytes are halves of characters, not NULs.
+        QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+        result.text = utf16->toUnicode(bytes.constData() + skip, bytes.size() - skip, &state);
+        result.encoding = QStringLiteral("UTF-16");
+        const int nul = result.text.indexOf(QChar(0));
+        if (nul >= 0) {
+            error = QStringLiteral("The file holds a NUL character on line %1; it is not a text file.")
+                        .arg(result.text.leftRef(nul).count(QLatin1Char('\n')) + 1);
+            return false;
+        }
+        if (state.invalidChars || state.remainingChars) {
+            error = QStringLiteral("The file is not valid UTF-16 text.");
+            return false;
+        }
+        return true;
+    }
     const int nul = bytes.indexOf('\0');
     if (nul >= 0) {
         error = QStringLiteral("The file holds a NUL character on line %1; it is not a text file.")
@@ -52,33 +95,49 @@ bool DecodeFile(const QByteArray& bytes, QString& text, QString& error)
     const QByteArray body = signature ? bytes.mid(3) : bytes;
     const QString decoded = utf8->toUnicode(body.constData(), body.size(), &state);
     if (state.invalidChars == 0 && state.remainingChars == 0) {
-        text = decoded;
+        result.text = decoded;
+        result.encoding = QStringLiteral("UTF-8");
         return true;
     }
-    if (signature) {
-        // Find the first line that does not decode.
-        int line = 1;
-        for (const QByteArray& part : body.split('\n')) {
-            QTextCodec::ConverterState s;
-            utf8->toUnicode(part.constData(), part.size(), &s);
-            if (s.invalidChars || s.remainingChars)
-                break;
-            ++line;
-        }
-        error = QStringLiteral("Line %1 is not valid UTF-8 text, though the file says it is.").arg(line);
-        return false;
+    if (!signature) {
+        result.text = QTextCodec::codecForName("windows-1252")->toUnicode(bytes);
+        result.encoding = QStringLiteral("windows-1252");
+        return true;
     }
-    text = QTextCodec::codecForName("windows-1252")->toUnicode(bytes);
+    // The file says it is UTF-8: the lines that are not are named, for the user to skip or stop.
+    int line = 1;
+    int start = 0;
+    while (start <= body.size()) {
+        int end = body.indexOf('\n', start);
+        if (end < 0)
+            end = body.size();
+        QTextCodec::ConverterState s;
+        const QString text = utf8->toUnicode(body.constData() + start, end - start, &s);
+        if (s.invalidChars || s.remainingChars)
+            result.badLines.append(line);
+        result.text += text;
+        if (end < body.size())
+            result.text += QLatin1Char('\n');
+        start = end + 1;
+        ++line;
+    }
+    result.encoding = QStringLiteral("UTF-8");
     return true;
 }
 
-} // namespace
 
 ImportFile::ImportFile(LazySettings* settings, DatabaseManager* manager) : m_settings(settings), m_manager(manager) {}
 
 ImportFile::~ImportFile()
 {
+    // The thread's own destructor stops the worker and waits for it.
+    m_thread.reset();
     m_progress.reset();
+}
+
+bool ImportFile::isBusy() const
+{
+    return m_thread && m_thread->isRunning();
 }
 
 FieldsByType ImportFile::fieldsByType() const
@@ -138,14 +197,14 @@ bool ImportFile::importFile(const QString& path, QWidget* parent)
             Critical(QStringLiteral("Unable to open file."));
             return false;
         }
-        QString text;
+        DecodedImportText decoded;
         QString error;
-        if (!DecodeFile(file.readAll(), text, error)) {
+        if (!DecodeImportText(file.readAll(), decoded, error)) {
             Critical(error);
             return false;
         }
         file.close();
-        QTextStream stream(&text, QIODevice::ReadOnly);
+        QTextStream stream(&decoded.text, QIODevice::ReadOnly);
         CsvSniffer sniffer;
         const CsvDialect dialect = sniffer.sniff(stream, QList<QChar>());
         stream.seek(0);
@@ -193,8 +252,25 @@ bool ImportFile::importFile(const QString& path, QWidget* parent)
                     columns = it.key();
                 }
         }
+        // A line that is not the text its file says it is spoils its row; one in the header, the file.
+        int badLine = 0;
+        if (!decoded.badLines.isEmpty() && decoded.badLines.first() < line) {
+            Critical(QStringLiteral("Line %1 is not valid UTF-8 text, though the file says it is; it holds the "
+                                    "column titles, so nothing is imported.")
+                         .arg(decoded.badLines.first()));
+            return false;
+        }
         for (int r = 0; r < csv->rowCount(); ++r) {
             m_lineOfRow.append(line);
+            const int next = line + span(r);
+            while (badLine < decoded.badLines.size() && decoded.badLines[badLine] < line)
+                ++badLine;
+            if (badLine < decoded.badLines.size() && decoded.badLines[badLine] < next) {
+                problems.append({r, QStringLiteral("Line %1 is not valid UTF-8 text, though the file says it is.")
+                                        .arg(decoded.badLines[badLine])});
+                line = next;
+                continue;
+            }
             const QStringList record = csv->record(r);
             const int cells = record.size();
             bool blank = true;
@@ -208,7 +284,7 @@ bool ImportFile::importFile(const QString& path, QWidget* parent)
                 problems.append({r, QStringLiteral("Line %1 holds a quote that is never closed.").arg(line)});
             else if (!blank && cells != columns)
                 problems.append({r, QStringLiteral("Line %1 has %2 fields where the file has %3.").arg(line).arg(cells).arg(columns)});
-            line += span(r);
+            line = next;
         }
         QSet<int> skipped;
         if (!confirmSkips(problems, skipped, parent))
@@ -217,6 +293,11 @@ bool ImportFile::importFile(const QString& path, QWidget* parent)
         const Configuration configuration = configure(m_settings, model, hasHeader, parent);
         if (!configuration.accepted)
             return false;
+        const QString passwords = checkPasswords(*model);
+        if (!passwords.isEmpty()) {
+            Critical(passwords);
+            return false;
+        }
         // Without a date order every date would read as bad and skipping would drop whole subjects.
         if (model->dateOrder() == ImportFileModel::DateOrderNone && hasDates(*model)) {
             Critical(QStringLiteral("The file has dates but no order of their day, month and year was chosen. "
@@ -231,6 +312,51 @@ bool ImportFile::importFile(const QString& path, QWidget* parent)
         ShowExceptionMessage(e, parent);
         return false;
     }
+}
+
+bool ImportFile::holdsPasswords(const ImportFileModel& model, int column, const FieldsByType& fields) const
+{
+    auto says = [](const QString& text) { return text.contains(QLatin1String("password"), Qt::CaseInsensitive); };
+    if (says(model.headerData(column, Qt::Horizontal).toString()))
+        return true;
+    const ImportFileModel::Process p = model.process(column, ImportFileModel::Process());
+    if (p.mapKind() == ImportFileModel::MapAddField)
+        return says(p.fieldName());
+    if (p.mapKind() == ImportFileModel::MapToField) {
+        const std::shared_ptr<Fields> set = fields.value(ImportFileDialog::entityTypeOf(p.as()));
+        if (set) {
+            const CDetailsField field = set->field(CObjectID(p.fieldId()));
+            return field.special == DSR_PASSWORD || says(field.name);
+        }
+    }
+    return false;
+}
+
+QString ImportFile::checkPasswords(const ImportFileModel& model) const
+{
+    const FieldsByType fields = fieldsByType();
+    for (int c = 0; c < model.columnCount(); ++c) {
+        const ImportFileModel::Process p = model.process(c, ImportFileModel::Process());
+        if (p.as() == ImportFileModel::AsIgnore || !holdsPasswords(model, c, fields))
+            continue;
+        const QString title = model.headerData(c, Qt::Horizontal).toString();
+        const int map = p.mapKind();
+        // Names, labels, tags, file names and orders are shown and printed as they are.
+        if (p.as() == ImportFileModel::AsOrder || (map != ImportFileModel::MapToField && map != ImportFileModel::MapAddField))
+            return QStringLiteral("Column \"%1\" holds passwords; only a details field keeps them hidden, so it cannot be "
+                                  "a name, label, tag, file name or order. Nothing is imported.")
+                .arg(title);
+        const std::shared_ptr<Fields> set = fields.value(ImportFileDialog::entityTypeOf(p.as()));
+        if (!set)
+            continue;
+        const db_id_t holder = set->fieldIdByRole(DSR_PASSWORD);
+        db_id_t target = map == ImportFileModel::MapToField ? CObjectID(p.fieldId()) : set->fieldIdByName(p.fieldName());
+        if (!holder.IsEmpty() && holder != target)
+            return QStringLiteral("Column \"%1\" holds passwords, but \"%2\" is the field that keeps passwords hidden; "
+                                  "map the column to it. Nothing is imported.")
+                .arg(title, set->field(holder).name);
+    }
+    return QString();
 }
 
 bool ImportFile::hasDates(const ImportFileModel& model) const
@@ -309,7 +435,7 @@ ImportFile::Configuration ImportFile::configure(LazySettings* settings, const QS
     return result;
 }
 
-void ImportFile::import(const QString&, const QSharedPointer<ImportFileModel>& model, int policy,
+void ImportFile::import(const QString& baseDirectory, const QSharedPointer<ImportFileModel>& model, int policy,
                         const QSet<int>& skippedRows)
 {
     if (!m_progress) {
@@ -322,6 +448,6 @@ void ImportFile::import(const QString&, const QSharedPointer<ImportFileModel>& m
     importJob(*model, *context, policy, m_progress.data());
     importFamiliesAndFolders(*model, *context, policy, m_progress.data());
     importSubjects(*model, *context, policy, m_progress.data());
-    // Image and background files are not loaded by this import; the dialog closes here.
-    m_progress.reset();
+    if (!importBackgroundsAndImages(baseDirectory, *model, *context, policy, m_progress.data()))
+        m_progress.reset();
 }

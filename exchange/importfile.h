@@ -3,9 +3,11 @@
 // families and folders, subjects) through the entity objects of the run's database manager.
 #pragma once
 
+#include "exchange/importimages.h"
 #include "exchange/importrow.h"
 #include "exchange/modelconfigurations.h"
 
+#include <QList>
 #include <QObject>
 #include <QSet>
 #include <QSharedPointer>
@@ -15,11 +17,24 @@
 class DatabaseManager;
 class ImportContext;
 class ImportFileModel;
+class ImportFileThread;
 class LazySettings;
 class ObjectWithOrders;
+class QImage;
 class QProgressDialog;
 class QTextStream;
 class QWidget;
+
+// A subject data file's text: UTF-16 after its mark (or when it reads as UTF-16 without one),
+// UTF-8 after its mark or when the bytes are valid UTF-8, else Windows-1252; the lines, counted
+// from 1, that do not decode though the file is marked UTF-8.
+struct DecodedImportText {
+    QString text;
+    QString encoding;
+    QList<int> badLines;
+};
+// False with a message when the bytes are no text (a NUL character, broken UTF-16).
+bool DecodeImportText(const QByteArray& bytes, DecodedImportText& result, QString& error);
 
 class ImportFile : public QObject {
     Q_OBJECT
@@ -48,10 +63,37 @@ public:
                                   QProgressDialog* progress);
     void importSubjects(const ImportFileModel& model, ImportContext& context, int policy, QProgressDialog* progress);
     void applyOrder(ObjectWithOrders& object, const RowOrder& order);
+    // Finds the files the rows name and starts the loader thread; false when the user aborted.
+    bool importBackgroundsAndImages(const QString& baseDirectory, const ImportFileModel& model, ImportContext& context,
+                                    int policy, QProgressDialog* progress);
+    QPair<bool, QList<BackgroundToLoad>> prepareBackgrounds(const QString& baseDirectory, const ImportFileModel& model,
+                                                            ImportContext& context, QProgressDialog* progress);
+    QPair<bool, QList<ImageToLoad>> prepareImages(const QString& baseDirectory, const ImportFileModel& model,
+                                                  ImportContext& context, QProgressDialog* progress);
+    // False when the user chose Abort for a missing file.
+    bool queueRowImage(const QString& baseDirectory, const RowImage& image, int kind, const db_id_t& key,
+                       QList<ImageToLoad>& list);
+    // The file found (with ".png" or ".jpg" appended if need be), else the user's answer.
+    FoundFile findImportFile(const QString& kind, const QString& baseDirectory, const QString& file);
+    ImportFileThread* thread() const { return m_thread.data(); }
 
     FieldsByType fieldsByType() const;
-    // A loader thread of image files is not part of this import, so it is never busy.
-    bool isBusy() const { return false; }
+    // The loader thread is at work.
+    bool isBusy() const;
+
+public slots:
+    void threadAcceptImage(QPair<int, db_id_t> object_id, const QString& filename, const QString& name,
+                           const QMap<db_id_t, QVariant>& values, const QImage& image, const QStringList& poses,
+                           bool primary, const QString& background, const QString& hash, int remaining);
+    void threadAcceptBackground(const QString& filename, const QString& name, const QImage& image, const QString& hash,
+                                int remaining);
+    void threadError(const QString& message, int respond);
+    void threadFinished();
+
+    // The column holds passwords by its title, its new field's name or its target field.
+    bool holdsPasswords(const ImportFileModel& model, int column, const FieldsByType& fields) const;
+    // Why the mapping would show passwords in clear; empty when it would not.
+    QString checkPasswords(const ImportFileModel& model) const;
 
 private:
     // The rows the user chose to skip, in the file's line numbers; false when the user stopped.
@@ -65,6 +107,7 @@ private:
     LazySettings* m_settings;
     DatabaseManager* m_manager;
     QSharedPointer<QProgressDialog> m_progress;
+    QSharedPointer<ImportFileThread> m_thread;
     // Line of each row in the file, counted from 1.
     QList<int> m_lineOfRow;
 };

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeySequence>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -149,8 +151,14 @@ void ImportFileForm::setupUi(QDialog* dialog)
         b->setFocusPolicy(Qt::NoFocus);
         roles->addWidget(b);
     }
-    previousButton->setIcon(QIcon(QStringLiteral("resources/buttons/previous.png")));
-    nextButton->setIcon(QIcon(QStringLiteral("resources/buttons/next.png")));
+    // The pictures beside the program when they are there, else the style's arrows: a button
+    // without either would show blank.
+    auto picture = [](QWidget* button, const char* file, QStyle::StandardPixmap fallback) {
+        const QString path = QString::fromLatin1(file);
+        return QFileInfo::exists(path) ? QIcon(path) : button->style()->standardIcon(fallback);
+    };
+    previousButton->setIcon(picture(previousButton, "resources/buttons/previous.png", QStyle::SP_ArrowLeft));
+    nextButton->setIcon(picture(nextButton, "resources/buttons/next.png", QStyle::SP_ArrowRight));
 
     asStack = Make<QStackedWidget>(columnGroupBox, "asStack");
     asStack->setFrameShape(QFrame::StyledPanel);

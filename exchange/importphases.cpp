@@ -3,6 +3,7 @@
 #include "exchange/importfile.h"
 #include "exchange/importfilemodel.h"
 
+#include "document/fieldtexts.h"
 #include "entities/entity.h"
 
 #include <QProgressDialog>
@@ -19,15 +20,19 @@ QList<QPair<int, int>> SortedRows(QList<QPair<int, int>> rows)
     return rows;
 }
 
-void AddField(QMap<int, db_id_t>& map, Fields& fields, const M::Process& p, int column)
+void AddField(QMap<int, db_id_t>& map, Fields& fields, const M::Process& p, int column, bool password)
 {
+    db_id_t id;
     if (p.mapKind() == M::MapToField)
-        map.insert(column, CObjectID(p.fieldId()));
-    else if (p.mapKind() == M::MapAddField) {
-        // A new field named for passwords keeps the role that hides its values from every text.
-        const bool password = p.fieldName().trimmed().compare(QLatin1String("password"), Qt::CaseInsensitive) == 0;
-        map.insert(column, fields.addField(p.fieldName(), p.fieldType(), password ? DSR_PASSWORD : DSR_NONE));
-    }
+        id = CObjectID(p.fieldId());
+    else if (p.mapKind() == M::MapAddField)
+        id = fields.addField(p.fieldName(), p.fieldType(), password ? DSR_PASSWORD : DSR_NONE);
+    else
+        return;
+    // Passwords keep the role that hides their values from every text, also in an existing field.
+    if (password)
+        fields.setRole(id, DSR_PASSWORD);
+    map.insert(column, id);
 }
 
 bool SameDetails(const QMap<db_id_t, QVariant>& a, const QMap<db_id_t, QVariant>& b)
@@ -41,40 +46,42 @@ std::unique_ptr<ImportContext> ImportFile::buildContext(const ImportFileModel& m
 {
     auto context = std::make_unique<ImportContext>(*m_manager);
     ImportContext& x = *context;
+    const FieldsByType fields = fieldsByType();
     for (int c = 0; c < model.columnCount(); ++c) {
         const M::Process p = model.process(c, M::Process());
         const int map = p.mapKind();
+        const bool password = holdsPasswords(model, c, fields);
         switch (p.as()) {
         case M::AsSubjectData:
-            AddField(x.subjectFieldByColumn, *x.subjectFields, p, c);
+            AddField(x.subjectFieldByColumn, *x.subjectFields, p, c, password);
             if (p.isSubjectLabel())
                 x.subjectLabelColumns.append(c);
             break;
         case M::AsFamilyData:
             if (map == M::MapName)
                 x.familyNameColumn = c;
-            AddField(x.familyFieldByColumn, *x.familyFields, p, c);
+            AddField(x.familyFieldByColumn, *x.familyFields, p, c, password);
             if (p.isFamilyLabel())
                 x.familyLabelColumns.append(c);
             break;
         case M::AsFolderData:
             if (map == M::MapName)
                 x.folderNameColumn = c;
-            AddField(x.folderFieldByColumn, *x.folderFields, p, c);
+            AddField(x.folderFieldByColumn, *x.folderFields, p, c, password);
             if (p.isFolderTag())
                 x.folderTagColumns.append(c);
             if (p.isFolderExtra())
                 x.folderExtraColumn = c;
             break;
         case M::AsJobData:
-            AddField(x.jobFieldByColumn, *x.jobFields, p, c);
+            AddField(x.jobFieldByColumn, *x.jobFields, p, c, password);
             if (p.isJobTag())
                 x.jobTagColumns.append(c);
             break;
         case M::AsImageData:
             if (map == M::MapName)
                 x.imageDescriptionColumn = c;
-            AddField(x.imageFieldByColumn, *x.imageFields, p, c);
+            AddField(x.imageFieldByColumn, *x.imageFields, p, c, password);
             if (p.isImageFilename())
                 x.imageFileColumns.append(c);
             if (p.isImagePose())
@@ -91,6 +98,14 @@ std::unique_ptr<ImportContext> ImportFile::buildContext(const ImportFileModel& m
             break;
         }
     }
+    const CDetailsFields& subjectDefinitions = x.subjectFields->definitions();
+    const QList<db_id_t> nameFields = {FindFirstNameField(subjectDefinitions), FindLastNameField(subjectDefinitions),
+                                       x.subjectFields->fieldIdByRole(DSR_WHOLE_NAME),
+                                       x.subjectFields->fieldIdByName(QStringLiteral("name"))};
+    for (auto it = x.subjectFieldByColumn.cbegin(); it != x.subjectFieldByColumn.cend(); ++it)
+        if (!it.value().IsEmpty() && nameFields.contains(it.value()))
+            x.subjectNameFieldByColumn.insert(it.key(), it.value());
+    x.rowTypes.fill(0, model.rowCount());
     x.subjectUniqueColumn = model.uniqueColumn(EntitySubject);
     if (x.subjectUniqueColumn != -1
         && model.process(x.subjectUniqueColumn, M::Process()).mapKind() == M::MapToField
@@ -321,10 +336,8 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
                     key = found.value().first();
             }
             if (key.IsEmpty()) {
-                key = job->createSubject(folderRecord.extra ? db_id_t() : folderKey);
+                key = job->createSubject(folderRecord.extra ? db_id_t() : folderKey, s.details);
                 subject = m_manager->subject(key);
-                if (!s.details.isEmpty())
-                    subject->setDetails(s.details);
                 if (!familyKey.IsEmpty())
                     m_manager->family(familyKey)->addMember(key);
             } else if (policy != ExistingKeep) {

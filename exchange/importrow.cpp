@@ -19,12 +19,14 @@ QMap<db_id_t, QVariant> readRowDetails(const ImportFileModel& model, int row, co
                                        const Fields& fields)
 {
     QMap<db_id_t, QVariant> details;
+    const CDetailsFields& definitions = fields.definitions();
     for (auto it = fieldByColumn.begin(); it != fieldByColumn.end(); ++it) {
         const QVariant cell = model.data(model.index(row, it.key()), Qt::EditRole);
         if (cell.isNull() || cell.toString().isEmpty())
             continue;
         QVariant value;
-        switch (fields.field(it.value()).type) {
+        // By reference: a copy of the definition for every cell costs more than the cell.
+        switch (definitions.Contains(it.value()) ? definitions.Get(it.value()).type : DFT_TEXT) {
         case DFT_INTEGER:
             value = cell.toString().trimmed().toInt();
             break;
@@ -149,8 +151,13 @@ int ImportRow::type()
 {
     if (m_type)
         return m_type;
+    if (m_row < m_context.rowTypes.size() && m_context.rowTypes[m_row]) {
+        m_type = m_context.rowTypes[m_row];
+        return m_type;
+    }
+    // Only the name fields say whether a row is a board, family or job row.
     const CDetailsValues values =
-        toDetailsValues(readRowDetails(m_model, m_row, m_context.subjectFieldByColumn, *m_context.subjectFields));
+        toDetailsValues(readRowDetails(m_model, m_row, m_context.subjectNameFieldByColumn, *m_context.subjectFields));
     const CDetailsFields& fields = m_context.subjectFields->definitions();
     const QString name = GetLastNameValue(fields, values) + GetFirstNameValue(fields, values);
     auto is = [&name](std::initializer_list<const char*> words) {
@@ -167,6 +174,8 @@ int ImportRow::type()
         m_type = RowJob;
     else
         m_type = RowSubject;
+    if (m_row < m_context.rowTypes.size())
+        m_context.rowTypes[m_row] = m_type;
     return m_type;
 }
 
@@ -215,4 +224,46 @@ ImportElement& ImportRow::folder()
         m_folder = e;
     }
     return *m_folder;
+}
+
+QString ImportRow::backgroundCell()
+{
+    if (!m_backgroundCell)
+        m_backgroundCell = cellText(m_model, m_row, m_context.backgroundColumn);
+    return *m_backgroundCell;
+}
+
+RowImages ImportRow::images()
+{
+    if (m_images)
+        return *m_images;
+    RowImage base;
+    base.details = readRowDetails(m_model, m_row, m_context.imageFieldByColumn, *m_context.imageFields);
+    for (int column : m_context.imagePoseColumns) {
+        // Poses are parted by " ;" only: a lone semicolon may belong to a pose's text.
+        const QStringList parts = cellText(m_model, m_row, column).split(QStringLiteral(" ;"), Qt::SkipEmptyParts);
+        for (const QString& pose : parts)
+            if (!base.poses.contains(pose, Qt::CaseInsensitive))
+                base.poses.append(pose);
+    }
+    for (int column : m_context.imagePrimaryColumns)
+        base.primary = base.primary || !cellText(m_model, m_row, column).trimmed().isEmpty();
+    const QString background = backgroundCell();
+    if (!background.isEmpty())
+        base.background = m_context.backgroundFileByCell.value(background);
+    if (m_context.imageDescriptionColumn != -1)
+        base.description = cellText(m_model, m_row, m_context.imageDescriptionColumn);
+    RowImages images;
+    const int t = type();
+    QList<RowImage>& list = t == RowJob ? images.job : t == RowFolder ? images.folder : t == RowFamily ? images.family : images.subject;
+    for (int column : m_context.imageFileColumns) {
+        const QString file = cellText(m_model, m_row, column);
+        if (file.isEmpty())
+            continue;
+        RowImage image = base;
+        image.file = file;
+        list.append(image);
+    }
+    m_images = images;
+    return images;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "exchange/importfilemodel.h"
+#include "exchange/importimages.h"
 #include "model/detailsvalues.h"
 #include "model/objectid.h"
 
@@ -52,6 +53,9 @@ public:
     ImportElement& family();
     ImportElement& folder();
     ImportElement& subject();
+    // The cell of the background column; empty when none is mapped.
+    QString backgroundCell();
+    RowImages images();
     bool matchesFamilyRule() const { return matchesRule(m_model.familyRow()); }
     bool matchesFolderRule() const { return matchesRule(m_model.folderRow()); }
     bool matchesJobRule() const { return matchesRule(m_model.jobRow()); }
@@ -66,6 +70,8 @@ private:
     std::optional<ImportElement> m_subject;
     std::optional<ImportElement> m_family;
     std::optional<ImportElement> m_folder;
+    std::optional<QString> m_backgroundCell;
+    std::optional<RowImages> m_images;
 };
 
 // The text of a cell in the edit role; empty for column -1.

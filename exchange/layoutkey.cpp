@@ -1,4 +1,4 @@
-// The layout key: an MD5 over the column count and the titles or content classes.
+// The layout key: an MD5 over the column count and the titles (each ended) or content classes.
 #include "exchange/layoutkey.h"
 
 #include "core/base64.h"
@@ -59,6 +59,9 @@ QString computeLayoutKey(const QAbstractItemModel& model, bool hasHeader)
         for (int c = 0; c < n; ++c) {
             const QByteArray title = model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toUtf8();
             md5.Update(title.constData(), size_t(title.size()));
+            // Each title ends with a NUL, which no imported text holds, so "ab|c" and "a|bc" differ.
+            const BYTE end = 0;
+            md5.Update(&end, 1);
         }
     } else {
         QVector<int> classes(n, ContentNone);

@@ -51,6 +51,8 @@ TEST(ImportDialog, OpensOnColumnZeroWithThePolicyGiven)
     EXPECT_EQ(d.f().asStack->currentWidget(), d.f().ignorePage);
     EXPECT_FALSE(d.f().previousButton->isEnabled());
     EXPECT_TRUE(d.f().nextButton->isEnabled());
+    EXPECT_FALSE(d.f().previousButton->icon().isNull()) << "the column buttons show a picture";
+    EXPECT_FALSE(d.f().nextButton->icon().isNull());
     EXPECT_EQ(d.f().subjectFieldList->count(), d.job.manager->subjectFields()->fieldIds().size());
     EXPECT_EQ(d.f().familyRow.columns->itemText(0), QStringLiteral("select column"));
     EXPECT_EQ(d.Header(1), QStringLiteral("Surname\n"));

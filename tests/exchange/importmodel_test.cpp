@@ -170,13 +170,14 @@ TEST(ImportLayoutKey, ClassesAndKeys)
     const auto decimal = ModelOf(QStringLiteral("12,x\n3.5,y\n7,z\n1,a\n2,b\n3,c\n"));
     const auto integers = ModelOf(QStringLiteral("12,x\n3,y\n7,z\n1,a\n2,b\n3,c\n"));
     EXPECT_NE(computeLayoutKey(*decimal, false), computeLayoutKey(*integers, false));
-    // Split headers: the titles are hashed without separators, so the count tells them apart.
+    // Split headers: the same letters split differently are another layout.
     const auto ab = ModelOf(QStringLiteral("ab,c\n1,2\n"));
     const auto abc = ModelOf(QStringLiteral("ab,c,\n1,2,3\n"));
     const auto same = ModelOf(QStringLiteral("ab,c\n3,4\n5,6\n"));
     const auto other = ModelOf(QStringLiteral("a,bc\n1,2\n"));
     EXPECT_EQ(computeLayoutKey(*ab, true), computeLayoutKey(*same, true)) << "same titles, any contents";
     EXPECT_NE(computeLayoutKey(*ab, true), computeLayoutKey(*abc, true));
+    EXPECT_NE(computeLayoutKey(*ab, true), computeLayoutKey(*other, true)) << "ab|c against a|bc";
     const QString key = computeLayoutKey(*other, true);
     EXPECT_EQ(key.size(), 22);
     EXPECT_FALSE(key.contains(QLatin1Char('=')) || key.contains(QLatin1Char('/')));

@@ -294,6 +294,8 @@ TEST(ImportRun, MalformedFilesSayWhereAndLeaveTheJobAsItWas)
         {"import/noheader.csv", IDYES, "Line 11 has 4 fields where the file has 3.", 10},
         {"import/lonequote.csv", IDNO, "Line 3 holds a quote that is never closed.", 0},
         {"import/lonequote.csv", IDYES, "Line 3 holds a quote that is never closed.", 4},
+        {"import/badutf8.csv", IDNO, "Line 3 is not valid UTF-8 text, though the file says it is.", 0},
+        {"import/badutf8.csv", IDYES, "Line 3 is not valid UTF-8 text, though the file says it is.", 3},
         {"import/baddate.csv", IDNO, "Line 3, column \"Born\": \"tomorrow\" is not a date", 0},
         {"import/baddate.csv", IDYES, "is not a date in the chosen order", 1},
     };
@@ -331,6 +333,114 @@ TEST(ImportRun, MalformedFilesSayWhereAndLeaveTheJobAsItWas)
             << log.Texts().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(imported, c.subjects > 0);
         EXPECT_EQ(Subjects(run.job).size(), c.subjects);
+    }
+}
+
+TEST(ImportRun, TextIsReadAsTheFileIsWritten)
+{
+    struct {
+        const char* name;
+        QByteArray bytes;
+        const char* encoding;
+        QString text;
+        QList<int> badLines;
+        const char* error;
+    } cases[] = {
+        {"UTF-8", "a,\xc3\xa9\n", "UTF-8", QStringLiteral("a,\u00e9\n"), {}, nullptr},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" "a,b\n", "UTF-8", QStringLiteral("a,b\n"), {}, nullptr},
+        {"Windows-1252", "a,\xe9\x80\n", "windows-1252", QStringLiteral("a,\u00e9\u20ac\n"), {}, nullptr},
+        {"marked UTF-8 with a bad line", "\xEF\xBB\xBF" "a\nb\xe9\nc\n", "UTF-8", QStringLiteral("a\nb\ufffd\nc\n"), {2}, nullptr},
+        {"UTF-16 little endian", QByteArray("\xFF\xFE" "a\0,\0\xe9\0\n\0", 10), "UTF-16", QStringLiteral("a,\u00e9\n"), {}, nullptr},
+        {"UTF-16 big endian", QByteArray("\xFE\xFF\0a\0,\0b", 8), "UTF-16", QStringLiteral("a,b"), {}, nullptr},
+        {"UTF-16 without its mark", QByteArray("a\0,\0b\0\n\0", 8), "UTF-16", QStringLiteral("a,b\n"), {}, nullptr},
+        {"NUL", QByteArray("a,b\nc\0d\n", 8), "", QString(), {}, "NUL character on line 2"},
+        {"NUL in UTF-16", QByteArray("\xFF\xFE" "a\0\n\0\0\0", 8), "", QString(), {}, "NUL character on line 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecodedImportText decoded;
+        QString error;
+        const bool ok = DecodeImportText(c.bytes, decoded, error);
+        EXPECT_EQ(ok, c.error == nullptr);
+        if (!ok) {
+            EXPECT_TRUE(error.contains(QString::fromLatin1(c.error))) << error.toStdString();
+            continue;
+        }
+        EXPECT_EQ(decoded.encoding, QString::fromLatin1(c.encoding));
+        EXPECT_EQ(decoded.text, c.text);
+        EXPECT_EQ(decoded.badLines, c.badLines);
+    }
+}
+
+TEST(ImportRun, AUnicodeTextFileOfASpreadsheetImports)
+{
+    jobfiletest::MessageLog log;
+    ImportSession run;
+    DialogAnswer answer([&](ImportFileDialog& dialog) {
+        const ImportFileForm& f = dialog.form();
+        for (const db_id_t& field : {run.job.id, run.job.first, run.job.last}) {
+            f.subjectDataButton->click();
+            f.subjectFieldList->setCurrentIndex(f.subjectFieldList->findData(QString(field)));
+            f.nextButton->click();
+        }
+    });
+    ASSERT_TRUE(run.import.importFile(testenv::DataPath(QStringLiteral("import/utf16.txt")), nullptr))
+        << log.Texts().join(QLatin1Char('|')).toStdString();
+    const CObjectIDList subjects = Subjects(run.job);
+    ASSERT_EQ(subjects.size(), 3);
+    EXPECT_EQ(run.job.Value(subjects[1], run.job.first), QStringLiteral("J\u00fcrgen"));
+}
+
+TEST(ImportRun, PasswordColumnsStayHidden)
+{
+    struct {
+        const char* name;
+        const char* header;
+        int map;
+        const char* target;
+        bool passwordFieldFirst;
+        const char* refusal;
+        const char* hiddenField;
+    } cases[] = {
+        {"new field of another name", "Web password", M::MapAddField, "Web password", false, nullptr, "Web password"},
+        {"new field named by its title", "Password", M::MapAddField, "Login", false, nullptr, "Login"},
+        {"existing plain field", "Password", M::MapToField, "Pin", false, nullptr, "Pin"},
+        {"as a label", "Password", M::MapLabel, "", false, "holds passwords; only a details field", nullptr},
+        {"a second password field", "Password 2", M::MapAddField, "Password 2", true,
+         "\"Password\" is the field that keeps passwords hidden", nullptr},
+        {"the password field itself", "Password", M::MapToField, "Password", true, nullptr, "Password"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportSession run;
+        Fields& fields = *run.job.manager->subjectFields();
+        const db_id_t pin = fields.addField(QStringLiteral("Pin"), DFT_TEXT, DSR_NONE);
+        if (c.passwordFieldFirst)
+            fields.addField(QStringLiteral("Password"), DFT_TEXT, DSR_PASSWORD);
+        auto model = ModelOf(QStringLiteral("ID,%1\n1,secret\n").arg(QString::fromLatin1(c.header)));
+        ToField(*model, 0, M::AsSubjectData, run.job.id);
+        const QString target = QString::fromLatin1(c.target);
+        if (c.map == M::MapAddField)
+            AddField(*model, 1, M::AsSubjectData, target, DFT_TEXT);
+        else if (c.map == M::MapToField)
+            ToField(*model, 1, M::AsSubjectData, target == QLatin1String("Pin") ? QString(pin) : QString(fields.fieldIdByName(target)));
+        else {
+            M::Process label{QString()};
+            label.setSubjectLabel();
+            model->setProcess(1, label);
+        }
+        model->setUniqueColumn(EntitySubject, 0);
+        const QString refusal = run.import.checkPasswords(*model);
+        if (c.refusal) {
+            EXPECT_TRUE(refusal.contains(QString::fromLatin1(c.refusal))) << refusal.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+        run.import.import(QString(), model, 1);
+        const CDetailsFields after = run.job.document->GetItemDetailFields();
+        ASSERT_TRUE(after.ContainsName(QString::fromLatin1(c.hiddenField)));
+        EXPECT_EQ(after.GetByName(QString::fromLatin1(c.hiddenField)).special, DSR_PASSWORD);
+        EXPECT_EQ(Subjects(run.job).size(), 1);
     }
 }
 

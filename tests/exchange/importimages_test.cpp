@@ -1,0 +1,322 @@
+// The images phase of an import: finding the named files, the rows' poses, primary flags and
+// backgrounds, the user's answers for missing or unreadable files, and the loader thread.
+#include "document/documenttypes.h"
+#include "document/thedocument.h"
+#include "exchange/importcontext.h"
+#include "exchange/importfile.h"
+#include "exchange/importfilethread.h"
+#include "exchange/importimages.h"
+#include "exchange/importtextfile.h"
+#include "core/qx/lazysettings.h"
+#include "platform/ui/messagebox.h"
+#include "tests/document/jobfiletestutil.h"
+#include "tests/exchange/importtestutil.h"
+#include "tests/support/testenv.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QImage>
+#include <gtest/gtest.h>
+
+using M = ImportFileModel;
+using namespace importtest;
+
+namespace {
+
+struct Session {
+    Job job;
+    LazySettings settings;
+    ImportFile import{&settings, job.manager.get()};
+};
+
+void WritePicture(const QString& path, QColor colour = Qt::red, QSize size = QSize(40, 30))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(path)) << path.toStdString();
+}
+
+// Lets the loader thread end (answering its questions through the installed responder) and
+// delivers what it sent; a thread that never ends fails the test instead of hanging it.
+void Finish(ImportFileThread* thread)
+{
+    if (!thread)
+        return;
+    QDeadlineTimer deadline(120000);
+    while (thread->isRunning() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_FALSE(thread->isRunning());
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+void MapRole(M& model, int column, void (M::Process::*role)())
+{
+    M::Process p(QString{});
+    (p.*role)();
+    model.setProcess(column, p);
+}
+
+// ID, First, Last to the subject fields; then file, pose, primary and background columns.
+void MapImageColumns(M& model, const Job& job)
+{
+    ToField(model, 0, M::AsSubjectData, job.id);
+    ToField(model, 1, M::AsSubjectData, job.first);
+    ToField(model, 2, M::AsSubjectData, job.last);
+    MapRole(model, 3, &M::Process::setImageFilename);
+    if (model.columnCount() > 4)
+        MapRole(model, 4, &M::Process::setImagePose);
+    if (model.columnCount() > 5)
+        MapRole(model, 5, &M::Process::setImagePrimary);
+    if (model.columnCount() > 6)
+        MapRole(model, 6, &M::Process::setImageBackground);
+    model.setUniqueColumn(EntitySubject, 0);
+}
+
+CObjectID OnlyImageOf(const Job& job, const CObjectID& subject)
+{
+    const CObjectIDList images = job.document->GetSubjectImages(subject);
+    EXPECT_EQ(images.size(), 1);
+    return images.value(0);
+}
+
+} // namespace
+
+TEST(ImportImages, RowsBringTheirImagesPosesPrimaryFlagsAndOneBackground)
+{
+    const QString base = testenv::NewFolder(QStringLiteral("rowimages"));
+    WritePicture(base + QStringLiteral("/IMG_1.jpg"));
+    WritePicture(base + QStringLiteral("/photo.final.jpg"), Qt::blue);
+    WritePicture(base + QStringLiteral("/back.png"), Qt::green, QSize(20, 20));
+    jobfiletest::MessageLog log;
+    Session run;
+    // IMG_1 is found as IMG_1.jpg; the path to another folder falls back to the file beside the
+    // imported one; the third row has no picture.
+    const auto model = ModelOf(QStringLiteral("ID,First,Last,File,Pose,Primary,Back\n"
+                                              "1,Ann,Lee,IMG_1,1 ;2 ;1,x,back.png\n"
+                                              "2,Bob,Lee,/nowhere/gone/photo.final.jpg,1;2,  ,back.png\n"
+                                              "3,Cy,Lee,,,,\n"));
+    MapImageColumns(*model, run.job);
+    run.import.import(base, model, ExistingKeep);
+    Finish(run.import.thread());
+    EXPECT_TRUE(log.Texts().isEmpty()) << log.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(run.import.isBusy());
+
+    const CObjectIDList subjects = run.job.document->GetSubjects();
+    ASSERT_EQ(subjects.size(), 3);
+    EXPECT_EQ(run.job.document->GetImageCount(ImageTypeIndividual), 2);
+    const CObjectID ann = OnlyImageOf(run.job, subjects[0]);
+    const CObjectID bob = OnlyImageOf(run.job, subjects[1]);
+    EXPECT_TRUE(run.job.document->GetSubjectImages(subjects[2]).isEmpty());
+    EXPECT_EQ(QFileInfo(run.job.document->GetImageFile(ann)).fileName(), QStringLiteral("IMG_1.jpg"));
+    EXPECT_EQ(QFileInfo(run.job.document->GetImageFile(bob)).canonicalFilePath(),
+              QFileInfo(base + QStringLiteral("/photo.final.jpg")).canonicalFilePath());
+    EXPECT_EQ(run.job.document->GetImagePose(ann), (TextSet{QStringLiteral("1"), QStringLiteral("2")}))
+        << "1 ;2 ;1 is the poses 1 and 2";
+    EXPECT_EQ(run.job.document->GetImagePose(bob), TextSet{QStringLiteral("1;2")}) << "a lone semicolon does not part";
+    EXPECT_EQ(run.job.document->GetSubjectPrimaryImage(subjects[0]), ann);
+    // Both rows name one background: it is looked for and stored once, and both images have it.
+    ASSERT_EQ(run.job.document->GetBackgrounds().size(), 1);
+    const CObjectID background = run.job.document->GetBackgrounds().first();
+    EXPECT_EQ(run.job.document->GetImageBackgroundID(ann), background);
+    EXPECT_EQ(run.job.document->GetImageBackgroundID(bob), background);
+
+    // A second run of the same file finds the images by name and adds none.
+    run.import.import(base, model, ExistingKeep);
+    Finish(run.import.thread());
+    EXPECT_EQ(run.job.document->GetImageCount(ImageTypeIndividual), 2);
+}
+
+TEST(ImportImages, MissingFilesAreAskedForAndAbortLoadsNothing)
+{
+    struct {
+        const char* name;
+        std::vector<int> answers;
+        int images;
+        int questions;
+    } cases[] = {
+        // Rows 1 and 5 have their files; 2, 3 and 4 do not.
+        {"ignore all three", {IDIGNORE, IDIGNORE, IDIGNORE}, 2, 3},
+        {"abort at the third missing", {IDIGNORE, IDIGNORE, IDABORT}, 0, 3},
+        {"closing the box is abort", {0}, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString base = testenv::NewFolder(QStringLiteral("missing"));
+        WritePicture(base + QStringLiteral("/a.jpg"));
+        WritePicture(base + QStringLiteral("/e.jpg"), Qt::blue);
+        jobfiletest::MessageLog log(c.answers);
+        Session run;
+        const auto model = ModelOf(QStringLiteral("ID,First,Last,File\n1,A,L,a.jpg\n2,B,L,b.jpg\n3,C,L,c\n4,D,L,d.jpg\n5,E,L,e\n"));
+        MapImageColumns(*model, run.job);
+        run.import.import(base, model, ExistingKeep);
+        Finish(run.import.thread());
+        EXPECT_EQ(log.Texts().size(), c.questions);
+        EXPECT_TRUE(log.Texts().value(0).contains(QStringLiteral("Unable to find image 'b.jpg'.")))
+            << log.Texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(run.job.document->GetImageCount(ImageTypeIndividual), c.images);
+        EXPECT_EQ(run.job.document->GetSubjects().size(), 5) << "the subjects phase stays";
+    }
+}
+
+TEST(ImportImages, RetryFindsAFilePutInPlace)
+{
+    const QString base = testenv::NewFolder(QStringLiteral("retry"));
+    int asked = 0;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString&, UINT flags) {
+        ++asked;
+        EXPECT_EQ(flags & 0xF, MB_ABORTRETRYIGNORE);
+        WritePicture(base + QStringLiteral("/late.jpg"));
+        return IDRETRY;
+    });
+    Session run;
+    const auto model = ModelOf(QStringLiteral("ID,First,Last,File\n1,A,L,late\n"));
+    MapImageColumns(*model, run.job);
+    run.import.import(base, model, ExistingKeep);
+    Finish(run.import.thread());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(run.job.document->GetImageCount(ImageTypeIndividual), 1);
+}
+
+TEST(ImportImages, TheThreadCountsTasksAndAsksAboutFilesThatDoNotLoad)
+{
+    const QString base = testenv::NewFolder(QStringLiteral("thread"));
+    WritePicture(base + QStringLiteral("/one.jpg"));
+    WritePicture(base + QStringLiteral("/two.jpg"));
+    QFile bad(base + QStringLiteral("/bad.jpg"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a picture");
+    bad.close();
+    QFile badBack(base + QStringLiteral("/back.jpg"));
+    ASSERT_TRUE(badBack.open(QIODevice::WriteOnly));
+    badBack.write("not a picture either");
+    badBack.close();
+    Session run;
+    ImportFileThread thread(&run.import);
+    QList<int> values;
+    QPair<int, int> range;
+    QList<int> remaining;
+    QStringList names;
+    QStringList errors;
+    int backgrounds = 0;
+    QObject::connect(&thread, &ImportFileThread::progressRange, [&](int a, int b) { range = {a, b}; });
+    QObject::connect(&thread, &ImportFileThread::progressValue, [&](int v) { values.append(v); });
+    QObject::connect(&thread, &ImportFileThread::acceptImage,
+                     [&](QPair<int, db_id_t>, const QString&, const QString& name, const QMap<db_id_t, QVariant>&,
+                         const QImage& image, const QStringList&, bool, const QString&, const QString& hash, int left) {
+                         names.append(name);
+                         remaining.append(left);
+                         EXPECT_EQ(hash.size(), 22);
+                         EXPECT_LE(qint64(image.width()) * image.height() * 3, 3000);
+                     });
+    QObject::connect(&thread, &ImportFileThread::acceptBackground,
+                     [&](const QString&, const QString&, const QImage&, const QString&, int) { ++backgrounds; });
+    // The background is skipped; the bad image is replaced and tried again.
+    QObject::connect(&thread, &ImportFileThread::error, [&](const QString& message, int respond) {
+        errors.append(message);
+        EXPECT_EQ(respond, int(MB_ABORTRETRYIGNORE));
+        if (message.contains(QStringLiteral("background"))) {
+            thread.answer(IDIGNORE);
+        } else {
+            WritePicture(base + QStringLiteral("/bad.jpg"), Qt::yellow);
+            thread.answer(IDRETRY);
+        }
+    });
+    auto image = [&](const char* file, const char* name) {
+        ImageToLoad i;
+        i.path = base + QLatin1Char('/') + QString::fromLatin1(file);
+        i.name = QString::fromLatin1(name);
+        i.ownerKind = EntitySubject;
+        return i;
+    };
+    thread.load({image("one.jpg", "one"), image("bad.jpg", "bad"), image("two.jpg", "two")}, 3000,
+                {BackgroundToLoad{base + QStringLiteral("/back.jpg"), QStringLiteral("back.jpg")}});
+    Finish(&thread);
+    EXPECT_EQ(range, qMakePair(1, 4));
+    EXPECT_EQ(values, (QList<int>{1, 2, 3, 4}));
+    EXPECT_EQ(backgrounds, 0) << "ignored";
+    EXPECT_EQ(names, (QStringList{QStringLiteral("one"), QStringLiteral("bad"), QStringLiteral("two")}));
+    EXPECT_EQ(remaining, (QList<int>{2, 1, 0}));
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_EQ(errors[0], QStringLiteral("Unable to load background '%1'.").arg(base + QStringLiteral("/back.jpg")));
+    EXPECT_TRUE(errors[1].startsWith(QStringLiteral("Unable to load image '"))) << errors[1].toStdString();
+
+    // An empty load starts and ends at once.
+    thread.load({}, 3000, {});
+    Finish(&thread);
+    EXPECT_EQ(values.size(), 4);
+}
+
+TEST(ImportImages, FilesAreResolvedBesideTheImportedFileAndDraftsKeepTheirBudget)
+{
+    const QString base = testenv::NewFolder(QStringLiteral("resolve"));
+    WritePicture(base + QStringLiteral("/pic.jpg"));
+    const QString found = QFileInfo(base + QStringLiteral("/pic.jpg")).canonicalFilePath();
+    struct {
+        const char* name;
+        QString file;
+        QString extension;
+        QString expected;
+    } cases[] = {
+        {"absolute", base + QStringLiteral("/pic.jpg"), QString(), found},
+        {"extension appended", base + QStringLiteral("/pic"), QStringLiteral("jpg"), found},
+        {"appended, not replaced", base + QStringLiteral("/pic.png"), QStringLiteral("jpg"), QString()},
+        {"other folder, same name", QStringLiteral("/gone/away/pic.jpg"), QString(), found},
+        {"windows path", QStringLiteral("C:\\photos\\pic.jpg"), QString(), found},
+        {"missing", QStringLiteral("nothing.jpg"), QString(), QString()},
+        {"empty", QString(), QString(), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(resolveImportFile(base, c.file, c.extension), c.expected);
+    }
+    struct {
+        const char* name;
+        QSize size;
+        QImage::Format format;
+        int budget;
+        QSize expected;
+    } scales[] = {
+        {"within the budget", QSize(10, 10), QImage::Format_RGB32, 1000, QSize(10, 10)},
+        {"quarter", QSize(100, 50), QImage::Format_RGB32, 3750, QSize(50, 25)},
+        {"8 bits, one byte a pixel", QSize(100, 100), QImage::Format_Indexed8, 2500, QSize(50, 50)},
+        {"equal sides of a wide image", QSize(101, 100), QImage::Format_RGB32, 7575, QSize(51, 50)},
+    };
+    for (const auto& s : scales) {
+        SCOPED_TRACE(s.name);
+        QImage image(s.size, s.format);
+        EXPECT_EQ(scaleToByteBudget(image, s.budget, true).size(), s.expected);
+    }
+    EXPECT_TRUE(scaleToByteBudget(QImage(), 100, false).isNull());
+}
+
+TEST(ImportImages, WhileTheLoaderRunsTheCommandWaitsAndTheJobIsBusy)
+{
+    const QString base = testenv::NewFolder(QStringLiteral("busy"));
+    QFile bad(base + QStringLiteral("/bad.jpg"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a picture");
+    bad.close();
+    jobfiletest::MessageLog log({IDIGNORE});
+    Job job;
+    auto owned = std::make_unique<CImportTextFile>(*job.document);
+    CImportTextFile* busy = owned.get();
+    job.document->SetSubjectImport(std::move(owned));
+    const auto model = ModelOf(QStringLiteral("ID,First,Last,File\n1,A,L,bad.jpg\n"));
+    MapImageColumns(*model, job);
+    busy->import().import(base, model, ExistingKeep);
+    // The worker waits for the answer about bad.jpg, which only the event loop can give.
+    EXPECT_TRUE(busy->IsBusy());
+    EXPECT_TRUE(job.document->IsBusy());
+    EXPECT_FALSE(CanImportTextFile(job.document.get()));
+    OnImportTextFile(*job.document, nullptr);
+    EXPECT_EQ(job.document->GetSubjectImport(), busy) << "a second import does not start";
+    Finish(busy->import().thread());
+    EXPECT_FALSE(busy->IsBusy());
+    EXPECT_TRUE(CanImportTextFile(job.document.get()));
+    EXPECT_EQ(log.Texts(), QStringList{QStringLiteral("Unable to load image '%1'.").arg(QFileInfo(base + QStringLiteral("/bad.jpg")).canonicalFilePath())});
+    EXPECT_EQ(job.document->GetImageCount(ImageTypeIndividual), 0);
+}
