@@ -412,3 +412,23 @@ bool CDetailsDataItemsPage::OnUpdateCommand(UINT id, QAction* action)
     }
     return CDetailsDataPage::OnUpdateCommand(id, action);
 }
+
+CObjectIDList CDetailsDataItemsPage::ObjectImages(const CObjectID& id) const { return Doc()->GetSubjectImages(id); }
+UINT CDetailsDataItemsPage::DeleteWithImagesQuestion() const { return 840; }
+void CDetailsDataItemsPage::DeleteObject(const CObjectID& id) { Doc()->DeleteSubject(id); }
+
+// The copy has the source's place and details, and no name, label or key of its own.
+CObjectID CDetailsDataItemsPage::DuplicateObject(const CObjectID& id)
+{
+    return Doc()->CreateSubject(Doc()->GetSubjectHomeFolder(id), QString(), Doc()->GetSubjectDetails(id), QString());
+}
+
+void CDetailsDataItemsPage::MatchToObject(const CObjectID& match, const CObjectID& id) { Doc()->MatchImagesToSubject(match, id); }
+
+bool CDetailsDataItemsPage::SetDetailFromCode(const CObjectID& id, const QString& code)
+{
+    Doc()->SetSubjectDetailFromSpec(id, code);
+    return true;
+}
+
+void CDetailsDataItemsPage::SetObjectHeight(const CObjectID& id, const QString& height) { Doc()->SetSubjectHeight(id, height); }

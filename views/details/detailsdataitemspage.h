@@ -39,6 +39,13 @@ protected:
     void DeleteObjects(const CObjectIDList& ids) override;
     void FireSelect(const CObjectID& id) override;
     bool OnKindEvent(Event* event) override;
+    CObjectIDList ObjectImages(const CObjectID& id) const override;
+    UINT DeleteWithImagesQuestion() const override;
+    void DeleteObject(const CObjectID& id) override;
+    CObjectID DuplicateObject(const CObjectID& id) override;
+    void MatchToObject(const CObjectID& match, const CObjectID& id) override;
+    bool SetDetailFromCode(const CObjectID& id, const QString& code) override;
+    void SetObjectHeight(const CObjectID& id, const QString& height) override;
     void FillKindCells(int row, const CObjectID& id) override;
     bool WriteKindCell(int row, int col, const CObjectID& id) override;
     void FireMultipleBegin() override;

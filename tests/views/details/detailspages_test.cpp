@@ -9,10 +9,25 @@
 #include "views/details/detailsdragdata.h"
 
 #include "document/fieldtexts.h"
+#include "document/imageimport.h"
 #include "document/imagesource.h"
+#include "platform/ui/messagebox.h"
+#include "views/graphicdlg.h"
+#include "views/match/matchviewevents.h"
+#include "core/events.h"
+#include "core/programevents.h"
+#include "tests/support/testenv.h"
 #include "document/thedocument.h"
 #include "tests/document/jobfiletestutil.h"
 
+#include <QApplication>
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QMap>
 #include <functional>
 #include <QSet>
@@ -487,6 +502,292 @@ TEST_F(DetailsPagesTest, MatchEventsRefreshTheImageCellOfTheMatchedObject)
     EXPECT_EQ(cell(loose), noImages);
     doc.UnmatchImage(doc.GetMatchTableKey(image));
     EXPECT_EQ(cell(fam), noImages) << "the family the image left";
+}
+
+// A picture file of its own for each number, imported linked as the image of that number.
+CObjectID AddPicture(CTheDocument& doc, int n)
+{
+    const QString folder = testenv::NewFolder(QStringLiteral("details-pictures"));
+    QImage image(40 + n, 30, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv((n * 47) % 360, 180, 120));
+    const QString path = folder + QStringLiteral("/pic_%1.jpg").arg(n);
+    EXPECT_TRUE(image.save(path, "JPG", 90));
+    return ImportImageFile(doc, path, true);
+}
+
+TEST_F(DetailsPagesTest, DeleteWithImagesTakesEachObjectsImagesAlong)
+{
+    const CObjectID first = AddPicture(doc, 1), second = AddPicture(doc, 2), third = AddPicture(doc, 3);
+    const CObjectID kept = AddPicture(doc, 4);
+    doc.MatchImageToSubject(1, ann);
+    doc.MatchImageToFamily(2, fam);
+    doc.MatchImageToFolder(3, desk);
+    doc.MatchImageToSubject(4, bob);
+    view->ShowAll();
+    struct Case {
+        const char* name;
+        CDetailsDataPage* page;
+        CObjectID object;
+        CObjectID image;
+        const char* question;
+        std::function<bool()> exists;
+    } cases[] = {
+        {"subject", itemsPage, ann, first, "Are you sure you want to delete these subjects?", [&] { return doc.SubjectExists(ann); }},
+        {"family", familiesPage, fam, second, "Are you sure you want to delete these families?", [&] { return doc.FamilyExists(fam); }},
+        {"folder", foldersPage, desk, third, "Are you sure you want to delete these folders?", [&] { return doc.FolderExists(desk); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Select(c.page, {c.object});
+        QString asked;
+        int answer = IDNO;
+        ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+            asked = text;
+            return answer;
+        });
+        ASSERT_TRUE(c.page->OnCmdMsg(DetailsCmd::DeleteWithImages));
+        EXPECT_EQ(asked, QString::fromLatin1(c.question));
+        EXPECT_TRUE(c.exists()) << "No keeps everything";
+        EXPECT_TRUE(doc.ImageExists(c.image));
+        answer = IDYES;
+        const int rows = c.page->Grid()->GetRowCount();
+        ASSERT_TRUE(c.page->OnCmdMsg(DetailsCmd::DeleteWithImages));
+        EXPECT_FALSE(c.exists());
+        EXPECT_FALSE(doc.ImageExists(c.image)) << "the object's image went with it";
+        EXPECT_EQ(c.page->FindRow(c.object), -1);
+        EXPECT_EQ(c.page->Grid()->GetRowCount(), rows - 1) << "its row went once";
+    }
+    EXPECT_TRUE(doc.ImageExists(kept)) << "another subject's image stays";
+    EXPECT_EQ(doc.GetSubjectImages(bob), CObjectIDList{kept});
+    // Nothing selected: the command is not the page's.
+    itemsPage->Grid()->SelectAll(false);
+    EXPECT_FALSE(itemsPage->OnCmdMsg(DetailsCmd::DeleteWithImages));
+}
+
+TEST_F(DetailsPagesTest, DuplicateCopiesTheDetailsAndWithImagesTheImages)
+{
+    const CObjectID picture = AddPicture(doc, 1);
+    doc.MatchImageToSubject(1, ann);
+    doc.SetMatchPrimary(doc.GetMatchTableKey(picture), true);
+    doc.SetImagePose(picture, QStringLiteral("front"));
+    view->ShowAll();
+    const auto newSubjects = [&](const QSet<CObjectID>& before) {
+        QSet<CObjectID> now;
+        for (const CObjectID& id : doc.GetSubjects())
+            if (!before.contains(id))
+                now.insert(id);
+        return now;
+    };
+    QSet<CObjectID> before;
+    for (const CObjectID& id : doc.GetSubjects())
+        before.insert(id);
+
+    Select(itemsPage, {ann});
+    ASSERT_TRUE(itemsPage->OnCmdMsg(DetailsCmd::Duplicate));
+    const QSet<CObjectID> plain = newSubjects(before);
+    ASSERT_EQ(plain.size(), 1);
+    const CObjectID copy = *plain.begin();
+    EXPECT_EQ(VariantToTextOf(doc.GetSubjectDetail(copy, CObjectID("L"))), QStringLiteral("Ann"));
+    EXPECT_EQ(doc.GetSubjectHomeFolder(copy), room);
+    EXPECT_TRUE(doc.GetSubjectImages(copy).isEmpty());
+    EXPECT_FALSE(FamilyHas(copy)) << "the copy joins no family";
+    EXPECT_EQ(itemsPage->SelectedIds(), CObjectIDList{copy}) << "the copy is selected";
+    before.insert(copy);
+
+    Select(itemsPage, {ann});
+    ASSERT_TRUE(itemsPage->OnCmdMsg(DetailsCmd::DuplicateWithImages));
+    const QSet<CObjectID> pictured = newSubjects(before);
+    ASSERT_EQ(pictured.size(), 1);
+    const CObjectID second = *pictured.begin();
+    const CObjectIDList images = doc.GetSubjectImages(second);
+    ASSERT_EQ(images.size(), 1);
+    EXPECT_NE(images.first(), picture);
+    EXPECT_EQ(doc.GetSubjectPrimaryImage(second), images.first()) << "the copy of the primary image is primary";
+    EXPECT_TRUE(doc.GetImagePose(images.first()).count(QStringLiteral("front")) != 0);
+    EXPECT_EQ(doc.GetSubjectImages(ann), CObjectIDList{picture}) << "the source keeps its image";
+    EXPECT_EQ(itemsPage->Grid()->GetItemImage(itemsPage->FindRow(second), itemsPage->ColumnOf(QStringLiteral("\timage"))),
+              itemsPage->Grid()->GetItemImage(itemsPage->FindRow(ann), itemsPage->ColumnOf(QStringLiteral("\timage"))));
+
+    // A family's copy has its folder and set and no name.
+    const int families = doc.GetFamilies().size();
+    Select(familiesPage, {fam});
+    ASSERT_TRUE(familiesPage->OnCmdMsg(DetailsCmd::Duplicate));
+    ASSERT_EQ(doc.GetFamilies().size(), families + 1);
+    const CObjectID familyCopy = familiesPage->SelectedIds().value(0);
+    ASSERT_FALSE(familyCopy.IsEmpty());
+    EXPECT_NE(familyCopy, fam);
+    EXPECT_EQ(doc.GetFamilyFolder(familyCopy), room);
+    EXPECT_TRUE(doc.GetFamilyName(familyCopy).isEmpty());
+}
+
+TEST_F(DetailsPagesTest, OrderCommandsWriteThePreOrdersOfTheSelection)
+{
+    for (const CObjectID& subject : {ann, bob, dee})
+        ASSERT_FALSE(doc.EnterPreOrder(CTypedObjectID(OT_SUBJECT, subject), QStringLiteral("B"), CObjectID(), CObjectID()).IsEmpty());
+    view->ShowAll();
+    const int paidCol = itemsPage->ColumnOf(QStringLiteral("\tcost-paid"));
+    const int orderCol = itemsPage->ColumnOf(QStringLiteral("\torder"));
+    ASSERT_GE(paidCol, 0);
+    ASSERT_GE(orderCol, 0);
+    const auto paid = [&](const CObjectID& s) { return doc.HasPreOrderPaid(CTypedObjectID(OT_SUBJECT, s), CObjectID()); };
+    const auto cellPaid = [&](const CObjectID& s) {
+        const Variant v = itemsPage->Grid()->GetItemValue(itemsPage->FindRow(s), paidCol);
+        return v.vt == VT_BOOL && v.boolVal != VARIANT_FALSE;
+    };
+    Select(itemsPage, {ann, bob});
+    ASSERT_TRUE(itemsPage->OnCmdMsg(DetailsCmd::MarkPaid));
+    EXPECT_TRUE(paid(ann) && paid(bob));
+    EXPECT_FALSE(paid(dee)) << "only the selection";
+    EXPECT_TRUE(cellPaid(ann) && cellPaid(bob));
+    ASSERT_TRUE(itemsPage->OnCmdMsg(DetailsCmd::MarkUnpaid));
+    EXPECT_FALSE(paid(ann) || paid(bob));
+    EXPECT_FALSE(cellPaid(ann));
+    ASSERT_TRUE(itemsPage->OnCmdMsg(DetailsCmd::RemoveOrder));
+    EXPECT_FALSE(doc.HasPreOrder(CTypedObjectID(OT_SUBJECT, ann), CObjectID()));
+    EXPECT_FALSE(doc.HasPreOrder(CTypedObjectID(OT_SUBJECT, bob), CObjectID()));
+    EXPECT_TRUE(doc.HasPreOrder(CTypedObjectID(OT_SUBJECT, dee), CObjectID()));
+    EXPECT_TRUE(itemsPage->Grid()->GetItemText(itemsPage->FindRow(ann), orderCol).isEmpty()) << "the order cell follows";
+    EXPECT_FALSE(itemsPage->Grid()->GetItemText(itemsPage->FindRow(dee), orderCol).isEmpty());
+
+    // The job's pre-paid choice: each command checks its own state.
+    QAction action(nullptr);
+    ASSERT_TRUE(itemsPage->OnCmdMsg(DetailsCmd::AssumePaid));
+    EXPECT_TRUE(doc.IsPrePaid());
+    ASSERT_TRUE(itemsPage->OnUpdateCommand(DetailsCmd::AssumePaid, &action));
+    EXPECT_TRUE(action.isChecked());
+    ASSERT_TRUE(itemsPage->OnUpdateCommand(DetailsCmd::AssumeUnpaid, &action));
+    EXPECT_FALSE(action.isChecked());
+    ASSERT_TRUE(itemsPage->OnCmdMsg(DetailsCmd::AssumeUnpaid));
+    EXPECT_FALSE(doc.IsPrePaid());
+
+    // Nothing listed: the order commands are not taken.
+    view->ShowNothing();
+    EXPECT_FALSE(itemsPage->OnCmdMsg(DetailsCmd::MarkPaid));
+}
+
+TEST_F(DetailsPagesTest, EnterCommentOpensTheEditorOnTheFocusRowsCommentCell)
+{
+    view->ShowAll();
+    const int comment = itemsPage->ColumnOf(QStringLiteral("\tcomment"));
+    ASSERT_GE(comment, 0);
+    CGridCtrl* grid = itemsPage->Grid();
+    grid->SetFocusCell(1, 1);
+    EXPECT_FALSE(itemsPage->OnCmdMsg(DetailsCmd::EnterComment)) << "row 1 does not qualify";
+    grid->SetFocusCell(2, 1);
+    ASSERT_TRUE(itemsPage->OnCmdMsg(DetailsCmd::EnterComment));
+    EXPECT_EQ(grid->GetFocusCell().row, 2);
+    EXPECT_EQ(grid->GetFocusCell().col, comment);
+    EXPECT_NE(grid->findChild<QLineEdit*>(), nullptr) << "the editor is open";
+    grid->EndEditing();
+}
+
+TEST_F(DetailsPagesTest, ScannedCodesActOnTheSelectionOfTheActivePage)
+{
+    view->ShowAll();
+    view->Tabs()->setCurrentIndex(0);
+    Select(itemsPage, {ann});
+    const CTypedObjectID annRef(OT_SUBJECT, ann), bobRef(OT_SUBJECT, bob);
+    const auto scan = [&](Event&& event) { GetProgramEventSource()->FireEvent(&event); };
+    scan(BCOrderEvent(QStringLiteral("B")));
+    EXPECT_TRUE(doc.HasPreOrder(annRef, CObjectID()));
+    EXPECT_FALSE(doc.HasPreOrder(bobRef, CObjectID()));
+    scan(BCRetouchEvent(QStringLiteral("yes")));
+    EXPECT_TRUE(doc.IsRetouchPending(annRef));
+    scan(BCRetouchEvent(QStringLiteral("-")));
+    EXPECT_FALSE(doc.IsRetouchPending(annRef));
+    scan(BCOrderEvent(QString()));
+    EXPECT_FALSE(doc.HasPreOrder(annRef, CObjectID())) << "an empty code removes the order";
+    // While the mode is not shown a scan changes nothing.
+    view->SetActive(false);
+    scan(BCOrderEvent(QStringLiteral("B")));
+    EXPECT_FALSE(doc.HasPreOrder(annRef, CObjectID()));
+    // Nor on a page that is not shown.
+    view->SetActive(true);
+    view->Tabs()->setCurrentIndex(1);
+    scan(BCOrderEvent(QStringLiteral("B")));
+    EXPECT_FALSE(doc.HasPreOrder(annRef, CObjectID()));
+}
+
+TEST_F(DetailsPagesTest, GraphicCellsAreEditedThroughTheGraphicDialog)
+{
+    CDetailsFields subjects = doc.GetItemDetailFields();
+    subjects.Add(Named("G", "Badge", DFT_GRAPHIC));
+    doc.SetItemDetailFields(subjects);
+    const QString folder = testenv::NewFolder(QStringLiteral("details-graphics"));
+    const QString file = folder + QStringLiteral("/badge.png");
+    QImage badge(24, 16, QImage::Format_RGB32);
+    badge.fill(Qt::red);
+    ASSERT_TRUE(badge.save(file, "PNG"));
+    view->ShowAll();
+    const int col = itemsPage->ColumnOf(QStringLiteral("G"));
+    ASSERT_GE(col, 0);
+    CGridCtrl* grid = itemsPage->Grid();
+    const int row = itemsPage->FindRow(ann);
+    // The dialog is answered through its widgets once it shows; Space on the cell opens it.
+    const auto answer = [&](const QString& text, bool clear) {
+        QTimer::singleShot(0, [text, clear] {
+            auto* dialog = qobject_cast<CGraphicDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            if (clear)
+                dialog->findChild<QPushButton*>(QStringLiteral("clear"))->click();
+            else
+                dialog->findChild<QLineEdit*>(QStringLiteral("file"))->setText(text);
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        grid->SetFocusCell(row, col);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Space);
+    };
+    answer(file, false);
+    const Variant stored = doc.GetSubjectDetail(ann, CObjectID("G"));
+    ASSERT_NE(stored.vt, VT_EMPTY) << "the graphic's id is the value";
+    const CObjectID graphic(VariantToTextOf(stored));
+    EXPECT_EQ(doc.GetGraphicName(graphic), file);
+    EXPECT_EQ(grid->GetItemText(row, col), QStringLiteral("...\\badge.png"));
+    EXPECT_FALSE(grid->GetModified(row, col));
+
+    ASSERT_TRUE(doc.SaveDocument());
+    doc.CloseDocument();
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+    view->ShowAll();
+    EXPECT_EQ(VariantToTextOf(doc.GetSubjectDetail(ann, CObjectID("G"))), graphic.Text()) << "kept by the job file";
+    EXPECT_EQ(itemsPage->Grid()->GetItemText(itemsPage->FindRow(ann), itemsPage->ColumnOf(QStringLiteral("G"))),
+              QStringLiteral("...\\badge.png"));
+
+    // A file that cannot be read keeps the dialog open; Cancel then changes nothing.
+    grid = itemsPage->Grid();
+    QStringList boxes;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+        boxes << text;
+        return IDOK;
+    });
+    QTimer::singleShot(0, [folder] {
+        auto* dialog = qobject_cast<CGraphicDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QLineEdit*>(QStringLiteral("file"))->setText(folder + QStringLiteral("/missing.png"));
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        EXPECT_TRUE(dialog->isVisible());
+        dialog->reject();
+    });
+    const int reopened = itemsPage->FindRow(ann);
+    const int badgeCol = itemsPage->ColumnOf(QStringLiteral("G"));
+    grid->SetFocusCell(reopened, badgeCol);
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_EQ(VariantToTextOf(doc.GetSubjectDetail(ann, CObjectID("G"))), graphic.Text());
+
+    // Cleared: the value goes.
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<CGraphicDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QPushButton*>(QStringLiteral("clear"))->click();
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    grid->SetFocusCell(reopened, badgeCol);
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_EQ(doc.GetSubjectDetail(ann, CObjectID("G")).vt, VT_EMPTY);
+    EXPECT_TRUE(grid->GetItemText(reopened, badgeCol).isEmpty());
+    (void)answer;
 }
 
 } // namespace
