@@ -43,6 +43,7 @@
 #include "views/viewoptions.h"
 #include "zorimage/engine.h"
 #include "views/images/imagesoptions.h"
+#include "views/details/detailsoptions.h"
 #include "views/match/matchoptions.h"
 
 #include <QAbstractEventDispatcher>
@@ -129,6 +130,7 @@ void BindImagesOptions()
                          &COptions::s_ImagesFilterKnockoutFailed};
     ImagesOptions::Bind(places);
     MatchOptions::Bind(MatchOptions{&COptions::s_MatchFilter, &COptions::s_CheckPreOrders});
+    DetailsOptions::Bind(DetailsOptions{&COptions::s_OrdersOrdersOpenCustomerEdit});
 }
 
 // The options the document layer reads, handed to it after the settings are loaded.

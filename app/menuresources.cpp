@@ -140,6 +140,11 @@ void AddDetailsOrdersMenu(QMenu* orders)
     orders->addSeparator();
     Command(orders, ID_DETAILS_ASSUME_PAID, QStringLiteral("Assume orders are paid"))->setCheckable(true);
     Command(orders, ID_DETAILS_ASSUME_UNPAID, QStringLiteral("Assume orders are unpaid"))->setCheckable(true);
+    orders->addSeparator();
+    Command(orders, ID_DETAILS_NEW_CUSTOMER, QStringLiteral("&New customer"));
+    Command(orders, ID_DETAILS_EDIT_CUSTOMER, QStringLiteral("&Edit customer"));
+    Command(orders, ID_DETAILS_CLEAR_CUSTOMER, QStringLiteral("&Clear customer"));
+    Command(orders, ID_DETAILS_CUSTOMER_WINDOW, QStringLiteral("Open customer &window"))->setCheckable(true);
 }
 
 void AddModeCommands(UINT menu, QMenu* popup)

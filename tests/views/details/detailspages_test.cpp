@@ -12,7 +12,12 @@
 #include "document/imageimport.h"
 #include "document/imagesource.h"
 #include "platform/ui/messagebox.h"
+#include "views/customerdlg.h"
+#include "views/details/detailscustomerctl.h"
+#include "views/details/detailsoptions.h"
 #include "views/graphicdlg.h"
+#include "views/programinterface.h"
+#include "platform/ui/userinterface.h"
 #include "views/match/matchviewevents.h"
 #include "core/events.h"
 #include "core/programevents.h"
@@ -788,6 +793,111 @@ TEST_F(DetailsPagesTest, GraphicCellsAreEditedThroughTheGraphicDialog)
     EXPECT_EQ(doc.GetSubjectDetail(ann, CObjectID("G")).vt, VT_EMPTY);
     EXPECT_TRUE(grid->GetItemText(reopened, badgeCol).isEmpty());
     (void)answer;
+}
+
+TEST_F(DetailsPagesTest, CustomerOrderNumbersChooseOrMakeTheCurrentCustomer)
+{
+    DetailsOptions::Unbind();
+    QStringList boxes;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+        boxes << text;
+        return IDOK;
+    });
+    const auto scan = [&](const QString& text) {
+        BCCustomerEvent event(text);
+        GetProgramEventSource()->FireEvent(&event);
+    };
+    scan(QStringLiteral("AB12CD34"));
+    ASSERT_FALSE(view->CurrentCustomer().IsEmpty()) << "a new number makes a customer";
+    const CObjectID made = view->CurrentCustomer();
+    EXPECT_EQ(doc.GetCustomer(made).Username, QStringLiteral("Order#AB12CD34"));
+    EXPECT_EQ(doc.GetCustomer(made).CustomerKey.size(), 8);
+    EXPECT_EQ(view->CustomerBox()->OrderNumber(), QStringLiteral("AB12CD34"));
+    const int customers = doc.GetCustomers().size();
+    view->ClearCustomer();
+    EXPECT_TRUE(view->CurrentCustomer().IsEmpty());
+    scan(QStringLiteral("AB12CD34"));
+    EXPECT_EQ(view->CurrentCustomer(), made) << "the same number finds the same customer";
+    EXPECT_EQ(doc.GetCustomers().size(), customers);
+    EXPECT_TRUE(boxes.isEmpty());
+
+    struct Bad {
+        const char* name;
+        const char* text;
+    } bad[] = {{"lower case", "ab12CD34"}, {"seven", "AB12CD3"}, {"hyphen", "AB-2CD34"}};
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.name);
+        boxes.clear();
+        scan(QString::fromLatin1(b.text));
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes.first().startsWith(QStringLiteral("Invalid customer order number: ") + QString::fromLatin1(b.text)));
+        EXPECT_EQ(view->CurrentCustomer(), made) << "the customer stays";
+    }
+
+    // Two customers of one number: neither is chosen.
+    boxes.clear();
+    CCustomer twin;
+    twin.Username = QStringLiteral("Order#ZZ99ZZ99");
+    doc.AddCustomer(twin);
+    doc.AddCustomer(twin);
+    scan(QStringLiteral("ZZ99ZZ99"));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.first(), QStringLiteral("Customer order number ZZ99ZZ99 exists for multiple customers!"));
+    EXPECT_EQ(view->CurrentCustomer(), made);
+
+    // An empty scan clears the search and keeps the customer.
+    view->SearchEdit()->setText(QStringLiteral("Ann"));
+    scan(QString());
+    EXPECT_TRUE(view->SearchEdit()->text().isEmpty());
+    EXPECT_EQ(view->CurrentCustomer(), made);
+
+    // While the mode is not shown scans are ignored.
+    view->SetActive(false);
+    scan(QStringLiteral("QQ11QQ11"));
+    EXPECT_EQ(view->CurrentCustomer(), made);
+    view->SetActive(true);
+
+    // With the customer window option on, a cancelled dialog or an e-mail alone makes none.
+    bool open = true;
+    DetailsOptions::Bind(DetailsOptions{&open});
+    ProgramUserInterface ui;
+    ScopedUserInterface installed(&ui);
+    const int before = doc.GetCustomers().size();
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<CCustomerDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->reject();
+    });
+    scan(QStringLiteral("NEW00001"));
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<CCustomerDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QLineEdit*>(QStringLiteral("Email"))->setText(QStringLiteral("a@b.c"));
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    scan(QStringLiteral("NEW00001"));
+    EXPECT_EQ(doc.GetCustomers().size(), before);
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<CCustomerDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QLineEdit*>(QStringLiteral("Lastname"))->setText(QStringLiteral("Gray"));
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    scan(QStringLiteral("NEW00001"));
+    EXPECT_EQ(doc.GetCustomers().size(), before + 1);
+    EXPECT_EQ(doc.GetCustomer(view->CurrentCustomer()).Lastname, QStringLiteral("Gray"));
+    EXPECT_EQ(view->CustomerBox()->DetailsLine(), QStringLiteral("Gray"));
+    DetailsOptions::Unbind();
+
+    // Clear empties the box; Edit and Clear then have nothing to act on.
+    QAction action(nullptr);
+    ASSERT_TRUE(view->OnUpdateCommand(DetailsCmd::ClearCustomer, &action));
+    EXPECT_TRUE(action.isEnabled());
+    ASSERT_TRUE(view->OnCmdMsg(DetailsCmd::ClearCustomer));
+    EXPECT_TRUE(view->CurrentCustomer().IsEmpty());
+    EXPECT_TRUE(view->CustomerBox()->OrderNumber().isEmpty());
+    ASSERT_TRUE(view->OnUpdateCommand(DetailsCmd::EditCustomer, &action));
+    EXPECT_FALSE(action.isEnabled());
 }
 
 } // namespace
