@@ -176,6 +176,7 @@ void AddModeCommands(UINT menu, QMenu* popup)
         Command(popup, ID_DETAILS_RETOUCHING, QStringLiteral("Mark/unmark &retouching\tCtrl+R"));
         popup->addSeparator();
         Command(popup, ID_EDIT_FIELDS, QStringLiteral("Fields ..."))->setStatusTip(QStringLiteral("Setup the fields for this job"));
+        Command(popup, ID_DETAILS_COLUMNS, QStringLiteral("Columns ..."));
     }
     if (menu == 821) {
         Prompt(Command(popup, ID_ORDERS_DOWNLOAD, QStringLiteral("&Download online orders")),

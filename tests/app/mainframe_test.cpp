@@ -1116,6 +1116,11 @@ TEST_F(MainFrameTest, DetailsMenusCarryTheDuplicateAndOrderCommandsWithTheirKeys
         {ID_DETAILS_ENTER_COMMENT, QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Asterisk), "Or&ders"},
         {ID_DETAILS_ASSUME_PAID, QKeySequence(), "Or&ders"},
         {ID_DETAILS_ASSUME_UNPAID, QKeySequence(), "Or&ders"},
+        {ID_DETAILS_NEW_CUSTOMER, QKeySequence(), "Or&ders"},
+        {ID_DETAILS_EDIT_CUSTOMER, QKeySequence(), "Or&ders"},
+        {ID_DETAILS_CLEAR_CUSTOMER, QKeySequence(), "Or&ders"},
+        {ID_DETAILS_CUSTOMER_WINDOW, QKeySequence(), "Or&ders"},
+        {ID_DETAILS_COLUMNS, QKeySequence(), "&Edit"},
     };
     for (const Case& c : commands) {
         SCOPED_TRACE(c.id);

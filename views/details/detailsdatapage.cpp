@@ -20,6 +20,7 @@
 #include "platform/widgets/dialogunits.h"
 #include "views/details/detailscommands.h"
 #include "views/details/detailsdragdata.h"
+#include "views/details/detailsdatacolumnsdlg.h"
 #include "views/graphicdlg.h"
 #include "views/match/matchoptions.h"
 #include "views/match/matchviewevents.h"
@@ -209,10 +210,37 @@ void SetDetailsColumnLayoutProvider(std::function<DetailsColumnLayout()> provide
     LayoutProvider() = std::move(provider);
 }
 
+std::function<void(const DetailsColumnLayout&)>& LayoutStore()
+{
+    static std::function<void(const DetailsColumnLayout&)> store;
+    return store;
+}
+
+DetailsColumnLayout& OwnLayout()
+{
+    static DetailsColumnLayout own;
+    return own;
+}
+
+void SetDetailsColumnLayoutStore(std::function<void(const DetailsColumnLayout&)> store)
+{
+    LayoutStore() = std::move(store);
+}
+
+void SetDetailsColumnLayout(const DetailsColumnLayout& layout)
+{
+    if (LayoutStore())
+        LayoutStore()(layout);
+    else
+        OwnLayout() = layout;
+}
+
 DetailsColumnLayout GetDetailsColumnLayout()
 {
     if (LayoutProvider())
         return LayoutProvider()();
+    if (!OwnLayout().empty())
+        return OwnLayout();
     DetailsColumnLayout layout;
     for (int type = 1; type <= 22; ++type)
         layout.emplace_back(type, true);
@@ -1136,6 +1164,20 @@ void CDetailsDataPage::EnterComment()
     m_grid->EditFocusCell();
 }
 
+void CDetailsDataPage::EditColumns()
+{
+    DetailsDataColumnsDlg dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // One layout serves the three pages: each builds its columns again.
+    for (CDetailsDataView::CPage* page : m_view ? m_view->Pages() : std::vector<CDetailsDataView::CPage*>{this}) {
+        if (auto* dataPage = dynamic_cast<CDetailsDataPage*>(page)) {
+            dataPage->BuildColumns();
+            dataPage->Reload();
+        }
+    }
+}
+
 void CDetailsDataPage::OnBeginLabelEdit(GridNotify& notify)
 {
     if (m_fieldTypes.value(notify.iColumn, -1) != DFT_GRAPHIC)
@@ -1315,6 +1357,9 @@ bool CDetailsDataPage::OnCmdMsg(UINT id)
             return false;
         EnterComment();
         return true;
+    case DetailsCmd::Columns:
+        EditColumns();
+        return true;
     case DetailsCmd::SelectAll:
         if (!IsActive() || m_listMode == None)
             return false;
@@ -1393,6 +1438,9 @@ bool CDetailsDataPage::OnUpdateCommand(UINT id, QAction* action)
     case DetailsCmd::EnterComment:
         if (!open || m_listMode == None || ColumnOf(QStringLiteral("\tcomment")) < 0 || m_grid->GetFocusCell().row <= 1)
             return false;
+        action->setEnabled(true);
+        return true;
+    case DetailsCmd::Columns:
         action->setEnabled(true);
         return true;
     case DetailsCmd::SelectAll:

@@ -25,6 +25,10 @@ struct DetailsDragData;
 using DetailsColumnLayout = std::vector<std::pair<int, bool>>;
 void SetDetailsColumnLayoutProvider(std::function<DetailsColumnLayout()> provider);
 DetailsColumnLayout GetDetailsColumnLayout();
+// Where the columns dialog writes the layout; without one the pages keep their own copy, which
+// GetDetailsColumnLayout then answers while no provider is installed.
+void SetDetailsColumnLayoutStore(std::function<void(const DetailsColumnLayout&)> store);
+void SetDetailsColumnLayout(const DetailsColumnLayout& layout);
 
 class CDetailsDataPage : public CDetailsDataView::CPage, public CActive, public EventSink {
 public:
@@ -139,6 +143,8 @@ public:
     void MarkPaid(bool paid);
     // Enter comment (34406): opens the editor on the focus row's comment cell.
     void EnterComment();
+    // Columns ... (32818): the column layout dialog; when accepted every page rebuilds.
+    void EditColumns();
     // The edit of a graphics cell (a details field of type 6) through the graphic dialog.
     void EditGraphicCell(int row, int col);
 

@@ -15,6 +15,7 @@
 #include "views/customerdlg.h"
 #include "views/details/detailscustomerctl.h"
 #include "views/details/detailsoptions.h"
+#include "views/details/detailsdatacolumnsdlg.h"
 #include "views/graphicdlg.h"
 #include "views/programinterface.h"
 #include "platform/ui/userinterface.h"
@@ -30,6 +31,7 @@
 #include <QDialogButtonBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -66,6 +68,8 @@ protected:
     void SetUp() override
     {
         SetDetailsColumnLayoutProvider(nullptr);
+        SetDetailsColumnLayoutStore(nullptr);
+        SetDetailsColumnLayout(DetailsColumnLayout());
         path = PrepareJobFileFolder() + QStringLiteral("/Details.qwf");
         ASSERT_TRUE(doc.NewDocument(path, 0, JobAttributes(), false));
         CDetailsFields subjects;
@@ -898,6 +902,66 @@ TEST_F(DetailsPagesTest, CustomerOrderNumbersChooseOrMakeTheCurrentCustomer)
     EXPECT_TRUE(view->CustomerBox()->OrderNumber().isEmpty());
     ASSERT_TRUE(view->OnUpdateCommand(DetailsCmd::EditCustomer, &action));
     EXPECT_FALSE(action.isEnabled());
+}
+
+TEST_F(DetailsPagesTest, TheColumnsDialogMovesBlocksAndItsLayoutReachesEveryPage)
+{
+    {
+        DetailsDataColumnsDlg dialog;
+        QListWidget* list = dialog.List();
+        ASSERT_EQ(list->count(), 22);
+        EXPECT_FALSE(dialog.UpButton()->isEnabled());
+        EXPECT_FALSE(dialog.DownButton()->isEnabled());
+        list->item(0)->setSelected(true);
+        EXPECT_FALSE(dialog.UpButton()->isEnabled()) << "the first row cannot go up";
+        EXPECT_TRUE(dialog.DownButton()->isEnabled());
+        list->clearSelection();
+        list->item(21)->setSelected(true);
+        EXPECT_FALSE(dialog.DownButton()->isEnabled()) << "the last row cannot go down";
+        struct Move {
+            const char* name;
+            bool up;
+            int first, second;
+        } moves[] = {{"up", true, 2, 3}, {"down", false, 6, 7}};
+        for (const Move& m : moves) {
+            SCOPED_TRACE(m.name);
+            DetailsDataColumnsDlg fresh;
+            QListWidget* rows = fresh.List();
+            const int a = rows->item(3)->type(), b = rows->item(6)->type();
+            rows->item(3)->setSelected(true);
+            rows->item(6)->setSelected(true);
+            m.up ? fresh.moveUp() : fresh.moveDown();
+            EXPECT_EQ(rows->item(m.first)->type(), a);
+            EXPECT_EQ(rows->item(m.second)->type(), b);
+            EXPECT_TRUE(rows->item(m.first)->isSelected() && rows->item(m.second)->isSelected());
+            EXPECT_EQ(rows->count(), 22);
+        }
+    }
+    view->ShowAll();
+    for (CDetailsDataPage* page : {static_cast<CDetailsDataPage*>(itemsPage), static_cast<CDetailsDataPage*>(familiesPage),
+                                   static_cast<CDetailsDataPage*>(foldersPage)})
+        ASSERT_GE(page->ColumnOf(QStringLiteral("\tkey")), 0);
+    // Key unticked through the dialog the command opens: no page keeps the column.
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<DetailsDataColumnsDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QListWidget* list = dialog->List();
+        for (int row = 0; row < list->count(); ++row)
+            if (list->item(row)->type() == CDetailsDataPage::ColKey)
+                list->item(row)->setCheckState(Qt::Unchecked);
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    ASSERT_TRUE(familiesPage->OnCmdMsg(DetailsCmd::Columns));
+    for (CDetailsDataPage* page : {static_cast<CDetailsDataPage*>(itemsPage), static_cast<CDetailsDataPage*>(familiesPage),
+                                   static_cast<CDetailsDataPage*>(foldersPage)}) {
+        EXPECT_EQ(page->ColumnOf(QStringLiteral("\tkey")), -1);
+        EXPECT_GE(page->FindRow(page == itemsPage ? ann : page == familiesPage ? fam : room), 0) << "the rows are back";
+    }
+    bool keyShown = true;
+    for (const auto& entry : GetDetailsColumnLayout())
+        if (entry.first == CDetailsDataPage::ColKey)
+            keyShown = entry.second;
+    EXPECT_FALSE(keyShown);
 }
 
 } // namespace
