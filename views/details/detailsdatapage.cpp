@@ -1192,7 +1192,7 @@ void CDetailsDataPage::OnBeginLabelEdit(GridNotify& notify)
 
 void CDetailsDataPage::EditGraphicCell(int row, int col)
 {
-    if (!m_document || !m_document->IsOpen() || m_fieldTypes.value(col, -1) != DFT_GRAPHIC)
+    if (!m_document || !m_document->IsOpen() || m_document->IsReadOnly() || m_fieldTypes.value(col, -1) != DFT_GRAPHIC)
         return;
     const Variant value = m_grid->GetItemValue(row, col);
     const CObjectID current(value.vt == VT_EMPTY ? QString() : VariantToText(value));
@@ -1300,6 +1300,8 @@ bool CDetailsDataPage::OnCmdMsg(UINT id)
     if (!m_grid)
         return false;
     const bool open = m_document && m_document->IsOpen();
+    // The commands added for many objects write nothing into a job opened read-only.
+    const bool writable = open && !m_document->IsReadOnly();
     switch (id) {
     case DetailsCmd::Delete:
         if (!m_grid->hasFocus() && !m_grid->isAncestorOf(QApplication::focusWidget()))
@@ -1324,20 +1326,20 @@ bool CDetailsDataPage::OnCmdMsg(UINT id)
         UniqueKeys();
         return true;
     case DetailsCmd::DeleteWithImages:
-        if (!open || SelectedIds().isEmpty())
+        if (!writable || SelectedIds().isEmpty())
             return false;
         DeleteWithImages();
         return true;
     case DetailsCmd::Duplicate:
     case DetailsCmd::DuplicateWithImages:
-        if (!open || SelectedIds().isEmpty())
+        if (!writable || SelectedIds().isEmpty())
             return false;
         Duplicate(id == DetailsCmd::DuplicateWithImages);
         return true;
     case DetailsCmd::RemoveOrder:
     case DetailsCmd::MarkPaid:
     case DetailsCmd::MarkUnpaid:
-        if (!open || m_listMode == None || SelectedIds().isEmpty())
+        if (!writable || m_listMode == None || SelectedIds().isEmpty())
             return false;
         if (id == DetailsCmd::RemoveOrder)
             RemoveOrders();
@@ -1346,7 +1348,7 @@ bool CDetailsDataPage::OnCmdMsg(UINT id)
         return true;
     case DetailsCmd::AssumePaid:
     case DetailsCmd::AssumeUnpaid:
-        if (!open)
+        if (!writable)
             return false;
         // Only a change of state is written.
         if (m_document->IsPrePaid() != (id == DetailsCmd::AssumePaid))
@@ -1390,6 +1392,8 @@ bool CDetailsDataPage::OnUpdateCommand(UINT id, QAction* action)
     if (!m_grid)
         return false;
     const bool open = m_document && m_document->IsOpen();
+    // The commands added for many objects write nothing into a job opened read-only.
+    const bool writable = open && !m_document->IsReadOnly();
     switch (id) {
     case DetailsCmd::Delete:
         if (!m_grid->hasFocus() && !m_grid->isAncestorOf(QApplication::focusWidget()))
@@ -1416,14 +1420,14 @@ bool CDetailsDataPage::OnUpdateCommand(UINT id, QAction* action)
     case DetailsCmd::DeleteWithImages:
     case DetailsCmd::Duplicate:
     case DetailsCmd::DuplicateWithImages:
-        if (!open || SelectedIds().isEmpty())
+        if (!writable || SelectedIds().isEmpty())
             return false;
         action->setEnabled(true);
         return true;
     case DetailsCmd::RemoveOrder:
     case DetailsCmd::MarkPaid:
     case DetailsCmd::MarkUnpaid:
-        if (!open || m_listMode == None || SelectedIds().isEmpty())
+        if (!writable || m_listMode == None || SelectedIds().isEmpty())
             return false;
         action->setEnabled(true);
         return true;
@@ -1431,7 +1435,7 @@ bool CDetailsDataPage::OnUpdateCommand(UINT id, QAction* action)
     case DetailsCmd::AssumeUnpaid:
         if (!open)
             return false;
-        action->setEnabled(true);
+        action->setEnabled(writable);
         action->setCheckable(true);
         action->setChecked(m_document->IsPrePaid() == (id == DetailsCmd::AssumePaid));
         return true;
