@@ -380,6 +380,11 @@ QMenu* LoadMenuResource(UINT id)
             AddFileMenu(container);
             AddModeCommands(m.id, Popup(container, QString::fromUtf8(m.title)));
             if (m.id == 510) {
+                // The double entry mode has no place of its own among the mode's resources.
+                QMenu* subjects = Popup(container, QStringLiteral("&Subjects"));
+                Prompt(Command(subjects, ID_DETAILS_DOUBLE_ENTRY, QStringLiteral("&Double entry mode")),
+                       QStringLiteral("Double entry mode to re-enter and verify details\nDouble Entry"))
+                    ->setCheckable(true);
                 QMenu* families = Popup(container, QStringLiteral("F&amilies"));
                 Prompt(Command(families, ID_DETAILS_SET_RESPONSIBLE, QStringLiteral("Set &responsible for family\tCtrl+M")),
                        QStringLiteral("Set the subject as 'responsible' for this family"));

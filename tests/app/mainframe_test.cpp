@@ -1121,6 +1121,7 @@ TEST_F(MainFrameTest, DetailsMenusCarryTheDuplicateAndOrderCommandsWithTheirKeys
         {ID_DETAILS_CLEAR_CUSTOMER, QKeySequence(), "Or&ders"},
         {ID_DETAILS_CUSTOMER_WINDOW, QKeySequence(), "Or&ders"},
         {ID_DETAILS_COLUMNS, QKeySequence(), "&Edit"},
+        {ID_DETAILS_DOUBLE_ENTRY, QKeySequence(), "&Subjects"},
     };
     for (const Case& c : commands) {
         SCOPED_TRACE(c.id);

@@ -28,6 +28,7 @@ constexpr UINT MarkPaid = 34404;
 constexpr UINT MarkUnpaid = 34405;
 constexpr UINT EnterComment = 34406;
 constexpr UINT Retouching = 35249;
+constexpr UINT DoubleEntry = 35286;
 constexpr UINT UniqueKeys = 35402;
 constexpr UINT NewCustomer = 35434;
 constexpr UINT EditCustomer = 35435;

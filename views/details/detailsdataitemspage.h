@@ -2,6 +2,9 @@
 // membership and relationship, and the members of a family.
 #pragma once
 
+#include <map>
+#include <set>
+
 #include "views/details/detailsdatapage.h"
 
 class CDetailsDataItemsPage : public CDetailsDataPage {
@@ -18,6 +21,10 @@ public:
     // Set home folder (34003) and set responsible for family (34010).
     void SetHomeFolder();
     void SetResponsible();
+    // Double entry mode (35286): details are typed again and checked against what is stored.
+    void ToggleDoubleEntry();
+    bool IsDoubleEntry() const { return m_doubleEntry; }
+    bool IsReentered(const CObjectID& subject, const CObjectID& field) const;
 
 protected:
     bool HasNameColumn() const override { return false; }
@@ -46,6 +53,9 @@ protected:
     void MatchToObject(const CObjectID& match, const CObjectID& id) override;
     bool SetDetailFromCode(const CObjectID& id, const QString& code) override;
     void SetObjectHeight(const CObjectID& id, const QString& height) override;
+    bool ShowsDetailValue(const CObjectID& id, const CObjectID& field) const override;
+    bool VerifyDetail(int row, int col, const CObjectID& id, const CObjectID& field, const VARIANT& value) override;
+    void OnFileClosing() override;
     void FillKindCells(int row, const CObjectID& id) override;
     bool WriteKindCell(int row, int col, const CObjectID& id) override;
     void FireMultipleBegin() override;
@@ -59,4 +69,9 @@ private:
     void Reconcile();
 
     int m_sortWidth = 0;
+
+private:
+    bool m_doubleEntry = false;
+    // Per subject, the fields typed again in the mode; kept while the job is open.
+    std::map<CObjectID, std::set<CObjectID>> m_reentered;
 };

@@ -772,6 +772,11 @@ void CDetailsDataPage::FillDetailsAndKey(int row, const CObjectID& id)
         const int col = it.key();
         const Variant columnData = m_grid->GetColumnData(col);
         const CObjectID field(columnData.vt == VT_BSTR ? BstrToQString(columnData.bstrVal) : QString());
+        if (!ShowsDetailValue(id, field)) {
+            m_grid->SetItemValue(row, col, Variant());
+            m_grid->SetItemText(row, col, QString());
+            continue;
+        }
         const Variant value = values.GetValue(field);
         if (it.value() == DFT_GRAPHIC) {
             m_grid->SetItemValue(row, col, value);
@@ -954,7 +959,8 @@ void CDetailsDataPage::WriteCell(int row, int col)
         // An empty text removes the value.
         if (value.vt == VT_BSTR && text.isEmpty())
             value = Variant();
-        SetObjectDetail(id, field, value);
+        if (!VerifyDetail(row, col, id, field, value))
+            SetObjectDetail(id, field, value);
     }
     m_grid->SetModified(false, row, col);
 }
@@ -1480,6 +1486,7 @@ void CDetailsDataPage::OnEvent(EventSource* source, Event* event)
         return;
     }
     if (dynamic_cast<FileClosingEvent*>(event)) {
+        OnFileClosing();
         ClearPage();
         return;
     }

@@ -194,6 +194,12 @@ protected:
     // A scanned details code for a selected object; false where the kind has no such operation.
     virtual bool SetDetailFromCode(const CObjectID&, const QString&) { return false; }
     virtual void SetObjectHeight(const CObjectID&, const QString&) {}
+    // Double entry on the subjects page: whether a details cell shows its stored value, and the
+    // check of a typed value in place of its write (true when the kind's page took it).
+    virtual bool ShowsDetailValue(const CObjectID&, const CObjectID&) const { return true; }
+    virtual bool VerifyDetail(int, int, const CObjectID&, const CObjectID&, const VARIANT&) { return false; }
+    // Before the page empties itself for a job that closes.
+    virtual void OnFileClosing() {}
 
     // Adds a row for the id before the new-entry row; returns it.
     int AddRow(const CObjectID& id);

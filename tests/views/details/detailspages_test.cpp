@@ -964,4 +964,61 @@ TEST_F(DetailsPagesTest, TheColumnsDialogMovesBlocksAndItsLayoutReachesEveryPage
     EXPECT_FALSE(keyShown);
 }
 
+TEST_F(DetailsPagesTest, DoubleEntryChecksTypedDetailsAgainstTheStoredOnes)
+{
+    view->ShowAll();
+    const int last = itemsPage->ColumnOf(QStringLiteral("L"));
+    const int key = itemsPage->ColumnOf(QStringLiteral("\tkey"));
+    ASSERT_GE(last, 0);
+    ASSERT_GE(key, 0);
+    CGridCtrl* grid = itemsPage->Grid();
+    const auto shown = [&](const CObjectID& s) { return grid->GetItemText(itemsPage->FindRow(s), last); };
+    ASSERT_TRUE(itemsPage->OnCmdMsg(DetailsCmd::DoubleEntry));
+    ASSERT_TRUE(itemsPage->IsDoubleEntry());
+    EXPECT_TRUE(shown(ann).isEmpty()) << "not typed again yet";
+    EXPECT_EQ(grid->GetItemText(itemsPage->FindRow(ann), key), QStringLiteral("S1")) << "the key stays";
+    EXPECT_EQ(grid->GetRowCount(NewEntry::Included), grid->GetRowCount()) << "no new-entry row";
+    EXPECT_FALSE(grid->GetHeaderSort());
+
+    struct Case {
+        const char* name;
+        CObjectID subject;
+        const char* typed;
+        int answer;
+        bool asked;
+        const char* stored;
+        const char* cell;
+        bool reentered;
+    } cases[] = {
+        {"same text", ann, "Ann", IDYES, false, "Ann", "Ann", true},
+        {"kept", bob, "Bobby", IDNO, true, "Bob", "Bob", true},
+        {"replaced", cy, "Cyrus", IDYES, true, "Cyrus", "Cyrus", true},
+        {"cancelled", dee, "Dora", IDCANCEL, true, "Dee", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList asked;
+        ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT flags) {
+            asked << text;
+            EXPECT_EQ(flags & 0xF, UINT(MB_YESNOCANCEL));
+            return c.answer;
+        });
+        Type(itemsPage, itemsPage->FindRow(c.subject), last, QString::fromLatin1(c.typed));
+        EXPECT_EQ(asked.size(), c.asked ? 1 : 0);
+        if (c.asked && !asked.isEmpty())
+            EXPECT_EQ(asked.first(), QStringLiteral("Previous value was '%1'. Replace with '%2'?")
+                                         .arg(VariantToTextOf(Last(c.subject == bob ? "Bob" : c.subject == cy ? "Cy" : "Dee").GetValue(CObjectID("L"))),
+                                              QString::fromLatin1(c.typed)));
+        EXPECT_EQ(VariantToTextOf(doc.GetSubjectDetail(c.subject, CObjectID("L"))), QString::fromLatin1(c.stored));
+        EXPECT_EQ(shown(c.subject), QString::fromLatin1(c.cell));
+        EXPECT_EQ(itemsPage->IsReentered(c.subject, CObjectID("L")), c.reentered);
+    }
+    ASSERT_TRUE(itemsPage->OnCmdMsg(DetailsCmd::DoubleEntry));
+    EXPECT_EQ(shown(dee), QStringLiteral("Dee")) << "off: every value shows";
+    EXPECT_GT(grid->GetRowCount(NewEntry::Included), grid->GetRowCount());
+    ASSERT_TRUE(itemsPage->OnCmdMsg(DetailsCmd::DoubleEntry));
+    EXPECT_EQ(shown(bob), QStringLiteral("Bob")) << "typed before, shown again";
+    EXPECT_TRUE(shown(dee).isEmpty());
+}
+
 } // namespace
