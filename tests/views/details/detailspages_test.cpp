@@ -983,6 +983,7 @@ TEST_F(DetailsPagesTest, DoubleEntryChecksTypedDetailsAgainstTheStoredOnes)
     struct Case {
         const char* name;
         CObjectID subject;
+        const char* before;
         const char* typed;
         int answer;
         bool asked;
@@ -990,10 +991,10 @@ TEST_F(DetailsPagesTest, DoubleEntryChecksTypedDetailsAgainstTheStoredOnes)
         const char* cell;
         bool reentered;
     } cases[] = {
-        {"same text", ann, "Ann", IDYES, false, "Ann", "Ann", true},
-        {"kept", bob, "Bobby", IDNO, true, "Bob", "Bob", true},
-        {"replaced", cy, "Cyrus", IDYES, true, "Cyrus", "Cyrus", true},
-        {"cancelled", dee, "Dora", IDCANCEL, true, "Dee", "", false},
+        {"same text", ann, "Ann", "Ann", IDYES, false, "Ann", "Ann", true},
+        {"kept", bob, "Bob", "Bobby", IDNO, true, "Bob", "Bob", true},
+        {"replaced", cy, "Cy", "Cyrus", IDYES, true, "Cyrus", "Cyrus", true},
+        {"cancelled", dee, "Dee", "Dora", IDCANCEL, true, "Dee", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1005,10 +1006,10 @@ TEST_F(DetailsPagesTest, DoubleEntryChecksTypedDetailsAgainstTheStoredOnes)
         });
         Type(itemsPage, itemsPage->FindRow(c.subject), last, QString::fromLatin1(c.typed));
         EXPECT_EQ(asked.size(), c.asked ? 1 : 0);
-        if (c.asked && !asked.isEmpty())
+        if (c.asked && !asked.isEmpty()) {
             EXPECT_EQ(asked.first(), QStringLiteral("Previous value was '%1'. Replace with '%2'?")
-                                         .arg(VariantToTextOf(Last(c.subject == bob ? "Bob" : c.subject == cy ? "Cy" : "Dee").GetValue(CObjectID("L"))),
-                                              QString::fromLatin1(c.typed)));
+                                         .arg(QString::fromLatin1(c.before), QString::fromLatin1(c.typed)));
+        }
         EXPECT_EQ(VariantToTextOf(doc.GetSubjectDetail(c.subject, CObjectID("L"))), QString::fromLatin1(c.stored));
         EXPECT_EQ(shown(c.subject), QString::fromLatin1(c.cell));
         EXPECT_EQ(itemsPage->IsReentered(c.subject, CObjectID("L")), c.reentered);
