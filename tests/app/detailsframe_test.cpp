@@ -26,6 +26,7 @@ class DetailsFrameTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        previousProgramEvents = SetProgramEventSource(&programEvents);
         ASSERT_TRUE(doc.NewDocument(PrepareJobFileFolder() + QStringLiteral("/Frame.qwf"), 0, JobAttributes(), false));
         subject = doc.CreateSubject(CObjectID(), QString(), CDetailsValues(), QStringLiteral("S1"));
         frame = std::make_unique<CDetailsFrame>(DocumentPtr(&doc));
@@ -35,6 +36,7 @@ protected:
         frame.reset();
         if (doc.IsOpen())
             doc.CloseDocument();
+        SetProgramEventSource(previousProgramEvents);
     }
     void SelectElsewhere()
     {
@@ -42,6 +44,8 @@ protected:
         doc.FireEvent(select);
     }
 
+    EventSource programEvents;
+    EventSource* previousProgramEvents = nullptr;
     CTheDocument doc{2};
     CObjectID subject;
     std::unique_ptr<CDetailsFrame> frame;

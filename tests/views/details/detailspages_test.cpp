@@ -23,6 +23,7 @@
 #include "core/events.h"
 #include "core/programevents.h"
 #include "tests/support/testenv.h"
+#include "zorimage/engine.h"
 #include "document/thedocument.h"
 #include "tests/document/jobfiletestutil.h"
 
@@ -67,6 +68,8 @@ class DetailsPagesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        zorImage::RegisterEngineClasses();
+        previousProgramEvents = SetProgramEventSource(&programEvents);
         SetDetailsColumnLayoutProvider(nullptr);
         SetDetailsColumnLayoutStore(nullptr);
         SetDetailsColumnLayout(DetailsColumnLayout());
@@ -107,6 +110,7 @@ protected:
         view.reset();
         if (doc.IsOpen())
             doc.CloseDocument();
+        SetProgramEventSource(previousProgramEvents);
     }
 
     static QSet<CObjectID> Listed(CDetailsDataPage* page)
@@ -144,6 +148,8 @@ protected:
         page->Grid()->OnEndInPlaceEdit(result);
     }
 
+    EventSource programEvents;
+    EventSource* previousProgramEvents = nullptr;
     QString path;
     CTheDocument doc{2};
     std::unique_ptr<CDetailsDataView> view;
@@ -676,7 +682,11 @@ TEST_F(DetailsPagesTest, OrderCommandsWriteThePreOrdersOfTheSelection)
 
 TEST_F(DetailsPagesTest, EnterCommentOpensTheEditorOnTheFocusRowsCommentCell)
 {
+    // The editor opens only over a cell that is on the screen.
+    view->resize(1600, 600);
+    view->show();
     view->ShowAll();
+    QApplication::processEvents();
     const int comment = itemsPage->ColumnOf(QStringLiteral("\tcomment"));
     ASSERT_GE(comment, 0);
     CGridCtrl* grid = itemsPage->Grid();
@@ -686,7 +696,7 @@ TEST_F(DetailsPagesTest, EnterCommentOpensTheEditorOnTheFocusRowsCommentCell)
     ASSERT_TRUE(itemsPage->OnCmdMsg(DetailsCmd::EnterComment));
     EXPECT_EQ(grid->GetFocusCell().row, 2);
     EXPECT_EQ(grid->GetFocusCell().col, comment);
-    EXPECT_NE(grid->findChild<QLineEdit*>(), nullptr) << "the editor is open";
+    EXPECT_NE(grid->GetInPlaceEditor(), nullptr) << "the editor is open";
     grid->EndEditing();
 }
 
@@ -727,7 +737,10 @@ TEST_F(DetailsPagesTest, GraphicCellsAreEditedThroughTheGraphicDialog)
     QImage badge(24, 16, QImage::Format_RGB32);
     badge.fill(Qt::red);
     ASSERT_TRUE(badge.save(file, "PNG"));
+    view->resize(1600, 600);
+    view->show();
     view->ShowAll();
+    QApplication::processEvents();
     const int col = itemsPage->ColumnOf(QStringLiteral("G"));
     ASSERT_GE(col, 0);
     CGridCtrl* grid = itemsPage->Grid();
