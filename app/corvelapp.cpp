@@ -44,6 +44,8 @@
 #include "views/viewoptions.h"
 #include "zorimage/engine.h"
 #include "views/images/imagesoptions.h"
+#include "views/details/detailsdatapage.h"
+#include "views/details/detailsoptions.h"
 #include "views/match/matchoptions.h"
 
 #include <QAbstractEventDispatcher>
@@ -130,6 +132,9 @@ void BindImagesOptions()
                          &COptions::s_ImagesFilterKnockoutFailed};
     ImagesOptions::Bind(places);
     MatchOptions::Bind(MatchOptions{&COptions::s_MatchFilter, &COptions::s_CheckPreOrders});
+    DetailsOptions::Bind(DetailsOptions{&COptions::s_OrdersOrdersOpenCustomerEdit});
+    SetDetailsColumnLayoutProvider([] { return COptions::s_DetailsColumns; });
+    SetDetailsColumnLayoutStore([](const DetailsColumnLayout& layout) { COptions::s_DetailsColumns = layout; });
 }
 
 // The options the document layer reads, handed to it after the settings are loaded.

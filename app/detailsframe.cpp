@@ -1,6 +1,8 @@
 // The Details mode frame.
 #include "app/detailsframe.h"
 
+#include "views/match/matchviewevents.h"
+
 #include "app/jobopening.h"
 #include "app/mainframe.h"
 #include "app/mysplitterwnd.h"
@@ -120,9 +122,8 @@ CDetailsFrame::CDetailsFrame(const DocumentPtr& document, QWidget* parent) : CCh
     m_splitter->SetPane(0, 1, m_data);
     layout->addWidget(m_splitter);
     if (!m_splitter->LoadLayout(QStringLiteral("Details Frame\\Split 1\\"))) {
-        // The frame is not laid out yet: a third of the size it will first get, at least 200.
-        m_splitter->SetColumnInfo(0, std::max(200, width() / 3), DialogUnitsToPixelsX(50, GetDialogBaseUnits()));
-        m_splitter->SetColumnInfo(1, 0, 0);
+        m_defaultSplit = true;
+        ApplyDefaultSplit();
     }
     m_splitter->RecalcLayout();
     if (EventSource* program = GetProgramEventSource())
@@ -134,6 +135,32 @@ CDetailsFrame::CDetailsFrame(const DocumentPtr& document, QWidget* parent) : CCh
 CDetailsFrame::~CDetailsFrame()
 {
     m_splitter->SaveLayout(QStringLiteral("Details Frame\\Split 1\\"));
+}
+
+void CDetailsFrame::ApplyDefaultSplit()
+{
+    if (!m_defaultSplit)
+        return;
+    const int third = width() / 3;
+    m_splitter->SetColumnInfo(0, third, DialogUnitsToPixelsX(50, GetDialogBaseUnits()));
+    // The data view takes the rest: a splitter collapses a pane given no size.
+    m_splitter->SetColumnInfo(1, std::max(0, width() - third), 0);
+    m_splitter->RecalcLayout();
+    // Sizes given before the frame is first shown are only provisional.
+    if (isVisible() && width() > 0)
+        m_defaultSplit = false;
+}
+
+void CDetailsFrame::resizeEvent(QResizeEvent* event)
+{
+    CChildFrame::resizeEvent(event);
+    ApplyDefaultSplit();
+}
+
+void CDetailsFrame::showEvent(QShowEvent* event)
+{
+    CChildFrame::showEvent(event);
+    ApplyDefaultSplit();
 }
 
 void CDetailsFrame::OnActivate()
@@ -232,6 +259,26 @@ void CDetailsFrame::ScannedKey(const QString& key)
         QApplication::beep();
         return;
     }
+    ShowScannedSubject(subject);
+}
+
+void CDetailsFrame::ScannedIdentifier(const QString& text)
+{
+    CTheDocument* doc = GetDocument().get();
+    if (!IsActive() || !doc || !doc->IsOpen())
+        return;
+    const CObjectIDList subjects = doc->FindSubjectsByIdValue(text);
+    if (subjects.size() != 1) {
+        QThread::msleep(200);
+        QApplication::beep();
+        return;
+    }
+    ShowScannedSubject(subjects.first());
+}
+
+void CDetailsFrame::ShowScannedSubject(const CObjectID& subject)
+{
+    CTheDocument* doc = GetDocument().get();
     ShowObject(CTypedObjectID(OT_SUBJECT, subject));
     ItemSelectEvent select(subject, CObjectIDList(), 3);
     doc->FireEvent(select);
@@ -246,6 +293,10 @@ void CDetailsFrame::OnEvent(EventSource*, Event* event)
 {
     if (dynamic_cast<FileClosingEvent*>(event)) {
         m_pending.key = CObjectID();
+        return;
+    }
+    if (auto* e = dynamic_cast<BCSubjectEvent*>(event)) {
+        ScannedIdentifier(e->text);
         return;
     }
     if (auto* e = dynamic_cast<BCKeyEvent*>(event)) {

@@ -48,13 +48,26 @@ public:
     // Enables the tool bar's buttons as the menus' commands would be.
     void UpdateToolBar();
 
+    CMySplitterWnd* Splitter() const { return m_splitter; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     void ScannedKey(const QString& key);
+    void ScannedIdentifier(const QString& text);
+    // Without a stored layout the tree's column takes a third of the width the frame first
+    // shows with: a splitter takes its sizes only once it is laid out.
+    void ApplyDefaultSplit();
+    // The subject found by a scan: shown, selected and its primary image shown.
+    void ShowScannedSubject(const CObjectID& subject);
 
     CMySplitterWnd* m_splitter = nullptr;
     CDetailsFoldersView* m_tree = nullptr;
     CDetailsDataView* m_data = nullptr;
     CTypedObjectID m_pending;
+    bool m_defaultSplit = false;
     // Holds the tool bar's buttons so that they update as a menu's items do; never shown.
     QMenu* m_barCommands = new QMenu(this);
     QTimer m_barTimer;

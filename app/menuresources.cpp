@@ -128,6 +128,25 @@ void AddMatchViewMenu(QMenu* view);
 void AddImagesEditMenu(QMenu* edit);
 void AddChromaKeyCommands(QMenu* chroma);
 
+// The Details mode's orders menu. The payment commands live on keys of the keypad; the menu
+// carries them, as a key needs an action, next to the pre-paid choice of the job.
+void AddDetailsOrdersMenu(QMenu* orders)
+{
+    Command(orders, ID_DETAILS_REMOVE_ORDER, QStringLiteral("&Remove order\tShift+Ctrl+F3"));
+    orders->addSeparator();
+    Command(orders, ID_DETAILS_MARK_PAID, QStringLiteral("&Mark paid"))->setShortcut(QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Plus));
+    Command(orders, ID_DETAILS_MARK_UNPAID, QStringLiteral("Mark &unpaid"))->setShortcut(QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Minus));
+    Command(orders, ID_DETAILS_ENTER_COMMENT, QStringLiteral("Enter &comment"))->setShortcut(QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Asterisk));
+    orders->addSeparator();
+    Command(orders, ID_DETAILS_ASSUME_PAID, QStringLiteral("Assume orders are paid"))->setCheckable(true);
+    Command(orders, ID_DETAILS_ASSUME_UNPAID, QStringLiteral("Assume orders are unpaid"))->setCheckable(true);
+    orders->addSeparator();
+    Command(orders, ID_DETAILS_NEW_CUSTOMER, QStringLiteral("&New customer"));
+    Command(orders, ID_DETAILS_EDIT_CUSTOMER, QStringLiteral("&Edit customer"));
+    Command(orders, ID_DETAILS_CLEAR_CUSTOMER, QStringLiteral("&Clear customer"));
+    Command(orders, ID_DETAILS_CUSTOMER_WINDOW, QStringLiteral("Open customer &window"))->setCheckable(true);
+}
+
 void AddModeCommands(UINT menu, QMenu* popup)
 {
     if (menu == 510) {
@@ -148,12 +167,16 @@ void AddModeCommands(UINT menu, QMenu* popup)
         Prompt(Command(popup, ID_DETAILS_SET_HOME_FOLDER, QStringLiteral("Set &home folder\tCtrl+H")),
                QStringLiteral("Set the folder as home folder for selected"));
         Command(popup, ID_DETAILS_DELETE, QStringLiteral("&Delete\tDel"));
+        Command(popup, ID_DETAILS_DELETE_WITH_IMAGES, QStringLiteral("Delete along with image(s)\tAlt+Del"));
+        Command(popup, ID_DETAILS_DUPLICATE, QStringLiteral("D&uplicate ...\tCtrl+D"));
+        Command(popup, ID_DETAILS_DUPLICATE_WITH_IMAGES, QStringLiteral("Duplicate including &image(s)\tShift+Ctrl+D"));
         Prompt(Command(popup, ID_DETAILS_UNIQUE_KEYS, QStringLiteral("Set unique &keys")),
                QStringLiteral("Set unique keys for subjects"));
         // The mode's key Ctrl+R needs an action to live on; the Edit menu carries it.
         Command(popup, ID_DETAILS_RETOUCHING, QStringLiteral("Mark/unmark &retouching\tCtrl+R"));
         popup->addSeparator();
         Command(popup, ID_EDIT_FIELDS, QStringLiteral("Fields ..."))->setStatusTip(QStringLiteral("Setup the fields for this job"));
+        Command(popup, ID_DETAILS_COLUMNS, QStringLiteral("Columns ..."));
     }
     if (menu == 821) {
         Prompt(Command(popup, ID_ORDERS_DOWNLOAD, QStringLiteral("&Download online orders")),
@@ -357,9 +380,15 @@ QMenu* LoadMenuResource(UINT id)
             AddFileMenu(container);
             AddModeCommands(m.id, Popup(container, QString::fromUtf8(m.title)));
             if (m.id == 510) {
+                // The double entry mode has no place of its own among the mode's resources.
+                QMenu* subjects = Popup(container, QStringLiteral("&Subjects"));
+                Prompt(Command(subjects, ID_DETAILS_DOUBLE_ENTRY, QStringLiteral("&Double entry mode")),
+                       QStringLiteral("Double entry mode to re-enter and verify details\nDouble Entry"))
+                    ->setCheckable(true);
                 QMenu* families = Popup(container, QStringLiteral("F&amilies"));
                 Prompt(Command(families, ID_DETAILS_SET_RESPONSIBLE, QStringLiteral("Set &responsible for family\tCtrl+M")),
                        QStringLiteral("Set the subject as 'responsible' for this family"));
+                AddDetailsOrdersMenu(Popup(container, QStringLiteral("Or&ders")));
             }
             if (m.id == 511) {
                 AddImagesEditMenu(Popup(container, QStringLiteral("&Edit")));

@@ -6,9 +6,16 @@
 #include "document/thedocument.h"
 #include "platform/ui/messagebox.h"
 #include "tests/document/jobfiletestutil.h"
+#include "app/mysplitterwnd.h"
+#include "platform/registry/profile.h"
 #include "views/controls/alphatoolbar.h"
+#include "views/details/detailsdataitemspage.h"
+#include "views/details/detailsdataview.h"
+#include "views/match/matchviewevents.h"
+#include "core/programevents.h"
 
 #include <QAction>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 using namespace jobfiletest;
@@ -19,6 +26,7 @@ class DetailsFrameTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        previousProgramEvents = SetProgramEventSource(&programEvents);
         ASSERT_TRUE(doc.NewDocument(PrepareJobFileFolder() + QStringLiteral("/Frame.qwf"), 0, JobAttributes(), false));
         subject = doc.CreateSubject(CObjectID(), QString(), CDetailsValues(), QStringLiteral("S1"));
         frame = std::make_unique<CDetailsFrame>(DocumentPtr(&doc));
@@ -28,6 +36,7 @@ protected:
         frame.reset();
         if (doc.IsOpen())
             doc.CloseDocument();
+        SetProgramEventSource(previousProgramEvents);
     }
     void SelectElsewhere()
     {
@@ -35,6 +44,8 @@ protected:
         doc.FireEvent(select);
     }
 
+    EventSource programEvents;
+    EventSource* previousProgramEvents = nullptr;
     CTheDocument doc{2};
     CObjectID subject;
     std::unique_ptr<CDetailsFrame> frame;
@@ -94,6 +105,110 @@ TEST_F(DetailsFrameTest, ToolBarButtonsFollowTheCommands)
     EXPECT_TRUE(bar->Button(34921)->isEnabled()) << "the tree makes root folders of an open job";
     EXPECT_FALSE(bar->Button(34002)->isEnabled()) << "no pane imports subjects";
     EXPECT_FALSE(bar->Button(34407)->isEnabled());
+}
+
+TEST_F(DetailsFrameTest, WithoutAStoredLayoutTheTreeTakesAThirdOfTheWidth)
+{
+    frame.reset();
+    for (const char* entry : {"Col0 Size", "Col0 Minumum", "Col1 Size", "Col1 Minumum", "Row0 Size", "Row0 Minumum"})
+        WriteProfileString(QStringLiteral("Details Frame\\Split 1\\"), QString::fromLatin1(entry), QString());
+    frame = std::make_unique<CDetailsFrame>(DocumentPtr(&doc));
+    frame->resize(900, 600);
+    frame->Activate();
+    frame->show();
+    QApplication::processEvents();
+    int current = 0, minimum = 0;
+    frame->Splitter()->GetColumnInfo(0, current, minimum);
+    EXPECT_NEAR(current, 300, 8) << "a third of the client width";
+    EXPECT_GT(minimum, 0);
+    int rest = 0;
+    frame->Splitter()->GetColumnInfo(1, rest, minimum);
+    EXPECT_GT(rest, 500) << "the data view takes the rest";
+    // Later sizes are the user's: a resize keeps the tree's width.
+    frame->resize(1200, 600);
+    QApplication::processEvents();
+    frame->Splitter()->GetColumnInfo(0, current, minimum);
+    EXPECT_NEAR(current, 300, 8);
+    frame->hide();
+}
+
+TEST_F(DetailsFrameTest, AScannedIdentifierShowsTheOneSubjectItNames)
+{
+    CDetailsFields fields;
+    CDetailsField id;
+    id.id = CObjectID("I");
+    id.name = QStringLiteral("Student");
+    id.type = DFT_TEXT;
+    id.special = DSR_UNIQUE;
+    id.scope = 2;
+    fields.Add(id);
+    doc.SetItemDetailFields(fields);
+    doc.SetSubjectIdentityField(id.id.Text());
+    CDetailsValues one;
+    one.SetValue(id.id, Variant(QStringLiteral("A100")));
+    doc.SetSubjectDetails(subject, one);
+    CDetailsValues shared;
+    shared.SetValue(id.id, Variant(QStringLiteral("B200")));
+    const CObjectID second = doc.CreateSubject(CObjectID(), QString(), shared, QStringLiteral("S2"));
+    const CObjectID third = doc.CreateSubject(CObjectID(), QString(), shared, QStringLiteral("S3"));
+    ASSERT_EQ(doc.FindSubjectsByIdValue(QStringLiteral("A100")), CObjectIDList{subject});
+    frame->Activate();
+    frame->FoldersView()->SelectAll();
+    auto* items = dynamic_cast<CDetailsDataItemsPage*>(frame->DataView()->Pages()[0]);
+    ASSERT_TRUE(items);
+    struct Selected : EventSink {
+        CObjectIDList ids;
+        void OnEvent(EventSource*, Event* event) override
+        {
+            if (auto* e = dynamic_cast<ItemSelectEvent*>(event))
+                ids << e->GetID();
+        }
+    } selected;
+    doc.Advise(&selected);
+    BCSubjectEvent scanned(QStringLiteral("A100"));
+    GetProgramEventSource()->FireEvent(&scanned);
+    EXPECT_EQ(selected.ids, CObjectIDList{subject});
+    EXPECT_EQ(items->SelectedIds(), CObjectIDList{subject}) << "the pages select it";
+    selected.ids.clear();
+    BCSubjectEvent twice(QStringLiteral("B200"));
+    GetProgramEventSource()->FireEvent(&twice);
+    EXPECT_TRUE(selected.ids.isEmpty()) << "an identifier two subjects share selects nothing";
+    EXPECT_EQ(items->SelectedIds(), CObjectIDList{subject});
+    // Hidden, the mode does not follow scans.
+    frame->Deactivate();
+    BCSubjectEvent hidden(QStringLiteral("A100"));
+    GetProgramEventSource()->FireEvent(&hidden);
+    EXPECT_TRUE(selected.ids.isEmpty());
+    doc.Unadvise(&selected);
+    (void)second;
+    (void)third;
+}
+
+TEST_F(DetailsFrameTest, TheOrderAndDuplicateCommandsReachThePages)
+{
+    ASSERT_FALSE(doc.EnterPreOrder(CTypedObjectID(OT_SUBJECT, subject), QStringLiteral("B"), CObjectID(), CObjectID()).IsEmpty());
+    frame->Activate();
+    frame->FoldersView()->SelectAll();
+    auto* items = dynamic_cast<CDetailsDataItemsPage*>(frame->DataView()->Pages()[0]);
+    ASSERT_TRUE(items);
+    items->Grid()->SelectRow(items->FindRow(subject), true);
+    QAction action(nullptr);
+    action.setData(34404u);
+    ASSERT_TRUE(frame->OnUpdateCommand(34404, &action));
+    EXPECT_TRUE(action.isEnabled());
+    ASSERT_TRUE(frame->OnCmdMsg(34404));
+    EXPECT_TRUE(doc.HasPreOrderPaid(CTypedObjectID(OT_SUBJECT, subject), CObjectID()));
+    ASSERT_TRUE(frame->OnCmdMsg(34006));
+    EXPECT_FALSE(doc.HasPreOrder(CTypedObjectID(OT_SUBJECT, subject), CObjectID()));
+    const int subjects = doc.GetSubjects().size();
+    ASSERT_TRUE(frame->OnCmdMsg(34008));
+    EXPECT_EQ(doc.GetSubjects().size(), subjects + 1);
+    // Delete along with images reaches the pages through the frame's offer to every pane.
+    items->Grid()->SelectAll(false);
+    items->Grid()->SelectRow(items->FindRow(subject), true);
+    ScopedMessageBoxResponder yes([](const QString&, const QString&, UINT) { return IDYES; });
+    ASSERT_TRUE(frame->OnCmdMsg(34007));
+    EXPECT_FALSE(doc.SubjectExists(subject));
 }
 
 } // namespace

@@ -1095,3 +1095,46 @@ TEST_F(MatchModeTest, ShiftF5ShowsTheModeWithItsMenusAndBar)
     EXPECT_FALSE(match->Bar()->IsActive());
     EXPECT_FALSE(match->View()->IsActive());
 }
+
+namespace {
+
+TEST_F(MainFrameTest, DetailsMenusCarryTheDuplicateAndOrderCommandsWithTheirKeys)
+{
+    frame->SetMode(1);
+    struct Case {
+        UINT id;
+        QKeySequence key;
+        const char* menu;
+    };
+    const Case commands[] = {
+        {ID_DETAILS_DELETE_WITH_IMAGES, QKeySequence(QStringLiteral("Alt+Del")), "&Edit"},
+        {ID_DETAILS_DUPLICATE, QKeySequence(QStringLiteral("Ctrl+D")), "&Edit"},
+        {ID_DETAILS_DUPLICATE_WITH_IMAGES, QKeySequence(QStringLiteral("Shift+Ctrl+D")), "&Edit"},
+        {ID_DETAILS_REMOVE_ORDER, QKeySequence(QStringLiteral("Shift+Ctrl+F3")), "Or&ders"},
+        {ID_DETAILS_MARK_PAID, QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Plus), "Or&ders"},
+        {ID_DETAILS_MARK_UNPAID, QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Minus), "Or&ders"},
+        {ID_DETAILS_ENTER_COMMENT, QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Asterisk), "Or&ders"},
+        {ID_DETAILS_ASSUME_PAID, QKeySequence(), "Or&ders"},
+        {ID_DETAILS_ASSUME_UNPAID, QKeySequence(), "Or&ders"},
+        {ID_DETAILS_NEW_CUSTOMER, QKeySequence(), "Or&ders"},
+        {ID_DETAILS_EDIT_CUSTOMER, QKeySequence(), "Or&ders"},
+        {ID_DETAILS_CLEAR_CUSTOMER, QKeySequence(), "Or&ders"},
+        {ID_DETAILS_CUSTOMER_WINDOW, QKeySequence(), "Or&ders"},
+        {ID_DETAILS_COLUMNS, QKeySequence(), "&Edit"},
+        {ID_DETAILS_DOUBLE_ENTRY, QKeySequence(), "&Subjects"},
+    };
+    for (const Case& c : commands) {
+        SCOPED_TRACE(c.id);
+        QAction* action = FindMenuCommand(frame->menuBar(), c.id);
+        ASSERT_TRUE(action);
+        EXPECT_EQ(action->shortcut(), c.key);
+        QMenu* owner = nullptr;
+        for (QAction* top : frame->menuBar()->actions())
+            if (top->menu() && top->menu()->actions().contains(action))
+                owner = top->menu();
+        ASSERT_TRUE(owner);
+        EXPECT_EQ(owner->title(), QString::fromLatin1(c.menu));
+    }
+}
+
+} // namespace

@@ -225,3 +225,15 @@ bool CDetailsDataFamiliesPage::OnUpdateCommand(UINT id, QAction* action)
     }
     return CDetailsDataPage::OnUpdateCommand(id, action);
 }
+
+CObjectIDList CDetailsDataFamiliesPage::ObjectImages(const CObjectID& id) const { return Doc()->GetFamilyImages(id); }
+UINT CDetailsDataFamiliesPage::DeleteWithImagesQuestion() const { return 842; }
+void CDetailsDataFamiliesPage::DeleteObject(const CObjectID& id) { Doc()->DeleteFamily(id); }
+
+// The copy has the source's place and details, and no name, label or key of its own.
+CObjectID CDetailsDataFamiliesPage::DuplicateObject(const CObjectID& id)
+{
+    return Doc()->CreateFamily(Doc()->GetFamilySetOfFamily(id), Doc()->GetFamilyFolder(id), QString(), Doc()->GetFamilyDetails(id), QString());
+}
+
+void CDetailsDataFamiliesPage::MatchToObject(const CObjectID& match, const CObjectID& id) { Doc()->MatchImagesToFamily(match, id); }

@@ -198,3 +198,15 @@ bool CDetailsDataFoldersPage::OnKindEvent(Event* event)
     }
     return false;
 }
+
+CObjectIDList CDetailsDataFoldersPage::ObjectImages(const CObjectID& id) const { return Doc()->GetFolderImages(id); }
+UINT CDetailsDataFoldersPage::DeleteWithImagesQuestion() const { return 845; }
+void CDetailsDataFoldersPage::DeleteObject(const CObjectID& id) { Doc()->DeleteFolder(id); }
+
+// The copy has the source's place and details, and no name, label or key of its own.
+CObjectID CDetailsDataFoldersPage::DuplicateObject(const CObjectID& id)
+{
+    return Doc()->CreateFolder(Doc()->GetFolderParent(id), QString(), Doc()->GetFolderDetails(id), QString());
+}
+
+void CDetailsDataFoldersPage::MatchToObject(const CObjectID& match, const CObjectID& id) { Doc()->MatchImagesToFolder(match, id); }

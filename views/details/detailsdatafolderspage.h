@@ -34,6 +34,11 @@ protected:
     void DeleteObjects(const CObjectIDList& ids) override;
     void FireSelect(const CObjectID& id) override;
     bool OnKindEvent(Event* event) override;
+    CObjectIDList ObjectImages(const CObjectID& id) const override;
+    UINT DeleteWithImagesQuestion() const override;
+    void DeleteObject(const CObjectID& id) override;
+    CObjectID DuplicateObject(const CObjectID& id) override;
+    void MatchToObject(const CObjectID& match, const CObjectID& id) override;
     void FireMultipleBegin() override;
     void FireMultipleEnd() override;
 };

@@ -8,8 +8,18 @@
 #include "document/thedocument.h"
 #include "views/details/detailscommands.h"
 #include "views/details/itemselectionrequestevent.h"
+#include "document/fieldtexts.h"
+#include "platform/system/messageinserts.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/stringtable.h"
 
 #include <QAction>
+
+namespace {
+const StringTableRegistration kDoubleEntryStrings{
+    {1840, "Previous value was '%1!s!'. Replace with '%2!s!'?"},
+};
+} // namespace
 
 namespace {
 const QString kLabel = QStringLiteral("\tlabel");
@@ -383,6 +393,12 @@ void CDetailsDataItemsPage::SetResponsible()
 
 bool CDetailsDataItemsPage::OnCmdMsg(UINT id)
 {
+    if (id == DetailsCmd::DoubleEntry) {
+        if (!Doc() || !Doc()->IsOpen())
+            return false;
+        ToggleDoubleEntry();
+        return true;
+    }
     if (id == DetailsCmd::SetHomeFolder) {
         if (!IsActive() || GetListMode() != InFolder || SelectedIds().isEmpty())
             return false;
@@ -400,6 +416,14 @@ bool CDetailsDataItemsPage::OnCmdMsg(UINT id)
 
 bool CDetailsDataItemsPage::OnUpdateCommand(UINT id, QAction* action)
 {
+    if (id == DetailsCmd::DoubleEntry) {
+        if (!Doc() || !Doc()->IsOpen())
+            return false;
+        action->setEnabled(true);
+        action->setCheckable(true);
+        action->setChecked(m_doubleEntry);
+        return true;
+    }
     if (id == DetailsCmd::SetHomeFolder) {
         if (!IsActive())
             return false;
@@ -411,4 +435,80 @@ bool CDetailsDataItemsPage::OnUpdateCommand(UINT id, QAction* action)
         return true;
     }
     return CDetailsDataPage::OnUpdateCommand(id, action);
+}
+
+CObjectIDList CDetailsDataItemsPage::ObjectImages(const CObjectID& id) const { return Doc()->GetSubjectImages(id); }
+UINT CDetailsDataItemsPage::DeleteWithImagesQuestion() const { return 840; }
+void CDetailsDataItemsPage::DeleteObject(const CObjectID& id) { Doc()->DeleteSubject(id); }
+
+// The copy has the source's place and details, and no name, label or key of its own.
+CObjectID CDetailsDataItemsPage::DuplicateObject(const CObjectID& id)
+{
+    return Doc()->CreateSubject(Doc()->GetSubjectHomeFolder(id), QString(), Doc()->GetSubjectDetails(id), QString());
+}
+
+void CDetailsDataItemsPage::MatchToObject(const CObjectID& match, const CObjectID& id) { Doc()->MatchImagesToSubject(match, id); }
+
+bool CDetailsDataItemsPage::SetDetailFromCode(const CObjectID& id, const QString& code)
+{
+    Doc()->SetSubjectDetailFromSpec(id, code);
+    return true;
+}
+
+void CDetailsDataItemsPage::SetObjectHeight(const CObjectID& id, const QString& height) { Doc()->SetSubjectHeight(id, height); }
+
+bool CDetailsDataItemsPage::IsReentered(const CObjectID& subject, const CObjectID& field) const
+{
+    const auto it = m_reentered.find(subject);
+    return it != m_reentered.end() && it->second.count(field) != 0;
+}
+
+bool CDetailsDataItemsPage::ShowsDetailValue(const CObjectID& id, const CObjectID& field) const
+{
+    return !m_doubleEntry || IsReentered(id, field);
+}
+
+void CDetailsDataItemsPage::ToggleDoubleEntry()
+{
+    m_doubleEntry = !m_doubleEntry;
+    // An edit in progress is written under the new setting.
+    Grid()->EndEditing();
+    Grid()->SetNewEntryRow(!m_doubleEntry);
+    Grid()->SetHeaderSort(!m_doubleEntry);
+    const int image = ColumnOf(QStringLiteral("\timage"));
+    if (m_doubleEntry && image >= 0)
+        Grid()->SortByColumn(image, true);
+    FillAllRows([this](int row, const CObjectID& id) { FillDetailsAndKey(row, id); });
+}
+
+bool CDetailsDataItemsPage::VerifyDetail(int row, int col, const CObjectID& id, const CObjectID& field, const VARIANT& value)
+{
+    if (!m_doubleEntry)
+        return false;
+    const QString stored = VariantToText(Doc()->GetSubjectDetail(id, field));
+    const QString entered = VariantToText(value);
+    if (stored != entered) {
+        const int answer = AfxMessageBox(FormatMessageInserts(LoadString(1840), {stored, entered}),
+                                         MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3);
+        if (answer == IDYES) {
+            // Recorded first: the change event refills the row and must show the new value.
+            m_reentered[id].insert(field);
+            Doc()->SetSubjectDetail(id, field, value);
+        } else if (answer == IDNO) {
+            m_reentered[id].insert(field);
+            FillDetailsAndKey(row, id);
+        } else {
+            Grid()->SetItemValue(row, col, Variant());
+            Grid()->SetItemText(row, col, QString());
+        }
+        return true;
+    }
+    m_reentered[id].insert(field);
+    return true;
+}
+
+void CDetailsDataItemsPage::OnFileClosing()
+{
+    m_doubleEntry = false;
+    m_reentered.clear();
 }

@@ -2,6 +2,9 @@
 // membership and relationship, and the members of a family.
 #pragma once
 
+#include <map>
+#include <set>
+
 #include "views/details/detailsdatapage.h"
 
 class CDetailsDataItemsPage : public CDetailsDataPage {
@@ -18,6 +21,10 @@ public:
     // Set home folder (34003) and set responsible for family (34010).
     void SetHomeFolder();
     void SetResponsible();
+    // Double entry mode (35286): details are typed again and checked against what is stored.
+    void ToggleDoubleEntry();
+    bool IsDoubleEntry() const { return m_doubleEntry; }
+    bool IsReentered(const CObjectID& subject, const CObjectID& field) const;
 
 protected:
     bool HasNameColumn() const override { return false; }
@@ -39,6 +46,16 @@ protected:
     void DeleteObjects(const CObjectIDList& ids) override;
     void FireSelect(const CObjectID& id) override;
     bool OnKindEvent(Event* event) override;
+    CObjectIDList ObjectImages(const CObjectID& id) const override;
+    UINT DeleteWithImagesQuestion() const override;
+    void DeleteObject(const CObjectID& id) override;
+    CObjectID DuplicateObject(const CObjectID& id) override;
+    void MatchToObject(const CObjectID& match, const CObjectID& id) override;
+    bool SetDetailFromCode(const CObjectID& id, const QString& code) override;
+    void SetObjectHeight(const CObjectID& id, const QString& height) override;
+    bool ShowsDetailValue(const CObjectID& id, const CObjectID& field) const override;
+    bool VerifyDetail(int row, int col, const CObjectID& id, const CObjectID& field, const VARIANT& value) override;
+    void OnFileClosing() override;
     void FillKindCells(int row, const CObjectID& id) override;
     bool WriteKindCell(int row, int col, const CObjectID& id) override;
     void FireMultipleBegin() override;
@@ -52,4 +69,9 @@ private:
     void Reconcile();
 
     int m_sortWidth = 0;
+
+private:
+    bool m_doubleEntry = false;
+    // Per subject, the fields typed again in the mode; kept while the job is open.
+    std::map<CObjectID, std::set<CObjectID>> m_reentered;
 };

@@ -17,8 +17,15 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
 #include "platform/ui/waitcursor.h"
+#include "platform/widgets/dialogunits.h"
 #include "views/details/detailscommands.h"
 #include "views/details/detailsdragdata.h"
+#include "views/details/detailsdatacolumnsdlg.h"
+#include "views/graphicdlg.h"
+#include "views/match/matchoptions.h"
+#include "views/match/matchviewevents.h"
+#include "model/preorderitem.h"
+#include "document/orderevents.h"
 
 #include <QAction>
 #include <QApplication>
@@ -112,7 +119,8 @@ int EditorKindOfField(int fieldType)
     case DFT_INTEGER: return GVK_INTEGER;
     case DFT_REAL: return GVK_DECIMAL;
     case DFT_DATE: return GVK_DATE;
-    case DFT_GRAPHIC: return GVK_BUTTON;
+    // A button-like cell: a click or space only reports the begin of editing.
+    case DFT_GRAPHIC: return GVK_OWNERDRAW;
     default: return GVK_STRING;
     }
 }
@@ -172,6 +180,19 @@ std::vector<QPixmap> MakeCellImages()
     return images;
 }
 
+// The least width of the row-number column: 11.5 horizontal dialog units.
+int RowNumberWidth()
+{
+    return DialogUnitsToPixelsX(11.5, GetDialogBaseUnits());
+}
+
+// A graphic's name as a cell shows it: "...\" and the file name when it has a folder part.
+QString ShortGraphicName(const QString& name)
+{
+    const QString file = GetFileNamePart(name);
+    return name.isEmpty() ? QStringLiteral("...") : (file != name ? QStringLiteral("...\\") + file : name);
+}
+
 int ImageOfStatus(const ImageStatus& status)
 {
     if (status.second & 2)
@@ -189,10 +210,37 @@ void SetDetailsColumnLayoutProvider(std::function<DetailsColumnLayout()> provide
     LayoutProvider() = std::move(provider);
 }
 
+std::function<void(const DetailsColumnLayout&)>& LayoutStore()
+{
+    static std::function<void(const DetailsColumnLayout&)> store;
+    return store;
+}
+
+DetailsColumnLayout& OwnLayout()
+{
+    static DetailsColumnLayout own;
+    return own;
+}
+
+void SetDetailsColumnLayoutStore(std::function<void(const DetailsColumnLayout&)> store)
+{
+    LayoutStore() = std::move(store);
+}
+
+void SetDetailsColumnLayout(const DetailsColumnLayout& layout)
+{
+    if (LayoutStore())
+        LayoutStore()(layout);
+    else
+        OwnLayout() = layout;
+}
+
 DetailsColumnLayout GetDetailsColumnLayout()
 {
     if (LayoutProvider())
         return LayoutProvider()();
+    if (!OwnLayout().empty())
+        return OwnLayout();
     DetailsColumnLayout layout;
     for (int type = 1; type <= 22; ++type)
         layout.emplace_back(type, true);
@@ -303,6 +351,7 @@ bool CDetailsDataPage::CreatePage(QWidget* parent, int id)
     m_grid->SetEditable(true);
     m_grid->SetListMode(true);
 
+    QObject::connect(m_grid, &CGridCtrl::BeginLabelEdit, this, [this](GridNotify& n) { OnBeginLabelEdit(n); });
     QObject::connect(m_grid, &CGridCtrl::EndLabelEdit, this, [this](GridNotify& n) { OnEndLabelEdit(n); });
     QObject::connect(m_grid, &CGridCtrl::BeginDrag, this, [this](GridNotify& n) { OnBeginDrag(n); });
     QObject::connect(m_grid, &CGridCtrl::SelectionChanged, this, [this](GridNotify&) { OnSelectionChanged(); });
@@ -339,10 +388,9 @@ void CDetailsDataPage::SetupGrid()
         m_grid->SetRowCount(1);
     m_grid->SetFixedRowCount(1);
     m_grid->SetFixedColumnCount(1);
-    const QFontMetrics fm(m_grid->GetGridFont());
     // 9.2 vertical dialog units for the header, 11.5 horizontal ones for the row numbers.
-    m_grid->SetRowHeight(0, int(fm.height() * 9.2 / 8.0));
-    m_grid->SetColumnWidth(0, std::max(20, int(fm.averageCharWidth() * 11.5 / 4.0)));
+    m_grid->SetRowHeight(0, DialogUnitsToPixelsY(9.2, GetDialogBaseUnits()));
+    m_grid->SetColumnWidth(0, RowNumberWidth());
 }
 
 void CDetailsDataPage::ClearPage()
@@ -724,6 +772,11 @@ void CDetailsDataPage::FillDetailsAndKey(int row, const CObjectID& id)
         const int col = it.key();
         const Variant columnData = m_grid->GetColumnData(col);
         const CObjectID field(columnData.vt == VT_BSTR ? BstrToQString(columnData.bstrVal) : QString());
+        if (!ShowsDetailValue(id, field)) {
+            m_grid->SetItemValue(row, col, Variant());
+            m_grid->SetItemText(row, col, QString());
+            continue;
+        }
         const Variant value = values.GetValue(field);
         if (it.value() == DFT_GRAPHIC) {
             m_grid->SetItemValue(row, col, value);
@@ -731,7 +784,7 @@ void CDetailsDataPage::FillDetailsAndKey(int row, const CObjectID& id)
             if (value.vt != VT_EMPTY) {
                 const QString name = m_document->GetGraphicName(CObjectID(VariantToText(value)));
                 const QString file = GetFileNamePart(name);
-                shown = name.isEmpty() ? QStringLiteral("...") : (file != name ? QStringLiteral("...\\") + file : name);
+                shown = ShortGraphicName(name);
             }
             m_grid->SetItemText(row, col, shown);
             continue;
@@ -789,8 +842,7 @@ void CDetailsDataPage::Renumber(int from)
     const bool redraw = m_grid->SetRedraw(false);
     for (int row = std::max(1, from); row < m_grid->GetRowCount(); ++row)
         m_grid->SetItemValue(row, 0, Variant(LONG(row)));
-    const QFontMetrics fm(m_grid->GetGridFont());
-    m_grid->AutoSizeColumn(0, int(fm.averageCharWidth() * 11.5 / 4.0));
+    m_grid->AutoSizeColumn(0, RowNumberWidth());
     m_grid->SetRedraw(redraw);
 }
 
@@ -877,6 +929,7 @@ void CDetailsDataPage::WriteCell(int row, int col)
         FillFolderCell(row, id);
         FillImageCell(row, id);
         m_grid->SetItemValue(row, 0, Variant(LONG(row)));
+        m_grid->AutoSizeColumn(0, RowNumberWidth());
     }
     const QString key = m_columns.key(col);
     const QString text = FromPilcrows(m_grid->GetItemText(row, col));
@@ -906,7 +959,8 @@ void CDetailsDataPage::WriteCell(int row, int col)
         // An empty text removes the value.
         if (value.vt == VT_BSTR && text.isEmpty())
             value = Variant();
-        SetObjectDetail(id, field, value);
+        if (!VerifyDetail(row, col, id, field, value))
+            SetObjectDetail(id, field, value);
     }
     m_grid->SetModified(false, row, col);
 }
@@ -968,10 +1022,213 @@ void CDetailsDataPage::Delete()
     if (const UINT question = DeleteQuestion()) {
         if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;
-        OwnChangeScope own(this);
-        DeleteObjects(ids);
+        CObjectIDList done;
+        try {
+            OwnChangeScope own(this);
+            for (const CObjectID& id : ids) {
+                DeleteObjects(CObjectIDList{id});
+                done.append(id);
+            }
+        } catch (...) {
+            // The events of what went were not followed: those rows leave the grid here.
+            TakeOutRowsOf(done);
+            throw;
+        }
     }
     TakeOutSelectedRows();
+}
+
+void CDetailsDataPage::TakeOutRowsOf(const CObjectIDList& ids)
+{
+    std::set<int> rows;
+    for (const CObjectID& id : ids) {
+        const int row = FindRow(id);
+        if (row >= 0)
+            rows.insert(row);
+    }
+    if (rows.empty())
+        return;
+    const bool redraw = m_grid->SetRedraw(false);
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+        m_grid->DeleteRow(*it);
+    Renumber(*rows.begin());
+    InvalidateRowCache();
+    m_grid->SetRedraw(redraw);
+    m_grid->viewport()->update();
+}
+
+void CDetailsDataPage::DeleteWithImages()
+{
+    const CObjectIDList ids = SelectedIds();
+    if (ids.isEmpty())
+        return;
+    if (AfxMessageBox(DeleteWithImagesQuestion(), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    CObjectIDList done;
+    try {
+        OwnChangeScope own(this);
+        for (const CObjectID& id : ids) {
+            for (const CObjectID& image : ObjectImages(id)) {
+                const CObjectID match = m_document->GetMatchTableKey(image);
+                if (!match.IsEmpty()) {
+                    m_document->UnmatchImage(match);
+                    m_document->DeleteImageIfUnmatched(match);
+                }
+                if (m_document->ImageExists(image))
+                    m_document->DeleteImage(image);
+            }
+            DeleteObject(id);
+            done.append(id);
+        }
+    } catch (...) {
+        TakeOutRowsOf(done);
+        throw;
+    }
+    TakeOutSelectedRows();
+}
+
+void CDetailsDataPage::Duplicate(bool withImages)
+{
+    const CObjectIDList ids = SelectedIds();
+    if (ids.isEmpty())
+        return;
+    CWaitCursor wait;
+    const bool redraw = m_grid->SetRedraw(false);
+    CObjectIDList made;
+    // The copies made before a failure are selected and shown all the same.
+    auto finish = [&] {
+        m_grid->SelectAll(false);
+        for (const CObjectID& copy : made) {
+            const int row = FindRow(copy);
+            if (row >= 0)
+                m_grid->SelectRow(row, true);
+        }
+        m_grid->SortByCurrentKeys();
+        m_grid->SetRedraw(redraw);
+        m_grid->viewport()->update();
+    };
+    try {
+        for (const CObjectID& id : ids) {
+            const CObjectID copy = DuplicateObject(id);
+            made.append(copy);
+            if (!withImages)
+                continue;
+            const CObjectID primary = (ObjectImageStatus(id).second & 1) ? ObjectPrimaryImage(id) : CObjectID();
+            for (const CObjectID& image : ObjectImages(id)) {
+                const CObjectID duplicate = m_document->DuplicateImage(image);
+                if (duplicate.IsEmpty())
+                    continue;
+                const CObjectID match = m_document->GetMatchTableKey(duplicate);
+                if (!match.IsEmpty()) {
+                    m_document->UnmatchImage(match);
+                    MatchToObject(match, copy);
+                    if (image == primary)
+                        m_document->SetMatchPrimary(match, true);
+                }
+                for (const QString& pose : m_document->GetImagePose(image))
+                    m_document->SetImagePose(duplicate, pose);
+            }
+            RefreshImageCellOf(copy);
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void CDetailsDataPage::RemoveOrders()
+{
+    for (const CObjectID& id : SelectedIds()) {
+        m_document->DeletePreOrder(Typed(id), CObjectID());
+        const int row = FindRow(id);
+        if (row >= 0)
+            FillOrderCells(row, id);
+    }
+}
+
+void CDetailsDataPage::MarkPaid(bool paid)
+{
+    const CObjectIDList ids = SelectedIds();
+    for (const CObjectID& id : ids)
+        m_document->SetPreOrderPaid(Typed(id), paid, CObjectID());
+    for (const CObjectID& id : ids) {
+        const int row = FindRow(id);
+        if (row >= 0)
+            FillOrderCells(row, id);
+    }
+}
+
+void CDetailsDataPage::EnterComment()
+{
+    const int comment = ColumnOf(QStringLiteral("\tcomment"));
+    const int row = m_grid->GetFocusCell().row;
+    if (comment < 0 || row <= 1)
+        return;
+    m_grid->SetFocusRow(row);
+    m_grid->SetFocusCell(row, comment);
+    m_grid->EditFocusCell();
+}
+
+void CDetailsDataPage::EditColumns()
+{
+    DetailsDataColumnsDlg dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // One layout serves the three pages: each builds its columns again.
+    for (CDetailsDataView::CPage* page : m_view ? m_view->Pages() : std::vector<CDetailsDataView::CPage*>{this}) {
+        if (auto* dataPage = dynamic_cast<CDetailsDataPage*>(page)) {
+            dataPage->BuildColumns();
+            dataPage->Reload();
+        }
+    }
+}
+
+void CDetailsDataPage::OnBeginLabelEdit(GridNotify& notify)
+{
+    if (m_fieldTypes.value(notify.iColumn, -1) != DFT_GRAPHIC)
+        return;
+    try {
+        EditGraphicCell(notify.iRow, notify.iColumn);
+    } catch (const std::exception& e) {
+        m_grid->SetModified(false, notify.iRow, notify.iColumn);
+        ReportStdException(e);
+    }
+}
+
+void CDetailsDataPage::EditGraphicCell(int row, int col)
+{
+    if (!m_document || !m_document->IsOpen() || m_document->IsReadOnly() || m_fieldTypes.value(col, -1) != DFT_GRAPHIC)
+        return;
+    const Variant value = m_grid->GetItemValue(row, col);
+    const CObjectID current(value.vt == VT_EMPTY ? QString() : VariantToText(value));
+    const Graphic graphic = current.IsEmpty() ? Graphic() : m_document->GetGraphic(current, 1);
+    const QString path = current.IsEmpty() ? QString() : m_document->GetGraphicFullPath(current);
+    QWidget* focus = QApplication::focusWidget();
+    CTheDocument* doc = m_document.get();
+    CGraphicDlg dialog(graphic, path, [doc](const QString& file) { return doc->GetGraphic(CObjectID(file), 1); }, this);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (focus)
+        focus->setFocus();
+    if (!accepted)
+        return;
+    CWaitCursor wait;
+    if (!dialog.IsEmpty()) {
+        const CObjectID id = m_document->AddGraphic(dialog.GetGraphic(), dialog.GetFilePath());
+        m_grid->SetItemValue(row, col, Variant(id.Text()));
+        m_grid->SetItemText(row, col, ShortGraphicName(dialog.GetFilePath()));
+        m_grid->SetModified(true, row, col);
+        WriteCell(row, col);
+    } else if (!current.IsEmpty()) {
+        // One picture is one graphic however many objects show it: the job drops a graphic that
+        // nothing refers to when it is saved, so the cell lets go of it and deletes nothing.
+        m_grid->SetItemValue(row, col, Variant());
+        m_grid->SetItemText(row, col, QString());
+        m_grid->SetModified(true, row, col);
+        WriteCell(row, col);
+    }
+    m_grid->SetModified(false, row, col);
+    m_grid->viewport()->update();
 }
 
 void CDetailsDataPage::UniqueKeys()
@@ -1049,6 +1306,8 @@ bool CDetailsDataPage::OnCmdMsg(UINT id)
     if (!m_grid)
         return false;
     const bool open = m_document && m_document->IsOpen();
+    // The commands added for many objects write nothing into a job opened read-only.
+    const bool writable = open && !m_document->IsReadOnly();
     switch (id) {
     case DetailsCmd::Delete:
         if (!m_grid->hasFocus() && !m_grid->isAncestorOf(QApplication::focusWidget()))
@@ -1071,6 +1330,43 @@ bool CDetailsDataPage::OnCmdMsg(UINT id)
         if (!open)
             return false;
         UniqueKeys();
+        return true;
+    case DetailsCmd::DeleteWithImages:
+        if (!writable || SelectedIds().isEmpty())
+            return false;
+        DeleteWithImages();
+        return true;
+    case DetailsCmd::Duplicate:
+    case DetailsCmd::DuplicateWithImages:
+        if (!writable || SelectedIds().isEmpty())
+            return false;
+        Duplicate(id == DetailsCmd::DuplicateWithImages);
+        return true;
+    case DetailsCmd::RemoveOrder:
+    case DetailsCmd::MarkPaid:
+    case DetailsCmd::MarkUnpaid:
+        if (!writable || m_listMode == None || SelectedIds().isEmpty())
+            return false;
+        if (id == DetailsCmd::RemoveOrder)
+            RemoveOrders();
+        else
+            MarkPaid(id == DetailsCmd::MarkPaid);
+        return true;
+    case DetailsCmd::AssumePaid:
+    case DetailsCmd::AssumeUnpaid:
+        if (!writable)
+            return false;
+        // Only a change of state is written.
+        if (m_document->IsPrePaid() != (id == DetailsCmd::AssumePaid))
+            m_document->SetPrePaid(id == DetailsCmd::AssumePaid);
+        return true;
+    case DetailsCmd::EnterComment:
+        if (!open || m_listMode == None || ColumnOf(QStringLiteral("\tcomment")) < 0 || m_grid->GetFocusCell().row <= 1)
+            return false;
+        EnterComment();
+        return true;
+    case DetailsCmd::Columns:
+        EditColumns();
         return true;
     case DetailsCmd::SelectAll:
         if (!IsActive() || m_listMode == None)
@@ -1102,6 +1398,8 @@ bool CDetailsDataPage::OnUpdateCommand(UINT id, QAction* action)
     if (!m_grid)
         return false;
     const bool open = m_document && m_document->IsOpen();
+    // The commands added for many objects write nothing into a job opened read-only.
+    const bool writable = open && !m_document->IsReadOnly();
     switch (id) {
     case DetailsCmd::Delete:
         if (!m_grid->hasFocus() && !m_grid->isAncestorOf(QApplication::focusWidget()))
@@ -1123,6 +1421,36 @@ bool CDetailsDataPage::OnUpdateCommand(UINT id, QAction* action)
     case DetailsCmd::UniqueKeys:
         if (!open)
             return false;
+        action->setEnabled(true);
+        return true;
+    case DetailsCmd::DeleteWithImages:
+    case DetailsCmd::Duplicate:
+    case DetailsCmd::DuplicateWithImages:
+        if (!writable || SelectedIds().isEmpty())
+            return false;
+        action->setEnabled(true);
+        return true;
+    case DetailsCmd::RemoveOrder:
+    case DetailsCmd::MarkPaid:
+    case DetailsCmd::MarkUnpaid:
+        if (!writable || m_listMode == None || SelectedIds().isEmpty())
+            return false;
+        action->setEnabled(true);
+        return true;
+    case DetailsCmd::AssumePaid:
+    case DetailsCmd::AssumeUnpaid:
+        if (!open)
+            return false;
+        action->setEnabled(writable);
+        action->setCheckable(true);
+        action->setChecked(m_document->IsPrePaid() == (id == DetailsCmd::AssumePaid));
+        return true;
+    case DetailsCmd::EnterComment:
+        if (!open || m_listMode == None || ColumnOf(QStringLiteral("\tcomment")) < 0 || m_grid->GetFocusCell().row <= 1)
+            return false;
+        action->setEnabled(true);
+        return true;
+    case DetailsCmd::Columns:
         action->setEnabled(true);
         return true;
     case DetailsCmd::SelectAll:
@@ -1158,6 +1486,7 @@ void CDetailsDataPage::OnEvent(EventSource* source, Event* event)
         return;
     }
     if (dynamic_cast<FileClosingEvent*>(event)) {
+        OnFileClosing();
         ClearPage();
         return;
     }
@@ -1175,6 +1504,12 @@ void CDetailsDataPage::OnEvent(EventSource* source, Event* event)
         OnKindEvent(event);
         return;
     }
+    if (dynamic_cast<ScannedCodeEvent*>(event)) {
+        OnScannedCode(event);
+        return;
+    }
+    if (OnOrderEvent(event))
+        return;
     if (dynamic_cast<PrimaryImageIsFirstChangeEvent*>(event) || dynamic_cast<ImageMultipleEndEvent*>(event)) {
         FillAllRows([this](int row, const CObjectID& id) { FillImageCell(row, id); });
         return;
@@ -1210,4 +1545,77 @@ void CDetailsDataPage::OnEvent(EventSource* source, Event* event)
         return;
     }
     OnKindEvent(event);
+}
+
+bool CDetailsDataPage::OnOrderEvent(Event* event)
+{
+    if (auto* e = dynamic_cast<ObjectOrderChangeEvent*>(event)) {
+        if (e->GetKind() == m_kind && !e->GetID().IsEmpty()) {
+            const int row = FindRow(e->GetID());
+            if (row >= 0)
+                FillOrderCells(row, e->GetID());
+        }
+        return true;
+    }
+    if (dynamic_cast<PackagesChangeEvent*>(event) || dynamic_cast<PaymentAssumedChangeEvent*>(event)) {
+        FillAllRows([this](int row, const CObjectID& id) { FillOrderCells(row, id); });
+        return true;
+    }
+    if (dynamic_cast<RenameOrderSetEvent*>(event) || dynamic_cast<MoveOrderSetEvent*>(event) ||
+        dynamic_cast<DownloadOrdersEndEvent*>(event)) {
+        FillAllRows([this](int row, const CObjectID& id) { FillOrderCells(row, id); });
+        if (dynamic_cast<DownloadOrdersEndEvent*>(event))
+            m_grid->SortByCurrentKeys();
+        return true;
+    }
+    return false;
+}
+
+void CDetailsDataPage::OnScannedCode(Event* event)
+{
+    auto* scan = static_cast<ScannedCodeEvent*>(event);
+    if (!IsActive() || !m_view || !m_view->IsActive() || m_document->IsReadOnly())
+        return;
+    const QString code = scan->text;
+    if (dynamic_cast<BCOrderEvent*>(event)) {
+        if (IsPreOrderDollarCode(code)) {
+            RunPreOrderDollarCode(code);
+            return;
+        }
+        for (const CObjectID& id : SelectedIds()) {
+            if (code.isEmpty()) {
+                m_document->DeletePreOrder(Typed(id), CObjectID());
+            } else if (*MatchOptions::Get().checkPreOrders && !m_document->IsValidPreOrderCode(code)) {
+                AfxMessageBox(QStringLiteral("Can't process order: ") + code, MB_OK);
+                return;
+            } else {
+                m_document->EnterPreOrder(Typed(id), code, m_customer, CObjectID());
+            }
+            const int row = FindRow(id);
+            if (row >= 0)
+                FillOrderCells(row, id);
+        }
+    } else if (dynamic_cast<BCRetouchEvent*>(event)) {
+        const bool pending = !code.isEmpty() && !code.startsWith(QLatin1Char('-'));
+        for (const CObjectID& id : SelectedIds()) {
+            m_document->SetRetouchPending(Typed(id), pending, 0);
+            const int row = FindRow(id);
+            if (row >= 0)
+                FillImageCell(row, id);
+        }
+    } else if (dynamic_cast<BCDetailsEvent*>(event)) {
+        for (const CObjectID& id : SelectedIds()) {
+            m_grid->EndEditing();
+            if (!SetDetailFromCode(id, code))
+                return;
+        }
+    } else if (dynamic_cast<BCHeightEvent*>(event)) {
+        if (code.isEmpty())
+            return;
+        for (const CObjectID& id : SelectedIds()) {
+            m_grid->EndEditing();
+            if (code.startsWith(QLatin1Char('=')))
+                SetObjectHeight(id, code.mid(1));
+        }
+    }
 }

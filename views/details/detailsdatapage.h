@@ -25,6 +25,10 @@ struct DetailsDragData;
 using DetailsColumnLayout = std::vector<std::pair<int, bool>>;
 void SetDetailsColumnLayoutProvider(std::function<DetailsColumnLayout()> provider);
 DetailsColumnLayout GetDetailsColumnLayout();
+// Where the columns dialog writes the layout; without one the pages keep their own copy, which
+// GetDetailsColumnLayout then answers while no provider is installed.
+void SetDetailsColumnLayoutStore(std::function<void(const DetailsColumnLayout&)> store);
+void SetDetailsColumnLayout(const DetailsColumnLayout& layout);
 
 class CDetailsDataPage : public CDetailsDataView::CPage, public CActive, public EventSink {
 public:
@@ -128,6 +132,21 @@ public:
     void WriteCell(int row, int col);
     void UniqueKeys();
     void CopyKey();
+    // Delete along with image(s) (34007): after the kind's question, unmatches and deletes every
+    // image of each selected object, then the object.
+    void DeleteWithImages();
+    // Duplicate (34008) and Duplicate including image(s) (34009): a copy of each selected object,
+    // with copies of its images matched to the copy when asked; the copies end up selected.
+    void Duplicate(bool withImages);
+    // Remove order (34006), Mark paid/unpaid (34404, 34405) over the selected objects.
+    void RemoveOrders();
+    void MarkPaid(bool paid);
+    // Enter comment (34406): opens the editor on the focus row's comment cell.
+    void EnterComment();
+    // Columns ... (32818): the column layout dialog; when accepted every page rebuilds.
+    void EditColumns();
+    // The edit of a graphics cell (a details field of type 6) through the graphic dialog.
+    void EditGraphicCell(int row, int col);
 
 protected:
     // What a kind's page supplies.
@@ -166,6 +185,21 @@ protected:
     virtual void BeforeReload() {}
     virtual void FireMultipleBegin() = 0;
     virtual void FireMultipleEnd() = 0;
+    // Delete along with image(s) and the duplicates.
+    virtual CObjectIDList ObjectImages(const CObjectID& id) const = 0;
+    virtual UINT DeleteWithImagesQuestion() const = 0;
+    virtual void DeleteObject(const CObjectID& id) = 0;
+    virtual CObjectID DuplicateObject(const CObjectID& id) = 0;
+    virtual void MatchToObject(const CObjectID& match, const CObjectID& id) = 0;
+    // A scanned details code for a selected object; false where the kind has no such operation.
+    virtual bool SetDetailFromCode(const CObjectID&, const QString&) { return false; }
+    virtual void SetObjectHeight(const CObjectID&, const QString&) {}
+    // Double entry on the subjects page: whether a details cell shows its stored value, and the
+    // check of a typed value in place of its write (true when the kind's page took it).
+    virtual bool ShowsDetailValue(const CObjectID&, const CObjectID&) const { return true; }
+    virtual bool VerifyDetail(int, int, const CObjectID&, const CObjectID&, const VARIANT&) { return false; }
+    // Before the page empties itself for a job that closes.
+    virtual void OnFileClosing() {}
 
     // Adds a row for the id before the new-entry row; returns it.
     int AddRow(const CObjectID& id);
@@ -215,6 +249,11 @@ private:
     void OnSorted();
     void ApplyFilterStep(int row);
     void TakeOutSelectedRows();
+    // After a failed delete: the rows of the objects already dealt with leave the grid.
+    void TakeOutRowsOf(const CObjectIDList& ids);
+    void OnBeginLabelEdit(GridNotify& notify);
+    void OnScannedCode(Event* event);
+    bool OnOrderEvent(Event* event);
 
     CDetailsDataView* m_view;
     DocumentPtr m_document;

@@ -1,13 +1,26 @@
 // The tabbed data view of the Details mode.
 #include "views/details/detailsdataview.h"
 
+#include "core/errorreport.h"
+#include "core/programevents.h"
+#include "core/randomkey.h"
 #include "core/textconv.h"
+#include "document/documentevents.h"
 #include "document/thedocument.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/userinterface.h"
+#include "views/details/detailscommands.h"
+#include "views/details/detailscustomerctl.h"
+#include "views/details/detailsoptions.h"
+#include "views/match/matchviewevents.h"
 #include "views/details/detailsdatafamiliespage.h"
 #include "views/details/detailsdatafolderspage.h"
 #include "views/details/detailsdataitemspage.h"
 
+#include <QAction>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
@@ -33,6 +46,21 @@ QString JoinTagList(const TextSet& tags)
         parts << tag;
     return parts.join(QLatin1Char(';'));
 }
+
+namespace {
+
+// A button's failure is reported; the view stays as it was.
+template <typename F>
+void RunCustomerCommand(F&& work)
+{
+    try {
+        work();
+    } catch (const std::exception& e) {
+        ReportStdException(e);
+    }
+}
+
+} // namespace
 
 CDetailsDataView::CDetailsDataView(const DocumentPtr& document, QWidget* parent) : QWidget(parent), m_document(document)
 {
@@ -68,6 +96,20 @@ bool CDetailsDataView::Create()
     auto* pages = new QVBoxLayout(m_pageArea);
     pages->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pageArea, 1);
+    auto* customerGroup = new QGroupBox(QStringLiteral("Customer (for subsequent orders)"), this);
+    auto* customerRow = new QHBoxLayout(customerGroup);
+    m_newCustomer = new QPushButton(QStringLiteral("New"), customerGroup);
+    m_newCustomer->setObjectName(QStringLiteral("newCustomer"));
+    m_customerCtl = new CCustomerCtl(customerGroup);
+    m_editCustomer = new QPushButton(QStringLiteral("Edit"), customerGroup);
+    m_editCustomer->setObjectName(QStringLiteral("editCustomer"));
+    m_clearCustomer = new QPushButton(QStringLiteral("Clear"), customerGroup);
+    m_clearCustomer->setObjectName(QStringLiteral("clearCustomer"));
+    customerRow->addWidget(m_newCustomer);
+    customerRow->addWidget(m_customerCtl, 1);
+    customerRow->addWidget(m_editCustomer);
+    customerRow->addWidget(m_clearCustomer);
+    layout->addWidget(customerGroup);
 
     CPage* created[] = {new CDetailsDataItemsPage(this, m_document), new CDetailsDataFamiliesPage(this, m_document),
                         new CDetailsDataFoldersPage(this, m_document)};
@@ -82,8 +124,16 @@ bool CDetailsDataView::Create()
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) { OnSearchChanged(text); });
     connect(m_clearSearch, &QToolButton::clicked, this, [this] { ClearSearch(); });
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int) { OnTabChanged(); });
+    connect(m_newCustomer, &QPushButton::clicked, this, [this] { RunCustomerCommand([this] { NewCustomer(); }); });
+    connect(m_editCustomer, &QPushButton::clicked, this, [this] { RunCustomerCommand([this] { EditCustomer(); }); });
+    connect(m_clearCustomer, &QPushButton::clicked, this, [this] { ClearCustomer(); });
+    if (EventSource* program = GetProgramEventSource())
+        program->Advise(this);
+    if (m_document)
+        m_document->Advise(this);
     m_tabs->setCurrentIndex(0);
     OnTabChanged();
+    UpdateCustomerButtons();
     return true;
 }
 
@@ -207,7 +257,30 @@ bool CDetailsDataView::OnCmdMsg(UINT id)
         if (page != current && page->OnCmdMsg(id))
             return true;
     }
-    return false;
+    const bool open = m_document && m_document->IsOpen();
+    switch (id) {
+    case DetailsCmd::NewCustomer:
+        if (!open)
+            return false;
+        NewCustomer();
+        return true;
+    case DetailsCmd::EditCustomer:
+        if (!open || m_customer.IsEmpty())
+            return false;
+        EditCustomer();
+        return true;
+    case DetailsCmd::ClearCustomer:
+        if (!open || m_customer.IsEmpty())
+            return false;
+        ClearCustomer();
+        return true;
+    case DetailsCmd::OpenCustomerWindow:
+        *DetailsOptions::Get().openCustomerEdit = !*DetailsOptions::Get().openCustomerEdit;
+        UpdateCustomerButtons();
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool CDetailsDataView::OnUpdateCommand(UINT id, QAction* action)
@@ -219,5 +292,138 @@ bool CDetailsDataView::OnUpdateCommand(UINT id, QAction* action)
         if (page != current && page->OnUpdateCommand(id, action))
             return true;
     }
-    return false;
+    const bool open = m_document && m_document->IsOpen();
+    switch (id) {
+    case DetailsCmd::NewCustomer:
+        action->setEnabled(open);
+        return true;
+    case DetailsCmd::EditCustomer:
+    case DetailsCmd::ClearCustomer:
+        action->setEnabled(open && !m_customer.IsEmpty());
+        return true;
+    case DetailsCmd::OpenCustomerWindow:
+        action->setEnabled(true);
+        action->setCheckable(true);
+        action->setChecked(*DetailsOptions::Get().openCustomerEdit);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CDetailsDataView::OnEvent(EventSource*, Event* event)
+{
+    if (dynamic_cast<FileNewEvent*>(event) || dynamic_cast<FileOpenEvent*>(event)) {
+        UpdateCustomerButtons();
+    } else if (dynamic_cast<FileClosingEvent*>(event)) {
+        ClearCustomer();
+    } else if (auto* scan = dynamic_cast<BCCustomerEvent*>(event)) {
+        if (IsActive())
+            RunCustomerCommand([this, text = scan->text] { EnterCustomerOrderNumber(text); });
+    }
+}
+
+void CDetailsDataView::SetCustomerOnPages(const CObjectID& customer)
+{
+    for (CPage* page : m_pages)
+        page->SetCurrentCustomer(customer);
+}
+
+void CDetailsDataView::UpdateCustomerButtons()
+{
+    if (!m_newCustomer)
+        return;
+    const bool open = m_document && m_document->IsOpen();
+    m_newCustomer->setEnabled(open);
+    m_editCustomer->setEnabled(open && !m_customer.IsEmpty());
+    m_clearCustomer->setEnabled(open && !m_customer.IsEmpty());
+}
+
+void CDetailsDataView::EnterCustomerOrderNumber(const QString& text)
+{
+    if (!m_document || !m_document->IsOpen())
+        return;
+    if (text.isEmpty()) {
+        ClearSearch();
+        return;
+    }
+    bool valid = text.size() == 8;
+    for (QChar c : text)
+        valid = valid && ((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')));
+    if (!valid) {
+        AfxMessageBox(QStringLiteral("Invalid customer order number: ") + text +
+                          QStringLiteral("\n\nIt must be 8 characters long, capital letters or numbers only."),
+                      MB_OK);
+        return;
+    }
+    // Every customer of that user name is looked at: more than one is an error the user must see.
+    const QString username = QStringLiteral("Order#") + text;
+    CObjectIDList found;
+    for (const CObjectID& id : m_document->GetCustomers()) {
+        if (m_document->GetCustomer(id).Username == username)
+            found.append(id);
+    }
+    if (found.size() > 1) {
+        AfxMessageBox(QStringLiteral("Customer order number ") + text + QStringLiteral(" exists for multiple customers!"), MB_OK);
+    } else if (found.size() == 1) {
+        m_customer = found.first();
+        const CCustomer record = m_document->GetCustomer(m_customer);
+        SetCustomerOnPages(m_customer);
+        const int hash = record.Username.indexOf(QLatin1Char('#'));
+        m_customerCtl->SetCustomer(record.ObjectTypeFromKey(true) == 9 && hash >= 0 ? record.Username.mid(hash + 1) : QString(), record);
+    } else {
+        CreateCustomerForOrder(text);
+    }
+    UpdateCustomerButtons();
+}
+
+void CDetailsDataView::CreateCustomerForOrder(const QString& orderNumber)
+{
+    CCustomer record;
+    if (*DetailsOptions::Get().openCustomerEdit) {
+        if (!GetUserInterface().EditCustomer(record, this))
+            return;
+        // An e-mail address or a phone number alone makes no customer.
+        bool any = false;
+        for (int field : {CCustomer::FieldCustomerKey, CCustomer::FieldUsername, CCustomer::FieldLastname,
+                          CCustomer::FieldFirstname, CCustomer::FieldAddress, CCustomer::FieldCity, CCustomer::FieldState,
+                          CCustomer::FieldPostal, CCustomer::FieldCountry, CCustomer::FieldCountryCode, CCustomer::FieldNotes})
+            any = any || !record[field].isEmpty();
+        if (!any)
+            return;
+    }
+    record.CustomerKey = MakeRandomKey();
+    record.Username = QStringLiteral("Order#") + orderNumber;
+    m_customer = m_document->AddCustomer(record);
+    SetCustomerOnPages(m_customer);
+    m_customerCtl->SetCustomer(orderNumber, record);
+}
+
+void CDetailsDataView::NewCustomer()
+{
+    if (!m_document || !m_document->IsOpen())
+        return;
+    CreateCustomerForOrder(MakeRandomKey());
+    UpdateCustomerButtons();
+}
+
+void CDetailsDataView::EditCustomer()
+{
+    if (!m_document || !m_document->IsOpen() || m_customer.IsEmpty())
+        return;
+    CCustomer record = m_document->GetCustomer(m_customer);
+    if (!GetUserInterface().EditCustomer(record, this))
+        return;
+    m_document->UpdateCustomer(m_customer, record);
+    m_customerCtl->SetCustomer(m_customerCtl->OrderNumber(), record);
+    UpdateCustomerButtons();
+}
+
+void CDetailsDataView::ClearCustomer()
+{
+    if (m_customerCtl)
+        m_customerCtl->SetCustomer(QString(), CCustomer());
+    m_customer = CObjectID();
+    SetCustomerOnPages(CObjectID());
+    UpdateCustomerButtons();
 }

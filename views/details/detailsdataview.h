@@ -13,6 +13,7 @@
 
 class QAction;
 class QLineEdit;
+class QPushButton;
 class QTabBar;
 class QToolButton;
 
@@ -41,9 +42,11 @@ private:
 TextSet ParseTagList(const QString& text);
 QString JoinTagList(const TextSet& tags);
 
-class CDetailsDataView : public QWidget, public CActive {
+class CDetailsDataView : public QWidget, public CActive, public EventSink {
     Q_OBJECT
 public:
+    class CCustomerCtl;
+
     // The page interface the data view and the frame drive.
     class CPage : public QWidget {
     public:
@@ -92,6 +95,17 @@ public:
     bool OnUpdateCommand(UINT id, QAction* action);
 
     void OnActiveChanged(bool active) override;
+    void OnEvent(EventSource* source, Event* event) override;
+
+    // The customer of the orders entered next, chosen by a customer order number: eight capital
+    // letters or digits naming the customer whose user name is "Order#" and the number.
+    void EnterCustomerOrderNumber(const QString& text);
+    void CreateCustomerForOrder(const QString& orderNumber);
+    void NewCustomer();
+    void EditCustomer();
+    void ClearCustomer();
+    const CObjectID& CurrentCustomer() const { return m_customer; }
+    CCustomerCtl* CustomerBox() const { return m_customerCtl; }
 
     const std::vector<CPage*>& Pages() const { return m_pages; }
     CPage* CurrentPage() const;
@@ -103,6 +117,8 @@ private:
     void OnTabChanged();
     void OnSearchChanged(const QString& text);
     void ClearSearch();
+    void SetCustomerOnPages(const CObjectID& customer);
+    void UpdateCustomerButtons();
 
     DocumentPtr m_document;
     QTabBar* m_tabs = nullptr;
@@ -110,4 +126,9 @@ private:
     QLineEdit* m_search = nullptr;
     QToolButton* m_clearSearch = nullptr;
     std::vector<CPage*> m_pages;
+    CObjectID m_customer;
+    CCustomerCtl* m_customerCtl = nullptr;
+    QPushButton* m_newCustomer = nullptr;
+    QPushButton* m_editCustomer = nullptr;
+    QPushButton* m_clearCustomer = nullptr;
 };

@@ -61,3 +61,9 @@ class BCSubjectEvent : public ScannedCodeEvent {
 public:
     using ScannedCodeEvent::ScannedCodeEvent;
 };
+
+// A scanned customer order number.
+class BCCustomerEvent : public ScannedCodeEvent {
+public:
+    using ScannedCodeEvent::ScannedCodeEvent;
+};

@@ -9,10 +9,33 @@
 #include "views/details/detailsdragdata.h"
 
 #include "document/fieldtexts.h"
+#include "document/imageimport.h"
 #include "document/imagesource.h"
+#include "platform/ui/messagebox.h"
+#include "views/customerdlg.h"
+#include "views/details/detailscustomerctl.h"
+#include "views/details/detailsoptions.h"
+#include "views/details/detailsdatacolumnsdlg.h"
+#include "views/graphicdlg.h"
+#include "views/programinterface.h"
+#include "platform/ui/userinterface.h"
+#include "views/match/matchviewevents.h"
+#include "core/events.h"
+#include "core/programevents.h"
+#include "tests/support/testenv.h"
+#include "zorimage/engine.h"
 #include "document/thedocument.h"
 #include "tests/document/jobfiletestutil.h"
 
+#include <QApplication>
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QMap>
 #include <functional>
 #include <QSet>
@@ -45,7 +68,11 @@ class DetailsPagesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        zorImage::RegisterEngineClasses();
+        previousProgramEvents = SetProgramEventSource(&programEvents);
         SetDetailsColumnLayoutProvider(nullptr);
+        SetDetailsColumnLayoutStore(nullptr);
+        SetDetailsColumnLayout(DetailsColumnLayout());
         path = PrepareJobFileFolder() + QStringLiteral("/Details.qwf");
         ASSERT_TRUE(doc.NewDocument(path, 0, JobAttributes(), false));
         CDetailsFields subjects;
@@ -83,6 +110,7 @@ protected:
         view.reset();
         if (doc.IsOpen())
             doc.CloseDocument();
+        SetProgramEventSource(previousProgramEvents);
     }
 
     static QSet<CObjectID> Listed(CDetailsDataPage* page)
@@ -120,6 +148,8 @@ protected:
         page->Grid()->OnEndInPlaceEdit(result);
     }
 
+    EventSource programEvents;
+    EventSource* previousProgramEvents = nullptr;
     QString path;
     CTheDocument doc{2};
     std::unique_ptr<CDetailsDataView> view;
@@ -487,6 +517,522 @@ TEST_F(DetailsPagesTest, MatchEventsRefreshTheImageCellOfTheMatchedObject)
     EXPECT_EQ(cell(loose), noImages);
     doc.UnmatchImage(doc.GetMatchTableKey(image));
     EXPECT_EQ(cell(fam), noImages) << "the family the image left";
+}
+
+// A picture file of its own for each number, imported linked as the image of that number.
+CObjectID AddPicture(CTheDocument& doc, int n)
+{
+    const QString folder = testenv::NewFolder(QStringLiteral("details-pictures"));
+    QImage image(40 + n, 30, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv((n * 47) % 360, 180, 120));
+    const QString path = folder + QStringLiteral("/pic_%1.jpg").arg(n);
+    EXPECT_TRUE(image.save(path, "JPG", 90));
+    return ImportImageFile(doc, path, true);
+}
+
+TEST_F(DetailsPagesTest, DeleteWithImagesTakesEachObjectsImagesAlong)
+{
+    const CObjectID first = AddPicture(doc, 1), second = AddPicture(doc, 2), third = AddPicture(doc, 3);
+    const CObjectID kept = AddPicture(doc, 4);
+    doc.MatchImageToSubject(1, ann);
+    doc.MatchImageToFamily(2, fam);
+    doc.MatchImageToFolder(3, desk);
+    doc.MatchImageToSubject(4, bob);
+    view->ShowAll();
+    struct Case {
+        const char* name;
+        CDetailsDataPage* page;
+        CObjectID object;
+        CObjectID image;
+        const char* question;
+        std::function<bool()> exists;
+    } cases[] = {
+        {"subject", itemsPage, ann, first, "Are you sure you want to delete these subjects?", [&] { return doc.SubjectExists(ann); }},
+        {"family", familiesPage, fam, second, "Are you sure you want to delete these families?", [&] { return doc.FamilyExists(fam); }},
+        {"folder", foldersPage, desk, third, "Are you sure you want to delete these folders?", [&] { return doc.FolderExists(desk); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Select(c.page, {c.object});
+        QString asked;
+        int answer = IDNO;
+        ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+            asked = text;
+            return answer;
+        });
+        ASSERT_TRUE(c.page->OnCmdMsg(DetailsCmd::DeleteWithImages));
+        EXPECT_EQ(asked, QString::fromLatin1(c.question));
+        EXPECT_TRUE(c.exists()) << "No keeps everything";
+        EXPECT_TRUE(doc.ImageExists(c.image));
+        answer = IDYES;
+        const int rows = c.page->Grid()->GetRowCount();
+        ASSERT_TRUE(c.page->OnCmdMsg(DetailsCmd::DeleteWithImages));
+        EXPECT_FALSE(c.exists());
+        EXPECT_FALSE(doc.ImageExists(c.image)) << "the object's image went with it";
+        EXPECT_EQ(c.page->FindRow(c.object), -1);
+        EXPECT_EQ(c.page->Grid()->GetRowCount(), rows - 1) << "its row went once";
+    }
+    EXPECT_TRUE(doc.ImageExists(kept)) << "another subject's image stays";
+    EXPECT_EQ(doc.GetSubjectImages(bob), CObjectIDList{kept});
+    // Nothing selected: the command is not the page's.
+    itemsPage->Grid()->SelectAll(false);
+    EXPECT_FALSE(itemsPage->OnCmdMsg(DetailsCmd::DeleteWithImages));
+}
+
+TEST_F(DetailsPagesTest, DuplicateCopiesTheDetailsAndWithImagesTheImages)
+{
+    const CObjectID picture = AddPicture(doc, 1);
+    doc.MatchImageToSubject(1, ann);
+    doc.SetMatchPrimary(doc.GetMatchTableKey(picture), true);
+    doc.SetImagePose(picture, QStringLiteral("front"));
+    view->ShowAll();
+    const auto newSubjects = [&](const QSet<CObjectID>& before) {
+        QSet<CObjectID> now;
+        for (const CObjectID& id : doc.GetSubjects())
+            if (!before.contains(id))
+                now.insert(id);
+        return now;
+    };
+    QSet<CObjectID> before;
+    for (const CObjectID& id : doc.GetSubjects())
+        before.insert(id);
+
+    Select(itemsPage, {ann});
+    ASSERT_TRUE(itemsPage->OnCmdMsg(DetailsCmd::Duplicate));
+    const QSet<CObjectID> plain = newSubjects(before);
+    ASSERT_EQ(plain.size(), 1);
+    const CObjectID copy = *plain.begin();
+    EXPECT_EQ(VariantToTextOf(doc.GetSubjectDetail(copy, CObjectID("L"))), QStringLiteral("Ann"));
+    EXPECT_EQ(doc.GetSubjectHomeFolder(copy), room);
+    EXPECT_TRUE(doc.GetSubjectImages(copy).isEmpty());
+    EXPECT_FALSE(FamilyHas(copy)) << "the copy joins no family";
+    EXPECT_EQ(itemsPage->SelectedIds(), CObjectIDList{copy}) << "the copy is selected";
+    before.insert(copy);
+
+    Select(itemsPage, {ann});
+    ASSERT_TRUE(itemsPage->OnCmdMsg(DetailsCmd::DuplicateWithImages));
+    const QSet<CObjectID> pictured = newSubjects(before);
+    ASSERT_EQ(pictured.size(), 1);
+    const CObjectID second = *pictured.begin();
+    const CObjectIDList images = doc.GetSubjectImages(second);
+    ASSERT_EQ(images.size(), 1);
+    EXPECT_NE(images.first(), picture);
+    EXPECT_EQ(doc.GetSubjectPrimaryImage(second), images.first()) << "the copy of the primary image is primary";
+    EXPECT_TRUE(doc.GetImagePose(images.first()).count(QStringLiteral("front")) != 0);
+    EXPECT_EQ(doc.GetSubjectImages(ann), CObjectIDList{picture}) << "the source keeps its image";
+    EXPECT_EQ(itemsPage->Grid()->GetItemImage(itemsPage->FindRow(second), itemsPage->ColumnOf(QStringLiteral("\timage"))),
+              itemsPage->Grid()->GetItemImage(itemsPage->FindRow(ann), itemsPage->ColumnOf(QStringLiteral("\timage"))));
+
+    // A family's copy has its folder and set and no name.
+    const int families = doc.GetFamilies().size();
+    Select(familiesPage, {fam});
+    ASSERT_TRUE(familiesPage->OnCmdMsg(DetailsCmd::Duplicate));
+    ASSERT_EQ(doc.GetFamilies().size(), families + 1);
+    const CObjectID familyCopy = familiesPage->SelectedIds().value(0);
+    ASSERT_FALSE(familyCopy.IsEmpty());
+    EXPECT_NE(familyCopy, fam);
+    EXPECT_EQ(doc.GetFamilyFolder(familyCopy), room);
+    EXPECT_TRUE(doc.GetFamilyName(familyCopy).isEmpty());
+}
+
+TEST_F(DetailsPagesTest, OrderCommandsWriteThePreOrdersOfTheSelection)
+{
+    for (const CObjectID& subject : {ann, bob, dee})
+        ASSERT_FALSE(doc.EnterPreOrder(CTypedObjectID(OT_SUBJECT, subject), QStringLiteral("B"), CObjectID(), CObjectID()).IsEmpty());
+    view->ShowAll();
+    const int paidCol = itemsPage->ColumnOf(QStringLiteral("\tcost-paid"));
+    const int orderCol = itemsPage->ColumnOf(QStringLiteral("\torder"));
+    ASSERT_GE(paidCol, 0);
+    ASSERT_GE(orderCol, 0);
+    const auto paid = [&](const CObjectID& s) { return doc.HasPreOrderPaid(CTypedObjectID(OT_SUBJECT, s), CObjectID()); };
+    const auto cellPaid = [&](const CObjectID& s) {
+        const Variant v = itemsPage->Grid()->GetItemValue(itemsPage->FindRow(s), paidCol);
+        return v.vt == VT_BOOL && v.boolVal != VARIANT_FALSE;
+    };
+    Select(itemsPage, {ann, bob});
+    ASSERT_TRUE(itemsPage->OnCmdMsg(DetailsCmd::MarkPaid));
+    EXPECT_TRUE(paid(ann) && paid(bob));
+    EXPECT_FALSE(paid(dee)) << "only the selection";
+    EXPECT_TRUE(cellPaid(ann) && cellPaid(bob));
+    ASSERT_TRUE(itemsPage->OnCmdMsg(DetailsCmd::MarkUnpaid));
+    EXPECT_FALSE(paid(ann) || paid(bob));
+    EXPECT_FALSE(cellPaid(ann));
+    ASSERT_TRUE(itemsPage->OnCmdMsg(DetailsCmd::RemoveOrder));
+    EXPECT_FALSE(doc.HasPreOrder(CTypedObjectID(OT_SUBJECT, ann), CObjectID()));
+    EXPECT_FALSE(doc.HasPreOrder(CTypedObjectID(OT_SUBJECT, bob), CObjectID()));
+    EXPECT_TRUE(doc.HasPreOrder(CTypedObjectID(OT_SUBJECT, dee), CObjectID()));
+    EXPECT_TRUE(itemsPage->Grid()->GetItemText(itemsPage->FindRow(ann), orderCol).isEmpty()) << "the order cell follows";
+    EXPECT_FALSE(itemsPage->Grid()->GetItemText(itemsPage->FindRow(dee), orderCol).isEmpty());
+
+    // The job's pre-paid choice: each command checks its own state.
+    QAction action(nullptr);
+    ASSERT_TRUE(itemsPage->OnCmdMsg(DetailsCmd::AssumePaid));
+    EXPECT_TRUE(doc.IsPrePaid());
+    ASSERT_TRUE(itemsPage->OnUpdateCommand(DetailsCmd::AssumePaid, &action));
+    EXPECT_TRUE(action.isChecked());
+    ASSERT_TRUE(itemsPage->OnUpdateCommand(DetailsCmd::AssumeUnpaid, &action));
+    EXPECT_FALSE(action.isChecked());
+    ASSERT_TRUE(itemsPage->OnCmdMsg(DetailsCmd::AssumeUnpaid));
+    EXPECT_FALSE(doc.IsPrePaid());
+
+    // Nothing listed: the order commands are not taken.
+    view->ShowNothing();
+    EXPECT_FALSE(itemsPage->OnCmdMsg(DetailsCmd::MarkPaid));
+}
+
+TEST_F(DetailsPagesTest, EnterCommentOpensTheEditorOnTheFocusRowsCommentCell)
+{
+    // The editor opens only over a cell that is on the screen.
+    view->resize(1600, 600);
+    view->show();
+    view->ShowAll();
+    QApplication::processEvents();
+    const int comment = itemsPage->ColumnOf(QStringLiteral("\tcomment"));
+    ASSERT_GE(comment, 0);
+    CGridCtrl* grid = itemsPage->Grid();
+    grid->SetFocusCell(1, 1);
+    EXPECT_FALSE(itemsPage->OnCmdMsg(DetailsCmd::EnterComment)) << "row 1 does not qualify";
+    grid->SetFocusCell(2, 1);
+    ASSERT_TRUE(itemsPage->OnCmdMsg(DetailsCmd::EnterComment));
+    EXPECT_EQ(grid->GetFocusCell().row, 2);
+    EXPECT_EQ(grid->GetFocusCell().col, comment);
+    EXPECT_NE(grid->GetInPlaceEditor(), nullptr) << "the editor is open";
+    grid->EndEditing();
+}
+
+TEST_F(DetailsPagesTest, ScannedCodesActOnTheSelectionOfTheActivePage)
+{
+    view->ShowAll();
+    view->Tabs()->setCurrentIndex(0);
+    Select(itemsPage, {ann});
+    const CTypedObjectID annRef(OT_SUBJECT, ann), bobRef(OT_SUBJECT, bob);
+    const auto scan = [&](Event&& event) { GetProgramEventSource()->FireEvent(&event); };
+    scan(BCOrderEvent(QStringLiteral("B")));
+    EXPECT_TRUE(doc.HasPreOrder(annRef, CObjectID()));
+    EXPECT_FALSE(doc.HasPreOrder(bobRef, CObjectID()));
+    scan(BCRetouchEvent(QStringLiteral("yes")));
+    EXPECT_TRUE(doc.IsRetouchPending(annRef));
+    scan(BCRetouchEvent(QStringLiteral("-")));
+    EXPECT_FALSE(doc.IsRetouchPending(annRef));
+    scan(BCOrderEvent(QString()));
+    EXPECT_FALSE(doc.HasPreOrder(annRef, CObjectID())) << "an empty code removes the order";
+    // While the mode is not shown a scan changes nothing.
+    view->SetActive(false);
+    scan(BCOrderEvent(QStringLiteral("B")));
+    EXPECT_FALSE(doc.HasPreOrder(annRef, CObjectID()));
+    // Nor on a page that is not shown.
+    view->SetActive(true);
+    view->Tabs()->setCurrentIndex(1);
+    scan(BCOrderEvent(QStringLiteral("B")));
+    EXPECT_FALSE(doc.HasPreOrder(annRef, CObjectID()));
+}
+
+TEST_F(DetailsPagesTest, GraphicCellsAreEditedThroughTheGraphicDialog)
+{
+    CDetailsFields subjects = doc.GetItemDetailFields();
+    subjects.Add(Named("G", "Badge", DFT_GRAPHIC));
+    doc.SetItemDetailFields(subjects);
+    const QString folder = testenv::NewFolder(QStringLiteral("details-graphics"));
+    const QString file = folder + QStringLiteral("/badge.png");
+    QImage badge(24, 16, QImage::Format_RGB32);
+    badge.fill(Qt::red);
+    ASSERT_TRUE(badge.save(file, "PNG"));
+    view->resize(1600, 600);
+    view->show();
+    view->ShowAll();
+    QApplication::processEvents();
+    const int col = itemsPage->ColumnOf(QStringLiteral("G"));
+    ASSERT_GE(col, 0);
+    CGridCtrl* grid = itemsPage->Grid();
+    const int row = itemsPage->FindRow(ann);
+    // The dialog is answered through its widgets once it shows; Space on the cell opens it.
+    const auto answer = [&](const QString& text, bool clear) {
+        QTimer::singleShot(0, [text, clear] {
+            auto* dialog = qobject_cast<CGraphicDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            if (clear)
+                dialog->findChild<QPushButton*>(QStringLiteral("clear"))->click();
+            else
+                dialog->findChild<QLineEdit*>(QStringLiteral("file"))->setText(text);
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        grid->SetFocusCell(row, col);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Space);
+    };
+    answer(file, false);
+    const Variant stored = doc.GetSubjectDetail(ann, CObjectID("G"));
+    ASSERT_NE(stored.vt, VT_EMPTY) << "the graphic's id is the value";
+    const CObjectID graphic(VariantToTextOf(stored));
+    EXPECT_EQ(doc.GetGraphicName(graphic), file);
+    EXPECT_EQ(grid->GetItemText(row, col), QStringLiteral("...\\badge.png"));
+    EXPECT_FALSE(grid->GetModified(row, col));
+
+    ASSERT_TRUE(doc.SaveDocument());
+    doc.CloseDocument();
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+    view->ShowAll();
+    EXPECT_EQ(VariantToTextOf(doc.GetSubjectDetail(ann, CObjectID("G"))), graphic.Text()) << "kept by the job file";
+    EXPECT_EQ(itemsPage->Grid()->GetItemText(itemsPage->FindRow(ann), itemsPage->ColumnOf(QStringLiteral("G"))),
+              QStringLiteral("...\\badge.png"));
+
+    // A file that cannot be read keeps the dialog open; Cancel then changes nothing.
+    grid = itemsPage->Grid();
+    QStringList boxes;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+        boxes << text;
+        return IDOK;
+    });
+    QTimer::singleShot(0, [folder] {
+        auto* dialog = qobject_cast<CGraphicDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QLineEdit*>(QStringLiteral("file"))->setText(folder + QStringLiteral("/missing.png"));
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        EXPECT_TRUE(dialog->isVisible());
+        dialog->reject();
+    });
+    const int reopened = itemsPage->FindRow(ann);
+    const int badgeCol = itemsPage->ColumnOf(QStringLiteral("G"));
+    grid->SetFocusCell(reopened, badgeCol);
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_EQ(VariantToTextOf(doc.GetSubjectDetail(ann, CObjectID("G"))), graphic.Text());
+
+    // Cleared: the value goes.
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<CGraphicDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QPushButton*>(QStringLiteral("clear"))->click();
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    grid->SetFocusCell(reopened, badgeCol);
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_EQ(doc.GetSubjectDetail(ann, CObjectID("G")).vt, VT_EMPTY);
+    EXPECT_TRUE(grid->GetItemText(reopened, badgeCol).isEmpty());
+    (void)answer;
+}
+
+TEST_F(DetailsPagesTest, CustomerOrderNumbersChooseOrMakeTheCurrentCustomer)
+{
+    DetailsOptions::Unbind();
+    QStringList boxes;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+        boxes << text;
+        return IDOK;
+    });
+    const auto scan = [&](const QString& text) {
+        BCCustomerEvent event(text);
+        GetProgramEventSource()->FireEvent(&event);
+    };
+    scan(QStringLiteral("AB12CD34"));
+    ASSERT_FALSE(view->CurrentCustomer().IsEmpty()) << "a new number makes a customer";
+    const CObjectID made = view->CurrentCustomer();
+    EXPECT_EQ(doc.GetCustomer(made).Username, QStringLiteral("Order#AB12CD34"));
+    EXPECT_EQ(doc.GetCustomer(made).CustomerKey.size(), 8);
+    EXPECT_EQ(view->CustomerBox()->OrderNumber(), QStringLiteral("AB12CD34"));
+    const int customers = doc.GetCustomers().size();
+    view->ClearCustomer();
+    EXPECT_TRUE(view->CurrentCustomer().IsEmpty());
+    scan(QStringLiteral("AB12CD34"));
+    EXPECT_EQ(view->CurrentCustomer(), made) << "the same number finds the same customer";
+    EXPECT_EQ(doc.GetCustomers().size(), customers);
+    EXPECT_TRUE(boxes.isEmpty());
+
+    struct Bad {
+        const char* name;
+        const char* text;
+    } bad[] = {{"lower case", "ab12CD34"}, {"seven", "AB12CD3"}, {"hyphen", "AB-2CD34"}};
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.name);
+        boxes.clear();
+        scan(QString::fromLatin1(b.text));
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes.first().startsWith(QStringLiteral("Invalid customer order number: ") + QString::fromLatin1(b.text)));
+        EXPECT_EQ(view->CurrentCustomer(), made) << "the customer stays";
+    }
+
+    // Two customers of one number: neither is chosen.
+    boxes.clear();
+    CCustomer twin;
+    twin.Username = QStringLiteral("Order#ZZ99ZZ99");
+    doc.AddCustomer(twin);
+    doc.AddCustomer(twin);
+    scan(QStringLiteral("ZZ99ZZ99"));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.first(), QStringLiteral("Customer order number ZZ99ZZ99 exists for multiple customers!"));
+    EXPECT_EQ(view->CurrentCustomer(), made);
+
+    // An empty scan clears the search and keeps the customer.
+    view->SearchEdit()->setText(QStringLiteral("Ann"));
+    scan(QString());
+    EXPECT_TRUE(view->SearchEdit()->text().isEmpty());
+    EXPECT_EQ(view->CurrentCustomer(), made);
+
+    // While the mode is not shown scans are ignored.
+    view->SetActive(false);
+    scan(QStringLiteral("QQ11QQ11"));
+    EXPECT_EQ(view->CurrentCustomer(), made);
+    view->SetActive(true);
+
+    // With the customer window option on, a cancelled dialog or an e-mail alone makes none.
+    bool open = true;
+    DetailsOptions::Bind(DetailsOptions{&open});
+    ProgramUserInterface ui;
+    ScopedUserInterface installed(&ui);
+    const int before = doc.GetCustomers().size();
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<CCustomerDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->reject();
+    });
+    scan(QStringLiteral("NEW00001"));
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<CCustomerDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QLineEdit*>(QStringLiteral("Email"))->setText(QStringLiteral("a@b.c"));
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    scan(QStringLiteral("NEW00001"));
+    EXPECT_EQ(doc.GetCustomers().size(), before);
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<CCustomerDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QLineEdit*>(QStringLiteral("Lastname"))->setText(QStringLiteral("Gray"));
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    scan(QStringLiteral("NEW00001"));
+    EXPECT_EQ(doc.GetCustomers().size(), before + 1);
+    EXPECT_EQ(doc.GetCustomer(view->CurrentCustomer()).Lastname, QStringLiteral("Gray"));
+    EXPECT_EQ(view->CustomerBox()->DetailsLine(), QStringLiteral("Gray"));
+    DetailsOptions::Unbind();
+
+    // Clear empties the box; Edit and Clear then have nothing to act on.
+    QAction action(nullptr);
+    ASSERT_TRUE(view->OnUpdateCommand(DetailsCmd::ClearCustomer, &action));
+    EXPECT_TRUE(action.isEnabled());
+    ASSERT_TRUE(view->OnCmdMsg(DetailsCmd::ClearCustomer));
+    EXPECT_TRUE(view->CurrentCustomer().IsEmpty());
+    EXPECT_TRUE(view->CustomerBox()->OrderNumber().isEmpty());
+    ASSERT_TRUE(view->OnUpdateCommand(DetailsCmd::EditCustomer, &action));
+    EXPECT_FALSE(action.isEnabled());
+}
+
+TEST_F(DetailsPagesTest, TheColumnsDialogMovesBlocksAndItsLayoutReachesEveryPage)
+{
+    {
+        DetailsDataColumnsDlg dialog;
+        QListWidget* list = dialog.List();
+        ASSERT_EQ(list->count(), 22);
+        EXPECT_FALSE(dialog.UpButton()->isEnabled());
+        EXPECT_FALSE(dialog.DownButton()->isEnabled());
+        list->item(0)->setSelected(true);
+        EXPECT_FALSE(dialog.UpButton()->isEnabled()) << "the first row cannot go up";
+        EXPECT_TRUE(dialog.DownButton()->isEnabled());
+        list->clearSelection();
+        list->item(21)->setSelected(true);
+        EXPECT_FALSE(dialog.DownButton()->isEnabled()) << "the last row cannot go down";
+        struct Move {
+            const char* name;
+            bool up;
+            int first, second;
+        } moves[] = {{"up", true, 2, 3}, {"down", false, 6, 7}};
+        for (const Move& m : moves) {
+            SCOPED_TRACE(m.name);
+            DetailsDataColumnsDlg fresh;
+            QListWidget* rows = fresh.List();
+            const int a = rows->item(3)->type(), b = rows->item(6)->type();
+            rows->item(3)->setSelected(true);
+            rows->item(6)->setSelected(true);
+            m.up ? fresh.moveUp() : fresh.moveDown();
+            EXPECT_EQ(rows->item(m.first)->type(), a);
+            EXPECT_EQ(rows->item(m.second)->type(), b);
+            EXPECT_TRUE(rows->item(m.first)->isSelected() && rows->item(m.second)->isSelected());
+            EXPECT_EQ(rows->count(), 22);
+        }
+    }
+    view->ShowAll();
+    for (CDetailsDataPage* page : {static_cast<CDetailsDataPage*>(itemsPage), static_cast<CDetailsDataPage*>(familiesPage),
+                                   static_cast<CDetailsDataPage*>(foldersPage)})
+        ASSERT_GE(page->ColumnOf(QStringLiteral("\tkey")), 0);
+    // Key unticked through the dialog the command opens: no page keeps the column.
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<DetailsDataColumnsDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QListWidget* list = dialog->List();
+        for (int row = 0; row < list->count(); ++row)
+            if (list->item(row)->type() == CDetailsDataPage::ColKey)
+                list->item(row)->setCheckState(Qt::Unchecked);
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    ASSERT_TRUE(familiesPage->OnCmdMsg(DetailsCmd::Columns));
+    for (CDetailsDataPage* page : {static_cast<CDetailsDataPage*>(itemsPage), static_cast<CDetailsDataPage*>(familiesPage),
+                                   static_cast<CDetailsDataPage*>(foldersPage)}) {
+        EXPECT_EQ(page->ColumnOf(QStringLiteral("\tkey")), -1);
+        EXPECT_GE(page->FindRow(page == itemsPage ? ann : page == familiesPage ? fam : room), 0) << "the rows are back";
+    }
+    bool keyShown = true;
+    for (const auto& entry : GetDetailsColumnLayout())
+        if (entry.first == CDetailsDataPage::ColKey)
+            keyShown = entry.second;
+    EXPECT_FALSE(keyShown);
+}
+
+TEST_F(DetailsPagesTest, DoubleEntryChecksTypedDetailsAgainstTheStoredOnes)
+{
+    view->ShowAll();
+    const int last = itemsPage->ColumnOf(QStringLiteral("L"));
+    const int key = itemsPage->ColumnOf(QStringLiteral("\tkey"));
+    ASSERT_GE(last, 0);
+    ASSERT_GE(key, 0);
+    CGridCtrl* grid = itemsPage->Grid();
+    const auto shown = [&](const CObjectID& s) { return grid->GetItemText(itemsPage->FindRow(s), last); };
+    ASSERT_TRUE(itemsPage->OnCmdMsg(DetailsCmd::DoubleEntry));
+    ASSERT_TRUE(itemsPage->IsDoubleEntry());
+    EXPECT_TRUE(shown(ann).isEmpty()) << "not typed again yet";
+    EXPECT_EQ(grid->GetItemText(itemsPage->FindRow(ann), key), QStringLiteral("S1")) << "the key stays";
+    EXPECT_EQ(grid->GetRowCount(NewEntry::Included), grid->GetRowCount()) << "no new-entry row";
+    EXPECT_FALSE(grid->GetHeaderSort());
+
+    struct Case {
+        const char* name;
+        CObjectID subject;
+        const char* before;
+        const char* typed;
+        int answer;
+        bool asked;
+        const char* stored;
+        const char* cell;
+        bool reentered;
+    } cases[] = {
+        {"same text", ann, "Ann", "Ann", IDYES, false, "Ann", "Ann", true},
+        {"kept", bob, "Bob", "Bobby", IDNO, true, "Bob", "Bob", true},
+        {"replaced", cy, "Cy", "Cyrus", IDYES, true, "Cyrus", "Cyrus", true},
+        {"cancelled", dee, "Dee", "Dora", IDCANCEL, true, "Dee", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList asked;
+        ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT flags) {
+            asked << text;
+            EXPECT_EQ(flags & 0xF, UINT(MB_YESNOCANCEL));
+            return c.answer;
+        });
+        Type(itemsPage, itemsPage->FindRow(c.subject), last, QString::fromLatin1(c.typed));
+        EXPECT_EQ(asked.size(), c.asked ? 1 : 0);
+        if (c.asked && !asked.isEmpty()) {
+            EXPECT_EQ(asked.first(), QStringLiteral("Previous value was '%1'. Replace with '%2'?")
+                                         .arg(QString::fromLatin1(c.before), QString::fromLatin1(c.typed)));
+        }
+        EXPECT_EQ(VariantToTextOf(doc.GetSubjectDetail(c.subject, CObjectID("L"))), QString::fromLatin1(c.stored));
+        EXPECT_EQ(shown(c.subject), QString::fromLatin1(c.cell));
+        EXPECT_EQ(itemsPage->IsReentered(c.subject, CObjectID("L")), c.reentered);
+    }
+    ASSERT_TRUE(itemsPage->OnCmdMsg(DetailsCmd::DoubleEntry));
+    EXPECT_EQ(shown(dee), QStringLiteral("Dee")) << "off: every value shows";
+    EXPECT_GT(grid->GetRowCount(NewEntry::Included), grid->GetRowCount());
+    ASSERT_TRUE(itemsPage->OnCmdMsg(DetailsCmd::DoubleEntry));
+    EXPECT_EQ(shown(bob), QStringLiteral("Bob")) << "typed before, shown again";
+    EXPECT_TRUE(shown(dee).isEmpty());
 }
 
 } // namespace
