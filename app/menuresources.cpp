@@ -227,6 +227,10 @@ void AddImagesModeCommands(QMenu* images)
     Command(background, ImagesCmd::BackgroundOff, QStringLiteral("O&ff\tShift+Alt+K"));
     Command(background, ImagesCmd::BackgroundSet, QStringLiteral("&Set ...\tCtrl+K"));
     Command(background, ImagesCmd::BackgroundFromField, QStringLiteral("S&et from field ...\tCtrl+Alt+K"));
+    QMenu* create = images->addMenu(QStringLiteral("Create for unmatched"));
+    Command(create, ImagesCmd::CreateSubjects, QStringLiteral("&Subjects ..."));
+    Command(create, ImagesCmd::CreateFamilies, QStringLiteral("F&amilies ..."));
+    Command(create, ImagesCmd::CreateFolders, QStringLiteral("F&olders ..."));
     images->addSeparator();
     Prompt(Command(images, ImagesCmd::AddBlank, QStringLiteral("Add blank image")), QStringLiteral("Add a blank image at the end"));
     Prompt(Command(images, ImagesCmd::InsertBlanks, QStringLiteral("Insert blank images")),

@@ -602,6 +602,53 @@ TEST_F(ImagesView, DeleteAlongWithSubjectNamesWhatGoes)
     EXPECT_EQ(job.doc.GetOrderItemsOfObject(CTypedObjectID(OT_SUBJECT, other), IntList(), IntList()).size(), 2);
 }
 
+// Images > Create for unmatched: after the setup's OK, each selected image that is on and not
+// matched gets an object of its own, a family or folder named by the image's tag.
+TEST_F(ImagesView, CreateForUnmatchedMakesAnObjectPerUnmatchedSelectedImage)
+{
+    OpenJob job(kCount);
+    CImagesView& view = *job.view;
+    const CObjectID existing = job.doc.CreateSubject(CObjectID(), QStringLiteral("Ann"), CDetailsValues(), QString());
+    job.doc.MatchImageToSubject(2, existing);
+    job.doc.SetImageOff(job.Image(3), true);
+    view.List()->SetCurSel(COwnerCellCtl::CellRef::Index(0), true);
+    for (int i = 1; i < 4; ++i)
+        view.List()->SetSelected(COwnerCellCtl::CellRef::Index(i), true);
+    QAction action(nullptr);
+    ASSERT_TRUE(view.OnUpdateCommand(ImagesCmd::CreateFamilies, &action));
+    EXPECT_TRUE(action.isEnabled());
+    {
+        ModalAnswer cancel(QString(), [](QDialog* dialog) { dialog->reject(); });
+        view.OnCommand(ImagesCmd::CreateFamilies);
+        EXPECT_EQ(cancel.Answered(), 1);
+    }
+    EXPECT_TRUE(job.doc.GetFamilies().isEmpty()) << "a cancelled setup makes nothing";
+    {
+        ModalAnswer ok(QString(), [](QDialog* dialog) { dialog->accept(); });
+        view.OnCommand(ImagesCmd::CreateFamilies);
+        EXPECT_EQ(ok.Answered(), 1);
+    }
+    EXPECT_EQ(job.doc.GetFamilies().size(), 2) << "images 1 and 4";
+    for (int n : {1, 4}) {
+        SCOPED_TRACE(n);
+        const CObjectID match = job.doc.GetMatchTableKey(job.Image(n));
+        ASSERT_TRUE(job.doc.IsMatchedToFamily(match));
+        EXPECT_EQ(job.doc.GetFamilyName(job.doc.GetMatchFamily(match)), job.doc.GetImagePath(job.Image(n), 0, 0));
+    }
+    EXPECT_EQ(job.doc.GetMatchSubject(job.doc.GetMatchTableKey(job.Image(2))), existing) << "a matched image is left";
+    EXPECT_FALSE(job.doc.IsMatched(job.doc.GetMatchTableKey(job.Image(3)))) << "an image switched off is left";
+    // Subjects for two more images; the already matched ones are left.
+    view.List()->SetSelected(COwnerCellCtl::CellRef::Index(4), true);
+    view.List()->SetSelected(COwnerCellCtl::CellRef::Index(5), true);
+    {
+        ModalAnswer ok(QString(), [](QDialog* dialog) { dialog->accept(); });
+        view.OnCommand(ImagesCmd::CreateSubjects);
+    }
+    EXPECT_EQ(job.doc.GetSubjects().size(), 3);
+    EXPECT_TRUE(job.doc.IsMatchedToSubject(job.doc.GetMatchTableKey(job.Image(6))));
+    EXPECT_TRUE(job.doc.IsMatchedToFamily(job.doc.GetMatchTableKey(job.Image(1))));
+}
+
 TEST_F(ImagesView, GoldenCellWithMaskAndOverlays)
 {
     OpenJob job(kCount);
