@@ -21,6 +21,7 @@
 #include "zorimage/holderimage.h"
 
 #include <QImage>
+#include <cmath>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -157,7 +158,7 @@ TEST_F(CompositePageRender, ThirtySubjectsOfAJobFileFillTheirBlocksAndTheNameLis
 
 // Three pictured subjects on a page whose main block asks for one output page per member.
 struct MemberJob {
-    explicit MemberJob(const QString& name, std::uint32_t flags)
+    MemberJob(const QString& name, std::uint32_t flags, double scatterX = 0, double scatterY = 0, std::int32_t seed = 0)
     {
         InstallDesignLibrary();
         folder = testenv::NewFolder(name);
@@ -178,6 +179,9 @@ struct MemberJob {
         CCompositeVersions versions;
         CCompositeDesigns& designs = versions.Default().Designs;
         designs.Flags = flags;
+        designs.RandomizeMaxX = scatterX;
+        designs.RandomizeMaxY = scatterY;
+        versions.Default().RandomizeSeed = seed;
         designs.PageLayout = CObjectID(StoreDesign(*doc, 5, 7, QStringLiteral("Page"), folder, [](IImage* page) {
             const TZorFrameSize size{Inches, 10, 8, 0};
             ASSERT_EQ(page->put_Frame(&size), S_OK);
@@ -268,6 +272,48 @@ TEST_F(CompositePageRender, KeepingTheMemberWithTheRestArrangesEveryMember)
     ASSERT_TRUE(image) << page.GetErrorText().toStdString();
     EXPECT_EQ(page.CurrentArrangement().GetCount(), 3);
     EXPECT_EQ(job.Blocks(image.Get()), 3);
+}
+
+std::vector<TZorFrame> BlockFrames(CCompositePage& page)
+{
+    std::vector<TZorFrame> frames;
+    ComPtr<IImage> image = page.GetImage(0);
+    EXPECT_TRUE(image) << page.GetErrorText().toStdString();
+    if (!image)
+        return frames;
+    ComPtr<ICompositeImage> composition = engine::Query<ICompositeImage>(image);
+    for (int k = 0; k < 3; ++k) {
+        TZorFrame frame;
+        EXPECT_EQ(composition->get_ItemFrame(Variant(FormatBlockElementName(0, k)), &frame), S_OK);
+        frames.push_back(frame);
+    }
+    return frames;
+}
+
+TEST_F(CompositePageRender, TheScatterIsTheSameForOneSeedAndStaysWithinItsFactors)
+{
+    MemberJob plain(QStringLiteral("CompositeScatterPlain"), 0);
+    CCompositePage still(plain.document, {plain.composite.Text(), QString()}, QString(), 0);
+    const std::vector<TZorFrame> cells = BlockFrames(still);
+    MemberJob job(QStringLiteral("CompositeScatter"), CCompositeDesigns::Randomize, 0.5, 0.25, 77);
+    CCompositePage first(job.document, {job.composite.Text(), QString()}, QString(), 0);
+    CCompositePage second(job.document, {job.composite.Text(), QString()}, QString(), 0);
+    const std::vector<TZorFrame> a = BlockFrames(first);
+    const std::vector<TZorFrame> b = BlockFrames(second);
+    ASSERT_EQ(a.size(), 3u);
+    ASSERT_EQ(cells.size(), 3u);
+    bool moved = false;
+    for (size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_DOUBLE_EQ(a[k].cx, b[k].cx);
+        EXPECT_DOUBLE_EQ(a[k].cy, b[k].cy);
+        // Left or right by at most half the width factor, up by at most the height factor.
+        EXPECT_LE(std::abs(a[k].cx - cells[k].cx), 0.5 * 0.5 * cells[k].width + 1e-9);
+        EXPECT_LE(a[k].cy, cells[k].cy + 1e-9);
+        EXPECT_GE(a[k].cy, cells[k].cy - 0.25 * cells[k].height - 1e-9);
+        moved = moved || a[k].cx != cells[k].cx || a[k].cy != cells[k].cy;
+    }
+    EXPECT_TRUE(moved);
 }
 
 } // namespace
