@@ -158,7 +158,8 @@ TEST_F(CompositePageRender, ThirtySubjectsOfAJobFileFillTheirBlocksAndTheNameLis
 
 // Three pictured subjects on a page whose main block asks for one output page per member.
 struct MemberJob {
-    MemberJob(const QString& name, std::uint32_t flags, double scatterX = 0, double scatterY = 0, std::int32_t seed = 0)
+    MemberJob(const QString& name, std::uint32_t flags, double scatterX = 0, double scatterY = 0, std::int32_t seed = 0,
+              bool grouped = false)
     {
         InstallDesignLibrary();
         folder = testenv::NewFolder(name);
@@ -175,6 +176,8 @@ struct MemberJob {
             EXPECT_TRUE(picture.save(path, "JPG"));
             ImportImageFile(*doc, path, false, n);
             doc->MatchImageToSubject(n, subject);
+            if (n == 1)
+                first = subject;
         }
         CCompositeVersions versions;
         CCompositeDesigns& designs = versions.Default().Designs;
@@ -182,11 +185,23 @@ struct MemberJob {
         designs.RandomizeMaxX = scatterX;
         designs.RandomizeMaxY = scatterY;
         versions.Default().RandomizeSeed = seed;
-        designs.PageLayout = CObjectID(StoreDesign(*doc, 5, 7, QStringLiteral("Page"), folder, [](IImage* page) {
+        designs.PageLayout = CObjectID(StoreDesign(*doc, 5, 7, QStringLiteral("Page"), folder, [grouped](IImage* page) {
             const TZorFrameSize size{Inches, 10, 8, 0};
             ASSERT_EQ(page->put_Frame(&size), S_OK);
             AddChild(page, imagelib::CLSID_CompositeBlocksAreaImage, {Inches, 5, 2, 10, 4, 0});
             AddChild(page, imagelib::CLSID_CompositeMainBlockImage, {Inches, 5, 6, 3, 3, 0});
+            if (!grouped)
+                return;
+            // A second area for the subjects labelled "Blue".
+            ComPtr<IImage> blue = engine::Create<IImage>(imagelib::CLSID_CompositeBlocksAreaImage);
+            ASSERT_TRUE(blue);
+            BStr key(QStringLiteral("Grouping"));
+            ASSERT_EQ(blue->put_Tag(key.Get(), Variant(QStringLiteral("Blue"))), S_OK);
+            VARIANT none;
+            VariantInit(&none);
+            const TZorPlacement placement{};
+            const TZorFrame frame{Inches, 1.5, 6, 3, 3, 0};
+            ASSERT_EQ(engine::Query<ICompositeImage>(ComPtr<IImage>(page))->Add(none, 0, &frame, &placement, blue.Get()), S_OK);
         }));
         auto block = [](IImage* b) {
             const TZorFrameSize size{Inches, 1, 1, 0};
@@ -195,7 +210,23 @@ struct MemberJob {
         };
         designs.BlockLayout = CObjectID(StoreDesign(*doc, 6, 8, QStringLiteral("Block"), folder, block));
         designs.MainBlockLayout = CObjectID(StoreDesign(*doc, 6, 8, QStringLiteral("Main"), folder, block));
-        composite = doc->AddComposite(CCompositeHeader(), CItemsSet(CItemsSet::AllSubjects), versions);
+        CItemsSet items(CItemsSet::AllSubjects);
+        if (grouped)
+            items.SetName(first, QStringLiteral("Blue"));
+        composite = doc->AddComposite(CCompositeHeader(), items, versions);
+    }
+    CObjectID FirstSubject() const { return first; }
+    int Blocks(IImage* image, int area) const
+    {
+        ComPtr<ICompositeImage> composition = engine::Query<ICompositeImage>(ComPtr<IImage>(image));
+        int n = 0;
+        for (int k = 0; k < 4; ++k) {
+            ComPtr<IImage> element;
+            if (SUCCEEDED(composition->get_Item(Variant(FormatBlockElementName(area, k)), element.ReleaseAndGetAddressOf()))
+                && element)
+                ++n;
+        }
+        return n;
     }
     int Blocks(IImage* image) const
     {
@@ -212,6 +243,7 @@ struct MemberJob {
     std::unique_ptr<CTheDocument> doc;
     DocumentPtr document;
     CObjectID composite;
+    CObjectID first;
 };
 
 TEST_F(CompositePageRender, PerMemberPagesSelectTheirMemberAndArrangeTheOthers)
@@ -314,6 +346,37 @@ TEST_F(CompositePageRender, TheScatterIsTheSameForOneSeedAndStaysWithinItsFactor
         moved = moved || a[k].cx != cells[k].cx || a[k].cy != cells[k].cy;
     }
     EXPECT_TRUE(moved);
+}
+
+TEST_F(CompositePageRender, AGroupedMembersPageUsesItsGroupsArrangement)
+{
+    MemberJob job(QStringLiteral("CompositeMemberGroups"), 0, 0, 0, 0, true);
+    CCompositePage page(job.document, {job.composite.Text(), QString()}, QString(), 0);
+    ASSERT_TRUE(page.IsValid()) << page.GetErrorText().toStdString();
+    ASSERT_TRUE(page.HasPerMemberPages());
+    // The generic page: the labelled subject in its group's area, the two others in the first.
+    ComPtr<IImage> generic = page.GetImage(0);
+    ASSERT_TRUE(generic) << page.GetErrorText().toStdString();
+    EXPECT_EQ(job.Blocks(generic.Get(), 0), 2);
+    EXPECT_EQ(job.Blocks(generic.Get(), 1), 1);
+    // The labelled member's page: its group is one short, the others keep their area.
+    page.SelectPageByObject(CTypedObjectID(2, job.FirstSubject()));
+    ASSERT_NE(page.GetCurrentPage(), -1);
+    ComPtr<IImage> own = page.GetImage(0);
+    ASSERT_TRUE(own) << page.GetErrorText().toStdString();
+    EXPECT_EQ(page.CurrentArrangement().GetCount(), 2);
+    EXPECT_EQ(job.Blocks(own.Get(), 0), 2);
+    EXPECT_EQ(job.Blocks(own.Get(), 1), 0);
+    // Another member's page: the group keeps its subject, the first area one less.
+    for (int i = 0; i < page.GetPageCount(); ++i)
+        if (page.GetPageMemberKeys()[i] != job.FirstSubject()) {
+            page.SetCurrentPage(i);
+            break;
+        }
+    ComPtr<IImage> other = page.GetImage(0);
+    ASSERT_TRUE(other) << page.GetErrorText().toStdString();
+    EXPECT_EQ(job.Blocks(other.Get(), 0), 1);
+    EXPECT_EQ(job.Blocks(other.Get(), 1), 1);
 }
 
 } // namespace
