@@ -379,4 +379,42 @@ TEST_F(CompositePageRender, AGroupedMembersPageUsesItsGroupsArrangement)
     EXPECT_EQ(job.Blocks(other.Get(), 1), 1);
 }
 
+TEST_F(CompositePageRender, APartWhoseArrangementFailedAnswersNullWhileItsRecordLives)
+{
+    InstallDesignLibrary();
+    const QString folder = testenv::NewFolder(QStringLiteral("CompositeArrangementFails"));
+    GetJobFileOptions().FilesPath = folder + QLatin1Char('/');
+    CTheDocument doc(2);
+    ASSERT_TRUE(doc.NewDocument(folder + QStringLiteral("/Class.qwf"), 0, JobAttributes(), false));
+    for (int n = 1; n <= 3; ++n) {
+        const CObjectID subject = doc.CreateSubject(CObjectID(), QString(), CDetailsValues(), QStringLiteral("K%1").arg(n));
+        QImage picture(20, 20, QImage::Format_RGB32);
+        picture.fill(Qt::gray);
+        const QString path = folder + QStringLiteral("/f%1.jpg").arg(n);
+        ASSERT_TRUE(picture.save(path, "JPG"));
+        ImportImageFile(doc, path, false, n);
+        doc.MatchImageToSubject(n, subject);
+    }
+    CCompositeVersions versions;
+    CCompositeDesigns& designs = versions.Default().Designs;
+    // An area far too small for a block of more than 20 square millimetres.
+    designs.PageLayout = CObjectID(StoreDesign(doc, 5, 7, QStringLiteral("Page"), folder, [](IImage* page) {
+        const TZorFrameSize size{Inches, 10, 8, 0};
+        ASSERT_EQ(page->put_Frame(&size), S_OK);
+        AddChild(page, imagelib::CLSID_CompositeBlocksAreaImage, {Inches, 5, 4, 0.2, 0.2, 0});
+    }));
+    designs.BlockLayout = CObjectID(StoreDesign(doc, 6, 8, QStringLiteral("Block"), folder, [](IImage* block) {
+        const TZorFrameSize size{Inches, 1, 1, 0};
+        ASSERT_EQ(block->put_Frame(&size), S_OK);
+    }));
+    const CObjectID composite = doc.AddComposite(CCompositeHeader(), CItemsSet(CItemsSet::AllSubjects), versions);
+    CCompositePage page(DocumentPtr(&doc), {composite.Text(), QString()}, QString(), 0);
+    ASSERT_TRUE(page.IsValid()) << page.GetErrorText().toStdString();
+    EXPECT_FALSE(page.GetImage(0));
+    EXPECT_EQ(page.GetPartState(0), -1);
+    EXPECT_EQ(page.GetErrorText(), QStringLiteral("Could not get valid block size"));
+    EXPECT_FALSE(page.GetImage(0));
+    EXPECT_EQ(page.GetPartState(0), -1);
+}
+
 } // namespace
