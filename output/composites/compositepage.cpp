@@ -469,7 +469,9 @@ void CCompositePage::ReadBlocksAreas(CompositeArrangementRequest& request, int p
         return it == m_labelMap.end() ? nullptr : &it->second;
     };
     sources.itemsLabel = [this](const QString& label) {
-        const ObjectIDSet& keys = m_items.FindByName(label).Keys();
+        // The set is a value: its keys live only as long as it does.
+        const CObjectIDSharedSet found = m_items.FindByName(label);
+        const ObjectIDSet& keys = found.Keys();
         return CObjectIDList(keys.begin(), keys.end());
     };
     sources.documentLabel = [this, document](const QString& label) {

@@ -357,6 +357,13 @@ TEST(CompositeArrangement, KeyBytesAndVersions)
     // No parts, no overlap flag: version 1 over the plain byte layout.
     EXPECT_EQ(ARRANGEMENT::ComputeKey(empty, {zorImage::Parent, 1, 1, 0}, 0, 0, 0, 0, {}, kNoBoard),
               QStringLiteral("i207QetKB5_hBIBkpW8qPA"));
+    // One part: version 3 writes align and place; a board makes it version 11 with every field.
+    ARRANGEMENT::INPUT one;
+    one.parts = {Area(1, 1, 2, 2)};
+    EXPECT_EQ(ARRANGEMENT::ComputeKey(one, kSquare, 4, 0, 0, 0, {}, kNoBoard), QStringLiteral("dN_F1IonCurKLP2EBXskxg"));
+    one.parts[0].boardPlace = 1;
+    EXPECT_EQ(ARRANGEMENT::ComputeKey(one, kSquare, 4, 0, 0, 0, {}, {zorImage::Inches, 3, 1, 0}),
+              QStringLiteral("Iu7qWi-WI3ZgdVOZQsEEfg"));
     ARRANGEMENT::INPUT a;
     a.parts = {Area(1, 1, 2, 2)};
     a.parts[0].fill = 2;

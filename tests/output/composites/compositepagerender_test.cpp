@@ -21,6 +21,7 @@
 #include "zorimage/holderimage.h"
 
 #include <QImage>
+#include <cmath>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -157,7 +158,8 @@ TEST_F(CompositePageRender, ThirtySubjectsOfAJobFileFillTheirBlocksAndTheNameLis
 
 // Three pictured subjects on a page whose main block asks for one output page per member.
 struct MemberJob {
-    explicit MemberJob(const QString& name, std::uint32_t flags)
+    MemberJob(const QString& name, std::uint32_t flags, double scatterX = 0, double scatterY = 0, std::int32_t seed = 0,
+              bool grouped = false)
     {
         InstallDesignLibrary();
         folder = testenv::NewFolder(name);
@@ -174,15 +176,32 @@ struct MemberJob {
             EXPECT_TRUE(picture.save(path, "JPG"));
             ImportImageFile(*doc, path, false, n);
             doc->MatchImageToSubject(n, subject);
+            if (n == 1)
+                first = subject;
         }
         CCompositeVersions versions;
         CCompositeDesigns& designs = versions.Default().Designs;
         designs.Flags = flags;
-        designs.PageLayout = CObjectID(StoreDesign(*doc, 5, 7, QStringLiteral("Page"), folder, [](IImage* page) {
+        designs.RandomizeMaxX = scatterX;
+        designs.RandomizeMaxY = scatterY;
+        versions.Default().RandomizeSeed = seed;
+        designs.PageLayout = CObjectID(StoreDesign(*doc, 5, 7, QStringLiteral("Page"), folder, [grouped](IImage* page) {
             const TZorFrameSize size{Inches, 10, 8, 0};
             ASSERT_EQ(page->put_Frame(&size), S_OK);
             AddChild(page, imagelib::CLSID_CompositeBlocksAreaImage, {Inches, 5, 2, 10, 4, 0});
             AddChild(page, imagelib::CLSID_CompositeMainBlockImage, {Inches, 5, 6, 3, 3, 0});
+            if (!grouped)
+                return;
+            // A second area for the subjects labelled "Blue".
+            ComPtr<IImage> blue = engine::Create<IImage>(imagelib::CLSID_CompositeBlocksAreaImage);
+            ASSERT_TRUE(blue);
+            BStr key(QStringLiteral("Grouping"));
+            ASSERT_EQ(blue->put_Tag(key.Get(), Variant(QStringLiteral("Blue"))), S_OK);
+            VARIANT none;
+            VariantInit(&none);
+            const TZorPlacement placement{};
+            const TZorFrame frame{Inches, 1.5, 6, 3, 3, 0};
+            ASSERT_EQ(engine::Query<ICompositeImage>(ComPtr<IImage>(page))->Add(none, 0, &frame, &placement, blue.Get()), S_OK);
         }));
         auto block = [](IImage* b) {
             const TZorFrameSize size{Inches, 1, 1, 0};
@@ -191,7 +210,23 @@ struct MemberJob {
         };
         designs.BlockLayout = CObjectID(StoreDesign(*doc, 6, 8, QStringLiteral("Block"), folder, block));
         designs.MainBlockLayout = CObjectID(StoreDesign(*doc, 6, 8, QStringLiteral("Main"), folder, block));
-        composite = doc->AddComposite(CCompositeHeader(), CItemsSet(CItemsSet::AllSubjects), versions);
+        CItemsSet items(CItemsSet::AllSubjects);
+        if (grouped)
+            items.SetName(first, QStringLiteral("Blue"));
+        composite = doc->AddComposite(CCompositeHeader(), items, versions);
+    }
+    CObjectID FirstSubject() const { return first; }
+    int Blocks(IImage* image, int area) const
+    {
+        ComPtr<ICompositeImage> composition = engine::Query<ICompositeImage>(ComPtr<IImage>(image));
+        int n = 0;
+        for (int k = 0; k < 4; ++k) {
+            ComPtr<IImage> element;
+            if (SUCCEEDED(composition->get_Item(Variant(FormatBlockElementName(area, k)), element.ReleaseAndGetAddressOf()))
+                && element)
+                ++n;
+        }
+        return n;
     }
     int Blocks(IImage* image) const
     {
@@ -208,6 +243,7 @@ struct MemberJob {
     std::unique_ptr<CTheDocument> doc;
     DocumentPtr document;
     CObjectID composite;
+    CObjectID first;
 };
 
 TEST_F(CompositePageRender, PerMemberPagesSelectTheirMemberAndArrangeTheOthers)
@@ -268,6 +304,117 @@ TEST_F(CompositePageRender, KeepingTheMemberWithTheRestArrangesEveryMember)
     ASSERT_TRUE(image) << page.GetErrorText().toStdString();
     EXPECT_EQ(page.CurrentArrangement().GetCount(), 3);
     EXPECT_EQ(job.Blocks(image.Get()), 3);
+}
+
+std::vector<TZorFrame> BlockFrames(CCompositePage& page)
+{
+    std::vector<TZorFrame> frames;
+    ComPtr<IImage> image = page.GetImage(0);
+    EXPECT_TRUE(image) << page.GetErrorText().toStdString();
+    if (!image)
+        return frames;
+    ComPtr<ICompositeImage> composition = engine::Query<ICompositeImage>(image);
+    for (int k = 0; k < 3; ++k) {
+        TZorFrame frame;
+        EXPECT_EQ(composition->get_ItemFrame(Variant(FormatBlockElementName(0, k)), &frame), S_OK);
+        frames.push_back(frame);
+    }
+    return frames;
+}
+
+TEST_F(CompositePageRender, TheScatterIsTheSameForOneSeedAndStaysWithinItsFactors)
+{
+    MemberJob plain(QStringLiteral("CompositeScatterPlain"), 0);
+    CCompositePage still(plain.document, {plain.composite.Text(), QString()}, QString(), 0);
+    const std::vector<TZorFrame> cells = BlockFrames(still);
+    MemberJob job(QStringLiteral("CompositeScatter"), CCompositeDesigns::Randomize, 0.5, 0.25, 77);
+    CCompositePage first(job.document, {job.composite.Text(), QString()}, QString(), 0);
+    CCompositePage second(job.document, {job.composite.Text(), QString()}, QString(), 0);
+    const std::vector<TZorFrame> a = BlockFrames(first);
+    const std::vector<TZorFrame> b = BlockFrames(second);
+    ASSERT_EQ(a.size(), 3u);
+    ASSERT_EQ(cells.size(), 3u);
+    bool moved = false;
+    for (size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_DOUBLE_EQ(a[k].cx, b[k].cx);
+        EXPECT_DOUBLE_EQ(a[k].cy, b[k].cy);
+        // Left or right by at most half the width factor, up by at most the height factor.
+        EXPECT_LE(std::abs(a[k].cx - cells[k].cx), 0.5 * 0.5 * cells[k].width + 1e-9);
+        EXPECT_LE(a[k].cy, cells[k].cy + 1e-9);
+        EXPECT_GE(a[k].cy, cells[k].cy - 0.25 * cells[k].height - 1e-9);
+        moved = moved || a[k].cx != cells[k].cx || a[k].cy != cells[k].cy;
+    }
+    EXPECT_TRUE(moved);
+}
+
+TEST_F(CompositePageRender, AGroupedMembersPageUsesItsGroupsArrangement)
+{
+    MemberJob job(QStringLiteral("CompositeMemberGroups"), 0, 0, 0, 0, true);
+    CCompositePage page(job.document, {job.composite.Text(), QString()}, QString(), 0);
+    ASSERT_TRUE(page.IsValid()) << page.GetErrorText().toStdString();
+    ASSERT_TRUE(page.HasPerMemberPages());
+    // The generic page: the labelled subject in its group's area, the two others in the first.
+    ComPtr<IImage> generic = page.GetImage(0);
+    ASSERT_TRUE(generic) << page.GetErrorText().toStdString();
+    EXPECT_EQ(job.Blocks(generic.Get(), 0), 2);
+    EXPECT_EQ(job.Blocks(generic.Get(), 1), 1);
+    // The labelled member's page: its group is one short, the others keep their area.
+    page.SelectPageByObject(CTypedObjectID(2, job.FirstSubject()));
+    ASSERT_NE(page.GetCurrentPage(), -1);
+    ComPtr<IImage> own = page.GetImage(0);
+    ASSERT_TRUE(own) << page.GetErrorText().toStdString();
+    EXPECT_EQ(page.CurrentArrangement().GetCount(), 2);
+    EXPECT_EQ(job.Blocks(own.Get(), 0), 2);
+    EXPECT_EQ(job.Blocks(own.Get(), 1), 0);
+    // Another member's page: the group keeps its subject, the first area one less.
+    for (int i = 0; i < page.GetPageCount(); ++i)
+        if (page.GetPageMemberKeys()[i] != job.FirstSubject()) {
+            page.SetCurrentPage(i);
+            break;
+        }
+    ComPtr<IImage> other = page.GetImage(0);
+    ASSERT_TRUE(other) << page.GetErrorText().toStdString();
+    EXPECT_EQ(job.Blocks(other.Get(), 0), 1);
+    EXPECT_EQ(job.Blocks(other.Get(), 1), 1);
+}
+
+TEST_F(CompositePageRender, APartWhoseArrangementFailedAnswersNullWhileItsRecordLives)
+{
+    InstallDesignLibrary();
+    const QString folder = testenv::NewFolder(QStringLiteral("CompositeArrangementFails"));
+    GetJobFileOptions().FilesPath = folder + QLatin1Char('/');
+    CTheDocument doc(2);
+    ASSERT_TRUE(doc.NewDocument(folder + QStringLiteral("/Class.qwf"), 0, JobAttributes(), false));
+    for (int n = 1; n <= 3; ++n) {
+        const CObjectID subject = doc.CreateSubject(CObjectID(), QString(), CDetailsValues(), QStringLiteral("K%1").arg(n));
+        QImage picture(20, 20, QImage::Format_RGB32);
+        picture.fill(Qt::gray);
+        const QString path = folder + QStringLiteral("/f%1.jpg").arg(n);
+        ASSERT_TRUE(picture.save(path, "JPG"));
+        ImportImageFile(doc, path, false, n);
+        doc.MatchImageToSubject(n, subject);
+    }
+    CCompositeVersions versions;
+    CCompositeDesigns& designs = versions.Default().Designs;
+    // An area far too small for a block of more than 20 square millimetres.
+    designs.PageLayout = CObjectID(StoreDesign(doc, 5, 7, QStringLiteral("Page"), folder, [](IImage* page) {
+        const TZorFrameSize size{Inches, 10, 8, 0};
+        ASSERT_EQ(page->put_Frame(&size), S_OK);
+        AddChild(page, imagelib::CLSID_CompositeBlocksAreaImage, {Inches, 5, 4, 0.2, 0.2, 0});
+    }));
+    designs.BlockLayout = CObjectID(StoreDesign(doc, 6, 8, QStringLiteral("Block"), folder, [](IImage* block) {
+        const TZorFrameSize size{Inches, 1, 1, 0};
+        ASSERT_EQ(block->put_Frame(&size), S_OK);
+    }));
+    const CObjectID composite = doc.AddComposite(CCompositeHeader(), CItemsSet(CItemsSet::AllSubjects), versions);
+    CCompositePage page(DocumentPtr(&doc), {composite.Text(), QString()}, QString(), 0);
+    ASSERT_TRUE(page.IsValid()) << page.GetErrorText().toStdString();
+    EXPECT_FALSE(page.GetImage(0));
+    EXPECT_EQ(page.GetPartState(0), -1);
+    EXPECT_EQ(page.GetErrorText(), QStringLiteral("Could not get valid block size"));
+    EXPECT_FALSE(page.GetImage(0));
+    EXPECT_EQ(page.GetPartState(0), -1);
 }
 
 } // namespace
