@@ -347,12 +347,8 @@ db_id_t Job::addImage(const QString& filename, const QString&, const QImage& ima
 
 db_id_t Job::addBackground(const QString& filename, const QString& name, const QImage& image, const QString& hash)
 {
-    DocumentPtr doc = document();
-    // One background per content, as the database keeps them.
-    const CObjectID known = doc->FindBackgroundByKey(hash);
-    if (!known.IsEmpty())
-        return known;
-    return doc->AddBackgroundImage(hash, name, filename, image);
+    // Both back ends keep one background per key, so a picture stored again is the one there.
+    return document()->AddBackgroundImage(hash, name, filename, image);
 }
 
 QList<db_id_t> Job::findImagesByName(const QString& name) const

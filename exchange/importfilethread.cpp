@@ -8,7 +8,12 @@
 #include <QImageReader>
 #include <QMutexLocker>
 
-ImportFileThread::ImportFileThread(ImportFile* parent) : QThread(parent) {}
+ImportFileThread::ImportFileThread(ImportFile* parent) : QThread(parent)
+{
+    // The image signal crosses threads with these argument types.
+    qRegisterMetaType<ImportObjectId>("QPair<int, db_id_t>");
+    qRegisterMetaType<ImportValues>("QMap<db_id_t, QVariant>");
+}
 
 ImportFileThread::~ImportFileThread()
 {
@@ -28,8 +33,9 @@ void ImportFileThread::load(const QList<ImageToLoad>& images, int draftSize, con
         for (const ImageToLoad& i : images)
             m_queue.append(Task{i, QString(), QString(), draftSize});
     }
-    if (wasEmpty) {
-        // A worker that took its last task may still be returning; it does not look again.
+    // A worker that took its last task may still be returning; it does not look again. Tasks an
+    // abort left behind start a new run with the new ones.
+    if (wasEmpty || !isRunning()) {
         wait();
         QMutexLocker lock(&m_mutex);
         m_abort = false;

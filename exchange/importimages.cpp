@@ -125,7 +125,9 @@ bool ImportFile::queueRowImage(const QString& baseDirectory, const RowImage& ima
         return true;
     // The base name ends at the first dot: photo.final.jpg is the image "photo".
     const QString name = !image.description.isEmpty() ? image.description : QFileInfo(found.path).fileName().section(QLatin1Char('.'), 0, 0);
-    if (m_manager->job()->findImagesByName(name).isEmpty())
+    // The job names an image by its file, so a file it holds already is also the same image.
+    const std::shared_ptr<Tessary::Job> job = m_manager->job();
+    if (job->findImagesByName(name).isEmpty() && job->findImagesByName(QFileInfo(found.path).fileName()).isEmpty())
         list.append(ImageToLoad{found.path, name, kind, key, image.details, image.poses, image.primary, image.background});
     return true;
 }

@@ -127,7 +127,20 @@ void CObjectLinksManyMany::AddLink(const CObjectID& first, const CObjectID& seco
 
 bool CObjectLinksManyMany::IsLinked(const CObjectID& first, const CObjectID& second) const
 {
-    return FindPair(m_bySecond, second, first) != m_bySecond.end();
+    // Both maps hold every pair, so walking the two ranges side by side ends with the shorter: a
+    // folder's thousand subjects are not scanned for a subject in one folder.
+    const auto a = m_byFirst.equal_range(first);
+    const auto b = m_bySecond.equal_range(second);
+    for (auto i = a.first, j = b.first;; ++i, ++j) {
+        if (i == a.second)
+            return false;
+        if (i->second == second)
+            return true;
+        if (j == b.second)
+            return false;
+        if (j->second == first)
+            return true;
+    }
 }
 
 void CObjectLinksManyMany::UnlinkFirst(const CObjectID& first)

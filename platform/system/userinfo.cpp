@@ -4,9 +4,12 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <mutex>
 #include <vector>
 
-QString SystemUserName()
+namespace {
+
+QString LookUpUserName()
 {
     long size = sysconf(_SC_GETPW_R_SIZE_MAX);
     if (size <= 0)
@@ -19,6 +22,24 @@ QString SystemUserName()
     // Containers may run under a uid without an entry.
     const QByteArray user = qgetenv("USER");
     return QString::fromLocal8Bit(user);
+}
+
+} // namespace
+
+QString SystemUserName()
+{
+    // Every new record is stamped with the user: reading the password database each time made a
+    // large import spend a third of its time there. The answer is kept per effective user.
+    static std::mutex mutex;
+    static uid_t known = uid_t(-1);
+    static QString name;
+    const uid_t uid = geteuid();
+    std::lock_guard<std::mutex> lock(mutex);
+    if (uid != known || name.isEmpty()) {
+        name = LookUpUserName();
+        known = uid;
+    }
+    return name;
 }
 
 QString SystemComputerName()

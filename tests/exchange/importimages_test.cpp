@@ -12,6 +12,7 @@
 #include "tests/document/jobfiletestutil.h"
 #include "tests/exchange/importtestutil.h"
 #include "tests/support/testenv.h"
+#include "zorimage/engine.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -26,7 +27,13 @@ using namespace importtest;
 
 namespace {
 
+// The pictures of a job are engine bitmaps.
+struct Engine {
+    Engine() { zorImage::RegisterEngineClasses(); }
+};
+
 struct Session {
+    Engine engine;
     Job job;
     LazySettings settings;
     ImportFile import{&settings, job.manager.get()};
@@ -196,14 +203,15 @@ TEST(ImportImages, TheThreadCountsTasksAndAsksAboutFilesThatDoNotLoad)
     badBack.close();
     Session run;
     ImportFileThread thread(&run.import);
+    // The receivers live on this thread: every signal of the worker comes queued, as to ImportFile.
     QList<int> values;
     QPair<int, int> range;
     QList<int> remaining;
     QStringList names;
     QStringList errors;
     int backgrounds = 0;
-    QObject::connect(&thread, &ImportFileThread::progressRange, [&](int a, int b) { range = {a, b}; });
-    QObject::connect(&thread, &ImportFileThread::progressValue, [&](int v) { values.append(v); });
+    QObject::connect(&thread, &ImportFileThread::progressRange, &thread, [&](int a, int b) { range = {a, b}; });
+    QObject::connect(&thread, &ImportFileThread::progressValue, &thread, [&](int v) { values.append(v); });
     QObject::connect(&thread, &ImportFileThread::acceptImage,
                      [&](QPair<int, db_id_t>, const QString&, const QString& name, const QMap<db_id_t, QVariant>&,
                          const QImage& image, const QStringList&, bool, const QString&, const QString& hash, int left) {
@@ -215,7 +223,7 @@ TEST(ImportImages, TheThreadCountsTasksAndAsksAboutFilesThatDoNotLoad)
     QObject::connect(&thread, &ImportFileThread::acceptBackground,
                      [&](const QString&, const QString&, const QImage&, const QString&, int) { ++backgrounds; });
     // The background is skipped; the bad image is replaced and tried again.
-    QObject::connect(&thread, &ImportFileThread::error, [&](const QString& message, int respond) {
+    QObject::connect(&thread, &ImportFileThread::error, &thread, [&](const QString& message, int respond) {
         errors.append(message);
         EXPECT_EQ(respond, int(MB_ABORTRETRYIGNORE));
         if (message.contains(QStringLiteral("background"))) {
@@ -301,6 +309,7 @@ TEST(ImportImages, WhileTheLoaderRunsTheCommandWaitsAndTheJobIsBusy)
     bad.write("not a picture");
     bad.close();
     jobfiletest::MessageLog log({IDIGNORE});
+    Engine engine;
     Job job;
     auto owned = std::make_unique<CImportTextFile>(*job.document);
     CImportTextFile* busy = owned.get();

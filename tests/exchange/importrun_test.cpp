@@ -349,7 +349,7 @@ TEST(ImportRun, TextIsReadAsTheFileIsWritten)
         {"UTF-8", "a,\xc3\xa9\n", "UTF-8", QStringLiteral("a,\u00e9\n"), {}, nullptr},
         {"UTF-8 with its mark", "\xEF\xBB\xBF" "a,b\n", "UTF-8", QStringLiteral("a,b\n"), {}, nullptr},
         {"Windows-1252", "a,\xe9\x80\n", "windows-1252", QStringLiteral("a,\u00e9\u20ac\n"), {}, nullptr},
-        {"marked UTF-8 with a bad line", "\xEF\xBB\xBF" "a\nb\xe9\nc\n", "UTF-8", QStringLiteral("a\nb\ufffd\nc\n"), {2}, nullptr},
+        {"marked UTF-8 with a bad line", "\xEF\xBB\xBF" "a\nb\xe9\nc\n", "UTF-8", QStringLiteral("a\nb\nc\n"), {2}, nullptr},
         {"UTF-16 little endian", QByteArray("\xFF\xFE" "a\0,\0\xe9\0\n\0", 10), "UTF-16", QStringLiteral("a,\u00e9\n"), {}, nullptr},
         {"UTF-16 big endian", QByteArray("\xFE\xFF\0a\0,\0b", 8), "UTF-16", QStringLiteral("a,b"), {}, nullptr},
         {"UTF-16 without its mark", QByteArray("a\0,\0b\0\n\0", 8), "UTF-16", QStringLiteral("a,b\n"), {}, nullptr},

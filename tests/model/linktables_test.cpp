@@ -13,6 +13,7 @@
 #include <functional>
 #include <initializer_list>
 #include <ostream>
+#include <string>
 
 namespace {
 
@@ -34,6 +35,29 @@ TEST(KeyLinksManyMany, AddLinkIsUniqueLinkIsNot)
     EXPECT_EQ(t.GetLinkedReverse(K("a")), Keys({"b"}));
     EXPECT_TRUE(t.IsLinked(K("a"), K("b")));
     EXPECT_FALSE(t.IsLinked(K("b"), K("a")));
+}
+
+TEST(KeyLinksManyMany, IsLinkedWhicheverSideIsLonger)
+{
+    // s1..s5 in folder f, s3 also in g: each pair is found, or not, from either side's length.
+    CObjectLinksManyMany t;
+    for (const char* s : {"s1", "s2", "s3", "s4", "s5"})
+        t.AddLink(K(s), K("f"));
+    t.AddLink(K("s3"), K("g"));
+    struct {
+        const char* first;
+        const char* second;
+        bool linked;
+    } cases[] = {
+        {"s1", "f", true}, {"s5", "f", true}, {"s3", "g", true}, {"s4", "g", false},
+        {"s9", "f", false}, {"s1", "h", false}, {"f", "s1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + "-" + c.second);
+        EXPECT_EQ(t.IsLinked(K(c.first), K(c.second)), c.linked);
+    }
+    t.AddLink(K("s5"), K("f"));
+    EXPECT_EQ(t.GetLinked(K("f")).size(), 5) << "a pair is added once";
 }
 
 TEST(KeyLinksManyMany, UnlinkAllOfOneKey)
