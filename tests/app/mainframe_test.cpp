@@ -1039,6 +1039,19 @@ TEST_F(ImagesModeTest, SpillReplacementAndAlgorithmEntriesRewriteTheSelectedKeys
         EXPECT_EQ(document->GetImageChromaKey(image).profile, QByteArray(c.added));
     }
     CoRevokeBuiltinClass(CLSID_Primatte);
+    // Create for unmatched sits in the Images menu, enabled with a selection of a writable job.
+    const std::pair<UINT, const char*> create[] = {{ImagesCmd::CreateSubjects, "&Subjects ..."},
+                                                  {ImagesCmd::CreateFamilies, "F&amilies ..."},
+                                                  {ImagesCmd::CreateFolders, "F&olders ..."}};
+    for (const auto& entry : create) {
+        SCOPED_TRACE(entry.second);
+        QAction* action = FindMenuCommand(frame->menuBar(), entry.first);
+        ASSERT_TRUE(action);
+        EXPECT_EQ(action->text(), QString::fromLatin1(entry.second));
+        EXPECT_TRUE(Enabled(entry.first));
+    }
+    view->List()->SetSelected(COwnerCellCtl::CellRef::Index(0), false);
+    EXPECT_FALSE(Enabled(ImagesCmd::CreateSubjects));
 }
 
 TEST_F(ImagesModeTest, ImagesToolBarButtonsFollowTheFileAndJobCommands)

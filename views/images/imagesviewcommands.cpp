@@ -604,7 +604,7 @@ QString CImagesView::GetPreviewProfile(const CObjectID& key)
     ComPtr<IPrimatte> keyer = CreatePrimatte();
     if (!keyer)
         return QString();
-    ComPtr<zorImage::IBitmap> raster = m_document->GetImageObject(key, 0, 0);
+    ComPtr<zorImage::IBitmap> raster = m_document->GetImageObject(key, 0, ImageObjectUnprocessed);
     if (op == 1) {
         KeyerCheck(keyer->AutoCompute(raster.Get(), m_autoCompute[0], m_autoCompute[1]));
     } else if (op == 16) {

@@ -107,7 +107,7 @@ TEST_F(ImagesKeyer, WithoutAKeyerASelectionOrAWritableJobNothingChanges)
         if (c.readOnly) {
             OpenJob writable(kCount, 0, QStringLiteral("keyer-readonly"));
         }
-        OpenJob job(kCount, c.readOnly ? OpenReadOnly : 0, QString::fromLatin1(c.readOnly ? "keyer-readonly" : "keyer"));
+        OpenJob job(kCount, c.readOnly ? DWORD(OpenReadOnly) : DWORD(0), QString::fromLatin1(c.readOnly ? "keyer-readonly" : "keyer"));
         CImagesView& view = *job.view;
         if (!c.keyer)
             CoRevokeBuiltinClass(CLSID_Primatte);
@@ -125,8 +125,9 @@ TEST_F(ImagesKeyer, WithoutAKeyerASelectionOrAWritableJobNothingChanges)
         view.OnEvent(nullptr, &trial);
         EXPECT_EQ(job.doc.GetImageChromaKey(first), CChromaKey());
         EXPECT_FALSE(job.doc.CanUndoChromaKeyChange()) << "no history step opened";
-        if (!c.keyer)
+        if (!c.keyer) {
             ASSERT_EQ(CoRegisterBuiltinClass(CLSID_Primatte, BuiltinCreatorOf<TestKeyer>()), S_OK);
+        }
     }
 }
 

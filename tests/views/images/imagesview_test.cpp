@@ -747,17 +747,28 @@ TEST_F(ImagesView, FaceLandmarksAndHeadTopFollowTheCroppedPicture)
         {"landmark 0", 0.45, 0.4}, {"landmark 3", 0.55, 0.4}, {"landmark 20", 0.5, 0.6},
         {"landmark 5", 0.62, 0.52}, {"head top", 0.5, 0.2},
     };
+    // A cross whose strokes meet at (x, y), give or take the pixel the draft's rounding may move it.
+    auto crossNear = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int cx = x + dx, cy = y + dy;
+                bool all = true;
+                for (const QPoint& p : {QPoint(cx, cy), QPoint(cx - 1, cy - 1), QPoint(cx + 1, cy + 1), QPoint(cx + 1, cy - 1),
+                                        QPoint(cx - 1, cy + 1)})
+                    all = all && drawn.valid(p) && drawn.pixelColor(p) == cross;
+                if (all)
+                    return true;
+            }
+        return false;
+    };
     for (const Point& point : points) {
         SCOPED_TRACE(point.name);
         const int x = imageRect.left() + int(point.x * imageRect.width());
         const int y = imageRect.top() + int(point.y * imageRect.height());
         ASSERT_TRUE(frame.contains(x, y));
-        // The cross's two strokes meet at the point.
-        for (const QPoint& p : {QPoint(x, y), QPoint(x - 1, y - 1), QPoint(x + 1, y + 1), QPoint(x + 1, y - 1), QPoint(x - 1, y + 1)})
-            EXPECT_EQ(drawn.pixelColor(p), cross) << p.x() << "," << p.y();
+        EXPECT_TRUE(crossNear(x, y)) << x << "," << y;
         // Not where the uncropped frame would have put it.
-        const int plainX = frame.left() + int(point.x * frame.width());
-        EXPECT_NE(drawn.pixelColor(plainX, frame.top() + int(point.y * frame.height())), cross);
+        EXPECT_FALSE(crossNear(frame.left() + int(point.x * frame.width()), frame.top() + int(point.y * frame.height())));
     }
 }
 

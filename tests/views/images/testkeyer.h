@@ -26,7 +26,7 @@ public:
     HRESULT SetAlgorithm(LONG code) override { return Step([&] { m_profile += QStringLiteral(";alg=%1").arg(code); }); }
     HRESULT SetSpillColor(LONG color) override
     {
-        return Step([&] { m_profile += QStringLiteral(";spill=%1").arg(color, 0, 16); });
+        return Step([&] { m_profile += QStringLiteral(";spill=") + (color < 0 ? QString::number(color) : QString::number(color, 16)); });
     }
     HRESULT SetSpillComplement() override { return Step([&] { m_profile += QStringLiteral(";complement"); }); }
     HRESULT SetSpillDefocus() override { return Step([&] { m_profile += QStringLiteral(";defocus"); }); }
