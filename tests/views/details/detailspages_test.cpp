@@ -787,7 +787,7 @@ TEST_F(DetailsPagesTest, GraphicCellsAreEditedThroughTheGraphicDialog)
 
     // A file that cannot be read keeps the dialog open; Cancel then changes nothing.
     grid = itemsPage->Grid();
-    ASSERT_TRUE(boxes.isEmpty()) << boxes.join(QStringLiteral("; "));
+    ASSERT_TRUE(boxes.isEmpty()) << boxes.join(QStringLiteral("; ")).toStdString();
     QTimer::singleShot(0, [folder] {
         auto* dialog = qobject_cast<CGraphicDlg*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
