@@ -250,6 +250,10 @@ void AddImagesModeCommands(QMenu* images)
     Command(background, ImagesCmd::BackgroundOff, QStringLiteral("O&ff\tShift+Alt+K"));
     Command(background, ImagesCmd::BackgroundSet, QStringLiteral("&Set ...\tCtrl+K"));
     Command(background, ImagesCmd::BackgroundFromField, QStringLiteral("S&et from field ...\tCtrl+Alt+K"));
+    QMenu* create = images->addMenu(QStringLiteral("Create for unmatched"));
+    Command(create, ImagesCmd::CreateSubjects, QStringLiteral("&Subjects ..."));
+    Command(create, ImagesCmd::CreateFamilies, QStringLiteral("F&amilies ..."));
+    Command(create, ImagesCmd::CreateFolders, QStringLiteral("F&olders ..."));
     images->addSeparator();
     Prompt(Command(images, ImagesCmd::AddBlank, QStringLiteral("Add blank image")), QStringLiteral("Add a blank image at the end"));
     Prompt(Command(images, ImagesCmd::InsertBlanks, QStringLiteral("Insert blank images")),
@@ -322,7 +326,15 @@ void AddChromaKeyCommands(QMenu* chroma)
     Command(chroma, ImagesCmd::OpDetailPlus, QStringLiteral("Detail plus"));
     Command(chroma, ImagesCmd::OpDetailMinus, QStringLiteral("Detail minus"));
     QMenu* spill = chroma->addMenu(QStringLiteral("Spill replacement"));
+    Command(spill, ImagesCmd::SpillSolidColor, QStringLiteral("&Solid color"));
     Command(spill, ImagesCmd::OpPickSolidColor, QStringLiteral("&Pick solid color ..."));
+    Command(spill, ImagesCmd::SpillLastSolidColor, QStringLiteral("&Last solid color"));
+    Command(spill, ImagesCmd::SpillComplement, QStringLiteral("&Complement"));
+    Command(spill, ImagesCmd::SpillDefocus, QStringLiteral("&Defocus"));
+    // The keyer panel's algorithm buttons have no entries of their own: these carry them.
+    QMenu* algorithm = chroma->addMenu(QStringLiteral("Algorithm"));
+    Command(algorithm, ImagesCmd::AlgorithmPrimatte, QStringLiteral("Use Primatte algorithm"));
+    Command(algorithm, ImagesCmd::AlgorithmRTPlus, QStringLiteral("Use Primatte RT+ algorithm"));
     QMenu* sample = chroma->addMenu(QStringLiteral("Sample mode"));
     Command(sample, ImagesCmd::SampleClick, QStringLiteral("&Click\tCtrl+Alt+-"));
     Command(sample, ImagesCmd::SampleMarquee, QStringLiteral("&Marquee\tCtrl+Alt+*"));

@@ -11,6 +11,7 @@
 #include "document/qwf/subjectstopic.h"
 #include "model/orderdescription.h"
 
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -102,6 +103,32 @@ void CTheDocumentQWF::DeleteOrder(const CObjectID& order)
     ProcessOrdersBeginEvent begin;
     RaiseEvent(begin);
     m_orders->orders.Remove(order.Text());
+    m_orders->SetItemIndexStale();
+    ProcessOrdersEndEvent end;
+    RaiseEvent(end);
+    SetModifiedFlag();
+}
+
+void CTheDocumentQWF::DeleteObjectOrderItems(const CTypedObjectID& object)
+{
+    // Positions per order, highest first, so that erasing one keeps the others in place.
+    std::map<QString, std::set<int, std::greater<int>>> positions;
+    for (const auto& entry : m_orders->OrderItemsOf(object))
+        positions[entry.first].insert(entry.second);
+    if (positions.empty())
+        return;
+    ProcessOrdersBeginEvent begin;
+    RaiseEvent(begin);
+    for (const auto& order : positions) {
+        if (m_orders->orders.IndexOf(order.first) < 0)
+            continue;
+        COrderRecord record = m_orders->orders.Find(order.first);
+        for (int position : order.second)
+            if (position >= 0 && position < record.Items.size())
+                record.Items.remove(position);
+        m_orders->orders.Remove(order.first);
+        m_orders->orders.Add(record);
+    }
     m_orders->SetItemIndexStale();
     ProcessOrdersEndEvent end;
     RaiseEvent(end);

@@ -3,6 +3,7 @@
 // translations, and the readable descriptions of an object's or an order's items.
 #include "document/sql/documentsql.h"
 
+#include "document/sql/documentsqlcaches_p.h"
 #include "document/sql/jobtopic.h"
 #include "document/sql/ordercaches_p.h"
 #include "model/orderdescription.h"
@@ -521,6 +522,25 @@ COrderItemList CTheDocumentSQL::GetOrderItemsOfObject(const CTypedObjectID& obje
         items.append(item);
     }
     return items;
+}
+
+void CTheDocumentSQL::DeleteObjectOrderItems(const CTypedObjectID& object)
+{
+    const char* topic = object.type == OT_SUBJECT  ? "subjects"
+                        : object.type == OT_FAMILY ? "families"
+                        : object.type == OT_FOLDER ? "folders"
+                                                   : nullptr;
+    if (!topic || object.key.IsEmpty())
+        return;
+    {
+        sql::Transaction transaction(Server());
+        auto statement = m_statements->Prepare(sql::FindStatement(topic, "DeleteOrderItems"));
+        BindId(*statement, 0, object.key);
+        statement->Execute();
+        transaction.Commit();
+    }
+    // The orders are read again with what is left of them.
+    m_orderCaches->Clear();
 }
 
 COrderItemList CTheDocumentSQL::GetOrderItems(const QString& orderKey) const

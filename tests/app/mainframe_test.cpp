@@ -5,6 +5,7 @@
 #include "tests/document/jobfiletestutil.h"
 #include "tests/document/portalfake.h"
 #include "tests/support/testenv.h"
+#include "tests/views/images/testkeyer.h"
 
 #include "app/appevents.h"
 #include "app/appuserinterface.h"
@@ -28,6 +29,7 @@
 #include "document/imagesource.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
+#include "platform/com/activation.h"
 #include "platform/registry/profile.h"
 #include "views/controls/alphatoolbar.h"
 #include "views/match/findandmatchdlg.h"
@@ -982,6 +984,74 @@ TEST_F(ImagesModeTest, ChromaKeyMenuPicksTheSpillColourAndAltArrowsPan)
     ASSERT_NE(view->GetTool(), ImageToolChromaKey);
     QTest::keyClick(view->List(), Qt::Key_Right, Qt::AltModifier);
     EXPECT_EQ(view->GetTool(), ImageToolChromaKey);
+}
+
+// The spill replacements and the keyer's algorithms are menu entries that rewrite the selected
+// image's chroma key through the keyer (here the tests' own).
+TEST_F(ImagesModeTest, SpillReplacementAndAlgorithmEntriesRewriteTheSelectedKeys)
+{
+    auto* images = dynamic_cast<CIndividualImagesFrame*>(frame->GetModeFrame(3));
+    ASSERT_TRUE(images);
+    CIndividualImagesView* view = images->View();
+    QMenu* chroma = nullptr;
+    for (QAction* a : frame->menuBar()->actions())
+        if (a->text() == QLatin1String("Chroma &key"))
+            chroma = a->menu();
+    ASSERT_TRUE(chroma);
+    auto submenu = [&](const char* title) -> QMenu* {
+        for (QAction* a : chroma->actions())
+            if (a->menu() && a->text() == QLatin1String(title))
+                return a->menu();
+        return nullptr;
+    };
+    QMenu* spill = submenu("Spill replacement");
+    QMenu* algorithm = submenu("Algorithm");
+    ASSERT_TRUE(spill);
+    ASSERT_TRUE(algorithm);
+    struct Case {
+        QMenu* menu;
+        UINT id;
+        const char* text;
+        const char* added;
+    } cases[] = {
+        {spill, ImagesCmd::SpillSolidColor, "&Solid color", ";spill=-1"},
+        {spill, ImagesCmd::SpillLastSolidColor, "&Last solid color", ";spill=7f7f7f"},
+        {spill, ImagesCmd::SpillComplement, "&Complement", ";complement"},
+        {spill, ImagesCmd::SpillDefocus, "&Defocus", ";defocus"},
+        {algorithm, ImagesCmd::AlgorithmPrimatte, "Use Primatte algorithm", ";alg=0"},
+        {algorithm, ImagesCmd::AlgorithmRTPlus, "Use Primatte RT+ algorithm", ";alg=1"},
+    };
+    document->InsertImage(ImageTypeIndividual, CImageSource(), 1);
+    ASSERT_EQ(view->List()->GetCellCount(), 1);
+    view->List()->SetCurSel(COwnerCellCtl::CellRef::Index(0), true);
+    const CObjectID image = view->ImageOfCell(0);
+    PrimatteState::Get() = PrimatteState();
+    ASSERT_EQ(CoRegisterBuiltinClass(CLSID_Primatte, BuiltinCreatorOf<imagestest::TestKeyer>()), S_OK);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        QAction* action = FindMenuCommand(c.menu, c.id);
+        ASSERT_TRUE(action);
+        EXPECT_EQ(action->text(), QString::fromLatin1(c.text));
+        document->SetImageChromaKey(image, CChromaKey());
+        frame->UpdateCommands(c.menu);
+        ASSERT_TRUE(action->isEnabled());
+        action->trigger();
+        EXPECT_EQ(document->GetImageChromaKey(image).profile, QByteArray(c.added));
+    }
+    CoRevokeBuiltinClass(CLSID_Primatte);
+    // Create for unmatched sits in the Images menu, enabled with a selection of a writable job.
+    const std::pair<UINT, const char*> create[] = {{ImagesCmd::CreateSubjects, "&Subjects ..."},
+                                                  {ImagesCmd::CreateFamilies, "F&amilies ..."},
+                                                  {ImagesCmd::CreateFolders, "F&olders ..."}};
+    for (const auto& entry : create) {
+        SCOPED_TRACE(entry.second);
+        QAction* action = FindMenuCommand(frame->menuBar(), entry.first);
+        ASSERT_TRUE(action);
+        EXPECT_EQ(action->text(), QString::fromLatin1(entry.second));
+        EXPECT_TRUE(Enabled(entry.first));
+    }
+    view->List()->SetSelected(COwnerCellCtl::CellRef::Index(0), false);
+    EXPECT_FALSE(Enabled(ImagesCmd::CreateSubjects));
 }
 
 TEST_F(ImagesModeTest, ImagesToolBarButtonsFollowTheFileAndJobCommands)

@@ -7,6 +7,7 @@
 #include "document/thedocument.h"
 #include "platform/com/variant.h"
 #include "platform/ui/stringtable.h"
+#include "views/controls/flowlayout.h"
 #include "views/controls/menulist.h"
 #include "views/images/imagesoptions.h"
 #include "views/images/imagesviewevents.h"
@@ -71,21 +72,30 @@ bool CImageFilterDlg::Create(QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 2, 4, 0);
     outer->setSpacing(2);
-    auto* row1 = new QHBoxLayout;
-    auto* row2 = new QHBoxLayout;
-    outer->addLayout(row1);
-    outer->addLayout(row2);
+    // Small groups that wrap as one piece where the bar is narrow, so no label loses its box.
+    auto* flow = new CFlowLayout(nullptr, 10, 2);
+    outer->addLayout(flow);
+    auto group = [this, flow] {
+        auto* box = new QWidget(this);
+        auto* row = new QHBoxLayout(box);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(3);
+        flow->addWidget(box);
+        return row;
+    };
 
-    row1->addWidget(new QLabel(QStringLiteral("Folder"), this));
+    QHBoxLayout* folderGroup = group();
+    folderGroup->addWidget(new QLabel(QStringLiteral("Folder"), this));
     m_folderList = new CMenuList(this);
     add(3766, m_folderList);
     m_folderList->setMinimumWidth(140);
-    row1->addWidget(m_folderList);
-    row1->addWidget(new QLabel(QStringLiteral("Family"), this));
+    folderGroup->addWidget(m_folderList);
+    QHBoxLayout* familyGroup = group();
+    familyGroup->addWidget(new QLabel(QStringLiteral("Family"), this));
     m_familyList = new CMenuList(this);
     add(4316, m_familyList);
     m_familyList->setMinimumWidth(140);
-    row1->addWidget(m_familyList);
+    familyGroup->addWidget(m_familyList);
     for (const KindButton& k : kKindButtons) {
         auto* radio = new QRadioButton(QString::fromLatin1(k.text), this);
         radio->setAutoExclusive(false);
@@ -94,7 +104,7 @@ bool CImageFilterDlg::Create(QWidget* parent)
         const int kind = k.kind;
         // Only "retouch" is automatic; the others change when the settings say so.
         connect(radio, &QRadioButton::clicked, this, [this, kind] { OnKind(kind); });
-        QBoxLayout* row = k.kind <= 3 ? row1 : row2;
+        QHBoxLayout* row = group();
         row->addWidget(radio);
         if (k.id == 3688) {
             auto* notBox = new QCheckBox(QStringLiteral("(not)"), this);
@@ -103,9 +113,9 @@ bool CImageFilterDlg::Create(QWidget* parent)
                 *ImagesOptions::Get().filterNot = !*ImagesOptions::Get().filterNot;
                 Changed();
             });
-            row1->addWidget(notBox);
+            row->addWidget(notBox);
         } else if (k.id == 3689) {
-            row1->addWidget(add(3695, new QLabel(QStringLiteral("("), this)));
+            row->addWidget(add(3695, new QLabel(QStringLiteral("("), this)));
             auto* primary = new QCheckBox(QStringLiteral("primary"), this);
             auto* poses = new QCheckBox(QStringLiteral("poses"), this);
             add(3690, primary);
@@ -118,25 +128,25 @@ bool CImageFilterDlg::Create(QWidget* parent)
                 *ImagesOptions::Get().filterUsingPoses = !*ImagesOptions::Get().filterUsingPoses;
                 Changed();
             });
-            row1->addWidget(primary);
-            row1->addWidget(poses);
-            row1->addWidget(add(3696, new QLabel(QStringLiteral(")"), this)));
+            row->addWidget(primary);
+            row->addWidget(poses);
+            row->addWidget(add(3696, new QLabel(QStringLiteral(")"), this)));
         } else if (k.id == 3697) {
             m_poseList = new CMenuList(this);
             add(3698, m_poseList);
             m_poseList->setMinimumWidth(80);
-            row1->addWidget(m_poseList);
+            row->addWidget(m_poseList);
             auto* orDefault = new QCheckBox(QStringLiteral("or default"), this);
             add(4235, orDefault);
             connect(orDefault, &QCheckBox::clicked, this, [this] {
                 *ImagesOptions::Get().filterDefault = !*ImagesOptions::Get().filterDefault;
                 Changed();
             });
-            row1->addWidget(orDefault);
+            row->addWidget(orDefault);
         }
     }
-    row1->addStretch(1);
-    row2->addWidget(new QLabel(QStringLiteral("only"), this));
+    QHBoxLayout* onlyGroup = group();
+    onlyGroup->addWidget(new QLabel(QStringLiteral("only"), this));
     const std::pair<int, const char*> matched[] = {{4196, "subjects"}, {4198, "families"}, {4197, "folders"}};
     for (const auto& m : matched) {
         auto* box = new QCheckBox(QString::fromLatin1(m.second), this);
@@ -149,13 +159,14 @@ bool CImageFilterDlg::Create(QWidget* parent)
             *ImagesOptions::Get().filterMatched = bits;
             Changed();
         });
-        row2->addWidget(box);
+        onlyGroup->addWidget(box);
     }
-    row2->addWidget(new QLabel(QStringLiteral("Knockout"), this));
+    QHBoxLayout* knockoutGroup = group();
+    knockoutGroup->addWidget(new QLabel(QStringLiteral("Knockout"), this));
     auto* clear = new QPushButton(QStringLiteral("Clear filter"), this);
     add(4355, clear);
     connect(clear, &QPushButton::clicked, this, [this] { OnKnockout(4355); });
-    row2->addWidget(clear);
+    knockoutGroup->addWidget(clear);
     const std::pair<int, const char*> knockouts[] = {{4356, "Requested"}, {4357, "Processed"}, {4359, "Pending"}, {4358, "Failed"}};
     for (const auto& k : knockouts) {
         auto* box = new QCheckBox(QString::fromLatin1(k.second), this);
@@ -164,9 +175,8 @@ bool CImageFilterDlg::Create(QWidget* parent)
         const int id = k.first;
         // The program sets the state itself: undo the box's own step first.
         connect(box, &QCheckBox::clicked, this, [this, id] { OnKnockout(id); });
-        row2->addWidget(box);
+        knockoutGroup->addWidget(box);
     }
-    row2->addStretch(1);
     m_line = new QFrame(this);
     m_line->setFrameShape(QFrame::HLine);
     m_line->setFrameShadow(QFrame::Sunken);

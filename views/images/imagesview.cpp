@@ -475,7 +475,8 @@ void CImagesView::RecalcLayout(int cx, int cy)
         return;
     int top = 0;
     if (m_pFilterPanel) {
-        const int h = m_pFilterPanel->sizeHint().height();
+        // The bar wraps its groups into as many rows as the width needs.
+        const int h = m_pFilterPanel->hasHeightForWidth() ? m_pFilterPanel->heightForWidth(cx) : m_pFilterPanel->sizeHint().height();
         m_pFilterPanel->setGeometry(0, 0, cx, h);
         m_pFilterPanel->show();
         top += h;
@@ -637,6 +638,12 @@ void CImagesView::OnEvent(EventSource*, Event* event)
         m_pictureCache.clear();
         if (m_wndList)
             m_wndList->Redraw();
+    } else if (auto* values = dynamic_cast<PrimatteAutoComputeValues*>(event)) {
+        OnAutoComputeValues(values->first, values->second, values->apply);
+    } else if (auto* spill = dynamic_cast<PrimatteSpillSuppressColorValues*>(event)) {
+        OnSpillColorValue(spill->color, spill->apply);
+    } else if (auto* trial = dynamic_cast<TmpPrimatte*>(event)) {
+        OnTmpPrimatteProfile(trial->profile, trial->apply);
     } else if (dynamic_cast<ImageDraftSizeChanged*>(event)) {
         m_pictureCache.clear();
         if (m_wndList)

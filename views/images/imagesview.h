@@ -144,6 +144,18 @@ public:
     void ZoomSelected(int steps);
     void PanSelected(int dx, int dy);
     void ResetZoom();
+    // The keyer's commands over the selected images, each one history step.
+    void SetPrimatteAlgorithm(int code);
+    // kind 1 complement, 2 defocus, any other a solid colour (0x00BBGGRR, -1 the keyer's own).
+    void SetSpillReplacement(int kind, LONG color);
+    // What the keyer panel sends: tried out on the selection (apply false) or stored.
+    void OnAutoComputeValues(float first, float second, bool apply);
+    void OnSpillColorValue(LONG color, bool apply);
+    void OnTmpPrimatteProfile(const QString& text, bool apply);
+    // The profile an image is previewed with while operation 1, 9 or 16 is tried out.
+    QString GetPreviewProfile(const CObjectID& key);
+    const std::map<CObjectID, QString>& PreviewProfiles() const { return m_previewProfiles; }
+    LONG SpillColor() const { return m_spillColor; }
 
     // Commands: true when the view handles the id; the update sets the action's state.
     virtual bool OnCommand(UINT id);
@@ -274,6 +286,17 @@ private:
     CObjectID m_pickedImage;
     QRectF m_pickedFace;
     int m_prevViewMode[4] = {0, 0, 0, 0};
+    // The keyer panel's last values: the two auto-compute values, the solid spill colour and a
+    // trial profile; and the preview profiles made from them, by image.
+    float m_autoCompute[2] = {0, 0};
+    LONG m_spillColor = 0x7F7F7F;
+    QString m_strTmpProfile;
+    std::map<CObjectID, QString> m_previewProfiles;
+    void InvalidateSelected();
+    void RedrawSelectedLater();
+    // Stores make(key) for each selected image in cell order, then opens one history step; an
+    // exception ends the run and leaves the step closed.
+    void RewriteSelectedChromaKeys(const std::function<CChromaKey(const CObjectID&)>& make);
     std::function<void(UINT)> m_postCommand;
     std::function<void(int, bool)> m_queueKey;
     // The pictures last drawn, by image key: the engine bitmap they came from and its Qt form.

@@ -9,6 +9,8 @@
 #include "document/imagesource.h"
 #include "core/programevents.h"
 #include "document/thedocument.h"
+#include "platform/com/bstr.h"
+#include "platform/com/errorinfo.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
 #include "platform/ui/waitcursor.h"
@@ -17,6 +19,7 @@
 #include "views/images/imagecommandids.h"
 #include "views/images/imagesoptions.h"
 #include "views/images/imagesviewevents.h"
+#include "views/images/primattekeyer.h"
 #include "views/selectfielddlg.h"
 
 #include <QAction>
@@ -123,7 +126,7 @@ void CImagesView::DeleteWithSubject()
     if (keys.isEmpty() || OnBeforeDelete(keys))
         return;
     // The question names what goes with the images: the subjects and families they are matched to
-    // (each once, however many of its images are selected), and the order items that are left.
+    // (each once, however many of its images are selected), and their order items.
     QSet<QString> subjects, families;
     int orderItems = 0;
     for (const CObjectID& key : keys) {
@@ -156,10 +159,9 @@ void CImagesView::DeleteWithSubject()
         if (!families.isEmpty())
             goes << (families.size() == 1 ? QStringLiteral("1 family") : QStringLiteral("%1 families").arg(families.size()));
         question += QStringLiteral("\n\nThis also deletes %1.").arg(goes.join(QStringLiteral(" and ")));
-        // Neither back end deletes order items with their subject or family: say they stay.
         if (orderItems > 0)
-            question += orderItems == 1 ? QStringLiteral(" Its 1 order item stays in its order.")
-                                        : QStringLiteral(" Their %1 order items stay in their orders.").arg(orderItems);
+            question += orderItems == 1 ? QStringLiteral(" Its 1 order item is deleted from its order.")
+                                        : QStringLiteral(" Their %1 order items are deleted from their orders.").arg(orderItems);
     }
     if (AfxMessageBox(question, MB_YESNO) != IDYES)
         return;
@@ -172,12 +174,15 @@ void CImagesView::DeleteWithSubject()
                 const CObjectID subject = m_document->GetMatchSubject(match);
                 if (!subject.IsEmpty() && !deleted.contains(QStringLiteral("S") + subject.Text())) {
                     deleted.insert(QStringLiteral("S") + subject.Text());
+                    // A job file's subject deletion leaves the orders alone: the items go first.
+                    m_document->DeleteObjectOrderItems(CTypedObjectID(OT_SUBJECT, subject));
                     m_document->DeleteSubject(subject);
                 }
             } else if (m_document->IsMatchedToFamily(match)) {
                 const CObjectID family = m_document->GetMatchFamily(match);
                 if (!family.IsEmpty() && !deleted.contains(QStringLiteral("F") + family.Text())) {
                     deleted.insert(QStringLiteral("F") + family.Text());
+                    m_document->DeleteObjectOrderItems(CTypedObjectID(OT_FAMILY, family));
                     m_document->DeleteFamily(family);
                 }
             }
@@ -358,6 +363,20 @@ void CImagesView::SetTool(int code)
         m_wndList->Redraw();
 }
 
+void CImagesView::InvalidateSelected()
+{
+    for (COwnerCellCtl::CellPos pos = m_wndList->GetFirstSelected(); pos.index >= 0;
+         pos = m_wndList->GetNextSelected(COwnerCellCtl::CellRef::Index(pos.index + 1)))
+        m_wndList->InvalidateCell(COwnerCellCtl::CellRef::Index(pos.index));
+}
+
+void CImagesView::RedrawSelectedLater()
+{
+    for (COwnerCellCtl::CellPos pos = m_wndList->GetFirstSelected(); pos.index >= 0;
+         pos = m_wndList->GetNextSelected(COwnerCellCtl::CellRef::Index(pos.index + 1)))
+        m_wndList->RedrawCellLater(COwnerCellCtl::CellRef::Index(pos.index), 500);
+}
+
 void CImagesView::SetPrimatteOp(int op)
 {
     PrimatteState& state = PrimatteState::Get();
@@ -369,15 +388,17 @@ void CImagesView::SetPrimatteOp(int op)
         return;
     const int old = state.op;
     state.op = op;
-    auto invalidateSelected = [this] {
-        for (COwnerCellCtl::CellPos pos = m_wndList->GetFirstSelected(); pos.index >= 0;
-             pos = m_wndList->GetNextSelected(COwnerCellCtl::CellRef::Index(pos.index + 1)))
-            m_wndList->InvalidateCell(COwnerCellCtl::CellRef::Index(pos.index));
-    };
-    if (old == 1 || old == 16)
-        invalidateSelected();
-    if (op == 1 || op == 16)
-        invalidateSelected();
+    if (old == 1 || old == 16) {
+        m_previewProfiles.clear();
+        InvalidateSelected();
+    }
+    if (op == 1) {
+        m_autoCompute[0] = m_autoCompute[1] = 0;
+        InvalidateSelected();
+    } else if (op == 16) {
+        m_spillColor = LONG(qRed(state.lastSolidColor) | qGreen(state.lastSolidColor) << 8 | qBlue(state.lastSolidColor) << 16);
+        InvalidateSelected();
+    }
     PrimatteOpChange changed;
     if (EventSource* program = GetProgramEventSource())
         program->FireEvent(&changed);
@@ -399,24 +420,205 @@ void CImagesView::SetPrimatteView(int mode)
         SetTool(ImageToolChromaKey);
 }
 
+namespace {
+
+// The images a zoom or pan step works on: the selection when the grid arranges several cells or
+// a cell is selected, else the first visible cell's image.
+CObjectIDList ZoomTargets(const CObjectIDList& selected, bool arrange, bool hasSelection, const CObjectID& firstVisible)
+{
+    if (arrange || hasSelection)
+        return selected;
+    return firstVisible.IsEmpty() ? CObjectIDList() : CObjectIDList{firstVisible};
+}
+
+QString ProfileText(const BStr& profile) { return profile.ToQString(); }
+
+void KeyerCheck(HRESULT hr)
+{
+    if (FAILED(hr))
+        throw ComError(hr);
+}
+
+BStr ProfileOf(const CChromaKey& key)
+{
+    BStr text(QString::fromUtf8(key.profile));
+    if (!text.Get() && !key.profile.isEmpty())
+        throw ComError(E_OUTOFMEMORY);
+    return text;
+}
+
+// A chroma key keyed by this profile: method word 1 and on.
+CChromaKey KeyedBy(CChromaKey key, const QString& profile)
+{
+    key.profile = profile.toUtf8();
+    key.mode = 1;
+    key.on = 1;
+    return key;
+}
+
+} // namespace
+
 void CImagesView::ZoomSelected(int steps)
 {
-    // Each step zooms by a quarter; the zoom stays within 1/8 and 8.
-    for (const CObjectID& key : GetSelectedImageKeys()) {
-        ImageZoom& zoom = m_chromaZoom[key];
-        zoom.zoom = qBound(0.125, zoom.zoom * std::pow(1.25, steps), 8.0);
+    if (!m_wndList || m_wndList->GetCellCount() == 0)
+        return;
+    const CObjectIDList keys = ZoomTargets(GetSelectedImageKeys(), m_arrange.Arrange, HasSelection(),
+                                           ImageOfCell(m_wndList->GetTopIndex()));
+    // A step that would take any image outside 0.1 to 10 changes none.
+    for (const CObjectID& key : keys) {
+        const auto found = m_chromaZoom.find(key);
+        const double zoom = (found == m_chromaZoom.end() ? 1.0 : found->second.zoom) + steps * 0.04;
+        if (zoom < 0.1 || zoom > 10)
+            return;
+    }
+    for (const CObjectID& key : keys) {
+        m_chromaZoom[key].zoom += steps * 0.04;
         RedrawImage(key);
     }
 }
 
 void CImagesView::PanSelected(int dx, int dy)
 {
-    for (const CObjectID& key : GetSelectedImageKeys()) {
+    if (!m_wndList || m_wndList->GetCellCount() == 0)
+        return;
+    for (const CObjectID& key : ZoomTargets(GetSelectedImageKeys(), m_arrange.Arrange, HasSelection(),
+                                            ImageOfCell(m_wndList->GetTopIndex()))) {
         ImageZoom& zoom = m_chromaZoom[key];
-        zoom.panX += dx * 0.05;
-        zoom.panY += dy * 0.05;
+        zoom.panX += dx * 0.01;
+        zoom.panY += dy * 0.01;
         RedrawImage(key);
     }
+}
+
+void CImagesView::RewriteSelectedChromaKeys(const std::function<CChromaKey(const CObjectID&)>& make)
+{
+    for (const CObjectID& key : GetSelectedImageKeys())
+        m_document->SetImageChromaKey(key, make(key));
+    m_document->BeginChromaKeyChangeStep();
+}
+
+void CImagesView::SetPrimatteAlgorithm(int code)
+{
+    if (!IsWritable())
+        return;
+    ComPtr<IPrimatte> keyer = CreatePrimatte();
+    if (!keyer)
+        return;
+    {
+        BStr unused;
+        KeyerCheck(keyer->SetAlgorithm(code));
+        KeyerCheck(keyer->GetProfile(&unused));
+    }
+    if (!HasSelection())
+        return;
+    RewriteSelectedChromaKeys([&](const CObjectID& key) {
+        const CChromaKey stored = m_document->GetImageChromaKey(key);
+        KeyerCheck(keyer->PutProfile(ProfileOf(stored).Get()));
+        KeyerCheck(keyer->SetAlgorithm(code));
+        BStr profile;
+        KeyerCheck(keyer->GetProfile(&profile));
+        return KeyedBy(stored, ProfileText(profile));
+    });
+}
+
+void CImagesView::SetSpillReplacement(int kind, LONG color)
+{
+    if (!IsWritable())
+        return;
+    if (PrimatteState::Get().op == 16)
+        SetPrimatteOp(0);
+    if (!HasSelection())
+        return;
+    ComPtr<IPrimatte> keyer = CreatePrimatte();
+    if (!keyer)
+        return;
+    RewriteSelectedChromaKeys([&](const CObjectID& key) {
+        const CChromaKey stored = m_document->GetImageChromaKey(key);
+        KeyerCheck(keyer->PutProfile(ProfileOf(stored).Get()));
+        if (kind == 1)
+            KeyerCheck(keyer->SetSpillComplement());
+        else if (kind == 2)
+            KeyerCheck(keyer->SetSpillDefocus());
+        else
+            KeyerCheck(keyer->SetSpillColor(color));
+        BStr profile;
+        KeyerCheck(keyer->GetProfile(&profile));
+        return KeyedBy(stored, ProfileText(profile));
+    });
+}
+
+void CImagesView::OnAutoComputeValues(float first, float second, bool apply)
+{
+    if (!apply) {
+        if (first != m_autoCompute[0] || second != m_autoCompute[1]) {
+            m_autoCompute[0] = first;
+            m_autoCompute[1] = second;
+            m_previewProfiles.clear();
+            RedrawSelectedLater();
+        }
+        return;
+    }
+    if (!IsWritable() || !HasSelection() || !CreatePrimatte())
+        return;
+    RewriteSelectedChromaKeys([this](const CObjectID& key) { return KeyedBy(CChromaKey(), GetPreviewProfile(key)); });
+}
+
+void CImagesView::OnSpillColorValue(LONG color, bool apply)
+{
+    if (!apply) {
+        if (color != m_spillColor) {
+            m_spillColor = color;
+            m_previewProfiles.clear();
+            RedrawSelectedLater();
+        }
+        return;
+    }
+    if (!IsWritable() || !HasSelection() || !CreatePrimatte())
+        return;
+    RewriteSelectedChromaKeys([this](const CObjectID& key) { return KeyedBy(CChromaKey(), GetPreviewProfile(key)); });
+}
+
+void CImagesView::OnTmpPrimatteProfile(const QString& text, bool apply)
+{
+    if (!apply) {
+        if (text != m_strTmpProfile) {
+            m_strTmpProfile = text;
+            RedrawSelectedLater();
+        }
+        return;
+    }
+    if (!IsWritable() || !HasSelection() || !CreatePrimatte())
+        return;
+    RewriteSelectedChromaKeys([&text](const CObjectID&) { return KeyedBy(CChromaKey(), text); });
+}
+
+QString CImagesView::GetPreviewProfile(const CObjectID& key)
+{
+    const int op = PrimatteState::Get().op;
+    if (op == 9)
+        return m_strTmpProfile;
+    const auto found = m_previewProfiles.find(key);
+    if (found != m_previewProfiles.end())
+        return found->second;
+    CWaitCursor wait;
+    ComPtr<IPrimatte> keyer = CreatePrimatte();
+    if (!keyer)
+        return QString();
+    ComPtr<zorImage::IBitmap> raster = m_document->GetImageObject(key, 0, ImageObjectUnprocessed);
+    if (op == 1) {
+        KeyerCheck(keyer->AutoCompute(raster.Get(), m_autoCompute[0], m_autoCompute[1]));
+    } else if (op == 16) {
+        const CChromaKey stored = m_document->GetImageChromaKey(key);
+        if (stored.on) {
+            KeyerCheck(keyer->PutProfile(ProfileOf(stored).Get()));
+            KeyerCheck(keyer->SetSpillColor(m_spillColor));
+        }
+    }
+    BStr profile;
+    KeyerCheck(keyer->GetProfile(&profile));
+    const QString text = ProfileText(profile);
+    m_previewProfiles[key] = text;
+    return text;
 }
 
 void CImagesView::ResetZoom()
@@ -583,6 +785,24 @@ bool CImagesView::OnCommand(UINT id)
             PanSelected(id == ImagesCmd::PanLeft ? -1 : id == ImagesCmd::PanRight ? 1 : 0,
                         id == ImagesCmd::PanUp ? -1 : id == ImagesCmd::PanDown ? 1 : 0);
         return true;
+    case ImagesCmd::SpillSolidColor:
+    case ImagesCmd::SpillLastSolidColor:
+    case ImagesCmd::SpillComplement:
+    case ImagesCmd::SpillDefocus: {
+        SetPrimatteOp(0);
+        const QRgb last = PrimatteState::Get().lastSolidColor;
+        const LONG lastColor = LONG(qRed(last) | qGreen(last) << 8 | qBlue(last) << 16);
+        if (id == ImagesCmd::SpillSolidColor)
+            SetSpillReplacement(0, -1);
+        else if (id == ImagesCmd::SpillLastSolidColor)
+            SetSpillReplacement(0, lastColor);
+        else
+            SetSpillReplacement(id == ImagesCmd::SpillComplement ? 1 : 2, -1);
+        return true;
+    }
+    case ImagesCmd::AlgorithmPrimatte: SetPrimatteAlgorithm(0); return true;
+    case ImagesCmd::AlgorithmRTPlus: SetPrimatteAlgorithm(1); return true;
+    case ImagesCmd::Algorithm2: SetPrimatteAlgorithm(2); return true;
     case ImagesCmd::RefillAfterFaces: Refill(); return true;
     default:
         return false;
@@ -703,6 +923,16 @@ bool CImagesView::OnUpdateCommand(UINT id, QAction* action)
     case ImagesCmd::PanUp:
     case ImagesCmd::PanDown:
         action->setEnabled(true);
+        return true;
+    // They rewrite the selection's chroma keys: a read-only job keeps them greyed.
+    case ImagesCmd::SpillSolidColor:
+    case ImagesCmd::SpillLastSolidColor:
+    case ImagesCmd::SpillComplement:
+    case ImagesCmd::SpillDefocus:
+    case ImagesCmd::AlgorithmPrimatte:
+    case ImagesCmd::AlgorithmRTPlus:
+    case ImagesCmd::Algorithm2:
+        action->setEnabled(writable);
         return true;
     default:
         (void)open;

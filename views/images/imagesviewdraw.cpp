@@ -8,6 +8,7 @@
 #include "document/aspectratios.h"
 #include "document/imagebitmaps.h"
 #include "document/thedocument.h"
+#include "faces/facelandmarks.h"
 #include "platform/com/errorinfo.h"
 #include "platform/widgets/dialogunits.h"
 #include "views/controls/muldiv.h"
@@ -18,6 +19,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -636,12 +638,16 @@ void CImagesView::DrawFaceLines(QPainter& dc, const CObjectID& key, const QRect&
         const QRect image = CropRect(FillAspectRect(frame, raster.width(), raster.height()),
                                      m_document->GetImageViewCombined(key, ImageViewSet()));
         dc.setPen(Ref(0xFFFFBE));
-        for (int i = 0; i < ImageFace::LandmarkCount; ++i) {
-            const double lx = face.landmarks[size_t(2 * i)], ly = face.landmarks[size_t(2 * i + 1)];
-            if (std::isnan(lx) || std::isnan(ly))
+        // The landmarks and the head top they lead to, each an offset from the capture centre.
+        std::vector<QPointF> points;
+        for (int i = 0; i < ImageFace::LandmarkCount; ++i)
+            points.emplace_back(face.landmarks[size_t(2 * i)], face.landmarks[size_t(2 * i + 1)]);
+        points.push_back(FaceLandmarks::HeadTop(face.landmarks, face.pitch));
+        for (const QPointF& point : points) {
+            if (std::isnan(point.x()) || std::isnan(point.y()))
                 continue;
-            const int x = image.left() + int((face.captureX + lx) * image.width());
-            const int y = image.top() + int((face.captureY + ly) * image.height());
+            const int x = image.left() + int((face.captureX + point.x()) * image.width());
+            const int y = image.top() + int((face.captureY + point.y()) * image.height());
             dc.drawLine(x - 2, y - 2, x + 3, y + 3);
             dc.drawLine(x + 2, y - 2, x - 3, y + 3);
         }

@@ -3,6 +3,7 @@
 
 #include "core/events.h"
 #include "model/objectid.h"
+#include "platform/com/types.h"
 
 #include <QString>
 
@@ -49,4 +50,25 @@ public:
 class PrimatteOpChange : public Event {
 };
 class PrimatteViewChange : public Event {
+};
+// What the keyer panel sends: the two auto-compute values, the solid spill colour
+// (0x00BBGGRR) and a trial profile, each to try out (apply false) or to store.
+class PrimatteAutoComputeValues : public Event {
+public:
+    PrimatteAutoComputeValues(float a, float b, bool store) : first(a), second(b), apply(store) {}
+    float first;
+    float second;
+    bool apply;
+};
+class PrimatteSpillSuppressColorValues : public Event {
+public:
+    PrimatteSpillSuppressColorValues(LONG c, bool store) : color(c), apply(store) {}
+    LONG color;
+    bool apply;
+};
+class TmpPrimatte : public Event {
+public:
+    TmpPrimatte(const QString& text, bool store) : profile(text), apply(store) {}
+    QString profile;
+    bool apply;
 };

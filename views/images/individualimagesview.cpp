@@ -10,6 +10,8 @@
 #include "views/images/imagecommandids.h"
 #include "views/images/imagesoptions.h"
 #include "views/images/imagesviewevents.h"
+#include "views/import/detailsfromimagesmanager.h"
+#include "views/import/detailsfromimagessetupdlg.h"
 
 #include <QAction>
 
@@ -232,10 +234,37 @@ void CIndividualImagesView::OnEvent(EventSource* source, Event* event)
 
 bool CIndividualImagesView::OnCommand(UINT id)
 {
+    if (id == ImagesCmd::CreateSubjects || id == ImagesCmd::CreateFamilies || id == ImagesCmd::CreateFolders) {
+        CreateForUnmatched(id == ImagesCmd::CreateSubjects ? OT_SUBJECT : id == ImagesCmd::CreateFamilies ? OT_FAMILY : OT_FOLDER);
+        return true;
+    }
     return CImagesView::OnCommand(id);
 }
 
 bool CIndividualImagesView::OnUpdateCommand(UINT id, QAction* action)
 {
+    if (id == ImagesCmd::CreateSubjects || id == ImagesCmd::CreateFamilies || id == ImagesCmd::CreateFolders) {
+        action->setEnabled(m_document && m_document->IsOpen() && !m_document->IsReadOnly() && HasSelection());
+        return true;
+    }
     return CImagesView::OnUpdateCommand(id, action);
+}
+
+void CIndividualImagesView::CreateForUnmatched(int kind)
+{
+    if (!m_document || !m_document->IsOpen() || m_document->IsReadOnly() || !HasSelection())
+        return;
+    CDetailsFromImagesSetupDlg setup(m_document, kind, this);
+    if (setup.exec() != QDialog::Accepted)
+        return;
+    const CObjectIDList keys = GetSelectedImageKeys();
+    DetailsFromImagesManager manager(m_document, this);
+    if (kind == OT_SUBJECT)
+        manager.CreateSubjectsFromImages(CObjectID(), keys);
+    else if (kind == OT_FAMILY)
+        manager.CreateFamiliesFromImages(CObjectID(), keys);
+    else
+        manager.CreateFoldersFromImages(CObjectID(), keys);
+    for (const CObjectID& key : keys)
+        RedrawImage(key);
 }

@@ -16,6 +16,9 @@ public:
     void OnEvent(EventSource* source, Event* event) override;
     bool OnCommand(UINT id) override;
     bool OnUpdateCommand(UINT id, QAction* action) override;
+    // Images > Create for unmatched: the setup of the kind (2 subjects, 4 families, 1 folders),
+    // then an object for each selected unmatched image.
+    void CreateForUnmatched(int kind);
 
     bool IsQueuedSetBuilt() const { return m_queuedBuilt; }
     bool IsRetouchedSetBuilt() const { return m_retouchedBuilt; }

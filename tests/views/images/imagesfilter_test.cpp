@@ -243,3 +243,37 @@ TEST_F(ImagesFilter, FolderListRefillsOnceAfterABatchAndWhenActiveAgain)
     job.doc.FireEvent(end);
     EXPECT_EQ(bar->FolderList()->Items().size(), 52u);
 }
+
+// However narrow the view, every control of the bar keeps the room its text needs and none lies
+// over another; the bar grows rows instead, and the grid starts below it.
+TEST_F(ImagesFilter, BarWrapsItsGroupsWithoutCuttingOrOverlapping)
+{
+    OpenJob job(kCount);
+    CImageFilterDlg* bar = job.view->FilterPanel();
+    ASSERT_TRUE(bar);
+    const int ids[] = {3766, 4316, 3688, 3693, 3692, 3689, 3690, 3691, 3697, 3698, 4235, 3740, 3768, 3699,
+                       4341, 4342, 4334, 4196, 4198, 4197, 4355, 4356, 4357, 4359, 4358};
+    int previousHeight = 0;
+    for (int width : {1600, 1024, 700}) {
+        SCOPED_TRACE(width);
+        job.view->resize(width, 640);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(bar->width(), width);
+        EXPECT_GE(job.view->List()->geometry().top(), bar->geometry().bottom() + 1);
+        std::vector<std::pair<int, QRect>> placed;
+        for (int id : ids) {
+            QWidget* control = bar->Control(id);
+            ASSERT_TRUE(control) << id;
+            const QRect rect(control->mapTo(bar, QPoint(0, 0)), control->size());
+            EXPECT_GE(rect.width(), control->minimumSizeHint().width()) << id;
+            EXPECT_GE(rect.left(), 0) << id;
+            EXPECT_LE(rect.right(), width - 1) << id;
+            EXPECT_LE(rect.bottom(), bar->height() - 1) << id;
+            for (const auto& other : placed)
+                EXPECT_FALSE(rect.intersects(other.second)) << id << " over " << other.first;
+            placed.emplace_back(id, rect);
+        }
+        EXPECT_GE(bar->height(), previousHeight) << "a narrower bar is never lower";
+        previousHeight = bar->height();
+    }
+}

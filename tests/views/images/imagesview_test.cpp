@@ -3,6 +3,7 @@
 // from the values at the press, the chroma-key copy, paste, undo and redo, a read-only job, the
 // image commands and a golden picture of one cell with its mask and overlays.
 #include "core/programevents.h"
+#include "core/rectfit.h"
 #include "document/documentevents.h"
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
@@ -545,13 +546,14 @@ TEST_F(ImagesView, DeleteAlongWithSubjectNamesWhatGoes)
     const CObjectID folder = job.doc.CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QString());
     const CObjectID set = job.doc.CreateFamilySet(QStringLiteral("Families"), QString());
     const CObjectID family = job.doc.CreateFamily(set, CObjectID(), QStringLiteral("Berg"), CDetailsValues(), QString());
-    // An online order of two items for Ann.
+    const CObjectID other = job.doc.CreateSubject(CObjectID(), QStringLiteral("Bob"), CDetailsValues(), QStringLiteral("K2"));
+    // An online order of two items for Ann between two for Bob, who stays.
     COrderRecord order(OrderSourceOnline, 1, QDateTime(), QDate(), QStringLiteral("O1"), QStringLiteral("C1"), CTypedObjectID());
-    for (int i = 1; i <= 2; ++i) {
+    for (int i = 1; i <= 4; ++i) {
         COrderItemRecord item;
         item.OrderItemKey = QStringLiteral("O1-%1").arg(i);
         item.ObjectKind = OrderItemSubject;
-        item.ObjectKey = QStringLiteral("K1");
+        item.ObjectKey = i == 1 || i == 4 ? QStringLiteral("K2") : QStringLiteral("K1");
         item.PackageKey = QStringLiteral("PA");
         item.Copies = 1;
         order.Items.append(item);
@@ -571,7 +573,7 @@ TEST_F(ImagesView, DeleteAlongWithSubjectNamesWhatGoes)
         view.List()->SetSelected(COwnerCellCtl::CellRef::Index(i), true);
     ASSERT_EQ(annItems, 2);
     const QString expected = QStringLiteral("Are you sure you want to delete these images?\n\nThis also deletes 1 subject and "
-                                            "1 family. Their 2 order items stay in their orders.");
+                                            "1 family. Their 2 order items are deleted from their orders.");
     {
         MessageLog no({IDNO});
         view.OnCommand(ImagesCmd::DeleteWithSubject);
@@ -588,12 +590,63 @@ TEST_F(ImagesView, DeleteAlongWithSubjectNamesWhatGoes)
     EXPECT_FALSE(job.doc.GetSubjects().contains(subject));
     EXPECT_FALSE(job.doc.GetFamilies().contains(family));
     EXPECT_TRUE(job.doc.GetFolders().contains(folder)) << "a folder is not deleted";
-    // As the question said, the order keeps its items.
+    // As the question said, Ann's items left the order; Bob's two stay, in their order.
     const CObjectIDList orders = job.doc.GetOrders();
     ASSERT_EQ(orders.size(), 1);
     COrderRecord kept;
     job.doc.GetOrder(orders[0], kept);
-    EXPECT_EQ(kept.Items.size(), 2);
+    ASSERT_EQ(kept.Items.size(), 2);
+    EXPECT_EQ(kept.Items[0].OrderItemKey, QStringLiteral("O1-1"));
+    EXPECT_EQ(kept.Items[1].OrderItemKey, QStringLiteral("O1-4"));
+    EXPECT_TRUE(job.doc.GetOrderItemsOfObject(ann, IntList(), IntList()).isEmpty());
+    EXPECT_EQ(job.doc.GetOrderItemsOfObject(CTypedObjectID(OT_SUBJECT, other), IntList(), IntList()).size(), 2);
+}
+
+// Images > Create for unmatched: after the setup's OK, each selected image that is on and not
+// matched gets an object of its own, a family or folder named by the image's tag.
+TEST_F(ImagesView, CreateForUnmatchedMakesAnObjectPerUnmatchedSelectedImage)
+{
+    OpenJob job(kCount);
+    CImagesView& view = *job.view;
+    const CObjectID existing = job.doc.CreateSubject(CObjectID(), QStringLiteral("Ann"), CDetailsValues(), QString());
+    job.doc.MatchImageToSubject(2, existing);
+    job.doc.SetImageOff(job.Image(3), true);
+    view.List()->SetCurSel(COwnerCellCtl::CellRef::Index(0), true);
+    for (int i = 1; i < 4; ++i)
+        view.List()->SetSelected(COwnerCellCtl::CellRef::Index(i), true);
+    QAction action(nullptr);
+    ASSERT_TRUE(view.OnUpdateCommand(ImagesCmd::CreateFamilies, &action));
+    EXPECT_TRUE(action.isEnabled());
+    {
+        ModalAnswer cancel(QString(), [](QDialog* dialog) { dialog->reject(); });
+        view.OnCommand(ImagesCmd::CreateFamilies);
+        EXPECT_EQ(cancel.Answered(), 1);
+    }
+    EXPECT_TRUE(job.doc.GetFamilies().isEmpty()) << "a cancelled setup makes nothing";
+    {
+        ModalAnswer ok(QString(), [](QDialog* dialog) { dialog->accept(); });
+        view.OnCommand(ImagesCmd::CreateFamilies);
+        EXPECT_EQ(ok.Answered(), 1);
+    }
+    EXPECT_EQ(job.doc.GetFamilies().size(), 2) << "images 1 and 4";
+    for (int n : {1, 4}) {
+        SCOPED_TRACE(n);
+        const CObjectID match = job.doc.GetMatchTableKey(job.Image(n));
+        ASSERT_TRUE(job.doc.IsMatchedToFamily(match));
+        EXPECT_EQ(job.doc.GetFamilyName(job.doc.GetMatchFamily(match)), job.doc.GetImagePath(job.Image(n), 0, 0));
+    }
+    EXPECT_EQ(job.doc.GetMatchSubject(job.doc.GetMatchTableKey(job.Image(2))), existing) << "a matched image is left";
+    EXPECT_FALSE(job.doc.IsMatched(job.doc.GetMatchTableKey(job.Image(3)))) << "an image switched off is left";
+    // Subjects for two more images; the already matched ones are left.
+    view.List()->SetSelected(COwnerCellCtl::CellRef::Index(4), true);
+    view.List()->SetSelected(COwnerCellCtl::CellRef::Index(5), true);
+    {
+        ModalAnswer ok(QString(), [](QDialog* dialog) { dialog->accept(); });
+        view.OnCommand(ImagesCmd::CreateSubjects);
+    }
+    EXPECT_EQ(job.doc.GetSubjects().size(), 3);
+    EXPECT_TRUE(job.doc.IsMatchedToSubject(job.doc.GetMatchTableKey(job.Image(6))));
+    EXPECT_TRUE(job.doc.IsMatchedToFamily(job.doc.GetMatchTableKey(job.Image(1))));
 }
 
 TEST_F(ImagesView, GoldenCellWithMaskAndOverlays)
@@ -648,6 +701,75 @@ TEST_F(ImagesView, GoldenCellWithMaskAndOverlays)
     const QColor right = drawn.pixelColor(area.right() - area.width() / 8, area.center().y());
     EXPECT_TRUE(left.red() > 180 && left.green() > 180 && left.blue() > 180) << "ground under the white mask";
     EXPECT_GT(std::abs(right.red() - right.blue()) + std::abs(right.green() - right.blue()), 30) << "the coloured picture";
+}
+
+// With face details on, each landmark and the head top get their cross where the point lies on
+// the picture as drawn: in the image rectangle, moved and scaled by the image's crop.
+TEST_F(ImagesView, FaceLandmarksAndHeadTopFollowTheCroppedPicture)
+{
+    OpenJob job(kCount);
+    CImagesView& view = *job.view;
+    const CObjectID image = view.ImageOfCell(0);
+    const CropScale crop(0.25, -0.05, 1.2);
+    job.doc.SetImageCrop(image, crop);
+    ImageFace face;
+    face.captureX = 0.5;
+    face.captureY = 0.5;
+    face.captureWidth = 0.2;
+    face.captureHeight = 0.3;
+    face.leftEye.flag = face.rightEye.flag = 1;
+    face.landmarks.fill(std::nan(""));
+    // Upper midpoint (0, -0.1) and lower point (0, 0.1): at pitch 0 the head top is at (0, -0.3).
+    face.landmarks[0] = -0.05, face.landmarks[1] = -0.1;
+    face.landmarks[6] = 0.05, face.landmarks[7] = -0.1;
+    face.landmarks[40] = 0.0, face.landmarks[41] = 0.1;
+    face.landmarks[10] = 0.12, face.landmarks[11] = 0.02; // landmark 5
+    job.doc.StoreDetectedFaces(image, ImageFaces{face});
+    *ImagesOptions::Get().faceLinesOn = true;
+    *ImagesOptions::Get().faceDetailsOn = true;
+
+    const QRect cell(0, 0, 220, 200);
+    QImage drawn(cell.size(), QImage::Format_RGB32);
+    drawn.fill(Qt::black);
+    {
+        QPainter dc(&drawn);
+        ASSERT_TRUE(view.DrawCell(view.List(), dc, 0, cell, cell, false));
+    }
+    const QSize raster(48, 36);
+    const QSize mapped = view.MapImageSize(raster);
+    const QRect frame = FitAspectRect(view.GetPictureRect(cell), mapped.width(), mapped.height());
+    const QRect imageRect = CropRect(FillAspectRect(frame, raster.width(), raster.height()), crop);
+    const QColor cross(0xBE, 0xFF, 0xFF);
+    struct Point {
+        const char* name;
+        double x, y; // on the image, in fractions
+    } points[] = {
+        {"landmark 0", 0.45, 0.4}, {"landmark 3", 0.55, 0.4}, {"landmark 20", 0.5, 0.6},
+        {"landmark 5", 0.62, 0.52}, {"head top", 0.5, 0.2},
+    };
+    // A cross whose strokes meet at (x, y), give or take the pixel the draft's rounding may move it.
+    auto crossNear = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int cx = x + dx, cy = y + dy;
+                bool all = true;
+                for (const QPoint& p : {QPoint(cx, cy), QPoint(cx - 1, cy - 1), QPoint(cx + 1, cy + 1), QPoint(cx + 1, cy - 1),
+                                        QPoint(cx - 1, cy + 1)})
+                    all = all && drawn.valid(p) && drawn.pixelColor(p) == cross;
+                if (all)
+                    return true;
+            }
+        return false;
+    };
+    for (const Point& point : points) {
+        SCOPED_TRACE(point.name);
+        const int x = imageRect.left() + int(point.x * imageRect.width());
+        const int y = imageRect.top() + int(point.y * imageRect.height());
+        ASSERT_TRUE(frame.contains(x, y));
+        EXPECT_TRUE(crossNear(x, y)) << x << "," << y;
+        // Not where the uncropped frame would have put it.
+        EXPECT_FALSE(crossNear(frame.left() + int(point.x * frame.width()), frame.top() + int(point.y * frame.height())));
+    }
 }
 
 TEST_F(ImagesView, ThumbnailsNotYetMadeArriveOnIdlePasses)

@@ -1,0 +1,223 @@
+// The chroma-key commands and the keyer panel's values over a real job, with a keyer of the
+// tests standing in for the outside one: its profiles are texts that record what was asked.
+#include "platform/com/activation.h"
+#include "platform/com/errorinfo.h"
+#include "tests/views/images/imagesjob.h"
+#include "tests/views/images/testkeyer.h"
+#include "views/images/imagecommandids.h"
+#include "views/images/imagesviewevents.h"
+#include "views/images/primattekeyer.h"
+#include "zorimage/engine.h"
+
+#include <QTest>
+
+using namespace imagestest;
+
+namespace {
+
+constexpr int kCount = 500;
+
+class ImagesKeyer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
+    void SetUp() override
+    {
+        TestKeyer::calls = 0;
+        TestKeyer::failAt = 0;
+        PrimatteState::Get() = PrimatteState();
+        ASSERT_EQ(CoRegisterBuiltinClass(CLSID_Primatte, BuiltinCreatorOf<TestKeyer>()), S_OK);
+    }
+    void TearDown() override { CoRevokeBuiltinClass(CLSID_Primatte); }
+};
+
+// Image 1 holds a stored key with a profile and an opaque area; images 1 and 2 are selected.
+CChromaKey StoredKey()
+{
+    CChromaKey key;
+    key.profile = QByteArray("p1");
+    key.value1 = 7;
+    ChromaKeySample area;
+    area.values[0] = 1;
+    key.opaque << area;
+    return key;
+}
+
+void SelectFirstTwo(CImagesView& view)
+{
+    view.List()->SetCurSel(COwnerCellCtl::CellRef::Index(0), true);
+    view.List()->SetSelected(COwnerCellCtl::CellRef::Index(1), true);
+    ASSERT_EQ(view.GetSelectedImageKeys().size(), 2);
+}
+
+} // namespace
+
+TEST_F(ImagesKeyer, SpillAndAlgorithmCommandsRewriteTheSelectionAsOneHistoryStep)
+{
+    struct Case {
+        const char* name;
+        UINT command;
+        const char* added; // what the keyer added to each profile
+        int opAfter;       // the operation after the command, from 16
+    } cases[] = {
+        {"solid colour sends -1", ImagesCmd::SpillSolidColor, ";spill=-1", 0},
+        {"last solid colour is mid grey before any choice", ImagesCmd::SpillLastSolidColor, ";spill=7f7f7f", 0},
+        {"complement", ImagesCmd::SpillComplement, ";complement", 0},
+        {"defocus", ImagesCmd::SpillDefocus, ";defocus", 0},
+        {"RT+ algorithm", ImagesCmd::AlgorithmRTPlus, ";alg=1", 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenJob job(kCount);
+        CImagesView& view = *job.view;
+        const CObjectID first = view.ImageOfCell(0), second = view.ImageOfCell(1), third = view.ImageOfCell(2);
+        job.doc.SetImageChromaKey(first, StoredKey());
+        job.doc.BeginChromaKeyChangeStep();
+        SelectFirstTwo(view);
+        view.SetPrimatteOp(16);
+        ASSERT_TRUE(view.OnCommand(c.command));
+        EXPECT_EQ(PrimatteState::Get().op, c.opAfter);
+        const CChromaKey one = job.doc.GetImageChromaKey(first);
+        EXPECT_EQ(one.profile, QByteArray("p1") + c.added);
+        EXPECT_EQ(one.mode, 1);
+        EXPECT_EQ(one.on, 1);
+        EXPECT_EQ(one.value1, 7) << "started from the stored key";
+        EXPECT_EQ(one.opaque, StoredKey().opaque);
+        EXPECT_EQ(job.doc.GetImageChromaKey(second).profile, QByteArray(c.added));
+        EXPECT_EQ(job.doc.GetImageChromaKey(third), CChromaKey()) << "not selected";
+        // One undo takes both images back.
+        ASSERT_TRUE(job.doc.CanUndoChromaKeyChange());
+        job.doc.UndoChromaKeyChange();
+        EXPECT_EQ(job.doc.GetImageChromaKey(first), StoredKey());
+        EXPECT_EQ(job.doc.GetImageChromaKey(second), CChromaKey());
+    }
+}
+
+TEST_F(ImagesKeyer, WithoutAKeyerASelectionOrAWritableJobNothingChanges)
+{
+    struct Case {
+        const char* name;
+        bool keyer, select, readOnly;
+    } cases[] = {
+        {"no keyer", false, true, false},
+        {"no selection", true, false, false},
+        {"read-only job", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.readOnly) {
+            OpenJob writable(kCount, 0, QStringLiteral("keyer-readonly"));
+        }
+        OpenJob job(kCount, c.readOnly ? DWORD(OpenReadOnly) : DWORD(0), QString::fromLatin1(c.readOnly ? "keyer-readonly" : "keyer"));
+        CImagesView& view = *job.view;
+        if (!c.keyer)
+            CoRevokeBuiltinClass(CLSID_Primatte);
+        if (c.select)
+            view.List()->SetCurSel(COwnerCellCtl::CellRef::Index(0), true);
+        for (const CObjectID& key : c.select ? CObjectIDList() : view.GetSelectedImageKeys())
+            view.List()->SetSelected(COwnerCellCtl::CellRef::Index(view.CellOfImage(key)), false);
+        ASSERT_EQ(view.HasSelection(), c.select);
+        const CObjectID first = view.ImageOfCell(0);
+        for (UINT id : {ImagesCmd::SpillComplement, ImagesCmd::AlgorithmPrimatte})
+            view.OnCommand(id);
+        PrimatteAutoComputeValues values(0.5f, 0.25f, true);
+        view.OnEvent(nullptr, &values);
+        TmpPrimatte trial(QStringLiteral("trial"), true);
+        view.OnEvent(nullptr, &trial);
+        EXPECT_EQ(job.doc.GetImageChromaKey(first), CChromaKey());
+        EXPECT_FALSE(job.doc.CanUndoChromaKeyChange()) << "no history step opened";
+        if (!c.keyer) {
+            ASSERT_EQ(CoRegisterBuiltinClass(CLSID_Primatte, BuiltinCreatorOf<TestKeyer>()), S_OK);
+        }
+    }
+}
+
+TEST_F(ImagesKeyer, PanelValuesArePreviewedThenStoredFromDefaults)
+{
+    OpenJob job(kCount);
+    CImagesView& view = *job.view;
+    const CObjectID first = view.ImageOfCell(0), second = view.ImageOfCell(1);
+    job.doc.SetImageChromaKey(first, StoredKey());
+    job.doc.BeginChromaKeyChangeStep();
+    SelectFirstTwo(view);
+    view.SetPrimatteOp(1);
+    PrimatteAutoComputeValues tried(0.5f, 0.25f, false);
+    view.OnEvent(nullptr, &tried);
+    EXPECT_EQ(job.doc.GetImageChromaKey(first), StoredKey()) << "a preview stores nothing";
+    EXPECT_EQ(view.GetPreviewProfile(first), QStringLiteral("auto 0.5 0.25"));
+    const int calls = TestKeyer::calls;
+    EXPECT_EQ(view.GetPreviewProfile(first), QStringLiteral("auto 0.5 0.25"));
+    EXPECT_EQ(TestKeyer::calls, calls) << "the second answer comes from the cache";
+    PrimatteAutoComputeValues stored(0.5f, 0.25f, true);
+    view.OnEvent(nullptr, &stored);
+    for (const CObjectID& key : {first, second}) {
+        const CChromaKey made = job.doc.GetImageChromaKey(key);
+        EXPECT_EQ(made.profile, QByteArray("auto 0.5 0.25"));
+        EXPECT_EQ(made.mode, 1);
+        EXPECT_EQ(made.on, 1);
+        EXPECT_EQ(made.value1, 0) << "started from the defaults";
+        EXPECT_TRUE(made.opaque.isEmpty());
+    }
+    job.doc.UndoChromaKeyChange();
+    EXPECT_EQ(job.doc.GetImageChromaKey(first), StoredKey());
+    // Leaving auto compute drops the previews; new values drop them too.
+    EXPECT_FALSE(view.PreviewProfiles().empty());
+    view.SetPrimatteOp(3);
+    EXPECT_TRUE(view.PreviewProfiles().empty());
+    // Choosing the solid-colour operation takes the last solid colour; the panel's colour
+    // replaces it for the preview.
+    view.SetPrimatteOp(16);
+    EXPECT_EQ(view.SpillColor(), 0x7F7F7F);
+    PrimatteSpillSuppressColorValues colour(0x0000FF, false);
+    view.OnEvent(nullptr, &colour);
+    EXPECT_EQ(view.SpillColor(), 0x0000FF);
+    EXPECT_EQ(view.GetPreviewProfile(second), QString()) << "an image without a key keeps the keyer's empty profile";
+    // A trial profile is stored as it is.
+    TmpPrimatte trial(QStringLiteral("trial"), true);
+    view.OnEvent(nullptr, &trial);
+    EXPECT_EQ(job.doc.GetImageChromaKey(second).profile, QByteArray("trial"));
+}
+
+TEST_F(ImagesKeyer, AKeyerFailureStopsTheRunKeepingWhatWasRewritten)
+{
+    OpenJob job(kCount);
+    CImagesView& view = *job.view;
+    SelectFirstTwo(view);
+    // Per image: PutProfile, SetSpillComplement, GetProfile; the second image's first call fails.
+    TestKeyer::failAt = 4;
+    EXPECT_THROW(view.OnCommand(ImagesCmd::SpillComplement), ComError);
+    EXPECT_EQ(job.doc.GetImageChromaKey(view.ImageOfCell(0)).profile, QByteArray(";complement"));
+    EXPECT_EQ(job.doc.GetImageChromaKey(view.ImageOfCell(1)), CChromaKey());
+}
+
+TEST_F(ImagesKeyer, ZoomAndPanStepTheSelectionOrTheFirstVisibleImage)
+{
+    OpenJob job(kCount);
+    CImagesView& view = *job.view;
+    view.OnCommand(ImagesCmd::ArrangeOff);
+    SelectFirstTwo(view);
+    const CObjectID first = view.ImageOfCell(0), second = view.ImageOfCell(1);
+    ASSERT_TRUE(view.OnCommand(ImagesCmd::ZoomIn));
+    EXPECT_EQ(view.GetTool(), ImageToolChromaKey);
+    EXPECT_DOUBLE_EQ(view.ChromaZoom().at(first).zoom, 1.04);
+    EXPECT_DOUBLE_EQ(view.ChromaZoom().at(second).zoom, 1.04);
+    view.OnCommand(ImagesCmd::PanLeft);
+    view.OnCommand(ImagesCmd::PanDown);
+    EXPECT_DOUBLE_EQ(view.ChromaZoom().at(first).panX, -0.01);
+    EXPECT_DOUBLE_EQ(view.ChromaZoom().at(first).panY, 0.01);
+    // Down to 0.12; a step to 0.08 is refused for both.
+    for (int i = 0; i < 23; ++i)
+        view.ZoomSelected(-1);
+    EXPECT_NEAR(view.ChromaZoom().at(first).zoom, 0.12, 1e-9);
+    view.ZoomSelected(-1);
+    EXPECT_NEAR(view.ChromaZoom().at(first).zoom, 0.12, 1e-9) << "0.08 is out of range";
+    EXPECT_NEAR(view.ChromaZoom().at(second).zoom, 0.12, 1e-9);
+    // Nothing selected and no arrangement: the reset takes only the first visible image.
+    for (const CObjectID& key : view.GetSelectedImageKeys())
+        view.List()->SetSelected(COwnerCellCtl::CellRef::Index(view.CellOfImage(key)), false);
+    ASSERT_FALSE(view.HasSelection());
+    ASSERT_EQ(view.ImageOfCell(view.List()->GetTopIndex()), first);
+    view.OnCommand(ImagesCmd::ZoomReset);
+    EXPECT_DOUBLE_EQ(view.ChromaZoom().at(first).zoom, 1.0);
+    EXPECT_DOUBLE_EQ(view.ChromaZoom().at(first).panX, 0.0);
+    EXPECT_NEAR(view.ChromaZoom().at(second).zoom, 0.12, 1e-9);
+}

@@ -1,0 +1,45 @@
+// A keyer of the tests standing in for the outside one, registered under its class by the tests
+// that need it: its profiles are texts that record what was asked.
+#pragma once
+
+#include "views/images/primattekeyer.h"
+
+#include <QString>
+
+namespace imagestest {
+
+// Each call adds its step to the profile text; a call numbered failAt (counted from 1) fails.
+class TestKeyer final : public ComObject<IPrimatte> {
+public:
+    static inline int calls = 0;
+    static inline int failAt = 0;
+
+    HRESULT PutProfile(BSTR profile) override { return Step([&] { m_profile = BstrToQString(profile); }); }
+    HRESULT GetProfile(BSTR* profile) override
+    {
+        return Step([&] { *profile = SysAllocQString(m_profile); });
+    }
+    HRESULT AutoCompute(zorImage::IBitmap* bitmap, float first, float second) override
+    {
+        return Step([&] { m_profile = QStringLiteral("auto %1 %2%3").arg(first).arg(second).arg(bitmap ? "" : " no raster"); });
+    }
+    HRESULT SetAlgorithm(LONG code) override { return Step([&] { m_profile += QStringLiteral(";alg=%1").arg(code); }); }
+    HRESULT SetSpillColor(LONG color) override
+    {
+        return Step([&] { m_profile += QStringLiteral(";spill=") + (color < 0 ? QString::number(color) : QString::number(color, 16)); });
+    }
+    HRESULT SetSpillComplement() override { return Step([&] { m_profile += QStringLiteral(";complement"); }); }
+    HRESULT SetSpillDefocus() override { return Step([&] { m_profile += QStringLiteral(";defocus"); }); }
+
+private:
+    template <typename F> HRESULT Step(F f)
+    {
+        if (++calls == failAt)
+            return E_FAIL;
+        f();
+        return S_OK;
+    }
+    QString m_profile;
+};
+
+} // namespace imagestest

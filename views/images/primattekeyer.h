@@ -1,0 +1,27 @@
+// The chroma keyer the images view drives: an outside class ("Primatte") reached only through
+// activation, its interface, and the one way a keyer is obtained.
+#pragma once
+
+#include "platform/com/bstr.h"
+#include "platform/com/unknown.h"
+#include "zorimage/bitmapinterfaces.h"
+
+extern const CLSID CLSID_Primatte;
+extern const IID IID_IPrimatte;
+
+// Profiles are the keyer's own texts: the view stores and hands back what GetProfile gives.
+struct IPrimatte : IUnknown {
+    virtual HRESULT PutProfile(BSTR profile) = 0;
+    virtual HRESULT GetProfile(BSTR* profile) = 0;
+    virtual HRESULT AutoCompute(zorImage::IBitmap* bitmap, float first, float second) = 0;
+    virtual HRESULT SetAlgorithm(LONG code) = 0;
+    // An RGB colour (0x00BBGGRR); -1 for the keyer's own solid colour.
+    virtual HRESULT SetSpillColor(LONG color) = 0;
+    virtual HRESULT SetSpillComplement() = 0;
+    virtual HRESULT SetSpillDefocus() = 0;
+};
+ORVANTA_DECLARE_IID(IPrimatte, IID_IPrimatte);
+
+// A new keyer: the class made for IUnknown in any server context, then asked for IPrimatte;
+// null when either step fails (callers then change nothing and say nothing).
+ComPtr<IPrimatte> CreatePrimatte();
