@@ -139,12 +139,15 @@ CDetailsFrame::~CDetailsFrame()
 
 void CDetailsFrame::ApplyDefaultSplit()
 {
-    if (!m_defaultSplit)
+    // Sizes given to a splitter before it has any collapse its panes: wait for a real width.
+    if (!m_defaultSplit || width() <= 0 || m_splitter->height() <= 0)
         return;
     const int third = width() / 3;
     m_splitter->SetColumnInfo(0, third, DialogUnitsToPixelsX(50, GetDialogBaseUnits()));
     // The data view takes the rest: a splitter collapses a pane given no size.
     m_splitter->SetColumnInfo(1, std::max(0, width() - third), 0);
+    // The one row takes the whole height: a row given no size collapses too.
+    m_splitter->SetRowInfo(0, std::max(1, m_splitter->height()), 0);
     m_splitter->RecalcLayout();
     // Sizes given before the frame is first shown are only provisional.
     if (isVisible() && width() > 0)

@@ -37,6 +37,9 @@ void CMySplitterWnd::SetPane(int row, int column, QWidget* widget)
     QSplitter* split = RowSplitter(row);
     QWidget* old = split->replaceWidget(column, widget);
     delete old;
+    // The splitter gives the pane its placeholder's visibility, which is "hidden" while the
+    // splitter itself is not shown yet: a pane shows with its splitter.
+    widget->setHidden(false);
 }
 
 QWidget* CMySplitterWnd::GetPane(int row, int column) const

@@ -744,6 +744,11 @@ TEST_F(DetailsPagesTest, GraphicCellsAreEditedThroughTheGraphicDialog)
     const int col = itemsPage->ColumnOf(QStringLiteral("G"));
     ASSERT_GE(col, 0);
     CGridCtrl* grid = itemsPage->Grid();
+    QStringList boxes;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+        boxes << text;
+        return IDOK;
+    });
     const int row = itemsPage->FindRow(ann);
     // The dialog is answered through its widgets once it shows; Space on the cell opens it.
     const auto answer = [&](const QString& text, bool clear) {
@@ -755,6 +760,10 @@ TEST_F(DetailsPagesTest, GraphicCellsAreEditedThroughTheGraphicDialog)
             else
                 dialog->findChild<QLineEdit*>(QStringLiteral("file"))->setText(text);
             dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            // A refused file keeps the dialog open: the test must not wait on it.
+            EXPECT_FALSE(dialog->isVisible());
+            if (dialog->isVisible())
+                dialog->reject();
         });
         grid->SetFocusCell(row, col);
         grid->setFocus();
@@ -778,11 +787,7 @@ TEST_F(DetailsPagesTest, GraphicCellsAreEditedThroughTheGraphicDialog)
 
     // A file that cannot be read keeps the dialog open; Cancel then changes nothing.
     grid = itemsPage->Grid();
-    QStringList boxes;
-    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
-        boxes << text;
-        return IDOK;
-    });
+    ASSERT_TRUE(boxes.isEmpty()) << boxes.join(QStringLiteral("; ")).toStdString();
     QTimer::singleShot(0, [folder] {
         auto* dialog = qobject_cast<CGraphicDlg*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
@@ -804,6 +809,8 @@ TEST_F(DetailsPagesTest, GraphicCellsAreEditedThroughTheGraphicDialog)
         ASSERT_NE(dialog, nullptr);
         dialog->findChild<QPushButton*>(QStringLiteral("clear"))->click();
         dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        if (dialog->isVisible())
+            dialog->reject();
     });
     grid->SetFocusCell(reopened, badgeCol);
     QTest::keyClick(grid, Qt::Key_Space);
