@@ -13,6 +13,7 @@
 #include "platform/storage/storage.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/support/testenv.h"
+#include "views/controls/gridctrl.h"
 #include "zorimage/engine.h"
 
 #include <QDir>
@@ -20,7 +21,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QListWidget>
-#include <QTableWidget>
 #include <gtest/gtest.h>
 #include <functional>
 #include <grp.h>
@@ -510,9 +510,12 @@ TEST_F(JobFileLifecycle, MissingWorkspaceOpensWithTheDefaultAndSaysSo)
     {
         CTheDocument doc(kJobFile);
         ModalAnswer choose(QString(), [](QDialog* dialog) {
-            auto* select = dialog->findChild<QTableWidget*>();
-            if (select)
-                select->setCurrentCell(0, 0);
+            // The first workspace's row (row 0 is the header).
+            auto* select = dialog->findChild<CGridCtrl*>();
+            if (select) {
+                select->SetFocusRow(1);
+                select->SetFocusCell(1, 1);
+            }
             dialog->accept();
         });
         ASSERT_TRUE(doc.NewDocument(path, 0, JobAttributes(), false));

@@ -10,6 +10,7 @@
 #include "views/sqljobcollectionmodels.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>

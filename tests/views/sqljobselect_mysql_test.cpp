@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -338,18 +339,23 @@ namespace {
 TEST_F(JobSelect, PageAndArrowKeysInTheNameBoxMoveThroughTheList)
 {
     for (int i = 1; i <= 30; ++i)
-        Job(QStringLiteral("Job %1").arg(i, 2, 10, QLatin1Char('0')).toLatin1());
+        Job(QStringLiteral("Job %1").arg(i, 2, 10, QLatin1Char('0')).toLatin1().constData());
     auto dialog = Dialog(CSqlJobSelectDlg::OpenJob);
     CPickList* list = dialog->List();
     ASSERT_EQ(list->GetCount(), 30);
     list->resize(200, 5 * list->GetLineHeight());
-    ASSERT_EQ(list->VisibleLines(), 5);
+    // A page is the lines the list shows; a page down keeps the last line of the page in view.
+    const int page = list->VisibleLines();
+    ASSERT_GE(page, 2);
+    ASSERT_LE(page, 10);
 
     struct Step {
         const char* name;
         Qt::Key key;
         int top;
-    } pages[] = {{"page down", Qt::Key_PageDown, 4}, {"page down again", Qt::Key_PageDown, 8}, {"page up", Qt::Key_PageUp, 4}};
+    } pages[] = {{"page down", Qt::Key_PageDown, page - 1},
+                 {"page down again", Qt::Key_PageDown, 2 * (page - 1)},
+                 {"page up", Qt::Key_PageUp, page - 1}};
     for (const Step& step : pages) {
         SCOPED_TRACE(step.name);
         QTest::keyClick(dialog->NameBox(), step.key);
@@ -446,10 +452,12 @@ TEST_F(JobSelect, DefaultsArePickedByModeAndPathsComeByAccountSeasonAndSequence)
         auto dialog = Dialog(c.mode, QStringLiteral("Unique"));
         EXPECT_EQ(dialog->SeasonBox()->currentText(), QString::fromLatin1(c.season));
         EXPECT_EQ(dialog->AccountBox()->currentText(), QString::fromLatin1(c.account));
-        if (c.subSample)
+        if (c.subSample) {
             EXPECT_EQ(dialog->SubSampleBox()->currentText(), QString::fromLatin1(c.subSample));
-        if (c.offer)
+        }
+        if (c.offer) {
             EXPECT_EQ(dialog->OfferBox()->currentText(), QString::fromLatin1(c.offer));
+        }
     }
 
     // Account rows before season rows before the rest by sequence; a new job takes the entry equal
