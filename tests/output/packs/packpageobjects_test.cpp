@@ -788,3 +788,61 @@ TEST_F(PackPageJob, ASubjectPageHoldsTheClassCompositeOfItsPageArea)
 }
 
 } // namespace
+
+namespace {
+
+// A page of given cut marks and width, placed in a subject page's area.
+class MarkedPage : public CPage {
+public:
+    DesignSize GetPageSize() override { return DesignSize{Inches, 5, 3, 0}; }
+    CCutMarks GetCutMarks() override
+    {
+        CCutMarks marks;
+        marks.direction = direction;
+        marks.marks = {CutMark{2, true, false}, CutMark{4, true, false}};
+        return marks;
+    }
+    bool direction = true;
+};
+
+class PlacedItem : public CPackPageItem {
+public:
+    using CPackPageItem::CPackPageItem;
+    using CPackPageItem::embeddedPrepared;
+    using CPackPageItem::placedPages;
+};
+
+TEST_F(PackPageJob, EmbeddedPagesAddTheirCutMarksAtTheirArea)
+{
+    const CPacks::Layout layout = AddLayout(QStringLiteral("Marks"));
+    MarkedPage marked, across;
+    across.direction = false;
+    const struct {
+        const char* name;
+        CPage* page;
+        bool ignore;
+        double rotation;
+        std::vector<double> added;
+    } cases[] = {
+        {"placed at its own size at x 1", &marked, false, 0, {1, 3, 5, 6}},
+        {"ignore-cutmarks", &marked, true, 0, {}},
+        {"marks the other way", &across, false, 0, {}},
+        {"a turned area", &marked, false, 0.25, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlacedItem page(m_ptr, CTypedObjectID(OT_SUBJECT, m_pupil), CTypedObjectID(), std::make_pair(QString(), QString()),
+                        QString(), layout, CPacks::Plate(), std::map<QString, QString>(), 0);
+        page.embeddedPrepared = true;
+        page.placedPages.push_back({c.page, TZorFrame{Inches, 3.5, 2, 5, 3, c.rotation}, c.ignore});
+        std::vector<double> added;
+        for (const CutMark& mark : page.GetExtraCutMarks().marks) {
+            added.push_back(mark.offset);
+            EXPECT_TRUE(mark.hard);
+            EXPECT_FALSE(mark.second);
+        }
+        EXPECT_EQ(added, c.added);
+    }
+}
+
+} // namespace
