@@ -846,3 +846,41 @@ TEST_F(PackPageJob, EmbeddedPagesAddTheirCutMarksAtTheirArea)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PackPageJob, CollageHolesTakeTheImagesInOrderOrByIndex)
+{
+    const CPacks::Layout layout =
+        AddLayout(QStringLiteral("Numbered"), {Hole{}, Hole{{{"index", "2"}}}, Hole{}, Hole{{{"index", "9"}}}});
+    const QList<JobTypedObjectID> objects{{QVariant(), OT_IMAGE, m_pose2}, {QVariant(), OT_IMAGE, m_pose5},
+                                          {QVariant(), OT_IMAGE, m_familyImage}};
+    CPacksPageCollage collage(m_ptr, CTypedObjectID(), objects, 1, CTypedObjectID(), layout, CPacks::Plate(), 0);
+    ComPtr<IImage> image = collage.GetImage(0);
+    ASSERT_TRUE(image);
+    const auto id = [&](const CObjectID& key) {
+        return IdOf(collage.GetFinalImage(m_ptr, PageImageRef{key.Text(), QString(), 0}, QString(), 0, true).Get());
+    };
+    const struct {
+        const char* name;
+        LONG hole;
+        CObjectID image; // empty: nothing shown
+    } cases[] = {
+        {"first hole without index", 0, m_pose2},
+        {"index 2", 1, m_pose5},
+        {"second hole without index", 2, m_pose5},
+        {"index past the list", 3, CObjectID()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComPtr<IImage> shown = Held(Child(image.Get(), c.hole).Get());
+        if (c.image.IsEmpty()) {
+            EXPECT_FALSE(shown && SameId(IdOf(shown.Get()), id(m_familyImage)));
+            continue;
+        }
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(SameId(IdOf(shown.Get()), id(c.image)));
+    }
+}
+
+} // namespace
