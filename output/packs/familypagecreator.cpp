@@ -20,6 +20,17 @@ int CompareFamilyMemberSubjects(CTheDocument& document, const CObjectID& family,
                                        document.GetSubjectSortText(b, false, true).toLower());
 }
 
+QList<CObjectID> PickMembers(const QList<CObjectID>& sorted, const std::vector<std::int32_t>& positions)
+{
+    if (positions.empty())
+        return sorted;
+    QList<CObjectID> picked;
+    for (const std::int32_t index : positions)
+        if (index >= 0 && index < sorted.size())
+            picked.append(sorted[index]);
+    return picked;
+}
+
 CFamilyPageCreator::CFamilyPageCreator(const DocumentPtr& doc, const CObjectID& family, const CObjectID& familyImage,
                                        CDesigns* library, const QString& familyLayout, const QString& plateName)
     : document(doc), designs(library)
@@ -54,13 +65,7 @@ CFamilyPageCreator::CFamilyPageCreator(const DocumentPtr& doc, const CObjectID& 
         return;
     result.owner = CTypedObjectID(OT_FAMILY, family);
     result.members.type = OT_SUBJECT;
-    if (choice.positions.empty()) {
-        result.members.keys = members;
-    } else {
-        for (const std::int32_t index : choice.positions)
-            if (index >= 0 && index < n)
-                result.members.keys.append(members[index]);
-    }
+    result.members.keys = PickMembers(members, choice.positions);
     result.layout = choice.name;
     const CPacks& packs = designs->GetPacks();
     result.plate = plateName;

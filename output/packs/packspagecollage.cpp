@@ -12,6 +12,7 @@
 #include "output/packs/familypagecreator.h"
 #include "output/packs/packpage_.h"
 #include "output/packs/packslayout.h"
+#include "output/pages/pageoptions.h"
 #include "platform/com/errorinfo.h"
 #include "platform/com/variant.h"
 
@@ -380,8 +381,10 @@ bool CPacksPageCollage::GetFieldValue(const InfoSourceParameters& options, const
             if (key.IsEmpty())
                 return false;
             m_ownReferences.insert(key.Text());
-            return AnswerImage(value, GetFinalImage(GetDocument(), PageImageRef{key.Text(), ResolveImageView(GetDocument(), views), 0},
-                                                    QString(), partNumber, true));
+            ComPtr<IImage> image = GetFinalImage(
+                GetDocument(), PageImageRef{key.Text(), ResolveImageView(GetDocument(), views), 0}, QString(), partNumber, true);
+            CorrectHolePlacement(image.Get());
+            return AnswerImage(value, image);
         }
         if (Same(name, "folder")) {
             if (commonFolder.IsEmpty())

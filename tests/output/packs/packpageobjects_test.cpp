@@ -788,3 +788,125 @@ TEST_F(PackPageJob, ASubjectPageHoldsTheClassCompositeOfItsPageArea)
 }
 
 } // namespace
+
+namespace {
+
+// A page of given cut marks and width, placed in a subject page's area.
+class MarkedPage : public CPage {
+public:
+    DesignSize GetPageSize() override { return DesignSize{Inches, 5, 3, 0}; }
+    CCutMarks GetCutMarks() override
+    {
+        CCutMarks marks;
+        marks.direction = direction;
+        marks.marks = {CutMark{2, true, false}, CutMark{4, true, false}};
+        return marks;
+    }
+    bool direction = true;
+};
+
+class PlacedItem : public CPackPageItem {
+public:
+    using CPackPageItem::CPackPageItem;
+    using CPackPageItem::embeddedPrepared;
+    using CPackPageItem::placedPages;
+};
+
+TEST_F(PackPageJob, EmbeddedPagesAddTheirCutMarksAtTheirArea)
+{
+    const CPacks::Layout layout = AddLayout(QStringLiteral("Marks"));
+    MarkedPage marked, across;
+    across.direction = false;
+    const struct {
+        const char* name;
+        CPage* page;
+        bool ignore;
+        double rotation;
+        std::vector<double> added;
+    } cases[] = {
+        {"placed at its own size at x 1", &marked, false, 0, {1, 3, 5, 6}},
+        {"ignore-cutmarks", &marked, true, 0, {}},
+        {"marks the other way", &across, false, 0, {}},
+        {"a turned area", &marked, false, 0.25, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlacedItem page(m_ptr, CTypedObjectID(OT_SUBJECT, m_pupil), CTypedObjectID(), std::make_pair(QString(), QString()),
+                        QString(), layout, CPacks::Plate(), std::map<QString, QString>(), 0);
+        page.embeddedPrepared = true;
+        page.placedPages.push_back({c.page, TZorFrame{Inches, 3.5, 2, 5, 3, c.rotation}, c.ignore});
+        std::vector<double> added;
+        for (const CutMark& mark : page.GetExtraCutMarks().marks) {
+            added.push_back(mark.offset);
+            EXPECT_TRUE(mark.hard);
+            EXPECT_FALSE(mark.second);
+        }
+        EXPECT_EQ(added, c.added);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PackPageJob, CollageHolesTakeTheImagesInOrderOrByIndex)
+{
+    const CPacks::Layout layout =
+        AddLayout(QStringLiteral("Numbered"), {Hole{}, Hole{{{"index", "2"}}}, Hole{}, Hole{{{"index", "9"}}}});
+    const QList<JobTypedObjectID> objects{{QVariant(), OT_IMAGE, m_pose2}, {QVariant(), OT_IMAGE, m_pose5},
+                                          {QVariant(), OT_IMAGE, m_familyImage}};
+    CPacksPageCollage collage(m_ptr, CTypedObjectID(), objects, 1, CTypedObjectID(), layout, CPacks::Plate(), 0);
+    ComPtr<IImage> image = collage.GetImage(0);
+    ASSERT_TRUE(image);
+    const auto id = [&](const CObjectID& key) {
+        return IdOf(collage.GetFinalImage(m_ptr, PageImageRef{key.Text(), QString(), 0}, QString(), 0, true).Get());
+    };
+    const struct {
+        const char* name;
+        LONG hole;
+        CObjectID image; // empty: nothing shown
+    } cases[] = {
+        {"first hole without index", 0, m_pose2},
+        {"index 2", 1, m_pose5},
+        {"second hole without index", 2, m_pose5},
+        {"index past the list", 3, CObjectID()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComPtr<IImage> shown = Held(Child(image.Get(), c.hole).Get());
+        if (c.image.IsEmpty()) {
+            EXPECT_FALSE(shown && SameId(IdOf(shown.Get()), id(m_familyImage)));
+            continue;
+        }
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(SameId(IdOf(shown.Get()), id(c.image)));
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(FamilyPageMembers, AChoiceOfPositionsPicksTheMembersInItsOrder)
+{
+    const QList<CObjectID> sorted{CObjectID(QStringLiteral("A")), CObjectID(QStringLiteral("B")), CObjectID(QStringLiteral("C"))};
+    const struct {
+        const char* name;
+        std::vector<std::int32_t> positions;
+        const char* picked;
+    } cases[] = {
+        {"(2, 0, 1)", {2, 0, 1}, "CAB"},
+        {"(2, 0)", {2, 0}, "CA"},
+        {"no list: all", {}, "ABC"},
+        {"past the members", {5, 1}, "B"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString text;
+        for (const CObjectID& key : PickMembers(sorted, c.positions))
+            text += key.Text();
+        EXPECT_EQ(text, QString::fromLatin1(c.picked));
+    }
+}
+
+} // namespace
