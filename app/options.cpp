@@ -5,6 +5,7 @@
 #include "views/valuetexts.h"
 #include "document/facedetector.h"
 #include "model/imagesrecord.h"
+#include "output/pages/pageoptions.h"
 
 #include "platform/registry/profile.h"
 #include "platform/registry/registry.h"
@@ -17,6 +18,15 @@
 namespace {
 
 const QString kSettings = QStringLiteral("Settings");
+
+// The pages read these options through their own settings.
+void HandOptionsToPages()
+{
+    PageOptions& pages = GetPageOptions();
+    pages.correctTemplateHolePlacement = COptions::s_CorrectTemplateHolePlacement;
+    pages.viewSizeWidth = COptions::Get().ViewSizeWidth;
+    pages.viewSizeHeight = COptions::Get().ViewSizeHeight;
+}
 const QString kQueueStatistics = QStringLiteral("Queue Statistics");
 
 bool ReadBool(const QString& section, const QString& key, bool value)
@@ -559,6 +569,7 @@ void COptions::Load()
         ReadBool(S, QStringLiteral("CollectionIdentifyDetectFaces"), s_CollectionIdentifyDetectFaces);
     s_CollectionIdentifyDetectedFacesDiscard =
         ReadBool(S, QStringLiteral("CollectionIdentifyDetectedFacesDiscard"), s_CollectionIdentifyDetectedFacesDiscard);
+    HandOptionsToPages();
 }
 
 void COptions::Save()
@@ -664,6 +675,7 @@ void COptions::Save()
     WriteProfileString(S, QStringLiteral("DetailsColumns"), FormatDetailsColumns(s_DetailsColumns));
     WriteBool(S, QStringLiteral("CollectionIdentifyDetectFaces"), s_CollectionIdentifyDetectFaces);
     WriteBool(S, QStringLiteral("CollectionIdentifyDetectedFacesDiscard"), s_CollectionIdentifyDetectedFacesDiscard);
+    HandOptionsToPages();
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "core/dirty.h"
 #include "document/designlibrary.h"
 #include "document/documentimpl.h"
+#include "document/packpagerecord.h"
 #include "document/qwf/matchtable.h"
 #include "model/imageslist.h"
 #include "platform/storage/storage.h"
@@ -11,6 +12,7 @@
 #include "zorimage/bitmapinterfaces.h"
 
 #include <QPair>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -276,4 +278,6 @@ private:
     CPacks* LoadedPackSets();
     // The stored pack sets did not read in full: they are written back only when the user says so.
     bool m_packSetsDamaged = false;
+    // The pack pages of the open job's print queue, by pack page id; kept while the job is open.
+    std::map<CObjectID, CPackPageRecord> m_packPages;
 };

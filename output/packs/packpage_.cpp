@@ -6,8 +6,11 @@
 #include "design/designs.h"
 #include "document/thedocument.h"
 #include "model/customers.h"
+#include "output/orders/orderinfosource.h"
+#include "output/orders/orderiteminfosource.h"
 #include "output/packs/packslayout.h"
 #include "output/pages/engineops.h"
+#include "output/pages/pageoptions.h"
 #include "platform/ui/stringtable.h"
 
 #include <QRegularExpression>
@@ -33,13 +36,25 @@ bool Answer(VARIANT* value, const QString& text)
     return true;
 }
 
-void Feed(CMD5& md5, std::int32_t value)
+void Feed(CMD5& md5, std::int32_t value) { FeedKeyNumber(md5, value); }
+void Feed(CMD5& md5, const QString& text) { FeedKeyText(md5, text); }
+void Comma(CMD5& md5) { FeedKeyByte(md5, ','); }
+
+const CPacks& EmptyPacks()
+{
+    static const CPacks none;
+    return none;
+}
+
+} // namespace
+
+void FeedKeyNumber(CMD5& md5, std::int32_t value)
 {
     const BYTE bytes[4] = {BYTE(value), BYTE(value >> 8), BYTE(value >> 16), BYTE(value >> 24)};
     md5.Update(bytes, 4);
 }
 
-void Feed(CMD5& md5, const QString& text)
+void FeedKeyText(CMD5& md5, const QString& text)
 {
     for (const QChar c : text) {
         const ushort unit = c.unicode();
@@ -48,10 +63,41 @@ void Feed(CMD5& md5, const QString& text)
     }
 }
 
-void Comma(CMD5& md5)
+void FeedKeyByte(CMD5& md5, char byte)
 {
-    const BYTE comma = ',';
-    md5.Update(&comma, 1);
+    const BYTE b = BYTE(byte);
+    md5.Update(&b, 1);
+}
+
+CPage::CacheKey FinishCacheKey(CMD5& md5)
+{
+    CPage::CacheKey key;
+    md5.Final(key.data());
+    return key;
+}
+
+QString CacheKeyText(const CPage::CacheKey& key)
+{
+    const auto word = [&](int at, int bytes) {
+        quint32 value = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            value = (value << 8) | key[size_t(at + i)];
+        return QStringLiteral("%1").arg(value, bytes * 2, 16, QLatin1Char('0')).toUpper();
+    };
+    QString text = word(0, 4) + word(4, 2) + word(6, 2);
+    for (int i = 8; i < 16; ++i)
+        text += word(i, 1);
+    return text;
+}
+
+bool AnswerImage(VARIANT* value, const ComPtr<IImage>& image)
+{
+    if (!image)
+        return false;
+    VariantClear(value);
+    value->vt = VT_UNKNOWN;
+    value->punkVal = ComPtr<IImage>(image).Detach();
+    return true;
 }
 
 bool IsLandscapeImage(IImage* image)
@@ -62,14 +108,6 @@ bool IsLandscapeImage(IImage* image)
     engine::Check<IImage>(image->get_Frame(&frame));
     return frame.width > frame.height;
 }
-
-const CPacks& EmptyPacks()
-{
-    static const CPacks none;
-    return none;
-}
-
-} // namespace
 
 QString BracketedCodeText(const QString& code, const QString& name)
 {
@@ -303,10 +341,20 @@ bool CPackPage_::ProcessNextItem(int* progress)
 
 void CPackPage_::CollectReferences(std::set<QString>& references, std::set<CPage*>& visited)
 {
+    // Pages are walked once per cache key: a page whose key an earlier page of the visit had takes
+    // that page's keys.
+    const QString keyText = CacheKeyText(GetCacheKey());
     if (!visited.insert(this).second) {
         references.insert(collectedKeys.begin(), collectedKeys.end());
         return;
     }
+    for (CPage* page : visited)
+        if (auto* other = dynamic_cast<CPackPage_*>(page); other && other != this && other->collectedKeyText == keyText) {
+            collectedKeys = other->collectedKeys;
+            collectedKeyText = keyText;
+            references.insert(collectedKeys.begin(), collectedKeys.end());
+            return;
+        }
     std::set<QString> keys;
     if (!imageKey.isEmpty())
         keys.insert(imageKey);
@@ -334,8 +382,11 @@ void CPackPage_::CollectReferences(std::set<QString>& references, std::set<CPage
         else if (version == VersionCustomize && layouts.HasCustomizeVersion(layout.name))
             forms.push_back(layouts.GetCustomizeImage(layout.name, landscape, false));
         forms.push_back(layouts.GetOrientedImage(layout.name, landscape, false));
+        // A form the library shares between versions is filled once.
+        std::set<IImage*> filled;
         for (const ComPtr<IImage>& form : forms)
-            FillComposition(form.Get(), this, 0, 2);
+            if (form && filled.insert(form.Get()).second)
+                FillComposition(form.Get(), this, 0, 2);
         currentPart = previous;
     }
     // Only the page's own keys join its used set; the sub-pages keep theirs.
@@ -343,6 +394,7 @@ void CPackPage_::CollectReferences(std::set<QString>& references, std::set<CPage
         m_ownReferences.insert(imageKey);
     keys.insert(m_ownReferences.begin(), m_ownReferences.end());
     collectedKeys = keys;
+    collectedKeyText = keyText;
     references.insert(keys.begin(), keys.end());
 }
 
@@ -377,6 +429,7 @@ ComPtr<IImage> CPackPage_::GetPageImage(PartState& state, const QString& viewNam
     const QString background = withBackground ? backgroundKey : QStringLiteral("-");
     ComPtr<IImage> image =
         GetFinalImage(GetDocument(), PageImageRef{imageKey, known, extra}, background, state.part, true);
+    CorrectHolePlacement(image.Get());
     m_ownReferences.insert(imageKey);
     cache[viewName] = image;
     return image;
@@ -477,8 +530,29 @@ bool CPackPage_::FindField(const QString* category, const QString& name, int fla
 {
     if (kind != 0)
         return false;
-    if (category && !category->isEmpty())
-        return Same(*category, "product") && ProductField(name, value);
+    if (category && !category->isEmpty()) {
+        if (Same(*category, "product"))
+            return ProductField(name, value);
+        CTheDocument* document = GetDocument().get();
+        if (Same(*category, "order")) {
+            if (!orderSource) {
+                if (record.OrderKey.isEmpty() || !document)
+                    return false;
+                orderSource = std::make_unique<COrderInfoSource>(GetDocument(), document->GetOrderID(record.OrderKey));
+            }
+            return orderSource->FindField(nullptr, name, flags, value, 0);
+        }
+        if (Same(*category, "orderitem")) {
+            if (!orderItemSource) {
+                if (record.OrderItemKey.isEmpty() || !document)
+                    return false;
+                orderItemSource = std::make_unique<COrderItemInfoSource>(
+                    GetDocument(), document->GetOrderItemID(record.OrderItemKey), QString(), record.Sequence);
+            }
+            return orderItemSource->FindField(nullptr, name, flags, value, 0);
+        }
+        return false;
+    }
     if (flags & 0x4) {
         for (const auto& [text, answer] : pageTexts)
             if (text == name)

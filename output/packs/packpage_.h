@@ -6,6 +6,8 @@
 
 #include "design/packs.h"
 #include "document/packpagerecord.h"
+#include "document/poses.h"
+#include "model/details.h"
 #include "output/pages/page.h"
 
 #include <QString>
@@ -15,6 +17,8 @@
 #include <vector>
 
 class CMD5;
+class COrderInfoSource;
+class COrderItemInfoSource;
 
 class CPackPage_ : public CPage {
 public:
@@ -103,6 +107,48 @@ protected:
     // The design library's pack definitions of the job.
     const CPacks& GetPackDefinitions() const;
     PartState& GetPartState(int part);
+    // The final image of an image use for the part being built (part 0 when none is).
+    ComPtr<zorImage::IImage> ObjectImage(const QString& key, const QString& viewCode, int use, const QString& background);
+
+    // What the object pages share: image requests (named images, sub-layout fields, holes) and
+    // the text lookup of the folder, family and subject pages.
+    bool ObjectImageRequest(const InfoSourceParameters& options, const QString* category, const QString& name, int flags,
+                            VARIANT* value);
+    bool ObjectFindField(const QString* category, const QString& name, int flags, VARIANT* value, int extra);
+    bool HoleImage(const InfoSourceParameters& options, int flags, VARIANT* value);
+    bool SubLayoutField(const QString& name, int flags, VARIANT* value);
+    // The plate design the name, or else its "@"-expanded form, names; empty when neither does.
+    QString PlateDesignName(const QString& name);
+    // The plate design instantiated and filled by the page, guarded against containing itself.
+    ComPtr<zorImage::IImage> FillPlateDesign(const QString& design, bool landscape, int flags);
+    // The element of another object's primary image (a labelled subject or family).
+    bool AnswerObjectImageElement(const CObjectID& image, int flags, VARIANT* value);
+    // The view code of a view set name; empty when the job has no such set.
+    QString ViewCode(const QString& name) const;
+
+    // The object pages' cache key tail: the poses of each kind, the layout's and plate's design
+    // keys and the page texts.
+    void AddObjectKeyTail(CMD5& md5) const;
+    // The object's text, ":" and the layout's (and plate's) description.
+    QString DescribeObject(const QString& objectText) const;
+    // The owner when there is one, else the page object.
+    CTypedObjectID OwnerOr(const CTypedObjectID& pageObject) const;
+
+    // The object pages' own answers to the shared algorithms.
+    // The object kind a hole's "fill" takes its poses from.
+    virtual int PoseSourceKind(int fill);
+    // The image a pose token stands for ("*" is answered by the base); empty when none.
+    virtual QString PoseTokenImage(int kind, const QString& token);
+    // Whether the fill is filled straight from the pose source, and with which image.
+    virtual bool IsDirectFill(int fill);
+    virtual QString DirectFillImage(int fill, const QString& chosen, bool poseList);
+    // A named image ("folder", "family"): false when the page knows no such name; the key may be empty.
+    virtual bool NamedImage(const QString& name, QString& key, QString& background);
+    // The page object's own info source; none by default.
+    virtual CInfoSource* OwnSource();
+    // A field of another object found by label: -1 when no single object carries the label, else
+    // the answer (0 or 1).
+    virtual int LabelledField(const QString* category, const QString& name, int flags, VARIANT* value, int extra);
 
     // The base lookups the object pages call by category.
     bool FindCustomerField(const QString& name, VARIANT* value, int extra);
@@ -124,14 +170,19 @@ protected:
     QString pose, view;
     QString imageKey;
     QString backgroundKey, relatedFolderKey, relatedFamilyKey;
-    std::map<int, std::set<QString>> posesByKind;
+    std::map<int, PoseSet> posesByKind;
     std::map<QString, QString> pageTexts;
+    std::unique_ptr<COrderInfoSource> orderSource;
+    std::unique_ptr<COrderItemInfoSource> orderItemSource;
     std::map<int, std::unique_ptr<PartState>> parts;
     bool fieldMissed = false;
     PartState* currentPart = nullptr;
     std::set<QString> usedPlateDesigns;
-    // What the last visit collected: the page's own keys and its sub-pages'.
+    CObjectDetails details;
+    // What the last visit collected: the page's own keys and its sub-pages', under the text of the
+    // cache key the page had then.
     std::set<QString> collectedKeys;
+    QString collectedKeyText;
 
 private:
     void Settle();
@@ -139,6 +190,21 @@ private:
     bool RecordField(const QString& name, VARIANT* value);
     QString ObjectTextInSet(const CObjectID& set);
 };
+
+// The cache key as 32 upper-case hexadecimal digits, read as a GUID (one 32-bit, two 16-bit and
+// eight 8-bit fields).
+QString CacheKeyText(const CPage::CacheKey& key);
+// A page's cache key from its MD5.
+CPage::CacheKey FinishCacheKey(CMD5& md5);
+// Cache key feeding: texts as UTF-16LE code units, integers as four little-endian bytes, and one
+// ASCII separator byte.
+void FeedKeyText(CMD5& md5, const QString& text);
+void FeedKeyNumber(CMD5& md5, std::int32_t value);
+void FeedKeyByte(CMD5& md5, char byte);
+// An image object answered into an info source's value.
+bool AnswerImage(VARIANT* value, const ComPtr<zorImage::IImage>& image);
+// Whether an image is landscape (wider than high); false for none.
+bool IsLandscapeImage(zorImage::IImage* image);
 
 // The text the "package" and "product" fields answer: "[code] name", either part left out when empty.
 QString BracketedCodeText(const QString& code, const QString& name);

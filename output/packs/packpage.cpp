@@ -1,0 +1,221 @@
+#include "output/packs/packpage.h"
+
+#include "core/md5.h"
+#include "document/thedocument.h"
+#include "output/composites/compositepage.h"
+#include "output/packs/packpagefamily.h"
+#include "output/packs/packpagefolder.h"
+#include "output/packs/packpageimage.h"
+#include "output/packs/packpageitem.h"
+#include "output/packs/packspagecollage.h"
+#include "output/pages/downloadpage.h"
+#include "output/pages/imagepage.h"
+#include "output/pages/pageoptions.h"
+
+#include <stdexcept>
+
+namespace {
+
+QString HexKey(CMD5& md5)
+{
+    const CPage::CacheKey key = FinishCacheKey(md5);
+    return QByteArray(reinterpret_cast<const char*>(key.data()), int(key.size())).toHex();
+}
+
+} // namespace
+
+QString CompositePageCacheKey(const QString& composite, const QString& specialize)
+{
+    CMD5 md5;
+    md5.Update("composite/", 11);
+    FeedKeyText(md5, composite);
+    FeedKeyText(md5, specialize);
+    return HexKey(md5);
+}
+
+QString GroupPageCacheKey(const QString& group, std::int32_t version, const QString& specialize)
+{
+    CMD5 md5;
+    md5.Update("group/", 7);
+    FeedKeyText(md5, group);
+    FeedKeyNumber(md5, version);
+    FeedKeyText(md5, specialize);
+    return HexKey(md5);
+}
+
+bool WrapsForDownload(const CPackPageRecord& record)
+{
+    return (record.DigitalKind == 1 && record.DigitalResolution != 0)
+        || (record.DigitalKind == 2 && record.Size1 == -1 && record.Size2 == -1) || (record.Size1 > 0 && record.Size2 > 0);
+}
+
+CPackPage::CPackPage(const DocumentPtr& document, const CObjectID& packPage, int version)
+    : CPackPage(document, nullptr, packPage, version)
+{
+}
+
+CPackPage::CPackPage(const DocumentPtr& document, PageCache* cache, const CObjectID& packPage, int version)
+    : CPage(document)
+{
+    CPackPageRecord record;
+    document->GetPackPage(packPage, record);
+    switch (record.PackType) {
+    case CPackPageRecord::ObjectPack:
+        switch (record.PageObject.type) {
+        case OT_FOLDER:
+            page = std::make_shared<CPackPageFolder>(document, packPage, version);
+            break;
+        case OT_SUBJECT:
+            page = std::make_shared<CPackPageItem>(document, packPage, version);
+            break;
+        case OT_FAMILY:
+            page = std::make_shared<CPackPageFamily>(document, packPage, version);
+            break;
+        case OT_IMAGE:
+            page = std::make_shared<CPackPageImage>(document, packPage, version);
+            break;
+        default:
+            throw std::invalid_argument("Invalid object type in CPackPage::CPackPage()");
+        }
+        break;
+    case CPackPageRecord::Collage:
+        page = std::make_shared<CPacksPageCollage>(document, packPage);
+        break;
+    case CPackPageRecord::Sheet:
+        // Sheet pages are built on the item sheets' image sheet page, which this program lacks.
+        throw std::runtime_error("Sheet pack pages cannot be shown yet");
+    case CPackPageRecord::Group:
+        // The group page of the group issue is not built yet.
+        throw std::runtime_error("Group pack pages cannot be shown yet");
+    case CPackPageRecord::Composite: {
+        const QString versionKey = record.Version.isEmpty()
+            ? QString()
+            : document->GetComposite(record.CompositePageID).FindKeyByCode(record.Version);
+        const QString key = CompositePageCacheKey(record.CompositePageID.Text(), record.Specialize);
+        if (cache && cache->contains(key)) {
+            page = *cache->object(key);
+        } else {
+            page = std::make_shared<CCompositePage>(document, record.Owner,
+                                                    CCompositePage::Keys{record.CompositePageID.Text(), versionKey},
+                                                    record.Specialize, 0);
+            if (cache)
+                cache->insert(key, new std::shared_ptr<CPage>(page), 1);
+        }
+        page->SelectPageByObject(record.PageObject);
+        break;
+    }
+    case CPackPageRecord::Image: {
+        const CObjectID image = document->GetImageForObject(record.PageObject, QString());
+        const QString title = record.Size1 == -1 && record.Size2 == -1
+            ? QStringLiteral("Image")
+            : QStringLiteral("Image %1:%2").arg(record.Size1).arg(record.Size2);
+        page = std::make_shared<CImagePage>(document, image.Text(), record.BackgroundID.Text(), record.Owner, title,
+                                            HalfViewSize());
+        break;
+    }
+    default:
+        throw std::invalid_argument("Invalid pack type in CPackPage::CPackPage()");
+    }
+    if (page && WrapsForDownload(record))
+        page = std::make_shared<CDownloadPage>(document, page);
+}
+
+CPackPage::CPackPage(const DocumentPtr& document, const CTypedObjectID& object, const CTypedObjectID& owner,
+                     const std::pair<QString, QString>& poseAndView, const QString& background,
+                     const CPacks::Layout& layout, const CPacks::Plate& plate, int version)
+    : CPage(document)
+{
+    switch (object.type) {
+    case OT_FOLDER:
+        page = std::make_shared<CPackPageFolder>(document, object, owner, poseAndView, background, layout, plate,
+                                                 std::map<QString, QString>(), version);
+        break;
+    case OT_SUBJECT:
+        page = std::make_shared<CPackPageItem>(document, object, owner, poseAndView, background, layout, plate,
+                                               std::map<QString, QString>(), version);
+        break;
+    case OT_FAMILY:
+        page = std::make_shared<CPackPageFamily>(document, object, owner, poseAndView, background, layout, plate, version,
+                                                 std::map<QString, QString>());
+        break;
+    case OT_IMAGE:
+        page = std::make_shared<CPackPageImage>(document, object, owner, poseAndView, layout, plate, version);
+        break;
+    default:
+        throw std::invalid_argument("Invalid object type in CPackPage::CPackPage()");
+    }
+}
+
+CPackPage::~CPackPage() = default;
+
+CPage& CPackPage::Held() const
+{
+    if (!page)
+        throw std::runtime_error("CPackPage is invalid");
+    return *page;
+}
+
+CPage::CacheKey CPackPage::GetCacheKey() { return Held().GetCacheKey(); }
+std::set<int> CPackPage::GetContentKinds() { return Held().GetContentKinds(); }
+CTypedObjectID CPackPage::GetOwner() { return Held().GetOwner(); }
+CTypedObjectID CPackPage::GetPageObject() { return Held().GetPageObject(); }
+QString CPackPage::GetDescription() { return Held().GetDescription(); }
+QString CPackPage::GetErrorText() { return Held().GetErrorText(); }
+QString CPackPage::GetObjectNumber() { return Held().GetObjectNumber(); }
+QString CPackPage::GetObjectTag() { return Held().GetObjectTag(); }
+QString CPackPage::GetUniqueName() { return Held().GetUniqueName(); }
+QString CPackPage::GetColorCorrections() { return Held().GetColorCorrections(); }
+QString CPackPage::GetDesignName() { return Held().GetDesignName(); }
+QString CPackPage::GetDesignDescription() { return Held().GetDesignDescription(); }
+QString CPackPage::GetSizeCode() { return Held().GetSizeCode(); }
+QString CPackPage::GetPriceCode() { return Held().GetPriceCode(); }
+QString CPackPage::GetTypeField() { return Held().GetTypeField(); }
+QString CPackPage::GetProductKey() { return Held().GetProductKey(); }
+QString CPackPage::GetOrderKey() { return Held().GetOrderKey(); }
+QString CPackPage::GetOrderItemKey() { return Held().GetOrderItemKey(); }
+QString CPackPage::GetComponentNumber() { return Held().GetComponentNumber(); }
+QString CPackPage::GetCustomerKey() { return Held().GetCustomerKey(); }
+bool CPackPage::IsMultiSubject() { return Held().IsMultiSubject(); }
+bool CPackPage::IsMemberSelected() { return Held().IsMemberSelected(); }
+int CPackPage::GetPageCount() { return Held().GetPageCount(); }
+int CPackPage::GetCurrentPage() { return Held().GetCurrentPage(); }
+void CPackPage::SetCurrentPage(int index) { Held().SetCurrentPage(index); }
+void CPackPage::SelectPageByObject(const CTypedObjectID& object) { Held().SelectPageByObject(object); }
+void CPackPage::ClearPageObject() { Held().ClearPageObject(); }
+int CPackPage::GetCopies() { return Held().GetCopies(); }
+bool CPackPage::IsValid() { return Held().IsValid(); }
+DesignSize CPackPage::GetPageSize() { return Held().GetPageSize(); }
+ComPtr<zorImage::IImage> CPackPage::GetImage(int part) { return Held().GetImage(part); }
+bool CPackPage::IsFillable() { return Held().IsFillable(); }
+void CPackPage::FillItems() { Held().FillItems(); }
+bool CPackPage::HasRoom() { return Held().HasRoom(); }
+bool CPackPage::CanFill() { return Held().CanFill(); }
+bool CPackPage::ProcessNextItem(int* progress) { return Held().ProcessNextItem(progress); }
+void CPackPage::ProcessAllItems() { Held().ProcessAllItems(); }
+CCutMarks CPackPage::GetCutMarks() { return Held().GetCutMarks(); }
+bool CPackPage::UsesItemLayout() { return Held().UsesItemLayout(); }
+int CPackPage::GetDesignVersion() { return Held().GetDesignVersion(); }
+void CPackPage::Render(RenderDevice& device, int part, RenderPageContext context) { Held().Render(device, part, context); }
+std::set<QString> CPackPage::GetOwnReferences() { return Held().GetOwnReferences(); }
+void CPackPage::CollectReferences(std::set<QString>& references, std::set<CPage*>& visited)
+{
+    Held().CollectReferences(references, visited);
+}
+void CPackPage::AddInfoSource(const std::shared_ptr<CInfoSource>& source) { Held().AddInfoSource(source); }
+std::shared_ptr<CPage> CPackPage::GetPageForArea(std::int32_t number, const QString& name, const InfoSourceParameters& tags)
+{
+    return Held().GetPageForArea(number, name, tags);
+}
+bool CPackPage::GetFieldValue(const InfoSourceParameters& parameters, const QString* category, const QString& name,
+                              int flags, VARIANT* value, int kind)
+{
+    return Held().GetFieldValue(parameters, category, name, flags, value, kind);
+}
+bool CPackPage::FindField(const QString* category, const QString& name, int flags, VARIANT* value, int kind)
+{
+    return Held().FindField(category, name, flags, value, kind);
+}
+bool CPackPage::IsMultiple() { return Held().IsMultiple(); }
+void CPackPage::Reset() { Held().Reset(); }
+bool CPackPage::Next() { return Held().Next(); }
+void CPackPage::ReleaseCurrent() { Held().ReleaseCurrent(); }

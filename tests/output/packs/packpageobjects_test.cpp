@@ -1,0 +1,912 @@
+// The pack pages of a job file's queue entries: the wrapper's choice of page, the object pages'
+// hole images, cache keys and fields, collages, and a subject's pack page rendered to a bitmap.
+#include "output/composites/compositepage.h"
+#include "output/packs/familypagecreator.h"
+#include "output/packs/packpage.h"
+#include "output/packs/packpagefamily.h"
+#include "output/packs/packpagefolder.h"
+#include "output/packs/packpageimage.h"
+#include "output/packs/packpageitem.h"
+#include "output/packs/packspagecollage.h"
+
+#include "core/md5.h"
+#include "core/myexception.h"
+#include "design/designs.h"
+#include "model/compositerecord.h"
+#include "model/compositeversions.h"
+#include "model/itemsset.h"
+#include "document/imagebitmaps.h"
+#include "document/imageimport.h"
+#include "document/qwf/jobfileoptions.h"
+#include "document/thedocument.h"
+#include "output/pages/bitmaprendering.h"
+#include "output/pages/downloadpage.h"
+#include "output/pages/imagepage.h"
+#include "output/pages/pageoptions.h"
+#include "platform/com/errorinfo.h"
+#include "platform/com/variant.h"
+#include "tests/output/packs/packtestdesigns.h"
+#include "tests/support/testenv.h"
+#include "zorimage/engine.h"
+#include "zorimage/labeledimage.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <cstring>
+#include <stdexcept>
+
+using namespace zorImage;
+using namespace packtest;
+
+namespace {
+
+// Object pages with their build state open to the tests.
+template <typename Page> class Open : public Page {
+public:
+    using Page::Page;
+    using CPackPage_::currentPart;
+    using CPackPage_::GetPartState;
+    using CPackPage_::imageKey;
+    using CPackPage_::ObjectImage;
+    using CPackPage_::posesByKind;
+    using CPackPage_::relatedFamilyKey;
+    using CPackPage_::relatedFolderKey;
+};
+
+QString Text(const VARIANT& value)
+{
+    return value.vt == VT_BSTR ? BstrToQString(value.bstrVal) : QStringLiteral("<none>");
+}
+
+GUID IdOf(IUnknown* image)
+{
+    GUID id{};
+    ComPtr<IImage> element = engine::Query<IImage>(image);
+    if (element)
+        element->get_Id(&id);
+    return id;
+}
+
+bool SameId(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+InfoSourceParameters Options(std::initializer_list<std::pair<const char*, const char*>> pairs)
+{
+    InfoSourceParameters options;
+    for (const auto& [name, value] : pairs) {
+        Variant text;
+        text.vt = VT_BSTR;
+        text.bstrVal = SysAllocString(reinterpret_cast<const OLECHAR*>(QString::fromLatin1(value).utf16()));
+        options.insert(QString::fromLatin1(name), text);
+    }
+    return options;
+}
+
+class PackPageJob : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(RegisterEngineClasses(), S_OK);
+        InstallDesignLibrary();
+    }
+    void SetUp() override
+    {
+        GetPageOptions() = PageOptions();
+        m_folder = testenv::NewFolder(QStringLiteral("packpages"));
+        GetJobFileOptions().FilesPath = m_folder + QLatin1Char('/');
+        ASSERT_TRUE(m_doc.NewDocument(m_folder + QStringLiteral("/Packs.qwf"), 0, JobAttributes(), false));
+        m_designs = m_doc.GetDesigns();
+        ASSERT_TRUE(m_designs);
+        // A class with its picture, a pupil with two posed pictures and a family picture.
+        m_class = m_doc.CreateFolder(CObjectID(), QStringLiteral("Class 1"), CDetailsValues(), QStringLiteral("C1"));
+        m_pupil = m_doc.CreateSubject(m_class, QString(), CDetailsValues(), QStringLiteral("P1"));
+        m_family = m_doc.CreateFamily(CObjectID(), m_class, QStringLiteral("Smith"), CDetailsValues(), QStringLiteral("F1"));
+        m_doc.AddFamilyMember(m_family, m_pupil, QStringLiteral("1"));
+        // A pose belongs to a matched image.
+        m_classImage = Picture(1, Qt::blue);
+        m_doc.MatchImageToFolder(1, m_class);
+        m_pose2 = Picture(2, Qt::red);
+        m_doc.MatchImageToSubject(2, m_pupil);
+        m_doc.SetImagePose(m_pose2, QStringLiteral("2"));
+        m_pose5 = Picture(3, Qt::yellow);
+        m_doc.MatchImageToSubject(3, m_pupil);
+        m_doc.SetImagePose(m_pose5, QStringLiteral("5"));
+        m_familyImage = Picture(4, Qt::green);
+        m_doc.MatchImageToFamily(4, m_family);
+        m_doc.SetImagePose(m_familyImage, QStringLiteral("3"));
+        ASSERT_EQ(m_doc.GetSubjectImageByPose(m_pupil, QStringLiteral("5")).Text(), m_pose5.Text());
+        ASSERT_EQ(m_doc.GetSubjectFamily(m_pupil).Text(), m_family.Text());
+        ASSERT_EQ(m_doc.GetFolderPrimaryImage(m_class).Text(), m_classImage.Text());
+    }
+    CObjectID Picture(int number, Qt::GlobalColor colour)
+    {
+        QImage picture(40, 60, QImage::Format_RGB32);
+        picture.fill(colour);
+        const QString path = m_folder + QStringLiteral("/picture%1.jpg").arg(number);
+        EXPECT_TRUE(picture.save(path, "JPG"));
+        const CObjectID image = ImportImageFile(m_doc, path, false, number);
+        EXPECT_FALSE(image.IsEmpty());
+        return image;
+    }
+    CPacks::Layout AddLayout(const QString& name, const std::vector<Hole>& holes = {Hole{}},
+                             std::initializer_list<int> versions = {})
+    {
+        const QString path = m_folder + QLatin1Char('/') + name + QStringLiteral(".plt");
+        SaveDesign(0, path, holes, DesignSize{Inches, 6, 4, 0}, versions);
+        FileDesign(m_designs->GetPackLayoutSet(), name, path);
+        CPacks::Layout layout{path, name, name + QStringLiteral(" description"), name + QStringLiteral("-key"),
+                              QStringLiteral("P"), QStringLiteral("S"), QString()};
+        m_designs->GetPacks().AddLayout(layout);
+        return layout;
+    }
+    CPacks::Plate AddPlate(const QString& name)
+    {
+        const QString path = m_folder + QLatin1Char('/') + name + QStringLiteral(".pit");
+        SaveDesign(1, path, {Hole{}}, DesignSize{Inches, 2, 3, 0}, {});
+        FileDesign(m_designs->GetPlateSet(), name, path);
+        CPacks::Plate plate{path, name, name + QStringLiteral(" plate"), name + QStringLiteral("-key"), QString(), QString()};
+        m_designs->GetPacks().AddPlate(plate);
+        return plate;
+    }
+    CObjectID Queue(const CPackPageRecord& record) { return m_doc.AddToQueue(record); }
+    CPackPageRecord ObjectRecord(int type, const CObjectID& key, const QString& layout)
+    {
+        CPackPageRecord record;
+        record.PackType = CPackPageRecord::ObjectPack;
+        record.PageObject = CTypedObjectID(type, key);
+        record.Layout = layout;
+        return record;
+    }
+    // The id the hole's image would have when built for the key, view and background.
+    template <typename Page> GUID Expected(Page& page, const QString& key, const QString& background, int use = 0)
+    {
+        return IdOf(page.ObjectImage(key, QString(), use, background).Get());
+    }
+
+    QString m_folder;
+    CTheDocument m_doc{2};
+    DocumentPtr m_ptr{&m_doc};
+    CDesigns* m_designs = nullptr;
+    CObjectID m_class, m_pupil, m_family;
+    CObjectID m_classImage, m_pose2, m_pose5, m_familyImage;
+};
+
+TEST_F(PackPageJob, TheWrapperHoldsThePageOfThePackAndObjectType)
+{
+    const CPacks::Layout layout = AddLayout(QStringLiteral("Pack"));
+    CPackPageRecord collage;
+    collage.PackType = CPackPageRecord::Collage;
+    collage.PageObject = CTypedObjectID(OT_FOLDER, m_class);
+    collage.Layout = layout.name;
+    CPackPageRecord image;
+    image.PackType = CPackPageRecord::Image;
+    image.PageObject = CTypedObjectID(OT_SUBJECT, m_pupil);
+    CPackPageRecord sized = image;
+    sized.Size1 = 4;
+    sized.Size2 = 6;
+    CPackPageRecord digital = image;
+    digital.DigitalKind = 2;
+    const struct {
+        const char* name;
+        CPackPageRecord record;
+        const char* description;
+        bool download;
+    } cases[] = {
+        {"folder", ObjectRecord(OT_FOLDER, m_class, layout.name), "Class 1: Pack description", false},
+        {"subject", ObjectRecord(OT_SUBJECT, m_pupil, layout.name), nullptr, false},
+        {"family", ObjectRecord(OT_FAMILY, m_family, layout.name), nullptr, false},
+        {"image", ObjectRecord(OT_IMAGE, m_pose2, layout.name), nullptr, false},
+        {"collage", collage, "Collage: Pack description", false},
+        {"image page", image, "Image", false},
+        {"sized image page", sized, "Image 4:6", true},
+        {"digital image page", digital, "Image", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPackPage page(m_ptr, Queue(c.record), 0);
+        ASSERT_TRUE(page.GetPage());
+        CPage* held = page.GetPage().get();
+        EXPECT_EQ(dynamic_cast<CDownloadPage*>(held) != nullptr, c.download);
+        if (c.description) {
+            EXPECT_EQ(page.GetDescription(), QString::fromLatin1(c.description));
+        }
+        EXPECT_TRUE(page.IsValid()) << page.GetErrorText().toStdString();
+    }
+    EXPECT_TRUE(dynamic_cast<CPackPageFolder*>(CPackPage(m_ptr, Queue(cases[0].record), 0).GetPage().get()));
+    EXPECT_TRUE(dynamic_cast<CPackPageItem*>(CPackPage(m_ptr, Queue(cases[1].record), 0).GetPage().get()));
+    EXPECT_TRUE(dynamic_cast<CPackPageFamily*>(CPackPage(m_ptr, Queue(cases[2].record), 0).GetPage().get()));
+    EXPECT_TRUE(dynamic_cast<CPackPageImage*>(CPackPage(m_ptr, Queue(cases[3].record), 0).GetPage().get()));
+    EXPECT_TRUE(dynamic_cast<CPacksPageCollage*>(CPackPage(m_ptr, Queue(cases[4].record), 0).GetPage().get()));
+    EXPECT_TRUE(dynamic_cast<CImagePage*>(CPackPage(m_ptr, Queue(image), 0).GetPage().get()));
+    EXPECT_EQ(CPackPage(m_ptr, Queue(image), 0).GetPageObject().key.Text(), m_doc.GetSubjectPrimaryImage(m_pupil).Text());
+}
+
+TEST_F(PackPageJob, TheWrapperRefusesUnknownTypesAndPages)
+{
+    CPackPageRecord pack7;
+    pack7.PackType = 7;
+    CPackPageRecord object3 = ObjectRecord(3, CObjectID(QStringLiteral("k")), QString());
+    try {
+        CPackPage page(m_ptr, Queue(pack7), 0);
+        ADD_FAILURE() << "pack type 7 was taken";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "Invalid pack type in CPackPage::CPackPage()");
+    }
+    try {
+        CPackPage page(m_ptr, Queue(object3), 0);
+        ADD_FAILURE() << "object type 3 was taken";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "Invalid object type in CPackPage::CPackPage()");
+    }
+    EXPECT_THROW(CPackPage(m_ptr, CObjectID(QStringLiteral("none")), 0), CMyException);
+}
+
+TEST_F(PackPageJob, VersionsFallBackAndUnknownLayoutsAreNamedThroughTheWrapper)
+{
+    const CPacks::Layout v02 = AddLayout(QStringLiteral("V02"), {Hole{}}, {2});
+    const CPacks::Layout v0 = AddLayout(QStringLiteral("V0"));
+    const struct {
+        const char* name;
+        QString layout;
+        int asked;
+        int settled;
+    } cases[] = {{"3 to 2", v02.name, 3, 2}, {"3 to 0", v0.name, 3, 0}, {"1 to 0", v02.name, 1, 0}, {"2 kept", v02.name, 2, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPackPage page(m_ptr, Queue(ObjectRecord(OT_SUBJECT, m_pupil, c.layout)), c.asked);
+        EXPECT_EQ(page.GetDesignVersion(), c.settled);
+    }
+    CPackPageRecord unknown = ObjectRecord(OT_FOLDER, m_class, QStringLiteral("Nope"));
+    unknown.Item = QStringLiteral("NoPlate");
+    CPackPage page(m_ptr, Queue(unknown), 0);
+    EXPECT_FALSE(page.IsValid());
+    EXPECT_EQ(page.GetErrorText(), QStringLiteral("unknown layout page: Nope"));
+    EXPECT_FALSE(page.GetImage(0));
+}
+
+TEST_F(PackPageJob, HoleImagesFollowFillPosesViewsAndBackground)
+{
+    const CPacks::Layout layout = AddLayout(QStringLiteral("Holes"));
+    const CPacks::Plate deco = AddPlate(QStringLiteral("Deco"));
+    Open<CPackPageFolder> folder(m_ptr, CTypedObjectID(OT_FOLDER, m_class), CTypedObjectID(),
+                                 std::make_pair(QString(), QString()), QString(), layout, CPacks::Plate(),
+                                 std::map<QString, QString>(), 0);
+    // The class picture has no pose; the pupil's pictures are not the folder's.
+    Open<CPackPageItem> item(m_ptr, CTypedObjectID(OT_SUBJECT, m_pupil), CTypedObjectID(),
+                             std::make_pair(QString(), QString()), QString(), layout, CPacks::Plate(),
+                             std::map<QString, QString>(), 0);
+    Open<CPackPageFamily> family(m_ptr, CTypedObjectID(OT_FAMILY, m_family), CTypedObjectID(),
+                                 std::make_pair(QString(), QString()), QString(), layout, CPacks::Plate(), 0,
+                                 std::map<QString, QString>());
+    const QString own = item.imageKey;
+    ASSERT_FALSE(own.isEmpty());
+    enum Page { Folder, Item, Family };
+    const struct {
+        const char* name;
+        Page page;
+        InfoSourceParameters options;
+        QString image;      // empty: not answered
+        const char* background;
+    } cases[] = {
+        {"no fill: the page image", Item, Options({}), own, ""},
+        {"fill 0 alone: the page image", Item, Options({{"fill", "0"}}), own, ""},
+        {"fill 1: the page image", Item, Options({{"fill", "1"}}), own, ""},
+        {"fill 1 without background", Item, Options({{"fill", "1"}, {"no-background", "1"}}), own, "-"},
+        {"no-background needs fill 1", Item, Options({{"no-background", "1"}}), own, ""},
+        {"poses: first that has an image", Item, Options({{"fill", "1"}, {"poses", "7\t5"}}), m_pose5.Text(), ""},
+        {"poses *: the page's image", Item, Options({{"fill", "1"}, {"poses", "*"}}), own, ""},
+        {"poses none found", Item, Options({{"fill", "1"}, {"poses", "7"}}), QString(), ""},
+        {"fill 3: home folder", Item, Options({{"fill", "3"}}), m_classImage.Text(), ""},
+        {"fill 4: family", Item, Options({{"fill", "4"}}), m_familyImage.Text(), ""},
+        {"fill 4 with a family pose", Item, Options({{"fill", "4"}, {"poses", "3"}}), m_familyImage.Text(), ""},
+        {"fill 4 with a subject pose only", Item, Options({{"fill", "4"}, {"poses", "2"}}), QString(), ""},
+        {"{folder} token", Item, Options({{"fill", "1"}, {"poses", "{folder}"}}), m_classImage.Text(), ""},
+        {"{family} token", Item, Options({{"fill", "1"}, {"poses", "{family}"}}), m_familyImage.Text(), ""},
+        {"folder fill 3", Folder, Options({{"fill", "3"}}), m_classImage.Text(), ""},
+        {"folder fill 3 unknown pose", Folder, Options({{"fill", "3"}, {"poses", "2"}}), QString(), ""},
+        {"folder unknown pose then *", Folder, Options({{"fill", "1"}, {"poses", "2\t*"}}), m_classImage.Text(), ""},
+        {"family fill 3 unmatched: folder picture", Family, Options({{"fill", "3"}, {"poses", "9"}}), m_classImage.Text(), ""},
+        {"family fill 4 unmatched", Family, Options({{"fill", "4"}, {"poses", "9"}}), QString(), ""},
+        {"family {folder}", Family, Options({{"fill", "1"}, {"poses", "{folder}"}}), m_classImage.Text(), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPackPage_* page = c.page == Folder ? static_cast<CPackPage_*>(&folder)
+            : c.page == Item                ? static_cast<CPackPage_*>(&item)
+                                            : static_cast<CPackPage_*>(&family);
+        auto& state = c.page == Folder ? folder.GetPartState(0) : c.page == Item ? item.GetPartState(0) : family.GetPartState(0);
+        (c.page == Folder ? folder.currentPart : c.page == Item ? item.currentPart : family.currentPart) = &state;
+        Variant value;
+        const bool answered = page->GetFieldValue(c.options, nullptr, QString(), 0, &value, IskImage);
+        ASSERT_EQ(answered, !c.image.isEmpty());
+        if (!answered)
+            continue;
+        ASSERT_EQ(value.vt, VT_UNKNOWN);
+        const GUID expected = c.page == Folder ? Expected(folder, c.image, QString::fromLatin1(c.background))
+            : c.page == Item                   ? Expected(item, c.image, QString::fromLatin1(c.background))
+                                               : Expected(family, c.image, QString::fromLatin1(c.background));
+        EXPECT_TRUE(SameId(expected, IdOf(value.punkVal)));
+        // The request leaves the page's own image as it was.
+        if (c.page == Item) {
+            EXPECT_EQ(item.imageKey, own);
+        }
+    }
+    // A "fill" that is not a number raises the conversion's error.
+    item.currentPart = &item.GetPartState(0);
+    Variant value;
+    EXPECT_THROW(item.GetFieldValue(Options({{"fill", "many"}}), nullptr, QString(), 0, &value, IskImage), ComError);
+
+    // Fill 2 decorates the chosen image with the item design, once per choice.
+    Variant first, second;
+    const InfoSourceParameters decorated = Options({{"fill", "2"}, {"poses", "5"}, {"item", "Deco"}});
+    ASSERT_TRUE(item.GetFieldValue(decorated, nullptr, QString(), 0, &first, IskImage));
+    ASSERT_TRUE(item.GetFieldValue(decorated, nullptr, QString(), 0, &second, IskImage));
+    EXPECT_EQ(first.punkVal, second.punkVal);
+    ComPtr<IImage> composition = engine::Query<IImage>(first.punkVal);
+    EXPECT_TRUE(engine::Query<ICompositeImage>(composition));
+    Variant missing;
+    EXPECT_FALSE(item.GetFieldValue(Options({{"fill", "2"}, {"poses", "5"}, {"item", "NoSuchDesign"}}), nullptr, QString(), 0,
+                                    &missing, IskImage));
+    // A plate design asked for inside itself is not built again.
+    Variant sub;
+    EXPECT_TRUE(item.GetFieldValue(InfoSourceParameters(), nullptr, deco.name, 0, &sub, IskImage));
+    item.GetPartState(0).platesInProgress.insert(deco.name);
+    Variant inside;
+    EXPECT_FALSE(item.GetFieldValue(InfoSourceParameters(), nullptr, deco.name, 0, &inside, IskImage));
+}
+
+TEST_F(PackPageJob, NamedImagesAndTheHolePlacementOption)
+{
+    const CPacks::Layout layout = AddLayout(QStringLiteral("Named"));
+    Open<CPackPageItem> item(m_ptr, CTypedObjectID(OT_SUBJECT, m_pupil), CTypedObjectID(),
+                             std::make_pair(QString(), QString()), QString(), layout, CPacks::Plate(),
+                             std::map<QString, QString>(), 0);
+    item.currentPart = &item.GetPartState(0);
+    for (const auto& [name, image] : {std::make_pair("folder", m_classImage), std::make_pair("Family", m_familyImage)}) {
+        SCOPED_TRACE(name);
+        Variant value;
+        ASSERT_TRUE(item.GetFieldValue(InfoSourceParameters(), nullptr, QString::fromLatin1(name), 0, &value, IskImage));
+        const GUID expected = Expected(item, image.Text(), QString());
+        EXPECT_TRUE(SameId(expected, IdOf(value.punkVal)));
+    }
+    // While keys are collected, named images are not built.
+    item.GetPartState(0).collecting = true;
+    Variant none;
+    EXPECT_FALSE(item.GetFieldValue(InfoSourceParameters(), nullptr, QStringLiteral("folder"), 0, &none, IskImage));
+    item.GetPartState(0).collecting = false;
+
+    // The option resets the hole placement of the page image.
+    for (const bool correct : {false, true}) {
+        SCOPED_TRACE(correct);
+        GetPageOptions().correctTemplateHolePlacement = correct;
+        Open<CPackPageItem> page(m_ptr, CTypedObjectID(OT_SUBJECT, m_pupil), CTypedObjectID(),
+                                 std::make_pair(QString(), QString()), QString(), layout, CPacks::Plate(),
+                                 std::map<QString, QString>(), 0);
+        page.currentPart = &page.GetPartState(0);
+        Variant value;
+        ASSERT_TRUE(page.GetFieldValue(Options({{"fill", "1"}}), nullptr, QString(), 0, &value, IskImage));
+        LONG mode = -1;
+        ASSERT_EQ(engine::Query<IImage>(value.punkVal)->get_Mode(&mode), S_OK);
+        const ComPtr<IImage> plain = page.ObjectImage(page.imageKey, QString(), 0, QString());
+        LONG plainMode = -1;
+        ASSERT_EQ(plain->get_Mode(&plainMode), S_OK);
+        ASSERT_NE(plainMode, 0);
+        if (correct)
+            EXPECT_EQ(mode, 0);
+        else
+            EXPECT_EQ(mode, plainMode);
+    }
+}
+
+TEST_F(PackPageJob, CacheKeysChangeWithWhatIsDrawn)
+{
+    const CPacks::Layout layout = AddLayout(QStringLiteral("Keys"));
+    const auto folderKey = [&](const QString& view, const QString& background, const std::map<QString, QString>& texts) {
+        return CPackPageFolder(m_ptr, CTypedObjectID(OT_FOLDER, m_class), CTypedObjectID(), std::make_pair(QString(), view),
+                               background, layout, CPacks::Plate(), texts, 0)
+            .GetCacheKey();
+    };
+    const CPage::CacheKey plain = folderKey(QString(), QString(), {});
+    EXPECT_EQ(folderKey(QString(), QString(), {}), plain);
+    EXPECT_NE(folderKey(QStringLiteral("Crop"), QString(), {}), plain);
+    EXPECT_NE(folderKey(QString(), QStringLiteral("Sky"), {}), plain);
+    EXPECT_NE(folderKey(QString(), QString(), {{QStringLiteral("a"), QStringLiteral("1")}}), plain);
+    // The folder key's bytes: prefix and NUL, base data, folder, image, view, background, poses, designs, texts.
+    {
+        CPackPageFolder page(m_ptr, CTypedObjectID(OT_FOLDER, m_class), CTypedObjectID(), std::make_pair(QString(), QString()),
+                             QString(), layout, CPacks::Plate(), {{QStringLiteral("b"), QStringLiteral("2")}, {QStringLiteral("a"), QStringLiteral("1")}}, 0);
+        CMD5 md5;
+        md5.Update("packpagefolder/", 16);
+        FeedKeyNumber(md5, 0);
+        for (const QString& text : {QString(), layout.name, QString()}) {
+            FeedKeyText(md5, text);
+            FeedKeyByte(md5, ',');
+        }
+        FeedKeyNumber(md5, 0);
+        FeedKeyByte(md5, ',');
+        for (const QString& text : {m_class.Text(), m_classImage.Text(), QString(), QString()}) {
+            FeedKeyText(md5, text);
+            FeedKeyByte(md5, ',');
+        }
+        FeedKeyNumber(md5, OT_FOLDER);
+        FeedKeyByte(md5, ',');
+        FeedKeyNumber(md5, 0);
+        FeedKeyByte(md5, ';');
+        FeedKeyText(md5, layout.name);
+        FeedKeyByte(md5, ',');
+        FeedKeyByte(md5, ',');
+        FeedKeyNumber(md5, 2);
+        for (const char* entry : {"a:1,", "b:2,"})
+            for (const char* c = entry; *c; ++c) {
+                if (*c == ':' || *c == ',')
+                    FeedKeyByte(md5, *c);
+                else
+                    FeedKeyText(md5, QString(QLatin1Char(*c)));
+            }
+        EXPECT_EQ(page.GetCacheKey(), FinishCacheKey(md5));
+    }
+    // Item pages that differ only in the subject's family; a family page whose family gains a pose.
+    Open<CPackPageItem> item(m_ptr, CTypedObjectID(OT_SUBJECT, m_pupil), CTypedObjectID(), std::make_pair(QString(), QString()),
+                             QString(), layout, CPacks::Plate(), std::map<QString, QString>(), 0);
+    const CPage::CacheKey itemKey = item.GetCacheKey();
+    item.relatedFamilyKey = QStringLiteral("other");
+    EXPECT_NE(item.GetCacheKey(), itemKey);
+    const auto familyKey = [&] {
+        return CPackPageFamily(m_ptr, CTypedObjectID(OT_FAMILY, m_family), CTypedObjectID(), std::make_pair(QString(), QString()),
+                               QString(), layout, CPacks::Plate(), 0, std::map<QString, QString>())
+            .GetCacheKey();
+    };
+    const CPage::CacheKey before = familyKey();
+    const CObjectID added = Picture(9, Qt::gray);
+    m_doc.MatchImageToFamily(9, m_family);
+    m_doc.SetImagePose(added, QStringLiteral("8"));
+    EXPECT_NE(familyKey(), before);
+    // The image page keys its image, view and background.
+    const auto imageKey = [&](const CObjectID& image, const QString& view) {
+        return CPackPageImage(m_ptr, CTypedObjectID(OT_IMAGE, image), CTypedObjectID(), std::make_pair(QString(), view), layout,
+                              CPacks::Plate(), 0)
+            .GetCacheKey();
+    };
+    EXPECT_NE(imageKey(m_pose2, QString()), imageKey(m_pose5, QString()));
+    EXPECT_NE(imageKey(m_pose2, QString()), imageKey(m_pose2, QStringLiteral("Crop")));
+}
+
+TEST_F(PackPageJob, ObjectPagesAnswerTheirObjectsFieldsOwnersAndDescriptions)
+{
+    const CPacks::Layout layout = AddLayout(QStringLiteral("Fields"));
+    const CPacks::Plate plate = AddPlate(QStringLiteral("Frame"));
+    CPackPageRecord folderRecord = ObjectRecord(OT_FOLDER, m_class, layout.name);
+    folderRecord.Item = plate.name;
+    folderRecord.Pose = QStringLiteral("9");
+    folderRecord.PackPageText = {{QStringLiteral("greeting"), QStringLiteral("Hello")}};
+    CPackPageRecord subjectRecord = ObjectRecord(OT_SUBJECT, m_pupil, layout.name);
+    subjectRecord.Pose = QStringLiteral("5");
+    subjectRecord.Owner = CTypedObjectID(OT_FAMILY, m_family);
+    CPackPageRecord familyRecord = ObjectRecord(OT_FAMILY, m_family, layout.name);
+    familyRecord.Pose = QStringLiteral("{folder}");
+    CPackPageRecord imageRecord = ObjectRecord(OT_IMAGE, m_pose2, layout.name);
+    imageRecord.View = QStringLiteral("Crop");
+    const struct {
+        const char* name;
+        CPackPageRecord record;
+        CTypedObjectID pageObject;
+        CTypedObjectID owner;
+        QString image;
+    } cases[] = {
+        {"folder", folderRecord, CTypedObjectID(OT_FOLDER, m_class), CTypedObjectID(OT_FOLDER, m_class), QString()},
+        {"subject", subjectRecord, CTypedObjectID(OT_SUBJECT, m_pupil), CTypedObjectID(OT_FAMILY, m_family), m_pose5.Text()},
+        {"family", familyRecord, CTypedObjectID(OT_FAMILY, m_family), CTypedObjectID(OT_FAMILY, m_family), m_classImage.Text()},
+        {"image", imageRecord, CTypedObjectID(OT_IMAGE, m_pose2), CTypedObjectID(OT_IMAGE, m_pose2), m_pose2.Text()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPackPage page(m_ptr, Queue(c.record), 0);
+        EXPECT_EQ(page.GetPageObject(), c.pageObject);
+        EXPECT_EQ(page.GetOwner(), c.owner);
+        std::set<QString> references;
+        std::set<CPage*> visited;
+        page.CollectReferences(references, visited);
+        if (!c.image.isEmpty()) {
+            EXPECT_TRUE(references.count(c.image)) << c.image.toStdString();
+        }
+        Variant layoutName;
+        EXPECT_TRUE(page.FindField(nullptr, QStringLiteral("layout"), 0, &layoutName, 0));
+        EXPECT_EQ(Text(layoutName), layout.description);
+    }
+    CPackPage folder(m_ptr, Queue(folderRecord), 0);
+    // A pose no picture of the class carries leaves the page without image.
+    EXPECT_EQ(folder.GetObjectNumber(), QStringLiteral("0"));
+    EXPECT_EQ(folder.GetDescription(), QStringLiteral("Class 1: Fields description / Frame plate"));
+    Variant greeting;
+    EXPECT_TRUE(folder.FindField(nullptr, QStringLiteral("greeting"), 4, &greeting, 0));
+    EXPECT_EQ(Text(greeting), QStringLiteral("Hello"));
+    Variant pose;
+    EXPECT_TRUE(folder.FindField(nullptr, QStringLiteral("Pose"), 0, &pose, 0));
+    EXPECT_EQ(Text(pose), QStringLiteral("9"));
+    CPackPage image(m_ptr, Queue(imageRecord), 0);
+    // The queued view is kept.
+    EXPECT_NE(image.GetCacheKey(), CPackPage(m_ptr, Queue(ObjectRecord(OT_IMAGE, m_pose2, layout.name)), 0).GetCacheKey());
+}
+
+TEST_F(PackPageJob, PagesOfOneKeyAreWalkedOncePerVisit)
+{
+    const CPacks::Layout layout = AddLayout(QStringLiteral("Walk"));
+    const CObjectID entry = Queue(ObjectRecord(OT_SUBJECT, m_pupil, layout.name));
+    CPackPage first(m_ptr, entry, 0);
+    CPackPage second(m_ptr, entry, 0);
+    std::set<QString> references;
+    std::set<CPage*> visited;
+    first.CollectReferences(references, visited);
+    const size_t walked = visited.size();
+    std::set<QString> again;
+    second.CollectReferences(again, visited);
+    EXPECT_EQ(again, references);
+    // The second page of the same key took the first one's keys: its own layout was not filled.
+    EXPECT_TRUE(static_cast<CPackPage_*>(second.GetPage().get())->GetOwnReferences().size() <= 1u);
+    EXPECT_EQ(visited.size(), walked + 1);
+}
+
+TEST_F(PackPageJob, ASubjectsPackPageRendersItsImagesInTheirHoles)
+{
+    // Three holes: the pupil's pose 2, the family's picture, the class picture.
+    const CPacks::Layout layout = AddLayout(
+        QStringLiteral("Pupil"), {Hole{{{"fill", "1"}, {"poses", "2"}}}, Hole{{{"fill", "4"}}}, Hole{{{"fill", "3"}}}});
+    CPackPageRecord record = ObjectRecord(OT_SUBJECT, m_pupil, layout.name);
+    CPackPage page(m_ptr, Queue(record), 0);
+    ASSERT_TRUE(page.IsValid()) << page.GetErrorText().toStdString();
+    ComPtr<IImage> image = page.GetImage(0);
+    ASSERT_TRUE(image);
+    ComPtr<IBitmap> bitmap = RenderImageToBitmap(m_ptr, image.Get(), 600, 400);
+    ASSERT_TRUE(bitmap);
+    const QImage pixels = BitmapToQImage(bitmap.Get());
+    ASSERT_EQ(pixels.width(), 600);
+    // Holes one inch wide at 0.5, 1.6 and 2.7 inches, one inch down.
+    const struct {
+        const char* name;
+        int x;
+        QColor colour;
+    } holes[] = {{"pose 2", 50, Qt::red}, {"family", 160, Qt::green}, {"class", 270, Qt::blue}};
+    for (const auto& hole : holes) {
+        SCOPED_TRACE(hole.name);
+        const QColor shown = pixels.pixelColor(hole.x, 100);
+        EXPECT_LT(std::abs(shown.red() - hole.colour.red()), 60) << shown.name().toStdString();
+        EXPECT_LT(std::abs(shown.green() - hole.colour.green()), 60) << shown.name().toStdString();
+        EXPECT_LT(std::abs(shown.blue() - hole.colour.blue()), 60) << shown.name().toStdString();
+    }
+}
+
+TEST(PackCollageNumbers, AreBase32)
+{
+    const struct {
+        std::uint32_t number;
+        const char* text;
+    } cases[] = {{0, ""}, {9, "9"}, {10, "A"}, {31, "V"}, {32, "10"}, {1023, "VV"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        EXPECT_EQ(FormatCollageNumber(c.number), QString::fromLatin1(c.text));
+    }
+}
+
+TEST_F(PackPageJob, CollagesTakeTheirImagesByNumberAndKeyTheirJobs)
+{
+    const CPacks::Layout layout = AddLayout(QStringLiteral("Collage"));
+    const QList<JobTypedObjectID> objects{{QVariant(), OT_IMAGE, m_pose2}, {QVariant(), OT_IMAGE, m_pose5},
+                                          {QVariant(), OT_IMAGE, m_familyImage}};
+    CPacksPageCollage collage(m_ptr, CTypedObjectID(OT_SUBJECT, m_pupil), objects, 10, CTypedObjectID(), layout,
+                              CPacks::Plate(), 0);
+    EXPECT_EQ(collage.GetDescription(), QStringLiteral("CollageA: Collage description"));
+    EXPECT_EQ(collage.GetUniqueName(), QStringLiteral("CollageA"));
+    ASSERT_EQ(collage.GetImages().size(), 3);
+    EXPECT_EQ(collage.GetImages()[1].key.Text(), m_pose5.Text());
+    ASSERT_TRUE(collage.GetImage(0));
+    EXPECT_EQ(collage.GetImage(0).Get(), collage.GetImage(0).Get());
+    // Collages of equal keys in different jobs differ.
+    QList<JobTypedObjectID> other = objects;
+    other[0].jobId = QVariant(7);
+    CPacksPageCollage elsewhere(m_ptr, CTypedObjectID(OT_SUBJECT, m_pupil), other, 10, CTypedObjectID(), layout,
+                                CPacks::Plate(), 0);
+    EXPECT_NE(collage.GetCacheKey(), elsewhere.GetCacheKey());
+    CPacksPageCollage again(m_ptr, CTypedObjectID(OT_SUBJECT, m_pupil), objects, 10, CTypedObjectID(), layout,
+                            CPacks::Plate(), 0);
+    EXPECT_EQ(collage.GetCacheKey(), again.GetCacheKey());
+    CPacksPageCollage versioned(m_ptr, CTypedObjectID(OT_SUBJECT, m_pupil), objects, 10, CTypedObjectID(), layout,
+                                CPacks::Plate(), 2);
+    EXPECT_NE(collage.GetCacheKey(), versioned.GetCacheKey());
+    // "#1" asks the first object's source; "#5" of three answers nothing.
+    const QString fifthObject = QStringLiteral("#5");
+    Variant fifth;
+    EXPECT_FALSE(collage.FindField(&fifthObject, QStringLiteral("imageno"), 0, &fifth, 0));
+    EXPECT_THROW(CPacksPageCollage(m_ptr, CTypedObjectID(3, CObjectID(QStringLiteral("x"))), objects, 0, CTypedObjectID(),
+                                   layout, CPacks::Plate(), 0),
+                 std::invalid_argument);
+}
+
+TEST_F(PackPageJob, FamilyMembersSortByMemberNumber)
+{
+    const CObjectID second = m_doc.CreateSubject(m_class, QString(), CDetailsValues(), QStringLiteral("P2"));
+    const CObjectID third = m_doc.CreateSubject(m_class, QString(), CDetailsValues(), QStringLiteral("P3"));
+    m_doc.AddFamilyMember(m_family, second, QStringLiteral("10"));
+    m_doc.AddFamilyMember(m_family, third, QStringLiteral("2"));
+    CTypedKeyList members;
+    members.type = OT_SUBJECT;
+    members.keys = {second, m_pupil, third};
+    const CTypedKeyList sorted = SortFamilyMembers(m_doc, CTypedObjectID(OT_FAMILY, m_family), members);
+    ASSERT_EQ(sorted.keys.size(), 3);
+    EXPECT_EQ(sorted.keys[0].Text(), m_pupil.Text());
+    EXPECT_EQ(sorted.keys[1].Text(), third.Text());
+    EXPECT_EQ(sorted.keys[2].Text(), second.Text());
+    // Without a family the order stays.
+    EXPECT_EQ(SortFamilyMembers(m_doc, CTypedObjectID(OT_FOLDER, m_class), members).keys, members.keys);
+    // A collage from a record with a member list takes the members in family order.
+    CPackPageRecord record;
+    record.PackType = CPackPageRecord::Collage;
+    record.PageObject = CTypedObjectID(OT_FAMILY, m_family);
+    record.Members = members;
+    CPacksPageCollage collage(m_ptr, Queue(record));
+    ASSERT_EQ(collage.GetObjects().size(), 3);
+    EXPECT_EQ(collage.GetObjects()[0].key.Text(), m_pupil.Text());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PackPageJob, AFamilyPageNeedsAMultiLayout)
+{
+    const CPacks::Layout layout = AddLayout(QStringLiteral("Plain"));
+    try {
+        CFamilyPageCreator creator(m_ptr, m_family, CObjectID(), m_designs, layout.name, QString());
+        ADD_FAILURE() << "a plain layout was taken";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "Invalid family layout ID in CFamilyPageCreator()");
+    }
+    EXPECT_THROW(CFamilyPageCreator(m_ptr, m_family, CObjectID(), m_designs, QStringLiteral("Unknown"), QString()),
+                 std::invalid_argument);
+    // A multi layout that chooses nothing makes no page.
+    const QString path = m_folder + QStringLiteral("/Multi.pmt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<QuorbisDesign type='MultiLayout'><MultiLayout/></QuorbisDesign>");
+    file.close();
+    m_designs->GetPackLayoutSet().Insert(QStringLiteral("Multi"), DesignSource::File(path), QString(), QStringLiteral("Multi"),
+                                         QString(), QString(), QString(), QString(), QString(), 0);
+    m_designs->GetPacks().AddLayout(CPacks::Layout{path, QStringLiteral("Multi"), QStringLiteral("Multi"), QString(),
+                                                   QString(), QString(), QString()});
+    CFamilyPageCreator creator(m_ptr, m_family, CObjectID(), m_designs, QStringLiteral("Multi"), QString());
+    EXPECT_FALSE(creator.IsValid());
+    EXPECT_TRUE(creator.GetResult().layout.isEmpty());
+    EXPECT_EQ(creator.GetResult().owner.type, OT_NONE);
+    EXPECT_TRUE(creator.GetResult().members.keys.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PackPageJob, CompositeEntriesOfOneRunShareTheirPage)
+{
+    const CObjectID composite = m_doc.AddComposite(CCompositeHeader(), CItemsSet(CItemsSet::AllSubjects), CCompositeVersions());
+    CPackPageRecord record;
+    record.PackType = CPackPageRecord::Composite;
+    record.CompositePageID = composite;
+    record.PageObject = CTypedObjectID(OT_SUBJECT, m_pupil);
+    CPackPageRecord other = record;
+    other.Specialize = QStringLiteral("large");
+    CPackPage::PageCache cache(10);
+    CPackPage first(m_ptr, &cache, Queue(record), 0);
+    CPackPage second(m_ptr, &cache, Queue(record), 0);
+    CPackPage third(m_ptr, &cache, Queue(other), 0);
+    EXPECT_EQ(first.GetPage(), second.GetPage());
+    EXPECT_NE(first.GetPage(), third.GetPage());
+    EXPECT_EQ(cache.count(), 2);
+    EXPECT_TRUE(cache.contains(CompositePageCacheKey(composite.Text(), QString())));
+    // Without a cache every entry has its own page.
+    EXPECT_NE(CPackPage(m_ptr, Queue(record), 0).GetPage(), first.GetPage());
+    // The key: MD5 of "composite/" and NUL, the key and the specialize text, in lower-case hex.
+    CMD5 md5;
+    md5.Update("composite/", 11);
+    FeedKeyText(md5, composite.Text());
+    FeedKeyText(md5, QStringLiteral("large"));
+    const CPage::CacheKey digest = FinishCacheKey(md5);
+    EXPECT_EQ(CompositePageCacheKey(composite.Text(), QStringLiteral("large")),
+              QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest.data()), 16).toHex()));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PackPageJob, EachObjectPageShowsItsOwnImage)
+{
+    const CPacks::Layout layout = AddLayout(QStringLiteral("Own"), {Hole{{{"fill", "1"}}}});
+    CPackPageRecord subject = ObjectRecord(OT_SUBJECT, m_pupil, layout.name);
+    subject.Pose = QStringLiteral("2");
+    const struct {
+        const char* name;
+        CPackPageRecord record;
+        QColor colour;
+    } cases[] = {
+        {"folder", ObjectRecord(OT_FOLDER, m_class, layout.name), Qt::blue},
+        {"subject by pose", subject, Qt::red},
+        {"family", ObjectRecord(OT_FAMILY, m_family, layout.name), Qt::green},
+        {"image", ObjectRecord(OT_IMAGE, m_pose5, layout.name), Qt::yellow},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPackPage page(m_ptr, Queue(c.record), 0);
+        ComPtr<IImage> image = page.GetImage(0);
+        ASSERT_TRUE(image);
+        const QImage pixels = BitmapToQImage(RenderImageToBitmap(m_ptr, image.Get(), 600, 400).Get());
+        ASSERT_EQ(pixels.width(), 600);
+        const QColor shown = pixels.pixelColor(50, 100);
+        EXPECT_LT(std::abs(shown.red() - c.colour.red()), 60) << shown.name().toStdString();
+        EXPECT_LT(std::abs(shown.green() - c.colour.green()), 60) << shown.name().toStdString();
+        EXPECT_LT(std::abs(shown.blue() - c.colour.blue()), 60) << shown.name().toStdString();
+    }
+}
+
+TEST_F(PackPageJob, ASubjectPageHoldsTheClassCompositeOfItsPageArea)
+{
+    CCompositeHeader header;
+    header.SubType = QStringLiteral("Class");
+    m_doc.AddComposite(header, CItemsSet(CItemsSet::AllSubjects), CCompositeVersions());
+    // A layout whose page area shows the subject's class composite.
+    std::shared_ptr<CDesignTemplate> t = NewTemplate(0, false);
+    t->SetSize(DesignSize{Inches, 6, 4, 0});
+    ComPtr<IImage> root = t->GetDefaultImage(true);
+    const TZorFrameSize size{Inches, 6, 4, 0};
+    ASSERT_EQ(root->put_Frame(&size), S_OK);
+    ComPtr<IImage> area = engine::Create<IImage>(CLSID_PageImage);
+    ASSERT_TRUE(area);
+    ComPtr<IPageImage> pageArea = engine::Query<IPageImage>(area);
+    ASSERT_EQ(pageArea->put_Type(Variant(LONG(1))), S_OK);
+    ASSERT_EQ(pageArea->put_Subtype(Variant(QStringLiteral("Class"))), S_OK);
+    AddChild(root.Get(), area.Get(), TZorFrame{Inches, 3, 2, 4, 3, 0});
+    const QString path = m_folder + QStringLiteral("/Areas.plt");
+    ASSERT_TRUE(t->SaveAsSource(DesignSource::File(path)));
+    FileDesign(m_designs->GetPackLayoutSet(), QStringLiteral("Areas"), path);
+    m_designs->GetPacks().AddLayout(CPacks::Layout{path, QStringLiteral("Areas"), QStringLiteral("Areas"), QString(), QString(),
+                                                   QString(), QString()});
+    CPackPage wrapper(m_ptr, Queue(ObjectRecord(OT_SUBJECT, m_pupil, QStringLiteral("Areas"))), 0);
+    auto* page = dynamic_cast<CPackPageItem*>(wrapper.GetPage().get());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->GetContentKinds(), (std::set<int>{1, 2}));
+    ASSERT_EQ(page->GetSubPages().size(), 1u);
+    // Equal references share one page; another tag makes another.
+    const std::shared_ptr<CPage> shared = page->GetEmbeddedPage(1, QStringLiteral("Class"), InfoSourceParameters());
+    EXPECT_EQ(page->GetSubPages().front(), shared);
+    EXPECT_EQ(wrapper.GetPageForArea(1, QStringLiteral("Class"), InfoSourceParameters()), shared);
+    const std::shared_ptr<CPage> generic = page->GetEmbeddedPage(1, QStringLiteral("Class"), Options({{"static", "1"}}));
+    ASSERT_TRUE(generic);
+    EXPECT_NE(generic, shared);
+    EXPECT_TRUE(dynamic_cast<CCompositePage*>(generic.get()));
+    // No composite of another sub-type, and no group page.
+    EXPECT_FALSE(page->GetEmbeddedPage(1, QStringLiteral("Team"), InfoSourceParameters()));
+    EXPECT_FALSE(page->GetEmbeddedPage(2, QStringLiteral("Class"), InfoSourceParameters()));
+    EXPECT_EQ(OptionsToText(Options({{"static", "1"}, {"ignore-cutmarks", "0"}})), QStringLiteral("ignore-cutmarks=0|static=1|"));
+}
+
+} // namespace
+
+namespace {
+
+// A page of given cut marks and width, placed in a subject page's area.
+class MarkedPage : public CPage {
+public:
+    DesignSize GetPageSize() override { return DesignSize{Inches, 5, 3, 0}; }
+    CCutMarks GetCutMarks() override
+    {
+        CCutMarks marks;
+        marks.direction = direction;
+        marks.marks = {CutMark{2, true, false}, CutMark{4, true, false}};
+        return marks;
+    }
+    bool direction = true;
+};
+
+class PlacedItem : public CPackPageItem {
+public:
+    using CPackPageItem::CPackPageItem;
+    using CPackPageItem::embeddedPrepared;
+    using CPackPageItem::placedPages;
+};
+
+TEST_F(PackPageJob, EmbeddedPagesAddTheirCutMarksAtTheirArea)
+{
+    const CPacks::Layout layout = AddLayout(QStringLiteral("Marks"));
+    MarkedPage marked, across;
+    across.direction = false;
+    const struct {
+        const char* name;
+        CPage* page;
+        bool ignore;
+        double rotation;
+        std::vector<double> added;
+    } cases[] = {
+        {"placed at its own size at x 1", &marked, false, 0, {1, 3, 5, 6}},
+        {"ignore-cutmarks", &marked, true, 0, {}},
+        {"marks the other way", &across, false, 0, {}},
+        {"a turned area", &marked, false, 0.25, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlacedItem page(m_ptr, CTypedObjectID(OT_SUBJECT, m_pupil), CTypedObjectID(), std::make_pair(QString(), QString()),
+                        QString(), layout, CPacks::Plate(), std::map<QString, QString>(), 0);
+        page.embeddedPrepared = true;
+        page.placedPages.push_back({c.page, TZorFrame{Inches, 3.5, 2, 5, 3, c.rotation}, c.ignore});
+        std::vector<double> added;
+        for (const CutMark& mark : page.GetExtraCutMarks().marks) {
+            added.push_back(mark.offset);
+            EXPECT_TRUE(mark.hard);
+            EXPECT_FALSE(mark.second);
+        }
+        EXPECT_EQ(added, c.added);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PackPageJob, CollageHolesTakeTheImagesInOrderOrByIndex)
+{
+    const CPacks::Layout layout =
+        AddLayout(QStringLiteral("Numbered"), {Hole{}, Hole{{{"index", "2"}}}, Hole{}, Hole{{{"index", "9"}}}});
+    const QList<JobTypedObjectID> objects{{QVariant(), OT_IMAGE, m_pose2}, {QVariant(), OT_IMAGE, m_pose5},
+                                          {QVariant(), OT_IMAGE, m_familyImage}};
+    CPacksPageCollage collage(m_ptr, CTypedObjectID(), objects, 1, CTypedObjectID(), layout, CPacks::Plate(), 0);
+    ComPtr<IImage> image = collage.GetImage(0);
+    ASSERT_TRUE(image);
+    const auto id = [&](const CObjectID& key) {
+        return IdOf(collage.GetFinalImage(m_ptr, PageImageRef{key.Text(), QString(), 0}, QString(), 0, true).Get());
+    };
+    const struct {
+        const char* name;
+        LONG hole;
+        CObjectID image; // empty: nothing shown
+    } cases[] = {
+        {"first hole without index", 0, m_pose2},
+        {"index 2", 1, m_pose5},
+        {"second hole without index", 2, m_pose5},
+        {"index past the list", 3, CObjectID()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComPtr<IImage> shown = Held(Child(image.Get(), c.hole).Get());
+        if (c.image.IsEmpty()) {
+            EXPECT_FALSE(shown && SameId(IdOf(shown.Get()), id(m_familyImage)));
+            continue;
+        }
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(SameId(IdOf(shown.Get()), id(c.image)));
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(FamilyPageMembers, AChoiceOfPositionsPicksTheMembersInItsOrder)
+{
+    const QList<CObjectID> sorted{CObjectID(QStringLiteral("A")), CObjectID(QStringLiteral("B")), CObjectID(QStringLiteral("C"))};
+    const struct {
+        const char* name;
+        std::vector<std::int32_t> positions;
+        const char* picked;
+    } cases[] = {
+        {"(2, 0, 1)", {2, 0, 1}, "CAB"},
+        {"(2, 0)", {2, 0}, "CA"},
+        {"no list: all", {}, "ABC"},
+        {"past the members", {5, 1}, "B"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString text;
+        for (const CObjectID& key : PickMembers(sorted, c.positions))
+            text += key.Text();
+        EXPECT_EQ(text, QString::fromLatin1(c.picked));
+    }
+}
+
+} // namespace
