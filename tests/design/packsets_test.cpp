@@ -177,12 +177,17 @@ TEST_F(JobFilePackSets, ADamagedValueIsReportedKeepsTheSetsBeforeTheDamageAndIsN
     EXPECT_EQ(Descriptions(Packs(*doc)), QStringList({"Spring"})) << "loaded once, reported once";
     EXPECT_EQ(m_messages.size(), 1);
 
-    // The user keeps the stored value: the edit stays in memory only.
+    // The user keeps the stored value: the edit stays in memory only, and those who show the sets
+    // are told of it all the same.
+    PacksSink sink;
+    doc->Advise(&sink);
     m_answer = IDNO;
     EXPECT_TRUE(doc->EditPackSets(nullptr));
     EXPECT_EQ(m_messages.size(), 2);
     EXPECT_EQ(Stored(), damaged);
     EXPECT_EQ(Descriptions(Packs(*doc)), QStringList({"Spring", "Added"}));
+    EXPECT_EQ(sink.changes, 1);
+    doc->Unadvise(&sink);
     // The user replaces it: the sets of the dialog are stored.
     m_answer = IDYES;
     EXPECT_TRUE(doc->EditPackSets(nullptr));
