@@ -122,7 +122,7 @@ bool CGroupPage::FindLabelField(const QString& label, const QString& name, int f
     if (carriers.size() != 1)
         return false;
     // The label names that one subject: what it does not know is not asked of the group, whose
-    // name or folders would print in the subject's place.
+    // name, folders or job would print in the subject's place.
     *answered = true;
     CItemInfoSource subject(GetDocument(), carriers.front());
     return subject.FindField(nullptr, name, flags, value, kind);

@@ -240,6 +240,8 @@ TEST_F(PacksDlgTest, ANewSetOpensItsDescriptionAndOneSetAloneCannotMove)
     EXPECT_FALSE(Enabled(dialog, CPacksSetsPpg::IDC_SET_UP));
     EXPECT_FALSE(Enabled(dialog, CPacksSetsPpg::IDC_SET_DOWN));
 
+    // Shown (not run), so that the grid has cells on screen to edit in.
+    dialog.show();
     EXPECT_FALSE(page->SetGrid()->GetInPlaceEditor());
     page->Button(CPacksSetsPpg::IDC_NEW_SET)->click();
     ASSERT_EQ(page->SetGrid()->GetFocusCell().row, 2);

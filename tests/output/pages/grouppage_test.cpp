@@ -22,6 +22,7 @@
 #include "platform/com/stream.h"
 #include "platform/com/variant.h"
 #include "platform/gdi/gdi.h"
+#include "tests/document/detailstestutil.h"
 #include "tests/support/iccprofiles.h"
 #include "tests/support/testenv.h"
 #include "zorimage/engine.h"
@@ -582,6 +583,80 @@ TEST_F(GroupPageTest, ASplitLayoutFollowsThePicturesOrientation)
     CGroupPage bare(m_document, CTypedObjectID(), group, 0, QString());
     EXPECT_DOUBLE_EQ(bare.GetPageSize().width, 8);
     EXPECT_DOUBLE_EQ(bare.GetPageSize().height, 10);
+}
+
+TEST_F(GroupPageTest, CategoriesReachTheFolderItsParentsAndTheJob)
+{
+    using detailstest::Field;
+    using detailstest::Fields;
+    m_doc.SetFolderDetailFields(Fields({Field("F1", "Principal"), Field("F2", "Room")}));
+    m_doc.SetFileDetailFields(Fields({Field("J1", "Season")}));
+    const CDetailsFields folderFields = m_doc.GetDetailFields().folderFields;
+    const CDetailsFields fileFields = m_doc.GetDetailFields().fileFields;
+    ASSERT_EQ(folderFields.GetCount(), 2);
+    ASSERT_EQ(fileFields.GetCount(), 1);
+    const CObjectID principal = folderFields.GetAt(0).id, room = folderFields.GetAt(1).id, season = fileFields.GetAt(0).id;
+    CDetailsValues school;
+    school.SetValue(principal, Variant(QStringLiteral("Mr. Head")));
+    school.SetValue(room, Variant(QStringLiteral("Hall")));
+    m_doc.SetFolderDetails(m_school, school);
+    CDetailsValues klass;
+    klass.SetValue(room, Variant(QStringLiteral("R5")));
+    m_doc.SetFolderDetails(m_class, klass);
+    CDetailsValues job;
+    job.SetValue(season, Variant(QStringLiteral("Spring")));
+    m_doc.SetJobDetailsValues(job);
+
+    CGroupPage page(m_document, CTypedObjectID(), m_group, 0, QString());
+    const struct {
+        const char* name;
+        const char* category;
+        const char* field;
+        const char* expected;
+    } cases[] = {
+        {"the group's folder", "folder", "Room", "R5"},
+        {"the folders: the group's own first", "Folders", "Room", "R5"},
+        {"the folders: then its parents", "folders", "Principal", "Mr. Head"},
+        {"the job file", "FILE", "Season", "Spring"},
+        {"no category: up the folders", nullptr, "Principal", "Mr. Head"},
+        {"no category: then the job", nullptr, "Season", "Spring"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString category = c.category ? QString::fromLatin1(c.category) : QString();
+        Variant value;
+        ASSERT_TRUE(page.FindField(c.category ? &category : nullptr, QString::fromLatin1(c.field), 0, &value, IskText));
+        EXPECT_EQ(Text(value), QString::fromLatin1(c.expected));
+    }
+}
+
+// Answers one field the subjects do not know.
+class PaperSource final : public CInfoSource {
+public:
+    bool FindField(const QString*, const QString& name, int, VARIANT* value, int) override
+    {
+        if (name.compare(QLatin1String("paper"), Qt::CaseInsensitive) != 0)
+            return false;
+        SetVariantText(value, QStringLiteral("Lustre"));
+        return true;
+    }
+};
+
+TEST_F(GroupPageTest, ALabelOfOneSubjectAnswersForThatSubjectAlone)
+{
+    CGroupPage page(m_document, CTypedObjectID(), m_group, 0, QString());
+    page.AddInfoSource(std::make_shared<PaperSource>());
+    const QString teacher = QStringLiteral("teacher");
+    Variant known;
+    ASSERT_TRUE(page.FindField(&teacher, QStringLiteral("firstname"), 0, &known, IskText));
+    EXPECT_EQ(Text(known), QStringLiteral("Ann"));
+    Variant unknown;
+    EXPECT_FALSE(page.FindField(&teacher, QStringLiteral("paper"), 0, &unknown, IskText))
+        << "what Ann does not know is not taken from another source in her place";
+    const QString nobody = QStringLiteral("nobody");
+    Variant other;
+    ASSERT_TRUE(page.FindField(&nobody, QStringLiteral("paper"), 0, &other, IskText)) << "no subject: the page base";
+    EXPECT_EQ(Text(other), QStringLiteral("Lustre"));
 }
 
 } // namespace
