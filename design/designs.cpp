@@ -142,7 +142,14 @@ void InstallDesignLibrary()
         }
     };
     provider.editPackSets = [](CPacks* packs, QWidget* parent) { return packs->Edit(parent); };
-    provider.hasLayout = [](const CPacks* packs, const QString& name) { return packs->HasLayout(CPacks::Key(-1, name)); };
+    provider.findLayout = [](const CPacks* packs, const QString& name, QString* key) {
+        const int index = packs->FindLayout(CPacks::Key(-1, name));
+        if (index < 0)
+            return false;
+        if (key)
+            *key = packs->GetLayout(CPacks::Key(index)).key;
+        return true;
+    };
     provider.isValidPlateKey = [](const CPacks* packs, const QString& name) {
         return packs->IsValidPlateKey(CPacks::Key(-1, name));
     };

@@ -330,7 +330,9 @@ QByteArray Attr(const QString& value) { return XmlEscapeUtf8(value); }
 
 bool IsPlainMemberName(const QString& file)
 {
-    return !file.contains(QLatin1Char('/')) && !file.contains(QLatin1Char('\\')) && !file.contains(QLatin1String(".."));
+    // A name with dots inside ("Summer..2024.plt") is still a plain name beside the layout.
+    return !file.contains(QLatin1Char('/')) && !file.contains(QLatin1Char('\\')) && file != QLatin1String(".")
+        && file != QLatin1String("..");
 }
 
 QString MemberPath(const QString& folder, const QString& file)

@@ -100,10 +100,10 @@ bool JobDesignLibrary::EditPackSets(QWidget* parent)
     return packs && Provider().editPackSets && Provider().editPackSets(packs, parent);
 }
 
-bool JobDesignLibrary::HasPackLayout(const QString& name)
+bool JobDesignLibrary::HasPackLayout(const QString& name, QString* key)
 {
     CPacks* packs = Packs();
-    return packs && Provider().hasLayout && Provider().hasLayout(packs, name);
+    return packs && Provider().findLayout && Provider().findLayout(packs, name, key);
 }
 
 bool JobDesignLibrary::IsValidPlateKey(const QString& name)

@@ -69,8 +69,14 @@ bool CTheDocumentQWF::EditPackSets(QWidget* parent)
 
 bool CTheDocumentQWF::HasPackSet(const QString& code) const
 {
+    QString key;
+    return FindPackSet(code, key);
+}
+
+bool CTheDocumentQWF::FindPackSet(const QString& code, QString& key) const
+{
     const_cast<CTheDocumentQWF*>(this)->LoadedPackSets();
-    return const_cast<JobDesignLibrary&>(m_designLibrary).HasPackLayout(code);
+    return const_cast<JobDesignLibrary&>(m_designLibrary).HasPackLayout(code, &key);
 }
 
 bool CTheDocumentQWF::IsValidPlateKey(const QString& key) const

@@ -114,8 +114,14 @@ bool CTheDocumentSQL::EditPackSets(QWidget* parent)
 
 bool CTheDocumentSQL::HasPackSet(const QString& code) const
 {
+    QString key;
+    return FindPackSet(code, key);
+}
+
+bool CTheDocumentSQL::FindPackSet(const QString& code, QString& key) const
+{
     const_cast<CTheDocumentSQL*>(this)->LoadedPackSets();
-    return const_cast<JobDesignLibrary&>(m_designLibrary).HasPackLayout(code);
+    return const_cast<JobDesignLibrary&>(m_designLibrary).HasPackLayout(code, &key);
 }
 
 bool CTheDocumentSQL::IsValidPlateKey(const QString& key) const

@@ -129,6 +129,14 @@ TEST_F(JobFilePackSets, WithoutAStoredValueAJobHasDefinitionsButNoSets)
     EXPECT_EQ(packs.GetSetCount(), 0);
     EXPECT_EQ(packs.GetLayoutCount(), 1);
     EXPECT_TRUE(doc->HasPackSet(QStringLiteral("portrait"))) << "a pack layout of the template folder";
+    // The same lookup gives the layout's key.
+    const CPacks& library = doc->GetDesigns()->GetPacks();
+    QString key = QStringLiteral("untouched");
+    ASSERT_TRUE(doc->FindPackSet(QStringLiteral("PORTRAIT"), key));
+    EXPECT_EQ(key, library.GetLayout(CPacks::Key(-1, QStringLiteral("portrait"))).key);
+    key = QStringLiteral("untouched");
+    EXPECT_FALSE(doc->FindPackSet(QStringLiteral("nosuch"), key));
+    EXPECT_EQ(key, QStringLiteral("untouched"));
     EXPECT_FALSE(doc->HasPackSet(QString()));
     EXPECT_TRUE(doc->IsValidPlateKey(QString()));
     EXPECT_FALSE(doc->IsValidPlateKey(QStringLiteral("Portrait"))) << "a pack layout is no plate";

@@ -7,10 +7,13 @@
 #include "views/designlayoutsdlg.h"
 
 #include <gtest/gtest.h>
+#include <clocale>
+#include <string>
 
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -166,6 +169,45 @@ TEST_F(LayoutDialogs, CombosAndMultiLayouts)
     EXPECT_EQ(ReadAll(m_folder + QStringLiteral("/m.pmt")),
               QByteArray("<QuorbisDesign type='MultiLayout'><MultiLayout Description='' Key=''>\n"
                          "\t<Layout File='p.plt'/>\n\t<Layout File='q.plt'/>\n</MultiLayout></QuorbisDesign>"));
+}
+
+TEST_F(LayoutDialogs, ThePaperSizeReadsWithAPointInADecimalCommaLocale)
+{
+    const char* old = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = old ? old : "C";
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
+        // Minimal systems ship the locale sources only: compile the one locale privately.
+        const QString folder = testenv::NewFolder(QStringLiteral("locales"));
+        QProcess localedef;
+        localedef.start(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                                                      QStringLiteral("UTF-8"), folder + QStringLiteral("/de_DE.UTF-8")});
+        if (!localedef.waitForStarted(10000))
+            GTEST_SKIP() << "no German locale and no localedef";
+        ASSERT_TRUE(localedef.waitForFinished(120000));
+        qputenv("LOCPATH", QFile::encodeName(folder));
+        ASSERT_TRUE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) << localedef.readAllStandardError().toStdString();
+    }
+    ASSERT_EQ(*std::localeconv()->decimal_point, ',');
+    {
+        ScopedUserInterface scoped(&m_ui);
+        ScopedMessageBoxResponder none([](const QString&, const QString&, UINT) { return IDOK; });
+        CDesignCompoundLayoutsDlg dlg;
+        ASSERT_EQ(dlg.Edit(IDC_LAYOUT_PAPERSIZE)->text(), QStringLiteral("8.50"));
+        dlg.Units()->setCurrentIndex(1);
+        emit dlg.Units()->activated(1);
+        EXPECT_EQ(dlg.Edit(IDC_LAYOUT_PAPERSIZE)->text(), QStringLiteral("215.9"));
+        EXPECT_FLOAT_EQ(dlg.WorkingCopy().PaperSize(), 215.9f);
+        dlg.Units()->setCurrentIndex(0);
+        emit dlg.Units()->activated(0);
+        EXPECT_EQ(dlg.Edit(IDC_LAYOUT_PAPERSIZE)->text(), QStringLiteral("8.50"));
+        dlg.Edit(IDC_LAYOUT_PAPERSIZE)->setText(QStringLiteral("10.25 in"));
+        EXPECT_FLOAT_EQ(dlg.WorkingCopy().PaperSize(), 10.25f) << "the leading number";
+        dlg.Edit(IDC_LAYOUT_PAPERSIZE)->setText(QStringLiteral("wide"));
+        EXPECT_FLOAT_EQ(dlg.WorkingCopy().PaperSize(), 0.f);
+        dlg.reject();
+    }
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    qunsetenv("LOCPATH");
 }
 
 } // namespace
