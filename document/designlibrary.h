@@ -44,8 +44,7 @@ struct DesignLibraryProvider {
     void (*setPackSets)(CPacks*, const std::vector<PackSetRecord>& sets) = nullptr;
     // The pack sets dialog on a copy, which replaces the definitions on OK.
     bool (*editPackSets)(CPacks*, QWidget* parent) = nullptr;
-    // The pack layout of that name; its key into key when one is given.
-    bool (*findLayout)(const CPacks*, const QString& name, QString* key) = nullptr;
+    bool (*hasLayout)(const CPacks*, const QString& name) = nullptr;
     bool (*isValidPlateKey)(const CPacks*, const QString& name) = nullptr;
 };
 
@@ -80,8 +79,8 @@ public:
     std::vector<PackSetRecord> PackSets();
     void SetPackSets(const std::vector<PackSetRecord>& sets);
     bool EditPackSets(QWidget* parent);
-    // A pack layout of that name (none for an empty name); its key into key when one is given.
-    bool HasPackLayout(const QString& name, QString* key = nullptr);
+    // A pack layout of that name (none for an empty name).
+    bool HasPackLayout(const QString& name);
     // True for the empty name or the name of a plate.
     bool IsValidPlateKey(const QString& name);
 

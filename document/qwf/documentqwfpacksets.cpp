@@ -2,6 +2,7 @@
 // file opened here shares them; loaded once into the job's design library.
 #include "document/qwf/documentqwf.h"
 
+#include "document/packlayoutkey.h"
 #include "document/qwf/jobfileevents.h"
 #include "platform/registry/profile.h"
 #include "platform/ui/messagebox.h"
@@ -75,8 +76,7 @@ bool CTheDocumentQWF::HasPackSet(const QString& code) const
 
 bool CTheDocumentQWF::FindPackSet(const QString& code, QString& key) const
 {
-    const_cast<CTheDocumentQWF*>(this)->LoadedPackSets();
-    return const_cast<JobDesignLibrary&>(m_designLibrary).HasPackLayout(code, &key);
+    return FindPackLayoutKey(const_cast<CTheDocumentQWF*>(this)->LoadedPackSets(), code, &key);
 }
 
 bool CTheDocumentQWF::IsValidPlateKey(const QString& key) const

@@ -3,6 +3,7 @@
 // library and stored back whole after the pack sets dialog.
 #include "document/sql/documentsql.h"
 
+#include "document/packlayoutkey.h"
 #include "document/qwf/jobfileevents.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"
@@ -120,8 +121,7 @@ bool CTheDocumentSQL::HasPackSet(const QString& code) const
 
 bool CTheDocumentSQL::FindPackSet(const QString& code, QString& key) const
 {
-    const_cast<CTheDocumentSQL*>(this)->LoadedPackSets();
-    return const_cast<JobDesignLibrary&>(m_designLibrary).HasPackLayout(code, &key);
+    return FindPackLayoutKey(const_cast<CTheDocumentSQL*>(this)->LoadedPackSets(), code, &key);
 }
 
 bool CTheDocumentSQL::IsValidPlateKey(const QString& key) const

@@ -273,7 +273,8 @@ TEST(DesignXmlFile, AFailedWriteOverAnOldFileKeepsItsBytes)
     EXPECT_TRUE(thrown);
     EXPECT_TRUE(c.IsModified());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), before);
+    const QByteArray after = file.readAll();
+    EXPECT_EQ(after, before) << after.size() << " bytes after, " << before.size() << " before";
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({QStringLiteral("c.ptc")})) << "no temporary file left";
 }
 

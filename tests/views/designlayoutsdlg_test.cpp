@@ -210,4 +210,39 @@ TEST_F(LayoutDialogs, ThePaperSizeReadsWithAPointInADecimalCommaLocale)
     qunsetenv("LOCPATH");
 }
 
+TEST_F(LayoutDialogs, MovesStopAtTheEndsAndRemoveAndRevertWork)
+{
+    ScopedUserInterface scoped(&m_ui);
+    ScopedMessageBoxResponder none([](const QString&, const QString&, UINT) { return IDOK; });
+    CDesignCompoundLayoutsDlg dlg;
+    dlg.OnSelectFile(1);
+    ASSERT_EQ(dlg.WorkingCopy().Layouts().size(), 2u);
+    const struct {
+        int row;
+        bool up, down;
+    } ends[] = {{1, false, true}, {2, true, false}};
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.row);
+        dlg.Layouts()->SetFocusRow(end.row);
+        dlg.Layouts()->SetFocusCell(end.row, 1);
+        EXPECT_EQ(dlg.Button(IDC_LAYOUT_UP)->isEnabled(), end.up);
+        EXPECT_EQ(dlg.Button(IDC_LAYOUT_DOWN)->isEnabled(), end.down);
+        EXPECT_TRUE(dlg.Button(IDC_LAYOUT_REMOVE)->isEnabled());
+    }
+    dlg.Layouts()->SetFocusRow(1);
+    dlg.Layouts()->SetFocusCell(1, 1);
+    dlg.Button(IDC_LAYOUT_REMOVE)->click();
+    ASSERT_EQ(dlg.WorkingCopy().Layouts().size(), 1u);
+    EXPECT_EQ(dlg.WorkingCopy().Layouts()[0].file, QStringLiteral("y.plt"));
+    EXPECT_EQ(dlg.Layouts()->GetRowCount(), 2);
+    EXPECT_TRUE(dlg.Button(IDC_LAYOUT_REVERT)->isEnabled());
+    // Revert reads the file again: both layouts are back and nothing is modified.
+    dlg.Button(IDC_LAYOUT_REVERT)->click();
+    ASSERT_EQ(dlg.WorkingCopy().Layouts().size(), 2u);
+    EXPECT_EQ(dlg.WorkingCopy().Layouts()[0].file, QStringLiteral("x.plt"));
+    EXPECT_FALSE(dlg.WorkingCopy().IsModified());
+    EXPECT_FALSE(dlg.Button(IDC_LAYOUT_REVERT)->isEnabled());
+    dlg.reject();
+}
+
 } // namespace
