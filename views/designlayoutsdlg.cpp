@@ -45,7 +45,7 @@ QString AskFile(QWidget* owner, FileChoiceMode mode, const QString& folder, cons
     FileChoice choice;
     choice.mode = mode;
     choice.title = mode == FileChoiceMode::Save ? QStringLiteral("New job") : QStringLiteral("Open job");
-    choice.nameFilters = QStringList{QStringLiteral("%1 (*.%2)").arg(filterName, extension), QStringLiteral("All Files (*.*)")};
+    choice.nameFilters = QStringList{QStringLiteral("%1 (*.%2)").arg(filterName, extension), QStringLiteral("All Files (*)")};
     choice.folder = folder;
     if (defaultSuffix)
         choice.defaultSuffix = extension;

@@ -22,8 +22,10 @@ namespace {
 class AnsweringUi : public UserInterface {
 public:
     QStringList answers;
-    QStringList ChooseFiles(const FileChoice&, QWidget*) override
+    QStringList filters;
+    QStringList ChooseFiles(const FileChoice& choice, QWidget*) override
     {
+        filters = choice.nameFilters;
         if (answers.isEmpty())
             return {};
         return {answers.takeFirst()};
@@ -123,6 +125,7 @@ TEST_F(LayoutDialogs, NewDeleteAndDone)
     CDesignCompoundLayoutsDlg dlg;
     m_ui.answers << m_folder + QStringLiteral("/c.pct");
     dlg.Button(IDC_LAYOUT_NEW)->click();
+    EXPECT_EQ(m_ui.filters.value(1), QStringLiteral("All Files (*)")) << "names without a dot too";
     ASSERT_EQ(dlg.Files()->count(), 3);
     EXPECT_EQ(dlg.CurrentIndex(), 2);
     EXPECT_FALSE(QFile::exists(m_folder + QStringLiteral("/c.pct")));
