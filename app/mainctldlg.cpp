@@ -5,6 +5,7 @@
 #include "core/myexception.h"
 #include "core/programevents.h"
 #include "core/textconv.h"
+#include "design/designs.h"
 #include "design/packs.h"
 #include "document/documentevents.h"
 #include "document/queueevents.h"
@@ -71,8 +72,18 @@ public:
             return sets;
         });
     }
-    // The design library has no template folder lists for the bar yet.
-    QStringList GetTemplateFolders() override { return {}; }
+    // The folders of the library's pack layouts, then of its plates.
+    QStringList GetTemplateFolders() override
+    {
+        QStringList folders;
+        CDesigns* designs = m_document ? m_document->GetDesigns() : nullptr;
+        if (!designs)
+            return folders;
+        for (CDesignSet* set : {&designs->GetPackLayoutSet(), &designs->GetPlateSet()})
+            for (QString folder = set->GetNextFolder(QString()); !folder.isEmpty(); folder = set->GetNextFolder(folder))
+                folders << folder;
+        return folders;
+    }
     void SelectPackQueue(const QString& queue) override
     {
         UnlessNotBuilt<int>([&] {

@@ -12,6 +12,7 @@
 #include "core/shellhelpers.h"
 #include "core/textconv.h"
 #include "document/designlibrary.h"
+#include "document/packlayoutkey.h"
 #include "platform/system/paths.h"
 #include "design/designevents.h"
 #include "design/designlayoutfamilies.h"
@@ -143,6 +144,14 @@ void InstallDesignLibrary()
     };
     provider.editPackSets = [](CPacks* packs, QWidget* parent) { return packs->Edit(parent); };
     provider.hasLayout = [](const CPacks* packs, const QString& name) { return packs->HasLayout(CPacks::Key(-1, name)); };
+    SetPackLayoutKeyLookup([](const CPacks* packs, const QString& name, QString* key) {
+        const int index = packs->FindLayout(CPacks::Key(-1, name));
+        if (index < 0)
+            return false;
+        if (key)
+            *key = packs->GetLayout(CPacks::Key(index)).key;
+        return true;
+    });
     provider.isValidPlateKey = [](const CPacks* packs, const QString& name) {
         return packs->IsValidPlateKey(CPacks::Key(-1, name));
     };

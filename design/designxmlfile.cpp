@@ -311,11 +311,13 @@ void WriteWholeFile(const Sites& sites, const QString& folder, const QString& na
     // The new text goes to a temporary file renamed over the old one: a failed write keeps it.
     QSaveFile file(ToLocalPath(CombinePath(folder, name)));
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so that a short write (a full disk) shows here and not as a cut file that the
+    // commit would still rename over the old one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         SetLastError(Win32ErrorFromErrno(errno ? errno : EACCES));
         throw CMyException(GetLastHRESULT(E_FAIL), "GetLastHRESULT()", sites.source, sites.create);
     }
-    if (file.write(text) != text.size()) {
+    if (file.write(text) != text.size() || file.size() != text.size()) {
         SetLastError(Win32ErrorFromErrno(errno ? errno : EIO));
         file.cancelWriting();
         throw CMyException(GetLastHRESULT(E_FAIL), "hr", sites.source, sites.write);
@@ -330,7 +332,9 @@ QByteArray Attr(const QString& value) { return XmlEscapeUtf8(value); }
 
 bool IsPlainMemberName(const QString& file)
 {
-    return !file.contains(QLatin1Char('/')) && !file.contains(QLatin1Char('\\')) && !file.contains(QLatin1String(".."));
+    // A name with dots inside ("Summer..2024.plt") is still a plain name beside the layout.
+    return !file.contains(QLatin1Char('/')) && !file.contains(QLatin1Char('\\')) && file != QLatin1String(".")
+        && file != QLatin1String("..");
 }
 
 QString MemberPath(const QString& folder, const QString& file)

@@ -1,6 +1,8 @@
 // JobDesignLibrary: the installed provider and one back end's library.
 #include "document/designlibrary.h"
 
+#include "document/packlayoutkey.h"
+
 namespace {
 
 DesignLibraryProvider& Provider()
@@ -127,4 +129,21 @@ bool JobDesignLibrary::IsValidPlateKey(const QString& name)
 {
     CPacks* packs = Packs();
     return packs && Provider().isValidPlateKey && Provider().isValidPlateKey(packs, name);
+}
+
+namespace {
+
+PackLayoutKeyLookup& KeyLookup()
+{
+    static PackLayoutKeyLookup lookup = nullptr;
+    return lookup;
+}
+
+} // namespace
+
+void SetPackLayoutKeyLookup(PackLayoutKeyLookup lookup) { KeyLookup() = lookup; }
+
+bool FindPackLayoutKey(const CPacks* packs, const QString& name, QString* key)
+{
+    return packs && KeyLookup() && KeyLookup()(packs, name, key);
 }

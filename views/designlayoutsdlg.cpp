@@ -23,8 +23,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -43,7 +45,7 @@ QString AskFile(QWidget* owner, FileChoiceMode mode, const QString& folder, cons
     FileChoice choice;
     choice.mode = mode;
     choice.title = mode == FileChoiceMode::Save ? QStringLiteral("New job") : QStringLiteral("Open job");
-    choice.nameFilters = QStringList{QStringLiteral("%1 (*.%2)").arg(filterName, extension), QStringLiteral("All Files (*.*)")};
+    choice.nameFilters = QStringList{QStringLiteral("%1 (*.%2)").arg(filterName, extension), QStringLiteral("All Files (*)")};
     choice.folder = folder;
     if (defaultSuffix)
         choice.defaultSuffix = extension;
@@ -553,16 +555,34 @@ void CDesignCompoundLayoutsDlg::OnCellEdited(int row)
     UpdateButtons();
 }
 
+namespace {
+
+// The leading number of the box, read with a point whatever the user's locale (the box is always
+// written with one); 0 when it starts with none.
+float LeadingNumber(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?"));
+    const QRegularExpressionMatch match = number.match(text);
+    if (!match.hasMatch())
+        return 0;
+    QString found = match.captured(0).trimmed();
+    if (found.endsWith(QLatin1Char('.')))
+        found.chop(1);
+    return float(QLocale::c().toDouble(found));
+}
+
+} // namespace
+
 void CDesignCompoundLayoutsDlg::OnPaperSizeChanged()
 {
-    const float size = float(std::strtod(m_paperSize->text().toLatin1().constData(), nullptr));
+    const float size = LeadingNumber(m_paperSize->text());
     m_copy.SetPaperSize(m_units->currentData().toInt(), size, m_copy.Orientation());
     UpdateButtons();
 }
 
 void CDesignCompoundLayoutsDlg::OnUnitsPicked(int index)
 {
-    const float number = float(std::strtod(m_paperSize->text().toLatin1().constData(), nullptr));
+    const float number = LeadingNumber(m_paperSize->text());
     if (m_copy.PaperUnits() == PaperUnitsMillimetre && index == 0)
         m_paperSize->setText(QString::number(SinglePrecision(number / 25.4f), 'f', 2));
     else if (m_copy.PaperUnits() == PaperUnitsInch && index == 1)

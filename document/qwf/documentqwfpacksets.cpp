@@ -2,6 +2,7 @@
 // file opened here shares them; loaded once into the job's design library.
 #include "document/qwf/documentqwf.h"
 
+#include "document/packlayoutkey.h"
 #include "document/qwf/jobfileevents.h"
 #include "platform/registry/profile.h"
 #include "platform/ui/messagebox.h"
@@ -18,6 +19,8 @@ CPacks* CTheDocumentQWF::LoadedPackSets()
     CPacks* packs = m_designLibrary.Packs();
     if (packs && !m_designLibrary.PackSetsLoaded()) {
         m_designLibrary.SetPackSetsLoaded(true);
+        // A library made afresh reads the value again: only this reading says whether it is damaged.
+        m_packSetsDamaged = false;
         QByteArray bytes;
         QString error;
         if (GetProfileBinary(kSection, kValue, &bytes) && !bytes.isEmpty() && !m_designLibrary.ReadPackSets(bytes, &error)) {
@@ -44,16 +47,19 @@ bool CTheDocumentQWF::EditPackSets(QWidget* parent)
 {
     if (!LoadedPackSets() || !m_designLibrary.EditPackSets(parent))
         return false;
+    // A damaged stored value is replaced only when the user says so; "No" keeps the edit in this
+    // run's library, which those who show the sets must still hear of.
+    bool store = true;
     if (m_packSetsDamaged) {
-        if (AfxMessageBox(QStringLiteral("The stored pack sets could not be read in full. Replace them with the sets "
-                                         "of the dialog?"),
-                          MB_YESNO | MB_ICONQUESTION)
-            != IDYES)
-            return true;
-        m_packSetsDamaged = false;
+        store = AfxMessageBox(QStringLiteral("The stored pack sets could not be read in full. Replace them with the "
+                                             "sets of the dialog?"),
+                              MB_YESNO | MB_ICONQUESTION)
+                == IDYES;
+        if (store)
+            m_packSetsDamaged = false;
     }
     QByteArray bytes;
-    if (!m_designLibrary.WritePackSets(&bytes) || !WriteProfileBinary(kSection, kValue, bytes))
+    if (store && (!m_designLibrary.WritePackSets(&bytes) || !WriteProfileBinary(kSection, kValue, bytes)))
         AfxMessageBox(QStringLiteral("The pack sets could not be stored in the profile value \"%1\\%2\".").arg(kSection, kValue),
                       MB_OK | MB_ICONERROR);
     PacksChangeEvent event;
@@ -64,8 +70,13 @@ bool CTheDocumentQWF::EditPackSets(QWidget* parent)
 
 bool CTheDocumentQWF::HasPackSet(const QString& code) const
 {
-    const_cast<CTheDocumentQWF*>(this)->LoadedPackSets();
-    return const_cast<JobDesignLibrary&>(m_designLibrary).HasPackLayout(code);
+    QString key;
+    return FindPackSet(code, key);
+}
+
+bool CTheDocumentQWF::FindPackSet(const QString& code, QString& key) const
+{
+    return FindPackLayoutKey(const_cast<CTheDocumentQWF*>(this)->LoadedPackSets(), code, &key);
 }
 
 bool CTheDocumentQWF::IsValidPlateKey(const QString& key) const

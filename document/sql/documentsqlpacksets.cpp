@@ -3,6 +3,7 @@
 // library and stored back whole after the pack sets dialog.
 #include "document/sql/documentsql.h"
 
+#include "document/packlayoutkey.h"
 #include "document/qwf/jobfileevents.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"
@@ -114,8 +115,13 @@ bool CTheDocumentSQL::EditPackSets(QWidget* parent)
 
 bool CTheDocumentSQL::HasPackSet(const QString& code) const
 {
-    const_cast<CTheDocumentSQL*>(this)->LoadedPackSets();
-    return const_cast<JobDesignLibrary&>(m_designLibrary).HasPackLayout(code);
+    QString key;
+    return FindPackSet(code, key);
+}
+
+bool CTheDocumentSQL::FindPackSet(const QString& code, QString& key) const
+{
+    return FindPackLayoutKey(const_cast<CTheDocumentSQL*>(this)->LoadedPackSets(), code, &key);
 }
 
 bool CTheDocumentSQL::IsValidPlateKey(const QString& key) const

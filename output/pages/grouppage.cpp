@@ -294,7 +294,7 @@ CCutMarks CGroupPage::GetCutMarks()
     if (!HasLayout())
         return CCutMarks();
     CCutMarks marks = GroupSet()->GetCutMarks(m_layout);
-    if (marks.IsEmpty() || m_resizeText.isEmpty())
+    if (marks.IsEmpty() || !m_resize.on)
         return marks;
     const Transform t = GetResizeTransform(false);
     if (t.IsIdentity())

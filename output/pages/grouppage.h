@@ -82,6 +82,8 @@ private:
     bool IsLandscape();
     ComPtr<zorImage::IImage> GetLayoutImage(bool resize, bool landscape, bool partFlag);
     void LoadFields();
+    // The one subject of the folder (or job) with the label, asked for the field; answered is set
+    // when exactly one subject has it, and then its answer is final.
     bool FindLabelField(const QString& label, const QString& name, int flags, VARIANT* value, int kind, bool* answered);
     bool FindFolderChain(const QString& name, int flags, VARIANT* value, int kind);
     QString GroupDescription();

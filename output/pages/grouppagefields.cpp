@@ -8,6 +8,7 @@
 #include "document/thedocument.h"
 #include "imagelib/imagelibinterfaces.h"
 #include "output/pages/engineops.h"
+#include "output/pages/pageoptions.h"
 #include "platform/com/bstr.h"
 #include "platform/com/variant.h"
 
@@ -83,6 +84,7 @@ bool CGroupPage::GetFieldValue(const InfoSourceParameters& parameters, const QSt
                                          m_buildingPart, true);
     if (!image)
         return false;
+    CorrectHolePlacement(image.Get());
     m_ownReferences.insert(m_groupImage);
     VariantClear(value);
     value->vt = VT_UNKNOWN;
@@ -119,6 +121,8 @@ bool CGroupPage::FindLabelField(const QString& label, const QString& name, int f
         m_groupFolder.IsEmpty() ? document.FindSubjectsByLabel(label) : document.FindSubjectsByLabelInFolder(label, m_groupFolder);
     if (carriers.size() != 1)
         return false;
+    // The label names that one subject: what it does not know is not asked of the group, whose
+    // name, folders or job would print in the subject's place.
     *answered = true;
     CItemInfoSource subject(GetDocument(), carriers.front());
     return subject.FindField(nullptr, name, flags, value, kind);

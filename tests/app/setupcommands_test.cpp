@@ -367,4 +367,21 @@ TEST_F(SetupCommandsTest, PackSetsFromTheMenuEditTheSetsTheControlBarOffers)
     ASSERT_EQ(offered.size(), 1u);
     EXPECT_EQ(offered[0].description, QStringLiteral("Spring"));
     EXPECT_EQ(offered[0].key, packs.GetSet(0).key);
+    // And the folders of the library's pack layouts and plates, each once.
+    CDesigns* designs = document->GetDesigns();
+    ASSERT_NE(designs, nullptr);
+    const DesignSource none = DesignSource::File(job);
+    const struct {
+        const char* name;
+        const char* folder;
+    } layouts[] = {{"Senior1", "Seniors/Fall"}, {"Senior2", "Seniors/Fall"}, {"Kinder1", "Kinder"}};
+    for (const auto& layout : layouts)
+        designs->GetPackLayoutSet().Insert(QString::fromLatin1(layout.name), none, QString::fromLatin1(layout.folder),
+                                           QString(), QString(), QString(), QString(), QString(), QString(), 0);
+    designs->GetPlateSet().Insert(QStringLiteral("Plate"), none, QStringLiteral("Plates"), QString(), QString(), QString(),
+                                  QString(), QString(), QString(), 0);
+    const QStringList folders = MakeDocumentMainCtlSource(document)->GetTemplateFolders();
+    EXPECT_TRUE(folders.contains(QStringLiteral("Kinder"))) << folders.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(folders.count(QStringLiteral("Seniors/Fall")), 1);
+    EXPECT_TRUE(folders.contains(QStringLiteral("Plates")));
 }

@@ -9,7 +9,10 @@
 #include "tests/support/testenv.h"
 
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -235,6 +238,46 @@ TEST(DesignXmlFile, FailedWriteKeepsTheOldFile)
     EXPECT_TRUE(c.IsModified());
 }
 
+// A full disk, simulated by a file size limit, while an older layout is there: the write fails
+// and the old file keeps its bytes.
+TEST(DesignXmlFile, AFailedWriteOverAnOldFileKeepsItsBytes)
+{
+    const QString folder = testenv::NewFolder(QStringLiteral("xmlkeepold"));
+    const QString path = folder + QStringLiteral("/c.ptc");
+    DesignLayoutComboFile c;
+    c.NewLayoutComboFile(path);
+    c.SetKey(QStringLiteral("old"));
+    c.WriteLayoutComboFile();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_LT(before.size(), 1000);
+
+    c.SetKey(QString(8000, QLatin1Char('k')));
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 2000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool thrown = false;
+    try {
+        c.WriteLayoutComboFile();
+    } catch (const CMyException&) {
+        thrown = true;
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(thrown);
+    EXPECT_TRUE(c.IsModified());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray after = file.readAll();
+    EXPECT_EQ(after, before) << after.size() << " bytes after, " << before.size() << " before";
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({QStringLiteral("c.ptc")})) << "no temporary file left";
+}
+
 TEST(DesignXmlFile, NewCompoundLayoutTakesThePackLayoutHeight)
 {
     LoadDesignSizes();
@@ -258,11 +301,18 @@ TEST(DesignXmlFile, MemberPathsStayBesideTheLayout)
 {
     EXPECT_EQ(designxml::MemberPath(QStringLiteral("/jobs/t/"), QStringLiteral("a.plt")), QStringLiteral("/jobs/t/a.plt"));
     EXPECT_EQ(designxml::MemberPath(QString(), QStringLiteral("a.plt")), QStringLiteral("a.plt"));
-    const char* refused[] = {"../a.plt", "sub/a.plt", "a\\b.plt", "..", "x..plt"};
+    const char* refused[] = {"../a.plt", "sub/a.plt", "a\\b.plt", "..", "."};
     for (const char* name : refused) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(designxml::IsPlainMemberName(QString::fromUtf8(name)));
         EXPECT_TRUE(designtest::ThrownMessage([&] { designxml::MemberPath(QStringLiteral("/jobs/t/"), QString::fromUtf8(name)); })
                         .contains(QString::fromUtf8(name)));
+    }
+    // Dots inside a name are no path part.
+    for (const char* name : {"x..plt", "Summer..2024.plt", "..a.plt"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(designxml::IsPlainMemberName(QString::fromUtf8(name)));
+        EXPECT_EQ(designxml::MemberPath(QStringLiteral("/jobs/t/"), QString::fromUtf8(name)),
+                  QStringLiteral("/jobs/t/") + QString::fromUtf8(name));
     }
 }

@@ -140,6 +140,9 @@ TEST_F(DatabasePackSets, TheJobsLibraryFollowsItsDesignFoldersAndAnEmptyDatabase
     EXPECT_EQ(packs.GetSetCount(), 0);
     EXPECT_TRUE(job->HasPackSet(QStringLiteral("portrait")));
     EXPECT_FALSE(job->HasPackSet(QString())) << "the empty key names no layout";
+    QString key;
+    EXPECT_TRUE(job->FindPackSet(QStringLiteral("Portrait"), key));
+    EXPECT_FALSE(job->FindPackSet(QString(), key));
     EXPECT_TRUE(job->IsValidPlateKey(QString()));
     EXPECT_FALSE(job->IsValidPlateKey(QStringLiteral("Portrait")));
     // Storing an empty list deletes every shared set, and no job's own.

@@ -129,6 +129,14 @@ TEST_F(JobFilePackSets, WithoutAStoredValueAJobHasDefinitionsButNoSets)
     EXPECT_EQ(packs.GetSetCount(), 0);
     EXPECT_EQ(packs.GetLayoutCount(), 1);
     EXPECT_TRUE(doc->HasPackSet(QStringLiteral("portrait"))) << "a pack layout of the template folder";
+    // The same lookup gives the layout's key.
+    const CPacks& library = doc->GetDesigns()->GetPacks();
+    QString key = QStringLiteral("untouched");
+    ASSERT_TRUE(doc->FindPackSet(QStringLiteral("PORTRAIT"), key));
+    EXPECT_EQ(key, library.GetLayout(CPacks::Key(-1, QStringLiteral("portrait"))).key);
+    key = QStringLiteral("untouched");
+    EXPECT_FALSE(doc->FindPackSet(QStringLiteral("nosuch"), key));
+    EXPECT_EQ(key, QStringLiteral("untouched"));
     EXPECT_FALSE(doc->HasPackSet(QString()));
     EXPECT_TRUE(doc->IsValidPlateKey(QString()));
     EXPECT_FALSE(doc->IsValidPlateKey(QStringLiteral("Portrait"))) << "a pack layout is no plate";
@@ -177,12 +185,17 @@ TEST_F(JobFilePackSets, ADamagedValueIsReportedKeepsTheSetsBeforeTheDamageAndIsN
     EXPECT_EQ(Descriptions(Packs(*doc)), QStringList({"Spring"})) << "loaded once, reported once";
     EXPECT_EQ(m_messages.size(), 1);
 
-    // The user keeps the stored value: the edit stays in memory only.
+    // The user keeps the stored value: the edit stays in memory only, and those who show the sets
+    // are told of it all the same.
+    PacksSink sink;
+    doc->Advise(&sink);
     m_answer = IDNO;
     EXPECT_TRUE(doc->EditPackSets(nullptr));
     EXPECT_EQ(m_messages.size(), 2);
     EXPECT_EQ(Stored(), damaged);
     EXPECT_EQ(Descriptions(Packs(*doc)), QStringList({"Spring", "Added"}));
+    EXPECT_EQ(sink.changes, 1);
+    doc->Unadvise(&sink);
     // The user replaces it: the sets of the dialog are stored.
     m_answer = IDYES;
     EXPECT_TRUE(doc->EditPackSets(nullptr));

@@ -7,10 +7,13 @@
 #include "views/designlayoutsdlg.h"
 
 #include <gtest/gtest.h>
+#include <clocale>
+#include <string>
 
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -19,8 +22,10 @@ namespace {
 class AnsweringUi : public UserInterface {
 public:
     QStringList answers;
-    QStringList ChooseFiles(const FileChoice&, QWidget*) override
+    QStringList filters;
+    QStringList ChooseFiles(const FileChoice& choice, QWidget*) override
     {
+        filters = choice.nameFilters;
         if (answers.isEmpty())
             return {};
         return {answers.takeFirst()};
@@ -120,6 +125,7 @@ TEST_F(LayoutDialogs, NewDeleteAndDone)
     CDesignCompoundLayoutsDlg dlg;
     m_ui.answers << m_folder + QStringLiteral("/c.pct");
     dlg.Button(IDC_LAYOUT_NEW)->click();
+    EXPECT_EQ(m_ui.filters.value(1), QStringLiteral("All Files (*)")) << "names without a dot too";
     ASSERT_EQ(dlg.Files()->count(), 3);
     EXPECT_EQ(dlg.CurrentIndex(), 2);
     EXPECT_FALSE(QFile::exists(m_folder + QStringLiteral("/c.pct")));
@@ -166,6 +172,80 @@ TEST_F(LayoutDialogs, CombosAndMultiLayouts)
     EXPECT_EQ(ReadAll(m_folder + QStringLiteral("/m.pmt")),
               QByteArray("<QuorbisDesign type='MultiLayout'><MultiLayout Description='' Key=''>\n"
                          "\t<Layout File='p.plt'/>\n\t<Layout File='q.plt'/>\n</MultiLayout></QuorbisDesign>"));
+}
+
+TEST_F(LayoutDialogs, ThePaperSizeReadsWithAPointInADecimalCommaLocale)
+{
+    const char* old = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = old ? old : "C";
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
+        // Minimal systems ship the locale sources only: compile the one locale privately.
+        const QString folder = testenv::NewFolder(QStringLiteral("locales"));
+        QProcess localedef;
+        localedef.start(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                                                      QStringLiteral("UTF-8"), folder + QStringLiteral("/de_DE.UTF-8")});
+        if (!localedef.waitForStarted(10000))
+            GTEST_SKIP() << "no German locale and no localedef";
+        ASSERT_TRUE(localedef.waitForFinished(120000));
+        qputenv("LOCPATH", QFile::encodeName(folder));
+        ASSERT_TRUE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) << localedef.readAllStandardError().toStdString();
+    }
+    ASSERT_EQ(*std::localeconv()->decimal_point, ',');
+    {
+        ScopedUserInterface scoped(&m_ui);
+        ScopedMessageBoxResponder none([](const QString&, const QString&, UINT) { return IDOK; });
+        CDesignCompoundLayoutsDlg dlg;
+        ASSERT_EQ(dlg.Edit(IDC_LAYOUT_PAPERSIZE)->text(), QStringLiteral("8.50"));
+        dlg.Units()->setCurrentIndex(1);
+        emit dlg.Units()->activated(1);
+        EXPECT_EQ(dlg.Edit(IDC_LAYOUT_PAPERSIZE)->text(), QStringLiteral("215.9"));
+        EXPECT_FLOAT_EQ(dlg.WorkingCopy().PaperSize(), 215.9f);
+        dlg.Units()->setCurrentIndex(0);
+        emit dlg.Units()->activated(0);
+        EXPECT_EQ(dlg.Edit(IDC_LAYOUT_PAPERSIZE)->text(), QStringLiteral("8.50"));
+        dlg.Edit(IDC_LAYOUT_PAPERSIZE)->setText(QStringLiteral("10.25 in"));
+        EXPECT_FLOAT_EQ(dlg.WorkingCopy().PaperSize(), 10.25f) << "the leading number";
+        dlg.Edit(IDC_LAYOUT_PAPERSIZE)->setText(QStringLiteral("wide"));
+        EXPECT_FLOAT_EQ(dlg.WorkingCopy().PaperSize(), 0.f);
+        dlg.reject();
+    }
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    qunsetenv("LOCPATH");
+}
+
+TEST_F(LayoutDialogs, MovesStopAtTheEndsAndRemoveAndRevertWork)
+{
+    ScopedUserInterface scoped(&m_ui);
+    ScopedMessageBoxResponder none([](const QString&, const QString&, UINT) { return IDOK; });
+    CDesignCompoundLayoutsDlg dlg;
+    dlg.OnSelectFile(1);
+    ASSERT_EQ(dlg.WorkingCopy().Layouts().size(), 2u);
+    const struct {
+        int row;
+        bool up, down;
+    } ends[] = {{1, false, true}, {2, true, false}};
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.row);
+        dlg.Layouts()->SetFocusRow(end.row);
+        dlg.Layouts()->SetFocusCell(end.row, 1);
+        EXPECT_EQ(dlg.Button(IDC_LAYOUT_UP)->isEnabled(), end.up);
+        EXPECT_EQ(dlg.Button(IDC_LAYOUT_DOWN)->isEnabled(), end.down);
+        EXPECT_TRUE(dlg.Button(IDC_LAYOUT_REMOVE)->isEnabled());
+    }
+    dlg.Layouts()->SetFocusRow(1);
+    dlg.Layouts()->SetFocusCell(1, 1);
+    dlg.Button(IDC_LAYOUT_REMOVE)->click();
+    ASSERT_EQ(dlg.WorkingCopy().Layouts().size(), 1u);
+    EXPECT_EQ(dlg.WorkingCopy().Layouts()[0].file, QStringLiteral("y.plt"));
+    EXPECT_EQ(dlg.Layouts()->GetRowCount(), 2);
+    EXPECT_TRUE(dlg.Button(IDC_LAYOUT_REVERT)->isEnabled());
+    // Revert reads the file again: both layouts are back and nothing is modified.
+    dlg.Button(IDC_LAYOUT_REVERT)->click();
+    ASSERT_EQ(dlg.WorkingCopy().Layouts().size(), 2u);
+    EXPECT_EQ(dlg.WorkingCopy().Layouts()[0].file, QStringLiteral("x.plt"));
+    EXPECT_FALSE(dlg.WorkingCopy().IsModified());
+    EXPECT_FALSE(dlg.Button(IDC_LAYOUT_REVERT)->isEnabled());
+    dlg.reject();
 }
 
 } // namespace

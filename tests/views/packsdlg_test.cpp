@@ -228,4 +228,35 @@ TEST_F(PacksDlgTest, CancelThroughEditLeavesTheDefinitionsAsTheyWere)
     }
 }
 
+TEST_F(PacksDlgTest, ANewSetOpensItsDescriptionAndOneSetAloneCannotMove)
+{
+    CPacks single;
+    single.AddLayout(Layout("Port8x10", "Portrait 8x10"));
+    single.AddSet(Set("S1", "Spring", {{"Port8x10", "One 8x10", "A"}}));
+    CPacksDlg dialog(single, nullptr);
+    CPacksSetsPpg* page = dialog.SetsPage();
+    FocusSet(dialog, 1);
+    EXPECT_TRUE(Enabled(dialog, CPacksSetsPpg::IDC_REMOVE_SET));
+    EXPECT_FALSE(Enabled(dialog, CPacksSetsPpg::IDC_SET_UP));
+    EXPECT_FALSE(Enabled(dialog, CPacksSetsPpg::IDC_SET_DOWN));
+
+    // Shown (not run), so that the grid has cells on screen to edit in.
+    dialog.show();
+    EXPECT_FALSE(page->SetGrid()->GetInPlaceEditor());
+    page->Button(CPacksSetsPpg::IDC_NEW_SET)->click();
+    ASSERT_EQ(page->SetGrid()->GetFocusCell().row, 2);
+    EXPECT_EQ(page->SetGrid()->GetFocusCell().col, 1);
+    EXPECT_TRUE(page->SetGrid()->GetInPlaceEditor()) << "the new set's description is open for editing";
+    page->SetGrid()->EndEditing();
+    EXPECT_TRUE(Enabled(dialog, CPacksSetsPpg::IDC_SET_UP)) << "two sets: the second moves up";
+
+    // A removed set is gone with its packs: the set left shows its own.
+    page->Button(CPacksSetsPpg::IDC_REMOVE_SET)->click();
+    FocusSet(dialog, 1);
+    EXPECT_EQ(PackRows(dialog), QStringList({"Port8x10/One 8x10/A"}));
+    EXPECT_FALSE(Enabled(dialog, CPacksSetsPpg::IDC_SET_DOWN));
+    dialog.accept();
+    EXPECT_EQ(Describe(single), QStringList({"Spring: Port8x10/One 8x10/A"}));
+}
+
 } // namespace

@@ -15,18 +15,21 @@
 #include "document/thedocument.h"
 #include "imagelib/imagelibinterfaces.h"
 #include "output/pages/engineops.h"
+#include "output/pages/pageoptions.h"
 #include "output/pages/pdf/pdfwriter.h"
 #include "output/pages/srgbdevice.h"
 #include "platform/com/bstr.h"
 #include "platform/com/stream.h"
 #include "platform/com/variant.h"
 #include "platform/gdi/gdi.h"
+#include "tests/document/detailstestutil.h"
 #include "tests/support/iccprofiles.h"
 #include "tests/support/testenv.h"
 #include "zorimage/engine.h"
 #include "zorimage/holderimage.h"
 
 #include <QCryptographicHash>
+#include <functional>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -175,7 +178,39 @@ protected:
         names.AddName(front, bob);
         m_doc.SetGroupRows(m_group, names);
     }
-    void TearDown() override { m_document = DocumentPtr(); }
+    void TearDown() override
+    {
+        GetPageOptions() = PageOptions();
+        m_document = DocumentPtr();
+    }
+
+    // Another 10 x 8 inch layout with the picture's holder, changed before it is stored.
+    void AddLayout(const QString& name, const std::function<void(CDesignTemplate&)>& change)
+    {
+        std::shared_ptr<CDesignTemplate> t = NewTemplate(4, false);
+        ComPtr<IImage> image = t->GetDefaultImage(false);
+        ASSERT_TRUE(image);
+        const TZorFrameSize size{Inches, 10, 8, 0};
+        ASSERT_EQ(image->put_Frame(&size), S_OK);
+        AddChild(image.Get(), CLSID_HolderImage, {Inches, 3.5, 4, 7, 8, 0});
+        change(*t);
+        const QString path = m_folder + QLatin1Char('/') + name + QStringLiteral(".pgt");
+        ASSERT_TRUE(t->SaveAsSource(DesignSource::File(path)));
+        m_doc.GetDesigns()->GetGroupSet().Insert(name, DesignSource::File(path), QString(), name, QString(), QString(),
+                                                 QString(), QString(), QString(), 0);
+    }
+    // A group of the class with the picture whose one version has this layout, view and name format.
+    CObjectID AddGroupOf(const QString& layout, const QString& view = QString(), const QString& nameFormat = QString())
+    {
+        CGroupRecord versions;
+        versions.defaultVersion.Code = QStringLiteral("STD");
+        versions.defaultVersion.PageLayout = CObjectID(layout);
+        versions.defaultVersion.ImageView = view;
+        versions.defaultVersion.NameFormat = nameFormat;
+        CGroupImage groupImage;
+        groupImage.ImageID = m_picture;
+        return m_doc.AddGroup(m_class, CGroupHeader(), versions, CGroupCopies(), {groupImage});
+    }
 
     QString m_folder;
     CTheDocument m_doc{2};
@@ -409,6 +444,219 @@ TEST_F(GroupPageTest, ARenderedGroupPageGoesIntoAPdfThatReadsBack)
     ASSERT_EQ(read.size(), picture.size());
     const QColor readInside = read.pixelColor(int(3.5 * 0.8 * dpi), h / 2);
     EXPECT_LT(testicc::DeltaE(readInside.rgb(), inside.rgb()), 6.0);
+}
+
+TEST_F(GroupPageTest, CutMarksMoveWithTheResizeAlongTheirDirectionAndInTheirUnits)
+{
+    // The 8x10 fit scales by 0.8 and moves the layout 1.8 inches down.
+    const struct {
+        const char* name;
+        const char* resize;
+        bool direction;
+        int units;
+        double offset, expected;
+    } cases[] = {
+        {"no resize: unchanged", "", false, Inches, 4, 4},
+        {"a resize that reads as none: unchanged", "20320:abc:1", false, Inches, 4, 4},
+        {"across: scaled by sx, moved by ox", "20320:25400:1", true, Inches, 5, 4},
+        {"down: scaled by sy, moved by oy", "20320:25400:1", false, Inches, 4, 5},
+        {"down in millimetres: the offset in the marks' units", "20320:25400:1", false, Millimetres, 101.6, 127},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString layout = QStringLiteral("Cut%1").arg(&c - cases);
+        AddLayout(layout, [&](CDesignTemplate& t) {
+            CCutMarks marks;
+            marks.direction = c.direction;
+            marks.units = c.units;
+            CutMark mark;
+            mark.offset = c.offset;
+            marks.marks.push_back(mark);
+            t.SetCutMarks(marks);
+        });
+        const CObjectID group = AddGroupOf(layout);
+        const QString options = *c.resize ? QStringLiteral("<resize>%1</resize>").arg(QLatin1String(c.resize)) : QString();
+        CGroupPage page(m_document, CTypedObjectID(), group, 0, options);
+        const CCutMarks marks = page.GetCutMarks();
+        ASSERT_EQ(marks.marks.size(), 1u);
+        EXPECT_EQ(marks.direction, c.direction);
+        EXPECT_EQ(marks.units, c.units);
+        EXPECT_NEAR(marks.marks[0].offset, c.expected, 1e-6);
+    }
+}
+
+TEST_F(GroupPageTest, TheHolderTakesAViewItNamesOrElseTheVersionsView)
+{
+    const CObjectID tight = m_doc.AddImageViewSet(QStringLiteral("Tight"));
+    const CObjectID wide = m_doc.AddImageViewSet(QStringLiteral("Wide"));
+    ASSERT_FALSE(tight.IsEmpty());
+    ASSERT_FALSE(wide.IsEmpty());
+    CGroupPage page(m_document, CTypedObjectID(), AddGroupOf(QStringLiteral("ClassGroup"), QStringLiteral("wide")), 0, QString());
+    const struct {
+        const char* name;
+        const char* views;
+        QString expected;
+    } cases[] = {
+        {"no views: the version's", "", wide.Text()},
+        {"a known view", "\"tight\"", tight.Text()},
+        {"the first known of several", "Unknown\tTight\tWide", tight.Text()},
+        {"none known: the version's", "Unknown\t\"Other\"", wide.Text()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(page.ChooseImageView(QString::fromLatin1(c.views)), c.expected);
+    }
+    CGroupPage plain(m_document, CTypedObjectID(), m_group, 0, QString());
+    EXPECT_EQ(plain.ChooseImageView(QStringLiteral("Unknown")), QString()) << "no view of the version either";
+}
+
+TEST_F(GroupPageTest, TheOptionResetsTheHolePlacementOfTheGroupPicture)
+{
+    InfoSourceParameters views;
+    views[QStringLiteral("views")] = Variant(QStringLiteral("Unknown"));
+    LONG plainMode = -1;
+    for (const bool correct : {false, true}) {
+        SCOPED_TRACE(correct);
+        GetPageOptions().correctTemplateHolePlacement = correct;
+        CGroupPage page(m_document, CTypedObjectID(), m_group, 0, QString());
+        Variant value;
+        ASSERT_TRUE(page.GetFieldValue(views, nullptr, QString(), 0, &value, IskImage));
+        ASSERT_EQ(value.vt, VT_UNKNOWN);
+        LONG mode = -1;
+        ASSERT_EQ(engine::Query<IImage>(value.punkVal)->get_Mode(&mode), S_OK);
+        if (!correct) {
+            plainMode = mode;
+            ASSERT_NE(plainMode, 0) << "the picture's own placement must differ from the reset one";
+        } else {
+            EXPECT_EQ(mode, 0);
+        }
+    }
+}
+
+TEST_F(GroupPageTest, ANameFormatSeesPrefixAndSuffixAndAGroupWithoutRowsHasNoNames)
+{
+    CGroupPage page(m_document, CTypedObjectID(), AddGroupOf(QStringLiteral("ClassGroup"), QString(),
+                                                             QStringLiteral("@lastname, @firstname (@name-suffix)")),
+                    0, QString());
+    CGroupName bob;
+    bob.Type = CGroupName::TypeSubject;
+    bob.SubjectID = m_bob;
+    bob.Suffix = QStringLiteral("Jr.");
+    EXPECT_EQ(page.NameText(bob), QStringLiteral("Brown, Bob (Jr.)"));
+    CGroupName gone = bob;
+    gone.SubjectID = CObjectID(QStringLiteral("NoSuchSubject"));
+    EXPECT_EQ(page.NameText(gone), QString()) << "a subject no longer there";
+
+    // A group without name rows leaves the element empty.
+    ComPtr<IImage> image = CGroupPage(m_document, CTypedObjectID(), AddGroupOf(QStringLiteral("ClassGroup")), 0, QString()).GetImage(0);
+    ASSERT_TRUE(image);
+    ComPtr<IImage> element;
+    ASSERT_EQ(engine::Query<ICompositeImage>(image)->get_Item(Variant(LONG(1)), element.ReleaseAndGetAddressOf()), S_OK);
+    ComPtr<IStream> stream;
+    ASSERT_EQ(CreateMemoryStream(QByteArray(), stream.ReleaseAndGetAddressOf()), S_OK);
+    ASSERT_EQ(engine::Query<IImagePersistStream>(element)->Save(stream.Get(), FALSE), S_OK);
+    const QByteArray bytes = MemoryStreamBytes(stream.Get());
+    for (const char* text : {"Back row", "Front row", "Avery", "Brown"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(bytes.indexOf(QByteArray(text)), -1);
+    }
+}
+
+TEST_F(GroupPageTest, ASplitLayoutFollowsThePicturesOrientation)
+{
+    AddLayout(QStringLiteral("Split"), [](CDesignTemplate& t) {
+        t.SplitVersion(0, false);
+        const TZorFrameSize portrait{Inches, 8, 10, 0};
+        ASSERT_EQ(t.GetVerticalImage(0, true)->put_Frame(&portrait), S_OK);
+        const TZorFrameSize landscape{Inches, 10, 8, 0};
+        ASSERT_EQ(t.GetHorizontalImage(0, true)->put_Frame(&landscape), S_OK);
+    });
+    const CObjectID group = AddGroupOf(QStringLiteral("Split"));
+    {
+        CGroupPage page(m_document, CTypedObjectID(), group, 0, QString());
+        ASSERT_TRUE(m_doc.IsImageLandscape(m_picture)) << "the picture is wider than high";
+        EXPECT_DOUBLE_EQ(page.GetPageSize().width, 10);
+        EXPECT_DOUBLE_EQ(page.GetPageSize().height, 8);
+    }
+    // Without a picture the portrait variant is taken.
+    m_doc.SetGroupImages(group, {});
+    CGroupPage bare(m_document, CTypedObjectID(), group, 0, QString());
+    EXPECT_DOUBLE_EQ(bare.GetPageSize().width, 8);
+    EXPECT_DOUBLE_EQ(bare.GetPageSize().height, 10);
+}
+
+TEST_F(GroupPageTest, CategoriesReachTheFolderItsParentsAndTheJob)
+{
+    using detailstest::Field;
+    using detailstest::Fields;
+    m_doc.SetFolderDetailFields(Fields({Field("F1", "Principal"), Field("F2", "Room")}));
+    m_doc.SetFileDetailFields(Fields({Field("J1", "Season")}));
+    const CDetailsFields folderFields = m_doc.GetDetailFields().folderFields;
+    const CDetailsFields fileFields = m_doc.GetDetailFields().fileFields;
+    ASSERT_EQ(folderFields.GetCount(), 2);
+    ASSERT_EQ(fileFields.GetCount(), 1);
+    const CObjectID principal = folderFields.GetAt(0).id, room = folderFields.GetAt(1).id, season = fileFields.GetAt(0).id;
+    CDetailsValues school;
+    school.SetValue(principal, Variant(QStringLiteral("Mr. Head")));
+    school.SetValue(room, Variant(QStringLiteral("Hall")));
+    m_doc.SetFolderDetails(m_school, school);
+    CDetailsValues klass;
+    klass.SetValue(room, Variant(QStringLiteral("R5")));
+    m_doc.SetFolderDetails(m_class, klass);
+    CDetailsValues job;
+    job.SetValue(season, Variant(QStringLiteral("Spring")));
+    m_doc.SetJobDetailsValues(job);
+
+    CGroupPage page(m_document, CTypedObjectID(), m_group, 0, QString());
+    const struct {
+        const char* name;
+        const char* category;
+        const char* field;
+        const char* expected;
+    } cases[] = {
+        {"the group's folder", "folder", "Room", "R5"},
+        {"the folders: the group's own first", "Folders", "Room", "R5"},
+        {"the folders: then its parents", "folders", "Principal", "Mr. Head"},
+        {"the job file", "FILE", "Season", "Spring"},
+        {"no category: up the folders", nullptr, "Principal", "Mr. Head"},
+        {"no category: then the job", nullptr, "Season", "Spring"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString category = c.category ? QString::fromLatin1(c.category) : QString();
+        Variant value;
+        ASSERT_TRUE(page.FindField(c.category ? &category : nullptr, QString::fromLatin1(c.field), 0, &value, IskText));
+        EXPECT_EQ(Text(value), QString::fromLatin1(c.expected));
+    }
+}
+
+// Answers one field the subjects do not know.
+class PaperSource final : public CInfoSource {
+public:
+    bool FindField(const QString*, const QString& name, int, VARIANT* value, int) override
+    {
+        if (name.compare(QLatin1String("paper"), Qt::CaseInsensitive) != 0)
+            return false;
+        SetVariantText(value, QStringLiteral("Lustre"));
+        return true;
+    }
+};
+
+TEST_F(GroupPageTest, ALabelOfOneSubjectAnswersForThatSubjectAlone)
+{
+    CGroupPage page(m_document, CTypedObjectID(), m_group, 0, QString());
+    page.AddInfoSource(std::make_shared<PaperSource>());
+    const QString teacher = QStringLiteral("teacher");
+    Variant known;
+    ASSERT_TRUE(page.FindField(&teacher, QStringLiteral("firstname"), 0, &known, IskText));
+    EXPECT_EQ(Text(known), QStringLiteral("Ann"));
+    Variant unknown;
+    EXPECT_FALSE(page.FindField(&teacher, QStringLiteral("paper"), 0, &unknown, IskText))
+        << "what Ann does not know is not taken from another source in her place";
+    const QString nobody = QStringLiteral("nobody");
+    Variant other;
+    ASSERT_TRUE(page.FindField(&nobody, QStringLiteral("paper"), 0, &other, IskText)) << "no subject: the page base";
+    EXPECT_EQ(Text(other), QStringLiteral("Lustre"));
 }
 
 } // namespace
