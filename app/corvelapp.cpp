@@ -37,6 +37,7 @@
 #include "views/editimage.h"
 #include "views/imagespurgedlg.h"
 #include "views/detailsfieldsdlg.h"
+#include "views/packsdlg.h"
 #include "views/sqlconnectdlg.h"
 #include "views/controls/buttonlistctl.h"
 #include "views/controls/ownercellctl.h"
@@ -177,6 +178,7 @@ void PublishDocumentOptions()
     InstallAspectRatiosDialog();
     InstallDetailsFieldsDialog();
     InstallDesignLibrary();
+    InstallPacksDialog();
 }
 
 // What the job-file dialogs changed (the remembered folder and their check boxes), back into the

@@ -5,6 +5,7 @@
 #include "core/myexception.h"
 #include "core/programevents.h"
 #include "core/textconv.h"
+#include "design/packs.h"
 #include "document/documentevents.h"
 #include "document/queueevents.h"
 #include "document/qwf/jobfileevents.h"
@@ -57,8 +58,20 @@ public:
     {
         return UnlessNotBuilt<QString>([&] { return m_document ? m_document->GetPackQueuePackSet(CObjectID(queue)) : QString(); });
     }
-    // Pack sets and the design library have no collection types in the program yet.
-    std::vector<PackSet> GetPackSets() override { return {}; }
+    std::vector<PackSet> GetPackSets() override
+    {
+        return UnlessNotBuilt<std::vector<PackSet>>([this] {
+            std::vector<PackSet> sets;
+            if (!m_document)
+                return sets;
+            CPacks packs;
+            m_document->GetPackSets(packs);
+            for (int i = 0; i < packs.GetSetCount(); ++i)
+                sets.push_back({packs.GetSet(i).key, packs.GetSet(i).description});
+            return sets;
+        });
+    }
+    // The design library has no template folder lists for the bar yet.
     QStringList GetTemplateFolders() override { return {}; }
     void SelectPackQueue(const QString& queue) override
     {

@@ -28,6 +28,11 @@ void CMainFrame_Item::AddSetupCommands()
         if (JobFileOpen())
             GetDocument()->EditAspectRatios(this);
     });
+    // The pack sets of the open job's library: the back end stores them on OK and tells the views.
+    AddCommand(ID_PACK_SETS, [this] {
+        if (DocumentIsOpen(GetDocument()))
+            RunCommand([this] { GetDocument()->EditPackSets(this); });
+    });
     // The workstation's workspace list; it needs no job and is written to the profile at exit.
     AddCommand(ID_WORKSPACES, [this] {
         RunCommand([this] {
@@ -41,6 +46,10 @@ bool CMainFrame_Item::UpdateSetupCommand(UINT id, QAction* action)
 {
     if (id == ID_OPTIONS || id == ID_COLOR_MANAGEMENT || id == ID_WORKSPACES) {
         action->setEnabled(!DocumentIsBusy(GetDocument()));
+        return true;
+    }
+    if (id == ID_PACK_SETS) {
+        action->setEnabled(DocumentIsOpen(GetDocument()) && !DocumentIsBusy(GetDocument()) && GetDocument()->GetDesigns());
         return true;
     }
     if (id != ID_ASPECT_RATIOS)

@@ -2,6 +2,8 @@
 // the purge.
 #include "design/designs.h"
 
+#include "core/archivememory.h"
+#include "core/errorreport.h"
 #include "core/filenameparts.h"
 #include "core/folderchangewatcher.h"
 #include "core/myexception.h"
@@ -86,6 +88,64 @@ void InstallDesignLibrary()
     };
     provider.useOptionFolders = [](CDesigns* designs) { designs->UseOptionFolders(); };
     provider.clearSource = [](CDesigns* designs) { designs->ClearSource(); };
+    provider.packs = [](CDesigns* designs) { return &designs->GetPacks(); };
+    provider.copyPacks = [](const CPacks* from, CPacks* to) { *to = *from; };
+    provider.readPackSets = [](CPacks* packs, const QByteArray& bytes, QString* error) {
+        try {
+            ArchiveMemory archive(const_cast<char*>(bytes.constData()), std::uint32_t(bytes.size()));
+            ReadArchivePacks(archive, *packs);
+            return true;
+        } catch (const CMyException& e) {
+            if (error)
+                *error = e.Message();
+        } catch (const std::exception& e) {
+            if (error)
+                *error = QString::fromLocal8Bit(e.what());
+        } catch (const ComError& e) {
+            if (error)
+                *error = GetComErrorText(e).message;
+        }
+        return false;
+    };
+    provider.writePackSets = [](const CPacks* packs, QByteArray* bytes) {
+        try {
+            ArchiveMemory archive(4000);
+            WriteArchivePacks(archive, *packs);
+            *bytes = QByteArray(reinterpret_cast<const char*>(archive.Buffer()), int(archive.Length()));
+            return true;
+        } catch (...) {
+            return false;
+        }
+    };
+    provider.packSets = [](const CPacks* packs) {
+        std::vector<PackSetRecord> sets;
+        for (int i = 0; i < packs->GetSetCount(); ++i) {
+            const CPacks::CSet& set = packs->GetSet(i);
+            PackSetRecord record{set.key, set.description, {}};
+            for (int n = 0; n < set.GetEntryCount(); ++n) {
+                const CPacks::CSet::Entry& e = set.GetEntry(n);
+                record.entries.push_back({e.layout, e.description, e.keyCode});
+            }
+            sets.push_back(std::move(record));
+        }
+        return sets;
+    };
+    provider.setPackSets = [](CPacks* packs, const std::vector<PackSetRecord>& sets) {
+        packs->ClearSets();
+        for (const PackSetRecord& record : sets) {
+            CPacks::CSet set;
+            set.key = record.key;
+            set.description = record.description;
+            for (const PackSetRecord::Entry& e : record.entries)
+                set.AddEntry(e.layout, e.description, e.keyCode);
+            packs->AddSet(set);
+        }
+    };
+    provider.editPackSets = [](CPacks* packs, QWidget* parent) { return packs->Edit(parent); };
+    provider.hasLayout = [](const CPacks* packs, const QString& name) { return packs->HasLayout(CPacks::Key(-1, name)); };
+    provider.isValidPlateKey = [](const CPacks* packs, const QString& name) {
+        return packs->IsValidPlateKey(CPacks::Key(-1, name));
+    };
     SetDesignLibraryProvider(provider);
 }
 

@@ -55,7 +55,27 @@ QString NewKeyText()
     return QString::fromLatin1(GuidToKeyText(&guid));
 }
 
+PacksDialogRunner& DialogRunner()
+{
+    static PacksDialogRunner runner = nullptr;
+    return runner;
+}
+
 } // namespace
+
+void SetPacksDialogRunner(PacksDialogRunner runner) { DialogRunner() = runner; }
+
+bool CPacks::Edit(QWidget* parent)
+{
+    PacksDialogRunner runner = DialogRunner();
+    if (!runner)
+        return false;
+    CPacks copy(*this);
+    if (!runner(copy, parent))
+        return false;
+    *this = copy;
+    return true;
+}
 
 const CPacks::CSet::Entry& CPacks::CSet::GetEntry(int index) const
 {

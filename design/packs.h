@@ -9,6 +9,7 @@
 
 class Archive;
 class CDesigns;
+class QWidget;
 
 class CPacks {
 public:
@@ -89,6 +90,9 @@ public:
     void ClearLayouts();
     void ClearPlates();
     void ClearSets();
+    // Runs the pack sets dialog on a copy of this value; on OK the copy replaces it (library
+    // pointer and body) and the answer is true; on Cancel nothing changes.
+    bool Edit(QWidget* parent);
 
     // Copies the body when another value shares it.
     void Detach();
@@ -101,6 +105,10 @@ private:
     CDesigns* m_designs;
     mutable std::shared_ptr<DATA> m_data;
 };
+
+// The pack sets dialog, installed by the views (none: Edit answers false and changes nothing).
+using PacksDialogRunner = bool (*)(CPacks& packs, QWidget* parent);
+void SetPacksDialogRunner(PacksDialogRunner runner);
 
 // The pack sets record (schema 0x0100, a raw 32-bit set count, the sets); layouts and plates are
 // not archived. Reading replaces the sets; the sets read before a failure stay.

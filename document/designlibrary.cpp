@@ -26,6 +26,7 @@ CDesigns* JobDesignLibrary::Get()
     if (!m_designs && Provider().create) {
         m_designs = Provider().create();
         m_destroy = Provider().destroy;
+        m_packSetsLoaded = false;
     }
     return m_designs;
 }
@@ -52,4 +53,61 @@ void JobDesignLibrary::ClearSource()
 {
     if (m_designs && Provider().clearSource)
         Provider().clearSource(m_designs);
+}
+
+CPacks* JobDesignLibrary::Packs()
+{
+    CDesigns* designs = Get();
+    return designs && Provider().packs ? Provider().packs(designs) : nullptr;
+}
+
+bool JobDesignLibrary::CopyPacksTo(CPacks& target)
+{
+    CPacks* packs = Packs();
+    if (!packs || !Provider().copyPacks)
+        return false;
+    Provider().copyPacks(packs, &target);
+    return true;
+}
+
+bool JobDesignLibrary::ReadPackSets(const QByteArray& bytes, QString* error)
+{
+    CPacks* packs = Packs();
+    return packs && Provider().readPackSets && Provider().readPackSets(packs, bytes, error);
+}
+
+bool JobDesignLibrary::WritePackSets(QByteArray* bytes)
+{
+    CPacks* packs = Packs();
+    return packs && Provider().writePackSets && Provider().writePackSets(packs, bytes);
+}
+
+std::vector<PackSetRecord> JobDesignLibrary::PackSets()
+{
+    CPacks* packs = Packs();
+    return packs && Provider().packSets ? Provider().packSets(packs) : std::vector<PackSetRecord>();
+}
+
+void JobDesignLibrary::SetPackSets(const std::vector<PackSetRecord>& sets)
+{
+    if (CPacks* packs = Packs(); packs && Provider().setPackSets)
+        Provider().setPackSets(packs, sets);
+}
+
+bool JobDesignLibrary::EditPackSets(QWidget* parent)
+{
+    CPacks* packs = Packs();
+    return packs && Provider().editPackSets && Provider().editPackSets(packs, parent);
+}
+
+bool JobDesignLibrary::HasPackLayout(const QString& name)
+{
+    CPacks* packs = Packs();
+    return packs && Provider().hasLayout && Provider().hasLayout(packs, name);
+}
+
+bool JobDesignLibrary::IsValidPlateKey(const QString& name)
+{
+    CPacks* packs = Packs();
+    return packs && Provider().isValidPlateKey && Provider().isValidPlateKey(packs, name);
 }

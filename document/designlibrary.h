@@ -2,9 +2,23 @@
 // layer above the document, which installs how to make one and how to point it at folders.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <vector>
 
 class CDesigns;
+class CPacks;
+class QWidget;
+
+// One pack set as a back end stores it: its key, description and entries.
+struct PackSetRecord {
+    struct Entry {
+        QString layout, description, keyCode;
+    };
+    QString key;
+    QString description;
+    std::vector<Entry> entries;
+};
 
 struct DesignLibraryProvider {
     CDesigns* (*create)() = nullptr;
@@ -16,6 +30,22 @@ struct DesignLibraryProvider {
     // The template folders of the open database job.
     void (*useOptionFolders)(CDesigns*) = nullptr;
     void (*clearSource)(CDesigns*) = nullptr;
+    // The library's pack definitions and what the back ends do with their sets.
+    CPacks* (*packs)(CDesigns*) = nullptr;
+    // A copy of the definitions into another value (the body is shared until either changes).
+    void (*copyPacks)(const CPacks* from, CPacks* to) = nullptr;
+    // The pack sets record into the sets; false, with the error's text, when it raised (the sets
+    // read before stay).
+    bool (*readPackSets)(CPacks*, const QByteArray& bytes, QString* error) = nullptr;
+    // The sets as a pack sets record; false when it could not be written.
+    bool (*writePackSets)(const CPacks*, QByteArray* bytes) = nullptr;
+    std::vector<PackSetRecord> (*packSets)(const CPacks*) = nullptr;
+    // Replaces the sets by these, in order.
+    void (*setPackSets)(CPacks*, const std::vector<PackSetRecord>& sets) = nullptr;
+    // The pack sets dialog on a copy, which replaces the definitions on OK.
+    bool (*editPackSets)(CPacks*, QWidget* parent) = nullptr;
+    bool (*hasLayout)(const CPacks*, const QString& name) = nullptr;
+    bool (*isValidPlateKey)(const CPacks*, const QString& name) = nullptr;
 };
 
 // Without a provider a back end has no library (GetDesigns answers null).
@@ -37,7 +67,25 @@ public:
     // Only a library already made is cleared.
     void ClearSource();
 
+    // The pack definitions of the library (made on first use); null without a provider.
+    CPacks* Packs();
+    // Whether the back end has loaded its pack sets into this library (cleared with a new one).
+    bool PackSetsLoaded() const { return m_packSetsLoaded; }
+    void SetPackSetsLoaded(bool loaded) { m_packSetsLoaded = loaded; }
+    // The definitions copied into target; false (target unchanged) without a library.
+    bool CopyPacksTo(CPacks& target);
+    bool ReadPackSets(const QByteArray& bytes, QString* error);
+    bool WritePackSets(QByteArray* bytes);
+    std::vector<PackSetRecord> PackSets();
+    void SetPackSets(const std::vector<PackSetRecord>& sets);
+    bool EditPackSets(QWidget* parent);
+    // A pack layout of that name (none for an empty name).
+    bool HasPackLayout(const QString& name);
+    // True for the empty name or the name of a plate.
+    bool IsValidPlateKey(const QString& name);
+
 private:
     CDesigns* m_designs = nullptr;
+    bool m_packSetsLoaded = false;
     void (*m_destroy)(CDesigns*) = nullptr;
 };

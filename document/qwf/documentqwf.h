@@ -276,4 +276,8 @@ private:
     JobDesignLibrary m_designLibrary;
     // The pack pages of the open job's print queue, by pack page id; kept while the job is open.
     std::map<CObjectID, CPackPageRecord> m_packPages;
+    // The library's pack definitions with the profile's pack sets loaded once; null without one.
+    CPacks* LoadedPackSets();
+    // The stored pack sets did not read in full: they are written back only when the user says so.
+    bool m_packSetsDamaged = false;
 };

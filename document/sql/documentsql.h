@@ -368,6 +368,11 @@ private:
     };
     const ColorProfileRecord& GetColorProfileRecord(int type) const;
     void SaveColorProfile(const ColorProfileRecord& record, int type);
+    // The library's pack definitions with the shared pack sets loaded once; null without one.
+    CPacks* LoadedPackSets();
+    // The shared pack sets into the library's definitions, and back in one transaction.
+    void LoadPackSets();
+    void StorePackSets();
 
     void Construct();
     // Opens the job of the object's row and announces the object; follow-ups as the kind has.

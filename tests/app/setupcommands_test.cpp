@@ -18,7 +18,12 @@
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "document/workspaces.h"
+#include "design/designs.h"
+#include "design/packs.h"
+#include "platform/registry/profile.h"
 #include "views/aspectratiosdlg.h"
+#include "views/controls/gridctrl.h"
+#include "views/packsdlg.h"
 #include "views/colormanagementdlg.h"
 #include "views/workspacesdlg.h"
 
@@ -281,4 +286,49 @@ TEST_F(SetupCommandsTest, ThePointAndClickModeShowsTheControlBar)
     EXPECT_EQ(bar->QueueList()->count(), 0);
     EXPECT_FALSE(bar->QueueList()->isEnabled());
     EXPECT_TRUE(bar->PackSetList()->isHidden());
+}
+
+TEST_F(SetupCommandsTest, PackSetsFromTheMenuEditTheSetsTheControlBarOffers)
+{
+    InstallDesignLibrary();
+    InstallPacksDialog();
+    WriteProfileBinary(QStringLiteral("General"), QStringLiteral("Packs"), QByteArray());
+    MakeFrame(BackEndJobFile);
+    QAction* command = SetupCommand(ID_PACK_SETS);
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->text(), QStringLiteral("&Pack sets ..."));
+    EXPECT_FALSE(command->isEnabled()) << "no job: no library to edit";
+
+    const QString job = testenv::NewFolder(QStringLiteral("SetupPackSets")) + QStringLiteral("/Smith.qwf");
+    ASSERT_TRUE(document->NewDocument(job, 0, JobAttributes(), true));
+    command = SetupCommand(ID_PACK_SETS);
+    ASSERT_NE(command, nullptr);
+    EXPECT_TRUE(command->isEnabled());
+    for (bool accept : {false, true}) {
+        SCOPED_TRACE(accept ? "OK" : "Cancel");
+        jobfiletest::ModalAnswer answer(QString(), [accept](QDialog* dialog) {
+            auto* packs = qobject_cast<CPacksDlg*>(dialog);
+            ASSERT_NE(packs, nullptr);
+            packs->SetsPage()->Button(CPacksSetsPpg::IDC_NEW_SET)->click();
+            packs->SetsPage()->SetGrid()->EndEditing();
+            packs->SetsPage()->SetGrid()->SetItemText(1, 1, QStringLiteral("Spring"));
+            packs->findChild<QPushButton*>(QString::fromLatin1(accept ? "okButton" : "cancelButton"))->click();
+        });
+        command->trigger();
+        EXPECT_EQ(answer.Answered(), 1);
+        CPacks packs;
+        document->GetPackSets(packs);
+        EXPECT_EQ(packs.GetSetCount(), accept ? 1 : 0);
+    }
+    CPacks packs;
+    document->GetPackSets(packs);
+    EXPECT_EQ(packs.GetSet(0).description, QStringLiteral("Spring"));
+    QByteArray stored;
+    ASSERT_TRUE(GetProfileBinary(QStringLiteral("General"), QStringLiteral("Packs"), &stored));
+    EXPECT_FALSE(stored.isEmpty());
+    // The queue mode's control bar lists the set.
+    const std::vector<CMainCtlSource::PackSet> offered = MakeDocumentMainCtlSource(document)->GetPackSets();
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0].description, QStringLiteral("Spring"));
+    EXPECT_EQ(offered[0].key, packs.GetSet(0).key);
 }
