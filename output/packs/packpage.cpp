@@ -9,6 +9,7 @@
 #include "output/packs/packpageitem.h"
 #include "output/packs/packspagecollage.h"
 #include "output/pages/downloadpage.h"
+#include "output/pages/grouppage.h"
 #include "output/pages/imagepage.h"
 #include "output/pages/pageoptions.h"
 
@@ -84,9 +85,21 @@ CPackPage::CPackPage(const DocumentPtr& document, PageCache* cache, const CObjec
     case CPackPageRecord::Sheet:
         // Sheet pages are built on the item sheets' image sheet page, which this program lacks.
         throw std::runtime_error("Sheet pack pages cannot be shown yet");
-    case CPackPageRecord::Group:
-        // The group page of the group issue is not built yet.
-        throw std::runtime_error("Group pack pages cannot be shown yet");
+    case CPackPageRecord::Group: {
+        const std::int32_t groupVersion =
+            record.Version.isEmpty() ? 0 : document->GetGroup(record.GroupPageID).FindVersionByCode(record.Version);
+        const QString key = GroupPageCacheKey(record.GroupPageID.Text(), groupVersion, record.Specialize);
+        if (cache && cache->contains(key)) {
+            page = *cache->object(key);
+        } else {
+            page = std::make_shared<CGroupPage>(document, record.Owner, record.GroupPageID, groupVersion,
+                                                record.Specialize);
+            if (cache)
+                cache->insert(key, new std::shared_ptr<CPage>(page), 1);
+        }
+        page->SelectPageByObject(record.PageObject);
+        break;
+    }
     case CPackPageRecord::Composite: {
         const QString versionKey = record.Version.isEmpty()
             ? QString()
