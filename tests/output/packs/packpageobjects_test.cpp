@@ -9,6 +9,7 @@
 #include "output/packs/packpageitem.h"
 #include "output/packs/packspagecollage.h"
 
+#include "core/archivememory.h"
 #include "core/md5.h"
 #include "core/myexception.h"
 #include "design/designs.h"
@@ -28,6 +29,7 @@
 #include "output/pages/pageoptions.h"
 #include "platform/com/errorinfo.h"
 #include "platform/com/variant.h"
+#include "platform/registry/profile.h"
 #include "tests/output/packs/packtestdesigns.h"
 #include "tests/support/testenv.h"
 #include "zorimage/engine.h"
@@ -1076,6 +1078,41 @@ TEST_F(PackGroupJob, ASubjectPageHoldsTheGroupOfItsPageArea)
     const std::shared_ptr<CPage> first = again.GetPageForArea(2, QStringLiteral("Class"), InfoSourceParameters());
     ASSERT_TRUE(first);
     EXPECT_EQ(first->GetCacheKey(), CGroupPage(m_ptr, CTypedObjectID(), choir, 0, QString()).GetCacheKey());
+}
+
+} // namespace
+
+namespace {
+
+class PackSetsPage : public CPackPageImage {
+public:
+    using CPackPageImage::CPackPageImage;
+    using CPackPage_::GetPackDefinitions;
+};
+
+TEST_F(PackPageJob, APageTakesThePackSetsTheJobStores)
+{
+    const CPacks::Layout layout = AddLayout(QStringLiteral("Sets"));
+    CPacks stored;
+    CPacks::CSet set;
+    set.key = QStringLiteral("SCHOOL");
+    set.description = QStringLiteral("School packs");
+    set.AddEntry(layout.name, QStringLiteral("pack"), QStringLiteral("K"));
+    stored.AddSet(set);
+    ArchiveMemory archive(4000);
+    WriteArchivePacks(archive, stored);
+    WriteProfileBinary(QStringLiteral("General"), QStringLiteral("Packs"),
+                       QByteArray(reinterpret_cast<const char*>(archive.Buffer()), int(archive.Length())));
+    const CObjectID entry = Queue(ObjectRecord(OT_IMAGE, m_pose5, layout.name));
+    // The library has not read the stored sets yet.
+    ASSERT_EQ(m_designs->GetPacks().GetSetCount(), 0);
+    PackSetsPage page(m_ptr, entry, 0);
+    const CPacks& packs = page.GetPackDefinitions();
+    ASSERT_EQ(packs.GetSetCount(), 1);
+    EXPECT_EQ(packs.GetSet(0).description, QStringLiteral("School packs"));
+    EXPECT_TRUE(packs.HasLayout(CPacks::Key(-1, layout.name)));
+    EXPECT_TRUE(page.IsValid());
+    WriteProfileBinary(QStringLiteral("General"), QStringLiteral("Packs"), QByteArray());
 }
 
 } // namespace
