@@ -1116,3 +1116,58 @@ TEST_F(PackPageJob, APageTakesThePackSetsTheJobStores)
 }
 
 } // namespace
+
+namespace {
+
+// A shared page that keeps the member last selected on it.
+class SelectingPage : public CPage {
+public:
+    void SelectPageByObject(const CTypedObjectID& object) override { selected = object; }
+    void ClearPageObject() override { selected = CTypedObjectID(); }
+    CTypedObjectID selected;
+};
+
+TEST_F(PackPageJob, ASharedCompositePageShowsEachEntrysOwnMember)
+{
+    const CObjectID second = m_doc.CreateSubject(m_class, QString(), CDetailsValues(), QStringLiteral("P2"));
+    const CObjectID composite = m_doc.AddComposite(CCompositeHeader(), CItemsSet(CItemsSet::AllSubjects), CCompositeVersions());
+    CPackPageRecord record;
+    record.PackType = CPackPageRecord::Composite;
+    record.CompositePageID = composite;
+    record.PageObject = CTypedObjectID(OT_SUBJECT, m_pupil);
+    CPackPageRecord other = record;
+    other.PageObject = CTypedObjectID(OT_SUBJECT, second);
+    CPackPage::PageCache cache(10);
+    auto shared = std::make_shared<SelectingPage>();
+    cache.insert(CompositePageCacheKey(composite.Text(), QString()), new std::shared_ptr<CPage>(shared), 1);
+    CPackPage first(m_ptr, &cache, Queue(record), 0);
+    CPackPage next(m_ptr, &cache, Queue(other), 0);
+    ASSERT_EQ(first.GetPage(), next.GetPage());
+    ASSERT_EQ(shared->selected, other.PageObject);
+    const struct {
+        const char* name;
+        CPackPage& entry;
+        void (*use)(CPackPage&);
+        CTypedObjectID shown;
+    } cases[] = {
+        {"the first entry's image", first, [](CPackPage& p) { p.GetImage(0); }, record.PageObject},
+        {"the next entry's description", next, [](CPackPage& p) { p.GetDescription(); }, other.PageObject},
+        {"the first entry's cache key", first, [](CPackPage& p) { p.GetCacheKey(); }, record.PageObject},
+        {"the next entry's fields", next, [](CPackPage& p) {
+             Variant value;
+             p.FindField(nullptr, QStringLiteral("x"), 0, &value, 0);
+         },
+         other.PageObject},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.use(c.entry);
+        EXPECT_EQ(shared->selected, c.shown);
+    }
+    // An entry whose member was cleared shows the generic page and selects nothing again.
+    first.ClearPageObject();
+    first.GetImage(0);
+    EXPECT_EQ(shared->selected, CTypedObjectID());
+}
+
+} // namespace
