@@ -9,6 +9,7 @@
 #include "output/packs/packpageitem.h"
 #include "output/packs/packspagecollage.h"
 #include "output/pages/downloadpage.h"
+#include "output/pages/grouppage.h"
 #include "output/pages/imagepage.h"
 #include "output/pages/pageoptions.h"
 
@@ -84,9 +85,23 @@ CPackPage::CPackPage(const DocumentPtr& document, PageCache* cache, const CObjec
     case CPackPageRecord::Sheet:
         // Sheet pages are built on the item sheets' image sheet page, which this program lacks.
         throw std::runtime_error("Sheet pack pages cannot be shown yet");
-    case CPackPageRecord::Group:
-        // The group page of the group issue is not built yet.
-        throw std::runtime_error("Group pack pages cannot be shown yet");
+    case CPackPageRecord::Group: {
+        const std::int32_t groupVersion =
+            record.Version.isEmpty() ? 0 : document->GetGroup(record.GroupPageID).FindVersionByCode(record.Version);
+        const QString key = GroupPageCacheKey(record.GroupPageID.Text(), groupVersion, record.Specialize);
+        if (cache && cache->contains(key)) {
+            page = *cache->object(key);
+        } else {
+            page = std::make_shared<CGroupPage>(document, record.Owner, record.GroupPageID, groupVersion,
+                                                record.Specialize);
+            if (cache)
+                cache->insert(key, new std::shared_ptr<CPage>(page), 1);
+        }
+        page->SelectPageByObject(record.PageObject);
+        reselect = true;
+        selection = record.PageObject;
+        break;
+    }
     case CPackPageRecord::Composite: {
         const QString versionKey = record.Version.isEmpty()
             ? QString()
@@ -102,6 +117,8 @@ CPackPage::CPackPage(const DocumentPtr& document, PageCache* cache, const CObjec
                 cache->insert(key, new std::shared_ptr<CPage>(page), 1);
         }
         page->SelectPageByObject(record.PageObject);
+        reselect = true;
+        selection = record.PageObject;
         break;
     }
     case CPackPageRecord::Image: {
@@ -155,11 +172,19 @@ CPage& CPackPage::Held() const
     return *page;
 }
 
-CPage::CacheKey CPackPage::GetCacheKey() { return Held().GetCacheKey(); }
+CPage& CPackPage::Selected() const
+{
+    CPage& held = Held();
+    if (reselect)
+        held.SelectPageByObject(selection);
+    return held;
+}
+
+CPage::CacheKey CPackPage::GetCacheKey() { return Selected().GetCacheKey(); }
 std::set<int> CPackPage::GetContentKinds() { return Held().GetContentKinds(); }
 CTypedObjectID CPackPage::GetOwner() { return Held().GetOwner(); }
 CTypedObjectID CPackPage::GetPageObject() { return Held().GetPageObject(); }
-QString CPackPage::GetDescription() { return Held().GetDescription(); }
+QString CPackPage::GetDescription() { return Selected().GetDescription(); }
 QString CPackPage::GetErrorText() { return Held().GetErrorText(); }
 QString CPackPage::GetObjectNumber() { return Held().GetObjectNumber(); }
 QString CPackPage::GetObjectTag() { return Held().GetObjectTag(); }
@@ -180,12 +205,20 @@ bool CPackPage::IsMemberSelected() { return Held().IsMemberSelected(); }
 int CPackPage::GetPageCount() { return Held().GetPageCount(); }
 int CPackPage::GetCurrentPage() { return Held().GetCurrentPage(); }
 void CPackPage::SetCurrentPage(int index) { Held().SetCurrentPage(index); }
-void CPackPage::SelectPageByObject(const CTypedObjectID& object) { Held().SelectPageByObject(object); }
-void CPackPage::ClearPageObject() { Held().ClearPageObject(); }
+void CPackPage::SelectPageByObject(const CTypedObjectID& object)
+{
+    Held().SelectPageByObject(object);
+    selection = object;
+}
+void CPackPage::ClearPageObject()
+{
+    Held().ClearPageObject();
+    reselect = false;
+}
 int CPackPage::GetCopies() { return Held().GetCopies(); }
 bool CPackPage::IsValid() { return Held().IsValid(); }
 DesignSize CPackPage::GetPageSize() { return Held().GetPageSize(); }
-ComPtr<zorImage::IImage> CPackPage::GetImage(int part) { return Held().GetImage(part); }
+ComPtr<zorImage::IImage> CPackPage::GetImage(int part) { return Selected().GetImage(part); }
 bool CPackPage::IsFillable() { return Held().IsFillable(); }
 void CPackPage::FillItems() { Held().FillItems(); }
 bool CPackPage::HasRoom() { return Held().HasRoom(); }
@@ -195,7 +228,7 @@ void CPackPage::ProcessAllItems() { Held().ProcessAllItems(); }
 CCutMarks CPackPage::GetCutMarks() { return Held().GetCutMarks(); }
 bool CPackPage::UsesItemLayout() { return Held().UsesItemLayout(); }
 int CPackPage::GetDesignVersion() { return Held().GetDesignVersion(); }
-void CPackPage::Render(RenderDevice& device, int part, RenderPageContext context) { Held().Render(device, part, context); }
+void CPackPage::Render(RenderDevice& device, int part, RenderPageContext context) { Selected().Render(device, part, context); }
 std::set<QString> CPackPage::GetOwnReferences() { return Held().GetOwnReferences(); }
 void CPackPage::CollectReferences(std::set<QString>& references, std::set<CPage*>& visited)
 {
@@ -209,11 +242,11 @@ std::shared_ptr<CPage> CPackPage::GetPageForArea(std::int32_t number, const QStr
 bool CPackPage::GetFieldValue(const InfoSourceParameters& parameters, const QString* category, const QString& name,
                               int flags, VARIANT* value, int kind)
 {
-    return Held().GetFieldValue(parameters, category, name, flags, value, kind);
+    return Selected().GetFieldValue(parameters, category, name, flags, value, kind);
 }
 bool CPackPage::FindField(const QString* category, const QString& name, int flags, VARIANT* value, int kind)
 {
-    return Held().FindField(category, name, flags, value, kind);
+    return Selected().FindField(category, name, flags, value, kind);
 }
 bool CPackPage::IsMultiple() { return Held().IsMultiple(); }
 void CPackPage::Reset() { Held().Reset(); }

@@ -1,7 +1,7 @@
 // CPackPage: the page of one print-queue entry. It reads the entry's pack page record and holds
 // the one page the record's pack type and object type make (an object pack page, a collage, a
-// composite or image page, wrapped for digital output when the record asks), and forwards every
-// page operation to it.
+// group, composite or image page, wrapped for digital output when the record asks), and forwards
+// every page operation to it.
 #pragma once
 
 #include "output/packs/packpage_.h"
@@ -81,8 +81,14 @@ public:
 
 private:
     CPage& Held() const;
+    // The held page with this entry's member selected again: a group or composite page shared
+    // through a print run's cache carries the selection of the entry made last.
+    CPage& Selected() const;
 
     std::shared_ptr<CPage> page;
+    // Set for a shared page: the member this entry shows.
+    bool reselect = false;
+    CTypedObjectID selection;
 };
 
 // The key under which a print run shares a composite page: MD5 of "composite/" and NUL, the

@@ -40,12 +40,6 @@ void Feed(CMD5& md5, std::int32_t value) { FeedKeyNumber(md5, value); }
 void Feed(CMD5& md5, const QString& text) { FeedKeyText(md5, text); }
 void Comma(CMD5& md5) { FeedKeyByte(md5, ','); }
 
-const CPacks& EmptyPacks()
-{
-    static const CPacks none;
-    return none;
-}
-
 } // namespace
 
 void FeedKeyNumber(CMD5& md5, std::int32_t value)
@@ -181,9 +175,12 @@ void CPackPage_::Settle()
 
 const CPacks& CPackPage_::GetPackDefinitions() const
 {
-    CTheDocument* document = GetDocument().get();
-    CDesigns* designs = document ? document->GetDesigns() : nullptr;
-    return designs ? designs->GetPacks() : EmptyPacks();
+    if (!packDefinitions) {
+        packDefinitions.emplace();
+        if (CTheDocument* document = GetDocument().get())
+            document->GetPackSets(*packDefinitions);
+    }
+    return *packDefinitions;
 }
 
 CPackPage_::PartState& CPackPage_::GetPartState(int part)

@@ -13,6 +13,7 @@
 #include <QString>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -185,6 +186,9 @@ protected:
     QString collectedKeyText;
 
 private:
+    // The job's pack definitions with its stored pack sets, read once per page.
+    mutable std::optional<CPacks> packDefinitions;
+
     void Settle();
     bool ProductField(const QString& name, VARIANT* value);
     bool RecordField(const QString& name, VARIANT* value);

@@ -6,12 +6,16 @@
 #include "document/iteminfosource.h"
 #include "document/thedocument.h"
 #include "model/compositerecord.h"
+#include "model/group.h"
+#include "model/groupnames.h"
 #include "output/composites/compositepage.h"
 #include "output/packs/packslayout.h"
+#include "output/pages/grouppage.h"
 #include "output/pages/render.h"
 #include "platform/com/variant.h"
 
 #include <algorithm>
+#include <set>
 
 using namespace zorImage;
 
@@ -42,6 +46,38 @@ QString TagText(const InfoSourceParameters& tags, const char* name)
     if (FAILED(VariantChangeType(&converted, &found.value(), 0, VT_BSTR)))
         return QString();
     return BstrToQString(converted.bstrVal);
+}
+
+// The groups of a sub-type that show the subject: those whose rows name it first, then those of
+// its home folder and its other folders. Neither back end answers this yet, so the page asks the
+// groups themselves.
+std::vector<CObjectID> SubjectGroups(CTheDocument& document, const CObjectID& subject, const QString& subType)
+{
+    std::vector<CObjectID> named;
+    std::vector<CObjectID> ofFolders;
+    std::set<QString> folders;
+    if (const CObjectID home = document.GetSubjectHomeFolder(subject); !home.IsEmpty())
+        folders.insert(home.Text());
+    for (const CObjectID& folder : document.GetSubjectFolders(subject))
+        folders.insert(folder.Text());
+    for (const CObjectID& group : document.GetGroups()) {
+        if (document.GetGroupHeader(group).SubType != subType)
+            continue;
+        const CGroupNames rows = document.GetGroupRows(group);
+        bool names = false;
+        for (int list = 0; list < rows.GetListCount() && !names; ++list)
+            for (const CGroupName& name : rows.GetList(list).Names)
+                if (name.Type == CGroupName::TypeSubject && name.SubjectID.Text() == subject.Text()) {
+                    names = true;
+                    break;
+                }
+        if (names)
+            named.push_back(group);
+        else if (folders.count(document.GetGroupFolder(group).Text()))
+            ofFolders.push_back(group);
+    }
+    named.insert(named.end(), ofFolders.begin(), ofFolders.end());
+    return named;
 }
 
 } // namespace
@@ -246,6 +282,15 @@ std::shared_ptr<CPage> CPackPageItem::GetEmbeddedPage(std::int32_t number, const
             page = std::make_shared<CCompositePage>(GetDocument(), CCompositePage::Keys{composite.Text(), versionKey},
                                                     QString(), 0);
             break;
+        }
+    }
+    if (number == 2) {
+        const std::vector<CObjectID> groups = SubjectGroups(document, subjectKey, name);
+        if (!groups.empty()) {
+            const CObjectID& group = groups.front();
+            const std::int32_t groupVersion =
+                versionText.isEmpty() ? 0 : document.GetGroup(group).FindVersionByCode(versionText);
+            page = std::make_shared<CGroupPage>(GetDocument(), CTypedObjectID(), group, groupVersion, QString());
         }
     }
     if (page) {

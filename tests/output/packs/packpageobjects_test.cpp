@@ -9,11 +9,14 @@
 #include "output/packs/packpageitem.h"
 #include "output/packs/packspagecollage.h"
 
+#include "core/archivememory.h"
 #include "core/md5.h"
 #include "core/myexception.h"
 #include "design/designs.h"
 #include "model/compositerecord.h"
 #include "model/compositeversions.h"
+#include "model/group.h"
+#include "model/groupnames.h"
 #include "model/itemsset.h"
 #include "document/imagebitmaps.h"
 #include "document/imageimport.h"
@@ -21,13 +24,16 @@
 #include "document/thedocument.h"
 #include "output/pages/bitmaprendering.h"
 #include "output/pages/downloadpage.h"
+#include "output/pages/grouppage.h"
 #include "output/pages/imagepage.h"
 #include "output/pages/pageoptions.h"
 #include "platform/com/errorinfo.h"
 #include "platform/com/variant.h"
+#include "platform/registry/profile.h"
 #include "tests/output/packs/packtestdesigns.h"
 #include "tests/support/testenv.h"
 #include "zorimage/engine.h"
+#include "zorimage/holderimage.h"
 #include "zorimage/labeledimage.h"
 
 #include <gtest/gtest.h>
@@ -907,6 +913,261 @@ TEST(FamilyPageMembers, AChoiceOfPositionsPicksTheMembersInItsOrder)
             text += key.Text();
         EXPECT_EQ(text, QString::fromLatin1(c.picked));
     }
+}
+
+} // namespace
+
+namespace {
+
+// A job with a group of the class: its picture fills the whole of its layout.
+class PackGroupJob : public PackPageJob {
+protected:
+    void SetUp() override
+    {
+        PackPageJob::SetUp();
+        if (HasFatalFailure())
+            return;
+        std::shared_ptr<CDesignTemplate> t = NewTemplate(4, false);
+        ComPtr<IImage> image = t->GetDefaultImage(false);
+        ASSERT_TRUE(image);
+        const TZorFrameSize size{Inches, 4, 6, 0};
+        ASSERT_EQ(image->put_Frame(&size), S_OK);
+        ComPtr<IImage> holder = engine::Create<IImage>(CLSID_HolderImage);
+        ASSERT_TRUE(holder);
+        AddChild(image.Get(), holder.Get(), TZorFrame{Inches, 2, 3, 4, 6, 0});
+        const QString path = m_folder + QStringLiteral("/ClassGroup.pgt");
+        ASSERT_TRUE(t->SaveAsSource(DesignSource::File(path)));
+        m_designs->GetGroupSet().Insert(QStringLiteral("ClassGroup"), DesignSource::File(path), QString(),
+                                        QStringLiteral("Class group"), QString(), QString(), QString(), QString(),
+                                        QString(), 0);
+        m_groupPicture = Picture(7, Qt::magenta);
+        CGroupRecord versions;
+        versions.defaultVersion.PageLayout = CObjectID(QStringLiteral("ClassGroup"));
+        CGroupVersion large;
+        large.Code = QStringLiteral("LARGE");
+        large.PageLayout = CObjectID(QStringLiteral("ClassGroup"));
+        m_large = versions.AddVersion(large);
+        CGroupImage picture;
+        picture.ImageID = m_groupPicture;
+        CGroupHeader header;
+        header.SubType = QStringLiteral("Class");
+        m_group = m_doc.AddGroup(m_class, header, versions, CGroupCopies(), {picture});
+        ASSERT_FALSE(m_group.IsEmpty());
+    }
+    CPackPageRecord GroupRecord(const QString& version = QString(), const QString& specialize = QString())
+    {
+        CPackPageRecord record;
+        record.PackType = CPackPageRecord::Group;
+        record.GroupPageID = m_group;
+        record.PageObject = CTypedObjectID(OT_SUBJECT, m_pupil);
+        record.Version = version;
+        record.Specialize = specialize;
+        return record;
+    }
+    // A subject layout with one page area of the type and sub-type.
+    void AddAreaLayout(const QString& name, LONG type, const QString& subType)
+    {
+        std::shared_ptr<CDesignTemplate> t = NewTemplate(0, false);
+        t->SetSize(DesignSize{Inches, 6, 4, 0});
+        ComPtr<IImage> root = t->GetDefaultImage(true);
+        const TZorFrameSize size{Inches, 6, 4, 0};
+        ASSERT_EQ(root->put_Frame(&size), S_OK);
+        ComPtr<IImage> area = engine::Create<IImage>(CLSID_PageImage);
+        ASSERT_TRUE(area);
+        ComPtr<IPageImage> pageArea = engine::Query<IPageImage>(area);
+        ASSERT_EQ(pageArea->put_Type(Variant(type)), S_OK);
+        ASSERT_EQ(pageArea->put_Subtype(Variant(subType)), S_OK);
+        AddChild(root.Get(), area.Get(), TZorFrame{Inches, 3, 2, 4, 3, 0});
+        const QString path = m_folder + QLatin1Char('/') + name + QStringLiteral(".plt");
+        ASSERT_TRUE(t->SaveAsSource(DesignSource::File(path)));
+        FileDesign(m_designs->GetPackLayoutSet(), name, path);
+        m_designs->GetPacks().AddLayout(CPacks::Layout{path, name, name, QString(), QString(), QString(), QString()});
+    }
+
+    CObjectID m_group, m_groupPicture;
+    std::int32_t m_large = 0;
+};
+
+TEST_F(PackGroupJob, AGroupEntryShowsTheGroupPictureOnItsLayout)
+{
+    CPackPage wrapper(m_ptr, Queue(GroupRecord()), 0);
+    auto* group = dynamic_cast<CGroupPage*>(wrapper.GetPage().get());
+    ASSERT_TRUE(group);
+    EXPECT_EQ(wrapper.GetContentKinds(), (std::set<int>{3}));
+    EXPECT_EQ(wrapper.GetOwner(), CTypedObjectID());
+    const DesignSize size = wrapper.GetPageSize();
+    EXPECT_DOUBLE_EQ(size.width, 4);
+    EXPECT_DOUBLE_EQ(size.height, 6);
+    ComPtr<IImage> image = wrapper.GetImage(0);
+    ASSERT_TRUE(image);
+    const QImage pixels = BitmapToQImage(RenderImageToBitmap(m_ptr, image.Get(), 400, 600).Get());
+    ASSERT_EQ(pixels.width(), 400);
+    const QColor shown = pixels.pixelColor(200, 300);
+    EXPECT_GT(shown.red(), 190) << shown.name().toStdString();
+    EXPECT_LT(shown.green(), 70) << shown.name().toStdString();
+    EXPECT_GT(shown.blue(), 190) << shown.name().toStdString();
+    // A size asks for digital output: the group page goes into a download page.
+    CPackPageRecord digital = GroupRecord();
+    digital.Size1 = 4;
+    digital.Size2 = 6;
+    CPackPage download(m_ptr, Queue(digital), 0);
+    EXPECT_TRUE(dynamic_cast<CDownloadPage*>(download.GetPage().get()));
+}
+
+TEST_F(PackGroupJob, GroupEntriesOfOneRunShareTheirPageByGroupVersionAndSpecializeText)
+{
+    CPackPage::PageCache cache(10);
+    CPackPage first(m_ptr, &cache, Queue(GroupRecord()), 0);
+    CPackPage second(m_ptr, &cache, Queue(GroupRecord()), 0);
+    CPackPage specialized(m_ptr, &cache, Queue(GroupRecord(QString(), QStringLiteral("large"))), 0);
+    CPackPage versioned(m_ptr, &cache, Queue(GroupRecord(QStringLiteral("large"))), 0);
+    EXPECT_EQ(first.GetPage(), second.GetPage());
+    EXPECT_NE(first.GetPage(), specialized.GetPage());
+    EXPECT_NE(first.GetPage(), versioned.GetPage());
+    EXPECT_EQ(cache.count(), 3);
+    EXPECT_TRUE(cache.contains(GroupPageCacheKey(m_group.Text(), 0, QString())));
+    // The version text is the version's code, ignoring case.
+    ASSERT_NE(m_large, 0);
+    EXPECT_TRUE(cache.contains(GroupPageCacheKey(m_group.Text(), m_large, QString())));
+    EXPECT_NE(first.GetCacheKey(), versioned.GetCacheKey());
+    EXPECT_NE(CPackPage(m_ptr, Queue(GroupRecord()), 0).GetPage(), first.GetPage());
+    // The key: MD5 of "group/" and NUL, the key, the version number and the specialize text.
+    CMD5 md5;
+    md5.Update("group/", 7);
+    FeedKeyText(md5, m_group.Text());
+    FeedKeyNumber(md5, m_large);
+    FeedKeyText(md5, QStringLiteral("large"));
+    const CPage::CacheKey digest = FinishCacheKey(md5);
+    EXPECT_EQ(GroupPageCacheKey(m_group.Text(), m_large, QStringLiteral("large")),
+              QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest.data()), 16).toHex()));
+}
+
+TEST_F(PackGroupJob, ASubjectPageHoldsTheGroupOfItsPageArea)
+{
+    AddAreaLayout(QStringLiteral("GroupArea"), 2, QStringLiteral("Class"));
+    // A second group of the sub-type that names the pupil in its rows comes first.
+    CGroupRecord versions;
+    versions.defaultVersion.PageLayout = CObjectID(QStringLiteral("ClassGroup"));
+    CGroupHeader header;
+    header.SubType = QStringLiteral("Class");
+    const CObjectID other = m_doc.CreateFolder(CObjectID(), QStringLiteral("Choir"), CDetailsValues(), QStringLiteral("CH"));
+    const CObjectID choir = m_doc.AddGroup(other, header, versions, CGroupCopies(), {});
+    CPackPage wrapper(m_ptr, Queue(ObjectRecord(OT_SUBJECT, m_pupil, QStringLiteral("GroupArea"))), 0);
+    auto* page = dynamic_cast<CPackPageItem*>(wrapper.GetPage().get());
+    ASSERT_TRUE(page);
+    // Through the class folder only.
+    EXPECT_EQ(page->GetContentKinds(), (std::set<int>{1, 3}));
+    ASSERT_EQ(page->GetSubPages().size(), 1u);
+    const std::shared_ptr<CPage> ofClass = page->GetSubPages().front();
+    ASSERT_TRUE(dynamic_cast<CGroupPage*>(ofClass.get()));
+    EXPECT_EQ(ofClass->GetCacheKey(), CGroupPage(m_ptr, CTypedObjectID(), m_group, 0, QString()).GetCacheKey());
+    // A version tag takes the version of that code.
+    const std::shared_ptr<CPage> large = page->GetEmbeddedPage(2, QStringLiteral("Class"), Options({{"version", "LARGE"}}));
+    ASSERT_TRUE(large);
+    EXPECT_EQ(large->GetCacheKey(), CGroupPage(m_ptr, CTypedObjectID(), m_group, m_large, QString()).GetCacheKey());
+    EXPECT_FALSE(page->GetEmbeddedPage(2, QStringLiteral("Team"), InfoSourceParameters()));
+
+    // Once the choir's rows name the pupil, a new page finds the choir first.
+    CGroupNames names;
+    CGroupName pupil;
+    pupil.Type = CGroupName::TypeSubject;
+    pupil.SubjectID = m_pupil;
+    names.AddName(names.AddList(QStringLiteral("Front row"), 0), pupil);
+    m_doc.SetGroupRows(choir, names);
+    CPackPage again(m_ptr, Queue(ObjectRecord(OT_SUBJECT, m_pupil, QStringLiteral("GroupArea"))), 0);
+    const std::shared_ptr<CPage> first = again.GetPageForArea(2, QStringLiteral("Class"), InfoSourceParameters());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->GetCacheKey(), CGroupPage(m_ptr, CTypedObjectID(), choir, 0, QString()).GetCacheKey());
+}
+
+} // namespace
+
+namespace {
+
+class PackSetsPage : public CPackPageImage {
+public:
+    using CPackPageImage::CPackPageImage;
+    using CPackPage_::GetPackDefinitions;
+};
+
+TEST_F(PackPageJob, APageTakesThePackSetsTheJobStores)
+{
+    const CPacks::Layout layout = AddLayout(QStringLiteral("Sets"));
+    CPacks stored;
+    CPacks::CSet set;
+    set.key = QStringLiteral("SCHOOL");
+    set.description = QStringLiteral("School packs");
+    set.AddEntry(layout.name, QStringLiteral("pack"), QStringLiteral("K"));
+    stored.AddSet(set);
+    ArchiveMemory archive(4000);
+    WriteArchivePacks(archive, stored);
+    WriteProfileBinary(QStringLiteral("General"), QStringLiteral("Packs"),
+                       QByteArray(reinterpret_cast<const char*>(archive.Buffer()), int(archive.Length())));
+    const CObjectID entry = Queue(ObjectRecord(OT_IMAGE, m_pose5, layout.name));
+    // The library has not read the stored sets yet.
+    ASSERT_EQ(m_designs->GetPacks().GetSetCount(), 0);
+    PackSetsPage page(m_ptr, entry, 0);
+    const CPacks& packs = page.GetPackDefinitions();
+    ASSERT_EQ(packs.GetSetCount(), 1);
+    EXPECT_EQ(packs.GetSet(0).description, QStringLiteral("School packs"));
+    EXPECT_TRUE(packs.HasLayout(CPacks::Key(-1, layout.name)));
+    EXPECT_TRUE(page.IsValid());
+    WriteProfileBinary(QStringLiteral("General"), QStringLiteral("Packs"), QByteArray());
+}
+
+} // namespace
+
+namespace {
+
+// A shared page that keeps the member last selected on it.
+class SelectingPage : public CPage {
+public:
+    void SelectPageByObject(const CTypedObjectID& object) override { selected = object; }
+    void ClearPageObject() override { selected = CTypedObjectID(); }
+    CTypedObjectID selected;
+};
+
+TEST_F(PackPageJob, ASharedCompositePageShowsEachEntrysOwnMember)
+{
+    const CObjectID second = m_doc.CreateSubject(m_class, QString(), CDetailsValues(), QStringLiteral("P2"));
+    const CObjectID composite = m_doc.AddComposite(CCompositeHeader(), CItemsSet(CItemsSet::AllSubjects), CCompositeVersions());
+    CPackPageRecord record;
+    record.PackType = CPackPageRecord::Composite;
+    record.CompositePageID = composite;
+    record.PageObject = CTypedObjectID(OT_SUBJECT, m_pupil);
+    CPackPageRecord other = record;
+    other.PageObject = CTypedObjectID(OT_SUBJECT, second);
+    CPackPage::PageCache cache(10);
+    auto shared = std::make_shared<SelectingPage>();
+    cache.insert(CompositePageCacheKey(composite.Text(), QString()), new std::shared_ptr<CPage>(shared), 1);
+    CPackPage first(m_ptr, &cache, Queue(record), 0);
+    CPackPage next(m_ptr, &cache, Queue(other), 0);
+    ASSERT_EQ(first.GetPage(), next.GetPage());
+    ASSERT_EQ(shared->selected, other.PageObject);
+    const struct {
+        const char* name;
+        CPackPage& entry;
+        void (*use)(CPackPage&);
+        CTypedObjectID shown;
+    } cases[] = {
+        {"the first entry's image", first, [](CPackPage& p) { p.GetImage(0); }, record.PageObject},
+        {"the next entry's description", next, [](CPackPage& p) { p.GetDescription(); }, other.PageObject},
+        {"the first entry's cache key", first, [](CPackPage& p) { p.GetCacheKey(); }, record.PageObject},
+        {"the next entry's fields", next, [](CPackPage& p) {
+             Variant value;
+             p.FindField(nullptr, QStringLiteral("x"), 0, &value, 0);
+         },
+         other.PageObject},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.use(c.entry);
+        EXPECT_EQ(shared->selected, c.shown);
+    }
+    // An entry whose member was cleared shows the generic page and selects nothing again.
+    first.ClearPageObject();
+    first.GetImage(0);
+    EXPECT_EQ(shared->selected, CTypedObjectID());
 }
 
 } // namespace
