@@ -7,17 +7,20 @@
 #include "tests/views/images/imagesjob.h"
 #include "tests/views/images/testkeyer.h"
 #include "views/images/imagealphadlg.h"
+#include "views/images/imagecorrectdlg.h"
 #include "views/images/imagecommandids.h"
 #include "views/images/imagefacesdlg.h"
 #include "views/images/imagefilterdlg.h"
 #include "views/images/imageheightsdlg.h"
 #include "views/images/imageprimattedlg.h"
+#include "views/images/imagesviewevents.h"
 #include "views/images/primattekeyer.h"
 #include "zorimage/engine.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -239,4 +242,44 @@ TEST_F(ImagesPanels, HeightsPanelStepsTheSelectedMarksAndLeavesAReadOnlyJobAlone
         }
         EXPECT_FALSE(job.doc.GetImageMarks(view.ImageOfCell(2)).head.hasValue) << "only the selection";
     }
+}
+
+TEST_F(ImagesPanels, CorrectionBarStepsTheSelectedImagesFromItsButtonsAndTheKeys)
+{
+    OpenJob job(10);
+    CImagesView& view = *job.view;
+    CImageCorrectDlg bar(DocumentPtr(&job.doc));
+    SelectFirstTwo(view);
+    const CObjectID first = view.ImageOfCell(0), second = view.ImageOfCell(1);
+    ColorCorrection atTop;
+    atTop.contrast = CImageCorrectDlg::Limit;
+    job.doc.SetImageColorCorrection(second, atTop);
+    QTest::mouseClick(bar.StepButton(1, +1), Qt::LeftButton);
+    QTest::mouseClick(bar.StepButton(1, +1), Qt::LeftButton);
+    QTest::mouseClick(bar.StepButton(4, -1), Qt::LeftButton);
+    // A step that comes from the keys (the keypad and the correction device fire it).
+    ImageDoColorCorrectEvent key(5, +1);
+    job.doc.FireEvent(&key);
+    const ColorCorrection one = job.doc.GetImageColorCorrection(first), two = job.doc.GetImageColorCorrection(second);
+    EXPECT_EQ(one.red, 2);
+    EXPECT_EQ(one.intensity, -1);
+    EXPECT_EQ(one.contrast, 1);
+    EXPECT_EQ(two.red, 2);
+    EXPECT_EQ(two.contrast, CImageCorrectDlg::Limit) << "kept at the limit";
+    EXPECT_EQ(job.doc.GetImageColorCorrection(view.ImageOfCell(2)), ColorCorrection()) << "only the selection";
+    EXPECT_EQ(bar.Value(1)->text(), QStringLiteral("2"));
+    EXPECT_EQ(bar.Value(4)->text(), QStringLiteral("-1"));
+}
+
+TEST_F(ImagesPanels, CorrectionBarLeavesAReadOnlyJobAlone)
+{
+    OpenJob job(10, OpenReadOnly, QStringLiteral("readonly"));
+    CImagesView& view = *job.view;
+    CImageCorrectDlg bar(DocumentPtr(&job.doc));
+    SelectFirstTwo(view);
+    QTest::mouseClick(bar.StepButton(2, +1), Qt::LeftButton);
+    ImageDoColorCorrectEvent key(3, -1);
+    job.doc.FireEvent(&key);
+    for (const CObjectID& k : view.GetSelectedImageKeys())
+        EXPECT_EQ(job.doc.GetImageColorCorrection(k), ColorCorrection());
 }
