@@ -25,17 +25,22 @@ struct PanelButton {
     const char* tip;
 };
 
-// The operations in two rows, then the view modes.
+// The operations in three rows of six, then the view modes: short enough to read at 1024 pixels.
 const PanelButton kSampleOps[] = {
     {ImagesCmd::OpAutoCompute, "Auto", "Auto compute"},
     {ImagesCmd::OpSelectBackground, "Background", "Select background color"},
     {ImagesCmd::OpCleanBackground, "Clean bg", "Clean background"},
     {ImagesCmd::OpCleanForeground, "Clean fg", "Clean foreground"},
+    {ImagesCmd::OpFineTune, "Fine tune", "Fine tune"},
+    {ImagesCmd::OpPickSolidColor, "Pick color", "Pick solid color"},
+};
+const PanelButton kSpongeOps[] = {
     {ImagesCmd::OpSpillSponge, "Spill sponge", "Spill sponge"},
     {ImagesCmd::OpMatteSponge, "Matte sponge", "Matte sponge"},
     {ImagesCmd::OpSample7, "Sample 1", "Further sample operation 1"},
     {ImagesCmd::OpSample8, "Sample 2", "Further sample operation 2"},
-    {ImagesCmd::OpFineTune, "Fine tune", "Fine tune"},
+    {ImagesCmd::OpOpaqueArea, "Opaque area", "Draw an opaque area"},
+    {ImagesCmd::OpGarbageArea, "Garbage area", "Draw a garbage area"},
 };
 const PanelButton kAdjustOps[] = {
     {ImagesCmd::OpSpillPlus, "Spill +", "Spill plus"},
@@ -44,9 +49,6 @@ const PanelButton kAdjustOps[] = {
     {ImagesCmd::OpMatteMinus, "Matte -", "Matte minus"},
     {ImagesCmd::OpDetailPlus, "Detail +", "Detail plus"},
     {ImagesCmd::OpDetailMinus, "Detail -", "Detail minus"},
-    {ImagesCmd::OpPickSolidColor, "Pick color", "Pick solid color"},
-    {ImagesCmd::OpOpaqueArea, "Opaque area", "Draw an opaque area"},
-    {ImagesCmd::OpGarbageArea, "Garbage area", "Draw a garbage area"},
 };
 const PanelButton kViews[] = {
     {ImagesCmd::ViewUnkeyed, "Unkeyed", "View unkeyed image"},
@@ -98,7 +100,9 @@ CImagePrimatteDlg::CImagePrimatteDlg(CImagesView* view) : QWidget(view), m_view(
     auto addRow = [this, rows](const PanelButton* first, const PanelButton* last, const QString& title) {
         auto* row = new QHBoxLayout;
         row->setSpacing(2);
-        row->addWidget(new QLabel(title, this));
+        auto* label = new QLabel(title, this);
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("Sponge:")) + 6);
+        row->addWidget(label);
         for (const PanelButton* b = first; b != last; ++b) {
             auto* button = new QToolButton(this);
             button->setText(QString::fromLatin1(b->text));
@@ -116,8 +120,11 @@ CImagePrimatteDlg::CImagePrimatteDlg(CImagesView* view) : QWidget(view), m_view(
         rows->addLayout(row);
     };
     addRow(std::begin(kSampleOps), std::end(kSampleOps), QStringLiteral("Sample:"));
+    addRow(std::begin(kSpongeOps), std::end(kSpongeOps), QStringLiteral("Sponge:"));
     addRow(std::begin(kAdjustOps), std::end(kAdjustOps), QStringLiteral("Adjust:"));
     addRow(std::begin(kViews), std::end(kViews), QStringLiteral("View:"));
+    // The trial profile goes on the view row, the values on a row of their own.
+    auto* viewRow = static_cast<QHBoxLayout*>(rows->itemAt(rows->count() - 1)->layout());
 
     auto* values = new QHBoxLayout;
     values->setSpacing(4);
@@ -148,15 +155,17 @@ CImagePrimatteDlg::CImagePrimatteDlg(CImagesView* view) : QWidget(view), m_view(
     m_applySpill = new QPushButton(QStringLiteral("Apply"), this);
     connect(m_applySpill, &QPushButton::clicked, this, [this] { SendSpillColor(true); });
     values->addWidget(m_applySpill);
-    values->addSpacing(8);
-    values->addWidget(new QLabel(QStringLiteral("Profile:"), this));
+    values->addStretch(1);
+    rows->addLayout(values);
+    viewRow->insertSpacing(viewRow->count() - 1, 8);
+    viewRow->insertWidget(viewRow->count() - 1, new QLabel(QStringLiteral("Profile:"), this));
     m_profile = new QLineEdit(this);
+    m_profile->setMinimumWidth(120);
     connect(m_profile, &QLineEdit::textEdited, this, [this] { SendProfile(false); });
-    values->addWidget(m_profile, 1);
+    viewRow->insertWidget(viewRow->count() - 1, m_profile, 1);
     m_applyProfile = new QPushButton(QStringLiteral("Apply"), this);
     connect(m_applyProfile, &QPushButton::clicked, this, [this] { SendProfile(true); });
-    values->addWidget(m_applyProfile);
-    rows->addLayout(values);
+    viewRow->insertWidget(viewRow->count() - 1, m_applyProfile);
 
     if (EventSource* program = GetProgramEventSource())
         program->Advise(this);
