@@ -13,6 +13,7 @@
 #include "platform/ui/stringtable.h"
 #include "views/controls/alphatoolbar.h"
 #include "views/images/imagecommandids.h"
+#include "views/images/imagecorrectdlg.h"
 #include "views/images/individualimagesview.h"
 #include "views/match/imagefinddlg.h"
 #include "views/match/matchcommandids.h"
@@ -93,10 +94,18 @@ CIndividualImagesFrame::CIndividualImagesFrame(const DocumentPtr& document, QWid
     m_findBar = new CImageFindDlg(document, this);
     m_findBar->Create();
     m_findBar->setFixedWidth(qMax(m_findBar->sizeHint().width(), 160));
+    // The image corrections bar docks at the left under the image find bar.
+    m_correctBar = new CImageCorrectDlg(document, this);
+    m_correctBar->setFixedWidth(m_findBar->minimumWidth());
+    auto* left = new QVBoxLayout;
+    left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(0);
+    left->addWidget(m_findBar, 1);
+    left->addWidget(m_correctBar);
     auto* body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
-    body->addWidget(m_findBar);
+    body->addLayout(left);
     body->addWidget(m_view, 1);
     layout->addLayout(body, 1);
     if (EventSource* program = GetProgramEventSource())

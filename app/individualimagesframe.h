@@ -5,6 +5,7 @@
 #include "app/childframe.h"
 #include "core/events.h"
 
+class CImageCorrectDlg;
 class CImageFindDlg;
 #include <QPointer>
 
@@ -30,6 +31,7 @@ public:
 
     CIndividualImagesView* View() const { return m_view; }
     CImageFindDlg* FindBar() const { return m_findBar; }
+    CImageCorrectDlg* CorrectBar() const { return m_correctBar; }
     // The tool bar's buttons take their states from the view's update handlers.
     void UpdateToolBar();
     // Import from disk: makes the window on first use, then shows it when hidden and hides it
@@ -40,6 +42,7 @@ public:
 private:
     CIndividualImagesView* m_view = nullptr;
     CImageFindDlg* m_findBar = nullptr;
+    CImageCorrectDlg* m_correctBar = nullptr;
     QPointer<CImagesFromDiskDlg> m_fromDisk;
     QTimer* m_updateTimer = nullptr;
 };

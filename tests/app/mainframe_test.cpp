@@ -39,6 +39,11 @@
 #include "views/designsreportdlg.h"
 #include "views/detailsfieldsdlg.h"
 #include "views/images/imagecommandids.h"
+#include "views/images/imagealphadlg.h"
+#include "views/images/imagecorrectdlg.h"
+#include "views/images/imagefacesdlg.h"
+#include "views/images/imageheightsdlg.h"
+#include "views/images/imageprimattedlg.h"
 #include "views/import/imagesfromdiskdlg.h"
 #include "views/images/individualimagesview.h"
 #include "zorimage/engine.h"
@@ -916,6 +921,39 @@ TEST_F(ImagesModeTest, ImportFromDiskShowsAndHidesItsWindow)
     command->trigger();
     EXPECT_EQ(images->ImagesFromDiskDialog(), dialog);
     EXPECT_TRUE(dialog->isVisible());
+}
+
+TEST_F(ImagesModeTest, ToolEntriesShowTheirPanelsAndTheCorrectionsBarIsDockedAtTheLeft)
+{
+    auto* images = dynamic_cast<CIndividualImagesFrame*>(frame->GetModeFrame(3));
+    ASSERT_TRUE(images);
+    CIndividualImagesView* view = images->View();
+    ASSERT_TRUE(images->CorrectBar());
+    EXPECT_TRUE(images->CorrectBar()->isVisible());
+    EXPECT_EQ(images->CorrectBar()->windowTitle(), QStringLiteral("Image Corrections"));
+    EXPECT_LT(images->CorrectBar()->mapTo(images, QPoint()).x(), view->mapTo(images, QPoint()).x());
+    struct Case {
+        const char* name;
+        UINT id;
+        QWidget* panel;
+    } cases[] = {
+        {"faces", ImagesCmd::ToolFaces, view->FacesPanel()},
+        {"image height", ImagesCmd::ToolHeight, view->HeightsPanel()},
+        {"knockout/alpha", ImagesCmd::ToolAlpha, view->AlphaPanel()},
+        {"chroma key", ImagesCmd::ToolChromaKey, view->PrimattePanel()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QAction* entry = FindMenuCommand(frame->menuBar(), c.id);
+        ASSERT_TRUE(entry);
+        entry->trigger();
+        EXPECT_TRUE(c.panel->isVisible());
+        for (const Case& other : cases) {
+            if (other.panel != c.panel) {
+                EXPECT_FALSE(other.panel->isVisible()) << other.name;
+            }
+        }
+    }
 }
 
 TEST_F(ImagesModeTest, ModeKeysFollowTheSelectionWithoutTheMenuBeingOpened)

@@ -111,6 +111,9 @@ constexpr UINT ImportFromHot = 33020;
 constexpr UINT ImportOptionsPanel = 33019;
 constexpr UINT Export = 33002;
 
+// The faces panel: the face lines on or off.
+constexpr UINT FaceShowLines = 35417;
+
 // The faces tool's refill after a face was removed.
 constexpr UINT RefillAfterFaces = 904;
 } // namespace ImagesCmd

@@ -19,7 +19,11 @@
 #include "views/controls/alphatoolbar.h"
 #include "views/controls/cellsizectl.h"
 #include "views/images/imagecommandids.h"
+#include "views/images/imagealphadlg.h"
+#include "views/images/imagefacesdlg.h"
 #include "views/images/imagefilterdlg.h"
+#include "views/images/imageheightsdlg.h"
+#include "views/images/imageprimattedlg.h"
 #include "views/images/imagesoptions.h"
 #include "views/images/imagesviewevents.h"
 
@@ -166,6 +170,14 @@ bool CImagesView::Create()
     if (!m_pFilterPanel->Create(this))
         return false;
     m_pFilterPanel->show();
+    // The tool panels, shown by the layout while their tool is current.
+    m_pAlphaPanel = new CImageAlphaDlg(this);
+    m_pFacesPanel = new CImageFacesDlg(this);
+    m_pHeightsPanel = new CImageHeightsDlg(this);
+    m_pPrimattePanel = new CImagePrimatteDlg(this);
+    for (QWidget* panel : {static_cast<QWidget*>(m_pAlphaPanel), static_cast<QWidget*>(m_pFacesPanel),
+                           static_cast<QWidget*>(m_pHeightsPanel), static_cast<QWidget*>(m_pPrimattePanel)})
+        panel->hide();
 
     m_wndList = new CListCtl(this, this);
     if (!m_wndList->Create(WS_VSCROLL, QRect(0, 0, 10, 10), this, 1))
@@ -481,6 +493,23 @@ void CImagesView::RecalcLayout(int cx, int cy)
         m_pFilterPanel->show();
         top += h;
     }
+    const bool faces = (m_nTool == ImageToolCrop || m_nTool == ImageToolFaces) && m_bUseFaceDetect;
+    const std::pair<QWidget*, bool> panels[] = {{m_pFacesPanel, faces},
+                                                {m_pHeightsPanel, m_nTool == ImageToolHeight},
+                                                {m_pAlphaPanel, m_nTool == ImageToolAlpha},
+                                                {m_pPrimattePanel, m_nTool == ImageToolChromaKey}};
+    for (const auto& [panel, shown] : panels) {
+        if (!panel)
+            continue;
+        if (!shown) {
+            panel->hide();
+            continue;
+        }
+        const int h = panel->sizeHint().height();
+        panel->setGeometry(0, top, cx, h);
+        panel->show();
+        top += h;
+    }
     const int barHeight = m_wndToolBar->sizeHint().height();
     m_wndToolBar->setGeometry(0, cy - barHeight, cx, barHeight);
     m_wndList->setGeometry(0, top, cx, qMax(0, cy - barHeight - top));
@@ -590,6 +619,10 @@ void CImagesView::OnCmdLineParam(const QString& param)
 
 void CImagesView::OnOptionsChange()
 {
+    if (m_pFacesPanel)
+        m_pFacesPanel->SetControls();
+    if (m_pAlphaPanel)
+        m_pAlphaPanel->SetControls();
     const bool use = *ImagesOptions::Get().useFaceDetect;
     if (use == m_bUseFaceDetect)
         return;

@@ -26,7 +26,11 @@
 #include <set>
 
 class CAlphaToolBar;
+class CImageAlphaDlg;
+class CImageFacesDlg;
 class CImageFilterDlg;
+class CImageHeightsDlg;
+class CImagePrimatteDlg;
 class QAction;
 class QLabel;
 class QPainter;
@@ -179,9 +183,15 @@ public:
 
     CListCtl* List() const { return m_wndList; }
     CImageFilterDlg* FilterPanel() const { return m_pFilterPanel; }
+    CImageFacesDlg* FacesPanel() const { return m_pFacesPanel; }
+    CImageAlphaDlg* AlphaPanel() const { return m_pAlphaPanel; }
+    CImageHeightsDlg* HeightsPanel() const { return m_pHeightsPanel; }
+    CImagePrimatteDlg* PrimattePanel() const { return m_pPrimattePanel; }
     CAlphaToolBar* GridToolBar() const { return m_wndToolBar; }
     QLabel* Corner() const { return m_wndCorner; }
     const DocumentPtr& GetDocument() const { return m_document; }
+    // Whether the job may be changed from the view (open and not read-only).
+    bool IsEditable() const { return IsWritable(); }
     bool IsOpen() const { return m_bOpen; }
     bool IsActive() const { return m_bActive; }
     const ArrangeSettings& Arrangement() const { return m_arrange; }
@@ -236,6 +246,10 @@ protected:
     CListCtl* m_wndList = nullptr;
     QLabel* m_wndCorner = nullptr;
     CImageFilterDlg* m_pFilterPanel = nullptr;
+    CImageFacesDlg* m_pFacesPanel = nullptr;
+    CImageAlphaDlg* m_pAlphaPanel = nullptr;
+    CImageHeightsDlg* m_pHeightsPanel = nullptr;
+    CImagePrimatteDlg* m_pPrimattePanel = nullptr;
     bool m_bUseFaceDetect = true;
     int m_nTool = ImageToolNone;
     QString m_strImageView;

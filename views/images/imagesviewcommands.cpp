@@ -684,6 +684,10 @@ bool CImagesView::OnCommand(UINT id)
         *ImagesOptions::Get().viewImageTagged = !*ImagesOptions::Get().viewImageTagged;
         m_wndList->Redraw();
         return true;
+    case ImagesCmd::FaceShowLines:
+        *ImagesOptions::Get().faceLinesOn = !*ImagesOptions::Get().faceLinesOn;
+        m_wndList->Redraw();
+        return true;
     case ImagesCmd::MaskOn: each([this](const CObjectID& k) { m_document->SetImageMaskOn(k, true); }, true); return true;
     case ImagesCmd::MaskOff: each([this](const CObjectID& k) { m_document->SetImageMaskOn(k, false); }, true); return true;
     case ImagesCmd::BackgroundOn: each([this](const CObjectID& k) { m_document->SetImageBackgroundOn(k, true); }, true); return true;
@@ -881,6 +885,11 @@ bool CImagesView::OnUpdateCommand(UINT id, QAction* action)
     case ImagesCmd::TurnOn: action->setEnabled(writable && any([this](const CObjectID& k) { return m_document->IsImageOff(k); })); return true;
     case ImagesCmd::Tag: action->setEnabled(writable && any([this](const CObjectID& k) { return !m_document->IsImageTagged(k); })); return true;
     case ImagesCmd::Untag: action->setEnabled(writable && any([this](const CObjectID& k) { return m_document->IsImageTagged(k); })); return true;
+    case ImagesCmd::FaceShowLines:
+        action->setEnabled(true);
+        action->setCheckable(true);
+        action->setChecked(*ImagesOptions::Get().faceLinesOn);
+        return true;
     case ImagesCmd::ShowFileNames:
     case ImagesCmd::ShowTagged:
         action->setEnabled(true);

@@ -1,0 +1,285 @@
+// The tool panels stacked above the images grid: each tool command shows its panel between the
+// filter bar and the grid; the chroma-key panel's buttons run their operations and follow the
+// shared state, and its values reach the view as previews and, by Apply, as stored settings;
+// the alpha, faces and heights panels change what they show and the selected images' marks.
+#include "core/programevents.h"
+#include "platform/com/activation.h"
+#include "tests/views/images/imagesjob.h"
+#include "tests/views/images/testkeyer.h"
+#include "views/images/imagealphadlg.h"
+#include "views/images/imagecorrectdlg.h"
+#include "views/images/imagecommandids.h"
+#include "views/images/imagefacesdlg.h"
+#include "views/images/imagefilterdlg.h"
+#include "views/images/imageheightsdlg.h"
+#include "views/images/imageprimattedlg.h"
+#include "views/images/imagesviewevents.h"
+#include "views/images/primattekeyer.h"
+#include "zorimage/engine.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+
+using namespace imagestest;
+
+namespace {
+
+constexpr int kCount = 500;
+
+class ImagesPanels : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
+    void SetUp() override
+    {
+        m_previous = SetProgramEventSource(&m_program);
+        TestKeyer::calls = 0;
+        TestKeyer::failAt = 0;
+        PrimatteState::Get() = PrimatteState();
+        ASSERT_EQ(CoRegisterBuiltinClass(CLSID_Primatte, BuiltinCreatorOf<TestKeyer>()), S_OK);
+    }
+    void TearDown() override
+    {
+        CoRevokeBuiltinClass(CLSID_Primatte);
+        SetProgramEventSource(m_previous);
+    }
+
+    EventSource m_program;
+    EventSource* m_previous = nullptr;
+};
+
+void SelectFirstTwo(CImagesView& view)
+{
+    view.List()->SetCurSel(COwnerCellCtl::CellRef::Index(0), true);
+    view.List()->SetSelected(COwnerCellCtl::CellRef::Index(1), true);
+    ASSERT_EQ(view.GetSelectedImageKeys().size(), 2);
+}
+
+} // namespace
+
+TEST_F(ImagesPanels, EachToolCommandStacksItsPanelBetweenTheFilterBarAndTheGrid)
+{
+    OpenJob job(10);
+    CImagesView& view = *job.view;
+    enum Panel { None, Faces, Heights, Alpha, Keyer };
+    struct Case {
+        const char* name;
+        UINT command;
+        bool useFaceDetect;
+        Panel shown;
+    } cases[] = {
+        {"crop and scale with face detection", ImagesCmd::ToolCrop, true, Faces},
+        {"crop and scale without face detection", ImagesCmd::ToolCrop, false, None},
+        {"faces", ImagesCmd::ToolFaces, true, Faces},
+        {"image height", ImagesCmd::ToolHeight, true, Heights},
+        {"knockout/alpha", ImagesCmd::ToolAlpha, true, Alpha},
+        {"chroma key", ImagesCmd::ToolChromaKey, true, Keyer},
+        {"clone", ImagesCmd::ToolClone, true, None},
+        {"no tool", ImagesCmd::ToolNone, true, None},
+    };
+    const QWidget* panels[] = {nullptr, view.FacesPanel(), view.HeightsPanel(), view.AlphaPanel(), view.PrimattePanel()};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        *ImagesOptions::Get().useFaceDetect = c.useFaceDetect;
+        view.OnOptionsChange();
+        view.OnCommand(ImagesCmd::ToolNone);
+        ASSERT_TRUE(view.OnCommand(c.command));
+        const int filterBottom = view.FilterPanel()->geometry().bottom();
+        for (int p = Faces; p <= Keyer; ++p)
+            EXPECT_EQ(panels[p]->isVisible(), p == c.shown) << "panel " << p;
+        if (c.shown == None) {
+            EXPECT_EQ(view.List()->geometry().top(), filterBottom + 1);
+            continue;
+        }
+        const QRect panel = panels[c.shown]->geometry();
+        EXPECT_EQ(panel.top(), filterBottom + 1);
+        EXPECT_EQ(panel.width(), view.width());
+        EXPECT_GT(panel.height(), 0);
+        EXPECT_EQ(view.List()->geometry().top(), panel.bottom() + 1) << "the grid starts under the panel";
+    }
+}
+
+TEST_F(ImagesPanels, KeyerPanelButtonsRunTheirOperationsAndShowTheSharedState)
+{
+    OpenJob job(10);
+    CImagesView& view = *job.view;
+    CImagePrimatteDlg& panel = *view.PrimattePanel();
+    struct Case {
+        const char* name;
+        UINT id;
+        int op;
+    } cases[] = {
+        {"auto compute", ImagesCmd::OpAutoCompute, 1},      {"clean background", ImagesCmd::OpCleanBackground, 3},
+        {"sample 7", ImagesCmd::OpSample7, 7},              {"sample 8", ImagesCmd::OpSample8, 8},
+        {"fine tune", ImagesCmd::OpFineTune, 9},            {"spill minus", ImagesCmd::OpSpillMinus, 11},
+        {"detail plus", ImagesCmd::OpDetailPlus, 14},       {"pick solid colour", ImagesCmd::OpPickSolidColor, 16},
+        {"opaque area", ImagesCmd::OpOpaqueArea, 17},       {"garbage area", ImagesCmd::OpGarbageArea, 18},
+        {"select background", ImagesCmd::OpSelectBackground, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QAbstractButton* button = panel.Button(c.id);
+        ASSERT_NE(button, nullptr);
+        view.OnCommand(ImagesCmd::ToolNone);
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(PrimatteState::Get().op, c.op);
+        EXPECT_EQ(view.GetTool(), ImageToolChromaKey) << "the button switches to the chroma-key tool";
+        for (const Case& other : cases)
+            EXPECT_EQ(panel.Button(other.id)->isChecked(), other.id == c.id) << other.name;
+    }
+    // The panel follows operations and view modes chosen elsewhere (menu, keys, right clicks).
+    view.SetPrimatteOp(5);
+    EXPECT_TRUE(panel.Button(ImagesCmd::OpSpillSponge)->isChecked());
+    EXPECT_FALSE(panel.Button(ImagesCmd::OpSelectBackground)->isChecked());
+    EXPECT_TRUE(panel.Button(ImagesCmd::ViewOnBackground)->isChecked());
+    QTest::mouseClick(panel.Button(ImagesCmd::ViewMatte), Qt::LeftButton);
+    EXPECT_EQ(PrimatteState::Get().viewMode, 1);
+    EXPECT_TRUE(panel.Button(ImagesCmd::ViewMatte)->isChecked());
+    EXPECT_FALSE(panel.Button(ImagesCmd::ViewOnBackground)->isChecked());
+    view.SetPrimatteView(2);
+    EXPECT_TRUE(panel.Button(ImagesCmd::ViewKeyed)->isChecked());
+    EXPECT_FALSE(panel.Button(ImagesCmd::ViewMatte)->isChecked());
+}
+
+TEST_F(ImagesPanels, KeyerPanelValuesArePreviewedAsTheyChangeAndStoredByApply)
+{
+    OpenJob job(kCount);
+    CImagesView& view = *job.view;
+    CImagePrimatteDlg& panel = *view.PrimattePanel();
+    const CObjectID first = view.ImageOfCell(0), second = view.ImageOfCell(1);
+    SelectFirstTwo(view);
+    QTest::mouseClick(panel.Button(ImagesCmd::OpAutoCompute), Qt::LeftButton);
+    panel.AutoComputeValue(0)->setValue(0.5);
+    panel.AutoComputeValue(1)->setValue(0.25);
+    EXPECT_EQ(view.GetPreviewProfile(first), QStringLiteral("auto 0.5 0.25"));
+    EXPECT_EQ(job.doc.GetImageChromaKey(first), CChromaKey()) << "a preview stores nothing";
+    QTest::mouseClick(panel.ApplyAutoCompute(), Qt::LeftButton);
+    for (const CObjectID& key : {first, second}) {
+        EXPECT_EQ(job.doc.GetImageChromaKey(key).profile, QByteArray("auto 0.5 0.25"));
+        EXPECT_EQ(job.doc.GetImageChromaKey(key).on, 1);
+    }
+
+    // The solid spill colour: previewed as it changes; Apply makes it the last solid colour.
+    QTest::mouseClick(panel.Button(ImagesCmd::OpPickSolidColor), Qt::LeftButton);
+    EXPECT_EQ(view.SpillColor(), 0x7F7F7F);
+    panel.SpillChannel(0)->setValue(255);
+    panel.SpillChannel(2)->setValue(0);
+    EXPECT_EQ(view.SpillColor(), 0x007FFF);
+    EXPECT_EQ(PrimatteState::Get().lastSolidColor, qRgb(127, 127, 127)) << "a preview keeps the last colour";
+    QTest::mouseClick(panel.ApplySpillColor(), Qt::LeftButton);
+    EXPECT_EQ(PrimatteState::Get().lastSolidColor, qRgb(255, 127, 0));
+    const QByteArray spilled = job.doc.GetImageChromaKey(second).profile;
+    EXPECT_TRUE(spilled.endsWith(";spill=7fff")) << spilled.constData();
+
+    // A trial profile typed into the panel is stored as typed.
+    QTest::keyClicks(panel.Profile(), QStringLiteral("trial"));
+    EXPECT_EQ(job.doc.GetImageChromaKey(second).profile, spilled) << "typing only previews";
+    QTest::mouseClick(panel.ApplyProfile(), Qt::LeftButton);
+    EXPECT_EQ(job.doc.GetImageChromaKey(first).profile, QByteArray("trial"));
+    EXPECT_EQ(job.doc.GetImageChromaKey(second).profile, QByteArray("trial"));
+}
+
+TEST_F(ImagesPanels, AlphaAndFacesPanelsChangeWhatTheCellsShow)
+{
+    OpenJob job(10);
+    CImagesView& view = *job.view;
+    view.OnCommand(ImagesCmd::ToolAlpha);
+    CImageAlphaDlg& alpha = *view.AlphaPanel();
+    EXPECT_TRUE(alpha.Choice(0)->isChecked());
+    const struct {
+        const char* name;
+        int value;
+    } renditions[] = {{"alpha", 2}, {"original", 1}, {"default", 0}};
+    for (const auto& r : renditions) {
+        SCOPED_TRACE(r.name);
+        QTest::mouseClick(alpha.Choice(r.value), Qt::LeftButton);
+        EXPECT_EQ(*ImagesOptions::Get().viewAlpha, r.value);
+    }
+    *ImagesOptions::Get().viewAlpha = 7;
+    view.OnOptionsChange();
+    EXPECT_TRUE(alpha.Choice(1)->isChecked()) << "any other value shows the original";
+
+    view.OnCommand(ImagesCmd::ToolFaces);
+    CImageFacesDlg& faces = *view.FacesPanel();
+    ASSERT_TRUE(*ImagesOptions::Get().faceLinesOn);
+    EXPECT_TRUE(faces.ShowLines()->isChecked());
+    QTest::mouseClick(faces.ShowLines(), Qt::LeftButton);
+    EXPECT_FALSE(*ImagesOptions::Get().faceLinesOn);
+    EXPECT_FALSE(faces.ShowLines()->isChecked());
+    QTest::mouseClick(faces.ShowLines(), Qt::LeftButton);
+    EXPECT_TRUE(*ImagesOptions::Get().faceLinesOn);
+    faces.Details()->setChecked(true);
+    EXPECT_TRUE(*ImagesOptions::Get().faceDetailsOn);
+}
+
+TEST_F(ImagesPanels, HeightsPanelStepsTheSelectedMarksAndLeavesAReadOnlyJobAlone)
+{
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only job" : "writable job");
+        OpenJob job(10, readOnly ? DWORD(OpenReadOnly) : DWORD(0), readOnly ? QStringLiteral("readonly") : QStringLiteral("copy"));
+        CImagesView& view = *job.view;
+        ASSERT_EQ(view.IsEditable(), !readOnly);
+        view.OnCommand(ImagesCmd::ToolHeight);
+        SelectFirstTwo(view);
+        CImageHeightsDlg& heights = *view.HeightsPanel();
+        QTest::mouseClick(heights.Button(CImageHeightsDlg::HeadDown), Qt::LeftButton);
+        QTest::mouseClick(heights.Button(CImageHeightsDlg::HeadDown), Qt::LeftButton);
+        QTest::mouseClick(heights.Button(CImageHeightsDlg::HeadUp), Qt::LeftButton);
+        QTest::mouseClick(heights.Button(CImageHeightsDlg::FeetUp), Qt::LeftButton);
+        for (const CObjectID& key : view.GetSelectedImageKeys()) {
+            const ImageMarks marks = job.doc.GetImageMarks(key);
+            EXPECT_EQ(marks.head.hasValue, !readOnly);
+            EXPECT_EQ(marks.feet.hasValue, !readOnly);
+            if (readOnly)
+                continue;
+            EXPECT_NEAR(marks.head.value, 0.995, 1e-9);
+            EXPECT_NEAR(marks.feet.value, 0.005, 1e-9);
+        }
+        EXPECT_FALSE(job.doc.GetImageMarks(view.ImageOfCell(2)).head.hasValue) << "only the selection";
+    }
+}
+
+TEST_F(ImagesPanels, CorrectionBarStepsTheSelectedImagesFromItsButtonsAndTheKeys)
+{
+    OpenJob job(10);
+    CImagesView& view = *job.view;
+    CImageCorrectDlg bar(DocumentPtr(&job.doc));
+    SelectFirstTwo(view);
+    const CObjectID first = view.ImageOfCell(0), second = view.ImageOfCell(1);
+    ColorCorrection atTop;
+    atTop.contrast = CImageCorrectDlg::Limit;
+    job.doc.SetImageColorCorrection(second, atTop);
+    QTest::mouseClick(bar.StepButton(1, +1), Qt::LeftButton);
+    QTest::mouseClick(bar.StepButton(1, +1), Qt::LeftButton);
+    QTest::mouseClick(bar.StepButton(4, -1), Qt::LeftButton);
+    // A step that comes from the keys (the keypad and the correction device fire it).
+    ImageDoColorCorrectEvent key(5, +1);
+    job.doc.FireEvent(&key);
+    const ColorCorrection one = job.doc.GetImageColorCorrection(first), two = job.doc.GetImageColorCorrection(second);
+    EXPECT_EQ(one.red, 2);
+    EXPECT_EQ(one.intensity, -1);
+    EXPECT_EQ(one.contrast, 1);
+    EXPECT_EQ(two.red, 2);
+    EXPECT_EQ(two.contrast, CImageCorrectDlg::Limit) << "kept at the limit";
+    EXPECT_EQ(job.doc.GetImageColorCorrection(view.ImageOfCell(2)), ColorCorrection()) << "only the selection";
+    EXPECT_EQ(bar.Value(1)->text(), QStringLiteral("2"));
+    EXPECT_EQ(bar.Value(4)->text(), QStringLiteral("-1"));
+}
+
+TEST_F(ImagesPanels, CorrectionBarLeavesAReadOnlyJobAlone)
+{
+    OpenJob job(10, OpenReadOnly, QStringLiteral("readonly"));
+    CImagesView& view = *job.view;
+    CImageCorrectDlg bar(DocumentPtr(&job.doc));
+    SelectFirstTwo(view);
+    QTest::mouseClick(bar.StepButton(2, +1), Qt::LeftButton);
+    ImageDoColorCorrectEvent key(3, -1);
+    job.doc.FireEvent(&key);
+    for (const CObjectID& k : view.GetSelectedImageKeys())
+        EXPECT_EQ(job.doc.GetImageColorCorrection(k), ColorCorrection());
+}

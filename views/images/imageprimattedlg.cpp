@@ -1,0 +1,227 @@
+// The chroma-key panel of the images view.
+#include "views/images/imageprimattedlg.h"
+
+#include "core/errorreport.h"
+#include "core/programevents.h"
+#include "views/images/imagecommandids.h"
+#include "views/images/imagesview.h"
+#include "views/images/imagesviewevents.h"
+
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+struct PanelButton {
+    UINT id;
+    const char* text;
+    const char* tip;
+};
+
+// The operations in three rows of six, then the view modes: short enough to read at 1024 pixels.
+const PanelButton kSampleOps[] = {
+    {ImagesCmd::OpAutoCompute, "Auto", "Auto compute"},
+    {ImagesCmd::OpSelectBackground, "Background", "Select background color"},
+    {ImagesCmd::OpCleanBackground, "Clean bg", "Clean background"},
+    {ImagesCmd::OpCleanForeground, "Clean fg", "Clean foreground"},
+    {ImagesCmd::OpFineTune, "Fine tune", "Fine tune"},
+    {ImagesCmd::OpPickSolidColor, "Pick color", "Pick solid color"},
+};
+const PanelButton kSpongeOps[] = {
+    {ImagesCmd::OpSpillSponge, "Spill sponge", "Spill sponge"},
+    {ImagesCmd::OpMatteSponge, "Matte sponge", "Matte sponge"},
+    {ImagesCmd::OpSample7, "Sample 1", "Further sample operation 1"},
+    {ImagesCmd::OpSample8, "Sample 2", "Further sample operation 2"},
+    {ImagesCmd::OpOpaqueArea, "Opaque area", "Draw an opaque area"},
+    {ImagesCmd::OpGarbageArea, "Garbage area", "Draw a garbage area"},
+};
+const PanelButton kAdjustOps[] = {
+    {ImagesCmd::OpSpillPlus, "Spill +", "Spill plus"},
+    {ImagesCmd::OpSpillMinus, "Spill -", "Spill minus"},
+    {ImagesCmd::OpMattePlus, "Matte +", "Matte plus"},
+    {ImagesCmd::OpMatteMinus, "Matte -", "Matte minus"},
+    {ImagesCmd::OpDetailPlus, "Detail +", "Detail plus"},
+    {ImagesCmd::OpDetailMinus, "Detail -", "Detail minus"},
+};
+const PanelButton kViews[] = {
+    {ImagesCmd::ViewUnkeyed, "Unkeyed", "View unkeyed image"},
+    {ImagesCmd::ViewMatte, "Matte", "View matte"},
+    {ImagesCmd::ViewKeyed, "Keyed", "View keyed image"},
+    {ImagesCmd::ViewOnBackground, "On background", "View image on background"},
+};
+
+// The operation or view mode a button stands for.
+int OpOfButton(UINT id)
+{
+    switch (id) {
+    case ImagesCmd::OpAutoCompute: return 1;
+    case ImagesCmd::OpSelectBackground: return 2;
+    case ImagesCmd::OpCleanBackground: return 3;
+    case ImagesCmd::OpCleanForeground: return 4;
+    case ImagesCmd::OpSpillSponge: return 5;
+    case ImagesCmd::OpMatteSponge: return 6;
+    case ImagesCmd::OpSample7: return 7;
+    case ImagesCmd::OpSample8: return 8;
+    case ImagesCmd::OpFineTune: return 9;
+    case ImagesCmd::OpSpillPlus: return 10;
+    case ImagesCmd::OpSpillMinus: return 11;
+    case ImagesCmd::OpMattePlus: return 12;
+    case ImagesCmd::OpMatteMinus: return 13;
+    case ImagesCmd::OpDetailPlus: return 14;
+    case ImagesCmd::OpDetailMinus: return 15;
+    case ImagesCmd::OpPickSolidColor: return 16;
+    case ImagesCmd::OpOpaqueArea: return 17;
+    case ImagesCmd::OpGarbageArea: return 18;
+    default: return -1;
+    }
+}
+
+void FireOnProgram(Event& event)
+{
+    if (EventSource* program = GetProgramEventSource())
+        program->FireEvent(&event);
+}
+
+} // namespace
+
+CImagePrimatteDlg::CImagePrimatteDlg(CImagesView* view) : QWidget(view), m_view(view)
+{
+    setObjectName(QStringLiteral("ChromaKeyPanel"));
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(4, 2, 4, 2);
+    rows->setSpacing(2);
+    auto addRow = [this, rows](const PanelButton* first, const PanelButton* last, const QString& title) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(2);
+        auto* label = new QLabel(title, this);
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("Sponge:")) + 6);
+        row->addWidget(label);
+        for (const PanelButton* b = first; b != last; ++b) {
+            auto* button = new QToolButton(this);
+            button->setText(QString::fromLatin1(b->text));
+            button->setToolTip(QString::fromLatin1(b->tip));
+            button->setCheckable(true);
+            const UINT id = b->id;
+            connect(button, &QToolButton::clicked, this, [this, id] {
+                RunCommand([this, id] { m_view->OnCommand(id); });
+                ShowState();
+            });
+            m_buttons[id] = button;
+            row->addWidget(button);
+        }
+        row->addStretch(1);
+        rows->addLayout(row);
+    };
+    addRow(std::begin(kSampleOps), std::end(kSampleOps), QStringLiteral("Sample:"));
+    addRow(std::begin(kSpongeOps), std::end(kSpongeOps), QStringLiteral("Sponge:"));
+    addRow(std::begin(kAdjustOps), std::end(kAdjustOps), QStringLiteral("Adjust:"));
+    addRow(std::begin(kViews), std::end(kViews), QStringLiteral("View:"));
+    // The trial profile goes on the view row, the values on a row of their own.
+    auto* viewRow = static_cast<QHBoxLayout*>(rows->itemAt(rows->count() - 1)->layout());
+
+    auto* values = new QHBoxLayout;
+    values->setSpacing(4);
+    values->addWidget(new QLabel(QStringLiteral("Auto compute:"), this));
+    for (QDoubleSpinBox*& box : m_auto) {
+        box = new QDoubleSpinBox(this);
+        box->setRange(-100.0, 100.0);
+        box->setDecimals(3);
+        box->setSingleStep(0.05);
+        connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this] { SendAutoCompute(false); });
+        values->addWidget(box);
+    }
+    m_applyAuto = new QPushButton(QStringLiteral("Apply"), this);
+    connect(m_applyAuto, &QPushButton::clicked, this, [this] { SendAutoCompute(true); });
+    values->addWidget(m_applyAuto);
+    values->addSpacing(8);
+    values->addWidget(new QLabel(QStringLiteral("Spill color:"), this));
+    const QRgb last = PrimatteState::Get().lastSolidColor;
+    const int start[3] = {qRed(last), qGreen(last), qBlue(last)};
+    for (int i = 0; i < 3; ++i) {
+        m_spill[i] = new QSpinBox(this);
+        m_spill[i]->setRange(0, 255);
+        m_spill[i]->setValue(start[i]);
+        m_spill[i]->setToolTip(QStringList{QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue")}[i]);
+        connect(m_spill[i], QOverload<int>::of(&QSpinBox::valueChanged), this, [this] { SendSpillColor(false); });
+        values->addWidget(m_spill[i]);
+    }
+    m_applySpill = new QPushButton(QStringLiteral("Apply"), this);
+    connect(m_applySpill, &QPushButton::clicked, this, [this] { SendSpillColor(true); });
+    values->addWidget(m_applySpill);
+    values->addStretch(1);
+    rows->addLayout(values);
+    viewRow->insertSpacing(viewRow->count() - 1, 8);
+    viewRow->insertWidget(viewRow->count() - 1, new QLabel(QStringLiteral("Profile:"), this));
+    m_profile = new QLineEdit(this);
+    m_profile->setMinimumWidth(120);
+    connect(m_profile, &QLineEdit::textEdited, this, [this] { SendProfile(false); });
+    viewRow->insertWidget(viewRow->count() - 1, m_profile, 1);
+    m_applyProfile = new QPushButton(QStringLiteral("Apply"), this);
+    connect(m_applyProfile, &QPushButton::clicked, this, [this] { SendProfile(true); });
+    viewRow->insertWidget(viewRow->count() - 1, m_applyProfile);
+
+    if (EventSource* program = GetProgramEventSource())
+        program->Advise(this);
+    ShowState();
+}
+
+CImagePrimatteDlg::~CImagePrimatteDlg()
+{
+    if (EventSource* program = GetProgramEventSource())
+        program->Unadvise(this);
+}
+
+QAbstractButton* CImagePrimatteDlg::Button(UINT id) const
+{
+    const auto found = m_buttons.find(id);
+    return found == m_buttons.end() ? nullptr : found->second;
+}
+
+LONG CImagePrimatteDlg::SpillColor() const
+{
+    return LONG(m_spill[0]->value() | m_spill[1]->value() << 8 | m_spill[2]->value() << 16);
+}
+
+void CImagePrimatteDlg::OnEvent(EventSource*, Event* event)
+{
+    if (dynamic_cast<PrimatteOpChange*>(event) || dynamic_cast<PrimatteViewChange*>(event))
+        ShowState();
+}
+
+void CImagePrimatteDlg::ShowState()
+{
+    const PrimatteState& state = PrimatteState::Get();
+    for (const auto& [id, button] : m_buttons) {
+        const int op = OpOfButton(id);
+        const bool current = op >= 0 ? op == state.op : int(id - ImagesCmd::ViewUnkeyed) == state.viewMode;
+        button->setChecked(current);
+    }
+}
+
+void CImagePrimatteDlg::SendAutoCompute(bool apply)
+{
+    PrimatteAutoComputeValues event(float(m_auto[0]->value()), float(m_auto[1]->value()), apply);
+    RunCommand([&] { FireOnProgram(event); });
+}
+
+void CImagePrimatteDlg::SendSpillColor(bool apply)
+{
+    // A stored solid colour is the one the Last solid color command uses from then on.
+    if (apply)
+        PrimatteState::Get().lastSolidColor = qRgb(m_spill[0]->value(), m_spill[1]->value(), m_spill[2]->value());
+    PrimatteSpillSuppressColorValues event(SpillColor(), apply);
+    RunCommand([&] { FireOnProgram(event); });
+}
+
+void CImagePrimatteDlg::SendProfile(bool apply)
+{
+    TmpPrimatte event(m_profile->text(), apply);
+    RunCommand([&] { FireOnProgram(event); });
+}
