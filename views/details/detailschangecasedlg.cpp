@@ -30,7 +30,13 @@ const StringTableRegistration kStrings{
     {1365, "[undefined]"},
 };
 
-Variant Position(int value) { return Variant(LONG(value)); }
+Variant Position(int value)
+{
+    Variant v;
+    v.vt = VT_INT;
+    v.intVal = value;
+    return v;
+}
 
 } // namespace
 
