@@ -5,6 +5,7 @@
 #include "document/thedocument.h"
 #include "platform/ui/stringtable.h"
 #include "views/controls/menulist.h"
+#include "views/folderselectdlg.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -76,6 +77,9 @@ CDetailsChangeCaseDlg::CDetailsChangeCaseDlg(const DocumentPtr& document, int ki
     m_folderText = new QLabel(this);
     folderRow->addWidget(m_folderOnly);
     folderRow->addWidget(m_folderText, 1);
+    m_select = new QPushButton(QStringLiteral("Select"), this);
+    folderRow->addWidget(m_select);
+    connect(m_select, &QPushButton::clicked, this, [this] { OnSelectFolder(); });
     layout->addLayout(folderRow);
     m_selectedOnly = new QCheckBox(QStringLiteral("Selected only"), this);
     layout->addWidget(m_selectedOnly);
@@ -109,8 +113,25 @@ CDetailsChangeCaseDlg::CDetailsChangeCaseDlg(const DocumentPtr& document, int ki
         m_case[options.caseMode]->setChecked(true);
     m_folderOnly->setChecked(options.folderOnly);
     m_selectedOnly->setChecked(options.selectedOnly);
-    m_folderText->setText(m_folderId.IsEmpty() ? LoadString(1360) : document->GetFolderName(m_folderId));
+    ShowFolder();
     OnChangeCaseFieldChanged();
+}
+
+void CDetailsChangeCaseDlg::ShowFolder()
+{
+    m_folderText->setText(m_folderId.IsEmpty() ? LoadString(1360) : m_document->GetFolderName(m_folderId));
+}
+
+void CDetailsChangeCaseDlg::OnSelectFolder()
+{
+    CFolderSelectDlg select(m_document, m_folderId, this, true);
+    if (select.exec() != QDialog::Accepted)
+        return;
+    m_folderId = select.FolderId();
+    ShowFolder();
+    m_folderOnly->setChecked(true);
+    m_selectedOnly->setChecked(false);
+    UpdateChangeCaseOk();
 }
 
 int CDetailsChangeCaseDlg::SelectedFieldIndex() const

@@ -29,6 +29,7 @@ public:
     QLabel* TypeText() const { return m_typeText; }
     QLabel* FolderText() const { return m_folderText; }
     QPushButton* OkButton() const { return m_ok; }
+    QPushButton* SelectButton() const { return m_select; }
 
     void accept() override;
 
@@ -37,6 +38,8 @@ private:
     bool NameChosen() const;
     void OnChangeCaseFieldChanged();
     void UpdateChangeCaseOk();
+    void OnSelectFolder();
+    void ShowFolder();
 
     DocumentPtr m_document;
     int m_kind;
@@ -50,4 +53,5 @@ private:
     QLabel* m_folderText = nullptr;
     QCheckBox* m_selectedOnly = nullptr;
     QPushButton* m_ok = nullptr;
+    QPushButton* m_select = nullptr;
 };

@@ -2,6 +2,8 @@
 // membership pictures, the new-entry row, what Delete does in each mode, and edits in the grid
 // that reach the document and survive saving and reopening.
 #include "views/details/detailschangecasedlg.h"
+#include "views/folderselectdlg.h"
+#include <QTreeWidget>
 #include "views/details/detailscommands.h"
 #include "views/details/detailsdatafamiliespage.h"
 #include "views/details/detailsdatafolderspage.h"
@@ -664,6 +666,30 @@ TEST_F(DetailsPagesTest, TheChangeCaseDialogStoresTheKindsChoice)
     families.FolderOnlyBox()->click();
     EXPECT_FALSE(families.SelectedOnlyBox()->isChecked()) << "the scopes exclude each other";
     families.CaseButton(1)->setChecked(true);
+    // Select: the folder tree with "[none]", the preselected folder, and its choice shown.
+    families.SelectedOnlyBox()->click();
+    {
+        ModalAnswer answer(QString(), [&](QDialog* dialog) {
+            auto* select = dynamic_cast<CFolderSelectDlg*>(dialog);
+            ASSERT_TRUE(select);
+            QTreeWidget* tree = select->Tree();
+            EXPECT_EQ(tree->topLevelItemCount(), 3) << "[none], Office, School";
+            ASSERT_TRUE(tree->currentItem());
+            EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("Room"));
+            EXPECT_EQ(tree->currentItem()->parent()->text(0), QStringLiteral("School"));
+            QTreeWidgetItem* deskItem = tree->currentItem()->child(0);
+            ASSERT_TRUE(deskItem);
+            tree->setCurrentItem(deskItem);
+            EXPECT_TRUE(select->OkButton()->isEnabled());
+            select->accept();
+        });
+        families.SelectButton()->click();
+        EXPECT_EQ(answer.Answered(), 1);
+    }
+    EXPECT_EQ(families.FolderId(), desk);
+    EXPECT_EQ(families.FolderText()->text(), QStringLiteral("Desk"));
+    EXPECT_TRUE(families.FolderOnlyBox()->isChecked());
+    EXPECT_FALSE(families.SelectedOnlyBox()->isChecked());
     families.accept();
     const ChangeCaseOptions stored = GetChangeCaseOptions(OT_FAMILY);
     EXPECT_EQ(stored.field, QStringLiteral("CITY"));
