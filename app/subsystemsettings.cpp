@@ -7,6 +7,7 @@
 #include "design/designsize.h"
 #include "design/designunits.h"
 #include "document/aspectratios.h"
+#include "document/changefieldscase.h"
 #include "document/colormanagement.h"
 #include "document/workspaces.h"
 #include "model/imagesexportoptions.h"
@@ -49,6 +50,7 @@ const std::vector<SubsystemSettings>& SubsystemSettingsList()
         {"Image From Disk", &LoadImagesFromDiskSettings, &SaveImagesFromDiskSettings},
         {"Images Import", &LoadImagesImport, &SaveImagesImportSettings},
         {"Image Export", &LoadImagesExportOptions, &SaveImagesExportOptions},
+        {"Details Change Case", &LoadChangeCaseOptions, &SaveChangeCaseOptions},
         {"Print", &LoadPrintSettings, &SavePrintSettings},
         {"Index Line", &LoadIndexLineSettings, &SaveIndexLineSettings},
         {"Paths", &LoadPathSettings, &SavePathSettings},

@@ -1230,6 +1230,12 @@ TEST_F(MainFrameTest, DetailsMenusCarryTheDuplicateAndOrderCommandsWithTheirKeys
         {ID_DETAILS_CUSTOMER_WINDOW, QKeySequence(), "Or&ders"},
         {ID_DETAILS_COLUMNS, QKeySequence(), "&Edit"},
         {ID_DETAILS_DOUBLE_ENTRY, QKeySequence(), "&Subjects"},
+        {ID_DETAILS_SUBJECTS_FOR_UNMATCHED, QKeySequence(), "&Subjects"},
+        {ID_DETAILS_FAMILIES_FOR_UNMATCHED, QKeySequence(), "F&amilies"},
+        {ID_DETAILS_FOLDERS_FOR_UNMATCHED, QKeySequence(), "F&olders"},
+        {ID_DETAILS_SUBJECTS_CHANGE_CASE, QKeySequence(), "&Subjects"},
+        {ID_DETAILS_FAMILIES_CHANGE_CASE, QKeySequence(), "F&amilies"},
+        {ID_DETAILS_FOLDERS_CHANGE_CASE, QKeySequence(), "F&olders"},
     };
     for (const Case& c : commands) {
         SCOPED_TRACE(c.id);

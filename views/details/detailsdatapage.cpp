@@ -21,6 +21,10 @@
 #include "views/details/detailscommands.h"
 #include "views/details/detailsdragdata.h"
 #include "views/details/detailsdatacolumnsdlg.h"
+#include "views/details/detailschangecasedlg.h"
+#include "document/changefieldscase.h"
+#include "views/import/detailsfromimagesmanager.h"
+#include "views/import/detailsfromimagessetupdlg.h"
 #include "views/graphicdlg.h"
 #include "views/match/matchoptions.h"
 #include "views/match/matchviewevents.h"
@@ -1301,6 +1305,108 @@ void CDetailsDataPage::ToggleRetouching()
     }
 }
 
+UINT CDetailsDataPage::CreateForUnmatchedCommand() const
+{
+    return m_kind == OT_SUBJECT  ? DetailsCmd::SubjectsForUnmatched
+           : m_kind == OT_FAMILY ? DetailsCmd::FamiliesForUnmatched
+                                 : DetailsCmd::FoldersForUnmatched;
+}
+
+void CDetailsDataPage::CreateForUnmatched()
+{
+    if (!m_document || !m_document->IsOpen() || m_document->IsReadOnly())
+        return;
+    CDetailsFromImagesSetupDlg setup(m_document, m_kind, m_grid);
+    if (setup.exec() != QDialog::Accepted)
+        return;
+    const CObjectIDList images = m_document->GetAllImages();
+    // Outside a folder list the new objects have no folder and new folders go to the top level.
+    const CObjectID folder = m_listMode == InFolder ? m_folderKey : CObjectID();
+    DetailsFromImagesManager manager(m_document, m_grid);
+    if (m_kind == OT_SUBJECT)
+        manager.CreateSubjectsFromImages(folder, images);
+    else if (m_kind == OT_FAMILY)
+        manager.CreateFamiliesFromImages(folder, images);
+    else
+        manager.CreateFoldersFromImages(folder, images);
+    Reload();
+}
+
+UINT CDetailsDataPage::ChangeCaseCommand() const
+{
+    return m_kind == OT_SUBJECT  ? DetailsCmd::SubjectsChangeCase
+           : m_kind == OT_FAMILY ? DetailsCmd::FamiliesChangeCase
+                                 : DetailsCmd::FoldersChangeCase;
+}
+
+void CDetailsDataPage::FillPageSort(CObjectsSort& sort) const
+{
+    const GridSortKeys& keys = m_grid->GetSortKeys();
+    for (size_t i = 0; i < keys.size() && i < size_t(CObjectsSort::KeyCount); ++i) {
+        const QString column = m_columns.key(keys[i].column);
+        CObjectsSort::Key& key = sort.keys[i];
+        if (column == QStringLiteral("\tfolder")) {
+            key.type = CObjectsSort::Folder;
+        } else if (column == QStringLiteral("\timage")) {
+            key.type = CObjectsSort::Subject;
+            key.field = QStringLiteral("{image:tag}");
+        } else if (column == QStringLiteral("\tlabel")) {
+            key.type = CObjectsSort::Subject;
+            key.field = QStringLiteral("{label}");
+        } else if (!column.isEmpty() && !column.startsWith(QLatin1Char('\t'))) {
+            const int index = m_fields.IndexOf(CObjectID(column));
+            key.type = CObjectsSort::Subject;
+            key.field = index >= 0 ? m_fields.GetAt(index).name : QString();
+        } else {
+            continue;
+        }
+        key.ascending = keys[i].ascending;
+    }
+}
+
+CObjectIDList CDetailsDataPage::ObjectsInScope(bool selectedOnly, bool folderOnly, const CObjectID& folder) const
+{
+    CObjectIDList ids;
+    if (selectedOnly)
+        ids = SelectedIds();
+    else if (folderOnly)
+        ids = m_kind == OT_SUBJECT  ? m_document->GetFolderSubjects(folder)
+              : m_kind == OT_FAMILY ? m_document->GetFamiliesInFolder(folder)
+                                    : m_document->GetChildFolders(folder);
+    else
+        ids = m_kind == OT_SUBJECT ? m_document->GetSubjects() : m_kind == OT_FAMILY ? m_document->GetFamilies() : m_document->GetFolders();
+    const ObjectIDSet set(ids.begin(), ids.end());
+    if (m_kind == OT_SUBJECT) {
+        CItemsSort sort;
+        FillPageSort(sort);
+        return m_document->SortItems(set, sort, nullptr);
+    }
+    if (m_kind == OT_FAMILY) {
+        CFamiliesSort sort;
+        FillPageSort(sort);
+        return m_document->SortFamilies(set, sort, nullptr);
+    }
+    return m_document->SortFolders(set);
+}
+
+void CDetailsDataPage::ChangeCase()
+{
+    if (!m_document || !m_document->IsOpen() || m_document->IsReadOnly())
+        return;
+    CDetailsChangeCaseDlg dialog(m_document, m_kind, m_folderKey, m_grid);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    CWaitCursor wait;
+    const ChangeCaseOptions options = GetChangeCaseOptions(m_kind);
+    const CObjectIDList ids = ObjectsInScope(options.selectedOnly, options.folderOnly, dialog.FolderId());
+    if (m_kind == OT_SUBJECT)
+        ChangeItemFieldsCase(*m_document, ids);
+    else if (m_kind == OT_FAMILY)
+        ChangeFamilyFieldsCase(*m_document, ids);
+    else
+        ChangeFolderFieldsCase(*m_document, ids);
+}
+
 bool CDetailsDataPage::OnCmdMsg(UINT id)
 {
     if (!m_grid)
@@ -1308,6 +1414,18 @@ bool CDetailsDataPage::OnCmdMsg(UINT id)
     const bool open = m_document && m_document->IsOpen();
     // The commands added for many objects write nothing into a job opened read-only.
     const bool writable = open && !m_document->IsReadOnly();
+    if (id == CreateForUnmatchedCommand()) {
+        if (!writable)
+            return false;
+        CreateForUnmatched();
+        return true;
+    }
+    if (id == ChangeCaseCommand()) {
+        if (!writable)
+            return false;
+        ChangeCase();
+        return true;
+    }
     switch (id) {
     case DetailsCmd::Delete:
         if (!m_grid->hasFocus() && !m_grid->isAncestorOf(QApplication::focusWidget()))
@@ -1400,6 +1518,14 @@ bool CDetailsDataPage::OnUpdateCommand(UINT id, QAction* action)
     const bool open = m_document && m_document->IsOpen();
     // The commands added for many objects write nothing into a job opened read-only.
     const bool writable = open && !m_document->IsReadOnly();
+    if (id == CreateForUnmatchedCommand()) {
+        action->setEnabled(writable);
+        return true;
+    }
+    if (id == ChangeCaseCommand()) {
+        action->setEnabled(writable);
+        return true;
+    }
     switch (id) {
     case DetailsCmd::Delete:
         if (!m_grid->hasFocus() && !m_grid->isAncestorOf(QApplication::focusWidget()))

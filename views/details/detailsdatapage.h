@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+class CObjectsSort;
 class CTheDocument;
 struct DetailsDragData;
 
@@ -145,6 +146,19 @@ public:
     void EnterComment();
     // Columns ... (32818): the column layout dialog; when accepted every page rebuilds.
     void EditColumns();
+    // Create for unmatched images (34005, 34012, 34014): after the setup dialog's OK, an object of
+    // the page's kind for every unmatched image of the job, in the listed folder in a folder list.
+    void CreateForUnmatched();
+    // The page's own create-for-unmatched command.
+    UINT CreateForUnmatchedCommand() const;
+    // Change field case (35452, 35453, 35454): after the change case dialog's OK, the chosen field
+    // of the selected objects, those of the dialog's folder, or all of them, in the page's order.
+    void ChangeCase();
+    UINT ChangeCaseCommand() const;
+    // The objects a command over many works on, by its scope, ordered by the page's sort columns.
+    CObjectIDList ObjectsInScope(bool selectedOnly, bool folderOnly, const CObjectID& folder) const;
+    // The grid's current sort columns (at most four) as the keys of a sort definition.
+    void FillPageSort(CObjectsSort& sort) const;
     // The edit of a graphics cell (a details field of type 6) through the graphic dialog.
     void EditGraphicCell(int row, int col);
 

@@ -1,6 +1,9 @@
 // The details data pages on a real job file: what each list mode lists, the folder cell's
 // membership pictures, the new-entry row, what Delete does in each mode, and edits in the grid
 // that reach the document and survive saving and reopening.
+#include "views/details/detailschangecasedlg.h"
+#include "views/folderselectdlg.h"
+#include <QTreeWidget>
 #include "views/details/detailscommands.h"
 #include "views/details/detailsdatafamiliespage.h"
 #include "views/details/detailsdatafolderspage.h"
@@ -8,7 +11,13 @@
 #include "views/details/detailsdataview.h"
 #include "views/details/detailsdragdata.h"
 
+#include "document/changefieldscase.h"
+#include "document/documentevents.h"
 #include "document/fieldtexts.h"
+#include "views/controls/menulist.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
 #include "document/imageimport.h"
 #include "document/imagesource.h"
 #include "platform/ui/messagebox.h"
@@ -577,6 +586,215 @@ TEST_F(DetailsPagesTest, DeleteWithImagesTakesEachObjectsImagesAlong)
     // Nothing selected: the command is not the page's.
     itemsPage->Grid()->SelectAll(false);
     EXPECT_FALSE(itemsPage->OnCmdMsg(DetailsCmd::DeleteWithImages));
+}
+
+// Create for unmatched images on each page: after the setup's OK, every unmatched image of the job
+// gets an object of the page's kind, in the listed folder in a folder list and nowhere otherwise.
+TEST_F(DetailsPagesTest, CreateForUnmatchedMakesAnObjectForEachUnmatchedImage)
+{
+    std::vector<CObjectID> pictures;
+    for (int n = 1; n <= 3; ++n)
+        pictures.push_back(AddPicture(doc, n));
+    doc.MatchImageToSubject(1, ann);
+    const auto matchOf = [&](int n) { return doc.GetMatchTableKey(pictures[size_t(n - 1)]); };
+    const CObjectIDList subjectsBefore = doc.GetSubjects();
+    view->ShowFolder(room);
+    QAction action(nullptr);
+    ASSERT_TRUE(itemsPage->OnUpdateCommand(DetailsCmd::SubjectsForUnmatched, &action));
+    EXPECT_TRUE(action.isEnabled());
+    {
+        ModalAnswer cancel(QString(), [](QDialog* dialog) { dialog->reject(); });
+        ASSERT_TRUE(view->OnCmdMsg(DetailsCmd::SubjectsForUnmatched));
+        EXPECT_EQ(cancel.Answered(), 1);
+    }
+    EXPECT_EQ(doc.GetSubjects().size(), subjectsBefore.size()) << "a cancelled setup makes nothing";
+    {
+        ModalAnswer ok(QString(), [](QDialog* dialog) { dialog->accept(); });
+        ASSERT_TRUE(view->OnCmdMsg(DetailsCmd::SubjectsForUnmatched));
+        EXPECT_EQ(ok.Answered(), 1);
+    }
+    EXPECT_EQ(doc.GetSubjects().size(), subjectsBefore.size() + 2) << "images 2 and 3";
+    EXPECT_EQ(doc.GetMatchSubject(matchOf(1)), ann) << "a matched image is left";
+    for (int n : {2, 3}) {
+        SCOPED_TRACE(n);
+        const CObjectID made = doc.GetMatchSubject(matchOf(n));
+        ASSERT_FALSE(made.IsEmpty());
+        EXPECT_EQ(doc.GetSubjectHomeFolder(made), room) << "the listed folder";
+        EXPECT_GE(itemsPage->FindRow(made), 0) << "the page reloaded";
+    }
+
+    // A family outside a folder list has no folder; new folders go under the listed folder.
+    pictures.push_back(AddPicture(doc, 4));
+    view->ShowAll();
+    {
+        ModalAnswer ok(QString(), [](QDialog* dialog) { dialog->accept(); });
+        ASSERT_TRUE(view->OnCmdMsg(DetailsCmd::FamiliesForUnmatched));
+    }
+    const CObjectID family = doc.GetMatchFamily(matchOf(4));
+    ASSERT_FALSE(family.IsEmpty());
+    EXPECT_TRUE(doc.GetFamilyFolder(family).IsEmpty());
+    EXPECT_GE(familiesPage->FindRow(family), 0);
+    pictures.push_back(AddPicture(doc, 5));
+    view->ShowFolder(school);
+    {
+        ModalAnswer ok(QString(), [](QDialog* dialog) { dialog->accept(); });
+        ASSERT_TRUE(view->OnCmdMsg(DetailsCmd::FoldersForUnmatched));
+    }
+    const CObjectID folder = doc.GetMatchFolder(matchOf(5));
+    ASSERT_FALSE(folder.IsEmpty());
+    EXPECT_EQ(doc.GetFolderParent(folder), school);
+    EXPECT_GE(foldersPage->FindRow(folder), 0);
+    EXPECT_EQ(doc.GetMatchFamily(matchOf(4)), family) << "the family's image stays with it";
+}
+
+// The change case dialog offers "[name]" to families and folders, lets OK through only for the
+// name or a text field, and keeps the two scopes apart; OK stores the kind's options.
+TEST_F(DetailsPagesTest, TheChangeCaseDialogStoresTheKindsChoice)
+{
+    SetChangeCaseOptions(OT_FAMILY, ChangeCaseOptions());
+    CDetailsChangeCaseDlg families(DocumentPtr(&doc), OT_FAMILY, room, nullptr);
+    EXPECT_EQ(families.windowTitle(), QStringLiteral("Change family field case"));
+    ASSERT_EQ(families.FieldChooser()->Items().size(), 3u);
+    EXPECT_EQ(families.FieldChooser()->SelectedText(), QStringLiteral("[undefined]"));
+    EXPECT_FALSE(families.OkButton()->isEnabled());
+    EXPECT_EQ(families.FolderText()->text(), QStringLiteral("Room"));
+    families.FieldChooser()->SetIntValue(2);
+    emit families.FieldChooser()->ItemChosen();
+    EXPECT_EQ(families.TypeText()->text(), QStringLiteral("text"));
+    EXPECT_TRUE(families.OkButton()->isEnabled());
+    families.SelectedOnlyBox()->click();
+    families.FolderOnlyBox()->click();
+    EXPECT_FALSE(families.SelectedOnlyBox()->isChecked()) << "the scopes exclude each other";
+    families.CaseButton(1)->setChecked(true);
+    // Select: the folder tree with "[none]", the preselected folder, and its choice shown.
+    families.SelectedOnlyBox()->click();
+    {
+        ModalAnswer answer(QString(), [&](QDialog* dialog) {
+            auto* select = dynamic_cast<CFolderSelectDlg*>(dialog);
+            ASSERT_TRUE(select);
+            QTreeWidget* tree = select->Tree();
+            EXPECT_EQ(tree->topLevelItemCount(), 3) << "[none], Office, School";
+            ASSERT_TRUE(tree->currentItem());
+            EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("Room"));
+            EXPECT_EQ(tree->currentItem()->parent()->text(0), QStringLiteral("School"));
+            QTreeWidgetItem* deskItem = tree->currentItem()->child(0);
+            ASSERT_TRUE(deskItem);
+            tree->setCurrentItem(deskItem);
+            EXPECT_TRUE(select->OkButton()->isEnabled());
+            select->accept();
+        });
+        families.SelectButton()->click();
+        EXPECT_EQ(answer.Answered(), 1);
+    }
+    EXPECT_EQ(families.FolderId(), desk);
+    EXPECT_EQ(families.FolderText()->text(), QStringLiteral("Desk"));
+    EXPECT_TRUE(families.FolderOnlyBox()->isChecked());
+    EXPECT_FALSE(families.SelectedOnlyBox()->isChecked());
+    families.accept();
+    const ChangeCaseOptions stored = GetChangeCaseOptions(OT_FAMILY);
+    EXPECT_EQ(stored.field, QStringLiteral("CITY"));
+    EXPECT_EQ(stored.caseMode, 1);
+    EXPECT_TRUE(stored.folderOnly);
+    EXPECT_FALSE(stored.selectedOnly);
+
+    // Subjects have no "[name]"; a field that is not text keeps OK off.
+    CDetailsChangeCaseDlg subjects(DocumentPtr(&doc), OT_SUBJECT, CObjectID(), nullptr);
+    EXPECT_EQ(subjects.FieldChooser()->Items().size(), 3u);
+    EXPECT_EQ(subjects.FolderText()->text(), QStringLiteral("[none]"));
+    subjects.FieldChooser()->SetIntValue(2);
+    emit subjects.FieldChooser()->ItemChosen();
+    EXPECT_EQ(subjects.TypeText()->text(), QStringLiteral("integer"));
+    EXPECT_FALSE(subjects.OkButton()->isEnabled());
+    EXPECT_EQ(ChangeCaseSectionName(OT_FOLDER), QStringLiteral("Details Change Case Folders"));
+}
+
+// Change field case from each page: the dialog's choice over the selection, the dialog's folder
+// or every object; only changed texts are written, with full case mapping and name case.
+TEST_F(DetailsPagesTest, ChangeCaseRewritesTheChosenFieldOfTheObjectsInScope)
+{
+    doc.SetSubjectDetail(ann, CObjectID("L"), Variant(QStringLiteral("straße")));
+    doc.SetSubjectDetail(bob, CObjectID("L"), Variant(QStringLiteral("MCDONALD")));
+    doc.SetSubjectDetail(cy, CObjectID("L"), Variant(QStringLiteral("o'NEIL")));
+    doc.SetSubjectDetail(dee, CObjectID("L"), Variant());
+    doc.SetFamilyName(fam, QStringLiteral("smith family"));
+    view->ShowAll();
+    struct Counter : EventSink {
+        int begins = 0, ends = 0;
+        void OnEvent(EventSource*, Event* event) override
+        {
+            begins += dynamic_cast<ItemMultipleBeginEvent*>(event) != nullptr;
+            ends += dynamic_cast<ItemMultipleEndEvent*>(event) != nullptr;
+        }
+    } sink;
+    doc.Advise(&sink);
+    const auto choose = [](int value, int mode, bool selectedOnly, bool folderOnly) {
+        return [=](QDialog* dialog) {
+            auto* dlg = dynamic_cast<CDetailsChangeCaseDlg*>(dialog);
+            ASSERT_TRUE(dlg);
+            dlg->FieldChooser()->SetIntValue(value);
+            emit dlg->FieldChooser()->ItemChosen();
+            dlg->CaseButton(mode)->setChecked(true);
+            dlg->SelectedOnlyBox()->setChecked(selectedOnly);
+            dlg->FolderOnlyBox()->setChecked(folderOnly);
+            dlg->accept();
+        };
+    };
+    const auto last = [&](const CObjectID& subject) { return VariantToText(doc.GetSubjectDetail(subject, CObjectID("L"))); };
+    QAction action(nullptr);
+    ASSERT_TRUE(itemsPage->OnUpdateCommand(DetailsCmd::SubjectsChangeCase, &action));
+    EXPECT_TRUE(action.isEnabled());
+    Select(itemsPage, {ann});
+    {
+        ModalAnswer answer(QString(), choose(1, 0, true, false));
+        ASSERT_TRUE(view->OnCmdMsg(DetailsCmd::SubjectsChangeCase));
+        EXPECT_EQ(answer.Answered(), 1);
+    }
+    EXPECT_EQ(last(ann), QStringLiteral("STRASSE")) << "full case mapping lengthens the text";
+    EXPECT_EQ(last(bob), QStringLiteral("MCDONALD")) << "only the selection";
+    EXPECT_EQ(sink.begins, 1);
+    EXPECT_EQ(sink.ends, 1);
+    {
+        ModalAnswer answer(QString(), choose(1, 2, false, false));
+        ASSERT_TRUE(view->OnCmdMsg(DetailsCmd::SubjectsChangeCase));
+    }
+    struct Case {
+        const char* name;
+        CObjectID subject;
+        const char* expected;
+    } cases[] = {
+        {"lengthened", ann, "Strasse"}, {"mc", bob, "McDonald"}, {"apostrophe", cy, "O'Neil"}, {"empty", dee, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(last(c.subject), QString::fromUtf8(c.expected));
+    }
+    EXPECT_EQ(doc.GetSubjectDetail(dee, CObjectID("L")).vt, VT_EMPTY) << "an empty value is not written";
+    EXPECT_EQ(itemsPage->Grid()->GetItemText(itemsPage->FindRow(bob), itemsPage->ColumnOf(QStringLiteral("L"))),
+              QStringLiteral("McDonald"))
+        << "the rows follow";
+
+    // A family's own name in name case.
+    {
+        ModalAnswer answer(QString(), choose(1, 2, false, false));
+        ASSERT_TRUE(view->OnCmdMsg(DetailsCmd::FamiliesChangeCase));
+    }
+    EXPECT_EQ(doc.GetFamilyName(fam), QStringLiteral("Smith Family"));
+    EXPECT_TRUE(doc.GetFamilyDisplayName(fam).startsWith(QStringLiteral("Smith Family"))) << "the cached display name went";
+    // Folders: the child folders of the dialog's folder, one level down.
+    view->ShowFolder(school);
+    {
+        ModalAnswer answer(QString(), [&](QDialog* dialog) {
+            auto* dlg = dynamic_cast<CDetailsChangeCaseDlg*>(dialog);
+            ASSERT_TRUE(dlg);
+            EXPECT_EQ(dlg->FolderId(), school) << "the listed folder";
+            choose(1, 0, false, true)(dialog);
+        });
+        ASSERT_TRUE(view->OnCmdMsg(DetailsCmd::FoldersChangeCase));
+    }
+    EXPECT_EQ(doc.GetFolderName(room), QStringLiteral("ROOM"));
+    EXPECT_EQ(doc.GetFolderName(desk), QStringLiteral("Desk")) << "one level only";
+    EXPECT_EQ(doc.GetFolderName(school), QStringLiteral("School"));
+    doc.Unadvise(&sink);
 }
 
 TEST_F(DetailsPagesTest, DuplicateCopiesTheDetailsAndWithImagesTheImages)
