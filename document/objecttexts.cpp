@@ -269,10 +269,16 @@ void CTheDocument::SetFamilyDetail(const CObjectID& family, const CObjectID& fie
     Impl()->SetFamilyDetail(family, field, value);
 }
 
-void CTheDocument::SetFamilyKey(const CObjectID& family, const QString& key)
+QString CTheDocument::SetFamilyKey(const CObjectID& family)
 {
     InvalidateFamilyCaches(family);
-    Impl()->SetFamilyKey(family, key);
+    return Impl()->SetFamilyKey(family);
+}
+
+void CTheDocument::SetFamilyKeyText(const CObjectID& family, const QString& key)
+{
+    InvalidateFamilyCaches(family);
+    Impl()->SetFamilyKeyText(family, key);
 }
 
 void CTheDocument::SetFamilyIdentifier(const CObjectID& family, const QString& identifier)

@@ -71,10 +71,13 @@ CFamilySetRecord CTheDocumentQWF::GetFamilySet(const CObjectID& set) const
     return m_families->sets.FindById(set);
 }
 
-void CTheDocumentQWF::SetFamilySetKey(const CObjectID& set, const QString& key)
+// An unknown set stays as it is; the new key is returned all the same.
+QString CTheDocumentQWF::SetFamilySetKey(const CObjectID& set)
 {
-    m_families->sets.SetKey(set, key.isEmpty() ? MakeRandomKey() : key);
+    const QString key = MakeRandomKey();
+    m_families->sets.SetKey(set, key);
     SetDirty();
+    return key;
 }
 
 QString CTheDocumentQWF::GetFamilySetKey(const CObjectID& set) const
@@ -269,9 +272,19 @@ QString CTheDocumentQWF::EnsureFamilyKey(const CObjectID& family)
     return key;
 }
 
-void CTheDocumentQWF::SetFamilyKey(const CObjectID& family, const QString& key)
+QString CTheDocumentQWF::SetFamilyKey(const CObjectID& family)
 {
-    m_families->list.SetKey(family, key.isEmpty() ? MakeRandomKey() : key);
+    const QString key = MakeRandomKey();
+    m_families->list.SetKey(family, key);
+    ChangeFamilyEvent changed(family);
+    RaiseEvent(changed);
+    SetDirty();
+    return key;
+}
+
+void CTheDocumentQWF::SetFamilyKeyText(const CObjectID& family, const QString& key)
+{
+    m_families->list.SetKey(family, key);
     ChangeFamilyEvent changed(family);
     RaiseEvent(changed);
     FamilyEvent families;

@@ -380,6 +380,8 @@ private:
     void AdviseEventSink();
     // Writes one of the folder's online flag words through its named statement, then its cache.
     void SetFolderOnlineFlags(const CObjectID& folder, const char* statement, DWORD CFolderRecord::*field, DWORD flags);
+    // Writes a family's key and its cached record's, with no event.
+    void StoreFamilyKey(const CObjectID& family, const QString& key);
     // The tags of a folder or family through the topic's "Tags" statement, cached.
     TextSet ReadObjectTags(CTagsCache& cache, const char* topic, const CObjectID& id) const;
     // Replaces an object's tags in one transaction, then the cache; table and idColumn are the

@@ -646,12 +646,13 @@ void CTheDocumentSQL::SetJobDetail(const CObjectID& fieldId, const VARIANT& valu
 void CTheDocumentSQL::SetJobDetails(const CDetailsValues& values)
 {
     const CDetailsFields fields = EnsureDetailsSetup().fileFields;
-    CJobDetailsRecord& record = const_cast<CJobDetailsRecord&>(EnsureJobDetails());
+    EnsureJobDetails();
     const CDetailsSplit split(fields, values, true);
     const sql::Value job{std::int32_t(GetOpenJobID())};
     WriteDetailsValues(
         Server(), split, values, {m_detailsCache->allColumnsStatement, "JobDetails", "JobID"},
-        [&]() -> CDetailsValues& { return record.values; },
+        // Taken again each time: a listener of the writes' events may have reloaded the job's details.
+        [&]() -> CDetailsValues& { return const_cast<CJobDetailsRecord&>(EnsureJobDetails()).values; },
         [&](sql::PreparedStmt& statement) { statement.BindValue(0, job); },
         [&](const CObjectID& field, const VARIANT& value) { SetJobDetail(field, value); },
         [&] {

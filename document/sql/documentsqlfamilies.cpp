@@ -131,19 +131,20 @@ void CTheDocumentSQL::SetFamilySetName(const CObjectID& set, const QString& name
     RaiseEvent(renamed);
 }
 
-void CTheDocumentSQL::SetFamilySetKey(const CObjectID& set, const QString& key)
+QString CTheDocumentSQL::SetFamilySetKey(const CObjectID& set)
 {
-    const QString stored = key.isEmpty() ? MakeRandomKey() : key;
+    const QString key = MakeRandomKey();
     auto statement = m_statements->Prepare(sql::FindStatement("families", "SetSetKey"));
-    statement->BindValue(0, sql::Value(stored));
+    statement->BindValue(0, sql::Value(key));
     BindId(*statement, 1, set);
     statement->Execute();
     FamilyCache& cache = *m_familyCache;
     if (!cache.setsStale) {
         auto found = cache.sets.find(set);
         if (found != cache.sets.end())
-            found->second.FamilySetKey = stored;
+            found->second.FamilySetKey = key;
     }
+    return key;
 }
 
 CObjectID CTheDocumentSQL::FindFamilySetByKey(const QString& key) const
@@ -353,17 +354,32 @@ void CTheDocumentSQL::SetFamilyIdentifier(const CObjectID& family, const QString
     RaiseEvent(families);
 }
 
-// An empty key gives the family a new random one.
-void CTheDocumentSQL::SetFamilyKey(const CObjectID& family, const QString& key)
+QString CTheDocumentSQL::SetFamilyKey(const CObjectID& family)
 {
-    const QString stored = key.isEmpty() ? MakeRandomKey() : key;
+    const QString key = MakeRandomKey();
+    StoreFamilyKey(family, key);
+    return key;
+}
+
+// The key a caller gives (the data pages' unique keys) is stored as it is, and the pages hear of it.
+void CTheDocumentSQL::SetFamilyKeyText(const CObjectID& family, const QString& key)
+{
+    StoreFamilyKey(family, key);
+    ChangeFamilyEvent changed(family);
+    RaiseEvent(changed);
+    FamilyEvent families;
+    RaiseEvent(families);
+}
+
+void CTheDocumentSQL::StoreFamilyKey(const CObjectID& family, const QString& key)
+{
     auto statement = m_statements->Prepare(sql::FindStatement("families", "SetKey"));
-    statement->BindValue(0, sql::Value(stored));
+    statement->BindValue(0, sql::Value(key.isNull() ? QStringLiteral("") : key));
     BindId(*statement, 1, family);
     statement->Execute();
     auto cached = m_familyCache->records.find(family);
     if (cached != m_familyCache->records.end())
-        cached->second.FamilyKey = stored;
+        cached->second.FamilyKey = key;
 }
 
 void CTheDocumentSQL::SetFamilySet(const CObjectID& family, const CObjectID& set)

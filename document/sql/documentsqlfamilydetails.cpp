@@ -75,10 +75,10 @@ void CTheDocumentSQL::SetFamilyDetail(const CObjectID& family, const CObjectID& 
 void CTheDocumentSQL::SetFamilyDetails(const CObjectID& family, const CDetailsValues& values)
 {
     const CDetailsSplit split = GetFamilyDetailsSplit(values, true);
-    CFamilyRecord& record = GetFamilyRecord(family);
     WriteDetailsValues(
         Server(), split, values, {m_familyCache->detailsStatement, "FamilyDetails", "FamilyID"},
-        [&]() -> CDetailsValues& { return record.details; },
+        // The record is taken again each time: a listener of the writes' events may have reloaded it.
+        [&]() -> CDetailsValues& { return GetFamilyRecord(family).details; },
         [&](sql::PreparedStmt& statement) { BindId(statement, 0, family); },
         [&](const CObjectID& field, const VARIANT& value) { SetFamilyDetail(family, field, value); },
         [&] {

@@ -356,10 +356,10 @@ void CTheDocumentSQL::SetFolderDetail(const CObjectID& folder, const CObjectID& 
 void CTheDocumentSQL::SetFolderDetails(const CObjectID& folder, const CDetailsValues& values)
 {
     const CDetailsSplit split = GetFolderDetailsSplit(values, true);
-    CFolderRecord& record = GetFolderRecord(folder);
     WriteDetailsValues(
         Server(), split, values, {m_folderCache->allColumnsStatement, "FolderDetails", "FolderID"},
-        [&]() -> CDetailsValues& { return record.details; },
+        // The record is taken again each time: a listener of the writes' events may have reloaded it.
+        [&]() -> CDetailsValues& { return GetFolderRecord(folder).details; },
         [&](sql::PreparedStmt& statement) { BindId(statement, 0, folder); },
         [&](const CObjectID& field, const VARIANT& value) { SetFolderDetail(folder, field, value); },
         [&] {

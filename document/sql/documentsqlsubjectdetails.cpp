@@ -77,10 +77,10 @@ void CTheDocumentSQL::SetSubjectDetail(const CObjectID& subject, const CObjectID
 void CTheDocumentSQL::SetSubjectDetails(const CObjectID& subject, const CDetailsValues& values)
 {
     const CDetailsSplit split = GetSubjectDetailsSplit(values, true);
-    CSubjectRecord& record = LoadSubject(subject);
     WriteDetailsValues(
         Server(), split, values, {m_subjectCache->detailsStatement, "SubjectDetails", "SubjectID"},
-        [&]() -> CDetailsValues& { return record.details; },
+        // The record is taken again each time: a listener of the writes' events may have reloaded it.
+        [&]() -> CDetailsValues& { return LoadSubject(subject).details; },
         [&](sql::PreparedStmt& statement) { BindId(statement, 0, subject); },
         [&](const CObjectID& field, const VARIANT& value) { SetSubjectDetail(subject, field, value); },
         [&] {

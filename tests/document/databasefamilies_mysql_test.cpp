@@ -229,9 +229,18 @@ TEST_F(DatabaseFamilies, SetsListRenameRekeyMoveAndDelete)
     EXPECT_TRUE(m_back->GetFamilySet(QStringLiteral("4711")).Name.isEmpty());
     EXPECT_EQ(m_back->GetFamilySets(), Ids({one, two})) << "asking for an unknown set adds none";
     m_back->SetFamilySetName(one, QStringLiteral("Eins"));
-    m_back->SetFamilySetKey(one, QString());
-    const QString key = m_back->GetFamilySetKey(one);
+    EventLog rekeyed;
+    m_document->Advise(&rekeyed);
+    const QString key = m_back->SetFamilySetKey(one);
+    const QString again = m_back->SetFamilySetKey(two);
+    m_document->Unadvise(&rekeyed);
+    EXPECT_TRUE(rekeyed.kinds.empty()) << "a new set key raises no event";
+    EXPECT_EQ(key.size(), 8);
     EXPECT_NE(key, QStringLiteral("SETKEY01"));
+    EXPECT_NE(again, key) << "each call makes its own key";
+    EXPECT_EQ(m_back->GetFamilySetKey(one), key);
+    EXPECT_EQ(m_back->GetFamilySetKey(two), again);
+    EXPECT_EQ(m_back->FindFamilySetByKey(key), one);
     EXPECT_EQ(key, Text("SELECT FamilySetKey FROM FamilySets WHERE FamilySetID=" + Sql(one)));
     EXPECT_EQ(Text("SELECT Name FROM FamilySets WHERE FamilySetID=" + Sql(one)), QStringLiteral("Eins"));
     EXPECT_EQ(m_back->GetFamilySetName(one), QStringLiteral("Eins"));
@@ -262,6 +271,39 @@ TEST_F(DatabaseFamilies, SetsListRenameRekeyMoveAndDelete)
     EXPECT_EQ(m_back->GetFamilySets(), Ids({one}));
     EXPECT_EQ(m_back->GetFamilySetOfFamily(a), CObjectID());
     EXPECT_EQ(m_back->GetFamiliesInSet(CObjectID()), Ids({a, b}));
+}
+
+TEST_F(DatabaseFamilies, SetFamilyKeyStoresANewRandomKeyAndAGivenKeyTellsTheViews)
+{
+    const CObjectID family = m_back->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Keyed"), CDetailsValues(),
+                                                  QStringLiteral("FAMKEY01"));
+    const CObjectID other = Family(QStringLiteral("Other"));
+    EXPECT_EQ(m_back->GetFamilyKey(family), QStringLiteral("FAMKEY01")) << "the record is cached before the rekey";
+
+    EventLog log;
+    m_document->Advise(&log);
+    const QString first = m_back->SetFamilyKey(family);
+    const QString second = m_back->SetFamilyKey(family);
+    m_document->Unadvise(&log);
+    EXPECT_TRUE(log.kinds.empty()) << "a new family key raises no event";
+    EXPECT_EQ(first.size(), 8);
+    EXPECT_EQ(second.size(), 8);
+    EXPECT_NE(first, QStringLiteral("FAMKEY01"));
+    EXPECT_NE(second, first) << "each call makes its own key";
+    EXPECT_EQ(Text("SELECT FamilyKey FROM Families WHERE FamilyID=" + Sql(family)), second);
+    EXPECT_EQ(m_back->GetFamilyKey(family), second) << "the cached record takes the key";
+    EXPECT_EQ(m_back->FindFamilyByKey(second), family);
+    EXPECT_EQ(m_back->FindFamilyByKey(first), CObjectID());
+
+    // The data pages' unique keys hand their own key over and need to hear of it.
+    EventLog typed;
+    m_document->Advise(&typed);
+    m_document->SetFamilyKeyText(other, QStringLiteral("GIVEN234"));
+    m_document->Unadvise(&typed);
+    EXPECT_EQ(typed.kinds, (std::vector<std::string>{Kind<ChangeFamilyEvent>(), Kind<FamilyEvent>()}));
+    EXPECT_EQ(Text("SELECT FamilyKey FROM Families WHERE FamilyID=" + Sql(other)), QStringLiteral("GIVEN234"));
+    EXPECT_EQ(m_document->GetFamilyKey(other), QStringLiteral("GIVEN234"));
+    EXPECT_EQ(m_back->GetFamilyKey(family), second) << "the other family keeps its key";
 }
 
 TEST_F(DatabaseFamilies, DeletingRemovesOrderItemsInOneTransactionAndLeavesNoCacheEntry)

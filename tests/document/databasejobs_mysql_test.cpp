@@ -273,6 +273,21 @@ TEST_F(DatabaseJobs, IdentifyFindsSubjectsWithoutDetailsAndByAJobLevelIdField)
     EXPECT_FALSE(other->Next());
 }
 
+TEST_F(DatabaseJobs, IdentifyGivesACandidateRepeatedByTheJoinsOnceAndGoesOn)
+{
+    m_db->Query("ALTER TABLE SubjectDetails ADD COLUMN `Last` VARCHAR(64) NULL, ADD COLUMN `First` VARCHAR(64) NULL");
+    m_db->Query("INSERT INTO Fields (FieldSet,Sequence,Name,Type,Special) VALUES (3,1,'Last',0,3),(3,2,'First',0,2)");
+    // Without its key the details table can hold two rows of one subject, and the join repeats it.
+    m_db->Query("ALTER TABLE SubjectDetails ADD INDEX SubjectDetails_Repeated (SubjectID), DROP PRIMARY KEY");
+    const QByteArray twice = Insert("INSERT INTO Subjects (JobID,SubjectKey) VALUES (" + m_job + ",'S1')");
+    const QByteArray after = Insert("INSERT INTO Subjects (JobID,SubjectKey) VALUES (" + m_job + ",'S2')");
+    m_db->Query("INSERT INTO SubjectDetails (SubjectID,`Last`,`First`) VALUES (" + twice + ",'Smith','John'),(" + twice
+                + ",'Smith','John'),(" + after + ",'Smithers','Ann')");
+    ASSERT_EQ(Count("SELECT COUNT(*) FROM SubjectDetails WHERE SubjectID=" + twice), 2);
+    EXPECT_EQ(Candidates(IdentifySubject(QStringLiteral("Smith"), QString(), QString(), QString())),
+              QStringList({twice + "=Smith, John", after + "=Smithers, Ann"}));
+}
+
 TEST_F(DatabaseJobs, IdentifyFindsFamiliesByTheirSetAndFoldersByTheirParent)
 {
     const QByteArray set = Insert("INSERT INTO FamilySets (JobID,Name) VALUES (" + m_job + ",'Set A')");

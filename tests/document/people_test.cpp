@@ -417,6 +417,68 @@ TEST_F(People, FamilyTagsAndMemberEntriesDropTheCachedTexts)
     }
 }
 
+TEST_F(People, FamilyKeysAreNewRandomOnesAndAGivenKeyIsStoredAsItIs)
+{
+    const CObjectID family = doc.CreateFamily(CObjectID(), room, QStringLiteral("Keyed"), CDetailsValues(), QStringLiteral("FAMKEY01"));
+    const CObjectID set = doc.CreateFamilySet(QStringLiteral("Twins"), QStringLiteral("SETKEY01"));
+    struct Kinds : EventSink {
+        QStringList kinds;
+        void OnEvent(EventSource*, Event* event) override
+        {
+            if (dynamic_cast<ChangeFamilyEvent*>(event))
+                kinds << QStringLiteral("changed");
+            else if (dynamic_cast<FamilyEvent*>(event))
+                kinds << QStringLiteral("families");
+            else
+                kinds << QStringLiteral("other");
+        }
+    } log;
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        QStringList events;
+    } cases[] = {
+        {"new family key",
+         [&] {
+             const QString key = doc.SetFamilyKey(family);
+             EXPECT_EQ(key.size(), 8);
+             EXPECT_NE(key, QStringLiteral("FAMKEY01"));
+             EXPECT_NE(doc.SetFamilyKey(family), key) << "each call makes its own key";
+             EXPECT_EQ(doc.FindFamilyByKey(QStringLiteral("FAMKEY01")), CObjectID());
+             EXPECT_EQ(doc.FindFamilyByKey(doc.GetFamilyKey(family)), family);
+         },
+         {QStringLiteral("changed"), QStringLiteral("changed")}},
+        {"given family key",
+         [&] {
+             doc.SetFamilyKeyText(family, QStringLiteral("GIVEN234"));
+             EXPECT_EQ(doc.GetFamilyKey(family), QStringLiteral("GIVEN234"));
+             EXPECT_EQ(doc.FindFamilyByKey(QStringLiteral("GIVEN234")), family);
+         },
+         {QStringLiteral("changed"), QStringLiteral("families")}},
+        {"new set key",
+         [&] {
+             const QString key = doc.SetFamilySetKey(set);
+             EXPECT_EQ(key.size(), 8);
+             EXPECT_NE(key, QStringLiteral("SETKEY01"));
+             EXPECT_EQ(doc.GetFamilySetKey(set), key);
+             EXPECT_EQ(doc.FindFamilySetByKey(key), set);
+             EXPECT_EQ(doc.SetFamilySetKey(CObjectID(QStringLiteral("4711"))).size(), 8) << "an unknown set still gets a key";
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(doc.SaveDocument());
+        ASSERT_FALSE(doc.IsModified());
+        log.kinds.clear();
+        doc.Advise(&log);
+        c.run();
+        doc.Unadvise(&log);
+        EXPECT_EQ(log.kinds, c.events);
+        EXPECT_TRUE(doc.IsModified());
+    }
+}
+
 TEST_F(People, LookupsAreForTheJobDatabase)
 {
     // A job file has no lookup dialog: the commands stay disabled and do nothing.

@@ -507,10 +507,10 @@ TEST_F(JobCollections, AddMultipleLoadsEveryJobFiltersBySeasonAndHandsBackTheTic
     for (int i = 0; i < 10000 && (candidates.canFetchMore() || candidates.rowCount() != 2); ++i)
         QCoreApplication::processEvents();
     ASSERT_EQ(candidates.rowCount(), 2) << "the jobs of the season";
-    // Ticked last row first: the result follows the list.
-    const int gammaRow = candidates.index(0, 0).data().toUInt() == gamma ? 0 : 1;
-    ASSERT_TRUE(candidates.setData(candidates.index(gammaRow, 1), Qt::Checked, Qt::CheckStateRole));
-    ASSERT_TRUE(candidates.setData(candidates.index(1 - gammaRow, 1), Qt::Checked, Qt::CheckStateRole));
+    // Ticked last row first: the result follows the list, not the ticks.
+    const int last = candidates.rowCount() - 1;
+    ASSERT_TRUE(candidates.setData(candidates.index(last, 1), Qt::Checked, Qt::CheckStateRole));
+    ASSERT_TRUE(candidates.setData(candidates.index(0, 1), Qt::Checked, Qt::CheckStateRole));
     QList<uint> inListOrder;
     for (int row = 0; row < candidates.rowCount(); ++row)
         inListOrder << candidates.index(row, 0).data().toUInt();

@@ -43,7 +43,7 @@ bool CDetailsDataFamiliesPage::BelongsToList(const CObjectID& id) const
 QString CDetailsDataFamiliesPage::ObjectName(const CObjectID& id) const { return Doc()->GetFamilyName(id); }
 void CDetailsDataFamiliesPage::SetObjectName(const CObjectID& id, const QString& name) { Doc()->SetFamilyName(id, name); }
 QString CDetailsDataFamiliesPage::ObjectKey(const CObjectID& id) const { return Doc()->GetFamilyKey(id); }
-void CDetailsDataFamiliesPage::SetObjectKey(const CObjectID& id, const QString& key) { Doc()->SetFamilyKey(id, key); }
+void CDetailsDataFamiliesPage::SetObjectKey(const CObjectID& id, const QString& key) { Doc()->SetFamilyKeyText(id, key); }
 CDetailsValues CDetailsDataFamiliesPage::ObjectDetails(const CObjectID& id) const { return Doc()->GetFamilyDetails(id); }
 
 void CDetailsDataFamiliesPage::SetObjectDetail(const CObjectID& id, const CObjectID& field, const VARIANT& value)
