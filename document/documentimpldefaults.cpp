@@ -134,12 +134,12 @@ ComPtr<zorImage::IImage> CTheDocumentImpl::GetEmptyObject()
     return nullptr;
 }
 
-QString CTheDocumentImpl::GetCompositeArrangement(const CObjectID&, const QString&) const
+QString CTheDocumentImpl::GetCompositeArrangement(const QString&) const
 {
     return QString();
 }
 
-void CTheDocumentImpl::AddCompositeArrangement(const CObjectID&, const QString&, const QString&)
+void CTheDocumentImpl::AddCompositeArrangement(const QString&, const QString&)
 {
 }
 

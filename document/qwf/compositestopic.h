@@ -42,10 +42,14 @@ public:
     {
         list.Clear();
         tweaks.clear();
+        arrangements.clear();
     }
 
     CCompositesList list;
     CCompositeTweaksTable tweaks;
+    // Finished arrangements by key, kept while the job is open; the file keeps none, so a reopened
+    // job searches each page once more.
+    std::map<QString, QString> arrangements;
 };
 
 // Schema 0x0100, a 32-bit count, then per entry the composite id, the version key and the two

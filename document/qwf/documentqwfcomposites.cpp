@@ -293,3 +293,17 @@ bool CTheDocumentQWF::UpgradeImagesToSubjects()
     RaiseEvent(itemsEnd);
     return true;
 }
+
+QString CTheDocumentQWF::GetCompositeArrangement(const QString& key) const
+{
+    const auto it = m_composites->arrangements.find(key);
+    return it == m_composites->arrangements.end() ? QString() : it->second;
+}
+
+void CTheDocumentQWF::AddCompositeArrangement(const QString& key, const QString& arrangement)
+{
+    // The first text stored for a key stays; an empty one stores nothing.
+    if (key.isEmpty() || arrangement.isEmpty())
+        return;
+    m_composites->arrangements.emplace(key, arrangement);
+}

@@ -445,13 +445,16 @@ void CCompositePage::StartArrangements()
     }
 }
 
-QString CCompositePage::ARRANGEMENT_CACHE::Get(const QString&)
+QString CCompositePage::ARRANGEMENT_CACHE::Get(const QString& key)
 {
-    // A job file stores no arrangements; the page searches again.
-    return QString();
+    return m_document ? m_document->GetCompositeArrangement(key) : QString();
 }
 
-void CCompositePage::ARRANGEMENT_CACHE::Put(const QString&, const QString&) {}
+void CCompositePage::ARRANGEMENT_CACHE::Put(const QString& key, const QString& text)
+{
+    if (m_document)
+        m_document->AddCompositeArrangement(key, text);
+}
 
 CDesignSet* CCompositePage::Set(int which)
 {

@@ -94,8 +94,8 @@ public:
     ComPtr<zorImage::IImage> CreateDraftImage(const QString& key, int parameter, const BitmapPlacement& placement,
                                               bool kindFlag, int budget);
 
-    // The arrangement engine, and the store it keeps finished arrangements in: a job file keeps
-    // none, so every page of a job file searches once per preparation.
+    // The arrangement engine, and the document's store of finished arrangements (kept for the
+    // open job), so an unchanged page is never searched twice.
     using ARRANGEMENT = CompositeArrangement;
     class ARRANGEMENT_CACHE : public ARRANGEMENT::CACHE {
     public:

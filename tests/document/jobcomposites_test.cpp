@@ -444,3 +444,28 @@ TEST_F(JobComposites, ANewKeyReplacesTheOldInTheIndexAndEnsureAnnouncesOnlyAMade
     EXPECT_THROW(doc.GetCompositeHeader(id), CMyException);
     EXPECT_TRUE(doc.HasCompositeVersionTweaks(id, QString())) << "a deleted composite's tweaks stay";
 }
+
+TEST_F(JobComposites, ArrangementsAreKeptByKeyWhileTheJobIsOpen)
+{
+    CTheDocument doc(kJobFile);
+    const QString path = NewJob(doc, "Arrangements.qwf");
+    ASSERT_TRUE(doc.SaveDocument());
+    const QString key = QStringLiteral("AAAAAAAAAAAAAAAAAAAAAA");
+    const QString first = QStringLiteral("2455206 1 2 1 1 0 0 ");
+    EXPECT_TRUE(doc.GetCompositeArrangement(key).isEmpty());
+    doc.AddCompositeArrangement(key, first);
+    doc.AddCompositeArrangement(key, QStringLiteral("2455206 0 "));
+    doc.AddCompositeArrangement(QStringLiteral("BBBBBBBBBBBBBBBBBBBBBB"), QString());
+    // The first text of a key stays; an empty text stores nothing; the job is not changed by it.
+    EXPECT_EQ(first, doc.GetCompositeArrangement(key));
+    EXPECT_TRUE(doc.GetCompositeArrangement(QStringLiteral("BBBBBBBBBBBBBBBBBBBBBB")).isEmpty());
+    EXPECT_TRUE(doc.GetCompositeArrangement(key.toLower()).isEmpty());
+    EXPECT_FALSE(doc.IsModified());
+    ASSERT_TRUE(doc.CloseDocument());
+
+    // The file keeps none: another job, or the same one opened again, starts empty.
+    CTheDocument again(kJobFile);
+    ASSERT_TRUE(again.OpenDocument(path, OpenToWork));
+    EXPECT_TRUE(again.GetCompositeArrangement(key).isEmpty());
+    EXPECT_FALSE(OleListing(path).join(QLatin1Char('\n')).contains(QStringLiteral("Arrange")));
+}

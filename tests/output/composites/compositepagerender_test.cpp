@@ -379,6 +379,45 @@ TEST_F(CompositePageRender, AGroupedMembersPageUsesItsGroupsArrangement)
     EXPECT_EQ(job.Blocks(other.Get(), 1), 1);
 }
 
+TEST_F(CompositePageRender, AnUnchangedPageTakesItsArrangementFromTheJob)
+{
+    MemberJob job(QStringLiteral("CompositeStoredArrangement"), 0);
+    CCompositePage first(job.document, {job.composite.Text(), QString()}, QString(), 0);
+    const std::vector<TZorFrame> searched = BlockFrames(first);
+    ASSERT_EQ(searched.size(), 3u);
+    EXPECT_TRUE(first.CurrentArrangement().Computed());
+    const QString key = first.CurrentArrangement().GetKey();
+    const QString stored = job.doc->GetCompositeArrangement(key);
+    EXPECT_EQ(CCompositePage::ARRANGEMENT::SerializeArrangement(first.CurrentArrangement().GetResults()), stored);
+
+    // A second page of the same composite starts no search and places the blocks alike.
+    CCompositePage second(job.document, {job.composite.Text(), QString()}, QString(), 0);
+    const std::vector<TZorFrame> found = BlockFrames(second);
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_FALSE(second.CurrentArrangement().Computed());
+    EXPECT_EQ(key, second.CurrentArrangement().GetKey());
+    for (size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_DOUBLE_EQ(searched[k].cx, found[k].cx);
+        EXPECT_DOUBLE_EQ(searched[k].cy, found[k].cy);
+    }
+
+    // A stored text whose cells do not make the count is searched again, and stays stored.
+    MemberJob other(QStringLiteral("CompositeShortArrangement"), 0);
+    std::vector<CCompositePage::ARRANGEMENT::PART_RESULT> shorter = CCompositePage::ARRANGEMENT::ParseArrangement(stored);
+    ASSERT_FALSE(shorter.empty());
+    shorter[0].cells.pop_back();
+    shorter[0].order.clear();
+    const QString wrong = CCompositePage::ARRANGEMENT::SerializeArrangement(shorter);
+    other.doc->AddCompositeArrangement(key, wrong);
+    CCompositePage third(other.document, {other.composite.Text(), QString()}, QString(), 0);
+    EXPECT_EQ(BlockFrames(third).size(), 3u);
+    EXPECT_EQ(key, third.CurrentArrangement().GetKey());
+    EXPECT_TRUE(third.CurrentArrangement().Computed());
+    EXPECT_EQ(other.Blocks(third.GetImage(0).Get()), 3);
+    EXPECT_EQ(wrong, other.doc->GetCompositeArrangement(key));
+}
+
 TEST_F(CompositePageRender, APartWhoseArrangementFailedAnswersNullWhileItsRecordLives)
 {
     InstallDesignLibrary();
