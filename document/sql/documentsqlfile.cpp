@@ -147,6 +147,24 @@ bool CTheDocumentSQL::NewDocument(const QString& path, NewFlags, const JobAttrib
     sql::Server& server = m_statements->GetServer();
     QString createdFile;
     ResetCaches();
+    // A store file already where the new one goes is asked about before the transaction, so no
+    // row stays locked while the question waits.
+    if (!auxiliaryName.isEmpty()) {
+        // The path's fields come from the new job's row, taken for the question only.
+        m_job->Take(row);
+        QString file;
+        try {
+            file = AddTrailingBackslash(ExpandPathTemplate(auxiliaryPath).second) + auxiliaryName
+                   + AuxiliaryFileExtension;
+        } catch (...) {
+            ClearJobState();
+            throw;
+        }
+        ClearJobState();
+        if (!AskToReplaceAuxiliary(file))
+            throw CMyException(0x8004020E, QStringLiteral("Cannot create auxiliary file: ") + file);
+    }
+    m_replacedAuxiliary.clear();
     try {
         sql::Transaction transaction(server);
         row.openedAt = m_statements->Prepare(sql::FindStatement("job", "Now"))->Execute()->GetSingleValue();
@@ -199,16 +217,33 @@ bool CTheDocumentSQL::NewDocument(const QString& path, NewFlags, const JobAttrib
     } catch (...) {
         if (!createdFile.isEmpty())
             DeleteFilePath(ToLocalPath(createdFile));
+        // The replaced store comes back: the job that was to take its place is not there.
+        if (!m_replacedAuxiliary.isEmpty() && !createdFile.isEmpty())
+            QFile::rename(m_replacedAuxiliary, ToLocalPath(createdFile));
+        m_replacedAuxiliary.clear();
+        m_agreedReplacement.clear();
         ResetCaches();
         ClearJobState();
         throw;
     }
+    m_agreedReplacement.clear();
+    // Only a committed job takes the replaced store's place for good.
+    if (!m_replacedAuxiliary.isEmpty())
+        DeleteFilePath(m_replacedAuxiliary);
+    m_replacedAuxiliary.clear();
 
     const QString previousTemplateFolder = m_templateFolder;
-    LoadJobFolders(loadDesigns);
-    ApplyDefaultColorSpace(true);
-    m_readOnly = false;
-    ApplyJobDetailDefaults();
+    try {
+        LoadJobFolders(loadDesigns);
+        ApplyDefaultColorSpace(true);
+        m_readOnly = false;
+        ApplyJobDetailDefaults();
+    } catch (...) {
+        // The job is made, but not open: nobody heard of it opening.
+        ResetCaches();
+        ClearJobState();
+        throw;
+    }
     FileNewEvent created;
     RaiseEvent(created);
     QueuesSelectedEvent queues(m_selectedPackQueue);
@@ -252,11 +287,27 @@ bool CTheDocumentSQL::LoadJob(qint32 jobId, OpenFlags flags)
         return false;
     ResetCaches();
     m_job->Take(row);
+    try {
+        return LoadTakenJob(row, flags);
+    } catch (...) {
+        // Half an open is no open: the caches and the job row go, and nobody heard of it.
+        ResetCaches();
+        ClearJobState();
+        throw;
+    }
+}
 
+bool CTheDocumentSQL::LoadTakenJob(const DatabaseJobRow& row, OpenFlags flags)
+{
     // 0x10: the store is left alone.
     if (!(flags & 0x10)) {
         if (row.auxiliary.isEmpty()) {
-            OpenAuxiliary(QString(), QString());
+            // The shared store's answer is not the open's business: a job opens without it.
+            try {
+                OpenAuxiliary(QString(), QString());
+            } catch (const std::exception&) {
+                m_usesAuxiliary = false;
+            }
         } else {
             const QString file = row.auxiliary + AuxiliaryFileExtension;
             const QString found = FindAuxiliaryFile(file);
@@ -299,10 +350,11 @@ bool CTheDocumentSQL::CloseDocument()
 {
     if (!IsOpen())
         return true;
-    FreezeGuard freeze(*this);
     StopChangePoll();
-    // What waits for the deferred write reaches the rows before anyone hears of the closing.
-    FlushPendingWrites();
+    // What waits for the deferred write reaches the rows before anyone hears of the closing; a
+    // write the server refuses is told, and the job closes all the same.
+    FlushPendingWritesOrDrop();
+    FreezeGuard freeze(*this);
     FileClosingEvent closing;
     RaiseEvent(closing);
     emit fileClosing();

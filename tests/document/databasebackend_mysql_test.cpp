@@ -27,6 +27,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -343,6 +344,44 @@ TEST_F(DatabaseBackEnd, TenCropsBecomeOneUpdateAndCloseWritesThemBeforeClosing)
     EXPECT_EQ(writtenAtClosing, 2);
     EXPECT_EQ(Text("SELECT ROUND(Scale,2) FROM Images WHERE ImageID=" + second.toUtf8()), QStringLiteral("1.5"));
     document->Unadvise(&log);
+}
+
+TEST_F(DatabaseBackEnd, AJobClosesWhenItsWaitingWritesAreRefusedAndTheUserIsTold)
+{
+    DocumentPtr document = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(document->NewDocument(QStringLiteral("SQL:Refused"), 0, {}, false));
+    auto* back = dynamic_cast<CTheDocumentSQL*>(document->Impl());
+    ASSERT_TRUE(back);
+    const QByteArray job = QByteArray::number(back->GetOpenJobID());
+    m_db->Query("INSERT INTO Images (JobID,ImageKey) VALUES (" + job + ",'R1')");
+    const QString image = QString::number(m_db->GetLastInsertId());
+    m_db->Query("CREATE TRIGGER RefuseAtClose BEFORE UPDATE ON Images FOR EACH ROW SIGNAL SQLSTATE '45000' SET "
+                "MESSAGE_TEXT='refused at close'");
+    QStringList told;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+        told << text;
+        return IDOK;
+    });
+    EventLog log;
+    document->Advise(&log);
+    document->SetImageCrop(CObjectID(image), CropScale(0.2, 0.2, 2.5), CObjectID());
+    ASSERT_TRUE(back->HasPendingWrites());
+    EXPECT_TRUE(document->CloseDocument());
+    document->Unadvise(&log);
+    EXPECT_FALSE(back->IsOpen());
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().contains(QStringLiteral("refused at close"))) << told.first().toStdString();
+    const auto heard = [&](const char* name) {
+        return std::count(log.kinds.begin(), log.kinds.end(), std::string(name)) == 1;
+    };
+    EXPECT_TRUE(heard(typeid(FileClosingEvent).name()));
+    EXPECT_TRUE(heard(typeid(FileCloseEvent).name()));
+    EXPECT_FALSE(back->HasPendingWrites()) << "nothing of the closed job is written later";
+    // The back end is fit for the next job.
+    m_db->Query("DROP TRIGGER RefuseAtClose");
+    EXPECT_TRUE(document->NewDocument(QStringLiteral("SQL:AfterRefused"), 0, {}, false));
+    EXPECT_TRUE(document->CloseDocument());
+    EXPECT_EQ(told.size(), 1);
 }
 
 TEST_F(DatabaseBackEnd, TwoWorkstationsSeeEachOthersChangesAfterARefresh)
