@@ -384,6 +384,92 @@ TEST_F(DatabaseBackEnd, AJobClosesWhenItsWaitingWritesAreRefusedAndTheUserIsTold
     EXPECT_EQ(told.size(), 1);
 }
 
+TEST_F(DatabaseBackEnd, AnOpenThatFailsLeavesNoJobHalfOpen)
+{
+    CTheDocumentSQL back(nullptr);
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:HalfOpen"), 0, {}, false));
+    const qint32 id = back.GetOpenJobID();
+    back.CloseDocument();
+    // The shared store's answer does not stop the open.
+    const QByteArray aux = m_db->QuoteIdentifier(m_database + QStringLiteral("_aux"));
+    m_db->Query("RENAME TABLE " + aux + ".ImageSizes TO " + aux + ".ImageSizesAway");
+    ASSERT_TRUE(back.OpenJob(id, false));
+    EXPECT_TRUE(back.IsOpen());
+    EXPECT_FALSE(back.UsesAuxiliary());
+    back.CloseDocument();
+    m_db->Query("RENAME TABLE " + aux + ".ImageSizesAway TO " + aux + ".ImageSizes");
+    // Folder rows that cannot be read fail the open whole.
+    m_db->Query("RENAME TABLE Paths TO PathsAway");
+    EventLog log;
+    back.Advise(&log);
+    EXPECT_THROW(back.OpenJob(id, false), std::exception);
+    back.Unadvise(&log);
+    EXPECT_FALSE(back.IsOpen());
+    EXPECT_EQ(back.GetOpenJobID(), 0);
+    EXPECT_TRUE(log.kinds.empty()) << "nobody hears of an open that failed";
+    m_db->Query("RENAME TABLE PathsAway TO Paths");
+    ASSERT_TRUE(back.OpenJob(id, false));
+    EXPECT_TRUE(back.UsesAuxiliary());
+}
+
+TEST_F(DatabaseBackEnd, AStoreFileInTheWayIsAskedAboutBeforeTheJobIsWrittenAndGoesOnlyWithACommittedJob)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("taken.auxiliary"));
+    const QByteArray old = "another job's store";
+    const auto writeOld = [&] {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    };
+    const auto content = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const JobAttributes store{{QStringLiteral("AuxiliaryName"), QStringLiteral("taken")},
+                              {QStringLiteral("AuxiliaryPath"), dir.path()}};
+    const QByteArray connection = QByteArray::number(
+        sql::GetDatabaseServer()->Query("SELECT CONNECTION_ID()")->GetSingleValue().ToInt64());
+    int answer = IDNO;
+    QStringList asked;
+    qint64 openTransactions = -1;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+        asked << text;
+        openTransactions = Count("SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_mysql_thread_id=" + connection);
+        return answer;
+    });
+    const auto jobs = [&] { return Count("SELECT COUNT(*) FROM Jobs WHERE Name LIKE 'Taken%'"); };
+
+    CTheDocumentSQL back(nullptr);
+    writeOld();
+    EXPECT_THROW(back.NewDocument(QStringLiteral("SQL:Taken No"), 0, store, false), std::exception);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.first().contains(QStringLiteral("exists already"))) << asked.first().toStdString();
+    EXPECT_EQ(openTransactions, 0) << "no row is locked while the question waits";
+    EXPECT_EQ(content(), old);
+    EXPECT_EQ(jobs(), 0);
+
+    // Yes, but the job row is refused: the old file stays as it was.
+    answer = IDYES;
+    m_db->Query("CREATE TRIGGER RefuseTaken BEFORE INSERT ON Jobs FOR EACH ROW SIGNAL SQLSTATE '45000' SET "
+                "MESSAGE_TEXT='no jobs today'");
+    EXPECT_THROW(back.NewDocument(QStringLiteral("SQL:Taken Refused"), 0, store, false), std::exception);
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(content(), old);
+    EXPECT_EQ(jobs(), 0);
+    m_db->Query("DROP TRIGGER RefuseTaken");
+
+    // Yes, and the job stands: the new store replaces the old file, asked once, and nothing is left aside.
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Taken Yes"), 0, store, false));
+    EXPECT_EQ(asked.size(), 3);
+    EXPECT_EQ(openTransactions, 0);
+    EXPECT_EQ(jobs(), 1);
+    EXPECT_NE(content(), old);
+    EXPECT_TRUE(back.UsesAuxiliary());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("taken.auxiliary")});
+}
+
 TEST_F(DatabaseBackEnd, TwoWorkstationsSeeEachOthersChangesAfterARefresh)
 {
     CTheDocumentSQL first(nullptr);
