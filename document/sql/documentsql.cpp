@@ -261,7 +261,8 @@ QString CTheDocumentSQL::GetPathName() const
 {
     if (!IsOpen())
         return QString();
-    return MakeDatabasePath(m_job->Row().name, const_cast<CTheDocumentSQL*>(this)->GetJobKey());
+    // The key the job row was read with (RenewJobKey keeps it current): captions ask often.
+    return MakeDatabasePath(m_job->Row().name, m_job->Row().key);
 }
 
 QString CTheDocumentSQL::GetTitle() const

@@ -187,7 +187,7 @@ bool CTheDocumentSQL::NewDocument(const QString& path, NewFlags, const JobAttrib
         m_job->Take(row);
 
         const QByteArray condition = BuildScopeFilter(qint32(row.season), qint32(row.workspace), 0, 0);
-        for (std::int16_t type : {std::int16_t(-2), std::int16_t(-1)}) {
+        for (std::int32_t type : {std::int32_t(-2), std::int32_t(-1)}) {
             for (const char* head : {kTemplateTrims, kTemplateGuides}) {
                 auto copy = m_statements->Prepare(QByteArray(head) + condition + kTemplateTail, 1);
                 copy->BindValue(0, sql::Value(type));

@@ -201,6 +201,10 @@ TEST_F(DatabaseBackEnd, ANewJobCopiesOnlyTheMostSpecificTemplateRows)
     EXPECT_EQ(Count("SELECT IsPrePaid FROM Jobs WHERE JobID=" + id), 1);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Jobs WHERE AccountID IS NULL AND OfferID IS NULL AND JobID=" + id), 1);
     EXPECT_EQ(back.GetPathName(), QStringLiteral("SQL:Lincoln High:ABCDEFGH:") + back.GetJobKey());
+    // Captions ask for the path often: it answers from the row the job was read with.
+    m_db->Query("RENAME TABLE Jobs TO JobsAway");
+    EXPECT_NO_THROW(EXPECT_EQ(back.GetPathName(), QStringLiteral("SQL:Lincoln High:ABCDEFGH:") + back.JobTopic().Row().key));
+    m_db->Query("RENAME TABLE JobsAway TO Jobs");
     EXPECT_EQ(back.GetSchemaVersion(), 2461044);
     EXPECT_FALSE(back.GetOpenedAt().IsNull());
 
@@ -492,6 +496,9 @@ TEST_F(DatabaseBackEnd, TwoWorkstationsSeeEachOthersChangesAfterARefresh)
     EXPECT_EQ(second.GetJobKey(), key);
     EXPECT_EQ(second.FindJobByKey(key).second, first.GetOpenJobID());
     EXPECT_EQ(second.GetJobDatabasePath(quint32(first.GetOpenJobID())), QStringLiteral("SQL:Shared job:") + key);
+    EXPECT_EQ(first.GetPathName(), QStringLiteral("SQL:Shared job:") + key);
+    second.RefreshDocument();
+    EXPECT_EQ(second.GetPathName(), QStringLiteral("SQL:Shared job:") + key);
     // Notes written by one are read by the other; an empty text is stored as NULL.
     first.SetJobNotes(QStringLiteral("Retake on Friday"));
     EXPECT_EQ(second.GetJobNotes(), QStringLiteral("Retake on Friday"));
