@@ -306,9 +306,29 @@ TEST_F(DatabaseBackEnd, TheSharedStoreRewritesTheFileStoresStatements)
     insert->BindValue(4, sql::Value(QByteArray("bytes")));
     insert->Execute();
     EXPECT_EQ(Count("SELECT COUNT(*) FROM " + m_db->QuoteIdentifier(m_database + QStringLiteral("_aux")) + ".Images"), 1);
-    // The job's deletion takes its rows in the shared store too.
+    // Backgrounds and masks of this job and of another one, in the job's tables and in the store.
+    const QByteArray aux = m_db->QuoteIdentifier(m_database + QStringLiteral("_aux"));
+    struct Kind {
+        const char* table;
+        const char* id;
+    } kinds[] = {{"Backgrounds", "BackgroundID"}, {"Masks", "MaskID"}};
+    for (const Kind& kind : kinds) {
+        for (const QByteArray& job : {QByteArray::number(back.GetOpenJobID()), QByteArray("999999")}) {
+            m_db->Query(QByteArray("INSERT INTO ") + kind.table + " (JobID) VALUES (" + job + ")");
+            m_db->Query("INSERT INTO " + aux + "." + kind.table + " (" + kind.id + ",Filename,Image) VALUES ("
+                        + QByteArray::number(m_db->GetLastInsertId()) + ",'f','b')");
+        }
+    }
+    // The job's deletion takes its rows in the shared store too, and only its own.
     EXPECT_TRUE(back.DeleteDocument());
     EXPECT_EQ(Count("SELECT COUNT(*) FROM " + m_db->QuoteIdentifier(m_database + QStringLiteral("_aux")) + ".Images"), 0);
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.table);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM " + aux + "." + kind.table + " a INNER JOIN " + kind.table + " USING ("
+                        + kind.id + ") WHERE JobID=999999"),
+                  1);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM " + aux + "." + kind.table), 1);
+    }
 }
 
 TEST_F(DatabaseBackEnd, TenCropsBecomeOneUpdateAndCloseWritesThemBeforeClosing)
