@@ -411,7 +411,8 @@ bool CTheDocumentSQL::DeleteDocument()
                   "DELETE a FROM " + aux + ".Images a INNER JOIN Images i USING (ImageID) WHERE i.JobID=?",
                   "DELETE a FROM " + aux + ".ImageAlphas a INNER JOIN Images i USING (ImageID) WHERE i.JobID=?",
                   "DELETE a FROM " + aux + ".Backgrounds a INNER JOIN Backgrounds b USING (BackgroundID) WHERE b.JobID=?",
-                  "DELETE a FROM " + aux + ".Masks a INNER JOIN Masks m USING (MaskID) WHERE m.JobID=?"}) {
+                  "DELETE a FROM " + aux + ".Masks a INNER JOIN Masks m USING (MaskID) WHERE m.JobID=?",
+                  "DELETE a FROM " + aux + ".Graphics a INNER JOIN Graphics g USING (GraphicID) WHERE g.JobID=?"}) {
                 auto statement = server.Prepare(text, 1);
                 statement->BindValue(0, job);
                 statement->Execute();

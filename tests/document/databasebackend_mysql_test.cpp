@@ -86,7 +86,17 @@ TEST_F(DatabaseBackEnd, AnEmptyDatabaseGetsTheWholeSchema)
                               "Tickets", "Backgrounds", "OrderComponents", "OrderComponentImages", "OrderItemText",
                               "OrderCosts", "OrderSurcharges", "OrderTaxes", "OrderNoteReads", "OrderItemIdentifyStatus",
                               "OrderItemIdentifyContacts", "OrderItemIdentifySubjects", "OrderItemIdentifyFamilies",
-                              "OrderItemIdentifyFolders", "IdentifiedLookups", "Retouches"}) {
+                              "OrderItemIdentifyFolders", "IdentifiedLookups", "Retouches",
+                              "ItemSheets", "ItemSheetObjects", "ItemSheetLabels", "AspectRatios", "Graphics",
+                              "CompositePages", "CompositePageVersions", "CompositePageVersionTweaks",
+                              "CompositePageArrangements", "CompositePageObjects", "CompositePageLabels",
+                              "CompositePageCopiesOverrides", "GroupPages", "GroupPageVersions", "GroupPageImages",
+                              "GroupPageRows", "GroupPageRowNames", "GroupPageRowNameFaces", "PackQueues",
+                              "PackQueueSorts", "PackPages", "PackPageSubjects", "PackPageFamilies", "PackPageFolders",
+                              "PackPageImages", "PackPageGroups", "PackPageComposites", "PackPageSheets", "PackPageText",
+                              "PageOwners", "Registrations", "RegistrationDetails", "RegistrationFolders",
+                              "RegistrationImages", "RegistrationImageFaces", "Printers", "PrinterFamilies",
+                              "PrinterPages", "DigitalPages", "DigitalDeliveryQueue", "DigitalDeliveryComponents"}) {
         SCOPED_TRACE(table);
         EXPECT_EQ(Count("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA=DATABASE() AND "
                         "LOWER(TABLE_NAME)=LOWER('"
@@ -102,7 +112,8 @@ TEST_F(DatabaseBackEnd, AnEmptyDatabaseGetsTheWholeSchema)
     EXPECT_EQ(sql::UpgradeSchema(*m_db, QStringLiteral(ORVANTA_SCHEMA_DIR)), 0);
     m_db->Query("INSERT INTO Jobs (JobKey,Name) VALUES ('KEEP','kept')");
     m_db->Query("UPDATE Settings SET IntegerValue=0 WHERE KeyName='SchemaStep'");
-    EXPECT_EQ(sql::UpgradeSchema(*m_db, QStringLiteral(ORVANTA_SCHEMA_DIR)), 16);
+    EXPECT_EQ(sql::UpgradeSchema(*m_db, QStringLiteral(ORVANTA_SCHEMA_DIR)),
+              QDir(QStringLiteral(ORVANTA_SCHEMA_DIR)).entryList({QStringLiteral("*.sql")}, QDir::Files).size());
     EXPECT_EQ(Text("SELECT Name FROM Jobs"), QStringLiteral("kept"));
     EXPECT_EQ(sql::CheckSchemaVersion(*m_db), sql::SchemaFit::Fits);
 }
@@ -311,11 +322,17 @@ TEST_F(DatabaseBackEnd, TheSharedStoreRewritesTheFileStoresStatements)
     struct Kind {
         const char* table;
         const char* id;
-    } kinds[] = {{"Backgrounds", "BackgroundID"}, {"Masks", "MaskID"}};
+        const char* jobColumns;
+        const char* jobValues;
+        const char* storeColumns;
+    } kinds[] = {{"Backgrounds", "BackgroundID", "JobID", "", "Filename,Image"},
+                 {"Masks", "MaskID", "JobID", "", "Filename,Image"},
+                 {"Graphics", "GraphicID", "JobID,GraphicKey", ",RandomUserKey()", "Filename,Bitmap"}};
     for (const Kind& kind : kinds) {
         for (const QByteArray& job : {QByteArray::number(back.GetOpenJobID()), QByteArray("999999")}) {
-            m_db->Query(QByteArray("INSERT INTO ") + kind.table + " (JobID) VALUES (" + job + ")");
-            m_db->Query("INSERT INTO " + aux + "." + kind.table + " (" + kind.id + ",Filename,Image) VALUES ("
+            m_db->Query(QByteArray("INSERT INTO ") + kind.table + " (" + kind.jobColumns + ") VALUES (" + job
+                        + kind.jobValues + ")");
+            m_db->Query("INSERT INTO " + aux + "." + kind.table + " (" + kind.id + "," + kind.storeColumns + ") VALUES ("
                         + QByteArray::number(m_db->GetLastInsertId()) + ",'f','b')");
         }
     }
