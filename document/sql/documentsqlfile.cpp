@@ -157,9 +157,12 @@ bool CTheDocumentSQL::NewDocument(const QString& path, NewFlags, const JobAttrib
             file = AddTrailingBackslash(ExpandPathTemplate(auxiliaryPath).second) + auxiliaryName
                    + AuxiliaryFileExtension;
         } catch (...) {
+            ResetCaches();
             ClearJobState();
             throw;
         }
+        // What the expansion looked up belongs to no job yet.
+        ResetCaches();
         ClearJobState();
         if (!AskToReplaceAuxiliary(file))
             throw CMyException(0x8004020E, QStringLiteral("Cannot create auxiliary file: ") + file);
