@@ -463,6 +463,7 @@ private:
     // The store file the user agreed to replace, and where it was moved until the job is committed.
     QString m_agreedReplacement;
     QString m_replacedAuxiliary;
+    QString m_replacedAuxiliaryFrom;
     std::map<int, QList<QPair<int, int>>> m_imageSizes;
 
     SharedFolderList m_folders[4];

@@ -31,6 +31,7 @@
 #include "sql/server.h"
 #include "sql/statementcache.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 const std::vector<sql::NamedStatement>& JobLifecycleStatements()
@@ -221,8 +222,10 @@ bool CTheDocumentSQL::NewDocument(const QString& path, NewFlags, const JobAttrib
         if (!createdFile.isEmpty())
             DeleteFilePath(ToLocalPath(createdFile));
         // The replaced store comes back: the job that was to take its place is not there.
-        if (!m_replacedAuxiliary.isEmpty() && !createdFile.isEmpty())
-            QFile::rename(m_replacedAuxiliary, ToLocalPath(createdFile));
+        if (!m_replacedAuxiliary.isEmpty()) {
+            DeleteFilePath(m_replacedAuxiliaryFrom);
+            QFile::rename(m_replacedAuxiliary, m_replacedAuxiliaryFrom);
+        }
         m_replacedAuxiliary.clear();
         m_agreedReplacement.clear();
         ResetCaches();

@@ -238,6 +238,7 @@ bool CTheDocumentSQL::InitAuxiliary(const QString& name, const QString& path, qu
             if (!QFile::rename(local, aside))
                 return false;
             m_replacedAuxiliary = aside;
+            m_replacedAuxiliaryFrom = local;
         }
         store = OpenAuxiliaryFile(local, true, true);
         if (!store)
