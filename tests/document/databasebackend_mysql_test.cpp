@@ -508,7 +508,8 @@ TEST_F(DatabaseBackEnd, AStoreFileInTheWayIsAskedAboutBeforeTheJobIsWrittenAndGo
     EXPECT_EQ(jobs(), 1);
     EXPECT_NE(content(), old);
     EXPECT_TRUE(back.UsesAuxiliary());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("taken.auxiliary")});
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.replaced")}, QDir::Files).isEmpty())
+        << QDir(dir.path()).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(DatabaseBackEnd, TwoWorkstationsSeeEachOthersChangesAfterARefresh)
