@@ -98,10 +98,11 @@ TEST_F(Schema, EachStepRunsOnceInATransactionOfItsOwn)
     EXPECT_EQ(Things(), (QList<int>{1, 2}));
 }
 
-TEST_F(Schema, AStepThatFailsAfterItsTableChangesKeepsThemAndRunsAgainOnTopOfThem)
+TEST_F(Schema, AStepThatFailsAfterATableChangeKeepsWhatRanAndRunsAgainOnTopOfIt)
 {
     ASSERT_TRUE(m_folder.isValid());
-    // The server commits each table change by itself: only the row is undone with the step.
+    // The server commits each table change by itself, and what follows one runs outside the
+    // step's transaction: all of it stays, and only the step's record is missing.
     const QByteArray ddl = "CREATE TABLE IF NOT EXISTS widgets (id INT PRIMARY KEY) ENGINE=InnoDB;\n"
                            "ALTER TABLE widgets ADD COLUMN IF NOT EXISTS size INT NULL;\n"
                            "INSERT IGNORE INTO widgets (id,size) VALUES (1,10);\n";
@@ -114,11 +115,12 @@ TEST_F(Schema, AStepThatFailsAfterItsTableChangesKeepsThemAndRunsAgainOnTopOfThe
                   .ToInt(),
               2)
         << "the table and its new column stay";
-    EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM widgets")->GetSingleValue().ToInt(), 0) << "the row went with the step";
+    EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM widgets")->GetSingleValue().ToInt(), 1) << "the row stays too";
     // The mended step runs whole on what the failed one left.
     StepFolder({{QStringLiteral("002-widgets.sql"), ddl}});
     EXPECT_EQ(sql::UpgradeSchema(*m_db, folder), 1);
     EXPECT_EQ(sql::SchemaStep(*m_db), 2);
+    EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM widgets")->GetSingleValue().ToInt(), 1);
     EXPECT_EQ(m_db->Query("SELECT SUM(size) FROM widgets")->GetSingleValue().ToInt(), 10);
 }
 
