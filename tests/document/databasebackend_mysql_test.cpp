@@ -427,7 +427,10 @@ TEST_F(DatabaseBackEnd, AJobClosesWhenItsWaitingWritesAreRefusedAndTheUserIsTold
 
 TEST_F(DatabaseBackEnd, AnOpenThatFailsLeavesNoJobHalfOpen)
 {
-    CTheDocumentSQL back(nullptr);
+    DocumentPtr document = MakeDocument(BackEndDatabase);
+    auto* found = dynamic_cast<CTheDocumentSQL*>(document->Impl());
+    ASSERT_TRUE(found);
+    CTheDocumentSQL& back = *found;
     ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:HalfOpen"), 0, {}, false));
     const qint32 id = back.GetOpenJobID();
     back.CloseDocument();
@@ -442,9 +445,9 @@ TEST_F(DatabaseBackEnd, AnOpenThatFailsLeavesNoJobHalfOpen)
     // Folder rows that cannot be read fail the open whole.
     m_db->Query("RENAME TABLE Paths TO PathsAway");
     EventLog log;
-    back.Advise(&log);
+    document->Advise(&log);
     EXPECT_THROW(back.OpenJob(id, false), std::exception);
-    back.Unadvise(&log);
+    document->Unadvise(&log);
     EXPECT_FALSE(back.IsOpen());
     EXPECT_EQ(back.GetOpenJobID(), 0);
     EXPECT_TRUE(log.kinds.empty()) << "nobody hears of an open that failed";
