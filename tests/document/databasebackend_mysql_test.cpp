@@ -328,8 +328,10 @@ TEST_F(DatabaseBackEnd, TheSharedStoreRewritesTheFileStoresStatements)
     } kinds[] = {{"Backgrounds", "BackgroundID", "JobID", "", "Filename,Image"},
                  {"Masks", "MaskID", "JobID", "", "Filename,Image"},
                  {"Graphics", "GraphicID", "JobID,GraphicKey", ",RandomUserKey()", "Filename,Bitmap"}};
+    m_db->Query("INSERT INTO Jobs (JobKey,Name) VALUES ('OTHR','other')");
+    const QByteArray other = QByteArray::number(m_db->GetLastInsertId());
     for (const Kind& kind : kinds) {
-        for (const QByteArray& job : {QByteArray::number(back.GetOpenJobID()), QByteArray("999999")}) {
+        for (const QByteArray& job : {QByteArray::number(back.GetOpenJobID()), other}) {
             m_db->Query(QByteArray("INSERT INTO ") + kind.table + " (" + kind.jobColumns + ") VALUES (" + job
                         + kind.jobValues + ")");
             m_db->Query("INSERT INTO " + aux + "." + kind.table + " (" + kind.id + "," + kind.storeColumns + ") VALUES ("
@@ -342,7 +344,7 @@ TEST_F(DatabaseBackEnd, TheSharedStoreRewritesTheFileStoresStatements)
     for (const Kind& kind : kinds) {
         SCOPED_TRACE(kind.table);
         EXPECT_EQ(Count("SELECT COUNT(*) FROM " + aux + "." + kind.table + " a INNER JOIN " + kind.table + " USING ("
-                        + kind.id + ") WHERE JobID=999999"),
+                        + kind.id + ") WHERE JobID=" + other),
                   1);
         EXPECT_EQ(Count("SELECT COUNT(*) FROM " + aux + "." + kind.table), 1);
     }
@@ -473,14 +475,13 @@ TEST_F(DatabaseBackEnd, AStoreFileInTheWayIsAskedAboutBeforeTheJobIsWrittenAndGo
     };
     const JobAttributes store{{QStringLiteral("AuxiliaryName"), QStringLiteral("taken")},
                               {QStringLiteral("AuxiliaryPath"), dir.path()}};
-    const QByteArray connection = QByteArray::number(
-        sql::GetDatabaseServer()->Query("SELECT CONNECTION_ID()")->GetSingleValue().ToInt64());
     int answer = IDNO;
     QStringList asked;
     qint64 openTransactions = -1;
     ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
         asked << text;
-        openTransactions = Count("SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_mysql_thread_id=" + connection);
+        // Asked on the back end's own connection, while the question waits.
+        openTransactions = sql::GetDatabaseServer()->Query("SELECT @@in_transaction")->GetSingleValue().ToInt64();
         return answer;
     });
     const auto jobs = [&] { return Count("SELECT COUNT(*) FROM Jobs WHERE Name LIKE 'Taken%'"); };
