@@ -6,6 +6,7 @@
 #include "document/qwf/documentqwf.h"
 #include "document/thedocument.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/stringtable.h"
 
 #include <QFileInfo>
 
@@ -86,7 +87,7 @@ QString JobCaptionText(const DocumentPtr& document)
         return QString();
     // A closed job file names what the next save would: "<untitled>".
     if (!document->IsOpen())
-        return document->GetBackEndType() == BackEndJobFile ? document->GetFileName() : QString();
+        return document->GetBackEndType() == BackEndJobFile ? LoadString(1391) : QString();
     QString text = document->GetFileName();
     if (document->IsReadOnly())
         text += QStringLiteral(" [read-only]");

@@ -18,7 +18,8 @@ QList<QByteArray> SplitSqlScript(const QByteArray& script);
 // number order when NNN is above the step the database records (the Settings row "SchemaStep";
 // none in a new database). A step runs in a transaction of its own that also records it, so a
 // failing step leaves the ones before it in place and runs again next time; since the server
-// commits at each table change by itself, a step is written so that it can run again. A database
+// commits at each table change by itself (and what follows runs outside the transaction), a step
+// is written so that it can run again (sql/schema/README.md). A database
 // that only a newer program may open is refused with SchemaMessage's text before any step runs.
 // Returns the number of steps run.
 int UpgradeSchema(Server& server, const QString& folder);

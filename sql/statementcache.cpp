@@ -20,26 +20,29 @@ StatementCache::~StatementCache()
     m_entries.clear();
 }
 
+// Each round takes the first "?:" from the start again, so what an expansion leaves before a
+// ":" ("?:1:" gives "?" then ":") is a marker of its own.
 QByteArray StatementCache::ExpandMarkers(const QByteArray& sql)
 {
-    QByteArray out;
-    out.reserve(sql.size());
-    for (int i = 0; i < sql.size(); ++i) {
-        if (sql[i] == '?' && i + 1 < sql.size() && sql[i + 1] == ':') {
-            int j = i + 2;
-            long n = 0;
-            while (j < sql.size() && sql[j] >= '0' && sql[j] <= '9') {
-                n = n * 10 + (sql[j] - '0');
-                if (n > 65535)
-                    THROW_MYEXCEPTION(E_INVALIDARG);
-                ++j;
-            }
-            for (long k = 0; k < n; ++k)
-                out += k ? ",?" : "?";
-            i = j - 1;
-        } else {
-            out += sql[i];
+    QByteArray out = sql;
+    for (int at = out.indexOf("?:"); at >= 0; at = out.indexOf("?:")) {
+        int j = at + 2;
+        long n = 0;
+        while (j < out.size() && out[j] >= '0' && out[j] <= '9') {
+            n = n * 10 + (out[j] - '0');
+            // Our texts ask for a few hundred at most; a run this long is a mistake, not a list.
+            if (n > 65535)
+                THROW_MYEXCEPTION(E_INVALIDARG);
+            ++j;
         }
+        QByteArray markers;
+        if (n > 0) {
+            markers.reserve(int(2 * n - 1));
+            markers += '?';
+            for (long k = 1; k < n; ++k)
+                markers += ",?";
+        }
+        out.replace(at, j - at, markers);
     }
     return out;
 }

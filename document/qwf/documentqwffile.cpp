@@ -832,20 +832,23 @@ int CTheDocumentQWF::GetDraftSize(int) const
     return m_attributes->draftSize;
 }
 
+// No job, no name; an open job without a path is "<untitled>".
 QString CTheDocumentQWF::GetPathName() const
 {
-    return m_path;
+    return m_open ? m_path : QString();
 }
 
-// Without a path (also with no job open) the job file is "<untitled>": the caption names what a
-// closed job file would be saved as.
 QString CTheDocumentQWF::GetTitle() const
 {
+    if (!m_open)
+        return QString();
     return m_path.isEmpty() ? LoadString(1391) : GetFileTitlePart(m_path);
 }
 
 QString CTheDocumentQWF::GetFileName() const
 {
+    if (!m_open)
+        return QString();
     return m_path.isEmpty() ? LoadString(1391) : GetFileNamePart(m_path);
 }
 

@@ -126,16 +126,9 @@ CTheDocumentSQL::~CTheDocumentSQL()
     m_sink.reset();
     StopChangePoll();
     LeaveDeferredFlush();
-    if (!m_pendingEdits.empty()) {
-        try {
-            FlushPendingWrites();
-        } catch (const std::exception& e) {
-            AfxMessageBox(QStringLiteral("Changes to %1 images could not be written to the database: %2")
-                              .arg(m_pendingEdits.size())
-                              .arg(QString::fromLocal8Bit(e.what())),
-                          MB_OK | MB_ICONEXCLAMATION);
-        }
-    }
+    // Matches wait as image edits do: either kind left pending is written here.
+    if (HasPendingWrites())
+        FlushPendingWritesOrDrop();
     LeaveDeferredFlush();
     m_topics.clear();
     m_statements.reset();
@@ -268,7 +261,8 @@ QString CTheDocumentSQL::GetPathName() const
 {
     if (!IsOpen())
         return QString();
-    return MakeDatabasePath(m_job->Row().name, const_cast<CTheDocumentSQL*>(this)->GetJobKey());
+    // The key the job row was read with (RenewJobKey keeps it current): captions ask often.
+    return MakeDatabasePath(m_job->Row().name, m_job->Row().key);
 }
 
 QString CTheDocumentSQL::GetTitle() const
@@ -409,6 +403,23 @@ void CTheDocumentSQL::FlushPendingWrites()
     while (FlushImageEdit()) {
     }
     LeaveDeferredFlush();
+}
+
+bool CTheDocumentSQL::FlushPendingWritesOrDrop()
+{
+    try {
+        FlushPendingWrites();
+        return true;
+    } catch (const std::exception& e) {
+        // The job goes on closing: the edits cannot follow a job that is no longer open.
+        LeaveDeferredFlush();
+        m_pendingEdits.clear();
+        m_matches->pending.clear();
+        AfxMessageBox(QStringLiteral("Image changes could not be written to the database and are lost: %1")
+                          .arg(QString::fromLocal8Bit(e.what())),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
 }
 
 void CTheDocumentSQL::RunDeferredFlush()

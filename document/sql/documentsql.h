@@ -39,6 +39,7 @@ struct ImageTypeList;
 class CSqlTopic;
 class EventSink;
 struct CJobDetailsRecord;
+struct DatabaseJobRow;
 
 // The edits of one image that wait for the deferred write: dirty bits and the values they guard.
 struct PendingImageEdit {
@@ -101,6 +102,8 @@ public:
     // Opens the job of the row id; false when there is none or the user gave up over its
     // auxiliary store.
     bool LoadJob(qint32 jobId, OpenFlags flags);
+    // The open's steps after the job row is taken.
+    bool LoadTakenJob(const DatabaseJobRow& row, OpenFlags flags);
     // Empties every per-job cache; the pending edits, the template folder and the statements stay.
     void ResetCaches();
     bool IsInOpenJob(qint32 jobId) const;
@@ -164,8 +167,14 @@ public:
     // A store object for one operation; none while the job uses no store.
     std::unique_ptr<Auxiliary> CreateAuxiliary(bool writable, bool createIfMissing);
     // Gives the job a new store: the shared one for an empty name, else a new file at path (an
-    // existing file there is replaced only when the user agrees).
+    // existing file there is replaced only when the user agrees, or agreed before through
+    // AskToReplaceAuxiliary; it is moved aside, and ReplacedAuxiliary names it until the caller
+    // deletes or restores it).
     bool InitAuxiliary(const QString& name, const QString& path, quint32 subSample);
+    // Asks whether an existing store file at path may be replaced; true when none is there or the
+    // user agrees, and InitAuxiliary then replaces it without asking again.
+    bool AskToReplaceAuxiliary(const QString& path);
+    const QString& ReplacedAuxiliary() const { return m_replacedAuxiliary; }
     bool OpenAuxiliary(const QString& name, const QString& path);
     QString FindAuxiliaryFile(const QString& fileName);
     void SetTypeImageSizes(Auxiliary& store, int type, quint32 subSample);
@@ -299,6 +308,8 @@ public:
     void FlushPendingWrites();
     // Leaves the deferred-flush set without writing; the pending edits stay.
     void LeaveDeferredFlush();
+    // Writes everything pending; a failure is told and what waited is dropped. False on a failure.
+    bool FlushPendingWritesOrDrop();
     bool HasPendingWrites() const { return !m_pendingEdits.empty() || HasPendingMatches(); }
     const std::map<CObjectID, PendingImageEdit>& PendingImageEdits() const { return m_pendingEdits; }
     // Runs every pending flush of every back end at once (the timer's work), for the flush set.
@@ -456,6 +467,10 @@ private:
     bool m_usesAuxiliary = false;
     QString m_auxiliaryName;
     QString m_auxiliaryPath;
+    // The store file the user agreed to replace, and where it was moved until the job is committed.
+    QString m_agreedReplacement;
+    QString m_replacedAuxiliary;
+    QString m_replacedAuxiliaryFrom;
     std::map<int, QList<QPair<int, int>>> m_imageSizes;
 
     SharedFolderList m_folders[4];

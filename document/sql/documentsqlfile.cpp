@@ -31,6 +31,7 @@
 #include "sql/server.h"
 #include "sql/statementcache.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 const std::vector<sql::NamedStatement>& JobLifecycleStatements()
@@ -147,6 +148,27 @@ bool CTheDocumentSQL::NewDocument(const QString& path, NewFlags, const JobAttrib
     sql::Server& server = m_statements->GetServer();
     QString createdFile;
     ResetCaches();
+    // A store file already where the new one goes is asked about before the transaction, so no
+    // row stays locked while the question waits.
+    if (!auxiliaryName.isEmpty()) {
+        // The path's fields come from the new job's row, taken for the question only.
+        m_job->Take(row);
+        QString file;
+        try {
+            file = AddTrailingBackslash(ExpandPathTemplate(auxiliaryPath).second) + auxiliaryName
+                   + AuxiliaryFileExtension;
+        } catch (...) {
+            ResetCaches();
+            ClearJobState();
+            throw;
+        }
+        // What the expansion looked up belongs to no job yet.
+        ResetCaches();
+        ClearJobState();
+        if (!AskToReplaceAuxiliary(file))
+            throw CMyException(0x8004020E, QStringLiteral("Cannot create auxiliary file: ") + file);
+    }
+    m_replacedAuxiliary.clear();
     try {
         sql::Transaction transaction(server);
         row.openedAt = m_statements->Prepare(sql::FindStatement("job", "Now"))->Execute()->GetSingleValue();
@@ -169,7 +191,7 @@ bool CTheDocumentSQL::NewDocument(const QString& path, NewFlags, const JobAttrib
         m_job->Take(row);
 
         const QByteArray condition = BuildScopeFilter(qint32(row.season), qint32(row.workspace), 0, 0);
-        for (std::int16_t type : {std::int16_t(-2), std::int16_t(-1)}) {
+        for (std::int32_t type : {std::int32_t(-2), std::int32_t(-1)}) {
             for (const char* head : {kTemplateTrims, kTemplateGuides}) {
                 auto copy = m_statements->Prepare(QByteArray(head) + condition + kTemplateTail, 1);
                 copy->BindValue(0, sql::Value(type));
@@ -199,16 +221,35 @@ bool CTheDocumentSQL::NewDocument(const QString& path, NewFlags, const JobAttrib
     } catch (...) {
         if (!createdFile.isEmpty())
             DeleteFilePath(ToLocalPath(createdFile));
+        // The replaced store comes back: the job that was to take its place is not there.
+        if (!m_replacedAuxiliary.isEmpty()) {
+            DeleteFilePath(m_replacedAuxiliaryFrom);
+            QFile::rename(m_replacedAuxiliary, m_replacedAuxiliaryFrom);
+        }
+        m_replacedAuxiliary.clear();
+        m_agreedReplacement.clear();
         ResetCaches();
         ClearJobState();
         throw;
     }
+    m_agreedReplacement.clear();
+    // Only a committed job takes the replaced store's place for good.
+    if (!m_replacedAuxiliary.isEmpty())
+        DeleteFilePath(m_replacedAuxiliary);
+    m_replacedAuxiliary.clear();
 
     const QString previousTemplateFolder = m_templateFolder;
-    LoadJobFolders(loadDesigns);
-    ApplyDefaultColorSpace(true);
-    m_readOnly = false;
-    ApplyJobDetailDefaults();
+    try {
+        LoadJobFolders(loadDesigns);
+        ApplyDefaultColorSpace(true);
+        m_readOnly = false;
+        ApplyJobDetailDefaults();
+    } catch (...) {
+        // The job is made, but not open: nobody heard of it opening.
+        ResetCaches();
+        ClearJobState();
+        throw;
+    }
     FileNewEvent created;
     RaiseEvent(created);
     QueuesSelectedEvent queues(m_selectedPackQueue);
@@ -252,11 +293,27 @@ bool CTheDocumentSQL::LoadJob(qint32 jobId, OpenFlags flags)
         return false;
     ResetCaches();
     m_job->Take(row);
+    try {
+        return LoadTakenJob(row, flags);
+    } catch (...) {
+        // Half an open is no open: the caches and the job row go, and nobody heard of it.
+        ResetCaches();
+        ClearJobState();
+        throw;
+    }
+}
 
+bool CTheDocumentSQL::LoadTakenJob(const DatabaseJobRow& row, OpenFlags flags)
+{
     // 0x10: the store is left alone.
     if (!(flags & 0x10)) {
         if (row.auxiliary.isEmpty()) {
-            OpenAuxiliary(QString(), QString());
+            // The shared store's answer is not the open's business: a job opens without it.
+            try {
+                OpenAuxiliary(QString(), QString());
+            } catch (const std::exception&) {
+                m_usesAuxiliary = false;
+            }
         } else {
             const QString file = row.auxiliary + AuxiliaryFileExtension;
             const QString found = FindAuxiliaryFile(file);
@@ -299,10 +356,11 @@ bool CTheDocumentSQL::CloseDocument()
 {
     if (!IsOpen())
         return true;
-    FreezeGuard freeze(*this);
     StopChangePoll();
-    // What waits for the deferred write reaches the rows before anyone hears of the closing.
-    FlushPendingWrites();
+    // What waits for the deferred write reaches the rows before anyone hears of the closing; a
+    // write the server refuses is told, and the job closes all the same.
+    FlushPendingWritesOrDrop();
+    FreezeGuard freeze(*this);
     FileClosingEvent closing;
     RaiseEvent(closing);
     emit fileClosing();
@@ -357,7 +415,10 @@ bool CTheDocumentSQL::DeleteDocument()
             for (const QByteArray& text :
                  {"DELETE FROM " + aux + ".ImageSizes WHERE JobID=?",
                   "DELETE a FROM " + aux + ".Images a INNER JOIN Images i USING (ImageID) WHERE i.JobID=?",
-                  "DELETE a FROM " + aux + ".ImageAlphas a INNER JOIN Images i USING (ImageID) WHERE i.JobID=?"}) {
+                  "DELETE a FROM " + aux + ".ImageAlphas a INNER JOIN Images i USING (ImageID) WHERE i.JobID=?",
+                  "DELETE a FROM " + aux + ".Backgrounds a INNER JOIN Backgrounds b USING (BackgroundID) WHERE b.JobID=?",
+                  "DELETE a FROM " + aux + ".Masks a INNER JOIN Masks m USING (MaskID) WHERE m.JobID=?",
+                  "DELETE a FROM " + aux + ".Graphics a INNER JOIN Graphics g USING (GraphicID) WHERE g.JobID=?"}) {
                 auto statement = server.Prepare(text, 1);
                 statement->BindValue(0, job);
                 statement->Execute();

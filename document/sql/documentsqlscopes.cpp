@@ -5,6 +5,7 @@
 #include "core/filenameparts.h"
 #include "core/infosource.h"
 #include "core/pathssettings.h"
+#include "core/randomkey.h"
 #include "document/sql/auxiliary.h"
 #include "document/sql/jobtopic.h"
 #include "document/sql/scopefilter.h"
@@ -16,6 +17,7 @@
 #include "sql/statementcache.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -226,14 +228,17 @@ bool CTheDocumentSQL::InitAuxiliary(const QString& name, const QString& path, qu
     } else {
         const QString local = ToLocalPath(path);
         QDir().mkpath(QFileInfo(local).absolutePath());
-        // Another job's store may be there: it goes only when the user says so.
+        // Another job's store may be there: it goes only when the user says so, and only once the
+        // new job stands, so it is moved aside for now.
         if (QFileInfo::exists(local)) {
-            if (AfxMessageBox(QStringLiteral("The auxiliary file %1 exists already.\n\nDo you want to replace it?").arg(path),
-                              MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2)
-                != IDYES)
+            if (path != m_agreedReplacement && !AskToReplaceAuxiliary(path))
                 return false;
-            if (!DeleteFilePath(local))
+            m_agreedReplacement.clear();
+            const QString aside = local + QStringLiteral(".%1.replaced").arg(MakeRandomKey());
+            if (!QFile::rename(local, aside))
                 return false;
+            m_replacedAuxiliary = aside;
+            m_replacedAuxiliaryFrom = local;
         }
         store = OpenAuxiliaryFile(local, true, true);
         if (!store)
@@ -244,6 +249,19 @@ bool CTheDocumentSQL::InitAuxiliary(const QString& name, const QString& path, qu
     m_auxiliaryName = name;
     m_auxiliaryPath = path;
     m_usesAuxiliary = true;
+    return true;
+}
+
+bool CTheDocumentSQL::AskToReplaceAuxiliary(const QString& path)
+{
+    m_agreedReplacement.clear();
+    if (!QFileInfo::exists(ToLocalPath(path)))
+        return true;
+    if (AfxMessageBox(QStringLiteral("The auxiliary file %1 exists already.\n\nDo you want to replace it?").arg(path),
+                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2)
+        != IDYES)
+        return false;
+    m_agreedReplacement = path;
     return true;
 }
 

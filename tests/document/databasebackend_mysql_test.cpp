@@ -27,6 +27,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -85,7 +86,17 @@ TEST_F(DatabaseBackEnd, AnEmptyDatabaseGetsTheWholeSchema)
                               "Tickets", "Backgrounds", "OrderComponents", "OrderComponentImages", "OrderItemText",
                               "OrderCosts", "OrderSurcharges", "OrderTaxes", "OrderNoteReads", "OrderItemIdentifyStatus",
                               "OrderItemIdentifyContacts", "OrderItemIdentifySubjects", "OrderItemIdentifyFamilies",
-                              "OrderItemIdentifyFolders", "IdentifiedLookups", "Retouches"}) {
+                              "OrderItemIdentifyFolders", "IdentifiedLookups", "Retouches",
+                              "ItemSheets", "ItemSheetObjects", "ItemSheetLabels", "AspectRatios", "Graphics",
+                              "CompositePages", "CompositePageVersions", "CompositePageVersionTweaks",
+                              "CompositePageArrangements", "CompositePageObjects", "CompositePageLabels",
+                              "CompositePageCopiesOverrides", "GroupPages", "GroupPageVersions", "GroupPageImages",
+                              "GroupPageRows", "GroupPageRowNames", "GroupPageRowNameFaces", "PackQueues",
+                              "PackQueueSorts", "PackPages", "PackPageSubjects", "PackPageFamilies", "PackPageFolders",
+                              "PackPageImages", "PackPageGroups", "PackPageComposites", "PackPageSheets", "PackPageText",
+                              "PageOwners", "Registrations", "RegistrationDetails", "RegistrationFolders",
+                              "RegistrationImages", "RegistrationImageFaces", "Printers", "PrinterFamilies",
+                              "PrinterPages", "DigitalPages", "DigitalDeliveryQueue", "DigitalDeliveryComponents"}) {
         SCOPED_TRACE(table);
         EXPECT_EQ(Count("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA=DATABASE() AND "
                         "LOWER(TABLE_NAME)=LOWER('"
@@ -101,7 +112,8 @@ TEST_F(DatabaseBackEnd, AnEmptyDatabaseGetsTheWholeSchema)
     EXPECT_EQ(sql::UpgradeSchema(*m_db, QStringLiteral(ORVANTA_SCHEMA_DIR)), 0);
     m_db->Query("INSERT INTO Jobs (JobKey,Name) VALUES ('KEEP','kept')");
     m_db->Query("UPDATE Settings SET IntegerValue=0 WHERE KeyName='SchemaStep'");
-    EXPECT_EQ(sql::UpgradeSchema(*m_db, QStringLiteral(ORVANTA_SCHEMA_DIR)), 16);
+    EXPECT_EQ(sql::UpgradeSchema(*m_db, QStringLiteral(ORVANTA_SCHEMA_DIR)),
+              QDir(QStringLiteral(ORVANTA_SCHEMA_DIR)).entryList({QStringLiteral("*.sql")}, QDir::Files).size());
     EXPECT_EQ(Text("SELECT Name FROM Jobs"), QStringLiteral("kept"));
     EXPECT_EQ(sql::CheckSchemaVersion(*m_db), sql::SchemaFit::Fits);
 }
@@ -200,6 +212,10 @@ TEST_F(DatabaseBackEnd, ANewJobCopiesOnlyTheMostSpecificTemplateRows)
     EXPECT_EQ(Count("SELECT IsPrePaid FROM Jobs WHERE JobID=" + id), 1);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Jobs WHERE AccountID IS NULL AND OfferID IS NULL AND JobID=" + id), 1);
     EXPECT_EQ(back.GetPathName(), QStringLiteral("SQL:Lincoln High:ABCDEFGH:") + back.GetJobKey());
+    // Captions ask for the path often: it answers from the row the job was read with.
+    m_db->Query("RENAME TABLE Jobs TO JobsAway");
+    EXPECT_NO_THROW(EXPECT_EQ(back.GetPathName(), QStringLiteral("SQL:Lincoln High:ABCDEFGH:") + back.JobTopic().Row().key));
+    m_db->Query("RENAME TABLE JobsAway TO Jobs");
     EXPECT_EQ(back.GetSchemaVersion(), 2461044);
     EXPECT_FALSE(back.GetOpenedAt().IsNull());
 
@@ -301,9 +317,37 @@ TEST_F(DatabaseBackEnd, TheSharedStoreRewritesTheFileStoresStatements)
     insert->BindValue(4, sql::Value(QByteArray("bytes")));
     insert->Execute();
     EXPECT_EQ(Count("SELECT COUNT(*) FROM " + m_db->QuoteIdentifier(m_database + QStringLiteral("_aux")) + ".Images"), 1);
-    // The job's deletion takes its rows in the shared store too.
+    // Backgrounds and masks of this job and of another one, in the job's tables and in the store.
+    const QByteArray aux = m_db->QuoteIdentifier(m_database + QStringLiteral("_aux"));
+    struct Kind {
+        const char* table;
+        const char* id;
+        const char* jobColumns;
+        const char* jobValues;
+        const char* storeColumns;
+    } kinds[] = {{"Backgrounds", "BackgroundID", "JobID", "", "Filename,Image"},
+                 {"Masks", "MaskID", "JobID", "", "Filename,Image"},
+                 {"Graphics", "GraphicID", "JobID,GraphicKey", ",RandomUserKey()", "Filename,Bitmap"}};
+    m_db->Query("INSERT INTO Jobs (JobKey,Name) VALUES ('OTHR','other')");
+    const QByteArray other = QByteArray::number(m_db->GetLastInsertId());
+    for (const Kind& kind : kinds) {
+        for (const QByteArray& job : {QByteArray::number(back.GetOpenJobID()), other}) {
+            m_db->Query(QByteArray("INSERT INTO ") + kind.table + " (" + kind.jobColumns + ") VALUES (" + job
+                        + kind.jobValues + ")");
+            m_db->Query("INSERT INTO " + aux + "." + kind.table + " (" + kind.id + "," + kind.storeColumns + ") VALUES ("
+                        + QByteArray::number(m_db->GetLastInsertId()) + ",'f','b')");
+        }
+    }
+    // The job's deletion takes its rows in the shared store too, and only its own.
     EXPECT_TRUE(back.DeleteDocument());
     EXPECT_EQ(Count("SELECT COUNT(*) FROM " + m_db->QuoteIdentifier(m_database + QStringLiteral("_aux")) + ".Images"), 0);
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.table);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM " + aux + "." + kind.table + " a INNER JOIN " + kind.table + " USING ("
+                        + kind.id + ") WHERE JobID=" + other),
+                  1);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM " + aux + "." + kind.table), 1);
+    }
 }
 
 TEST_F(DatabaseBackEnd, TenCropsBecomeOneUpdateAndCloseWritesThemBeforeClosing)
@@ -345,6 +389,133 @@ TEST_F(DatabaseBackEnd, TenCropsBecomeOneUpdateAndCloseWritesThemBeforeClosing)
     document->Unadvise(&log);
 }
 
+TEST_F(DatabaseBackEnd, AJobClosesWhenItsWaitingWritesAreRefusedAndTheUserIsTold)
+{
+    DocumentPtr document = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(document->NewDocument(QStringLiteral("SQL:Refused"), 0, {}, false));
+    auto* back = dynamic_cast<CTheDocumentSQL*>(document->Impl());
+    ASSERT_TRUE(back);
+    const QByteArray job = QByteArray::number(back->GetOpenJobID());
+    m_db->Query("INSERT INTO Images (JobID,ImageKey) VALUES (" + job + ",'R1')");
+    const QString image = QString::number(m_db->GetLastInsertId());
+    m_db->Query("CREATE TRIGGER RefuseAtClose BEFORE UPDATE ON Images FOR EACH ROW SIGNAL SQLSTATE '45000' SET "
+                "MESSAGE_TEXT='refused at close'");
+    QStringList told;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+        told << text;
+        return IDOK;
+    });
+    EventLog log;
+    document->Advise(&log);
+    document->SetImageCrop(CObjectID(image), CropScale(0.2, 0.2, 2.5), CObjectID());
+    ASSERT_TRUE(back->HasPendingWrites());
+    EXPECT_TRUE(document->CloseDocument());
+    document->Unadvise(&log);
+    EXPECT_FALSE(back->IsOpen());
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().contains(QStringLiteral("refused at close"))) << told.first().toStdString();
+    const auto heard = [&](const char* name) {
+        return std::count(log.kinds.begin(), log.kinds.end(), std::string(name)) == 1;
+    };
+    EXPECT_TRUE(heard(typeid(FileClosingEvent).name()));
+    EXPECT_TRUE(heard(typeid(FileCloseEvent).name()));
+    EXPECT_FALSE(back->HasPendingWrites()) << "nothing of the closed job is written later";
+    // The back end is fit for the next job.
+    m_db->Query("DROP TRIGGER RefuseAtClose");
+    EXPECT_TRUE(document->NewDocument(QStringLiteral("SQL:AfterRefused"), 0, {}, false));
+    EXPECT_TRUE(document->CloseDocument());
+    EXPECT_EQ(told.size(), 1);
+}
+
+TEST_F(DatabaseBackEnd, AnOpenThatFailsLeavesNoJobHalfOpen)
+{
+    DocumentPtr document = MakeDocument(BackEndDatabase);
+    auto* found = dynamic_cast<CTheDocumentSQL*>(document->Impl());
+    ASSERT_TRUE(found);
+    CTheDocumentSQL& back = *found;
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:HalfOpen"), 0, {}, false));
+    const qint32 id = back.GetOpenJobID();
+    back.CloseDocument();
+    // The shared store's answer does not stop the open.
+    const QByteArray aux = m_db->QuoteIdentifier(m_database + QStringLiteral("_aux"));
+    m_db->Query("RENAME TABLE " + aux + ".ImageSizes TO " + aux + ".ImageSizesAway");
+    ASSERT_TRUE(back.OpenJob(id, false));
+    EXPECT_TRUE(back.IsOpen());
+    EXPECT_FALSE(back.UsesAuxiliary());
+    back.CloseDocument();
+    m_db->Query("RENAME TABLE " + aux + ".ImageSizesAway TO " + aux + ".ImageSizes");
+    // Folder rows that cannot be read fail the open whole.
+    m_db->Query("RENAME TABLE Paths TO PathsAway");
+    EventLog log;
+    document->Advise(&log);
+    EXPECT_THROW(back.OpenJob(id, false), std::exception);
+    document->Unadvise(&log);
+    EXPECT_FALSE(back.IsOpen());
+    EXPECT_EQ(back.GetOpenJobID(), 0);
+    EXPECT_TRUE(log.kinds.empty()) << "nobody hears of an open that failed";
+    m_db->Query("RENAME TABLE PathsAway TO Paths");
+    ASSERT_TRUE(back.OpenJob(id, false));
+    EXPECT_TRUE(back.UsesAuxiliary());
+}
+
+TEST_F(DatabaseBackEnd, AStoreFileInTheWayIsAskedAboutBeforeTheJobIsWrittenAndGoesOnlyWithACommittedJob)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("taken.auxiliary"));
+    const QByteArray old = "another job's store";
+    const auto writeOld = [&] {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    };
+    const auto content = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const JobAttributes store{{QStringLiteral("AuxiliaryName"), QStringLiteral("taken")},
+                              {QStringLiteral("AuxiliaryPath"), dir.path()}};
+    int answer = IDNO;
+    QStringList asked;
+    qint64 openTransactions = -1;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+        asked << text;
+        // Asked on the back end's own connection, while the question waits.
+        openTransactions = sql::GetDatabaseServer()->Query("SELECT @@in_transaction")->GetSingleValue().ToInt64();
+        return answer;
+    });
+    const auto jobs = [&] { return Count("SELECT COUNT(*) FROM Jobs WHERE Name LIKE 'Taken%'"); };
+
+    CTheDocumentSQL back(nullptr);
+    writeOld();
+    EXPECT_THROW(back.NewDocument(QStringLiteral("SQL:Taken No"), 0, store, false), std::exception);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.first().contains(QStringLiteral("exists already"))) << asked.first().toStdString();
+    EXPECT_EQ(openTransactions, 0) << "no row is locked while the question waits";
+    EXPECT_EQ(content(), old);
+    EXPECT_EQ(jobs(), 0);
+
+    // Yes, but the job row is refused: the old file stays as it was.
+    answer = IDYES;
+    m_db->Query("CREATE TRIGGER RefuseTaken BEFORE INSERT ON Jobs FOR EACH ROW SIGNAL SQLSTATE '45000' SET "
+                "MESSAGE_TEXT='no jobs today'");
+    EXPECT_THROW(back.NewDocument(QStringLiteral("SQL:Taken Refused"), 0, store, false), std::exception);
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(content(), old);
+    EXPECT_EQ(jobs(), 0);
+    m_db->Query("DROP TRIGGER RefuseTaken");
+
+    // Yes, and the job stands: the new store replaces the old file, asked once, and nothing is left aside.
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Taken Yes"), 0, store, false));
+    EXPECT_EQ(asked.size(), 3);
+    EXPECT_EQ(openTransactions, 0);
+    EXPECT_EQ(jobs(), 1);
+    EXPECT_NE(content(), old);
+    EXPECT_TRUE(back.UsesAuxiliary());
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.replaced")}, QDir::Files).isEmpty())
+        << QDir(dir.path()).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString();
+}
+
 TEST_F(DatabaseBackEnd, TwoWorkstationsSeeEachOthersChangesAfterARefresh)
 {
     CTheDocumentSQL first(nullptr);
@@ -367,6 +538,9 @@ TEST_F(DatabaseBackEnd, TwoWorkstationsSeeEachOthersChangesAfterARefresh)
     EXPECT_EQ(second.GetJobKey(), key);
     EXPECT_EQ(second.FindJobByKey(key).second, first.GetOpenJobID());
     EXPECT_EQ(second.GetJobDatabasePath(quint32(first.GetOpenJobID())), QStringLiteral("SQL:Shared job:") + key);
+    EXPECT_EQ(first.GetPathName(), QStringLiteral("SQL:Shared job:") + key);
+    second.RefreshDocument();
+    EXPECT_EQ(second.GetPathName(), QStringLiteral("SQL:Shared job:") + key);
     // Notes written by one are read by the other; an empty text is stored as NULL.
     first.SetJobNotes(QStringLiteral("Retake on Friday"));
     EXPECT_EQ(second.GetJobNotes(), QStringLiteral("Retake on Friday"));

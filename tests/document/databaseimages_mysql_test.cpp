@@ -461,6 +461,21 @@ TEST_F(DatabaseImages, ASlideIsWrittenInBatchesOfThirtyTwo)
     EXPECT_EQ(Text("SELECT Miscellaneous FROM ImageMatches WHERE ImageID=" + last.toUtf8()), QStringLiteral("M68"));
 }
 
+TEST_F(DatabaseImages, ABackEndThatGoesWithOnlyMatchesPendingWritesThem)
+{
+    auto back = std::make_unique<CTheDocumentSQL>(nullptr);
+    ASSERT_TRUE(back->NewDocument(QStringLiteral("SQL:Going"), 0, {}, false));
+    MakeMatchRow(*back, QStringLiteral("M0 M1 -"));
+    ASSERT_TRUE(back->ShiftMatchesForward(back->GetImageAt(ImageTypeIndividual, 1)));
+    ASSERT_TRUE(back->HasPendingWrites());
+    ASSERT_TRUE(back->PendingImageEdits().empty()) << "only the matches wait";
+    const QString first = back->GetImageAt(ImageTypeIndividual, 1).Text();
+    const QString last = back->GetImageAt(ImageTypeIndividual, 3).Text();
+    back.reset();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageMatches WHERE ImageID=" + first.toUtf8()), 0);
+    EXPECT_EQ(Text("SELECT Miscellaneous FROM ImageMatches WHERE ImageID=" + last.toUtf8()), QStringLiteral("M1"));
+}
+
 TEST_F(DatabaseImages, RemovingBlankImagesSparesImagesKeptAsFiles)
 {
     CTheDocumentSQL back(nullptr);

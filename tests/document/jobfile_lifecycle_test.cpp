@@ -194,6 +194,8 @@ TEST_F(JobFileLifecycle, ANewBackEndIsClosedAndAnOpenJobIsNamedAfterItsFile)
     EXPECT_FALSE(doc.IsModified());
     EXPECT_FALSE(doc.IsOpen());
     EXPECT_TRUE(doc.GetPathName().isEmpty());
+    EXPECT_TRUE(doc.GetTitle().isEmpty()) << "no job, no title";
+    EXPECT_TRUE(doc.GetFileName().isEmpty());
     EXPECT_TRUE(doc.GetTemplateFolder().isEmpty());
     EXPECT_EQ(doc.GetJobID(), QVariant(QString())) << "the empty path, as a string";
     EXPECT_FALSE(doc.IsImageTypeIndexed(ImageTypeIndividual));
@@ -208,6 +210,8 @@ TEST_F(JobFileLifecycle, ANewBackEndIsClosedAndAnOpenJobIsNamedAfterItsFile)
     EXPECT_EQ(doc.Impl()->GetHeaderCount(), 1) << "a new file's count";
     ASSERT_TRUE(doc.CloseDocument());
     EXPECT_TRUE(doc.GetPathName().isEmpty()) << "no job, no path";
+    EXPECT_TRUE(doc.GetTitle().isEmpty());
+    EXPECT_TRUE(doc.GetFileName().isEmpty());
 }
 
 TEST_F(JobFileLifecycle, CancelledSaveAsKeepsTheJobUntitled)

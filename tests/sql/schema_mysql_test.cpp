@@ -98,6 +98,48 @@ TEST_F(Schema, EachStepRunsOnceInATransactionOfItsOwn)
     EXPECT_EQ(Things(), (QList<int>{1, 2}));
 }
 
+TEST_F(Schema, AStepThatFailsAfterATableChangeKeepsWhatRanAndRunsAgainOnTopOfIt)
+{
+    ASSERT_TRUE(m_folder.isValid());
+    // The server commits each table change by itself, and what follows one runs outside the
+    // step's transaction: all of it stays, and only the step's record is missing.
+    const QByteArray ddl = "CREATE TABLE IF NOT EXISTS widgets (id INT PRIMARY KEY) ENGINE=InnoDB;\n"
+                           "ALTER TABLE widgets ADD COLUMN IF NOT EXISTS size INT NULL;\n"
+                           "INSERT IGNORE INTO widgets (id,size) VALUES (1,10);\n";
+    const QString folder = StepFolder({{QStringLiteral("002-widgets.sql"), ddl + "INSERT INTO missing VALUES (3);\n"}});
+    EXPECT_THROW(sql::UpgradeSchema(*m_db, folder), sql::MySql::Error);
+    EXPECT_EQ(sql::SchemaStep(*m_db), 1);
+    EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA=DATABASE() AND "
+                          "TABLE_NAME='widgets'")
+                  ->GetSingleValue()
+                  .ToInt(),
+              2)
+        << "the table and its new column stay";
+    EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM widgets")->GetSingleValue().ToInt(), 1) << "the row stays too";
+    // The mended step runs whole on what the failed one left.
+    StepFolder({{QStringLiteral("002-widgets.sql"), ddl}});
+    EXPECT_EQ(sql::UpgradeSchema(*m_db, folder), 1);
+    EXPECT_EQ(sql::SchemaStep(*m_db), 2);
+    EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM widgets")->GetSingleValue().ToInt(), 1);
+    EXPECT_EQ(m_db->Query("SELECT SUM(size) FROM widgets")->GetSingleValue().ToInt(), 10);
+}
+
+TEST_F(Schema, EveryShippedStepRunsAgainOnItsOwnResult)
+{
+    const QString folder = QStringLiteral(ORVANTA_SCHEMA_DIR);
+    const int steps = sql::UpgradeSchema(*m_db, folder);
+    EXPECT_GT(steps, 0);
+    // As after a step that failed half way: the database records none, and every step runs again.
+    m_db->Query("DELETE FROM Settings WHERE KeyName='SchemaStep'");
+    try {
+        EXPECT_EQ(sql::UpgradeSchema(*m_db, folder), steps);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+    }
+    EXPECT_EQ(sql::SchemaStep(*m_db), sql::LastSchemaStep(folder));
+    EXPECT_EQ(sql::CheckSchemaVersion(*m_db), sql::SchemaFit::Fits);
+}
+
 TEST_F(Schema, ANewerDatabaseIsRefusedBeforeAnyStep)
 {
     ASSERT_TRUE(m_folder.isValid());

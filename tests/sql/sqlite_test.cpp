@@ -1,5 +1,6 @@
 // sql::Sqlite on a file: the same statements and values as on MySQL, and a file that survives a
 // process dying in the middle of a transaction.
+#include "core/myexception.h"
 #include "sql/oleconvert.h"
 #include "sql/sqlite.h"
 #include "sql/statementcache.h"
@@ -135,6 +136,28 @@ TEST(Sqlite, StatementsAndResultsBehaveAsOnMySql)
     EXPECT_EQ(cache.Size(), 2);
     EXPECT_NE(cache.Prepare("SELECT ?:3").get(), first.get());
     EXPECT_EQ(sql::StatementCache::ExpandMarkers("IN (?:3) AND ?:0 ?"), QByteArray("IN (?,?,?) AND  ?"));
+}
+
+TEST(StatementMarkers, EveryMarkerOfATextIsExpanded)
+{
+    struct Case {
+        const char* text;
+        const char* expanded;
+    } cases[] = {
+        {"VALUES (?:3)", "VALUES (?,?,?)"},
+        {"(?:2),(?:3)", "(?,?),(?,?,?)"},
+        {"(?:1),(?:1),(?:1),(?:1)", "(?),(?),(?),(?)"},
+        {"a ?:0 b ?: c", "a  b  c"},
+        {"?:12", "?,?,?,?,?,?,?,?,?,?,?,?"},
+        {"?:1:", ""},
+        {"?:1:2)", "?,?)"},
+        {"no markers ? : ?", "no markers ? : ?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(sql::StatementCache::ExpandMarkers(c.text), QByteArray(c.expanded));
+    }
+    EXPECT_THROW(sql::StatementCache::ExpandMarkers("(?:65536)"), CMyException);
 }
 
 TEST(Sqlite, OpeningFormsAndTheJournalMode)
