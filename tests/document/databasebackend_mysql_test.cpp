@@ -96,7 +96,8 @@ TEST_F(DatabaseBackEnd, AnEmptyDatabaseGetsTheWholeSchema)
                               "PackPageImages", "PackPageGroups", "PackPageComposites", "PackPageSheets", "PackPageText",
                               "PageOwners", "Registrations", "RegistrationDetails", "RegistrationFolders",
                               "RegistrationImages", "RegistrationImageFaces", "Printers", "PrinterFamilies",
-                              "PrinterPages", "DigitalPages", "DigitalDeliveryQueue", "DigitalDeliveryComponents"}) {
+                              "PrinterPages", "DigitalPages", "DigitalDeliveryQueue", "DigitalDeliveryComponents", "PackSets",
+                              "PackSetIncludes"}) {
         SCOPED_TRACE(table);
         EXPECT_EQ(Count("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA=DATABASE() AND "
                         "LOWER(TABLE_NAME)=LOWER('"

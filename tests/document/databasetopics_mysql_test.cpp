@@ -41,10 +41,10 @@ TEST_F(DatabaseTopics, EveryStatementOfEveryTopicPreparesOnTheSchema)
         }
     }
     // The back end's topics, its details, folder, family, customer, identify, collection, job
-    // selection, subject, image settings, offer and order statements, and the SQL layer's own.
+    // selection, subject, image settings, offer, order and pack set statements, and the SQL layer's own.
     EXPECT_EQ(seen, (std::set<QByteArray>{"details", "families", "folders", "job", "images", "matches", "knockouts",
                                           "schema", "customers", "identify", "collections", "jobselect", "subjects",
-                                          "imagesettings", "offer", "orders"}));
+                                          "imagesettings", "offer", "orders", "packsets"}));
 }
 
 TEST_F(DatabaseTopics, TheJobTopicHoldsTheLoadedJobRowUntilCleared)

@@ -165,9 +165,9 @@ TEST_F(JobFileLifecycle, UntitledJobLivesInATemporaryFileUntilSaveAsAndCloseDele
 TEST_F(JobFileLifecycle, WithoutAPathTheJobIsUntitledAndAnUnchangedTemplateFolderIsNotTold)
 {
     CTheDocument doc(kJobFile);
-    // The caption of a closed job file names what it would be saved as.
-    EXPECT_EQ(doc.GetTitle(), QStringLiteral("<untitled>"));
-    EXPECT_EQ(doc.GetFileName(), QStringLiteral("<untitled>"));
+    // Without a job there is no title or file name; the caption says "<untitled>" itself.
+    EXPECT_EQ(doc.GetTitle(), QString());
+    EXPECT_EQ(doc.GetFileName(), QString());
     // No chroma-key cache was made: there is nothing to let go.
     doc.ReleaseChromaKeyImages();
     ASSERT_TRUE(doc.NewDocument(QString(), 0, JobAttributes(), false));

@@ -8,6 +8,7 @@
 #include "platform/com/bstr.h"
 #include "platform/storage/storage.h"
 #include "tests/document/jobfiletestutil.h"
+#include "zorimage/engine.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ constexpr int kJobFile = 2;
 
 class JobUpgrade : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
     void SetUp() override { m_folder = PrepareJobFileFolder(); }
 
     // A saved job of two images, the first matched to a subject; subject fields as given.

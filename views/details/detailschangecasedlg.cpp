@@ -20,10 +20,10 @@ namespace {
 
 const StringTableRegistration kStrings{
     {1040, "text"},
-    {1041, "integer"},
-    {1042, "real"},
-    {1043, "currency"},
-    {1044, "date"},
+    {1041, "integer no."},
+    {1042, "real no."},
+    {1043, "date"},
+    {1044, "currency"},
     {1045, "yes/no"},
     {1046, "graphic"},
     {1360, "[none]"},

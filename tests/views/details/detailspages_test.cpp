@@ -703,7 +703,7 @@ TEST_F(DetailsPagesTest, TheChangeCaseDialogStoresTheKindsChoice)
     EXPECT_EQ(subjects.FolderText()->text(), QStringLiteral("[none]"));
     subjects.FieldChooser()->SetIntValue(2);
     emit subjects.FieldChooser()->ItemChosen();
-    EXPECT_EQ(subjects.TypeText()->text(), QStringLiteral("integer"));
+    EXPECT_EQ(subjects.TypeText()->text(), QStringLiteral("integer no."));
     EXPECT_FALSE(subjects.OkButton()->isEnabled());
     EXPECT_EQ(ChangeCaseSectionName(OT_FOLDER), QStringLiteral("Details Change Case Folders"));
 }
