@@ -175,7 +175,7 @@ double CompositeArrangement::GRID::GetRightMargin(int row) const
 
 CompositeArrangement::PART::PART(const PART_SPEC& s, const TZorFrameSize& board, double ox, double oy, bool single,
                                  const TZorFrameSize& block)
-    : spec(&s), frame(s.frame), boardSize(board), overlapX(ox), overlapY(oy), singleRow(single),
+    : partArea(&s), frame(s.frame), boardSize(board), overlapX(ox), overlapY(oy), singleRow(single),
       blockWidth(block.width), blockHeight(block.height)
 {
     cellSize = {frame.units, 1.0, 1.0, 0.0};
@@ -239,7 +239,7 @@ CompositeArrangement::PART::PART(const PART_SPEC& s, const TZorFrameSize& board,
 std::vector<TZorFrame> CompositeArrangement::PART::ObstacleBoxes() const
 {
     std::vector<TZorFrame> boxes;
-    for (const TZorFrame& obstacle : spec->obstacles) {
+    for (const TZorFrame& obstacle : partArea->obstacles) {
         TZorFrame box = obstacle.units == frame.units || obstacle.units == zorImage::Parent ? obstacle
                                                                                               : obstacle.ConvertTo(frame.units);
         const double turn = box.rotation - std::floor(box.rotation);
@@ -350,7 +350,7 @@ void CompositeArrangement::PART::Layout()
                 }
             }
     }
-    if (spec->boardPlace != 0 && freeCells > 0) {
+    if (partArea->boardPlace != 0 && freeCells > 0) {
         const double b = (boardSize.width / boardSize.height) * pitchY / pitchX;
         if (!(b <= columns))
             return;
@@ -358,7 +358,7 @@ void CompositeArrangement::PART::Layout()
         const int last = int(std::ceil(columns / 2.0 + b / 2));
         int start = 0;
         int step = 1;
-        switch (spec->boardPlace) {
+        switch (partArea->boardPlace) {
         case 1:
             start = rows / 2;
             break;
@@ -405,8 +405,8 @@ void CompositeArrangement::PART::Layout()
 
 bool CompositeArrangement::PART::CanPlace(int count) const
 {
-    const int f = spec->firstRowCount;
-    const int l = spec->lastRowCount;
+    const int f = partArea->firstRowCount;
+    const int l = partArea->lastRowCount;
     if (f == 0 && l == 0)
         return true;
     const GRID g(columns, rows, mask);
@@ -433,8 +433,8 @@ double CompositeArrangement::PART::Fit(int share, int flags, bool grouped)
     grid = std::make_shared<GRID>(columns, rows, mask);
     GRID& g = *grid;
     const int shape = flags & 0xF;
-    const int f = spec->firstRowCount;
-    const int l = spec->lastRowCount;
+    const int f = partArea->firstRowCount;
+    const int l = partArea->lastRowCount;
     const int fixed = 1 + (f ? 1 : 0) + (l ? 1 : 0);
     if ((f || l || grouped) && g.rows > fixed
         && std::all_of(g.rowList.begin(), g.rowList.end(), [](const GRID::Row& r) { return r.runs.size() == 1; })) {
@@ -756,7 +756,7 @@ CompositeArrangement::PART::Placement CompositeArrangement::PART::Place(double s
     auto runWidth = [&](const GRID::Run& run) { return (run.count - (run.count - 1) * ox) * cellW; };
     double extentLeft = std::numeric_limits<double>::max();
     double extentRight = std::numeric_limits<double>::lowest();
-    const bool measure = overlaps || spec->align != 0 || shape == ShapeWholeBlock;
+    const bool measure = overlaps || partArea->align != 0 || shape == ShapeWholeBlock;
     if (measure)
         for (const GRID::Row& row : g.rowList)
             for (const GRID::Run& run : row.runs) {
@@ -783,7 +783,7 @@ CompositeArrangement::PART::Placement CompositeArrangement::PART::Place(double s
             for (int i = 0; i < run.count; ++i)
                 out.cells.push_back({frame.units, left + cellW / 2 + i * stepX, cy, cellW, rowH, 0});
             out.segments[size_t(r)].push_back({first, run.count});
-            for (int i : RunOrder(run.count, spec->place, spec->align, r))
+            for (int i : RunOrder(run.count, partArea->place, partArea->align, r))
                 out.order[size_t(r)].push_back(first + i);
         }
     }
@@ -812,13 +812,13 @@ CompositeArrangement::PART::Placement CompositeArrangement::PART::Place(double s
         double operator()(const TZorFrame& c) const { return c.cy; }
         double better(double a, double b) const { return std::max(a, b); }
     };
-    if (spec->align == 1)
+    if (partArea->align == 1)
         dx = Left(frame) - (extreme(MinX()) - cellSize.width / 2);
-    else if (spec->align == 2)
+    else if (partArea->align == 2)
         dx = Right(frame) - (extreme(MaxX()) + cellSize.width / 2);
-    if (spec->valign == 1)
+    if (partArea->valign == 1)
         dy = Bottom(frame) - (extreme(MaxY()) + cellSize.height / 2);
-    else if (spec->valign == 2)
+    else if (partArea->valign == 2)
         dy = Top(frame) - (extreme(MinY()) - cellSize.height / 2);
     for (TZorFrame& c : out.cells) {
         c.cx += dx;
@@ -1035,7 +1035,7 @@ void CompositeArrangement::Compute()
                 if (accept) {
                     std::map<CompositeLabelSet, int, CompositeLabelSetLess> byKey;
                     for (const auto& p : set)
-                        byKey[p->spec->groupingNames] += p->capacity;
+                        byKey[p->partArea->groupingNames] += p->capacity;
                     for (const auto& [key, need] : required)
                         if (need > byKey[key])
                             accept = false;
@@ -1071,7 +1071,7 @@ void CompositeArrangement::Compute()
         // 5. The shares.
         std::map<CompositeLabelSet, int, CompositeLabelSetLess> capacityByKey;
         for (const auto& p : best)
-            capacityByKey[p->spec->groupingNames] += p->capacity;
+            capacityByKey[p->partArea->groupingNames] += p->capacity;
         int total = bestCapacity;
         remaining = m_count;
         double spread = 0.0;
@@ -1100,14 +1100,14 @@ void CompositeArrangement::Compute()
             }
         }
         for (const auto& p : best)
-            if (!p->spec->grouped && !p->spec->groupingNames.empty()) {
+            if (!p->partArea->grouped && !p->partArea->groupingNames.empty()) {
                 total -= p->capacity;
                 p->Empty();
             }
         for (const auto& p : best) {
             if (total == 0 || m_cancel)
                 break;
-            if (p->spec->grouped || !p->spec->groupingNames.empty())
+            if (p->partArea->grouped || !p->partArea->groupingNames.empty())
                 continue;
             const int c = p->capacity;
             const int share = int(std::int64_t(c) * remaining / total);
@@ -1131,7 +1131,7 @@ void CompositeArrangement::Compute()
                     position[size_t(cell)] = int(entry.cells.size());
                     entry.cells.push_back(MapFrame(placed.cells[size_t(cell)]));
                 }
-            const bool reverse = (part.spec->bottomUp == 1) != (part.spec->fill == 1);
+            const bool reverse = (part.partArea->bottomUp == 1) != (part.partArea->fill == 1);
             const size_t rows = placed.segments.size();
             for (size_t k = 0; k < rows; ++k) {
                 const size_t r = reverse ? rows - 1 - k : k;
@@ -1139,7 +1139,7 @@ void CompositeArrangement::Compute()
                     for (int c = segment.first; c < segment.first + segment.second; ++c)
                         entry.order.push_back(position[size_t(c)]);
             }
-            entry.hasBoard = part.spec->boardPlace != 0;
+            entry.hasBoard = part.partArea->boardPlace != 0;
             TZorFrame board = part.boardFrame;
             if (entry.hasBoard && m_boardSize.height > 0) {
                 const double rowH = (m_flags & FlagOverlap) ? part.cellSize.height

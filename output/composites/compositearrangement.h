@@ -109,7 +109,7 @@ public:
 
     class PART {
     public:
-        PART(const PART_SPEC& spec, const zorImage::TZorFrameSize& boardSize, double overlapX, double overlapY,
+        PART(const PART_SPEC& partArea, const zorImage::TZorFrameSize& boardSize, double overlapX, double overlapY,
              bool singleRow, const zorImage::TZorFrameSize& block);
         int SetCellSize(const zorImage::TZorFrameSize& cell);
         void Rescale();
@@ -125,7 +125,7 @@ public:
         Placement Place(double spread, int flags) const;
         void Empty();
 
-        const PART_SPEC* spec;
+        const PART_SPEC* partArea;
         zorImage::TZorFrame frame;
         zorImage::TZorFrameSize boardSize;
         double overlapX = 0;

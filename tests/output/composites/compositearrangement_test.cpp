@@ -15,9 +15,9 @@ const TZorFrameSize kNoBoard{zorImage::Parent, 1, 1, 0};
 
 ARRANGEMENT::PART_SPEC Area(double cx, double cy, double w, double h)
 {
-    ARRANGEMENT::PART_SPEC spec;
-    spec.frame = {zorImage::Inches, cx, cy, w, h, 0};
-    return spec;
+    ARRANGEMENT::PART_SPEC partArea;
+    partArea.frame = {zorImage::Inches, cx, cy, w, h, 0};
+    return partArea;
 }
 
 int Cells(const ARRANGEMENT& a)
@@ -69,8 +69,8 @@ TEST(CompositeArrangement, FitCountTakesOverlapsIntoAccount)
 
 TEST(CompositeArrangement, ShrinkOfOneSquareCellAddsARowThenFitsTwoColumns)
 {
-    const ARRANGEMENT::PART_SPEC spec = Area(5, 5, 10, 10);
-    ARRANGEMENT::PART part(spec, kNoBoard, 0, 0, false, kSquare);
+    const ARRANGEMENT::PART_SPEC partArea = Area(5, 5, 10, 10);
+    ARRANGEMENT::PART part(partArea, kNoBoard, 0, 0, false, kSquare);
     part.columns = 1;
     part.rows = 1;
     part.Rescale();
@@ -98,9 +98,9 @@ TEST(CompositeArrangement, PlaceOrdersCellsWithinARun)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ARRANGEMENT::PART_SPEC spec = Area(c.cells / 2.0, 0.5, c.cells, 1);
-        spec.place = c.place;
-        ARRANGEMENT::PART part(spec, kNoBoard, 0, 0, false, kSquare);
+        ARRANGEMENT::PART_SPEC partArea = Area(c.cells / 2.0, 0.5, c.cells, 1);
+        partArea.place = c.place;
+        ARRANGEMENT::PART part(partArea, kNoBoard, 0, 0, false, kSquare);
         ASSERT_EQ(part.SetCellSize(kSquare), c.cells);
         EXPECT_DOUBLE_EQ(part.Fit(c.cells, 0, false), 1.0);
         const ARRANGEMENT::PART::Placement placed = part.Place(1.0, 0);
@@ -115,9 +115,9 @@ TEST(CompositeArrangement, PlaceOrdersCellsWithinARun)
 TEST(CompositeArrangement, ObstaclesTrimTheAreaOrClearTheirCells)
 {
     // Covering the whole lower half (both bottom corners inside): the area keeps its upper half.
-    ARRANGEMENT::PART_SPEC spec = Area(5, 5, 10, 10);
-    spec.obstacles.push_back({zorImage::Inches, 5, 8, 12, 6, 0});
-    ARRANGEMENT::PART trimmed(spec, kNoBoard, 0, 0, false, kSquare);
+    ARRANGEMENT::PART_SPEC partArea = Area(5, 5, 10, 10);
+    partArea.obstacles.push_back({zorImage::Inches, 5, 8, 12, 6, 0});
+    ARRANGEMENT::PART trimmed(partArea, kNoBoard, 0, 0, false, kSquare);
     EXPECT_DOUBLE_EQ(trimmed.frame.height, 5);
     EXPECT_DOUBLE_EQ(trimmed.frame.cy, 2.5);
     EXPECT_DOUBLE_EQ(trimmed.frame.width, 10);
@@ -149,9 +149,9 @@ TEST(CompositeArrangement, TheBoardTakesMiddleColumnsOfItsRow)
     } cases[] = {{"first", 2, 0}, {"middle", 1, 2}, {"second", 3, 1}, {"last", 4, 4}, {"above the last", 5, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ARRANGEMENT::PART_SPEC spec = Area(2.5, 2.5, 5, 5);
-        spec.boardPlace = c.place;
-        ARRANGEMENT::PART part(spec, {zorImage::Inches, 3, 1, 0}, 0, 0, false, kSquare);
+        ARRANGEMENT::PART_SPEC partArea = Area(2.5, 2.5, 5, 5);
+        partArea.boardPlace = c.place;
+        ARRANGEMENT::PART part(partArea, {zorImage::Inches, 3, 1, 0}, 0, 0, false, kSquare);
         EXPECT_EQ(part.SetCellSize(kSquare), 25 - 3);
         for (int col = 0; col < 5; ++col)
             EXPECT_EQ(part.mask[size_t(c.row)][size_t(col)], col < 1 || col > 3) << col;
@@ -159,23 +159,23 @@ TEST(CompositeArrangement, TheBoardTakesMiddleColumnsOfItsRow)
         EXPECT_DOUBLE_EQ(part.boardFrame.width, 3);
     }
     // Taken cells in the last row move the board up.
-    ARRANGEMENT::PART_SPEC spec = Area(2.5, 2.5, 5, 5);
-    spec.boardPlace = 4;
-    spec.obstacles.push_back({zorImage::Inches, 2.5, 4.5, 0.5, 0.5, 0});
-    ARRANGEMENT::PART part(spec, {zorImage::Inches, 3, 1, 0}, 0, 0, false, kSquare);
+    ARRANGEMENT::PART_SPEC partArea = Area(2.5, 2.5, 5, 5);
+    partArea.boardPlace = 4;
+    partArea.obstacles.push_back({zorImage::Inches, 2.5, 4.5, 0.5, 0.5, 0});
+    ARRANGEMENT::PART part(partArea, {zorImage::Inches, 3, 1, 0}, 0, 0, false, kSquare);
     part.SetCellSize(kSquare);
     EXPECT_DOUBLE_EQ(part.boardFrame.cy, 3.5);
     // A board wider than the grid leaves no capacity.
-    ARRANGEMENT::PART wide(spec, {zorImage::Inches, 6, 1, 0}, 0, 0, false, kSquare);
+    ARRANGEMENT::PART wide(partArea, {zorImage::Inches, 6, 1, 0}, 0, 0, false, kSquare);
     EXPECT_EQ(wide.SetCellSize(kSquare), 0);
 }
 
 TEST(CompositeArrangement, CanPlaceKeepsTheFirstAndLastRowCounts)
 {
-    ARRANGEMENT::PART_SPEC spec = Area(3, 1.5, 6, 3);
-    spec.firstRowCount = 2;
-    spec.lastRowCount = 3;
-    ARRANGEMENT::PART part(spec, kNoBoard, 0, 0, false, kSquare);
+    ARRANGEMENT::PART_SPEC partArea = Area(3, 1.5, 6, 3);
+    partArea.firstRowCount = 2;
+    partArea.lastRowCount = 3;
+    ARRANGEMENT::PART part(partArea, kNoBoard, 0, 0, false, kSquare);
     part.SetCellSize(kSquare);
     part.mask[0][5] = false;
     part.mask[2][5] = false;
@@ -185,8 +185,8 @@ TEST(CompositeArrangement, CanPlaceKeepsTheFirstAndLastRowCounts)
 
 TEST(CompositeArrangement, SteppedRowsLoseOneMoreCellPerRowUpwards)
 {
-    const ARRANGEMENT::PART_SPEC spec = Area(3, 1.5, 6, 3);
-    ARRANGEMENT::PART part(spec, kNoBoard, 0, 0, false, kSquare);
+    const ARRANGEMENT::PART_SPEC partArea = Area(3, 1.5, 6, 3);
+    ARRANGEMENT::PART part(partArea, kNoBoard, 0, 0, false, kSquare);
     part.SetCellSize(kSquare);
     part.Fit(15, ARRANGEMENT::ShapeStepped, false);
     ASSERT_TRUE(part.grid);
@@ -198,10 +198,10 @@ TEST(CompositeArrangement, SteppedRowsLoseOneMoreCellPerRowUpwards)
 
 TEST(CompositeArrangement, FitEndsWhenTheRowCountsLeaveNoFreeRow)
 {
-    ARRANGEMENT::PART_SPEC spec = Area(3, 1, 6, 2);
-    spec.firstRowCount = 3;
-    spec.lastRowCount = 3;
-    ARRANGEMENT::PART part(spec, kNoBoard, 0, 0, false, kSquare);
+    ARRANGEMENT::PART_SPEC partArea = Area(3, 1, 6, 2);
+    partArea.firstRowCount = 3;
+    partArea.lastRowCount = 3;
+    ARRANGEMENT::PART part(partArea, kNoBoard, 0, 0, false, kSquare);
     part.SetCellSize(kSquare);
     part.Fit(2, ARRANGEMENT::ShapeNoEvenTrim, false);
     EXPECT_EQ(part.grid->total, 6);
