@@ -37,19 +37,33 @@ function(orvanta_target_defaults target)
   endif()
 endfunction()
 
-# A precompiled header costs a compile and some 80 MB of disk per target; it pays only where
-# several sources share it, and a CI machine's disk is small while one-file benchmarks are many.
+# The precompiled header is made once for the libraries and programs and once for the tests (with
+# GoogleTest) and reused by every target with several sources: each copy costs a compile and some
+# 80 MB of disk, and a CI machine's disk is small. Every target builds with the same options
+# (position-independent code everywhere), which is what a shared header needs; -Winvalid-pch
+# reports a target that could not use it.
+function(orvanta_add_pch_hosts)
+  add_library(orvanta_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/pchhost.cpp)
+  target_link_libraries(orvanta_pch PRIVATE Qt5::Core)
+  target_precompile_headers(orvanta_pch PRIVATE ${ORVANTA_PCH_HEADERS})
+  add_library(orvanta_test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/pchhost.cpp)
+  target_link_libraries(orvanta_test_pch PRIVATE Qt5::Core GTest::gtest)
+  target_precompile_headers(orvanta_test_pch PRIVATE ${ORVANTA_PCH_HEADERS} <gtest/gtest.h>)
+endfunction()
+
 function(orvanta_target_pch target)
   get_target_property(sources ${target} SOURCES)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   list(LENGTH sources count)
+  # One file gains nothing from a header made for it.
   if(count LESS 4)
     return()
   endif()
-  target_precompile_headers(${target} PRIVATE ${ORVANTA_PCH_HEADERS})
   get_target_property(test ${target} ORVANTA_TEST)
   if(test)
-    target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+    target_precompile_headers(${target} REUSE_FROM orvanta_test_pch)
+  else()
+    target_precompile_headers(${target} REUSE_FROM orvanta_pch)
   endif()
 endfunction()
 

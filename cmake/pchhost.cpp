@@ -1,0 +1,1 @@
+// The precompiled headers shared by the build are made on this empty source.
