@@ -40,10 +40,26 @@ struct PackPageSheetSettings {
     std::int32_t flow = 0;
 };
 
+// The digital-delivery part of a page: mode, resolution and the two sizes with the address.
+struct PackCopiesRule {
+    std::int32_t mode = 0;
+    std::int32_t dpi = 0;
+    std::int32_t size1 = 0;
+    std::int32_t size2 = 0;
+    QString email;
+};
+
 class CPackPageRecord {
 public:
     // Pack types.
     enum PackType : std::int32_t { ObjectPack = -1, Collage = 2, Sheet = 3, Group = 4, Composite = 5, Image = 6 };
+
+    CPackPageRecord() = default;
+    // A new queue entry: the object it shows, its extra objects, its customer (owner) and copies,
+    // with a fresh entry stamp (NextPackPageStamp) and order source 1.
+    CPackPageRecord(std::int32_t kind, const CObjectID& queue, const CTypedObjectID& object, const CTypedKeyList& members,
+                    const QList<CObjectID>& second, const CTypedObjectID& customer, std::int32_t copies,
+                    const PackCopiesRule& rule);
 
     std::int32_t PackType = ObjectPack;
     CTypedObjectID PageObject;
@@ -82,4 +98,17 @@ public:
     // Name and value pairs, in the order stored.
     std::vector<std::pair<QString, QString>> PackPageText;
     PackPageSheetSettings PackPageSheets;
+
+    // Queue entry fields: the queue, the second key list, the prints, the subject a group or
+    // composite page is made for (the object the page sorts by), where its order came from and
+    // the order's delivery option.
+    CObjectID QueueID;
+    QList<CObjectID> SecondKeys;
+    std::int32_t Copies = 0;
+    CTypedObjectID Featured;
+    std::int32_t OrderSource = 1;
+    QString DeliveryCode;
 };
+
+// A millisecond tick count that differs from the one given before (waits for the clock to move).
+std::uint32_t NextPackPageStamp();
