@@ -12,8 +12,13 @@
 #include <QWidget>
 #include <cstdint>
 #include <map>
+#include <vector>
 
 class CDesignSet;
+class CGridCtrl;
+class CMenuList;
+class QLabel;
+class QPushButton;
 
 class CQueueMakeView : public QWidget, public EventSink {
     Q_OBJECT
@@ -76,7 +81,53 @@ public:
 
     void OnEvent(EventSource* source, Event* event) override;
 
+    // The Composites and Groups tabs: version lists, grids of pages, indicators and Extras.
+    enum ExtrasTab { PacksTab = 0, CompositesTab = 1, GroupsTab = 2 };
+    enum ExtrasColumn { ReadyColumn = 0, NameColumn = 1, SpecialisedColumn = 2, ObjectColumn = 3, ExtrasCountColumn = 4 };
+    void SetupCompositesGrid();
+    void SetupGroupsGrid();
+    void FillCompositeVersions();
+    void FillGroupVersions();
+    void FillComposites();
+    void FillGroups();
+    void UpdateCompositeStates();
+    void UpdateGroupStates();
+    void UpdateCompositeIndicators();
+    void UpdateGroupIndicators();
+    void OnGridClick(CGridCtrl* grid, int row, int col);
+    void OnGridDblClick(CGridCtrl* grid, int row, int col);
+    void OnAddExtras();
+    // Both version lists emptied and every data row of both grids deleted.
+    void ClearExtras();
+    void SetCurrentTab(ExtrasTab tab) { m_tab = tab; }
+    CGridCtrl* CompositesGrid() const { return m_compositesGrid; }
+    CGridCtrl* GroupsGrid() const { return m_groupsGrid; }
+    CMenuList* CompositeVersions() const { return m_compositeVersions; }
+    CMenuList* GroupVersions() const { return m_groupVersions; }
+    // The page key and the version a data row was last computed for.
+    CObjectID GetRowPage(CGridCtrl* grid, int row) const;
+    QString GetRowVersion(CGridCtrl* grid, int row) const;
+    // Row states: 0 not ready, 1 ready through the default settings, 2 ready for the version.
+    int GetRowState(CGridCtrl* grid, int row) const;
+
 private:
+    struct ExtraRow {
+        CObjectID page;
+        QString version;
+        int state = 0;
+        bool specialisable = false;
+    };
+    void FillVersions(CMenuList* list, QLabel* caption, const QStringList& keys);
+    QString ChosenVersion(CMenuList* list) const;
+    void FillRows(CGridCtrl* grid, std::vector<ExtraRow>& rows, bool composites);
+    void UpdateStates(CGridCtrl* grid, std::vector<ExtraRow>& rows, bool composites);
+    void UpdateIndicators(CGridCtrl* grid, const std::vector<ExtraRow>& rows, bool composites);
+    ExtraRow* RowRecord(CGridCtrl* grid, int row);
+    const ExtraRow* RowRecord(CGridCtrl* grid, int row) const;
+    void QueueExtraPage(CGridCtrl* grid, const ExtraRow& row, const CTypedObjectID& owner, const CTypedObjectID& featured,
+                        int copies);
+    void SetupGrid(CGridCtrl* grid, const QString& headers, bool composites);
+
     CDesignSet* PackLayouts() const;
     bool IsCombo(const QString& layout) const;
     void ResetTyped();
@@ -107,4 +158,15 @@ private:
     QString m_typedCode;
     bool m_typedAdd = false;
     int m_typedCopies = 1;
+
+    ExtrasTab m_tab = PacksTab;
+    QLabel* m_compositeCaption = nullptr;
+    CMenuList* m_compositeVersions = nullptr;
+    CGridCtrl* m_compositesGrid = nullptr;
+    QLabel* m_groupCaption = nullptr;
+    CMenuList* m_groupVersions = nullptr;
+    CGridCtrl* m_groupsGrid = nullptr;
+    QPushButton* m_addExtras = nullptr;
+    std::vector<ExtraRow> m_compositeRows;
+    std::vector<ExtraRow> m_groupRows;
 };

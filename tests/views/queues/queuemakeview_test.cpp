@@ -12,7 +12,12 @@
 #include "document/packpagerecord.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
+#include "model/compositerecord.h"
+#include "model/compositeversions.h"
+#include "model/itemsset.h"
 #include "tests/support/testenv.h"
+#include "views/controls/gridctrl.h"
+#include "views/controls/menulist.h"
 #include "zorimage/engine.h"
 
 #include <gtest/gtest.h>
@@ -211,6 +216,100 @@ TEST_F(QueueMake, ASwitchedOffImageGetsNoPage)
     view->SelectObject(CTypedObjectID(OT_IMAGE, image));
     view->ApplyLayout(QStringLiteral("Plain"), false, 1);
     EXPECT_TRUE(Pages().empty());
+}
+
+CCompositeVersion VersionWith(bool page, bool block, const char* code = "")
+{
+    CCompositeVersion version;
+    version.Code = QString::fromLatin1(code);
+    if (page)
+        version.Designs.PageLayout = CObjectID(QStringLiteral("Page"));
+    if (block)
+        version.Designs.BlockLayout = CObjectID(QStringLiteral("Block"));
+    return version;
+}
+
+TEST_F(QueueMake, CompositeRowsShowTheirReadinessForTheChosenVersion)
+{
+    CCompositeHeader ready, noBlock;
+    ready.Description = QStringLiteral("Class photo");
+    noBlock.Description = QStringLiteral("Alpha board");
+    noBlock.SubType = QStringLiteral("A4");
+    CCompositeVersions readyVersions;
+    readyVersions.Default() = VersionWith(true, true);
+    CCompositeVersions otherVersions;
+    otherVersions.Default() = VersionWith(true, false);
+    otherVersions.Set(QStringLiteral("Big"), VersionWith(true, true, "B"));
+    CItemsSet objects(CItemsSet::AllSubjects);
+    objects.extraCopies = 2;
+    const CObjectID first = doc.AddComposite(ready, objects, readyVersions);
+    const CObjectID second = doc.AddComposite(noBlock, CItemsSet(CItemsSet::AllSubjects), otherVersions);
+    view->FillCompositeVersions();
+    view->FillComposites();
+    CGridCtrl* grid = view->CompositesGrid();
+    ASSERT_EQ(grid->GetRowCount(), 3);
+    // Rows by name without case: "Alpha board [A4]" first.
+    EXPECT_EQ(grid->GetItemText(1, CQueueMakeView::NameColumn), QStringLiteral("Alpha board [A4]"));
+    EXPECT_EQ(view->GetRowPage(grid, 1), second);
+    EXPECT_EQ(view->GetRowPage(grid, 2), first);
+    // "[default]": the composite without a block layout is not ready, its columns read-only.
+    EXPECT_EQ(view->GetRowState(grid, 1), 0);
+    EXPECT_TRUE(grid->IsItemReadOnly(1, CQueueMakeView::ObjectColumn));
+    EXPECT_TRUE(grid->IsItemReadOnly(1, CQueueMakeView::ExtrasCountColumn));
+    EXPECT_EQ(view->GetRowState(grid, 2), 2);
+    EXPECT_EQ(grid->GetItemData(2, CQueueMakeView::ReadyColumn), 1u);
+    // Version "Big": the second composite has it (ready, 2); the first has not and is ready
+    // through its default settings (1), its columns usable.
+    ASSERT_TRUE(view->CompositeVersions()->isEnabled());
+    view->CompositeVersions()->SetIntValue(1);
+    view->UpdateCompositeStates();
+    EXPECT_EQ(view->GetRowState(grid, 1), 2);
+    EXPECT_EQ(view->GetRowVersion(grid, 1), QStringLiteral("Big"));
+    EXPECT_EQ(view->GetRowState(grid, 2), 1);
+    EXPECT_FALSE(grid->IsItemReadOnly(2, CQueueMakeView::ObjectColumn));
+    EXPECT_FALSE(grid->IsItemReadOnly(2, CQueueMakeView::ExtrasCountColumn));
+
+    // A click in the object column with three subjects queues one page per subject.
+    CObjectIDList three = subjects.mid(0, 3);
+    view->SelectObjects(OT_SUBJECT, three);
+    view->OnGridClick(grid, 2, CQueueMakeView::ObjectColumn);
+    auto pages = Pages();
+    ASSERT_EQ(pages.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(pages[size_t(i)].PackType, CPackPageRecord::Composite);
+        EXPECT_EQ(pages[size_t(i)].CompositePageID, first);
+        EXPECT_EQ(pages[size_t(i)].Owner, CTypedObjectID(OT_SUBJECT, three[i]));
+        EXPECT_TRUE(pages[size_t(i)].Featured.IsEmpty());
+        EXPECT_EQ(pages[size_t(i)].Copies, 1);
+    }
+    // The Extras header: 2 for the composite with stored copies 2, empty for the other; Add
+    // Extras queues that page alone with 2 copies and empties the cell.
+    view->OnGridDblClick(grid, 0, CQueueMakeView::ExtrasCountColumn);
+    EXPECT_EQ(grid->GetItemText(2, CQueueMakeView::ExtrasCountColumn), QStringLiteral("2"));
+    EXPECT_TRUE(grid->GetItemText(1, CQueueMakeView::ExtrasCountColumn).isEmpty());
+    view->SetCurrentTab(CQueueMakeView::CompositesTab);
+    view->OnAddExtras();
+    pages = Pages();
+    ASSERT_EQ(pages.size(), 4u);
+    EXPECT_EQ(pages[3].CompositePageID, first);
+    EXPECT_EQ(pages[3].Copies, 2);
+    EXPECT_TRUE(pages[3].Owner.IsEmpty());
+    EXPECT_TRUE(grid->GetItemText(2, CQueueMakeView::ExtrasCountColumn).isEmpty());
+}
+
+TEST_F(QueueMake, AnEmptyJobLeavesBothGridsAndVersionListsDisabled)
+{
+    view->FillCompositeVersions();
+    view->FillGroupVersions();
+    view->FillComposites();
+    view->FillGroups();
+    for (CMenuList* list : {view->CompositeVersions(), view->GroupVersions()}) {
+        EXPECT_FALSE(list->isEnabled());
+        ASSERT_EQ(list->Items().size(), 1u);
+        EXPECT_EQ(list->SelectedText(), QStringLiteral("[default]"));
+    }
+    EXPECT_FALSE(view->CompositesGrid()->isEnabled());
+    EXPECT_FALSE(view->GroupsGrid()->isEnabled());
 }
 
 } // namespace
