@@ -281,7 +281,7 @@ namespace {
 int CompareFoldersByField(CTheDocument& doc, const CObjectID& fa, const CObjectID& fb, const QString& token)
 {
     if (token.isEmpty())
-        return CollateNoCase(doc.GetFolderSortText(fa, false), doc.GetFolderSortText(fb, false));
+        return CollateNoCase(doc.GetFolderDisplayName(fa), doc.GetFolderDisplayName(fb));
     const CDetailsFields fields = doc.GetFolderDetailFields();
     if (!fields.ContainsName(token))
         return 0;
@@ -323,7 +323,7 @@ int CTheDocument::CompareFamiliesForQueue(const CObjectID& a, const CObjectID& b
         if (fa.IsEmpty() != fb.IsEmpty())
             r = fa.IsEmpty() ? direction : -direction;
         else if (!fa.IsEmpty())
-            r = CollateNoCase(GetFolderSortText(fa, false), GetFolderSortText(fb, false)) * direction;
+            r = CollateNoCase(GetFolderDisplayName(fa), GetFolderDisplayName(fb)) * direction;
         if (r != 0)
             return r;
     }
@@ -372,7 +372,7 @@ int CTheDocument::ComparePackPages(QueueOrderContext& context, const CPackPageRe
 
     switch (oa.type) {
     case OT_FOLDER: {
-        if (const int r = CollateNoCase(GetFolderSortText(oa.key, false), GetFolderSortText(ob.key, false)))
+        if (const int r = CollateNoCase(GetFolderDisplayName(oa.key), GetFolderDisplayName(ob.key)))
             return r;
         if (const int r = CompareTextNoCase(GetFolderName(oa.key), GetFolderName(ob.key)))
             return r;

@@ -324,7 +324,7 @@ TEST_F(QueueOrder, PagesWithoutAFolderGoLastAscendingAndFirstDescending)
     const CPackPageRecord noFolder = Page(3, CTypedObjectID(), 1);
     EXPECT_EQ(Compare(SortOf({TypedKey(CObjectsSort::Folder)}), noFolder, inRoom, true), 1);
     EXPECT_EQ(Compare(SortOf({TypedKey(CObjectsSort::Folder, QString(), false)}), noFolder, inRoom, true), -1);
-    // Folders by their texts: Room A before Room B, and the reverse when descending.
+    // Folders by their names: Room A before Room B, and the reverse when descending.
     const CPackPageRecord inB = Page(-1, CTypedObjectID(OT_SUBJECT, bob), 1);
     EXPECT_EQ(Compare(SortOf({TypedKey(CObjectsSort::Folder)}), inRoom, inB, true), -1);
     EXPECT_EQ(Compare(SortOf({TypedKey(CObjectsSort::Folder, QString(), false)}), inRoom, inB, true), 1);
