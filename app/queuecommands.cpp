@@ -11,18 +11,12 @@
 
 void CMainFrame_Item::AddQueueCommands()
 {
-    AddCommand(ID_QUEUE_IMPORT, [this] {
-        RunCommand([this] {
-            QueueImportWidgets windows(this);
-            QueueImportUi* before = GetQueueImportUi();
-            SetQueueImportUi(&windows);
-            struct Restore {
-                QueueImportUi* ui;
-                ~Restore() { SetQueueImportUi(ui); }
-            } restore{before};
-            GetDocument()->OnQueueImport();
-        });
+    // The document's handler runs the import with this window's dialogs.
+    SetQueueImportRunner([this](CTheDocument& document) {
+        QueueImportWidgets windows(this);
+        RunQueueImport(document, windows);
     });
+    AddCommand(ID_QUEUE_IMPORT, [this] { RunCommand([this] { GetDocument()->OnQueueImport(); }); });
 }
 
 bool CMainFrame_Item::UpdateQueueCommand(UINT id, QAction* action)

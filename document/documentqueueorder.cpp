@@ -7,10 +7,10 @@
 #include "document/thedocument.h"
 
 #include "core/textconv.h"
-#include "design/designs.h"
 #include "document/detailscompare.h"
 #include "document/fieldtexts.h"
 #include "document/packpagerecord.h"
+#include "document/queuedesigns.h"
 #include "model/compositerecord.h"
 #include "model/familieslist.h"
 #include "model/group.h"
@@ -114,25 +114,20 @@ namespace {
 // The design set a page's layout name is filed in, and that name.
 struct PageLayout {
     QString name;
-    CDesignSet* set = nullptr;
+    QueueDesignSet set = QueueDesignSet::PackLayouts;
 };
 
 PageLayout LayoutOfPage(CTheDocument& doc, const CPackPageRecord& page)
 {
     PageLayout result;
-    CDesigns* designs = doc.HasBackEnd() ? doc.GetDesigns() : nullptr;
     if (page.PackType == CPackPageRecord::Group) {
         result.name = doc.GetGroupHeader(page.GroupPageID).SubType;
-        if (designs)
-            result.set = &designs->GetGroupSet();
+        result.set = QueueDesignSet::GroupPages;
     } else if (page.PackType == CPackPageRecord::Composite) {
         result.name = doc.GetCompositeHeader(page.CompositePageID).SubType;
-        if (designs)
-            result.set = &designs->GetCompositePageSet();
+        result.set = QueueDesignSet::CompositePages;
     } else {
         result.name = page.Layout;
-        if (designs)
-            result.set = &designs->GetPackLayoutSet();
     }
     return result;
 }
@@ -146,15 +141,16 @@ int CompareLayoutNamesNoCase(CTheDocument& doc, const CPackPageRecord& a, const 
 QString LayoutText(CTheDocument& doc, const CPackPageRecord& page, int which)
 {
     const PageLayout layout = LayoutOfPage(doc, page);
-    if (!layout.set || !layout.set->Contains(layout.name))
+    DesignTexts texts;
+    if (!GetDesignTexts(doc.HasBackEnd() ? doc.GetDesigns() : nullptr, layout.set, layout.name, &texts))
         return QString();
     switch (which) {
     case 0:
-        return layout.set->GetDescription(layout.name);
+        return texts.description;
     case 1:
-        return layout.set->GetSizeCode(layout.name);
+        return texts.sizeCode;
     default:
-        return layout.set->GetPriceCode(layout.name);
+        return texts.priceCode;
     }
 }
 

@@ -1,14 +1,13 @@
 // The queue import from a text file: its settings (profile section "Queue Import"), the split of
-// a line into its seven columns, the customer column, and the windows the import works through.
+// a line into its seven columns, the customer column, and the import the command runs.
 #pragma once
 
 #include "model/customers.h"
 
 #include <QString>
 #include <array>
-#include <memory>
+#include <functional>
 
-class CPackPageRecord;
 class CTheDocument;
 
 struct QueueImportSettings {
@@ -47,30 +46,6 @@ std::array<QString, QueueImportSettings::ColumnCount> SplitQueueImportLine(const
 // taken from the file.
 CCustomer ReadQueueImportCustomer(const QString& text);
 
-// The import's progress window: the file, the entry being made with its preview, the position
-// and the abort button.
-class QueueImportProgress {
-public:
-    virtual ~QueueImportProgress() = default;
-    virtual void SetPath(const QString& path) = 0;
-    virtual void SetPosition(int percent) = 0;
-    // The item text, the pack layout's description and the record whose page is previewed.
-    virtual void ShowEntry(const QString& item, const QString& layout, const CPackPageRecord& preview) = 0;
-    virtual bool IsStopped() const = 0;
-    // Lets the window repaint and take the abort click between lines.
-    virtual void ProcessEvents() = 0;
-};
-
-// The windows of the import command, installed by the views: the open dialog (empty: cancelled),
-// the progress window, and the main window's disabling for the length of the import.
-class QueueImportUi {
-public:
-    virtual ~QueueImportUi() = default;
-    virtual QString ChooseFile(CTheDocument& document, QueueImportSettings& settings) = 0;
-    virtual std::unique_ptr<QueueImportProgress> MakeProgress(CTheDocument& document) = 0;
-    // Disables the main window; answers whether it was disabled before.
-    virtual bool DisableMainWindow() = 0;
-    virtual void EnableMainWindow() = 0;
-};
-void SetQueueImportUi(QueueImportUi* ui);
-QueueImportUi* GetQueueImportUi();
+// The import of the command, installed by the views (none: the command does nothing).
+using QueueImportRunner = std::function<void(CTheDocument& document)>;
+void SetQueueImportRunner(QueueImportRunner runner);

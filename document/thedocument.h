@@ -36,9 +36,6 @@ QString& DocumentImageEditorOption();
 struct FamilySortCache;
 struct CSubjectSortCache;
 struct QueueOrderContext;
-struct DesignLookup;
-struct QueueImportSettings;
-class QueueImportProgress;
 class FaceMatcher;
 class QImage;
 class QRectF;
@@ -207,12 +204,8 @@ public:
     // The object's pages in the selected pack queue, in queue order: " / " between entries.
     QString GetQueuePacksText(const CTypedObjectID& object);
     // Queue > Import text file: the file chosen in the open dialog, imported into the selected
-    // queue with the progress window; failures are reported.
+    // queue with the progress window, through the import the views install; failures are reported.
     void OnQueueImport();
-    // The import of one file (false when it cannot be opened: nothing happens). Entries and
-    // customers added before a failure or an abort stay.
-    bool ImportQueueFile(const QString& path, const QueueImportSettings& settings, QueueImportProgress& progress,
-                         const DesignLookup& designs);
     // Every order into the default pack queue, for any pre-order set.
     void QueueAllOrders();
 

@@ -2,7 +2,14 @@
 // window.
 #include "views/queues/queueimportdlgs.h"
 
+#include "model/bmptoimage.h"
+#include "output/packs/packpage.h"
+#include "output/packs/packspagecollage.h"
+#include "output/pages/bitmaprendering.h"
+
 #include <QApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QFileDialog>
 #include <QLabel>
 #include <QProgressBar>
@@ -15,7 +22,7 @@ QString CQueueImportOpenDlg::Choose(QWidget* parent, const QueueImportSettings& 
                                         QStringLiteral("Text files (*.txt *.csv);;All files (*)"));
 }
 
-CQueueImportingDlg::CQueueImportingDlg(QWidget* parent) : QDialog(parent)
+CQueueImportingDlg::CQueueImportingDlg(const DocumentPtr& document, QWidget* parent) : QDialog(parent), m_document(document)
 {
     setWindowTitle(QStringLiteral("Importing queue"));
     setModal(false);
@@ -23,12 +30,16 @@ CQueueImportingDlg::CQueueImportingDlg(QWidget* parent) : QDialog(parent)
     m_path = new QLabel(this);
     m_item = new QLabel(this);
     m_layout = new QLabel(this);
+    m_preview = new QLabel(this);
+    m_preview->setFixedSize(kPreviewSize, kPreviewSize);
+    m_preview->setAlignment(Qt::AlignCenter);
     m_progress = new QProgressBar(this);
     m_progress->setRange(0, 100);
     m_abort = new QPushButton(QStringLiteral("&Abort"), this);
     layout->addWidget(m_path);
     layout->addWidget(m_item);
     layout->addWidget(m_layout);
+    layout->addWidget(m_preview);
     layout->addWidget(m_progress);
     layout->addWidget(m_abort);
     connect(m_abort, &QPushButton::clicked, this, [this] { m_stopped = true; });
@@ -44,10 +55,38 @@ void CQueueImportingDlg::SetPosition(int percent)
     m_progress->setValue(qBound(0, percent, 100));
 }
 
-void CQueueImportingDlg::ShowEntry(const QString& item, const QString& layout, const CPackPageRecord&)
+void CQueueImportingDlg::ShowEntry(const QString& item, const CPacks::Layout& layout, const CPacks::Plate& plate,
+                                   const CPackPageRecord& preview)
 {
     m_item->setText(item);
-    m_layout->setText(layout);
+    m_layout->setText(layout.description);
+    m_preview->setPixmap(QPixmap());
+    if (!m_document)
+        return;
+    // A subject line previews its pack page, an image line its collage; a page that cannot be
+    // drawn leaves the preview empty and the import goes on.
+    try {
+        std::unique_ptr<CPage> page;
+        if (preview.PageObject.type == OT_SUBJECT)
+            page = std::make_unique<CPackPage>(m_document, preview.PageObject, preview.Owner,
+                                               std::make_pair(preview.Pose, preview.View), QString(), layout, plate, 0);
+        else
+            page = std::make_unique<CPacksPageCollage>(m_document, preview.PageObject, preview.Members, 0, preview.Owner,
+                                                       layout, plate, 0);
+        ComPtr<zorImage::IImage> image = page->GetImage(0);
+        if (!image)
+            return;
+        ComPtr<zorImage::IBitmap> bitmap = RenderImageToBitmap(m_document, image.Get(), kPreviewSize, kPreviewSize);
+        if (bitmap)
+            m_preview->setPixmap(QPixmap::fromImage(MakeImageFromBitmap(bitmap.Get())));
+    } catch (...) {
+        m_preview->setPixmap(QPixmap());
+    }
+}
+
+QImage CQueueImportingDlg::Preview() const
+{
+    return m_preview->pixmap(Qt::ReturnByValue).toImage();
 }
 
 void CQueueImportingDlg::ProcessEvents()
@@ -75,10 +114,10 @@ QString QueueImportWidgets::ChooseFile(CTheDocument&, QueueImportSettings& setti
     return CQueueImportOpenDlg::Choose(m_main, settings);
 }
 
-std::unique_ptr<QueueImportProgress> QueueImportWidgets::MakeProgress(CTheDocument&)
+std::unique_ptr<QueueImportProgress> QueueImportWidgets::MakeProgress(CTheDocument& document)
 {
     // No parent: the main window is disabled for the import, and the dialog must take the abort.
-    auto dialog = std::make_unique<CQueueImportingDlg>(nullptr);
+    auto dialog = std::make_unique<CQueueImportingDlg>(DocumentPtr(&document), nullptr);
     dialog->show();
     if (m_main)
         dialog->move(m_main->geometry().center() - dialog->rect().center());

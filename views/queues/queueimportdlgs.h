@@ -3,12 +3,14 @@
 // main window that hands them to the document.
 #pragma once
 
-#include "document/queueimport.h"
+#include "document/documentptr.h"
+#include "views/queues/queueimporter.h"
 
 #include <QDialog>
 #include <QPointer>
 #include <QString>
 
+class QImage;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -23,11 +25,14 @@ public:
 class CQueueImportingDlg : public QDialog, public QueueImportProgress {
     Q_OBJECT
 public:
-    explicit CQueueImportingDlg(QWidget* parent);
+    // The preview pages are built in the document's job.
+    CQueueImportingDlg(const DocumentPtr& document, QWidget* parent);
+    static constexpr int kPreviewSize = 160;
 
     void SetPath(const QString& path) override;
     void SetPosition(int percent) override;
-    void ShowEntry(const QString& item, const QString& layout, const CPackPageRecord& preview) override;
+    void ShowEntry(const QString& item, const CPacks::Layout& layout, const CPacks::Plate& plate,
+                   const CPackPageRecord& preview) override;
     bool IsStopped() const override { return m_stopped; }
     void ProcessEvents() override;
 
@@ -35,11 +40,15 @@ public:
     QString PathText() const;
     QString EntryText() const;
     int Position() const;
+    // The rendered preview of the last entry (null when none could be made).
+    QImage Preview() const;
 
 private:
     QLabel* m_path = nullptr;
     QLabel* m_item = nullptr;
     QLabel* m_layout = nullptr;
+    QLabel* m_preview = nullptr;
+    DocumentPtr m_document;
     QProgressBar* m_progress = nullptr;
     QPushButton* m_abort = nullptr;
     bool m_stopped = false;
@@ -47,7 +56,7 @@ private:
 
 // The import command's windows over a main window: the open dialog (or a fixed file for tests),
 // a shown progress dialog, and the main window disabled meanwhile.
-class QueueImportWidgets : public QueueImportUi {
+class QueueImportWidgets : public QueueImportWindows {
 public:
     explicit QueueImportWidgets(QWidget* mainWindow) : m_main(mainWindow) {}
     QString ChooseFile(CTheDocument& document, QueueImportSettings& settings) override;
