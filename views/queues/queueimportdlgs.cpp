@@ -47,7 +47,11 @@ CQueueImportingDlg::CQueueImportingDlg(const DocumentPtr& document, QWidget* par
 
 void CQueueImportingDlg::SetPath(const QString& path)
 {
+    // The import has opened its file: the dialog shows over the main window.
     m_path->setText(path);
+    show();
+    if (m_over)
+        move(m_over->geometry().center() - rect().center());
 }
 
 void CQueueImportingDlg::SetPosition(int percent)
@@ -118,9 +122,7 @@ std::unique_ptr<QueueImportProgress> QueueImportWidgets::MakeProgress(CTheDocume
 {
     // No parent: the main window is disabled for the import, and the dialog must take the abort.
     auto dialog = std::make_unique<CQueueImportingDlg>(DocumentPtr(&document), nullptr);
-    dialog->show();
-    if (m_main)
-        dialog->move(m_main->geometry().center() - dialog->rect().center());
+    dialog->SetShownOver(m_main);
     return dialog;
 }
 

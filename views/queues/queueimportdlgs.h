@@ -36,6 +36,8 @@ public:
     bool IsStopped() const override { return m_stopped; }
     void ProcessEvents() override;
 
+    // The window the dialog is placed over when it shows.
+    void SetShownOver(QWidget* window) { m_over = window; }
     QPushButton* AbortButton() const { return m_abort; }
     QString PathText() const;
     QString EntryText() const;
@@ -49,6 +51,7 @@ private:
     QLabel* m_layout = nullptr;
     QLabel* m_preview = nullptr;
     DocumentPtr m_document;
+    QPointer<QWidget> m_over;
     QProgressBar* m_progress = nullptr;
     QPushButton* m_abort = nullptr;
     bool m_stopped = false;

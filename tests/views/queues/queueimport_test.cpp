@@ -2,6 +2,7 @@
 // plates and copies, customers, a bad line, a combined layout and copies column, layout combos
 // and an abort.
 #include "views/queues/queueimporter.h"
+#include "views/queues/queueimportdlgs.h"
 
 #include "design/designlayoutfamilies.h"
 #include "design/designs.h"
@@ -21,6 +22,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPushButton>
 
 namespace {
 
@@ -269,6 +271,38 @@ TEST_F(QueueImportJob, AFileThatCannotBeOpenedDoesNothing)
     EXPECT_FALSE(ImportQueueFile(doc, m_folder + QStringLiteral("/missing.csv"), settings, progress, lookup));
     EXPECT_EQ(events.begins, 0);
     EXPECT_TRUE(Pages().empty());
+}
+
+TEST_F(QueueImportJob, TheProgressDialogShowsTheFileAndItsAbortStopsTheImport)
+{
+    CQueueImportingDlg dialog(DocumentPtr(&doc), nullptr);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(dialog.IsStopped());
+    // The abort is taken between lines: the first line completes, no further line is read.
+    struct AbortAfterFirst : QueueImportProgress {
+        CQueueImportingDlg& dialog;
+        explicit AbortAfterFirst(CQueueImportingDlg& d) : dialog(d) {}
+        void SetPath(const QString& path) override { dialog.SetPath(path); }
+        void SetPosition(int percent) override { dialog.SetPosition(percent); }
+        void ShowEntry(const QString& item, const CPacks::Layout& layout, const CPacks::Plate& plate,
+                       const CPackPageRecord& record) override
+        {
+            dialog.ShowEntry(item, layout, plate, record);
+        }
+        bool IsStopped() const override { return dialog.IsStopped(); }
+        void ProcessEvents() override
+        {
+            dialog.AbortButton()->click();
+            dialog.ProcessEvents();
+        }
+    } progress(dialog);
+    ASSERT_TRUE(ImportQueueFile(doc, testenv::DataPath(QStringLiteral("queueimport/abort.csv")), settings, progress, lookup));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.PathText().endsWith(QStringLiteral("abort.csv")));
+    EXPECT_EQ(dialog.EntryText(), QStringLiteral("A1/Plain pack"));
+    EXPECT_TRUE(dialog.IsStopped());
+    EXPECT_EQ(Pages().size(), 1u);
+    EXPECT_EQ(events.ends, 1);
 }
 
 } // namespace
