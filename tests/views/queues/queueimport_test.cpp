@@ -295,8 +295,8 @@ TEST_F(QueueImportJob, TheProgressDialogShowsTheFileAndItsAbortStopsTheImport)
             dialog.AbortButton()->click();
             dialog.ProcessEvents();
         }
-    } progress(dialog);
-    ASSERT_TRUE(ImportQueueFile(doc, testenv::DataPath(QStringLiteral("queueimport/abort.csv")), settings, progress, lookup));
+    } aborting(dialog);
+    ASSERT_TRUE(ImportQueueFile(doc, testenv::DataPath(QStringLiteral("queueimport/abort.csv")), settings, aborting, lookup));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(dialog.PathText().endsWith(QStringLiteral("abort.csv")));
     EXPECT_EQ(dialog.EntryText(), QStringLiteral("A1/Plain pack"));
