@@ -58,9 +58,8 @@ void BuildJob()
         const int order = int(random() % unsigned(Orders));
         const int item = int(random() % unsigned(ItemsPerOrder));
         CPackPageRecord page(CPackPageRecord::ObjectPack, g_job->GetSelectedPackQueue(),
-                             CTypedObjectID(OT_SUBJECT, subjects[order % 500]), CTypedKeyList(), QList<CObjectID>(),
-                             CTypedObjectID(OT_CUSTOMER, CObjectID(QStringLiteral("C%1").arg(order % 300))), 1,
-                             PackCopiesRule());
+                             CTypedObjectID(OT_SUBJECT, subjects[order % 500]), CTypedKeyList(), QList<CTypedObjectID>(),
+                             CTypedObjectID(OT_CUSTOMER, CObjectID(QStringLiteral("C%1").arg(order % 300))), 1);
         page.OrderKey = QStringLiteral("O%1").arg(order);
         page.OrderItemKey = QStringLiteral("O%1-%2").arg(order).arg(item);
         page.Layout = QStringLiteral("L%1").arg(p % 7);

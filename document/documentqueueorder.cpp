@@ -15,6 +15,7 @@
 #include "model/familieslist.h"
 #include "model/group.h"
 #include "model/orderrecords.h"
+#include "model/queuesort.h"
 
 #include <QHash>
 #include <algorithm>
@@ -238,8 +239,8 @@ int CTheDocument::QueueKindRank(const CPackPageRecord& page)
 CTypedObjectID CTheDocument::GetQueueEntrySortObject(const CPackPageRecord& page)
 {
     CTypedObjectID ref;
-    if (!page.Featured.IsEmpty())
-        ref = page.Featured;
+    if (!page.SpecializedSubject.IsEmpty())
+        ref = page.SpecializedSubject;
     else if (page.PackType == CPackPageRecord::ObjectPack)
         ref = page.PageObject;
     else if (page.DigitalKind == 2 && ((page.Size1 == -1 && page.Size2 == -1) || (page.Size1 > 0 && page.Size2 > 0)))
@@ -488,6 +489,18 @@ int CTheDocument::CompareQueueRecords(const CItemsSort& sort, const CObjectID& p
 {
     QueueOrderContext context(*this, sort);
     return CompareQueueEntries(context, pageA, a, printedA, pageB, b, printedB, keysOnly);
+}
+
+int CTheDocument::CompareQueueEntries(const CObjectID& pageA, const CObjectID& pageB)
+{
+    CQueueSort sort;
+    GetPackQueueSorts(sort);
+    return CompareQueueEntries(sort, pageA, pageB, false);
+}
+
+int CTheDocument::CompareQueuePages(const CObjectID& first, const CObjectID& second)
+{
+    return CompareQueueEntries(first, second);
 }
 
 CObjectIDList CTheDocument::SortQueueEntries(const CObjectIDList& pages, const CItemsSort& sort, bool keysOnly)

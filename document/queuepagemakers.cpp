@@ -5,12 +5,13 @@ namespace {
 
 CPackPageRecord MakeSharedPage(std::int32_t kind, const CObjectID& queue, const CTypedObjectID& owner, const QString& version,
                                const QString& specialize, const CTypedObjectID& featured, const QString& pose,
-                               const QString& view, int copies, const PackCopiesRule& digital)
+                               const QString& view, int copies, const DigitalSettings& digital)
 {
-    CPackPageRecord page(kind, queue, CTypedObjectID(), CTypedKeyList(), QList<CObjectID>(), owner, copies, digital);
+    CPackPageRecord page(kind, queue, CTypedObjectID(), CTypedKeyList(), QList<CTypedObjectID>(), owner, copies, digital.kind,
+                         digital.dpi, digital.size1, digital.size2, digital.email);
     page.Version = version;
     page.Specialize = specialize;
-    page.Featured = featured;
+    page.SpecializedSubject = featured;
     page.Pose = pose;
     page.View = view;
     return page;
@@ -20,7 +21,7 @@ CPackPageRecord MakeSharedPage(std::int32_t kind, const CObjectID& queue, const 
 
 CPackPageRecord MakeCompositeQueuePage(const CObjectID& queue, const CTypedObjectID& owner, const CObjectID& composite,
                                        const QString& version, const QString& specialize, const CTypedObjectID& featured,
-                                       const QString& pose, const QString& view, int copies, const PackCopiesRule& digital)
+                                       const QString& pose, const QString& view, int copies, const DigitalSettings& digital)
 {
     CPackPageRecord page = MakeSharedPage(CPackPageRecord::Composite, queue, owner, version, specialize, featured, pose, view,
                                           copies, digital);
@@ -30,7 +31,7 @@ CPackPageRecord MakeCompositeQueuePage(const CObjectID& queue, const CTypedObjec
 
 CPackPageRecord MakeGroupQueuePage(const CObjectID& queue, const CTypedObjectID& owner, const CObjectID& group,
                                    const QString& version, const QString& specialize, const CTypedObjectID& featured,
-                                   const QString& pose, const QString& view, int copies, const PackCopiesRule& digital)
+                                   const QString& pose, const QString& view, int copies, const DigitalSettings& digital)
 {
     CPackPageRecord page = MakeSharedPage(CPackPageRecord::Group, queue, owner, version, specialize, featured, pose, view,
                                           copies, digital);

@@ -154,7 +154,7 @@ TEST_F(QueueOrder, IsAntisymmetricOnTenThousandRandomPagePairs)
         p.PageObject = objects[size_t(pick(int(objects.size())))];
         p.Owner = customers[size_t(pick(int(customers.size())))];
         if (pick(5) == 0)
-            p.Featured = objects[size_t(pick(int(objects.size())))];
+            p.SpecializedSubject = objects[size_t(pick(int(objects.size())))];
         if (pick(4) == 0) {
             p.DigitalKind = 2;
             p.Size1 = p.Size2 = pick(2) ? -1 : 5;
@@ -200,7 +200,7 @@ TEST_F(QueueOrder, TiedPagesSortByTheirEntryStampUnlessOnlyKeysAreAsked)
     EXPECT_EQ(Compare(CItemsSort(), later, first), 1);
     // Kind and stamp differ, the keys and the object sorted by do not.
     later.PackType = CPackPageRecord::Image;
-    later.Featured = annRef;
+    later.SpecializedSubject = annRef;
     EXPECT_EQ(Compare(SortOf({PackKey("{printed}")}), later, first, true), 0);
     EXPECT_EQ(Compare(SortOf({PackKey("{printed}")}), later, first, false), 1);
 }
@@ -334,7 +334,7 @@ TEST_F(QueueOrder, SortObjectsFollowTheirRules)
 {
     CPackPageRecord page = Page(-1, CTypedObjectID(OT_SUBJECT, bob), 1);
     EXPECT_EQ(doc.GetQueueEntrySortObject(page), CTypedObjectID(OT_SUBJECT, bob));
-    page.Featured = CTypedObjectID(OT_FOLDER, roomA);
+    page.SpecializedSubject = CTypedObjectID(OT_FOLDER, roomA);
     EXPECT_EQ(doc.GetQueueEntrySortObject(page), CTypedObjectID(OT_FOLDER, roomA));
     // A family stands for its responsible member, else for itself.
     CPackPageRecord collage = Page(CPackPageRecord::Collage, CTypedObjectID(OT_FAMILY, smiths), 1);

@@ -215,8 +215,8 @@ bool ImportQueueFile(CTheDocument& doc, const QString& path, const QueueImportSe
                         plateKey = designs.FindPlate(layoutEntry.defaultItem);
                 }
 
-                CPackPageRecord record(CPackPageRecord::ObjectPack, queue, owner, images, QList<CObjectID>(), customerRef,
-                                       copies, PackCopiesRule());
+                CPackPageRecord record(CPackPageRecord::ObjectPack, queue, owner, images, QList<CTypedObjectID>(), customerRef,
+                                       copies);
                 record.Pose = pose;
                 record.View = view;
                 record.ViewCode = 0;
@@ -229,7 +229,6 @@ bool ImportQueueFile(CTheDocument& doc, const QString& path, const QueueImportSe
                 if (layoutSet && layoutSet->Contains(layoutKey) && layoutSet->IsLayoutCombo(layoutKey)) {
                     for (const auto& [component, count] : layoutSet->GetComboLayouts(layoutKey)) {
                         CPackPageRecord part = record;
-                        part.Sequence = std::int32_t(NextPackPageStamp());
                         part.Copies = count * copies;
                         part.Layout = component;
                         doc.AddToQueue(part);

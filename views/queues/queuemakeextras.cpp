@@ -357,10 +357,10 @@ void CQueueMakeView::QueueExtraPage(CGridCtrl* grid, const ExtraRow& row, const 
 {
     if (grid == m_compositesGrid)
         Queue(MakeCompositeQueuePage(m_queue, owner, row.page, row.version, QString(), featured, m_pose, m_view, copies,
-                                     PackCopiesRule()));
+                                     DigitalSettings()));
     else
         Queue(MakeGroupQueuePage(m_queue, owner, row.page, row.version, QString(), featured, m_pose, m_view, copies,
-                                 PackCopiesRule()));
+                                 DigitalSettings()));
 }
 
 void CQueueMakeView::OnGridClick(CGridCtrl* grid, int row, int col)

@@ -85,8 +85,7 @@ CPackPageRecord CQueueMakeView::MakePackPageRecord(const CObjectID& queue, const
                                                    const CTypedObjectID& owner, const QString& pose, const QString& view,
                                                    const QString& layout, const QString& item, int copies) const
 {
-    CPackPageRecord record(CPackPageRecord::ObjectPack, queue, object, CTypedKeyList(), QList<CObjectID>(), owner, copies,
-                           PackCopiesRule());
+    CPackPageRecord record(CPackPageRecord::ObjectPack, queue, object, CTypedKeyList(), QList<CTypedObjectID>(), owner, copies);
     record.Pose = pose;
     record.View = view;
     record.Layout = layout;
@@ -118,8 +117,8 @@ void CQueueMakeView::AddFamilyCollage(const CObjectID& family, const QString& la
     }
     const CFamilyPageCreator::Result result = creator.GetResult();
     // A collage always prints once: the copies field is not for multi layouts.
-    CPackPageRecord record(CPackPageRecord::Collage, m_queue, result.owner, result.members, QList<CObjectID>(),
-                           CTypedObjectID(OT_FAMILY, family), 1, PackCopiesRule());
+    CPackPageRecord record(CPackPageRecord::Collage, m_queue, result.owner, result.members, QList<CTypedObjectID>(),
+                           CTypedObjectID(OT_FAMILY, family), 1);
     record.Pose = m_pose;
     record.View = m_view;
     record.Layout = result.layout;
@@ -137,9 +136,11 @@ void CQueueMakeView::AddSubjectCollage(const CObjectID& subject, const QString& 
     }
     const LegacyPageSpec result = creator.GetResult();
     CPackPageRecord record(CPackPageRecord::Collage, m_queue, CTypedObjectID(result.objectType, CObjectID(result.objectKey)),
-                           CTypedKeyList(), QList<CObjectID>(), CTypedObjectID(OT_SUBJECT, subject), 1, PackCopiesRule());
-    for (const LegacyJobEntry& entry : result.jobs)
+                           CTypedKeyList(), QList<CTypedObjectID>(), CTypedObjectID(OT_SUBJECT, subject), 1);
+    for (const LegacyJobEntry& entry : result.jobs) {
         record.JobObjects.append(JobTypedObjectID{entry.jobId, entry.type, CObjectID(entry.key)});
+        record.MemberList.append(CTypedObjectID(entry.type, CObjectID(entry.key)));
+    }
     record.Pose = m_pose;
     record.View = m_view;
     record.Layout = result.layout;
@@ -306,15 +307,13 @@ void CQueueMakeView::ChangeCopies(int copies)
 
 CObjectIDList CQueueMakeView::GetObjectPages(const CTypedObjectID& object)
 {
-    CObjectIDList found;
-    m_document->FindQueuePagesOfObject(found, m_queue, object, CObjectID());
     CObjectIDList kept;
-    for (const CObjectID& page : found) {
-        if (m_document->IsPackPagePrinted(page))
-            continue;
+    for (const CObjectID& page : m_document->FindQueuePagesOfObject(m_queue, object, CTypedObjectID())) {
         CPackPageRecord record;
         m_document->GetPackPage(page, record);
-        if (record.PageObject.type == object.type && record.PageObject.key.Text() == object.key.Text())
+        // Printed pages (printer state -1) are no longer the object's to change.
+        if (record.PrinterState == 1 && !record.IsPrinted() && record.PageObject.type == object.type &&
+            record.PageObject.key.Text() == object.key.Text())
             kept.append(page);
     }
     // The queue's order; equal pages keep the order the back end gave them.
@@ -404,8 +403,16 @@ void CQueueMakeView::OnQueueKeys(const QString& text, bool add, int copies)
 void CQueueMakeView::OnEvent(EventSource*, Event* event)
 {
     if (auto* added = dynamic_cast<QueueAddEvent*>(event)) {
-        if (added->GetQueueID() == m_queue && !m_document->IsPackPagePrinted(added->GetPageID()))
-            m_touched.append(added->GetPageID());
+        if (added->GetQueueID() == m_queue) {
+            CPackPageRecord record;
+            m_document->GetPackPage(added->GetPageID(), record);
+            if (record.PrinterState == 1 && !record.IsPrinted())
+                m_touched.append(added->GetPageID());
+        }
+    } else if (auto* key = dynamic_cast<QueueKeyEvent*>(event)) {
+        OnQueueKey(key->GetCharacter(), key->IsShift(), key->GetCount());
+    } else if (auto* keys = dynamic_cast<QueueKeysEvent*>(event)) {
+        OnQueueKeys(keys->GetText(), keys->IsShift(), keys->GetCount());
     } else if (auto* removed = dynamic_cast<QueueRemoveEvent*>(event)) {
         if (removed->GetQueueID() == m_queue)
             m_touched.clear();

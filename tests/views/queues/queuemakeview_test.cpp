@@ -279,7 +279,7 @@ TEST_F(QueueMake, CompositeRowsShowTheirReadinessForTheChosenVersion)
         EXPECT_EQ(pages[size_t(i)].PackType, CPackPageRecord::Composite);
         EXPECT_EQ(pages[size_t(i)].CompositePageID, first);
         EXPECT_EQ(pages[size_t(i)].Owner, CTypedObjectID(OT_SUBJECT, three[i]));
-        EXPECT_TRUE(pages[size_t(i)].Featured.IsEmpty());
+        EXPECT_TRUE(pages[size_t(i)].SpecializedSubject.IsEmpty());
         EXPECT_EQ(pages[size_t(i)].Copies, 1);
     }
     // The Extras header: 2 for the composite with stored copies 2, empty for the other; Add
