@@ -3,6 +3,7 @@
 #include "views/queues/queuemakeview.h"
 
 #include "design/designs.h"
+#include "document/documentevents.h"
 #include "document/queueevents.h"
 #include "document/thedocument.h"
 #include "output/packs/familypagecreator.h"
@@ -20,7 +21,7 @@ CQueueMakeView::CQueueMakeView(const DocumentPtr& document, QWidget* parent) : Q
 
 CQueueMakeView::~CQueueMakeView() = default;
 
-void CQueueMakeView::SelectNone()
+void CQueueMakeView::ResetSelection()
 {
     m_mode = NoSelection;
     m_current = CTypedObjectID();
@@ -30,19 +31,35 @@ void CQueueMakeView::SelectNone()
     m_currentPage = -1;
 }
 
+void CQueueMakeView::SelectionChanged()
+{
+    if (m_compositesGrid)
+        UpdateCompositeIndicators();
+    if (m_groupsGrid)
+        UpdateGroupIndicators();
+}
+
+void CQueueMakeView::SelectNone()
+{
+    ResetSelection();
+    SelectionChanged();
+}
+
 void CQueueMakeView::SelectObject(const CTypedObjectID& object)
 {
-    SelectNone();
+    ResetSelection();
     m_mode = OneObject;
     m_current = object;
+    SelectionChanged();
 }
 
 void CQueueMakeView::SelectObjects(std::int32_t type, const CObjectIDList& keys)
 {
-    SelectNone();
+    ResetSelection();
     m_mode = SeveralObjects;
     m_severalType = type;
     m_severalKeys = keys;
+    SelectionChanged();
 }
 
 CDesignSet* CQueueMakeView::PackLayouts() const
@@ -409,6 +426,13 @@ void CQueueMakeView::OnEvent(EventSource*, Event* event)
             if (record.PrinterState == 1 && !record.IsPrinted())
                 m_touched.append(added->GetPageID());
         }
+    } else if (dynamic_cast<FileNewEvent*>(event) || dynamic_cast<FileOpenEvent*>(event)) {
+        FillCompositeVersions();
+        FillGroupVersions();
+        FillComposites();
+        FillGroups();
+    } else if (dynamic_cast<FileCloseEvent*>(event)) {
+        ClearExtras();
     } else if (auto* key = dynamic_cast<QueueKeyEvent*>(event)) {
         OnQueueKey(key->GetCharacter(), key->IsShift(), key->GetCount());
     } else if (auto* keys = dynamic_cast<QueueKeysEvent*>(event)) {

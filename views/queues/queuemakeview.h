@@ -129,6 +129,9 @@ private:
     void SetupGrid(CGridCtrl* grid, const QString& headers, bool composites);
 
     CDesignSet* PackLayouts() const;
+    void ResetSelection();
+    // The indicator columns follow the objects the view works on.
+    void SelectionChanged();
     bool IsCombo(const QString& layout) const;
     void ResetTyped();
     void AddFamilyCollage(const CObjectID& family, const QString& layout);
