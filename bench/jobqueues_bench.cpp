@@ -92,7 +92,7 @@ void BM_QueueListRecordInMemory(benchmark::State& state)
         list.Add(page);
     }
     for (auto _ : state) {
-        ArchiveMemory memory;
+        ArchiveMemory memory(4000);
         QueueArchive out(memory, CObjectID(QStringLiteral("Q")), OT_SUBJECT);
         WriteArchiveQueueList(out, list);
         memory.Seek(0, 0);

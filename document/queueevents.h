@@ -6,7 +6,6 @@
 #include "model/objectid.h"
 
 #include <QString>
-#include <cstdint>
 
 // One page of a print queue; the queue id is empty for the default queue.
 class QueueEvent : public Event {
@@ -82,32 +81,22 @@ public:
     ~QueueMultipleEndEvent() override;
 };
 
-// A character typed for the queue-making view: with Shift held, and how many.
+// A character typed outside an edit control, for the queue-making view: with Shift held, and how many.
 class QueueKeyEvent : public Event {
 public:
-    QueueKeyEvent(std::int32_t character, bool shift, std::int32_t count) : m_character(character), m_shift(shift), m_count(count) {}
+    QueueKeyEvent(int typed, bool shiftDown, int repeat) : character(typed), shift(shiftDown), count(repeat) {}
     ~QueueKeyEvent() override;
-    std::int32_t GetCharacter() const { return m_character; }
-    bool IsShift() const { return m_shift; }
-    std::int32_t GetCount() const { return m_count; }
-
-private:
-    std::int32_t m_character;
-    bool m_shift;
-    std::int32_t m_count;
+    int character;
+    bool shift;
+    int count;
 };
 
 // A text typed into the find-and-add-pack dialog.
 class QueueKeysEvent : public Event {
 public:
-    QueueKeysEvent(const QString& text, bool shift, std::int32_t count) : m_text(text), m_shift(shift), m_count(count) {}
+    QueueKeysEvent(const QString& typed, bool shiftDown, int repeat) : text(typed), shift(shiftDown), count(repeat) {}
     ~QueueKeysEvent() override;
-    const QString& GetText() const { return m_text; }
-    bool IsShift() const { return m_shift; }
-    std::int32_t GetCount() const { return m_count; }
-
-private:
-    QString m_text;
-    bool m_shift;
-    std::int32_t m_count;
+    QString text;
+    bool shift;
+    int count;
 };

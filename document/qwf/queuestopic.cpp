@@ -49,9 +49,11 @@ bool CQueuesTopic::LoadQueues(IStorage* root, bool legacy)
         QueueArchive ar(in, key, listType);
         ExpectMajor1(ar, kSource, 73);
         ReadArchiveQueueList(ar, list);
-        // Pages of objects the job no longer has go with them.
+        // Pages of objects the job no longer has go with them; kinds the job does not keep
+        // (text, customers) are not looked up.
         for (const CTypedObjectID& object : list.GetObjects()) {
-            if (!object.IsEmpty() && !Document().IsValidObjectID(object))
+            const bool kept = object.type == OT_FOLDER || object.type == OT_SUBJECT || object.type == OT_FAMILY || object.type == OT_IMAGE;
+            if (kept && !object.key.IsEmpty() && !Document().IsValidObjectID(object))
                 list.RemoveEntriesOfObject(object);
         }
         for (const CPackPageRecord& page : list.GetEntries()) {

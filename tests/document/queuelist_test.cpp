@@ -16,7 +16,7 @@ namespace {
 
 QByteArray Write(const CPackPageRecord& entry, std::int32_t listType = OT_SUBJECT)
 {
-    ArchiveMemory memory;
+    ArchiveMemory memory(4000);
     QueueArchive ar(memory, CObjectID(QStringLiteral("Q")), listType);
     WriteArchiveQueueEntry(ar, entry);
     return Bytes(memory);
@@ -263,7 +263,7 @@ TEST(QueueEntryRecord, RefusesUnknownSchemas)
 TEST(QueueListRecord, GivesPagesTheQueueAndTheirPlaces)
 {
     CQueueList empty;
-    ArchiveMemory memory;
+    ArchiveMemory memory(4000);
     QueueArchive out(memory, CObjectID(QStringLiteral("Q7")), OT_SUBJECT);
     WriteArchiveQueueList(out, empty);
     EXPECT_EQ(Bytes(memory), W(0x0100) + D(0));
@@ -439,7 +439,7 @@ TEST(Queues, RecordAndLookups)
         EXPECT_EQ(e.Error(), E_INVALIDARG);
     }
 
-    ArchiveMemory memory;
+    ArchiveMemory memory(4000);
     WriteArchiveQueues(memory, queues);
     EXPECT_EQ(Bytes(memory), two);
 

@@ -50,7 +50,7 @@ TEST(SheetDesign, RecordRoundTripsAndRefusesOtherMajors)
     design.Arrangement.FormNoAcross = 3;
     design.Arrangement.FormMarginTop = 0.75;
     design.Arrangement.DuplicatePlace = 1;
-    ArchiveMemory out;
+    ArchiveMemory out(4000);
     WriteArchiveSheetDesign(out, design);
     const QByteArray bytes = Bytes(out);
     EXPECT_EQ(bytes.left(2 + 4 + 9), W(0x0100) + D(7) + ID("Wallet"));
