@@ -434,9 +434,9 @@ void CQueueMakeView::OnEvent(EventSource*, Event* event)
     } else if (dynamic_cast<FileCloseEvent*>(event)) {
         ClearExtras();
     } else if (auto* key = dynamic_cast<QueueKeyEvent*>(event)) {
-        OnQueueKey(key->GetCharacter(), key->IsShift(), key->GetCount());
+        OnQueueKey(key->character, key->shift, key->count);
     } else if (auto* keys = dynamic_cast<QueueKeysEvent*>(event)) {
-        OnQueueKeys(keys->GetText(), keys->IsShift(), keys->GetCount());
+        OnQueueKeys(keys->text, keys->shift, keys->count);
     } else if (auto* removed = dynamic_cast<QueueRemoveEvent*>(event)) {
         if (removed->GetQueueID() == m_queue)
             m_touched.clear();
