@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr COLORREF kGrey = 0x808080;
-constexpr COLORREF kDefaultColour = 0xFFFFFFFF;
+constexpr COLORREF kGrey = RGB(128, 128, 128);
+constexpr COLORREF kDefaultColour = CLR_DEFAULT_GRID;
 constexpr int kIndicatorKind = 10;
 constexpr int kIntegerKind = 3;
 const QString kDefaultVersion = QStringLiteral("[default]");
@@ -47,6 +47,9 @@ bool CompositeDefaultReady(const CCompositeVersion& version)
 
 void CQueueMakeView::SetupGrid(CGridCtrl* grid, const QString& headers, bool composites)
 {
+    QFont eightPoint = font();
+    eightPoint.setPointSize(8);
+    grid->setFont(eightPoint);
     const DialogBaseUnits base = DialogBaseUnitsOf(font());
     const QStringList texts = headers.split(QLatin1Char('|'));
     grid->SetColumnCount(5);
@@ -281,7 +284,7 @@ void CQueueMakeView::UpdateStates(CGridCtrl* grid, std::vector<ExtraRow>&, bool 
         record->state = state;
         record->specialisable = specialisable;
 
-        QFont bold = font();
+        QFont bold = grid->font();
         bold.setWeight(state == 2 ? QFont::Bold : QFont::Normal);
         grid->SetItemFont(row, NameColumn, bold);
         const bool canSpecialise = composites && state != 0 && specialisable;
@@ -332,7 +335,7 @@ void CQueueMakeView::UpdateIndicators(CGridCtrl* grid, const std::vector<ExtraRo
         const bool plus = composites && record->specialisable && in;
         grid->SetItemText(row, SpecialisedColumn, plus ? QStringLiteral("+") : QString());
         grid->SetItemText(row, ObjectColumn, m_mode == NoSelection ? QString() : (in ? QStringLiteral("+") : QString(QChar(0x00B7))));
-        QFont specialised = font(), object = font();
+        QFont specialised = grid->font(), object = grid->font();
         specialised.setWeight(plus ? QFont::Bold : QFont::Normal);
         object.setWeight(in ? QFont::Bold : QFont::Normal);
         grid->SetItemFont(row, SpecialisedColumn, specialised);
