@@ -63,6 +63,9 @@ constexpr UINT ID_IMAGES_PURGE = 35292;
 constexpr UINT ID_PREVIEW_INDIVIDUAL_IMAGES = 32880;
 constexpr UINT ID_PREVIEW_GROUP_IMAGES = 32881;
 
+// The Queue mode's menu.
+constexpr UINT ID_QUEUE_IMPORT = 33100;
+
 // The Orders mode's menu: the online ordering service and the orders export.
 constexpr UINT ID_ORDERS_DOWNLOAD = 35405;
 constexpr UINT ID_ORDERS_EXPORT_XML = 35406;

@@ -209,6 +209,7 @@ CMainFrame_Item::CMainFrame_Item(const DocumentPtr& document)
     AddSetupCommands();
     AddImageCommands();
     AddOnlineCommands();
+    AddQueueCommands();
     qApp->installEventFilter(this);
 }
 
@@ -337,7 +338,7 @@ void CMainFrame_Item::UpdateCommand(QAction* action)
         action->setChecked(mode == m_mode);
     }
     if (UpdateFileCommand(id, action) || UpdateSetupCommand(id, action) || UpdateImageCommand(id, action)
-        || UpdateOnlineCommand(id, action))
+        || UpdateOnlineCommand(id, action) || UpdateQueueCommand(id, action))
         return;
     if (m_commands.count(id)) {
         action->setEnabled(id == ID_APP_EXIT ? !DocumentIsBusy(GetDocument()) : true);

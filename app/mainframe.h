@@ -110,6 +110,9 @@ private:
     // (onlinecommands.cpp).
     void AddOnlineCommands();
     bool UpdateOnlineCommand(UINT id, QAction* action);
+    // The Queue menu: the queue import from a text file (queuecommands.cpp).
+    void AddQueueCommands();
+    bool UpdateQueueCommand(UINT id, QAction* action);
     // Runs a File command: what it throws is reported and the caption refreshed.
     void RunFileCommand(const std::function<void()>& command);
     // The caption names the job, marked while it is modified or read-only.

@@ -187,6 +187,10 @@ void AddModeCommands(UINT menu, QMenu* popup)
         Prompt(Command(popup, ID_ORDERS_EXPORT_XML, QStringLiteral("Export downloaded orders to file")),
                QStringLiteral("Export downloaded orders to file\nExport Orders"));
     }
+    if (menu == 541) {
+        Prompt(Command(popup, ID_QUEUE_IMPORT, QStringLiteral("Import text &file ...")),
+               QStringLiteral("Form queue from imported text file\nImport Queue File"));
+    }
     if (menu == 512) {
         QAction* compound = Command(popup, ID_DESIGN_COMPOUND_LAYOUTS, QStringLiteral("Compound &layouts ..."));
         compound->setStatusTip(QStringLiteral("Define a list of packs that can be treated as a single layout"));

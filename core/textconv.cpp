@@ -6,6 +6,7 @@
 #include <QTextCodec>
 
 #include <cerrno>
+#include <limits>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -145,6 +146,24 @@ QString SubstringTrimmed(const QString& text, int from, int to)
     if (to == from)
         return QString();
     return TrimBlanks(text.mid(from, to - from));
+}
+
+int LeadingInt(const QString& text)
+{
+    int i = 0;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
+        negative = text.at(i++) == QLatin1Char('-');
+    qint64 value = 0;
+    for (; i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i) {
+        if (value < (qint64(1) << 40))
+            value = value * 10 + (text.at(i).unicode() - '0');
+    }
+    if (negative)
+        value = -value;
+    return int(qBound<qint64>(std::numeric_limits<int>::min(), value, std::numeric_limits<int>::max()));
 }
 
 QString SplitDelimitedField(QString* line, QChar delimiter)

@@ -38,6 +38,10 @@ QString TrimBlanks(const QString& text);
 // doubled quote standing for one.
 QString SplitDelimitedField(QString* line, QChar delimiter);
 
+// The leading decimal number of a text as _wtoi reads it: optional blanks and sign, then digits;
+// 0 when there are none, and held to the int range.
+int LeadingInt(const QString& text);
+
 // Numbers with "." or the C locale's decimal point; errno is ERANGE (or the conversion's own
 // error) and the result 0 for anything that is not wholly a number.
 double ParseDoubleA(const QByteArray& text);

@@ -12,6 +12,7 @@
 #include "core/shellhelpers.h"
 #include "core/textconv.h"
 #include "document/designlibrary.h"
+#include "document/queuedesigns.h"
 #include "document/packlayoutkey.h"
 #include "platform/system/paths.h"
 #include "design/designevents.h"
@@ -80,6 +81,17 @@ void SetMonitorTemplatePathsQuery(bool (*query)()) { g_monitorQuery = query; }
 
 void InstallDesignLibrary()
 {
+    SetDesignTextsQuery([](CDesigns* designs, QueueDesignSet which, const QString& name, DesignTexts* texts) {
+        CDesignSet& set = which == QueueDesignSet::GroupPages       ? designs->GetGroupSet()
+                          : which == QueueDesignSet::CompositePages ? designs->GetCompositePageSet()
+                                                                    : designs->GetPackLayoutSet();
+        if (!set.Contains(name))
+            return false;
+        texts->description = set.GetDescription(name);
+        texts->sizeCode = set.GetSizeCode(name);
+        texts->priceCode = set.GetPriceCode(name);
+        return true;
+    });
     DesignLibraryProvider provider;
     provider.create = [] { return CDesigns::Create().release(); };
     provider.destroy = [](CDesigns* designs) { delete designs; };

@@ -1,5 +1,5 @@
 // The document's own operations whose topics are not built yet: each throws E_NOTIMPL with its
-// name (queue page order and texts).
+// name (queue page texts).
 #include "document/thedocument.h"
 
 #include "core/myexception.h"
@@ -13,11 +13,6 @@ namespace {
 
 
 
-
-int CTheDocument::CompareQueuePages(const CObjectID&, const CObjectID&)
-{
-    Pending("CTheDocument::CompareQueuePages");
-}
 
 QString CTheDocument::GetQueuePacksText(const CTypedObjectID&)
 {

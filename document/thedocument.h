@@ -36,6 +36,7 @@ QString& DocumentImageEditorOption();
 
 struct FamilySortCache;
 struct CSubjectSortCache;
+struct QueueOrderContext;
 class FaceMatcher;
 class QImage;
 class QRectF;
@@ -172,8 +173,40 @@ public:
     QString GetPreOrderCode(const CTypedObjectID& object, const CObjectID& set);
     QString GetPreOrderDescription(const CTypedObjectID& object, const CObjectID& set);
     int CompareQueuePages(const CObjectID& first, const CObjectID& second);
+
+    // Queue entry order: negative when page A sorts before page B under the queue sort, 0 when
+    // the two are equal, positive after; antisymmetric. keysOnly stops after the sort's keys.
+    int CompareQueueEntries(const CItemsSort& sort, const CObjectID& pageA, const CObjectID& pageB, bool keysOnly);
+    // The same under the job's queue sort, keys and tie-breaks.
+    int CompareQueueEntries(const CObjectID& pageA, const CObjectID& pageB);
+    // The page keys in that order; pages that compare equal keep their order.
+    CObjectIDList SortQueueEntries(const CObjectIDList& pages, const CItemsSort& sort, bool keysOnly);
+    int ComparePackPages(const CPackPageRecord& a, const CPackPageRecord& b, const CItemsSort& sort,
+                         CObjectsSort::ExtraCmp* extra, bool keysOnly);
+    // The object a page sorts by: its featured object, the object of a pack page, the customer of
+    // a page delivered by size, the family of a family collage; a family stands for its first
+    // responsible member.
+    CTypedObjectID GetQueueEntrySortObject(const CPackPageRecord& page);
+    int CompareFamiliesForQueue(const CObjectID& a, const CObjectID& b, const CItemsSort& sort,
+                                CObjectsSort::ExtraCmp* extra, bool keysOnly);
+    // The rank of a page's kind (with the kind of its object) that "{type}" and the tie-breaks use.
+    static int QueueKindRank(const CPackPageRecord& page);
+    // The same over records already read, with their printed flags.
+    int CompareQueueRecords(const CItemsSort& sort, const CObjectID& pageA, const CPackPageRecord& a, bool printedA,
+                            const CObjectID& pageB, const CPackPageRecord& b, bool printedB, bool keysOnly);
+    // The parts of the comparison, over records already read (context: the orders read so far).
+    int CompareQueueEntries(QueueOrderContext& context, const CObjectID& pageA, const CPackPageRecord& a, bool printedA,
+                            const CObjectID& pageB, const CPackPageRecord& b, bool printedB, bool keysOnly);
+    int ComparePackPages(QueueOrderContext& context, const CPackPageRecord& a, const CPackPageRecord& b,
+                         CObjectsSort::ExtraCmp* extra, bool keysOnly);
+    int CompareQueueOrders(QueueOrderContext& context, const CPackPageRecord& a, const CPackPageRecord& b);
+    int CompareQueueOrderComponents(QueueOrderContext& context, const CObjectID& pageA, const CPackPageRecord& a,
+                                    const CObjectID& pageB, const CPackPageRecord& b);
     // The object's pages in the selected pack queue, in queue order: " / " between entries.
     QString GetQueuePacksText(const CTypedObjectID& object);
+    // Queue > Import text file: the file chosen in the open dialog, imported into the selected
+    // queue with the progress window, through the import the views install; failures are reported.
+    void OnQueueImport();
     // Every order into the default pack queue, for any pre-order set.
     void QueueAllOrders();
     // A typed character (upper-cased by the caller) or text for the queue-making view.

@@ -30,24 +30,6 @@ std::int32_t KindOfLetter(QChar letter)
     }
 }
 
-// The C library's integer reading: blanks, a sign, digits; anything else ends it.
-int LeadingInt(const QString& text)
-{
-    int i = 0;
-    while (i < text.size() && QStringLiteral(" \t\n\v\f\r").contains(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        negative = text[i++] == QLatin1Char('-');
-    long long value = 0;
-    while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) {
-        value = value * 10 + (text[i++].unicode() - '0');
-        if (value > 0x7FFFFFFFLL)
-            value = 0x7FFFFFFFLL;
-    }
-    return int(negative ? -value : value);
-}
-
 // The tail of a "+/" or "$/" code: a kind letter, a digit 1 to 9, the value.
 bool ReadFieldTail(const QString& tail, std::int32_t& kind, int& index, QString& value)
 {

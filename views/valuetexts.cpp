@@ -39,24 +39,6 @@ bool IsBlank(QChar c) { return c.isSpace() || c == QChar(0x00A0) || c == QChar(0
 
 } // namespace
 
-int LeadingInt(const QString& text)
-{
-    int i = 0;
-    while (i < text.size() && text.at(i).isSpace())
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
-        negative = text.at(i++) == QLatin1Char('-');
-    qint64 value = 0;
-    for (; i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i) {
-        if (value < (qint64(1) << 40))
-            value = value * 10 + (text.at(i).unicode() - '0');
-    }
-    if (negative)
-        value = -value;
-    return int(qBound<qint64>(std::numeric_limits<int>::min(), value, std::numeric_limits<int>::max()));
-}
-
 void DDX_TextOrDefault(DataExchange dx, QLineEdit* edit, int& value, int defaultValue, BlankDefault blank)
 {
     if (!edit)

@@ -4,6 +4,7 @@
 
 #include "views/oledatetime.h"
 #include "document/documenttypes.h"
+#include "core/textconv.h"
 #include "platform/com/types.h"
 
 #include <QChar>
@@ -16,10 +17,6 @@ class QLineEdit;
 enum class DataExchange { Load, Save };
 // Whether a member equal to its default shows as an empty field.
 enum class BlankDefault { No, Yes };
-
-// The leading decimal number of a text as _wtoi reads it: optional blanks and sign, then digits;
-// 0 when there are none, and held to the int range.
-int LeadingInt(const QString& text);
 
 // Save: the trimmed text; empty gives the default, else its leading decimal number (0 for none).
 // Load: empty when asked and the member is the default, else the member in decimal.

@@ -1,0 +1,533 @@
+// The order of print queue entries: the three-way comparison of two pack pages under a queue sort,
+// its "Pack" field comparer and tie-breaks, and the stable sort of a queue's page keys.
+//
+// The comparison is antisymmetric everywhere (compare(a, b) == -compare(b, a)): customers, plates
+// and page keys that the older rule compared one way only are compared both ways, so that a sort
+// never sees a contradiction between two answers for the same pair.
+#include "document/thedocument.h"
+
+#include "core/textconv.h"
+#include "document/detailscompare.h"
+#include "document/fieldtexts.h"
+#include "document/packpagerecord.h"
+#include "document/queuedesigns.h"
+#include "model/compositerecord.h"
+#include "model/familieslist.h"
+#include "model/group.h"
+#include "model/orderrecords.h"
+#include "model/queuesort.h"
+
+#include <QHash>
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+int Sign(qint64 v)
+{
+    return v < 0 ? -1 : (v > 0 ? 1 : 0);
+}
+
+int CompareText(const QString& a, const QString& b)
+{
+    return Sign(a.compare(b, Qt::CaseSensitive));
+}
+
+int CompareTextNoCase(const QString& a, const QString& b)
+{
+    return Sign(a.compare(b, Qt::CaseInsensitive));
+}
+
+int CompareStamps(const CPackPageRecord& a, const CPackPageRecord& b)
+{
+    const auto sa = std::uint32_t(a.Sequence), sb = std::uint32_t(b.Sequence);
+    return sa < sb ? -1 : (sa > sb ? 1 : 0);
+}
+
+// Keys in the number-aware key order, then (for equivalent spellings of one number) as text.
+int CompareKeysBothWays(const QString& a, const QString& b)
+{
+    if (const int r = CompareObjectIDs(CObjectID(a), CObjectID(b)))
+        return r;
+    return CompareText(a, b);
+}
+
+// Pages without a customer first; two customers by type, then in the key order.
+int CompareCustomers(const CTypedObjectID& a, const CTypedObjectID& b)
+{
+    const bool sa = !a.IsEmpty(), sb = !b.IsEmpty();
+    if (sa != sb)
+        return sa ? 1 : -1;
+    if (!sa)
+        return 0;
+    if (a.type != b.type)
+        return a.type < b.type ? -1 : 1;
+    return CompareObjectIDs(a.key, b.key);
+}
+
+bool IsCustomerOrOrderToken(const QString& token)
+{
+    return token == QLatin1String("{customer}") || token == QLatin1String("{order}");
+}
+
+} // namespace
+
+// What one comparison (or one sort) reads more than once: order records and layout names.
+struct QueueOrderContext {
+    CTheDocument& doc;
+    const CItemsSort& sort;
+    std::shared_ptr<CSubjectSortCache> subjects;
+    QHash<QString, COrderRecord> orders;
+
+    QueueOrderContext(CTheDocument& d, const CItemsSort& s) : doc(d), sort(s) {}
+
+    const COrderRecord* Order(const QString& key)
+    {
+        auto found = orders.find(key);
+        if (found != orders.end())
+            return &found.value();
+        COrderRecord record;
+        doc.GetOrder(CObjectID(key), record);
+        return &orders.insert(key, record).value();
+    }
+
+    CSubjectSortCache& SubjectCache()
+    {
+        if (!subjects)
+            subjects = doc.MakeSubjectSortCache(sort);
+        return *subjects;
+    }
+
+    // The position of the component key among the order's items; -1 when absent.
+    int ComponentPosition(const QString& order, const QString& component)
+    {
+        const COrderRecord* record = Order(order);
+        for (int i = 0; i < record->Items.size(); ++i)
+            if (record->Items.at(i).OrderItemKey == component)
+                return i;
+        return -1;
+    }
+};
+
+namespace {
+
+// The design set a page's layout name is filed in, and that name.
+struct PageLayout {
+    QString name;
+    QueueDesignSet set = QueueDesignSet::PackLayouts;
+};
+
+PageLayout LayoutOfPage(CTheDocument& doc, const CPackPageRecord& page)
+{
+    PageLayout result;
+    if (page.PackType == CPackPageRecord::Group) {
+        result.name = doc.GetGroupHeader(page.GroupPageID).SubType;
+        result.set = QueueDesignSet::GroupPages;
+    } else if (page.PackType == CPackPageRecord::Composite) {
+        result.name = doc.GetCompositeHeader(page.CompositePageID).SubType;
+        result.set = QueueDesignSet::CompositePages;
+    } else {
+        result.name = page.Layout;
+    }
+    return result;
+}
+
+int CompareLayoutNamesNoCase(CTheDocument& doc, const CPackPageRecord& a, const CPackPageRecord& b)
+{
+    return CompareTextNoCase(LayoutOfPage(doc, a).name, LayoutOfPage(doc, b).name);
+}
+
+// Description, size code or price code of the page's layout; empty when its set does not file it.
+QString LayoutText(CTheDocument& doc, const CPackPageRecord& page, int which)
+{
+    const PageLayout layout = LayoutOfPage(doc, page);
+    DesignTexts texts;
+    if (!GetDesignTexts(doc.HasBackEnd() ? doc.GetDesigns() : nullptr, layout.set, layout.name, &texts))
+        return QString();
+    switch (which) {
+    case 0:
+        return texts.description;
+    case 1:
+        return texts.sizeCode;
+    default:
+        return texts.priceCode;
+    }
+}
+
+// Compares the two pages of one comparison by a "Pack" field token; the objects the sort hands
+// it are those pages' sort objects and are not looked at.
+class QueueCmp : public CObjectsSort::ExtraCmp {
+public:
+    QueueCmp(QueueOrderContext& context, const CPackPageRecord& a, const CPackPageRecord& b, bool printedA, bool printedB)
+        : m_context(context), m_a(a), m_b(b), m_printedA(printedA), m_printedB(printedB)
+    {
+    }
+
+    int Compare(const CObjectsSort& sort, int keyIndex, const CTypedObjectID&, const CTypedObjectID&) override
+    {
+        return CompareToken(sort.keys[size_t(keyIndex)].field);
+    }
+
+    int CompareToken(const QString& token)
+    {
+        CTheDocument& doc = m_context.doc;
+        const auto orLayouts = [&](int r) { return r != 0 ? r : CompareLayoutNamesNoCase(doc, m_a, m_b); };
+        if (token == QLatin1String("{description}"))
+            return orLayouts(CompareTextNoCase(LayoutText(doc, m_a, 0), LayoutText(doc, m_b, 0)));
+        if (token == QLatin1String("{size-code}"))
+            return orLayouts(CompareTextNoCase(LayoutText(doc, m_a, 1), LayoutText(doc, m_b, 1)));
+        if (token == QLatin1String("{price-code}"))
+            return orLayouts(CompareTextNoCase(LayoutText(doc, m_a, 2), LayoutText(doc, m_b, 2)));
+        if (token == QLatin1String("{type}"))
+            return orLayouts(Sign(CTheDocument::QueueKindRank(m_a) - CTheDocument::QueueKindRank(m_b)));
+        if (token == QLatin1String("{time}"))
+            return orLayouts(CompareStamps(m_a, m_b));
+        if (token == QLatin1String("{printed}"))
+            return m_printedA == m_printedB ? 0 : (m_printedA ? 1 : -1);
+        if (token == QLatin1String("{customer}"))
+            return orLayouts(CompareCustomers(m_a.Owner, m_b.Owner));
+        if (token == QLatin1String("{order}"))
+            return doc.CompareQueueOrders(m_context, m_a, m_b);
+        if (token == QLatin1String("{delivery-code}"))
+            return CompareTextNoCase(m_a.DeliveryCode, m_b.DeliveryCode);
+        if (token == QLatin1String("{order-source}"))
+            return Sign(qint64(m_a.OrderSource) - qint64(m_b.OrderSource));
+        return CompareLayoutNamesNoCase(doc, m_a, m_b);
+    }
+
+private:
+    QueueOrderContext& m_context;
+    const CPackPageRecord& m_a;
+    const CPackPageRecord& m_b;
+    bool m_printedA;
+    bool m_printedB;
+};
+
+} // namespace
+
+int CTheDocument::QueueKindRank(const CPackPageRecord& page)
+{
+    const auto byOwner = [&](int base) {
+        switch (page.PageObject.type) {
+        case OT_SUBJECT:
+            return base;
+        case OT_FAMILY:
+            return base + 1;
+        case OT_FOLDER:
+            return base + 2;
+        default:
+            return base + 3;
+        }
+    };
+    switch (page.PackType) {
+    case CPackPageRecord::ObjectPack:
+        return byOwner(10);
+    case CPackPageRecord::Collage:
+        return byOwner(20);
+    case CPackPageRecord::Group:
+        return 100;
+    case CPackPageRecord::Composite:
+        return 101;
+    case CPackPageRecord::Image:
+        return 102;
+    default:
+        return 103;
+    }
+}
+
+CTypedObjectID CTheDocument::GetQueueEntrySortObject(const CPackPageRecord& page)
+{
+    CTypedObjectID ref;
+    if (!page.SpecializedSubject.IsEmpty())
+        ref = page.SpecializedSubject;
+    else if (page.PackType == CPackPageRecord::ObjectPack)
+        ref = page.PageObject;
+    else if (page.DigitalKind == 2 && ((page.Size1 == -1 && page.Size2 == -1) || (page.Size1 > 0 && page.Size2 > 0)))
+        ref = page.Owner;
+    else if (page.PackType == CPackPageRecord::Collage && page.PageObject.type == OT_FAMILY)
+        ref = page.PageObject;
+    else
+        return CTypedObjectID();
+
+    switch (ref.type) {
+    case OT_SUBJECT:
+    case OT_FOLDER:
+        return ref;
+    case OT_FAMILY: {
+        const CFamilyMembers members = GetFamilyMembers(ref.key);
+        ObjectIDSet subjects;
+        const auto family = members.Families().find(ref.key);
+        if (family != members.Families().end())
+            for (const auto& member : family->second)
+                subjects.insert(member.first);
+        const CObjectIDList ordered = SortItems(subjects, CItemsSort(), nullptr);
+        for (const CObjectID& subject : ordered)
+            if (GetFamilyMember(ref.key, subject).Responsibility)
+                return CTypedObjectID(OT_SUBJECT, subject);
+        return ref;
+    }
+    default:
+        return CTypedObjectID();
+    }
+}
+
+namespace {
+
+// -1, 0 or 1 for two folders that both exist, by the key's field (empty: the folders' texts).
+int CompareFoldersByField(CTheDocument& doc, const CObjectID& fa, const CObjectID& fb, const QString& token)
+{
+    if (token.isEmpty())
+        return CollateNoCase(doc.GetFolderDisplayName(fa), doc.GetFolderDisplayName(fb));
+    const CDetailsFields fields = doc.GetFolderDetailFields();
+    if (!fields.ContainsName(token))
+        return 0;
+    const CObjectID field = fields.GetByName(token).id;
+    return CollateNoCase(VariantToText(doc.GetFolderDetail(fa, field)), VariantToText(doc.GetFolderDetail(fb, field)));
+}
+
+CObjectID ExistingFolder(CTheDocument& doc, const CObjectID& folder)
+{
+    return !folder.IsEmpty() && doc.FolderExists(folder) ? folder : CObjectID();
+}
+
+int ObjectKindRank(std::int32_t type)
+{
+    switch (type) {
+    case OT_SUBJECT:
+        return 1;
+    case OT_FAMILY:
+        return 2;
+    case OT_FOLDER:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+int CTheDocument::CompareFamiliesForQueue(const CObjectID& a, const CObjectID& b, const CItemsSort& sort,
+                                          CObjectsSort::ExtraCmp*, bool)
+{
+    for (const CObjectsSort::Key& key : sort.keys) {
+        if (key.type != CObjectsSort::Folder)
+            continue;
+        const int direction = key.ascending ? 1 : -1;
+        const CObjectID fa = ExistingFolder(*this, GetFamilyFolder(a));
+        const CObjectID fb = ExistingFolder(*this, GetFamilyFolder(b));
+        int r = 0;
+        if (fa.IsEmpty() != fb.IsEmpty())
+            r = fa.IsEmpty() ? direction : -direction;
+        else if (!fa.IsEmpty())
+            r = CollateNoCase(GetFolderDisplayName(fa), GetFolderDisplayName(fb)) * direction;
+        if (r != 0)
+            return r;
+    }
+    if (const int r = CompareTextNoCase(GetFamilyName(a), GetFamilyName(b)))
+        return r;
+    return CompareTextNoCase(GetFamilyKey(a), GetFamilyKey(b));
+}
+
+int CTheDocument::ComparePackPages(const CPackPageRecord& a, const CPackPageRecord& b, const CItemsSort& sort,
+                                   CObjectsSort::ExtraCmp* extra, bool keysOnly)
+{
+    QueueOrderContext context(*this, sort);
+    return ComparePackPages(context, a, b, extra, keysOnly);
+}
+
+int CTheDocument::ComparePackPages(QueueOrderContext& context, const CPackPageRecord& a, const CPackPageRecord& b,
+                                   CObjectsSort::ExtraCmp* extra, bool keysOnly)
+{
+    const CItemsSort& sort = context.sort;
+    const CTypedObjectID oa = GetQueueEntrySortObject(a);
+    const CTypedObjectID ob = GetQueueEntrySortObject(b);
+
+    // Leading folder keys.
+    for (const CObjectsSort::Key& key : sort.keys) {
+        if (key.type <= CObjectsSort::None)
+            continue;
+        if (key.type != CObjectsSort::Folder)
+            break;
+        const int direction = key.ascending ? 1 : -1;
+        const CObjectID fa = ExistingFolder(*this, GetObjectFolder(oa));
+        const CObjectID fb = ExistingFolder(*this, GetObjectFolder(ob));
+        int r = 0;
+        if (fa.IsEmpty())
+            r = fb.IsEmpty() ? 0 : direction;
+        else if (fb.IsEmpty())
+            r = -direction;
+        else
+            r = CompareFoldersByField(*this, fa, fb, key.field) * direction;
+        if (r != 0)
+            return r;
+    }
+
+    const int ra = ObjectKindRank(oa.type), rb = ObjectKindRank(ob.type);
+    if (ra != rb)
+        return ra < rb ? -1 : 1;
+
+    switch (oa.type) {
+    case OT_FOLDER: {
+        if (const int r = CollateNoCase(GetFolderDisplayName(oa.key), GetFolderDisplayName(ob.key)))
+            return r;
+        if (const int r = CompareTextNoCase(GetFolderName(oa.key), GetFolderName(ob.key)))
+            return r;
+        return CompareTextNoCase(GetFolderKey(oa.key), GetFolderKey(ob.key));
+    }
+    case OT_SUBJECT:
+        return CompareSubjects(oa.key, ob.key, sort, extra, keysOnly, context.SubjectCache());
+    case OT_FAMILY:
+        return CompareFamiliesForQueue(oa.key, ob.key, sort, extra, keysOnly);
+    case OT_IMAGE: {
+        const auto index = [&](const CObjectID& image) { return image.IsEmpty() ? 0 : GetImageIndex(image); };
+        if (const int r = Sign(qint64(index(oa.key)) - qint64(index(ob.key))))
+            return r;
+        if (const int r = Sign(qint64(LeadingInt(oa.key.Text())) - qint64(LeadingInt(ob.key.Text()))))
+            return r;
+        return CompareKeysBothWays(oa.key.Text(), ob.key.Text());
+    }
+    default:
+        return 0;
+    }
+}
+
+int CTheDocument::CompareQueueOrders(QueueOrderContext& context, const CPackPageRecord& a, const CPackPageRecord& b)
+{
+    if (a.OrderKey.isEmpty() || b.OrderKey.isEmpty())
+        return CompareStamps(a, b);
+    if (a.OrderKey == b.OrderKey)
+        return 0;
+    const qint64 ta = context.Order(a.OrderKey)->OrderCreated.toMSecsSinceEpoch();
+    const qint64 tb = context.Order(b.OrderKey)->OrderCreated.toMSecsSinceEpoch();
+    if (ta != tb)
+        return ta < tb ? -1 : 1;
+    if (const int r = CompareStamps(a, b))
+        return r;
+    return CompareText(a.OrderKey, b.OrderKey);
+}
+
+int CTheDocument::CompareQueueOrderComponents(QueueOrderContext& context, const CObjectID& pageA, const CPackPageRecord& a,
+                                              const CObjectID& pageB, const CPackPageRecord& b)
+{
+    if (a.OrderKey != b.OrderKey || a.OrderKey.isEmpty())
+        return CompareQueueOrders(context, a, b);
+    const int pa = context.ComponentPosition(a.OrderKey, a.OrderItemKey);
+    const int pb = context.ComponentPosition(b.OrderKey, b.OrderItemKey);
+    if (pa != pb)
+        return pa < pb ? -1 : 1;
+    if (const int r = Sign(qint64(LeadingInt(pageA.Text())) - qint64(LeadingInt(pageB.Text()))))
+        return r;
+    return CompareKeysBothWays(pageA.Text(), pageB.Text());
+}
+
+int CTheDocument::CompareQueueEntries(QueueOrderContext& context, const CObjectID& pageA, const CPackPageRecord& a,
+                                      bool printedA, const CObjectID& pageB, const CPackPageRecord& b, bool printedB,
+                                      bool keysOnly)
+{
+    const CItemsSort& sort = context.sort;
+    QueueCmp extra(context, a, b, printedA, printedB);
+
+    // Customer or order first, when that is the first key that decides.
+    bool customerFirst = false;
+    for (const CObjectsSort::Key& key : sort.keys) {
+        if (IsCustomerOrOrderToken(key.field)) {
+            customerFirst = true;
+            break;
+        }
+        if (key.type < CObjectsSort::ExtraTypeBase)
+            break;
+        if (key.type == CObjectsSort::ExtraTypeBase && !key.field.isEmpty())
+            break;
+    }
+    if (customerFirst)
+        if (const int r = CompareQueueOrderComponents(context, pageA, a, pageB, b))
+            return r;
+
+    if (const int r = ComparePackPages(context, a, b, &extra, keysOnly))
+        return r;
+    if (keysOnly)
+        return 0;
+
+    // Tie-breaks.
+    if (const int r = Sign(QueueKindRank(a) - QueueKindRank(b)))
+        return r;
+    if (!a.OrderKey.isEmpty() && a.OrderKey == b.OrderKey) {
+        const int pa = context.ComponentPosition(a.OrderKey, a.OrderItemKey);
+        const int pb = context.ComponentPosition(b.OrderKey, b.OrderItemKey);
+        if (pa != pb)
+            return pa < pb ? -1 : 1;
+        if (const int r = Sign(qint64(LeadingInt(pageA.Text())) - qint64(LeadingInt(pageB.Text()))))
+            return r;
+    } else if (const int r = CompareQueueOrders(context, a, b)) {
+        return r;
+    }
+    if (const int r = CompareCustomers(a.Owner, b.Owner))
+        return r;
+    if (const int r = CompareText(LayoutOfPage(*this, a).name, LayoutOfPage(*this, b).name))
+        return r;
+    if (const int r = CompareText(a.Pose, b.Pose))
+        return r;
+    if (const int r = CompareKeysBothWays(a.Item, b.Item))
+        return r;
+    return CompareStamps(a, b);
+}
+
+int CTheDocument::CompareQueueEntries(const CItemsSort& sort, const CObjectID& pageA, const CObjectID& pageB, bool keysOnly)
+{
+    CPackPageRecord a, b;
+    GetPackPage(pageA, a);
+    GetPackPage(pageB, b);
+    const bool printedA = IsPackPagePrinted(pageA);
+    const bool printedB = IsPackPagePrinted(pageB);
+    QueueOrderContext context(*this, sort);
+    return CompareQueueEntries(context, pageA, a, printedA, pageB, b, printedB, keysOnly);
+}
+
+int CTheDocument::CompareQueueRecords(const CItemsSort& sort, const CObjectID& pageA, const CPackPageRecord& a, bool printedA,
+                                      const CObjectID& pageB, const CPackPageRecord& b, bool printedB, bool keysOnly)
+{
+    QueueOrderContext context(*this, sort);
+    return CompareQueueEntries(context, pageA, a, printedA, pageB, b, printedB, keysOnly);
+}
+
+int CTheDocument::CompareQueueEntries(const CObjectID& pageA, const CObjectID& pageB)
+{
+    CQueueSort sort;
+    GetPackQueueSorts(sort);
+    return CompareQueueEntries(sort, pageA, pageB, false);
+}
+
+int CTheDocument::CompareQueuePages(const CObjectID& first, const CObjectID& second)
+{
+    return CompareQueueEntries(first, second);
+}
+
+CObjectIDList CTheDocument::SortQueueEntries(const CObjectIDList& pages, const CItemsSort& sort, bool keysOnly)
+{
+    struct Entry {
+        CObjectID key;
+        CPackPageRecord record;
+        bool printed = false;
+    };
+    std::vector<Entry> entries(size_t(pages.size()));
+    for (int i = 0; i < pages.size(); ++i) {
+        Entry& e = entries[size_t(i)];
+        e.key = pages.at(i);
+        GetPackPage(e.key, e.record);
+        e.printed = IsPackPagePrinted(e.key);
+    }
+    std::vector<int> order(entries.size());
+    std::iota(order.begin(), order.end(), 0);
+    QueueOrderContext context(*this, sort);
+    std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+        const Entry& a = entries[size_t(x)];
+        const Entry& b = entries[size_t(y)];
+        return CompareQueueEntries(context, a.key, a.record, a.printed, b.key, b.record, b.printed, keysOnly) < 0;
+    });
+    CObjectIDList result;
+    result.reserve(int(order.size()));
+    for (int i : order)
+        result.append(entries[size_t(i)].key);
+    return result;
+}
