@@ -438,6 +438,9 @@ CTheDocumentSQL::DeferredFlushTimer CTheDocumentSQL::ReplaceDeferredFlushTimer(D
     if (set.timer)
         set.timer->stop();
     std::swap(set.replacement, timer);
+    // Writes that were waiting go to the timer now in place.
+    if (!set.backEnds.empty())
+        ArmFlushTimer(10);
     return timer;
 }
 

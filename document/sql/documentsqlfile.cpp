@@ -34,6 +34,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <exception>
+
 const std::vector<sql::NamedStatement>& JobLifecycleStatements()
 {
     static const std::vector<sql::NamedStatement> statements{
@@ -168,7 +170,7 @@ bool CTheDocumentSQL::NewDocument(const QString& path, NewFlags, const JobAttrib
         // A field without a value would put the store in a folder shared with other jobs.
         if (!folder.first)
             throw CMyException(0x8004020E, QStringLiteral("Cannot create auxiliary file: %1\n\nThe auxiliary path \"%2\" "
-                                                          "names a field that has no value for this job.")
+                                                          "cannot be filled in for this job.")
                                                .arg(file, auxiliaryPath));
         if (!AskToReplaceAuxiliary(file))
             throw CMyException(0x8004020E, QStringLiteral("Cannot create auxiliary file: ") + file);
@@ -458,26 +460,33 @@ void CTheDocumentSQL::RefreshDocument()
     RaiseEvent(ask);
     if (ask.IsVetoed())
         return;
-    // Slides not yet written go first, so the reload sees them.
-    FlushPendingMatches();
+    // Slides and image edits not yet written go first, so the reload sees them.
+    FlushPendingWrites();
     FileRefreshBeginEvent begin;
     RaiseEvent(begin);
     ResetCaches();
     // What the open would do with the job as it now is: a job another workstation deleted, or
     // one whose store the user would rather not go on without, is closed once the refresh is told.
     bool close = false;
+    std::exception_ptr failure;
     if (IsOpen()) {
-        // The job row as the other workstations left it, and its store attached again.
-        DatabaseJobRow row;
-        if (!m_job->Read(m_job->Row().jobId, GetJobFileOptions().MonitorMismatched, &row)) {
-            AfxMessageBox(QStringLiteral("The job \"%1\" no longer exists in the database: it was deleted at another "
-                                         "workstation. It is closed.")
-                              .arg(m_job->Row().name),
-                          MB_OK | MB_ICONEXCLAMATION);
+        try {
+            // The job row as the other workstations left it, and its store attached again.
+            DatabaseJobRow row;
+            if (!m_job->Read(m_job->Row().jobId, GetJobFileOptions().MonitorMismatched, &row)) {
+                AfxMessageBox(QStringLiteral("The job \"%1\" no longer exists in the database: it was deleted at "
+                                             "another workstation. It is closed.")
+                                  .arg(m_job->Row().name),
+                              MB_OK | MB_ICONEXCLAMATION);
+                close = true;
+            } else {
+                m_job->Take(row);
+                close = !AttachJobStore(row);
+            }
+        } catch (...) {
+            // The caches are gone and the store detached: the job cannot stay open half read.
+            failure = std::current_exception();
             close = true;
-        } else {
-            m_job->Take(row);
-            close = !AttachJobStore(row);
         }
     }
     FileRefreshEvent refreshed;
@@ -486,6 +495,8 @@ void CTheDocumentSQL::RefreshDocument()
     RaiseEvent(end);
     if (close)
         CloseDocument();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 bool CTheDocumentSQL::SaveDocumentAs()

@@ -660,6 +660,60 @@ TEST_F(DatabaseBackEnd, ARefreshAsksAboutAStoreFileThatIsNoLongerThere)
     EXPECT_FALSE(back.IsOpen()) << "No closes the job, as it cancels an open";
 }
 
+TEST_F(DatabaseBackEnd, ARefreshWritesTheWaitingEditsFirst)
+{
+    HandTimer timer;
+    CTheDocumentSQL back(nullptr);
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Edited"), 0, {}, false));
+    const QByteArray job = QByteArray::number(back.GetOpenJobID());
+    m_db->Query("INSERT INTO Images (JobID,ImageKey) VALUES (" + job + ",'E1')");
+    const QString image = QString::number(m_db->GetLastInsertId());
+    back.SetImageCrop(CObjectID(image), CropScale(0.25, 0.25, 2.5), CObjectID());
+    ASSERT_TRUE(back.HasPendingWrites());
+    back.RefreshDocument();
+    EXPECT_FALSE(back.HasPendingWrites());
+    EXPECT_EQ(Count("SELECT ROUND(Scale*10) FROM Images WHERE ImageID=" + image.toUtf8()), 25);
+}
+
+TEST_F(DatabaseBackEnd, ARefreshThatCannotReadTheJobIsToldWholeAndClosesIt)
+{
+    DocumentPtr document = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(document->NewDocument(QStringLiteral("SQL:Unreadable"), 0, {}, false));
+    auto* back = dynamic_cast<CTheDocumentSQL*>(document->Impl());
+    ASSERT_TRUE(back);
+    // The job's settings table gone: the job row can no longer be read.
+    m_db->Query("RENAME TABLE JobSettings TO JobSettingsAway");
+    EventLog log;
+    document->Advise(&log);
+    EXPECT_ANY_THROW(back->RefreshDocument());
+    document->Unadvise(&log);
+    m_db->Query("RENAME TABLE JobSettingsAway TO JobSettings");
+    EXPECT_FALSE(back->IsOpen());
+    auto at = [&](const char* kind) {
+        return std::find(log.kinds.begin(), log.kinds.end(), std::string(kind)) - log.kinds.begin();
+    };
+    EXPECT_LT(at(typeid(FileRefreshEvent).name()), at(typeid(FileRefreshEndEvent).name()));
+    EXPECT_LT(at(typeid(FileRefreshEndEvent).name()), at(typeid(FileCloseEvent).name()));
+    EXPECT_LT(at(typeid(FileCloseEvent).name()), std::ptrdiff_t(log.kinds.size()));
+}
+
+TEST_F(DatabaseBackEnd, AStoreFileWhoseSetUpFailsIsNotLeftBehind)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The sizes of the new store cannot be read: the file is made, then its set-up fails.
+    m_db->Query("RENAME TABLE SubSampleSizes TO SubSampleSizesAway");
+    CTheDocumentSQL back(nullptr);
+    EXPECT_ANY_THROW(back.NewDocument(QStringLiteral("SQL:Unsized"), 0,
+                                      {{QStringLiteral("AuxiliaryName"), QStringLiteral("unsized")},
+                                       {QStringLiteral("AuxiliaryPath"), dir.path()}},
+                                      false));
+    m_db->Query("RENAME TABLE SubSampleSizesAway TO SubSampleSizes");
+    EXPECT_FALSE(back.IsOpen());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Jobs"), 0);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("unsized.auxiliary"))));
+}
+
 TEST_F(DatabaseBackEnd, AnAuxiliaryPathWithAFieldWithoutValueMakesNoJob)
 {
     QTemporaryDir dir;
