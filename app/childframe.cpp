@@ -12,7 +12,7 @@ ModeFrameFactory g_factories[10];
 
 CChildFrame::CChildFrame(const DocumentPtr& document, QWidget* parent)
     : QWidget(parent)
-    , m_document(document)
+    , CTheDocumentUser(document)
     , m_toolBar(new CAlphaToolBar(this))
 {
     m_toolBar->setObjectName(QStringLiteral("CChildFrame tool bar"));

@@ -2,7 +2,7 @@
 // which each mode's own frame class is made (a mode without one gets an empty frame).
 #pragma once
 
-#include "document/documentptr.h"
+#include "document/documentuser.h"
 #include "platform/com/types.h"
 
 #include <QWidget>
@@ -11,7 +11,8 @@
 class CAlphaToolBar;
 class QAction;
 
-class CChildFrame : public QWidget {
+// Every mode frame works on the main window's job and hears its events while it lives.
+class CChildFrame : public QWidget, public CTheDocumentUser {
     Q_OBJECT
 public:
     CChildFrame(const DocumentPtr& document, QWidget* parent = nullptr);
@@ -35,13 +36,11 @@ public:
     void Deactivate();
     bool IsActive() const { return m_active; }
 
-    const DocumentPtr& GetDocument() const { return m_document; }
     // The frame's own tool bar: empty and hidden until the mode's frame loads its buttons into it
     // and places it.
     CAlphaToolBar* GetToolBar() const { return m_toolBar; }
 
 private:
-    DocumentPtr m_document;
     CAlphaToolBar* m_toolBar;
     bool m_active = false;
 };

@@ -128,8 +128,6 @@ CDetailsFrame::CDetailsFrame(const DocumentPtr& document, QWidget* parent) : CCh
     m_splitter->RecalcLayout();
     if (EventSource* program = GetProgramEventSource())
         program->Advise(this);
-    if (document)
-        document->Advise(this);
 }
 
 CDetailsFrame::~CDetailsFrame()

@@ -14,7 +14,7 @@
 class CDetailsDataView;
 class CMySplitterWnd;
 
-class CDetailsFrame : public CChildFrame, public CDetailsFoldersViewOwner, public EventSink {
+class CDetailsFrame : public CChildFrame, public CDetailsFoldersViewOwner {
     Q_OBJECT
 public:
     enum { IDR_MODE_MENU = 510, IDR_TOOLBAR = 507 };

@@ -13,7 +13,7 @@ class CImagesFromDiskDlg;
 class CIndividualImagesView;
 class QTimer;
 
-class CIndividualImagesFrame : public CChildFrame, public EventSink {
+class CIndividualImagesFrame : public CChildFrame {
     Q_OBJECT
 public:
     enum { IDR_MODE_MENU = 511, IDR_TOOLBAR = 532 };

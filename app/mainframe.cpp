@@ -125,7 +125,7 @@ UINT CommandOfMode(int mode) { return mode >= 1 && mode <= 9 ? kModes[mode - 1].
 UINT MenuOfMode(int mode) { return mode >= 1 && mode <= 9 ? kModes[mode - 1].menu : 0; }
 
 CMainFrame_base::CMainFrame_base(const DocumentPtr& document)
-    : m_document(document)
+    : CTheDocumentUser(document)
 {
     theApp.Events().Advise(this);
 }
@@ -135,11 +135,12 @@ CMainFrame_base::~CMainFrame_base() = default;
 void CMainFrame_base::OnEvent(EventSource*, Event* event)
 {
     auto* exiting = dynamic_cast<ExitingEvent*>(event);
+    const DocumentPtr document = GetDocument();
     // Without an open job there is nothing to lose.
-    if (!exiting || !DocumentIsOpen(m_document))
+    if (!exiting || !DocumentIsOpen(document))
         return;
     try {
-        if (!m_document->SaveModified())
+        if (!document->SaveModified())
             exiting->veto = true;
     } catch (...) {
         // A save that failed keeps the program, and the unsaved job, open.

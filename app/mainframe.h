@@ -5,6 +5,7 @@
 #include "document/documentptr.h"
 #include "app/windowutils.h"
 #include "core/events.h"
+#include "document/documentuser.h"
 #include "platform/com/types.h"
 
 #include <QMainWindow>
@@ -17,8 +18,8 @@ class QAction;
 class QKeyEvent;
 class QMenu;
 
-// The frame's document and its answer to program-wide events.
-class CMainFrame_base : public EventSink {
+// The frame's document, whose events it hears, and its answer to program-wide events.
+class CMainFrame_base : public CTheDocumentUser {
 public:
     explicit CMainFrame_base(const DocumentPtr& document);
     ~CMainFrame_base() override;
@@ -26,11 +27,7 @@ public:
     // Answers ExitingEvent: unsaved changes are offered for saving; a cancel or a failed save
     // vetoes.
     void OnEvent(EventSource* source, Event* event) override;
-    const DocumentPtr& GetDocument() const { return m_document; }
     virtual bool Create() = 0;
-
-private:
-    DocumentPtr m_document;
 };
 
 class CMainFrame_Base : public QMainWindow, public CMainFrame_base, public CFrameBaseTitle {

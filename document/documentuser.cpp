@@ -3,19 +3,16 @@
 
 #include "document/thedocument.h"
 
+CTheDocumentUser::CTheDocumentUser(DocumentPtr document)
+    : m_document(std::move(document))
+{
+    if (m_document)
+        m_document->Advise(this);
+}
+
 CTheDocumentUser::~CTheDocumentUser()
 {
     if (m_document)
         m_document->Unadvise(this);
-}
-
-void CTheDocumentUser::SetDocument(const DocumentPtr& document)
-{
-    if (document == m_document)
-        return;
-    if (m_document)
-        m_document->Unadvise(this);
-    m_document = document;
-    if (m_document)
-        m_document->Advise(this);
+    m_document.reset();
 }

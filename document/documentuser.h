@@ -1,5 +1,5 @@
-// A window's or model's link to its job: holds the document and receives its events for as long
-// as it lives.
+// A window's link to its job: holds the document and receives its events for as long as it
+// lives. The document is fixed for the user's life.
 #pragma once
 
 #include "core/events.h"
@@ -7,13 +7,10 @@
 
 class CTheDocumentUser : public EventSink {
 public:
-    CTheDocumentUser() = default;
-    explicit CTheDocumentUser(const DocumentPtr& document) { SetDocument(document); }
+    // Subscribes to the document's events when the pointer is set; an empty one never connects.
+    explicit CTheDocumentUser(DocumentPtr document);
     ~CTheDocumentUser() override;
 
-    // Leaves the previous document's event source and subscribes to the new one's.
-    void SetDocument(const DocumentPtr& document);
-    const DocumentPtr& GetDocumentPtr() const { return m_document; }
     // A copy of the kept pointer; empty for a user without a document.
     DocumentPtr GetDocument() const { return m_document; }
 

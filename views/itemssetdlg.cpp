@@ -87,7 +87,7 @@ public:
             const CObjectID subject = RowKey(row);
             if (m_dialog->m_labels.count(subject) == 0) {
                 const CObjectID folder = m_dialog->SelectedFolder();
-                SetItemText(row, col, folder.IsEmpty() ? QString() : m_dialog->m_document->GetFolderName(folder));
+                SetItemText(row, col, folder.IsEmpty() ? QString() : m_dialog->GetDocument()->GetFolderName(folder));
                 SetItemFont(row, col, GetGridFont());
             }
         }
@@ -102,7 +102,7 @@ private:
 CItemsSetDlg::CItemsSetDlg(const DocumentPtr& document, const QString& description, DWORD flags, int captionIndex,
                            const CItemsSet* set, CopiesColumn copiesColumn, Wizard wizard, QWidget* parent,
                            CopiesCallback copies, DWORD userValue)
-    : QDialog(parent), m_description(description), m_document(document), m_flags(flags),
+    : QDialog(parent), CTheDocumentUser(document), m_description(description), m_flags(flags),
       m_captionIndex(captionIndex), m_copiesColumn(copiesColumn), m_wizard(wizard), m_copies(std::move(copies)),
       m_userValue(userValue)
 {
@@ -112,7 +112,7 @@ CItemsSetDlg::CItemsSetDlg(const DocumentPtr& document, const QString& descripti
 CItemsSetDlg::CItemsSetDlg(const DocumentPtr& document, const QString& description, const QString& pose,
                            const QString& view, int captionIndex, const CItemsSet* set, CopiesColumn copiesColumn,
                            Wizard wizard, QWidget* parent, CopiesCallback copies, DWORD userValue)
-    : QDialog(parent), m_description(description), m_pose(pose), m_view(view), m_document(document),
+    : QDialog(parent), CTheDocumentUser(document), m_description(description), m_pose(pose), m_view(view),
       m_flags(ShowPoseAndView), m_captionIndex(captionIndex), m_copiesColumn(copiesColumn), m_wizard(wizard),
       m_copies(std::move(copies)), m_userValue(userValue)
 {
@@ -234,10 +234,10 @@ void CItemsSetDlg::Init(const CItemsSet* set)
     m_grids[kLabelsGrid]->hide();
     connect(m_tabs, &QTabBar::currentChanged, this, &CItemsSetDlg::OnTabChanged);
 
-    if (m_document) {
-        for (const QString& pose : m_document->GetSubjectPoses())
+    if (GetDocument()) {
+        for (const QString& pose : GetDocument()->GetSubjectPoses())
             m_poseBox->addItem(pose);
-        for (const auto& viewSet : m_document->GetImageViewSets())
+        for (const auto& viewSet : GetDocument()->GetImageViewSets())
             m_viewBox->addItem(viewSet.first);
         m_poseBox->model()->sort(0);
         m_viewBox->model()->sort(0);
@@ -337,7 +337,7 @@ void CItemsSetDlg::BuildTree()
     m_root->setFlags(m_root->flags() | Qt::ItemIsUserCheckable);
     m_root->setCheckState(0, Qt::Unchecked);
     m_itemOfKey[CObjectID()] = m_root;
-    if (m_document)
+    if (GetDocument())
         AddChildFolders(m_root, CObjectID());
     m_root->setExpanded(true);
     m_tree->setCurrentItem(m_root);
@@ -347,8 +347,8 @@ void CItemsSetDlg::BuildTree()
 void CItemsSetDlg::AddChildFolders(QTreeWidgetItem* parent, const CObjectID& key)
 {
     std::vector<std::pair<QString, CObjectID>> children;
-    for (const CObjectID& folder : m_document->GetChildFolders(key))
-        children.emplace_back(m_document->GetFolderName(folder), folder);
+    for (const CObjectID& folder : GetDocument()->GetChildFolders(key))
+        children.emplace_back(GetDocument()->GetFolderName(folder), folder);
     std::stable_sort(children.begin(), children.end(), [](const auto& a, const auto& b) {
         return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
     });
@@ -509,7 +509,7 @@ QString CItemsSetDlg::DisplayName(const CObjectID& subject)
 {
     auto it = m_displayNames.find(subject);
     if (it == m_displayNames.end())
-        it = m_displayNames.emplace(subject, m_document->GetSubjectDisplayName(subject)).first;
+        it = m_displayNames.emplace(subject, GetDocument()->GetSubjectDisplayName(subject)).first;
     return it->second;
 }
 
@@ -549,10 +549,10 @@ CObjectIDList CItemsSetDlg::SortedByName(CObjectIDList subjects)
 void CItemsSetDlg::RefreshCheckedGrid()
 {
     ObjectIDSet gathered;
-    if (m_document) {
+    if (GetDocument()) {
         for (const CObjectID& folder : m_checked) {
             const CObjectIDList subjects =
-                folder.IsEmpty() ? m_document->GetSubjects() : m_document->GetFolderSubjects(folder);
+                folder.IsEmpty() ? GetDocument()->GetSubjects() : GetDocument()->GetFolderSubjects(folder);
             for (const CObjectID& subject : subjects)
                 gathered.insert(subject);
         }
@@ -592,10 +592,10 @@ CObjectID CItemsSetDlg::SelectedFolder() const
 
 CObjectIDList CItemsSetDlg::SelectedFolderSubjects() const
 {
-    if (!m_document)
+    if (!GetDocument())
         return CObjectIDList();
     const CObjectID folder = SelectedFolder();
-    return folder.IsEmpty() ? m_document->GetSubjects() : m_document->GetFolderSubjects(folder);
+    return folder.IsEmpty() ? GetDocument()->GetSubjects() : GetDocument()->GetFolderSubjects(folder);
 }
 
 void CItemsSetDlg::FillSelectedGrids()
@@ -622,14 +622,14 @@ void CItemsSetDlg::FillLabelsGrid(const CObjectIDList& subjects)
 QString CItemsSetDlg::DefaultLabel(const CObjectID& subject)
 {
     QStringList texts;
-    for (const CObjectID& folder : m_document->GetSubjectRelationshipFolders(subject)) {
-        if (m_checked.count(folder) == 0 || !m_document->HasSubjectRelationship(subject, folder))
+    for (const CObjectID& folder : GetDocument()->GetSubjectRelationshipFolders(subject)) {
+        if (m_checked.count(folder) == 0 || !GetDocument()->HasSubjectRelationship(subject, folder))
             continue;
-        const QString text = m_document->GetSubjectRelationship(subject, folder);
+        const QString text = GetDocument()->GetSubjectRelationship(subject, folder);
         if (!text.isEmpty() && !texts.contains(text))
             texts << text;
     }
-    const QString name = m_document->GetSubjectName(subject);
+    const QString name = GetDocument()->GetSubjectName(subject);
     if (!texts.contains(name))
         texts << name;
     return texts.join(QChar(0x00B7));

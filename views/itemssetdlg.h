@@ -3,7 +3,7 @@
 // dialog's copy of the items set, which the caller takes over.
 #pragma once
 
-#include "document/documentptr.h"
+#include "document/documentuser.h"
 #include "model/itemsset.h"
 #include "views/controls/gridctrl.h"
 
@@ -19,7 +19,7 @@ class QTabBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class CItemsSetDlg : public QDialog {
+class CItemsSetDlg : public QDialog, public CTheDocumentUser {
     Q_OBJECT
 public:
     enum Flags : DWORD {
@@ -121,7 +121,6 @@ private:
     Variant ValueOf(int grid, int col, const CObjectID& subject);
     void ChangeValue(int grid, int col, const CObjectID& subject, bool on);
 
-    DocumentPtr m_document;
     DWORD m_flags;
     int m_captionIndex;
     CItemsSet m_set;

@@ -31,6 +31,8 @@ namespace {
 struct DeferredFlushSet {
     std::set<CTheDocumentSQL*> backEnds;
     std::unique_ptr<QTimer> timer;
+    // Stands in for timer when set.
+    CTheDocumentSQL::DeferredFlushTimer replacement;
     // A failed timer flush is reported once until a flush succeeds again.
     bool failureReported = false;
 };
@@ -44,6 +46,10 @@ DeferredFlushSet& FlushSet()
 void ArmFlushTimer(int milliseconds)
 {
     DeferredFlushSet& set = FlushSet();
+    if (set.replacement.start) {
+        set.replacement.start(milliseconds);
+        return;
+    }
     if (!set.timer) {
         set.timer = std::make_unique<QTimer>();
         set.timer->setSingleShot(true);
@@ -55,7 +61,11 @@ void ArmFlushTimer(int milliseconds)
 void StopFlushTimerWhenIdle()
 {
     DeferredFlushSet& set = FlushSet();
-    if (set.backEnds.empty() && set.timer)
+    if (!set.backEnds.empty())
+        return;
+    if (set.replacement.stop)
+        set.replacement.stop();
+    else if (set.timer)
         set.timer->stop();
 }
 
@@ -420,6 +430,18 @@ bool CTheDocumentSQL::FlushPendingWritesOrDrop()
                       MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
+}
+
+CTheDocumentSQL::DeferredFlushTimer CTheDocumentSQL::ReplaceDeferredFlushTimer(DeferredFlushTimer timer)
+{
+    DeferredFlushSet& set = FlushSet();
+    if (set.timer)
+        set.timer->stop();
+    std::swap(set.replacement, timer);
+    // Writes that were waiting go to the timer now in place.
+    if (!set.backEnds.empty())
+        ArmFlushTimer(10);
+    return timer;
 }
 
 void CTheDocumentSQL::RunDeferredFlush()

@@ -16,6 +16,7 @@
 #include <QVector>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -104,6 +105,9 @@ public:
     bool LoadJob(qint32 jobId, OpenFlags flags);
     // The open's steps after the job row is taken.
     bool LoadTakenJob(const DatabaseJobRow& row, OpenFlags flags);
+    // Attaches the store the job row names; a store file that is missing or will not open is
+    // asked about. False when the user would rather not go on without it.
+    bool AttachJobStore(const DatabaseJobRow& row);
     // Empties every per-job cache; the pending edits, the template folder and the statements stay.
     void ResetCaches();
     bool IsInOpenJob(qint32 jobId) const;
@@ -314,6 +318,15 @@ public:
     const std::map<CObjectID, PendingImageEdit>& PendingImageEdits() const { return m_pendingEdits; }
     // Runs every pending flush of every back end at once (the timer's work), for the flush set.
     static void RunDeferredFlush();
+    // The single-shot timer that runs RunDeferredFlush: start (re)arms it with an interval in
+    // milliseconds, stop disarms it. Empty hooks stand for the program's own Qt timer; a test
+    // puts its own in place to see each arming and to fire the timer by hand. Answers the hooks
+    // that were in place.
+    struct DeferredFlushTimer {
+        std::function<void(int milliseconds)> start;
+        std::function<void()> stop;
+    };
+    static DeferredFlushTimer ReplaceDeferredFlushTimer(DeferredFlushTimer timer);
 
     // Customers beside the interface's operations.
     enum class CustomerBinding { None, CurrentJob };

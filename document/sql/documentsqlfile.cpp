@@ -34,6 +34,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <exception>
+
 const std::vector<sql::NamedStatement>& JobLifecycleStatements()
 {
     static const std::vector<sql::NamedStatement> statements{
@@ -153,18 +155,23 @@ bool CTheDocumentSQL::NewDocument(const QString& path, NewFlags, const JobAttrib
     if (!auxiliaryName.isEmpty()) {
         // The path's fields come from the new job's row, taken for the question only.
         m_job->Take(row);
-        QString file;
+        std::pair<bool, QString> folder;
         try {
-            file = AddTrailingBackslash(ExpandPathTemplate(auxiliaryPath).second) + auxiliaryName
-                   + AuxiliaryFileExtension;
+            folder = ExpandPathTemplate(auxiliaryPath);
         } catch (...) {
             ResetCaches();
             ClearJobState();
             throw;
         }
+        const QString file = AddTrailingBackslash(folder.second) + auxiliaryName + AuxiliaryFileExtension;
         // What the expansion looked up belongs to no job yet.
         ResetCaches();
         ClearJobState();
+        // A field without a value would put the store in a folder shared with other jobs.
+        if (!folder.first)
+            throw CMyException(0x8004020E, QStringLiteral("Cannot create auxiliary file: %1\n\nThe auxiliary path \"%2\" "
+                                                          "cannot be filled in for this job.")
+                                               .arg(file, auxiliaryPath));
         if (!AskToReplaceAuxiliary(file))
             throw CMyException(0x8004020E, QStringLiteral("Cannot create auxiliary file: ") + file);
     }
@@ -303,35 +310,40 @@ bool CTheDocumentSQL::LoadJob(qint32 jobId, OpenFlags flags)
     }
 }
 
+bool CTheDocumentSQL::AttachJobStore(const DatabaseJobRow& row)
+{
+    if (row.auxiliary.isEmpty()) {
+        // The shared store's answer is not the open's business: a job opens without it.
+        try {
+            OpenAuxiliary(QString(), QString());
+        } catch (const std::exception&) {
+            m_usesAuxiliary = false;
+        }
+        return true;
+    }
+    const QString file = row.auxiliary + AuxiliaryFileExtension;
+    const QString found = FindAuxiliaryFile(file);
+    QString question;
+    if (found.isEmpty())
+        question = QStringLiteral("Cannot find auxiliary file: ");
+    else if (!OpenAuxiliary(row.auxiliary, found))
+        question = QStringLiteral("Cannot open auxiliary file: ");
+    if (!question.isEmpty()
+        && AfxMessageBox(question + file + QStringLiteral("\n\nDo you want to continue without it?"),
+                         MB_YESNO | MB_ICONQUESTION)
+            != IDYES)
+        return false;
+    m_auxiliaryName = row.auxiliary;
+    return true;
+}
+
 bool CTheDocumentSQL::LoadTakenJob(const DatabaseJobRow& row, OpenFlags flags)
 {
     // 0x10: the store is left alone.
-    if (!(flags & 0x10)) {
-        if (row.auxiliary.isEmpty()) {
-            // The shared store's answer is not the open's business: a job opens without it.
-            try {
-                OpenAuxiliary(QString(), QString());
-            } catch (const std::exception&) {
-                m_usesAuxiliary = false;
-            }
-        } else {
-            const QString file = row.auxiliary + AuxiliaryFileExtension;
-            const QString found = FindAuxiliaryFile(file);
-            QString question;
-            if (found.isEmpty())
-                question = QStringLiteral("Cannot find auxiliary file: ");
-            else if (!OpenAuxiliary(row.auxiliary, found))
-                question = QStringLiteral("Cannot open auxiliary file: ");
-            if (!question.isEmpty()
-                && AfxMessageBox(question + file + QStringLiteral("\n\nDo you want to continue without it?"),
-                                 MB_YESNO | MB_ICONQUESTION)
-                    != IDYES) {
-                ResetCaches();
-                ClearJobState();
-                return false;
-            }
-            m_auxiliaryName = row.auxiliary;
-        }
+    if (!(flags & 0x10) && !AttachJobStore(row)) {
+        ResetCaches();
+        ClearJobState();
+        return false;
     }
 
     CWaitCursor wait;
@@ -448,31 +460,43 @@ void CTheDocumentSQL::RefreshDocument()
     RaiseEvent(ask);
     if (ask.IsVetoed())
         return;
-    // Slides not yet written go first, so the reload sees them.
-    FlushPendingMatches();
+    // Slides and image edits not yet written go first, so the reload sees them.
+    FlushPendingWrites();
     FileRefreshBeginEvent begin;
     RaiseEvent(begin);
     ResetCaches();
+    // What the open would do with the job as it now is: a job another workstation deleted, or
+    // one whose store the user would rather not go on without, is closed once the refresh is told.
+    bool close = false;
+    std::exception_ptr failure;
     if (IsOpen()) {
-        // The job row as the other workstations left it, and its store attached again.
-        DatabaseJobRow row;
-        if (m_job->Read(m_job->Row().jobId, m_job->Row().monitorMismatched, &row)) {
-            const bool monitorSet = row.monitorMismatched;
-            m_job->Take(row);
-            m_job->Row().monitorMismatched = monitorSet;
-        }
-        if (m_job->Row().auxiliary.isEmpty()) {
-            OpenAuxiliary(QString(), QString());
-        } else {
-            const QString found = FindAuxiliaryFile(m_job->Row().auxiliary + AuxiliaryFileExtension);
-            if (!found.isEmpty())
-                OpenAuxiliary(m_job->Row().auxiliary, found);
+        try {
+            // The job row as the other workstations left it, and its store attached again.
+            DatabaseJobRow row;
+            if (!m_job->Read(m_job->Row().jobId, GetJobFileOptions().MonitorMismatched, &row)) {
+                AfxMessageBox(QStringLiteral("The job \"%1\" no longer exists in the database: it was deleted at "
+                                             "another workstation. It is closed.")
+                                  .arg(m_job->Row().name),
+                              MB_OK | MB_ICONEXCLAMATION);
+                close = true;
+            } else {
+                m_job->Take(row);
+                close = !AttachJobStore(row);
+            }
+        } catch (...) {
+            // The caches are gone and the store detached: the job cannot stay open half read.
+            failure = std::current_exception();
+            close = true;
         }
     }
     FileRefreshEvent refreshed;
     RaiseEvent(refreshed);
     FileRefreshEndEvent end;
     RaiseEvent(end);
+    if (close)
+        CloseDocument();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 bool CTheDocumentSQL::SaveDocumentAs()

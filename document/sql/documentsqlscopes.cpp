@@ -244,8 +244,18 @@ bool CTheDocumentSQL::InitAuxiliary(const QString& name, const QString& path, qu
         if (!store)
             return false;
     }
-    SetTypeImageSizes(*store, -2, subSample);
-    SetTypeImageSizes(*store, -1, 0);
+    try {
+        SetTypeImageSizes(*store, -2, subSample);
+        SetTypeImageSizes(*store, -1, 0);
+    } catch (...) {
+        // A store file made here and never set up is no job's: it goes (one moved aside comes
+        // back through the caller).
+        if (!name.isEmpty()) {
+            store.reset();
+            DeleteFilePath(ToLocalPath(path));
+        }
+        throw;
+    }
     m_auxiliaryName = name;
     m_auxiliaryPath = path;
     m_usesAuxiliary = true;

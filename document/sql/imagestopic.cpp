@@ -406,6 +406,8 @@ void CImageRowsTopic::Clear()
     allDetailColumnsText.clear();
     subjectPoses = familyPoses = folderPoses = PoseList();
     m_loader.reset();
+    // Keyed renditions of this job's images are no other job's.
+    ForgetAllKeyed();
 }
 
 CImageRecord& CImageRowsTopic::Record(const CObjectID& id)

@@ -63,6 +63,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -217,6 +218,28 @@ TEST_F(MainFrameTest, SavedModeOrImages)
     CMainFrame_Item images(document);
     ASSERT_TRUE(images.Create());
     EXPECT_EQ(images.GetMode(), 3);
+}
+
+TEST_F(MainFrameTest, TheFrameAndItsModeFramesHearTheJobForAsLongAsTheyLive)
+{
+    DocumentPtr job = NewJob();
+    const std::size_t before = job->SinkCount();
+    auto hears = [&](const EventSink* sink) {
+        const std::vector<EventSource*>& sources = sink->Sources();
+        return std::count(sources.begin(), sources.end(), static_cast<EventSource*>(job.get())) == 1;
+    };
+    auto other = std::make_unique<CMainFrame_Item>(job);
+    ASSERT_TRUE(other->Create());
+    EXPECT_TRUE(hears(other.get()));
+    for (int mode = 1; mode <= 9; ++mode) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(other->GetModeFrame(mode));
+        EXPECT_TRUE(hears(other->GetModeFrame(mode)));
+        EXPECT_EQ(other->GetModeFrame(mode)->GetDocument(), job);
+    }
+    EXPECT_GE(job->SinkCount(), before + 10);
+    other.reset();
+    EXPECT_EQ(job->SinkCount(), before) << "nothing of the frame is left listening";
 }
 
 TEST_F(MainFrameTest, CommandsReachEveryModeFrameAndTheirErrorsAreReported)

@@ -5,6 +5,7 @@
 
 #include "core/events.h"
 #include "core/myexception.h"
+#include "core/programevents.h"
 #include "document/createdocument.h"
 #include "document/documentevents.h"
 #include "document/sql/auxiliary.h"
@@ -20,7 +21,6 @@
 #include "sql/sqlite.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -28,7 +28,9 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -50,13 +52,31 @@ protected:
         EXPECT_TRUE(other->Connect(m_settings.host, m_settings.port, m_settings.user, m_settings.password, m_database));
         return other;
     }
-    // Runs the event loop until done answers true (the deferred writes run on a timer).
-    static bool RunUntil(const std::function<bool()>& done)
+};
+
+// Stands in for the deferred-write timer: every arming is recorded, and the test lets the
+// interval pass by firing the timer by hand.
+struct HandTimer {
+    std::vector<int> armed;
+    bool active = false;
+    CTheDocumentSQL::DeferredFlushTimer previous;
+    HandTimer()
     {
-        QDeadlineTimer deadline(10000);
-        while (!done() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
+        previous = CTheDocumentSQL::ReplaceDeferredFlushTimer({[this](int milliseconds) {
+                                                                   armed.push_back(milliseconds);
+                                                                   active = true;
+                                                               },
+                                                               [this] { active = false; }});
+    }
+    ~HandTimer() { CTheDocumentSQL::ReplaceDeferredFlushTimer(previous); }
+    HandTimer(const HandTimer&) = delete;
+    HandTimer& operator=(const HandTimer&) = delete;
+    // The armed interval has passed: the single-shot timer goes off.
+    void Fire()
+    {
+        ASSERT_TRUE(active) << "the timer is not armed";
+        active = false;
+        CTheDocumentSQL::RunDeferredFlush();
     }
 };
 
@@ -368,14 +388,33 @@ TEST_F(DatabaseBackEnd, TenCropsBecomeOneUpdateAndCloseWritesThemBeforeClosing)
 
     EventLog log;
     document->Advise(&log);
-    for (int i = 1; i <= 10; ++i)
+    HandTimer timer;
+    for (int i = 1; i <= 10; ++i) {
         document->SetImageCrop(CObjectID(first), CropScale(0.01 * i, -0.02 * i, 1.0 + 0.1 * i), CObjectID());
+        // Each edit arms the timer anew for 100 ms: the write waits for 100 ms after the last one.
+        EXPECT_EQ(timer.armed, std::vector<int>(std::size_t(i), 100));
+    }
+    EXPECT_TRUE(timer.active);
     EXPECT_EQ(log.kinds.size(), 10u) << "each edit is told at once";
-    EXPECT_EQ(Count("SELECT n FROM CropWrites"), 0) << "nothing is written while edits go on";
-    ASSERT_TRUE(RunUntil([&] { return !back->HasPendingWrites(); }));
+    EXPECT_EQ(Count("SELECT n FROM CropWrites"), 0) << "nothing is written before the timer goes off";
+    timer.Fire();
+    EXPECT_FALSE(back->HasPendingWrites());
     EXPECT_EQ(Count("SELECT n FROM CropWrites"), 1);
     EXPECT_EQ(Text("SELECT CONCAT(ROUND(CropX,2),' ',ROUND(CropY,2),' ',ROUND(Scale,2)) FROM Images WHERE ImageID=" + first.toUtf8()),
               QStringLiteral("0.10 -0.20 2.00"));
+    EXPECT_FALSE(timer.active) << "nothing waits: not armed again";
+    EXPECT_EQ(timer.armed.size(), 10u);
+
+    // Two images waiting: one is written per tick, the next tick 10 ms later.
+    document->SetImageCrop(CObjectID(first), CropScale(0.2, 0.2, 1.2), CObjectID());
+    document->SetImageCrop(CObjectID(second), CropScale(0.3, 0.3, 1.3), CObjectID());
+    timer.Fire();
+    EXPECT_EQ(Count("SELECT n FROM CropWrites"), 2);
+    EXPECT_EQ(timer.armed.back(), 10);
+    timer.Fire();
+    EXPECT_EQ(Count("SELECT n FROM CropWrites"), 3);
+    EXPECT_FALSE(timer.active);
+    EXPECT_FALSE(back->HasPendingWrites());
 
     // Closing writes what waits before anyone hears of it.
     document->SetImageCrop(CObjectID(second), CropScale(0.5, 0.5, 1.5), CObjectID());
@@ -384,9 +423,11 @@ TEST_F(DatabaseBackEnd, TenCropsBecomeOneUpdateAndCloseWritesThemBeforeClosing)
         if (dynamic_cast<FileClosingEvent*>(event))
             writtenAtClosing = Count("SELECT n FROM CropWrites");
     };
+    ASSERT_TRUE(timer.active);
     ASSERT_TRUE(document->CloseDocument());
-    EXPECT_EQ(writtenAtClosing, 2);
+    EXPECT_EQ(writtenAtClosing, 4);
     EXPECT_EQ(Text("SELECT ROUND(Scale,2) FROM Images WHERE ImageID=" + second.toUtf8()), QStringLiteral("1.5"));
+    EXPECT_FALSE(timer.active) << "a closed job leaves nothing for the timer";
     document->Unadvise(&log);
 }
 
@@ -549,6 +590,153 @@ TEST_F(DatabaseBackEnd, TwoWorkstationsSeeEachOthersChangesAfterARefresh)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Jobs WHERE Notes IS NULL"), 1);
 }
 
+TEST_F(DatabaseBackEnd, ARefreshClosesAJobAnotherWorkstationDeleted)
+{
+    DocumentPtr document = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(document->NewDocument(QStringLiteral("SQL:Gone elsewhere"), 0, {}, false));
+    auto* back = dynamic_cast<CTheDocumentSQL*>(document->Impl());
+    ASSERT_TRUE(back);
+    {
+        CTheDocumentSQL other(nullptr, SecondConnection());
+        ASSERT_TRUE(other.OpenDocument(back->GetPathName(), 0));
+        ASSERT_TRUE(other.DeleteDocument());
+    }
+    QStringList told;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+        told << text;
+        return IDOK;
+    });
+    EventLog log;
+    document->Advise(&log);
+    back->RefreshDocument();
+    document->Unadvise(&log);
+    EXPECT_EQ(told, QStringList{QStringLiteral("The job \"Gone elsewhere\" no longer exists in the database: it was "
+                                               "deleted at another workstation. It is closed.")});
+    EXPECT_FALSE(back->IsOpen());
+    EXPECT_TRUE(back->GetPathName().isEmpty());
+    // The refresh is told whole, then the close.
+    auto at = [&](const char* kind) {
+        return std::find(log.kinds.begin(), log.kinds.end(), std::string(kind)) - log.kinds.begin();
+    };
+    const auto end = at(typeid(FileRefreshEndEvent).name());
+    const auto closing = at(typeid(FileClosingEvent).name());
+    const auto closed = at(typeid(FileCloseEvent).name());
+    EXPECT_LT(end, closing);
+    EXPECT_LT(closing, closed);
+    EXPECT_LT(closed, std::ptrdiff_t(log.kinds.size()));
+}
+
+TEST_F(DatabaseBackEnd, ARefreshAsksAboutAStoreFileThatIsNoLongerThere)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    m_db->Query("INSERT INTO Paths (Type,Path) VALUES (0,'" + dir.path().toUtf8() + "')");
+    CTheDocumentSQL back(nullptr);
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Refiled"), 0,
+                                 {{QStringLiteral("AuxiliaryName"), QStringLiteral("refiled")},
+                                  {QStringLiteral("AuxiliaryPath"), dir.path()}},
+                                 false));
+    QStringList asked;
+    int answer = IDYES;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+        asked << text;
+        return answer;
+    });
+    back.RefreshDocument();
+    EXPECT_TRUE(asked.isEmpty()) << "the store is where it was";
+    EXPECT_TRUE(back.UsesAuxiliary());
+
+    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("refiled.auxiliary"))));
+    const QString question = QStringLiteral("Cannot find auxiliary file: refiled.auxiliary\n\nDo you want to continue without it?");
+    back.RefreshDocument();
+    EXPECT_EQ(asked, QStringList{question});
+    EXPECT_TRUE(back.IsOpen()) << "Yes goes on without the store";
+    EXPECT_FALSE(back.UsesAuxiliary());
+
+    asked.clear();
+    answer = IDNO;
+    back.RefreshDocument();
+    EXPECT_EQ(asked, QStringList{question});
+    EXPECT_FALSE(back.IsOpen()) << "No closes the job, as it cancels an open";
+}
+
+TEST_F(DatabaseBackEnd, ARefreshWritesTheWaitingEditsFirst)
+{
+    HandTimer timer;
+    CTheDocumentSQL back(nullptr);
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Edited"), 0, {}, false));
+    const QByteArray job = QByteArray::number(back.GetOpenJobID());
+    m_db->Query("INSERT INTO Images (JobID,ImageKey) VALUES (" + job + ",'E1')");
+    const QString image = QString::number(m_db->GetLastInsertId());
+    back.SetImageCrop(CObjectID(image), CropScale(0.25, 0.25, 2.5), CObjectID());
+    ASSERT_TRUE(back.HasPendingWrites());
+    back.RefreshDocument();
+    EXPECT_FALSE(back.HasPendingWrites());
+    EXPECT_EQ(Count("SELECT ROUND(Scale*10) FROM Images WHERE ImageID=" + image.toUtf8()), 25);
+}
+
+TEST_F(DatabaseBackEnd, ARefreshThatCannotReadTheJobIsToldWholeAndClosesIt)
+{
+    DocumentPtr document = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(document->NewDocument(QStringLiteral("SQL:Unreadable"), 0, {}, false));
+    auto* back = dynamic_cast<CTheDocumentSQL*>(document->Impl());
+    ASSERT_TRUE(back);
+    // The job's settings table gone: the job row can no longer be read.
+    m_db->Query("RENAME TABLE JobSettings TO JobSettingsAway");
+    EventLog log;
+    document->Advise(&log);
+    EXPECT_ANY_THROW(back->RefreshDocument());
+    document->Unadvise(&log);
+    m_db->Query("RENAME TABLE JobSettingsAway TO JobSettings");
+    EXPECT_FALSE(back->IsOpen());
+    auto at = [&](const char* kind) {
+        return std::find(log.kinds.begin(), log.kinds.end(), std::string(kind)) - log.kinds.begin();
+    };
+    EXPECT_LT(at(typeid(FileRefreshEvent).name()), at(typeid(FileRefreshEndEvent).name()));
+    EXPECT_LT(at(typeid(FileRefreshEndEvent).name()), at(typeid(FileCloseEvent).name()));
+    EXPECT_LT(at(typeid(FileCloseEvent).name()), std::ptrdiff_t(log.kinds.size()));
+}
+
+TEST_F(DatabaseBackEnd, AStoreFileWhoseSetUpFailsIsNotLeftBehind)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The sizes of the new store cannot be read: the file is made, then its set-up fails.
+    m_db->Query("RENAME TABLE SubSampleSizes TO SubSampleSizesAway");
+    CTheDocumentSQL back(nullptr);
+    EXPECT_ANY_THROW(back.NewDocument(QStringLiteral("SQL:Unsized"), 0,
+                                      {{QStringLiteral("AuxiliaryName"), QStringLiteral("unsized")},
+                                       {QStringLiteral("AuxiliaryPath"), dir.path()}},
+                                      false));
+    m_db->Query("RENAME TABLE SubSampleSizesAway TO SubSampleSizes");
+    EXPECT_FALSE(back.IsOpen());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Jobs"), 0);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("unsized.auxiliary"))));
+}
+
+TEST_F(DatabaseBackEnd, AnAuxiliaryPathWithAFieldWithoutValueMakesNoJob)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CTheDocumentSQL back(nullptr);
+    // The new job has no season: the folder would collapse into the one above.
+    const QString path = dir.filePath(QStringLiteral("@<season>/stores"));
+    try {
+        back.NewDocument(QStringLiteral("SQL:Half a path"), 0,
+                         {{QStringLiteral("AuxiliaryName"), QStringLiteral("half")}, {QStringLiteral("AuxiliaryPath"), path}},
+                         false);
+        ADD_FAILURE() << "no exception";
+    } catch (const CMyException& e) {
+        EXPECT_EQ(e.Error(), HRESULT(0x8004020E));
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot create auxiliary file: "))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(path)) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(back.IsOpen());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Jobs"), 0);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("stores/half.auxiliary"))));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
 TEST_F(DatabaseBackEnd, PathsKeysAndDeletion)
 {
     CTheDocumentSQL back(nullptr);
@@ -705,13 +893,21 @@ TEST_F(DatabaseBackEnd, AFailedFlushIsToldOnceAndTriedAgain)
         told << text;
         return IDOK;
     });
+    HandTimer timer;
     back->SetImageCrop(CObjectID(image), CropScale(0.3, 0.3, 2.0), CObjectID());
-    ASSERT_TRUE(RunUntil([&] { return !told.isEmpty(); }));
+    timer.Fire();
+    ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told.first().contains(QStringLiteral("refused"))) << told.first().toStdString();
     EXPECT_TRUE(back->HasPendingWrites()) << "the edit stays pending";
-    // The next round writes it once the server takes it; the failure was told once only.
+    EXPECT_TRUE(timer.active) << "the flush is tried again";
+    EXPECT_EQ(timer.armed.back(), 1000);
+    timer.Fire();
+    EXPECT_EQ(told.size(), 1) << "a failure going on is told once";
+    // The next round writes it once the server takes it.
     m_db->Query("DROP TRIGGER RefuseCrops");
-    ASSERT_TRUE(RunUntil([&] { return !back->HasPendingWrites(); }));
+    timer.Fire();
+    EXPECT_FALSE(back->HasPendingWrites());
+    EXPECT_FALSE(timer.active);
     EXPECT_EQ(told.size(), 1);
     EXPECT_EQ(Count("SELECT ROUND(Scale*10) FROM Images WHERE ImageID=" + image.toUtf8()), 20);
 
@@ -800,27 +996,66 @@ TEST(DatabaseSecondWorkstation, ChangesTheJobItIsGiven)
     ASSERT_TRUE(back.OpenDocument(qEnvironmentVariable("ORVANTA_SECOND_WORKSTATION_JOB"), 0));
     back.SetMonitorMismatched(true);
     back.SetJobNotes(QStringLiteral("from the second workstation"));
+    // A new picture for the image the first names, as the rows record a replacement: the stored
+    // bitmap changes and the image with it.
+    const QString image = qEnvironmentVariable("ORVANTA_SECOND_WORKSTATION_IMAGE");
+    if (!image.isEmpty()) {
+        const QByteArray id = QByteArray::number(image.toInt());
+        connection->Query("UPDATE ImageBitmaps SET Thumbnail='the new picture' WHERE ImageID=" + id);
+        connection->Query("UPDATE Images SET ImageKey='TWO00002' WHERE ImageID=" + id);
+    }
 }
 
 TEST_F(DatabaseBackEnd, AnotherProcessSeesTheSameJob)
 {
-    CTheDocumentSQL back(nullptr);
-    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Two processes"), 0, {}, false));
+    // The program's idle passes reach the back end through the program-wide source.
+    EventSource programEvents;
+    struct Installed {
+        EventSource* previous;
+        ~Installed() { SetProgramEventSource(previous); }
+    } installed{SetProgramEventSource(&programEvents)};
+    DocumentPtr document = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(document->NewDocument(QStringLiteral("SQL:Two processes"), 0, {}, false));
+    auto* backEnd = dynamic_cast<CTheDocumentSQL*>(document->Impl());
+    ASSERT_TRUE(backEnd);
+    CTheDocumentSQL& back = *backEnd;
     EXPECT_FALSE(back.GetMonitorMismatched());
+    const QByteArray job = QByteArray::number(back.GetOpenJobID());
+    m_db->Query("INSERT INTO Images (JobID,ImageKey) VALUES (" + job + ",'TWO00001')");
+    const QString image = QString::number(m_db->GetLastInsertId());
+    m_db->Query("INSERT INTO ImageBitmaps (ImageID,Thumbnail) VALUES (" + image.toUtf8() + ",'the old picture')");
+    EXPECT_EQ(back.GetImageKey(CObjectID(image)), QStringLiteral("TWO00001"));
+    EventLog log;
+    document->Advise(&log);
+
     QProcess second;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("ORVANTA_SECOND_WORKSTATION_DATABASE"), m_database);
     environment.insert(QStringLiteral("ORVANTA_SECOND_WORKSTATION_JOB"), back.GetPathName());
+    environment.insert(QStringLiteral("ORVANTA_SECOND_WORKSTATION_IMAGE"), image);
     second.setProcessEnvironment(environment);
     second.start(QCoreApplication::applicationFilePath(),
                  {QStringLiteral("--gtest_filter=DatabaseSecondWorkstation.ChangesTheJobItIsGiven")});
     ASSERT_TRUE(second.waitForFinished(120000));
     ASSERT_EQ(second.exitCode(), 0) << second.readAllStandardOutput().toStdString();
     EXPECT_TRUE(second.readAllStandardOutput().contains("[  PASSED  ] 1 test"));
+    // The change poll (its timer's work, run here by hand) finds the other process's new picture;
+    // the next idle pass applies it.
+    EXPECT_TRUE(back.IsChangePollRunning());
+    EXPECT_EQ(back.GetImageKey(CObjectID(image)), QStringLiteral("TWO00001")) << "the cached record until then";
+    EXPECT_TRUE(back.PollChangedImages());
+    EXPECT_EQ(back.GetImageKey(CObjectID(image)), QStringLiteral("TWO00001"));
+    log.kinds.clear();
+    IdleTimeEvent idle;
+    programEvents.FireEvent(&idle);
+    EXPECT_EQ(back.GetImageKey(CObjectID(image)), QStringLiteral("TWO00002"));
+    EXPECT_EQ(std::count(log.kinds.begin(), log.kinds.end(), typeid(ImageReplacedEvent).name()), 1);
+
     EXPECT_FALSE(back.GetMonitorMismatched()) << "kept until a refresh";
     back.RefreshDocument();
     EXPECT_TRUE(back.GetMonitorMismatched());
     EXPECT_EQ(back.GetJobNotes(), QStringLiteral("from the second workstation"));
+    document->Unadvise(&log);
 }
 
 } // namespace

@@ -604,27 +604,27 @@ TEST(DocumentFields, DetailsLookupsFollowTheTemplateReferences)
     EXPECT_FALSE(doc.FindDetailsField(details, QStringLiteral("Pupil"), 0, &image, 2));
 }
 
-TEST(DocumentEvents, UsersFollowTheirDocument)
+TEST(DocumentEvents, AUserHearsItsDocumentUntilItGoes)
 {
     struct User : CTheDocumentUser {
         using CTheDocumentUser::CTheDocumentUser;
         int events = 0;
         void OnEvent(EventSource*, Event*) override { ++events; }
     };
-    DocumentPtr first = CreateDocument(BackEndNone);
-    DocumentPtr second = CreateDocument(BackEndNone);
+    DocumentPtr document = CreateDocument(BackEndNone);
+    DocumentPtr other = CreateDocument(BackEndNone);
     FileOpenEvent event;
     {
-        User user(first);
-        first->FireEvent(event);
-        user.SetDocument(second);
-        first->FireEvent(event);
-        second->FireEvent(event);
-        EXPECT_EQ(user.events, 2);
-        EXPECT_EQ(first->SinkCount(), 0u);
-        EXPECT_EQ(second->SinkCount(), 1u);
+        User user(document);
+        EXPECT_EQ(document->SinkCount(), 1u);
+        ASSERT_EQ(user.Sources().size(), 1u);
+        document->FireEvent(event);
+        other->FireEvent(event);
+        EXPECT_EQ(user.events, 1);
+        EXPECT_EQ(user.GetDocument(), document);
     }
-    EXPECT_EQ(second->SinkCount(), 0u);
+    EXPECT_EQ(document->SinkCount(), 0u);
+    document->FireEvent(event);
 }
 
 TEST(DocumentEvents, AUserGoingDuringADeliveryLeavesTheOthersTheirEvent)

@@ -13,6 +13,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace jobfiletest;
 
 namespace {
@@ -139,6 +141,20 @@ TEST_F(ItemsSetDlgTest, CheckingTheRootChecksAllAndOneUncheckUnchecksTheRoot)
     EXPECT_FALSE(dialog.IsAutoDescription());
     dialog.FolderItem(office)->setCheckState(0, Qt::Unchecked);
     EXPECT_EQ(dialog.DescriptionEdit()->text(), QStringLiteral("Office, School!")) << "typed text no longer follows";
+}
+
+TEST_F(ItemsSetDlgTest, TheDialogHearsItsJobForAsLongAsItLives)
+{
+    const std::size_t before = doc.SinkCount();
+    {
+        CItemsSet set;
+        CItemsSetDlg dialog(DocumentPtr(&doc), QString(), 0, 0, &set, CItemsSetDlg::CopiesColumn::Hidden,
+                            CItemsSetDlg::Wizard::No);
+        EXPECT_EQ(doc.SinkCount(), before + 1);
+        EXPECT_EQ(dialog.Sources(), std::vector<EventSource*>{&doc});
+        EXPECT_EQ(dialog.GetDocument().get(), &doc);
+    }
+    EXPECT_EQ(doc.SinkCount(), before);
 }
 
 TEST_F(ItemsSetDlgTest, ByHandStatesSurviveFolderChangesAndOkBuildsTheSet)
