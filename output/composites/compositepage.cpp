@@ -10,6 +10,7 @@
 #include "output/composites/compositeelementnames.h"
 #include "output/composites/compositepixelbudget.h"
 #include "output/composites/holderimagechoices.h"
+#include "output/composites/compositetextfitting.h"
 #include "model/imagerownames.h"
 #include "output/pages/engineops.h"
 #include "output/pages/bitmaprendering.h"
@@ -201,6 +202,7 @@ void CCompositePage::LoadObjects(const CCompositeVersion& version)
     m_subjectKeys.clear();
     m_placedKeys.clear();
     m_nameOnlyKeys.clear();
+    m_nextFeatured = -1;
     m_pageMemberKeys.clear();
     m_labelMap.clear();
     const DocumentPtr& document = GetDocument();
@@ -785,6 +787,122 @@ ComPtr<IImage> CCompositePage::GetImage(int part)
     return BuildPartImage(GetPartRecord(part), true);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Stepwise photo loading
+
+bool CCompositePage::IsMemberPage()
+{
+    return m_perMemberPages && m_currentPage != -1;
+}
+
+bool CCompositePage::ProcessNextItem(int* progress)
+{
+    try {
+        const int n = int(m_placedKeys.size());
+        if (n == 0 || m_nextFeatured == n)
+            return false;
+        if (m_nextFeatured == -1) {
+            if (progress)
+                *progress = 0;
+            m_nextFeatured = 0;
+            return true;
+        }
+        // Members whose photos are loaded already or missing are passed over in this call; a
+        // member that fails is tried again on the next one.
+        while (m_nextFeatured < n && !FillFeaturedHolders(m_placedKeys[m_nextFeatured], m_memberPixelBudget))
+            ++m_nextFeatured;
+        if (m_nextFeatured == n)
+            return false;
+        if (progress)
+            *progress = m_nextFeatured + 1;
+        ++m_nextFeatured;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void CCompositePage::ProcessAllItems()
+{
+    if (!EnsurePrepared())
+        return;
+    FinishArrangements();
+    if (!GetImage(0))
+        return;
+    while (ProcessNextItem(nullptr)) {
+    }
+}
+
+bool CCompositePage::FillFeaturedHolders(const CObjectID& member, int budget)
+{
+    PartRecord& part = GetPartRecord(0);
+    BlockRecord& record = GetBlockRecord(part, member);
+    const DocumentPtr& document = GetDocument();
+    bool filled = false;
+    for (const Requests* requests : {&record.pageBitmaps, &record.mainBitmaps}) {
+        for (const auto& [request, holder] : *requests) {
+            ComPtr<IImage> shown;
+            engine::Check<IHolderImage>(holder->get_Image(shown.ReleaseAndGetAddressOf()));
+            if (shown)
+                continue;
+            const auto picked = record.picks.find(request);
+            if (picked == record.picks.end() || picked->second.image.isEmpty())
+                continue;
+            const SubjectImagePick& pick = picked->second;
+            const CObjectID image(pick.image);
+            if (!document->ImageExists(image))
+                continue;
+            const CropScale view = document->GetImageViewCombined(image, CObjectID(pick.view));
+            const CCompositeImageChoice choice = request.IsSet() ? request : m_mainChoice;
+            const CropScale crop = m_relativeHeights ? GetHeightScaledViews(pick, choice) : view;
+            ComPtr<IImage> draft = CreateDraftImage(pick.image, request.Use, PlacementOf(crop), false, budget);
+            if (!draft)
+                continue;
+            if (view.trimOn)
+                engine::Check<IImage>(draft->put_Mode(0));
+            engine::Check<IHolderImage>(holder->put_Image(draft.Get()));
+            filled = true;
+        }
+    }
+    return filled;
+}
+
+void CCompositePage::Refresh()
+{
+    try {
+        if (GetPartState(0) == -1 || !EnsurePrepared())
+            return;
+        BuildPartImage(GetPartRecord(0), false);
+    } catch (...) {
+    }
+}
+
+bool CCompositePage::HasPendingItems()
+{
+    try {
+        if (GetPartState(0) == -1 || !EnsurePrepared())
+            return false;
+        if (!BuildPartImage(GetPartRecord(0), false))
+            return false;
+        return m_nextFeatured != int(m_placedKeys.size());
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CCompositePage::IsArranged()
+{
+    try {
+        if (GetPartState(0) == -1 || !EnsurePrepared())
+            return false;
+        if (!BuildPartImage(GetPartRecord(0), false))
+            return false;
+        return GetArrangementState().first;
+    } catch (...) {
+        return false;
+    }
+}
+
 ComPtr<IImage> CCompositePage::BuildPartImage(PartRecord& part, bool final)
 {
     if (!m_prepared) {
@@ -862,6 +980,9 @@ void CCompositePage::BuildDraftPart(PartRecord& part, int mode)
 
 void CCompositePage::BuildFinalPart(PartRecord& part)
 {
+    // The blocks are made again with empty holders: the photos are loaded anew.
+    if (part.key == 0)
+        m_nextFeatured = -1;
     for (ComPtr<IHolderImage>& holder : part.holders)
         DetachHolder(holder.Get());
     part.holders.clear();
@@ -914,6 +1035,30 @@ void CCompositePage::BuildFinalPart(PartRecord& part)
     });
     PlaceFeaturedNames(pass, part);
     PlaceUnfeaturedNames(part, pass);
+    FitTexts(part, pass);
+}
+
+void CCompositePage::FitTexts(PartRecord& part, const ARRANGEMENT& pass)
+{
+    if (!(m_rowOptions & CCompositeVersion::SameSizeText) || pass.GetResults().empty() || part.blocks.empty())
+        return;
+    std::vector<ICompositeImage*> blocks;
+    std::vector<ComPtr<ICompositeImage>> held;
+    for (const auto& [subject, record] : part.blocks) {
+        held.push_back(engine::Query<ICompositeImage>(record.block));
+        if (!held.back())
+            engine::RaiseError(E_POINTER, IID_ICompositeImage);
+        blocks.push_back(held.back().Get());
+    }
+    FitBlockTexts(blocks);
+}
+
+double CCompositePage::GetBlockTextScale()
+{
+    ComPtr<IImage> design = GetBlockImage(-1, false);
+    if (!design)
+        throw CMyException(E_FAIL, "E_FAIL", "compositepage", 2881);
+    return BlockTextScale(design.Get());
 }
 
 // The design's main block, featured and unfeatured markers in stacking order take the names their
@@ -1076,6 +1221,9 @@ void CCompositePage::FillRequests(PartRecord& part, const Requests& requests, co
         if (pick.image.isEmpty())
             continue;
         m_ownReferences.insert(pick.image);
+        // Part 0 is the progressive part: its holders stay empty until ProcessNextItem loads them.
+        if (part.key == 0)
+            continue;
         AttachHolderImage(holder.Get(), part.key, PageImageRef{pick.image, pick.view, request.Use}, m_noImageBackground ? 1 : 0);
         part.holders.push_back(holder);
     }
@@ -1144,8 +1292,11 @@ double CCompositePage::GetNamesScale()
     Variant value;
     BStr key(QStringLiteral("NamesScale"));
     engine::Check<IImage>(design->get_Tag(key.Get(), &value));
-    if (value.vt == VT_EMPTY)
-        return kDefaultNamesScale;
+    if (value.vt == VT_EMPTY) {
+        // The names take the size of the block's own names, in proportion to the cells.
+        const double block = GetBlockTextScale();
+        return block > 0 ? block : kDefaultNamesScale;
+    }
     Variant number;
     if (FAILED(VariantChangeType(&number, &value, 0, VT_R8)) || !(number.dblVal >= 0))
         return kDefaultNamesScale;
@@ -1317,6 +1468,7 @@ ComPtr<IBitmap> CCompositePage::RenderBlock(const CObjectID& subject, int pageWi
     const auto placed = part->second.placement.find(subject);
     if (placed == part->second.placement.end() || placed->second.second < 0)
         return ComPtr<IBitmap>();
+    FillFeaturedHolders(subject, m_memberPixelBudget);
     ComPtr<IImage> block;
     if (FAILED(part->second.composition->get_Item(NameKey(FormatBlockElementName(placed->second.second, placed->second.first)),
                                                   block.ReleaseAndGetAddressOf()))

@@ -11,6 +11,7 @@
 #include "output/composites/compositesizeadjustment.h"
 #include "output/composites/subjectimagechoice.h"
 #include "output/pages/page.h"
+#include "output/pages/pagefieldlookup.h"
 
 class CDesign;
 class CDesignSet;
@@ -56,6 +57,20 @@ public:
     CCutMarks GetCutMarks() override;
     void CollectReferences(std::set<QString>& references, std::set<CPage*>& visited) override;
     bool FindField(const QString* category, const QString& name, int flags, VARIANT* value, int kind) override;
+
+    // Part 0 is built with the featured members' holders empty; each ProcessNextItem step loads
+    // the photos of one featured member within the photo budget.
+    bool ProcessNextItem(int* progress = nullptr) override;
+    void ProcessAllItems() override;
+    void Refresh() override;
+    bool HasPendingItems() override;
+    bool IsArranged() override;
+    bool IsMemberPage() override;
+    // Loads the member's photos into the holders of its block on part 0 that show none yet;
+    // true when at least one was loaded.
+    bool FillFeaturedHolders(const CObjectID& member, int budget);
+    const CObjectIDList& GetFeaturedKeys() const { return m_placedKeys; }
+    int GetNextFeaturedIndex() const { return m_nextFeatured; }
 
     // Arranges the members; false (the failure kept for GetErrorText) when a step fails.
     bool Prepare();
@@ -172,6 +187,11 @@ public:
     // The lines of the featured list: the placed subjects row by row, a blank line between rows.
     CObjectIDList FeaturedNameLines(const PartRecord& part, int* rows) const;
     double GetNamesScale();
+    // Step 10 of a part: with the version's same-size option, each text of the member blocks takes
+    // the one size at which it fits in every block.
+    void FitTexts(PartRecord& part, const ARRANGEMENT& pass);
+    // The largest text size of the block design relative to the block's height; 0 without texts.
+    double GetBlockTextScale();
     const CObjectIDList& GetNameOnlyKeys() const { return m_nameOnlyKeys; }
 
     // One subject answered by its own item source first, then by the page.
@@ -229,7 +249,6 @@ private:
     CDesignTemplate* BlockTemplate();
     void LoadDetails();
     bool FindLabelField(const QString& label, const QString& name, int flags, VARIANT* value, int kind, bool* answered);
-    bool FindFolderChain(const QString& name, int flags, VARIANT* value, int kind);
     ComPtr<zorImage::IBitmap> GetImageBitmapFor(const QString& key, bool extra);
     CDesignSet* Set(int which);
     void StartArrangements();
@@ -279,8 +298,7 @@ private:
     CObjectIDList m_pageMemberKeys;
     std::map<QString, ObjectIDSet, CStringLessNoCase> m_labelMap;
 
-    CObjectDetails m_folderDetails;
-    CObjectDetails m_jobDetails;
+    CPageFieldLookup m_lookup;
     bool m_detailsLoaded = false;
 
     std::map<CCompositeImageChoice, QList<QPair<CObjectID, CObjectID>>, CCompositeImageChoice::Order> m_pickCache;
@@ -300,6 +318,7 @@ private:
     bool m_perMemberPages = false;
     bool m_hasMainBlock = false;
     int m_currentPage = -1;
+    int m_nextFeatured = -1;
     int m_pendingPage = -1;
     int m_memberPixelBudget = -1;
     int m_memberHalfPixelBudget = -1;

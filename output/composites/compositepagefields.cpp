@@ -5,64 +5,25 @@
 #include "model/imagesrecord.h"
 #include "output/pages/engineops.h"
 
-namespace {
-
-bool Is(const QString* category, const char* name)
-{
-    return category && category->compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
-
 void CCompositePage::LoadDetails()
 {
     if (m_detailsLoaded)
         return;
-    CTheDocument& document = *GetDocument();
     if (!m_compositeKey.isEmpty() && m_items.includedFolders.size() == 1)
         m_singleFolderKey = m_items.includedFolders.front().Text();
-    if (!m_singleFolderKey.isEmpty())
-        m_folderDetails = CObjectDetails(document.GetFolderDetailFields(), document.GetFolderDetails(CObjectID(m_singleFolderKey)));
-    m_jobDetails = CObjectDetails(document.GetDetailFields().fileFields, document.GetJobDetailsValues());
+    m_lookup.Load(GetDocument(), CObjectID(m_singleFolderKey));
     m_detailsLoaded = true;
 }
 
 bool CCompositePage::FindLabelField(const QString& label, const QString& name, int flags, VARIANT* value, int kind,
                                     bool* answered)
 {
-    *answered = false;
-    CObjectIDList carriers;
+    // The composite's own labels first; a label it does not give is looked for in the job.
     const auto own = m_labelMap.find(label);
-    if (own != m_labelMap.end())
-        carriers = CObjectIDList(own->second.begin(), own->second.end());
-    if (carriers.isEmpty())
-        carriers = m_singleFolderKey.isEmpty()
-            ? GetDocument()->FindSubjectsByLabel(label)
-            : GetDocument()->FindSubjectsByLabelInFolder(label, CObjectID(m_singleFolderKey));
-    if (carriers.size() != 1)
-        return false;
-    *answered = true;
-    CItemInfoSource subject(GetDocument(), carriers.front());
-    return subject.FindField(nullptr, name, flags, value, kind);
-}
-
-bool CCompositePage::FindFolderChain(const QString& name, int flags, VARIANT* value, int kind)
-{
-    CTheDocument& document = *GetDocument();
-    const CDetailsFields fields = document.GetFolderDetailFields();
-    // A chain that loops is cut where it comes back.
-    std::set<QString> seen;
-    for (CObjectID folder(m_singleFolderKey); !folder.IsEmpty() && seen.insert(folder.Text()).second;
-         folder = document.GetFolderParent(folder)) {
-        Variant answer;
-        if (document.FindDetailsField(CObjectDetails(fields, document.GetFolderDetails(folder)), name, flags, &answer, kind)
-            && answer.vt != VT_EMPTY) {
-            VariantClear(value);
-            VariantCopy(value, &answer);
-            return true;
-        }
-    }
-    return false;
+    if (own != m_labelMap.end() && !own->second.empty())
+        return CPageFieldLookup::FindSubjectField(GetDocument(), CObjectIDList(own->second.begin(), own->second.end()), name,
+                                                  flags, value, kind, answered);
+    return m_lookup.FindLabelField(GetDocument(), label, name, flags, value, kind, answered);
 }
 
 bool CCompositePage::FindField(const QString* category, const QString& name, int flags, VARIANT* value, int kind)
@@ -72,21 +33,17 @@ bool CCompositePage::FindField(const QString* category, const QString& name, int
     if (GetDocument().isNull())
         return false;
     LoadDetails();
-    CTheDocument& document = *GetDocument();
+    const DocumentPtr& document = GetDocument();
+    bool answered = false;
     if (category && !category->isEmpty()) {
-        bool answered = false;
         const bool found = FindLabelField(*category, name, flags, value, kind, &answered);
         if (answered)
             return found;
-        if (Is(category, "folder"))
-            return document.FindDetailsField(m_folderDetails, name, flags, value, kind);
-        if (Is(category, "folders"))
-            return FindFolderChain(name, flags, value, kind);
-        if (Is(category, "file"))
-            return document.FindDetailsField(m_jobDetails, name, flags, value, kind);
+        const bool inCategory = m_lookup.FindCategoryField(document, *category, name, flags, value, kind, &answered);
+        if (answered)
+            return inCategory;
         return CPage::FindField(category, name, flags, value, kind);
     }
-    bool answered = false;
     const bool found = FindLabelField(name, QString(), flags, value, kind, &answered);
     if (answered)
         return found;
@@ -96,14 +53,14 @@ bool CCompositePage::FindField(const QString* category, const QString& name, int
             || name.compare(QLatin1String("composite"), Qt::CaseInsensitive) == 0)
             text = GetCompositeName(CObjectID(m_compositeKey));
         else if (name.compare(QLatin1String("folder"), Qt::CaseInsensitive) == 0 && !m_singleFolderKey.isEmpty())
-            text = document.GetFolderName(CObjectID(m_singleFolderKey));
+            text = document->GetFolderName(CObjectID(m_singleFolderKey));
         if (!text.isEmpty()) {
             SetVariantText(value, text);
             return true;
         }
     } else if (kind == IskImage && name.compare(QLatin1String("folder"), Qt::CaseInsensitive) == 0
                && !m_singleFolderKey.isEmpty()) {
-        const CObjectID image = document.GetFolderPrimaryImage(CObjectID(m_singleFolderKey));
+        const CObjectID image = document->GetFolderPrimaryImage(CObjectID(m_singleFolderKey));
         if (image.IsEmpty())
             return false;
         ComPtr<zorImage::IBitmap> bitmap = GetImageBitmapFor(image.Text(), (flags & 16) != 0);
@@ -114,17 +71,9 @@ bool CCompositePage::FindField(const QString* category, const QString& name, int
         value->punkVal = bitmap.Detach();
         return true;
     }
-    if (FindFolderChain(name, flags, value, kind))
+    if (m_lookup.FindFolderChain(document, name, flags, value, kind) || m_lookup.FindJobField(document, name, flags, value, kind))
         return true;
-    {
-        Variant answer;
-        if (document.FindDetailsField(m_jobDetails, name, flags, &answer, kind) && answer.vt != VT_EMPTY) {
-            VariantClear(value);
-            VariantCopy(value, &answer);
-            return true;
-        }
-    }
-    if (document.FindField(nullptr, name, flags, value, kind))
+    if (document->FindField(nullptr, name, flags, value, kind))
         return true;
     return CPage::FindField(category, name, flags, value, kind);
 }
