@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <random>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 using namespace zorImage;
@@ -923,7 +924,7 @@ ComPtr<IImage> CCompositePage::BuildPartImage(PartRecord& part, bool final)
     }
     if (!state.first && !final) {
         if (part.state == 0) {
-            BuildDraftPart(part, !m_perMemberPages ? 0 : IsMemberSelected() ? 1 : 2);
+            BuildDraftPart(part, PartMode());
             part.state = 1;
         }
         return engine::Query<IImage>(part.composition);
@@ -952,9 +953,141 @@ ComPtr<ICompositeImage> CCompositePage::PartComposition(PartRecord& part)
     return composition;
 }
 
+int CCompositePage::PartMode() const
+{
+    return !m_perMemberPages ? 0 : m_currentPage != -1 ? 1 : 2;
+}
+
+bool CCompositePage::IsElementUsed(IImage* element, int mode) const
+{
+    const QString usage = TagText(element, "usage", QString());
+    int a = 0, b = 0;
+    if (std::sscanf(usage.toLatin1().constData(), "%d/%d", &a, &b) < 2)
+        return true;
+    if (a == 0 && b == 0)
+        return mode == 0 || mode == 1;
+    if (a == 0 && b == 1)
+        return mode == 0 || mode == 2;
+    if (a == 1 && b == 0)
+        return !m_nameOnlyKeys.isEmpty();
+    if (a == 1 && b == 1)
+        return m_nameOnlyKeys.isEmpty();
+    return true;
+}
+
+void CCompositePage::RemoveUnusedElements(PartRecord& part, int mode)
+{
+    ComPtr<IImage> composition = engine::Query<IImage>(part.composition);
+    ComPtr<IImageParseItems> items = ParseImageItems(composition.Get(), RECT{0, 0, 1, 1});
+    if (!items)
+        engine::RaiseError(E_POINTER, IID_IImageParseItems);
+    LONG count = 0;
+    engine::Check<IImageParseItems>(items->get_Count(&count));
+    // The parse lists the elements before any is removed; each goes from its own parent.
+    std::vector<std::pair<ComPtr<ICompositeImage>, ComPtr<IImage>>> unused;
+    for (LONG i = 0; i < count; ++i) {
+        VARIANT at;
+        VariantInit(&at);
+        at.vt = VT_I4;
+        at.lVal = i;
+        ComPtr<IUnknown> entry;
+        engine::Check<IImageParseItems>(items->Item(at, entry.ReleaseAndGetAddressOf()));
+        ComPtr<IImageParseItem> item = engine::Query<IImageParseItem>(entry);
+        if (!item)
+            engine::RaiseError(E_POINTER, IID_IImageParseItem);
+        ComPtr<IImageParseItem> parent;
+        engine::Check<IImageParseItem>(item->get_Parent(parent.ReleaseAndGetAddressOf()));
+        if (!parent)
+            continue;
+        ComPtr<IImage> image, owner;
+        engine::Check<IImageParseItem>(item->get_Image(image.ReleaseAndGetAddressOf()));
+        engine::Check<IImageParseItem>(parent->get_Image(owner.ReleaseAndGetAddressOf()));
+        ComPtr<ICompositeImage> container = engine::Query<ICompositeImage>(owner);
+        if (!image || !container)
+            continue;
+        bool remove = false;
+        if (engine::Query<imagelib::ICompositeUnfeaturedImage>(image))
+            remove = m_nameOnlyKeys.isEmpty();
+        else if (engine::Query<imagelib::ICompositeFeaturedImage>(image))
+            remove = m_placedKeys.isEmpty();
+        if (!remove)
+            remove = !IsElementUsed(image.Get(), mode);
+        if (remove)
+            unused.emplace_back(container, image);
+    }
+    for (const auto& [container, image] : unused) {
+        VARIANT key;
+        VariantInit(&key);
+        key.vt = VT_UNKNOWN;
+        key.punkVal = image.Get();
+        engine::Check<ICompositeImage>(container->Remove(key));
+    }
+}
+
+void CCompositePage::NameElements(PartRecord& part)
+{
+    ComPtr<ICompositeImage2> named = engine::Query<ICompositeImage2>(part.composition);
+    if (!named)
+        engine::RaiseError(E_NOINTERFACE, IID_ICompositeImage2);
+    std::map<QString, int> perClass;
+    int misc = 0;
+    LONG count = 0;
+    engine::Check<ICompositeImage>(part.composition->get_Count(&count));
+    for (LONG i = 0; i < count;) {
+        VARIANT at;
+        VariantInit(&at);
+        at.vt = VT_I4;
+        at.lVal = i;
+        ComPtr<IImage> child;
+        engine::Check<ICompositeImage>(part.composition->get_Item(at, child.ReleaseAndGetAddressOf()));
+        if (engine::Query<imagelib::ISpacerImage>(child)) {
+            engine::Check<ICompositeImage>(part.composition->Remove(at));
+            engine::Check<ICompositeImage>(part.composition->get_Count(&count));
+            continue;
+        }
+        Variant name, key;
+        engine::Check<ICompositeImage2>(named->get_Value(at, &name));
+        engine::Check<ICompositeImage2>(named->GetItemKey(at, &key));
+        // A child put in under a text key is found by that text already.
+        if (name.vt != VT_EMPTY || key.vt == VT_BSTR) {
+            ++i;
+            continue;
+        }
+        CLSID clsid{};
+        bool hasClass = false;
+        if (ComPtr<IImagePersistStream> stream = engine::Query<IImagePersistStream>(child))
+            hasClass = SUCCEEDED(stream->GetClassID(&clsid));
+        else if (ComPtr<IImagePersist> persist = engine::Query<IImagePersist>(child))
+            hasClass = SUCCEEDED(persist->GetClassID(&clsid));
+        QString text;
+        if (hasClass) {
+            const QString id = QString::asprintf("%.8X%.4X%.4X%.2X%.2X%.2X%.2X%.2X%.2X%.2X%.2X", unsigned(clsid.Data1),
+                                                 unsigned(clsid.Data2), unsigned(clsid.Data3), clsid.Data4[0], clsid.Data4[1],
+                                                 clsid.Data4[2], clsid.Data4[3], clsid.Data4[4], clsid.Data4[5],
+                                                 clsid.Data4[6], clsid.Data4[7]);
+            text = QStringLiteral("%1/%2").arg(id).arg(perClass[id]++);
+        } else {
+            text = QStringLiteral("misc/%1").arg(misc++);
+        }
+        engine::Check<ICompositeImage2>(named->put_Value(at, NameKey(text)));
+        ++i;
+    }
+}
+
+void CCompositePage::ApplyTweaks(PartRecord& part, int mode)
+{
+    ComPtr<IImage> composition = engine::Query<IImage>(part.composition);
+    if (!engine::Query<ICompositeImage2>(composition) || GetDocument().isNull())
+        return;
+    // Member pages keep adjustments of their own.
+    GetDocument()->ApplyCompositeVersionTweaks(CObjectID(m_compositeKey), m_versionKey, mode == 1 ? nullptr : composition.Get(),
+                                               mode == 1 ? composition.Get() : nullptr);
+}
+
 void CCompositePage::BuildDraftPart(PartRecord& part, int mode)
 {
     part.composition = PartComposition(part);
+    RemoveUnusedElements(part, mode);
     // Until the arrangement ends the page shows its design; on a member's page the design's own
     // holders show the member's draft pictures, resampled to one member's pixel budget.
     const CObjectID member = mode == 1 ? SelectedMember() : CObjectID();
@@ -991,7 +1124,11 @@ void CCompositePage::BuildFinalPart(PartRecord& part)
     part.pageBitmapRequests.clear();
     part.nameRows.clear();
     part.composition = PartComposition(part);
+    const int mode = PartMode();
+    RemoveUnusedElements(part, mode);
     NameMarkerElements(part);
+    NameElements(part);
+    ApplyTweaks(part, mode);
     const ARRANGEMENT& pass = CurrentArrangement();
     const CObjectID member = SelectedMember();
     const size_t which = member.IsEmpty() ? 0 : 1;

@@ -175,6 +175,17 @@ public:
     // The steps of a final part, each open to its own test.
     void ApplyVersionDesigns(const CCompositeVersion& version);
     void NameMarkerElements(PartRecord& part);
+    // The part's kind: 0 the whole page, 1 a member's page, 2 the group page of per-member output.
+    int PartMode() const;
+    // The "usage" tag "a/b": 0/0 the whole page and members' pages, 0/1 the whole page and the
+    // group page, 1/0 only with members listed by name, 1/1 only without; anything else is used.
+    bool IsElementUsed(zorImage::IImage* element, int mode) const;
+    // Drops what the part's kind does not use, and the name lists no member goes into.
+    void RemoveUnusedElements(PartRecord& part, int mode);
+    // Spacers go; every element without a name gets its class id and number within the class (or
+    // "misc/n"), so the version's stored adjustments find it.
+    void NameElements(PartRecord& part);
+    void ApplyTweaks(PartRecord& part, int mode);
     BlockRecord& GetBlockRecord(PartRecord& part, const CObjectID& subject);
     void PlaceBlock(PartRecord& part, const CObjectID& subject, int area, int index, const zorImage::TZorFrame& frame);
     void PlaceMainBlocks(PartRecord& part, const CObjectID& subject);

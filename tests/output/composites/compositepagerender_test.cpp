@@ -139,6 +139,11 @@ TEST_F(CompositePageRender, ThirtySubjectsOfAJobFileFillTheirBlocksAndTheNameLis
     EXPECT_TRUE(absentList.contains(QStringLiteral("Absent1")) && absentList.contains(QStringLiteral("Absent2")))
         << absentList.toStdString();
     EXPECT_FALSE(list.contains(QStringLiteral("Absent"))) << list.toStdString();
+    // The photos come one member per step; the page shows them once every step was taken.
+    EXPECT_TRUE(page.HasPendingItems());
+    page.ProcessAllItems();
+    EXPECT_FALSE(page.HasPendingItems());
+    EXPECT_EQ(page.GetNextFeaturedIndex(), count);
     ComPtr<IBitmap> bitmap = RenderImageToBitmap(document, image.Get(), 1000, 800);
     ASSERT_TRUE(bitmap);
     const QImage pixels = BitmapToQImage(bitmap.Get());
@@ -245,6 +250,53 @@ struct MemberJob {
     CObjectID composite;
     CObjectID first;
 };
+
+// The photo holders of a member's block show nothing until its step loads them.
+bool BlockShowsPhoto(IImage* page, int index)
+{
+    ComPtr<IImage> block;
+    if (FAILED(engine::Query<ICompositeImage>(ComPtr<IImage>(page))
+                   ->get_Item(Variant(FormatBlockElementName(0, index)), block.ReleaseAndGetAddressOf()))
+        || !block)
+        return false;
+    ComPtr<IImage> holder;
+    if (FAILED(engine::Query<ICompositeImage>(block)->get_Item(Variant(LONG(0)), holder.ReleaseAndGetAddressOf())) || !holder)
+        return false;
+    ComPtr<IImage> shown;
+    return SUCCEEDED(engine::Query<IHolderImage>(holder)->get_Image(shown.ReleaseAndGetAddressOf())) && shown;
+}
+
+TEST_F(CompositePageRender, EachStepLoadsOneFeaturedMemberAndPassesOverAMissingPhoto)
+{
+    MemberJob job(QStringLiteral("CompositeSteps"), 0);
+    CCompositePage page(job.document, {job.composite.Text(), QString()}, QString(), 0);
+    const CObjectIDList featured = page.GetFeaturedKeys();
+    ASSERT_EQ(featured.size(), 3);
+    ComPtr<IImage> image = page.GetImage(0);
+    ASSERT_TRUE(image) << page.GetErrorText().toStdString();
+    EXPECT_TRUE(page.IsArranged());
+    EXPECT_FALSE(page.IsMemberPage());
+    EXPECT_TRUE(page.IsGroupPage());
+    // The second member's photo leaves the job after its block was made.
+    job.doc->DeleteImage(job.doc->GetSubjectPrimaryImage(featured[1]));
+    EXPECT_TRUE(page.HasPendingItems());
+    const std::vector<int> expected{0, 1, 3};
+    for (size_t step = 0; step < expected.size(); ++step) {
+        SCOPED_TRACE(step);
+        int progress = -1;
+        ASSERT_TRUE(page.ProcessNextItem(&progress));
+        EXPECT_EQ(progress, expected[step]);
+        // The first step loads nothing.
+        int shown = 0;
+        for (int k = 0; k < 3; ++k)
+            shown += BlockShowsPhoto(image.Get(), k);
+        EXPECT_EQ(shown, step == 0 ? 0 : int(step));
+    }
+    int progress = -1;
+    EXPECT_FALSE(page.ProcessNextItem(&progress));
+    EXPECT_EQ(progress, -1);
+    EXPECT_FALSE(page.HasPendingItems());
+}
 
 TEST_F(CompositePageRender, PerMemberPagesSelectTheirMemberAndArrangeTheOthers)
 {
