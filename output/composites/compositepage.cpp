@@ -249,7 +249,22 @@ QString CCompositePage::GetCompositeName(const CObjectID& composite)
 
 QString CCompositePage::GetDescription()
 {
-    return GetCompositeName(CObjectID(m_compositeKey));
+    const QString name = GetCompositeName(CObjectID(m_compositeKey));
+    const DocumentPtr& document = GetDocument();
+    if (document.isNull())
+        return name;
+    if (m_pageObjectType != 0 && !m_pageObjectKey.isEmpty())
+        return document->GetObjectDisplayName(GetPageObject()) + QStringLiteral(": ") + name;
+    const CObjectID member = SelectedMember();
+    if (!member.IsEmpty())
+        return name + QStringLiteral(" - ") + document->GetSubjectDisplayName(member);
+    return name;
+}
+
+CTypedObjectID CCompositePage::GetOwner()
+{
+    const CObjectID member = SelectedMember();
+    return member.IsEmpty() ? CTypedObjectID() : CTypedObjectID(2, member);
 }
 
 int CCompositePage::GetPageCount()
@@ -307,12 +322,53 @@ bool CCompositePage::IsValid()
     return m_errorText.isEmpty();
 }
 
+QByteArray CCompositePage::CacheKeyInput()
+{
+    QByteArray bytes("compositepage/", 15); // with its terminating zero
+    auto text = [&bytes](const QString& value) {
+        for (QChar c : value) {
+            const quint16 unit = qToLittleEndian(quint16(c.unicode()));
+            bytes.append(reinterpret_cast<const char*>(&unit), 2);
+        }
+    };
+    auto number = [&bytes](std::int32_t value) {
+        const std::int32_t little = qToLittleEndian(value);
+        bytes.append(reinterpret_cast<const char*>(&little), 4);
+    };
+    text(m_compositeKey);
+    bytes.append(',');
+    text(m_versionKey);
+    bytes.append(',');
+    text(m_resizeText);
+    bytes.append(',');
+    number(IsMemberSelected() ? m_currentPage : -1);
+    bytes.append(',');
+    // What the page draws: its designs, and each member with the photo and name it is shown with,
+    // so a changed member never reuses an old rendering.
+    for (const QString& design : {m_pageDesignKey, m_blockDesignKey, m_mainBlockDesignKey, m_boardDesignKey}) {
+        text(design);
+        bytes.append('/');
+    }
+    const DocumentPtr& document = GetDocument();
+    if (document.isNull())
+        return bytes;
+    for (const CObjectIDList* members : {&m_placedKeys, &m_nameOnlyKeys}) {
+        for (const CObjectID& member : *members) {
+            text(member.Text());
+            bytes.append('/');
+            text(document->GetSubjectPrimaryImage(member).Text());
+            bytes.append('/');
+            text(document->GetSubjectDisplayName(member));
+            bytes.append(',');
+        }
+        bytes.append(';');
+    }
+    return bytes;
+}
+
 CPage::CacheKey CCompositePage::GetCacheKey()
 {
-    QString text = QStringLiteral("compositepage/") + m_compositeKey + QLatin1Char(',') + m_versionKey;
-    if (m_perMemberPages && m_currentPage >= 0 && m_currentPage < m_pageMemberKeys.size())
-        text += QLatin1Char(',') + m_pageMemberKeys[m_currentPage].Text();
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = CacheKeyInput();
     CMD5 md5;
     md5.Update(bytes.constData(), size_t(bytes.size()));
     CacheKey key;

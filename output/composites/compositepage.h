@@ -36,8 +36,12 @@ public:
 
     // The page base.
     CacheKey GetCacheKey() override;
+    // What the cache key digests: "compositepage/" with its zero, the composite, version and size
+    // texts in UTF-16 and the selected member's index, then the designs and members drawn.
+    QByteArray CacheKeyInput();
     std::set<int> GetContentKinds() override { return {2}; }
-    CTypedObjectID GetOwner() override { return CTypedObjectID(m_ownerType, CObjectID(m_ownerKey)); }
+    // The selected member's subject on a member's page; none otherwise.
+    CTypedObjectID GetOwner() override;
     CTypedObjectID GetPageObject() override { return CTypedObjectID(m_pageObjectType, CObjectID(m_pageObjectKey)); }
     QString GetDescription() override;
     QString GetErrorText() override { return m_errorText; }
@@ -264,8 +268,6 @@ private:
     CDesignSet* Set(int which);
     void StartArrangements();
 
-    std::int32_t m_ownerType = 0;
-    QString m_ownerKey;
     QString m_compositeKey;
     QString m_versionKey;
     std::int32_t m_pageObjectType = 0;

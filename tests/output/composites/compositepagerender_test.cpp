@@ -509,3 +509,89 @@ TEST_F(CompositePageRender, APartWhoseArrangementFailedAnswersNullWhileItsRecord
 }
 
 } // namespace
+
+TEST_F(CompositePageRender, TheCacheKeyNamesTheCompositeItsSelectedMemberAndWhatIsDrawn)
+{
+    MemberJob job(QStringLiteral("CompositeKey"), 0);
+    CCompositePage page(job.document, {job.composite.Text(), QString()}, QString(), 0);
+    ASSERT_TRUE(page.IsValid()) << page.GetErrorText().toStdString();
+    QByteArray prefix("compositepage/", 15);
+    for (QChar c : job.composite.Text())
+        prefix.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    prefix.append(",,,\xFF\xFF\xFF\xFF,", 8);
+    EXPECT_TRUE(page.CacheKeyInput().startsWith(prefix));
+    EXPECT_EQ(page.GetOwner().type, 0);
+    const QString name = job.doc->GetCompositeHeader(job.composite).Description;
+    EXPECT_EQ(page.GetDescription(), name);
+
+    CCompositePage same(job.document, {job.composite.Text(), QString()}, QString(), 0);
+    ASSERT_TRUE(same.IsValid());
+    EXPECT_EQ(page.GetCacheKey(), same.GetCacheKey());
+    same.SetCurrentPage(1);
+    EXPECT_NE(page.GetCacheKey(), same.GetCacheKey());
+    const CObjectID member = same.GetPageMemberKeys()[1];
+    EXPECT_EQ(same.GetOwner().type, 2);
+    EXPECT_EQ(same.GetOwner().key, member);
+    EXPECT_EQ(same.GetDescription(), name + QStringLiteral(" - ") + job.doc->GetSubjectDisplayName(member));
+    EXPECT_TRUE(same.IsMemberPage());
+    EXPECT_FALSE(same.IsGroupPage());
+
+    // A member shown without its photo is another page.
+    const CPage::CacheKey before = page.GetCacheKey();
+    job.doc->DeleteImage(job.doc->GetSubjectPrimaryImage(job.FirstSubject()));
+    EXPECT_NE(page.GetCacheKey(), before);
+}
+
+TEST_F(CompositePageRender, ThePartTakesTheVersionsStoredAdjustmentsByElementName)
+{
+    MemberJob job(QStringLiteral("CompositeTweaks"), 0);
+    // The whole page: no main block asks for members' pages.
+    CCompositeVersions versions = job.doc->GetComposite(job.composite);
+    const QString folder = job.folder;
+    versions.Default().Designs.PageLayout = CObjectID(StoreDesign(*job.doc, 5, 7, QStringLiteral("Plain"), folder, [](IImage* page) {
+        const TZorFrameSize size{Inches, 10, 8, 0};
+        ASSERT_EQ(page->put_Frame(&size), S_OK);
+        AddChild(page, imagelib::CLSID_CompositeBlocksAreaImage, {Inches, 5, 2, 10, 4, 0});
+        AddChild(page, CLSID_TextImage, {Inches, 5, 6, 4, 1, 0});
+    }));
+    const CObjectID composite = job.doc->AddComposite(CCompositeHeader(), CItemsSet(CItemsSet::AllSubjects), versions);
+    QString title;
+    {
+        CCompositePage page(job.document, {composite.Text(), QString()}, QString(), 0);
+        ComPtr<IImage> image = page.GetImage(0);
+        ASSERT_TRUE(image) << page.GetErrorText().toStdString();
+        ComPtr<ICompositeImage2> named = engine::Query<ICompositeImage2>(image);
+        LONG count = 0;
+        ASSERT_EQ(named->get_Count(&count), S_OK);
+        for (LONG i = 0; i < count; ++i) {
+            ComPtr<IImage> child;
+            ASSERT_EQ(named->get_Item(Variant(i), child.ReleaseAndGetAddressOf()), S_OK);
+            Variant value;
+            ASSERT_EQ(named->get_Value(Variant(i), &value), S_OK);
+            if (engine::Query<ITextImage>(child) && value.vt == VT_BSTR)
+                title = BstrToQString(value.bstrVal);
+        }
+    }
+    ASSERT_TRUE(title.endsWith(QStringLiteral("/0"))) << title.toStdString();
+    // The stored adjustment moves the text by its name.
+    auto design = [&title](double cx) {
+        ComPtr<IImage> image = engine::Create<IImage>(CLSID_CompositeImage);
+        const TZorFrameSize size{Inches, 10, 8, 0};
+        EXPECT_EQ(image->put_Frame(&size), S_OK);
+        VARIANT none;
+        VariantInit(&none);
+        const TZorPlacement placement{};
+        const TZorFrame frame{Inches, cx, 6, 4, 1, 0};
+        ComPtr<ICompositeImage2> composite = engine::Query<ICompositeImage2>(image);
+        EXPECT_EQ(composite->Add(none, 0, &frame, &placement, engine::Create<IImage>(CLSID_TextImage).Get()), S_OK);
+        EXPECT_EQ(composite->put_Value(Variant(LONG(0)), Variant(title)), S_OK);
+        return image;
+    };
+    job.doc->SetCompositeVersionTweaks(composite, QString(), design(5).Get(), design(3).Get(), nullptr, nullptr);
+    CCompositePage page(job.document, {composite.Text(), QString()}, QString(), 0);
+    ComPtr<IImage> image = page.GetImage(0);
+    ASSERT_TRUE(image) << page.GetErrorText().toStdString();
+    TZorFrame moved;
+    ASSERT_EQ(engine::Query<ICompositeImage>(image)->get_ItemFrame(Variant(title), &moved), S_OK);
+    EXPECT_DOUBLE_EQ(moved.cx, 3);
+}
