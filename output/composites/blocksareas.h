@@ -81,7 +81,7 @@ public:
 
 private:
     ObjectIDSet CollectSubjects(const QString& label) const;
-    void Append(const std::array<CObjectIDList, 3>& lists, bool bottomUp, CObjectIDList& order) const;
+    static void Append(const std::array<CObjectIDList, 3>& lists, bool bottomUp, CObjectIDList& order);
 
     const CompositeLabelSources& m_sources;
     std::map<QString, bool, CStringLessNoCase> m_judged;

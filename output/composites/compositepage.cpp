@@ -23,6 +23,7 @@
 #include <random>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 using namespace zorImage;
@@ -206,37 +207,147 @@ void CCompositePage::LoadObjects(const CCompositeVersion& version)
     m_nextFeatured = -1;
     m_pageMemberKeys.clear();
     m_labelMap.clear();
+    m_memberNumbers.clear();
+    m_homeLabels.clear();
+    m_labelGroups.clear();
+    m_memberSpecs.clear();
     const DocumentPtr& document = GetDocument();
     if (m_compositeKey.isEmpty() || document.isNull())
         return;
     m_items = document->GetCompositeObjects(CObjectID(m_compositeKey));
+    m_singleFolderKey = m_items.includedFolders.size() == 1 ? m_items.includedFolders.front().Text() : QString();
     const CompositeIdSet members = document->GetCompositeSubjects(CObjectID(m_compositeKey));
+    // One seed numbers the members the same way on every load.
+    std::srand(unsigned(m_arrangementSeed));
     for (const CObjectID& subject : members.Keys())
+        m_memberNumbers[subject] = std::rand();
+    const ObjectIDSet all(members.Keys().begin(), members.Keys().end());
+    for (const CObjectID& subject : document->SortItems(all, version.Sort, nullptr)) {
         m_subjectKeys.append(subject);
-    for (const CObjectID& subject : m_subjectKeys) {
         const QString label = m_items.GetName(subject);
         if (!label.isEmpty())
             m_labelMap[label].insert(subject);
         const bool pictured = !document->GetSubjectPrimaryImage(subject).IsEmpty();
-        // Subjects without a picture are listed by name when the sort says so.
+        // Without a picture: listed by name (0), placed anyway (1) or left out.
+        bool featured = pictured;
         if (!pictured && version.Sort.UnmatchedWhat == 0)
             m_nameOnlyKeys.append(subject);
-        else
-            m_placedKeys.append(subject);
+        else if (!pictured && version.Sort.UnmatchedWhat == 1)
+            featured = true;
+        if (!featured)
+            continue;
+        m_placedKeys.append(subject);
+        const QString home = document->HasSubjectHomeFolder(subject)
+            ? document->GetFolderName(document->GetSubjectHomeFolder(subject))
+            : QString();
+        m_homeLabels[subject] = home;
+        m_labelGroups[home].insert(subject);
     }
     ObjectIDSet placed(m_placedKeys.begin(), m_placedKeys.end());
-    const std::array<CObjectIDList, 3> ordered = OrderSubjects(placed);
-    for (const CObjectIDList& list : ordered)
-        m_pageMemberKeys += list;
+    CompositeGrouping::Append(OrderSubjects(placed), m_placeBottomUp, m_pageMemberKeys);
     m_placedKeys = m_pageMemberKeys;
 }
 
 std::array<CObjectIDList, 3> CCompositePage::OrderSubjects(const ObjectIDSet& subjects)
 {
     std::array<CObjectIDList, 3> lists;
-    if (GetDocument().isNull() || subjects.empty())
+    const auto split = SplitMembers(subjects);
+    for (size_t i = 0; i < lists.size(); ++i) {
+        for (const MemberEntry& entry : split[i]) {
+            lists[i].append(entry.key);
+            m_memberSpecs[entry.key] = entry.spec;
+        }
+    }
+    return lists;
+}
+
+ObjectIDSet CCompositePage::FindLabelSubjects(const ObjectIDSet& candidates, const QString& label)
+{
+    ObjectIDSet found;
+    auto take = [&](const auto& keys) {
+        for (const CObjectID& key : keys)
+            if (candidates.count(key))
+                found.insert(key);
+    };
+    const auto group = m_labelGroups.find(label);
+    if (group != m_labelGroups.end())
+        take(group->second);
+    const auto own = m_labelMap.find(label);
+    if (own != m_labelMap.end())
+        take(own->second);
+    const DocumentPtr& document = GetDocument();
+    if (document.isNull())
+        return found;
+    take(m_singleFolderKey.isEmpty() ? document->FindSubjectsByLabel(label)
+                                     : document->FindSubjectsByLabelInFolder(label, CObjectID(m_singleFolderKey)));
+    for (const CObjectID& folder : m_items.includedFolders)
+        take(document->FindSubjectsByLabelInFolder(label, folder));
+    return found;
+}
+
+namespace {
+
+bool SameSpec(const CCompositeImageChoice& a, const CCompositeImageChoice& b)
+{
+    return a.Pose.compare(b.Pose, Qt::CaseInsensitive) == 0 && a.View.compare(b.View, Qt::CaseInsensitive) == 0
+        && a.Use == b.Use;
+}
+
+CCompositeImageChoice SpecOf(const CCompositeRowImages& row)
+{
+    CCompositeImageChoice spec;
+    spec.Pose = row.Pose;
+    spec.View = row.View;
+    spec.Use = row.Use;
+    return spec;
+}
+
+} // namespace
+
+std::array<std::vector<CCompositePage::MemberEntry>, 3> CCompositePage::SplitMembers(const ObjectIDSet& keys)
+{
+    using SpecMap = std::map<CObjectID, CCompositeImageChoice, ObjectIDOrder>;
+    SpecMap first, second, rest;
+    ObjectIDSet remaining = keys;
+    const CCompositeImageChoice firstSpec = SpecOf(m_version.TopRow);
+    const CCompositeImageChoice secondSpec = SpecOf(m_version.BottomRow);
+    // A member both labels name belongs to the second group: its label is looked up first.
+    const std::pair<const CCompositeRowImages*, SpecMap*> groups[] = {{&m_version.BottomRow, &second}, {&m_version.TopRow, &first}};
+    for (const auto& [row, map] : groups) {
+        if (row->Group.isEmpty())
+            continue;
+        for (const CObjectID& key : FindLabelSubjects(remaining, row->Group)) {
+            (*map)[key] = m_mainChoice;
+            remaining.erase(key);
+        }
+    }
+    for (const CObjectID& key : remaining) {
+        // The first spec whose poses find the member's photo; the pictures spec otherwise.
+        CCompositeImageChoice chosen = m_mainChoice;
+        for (const CCompositeImageChoice& spec : {secondSpec, firstSpec, m_mainChoice}) {
+            if (!spec.Pose.isEmpty() && !FindImageByPoses(key, spec.Pose).first.isEmpty()) {
+                chosen = spec;
+                break;
+            }
+        }
+        if (firstSpec.IsSet() && SameSpec(firstSpec, chosen))
+            first[key] = chosen;
+        else if (secondSpec.IsSet() && SameSpec(secondSpec, chosen))
+            second[key] = chosen;
+        else
+            rest[key] = chosen;
+    }
+    std::array<std::vector<MemberEntry>, 3> lists;
+    if (keys.empty() || GetDocument().isNull())
         return lists;
-    lists[0] = GetDocument()->SortItems(subjects, m_version.Sort, nullptr);
+    for (const CObjectID& key : GetDocument()->SortItems(keys, m_version.Sort, nullptr)) {
+        if (const auto r = rest.find(key); r != rest.end())
+            lists[2].push_back({key, r->second});
+        else if (const auto f = first.find(key); f != first.end())
+            lists[0].push_back({key, f->second});
+        else if (const auto g = second.find(key); g != second.end())
+            lists[1].push_back({key, g->second});
+    }
     return lists;
 }
 
@@ -1369,7 +1480,10 @@ CCompositePage::BlockRecord& CCompositePage::GetBlockRecord(PartRecord& part, co
         FillComposition(record.mainBlock.Get(), &source, alternative, 0);
         record.mainBitmaps = RequestsOf(record.mainBlock.Get(), QStringLiteral("main-bitmap"), QStringLiteral("main-bitmap"));
     }
-    FillRequests(part, record.pageBitmaps, subject, {m_mainChoice}, record);
+    // A member of a member group is shown with its group's photo.
+    const auto spec = m_memberSpecs.find(subject);
+    const CCompositeImageChoice own = spec != m_memberSpecs.end() && spec->second.IsSet() ? spec->second : m_mainChoice;
+    FillRequests(part, record.pageBitmaps, subject, {own, m_mainChoice}, record);
     for (const auto& request : record.pageBitmaps)
         part.pageBitmapRequests.insert(request.first);
     if (m_hasMainBlock)

@@ -248,6 +248,23 @@ private:
     void Construct();
     void LoadObjects(const CCompositeVersion& version);
     std::array<CObjectIDList, 3> OrderSubjects(const ObjectIDSet& subjects);
+
+public:
+    // A member with the photo spec it is shown with.
+    struct MemberEntry {
+        CObjectID key;
+        CCompositeImageChoice spec;
+    };
+    // The members of the version's first member group, of its second and the rest, each in the
+    // version's sort order; every key in exactly one list.
+    std::array<std::vector<MemberEntry>, 3> SplitMembers(const ObjectIDSet& keys);
+    // The candidates a label names: by home folder, by the composite's own labels, in the job (in
+    // the page's folder when it has one) and in each of the composite's folders.
+    ObjectIDSet FindLabelSubjects(const ObjectIDSet& candidates, const QString& label);
+    const std::map<CObjectID, int, ObjectIDOrder>& GetMemberNumbers() const { return m_memberNumbers; }
+    const std::map<QString, ObjectIDSet, CStringLessNoCase>& GetLabelGroups() const { return m_labelGroups; }
+
+private:
     void ReadBlocksAreas(CompositeArrangementRequest& request, int pass, CObjectIDList& order);
     bool PrepareSteps();
     bool EnsurePrepared();
@@ -310,6 +327,10 @@ private:
     CObjectIDList m_nameOnlyKeys;
     CObjectIDList m_pageMemberKeys;
     std::map<QString, ObjectIDSet, CStringLessNoCase> m_labelMap;
+    std::map<CObjectID, int, ObjectIDOrder> m_memberNumbers;
+    std::map<CObjectID, QString, ObjectIDOrder> m_homeLabels;
+    std::map<QString, ObjectIDSet, CStringLessNoCase> m_labelGroups;
+    std::map<CObjectID, CCompositeImageChoice, ObjectIDOrder> m_memberSpecs;
 
     CPageFieldLookup m_lookup;
     bool m_detailsLoaded = false;

@@ -595,3 +595,60 @@ TEST_F(CompositePageRender, ThePartTakesTheVersionsStoredAdjustmentsByElementNam
     ASSERT_EQ(engine::Query<ICompositeImage>(image)->get_ItemFrame(Variant(title), &moved), S_OK);
     EXPECT_DOUBLE_EQ(moved.cx, 3);
 }
+
+TEST_F(CompositePageRender, MemberGroupsSplitTheMembersAndTheSecondGroupsLabelComesFirst)
+{
+    MemberJob job(QStringLiteral("CompositeSplit"), 0);
+    CCompositeVersions versions = job.doc->GetComposite(job.composite);
+    CCompositeVersion& version = versions.Default();
+    version.Designs.MainBlockLayout = CObjectID(); // the whole page
+    version.TopRow.Group = QStringLiteral("S1");
+    version.BottomRow.Group = QStringLiteral("S2");
+    CObjectIDList subjects;
+    for (int n = 1; n <= 3; ++n)
+        subjects << job.doc->FindSubjectsByLabel(QStringLiteral("S%1").arg(n));
+    ASSERT_EQ(subjects.size(), 3);
+    // The second subject is named "S1" by the composite and "S2" by its own label.
+    CItemsSet items(CItemsSet::AllSubjects);
+    items.SetName(subjects[1], QStringLiteral("S1"));
+    const CObjectID composite = job.doc->AddComposite(CCompositeHeader(), items, versions);
+    CCompositePage page(job.document, {composite.Text(), QString()}, QString(), 0);
+    const ObjectIDSet all(subjects.begin(), subjects.end());
+    EXPECT_EQ(page.FindLabelSubjects(all, QStringLiteral("s1")), (ObjectIDSet{subjects[0], subjects[1]}));
+    const auto lists = page.SplitMembers(all);
+    ASSERT_EQ(lists[0].size(), 1u);
+    ASSERT_EQ(lists[1].size(), 1u);
+    ASSERT_EQ(lists[2].size(), 1u);
+    EXPECT_EQ(lists[0][0].key, subjects[0]);
+    EXPECT_EQ(lists[1][0].key, subjects[1]);
+    EXPECT_EQ(lists[2][0].key, subjects[2]);
+    // The first group heads the page, the second ends it.
+    EXPECT_EQ(page.GetPageMemberKeys(), (CObjectIDList{subjects[0], subjects[2], subjects[1]}));
+
+    // Members are numbered from the composite's seed, the same on every load.
+    CCompositePage again(job.document, {composite.Text(), QString()}, QString(), 0);
+    EXPECT_EQ(page.GetMemberNumbers(), again.GetMemberNumbers());
+    EXPECT_EQ(page.GetMemberNumbers().size(), 3u);
+    for (const auto& [key, number] : page.GetMemberNumbers())
+        EXPECT_TRUE(number >= 0 && number <= RAND_MAX);
+}
+
+TEST_F(CompositePageRender, TheNoPhotoRuleListsPlacesOrLeavesOutMembersWithoutAPicture)
+{
+    MemberJob job(QStringLiteral("CompositeNoPhoto"), 0);
+    const CObjectID absent = job.doc->CreateSubject(CObjectID(), QStringLiteral("S9"), CDetailsValues(), QStringLiteral("K9"));
+    const struct Case {
+        std::int32_t rule;
+        bool listed, placed;
+    } cases[] = {{0, true, false}, {1, false, true}, {2, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        CCompositeVersions versions = job.doc->GetComposite(job.composite);
+        versions.Default().Sort.UnmatchedWhat = c.rule;
+        const CObjectID composite = job.doc->AddComposite(CCompositeHeader(), CItemsSet(CItemsSet::AllSubjects), versions);
+        CCompositePage page(job.document, {composite.Text(), QString()}, QString(), 0);
+        EXPECT_EQ(page.GetNameOnlyKeys().contains(absent), c.listed);
+        EXPECT_EQ(page.GetFeaturedKeys().contains(absent), c.placed);
+        EXPECT_EQ(page.GetFeaturedKeys().size(), c.placed ? 4 : 3);
+    }
+}
