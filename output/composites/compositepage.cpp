@@ -372,6 +372,14 @@ QString CCompositePage::GetDescription()
     return name;
 }
 
+QString CCompositePage::GetDesignDescription()
+{
+    CDesignSet* pages = Set(7);
+    if (!pages || !pages->Contains(m_pageDesignKey))
+        throw CMyException(E_INVALIDARG, "E_INVALIDARG");
+    return pages->GetDescription(m_pageDesignKey);
+}
+
 CTypedObjectID CCompositePage::GetOwner()
 {
     const CObjectID member = SelectedMember();

@@ -44,6 +44,10 @@ public:
     CTypedObjectID GetOwner() override;
     CTypedObjectID GetPageObject() override { return CTypedObjectID(m_pageObjectType, CObjectID(m_pageObjectKey)); }
     QString GetDescription() override;
+    QString GetTypeField() override { return QStringLiteral("[composite]"); }
+    QString GetDesignName() override { return m_pageDesignKey; }
+    // The page design's description in the library's composite page designs.
+    QString GetDesignDescription() override;
     QString GetErrorText() override { return m_errorText; }
     bool IsValid() override;
     bool IsMultiSubject() override { return true; }
@@ -224,8 +228,8 @@ public:
     // The members of a names list walked one by one; an empty key is a blank position.
     class CMultipleItemsInfoSource : public CInfoSource {
     public:
-        CMultipleItemsInfoSource(CCompositePage* page, const CObjectIDList* keys, const QStringList* labels)
-            : m_page(page), m_keys(keys), m_labels(labels), m_position(keys->size()) {}
+        CMultipleItemsInfoSource(CCompositePage* page, const CObjectIDList* keys, const QStringList* labels, int labelIndex = 0)
+            : m_page(page), m_keys(keys), m_labels(labels), m_blanks(labelIndex), m_position(keys->size()) {}
         ~CMultipleItemsInfoSource() override;
         bool FindField(const QString* category, const QString& name, int flags, VARIANT* value, int kind) override;
         bool IsMultiple() override { return true; }

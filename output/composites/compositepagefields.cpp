@@ -110,8 +110,6 @@ void CCompositePage::CMultipleItemsInfoSource::Reset()
 
 bool CCompositePage::CMultipleItemsInfoSource::Next()
 {
-    if (m_keys->isEmpty())
-        return false;
     m_position = m_position >= m_keys->size() ? 0 : m_position + 1;
     if (m_position >= m_keys->size() || (*m_keys)[m_position].IsEmpty())
         ++m_blanks;

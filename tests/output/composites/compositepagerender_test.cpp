@@ -614,7 +614,7 @@ TEST_F(CompositePageRender, MemberGroupsSplitTheMembersAndTheSecondGroupsLabelCo
     const CObjectID composite = job.doc->AddComposite(CCompositeHeader(), items, versions);
     CCompositePage page(job.document, {composite.Text(), QString()}, QString(), 0);
     const ObjectIDSet all(subjects.begin(), subjects.end());
-    EXPECT_EQ(page.FindLabelSubjects(all, QStringLiteral("s1")), (ObjectIDSet{subjects[0], subjects[1]}));
+    EXPECT_EQ(page.FindLabelSubjects(all, QStringLiteral("S1")), (ObjectIDSet{subjects[0], subjects[1]}));
     const auto lists = page.SplitMembers(all);
     ASSERT_EQ(lists[0].size(), 1u);
     ASSERT_EQ(lists[1].size(), 1u);
