@@ -487,6 +487,9 @@ QByteArray CCompositePage::CacheKeyInput()
 
 CPage::CacheKey CCompositePage::GetCacheKey()
 {
+    // One build asks for it per member block: the page does not change meanwhile.
+    if (m_buildKey)
+        return *m_buildKey;
     const QByteArray bytes = CacheKeyInput();
     CMD5 md5;
     md5.Update(bytes.constData(), size_t(bytes.size()));
@@ -1291,6 +1294,11 @@ void CCompositePage::BuildFinalPart(PartRecord& part)
     // The blocks are made again with empty holders: the photos are loaded anew.
     if (part.key == 0)
         m_nextFeatured = -1;
+    m_buildKey = GetCacheKey();
+    struct Forget {
+        std::optional<CacheKey>& key;
+        ~Forget() { key.reset(); }
+    } forget{m_buildKey};
     for (ComPtr<IHolderImage>& holder : part.holders)
         DetachHolder(holder.Get());
     part.holders.clear();
@@ -1488,6 +1496,7 @@ CCompositePage::BlockRecord& CCompositePage::GetBlockRecord(PartRecord& part, co
         FillComposition(record.mainBlock.Get(), &source, alternative, 0);
         record.mainBitmaps = RequestsOf(record.mainBlock.Get(), QStringLiteral("main-bitmap"), QStringLiteral("main-bitmap"));
     }
+    StampBlockKeys(record, subject);
     // A member of a member group is shown with its group's photo.
     const auto spec = m_memberSpecs.find(subject);
     const CCompositeImageChoice own = spec != m_memberSpecs.end() && spec->second.IsSet() ? spec->second : m_mainChoice;
@@ -1641,6 +1650,90 @@ CMD5 CCompositePage::NamesDigest(const CObjectIDList& subjects)
         }
     }
     return digest;
+}
+
+namespace {
+
+void FeedText(CMD5& md5, const QString& text)
+{
+    for (QChar c : text) {
+        const quint16 unit = qToLittleEndian(quint16(c.unicode()));
+        md5.Update(&unit, sizeof unit);
+    }
+}
+
+void FeedByte(CMD5& md5, char c) { md5.Update(&c, 1); }
+
+} // namespace
+
+void CCompositePage::StampHolderKey(IUnknown* holder, const QString& name, const CObjectID& member,
+                                    const CCompositeImageChoice& spec)
+{
+    CMD5 md5;
+    const CacheKey key = GetCacheKey();
+    md5.Update(key.data(), key.size());
+    StampHolderKeyFrom(md5, holder, name, member, spec);
+}
+
+void CCompositePage::StampHolderKeyFrom(CMD5& md5, IUnknown* holder, const QString& name, const CObjectID& member,
+                                        const CCompositeImageChoice& spec)
+{
+    if (!holder)
+        engine::RaiseError(E_POINTER, IID_IHolderImage);
+    const QByteArray latin = name.toLatin1();
+    md5.Update(latin.constData(), size_t(latin.size()));
+    FeedByte(md5, '/');
+    FeedText(md5, member.Text());
+    FeedByte(md5, '/');
+    FeedText(md5, spec.Pose);
+    FeedByte(md5, ',');
+    FeedText(md5, spec.View);
+    FeedByte(md5, '/');
+    const std::int32_t use = qToLittleEndian(std::int32_t(spec.Use));
+    md5.Update(&use, sizeof use);
+    FeedByte(md5, '/');
+    // The member's photo for the spec: its image in the pose, else its primary image.
+    CObjectID image;
+    const DocumentPtr& document = GetDocument();
+    if (!member.IsEmpty() && !document.isNull()) {
+        if (!spec.Pose.isEmpty())
+            image = document->GetSubjectImageByPose(member, spec.Pose);
+        if (image.IsEmpty())
+            image = document->GetSubjectPrimaryImage(member);
+    }
+    if (image.IsEmpty()) {
+        const std::int32_t none = 0;
+        md5.Update(&none, sizeof none);
+    } else {
+        FeedText(md5, image.Text());
+    }
+    BYTE digest[16];
+    md5.Final(digest);
+    engine::PutId(holder, engine::IdOfDigest(digest));
+}
+
+void CCompositePage::StampBlockKeys(BlockRecord& record, const CObjectID& subject)
+{
+    const CacheKey key = GetCacheKey();
+    const std::pair<IImage*, const char*> blocks[] = {{record.block.Get(), "area-block"}, {record.mainBlock.Get(), "main-block"}};
+    for (const auto& [block, name] : blocks) {
+        if (!block)
+            continue;
+        CMD5 md5;
+        md5.Update(key.data(), key.size());
+        FeedText(md5, subject.Text());
+        FeedByte(md5, '/');
+        md5.Update(name, std::strlen(name));
+        FeedByte(md5, '/');
+        BYTE digest[16];
+        md5.Final(digest);
+        engine::PutId(block, engine::IdOfDigest(digest));
+    }
+    const std::pair<const Requests*, const char*> holders[] = {
+        {&record.pageBitmaps, "area-block-holder"}, {&record.bitmapAreas, "area-block-holder"}, {&record.mainBitmaps, "main-block-holder"}};
+    for (const auto& [requests, name] : holders)
+        for (const auto& [spec, holder] : *requests)
+            StampHolderKey(holder.Get(), QString::fromLatin1(name), subject, spec);
 }
 
 void CCompositePage::StampElementKey(const CMD5& digest, const char* role, IImage* element)

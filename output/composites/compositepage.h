@@ -78,6 +78,11 @@ public:
     // true when at least one was loaded.
     bool FillFeaturedHolders(const CObjectID& member, int budget);
     const CObjectIDList& GetFeaturedKeys() const { return m_placedKeys; }
+    // A holder's key: the page's key, the holder's name, the member, the spec and the member's
+    // photo for the spec (4 zero bytes without one); the From form continues a started digest.
+    void StampHolderKey(IUnknown* holder, const QString& name, const CObjectID& member, const CCompositeImageChoice& spec);
+    void StampHolderKeyFrom(CMD5& md5, IUnknown* holder, const QString& name, const CObjectID& member,
+                            const CCompositeImageChoice& spec);
     int GetNextFeaturedIndex() const { return m_nextFeatured; }
 
     // Arranges the members; false (the failure kept for GetErrorText) when a step fails.
@@ -279,6 +284,9 @@ private:
     void FillRequests(PartRecord& part, const Requests& requests, const CObjectID& subject,
                       const QList<CCompositeImageChoice>& fallback, BlockRecord& record);
     void StampElementKey(const CMD5& digest, const char* role, zorImage::IImage* element);
+    // Each member's block and holders carry keys of their own, so no rendering of one member's
+    // block stands in for another's.
+    void StampBlockKeys(BlockRecord& record, const CObjectID& subject);
     CMD5 NamesDigest(const CObjectIDList& subjects);
     CObjectID SelectedMember() const;
     static ComPtr<zorImage::IImage> BoardPlaceHolder();
@@ -357,6 +365,7 @@ private:
     bool m_hasMainBlock = false;
     int m_currentPage = -1;
     int m_nextFeatured = -1;
+    std::optional<CacheKey> m_buildKey;
     int m_pendingPage = -1;
     int m_memberPixelBudget = -1;
     int m_memberHalfPixelBudget = -1;
