@@ -3,7 +3,7 @@
 // size at which it fits its frame in every block.
 #pragma once
 
-#include "platform/com/comptr.h"
+#include "platform/com/unknown.h"
 #include "zorimage/imageinterfaces.h"
 
 #include <vector>
