@@ -582,9 +582,9 @@ TEST_F(CompositePageRender, ThePartTakesTheVersionsStoredAdjustmentsByElementNam
         VariantInit(&none);
         const TZorPlacement placement{};
         const TZorFrame frame{Inches, cx, 6, 4, 1, 0};
-        ComPtr<ICompositeImage2> composite = engine::Query<ICompositeImage2>(image);
-        EXPECT_EQ(composite->Add(none, 0, &frame, &placement, engine::Create<IImage>(CLSID_TextImage).Get()), S_OK);
-        EXPECT_EQ(composite->put_Value(Variant(LONG(0)), Variant(title)), S_OK);
+        ComPtr<ICompositeImage2> children = engine::Query<ICompositeImage2>(image);
+        EXPECT_EQ(children->Add(none, 0, &frame, &placement, engine::Create<IImage>(CLSID_TextImage).Get()), S_OK);
+        EXPECT_EQ(children->put_Value(Variant(LONG(0)), Variant(title)), S_OK);
         return image;
     };
     job.doc->SetCompositeVersionTweaks(composite, QString(), design(5).Get(), design(3).Get(), nullptr, nullptr);
