@@ -293,7 +293,14 @@ private:
     CDesignTemplate* BlockTemplate();
     void LoadDetails();
     bool FindLabelField(const QString& label, const QString& name, int flags, VARIANT* value, int kind, bool* answered);
-    ComPtr<zorImage::IBitmap> GetImageBitmapFor(const QString& key, bool extra);
+
+public:
+    // The bitmap element a field shows for an image: the final image in high quality when the
+    // store has it (with its full mask and background), else the draft; keyed "image/" with the
+    // image, the flag and the quality. False for an empty key.
+    bool LoadFieldImage(const QString& key, int flag, bool highQuality, VARIANT* value);
+
+private:
     CDesignSet* Set(int which);
     void StartArrangements();
 

@@ -3,7 +3,13 @@
 
 #include "document/thedocument.h"
 #include "model/imagesrecord.h"
+#include "core/md5.h"
 #include "output/pages/engineops.h"
+#include "output/pages/onerrorabortretryignore.h"
+#include "output/pages/render.h"
+#include "platform/com/bstr.h"
+
+#include <QtEndian>
 
 void CCompositePage::LoadDetails()
 {
@@ -61,15 +67,7 @@ bool CCompositePage::FindField(const QString* category, const QString& name, int
     } else if (kind == IskImage && name.compare(QLatin1String("folder"), Qt::CaseInsensitive) == 0
                && !m_singleFolderKey.isEmpty()) {
         const CObjectID image = document->GetFolderPrimaryImage(CObjectID(m_singleFolderKey));
-        if (image.IsEmpty())
-            return false;
-        ComPtr<zorImage::IBitmap> bitmap = GetImageBitmapFor(image.Text(), (flags & 16) != 0);
-        if (!bitmap)
-            return false;
-        VariantClear(value);
-        value->vt = VT_UNKNOWN;
-        value->punkVal = bitmap.Detach();
-        return true;
+        return LoadFieldImage(image.Text(), 0, (flags & 16) != 0, value);
     }
     if (m_lookup.FindFolderChain(document, name, flags, value, kind) || m_lookup.FindJobField(document, name, flags, value, kind))
         return true;
@@ -78,13 +76,61 @@ bool CCompositePage::FindField(const QString* category, const QString& name, int
     return CPage::FindField(category, name, flags, value, kind);
 }
 
-ComPtr<zorImage::IBitmap> CCompositePage::GetImageBitmapFor(const QString& key, bool rendered)
+bool CCompositePage::LoadFieldImage(const QString& key, int flag, bool highQuality, VARIANT* value)
 {
     if (key.isEmpty())
-        return ComPtr<zorImage::IBitmap>();
+        return false;
     m_ownReferences.insert(key);
-    // The flag asks for the rendered form (keyed onto its background), as draft images do.
-    return GetDocument()->GetImageObject(CObjectID(key), 0, rendered ? ImageObjectRenderDraft : ImageObjectKeyedDraft);
+    const DocumentPtr& document = GetDocument();
+    const CObjectID id(key);
+    ComPtr<zorImage::IBitmap> bitmap, mask, background;
+    if (highQuality) {
+        bitmap = GetFinalImageObject(key, 0);
+        if (bitmap) {
+            mask = document->GetImageMaskBitmap(id, 1);
+            if (!m_noImageBackground) {
+                OnErrorAbortRetryIgnore prompt;
+                background = document->GetImageBackgroundBitmap(id, &prompt);
+            }
+        } else {
+            highQuality = false;
+        }
+    }
+    if (!highQuality) {
+        bitmap = document->GetImageObject(id, 0, 2);
+        mask = document->GetImageMaskBitmap(id, 0);
+        if (!m_noImageBackground)
+            background = document->GetImageBackgroundDefaultBitmap(id);
+    }
+    const CropScale crop = document->GetImageViewCombined(id, CObjectID());
+    BitmapPlacement placement;
+    placement.offsetX = crop.x;
+    placement.offsetY = crop.y;
+    placement.scale = crop.scale;
+    placement.cropToAspect = crop.trimOn ? 1 : 0;
+    placement.aspect1 = std::uint32_t(crop.trimX);
+    placement.aspect2 = std::uint32_t(crop.trimY);
+    ComPtr<zorImage::IImage> element = CreateBitmapImageElement(bitmap.Get(), mask.Get(), background.Get(), placement);
+    if (!element)
+        engine::RaiseError(E_POINTER, zorImage::IID_IImage);
+    BStr tag(QStringLiteral("_Corvel_IcmTransform"));
+    engine::Check<zorImage::IImage>(element->put_Tag(tag.Get(), Variant(LONG(document->GetImageType(id)))));
+    engine::Check<zorImage::IImage>(element->put_Mode(0));
+    CMD5 md5;
+    md5.Update("image/", 7); // with its terminating zero
+    for (QChar c : key) {
+        const quint16 unit = qToLittleEndian(quint16(c.unicode()));
+        md5.Update(&unit, sizeof unit);
+    }
+    const std::int32_t tail[] = {qToLittleEndian(std::int32_t(flag ? 1 : 0)), qToLittleEndian(std::int32_t(highQuality ? 1 : 0))};
+    md5.Update(tail, sizeof tail);
+    BYTE digest[16];
+    md5.Final(digest);
+    engine::PutId(element.Get(), engine::IdOfDigest(digest));
+    VariantClear(value);
+    value->vt = VT_UNKNOWN;
+    value->punkVal = element.Detach();
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

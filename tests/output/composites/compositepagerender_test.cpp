@@ -652,3 +652,38 @@ TEST_F(CompositePageRender, TheNoPhotoRuleListsPlacesOrLeavesOutMembersWithoutAP
         EXPECT_EQ(page.GetFeaturedKeys().size(), c.placed ? 4 : 3);
     }
 }
+
+TEST_F(CompositePageRender, TheFolderPictureFieldIsAnElementKeyedByItsImage)
+{
+    MemberJob job(QStringLiteral("CompositeFolderPicture"), 0);
+    const CObjectID folder = job.doc->CreateFolder(CObjectID(), QStringLiteral("Class 4"), CDetailsValues(), QStringLiteral("F4"));
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(QColor(200, 40, 40));
+    const QString path = job.folder + QStringLiteral("/group.jpg");
+    ASSERT_TRUE(picture.save(path, "JPG"));
+    ImportImageFile(*job.doc, path, false, 40);
+    job.doc->MatchImageToFolder(40, folder);
+    const CObjectID image = job.doc->GetFolderPrimaryImage(folder);
+    ASSERT_FALSE(image.IsEmpty());
+    CItemsSet items;
+    items.includedFolders << folder;
+    const CObjectID composite = job.doc->AddComposite(CCompositeHeader(), items, job.doc->GetComposite(job.composite));
+    CCompositePage page(job.document, {composite.Text(), QString()}, QString(), 0);
+    Variant value;
+    ASSERT_TRUE(page.FindField(nullptr, QStringLiteral("folder"), 0, &value, IskImage));
+    ASSERT_EQ(value.vt, VT_UNKNOWN);
+    ComPtr<IImage> element = engine::Query<IImage>(value.punkVal);
+    ASSERT_TRUE(element);
+    Variant transform;
+    ASSERT_EQ(element->get_Tag(BStr(QStringLiteral("_Corvel_IcmTransform")).Get(), &transform), S_OK);
+    EXPECT_EQ(transform.vt, VT_I4);
+    EXPECT_TRUE(page.GetOwnReferences().count(image.Text()));
+    // The same image gives the same key; the quality is part of it.
+    Variant again, high;
+    ASSERT_TRUE(page.FindField(nullptr, QStringLiteral("folder"), 0, &again, IskImage));
+    EXPECT_EQ(engine::GetId(element.Get()), engine::GetId(engine::Query<IImage>(again.punkVal).Get()));
+    ASSERT_TRUE(page.LoadFieldImage(image.Text(), 1, false, &high));
+    EXPECT_NE(engine::GetId(element.Get()), engine::GetId(engine::Query<IImage>(high.punkVal).Get()));
+    Variant none;
+    EXPECT_FALSE(page.LoadFieldImage(QString(), 0, false, &none));
+}
