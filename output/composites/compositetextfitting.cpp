@@ -194,8 +194,10 @@ double BlockTextScale(IImage* design)
         while (runs->Next(1, &run, nullptr) == S_OK) {
             if (run.length == 1 || (run.start < chars.size() && chars[run.start] == QLatin1Char('\r')))
                 continue;
-            // The lines before the run's end, counted from the start of the whole text.
-            const int lines = 1 + int(chars.left(run.length).count(QLatin1Char('\r')));
+            // The lines the run spans: a paragraph end closing the run starts no line of it.
+            const QString span = chars.mid(run.start, run.length);
+            const int breaks = int(span.count(QLatin1Char('\r'))) - (span.endsWith(QLatin1Char('\r')) ? 1 : 0);
+            const int lines = 1 + breaks;
             TZorCharFormat format;
             format.mask = 1;
             engine::Check<ITextImage3>(text->GetCharFormat(run.start, 1, &format));

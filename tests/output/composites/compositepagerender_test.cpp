@@ -661,8 +661,8 @@ TEST_F(CompositePageRender, TheFolderPictureFieldIsAnElementKeyedByItsImage)
     picture.fill(QColor(200, 40, 40));
     const QString path = job.folder + QStringLiteral("/group.jpg");
     ASSERT_TRUE(picture.save(path, "JPG"));
-    ImportImageFile(*job.doc, path, false, 40);
-    job.doc->MatchImageToFolder(40, folder);
+    ImportImageFile(*job.doc, path, false, 4);
+    job.doc->MatchImageToFolder(4, folder);
     const CObjectID image = job.doc->GetFolderPrimaryImage(folder);
     ASSERT_FALSE(image.IsEmpty());
     CItemsSet items;
