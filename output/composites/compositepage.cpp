@@ -1063,7 +1063,8 @@ bool CCompositePage::HasPendingItems()
             return false;
         if (!BuildPartImage(GetPartRecord(0), false))
             return false;
-        return m_nextFeatured != int(m_placedKeys.size());
+        // A page without featured members has no step to take.
+        return !m_placedKeys.isEmpty() && m_nextFeatured != int(m_placedKeys.size());
     } catch (...) {
         return false;
     }
