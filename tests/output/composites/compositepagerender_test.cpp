@@ -687,3 +687,21 @@ TEST_F(CompositePageRender, TheFolderPictureFieldIsAnElementKeyedByItsImage)
     Variant none;
     EXPECT_FALSE(page.LoadFieldImage(QString(), 0, false, &none));
 }
+
+TEST_F(CompositePageRender, APageWithoutFeaturedMembersHasNoStepToTake)
+{
+    MemberJob job(QStringLiteral("CompositeNoFeatured"), 0);
+    const CObjectID absent = job.doc->CreateSubject(CObjectID(), QStringLiteral("S9"), CDetailsValues(), QStringLiteral("K9"));
+    CCompositeVersions versions = job.doc->GetComposite(job.composite);
+    versions.Default().Sort.UnmatchedWhat = 0;
+    CItemsSet items;
+    items.includedSubjects << absent;
+    const CObjectID composite = job.doc->AddComposite(CCompositeHeader(), items, versions);
+    CCompositePage page(job.document, {composite.Text(), QString()}, QString(), 0);
+    ASSERT_EQ(page.GetNameOnlyKeys(), CObjectIDList{absent});
+    EXPECT_TRUE(page.GetFeaturedKeys().isEmpty());
+    int progress = -1;
+    EXPECT_FALSE(page.ProcessNextItem(&progress));
+    EXPECT_EQ(progress, -1);
+    EXPECT_FALSE(page.HasPendingItems());
+}
