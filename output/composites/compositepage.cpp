@@ -210,7 +210,7 @@ void CCompositePage::LoadObjects(const CCompositeVersion& version)
     m_memberNumbers.clear();
     m_homeLabels.clear();
     m_labelGroups.clear();
-    m_memberSpecs.clear();
+    m_memberChoices.clear();
     const DocumentPtr& document = GetDocument();
     if (m_compositeKey.isEmpty() || document.isNull())
         return;
@@ -255,7 +255,7 @@ std::array<CObjectIDList, 3> CCompositePage::OrderSubjects(const ObjectIDSet& su
     for (size_t i = 0; i < lists.size(); ++i) {
         for (const MemberEntry& entry : split[i]) {
             lists[i].append(entry.key);
-            m_memberSpecs[entry.key] = entry.spec;
+            m_memberChoices[entry.key] = entry.choice;
         }
     }
     return lists;
@@ -287,32 +287,32 @@ ObjectIDSet CCompositePage::FindLabelSubjects(const ObjectIDSet& candidates, con
 
 namespace {
 
-bool SameSpec(const CCompositeImageChoice& a, const CCompositeImageChoice& b)
+bool SameChoice(const CCompositeImageChoice& a, const CCompositeImageChoice& b)
 {
     return a.Pose.compare(b.Pose, Qt::CaseInsensitive) == 0 && a.View.compare(b.View, Qt::CaseInsensitive) == 0
         && a.Use == b.Use;
 }
 
-CCompositeImageChoice SpecOf(const CCompositeRowImages& row)
+CCompositeImageChoice ChoiceOf(const CCompositeRowImages& row)
 {
-    CCompositeImageChoice spec;
-    spec.Pose = row.Pose;
-    spec.View = row.View;
-    spec.Use = row.Use;
-    return spec;
+    CCompositeImageChoice choice;
+    choice.Pose = row.Pose;
+    choice.View = row.View;
+    choice.Use = row.Use;
+    return choice;
 }
 
 } // namespace
 
 std::array<std::vector<CCompositePage::MemberEntry>, 3> CCompositePage::SplitMembers(const ObjectIDSet& keys)
 {
-    using SpecMap = std::map<CObjectID, CCompositeImageChoice, ObjectIDOrder>;
-    SpecMap first, second, rest;
+    using ChoiceMap = std::map<CObjectID, CCompositeImageChoice, ObjectIDOrder>;
+    ChoiceMap first, second, rest;
     ObjectIDSet remaining = keys;
-    const CCompositeImageChoice firstSpec = SpecOf(m_version.TopRow);
-    const CCompositeImageChoice secondSpec = SpecOf(m_version.BottomRow);
+    const CCompositeImageChoice firstChoice = ChoiceOf(m_version.TopRow);
+    const CCompositeImageChoice secondChoice = ChoiceOf(m_version.BottomRow);
     // A member both labels name belongs to the second group: its label is looked up first.
-    const std::pair<const CCompositeRowImages*, SpecMap*> groups[] = {{&m_version.BottomRow, &second}, {&m_version.TopRow, &first}};
+    const std::pair<const CCompositeRowImages*, ChoiceMap*> groups[] = {{&m_version.BottomRow, &second}, {&m_version.TopRow, &first}};
     for (const auto& [row, map] : groups) {
         if (row->Group.isEmpty())
             continue;
@@ -322,17 +322,17 @@ std::array<std::vector<CCompositePage::MemberEntry>, 3> CCompositePage::SplitMem
         }
     }
     for (const CObjectID& key : remaining) {
-        // The first spec whose poses find the member's photo; the pictures spec otherwise.
+        // The first choice whose poses find the member's photo; the pictures choice otherwise.
         CCompositeImageChoice chosen = m_mainChoice;
-        for (const CCompositeImageChoice& spec : {secondSpec, firstSpec, m_mainChoice}) {
-            if (!spec.Pose.isEmpty() && !FindImageByPoses(key, spec.Pose).first.isEmpty()) {
-                chosen = spec;
+        for (const CCompositeImageChoice& choice : {secondChoice, firstChoice, m_mainChoice}) {
+            if (!choice.Pose.isEmpty() && !FindImageByPoses(key, choice.Pose).first.isEmpty()) {
+                chosen = choice;
                 break;
             }
         }
-        if (firstSpec.IsSet() && SameSpec(firstSpec, chosen))
+        if (firstChoice.IsSet() && SameChoice(firstChoice, chosen))
             first[key] = chosen;
-        else if (secondSpec.IsSet() && SameSpec(secondSpec, chosen))
+        else if (secondChoice.IsSet() && SameChoice(secondChoice, chosen))
             second[key] = chosen;
         else
             rest[key] = chosen;
@@ -1499,8 +1499,9 @@ CCompositePage::BlockRecord& CCompositePage::GetBlockRecord(PartRecord& part, co
     }
     StampBlockKeys(record, subject);
     // A member of a member group is shown with its group's photo.
-    const auto spec = m_memberSpecs.find(subject);
-    const CCompositeImageChoice own = spec != m_memberSpecs.end() && spec->second.IsSet() ? spec->second : m_mainChoice;
+    const auto memberChoice = m_memberChoices.find(subject);
+    const CCompositeImageChoice own =
+        memberChoice != m_memberChoices.end() && memberChoice->second.IsSet() ? memberChoice->second : m_mainChoice;
     FillRequests(part, record.pageBitmaps, subject, {own, m_mainChoice}, record);
     for (const auto& request : record.pageBitmaps)
         part.pageBitmapRequests.insert(request.first);
@@ -1546,7 +1547,7 @@ void CCompositePage::FillRequests(PartRecord& part, const Requests& requests, co
         if (pick.image.isEmpty())
             continue;
         m_ownReferences.insert(pick.image);
-        // Part 0 is the progressive part: its holders stay empty until ProcessNextItem loads them.
+        // part 0 is the progressive part: its holders stay empty until ProcessNextItem loads them.
         if (part.key == 0)
             continue;
         AttachHolderImage(holder.Get(), part.key, PageImageRef{pick.image, pick.view, request.Use}, m_noImageBackground ? 1 : 0);
@@ -1668,16 +1669,16 @@ void FeedByte(CMD5& md5, char c) { md5.Update(&c, 1); }
 } // namespace
 
 void CCompositePage::StampHolderKey(IUnknown* holder, const QString& name, const CObjectID& member,
-                                    const CCompositeImageChoice& spec)
+                                    const CCompositeImageChoice& choice)
 {
     CMD5 md5;
     const CacheKey key = GetCacheKey();
     md5.Update(key.data(), key.size());
-    StampHolderKeyFrom(md5, holder, name, member, spec);
+    StampHolderKeyFrom(md5, holder, name, member, choice);
 }
 
 void CCompositePage::StampHolderKeyFrom(CMD5& md5, IUnknown* holder, const QString& name, const CObjectID& member,
-                                        const CCompositeImageChoice& spec)
+                                        const CCompositeImageChoice& choice)
 {
     if (!holder)
         engine::RaiseError(E_POINTER, IID_IHolderImage);
@@ -1686,19 +1687,19 @@ void CCompositePage::StampHolderKeyFrom(CMD5& md5, IUnknown* holder, const QStri
     FeedByte(md5, '/');
     FeedText(md5, member.Text());
     FeedByte(md5, '/');
-    FeedText(md5, spec.Pose);
+    FeedText(md5, choice.Pose);
     FeedByte(md5, ',');
-    FeedText(md5, spec.View);
+    FeedText(md5, choice.View);
     FeedByte(md5, '/');
-    const std::int32_t use = qToLittleEndian(std::int32_t(spec.Use));
+    const std::int32_t use = qToLittleEndian(std::int32_t(choice.Use));
     md5.Update(&use, sizeof use);
     FeedByte(md5, '/');
-    // The member's photo for the spec: its image in the pose, else its primary image.
+    // The member's photo for the choice: its image in the pose, else its primary image.
     CObjectID image;
     const DocumentPtr& document = GetDocument();
     if (!member.IsEmpty() && !document.isNull()) {
-        if (!spec.Pose.isEmpty())
-            image = document->GetSubjectImageByPose(member, spec.Pose);
+        if (!choice.Pose.isEmpty())
+            image = document->GetSubjectImageByPose(member, choice.Pose);
         if (image.IsEmpty())
             image = document->GetSubjectPrimaryImage(member);
     }
@@ -1733,8 +1734,8 @@ void CCompositePage::StampBlockKeys(BlockRecord& record, const CObjectID& subjec
     const std::pair<const Requests*, const char*> holders[] = {
         {&record.pageBitmaps, "area-block-holder"}, {&record.bitmapAreas, "area-block-holder"}, {&record.mainBitmaps, "main-block-holder"}};
     for (const auto& [requests, name] : holders)
-        for (const auto& [spec, holder] : *requests)
-            StampHolderKey(holder.Get(), QString::fromLatin1(name), subject, spec);
+        for (const auto& [choice, holder] : *requests)
+            StampHolderKey(holder.Get(), QString::fromLatin1(name), subject, choice);
 }
 
 void CCompositePage::StampElementKey(const CMD5& digest, const char* role, IImage* element)

@@ -66,7 +66,7 @@ public:
     void CollectReferences(std::set<QString>& references, std::set<CPage*>& visited) override;
     bool FindField(const QString* category, const QString& name, int flags, VARIANT* value, int kind) override;
 
-    // Part 0 is built with the featured members' holders empty; each ProcessNextItem step loads
+    // part 0 is built with the featured members' holders empty; each ProcessNextItem step loads
     // the photos of one featured member within the photo budget.
     bool ProcessNextItem(int* progress = nullptr) override;
     void ProcessAllItems() override;
@@ -78,11 +78,11 @@ public:
     // true when at least one was loaded.
     bool FillFeaturedHolders(const CObjectID& member, int budget);
     const CObjectIDList& GetFeaturedKeys() const { return m_placedKeys; }
-    // A holder's key: the page's key, the holder's name, the member, the spec and the member's
-    // photo for the spec (4 zero bytes without one); the From form continues a started digest.
-    void StampHolderKey(IUnknown* holder, const QString& name, const CObjectID& member, const CCompositeImageChoice& spec);
+    // A holder's key: the page's key, the holder's name, the member, the choice and the member's
+    // photo for the choice (4 zero bytes without one); the From form continues a started digest.
+    void StampHolderKey(IUnknown* holder, const QString& name, const CObjectID& member, const CCompositeImageChoice& choice);
     void StampHolderKeyFrom(CMD5& md5, IUnknown* holder, const QString& name, const CObjectID& member,
-                            const CCompositeImageChoice& spec);
+                            const CCompositeImageChoice& choice);
     int GetNextFeaturedIndex() const { return m_nextFeatured; }
 
     // Arranges the members; false (the failure kept for GetErrorText) when a step fails.
@@ -259,10 +259,10 @@ private:
     std::array<CObjectIDList, 3> OrderSubjects(const ObjectIDSet& subjects);
 
 public:
-    // A member with the photo spec it is shown with.
+    // A member with the photo choice it is shown with.
     struct MemberEntry {
         CObjectID key;
-        CCompositeImageChoice spec;
+        CCompositeImageChoice choice;
     };
     // The members of the version's first member group, of its second and the rest, each in the
     // version's sort order; every key in exactly one list.
@@ -349,7 +349,7 @@ private:
     std::map<CObjectID, int, ObjectIDOrder> m_memberNumbers;
     std::map<CObjectID, QString, ObjectIDOrder> m_homeLabels;
     std::map<QString, ObjectIDSet, CStringLessNoCase> m_labelGroups;
-    std::map<CObjectID, CCompositeImageChoice, ObjectIDOrder> m_memberSpecs;
+    std::map<CObjectID, CCompositeImageChoice, ObjectIDOrder> m_memberChoices;
 
     CPageFieldLookup m_lookup;
     bool m_detailsLoaded = false;
