@@ -156,8 +156,8 @@ void BM_Composite600SubjectsAt300Dpi(benchmark::State& state)
 }
 BENCHMARK(BM_Composite600SubjectsAt300Dpi)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The composite page itself: preparation, grouping, the arrangement, the final part with every
-// block's holder filled, and the rendering that loads the pictures into the holders.
+// The composite page itself: preparation, grouping, the arrangement, the final part, the steps
+// that load every featured member's draft photo, and the rendering.
 void BM_CompositePage600SubjectsAt300Dpi(benchmark::State& state)
 {
     Job& job = TheJob();
@@ -169,6 +169,8 @@ void BM_CompositePage600SubjectsAt300Dpi(benchmark::State& state)
             state.SkipWithError(page.GetErrorText().toUtf8().constData());
             break;
         }
+        // The photos, one featured member per step.
+        page.ProcessAllItems();
         benchmark::DoNotOptimize(RenderImageToBitmap(document, image.Get(), 3000, 2400));
     }
     state.counters["peak_MB"] = PeakMegabytes();

@@ -100,7 +100,7 @@ ObjectIDSet CompositeGrouping::CollectSubjects(const QString& label) const
     return out;
 }
 
-void CompositeGrouping::Append(const std::array<CObjectIDList, 3>& lists, bool bottomUp, CObjectIDList& order) const
+void CompositeGrouping::Append(const std::array<CObjectIDList, 3>& lists, bool bottomUp, CObjectIDList& order)
 {
     const int sequence[2][3] = {{0, 2, 1}, {1, 2, 0}};
     for (int i : sequence[bottomUp ? 1 : 0])

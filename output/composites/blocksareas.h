@@ -78,10 +78,12 @@ public:
     bool IsLabelUsable(const QString& label);
     // After the last area: groups, their subjects and the pass's subject order.
     void FormGroups(CompositeArrangementRequest& request, bool bottomUp, CObjectIDList& subjectOrder);
+    // The page's three member lists in page order: first, third, second; bottom up second, third,
+    // first.
+    static void Append(const std::array<CObjectIDList, 3>& lists, bool bottomUp, CObjectIDList& order);
 
 private:
     ObjectIDSet CollectSubjects(const QString& label) const;
-    void Append(const std::array<CObjectIDList, 3>& lists, bool bottomUp, CObjectIDList& order) const;
 
     const CompositeLabelSources& m_sources;
     std::map<QString, bool, CStringLessNoCase> m_judged;

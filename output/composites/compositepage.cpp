@@ -10,6 +10,7 @@
 #include "output/composites/compositeelementnames.h"
 #include "output/composites/compositepixelbudget.h"
 #include "output/composites/holderimagechoices.h"
+#include "output/composites/compositetextfitting.h"
 #include "model/imagerownames.h"
 #include "output/pages/engineops.h"
 #include "output/pages/bitmaprendering.h"
@@ -21,6 +22,8 @@
 #include <algorithm>
 #include <random>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 using namespace zorImage;
@@ -201,39 +204,150 @@ void CCompositePage::LoadObjects(const CCompositeVersion& version)
     m_subjectKeys.clear();
     m_placedKeys.clear();
     m_nameOnlyKeys.clear();
+    m_nextFeatured = -1;
     m_pageMemberKeys.clear();
     m_labelMap.clear();
+    m_memberNumbers.clear();
+    m_homeLabels.clear();
+    m_labelGroups.clear();
+    m_memberChoices.clear();
     const DocumentPtr& document = GetDocument();
     if (m_compositeKey.isEmpty() || document.isNull())
         return;
     m_items = document->GetCompositeObjects(CObjectID(m_compositeKey));
+    m_singleFolderKey = m_items.includedFolders.size() == 1 ? m_items.includedFolders.front().Text() : QString();
     const CompositeIdSet members = document->GetCompositeSubjects(CObjectID(m_compositeKey));
+    // One seed numbers the members the same way on every load.
+    std::srand(unsigned(m_arrangementSeed));
     for (const CObjectID& subject : members.Keys())
+        m_memberNumbers[subject] = std::rand();
+    const ObjectIDSet all(members.Keys().begin(), members.Keys().end());
+    for (const CObjectID& subject : document->SortItems(all, version.Sort, nullptr)) {
         m_subjectKeys.append(subject);
-    for (const CObjectID& subject : m_subjectKeys) {
         const QString label = m_items.GetName(subject);
         if (!label.isEmpty())
             m_labelMap[label].insert(subject);
         const bool pictured = !document->GetSubjectPrimaryImage(subject).IsEmpty();
-        // Subjects without a picture are listed by name when the sort says so.
+        // Without a picture: listed by name (0), placed anyway (1) or left out.
+        bool featured = pictured;
         if (!pictured && version.Sort.UnmatchedWhat == 0)
             m_nameOnlyKeys.append(subject);
-        else
-            m_placedKeys.append(subject);
+        else if (!pictured && version.Sort.UnmatchedWhat == 1)
+            featured = true;
+        if (!featured)
+            continue;
+        m_placedKeys.append(subject);
+        const QString home = document->HasSubjectHomeFolder(subject)
+            ? document->GetFolderName(document->GetSubjectHomeFolder(subject))
+            : QString();
+        m_homeLabels[subject] = home;
+        m_labelGroups[home].insert(subject);
     }
     ObjectIDSet placed(m_placedKeys.begin(), m_placedKeys.end());
-    const std::array<CObjectIDList, 3> ordered = OrderSubjects(placed);
-    for (const CObjectIDList& list : ordered)
-        m_pageMemberKeys += list;
+    CompositeGrouping::Append(OrderSubjects(placed), m_placeBottomUp, m_pageMemberKeys);
     m_placedKeys = m_pageMemberKeys;
 }
 
 std::array<CObjectIDList, 3> CCompositePage::OrderSubjects(const ObjectIDSet& subjects)
 {
     std::array<CObjectIDList, 3> lists;
-    if (GetDocument().isNull() || subjects.empty())
+    const auto split = SplitMembers(subjects);
+    for (size_t i = 0; i < lists.size(); ++i) {
+        for (const MemberEntry& entry : split[i]) {
+            lists[i].append(entry.key);
+            m_memberChoices[entry.key] = entry.choice;
+        }
+    }
+    return lists;
+}
+
+ObjectIDSet CCompositePage::FindLabelSubjects(const ObjectIDSet& candidates, const QString& label)
+{
+    ObjectIDSet found;
+    auto take = [&](const auto& keys) {
+        for (const CObjectID& key : keys)
+            if (candidates.count(key))
+                found.insert(key);
+    };
+    const auto group = m_labelGroups.find(label);
+    if (group != m_labelGroups.end())
+        take(group->second);
+    const auto own = m_labelMap.find(label);
+    if (own != m_labelMap.end())
+        take(own->second);
+    const DocumentPtr& document = GetDocument();
+    if (document.isNull())
+        return found;
+    take(m_singleFolderKey.isEmpty() ? document->FindSubjectsByLabel(label)
+                                     : document->FindSubjectsByLabelInFolder(label, CObjectID(m_singleFolderKey)));
+    for (const CObjectID& folder : m_items.includedFolders)
+        take(document->FindSubjectsByLabelInFolder(label, folder));
+    return found;
+}
+
+namespace {
+
+bool SameChoice(const CCompositeImageChoice& a, const CCompositeImageChoice& b)
+{
+    return a.Pose.compare(b.Pose, Qt::CaseInsensitive) == 0 && a.View.compare(b.View, Qt::CaseInsensitive) == 0
+        && a.Use == b.Use;
+}
+
+CCompositeImageChoice ChoiceOf(const CCompositeRowImages& row)
+{
+    CCompositeImageChoice choice;
+    choice.Pose = row.Pose;
+    choice.View = row.View;
+    choice.Use = row.Use;
+    return choice;
+}
+
+} // namespace
+
+std::array<std::vector<CCompositePage::MemberEntry>, 3> CCompositePage::SplitMembers(const ObjectIDSet& keys)
+{
+    using ChoiceMap = std::map<CObjectID, CCompositeImageChoice, ObjectIDOrder>;
+    ChoiceMap first, second, rest;
+    ObjectIDSet remaining = keys;
+    const CCompositeImageChoice firstChoice = ChoiceOf(m_version.TopRow);
+    const CCompositeImageChoice secondChoice = ChoiceOf(m_version.BottomRow);
+    // A member both labels name belongs to the second group: its label is looked up first.
+    const std::pair<const CCompositeRowImages*, ChoiceMap*> groups[] = {{&m_version.BottomRow, &second}, {&m_version.TopRow, &first}};
+    for (const auto& [row, map] : groups) {
+        if (row->Group.isEmpty())
+            continue;
+        for (const CObjectID& key : FindLabelSubjects(remaining, row->Group)) {
+            (*map)[key] = m_mainChoice;
+            remaining.erase(key);
+        }
+    }
+    for (const CObjectID& key : remaining) {
+        // The first choice whose poses find the member's photo; the pictures choice otherwise.
+        CCompositeImageChoice chosen = m_mainChoice;
+        for (const CCompositeImageChoice& choice : {secondChoice, firstChoice, m_mainChoice}) {
+            if (!choice.Pose.isEmpty() && !FindImageByPoses(key, choice.Pose).first.isEmpty()) {
+                chosen = choice;
+                break;
+            }
+        }
+        if (firstChoice.IsSet() && SameChoice(firstChoice, chosen))
+            first[key] = chosen;
+        else if (secondChoice.IsSet() && SameChoice(secondChoice, chosen))
+            second[key] = chosen;
+        else
+            rest[key] = chosen;
+    }
+    std::array<std::vector<MemberEntry>, 3> lists;
+    if (keys.empty() || GetDocument().isNull())
         return lists;
-    lists[0] = GetDocument()->SortItems(subjects, m_version.Sort, nullptr);
+    for (const CObjectID& key : GetDocument()->SortItems(keys, m_version.Sort, nullptr)) {
+        if (const auto r = rest.find(key); r != rest.end())
+            lists[2].push_back({key, r->second});
+        else if (const auto f = first.find(key); f != first.end())
+            lists[0].push_back({key, f->second});
+        else if (const auto g = second.find(key); g != second.end())
+            lists[1].push_back({key, g->second});
+    }
     return lists;
 }
 
@@ -246,7 +360,30 @@ QString CCompositePage::GetCompositeName(const CObjectID& composite)
 
 QString CCompositePage::GetDescription()
 {
-    return GetCompositeName(CObjectID(m_compositeKey));
+    const QString name = GetCompositeName(CObjectID(m_compositeKey));
+    const DocumentPtr& document = GetDocument();
+    if (document.isNull())
+        return name;
+    if (m_pageObjectType != 0 && !m_pageObjectKey.isEmpty())
+        return document->GetObjectDisplayName(GetPageObject()) + QStringLiteral(": ") + name;
+    const CObjectID member = SelectedMember();
+    if (!member.IsEmpty())
+        return name + QStringLiteral(" - ") + document->GetSubjectDisplayName(member);
+    return name;
+}
+
+QString CCompositePage::GetDesignDescription()
+{
+    CDesignSet* pages = Set(7);
+    if (!pages || !pages->Contains(m_pageDesignKey))
+        throw CMyException(E_INVALIDARG, "E_INVALIDARG");
+    return pages->GetDescription(m_pageDesignKey);
+}
+
+CTypedObjectID CCompositePage::GetOwner()
+{
+    const CObjectID member = SelectedMember();
+    return member.IsEmpty() ? CTypedObjectID() : CTypedObjectID(2, member);
 }
 
 int CCompositePage::GetPageCount()
@@ -304,12 +441,56 @@ bool CCompositePage::IsValid()
     return m_errorText.isEmpty();
 }
 
+QByteArray CCompositePage::CacheKeyInput()
+{
+    QByteArray bytes("compositepage/", 15); // with its terminating zero
+    auto text = [&bytes](const QString& value) {
+        for (QChar c : value) {
+            const quint16 unit = qToLittleEndian(quint16(c.unicode()));
+            bytes.append(reinterpret_cast<const char*>(&unit), 2);
+        }
+    };
+    auto number = [&bytes](std::int32_t value) {
+        const std::int32_t little = qToLittleEndian(value);
+        bytes.append(reinterpret_cast<const char*>(&little), 4);
+    };
+    text(m_compositeKey);
+    bytes.append(',');
+    text(m_versionKey);
+    bytes.append(',');
+    text(m_resizeText);
+    bytes.append(',');
+    number(IsMemberSelected() ? m_currentPage : -1);
+    bytes.append(',');
+    // What the page draws: its designs, and each member with the photo and name it is shown with,
+    // so a changed member never reuses an old rendering.
+    for (const QString& design : {m_pageDesignKey, m_blockDesignKey, m_mainBlockDesignKey, m_boardDesignKey}) {
+        text(design);
+        bytes.append('/');
+    }
+    const DocumentPtr& document = GetDocument();
+    if (document.isNull())
+        return bytes;
+    for (const CObjectIDList* members : {&m_placedKeys, &m_nameOnlyKeys}) {
+        for (const CObjectID& member : *members) {
+            text(member.Text());
+            bytes.append('/');
+            text(document->GetSubjectPrimaryImage(member).Text());
+            bytes.append('/');
+            text(document->GetSubjectDisplayName(member));
+            bytes.append(',');
+        }
+        bytes.append(';');
+    }
+    return bytes;
+}
+
 CPage::CacheKey CCompositePage::GetCacheKey()
 {
-    QString text = QStringLiteral("compositepage/") + m_compositeKey + QLatin1Char(',') + m_versionKey;
-    if (m_perMemberPages && m_currentPage >= 0 && m_currentPage < m_pageMemberKeys.size())
-        text += QLatin1Char(',') + m_pageMemberKeys[m_currentPage].Text();
-    const QByteArray bytes = text.toUtf8();
+    // One build asks for it per member block: the page does not change meanwhile.
+    if (m_buildKey)
+        return *m_buildKey;
+    const QByteArray bytes = CacheKeyInput();
     CMD5 md5;
     md5.Update(bytes.constData(), size_t(bytes.size()));
     CacheKey key;
@@ -785,6 +966,123 @@ ComPtr<IImage> CCompositePage::GetImage(int part)
     return BuildPartImage(GetPartRecord(part), true);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Stepwise photo loading
+
+bool CCompositePage::IsMemberPage()
+{
+    return m_perMemberPages && m_currentPage != -1;
+}
+
+bool CCompositePage::ProcessNextItem(int* progress)
+{
+    try {
+        const int n = int(m_placedKeys.size());
+        if (n == 0 || m_nextFeatured == n)
+            return false;
+        if (m_nextFeatured == -1) {
+            if (progress)
+                *progress = 0;
+            m_nextFeatured = 0;
+            return true;
+        }
+        // Members whose photos are loaded already or missing are passed over in this call; a
+        // member that fails is tried again on the next one.
+        while (m_nextFeatured < n && !FillFeaturedHolders(m_placedKeys[m_nextFeatured], m_memberPixelBudget))
+            ++m_nextFeatured;
+        if (m_nextFeatured == n)
+            return false;
+        if (progress)
+            *progress = m_nextFeatured + 1;
+        ++m_nextFeatured;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void CCompositePage::ProcessAllItems()
+{
+    if (!EnsurePrepared())
+        return;
+    FinishArrangements();
+    if (!GetImage(0))
+        return;
+    while (ProcessNextItem(nullptr)) {
+    }
+}
+
+bool CCompositePage::FillFeaturedHolders(const CObjectID& member, int budget)
+{
+    PartRecord& part = GetPartRecord(0);
+    BlockRecord& record = GetBlockRecord(part, member);
+    const DocumentPtr& document = GetDocument();
+    bool filled = false;
+    for (const Requests* requests : {&record.pageBitmaps, &record.mainBitmaps}) {
+        for (const auto& [request, holder] : *requests) {
+            ComPtr<IImage> shown;
+            engine::Check<IHolderImage>(holder->get_Image(shown.ReleaseAndGetAddressOf()));
+            if (shown)
+                continue;
+            const auto picked = record.picks.find(request);
+            if (picked == record.picks.end() || picked->second.image.isEmpty())
+                continue;
+            const SubjectImagePick& pick = picked->second;
+            const CObjectID image(pick.image);
+            if (!document->ImageExists(image))
+                continue;
+            const CropScale view = document->GetImageViewCombined(image, CObjectID(pick.view));
+            const CCompositeImageChoice choice = request.IsSet() ? request : m_mainChoice;
+            const CropScale crop = m_relativeHeights ? GetHeightScaledViews(pick, choice) : view;
+            ComPtr<IImage> draft = CreateDraftImage(pick.image, request.Use, PlacementOf(crop), false, budget);
+            if (!draft)
+                continue;
+            if (view.trimOn)
+                engine::Check<IImage>(draft->put_Mode(0));
+            engine::Check<IHolderImage>(holder->put_Image(draft.Get()));
+            filled = true;
+        }
+    }
+    return filled;
+}
+
+void CCompositePage::Refresh()
+{
+    try {
+        if (GetPartState(0) == -1 || !EnsurePrepared())
+            return;
+        BuildPartImage(GetPartRecord(0), false);
+    } catch (...) {
+    }
+}
+
+bool CCompositePage::HasPendingItems()
+{
+    try {
+        if (GetPartState(0) == -1 || !EnsurePrepared())
+            return false;
+        if (!BuildPartImage(GetPartRecord(0), false))
+            return false;
+        // A page without featured members has no step to take.
+        return !m_placedKeys.isEmpty() && m_nextFeatured != int(m_placedKeys.size());
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CCompositePage::IsArranged()
+{
+    try {
+        if (GetPartState(0) == -1 || !EnsurePrepared())
+            return false;
+        if (!BuildPartImage(GetPartRecord(0), false))
+            return false;
+        return GetArrangementState().first;
+    } catch (...) {
+        return false;
+    }
+}
+
 ComPtr<IImage> CCompositePage::BuildPartImage(PartRecord& part, bool final)
 {
     if (!m_prepared) {
@@ -805,7 +1103,7 @@ ComPtr<IImage> CCompositePage::BuildPartImage(PartRecord& part, bool final)
     }
     if (!state.first && !final) {
         if (part.state == 0) {
-            BuildDraftPart(part, !m_perMemberPages ? 0 : IsMemberSelected() ? 1 : 2);
+            BuildDraftPart(part, PartMode());
             part.state = 1;
         }
         return engine::Query<IImage>(part.composition);
@@ -834,9 +1132,141 @@ ComPtr<ICompositeImage> CCompositePage::PartComposition(PartRecord& part)
     return composition;
 }
 
+int CCompositePage::PartMode() const
+{
+    return !m_perMemberPages ? 0 : m_currentPage != -1 ? 1 : 2;
+}
+
+bool CCompositePage::IsElementUsed(IImage* element, int mode) const
+{
+    const QString usage = TagText(element, "usage", QString());
+    int a = 0, b = 0;
+    if (std::sscanf(usage.toLatin1().constData(), "%d/%d", &a, &b) < 2)
+        return true;
+    if (a == 0 && b == 0)
+        return mode == 0 || mode == 1;
+    if (a == 0 && b == 1)
+        return mode == 0 || mode == 2;
+    if (a == 1 && b == 0)
+        return !m_nameOnlyKeys.isEmpty();
+    if (a == 1 && b == 1)
+        return m_nameOnlyKeys.isEmpty();
+    return true;
+}
+
+void CCompositePage::RemoveUnusedElements(PartRecord& part, int mode)
+{
+    ComPtr<IImage> composition = engine::Query<IImage>(part.composition);
+    ComPtr<IImageParseItems> items = ParseImageItems(composition.Get(), RECT{0, 0, 1, 1});
+    if (!items)
+        engine::RaiseError(E_POINTER, IID_IImageParseItems);
+    LONG count = 0;
+    engine::Check<IImageParseItems>(items->get_Count(&count));
+    // The parse lists the elements before any is removed; each goes from its own parent.
+    std::vector<std::pair<ComPtr<ICompositeImage>, ComPtr<IImage>>> unused;
+    for (LONG i = 0; i < count; ++i) {
+        VARIANT at;
+        VariantInit(&at);
+        at.vt = VT_I4;
+        at.lVal = i;
+        ComPtr<IUnknown> entry;
+        engine::Check<IImageParseItems>(items->Item(at, entry.ReleaseAndGetAddressOf()));
+        ComPtr<IImageParseItem> item = engine::Query<IImageParseItem>(entry);
+        if (!item)
+            engine::RaiseError(E_POINTER, IID_IImageParseItem);
+        ComPtr<IImageParseItem> parent;
+        engine::Check<IImageParseItem>(item->get_Parent(parent.ReleaseAndGetAddressOf()));
+        if (!parent)
+            continue;
+        ComPtr<IImage> image, owner;
+        engine::Check<IImageParseItem>(item->get_Image(image.ReleaseAndGetAddressOf()));
+        engine::Check<IImageParseItem>(parent->get_Image(owner.ReleaseAndGetAddressOf()));
+        ComPtr<ICompositeImage> container = engine::Query<ICompositeImage>(owner);
+        if (!image || !container)
+            continue;
+        bool remove = false;
+        if (engine::Query<imagelib::ICompositeUnfeaturedImage>(image))
+            remove = m_nameOnlyKeys.isEmpty();
+        else if (engine::Query<imagelib::ICompositeFeaturedImage>(image))
+            remove = m_placedKeys.isEmpty();
+        if (!remove)
+            remove = !IsElementUsed(image.Get(), mode);
+        if (remove)
+            unused.emplace_back(container, image);
+    }
+    for (const auto& [container, image] : unused) {
+        VARIANT key;
+        VariantInit(&key);
+        key.vt = VT_UNKNOWN;
+        key.punkVal = image.Get();
+        engine::Check<ICompositeImage>(container->Remove(key));
+    }
+}
+
+void CCompositePage::NameElements(PartRecord& part)
+{
+    ComPtr<ICompositeImage2> named = engine::Query<ICompositeImage2>(part.composition);
+    if (!named)
+        engine::RaiseError(E_NOINTERFACE, IID_ICompositeImage2);
+    std::map<QString, int> perClass;
+    int misc = 0;
+    LONG count = 0;
+    engine::Check<ICompositeImage>(part.composition->get_Count(&count));
+    for (LONG i = 0; i < count;) {
+        VARIANT at;
+        VariantInit(&at);
+        at.vt = VT_I4;
+        at.lVal = i;
+        ComPtr<IImage> child;
+        engine::Check<ICompositeImage>(part.composition->get_Item(at, child.ReleaseAndGetAddressOf()));
+        if (engine::Query<imagelib::ISpacerImage>(child)) {
+            engine::Check<ICompositeImage>(part.composition->Remove(at));
+            engine::Check<ICompositeImage>(part.composition->get_Count(&count));
+            continue;
+        }
+        Variant name, key;
+        engine::Check<ICompositeImage2>(named->get_Value(at, &name));
+        engine::Check<ICompositeImage2>(named->GetItemKey(at, &key));
+        // A child put in under a text key is found by that text already.
+        if (name.vt != VT_EMPTY || key.vt == VT_BSTR) {
+            ++i;
+            continue;
+        }
+        CLSID clsid{};
+        bool hasClass = false;
+        if (ComPtr<IImagePersistStream> stream = engine::Query<IImagePersistStream>(child))
+            hasClass = SUCCEEDED(stream->GetClassID(&clsid));
+        else if (ComPtr<IImagePersist> persist = engine::Query<IImagePersist>(child))
+            hasClass = SUCCEEDED(persist->GetClassID(&clsid));
+        QString text;
+        if (hasClass) {
+            const QString id = QString::asprintf("%.8X%.4X%.4X%.2X%.2X%.2X%.2X%.2X%.2X%.2X%.2X", unsigned(clsid.Data1),
+                                                 unsigned(clsid.Data2), unsigned(clsid.Data3), clsid.Data4[0], clsid.Data4[1],
+                                                 clsid.Data4[2], clsid.Data4[3], clsid.Data4[4], clsid.Data4[5],
+                                                 clsid.Data4[6], clsid.Data4[7]);
+            text = QStringLiteral("%1/%2").arg(id).arg(perClass[id]++);
+        } else {
+            text = QStringLiteral("misc/%1").arg(misc++);
+        }
+        engine::Check<ICompositeImage2>(named->put_Value(at, NameKey(text)));
+        ++i;
+    }
+}
+
+void CCompositePage::ApplyTweaks(PartRecord& part, int mode)
+{
+    ComPtr<IImage> composition = engine::Query<IImage>(part.composition);
+    if (!engine::Query<ICompositeImage2>(composition) || GetDocument().isNull())
+        return;
+    // Member pages keep adjustments of their own.
+    GetDocument()->ApplyCompositeVersionTweaks(CObjectID(m_compositeKey), m_versionKey, mode == 1 ? nullptr : composition.Get(),
+                                               mode == 1 ? composition.Get() : nullptr);
+}
+
 void CCompositePage::BuildDraftPart(PartRecord& part, int mode)
 {
     part.composition = PartComposition(part);
+    RemoveUnusedElements(part, mode);
     // Until the arrangement ends the page shows its design; on a member's page the design's own
     // holders show the member's draft pictures, resampled to one member's pixel budget.
     const CObjectID member = mode == 1 ? SelectedMember() : CObjectID();
@@ -862,6 +1292,14 @@ void CCompositePage::BuildDraftPart(PartRecord& part, int mode)
 
 void CCompositePage::BuildFinalPart(PartRecord& part)
 {
+    // The blocks are made again with empty holders: the photos are loaded anew.
+    if (part.key == 0)
+        m_nextFeatured = -1;
+    m_buildKey = GetCacheKey();
+    struct Forget {
+        std::optional<CacheKey>& key;
+        ~Forget() { key.reset(); }
+    } forget{m_buildKey};
     for (ComPtr<IHolderImage>& holder : part.holders)
         DetachHolder(holder.Get());
     part.holders.clear();
@@ -870,7 +1308,11 @@ void CCompositePage::BuildFinalPart(PartRecord& part)
     part.pageBitmapRequests.clear();
     part.nameRows.clear();
     part.composition = PartComposition(part);
+    const int mode = PartMode();
+    RemoveUnusedElements(part, mode);
     NameMarkerElements(part);
+    NameElements(part);
+    ApplyTweaks(part, mode);
     const ARRANGEMENT& pass = CurrentArrangement();
     const CObjectID member = SelectedMember();
     const size_t which = member.IsEmpty() ? 0 : 1;
@@ -914,6 +1356,30 @@ void CCompositePage::BuildFinalPart(PartRecord& part)
     });
     PlaceFeaturedNames(pass, part);
     PlaceUnfeaturedNames(part, pass);
+    FitTexts(part, pass);
+}
+
+void CCompositePage::FitTexts(PartRecord& part, const ARRANGEMENT& pass)
+{
+    if (!(m_rowOptions & CCompositeVersion::SameSizeText) || pass.GetResults().empty() || part.blocks.empty())
+        return;
+    std::vector<ICompositeImage*> blocks;
+    std::vector<ComPtr<ICompositeImage>> held;
+    for (const auto& [subject, record] : part.blocks) {
+        held.push_back(engine::Query<ICompositeImage>(record.block));
+        if (!held.back())
+            engine::RaiseError(E_POINTER, IID_ICompositeImage);
+        blocks.push_back(held.back().Get());
+    }
+    FitBlockTexts(blocks);
+}
+
+double CCompositePage::GetBlockTextScale()
+{
+    ComPtr<IImage> design = GetBlockImage(-1, false);
+    if (!design)
+        throw CMyException(E_FAIL, "E_FAIL", "compositepage", 2881);
+    return BlockTextScale(design.Get());
 }
 
 // The design's main block, featured and unfeatured markers in stacking order take the names their
@@ -1031,7 +1497,12 @@ CCompositePage::BlockRecord& CCompositePage::GetBlockRecord(PartRecord& part, co
         FillComposition(record.mainBlock.Get(), &source, alternative, 0);
         record.mainBitmaps = RequestsOf(record.mainBlock.Get(), QStringLiteral("main-bitmap"), QStringLiteral("main-bitmap"));
     }
-    FillRequests(part, record.pageBitmaps, subject, {m_mainChoice}, record);
+    StampBlockKeys(record, subject);
+    // A member of a member group is shown with its group's photo.
+    const auto memberChoice = m_memberChoices.find(subject);
+    const CCompositeImageChoice own =
+        memberChoice != m_memberChoices.end() && memberChoice->second.IsSet() ? memberChoice->second : m_mainChoice;
+    FillRequests(part, record.pageBitmaps, subject, {own, m_mainChoice}, record);
     for (const auto& request : record.pageBitmaps)
         part.pageBitmapRequests.insert(request.first);
     if (m_hasMainBlock)
@@ -1076,6 +1547,9 @@ void CCompositePage::FillRequests(PartRecord& part, const Requests& requests, co
         if (pick.image.isEmpty())
             continue;
         m_ownReferences.insert(pick.image);
+        // part 0 is the progressive part: its holders stay empty until ProcessNextItem loads them.
+        if (part.key == 0)
+            continue;
         AttachHolderImage(holder.Get(), part.key, PageImageRef{pick.image, pick.view, request.Use}, m_noImageBackground ? 1 : 0);
         part.holders.push_back(holder);
     }
@@ -1144,8 +1618,11 @@ double CCompositePage::GetNamesScale()
     Variant value;
     BStr key(QStringLiteral("NamesScale"));
     engine::Check<IImage>(design->get_Tag(key.Get(), &value));
-    if (value.vt == VT_EMPTY)
-        return kDefaultNamesScale;
+    if (value.vt == VT_EMPTY) {
+        // The names take the size of the block's own names, in proportion to the cells.
+        const double block = GetBlockTextScale();
+        return block > 0 ? block : kDefaultNamesScale;
+    }
     Variant number;
     if (FAILED(VariantChangeType(&number, &value, 0, VT_R8)) || !(number.dblVal >= 0))
         return kDefaultNamesScale;
@@ -1175,6 +1652,90 @@ CMD5 CCompositePage::NamesDigest(const CObjectIDList& subjects)
         }
     }
     return digest;
+}
+
+namespace {
+
+void FeedText(CMD5& md5, const QString& text)
+{
+    for (QChar c : text) {
+        const quint16 unit = qToLittleEndian(quint16(c.unicode()));
+        md5.Update(&unit, sizeof unit);
+    }
+}
+
+void FeedByte(CMD5& md5, char c) { md5.Update(&c, 1); }
+
+} // namespace
+
+void CCompositePage::StampHolderKey(IUnknown* holder, const QString& name, const CObjectID& member,
+                                    const CCompositeImageChoice& choice)
+{
+    CMD5 md5;
+    const CacheKey key = GetCacheKey();
+    md5.Update(key.data(), key.size());
+    StampHolderKeyFrom(md5, holder, name, member, choice);
+}
+
+void CCompositePage::StampHolderKeyFrom(CMD5& md5, IUnknown* holder, const QString& name, const CObjectID& member,
+                                        const CCompositeImageChoice& choice)
+{
+    if (!holder)
+        engine::RaiseError(E_POINTER, IID_IHolderImage);
+    const QByteArray latin = name.toLatin1();
+    md5.Update(latin.constData(), size_t(latin.size()));
+    FeedByte(md5, '/');
+    FeedText(md5, member.Text());
+    FeedByte(md5, '/');
+    FeedText(md5, choice.Pose);
+    FeedByte(md5, ',');
+    FeedText(md5, choice.View);
+    FeedByte(md5, '/');
+    const std::int32_t use = qToLittleEndian(std::int32_t(choice.Use));
+    md5.Update(&use, sizeof use);
+    FeedByte(md5, '/');
+    // The member's photo for the choice: its image in the pose, else its primary image.
+    CObjectID image;
+    const DocumentPtr& document = GetDocument();
+    if (!member.IsEmpty() && !document.isNull()) {
+        if (!choice.Pose.isEmpty())
+            image = document->GetSubjectImageByPose(member, choice.Pose);
+        if (image.IsEmpty())
+            image = document->GetSubjectPrimaryImage(member);
+    }
+    if (image.IsEmpty()) {
+        const std::int32_t none = 0;
+        md5.Update(&none, sizeof none);
+    } else {
+        FeedText(md5, image.Text());
+    }
+    BYTE digest[16];
+    md5.Final(digest);
+    engine::PutId(holder, engine::IdOfDigest(digest));
+}
+
+void CCompositePage::StampBlockKeys(BlockRecord& record, const CObjectID& subject)
+{
+    const CacheKey key = GetCacheKey();
+    const std::pair<IImage*, const char*> blocks[] = {{record.block.Get(), "area-block"}, {record.mainBlock.Get(), "main-block"}};
+    for (const auto& [block, name] : blocks) {
+        if (!block)
+            continue;
+        CMD5 md5;
+        md5.Update(key.data(), key.size());
+        FeedText(md5, subject.Text());
+        FeedByte(md5, '/');
+        md5.Update(name, std::strlen(name));
+        FeedByte(md5, '/');
+        BYTE digest[16];
+        md5.Final(digest);
+        engine::PutId(block, engine::IdOfDigest(digest));
+    }
+    const std::pair<const Requests*, const char*> holders[] = {
+        {&record.pageBitmaps, "area-block-holder"}, {&record.bitmapAreas, "area-block-holder"}, {&record.mainBitmaps, "main-block-holder"}};
+    for (const auto& [requests, name] : holders)
+        for (const auto& [choice, holder] : *requests)
+            StampHolderKey(holder.Get(), QString::fromLatin1(name), subject, choice);
 }
 
 void CCompositePage::StampElementKey(const CMD5& digest, const char* role, IImage* element)
@@ -1317,6 +1878,7 @@ ComPtr<IBitmap> CCompositePage::RenderBlock(const CObjectID& subject, int pageWi
     const auto placed = part->second.placement.find(subject);
     if (placed == part->second.placement.end() || placed->second.second < 0)
         return ComPtr<IBitmap>();
+    FillFeaturedHolders(subject, m_memberPixelBudget);
     ComPtr<IImage> block;
     if (FAILED(part->second.composition->get_Item(NameKey(FormatBlockElementName(placed->second.second, placed->second.first)),
                                                   block.ReleaseAndGetAddressOf()))

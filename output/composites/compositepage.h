@@ -11,6 +11,7 @@
 #include "output/composites/compositesizeadjustment.h"
 #include "output/composites/subjectimagechoice.h"
 #include "output/pages/page.h"
+#include "output/pages/pagefieldlookup.h"
 
 class CDesign;
 class CDesignSet;
@@ -35,10 +36,18 @@ public:
 
     // The page base.
     CacheKey GetCacheKey() override;
+    // What the cache key digests: "compositepage/" with its zero, the composite, version and size
+    // texts in UTF-16 and the selected member's index, then the designs and members drawn.
+    QByteArray CacheKeyInput();
     std::set<int> GetContentKinds() override { return {2}; }
-    CTypedObjectID GetOwner() override { return CTypedObjectID(m_ownerType, CObjectID(m_ownerKey)); }
+    // The selected member's subject on a member's page; none otherwise.
+    CTypedObjectID GetOwner() override;
     CTypedObjectID GetPageObject() override { return CTypedObjectID(m_pageObjectType, CObjectID(m_pageObjectKey)); }
     QString GetDescription() override;
+    QString GetTypeField() override { return QStringLiteral("[composite]"); }
+    QString GetDesignName() override { return m_pageDesignKey; }
+    // The page design's description in the library's composite page designs.
+    QString GetDesignDescription() override;
     QString GetErrorText() override { return m_errorText; }
     bool IsValid() override;
     bool IsMultiSubject() override { return true; }
@@ -56,6 +65,25 @@ public:
     CCutMarks GetCutMarks() override;
     void CollectReferences(std::set<QString>& references, std::set<CPage*>& visited) override;
     bool FindField(const QString* category, const QString& name, int flags, VARIANT* value, int kind) override;
+
+    // part 0 is built with the featured members' holders empty; each ProcessNextItem step loads
+    // the photos of one featured member within the photo budget.
+    bool ProcessNextItem(int* progress = nullptr) override;
+    void ProcessAllItems() override;
+    void Refresh() override;
+    bool HasPendingItems() override;
+    bool IsArranged() override;
+    bool IsMemberPage() override;
+    // Loads the member's photos into the holders of its block on part 0 that show none yet;
+    // true when at least one was loaded.
+    bool FillFeaturedHolders(const CObjectID& member, int budget);
+    const CObjectIDList& GetFeaturedKeys() const { return m_placedKeys; }
+    // A holder's key: the page's key, the holder's name, the member, the choice and the member's
+    // photo for the choice (4 zero bytes without one); the From form continues a started digest.
+    void StampHolderKey(IUnknown* holder, const QString& name, const CObjectID& member, const CCompositeImageChoice& choice);
+    void StampHolderKeyFrom(CMD5& md5, IUnknown* holder, const QString& name, const CObjectID& member,
+                            const CCompositeImageChoice& choice);
+    int GetNextFeaturedIndex() const { return m_nextFeatured; }
 
     // Arranges the members; false (the failure kept for GetErrorText) when a step fails.
     bool Prepare();
@@ -160,6 +188,17 @@ public:
     // The steps of a final part, each open to its own test.
     void ApplyVersionDesigns(const CCompositeVersion& version);
     void NameMarkerElements(PartRecord& part);
+    // The part's kind: 0 the whole page, 1 a member's page, 2 the group page of per-member output.
+    int PartMode() const;
+    // The "usage" tag "a/b": 0/0 the whole page and members' pages, 0/1 the whole page and the
+    // group page, 1/0 only with members listed by name, 1/1 only without; anything else is used.
+    bool IsElementUsed(zorImage::IImage* element, int mode) const;
+    // Drops what the part's kind does not use, and the name lists no member goes into.
+    void RemoveUnusedElements(PartRecord& part, int mode);
+    // Spacers go; every element without a name gets its class id and number within the class (or
+    // "misc/n"), so the version's stored adjustments find it.
+    void NameElements(PartRecord& part);
+    void ApplyTweaks(PartRecord& part, int mode);
     BlockRecord& GetBlockRecord(PartRecord& part, const CObjectID& subject);
     void PlaceBlock(PartRecord& part, const CObjectID& subject, int area, int index, const zorImage::TZorFrame& frame);
     void PlaceMainBlocks(PartRecord& part, const CObjectID& subject);
@@ -172,6 +211,11 @@ public:
     // The lines of the featured list: the placed subjects row by row, a blank line between rows.
     CObjectIDList FeaturedNameLines(const PartRecord& part, int* rows) const;
     double GetNamesScale();
+    // Step 10 of a part: with the version's same-size option, each text of the member blocks takes
+    // the one size at which it fits in every block.
+    void FitTexts(PartRecord& part, const ARRANGEMENT& pass);
+    // The largest text size of the block design relative to the block's height; 0 without texts.
+    double GetBlockTextScale();
     const CObjectIDList& GetNameOnlyKeys() const { return m_nameOnlyKeys; }
 
     // One subject answered by its own item source first, then by the page.
@@ -189,8 +233,8 @@ public:
     // The members of a names list walked one by one; an empty key is a blank position.
     class CMultipleItemsInfoSource : public CInfoSource {
     public:
-        CMultipleItemsInfoSource(CCompositePage* page, const CObjectIDList* keys, const QStringList* labels)
-            : m_page(page), m_keys(keys), m_labels(labels), m_position(keys->size()) {}
+        CMultipleItemsInfoSource(CCompositePage* page, const CObjectIDList* keys, const QStringList* labels, int labelIndex = 0)
+            : m_page(page), m_keys(keys), m_labels(labels), m_blanks(labelIndex), m_position(keys->size()) {}
         ~CMultipleItemsInfoSource() override;
         bool FindField(const QString* category, const QString& name, int flags, VARIANT* value, int kind) override;
         bool IsMultiple() override { return true; }
@@ -213,6 +257,23 @@ private:
     void Construct();
     void LoadObjects(const CCompositeVersion& version);
     std::array<CObjectIDList, 3> OrderSubjects(const ObjectIDSet& subjects);
+
+public:
+    // A member with the photo choice it is shown with.
+    struct MemberEntry {
+        CObjectID key;
+        CCompositeImageChoice choice;
+    };
+    // The members of the version's first member group, of its second and the rest, each in the
+    // version's sort order; every key in exactly one list.
+    std::array<std::vector<MemberEntry>, 3> SplitMembers(const ObjectIDSet& keys);
+    // The candidates a label names: by home folder, by the composite's own labels, in the job (in
+    // the page's folder when it has one) and in each of the composite's folders.
+    ObjectIDSet FindLabelSubjects(const ObjectIDSet& candidates, const QString& label);
+    const std::map<CObjectID, int, ObjectIDOrder>& GetMemberNumbers() const { return m_memberNumbers; }
+    const std::map<QString, ObjectIDSet, CStringLessNoCase>& GetLabelGroups() const { return m_labelGroups; }
+
+private:
     void ReadBlocksAreas(CompositeArrangementRequest& request, int pass, CObjectIDList& order);
     bool PrepareSteps();
     bool EnsurePrepared();
@@ -223,19 +284,26 @@ private:
     void FillRequests(PartRecord& part, const Requests& requests, const CObjectID& subject,
                       const QList<CCompositeImageChoice>& fallback, BlockRecord& record);
     void StampElementKey(const CMD5& digest, const char* role, zorImage::IImage* element);
+    // Each member's block and holders carry keys of their own, so no rendering of one member's
+    // block stands in for another's.
+    void StampBlockKeys(BlockRecord& record, const CObjectID& subject);
     CMD5 NamesDigest(const CObjectIDList& subjects);
     CObjectID SelectedMember() const;
     static ComPtr<zorImage::IImage> BoardPlaceHolder();
     CDesignTemplate* BlockTemplate();
     void LoadDetails();
     bool FindLabelField(const QString& label, const QString& name, int flags, VARIANT* value, int kind, bool* answered);
-    bool FindFolderChain(const QString& name, int flags, VARIANT* value, int kind);
-    ComPtr<zorImage::IBitmap> GetImageBitmapFor(const QString& key, bool extra);
+
+public:
+    // The bitmap element a field shows for an image: the final image in high quality when the
+    // store has it (with its full mask and background), else the draft; keyed "image/" with the
+    // image, the flag and the quality. False for an empty key.
+    bool LoadFieldImage(const QString& key, int flag, bool highQuality, VARIANT* value);
+
+private:
     CDesignSet* Set(int which);
     void StartArrangements();
 
-    std::int32_t m_ownerType = 0;
-    QString m_ownerKey;
     QString m_compositeKey;
     QString m_versionKey;
     std::int32_t m_pageObjectType = 0;
@@ -278,9 +346,12 @@ private:
     CObjectIDList m_nameOnlyKeys;
     CObjectIDList m_pageMemberKeys;
     std::map<QString, ObjectIDSet, CStringLessNoCase> m_labelMap;
+    std::map<CObjectID, int, ObjectIDOrder> m_memberNumbers;
+    std::map<CObjectID, QString, ObjectIDOrder> m_homeLabels;
+    std::map<QString, ObjectIDSet, CStringLessNoCase> m_labelGroups;
+    std::map<CObjectID, CCompositeImageChoice, ObjectIDOrder> m_memberChoices;
 
-    CObjectDetails m_folderDetails;
-    CObjectDetails m_jobDetails;
+    CPageFieldLookup m_lookup;
     bool m_detailsLoaded = false;
 
     std::map<CCompositeImageChoice, QList<QPair<CObjectID, CObjectID>>, CCompositeImageChoice::Order> m_pickCache;
@@ -300,6 +371,8 @@ private:
     bool m_perMemberPages = false;
     bool m_hasMainBlock = false;
     int m_currentPage = -1;
+    int m_nextFeatured = -1;
+    std::optional<CacheKey> m_buildKey;
     int m_pendingPage = -1;
     int m_memberPixelBudget = -1;
     int m_memberHalfPixelBudget = -1;

@@ -3,66 +3,33 @@
 
 #include "document/thedocument.h"
 #include "model/imagesrecord.h"
+#include "core/md5.h"
 #include "output/pages/engineops.h"
+#include "output/pages/onerrorabortretryignore.h"
+#include "output/pages/render.h"
+#include "platform/com/bstr.h"
 
-namespace {
-
-bool Is(const QString* category, const char* name)
-{
-    return category && category->compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
+#include <QtEndian>
 
 void CCompositePage::LoadDetails()
 {
     if (m_detailsLoaded)
         return;
-    CTheDocument& document = *GetDocument();
     if (!m_compositeKey.isEmpty() && m_items.includedFolders.size() == 1)
         m_singleFolderKey = m_items.includedFolders.front().Text();
-    if (!m_singleFolderKey.isEmpty())
-        m_folderDetails = CObjectDetails(document.GetFolderDetailFields(), document.GetFolderDetails(CObjectID(m_singleFolderKey)));
-    m_jobDetails = CObjectDetails(document.GetDetailFields().fileFields, document.GetJobDetailsValues());
+    m_lookup.Load(GetDocument(), CObjectID(m_singleFolderKey));
     m_detailsLoaded = true;
 }
 
 bool CCompositePage::FindLabelField(const QString& label, const QString& name, int flags, VARIANT* value, int kind,
                                     bool* answered)
 {
-    *answered = false;
-    CObjectIDList carriers;
+    // The composite's own labels first; a label it does not give is looked for in the job.
     const auto own = m_labelMap.find(label);
-    if (own != m_labelMap.end())
-        carriers = CObjectIDList(own->second.begin(), own->second.end());
-    if (carriers.isEmpty())
-        carriers = m_singleFolderKey.isEmpty()
-            ? GetDocument()->FindSubjectsByLabel(label)
-            : GetDocument()->FindSubjectsByLabelInFolder(label, CObjectID(m_singleFolderKey));
-    if (carriers.size() != 1)
-        return false;
-    *answered = true;
-    CItemInfoSource subject(GetDocument(), carriers.front());
-    return subject.FindField(nullptr, name, flags, value, kind);
-}
-
-bool CCompositePage::FindFolderChain(const QString& name, int flags, VARIANT* value, int kind)
-{
-    CTheDocument& document = *GetDocument();
-    const CDetailsFields fields = document.GetFolderDetailFields();
-    // A chain that loops is cut where it comes back.
-    std::set<QString> seen;
-    for (CObjectID folder(m_singleFolderKey); !folder.IsEmpty() && seen.insert(folder.Text()).second;
-         folder = document.GetFolderParent(folder)) {
-        Variant answer;
-        if (document.FindDetailsField(CObjectDetails(fields, document.GetFolderDetails(folder)), name, flags, &answer, kind)
-            && answer.vt != VT_EMPTY) {
-            VariantClear(value);
-            VariantCopy(value, &answer);
-            return true;
-        }
-    }
-    return false;
+    if (own != m_labelMap.end() && !own->second.empty())
+        return CPageFieldLookup::FindSubjectField(GetDocument(), CObjectIDList(own->second.begin(), own->second.end()), name,
+                                                  flags, value, kind, answered);
+    return m_lookup.FindLabelField(GetDocument(), label, name, flags, value, kind, answered);
 }
 
 bool CCompositePage::FindField(const QString* category, const QString& name, int flags, VARIANT* value, int kind)
@@ -72,21 +39,17 @@ bool CCompositePage::FindField(const QString* category, const QString& name, int
     if (GetDocument().isNull())
         return false;
     LoadDetails();
-    CTheDocument& document = *GetDocument();
+    const DocumentPtr& document = GetDocument();
+    bool answered = false;
     if (category && !category->isEmpty()) {
-        bool answered = false;
         const bool found = FindLabelField(*category, name, flags, value, kind, &answered);
         if (answered)
             return found;
-        if (Is(category, "folder"))
-            return document.FindDetailsField(m_folderDetails, name, flags, value, kind);
-        if (Is(category, "folders"))
-            return FindFolderChain(name, flags, value, kind);
-        if (Is(category, "file"))
-            return document.FindDetailsField(m_jobDetails, name, flags, value, kind);
+        const bool inCategory = m_lookup.FindCategoryField(document, *category, name, flags, value, kind, &answered);
+        if (answered)
+            return inCategory;
         return CPage::FindField(category, name, flags, value, kind);
     }
-    bool answered = false;
     const bool found = FindLabelField(name, QString(), flags, value, kind, &answered);
     if (answered)
         return found;
@@ -96,46 +59,78 @@ bool CCompositePage::FindField(const QString* category, const QString& name, int
             || name.compare(QLatin1String("composite"), Qt::CaseInsensitive) == 0)
             text = GetCompositeName(CObjectID(m_compositeKey));
         else if (name.compare(QLatin1String("folder"), Qt::CaseInsensitive) == 0 && !m_singleFolderKey.isEmpty())
-            text = document.GetFolderName(CObjectID(m_singleFolderKey));
+            text = document->GetFolderName(CObjectID(m_singleFolderKey));
         if (!text.isEmpty()) {
             SetVariantText(value, text);
             return true;
         }
     } else if (kind == IskImage && name.compare(QLatin1String("folder"), Qt::CaseInsensitive) == 0
                && !m_singleFolderKey.isEmpty()) {
-        const CObjectID image = document.GetFolderPrimaryImage(CObjectID(m_singleFolderKey));
-        if (image.IsEmpty())
-            return false;
-        ComPtr<zorImage::IBitmap> bitmap = GetImageBitmapFor(image.Text(), (flags & 16) != 0);
-        if (!bitmap)
-            return false;
-        VariantClear(value);
-        value->vt = VT_UNKNOWN;
-        value->punkVal = bitmap.Detach();
-        return true;
+        const CObjectID image = document->GetFolderPrimaryImage(CObjectID(m_singleFolderKey));
+        return LoadFieldImage(image.Text(), 0, (flags & 16) != 0, value);
     }
-    if (FindFolderChain(name, flags, value, kind))
+    if (m_lookup.FindFolderChain(document, name, flags, value, kind) || m_lookup.FindJobField(document, name, flags, value, kind))
         return true;
-    {
-        Variant answer;
-        if (document.FindDetailsField(m_jobDetails, name, flags, &answer, kind) && answer.vt != VT_EMPTY) {
-            VariantClear(value);
-            VariantCopy(value, &answer);
-            return true;
-        }
-    }
-    if (document.FindField(nullptr, name, flags, value, kind))
+    if (document->FindField(nullptr, name, flags, value, kind))
         return true;
     return CPage::FindField(category, name, flags, value, kind);
 }
 
-ComPtr<zorImage::IBitmap> CCompositePage::GetImageBitmapFor(const QString& key, bool rendered)
+bool CCompositePage::LoadFieldImage(const QString& key, int flag, bool highQuality, VARIANT* value)
 {
     if (key.isEmpty())
-        return ComPtr<zorImage::IBitmap>();
+        return false;
     m_ownReferences.insert(key);
-    // The flag asks for the rendered form (keyed onto its background), as draft images do.
-    return GetDocument()->GetImageObject(CObjectID(key), 0, rendered ? ImageObjectRenderDraft : ImageObjectKeyedDraft);
+    const DocumentPtr& document = GetDocument();
+    const CObjectID id(key);
+    ComPtr<zorImage::IBitmap> bitmap, mask, background;
+    if (highQuality) {
+        bitmap = GetFinalImageObject(key, 0);
+        if (bitmap) {
+            mask = document->GetImageMaskBitmap(id, 1);
+            if (!m_noImageBackground) {
+                OnErrorAbortRetryIgnore prompt;
+                background = document->GetImageBackgroundBitmap(id, &prompt);
+            }
+        } else {
+            highQuality = false;
+        }
+    }
+    if (!highQuality) {
+        bitmap = document->GetImageObject(id, 0, 2);
+        mask = document->GetImageMaskBitmap(id, 0);
+        if (!m_noImageBackground)
+            background = document->GetImageBackgroundDefaultBitmap(id);
+    }
+    const CropScale crop = document->GetImageViewCombined(id, CObjectID());
+    BitmapPlacement placement;
+    placement.offsetX = crop.x;
+    placement.offsetY = crop.y;
+    placement.scale = crop.scale;
+    placement.cropToAspect = crop.trimOn ? 1 : 0;
+    placement.aspect1 = std::uint32_t(crop.trimX);
+    placement.aspect2 = std::uint32_t(crop.trimY);
+    ComPtr<zorImage::IImage> element = CreateBitmapImageElement(bitmap.Get(), mask.Get(), background.Get(), placement);
+    if (!element)
+        engine::RaiseError(E_POINTER, zorImage::IID_IImage);
+    BStr tag(QStringLiteral("_Corvel_IcmTransform"));
+    engine::Check<zorImage::IImage>(element->put_Tag(tag.Get(), Variant(LONG(document->GetImageType(id)))));
+    engine::Check<zorImage::IImage>(element->put_Mode(0));
+    CMD5 md5;
+    md5.Update("image/", 7); // with its terminating zero
+    for (QChar c : key) {
+        const quint16 unit = qToLittleEndian(quint16(c.unicode()));
+        md5.Update(&unit, sizeof unit);
+    }
+    const std::int32_t tail[] = {qToLittleEndian(std::int32_t(flag ? 1 : 0)), qToLittleEndian(std::int32_t(highQuality ? 1 : 0))};
+    md5.Update(tail, sizeof tail);
+    BYTE digest[16];
+    md5.Final(digest);
+    engine::PutId(element.Get(), engine::IdOfDigest(digest));
+    VariantClear(value);
+    value->vt = VT_UNKNOWN;
+    value->punkVal = element.Detach();
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -161,8 +156,6 @@ void CCompositePage::CMultipleItemsInfoSource::Reset()
 
 bool CCompositePage::CMultipleItemsInfoSource::Next()
 {
-    if (m_keys->isEmpty())
-        return false;
     m_position = m_position >= m_keys->size() ? 0 : m_position + 1;
     if (m_position >= m_keys->size() || (*m_keys)[m_position].IsEmpty())
         ++m_blanks;

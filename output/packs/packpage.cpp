@@ -225,6 +225,10 @@ bool CPackPage::HasRoom() { return Held().HasRoom(); }
 bool CPackPage::CanFill() { return Held().CanFill(); }
 bool CPackPage::ProcessNextItem(int* progress) { return Held().ProcessNextItem(progress); }
 void CPackPage::ProcessAllItems() { Held().ProcessAllItems(); }
+void CPackPage::Refresh() { Selected().Refresh(); }
+bool CPackPage::HasPendingItems() { return Selected().HasPendingItems(); }
+bool CPackPage::IsArranged() { return Selected().IsArranged(); }
+bool CPackPage::IsMemberPage() { return Selected().IsMemberPage(); }
 CCutMarks CPackPage::GetCutMarks() { return Held().GetCutMarks(); }
 bool CPackPage::UsesItemLayout() { return Held().UsesItemLayout(); }
 int CPackPage::GetDesignVersion() { return Held().GetDesignVersion(); }

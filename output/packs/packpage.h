@@ -62,6 +62,10 @@ public:
     bool CanFill() override;
     bool ProcessNextItem(int* progress = nullptr) override;
     void ProcessAllItems() override;
+    void Refresh() override;
+    bool HasPendingItems() override;
+    bool IsArranged() override;
+    bool IsMemberPage() override;
     CCutMarks GetCutMarks() override;
     bool UsesItemLayout() override;
     int GetDesignVersion() override;

@@ -7,6 +7,7 @@
 #include "model/details.h"
 #include "model/group.h"
 #include "output/pages/page.h"
+#include "output/pages/pagefieldlookup.h"
 
 #include <QStringList>
 
@@ -84,8 +85,6 @@ private:
     void LoadFields();
     // The one subject of the folder (or job) with the label, asked for the field; answered is set
     // when exactly one subject has it, and then its answer is final.
-    bool FindLabelField(const QString& label, const QString& name, int flags, VARIANT* value, int kind, bool* answered);
-    bool FindFolderChain(const QString& name, int flags, VARIANT* value, int kind);
     QString GroupDescription();
 
     CTypedObjectID m_owner;
@@ -104,8 +103,7 @@ private:
     std::map<int, ComPtr<zorImage::IImage>> m_parts;
     // Loaded on the first field request.
     CObjectID m_groupFolder;
-    CObjectDetails m_folderDetails;
-    CObjectDetails m_jobDetails;
+    CPageFieldLookup m_lookup;
     CObjectDetails m_imageDetails;
     bool m_fieldsLoaded = false;
     int m_buildingPart = 0;

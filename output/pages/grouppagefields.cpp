@@ -4,7 +4,6 @@
 
 #include "core/textconv.h"
 #include "document/fieldtexts.h"
-#include "document/iteminfosource.h"
 #include "document/thedocument.h"
 #include "imagelib/imagelibinterfaces.h"
 #include "output/pages/engineops.h"
@@ -19,15 +18,6 @@ using namespace zorImage;
 namespace {
 
 bool Is(const QString& text, const char* name) { return text.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
-
-bool IsSet(const VARIANT& value) { return value.vt != VT_EMPTY; }
-
-bool Take(VARIANT* value, const Variant& answer)
-{
-    VariantClear(value);
-    VariantCopy(value, &answer);
-    return true;
-}
 
 // The tab-separated keys of a "views" attribute, each unquoted and trimmed.
 QStringList ViewKeys(const QString& views)
@@ -99,9 +89,7 @@ void CGroupPage::LoadFields()
     CTheDocument& document = *GetDocument();
     if (!m_groupKey.isEmpty())
         m_groupFolder = document.GetGroupFolder(CObjectID(m_groupKey));
-    if (!m_groupFolder.IsEmpty())
-        m_folderDetails = CObjectDetails(document.GetFolderDetailFields(), document.GetFolderDetails(m_groupFolder));
-    m_jobDetails = CObjectDetails(document.GetFileDetailFields(), document.GetJobDetailsValues());
+    m_lookup.Load(GetDocument(), m_groupFolder);
     if (!m_groupImage.isEmpty()) {
         const CObjectID image(m_groupImage);
         m_imageDetails = CObjectDetails(document.GetImageDetailFields(), document.GetImageDetails(image));
@@ -110,84 +98,41 @@ void CGroupPage::LoadFields()
     m_fieldsLoaded = true;
 }
 
-bool CGroupPage::FindLabelField(const QString& label, const QString& name, int flags, VARIANT* value, int kind,
-                                bool* answered)
-{
-    *answered = false;
-    if (kind == IskImage || label.isEmpty())
-        return false;
-    CTheDocument& document = *GetDocument();
-    const CObjectIDList carriers =
-        m_groupFolder.IsEmpty() ? document.FindSubjectsByLabel(label) : document.FindSubjectsByLabelInFolder(label, m_groupFolder);
-    if (carriers.size() != 1)
-        return false;
-    // The label names that one subject: what it does not know is not asked of the group, whose
-    // name, folders or job would print in the subject's place.
-    *answered = true;
-    CItemInfoSource subject(GetDocument(), carriers.front());
-    return subject.FindField(nullptr, name, flags, value, kind);
-}
-
-bool CGroupPage::FindFolderChain(const QString& name, int flags, VARIANT* value, int kind)
-{
-    CTheDocument& document = *GetDocument();
-    const CDetailsFields fields = document.GetFolderDetailFields();
-    // A chain that loops is cut where it comes back.
-    std::set<QString> seen;
-    for (CObjectID folder = m_groupFolder; !folder.IsEmpty() && seen.insert(folder.Text()).second;
-         folder = document.GetFolderParent(folder)) {
-        const CObjectDetails details = folder == m_groupFolder ? m_folderDetails : CObjectDetails(fields, document.GetFolderDetails(folder));
-        Variant answer;
-        if (document.FindDetailsField(details, name, flags, &answer, kind) && IsSet(answer))
-            return Take(value, answer);
-    }
-    return false;
-}
-
 bool CGroupPage::FindField(const QString* category, const QString& name, int flags, VARIANT* value, int kind)
 {
     if (!GetDocument())
         return false;
     LoadFields();
-    CTheDocument& document = *GetDocument();
+    const DocumentPtr& document = GetDocument();
+    bool answered = false;
     if (category && !category->isEmpty()) {
-        bool answered = false;
-        const bool found = FindLabelField(*category, name, flags, value, kind, &answered);
+        const bool found = kind != IskImage && m_lookup.FindLabelField(document, *category, name, flags, value, kind, &answered);
         if (answered)
             return found;
-        if (Is(*category, "folder"))
-            return document.FindDetailsField(m_folderDetails, name, flags, value, kind);
-        if (Is(*category, "folders"))
-            return FindFolderChain(name, flags, value, kind);
-        if (Is(*category, "file"))
-            return document.FindDetailsField(m_jobDetails, name, flags, value, kind);
+        const bool inCategory = m_lookup.FindCategoryField(document, *category, name, flags, value, kind, &answered);
+        if (answered)
+            return inCategory;
         return CPage::FindField(category, name, flags, value, kind);
     }
-    bool answered = false;
-    const bool found = FindLabelField(name, QString(), flags, value, kind, &answered);
+    const bool found = kind != IskImage && m_lookup.FindLabelField(document, name, QString(), flags, value, kind, &answered);
     if (answered)
         return found;
     if (kind == IskText) {
         QString text;
         if (Is(name, "name") || Is(name, "group"))
-            text = document.GetGroupName(CObjectID(m_groupKey));
+            text = document->GetGroupName(CObjectID(m_groupKey));
         else if (Is(name, "folder") && !m_groupFolder.IsEmpty())
-            text = document.GetFolderName(m_groupFolder);
+            text = document->GetFolderName(m_groupFolder);
         if (!text.isEmpty()) {
             SetVariantText(value, text);
             return true;
         }
     }
-    if (FindFolderChain(name, flags, value, kind))
+    if (m_lookup.FindFolderChain(document, name, flags, value, kind) || m_lookup.FindJobField(document, name, flags, value, kind))
         return true;
-    {
-        Variant answer;
-        if (document.FindDetailsField(m_jobDetails, name, flags, &answer, kind) && IsSet(answer))
-            return Take(value, answer);
-    }
-    if (!m_groupImage.isEmpty() && document.FindDetailsField(m_imageDetails, name, flags, value, kind))
+    if (!m_groupImage.isEmpty() && document->FindDetailsField(m_imageDetails, name, flags, value, kind))
         return true;
-    if (document.FindField(nullptr, name, flags, value, kind))
+    if (document->FindField(nullptr, name, flags, value, kind))
         return true;
     return CPage::FindField(nullptr, name, flags, value, kind);
 }

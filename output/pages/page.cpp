@@ -76,6 +76,10 @@ bool CPage::HasRoom() { return false; }
 bool CPage::CanFill() { return false; }
 bool CPage::ProcessNextItem(int*) { return false; }
 void CPage::ProcessAllItems() {}
+void CPage::Refresh() {}
+bool CPage::HasPendingItems() { return false; }
+bool CPage::IsArranged() { return true; }
+bool CPage::IsMemberPage() { return false; }
 CCutMarks CPage::GetCutMarks() { return CCutMarks(); }
 bool CPage::UsesItemLayout() { return false; }
 int CPage::GetDesignVersion() { return 0; }

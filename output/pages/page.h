@@ -88,6 +88,14 @@ public:
     virtual bool CanFill();
     virtual bool ProcessNextItem(int* progress = nullptr);
     virtual void ProcessAllItems();
+    // Pages built in steps: brings the page up to date without waiting, tells whether steps of
+    // ProcessNextItem remain, whether the page's layout is settled, and whether the page shows one
+    // member of a group (a group page otherwise).
+    virtual void Refresh();
+    virtual bool HasPendingItems();
+    virtual bool IsArranged();
+    virtual bool IsMemberPage();
+    bool IsGroupPage() { return !IsMemberPage(); }
     virtual CCutMarks GetCutMarks();
     virtual bool UsesItemLayout();
     virtual int GetDesignVersion();

@@ -429,8 +429,12 @@ void FillPageArea(RenderCaches& caches, ICompositeImage*, IPageImage* element, C
                 if (!expanded.isEmpty())
                     page = owner->GetPageForArea(key.number, expanded, key.tags);
             }
-            if (page)
+            if (page) {
+                // A page built in steps shows everything once its steps are taken.
+                if (!partTwo)
+                    page->ProcessAllItems();
                 image = page->GetImage(partTwo ? 2 : 0);
+            }
         }
         caches.pageAreas[key] = image;
     }

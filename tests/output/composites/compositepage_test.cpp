@@ -89,6 +89,26 @@ TEST_F(CompositePageTest, TheNamesSourceWalksItsMembersAndCountsBlanks)
     EXPECT_FALSE(names.FindField(nullptr, QStringLiteral("composite"), 0, &name, IskText));
 }
 
+TEST_F(CompositePageTest, TheNamesSourceStartsAtTheLabelItIsGiven)
+{
+    CCompositePage page(document, CCompositePage::Keys(), QString(), 0);
+    const CObjectIDList keys{ann, CObjectID(), bob};
+    const QStringList labels{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
+    CCompositePage::CMultipleItemsInfoSource names(&page, &keys, &labels, 1);
+    const char* expected[] = {"b", "c", "c"};
+    for (const char* label : expected) {
+        ASSERT_TRUE(names.Next());
+        EXPECT_EQ(names.GetCurrentLabel(), QString::fromLatin1(label));
+    }
+    EXPECT_FALSE(names.Next());
+    EXPECT_EQ(names.GetCurrentLabel(), QStringLiteral("d"));
+    // An empty list ends at once and still moves to the next label.
+    const CObjectIDList none;
+    CCompositePage::CMultipleItemsInfoSource empty(&page, &none, &labels, 2);
+    EXPECT_FALSE(empty.Next());
+    EXPECT_EQ(empty.GetCurrentLabel(), QStringLiteral("d"));
+}
+
 TEST_F(CompositePageTest, ASubjectSourceFallsBackToThePage)
 {
     CCompositePage page(document, CCompositePage::Keys(), QString(), 0);

@@ -139,6 +139,11 @@ TEST_F(CompositePageRender, ThirtySubjectsOfAJobFileFillTheirBlocksAndTheNameLis
     EXPECT_TRUE(absentList.contains(QStringLiteral("Absent1")) && absentList.contains(QStringLiteral("Absent2")))
         << absentList.toStdString();
     EXPECT_FALSE(list.contains(QStringLiteral("Absent"))) << list.toStdString();
+    // The photos come one member per step; the page shows them once every step was taken.
+    EXPECT_TRUE(page.HasPendingItems());
+    page.ProcessAllItems();
+    EXPECT_FALSE(page.HasPendingItems());
+    EXPECT_EQ(page.GetNextFeaturedIndex(), count);
     ComPtr<IBitmap> bitmap = RenderImageToBitmap(document, image.Get(), 1000, 800);
     ASSERT_TRUE(bitmap);
     const QImage pixels = BitmapToQImage(bitmap.Get());
@@ -245,6 +250,53 @@ struct MemberJob {
     CObjectID composite;
     CObjectID first;
 };
+
+// The photo holders of a member's block show nothing until its step loads them.
+bool BlockShowsPhoto(IImage* page, int index)
+{
+    ComPtr<IImage> block;
+    if (FAILED(engine::Query<ICompositeImage>(ComPtr<IImage>(page))
+                   ->get_Item(Variant(FormatBlockElementName(0, index)), block.ReleaseAndGetAddressOf()))
+        || !block)
+        return false;
+    ComPtr<IImage> holder;
+    if (FAILED(engine::Query<ICompositeImage>(block)->get_Item(Variant(LONG(0)), holder.ReleaseAndGetAddressOf())) || !holder)
+        return false;
+    ComPtr<IImage> shown;
+    return SUCCEEDED(engine::Query<IHolderImage>(holder)->get_Image(shown.ReleaseAndGetAddressOf())) && shown;
+}
+
+TEST_F(CompositePageRender, EachStepLoadsOneFeaturedMemberAndPassesOverAMissingPhoto)
+{
+    MemberJob job(QStringLiteral("CompositeSteps"), 0);
+    CCompositePage page(job.document, {job.composite.Text(), QString()}, QString(), 0);
+    const CObjectIDList featured = page.GetFeaturedKeys();
+    ASSERT_EQ(featured.size(), 3);
+    ComPtr<IImage> image = page.GetImage(0);
+    ASSERT_TRUE(image) << page.GetErrorText().toStdString();
+    EXPECT_TRUE(page.IsArranged());
+    EXPECT_FALSE(page.IsMemberPage());
+    EXPECT_TRUE(page.IsGroupPage());
+    // The second member's photo leaves the job after its block was made.
+    job.doc->DeleteImage(job.doc->GetSubjectPrimaryImage(featured[1]));
+    EXPECT_TRUE(page.HasPendingItems());
+    const std::vector<int> expected{0, 1, 3};
+    for (size_t step = 0; step < expected.size(); ++step) {
+        SCOPED_TRACE(step);
+        int progress = -1;
+        ASSERT_TRUE(page.ProcessNextItem(&progress));
+        EXPECT_EQ(progress, expected[step]);
+        // The first step loads nothing.
+        int shown = 0;
+        for (int k = 0; k < 3; ++k)
+            shown += BlockShowsPhoto(image.Get(), k);
+        EXPECT_EQ(shown, step == 0 ? 0 : int(step));
+    }
+    int progress = -1;
+    EXPECT_FALSE(page.ProcessNextItem(&progress));
+    EXPECT_EQ(progress, -1);
+    EXPECT_FALSE(page.HasPendingItems());
+}
 
 TEST_F(CompositePageRender, PerMemberPagesSelectTheirMemberAndArrangeTheOthers)
 {
@@ -457,3 +509,199 @@ TEST_F(CompositePageRender, APartWhoseArrangementFailedAnswersNullWhileItsRecord
 }
 
 } // namespace
+
+TEST_F(CompositePageRender, TheCacheKeyNamesTheCompositeItsSelectedMemberAndWhatIsDrawn)
+{
+    MemberJob job(QStringLiteral("CompositeKey"), 0);
+    CCompositePage page(job.document, {job.composite.Text(), QString()}, QString(), 0);
+    ASSERT_TRUE(page.IsValid()) << page.GetErrorText().toStdString();
+    QByteArray prefix("compositepage/", 15);
+    for (QChar c : job.composite.Text())
+        prefix.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    prefix.append(",,,\xFF\xFF\xFF\xFF,", 8);
+    EXPECT_TRUE(page.CacheKeyInput().startsWith(prefix));
+    EXPECT_EQ(page.GetOwner().type, 0);
+    const QString name = job.doc->GetCompositeHeader(job.composite).Description;
+    EXPECT_EQ(page.GetDescription(), name);
+
+    CCompositePage same(job.document, {job.composite.Text(), QString()}, QString(), 0);
+    ASSERT_TRUE(same.IsValid());
+    EXPECT_EQ(page.GetCacheKey(), same.GetCacheKey());
+    same.SetCurrentPage(1);
+    EXPECT_NE(page.GetCacheKey(), same.GetCacheKey());
+    const CObjectID member = same.GetPageMemberKeys()[1];
+    EXPECT_EQ(same.GetOwner().type, 2);
+    EXPECT_EQ(same.GetOwner().key, member);
+    EXPECT_EQ(same.GetDescription(), name + QStringLiteral(" - ") + job.doc->GetSubjectDisplayName(member));
+    EXPECT_TRUE(same.IsMemberPage());
+    EXPECT_FALSE(same.IsGroupPage());
+
+    // A member shown without its photo is another page.
+    const CPage::CacheKey before = page.GetCacheKey();
+    job.doc->DeleteImage(job.doc->GetSubjectPrimaryImage(job.FirstSubject()));
+    EXPECT_NE(page.GetCacheKey(), before);
+}
+
+TEST_F(CompositePageRender, ThePartTakesTheVersionsStoredAdjustmentsByElementName)
+{
+    MemberJob job(QStringLiteral("CompositeTweaks"), 0);
+    // The whole page: no main block asks for members' pages.
+    CCompositeVersions versions = job.doc->GetComposite(job.composite);
+    const QString folder = job.folder;
+    versions.Default().Designs.PageLayout = CObjectID(StoreDesign(*job.doc, 5, 7, QStringLiteral("Plain"), folder, [](IImage* page) {
+        const TZorFrameSize size{Inches, 10, 8, 0};
+        ASSERT_EQ(page->put_Frame(&size), S_OK);
+        AddChild(page, imagelib::CLSID_CompositeBlocksAreaImage, {Inches, 5, 2, 10, 4, 0});
+        AddChild(page, CLSID_TextImage, {Inches, 5, 6, 4, 1, 0});
+    }));
+    const CObjectID composite = job.doc->AddComposite(CCompositeHeader(), CItemsSet(CItemsSet::AllSubjects), versions);
+    QString title;
+    {
+        CCompositePage page(job.document, {composite.Text(), QString()}, QString(), 0);
+        ComPtr<IImage> image = page.GetImage(0);
+        ASSERT_TRUE(image) << page.GetErrorText().toStdString();
+        ComPtr<ICompositeImage2> named = engine::Query<ICompositeImage2>(image);
+        LONG count = 0;
+        ASSERT_EQ(named->get_Count(&count), S_OK);
+        for (LONG i = 0; i < count; ++i) {
+            ComPtr<IImage> child;
+            ASSERT_EQ(named->get_Item(Variant(i), child.ReleaseAndGetAddressOf()), S_OK);
+            Variant value;
+            ASSERT_EQ(named->get_Value(Variant(i), &value), S_OK);
+            if (engine::Query<ITextImage>(child) && value.vt == VT_BSTR)
+                title = BstrToQString(value.bstrVal);
+        }
+    }
+    ASSERT_TRUE(title.endsWith(QStringLiteral("/0"))) << title.toStdString();
+    // The stored adjustment moves the text by its name.
+    auto design = [&title](double cx) {
+        ComPtr<IImage> image = engine::Create<IImage>(CLSID_CompositeImage);
+        const TZorFrameSize size{Inches, 10, 8, 0};
+        EXPECT_EQ(image->put_Frame(&size), S_OK);
+        VARIANT none;
+        VariantInit(&none);
+        const TZorPlacement placement{};
+        const TZorFrame frame{Inches, cx, 6, 4, 1, 0};
+        ComPtr<ICompositeImage2> children = engine::Query<ICompositeImage2>(image);
+        EXPECT_EQ(children->Add(none, 0, &frame, &placement, engine::Create<IImage>(CLSID_TextImage).Get()), S_OK);
+        EXPECT_EQ(children->put_Value(Variant(LONG(0)), Variant(title)), S_OK);
+        return image;
+    };
+    job.doc->SetCompositeVersionTweaks(composite, QString(), design(5).Get(), design(3).Get(), nullptr, nullptr);
+    CCompositePage page(job.document, {composite.Text(), QString()}, QString(), 0);
+    ComPtr<IImage> image = page.GetImage(0);
+    ASSERT_TRUE(image) << page.GetErrorText().toStdString();
+    TZorFrame moved;
+    ASSERT_EQ(engine::Query<ICompositeImage>(image)->get_ItemFrame(Variant(title), &moved), S_OK);
+    EXPECT_DOUBLE_EQ(moved.cx, 3);
+}
+
+TEST_F(CompositePageRender, MemberGroupsSplitTheMembersAndTheSecondGroupsLabelComesFirst)
+{
+    MemberJob job(QStringLiteral("CompositeSplit"), 0);
+    CCompositeVersions versions = job.doc->GetComposite(job.composite);
+    CCompositeVersion& version = versions.Default();
+    version.Designs.MainBlockLayout = CObjectID(); // the whole page
+    version.TopRow.Group = QStringLiteral("S1");
+    version.BottomRow.Group = QStringLiteral("S2");
+    CObjectIDList subjects;
+    for (int n = 1; n <= 3; ++n)
+        subjects << job.doc->FindSubjectsByLabel(QStringLiteral("S%1").arg(n));
+    ASSERT_EQ(subjects.size(), 3);
+    // The second subject is named "S1" by the composite and "S2" by its own label.
+    CItemsSet items(CItemsSet::AllSubjects);
+    items.SetName(subjects[1], QStringLiteral("S1"));
+    const CObjectID composite = job.doc->AddComposite(CCompositeHeader(), items, versions);
+    CCompositePage page(job.document, {composite.Text(), QString()}, QString(), 0);
+    const ObjectIDSet all(subjects.begin(), subjects.end());
+    EXPECT_EQ(page.FindLabelSubjects(all, QStringLiteral("S1")), (ObjectIDSet{subjects[0], subjects[1]}));
+    const auto lists = page.SplitMembers(all);
+    ASSERT_EQ(lists[0].size(), 1u);
+    ASSERT_EQ(lists[1].size(), 1u);
+    ASSERT_EQ(lists[2].size(), 1u);
+    EXPECT_EQ(lists[0][0].key, subjects[0]);
+    EXPECT_EQ(lists[1][0].key, subjects[1]);
+    EXPECT_EQ(lists[2][0].key, subjects[2]);
+    // The first group heads the page, the second ends it.
+    EXPECT_EQ(page.GetPageMemberKeys(), (CObjectIDList{subjects[0], subjects[2], subjects[1]}));
+
+    // Members are numbered from the composite's seed, the same on every load.
+    CCompositePage again(job.document, {composite.Text(), QString()}, QString(), 0);
+    EXPECT_EQ(page.GetMemberNumbers(), again.GetMemberNumbers());
+    EXPECT_EQ(page.GetMemberNumbers().size(), 3u);
+    for (const auto& [key, number] : page.GetMemberNumbers())
+        EXPECT_TRUE(number >= 0 && number <= RAND_MAX);
+}
+
+TEST_F(CompositePageRender, TheNoPhotoRuleListsPlacesOrLeavesOutMembersWithoutAPicture)
+{
+    MemberJob job(QStringLiteral("CompositeNoPhoto"), 0);
+    const CObjectID absent = job.doc->CreateSubject(CObjectID(), QStringLiteral("S9"), CDetailsValues(), QStringLiteral("K9"));
+    const struct Case {
+        std::int32_t rule;
+        bool listed, placed;
+    } cases[] = {{0, true, false}, {1, false, true}, {2, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        CCompositeVersions versions = job.doc->GetComposite(job.composite);
+        versions.Default().Sort.UnmatchedWhat = c.rule;
+        const CObjectID composite = job.doc->AddComposite(CCompositeHeader(), CItemsSet(CItemsSet::AllSubjects), versions);
+        CCompositePage page(job.document, {composite.Text(), QString()}, QString(), 0);
+        EXPECT_EQ(page.GetNameOnlyKeys().contains(absent), c.listed);
+        EXPECT_EQ(page.GetFeaturedKeys().contains(absent), c.placed);
+        EXPECT_EQ(page.GetFeaturedKeys().size(), c.placed ? 4 : 3);
+    }
+}
+
+TEST_F(CompositePageRender, TheFolderPictureFieldIsAnElementKeyedByItsImage)
+{
+    MemberJob job(QStringLiteral("CompositeFolderPicture"), 0);
+    const CObjectID folder = job.doc->CreateFolder(CObjectID(), QStringLiteral("Class 4"), CDetailsValues(), QStringLiteral("F4"));
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(QColor(200, 40, 40));
+    const QString path = job.folder + QStringLiteral("/group.jpg");
+    ASSERT_TRUE(picture.save(path, "JPG"));
+    ImportImageFile(*job.doc, path, false, 4);
+    job.doc->MatchImageToFolder(4, folder);
+    const CObjectID image = job.doc->GetFolderPrimaryImage(folder);
+    ASSERT_FALSE(image.IsEmpty());
+    CItemsSet items;
+    items.includedFolders << folder;
+    const CObjectID composite = job.doc->AddComposite(CCompositeHeader(), items, job.doc->GetComposite(job.composite));
+    CCompositePage page(job.document, {composite.Text(), QString()}, QString(), 0);
+    Variant value;
+    ASSERT_TRUE(page.FindField(nullptr, QStringLiteral("folder"), 0, &value, IskImage));
+    ASSERT_EQ(value.vt, VT_UNKNOWN);
+    ComPtr<IImage> element = engine::Query<IImage>(value.punkVal);
+    ASSERT_TRUE(element);
+    Variant transform;
+    ASSERT_EQ(element->get_Tag(BStr(QStringLiteral("_Corvel_IcmTransform")).Get(), &transform), S_OK);
+    EXPECT_EQ(transform.vt, VT_I4);
+    EXPECT_TRUE(page.GetOwnReferences().count(image.Text()));
+    // The same image gives the same key; the quality is part of it.
+    Variant again, high;
+    ASSERT_TRUE(page.FindField(nullptr, QStringLiteral("folder"), 0, &again, IskImage));
+    EXPECT_EQ(engine::GetId(element.Get()), engine::GetId(engine::Query<IImage>(again.punkVal).Get()));
+    ASSERT_TRUE(page.LoadFieldImage(image.Text(), 1, false, &high));
+    EXPECT_NE(engine::GetId(element.Get()), engine::GetId(engine::Query<IImage>(high.punkVal).Get()));
+    Variant none;
+    EXPECT_FALSE(page.LoadFieldImage(QString(), 0, false, &none));
+}
+
+TEST_F(CompositePageRender, APageWithoutFeaturedMembersHasNoStepToTake)
+{
+    MemberJob job(QStringLiteral("CompositeNoFeatured"), 0);
+    const CObjectID absent = job.doc->CreateSubject(CObjectID(), QStringLiteral("S9"), CDetailsValues(), QStringLiteral("K9"));
+    CCompositeVersions versions = job.doc->GetComposite(job.composite);
+    versions.Default().Sort.UnmatchedWhat = 0;
+    CItemsSet items;
+    items.includedSubjects << absent;
+    const CObjectID composite = job.doc->AddComposite(CCompositeHeader(), items, versions);
+    CCompositePage page(job.document, {composite.Text(), QString()}, QString(), 0);
+    ASSERT_EQ(page.GetNameOnlyKeys(), CObjectIDList{absent});
+    EXPECT_TRUE(page.GetFeaturedKeys().isEmpty());
+    int progress = -1;
+    EXPECT_FALSE(page.ProcessNextItem(&progress));
+    EXPECT_EQ(progress, -1);
+    EXPECT_FALSE(page.HasPendingItems());
+}

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QRegularExpression>
 
 using namespace zorImage;
 
@@ -254,3 +255,78 @@ TEST_F(CompositePartBlocks, AFailedPreparationIsKeptUntilTheDesignsChangeAndPrep
 }
 
 } // namespace
+
+TEST_F(CompositePartBlocks, TheUsageTagKeepsAnElementForThePartKindsThatShowIt)
+{
+    // The page has no members, so none is listed by name only.
+    auto page = Page();
+    const struct Case {
+        const char* usage;
+        bool whole, member, group;
+    } cases[] = {
+        {"0/0", true, true, false}, {"0/1", true, false, true}, {"0/7", true, true, true}, {"1/0", false, false, false},
+        {"1/1", true, true, true},  {"2/0", true, true, true},  {"x/1", true, true, true}, {"", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.usage);
+        ComPtr<IImage> element = engine::Create<IImage>(CLSID_HolderImage);
+        if (*c.usage)
+            Tag(element.Get(), "usage", QString::fromLatin1(c.usage));
+        EXPECT_EQ(page->IsElementUsed(element.Get(), 0), c.whole);
+        EXPECT_EQ(page->IsElementUsed(element.Get(), 1), c.member);
+        EXPECT_EQ(page->IsElementUsed(element.Get(), 2), c.group);
+    }
+}
+
+TEST_F(CompositePartBlocks, APartDropsWhatItsKindDoesNotUseAndNamesTheRest)
+{
+    auto page = Page();
+    CCompositePage::PartRecord& part = page->GetPartRecord(0);
+    part.composition = NewComposition();
+    IImage* root = engine::Query<IImage>(part.composition).Get();
+    // Without members neither name list stays, whatever its usage.
+    ComPtr<IImage> featured = AddChild(root, imagelib::CLSID_CompositeFeaturedImage, {Inches, 5, 7, 8, 1, 0});
+    Tag(featured.Get(), "usage", QStringLiteral("0/1"));
+    AddChild(root, imagelib::CLSID_CompositeUnfeaturedImage, {Inches, 5, 7.5, 8, 0.5, 0});
+    ComPtr<IImage> groupOnly = AddChild(root, CLSID_HolderImage, {Inches, 1, 1, 1, 1, 0});
+    Tag(groupOnly.Get(), "usage", QStringLiteral("0/1"));
+    ComPtr<IImage> nested = AddChild(root, CLSID_CompositeImage, {Inches, 8, 1, 2, 2, 0});
+    ComPtr<IImage> inner = AddChild(nested.Get(), CLSID_HolderImage, {Inches, 1, 1, 1, 1, 0});
+    Tag(inner.Get(), "usage", QStringLiteral("0/1"));
+    AddChild(nested.Get(), CLSID_HolderImage, {Inches, 1, 1, 1, 1, 0});
+    AddChild(root, imagelib::CLSID_SpacerImage, {Inches, 2, 2, 1, 1, 0});
+    AddChild(root, CLSID_HolderImage, {Inches, 3, 3, 1, 1, 0});
+    AddChild(root, CLSID_TextImage, {Inches, 4, 4, 1, 1, 0});
+    AddChild(root, CLSID_HolderImage, {Inches, 5, 5, 1, 1, 0}, QStringLiteral("kept"));
+    page->RemoveUnusedElements(part, 1);
+    LONG count = 0;
+    ASSERT_EQ(part.composition->get_Count(&count), S_OK);
+    EXPECT_EQ(count, 5);
+    LONG innerCount = 0;
+    ASSERT_EQ(engine::Query<ICompositeImage>(nested)->get_Count(&innerCount), S_OK);
+    EXPECT_EQ(innerCount, 1);
+
+    page->NameElements(part);
+    ASSERT_EQ(part.composition->get_Count(&count), S_OK);
+    ASSERT_EQ(count, 4); // the spacer is gone
+    ComPtr<ICompositeImage2> named = engine::Query<ICompositeImage2>(part.composition);
+    QStringList names;
+    for (LONG i = 0; i < count; ++i) {
+        Variant value;
+        ASSERT_EQ(named->get_Value(Variant(i), &value), S_OK);
+        names << (value.vt == VT_BSTR ? BstrToQString(value.bstrVal) : QString());
+    }
+    const QRegularExpression byClass(QStringLiteral("^([0-9A-F]{32})/(\\d+)$"));
+    const QRegularExpressionMatch composite = byClass.match(names[0]);
+    const QRegularExpressionMatch holder = byClass.match(names[1]);
+    const QRegularExpressionMatch text = byClass.match(names[2]);
+    ASSERT_TRUE(composite.hasMatch() && holder.hasMatch() && text.hasMatch()) << names.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(holder.captured(2), QStringLiteral("0"));
+    EXPECT_EQ(text.captured(2), QStringLiteral("0"));
+    EXPECT_NE(holder.captured(1), text.captured(1));
+    EXPECT_NE(holder.captured(1), composite.captured(1));
+    // A child put in under a name is found by it already.
+    EXPECT_TRUE(names[3].isEmpty());
+    ComPtr<IImage> kept;
+    EXPECT_EQ(part.composition->get_Item(Variant(QStringLiteral("kept")), kept.ReleaseAndGetAddressOf()), S_OK);
+}
