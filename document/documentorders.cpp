@@ -432,3 +432,8 @@ bool CTheDocument::EditDefaultPackages(QWidget* parent)
         return false;
     return defaults.WriteProfile();
 }
+
+QString CTheDocument::GetOrderText(const QString& orderKey) const
+{
+    return GetOrderItemsText(CObjectID(orderKey));
+}

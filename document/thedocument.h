@@ -6,6 +6,7 @@
 #include "document/documentimpl.h"
 #include "document/documentptr.h"
 #include "document/documentsignals.h"
+#include "document/packpagerecord.h"
 #include "document/subjectimportjob.h"
 #include "model/objectssort.h"
 
@@ -173,6 +174,11 @@ public:
     int CompareQueuePages(const CObjectID& first, const CObjectID& second);
     // The object's pages in the selected pack queue, in queue order: " / " between entries.
     QString GetQueuePacksText(const CTypedObjectID& object);
+    // The text of an order's items, by order key, as both back ends describe them.
+    QString GetOrderText(const QString& orderKey) const;
+    // A queued pack page's typed member keys and its sheet form, read from its record.
+    CTypedKeyList GetPackPageMembers(const CObjectID& page) const;
+    PackPageSheetSettings GetPackPageLayout(const CObjectID& page) const;
     // Every order into the default pack queue, for any pre-order set.
     void QueueAllOrders();
 

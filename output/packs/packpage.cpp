@@ -8,6 +8,7 @@
 #include "output/packs/packpageimage.h"
 #include "output/packs/packpageitem.h"
 #include "output/packs/packspagecollage.h"
+#include "output/packs/packspagesheet.h"
 #include "output/pages/downloadpage.h"
 #include "output/pages/grouppage.h"
 #include "output/pages/imagepage.h"
@@ -83,8 +84,8 @@ CPackPage::CPackPage(const DocumentPtr& document, PageCache* cache, const CObjec
         page = std::make_shared<CPacksPageCollage>(document, packPage);
         break;
     case CPackPageRecord::Sheet:
-        // Sheet pages are built on the item sheets' image sheet page, which this program lacks.
-        throw std::runtime_error("Sheet pack pages cannot be shown yet");
+        page = std::make_shared<CPacksPageSheet>(document, packPage);
+        break;
     case CPackPageRecord::Group: {
         const std::int32_t groupVersion =
             record.Version.isEmpty() ? 0 : document->GetGroup(record.GroupPageID).FindVersionByCode(record.Version);

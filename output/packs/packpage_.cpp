@@ -502,10 +502,8 @@ bool CPackPage_::RecordField(const QString& name, VARIANT* value)
         return Answer(value, record.CustomerKey);
     if (Same(name, "ordersetname"))
         return Answer(value, document->GetPreOrderSetName(record.PreOrderSet));
-    // The order's own pre-order text is not kept by the job; only the empty answer of an order-less
-    // page is known.
-    if (Same(name, "order-thisorder") && record.OrderKey.isEmpty())
-        return Answer(value, QString());
+    if (Same(name, "order-thisorder"))
+        return Answer(value, record.OrderKey.isEmpty() ? QString() : document->GetOrderText(record.OrderKey));
     if (Same(name, "order-thisset"))
         return Answer(value, record.OrderKey.isEmpty() ? QString() : ObjectTextInSet(record.PreOrderSet));
     if (Same(name, "order-defaultset"))

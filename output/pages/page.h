@@ -26,6 +26,7 @@
 #include <set>
 
 class CDesigns;
+class CropScale;
 class CMD5;
 class RenderDevice;
 struct IStorage;
@@ -122,6 +123,8 @@ public:
     ComPtr<zorImage::IImage> GetBackgroundImage(const DocumentPtr& document, const QString& background, int level);
 
     // Page image holder: holders that load their images when the engine asks for them.
+    // How a bitmap element places the picture an image's view shows.
+    static BitmapPlacement ViewPlacement(const CropScale& view);
     void AttachHolderImage(zorImage::IHolderImage* holder, int mode, const PageImageRef& image, int level);
     void RegisterHolder(zorImage::IHolderImage* holder, int mode, const QString& key, int parameter,
                         const BitmapPlacement& placement, int level);
