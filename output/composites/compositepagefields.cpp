@@ -48,21 +48,7 @@ bool CCompositePage::FindLabelField(const QString& label, const QString& name, i
 
 bool CCompositePage::FindFolderChain(const QString& name, int flags, VARIANT* value, int kind)
 {
-    CTheDocument& document = *GetDocument();
-    const CDetailsFields fields = document.GetFolderDetailFields();
-    // A chain that loops is cut where it comes back.
-    std::set<QString> seen;
-    for (CObjectID folder(m_singleFolderKey); !folder.IsEmpty() && seen.insert(folder.Text()).second;
-         folder = document.GetFolderParent(folder)) {
-        Variant answer;
-        if (document.FindDetailsField(CObjectDetails(fields, document.GetFolderDetails(folder)), name, flags, &answer, kind)
-            && answer.vt != VT_EMPTY) {
-            VariantClear(value);
-            VariantCopy(value, &answer);
-            return true;
-        }
-    }
-    return false;
+    return FindFolderChainField(CObjectID(m_singleFolderKey), name, flags, value, kind);
 }
 
 bool CCompositePage::FindField(const QString* category, const QString& name, int flags, VARIANT* value, int kind)

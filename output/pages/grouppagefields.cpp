@@ -130,18 +130,7 @@ bool CGroupPage::FindLabelField(const QString& label, const QString& name, int f
 
 bool CGroupPage::FindFolderChain(const QString& name, int flags, VARIANT* value, int kind)
 {
-    CTheDocument& document = *GetDocument();
-    const CDetailsFields fields = document.GetFolderDetailFields();
-    // A chain that loops is cut where it comes back.
-    std::set<QString> seen;
-    for (CObjectID folder = m_groupFolder; !folder.IsEmpty() && seen.insert(folder.Text()).second;
-         folder = document.GetFolderParent(folder)) {
-        const CObjectDetails details = folder == m_groupFolder ? m_folderDetails : CObjectDetails(fields, document.GetFolderDetails(folder));
-        Variant answer;
-        if (document.FindDetailsField(details, name, flags, &answer, kind) && IsSet(answer))
-            return Take(value, answer);
-    }
-    return false;
+    return FindFolderChainField(m_groupFolder, name, flags, value, kind);
 }
 
 bool CGroupPage::FindField(const QString* category, const QString& name, int flags, VARIANT* value, int kind)

@@ -141,6 +141,10 @@ public:
     // The image object final-image holders show: by default the source image of the image use.
     virtual ComPtr<zorImage::IBitmap> GetFinalImageObject(const QString& key, int parameter);
 
+    // A details field of the folder or, nearest first, a folder above it: the first that answers
+    // with a value wins; a chain that loops is cut where it comes back.
+    bool FindFolderChainField(const CObjectID& folder, const QString& name, int flags, VARIANT* value, int kind);
+
     // Feeding job objects into the MD5 cache keys of page kinds.
     void HashDetails(CMD5& md5, const class CDetailsFields& fields, const class CDetailsValues& values);
     void HashFolder(CMD5& md5, const CObjectID& folder);

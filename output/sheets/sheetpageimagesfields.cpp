@@ -11,7 +11,6 @@
 #include "platform/com/bstr.h"
 #include "platform/com/variant.h"
 
-#include <set>
 
 using namespace zorImage;
 
@@ -61,18 +60,7 @@ void CSheetPageImages::ResolveFields()
 
 bool CSheetPageImages::FindFolderChain(const QString& name, int flags, VARIANT* value, int kind)
 {
-    CTheDocument& document = *GetDocument();
-    const CDetailsFields fields = document.GetFolderDetailFields();
-    // A chain that loops is cut where it comes back.
-    std::set<QString> seen;
-    for (CObjectID folder = m_sheetFolder; !folder.IsEmpty() && seen.insert(folder.Text()).second;
-         folder = document.GetFolderParent(folder)) {
-        Variant answer;
-        if (document.FindDetailsField(CObjectDetails(fields, document.GetFolderDetails(folder)), name, flags, &answer, kind)
-            && answer.vt != VT_EMPTY)
-            return Take(value, answer);
-    }
-    return false;
+    return FindFolderChainField(m_sheetFolder, name, flags, value, kind);
 }
 
 bool CSheetPageImages::FindField(const QString* category, const QString& name, int flags, VARIANT* value, int kind)

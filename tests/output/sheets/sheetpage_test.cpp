@@ -285,9 +285,9 @@ TEST_F(SheetJob, PartZeroLoadsOneCellPerStepAndTheCellsShowTheirImages)
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(page.HasPendingItems());
     // Every hole of a cell shows the cell's one holder, empty before the steps.
-    ComPtr<IImage> cell = Named(sheet.Get(), "block0");
-    ASSERT_TRUE(cell);
-    ComPtr<IImage> holder = Held(Child(cell.Get(), 0).Get());
+    ComPtr<IImage> first = Named(sheet.Get(), "block0");
+    ASSERT_TRUE(first);
+    ComPtr<IImage> holder = Held(Child(first.Get(), 0).Get());
     ASSERT_TRUE(holder);
     EXPECT_FALSE(Held(holder.Get()));
     std::vector<int> steps;
@@ -322,7 +322,8 @@ TEST_F(SheetJob, DraftAndFieldImagesAreKeyedByWhatMadeThem)
     ComPtr<IImage> draft = page.MakeDraftImage(id, true, 4096);
     ASSERT_TRUE(draft);
     const GUID key = engine::GetId(draft.Get());
-    EXPECT_EQ(std::memcmp(&key, &CSheetPage::DraftImageKey(id, true, 4096), sizeof key), 0);
+    const GUID expected = CSheetPage::DraftImageKey(id, true, 4096);
+    EXPECT_EQ(std::memcmp(&key, &expected, sizeof key), 0);
     const GUID small = CSheetPage::DraftImageKey(id, true, 8192);
     EXPECT_NE(std::memcmp(&key, &small, sizeof key), 0);
     const GUID raster = CSheetPageImages::FieldImageKey(id, 0, true), plain = CSheetPageImages::FieldImageKey(id, 0, false);
