@@ -336,9 +336,11 @@ TEST_F(SheetJob, FieldsComeFromTheSheetsFolderTheJobAndTheDocument)
     const CObjectID one = m_doc.CreateFolder(CObjectID(), QStringLiteral("Class 1"), CDetailsValues(), QStringLiteral("C1"));
     const CObjectID two = m_doc.CreateFolder(CObjectID(), QStringLiteral("Class 2"), CDetailsValues(), QStringLiteral("C2"));
     const CObjectID a = Picture(1, Qt::red), b = Picture(2, Qt::green), c = Picture(3, Qt::blue);
+    // The first is also the folder's picture.
     m_doc.MatchImageToFolder(1, one);
-    m_doc.MatchImageToFolder(2, one);
-    m_doc.MatchImageToFolder(3, two);
+    m_doc.SetImageFolder(a, one);
+    m_doc.SetImageFolder(b, one);
+    m_doc.SetImageFolder(c, two);
     const auto text = [](CInfoSource& source, const char* name, int kind = IskText) {
         Variant value;
         if (!source.FindField(nullptr, QString::fromLatin1(name), 0, &value, kind))
