@@ -4,6 +4,7 @@
 
 #include "core/myexception.h"
 #include "design/designs.h"
+#include "imagelib/imagelibinterfaces.h"
 #include "document/imagebitmaps.h"
 #include "document/imageimport.h"
 #include "document/qwf/jobfileoptions.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QProcess>
 #include <cmath>
 #include <cstring>
 
@@ -356,6 +358,59 @@ TEST_F(SheetJob, FieldsComeFromTheSheetsFolderTheJobAndTheDocument)
     mixed.SetCurrentPage(0);
     EXPECT_NE(text(mixed, "folder"), QStringLiteral("Class 1"));
     EXPECT_NE(text(mixed, "folder"), QStringLiteral("Class 2"));
+}
+
+class SheetLayoutJob : public SheetJob {
+protected:
+    static void SetUpTestSuite()
+    {
+        SheetJob::SetUpTestSuite();
+        QProcess regsvr;
+        regsvr.start(QStringLiteral(REGSVR_PATH), {QStringLiteral(FOTRIX_PATH)});
+        ASSERT_TRUE(regsvr.waitForFinished(60000));
+        ASSERT_EQ(regsvr.exitCode(), 0) << regsvr.readAllStandardError().toStdString();
+    }
+};
+
+TEST_F(SheetLayoutJob, ASheetLayoutGivesTheCellsOfItsGridsInTurn)
+{
+    // An eight by ten sheet with a grid of two across, then one of three across.
+    std::shared_ptr<CDesignTemplate> layout = NewTemplate(10, false);
+    ASSERT_TRUE(layout);
+    layout->SetSize(DesignSize{Inches, 8, 10, 0});
+    ComPtr<IImage> sheet = layout->GetDefaultImage(true);
+    const TZorFrameSize size{Inches, 8, 10, 0};
+    ASSERT_EQ(sheet->put_Frame(&size), S_OK);
+    const struct {
+        TZorFrame frame;
+        SHORT columns;
+    } grids[] = {{{Inches, 2, 2, 4, 2, 0}, 2}, {{Inches, 4, 6, 6, 3, 0}, 3}};
+    for (const auto& g : grids) {
+        ComPtr<IImage> grid = engine::Create<IImage>(imagelib::CLSID_GridImage);
+        ASSERT_TRUE(grid);
+        ASSERT_EQ(engine::Query<imagelib::IGridImage>(grid)->put_Columns(g.columns), S_OK);
+        ASSERT_EQ(engine::Query<imagelib::IGridImage>(grid)->put_Rows(1), S_OK);
+        AddChild(sheet.Get(), grid.Get(), g.frame);
+    }
+    const QString path = m_folder + QStringLiteral("/Sheet.lay");
+    ASSERT_TRUE(layout->SaveAsSource(DesignSource::File(path)));
+    FileDesign(m_designs->GetSheetLayoutSet(), QStringLiteral("Sheet"), path);
+
+    CSheetDesign design = Grid(1, 1);
+    design.Arrangement.Flags = CSheetArrangement::LayoutBackground;
+    design.Arrangement.Layout = QStringLiteral("Sheet");
+    OpenSheet page(m_ptr, QString(), {}, design);
+    ExpectNear(page.GetSheetSize().width, 8);
+    ExpectNear(page.GetSheetSize().height, 10);
+    const std::vector<std::pair<double, double>> expected{{1, 2}, {3, 2}, {2, 6}, {4, 6}, {6, 6}};
+    ASSERT_EQ(page.GetCellCount(), int(expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        ExpectNear(page.GetCells()[i].cx, expected[i].first);
+        ExpectNear(page.GetCells()[i].cy, expected[i].second);
+        ExpectNear(page.GetCells()[i].width, 2);
+    }
+    ExpectNear(page.GetCells()[2].height, 3);
 }
 
 } // namespace
