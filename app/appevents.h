@@ -5,6 +5,7 @@
 
 #include "core/events.h"
 #include "core/programevents.h"
+#include "document/queueevents.h"
 
 #include <QString>
 
@@ -25,11 +26,3 @@ public:
 class OptionsChange : public Event {
 };
 
-// A character typed outside an edit control, fired through the document for the queue views.
-class QueueKeyEvent : public Event {
-public:
-    QueueKeyEvent(int typed, bool shiftDown, int repeat) : character(typed), shift(shiftDown), count(repeat) {}
-    int character;
-    bool shift;
-    int count;
-};

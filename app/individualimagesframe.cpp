@@ -88,8 +88,7 @@ CIndividualImagesFrame::CIndividualImagesFrame(const DocumentPtr& document, QWid
     m_view->SetQueueKeyHandler([this](int character, bool shift) {
         if (!GetDocument())
             return;
-        QueueKeyEvent key(character, shift, 1);
-        GetDocument()->FireEvent(&key);
+        GetDocument()->FireQueueKeyEvent(character, shift, 1);
     });
     m_findBar = new CImageFindDlg(document, this);
     m_findBar->Create();

@@ -465,9 +465,7 @@ bool CMainFrame_Item::eventFilter(QObject* watched, QEvent* event)
         return false;
     if (WantsCharacters(widget))
         return false;
-    if (GetDocument()) {
-        QueueKeyEvent queueKey(text.at(0).unicode(), key->modifiers() & Qt::ShiftModifier, 1);
-        GetDocument()->FireEvent(&queueKey);
-    }
+    if (GetDocument())
+        GetDocument()->FireQueueKeyEvent(text.at(0).unicode(), key->modifiers() & Qt::ShiftModifier, 1);
     return true;
 }

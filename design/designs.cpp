@@ -165,6 +165,13 @@ void InstallDesignLibrary()
         // Only read: the design's own image, not a copy.
         return designs->GetCompositePageSet().GetDesign(name)->GetBaseImage(false);
     };
+    provider.namesInFolderChain = [](CDesigns* designs, int set, const QString& folder) {
+        const CDesignSet& designSet = set == 0 ? designs->GetPackLayoutSet() : designs->GetPlateSet();
+        std::vector<std::pair<QString, QString>> names;
+        for (const auto& entry : designSet.GetNamesInFolderChain(folder))
+            names.emplace_back(entry.first, entry.second);
+        return names;
+    };
     SetDesignLibraryProvider(provider);
 }
 

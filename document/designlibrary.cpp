@@ -80,6 +80,18 @@ CPacks* JobDesignLibrary::Packs()
     return designs && Provider().packs ? Provider().packs(designs) : nullptr;
 }
 
+std::vector<std::pair<QString, QString>> DesignNamesInFolderChain(CDesigns* designs, int set, const QString& folder)
+{
+    return designs && Provider().namesInFolderChain ? Provider().namesInFolderChain(designs, set, folder)
+                                                    : std::vector<std::pair<QString, QString>>();
+}
+
+std::vector<PackSetRecord> DesignPackSets(CDesigns* designs)
+{
+    CPacks* packs = designs && Provider().packs ? Provider().packs(designs) : nullptr;
+    return packs && Provider().packSets ? Provider().packSets(packs) : std::vector<PackSetRecord>();
+}
+
 bool JobDesignLibrary::CopyPacksTo(CPacks& target)
 {
     CPacks* packs = Packs();

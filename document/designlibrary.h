@@ -54,7 +54,14 @@ struct DesignLibraryProvider {
     bool (*compositePageContains)(CDesigns*, const QString& name) = nullptr;
     bool (*compositePageVersionFlag)(CDesigns*, const QString& name, int version) = nullptr;
     ComPtr<zorImage::IImage> (*compositePageImage)(CDesigns*, const QString& name) = nullptr;
+    // Key code and name of each design of the pack layouts (set 0) or plates (set 1) filed in the
+    // folder and its parent folders, in the library's key order.
+    std::vector<std::pair<QString, QString>> (*namesInFolderChain)(CDesigns*, int set, const QString& folder) = nullptr;
 };
+
+// What the installed provider gives for the library; nothing without one.
+std::vector<std::pair<QString, QString>> DesignNamesInFolderChain(CDesigns* designs, int set, const QString& folder);
+std::vector<PackSetRecord> DesignPackSets(CDesigns* designs);
 
 // The composite-page design queries of the installed provider; without one no design is filed.
 bool CompositePageDesignExists(CDesigns* designs, const QString& name);

@@ -27,6 +27,8 @@
 #include "model/registrationrecord.h"
 #include "model/retouchrecord.h"
 #include "document/packages.h"
+#include "document/ordersfilter.h"
+#include "document/packpagerecord.h"
 #include "platform/com/unknown.h"
 #include "platform/com/variant.h"
 #include "zorimage/bitmapinterfaces.h"
@@ -55,9 +57,9 @@ class LookupSubjectQuery;
 class IdentifyIterator;
 class IdentifyObject;
 class BackgroundErrorHandler;
-class OrdersFilter;
-class CPackPageRecord;
+class CQueueSort;
 class CQueueSorts;
+class Progress;
 class CPacks;
 class AspectRatios;
 class CDesigns;

@@ -1,16 +1,4 @@
-// The parts of a queued pack page's record the pack pages ask for on their own.
+// The parts of a queued pack page's record the pack pages ask for by their own names.
 #include "document/thedocument.h"
 
-CTypedKeyList CTheDocument::GetPackPageMembers(const CObjectID& page) const
-{
-    CPackPageRecord record;
-    GetPackPage(page, record);
-    return record.Members;
-}
-
-PackPageSheetSettings CTheDocument::GetPackPageLayout(const CObjectID& page) const
-{
-    CPackPageRecord record;
-    GetPackPage(page, record);
-    return record.PackPageSheets;
-}
+CTypedKeyList CTheDocument::GetPackPageMembers(const CObjectID& page) const { return GetPackPageObjects(page); }

@@ -1,5 +1,5 @@
 // The document's own operations whose topics are not built yet: each throws E_NOTIMPL with its
-// name (queue page order and texts, queueing every order).
+// name (queue page order and texts).
 #include "document/thedocument.h"
 
 #include "core/myexception.h"
@@ -22,9 +22,4 @@ int CTheDocument::CompareQueuePages(const CObjectID&, const CObjectID&)
 QString CTheDocument::GetQueuePacksText(const CTypedObjectID&)
 {
     Pending("CTheDocument::GetQueuePacksText");
-}
-
-void CTheDocument::QueueAllOrders()
-{
-    Pending("CTheDocument::QueueAllOrders");
 }

@@ -300,7 +300,7 @@ SAMPLES = {
 NOT_MADE_IN_TESTS = {
     "CProductRecord", "CProductList", "COfferRecord", "COrderRecord", "CIdentifiedLookups", "CPreOrderItems", "CPreOrderEntries",
     "CPreOrderItemMap", "IdentifyObject",
-    "CCompositeRecord", "OrdersFilter", "CPackPageRecord", "CQueueSorts",
+    "CCompositeRecord", "CPackPageRecord", "CQueueSorts", "CQueueSort",
     "CPacks", "CPackages",
 }
 

@@ -16,3 +16,5 @@ PackSetSelectedEvent::~PackSetSelectedEvent() = default;
 QueueSortChangeEvent::~QueueSortChangeEvent() = default;
 QueueMultipleBeginEvent::~QueueMultipleBeginEvent() = default;
 QueueMultipleEndEvent::~QueueMultipleEndEvent() = default;
+QueueKeyEvent::~QueueKeyEvent() = default;
+QueueKeysEvent::~QueueKeysEvent() = default;

@@ -80,3 +80,23 @@ class QueueMultipleEndEvent : public Event {
 public:
     ~QueueMultipleEndEvent() override;
 };
+
+// A character typed outside an edit control, for the queue-making view: with Shift held, and how many.
+class QueueKeyEvent : public Event {
+public:
+    QueueKeyEvent(int typed, bool shiftDown, int repeat) : character(typed), shift(shiftDown), count(repeat) {}
+    ~QueueKeyEvent() override;
+    int character;
+    bool shift;
+    int count;
+};
+
+// A text typed into the find-and-add-pack dialog.
+class QueueKeysEvent : public Event {
+public:
+    QueueKeysEvent(const QString& typed, bool shiftDown, int repeat) : text(typed), shift(shiftDown), count(repeat) {}
+    ~QueueKeysEvent() override;
+    QString text;
+    bool shift;
+    int count;
+};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/infosource.h"
+#include "document/designlookup.h"
 #include "document/documentimpl.h"
 #include "document/documentptr.h"
 #include "document/documentsignals.h"
@@ -176,11 +177,16 @@ public:
     QString GetQueuePacksText(const CTypedObjectID& object);
     // The text of an order's items, by order key, as both back ends describe them.
     QString GetOrderText(const QString& orderKey) const;
-    // A queued pack page's typed member keys and its sheet form, read from its record.
+    // A queued pack page's typed member keys (the storage's GetPackPageObjects).
     CTypedKeyList GetPackPageMembers(const CObjectID& page) const;
-    PackPageSheetSettings GetPackPageLayout(const CObjectID& page) const;
     // Every order into the default pack queue, for any pre-order set.
     void QueueAllOrders();
+    // A typed character (upper-cased by the caller) or text for the queue-making view.
+    void FireQueueKeyEvent(int character, bool shift, int count);
+    void FireQueueKeysEvent(const QString& text, bool shift, int count);
+    // Pack layout and plate names resolved for the selected pack set: its entries' lookup names,
+    // or without a set the pack layouts of the template folder; the plates of the template folder.
+    DesignLookup GetSelectedPackSetDesigns();
 
     // Orders and pre-orders: codes entered in the form the job keeps (keyed for a database job or
     // while "JobSentToSQL" is set, components otherwise); an empty key when the code is refused.

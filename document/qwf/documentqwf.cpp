@@ -22,6 +22,7 @@
 #include "document/qwf/orderstopic.h"
 #include "document/qwf/packagestopic.h"
 #include "document/qwf/paymentstopic.h"
+#include "document/qwf/queuestopic.h"
 #include "document/qwf/notestopic.h"
 #include "document/qwf/subjectstopic.h"
 #include "platform/system/fileops.h"
@@ -62,6 +63,7 @@ CTheDocumentQWF::CTheDocumentQWF(CTheDocument* document) : CTheDocumentImpl(docu
     m_graphics = AddTopic<CGraphicsTopic>();
     m_masks = AddTopic<CMasksTopic>();
     m_backgrounds = AddTopic<CBackgroundsTopic>();
+    m_queues = AddTopic<CQueuesTopic>();
     m_groups = AddTopic<CGroupsTopic>(*m_folders);
     m_composites = AddTopic<CCompositesTopic>();
     m_colorProfiles = AddTopic<CColorProfilesTopic>();

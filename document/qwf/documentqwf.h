@@ -42,6 +42,8 @@ class Graphic;
 class CColorProfilesTopic;
 class CCompositesTopic;
 class CGroupsTopic;
+class CQueuesTopic;
+class CQueues;
 
 class CTheDocumentQWF final : public CTheDocumentImpl, public CDirty {
     Q_OBJECT
@@ -54,6 +56,18 @@ public:
 #include "document/documentqwf_ops.inc"
 
     bool IsUpgraded() const { return m_upgraded; }
+
+    // The print queues. Appends a queue "[default]" with a new key and no pack set.
+    CObjectID CreateDefaultQueue();
+    // A job without queues gets the default one; a selected queue the list does not hold gives
+    // way to the first, whose pack set becomes the selected one. Nothing is announced.
+    void SelectFirstQueue();
+    // Takes the queue list the user edited from before: an empty list gets a queue "[default]";
+    // the lists of removed queues go; announces what was removed, added and renamed, then the new
+    // list, and selects the first queue when the selected one is gone.
+    void ApplyQueuesEdit(const CQueues& before, CQueues edited);
+    // Deletes every page of every queue that shows the object.
+    void RemoveObjectPages(const CTypedObjectID& object);
 
     // Reads the job file at path as Open reads it, in a back end of its own that no document sees,
     // and throws what Open would throw for it; the file is left as it was. A caller keeps the job
@@ -249,10 +263,8 @@ private:
     ComPtr<IStorage> m_root;
     QStringList m_damagedElements;
     ObjectIDSet m_damagedImages;
-    QString m_currentQueueName;
     // Asked for the chroma key of an image whose own key is off; not owned.
     ChromaKeySource* m_chromaKeySource = nullptr;
-    QString m_currentPackSetName;
 
     // The topics in the job file's order, and each of them by its type.
     std::vector<std::unique_ptr<CJobFileTopic>> m_topics;
@@ -276,12 +288,16 @@ private:
     CMasksTopic* m_masks = nullptr;
     CBackgroundsTopic* m_backgrounds = nullptr;
     CColorProfilesTopic* m_colorProfiles = nullptr;
+    CQueuesTopic* m_queues = nullptr;
 
     JobDesignLibrary m_designLibrary;
     // The library's pack definitions with the profile's pack sets loaded once; null without one.
     CPacks* LoadedPackSets();
     // The stored pack sets did not read in full: they are written back only when the user says so.
     bool m_packSetsDamaged = false;
-    // The pack pages of the open job's print queue, by pack page id; kept while the job is open.
-    std::map<CObjectID, CPackPageRecord> m_packPages;
+    // The print queues.
+    const CPackPageRecord& QueuePage(const CObjectID& page) const;
+    // Stores a changed copy of a page (the list's indexes follow), announces and marks the change.
+    void StoreQueuePage(const CPackPageRecord& record);
+    void SetPackPageFlag(const CObjectID& page, std::uint32_t bit, bool on);
 };

@@ -1,5 +1,6 @@
 // The composite operations of the job file.
 #include "document/qwf/documentqwf.h"
+#include "document/qwf/queuestopic.h"
 
 #include "core/base64.h"
 #include "core/myexception.h"
@@ -249,8 +250,9 @@ CObjectIDList CTheDocumentQWF::FindCompositesOfObject(const CTypedObjectID&) con
 
 bool CTheDocumentQWF::UpgradeImagesToSubjects()
 {
-    // A job file keeps no print queues, so the test of a single filled queue, the queues' sort and
-    // the older queue storage have nothing to act on.
+    // A job whose one queue holds pages was written by a program that knew subjects.
+    if (m_queues->queues.GetCount() == 1 && m_queues->GetQueueList(m_queues->queues.GetAt(0).key).GetCount() > 0)
+        return false;
     CDetailsSetup& setup = m_details->setup;
     if (!setup.itemFields.IsEmpty())
         return false;
@@ -259,6 +261,8 @@ bool CTheDocumentQWF::UpgradeImagesToSubjects()
 
     setup.itemFields = setup.imageFields;
     setup.itemTags = setup.imageTags;
+    m_queues->sort.keys[0].type = 1;
+    m_queues->sort.keys[0].by = 0;
 
     ItemMultipleBeginEvent itemsBegin;
     RaiseEvent(itemsBegin);
@@ -268,6 +272,7 @@ bool CTheDocumentQWF::UpgradeImagesToSubjects()
     RaiseEvent(matchesBegin);
 
     const CObjectID idField = FindIdField(setup.itemFields);
+    ObjectIDMap<CObjectID> subjectOfImage;
     for (const CObjectID& image : GetImages(ImageTypeIndividual)) {
         CObjectID subject;
         if (IsInMatchTable(image)) {
@@ -275,14 +280,15 @@ bool CTheDocumentQWF::UpgradeImagesToSubjects()
             if (IsMatchedToSubject(entry))
                 subject = GetMatchSubject(entry);
         }
-        if (!subject.IsEmpty())
-            continue;
-        subject = CreateSubject(GetImageFolder(image), QString(), GetImageDetails(image), QString());
-        MatchImageToSubject(GetImageIndex(image), subject);
-        if (!idField.IsEmpty()) {
-            const Variant id(GetImagePaths(image, 0).value(0));
-            SetSubjectDetail(subject, idField, id);
+        if (subject.IsEmpty()) {
+            subject = CreateSubject(GetImageFolder(image), QString(), GetImageDetails(image), QString());
+            MatchImageToSubject(GetImageIndex(image), subject);
+            if (!idField.IsEmpty()) {
+                const Variant id(GetImagePaths(image, 0).value(0));
+                SetSubjectDetail(subject, idField, id);
+            }
         }
+        subjectOfImage[image] = subject;
     }
 
     MatchMultipleEndEvent matchesEnd;
@@ -291,6 +297,20 @@ bool CTheDocumentQWF::UpgradeImagesToSubjects()
     RaiseEvent(imagesEnd);
     ItemMultipleEndEvent itemsEnd;
     RaiseEvent(itemsEnd);
+
+    // The queues of the images-only layout: their pack pages now belong to the images' subjects.
+    if (m_root && m_queues->LoadQueues(m_root.Get(), true)) {
+        for (auto& list : m_queues->lists) {
+            for (const CObjectID& page : list.second.GetKeys()) {
+                CPackPageRecord record(list.second.GetEntry(page));
+                if (record.PackType != CPackPageRecord::ObjectPack)
+                    continue;
+                const auto subject = subjectOfImage.find(record.Owner.key);
+                record.Owner = CTypedObjectID(OT_SUBJECT, subject != subjectOfImage.end() ? subject->second : CObjectID());
+                list.second.Update(page, record);
+            }
+        }
+    }
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "document/qwf/attributestopic.h"
 #include "document/qwf/colorprofilestopic.h"
 #include "document/qwf/headertopic.h"
+#include "document/qwf/queuestopic.h"
 #include "document/qwf/maskstopic.h"
 #include "core/base64.h"
 #include "model/graphicscache.h"
@@ -293,7 +294,7 @@ bool CTheDocumentQWF::NewDocument(const QString& path, NewFlags flags, const Job
     m_root = root;
 
     const QString previousTemplateFolder = m_attributes->templateFolder;
-    const QString previousPackSet = m_currentPackSetName;
+    const QString previousPackSet = m_queues->selectedPackSet.Text();
     try {
         m_readOnly = false;
         m_attributes->workspaceCode = code;
@@ -314,6 +315,9 @@ bool CTheDocumentQWF::NewDocument(const QString& path, NewFlags flags, const Job
 
         ApplyDefaultColorProfiles(true);
         m_packages->packages = CPackages::LoadDefaults();
+        // Every job holds at least the default queue; the first queue is the selected one.
+        m_queues->CreateDefaultQueue();
+        SelectFirstQueue();
 
         m_attributes->draftSize = settings.value(QStringLiteral("DraftSize"), options.DefaultDraftSize).toInt();
         m_attributes->primaryImageFirst = SettingBool(settings, "PrimaryIsFirst", options.PrimaryIsFirst);
@@ -352,10 +356,10 @@ bool CTheDocumentQWF::NewDocument(const QString& path, NewFlags flags, const Job
 
     SetWritten();
     RaiseFileEvent(FileEventKind::New);
-    QueuesSelectedEvent queues(m_currentQueueName);
+    QueuesSelectedEvent queues(m_queues->selectedQueue);
     RaiseEvent(queues);
-    if (m_currentPackSetName != previousPackSet) {
-        PackSetSelectedEvent packSet(m_currentPackSetName);
+    if (m_queues->selectedPackSet.Text() != previousPackSet) {
+        PackSetSelectedEvent packSet(m_queues->selectedPackSet);
         RaiseEvent(packSet);
     }
     if (m_attributes->templateFolder != previousTemplateFolder) {
@@ -388,7 +392,7 @@ bool CTheDocumentQWF::OpenDocument(const QString& path, OpenFlags flags)
 
     CWaitCursor wait;
     const QString previousTemplateFolder = m_attributes->templateFolder;
-    const QString previousPackSet = m_currentPackSetName;
+    const QString previousPackSet = m_queues->selectedPackSet.Text();
     try {
         ReadJobFileStreams();
         SetAsideDamagedStreams();
@@ -398,6 +402,7 @@ bool CTheDocumentQWF::OpenDocument(const QString& path, OpenFlags flags)
         m_readOnly = false;
         throw;
     }
+    SelectFirstQueue();
 
     const CWorkspaces& workspaces = CWorkspaces::Get();
     if (!m_attributes->workspaceCode.isEmpty() && !workspaces.Contains(m_attributes->workspaceCode))
@@ -419,10 +424,10 @@ bool CTheDocumentQWF::OpenDocument(const QString& path, OpenFlags flags)
     if (!m_readOnly && !m_damagedElements.isEmpty())
         SetNeedsWriting();
     RaiseFileEvent(FileEventKind::Open);
-    QueuesSelectedEvent queues(m_currentQueueName);
+    QueuesSelectedEvent queues(m_queues->selectedQueue);
     RaiseEvent(queues);
-    if (m_currentPackSetName != previousPackSet) {
-        PackSetSelectedEvent packSet(m_currentPackSetName);
+    if (m_queues->selectedPackSet.Text() != previousPackSet) {
+        PackSetSelectedEvent packSet(m_queues->selectedPackSet);
         RaiseEvent(packSet);
     }
     if (m_attributes->templateFolder != previousTemplateFolder) {

@@ -482,6 +482,7 @@ void CTheDocumentQWF::RemoveImage(const CObjectID& image)
     const CImageRecord record = ImageRecord(image);
     ImageRemovingEvent removing(image, record.number);
     RaiseEvent(removing);
+    RemoveObjectPages(CTypedObjectID(OT_IMAGE, image));
     if (record.type == ImageTypeIndividual)
         OnMatchImageRemoved(record.number);
     m_folders->images.UnlinkChild(image);
@@ -492,7 +493,6 @@ void CTheDocumentQWF::RemoveImage(const CObjectID& image)
     ImageList(record.type).RemoveById(image);
     ImageList(record.type).SetDirty();
     RemoveImageFromGroups(image);
-    // Queue pages that show the image go here once that topic exists.
     m_images->knockouts.erase(image);
     ImageRemovedEvent removed(image, record.number);
     RaiseEvent(removed);

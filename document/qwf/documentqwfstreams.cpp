@@ -31,7 +31,6 @@ void CTheDocumentQWF::ClearJobFile()
     ReleaseRoot();
     m_damagedElements.clear();
     m_damagedImages.clear();
-    m_packPages.clear();
     m_open = false;
     m_path.clear();
     if (!m_tempPath.isEmpty()) {

@@ -25,40 +25,13 @@ QStringList MemberKeys(const DocumentPtr& document, const CObjectID& packPage)
 
 } // namespace
 
-CSheetDesign CPacksPageSheet::SheetDesignOf(const CPackPageRecord& record)
-{
-    const PackPageSheetSettings& form = record.PackPageSheets;
-    CSheetDesign design;
-    // The record names the plate of one cell; each image is printed once.
-    design.Item = record.Item;
-    CSheetArrangement& a = design.Arrangement;
-    a.FormNoAcross = std::int16_t(form.across);
-    a.FormNoDown = std::int16_t(form.down);
-    a.FormLandscape = form.landscape;
-    a.FormUnits = form.units;
-    a.FormExplicitSize = form.explicitSize;
-    a.FormWidth = form.width;
-    a.FormHeight = form.height;
-    a.FormGapVertical = form.verticalGap;
-    a.FormGapHorizontal = form.horizontalGap;
-    a.FormMarginLeft = form.leftMargin;
-    a.FormMarginTop = form.topMargin;
-    a.Flow = form.flow;
-    return design;
-}
-
 CPacksPageSheet::CPacksPageSheet(const DocumentPtr& document, const CObjectID& packPage)
-    : CSheetPageImages(document, QString(), MemberKeys(document, packPage),
-                       [&] {
-                           CPackPageRecord record = ReadRecord(document, packPage);
-                           record.PackPageSheets = document->GetPackPageLayout(packPage);
-                           return SheetDesignOf(record);
-                       }())
+    : CSheetPageImages(document, QString(), MemberKeys(document, packPage), document->GetPackPageLayout(packPage))
 {
     const CPackPageRecord record = ReadRecord(document, packPage);
     numberText = FormatCollageNumber(record.CollageNumber);
     pageNumber = record.PageNumber;
-    pageCount = record.PageCount;
+    pageCount = record.SecondSheetNumber;
     SetCurrentPage(0);
 }
 

@@ -13,9 +13,6 @@ public:
     QString GetDescription() override;
     bool FindField(const QString* category, const QString& name, int flags, VARIANT* value, int kind) override;
 
-    // The sheet design of a record: its item design and its sheet form.
-    static CSheetDesign SheetDesignOf(const CPackPageRecord& record);
-
 private:
     QString extraText;
     QString numberText;

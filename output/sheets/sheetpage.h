@@ -5,7 +5,7 @@
 #pragma once
 
 #include "output/pages/page.h"
-#include "output/sheets/sheetdesign.h"
+#include "model/sheetdesign.h"
 
 #include <QString>
 #include <array>

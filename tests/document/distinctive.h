@@ -125,6 +125,21 @@ template <> inline bool SameResult(const COrderItemList& a, const COrderItemList
         return x.OrderItemKey == y.OrderItemKey && x.OrderKey == y.OrderKey;
     });
 }
+template <> inline CSheetDesign Distinctive<CSheetDesign>(int seed)
+{
+    CSheetDesign design;
+    design.Reserved = seed;
+    design.Item = Distinctive<QString>(seed);
+    return design;
+}
+template <> inline CTypedKeyList Distinctive<CTypedKeyList>(int seed)
+{
+    return CTypedKeyList{OT_IMAGE, Distinctive<CObjectIDList>(seed)};
+}
+template <> inline bool SameResult(const CTypedKeyList& a, const CTypedKeyList& b)
+{
+    return a.type == b.type && a.keys == b.keys;
+}
 template <> inline COrderItemTemplates Distinctive<COrderItemTemplates>(int seed)
 {
     COrderItemTemplates templates;

@@ -1194,11 +1194,12 @@ protected:
     {
         CPackPageRecord record;
         record.PackType = CPackPageRecord::Sheet;
-        record.Item = QStringLiteral("Cell");
         record.Members.type = OT_IMAGE;
         record.Members.keys = images;
-        record.PackPageSheets.across = 3;
-        record.PackPageSheets.down = 1;
+        record.SheetDesign.Item = QStringLiteral("Cell");
+        record.SheetDesign.Arrangement.FormNoAcross = 3;
+        record.SheetDesign.Arrangement.FormNoDown = 1;
+        record.SheetDesign.Arrangement.FormLandscape = false;
         return record;
     }
     static QString Field(CPage& page, const QString* category, const char* name)
@@ -1214,7 +1215,7 @@ TEST_F(PackSheetJob, ASheetEntryNamesItsPagesAndAnswersItsPageNumbers)
 {
     CPackPageRecord record = SheetRecord({m_pose2, m_pose5});
     record.PageNumber = 0;
-    record.PageCount = 3;
+    record.SecondSheetNumber = 3;
     record.CollageNumber = 10;
     CPacksPageSheet sheet(m_ptr, Queue(record));
     EXPECT_EQ(sheet.GetDescription(), QStringLiteral("SheetA: 1/3"));

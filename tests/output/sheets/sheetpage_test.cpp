@@ -77,6 +77,7 @@ protected:
         design.Item = QStringLiteral("Item");
         design.Arrangement.FormNoAcross = std::int16_t(across);
         design.Arrangement.FormNoDown = std::int16_t(down);
+        design.Arrangement.FormLandscape = false;
         return design;
     }
 

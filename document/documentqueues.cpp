@@ -1,0 +1,57 @@
+// The document's queue operations that carry logic of their own; the rest forward to the back end.
+#include "document/thedocument.h"
+
+#include "document/designlibrary.h"
+#include "document/documentimpl.h"
+#include "document/ordersfilter.h"
+#include "document/queueevents.h"
+
+void CTheDocument::QueueAllOrders()
+{
+    // Every order, of any pre-order set, into the default queue.
+    LoadPackQueues(nullptr, OrdersFilter(OrdersFilter::EveryOrder, CObjectID(QStringLiteral("*")), OrdersFilter::DefaultQueue, QString()),
+                   false);
+}
+
+void CTheDocument::FireQueueKeyEvent(int character, bool shift, int count)
+{
+    QueueKeyEvent event(character, shift, count);
+    FireEvent(event);
+}
+
+void CTheDocument::FireQueueKeysEvent(const QString& text, bool shift, int count)
+{
+    QueueKeysEvent event(text, shift, count);
+    FireEvent(event);
+}
+
+DesignLookup CTheDocument::GetSelectedPackSetDesigns()
+{
+    DesignLookup lookup;
+    const QString folder = GetTemplateFolder();
+    const QString packSet = GetSelectedPackSet();
+    CDesigns* designs = GetDesigns();
+    if (packSet.isEmpty()) {
+        for (const auto& entry : DesignNamesInFolderChain(designs, 0, folder))
+            lookup.layouts.emplace(entry.first, entry.second);
+    } else {
+        // The back end reads its pack sets on first use.
+        HasPackSet(QString());
+        for (const PackSetRecord& set : DesignPackSets(designs)) {
+            if (set.key.compare(packSet, Qt::CaseInsensitive) != 0)
+                continue;
+            DesignLookup::Table met;
+            for (const PackSetRecord::Entry& entry : set.entries) {
+                if (met.count(entry.layout))
+                    continue;
+                met.emplace(entry.layout, QString());
+                if (!entry.keyCode.isEmpty())
+                    lookup.layouts.emplace(entry.keyCode, entry.layout);
+            }
+            break;
+        }
+    }
+    for (const auto& entry : DesignNamesInFolderChain(designs, 1, folder))
+        lookup.plates.emplace(entry.first, entry.second);
+    return lookup;
+}
