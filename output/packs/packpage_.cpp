@@ -548,9 +548,10 @@ bool CPackPage_::FindField(const QString* category, const QString& name, int fla
         }
         return false;
     }
-    if (flags & 0x4) {
+    // Bit 2 is the value 2 (the '?' of an optional field reference).
+    if (flags & IsfOptional) {
         for (const auto& [text, answer] : pageTexts)
-            if (text == name)
+            if (text.compare(name, Qt::CaseInsensitive) == 0)
                 return Answer(value, answer);
         if (CPage::FindField(nullptr, name, flags, value, kind))
             return true;

@@ -220,6 +220,7 @@ CPage::CacheKey CPacksPageCollage::GetCacheKey()
         FeedKeyNumber(md5, object.type);
         // Collages of different jobs with equal keys are different pages.
         FeedText(md5, object.jobId.isNull() ? QString() : object.jobId.toString());
+        FeedKeyByte(md5, ',');
         FeedText(md5, object.key.Text());
         FeedKeyByte(md5, ',');
     }
@@ -228,6 +229,7 @@ CPage::CacheKey CPacksPageCollage::GetCacheKey()
     FeedKeyNumber(md5, images.size());
     for (const JobImageID& image : images) {
         FeedText(md5, image.jobId.isNull() ? QString() : image.jobId.toString());
+        FeedKeyByte(md5, ',');
         FeedText(md5, image.key.Text());
         FeedKeyByte(md5, ',');
     }

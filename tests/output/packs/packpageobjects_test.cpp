@@ -526,7 +526,7 @@ TEST_F(PackPageJob, ObjectPagesAnswerTheirObjectsFieldsOwnersAndDescriptions)
     EXPECT_EQ(folder.GetObjectNumber(), QStringLiteral("0"));
     EXPECT_EQ(folder.GetDescription(), QStringLiteral("Class 1: Fields description / Frame plate"));
     Variant greeting;
-    EXPECT_TRUE(folder.FindField(nullptr, QStringLiteral("greeting"), 4, &greeting, 0));
+    EXPECT_TRUE(folder.FindField(nullptr, QStringLiteral("greeting"), IsfOptional, &greeting, 0));
     EXPECT_EQ(Text(greeting), QStringLiteral("Hello"));
     Variant pose;
     EXPECT_TRUE(folder.FindField(nullptr, QStringLiteral("Pose"), 0, &pose, 0));
@@ -617,6 +617,15 @@ TEST_F(PackPageJob, CollagesTakeTheirImagesByNumberAndKeyTheirJobs)
     CPacksPageCollage again(m_ptr, CTypedObjectID(OT_SUBJECT, m_pupil), objects, 10, CTypedObjectID(), layout,
                             CPacks::Plate(), 0);
     EXPECT_EQ(collage.GetCacheKey(), again.GetCacheKey());
+    // Job "1" with key "23" is not job "12" with key "3".
+    QList<JobTypedObjectID> split{{QVariant(1), OT_IMAGE, CObjectID(QStringLiteral("23"))}};
+    QList<JobTypedObjectID> shifted{{QVariant(12), OT_IMAGE, CObjectID(QStringLiteral("3"))}};
+    EXPECT_NE(CPacksPageCollage(m_ptr, CTypedObjectID(OT_SUBJECT, m_pupil), split, 10, CTypedObjectID(), layout,
+                                CPacks::Plate(), 0)
+                  .GetCacheKey(),
+              CPacksPageCollage(m_ptr, CTypedObjectID(OT_SUBJECT, m_pupil), shifted, 10, CTypedObjectID(), layout,
+                                CPacks::Plate(), 0)
+                  .GetCacheKey());
     CPacksPageCollage versioned(m_ptr, CTypedObjectID(OT_SUBJECT, m_pupil), objects, 10, CTypedObjectID(), layout,
                                 CPacks::Plate(), 2);
     EXPECT_NE(collage.GetCacheKey(), versioned.GetCacheKey());
@@ -1165,6 +1174,15 @@ TEST_F(PackPageJob, ASharedCompositePageShowsEachEntrysOwnMember)
              p.FindField(nullptr, QStringLiteral("x"), 0, &value, 0);
          },
          other.PageObject},
+        {"the first entry's references", first, [](CPackPage& p) {
+             std::set<QString> references;
+             std::set<CPage*> visited;
+             p.CollectReferences(references, visited);
+         },
+         record.PageObject},
+        {"the next entry's loading", next, [](CPackPage& p) { p.ProcessNextItem(); }, other.PageObject},
+        {"the first entry's object", first, [](CPackPage& p) { p.GetPageObject(); }, record.PageObject},
+        {"the next entry's size", next, [](CPackPage& p) { p.GetPageSize(); }, other.PageObject},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
