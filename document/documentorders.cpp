@@ -7,6 +7,8 @@
 #include "platform/ui/stringtable.h"
 #include "platform/ui/waitcursor.h"
 
+#include <algorithm>
+
 namespace {
 
 const StringTableRegistration kStrings{
@@ -431,4 +433,14 @@ bool CTheDocument::EditDefaultPackages(QWidget* parent)
     if (!defaults.Edit(parent))
         return false;
     return defaults.WriteProfile();
+}
+
+QString CTheDocument::GetOrderText(const QString& orderKey) const
+{
+    // A page can outlive its order: the database would refuse the key, the job file describes none.
+    const CObjectID order(orderKey);
+    const CObjectIDList orders = GetOrders();
+    if (std::find(orders.begin(), orders.end(), order) == orders.end())
+        return QString();
+    return GetOrderItemsText(order);
 }

@@ -7,6 +7,7 @@
 #include "document/documentimpl.h"
 #include "document/documentptr.h"
 #include "document/documentsignals.h"
+#include "document/packpagerecord.h"
 #include "document/subjectimportjob.h"
 #include "model/objectssort.h"
 
@@ -207,6 +208,10 @@ public:
     // Queue > Import text file: the file chosen in the open dialog, imported into the selected
     // queue with the progress window, through the import the views install; failures are reported.
     void OnQueueImport();
+    // The text of an order's items, by order key, as both back ends describe them.
+    QString GetOrderText(const QString& orderKey) const;
+    // A queued pack page's typed member keys (the storage's GetPackPageObjects).
+    CTypedKeyList GetPackPageMembers(const CObjectID& page) const;
     // Every order into the default pack queue, for any pre-order set.
     void QueueAllOrders();
     // A typed character (upper-cased by the caller) or text for the queue-making view.

@@ -4,6 +4,7 @@
 #include "core/myexception.h"
 #include "document/thedocument.h"
 #include "model/imagesrecord.h"
+#include "output/pages/bitmaprendering.h"
 #include "output/pages/engineops.h"
 #include "platform/com/activation.h"
 #include "platform/com/bstr.h"
@@ -12,7 +13,6 @@
 
 #include <QStringList>
 #include <QtEndian>
-#include <cmath>
 
 using namespace zorImage;
 
@@ -106,26 +106,9 @@ ComPtr<IImage> CreateDraftImageElement(const DocumentPtr& document, const QStrin
     if (!bitmap)
         return ComPtr<IImage>();
     if (budget != -1) {
-        ComPtr<IBitmap> copy;
-        try {
-            copy = engine::Create<IBitmap>(CLSID_Bitmap);
-        } catch (...) {
-            copy.Release();
-        }
+        ComPtr<IBitmap> copy = ReduceBitmapToBudget(bitmap.Get(), budget);
         if (!copy)
             throw CMyException(E_NOINTERFACE, "E_NOINTERFACE", "compositepage", 2290);
-        engine::Check<IBitmap>(copy->Copy(bitmap.Get()));
-        LONG width = 0, height = 0;
-        engine::Check<IBitmap>(copy->get_Width(&width));
-        engine::Check<IBitmap>(copy->get_Height(&height));
-        if (width > 0 && height > 0 && qint64(width) * height > budget) {
-            const double factor = std::sqrt(double(budget) / (double(width) * double(height)));
-            const LONG w = std::max<LONG>(1, LONG(std::floor(width * factor)));
-            const LONG h = std::max<LONG>(1, LONG(std::floor(height * factor)));
-            engine::Check<IBitmap>(copy->ResizeSmooth(w, h, 24));
-        } else {
-            engine::Check<IBitmap>(copy->ConvertTo(24));
-        }
         bitmap = copy;
     }
     ComPtr<IBitmap> mask = document->GetImageMaskBitmap(image, 0);

@@ -8,6 +8,7 @@
 #include "output/packs/packpageimage.h"
 #include "output/packs/packpageitem.h"
 #include "output/packs/packspagecollage.h"
+#include "output/packs/packspagesheet.h"
 #include "output/pages/downloadpage.h"
 #include "output/pages/grouppage.h"
 #include "output/pages/imagepage.h"
@@ -83,8 +84,8 @@ CPackPage::CPackPage(const DocumentPtr& document, PageCache* cache, const CObjec
         page = std::make_shared<CPacksPageCollage>(document, packPage);
         break;
     case CPackPageRecord::Sheet:
-        // Sheet pages are built on the item sheets' image sheet page, which this program lacks.
-        throw std::runtime_error("Sheet pack pages cannot be shown yet");
+        page = std::make_shared<CPacksPageSheet>(document, packPage);
+        break;
     case CPackPageRecord::Group: {
         const std::int32_t groupVersion =
             record.Version.isEmpty() ? 0 : document->GetGroup(record.GroupPageID).FindVersionByCode(record.Version);
@@ -181,15 +182,15 @@ CPage& CPackPage::Selected() const
 }
 
 CPage::CacheKey CPackPage::GetCacheKey() { return Selected().GetCacheKey(); }
-std::set<int> CPackPage::GetContentKinds() { return Held().GetContentKinds(); }
-CTypedObjectID CPackPage::GetOwner() { return Held().GetOwner(); }
-CTypedObjectID CPackPage::GetPageObject() { return Held().GetPageObject(); }
+std::set<int> CPackPage::GetContentKinds() { return Selected().GetContentKinds(); }
+CTypedObjectID CPackPage::GetOwner() { return Selected().GetOwner(); }
+CTypedObjectID CPackPage::GetPageObject() { return Selected().GetPageObject(); }
 QString CPackPage::GetDescription() { return Selected().GetDescription(); }
 QString CPackPage::GetErrorText() { return Held().GetErrorText(); }
-QString CPackPage::GetObjectNumber() { return Held().GetObjectNumber(); }
-QString CPackPage::GetObjectTag() { return Held().GetObjectTag(); }
-QString CPackPage::GetUniqueName() { return Held().GetUniqueName(); }
-QString CPackPage::GetColorCorrections() { return Held().GetColorCorrections(); }
+QString CPackPage::GetObjectNumber() { return Selected().GetObjectNumber(); }
+QString CPackPage::GetObjectTag() { return Selected().GetObjectTag(); }
+QString CPackPage::GetUniqueName() { return Selected().GetUniqueName(); }
+QString CPackPage::GetColorCorrections() { return Selected().GetColorCorrections(); }
 QString CPackPage::GetDesignName() { return Held().GetDesignName(); }
 QString CPackPage::GetDesignDescription() { return Held().GetDesignDescription(); }
 QString CPackPage::GetSizeCode() { return Held().GetSizeCode(); }
@@ -201,10 +202,10 @@ QString CPackPage::GetOrderItemKey() { return Held().GetOrderItemKey(); }
 QString CPackPage::GetComponentNumber() { return Held().GetComponentNumber(); }
 QString CPackPage::GetCustomerKey() { return Held().GetCustomerKey(); }
 bool CPackPage::IsMultiSubject() { return Held().IsMultiSubject(); }
-bool CPackPage::IsMemberSelected() { return Held().IsMemberSelected(); }
-int CPackPage::GetPageCount() { return Held().GetPageCount(); }
-int CPackPage::GetCurrentPage() { return Held().GetCurrentPage(); }
-void CPackPage::SetCurrentPage(int index) { Held().SetCurrentPage(index); }
+bool CPackPage::IsMemberSelected() { return Selected().IsMemberSelected(); }
+int CPackPage::GetPageCount() { return Selected().GetPageCount(); }
+int CPackPage::GetCurrentPage() { return Selected().GetCurrentPage(); }
+void CPackPage::SetCurrentPage(int index) { Selected().SetCurrentPage(index); }
 void CPackPage::SelectPageByObject(const CTypedObjectID& object)
 {
     Held().SelectPageByObject(object);
@@ -215,28 +216,28 @@ void CPackPage::ClearPageObject()
     Held().ClearPageObject();
     reselect = false;
 }
-int CPackPage::GetCopies() { return Held().GetCopies(); }
+int CPackPage::GetCopies() { return Selected().GetCopies(); }
 bool CPackPage::IsValid() { return Held().IsValid(); }
-DesignSize CPackPage::GetPageSize() { return Held().GetPageSize(); }
+DesignSize CPackPage::GetPageSize() { return Selected().GetPageSize(); }
 ComPtr<zorImage::IImage> CPackPage::GetImage(int part) { return Selected().GetImage(part); }
-bool CPackPage::IsFillable() { return Held().IsFillable(); }
-void CPackPage::FillItems() { Held().FillItems(); }
-bool CPackPage::HasRoom() { return Held().HasRoom(); }
-bool CPackPage::CanFill() { return Held().CanFill(); }
-bool CPackPage::ProcessNextItem(int* progress) { return Held().ProcessNextItem(progress); }
-void CPackPage::ProcessAllItems() { Held().ProcessAllItems(); }
+bool CPackPage::IsFillable() { return Selected().IsFillable(); }
+void CPackPage::FillItems() { Selected().FillItems(); }
+bool CPackPage::HasRoom() { return Selected().HasRoom(); }
+bool CPackPage::CanFill() { return Selected().CanFill(); }
+bool CPackPage::ProcessNextItem(int* progress) { return Selected().ProcessNextItem(progress); }
+void CPackPage::ProcessAllItems() { Selected().ProcessAllItems(); }
 void CPackPage::Refresh() { Selected().Refresh(); }
 bool CPackPage::HasPendingItems() { return Selected().HasPendingItems(); }
 bool CPackPage::IsArranged() { return Selected().IsArranged(); }
 bool CPackPage::IsMemberPage() { return Selected().IsMemberPage(); }
-CCutMarks CPackPage::GetCutMarks() { return Held().GetCutMarks(); }
+CCutMarks CPackPage::GetCutMarks() { return Selected().GetCutMarks(); }
 bool CPackPage::UsesItemLayout() { return Held().UsesItemLayout(); }
 int CPackPage::GetDesignVersion() { return Held().GetDesignVersion(); }
 void CPackPage::Render(RenderDevice& device, int part, RenderPageContext context) { Selected().Render(device, part, context); }
-std::set<QString> CPackPage::GetOwnReferences() { return Held().GetOwnReferences(); }
+std::set<QString> CPackPage::GetOwnReferences() { return Selected().GetOwnReferences(); }
 void CPackPage::CollectReferences(std::set<QString>& references, std::set<CPage*>& visited)
 {
-    Held().CollectReferences(references, visited);
+    Selected().CollectReferences(references, visited);
 }
 void CPackPage::AddInfoSource(const std::shared_ptr<CInfoSource>& source) { Held().AddInfoSource(source); }
 std::shared_ptr<CPage> CPackPage::GetPageForArea(std::int32_t number, const QString& name, const InfoSourceParameters& tags)

@@ -502,10 +502,8 @@ bool CPackPage_::RecordField(const QString& name, VARIANT* value)
         return Answer(value, record.CustomerKey);
     if (Same(name, "ordersetname"))
         return Answer(value, document->GetPreOrderSetName(record.PreOrderSet));
-    // The order's own pre-order text is not kept by the job; only the empty answer of an order-less
-    // page is known.
-    if (Same(name, "order-thisorder") && record.OrderKey.isEmpty())
-        return Answer(value, QString());
+    if (Same(name, "order-thisorder"))
+        return Answer(value, record.OrderKey.isEmpty() ? QString() : document->GetOrderText(record.OrderKey));
     if (Same(name, "order-thisset"))
         return Answer(value, record.OrderKey.isEmpty() ? QString() : ObjectTextInSet(record.PreOrderSet));
     if (Same(name, "order-defaultset"))
@@ -550,9 +548,10 @@ bool CPackPage_::FindField(const QString* category, const QString& name, int fla
         }
         return false;
     }
-    if (flags & 0x4) {
+    // Bit 2 is the value 2 (the '?' of an optional field reference).
+    if (flags & IsfOptional) {
         for (const auto& [text, answer] : pageTexts)
-            if (text == name)
+            if (text.compare(name, Qt::CaseInsensitive) == 0)
                 return Answer(value, answer);
         if (CPage::FindField(nullptr, name, flags, value, kind))
             return true;

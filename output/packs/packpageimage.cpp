@@ -6,48 +6,12 @@
 #include "document/folderinfosource.h"
 #include "document/imageinfosource.h"
 #include "document/thedocument.h"
+#include "output/packs/packsoptions.h"
 #include "platform/com/errorinfo.h"
 #include "platform/com/variant.h"
 
 using namespace zorImage;
-
-namespace {
-
-bool Same(const QString& a, const char* b)
-{
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
-const Variant* Option(const InfoSourceParameters& options, const char* name)
-{
-    const auto found = options.constFind(QString::fromLatin1(name));
-    return found == options.constEnd() ? nullptr : &found.value();
-}
-
-int IntOption(const InfoSourceParameters& options, const char* name, int absent)
-{
-    const Variant* value = Option(options, name);
-    if (!value)
-        return absent;
-    Variant converted;
-    const HRESULT hr = VariantChangeType(&converted, value, 0, VT_INT);
-    if (FAILED(hr))
-        throw ComError(hr);
-    return converted.intVal;
-}
-
-QString TextOption(const InfoSourceParameters& options, const char* name)
-{
-    const Variant* value = Option(options, name);
-    if (!value)
-        return QString();
-    Variant converted;
-    if (FAILED(VariantChangeType(&converted, value, 0, VT_BSTR)))
-        return QString();
-    return BstrToQString(converted.bstrVal);
-}
-
-} // namespace
+using namespace packsoptions;
 
 CPackPageImage::CPackPageImage(const DocumentPtr& document, const CObjectID& packPage, int pageVersion)
     : CPackPage_(document, packPage, pageVersion)
@@ -134,10 +98,8 @@ bool CPackPageImage::ImageHole(const InfoSourceParameters& options, int flags, V
     QString viewName;
     if (Option(options, "views")) {
         const ImageViewSets views = GetDocument()->GetImageViewSets();
-        QString line = TextOption(options, "views");
-        while (!line.isEmpty()) {
-            const QString token = TrimBlanks(SplitDelimitedField(&line, QLatin1Char('\t')));
-            const auto found = token.isEmpty() ? views.end() : views.find(token);
+        for (const QString& token : Tokens(TextOption(options, "views"))) {
+            const auto found = views.find(token);
             if (found != views.end() && !found->second.IsEmpty()) {
                 viewName = token;
                 break;

@@ -322,6 +322,7 @@ void CPackPageItem::PrepareEmbeddedPages()
         placed.page = GetEmbeddedPage(area.number, area.name, area.tags).get();
         placed.frame = area.frame;
         placed.ignoreCutMarks = TagBool(area.tags, "ignore-cutmarks");
+        placed.fitMode = area.fitMode;
         placedPages.push_back(placed);
     }
 }
@@ -367,11 +368,15 @@ CCutMarks CPackPageItem::GetExtraCutMarks()
         const DesignSize size = placed.page->GetPageSize();
         const double w = ConvertUnits(size.width, size.units, placed.frame.units);
         const double h = ConvertUnits(size.height, size.units, placed.frame.units);
-        // The area placed as it is: its frame from its top-left corner.
-        const double x = placed.frame.cx - placed.frame.width / 2;
-        const double y = placed.frame.cy - placed.frame.height / 2;
-        const double W = placed.frame.width;
-        const double H = placed.frame.height;
+        // The page as the area places it, from its top-left corner.
+        const TZorFrameSize pageSize{placed.frame.units, w, h, 0};
+        const TZorFrame area = placed.fitMode == kPlaceFit    ? placed.frame.ScaleToFit(pageSize)
+                               : placed.fitMode == kPlaceFill ? placed.frame.ScaleToFill(pageSize)
+                                                              : placed.frame;
+        const double x = area.cx - area.width / 2;
+        const double y = area.cy - area.height / 2;
+        const double W = area.width;
+        const double H = area.height;
         const auto add = [&](double position) { result.marks.push_back(CutMark{position, true, false}); };
         if (own.direction) {
             add(x);

@@ -52,6 +52,8 @@ protected:
         CPage* page = nullptr;
         zorImage::TZorFrame frame;
         bool ignoreCutMarks = false;
+        // The area's fit mode: 1 fit inside, 2 fill, else the frame as it is.
+        std::int32_t fitMode = 0;
     };
 
     CObjectID subjectKey;

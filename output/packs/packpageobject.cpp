@@ -9,78 +9,14 @@
 #include "document/iteminfosource.h"
 #include "document/thedocument.h"
 #include "output/packs/packslayout.h"
+#include "output/packs/packsoptions.h"
 #include "output/pages/engineops.h"
 #include "output/pages/pageoptions.h"
 #include "platform/com/errorinfo.h"
 #include "platform/com/variant.h"
 
 using namespace zorImage;
-
-namespace {
-
-bool Same(const QString& a, const char* b)
-{
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
-const Variant* Option(const InfoSourceParameters& options, const char* name)
-{
-    const auto found = options.constFind(QString::fromLatin1(name));
-    return found == options.constEnd() ? nullptr : &found.value();
-}
-
-// An integer option; a value that does not convert raises the conversion's COM error.
-int IntOption(const InfoSourceParameters& options, const char* name, int absent)
-{
-    const Variant* value = Option(options, name);
-    if (!value)
-        return absent;
-    Variant converted;
-    const HRESULT hr = VariantChangeType(&converted, value, 0, VT_INT);
-    if (FAILED(hr))
-        throw ComError(hr);
-    return converted.intVal;
-}
-
-bool BoolOption(const InfoSourceParameters& options, const char* name)
-{
-    const Variant* value = Option(options, name);
-    if (!value)
-        return false;
-    Variant converted;
-    const HRESULT hr = VariantChangeType(&converted, value, 0, VT_BOOL);
-    if (FAILED(hr))
-        throw ComError(hr);
-    return converted.boolVal != VARIANT_FALSE;
-}
-
-QString TextOption(const InfoSourceParameters& options, const char* name)
-{
-    const Variant* value = Option(options, name);
-    if (!value)
-        return QString();
-    if (value->vt == VT_BSTR)
-        return BstrToQString(value->bstrVal);
-    Variant converted;
-    if (FAILED(VariantChangeType(&converted, value, 0, VT_BSTR)))
-        return QString();
-    return BstrToQString(converted.bstrVal);
-}
-
-// The TAB-separated tokens of a list, each trimmed of blanks; empty ones left out.
-QStringList Tokens(const QString& list)
-{
-    QStringList tokens;
-    QString line = list;
-    while (!line.isEmpty()) {
-        const QString token = TrimBlanks(SplitDelimitedField(&line, QLatin1Char('\t')));
-        if (!token.isEmpty())
-            tokens << token;
-    }
-    return tokens;
-}
-
-} // namespace
+using namespace packsoptions;
 
 ComPtr<IImage> CPackPage_::ObjectImage(const QString& key, const QString& viewCode, int use, const QString& background)
 {

@@ -12,6 +12,7 @@
 #include "output/packs/familypagecreator.h"
 #include "output/packs/packpage_.h"
 #include "output/packs/packslayout.h"
+#include "output/packs/packsoptions.h"
 #include "output/pages/pageoptions.h"
 #include "platform/com/errorinfo.h"
 #include "platform/com/variant.h"
@@ -19,42 +20,9 @@
 #include <stdexcept>
 
 using namespace zorImage;
+using namespace packsoptions;
 
 namespace {
-
-bool Same(const QString& a, const char* b)
-{
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
-const Variant* Option(const InfoSourceParameters& options, const char* name)
-{
-    const auto found = options.constFind(QString::fromLatin1(name));
-    return found == options.constEnd() ? nullptr : &found.value();
-}
-
-QString TextOption(const InfoSourceParameters& options, const char* name)
-{
-    const Variant* value = Option(options, name);
-    if (!value)
-        return QString();
-    Variant converted;
-    if (FAILED(VariantChangeType(&converted, value, 0, VT_BSTR)))
-        return QString();
-    return BstrToQString(converted.bstrVal);
-}
-
-int IntOption(const InfoSourceParameters& options, const char* name, int absent, VARTYPE type)
-{
-    const Variant* value = Option(options, name);
-    if (!value)
-        return absent;
-    Variant converted;
-    const HRESULT hr = VariantChangeType(&converted, value, 0, type);
-    if (FAILED(hr))
-        throw ComError(hr);
-    return type == VT_I2 ? converted.iVal : converted.intVal;
-}
 
 // The first name of the TAB list the job knows as a view set gives the view.
 QString ResolveImageView(const DocumentPtr& document, const QString& views)
@@ -62,11 +30,7 @@ QString ResolveImageView(const DocumentPtr& document, const QString& views)
     if (views.isEmpty() || document.isNull())
         return QString();
     const ImageViewSets sets = document->GetImageViewSets();
-    QString line = views;
-    while (!line.isEmpty()) {
-        const QString token = TrimBlanks(SplitDelimitedField(&line, QLatin1Char('\t')));
-        if (token.isEmpty())
-            continue;
+    for (const QString& token : Tokens(views)) {
         const auto found = sets.find(token);
         if (found != sets.end())
             return found->second.Text();
@@ -256,6 +220,7 @@ CPage::CacheKey CPacksPageCollage::GetCacheKey()
         FeedKeyNumber(md5, object.type);
         // Collages of different jobs with equal keys are different pages.
         FeedText(md5, object.jobId.isNull() ? QString() : object.jobId.toString());
+        FeedKeyByte(md5, ',');
         FeedText(md5, object.key.Text());
         FeedKeyByte(md5, ',');
     }
@@ -264,6 +229,7 @@ CPage::CacheKey CPacksPageCollage::GetCacheKey()
     FeedKeyNumber(md5, images.size());
     for (const JobImageID& image : images) {
         FeedText(md5, image.jobId.isNull() ? QString() : image.jobId.toString());
+        FeedKeyByte(md5, ',');
         FeedText(md5, image.key.Text());
         FeedKeyByte(md5, ',');
     }

@@ -106,3 +106,28 @@ ComPtr<IBitmap> CropBitmapToPlacement(IBitmap* bitmap, const BitmapPlacement& pl
     engine::Check<IBitmap2>(copyable->CopyRect(&rect, flags, copy.ReleaseAndGetAddressOf()));
     return copy;
 }
+
+ComPtr<IBitmap> ReduceBitmapToBudget(IBitmap* bitmap, int budget)
+{
+    ComPtr<IBitmap> copy;
+    try {
+        copy = engine::Create<IBitmap>(CLSID_Bitmap);
+    } catch (...) {
+        return ComPtr<IBitmap>();
+    }
+    if (!copy)
+        return copy;
+    engine::Check<IBitmap>(copy->Copy(bitmap));
+    LONG width = 0, height = 0;
+    engine::Check<IBitmap>(copy->get_Width(&width));
+    engine::Check<IBitmap>(copy->get_Height(&height));
+    if (width > 0 && height > 0 && qint64(width) * height > budget) {
+        const double factor = std::sqrt(double(budget) / (double(width) * double(height)));
+        const LONG w = std::max<LONG>(1, LONG(std::floor(width * factor)));
+        const LONG h = std::max<LONG>(1, LONG(std::floor(height * factor)));
+        engine::Check<IBitmap>(copy->ResizeSmooth(w, h, 24));
+    } else {
+        engine::Check<IBitmap>(copy->ConvertTo(24));
+    }
+    return copy;
+}

@@ -15,3 +15,6 @@ ComPtr<zorImage::IBitmap> RenderImageToBitmap(const DocumentPtr& document, zorIm
 // The part of the bitmap the placement shows: the bitmap itself for a neutral placement, else a
 // copy of that part (flags passed to the copy); null when the part is empty or cannot be copied.
 ComPtr<zorImage::IBitmap> CropBitmapToPlacement(zorImage::IBitmap* bitmap, const BitmapPlacement& placement, LONG flags);
+// A new 24-bit copy of the bitmap reduced (keeping its proportions) to at most budget pixels;
+// null when the engine cannot make the copy. Failed engine calls are raised.
+ComPtr<zorImage::IBitmap> ReduceBitmapToBudget(zorImage::IBitmap* bitmap, int budget);

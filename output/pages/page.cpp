@@ -7,6 +7,7 @@
 #include "document/icmsourcespace.h"
 #include "document/imagesource.h"
 #include "document/thedocument.h"
+#include "model/details.h"
 #include "model/detailsfields.h"
 #include "model/detailsvalues.h"
 #include "model/imagesrecord.h"
@@ -415,4 +416,22 @@ ComPtr<zorImage::IImage> CPage::GetFinalImage(const DocumentPtr& document, const
         }
     }
     return element;
+}
+
+bool CPage::FindFolderChainField(const CObjectID& start, const QString& name, int flags, VARIANT* value, int kind)
+{
+    CTheDocument& document = *m_document;
+    const CDetailsFields fields = document.GetFolderDetailFields();
+    std::set<QString> seen;
+    for (CObjectID folder = start; !folder.IsEmpty() && seen.insert(folder.Text()).second;
+         folder = document.GetFolderParent(folder)) {
+        Variant answer;
+        if (document.FindDetailsField(CObjectDetails(fields, document.GetFolderDetails(folder)), name, flags, &answer, kind)
+            && answer.vt != VT_EMPTY) {
+            VariantClear(value);
+            VariantCopy(value, &answer);
+            return true;
+        }
+    }
+    return false;
 }

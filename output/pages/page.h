@@ -26,6 +26,7 @@
 #include <set>
 
 class CDesigns;
+class CropScale;
 class CMD5;
 class RenderDevice;
 struct IStorage;
@@ -130,6 +131,8 @@ public:
     ComPtr<zorImage::IImage> GetBackgroundImage(const DocumentPtr& document, const QString& background, int level);
 
     // Page image holder: holders that load their images when the engine asks for them.
+    // How a bitmap element places the picture an image's view shows.
+    static BitmapPlacement ViewPlacement(const CropScale& view);
     void AttachHolderImage(zorImage::IHolderImage* holder, int mode, const PageImageRef& image, int level);
     void RegisterHolder(zorImage::IHolderImage* holder, int mode, const QString& key, int parameter,
                         const BitmapPlacement& placement, int level);
@@ -145,6 +148,10 @@ public:
     static GUID HolderImageId(const QString& key, int parameter, const BitmapPlacement& placement, int mode, int level);
     // The image object final-image holders show: by default the source image of the image use.
     virtual ComPtr<zorImage::IBitmap> GetFinalImageObject(const QString& key, int parameter);
+
+    // A details field of the folder or, nearest first, a folder above it: the first that answers
+    // with a value wins; a chain that loops is cut where it comes back.
+    bool FindFolderChainField(const CObjectID& folder, const QString& name, int flags, VARIANT* value, int kind);
 
     // Feeding job objects into the MD5 cache keys of page kinds.
     void HashDetails(CMD5& md5, const class CDetailsFields& fields, const class CDetailsValues& values);

@@ -180,6 +180,11 @@ void CPage::AttachHolderImage(IHolderImage* holder, int mode, const PageImageRef
         return;
     }
     const CropScale view = m_document->GetImageViewCombined(CObjectID(image.key), CObjectID(image.view));
+    RegisterHolder(holder, mode, image.key, image.kind, ViewPlacement(view), level);
+}
+
+BitmapPlacement CPage::ViewPlacement(const CropScale& view)
+{
     BitmapPlacement placement;
     placement.offsetX = view.x;
     placement.offsetY = view.y;
@@ -187,7 +192,7 @@ void CPage::AttachHolderImage(IHolderImage* holder, int mode, const PageImageRef
     placement.cropToAspect = view.trimOn ? 1 : 0;
     placement.aspect1 = std::uint32_t(view.trimX);
     placement.aspect2 = std::uint32_t(view.trimY);
-    RegisterHolder(holder, mode, image.key, image.kind, placement, level);
+    return placement;
 }
 
 void CPage::RegisterHolder(IHolderImage* holder, int mode, const QString& key, int parameter,

@@ -571,6 +571,9 @@ std::vector<PageArea> GetPageAreas(IImage* design)
         if (!holder)
             engine::RaiseError(E_POINTER, IID_IHolderImage);
         engine::Check<IHolderImage>(holder->GetPlacement(&entry.placement));
+        TZorHolderOptions options;
+        engine::Check<IHolderImage>(holder->GetOptions(&options));
+        entry.fitMode = std::int32_t(options.mode);
         LONG number = 0;
         engine::Check<IPageImage>(area->get_Number(&number));
         entry.number = std::int32_t(number);

@@ -43,6 +43,8 @@ struct PageArea {
     InfoSourceParameters tags;
     zorImage::TZorFrame frame;
     zorImage::TZorPlacement placement;
+    // How the area places the page it shows (its holder's mode): 1 fit inside, 2 fill.
+    std::int32_t fitMode = 0;
 };
 
 // The images one pass has resolved: labels (without regard to case) and page areas.

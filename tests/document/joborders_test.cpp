@@ -484,6 +484,9 @@ TEST_F(JobOrders, PreOrderAndOrderTexts)
     EXPECT_EQ(doc.GetObjectOrderItemsDescription(CTypedObjectID(OT_SUBJECT, ann), IntList(), IntList()),
               QStringLiteral("#O1 [A] [B] x 3 / #O2 [B]"));
     EXPECT_EQ(doc.GetOrderItemsText(CObjectID(QStringLiteral("O1"))), QStringLiteral("[A] / [B] x 3"));
+    // The order's text by key is the same; an order the job lacks has none.
+    EXPECT_EQ(doc.GetOrderText(QStringLiteral("O1")), QStringLiteral("[A] / [B] x 3"));
+    EXPECT_EQ(doc.GetOrderText(QStringLiteral("O9")), QString());
     // Options show as their values, and equal values group whatever their stored form.
     COrderRecord three = OnlineOrder(QStringLiteral("O3"), QStringLiteral("K1"), QStringLiteral("PA"), 1);
     three.Items[0].PackageOptions = QStringLiteral("<portrait>pose=1&comma;2</portrait>");

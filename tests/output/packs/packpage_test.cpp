@@ -313,10 +313,12 @@ TEST_F(PackPageBase, FieldsOfProductPageTextsPackAndCustomer)
         {"product code", &product, "CODE", 0, 0, ""},
         {"product other name", &product, "price", 0, 0, nullptr},
         {"another category", &sheet, "code", 0, 0, nullptr},
-        {"page text with bit 2", nullptr, "Motto", 4, 0, "Smile"},
+        {"page text with bit 2", nullptr, "Motto", IsfOptional, 0, "Smile"},
+        {"page text in another case", nullptr, "MOTTO", IsfOptional, 0, "Smile"},
+        {"page text with another bit", nullptr, "Motto", 4, 0, nullptr},
         {"page text without bit 2", nullptr, "Motto", 0, 0, nullptr},
-        {"orderkey of a job file", nullptr, "orderkey", 4, 0, nullptr},
-        {"an image request", nullptr, "Motto", 4, 1, nullptr},
+        {"orderkey of a job file", nullptr, "orderkey", IsfOptional, 0, nullptr},
+        {"an image request", nullptr, "Motto", IsfOptional, 1, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

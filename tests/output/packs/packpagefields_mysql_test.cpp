@@ -4,6 +4,8 @@
 
 #include "core/md5.h"
 #include "document/createdocument.h"
+#include "document/sql/documentsql.h"
+#include "model/offer.h"
 #include "document/thedocument.h"
 #include "output/packs/packpage_.h"
 #include "platform/com/variant.h"
@@ -103,6 +105,41 @@ TEST_F(PackPageFields, RecordFieldsOfADatabaseJob)
     EXPECT_EQ(Text(package), QStringLiteral("Gold"));
     ASSERT_TRUE(page.FindField(nullptr, QStringLiteral("product"), 0, &product, 0));
     EXPECT_EQ(Text(product), QStringLiteral("[P8]"));
+}
+
+// The page's order is described by its items, as the back end describes an order.
+TEST_F(PackPageFields, ThisOrderIsTheTextOfThePagesOrder)
+{
+    auto* back = dynamic_cast<CTheDocumentSQL*>(m_document->Impl());
+    ASSERT_TRUE(back);
+    const QByteArray job = QByteArray::number(back->GetOpenJobID());
+    COfferRecord offer(QStringLiteral("OF-9"), QStringLiteral("C"), QStringLiteral("D"), QString());
+    COfferPackage package;
+    package.PackageKey = QStringLiteral("PK-A");
+    package.Code = QStringLiteral("A");
+    package.Name = QStringLiteral("Alpha");
+    offer.AddPackage(package);
+    ASSERT_TRUE(back->SaveOffer(offer, QString(), QString(), QString()));
+    m_db->Query("INSERT INTO Orders (JobID,OrderKey,Source) VALUES (" + job + ",'O1',0)");
+    m_db->Query("INSERT INTO OrderItems (OrderID,OrderItemKey,PackageID,Copies) SELECT o.OrderID,'I1',p.PackageID,2 FROM "
+                "Orders o, Packages p WHERE o.OrderKey='O1' AND p.PackageKey='PK-A'");
+    ASSERT_EQ(m_document->GetOrderText(QStringLiteral("O1")), QStringLiteral("[A] x 2"));
+
+    CPacks::Layout layout;
+    layout.name = QStringLiteral("Fields");
+    FieldsPage page(m_document, layout);
+    const struct {
+        const char* name;
+        const char* order;
+        const char* answer;
+    } cases[] = {{"the page's order", "O1", "[A] x 2"}, {"no order", "", ""}, {"an order the job lacks", "O9", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        page.record.OrderKey = QString::fromLatin1(c.order);
+        Variant value;
+        ASSERT_TRUE(page.FindField(nullptr, QStringLiteral("order-thisorder"), 0, &value, 0));
+        EXPECT_EQ(Text(value), QString::fromLatin1(c.answer));
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "output/packs/packpageimage.h"
 #include "output/packs/packpageitem.h"
 #include "output/packs/packspagecollage.h"
+#include "output/packs/packspagesheet.h"
 
 #include "core/archivememory.h"
 #include "core/md5.h"
@@ -525,7 +526,7 @@ TEST_F(PackPageJob, ObjectPagesAnswerTheirObjectsFieldsOwnersAndDescriptions)
     EXPECT_EQ(folder.GetObjectNumber(), QStringLiteral("0"));
     EXPECT_EQ(folder.GetDescription(), QStringLiteral("Class 1: Fields description / Frame plate"));
     Variant greeting;
-    EXPECT_TRUE(folder.FindField(nullptr, QStringLiteral("greeting"), 4, &greeting, 0));
+    EXPECT_TRUE(folder.FindField(nullptr, QStringLiteral("greeting"), IsfOptional, &greeting, 0));
     EXPECT_EQ(Text(greeting), QStringLiteral("Hello"));
     Variant pose;
     EXPECT_TRUE(folder.FindField(nullptr, QStringLiteral("Pose"), 0, &pose, 0));
@@ -616,6 +617,15 @@ TEST_F(PackPageJob, CollagesTakeTheirImagesByNumberAndKeyTheirJobs)
     CPacksPageCollage again(m_ptr, CTypedObjectID(OT_SUBJECT, m_pupil), objects, 10, CTypedObjectID(), layout,
                             CPacks::Plate(), 0);
     EXPECT_EQ(collage.GetCacheKey(), again.GetCacheKey());
+    // Job "1" with key "23" is not job "12" with key "3".
+    QList<JobTypedObjectID> split{{QVariant(1), OT_IMAGE, CObjectID(QStringLiteral("23"))}};
+    QList<JobTypedObjectID> shifted{{QVariant(12), OT_IMAGE, CObjectID(QStringLiteral("3"))}};
+    EXPECT_NE(CPacksPageCollage(m_ptr, CTypedObjectID(OT_SUBJECT, m_pupil), split, 10, CTypedObjectID(), layout,
+                                CPacks::Plate(), 0)
+                  .GetCacheKey(),
+              CPacksPageCollage(m_ptr, CTypedObjectID(OT_SUBJECT, m_pupil), shifted, 10, CTypedObjectID(), layout,
+                                CPacks::Plate(), 0)
+                  .GetCacheKey());
     CPacksPageCollage versioned(m_ptr, CTypedObjectID(OT_SUBJECT, m_pupil), objects, 10, CTypedObjectID(), layout,
                                 CPacks::Plate(), 2);
     EXPECT_NE(collage.GetCacheKey(), versioned.GetCacheKey());
@@ -829,18 +839,24 @@ TEST_F(PackPageJob, EmbeddedPagesAddTheirCutMarksAtTheirArea)
         bool ignore;
         double rotation;
         std::vector<double> added;
+        double width = 5, height = 3;
+        std::int32_t fit = 0;
     } cases[] = {
         {"placed at its own size at x 1", &marked, false, 0, {1, 3, 5, 6}},
         {"ignore-cutmarks", &marked, true, 0, {}},
         {"marks the other way", &across, false, 0, {}},
         {"a turned area", &marked, false, 0.25, {}},
+        {"a wide area as it is", &marked, false, 0, {-1.5, 2.5, 6.5, 3.5}, 10, 3, 0},
+        {"a wide area fitting the page inside", &marked, false, 0, {1, 3, 5, 6}, 10, 3, kPlaceFit},
+        {"a tall area filled by the page", &marked, false, 0, {-1.5, 2.5, 6.5, 3.5}, 2.5, 6, kPlaceFill},
+        {"a tall area as it is", &marked, false, 0, {2.25, 3.25, 4.25, 7.25}, 2.5, 6, kPlaceStretch},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PlacedItem page(m_ptr, CTypedObjectID(OT_SUBJECT, m_pupil), CTypedObjectID(), std::make_pair(QString(), QString()),
                         QString(), layout, CPacks::Plate(), std::map<QString, QString>(), 0);
         page.embeddedPrepared = true;
-        page.placedPages.push_back({c.page, TZorFrame{Inches, 3.5, 2, 5, 3, c.rotation}, c.ignore});
+        page.placedPages.push_back({c.page, TZorFrame{Inches, 3.5, 2, c.width, c.height, c.rotation}, c.ignore, c.fit});
         std::vector<double> added;
         for (const CutMark& mark : page.GetExtraCutMarks().marks) {
             added.push_back(mark.offset);
@@ -1158,6 +1174,15 @@ TEST_F(PackPageJob, ASharedCompositePageShowsEachEntrysOwnMember)
              p.FindField(nullptr, QStringLiteral("x"), 0, &value, 0);
          },
          other.PageObject},
+        {"the first entry's references", first, [](CPackPage& p) {
+             std::set<QString> references;
+             std::set<CPage*> visited;
+             p.CollectReferences(references, visited);
+         },
+         record.PageObject},
+        {"the next entry's loading", next, [](CPackPage& p) { p.ProcessNextItem(); }, other.PageObject},
+        {"the first entry's object", first, [](CPackPage& p) { p.GetPageObject(); }, record.PageObject},
+        {"the next entry's size", next, [](CPackPage& p) { p.GetPageSize(); }, other.PageObject},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1168,6 +1193,90 @@ TEST_F(PackPageJob, ASharedCompositePageShowsEachEntrysOwnMember)
     first.ClearPageObject();
     first.GetImage(0);
     EXPECT_EQ(shared->selected, CTypedObjectID());
+}
+
+} // namespace
+
+namespace {
+
+class PackSheetJob : public PackPageJob {
+protected:
+    void SetUp() override
+    {
+        PackPageJob::SetUp();
+        const QString path = m_folder + QStringLiteral("/Cell.pit");
+        SaveDesign(2, path, {Hole{}}, DesignSize{Inches, 2, 3, 0}, {});
+        FileDesign(m_designs->GetPlateKindSet(true), QStringLiteral("Cell"), path);
+    }
+    CPackPageRecord SheetRecord(const QList<CObjectID>& images)
+    {
+        CPackPageRecord record;
+        record.PackType = CPackPageRecord::Sheet;
+        record.Members.type = OT_IMAGE;
+        record.Members.keys = images;
+        record.SheetDesign.Item = QStringLiteral("Cell");
+        record.SheetDesign.Arrangement.FormNoAcross = 3;
+        record.SheetDesign.Arrangement.FormNoDown = 1;
+        record.SheetDesign.Arrangement.FormLandscape = false;
+        return record;
+    }
+    static QString Field(CPage& page, const QString* category, const char* name)
+    {
+        Variant value;
+        if (!page.FindField(category, QString::fromLatin1(name), 0, &value, 0))
+            return QStringLiteral("<none>");
+        return Text(value);
+    }
+};
+
+TEST_F(PackSheetJob, ASheetEntryNamesItsPagesAndAnswersItsPageNumbers)
+{
+    CPackPageRecord record = SheetRecord({m_pose2, m_pose5});
+    record.PageNumber = 0;
+    record.SecondSheetNumber = 3;
+    record.CollageNumber = 10;
+    CPacksPageSheet sheet(m_ptr, Queue(record));
+    EXPECT_EQ(sheet.GetDescription(), QStringLiteral("SheetA: 1/3"));
+    EXPECT_EQ(sheet.GetCurrentPage(), 0);
+    EXPECT_EQ(Field(sheet, nullptr, "pagenumber"), QStringLiteral("1"));
+    EXPECT_EQ(Field(sheet, nullptr, "PageCount"), QStringLiteral("3"));
+    EXPECT_EQ(Field(sheet, nullptr, "pagetotal"), QStringLiteral("3"));
+    // With a category the sheet base answers, and it has no page numbers.
+    const QString category = QStringLiteral("sheet");
+    EXPECT_EQ(Field(sheet, &category, "pagenumber"), QStringLiteral("<none>"));
+
+    record.PageNumber = -1;
+    CPacksPageSheet unnumbered(m_ptr, Queue(record));
+    EXPECT_EQ(Field(unnumbered, nullptr, "pageno"), QStringLiteral("0"));
+    EXPECT_EQ(unnumbered.GetDescription(), QStringLiteral("SheetA: 0/3"));
+}
+
+TEST_F(PackSheetJob, ASheetEntryPrintsItsImagesInJobOrderInTheCells)
+{
+    // Listed out of job order: the cells follow the job's order.
+    CPackPage page(m_ptr, Queue(SheetRecord({m_pose5, m_classImage, m_pose2})), 0);
+    ASSERT_TRUE(page.IsValid()) << page.GetErrorText().toStdString();
+    EXPECT_EQ(page.GetPageCount(), 1);
+    const DesignSize size = page.GetPageSize();
+    EXPECT_DOUBLE_EQ(size.width, 6);
+    EXPECT_DOUBLE_EQ(size.height, 3);
+    ComPtr<IImage> image = page.GetImage(1);
+    ASSERT_TRUE(image);
+    ComPtr<IBitmap> bitmap = RenderImageToBitmap(m_ptr, image.Get(), 600, 300);
+    ASSERT_TRUE(bitmap);
+    const QImage pixels = BitmapToQImage(bitmap.Get());
+    const struct {
+        const char* name;
+        int x;
+        QColor colour;
+    } cells[] = {{"class picture", 50, Qt::blue}, {"pose 2", 250, Qt::red}, {"pose 5", 450, Qt::yellow}};
+    for (const auto& cell : cells) {
+        SCOPED_TRACE(cell.name);
+        const QColor shown = pixels.pixelColor(cell.x, 100);
+        EXPECT_LT(std::abs(shown.red() - cell.colour.red()), 60) << shown.name().toStdString();
+        EXPECT_LT(std::abs(shown.green() - cell.colour.green()), 60) << shown.name().toStdString();
+        EXPECT_LT(std::abs(shown.blue() - cell.colour.blue()), 60) << shown.name().toStdString();
+    }
 }
 
 } // namespace

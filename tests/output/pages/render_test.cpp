@@ -835,6 +835,10 @@ TEST_F(Render, PageAreasOfADesignAreListedInParseOrderWithTheirFramesAndTags)
     Tag(first.Get(), "static", Variant(LONG(1)));
     second->put_Type(Variant(LONG(2)));
     second->put_Subtype(Variant(QStringLiteral("Group")));
+    // The first area fills its frame with the page it shows.
+    TZorHolderOptions fill;
+    fill.mode = kPlaceFill;
+    ASSERT_EQ(engine::Query<IHolderImage>(first)->PutOptions(&fill), S_OK);
     Add(design.Get(), first, TZorFrame{Inches, 1.5, 1, 2, 1, 0});
     Add(design.Get(), Make<IImage>(CLSID_HolderImage), TZorFrame{Inches, 4, 1, 1, 1, 0});
     Add(group.Get(), second, TZorFrame{Inches, 1, 1, 1, 2, 0});
@@ -847,6 +851,8 @@ TEST_F(Render, PageAreasOfADesignAreListedInParseOrderWithTheirFramesAndTags)
     EXPECT_EQ(areas[0].frame.units, Inches);
     EXPECT_DOUBLE_EQ(areas[0].frame.cx, 1.5);
     EXPECT_DOUBLE_EQ(areas[0].frame.width, 2);
+    EXPECT_EQ(areas[0].fitMode, kPlaceFill);
+    EXPECT_EQ(areas[1].fitMode, 0);
     EXPECT_EQ(areas[1].number, 2);
     EXPECT_EQ(areas[1].name, QStringLiteral("Group"));
     EXPECT_TRUE(areas[1].tags.isEmpty());

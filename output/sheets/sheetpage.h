@@ -1,0 +1,116 @@
+// CSheetPage: the base of the pages that print item sheets, a grid of equal cells with one job
+// object per cell; it turns a sheet design into cell frames, builds the sheet and item
+// compositions, knows the sheet's size, cut marks and copies, and builds the three part images
+// from the cells its subclass fills.
+#pragma once
+
+#include "output/pages/page.h"
+#include "model/sheetdesign.h"
+
+#include <QString>
+#include <array>
+#include <map>
+#include <utility>
+#include <vector>
+
+class CSheetPage : public CPage {
+public:
+    // A cell's content: object id and image id; two empty texts are a blank cell.
+    using CellPair = std::pair<QString, QString>;
+    using CellPairs = std::vector<CellPair>;
+    struct PairLess {
+        bool operator()(const CellPair& a, const CellPair& b) const;
+    };
+    // A cell's composition and the holders in it, by key text.
+    struct CellEntry {
+        ComPtr<zorImage::IImage> composition;
+        std::map<QString, ComPtr<zorImage::IHolderImage>> holders;
+    };
+    enum PartStateValue : std::int32_t { PartEmpty = 0, PartBase = 2, PartComplete = 3 };
+    struct Part {
+        bool progressive = false;
+        bool preview = false;
+        std::int32_t state = PartEmpty;
+        bool failed = false;
+        ComPtr<zorImage::IImage> composition;
+        std::map<CellPair, CellEntry, PairLess> cells;
+    };
+    struct Budgets {
+        int large = -1;
+        int small = -1;
+    };
+
+    CSheetPage(const DocumentPtr& document, const CSheetDesign& design);
+    ~CSheetPage() override;
+
+    int GetCopies() override;
+    DesignSize GetPageSize() override;
+    CCutMarks GetCutMarks() override;
+    // Sheet pages lay their cells out with an item design.
+    bool UsesItemLayout() override;
+    void Render(RenderDevice& device, int part, RenderPageContext context) override;
+
+    // The step-by-step loading a progressive page offers (nothing in the base).
+    virtual bool IsProgressive() { return false; }
+    virtual void PrepareImage() {}
+    virtual bool HasPendingItems() { return false; }
+    virtual bool TryPrepareImage() { return false; }
+
+    virtual bool IsLaidOut() = 0;
+    virtual void InvalidateLayout();
+    virtual bool IsBackSide();
+    virtual bool IsStacked();
+
+    const CSheetArrangement& GetSheetDesign() const { return m_design.Arrangement; }
+    const std::vector<zorImage::TZorFrame>& GetCells();
+    int GetCellCount();
+    int GetDuplexMode() const;
+    static QString FormatBlockName(int n);
+    // The pixel budgets of draft images for n cells (both -1 without cells).
+    static Budgets PixelBudgets(int cells);
+
+    ComPtr<zorImage::IImage> GetSheetImage(int version);
+    DesignSize GetSheetSize();
+    ComPtr<zorImage::IImage> GetItemImageVariant(int half, int version, bool horizontal);
+    ComPtr<zorImage::IImage> GetItemImage(int version, bool horizontal);
+    void LayOutCells(int side);
+    ComPtr<zorImage::IImage> MakeDraftImage(const QString& image, bool large, int budget);
+    // The id a draft image gets.
+    static GUID DraftImageKey(const QString& image, bool large, int budget);
+
+protected:
+    // What each subclass gives the part builder.
+    virtual const char* SourceName() const = 0;
+    // The pairs of the current sheet; null when no sheet is current.
+    virtual const CellPairs* CurrentSheetPairs() = 0;
+    virtual bool IsLaidOutAndCurrent() = 0;
+    virtual bool LayOutSheetsQuietly() = 0;
+    virtual void ResetPreloadPosition() = 0;
+    // The composition of one cell, built once per part.
+    virtual ComPtr<zorImage::IImage> BuildCellImage(Part& part, const CellPair& pair) = 0;
+    // The multiple-object source the sheet's texts are filled through.
+    virtual void FillSheetTexts(zorImage::IImage* composition, const CellPairs& pairs, bool preview) = 0;
+    virtual int BuildPartBaseLine() const = 0;
+    virtual int AddCellHoldersLine() const = 0;
+    virtual int GetImageLine() const = 0;
+
+    ComPtr<zorImage::IImage> PreparePart(Part& part);
+    void BuildPartBase(Part& part);
+    void AddCellHolders(Part& part);
+    void PlaceCellImage(Part& part, const CellPair& pair, int n);
+    void ClearPartCache(Part& part);
+    // Part 0, 1 or 2 of the subclass's part records.
+    ComPtr<zorImage::IImage> GetPartImage(std::array<Part, 3>& parts, int part);
+    // The part-0 queries every sheet page answers alike.
+    void PreparePartZero(Part& part);
+    bool TryPreparePartZero(Part& part);
+    bool HasPendingPartZero(Part& part, int preloadPosition, int pairCount);
+
+private:
+    ComPtr<zorImage::IImage> ItemDesignImage(int version, bool horizontal);
+
+    CSheetDesign m_design;
+    std::array<ComPtr<zorImage::IImage>, 2> m_sheetImages;
+    std::array<ComPtr<zorImage::IImage>, 8> m_itemImages;
+    std::array<std::vector<zorImage::TZorFrame>, 2> m_cells;
+};
