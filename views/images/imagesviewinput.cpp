@@ -34,6 +34,7 @@ bool InOffset(double o) { return o >= CropScale::MinOffset && o <= CropScale::Ma
 
 void CImagesView::NudgeCrop(int dx, int dy)
 {
+    EditScope step(*this);
     for (const CObjectID& key : GetSelectedImageKeys()) {
         CropScale crop = m_document->GetImageViewCombined(key, ImageViewSet());
         const double x = RoundToHundredths(crop.x + dx * 0.01);
@@ -48,6 +49,7 @@ void CImagesView::NudgeCrop(int dx, int dy)
 
 void CImagesView::StepCropScale(int n)
 {
+    EditScope step(*this);
     for (const CObjectID& key : GetSelectedImageKeys()) {
         CropScale crop = m_document->GetImageViewCombined(key, ImageViewSet());
         const double s = RoundToHundredths(crop.scale + n * 0.01);
@@ -61,6 +63,8 @@ void CImagesView::StepCropScale(int n)
 
 void CImagesView::MoveCropByDrag(const QRect& cell, int dx, int dy)
 {
+    BeginDragStep();
+    EditScope step(*this);
     if (cell.width() <= 0 || cell.height() <= 0)
         return;
     for (const CObjectID& key : GetSelectedImageKeys()) {
@@ -86,6 +90,8 @@ void CImagesView::MoveCropByDrag(const QRect& cell, int dx, int dy)
 
 void CImagesView::ScaleCropByDrag(const QRect& cell, int dx, int dy)
 {
+    BeginDragStep();
+    EditScope step(*this);
     if ((dx == 0 && dy == 0) || cell.width() <= 0 || cell.height() <= 0)
         return;
     const double halfDiagonal = std::sqrt(double(cell.width()) * cell.width() + double(cell.height()) * cell.height()) / 2;
@@ -107,6 +113,7 @@ void CImagesView::ScaleCropByDrag(const QRect& cell, int dx, int dy)
 
 void CImagesView::StepHeadMark(int n)
 {
+    EditScope step(*this);
     for (const CObjectID& key : GetSelectedImageKeys()) {
         ImageMarks marks = m_document->GetImageMarks(key);
         const double v = (marks.head.hasValue ? marks.head.value : 1.0) - n * 0.005;
@@ -120,6 +127,7 @@ void CImagesView::StepHeadMark(int n)
 
 void CImagesView::StepFeetMark(int n)
 {
+    EditScope step(*this);
     for (const CObjectID& key : GetSelectedImageKeys()) {
         ImageMarks marks = m_document->GetImageMarks(key);
         const double v = (marks.feet.hasValue ? marks.feet.value : 0.0) - n * 0.005;
@@ -140,6 +148,8 @@ bool InMarkRange(bool head, double v) { return head ? (v >= 0 && v < 1) : (v > 0
 
 void CImagesView::SetHeadMark(const QRect& cell, int y, int dy, bool setting)
 {
+    BeginDragStep();
+    EditScope step(*this);
     for (const CObjectID& key : GetSelectedImageKeys()) {
         const QRect frame = FrameOf(key, cell, nullptr);
         if (frame.height() <= 0)
@@ -168,6 +178,8 @@ void CImagesView::SetHeadMark(const QRect& cell, int y, int dy, bool setting)
 
 void CImagesView::SetFeetMark(const QRect& cell, int y, int dy, bool setting)
 {
+    BeginDragStep();
+    EditScope step(*this);
     for (const CObjectID& key : GetSelectedImageKeys()) {
         const QRect frame = FrameOf(key, cell, nullptr);
         if (frame.height() <= 0)
@@ -289,9 +301,18 @@ void CImagesView::OnCellMouseMove(COwnerCellCtl*, int index, const QRect& cell, 
     }
 }
 
+void CImagesView::BeginDragStep()
+{
+    // A drag is one step of the edit history, from its first change to the release.
+    if (m_capture && !m_history.IsRecording() && IsWritable())
+        BeginEditStep();
+}
+
 void CImagesView::EndDrag()
 {
     m_capture = false;
+    if (m_history.IsRecording())
+        EndEditStep();
     m_dragCell = QRect();
     const CObjectIDList added = m_addedDuringDrag;
     const bool select = m_addedSelect;
@@ -447,6 +468,15 @@ void CImagesView::OnCellChar(COwnerCellCtl*, UINT character, UINT repeat, UINT)
         m_queueKey(int(QChar(character).toUpper().unicode()), shift);
 }
 
+void CImagesView::SendColorCorrection(int channel, int step)
+{
+    // The corrections bar applies the step while the event is dispatched, so the step's changes
+    // are one step of the edit history.
+    EditScope edit(*this);
+    ImageDoColorCorrectEvent correct(channel, step);
+    FireDocumentEvent(correct);
+}
+
 bool CImagesView::OnCorrectionKeypadKey(int qtKey, Qt::KeyboardModifiers modifiers)
 {
     if (!*ImagesOptions::Get().correctUseKbd || !(modifiers & Qt::KeypadModifier))
@@ -471,8 +501,7 @@ bool CImagesView::OnCorrectionKeypadKey(int qtKey, Qt::KeyboardModifiers modifie
         action = 0;
     if (action == 0)
         return false;
-    ImageDoColorCorrectEvent correct((action + 1) / 2, (action % 2) ? 1 : -1);
-    FireDocumentEvent(correct);
+    SendColorCorrection((action + 1) / 2, (action % 2) ? 1 : -1);
     return true;
 }
 
@@ -481,10 +510,7 @@ bool CImagesView::OnCorrectionDeviceKey(int qtKey, Qt::KeyboardModifiers modifie
     if (!*ImagesOptions::Get().correctUseDevice || (modifiers & Qt::ControlModifier))
         return false;
     const bool shift = (modifiers & Qt::ShiftModifier) != 0;
-    auto correct = [this](int c, int s) {
-        ImageDoColorCorrectEvent event(c, s);
-        FireDocumentEvent(event);
-    };
+    auto correct = [this](int c, int s) { SendColorCorrection(c, s); };
     auto post = [this](UINT id) {
         if (m_postCommand)
             m_postCommand(id);
