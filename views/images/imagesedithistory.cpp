@@ -115,6 +115,30 @@ void CImagesEditHistory::RecordAdded(const std::vector<AddedImage>& added)
     Push(std::move(step));
 }
 
+void CImagesEditHistory::RecordMoved(const CObjectIDList& before, const CObjectIDList& after)
+{
+    if (before == after)
+        return;
+    Step step;
+    step.kind = Kind::Moved;
+    step.orderBefore = before;
+    step.orderAfter = after;
+    Push(std::move(step));
+}
+
+void CImagesEditHistory::RestoreOrder(CTheDocument& document, const CObjectIDList& order)
+{
+    // Place by place from the first: each image that stands elsewhere is moved to its place.
+    int place = 0;
+    for (const CObjectID& image : order) {
+        if (!document.ImageExists(image))
+            continue;
+        ++place;
+        if (document.GetImageIndex(image) != place)
+            document.MoveImageToNumber(image, place);
+    }
+}
+
 void CImagesEditHistory::Push(Step step)
 {
     m_undo.push_back(std::move(step));
@@ -145,6 +169,10 @@ bool CImagesEditHistory::Redo(CTheDocument& document)
 
 void CImagesEditHistory::Apply(CTheDocument& document, Step& step, bool back)
 {
+    if (step.kind == Kind::Moved) {
+        RestoreOrder(document, back ? step.orderBefore : step.orderAfter);
+        return;
+    }
     if (step.kind == Kind::Values) {
         for (const Entry& entry : step.values)
             if (document.ImageExists(entry.image))

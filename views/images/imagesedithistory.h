@@ -1,6 +1,6 @@
 // CImagesEditHistory: the undo and redo history of the images view's edits outside the
-// chroma-key tool (whose history the document keeps): the values an edit changed on each image
-// and the images an insert or duplicate added.
+// chroma-key tool (whose history the document keeps): the values an edit changed on each image,
+// the images an insert or duplicate added, and the order a drag gave the images.
 #pragma once
 
 #include "document/documentptr.h"
@@ -34,7 +34,7 @@ struct ImageEditState {
 class CImagesEditHistory {
 public:
     // What a step did besides changing values.
-    enum class Kind { Values, Added };
+    enum class Kind { Values, Added, Moved };
 
     // The state of an image with the crop of the image view set.
     static ImageEditState Read(CTheDocument& document, const CObjectID& image, const CObjectID& viewSet);
@@ -54,6 +54,12 @@ public:
         int place = -1;
     };
     void RecordAdded(const std::vector<AddedImage>& added);
+    // The individual images' order before and after a drag moved some of them.
+    void RecordMoved(const CObjectIDList& before, const CObjectIDList& after);
+    // Moves images until the individual images stand in the order (images no longer in the job,
+    // and new ones, are passed over).
+    static void RestoreOrder(CTheDocument& document, const CObjectIDList& order);
+
     bool CanUndo() const { return !m_undo.empty(); }
     bool CanRedo() const { return !m_redo.empty(); }
     // Steps back or forward; false when there is no step. Images that no longer exist are passed over.
@@ -73,6 +79,8 @@ private:
         CObjectID viewSet;
         std::vector<Entry> values;
         std::vector<AddedImage> added;
+        CObjectIDList orderBefore;
+        CObjectIDList orderAfter;
     };
     void Push(Step step);
     void Apply(CTheDocument& document, Step& step, bool back);

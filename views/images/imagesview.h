@@ -144,6 +144,12 @@ public:
     void SetHeadMark(const QRect& cell, int y, int dy, bool setting);
     void SetFeetMark(const QRect& cell, int y, int dy, bool setting);
 
+    // Moves the selected images, in their cell order, to the cell place (0-based; the cell count for
+    // the end), as a drag with no tool does; one step of the edit history.
+    void MoveSelectedTo(int place);
+    // Whether images may be moved to other places: a writable job whose numbers are not indexed.
+    bool CanReorder() const;
+
     // Tools and the chroma-key commands.
     void SetTool(int code);
     int GetTool() const { return m_nTool; }
@@ -329,6 +335,12 @@ private:
     CObjectIDList m_addedDuringDrag;
     bool m_addedSelect = false;
     bool m_dropNextClick = false;
+    // Moving images by a drag with no tool: the pressed cell, where, whether the move began, and
+    // a click on one of several selected cells held back until the release.
+    int m_reorderCell = -1;
+    QPoint m_reorderStart;
+    bool m_reordering = false;
+    int m_deferredClick = -1;
     // The faces tool's highlighted face: its image and its box as fractions of the image.
     CObjectID m_pickedImage;
     QRectF m_pickedFace;

@@ -260,7 +260,7 @@ void CImagesView::SetFromFile(bool mask)
         return;
     const CObjectID added = mask ? m_document->AddMask(bitmap.Get(), FileNamePart(path))
                                  : m_document->ImportBackground(bitmap.Get(), FileNamePart(path), QString());
-    EditScope step(*this);
+    EditScope edit(*this);
     CommandOverSelection(
         [&](const CObjectID& key) {
             if (mask) {
@@ -288,7 +288,7 @@ void CImagesView::SetFromField(bool mask)
     if (field.id.IsEmpty())
         return;
     std::map<QString, CObjectID> cache;
-    EditScope step(*this);
+    EditScope edit(*this);
     for (const CObjectID& key : GetSelectedImageKeys()) {
         QString value;
         if (m_document->IsInMatchTable(key)) {
@@ -685,7 +685,7 @@ bool CImagesView::OnCommand(UINT id)
     auto each = [this](const std::function<void(const CObjectID&)>& action, bool wait) {
         if (!IsWritable())
             return;
-        EditScope step(*this);
+        EditScope edit(*this);
         CommandOverSelection(action, wait);
     };
     switch (id) {

@@ -668,7 +668,11 @@ void CImagesView::DrawCropOverlays(QPainter& dc, const QRect& frame, const QRect
 QList<QPair<ImageFace, QRect>> CImagesView::GetFaceRects(const CObjectID& key, const QRect& cell)
 {
     QList<QPair<ImageFace, QRect>> rects;
-    const QImage picture = PictureOf(key, {0}, ImageObjectRenderDraft, true);
+    // The picture is made when the job does not hold it yet, so a face is found under the mouse
+    // before its cell was painted.
+    QImage picture = PictureOf(key, {0}, ImageObjectRenderDraft, true);
+    if (picture.isNull())
+        picture = PictureOf(key, {0}, ImageObjectRenderDraft, false);
     if (picture.isNull())
         return rects;
     const QSize mapped = MapImageSize(picture.size());

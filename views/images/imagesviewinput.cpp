@@ -4,10 +4,12 @@
 
 #include "core/errorreport.h"
 #include "document/thedocument.h"
+#include "platform/ui/waitcursor.h"
 #include "views/images/imagecommandids.h"
 #include "views/images/imagesoptions.h"
 #include "views/images/imagesviewevents.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <cmath>
 
@@ -34,7 +36,7 @@ bool InOffset(double o) { return o >= CropScale::MinOffset && o <= CropScale::Ma
 
 void CImagesView::NudgeCrop(int dx, int dy)
 {
-    EditScope step(*this);
+    EditScope edit(*this);
     for (const CObjectID& key : GetSelectedImageKeys()) {
         CropScale crop = m_document->GetImageViewCombined(key, ImageViewSet());
         const double x = RoundToHundredths(crop.x + dx * 0.01);
@@ -49,7 +51,7 @@ void CImagesView::NudgeCrop(int dx, int dy)
 
 void CImagesView::StepCropScale(int n)
 {
-    EditScope step(*this);
+    EditScope edit(*this);
     for (const CObjectID& key : GetSelectedImageKeys()) {
         CropScale crop = m_document->GetImageViewCombined(key, ImageViewSet());
         const double s = RoundToHundredths(crop.scale + n * 0.01);
@@ -64,7 +66,7 @@ void CImagesView::StepCropScale(int n)
 void CImagesView::MoveCropByDrag(const QRect& cell, int dx, int dy)
 {
     BeginDragStep();
-    EditScope step(*this);
+    EditScope edit(*this);
     if (cell.width() <= 0 || cell.height() <= 0)
         return;
     for (const CObjectID& key : GetSelectedImageKeys()) {
@@ -91,7 +93,7 @@ void CImagesView::MoveCropByDrag(const QRect& cell, int dx, int dy)
 void CImagesView::ScaleCropByDrag(const QRect& cell, int dx, int dy)
 {
     BeginDragStep();
-    EditScope step(*this);
+    EditScope edit(*this);
     if ((dx == 0 && dy == 0) || cell.width() <= 0 || cell.height() <= 0)
         return;
     const double halfDiagonal = std::sqrt(double(cell.width()) * cell.width() + double(cell.height()) * cell.height()) / 2;
@@ -113,7 +115,7 @@ void CImagesView::ScaleCropByDrag(const QRect& cell, int dx, int dy)
 
 void CImagesView::StepHeadMark(int n)
 {
-    EditScope step(*this);
+    EditScope edit(*this);
     for (const CObjectID& key : GetSelectedImageKeys()) {
         ImageMarks marks = m_document->GetImageMarks(key);
         const double v = (marks.head.hasValue ? marks.head.value : 1.0) - n * 0.005;
@@ -127,7 +129,7 @@ void CImagesView::StepHeadMark(int n)
 
 void CImagesView::StepFeetMark(int n)
 {
-    EditScope step(*this);
+    EditScope edit(*this);
     for (const CObjectID& key : GetSelectedImageKeys()) {
         ImageMarks marks = m_document->GetImageMarks(key);
         const double v = (marks.feet.hasValue ? marks.feet.value : 0.0) - n * 0.005;
@@ -149,7 +151,7 @@ bool InMarkRange(bool head, double v) { return head ? (v >= 0 && v < 1) : (v > 0
 void CImagesView::SetHeadMark(const QRect& cell, int y, int dy, bool setting)
 {
     BeginDragStep();
-    EditScope step(*this);
+    EditScope edit(*this);
     for (const CObjectID& key : GetSelectedImageKeys()) {
         const QRect frame = FrameOf(key, cell, nullptr);
         if (frame.height() <= 0)
@@ -179,7 +181,7 @@ void CImagesView::SetHeadMark(const QRect& cell, int y, int dy, bool setting)
 void CImagesView::SetFeetMark(const QRect& cell, int y, int dy, bool setting)
 {
     BeginDragStep();
-    EditScope step(*this);
+    EditScope edit(*this);
     for (const CObjectID& key : GetSelectedImageKeys()) {
         const QRect frame = FrameOf(key, cell, nullptr);
         if (frame.height() <= 0)
@@ -237,9 +239,49 @@ void CImagesView::OnCellLButtonDown(COwnerCellCtl*, int index, const QRect& cell
             m_dragStart = m_dragReference = QPoint(x, y);
             m_dragScale = 0;
             m_originals[key.Text()] = ReadOriginal(key);
+        } else if (m_nTool == ImageToolNone && CanReorder()) {
+            // A press with no tool may start moving the selected images to another place.
+            m_reorderCell = index;
+            m_reorderStart = QPoint(x, y);
         }
     }
     m_capture = true;
+}
+
+bool CImagesView::CanReorder() const
+{
+    return IsWritable() && !m_document->IsImageTypeIndexed(ImageTypeIndividual);
+}
+
+void CImagesView::MoveSelectedTo(int place)
+{
+    if (!CanReorder() || !m_wndList)
+        return;
+    const CObjectIDList keys = GetSelectedImageKeys();
+    if (keys.isEmpty())
+        return;
+    // The images go, in their cell order, before the first image at or after the place that is
+    // not moved; with none they go to the end.
+    CObjectID target;
+    for (int cell = qMax(0, place); cell < m_wndList->GetCellCount() && target.IsEmpty(); ++cell)
+        if (!keys.contains(ImageOfCell(cell)))
+            target = ImageOfCell(cell);
+    const CObjectIDList before = m_document->GetImages(ImageTypeIndividual);
+    RunCommand([&] {
+        CWaitCursor cursor;
+        for (const CObjectID& key : keys) {
+            const int now = m_document->GetImageIndex(key);
+            int to = before.size();
+            if (!target.IsEmpty()) {
+                const int at = m_document->GetImageIndex(target);
+                to = now > at ? at : at - 1;
+            }
+            if (to != now)
+                m_document->MoveImageToNumber(key, to);
+        }
+    });
+    m_history.RecordMoved(before, m_document->GetImages(ImageTypeIndividual));
+    SelectImages(keys);
 }
 
 void CImagesView::OnCellClick(COwnerCellCtl* ctl, UINT flags, int index)
@@ -250,6 +292,13 @@ void CImagesView::OnCellClick(COwnerCellCtl* ctl, UINT flags, int index)
     }
     if (m_nTool == ImageToolChromaKey && ctl->IsSelected(COwnerCellCtl::CellRef::Index(index)))
         return;
+    // A plain press on one of several selected cells may begin moving them all: the click
+    // selects that cell alone only when the button comes up without a move.
+    if (index == m_reorderCell && !(flags & (MK_CONTROL | MK_SHIFT)) && ctl->IsSelected(COwnerCellCtl::CellRef::Index(index)) &&
+        ctl->GetSelectedCount() > 1) {
+        m_deferredClick = index;
+        return;
+    }
     ctl->OnCellClick(flags, index);
 }
 
@@ -281,6 +330,15 @@ void CImagesView::OnCellMouseMove(COwnerCellCtl*, int index, const QRect& cell, 
                 RedrawImage(image);
         }
         return;
+    }
+    if (m_capture && m_reorderCell >= 0 && !m_reordering &&
+        (QPoint(x, y) - m_reorderStart).manhattanLength() >= QApplication::startDragDistance()) {
+        m_reordering = true;
+        m_deferredClick = -1;
+        if (!m_wndList->IsSelected(COwnerCellCtl::CellRef::Index(m_reorderCell)))
+            m_wndList->SetCurSel(COwnerCellCtl::CellRef::Index(m_reorderCell), true);
+        OnBeginDrag();
+        m_wndList->setCursor(Qt::DragMoveCursor);
     }
     // A read-only job keeps its crops and marks, whatever the press started.
     if (!m_capture || m_dragCell.isEmpty() || !IsWritable())
@@ -324,11 +382,24 @@ void CImagesView::EndDrag()
         m_originals.clear();
 }
 
-void CImagesView::OnCellLButtonUp(COwnerCellCtl*, int, const QRect&, UINT, int, int)
+void CImagesView::OnCellLButtonUp(COwnerCellCtl*, int index, const QRect& cell, UINT, int x, int)
 {
     if (!m_capture)
         return;
+    const bool reordering = m_reordering;
+    const int deferred = m_deferredClick;
+    m_reorderCell = m_deferredClick = -1;
+    m_reordering = false;
     EndDrag();
+    if (reordering) {
+        m_wndList->unsetCursor();
+        // Dropped on the right half of a cell the images go after it; past the last cell, to the end.
+        const int place = index >= 0 ? index + (x > cell.center().x() ? 1 : 0) : m_wndList->GetCellCount();
+        MoveSelectedTo(place);
+        OnEndDrag();
+    } else if (deferred >= 0 && deferred < m_wndList->GetCellCount()) {
+        m_wndList->SetCurSel(COwnerCellCtl::CellRef::Index(deferred), true);
+    }
 }
 
 void CImagesView::OnCellLButtonDblClk(COwnerCellCtl*, int index, const QRect& cell, UINT flags, int x, int y)

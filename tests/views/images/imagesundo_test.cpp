@@ -1,6 +1,7 @@
 // Undo and redo of the images view's edits over a real job file: each edit of the selected
 // images is one step that Undo takes back and Redo makes again, a drag is one step from press to
-// release, added images go again on Undo, and a read-only job offers neither.
+// release, added images go again on Undo, dragging cells with no tool moves their images to
+// another place, and a read-only job offers none of it.
 #include "document/documentevents.h"
 #include "tests/views/images/imagesjob.h"
 #include "views/images/imagecommandids.h"
@@ -10,6 +11,9 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
 #include <functional>
 
 using namespace imagestest;
@@ -38,6 +42,35 @@ void SelectCells(CImagesView& view, std::initializer_list<int> cells)
             view.List()->SetSelected(COwnerCellCtl::CellRef::Index(cell), true);
         first = false;
     }
+}
+
+// A point in the left or right quarter of a cell.
+QPoint InCell(CImagesView& view, int index, bool right)
+{
+    const QRect cell = view.List()->GetCellRect(index - view.List()->GetTopIndex());
+    return QPoint(right ? cell.right() - cell.width() / 4 : cell.left() + cell.width() / 4, cell.center().y());
+}
+
+// Presses, moves with the button held, and releases on the grid.
+void Drag(CImagesView& view, QPoint from, QPoint to)
+{
+    QTest::mousePress(view.List(), Qt::LeftButton, Qt::NoModifier, from);
+    for (int i = 1; i <= 4; ++i) {
+        const QPoint p = from + (to - from) * i / 4;
+        QMouseEvent move(QEvent::MouseMove, p, view.List()->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.List(), &move);
+    }
+    QTest::mouseRelease(view.List(), Qt::LeftButton, Qt::NoModifier, to);
+}
+
+// The job's image order as indexes into the original order.
+std::vector<int> OrderOf(OpenJob& job, const CObjectIDList& original, int count)
+{
+    std::vector<int> order;
+    const CObjectIDList now = job.doc.GetImages(ImageTypeIndividual);
+    for (int i = 0; i < count; ++i)
+        order.push_back(original.indexOf(now[i]));
+    return order;
 }
 
 bool Enabled(CImagesView& view, UINT id)
@@ -237,4 +270,77 @@ TEST_F(ImagesUndo, ClosingTheJobEmptiesTheHistory)
     ASSERT_TRUE(view.EditHistory().CanUndo());
     job.doc.CloseDocument();
     EXPECT_FALSE(view.EditHistory().CanUndo());
+}
+
+TEST_F(ImagesUndo, DraggingSelectedCellsMovesTheirImagesAndUndoPutsThemBack)
+{
+    OpenJob job(kCount);
+    CImagesView& view = *job.view;
+    const CObjectIDList original = job.doc.GetImages(ImageTypeIndividual);
+    struct Case {
+        const char* name;
+        std::initializer_list<int> selected;
+        int pressed;
+        int dropped;
+        bool right;
+        std::vector<int> order; // the first ten images afterwards
+    } cases[] = {
+        {"two dropped on one of them stay before the next other", {4, 5}, 4, 5, false, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"one before a later cell", {2}, 2, 6, false, {0, 1, 3, 4, 5, 2, 6, 7, 8, 9}},
+        {"one after an earlier cell", {7}, 7, 1, true, {0, 1, 7, 2, 3, 4, 5, 6, 8, 9}},
+        {"two, in their order, after a later cell", {1, 3}, 3, 8, true, {0, 2, 4, 5, 6, 7, 8, 1, 3, 9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SelectCells(view, c.selected);
+        Drag(view, InCell(view, c.pressed, false), InCell(view, c.dropped, c.right));
+        EXPECT_EQ(OrderOf(job, original, 10), c.order);
+        // The cells follow the images' new order, and the moved images stay selected.
+        const CObjectIDList now = job.doc.GetImages(ImageTypeIndividual);
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(view.ImageOfCell(i), now[i]) << i;
+        EXPECT_EQ(view.GetSelectedImageKeys().size(), int(c.selected.size()));
+        if (now == original) {
+            EXPECT_FALSE(view.EditHistory().CanUndo()) << "a drag that moves nothing is no step";
+            continue;
+        }
+        view.OnCommand(ImagesCmd::EditUndo);
+        EXPECT_EQ(job.doc.GetImages(ImageTypeIndividual), original);
+        view.OnCommand(ImagesCmd::EditRedo);
+        EXPECT_EQ(OrderOf(job, original, 10), c.order);
+        view.OnCommand(ImagesCmd::EditUndo);
+        EXPECT_EQ(job.doc.GetImages(ImageTypeIndividual), original);
+        EXPECT_EQ(view.ImageOfCell(c.pressed), original[c.pressed]);
+    }
+}
+
+TEST_F(ImagesUndo, AClickWithoutAMoveOnOneOfSeveralSelectedCellsSelectsItAlone)
+{
+    OpenJob job(kCount);
+    CImagesView& view = *job.view;
+    const CObjectIDList original = job.doc.GetImages(ImageTypeIndividual);
+    SelectCells(view, {1, 3, 5});
+    QTest::mouseClick(view.List(), Qt::LeftButton, Qt::NoModifier, InCell(view, 3, false));
+    EXPECT_EQ(view.GetSelectedImageKeys(), CObjectIDList{view.ImageOfCell(3)});
+    EXPECT_EQ(job.doc.GetImages(ImageTypeIndividual), original);
+    EXPECT_FALSE(view.EditHistory().CanUndo());
+    // In a tool the press is the tool's: no cell moves.
+    view.SetTool(ImageToolHeight);
+    Drag(view, InCell(view, 3, false), InCell(view, 8, true));
+    EXPECT_EQ(job.doc.GetImages(ImageTypeIndividual), original);
+}
+
+TEST_F(ImagesUndo, AReadOnlyJobKeepsItsOrderUnderADrag)
+{
+    {
+        OpenJob writable(kCount, 0, QStringLiteral("readonly"));
+    }
+    OpenJob job(kCount, OpenReadOnly, QStringLiteral("readonly"));
+    ASSERT_TRUE(job.doc.IsReadOnly());
+    CImagesView& view = *job.view;
+    const CObjectIDList original = job.doc.GetImages(ImageTypeIndividual);
+    SelectCells(view, {2});
+    Drag(view, InCell(view, 2, false), InCell(view, 6, true));
+    view.MoveSelectedTo(9);
+    EXPECT_EQ(job.doc.GetImages(ImageTypeIndividual), original);
 }
