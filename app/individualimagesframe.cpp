@@ -96,6 +96,7 @@ CIndividualImagesFrame::CIndividualImagesFrame(const DocumentPtr& document, QWid
     // The image corrections bar docks at the left under the image find bar.
     m_correctBar = new CImageCorrectDlg(document, this);
     m_correctBar->setFixedWidth(m_findBar->minimumWidth());
+    m_correctBar->SetStepSender([this](int channel, int step) { m_view->SendColorCorrection(channel, step); });
     auto* left = new QVBoxLayout;
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(0);
@@ -122,20 +123,33 @@ CIndividualImagesFrame::~CIndividualImagesFrame()
 
 bool CIndividualImagesFrame::OnCmdMsg(UINT id)
 {
+    // The view first, then the bars, then the frame's own commands. The corrections bar has no
+    // commands of its own: its buttons step the view's selection.
+    if (m_view && m_view->OnCommand(id))
+        return true;
+    if (m_findBar && m_findBar->OnCommand(id))
+        return true;
     if (id == ImagesCmd::ImportFromDisk) {
         OnImportFromDisk();
         return true;
     }
-    return (m_findBar && m_findBar->OnCommand(id)) || (m_view && m_view->OnCommand(id));
+    return false;
 }
 
 bool CIndividualImagesFrame::OnUpdateCommand(UINT id, QAction* action)
 {
+    if (m_view && m_view->OnUpdateCommand(id, action))
+        return true;
+    if (m_findBar && m_findBar->OnUpdateCommand(id, action))
+        return true;
     if (id == ImagesCmd::ImportFromDisk) {
+        // Ticked while the dialog shows.
         action->setEnabled(bool(GetDocument()));
+        action->setCheckable(true);
+        action->setChecked(m_fromDisk && m_fromDisk->isVisible());
         return true;
     }
-    return (m_findBar && m_findBar->OnUpdateCommand(id, action)) || (m_view && m_view->OnUpdateCommand(id, action));
+    return false;
 }
 
 CImagesFromDiskDlg* CIndividualImagesFrame::ImagesFromDiskDialog() const { return m_fromDisk.data(); }

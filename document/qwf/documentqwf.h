@@ -239,6 +239,9 @@ private:
     void OnMatchImageInserted(std::int32_t number);
     void OnMatchImageRemoved(std::int32_t number);
     void OnMatchImageRenumbered(std::int32_t newNumber, std::int32_t oldNumber);
+    // The match entry of the image numbered from follows it to to; the entries between follow
+    // their images' numbers.
+    void MoveMatchImage(std::int32_t from, std::int32_t to);
     void OnMatchImageChanged(std::int32_t number);
     void RenumberMatchTable();
     // Objects and their matched images.

@@ -524,6 +524,52 @@ int CTheDocumentQWF::RenumberImages(int type, int position)
     return counted;
 }
 
+void CTheDocumentQWF::MoveImageToNumber(const CObjectID& image, int number)
+{
+    const int type = FindImageType(image);
+    if (type == 0)
+        THROW_MYEXCEPTION(E_INVALIDARG);
+    // Indexed numbers mean something of their own (a camera's frame numbers): they do not move.
+    if (IsImageTypeIndexed(type))
+        THROW_MYEXCEPTION(E_ACCESSDENIED);
+    CImagesList& list = ImageList(type);
+    const int count = list.GetCount();
+    const int to = qBound(1, number, count);
+    CImageRecord moved = ImageRecord(image);
+    const int from = moved.number;
+    if (from == to || from < 1 || from > count)
+        return;
+    ImageMultipleBeginEvent begin;
+    RaiseEvent(begin);
+    // The images between close up behind the moved one or make room before it; the list stays in
+    // number order throughout.
+    list.RemoveById(image);
+    QList<QPair<CObjectID, int>> renumbered;
+    const int low = qMin(from, to), high = qMax(from, to);
+    const int shift = to < from ? 1 : -1;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        CImageRecord record = list.GetAt(i);
+        if (record.number < low || record.number > high)
+            continue;
+        record.number += shift;
+        list.Replace(i, record);
+        renumbered.append(qMakePair(record.id, record.number));
+    }
+    moved.number = to;
+    list.Add(moved);
+    list.SetDirty();
+    renumbered.append(qMakePair(moved.id, to));
+    if (type == ImageTypeIndividual)
+        MoveMatchImage(from, to);
+    for (const auto& entry : renumbered) {
+        ImageChangedEvent changed(entry.first, entry.second);
+        RaiseEvent(changed);
+    }
+    SetDirty();
+    ImageMultipleEndEvent end;
+    RaiseEvent(end);
+}
+
 void CTheDocumentQWF::DeleteImage(const CObjectID& image)
 {
     const int type = FindImageType(image);

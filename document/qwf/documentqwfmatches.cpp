@@ -2,11 +2,12 @@
 // locks, primary images, gaps, and keeping the table in step with the individual images.
 #include "document/poses.h"
 #include "document/qwf/documentqwf.h"
-
 #include "document/qwf/matchestopic.h"
 #include "document/qwf/documentqwfpeople_p.h"
 #include "document/qwf/matchevents.h"
 #include "platform/registry/profile.h"
+
+#include <optional>
 
 using namespace qwfpeople;
 
@@ -618,6 +619,37 @@ void CTheDocumentQWF::OnMatchImageRenumbered(std::int32_t newNumber, std::int32_
     m_matches->table.SetNumber(it, newNumber);
     it->imageText.clear();
     RaiseMatchChanged(it->key);
+    SetDirty();
+}
+
+void CTheDocumentQWF::MoveMatchImage(std::int32_t from, std::int32_t to)
+{
+    // The moved image's entry goes with it to its new place in the table; the entries between
+    // keep their images, whose numbers moved by one.
+    CMatchTable& table = m_matches->table;
+    const auto found = table.FindNumber(from);
+    std::optional<CImageMatchRecord> moved;
+    if (found != table.End()) {
+        moved = *found;
+        table.Erase(found);
+    }
+    const std::int32_t low = qMin(from, to), high = qMax(from, to);
+    const std::int32_t shift = to < from ? 1 : -1;
+    std::vector<CObjectID> changed;
+    for (auto it = table.Begin(); it != table.End(); ++it) {
+        if (it->imageNumber >= low && it->imageNumber <= high && it->imageNumber != 0) {
+            it->imageNumber += shift;
+            changed.push_back(it->key);
+        }
+    }
+    table.Reindex();
+    if (moved) {
+        moved->imageNumber = to;
+        table.Insert(table.FindNumberAtLeast(to), *moved);
+        changed.push_back(moved->key);
+    }
+    for (const CObjectID& key : changed)
+        RaiseMatchChanged(key);
     SetDirty();
 }
 

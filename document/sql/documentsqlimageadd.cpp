@@ -263,6 +263,60 @@ CObjectID CTheDocumentSQL::DuplicateImage(const CObjectID& image)
     return copy;
 }
 
+// The images from the old to the new place take the Numbers that place held, in their new order,
+// so Numbers outside the range (and gaps or repeats an earlier program left) stay as they were.
+void CTheDocumentSQL::MoveImageToNumber(const CObjectID& image, int number)
+{
+    const int type = GetImageType(image);
+    if (type == 0)
+        throw CMyException(E_INVALIDARG, QStringLiteral("The image %1 is not in the job").arg(image.Text()));
+    if (IsImageTypeIndexed(type))
+        THROW_MYEXCEPTION(E_ACCESSDENIED);
+    ImageTypeList& typeList = GetTypeImageList(type);
+    const int count = typeList.list.Count();
+    const int from = typeList.list.PositionOf(image);
+    const int to = qBound(1, number, count) - 1;
+    if (from < 0 || from == to)
+        return;
+    std::vector<CObjectID> order = typeList.list.Ids();
+    const int low = qMin(from, to), high = qMax(from, to);
+    const std::vector<CObjectID> before(order.begin() + low, order.begin() + high + 1);
+    order.erase(order.begin() + from);
+    order.insert(order.begin() + to, image);
+    const std::int32_t jobId = GetOpenJobID();
+    sql::RunTransaction(Server(), [&] {
+        auto lock = ImagesStatement(*this, "LockJob");
+        lock->BindValue(0, sql::Value(jobId));
+        RequireRow(*lock, CObjectID(QString::number(jobId)));
+        std::vector<sql::Value> numbers;
+        for (const CObjectID& id : before) {
+            auto read = ImagesStatement(*this, "NumberValue");
+            read->BindValue(0, sql::Value(id.Text()));
+            numbers.push_back(read->Execute()->GetSingleValue());
+        }
+        for (int i = low; i <= high; ++i) {
+            auto set = ImagesStatement(*this, "SetNumber");
+            const sql::Value& value = numbers[size_t(i - low)];
+            set->BindValue(0, value, !value.IsNull());
+            set->BindValue(1, sql::Value(order[size_t(i)].Text()));
+            set->Execute();
+        }
+    });
+    ImageMultipleBeginEvent begin;
+    RaiseEvent(begin);
+    typeList.stale = true;
+    for (int i = low; i <= high; ++i) {
+        const CObjectID& id = order[size_t(i)];
+        m_images->EraseRecord(id);
+        ImageChangedEvent changed(id, GetImageIndex(id));
+        RaiseEvent(changed);
+        MatchChangedEvent matchChanged(id);
+        RaiseEvent(matchChanged);
+    }
+    ImageMultipleEndEvent end;
+    RaiseEvent(end);
+}
+
 void CTheDocumentSQL::RemoveImage(const CObjectID& image)
 {
     const int position = GetImageIndex(image);

@@ -62,6 +62,9 @@ const std::vector<sql::NamedStatement>& CImageRowsTopic::Statements()
          "FlipVertical,FlipHorizontal,Rotate,TrimX,TrimY,Scale,CropX,CropY,SharpenOn,SharpenKernel,SharpenStrength,CcRed,"
          "CcGreen,CcBlue,CcIntensity,CcContrast,CcSaturation) VALUES (?:28)",
          28},
+        // Moving an image to another place of its type.
+        {kTopic, "NumberValue", "SELECT Number FROM Images WHERE ImageID=?", 1},
+        {kTopic, "SetNumber", "UPDATE Images SET Number=? WHERE ImageID=?", 2},
         {kTopic, "LastId", "SELECT LAST_INSERT_ID()"},
         {kTopic, "NewKey", "SELECT ImageKey FROM Images WHERE ImageID=LAST_INSERT_ID()"},
         {kTopic, "NumberOf", "SELECT @number:=Number FROM Images WHERE ImageID=? AND Number IS NOT NULL", 1},

@@ -939,8 +939,13 @@ TEST_F(ImagesModeTest, ImportFromDiskShowsAndHidesItsWindow)
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(dialog->ControlOf(CImagesFromDiskDlg::IDC_START)->isEnabled()) << "the job is open and writable";
+    // The entry is ticked while the window shows.
+    EXPECT_TRUE(Enabled(ImagesCmd::ImportFromDisk));
+    EXPECT_TRUE(command->isChecked());
     command->trigger();
     EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(Enabled(ImagesCmd::ImportFromDisk));
+    EXPECT_FALSE(command->isChecked());
     command->trigger();
     EXPECT_EQ(images->ImagesFromDiskDialog(), dialog);
     EXPECT_TRUE(dialog->isVisible());

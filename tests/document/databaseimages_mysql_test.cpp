@@ -21,6 +21,7 @@
 #include "sql/server.h"
 #include "zorimage/engine.h"
 
+#include <algorithm>
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -309,6 +310,44 @@ TEST_F(DatabaseImages, RemovingAnImageMovesTheLaterOnesUpAndKeepsTheirNumbers)
     EXPECT_EQ(Numbers(job), QStringLiteral("1 2 4 5"));
     back.DeleteImages(CObjectIDList());
     EXPECT_EQ(back.GetImageCount(ImageTypeIndividual), 4);
+}
+
+TEST_F(DatabaseImages, AMovedImageTakesTheNumbersOfTheRangeItCrosses)
+{
+    CTheDocumentSQL back(nullptr);
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Moves"), 0, {}, false));
+    const qint32 job = back.GetOpenJobID();
+    // A gap and a missing Number as earlier programs left them: only the crossed range changes.
+    const std::vector<CObjectID> ids = Rows(job, {1, 2, 4, 5, 7, 8});
+    back.RefreshDocument();
+    const auto order = [&] {
+        QStringList text;
+        for (const CObjectID& id : back.GetImages(ImageTypeIndividual))
+            text << QString::number(std::find(ids.begin(), ids.end(), id) - ids.begin());
+        return text.join(QLatin1Char(' '));
+    };
+    struct Case {
+        const char* name;
+        int image;
+        int number;
+        const char* order;
+        const char* numbers;
+    } cases[] = {
+        {"down", 1, 4, "0 2 3 1 4 5", "1 2 4 5 7 8"},
+        {"up to the first", 4, 1, "4 0 2 3 1 5", "1 2 4 5 7 8"},
+        {"past the end", 4, 99, "0 2 3 1 5 4", "1 2 4 5 7 8"},
+        {"where it stands", 3, 3, "0 2 3 1 5 4", "1 2 4 5 7 8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        back.MoveImageToNumber(ids[size_t(c.image)], c.number);
+        EXPECT_EQ(order(), QString::fromLatin1(c.order));
+        EXPECT_EQ(Numbers(job), QString::fromLatin1(c.numbers));
+        // Read again from the table, the order stands.
+        back.RefreshDocument();
+        EXPECT_EQ(order(), QString::fromLatin1(c.order));
+    }
+    EXPECT_THROW(back.MoveImageToNumber(CObjectID(QStringLiteral("987654")), 1), CMyException);
 }
 
 TEST_F(DatabaseImages, ADuplicateFollowsItsOriginal)

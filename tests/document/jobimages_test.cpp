@@ -347,6 +347,66 @@ TEST_F(JobImages, InsertAndDeleteRenumberImagesAndKeepTheMatchTableInStep)
     expectInStep(order);
 }
 
+TEST_F(JobImages, AMovedImageTakesItsMatchToItsNewNumber)
+{
+    const QString pictures = testenv::NewFolder(QStringLiteral("pictures-move"));
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "Move.qwf");
+    QList<CObjectID> subjects, images;
+    for (int n = 1; n <= 6; ++n) {
+        subjects << doc.CreateSubject(CObjectID(), QString(), Values({{"L", SubjectName(n)}}), QString());
+        images << ImportImageFile(doc, WriteJpeg(pictures, n), true);
+        if (n != 4)
+            doc.MatchImageToSubject(n, subjects.last());
+    }
+    const auto expectOrder = [&](const QList<CObjectID>& order) {
+        ASSERT_EQ(doc.GetImages(-2), CObjectIDList(order));
+        QList<int> tableNumbers;
+        for (const CObjectID& key : doc.GetMatchTableKeys())
+            if (doc.HasMatchData(key))
+                tableNumbers << doc.GetMatchNumber(key);
+        EXPECT_EQ(tableNumbers, (QList<int>{1, 2, 3, 4, 5, 6})) << "the table stays in number order";
+        for (int i = 0; i < order.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(doc.GetImageIndex(order[i]), i + 1);
+            const CObjectID key = doc.GetMatchTableKey(order[i]);
+            ASSERT_FALSE(key.IsEmpty());
+            EXPECT_EQ(doc.GetMatchNumber(key), i + 1);
+            const int original = images.indexOf(order[i]);
+            if (original == 3)
+                EXPECT_FALSE(doc.IsMatched(key)) << "the unmatched image stays unmatched";
+            else
+                EXPECT_EQ(doc.GetMatchSubject(key), subjects[original]) << "the match follows its image";
+        }
+    };
+    struct Case {
+        const char* name;
+        int image; // index into images
+        int number;
+    } cases[] = {
+        {"down over three", 0, 4},
+        {"up to the first", 5, 1},
+        {"the unmatched one to the end", 3, 6},
+        {"past the end is the end", 1, 60},
+        {"to where it stands (0)", 2, 0},
+    };
+    QList<CObjectID> order = images;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CObjectID image = images[c.image];
+        const int number = c.number > 0 ? c.number : doc.GetImageIndex(image);
+        doc.MoveImageToNumber(image, number);
+        order.removeOne(image);
+        order.insert(qBound(1, number, images.size()) - 1, image);
+        expectOrder(order);
+    }
+    ASSERT_TRUE(doc.SaveDocument());
+    const QString path = doc.GetPathName();
+    ASSERT_TRUE(doc.CloseDocument());
+    ASSERT_TRUE(doc.OpenDocument(path, 0));
+    expectOrder(order);
+}
+
 TEST_F(JobImages, SubjectsFamiliesAndFoldersAreFoundByKeyGidIdentifierAndIdValue)
 {
     CTheDocument doc(kJobFile);

@@ -116,4 +116,7 @@ constexpr UINT FaceShowLines = 35417;
 
 // The faces tool's refill after a face was removed.
 constexpr UINT RefillAfterFaces = 904;
+
+// The chroma-key operation (1 to 18) a command or keyer panel button stands for; -1 for any other id.
+int PrimatteOpOfCommand(UINT id);
 } // namespace ImagesCmd

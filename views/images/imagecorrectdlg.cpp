@@ -34,6 +34,10 @@ CImageCorrectDlg::CImageCorrectDlg(const DocumentPtr& document, QWidget* parent)
             connect(button, &QToolButton::clicked, this, [this, channel, step] {
                 if (!m_document)
                     return;
+                if (m_sender) {
+                    RunCommand([&] { m_sender(channel, step); });
+                    return;
+                }
                 ImageDoColorCorrectEvent event(channel, step);
                 RunCommand([&] { m_document->FireEvent(&event); });
             });

@@ -9,6 +9,7 @@
 #include "model/imagesrecord.h"
 
 #include <QWidget>
+#include <functional>
 
 class QAbstractButton;
 class QLabel;
@@ -30,12 +31,16 @@ public:
     QLabel* Value(int channel) const { return m_values[channel - 1]; }
 
     void OnEvent(EventSource* source, Event* event) override;
+    // Where the buttons send their steps (the images view, which keeps them for undo); without
+    // one they are fired on the document's event source.
+    void SetStepSender(std::function<void(int, int)> sender) { m_sender = std::move(sender); }
 
 private:
     CObjectIDList SelectedImages() const;
     void ShowValues();
 
     DocumentPtr m_document;
+    std::function<void(int, int)> m_sender;
     QAbstractButton* m_buttons[ChannelCount][2] = {};
     QLabel* m_values[ChannelCount] = {};
 };

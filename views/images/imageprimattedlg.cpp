@@ -57,31 +57,6 @@ const PanelButton kViews[] = {
     {ImagesCmd::ViewOnBackground, "On background", "View image on background"},
 };
 
-// The operation or view mode a button stands for.
-int OpOfButton(UINT id)
-{
-    switch (id) {
-    case ImagesCmd::OpAutoCompute: return 1;
-    case ImagesCmd::OpSelectBackground: return 2;
-    case ImagesCmd::OpCleanBackground: return 3;
-    case ImagesCmd::OpCleanForeground: return 4;
-    case ImagesCmd::OpSpillSponge: return 5;
-    case ImagesCmd::OpMatteSponge: return 6;
-    case ImagesCmd::OpSample7: return 7;
-    case ImagesCmd::OpSample8: return 8;
-    case ImagesCmd::OpFineTune: return 9;
-    case ImagesCmd::OpSpillPlus: return 10;
-    case ImagesCmd::OpSpillMinus: return 11;
-    case ImagesCmd::OpMattePlus: return 12;
-    case ImagesCmd::OpMatteMinus: return 13;
-    case ImagesCmd::OpDetailPlus: return 14;
-    case ImagesCmd::OpDetailMinus: return 15;
-    case ImagesCmd::OpPickSolidColor: return 16;
-    case ImagesCmd::OpOpaqueArea: return 17;
-    case ImagesCmd::OpGarbageArea: return 18;
-    default: return -1;
-    }
-}
 
 void FireOnProgram(Event& event)
 {
@@ -199,7 +174,7 @@ void CImagePrimatteDlg::ShowState()
 {
     const PrimatteState& state = PrimatteState::Get();
     for (const auto& [id, button] : m_buttons) {
-        const int op = OpOfButton(id);
+        const int op = ImagesCmd::PrimatteOpOfCommand(id);
         const bool current = op >= 0 ? op == state.op : int(id - ImagesCmd::ViewUnkeyed) == state.viewMode;
         button->setChecked(current);
     }

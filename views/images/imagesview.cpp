@@ -253,6 +253,7 @@ void CImagesView::OnDocumentOpened()
 {
     RunCommand([this] {
         m_bOpen = true;
+        m_history.Clear();
         Refill();
         if (m_wndList)
             m_wndList->setEnabled(true);
@@ -262,6 +263,7 @@ void CImagesView::OnDocumentOpened()
 void CImagesView::Clear()
 {
     m_bOpen = false;
+    m_history.Clear();
     if (m_wndList) {
         m_wndList->setEnabled(false);
         m_wndList->DeleteAllCells();
@@ -594,6 +596,21 @@ void CImagesView::OnCellSelChanged(COwnerCellCtl*, int)
     }
 }
 
+int CImagesView::LeadingNumber(const QString& text)
+{
+    // As _wtoi reads it: blanks, a sign, then the leading digits; 0 for none.
+    int number = 0;
+    int i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+        negative = text[i++] == QLatin1Char('-');
+    while (i < text.size() && text[i].isDigit())
+        number = number * 10 + text[i++].digitValue();
+    return negative ? -number : number;
+}
+
 void CImagesView::OnCmdLineParam(const QString& param)
 {
     if (param.size() <= 2)
@@ -601,17 +618,7 @@ void CImagesView::OnCmdLineParam(const QString& param)
     const QString head = param.left(3).toUpper();
     const QString rest = param.mid(3);
     if (head == QLatin1String("FIN")) {
-        // As _wtoi reads it: leading digits, 0 for none.
-        int number = 0;
-        int i = 0;
-        while (i < rest.size() && rest[i].isSpace())
-            ++i;
-        bool negative = false;
-        if (i < rest.size() && (rest[i] == QLatin1Char('-') || rest[i] == QLatin1Char('+')))
-            negative = rest[i++] == QLatin1Char('-');
-        while (i < rest.size() && rest[i].isDigit())
-            number = number * 10 + rest[i++].digitValue();
-        m_document->SelectImageAt(negative ? -number : number);
+        m_document->SelectImageAt(LeadingNumber(rest));
     } else if (head == QLatin1String("FIT")) {
         m_document->SelectImagesByName(rest);
     }
@@ -651,7 +658,7 @@ void CImagesView::OnEvent(EventSource*, Event* event)
     } else if (dynamic_cast<ImageStatusEvent*>(event) || dynamic_cast<ImageChromaKeyChangeEvent*>(event) ||
                dynamic_cast<ImageColorCorrectChangeEvent*>(event) || dynamic_cast<ImageRotationChangeEvent*>(event) ||
                dynamic_cast<ImageMarksChangeEvent*>(event) || dynamic_cast<ImageFaceChangeEvent*>(event) ||
-               dynamic_cast<ImageCropScaleChangeEvent*>(event)) {
+               dynamic_cast<ImageCropScaleChangeEvent*>(event) || dynamic_cast<ImageRetouchedEvent*>(event)) {
         m_knockoutKeysRead = false;
         RedrawImage(static_cast<ImageEvent*>(event)->GetImage());
     } else if (auto* forFolder = dynamic_cast<ImageForFolderEvent*>(event)) {

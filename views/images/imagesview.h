@@ -11,6 +11,7 @@
 #include "model/imagesrecord.h"
 #include "model/objectid.h"
 #include "views/controls/ownercellctl.h"
+#include "views/images/imagesedithistory.h"
 #include "platform/com/unknown.h"
 #include "zorimage/bitmapinterfaces.h"
 
@@ -129,6 +130,9 @@ public:
     QRect GetPictureRect(const QRect& cell) const;
     QSize MapImageSize(const QSize& size) const;
     QList<QPair<ImageFace, QRect>> GetFaceRects(const CObjectID& key, const QRect& cell);
+    // Where the chroma-key preview of an image stands in a cell, by its zoom and pan; crop, when
+    // asked, takes the image's crop inside it. Empty when the image has no raster.
+    QRect GetChromaPreviewRect(const CObjectID& key, const QRect& cell, QRect* crop);
 
     // Tool operations on the selected images.
     void NudgeCrop(int dx, int dy);
@@ -139,6 +143,12 @@ public:
     void StepFeetMark(int n);
     void SetHeadMark(const QRect& cell, int y, int dy, bool setting);
     void SetFeetMark(const QRect& cell, int y, int dy, bool setting);
+
+    // Moves the selected images, in their cell order, to the cell place (0-based; the cell count for
+    // the end), as a drag with no tool does; one step of the edit history.
+    void MoveSelectedTo(int place);
+    // Whether images may be moved to other places: a writable job whose numbers are not indexed.
+    bool CanReorder() const;
 
     // Tools and the chroma-key commands.
     void SetTool(int code);
@@ -166,6 +176,8 @@ public:
     virtual bool OnUpdateCommand(UINT id, QAction* action);
     // The correction device's keys; true when the key was taken.
     bool OnCorrectionDeviceKey(int qtKey, Qt::KeyboardModifiers modifiers);
+    // Fires one colour-correction step (channel 1 to 6, step +1 or -1) for the selected images.
+    void SendColorCorrection(int channel, int step);
     // The keypad keys of the colour correction; true when the key was taken.
     bool OnCorrectionKeypadKey(int qtKey, Qt::KeyboardModifiers modifiers);
     // Page Up, Page Down, End, Home and the arrows: the keys the grid takes from anywhere in the
@@ -173,8 +185,10 @@ public:
     static bool IsGridDirectionKey(int qtKey);
     // A command-line switch of the program.
     void OnCmdLineParam(const QString& param);
+    // A number read as _wtoi reads it: "12x" is 12, no digits 0.
+    static int LeadingNumber(const QString& text);
     // The options changed.
-    void OnOptionsChange();
+    virtual void OnOptionsChange();
     void SelectFromScannedCode(const QString& text);
     // Where the commands the view posts go (the main window routes them).
     void SetPostCommand(std::function<void(UINT)> post) { m_postCommand = std::move(post); }
@@ -200,6 +214,8 @@ public:
     int CellOfImage(const CObjectID& key) const;
     CObjectID ImageOfCell(int index) const;
     bool IsDragging() const { return m_capture; }
+    // The history of the view's edits outside the chroma-key tool.
+    const CImagesEditHistory& EditHistory() const { return m_history; }
     // Whether the image's knockout request carries its key (asked of the job's knockout requests
     // once per refill).
     bool HasKnockoutKey(const CObjectID& key);
@@ -267,6 +283,27 @@ protected:
     std::map<CObjectID, ImageZoom> m_chromaZoom;
 
 private:
+    // One step of the edit history around an edit of the selected images; a scope opened inside
+    // another (a nudge during a drag) joins the outer one.
+    class EditScope {
+    public:
+        explicit EditScope(CImagesView& view);
+        ~EditScope();
+        EditScope(const EditScope&) = delete;
+        EditScope& operator=(const EditScope&) = delete;
+
+    private:
+        CImagesView& m_view;
+        bool m_own = false;
+    };
+    friend class EditScope;
+    void BeginEditStep();
+    void BeginDragStep();
+    void EndEditStep();
+    void UndoEdit();
+    void RedoEdit();
+    CImagesEditHistory m_history;
+
     void CommandOverSelection(const std::function<void(const CObjectID&)>& action, bool wait);
     void RemoveSelected();
     void DeleteWithSubject();
@@ -280,6 +317,8 @@ private:
     QRect FrameOf(const CObjectID& key, const QRect& cell, QSize* raster);
     bool DrawStandardPicture(QPainter& dc, const QRect& cell, const CObjectID& key, bool later);
     bool DrawHeightPicture(QPainter& dc, const QRect& cell, const CObjectID& key, bool later);
+    bool DrawChromaKeyPicture(QPainter& dc, const QRect& cell, const CObjectID& key, bool later);
+    QRect ChromaPreviewRect(const CObjectID& key, const QSize& size, const QRect& cell, QRect* crop) const;
     void DrawCropOverlays(QPainter& dc, const QRect& frame, const QRect& imageRect, const CObjectID& key);
     void DrawFaceLines(QPainter& dc, const CObjectID& key, const QRect& cell);
     void DrawFileNameCaption(QPainter& dc, const QRect& frame, const CObjectID& key);
@@ -296,6 +335,12 @@ private:
     CObjectIDList m_addedDuringDrag;
     bool m_addedSelect = false;
     bool m_dropNextClick = false;
+    // Moving images by a drag with no tool: the pressed cell, where, whether the move began, and
+    // a click on one of several selected cells held back until the release.
+    int m_reorderCell = -1;
+    QPoint m_reorderStart;
+    bool m_reordering = false;
+    int m_deferredClick = -1;
     // The faces tool's highlighted face: its image and its box as fractions of the image.
     CObjectID m_pickedImage;
     QRectF m_pickedFace;

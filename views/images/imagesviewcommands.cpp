@@ -65,32 +65,56 @@ int ToolOfCommand(UINT id)
     }
 }
 
-int OpOfCommand(UINT id)
+
+} // namespace
+
+CImagesView::EditScope::EditScope(CImagesView& view) : m_view(view)
 {
-    switch (id) {
-    case ImagesCmd::OpAutoCompute: return 1;
-    case ImagesCmd::OpSelectBackground: return 2;
-    case ImagesCmd::OpCleanBackground: return 3;
-    case ImagesCmd::OpCleanForeground: return 4;
-    case ImagesCmd::OpSpillSponge: return 5;
-    case ImagesCmd::OpMatteSponge: return 6;
-    case ImagesCmd::OpSample7: return 7;
-    case ImagesCmd::OpSample8: return 8;
-    case ImagesCmd::OpFineTune: return 9;
-    case ImagesCmd::OpSpillPlus: return 10;
-    case ImagesCmd::OpSpillMinus: return 11;
-    case ImagesCmd::OpMattePlus: return 12;
-    case ImagesCmd::OpMatteMinus: return 13;
-    case ImagesCmd::OpDetailPlus: return 14;
-    case ImagesCmd::OpDetailMinus: return 15;
-    case ImagesCmd::OpPickSolidColor: return 16;
-    case ImagesCmd::OpOpaqueArea: return 17;
-    case ImagesCmd::OpGarbageArea: return 18;
-    default: return -1;
+    m_own = !view.m_history.IsRecording() && view.IsWritable();
+    if (m_own)
+        view.BeginEditStep();
+}
+
+CImagesView::EditScope::~EditScope()
+{
+    if (m_own)
+        m_view.EndEditStep();
+}
+
+void CImagesView::BeginEditStep()
+{
+    m_history.BeginValues(*m_document, GetSelectedImageKeys(), ImageViewSet());
+}
+
+void CImagesView::EndEditStep()
+{
+    // Runs from destructors: a failure to read the changed values back loses only the step.
+    try {
+        m_history.EndValues(*m_document);
+    } catch (...) {
+        qWarning("An edit of the selected images could not be recorded for undo");
     }
 }
 
-} // namespace
+void CImagesView::UndoEdit()
+{
+    if (!IsWritable() || !m_history.CanUndo()) {
+        Beep();
+        return;
+    }
+    CWaitCursor cursor;
+    RunCommand([this] { m_history.Undo(*m_document); });
+}
+
+void CImagesView::RedoEdit()
+{
+    if (!IsWritable() || !m_history.CanRedo()) {
+        Beep();
+        return;
+    }
+    CWaitCursor cursor;
+    RunCommand([this] { m_history.Redo(*m_document); });
+}
 
 void CImagesView::CommandOverSelection(const std::function<void(const CObjectID&)>& action, bool wait)
 {
@@ -126,8 +150,9 @@ void CImagesView::DeleteWithSubject()
     if (keys.isEmpty() || OnBeforeDelete(keys))
         return;
     // The question names what goes with the images: the subjects and families they are matched to
-    // (each once, however many of its images are selected), and their order items.
+    // (each once, however many of its images are selected), and how many order items they take.
     QSet<QString> subjects, families;
+    QStringList names;
     int orderItems = 0;
     for (const CObjectID& key : keys) {
         const CObjectID match = m_document->GetMatchTableKey(key);
@@ -140,28 +165,30 @@ void CImagesView::DeleteWithSubject()
                 continue;
             subjects.insert(subject.Text());
             owner = CTypedObjectID(OT_SUBJECT, subject);
+            names << QStringLiteral("Subject ") + m_document->GetSubjectDisplayName(subject);
         } else if (m_document->IsMatchedToFamily(match)) {
             const CObjectID family = m_document->GetMatchFamily(match);
             if (family.IsEmpty() || families.contains(family.Text()))
                 continue;
             families.insert(family.Text());
             owner = CTypedObjectID(OT_FAMILY, family);
+            names << QStringLiteral("Family ") + m_document->GetFamilyDisplayName(family);
         } else {
             continue;
         }
         orderItems += m_document->GetOrderItemsOfObject(owner, IntList(), IntList()).size();
     }
     QString question = LoadString(833);
-    if (!subjects.isEmpty() || !families.isEmpty()) {
-        QStringList goes;
-        if (!subjects.isEmpty())
-            goes << (subjects.size() == 1 ? QStringLiteral("1 subject") : QStringLiteral("%1 subjects").arg(subjects.size()));
-        if (!families.isEmpty())
-            goes << (families.size() == 1 ? QStringLiteral("1 family") : QStringLiteral("%1 families").arg(families.size()));
-        question += QStringLiteral("\n\nThis also deletes %1.").arg(goes.join(QStringLiteral(" and ")));
+    if (!names.isEmpty()) {
+        // A long list is cut so that the question still fits on the screen.
+        const int shown = 10;
+        QStringList listed = names.mid(0, shown);
+        if (names.size() > shown)
+            listed << QStringLiteral("and %1 more").arg(names.size() - shown);
+        question += QStringLiteral("\n\nThis also deletes:\n") + listed.join(QLatin1Char('\n'));
         if (orderItems > 0)
-            question += orderItems == 1 ? QStringLiteral(" Its 1 order item is deleted from its order.")
-                                        : QStringLiteral(" Their %1 order items are deleted from their orders.").arg(orderItems);
+            question += orderItems == 1 ? QStringLiteral("\n\nIts 1 order item is deleted from its order.")
+                                        : QStringLiteral("\n\nTheir %1 order items are deleted from their orders.").arg(orderItems);
     }
     if (AfxMessageBox(question, MB_YESNO) != IDYES)
         return;
@@ -205,15 +232,17 @@ void CImagesView::InsertBlanks(bool atEnd)
         return;
     CImageSource blank;
     if (atEnd) {
-        m_document->InsertImage(ImageTypeIndividual, blank, -1);
+        m_history.RecordAdded({{m_document->InsertImage(ImageTypeIndividual, blank, -1), CObjectID(), -1}});
         return;
     }
     std::vector<int> places;
     for (COwnerCellCtl::CellPos pos = m_wndList->GetFirstSelected(); pos.index >= 0;
          pos = m_wndList->GetNextSelected(COwnerCellCtl::CellRef::Index(pos.index + 1)))
         places.push_back(pos.index);
+    std::vector<CImagesEditHistory::AddedImage> added;
     for (size_t k = 0; k < places.size(); ++k)
-        m_document->InsertImage(ImageTypeIndividual, blank, places[k] + int(k));
+        added.push_back({m_document->InsertImage(ImageTypeIndividual, blank, places[k] + int(k)), CObjectID(), places[k] + int(k)});
+    m_history.RecordAdded(added);
 }
 
 void CImagesView::SetFromFile(bool mask)
@@ -231,6 +260,7 @@ void CImagesView::SetFromFile(bool mask)
         return;
     const CObjectID added = mask ? m_document->AddMask(bitmap.Get(), FileNamePart(path))
                                  : m_document->ImportBackground(bitmap.Get(), FileNamePart(path), QString());
+    EditScope edit(*this);
     CommandOverSelection(
         [&](const CObjectID& key) {
             if (mask) {
@@ -258,6 +288,7 @@ void CImagesView::SetFromField(bool mask)
     if (field.id.IsEmpty())
         return;
     std::map<QString, CObjectID> cache;
+    EditScope edit(*this);
     for (const CObjectID& key : GetSelectedImageKeys()) {
         QString value;
         if (m_document->IsInMatchTable(key)) {
@@ -305,11 +336,11 @@ void CImagesView::SelectFromScannedCode(const QString& text)
     if (first == QLatin1Char('/')) {
         selected = m_document->SelectImagesByName(rest) > 0;
         if (!selected)
-            selected = m_document->SelectImageAt(rest.toInt());
+            selected = m_document->SelectImageAt(LeadingNumber(rest));
     } else if (first == QLatin1Char('F') || first == QLatin1Char('T')) {
         selected = m_document->SelectImagesByName(rest) > 0;
     } else if (first == QLatin1Char('N')) {
-        selected = m_document->SelectImageAt(rest.toInt());
+        selected = m_document->SelectImageAt(LeadingNumber(rest));
     } else {
         handled = false;
     }
@@ -646,14 +677,16 @@ bool CImagesView::OnCommand(UINT id)
             RedrawVisibleLater();
         return true;
     }
-    const int op = OpOfCommand(id);
+    const int op = ImagesCmd::PrimatteOpOfCommand(id);
     if (op >= 0) {
         SetPrimatteOp(op);
         return true;
     }
     auto each = [this](const std::function<void(const CObjectID&)>& action, bool wait) {
-        if (IsWritable())
-            CommandOverSelection(action, wait);
+        if (!IsWritable())
+            return;
+        EditScope edit(*this);
+        CommandOverSelection(action, wait);
     };
     switch (id) {
     case ImagesCmd::ArrangeOff:
@@ -669,7 +702,12 @@ bool CImagesView::OnCommand(UINT id)
     case ImagesCmd::ActivateImageWindow: m_wndList->setFocus(); return true;
     case ImagesCmd::AddBlank: InsertBlanks(true); return true;
     case ImagesCmd::InsertBlanks: InsertBlanks(false); return true;
-    case ImagesCmd::Remove: RemoveSelected(); return true;
+    case ImagesCmd::Remove:
+        // With the focus elsewhere the command is the next handler's.
+        if (!IsGridFocused())
+            return false;
+        RemoveSelected();
+        return true;
     case ImagesCmd::EditDelete: RemoveSelected(); return true;
     case ImagesCmd::DeleteWithSubject: DeleteWithSubject(); return true;
     case ImagesCmd::TurnOff: each([this](const CObjectID& k) { m_document->SetImageOff(k, true); }, false); return true;
@@ -700,7 +738,14 @@ bool CImagesView::OnCommand(UINT id)
         if (!IsWritable())
             return true;
         CObjectIDList made;
-        CommandOverSelection([&](const CObjectID& k) { made << m_document->DuplicateImage(k); }, true);
+        std::vector<CImagesEditHistory::AddedImage> added;
+        CommandOverSelection(
+            [&](const CObjectID& k) {
+                made << m_document->DuplicateImage(k);
+                added.push_back({made.back(), k, -1});
+            },
+            true);
+        m_history.RecordAdded(added);
         SelectImages(made);
         return true;
     }
@@ -744,13 +789,19 @@ bool CImagesView::OnCommand(UINT id)
         }
         return true;
     case ImagesCmd::EditUndo:
-        if (m_nTool == ImageToolChromaKey && m_document->CanUndoChromaKeyChange())
+        // The chroma-key tool steps the document's chroma-key history; every other tool the
+        // view's own history of its edits.
+        if (m_nTool != ImageToolChromaKey)
+            UndoEdit();
+        else if (m_document->CanUndoChromaKeyChange())
             m_document->UndoChromaKeyChange();
         else
             Beep();
         return true;
     case ImagesCmd::EditRedo:
-        if (m_nTool == ImageToolChromaKey && m_document->CanRedoChromaKeyChange())
+        if (m_nTool != ImageToolChromaKey)
+            RedoEdit();
+        else if (m_document->CanRedoChromaKeyChange())
             m_document->RedoChromaKeyChange();
         else
             Beep();
@@ -832,7 +883,7 @@ bool CImagesView::OnUpdateCommand(UINT id, QAction* action)
         action->setChecked(tool == m_nTool);
         return true;
     }
-    const int op = OpOfCommand(id);
+    const int op = ImagesCmd::PrimatteOpOfCommand(id);
     if (op >= 0) {
         action->setEnabled(true);
         action->setCheckable(true);
@@ -902,8 +953,12 @@ bool CImagesView::OnUpdateCommand(UINT id, QAction* action)
         return true;
     case ImagesCmd::EditCopy: action->setEnabled(m_nTool == ImageToolChromaKey && selection); return true;
     case ImagesCmd::EditPaste: action->setEnabled(writable && m_nTool == ImageToolChromaKey && selection); return true;
-    case ImagesCmd::EditUndo: action->setEnabled(writable && m_nTool == ImageToolChromaKey && m_document->CanUndoChromaKeyChange()); return true;
-    case ImagesCmd::EditRedo: action->setEnabled(writable && m_nTool == ImageToolChromaKey && m_document->CanRedoChromaKeyChange()); return true;
+    case ImagesCmd::EditUndo:
+        action->setEnabled(writable && (m_nTool == ImageToolChromaKey ? m_document->CanUndoChromaKeyChange() : m_history.CanUndo()));
+        return true;
+    case ImagesCmd::EditRedo:
+        action->setEnabled(writable && (m_nTool == ImageToolChromaKey ? m_document->CanRedoChromaKeyChange() : m_history.CanRedo()));
+        return true;
     case ImagesCmd::EditSelectAll: action->setEnabled(m_wndList->GetCellCount() > 0); return true;
     case ImagesCmd::EditDelete: action->setEnabled(writable && selection); return true;
     case ImagesCmd::ViewUnkeyed:

@@ -264,7 +264,8 @@ bool CImagesView::DrawCellPicture(QPainter& dc, const QRect& cell, const CObject
     try {
         if (m_nTool == ImageToolHeight)
             return DrawHeightPicture(dc, cell, key, later);
-        // The chroma-key preview needs the outside keyer; without it the tool shows the standard picture.
+        if (m_nTool == ImageToolChromaKey)
+            return DrawChromaKeyPicture(dc, cell, key, later);
         return DrawStandardPicture(dc, cell, key, later);
     } catch (const std::exception& e) {
         // The cell stays without its picture; the reason goes to the log.
@@ -285,6 +286,94 @@ void HatchedGround(QPainter& dc, const QRect& frame, QRgb hatch, QRgb ground)
 }
 
 } // namespace
+
+QRect CImagesView::ChromaPreviewRect(const CObjectID& key, const QSize& size, const QRect& cell, QRect* crop) const
+{
+    if (size.isEmpty())
+        return QRect();
+    const QRect area = GetPictureRect(cell);
+    const QSize mapped = MapImageSize(size);
+    const QRect fitted = FitAspectRect(area, mapped.width(), mapped.height());
+    const auto found = m_chromaZoom.find(key);
+    const ImageZoom zoom = found == m_chromaZoom.end() ? ImageZoom() : found->second;
+    const double w = fitted.width() * zoom.zoom;
+    const double h = fitted.height() * zoom.zoom;
+    const double cx = area.left() + area.width() / 2.0 + zoom.panX * w;
+    const double cy = area.top() + area.height() / 2.0 + zoom.panY * h;
+    const QRect preview(int(cx - w / 2), int(cy - h / 2), int(w), int(h));
+    if (crop) {
+        const CropScale c = m_document->GetImageViewCombined(key, ImageViewSet());
+        const double scale = c.scale > 0 ? c.scale : 1.0;
+        const double cw = w / scale;
+        const double ch = h / scale;
+        const double ccx = cx - c.x * cw;
+        const double ccy = cy - c.y * ch;
+        *crop = QRect(int(ccx - cw / 2), int(ccy - ch / 2), int(cw), int(ch));
+    }
+    return preview;
+}
+
+QRect CImagesView::GetChromaPreviewRect(const CObjectID& key, const QRect& cell, QRect* crop)
+{
+    ComPtr<zorImage::IBitmap> object = m_document->GetImageObject(key, 0, ImageObjectRenderDraft);
+    if (!object)
+        return QRect();
+    const QImage picture = BitmapToQImage(object.Get());
+    return ChromaPreviewRect(key, picture.size(), cell, crop);
+}
+
+bool CImagesView::DrawChromaKeyPicture(QPainter& dc, const QRect& cell, const CObjectID& key, bool later)
+{
+    const int mode = PrimatteState::Get().viewMode;
+    const int form = mode == 0 ? ImageObjectRenderFull : ImageObjectRenderDraft;
+    QImage picture = PictureOf(key, {0}, form, later);
+    if (picture.isNull())
+        return false;
+    // The matte mode shows what the engine bitmap gives as its matte; a bitmap without one shows
+    // the image itself.
+    if (mode == 1) {
+        const auto cached = m_pictureCache.find(key.Text() + QStringLiteral("/0/") + QString::number(form));
+        if (cached != m_pictureCache.end() && cached->second.bitmap) {
+            ComPtr<zorImage::IBitmapMatte> matte = cached->second.bitmap.As<zorImage::IBitmapMatte>();
+            ComPtr<zorImage::IBitmap> matteBitmap;
+            if (matte && SUCCEEDED(matte->GetMatte(matteBitmap.ReleaseAndGetAddressOf())) && matteBitmap) {
+                const QImage m = BitmapToQImage(matteBitmap.Get());
+                if (!m.isNull())
+                    picture = m;
+            }
+        }
+    }
+    const QRect area = GetPictureRect(cell);
+    QRect crop;
+    const QRect preview = ChromaPreviewRect(key, picture.size(), cell, &crop);
+    dc.save();
+    dc.setClipRect(area.intersected(preview));
+    if (mode == 1)
+        HatchedGround(dc, preview, 0x404040, 0x808080);
+    else
+        HatchedGround(dc, preview, 0xA0A0A0, 0xFFFFFF);
+    dc.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    if (mode == 3) {
+        ComPtr<zorImage::IBitmap> backgroundBitmap = m_document->GetImageBackgroundDefaultBitmap(key);
+        const QImage background = backgroundBitmap ? BitmapToQImage(backgroundBitmap.Get()) : QImage();
+        if (!background.isNull())
+            dc.drawImage(FillAspectRect(crop, background.width(), background.height()), background);
+    }
+    dc.drawImage(preview, picture);
+    dc.restore();
+    dc.save();
+    dc.setClipRect(area);
+    if (mode == 1) {
+        dc.setCompositionMode(QPainter::RasterOp_NotDestination);
+        dc.fillRect(crop, Qt::black);
+        dc.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    dc.setPen(Ref(0x000000));
+    dc.setBrush(Qt::NoBrush);
+    dc.drawRect(crop.adjusted(0, 0, -1, -1));
+    dc.restore();
+    return true;
+}
 
 bool CImagesView::DrawStandardPicture(QPainter& dc, const QRect& cell, const CObjectID& key, bool later)
 {
@@ -579,7 +668,11 @@ void CImagesView::DrawCropOverlays(QPainter& dc, const QRect& frame, const QRect
 QList<QPair<ImageFace, QRect>> CImagesView::GetFaceRects(const CObjectID& key, const QRect& cell)
 {
     QList<QPair<ImageFace, QRect>> rects;
-    const QImage picture = PictureOf(key, {0}, ImageObjectRenderDraft, true);
+    // The picture is made when the job does not hold it yet, so a face is found under the mouse
+    // before its cell was painted.
+    QImage picture = PictureOf(key, {0}, ImageObjectRenderDraft, true);
+    if (picture.isNull())
+        picture = PictureOf(key, {0}, ImageObjectRenderDraft, false);
     if (picture.isNull())
         return rects;
     const QSize mapped = MapImageSize(picture.size());

@@ -4,10 +4,12 @@
 
 #include "core/errorreport.h"
 #include "document/thedocument.h"
+#include "platform/ui/waitcursor.h"
 #include "views/images/imagecommandids.h"
 #include "views/images/imagesoptions.h"
 #include "views/images/imagesviewevents.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <cmath>
 
@@ -34,6 +36,7 @@ bool InOffset(double o) { return o >= CropScale::MinOffset && o <= CropScale::Ma
 
 void CImagesView::NudgeCrop(int dx, int dy)
 {
+    EditScope edit(*this);
     for (const CObjectID& key : GetSelectedImageKeys()) {
         CropScale crop = m_document->GetImageViewCombined(key, ImageViewSet());
         const double x = RoundToHundredths(crop.x + dx * 0.01);
@@ -48,6 +51,7 @@ void CImagesView::NudgeCrop(int dx, int dy)
 
 void CImagesView::StepCropScale(int n)
 {
+    EditScope edit(*this);
     for (const CObjectID& key : GetSelectedImageKeys()) {
         CropScale crop = m_document->GetImageViewCombined(key, ImageViewSet());
         const double s = RoundToHundredths(crop.scale + n * 0.01);
@@ -61,6 +65,8 @@ void CImagesView::StepCropScale(int n)
 
 void CImagesView::MoveCropByDrag(const QRect& cell, int dx, int dy)
 {
+    BeginDragStep();
+    EditScope edit(*this);
     if (cell.width() <= 0 || cell.height() <= 0)
         return;
     for (const CObjectID& key : GetSelectedImageKeys()) {
@@ -86,6 +92,8 @@ void CImagesView::MoveCropByDrag(const QRect& cell, int dx, int dy)
 
 void CImagesView::ScaleCropByDrag(const QRect& cell, int dx, int dy)
 {
+    BeginDragStep();
+    EditScope edit(*this);
     if ((dx == 0 && dy == 0) || cell.width() <= 0 || cell.height() <= 0)
         return;
     const double halfDiagonal = std::sqrt(double(cell.width()) * cell.width() + double(cell.height()) * cell.height()) / 2;
@@ -107,6 +115,7 @@ void CImagesView::ScaleCropByDrag(const QRect& cell, int dx, int dy)
 
 void CImagesView::StepHeadMark(int n)
 {
+    EditScope edit(*this);
     for (const CObjectID& key : GetSelectedImageKeys()) {
         ImageMarks marks = m_document->GetImageMarks(key);
         const double v = (marks.head.hasValue ? marks.head.value : 1.0) - n * 0.005;
@@ -120,6 +129,7 @@ void CImagesView::StepHeadMark(int n)
 
 void CImagesView::StepFeetMark(int n)
 {
+    EditScope edit(*this);
     for (const CObjectID& key : GetSelectedImageKeys()) {
         ImageMarks marks = m_document->GetImageMarks(key);
         const double v = (marks.feet.hasValue ? marks.feet.value : 0.0) - n * 0.005;
@@ -140,6 +150,8 @@ bool InMarkRange(bool head, double v) { return head ? (v >= 0 && v < 1) : (v > 0
 
 void CImagesView::SetHeadMark(const QRect& cell, int y, int dy, bool setting)
 {
+    BeginDragStep();
+    EditScope edit(*this);
     for (const CObjectID& key : GetSelectedImageKeys()) {
         const QRect frame = FrameOf(key, cell, nullptr);
         if (frame.height() <= 0)
@@ -168,6 +180,8 @@ void CImagesView::SetHeadMark(const QRect& cell, int y, int dy, bool setting)
 
 void CImagesView::SetFeetMark(const QRect& cell, int y, int dy, bool setting)
 {
+    BeginDragStep();
+    EditScope edit(*this);
     for (const CObjectID& key : GetSelectedImageKeys()) {
         const QRect frame = FrameOf(key, cell, nullptr);
         if (frame.height() <= 0)
@@ -225,9 +239,49 @@ void CImagesView::OnCellLButtonDown(COwnerCellCtl*, int index, const QRect& cell
             m_dragStart = m_dragReference = QPoint(x, y);
             m_dragScale = 0;
             m_originals[key.Text()] = ReadOriginal(key);
+        } else if (m_nTool == ImageToolNone && CanReorder()) {
+            // A press with no tool may start moving the selected images to another place.
+            m_reorderCell = index;
+            m_reorderStart = QPoint(x, y);
         }
     }
     m_capture = true;
+}
+
+bool CImagesView::CanReorder() const
+{
+    return IsWritable() && !m_document->IsImageTypeIndexed(ImageTypeIndividual);
+}
+
+void CImagesView::MoveSelectedTo(int place)
+{
+    if (!CanReorder() || !m_wndList)
+        return;
+    const CObjectIDList keys = GetSelectedImageKeys();
+    if (keys.isEmpty())
+        return;
+    // The images go, in their cell order, before the first image at or after the place that is
+    // not moved; with none they go to the end.
+    CObjectID target;
+    for (int cell = qMax(0, place); cell < m_wndList->GetCellCount() && target.IsEmpty(); ++cell)
+        if (!keys.contains(ImageOfCell(cell)))
+            target = ImageOfCell(cell);
+    const CObjectIDList before = m_document->GetImages(ImageTypeIndividual);
+    RunCommand([&] {
+        CWaitCursor cursor;
+        for (const CObjectID& key : keys) {
+            const int now = m_document->GetImageIndex(key);
+            int to = before.size();
+            if (!target.IsEmpty()) {
+                const int at = m_document->GetImageIndex(target);
+                to = now > at ? at : at - 1;
+            }
+            if (to != now)
+                m_document->MoveImageToNumber(key, to);
+        }
+    });
+    m_history.RecordMoved(before, m_document->GetImages(ImageTypeIndividual));
+    SelectImages(keys);
 }
 
 void CImagesView::OnCellClick(COwnerCellCtl* ctl, UINT flags, int index)
@@ -238,6 +292,13 @@ void CImagesView::OnCellClick(COwnerCellCtl* ctl, UINT flags, int index)
     }
     if (m_nTool == ImageToolChromaKey && ctl->IsSelected(COwnerCellCtl::CellRef::Index(index)))
         return;
+    // A plain press on one of several selected cells may begin moving them all: the click
+    // selects that cell alone only when the button comes up without a move.
+    if (index == m_reorderCell && !(flags & (MK_CONTROL | MK_SHIFT)) && ctl->IsSelected(COwnerCellCtl::CellRef::Index(index)) &&
+        ctl->GetSelectedCount() > 1) {
+        m_deferredClick = index;
+        return;
+    }
     ctl->OnCellClick(flags, index);
 }
 
@@ -270,6 +331,15 @@ void CImagesView::OnCellMouseMove(COwnerCellCtl*, int index, const QRect& cell, 
         }
         return;
     }
+    if (m_capture && m_reorderCell >= 0 && !m_reordering &&
+        (QPoint(x, y) - m_reorderStart).manhattanLength() >= QApplication::startDragDistance()) {
+        m_reordering = true;
+        m_deferredClick = -1;
+        if (!m_wndList->IsSelected(COwnerCellCtl::CellRef::Index(m_reorderCell)))
+            m_wndList->SetCurSel(COwnerCellCtl::CellRef::Index(m_reorderCell), true);
+        OnBeginDrag();
+        m_wndList->setCursor(Qt::DragMoveCursor);
+    }
     // A read-only job keeps its crops and marks, whatever the press started.
     if (!m_capture || m_dragCell.isEmpty() || !IsWritable())
         return;
@@ -289,9 +359,18 @@ void CImagesView::OnCellMouseMove(COwnerCellCtl*, int index, const QRect& cell, 
     }
 }
 
+void CImagesView::BeginDragStep()
+{
+    // A drag is one step of the edit history, from its first change to the release.
+    if (m_capture && !m_history.IsRecording() && IsWritable())
+        BeginEditStep();
+}
+
 void CImagesView::EndDrag()
 {
     m_capture = false;
+    if (m_history.IsRecording())
+        EndEditStep();
     m_dragCell = QRect();
     const CObjectIDList added = m_addedDuringDrag;
     const bool select = m_addedSelect;
@@ -303,11 +382,24 @@ void CImagesView::EndDrag()
         m_originals.clear();
 }
 
-void CImagesView::OnCellLButtonUp(COwnerCellCtl*, int, const QRect&, UINT, int, int)
+void CImagesView::OnCellLButtonUp(COwnerCellCtl*, int index, const QRect& cell, UINT, int x, int)
 {
     if (!m_capture)
         return;
+    const bool reordering = m_reordering;
+    const int deferred = m_deferredClick;
+    m_reorderCell = m_deferredClick = -1;
+    m_reordering = false;
     EndDrag();
+    if (reordering) {
+        m_wndList->unsetCursor();
+        // Dropped on the right half of a cell the images go after it; past the last cell, to the end.
+        const int place = index >= 0 ? index + (x > cell.center().x() ? 1 : 0) : m_wndList->GetCellCount();
+        MoveSelectedTo(place);
+        OnEndDrag();
+    } else if (deferred >= 0 && deferred < m_wndList->GetCellCount()) {
+        m_wndList->SetCurSel(COwnerCellCtl::CellRef::Index(deferred), true);
+    }
 }
 
 void CImagesView::OnCellLButtonDblClk(COwnerCellCtl*, int index, const QRect& cell, UINT flags, int x, int y)
@@ -447,6 +539,15 @@ void CImagesView::OnCellChar(COwnerCellCtl*, UINT character, UINT repeat, UINT)
         m_queueKey(int(QChar(character).toUpper().unicode()), shift);
 }
 
+void CImagesView::SendColorCorrection(int channel, int step)
+{
+    // The corrections bar applies the step while the event is dispatched, so the step's changes
+    // are one step of the edit history.
+    EditScope edit(*this);
+    ImageDoColorCorrectEvent correct(channel, step);
+    FireDocumentEvent(correct);
+}
+
 bool CImagesView::OnCorrectionKeypadKey(int qtKey, Qt::KeyboardModifiers modifiers)
 {
     if (!*ImagesOptions::Get().correctUseKbd || !(modifiers & Qt::KeypadModifier))
@@ -471,8 +572,7 @@ bool CImagesView::OnCorrectionKeypadKey(int qtKey, Qt::KeyboardModifiers modifie
         action = 0;
     if (action == 0)
         return false;
-    ImageDoColorCorrectEvent correct((action + 1) / 2, (action % 2) ? 1 : -1);
-    FireDocumentEvent(correct);
+    SendColorCorrection((action + 1) / 2, (action % 2) ? 1 : -1);
     return true;
 }
 
@@ -481,10 +581,7 @@ bool CImagesView::OnCorrectionDeviceKey(int qtKey, Qt::KeyboardModifiers modifie
     if (!*ImagesOptions::Get().correctUseDevice || (modifiers & Qt::ControlModifier))
         return false;
     const bool shift = (modifiers & Qt::ShiftModifier) != 0;
-    auto correct = [this](int c, int s) {
-        ImageDoColorCorrectEvent event(c, s);
-        FireDocumentEvent(event);
-    };
+    auto correct = [this](int c, int s) { SendColorCorrection(c, s); };
     auto post = [this](UINT id) {
         if (m_postCommand)
             m_postCommand(id);

@@ -6,6 +6,7 @@
 #include "document/orderevents.h"
 #include "document/poses.h"
 #include "document/qwf/matchevents.h"
+#include "document/queueevents.h"
 #include "document/thedocument.h"
 #include "views/images/imagecommandids.h"
 #include "views/images/imagesoptions.h"
@@ -164,7 +165,8 @@ bool CIndividualImagesView::IsImageShown(const CObjectID& key)
     case 4: r = m_document->IsImageTagged(key); break;
     case 5:
         if (!m_queuedBuilt) {
-            // Job files keep no print queues yet, so no image is on a queue page.
+            // Neither back end keeps print queues yet (their queue operations are still to be
+            // built), so no image is on a queue page.
             m_queued.clear();
             m_queuedBuilt = true;
         }
@@ -219,17 +221,30 @@ void CIndividualImagesView::OnEvent(EventSource* source, Event* event)
 {
     const bool matchEvent = dynamic_cast<MatchAddedEvent*>(event) || dynamic_cast<MatchChangedEvent*>(event) ||
                             dynamic_cast<MatchRemovedEvent*>(event);
-    if (dynamic_cast<FileCloseEvent*>(event) || matchEvent || dynamic_cast<FamilyItemsEvent*>(event))
+    const bool queueEvent = dynamic_cast<QueueAddEvent*>(event) || dynamic_cast<QueueChangeEvent*>(event) ||
+                            dynamic_cast<QueueRemoveEvent*>(event);
+    const bool queuedChange = queueEvent || matchEvent || dynamic_cast<FamilyItemsEvent*>(event);
+    if (dynamic_cast<FileCloseEvent*>(event) || queuedChange)
         m_queuedBuilt = false;
     if (dynamic_cast<FileCloseEvent*>(event) || dynamic_cast<ProcessOrdersEndEvent*>(event) ||
+        dynamic_cast<UnprocessOrdersEndEvent*>(event) || dynamic_cast<ImageRetouchedEvent*>(event) ||
         dynamic_cast<ObjectRetouchChangeEvent*>(event))
         m_retouchedBuilt = false;
     const int kind = *ImagesOptions::Get().filter;
-    if (((kind >= 1 && kind <= 3) && matchEvent) || (kind == 5 && (matchEvent || dynamic_cast<FamilyItemsEvent*>(event))) ||
+    if (((kind >= 1 && kind <= 3) && matchEvent) || (kind == 5 && queuedChange) ||
+        (kind == 8 && dynamic_cast<QueuesSelectedEvent*>(event)) ||
         (kind == 9 && dynamic_cast<ObjectRetouchChangeEvent*>(event)) || dynamic_cast<ImageFolderEvent*>(event) ||
         dynamic_cast<ImagesKnockoutsEvent*>(event))
         Refill();
     CImagesView::OnEvent(source, event);
+}
+
+void CIndividualImagesView::OnOptionsChange()
+{
+    CImagesView::OnOptionsChange();
+    // What counts as ordered is a program option.
+    if (*ImagesOptions::Get().filter == 8)
+        Refill();
 }
 
 bool CIndividualImagesView::OnCommand(UINT id)

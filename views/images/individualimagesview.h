@@ -14,6 +14,7 @@ public:
     // The Images filter.
     bool IsImageShown(const CObjectID& key) override;
     void OnEvent(EventSource* source, Event* event) override;
+    void OnOptionsChange() override;
     bool OnCommand(UINT id) override;
     bool OnUpdateCommand(UINT id, QAction* action) override;
     // Images > Create for unmatched: the setup of the kind (2 subjects, 4 families, 1 folders),

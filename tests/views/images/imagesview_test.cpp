@@ -387,7 +387,8 @@ TEST_F(ImagesView, ChromaKeyPasteKeepsEachImagesAreasAndUndoesAndRedoesAsOneStep
     job.doc.SetImageChromaKey(second, own);
     job.doc.BeginChromaKeyChangeStep();
 
-    // Outside the chroma-key tool the edit commands only beep.
+    // Outside the chroma-key tool Copy beeps and Undo steps the view's own history (empty here),
+    // never the chroma-key one.
     view.List()->SetCurSel(COwnerCellCtl::CellRef::Index(0), true);
     view.OnCommand(ImagesCmd::EditCopy);
     const bool couldUndo = job.doc.CanUndoChromaKeyChange();
@@ -572,8 +573,8 @@ TEST_F(ImagesView, DeleteAlongWithSubjectNamesWhatGoes)
     for (int i = 1; i < 4; ++i)
         view.List()->SetSelected(COwnerCellCtl::CellRef::Index(i), true);
     ASSERT_EQ(annItems, 2);
-    const QString expected = QStringLiteral("Are you sure you want to delete these images?\n\nThis also deletes 1 subject and "
-                                            "1 family. Their 2 order items are deleted from their orders.");
+    const QString expected = QStringLiteral("Are you sure you want to delete these images?\n\nThis also deletes:\nSubject Ann\n"
+                                            "Family Berg\n\nTheir 2 order items are deleted from their orders.");
     {
         MessageLog no({IDNO});
         view.OnCommand(ImagesCmd::DeleteWithSubject);
