@@ -1106,7 +1106,10 @@ ComPtr<IImage> CCompositePage::BuildPartImage(PartRecord& part, bool final)
             BuildDraftPart(part, PartMode());
             part.state = 1;
         }
-        return engine::Query<IImage>(part.composition);
+        ComPtr<IImage> draft = engine::Query<IImage>(part.composition);
+        const CacheKey key = GetCacheKey();
+        engine::PutId(draft.Get(), engine::IdOfDigest(key.data()));
+        return draft;
     }
     if (!state.second.isEmpty()) {
         part.state = -1;
@@ -1356,7 +1359,26 @@ void CCompositePage::BuildFinalPart(PartRecord& part)
     });
     PlaceFeaturedNames(pass, part);
     PlaceUnfeaturedNames(part, pass);
-    FitTexts(part, pass);
+    FitTexts(part, m_perMemberPages && !member.IsEmpty() ? *m_memberArrangement : *m_mainArrangement);
+    RemoveMarkers(part);
+}
+
+// The blocks areas and the main blocks no member took mark places only: the finished part shows
+// what was put there.
+void CCompositePage::RemoveMarkers(PartRecord& part)
+{
+    LONG count = 0;
+    engine::Check<ICompositeImage>(part.composition->get_Count(&count));
+    for (LONG i = count - 1; i >= 0; --i) {
+        VARIANT at;
+        VariantInit(&at);
+        at.vt = VT_I4;
+        at.lVal = i;
+        ComPtr<IImage> child;
+        engine::Check<ICompositeImage>(part.composition->get_Item(at, child.ReleaseAndGetAddressOf()));
+        if (engine::Query<imagelib::ICompositeBlocksAreaImage>(child) || engine::Query<imagelib::ICompositeMainBlockImage>(child))
+            engine::Check<ICompositeImage>(part.composition->Remove(at));
+    }
 }
 
 void CCompositePage::FitTexts(PartRecord& part, const ARRANGEMENT& pass)
