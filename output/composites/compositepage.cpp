@@ -216,7 +216,10 @@ void CCompositePage::LoadObjects(const CCompositeVersion& version)
         return;
     m_items = document->GetCompositeObjects(CObjectID(m_compositeKey));
     m_singleFolderKey = m_items.includedFolders.size() == 1 ? m_items.includedFolders.front().Text() : QString();
-    const CompositeIdSet members = document->GetCompositeSubjects(CObjectID(m_compositeKey));
+    // The members, those without any image and those the composite's further object lists name
+    // (they take no output page of their own).
+    const CompositeMembers composition = document->GetCompositeMembers(CObjectID(m_compositeKey));
+    const CompositeIdSet& members = composition.members;
     // One seed numbers the members the same way on every load.
     std::srand(unsigned(m_arrangementSeed));
     for (const CObjectID& subject : members.Keys())
@@ -227,7 +230,7 @@ void CCompositePage::LoadObjects(const CCompositeVersion& version)
         const QString label = m_items.GetName(subject);
         if (!label.isEmpty())
             m_labelMap[label].insert(subject);
-        const bool pictured = !document->GetSubjectPrimaryImage(subject).IsEmpty();
+        const bool pictured = !composition.membersWithoutImages.count(subject);
         // Without a picture: listed by name (0), placed anyway (1) or left out.
         bool featured = pictured;
         if (!pictured && version.Sort.UnmatchedWhat == 0)
@@ -244,8 +247,12 @@ void CCompositePage::LoadObjects(const CCompositeVersion& version)
         m_labelGroups[home].insert(subject);
     }
     ObjectIDSet placed(m_placedKeys.begin(), m_placedKeys.end());
-    CompositeGrouping::Append(OrderSubjects(placed), m_placeBottomUp, m_pageMemberKeys);
-    m_placedKeys = m_pageMemberKeys;
+    CObjectIDList ordered;
+    CompositeGrouping::Append(OrderSubjects(placed), m_placeBottomUp, ordered);
+    m_placedKeys = ordered;
+    for (const CObjectID& subject : ordered)
+        if (!composition.membersInObjectSet.count(subject))
+            m_pageMemberKeys.append(subject);
 }
 
 std::array<CObjectIDList, 3> CCompositePage::OrderSubjects(const ObjectIDSet& subjects)

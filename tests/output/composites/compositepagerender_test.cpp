@@ -717,3 +717,16 @@ TEST_F(CompositePageRender, APageWithoutFeaturedMembersHasNoStepToTake)
     EXPECT_EQ(progress, -1);
     EXPECT_FALSE(page.HasPendingItems());
 }
+
+TEST_F(CompositePageRender, AMemberOfTheFurtherObjectListsIsPlacedButGetsNoPageOfItsOwn)
+{
+    MemberJob job(QStringLiteral("CompositeFurther"), 0);
+    CItemsSet items(CItemsSet::AllSubjects);
+    items.subjectsWithoutCopy.Insert(job.FirstSubject());
+    const CObjectID composite = job.doc->AddComposite(CCompositeHeader(), items, job.doc->GetComposite(job.composite));
+    CCompositePage page(job.document, {composite.Text(), QString()}, QString(), 0);
+    EXPECT_EQ(page.GetFeaturedKeys().size(), 3);
+    EXPECT_TRUE(page.GetFeaturedKeys().contains(job.FirstSubject()));
+    EXPECT_EQ(page.GetPageMemberKeys().size(), 2);
+    EXPECT_FALSE(page.GetPageMemberKeys().contains(job.FirstSubject()));
+}
