@@ -1736,7 +1736,7 @@ void CCompositePage::StampHolderKeyFrom(CMD5& md5, IUnknown* holder, const QStri
         const std::int32_t none = 0;
         md5.Update(&none, sizeof none);
     } else {
-        FeedText(md5, image.Text());
+        HashImage(md5, image);
     }
     BYTE digest[16];
     md5.Final(digest);
@@ -1746,12 +1746,19 @@ void CCompositePage::StampHolderKeyFrom(CMD5& md5, IUnknown* holder, const QStri
 void CCompositePage::StampBlockKeys(BlockRecord& record, const CObjectID& subject)
 {
     const CacheKey key = GetCacheKey();
+    // The member's own data and its folders', so a changed name or folder makes new keys.
+    CMD5 member;
+    member.Update(key.data(), key.size());
+    if (!GetDocument().isNull()) {
+        HashSubject(member, subject);
+        for (const CObjectID& folder : GetDocument()->GetSubjectAllFolders(subject))
+            HashFolder(member, folder);
+    }
     const std::pair<IImage*, const char*> blocks[] = {{record.block.Get(), "area-block"}, {record.mainBlock.Get(), "main-block"}};
     for (const auto& [block, name] : blocks) {
         if (!block)
             continue;
-        CMD5 md5;
-        md5.Update(key.data(), key.size());
+        CMD5 md5 = member;
         FeedText(md5, subject.Text());
         FeedByte(md5, '/');
         md5.Update(name, std::strlen(name));
@@ -1762,9 +1769,12 @@ void CCompositePage::StampBlockKeys(BlockRecord& record, const CObjectID& subjec
     }
     const std::pair<const Requests*, const char*> holders[] = {
         {&record.pageBitmaps, "area-block-holder"}, {&record.bitmapAreas, "area-block-holder"}, {&record.mainBitmaps, "main-block-holder"}};
-    for (const auto& [requests, name] : holders)
-        for (const auto& [choice, holder] : *requests)
-            StampHolderKey(holder.Get(), QString::fromLatin1(name), subject, choice);
+    for (const auto& [requests, name] : holders) {
+        for (const auto& [choice, holder] : *requests) {
+            CMD5 md5 = member;
+            StampHolderKeyFrom(md5, holder.Get(), QString::fromLatin1(name), subject, choice);
+        }
+    }
 }
 
 void CCompositePage::StampElementKey(const CMD5& digest, const char* role, IImage* element)
