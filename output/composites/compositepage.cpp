@@ -216,7 +216,10 @@ void CCompositePage::LoadObjects(const CCompositeVersion& version)
         return;
     m_items = document->GetCompositeObjects(CObjectID(m_compositeKey));
     m_singleFolderKey = m_items.includedFolders.size() == 1 ? m_items.includedFolders.front().Text() : QString();
-    const CompositeIdSet members = document->GetCompositeSubjects(CObjectID(m_compositeKey));
+    // The members, those without any image and those the composite's further object lists name
+    // (they take no output page of their own).
+    const CompositeMembers composition = document->GetCompositeMembers(CObjectID(m_compositeKey));
+    const CompositeIdSet& members = composition.members;
     // One seed numbers the members the same way on every load.
     std::srand(unsigned(m_arrangementSeed));
     for (const CObjectID& subject : members.Keys())
@@ -227,7 +230,7 @@ void CCompositePage::LoadObjects(const CCompositeVersion& version)
         const QString label = m_items.GetName(subject);
         if (!label.isEmpty())
             m_labelMap[label].insert(subject);
-        const bool pictured = !document->GetSubjectPrimaryImage(subject).IsEmpty();
+        const bool pictured = !composition.membersWithoutImages.count(subject);
         // Without a picture: listed by name (0), placed anyway (1) or left out.
         bool featured = pictured;
         if (!pictured && version.Sort.UnmatchedWhat == 0)
@@ -244,8 +247,12 @@ void CCompositePage::LoadObjects(const CCompositeVersion& version)
         m_labelGroups[home].insert(subject);
     }
     ObjectIDSet placed(m_placedKeys.begin(), m_placedKeys.end());
-    CompositeGrouping::Append(OrderSubjects(placed), m_placeBottomUp, m_pageMemberKeys);
-    m_placedKeys = m_pageMemberKeys;
+    CObjectIDList ordered;
+    CompositeGrouping::Append(OrderSubjects(placed), m_placeBottomUp, ordered);
+    m_placedKeys = ordered;
+    for (const CObjectID& subject : ordered)
+        if (!composition.membersInObjectSet.count(subject))
+            m_pageMemberKeys.append(subject);
 }
 
 std::array<CObjectIDList, 3> CCompositePage::OrderSubjects(const ObjectIDSet& subjects)
@@ -1106,7 +1113,10 @@ ComPtr<IImage> CCompositePage::BuildPartImage(PartRecord& part, bool final)
             BuildDraftPart(part, PartMode());
             part.state = 1;
         }
-        return engine::Query<IImage>(part.composition);
+        ComPtr<IImage> draft = engine::Query<IImage>(part.composition);
+        const CacheKey key = GetCacheKey();
+        engine::PutId(draft.Get(), engine::IdOfDigest(key.data()));
+        return draft;
     }
     if (!state.second.isEmpty()) {
         part.state = -1;
@@ -1356,7 +1366,26 @@ void CCompositePage::BuildFinalPart(PartRecord& part)
     });
     PlaceFeaturedNames(pass, part);
     PlaceUnfeaturedNames(part, pass);
-    FitTexts(part, pass);
+    FitTexts(part, m_perMemberPages && !member.IsEmpty() ? *m_memberArrangement : *m_mainArrangement);
+    RemoveMarkers(part);
+}
+
+// The blocks areas and the main blocks no member took mark places only: the finished part shows
+// what was put there.
+void CCompositePage::RemoveMarkers(PartRecord& part)
+{
+    LONG count = 0;
+    engine::Check<ICompositeImage>(part.composition->get_Count(&count));
+    for (LONG i = count - 1; i >= 0; --i) {
+        VARIANT at;
+        VariantInit(&at);
+        at.vt = VT_I4;
+        at.lVal = i;
+        ComPtr<IImage> child;
+        engine::Check<ICompositeImage>(part.composition->get_Item(at, child.ReleaseAndGetAddressOf()));
+        if (engine::Query<imagelib::ICompositeBlocksAreaImage>(child) || engine::Query<imagelib::ICompositeMainBlockImage>(child))
+            engine::Check<ICompositeImage>(part.composition->Remove(at));
+    }
 }
 
 void CCompositePage::FitTexts(PartRecord& part, const ARRANGEMENT& pass)
@@ -1707,7 +1736,7 @@ void CCompositePage::StampHolderKeyFrom(CMD5& md5, IUnknown* holder, const QStri
         const std::int32_t none = 0;
         md5.Update(&none, sizeof none);
     } else {
-        FeedText(md5, image.Text());
+        HashImage(md5, image);
     }
     BYTE digest[16];
     md5.Final(digest);
@@ -1717,12 +1746,19 @@ void CCompositePage::StampHolderKeyFrom(CMD5& md5, IUnknown* holder, const QStri
 void CCompositePage::StampBlockKeys(BlockRecord& record, const CObjectID& subject)
 {
     const CacheKey key = GetCacheKey();
+    // The member's own data and its folders', so a changed name or folder makes new keys.
+    CMD5 member;
+    member.Update(key.data(), key.size());
+    if (!GetDocument().isNull()) {
+        HashSubject(member, subject);
+        for (const CObjectID& folder : GetDocument()->GetSubjectAllFolders(subject))
+            HashFolder(member, folder);
+    }
     const std::pair<IImage*, const char*> blocks[] = {{record.block.Get(), "area-block"}, {record.mainBlock.Get(), "main-block"}};
     for (const auto& [block, name] : blocks) {
         if (!block)
             continue;
-        CMD5 md5;
-        md5.Update(key.data(), key.size());
+        CMD5 md5 = member;
         FeedText(md5, subject.Text());
         FeedByte(md5, '/');
         md5.Update(name, std::strlen(name));
@@ -1733,9 +1769,12 @@ void CCompositePage::StampBlockKeys(BlockRecord& record, const CObjectID& subjec
     }
     const std::pair<const Requests*, const char*> holders[] = {
         {&record.pageBitmaps, "area-block-holder"}, {&record.bitmapAreas, "area-block-holder"}, {&record.mainBitmaps, "main-block-holder"}};
-    for (const auto& [requests, name] : holders)
-        for (const auto& [choice, holder] : *requests)
-            StampHolderKey(holder.Get(), QString::fromLatin1(name), subject, choice);
+    for (const auto& [requests, name] : holders) {
+        for (const auto& [choice, holder] : *requests) {
+            CMD5 md5 = member;
+            StampHolderKeyFrom(md5, holder.Get(), QString::fromLatin1(name), subject, choice);
+        }
+    }
 }
 
 void CCompositePage::StampElementKey(const CMD5& digest, const char* role, IImage* element)

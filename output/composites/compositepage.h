@@ -199,6 +199,7 @@ public:
     // "misc/n"), so the version's stored adjustments find it.
     void NameElements(PartRecord& part);
     void ApplyTweaks(PartRecord& part, int mode);
+    void RemoveMarkers(PartRecord& part);
     BlockRecord& GetBlockRecord(PartRecord& part, const CObjectID& subject);
     void PlaceBlock(PartRecord& part, const CObjectID& subject, int area, int index, const zorImage::TZorFrame& frame);
     void PlaceMainBlocks(PartRecord& part, const CObjectID& subject);

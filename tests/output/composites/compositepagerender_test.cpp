@@ -277,6 +277,18 @@ TEST_F(CompositePageRender, EachStepLoadsOneFeaturedMemberAndPassesOverAMissingP
     EXPECT_TRUE(page.IsArranged());
     EXPECT_FALSE(page.IsMemberPage());
     EXPECT_TRUE(page.IsGroupPage());
+    // The finished part keeps no place markers: no blocks area, no main block no member took.
+    {
+        ComPtr<ICompositeImage> composition = engine::Query<ICompositeImage>(image);
+        LONG count = 0;
+        ASSERT_EQ(composition->get_Count(&count), S_OK);
+        for (LONG i = 0; i < count; ++i) {
+            ComPtr<IImage> child;
+            ASSERT_EQ(composition->get_Item(Variant(i), child.ReleaseAndGetAddressOf()), S_OK);
+            EXPECT_FALSE(engine::Query<imagelib::ICompositeBlocksAreaImage>(child));
+            EXPECT_FALSE(engine::Query<imagelib::ICompositeMainBlockImage>(child));
+        }
+    }
     // The second member's photo leaves the job after its block was made.
     job.doc->DeleteImage(job.doc->GetSubjectPrimaryImage(featured[1]));
     EXPECT_TRUE(page.HasPendingItems());
@@ -704,4 +716,17 @@ TEST_F(CompositePageRender, APageWithoutFeaturedMembersHasNoStepToTake)
     EXPECT_FALSE(page.ProcessNextItem(&progress));
     EXPECT_EQ(progress, -1);
     EXPECT_FALSE(page.HasPendingItems());
+}
+
+TEST_F(CompositePageRender, AMemberOfTheFurtherObjectListsIsPlacedButGetsNoPageOfItsOwn)
+{
+    MemberJob job(QStringLiteral("CompositeFurther"), 0);
+    CItemsSet items(CItemsSet::AllSubjects);
+    items.subjectsWithoutCopy.Insert(job.FirstSubject());
+    const CObjectID composite = job.doc->AddComposite(CCompositeHeader(), items, job.doc->GetComposite(job.composite));
+    CCompositePage page(job.document, {composite.Text(), QString()}, QString(), 0);
+    EXPECT_EQ(page.GetFeaturedKeys().size(), 3);
+    EXPECT_TRUE(page.GetFeaturedKeys().contains(job.FirstSubject()));
+    EXPECT_EQ(page.GetPageMemberKeys().size(), 2);
+    EXPECT_FALSE(page.GetPageMemberKeys().contains(job.FirstSubject()));
 }
