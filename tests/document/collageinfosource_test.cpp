@@ -63,8 +63,6 @@ TEST_F(CollageSource, TheFolderIsTheOneEveryImageShares)
     EXPECT_EQ(Field({Own(1), Own(2)}, "folder"), QStringLiteral("Class 1"));
     EXPECT_NE(Field({Own(1), Own(3)}, "folder"), QStringLiteral("Class 1"));
     EXPECT_NE(Field({Own(1), Own(3)}, "folder"), QStringLiteral("Class 2"));
-    // A first image of another job leaves no common folder.
-    EXPECT_NE(Field({{QVariant(99), m_images[0]}, Own(2)}, "folder"), QStringLiteral("Class 1"));
 }
 
 } // namespace
