@@ -173,15 +173,17 @@ void CPackPage_::Settle()
         errorText = QStringLiteral("%1 item: %2").arg(LoadString(783), plateKey);
 }
 
-const CPacks& CPackPage_::GetPackDefinitions() const
+const CPacks& LoadPackDefinitions(const DocumentPtr& document, std::optional<CPacks>& definitions)
 {
-    if (!packDefinitions) {
-        packDefinitions.emplace();
-        if (CTheDocument* document = GetDocument().get())
-            document->GetPackSets(*packDefinitions);
+    if (!definitions) {
+        definitions.emplace();
+        if (document)
+            document->GetPackSets(*definitions);
     }
-    return *packDefinitions;
+    return *definitions;
 }
+
+const CPacks& CPackPage_::GetPackDefinitions() const { return LoadPackDefinitions(GetDocument(), packDefinitions); }
 
 CPackPage_::PartState& CPackPage_::GetPartState(int part)
 {
@@ -605,8 +607,14 @@ bool CPackPage_::FindImageField(const QString& name, VARIANT* value, int extra)
     CTheDocument* document = GetDocument().get();
     if (Same(name, "no") || Same(name, "imageno"))
         return Answer(value, GetObjectNumber());
-    if (!document)
+    if (!document) {
+        // Without a document the known names answer empty texts.
+        for (const char* known : {"tag", "imagetag", "filename", "imagefilename", "pathfilename", "imagepathfilename",
+                                  "corrections", "imagecorrections"})
+            if (Same(name, known))
+                return Answer(value, QString());
         return false;
+    }
     if (Same(name, "tag") || Same(name, "imagetag"))
         return Answer(value, document->GetImagePath(CObjectID(imageKey), 0, 0));
     if (Same(name, "filename") || Same(name, "imagefilename")) {

@@ -197,6 +197,8 @@ private:
 
 // The cache key as 32 upper-case hexadecimal digits, read as a GUID (one 32-bit, two 16-bit and
 // eight 8-bit fields).
+// The job's pack definitions (the document's stored pack sets), read once into the cache.
+const CPacks& LoadPackDefinitions(const DocumentPtr& document, std::optional<CPacks>& definitions);
 QString CacheKeyText(const CPage::CacheKey& key);
 // A page's cache key from its MD5.
 CPage::CacheKey FinishCacheKey(CMD5& md5);

@@ -99,9 +99,8 @@ CPacksPageCollage::CPacksPageCollage(const DocumentPtr& document, const CObjectI
     images = GetObjectImages(objects);
     UpdateCommonFolder();
     numberText = FormatCollageNumber(record.CollageNumber);
-    CDesigns* designs = document->GetDesigns();
-    if (designs) {
-        const CPacks& packs = designs->GetPacks();
+    {
+        const CPacks& packs = LoadPackDefinitions(document, packDefinitions);
         if (packs.HasLayout(CPacks::Key(-1, record.Layout)))
             layout = packs.GetLayout(CPacks::Key(-1, record.Layout));
         if (packs.IsValidPlateKey(CPacks::Key(-1, record.Item)) && !record.Item.isEmpty())
@@ -239,18 +238,14 @@ CPage::CacheKey CPacksPageCollage::GetCacheKey()
 
 DesignSize CPacksPageCollage::GetPageSize()
 {
-    CDesigns* designs = GetDocument()->GetDesigns();
     PackLayoutSize size;
-    if (designs)
-        GetLayoutSize(designs->GetPacks(), layout.name, false, size);
+    GetLayoutSize(LoadPackDefinitions(GetDocument(), packDefinitions), layout.name, false, size);
     return DesignSize{Inches, double(size.width), double(size.height), 0};
 }
 
 CCutMarks CPacksPageCollage::GetCutMarks()
 {
-    CDesigns* designs = GetDocument()->GetDesigns();
-    static const CPacks none;
-    return GetLayoutCutMarks(designs ? designs->GetPacks() : none, layout.name);
+    return GetLayoutCutMarks(LoadPackDefinitions(GetDocument(), packDefinitions), layout.name);
 }
 
 ComPtr<IImage> CPacksPageCollage::GetImage(int number)
@@ -271,9 +266,7 @@ ComPtr<IImage> CPacksPageCollage::GetImage(int number)
 void CPacksPageCollage::BuildPart(Part& part)
 {
     CollectPartImages(part);
-    CDesigns* designs = GetDocument()->GetDesigns();
-    if (designs)
-        part.image = GetLayoutVersionImage(designs->GetPacks(), layout.name, version, false, true);
+    part.image = GetLayoutVersionImage(LoadPackDefinitions(GetDocument(), packDefinitions), layout.name, version, false, true);
     if (!part.image) {
         part.failed = true;
         return;

@@ -11,6 +11,7 @@
 #include <QList>
 #include <map>
 #include <memory>
+#include <optional>
 
 struct JobImageID {
     QVariant jobId;
@@ -87,6 +88,7 @@ private:
     QString numberText;
     CTypedObjectID owner;
     CPacks::Layout layout;
+    mutable std::optional<CPacks> packDefinitions;
     CPacks::Plate plate;
     std::shared_ptr<CInfoSource> ownerSource;
     bool ownerSourceMade = false;

@@ -99,7 +99,7 @@ protected:
     void AddCellHolders(Part& part);
     void PlaceCellImage(Part& part, const CellPair& pair, int n);
     void ClearPartCache(Part& part);
-    // Part 0, 1 or 2 of the subclass's part records.
+    // The image of part 0, 1 or 2 of the subclass's part records.
     ComPtr<zorImage::IImage> GetPartImage(std::array<Part, 3>& parts, int part);
     // The part-0 queries every sheet page answers alike.
     void PreparePartZero(Part& part);

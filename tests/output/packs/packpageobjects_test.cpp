@@ -189,6 +189,8 @@ TEST_F(PackPageJob, TheWrapperHoldsThePageOfThePackAndObjectType)
     CPackPageRecord image;
     image.PackType = CPackPageRecord::Image;
     image.PageObject = CTypedObjectID(OT_SUBJECT, m_pupil);
+    // No sizes: both -1 (a record's sizes start at 0).
+    image.Size1 = image.Size2 = -1;
     CPackPageRecord sized = image;
     sized.Size1 = 4;
     sized.Size2 = 6;
