@@ -129,9 +129,7 @@ ExpandedPath ExpandPathTemplate(const QString& pathTemplate, const QString& jobN
     while (b >= 0) {
         const int e = text.indexOf(QLatin1Char('>'), b + 2);
         if (e < 0) {
-            // A field without its end cannot be filled in.
             text.truncate(b);
-            out.complete = false;
             break;
         }
         const QString fieldName = text.mid(b + 2, e - b - 2);
