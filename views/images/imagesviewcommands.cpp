@@ -165,14 +165,24 @@ void CImagesView::DeleteWithSubject()
                 continue;
             subjects.insert(subject.Text());
             owner = CTypedObjectID(OT_SUBJECT, subject);
-            names << QStringLiteral("Subject ") + m_document->GetSubjectDisplayName(subject);
+            QString name = m_document->GetSubjectDisplayName(subject);
+            if (name.isEmpty())
+                name = m_document->GetSubjectName(subject);
+            if (name.isEmpty())
+                name = m_document->GetSubjectIdValue(subject);
+            names << QStringLiteral("Subject ") + name;
         } else if (m_document->IsMatchedToFamily(match)) {
             const CObjectID family = m_document->GetMatchFamily(match);
             if (family.IsEmpty() || families.contains(family.Text()))
                 continue;
             families.insert(family.Text());
             owner = CTypedObjectID(OT_FAMILY, family);
-            names << QStringLiteral("Family ") + m_document->GetFamilyDisplayName(family);
+            QString name = m_document->GetFamilyDisplayName(family);
+            if (name.isEmpty())
+                name = m_document->GetFamilyName(family);
+            if (name.isEmpty())
+                name = m_document->GetFamilyIdValue(family);
+            names << QStringLiteral("Family ") + name;
         } else {
             continue;
         }

@@ -36,6 +36,9 @@ bool InOffset(double o) { return o >= CropScale::MinOffset && o <= CropScale::Ma
 
 void CImagesView::NudgeCrop(int dx, int dy)
 {
+    // A read-only job keeps its crops and marks.
+    if (!IsWritable())
+        return;
     EditScope edit(*this);
     for (const CObjectID& key : GetSelectedImageKeys()) {
         CropScale crop = m_document->GetImageViewCombined(key, ImageViewSet());
@@ -51,6 +54,9 @@ void CImagesView::NudgeCrop(int dx, int dy)
 
 void CImagesView::StepCropScale(int n)
 {
+    // A read-only job keeps its crops and marks.
+    if (!IsWritable())
+        return;
     EditScope edit(*this);
     for (const CObjectID& key : GetSelectedImageKeys()) {
         CropScale crop = m_document->GetImageViewCombined(key, ImageViewSet());
@@ -65,6 +71,8 @@ void CImagesView::StepCropScale(int n)
 
 void CImagesView::MoveCropByDrag(const QRect& cell, int dx, int dy)
 {
+    if (!IsWritable())
+        return;
     BeginDragStep();
     EditScope edit(*this);
     if (cell.width() <= 0 || cell.height() <= 0)
@@ -92,6 +100,8 @@ void CImagesView::MoveCropByDrag(const QRect& cell, int dx, int dy)
 
 void CImagesView::ScaleCropByDrag(const QRect& cell, int dx, int dy)
 {
+    if (!IsWritable())
+        return;
     BeginDragStep();
     EditScope edit(*this);
     if ((dx == 0 && dy == 0) || cell.width() <= 0 || cell.height() <= 0)
@@ -115,6 +125,9 @@ void CImagesView::ScaleCropByDrag(const QRect& cell, int dx, int dy)
 
 void CImagesView::StepHeadMark(int n)
 {
+    // A read-only job keeps its crops and marks.
+    if (!IsWritable())
+        return;
     EditScope edit(*this);
     for (const CObjectID& key : GetSelectedImageKeys()) {
         ImageMarks marks = m_document->GetImageMarks(key);
@@ -129,6 +142,9 @@ void CImagesView::StepHeadMark(int n)
 
 void CImagesView::StepFeetMark(int n)
 {
+    // A read-only job keeps its crops and marks.
+    if (!IsWritable())
+        return;
     EditScope edit(*this);
     for (const CObjectID& key : GetSelectedImageKeys()) {
         ImageMarks marks = m_document->GetImageMarks(key);
@@ -150,6 +166,8 @@ bool InMarkRange(bool head, double v) { return head ? (v >= 0 && v < 1) : (v > 0
 
 void CImagesView::SetHeadMark(const QRect& cell, int y, int dy, bool setting)
 {
+    if (!IsWritable())
+        return;
     BeginDragStep();
     EditScope edit(*this);
     for (const CObjectID& key : GetSelectedImageKeys()) {
@@ -180,6 +198,8 @@ void CImagesView::SetHeadMark(const QRect& cell, int y, int dy, bool setting)
 
 void CImagesView::SetFeetMark(const QRect& cell, int y, int dy, bool setting)
 {
+    if (!IsWritable())
+        return;
     BeginDragStep();
     EditScope edit(*this);
     for (const CObjectID& key : GetSelectedImageKeys()) {
