@@ -5,6 +5,7 @@
 
 #include "core/errorreport.h"
 #include "document/imagebitmaps.h"
+#include "document/documentevents.h"
 #include "document/fieldtexts.h"
 #include "document/imagesource.h"
 #include "core/programevents.h"
@@ -96,6 +97,17 @@ void CImagesView::EndEditStep()
     }
 }
 
+void CImagesView::FireBatch(bool begin)
+{
+    if (begin) {
+        ImageMultipleBeginEvent event;
+        FireDocumentEvent(event);
+    } else {
+        ImageMultipleEndEvent event;
+        FireDocumentEvent(event);
+    }
+}
+
 void CImagesView::UndoEdit()
 {
     if (!IsWritable() || !m_history.CanUndo()) {
@@ -103,7 +115,13 @@ void CImagesView::UndoEdit()
         return;
     }
     CWaitCursor cursor;
+    // Moves back are one run of changes: the grid refills once.
+    const bool moves = m_history.UndoMoves();
+    if (moves)
+        FireBatch(true);
     RunCommand([this] { m_history.Undo(*m_document); });
+    if (moves)
+        FireBatch(false);
 }
 
 void CImagesView::RedoEdit()
@@ -113,7 +131,12 @@ void CImagesView::RedoEdit()
         return;
     }
     CWaitCursor cursor;
+    const bool moves = m_history.RedoMoves();
+    if (moves)
+        FireBatch(true);
     RunCommand([this] { m_history.Redo(*m_document); });
+    if (moves)
+        FireBatch(false);
 }
 
 void CImagesView::CommandOverSelection(const std::function<void(const CObjectID&)>& action, bool wait)

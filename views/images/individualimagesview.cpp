@@ -231,10 +231,11 @@ void CIndividualImagesView::OnEvent(EventSource* source, Event* event)
         dynamic_cast<ObjectRetouchChangeEvent*>(event))
         m_retouchedBuilt = false;
     const int kind = *ImagesOptions::Get().filter;
-    if (((kind >= 1 && kind <= 3) && matchEvent) || (kind == 5 && queuedChange) ||
+    // Inside a run of image changes the run's end refills once.
+    if (!m_bBatch && (((kind >= 1 && kind <= 3) && matchEvent) || (kind == 5 && queuedChange) ||
         (kind == 8 && dynamic_cast<QueuesSelectedEvent*>(event)) ||
         (kind == 9 && dynamic_cast<ObjectRetouchChangeEvent*>(event)) || dynamic_cast<ImageFolderEvent*>(event) ||
-        dynamic_cast<ImagesKnockoutsEvent*>(event))
+        dynamic_cast<ImagesKnockoutsEvent*>(event)))
         Refill();
     CImagesView::OnEvent(source, event);
 }

@@ -348,3 +348,22 @@ TEST_F(ImagesUndo, AReadOnlyJobKeepsItsOrderUnderADrag)
     view.MoveSelectedTo(9);
     EXPECT_EQ(job.doc.GetImages(ImageTypeIndividual), original);
 }
+
+TEST_F(ImagesUndo, ADropBetweenCellsOrOutsideTheGridMovesNothing)
+{
+    OpenJob job(6);
+    CImagesView& view = *job.view;
+    const CObjectIDList original = job.doc.GetImages(ImageTypeIndividual);
+    SelectCells(view, {0});
+    view.List()->SetTopIndex(COwnerCellCtl::CellRef::Index(0));
+    // Between two cells and outside the grid: no move.
+    const QRect first = view.List()->GetCellRect(0);
+    const QRect second = view.List()->GetCellRect(1);
+    if (second.left() > first.right() + 1) {
+        Drag(view, InCell(view, 0, false), QPoint((first.right() + second.left()) / 2, first.center().y()));
+        EXPECT_EQ(job.doc.GetImages(ImageTypeIndividual), original);
+    }
+    Drag(view, InCell(view, 0, false), QPoint(-40, first.center().y()));
+    EXPECT_EQ(job.doc.GetImages(ImageTypeIndividual), original) << "released outside the grid";
+    EXPECT_FALSE(view.EditHistory().CanUndo());
+}
