@@ -182,7 +182,7 @@ bool CIndividualImagesView::IsImageShown(const CObjectID& key)
         break;
     }
     case 8:
-        // Ordered: the subject has order or pre-order items (the document's fuller has-ordered
+        // Ordered: the subject's orders text is not empty (the document's fuller has-ordered
         // test and its options are not built).
         r = inTable && m_document->IsMatchedToSubject(match)
                 ? !m_document->GetObjectOrdersText(CTypedObjectID(2, m_document->GetMatchSubject(match)), CObjectID()).isEmpty()
