@@ -547,7 +547,10 @@ void CTheDocumentQWF::MoveImageToNumber(const CObjectID& image, int number)
     QList<QPair<CObjectID, int>> renumbered;
     const int low = qMin(from, to), high = qMax(from, to);
     const int shift = to < from ? 1 : -1;
-    for (int i = 0; i < list.GetCount(); ++i) {
+    // Each record is renumbered into a free number (the list indexes numbers): from the top when
+    // they move up, from the bottom when they move down.
+    for (int k = 0; k < list.GetCount(); ++k) {
+        const int i = shift > 0 ? list.GetCount() - 1 - k : k;
         CImageRecord record = list.GetAt(i);
         if (record.number < low || record.number > high)
             continue;

@@ -5,6 +5,7 @@
 #include "document/imagesource.h"
 #include "document/thedocument.h"
 
+#include <cstddef>
 #include <utility>
 
 namespace {
@@ -143,6 +144,8 @@ void CImagesEditHistory::Push(Step step)
 {
     m_undo.push_back(std::move(step));
     m_redo.clear();
+    if (m_undo.size() > kDepth)
+        m_undo.erase(m_undo.begin(), m_undo.begin() + std::ptrdiff_t(m_undo.size() - kDepth));
 }
 
 bool CImagesEditHistory::Undo(CTheDocument& document)

@@ -61,6 +61,9 @@ public:
     static void RestoreOrder(CTheDocument& document, const CObjectIDList& order);
 
     bool CanUndo() const { return !m_undo.empty(); }
+    // Whether the step Undo or Redo would take moves images.
+    bool UndoMoves() const { return !m_undo.empty() && m_undo.back().kind == Kind::Moved; }
+    bool RedoMoves() const { return !m_redo.empty() && m_redo.back().kind == Kind::Moved; }
     bool CanRedo() const { return !m_redo.empty(); }
     // Steps back or forward; false when there is no step. Images that no longer exist are passed over.
     bool Undo(CTheDocument& document);
@@ -83,6 +86,8 @@ private:
         CObjectIDList orderAfter;
     };
     void Push(Step step);
+    // The oldest steps go beyond this many.
+    static constexpr size_t kDepth = 100;
     void Apply(CTheDocument& document, Step& step, bool back);
 
     std::vector<Step> m_undo;

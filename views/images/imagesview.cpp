@@ -667,8 +667,14 @@ void CImagesView::OnEvent(EventSource*, Event* event)
         if (m_bOpen)
             RedrawImage(m_document->GetImageAt(ImageTypeIndividual, m_document->GetMatchNumber(matched->GetID())));
     } else if (dynamic_cast<ImageMultipleBeginEvent*>(event)) {
+        // Brackets nest (a move of several images holds the moves of each): the outermost end refills.
+        ++m_batchDepth;
         m_bBatch = true;
     } else if (dynamic_cast<ImageMultipleEndEvent*>(event)) {
+        if (m_batchDepth > 0)
+            --m_batchDepth;
+        if (m_batchDepth > 0)
+            return;
         m_bBatch = false;
         Refill();
     } else if (dynamic_cast<ImageFilterEvent*>(event) || dynamic_cast<PrimaryImageIsFirstChangeEvent*>(event) ||

@@ -149,6 +149,8 @@ public:
     void MoveSelectedTo(int place);
     // Whether images may be moved to other places: a writable job whose numbers are not indexed.
     bool CanReorder() const;
+    // Whether a point of the grid lies in the empty places after the last cell.
+    bool IsAfterLastCell(const QPoint& point) const;
 
     // Tools and the chroma-key commands.
     void SetTool(int code);
@@ -276,6 +278,7 @@ protected:
     CObjectIDList m_pendingSelectList;
     bool m_bNotifySelection = true;
     bool m_bBatch = false;
+    int m_batchDepth = 0;
     ArrangeSettings m_arrange;
     QHash<QString, ORIGINAL> m_originals;
     CChromaKey m_copiedChromaKey;
@@ -297,6 +300,8 @@ private:
         bool m_own = false;
     };
     friend class EditScope;
+    // Fires the begin or end of a run of image changes on the document's source.
+    void FireBatch(bool begin);
     void BeginEditStep();
     void BeginDragStep();
     void EndEditStep();

@@ -5,6 +5,7 @@
 
 #include "core/errorreport.h"
 #include "document/imagebitmaps.h"
+#include "document/documentevents.h"
 #include "document/fieldtexts.h"
 #include "document/imagesource.h"
 #include "core/programevents.h"
@@ -96,6 +97,17 @@ void CImagesView::EndEditStep()
     }
 }
 
+void CImagesView::FireBatch(bool begin)
+{
+    if (begin) {
+        ImageMultipleBeginEvent event;
+        FireDocumentEvent(event);
+    } else {
+        ImageMultipleEndEvent event;
+        FireDocumentEvent(event);
+    }
+}
+
 void CImagesView::UndoEdit()
 {
     if (!IsWritable() || !m_history.CanUndo()) {
@@ -103,7 +115,13 @@ void CImagesView::UndoEdit()
         return;
     }
     CWaitCursor cursor;
+    // Moves back are one run of changes: the grid refills once.
+    const bool moves = m_history.UndoMoves();
+    if (moves)
+        FireBatch(true);
     RunCommand([this] { m_history.Undo(*m_document); });
+    if (moves)
+        FireBatch(false);
 }
 
 void CImagesView::RedoEdit()
@@ -113,7 +131,12 @@ void CImagesView::RedoEdit()
         return;
     }
     CWaitCursor cursor;
+    const bool moves = m_history.RedoMoves();
+    if (moves)
+        FireBatch(true);
     RunCommand([this] { m_history.Redo(*m_document); });
+    if (moves)
+        FireBatch(false);
 }
 
 void CImagesView::CommandOverSelection(const std::function<void(const CObjectID&)>& action, bool wait)
@@ -165,14 +188,24 @@ void CImagesView::DeleteWithSubject()
                 continue;
             subjects.insert(subject.Text());
             owner = CTypedObjectID(OT_SUBJECT, subject);
-            names << QStringLiteral("Subject ") + m_document->GetSubjectDisplayName(subject);
+            QString name = m_document->GetSubjectDisplayName(subject);
+            if (name.isEmpty())
+                name = m_document->GetSubjectName(subject);
+            if (name.isEmpty())
+                name = m_document->GetSubjectIdValue(subject);
+            names << QStringLiteral("Subject ") + name;
         } else if (m_document->IsMatchedToFamily(match)) {
             const CObjectID family = m_document->GetMatchFamily(match);
             if (family.IsEmpty() || families.contains(family.Text()))
                 continue;
             families.insert(family.Text());
             owner = CTypedObjectID(OT_FAMILY, family);
-            names << QStringLiteral("Family ") + m_document->GetFamilyDisplayName(family);
+            QString name = m_document->GetFamilyDisplayName(family);
+            if (name.isEmpty())
+                name = m_document->GetFamilyName(family);
+            if (name.isEmpty())
+                name = m_document->GetFamilyIdValue(family);
+            names << QStringLiteral("Family ") + name;
         } else {
             continue;
         }

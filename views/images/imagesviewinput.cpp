@@ -36,6 +36,9 @@ bool InOffset(double o) { return o >= CropScale::MinOffset && o <= CropScale::Ma
 
 void CImagesView::NudgeCrop(int dx, int dy)
 {
+    // A read-only job keeps its crops and marks.
+    if (!IsWritable())
+        return;
     EditScope edit(*this);
     for (const CObjectID& key : GetSelectedImageKeys()) {
         CropScale crop = m_document->GetImageViewCombined(key, ImageViewSet());
@@ -51,6 +54,9 @@ void CImagesView::NudgeCrop(int dx, int dy)
 
 void CImagesView::StepCropScale(int n)
 {
+    // A read-only job keeps its crops and marks.
+    if (!IsWritable())
+        return;
     EditScope edit(*this);
     for (const CObjectID& key : GetSelectedImageKeys()) {
         CropScale crop = m_document->GetImageViewCombined(key, ImageViewSet());
@@ -65,6 +71,8 @@ void CImagesView::StepCropScale(int n)
 
 void CImagesView::MoveCropByDrag(const QRect& cell, int dx, int dy)
 {
+    if (!IsWritable())
+        return;
     BeginDragStep();
     EditScope edit(*this);
     if (cell.width() <= 0 || cell.height() <= 0)
@@ -92,6 +100,8 @@ void CImagesView::MoveCropByDrag(const QRect& cell, int dx, int dy)
 
 void CImagesView::ScaleCropByDrag(const QRect& cell, int dx, int dy)
 {
+    if (!IsWritable())
+        return;
     BeginDragStep();
     EditScope edit(*this);
     if ((dx == 0 && dy == 0) || cell.width() <= 0 || cell.height() <= 0)
@@ -115,6 +125,9 @@ void CImagesView::ScaleCropByDrag(const QRect& cell, int dx, int dy)
 
 void CImagesView::StepHeadMark(int n)
 {
+    // A read-only job keeps its crops and marks.
+    if (!IsWritable())
+        return;
     EditScope edit(*this);
     for (const CObjectID& key : GetSelectedImageKeys()) {
         ImageMarks marks = m_document->GetImageMarks(key);
@@ -129,6 +142,9 @@ void CImagesView::StepHeadMark(int n)
 
 void CImagesView::StepFeetMark(int n)
 {
+    // A read-only job keeps its crops and marks.
+    if (!IsWritable())
+        return;
     EditScope edit(*this);
     for (const CObjectID& key : GetSelectedImageKeys()) {
         ImageMarks marks = m_document->GetImageMarks(key);
@@ -150,6 +166,8 @@ bool InMarkRange(bool head, double v) { return head ? (v >= 0 && v < 1) : (v > 0
 
 void CImagesView::SetHeadMark(const QRect& cell, int y, int dy, bool setting)
 {
+    if (!IsWritable())
+        return;
     BeginDragStep();
     EditScope edit(*this);
     for (const CObjectID& key : GetSelectedImageKeys()) {
@@ -180,6 +198,8 @@ void CImagesView::SetHeadMark(const QRect& cell, int y, int dy, bool setting)
 
 void CImagesView::SetFeetMark(const QRect& cell, int y, int dy, bool setting)
 {
+    if (!IsWritable())
+        return;
     BeginDragStep();
     EditScope edit(*this);
     for (const CObjectID& key : GetSelectedImageKeys()) {
@@ -267,6 +287,8 @@ void CImagesView::MoveSelectedTo(int place)
         if (!keys.contains(ImageOfCell(cell)))
             target = ImageOfCell(cell);
     const CObjectIDList before = m_document->GetImages(ImageTypeIndividual);
+    // One run of changes: the grid refills once, after the last move.
+    FireBatch(true);
     RunCommand([&] {
         CWaitCursor cursor;
         for (const CObjectID& key : keys) {
@@ -280,6 +302,7 @@ void CImagesView::MoveSelectedTo(int place)
                 m_document->MoveImageToNumber(key, to);
         }
     });
+    FireBatch(false);
     m_history.RecordMoved(before, m_document->GetImages(ImageTypeIndividual));
     SelectImages(keys);
 }
@@ -382,7 +405,19 @@ void CImagesView::EndDrag()
         m_originals.clear();
 }
 
-void CImagesView::OnCellLButtonUp(COwnerCellCtl*, int index, const QRect& cell, UINT, int x, int)
+bool CImagesView::IsAfterLastCell(const QPoint& point) const
+{
+    const int count = m_wndList->GetCellCount();
+    const int last = count - 1 - m_wndList->GetTopIndex();
+    if (count == 0 || last < 0 || !m_wndList->rect().contains(point))
+        return count == 0 && m_wndList->rect().contains(point);
+    const QRect lastCell = m_wndList->GetCellRect(last);
+    if (!m_wndList->rect().intersects(lastCell))
+        return false;
+    return point.y() >= lastCell.bottom() || (point.y() >= lastCell.top() && point.x() > lastCell.right());
+}
+
+void CImagesView::OnCellLButtonUp(COwnerCellCtl*, int index, const QRect& cell, UINT, int x, int y)
 {
     if (!m_capture)
         return;
@@ -393,9 +428,15 @@ void CImagesView::OnCellLButtonUp(COwnerCellCtl*, int index, const QRect& cell, 
     EndDrag();
     if (reordering) {
         m_wndList->unsetCursor();
-        // Dropped on the right half of a cell the images go after it; past the last cell, to the end.
-        const int place = index >= 0 ? index + (x > cell.center().x() ? 1 : 0) : m_wndList->GetCellCount();
-        MoveSelectedTo(place);
+        // Dropped on the right half of a cell the images go after it; in the empty places after the
+        // last cell, to the end; anywhere else (between cells, outside the grid) nothing moves.
+        int place = -1;
+        if (index >= 0)
+            place = index + (x > cell.center().x() ? 1 : 0);
+        else if (IsAfterLastCell(QPoint(x, y)))
+            place = m_wndList->GetCellCount();
+        if (place >= 0)
+            MoveSelectedTo(place);
         OnEndDrag();
     } else if (deferred >= 0 && deferred < m_wndList->GetCellCount()) {
         m_wndList->SetCurSel(COwnerCellCtl::CellRef::Index(deferred), true);

@@ -182,6 +182,8 @@ bool CIndividualImagesView::IsImageShown(const CObjectID& key)
         break;
     }
     case 8:
+        // Ordered: the subject's orders text is not empty (the document's fuller has-ordered
+        // test and its options are not built).
         r = inTable && m_document->IsMatchedToSubject(match)
                 ? !m_document->GetObjectOrdersText(CTypedObjectID(2, m_document->GetMatchSubject(match)), CObjectID()).isEmpty()
                 : direct;
@@ -231,10 +233,11 @@ void CIndividualImagesView::OnEvent(EventSource* source, Event* event)
         dynamic_cast<ObjectRetouchChangeEvent*>(event))
         m_retouchedBuilt = false;
     const int kind = *ImagesOptions::Get().filter;
-    if (((kind >= 1 && kind <= 3) && matchEvent) || (kind == 5 && queuedChange) ||
+    // Inside a run of image changes the run's end refills once.
+    if (!m_bBatch && (((kind >= 1 && kind <= 3) && matchEvent) || (kind == 5 && queuedChange) ||
         (kind == 8 && dynamic_cast<QueuesSelectedEvent*>(event)) ||
         (kind == 9 && dynamic_cast<ObjectRetouchChangeEvent*>(event)) || dynamic_cast<ImageFolderEvent*>(event) ||
-        dynamic_cast<ImagesKnockoutsEvent*>(event))
+        dynamic_cast<ImagesKnockoutsEvent*>(event)))
         Refill();
     CImagesView::OnEvent(source, event);
 }

@@ -2,6 +2,8 @@
 // tri-states, Not and the matched bits), and the filter bar that edits it.
 #include "document/documentevents.h"
 #include "document/knockoutprovider.h"
+#include "document/orderevents.h"
+#include "document/queueevents.h"
 #include "document/qwf/jobfileproperties.h"
 #include "platform/ui/userinterface.h"
 #include "tests/views/images/imagesjob.h"
@@ -14,6 +16,7 @@
 #include <QDateTime>
 #include <QRadioButton>
 #include <QTest>
+#include <functional>
 
 using namespace imagestest;
 
@@ -275,5 +278,35 @@ TEST_F(ImagesFilter, BarWrapsItsGroupsWithoutCuttingOrOverlapping)
         }
         EXPECT_GE(bar->height(), previousHeight) << "a narrower bar is never lower";
         previousHeight = bar->height();
+    }
+}
+
+TEST_F(ImagesFilter, TheCachedSetsAreDroppedByTheirEvents)
+{
+    OpenJob job(kCount);
+    auto& view = static_cast<CIndividualImagesView&>(*job.view);
+    const CObjectID image = job.Image(1);
+    struct Case {
+        const char* name;
+        int kind;
+        std::function<void(CTheDocument&)> fire;
+        bool retouched; // the retouched set, else the queued one
+    } cases[] = {
+        {"image retouched", 9, [&](CTheDocument& d) { ImageRetouchedEvent e(image, 1); d.FireEvent(&e); }, true},
+        {"orders unprocessed", 9, [](CTheDocument& d) { UnprocessOrdersEndEvent e; d.FireEvent(&e); }, true},
+        {"orders processed", 9, [](CTheDocument& d) { ProcessOrdersEndEvent e; d.FireEvent(&e); }, true},
+        {"queue page added", 5, [](CTheDocument& d) { QueueAddEvent e{CObjectID(), CObjectID()}; d.FireEvent(&e); }, false},
+        {"queue page changed", 5, [](CTheDocument& d) { QueueChangeEvent e{CObjectID(), CObjectID()}; d.FireEvent(&e); }, false},
+        {"queue page removed", 5, [](CTheDocument& d) { QueueRemoveEvent e{CObjectID(), CObjectID()}; d.FireEvent(&e); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        *ImagesOptions::Get().filter = c.kind;
+        view.Refill();
+        ASSERT_TRUE(c.retouched ? view.IsRetouchedSetBuilt() : view.IsQueuedSetBuilt()) << "the refill built the set";
+        // Under another kind nothing builds the set again, so the event's drop shows.
+        *ImagesOptions::Get().filter = 0;
+        c.fire(job.doc);
+        EXPECT_FALSE(c.retouched ? view.IsRetouchedSetBuilt() : view.IsQueuedSetBuilt());
     }
 }

@@ -1,5 +1,6 @@
 // The chroma-key commands and the keyer panel's values over a real job, with a keyer of the
 // tests standing in for the outside one: its profiles are texts that record what was asked.
+#include "document/imagebitmaps.h"
 #include "platform/com/activation.h"
 #include "platform/com/errorinfo.h"
 #include "tests/views/images/imagesjob.h"
@@ -9,7 +10,9 @@
 #include "views/images/primattekeyer.h"
 #include "zorimage/engine.h"
 
+#include <QPainter>
 #include <QTest>
+#include <cstdlib>
 
 using namespace imagestest;
 
@@ -220,4 +223,55 @@ TEST_F(ImagesKeyer, ZoomAndPanStepTheSelectionOrTheFirstVisibleImage)
     EXPECT_DOUBLE_EQ(view.ChromaZoom().at(first).zoom, 1.0);
     EXPECT_DOUBLE_EQ(view.ChromaZoom().at(first).panX, 0.0);
     EXPECT_NEAR(view.ChromaZoom().at(second).zoom, 0.12, 1e-9);
+}
+
+TEST_F(ImagesKeyer, TheChromaKeyToolDrawsEachImagesPreviewByItsZoomAndView)
+{
+    OpenJob job(500);
+    CImagesView& view = *job.view;
+    view.SetTool(ImageToolChromaKey);
+    view.List()->SetCurSel(COwnerCellCtl::CellRef::Index(0), true);
+    const CObjectID image = view.ImageOfCell(0);
+    const QRect cell(0, 0, 220, 200);
+    const auto draw = [&] {
+        QImage drawn(cell.size(), QImage::Format_RGB32);
+        drawn.fill(Qt::black);
+        QPainter dc(&drawn);
+        EXPECT_TRUE(view.DrawCell(view.List(), dc, 0, cell, cell, false));
+        return drawn;
+    };
+    const int mode = PrimatteState::Get().viewMode;
+    PrimatteState::Get().viewMode = 0;
+    QRect crop;
+    const QRect preview = view.GetChromaPreviewRect(image, cell, &crop);
+    ASSERT_FALSE(preview.isEmpty());
+    EXPECT_EQ(crop, preview) << "no crop: the crop outline runs round the preview";
+    const QImage unzoomed = draw();
+    // The picture fills the preview: its middle shows the image's own colour.
+    const QColor own = BitmapToQImage(job.doc.GetImageObject(image, 0, ImageObjectRenderDraft).Get()).pixelColor(24, 18);
+    const QColor middle = unzoomed.pixelColor(preview.center());
+    EXPECT_LT(std::abs(middle.red() - own.red()) + std::abs(middle.green() - own.green()) + std::abs(middle.blue() - own.blue()), 30);
+
+    // Zoomed out, the preview shrinks and the hatched ground shows round it, with the crop outline.
+    view.OnCommand(ImagesCmd::ZoomOut);
+    view.OnCommand(ImagesCmd::ZoomOut);
+    const QRect smaller = view.GetChromaPreviewRect(image, cell, &crop);
+    EXPECT_LT(smaller.width(), preview.width());
+    const QImage zoomed = draw();
+    EXPECT_NE(zoomed, unzoomed) << "a zoom step changes what the cell shows";
+    const QPoint outside(smaller.left() - 2, smaller.center().y());
+    ASSERT_TRUE(preview.contains(outside));
+    EXPECT_NE(zoomed.pixelColor(outside), middle) << "outside the zoomed preview is ground, not picture";
+    EXPECT_EQ(zoomed.pixelColor(crop.topLeft()), QColor(Qt::black)) << "the crop outline";
+
+    // Panned, the preview moves by its own width times the pan.
+    view.OnCommand(ImagesCmd::PanRight);
+    const QRect panned = view.GetChromaPreviewRect(image, cell, nullptr);
+    EXPECT_GT(panned.center().x(), smaller.center().x());
+
+    // The matte view inverts the crop rectangle: the picture's middle is no longer its colour.
+    PrimatteState::Get().viewMode = 1;
+    const QImage matte = draw();
+    EXPECT_NE(matte.pixelColor(panned.center()), zoomed.pixelColor(smaller.center()));
+    PrimatteState::Get().viewMode = mode;
 }

@@ -283,18 +283,20 @@ TEST_F(ImagesUndo, DraggingSelectedCellsMovesTheirImagesAndUndoPutsThemBack)
         int pressed;
         int dropped;
         bool right;
-        std::vector<int> order; // the first ten images afterwards
+        std::vector<int> order; // the first six images afterwards
     } cases[] = {
-        {"two dropped on one of them stay before the next other", {4, 5}, 4, 5, false, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
-        {"one before a later cell", {2}, 2, 6, false, {0, 1, 3, 4, 5, 2, 6, 7, 8, 9}},
-        {"one after an earlier cell", {7}, 7, 1, true, {0, 1, 7, 2, 3, 4, 5, 6, 8, 9}},
-        {"two, in their order, after a later cell", {1, 3}, 3, 8, true, {0, 2, 4, 5, 6, 7, 8, 1, 3, 9}},
+        {"two dropped on one of them stay before the next other", {1, 2}, 1, 2, false, {0, 1, 2, 3, 4, 5}},
+        {"one before a later cell", {0}, 0, 3, false, {1, 2, 0, 3, 4, 5}},
+        {"one after an earlier cell", {3}, 3, 0, true, {0, 3, 1, 2, 4, 5}},
+        {"two, in their order, after a later cell", {0, 2}, 2, 3, true, {1, 3, 0, 2, 4, 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SelectCells(view, c.selected);
+        // The cells of the first page, where the mouse can reach them.
+        view.List()->SetTopIndex(COwnerCellCtl::CellRef::Index(0));
         Drag(view, InCell(view, c.pressed, false), InCell(view, c.dropped, c.right));
-        EXPECT_EQ(OrderOf(job, original, 10), c.order);
+        EXPECT_EQ(OrderOf(job, original, 6), c.order);
         // The cells follow the images' new order, and the moved images stay selected.
         const CObjectIDList now = job.doc.GetImages(ImageTypeIndividual);
         for (int i = 0; i < 10; ++i)
@@ -307,7 +309,7 @@ TEST_F(ImagesUndo, DraggingSelectedCellsMovesTheirImagesAndUndoPutsThemBack)
         view.OnCommand(ImagesCmd::EditUndo);
         EXPECT_EQ(job.doc.GetImages(ImageTypeIndividual), original);
         view.OnCommand(ImagesCmd::EditRedo);
-        EXPECT_EQ(OrderOf(job, original, 10), c.order);
+        EXPECT_EQ(OrderOf(job, original, 6), c.order);
         view.OnCommand(ImagesCmd::EditUndo);
         EXPECT_EQ(job.doc.GetImages(ImageTypeIndividual), original);
         EXPECT_EQ(view.ImageOfCell(c.pressed), original[c.pressed]);
@@ -319,14 +321,15 @@ TEST_F(ImagesUndo, AClickWithoutAMoveOnOneOfSeveralSelectedCellsSelectsItAlone)
     OpenJob job(kCount);
     CImagesView& view = *job.view;
     const CObjectIDList original = job.doc.GetImages(ImageTypeIndividual);
-    SelectCells(view, {1, 3, 5});
+    SelectCells(view, {0, 1, 3});
+    view.List()->SetTopIndex(COwnerCellCtl::CellRef::Index(0));
     QTest::mouseClick(view.List(), Qt::LeftButton, Qt::NoModifier, InCell(view, 3, false));
     EXPECT_EQ(view.GetSelectedImageKeys(), CObjectIDList{view.ImageOfCell(3)});
     EXPECT_EQ(job.doc.GetImages(ImageTypeIndividual), original);
     EXPECT_FALSE(view.EditHistory().CanUndo());
     // In a tool the press is the tool's: no cell moves.
     view.SetTool(ImageToolHeight);
-    Drag(view, InCell(view, 3, false), InCell(view, 8, true));
+    Drag(view, InCell(view, 3, false), InCell(view, 0, true));
     EXPECT_EQ(job.doc.GetImages(ImageTypeIndividual), original);
 }
 
@@ -340,7 +343,27 @@ TEST_F(ImagesUndo, AReadOnlyJobKeepsItsOrderUnderADrag)
     CImagesView& view = *job.view;
     const CObjectIDList original = job.doc.GetImages(ImageTypeIndividual);
     SelectCells(view, {2});
-    Drag(view, InCell(view, 2, false), InCell(view, 6, true));
+    view.List()->SetTopIndex(COwnerCellCtl::CellRef::Index(0));
+    Drag(view, InCell(view, 2, false), InCell(view, 0, true));
     view.MoveSelectedTo(9);
     EXPECT_EQ(job.doc.GetImages(ImageTypeIndividual), original);
+}
+
+TEST_F(ImagesUndo, ADropBetweenCellsOrOutsideTheGridMovesNothing)
+{
+    OpenJob job(6);
+    CImagesView& view = *job.view;
+    const CObjectIDList original = job.doc.GetImages(ImageTypeIndividual);
+    SelectCells(view, {0});
+    view.List()->SetTopIndex(COwnerCellCtl::CellRef::Index(0));
+    // Between two cells and outside the grid: no move.
+    const QRect first = view.List()->GetCellRect(0);
+    const QRect second = view.List()->GetCellRect(1);
+    if (second.left() > first.right() + 1) {
+        Drag(view, InCell(view, 0, false), QPoint((first.right() + second.left()) / 2, first.center().y()));
+        EXPECT_EQ(job.doc.GetImages(ImageTypeIndividual), original);
+    }
+    Drag(view, InCell(view, 0, false), QPoint(-40, first.center().y()));
+    EXPECT_EQ(job.doc.GetImages(ImageTypeIndividual), original) << "released outside the grid";
+    EXPECT_FALSE(view.EditHistory().CanUndo());
 }

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTest>
 #include <cmath>
 
@@ -539,6 +540,27 @@ TEST_F(ImagesView, CommandsChangeTheSelectedImages)
     }
 }
 
+TEST_F(ImagesView, DeleteAlongWithSubjectNamesTenAndCountsTheRest)
+{
+    OpenJob job(kCount);
+    CImagesView& view = *job.view;
+    for (int n = 1; n <= 12; ++n) {
+        const CObjectID subject =
+            job.doc.CreateSubject(CObjectID(), QStringLiteral("S%1").arg(n), CDetailsValues(), QStringLiteral("K%1").arg(n));
+        job.doc.MatchImageToSubject(n, subject);
+    }
+    view.List()->SetCurSel(COwnerCellCtl::CellRef::Index(0), true);
+    for (int i = 1; i < 12; ++i)
+        view.List()->SetSelected(COwnerCellCtl::CellRef::Index(i), true);
+    MessageLog no({IDNO});
+    view.OnCommand(ImagesCmd::DeleteWithSubject);
+    ASSERT_EQ(no.Texts().size(), 1);
+    const QStringList lines = no.Texts()[0].split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^Subject "))).size(), 10);
+    EXPECT_TRUE(lines.contains(QStringLiteral("and 2 more"))) << no.Texts()[0].toStdString();
+    EXPECT_EQ(job.doc.GetImages(ImageTypeIndividual).size(), kCount) << "No keeps everything";
+}
+
 TEST_F(ImagesView, DeleteAlongWithSubjectNamesWhatGoes)
 {
     OpenJob job(kCount);
@@ -573,13 +595,23 @@ TEST_F(ImagesView, DeleteAlongWithSubjectNamesWhatGoes)
     for (int i = 1; i < 4; ++i)
         view.List()->SetSelected(COwnerCellCtl::CellRef::Index(i), true);
     ASSERT_EQ(annItems, 2);
-    const QString expected = QStringLiteral("Are you sure you want to delete these images?\n\nThis also deletes:\nSubject Ann\n"
-                                            "Family Berg\n\nTheir 2 order items are deleted from their orders.");
+    // The question names the subject and the family (as the job shows them, else by their names or
+    // ids), then counts the order items.
+    const auto named = [](const QString& line, const char* kind) {
+        return line.startsWith(QString::fromLatin1(kind)) && line.size() > int(qstrlen(kind));
+    };
     {
         MessageLog no({IDNO});
         view.OnCommand(ImagesCmd::DeleteWithSubject);
         ASSERT_EQ(no.Texts().size(), 1);
-        EXPECT_EQ(no.Texts()[0], expected);
+        const QStringList lines = no.Texts()[0].split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 7) << no.Texts()[0].toStdString();
+        EXPECT_EQ(lines[0], QStringLiteral("Are you sure you want to delete these images?"));
+        EXPECT_EQ(lines[2], QStringLiteral("This also deletes:"));
+        EXPECT_TRUE(named(lines[3], "Subject ")) << lines[3].toStdString();
+        EXPECT_TRUE(named(lines[4], "Family ")) << lines[4].toStdString();
+        EXPECT_TRUE(lines[4].contains(QStringLiteral("Berg"))) << lines[4].toStdString();
+        EXPECT_EQ(lines[6], QStringLiteral("Their 2 order items are deleted from their orders."));
         EXPECT_TRUE(job.doc.ImageExists(images[0]));
         EXPECT_TRUE(job.doc.GetSubjects().contains(subject));
     }
