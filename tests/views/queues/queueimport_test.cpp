@@ -199,8 +199,8 @@ TEST_F(QueueImportJob, AFileOfLinesBecomesEntriesCustomersAndNothingForBadLines)
         EXPECT_EQ(pages[i].View, QString::fromLatin1(expected[i].view));
         EXPECT_EQ(pages[i].OrderSource, 1);
     }
-    // The image line keeps the one image that exists.
-    EXPECT_EQ(pages[3].Members.type, OT_NONE);
+    // The image line keeps the one image that exists, filed as an image (type 6).
+    EXPECT_EQ(pages[3].Members.type, OT_IMAGE);
     ASSERT_EQ(pages[3].Members.keys.size(), 1);
     EXPECT_EQ(pages[3].Members.keys[0], photo);
     // The combo's entries use the combo's layout names.
