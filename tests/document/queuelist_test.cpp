@@ -243,7 +243,10 @@ TEST(QueueEntryRecord, WriterTakesTheLowestVersionThatHoldsTheEntry)
     // with empty texts, then the two numbers.
     EXPECT_EQ(Write(sheet).size() - Write(Pack("P", "S1")).size(), 6 + 86 + 8);
     // A pack page of the old layout has no kind to unfold to on a list of folders.
-    EXPECT_THROW(Write(Pack("P", "S1"), OT_FOLDER), std::invalid_argument);
+    CPackPageRecord folder = Pack("P", "F1");
+    folder.PageObject.type = OT_FOLDER;
+    EXPECT_EQ(QueueEntryVersion(Pack("P", "S1"), OT_FOLDER), 6);
+    EXPECT_THROW(Write(folder, OT_FOLDER), std::invalid_argument);
 }
 
 TEST(QueueEntryRecord, RefusesUnknownSchemas)
