@@ -199,7 +199,7 @@ int QueueEntryVersion(const CPackPageRecord& e, std::int32_t listType)
 {
     // Version 9 keeps what no older version stores: the digital mode and sizes, the group or
     // composite version and specialisation, and a collage's members, which pages print.
-    if (e.DigitalKind != 0 || e.Size1 != 0 || e.Size2 != 0 || !e.Version.isEmpty() || !e.Specialize.isEmpty()
+    if (e.DigitalKind != 0 || e.Size1 != -1 || e.Size2 != -1 || !e.Version.isEmpty() || !e.Specialize.isEmpty()
         || !e.MemberList.isEmpty() || !e.JobObjects.isEmpty())
         return 9;
     const bool special = !e.CompositePageID.IsEmpty() || !e.GroupPageID.IsEmpty() || IsSet(e.SpecializedSubject)
@@ -280,9 +280,10 @@ Archive& ReadArchiveQueueEntry(QueueArchive& ar, CPackPageRecord& e)
     ReadArchiveDetailsValues(ar, unused);
     e.Copies = ReadInt32(ar);
     e.Flags = std::uint32_t(ReadInt32(ar));
+    // No version before 9 stores the mode or the sizes: a page of an older record has none.
     e.DigitalKind = 0;
-    e.Size1 = 0;
-    e.Size2 = 0;
+    e.Size1 = -1;
+    e.Size2 = -1;
     if (v >= 7) {
         ReadArchiveObjectID(ar, e.CompositePageID);
         ReadArchiveObjectID(ar, e.GroupPageID);

@@ -159,7 +159,7 @@ TEST(QueueEntryRecord, OlderVersionsReadAsTheirLayoutsSay)
              EXPECT_EQ(e.Email, QStringLiteral("a@b.c"));
              // No version before 9 keeps the mode or the sizes.
              EXPECT_EQ(e.DigitalKind, 0);
-             EXPECT_EQ(e.Size1, 0);
+             EXPECT_EQ(e.Size1, -1);
              EXPECT_TRUE(e.View.isEmpty());
          }},
         {"v8 view", W(0x0800) + ID("P") + D(-1) + TID(OT_SUBJECT, "S1") + S("") + TID(0, "") + D(0) + D(0) + PackCopies()
@@ -266,7 +266,7 @@ TEST(QueueEntryRecord, VersionNineKeepsWhatThePagesPrint)
     elsewhere.key = CObjectID(QStringLiteral("F9"));
     e.JobObjects = {here, elsewhere};
     const QByteArray expected = W(0x0900) + ID("P") + D(5) + TID(OT_SUBJECT, "S1") + S("") + TID(0, "") + D(0) + D(0) + PackCopies()
-        + ID("") + ID("") + TID(0, "") + D(0) + S("") + S("") + D(0) + D(0) + D(0) + S("V2") + S("Smith") + D(1)
+        + ID("") + ID("") + TID(0, "") + D(0) + S("") + S("") + D(0) + D(-1) + D(-1) + S("V2") + S("Smith") + D(1)
         + TID(OT_SUBJECT, "S2") + D(2) + B(0) + TID(OT_SUBJECT, "S3") + B(1) + S("77") + TID(OT_FAMILY, "F9");
     EXPECT_EQ(Write(e), expected);
     const CPackPageRecord back = Read(expected);
