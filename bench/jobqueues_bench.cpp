@@ -21,6 +21,8 @@ constexpr int Pages = 20000;
 
 QTemporaryDir* g_dir = nullptr;
 qint64 g_fileBytes = 0;
+// The subjects of the job, by number.
+CObjectIDList g_subjects;
 
 QString JobPath()
 {
@@ -31,7 +33,8 @@ CPackPageRecord Page(const CObjectID& queue, int i)
 {
     CPackPageRecord page;
     page.QueueID = queue;
-    page.PageObject = CTypedObjectID(OT_SUBJECT, CObjectID(QStringLiteral("S%1").arg(i % Subjects)));
+    page.PageObject = CTypedObjectID(OT_SUBJECT, g_subjects.isEmpty() ? CObjectID(QStringLiteral("S%1").arg(i % Subjects))
+                                                                      : g_subjects[i % Subjects]);
     page.Pose = QString::number(1 + i % 4);
     page.Layout = QStringLiteral("Layout %1").arg(i % 12);
     page.Item = QStringLiteral("8x10");
@@ -45,8 +48,9 @@ void BuildJob(CTheDocument& job)
 {
     job.NewDocument(JobPath(), 0, JobAttributes(), false);
     const CObjectID folder = job.CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QStringLiteral("F"));
+    g_subjects.clear();
     for (int i = 0; i < Subjects; ++i)
-        job.CreateSubject(folder, QString(), CDetailsValues(), QStringLiteral("S%1").arg(i));
+        g_subjects.append(job.CreateSubject(folder, QString(), CDetailsValues(), QStringLiteral("S%1").arg(i)));
     const CObjectID first = job.GetSelectedPackQueue();
     const CObjectID second = job.AddPackQueue(QStringLiteral("Lab 2"), QString());
     for (int i = 0; i < Pages; ++i)

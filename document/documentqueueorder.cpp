@@ -394,7 +394,10 @@ int CTheDocument::ComparePackPages(QueueOrderContext& context, const CPackPageRe
 
 int CTheDocument::CompareQueueOrders(QueueOrderContext& context, const CPackPageRecord& a, const CPackPageRecord& b)
 {
-    if (a.OrderKey.isEmpty() || b.OrderKey.isEmpty())
+    // Pages without an order come before pages of an order (a strict weak ordering), then by stamp.
+    if (a.OrderKey.isEmpty() != b.OrderKey.isEmpty())
+        return a.OrderKey.isEmpty() ? -1 : 1;
+    if (a.OrderKey.isEmpty())
         return CompareStamps(a, b);
     if (a.OrderKey == b.OrderKey)
         return 0;

@@ -37,8 +37,8 @@ public:
     CPackPageRecord() = default;
     CPackPageRecord(std::int32_t kind, const CObjectID& queue, const CTypedObjectID& object, const CTypedKeyList& extra,
                     const QList<CTypedObjectID>& members, const CTypedObjectID& owner, std::int32_t copies,
-                    std::int32_t digitalKind = 0, std::int32_t digitalResolution = 0, std::int32_t size1 = 0,
-                    std::int32_t size2 = 0, const QString& email = QString());
+                    std::int32_t digitalKind = 0, std::int32_t digitalResolution = 0, std::int32_t size1 = -1,
+                    std::int32_t size2 = -1, const QString& email = QString());
 
     // The digital-delivery settings ask for a digital page.
     bool IsDigitalDelivery() const
@@ -65,11 +65,11 @@ public:
     QList<JobTypedObjectID> JobObjects;
     CTypedObjectID Owner;
     std::int32_t Copies = 1;
-    // Digital output: kind, resolution, the two sizes and the address it goes to.
+    // Digital output: kind, resolution, the two sizes (-1 none) and the address it goes to.
     std::int32_t DigitalKind = 0;
     std::int32_t DigitalResolution = 0;
-    std::int32_t Size1 = 0;
-    std::int32_t Size2 = 0;
+    std::int32_t Size1 = -1;
+    std::int32_t Size2 = -1;
     QString Email;
     QString ProductCode;
     QString ProductDescription;

@@ -197,8 +197,10 @@ const CQueueList::Entries& CQueueList::GetEntries() const
 
 int QueueEntryVersion(const CPackPageRecord& e, std::int32_t listType)
 {
-    // Version 9 keeps what no older version stores: the digital mode and sizes.
-    if (e.DigitalKind != 0 || e.Size1 != 0 || e.Size2 != 0)
+    // Version 9 keeps what no older version stores: the digital mode and sizes, the group or
+    // composite version and specialisation, and a collage's members, which pages print.
+    if (e.DigitalKind != 0 || e.Size1 != -1 || e.Size2 != -1 || !e.Version.isEmpty() || !e.Specialize.isEmpty()
+        || !e.MemberList.isEmpty() || !e.JobObjects.isEmpty())
         return 9;
     const bool special = !e.CompositePageID.IsEmpty() || !e.GroupPageID.IsEmpty() || IsSet(e.SpecializedSubject)
         || e.IsDigitalDelivery();
@@ -278,9 +280,10 @@ Archive& ReadArchiveQueueEntry(QueueArchive& ar, CPackPageRecord& e)
     ReadArchiveDetailsValues(ar, unused);
     e.Copies = ReadInt32(ar);
     e.Flags = std::uint32_t(ReadInt32(ar));
+    // No version before 9 stores the mode or the sizes: a page of an older record has none.
     e.DigitalKind = 0;
-    e.Size1 = 0;
-    e.Size2 = 0;
+    e.Size1 = -1;
+    e.Size2 = -1;
     if (v >= 7) {
         ReadArchiveObjectID(ar, e.CompositePageID);
         ReadArchiveObjectID(ar, e.GroupPageID);
@@ -302,6 +305,41 @@ Archive& ReadArchiveQueueEntry(QueueArchive& ar, CPackPageRecord& e)
         e.DigitalKind = ReadInt32(ar);
         e.Size1 = ReadInt32(ar);
         e.Size2 = ReadInt32(ar);
+        ar.ReadString(e.Version);
+        ar.ReadString(e.Specialize);
+        e.MemberList.clear();
+        const std::int32_t members = ReadInt32(ar);
+        // Each typed key takes three bytes at least, each job object four.
+        if (members < 0 || (ar.Remaining() != Archive::RemainingUnknown && std::uint64_t(members) * 3 > ar.Remaining()))
+            throw Archive::EndOfFile("queuelist", 340);
+        for (std::int32_t i = 0; i < members; ++i) {
+            CTypedObjectID member;
+            ReadArchiveTypedObjectID(ar, member);
+            e.MemberList.append(member);
+        }
+        e.JobObjects.clear();
+        const std::int32_t jobObjects = ReadInt32(ar);
+        if (jobObjects < 0 || (ar.Remaining() != Archive::RemainingUnknown && std::uint64_t(jobObjects) * 4 > ar.Remaining()))
+            throw Archive::EndOfFile("queuelist", 350);
+        for (std::int32_t i = 0; i < jobObjects; ++i) {
+            JobTypedObjectID object;
+            // A job of the collection by its id text; none (this job) is an empty flag.
+            if (ReadByte(ar) != 0) {
+                QString job;
+                ar.ReadString(job);
+                object.jobId = job;
+            }
+            CTypedObjectID typed;
+            ReadArchiveTypedObjectID(ar, typed);
+            object.type = typed.type;
+            object.key = typed.key;
+            e.JobObjects.append(object);
+        }
+    } else {
+        e.Version.clear();
+        e.Specialize.clear();
+        e.MemberList.clear();
+        e.JobObjects.clear();
     }
     return ar;
 }
@@ -356,6 +394,19 @@ Archive& WriteArchiveQueueEntry(QueueArchive& ar, const CPackPageRecord& e)
         WriteInt32(ar, e.DigitalKind);
         WriteInt32(ar, e.Size1);
         WriteInt32(ar, e.Size2);
+        ar.WriteString(e.Version);
+        ar.WriteString(e.Specialize);
+        WriteInt32(ar, e.MemberList.size());
+        for (const CTypedObjectID& member : e.MemberList)
+            WriteArchiveTypedObjectID(ar, member);
+        WriteInt32(ar, e.JobObjects.size());
+        for (const JobTypedObjectID& object : e.JobObjects) {
+            const bool otherJob = !object.jobId.isNull();
+            WriteByte(ar, otherJob ? 1 : 0);
+            if (otherJob)
+                ar.WriteString(object.jobId.toString());
+            WriteArchiveTypedObjectID(ar, CTypedObjectID(object.type, object.key));
+        }
     }
     return ar;
 }

@@ -88,7 +88,8 @@ struct CQueueList::DATA {
 };
 
 // Queue entry record: schema word major 1 to 8 (the high byte; 9 also keeps the digital mode and
-// sizes), then the fields of each version (BadSchema "queuelist" 320 for another major).
+// sizes, the version and specialisation text and the collage members), then the fields of each
+// version (BadSchema "queuelist" 320 for another major).
 Archive& ReadArchiveQueueEntry(QueueArchive& ar, CPackPageRecord& entry);
 // Writes the lowest version that holds the entry; a pack page in the layout of versions 1 to 5
 // through a list type other than 2 and 6 throws std::invalid_argument.

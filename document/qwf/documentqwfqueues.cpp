@@ -61,7 +61,11 @@ void CTheDocumentQWF::ApplyQueuesEdit(const CQueues& before, CQueues edited)
         if (!before.Contains(queue.key)) {
             QueuesAddedEvent added(queue.key);
             RaiseEvent(added);
-        } else if (before.Find(queue.key).description != queue.description) {
+        }
+    }
+    for (unsigned i = 0; i < edited.GetCount(); ++i) {
+        const CQueues::Queue& queue = edited.GetAt(i);
+        if (before.Contains(queue.key) && before.Find(queue.key).description != queue.description) {
             QueuesChangedEvent changed(queue.key);
             RaiseEvent(changed);
         }

@@ -27,6 +27,11 @@ bool CQueuesTopic::LoadQueues(IStorage* root, bool legacy)
     if (!CTheDocumentQWF::StorageExists(root, name))
         return false;
     const ComPtr<IStorage> storage = Document().OpenSubStorage(root, name, false);
+    // The older storage replaces what the current one gave: its queues are the job's.
+    if (legacy) {
+        lists.clear();
+        pageIndex.clear();
+    }
     if (CTheDocumentQWF::StreamExists(storage.Get(), kList)) {
         StreamIn ar(Document().OpenSubStream(storage.Get(), kList, false).Get());
         ExpectMajor1(ar, kSource, 50);

@@ -279,11 +279,13 @@ TEST_F(SetupCommandsTest, ThePointAndClickModeShowsTheControlBar)
             EXPECT_EQ(frame->GetModeFrame(other)->findChild<CMainCtlDlg*>(), nullptr) << "mode " << other;
         }
     }
-    // A job file has no queues and no design library yet: the lists stay empty, and the bar
-    // follows the job's template folder.
+    // A new job file holds its default queue, selected, and no design library yet; with one
+    // queue there is nothing to choose, and the bar follows the job's template folder.
     const QString job = testenv::NewFolder(QStringLiteral("SetupControlBar")) + QStringLiteral("/Bar.qwf");
     ASSERT_TRUE(document->NewDocument(job, 0, JobAttributes(), false));
-    EXPECT_EQ(bar->QueueList()->count(), 0);
+    ASSERT_EQ(bar->QueueList()->count(), 1);
+    EXPECT_EQ(bar->QueueList()->itemText(0), QStringLiteral("[default]"));
+    EXPECT_EQ(bar->QueueList()->currentIndex(), 0);
     EXPECT_FALSE(bar->QueueList()->isEnabled());
     EXPECT_TRUE(bar->PackSetList()->isHidden());
 }

@@ -33,8 +33,8 @@ TEST(QueueImportLines, DelimitedAndFixedLinesSplitIntoTheirColumns)
          {"A1 ", " Plain", "", "", "", "", ""}},
         {"tabs, columns in another order", Delimited('\t', {3, 1, 0, 2, 0, 0, 0}), "Plain\t4\tA1",
          {"A1", "Plain", "", "4", "", "", ""}},
-        {"semicolons; copies and layout share a number, the layout is first", Delimited(';', {1, 2, 0, 2, 0, 0, 0}),
-         "A1;Plain-2", {"A1", "Plain-2", "", "Plain-2", "", "", ""}},
+        {"semicolons; copies and layout share a number, only the layout (first) gets it", Delimited(';', {1, 2, 0, 2, 0, 0, 0}),
+         "A1;Plain-2", {"A1", "Plain-2", "", "", "", "", ""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

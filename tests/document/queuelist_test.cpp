@@ -159,14 +159,15 @@ TEST(QueueEntryRecord, OlderVersionsReadAsTheirLayoutsSay)
              EXPECT_EQ(e.Email, QStringLiteral("a@b.c"));
              // No version before 9 keeps the mode or the sizes.
              EXPECT_EQ(e.DigitalKind, 0);
-             EXPECT_EQ(e.Size1, 0);
+             EXPECT_EQ(e.Size1, -1);
              EXPECT_TRUE(e.View.isEmpty());
          }},
         {"v8 view", W(0x0800) + ID("P") + D(-1) + TID(OT_SUBJECT, "S1") + S("") + TID(0, "") + D(0) + D(0) + PackCopies()
              + ID("") + ID("") + TID(0, "") + D(0) + S("") + S("side"),
          OT_SUBJECT, [](const CPackPageRecord& e) { EXPECT_EQ(e.View, QStringLiteral("side")); }},
         {"v9 digital mode and sizes", W(0x0900) + ID("P") + D(-1) + TID(OT_SUBJECT, "S1") + S("") + TID(0, "") + D(0) + D(0)
-             + PackCopies() + ID("") + ID("") + TID(0, "") + D(300) + S("a@b.c") + S("") + D(1) + D(4) + D(6),
+             + PackCopies() + ID("") + ID("") + TID(0, "") + D(300) + S("a@b.c") + S("") + D(1) + D(4) + D(6) + S("") + S("") + D(0)
+             + D(0),
          OT_SUBJECT,
          [](const CPackPageRecord& e) {
              EXPECT_EQ(e.DigitalKind, 1);
@@ -243,7 +244,46 @@ TEST(QueueEntryRecord, WriterTakesTheLowestVersionThatHoldsTheEntry)
     // with empty texts, then the two numbers.
     EXPECT_EQ(Write(sheet).size() - Write(Pack("P", "S1")).size(), 6 + 86 + 8);
     // A pack page of the old layout has no kind to unfold to on a list of folders.
-    EXPECT_THROW(Write(Pack("P", "S1"), OT_FOLDER), std::invalid_argument);
+    CPackPageRecord folder = Pack("P", "F1");
+    folder.PageObject.type = OT_FOLDER;
+    EXPECT_EQ(QueueEntryVersion(Pack("P", "S1"), OT_FOLDER), 6);
+    EXPECT_THROW(Write(folder, OT_FOLDER), std::invalid_argument);
+}
+
+TEST(QueueEntryRecord, VersionNineKeepsWhatThePagesPrint)
+{
+    CPackPageRecord e = Pack("P", "S1");
+    e.PackType = CPackPageRecord::Composite;
+    e.Version = QStringLiteral("V2");
+    e.Specialize = QStringLiteral("Smith");
+    e.MemberList = {Subject("S2")};
+    JobTypedObjectID here;
+    here.type = OT_SUBJECT;
+    here.key = CObjectID(QStringLiteral("S3"));
+    JobTypedObjectID elsewhere;
+    elsewhere.jobId = QStringLiteral("77");
+    elsewhere.type = OT_FAMILY;
+    elsewhere.key = CObjectID(QStringLiteral("F9"));
+    e.JobObjects = {here, elsewhere};
+    const QByteArray expected = W(0x0900) + ID("P") + D(5) + TID(OT_SUBJECT, "S1") + S("") + TID(0, "") + D(0) + D(0) + PackCopies()
+        + ID("") + ID("") + TID(0, "") + D(0) + S("") + S("") + D(0) + D(-1) + D(-1) + S("V2") + S("Smith") + D(1)
+        + TID(OT_SUBJECT, "S2") + D(2) + B(0) + TID(OT_SUBJECT, "S3") + B(1) + S("77") + TID(OT_FAMILY, "F9");
+    EXPECT_EQ(Write(e), expected);
+    const CPackPageRecord back = Read(expected);
+    EXPECT_EQ(back.Version, QStringLiteral("V2"));
+    EXPECT_EQ(back.Specialize, QStringLiteral("Smith"));
+    EXPECT_EQ(back.MemberList, QList<CTypedObjectID>{Subject("S2")});
+    ASSERT_EQ(back.JobObjects.size(), 2);
+    EXPECT_TRUE(back.JobObjects[0].jobId.isNull());
+    EXPECT_EQ(back.JobObjects[0].key, CObjectID(QStringLiteral("S3")));
+    EXPECT_EQ(back.JobObjects[1].jobId.toString(), QStringLiteral("77"));
+    EXPECT_EQ(back.JobObjects[1].type, OT_FAMILY);
+    EXPECT_EQ(back.JobObjects[1].key, CObjectID(QStringLiteral("F9")));
+    // Versions before 9 hold none of them.
+    CPackPageRecord plain = Pack("P", "S1");
+    EXPECT_EQ(QueueEntryVersion(plain, OT_SUBJECT), 1);
+    plain.Version = QStringLiteral("V2");
+    EXPECT_EQ(QueueEntryVersion(plain, OT_SUBJECT), 9);
 }
 
 TEST(QueueEntryRecord, RefusesUnknownSchemas)

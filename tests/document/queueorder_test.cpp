@@ -242,8 +242,13 @@ TEST_F(QueueOrder, PackFieldsDecideAsTheirTableSays)
              b.Layout = QStringLiteral("L-described");
          },
          1, true},
-        {"kind rank: a pack page before a group page", SortOf({PackKey("{type}")}),
-         [](CPackPageRecord&, CPackPageRecord& b, bool&, bool&) { b.PackType = CPackPageRecord::Group; }, -1, true},
+        {"kind rank: a pack page before an image page", SortOf({PackKey("{type}")}),
+         [&](CPackPageRecord& a, CPackPageRecord& b, bool&, bool&) {
+             a.SpecializedSubject = annRef;
+             b.PackType = CPackPageRecord::Image;
+             b.SpecializedSubject = annRef;
+         },
+         -1, true},
         {"added order", SortOf({PackKey("{time}")}),
          [](CPackPageRecord& a, CPackPageRecord& b, bool&, bool&) {
              a.Sequence = 50;
@@ -316,6 +321,14 @@ TEST_F(QueueOrder, CustomerOrOrderFirstSortsAnOrdersPagesByComponentThenPageNumb
     const CItemsSort emptyFirst = SortOf({TypedKey(CObjectsSort::None), PackKey("{customer}"), TypedKey(CObjectsSort::Folder)});
     third.OrderItemKey = QStringLiteral("O1-3");
     EXPECT_EQ(Compare(emptyFirst, first, third), 1);
+    // Transitive across pages with and without an order: a page without an order (stamp 5)
+    // before the earlier order's page (stamp 9), that before the later order's page (stamp 1).
+    CPackPageRecord loose = Page(-1, annRef, 5), early = Page(-1, annRef, 9), late = Page(-1, annRef, 1);
+    early.OrderKey = QStringLiteral("O2");
+    late.OrderKey = QStringLiteral("O1");
+    EXPECT_EQ(Compare(customerFirst, loose, early), -1);
+    EXPECT_EQ(Compare(customerFirst, early, late), -1);
+    EXPECT_EQ(Compare(customerFirst, loose, late), -1);
 }
 
 TEST_F(QueueOrder, PagesWithoutAFolderGoLastAscendingAndFirstDescending)

@@ -16,9 +16,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-QString CQueueImportOpenDlg::Choose(QWidget* parent, const QueueImportSettings& settings)
+QString CQueueImportOpenDlg::Choose(QWidget*, const QueueImportSettings& settings)
 {
-    return QFileDialog::getOpenFileName(parent, QStringLiteral("Text file to import queue"), settings.path,
+    // No parent: the main window is disabled during the command, and a disabled parent would
+    // disable the file dialog too.
+    return QFileDialog::getOpenFileName(nullptr, QStringLiteral("Text file to import queue"), settings.path,
                                         QStringLiteral("Text files (*.txt *.csv);;All files (*)"));
 }
 

@@ -81,6 +81,8 @@ bool ImportQueueFile(CTheDocument& doc, const QString& path, const QueueImportSe
         QueueMultipleBeginEvent begin;
         doc.FireEvent(begin);
     }
+    // The pages this run added: an abort removes them again (customers stay).
+    std::vector<CObjectID> added;
     try {
         progress.SetPath(path);
 
@@ -127,19 +129,27 @@ bool ImportQueueFile(CTheDocument& doc, const QString& path, const QueueImportSe
             CTypedObjectID customerRef;
             if (!columns[S::Customer].isEmpty()) {
                 CCustomer customer = ReadQueueImportCustomer(columns[S::Customer]);
+                CObjectID found;
                 if (customer.CustomerKey.isEmpty()) {
                     customer.CustomerKey = MakeRandomKey();
-                    doc.AddCustomer(customer);
-                } else if (doc.FindCustomerByKey(customer.CustomerKey).IsEmpty()) {
-                    doc.AddCustomer(customer);
+                } else {
+                    // The job file's look-up throws for an unknown key.
+                    try {
+                        found = doc.FindCustomerByKey(customer.CustomerKey);
+                    } catch (const CMyException&) {
+                        found = CObjectID();
+                    }
                 }
-                customerRef = CTypedObjectID(OT_CUSTOMER, doc.FindCustomerByKey(customer.CustomerKey));
+                if (found.IsEmpty())
+                    found = doc.AddCustomer(customer);
+                customerRef = CTypedObjectID(OT_CUSTOMER, found);
             }
 
             // Item: a subject by its unique value, else images by name.
             const QString itemText = columns[S::Item];
             CTypedObjectID owner;
             CTypedKeyList images;
+            images.type = OT_IMAGE;
             if (subjects.contains(itemText)) {
                 owner = CTypedObjectID(OT_SUBJECT, subjects.value(itemText));
             } else {
@@ -231,10 +241,10 @@ bool ImportQueueFile(CTheDocument& doc, const QString& path, const QueueImportSe
                         CPackPageRecord part = record;
                         part.Copies = count * copies;
                         part.Layout = component;
-                        doc.AddToQueue(part);
+                        added.push_back(doc.AddToQueue(part));
                     }
                 } else {
-                    doc.AddToQueue(record);
+                    added.push_back(doc.AddToQueue(record));
                 }
             }
         };
@@ -249,6 +259,10 @@ bool ImportQueueFile(CTheDocument& doc, const QString& path, const QueueImportSe
             position = end + 1;
             importLine(line);
             progress.ProcessEvents();
+        }
+        if (progress.IsStopped()) {
+            for (const CObjectID& page : added)
+                doc.DeletePackPage(page);
         }
     } catch (...) {
         QueueMultipleEndEvent end;

@@ -40,9 +40,9 @@ public:
     virtual void EnableMainWindow() = 0;
 };
 
-// The import of one file (false when it cannot be opened: nothing happens, no event). Entries
-// and customers added before a failure or an abort stay; the end event follows the begin event
-// in every case.
+// The import of one file (false when it cannot be opened: nothing happens, no event). An abort
+// removes the entries this run added (customers stay); entries added before a failure stay; the
+// end event follows the begin event in every case.
 bool ImportQueueFile(CTheDocument& document, const QString& path, const QueueImportSettings& settings,
                      QueueImportProgress& progress, const DesignLookup& designs);
 // The command: the main window disabled, the file chosen (its folder kept as "Path"), the file

@@ -15,8 +15,10 @@
 
 CQueueMakeView::CQueueMakeView(const DocumentPtr& document, QWidget* parent) : QWidget(parent), m_document(document)
 {
-    if (m_document)
+    if (m_document) {
         m_document->Advise(this);
+        m_queue = m_document->GetSelectedPackQueue();
+    }
 }
 
 CQueueMakeView::~CQueueMakeView() = default;
@@ -419,6 +421,11 @@ void CQueueMakeView::OnQueueKeys(const QString& text, bool add, int copies)
 
 void CQueueMakeView::OnEvent(EventSource*, Event* event)
 {
+    if (auto* selected = dynamic_cast<QueuesSelectedEvent*>(event)) {
+        m_queue = selected->GetQueueID();
+        m_touched.clear();
+        return;
+    }
     if (auto* added = dynamic_cast<QueueAddEvent*>(event)) {
         if (added->GetQueueID() == m_queue) {
             CPackPageRecord record;

@@ -199,8 +199,8 @@ TEST_F(QueueImportJob, AFileOfLinesBecomesEntriesCustomersAndNothingForBadLines)
         EXPECT_EQ(pages[i].View, QString::fromLatin1(expected[i].view));
         EXPECT_EQ(pages[i].OrderSource, 1);
     }
-    // The image line keeps the one image that exists.
-    EXPECT_EQ(pages[3].Members.type, OT_NONE);
+    // The image line keeps the one image that exists, filed as an image (type 6).
+    EXPECT_EQ(pages[3].Members.type, OT_IMAGE);
     ASSERT_EQ(pages[3].Members.keys.size(), 1);
     EXPECT_EQ(pages[3].Members.keys[0], photo);
     // The combo's entries use the combo's layout names.
@@ -256,11 +256,12 @@ TEST_F(QueueImportJob, FixedPositionsAndAnAmbiguousLayoutName)
     EXPECT_TRUE(lookup.FindLayout(QStringLiteral("TWICE")).isEmpty());
 }
 
-TEST_F(QueueImportJob, AbortStopsBeforeTheNextLineAndStillEndsTheRun)
+TEST_F(QueueImportJob, AbortStopsBeforeTheNextLineLeavesTheQueueAsItWasAndStillEndsTheRun)
 {
     progress.stopAfter = 1;
     ASSERT_TRUE(ImportQueueFile(doc, testenv::DataPath(QStringLiteral("queueimport/abort.csv")), settings, progress, lookup));
-    EXPECT_EQ(Pages().size(), 1u);
+    // The first line's page was added, then removed by the abort.
+    EXPECT_TRUE(Pages().empty());
     EXPECT_EQ(progress.lines, 1);
     EXPECT_EQ(events.begins, 1);
     EXPECT_EQ(events.ends, 1);
@@ -301,7 +302,7 @@ TEST_F(QueueImportJob, TheProgressDialogShowsTheFileAndItsAbortStopsTheImport)
     EXPECT_TRUE(dialog.PathText().endsWith(QStringLiteral("abort.csv")));
     EXPECT_EQ(dialog.EntryText(), QStringLiteral("A1/Plain pack"));
     EXPECT_TRUE(dialog.IsStopped());
-    EXPECT_EQ(Pages().size(), 1u);
+    EXPECT_TRUE(Pages().empty());
     EXPECT_EQ(events.ends, 1);
 }
 

@@ -135,6 +135,18 @@ TEST_F(QueueMake, ALayoutComboAddsOnePagePerComponentWithItsCountTimesTheCopies)
 
 TEST_F(QueueMake, ALegacyPackQueuesOneCollageOfOneCopy)
 {
+    // A legacy collage needs the subject's identity: a unique ID field with a value.
+    CDetailsFields fields;
+    CDetailsField id;
+    id.id = CObjectID(QStringLiteral("I"));
+    id.name = QStringLiteral("Student ID");
+    id.type = DFT_TEXT;
+    id.special = DSR_UNIQUE;
+    fields.Add(id);
+    doc.SetItemDetailFields(fields);
+    CDetailsValues values;
+    values.SetValue(CObjectID(QStringLiteral("I")), Variant(QStringLiteral("ID-1")));
+    subjects[0] = doc.CreateSubject(room, QString(), values, QStringLiteral("S-id"));
     Picture(1, subjects[0]);
     view->SelectObject(CTypedObjectID(OT_SUBJECT, subjects[0]));
     view->ApplyLayout(QStringLiteral("Legacy"), false, 5);
