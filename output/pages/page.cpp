@@ -22,6 +22,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
 #include "output/pages/onerrorabortretryignore.h"
+#include "output/pages/pagefieldlookup.h"
 #include "model/cropscale.h"
 #include "zorimage/records.h"
 
@@ -420,18 +421,5 @@ ComPtr<zorImage::IImage> CPage::GetFinalImage(const DocumentPtr& document, const
 
 bool CPage::FindFolderChainField(const CObjectID& start, const QString& name, int flags, VARIANT* value, int kind)
 {
-    CTheDocument& document = *m_document;
-    const CDetailsFields fields = document.GetFolderDetailFields();
-    std::set<QString> seen;
-    for (CObjectID folder = start; !folder.IsEmpty() && seen.insert(folder.Text()).second;
-         folder = document.GetFolderParent(folder)) {
-        Variant answer;
-        if (document.FindDetailsField(CObjectDetails(fields, document.GetFolderDetails(folder)), name, flags, &answer, kind)
-            && answer.vt != VT_EMPTY) {
-            VariantClear(value);
-            VariantCopy(value, &answer);
-            return true;
-        }
-    }
-    return false;
+    return CPageFieldLookup::FindInFolderChain(m_document, start, nullptr, name, flags, value, kind);
 }

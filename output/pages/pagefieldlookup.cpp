@@ -67,12 +67,19 @@ bool CPageFieldLookup::FindCategoryField(const DocumentPtr& document, const QStr
 bool CPageFieldLookup::FindFolderChain(const DocumentPtr& document, const QString& name, int flags, VARIANT* value,
                                        int kind) const
 {
+    return FindInFolderChain(document, m_folder, &m_folderDetails, name, flags, value, kind);
+}
+
+bool CPageFieldLookup::FindInFolderChain(const DocumentPtr& document, const CObjectID& start, const CObjectDetails* startDetails,
+                                         const QString& name, int flags, VARIANT* value, int kind)
+{
     const CDetailsFields fields = document->GetFolderDetailFields();
     std::set<QString> seen;
-    for (CObjectID folder = m_folder; !folder.IsEmpty() && seen.insert(folder.Text()).second;
+    for (CObjectID folder = start; !folder.IsEmpty() && seen.insert(folder.Text()).second;
          folder = document->GetFolderParent(folder)) {
-        const CObjectDetails details =
-            folder == m_folder ? m_folderDetails : CObjectDetails(fields, document->GetFolderDetails(folder));
+        const CObjectDetails details = folder == start && startDetails
+            ? *startDetails
+            : CObjectDetails(fields, document->GetFolderDetails(folder));
         Variant answer;
         if (document->FindDetailsField(details, name, flags, &answer, kind) && answer.vt != VT_EMPTY)
             return Take(value, answer);

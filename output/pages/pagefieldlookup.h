@@ -34,6 +34,9 @@ public:
     // The first folder up the chain from the page's folder that has a value; a chain that loops is
     // cut where it comes back.
     bool FindFolderChain(const DocumentPtr& document, const QString& name, int flags, VARIANT* value, int kind) const;
+    // The same from any folder; the first folder's details are used when given (read once).
+    static bool FindInFolderChain(const DocumentPtr& document, const CObjectID& start, const CObjectDetails* startDetails,
+                                  const QString& name, int flags, VARIANT* value, int kind);
     bool FindJobField(const DocumentPtr& document, const QString& name, int flags, VARIANT* value, int kind) const;
 
 private:
