@@ -11,6 +11,8 @@
 #include "platform/ui/waitcursor.h"
 
 #include <QApplication>
+
+#include <functional>
 #include <algorithm>
 
 CQueueMakeView::CQueueMakeView(const DocumentPtr& document, QWidget* parent) : QWidget(parent), m_document(document)
@@ -225,34 +227,11 @@ void CQueueMakeView::ApplyLayout(const QString& layout, bool replace, int copies
             m_document->SetPackPageLayout(page, record);
         }
     };
-    if (m_mode == OneObject) {
-        if (!replace || m_currentPage < 0 || m_currentPage >= m_objectPages.size())
-            AddPackPage(m_current, layout, item, copies);
-        else if (IsCombo(layout))
-            QApplication::beep();
-        else
-            setLayout(m_objectPages.at(m_currentPage));
-    } else if (m_mode == SeveralObjects) {
-        FireMultipleBegin();
-        CWaitCursor wait;
-        try {
-            if (!replace)
-                m_touched.clear();
-            if (m_touched.isEmpty()) {
-                for (const CObjectID& key : m_severalKeys)
-                    AddPackPage(CTypedObjectID(m_severalType, key), layout, item, copies);
-            } else if (IsCombo(layout)) {
-                QApplication::beep();
-            } else {
-                for (const CObjectID& page : CObjectIDList(m_touched))
-                    setLayout(page);
-            }
-        } catch (...) {
-            FireMultipleEnd();
-            m_itemFollowsLayout = false;
-            throw;
-        }
-        FireMultipleEnd();
+    try {
+        ApplyToPages(layout, item, replace, copies, true, setLayout);
+    } catch (...) {
+        m_itemFollowsLayout = false;
+        throw;
     }
     m_itemFollowsLayout = false;
 }
@@ -268,11 +247,21 @@ void CQueueMakeView::ApplyItem(const QString& item, bool replace, int copies)
             m_document->SetPackPageLayout(page, record);
         }
     };
+    ApplyToPages(layout, item, replace, copies, false, setItem);
+}
+
+// A click adds pages of the layout and item for the object or objects shown, or, replacing,
+// changes the pages the last click made; a combo's pages cannot be changed one by one.
+void CQueueMakeView::ApplyToPages(const QString& layout, const QString& item, bool replace, int copies, bool comboKeepsOne,
+                                  const std::function<void(const CObjectID&)>& change)
+{
     if (m_mode == OneObject) {
         if (!replace || m_currentPage < 0 || m_currentPage >= m_objectPages.size())
             AddPackPage(m_current, layout, item, copies);
+        else if (comboKeepsOne && IsCombo(layout))
+            QApplication::beep();
         else
-            setItem(m_objectPages.at(m_currentPage));
+            change(m_objectPages.at(m_currentPage));
     } else if (m_mode == SeveralObjects) {
         FireMultipleBegin();
         CWaitCursor wait;
@@ -286,7 +275,7 @@ void CQueueMakeView::ApplyItem(const QString& item, bool replace, int copies)
                 QApplication::beep();
             } else {
                 for (const CObjectID& page : CObjectIDList(m_touched))
-                    setItem(page);
+                    change(page);
             }
         } catch (...) {
             FireMultipleEnd();

@@ -2,6 +2,8 @@
 // codes, composites and groups into pages of a print queue for the selected objects.
 #pragma once
 
+#include <functional>
+
 #include "core/events.h"
 #include "document/documentptr.h"
 #include "document/packpagerecord.h"
@@ -71,6 +73,8 @@ public:
     void AddCollagePages(const QString& layout, int copies);
     void ApplyLayout(const QString& layout, bool replace, int copies);
     void ApplyItem(const QString& item, bool replace, int copies);
+    void ApplyToPages(const QString& layout, const QString& item, bool replace, int copies, bool comboKeepsOne,
+                      const std::function<void(const CObjectID&)>& change);
     void ChangeCopies(int copies);
     CObjectIDList GetObjectPages(const CTypedObjectID& object);
     bool IsPageOfCurrentObject(const CObjectID& page);
