@@ -1,6 +1,6 @@
 // Subject import of 50,000 rows of 30 columns into a job file, beside reading the same file with
 // the CSV reader alone: rows per second of each, in the same run.
-#include "bench/benchprofile.h"
+#include "bench/jobfilebench.h"
 #include "core/qx/lazysettings.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
@@ -107,18 +107,4 @@ BENCHMARK(BM_ImportIntoJobFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QTemporaryDir dir;
-    g_dir = &dir;
-    UsePrivateProfile(dir.path());
-    QApplication app(argc, argv);
-    zorImage::RegisterEngineClasses();
-    GetJobFileOptions() = JobFileOptions();
-    GetJobFileOptions().FilesPath = dir.path() + QLatin1Char('/');
-    CWorkspaces::Get().Enabled = false;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunJobFileBenchmarks(argc, argv, &g_dir, zorImage::RegisterEngineClasses); }

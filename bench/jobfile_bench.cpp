@@ -8,7 +8,7 @@
 // together, the work that made the file. The plain-file baseline writes the bytes of the file as
 // the first save left it, drafts included: "plain_s" right after the save in the same iteration,
 // and BM_PlainFileSameBytes on its own.
-#include "bench/benchprofile.h"
+#include "bench/jobfilebench.h"
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
 #include "document/qwf/jobfileoptions.h"
@@ -193,18 +193,4 @@ BENCHMARK(BM_PlainFileSameBytes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QTemporaryDir dir;
-    g_dir = &dir;
-    UsePrivateProfile(dir.path());
-    QApplication app(argc, argv);
-    zorImage::RegisterEngineClasses();
-    GetJobFileOptions() = JobFileOptions();
-    GetJobFileOptions().FilesPath = dir.path() + QLatin1Char('/');
-    CWorkspaces::Get().Enabled = false;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunJobFileBenchmarks(argc, argv, &g_dir, zorImage::RegisterEngineClasses); }

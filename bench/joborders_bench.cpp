@@ -1,7 +1,7 @@
 // Orders in a job file: 5,000 online orders of 4 items each over 2,000 subjects, saved and
 // reopened through the document, beside writing the same file's bytes to a plain file in the
 // same run.
-#include "bench/benchprofile.h"
+#include "bench/jobfilebench.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "document/workspaces.h"
@@ -109,17 +109,4 @@ BENCHMARK(BM_PlainFileSameBytes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QTemporaryDir dir;
-    g_dir = &dir;
-    UsePrivateProfile(dir.path());
-    QApplication app(argc, argv);
-    GetJobFileOptions() = JobFileOptions();
-    GetJobFileOptions().FilesPath = dir.path() + QLatin1Char('/');
-    CWorkspaces::Get().Enabled = false;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunJobFileBenchmarks(argc, argv, &g_dir); }

@@ -1,7 +1,7 @@
 // Print queues in a job file: 20,000 queue pages over 2,000 subjects in two queues, saved and
 // reopened through the document, beside the same pages' records written to and read from memory
 // alone in the same run.
-#include "bench/benchprofile.h"
+#include "bench/jobfilebench.h"
 #include "core/archivememory.h"
 #include "document/queuelist.h"
 #include "document/qwf/jobfileoptions.h"
@@ -115,17 +115,4 @@ BENCHMARK(BM_QueueListRecordInMemory)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QTemporaryDir dir;
-    g_dir = &dir;
-    UsePrivateProfile(dir.path());
-    QApplication app(argc, argv);
-    GetJobFileOptions() = JobFileOptions();
-    GetJobFileOptions().FilesPath = dir.path() + QLatin1Char('/');
-    CWorkspaces::Get().Enabled = false;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunJobFileBenchmarks(argc, argv, &g_dir); }

@@ -1,7 +1,7 @@
 // Sorting a print queue of 5,000 pages over 1,000 orders in a job file with the order-first
 // queue sort, beside a stable sort of the same keys (order time, component position, page
 // number) in a std::vector in the same run.
-#include "bench/benchprofile.h"
+#include "bench/jobfilebench.h"
 #include "document/packpagerecord.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
@@ -102,18 +102,8 @@ BENCHMARK(BM_StableSortSameKeysInVector)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir dir;
-    g_dir = &dir;
-    UsePrivateProfile(dir.path());
-    QApplication app(argc, argv);
-    GetJobFileOptions() = JobFileOptions();
-    GetJobFileOptions().FilesPath = dir.path() + QLatin1Char('/');
-    CWorkspaces::Get().Enabled = false;
-    BuildJob();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_job->CloseDocument();
-    delete g_job;
-    return 0;
+    return RunJobFileBenchmarks(argc, argv, &g_dir, BuildJob, [] {
+        g_job->CloseDocument();
+        delete g_job;
+    });
 }
