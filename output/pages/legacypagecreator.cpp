@@ -47,18 +47,12 @@ CLegacyPageCreator::CLegacyPageCreator(const DocumentPtr& pageDocument, const CT
         const LayoutChoice choice = layouts->ChooseLayout(layout, sizes, LayoutImageSize{0, 0});
         if (choice.name.isEmpty())
             return;
+        const std::optional<QList<LegacyJobEntry>> ordered = OrderJobEntries(entries, choice.positions);
+        if (!ordered)
+            return;
         result.objectType = object.type;
         result.objectKey = object.key.Text();
-        if (choice.positions.empty()) {
-            result.jobs = entries;
-        } else {
-            for (const std::int32_t index : choice.positions) {
-                // A position outside the entries would stand for a picture that is not there.
-                if (index < 0 || index >= entries.size())
-                    return;
-                result.jobs.append(entries[index]);
-            }
-        }
+        result.jobs = *ordered;
         result.layout = choice.name;
     } else {
         result.layout = layout;
@@ -70,6 +64,21 @@ CLegacyPageCreator::CLegacyPageCreator(const DocumentPtr& pageDocument, const CT
     if (result.item.isEmpty() && packs.HasLayout(CPacks::Key(-1, result.layout)))
         result.item = packs.GetLayout(CPacks::Key(-1, result.layout)).defaultItem;
     valid = result.item.isEmpty() || packs.IsValidPlateKey(CPacks::Key(-1, result.item));
+}
+
+std::optional<QList<LegacyJobEntry>> CLegacyPageCreator::OrderJobEntries(const QList<LegacyJobEntry>& entries,
+                                                                         const std::vector<std::int32_t>& positions)
+{
+    if (positions.empty())
+        return entries;
+    QList<LegacyJobEntry> ordered;
+    for (const std::int32_t index : positions) {
+        // A position outside the entries would stand for a picture that is not there.
+        if (index < 0 || index >= entries.size())
+            return std::nullopt;
+        ordered.append(entries[index]);
+    }
+    return ordered;
 }
 
 QList<LegacyJobEntry> CLegacyPageCreator::MakeJobEntries(const QList<Gathered>& gathered)
