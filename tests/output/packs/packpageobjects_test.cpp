@@ -1069,11 +1069,13 @@ namespace {
 
 TEST_F(PackPageJob, CollageHolesTakeTheImagesInOrderOrByIndex)
 {
-    const CPacks::Layout layout =
-        AddLayout(QStringLiteral("Numbered"), {Hole{}, Hole{{{"index", "2"}}}, Hole{}, Hole{{{"index", "9"}}}});
+    const CPacks::Layout layout = AddLayout(QStringLiteral("Numbered"), {Hole{}, Hole{{{"index", "2"}}}, Hole{},
+                                                                         Hole{{{"index", "9"}}}, Hole{{{"index", "Main"}}}});
     const QList<JobTypedObjectID> objects{{QVariant(), OT_IMAGE, m_pose2}, {QVariant(), OT_IMAGE, m_pose5},
                                           {QVariant(), OT_IMAGE, m_familyImage}};
-    CPacksPageCollage collage(m_ptr, CTypedObjectID(), objects, 1, CTypedObjectID(), layout, CPacks::Plate(), 0);
+    // The class's collage: its picture is the main image.
+    CPacksPageCollage collage(m_ptr, CTypedObjectID(OT_FOLDER, m_class), objects, 1, CTypedObjectID(), layout,
+                              CPacks::Plate(), 0);
     ComPtr<IImage> image = collage.GetImage(0);
     ASSERT_TRUE(image);
     const auto id = [&](const CObjectID& key) {
@@ -1088,6 +1090,7 @@ TEST_F(PackPageJob, CollageHolesTakeTheImagesInOrderOrByIndex)
         {"index 2", 1, m_pose5},
         {"second hole without index", 2, m_pose5},
         {"index past the list", 3, CObjectID()},
+        {"main", 4, m_classImage},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
