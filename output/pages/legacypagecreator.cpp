@@ -1,6 +1,7 @@
 // The legacy page creator.
 #include "output/pages/legacypagecreator.h"
 
+#include "design/chosenorder.h"
 #include "design/designs.h"
 #include "document/thedocument.h"
 
@@ -47,7 +48,7 @@ CLegacyPageCreator::CLegacyPageCreator(const DocumentPtr& pageDocument, const CT
         const LayoutChoice choice = layouts->ChooseLayout(layout, sizes, LayoutImageSize{0, 0});
         if (choice.name.isEmpty())
             return;
-        const std::optional<QList<LegacyJobEntry>> ordered = OrderJobEntries(entries, choice.positions);
+        const std::optional<QList<LegacyJobEntry>> ordered = ItemsInChosenOrder(entries, choice.positions);
         if (!ordered)
             return;
         result.objectType = object.type;
@@ -64,21 +65,6 @@ CLegacyPageCreator::CLegacyPageCreator(const DocumentPtr& pageDocument, const CT
     if (result.item.isEmpty() && packs.HasLayout(CPacks::Key(-1, result.layout)))
         result.item = packs.GetLayout(CPacks::Key(-1, result.layout)).defaultItem;
     valid = result.item.isEmpty() || packs.IsValidPlateKey(CPacks::Key(-1, result.item));
-}
-
-std::optional<QList<LegacyJobEntry>> CLegacyPageCreator::OrderJobEntries(const QList<LegacyJobEntry>& entries,
-                                                                         const std::vector<std::int32_t>& positions)
-{
-    if (positions.empty())
-        return entries;
-    QList<LegacyJobEntry> ordered;
-    for (const std::int32_t index : positions) {
-        // A position outside the entries would stand for a picture that is not there.
-        if (index < 0 || index >= entries.size())
-            return std::nullopt;
-        ordered.append(entries[index]);
-    }
-    return ordered;
 }
 
 QList<LegacyJobEntry> CLegacyPageCreator::MakeJobEntries(const QList<Gathered>& gathered)

@@ -10,8 +10,6 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
-#include <optional>
-#include <vector>
 
 class CDesigns;
 
@@ -43,11 +41,6 @@ public:
 
     bool IsValid() const { return valid; }
     LegacyPageSpec GetResult() const { return result; }
-
-    // The entries in the order of a multi layout's choice: all of them for an empty list, else the
-    // entry at each listed position in turn; none when a position names no entry.
-    static std::optional<QList<LegacyJobEntry>> OrderJobEntries(const QList<LegacyJobEntry>& entries,
-                                                                const std::vector<std::int32_t>& positions);
 
 private:
     struct Gathered {

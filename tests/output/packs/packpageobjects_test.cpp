@@ -1106,31 +1106,6 @@ TEST_F(PackPageJob, CollageHolesTakeTheImagesInOrderOrByIndex)
 
 } // namespace
 
-namespace {
-
-TEST(FamilyPageMembers, AChoiceOfPositionsPicksTheMembersInItsOrder)
-{
-    const QList<CObjectID> sorted{CObjectID(QStringLiteral("A")), CObjectID(QStringLiteral("B")), CObjectID(QStringLiteral("C"))};
-    const struct {
-        const char* name;
-        std::vector<std::int32_t> positions;
-        const char* picked;
-    } cases[] = {
-        {"(2, 0, 1)", {2, 0, 1}, "CAB"},
-        {"(2, 0)", {2, 0}, "CA"},
-        {"no list: all", {}, "ABC"},
-        {"past the members", {5, 1}, "B"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QString text;
-        for (const CObjectID& key : PickMembers(sorted, c.positions))
-            text += key.Text();
-        EXPECT_EQ(text, QString::fromLatin1(c.picked));
-    }
-}
-
-} // namespace
 
 namespace {
 

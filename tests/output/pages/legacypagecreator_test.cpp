@@ -168,38 +168,6 @@ TEST_F(LegacyPageCreator, AMultiLayoutThatChoosesNothingMakesNoPage)
     EXPECT_TRUE(creator.GetResult().jobs.isEmpty());
 }
 
-TEST(LegacyJobEntries, AMultiLayoutsChoiceOrdersThem)
-{
-    const QList<LegacyJobEntry> gathered{{QVariant(1), OT_SUBJECT, QStringLiteral("A")},
-                                         {QVariant(2), OT_SUBJECT, QStringLiteral("B")},
-                                         {QVariant(3), OT_SUBJECT, QStringLiteral("C")}};
-    const struct {
-        const char* name;
-        std::vector<std::int32_t> positions;
-        const char* ordered; // null: no page
-    } cases[] = {
-        {"(2, 0, 1)", {2, 0, 1}, "CAB"},
-        {"no list: all in gathering order", {}, "ABC"},
-        {"a position twice", {1, 1}, "BB"},
-        {"a position past the entries", {0, 3}, nullptr},
-        {"a negative position", {-1}, nullptr},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::optional<QList<LegacyJobEntry>> ordered = CLegacyPageCreator::OrderJobEntries(gathered, c.positions);
-        ASSERT_EQ(ordered.has_value(), c.ordered != nullptr);
-        if (!ordered)
-            continue;
-        QString keys;
-        for (const LegacyJobEntry& entry : *ordered) {
-            keys += entry.key;
-            // Each entry keeps its job with its key.
-            EXPECT_EQ(entry.jobId.toInt(), entry.key.at(0).unicode() - 'A' + 1);
-        }
-        EXPECT_EQ(keys, QString::fromLatin1(c.ordered));
-    }
-}
-
 TEST_F(LegacyPageCreator, ObjectsWithoutIdentityAreInvalidAndWithoutPictureHaveNoEntry)
 {
     const CLegacyPageCreator nameless = Creator(Subject("", true), "Legacy");
