@@ -1,5 +1,6 @@
 #include "output/packs/familypagecreator.h"
 
+#include "design/chosenorder.h"
 #include "design/designs.h"
 #include "document/thedocument.h"
 
@@ -18,17 +19,6 @@ int CompareFamilyMemberSubjects(CTheDocument& document, const CObjectID& family,
         return c;
     return QString::localeAwareCompare(document.GetSubjectSortText(a, false, true).toLower(),
                                        document.GetSubjectSortText(b, false, true).toLower());
-}
-
-QList<CObjectID> PickMembers(const QList<CObjectID>& sorted, const std::vector<std::int32_t>& positions)
-{
-    if (positions.empty())
-        return sorted;
-    QList<CObjectID> picked;
-    for (const std::int32_t index : positions)
-        if (index >= 0 && index < sorted.size())
-            picked.append(sorted[index]);
-    return picked;
 }
 
 CFamilyPageCreator::CFamilyPageCreator(const DocumentPtr& doc, const CObjectID& family, const CObjectID& familyImage,
@@ -63,9 +53,12 @@ CFamilyPageCreator::CFamilyPageCreator(const DocumentPtr& doc, const CObjectID& 
     const LayoutChoice choice = designs->GetPackLayoutSet().ChooseLayout(familyLayout, sizes, sizeOf(picture));
     if (choice.name.isEmpty())
         return;
+    const std::optional<QList<CObjectID>> onPage = ItemsInChosenOrder(members, choice.positions);
+    if (!onPage)
+        return;
     result.owner = CTypedObjectID(OT_FAMILY, family);
     result.members.type = OT_SUBJECT;
-    result.members.keys = PickMembers(members, choice.positions);
+    result.members.keys = *onPage;
     result.layout = choice.name;
     const CPacks& packs = designs->GetPacks();
     result.plate = plateName;

@@ -33,9 +33,6 @@ private:
     Result result;
 };
 
-// The members a multi layout's choice puts on the page: all of them for an empty list, else the
-// ones at the listed positions in the list's order (positions outside the members are skipped).
-QList<CObjectID> PickMembers(const QList<CObjectID>& sorted, const std::vector<std::int32_t>& positions);
 // Member order within a family: sort order (as a number), first sort text, name key, second sort
 // text; negative, 0 or positive.
 int CompareFamilyMemberSubjects(CTheDocument& document, const CObjectID& family, const CObjectID& a, const CObjectID& b);

@@ -26,11 +26,18 @@ QString HexKey(CMD5& md5)
 
 } // namespace
 
-QString CompositePageCacheKey(const QString& composite, const QString& specialize)
+QString CompositePageCacheKey(const QString& composite, const QString& versionKey, const QString& specialize)
 {
     CMD5 md5;
     md5.Update("composite/", 11);
     FeedKeyText(md5, composite);
+    // Entries of two versions of one composite are two pages: the page shows the version it was
+    // made with.
+    if (!versionKey.isEmpty()) {
+        FeedKeyByte(md5, ',');
+        FeedKeyText(md5, versionKey);
+        FeedKeyByte(md5, ',');
+    }
     FeedKeyText(md5, specialize);
     return HexKey(md5);
 }
@@ -107,7 +114,7 @@ CPackPage::CPackPage(const DocumentPtr& document, PageCache* cache, const CObjec
         const QString versionKey = record.Version.isEmpty()
             ? QString()
             : document->GetComposite(record.CompositePageID).FindKeyByCode(record.Version);
-        const QString key = CompositePageCacheKey(record.CompositePageID.Text(), record.Specialize);
+        const QString key = CompositePageCacheKey(record.CompositePageID.Text(), versionKey, record.Specialize);
         if (cache && cache->contains(key)) {
             page = *cache->object(key);
         } else {

@@ -96,8 +96,9 @@ private:
 };
 
 // The key under which a print run shares a composite page: MD5 of "composite/" and NUL, the
-// composite key and the specialize text, as 32 lower-case hexadecimal digits.
-QString CompositePageCacheKey(const QString& composite, const QString& specialize);
+// composite key, the version key between two commas when there is one, and the specialize text,
+// as 32 lower-case hexadecimal digits.
+QString CompositePageCacheKey(const QString& composite, const QString& versionKey, const QString& specialize);
 // The same for a group page, with its version number after the key.
 QString GroupPageCacheKey(const QString& group, std::int32_t version, const QString& specialize);
 // Whether a record's digital output wraps its page in a download page.

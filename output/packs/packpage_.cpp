@@ -202,7 +202,8 @@ ComPtr<IImage> CPackPage_::GetImage(int part)
         return ComPtr<IImage>();
     if (state.image)
         return state.image;
-    ComPtr<IImage>& pageImage = state.pageImages[QString()];
+    // The page's own image in the empty view, when the orientation needs it (GetPageImage caches it).
+    ComPtr<IImage> pageImage;
     state.plateImage = GetPlateImage(part, pageImage);
     const bool landscape = IsLandscape(part, state.plateImage, pageImage);
     ComPtr<IImage> composition = GetLayoutVersionImage(GetPackDefinitions(), layout.name, version, landscape, part == 2);
@@ -235,7 +236,7 @@ ComPtr<IImage> CPackPage_::GetPlateImage(int part, ComPtr<IImage>& pageImage)
     if (HasPlateOrientations(packs, plate.name)) {
         if (!pageImage)
             pageImage = GetPageImage(GetPartState(part), QString(), 0, true);
-        landscape = IsLandscapeImage(pageImage.Get());
+        landscape = IsLandscapePageImage(pageImage.Get());
     }
     return engine::Query<IImage>(::GetPlateImage(packs, plate.name, landscape, part == 2));
 }
@@ -252,7 +253,19 @@ bool CPackPage_::IsLandscape(int part, ComPtr<IImage>& plateImage, ComPtr<IImage
         return IsLandscapeImage(plateImage.Get());
     if (!pageImage)
         pageImage = GetPageImage(GetPartState(part), QString(), 0, true);
-    return IsLandscapeImage(pageImage.Get());
+    return IsLandscapePageImage(pageImage.Get());
+}
+
+bool CPackPage_::IsLandscapePageImage(IImage* image) const
+{
+    if (!image)
+        return false;
+    TZorFrameSize frame;
+    engine::Check<IImage>(image->get_Frame(&frame));
+    if (frame.units == Inches || frame.units == Millimetres || frame.units == Twips)
+        return frame.width > frame.height;
+    CTheDocument* document = GetDocument().get();
+    return document && !imageKey.isEmpty() && document->IsImageLandscape(CObjectID(imageKey));
 }
 
 DesignSize CPackPage_::GetPageSize()
@@ -412,14 +425,15 @@ void CPackPage_::AddKeyData(CMD5& md5) const
 
 ComPtr<IImage> CPackPage_::GetPageImage(PartState& state, const QString& viewName, int extra, bool withBackground)
 {
+    // Cached under the view it shows, so that the empty name and the page's view name are one entry.
+    const QString name = viewName.isEmpty() ? view : viewName;
     auto& cache = withBackground ? state.pageImages : state.altPageImages;
-    const auto found = cache.find(viewName);
+    const auto found = cache.find(name);
     if (found != cache.end() && found->second)
         return found->second;
     CTheDocument* document = GetDocument().get();
     if (!document || imageKey.isEmpty())
         return ComPtr<IImage>();
-    const QString name = viewName.isEmpty() ? view : viewName;
     // A view the job does not know is the image's own.
     const ImageViewSets views = document->GetImageViewSets();
     const auto code = views.find(name);
@@ -430,7 +444,7 @@ ComPtr<IImage> CPackPage_::GetPageImage(PartState& state, const QString& viewNam
         GetFinalImage(GetDocument(), PageImageRef{imageKey, known, extra}, background, state.part, true);
     CorrectHolePlacement(image.Get());
     m_ownReferences.insert(imageKey);
-    cache[viewName] = image;
+    cache[name] = image;
     return image;
 }
 

@@ -103,6 +103,10 @@ protected:
     bool IsLandscape(int part, ComPtr<zorImage::IImage>& plateImage, ComPtr<zorImage::IImage>& pageImage);
     // The page's own image in the view (empty: the page's view), with or without its background.
     ComPtr<zorImage::IImage> GetPageImage(PartState& state, const QString& view, int extra, bool withBackground);
+    // Whether an image of the page's picture (imageKey) is landscape: by its frame when the frame
+    // has a size of its own; the engine fits a final image to its hole (a frame relative to the
+    // parent), so such an image goes by the picture's own size.
+    bool IsLandscapePageImage(zorImage::IImage* image) const;
     // The part's plate composition when it has one, else the page image with background.
     ComPtr<zorImage::IImage> GetHoleImage(PartState& state, const QString& view, int extra);
     // The design library's pack definitions of the job.

@@ -133,7 +133,7 @@ bool CPackPageImage::ImageHole(const InfoSourceParameters& options, int flags, V
     const QString design = PlateDesignName(item);
     if (design.isEmpty())
         return false;
-    ComPtr<IImage> composition = FillPlateDesign(design, IsLandscapeImage(image.Get()), flags);
+    ComPtr<IImage> composition = FillPlateDesign(design, IsLandscapePageImage(image.Get()), flags);
     if (!composition)
         return false;
     state->imagesByKey2[item] = composition;

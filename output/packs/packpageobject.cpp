@@ -155,13 +155,36 @@ bool CPackPage_::SubLayoutField(const QString& name, int flags, VARIANT* value)
     if (design.isEmpty() || state->platesInProgress.count(design))
         return false;
     ComPtr<IImage> page = GetPageImage(*state, QString(), 0, true);
-    ComPtr<IImage> composition = FillPlateDesign(design, IsLandscapeImage(page.Get()), flags);
+    ComPtr<IImage> composition = FillPlateDesign(design, IsLandscapePageImage(page.Get()), flags);
     if (!composition)
         return false;
     state->imagesByKey2[design] = composition;
     usedPlateDesigns.insert(design);
     return AnswerImage(value, composition);
 }
+
+namespace {
+
+// Puts a part's page images back as they were when it was made: entries added since are dropped,
+// changed ones restored.
+class PageImageSnapshot {
+public:
+    explicit PageImageSnapshot(CPackPage_::PartState& state) : m_state(state), m_with(state.pageImages), m_without(state.altPageImages) {}
+    ~PageImageSnapshot()
+    {
+        m_state.pageImages = std::move(m_with);
+        m_state.altPageImages = std::move(m_without);
+    }
+    PageImageSnapshot(const PageImageSnapshot&) = delete;
+    PageImageSnapshot& operator=(const PageImageSnapshot&) = delete;
+
+private:
+    CPackPage_::PartState& m_state;
+    std::map<QString, ComPtr<IImage>> m_with;
+    std::map<QString, ComPtr<IImage>> m_without;
+};
+
+} // namespace
 
 bool CPackPage_::HoleImage(const InfoSourceParameters& options, int flags, VARIANT* value)
 {
@@ -262,6 +285,9 @@ bool CPackPage_::HoleImage(const InfoSourceParameters& options, int flags, VARIA
     const auto decorated = state->imagesByKey2.find(itemKey);
     if (decorated != state->imagesByKey2.end())
         return AnswerImage(value, decorated->second);
+    // The page images as they were: the fill below may build some of the chosen image, which
+    // must not stay cached as the page's own.
+    const PageImageSnapshot snapshot(*state);
     if (!token.isEmpty()) {
         pose = token;
         imageKey = chosen;
@@ -273,15 +299,8 @@ bool CPackPage_::HoleImage(const InfoSourceParameters& options, int flags, VARIA
         return false;
     ComPtr<IImage> base = holeKey.isEmpty() ? GetPageImage(*state, QString(), 0, true) : held();
     // The item design's own page-image requests for the current view get the chosen image.
-    const auto previous = state->pageImages.find(view);
-    const bool hadPrevious = previous != state->pageImages.end();
-    const ComPtr<IImage> previousImage = hadPrevious ? previous->second : ComPtr<IImage>();
     state->pageImages[view] = base;
-    ComPtr<IImage> composition = FillPlateDesign(design, IsLandscapeImage(base.Get()), flags);
-    if (hadPrevious)
-        state->pageImages[view] = previousImage;
-    else
-        state->pageImages.erase(view);
+    ComPtr<IImage> composition = FillPlateDesign(design, IsLandscapePageImage(base.Get()), flags);
     if (!composition)
         return false;
     state->imagesByKey2[itemKey] = composition;

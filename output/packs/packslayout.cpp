@@ -118,9 +118,20 @@ void VersionSize(const CPacks& packs, const QString& layout, Fallback wanted, bo
     CDesignSet* set = LayoutSet(packs);
     if (!set || !set->Contains(layout))
         return;
-    ComPtr<IImage> image = wanted == Fallback::Default ? set->GetImage(layout, false)
-                                                       : VersionComposition(*set, layout, wanted, horizontal, false);
-    GetImageSizeInches(image.Get(), size);
+    GetImageSizeInches(VersionComposition(*set, layout, wanted, horizontal, false).Get(), size);
+}
+
+// The plain default composition; a default split into orientations has none, and its vertical
+// form (the one the layout image gives when no orientation is asked) stands in.
+void PlainSize(const CPacks& packs, const QString& layout, PackLayoutSize& size)
+{
+    CDesignSet* set = LayoutSet(packs);
+    if (!set || !set->Contains(layout))
+        return;
+    GetImageSizeInches((set->IsVersionSplit(layout, VersionDefault) ? set->GetOrientedImage(layout, false, false)
+                                                                    : set->GetImage(layout, false))
+                           .Get(),
+                       size);
 }
 
 } // namespace
@@ -152,7 +163,7 @@ ComPtr<IImage> GetLayoutVersionImage(const CPacks& packs, const QString& layout,
 
 void GetLayoutSize(const CPacks& packs, const QString& layout, bool, PackLayoutSize& size)
 {
-    VersionSize(packs, layout, Fallback::Default, false, size);
+    PlainSize(packs, layout, size);
 }
 
 void GetLayoutPreviewSize(const CPacks& packs, const QString& layout, bool horizontal, PackLayoutSize& size)

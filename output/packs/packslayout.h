@@ -38,7 +38,9 @@ ComPtr<zorImage::IImage> GetLayoutVersionImage(const CPacks& packs, const QStrin
 ComPtr<zorImage::IImage> GetPlateImage(const CPacks& packs, const QString& plate, bool horizontal, bool fresh);
 
 // The outputs stay as they were for a name that is not a pack layout. GetLayoutSize measures the
-// plain default composition, whatever the orientation.
+// plain default composition, whatever the orientation (the vertical form of a default split into
+// orientations); the version sizes measure the composition the version's image would use, so a
+// page's size follows the orientation it is drawn in, the default version's too.
 void GetLayoutSize(const CPacks& packs, const QString& layout, bool horizontal, PackLayoutSize& size);
 void GetLayoutPreviewSize(const CPacks& packs, const QString& layout, bool horizontal, PackLayoutSize& size);
 void GetLayoutCustomerSize(const CPacks& packs, const QString& layout, bool horizontal, PackLayoutSize& size);

@@ -1,6 +1,7 @@
 // The legacy page creator.
 #include "output/pages/legacypagecreator.h"
 
+#include "design/chosenorder.h"
 #include "design/designs.h"
 #include "document/thedocument.h"
 
@@ -47,18 +48,12 @@ CLegacyPageCreator::CLegacyPageCreator(const DocumentPtr& pageDocument, const CT
         const LayoutChoice choice = layouts->ChooseLayout(layout, sizes, LayoutImageSize{0, 0});
         if (choice.name.isEmpty())
             return;
+        const std::optional<QList<LegacyJobEntry>> ordered = ItemsInChosenOrder(entries, choice.positions);
+        if (!ordered)
+            return;
         result.objectType = object.type;
         result.objectKey = object.key.Text();
-        if (choice.positions.empty()) {
-            result.jobs = entries;
-        } else {
-            for (const std::int32_t index : choice.positions) {
-                // A position outside the entries would stand for a picture that is not there.
-                if (index < 0 || index >= entries.size())
-                    return;
-                result.jobs.append(entries[index]);
-            }
-        }
+        result.jobs = *ordered;
         result.layout = choice.name;
     } else {
         result.layout = layout;

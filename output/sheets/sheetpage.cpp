@@ -254,6 +254,24 @@ ComPtr<IImage> CSheetPage::GetItemImageVariant(int half, int version, bool horiz
     return image;
 }
 
+void CSheetPage::ForEachParsedElement(IImage* image, const std::function<void(IImageParseItem*, IImage*)>& visit)
+{
+    ComPtr<IImageParseItems> items = ParseImageItems(image, RECT{0, 0, 1, 1});
+    LONG count = 0;
+    engine::Check<IImageParseItems>(items->get_Count(&count));
+    for (LONG i = 0; i < count; ++i) {
+        ComPtr<IUnknown> entry;
+        engine::Check<IImageParseItems>(items->Item(Variant(i), entry.ReleaseAndGetAddressOf()));
+        ComPtr<IImageParseItem> parsed = engine::Query<IImageParseItem>(entry);
+        if (!parsed)
+            return;
+        ComPtr<IImage> element;
+        engine::Check<IImageParseItem>(parsed->get_Image(element.ReleaseAndGetAddressOf()));
+        if (element)
+            visit(parsed.Get(), element.Get());
+    }
+}
+
 ComPtr<IImage> CSheetPage::GetItemImage(int version, bool horizontal)
 {
     return GetItemImageVariant(GetDuplexMode() != 0 && IsBackSide() ? 1 : 0, version, horizontal);
@@ -276,20 +294,10 @@ void CSheetPage::LayOutCells(int side)
     if (a.Flags & CSheetArrangement::LayoutBackground) {
         const TZorFrameSize sheetSize = SizeOf(sheet.Get());
         const double sheetWidth = ConvertUnits(sheetSize.width, sheetSize.units, units);
-        ComPtr<IImageParseItems> items = ParseImageItems(sheet.Get(), RECT{0, 0, 1, 1});
-        LONG count = 0;
-        engine::Check<IImageParseItems>(items->get_Count(&count));
-        for (LONG i = 0; i < count; ++i) {
-            ComPtr<IUnknown> entry;
-            engine::Check<IImageParseItems>(items->Item(Variant(i), entry.ReleaseAndGetAddressOf()));
-            ComPtr<IImageParseItem> parsed = engine::Query<IImageParseItem>(entry);
-            if (!parsed)
-                continue;
-            ComPtr<IImage> element;
-            engine::Check<IImageParseItem>(parsed->get_Image(element.ReleaseAndGetAddressOf()));
+        ForEachParsedElement(sheet.Get(), [&](IImageParseItem* parsed, IImage* element) {
             ComPtr<imagelib::IGridImage> grid = engine::Query<imagelib::IGridImage>(element);
             if (!grid)
-                continue;
+                return;
             TZorFrame frame;
             engine::Check<IImageParseItem>(parsed->get_Frame(&frame));
             frame = frame.ConvertTo(units);
@@ -297,7 +305,7 @@ void CSheetPage::LayOutCells(int side)
             engine::Check<imagelib::IGridImage>(grid->get_Columns(&columns));
             engine::Check<imagelib::IGridImage>(grid->get_Rows(&rows));
             if (columns <= 0 || rows <= 0)
-                continue;
+                return;
             Grid g{columns, rows, frame.width / columns, frame.height / rows, 0, 0, 0, 0};
             const auto [x, y] = RotatePoint(frame.cx - frame.width / 2, frame.cy - frame.height / 2, frame.cx, frame.cy,
                                             frame.rotation);
@@ -306,7 +314,7 @@ void CSheetPage::LayOutCells(int side)
             g.firstY = y + g.cellHeight / 2;
             g.stepY = g.cellHeight;
             grids.push_back(g);
-        }
+        });
     } else {
         const TZorFrameSize own = SizeOf(item.Get());
         const auto [cellWidth, cellHeight] =

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -79,6 +80,12 @@ public:
     static GUID DraftImageKey(const QString& image, bool large, int budget);
 
 protected:
+    // Walks the parse of an image over the unit rectangle, in order, with each item and its
+    // element: an item without the parse item interface ends the walk, one without an element is
+    // passed over.
+    static void ForEachParsedElement(zorImage::IImage* image,
+                                     const std::function<void(zorImage::IImageParseItem*, zorImage::IImage*)>& visit);
+
     // What each subclass gives the part builder.
     virtual const char* SourceName() const = 0;
     // The pairs of the current sheet; null when no sheet is current.

@@ -185,19 +185,7 @@ void CSheetPageImages::FillCellHolders(const QString& image, bool preview, IImag
         FillComposition(cell, &source, preview ? 1 : 0, 0);
     }
     ComPtr<IImage> shown = engine::Query<IImage>(holder);
-    ComPtr<IImageParseItems> items = ParseImageItems(cell, RECT{0, 0, 1, 1});
-    LONG count = 0;
-    engine::Check<IImageParseItems>(items->get_Count(&count));
-    for (LONG i = 0; i < count; ++i) {
-        ComPtr<IUnknown> entry;
-        engine::Check<IImageParseItems>(items->Item(Variant(i), entry.ReleaseAndGetAddressOf()));
-        ComPtr<IImageParseItem> parsed = engine::Query<IImageParseItem>(entry);
-        if (!parsed)
-            break;
-        ComPtr<IImage> element;
-        engine::Check<IImageParseItem>(parsed->get_Image(element.ReleaseAndGetAddressOf()));
-        if (!element)
-            continue;
+    ForEachParsedElement(cell, [&](IImageParseItem* parsed, IImage* element) {
         ComPtr<IImageParseItem> parentItem;
         engine::Check<IImageParseItem>(parsed->get_Parent(parentItem.ReleaseAndGetAddressOf()));
         ComPtr<IImage> parentImage;
@@ -205,12 +193,12 @@ void CSheetPageImages::FillCellHolders(const QString& image, bool preview, IImag
             engine::Check<IImageParseItem>(parentItem->get_Image(parentImage.ReleaseAndGetAddressOf()));
         ComPtr<ICompositeImage> parent = engine::Query<ICompositeImage>(parentImage);
         if (!engine::Query<IHolderImage>(element) || engine::Query<ILabeledImage>(element) || !parent)
-            continue;
-        ComPtr<IImage> copy = MakeChildPrivate(parent.Get(), element.Get(), false);
+            return;
+        ComPtr<IImage> copy = MakeChildPrivate(parent.Get(), element, false);
         ComPtr<IHolderImage> hole = engine::Query<IHolderImage>(copy);
         if (hole)
             engine::Check<IHolderImage>(hole->put_Image(shown.Get()));
-    }
+    });
 }
 
 bool CSheetPageImages::ProcessNextItem(int* progress)

@@ -1,5 +1,6 @@
 // The XML layout designs: the strip of a compound layout (orientation rule, cut marks, frames),
 // the list of a layout combo and the choice of a multi layout.
+#include "design/chosenorder.h"
 #include "design/designcompoundlayout.h"
 #include "design/designfile.h"
 #include "design/designkinds.h"
@@ -219,6 +220,32 @@ TEST(MultiLayouts, ExactMatchThenRelaxationThenHolePositions)
 }
 
 } // namespace
+
+TEST(MultiLayouts, AChoicesPositionsOrderTheItemsOrRefuseThem)
+{
+    // As the legacy and family page creators take their pictures and members.
+    const QList<QString> items{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+    const struct {
+        const char* name;
+        std::vector<std::int32_t> positions;
+        const char* ordered; // null: no page
+    } cases[] = {
+        {"(2, 0, 1)", {2, 0, 1}, "CAB"},
+        {"(2, 0)", {2, 0}, "CA"},
+        {"no list: all as they are", {}, "ABC"},
+        {"a position twice", {1, 1}, "BB"},
+        {"a position past the items", {0, 3}, nullptr},
+        {"a negative position", {-1, 0}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<QList<QString>> ordered = ItemsInChosenOrder(items, c.positions);
+        ASSERT_EQ(ordered.has_value(), c.ordered != nullptr);
+        if (ordered) {
+            EXPECT_EQ(QStringList(*ordered).join(QString()), QString::fromLatin1(c.ordered));
+        }
+    }
+}
 
 TEST(CompoundLayouts, StripOfRealMemberTemplates)
 {

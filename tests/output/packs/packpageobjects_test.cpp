@@ -8,12 +8,14 @@
 #include "output/packs/packpageimage.h"
 #include "output/packs/packpageitem.h"
 #include "output/packs/packspagecollage.h"
+#include "output/packs/packslayout.h"
 #include "output/packs/packspagesheet.h"
 
 #include "core/archivememory.h"
 #include "core/md5.h"
 #include "core/myexception.h"
 #include "design/designs.h"
+#include "imagelib/imagelibinterfaces.h"
 #include "model/compositerecord.h"
 #include "model/compositeversions.h"
 #include "model/group.h"
@@ -41,6 +43,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <cstring>
 #include <stdexcept>
 
@@ -126,9 +129,9 @@ protected:
         ASSERT_EQ(m_doc.GetSubjectFamily(m_pupil).Text(), m_family.Text());
         ASSERT_EQ(m_doc.GetFolderPrimaryImage(m_class).Text(), m_classImage.Text());
     }
-    CObjectID Picture(int number, Qt::GlobalColor colour)
+    CObjectID Picture(int number, Qt::GlobalColor colour, QSize size = QSize(40, 60))
     {
-        QImage picture(40, 60, QImage::Format_RGB32);
+        QImage picture(size, QImage::Format_RGB32);
         picture.fill(colour);
         const QString path = m_folder + QStringLiteral("/picture%1.jpg").arg(number);
         EXPECT_TRUE(picture.save(path, "JPG"));
@@ -365,6 +368,120 @@ TEST_F(PackPageJob, HoleImagesFollowFillPosesViewsAndBackground)
     EXPECT_FALSE(item.GetFieldValue(InfoSourceParameters(), nullptr, deco.name, 0, &inside, IskImage));
 }
 
+TEST_F(PackPageJob, APlateThatNamesItselfIsNotDrawnInsideItself)
+{
+    const CPacks::Layout layout = AddLayout(QStringLiteral("Outer"));
+    // A plate whose only element is a labeled image asking for the plate itself.
+    std::shared_ptr<CDesignTemplate> t = NewTemplate(1, false);
+    t->SetSize(DesignSize{Inches, 2, 3, 0});
+    ComPtr<IImage> root = t->GetDefaultImage(true);
+    const TZorFrameSize size{Inches, 2, 3, 0};
+    ASSERT_EQ(root->put_Frame(&size), S_OK);
+    ComPtr<IImage> label = engine::Create<IImage>(CLSID_LabeledImage);
+    ASSERT_TRUE(label);
+    ASSERT_EQ(engine::Query<ILabeledImage>(label)->put_Label(Variant(QStringLiteral("Loop"))), S_OK);
+    AddChild(root.Get(), label.Get(), TZorFrame{Inches, 1, 1.5, 2, 3, 0});
+    const QString path = m_folder + QStringLiteral("/Loop.pit");
+    ASSERT_TRUE(t->SaveAsSource(DesignSource::File(path)));
+    FileDesign(m_designs->GetPlateSet(), QStringLiteral("Loop"), path);
+    m_designs->GetPacks().AddPlate(
+        CPacks::Plate{path, QStringLiteral("Loop"), QStringLiteral("Loop"), QString(), QString(), QString()});
+    Open<CPackPageItem> item(m_ptr, CTypedObjectID(OT_SUBJECT, m_pupil), CTypedObjectID(),
+                             std::make_pair(QString(), QString()), QString(), layout, CPacks::Plate(),
+                             std::map<QString, QString>(), 0);
+    item.currentPart = &item.GetPartState(0);
+    Variant value;
+    ASSERT_TRUE(item.GetFieldValue(InfoSourceParameters(), nullptr, QStringLiteral("Loop"), 0, &value, IskImage));
+    ComPtr<IImage> composition = engine::Query<IImage>(value.punkVal);
+    ASSERT_TRUE(engine::Query<ICompositeImage>(composition));
+    // The inner request for the plate answered nothing: its element shows no image.
+    EXPECT_FALSE(Held(Child(composition.Get(), 0).Get()));
+    EXPECT_TRUE(item.GetPartState(0).platesInProgress.empty());
+}
+
+TEST_F(PackPageJob, ADecoratedHoleLeavesThePageImagesAsTheyWere)
+{
+    const CPacks::Layout layout = AddLayout(QStringLiteral("Decorated"));
+    AddPlate(QStringLiteral("Deco"));
+    // With a view of its own the page's image is cached under that view's name.
+    for (const char* view : {"", "Crop"}) {
+        SCOPED_TRACE(view);
+        Open<CPackPageItem> item(m_ptr, CTypedObjectID(OT_SUBJECT, m_pupil), CTypedObjectID(),
+                                 std::make_pair(QString(), QString::fromLatin1(view)), QString(), layout, CPacks::Plate(),
+                                 std::map<QString, QString>(), 0);
+        item.currentPart = &item.GetPartState(0);
+        const QString ownKey = item.imageKey;
+        const GUID own = Expected(item, ownKey, QString());
+        // The pupil's other posed picture is the one chosen.
+        const bool ownIsFive = ownKey == m_pose5.Text();
+        const CObjectID chosen = ownIsFive ? m_pose2 : m_pose5;
+        ASSERT_FALSE(SameId(own, Expected(item, chosen.Text(), QString())));
+        Variant decorated;
+        ASSERT_TRUE(item.GetFieldValue(Options({{"fill", "2"}, {"poses", ownIsFive ? "2" : "5"}, {"item", "Deco"}}), nullptr,
+                                       QString(), 0, &decorated, IskImage));
+        // The item design's hole shows the chosen picture...
+        ComPtr<IImage> inner = Held(Child(engine::Query<IImage>(decorated.punkVal).Get(), 0).Get());
+        ASSERT_TRUE(inner);
+        EXPECT_TRUE(SameId(IdOf(inner.Get()), Expected(item, chosen.Text(), QString())));
+        // ...while the page's later holes still show the page's own picture.
+        for (const char* fill : {"1", "-1"}) {
+            SCOPED_TRACE(fill);
+            Variant plain;
+            ASSERT_TRUE(item.GetFieldValue(Options({{"fill", fill}}), nullptr, QString(), 0, &plain, IskImage));
+            EXPECT_TRUE(SameId(IdOf(plain.punkVal), own));
+        }
+        EXPECT_EQ(item.imageKey, ownKey);
+    }
+}
+
+TEST_F(PackPageJob, ThePageSizeOfALayoutSplitByOrientationIsTheSizeOfTheFormDrawn)
+{
+    // A default version split into a portrait form of 4 by 6 and a landscape form of 6 by 4.
+    std::shared_ptr<CDesignTemplate> t = NewTemplate(0, false);
+    t->SetSize(DesignSize{Inches, 4, 6, 0});
+    const TZorFrameSize portrait{Inches, 4, 6, 0};
+    ASSERT_EQ(t->GetDefaultImage(true)->put_Frame(&portrait), S_OK);
+    AddHoles(t->GetDefaultImage(true).Get(), {Hole{{{"fill", "1"}}}});
+    t->SplitVersion(VersionDefault, true);
+    ASSERT_TRUE(t->IsDefaultVersionSplit());
+    const QString path = m_folder + QStringLiteral("/Split.plt");
+    ASSERT_TRUE(t->SaveAsSource(DesignSource::File(path)));
+    FileDesign(m_designs->GetPackLayoutSet(), QStringLiteral("Split"), path);
+    const CPacks::Layout layout{path, QStringLiteral("Split"), QStringLiteral("Split"), QString(), QString(), QString(), QString()};
+    m_designs->GetPacks().AddLayout(layout);
+    const CObjectID wide = Picture(8, Qt::cyan, QSize(60, 40));
+    const struct {
+        const char* name;
+        CObjectID image;
+        double width, height;
+    } cases[] = {
+        {"a portrait picture", m_pose2, 4, 6},
+        {"a landscape picture", wide, 6, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPackPageImage page(m_ptr, CTypedObjectID(OT_IMAGE, c.image), CTypedObjectID(), std::make_pair(QString(), QString()),
+                            layout, CPacks::Plate(), 0);
+        const DesignSize size = page.GetPageSize();
+        EXPECT_EQ(size.units, Inches);
+        EXPECT_DOUBLE_EQ(size.width, c.width);
+        EXPECT_DOUBLE_EQ(size.height, c.height);
+        // The composition drawn has the size the page answers.
+        PackLayoutSize drawn;
+        GetImageSizeInches(page.GetImage(0).Get(), drawn);
+        EXPECT_FLOAT_EQ(drawn.width, float(c.width));
+        EXPECT_FLOAT_EQ(drawn.height, float(c.height));
+    }
+    // The plain size is the portrait form's, whatever the orientation asked.
+    for (const bool horizontal : {false, true}) {
+        SCOPED_TRACE(horizontal);
+        PackLayoutSize plain;
+        GetLayoutSize(m_designs->GetPacks(), layout.name, horizontal, plain);
+        EXPECT_FLOAT_EQ(plain.width, 4);
+        EXPECT_FLOAT_EQ(plain.height, 6);
+    }
+}
+
 TEST_F(PackPageJob, NamedImagesAndTheHolePlacementOption)
 {
     const CPacks::Layout layout = AddLayout(QStringLiteral("Named"));
@@ -467,9 +584,10 @@ TEST_F(PackPageJob, CacheKeysChangeWithWhatIsDrawn)
             .GetCacheKey();
     };
     const CPage::CacheKey before = familyKey();
-    const CObjectID added = Picture(9, Qt::gray);
-    m_doc.MatchImageToFamily(9, m_family);
+    const CObjectID added = Picture(5, Qt::gray);
+    m_doc.MatchImageToFamily(5, m_family);
     m_doc.SetImagePose(added, QStringLiteral("8"));
+    ASSERT_EQ(m_doc.GetFamilyImageByPose(m_family, QStringLiteral("8")).Text(), added.Text());
     EXPECT_NE(familyKey(), before);
     // The image page keys its image, view and background.
     const auto imageKey = [&](const CObjectID& image, const QString& view) {
@@ -704,51 +822,108 @@ namespace {
 
 TEST_F(PackPageJob, CompositeEntriesOfOneRunShareTheirPage)
 {
-    const CObjectID composite = m_doc.AddComposite(CCompositeHeader(), CItemsSet(CItemsSet::AllSubjects), CCompositeVersions());
+    CCompositeVersion large;
+    large.Code = QStringLiteral("LARGE");
+    const CCompositeVersions versions({{QStringLiteral("v1"), large}});
+    const CObjectID composite = m_doc.AddComposite(CCompositeHeader(), CItemsSet(CItemsSet::AllSubjects), versions);
+    const QString largeKey = m_doc.GetComposite(composite).FindKeyByCode(QStringLiteral("large"));
+    ASSERT_FALSE(largeKey.isEmpty());
     CPackPageRecord record;
     record.PackType = CPackPageRecord::Composite;
     record.CompositePageID = composite;
     record.PageObject = CTypedObjectID(OT_SUBJECT, m_pupil);
     CPackPageRecord other = record;
     other.Specialize = QStringLiteral("large");
+    CPackPageRecord versioned = record;
+    versioned.Version = QStringLiteral("LARGE");
     CPackPage::PageCache cache(10);
     CPackPage first(m_ptr, &cache, Queue(record), 0);
     CPackPage second(m_ptr, &cache, Queue(record), 0);
     CPackPage third(m_ptr, &cache, Queue(other), 0);
+    CPackPage fourth(m_ptr, &cache, Queue(versioned), 0);
+    CPackPage fifth(m_ptr, &cache, Queue(versioned), 0);
     EXPECT_EQ(first.GetPage(), second.GetPage());
     EXPECT_NE(first.GetPage(), third.GetPage());
-    EXPECT_EQ(cache.count(), 2);
-    EXPECT_TRUE(cache.contains(CompositePageCacheKey(composite.Text(), QString())));
+    // Another version of the composite is another page, shared by the entries of that version.
+    EXPECT_NE(first.GetPage(), fourth.GetPage());
+    EXPECT_EQ(fourth.GetPage(), fifth.GetPage());
+    EXPECT_NE(first.GetCacheKey(), fourth.GetCacheKey());
+    EXPECT_EQ(cache.count(), 3);
+    EXPECT_TRUE(cache.contains(CompositePageCacheKey(composite.Text(), QString(), QString())));
+    EXPECT_TRUE(cache.contains(CompositePageCacheKey(composite.Text(), largeKey, QString())));
     // Without a cache every entry has its own page.
     EXPECT_NE(CPackPage(m_ptr, Queue(record), 0).GetPage(), first.GetPage());
-    // The key: MD5 of "composite/" and NUL, the key and the specialize text, in lower-case hex.
-    CMD5 md5;
-    md5.Update("composite/", 11);
-    FeedKeyText(md5, composite.Text());
-    FeedKeyText(md5, QStringLiteral("large"));
-    const CPage::CacheKey digest = FinishCacheKey(md5);
-    EXPECT_EQ(CompositePageCacheKey(composite.Text(), QStringLiteral("large")),
-              QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest.data()), 16).toHex()));
+    // The key: MD5 of "composite/" and NUL, the key, the version key between commas and the
+    // specialize text, in lower-case hex.
+    const auto hex = [](CMD5& md5) {
+        const CPage::CacheKey digest = FinishCacheKey(md5);
+        return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest.data()), 16).toHex());
+    };
+    CMD5 plain;
+    plain.Update("composite/", 11);
+    FeedKeyText(plain, composite.Text());
+    FeedKeyText(plain, QStringLiteral("large"));
+    EXPECT_EQ(CompositePageCacheKey(composite.Text(), QString(), QStringLiteral("large")), hex(plain));
+    CMD5 keyed;
+    keyed.Update("composite/", 11);
+    FeedKeyText(keyed, composite.Text());
+    FeedKeyByte(keyed, ',');
+    FeedKeyText(keyed, largeKey);
+    FeedKeyByte(keyed, ',');
+    FeedKeyText(keyed, QStringLiteral("large"));
+    EXPECT_EQ(CompositePageCacheKey(composite.Text(), largeKey, QStringLiteral("large")), hex(keyed));
 }
 
 } // namespace
 
 namespace {
 
-TEST_F(PackPageJob, EachObjectPageShowsItsOwnImage)
+TEST_F(PackPageJob, EachObjectPageShowsItsOwnMembersImagesAndFields)
 {
+    // A second object of every kind, with pictures of other colours: a page that took the wrong
+    // member would show the other's picture and answer the other's key.
+    const CObjectID otherClass = m_doc.CreateFolder(CObjectID(), QStringLiteral("Class 2"), CDetailsValues(), QStringLiteral("C2"));
+    const CObjectID otherPupil = m_doc.CreateSubject(otherClass, QString(), CDetailsValues(), QStringLiteral("P2"));
+    const CObjectID otherFamily =
+        m_doc.CreateFamily(CObjectID(), otherClass, QStringLiteral("Jones"), CDetailsValues(), QStringLiteral("F2"));
+    m_doc.AddFamilyMember(otherFamily, otherPupil, QStringLiteral("1"));
+    // Images are matched by their place in the job, after the fixture's four.
+    const CObjectID otherClassImage = Picture(5, Qt::darkBlue);
+    m_doc.MatchImageToFolder(5, otherClass);
+    const CObjectID otherPose2 = Picture(6, Qt::darkRed);
+    m_doc.MatchImageToSubject(6, otherPupil);
+    m_doc.SetImagePose(otherPose2, QStringLiteral("2"));
+    const CObjectID otherFamilyImage = Picture(7, Qt::darkGreen);
+    m_doc.MatchImageToFamily(7, otherFamily);
+    const CObjectID otherImage = Picture(8, Qt::darkYellow);
+    m_doc.MatchImageToSubject(8, otherPupil);
+    ASSERT_EQ(m_doc.GetFolderPrimaryImage(otherClass).Text(), otherClassImage.Text());
+    ASSERT_EQ(m_doc.GetSubjectImageByPose(otherPupil, QStringLiteral("2")).Text(), otherPose2.Text());
+    ASSERT_EQ(m_doc.GetFamilyPrimaryImage(otherFamily).Text(), otherFamilyImage.Text());
+
+    // One hole showing the page's image and a text field of its object.
     const CPacks::Layout layout = AddLayout(QStringLiteral("Own"), {Hole{{{"fill", "1"}}}});
-    CPackPageRecord subject = ObjectRecord(OT_SUBJECT, m_pupil, layout.name);
-    subject.Pose = QStringLiteral("2");
+    const auto posed = [&](const CObjectID& subject) {
+        CPackPageRecord record = ObjectRecord(OT_SUBJECT, subject, layout.name);
+        record.Pose = QStringLiteral("2");
+        return record;
+    };
+    const auto number = [&](const CObjectID& image) { return QString::number(m_doc.GetImageIndex(image)); };
     const struct {
         const char* name;
         CPackPageRecord record;
         QColor colour;
+        const char* field;
+        QString answer;
     } cases[] = {
-        {"folder", ObjectRecord(OT_FOLDER, m_class, layout.name), Qt::blue},
-        {"subject by pose", subject, Qt::red},
-        {"family", ObjectRecord(OT_FAMILY, m_family, layout.name), Qt::green},
-        {"image", ObjectRecord(OT_IMAGE, m_pose5, layout.name), Qt::yellow},
+        {"folder", ObjectRecord(OT_FOLDER, m_class, layout.name), Qt::blue, "key", QStringLiteral("C1")},
+        {"other folder", ObjectRecord(OT_FOLDER, otherClass, layout.name), Qt::darkBlue, "key", QStringLiteral("C2")},
+        {"subject by pose", posed(m_pupil), Qt::red, "key", QStringLiteral("P1")},
+        {"other subject by pose", posed(otherPupil), Qt::darkRed, "key", QStringLiteral("P2")},
+        {"family", ObjectRecord(OT_FAMILY, m_family, layout.name), Qt::green, "key", QStringLiteral("F1")},
+        {"other family", ObjectRecord(OT_FAMILY, otherFamily, layout.name), Qt::darkGreen, "key", QStringLiteral("F2")},
+        {"image", ObjectRecord(OT_IMAGE, m_pose5, layout.name), Qt::yellow, "imageno", number(m_pose5)},
+        {"other image", ObjectRecord(OT_IMAGE, otherImage, layout.name), Qt::darkYellow, "imageno", number(otherImage)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -758,17 +933,29 @@ TEST_F(PackPageJob, EachObjectPageShowsItsOwnImage)
         const QImage pixels = BitmapToQImage(RenderImageToBitmap(m_ptr, image.Get(), 600, 400).Get());
         ASSERT_EQ(pixels.width(), 600);
         const QColor shown = pixels.pixelColor(50, 100);
-        EXPECT_LT(std::abs(shown.red() - c.colour.red()), 60) << shown.name().toStdString();
-        EXPECT_LT(std::abs(shown.green() - c.colour.green()), 60) << shown.name().toStdString();
-        EXPECT_LT(std::abs(shown.blue() - c.colour.blue()), 60) << shown.name().toStdString();
+        EXPECT_LT(std::abs(shown.red() - c.colour.red()), 40) << shown.name().toStdString();
+        EXPECT_LT(std::abs(shown.green() - c.colour.green()), 40) << shown.name().toStdString();
+        EXPECT_LT(std::abs(shown.blue() - c.colour.blue()), 40) << shown.name().toStdString();
+        Variant value;
+        ASSERT_TRUE(page.FindField(nullptr, QString::fromLatin1(c.field), 0, &value, IskText));
+        EXPECT_EQ(Text(value), c.answer);
     }
 }
+
+} // namespace
+
+namespace {
 
 TEST_F(PackPageJob, ASubjectPageHoldsTheClassCompositeOfItsPageArea)
 {
     CCompositeHeader header;
     header.SubType = QStringLiteral("Class");
-    m_doc.AddComposite(header, CItemsSet(CItemsSet::AllSubjects), CCompositeVersions());
+    CCompositeVersion large;
+    large.Code = QStringLiteral("LARGE");
+    const CObjectID composite =
+        m_doc.AddComposite(header, CItemsSet(CItemsSet::AllSubjects), CCompositeVersions({{QStringLiteral("v1"), large}}));
+    const QString largeKey = m_doc.GetComposite(composite).FindKeyByCode(QStringLiteral("LARGE"));
+    ASSERT_FALSE(largeKey.isEmpty());
     // A layout whose page area shows the subject's class composite.
     std::shared_ptr<CDesignTemplate> t = NewTemplate(0, false);
     t->SetSize(DesignSize{Inches, 6, 4, 0});
@@ -799,6 +986,13 @@ TEST_F(PackPageJob, ASubjectPageHoldsTheClassCompositeOfItsPageArea)
     ASSERT_TRUE(generic);
     EXPECT_NE(generic, shared);
     EXPECT_TRUE(dynamic_cast<CCompositePage*>(generic.get()));
+    // A version tag takes the composite's version of that code, selected to the subject.
+    const std::shared_ptr<CPage> versioned = page->GetEmbeddedPage(1, QStringLiteral("Class"), Options({{"version", "LARGE"}}));
+    ASSERT_TRUE(versioned);
+    CCompositePage expected(m_ptr, CCompositePage::Keys{composite.Text(), largeKey}, QString(), 0);
+    expected.SelectPageByObject(CTypedObjectID(OT_SUBJECT, m_pupil));
+    EXPECT_EQ(versioned->GetCacheKey(), expected.GetCacheKey());
+    EXPECT_NE(versioned->GetCacheKey(), shared->GetCacheKey());
     // No composite of another sub-type, and no group page.
     EXPECT_FALSE(page->GetEmbeddedPage(1, QStringLiteral("Team"), InfoSourceParameters()));
     EXPECT_FALSE(page->GetEmbeddedPage(2, QStringLiteral("Class"), InfoSourceParameters()));
@@ -875,11 +1069,13 @@ namespace {
 
 TEST_F(PackPageJob, CollageHolesTakeTheImagesInOrderOrByIndex)
 {
-    const CPacks::Layout layout =
-        AddLayout(QStringLiteral("Numbered"), {Hole{}, Hole{{{"index", "2"}}}, Hole{}, Hole{{{"index", "9"}}}});
+    const CPacks::Layout layout = AddLayout(QStringLiteral("Numbered"), {Hole{}, Hole{{{"index", "2"}}}, Hole{},
+                                                                         Hole{{{"index", "9"}}}, Hole{{{"index", "Main"}}}});
     const QList<JobTypedObjectID> objects{{QVariant(), OT_IMAGE, m_pose2}, {QVariant(), OT_IMAGE, m_pose5},
                                           {QVariant(), OT_IMAGE, m_familyImage}};
-    CPacksPageCollage collage(m_ptr, CTypedObjectID(), objects, 1, CTypedObjectID(), layout, CPacks::Plate(), 0);
+    // The class's collage: its picture is the main image.
+    CPacksPageCollage collage(m_ptr, CTypedObjectID(OT_FOLDER, m_class), objects, 1, CTypedObjectID(), layout,
+                              CPacks::Plate(), 0);
     ComPtr<IImage> image = collage.GetImage(0);
     ASSERT_TRUE(image);
     const auto id = [&](const CObjectID& key) {
@@ -894,6 +1090,7 @@ TEST_F(PackPageJob, CollageHolesTakeTheImagesInOrderOrByIndex)
         {"index 2", 1, m_pose5},
         {"second hole without index", 2, m_pose5},
         {"index past the list", 3, CObjectID()},
+        {"main", 4, m_classImage},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -909,31 +1106,6 @@ TEST_F(PackPageJob, CollageHolesTakeTheImagesInOrderOrByIndex)
 
 } // namespace
 
-namespace {
-
-TEST(FamilyPageMembers, AChoiceOfPositionsPicksTheMembersInItsOrder)
-{
-    const QList<CObjectID> sorted{CObjectID(QStringLiteral("A")), CObjectID(QStringLiteral("B")), CObjectID(QStringLiteral("C"))};
-    const struct {
-        const char* name;
-        std::vector<std::int32_t> positions;
-        const char* picked;
-    } cases[] = {
-        {"(2, 0, 1)", {2, 0, 1}, "CAB"},
-        {"(2, 0)", {2, 0}, "CA"},
-        {"no list: all", {}, "ABC"},
-        {"past the members", {5, 1}, "B"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QString text;
-        for (const CObjectID& key : PickMembers(sorted, c.positions))
-            text += key.Text();
-        EXPECT_EQ(text, QString::fromLatin1(c.picked));
-    }
-}
-
-} // namespace
 
 namespace {
 
@@ -1102,6 +1274,99 @@ TEST_F(PackGroupJob, ASubjectPageHoldsTheGroupOfItsPageArea)
 
 namespace {
 
+// A job whose class has a group picture and a class composite of its pupils; the composite's
+// blocks come from the real image library.
+class PackEmbeddedJob : public PackGroupJob {
+protected:
+    static void SetUpTestSuite()
+    {
+        PackGroupJob::SetUpTestSuite();
+        QProcess regsvr;
+        regsvr.start(QStringLiteral(REGSVR_PATH), {QStringLiteral(FOTRIX_PATH)});
+        ASSERT_TRUE(regsvr.waitForFinished(60000));
+        ASSERT_EQ(regsvr.exitCode(), 0) << regsvr.readAllStandardError().toStdString();
+    }
+    QString StoreDesign(int kind, int set, const QString& name, const TZorFrameSize& size, REFCLSID child,
+                        const TZorFrame& frame)
+    {
+        std::shared_ptr<CDesignTemplate> t = NewTemplate(kind, false);
+        ComPtr<IImage> image = t->GetDefaultImage(false);
+        EXPECT_TRUE(image);
+        EXPECT_EQ(image->put_Frame(&size), S_OK);
+        ComPtr<IImage> element = engine::Create<IImage>(child);
+        EXPECT_TRUE(element);
+        AddChild(image.Get(), element.Get(), frame);
+        const QString path = m_folder + QLatin1Char('/') + name + QStringLiteral(".oht");
+        EXPECT_TRUE(t->SaveAsSource(DesignSource::File(path)));
+        m_designs->GetSet(set).Insert(name, DesignSource::File(path), QString(), QString(), QString(), QString(), QString(),
+                                      QString(), QString(), 0);
+        return name;
+    }
+};
+
+TEST_F(PackEmbeddedJob, ASubjectPageShowsItsClassCompositeAndItsGroupInItsPageAreas)
+{
+    CCompositeVersions versions;
+    CCompositeDesigns& designs = versions.Default().Designs;
+    designs.PageLayout = CObjectID(StoreDesign(5, 7, QStringLiteral("ClassPage"), TZorFrameSize{Inches, 3, 4, 0},
+                                               imagelib::CLSID_CompositeBlocksAreaImage, TZorFrame{Inches, 1.5, 2, 3, 4, 0}));
+    designs.BlockLayout = CObjectID(StoreDesign(6, 8, QStringLiteral("ClassBlock"), TZorFrameSize{Inches, 1, 1, 0},
+                                                CLSID_HolderImage, TZorFrame{Inches, 0.5, 0.5, 1, 1, 0}));
+    CCompositeHeader header;
+    header.SubType = QStringLiteral("Class");
+    m_doc.AddComposite(header, CItemsSet(CItemsSet::AllSubjects), versions);
+
+    // The composite's area on the left, the group's on the right.
+    std::shared_ptr<CDesignTemplate> t = NewTemplate(0, false);
+    t->SetSize(DesignSize{Inches, 6, 4, 0});
+    ComPtr<IImage> root = t->GetDefaultImage(true);
+    const TZorFrameSize size{Inches, 6, 4, 0};
+    ASSERT_EQ(root->put_Frame(&size), S_OK);
+    for (const auto& [type, x] : {std::make_pair(LONG(1), 1.5), std::make_pair(LONG(2), 4.5)}) {
+        ComPtr<IImage> area = engine::Create<IImage>(CLSID_PageImage);
+        ASSERT_TRUE(area);
+        ComPtr<IPageImage> pageArea = engine::Query<IPageImage>(area);
+        ASSERT_EQ(pageArea->put_Type(Variant(type)), S_OK);
+        ASSERT_EQ(pageArea->put_Subtype(Variant(QStringLiteral("Class"))), S_OK);
+        AddChild(root.Get(), area.Get(), TZorFrame{Inches, x, 2, 2.8, 3.8, 0});
+    }
+    const QString path = m_folder + QStringLiteral("/Both.plt");
+    ASSERT_TRUE(t->SaveAsSource(DesignSource::File(path)));
+    FileDesign(m_designs->GetPackLayoutSet(), QStringLiteral("Both"), path);
+    m_designs->GetPacks().AddLayout(
+        CPacks::Layout{path, QStringLiteral("Both"), QStringLiteral("Both"), QString(), QString(), QString(), QString()});
+
+    CPackPage wrapper(m_ptr, Queue(ObjectRecord(OT_SUBJECT, m_pupil, QStringLiteral("Both"))), 0);
+    ASSERT_TRUE(wrapper.IsValid()) << wrapper.GetErrorText().toStdString();
+    EXPECT_EQ(wrapper.GetContentKinds(), (std::set<int>{1, 2, 3}));
+    ComPtr<IImage> image = wrapper.GetImage(0);
+    ASSERT_TRUE(image);
+    const QImage pixels = BitmapToQImage(RenderImageToBitmap(m_ptr, image.Get(), 600, 400).Get());
+    ASSERT_EQ(pixels.width(), 600);
+    // The composite's area shows the pupil's picture in its block, red or yellow, and nothing of
+    // the group's.
+    int pupil = 0, group = 0;
+    for (int y = 10; y < 390; y += 4)
+        for (int x = 10; x < 290; x += 4) {
+            const QColor c = pixels.pixelColor(x, y);
+            if (c.red() > 180 && c.blue() < 90)
+                ++pupil;
+            if (c.red() > 190 && c.green() < 70 && c.blue() > 190)
+                ++group;
+        }
+    EXPECT_GT(pupil, 20);
+    EXPECT_EQ(group, 0);
+    // The group's area shows the group picture.
+    const QColor shown = pixels.pixelColor(450, 200);
+    EXPECT_GT(shown.red(), 190) << shown.name().toStdString();
+    EXPECT_LT(shown.green(), 70) << shown.name().toStdString();
+    EXPECT_GT(shown.blue(), 190) << shown.name().toStdString();
+}
+
+} // namespace
+
+namespace {
+
 class PackSetsPage : public CPackPageImage {
 public:
     using CPackPageImage::CPackPageImage;
@@ -1157,7 +1422,7 @@ TEST_F(PackPageJob, ASharedCompositePageShowsEachEntrysOwnMember)
     other.PageObject = CTypedObjectID(OT_SUBJECT, second);
     CPackPage::PageCache cache(10);
     auto shared = std::make_shared<SelectingPage>();
-    cache.insert(CompositePageCacheKey(composite.Text(), QString()), new std::shared_ptr<CPage>(shared), 1);
+    cache.insert(CompositePageCacheKey(composite.Text(), QString(), QString()), new std::shared_ptr<CPage>(shared), 1);
     CPackPage first(m_ptr, &cache, Queue(record), 0);
     CPackPage next(m_ptr, &cache, Queue(other), 0);
     ASSERT_EQ(first.GetPage(), next.GetPage());
