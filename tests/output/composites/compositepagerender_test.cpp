@@ -152,7 +152,7 @@ TEST_F(CompositePageRender, ThirtySubjectsOfAJobFileFillTheirBlocksAndTheNameLis
     for (int k = 0; k < count; ++k) {
         SCOPED_TRACE(k);
         TZorFrame frame;
-        ASSERT_EQ(composition->get_ItemFrame(Variant(FormatBlockElementName(0, k)), &frame), S_OK);
+        ASSERT_EQ(composition->get_ItemFrame(Variant(FormatBlockElementName(-1, k)), &frame), S_OK);
         const QColor centre = pixels.pixelColor(int(frame.cx * 100), int(frame.cy * 100));
         faces += centre.lightness() < 100;
     }
@@ -221,13 +221,13 @@ struct MemberJob {
         composite = doc->AddComposite(CCompositeHeader(), items, versions);
     }
     CObjectID FirstSubject() const { return first; }
-    int Blocks(IImage* image, int area) const
+    int Blocks(IImage* image, int group) const
     {
         ComPtr<ICompositeImage> composition = engine::Query<ICompositeImage>(ComPtr<IImage>(image));
         int n = 0;
         for (int k = 0; k < 4; ++k) {
             ComPtr<IImage> element;
-            if (SUCCEEDED(composition->get_Item(Variant(FormatBlockElementName(area, k)), element.ReleaseAndGetAddressOf()))
+            if (SUCCEEDED(composition->get_Item(Variant(FormatBlockElementName(group, k)), element.ReleaseAndGetAddressOf()))
                 && element)
                 ++n;
         }
@@ -239,7 +239,7 @@ struct MemberJob {
         int n = 0;
         for (int k = 0; k < 4; ++k) {
             ComPtr<IImage> element;
-            if (SUCCEEDED(composition->get_Item(Variant(FormatBlockElementName(0, k)), element.ReleaseAndGetAddressOf())) && element)
+            if (SUCCEEDED(composition->get_Item(Variant(FormatBlockElementName(-1, k)), element.ReleaseAndGetAddressOf())) && element)
                 ++n;
         }
         return n;
@@ -256,7 +256,7 @@ bool BlockShowsPhoto(IImage* page, int index)
 {
     ComPtr<IImage> block;
     if (FAILED(engine::Query<ICompositeImage>(ComPtr<IImage>(page))
-                   ->get_Item(Variant(FormatBlockElementName(0, index)), block.ReleaseAndGetAddressOf()))
+                   ->get_Item(Variant(FormatBlockElementName(-1, index)), block.ReleaseAndGetAddressOf()))
         || !block)
         return false;
     ComPtr<IImage> holder;
@@ -380,7 +380,7 @@ std::vector<TZorFrame> BlockFrames(CCompositePage& page)
     ComPtr<ICompositeImage> composition = engine::Query<ICompositeImage>(image);
     for (int k = 0; k < 3; ++k) {
         TZorFrame frame;
-        EXPECT_EQ(composition->get_ItemFrame(Variant(FormatBlockElementName(0, k)), &frame), S_OK);
+        EXPECT_EQ(composition->get_ItemFrame(Variant(FormatBlockElementName(-1, k)), &frame), S_OK);
         frames.push_back(frame);
     }
     return frames;
@@ -418,10 +418,11 @@ TEST_F(CompositePageRender, AGroupedMembersPageUsesItsGroupsArrangement)
     CCompositePage page(job.document, {job.composite.Text(), QString()}, QString(), 0);
     ASSERT_TRUE(page.IsValid()) << page.GetErrorText().toStdString();
     ASSERT_TRUE(page.HasPerMemberPages());
-    // The generic page: the labelled subject in its group's area, the two others in the first.
+    // The generic page: the labelled subject in its group's area (group 1), the two others in the first
+    // area, of no group.
     ComPtr<IImage> generic = page.GetImage(0);
     ASSERT_TRUE(generic) << page.GetErrorText().toStdString();
-    EXPECT_EQ(job.Blocks(generic.Get(), 0), 2);
+    EXPECT_EQ(job.Blocks(generic.Get(), -1), 2);
     EXPECT_EQ(job.Blocks(generic.Get(), 1), 1);
     // The labelled member's page: its group is one short, the others keep their area.
     page.SelectPageByObject(CTypedObjectID(2, job.FirstSubject()));
@@ -429,7 +430,7 @@ TEST_F(CompositePageRender, AGroupedMembersPageUsesItsGroupsArrangement)
     ComPtr<IImage> own = page.GetImage(0);
     ASSERT_TRUE(own) << page.GetErrorText().toStdString();
     EXPECT_EQ(page.CurrentArrangement().GetCount(), 2);
-    EXPECT_EQ(job.Blocks(own.Get(), 0), 2);
+    EXPECT_EQ(job.Blocks(own.Get(), -1), 2);
     EXPECT_EQ(job.Blocks(own.Get(), 1), 0);
     // Another member's page: the group keeps its subject, the first area one less.
     for (int i = 0; i < page.GetPageCount(); ++i)
@@ -439,7 +440,7 @@ TEST_F(CompositePageRender, AGroupedMembersPageUsesItsGroupsArrangement)
         }
     ComPtr<IImage> other = page.GetImage(0);
     ASSERT_TRUE(other) << page.GetErrorText().toStdString();
-    EXPECT_EQ(job.Blocks(other.Get(), 0), 1);
+    EXPECT_EQ(job.Blocks(other.Get(), -1), 1);
     EXPECT_EQ(job.Blocks(other.Get(), 1), 1);
 }
 
