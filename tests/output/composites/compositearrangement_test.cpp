@@ -299,14 +299,15 @@ TEST(CompositeArrangement, CancelOnAnIdleObjectReturnsAndAStartAfterACancelRuns)
     ARRANGEMENT::INPUT input;
     for (int i = 0; i < 40; ++i)
         input.parts.push_back(Area(5, i * 10 + 5, 10, 10));
-    arrangement.Start(input, kSquare, 3000, 0, 0, 0, kNoBoard);
+    // Far too many subjects: run to its end the search would fail with "Could not get valid block
+    // size" after trying every cell size of every lead area (about a quarter of a second), far longer
+    // than the call that follows the start. Cancelled, it ends without success and without a text.
+    arrangement.Start(input, kSquare, 200000, 0, 0, 0, kNoBoard);
+    EXPECT_TRUE(arrangement.Computed());
     arrangement.Cancel();
     ASSERT_TRUE(arrangement.IsReady());
-    // A cancelled run reports no failure text; a run that ended first has every subject.
-    if (!arrangement.Succeeded())
-        EXPECT_TRUE(arrangement.GetMessage().isEmpty());
-    else
-        EXPECT_EQ(Cells(arrangement), 3000);
+    EXPECT_FALSE(arrangement.Succeeded());
+    EXPECT_EQ(arrangement.GetMessage(), QString());
     arrangement.Start(input, kSquare, 30, 0, 0, 0, kNoBoard);
     arrangement.Wait();
     EXPECT_TRUE(arrangement.Succeeded());

@@ -164,7 +164,7 @@ TEST_F(CompositePageRender, ThirtySubjectsOfAJobFileFillTheirBlocksAndTheNameLis
 // Three pictured subjects on a page whose main block asks for one output page per member.
 struct MemberJob {
     MemberJob(const QString& name, std::uint32_t flags, double scatterX = 0, double scatterY = 0, std::int32_t seed = 0,
-              bool grouped = false)
+              bool grouped = false, bool pageHolder = false)
     {
         InstallDesignLibrary();
         folder = testenv::NewFolder(name);
@@ -190,11 +190,14 @@ struct MemberJob {
         designs.RandomizeMaxX = scatterX;
         designs.RandomizeMaxY = scatterY;
         versions.Default().RandomizeSeed = seed;
-        designs.PageLayout = CObjectID(StoreDesign(*doc, 5, 7, QStringLiteral("Page"), folder, [grouped](IImage* page) {
+        designs.PageLayout = CObjectID(StoreDesign(*doc, 5, 7, QStringLiteral("Page"), folder, [grouped, pageHolder](IImage* page) {
             const TZorFrameSize size{Inches, 10, 8, 0};
             ASSERT_EQ(page->put_Frame(&size), S_OK);
             AddChild(page, imagelib::CLSID_CompositeBlocksAreaImage, {Inches, 5, 2, 10, 4, 0});
             AddChild(page, imagelib::CLSID_CompositeMainBlockImage, {Inches, 5, 6, 3, 3, 0});
+            // A photo holder of the page design itself, beside the main block.
+            if (pageHolder)
+                AddChild(page, CLSID_HolderImage, {Inches, 8.5, 6.5, 2, 2, 0});
             if (!grouped)
                 return;
             // A second area for the subjects labelled "Blue".
@@ -356,6 +359,41 @@ TEST_F(CompositePageRender, PerMemberPagesSelectTheirMemberAndArrangeTheOthers)
     EXPECT_GT(pixels.width(), 50);
     EXPECT_EQ(pixels.width(), pixels.height());
     EXPECT_FALSE(page.RenderBlock(CObjectID(QStringLiteral("nobody")), 1000));
+}
+
+TEST_F(CompositePageRender, AMembersPageShowsTheMemberInTheDesignsOwnHolders)
+{
+    MemberJob job(QStringLiteral("CompositePageHolders"), 0, 0, 0, 0, false, true);
+    CCompositePage page(job.document, {job.composite.Text(), QString()}, QString(), 0);
+    ASSERT_TRUE(page.IsValid()) << page.GetErrorText().toStdString();
+    page.SelectPageByObject(CTypedObjectID(2, job.FirstSubject()));
+    ASSERT_NE(page.GetCurrentPage(), -1);
+    ComPtr<IImage> image = page.GetImage(0);
+    ASSERT_TRUE(image) << page.GetErrorText().toStdString();
+    ComPtr<ICompositeImage> composition = engine::Query<ICompositeImage>(image);
+    // The design's holder is named by its number and shows the shared holder of its choice.
+    ComPtr<IImage> own;
+    ASSERT_EQ(composition->get_Item(Variant(QStringLiteral("bitmap/0")), own.ReleaseAndGetAddressOf()), S_OK);
+    ComPtr<IImage> shared;
+    ASSERT_EQ(composition->get_Item(Variant(FormatBitmapElementName(QString(), QString(), 0)), shared.ReleaseAndGetAddressOf()),
+              S_OK);
+    ComPtr<IImage> shown;
+    ASSERT_EQ(engine::Query<IHolderImage>(own)->get_Image(shown.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(shown.Get(), shared.Get());
+    // Once the steps have loaded the photos the holder shows the member (a dark picture).
+    page.ProcessAllItems();
+    ComPtr<IBitmap> bitmap = RenderImageToBitmap(job.document, image.Get(), 1000, 800);
+    ASSERT_TRUE(bitmap);
+    const QImage pixels = BitmapToQImage(bitmap.Get());
+    EXPECT_LT(pixels.pixelColor(850, 650).lightness(), 100);
+    // The whole page has no such holder.
+    page.SetCurrentPage(-1);
+    ComPtr<IImage> generic = page.GetImage(0);
+    ASSERT_TRUE(generic);
+    ComPtr<IImage> none;
+    EXPECT_FALSE(SUCCEEDED(engine::Query<ICompositeImage>(generic)->get_Item(Variant(QStringLiteral("bitmap/0")),
+                                                                             none.ReleaseAndGetAddressOf()))
+                 && none);
 }
 
 TEST_F(CompositePageRender, KeepingTheMemberWithTheRestArrangesEveryMember)
