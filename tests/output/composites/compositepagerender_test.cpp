@@ -164,7 +164,7 @@ TEST_F(CompositePageRender, ThirtySubjectsOfAJobFileFillTheirBlocksAndTheNameLis
 // Three pictured subjects on a page whose main block asks for one output page per member.
 struct MemberJob {
     MemberJob(const QString& name, std::uint32_t flags, double scatterX = 0, double scatterY = 0, std::int32_t seed = 0,
-              bool grouped = false, bool pageHolder = false)
+              int grouped = 0, bool pageHolder = false)
     {
         InstallDesignLibrary();
         folder = testenv::NewFolder(name);
@@ -183,6 +183,8 @@ struct MemberJob {
             doc->MatchImageToSubject(n, subject);
             if (n == 1)
                 first = subject;
+            if (n == 2)
+                second = subject;
         }
         CCompositeVersions versions;
         CCompositeDesigns& designs = versions.Default().Designs;
@@ -200,16 +202,19 @@ struct MemberJob {
                 AddChild(page, CLSID_HolderImage, {Inches, 8.5, 6.5, 2, 2, 0});
             if (!grouped)
                 return;
-            // A second area for the subjects labelled "Blue".
-            ComPtr<IImage> blue = engine::Create<IImage>(imagelib::CLSID_CompositeBlocksAreaImage);
-            ASSERT_TRUE(blue);
-            BStr key(QStringLiteral("Grouping"));
-            ASSERT_EQ(blue->put_Tag(key.Get(), Variant(QStringLiteral("Blue"))), S_OK);
-            VARIANT none;
-            VariantInit(&none);
-            const TZorPlacement placement{};
-            const TZorFrame frame{Inches, 1.5, 6, 3, 3, 0};
-            ASSERT_EQ(engine::Query<ICompositeImage>(ComPtr<IImage>(page))->Add(none, 0, &frame, &placement, blue.Get()), S_OK);
+            // One area (or two) for the subjects labelled "Blue", left and right of the main block.
+            for (int n = 0; n < grouped; ++n) {
+                ComPtr<IImage> blue = engine::Create<IImage>(imagelib::CLSID_CompositeBlocksAreaImage);
+                ASSERT_TRUE(blue);
+                BStr key(QStringLiteral("Grouping"));
+                ASSERT_EQ(blue->put_Tag(key.Get(), Variant(QStringLiteral("Blue"))), S_OK);
+                VARIANT none;
+                VariantInit(&none);
+                const TZorPlacement placement{};
+                const TZorFrame frame{Inches, n == 0 ? 1.5 : 8.5, 6, 3, 3, 0};
+                ASSERT_EQ(engine::Query<ICompositeImage>(ComPtr<IImage>(page))->Add(none, 0, &frame, &placement, blue.Get()),
+                          S_OK);
+            }
         }));
         auto block = [](IImage* b) {
             const TZorFrameSize size{Inches, 1, 1, 0};
@@ -219,8 +224,10 @@ struct MemberJob {
         designs.BlockLayout = CObjectID(StoreDesign(*doc, 6, 8, QStringLiteral("Block"), folder, block));
         designs.MainBlockLayout = CObjectID(StoreDesign(*doc, 6, 8, QStringLiteral("Main"), folder, block));
         CItemsSet items(CItemsSet::AllSubjects);
-        if (grouped)
+        if (grouped > 0)
             items.SetName(first, QStringLiteral("Blue"));
+        if (grouped > 1)
+            items.SetName(second, QStringLiteral("Blue"));
         composite = doc->AddComposite(CCompositeHeader(), items, versions);
     }
     CObjectID FirstSubject() const { return first; }
@@ -252,6 +259,7 @@ struct MemberJob {
     DocumentPtr document;
     CObjectID composite;
     CObjectID first;
+    CObjectID second;
 };
 
 // The photo holders of a member's block show nothing until its step loads them.
@@ -363,7 +371,7 @@ TEST_F(CompositePageRender, PerMemberPagesSelectTheirMemberAndArrangeTheOthers)
 
 TEST_F(CompositePageRender, AMembersPageShowsTheMemberInTheDesignsOwnHolders)
 {
-    MemberJob job(QStringLiteral("CompositePageHolders"), 0, 0, 0, 0, false, true);
+    MemberJob job(QStringLiteral("CompositePageHolders"), 0, 0, 0, 0, 0, true);
     CCompositePage page(job.document, {job.composite.Text(), QString()}, QString(), 0);
     ASSERT_TRUE(page.IsValid()) << page.GetErrorText().toStdString();
     page.SelectPageByObject(CTypedObjectID(2, job.FirstSubject()));
@@ -452,7 +460,7 @@ TEST_F(CompositePageRender, TheScatterIsTheSameForOneSeedAndStaysWithinItsFactor
 
 TEST_F(CompositePageRender, AGroupedMembersPageUsesItsGroupsArrangement)
 {
-    MemberJob job(QStringLiteral("CompositeMemberGroups"), 0, 0, 0, 0, true);
+    MemberJob job(QStringLiteral("CompositeMemberGroups"), 0, 0, 0, 0, 1);
     CCompositePage page(job.document, {job.composite.Text(), QString()}, QString(), 0);
     ASSERT_TRUE(page.IsValid()) << page.GetErrorText().toStdString();
     ASSERT_TRUE(page.HasPerMemberPages());
@@ -480,6 +488,25 @@ TEST_F(CompositePageRender, AGroupedMembersPageUsesItsGroupsArrangement)
     ASSERT_TRUE(other) << page.GetErrorText().toStdString();
     EXPECT_EQ(job.Blocks(other.Get(), -1), 1);
     EXPECT_EQ(job.Blocks(other.Get(), 1), 1);
+}
+
+TEST_F(CompositePageRender, TwoAreasOfOneGroupContinueOneNumbering)
+{
+    MemberJob job(QStringLiteral("CompositeTwoBlueAreas"), 0, 0, 0, 0, 2);
+    CCompositePage page(job.document, {job.composite.Text(), QString()}, QString(), 0);
+    ASSERT_TRUE(page.IsValid()) << page.GetErrorText().toStdString();
+    ComPtr<IImage> generic = page.GetImage(0);
+    ASSERT_TRUE(generic) << page.GetErrorText().toStdString();
+    // The group's two subjects, one in each of its areas, are its blocks 0 and 1; the third
+    // subject, of no group, is block 0 of the ungrouped numbering.
+    EXPECT_EQ(job.Blocks(generic.Get(), 1), 2);
+    EXPECT_EQ(job.Blocks(generic.Get(), -1), 1);
+    ComPtr<ICompositeImage> composition = engine::Query<ICompositeImage>(generic);
+    TZorFrame left, right;
+    ASSERT_EQ(composition->get_ItemFrame(Variant(FormatBlockElementName(1, 0)), &left), S_OK);
+    ASSERT_EQ(composition->get_ItemFrame(Variant(FormatBlockElementName(1, 1)), &right), S_OK);
+    EXPECT_LT(left.cx, 3.5);
+    EXPECT_GT(right.cx, 6.5);
 }
 
 TEST_F(CompositePageRender, AnUnchangedPageTakesItsArrangementFromTheJob)
