@@ -121,8 +121,9 @@ ComPtr<IImage> BuildComposite()
         const SubjectImagePick pick = chooser.ChooseSubjectImage(placed.subject, {CCompositeImageChoice()});
         ComPtr<IImage> draft = CreateDraftImageElement(document, pick.image, 0, BitmapPlacement(), false, budget, true);
         const TZorPlacement placement{};
-        engine::Check<ICompositeImage>(composite->Add(
-            Variant(FormatBlockElementName(placed.area, counters[placed.area]++)), 0, &placed.frame, &placement, draft.Get()));
+        const int group = placed.area >= 0 ? request.areaGroups[placed.area] : -1;
+        engine::Check<ICompositeImage>(composite->Add(Variant(FormatBlockElementName(group, counters[group]++)), 0,
+                                                      &placed.frame, &placement, draft.Get()));
     }
     return page;
 }

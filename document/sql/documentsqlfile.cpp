@@ -69,6 +69,8 @@ const std::vector<sql::NamedStatement>& JobLifecycleStatements()
          "DELETE PreOrders from PreOrders INNER JOIN Families f USING (FamilyID) WHERE f.JobID=?", 1},
         {"job", "DeleteFolderPreOrders",
          "DELETE PreOrders from PreOrders INNER JOIN Folders g USING (FolderID) WHERE g.JobID=?", 1},
+        // The kept arrangements hang on the job by its number only.
+        {"job", "DeleteArrangements", "DELETE FROM CompositePageArrangements WHERE JobID=?", 1},
         {"job", "DropOffer", "UPDATE Jobs SET OfferID=NULL WHERE JobID=?", 1},
         {"job", "Delete", "DELETE FROM Jobs WHERE JobID=?", 1},
         {"job", "ListActive", "SELECT Name,JobKey FROM Jobs WHERE IsActive=1 ORDER BY Name"},
@@ -436,6 +438,7 @@ bool CTheDocumentSQL::DeleteDocument()
                 statement->Execute();
             }
         }
+        run("DeleteArrangements");
         run("DropOffer");
         run("Delete");
         transaction.Commit();

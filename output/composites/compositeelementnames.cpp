@@ -1,10 +1,10 @@
 #include "output/composites/compositeelementnames.h"
 
-QString FormatBlockElementName(int area, int index)
+QString FormatBlockElementName(int group, int index)
 {
-    if (area < 0)
+    if (group < 0)
         return QStringLiteral("block/%1").arg(index);
-    return QStringLiteral("block%1/%2").arg(area).arg(index);
+    return QStringLiteral("block%1/%2").arg(group).arg(index);
 }
 
 QString FormatFeaturedElementName(int number)

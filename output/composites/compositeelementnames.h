@@ -4,8 +4,9 @@
 
 #include <QString>
 
-// "block<area>/<index>", or "block/<index>" for a subject in no area (area -1).
-QString FormatBlockElementName(int area, int index);
+// "block<group>/<index>", or "block/<index>" for the blocks of no group (group -1); the index counts
+// the group's blocks across all its areas.
+QString FormatBlockElementName(int group, int index);
 // "featured/<k>".
 QString FormatFeaturedElementName(int number);
 // "bitmap(<poses>,<views>,<number>)".

@@ -17,6 +17,7 @@
 #include "output/pages/render.h"
 #include "platform/com/bstr.h"
 #include "platform/com/variant.h"
+#include "zorimage/holderimage.h"
 
 #include <QtEndian>
 #include <algorithm>
@@ -94,6 +95,35 @@ std::int32_t TagUse(IImage* image, std::int32_t fallback)
     if (value.vt == VT_I4)
         return value.lVal;
     return fallback;
+}
+
+// The blocks areas below the image that an arrangement is made for: those with an area.
+size_t BlocksAreasOf(IImage* image)
+{
+    size_t areas = 0;
+    ComPtr<IImageParseItems> items = ParseImageItems(image, RECT{0, 0, 1, 1});
+    LONG count = 0;
+    engine::Check<IImageParseItems>(items->get_Count(&count));
+    for (LONG i = 0; i < count; ++i) {
+        VARIANT at;
+        VariantInit(&at);
+        at.vt = VT_I4;
+        at.lVal = i;
+        ComPtr<IUnknown> entry;
+        engine::Check<IImageParseItems>(items->Item(at, entry.ReleaseAndGetAddressOf()));
+        ComPtr<IImageParseItem> item = engine::Query<IImageParseItem>(entry);
+        if (!item)
+            continue;
+        ComPtr<IImage> child;
+        engine::Check<IImageParseItem>(item->get_Image(child.ReleaseAndGetAddressOf()));
+        if (!child || !engine::Query<imagelib::ICompositeBlocksAreaImage>(child))
+            continue;
+        TZorFrame frame;
+        engine::Check<IImageParseItem>(item->get_Frame(&frame));
+        if (frame.width != 0 && frame.height != 0)
+            ++areas;
+    }
+    return areas;
 }
 
 // Every holder below the image that is not a labeled image.
@@ -742,10 +772,29 @@ std::vector<CCompositePage::Placement> CCompositePage::AssignCells(const ARRANGE
     const std::vector<ARRANGEMENT::PART_RESULT>& results = arrangement.GetResults();
     // The cells of each group's areas, in area order and each area's placing order.
     std::map<int, std::vector<std::pair<int, size_t>>> cells;
-    for (const auto& [area, group] : request.areaGroups)
-        if (size_t(area) < results.size())
-            for (size_t k = 0; k < results[size_t(area)].cells.size(); ++k)
-                cells[group].push_back({area, k});
+    for (const auto& [area, group] : request.areaGroups) {
+        if (size_t(area) >= results.size())
+            continue;
+        // The area's "Fill": 1 the order list from its end, 2 the placing order backwards, 3 the
+        // placing order, any other the order list (the cells in reading order).
+        const ARRANGEMENT::PART_RESULT& result = results[size_t(area)];
+        const size_t k = result.cells.size();
+        const int fill = size_t(area) < request.areas.size() ? request.areas[size_t(area)].fill : 0;
+        // An order list that does not name every cell once (a damaged stored text) is not used.
+        bool listed = result.order.size() == k;
+        std::vector<bool> named(k, false);
+        for (size_t i = 0; listed && i < k; ++i) {
+            const std::int32_t cell = result.order[i];
+            listed = cell >= 0 && size_t(cell) < k && !named[size_t(cell)];
+            if (listed)
+                named[size_t(cell)] = true;
+        }
+        auto ordered = [&result, listed](size_t i) { return listed ? size_t(result.order[i]) : i; };
+        for (size_t v = 0; v < k; ++v) {
+            const size_t cell = fill == 1 ? ordered(k - 1 - v) : fill == 2 ? k - 1 - v : fill == 3 ? v : ordered(v);
+            cells[group].push_back({area, cell});
+        }
+    }
     std::map<int, size_t> used;
     ObjectIDSet seen;
     for (const CObjectID& subject : order) {
@@ -1144,7 +1193,16 @@ ComPtr<ICompositeImage> CCompositePage::PartComposition(PartRecord& part)
 
 int CCompositePage::PartMode() const
 {
-    return !m_perMemberPages ? 0 : m_currentPage != -1 ? 1 : 2;
+    if (!m_perMemberPages)
+        return 0;
+    // A selected member with a block of its own gets the featured-member page; any other selected
+    // member is shown on the group page's layout.
+    const CObjectID member = SelectedMember();
+    if (member.IsEmpty())
+        return 2;
+    return std::any_of(m_placedKeys.begin(), m_placedKeys.end(), [&member](const CObjectID& key) { return key.Text() == member.Text(); })
+        ? 1
+        : 2;
 }
 
 bool CCompositePage::IsElementUsed(IImage* element, int mode) const
@@ -1314,16 +1372,27 @@ void CCompositePage::BuildFinalPart(PartRecord& part)
         DetachHolder(holder.Get());
     part.holders.clear();
     part.placement.clear();
+    part.blockNames.clear();
+    part.pageHolders.clear();
     part.blocks.clear();
     part.pageBitmapRequests.clear();
     part.nameRows.clear();
     part.composition = PartComposition(part);
+    const ARRANGEMENT& pass = CurrentArrangement();
+    // The arrangement was made for the design's blocks areas, one result each: another count
+    // means the design changed under it.
+    const size_t areas = BlocksAreasOf(engine::Query<IImage>(part.composition).Get());
+    if (areas == 0)
+        throw CMyException(E_FAIL, "E_FAIL", "compositepage", 2014);
+    if (areas != pass.GetResults().size())
+        throw CMyException(E_UNEXPECTED, "E_UNEXPECTED", "compositepage", 2072);
     const int mode = PartMode();
     RemoveUnusedElements(part, mode);
     NameMarkerElements(part);
+    if (mode == 1)
+        PlacePageHolders(part);
     NameElements(part);
     ApplyTweaks(part, mode);
-    const ARRANGEMENT& pass = CurrentArrangement();
     const CObjectID member = SelectedMember();
     const size_t which = member.IsEmpty() ? 0 : 1;
     // On a member's page the member stands in the main block and the others take the blocks.
@@ -1346,8 +1415,19 @@ void CCompositePage::BuildFinalPart(PartRecord& part)
             frame.cx += frame.width * m_randomizeMaxX * (0.5 - r1);
             frame.cy -= frame.height * m_randomizeMaxY * r2;
         }
-        const int index = counters[placed.area]++;
-        PlaceBlock(part, placed.subject, placed.area, index, frame);
+        // Blocks are numbered per group across the group's areas; a subject left without a cell
+        // continues its group's numbering.
+        int group = -1;
+        if (placed.area >= 0) {
+            const auto areaGroup = m_requests[which].areaGroups.find(placed.area);
+            group = areaGroup == m_requests[which].areaGroups.end() ? -1 : areaGroup->second;
+        } else {
+            const auto subjectGroup = m_requests[which].subjectGroups.find(placed.subject);
+            if (subjectGroup != m_requests[which].subjectGroups.end() && m_requests[which].groupLabels.count(subjectGroup->second))
+                group = subjectGroup->second;
+        }
+        const int index = counters[group]++;
+        PlaceBlock(part, placed.subject, placed.area, group, index, frame);
         // The name rows follow the cells, not the scattered blocks.
         if (placed.area >= 0 && !part.nameRows.empty()) {
             part.nameRows.back().x = placed.frame.cx;
@@ -1584,11 +1664,13 @@ void CCompositePage::FillRequests(PartRecord& part, const Requests& requests, co
     }
 }
 
-void CCompositePage::PlaceBlock(PartRecord& part, const CObjectID& subject, int area, int index, const TZorFrame& frame)
+void CCompositePage::PlaceBlock(PartRecord& part, const CObjectID& subject, int area, int group, int index,
+                                const TZorFrame& frame)
 {
     BlockRecord& record = GetBlockRecord(part, subject);
     part.placement[subject] = {index, area};
-    const QString name = FormatBlockElementName(area, index);
+    const QString name = FormatBlockElementName(group, index);
+    part.blockNames[subject] = name;
     // A subject in no area has no frame on the page: its block is kept under its name only.
     if (area < 0) {
         engine::Check<ICompositeImage>(part.composition->put_Item(NameKey(name), record.block.Get()));
@@ -1622,10 +1704,69 @@ void CCompositePage::PlaceBoards(PartRecord& part, CInfoSource* source)
         engine::Check<ICompositeImage>(part.composition->put_Item(NameKey(FormatBoardElementName(k)), board.Get()));
 }
 
+void CCompositePage::PlacePageHolders(PartRecord& part)
+{
+    ComPtr<ICompositeImage2> named = engine::Query<ICompositeImage2>(part.composition);
+    LONG count = 0;
+    engine::Check<ICompositeImage>(part.composition->get_Count(&count));
+    int number = 0;
+    for (LONG i = 0; i < count; ++i) {
+        VARIANT at;
+        VariantInit(&at);
+        at.vt = VT_I4;
+        at.lVal = i;
+        ComPtr<IImage> child;
+        engine::Check<ICompositeImage>(part.composition->get_Item(at, child.ReleaseAndGetAddressOf()));
+        if (!child || engine::Query<ILabeledImage>(child) || engine::Query<imagelib::ICompositeBlocksAreaImage>(child)
+            || engine::Query<imagelib::ICompositeMainBlockImage>(child)
+            || engine::Query<imagelib::ICompositeFeaturedImage>(child)
+            || engine::Query<imagelib::ICompositeUnfeaturedImage>(child))
+            continue;
+        ComPtr<IHolderImage> holder = engine::Query<IHolderImage>(child);
+        if (!holder)
+            continue;
+        CCompositeImageChoice choice;
+        choice.Pose = TagText(child.Get(), "poses", m_secondChoice.Pose);
+        choice.View = TagText(child.Get(), "views", m_secondChoice.View);
+        choice.Use = TagUse(child.Get(), m_secondChoice.Use);
+        auto shared = part.pageHolders.find(choice);
+        if (shared == part.pageHolders.end()) {
+            ComPtr<IHolderImage> made = engine::Create<IHolderImage>(CLSID_HolderImage);
+            if (!made)
+                throw CMyException(E_NOINTERFACE, "E_NOINTERFACE", "compositepage", 1994);
+            StampHolderKey(made.Get(), QStringLiteral("bitmap-holder"), CObjectID(), choice);
+            shared = part.pageHolders.emplace(choice, made).first;
+        }
+        // The part's composition is the build's own copy: its holder shows the shared one.
+        engine::Check<IHolderImage>(holder->put_Image(engine::Query<IImage>(shared->second).Get()));
+        if (named)
+            engine::Check<ICompositeImage2>(named->put_Value(at, NameKey(QStringLiteral("bitmap/%1").arg(number++))));
+    }
+    for (const auto& [choice, shared] : part.pageHolders) {
+        BStr name(FormatBitmapElementName(choice.Pose, choice.View, choice.Use));
+        engine::Check<ICompositeImage>(part.composition->PutNamedImage(name.Get(), engine::Query<IImage>(shared).Get()));
+    }
+}
+
 void CCompositePage::FillPageBitmaps(PartRecord& part, const CObjectID& subject)
 {
     BlockRecord& record = GetBlockRecord(part, subject);
+    for (const auto& [choice, shared] : part.pageHolders) {
+        const auto source = record.pageBitmaps.find(choice);
+        if (source != record.pageBitmaps.end()) {
+            engine::Check<IHolderImage>(shared->put_Image(engine::Query<IImage>(source->second).Get()));
+            continue;
+        }
+        const SubjectImagePick pick = ChooseSubjectImage(subject, {choice, m_mainChoice});
+        if (pick.image.isEmpty())
+            continue;
+        m_ownReferences.insert(pick.image);
+        AttachHolderImage(shared.Get(), part.key, PageImageRef{pick.image, pick.view, choice.Use}, m_noImageBackground ? 1 : 0);
+        part.holders.push_back(shared);
+    }
     for (const CCompositeImageChoice& request : part.pageBitmapRequests) {
+        if (part.pageHolders.count(request))
+            continue;
         ComPtr<IImage> element;
         if (FAILED(part.composition->get_Item(NameKey(FormatBitmapElementName(request.Pose, request.View, request.Use)),
                                               element.ReleaseAndGetAddressOf()))
@@ -1791,7 +1932,7 @@ CObjectIDList CCompositePage::FeaturedNameLines(const PartRecord& part, int* row
     std::map<QString, CObjectID> byElement;
     for (const auto& [subject, placed] : part.placement)
         if (placed.second >= 0)
-            byElement[FormatBlockElementName(placed.second, placed.first)] = subject;
+            byElement[part.blockNames.at(subject)] = subject;
     CObjectIDList lines;
     int count = 0;
     for (size_t i = 0; i < part.nameRows.size(); ++i) {
@@ -1900,8 +2041,7 @@ TZorFrame CCompositePage::GetBlockFrame(const CObjectID& subject)
         if (placed == part->second.placement.end() || placed->second.second < 0)
             return unit;
         TZorFrame frame;
-        if (FAILED(part->second.composition->get_ItemFrame(
-                NameKey(FormatBlockElementName(placed->second.second, placed->second.first)), &frame)))
+        if (FAILED(part->second.composition->get_ItemFrame(NameKey(part->second.blockNames.at(subject)), &frame)))
             return unit;
         return frame;
     } catch (...) {
@@ -1919,8 +2059,7 @@ ComPtr<IBitmap> CCompositePage::RenderBlock(const CObjectID& subject, int pageWi
         return ComPtr<IBitmap>();
     FillFeaturedHolders(subject, m_memberPixelBudget);
     ComPtr<IImage> block;
-    if (FAILED(part->second.composition->get_Item(NameKey(FormatBlockElementName(placed->second.second, placed->second.first)),
-                                                  block.ReleaseAndGetAddressOf()))
+    if (FAILED(part->second.composition->get_Item(NameKey(part->second.blockNames.at(subject)), block.ReleaseAndGetAddressOf()))
         || !block)
         return ComPtr<IBitmap>();
     // The block at the page's scale: its share of the page's pixels.

@@ -174,6 +174,8 @@ public:
         int state = 0;
         ComPtr<zorImage::ICompositeImage> composition;
         std::map<CObjectID, std::pair<int, int>, ObjectIDOrder> placement; // subject -> (index, area)
+        std::map<CObjectID, QString, ObjectIDOrder> blockNames;            // subject -> its block's name
+        Requests pageHolders; // a member's page: the shared holder of each choice of the design's own holders
         std::vector<ComPtr<zorImage::IHolderImage>> holders;
         std::map<CObjectID, BlockRecord, ObjectIDOrder> blocks;
         CCompositeImageChoiceSet pageBitmapRequests;
@@ -188,7 +190,8 @@ public:
     // The steps of a final part, each open to its own test.
     void ApplyVersionDesigns(const CCompositeVersion& version);
     void NameMarkerElements(PartRecord& part);
-    // The part's kind: 0 the whole page, 1 a member's page, 2 the group page of per-member output.
+    // The part's kind: 0 the whole page, 1 the page of a selected member with a block, 2 the group
+    // page of per-member output (also for a selected member without a block).
     int PartMode() const;
     // The "usage" tag "a/b": 0/0 the whole page and members' pages, 0/1 the whole page and the
     // group page, 1/0 only with members listed by name, 1/1 only without; anything else is used.
@@ -201,9 +204,17 @@ public:
     void ApplyTweaks(PartRecord& part, int mode);
     void RemoveMarkers(PartRecord& part);
     BlockRecord& GetBlockRecord(PartRecord& part, const CObjectID& subject);
-    void PlaceBlock(PartRecord& part, const CObjectID& subject, int area, int index, const zorImage::TZorFrame& frame);
+    // The block goes under "block<group>/<index>" ("block/<index>" for no group); a subject without
+    // an area (-1) keeps its block under the name only.
+    void PlaceBlock(PartRecord& part, const CObjectID& subject, int area, int group, int index,
+                    const zorImage::TZorFrame& frame);
     void PlaceMainBlocks(PartRecord& part, const CObjectID& subject);
     void PlaceBoards(PartRecord& part, CInfoSource* source);
+    // A member's page: each photo holder of the page design shows one shared holder per picture
+    // choice and is named "bitmap/<n>"; the shared holders are kept under "bitmap(<poses>,<views>,<use>)".
+    void PlacePageHolders(PartRecord& part);
+    // The shared holders show what the member's block shows for their choice, or else the member's
+    // picture of that choice.
     void FillPageBitmaps(PartRecord& part, const CObjectID& subject);
     void PlaceFeaturedNames(const ARRANGEMENT& pass, PartRecord& part);
     void PlaceUnfeaturedNames(PartRecord& part, const ARRANGEMENT& pass);

@@ -786,11 +786,14 @@ TEST_F(DatabaseBackEnd, PathsKeysAndDeletion)
     m_db->Query("INSERT INTO PreOrders (SubjectID) VALUES (" + subject + ")");
     m_db->Query("INSERT INTO PreOrders (FolderID) VALUES (" + folder + ")");
     m_db->Query("INSERT INTO Orders (JobID,OrderKey) VALUES (" + job + ",'O1')");
+    back.AddCompositeArrangement(QStringLiteral("K"), QStringLiteral("2455206 0 "));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM CompositePageArrangements WHERE JobID=" + job), 1);
     back.SetActive(false);
     EXPECT_EQ(Count("SELECT IsActive FROM Jobs WHERE JobID=" + job), 0);
     EXPECT_TRUE(back.DeleteDocument());
     EXPECT_FALSE(back.IsOpen());
-    for (const char* table : {"Jobs", "Orders", "PreOrders", "Subjects", "Folders", "JobCollectionMembers", "ImageTrims"}) {
+    for (const char* table : {"Jobs", "Orders", "PreOrders", "Subjects", "Folders", "JobCollectionMembers", "ImageTrims",
+                              "CompositePageArrangements"}) {
         SCOPED_TRACE(table);
         EXPECT_EQ(Count(QByteArray("SELECT COUNT(*) FROM ") + table), 0);
     }

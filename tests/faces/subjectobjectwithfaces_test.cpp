@@ -215,4 +215,24 @@ TEST_F(SubjectsWithFaces, CopyingCarriesTheDetailsValuesUnderTheTargetsFieldsOfT
     EXPECT_EQ(Text(target.GetSubjectDetail(copied.key, CObjectID(QStringLiteral("X")))), QString()) << "no counterpart";
 }
 
+TEST_F(SubjectsWithFaces, TransferredValuesFollowTheSourceFieldsAndAFolderNameIsTrimmed)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, QStringLiteral("Transfer.qwf"), 0);
+    const CDetailsFields source = Fields({{"L", "Lastname"}, {"N", "Note"}, {"X", "Only here"}});
+    doc.SetItemDetailFields(source);
+    const CObjectID room = doc.CreateFolder(CObjectID(), QStringLiteral("Class 4A"), CDetailsValues(), QString());
+    const CObjectID subject =
+        doc.CreateSubject(room, QString(), Values({{"L", "Smith"}, {"N", "left-handed"}, {"X", "dropped"}}), QStringLiteral("P1"));
+    const CDetailsValues moved = TransferDetailsValues(DocumentPtr(&doc), CTypedObjectID(OT_SUBJECT, subject), source,
+                                                       Fields({{"TN", "NOTE"}, {"TL", "lastname"}, {"TY", "Only there"}}));
+    EXPECT_EQ(Text(moved.GetValue(CObjectID(QStringLiteral("TL")))), QStringLiteral("Smith"));
+    EXPECT_EQ(Text(moved.GetValue(CObjectID(QStringLiteral("TN")))), QStringLiteral("left-handed"));
+    EXPECT_FALSE(moved.HasValue(CObjectID(QStringLiteral("TY"))));
+    EXPECT_FALSE(moved.HasValue(CObjectID(QStringLiteral("X")))) << "a name the target lacks is skipped";
+
+    EXPECT_EQ(FindFolderByName(DocumentPtr(&doc), QStringLiteral("  class 4a\t")), room.Text());
+    EXPECT_EQ(FindFolderByName(DocumentPtr(&doc), QStringLiteral("   ")), QString());
+}
+
 } // namespace

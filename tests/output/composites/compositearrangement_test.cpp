@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <numeric>
 
 using zorImage::TZorFrame;
@@ -299,14 +300,15 @@ TEST(CompositeArrangement, CancelOnAnIdleObjectReturnsAndAStartAfterACancelRuns)
     ARRANGEMENT::INPUT input;
     for (int i = 0; i < 40; ++i)
         input.parts.push_back(Area(5, i * 10 + 5, 10, 10));
-    arrangement.Start(input, kSquare, 3000, 0, 0, 0, kNoBoard);
+    // Far too many subjects: run to its end the search would fail with "Could not get valid block
+    // size" after trying every cell size of every lead area (about a quarter of a second), far longer
+    // than the call that follows the start. Cancelled, it ends without success and without a text.
+    arrangement.Start(input, kSquare, 200000, 0, 0, 0, kNoBoard);
+    EXPECT_TRUE(arrangement.Computed());
     arrangement.Cancel();
     ASSERT_TRUE(arrangement.IsReady());
-    // A cancelled run reports no failure text; a run that ended first has every subject.
-    if (!arrangement.Succeeded())
-        EXPECT_TRUE(arrangement.GetMessage().isEmpty());
-    else
-        EXPECT_EQ(Cells(arrangement), 3000);
+    EXPECT_FALSE(arrangement.Succeeded());
+    EXPECT_EQ(arrangement.GetMessage(), QString());
     arrangement.Start(input, kSquare, 30, 0, 0, 0, kNoBoard);
     arrangement.Wait();
     EXPECT_TRUE(arrangement.Succeeded());
@@ -375,6 +377,53 @@ TEST(CompositeArrangement, KeyBytesAndVersions)
     EXPECT_NE(ARRANGEMENT::ComputeKey(a, kSquare, 4, 0, 0, 0, {}, kNoBoard),
               ARRANGEMENT::ComputeKey(b, kSquare, 4, 0, 0, 0, {}, kNoBoard));
     EXPECT_EQ(ARRANGEMENT::ComputeKey(a, kSquare, 4, 0, 0, 0, {}, kNoBoard).size(), 22);
+}
+
+// The digests of an independent writer of the key's bytes (MD5 and URL-safe Base64 of Python's
+// standard library), one per format version the inputs choose.
+TEST(CompositeArrangement, GoldenKeysOfEveryFormatVersion)
+{
+    struct Case {
+        const char* name;
+        bool withPart;
+        int flags;
+        std::function<void(ARRANGEMENT::PART_SPEC&)> change;
+        double overlapX, overlapY;
+        const char* key;
+    } cases[] = {
+        {"version 3: no parts, overlap flag", false, 0x10, nullptr, 0, 0, "ViXTnBmIJm-LaqFxNwAkNw"},
+        {"version 3: one plain part", true, 0, nullptr, 0, 0, "dN_F1IonCurKLP2EBXskxg"},
+        {"version 4: align", true, 0, [](ARRANGEMENT::PART_SPEC& p) { p.align = 1; }, 0, 0, "n5FNlBIFXR4ixjoVD0Y3zg"},
+        {"version 4: whole-block shape", true, 2, nullptr, 0, 0, "v9DJuVmdJXKTFwlyXJzL_A"},
+        {"version 6: place, bottom up written", true, 0,
+         [](ARRANGEMENT::PART_SPEC& p) {
+             p.place = 1;
+             p.bottomUp = 1;
+         },
+         0, 0, "7R3s2XbnHPNhePt9ghBpyQ"},
+        {"version 7: valign", true, 0, [](ARRANGEMENT::PART_SPEC& p) { p.valign = 2; }, 0, 0, "SVAeTuEN7ALIF23-qzKN6w"},
+        {"version 8: place 3 with overlaps", true, 0x10, [](ARRANGEMENT::PART_SPEC& p) { p.place = 3; }, 0.25, 0.5,
+         "hKCkrKLFjygrlKjZ-oS33A"},
+        {"version 9: fill 1", true, 0, [](ARRANGEMENT::PART_SPEC& p) { p.fill = 1; }, 0, 0, "0HESfo_8Yj0dLxTsEesn3Q"},
+        {"version 10: row counts", true, 0,
+         [](ARRANGEMENT::PART_SPEC& p) {
+             p.firstRowCount = 2;
+             p.lastRowCount = 1;
+         },
+         0, 0, "7UP7-_xW89fnoJd3oTE6wA"},
+        {"version 11: staggered rows", true, 3, nullptr, 0, 0, "FH0Zupqwi40aOM5yU5CdVw"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ARRANGEMENT::INPUT input;
+        if (c.withPart) {
+            input.parts = {Area(1, 1, 2, 2)};
+            if (c.change)
+                c.change(input.parts[0]);
+        }
+        EXPECT_EQ(ARRANGEMENT::ComputeKey(input, kSquare, 4, c.flags, c.overlapX, c.overlapY, {}, kNoBoard),
+                  QString::fromLatin1(c.key));
+    }
 }
 
 TEST(CompositeArrangement, TheStoredText)

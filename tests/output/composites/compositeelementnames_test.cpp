@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(CompositeElementNames, BlocksInAnAreaAndInNoneCountSeparately)
+TEST(CompositeElementNames, BlocksOfAGroupAndOfNoGroupAreNamedApart)
 {
     EXPECT_EQ(FormatBlockElementName(3, 0), QStringLiteral("block3/0"));
     EXPECT_EQ(FormatBlockElementName(3, 1), QStringLiteral("block3/1"));

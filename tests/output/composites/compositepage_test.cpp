@@ -1,6 +1,7 @@
 // The composite page object on a job file: what it answers before and without its designs, and
 // the info source that walks the members of a names list.
 #include "output/composites/compositepage.h"
+#include "tests/output/composites/arrangementstorecheck.h"
 
 #include "design/designs.h"
 #include "document/qwf/jobfileoptions.h"
@@ -9,6 +10,8 @@
 #include "zorimage/engine.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -32,6 +35,12 @@ protected:
     DocumentPtr document;
     CObjectID ann, bob;
 };
+
+// The open job file keeps finished arrangements by key (in memory: the file itself keeps none).
+TEST_F(CompositePageTest, TheOpenJobFileServesItsArrangements)
+{
+    arrangementstore::ExpectTheStoreServesArrangements(document);
+}
 
 TEST_F(CompositePageTest, WithoutItsBlockDesignThePageFailsAndKeepsTheSelectionPending)
 {
@@ -250,6 +259,44 @@ TEST(CompositePageArrangement, BlocksFillTheAreaInRowsAndTooManyFail)
     placements = Arranged(request, subjects, 6, &failure);
     EXPECT_EQ(failure, QStringLiteral("Could not get valid block size"));
     EXPECT_TRUE(placements.empty());
+}
+
+TEST(CompositePageArrangement, TheFillOptionChoosesWhichCellEachBlockTakes)
+{
+    // Three across and two down; the subjects' cells as (row, column).
+    struct Case {
+        const char* name;
+        int fill;
+        std::vector<std::pair<int, int>> cells;
+    } cases[] = {
+        {"reading order", 0, {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}}},
+        {"the order list from its end", 1, {{0, 2}, {0, 1}, {0, 0}, {1, 2}, {1, 1}, {1, 0}}},
+        {"the placing order backwards", 2, {{1, 2}, {1, 1}, {1, 0}, {0, 2}, {0, 1}, {0, 0}}},
+        {"the placing order", 3, {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}}},
+    };
+    CObjectIDList subjects;
+    for (int n = 1; n <= 6; ++n)
+        subjects << CObjectID(QString::number(n));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CompositeArrangementRequest request;
+        CompositeArea area;
+        area.frame = {zorImage::Inches, 5, 4, 8, 6, 0};
+        area.fill = c.fill;
+        request.areas.push_back(area);
+        request.areaGroups[0] = -1;
+        request.groups.begin()->second.areas.insert(0);
+        const std::vector<CCompositePage::Placement> placements = Arranged(request, subjects, 6);
+        ASSERT_EQ(placements.size(), 6u);
+        for (size_t i = 0; i < placements.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(placements[i].subject, subjects[int(i)]);
+            const double side = 8.0 / 3;
+            const int row = int(std::floor((placements[i].frame.cy - 1) / side));
+            const int column = int(std::floor((placements[i].frame.cx - 1) / side));
+            EXPECT_EQ(std::make_pair(row, column), c.cells[i]);
+        }
+    }
 }
 
 TEST(CompositePageArrangement, GroupsFillTheirOwnAreas)

@@ -152,7 +152,7 @@ TEST_F(CompositePageRender, ThirtySubjectsOfAJobFileFillTheirBlocksAndTheNameLis
     for (int k = 0; k < count; ++k) {
         SCOPED_TRACE(k);
         TZorFrame frame;
-        ASSERT_EQ(composition->get_ItemFrame(Variant(FormatBlockElementName(0, k)), &frame), S_OK);
+        ASSERT_EQ(composition->get_ItemFrame(Variant(FormatBlockElementName(-1, k)), &frame), S_OK);
         const QColor centre = pixels.pixelColor(int(frame.cx * 100), int(frame.cy * 100));
         faces += centre.lightness() < 100;
     }
@@ -164,7 +164,7 @@ TEST_F(CompositePageRender, ThirtySubjectsOfAJobFileFillTheirBlocksAndTheNameLis
 // Three pictured subjects on a page whose main block asks for one output page per member.
 struct MemberJob {
     MemberJob(const QString& name, std::uint32_t flags, double scatterX = 0, double scatterY = 0, std::int32_t seed = 0,
-              bool grouped = false)
+              int grouped = 0, bool pageHolder = false)
     {
         InstallDesignLibrary();
         folder = testenv::NewFolder(name);
@@ -183,6 +183,8 @@ struct MemberJob {
             doc->MatchImageToSubject(n, subject);
             if (n == 1)
                 first = subject;
+            if (n == 2)
+                second = subject;
         }
         CCompositeVersions versions;
         CCompositeDesigns& designs = versions.Default().Designs;
@@ -190,23 +192,29 @@ struct MemberJob {
         designs.RandomizeMaxX = scatterX;
         designs.RandomizeMaxY = scatterY;
         versions.Default().RandomizeSeed = seed;
-        designs.PageLayout = CObjectID(StoreDesign(*doc, 5, 7, QStringLiteral("Page"), folder, [grouped](IImage* page) {
+        designs.PageLayout = CObjectID(StoreDesign(*doc, 5, 7, QStringLiteral("Page"), folder, [grouped, pageHolder](IImage* page) {
             const TZorFrameSize size{Inches, 10, 8, 0};
             ASSERT_EQ(page->put_Frame(&size), S_OK);
             AddChild(page, imagelib::CLSID_CompositeBlocksAreaImage, {Inches, 5, 2, 10, 4, 0});
             AddChild(page, imagelib::CLSID_CompositeMainBlockImage, {Inches, 5, 6, 3, 3, 0});
+            // A photo holder of the page design itself, beside the main block.
+            if (pageHolder)
+                AddChild(page, CLSID_HolderImage, {Inches, 8.5, 6.5, 2, 2, 0});
             if (!grouped)
                 return;
-            // A second area for the subjects labelled "Blue".
-            ComPtr<IImage> blue = engine::Create<IImage>(imagelib::CLSID_CompositeBlocksAreaImage);
-            ASSERT_TRUE(blue);
-            BStr key(QStringLiteral("Grouping"));
-            ASSERT_EQ(blue->put_Tag(key.Get(), Variant(QStringLiteral("Blue"))), S_OK);
-            VARIANT none;
-            VariantInit(&none);
-            const TZorPlacement placement{};
-            const TZorFrame frame{Inches, 1.5, 6, 3, 3, 0};
-            ASSERT_EQ(engine::Query<ICompositeImage>(ComPtr<IImage>(page))->Add(none, 0, &frame, &placement, blue.Get()), S_OK);
+            // One area (or two) for the subjects labelled "Blue", left and right of the main block.
+            for (int n = 0; n < grouped; ++n) {
+                ComPtr<IImage> blue = engine::Create<IImage>(imagelib::CLSID_CompositeBlocksAreaImage);
+                ASSERT_TRUE(blue);
+                BStr key(QStringLiteral("Grouping"));
+                ASSERT_EQ(blue->put_Tag(key.Get(), Variant(QStringLiteral("Blue"))), S_OK);
+                VARIANT none;
+                VariantInit(&none);
+                const TZorPlacement placement{};
+                const TZorFrame frame{Inches, n == 0 ? 1.5 : 8.5, 6, 3, 3, 0};
+                ASSERT_EQ(engine::Query<ICompositeImage>(ComPtr<IImage>(page))->Add(none, 0, &frame, &placement, blue.Get()),
+                          S_OK);
+            }
         }));
         auto block = [](IImage* b) {
             const TZorFrameSize size{Inches, 1, 1, 0};
@@ -216,18 +224,20 @@ struct MemberJob {
         designs.BlockLayout = CObjectID(StoreDesign(*doc, 6, 8, QStringLiteral("Block"), folder, block));
         designs.MainBlockLayout = CObjectID(StoreDesign(*doc, 6, 8, QStringLiteral("Main"), folder, block));
         CItemsSet items(CItemsSet::AllSubjects);
-        if (grouped)
+        if (grouped > 0)
             items.SetName(first, QStringLiteral("Blue"));
+        if (grouped > 1)
+            items.SetName(second, QStringLiteral("Blue"));
         composite = doc->AddComposite(CCompositeHeader(), items, versions);
     }
     CObjectID FirstSubject() const { return first; }
-    int Blocks(IImage* image, int area) const
+    int Blocks(IImage* image, int group) const
     {
         ComPtr<ICompositeImage> composition = engine::Query<ICompositeImage>(ComPtr<IImage>(image));
         int n = 0;
         for (int k = 0; k < 4; ++k) {
             ComPtr<IImage> element;
-            if (SUCCEEDED(composition->get_Item(Variant(FormatBlockElementName(area, k)), element.ReleaseAndGetAddressOf()))
+            if (SUCCEEDED(composition->get_Item(Variant(FormatBlockElementName(group, k)), element.ReleaseAndGetAddressOf()))
                 && element)
                 ++n;
         }
@@ -239,7 +249,7 @@ struct MemberJob {
         int n = 0;
         for (int k = 0; k < 4; ++k) {
             ComPtr<IImage> element;
-            if (SUCCEEDED(composition->get_Item(Variant(FormatBlockElementName(0, k)), element.ReleaseAndGetAddressOf())) && element)
+            if (SUCCEEDED(composition->get_Item(Variant(FormatBlockElementName(-1, k)), element.ReleaseAndGetAddressOf())) && element)
                 ++n;
         }
         return n;
@@ -249,6 +259,7 @@ struct MemberJob {
     DocumentPtr document;
     CObjectID composite;
     CObjectID first;
+    CObjectID second;
 };
 
 // The photo holders of a member's block show nothing until its step loads them.
@@ -256,7 +267,7 @@ bool BlockShowsPhoto(IImage* page, int index)
 {
     ComPtr<IImage> block;
     if (FAILED(engine::Query<ICompositeImage>(ComPtr<IImage>(page))
-                   ->get_Item(Variant(FormatBlockElementName(0, index)), block.ReleaseAndGetAddressOf()))
+                   ->get_Item(Variant(FormatBlockElementName(-1, index)), block.ReleaseAndGetAddressOf()))
         || !block)
         return false;
     ComPtr<IImage> holder;
@@ -358,6 +369,41 @@ TEST_F(CompositePageRender, PerMemberPagesSelectTheirMemberAndArrangeTheOthers)
     EXPECT_FALSE(page.RenderBlock(CObjectID(QStringLiteral("nobody")), 1000));
 }
 
+TEST_F(CompositePageRender, AMembersPageShowsTheMemberInTheDesignsOwnHolders)
+{
+    MemberJob job(QStringLiteral("CompositePageHolders"), 0, 0, 0, 0, 0, true);
+    CCompositePage page(job.document, {job.composite.Text(), QString()}, QString(), 0);
+    ASSERT_TRUE(page.IsValid()) << page.GetErrorText().toStdString();
+    page.SelectPageByObject(CTypedObjectID(2, job.FirstSubject()));
+    ASSERT_NE(page.GetCurrentPage(), -1);
+    ComPtr<IImage> image = page.GetImage(0);
+    ASSERT_TRUE(image) << page.GetErrorText().toStdString();
+    ComPtr<ICompositeImage> composition = engine::Query<ICompositeImage>(image);
+    // The design's holder is named by its number and shows the shared holder of its choice.
+    ComPtr<IImage> own;
+    ASSERT_EQ(composition->get_Item(Variant(QStringLiteral("bitmap/0")), own.ReleaseAndGetAddressOf()), S_OK);
+    ComPtr<IImage> shared;
+    ASSERT_EQ(composition->get_Item(Variant(FormatBitmapElementName(QString(), QString(), 0)), shared.ReleaseAndGetAddressOf()),
+              S_OK);
+    ComPtr<IImage> shown;
+    ASSERT_EQ(engine::Query<IHolderImage>(own)->get_Image(shown.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(shown.Get(), shared.Get());
+    // Once the steps have loaded the photos the holder shows the member (a dark picture).
+    page.ProcessAllItems();
+    ComPtr<IBitmap> bitmap = RenderImageToBitmap(job.document, image.Get(), 1000, 800);
+    ASSERT_TRUE(bitmap);
+    const QImage pixels = BitmapToQImage(bitmap.Get());
+    EXPECT_LT(pixels.pixelColor(850, 650).lightness(), 100);
+    // The whole page has no such holder.
+    page.SetCurrentPage(-1);
+    ComPtr<IImage> generic = page.GetImage(0);
+    ASSERT_TRUE(generic);
+    ComPtr<IImage> none;
+    EXPECT_FALSE(SUCCEEDED(engine::Query<ICompositeImage>(generic)->get_Item(Variant(QStringLiteral("bitmap/0")),
+                                                                             none.ReleaseAndGetAddressOf()))
+                 && none);
+}
+
 TEST_F(CompositePageRender, KeepingTheMemberWithTheRestArrangesEveryMember)
 {
     MemberJob job(QStringLiteral("CompositeMemberKept"), CCompositeDesigns::KeepRotatedWithRest);
@@ -380,7 +426,7 @@ std::vector<TZorFrame> BlockFrames(CCompositePage& page)
     ComPtr<ICompositeImage> composition = engine::Query<ICompositeImage>(image);
     for (int k = 0; k < 3; ++k) {
         TZorFrame frame;
-        EXPECT_EQ(composition->get_ItemFrame(Variant(FormatBlockElementName(0, k)), &frame), S_OK);
+        EXPECT_EQ(composition->get_ItemFrame(Variant(FormatBlockElementName(-1, k)), &frame), S_OK);
         frames.push_back(frame);
     }
     return frames;
@@ -414,14 +460,15 @@ TEST_F(CompositePageRender, TheScatterIsTheSameForOneSeedAndStaysWithinItsFactor
 
 TEST_F(CompositePageRender, AGroupedMembersPageUsesItsGroupsArrangement)
 {
-    MemberJob job(QStringLiteral("CompositeMemberGroups"), 0, 0, 0, 0, true);
+    MemberJob job(QStringLiteral("CompositeMemberGroups"), 0, 0, 0, 0, 1);
     CCompositePage page(job.document, {job.composite.Text(), QString()}, QString(), 0);
     ASSERT_TRUE(page.IsValid()) << page.GetErrorText().toStdString();
     ASSERT_TRUE(page.HasPerMemberPages());
-    // The generic page: the labelled subject in its group's area, the two others in the first.
+    // The generic page: the labelled subject in its group's area (group 1), the two others in the first
+    // area, of no group.
     ComPtr<IImage> generic = page.GetImage(0);
     ASSERT_TRUE(generic) << page.GetErrorText().toStdString();
-    EXPECT_EQ(job.Blocks(generic.Get(), 0), 2);
+    EXPECT_EQ(job.Blocks(generic.Get(), -1), 2);
     EXPECT_EQ(job.Blocks(generic.Get(), 1), 1);
     // The labelled member's page: its group is one short, the others keep their area.
     page.SelectPageByObject(CTypedObjectID(2, job.FirstSubject()));
@@ -429,7 +476,7 @@ TEST_F(CompositePageRender, AGroupedMembersPageUsesItsGroupsArrangement)
     ComPtr<IImage> own = page.GetImage(0);
     ASSERT_TRUE(own) << page.GetErrorText().toStdString();
     EXPECT_EQ(page.CurrentArrangement().GetCount(), 2);
-    EXPECT_EQ(job.Blocks(own.Get(), 0), 2);
+    EXPECT_EQ(job.Blocks(own.Get(), -1), 2);
     EXPECT_EQ(job.Blocks(own.Get(), 1), 0);
     // Another member's page: the group keeps its subject, the first area one less.
     for (int i = 0; i < page.GetPageCount(); ++i)
@@ -439,8 +486,27 @@ TEST_F(CompositePageRender, AGroupedMembersPageUsesItsGroupsArrangement)
         }
     ComPtr<IImage> other = page.GetImage(0);
     ASSERT_TRUE(other) << page.GetErrorText().toStdString();
-    EXPECT_EQ(job.Blocks(other.Get(), 0), 1);
+    EXPECT_EQ(job.Blocks(other.Get(), -1), 1);
     EXPECT_EQ(job.Blocks(other.Get(), 1), 1);
+}
+
+TEST_F(CompositePageRender, TwoAreasOfOneGroupContinueOneNumbering)
+{
+    MemberJob job(QStringLiteral("CompositeTwoBlueAreas"), 0, 0, 0, 0, 2);
+    CCompositePage page(job.document, {job.composite.Text(), QString()}, QString(), 0);
+    ASSERT_TRUE(page.IsValid()) << page.GetErrorText().toStdString();
+    ComPtr<IImage> generic = page.GetImage(0);
+    ASSERT_TRUE(generic) << page.GetErrorText().toStdString();
+    // The group's two subjects, one in each of its areas, are its blocks 0 and 1; the third
+    // subject, of no group, is block 0 of the ungrouped numbering.
+    EXPECT_EQ(job.Blocks(generic.Get(), 1), 2);
+    EXPECT_EQ(job.Blocks(generic.Get(), -1), 1);
+    ComPtr<ICompositeImage> composition = engine::Query<ICompositeImage>(generic);
+    TZorFrame left, right;
+    ASSERT_EQ(composition->get_ItemFrame(Variant(FormatBlockElementName(1, 0)), &left), S_OK);
+    ASSERT_EQ(composition->get_ItemFrame(Variant(FormatBlockElementName(1, 1)), &right), S_OK);
+    EXPECT_LT(left.cx, 3.5);
+    EXPECT_GT(right.cx, 6.5);
 }
 
 TEST_F(CompositePageRender, AnUnchangedPageTakesItsArrangementFromTheJob)

@@ -124,15 +124,16 @@ TEST_F(CompositePartBlocks, ABlockRecordKeepsItsRequestsAndIsBuiltOncePerSubject
     EXPECT_NE(page->GetBlockRecord(part, bob).block.Get(), record.block.Get());
 }
 
-TEST_F(CompositePartBlocks, BlocksAreNamedByAreaAndRunningIndexAndOnlyMainBlockSubjectsGetTheDefaultFrame)
+TEST_F(CompositePartBlocks, BlocksAreNamedByGroupAndRunningIndexAndOnlyMainBlockSubjectsGetTheDefaultFrame)
 {
     auto page = Page();
     CCompositePage::PartRecord& part = page->GetPartRecord(0);
     part.composition = NewComposition();
     const CObjectID cid = doc->CreateSubject(CObjectID(), QStringLiteral("Cid"), CDetailsValues(), QStringLiteral("K-CID"));
-    page->PlaceBlock(part, ann, 3, 0, {Inches, 2, 2, 1, 1, 0});
-    page->PlaceBlock(part, bob, 3, 1, {Inches, 3, 2, 1, 1, 0});
-    page->PlaceBlock(part, cid, -1, 0, {Inches, 0, 0, 1, 1, 0});
+    // Two areas of group 3 continue one numbering; a subject of no group in no area.
+    page->PlaceBlock(part, ann, 0, 3, 0, {Inches, 2, 2, 1, 1, 0});
+    page->PlaceBlock(part, bob, 1, 3, 1, {Inches, 3, 2, 1, 1, 0});
+    page->PlaceBlock(part, cid, -1, -1, 0, {Inches, 0, 0, 1, 1, 0});
     for (const char* name : {"block3/0", "block3/1", "block/0"}) {
         SCOPED_TRACE(name);
         ComPtr<IImage> found;
@@ -178,9 +179,9 @@ TEST_F(CompositePartBlocks, MarkersTakeTheirElementNamesAndTheFeaturedListHoldsT
     EXPECT_EQ(part.unfeaturedCount, 1);
     EXPECT_EQ(part.mainBlockCount, 1);
     const CObjectID cid = doc->CreateSubject(CObjectID(), QStringLiteral("Cid"), CDetailsValues(), QStringLiteral("K-CID"));
-    page->PlaceBlock(part, ann, 0, 0, {Inches, 2, 2, 1, 1, 0});
-    page->PlaceBlock(part, bob, 0, 1, {Inches, 3, 2, 1, 1, 0});
-    page->PlaceBlock(part, cid, 0, 2, {Inches, 2, 3, 1, 1, 0});
+    page->PlaceBlock(part, ann, 0, -1, 0, {Inches, 2, 2, 1, 1, 0});
+    page->PlaceBlock(part, bob, 0, -1, 1, {Inches, 3, 2, 1, 1, 0});
+    page->PlaceBlock(part, cid, 0, -1, 2, {Inches, 2, 3, 1, 1, 0});
     int rows = 0;
     const CObjectIDList lines = page->FeaturedNameLines(part, &rows);
     EXPECT_EQ(rows, 2);
