@@ -399,16 +399,19 @@ TEST_F(SetupCommandsTest, QueuesFromTheSetupMenuAndTheQueueMenusCommandsReachThe
     QAction* queues = SetupCommand(ID_QUEUES);
     ASSERT_NE(queues, nullptr);
     EXPECT_TRUE(queues->isEnabled());
-    jobfiletest::ModalAnswer edit(QString(), [](QDialog* dialog) {
-        auto* list = qobject_cast<CQueuesEditDlg*>(dialog);
-        ASSERT_NE(list, nullptr);
-        list->Button(CQueuesEditDlg::IDC_NEW)->click();
-        list->Grid()->EndEditing();
-        list->Grid()->SetItemText(2, 1, QStringLiteral("Reprints"));
-        list->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
-    });
-    queues->trigger();
-    EXPECT_EQ(edit.Answered(), 1);
+    {
+        // Only this dialog is answered here: the answer ends with the block.
+        jobfiletest::ModalAnswer edit(QString(), [](QDialog* dialog) {
+            auto* list = qobject_cast<CQueuesEditDlg*>(dialog);
+            ASSERT_NE(list, nullptr) << dialog->metaObject()->className();
+            list->Button(CQueuesEditDlg::IDC_NEW)->click();
+            list->Grid()->EndEditing();
+            list->Grid()->SetItemText(2, 1, QStringLiteral("Reprints"));
+            list->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+        });
+        queues->trigger();
+        EXPECT_EQ(edit.Answered(), 1);
+    }
     const CObjectIDList keys = document->GetPackQueues();
     ASSERT_EQ(keys.size(), 2);
     EXPECT_EQ(document->GetPackQueueDescription(keys[1]), QStringLiteral("Reprints"));
