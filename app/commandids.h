@@ -65,6 +65,8 @@ constexpr UINT ID_PREVIEW_GROUP_IMAGES = 32881;
 
 // The Queue mode's menu.
 constexpr UINT ID_QUEUE_IMPORT = 33100;
+constexpr UINT ID_QUEUE_STATISTICS = 33116;
+constexpr UINT ID_QUEUE_BUILD_FROM_ORDER = 33118;
 
 // The Orders mode's menu: the online ordering service and the orders export.
 constexpr UINT ID_ORDERS_DOWNLOAD = 35405;

@@ -25,6 +25,8 @@
 #include "document/imageedithandoff.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
+#include "output/packs/familypagecreator.h"
+#include "output/packs/queuedpagereader.h"
 #include "output/pages/pageplacement.h"
 #include "platform/registry/profile.h"
 #include "platform/registry/registry.h"
@@ -38,6 +40,8 @@
 #include "views/imagespurgedlg.h"
 #include "views/detailsfieldsdlg.h"
 #include "views/packsdlg.h"
+#include "views/queues/queueseditdlg.h"
+#include "views/queues/queuestatisticsdlg.h"
 #include "views/sqlconnectdlg.h"
 #include "views/controls/buttonlistctl.h"
 #include "views/controls/ownercellctl.h"
@@ -184,6 +188,10 @@ void PublishDocumentOptions()
     InstallDetailsFieldsDialog();
     InstallDesignLibrary();
     InstallPacksDialog();
+    InstallQueuesEditDialog();
+    InstallFamilyPageMaker();
+    InstallQueuedPageReader();
+    BindQueueStatisticsMetricOption(&COptions::Get().UseMetricUnits);
 }
 
 // What the job-file dialogs changed (the remembered folder and their check boxes), back into the

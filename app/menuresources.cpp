@@ -190,6 +190,10 @@ void AddModeCommands(UINT menu, QMenu* popup)
     if (menu == 541) {
         Prompt(Command(popup, ID_QUEUE_IMPORT, QStringLiteral("Import text &file ...")),
                QStringLiteral("Form queue from imported text file\nImport Queue File"));
+        Prompt(Command(popup, ID_QUEUE_BUILD_FROM_ORDER, QStringLiteral("Build from &order")),
+               QStringLiteral("Form queue from subject orders\nBuild From Order"));
+        Prompt(Command(popup, ID_QUEUE_STATISTICS, QStringLiteral("S&tatistics")),
+               QStringLiteral("View queue statistics\nQueue Statistics"));
     }
     if (menu == 512) {
         QAction* compound = Command(popup, ID_DESIGN_COMPOUND_LAYOUTS, QStringLiteral("Compound &layouts ..."));

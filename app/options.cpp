@@ -217,6 +217,7 @@ int COptions::s_OrdersSort = 0;
 bool COptions::s_OrdersSortDescending = false;
 bool COptions::s_OrdersShowCompleted = false;
 int COptions::s_OrdersQueue = 1;
+QString COptions::s_OrdersFilterSet;
 bool COptions::s_OrdersOrdersOpenCustomerEdit = false;
 bool COptions::s_CheckPreOrders = false;
 bool COptions::s_HasOrderedQueue = true;
@@ -380,6 +381,7 @@ void COptions::RestoreBuiltInValues()
     s_OrdersSortDescending = false;
     s_OrdersShowCompleted = false;
     s_OrdersQueue = 1;
+    s_OrdersFilterSet.clear();
     s_OrdersOrdersOpenCustomerEdit = false;
     s_CheckPreOrders = false;
     s_HasOrderedQueue = true;

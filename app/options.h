@@ -98,6 +98,8 @@ public:
     static bool s_OrdersSortDescending;
     static bool s_OrdersShowCompleted;
     static int s_OrdersQueue;
+    // The pre-order set chosen in the orders filter bar; kept in memory only, empty for the default set.
+    static QString s_OrdersFilterSet;
     static bool s_OrdersOrdersOpenCustomerEdit;
     static bool s_CheckPreOrders;
     static bool s_HasOrderedQueue;

@@ -1,11 +1,16 @@
-// The main frame's Queue commands: the queue import from a text file.
+// The main frame's Queue commands: the queue import from a text file, the queue built from the
+// job's orders and the queue statistics.
 #include "app/commandids.h"
 #include "app/mainframe.h"
+#include "app/options.h"
 #include "core/errorreport.h"
 #include "document/documentptr.h"
+#include "document/queuecommands.h"
 #include "document/queueimport.h"
 #include "document/thedocument.h"
+#include "views/queues/ordersqueuedlg.h"
 #include "views/queues/queueimportdlgs.h"
+#include "views/queues/queuestatisticsdlg.h"
 
 #include <QAction>
 
@@ -16,12 +21,28 @@ void CMainFrame_Item::AddQueueCommands()
         QueueImportWidgets windows(this);
         RunQueueImport(document, windows);
     });
+    // The orders the orders view lets through, and where the user puts their pages.
+    SetOrdersQueueChooser([this](CTheDocument& document, OrdersFilter& filter) {
+        const int selection = COptions::s_OrdersFilter;
+        const CObjectID set(COptions::s_OrdersFilterSet);
+        const QString proposed = selection == OrdersFilter::OfPreOrderSet ? document.GetPreOrderSetName(set) : QString();
+        COrdersQueueDlg dialog(COptions::s_OrdersQueue, proposed, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        COptions::s_OrdersQueue = dialog.GetChoice();
+        filter = OrdersFilter(selection, set, dialog.GetChoice(),
+                              dialog.GetChoice() == COrdersQueueDlg::NewQueue ? dialog.GetName() : QString());
+        return true;
+    });
+    InstallQueueStatisticsDialog(this);
     AddCommand(ID_QUEUE_IMPORT, [this] { RunCommand([this] { GetDocument()->OnQueueImport(); }); });
+    AddCommand(ID_QUEUE_BUILD_FROM_ORDER, [this] { GetDocument()->OnQueueBuildFromOrder(); });
+    AddCommand(ID_QUEUE_STATISTICS, [this] { RunCommand([this] { GetDocument()->OnQueueStatistics(); }); });
 }
 
 bool CMainFrame_Item::UpdateQueueCommand(UINT id, QAction* action)
 {
-    if (id != ID_QUEUE_IMPORT)
+    if (id != ID_QUEUE_IMPORT && id != ID_QUEUE_BUILD_FROM_ORDER && id != ID_QUEUE_STATISTICS)
         return false;
     action->setEnabled(JobOpen() && !DocumentIsBusy(GetDocument()));
     return true;

@@ -33,6 +33,11 @@ void CMainFrame_Item::AddSetupCommands()
         if (DocumentIsOpen(GetDocument()))
             RunCommand([this] { GetDocument()->EditPackSets(this); });
     });
+    // The job's queue list: the back end runs the queue list dialog and takes its list on OK.
+    AddCommand(ID_QUEUES, [this] {
+        if (DocumentIsOpen(GetDocument()))
+            RunCommand([this] { GetDocument()->SavePackQueues(this); });
+    });
     // The workstation's workspace list; it needs no job and is written to the profile at exit.
     AddCommand(ID_WORKSPACES, [this] {
         RunCommand([this] {
@@ -50,6 +55,10 @@ bool CMainFrame_Item::UpdateSetupCommand(UINT id, QAction* action)
     }
     if (id == ID_PACK_SETS) {
         action->setEnabled(DocumentIsOpen(GetDocument()) && !DocumentIsBusy(GetDocument()) && GetDocument()->GetDesigns());
+        return true;
+    }
+    if (id == ID_QUEUES) {
+        action->setEnabled(DocumentIsOpen(GetDocument()) && !DocumentIsBusy(GetDocument()));
         return true;
     }
     if (id != ID_ASPECT_RATIOS)

@@ -2,6 +2,7 @@
 // queue sort, beside a stable sort of the same keys (order time, component position, page
 // number) in a std::vector in the same run.
 #include "bench/jobfilebench.h"
+#include "core/textconv.h"
 #include "document/packpagerecord.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
@@ -68,7 +69,8 @@ void BuildJob()
         g_pages << key;
         COrderRecord record;
         g_job->GetOrder(CObjectID(page.OrderKey), record);
-        g_keys.emplace_back(record.OrderCreated.toMSecsSinceEpoch(), item, key.Text().toInt());
+        // The last tie-break of the queue order: the page key's leading number, as the sort reads it.
+        g_keys.emplace_back(record.OrderCreated.toMSecsSinceEpoch(), item, LeadingInt(key.Text()));
     }
     CObjectsSort::Key byOrder;
     byOrder.type = CObjectsSort::ExtraTypeBase;

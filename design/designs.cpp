@@ -184,6 +184,19 @@ void InstallDesignLibrary()
             names.emplace_back(entry.first, entry.second);
         return names;
     };
+    provider.packLayoutIsMulti = [](CDesigns* designs, const QString& name) {
+        return designs->GetPackLayoutSet().IsMultiLayout(name);
+    };
+    provider.packLayoutIsCombo = [](CDesigns* designs, const QString& name) {
+        return designs->GetPackLayoutSet().IsLayoutCombo(name);
+    };
+    provider.packLayoutComboParts = [](CDesigns* designs, const QString& name) {
+        return designs->GetPackLayoutSet().GetComboLayouts(name);
+    };
+    provider.packLayoutEntryText = [](CDesigns* designs, const QString& name) {
+        return designs->GetPackLayoutSet().GetEntryText(name);
+    };
+    provider.plateExists = [](CDesigns* designs, const QString& name) { return designs->GetPlateSet().Contains(name); };
     SetDesignLibraryProvider(provider);
 }
 

@@ -1,6 +1,7 @@
 // JobDesignLibrary: the installed provider and one back end's library.
 #include "document/designlibrary.h"
 
+#include "core/myexception.h"
 #include "document/packlayoutkey.h"
 
 namespace {
@@ -32,6 +33,35 @@ ComPtr<zorImage::IImage> CompositePageDesignImage(CDesigns* designs, const QStri
     if (!designs || !Provider().compositePageImage)
         return ComPtr<zorImage::IImage>();
     return Provider().compositePageImage(designs, name);
+}
+
+bool PackLayoutIsMulti(CDesigns* designs, const QString& name)
+{
+    return designs && Provider().packLayoutIsMulti && Provider().packLayoutIsMulti(designs, name);
+}
+
+bool PackLayoutIsCombo(CDesigns* designs, const QString& name)
+{
+    return designs && Provider().packLayoutIsCombo && Provider().packLayoutIsCombo(designs, name);
+}
+
+std::vector<std::pair<QString, std::int32_t>> PackLayoutComboParts(CDesigns* designs, const QString& name)
+{
+    if (!designs || !Provider().packLayoutComboParts)
+        return {};
+    return Provider().packLayoutComboParts(designs, name);
+}
+
+QString PackLayoutEntryText(CDesigns* designs, const QString& name)
+{
+    if (!designs || !Provider().packLayoutEntryText)
+        throw CMyException(E_INVALIDARG, QStringLiteral("No pack layout \"%1\" in the design library.").arg(name));
+    return Provider().packLayoutEntryText(designs, name);
+}
+
+bool PlateDesignExists(CDesigns* designs, const QString& name)
+{
+    return designs && Provider().plateExists && Provider().plateExists(designs, name);
 }
 
 JobDesignLibrary::~JobDesignLibrary()

@@ -7,6 +7,7 @@
 #include "zorimage/imageinterfaces.h"
 
 #include <QString>
+#include <cstdint>
 #include <vector>
 
 class CDesigns;
@@ -57,6 +58,14 @@ struct DesignLibraryProvider {
     // Key code and name of each design of the pack layouts (set 0) or plates (set 1) filed in the
     // folder and its parent folders, in the library's key order.
     std::vector<std::pair<QString, QString>> (*namesInFolderChain)(CDesigns*, int set, const QString& folder) = nullptr;
+    // The pack layouts' kinds and parts: multi layout, layout combo and its (layout, count)
+    // components, the default item (E_INVALIDARG for a layout the set does not hold); and whether
+    // the plates hold a design of the name.
+    bool (*packLayoutIsMulti)(CDesigns*, const QString& name) = nullptr;
+    bool (*packLayoutIsCombo)(CDesigns*, const QString& name) = nullptr;
+    std::vector<std::pair<QString, std::int32_t>> (*packLayoutComboParts)(CDesigns*, const QString& name) = nullptr;
+    QString (*packLayoutEntryText)(CDesigns*, const QString& name) = nullptr;
+    bool (*plateExists)(CDesigns*, const QString& name) = nullptr;
 };
 
 // What the installed provider gives for the library; nothing without one.
@@ -67,6 +76,14 @@ std::vector<PackSetRecord> DesignPackSets(CDesigns* designs);
 bool CompositePageDesignExists(CDesigns* designs, const QString& name);
 bool CompositePageDesignVersionFlag(CDesigns* designs, const QString& name, int version);
 ComPtr<zorImage::IImage> CompositePageDesignImage(CDesigns* designs, const QString& name);
+
+// The pack layout queries of the installed provider; without one no layout is a multi layout or
+// a combo, and the default item of any layout is E_INVALIDARG.
+bool PackLayoutIsMulti(CDesigns* designs, const QString& name);
+bool PackLayoutIsCombo(CDesigns* designs, const QString& name);
+std::vector<std::pair<QString, std::int32_t>> PackLayoutComboParts(CDesigns* designs, const QString& name);
+QString PackLayoutEntryText(CDesigns* designs, const QString& name);
+bool PlateDesignExists(CDesigns* designs, const QString& name);
 
 // Without a provider a back end has no library (GetDesigns answers null).
 void SetDesignLibraryProvider(const DesignLibraryProvider& provider);

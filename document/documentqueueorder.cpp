@@ -66,6 +66,17 @@ int CompareCustomers(const CTypedObjectID& a, const CTypedObjectID& b)
     return CompareObjectIDs(a.key, b.key);
 }
 
+// The page's customer: an owner of the customer kind, else the customer key that pages made from
+// orders carry; owners of other kinds (the subject of a composite, a collage's family) are none.
+CTypedObjectID CustomerOf(const CPackPageRecord& page)
+{
+    if (page.Owner.type == OT_CUSTOMER)
+        return page.Owner;
+    if (!page.CustomerKey.isEmpty())
+        return CTypedObjectID(OT_CUSTOMER, CObjectID(page.CustomerKey));
+    return CTypedObjectID();
+}
+
 bool IsCustomerOrOrderToken(const QString& token)
 {
     return token == QLatin1String("{customer}") || token == QLatin1String("{order}");
@@ -186,7 +197,7 @@ public:
         if (token == QLatin1String("{printed}"))
             return m_printedA == m_printedB ? 0 : (m_printedA ? 1 : -1);
         if (token == QLatin1String("{customer}"))
-            return orLayouts(CompareCustomers(m_a.Owner, m_b.Owner));
+            return orLayouts(CompareCustomers(CustomerOf(m_a), CustomerOf(m_b)));
         if (token == QLatin1String("{order}"))
             return doc.CompareQueueOrders(m_context, m_a, m_b);
         if (token == QLatin1String("{delivery-code}"))
@@ -465,7 +476,7 @@ int CTheDocument::CompareQueueEntries(QueueOrderContext& context, const CObjectI
     } else if (const int r = CompareQueueOrders(context, a, b)) {
         return r;
     }
-    if (const int r = CompareCustomers(a.Owner, b.Owner))
+    if (const int r = CompareCustomers(CustomerOf(a), CustomerOf(b)))
         return r;
     if (const int r = CompareText(LayoutOfPage(*this, a).name, LayoutOfPage(*this, b).name))
         return r;

@@ -5,6 +5,7 @@
 #include "model/detailsvalues.h"
 #include "model/recordio.h"
 
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <unordered_map>
@@ -26,13 +27,6 @@ bool IsSet(const CTypedObjectID& object)
     return object.type != OT_NONE && !object.key.IsEmpty();
 }
 
-std::set<CTypedObjectID> ExtraObjects(const CPackPageRecord& entry)
-{
-    std::set<CTypedObjectID> objects;
-    for (const CObjectID& key : entry.Members.keys)
-        objects.insert(CTypedObjectID(entry.Members.type, key));
-    return objects;
-}
 } // namespace
 
 void CQueueList::DATA::RemoveObjectRow(const CTypedObjectID& object, Entry entry)
@@ -123,14 +117,17 @@ void CQueueList::Update(const CObjectID& page, const CPackPageRecord& entry)
         data.RemoveObjectRow(stored->PageObject, stored);
         data.objects.emplace(entry.PageObject, stored);
     }
-    const std::set<CTypedObjectID> before = ExtraObjects(*stored);
-    const std::set<CTypedObjectID> after = ExtraObjects(entry);
-    for (const CTypedObjectID& object : before) {
-        if (!after.count(object))
+    // One index row per listed extra key, repeats included, as Add and Erase keep them; only the
+    // rows that differ move, so the others keep their order.
+    std::map<CTypedObjectID, int> change;
+    for (const CObjectID& extra : stored->Members.keys)
+        --change[CTypedObjectID(stored->Members.type, extra)];
+    for (const CObjectID& extra : entry.Members.keys)
+        ++change[CTypedObjectID(entry.Members.type, extra)];
+    for (const auto& [object, count] : change) {
+        for (int i = count; i < 0; ++i)
             data.RemoveObjectRow(object, stored);
-    }
-    for (const CTypedObjectID& object : after) {
-        if (!before.count(object))
+        for (int i = 0; i < count; ++i)
             data.objects.emplace(object, stored);
     }
     *stored = entry;
@@ -173,9 +170,14 @@ CObjectIDList CQueueList::GetKeysOfObject(const CTypedObjectID& object) const
 {
     CObjectIDList keys;
     if (m_data) {
+        // A page that shows the object more than once (main object and extra, or a repeated
+        // extra) is listed once, at its first row.
+        std::set<const CPackPageRecord*> listed;
         const auto range = m_data->objects.equal_range(object);
-        for (auto row = range.first; row != range.second; ++row)
-            keys.append(row->second->PageID);
+        for (auto row = range.first; row != range.second; ++row) {
+            if (listed.insert(&*row->second).second)
+                keys.append(row->second->PageID);
+        }
     }
     return keys;
 }

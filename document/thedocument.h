@@ -214,6 +214,16 @@ public:
     CTypedKeyList GetPackPageMembers(const CObjectID& page) const;
     // Every order into the default pack queue, for any pre-order set.
     void QueueAllOrders();
+    // Queue > Build from order: the main window disabled while the orders queue dialog and the
+    // queueing run; failures are reported.
+    void OnQueueBuildFromOrder();
+    // The orders queue dialog, then the back end queues the orders it chose; nothing on Cancel.
+    void BuildQueueFromOrders();
+    // Queue > Statistics: the statistics dialog on the selected queue.
+    void OnQueueStatistics();
+    // The images on the pages of every queue; pages that compose to one cache key count once.
+    // With render each page's first part is composed before it is asked.
+    ObjectIDSet GetQueuedImages(bool render);
     // A typed character (upper-cased by the caller) or text for the queue-making view.
     void FireQueueKeyEvent(int character, bool shift, int count);
     void FireQueueKeysEvent(const QString& text, bool shift, int count);

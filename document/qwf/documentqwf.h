@@ -66,6 +66,8 @@ public:
     // the lists of removed queues go; announces what was removed, added and renamed, then the new
     // list, and selects the first queue when the selected one is gone.
     void ApplyQueuesEdit(const CQueues& before, CQueues edited);
+    // The pre-ordered packages of the subjects, in their order, into the selected queue.
+    void QueuePreOrders(CTheDocument& job, const CObjectIDList& subjects, Progress* progress);
     // Deletes every page of every queue that shows the object.
     void RemoveObjectPages(const CTypedObjectID& object);
 

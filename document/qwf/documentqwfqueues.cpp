@@ -4,6 +4,7 @@
 
 #include "core/myexception.h"
 #include "document/queueevents.h"
+#include "document/queueseditor.h"
 #include "document/qwf/documentqwfpeople_p.h"
 #include "document/qwf/queuestopic.h"
 #include "document/thedocument.h"
@@ -75,6 +76,16 @@ void CTheDocumentQWF::ApplyQueuesEdit(const CQueues& before, CQueues edited)
     if (!edited.Contains(m_queues->selectedQueue))
         SelectPackQueue(edited.GetAt(0).key);
     SetModifiedFlag();
+}
+
+void CTheDocumentQWF::SavePackQueues(QWidget* parent)
+{
+    const CQueues before = m_queues->queues;
+    // The dialog works on its own copy: the list shares nothing it changes with before.
+    CQueues edited = before;
+    if (!RunQueuesEditor(edited, LoadedPackSets(), parent))
+        return;
+    ApplyQueuesEdit(before, edited);
 }
 
 CObjectID CTheDocumentQWF::AddPackQueue(const QString& description, const QString& packSet)
@@ -251,7 +262,9 @@ CObjectIDList CTheDocumentQWF::FindPackPagesOfCustomer(const CObjectID& customer
     CObjectIDList pages;
     for (const CObjectID& queue : GetPackQueues()) {
         for (const CPackPageRecord& page : m_queues->GetQueueList(queue).GetEntries()) {
-            if (page.CustomerKey == customer.Text())
+            // Pages of orders carry the customer's key, imported pages have the customer as owner.
+            const bool owned = page.Owner.type == OT_CUSTOMER && page.Owner.key.Text() == customer.Text();
+            if (page.CustomerKey == customer.Text() || owned)
                 pages.append(page.PageID);
         }
     }

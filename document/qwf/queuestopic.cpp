@@ -6,6 +6,8 @@
 #include "document/qwf/documentqwfpeople_p.h"
 #include "model/recordio.h"
 
+#include <set>
+
 using namespace recordio;
 
 namespace {
@@ -42,8 +44,12 @@ bool CQueuesTopic::LoadQueues(IStorage* root, bool legacy)
             ReadArchiveObjectsSort(ar, sort);
     }
     const std::int32_t listType = legacy ? OT_IMAGE : OT_SUBJECT;
+    // A key the list repeats names one stream: its pages are read once.
+    std::set<CObjectID, ObjectIDOrder> read;
     for (unsigned i = 0; i < queues.GetCount(); ++i) {
         const CObjectID key = queues.GetAt(i).key;
+        if (!read.insert(key).second)
+            continue;
         CQueueList& list = lists[key];
         list.Clear();
         const QString stream = QueueStreamName(key);
@@ -79,8 +85,11 @@ void CQueuesTopic::Save(IStorage* root)
         WriteArchiveQueues(ar, queues);
         WriteArchiveObjectsSort(ar, sort);
     });
+    std::set<CObjectID, ObjectIDOrder> written;
     for (unsigned i = 0; i < queues.GetCount(); ++i) {
         const CObjectID key = queues.GetAt(i).key;
+        if (!written.insert(key).second)
+            continue;
         const auto found = lists.find(key);
         const CQueueList list = found != lists.end() ? found->second : CQueueList();
         RewriteStream(Document().OpenSubStream(storage.Get(), QueueStreamName(key), true).Get(), [&](Archive& out) {

@@ -2,6 +2,7 @@
 
 #include "design/chosenorder.h"
 #include "design/designs.h"
+#include "document/familypagemaker.h"
 #include "document/thedocument.h"
 
 #include <stdexcept>
@@ -65,4 +66,19 @@ CFamilyPageCreator::CFamilyPageCreator(const DocumentPtr& doc, const CObjectID& 
     if (result.plate.isEmpty() && packs.HasLayout(CPacks::Key(-1, choice.name)))
         result.plate = packs.GetLayout(CPacks::Key(-1, choice.name)).defaultItem;
     valid = result.plate.isEmpty() || packs.IsValidPlateKey(CPacks::Key(-1, result.plate));
+}
+
+void InstallFamilyPageMaker()
+{
+    SetFamilyPageMaker([](const DocumentPtr& document, const CObjectID& family, CDesigns* designs, const QString& layout,
+                          const QString& item, FamilyPage* page) {
+        CFamilyPageCreator creator(document, family, CObjectID(), designs, layout, item);
+        if (!creator.IsValid())
+            return false;
+        const CFamilyPageCreator::Result result = creator.GetResult();
+        page->object = result.owner;
+        page->members = result.members;
+        page->layout = result.layout;
+        return true;
+    });
 }

@@ -36,3 +36,6 @@ private:
 // Member order within a family: sort order (as a number), first sort text, name key, second sort
 // text; negative, 0 or positive.
 int CompareFamilyMemberSubjects(CTheDocument& document, const CObjectID& family, const CObjectID& a, const CObjectID& b);
+
+// Lets the back ends make family pages of multi layouts with this creator.
+void InstallFamilyPageMaker();

@@ -514,8 +514,11 @@ bool CPackPage_::RecordField(const QString& name, VARIANT* value)
         return Answer(value, record.ProductDescription);
     if (Same(name, "orderkey"))
         return Answer(value, record.OrderKey);
-    if (Same(name, "customerkey"))
-        return Answer(value, record.CustomerKey);
+    if (Same(name, "customerkey")) {
+        // Imported pages name their customer as their owner; pages of orders carry the key.
+        const bool owned = record.CustomerKey.isEmpty() && record.Owner.type == OT_CUSTOMER;
+        return Answer(value, owned ? record.Owner.key.Text() : record.CustomerKey);
+    }
     if (Same(name, "ordersetname"))
         return Answer(value, document->GetPreOrderSetName(record.PreOrderSet));
     if (Same(name, "order-thisorder"))

@@ -79,7 +79,7 @@ public:
     void OnActivate() override { ++activations; }
     bool OnCmdMsg(UINT id) override
     {
-        if (id != ID_QUEUES)
+        if (id != ID_FILE_PRINT_SETUP)
             return false;
         if (fail)
             throw std::runtime_error("queue broke");
@@ -88,7 +88,7 @@ public:
     }
     bool OnUpdateCommand(UINT id, QAction* action) override
     {
-        if (id != ID_QUEUES)
+        if (id != ID_FILE_PRINT_SETUP)
             return false;
         action->setEnabled(true);
         return true;
@@ -246,7 +246,7 @@ TEST_F(MainFrameTest, CommandsReachEveryModeFrameAndTheirErrorsAreReported)
 {
     frame->SetMode(1);
     // Only the Details frame handles it here; with Details gone, the Queue frame would.
-    QAction* options = FindMenuCommand(frame->menuBar(), ID_QUEUES);
+    QAction* options = FindMenuCommand(frame->menuBar(), ID_FILE_PRINT_SETUP);
     ASSERT_TRUE(options);
     details->fail = false;
     options->trigger();
@@ -257,7 +257,7 @@ TEST_F(MainFrameTest, CommandsReachEveryModeFrameAndTheirErrorsAreReported)
     ASSERT_TRUE(other.Create());
     other.SetMode(1);
     queue = nullptr;
-    EXPECT_TRUE(other.OnCmdMsg(ID_QUEUES));
+    EXPECT_TRUE(other.OnCmdMsg(ID_FILE_PRINT_SETUP));
     EXPECT_FALSE(other.OnCmdMsg(ID_PACKAGES));
 
     // A handler that throws: the error box shows its message and the program goes on.
@@ -279,7 +279,7 @@ TEST_F(MainFrameTest, CommandsWithoutHandlersAreDisabled)
     for (QAction* popup : frame->menuBar()->actions())
         frame->UpdateCommands(popup->menu());
     EXPECT_FALSE(FindMenuCommand(frame->menuBar(), ID_PACKAGES)->isEnabled());
-    EXPECT_TRUE(FindMenuCommand(frame->menuBar(), ID_QUEUES)->isEnabled());
+    EXPECT_TRUE(FindMenuCommand(frame->menuBar(), ID_FILE_PRINT_SETUP)->isEnabled());
     EXPECT_TRUE(FindMenuCommand(frame->menuBar(), ID_OPTIONS)->isEnabled());
     EXPECT_TRUE(FindMenuCommand(frame->menuBar(), ID_COLOR_MANAGEMENT)->isEnabled());
     EXPECT_TRUE(FindMenuCommand(frame->menuBar(), ID_APP_EXIT)->isEnabled());

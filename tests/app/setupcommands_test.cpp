@@ -24,6 +24,7 @@
 #include "views/aspectratiosdlg.h"
 #include "views/controls/gridctrl.h"
 #include "views/packsdlg.h"
+#include "views/queues/queueseditdlg.h"
 #include "views/colormanagementdlg.h"
 #include "views/workspacesdlg.h"
 
@@ -386,4 +387,62 @@ TEST_F(SetupCommandsTest, PackSetsFromTheMenuEditTheSetsTheControlBarOffers)
     EXPECT_TRUE(folders.contains(QStringLiteral("Kinder"))) << folders.join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(folders.count(QStringLiteral("Seniors/Fall")), 1);
     EXPECT_TRUE(folders.contains(QStringLiteral("Plates")));
+}
+
+TEST_F(SetupCommandsTest, QueuesFromTheSetupMenuAndTheQueueMenusCommandsReachTheirDialogs)
+{
+    InstallQueuesEditDialog();
+    MakeFrame(BackEndJobFile);
+    const QString job = testenv::NewFolder(QStringLiteral("SetupQueues")) + QStringLiteral("/Smith.qwf");
+    ASSERT_TRUE(document->NewDocument(job, 0, JobAttributes(), false));
+    frame->SetMode(9);
+    QAction* queues = SetupCommand(ID_QUEUES);
+    ASSERT_NE(queues, nullptr);
+    EXPECT_TRUE(queues->isEnabled());
+    {
+        // Only this dialog is answered here: the answer ends with the block.
+        jobfiletest::ModalAnswer edit(QString(), [](QDialog* dialog) {
+            auto* list = qobject_cast<CQueuesEditDlg*>(dialog);
+            ASSERT_NE(list, nullptr) << dialog->metaObject()->className();
+            list->Button(CQueuesEditDlg::IDC_NEW)->click();
+            list->Grid()->EndEditing();
+            list->Grid()->SetItemText(2, 1, QStringLiteral("Reprints"));
+            list->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+        });
+        queues->trigger();
+        EXPECT_EQ(edit.Answered(), 1);
+    }
+    const CObjectIDList keys = document->GetPackQueues();
+    ASSERT_EQ(keys.size(), 2);
+    EXPECT_EQ(document->GetPackQueueDescription(keys[1]), QStringLiteral("Reprints"));
+
+    // The Queue menu holds Build from order and Statistics, and each opens its dialog.
+    QMenu* queueMenu = nullptr;
+    for (QAction* popup : frame->menuBar()->actions()) {
+        if (popup->menu() && popup->text() == QStringLiteral("&Queue"))
+            queueMenu = popup->menu();
+    }
+    ASSERT_NE(queueMenu, nullptr);
+    frame->UpdateCommands(queueMenu);
+    const struct {
+        UINT id;
+        const char* text;
+        const char* dialog;
+    } commands[] = {{ID_QUEUE_BUILD_FROM_ORDER, "Build from &order", "COrdersQueueDlg"},
+                    {ID_QUEUE_STATISTICS, "S&tatistics", "CQueueStatisticsDlg"}};
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.text);
+        QAction* command = FindMenuCommand(queueMenu, c.id);
+        ASSERT_NE(command, nullptr);
+        EXPECT_EQ(command->text(), QString::fromLatin1(c.text));
+        EXPECT_TRUE(command->isEnabled());
+        QString shown;
+        jobfiletest::ModalAnswer answer(QString(), [&shown](QDialog* dialog) {
+            shown = dialog->objectName();
+            dialog->accept();
+        });
+        command->trigger();
+        EXPECT_EQ(answer.Answered(), 1);
+        EXPECT_EQ(shown, QString::fromLatin1(c.dialog));
+    }
 }

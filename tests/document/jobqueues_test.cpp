@@ -4,6 +4,7 @@
 #include "core/myexception.h"
 #include "document/queueevents.h"
 #include "document/queues.h"
+#include "document/queueseditor.h"
 #include "document/qwf/documentqwf.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
@@ -386,4 +387,67 @@ TEST_F(JobQueues, ADamagedQueueStreamRefusesTheOpen)
         EXPECT_THROW(again.OpenDocument(path, OpenToWork), CMyException);
         EXPECT_FALSE(again.IsOpen());
     }
+}
+
+TEST_F(JobQueues, TheQueueListDialogEditsACopyThatIsReconciledOnOK)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "Dialog.qwf");
+    const CObjectID first = doc.GetSelectedPackQueue();
+    const CObjectID lab = doc.AddPackQueue(QStringLiteral("Lab"), QString());
+    const CObjectID late = doc.AddPackQueue(QStringLiteral("Late"), QString());
+    ASSERT_TRUE(doc.SaveDocument());
+    const CObjectID added(QStringLiteral("NEWQUEUEKEY"));
+    CQueues seen;
+    bool accept = false;
+    // The dialog's part: Late moves first and is renamed, Lab goes, a queue is added.
+    SetQueuesEditorRunner([&](CQueues& queues, const CPacks*, QWidget*) {
+        seen = queues;
+        CQueues edited;
+        edited.Add(CQueues::Queue{late, QStringLiteral("Late orders"), CObjectID(QStringLiteral("SET"))});
+        edited.Add(CQueues::Queue{first, QStringLiteral("[default]"), CObjectID()});
+        edited.Add(CQueues::Queue{added, QStringLiteral("Reprints"), CObjectID()});
+        queues = edited;
+        return accept;
+    });
+    QueueLog log(doc);
+    doc.SavePackQueues(nullptr);
+    EXPECT_EQ(seen.GetCount(), 3u);
+    EXPECT_EQ(doc.GetPackQueues(), (CObjectIDList{first, lab, late})) << "Cancel keeps the list";
+    EXPECT_TRUE(log.names.isEmpty());
+    EXPECT_FALSE(doc.IsModified());
+
+    accept = true;
+    doc.SavePackQueues(nullptr);
+    EXPECT_EQ(doc.GetPackQueues(), (CObjectIDList{late, first, added}));
+    EXPECT_EQ(log.names, (QStringList{QStringLiteral("queue-removed"), QStringLiteral("queue-added"),
+                                      QStringLiteral("queue-changed"), QStringLiteral("new-queues")}));
+    EXPECT_EQ(log.queues, (QStringList{lab.Text(), added.Text(), late.Text()}));
+    EXPECT_EQ(doc.GetPackQueueDescription(late), QStringLiteral("Late orders"));
+    EXPECT_EQ(doc.GetPackQueuePackSet(late), QStringLiteral("SET"));
+    EXPECT_EQ(doc.GetSelectedPackQueue(), first) << "the selected queue is still there";
+    EXPECT_TRUE(doc.IsModified());
+
+    // Without an installed dialog the command says so rather than doing nothing.
+    SetQueuesEditorRunner(nullptr);
+    EXPECT_THROW(doc.SavePackQueues(nullptr), CMyException);
+}
+
+TEST_F(JobQueues, AQueueListThatRepeatsAKeyOpensWithItsPagesOnce)
+{
+    CTheDocument doc(kJobFile);
+    const QString path = NewJob(doc, "Repeat.qwf");
+    const CObjectID folder = doc.CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QString());
+    const CObjectID ann = doc.CreateSubject(folder, QStringLiteral("Ann"), CDetailsValues(), QString());
+    const CObjectID first = doc.GetSelectedPackQueue();
+    const CObjectID page = doc.AddToQueue(Page(first, ann, "Portrait"));
+    CQueues before;
+    before.Add(CQueues::Queue{first, QStringLiteral("[default]"), CObjectID()});
+    CQueues twice = before;
+    twice.Add(CQueues::Queue{first, QStringLiteral("again"), CObjectID()});
+    Job(doc).ApplyQueuesEdit(before, twice);
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+    EXPECT_EQ(doc.GetQueuePages(first), CObjectIDList{page});
 }

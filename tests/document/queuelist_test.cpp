@@ -499,3 +499,77 @@ TEST(Queues, RefusesUnknownSchemasKeepingWhatWasRead)
     EXPECT_THROW(ReadArchiveQueues(inner.ar, queues), Archive::BadSchema);
     EXPECT_EQ(queues.GetCount(), 1u);
 }
+
+TEST(QueueList, RepeatedExtraKeysKeepOneRowEachAndThePageIsListedOnce)
+{
+    CQueueList list;
+    CPackPageRecord twice = Pack("A", "S1");
+    twice.Members = CTypedKeyList{OT_IMAGE, {CObjectID(QStringLiteral("I1")), CObjectID(QStringLiteral("I1"))}};
+    list.Add(twice);
+    CPackPageRecord self = Pack("B", "S2");
+    self.Members = CTypedKeyList{OT_SUBJECT, {CObjectID(QStringLiteral("S2"))}};
+    list.Add(self);
+    EXPECT_EQ(Keys(list, Image("I1")), QStringList{QStringLiteral("A")});
+    EXPECT_EQ(Keys(list, Subject("S2")), QStringList{QStringLiteral("B")});
+
+    // One of the two goes: the other row still finds the page.
+    CPackPageRecord once = list.GetEntry(CObjectID(QStringLiteral("A")));
+    once.Members.keys = {CObjectID(QStringLiteral("I1"))};
+    list.Update(once.PageID, once);
+    EXPECT_EQ(Keys(list, Image("I1")), QStringList{QStringLiteral("A")});
+    // Both go, then the page: no row is left pointing at it.
+    twice.Members.keys.clear();
+    list.Update(twice.PageID, twice);
+    EXPECT_FALSE(list.ContainsObject(Image("I1")));
+    twice.Members.keys = {CObjectID(QStringLiteral("I1")), CObjectID(QStringLiteral("I1"))};
+    list.Update(twice.PageID, twice);
+    list.Remove(twice.PageID);
+    EXPECT_FALSE(list.ContainsObject(Image("I1")));
+    EXPECT_TRUE(Keys(list, Image("I1")).isEmpty());
+    list.RemoveEntriesOfObject(Subject("S2"));
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_TRUE(list.GetObjects().isEmpty());
+}
+
+TEST(QueueRecords, SchemaFailuresNameTheirSourceAndLine)
+{
+    // The last line of the archive message: "file(line): " and the stream library text.
+    const auto where = [](const std::function<void()>& read) {
+        try {
+            read();
+        } catch (const Archive::BadSchema& e) {
+            const QString text = QString::fromLatin1(e.what());
+            return text.mid(text.lastIndexOf(QLatin1Char('\n')) + 1);
+        }
+        return QStringLiteral("nothing raised");
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int reader; // 0 entry, 1 list, 2 queues
+        const char* where;
+    } cases[] = {
+        {"entry", W(0x0A00) + ID("P"), 0, "queuelist(320)"},
+        {"pack copies", W(0x0100) + ID("P") + D(1) + ID("S") + W(0x0200), 0, "packcopies(58)"},
+        {"list", W(0x0200) + D(0), 1, "queuelist(406)"},
+        {"queue list", W(0x0200) + D(0), 2, "queues(144)"},
+        {"queue", W(0x0100) + D(1) + W(0x0300), 2, "queues(124)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reader reader(c.bytes);
+        QueueArchive ar(reader.ar, CObjectID(), OT_SUBJECT);
+        const QString found = where([&] {
+            CPackPageRecord entry;
+            CQueueList list;
+            CQueues queues;
+            if (c.reader == 0)
+                ReadArchiveQueueEntry(ar, entry);
+            else if (c.reader == 1)
+                ReadArchiveQueueList(ar, list);
+            else
+                ReadArchiveQueues(ar, queues);
+        });
+        EXPECT_TRUE(found.startsWith(QString::fromLatin1(c.where) + QLatin1Char(':'))) << found.toStdString();
+    }
+}

@@ -165,9 +165,8 @@ bool CIndividualImagesView::IsImageShown(const CObjectID& key)
     case 4: r = m_document->IsImageTagged(key); break;
     case 5:
         if (!m_queuedBuilt) {
-            // Neither back end keeps print queues yet (their queue operations are still to be
-            // built), so no image is on a queue page.
-            m_queued.clear();
+            // Every queued page is composed to learn its images: asked once, kept till a change.
+            m_queued = m_document->GetQueuedImages(false);
             m_queuedBuilt = true;
         }
         r = m_queued.count(key) != 0;

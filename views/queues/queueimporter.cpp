@@ -227,6 +227,7 @@ bool ImportQueueFile(CTheDocument& doc, const QString& path, const QueueImportSe
 
                 CPackPageRecord record(CPackPageRecord::ObjectPack, queue, owner, images, QList<CTypedObjectID>(), customerRef,
                                        copies);
+                record.CustomerKey = customerRef.key.Text();
                 record.Pose = pose;
                 record.View = view;
                 record.ViewCode = 0;

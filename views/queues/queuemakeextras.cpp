@@ -358,9 +358,17 @@ void CQueueMakeView::UpdateGroupIndicators()
 void CQueueMakeView::QueueExtraPage(CGridCtrl* grid, const ExtraRow& row, const CTypedObjectID& owner,
                                     const CTypedObjectID& featured, int copies)
 {
-    if (grid == m_compositesGrid)
-        Queue(MakeCompositeQueuePage(m_queue, owner, row.page, row.version, QString(), featured, m_pose, m_view, copies,
+    if (grid == m_compositesGrid) {
+        // The list offers version keys; the page names its version by code, as printing reads it.
+        QString code;
+        if (!row.version.isEmpty()) {
+            const CCompositeVersions versions = m_document->GetComposite(row.page);
+            if (versions.Contains(row.version))
+                code = versions.Get(row.version).Code;
+        }
+        Queue(MakeCompositeQueuePage(m_queue, owner, row.page, code, QString(), featured, m_pose, m_view, copies,
                                      DigitalSettings()));
+    }
     else
         Queue(MakeGroupQueuePage(m_queue, owner, row.page, row.version, QString(), featured, m_pose, m_view, copies,
                                  DigitalSettings()));
@@ -412,7 +420,8 @@ void CQueueMakeView::OnAddExtras()
                 // An empty cell or text that is no number counts as no Extras.
                 bool ok = false;
                 const int copies = grid->GetItemText(row, ExtrasCountColumn).trimmed().toInt(&ok);
-                if (!record || !ok || copies == 0)
+                // A negative count is no Extras either: a page never has negative copies.
+                if (!record || !ok || copies <= 0)
                     continue;
                 QueueExtraPage(grid, *record, CTypedObjectID(), CTypedObjectID(), copies);
                 grid->SetItemText(row, ExtrasCountColumn, QString());

@@ -4,13 +4,16 @@
 
 #include "design/designs.h"
 #include "document/documentevents.h"
+#include "document/packageproducts.h"
 #include "document/queueevents.h"
 #include "document/thedocument.h"
 #include "output/packs/familypagecreator.h"
 #include "output/pages/legacypagecreator.h"
 #include "platform/ui/waitcursor.h"
+#include "views/match/matchviewevents.h"
 
 #include <QApplication>
+#include <QThread>
 
 #include <functional>
 #include <algorithm>
@@ -408,8 +411,94 @@ void CQueueMakeView::OnQueueKeys(const QString& text, bool add, int copies)
     }
 }
 
+std::vector<CTypedObjectID> CQueueMakeView::SelectedObjects() const
+{
+    std::vector<CTypedObjectID> objects;
+    if (m_mode == OneObject)
+        objects.push_back(m_current);
+    else if (m_mode == SeveralObjects)
+        for (const CObjectID& key : m_severalKeys)
+            objects.emplace_back(m_severalType, key);
+    return objects;
+}
+
+void CQueueMakeView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_modeActive = true;
+}
+
+void CQueueMakeView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_modeActive = false;
+}
+
+void CQueueMakeView::ProcessOrderCode(const QString& text)
+{
+    if (!m_modeActive)
+        return;
+    // The pack pose is the settings codes' third field of portrait products.
+    constexpr int kPoseField = 2;
+    try {
+        const QString pose = GetPreOrderDefault(PreOrderPortrait, kPoseField);
+        CPreOrderItems entries;
+        const bool accepted = ParsePreOrderCode(entries, text, PreOrderForm::Components);
+        if (IsPreOrderDollarCode(text) || !accepted) {
+            const QString now = GetPreOrderDefault(PreOrderPortrait, kPoseField);
+            if (now != pose) {
+                SelectPackPoseEvent event(now);
+                m_document->FireEvent(event);
+            }
+            return;
+        }
+        const std::vector<CTypedObjectID> objects = SelectedObjects();
+        if (objects.empty())
+            return;
+        if (entries.isEmpty()) {
+            for (const CTypedObjectID& object : objects)
+                for (const CObjectID& page : GetObjectPages(object))
+                    m_document->DeletePackPage(page);
+            return;
+        }
+        entries = GetPackageProducts(*m_document, entries);
+        for (const CPreOrderItem& entry : entries) {
+            for (const CPreOrderComponent& product : entry.ComponentList) {
+                if (product.Kind != PreOrderPortrait)
+                    continue;
+                const auto layouts = m_layoutCodes.equal_range(PreOrderCodeField(product, 0));
+                if (std::distance(layouts.first, layouts.second) != 1) {
+                    QThread::msleep(200);
+                    QApplication::beep();
+                    return;
+                }
+                const QString layout = layouts.first->second;
+                const auto items = m_itemCodes.equal_range(PreOrderCodeField(product, 1));
+                const QString item = std::distance(items.first, items.second) == 1 ? items.first->second : QString();
+                const QString productPose = PreOrderCodeField(product, kPoseField);
+                for (const CTypedObjectID& object : objects) {
+                    if (IsCombo(layout)) {
+                        for (const auto& [component, count] : PackLayouts()->GetComboLayouts(layout))
+                            Queue(MakePackPageRecord(m_queue, object, CTypedObjectID(), productPose, QString(), component, item,
+                                                     count * product.Count));
+                    } else {
+                        Queue(MakePackPageRecord(m_queue, object, CTypedObjectID(), productPose, QString(), layout, item,
+                                                 product.Count));
+                    }
+                }
+            }
+        }
+    } catch (...) {
+        // A scanned code that fails ends quietly; its pages so far stay queued.
+    }
+}
+
 void CQueueMakeView::OnEvent(EventSource*, Event* event)
 {
+    if (auto* order = dynamic_cast<BCOrderEvent*>(event)) {
+        ProcessOrderCode(order->text);
+        return;
+    }
     if (auto* selected = dynamic_cast<QueuesSelectedEvent*>(event)) {
         m_queue = selected->GetQueueID();
         m_touched.clear();

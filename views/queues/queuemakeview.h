@@ -83,6 +83,12 @@ public:
     void OnQueueKey(int character, bool shift, int copies);
     void OnQueueKeys(const QString& text, bool add, int copies);
 
+    // A scanned order code: the pages of its portrait products for the selected objects, or, for
+    // an empty code, the removal of their unprinted pages; only while the mode is shown.
+    void ProcessOrderCode(const QString& text);
+    void SetModeActive(bool active) { m_modeActive = active; }
+    bool IsModeActive() const { return m_modeActive; }
+
     void OnEvent(EventSource* source, Event* event) override;
 
     // The Composites and Groups tabs: version lists, grids of pages, indicators and Extras.
@@ -144,6 +150,14 @@ private:
     void Queue(const CPackPageRecord& record);
     void FireMultipleBegin();
     void FireMultipleEnd();
+    // The object of mode 1 or the objects of mode 2, in their order.
+    std::vector<CTypedObjectID> SelectedObjects() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
 
     DocumentPtr m_document;
     CObjectID m_queue;
@@ -151,6 +165,7 @@ private:
     QString m_view;
     int m_copies = 1;
     SelectionMode m_mode = NoSelection;
+    bool m_modeActive = false;
     CTypedObjectID m_current;
     std::int32_t m_severalType = OT_NONE;
     CObjectIDList m_severalKeys;

@@ -3,6 +3,7 @@
 #include "output/composites/compositepage.h"
 #include "output/packs/familypagecreator.h"
 #include "output/packs/packpage.h"
+#include "output/packs/queuedpagereader.h"
 #include "output/packs/packpagefamily.h"
 #include "output/packs/packpagefolder.h"
 #include "output/packs/packpageimage.h"
@@ -1547,3 +1548,26 @@ TEST_F(PackSheetJob, ASheetEntryPrintsItsImagesInJobOrderInTheCells)
 }
 
 } // namespace
+
+TEST_F(PackPageJob, TheQueuedImagesAreThoseOfEveryQueuedPage)
+{
+    InstallQueuedPageReader();
+    const CPacks::Layout layout = AddLayout(QStringLiteral("Queued"));
+    EXPECT_TRUE(m_doc.GetQueuedImages(false).empty());
+    const CObjectID queue = m_doc.GetSelectedPackQueue();
+    const CObjectID other = m_doc.AddPackQueue(QStringLiteral("Lab"), QString());
+    CPackPageRecord pupil = ObjectRecord(OT_SUBJECT, m_pupil, layout.name);
+    pupil.QueueID = queue;
+    Queue(pupil);
+    // The same page twice composes to one cache key: its images are taken once.
+    Queue(pupil);
+    CPackPageRecord room = ObjectRecord(OT_FOLDER, m_class, layout.name);
+    room.QueueID = other;
+    Queue(room);
+    // A page that is in no queue of the job is not asked.
+    CPackPageRecord loose = ObjectRecord(OT_FAMILY, m_family, layout.name);
+    Queue(loose);
+    const ObjectIDSet expected{m_doc.GetSubjectPrimaryImage(m_pupil), m_classImage};
+    EXPECT_EQ(m_doc.GetQueuedImages(false), expected);
+    EXPECT_EQ(m_doc.GetQueuedImages(true), expected);
+}

@@ -211,6 +211,8 @@ TEST_F(QueueImportJob, AFileOfLinesBecomesEntriesCustomersAndNothingForBadLines)
     const CObjectID customer = doc.FindCustomerByKey(QStringLiteral("77"));
     ASSERT_FALSE(customer.IsEmpty());
     EXPECT_EQ(pages[2].Owner, CTypedObjectID(OT_CUSTOMER, customer));
+    EXPECT_EQ(pages[2].CustomerKey, customer.Text());
+    EXPECT_EQ(doc.FindPackPagesOfCustomer(customer), CObjectIDList{pages[2].PageID});
     const CCustomer stored = doc.GetCustomer(customer);
     EXPECT_EQ(stored.Address, QStringLiteral("1 Main St\nSpringfield"));
     EXPECT_TRUE(stored.Password.isEmpty());

@@ -8,7 +8,12 @@
 #include "design/designlayoutfamilies.h"
 #include "design/designs.h"
 #include "design/designtemplate.h"
+#include "core/progress.h"
 #include "document/imageimport.h"
+#include "document/ordersfilter.h"
+#include "model/offer.h"
+#include "model/preorderitem.h"
+#include "document/queueevents.h"
 #include "document/packpagerecord.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
@@ -24,6 +29,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <map>
 
 namespace {
 
@@ -307,6 +313,17 @@ TEST_F(QueueMake, CompositeRowsShowTheirReadinessForTheChosenVersion)
     EXPECT_EQ(pages[3].Copies, 2);
     EXPECT_TRUE(pages[3].Owner.IsEmpty());
     EXPECT_TRUE(grid->GetItemText(2, CQueueMakeView::ExtrasCountColumn).isEmpty());
+
+    // A page of a composite that has the chosen version names it by its code, which printing
+    // turns back into the version; one without the version prints its default settings.
+    view->SelectObject(CTypedObjectID(OT_SUBJECT, subjects[3]));
+    view->OnGridClick(grid, 1, CQueueMakeView::ObjectColumn);
+    pages = Pages();
+    ASSERT_EQ(pages.size(), 5u);
+    EXPECT_EQ(pages[4].CompositePageID, second);
+    EXPECT_EQ(pages[4].Version, QStringLiteral("B"));
+    EXPECT_EQ(doc.GetComposite(second).FindKeyByCode(pages[4].Version), QStringLiteral("Big"));
+    EXPECT_TRUE(pages[0].Version.isEmpty());
 }
 
 TEST_F(QueueMake, AnEmptyJobLeavesBothGridsAndVersionListsDisabled)
@@ -325,3 +342,154 @@ TEST_F(QueueMake, AnEmptyJobLeavesBothGridsAndVersionListsDisabled)
 }
 
 } // namespace
+
+namespace {
+
+// The queue events of a run and the percents reported to the progress.
+struct PreOrderRun : EventSink, Progress {
+    explicit PreOrderRun(CTheDocument& doc) { doc.Advise(this); }
+    void OnEvent(EventSource*, Event* e) override
+    {
+        if (dynamic_cast<QueueMultipleBeginEvent*>(e))
+            events << QStringLiteral("begin");
+        else if (dynamic_cast<QueueMultipleEndEvent*>(e))
+            events << QStringLiteral("end");
+        else if (dynamic_cast<QueueAddEvent*>(e))
+            events << QStringLiteral("add");
+    }
+    void SetPercent(int percent) override { percents.push_back(percent); }
+    QStringList events;
+    std::vector<int> percents;
+};
+
+} // namespace
+
+TEST_F(QueueMake, PreOrderedPackagesQueueOnePagePerLayoutWithTheirCopiesSummed)
+{
+    designs->GetPlateSet().Insert(QStringLiteral("8x10"), DesignSource::File(m_folder + QStringLiteral("/plate.plt")), QString(),
+                                  QStringLiteral("8x10"), QStringLiteral("W8"), QString(), QString(), QString(), QString(), 0);
+    const struct {
+        int subject;
+        const char* codes[2];
+    } orders[] = {
+        // Two templates that differ only in the case of their text make one page.
+        {0, {"/PPlain%W8%side.2", "/PPlain%W8%SIDE"}},
+        // A combo: one page per component, its count times the copies.
+        {1, {"/PCombo%W8%front.2", nullptr}},
+        // No layout of that code: nothing.
+        {2, {"/PNone%W8%front", nullptr}},
+        // No plate of that code and no default item: a page without an item.
+        {3, {"/POther%ZZ%front", nullptr}},
+    };
+    for (const auto& order : orders) {
+        for (const char* code : order.codes) {
+            if (!code)
+                continue;
+            const CObjectID entered = doc.EnterPreOrder(CTypedObjectID(OT_SUBJECT, subjects[order.subject]),
+                                                        QString::fromLatin1(code), CObjectID(), CObjectID());
+            ASSERT_FALSE(entered.IsEmpty()) << code;
+        }
+    }
+    PreOrderRun run(doc);
+    doc.LoadPackQueues(&run, OrdersFilter(), false);
+    EXPECT_EQ(run.events.first(), QStringLiteral("begin"));
+    EXPECT_EQ(run.events.last(), QStringLiteral("end"));
+    EXPECT_EQ(run.events.count(QStringLiteral("add")), 5);
+    EXPECT_EQ(run.percents, (std::vector<int>{25, 50, 75, 100}));
+
+    std::map<CObjectID, std::vector<CPackPageRecord>, ObjectIDOrder> bySubject;
+    for (const CPackPageRecord& page : Pages()) {
+        EXPECT_EQ(page.PackType, CPackPageRecord::ObjectPack);
+        EXPECT_EQ(page.QueueID, doc.GetSelectedPackQueue());
+        EXPECT_TRUE(page.Owner.IsEmpty());
+        bySubject[page.PageObject.key].push_back(page);
+    }
+    ASSERT_EQ(bySubject[subjects[0]].size(), 1u);
+    EXPECT_EQ(bySubject[subjects[0]][0].Copies, 3);
+    EXPECT_EQ(bySubject[subjects[0]][0].Layout, QStringLiteral("Plain"));
+    EXPECT_EQ(bySubject[subjects[0]][0].Item, QStringLiteral("8x10"));
+    const std::vector<CPackPageRecord>& combo = bySubject[subjects[1]];
+    ASSERT_EQ(combo.size(), 3u);
+    const char* layouts[] = {"a", "b", "c"};
+    const int copies[] = {2, 4, 2};
+    for (size_t i = 0; i < combo.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(combo[i].Layout, QString::fromLatin1(layouts[i]));
+        EXPECT_EQ(combo[i].Copies, copies[i]);
+        EXPECT_EQ(combo[i].Pose, QStringLiteral("front"));
+    }
+    EXPECT_EQ(bySubject.count(subjects[2]), 0u);
+    ASSERT_EQ(bySubject[subjects[3]].size(), 1u);
+    EXPECT_EQ(bySubject[subjects[3]][0].Layout, QStringLiteral("Other"));
+    EXPECT_TRUE(bySubject[subjects[3]][0].Item.isEmpty());
+
+    // Queueing every order is the same run for a job file.
+    const int before = int(Pages().size());
+    doc.QueueAllOrders();
+    EXPECT_EQ(int(Pages().size()), 2 * before);
+}
+
+TEST_F(QueueMake, AnOrderCodeQueuesThePackageProductsInProductOrder)
+{
+    COfferRecord offer(QStringLiteral("OFFER"), QStringLiteral("O"), QStringLiteral("Spring"), QStringLiteral("EUR"));
+    COfferPackage package;
+    package.PackageKey = QStringLiteral("PK1");
+    package.Code = QStringLiteral("P1");
+    const struct {
+        std::int32_t type;
+        const char* code;
+        std::int16_t copies;
+    } products[] = {{PreOrderPortrait, "PL%W%front", 1}, {PreOrderComposite, "CO%V", 1}, {PreOrderPortrait, "OT%%side", 2},
+                    {PreOrderPortrait, "CB%W%front", 1}};
+    for (const auto& p : products) {
+        COfferPackageProduct product;
+        product.Type = p.type;
+        product.Code = QString::fromLatin1(p.code);
+        product.Copies = p.copies;
+        package.Products.append(product);
+    }
+    offer.AddPackage(package);
+    ASSERT_TRUE(doc.SaveOffer(offer, QString(), QString(), QString()));
+    view->LayoutCodes() = {{QStringLiteral("PL"), QStringLiteral("Plain")}, {QStringLiteral("OT"), QStringLiteral("Other")},
+                           {QStringLiteral("CB"), QStringLiteral("Combo")}};
+    view->ItemCodes() = {{QStringLiteral("W"), QStringLiteral("8x10")}};
+    view->SelectObject(CTypedObjectID(OT_SUBJECT, subjects[0]));
+
+    // While the mode is not shown a scanned code changes nothing.
+    view->ProcessOrderCode(QStringLiteral("P1.3"));
+    EXPECT_TRUE(Pages().empty());
+
+    view->SetModeActive(true);
+    view->ProcessOrderCode(QStringLiteral("P1.3"));
+    const auto pages = Pages();
+    // Package copies 3 times each product's; the composite adds nothing; the combo makes one
+    // page per component (counts 1, 2, 1).
+    const struct {
+        const char* layout;
+        const char* item;
+        const char* pose;
+        int copies;
+    } expected[] = {{"Plain", "8x10", "front", 3}, {"Other", "", "side", 6}, {"a", "8x10", "front", 3},
+                    {"b", "8x10", "front", 6}, {"c", "8x10", "front", 3}};
+    ASSERT_EQ(pages.size(), std::size(expected));
+    for (size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pages[i].PackType, CPackPageRecord::ObjectPack);
+        EXPECT_EQ(pages[i].Layout, QString::fromLatin1(expected[i].layout));
+        EXPECT_EQ(pages[i].Item, QString::fromLatin1(expected[i].item));
+        EXPECT_EQ(pages[i].Pose, QString::fromLatin1(expected[i].pose));
+        EXPECT_TRUE(pages[i].View.isEmpty());
+        EXPECT_EQ(pages[i].Copies, expected[i].copies);
+        EXPECT_EQ(pages[i].PageObject, CTypedObjectID(OT_SUBJECT, subjects[0]));
+    }
+
+    // A layout code no listed layout has stops the code after the pages before it.
+    view->ProcessOrderCode(QStringLiteral("/PPL%W%x/PZZ%W%x"));
+    EXPECT_EQ(Pages().size(), std::size(expected) + 1);
+
+    // An empty code removes the object's unprinted pages; a printed one stays.
+    doc.SetPackPagePrinted(Pages().front().PageID, true);
+    view->ProcessOrderCode(QString());
+    ASSERT_EQ(Pages().size(), 1u);
+    EXPECT_TRUE(Pages().front().IsPrinted());
+}

@@ -1,0 +1,162 @@
+// The job file's queueing of the pre-ordered packages: every subject's pre-order templates become
+// pack pages of the selected queue, equal pages of one subject made once with their copies summed.
+#include "document/qwf/documentqwf.h"
+
+#include "core/progress.h"
+#include "core/textconv.h"
+#include "document/designlibrary.h"
+#include "document/designlookup.h"
+#include "document/familypagemaker.h"
+#include "document/queueevents.h"
+#include "document/thedocument.h"
+#include "model/objectssort.h"
+#include "model/ordereditems.h"
+
+#include <QCoreApplication>
+#include <map>
+#include <tuple>
+
+namespace {
+
+// What makes two pages of one subject the same page.
+struct PageKey {
+    CTypedObjectID object;
+    CTypedKeyList members;
+    QString layout;
+    QString item;
+    CTypedObjectID owner;
+    QString text;
+};
+
+int CompareKinds(std::int32_t a, std::int32_t b)
+{
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+int CompareTyped(const CTypedObjectID& a, const CTypedObjectID& b)
+{
+    if (const int c = CompareKinds(a.type, b.type))
+        return c;
+    return CompareObjectIDs(a.key, b.key);
+}
+
+struct PageKeyLess {
+    bool operator()(const PageKey& a, const PageKey& b) const { return Compare(a, b) < 0; }
+
+    static int Compare(const PageKey& a, const PageKey& b)
+    {
+        if (const int c = CompareTyped(a.object, b.object))
+            return c;
+        if (const int c = CompareKinds(a.members.type, b.members.type))
+            return c;
+        const int n = std::min(a.members.keys.size(), b.members.keys.size());
+        for (int i = 0; i < n; ++i) {
+            if (const int c = CompareObjectIDs(a.members.keys.at(i), b.members.keys.at(i)))
+                return c;
+        }
+        if (const int c = CompareKinds(a.members.keys.size(), b.members.keys.size()))
+            return c;
+        if (const int c = CompareObjectIDs(CObjectID(a.layout), CObjectID(b.layout)))
+            return c;
+        if (const int c = CompareObjectIDs(CObjectID(a.item), CObjectID(b.item)))
+            return c;
+        if (const int c = CompareTyped(a.owner, b.owner))
+            return c;
+        return a.text.compare(b.text, Qt::CaseInsensitive);
+    }
+};
+
+} // namespace
+
+void CTheDocumentQWF::LoadPackQueues(Progress* progress, const OrdersFilter&, bool)
+{
+    CTheDocument* document = GetDocument();
+    if (!document)
+        return;
+    // The job file has one way of queueing: the filter and the flag are for the database's orders.
+    GetSelectedPackSet();
+    ObjectIDSet all;
+    for (const CObjectID& subject : GetSubjects())
+        all.insert(subject);
+    const CObjectIDList subjects = document->SortItems(all, CItemsSort(), nullptr);
+    QueueMultipleBeginEvent begin;
+    RaiseEvent(begin);
+    // The end is announced however the queueing ends: the views hold their refreshes till then.
+    try {
+        QueuePreOrders(*document, subjects, progress);
+    } catch (...) {
+        QueueMultipleEndEvent end;
+        RaiseEvent(end);
+        throw;
+    }
+    QueueMultipleEndEvent end;
+    RaiseEvent(end);
+}
+
+void CTheDocumentQWF::QueuePreOrders(CTheDocument& job, const CObjectIDList& subjects, Progress* progress)
+{
+    CTheDocument* document = &job;
+    const DesignLookup lookup = document->GetSelectedPackSetDesigns();
+    CDesigns* designs = GetDesigns();
+    const CObjectID queue = GetSelectedPackQueue();
+    const int n = subjects.size();
+    for (int i = 0; i < n; ++i) {
+        const CObjectID& subject = subjects.at(i);
+        if (progress)
+            progress->SetPercent((i + 1) * 100 / n);
+        COrderItemTemplates templates;
+        document->GetOrderItemTemplates(CTypedObjectID(OT_SUBJECT, subject), templates);
+        std::map<PageKey, std::int32_t, PageKeyLess> pages;
+        for (const auto& entry : templates) {
+            QString rest = entry.first;
+            const QString layoutCode = SplitDelimitedField(&rest, QLatin1Char('%'));
+            const QString itemCode = SplitDelimitedField(&rest, QLatin1Char('%'));
+            const QString text = SplitDelimitedField(&rest, QLatin1Char('%'));
+            QString layout = lookup.FindLayout(layoutCode);
+            const QString item = lookup.FindPlate(itemCode);
+            if (layout.isEmpty())
+                continue;
+            PageKey key;
+            key.object = CTypedObjectID(OT_SUBJECT, subject);
+            key.text = text;
+            if (PackLayoutIsMulti(designs, layout)) {
+                FamilyPage family;
+                if (!MakeFamilyPage(DocumentPtr(document), GetSubjectFamily(subject), designs, layout, item, &family))
+                    continue;
+                key.object = family.object;
+                key.members = family.members;
+                layout = family.layout;
+                key.owner = CTypedObjectID(OT_SUBJECT, subject);
+            }
+            std::vector<std::pair<QString, std::int32_t>> parts;
+            if (PackLayoutIsCombo(designs, layout)) {
+                for (const auto& part : PackLayoutComboParts(designs, layout))
+                    parts.emplace_back(part.first, part.second * entry.second);
+            } else {
+                parts.emplace_back(layout, entry.second);
+            }
+            for (const auto& part : parts) {
+                key.layout = part.first;
+                key.item = item;
+                if (key.item.isEmpty()) {
+                    // The layout's own default item: a plate by name, else a plate code.
+                    const QString entryText = PackLayoutEntryText(designs, part.first);
+                    if (!entryText.isEmpty())
+                        key.item = PlateDesignExists(designs, entryText) ? entryText : lookup.FindPlate(entryText);
+                }
+                pages[key] += part.second;
+            }
+        }
+        for (const auto& page : pages) {
+            CPackPageRecord record(CPackPageRecord::ObjectPack, queue, page.first.object, page.first.members,
+                                   QList<CTypedObjectID>(), page.first.owner, page.second);
+            record.Pose = page.first.text;
+            record.Layout = page.first.layout;
+            record.Item = page.first.item;
+            AddToQueue(record);
+        }
+        // The interface stays responsive over a large job.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}

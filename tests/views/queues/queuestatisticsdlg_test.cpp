@@ -1,0 +1,112 @@
+// The queue statistics dialog on a job file: prints grouped by description and by price code,
+// the "[none]" row of an empty group, pages of no copies, the held and printed counts, the
+// selected queue or every queue, and the UTF-8 export.
+#include "views/queues/queuestatisticsdlg.h"
+
+#include "design/designs.h"
+#include "document/packpagerecord.h"
+#include "document/qwf/jobfileoptions.h"
+#include "document/thedocument.h"
+#include "tests/output/packs/packtestdesigns.h"
+#include "tests/support/testenv.h"
+#include "views/controls/gridctrl.h"
+#include "zorimage/engine.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace packtest;
+
+namespace {
+
+class QueueStatistics : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(zorImage::RegisterEngineClasses(), S_OK);
+        InstallDesignLibrary();
+    }
+    void SetUp() override
+    {
+        m_folder = testenv::NewFolder(QStringLiteral("queuestatistics"));
+        testenv::ResetGlobals();
+        GetJobFileOptions().FilesPath = m_folder + QLatin1Char('/');
+        ASSERT_TRUE(doc.NewDocument(m_folder + QStringLiteral("/Statistics.qwf"), 0, JobAttributes(), false));
+        CDesigns* designs = doc.GetDesigns();
+        ASSERT_TRUE(designs);
+        for (const char* name : {"Plain", "Wallets"}) {
+            const QString text = QString::fromLatin1(name);
+            const QString path = m_folder + QLatin1Char('/') + text + QStringLiteral(".plt");
+            SaveDesign(0, path, {Hole{}}, DesignSize{zorImage::Inches, 6, 4, 0}, {});
+            FileDesign(designs->GetPackLayoutSet(), text, path);
+            // Plain has no description: its group is "[none]".
+            designs->GetPacks().AddLayout(CPacks::Layout{path, text, text == QLatin1String("Plain") ? QString() : text, text,
+                                                         QStringLiteral("P1"), QStringLiteral("S-") + text, QString()});
+        }
+        const CObjectID room = doc.CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QStringLiteral("R"));
+        subject = doc.CreateSubject(room, QString(), CDetailsValues(), QStringLiteral("S1"));
+        queue = doc.GetSelectedPackQueue();
+        other = doc.AddPackQueue(QStringLiteral("Lab"), QString());
+    }
+    CObjectID Queue(const CObjectID& into, const char* layout, int copies)
+    {
+        CPackPageRecord page(CPackPageRecord::ObjectPack, into, CTypedObjectID(OT_SUBJECT, subject), CTypedKeyList(),
+                             QList<CTypedObjectID>(), CTypedObjectID(), copies);
+        page.Layout = QString::fromLatin1(layout);
+        return doc.AddToQueue(page);
+    }
+    static QStringList Table(const CQueueStatisticsDlg& dialog)
+    {
+        QStringList rows;
+        for (const QueueStatisticsRow& row : dialog.Rows())
+            rows << QStringLiteral("%1 %2 %3 %4").arg(row.group).arg(row.total).arg(row.unprinted).arg(row.held);
+        return rows;
+    }
+
+    QString m_folder;
+    CTheDocument doc{2};
+    CObjectID subject, queue, other;
+};
+
+} // namespace
+
+TEST_F(QueueStatistics, PrintsAreCountedPerGroupAndExported)
+{
+    Queue(queue, "Plain", 3);
+    const CObjectID held = Queue(queue, "Wallets", 2);
+    doc.SetPackPageHeld(held, true);
+    const CObjectID printed = Queue(queue, "Wallets", 1);
+    doc.SetPackPagePrinted(printed, true);
+    // No copies: not even a row.
+    Queue(queue, "Plain", 0);
+    Queue(other, "Wallets", 4);
+
+    CQueueStatisticsDlg dialog(DocumentPtr(&doc), queue);
+    EXPECT_EQ(dialog.GroupByButtons()->checkedId(), int(CQueueStatisticsDlg::IDC_DESCRIPTION));
+    EXPECT_EQ(dialog.QueuesButtons()->checkedId(), int(CQueueStatisticsDlg::IDC_SELECTED_QUEUE));
+    EXPECT_EQ(Table(dialog), (QStringList{QStringLiteral(" 3 3 0"), QStringLiteral("Wallets 3 2 2")}));
+    CGridCtrl* grid = dialog.Grid();
+    ASSERT_EQ(grid->GetRowCount(), 3);
+    EXPECT_EQ(grid->GetItemText(1, 1), QStringLiteral("[none]"));
+    EXPECT_EQ(grid->GetItemText(2, 2), QStringLiteral("3"));
+
+    const QString path = m_folder + QStringLiteral("/statistics.txt");
+    ASSERT_TRUE(dialog.ExportTo(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("\xEF\xBB\xBF\"\",3,3,0\r\n\"Wallets\",3,2,2\r\n"));
+
+    // Price codes add up over layouts; all queues take the other queue's page too.
+    dialog.GroupByButtons()->button(CQueueStatisticsDlg::IDC_PRICE_CODE)->click();
+    EXPECT_EQ(Table(dialog), QStringList{QStringLiteral("P1 6 5 2")});
+    dialog.QueuesButtons()->button(CQueueStatisticsDlg::IDC_ALL_QUEUES)->click();
+    EXPECT_EQ(Table(dialog), QStringList{QStringLiteral("P1 10 9 2")});
+
+    // The choices are kept for the next opening.
+    CQueueStatisticsDlg again(DocumentPtr(&doc), queue);
+    EXPECT_EQ(again.GroupByButtons()->checkedId(), int(CQueueStatisticsDlg::IDC_PRICE_CODE));
+    EXPECT_EQ(again.QueuesButtons()->checkedId(), int(CQueueStatisticsDlg::IDC_ALL_QUEUES));
+    EXPECT_EQ(Table(again), QStringList{QStringLiteral("P1 10 9 2")});
+}
