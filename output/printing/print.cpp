@@ -3,7 +3,6 @@
 
 #include "model/icmbase.h"
 #include "output/printing/cutter.h"
-#include "output/printing/printersettings.h"
 #include "platform/com/guid.h"
 #include "platform/gdi/gdi.h"
 #include "platform/registry/profile.h"
@@ -58,8 +57,6 @@ QString PrinterSelection::GetIcmProfile() const
         return QString();
     QPrinter printer;
     printer.setPrinterName(m_name);
-    if (m_hasDevMode)
-        ApplyPrinterSettings(m_devMode, &printer);
     HDC dc = CreatePrinterDC(&printer);
     if (!dc)
         return QString();
@@ -68,18 +65,6 @@ QString PrinterSelection::GetIcmProfile() const
         name.clear();
     DeleteDC(dc);
     return name;
-}
-
-bool PrinterSelection::UpdateDevMode()
-{
-    if (m_name.isEmpty() || QPrinterInfo::printerInfo(m_name).isNull())
-        return false;
-    QPrinter printer;
-    printer.setPrinterName(m_name);
-    if (m_hasDevMode)
-        ApplyPrinterSettings(m_devMode, &printer);
-    SetDevMode(SerializePrinterSettings(printer));
-    return true;
 }
 
 void PrinterSelection::Load()

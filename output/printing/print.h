@@ -38,8 +38,8 @@ enum BitmapFileType : int {
     BitmapBmp = 6,
 };
 
-// The chosen system printer. Its DEVMODE is our own stand-in: the printer's settings serialised
-// (printersettings.h), kept byte for byte.
+// The chosen system printer. Its DEVMODE (our stand-in: the printer's settings in a fixed byte
+// form) is kept as the bytes it was given, so the registry value stays byte for byte.
 class PrinterSelection {
 public:
     PrinterSelection() = default;
@@ -56,10 +56,6 @@ public:
     // The stored name when there is one; else empty without a printer; else the profile a device
     // context of the printer reports (empty when none can be made).
     QString GetIcmProfile() const;
-    // Fills the DEVMODE from the printer's defaults, over the stored one when there is one; false
-    // when the printer is unknown.
-    bool UpdateDevMode();
-
     void Load();
     void Save() const;
 

@@ -43,11 +43,13 @@ void EnsureSettings()
 
 std::unique_ptr<CPrint::CCutter> MakeScrCutter() { return std::make_unique<CSCRCutter>(); }
 
-// The template of a line: cut to 80 characters, commas and tabs made underscores.
+// The template of a line: line ends dropped (a value must not split the batch file's line), cut
+// to 80 characters, commas and tabs made underscores.
 QString LineValue(CInfoSource* item, const QString& line)
 {
     CPrintTo::CBlankInfoSource blank;
     QString text = ExpandInfoSourceText(item ? item : &blank, line);
+    text.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
     text = text.left(80);
     for (QChar& c : text)
         if (c == QLatin1Char(',') || c == QLatin1Char('\t'))

@@ -1,11 +1,9 @@
 // The print settings: the profile of each target kind and their profile section.
 #include "output/printing/print.h"
-#include "output/printing/printersettings.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/profile.h"
 #include "tests/support/testenv.h"
 
-#include <QPrinter>
 #include <gtest/gtest.h>
 
 namespace {
@@ -229,11 +227,8 @@ TEST_F(PrintSettingsStore, EveryStoredValueSurvivesASaveAndALoad)
 
 TEST_F(PrintSettingsStore, ThePrintersSettingsBlockSurvivesByteForByteAndAnEmptyProfileIsDeleted)
 {
-    QPrinter printer;
-    printer.setPageSize(QPageSize(QSizeF(203.2, 254.0), QPageSize::Millimeter));
-    printer.setCopyCount(3);
-    const QByteArray block = SerializePrinterSettings(printer);
-    ASSERT_TRUE(block.startsWith("OQDM"));
+    // Any bytes, zeros and high bytes among them, come back as they were.
+    QByteArray block("DM\x00\x01\xff\x80 settings", 15);
     PrinterSelection selection(QStringLiteral("Lab printer"));
     selection.SetDevMode(block);
     selection.SetIcmProfile(QStringLiteral("lab.icc"));
@@ -244,13 +239,9 @@ TEST_F(PrintSettingsStore, ThePrintersSettingsBlockSurvivesByteForByteAndAnEmpty
     CPrint read;
     read.Load();
     EXPECT_EQ(read.Printer().Name(), QStringLiteral("Lab printer"));
+    EXPECT_EQ(read.Printer().StoredIcmProfile(), QStringLiteral("lab.icc"));
     ASSERT_TRUE(read.Printer().HasDevMode());
     EXPECT_EQ(read.Printer().DevMode(), block);
-    QPrinter applied;
-    ASSERT_TRUE(ApplyPrinterSettings(read.Printer().DevMode(), &applied));
-    EXPECT_EQ(applied.copyCount(), 3);
-    EXPECT_NEAR(applied.pageLayout().pageSize().size(QPageSize::Millimeter).width(), 203.2, 0.1);
-    EXPECT_FALSE(ApplyPrinterSettings(block.left(block.size() - 1), &applied)) << "a cut block is not ours";
 
     read.Printer().SetIcmProfile(QString());
     read.Printer().ClearDevMode();

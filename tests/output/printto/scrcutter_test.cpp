@@ -19,7 +19,7 @@ namespace {
 
 const QString kSection = QStringLiteral("Print\\Cutter\\SCR");
 
-// Answers "name" and "class" of an item; "name" holds a comma and a tab.
+// Answers "name" and "class" of an item; "name" holds a comma and a tab, "class" a line end.
 class ItemSource : public CInfoSource {
 public:
     bool FindField(const QString*, const QString& name, int, VARIANT* value, int) override
@@ -27,7 +27,7 @@ public:
         if (name == QLatin1String("name"))
             SetVariantText(value, QStringLiteral("Smith, Anna\tB"));
         else if (name == QLatin1String("class"))
-            SetVariantText(value, QStringLiteral("3A"));
+            SetVariantText(value, QStringLiteral("3\r\nA"));
         else
             return false;
         return true;
