@@ -17,6 +17,7 @@
 #include "output/printto/pagerenderkey.h"
 #include "output/printto/printtobitmap.h"
 #include "platform/com/variant.h"
+#include "platform/gdi/gdibitmap.h"
 #include "zorimage/engine.h"
 #include "zorimage/holderimage.h"
 
@@ -24,6 +25,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <cstdio>
+#include <cstdlib>
 #include <lcms2.h>
 
 namespace {
@@ -108,8 +111,29 @@ void BuildJob()
     print.IcmProfileBitmap = profile;
     print.BitmapDPI = kDpi;
     print.FilenameUse = FilenameSequential;
+
+    // The pages must show their subject: the large hole's centre is the subject's colour.
+    CPackPage page(DocumentPtr(job.doc.get()), job.entries.first(), 0);
+    CPrintTo::CBitmapDC dc;
+    if (!page.IsValid() || !dc.Create(nullptr, 30, 30, 240, 300)) {
+        std::fprintf(stderr, "the first pack page is not valid: %s\n", qPrintable(page.GetErrorText()));
+        std::exit(1);
+    }
+    {
+        ThePrinterDevice device(dc.GetSafeHdc(), 1);
+        RenderPageToBitmap(device, page, dc, nullptr);
+    }
+    GdiBitmap pixels;
+    dc.Finish(&pixels);
+    const QColor centre = pixels.ToImage().pixelColor(120, 105);
+    // The first subject's picture is (0, 0, 120).
+    if (centre.red() > 40 || centre.green() > 40 || centre.blue() < 80 || centre.blue() > 160) {
+        std::fprintf(stderr, "the first pack page does not show its subject (%s)\n", qPrintable(centre.name()));
+        std::exit(1);
+    }
 }
 
+// Pages per second of wall time (the runs are timed in real time).
 void ReportPages(benchmark::State& state)
 {
     state.counters["pages/s"] = benchmark::Counter(double(kPages), benchmark::Counter::kIsIterationInvariantRate);
@@ -136,7 +160,7 @@ void BM_RenderPagesWithoutWriting(benchmark::State& state)
     }
     ReportPages(state);
 }
-BENCHMARK(BM_RenderPagesWithoutWriting)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_RenderPagesWithoutWriting)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 void PrintToFiles(benchmark::State& state, int format, const char* extension)
 {
@@ -172,10 +196,10 @@ void PrintToFiles(benchmark::State& state, int format, const char* extension)
 }
 
 void BM_PrintPagesToJpegFiles(benchmark::State& state) { PrintToFiles(state, BitmapJpeg, "jpg"); }
-BENCHMARK(BM_PrintPagesToJpegFiles)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_PrintPagesToJpegFiles)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 void BM_PrintPagesToTiffFiles(benchmark::State& state) { PrintToFiles(state, BitmapTiff, "tif"); }
-BENCHMARK(BM_PrintPagesToTiffFiles)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_PrintPagesToTiffFiles)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 
