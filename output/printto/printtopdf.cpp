@@ -1,0 +1,388 @@
+// The PDF print target's file.
+#include "output/printto/printtopdf.h"
+
+#include "core/colorprofile.h"
+#include "core/filenameparts.h"
+#include "core/myexception.h"
+#include "core/randomnumbers.h"
+#include "core/shellhelpers.h"
+#include "document/thedocument.h"
+#include "output/pages/page.h"
+#include "output/pages/pdf/pdfcontent.h"
+#include "output/pages/pdf/pdfwriter.h"
+#include "output/pages/printerdevice.h"
+#include "output/pages/renderpagecontext.h"
+#include "output/printing/print.h"
+#include "platform/com/stream.h"
+#include "platform/gdi/gdi.h"
+#include "platform/system/fileops.h"
+#include "platform/system/lasterror.h"
+#include "platform/system/paths.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+
+namespace {
+
+constexpr const char* kSource = "printtopdf";
+constexpr int kImageTypes[] = {-2, -1};
+
+[[noreturn]] void ThrowLastError(int line)
+{
+    throw CMyException(HRESULT_FROM_WIN32(GetLastError()), "HRESULT_FROM_WIN32(GetLastError())", kSource, line);
+}
+
+QByteArray Md5(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Md5); }
+
+QByteArray PngBytes(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return QByteArray();
+    return bytes;
+}
+
+double ToInches(double value, int units)
+{
+    if (units == zorImage::Millimetres)
+        return value / 25.4;
+    if (units == zorImage::Twips)
+        return value / 1440.0;
+    return value;
+}
+
+// A JPEG of the picture in a new temporary file; its path.
+QString SaveTempJpeg(const QImage& image, int line)
+{
+    QString path;
+    if (!MakeTempFileName(QString(), QStringLiteral("~jq"), 0, &path))
+        ThrowLastError(line - 2);
+    if (path.isEmpty())
+        ThrowLastError(line);
+    if (!image.save(ToLocalPath(path), "JPG", 95)) {
+        QFile::remove(ToLocalPath(path));
+        throw CMyException(E_FAIL, "hr", kSource, line + 4);
+    }
+    return path;
+}
+
+} // namespace
+
+void RenderPagePart(CPage& page, HDC dc, const RECT& target, const zorImage::TZorFrame& part, int alignment)
+{
+    const DesignSize size = page.GetPageSize();
+    const double pageWidth = ToInches(size.width, size.units), pageHeight = ToInches(size.height, size.units);
+    const double partWidth = part.width, partHeight = part.height;
+    if (partWidth <= 0 || partHeight <= 0)
+        return;
+    const double sx = (target.right - target.left) / partWidth, sy = (target.bottom - target.top) / partHeight;
+    // The whole page placed so that the part falls on the target; the target clips the rest.
+    const double left = target.left - (part.x - partWidth / 2) * sx, top = target.top - (part.y - partHeight / 2) * sy;
+    const RECT area{LONG(std::lround(left)), LONG(std::lround(top)), LONG(std::lround(left + pageWidth * sx)),
+                    LONG(std::lround(top + pageHeight * sy))};
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, target.left, target.top, target.right, target.bottom);
+    ThePrinterDevice device(dc, alignment);
+    const zorImage::TZorFrame frame{zorImage::Inches, pageWidth / 2, pageHeight / 2, pageWidth, pageHeight, 0};
+    page.Render(device, RenderFinal, RenderPageContext::OfFrame(frame, area, RenderPageDraw | RenderPageFinalOutput));
+    RestoreDC(dc, saved);
+}
+
+CPdf::CPdf(const DocumentPtr& document, PdfOptions options) : m_document(document), m_options(std::move(options)) {}
+
+CPdf::~CPdf()
+{
+    if (m_writer)
+        m_writer->Abort();
+    m_writer.reset();
+    if (!m_companionFolder.isEmpty()) {
+        QDir bits(ToLocalPath(m_companionFolder));
+        if (bits.exists()) {
+            for (const QString& file : bits.entryList(QDir::Files | QDir::Hidden))
+                bits.remove(file);
+            bits.rmdir(bits.absolutePath());
+        }
+    }
+    if (!m_tempPath.isEmpty())
+        QFile::remove(ToLocalPath(m_tempPath));
+}
+
+void CPdf::Open(const QString& jobName)
+{
+    m_jobName = jobName;
+    QString temp;
+    if (!MakeTempFileName(QString(), QStringLiteral("~jq"), 0, &temp))
+        ThrowLastError(96);
+    if (temp.isEmpty())
+        ThrowLastError(98);
+    if (!m_tempPath.isEmpty() && m_tempPath != temp)
+        QFile::remove(ToLocalPath(m_tempPath));
+    m_tempPath = temp;
+    if (m_writer)
+        m_writer->Abort();
+    m_writer.reset();
+    m_writer = std::make_unique<pdf::Writer>(ToLocalPath(temp).toStdString(), 1.5);
+    m_companionFolder = temp + QStringLiteral(".bits");
+    for (int type : kImageTypes)
+        AddICCProfile(type);
+}
+
+pdf::ObjectRef CPdf::AddProfileBytes(const QByteArray& profile)
+{
+    if (profile.isEmpty())
+        return 0;
+    const QByteArray digest = Md5(profile);
+    const auto known = m_profilesByDigest.find(digest);
+    if (known != m_profilesByDigest.end())
+        return known->second;
+    const pdf::ObjectRef space = m_writer->AddIccColorSpace(profile.constData(), std::int32_t(profile.size()));
+    m_profilesByDigest[digest] = space;
+    return space;
+}
+
+pdf::ObjectRef CPdf::AddICCProfile(int imageType)
+{
+    pdf::ObjectRef space = 0;
+    if (m_document && m_document->HasBackEnd()) {
+        // The built-in profiles 1 to 9 are none: the program ships no such resources.
+        if (m_document->GetColorProfileID(imageType) == -2) {
+            ComPtr<IStream> sink;
+            THROW_IF_FAILED(CreateMemoryStream(QByteArray(), sink.GetAddressOf()));
+            if (m_document->GetColorProfileData(sink.Get(), imageType))
+                space = AddProfileBytes(MemoryStreamBytes(sink.Get()));
+        }
+    }
+    m_profilesByType[imageType] = space;
+    return space;
+}
+
+pdf::ObjectRef CPdf::RenderColorSpace()
+{
+    // The page bitmaps are in the profile they were rendered into: the print profile of the
+    // PDF target; the images carry it as their colour space.
+    if (!m_renderSpaceRead) {
+        m_renderSpaceRead = true;
+        const QString name = GetPrintSettings().GetIcmProfile();
+        if (!name.isEmpty()) {
+            try {
+                const ColorProfile profile(name);
+                QFile file(profile.Path());
+                if (file.open(QIODevice::ReadOnly))
+                    m_renderSpace = AddProfileBytes(file.readAll());
+            } catch (const CMyException&) {
+                // An unknown name renders nothing either: the page fails there, with its reason.
+            }
+        }
+    }
+    return m_renderSpace;
+}
+
+void CPdf::WritePage(const QString&, CPage& page, const zorImage::TZorFrame& piece, int copies)
+{
+    const double width = ToInches(piece.width, piece.units), height = ToInches(piece.height, piece.units);
+    const double points[2] = {double(int(width * 72)), double(int(height * 72))};
+    const pdf::ObjectRef image = AddPageImage(page, piece);
+    m_page = std::make_unique<pdf::Page>(points[0], points[1]);
+    m_page->PaintXObject(image, 0, 0, points[0], points[1], 0);
+    m_writer->AddPage(*m_page, std::uint32_t(std::max(copies, 1)));
+    const CTypedObjectID owner = page.GetOwner();
+    if (owner.type != 0 && !owner.key.IsEmpty())
+        m_owners.insert(ObjectKey{owner.type, owner.key.Text()});
+    const CTypedObjectID object = page.GetPageObject();
+    if (object.type != 0 && !object.key.IsEmpty())
+        m_objects.insert(ObjectKey{object.type, object.key.Text()});
+}
+
+pdf::ObjectRef CPdf::AddPageImage(CPage& page, const zorImage::TZorFrame& piece)
+{
+    std::array<unsigned char, 16> key{};
+    if (!m_options.rerender) {
+        const CPage::CacheKey pageKey = page.GetCacheKey();
+        bool any = false;
+        for (BYTE b : pageKey)
+            any = any || b != 0;
+        if (any) {
+            QCryptographicHash hash(QCryptographicHash::Md5);
+            hash.addData(reinterpret_cast<const char*>(pageKey.data()), int(pageKey.size()));
+            const double frame[5] = {double(piece.units), piece.x, piece.y, piece.width, piece.height};
+            hash.addData(reinterpret_cast<const char*>(frame), sizeof frame);
+            const QByteArray digest = hash.result();
+            std::copy(digest.begin(), digest.end(), key.begin());
+            const auto cached = m_pageImages.find(key);
+            if (cached != m_pageImages.end())
+                return cached->second;
+        }
+    }
+    const double width = ToInches(piece.width, piece.units), height = ToInches(piece.height, piece.units);
+    const int dpi = m_options.dpi > 0 ? m_options.dpi : 300;
+    const int pixelsWide = int(dpi * width), pixelsHigh = int(dpi * height);
+    QImage bitmap(std::max(pixelsWide, 1), std::max(pixelsHigh, 1), QImage::Format_RGB888);
+    if (bitmap.isNull()) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        ThrowLastError(611);
+    }
+    bitmap.fill(Qt::white);
+    const int dotsPerMetre = int(std::lround(dpi / 0.0254));
+    bitmap.setDotsPerMeterX(dotsPerMetre);
+    bitmap.setDotsPerMeterY(dotsPerMetre);
+    HBITMAP handle = CreateBitmapOverImage(&bitmap);
+    HDC dc = handle ? CreateCompatibleDC(nullptr) : nullptr;
+    if (!dc) {
+        if (handle)
+            DeleteObject(handle);
+        ThrowLastError(611);
+    }
+    HGDIOBJ old = SelectObject(dc, handle);
+    const zorImage::TZorFrame part{zorImage::Inches, ToInches(piece.x, piece.units), ToInches(piece.y, piece.units), width,
+                                   height, 0};
+    try {
+        RenderPagePart(page, dc, RECT{0, 0, pixelsWide, pixelsHigh}, part, m_options.alignment);
+    } catch (...) {
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(handle);
+        throw;
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(handle);
+    ++m_renders;
+    const pdf::ObjectRef image = AddBitmap(bitmap, RenderColorSpace());
+    if (key != std::array<unsigned char, 16>{})
+        m_pageImages[key] = image;
+    return image;
+}
+
+pdf::ObjectRef CPdf::AddBitmap(const QImage& bitmap, pdf::ObjectRef colorSpace)
+{
+    if (bitmap.isNull())
+        throw CMyException(E_NOINTERFACE, "E_NOINTERFACE", kSource, 488);
+    const QByteArray png = PngBytes(bitmap.hasAlphaChannel() ? bitmap : bitmap.convertToFormat(QImage::Format_RGB888));
+    if (png.isEmpty())
+        throw CMyException(E_FAIL, "hr", kSource, 498);
+    const QByteArray digest = Md5(png);
+    const auto known = m_bitmaps.find(digest);
+    if (known != m_bitmaps.end())
+        return known->second;
+    pdf::ImageAttributes attributes;
+    attributes.colorSpace = colorSpace;
+    if (bitmap.hasAlphaChannel())
+        attributes.softMask = AddSoftMask(bitmap.convertToFormat(QImage::Format_Alpha8));
+    const QString jpeg = SaveTempJpeg(bitmap.convertToFormat(QImage::Format_RGB888), 520);
+    pdf::ImageObject image;
+    try {
+        image = m_writer->AddImage(ToLocalPath(jpeg).toStdString(), false, attributes);
+    } catch (...) {
+        QFile::remove(ToLocalPath(jpeg));
+        throw;
+    }
+    QFile::remove(ToLocalPath(jpeg));
+    if (!image.object)
+        throw CMyException(E_FAIL, "hr", kSource, 524);
+    m_bitmaps[digest] = image.object;
+    return image.object;
+}
+
+pdf::ObjectRef CPdf::AddSoftMask(const QImage& mask)
+{
+    if (mask.isNull())
+        throw CMyException(E_NOINTERFACE, "E_NOINTERFACE", kSource, 445);
+    const QImage alpha = mask.convertToFormat(QImage::Format_Alpha8);
+    const QByteArray digest = Md5(QByteArray(reinterpret_cast<const char*>(alpha.constBits()), int(alpha.sizeInBytes())) +
+                                  QByteArray::number(alpha.width()) + 'x' + QByteArray::number(alpha.height()));
+    const auto known = m_masks.find(digest);
+    if (known != m_masks.end())
+        return known->second;
+    // Masks stay lossless: the alpha samples themselves, compressed without loss.
+    const pdf::ImageObject image =
+        m_writer->AddSoftMask(alpha.constBits(), alpha.width(), alpha.height(), std::int32_t(alpha.bytesPerLine()));
+    m_masks[digest] = image.object;
+    return image.object;
+}
+
+QString CPdf::FinalName()
+{
+    const QString folder = AddTrailingBackslash(m_options.folder);
+    const auto exists = [](const QString& path) { return QFileInfo::exists(ToLocalPath(path)); };
+    if (m_options.filenameUse == 2 && m_options.nextNumber) {
+        for (;;) {
+            const int number = m_options.nextNumber();
+            const QString path = folder + QString::number(number) + QStringLiteral(".pdf");
+            if (m_options.setNextNumber)
+                m_options.setNextNumber(number + 1);
+            if (!exists(path))
+                return path;
+        }
+    }
+    QString suffix;
+    const QString title = m_document ? m_document->GetTitle() : m_jobName;
+    if (m_owners.size() == 1 && m_document) {
+        const ObjectKey owner = *m_owners.begin();
+        const QString ownerName = m_document->GetObjectDisplayName(CTypedObjectID(owner.type, CObjectID(owner.key)));
+        suffix = QStringLiteral(" (%1)").arg(ownerName);
+        if (m_options.batchPrint == 3 && m_objects.size() == 1) {
+            const ObjectKey object = *m_objects.begin();
+            if (object.type != owner.type || object.key != owner.key)
+                suffix = QStringLiteral(" (%1 - %2)")
+                             .arg(ownerName,
+                                  m_document->GetObjectDisplayName(CTypedObjectID(object.type, CObjectID(object.key))));
+        }
+    } else {
+        suffix = QStringLiteral("_%1").arg(GetRandomNumber(9999, RandomBase::One), 4, 10, QLatin1Char('0'));
+    }
+    const QString base = folder + MakeValidFileName(GetFileTitlePart(title) + suffix);
+    QString path = base + QStringLiteral(".pdf");
+    for (int n = 2; exists(path) && n <= 10000; ++n)
+        path = base + QString::number(n) + QStringLiteral(".pdf");
+    return path;
+}
+
+QString CPdf::Close(bool success)
+{
+    QString final;
+    if (!m_writer) {
+        Reset();
+        return final;
+    }
+    if (!success) {
+        m_writer->Abort();
+        m_writer.reset();
+        QFile::remove(ToLocalPath(m_tempPath));
+        Reset();
+        return final;
+    }
+    try {
+        m_writer->Finish();
+        m_writer.reset();
+        final = FinalName();
+        if (!MoveFileReplace(ToLocalPath(m_tempPath), ToLocalPath(final)))
+            ThrowLastError(165);
+    } catch (...) {
+        m_writer.reset();
+        QFile::remove(ToLocalPath(m_tempPath));
+        Reset();
+        throw;
+    }
+    m_tempPath.clear();
+    Reset();
+    return final;
+}
+
+void CPdf::Reset()
+{
+    m_owners.clear();
+    m_objects.clear();
+    m_pageImages.clear();
+    m_bitmaps.clear();
+    m_masks.clear();
+    m_profilesByType.clear();
+    m_profilesByDigest.clear();
+    m_renderSpace = 0;
+    m_renderSpaceRead = false;
+}
