@@ -107,10 +107,12 @@ bool ApplyDevMode(QPrinter& printer, const DevMode& mode)
                                                                            : printer.pageLayout().orientation();
     printer.setFullPage(true);
     printer.setPageLayout(QPageLayout(size, orientation, QMarginsF(0, 0, 0, 0)));
+    // Copies and resolution hold for a whole document: they change only between documents.
+    if (printer.printerState() == QPrinter::Active)
+        return known;
     if (mode.Has(DM_COPIES) && mode.dmCopies > 0)
         printer.setCopyCount(mode.dmCopies);
-    if (mode.Has(DM_PRINTQUALITY) && mode.dmPrintQuality > 0 && printer.printEngine() &&
-        printer.printerState() != QPrinter::Active)
+    if (mode.Has(DM_PRINTQUALITY) && mode.dmPrintQuality > 0)
         printer.setResolution(mode.dmPrintQuality);
     return known;
 }

@@ -5,12 +5,20 @@
 #include "output/printing/printerescape.h"
 #include "platform/com/hresult.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/printerdc.h"
 #include "platform/system/lasterror.h"
 #include "platform/ui/messagebox.h"
 
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <cmath>
+
+namespace {
+
+// The Windows error a printer that cannot be opened gives.
+constexpr DWORD kErrorInvalidPrinterName = 1801;
+
+} // namespace
 
 CPgContext::CPgContext(const PageContextOptions& options) : m_options(options) {}
 
@@ -37,7 +45,7 @@ bool CPgContext::Open(const QString& printer, const DevMode& mode)
     if (!m_dc) {
         m_printer.reset();
         AfxMessageBox(QStringLiteral("Cannot open printer"), MB_OK);
-        SetLastError(ERROR_INVALID_PRINTER_NAME);
+        SetLastError(kErrorInvalidPrinterName);
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #include "core/myexception.h"
 #include "core/randomnumbers.h"
 #include "core/shellhelpers.h"
+#include "design/cutmarks.h"
 #include "document/thedocument.h"
 #include "output/pages/page.h"
 #include "output/pages/pdf/pdfcontent.h"
@@ -385,4 +386,118 @@ void CPdf::Reset()
     m_profilesByDigest.clear();
     m_renderSpace = 0;
     m_renderSpaceRead = false;
+}
+
+// The target.
+
+CPrintToPdf::CPrintToPdf(const DocumentPtr& document) : CPrintTo(document) {}
+
+CPrintToPdf::~CPrintToPdf() = default;
+
+bool CPrintToPdf::OpenJob(const QString& jobName)
+{
+    const QString folder = GetPrintSettings().GetFilenamePath(PrintToPdf);
+    if (!CreateFolderPath(folder)) {
+        const DWORD code = GetLastError();
+        return RecordError(HRESULT(code), QStringLiteral("Unable to create directory %1").arg(folder), false);
+    }
+    m_jobName = jobName;
+    return true;
+}
+
+bool CPrintToPdf::OpenOutput(CPrintingDlg*)
+{
+    CPrint& settings = GetPrintSettings();
+    PdfOptions options;
+    options.dpi = settings.PDF_DPI;
+    options.rerender = settings.ToFileRerender;
+    options.filenameUse = settings.FilenameUse;
+    options.batchPrint = settings.BatchPrint;
+    options.alignment = settings.Align;
+    options.folder = settings.GetFilenamePath(PrintToPdf);
+    options.nextNumber = [] { return GetPrintSettings().FilenameNextNo; };
+    options.setNextNumber = [](int next) { GetPrintSettings().FilenameNextNo = next; };
+    try {
+        m_pdf = std::make_unique<CPdf>(Document(), std::move(options));
+        m_pdf->Open(m_jobName);
+    } catch (const CMyException& e) {
+        m_pdf.reset();
+        return RecordError(e.Error(), e.Message(), false);
+    }
+    return true;
+}
+
+bool CPrintToPdf::WritePiece(CPage* page, const QString& title, const zorImage::TZorFrame& piece, int copies)
+{
+    if (PrintCancelFlag)
+        return false;
+    try {
+        m_pdf->WritePage(title, *page, piece, copies);
+    } catch (const CMyException& e) {
+        return RecordError(e.Error(), e.Message(), false);
+    }
+    PumpPrintMessages();
+    return true;
+}
+
+bool CPrintToPdf::PrintPage(CPrintingDlg*, CPage* page, CPrintToCounts* counter, bool countOnly, int copies, int index)
+{
+    const CPrint& settings = GetPrintSettings();
+    const CCutMarks marks = page->GetCutMarks();
+    const DesignSize size = page->GetPageSize();
+    const double width = ToInches(size.width, size.units), height = ToInches(size.height, size.units);
+    const bool whole = !settings.CutMarksOn || (marks.IsEmpty() && !settings.PrintCutter);
+    const std::vector<CutStrip> pieces =
+        whole ? std::vector<CutStrip>() : marks.GetPositions(zorImage::Inches, float(width), float(height));
+    if (countOnly && counter) {
+        counter->AddSheets(whole ? 1 : int(pieces.size()));
+        return true;
+    }
+    if (!m_pdf)
+        return RecordFirstError(E_UNEXPECTED, false);
+    if (counter)
+        counter->MarkSheetBase();
+    if (whole) {
+        const QString title = GetPageTitle(page, copies, index, -1);
+        if (!WritePiece(page, title, zorImage::TZorFrame{zorImage::Inches, width / 2, height / 2, width, height, 0},
+                        copies))
+            return false;
+        if (counter) {
+            counter->AddSheets(1);
+            counter->EndSheets();
+        }
+        return !PrintCancelFlag;
+    }
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const QString title = GetPageTitle(page, copies, index, pieces.size() < 2 ? -1 : int(i));
+        if (!WritePiece(page, title, pieces[i].frame, copies)) {
+            if (settings.PrintCutter)
+                if (CPrint::CCutter* cutter = GetPrintSettings().GetCutter())
+                    cutter->EndItem(false);
+            return false;
+        }
+        if (counter)
+            counter->AddSheets(1);
+    }
+    if (counter)
+        counter->EndSheets();
+    return true;
+}
+
+bool CPrintToPdf::CloseOutput(CPrintingDlg* progress, bool success)
+{
+    if (!m_pdf)
+        return success;
+    try {
+        const QString file = m_pdf->Close(success);
+        if (success) {
+            m_lastFile = file;
+            ShowFileLine(progress, file);
+        }
+    } catch (const CMyException& e) {
+        m_pdf.reset();
+        return RecordError(e.Error(), e.Message(), false);
+    }
+    m_pdf.reset();
+    return success;
 }

@@ -7,6 +7,7 @@
 #include "core/zorframe.h"
 #include "document/documentptr.h"
 #include "output/pages/pdf/pdfvalue.h"
+#include "output/printto/printto.h"
 #include "platform/gdi/gditypes.h"
 
 #include <QByteArray>
@@ -94,6 +95,31 @@ private:
     pdf::ObjectRef m_renderSpace = 0;
     bool m_renderSpaceRead = false;
     int m_renders = 0;
+};
+
+// The print target of "ToScript" 4: the pages of a run into one PDF file.
+class CPrintToPdf : public CPrintTo {
+public:
+    explicit CPrintToPdf(const DocumentPtr& document);
+    ~CPrintToPdf() override;
+
+    bool JobPerCopy() override { return true; }
+    bool OpenJob(const QString& jobName) override;
+    bool OpenOutput(CPrintingDlg* progress) override;
+    bool PrintPage(CPrintingDlg* progress, CPage* page, CPrintToCounts* counter, bool countOnly, int copies,
+                   int index) override;
+    bool CloseOutput(CPrintingDlg* progress, bool success) override;
+
+    // The file the last successful job wrote.
+    const QString& LastFile() const { return m_lastFile; }
+    CPdf* Pdf() const { return m_pdf.get(); }
+
+private:
+    bool WritePiece(CPage* page, const QString& title, const zorImage::TZorFrame& piece, int copies);
+
+    QString m_jobName;
+    std::unique_ptr<CPdf> m_pdf;
+    QString m_lastFile;
 };
 
 // The page, limited to the frame of it (inches), rendered onto the device rectangle of the DC

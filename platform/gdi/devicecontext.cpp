@@ -1,6 +1,7 @@
 // Device contexts: creation over pictures, painters and printers, their state and coordinates.
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdiobjects_p.h"
+#include "platform/gdi/printerdc.h"
 
 #include "platform/system/lasterror.h"
 

@@ -49,7 +49,7 @@ QStringList JobsOf(const TestQueue& queue, const QString& title)
 {
     QDir folder(queue.output);
     QStringList found;
-    const QRegularExpression name(QStringLiteral("^(\\d+)-") + QRegularExpression::escape(title) + QStringLiteral("\\.pdf$"));
+    const QRegularExpression name(QStringLiteral("^(\\d+)-") + QRegularExpression::escape(title) + QStringLiteral(".*\\.pdf$"));
     std::vector<std::pair<int, QString>> jobs;
     for (const QString& file : folder.entryList(QDir::Files)) {
         const QRegularExpressionMatch match = name.match(file);

@@ -22,7 +22,7 @@ bool UnderCi();
 
 // A job title no other test uses.
 QString UniqueTitle(const QString& stem);
-// The PDF files the spooler wrote for jobs of that title, oldest first, after waiting until
+// The PDF files the spooler wrote for jobs whose title starts with that one, oldest first, after waiting until
 // count of them are there (or a minute passed).
 QStringList WaitForJobs(const TestQueue& queue, const QString& title, int count);
 // The job's description beside its file (title, copies, options lines).
