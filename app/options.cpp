@@ -6,6 +6,7 @@
 #include "document/facedetector.h"
 #include "model/imagesrecord.h"
 #include "output/pages/pageoptions.h"
+#include "output/printing/printoptions.h"
 
 #include "platform/registry/profile.h"
 #include "platform/registry/registry.h"
@@ -26,6 +27,9 @@ void HandOptionsToPages()
     pages.correctTemplateHolePlacement = COptions::s_CorrectTemplateHolePlacement;
     pages.viewSizeWidth = COptions::Get().ViewSizeWidth;
     pages.viewSizeHeight = COptions::Get().ViewSizeHeight;
+    PrintOptions& print = GetPrintOptions();
+    print.sectionChar = COptions::s_PrintSectionChar;
+    print.indexChar = COptions::s_PrintIndexChar;
 }
 const QString kQueueStatistics = QStringLiteral("Queue Statistics");
 

@@ -14,6 +14,8 @@
 #include "core/pathssettings.h"
 #include "core/windowstate.h"
 #include "output/printing/print.h"
+#include "output/printto/pagecache.h"
+#include "output/printto/scrcutter.h"
 #include "views/import/imagesfromdisksettings.h"
 #include "views/import/imagesimportsettings.h"
 
@@ -35,8 +37,17 @@ void LoadImagesImport()
 }
 void LoadImagesExportOptions() { CImagesExportOptions::Get().Load(); }
 void SaveImagesExportOptions() { CImagesExportOptions::Get().Save(); }
-void LoadPrintSettings() { GetPrintSettings().Load(); }
-void SavePrintSettings() { GetPrintSettings().Save(); }
+void LoadPrintSettings()
+{
+    InstallScrCutter();
+    GetPrintSettings().Load();
+}
+void SavePrintSettings()
+{
+    GetPrintSettings().Save();
+    // The page files of this run go with the program.
+    FreePageCache();
+}
 void LoadWorkspaces() { CWorkspaces::Get().Load(); }
 void SaveWorkspaces() { CWorkspaces::Get().Save(); }
 } // namespace

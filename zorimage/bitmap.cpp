@@ -633,6 +633,33 @@ HRESULT Bitmap::LoadFileSized(BSTR path, const std::function<QSize(const QSize&)
 
 namespace {
 
+// The file format code of TARGA files, which Qt does not write.
+constexpr LONG FormatTarga = 4;
+
+// A plain image type 2 TARGA file, 24 bits, rows bottom up, no colour map.
+QByteArray EncodeTarga(const QImage& source)
+{
+    const QImage picture = source.convertToFormat(QImage::Format_RGB32);
+    const int w = picture.width(), h = picture.height();
+    QByteArray bytes(18, '\0');
+    bytes[2] = 2;
+    bytes[12] = char(w & 0xFF);
+    bytes[13] = char(w >> 8);
+    bytes[14] = char(h & 0xFF);
+    bytes[15] = char(h >> 8);
+    bytes[16] = 24;
+    bytes.reserve(18 + w * h * 3);
+    for (int y = h - 1; y >= 0; --y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            bytes.append(char(qBlue(row[x])));
+            bytes.append(char(qGreen(row[x])));
+            bytes.append(char(qRed(row[x])));
+        }
+    }
+    return bytes;
+}
+
 const char* QtFormatOfFile(LONG format)
 {
     switch (format) {
@@ -699,6 +726,8 @@ HRESULT Bitmap::SaveFile(BSTR path, LONG format, LONG bits, LONG option)
     if (format == FormatStored) {
         if (!EncodeStored(*d, FormatStored, bits, option, &bytes, &error))
             return Fail(ZI_E_WRITE, error);
+    } else if (format == FormatTarga) {
+        bytes = EncodeTarga(d->image);
     } else {
         const char* qtFormat = QtFormatOfFile(format);
         if (!qtFormat)

@@ -50,6 +50,10 @@ QString CPage::GetErrorText() { return QString(); }
 QString CPage::GetObjectNumber() { return QString(); }
 QString CPage::GetObjectTag() { return QString(); }
 QString CPage::GetUniqueName() { return QString(); }
+QString CPage::GetUniqueText() { return GetUniqueName(); }
+bool CPage::ShowsOwner() { return false; }
+bool CPage::HidesOwner() { return false; }
+bool CPage::IsCacheable() { return false; }
 QString CPage::GetColorCorrections() { return QString(); }
 QString CPage::GetDesignName() { return QString(); }
 QString CPage::GetDesignDescription() { return QString(); }

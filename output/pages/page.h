@@ -57,6 +57,13 @@ public:
     virtual QString GetObjectNumber();
     virtual QString GetObjectTag();
     virtual QString GetUniqueName();
+    // What the print targets name a page by with the "unique" file naming; the unique name here.
+    virtual QString GetUniqueText();
+    // Whether a print target adds the page's owner to its description, unless it hides it.
+    virtual bool ShowsOwner();
+    virtual bool HidesOwner();
+    // Whether a page file printed of the page may be kept in the program's page cache.
+    virtual bool IsCacheable();
     virtual QString GetColorCorrections();
     virtual QString GetDesignName();
     virtual QString GetDesignDescription();

@@ -1,0 +1,65 @@
+// Page sizes, render keys and page renderings of the page-file targets.
+#include "output/printto/pagerenderkey.h"
+
+#include "core/controls/bitmapdc.h"
+#include "core/md5.h"
+#include "core/myexception.h"
+#include "output/pages/compositiondigest.h"
+#include "output/pages/engineops.h"
+#include "output/pages/page.h"
+#include "output/pages/renderpagecontext.h"
+
+using namespace zorImage;
+
+PageInches PageSizeInInches(CPage& page)
+{
+    const DesignSize size = page.GetPageSize();
+    if (size.units != Inches && size.units != Millimetres && size.units != Twips)
+        throw CMyException(E_INVALIDARG, QStringLiteral("The page %1 has no printable size.").arg(page.GetDescription()));
+    return PageInches{ConvertUnits(size.width, size.units, Inches), ConvertUnits(size.height, size.units, Inches)};
+}
+
+PageRenderKey GetPageRenderKey(CPage& page, const TZorFrame* piece)
+{
+    PageRenderKey key{};
+    ComPtr<IImage> image = page.GetImage(RenderFinal);
+    if (!image)
+        return key;
+    TZorFrameSize size{};
+    engine::Check<IImage>(image->get_Frame(&size));
+    const TZorFrame own{size.units, size.width / 2, size.height / 2, size.width, size.height, 0};
+    TZorFrame area = own;
+    if (piece) {
+        // The piece is in inches; the digest takes it in the composition's units.
+        area = TZorFrame{size.units, ConvertUnits(piece->cx, piece->units, size.units),
+                         ConvertUnits(piece->cy, piece->units, size.units),
+                         ConvertUnits(piece->width, piece->units, size.units),
+                         ConvertUnits(piece->height, piece->units, size.units), piece->rotation};
+    }
+    CMD5 md5;
+    static const char kMarker[] = "printpage";
+    md5.Update(kMarker, sizeof kMarker);
+    const CPage::CacheKey cacheKey = page.GetCacheKey();
+    md5.Update(cacheKey.data(), cacheKey.size());
+    const double numbers[] = {area.cx, area.cy, area.width, area.height, area.rotation};
+    md5.Update(numbers, sizeof numbers);
+    DigestComposition(image.Get(), own, area, md5);
+    md5.Final(key.data());
+    return key;
+}
+
+void RenderPageToBitmap(RenderDevice& device, CPage& page, CBitmapDC& bitmap, const TZorFrame* piece)
+{
+    const PageInches size = PageSizeInInches(page);
+    const RECT whole{0, 0, LONG(bitmap.Header().biWidth), LONG(-bitmap.Header().biHeight)};
+    const TZorFrame pageFrame{Inches, size.width / 2, size.height / 2, size.width, size.height, 0};
+    const LONG flags = RenderPageDraw | RenderPageFinalOutput;
+    if (!piece) {
+        page.Render(device, RenderFinal, RenderPageContext::OfFrame(pageFrame, whole, flags));
+        return;
+    }
+    // The piece fills the bitmap; the page keeps its own frame.
+    RenderPageContext context = RenderPageContext::OfFrame(*piece, whole, flags);
+    context.frame = pageFrame;
+    page.Render(device, RenderFinal, context);
+}

@@ -1,0 +1,211 @@
+// The bitmap-file target: page files by the Filename and bitmap settings, copied when repeated.
+#include "output/printto/printtobitmap.h"
+
+#include "core/caughtexception.h"
+#include "core/md5.h"
+#include "core/shellhelpers.h"
+#include "design/cutmarks.h"
+#include "output/pages/page.h"
+#include "output/pages/printerdevice.h"
+#include "output/pages/renderpagecontext.h"
+#include "output/printing/print.h"
+#include "output/printing/printprogress.h"
+#include "output/printto/pagerenderkey.h"
+#include "output/printto/printtocounts.h"
+#include "platform/system/lasterror.h"
+#include "platform/system/messageinserts.h"
+#include "platform/system/paths.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+using namespace zorImage;
+
+namespace {
+
+bool CopyOver(const QString& from, const QString& to)
+{
+    if (QFile::exists(to) && !QFile::remove(to))
+        return false;
+    return QFile::copy(from, to);
+}
+
+void PutLittleEndian(CMD5& md5, std::int32_t value)
+{
+    const std::uint8_t bytes[4] = {std::uint8_t(value), std::uint8_t(value >> 8), std::uint8_t(value >> 16),
+                                   std::uint8_t(value >> 24)};
+    md5.Update(bytes, 4);
+}
+
+// The page's cut pieces on its size in inches, when cut marks are honoured and the page has any.
+std::vector<CutStrip> CutPieces(CPage& page)
+{
+    if (!GetPrintSettings().CutMarksOn)
+        return {};
+    const CCutMarks marks = page.GetCutMarks();
+    if (marks.IsEmpty())
+        return {};
+    const PageInches size = PageSizeInInches(page);
+    return marks.GetPositions(Inches, float(size.width), float(size.height));
+}
+
+} // namespace
+
+CPrintToBitmap::CPrintToBitmap(const DocumentPtr& document) : CPrintTo(document)
+{
+    const CPrint& settings = GetPrintSettings();
+    // The tone curve list of the settings is not kept by this program yet; a named curve that is
+    // not in it is no curve, as a missing list entry always was.
+    m_sharpen = settings.Sharpen;
+}
+
+CPrintToBitmap::~CPrintToBitmap()
+{
+    m_written.clear();
+    m_lut.Clear();
+}
+
+bool CPrintToBitmap::OpenJob(const QString&)
+{
+    const CPrint& settings = GetPrintSettings();
+    const QString folder = settings.GetFilenamePath();
+    if (!CreateFolderPath(folder)) {
+        const HRESULT code = HRESULT(GetLastError());
+        return RecordError(code, FormatMessageInserts(QStringLiteral("Unable to create directory %1!s!"), {folder}),
+                           false);
+    }
+    CMD5 md5;
+    PutLittleEndian(md5, settings.BitmapDPI);
+    PutLittleEndian(md5, settings.BitmapFormat);
+    PutLittleEndian(md5, settings.BitmapQuality);
+    PageRenderKey prefix{};
+    md5.Final(prefix.data());
+    GetPageCache().SetPrefix(prefix);
+    return true;
+}
+
+bool CPrintToBitmap::PrintPage(PrintProgress* progress, CPage& page, CPrintToCounts* counter, bool countOnly,
+                               int copies, int index)
+{
+    const std::vector<CutStrip> pieces = CutPieces(page);
+    if (countOnly && counter) {
+        counter->AddSheets(pieces.empty() ? 1 : int(pieces.size()));
+        return true;
+    }
+    if (pieces.empty()) {
+        if (counter)
+            counter->MarkSheetBase();
+        const bool written = WriteFile(progress, page, copies, index, -1, nullptr);
+        if (written && counter) {
+            counter->AddSheets(1);
+            counter->EndSheets();
+        }
+        return written;
+    }
+    if (counter)
+        counter->MarkSheetBase();
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (!WriteFile(progress, page, copies, index, int(i), &pieces[i]))
+            return false;
+        if (counter)
+            counter->AddSheets(1);
+    }
+    if (counter)
+        counter->EndSheets();
+    return true;
+}
+
+bool CPrintToBitmap::EndPage(PrintProgress*, bool counted)
+{
+    CPrint& settings = GetPrintSettings();
+    if (settings.FilenameUse == FilenameSequential && counted)
+        ++settings.FilenameNextNo;
+    return true;
+}
+
+bool CPrintToBitmap::SplitCopies(QString* path, int copies)
+{
+    const QFileInfo info(*path);
+    QString base = *path;
+    const QString ext = info.suffix();
+    if (!ext.isEmpty())
+        base.chop(ext.size() + 1);
+    const auto numbered = [&](int n) {
+        return ext.isEmpty() ? QStringLiteral("%1[%2]").arg(base).arg(n) : QStringLiteral("%1[%2].%3").arg(base).arg(n).arg(ext);
+    };
+    const QString first = numbered(1);
+    QFile::remove(first);
+    if (!QFile::rename(*path, first)) {
+        SetLastErrorFromErrno();
+        return RecordLastError();
+    }
+    for (int n = 2; n <= copies; ++n) {
+        if (!CopyOver(first, numbered(n))) {
+            SetLastErrorFromErrno();
+            return RecordLastError();
+        }
+    }
+    *path = first;
+    return true;
+}
+
+bool CPrintToBitmap::WriteFile(PrintProgress* progress, CPage& page, int copies, int index, int section,
+                               const CutStrip* strip)
+{
+    const CPrint& settings = GetPrintSettings();
+    QString path = MakeFilePath(page, copies, index, section);
+    if (progress)
+        progress->SetFileText(path);
+    try {
+        PageRenderKey key{};
+        if (!settings.ToFileRerender)
+            key = GetPageRenderKey(page, strip ? &strip->frame : nullptr);
+        const bool keyed = key != PageRenderKey{};
+        PageCache& cache = GetPageCache();
+        const QString pageKey = cache.PageKey(key);
+        bool copied = false;
+        if (keyed) {
+            const auto written = m_written.find(key);
+            if (written != m_written.end()) {
+                copied = CopyOver(written->second, ToLocalPath(path));
+                if (!copied)
+                    m_written.erase(written);
+            } else if (cache.Contains(pageKey)) {
+                copied = CopyOver(cache.Find(pageKey), ToLocalPath(path));
+                if (!copied)
+                    cache.Remove(pageKey);
+            }
+        }
+        if (!copied) {
+            const PageInches size = strip ? PageInches{strip->frame.width, strip->frame.height} : PageSizeInInches(page);
+            const int r = settings.BitmapDPI;
+            CPrintTo::CBitmapDC dc;
+            if (!dc.Create(nullptr, r, r, int(size.width * r), int(size.height * r)))
+                return RecordLastError();
+            {
+                ThePrinterDevice device(dc.GetSafeHdc(), settings.Align);
+                RenderPageToBitmap(device, page, dc, strip ? &strip->frame : nullptr);
+            }
+            ++m_renders;
+            if (PrintCancelFlag.load())
+                return false;
+            dc.Save(ToLocalPath(path), m_lut, m_sharpen, settings.BitmapFormat, settings.BitmapQuality, settings.Mirror,
+                    settings.BitmapRotate);
+        }
+        if (!settings.ToFileRerender && settings.ToFileCopies && copies > 1 && !SplitCopies(&path, copies))
+            return false;
+        if (keyed && !m_written.count(key))
+            m_written[key] = ToLocalPath(path);
+        if (keyed && page.IsCacheable() && !cache.Contains(pageKey)) {
+            const QString cached = cache.NewFile(pageKey);
+            if (!cached.isEmpty() && !CopyOver(ToLocalPath(path), cached))
+                cache.Remove(pageKey);
+        }
+    } catch (...) {
+        QString message;
+        const HRESULT hr = CaughtException().GetMessage(message);
+        return RecordError(hr, message, false);
+    }
+    PumpPrintMessages();
+    return !PrintCancelFlag.load();
+}

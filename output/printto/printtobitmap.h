@@ -1,0 +1,40 @@
+// CPrintToBitmap: the target of "ToScript" 2. Every printed page, or every cut piece of one,
+// becomes a bitmap file in the bitmap output folder, named by the Filename settings and written
+// in the bitmap settings' format, resolution and quality. A page printed again in the target's
+// life, or found in the page cache, is copied instead of rendered.
+#pragma once
+
+#include "model/imagesexportoptions.h"
+#include "output/printto/pagecache.h"
+#include "output/printto/printto.h"
+#include "platform/com/variant.h"
+
+#include <map>
+
+struct CutStrip;
+
+class CPrintToBitmap : public CPrintTo {
+public:
+    explicit CPrintToBitmap(const DocumentPtr& document);
+    ~CPrintToBitmap() override;
+
+    bool OpenJob(const QString& jobName) override;
+    bool PrintPage(PrintProgress* progress, CPage& page, CPrintToCounts* counter, bool countOnly, int copies,
+                   int index) override;
+    // With sequential naming a counted page moves "FilenameNextNo" on.
+    bool EndPage(PrintProgress* progress, bool counted) override;
+
+    // Pages rendered (not copied) in the target's life.
+    int RenderCount() const { return m_renders; }
+    // The path to name[1].ext, and copies 2 ... n beside it; false with the error recorded.
+    bool SplitCopies(QString* path, int copies);
+
+private:
+    // strip: the cut piece, or null for the whole page; section -1 for the whole page.
+    bool WriteFile(PrintProgress* progress, CPage& page, int copies, int index, int section, const CutStrip* strip);
+
+    Variant m_lut;
+    CSharpenValues m_sharpen;
+    std::map<PageRenderKey, QString> m_written;
+    int m_renders = 0;
+};
