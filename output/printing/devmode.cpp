@@ -2,65 +2,20 @@
 #include "output/printing/devmode.h"
 
 #include "output/printing/printercaps.h"
+#include "output/printing/printersettings.h"
 
-#include <QDataStream>
-#include <QIODevice>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
-
-namespace {
-
-// "ODM" and a version byte.
-const char kMagic[4] = {'O', 'D', 'M', '\x01'};
-
-} // namespace
+#include <algorithm>
+#include <cmath>
 
 bool DevMode::operator==(const DevMode& other) const
 {
     return dmFields == other.dmFields && dmOrientation == other.dmOrientation && dmPaperSize == other.dmPaperSize &&
            dmPaperLength == other.dmPaperLength && dmPaperWidth == other.dmPaperWidth && dmCopies == other.dmCopies &&
            dmPrintQuality == other.dmPrintQuality && dmFormName == other.dmFormName;
-}
-
-QByteArray DevMode::ToBytes() const
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData(kMagic, sizeof kMagic);
-    out << quint32(dmFields) << qint16(dmOrientation) << qint16(dmPaperSize) << qint16(dmPaperLength)
-        << qint16(dmPaperWidth) << qint16(dmCopies) << qint16(dmPrintQuality);
-    const QByteArray form = dmFormName.left(63).toUtf8();
-    out << quint16(form.size());
-    out.writeRawData(form.constData(), form.size());
-    return bytes;
-}
-
-bool DevMode::FromBytes(const QByteArray& bytes)
-{
-    constexpr int fixed = 4 + 4 + 6 * 2 + 2;
-    if (bytes.size() < fixed || !bytes.startsWith(QByteArray(kMagic, sizeof kMagic)))
-        return false;
-    QDataStream in(bytes);
-    in.setByteOrder(QDataStream::LittleEndian);
-    in.skipRawData(4);
-    quint32 fields = 0;
-    qint16 orientation = 0, paper = 0, length = 0, width = 0, copies = 0, quality = 0;
-    quint16 formLength = 0;
-    in >> fields >> orientation >> paper >> length >> width >> copies >> quality >> formLength;
-    if (formLength > bytes.size() - fixed)
-        return false;
-    dmFields = fields;
-    dmOrientation = orientation;
-    dmPaperSize = paper;
-    dmPaperLength = length;
-    dmPaperWidth = width;
-    dmCopies = copies;
-    dmPrintQuality = quality;
-    dmFormName = QString::fromUtf8(bytes.constData() + fixed, formLength);
-    return true;
 }
 
 DevMode DefaultDevMode(const QString& printer)
@@ -115,4 +70,32 @@ bool ApplyDevMode(QPrinter& printer, const DevMode& mode)
     if (mode.Has(DM_PRINTQUALITY) && mode.dmPrintQuality > 0)
         printer.setResolution(mode.dmPrintQuality);
     return known;
+}
+
+DevMode ReadDevMode(const QString& printer, const QByteArray& block)
+{
+    DevMode mode = DefaultDevMode(printer);
+    const QPrinterInfo info = QPrinterInfo::printerInfo(printer);
+    if (info.isNull())
+        return mode;
+    QPrinter read(info, QPrinter::HighResolution);
+    if (!ApplyPrinterSettings(block, &read))
+        return mode;
+    const QPageLayout layout = read.pageLayout();
+    mode.dmFields = DM_ORIENTATION | DM_COPIES | DM_PRINTQUALITY;
+    mode.dmOrientation = layout.orientation() == QPageLayout::Landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    mode.dmCopies = std::int16_t(std::max(read.copyCount(), 1));
+    mode.dmPrintQuality = std::int16_t(read.resolution());
+    mode.dmPaperSize = 0;
+    for (const PaperEntry& paper : PrinterPapers(printer))
+        if (paper.size.isEquivalentTo(layout.pageSize())) {
+            mode.dmFields |= DM_PAPERSIZE;
+            mode.dmPaperSize = std::int16_t(paper.number);
+            return mode;
+        }
+    const QSizeF mm = layout.pageSize().size(QPageSize::Millimeter);
+    mode.dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
+    mode.dmPaperWidth = std::int16_t(std::lround(mm.width() * 10));
+    mode.dmPaperLength = std::int16_t(std::lround(mm.height() * 10));
+    return mode;
 }

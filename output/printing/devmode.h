@@ -1,6 +1,6 @@
-// DevMode: the printer settings a print job asks for (the stand-in for the Windows DEVMODE):
-// which fields are set, orientation, paper number or custom paper size, copies and resolution.
-// Its byte form is fixed (little-endian, versioned) so the registry keeps it unchanged.
+// DevMode: the fields of a printer job's settings that the page contexts change page by page
+// (which fields are set, orientation, paper number or custom paper size, copies and resolution),
+// read from the stored printer settings block (printersettings.h) and applied onto a printer.
 #pragma once
 
 #include <QByteArray>
@@ -39,14 +39,14 @@ struct DevMode {
     bool operator==(const DevMode& other) const;
     bool operator!=(const DevMode& other) const { return !(*this == other); }
 
-    // The byte form; FromBytes answers false (and leaves the value) for bytes not of this form.
-    QByteArray ToBytes() const;
-    bool FromBytes(const QByteArray& bytes);
 };
 
 // The printer's default settings (its default paper and orientation, one copy); fields 0 when
 // there is no such printer.
 DevMode DefaultDevMode(const QString& printer);
+// The fields of a stored printer settings block for that printer; the printer's defaults for a
+// block that is not one of ours.
+DevMode ReadDevMode(const QString& printer, const QByteArray& block);
 // Sets the printer's page layout, copies and (while it is not printing) resolution from the
 // settings; false when the paper it names is not the printer's.
 bool ApplyDevMode(QPrinter& printer, const DevMode& mode);

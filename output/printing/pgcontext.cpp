@@ -2,6 +2,7 @@
 #include "output/printing/pgcontext.h"
 
 #include "design/cutmarks.h"
+#include "output/printing/print.h"
 #include "output/printing/printerescape.h"
 #include "platform/com/hresult.h"
 #include "platform/gdi/gdi.h"
@@ -33,7 +34,7 @@ bool CPgContext::Open(const QString& printer, const DevMode& mode)
     m_name = printer;
     m_mode = mode.dmFields == 0 ? DefaultDevMode(printer) : mode;
     m_presetOrientation =
-        PrinterHasZDriver(printer) && m_mode.Has(DM_ORIENTATION) ? m_mode.dmOrientation : 0;
+        HasZDriver(printer) && m_mode.Has(DM_ORIENTATION) ? m_mode.dmOrientation : 0;
     m_rotation = 0;
     if (m_dc) {
         DeleteDC(m_dc);
@@ -384,7 +385,7 @@ HDC CCustomSizerPgContext::SetupPage(float pageWidth, float pageHeight, int copi
     PhysicalSize(&width, &height);
     if (width != height && !m_mode.Has(DM_PAPERSIZE) && !m_mode.Has(DM_FORMNAME)) {
         const bool turned = m_mode.dmOrientation == DMORIENT_LANDSCAPE;
-        if (turned != (m_mode.dmPaperLength < m_mode.dmPaperWidth) != (height < width)) {
+        if ((turned != (m_mode.dmPaperLength < m_mode.dmPaperWidth)) != (height < width)) {
             m_mode.dmOrientation = turned ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE;
             if (!Reset())
                 return nullptr;
@@ -400,10 +401,4 @@ std::unique_ptr<CPgContext> CreatePgContext(int pickBestSize, const PageContextO
     if (pickBestSize == PickPaperFromList)
         return std::make_unique<CPaperPickerPgContext>(options);
     return std::make_unique<CDefaultPgContext>(options);
-}
-
-bool PrinterHasZDriver(const QString& printer)
-{
-    const QPrinterInfo info = QPrinterInfo::printerInfo(printer);
-    return !info.isNull() && info.makeAndModel().contains(QLatin1String("(Z)"));
 }

@@ -149,6 +149,3 @@ private:
 
 // The page context the "PickBestSize" setting asks for.
 std::unique_ptr<CPgContext> CreatePgContext(int pickBestSize, const PageContextOptions& options);
-
-// Whether the printer's driver is one of the "(Z)" drivers (its make and model names it so).
-bool PrinterHasZDriver(const QString& printer);

@@ -13,7 +13,11 @@
 #include "output/pages/pdf/pdfwriter.h"
 #include "output/pages/printerdevice.h"
 #include "output/pages/renderpagecontext.h"
+#include "output/printing/cutter.h"
 #include "output/printing/print.h"
+#include "output/printing/printprogress.h"
+#include "output/printto/pagerenderkey.h"
+#include "output/printto/printtocounts.h"
 #include "platform/com/stream.h"
 #include "platform/gdi/gdi.h"
 #include "platform/system/fileops.h"
@@ -77,21 +81,21 @@ QString SaveTempJpeg(const QImage& image, int line)
 
 void RenderPagePart(CPage& page, HDC dc, const RECT& target, const zorImage::TZorFrame& part, int alignment)
 {
-    const DesignSize size = page.GetPageSize();
-    const double pageWidth = ToInches(size.width, size.units), pageHeight = ToInches(size.height, size.units);
-    const double partWidth = part.width, partHeight = part.height;
-    if (partWidth <= 0 || partHeight <= 0)
+    const PageInches size = PageSizeInInches(page);
+    if (part.width <= 0 || part.height <= 0)
         return;
-    const double sx = (target.right - target.left) / partWidth, sy = (target.bottom - target.top) / partHeight;
-    // The whole page placed so that the part falls on the target; the target clips the rest.
-    const double left = target.left - (part.x - partWidth / 2) * sx, top = target.top - (part.y - partHeight / 2) * sy;
-    const RECT area{LONG(std::lround(left)), LONG(std::lround(top)), LONG(std::lround(left + pageWidth * sx)),
-                    LONG(std::lround(top + pageHeight * sy))};
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, target.left, target.top, target.right, target.bottom);
     ThePrinterDevice device(dc, alignment);
-    const zorImage::TZorFrame frame{zorImage::Inches, pageWidth / 2, pageHeight / 2, pageWidth, pageHeight, 0};
-    page.Render(device, RenderFinal, RenderPageContext::OfFrame(frame, area, RenderPageDraw | RenderPageFinalOutput));
+    // The part fills the target; the page keeps its own frame.
+    RenderPageContext context = RenderPageContext::OfFrame(part, target, RenderPageDraw | RenderPageFinalOutput);
+    context.frame = zorImage::TZorFrame{zorImage::Inches, size.width / 2, size.height / 2, size.width, size.height, 0};
+    try {
+        page.Render(device, RenderFinal, context);
+    } catch (...) {
+        RestoreDC(dc, saved);
+        throw;
+    }
     RestoreDC(dc, saved);
 }
 
@@ -154,7 +158,7 @@ pdf::ObjectRef CPdf::AddICCProfile(int imageType)
         // The built-in profiles 1 to 9 are none: the program ships no such resources.
         if (m_document->GetColorProfileID(imageType) == -2) {
             ComPtr<IStream> sink;
-            THROW_IF_FAILED(CreateMemoryStream(QByteArray(), sink.GetAddressOf()));
+            THROW_IF_FAILED(CreateMemoryStream(QByteArray(), sink.ReleaseAndGetAddressOf()));
             if (m_document->GetColorProfileData(sink.Get(), imageType))
                 space = AddProfileBytes(MemoryStreamBytes(sink.Get()));
         }
@@ -202,19 +206,10 @@ void CPdf::WritePage(const QString&, CPage& page, const zorImage::TZorFrame& pie
 
 pdf::ObjectRef CPdf::AddPageImage(CPage& page, const zorImage::TZorFrame& piece)
 {
-    std::array<unsigned char, 16> key{};
+    PageRenderKey key{};
     if (!m_options.rerender) {
-        const CPage::CacheKey pageKey = page.GetCacheKey();
-        bool any = false;
-        for (BYTE b : pageKey)
-            any = any || b != 0;
-        if (any) {
-            QCryptographicHash hash(QCryptographicHash::Md5);
-            hash.addData(reinterpret_cast<const char*>(pageKey.data()), int(pageKey.size()));
-            const double frame[5] = {double(piece.units), piece.x, piece.y, piece.width, piece.height};
-            hash.addData(reinterpret_cast<const char*>(frame), sizeof frame);
-            const QByteArray digest = hash.result();
-            std::copy(digest.begin(), digest.end(), key.begin());
+        key = GetPageRenderKey(page, &piece);
+        if (key != PageRenderKey{}) {
             const auto cached = m_pageImages.find(key);
             if (cached != m_pageImages.end())
                 return cached->second;
@@ -240,8 +235,8 @@ pdf::ObjectRef CPdf::AddPageImage(CPage& page, const zorImage::TZorFrame& piece)
         ThrowLastError(611);
     }
     HGDIOBJ old = SelectObject(dc, handle);
-    const zorImage::TZorFrame part{zorImage::Inches, ToInches(piece.x, piece.units), ToInches(piece.y, piece.units), width,
-                                   height, 0};
+    const zorImage::TZorFrame part{zorImage::Inches, ToInches(piece.cx, piece.units), ToInches(piece.cy, piece.units),
+                                   width, height, 0};
     try {
         RenderPagePart(page, dc, RECT{0, 0, pixelsWide, pixelsHigh}, part, m_options.alignment);
     } catch (...) {
@@ -255,7 +250,7 @@ pdf::ObjectRef CPdf::AddPageImage(CPage& page, const zorImage::TZorFrame& piece)
     DeleteObject(handle);
     ++m_renders;
     const pdf::ObjectRef image = AddBitmap(bitmap, RenderColorSpace());
-    if (key != std::array<unsigned char, 16>{})
+    if (key != PageRenderKey{})
         m_pageImages[key] = image;
     return image;
 }
@@ -396,7 +391,7 @@ CPrintToPdf::~CPrintToPdf() = default;
 
 bool CPrintToPdf::OpenJob(const QString& jobName)
 {
-    const QString folder = GetPrintSettings().GetFilenamePath(PrintToPdf);
+    const QString folder = GetPrintSettings().GetFilenamePath();
     if (!CreateFolderPath(folder)) {
         const DWORD code = GetLastError();
         return RecordError(HRESULT(code), QStringLiteral("Unable to create directory %1").arg(folder), false);
@@ -405,7 +400,7 @@ bool CPrintToPdf::OpenJob(const QString& jobName)
     return true;
 }
 
-bool CPrintToPdf::OpenOutput(CPrintingDlg*)
+bool CPrintToPdf::OpenOutput(PrintProgress*)
 {
     CPrint& settings = GetPrintSettings();
     PdfOptions options;
@@ -414,11 +409,11 @@ bool CPrintToPdf::OpenOutput(CPrintingDlg*)
     options.filenameUse = settings.FilenameUse;
     options.batchPrint = settings.BatchPrint;
     options.alignment = settings.Align;
-    options.folder = settings.GetFilenamePath(PrintToPdf);
+    options.folder = settings.GetFilenamePath();
     options.nextNumber = [] { return GetPrintSettings().FilenameNextNo; };
     options.setNextNumber = [](int next) { GetPrintSettings().FilenameNextNo = next; };
     try {
-        m_pdf = std::make_unique<CPdf>(Document(), std::move(options));
+        m_pdf = std::make_unique<CPdf>(GetDocument(), std::move(options));
         m_pdf->Open(m_jobName);
     } catch (const CMyException& e) {
         m_pdf.reset();
@@ -427,12 +422,12 @@ bool CPrintToPdf::OpenOutput(CPrintingDlg*)
     return true;
 }
 
-bool CPrintToPdf::WritePiece(CPage* page, const QString& title, const zorImage::TZorFrame& piece, int copies)
+bool CPrintToPdf::WritePiece(CPage& page, const QString& title, const zorImage::TZorFrame& piece, int copies)
 {
     if (PrintCancelFlag)
         return false;
     try {
-        m_pdf->WritePage(title, *page, piece, copies);
+        m_pdf->WritePage(title, page, piece, copies);
     } catch (const CMyException& e) {
         return RecordError(e.Error(), e.Message(), false);
     }
@@ -440,11 +435,11 @@ bool CPrintToPdf::WritePiece(CPage* page, const QString& title, const zorImage::
     return true;
 }
 
-bool CPrintToPdf::PrintPage(CPrintingDlg*, CPage* page, CPrintToCounts* counter, bool countOnly, int copies, int index)
+bool CPrintToPdf::PrintPage(PrintProgress*, CPage& page, CPrintToCounts* counter, bool countOnly, int copies, int index)
 {
     const CPrint& settings = GetPrintSettings();
-    const CCutMarks marks = page->GetCutMarks();
-    const DesignSize size = page->GetPageSize();
+    const CCutMarks marks = page.GetCutMarks();
+    const DesignSize size = page.GetPageSize();
     const double width = ToInches(size.width, size.units), height = ToInches(size.height, size.units);
     const bool whole = !settings.CutMarksOn || (marks.IsEmpty() && !settings.PrintCutter);
     const std::vector<CutStrip> pieces =
@@ -484,7 +479,7 @@ bool CPrintToPdf::PrintPage(CPrintingDlg*, CPage* page, CPrintToCounts* counter,
     return true;
 }
 
-bool CPrintToPdf::CloseOutput(CPrintingDlg* progress, bool success)
+bool CPrintToPdf::CloseOutput(PrintProgress* progress, bool success)
 {
     if (!m_pdf)
         return success;
@@ -492,7 +487,8 @@ bool CPrintToPdf::CloseOutput(CPrintingDlg* progress, bool success)
         const QString file = m_pdf->Close(success);
         if (success) {
             m_lastFile = file;
-            ShowFileLine(progress, file);
+            if (progress)
+                progress->SetFileText(file);
         }
     } catch (const CMyException& e) {
         m_pdf.reset();

@@ -87,7 +87,7 @@ private:
     std::set<ObjectKey> m_objects;
     std::unique_ptr<pdf::Writer> m_writer;
     std::unique_ptr<pdf::Page> m_page;
-    std::map<std::array<unsigned char, 16>, pdf::ObjectRef> m_pageImages;
+    std::map<std::array<std::uint8_t, 16>, pdf::ObjectRef> m_pageImages;
     std::map<QByteArray, pdf::ObjectRef> m_bitmaps;
     std::map<QByteArray, pdf::ObjectRef> m_masks;
     std::map<int, pdf::ObjectRef> m_profilesByType;
@@ -105,17 +105,17 @@ public:
 
     bool JobPerCopy() override { return true; }
     bool OpenJob(const QString& jobName) override;
-    bool OpenOutput(CPrintingDlg* progress) override;
-    bool PrintPage(CPrintingDlg* progress, CPage* page, CPrintToCounts* counter, bool countOnly, int copies,
+    bool OpenOutput(PrintProgress* progress) override;
+    bool PrintPage(PrintProgress* progress, CPage& page, CPrintToCounts* counter, bool countOnly, int copies,
                    int index) override;
-    bool CloseOutput(CPrintingDlg* progress, bool success) override;
+    bool CloseOutput(PrintProgress* progress, bool success) override;
 
     // The file the last successful job wrote.
     const QString& LastFile() const { return m_lastFile; }
     CPdf* Pdf() const { return m_pdf.get(); }
 
 private:
-    bool WritePiece(CPage* page, const QString& title, const zorImage::TZorFrame& piece, int copies);
+    bool WritePiece(CPage& page, const QString& title, const zorImage::TZorFrame& piece, int copies);
 
     QString m_jobName;
     std::unique_ptr<CPdf> m_pdf;

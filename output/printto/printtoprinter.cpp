@@ -8,6 +8,8 @@
 #include "output/pages/pageplacement.h"
 #include "output/pages/printerdevice.h"
 #include "output/printing/print.h"
+#include "output/printing/printprogress.h"
+#include "output/printto/printtocounts.h"
 #include "output/printing/printerescape.h"
 #include "output/printto/printtopdf.h"
 #include "platform/gdi/gdi.h"
@@ -21,12 +23,12 @@
 
 namespace {
 
-struct Inches {
+struct SizeInInches {
     double width = 0;
     double height = 0;
 };
 
-Inches PageInches(CPage& page)
+SizeInInches PageInches(CPage& page)
 {
     const DesignSize size = page.GetPageSize();
     double factor = 1;
@@ -38,14 +40,14 @@ Inches PageInches(CPage& page)
 }
 
 // The paper of the prepared page in inches.
-Inches PaperInches(HDC dc)
+SizeInInches PaperInches(HDC dc)
 {
     const int dpiX = std::max(GetDeviceCaps(dc, LOGPIXELSX), 1), dpiY = std::max(GetDeviceCaps(dc, LOGPIXELSY), 1);
     return {double(GetDeviceCaps(dc, PHYSICALWIDTH)) / dpiX, double(GetDeviceCaps(dc, PHYSICALHEIGHT)) / dpiY};
 }
 
 // Where a piece sits along the run on the paper, by the print alignment.
-double PieceOffset(int runType, int align, const Inches& paper, double pieceWidth, double pieceHeight)
+double PieceOffset(int runType, int align, const SizeInInches& paper, double pieceWidth, double pieceHeight)
 {
     if (runType == RunAcross) {
         switch (align) {
@@ -109,9 +111,9 @@ bool CPrintToPrinter::OpenJob(const QString&)
     options.useCustomSizesOnly = settings.UseCustomSizesOnly;
     options.printDpi = settings.PrintDPI;
     m_context = CreatePgContext(settings.PickBestSize, options);
-    DevMode mode;
-    mode.FromBytes(settings.Printer().DevModeBytes());
-    if (!m_context->Open(settings.Printer().Name(), mode)) {
+    const QString printer = settings.Printer().Name();
+    const DevMode mode = settings.Printer().HasDevMode() ? ReadDevMode(printer, settings.Printer().DevMode()) : DevMode();
+    if (!m_context->Open(printer, mode)) {
         const DWORD code = GetLastError();
         m_context.reset();
         return RecordFirstError(HRESULT(code), false);
@@ -125,19 +127,19 @@ bool CPrintToPrinter::EndJob(bool)
     return true;
 }
 
-bool CPrintToPrinter::PrintsInPieces(CPage* page)
+bool CPrintToPrinter::PrintsInPieces(CPage& page)
 {
-    return GetPrintSettings().CutMarksOn && !page->GetCutMarks().IsEmpty();
+    return GetPrintSettings().CutMarksOn && !page.GetCutMarks().IsEmpty();
 }
 
-bool CPrintToPrinter::PrintPage(CPrintingDlg* progress, CPage* page, CPrintToCounts* counter, bool countOnly, int copies,
+bool CPrintToPrinter::PrintPage(PrintProgress* progress, CPage& page, CPrintToCounts* counter, bool countOnly, int copies,
                                 int index)
 {
     if (countOnly && counter) {
         int sheets = 1;
         if (PrintsInPieces(page)) {
-            const Inches size = PageInches(*page);
-            sheets = int(page->GetCutMarks().GetPositions(zorImage::Inches, float(size.width), float(size.height)).size());
+            const SizeInInches size = PageInches(page);
+            sheets = int(page.GetCutMarks().GetPositions(zorImage::Inches, float(size.width), float(size.height)).size());
         }
         counter->AddSheets(sheets);
         return true;
@@ -152,11 +154,11 @@ bool CPrintToPrinter::PrintPage(CPrintingDlg* progress, CPage* page, CPrintToCou
     return printed;
 }
 
-bool CPrintToPrinter::PrintWholePage(CPage* page, int copies)
+bool CPrintToPrinter::PrintWholePage(CPage& page, int copies)
 {
     if (!m_context)
         return RecordFirstError(E_UNEXPECTED, false);
-    const Inches size = PageInches(*page);
+    const SizeInInches size = PageInches(page);
     m_context->SetRun(float(size.width), float(size.height), RunNone);
     for (int drawn = 0; drawn < DrawnCopies(copies); ++drawn) {
         HDC dc = m_context->SetupPage(float(size.width), float(size.height), DeviceCopies(copies), nullptr);
@@ -164,14 +166,14 @@ bool CPrintToPrinter::PrintWholePage(CPage* page, int copies)
             return RecordWindowsError();
         if (StartPage(dc) < 1)
             return RecordWindowsError();
-        const Inches paper = PaperInches(dc);
+        const SizeInInches paper = PaperInches(dc);
         SendNoCuts(dc);
         SendBackprintText(dc, GetBackprintText(page, copies, -1, -1));
         bool rendered = true;
         try {
             ThePrinterDevice device(dc, GetPrintSettings().Align);
             const RECT printable{0, 0, GetDeviceCaps(dc, PHYSICALWIDTH), GetDeviceCaps(dc, PHYSICALHEIGHT)};
-            PrintPageOnPaper(device, printable, *page,
+            PrintPageOnPaper(device, printable, page,
                              zorImage::TZorFrame{zorImage::Inches, paper.width / 2, paper.height / 2, paper.width,
                                                  paper.height, 0},
                              true, nullptr);
@@ -179,16 +181,16 @@ bool CPrintToPrinter::PrintWholePage(CPage* page, int copies)
             RecordError(e.Error(), e.Message(), false);
             rendered = false;
         }
-        if (!(EndPage(dc) > 0 && rendered && !PrintCancelFlag))
+        if (!(::EndPage(dc) > 0 && rendered && !PrintCancelFlag))
             return false;
     }
     return true;
 }
 
-bool CPrintToPrinter::PrintPieces(CPrintingDlg* progress, CPage* page, CPrintToCounts* counter, int copies, int index)
+bool CPrintToPrinter::PrintPieces(PrintProgress* progress, CPage& page, CPrintToCounts* counter, int copies, int index)
 {
-    const CCutMarks marks = page->GetCutMarks();
-    const Inches size = PageInches(*page);
+    const CCutMarks marks = page.GetCutMarks();
+    const SizeInInches size = PageInches(page);
     const std::vector<CutStrip> pieces = marks.GetPositions(zorImage::Inches, float(size.width), float(size.height));
     const int runType = pieces.size() == 1 ? RunNone : marks.direction ? RunAcross : RunDown;
     if (!m_context || !m_context->SetRun(float(size.width), float(size.height), runType))
@@ -203,7 +205,7 @@ bool CPrintToPrinter::PrintPieces(CPrintingDlg* progress, CPage* page, CPrintToC
     return true;
 }
 
-bool CPrintToPrinter::DrawPiece(CPage* page, int copies, const CutStrip& piece, int runType)
+bool CPrintToPrinter::DrawPiece(CPage& page, int copies, const CutStrip& piece, int runType)
 {
     const double width = piece.frame.width, height = piece.frame.height;
     for (int drawn = 0; drawn < DrawnCopies(copies); ++drawn) {
@@ -212,7 +214,7 @@ bool CPrintToPrinter::DrawPiece(CPage* page, int copies, const CutStrip& piece, 
             return RecordWindowsError();
         if (StartPage(dc) < 1)
             return RecordWindowsError();
-        const Inches paper = PaperInches(dc);
+        const SizeInInches paper = PaperInches(dc);
         const int align = GetPrintSettings().Align;
         const double offset = PieceOffset(runType, align, paper, width, height);
         if (runType == RunNone) {
@@ -237,12 +239,12 @@ bool CPrintToPrinter::DrawPiece(CPage* page, int copies, const CutStrip& piece, 
                           LONG(std::lround((left + width) * dpiX)), LONG(std::lround((top + height) * dpiY))};
         bool rendered = true;
         try {
-            RenderPagePart(*page, dc, target, piece.frame, align);
+            RenderPagePart(page, dc, target, piece.frame, align);
         } catch (const CMyException& e) {
             RecordError(e.Error(), e.Message(), false);
             rendered = false;
         }
-        if (!(EndPage(dc) > 0 && rendered && !PrintCancelFlag))
+        if (!(::EndPage(dc) > 0 && rendered && !PrintCancelFlag))
             return false;
     }
     return true;
@@ -250,32 +252,33 @@ bool CPrintToPrinter::DrawPiece(CPage* page, int copies, const CutStrip& piece, 
 
 // One job for the run.
 
-bool CPrintToPrinterOne::PrintsInPieces(CPage* page)
+bool CPrintToPrinterOne::PrintsInPieces(CPage& page)
 {
     const CPrint& settings = GetPrintSettings();
-    return settings.CutMarksOn && (!page->GetCutMarks().IsEmpty() || settings.PrintCutter);
+    return settings.CutMarksOn && (!page.GetCutMarks().IsEmpty() || settings.PrintCutter);
 }
 
-bool CPrintToPrinterOne::OpenOutput(CPrintingDlg* progress)
+bool CPrintToPrinterOne::OpenOutput(PrintProgress* progress)
 {
     if (!m_context)
         return RecordFirstError(E_UNEXPECTED, false);
     QString output;
     if (m_toFile) {
         if (m_outputPath.isEmpty() &&
-            !FileChooser()(GetPrintSettings().GetFilenamePath(PrintToPrinter), &m_outputPath))
+            !FileChooser()(GetPrintSettings().GetFilenamePath(), &m_outputPath))
             return false;
         output = m_outputPath;
-        ShowFileLine(progress, output);
+        if (progress)
+            progress->SetFileText(output);
     }
-    const QString name = GetFileTitlePart(JobName()) + QStringLiteral(" - ") + AfxGetAppName();
+    const QString name = GetFileTitlePart(GetJobName()) + QStringLiteral(" - ") + AfxGetAppName();
     if (StartDocW(m_context->Dc(), name, output) <= 0)
         return RecordWindowsError();
     m_open = true;
     return true;
 }
 
-bool CPrintToPrinterOne::CloseOutput(CPrintingDlg*, bool success)
+bool CPrintToPrinterOne::CloseOutput(PrintProgress*, bool success)
 {
     if (!m_context || !m_open)
         return success;
@@ -286,14 +289,14 @@ bool CPrintToPrinterOne::CloseOutput(CPrintingDlg*, bool success)
     return success;
 }
 
-bool CPrintToPrinterOne::PrintPiece(CPrintingDlg*, CPage* page, int copies, int, int, const CutStrip& piece, int runType)
+bool CPrintToPrinterOne::PrintPiece(PrintProgress*, CPage& page, int copies, int, int, const CutStrip& piece, int runType)
 {
     return DrawPiece(page, copies, piece, runType);
 }
 
 // A job per page or piece.
 
-bool CPrintToPrinterIndividual::StartPageJob(CPrintingDlg* progress, CPage* page, int copies, int pageIndex,
+bool CPrintToPrinterIndividual::StartPageJob(PrintProgress* progress, CPage& page, int copies, int pageIndex,
                                              int pieceIndex)
 {
     if (!m_context)
@@ -303,14 +306,15 @@ bool CPrintToPrinterIndividual::StartPageJob(CPrintingDlg* progress, CPage* page
     m_outputFile.clear();
     if (m_toFile) {
         m_outputFile = file;
-        ShowFileLine(progress, file);
+        if (progress)
+            progress->SetFileText(file);
     }
     if (StartDocW(m_context->Dc(), name, m_outputFile) <= 0)
         return RecordWindowsError();
     return true;
 }
 
-bool CPrintToPrinterIndividual::EndPageJob(CPrintingDlg* progress, bool success)
+bool CPrintToPrinterIndividual::EndPageJob(PrintProgress* progress, bool success)
 {
     const int result = success ? EndDoc(m_context->Dc()) : AbortDoc(m_context->Dc());
     if (result < 0)
@@ -318,11 +322,12 @@ bool CPrintToPrinterIndividual::EndPageJob(CPrintingDlg* progress, bool success)
     // The file is the page as the printer's driver laid it out; it is named turned when that
     // differs from the driver's preset orientation.
     if (success && !m_outputFile.isEmpty() && m_context->RotationIndicator() != 0)
-        ShowFileLine(progress, m_outputFile + QStringLiteral(", 90\u00B0"));
+        if (progress)
+            progress->SetFileText(m_outputFile + QStringLiteral(", 90\u00B0"));
     return success;
 }
 
-bool CPrintToPrinterIndividual::PrintWholePageJob(CPrintingDlg* progress, CPage* page, int copies, int index)
+bool CPrintToPrinterIndividual::PrintWholePageJob(PrintProgress* progress, CPage& page, int copies, int index)
 {
     if (!StartPageJob(progress, page, copies, index, -1))
         return false;
@@ -335,7 +340,7 @@ bool CPrintToPrinterIndividual::PrintWholePageJob(CPrintingDlg* progress, CPage*
     return EndPageJob(progress, true);
 }
 
-bool CPrintToPrinterIndividual::PrintPiece(CPrintingDlg* progress, CPage* page, int copies, int pageIndex,
+bool CPrintToPrinterIndividual::PrintPiece(PrintProgress* progress, CPage& page, int copies, int pageIndex,
                                            int pieceIndex, const CutStrip& piece, int runType)
 {
     if (!StartPageJob(progress, page, copies, pageIndex, pieceIndex))
@@ -348,7 +353,7 @@ bool CPrintToPrinterIndividual::PrintPiece(CPrintingDlg* progress, CPage* page, 
     return EndPageJob(progress, true);
 }
 
-bool CPrintToPrinterIndividual::EndPage(CPrintingDlg*, bool counted)
+bool CPrintToPrinterIndividual::EndPage(PrintProgress*, bool counted)
 {
     CPrint& settings = GetPrintSettings();
     if (m_toFile && settings.FilenameUse == 2 && counted)

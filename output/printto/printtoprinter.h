@@ -24,9 +24,9 @@ public:
 
     bool OpenJob(const QString& jobName) override;
     bool EndJob(bool success) override;
-    bool PrintPage(CPrintingDlg* progress, CPage* page, CPrintToCounts* counter, bool countOnly, int copies,
+    bool PrintPage(PrintProgress* progress, CPage& page, CPrintToCounts* counter, bool countOnly, int copies,
                    int index) override;
-    virtual bool PrintPiece(CPrintingDlg* progress, CPage* page, int copies, int pageIndex, int pieceIndex,
+    virtual bool PrintPiece(PrintProgress* progress, CPage& page, int copies, int pageIndex, int pieceIndex,
                             const CutStrip& piece, int runType) = 0;
 
     CPgContext* Context() const { return m_context.get(); }
@@ -34,11 +34,11 @@ public:
 
 protected:
     // Whether the page prints in pieces in this target.
-    virtual bool PrintsInPieces(CPage* page);
-    bool PrintWholePage(CPage* page, int copies);
-    bool PrintPieces(CPrintingDlg* progress, CPage* page, CPrintToCounts* counter, int copies, int index);
+    virtual bool PrintsInPieces(CPage& page);
+    bool PrintWholePage(CPage& page, int copies);
+    bool PrintPieces(PrintProgress* progress, CPage& page, CPrintToCounts* counter, int copies, int index);
     // A piece drawn on a prepared page of the open document (StartPage and EndPage included).
-    bool DrawPiece(CPage* page, int copies, const CutStrip& piece, int runType);
+    bool DrawPiece(CPage& page, int copies, const CutStrip& piece, int runType);
     // The copies one page asks of the printer, and how often it is drawn for them.
     virtual int DeviceCopies(int copies) const { return copies; }
     virtual int DrawnCopies(int) const { return 1; }
@@ -51,16 +51,16 @@ protected:
 class CPrintToPrinterOne : public CPrintToPrinter {
 public:
     using CPrintToPrinter::CPrintToPrinter;
-    bool OpenOutput(CPrintingDlg* progress) override;
-    bool CloseOutput(CPrintingDlg* progress, bool success) override;
-    bool PrintPiece(CPrintingDlg* progress, CPage* page, int copies, int pageIndex, int pieceIndex, const CutStrip& piece,
+    bool OpenOutput(PrintProgress* progress) override;
+    bool CloseOutput(PrintProgress* progress, bool success) override;
+    bool PrintPiece(PrintProgress* progress, CPage& page, int copies, int pageIndex, int pieceIndex, const CutStrip& piece,
                     int runType) override;
     const QString& OutputPath() const { return m_outputPath; }
     // Where "Print to file" writes, instead of asking (the dialog's answer); empty asks.
     void SetOutputPath(const QString& path) { m_outputPath = path; }
 
 protected:
-    bool PrintsInPieces(CPage* page) override;
+    bool PrintsInPieces(CPage& page) override;
     // Copies of one document are set once for the document: every page is drawn as often as it
     // is wanted instead.
     int DeviceCopies(int) const override { return 1; }
@@ -74,14 +74,14 @@ private:
 class CPrintToPrinterIndividual : public CPrintToPrinter {
 public:
     using CPrintToPrinter::CPrintToPrinter;
-    bool PrintPiece(CPrintingDlg* progress, CPage* page, int copies, int pageIndex, int pieceIndex, const CutStrip& piece,
+    bool PrintPiece(PrintProgress* progress, CPage& page, int copies, int pageIndex, int pieceIndex, const CutStrip& piece,
                     int runType) override;
-    bool EndPage(CPrintingDlg* progress, bool counted) override;
-    bool StartPageJob(CPrintingDlg* progress, CPage* page, int copies, int pageIndex, int pieceIndex);
-    bool EndPageJob(CPrintingDlg* progress, bool success);
+    bool EndPage(PrintProgress* progress, bool counted) override;
+    bool StartPageJob(PrintProgress* progress, CPage& page, int copies, int pageIndex, int pieceIndex);
+    bool EndPageJob(PrintProgress* progress, bool success);
     const QString& OutputFile() const { return m_outputFile; }
 
-    bool PrintWholePageJob(CPrintingDlg* progress, CPage* page, int copies, int index);
+    bool PrintWholePageJob(PrintProgress* progress, CPage& page, int copies, int index);
 
 private:
     QString m_outputFile;

@@ -13,7 +13,9 @@
 #include "output/pages/bitmaprendering.h"
 #include "output/pages/engineops.h"
 #include "output/pages/page.h"
+#include "output/printing/cutter.h"
 #include "output/printing/print.h"
+#include "output/printing/printprogress.h"
 #include "platform/com/bstr.h"
 #include "platform/com/guid.h"
 #include "platform/com/stream.h"
@@ -121,7 +123,7 @@ CPrintToScript::~CPrintToScript()
 
 bool CPrintToScript::OpenJob(const QString&)
 {
-    const QString folder = GetPrintSettings().GetFilenamePath(PrintToScript);
+    const QString folder = GetPrintSettings().GetFilenamePath();
     if (!CreateFolderPath(folder)) {
         const DWORD code = GetLastError();
         return RecordError(HRESULT(code), QStringLiteral("Unable to create directory %1").arg(folder), false);
@@ -135,8 +137,8 @@ bool CPrintToScript::OpenJob(const QString&)
 
 bool CPrintToScript::Create()
 {
-    const QString title = Document() ? Document()->GetTitle() : JobName();
-    const QString folder = AddTrailingBackslash(GetPrintSettings().GetFilenamePath(PrintToScript));
+    const QString title = GetDocument() ? GetDocument()->GetTitle() : GetJobName();
+    const QString folder = AddTrailingBackslash(GetPrintSettings().GetFilenamePath());
     for (;;) {
         const int r = GetRandomNumber(9999, RandomBase::One);
         const QString base = QStringLiteral("@") + MakeValidFileName(GetFileTitlePart(title)) +
@@ -161,7 +163,7 @@ bool CPrintToScript::Create()
                 throw CMyException(hr, "hr", __FILE__, __LINE__);
         };
         element(m_storage->CreateStream(QStringLiteral("@Header"), kElementMode, 0, 0, m_header.ReleaseAndGetAddressOf()));
-        element(m_storage->CreateStorage(QStringLiteral("@Images"), kElementMode, 0, 0, images.GetAddressOf()));
+        element(m_storage->CreateStorage(QStringLiteral("@Images"), kElementMode, 0, 0, images.ReleaseAndGetAddressOf()));
         element(m_storage->CreateStorage(QStringLiteral("@Bitmaps"), kElementMode, 0, 0, m_bitmaps.ReleaseAndGetAddressOf()));
         const CPrint& settings = GetPrintSettings();
         if (settings.PrintCutter)
@@ -206,7 +208,7 @@ void CPrintToScript::WriteHeader()
     header.WriteString(SystemComputerName());
     WriteDouble(header, OleDateNow());
     header.WriteString(AfxGetAppName());
-    header.WriteString(Document() ? Document()->GetTitle() : JobName());
+    header.WriteString(GetDocument() ? GetDocument()->GetTitle() : GetJobName());
     header.Write(reserved, 2);
     WriteColorProfiles();
     m_pageCountPosition = std::int32_t(header.Seek(0, 1));
@@ -217,9 +219,9 @@ void CPrintToScript::WriteColorProfiles()
 {
     ArchiveStream header(m_header.Get());
     header.Seek(0, 2);
-    const bool open = Document() && Document()->HasBackEnd();
-    const bool individual = open && Document()->GetColorProfileID(-2) != 0;
-    const bool group = open && Document()->GetColorProfileID(-1) != 0;
+    const bool open = GetDocument() && GetDocument()->HasBackEnd();
+    const bool individual = open && GetDocument()->GetColorProfileID(-2) != 0;
+    const bool group = open && GetDocument()->GetColorProfileID(-1) != 0;
     if (individual && group) {
         WriteInt(header, 2);
         WriteInt(header, -2);
@@ -244,15 +246,15 @@ void CPrintToScript::WriteColorProfile(int kind)
 {
     ArchiveStream header(m_header.Get());
     header.Seek(0, 2);
-    const int id = Document()->GetColorProfileID(kind);
+    const int id = GetDocument()->GetColorProfileID(kind);
     if (id == 0)
         THROW_MYEXCEPTION(E_FAIL);
     WriteInt(header, id);
     if (id != -2)
         return;
     ComPtr<IStream> bytes;
-    THROW_IF_FAILED(CreateMemoryStream(QByteArray(), bytes.GetAddressOf()));
-    if (!Document()->GetColorProfileData(bytes.Get(), kind))
+    THROW_IF_FAILED(CreateMemoryStream(QByteArray(), bytes.ReleaseAndGetAddressOf()));
+    if (!GetDocument()->GetColorProfileData(bytes.Get(), kind))
         THROW_MYEXCEPTION(E_FAIL);
     const QByteArray profile = MemoryStreamBytes(bytes.Get());
     const std::int32_t position = std::int32_t(header.Seek(0, 1));
@@ -285,9 +287,10 @@ void CPrintToScript::WriteDefaultProfile()
     }
 }
 
-bool CPrintToScript::OpenOutput(CPrintingDlg* progress)
+bool CPrintToScript::OpenOutput(PrintProgress* progress)
 {
-    ShowFileLine(progress, m_path);
+    if (progress)
+        progress->SetFileText(m_path);
     return true;
 }
 
@@ -310,7 +313,7 @@ bool CPrintToScript::BeginEntry(CInfoSource* entry)
     return true;
 }
 
-bool CPrintToScript::PrintPage(CPrintingDlg*, CPage* page, CPrintToCounts*, bool countOnly, int copies, int)
+bool CPrintToScript::PrintPage(PrintProgress*, CPage& page, CPrintToCounts*, bool countOnly, int copies, int)
 {
     if (countOnly)
         return true;
@@ -319,12 +322,12 @@ bool CPrintToScript::PrintPage(CPrintingDlg*, CPage* page, CPrintToCounts*, bool
     try {
         const QString title = GetPageTitle(page, 0, -1, -1);
         if (m_bitmaps)
-            page->SetImageStorage(m_bitmaps.Get());
-        const ComPtr<zorImage::IImage> final = page->GetImage(2);
-        const ComPtr<zorImage::IImage> draft = page->GetImage(1);
+            page.SetImageStorage(m_bitmaps.Get());
+        const ComPtr<zorImage::IImage> final = page.GetImage(2);
+        const ComPtr<zorImage::IImage> draft = page.GetImage(1);
         if (!final || !draft)
             return RecordFirstError(0, false);
-        const DesignSize size = page->GetPageSize();
+        const DesignSize size = page.GetPageSize();
         double factor = 1;
         if (size.units == zorImage::Millimetres)
             factor = 1 / 25.4;
@@ -336,7 +339,7 @@ bool CPrintToScript::PrintPage(CPrintingDlg*, CPage* page, CPrintToCounts*, bool
         ComPtr<zorImage::IBitmap> preview;
         if (!PrintJobNoPreview()) {
             const double scale = std::sqrt(524288.0 / std::max(int(width * height * 3), 1));
-            preview = RenderImageToBitmap(Document(), draft.Get(), std::max(int(width * scale), 1),
+            preview = RenderImageToBitmap(GetDocument(), draft.Get(), std::max(int(width * scale), 1),
                                           std::max(int(height * scale), 1));
             if (preview)
                 THROW_IF_FAILED(preview->SetPersistOptions(1, 2));
@@ -354,7 +357,7 @@ bool CPrintToScript::PrintPage(CPrintingDlg*, CPage* page, CPrintToCounts*, bool
             WriteInt(header, copies);
             WriteDouble(header, width);
             WriteDouble(header, height);
-            WriteArchiveCutMarks(header, page->GetCutMarks());
+            WriteArchiveCutMarks(header, page.GetCutMarks());
             WriteInt(header, GetPrintSettings().Align);
             WriteInt(header, 0);
             VARIANT empty;
@@ -409,9 +412,9 @@ void CPrintToScript::Close(bool success)
 
 void CPrintToScript::Release()
 {
-    m_cutter.Reset();
-    m_bitmaps.Reset();
-    m_images.Reset();
-    m_header.Reset();
-    m_storage.Reset();
+    m_cutter.Release();
+    m_bitmaps.Release();
+    m_images.Release();
+    m_header.Release();
+    m_storage.Release();
 }

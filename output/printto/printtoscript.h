@@ -22,9 +22,9 @@ public:
     ~CPrintToScript() override;
 
     bool OpenJob(const QString& jobName) override;
-    bool OpenOutput(CPrintingDlg* progress) override;
+    bool OpenOutput(PrintProgress* progress) override;
     bool BeginEntry(CInfoSource* entry) override;
-    bool PrintPage(CPrintingDlg* progress, CPage* page, CPrintToCounts* counter, bool countOnly, int copies,
+    bool PrintPage(PrintProgress* progress, CPage& page, CPrintToCounts* counter, bool countOnly, int copies,
                    int index) override;
     bool EndJob(bool success) override;
 

@@ -1,6 +1,7 @@
 // Printing the entries of a print queue.
 #include "output/printto/queueentryprinting.h"
 
+#include "design/designsize.h"
 #include "document/iteminfosource.h"
 #include "document/thedocument.h"
 #include "model/queuesort.h"
@@ -8,8 +9,8 @@
 #include "output/orders/orderitemstrippage.h"
 #include "output/packs/packpage.h"
 #include "output/printing/print.h"
+#include "output/printing/printprogress.h"
 #include "output/printto/printcounts.h"
-#include "output/printto/printingdlg.h"
 #include "output/printto/printto.h"
 
 namespace {
@@ -20,14 +21,14 @@ public:
     InnerSourceScope(CPrintItemCountsInfoSouce* counts, std::shared_ptr<CInfoSource> source) : m_counts(counts)
     {
         if (m_counts) {
-            m_previous = m_counts->GetInnerSource();
-            m_counts->SetInnerSource(std::move(source));
+            m_previous = m_counts->inner;
+            m_counts->inner = std::move(source);
         }
     }
     ~InnerSourceScope()
     {
         if (m_counts)
-            m_counts->SetInnerSource(m_previous);
+            m_counts->inner = m_previous;
     }
     InnerSourceScope(const InnerSourceScope&) = delete;
     InnerSourceScope& operator=(const InnerSourceScope&) = delete;
@@ -39,7 +40,7 @@ private:
 
 bool Stopped(const PrintRunContext& context) { return context.failed || PrintCancelFlag; }
 
-CPrintToCounts* Counter(const PrintRunContext& context) { return context.counts ? context.counts->Counter() : nullptr; }
+CPrintToCounts* Counter(const PrintRunContext& context) { return context.counts.get(); }
 
 // One extra page (an order header or item strip) before the entry's pack page.
 void PrintExtraPage(PrintRunContext& context, CPage& page, bool countOnly)
@@ -48,9 +49,8 @@ void PrintExtraPage(PrintRunContext& context, CPage& page, bool countOnly)
         page.AddInfoSource(context.counts);
     if (!countOnly && context.progress) {
         context.progress->SetPageText(page.GetDescription());
-        context.progress->UpdateWindow();
     }
-    if (!context.failed && !context.target->Print(&page, Counter(context), countOnly, 1, -1))
+    if (!context.failed && !context.target->Print(page, Counter(context), countOnly, 1, -1))
         context.failed = true;
 }
 
@@ -123,8 +123,8 @@ void PrintQueueEntries(PrintRunContext& context, bool countOnly)
             context.printedPending.push_back(context.entryKey);
         PumpPrintMessages();
         if (context.counts) {
-            context.counts->IncrementTotalIndex();
-            context.counts->IncrementBatchIndex();
+            ++context.counts->totalIndex;
+            ++context.counts->batchIndex;
         }
     }
 }
@@ -212,12 +212,11 @@ void PrintQueueEntry(PrintRunContext& context, int copies, bool countOnly)
         if (context.packPages) {
             if (!countOnly && context.progress) {
                 context.progress->SetPageText(page->GetDescription());
-                context.progress->ShowPage(page.get());
-                context.progress->UpdateWindow();
+                context.progress->ShowPage(*page, page->GetPageSize());
                 PumpPrintMessages();
             }
             const int pageCopies = page->GetCopies() * (context.jobPerCopy ? 1 : copies);
-            if (!context.failed && !context.target->Print(page.get(), Counter(context), countOnly, pageCopies, index))
+            if (!context.failed && !context.target->Print(*page, Counter(context), countOnly, pageCopies, index))
                 context.failed = true;
         }
     }

@@ -18,7 +18,7 @@ class CInfoSource;
 class CPage;
 class CPrintItemCountsInfoSouce;
 class CPrintTo;
-class CPrintingDlg;
+class PrintProgress;
 class CQueueSort;
 
 // The order of the set-break map: the smaller type first, then the object keys as object keys,
@@ -32,7 +32,7 @@ struct ComparePrintObjectKeys {
 struct PrintRunContext {
     int batchSize = 0;
     bool failed = false;
-    CPrintingDlg* progress = nullptr;
+    PrintProgress* progress = nullptr;
     QList<CObjectID> entries;
     int batchStart = 0;
     DocumentPtr document;

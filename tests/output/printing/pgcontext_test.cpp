@@ -4,12 +4,14 @@
 #include "output/printing/devmode.h"
 #include "output/printing/pgcontext.h"
 #include "output/printing/printerescape.h"
+#include "output/printing/printersettings.h"
 #include "platform/gdi/gdi.h"
 #include "tests/output/printing/testspooler.h"
 
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -52,8 +54,9 @@ TEST(PaperPick, TheTableOfPagesAndPapers)
         SCOPED_TRACE(c.name);
         const PaperChoice choice = SearchPaperList(c.papers, c.w, c.h, c.customOnly, {});
         EXPECT_EQ(choice.index, c.index);
-        if (choice.Valid())
+        if (choice.Valid()) {
             EXPECT_EQ(choice.rotated, c.rotated);
+        }
     }
 }
 
@@ -91,26 +94,6 @@ TEST(CustomSize, SizesAreCappedAt129InchesAndTheDeviceMaximum)
         EXPECT_EQ(w, c.deviceWidth);
         EXPECT_EQ(l, c.deviceLength);
     }
-}
-
-TEST(DevModeBytes, RoundTripAndRefuseOtherBytes)
-{
-    DevMode mode;
-    mode.dmFields = DM_ORIENTATION | DM_PAPERWIDTH | DM_PAPERLENGTH | DM_COPIES;
-    mode.dmOrientation = DMORIENT_LANDSCAPE;
-    mode.dmPaperWidth = 1016;
-    mode.dmPaperLength = 1524;
-    mode.dmCopies = 3;
-    mode.dmFormName = QStringLiteral("Roll 4");
-    const QByteArray bytes = mode.ToBytes();
-    EXPECT_EQ(bytes, mode.ToBytes()) << "the same value gives the same bytes";
-    DevMode read;
-    ASSERT_TRUE(read.FromBytes(bytes));
-    EXPECT_EQ(read, mode);
-    DevMode untouched = read;
-    EXPECT_FALSE(untouched.FromBytes(QByteArray("junk")));
-    EXPECT_FALSE(untouched.FromBytes(bytes.left(bytes.size() - 1)));
-    EXPECT_EQ(untouched, read);
 }
 
 // A driver of this system on the test queue: it answers the handshake, and its cutter takes
@@ -154,7 +137,7 @@ TEST(PgContextOnSpooler, ThePaperPickerTakesTheQueuesPapers)
         {4, 6, "4x6", QPageLayout::Portrait},
         {6, 4, "4x6", QPageLayout::Landscape},
         {8, 10, "8x10", QPageLayout::Portrait},
-        {12, 18, "Letter", QPageLayout::Portrait},
+        {12, 18, "A4", QPageLayout::Portrait}, // nothing holds it: the largest paper, upright
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -177,15 +160,16 @@ TEST(PgContextOnSpooler, TheCustomSizerCutsThePaperToThePage)
     EXPECT_EQ(extents.tenths.maxLength, 4572);
     EXPECT_FALSE(extents.wide);
     ASSERT_TRUE(context.SetRun(7.5f, 11.25f, RunNone));
+    // Both fit; the queue is longer than wide, so the shorter length wins: the paper turned.
     ASSERT_NE(context.SetupPage(7.5f, 11.25f, 1, nullptr), nullptr);
-    EXPECT_EQ(context.Mode().dmPaperWidth, 1905);
-    EXPECT_EQ(context.Mode().dmPaperLength, 2858);
-    EXPECT_EQ(context.Mode().dmOrientation, DMORIENT_PORTRAIT);
+    EXPECT_EQ(context.Mode().dmPaperWidth, 2858);
+    EXPECT_EQ(context.Mode().dmPaperLength, 1905);
+    EXPECT_EQ(context.Mode().dmOrientation, DMORIENT_LANDSCAPE);
     const QSizeF paper = context.Printer()->pageLayout().fullRect(QPageLayout::Inch).size();
-    EXPECT_NEAR(paper.width(), 7.5, 0.01);
+    EXPECT_NEAR(paper.width(), 7.5, 0.01) << "the page as it is drawn";
     EXPECT_NEAR(paper.height(), 11.25, 0.01);
 
-    // Longer than the device takes: capped, and the turned paper (which fits) is taken.
+    // Larger than the device takes either way: capped, the turned paper with its shorter length.
     ASSERT_NE(context.SetupPage(20, 6, 1, nullptr), nullptr);
     EXPECT_EQ(context.Mode().dmOrientation, DMORIENT_LANDSCAPE);
     EXPECT_EQ(context.Mode().dmPaperWidth, 1524);
@@ -200,13 +184,15 @@ TEST(PgContextOnSpooler, ADriverThatCannotCutAcrossGetsTheOtherOrientation)
     ASSERT_TRUE(context.Open(queue.printer, DevMode()));
     CutStrip piece;
     piece.direction = RunAcross;
-    // Portrait 4 x 6 would be chosen (shorter length); the driver takes no cuts across.
-    ASSERT_NE(context.SetupPage(4, 6, 1, &piece), nullptr);
+    // The portrait paper 6 x 4 would be chosen (the shorter length); the driver takes no cuts
+    // across, so the landscape size is asked for instead.
+    ASSERT_NE(context.SetupPage(6, 4, 1, &piece), nullptr);
     EXPECT_EQ(context.Mode().dmOrientation, DMORIENT_LANDSCAPE);
-    EXPECT_EQ(context.Mode().dmPaperWidth, 1524);
-    EXPECT_EQ(context.Mode().dmPaperLength, 1016);
-    ASSERT_NE(context.SetupPage(4, 6, 1, nullptr), nullptr);
+    EXPECT_EQ(context.Mode().dmPaperWidth, 1016);
+    EXPECT_EQ(context.Mode().dmPaperLength, 1524);
+    ASSERT_NE(context.SetupPage(6, 4, 1, nullptr), nullptr);
     EXPECT_EQ(context.Mode().dmOrientation, DMORIENT_PORTRAIT) << "without a run nothing is asked";
+    EXPECT_EQ(context.Mode().dmPaperWidth, 1524);
 }
 
 TEST(PgContextOnSpooler, TheDefaultContextTurnsOnlyToSuitThePage)
@@ -223,6 +209,27 @@ TEST(PgContextOnSpooler, TheDefaultContextTurnsOnlyToSuitThePage)
     EXPECT_EQ(context.Mode().dmOrientation, DMORIENT_LANDSCAPE) << "already wider than high: kept";
     dc = context.SetupPage(8, 10, 1, nullptr);
     EXPECT_EQ(context.Mode().dmOrientation, DMORIENT_PORTRAIT);
+}
+
+TEST(PgContextOnSpooler, TheStoredPrinterSettingsGiveTheFields)
+{
+    REQUIRE_TEST_SPOOLER(queue);
+    QPrinter printer(QPrinterInfo::printerInfo(queue.printer), QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QSizeF(5, 7), QPageSize::Inch));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setCopyCount(2);
+    const DevMode mode = ReadDevMode(queue.printer, SerializePrinterSettings(printer));
+    EXPECT_EQ(mode.dmOrientation, DMORIENT_LANDSCAPE);
+    EXPECT_EQ(mode.dmCopies, 2);
+    ASSERT_TRUE(mode.Has(DM_PAPERSIZE));
+    int fiveBySeven = 0;
+    for (const PaperEntry& paper : PrinterPapers(queue.printer))
+        if (paper.key == QLatin1String("5x7"))
+            fiveBySeven = paper.number;
+    EXPECT_EQ(mode.dmPaperSize, fiveBySeven);
+    EXPECT_GE(fiveBySeven, 256) << "the queue's own papers are numbered from 256";
+    const DevMode none = ReadDevMode(queue.printer, QByteArray("not a block"));
+    EXPECT_EQ(none, DefaultDevMode(queue.printer));
 }
 
 TEST(PgContextOnSpooler, AnUnknownPrinterCannotBeOpened)

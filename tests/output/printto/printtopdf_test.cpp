@@ -1,31 +1,47 @@
 // The PDF file of a print run: pages and copies, one image per distinct page, the colour space
 // the pages were rendered in, the final name, and no file after a failure; read back by qpdf,
 // pdfinfo and pdfimages.
+#include "core/myexception.h"
+#include "output/pages/engineops.h"
 #include "output/pages/page.h"
+#include "output/pages/render.h"
 #include "output/pages/renderdevice.h"
 #include "output/printing/print.h"
 #include "output/printto/printtopdf.h"
 #include "platform/gdi/gdi.h"
 #include "tests/support/iccprofiles.h"
 #include "tests/support/testenv.h"
+#include "zorimage/engine.h"
+#include "zorimage/bitmapinterfaces.h"
+#include "zorimage/imageinterfaces.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <gtest/gtest.h>
+
+using namespace zorImage;
 
 namespace {
 
 const testenv::GlobalReset printReset([] { GetPrintSettings() = CPrint(); });
 
-// A page of a size in inches, one colour all over, with a render key of its own.
+// A page of a size in inches, one colour all over, with a render key of its own (its final
+// composition is a bitmap element, its cache key a number).
 class ColourPage final : public CPage {
 public:
     ColourPage(double w, double h, COLORREF colour, BYTE key, CTypedObjectID owner = {})
         : m_w(w), m_h(h), m_colour(colour), m_key(key), m_owner(std::move(owner))
     {
+        ComPtr<zorImage::IBitmap> bitmap = engine::Create<zorImage::IBitmap>(zorImage::CLSID_Bitmap);
+        bitmap->Create(4, 6, 24, 0);
+        m_image = CreateBitmapImageElement(bitmap.Get(), nullptr, nullptr, BitmapPlacement());
+        const zorImage::TZorFrameSize size{Inches, w, h, 0};
+        m_image->put_Frame(&size);
     }
+    ComPtr<zorImage::IImage> GetImage(int) override { return m_image; }
     DesignSize GetPageSize() override { return DesignSize{Inches, m_w, m_h, 0.0}; }
     CacheKey GetCacheKey() override
     {
@@ -49,9 +65,10 @@ private:
     COLORREF m_colour;
     BYTE m_key;
     CTypedObjectID m_owner;
+    ComPtr<zorImage::IImage> m_image;
 };
 
-QString Run(const QString& program, const QStringList& arguments, int* exitCode = nullptr)
+QString RunTool(const QString& program, const QStringList& arguments, int* exitCode = nullptr)
 {
     QProcess process;
     process.start(program, arguments);
@@ -65,6 +82,7 @@ class PdfFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ASSERT_EQ(zorImage::RegisterEngineClasses(), S_OK);
         m_folder = testenv::NewFolder(QStringLiteral("pdf"));
         const QString profile = QDir(testenv::NewFolder(QStringLiteral("profiles"))).filePath(QStringLiteral("pdf.icc"));
         QFile file(profile);
@@ -108,13 +126,13 @@ TEST_F(PdfFile, CopiesAndRepeatedPagesShareOneImage)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("/Spring_\\d{4}\\.pdf$")).match(path).hasMatch()) << path.toStdString();
 
     int code = -1;
-    const QString check = Run(QStringLiteral("qpdf"), {QStringLiteral("--check"), path}, &code);
+    const QString check = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), path}, &code);
     EXPECT_EQ(code, 0) << check.toStdString();
-    const QString info = Run(QStringLiteral("pdfinfo"), {path});
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {path});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+6\\n")))) << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("288 x 432 pts"))) << "4 x 6 inches";
     // One image for the red page (and the red page of the same content), one for the blue.
-    const QString images = Run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
+    const QString images = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
     const QStringList rows = images.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
     ASSERT_EQ(rows.size(), 6) << images.toStdString();
     QSet<QString> objects;
@@ -186,7 +204,7 @@ TEST_F(PdfFile, APieceBecomesAPageOfItsOwnSize)
     pdf.WritePage(QString(), red, zorImage::TZorFrame{Inches, 2, 5, 4, 10, 0}, 1);
     pdf.WritePage(QString(), red, zorImage::TZorFrame{Inches, 6, 5, 4, 10, 0}, 1);
     const QString path = pdf.Close(true);
-    const QString info = Run(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
                                                          QStringLiteral("-l"), QStringLiteral("2"), path});
     EXPECT_EQ(info.count(QStringLiteral("288 x 720 pts")), 2) << info.toStdString();
     EXPECT_EQ(pdf.RenderCount(), 2) << "two pieces are two images";

@@ -5,6 +5,7 @@
 #include "output/pages/page.h"
 #include "output/pages/renderdevice.h"
 #include "output/printing/print.h"
+#include "output/printto/createprinttarget.h"
 #include "output/printto/printtoprinter.h"
 #include "platform/gdi/gdi.h"
 #include "tests/output/printing/testspooler.h"
@@ -14,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+
+using namespace zorImage;
 
 namespace {
 
@@ -77,7 +80,7 @@ protected:
     {
         ASSERT_TRUE(target.Start(nullptr, int(pages.size())));
         for (const auto& page : pages)
-            ASSERT_TRUE(target.Print(page.first, page.second, -1));
+            ASSERT_TRUE(target.Print(*page.first, page.second, -1));
         ASSERT_TRUE(target.Finish(true));
     }
 

@@ -11,11 +11,15 @@
 #include "platform/storage/storage.h"
 #include "tests/support/testenv.h"
 #include "zorimage/engine.h"
+#include "zorimage/bitmapinterfaces.h"
 #include "zorimage/imageinterfaces.h"
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+
+using namespace zorImage;
 
 namespace {
 
@@ -67,9 +71,9 @@ TEST_F(PrintJobFile, ThreePagesLaidOutAsTheFileDefines)
     {
         CPrintToScript target(DocumentPtr(m_doc.get()));
         ASSERT_TRUE(target.Start(nullptr, 3));
-        ASSERT_TRUE(target.Print(&a, 1, -1));
-        ASSERT_TRUE(target.Print(&b, 2, -1));
-        ASSERT_TRUE(target.Print(&c, 1, -1));
+        ASSERT_TRUE(target.Print(a, 1, -1));
+        ASSERT_TRUE(target.Print(b, 2, -1));
+        ASSERT_TRUE(target.Print(c, 1, -1));
         path = target.FilePath();
         ASSERT_TRUE(target.Finish(true));
     }
@@ -97,10 +101,10 @@ TEST_F(PrintJobFile, ThreePagesLaidOutAsTheFileDefines)
 
     // The header read back field by field.
     ComPtr<IStorage> root;
-    ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, root.GetAddressOf()), S_OK);
+    ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, root.ReleaseAndGetAddressOf()), S_OK);
     ComPtr<IStream> stream;
     ASSERT_EQ(root->OpenStream(QStringLiteral("@Header"), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,
-                               stream.GetAddressOf()),
+                               stream.ReleaseAndGetAddressOf()),
               S_OK);
     ArchiveStream header(stream.Get());
     char magic[5];
@@ -168,7 +172,7 @@ TEST_F(PrintJobFile, TwoRunsNeverShareAFileAndAFailedRunLeavesNone)
     for (QString* path : {&first, &second}) {
         CPrintToScript target(DocumentPtr(m_doc.get()));
         ASSERT_TRUE(target.Start(nullptr, 1));
-        ASSERT_TRUE(target.Print(&a, 1, -1));
+        ASSERT_TRUE(target.Print(a, 1, -1));
         *path = target.FilePath();
         ASSERT_TRUE(target.Finish(true));
     }
@@ -178,8 +182,8 @@ TEST_F(PrintJobFile, TwoRunsNeverShareAFileAndAFailedRunLeavesNone)
     {
         CPrintToScript target(DocumentPtr(m_doc.get()));
         ASSERT_TRUE(target.Start(nullptr, 2));
-        ASSERT_TRUE(target.Print(&a, 1, -1));
-        EXPECT_FALSE(target.Print(&flat, 1, -1)) << "a page of no width fails the run";
+        ASSERT_TRUE(target.Print(a, 1, -1));
+        EXPECT_FALSE(target.Print(flat, 1, -1)) << "a page of no width fails the run";
         failed = target.FilePath();
         target.Finish(false);
     }
@@ -192,7 +196,7 @@ TEST_F(PrintJobFile, CountingStoresNothing)
     BitmapPage a(4, 6, QStringLiteral("first"));
     CPrintToScript target(DocumentPtr(m_doc.get()));
     ASSERT_TRUE(target.Start(nullptr, 1));
-    EXPECT_TRUE(target.Print(&a, nullptr, true, 1, -1));
+    EXPECT_TRUE(target.Print(a, nullptr, true, 1, -1));
     EXPECT_EQ(target.PageCount(), 0);
     ASSERT_TRUE(target.Finish(true));
 }

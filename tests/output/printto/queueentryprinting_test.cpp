@@ -16,6 +16,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+using namespace zorImage;
+
 namespace {
 
 const testenv::GlobalReset printReset([] { GetPrintSettings() = CPrint(); });
@@ -72,7 +74,7 @@ protected:
     // failing (-1: none) fails to render.
     bool Run(int failing)
     {
-        CPrintToPdf target(DocumentPtr(&m_doc));
+        CPrintToPdf target{DocumentPtr(&m_doc)};
         PrintRunContext context;
         context.document = DocumentPtr(&m_doc);
         context.target = &target;
