@@ -367,7 +367,7 @@ QString CPdf::Close(bool success)
     }
     m_tempPath.clear();
     Reset();
-    return final;
+    return ToLocalPath(final);
 }
 
 void CPdf::Reset()

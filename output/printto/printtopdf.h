@@ -55,7 +55,8 @@ public:
     pdf::ObjectRef AddSoftMask(const QImage& mask);
     pdf::ObjectRef AddICCProfile(int imageType);
     pdf::ObjectRef AddProfileBytes(const QByteArray& profile);
-    // Success: the file under its final name, which is answered; failure: the file removed.
+    // Success: the file under its final name, whose local path is answered; failure: the file
+    // removed.
     QString Close(bool success);
 
     const QString& TemporaryPath() const { return m_tempPath; }

@@ -143,8 +143,8 @@ bool CPrintToScript::Create()
         const int r = GetRandomNumber(9999, RandomBase::One);
         const QString base = QStringLiteral("@") + MakeValidFileName(GetFileTitlePart(title)) +
                              QStringLiteral("_%1").arg(r, 4, 10, QLatin1Char('0'));
-        m_path = folder + base + QStringLiteral(".qwz");
-        const HRESULT hr = StgCreateDocfile(ToLocalPath(m_path), kCreateMode, 0, m_storage.ReleaseAndGetAddressOf());
+        m_path = ToLocalPath(folder + base + QStringLiteral(".qwz"));
+        const HRESULT hr = StgCreateDocfile(m_path, kCreateMode, 0, m_storage.ReleaseAndGetAddressOf());
         if (hr == STG_E_FILEALREADYEXISTS)
             continue;
         if (FAILED(hr)) {
@@ -319,6 +319,13 @@ bool CPrintToScript::PrintPage(PrintProgress*, CPage& page, CPrintToCounts*, boo
         return true;
     if (!m_storage)
         return RecordFirstError(E_UNEXPECTED, false);
+    // The page keeps its cached images in the file while it is stored, and gets its own store
+    // back after: it must not hold the file open once the run has closed it.
+    struct StorageScope {
+        CPage& page;
+        ComPtr<IStorage> previous;
+        ~StorageScope() { page.SetImageStorage(previous.Get()); }
+    } scope{page, ComPtr<IStorage>(page.GetImageStorage())};
     try {
         const QString title = GetPageTitle(page, 0, -1, -1);
         if (m_bitmaps)
@@ -407,7 +414,7 @@ void CPrintToScript::Close(bool success)
     }
     Release();
     if (!success && !m_path.isEmpty())
-        QFile::remove(ToLocalPath(m_path));
+        QFile::remove(m_path);
 }
 
 void CPrintToScript::Release()

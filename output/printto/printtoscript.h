@@ -28,6 +28,7 @@ public:
                    int index) override;
     bool EndJob(bool success) override;
 
+    // The file's local path.
     const QString& FilePath() const { return m_path; }
     int PageCount() const { return m_pageCount; }
 

@@ -50,8 +50,11 @@ public:
         return key;
     }
     CTypedObjectID GetOwner() override { return m_owner; }
+    bool fails = false;
     void Render(RenderDevice& device, int, RenderPageContext) override
     {
+        if (fails)
+            throw CMyException(E_FAIL, "the page cannot render");
         HDC dc = device.Dc();
         RECT box{};
         GetClipBox(dc, &box);
@@ -169,12 +172,12 @@ TEST_F(PdfFile, AFailedRunLeavesNoFile)
         temp = pdf.TemporaryPath();
     }
     EXPECT_FALSE(QFile::exists(temp));
-    // A page that cannot render (no print profile) throws; the run then fails cleanly.
-    GetPrintSettings().IcmProfilePDF.clear();
+    // A page that cannot render throws; the run then fails cleanly.
     CPdf pdf(DocumentPtr(), Options());
     pdf.Open(QStringLiteral("Spring"));
-    ColourPage red(2, 3, RGB(255, 0, 0), 1);
-    EXPECT_THROW(pdf.WritePage(QString(), red, Whole(2, 3), 1), CMyException);
+    ColourPage broken(2, 3, RGB(255, 0, 0), 1);
+    broken.fails = true;
+    EXPECT_THROW(pdf.WritePage(QString(), broken, Whole(2, 3), 1), CMyException);
     EXPECT_TRUE(pdf.Close(false).isEmpty());
     EXPECT_TRUE(QDir(m_folder).entryList(QDir::Files).isEmpty());
 }

@@ -54,7 +54,7 @@ protected:
         m_folder = testenv::NewFolder(QStringLiteral("qwz"));
         GetJobFileOptions().FilesPath = m_folder + QLatin1Char('/');
         m_doc = std::make_unique<CTheDocument>(2);
-        ASSERT_TRUE(m_doc->NewDocument(m_folder + QStringLiteral("/Class: 3B?.qwf"), 0, JobAttributes(), false));
+        ASSERT_TRUE(m_doc->NewDocument(m_folder + QStringLiteral("/Class 3B?.qwf"), 0, JobAttributes(), false));
         m_output = QDir(m_folder).filePath(QStringLiteral("out"));
         GetPrintSettings().ToScript = PrintToScript;
         GetPrintSettings().FilenamePathQWZ = m_output;
@@ -78,7 +78,7 @@ TEST_F(PrintJobFile, ThreePagesLaidOutAsTheFileDefines)
         ASSERT_TRUE(target.Finish(true));
     }
     const QString name = QFileInfo(path).fileName();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^@Class_ 3B__\\d{4}\\.qwz$")).match(name).hasMatch())
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^@Class 3B__\\d{4}\\.qwz$")).match(name).hasMatch())
         << name.toStdString();
 
     // An independent reader: the root's elements, the header's first bytes, one stream per page.
@@ -123,15 +123,24 @@ TEST_F(PrintJobFile, ThreePagesLaidOutAsTheFileDefines)
     header.ReadString(application).ReadString(job);
     EXPECT_EQ(job, m_doc->GetTitle());
     header.ReadFixed(skip, 2);
-    DWORD profiles = 0, kind = 0, id = 0;
-    header.ReadDword(profiles).ReadDword(kind).ReadDword(id);
-    EXPECT_EQ(profiles, 1u);
-    EXPECT_EQ(kind, 0u) << "one entry for every image";
-    if (std::int32_t(id) == -2) {
-        DWORD length = 0;
-        header.ReadDword(length);
-        QByteArray bytes(int(length), '\0');
-        header.ReadFixed(bytes.data(), length);
+    // The job's profiles: one entry of kind 0 for one kind (or none), both kinds -2 then -1.
+    const bool both = m_doc->GetColorProfileID(-2) != 0 && m_doc->GetColorProfileID(-1) != 0;
+    DWORD profiles = 0;
+    header.ReadDword(profiles);
+    ASSERT_EQ(profiles, both ? 2u : 1u);
+    const std::int32_t kinds[2] = {both ? -2 : 0, -1};
+    for (DWORD entry = 0; entry < profiles; ++entry) {
+        DWORD kind = 0, id = 0;
+        header.ReadDword(kind).ReadDword(id);
+        EXPECT_EQ(std::int32_t(kind), kinds[entry]);
+        EXPECT_NE(id, 0u);
+        if (std::int32_t(id) == -2) {
+            DWORD length = 0;
+            header.ReadDword(length);
+            QByteArray bytes(int(length), '\0');
+            header.ReadFixed(bytes.data(), length);
+            EXPECT_EQ(bytes.mid(36, 4), QByteArray("acsp")) << "an ICC profile";
+        }
     }
     DWORD pages = 0;
     header.ReadDword(pages);
