@@ -38,7 +38,7 @@ DevMode DefaultDevMode(const QString& printer)
     return mode;
 }
 
-bool ApplyDevMode(QPrinter& printer, const DevMode& mode)
+bool ApplyDevMode(QPrinter& printer, const QString& printerName, const DevMode& mode)
 {
     bool known = true;
     QPageSize size = printer.pageLayout().pageSize();
@@ -49,7 +49,7 @@ bool ApplyDevMode(QPrinter& printer, const DevMode& mode)
                          QPageSize::ExactMatch);
     } else if (mode.Has(DM_PAPERSIZE) && mode.dmPaperSize != 0) {
         known = false;
-        for (const PaperEntry& paper : PrinterPapers(printer.printerName()))
+        for (const PaperEntry& paper : PrinterPapers(printerName))
             if (paper.number == mode.dmPaperSize) {
                 size = paper.size;
                 known = true;

@@ -48,5 +48,6 @@ DevMode DefaultDevMode(const QString& printer);
 // block that is not one of ours.
 DevMode ReadDevMode(const QString& printer, const QByteArray& block);
 // Sets the printer's page layout, copies and (while it is not printing) resolution from the
-// settings; false when the paper it names is not the printer's.
-bool ApplyDevMode(QPrinter& printer, const DevMode& mode);
+// settings, whose paper numbers are those of the named system printer (a printer writing into a
+// file no longer names it); false when the paper it names is not that printer's.
+bool ApplyDevMode(QPrinter& printer, const QString& printerName, const DevMode& mode);

@@ -68,7 +68,7 @@ bool CPgContext::Reset()
         SetLastError(ERROR_INVALID_HANDLE);
         return false;
     }
-    if (!ApplyDevMode(*m_printer, m_mode)) {
+    if (!ApplyDevMode(*m_printer, m_name, m_mode)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }

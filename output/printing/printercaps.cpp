@@ -95,6 +95,6 @@ std::unique_ptr<QPrinter> CreatePrinterFor(const QString& printer, const DevMode
     // Coordinates at the resolution asked for, else at 300 dpi: the page is drawn as vectors and
     // images at their own resolution, so this is the grid, not a raster.
     made->setResolution(mode.Has(DM_PRINTQUALITY) && mode.dmPrintQuality > 0 ? mode.dmPrintQuality : 300);
-    ApplyDevMode(*made, mode);
+    ApplyDevMode(*made, printer, mode);
     return made;
 }

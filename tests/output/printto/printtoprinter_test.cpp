@@ -137,8 +137,9 @@ TEST_F(PrinterTargets, CustomSizesAreCutToThePageAndCapped)
     ASSERT_EQ(jobs.size(), 2);
     const std::vector<QSizeF> first = spooler::PdfPageSizes(jobs[0]);
     ASSERT_EQ(first.size(), 1u);
-    EXPECT_NEAR(first[0].width(), 540, 1);
-    EXPECT_NEAR(first[0].height(), 810, 1);
+    // The queue is longer than wide: the shorter length wins, the paper leaves 11.25 wide.
+    EXPECT_NEAR(first[0].width(), 810, 1);
+    EXPECT_NEAR(first[0].height(), 540, 1);
     const std::vector<QSizeF> second = spooler::PdfPageSizes(jobs[1]);
     ASSERT_EQ(second.size(), 1u);
     EXPECT_NEAR(second[0].width(), 432, 1);
