@@ -153,7 +153,7 @@ bool CPrintToBitmap::WriteFile(PrintProgress* progress, CPage& page, int copies,
                                const CutStrip* strip)
 {
     const CPrint& settings = GetPrintSettings();
-    QString path = MakeFilePath(page, copies, index, section);
+    QString path = ToLocalPath(MakeFilePath(page, copies, index, section));
     if (progress)
         progress->SetFileText(path);
     try {
@@ -167,11 +167,11 @@ bool CPrintToBitmap::WriteFile(PrintProgress* progress, CPage& page, int copies,
         if (keyed) {
             const auto written = m_written.find(key);
             if (written != m_written.end()) {
-                copied = CopyOver(written->second, ToLocalPath(path));
+                copied = CopyOver(written->second, path);
                 if (!copied)
                     m_written.erase(written);
             } else if (cache.Contains(pageKey)) {
-                copied = CopyOver(cache.Find(pageKey), ToLocalPath(path));
+                copied = CopyOver(cache.Find(pageKey), path);
                 if (!copied)
                     cache.Remove(pageKey);
             }
@@ -189,16 +189,16 @@ bool CPrintToBitmap::WriteFile(PrintProgress* progress, CPage& page, int copies,
             ++m_renders;
             if (PrintCancelFlag.load())
                 return false;
-            dc.Save(ToLocalPath(path), m_lut, m_sharpen, settings.BitmapFormat, settings.BitmapQuality, settings.Mirror,
+            dc.Save(path, m_lut, m_sharpen, settings.BitmapFormat, settings.BitmapQuality, settings.Mirror,
                     settings.BitmapRotate);
         }
         if (!settings.ToFileRerender && settings.ToFileCopies && copies > 1 && !SplitCopies(&path, copies))
             return false;
         if (keyed && !m_written.count(key))
-            m_written[key] = ToLocalPath(path);
+            m_written[key] = path;
         if (keyed && page.IsCacheable() && !cache.Contains(pageKey)) {
             const QString cached = cache.NewFile(pageKey);
-            if (!cached.isEmpty() && !CopyOver(ToLocalPath(path), cached))
+            if (!cached.isEmpty() && !CopyOver(path, cached))
                 cache.Remove(pageKey);
         }
     } catch (...) {

@@ -17,8 +17,6 @@
 #include "platform/system/lasterror.h"
 #include "platform/ui/messagebox.h"
 
-#include <QFileDialog>
-#include <QFileInfo>
 #include <cmath>
 
 namespace {
@@ -74,29 +72,15 @@ double PieceOffset(int runType, int align, const SizeInInches& paper, double pie
     return 0;
 }
 
-bool AskForPrintFile(const QString& folder, QString* path)
-{
-    // Overwrite and create prompts are the dialog's own; the default extension is "prn".
-    QString chosen = QFileDialog::getSaveFileName(nullptr, QStringLiteral("Print to file"), folder,
-                                                  QStringLiteral("Print Files  (*.prn);;All Files (*.*)"));
-    if (!chosen.isEmpty() && QFileInfo(chosen).suffix().isEmpty())
-        chosen += QStringLiteral(".prn");
-    *path = chosen;
-    return !chosen.isEmpty();
-}
-
 PrintFileChooser& FileChooser()
 {
-    static PrintFileChooser chooser = AskForPrintFile;
+    static PrintFileChooser chooser;
     return chooser;
 }
 
 } // namespace
 
-void SetPrintFileChooser(PrintFileChooser chooser)
-{
-    FileChooser() = chooser ? std::move(chooser) : PrintFileChooser(AskForPrintFile);
-}
+void SetPrintFileChooser(PrintFileChooser chooser) { FileChooser() = std::move(chooser); }
 
 CPrintToPrinter::CPrintToPrinter(const DocumentPtr& document, bool toFile) : CPrintTo(document), m_toFile(toFile) {}
 
@@ -264,8 +248,9 @@ bool CPrintToPrinterOne::OpenOutput(PrintProgress* progress)
         return RecordFirstError(E_UNEXPECTED, false);
     QString output;
     if (m_toFile) {
+        // Without a dialog (a run without the user interface) there is no file to print into.
         if (m_outputPath.isEmpty() &&
-            !FileChooser()(GetPrintSettings().GetFilenamePath(), &m_outputPath))
+            !(FileChooser() && FileChooser()(GetPrintSettings().GetFilenamePath(), &m_outputPath)))
             return false;
         output = m_outputPath;
         if (progress)

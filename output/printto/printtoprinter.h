@@ -14,7 +14,7 @@ struct CutStrip;
 
 // Asks for the file "Print to file" writes (the folder to start in); false when cancelled.
 using PrintFileChooser = std::function<bool(const QString& folder, QString* path)>;
-// Replaces the save dialog (tests answer it).
+// The save dialog "Print to file": the application installs it, tests answer in its place.
 void SetPrintFileChooser(PrintFileChooser chooser);
 
 class CPrintToPrinter : public CPrintTo {

@@ -169,6 +169,8 @@ TEST_F(PrinterTargets, PrintToFileWritesTheChosenFile)
     std::unique_ptr<CPrintTo> target = CreatePrintTarget(DocumentPtr(m_doc.get()));
     EXPECT_FALSE(target->Start(nullptr, 1));
     SetPrintFileChooser(nullptr);
+    std::unique_ptr<CPrintTo> unasked = CreatePrintTarget(DocumentPtr(m_doc.get()));
+    EXPECT_FALSE(unasked->Start(nullptr, 1)) << "without a dialog there is no file to print into";
 }
 
 } // namespace

@@ -1,0 +1,185 @@
+// A queue of 200 pack pages (8 x 10 inches, one subject each) printed at 300 dpi to bitmap files
+// (JPEG and TIFF), beside the same pages rendered into page bitmaps without writing, in one run.
+#include "benchprofile.h"
+
+#include "design/designfile.h"
+#include "design/designs.h"
+#include "design/designsource.h"
+#include "design/designtemplate.h"
+#include "document/imageimport.h"
+#include "document/qwf/jobfileoptions.h"
+#include "document/thedocument.h"
+#include "document/packpagerecord.h"
+#include "output/pages/engineops.h"
+#include "output/pages/printerdevice.h"
+#include "output/packs/packpage.h"
+#include "output/printing/print.h"
+#include "output/printto/pagerenderkey.h"
+#include "output/printto/printtobitmap.h"
+#include "platform/com/variant.h"
+#include "zorimage/engine.h"
+#include "zorimage/holderimage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <lcms2.h>
+
+namespace {
+
+using namespace zorImage;
+
+constexpr int kPages = 200;
+constexpr int kDpi = 300;
+
+struct Job {
+    QTemporaryDir folder;
+    std::unique_ptr<CTheDocument> doc;
+    CObjectIDList entries;
+};
+
+Job& TheJob()
+{
+    static Job job;
+    return job;
+}
+
+// An 8 x 10 layout with a large and a small hole for the subject's picture.
+void SaveLayout(const QString& path)
+{
+    std::shared_ptr<CDesignTemplate> t = NewTemplate(0, false);
+    const DesignSize size{Inches, 8, 10, 0};
+    t->SetSize(size);
+    const TZorFrameSize frame = size.ToFrameSize();
+    ComPtr<IImage> image = t->GetDefaultImage(true);
+    engine::Check<IImage>(image->put_Frame(&frame));
+    const TZorFrame holes[] = {{Inches, 4, 3.5, 6.5, 6, 0}, {Inches, 4, 8.4, 2.4, 2.8, 0}};
+    for (const TZorFrame& hole : holes) {
+        ComPtr<IImage> holder = engine::Create<IImage>(CLSID_HolderImage);
+        const TZorPlacement placement{};
+        engine::Check<ICompositeImage>(engine::Query<ICompositeImage>(image)->Add(Variant(), 0, &hole, &placement, holder.Get()));
+    }
+    t->SaveAsSource(DesignSource::File(path));
+}
+
+void WriteProfile(const QString& path)
+{
+    cmsHPROFILE profile = cmsCreate_sRGBProfile();
+    cmsSaveProfileToFile(profile, path.toLocal8Bit().constData());
+    cmsCloseProfile(profile);
+}
+
+void BuildJob()
+{
+    RegisterEngineClasses();
+    InstallDesignLibrary();
+    Job& job = TheJob();
+    const QString root = job.folder.path();
+    GetJobFileOptions().FilesPath = root + QLatin1Char('/');
+    job.doc = std::make_unique<CTheDocument>(2);
+    job.doc->NewDocument(root + QStringLiteral("/Packs.qwf"), 0, JobAttributes(), false);
+    const QString layoutPath = root + QStringLiteral("/Portrait.plt");
+    SaveLayout(layoutPath);
+    CDesigns* designs = job.doc->GetDesigns();
+    designs->GetPackLayoutSet().Insert(QStringLiteral("Portrait"), DesignSource::File(layoutPath), QString(),
+                                       QStringLiteral("Portrait 8x10"), QStringLiteral("P810"), QStringLiteral("P"),
+                                       QStringLiteral("S"), QString(), QString(), 0);
+    designs->GetPacks().AddLayout(CPacks::Layout{layoutPath, QStringLiteral("Portrait"), QStringLiteral("Portrait 8x10"),
+                                                 QStringLiteral("P810"), QStringLiteral("P"), QStringLiteral("S"), QString()});
+    for (int s = 0; s < kPages; ++s) {
+        QImage picture(600, 800, QImage::Format_RGB32);
+        picture.fill(QColor((s * 37) % 256, (s * 91) % 256, 120));
+        const QString path = root + QStringLiteral("/s%1.jpg").arg(s);
+        picture.save(path, "JPG");
+        const CObjectID subject = job.doc->CreateSubject(CObjectID(), QString(), CDetailsValues(), QStringLiteral("S%1").arg(s));
+        ImportImageFile(*job.doc, path, false, s + 1);
+        job.doc->MatchImageToSubject(s + 1, subject);
+        CPackPageRecord record;
+        record.PackType = CPackPageRecord::ObjectPack;
+        record.PageObject = CTypedObjectID(OT_SUBJECT, subject);
+        record.Layout = QStringLiteral("Portrait");
+        job.entries << job.doc->AddToQueue(record);
+    }
+    const QString profile = root + QStringLiteral("/srgb.icc");
+    WriteProfile(profile);
+    CPrint& print = GetPrintSettings();
+    print.ToScript = PrintToBitmaps;
+    print.IcmProfileBitmap = profile;
+    print.BitmapDPI = kDpi;
+    print.FilenameUse = FilenameSequential;
+}
+
+void ReportPages(benchmark::State& state)
+{
+    state.counters["pages/s"] = benchmark::Counter(double(kPages), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The baseline: every page rendered into its 2400 x 3000 page bitmap, nothing written.
+void BM_RenderPagesWithoutWriting(benchmark::State& state)
+{
+    Job& job = TheJob();
+    const DocumentPtr document(job.doc.get());
+    for (auto _ : state) {
+        for (const CObjectID& entry : job.entries) {
+            CPackPage page(document, entry, 0);
+            const PageInches size = PageSizeInInches(page);
+            CPrintTo::CBitmapDC dc;
+            if (!dc.Create(nullptr, kDpi, kDpi, int(size.width * kDpi), int(size.height * kDpi))) {
+                state.SkipWithError("no page bitmap");
+                return;
+            }
+            ThePrinterDevice device(dc.GetSafeHdc(), 1);
+            RenderPageToBitmap(device, page, dc, nullptr);
+            benchmark::DoNotOptimize(dc.Bits());
+        }
+    }
+    ReportPages(state);
+}
+BENCHMARK(BM_RenderPagesWithoutWriting)->Unit(benchmark::kSecond)->Iterations(1);
+
+void PrintToFiles(benchmark::State& state, int format, const char* extension)
+{
+    Job& job = TheJob();
+    const DocumentPtr document(job.doc.get());
+    CPrint& print = GetPrintSettings();
+    print.BitmapFormat = format;
+    print.FilenameExt = QLatin1String(extension);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString out = job.folder.path() + QStringLiteral("/out-") + QLatin1String(extension);
+        QDir(out).removeRecursively();
+        print.FilenamePathBitmap = out;
+        print.FilenameNextNo = 1;
+        state.ResumeTiming();
+        CPrintToBitmap target(document);
+        bool ok = target.Start(nullptr, kPages);
+        for (const CObjectID& entry : job.entries) {
+            CPackPage page(document, entry, 0);
+            ok = ok && target.Print(page, 0, -1);
+        }
+        ok = target.Finish(ok) && ok;
+        if (!ok) {
+            state.SkipWithError(target.ErrorMessage().toUtf8().constData());
+            return;
+        }
+        if (target.RenderCount() != kPages) {
+            state.SkipWithError("every page is a page of its own");
+            return;
+        }
+    }
+    ReportPages(state);
+}
+
+void BM_PrintPagesToJpegFiles(benchmark::State& state) { PrintToFiles(state, BitmapJpeg, "jpg"); }
+BENCHMARK(BM_PrintPagesToJpegFiles)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_PrintPagesToTiffFiles(benchmark::State& state) { PrintToFiles(state, BitmapTiff, "tif"); }
+BENCHMARK(BM_PrintPagesToTiffFiles)->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunBenchmarks<QGuiApplication>(argc, argv, BuildJob);
+}

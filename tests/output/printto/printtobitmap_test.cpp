@@ -1,0 +1,259 @@
+// The bitmap-file target: batches, file names, copies as files, repeated pages copied, the cache
+// across targets, cut pieces, cancelling, and what tiffinfo and vipsheader read in the files.
+#include "output/printing/print.h"
+#include "output/printing/printprogress.h"
+#include "output/printto/createprinttarget.h"
+#include "output/printto/pagecache.h"
+#include "output/printto/printcounts.h"
+#include "output/printto/printtobitmap.h"
+#include "tests/output/printto/testpages.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Digest(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5);
+}
+
+class BitmapTarget : public PrintTargetTest {};
+
+TEST_F(BitmapTarget, BatchesOfTwentyTwentyAndFiveNumberTheFilesOnAndKeepTheNextNumber)
+{
+    CPrint& print = GetPrintSettings();
+    print.FilenameUse = FilenameSequential;
+    print.FilenameNextNo = 1;
+    print.FilenamePre = QStringLiteral("p");
+    std::unique_ptr<CPrintTo> target = CreatePrintTarget(DocumentPtr());
+    ASSERT_NE(dynamic_cast<CPrintToBitmap*>(target.get()), nullptr);
+    ASSERT_TRUE(target->Prepare(nullptr, 45));
+    TestPage page(0.4, 0.6, qRgb(200, 30, 30));
+    const int batches[] = {20, 20, 5};
+    for (int size : batches) {
+        ASSERT_TRUE(target->NewJob());
+        CPrintItemCountsInfoSouce counts;
+        // The counting pass advances nothing.
+        for (int i = 0; i < size; ++i)
+            ASSERT_TRUE(target->Print(page, &counts, true, 0, -1));
+        EXPECT_EQ(counts.sheetIndex, size);
+        for (int i = 0; i < size; ++i)
+            ASSERT_TRUE(target->Print(page, 0, -1));
+    }
+    ASSERT_TRUE(target->Finish(true));
+    EXPECT_EQ(target->GetPagesDone(), 45);
+    EXPECT_EQ(print.FilenameNextNo, 46);
+    QStringList expected;
+    for (int n = 1; n <= 45; ++n)
+        expected << QStringLiteral("p%1.jpg").arg(n);
+    QStringList files = OutputFiles();
+    const auto number = [](const QString& name) { return name.mid(1, name.size() - 5).toInt(); };
+    std::sort(files.begin(), files.end(), [&](const QString& a, const QString& b) { return number(a) < number(b); });
+    EXPECT_EQ(files, expected);
+    EXPECT_EQ(page.renders, 1) << "one page printed 45 times is rendered once";
+    EXPECT_EQ(Digest(folder + "/p1.jpg"), Digest(folder + "/p45.jpg"));
+}
+
+TEST_F(BitmapTarget, EqualNamesAreNumberedAndCopiesBecomeNumberedFiles)
+{
+    CPrint& print = GetPrintSettings();
+    print.FilenameUse = FilenameName;
+    print.ToFileCopies = true;
+    CPrintToBitmap target{DocumentPtr()};
+    ASSERT_TRUE(target.Start(nullptr, 3));
+    TestPage red(0.5, 0.5, qRgb(255, 0, 0), QStringLiteral("Smith: Anna"));
+    TestPage blue(0.5, 0.5, qRgb(0, 0, 255), QStringLiteral("Smith: Anna"));
+    ASSERT_TRUE(target.Print(red, 0, -1));
+    ASSERT_TRUE(target.Print(blue, 0, -1));
+    ASSERT_TRUE(target.Print(red, 2, -1));
+    ASSERT_TRUE(target.Finish(true));
+    EXPECT_EQ(OutputFiles(), (QStringList{"Smith_ Anna#2.jpg", "Smith_ Anna#3(2)[1].jpg", "Smith_ Anna#3(2)[2].jpg",
+                                          "Smith_ Anna.jpg"}));
+    EXPECT_EQ(Digest(folder + "/Smith_ Anna#3(2)[1].jpg"), Digest(folder + "/Smith_ Anna.jpg"));
+    EXPECT_NE(Digest(folder + "/Smith_ Anna#2.jpg"), Digest(folder + "/Smith_ Anna.jpg"));
+    EXPECT_EQ(red.renders, 1);
+    EXPECT_EQ(target.RenderCount(), 2);
+}
+
+TEST_F(BitmapTarget, RerenderingRendersEveryPrint)
+{
+    GetPrintSettings().ToFileRerender = true;
+    CPrintToBitmap target{DocumentPtr()};
+    ASSERT_TRUE(target.Start(nullptr, 2));
+    TestPage page(0.5, 0.5, qRgb(0, 128, 0));
+    ASSERT_TRUE(target.Print(page, 0, -1));
+    ASSERT_TRUE(target.Print(page, 0, -1));
+    ASSERT_TRUE(target.Finish(true));
+    EXPECT_EQ(page.renders, 2);
+    EXPECT_EQ(OutputFiles().size(), 2);
+}
+
+TEST_F(BitmapTarget, ACacheablePageIsCopiedFromTheCacheByTheNextTargetWithTheSameSettings)
+{
+    TestPage page(0.5, 0.5, qRgb(10, 20, 30));
+    page.cacheable = true;
+    {
+        CPrintToBitmap first{DocumentPtr()};
+        ASSERT_TRUE(first.Start(nullptr, 1));
+        ASSERT_TRUE(first.Print(page, 0, -1));
+        ASSERT_TRUE(first.Finish(true));
+    }
+    EXPECT_EQ(GetPageCache().Total(), 1);
+    {
+        CPrintToBitmap second{DocumentPtr()};
+        ASSERT_TRUE(second.Start(nullptr, 1));
+        ASSERT_TRUE(second.Print(page, 0, -1));
+        ASSERT_TRUE(second.Finish(true));
+        EXPECT_EQ(second.RenderCount(), 0);
+    }
+    EXPECT_EQ(page.renders, 1);
+    GetPrintSettings().BitmapDPI = 60;
+    CPrintToBitmap third{DocumentPtr()};
+    ASSERT_TRUE(third.Start(nullptr, 1));
+    ASSERT_TRUE(third.Print(page, 0, -1));
+    ASSERT_TRUE(third.Finish(true));
+    EXPECT_EQ(third.RenderCount(), 1) << "files made with other settings are not found";
+}
+
+TEST_F(BitmapTarget, TiffFilesCarryTheirSizeResolutionAndTurn)
+{
+    struct Case {
+        const char* name;
+        int rotate;
+        int width;
+        int height;
+    };
+    const Case cases[] = {{"upright", 0, 200, 300}, {"a quarter turn", 1, 300, 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPrint& print = GetPrintSettings();
+        print.BitmapFormat = BitmapTiff;
+        print.FilenameExt = QStringLiteral("tif");
+        print.FilenamePre = QLatin1String(c.name);
+        print.BitmapDPI = 100;
+        print.BitmapRotate = c.rotate;
+        print.FilenameNextNo = 1;
+        CPrintToBitmap target{DocumentPtr()};
+        ASSERT_TRUE(target.Start(nullptr, 1));
+        TestPage page(2.0, 3.0, qRgb(90, 90, 200));
+        ASSERT_TRUE(target.Print(page, 0, -1));
+        ASSERT_TRUE(target.Finish(true));
+        const QString info = RunTool(QStringLiteral("tiffinfo"), {folder + "/" + c.name + "1.tif"});
+        ASSERT_FALSE(info.isEmpty()) << "tiffinfo reads the file";
+        EXPECT_TRUE(info.contains(QStringLiteral("Image Width: %1 Image Length: %2").arg(c.width).arg(c.height))) << info.toStdString();
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Resolution: 100(\\.0+)?, 100(\\.0+)? pixels/inch"))))
+            << info.toStdString();
+    }
+}
+
+TEST_F(BitmapTarget, JpegPngTargaAndBmpFilesAreReadByAnotherReader)
+{
+    struct Case {
+        int format;
+        const char* ext;
+    };
+    const Case cases[] = {{BitmapJpeg, "jpg"}, {BitmapPng, "png"}, {BitmapTarga, "tga"}, {BitmapBmp, "bmp"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ext);
+        CPrint& print = GetPrintSettings();
+        print.BitmapFormat = c.format;
+        print.FilenameExt = QLatin1String(c.ext);
+        print.BitmapDPI = 120;
+        CPrintToBitmap target{DocumentPtr()};
+        ASSERT_TRUE(target.Start(nullptr, 1));
+        TestPage page(1.0, 0.5, qRgb(250, 200, 0));
+        ASSERT_TRUE(target.Print(page, 0, -1));
+        ASSERT_TRUE(target.Finish(true));
+        const QString file = folder + QStringLiteral("/%1.%2").arg(print.FilenameNextNo - 1).arg(QLatin1String(c.ext));
+        const QString header = RunTool(QStringLiteral("vipsheader"), {file});
+        EXPECT_TRUE(header.contains(QStringLiteral("120x60"))) << header.toStdString();
+    }
+}
+
+TEST_F(BitmapTarget, CutPiecesBecomeFilesWithTheirSectionAndCountAsSheets)
+{
+    TestPage page(2.0, 1.0, qRgb(0, 0, 0), QStringLiteral("strip"));
+    page.cutMarks.direction = true;
+    page.cutMarks.units = zorImage::Inches;
+    page.cutMarks.marks = {CutMark{1.0, true, false}};
+    GetPrintSettings().FilenameUse = FilenameName;
+    CPrintToBitmap target{DocumentPtr()};
+    ASSERT_TRUE(target.Start(nullptr, 1));
+    CPrintItemCountsInfoSouce counts;
+    ASSERT_TRUE(target.Print(page, &counts, true, 0, -1));
+    EXPECT_EQ(counts.sheetIndex, 2);
+    counts.sheetIndex = 0;
+    ASSERT_TRUE(target.Print(page, &counts, false, 0, -1));
+    EXPECT_EQ(counts.sheetIndex, 2);
+    ASSERT_TRUE(target.Finish(true));
+    EXPECT_EQ(OutputFiles(), (QStringList{"strip^1.jpg", "strip^2.jpg"}));
+    EXPECT_TRUE(RunTool(QStringLiteral("vipsheader"), {folder + "/strip^1.jpg"}).contains(QStringLiteral("50x50")));
+
+    GetPrintSettings().CutMarksOn = false;
+    CPrintItemCountsInfoSouce whole;
+    ASSERT_TRUE(target.Print(page, &whole, true, 0, -1));
+    EXPECT_EQ(whole.sheetIndex, 1) << "cut marks not honoured: one sheet";
+}
+
+TEST_F(BitmapTarget, APageWithOneCutPieceKeepsTheSectionSuffix)
+{
+    TestPage page(1.0, 1.0, qRgb(1, 2, 3), QStringLiteral("one"));
+    page.cutMarks.marks = {CutMark{1.0, true, false}};
+    GetPrintSettings().FilenameUse = FilenameName;
+    CPrintToBitmap target{DocumentPtr()};
+    ASSERT_TRUE(target.Start(nullptr, 1));
+    ASSERT_TRUE(target.Print(page, 0, -1));
+    ASSERT_TRUE(target.Finish(true));
+    EXPECT_EQ(OutputFiles(), QStringList{"one^1.jpg"});
+}
+
+TEST_F(BitmapTarget, CancellingStopsThePageWithoutAnError)
+{
+    CPrintToBitmap target{DocumentPtr()};
+    ASSERT_TRUE(target.Start(nullptr, 2));
+    TestPage page(0.5, 0.5, qRgb(9, 9, 9));
+    ASSERT_TRUE(target.Print(page, 0, -1));
+    PrintCancelFlag = true;
+    TestPage other(0.5, 0.5, qRgb(99, 9, 9));
+    EXPECT_FALSE(target.Print(other, 0, -1));
+    EXPECT_FALSE(target.HasError());
+    EXPECT_EQ(target.GetPagesDone(), 1);
+    EXPECT_TRUE(target.Finish(false));
+    EXPECT_EQ(GetPrintSettings().FilenameNextNo, 2) << "the cancelled page did not count";
+}
+
+TEST_F(BitmapTarget, AFolderThatCannotBeMadeFailsTheJobBeforeAnyPage)
+{
+    QFile blocker(folder + "/file");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    GetPrintSettings().FilenamePathBitmap = folder + "/file/below";
+    CPrintToBitmap target{DocumentPtr()};
+    EXPECT_FALSE(target.Start(nullptr, 1));
+    EXPECT_FALSE(target.IsJobOpen());
+    ASSERT_TRUE(target.HasError());
+    EXPECT_TRUE(target.ErrorMessage().startsWith(QStringLiteral("Unable to create directory ") + folder + "/file/below"))
+        << target.ErrorMessage().toStdString();
+}
+
+TEST_F(BitmapTarget, ARenderFailureIsTheTargetsFirstError)
+{
+    CPrintToBitmap target{DocumentPtr()};
+    ASSERT_TRUE(target.Start(nullptr, 1));
+    TestPage page(0.5, 0.5, qRgb(3, 3, 3), QStringLiteral("Relative"));
+    page.units = zorImage::Parent;
+    EXPECT_FALSE(target.Print(page, 0, -1));
+    EXPECT_TRUE(target.HasError());
+    EXPECT_EQ(target.ErrorMessage(), QStringLiteral("The page Relative has no printable size."));
+    EXPECT_FALSE(target.IsErrorShown());
+    EXPECT_TRUE(OutputFiles().isEmpty());
+}
+
+} // namespace
