@@ -15,9 +15,13 @@
 #include "core/windowstate.h"
 #include "output/printing/print.h"
 #include "output/printto/pagecache.h"
+#include "output/printto/printtoprinter.h"
 #include "output/printto/scrcutter.h"
 #include "views/import/imagesfromdisksettings.h"
 #include "views/import/imagesimportsettings.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
 
 namespace {
 void LoadOptions()
@@ -37,9 +41,21 @@ void LoadImagesImport()
 }
 void LoadImagesExportOptions() { CImagesExportOptions::Get().Load(); }
 void SaveImagesExportOptions() { CImagesExportOptions::Get().Save(); }
+// The save dialog of "Print to file": overwrite and create prompts are the dialog's own, the
+// default extension is "prn".
+bool AskForPrintFile(const QString& folder, QString* path)
+{
+    QString chosen = QFileDialog::getSaveFileName(nullptr, QStringLiteral("Print to file"), folder,
+                                                  QStringLiteral("Print Files  (*.prn);;All Files (*.*)"));
+    if (!chosen.isEmpty() && QFileInfo(chosen).suffix().isEmpty())
+        chosen += QStringLiteral(".prn");
+    *path = chosen;
+    return !chosen.isEmpty();
+}
 void LoadPrintSettings()
 {
     InstallScrCutter();
+    SetPrintFileChooser(&AskForPrintFile);
     GetPrintSettings().Load();
 }
 void SavePrintSettings()

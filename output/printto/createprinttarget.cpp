@@ -4,6 +4,9 @@
 #include "core/myexception.h"
 #include "output/printing/print.h"
 #include "output/printto/printtobitmap.h"
+#include "output/printto/printtopdf.h"
+#include "output/printto/printtoprinter.h"
+#include "output/printto/printtoscript.h"
 
 namespace {
 
@@ -25,11 +28,21 @@ std::unique_ptr<CPrintTo> CreatePrintTarget(const DocumentPtr& document)
 {
     const CPrint& settings = GetPrintSettings();
     switch (settings.ToScript) {
+    case PrintToScript: return std::make_unique<CPrintToScript>(document);
     case PrintToBitmaps: return std::make_unique<CPrintToBitmap>(document);
     case PrintToPlugin:
         CheckChosenPlugin(settings);
         throw CMyException(E_FAIL, QStringLiteral("Printing through a printer plug-in is not available in this program yet."));
+    case PrintToPdf: return std::make_unique<CPrintToPdf>(document);
     default:
-        throw CMyException(E_FAIL, QStringLiteral("This print target is not available in this program yet."));
+        break;
     }
+    // The system printer.
+    if (settings.ToFile == 2 || HasZDriver(settings.Printer().Name()))
+        return std::make_unique<CPrintToPrinterIndividual>(document, true);
+    if (settings.ToFile == 1)
+        return std::make_unique<CPrintToPrinterOne>(document, true);
+    if (settings.SendSeparatePages)
+        return std::make_unique<CPrintToPrinterIndividual>(document, false);
+    return std::make_unique<CPrintToPrinterOne>(document, false);
 }

@@ -1,9 +1,11 @@
 // Device contexts: creation over pictures, painters and printers, their state and coordinates.
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdiobjects_p.h"
+#include "platform/gdi/printerdc.h"
 
 #include "platform/system/lasterror.h"
 
+#include <QFile>
 #include <QMutex>
 #include <QPageLayout>
 #include <QPaintEngine>
@@ -275,6 +277,75 @@ HDC CreatePrinterDC(QPrinter* printer)
     InitDefaults(dc);
     return Register(dc);
 }
+
+BOOL ResetPrinterDC(HDC dc)
+{
+    if (!gdi::IsLiveDC(dc) || dc->kind != HDC__::Kind::Printer || !dc->printer) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    QPrinter* printer = dc->printer;
+    dc->dpiX = printer->logicalDpiX();
+    dc->dpiY = printer->logicalDpiY();
+    const QPageLayout layout = printer->pageLayout();
+    const QRect paint = layout.paintRectPixels(printer->resolution());
+    const QRect full = layout.fullRectPixels(printer->resolution());
+    dc->deviceSize = paint.size();
+    dc->paperPixels = QRect(-paint.left(), -paint.top(), full.width(), full.height());
+    return TRUE;
+}
+
+int StartDocW(HDC dc, const QString& documentName, const QString& outputFile)
+{
+    if (!gdi::IsLiveDC(dc) || dc->kind != HDC__::Kind::Printer || !dc->printer) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return -1;
+    }
+    if (dc->own && dc->own->isActive()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+    }
+    dc->printer->setDocName(documentName);
+    if (!outputFile.isEmpty())
+        dc->printer->setOutputFormat(QPrinter::PdfFormat);
+    dc->printer->setOutputFileName(outputFile);
+    dc->pageStarted = false;
+    return 1;
+}
+
+namespace {
+
+int EndPrinterDocument(HDC dc, bool abort)
+{
+    if (!gdi::IsLiveDC(dc) || dc->kind != HDC__::Kind::Printer || !dc->printer) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return -1;
+    }
+    if (!dc->own || !dc->own->isActive()) {
+        dc->own.reset();
+        dc->pageStarted = false;
+        return abort ? 1 : -1;
+    }
+    if (abort)
+        dc->printer->abort();
+    const bool ended = dc->own->end();
+    dc->own.reset();
+    dc->pageStarted = false;
+    const QString file = dc->printer->outputFileName();
+    if (abort && !file.isEmpty())
+        QFile::remove(file);
+    if (!ended || dc->printer->printerState() == QPrinter::Error) {
+        SetLastError(ERROR_WRITE_FAULT);
+        return -1;
+    }
+    return 1;
+}
+
+} // namespace
+
+int EndDoc(HDC dc) { return EndPrinterDocument(dc, false); }
+
+int AbortDoc(HDC dc) { return EndPrinterDocument(dc, true); }
 
 BOOL DeleteDC(HDC dc)
 {

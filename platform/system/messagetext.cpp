@@ -51,6 +51,7 @@ const MessageEntry kMessages[] = {
     {0x800704C7, "The operation was canceled by the user."},
     {0x800705B4, "This operation returned because the timeout period expired."},
     {0x800706F8, "The supplied user buffer is not valid for the requested operation."},
+    {0x80070709, "The printer name is invalid."},
     {0x800707DB, "The specified color profile is invalid."},
     {0x800707E0, "The specified color profile was not found."},
     {0x800707E1, "The specified color space is invalid."},

@@ -1,0 +1,223 @@
+// Printing the entries of a print queue.
+#include "output/printto/queueentryprinting.h"
+
+#include "design/designsize.h"
+#include "document/iteminfosource.h"
+#include "document/thedocument.h"
+#include "model/queuesort.h"
+#include "output/orders/orderheaderpage.h"
+#include "output/orders/orderitemstrippage.h"
+#include "output/packs/packpage.h"
+#include "output/printing/print.h"
+#include "output/printing/printprogress.h"
+#include "output/printto/printcounts.h"
+#include "output/printto/printto.h"
+
+namespace {
+
+// The inner source of the counts, put back when the scope ends.
+class InnerSourceScope {
+public:
+    InnerSourceScope(CPrintItemCountsInfoSouce* counts, std::shared_ptr<CInfoSource> source) : m_counts(counts)
+    {
+        if (m_counts) {
+            m_previous = m_counts->inner;
+            m_counts->inner = std::move(source);
+        }
+    }
+    ~InnerSourceScope()
+    {
+        if (m_counts)
+            m_counts->inner = m_previous;
+    }
+    InnerSourceScope(const InnerSourceScope&) = delete;
+    InnerSourceScope& operator=(const InnerSourceScope&) = delete;
+
+private:
+    CPrintItemCountsInfoSouce* m_counts;
+    std::shared_ptr<CInfoSource> m_previous;
+};
+
+bool Stopped(const PrintRunContext& context) { return context.failed || PrintCancelFlag; }
+
+CPrintToCounts* Counter(const PrintRunContext& context) { return context.counts.get(); }
+
+// One extra page (an order header or item strip) before the entry's pack page.
+void PrintExtraPage(PrintRunContext& context, CPage& page, bool countOnly)
+{
+    if (context.counts)
+        page.AddInfoSource(context.counts);
+    if (!countOnly && context.progress) {
+        context.progress->SetPageText(page.GetDescription());
+    }
+    if (!context.failed && !context.target->Print(page, Counter(context), countOnly, 1, -1))
+        context.failed = true;
+}
+
+} // namespace
+
+bool ComparePrintObjectKeys::operator()(const Key& a, const Key& b) const
+{
+    if (std::get<0>(a) != std::get<0>(b))
+        return std::get<0>(a) < std::get<0>(b);
+    const int keys = CompareObjectIDs(std::get<1>(a), std::get<1>(b));
+    if (keys != 0)
+        return keys < 0;
+    return QString::compare(std::get<2>(a), std::get<2>(b), Qt::CaseSensitive) < 0;
+}
+
+CQueueSort BuildPrintSort(const DocumentPtr& document, int mode)
+{
+    CQueueSort sort;
+    sort.Reset();
+    switch (mode) {
+    case 1:
+        sort.keys[0].type = CObjectsSort::Folder;
+        break;
+    case 2:
+        sort.keys[0].type = CObjectsSort::Subject;
+        break;
+    case 3:
+        sort.keys[0].type = CObjectsSort::ExtraTypeBase;
+        sort.keys[0].field = CQueueSort::GetFieldToken(CQueueSort::Order);
+        break;
+    default: {
+        CQueueSort own;
+        if (document && document->HasBackEnd())
+            document->GetPackQueueSorts(own);
+        if (mode == 4)
+            return own;
+        sort.keys[0] = own.keys[0];
+        if (own.keys[0].type == CObjectsSort::ExtraTypeBase &&
+            own.keys[0].field == CQueueSort::GetFieldToken(CQueueSort::OrderSource))
+            sort.keys[1] = own.keys[1];
+        break;
+    }
+    }
+    return sort;
+}
+
+void PrintQueueEntries(PrintRunContext& context, bool countOnly)
+{
+    for (int index = 0; index < context.batchSize && !Stopped(context); ++index) {
+        const int at = context.batchStart + index;
+        if (at < 0 || at >= context.entries.size())
+            break;
+        context.entryKey = context.entries[at];
+        context.entryRecord = CPackPageRecord();
+        context.document->GetPackPage(context.entryKey, context.entryRecord);
+        context.entryObject = context.entryRecord.PageObject;
+        context.orderKey = context.entryRecord.OrderKey;
+        context.itemStripKey = context.entryRecord.OrderItemKey;
+        if (GetPrintSettings().ToFileRerender) {
+            for (int copy = 0; copy < context.entryRecord.Copies && !Stopped(context); ++copy)
+                PrintQueueEntry(context, 1, countOnly);
+        } else {
+            PrintQueueEntry(context, context.entryRecord.Copies, countOnly);
+        }
+        if (countOnly)
+            continue;
+        // Printed only when it printed whole (a failure or a cancel leaves it and every later one);
+        // marked once its job is committed.
+        if (!context.failed && !PrintCancelFlag)
+            context.printedPending.push_back(context.entryKey);
+        PumpPrintMessages();
+        if (context.counts) {
+            ++context.counts->totalIndex;
+            ++context.counts->batchIndex;
+        }
+    }
+}
+
+void CommitPrintedEntries(PrintRunContext& context)
+{
+    for (const CObjectID& key : qAsConst(context.printedPending))
+        context.document->SetPackPagePrinted(key, true);
+    context.printedPending.clear();
+}
+
+void PrintQueueEntry(PrintRunContext& context, int copies, bool countOnly)
+{
+    CPrint& settings = GetPrintSettings();
+    std::shared_ptr<CPage> page = context.makePage ? context.makePage(context)
+                                                   : std::make_shared<CPackPage>(context.document, context.entryKey, 0);
+    if (!page)
+        return;
+    if (context.counts)
+        page->AddInfoSource(context.counts);
+    if (!page->IsValid())
+        return;
+    page->ProcessAllItems();
+    const int loops = context.jobPerCopy ? copies : 1;
+    for (int loop = 0; loop < loops && !Stopped(context); ++loop) {
+        if (context.jobPerCopy) {
+            if (!countOnly) {
+                bool begun = false;
+                if (context.pendingSetSource) {
+                    begun = context.target->NewJob(context.pendingSetSource.get());
+                } else {
+                    begun = context.target->NewJob(context.counts.get());
+                }
+                if (!begun)
+                    context.failed = true;
+                else
+                    CommitPrintedEntries(context);
+            }
+            context.lastEntryKey = CObjectID();
+            context.lastObject = CTypedObjectID();
+            context.lastOrderKey.clear();
+        }
+        if (context.failed)
+            break;
+        bool newSet = false;
+        int index = -1;
+        if (settings.SetPrintPreak == 2) {
+            const CTypedObjectID& owner = context.entryRecord.Owner;
+            if (owner.type != 0 && !owner.key.IsEmpty()) {
+                newSet = context.entryObject.type != context.lastObject.type ||
+                         QString::compare(context.entryObject.key.Text(), context.lastObject.key.Text(),
+                                          Qt::CaseSensitive) != 0;
+                // The pages of one subject are numbered down from the count the command found.
+                const auto found = context.setBreaks.find(
+                    ComparePrintObjectKeys::Key(context.entryObject.type, context.entryObject.key, context.entryRecord.Item));
+                if (found != context.setBreaks.end() && found->second >= 2) {
+                    --found->second;
+                    index = found->second;
+                }
+            }
+        } else {
+            newSet = context.lastEntryKey.IsEmpty() ||
+                     context.document->CompareQueueEntries(BuildPrintSort(context.document, settings.SetPrintPreak),
+                                                           context.lastEntryKey, context.entryKey, true) != 0;
+        }
+        context.lastEntryKey = context.entryKey;
+        context.lastObject = context.entryObject;
+        if (newSet) {
+            InnerSourceScope scope(context.counts.get(),
+                                   std::make_shared<CItemInfoSource>(context.document, context.entryObject.key));
+            if (!context.target->BeginEntry(context.counts.get()))
+                context.failed = true;
+        }
+        if (context.orderHeaders && context.orderKey != context.lastOrderKey) {
+            if (!context.orderKey.isEmpty()) {
+                COrderHeaderPage header(context.document, CObjectID(context.orderKey), settings.OrderHeader, nullptr);
+                PrintExtraPage(context, header, countOnly);
+            }
+            context.lastOrderKey = context.orderKey;
+        }
+        if (context.itemStrips && !context.itemStripKey.isEmpty()) {
+            COrderItemStripPage strip(context.document, CObjectID(context.itemStripKey), settings.OrderItemStrip, nullptr);
+            PrintExtraPage(context, strip, countOnly);
+        }
+        if (context.packPages) {
+            if (!countOnly && context.progress) {
+                context.progress->SetPageText(page->GetDescription());
+                context.progress->ShowPage(*page, page->GetPageSize());
+                PumpPrintMessages();
+            }
+            const int pageCopies = page->GetCopies() * (context.jobPerCopy ? 1 : copies);
+            if (!context.failed && !context.target->Print(*page, Counter(context), countOnly, pageCopies, index))
+                context.failed = true;
+        }
+    }
+}

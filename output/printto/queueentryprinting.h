@@ -1,0 +1,72 @@
+// Printing the entries of a print queue: a batch of entries one by one through the print target,
+// each entry's pack page with its copies, the order header and item-strip pages where the
+// settings ask for them, and where a new set begins for the plug-ins and the cutter.
+#pragma once
+
+#include "document/documentptr.h"
+#include "document/packpagerecord.h"
+#include "model/objectid.h"
+
+#include <QList>
+#include <functional>
+#include <QString>
+#include <map>
+#include <memory>
+#include <tuple>
+
+class CInfoSource;
+class CPage;
+class CPrintItemCountsInfoSouce;
+class CPrintTo;
+class PrintProgress;
+class CQueueSort;
+
+// The order of the set-break map: the smaller type first, then the object keys as object keys,
+// then the texts case-sensitively.
+struct ComparePrintObjectKeys {
+    using Key = std::tuple<std::int32_t, CObjectID, QString>;
+    bool operator()(const Key& a, const Key& b) const;
+};
+
+// What a print command hands to the entry printing; it lives for the command.
+struct PrintRunContext {
+    int batchSize = 0;
+    bool failed = false;
+    PrintProgress* progress = nullptr;
+    QList<CObjectID> entries;
+    int batchStart = 0;
+    DocumentPtr document;
+    std::shared_ptr<CPrintItemCountsInfoSouce> counts;
+    bool jobPerCopy = false;
+    std::shared_ptr<CInfoSource> pendingSetSource;
+    CPrintTo* target = nullptr;
+    CObjectID lastEntryKey;
+    CTypedObjectID lastObject;
+    QString lastOrderKey;
+    CPackPageRecord entryRecord;
+    CObjectID entryKey;
+    CTypedObjectID entryObject;
+    std::map<ComparePrintObjectKeys::Key, int, ComparePrintObjectKeys> setBreaks;
+    bool orderHeaders = false;
+    QString orderKey;
+    bool itemStrips = false;
+    QString itemStripKey;
+    bool packPages = true;
+    // Entries printed into the open job, marked printed once it is committed.
+    QList<CObjectID> printedPending;
+    // Builds the page of the current entry; by default its pack page.
+    std::function<std::shared_ptr<CPage>(const PrintRunContext&)> makePage;
+};
+
+// Prints the batch (or only counts its sheets). An entry that printed waits in printedPending
+// until its job is committed: a run that fails at its end (a PDF removed, a failing job end)
+// leaves its entries unprinted.
+void PrintQueueEntries(PrintRunContext& context, bool countOnly);
+// After a job ended successfully (Finish or NewJob answered true): the entries printed into it
+// are marked printed.
+void CommitPrintedEntries(PrintRunContext& context);
+// Prints the current entry of the context with the copies.
+void PrintQueueEntry(PrintRunContext& context, int copies, bool countOnly);
+// The sort whose criteria decide where a set or a batch breaks ("SetPrintPreak" and
+// "BatchPrintPreak" modes: 1 folder, 2 subject, 3 order, 4 all criteria, else the first level).
+CQueueSort BuildPrintSort(const DocumentPtr& document, int mode);

@@ -1,0 +1,20 @@
+// Printer device contexts beyond drawing: the page layout taken again after the printer's settings
+// changed, and the documents of a printer.
+#pragma once
+
+#include "platform/gdi/gditypes.h"
+
+#include <QString>
+
+// After the printer's page layout or resolution changed: the device context takes them again
+// (the next page prints with them); FALSE for a context that is no printer's.
+BOOL ResetPrinterDC(HDC dc);
+// A printer document: its name, and a file to print into instead of the printer (a PDF) when not
+// empty. StartDocW answers a positive number; the first StartPage begins painting. EndDoc hands
+// the document to the printer (or closes the file); AbortDoc ends it and removes an output file
+// (a document already painting on a system printer cannot be withdrawn from its spooler: its
+// pages drawn so far are spooled). Both leave the context ready for another document and answer
+// a negative number when there is none.
+int StartDocW(HDC dc, const QString& documentName, const QString& outputFile);
+int EndDoc(HDC dc);
+int AbortDoc(HDC dc);

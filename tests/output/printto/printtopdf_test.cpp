@@ -1,0 +1,216 @@
+// The PDF file of a print run: pages and copies, one image per distinct page, the colour space
+// the pages were rendered in, the final name, and no file after a failure; read back by qpdf,
+// pdfinfo and pdfimages.
+#include "core/myexception.h"
+#include "output/pages/engineops.h"
+#include "output/pages/page.h"
+#include "output/pages/render.h"
+#include "output/pages/renderdevice.h"
+#include "output/printing/print.h"
+#include "output/printto/printtopdf.h"
+#include "platform/gdi/gdi.h"
+#include "tests/support/iccprofiles.h"
+#include "tests/support/testenv.h"
+#include "zorimage/engine.h"
+#include "zorimage/bitmapinterfaces.h"
+#include "zorimage/imageinterfaces.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <gtest/gtest.h>
+
+using namespace zorImage;
+
+namespace {
+
+const testenv::GlobalReset printReset([] { GetPrintSettings() = CPrint(); });
+
+// A page of a size in inches, one colour all over, with a render key of its own (its final
+// composition is a bitmap element, its cache key a number).
+class ColourPage final : public CPage {
+public:
+    ColourPage(double w, double h, COLORREF colour, BYTE key, CTypedObjectID owner = {})
+        : m_w(w), m_h(h), m_colour(colour), m_key(key), m_owner(std::move(owner))
+    {
+        ComPtr<zorImage::IBitmap> bitmap = engine::Create<zorImage::IBitmap>(zorImage::CLSID_Bitmap);
+        bitmap->Create(4, 6, 24, 0);
+        m_image = CreateBitmapImageElement(bitmap.Get(), nullptr, nullptr, BitmapPlacement());
+        const zorImage::TZorFrameSize size{Inches, w, h, 0};
+        m_image->put_Frame(&size);
+    }
+    ComPtr<zorImage::IImage> GetImage(int) override { return m_image; }
+    DesignSize GetPageSize() override { return DesignSize{Inches, m_w, m_h, 0.0}; }
+    CacheKey GetCacheKey() override
+    {
+        CacheKey key{};
+        key[0] = m_key;
+        return key;
+    }
+    CTypedObjectID GetOwner() override { return m_owner; }
+    bool fails = false;
+    void Render(RenderDevice& device, int, RenderPageContext) override
+    {
+        if (fails)
+            throw CMyException(E_FAIL, "the page cannot render");
+        HDC dc = device.Dc();
+        RECT box{};
+        GetClipBox(dc, &box);
+        HBRUSH brush = CreateSolidBrush(m_colour);
+        FillRect(dc, &box, brush);
+        DeleteObject(brush);
+    }
+
+private:
+    double m_w, m_h;
+    COLORREF m_colour;
+    BYTE m_key;
+    CTypedObjectID m_owner;
+    ComPtr<zorImage::IImage> m_image;
+};
+
+QString RunTool(const QString& program, const QStringList& arguments, int* exitCode = nullptr)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    if (exitCode)
+        *exitCode = process.exitCode();
+    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+}
+
+class PdfFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(zorImage::RegisterEngineClasses(), S_OK);
+        m_folder = testenv::NewFolder(QStringLiteral("pdf"));
+        const QString profile = QDir(testenv::NewFolder(QStringLiteral("profiles"))).filePath(QStringLiteral("pdf.icc"));
+        QFile file(profile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(testicc::PrinterProfile(1.8, 0.64));
+        file.close();
+        GetPrintSettings().ToScript = PrintToPdf;
+        GetPrintSettings().IcmProfilePDF = profile;
+    }
+
+    PdfOptions Options(int dpi = 100)
+    {
+        PdfOptions options;
+        options.dpi = dpi;
+        options.folder = m_folder;
+        options.nextNumber = [this] { return m_next; };
+        options.setNextNumber = [this](int n) { m_next = n; };
+        return options;
+    }
+
+    static zorImage::TZorFrame Whole(double w, double h) { return {Inches, w / 2, h / 2, w, h, 0}; }
+
+    QString m_folder;
+    int m_next = 1;
+};
+
+TEST_F(PdfFile, CopiesAndRepeatedPagesShareOneImage)
+{
+    CPdf pdf(DocumentPtr(), Options(300));
+    pdf.Open(QStringLiteral("Spring"));
+    ColourPage red(4, 6, RGB(255, 0, 0), 1), blue(4, 6, RGB(0, 0, 255), 2), sameRed(4, 6, RGB(255, 0, 0), 3);
+    pdf.WritePage(QString(), red, Whole(4, 6), 3);
+    pdf.WritePage(QString(), red, Whole(4, 6), 1);
+    pdf.WritePage(QString(), blue, Whole(4, 6), 1);
+    pdf.WritePage(QString(), sameRed, Whole(4, 6), 1);
+    EXPECT_EQ(pdf.RenderCount(), 3) << "the repeated page is placed again, not rendered";
+    const QString temp = pdf.TemporaryPath();
+    const QString path = pdf.Close(true);
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_FALSE(QFile::exists(temp));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("/Spring_\\d{4}\\.pdf$")).match(path).hasMatch()) << path.toStdString();
+
+    int code = -1;
+    const QString check = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), path}, &code);
+    EXPECT_EQ(code, 0) << check.toStdString();
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {path});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+6\\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("288 x 432 pts"))) << "4 x 6 inches";
+    // One image for the red page (and the red page of the same content), one for the blue.
+    const QString images = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
+    const QStringList rows = images.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+    ASSERT_EQ(rows.size(), 6) << images.toStdString();
+    QSet<QString> objects;
+    for (const QString& row : rows) {
+        const QStringList cells = row.simplified().split(QLatin1Char(' '));
+        ASSERT_GE(cells.size(), 12);
+        EXPECT_EQ(cells[3], QLatin1String("1200")) << "4 inches at 300 dpi";
+        EXPECT_EQ(cells[4], QLatin1String("1800"));
+        EXPECT_EQ(cells[5], QLatin1String("icc")) << "the image carries the profile it was rendered in";
+        EXPECT_EQ(cells[8], QLatin1String("jpeg"));
+        objects.insert(cells[10]);
+    }
+    EXPECT_EQ(objects.size(), 2);
+}
+
+TEST_F(PdfFile, AFailedRunLeavesNoFile)
+{
+    QString temp;
+    {
+        CPdf pdf(DocumentPtr(), Options());
+        pdf.Open(QStringLiteral("Spring"));
+        ColourPage red(2, 3, RGB(255, 0, 0), 1);
+        pdf.WritePage(QString(), red, Whole(2, 3), 1);
+        temp = pdf.TemporaryPath();
+        EXPECT_TRUE(QFile::exists(temp));
+        EXPECT_TRUE(pdf.Close(false).isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(temp));
+    EXPECT_TRUE(QDir(m_folder).entryList(QDir::Files).isEmpty());
+    // Destroyed while open: the file goes too.
+    {
+        CPdf pdf(DocumentPtr(), Options());
+        pdf.Open(QStringLiteral("Spring"));
+        temp = pdf.TemporaryPath();
+    }
+    EXPECT_FALSE(QFile::exists(temp));
+    // A page that cannot render throws; the run then fails cleanly.
+    CPdf pdf(DocumentPtr(), Options());
+    pdf.Open(QStringLiteral("Spring"));
+    ColourPage broken(2, 3, RGB(255, 0, 0), 1);
+    broken.fails = true;
+    EXPECT_THROW(pdf.WritePage(QString(), broken, Whole(2, 3), 1), CMyException);
+    EXPECT_TRUE(pdf.Close(false).isEmpty());
+    EXPECT_TRUE(QDir(m_folder).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(PdfFile, NumberedNamesSkipFilesThatExist)
+{
+    QFile existing(QDir(m_folder).filePath(QStringLiteral("7.pdf")));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    m_next = 7;
+    PdfOptions options = Options();
+    options.filenameUse = 2;
+    CPdf pdf(DocumentPtr(), options);
+    pdf.Open(QStringLiteral("Spring"));
+    ColourPage red(2, 3, RGB(255, 0, 0), 1);
+    pdf.WritePage(QString(), red, Whole(2, 3), 1);
+    const QString path = pdf.Close(true);
+    EXPECT_TRUE(path.endsWith(QStringLiteral("/8.pdf"))) << path.toStdString();
+    EXPECT_EQ(m_next, 9);
+}
+
+TEST_F(PdfFile, APieceBecomesAPageOfItsOwnSize)
+{
+    CPdf pdf(DocumentPtr(), Options(100));
+    pdf.Open(QStringLiteral("Cut"));
+    ColourPage red(8, 10, RGB(255, 0, 0), 1);
+    pdf.WritePage(QString(), red, zorImage::TZorFrame{Inches, 2, 5, 4, 10, 0}, 1);
+    pdf.WritePage(QString(), red, zorImage::TZorFrame{Inches, 6, 5, 4, 10, 0}, 1);
+    const QString path = pdf.Close(true);
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                                         QStringLiteral("-l"), QStringLiteral("2"), path});
+    EXPECT_EQ(info.count(QStringLiteral("288 x 720 pts")), 2) << info.toStdString();
+    EXPECT_EQ(pdf.RenderCount(), 2) << "two pieces are two images";
+}
+
+} // namespace

@@ -1,0 +1,176 @@
+// The system-printer targets on the private spooler's queue: one job for the run against a job
+// per page, the papers chosen, custom sizes and copies, read back from the spooled files.
+#include "document/qwf/jobfileoptions.h"
+#include "document/thedocument.h"
+#include "output/pages/page.h"
+#include "output/pages/renderdevice.h"
+#include "output/printing/print.h"
+#include "output/printto/createprinttarget.h"
+#include "output/printto/printtoprinter.h"
+#include "platform/gdi/gdi.h"
+#include "tests/output/printing/testspooler.h"
+#include "tests/support/iccprofiles.h"
+#include "tests/support/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace zorImage;
+
+namespace {
+
+const testenv::GlobalReset printReset([] { GetPrintSettings() = CPrint(); });
+
+class ColourPage final : public CPage {
+public:
+    ColourPage(double w, double h, COLORREF colour, QString description = QString())
+        : m_w(w), m_h(h), m_colour(colour), m_description(std::move(description))
+    {
+    }
+    DesignSize GetPageSize() override { return DesignSize{Inches, m_w, m_h, 0.0}; }
+    // The job of a page of its own is named after it.
+    QString GetDescription() override { return m_description; }
+    void Render(RenderDevice& device, int, RenderPageContext) override
+    {
+        HDC dc = device.Dc();
+        RECT box{};
+        GetClipBox(dc, &box);
+        HBRUSH brush = CreateSolidBrush(m_colour);
+        FillRect(dc, &box, brush);
+        DeleteObject(brush);
+    }
+
+private:
+    double m_w, m_h;
+    COLORREF m_colour;
+    QString m_description;
+};
+
+class PrinterTargets : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder = testenv::NewFolder(QStringLiteral("printer"));
+        GetJobFileOptions().FilesPath = m_folder + QLatin1Char('/');
+        m_title = spooler::UniqueTitle(QStringLiteral("Prints"));
+        m_doc = std::make_unique<CTheDocument>(2);
+        ASSERT_TRUE(m_doc->NewDocument(m_folder + QLatin1Char('/') + m_title + QStringLiteral(".qwf"), 0,
+                                       JobAttributes(), false));
+        const QString profile = QDir(m_folder).filePath(QStringLiteral("printer.icc"));
+        QFile file(profile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(testicc::PrinterProfile(2.2, 0.64));
+        file.close();
+        m_profile = profile;
+    }
+
+    void SelectQueue(const spooler::TestQueue& queue, int pickBestSize)
+    {
+        CPrint& print = GetPrintSettings();
+        print.ToScript = PrintToPrinter;
+        PrinterSelection printer(queue.printer);
+        printer.SetIcmProfile(m_profile);
+        print.SetPrinter(printer);
+        print.PickBestSize = pickBestSize;
+    }
+
+    // Prints the pages (size, copies) through the target in one job.
+    void PrintRun(CPrintTo& target, std::vector<std::pair<ColourPage*, int>> pages)
+    {
+        ASSERT_TRUE(target.Start(nullptr, int(pages.size())));
+        for (const auto& page : pages)
+            ASSERT_TRUE(target.Print(*page.first, page.second, -1));
+        ASSERT_TRUE(target.Finish(true));
+    }
+
+    QString m_folder, m_title, m_profile;
+    std::unique_ptr<CTheDocument> m_doc;
+};
+
+TEST_F(PrinterTargets, OneJobForTheRunAgainstAJobPerPage)
+{
+    REQUIRE_TEST_SPOOLER(queue);
+    SelectQueue(queue, PickPaperFromList);
+    ColourPage red(4, 6, RGB(255, 0, 0)), blue(4, 6, RGB(0, 0, 255)), green(4, 6, RGB(0, 255, 0));
+    {
+        CPrintToPrinterOne one(DocumentPtr(m_doc.get()), false);
+        PrintRun(one, {{&red, 1}, {&blue, 2}, {&green, 1}});
+    }
+    const QStringList jobs = spooler::WaitForJobs(queue, m_title, 1);
+    ASSERT_EQ(jobs.size(), 1);
+    const std::vector<QSizeF> pages = spooler::PdfPageSizes(jobs[0]);
+    ASSERT_EQ(pages.size(), 4u) << "three pages, the second twice";
+    for (const QSizeF& page : pages)
+        EXPECT_EQ(page, QSizeF(288, 432)) << "4 x 6 inches";
+}
+
+TEST_F(PrinterTargets, AJobPerPageWithItsCopies)
+{
+    REQUIRE_TEST_SPOOLER(queue);
+    SelectQueue(queue, PickPaperFromList);
+    ColourPage small(4, 6, RGB(255, 0, 0), m_title), large(8, 10, RGB(0, 0, 255), m_title);
+    GetPrintSettings().SendSeparatePages = true;
+    std::unique_ptr<CPrintTo> target = CreatePrintTarget(DocumentPtr(m_doc.get()));
+    ASSERT_TRUE(dynamic_cast<CPrintToPrinterIndividual*>(target.get()));
+    PrintRun(*target, {{&small, 1}, {&large, 3}});
+    const QStringList jobs = spooler::WaitForJobs(queue, m_title, 2);
+    ASSERT_EQ(jobs.size(), 2);
+    const std::vector<QSizeF> first = spooler::PdfPageSizes(jobs[0]);
+    const std::vector<QSizeF> second = spooler::PdfPageSizes(jobs[1]);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0], QSizeF(288, 432));
+    ASSERT_EQ(second.size(), 3u) << "the spooler made the three copies";
+    EXPECT_EQ(second[0], QSizeF(576, 720));
+    EXPECT_TRUE(spooler::JobDescription(jobs[1]).contains(QStringLiteral("copies=3")));
+}
+
+TEST_F(PrinterTargets, CustomSizesAreCutToThePageAndCapped)
+{
+    REQUIRE_TEST_SPOOLER(queue);
+    SelectQueue(queue, PickCustomSize);
+    GetPrintSettings().SendSeparatePages = true;
+    ColourPage odd(7.5, 11.25, RGB(255, 0, 0), m_title), huge(6, 20, RGB(0, 0, 255), m_title);
+    std::unique_ptr<CPrintTo> target = CreatePrintTarget(DocumentPtr(m_doc.get()));
+    PrintRun(*target, {{&odd, 1}, {&huge, 1}});
+    const QStringList jobs = spooler::WaitForJobs(queue, m_title, 2);
+    ASSERT_EQ(jobs.size(), 2);
+    const std::vector<QSizeF> first = spooler::PdfPageSizes(jobs[0]);
+    ASSERT_EQ(first.size(), 1u);
+    // The queue is longer than wide: the shorter length wins, the paper leaves 11.25 wide.
+    EXPECT_NEAR(first[0].width(), 810, 1);
+    EXPECT_NEAR(first[0].height(), 540, 1);
+    const std::vector<QSizeF> second = spooler::PdfPageSizes(jobs[1]);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_NEAR(second[0].width(), 432, 1);
+    EXPECT_NEAR(second[0].height(), 1296, 1) << "20 inches capped at the queue's 18";
+}
+
+TEST_F(PrinterTargets, PrintToFileWritesTheChosenFile)
+{
+    REQUIRE_TEST_SPOOLER(queue);
+    SelectQueue(queue, PickPaperFromList);
+    GetPrintSettings().ToFile = 1;
+    const QString path = QDir(m_folder).filePath(QStringLiteral("run.prn"));
+    SetPrintFileChooser([path](const QString&, QString* chosen) {
+        *chosen = path;
+        return true;
+    });
+    ColourPage red(5, 7, RGB(255, 0, 0));
+    {
+        std::unique_ptr<CPrintTo> target = CreatePrintTarget(DocumentPtr(m_doc.get()));
+        PrintRun(*target, {{&red, 2}});
+    }
+    const std::vector<QSizeF> pages = spooler::PdfPageSizes(path);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0], QSizeF(360, 504));
+    // Cancelling the dialog ends the run before any page.
+    SetPrintFileChooser([](const QString&, QString*) { return false; });
+    std::unique_ptr<CPrintTo> target = CreatePrintTarget(DocumentPtr(m_doc.get()));
+    EXPECT_FALSE(target->Start(nullptr, 1));
+    SetPrintFileChooser(nullptr);
+    std::unique_ptr<CPrintTo> unasked = CreatePrintTarget(DocumentPtr(m_doc.get()));
+    EXPECT_FALSE(unasked->Start(nullptr, 1)) << "without a dialog there is no file to print into";
+}
+
+} // namespace
