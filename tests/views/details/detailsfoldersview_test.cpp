@@ -3,6 +3,7 @@
 // kind of target), with malformed and stale payloads and folder cycles refused.
 #include "views/details/detailsfoldersview.h"
 
+#include "document/objectselectevents.h"
 #include "document/thedocument.h"
 #include "tests/document/jobfiletestutil.h"
 #include "views/details/detailsdatafamiliespage.h"
@@ -127,6 +128,58 @@ TEST_F(DetailsFoldersViewTest, ChoicesAreToldToTheOwner)
     EXPECT_FALSE(tree->IsAllSelected());
     tree->SelectAll();
     EXPECT_TRUE(tree->IsAllSelected());
+}
+
+TEST_F(DetailsFoldersViewTest, SelectionsFromElsewhereAreFollowedUnlessOwnOrAnswered)
+{
+    QTreeWidget* t = tree->Tree();
+    struct {
+        const char* name;
+        bool folder;
+        int mode;
+        QString origin;
+        bool followed;
+    } cases[] = {
+        {"a folder looked up", true, 2, QString(), true},
+        {"a folder a page selected", true, 0, QString(), false},
+        {"a folder answering a view", true, 2, QStringLiteral("images"), false},
+        {"a family looked up", false, 2, QString(), true},
+        {"a family a page selected", false, 0, QString(), false},
+        {"a family answering a view", false, 2, QStringLiteral("images"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        t->setCurrentItem(tree->AllItem());
+        QTreeWidgetItem* wanted = c.folder ? tree->ItemOfFolder(desk) : tree->ItemOfFamily(fam);
+        if (c.folder) {
+            FolderSelectEvent e(desk, CObjectIDList(), c.mode, c.origin);
+            doc.FireEvent(e);
+        } else {
+            FamilySelectEvent e(fam, CObjectIDList(), c.mode, c.origin);
+            doc.FireEvent(e);
+        }
+        EXPECT_EQ(t->currentItem() == wanted, c.followed);
+    }
+}
+
+TEST_F(DetailsFoldersViewTest, ADeletedFoldersSubfoldersStayInTheTreeAtTheTop)
+{
+    data->ShowAll();
+    doc.DeleteFolder(room);
+    EXPECT_EQ(tree->ItemOfFolder(room), nullptr);
+    ASSERT_NE(tree->ItemOfFolder(desk), nullptr) << "the job still has it";
+    EXPECT_EQ(tree->ItemOfFolder(desk)->parent(), tree->FoldersItem());
+    EXPECT_TRUE(doc.GetFolderParent(desk).IsEmpty());
+    CDetailsDataPage* folders = Page(2);
+    const int row = folders->FindRow(desk);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(folders->FindRow(room), -1);
+    const int col = folders->ColumnOf(QStringLiteral("\tfolder"));
+    if (col >= 0)
+        EXPECT_TRUE(folders->Grid()->GetItemText(row, col).isEmpty()) << "its folder cell no longer names Room";
+    tree.reset();
+    tree = std::make_unique<CDetailsFoldersView>(DocumentPtr(&doc), owner.get());
+    EXPECT_EQ(tree->ItemOfFolder(desk)->parent(), tree->FoldersItem()) << "as a tree built afresh shows it";
 }
 
 TEST_F(DetailsFoldersViewTest, DropsOfRowsLinkCopyAndMove)
