@@ -27,6 +27,7 @@
 #include "views/details/detailsdatacolumnsdlg.h"
 #include "views/graphicdlg.h"
 #include "views/programinterface.h"
+#include "platform/ui/stringtable.h"
 #include "platform/ui/userinterface.h"
 #include "views/match/matchviewevents.h"
 #include "core/events.h"
@@ -1261,3 +1262,48 @@ TEST_F(DetailsPagesTest, DoubleEntryChecksTypedDetailsAgainstTheStoredOnes)
 }
 
 } // namespace
+
+TEST_F(DetailsPagesTest, ATooSmallViewShowsOnlyTheHintToEnlargeIt)
+{
+    const QSize least = view->MinimumContentSize();
+    ASSERT_GT(least.width(), 0);
+    ASSERT_GT(least.height(), 0);
+    view->Tabs()->setCurrentIndex(1);
+    view->resize(least.width() + 200, least.height() * 2);
+    view->show();
+    QApplication::processEvents();
+    EXPECT_FALSE(view->IsTooSmall());
+    EXPECT_TRUE(familiesPage->isVisible());
+    struct {
+        const char* name;
+        QSize size;
+    } cases[] = {
+        {"narrower than the controls", QSize(least.width() - 1, least.height() * 2)},
+        {"lower than three quarters of them", QSize(least.width() + 200, least.height() - 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->resize(c.size);
+        QApplication::processEvents();
+        EXPECT_TRUE(view->IsTooSmall());
+        EXPECT_FALSE(view->SearchEdit()->isVisible());
+        EXPECT_FALSE(view->Tabs()->isVisible());
+        for (auto* page : view->Pages())
+            EXPECT_FALSE(page->isVisible());
+        const QImage shown = view->grab().toImage();
+        const QImage blank = [&] {
+            QImage i(shown.size(), shown.format());
+            i.fill(view->palette().color(QPalette::Window));
+            return i;
+        }();
+        EXPECT_NE(shown, blank) << "the hint is drawn";
+        view->resize(least.width() + 200, least.height() * 2);
+        QApplication::processEvents();
+        EXPECT_FALSE(view->IsTooSmall());
+        EXPECT_TRUE(familiesPage->isVisible()) << "the current tab's page comes back";
+        EXPECT_FALSE(itemsPage->isVisible());
+        EXPECT_TRUE(view->SearchEdit()->isVisible());
+    }
+    EXPECT_EQ(LoadString(1280), QStringLiteral("Enlarge to view contents."));
+    view->hide();
+}
