@@ -307,7 +307,7 @@ void CDetailsFrame::OnEvent(EventSource*, Event* event)
     if (auto* e = dynamic_cast<ItemSelectEvent*>(event)) {
         // Selections made by the pages themselves carry mode 0, and those that name where they
         // came from are answers to another view: neither is followed.
-        if (e->GetMode() == 0 || !e->GetIDs().isEmpty())
+        if (e->GetMode() == 0 || !e->GetOrigin().isEmpty())
             return;
         if (IsActive())
             ShowObject(CTypedObjectID(OT_SUBJECT, e->GetID()));

@@ -1,27 +1,19 @@
 // Comparisons of texts and details values for the sort orders.
 #include "document/detailscompare.h"
 
+#include "core/myexception.h"
 #include "model/detailsfields.h"
 #include "document/fieldtexts.h"
 
 #include <QCollator>
+#include <QString>
 
 namespace {
 
-int Sign(double value)
+template <typename T>
+int Order(T a, T b)
 {
-    return value < 0 ? -1 : (value > 0 ? 1 : 0);
-}
-
-bool ToDouble(const VARIANT& value, double* out)
-{
-    VARIANT converted;
-    VariantInit(&converted);
-    const bool ok = SUCCEEDED(VariantChangeType(&converted, &value, 0, VT_R8));
-    if (ok)
-        *out = converted.dblVal;
-    VariantClear(&converted);
-    return ok;
+    return a < b ? -1 : (b < a ? 1 : 0);
 }
 
 } // namespace
@@ -44,23 +36,32 @@ int CompareDetailsValues(const VARIANT& a, const VARIANT& b, int fieldType)
     const bool emptyB = b.vt == VT_EMPTY || b.vt == VT_NULL;
     if (emptyA || emptyB)
         return emptyA == emptyB ? 0 : (emptyA ? -1 : 1);
-    switch (fieldType) {
-    case DFT_INTEGER:
-    case DFT_REAL:
-    case DFT_DATE:
-    case DFT_CURRENCY:
-    case DFT_YESNO: {
-        double x = 0, y = 0;
-        if (ToDouble(a, &x) && ToDouble(b, &y)) {
-            // Automation's true is -1: compare yes/no values as no before yes.
-            if (fieldType == DFT_YESNO)
-                return Sign((x != 0 ? 1 : 0) - (y != 0 ? 1 : 0));
-            return Sign(x - y);
+    // A value that does not convert to the field's type sorts as equal to anything.
+    try {
+        switch (fieldType) {
+        case DFT_TEXT:
+            return CollateNoCase(VariantToText(a), VariantToText(b));
+        case DFT_GRAPHIC:
+            return Order(QString::compare(VariantToText(a), VariantToText(b), Qt::CaseSensitive), 0);
+        case DFT_INTEGER:
+            return Order(ToIntegerValue(a).lVal, ToIntegerValue(b).lVal);
+        case DFT_REAL:
+            return Order(ToRealValue(a).dblVal, ToRealValue(b).dblVal);
+        case DFT_DATE: {
+            const Variant x = ToDateValue(a), y = ToDateValue(b);
+            if (x.vt != VT_DATE || y.vt != VT_DATE)
+                return 0;
+            return Order(x.date, y.date);
         }
-        break;
+        case DFT_CURRENCY:
+            return Order(ToCurrencyValue(a).cyVal.int64, ToCurrencyValue(b).cyVal.int64);
+        case DFT_YESNO:
+            // Automation's true is -1, so yes comes before no.
+            return Order(int(ToYesNoValue(a).boolVal), int(ToYesNoValue(b).boolVal));
+        default:
+            return 0;
+        }
+    } catch (const CMyException&) {
+        return 0;
     }
-    default:
-        break;
-    }
-    return CollateNoCase(VariantToText(a), VariantToText(b));
 }

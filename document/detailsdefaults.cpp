@@ -162,14 +162,15 @@ CDetailsSetup GetDefaultDetailsSetup()
     DefaultSetup& defaults = Defaults();
     std::lock_guard<std::mutex> guard(defaults.lock);
     if (!defaults.loaded) {
+        // A failed read gives what was read before it and is tried again on the next call.
+        CDetailsSetup loaded;
         try {
-            CDetailsSetup loaded;
             LoadDefaultDetailsSetup(loaded);
-            defaults.setup = loaded;
-            defaults.loaded = true;
         } catch (...) {
-            return CDetailsSetup();
+            return loaded;
         }
+        defaults.setup = loaded;
+        defaults.loaded = true;
     }
     return defaults.setup;
 }

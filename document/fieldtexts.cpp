@@ -86,8 +86,10 @@ bool ParseDateValue(const QString& text, DATE* date)
     int di, mi, yi;
     DateOrder(&di, &mi, &yi);
     int day = parts[di].toInt(), month = parts[mi].toInt(), year = parts[yi].toInt();
-    if (parts[yi].size() <= 2)
-        year += year < 30 ? 2000 : 1900;
+    if (parts[yi].size() <= 2) {
+        const int pivot = QDate::currentDate().year() % 100 + 10;
+        year += year < pivot ? 2000 : 1900;
+    }
     QDate d(year, month, day);
     if (!d.isValid())
         return false;
@@ -117,49 +119,58 @@ QString VariantToText(const VARIANT& value)
     }
 }
 
-Variant ConvertDetailsValue(const VARIANT& value, int type)
+namespace {
+Variant Changed(const VARIANT& value, VARTYPE vt)
 {
     Variant result;
-    auto change = [&](VARTYPE vt) {
-        HRESULT hr = VariantChangeType(&result, &value, 0, vt);
-        if (FAILED(hr))
-            throw CMyException(hr, "ConvertDetailsValue");
-    };
+    const HRESULT hr = VariantChangeType(&result, &value, 0, vt);
+    if (FAILED(hr))
+        throw CMyException(hr, "ConvertDetailsValue");
+    return result;
+}
+} // namespace
+
+Variant ToIntegerValue(const VARIANT& value) { return Changed(value, VT_I4); }
+Variant ToRealValue(const VARIANT& value) { return Changed(value, VT_R8); }
+Variant ToCurrencyValue(const VARIANT& value) { return Changed(value, VT_CY); }
+Variant ToYesNoValue(const VARIANT& value) { return Changed(value, VT_BOOL); }
+
+Variant ToDateValue(const VARIANT& value)
+{
+    if (value.vt == VT_EMPTY)
+        return Variant();
+    if (value.vt == VT_BSTR) {
+        Variant result;
+        DATE date;
+        if (ParseDateValue(BstrToQString(value.bstrVal), &date)) {
+            result.vt = VT_DATE;
+            result.date = date;
+        }
+        return result;
+    }
+    return Changed(value, VT_DATE);
+}
+
+Variant ConvertDetailsValue(const VARIANT& value, int type)
+{
     switch (type) {
     case DFT_TEXT:
         if (value.vt == VT_DATE)
             return Variant(VariantToText(value));
-        change(VT_BSTR);
-        break;
+        return Changed(value, VT_BSTR);
     case DFT_INTEGER:
-        change(VT_I4);
-        break;
+        return ToIntegerValue(value);
     case DFT_REAL:
-        change(VT_R8);
-        break;
+        return ToRealValue(value);
     case DFT_DATE:
-        if (value.vt == VT_EMPTY)
-            break;
-        if (value.vt == VT_BSTR) {
-            DATE date;
-            if (ParseDateValue(BstrToQString(value.bstrVal), &date)) {
-                result.vt = VT_DATE;
-                result.date = date;
-            }
-            break;
-        }
-        change(VT_DATE);
-        break;
+        return ToDateValue(value);
     case DFT_CURRENCY:
-        change(VT_CY);
-        break;
+        return ToCurrencyValue(value);
     case DFT_YESNO:
-        change(VT_BOOL);
-        break;
+        return ToYesNoValue(value);
     default:
-        break;
+        return Variant();
     }
-    return result;
 }
 
 CObjectID FindEmailField(const CDetailsFields& fields)

@@ -15,9 +15,18 @@ QString VariantToText(const VARIANT& value);
 // empty value. A text that holds no date gives an empty date. A failed change throws
 // CMyException with the conversion's HRESULT.
 Variant ConvertDetailsValue(const VARIANT& value, int type);
+// The converter of each typed field type; a failed change throws CMyException like
+// ConvertDetailsValue. ToDateValue keeps an empty value empty and reads a text as a local date
+// (an empty value when it holds none).
+Variant ToIntegerValue(const VARIANT& value);
+Variant ToRealValue(const VARIANT& value);
+Variant ToDateValue(const VARIANT& value);
+Variant ToCurrencyValue(const VARIANT& value);
+Variant ToYesNoValue(const VARIANT& value);
 
 // The user's short date with the month as a number; ParseDateValue reads a date in the user's
-// day/month/year order and answers false when the text holds none.
+// day/month/year order and answers false when the text holds none. A year of one or two digits
+// is 20xx below the current year's last two digits plus 10, else 19xx.
 QString FormatDateValue(DATE date);
 bool ParseDateValue(const QString& text, DATE* date);
 

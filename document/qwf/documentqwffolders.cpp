@@ -41,7 +41,8 @@ void CTheDocumentQWF::DeleteFolder(const CObjectID& folder)
     for (const CObjectID& group : m_folders->groups.GetChildren(folder))
         DeleteGroup(group);
     m_folders->tree.UnlinkChild(folder);
-    for (const CObjectID& child : m_folders->tree.GetChildren(folder))
+    const CObjectIDList children = m_folders->tree.GetChildren(folder);
+    for (const CObjectID& child : children)
         m_folders->tree.Link(child, CObjectID());
     m_folders->list.Remove(folder);
     m_folders->images.UnlinkParent(folder);
@@ -53,6 +54,11 @@ void CTheDocumentQWF::DeleteFolder(const CObjectID& folder)
     m_folders->familyHome.UnlinkParent(folder);
     m_folders->groups.UnlinkParent(folder);
     m_folders->composites.UnlinkParent(folder);
+    // The subfolders stay, now at the top: views that show the tree move them before the folder goes.
+    for (const CObjectID& child : children) {
+        MoveFolderEvent moved(child, folder, CObjectID());
+        RaiseEvent(moved);
+    }
     RemoveFolderEvent removed(folder);
     RaiseEvent(removed);
     FolderEvent folders;

@@ -558,6 +558,8 @@ CObjectID CTheDocumentSQL::AddFolder(const CFolderRecord& folder, const CObjectI
 
 void CTheDocumentSQL::DeleteFolder(const CObjectID& folder)
 {
+    // Read before the rows go: the subfolders stay, at the top, and their views are told so.
+    const CObjectIDList subfolders = GetChildFolders(folder);
     {
         sql::Transaction transaction(Server());
         for (const char* name : {"DeleteOrderItems", "Delete"}) {
@@ -603,6 +605,10 @@ void CTheDocumentSQL::DeleteFolder(const CObjectID& folder)
     // relationships, both ways), the image, order item, image match and group page entries of the
     // id, and the id in the cached composite pages' and item sheets' object lists.
 
+    for (const CObjectID& child : subfolders) {
+        MoveFolderEvent moved(child, folder, CObjectID());
+        RaiseEvent(moved);
+    }
     RemoveFolderEvent removed(folder);
     RaiseEvent(removed);
     FolderEvent folders;

@@ -80,7 +80,7 @@ TEST_F(DetailsFrameTest, HiddenModeKeepsTheSubjectUntilItGoes)
     frame->Deactivate();
     doc.FireEvent(own);
     EXPECT_TRUE(frame->PendingSelection().key.IsEmpty()) << "the pages' own selections are not followed";
-    ItemSelectEvent answered(subject, CObjectIDList{subject}, 2);
+    ItemSelectEvent answered(subject, CObjectIDList(), 2, QStringLiteral("images"));
     doc.FireEvent(answered);
     EXPECT_TRUE(frame->PendingSelection().key.IsEmpty()) << "a selection naming its origin is not followed";
 }

@@ -1,8 +1,12 @@
 // Details value texts, conversions, special fields, patterns and sort keys.
 #include "core/myexception.h"
+#include "core/textconv.h"
+#include "document/detailscompare.h"
 #include "document/fieldtexts.h"
 #include "tests/document/samplejob.h"
 
+#include <QDate>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 using samplejob::Field;
@@ -324,4 +328,60 @@ TEST(FieldTexts, SortKeys)
               QStringLiteral("        12/12b/N/K"));
     EXPECT_EQ(BuildSortKey(QString(), QStringLiteral("N"), QStringLiteral("K")), QStringLiteral("_//N/K"));
     EXPECT_EQ(BuildSortKey(QStringLiteral("Grade five"), QString(), QString()), QStringLiteral("?/Grade five//"));
+}
+
+TEST(FieldTexts, CompareDetailsValues)
+{
+    Variant early, late;
+    early.vt = late.vt = VT_DATE;
+    early.date = 45000.0;
+    late.date = 45001.0;
+    Variant cheap = ConvertDetailsValue(Variant(1.25), DFT_CURRENCY), dear = ConvertDetailsValue(Variant(2.5), DFT_CURRENCY);
+    Variant yes = ConvertDetailsValue(Variant(LONG(1)), DFT_YESNO), no = ConvertDetailsValue(Variant(LONG(0)), DFT_YESNO);
+    struct {
+        const char* name;
+        Variant a, b;
+        int type;
+        int expected;
+    } cases[] = {
+        {"empty before a text", Variant(), Text("a"), DFT_TEXT, -1},
+        {"empty before a number", Variant(), Variant(LONG(1)), DFT_INTEGER, -1},
+        {"two empties are equal", Variant(), Variant(), DFT_DATE, 0},
+        {"texts ignore case", Text("abc"), Text("ABC"), DFT_TEXT, 0},
+        {"texts collate", Text("apple"), Text("Banana"), DFT_TEXT, -1},
+        {"9 before 10 as integers", Text("9"), Text("10"), DFT_INTEGER, -1},
+        {"reals by value", Variant(2.5), Variant(10.0), DFT_REAL, -1},
+        {"dates by value", late, early, DFT_DATE, 1},
+        {"amounts by value", cheap, dear, DFT_CURRENCY, -1},
+        {"yes before no", yes, no, DFT_YESNO, -1},
+        {"graphic ids regard case", Text("B"), Text("a"), DFT_GRAPHIC, -1},
+        {"graphic ids equal", Text("g1"), Text("g1"), DFT_GRAPHIC, 0},
+        {"an unknown type", Text("a"), Text("b"), 9, 0},
+        {"an integer that does not convert", Text("nine"), Text("10"), DFT_INTEGER, 0},
+        {"a date text that holds no date", Text("soon"), early, DFT_DATE, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CompareDetailsValues(c.a, c.b, c.type), c.expected);
+        EXPECT_EQ(CompareDetailsValues(c.b, c.a, c.type), -c.expected) << "the other way round";
+    }
+}
+
+TEST(FieldTexts, TwoDigitYearsTurnAtTheCurrentYearPlusTen)
+{
+    const int pivot = QDate::currentDate().year() % 100 + 10;
+    const bool yearFirst = QLocale::system().dateFormat(QLocale::ShortFormat).trimmed().startsWith(QLatin1Char('y'), Qt::CaseInsensitive);
+    const auto yearOf = [&](int twoDigits) {
+        const QString yy = QStringLiteral("%1").arg(twoDigits % 100, 2, 10, QLatin1Char('0'));
+        DATE date = 0;
+        EXPECT_TRUE(ParseDateValue(yearFirst ? yy + QStringLiteral("/1/1") : QStringLiteral("1/1/") + yy, &date));
+        return VariantTimeToDateTime(date, Qt::LocalTime).date().year();
+    };
+    EXPECT_EQ(yearOf(pivot - 1), 2000 + pivot - 1);
+    EXPECT_EQ(yearOf(pivot), 1900 + pivot);
+    EXPECT_EQ(yearOf(0), 2000);
+    Variant n = ToIntegerValue(Text("12"));
+    EXPECT_EQ(n.lVal, 12);
+    EXPECT_THROW(ToYesNoValue(Text("maybe")), CMyException);
+    EXPECT_EQ(ToDateValue(Variant()).vt, VT_EMPTY);
 }

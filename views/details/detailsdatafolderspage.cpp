@@ -109,7 +109,7 @@ UINT CDetailsDataFoldersPage::DeleteQuestion() const
 void CDetailsDataFoldersPage::DeleteObjects(const CObjectIDList& ids)
 {
     for (const CObjectID& id : ids) {
-        // Deleting a folder also deletes its sub-folders, which may be among the ids.
+        // A folder deleted meanwhile (from another view) is skipped; sub-folders stay, at the top.
         if (Doc()->FolderExists(id))
             Doc()->DeleteFolder(id);
     }

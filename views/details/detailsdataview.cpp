@@ -8,6 +8,8 @@
 #include "document/documentevents.h"
 #include "document/thedocument.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/stringtable.h"
+#include "platform/widgets/dialogunits.h"
 #include "platform/ui/userinterface.h"
 #include "views/details/detailscommands.h"
 #include "views/details/detailscustomerctl.h"
@@ -18,11 +20,14 @@
 #include "views/details/detailsdataitemspage.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QResizeEvent>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -48,6 +53,10 @@ QString JoinTagList(const TextSet& tags)
 }
 
 namespace {
+
+const StringTableRegistration kStrings{
+    {1280, "Enlarge to view contents."},
+};
 
 // A button's failure is reported; the view stays as it was.
 template <typename F>
@@ -131,10 +140,63 @@ bool CDetailsDataView::Create()
         program->Advise(this);
     if (m_document)
         m_document->Advise(this);
+    // The view may be made smaller than its controls need: it then shows a hint instead.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    m_contentSize = layout->minimumSize();
+    m_controls = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     m_tabs->setCurrentIndex(0);
     OnTabChanged();
     UpdateCustomerButtons();
     return true;
+}
+
+QSize CDetailsDataView::MinimumContentSize() const
+{
+    return QSize(m_contentSize.width(), m_contentSize.height() * 3 / 4);
+}
+
+QSize CDetailsDataView::minimumSizeHint() const
+{
+    return QSize(0, 0);
+}
+
+void CDetailsDataView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    ApplyLayout();
+}
+
+void CDetailsDataView::ApplyLayout()
+{
+    if (m_controls.isEmpty())
+        return;
+    const QSize least = MinimumContentSize();
+    const bool tooSmall = width() < least.width() || height() < least.height();
+    if (tooSmall == m_tooSmall)
+        return;
+    m_tooSmall = tooSmall;
+    // Disabled controls keep their state, as the pages other than the current one stay hidden.
+    for (QWidget* control : m_controls) {
+        if (control->isEnabled())
+            control->setVisible(!tooSmall);
+    }
+    CPage* current = CurrentPage();
+    for (CPage* page : m_pages)
+        page->setVisible(!tooSmall && page == current);
+    update();
+}
+
+void CDetailsDataView::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (!m_tooSmall)
+        return;
+    QPainter painter(this);
+    QFont hint = font();
+    hint.setWeight(QFont::Normal);
+    hint.setPixelSize(std::max(1, DialogUnitsToPixelsY(7, GetDialogBaseUnits())));
+    painter.setFont(hint);
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, LoadString(1280));
 }
 
 CDetailsDataView::CPage* CDetailsDataView::CurrentPage() const
@@ -155,7 +217,7 @@ void CDetailsDataView::OnTabChanged()
         current->OnPageActivated();
     }
     for (CPage* page : m_pages)
-        page->setVisible(page == current);
+        page->setVisible(page == current && !m_tooSmall);
 }
 
 void CDetailsDataView::OnActiveChanged(bool active)

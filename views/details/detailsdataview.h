@@ -112,8 +112,17 @@ public:
     QTabBar* Tabs() const { return m_tabs; }
     QLineEdit* SearchEdit() const { return m_search; }
     const DocumentPtr& GetDocument() const { return m_document; }
+    // Below the controls' own width, or 75% of their height, only a hint shows.
+    bool IsTooSmall() const { return m_tooSmall; }
+    QSize MinimumContentSize() const;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    void ApplyLayout();
     void OnTabChanged();
     void OnSearchChanged(const QString& text);
     void ClearSearch();
@@ -131,4 +140,8 @@ private:
     QPushButton* m_newCustomer = nullptr;
     QPushButton* m_editCustomer = nullptr;
     QPushButton* m_clearCustomer = nullptr;
+    // The view's own controls and the size they need, taken once they are all made.
+    QList<QWidget*> m_controls;
+    QSize m_contentSize;
+    bool m_tooSmall = false;
 };

@@ -851,12 +851,12 @@ void CDetailsFoldersView::OnEvent(EventSource*, Event* event)
         return;
     }
     if (auto* e = dynamic_cast<FolderSelectEvent*>(event)) {
-        if (e->GetMode() != 0)
+        if (e->GetMode() != 0 && e->GetOrigin().isEmpty())
             SelectFolder(e->GetID());
         return;
     }
     if (auto* e = dynamic_cast<FamilySelectEvent*>(event)) {
-        if (e->GetMode() != 0) {
+        if (e->GetMode() != 0 && e->GetOrigin().isEmpty()) {
             if (QTreeWidgetItem* item = m_familyItems.value(e->GetID()))
                 m_tree->setCurrentItem(item);
         }

@@ -3,6 +3,7 @@
 // kind of target), with malformed and stale payloads and folder cycles refused.
 #include "views/details/detailsfoldersview.h"
 
+#include "document/objectselectevents.h"
 #include "document/thedocument.h"
 #include "tests/document/jobfiletestutil.h"
 #include "views/details/detailsdatafamiliespage.h"
@@ -17,6 +18,8 @@
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace jobfiletest;
 
@@ -127,6 +130,58 @@ TEST_F(DetailsFoldersViewTest, ChoicesAreToldToTheOwner)
     EXPECT_FALSE(tree->IsAllSelected());
     tree->SelectAll();
     EXPECT_TRUE(tree->IsAllSelected());
+}
+
+TEST_F(DetailsFoldersViewTest, SelectionsFromElsewhereAreFollowedUnlessOwnOrAnswered)
+{
+    QTreeWidget* t = tree->Tree();
+    struct {
+        const char* name;
+        bool folder;
+        int mode;
+        QString origin;
+        bool followed;
+    } cases[] = {
+        {"a folder looked up", true, 2, QString(), true},
+        {"a folder a page selected", true, 0, QString(), false},
+        {"a folder answering a view", true, 2, QStringLiteral("images"), false},
+        {"a family looked up", false, 2, QString(), true},
+        {"a family a page selected", false, 0, QString(), false},
+        {"a family answering a view", false, 2, QStringLiteral("images"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        t->setCurrentItem(tree->AllItem());
+        QTreeWidgetItem* wanted = c.folder ? tree->ItemOfFolder(desk) : tree->ItemOfFamily(fam);
+        if (c.folder) {
+            FolderSelectEvent e(desk, CObjectIDList(), c.mode, c.origin);
+            doc.FireEvent(e);
+        } else {
+            FamilySelectEvent e(fam, CObjectIDList(), c.mode, c.origin);
+            doc.FireEvent(e);
+        }
+        EXPECT_EQ(t->currentItem() == wanted, c.followed);
+    }
+}
+
+TEST_F(DetailsFoldersViewTest, ADeletedFoldersSubfoldersStayInTheTreeAtTheTop)
+{
+    data->ShowAll();
+    doc.DeleteFolder(room);
+    EXPECT_EQ(tree->ItemOfFolder(room), nullptr);
+    ASSERT_NE(tree->ItemOfFolder(desk), nullptr) << "the job still has it";
+    EXPECT_EQ(tree->ItemOfFolder(desk)->parent(), tree->FoldersItem());
+    EXPECT_TRUE(doc.GetFolderParent(desk).IsEmpty());
+    CDetailsDataPage* folders = Page(2);
+    const int row = folders->FindRow(desk);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(folders->FindRow(room), -1);
+    const int col = folders->ColumnOf(QStringLiteral("\tfolder"));
+    if (col >= 0)
+        EXPECT_TRUE(folders->Grid()->GetItemText(row, col).isEmpty()) << "its folder cell no longer names Room";
+    tree.reset();
+    tree = std::make_unique<CDetailsFoldersView>(DocumentPtr(&doc), owner.get());
+    EXPECT_EQ(tree->ItemOfFolder(desk)->parent(), tree->FoldersItem()) << "as a tree built afresh shows it";
 }
 
 TEST_F(DetailsFoldersViewTest, DropsOfRowsLinkCopyAndMove)
@@ -242,27 +297,60 @@ TEST_F(DetailsFoldersViewTest, StaleAndMalformedPayloadsAreRefused)
     EXPECT_TRUE(doc.IsSubjectInFolder(ann, office)) << "the ids that exist are linked";
     EXPECT_FALSE(doc.SubjectExists(CObjectID("no such subject")));
 
-    DetailsDragData toGone;
-    toGone.kind = OT_FAMILY;
-    toGone.ids = {fam};
-    mime.reset(MakeDetailsDragMime(toGone));
-    QTreeWidgetItem* officeItem = tree->ItemOfFolder(office);
-    doc.DeleteFolder(desk);
-    EXPECT_TRUE(tree->DropOnItem(mime.get(), Qt::MoveAction, officeItem));
+    // Ids that are all gone: a drop of each kind takes nothing into the target.
+    const CObjectIDList officeSubjects = doc.GetSubjectsInFolder(office);
+    for (int kind : {int(OT_SUBJECT), int(OT_FAMILY), int(OT_FOLDER)}) {
+        SCOPED_TRACE(kind);
+        DetailsDragData gone;
+        gone.kind = kind;
+        gone.ids = {CObjectID("deleted meanwhile")};
+        std::unique_ptr<QMimeData> goneMime(MakeDetailsDragMime(gone));
+        tree->DropOnItem(goneMime.get(), Qt::MoveAction, tree->ItemOfFolder(office));
+        EXPECT_EQ(doc.GetSubjectsInFolder(office), officeSubjects);
+        EXPECT_TRUE(doc.GetFamiliesInFolder(office).isEmpty());
+        EXPECT_TRUE(doc.GetChildFolders(office).isEmpty());
+        EXPECT_FALSE(doc.FolderExists(CObjectID("deleted meanwhile")));
+    }
 
-    struct {
-        const char* name;
+    // Bytes a page produced, then spoilt: cut short, a count beyond the bytes, bytes left over.
+    struct Spoilt {
+        std::string name;
+        int kind;
         QByteArray bytes;
-    } broken[] = {
-        {"truncated", WriteDetailsDragData(stale).left(5)},
-        {"garbage", QByteArray("\xff\xff\xff\xff\xff\xff\xff\xff", 8)},
     };
-    for (const auto& b : broken) {
+    std::vector<Spoilt> spoilt;
+    const std::pair<int, CObjectID> sources[] = {{OT_SUBJECT, cy}, {OT_FAMILY, loose}, {OT_FOLDER, desk}};
+    for (const auto& source : sources) {
+        data->ShowAll();
+        std::unique_ptr<QMimeData> made = Dragged(source.first == OT_SUBJECT ? 0 : (source.first == OT_FAMILY ? 1 : 2), {source.second});
+        const QByteArray good = made->data(DetailsDragMimeType(source.first));
+        ASSERT_FALSE(good.isEmpty());
+        DetailsDragData none;
+        none.kind = source.first;
+        const QByteArray head = WriteDetailsDragData(none);
+        ASSERT_GT(good.size(), head.size());
+        const QByteArray idBytes = good.mid(head.size());
+        QByteArray counted = head.left(head.size() - 4);
+        const char thousand[4] = {char(0xE8), char(0x03), 0, 0};
+        counted += QByteArray(thousand, 4) + idBytes;
+        const std::string kind = std::to_string(source.first);
+        spoilt.push_back({"kind " + kind + " cut short", source.first, good.left(good.size() - 1)});
+        spoilt.push_back({"kind " + kind + " header only", source.first, good.left(3)});
+        spoilt.push_back({"kind " + kind + " count beyond the bytes", source.first, counted});
+        spoilt.push_back({"kind " + kind + " bytes left over", source.first, good + QByteArray("x", 1)});
+        spoilt.push_back({"kind " + kind + " garbage", source.first, QByteArray("\xff\xff\xff\xff\xff\xff\xff\xff", 8)});
+    }
+    for (const Spoilt& b : spoilt) {
         SCOPED_TRACE(b.name);
         QMimeData bad;
-        bad.setData(DetailsDragMimeType(OT_FOLDER), b.bytes);
+        bad.setData(DetailsDragMimeType(b.kind), b.bytes);
+        DetailsDragData read;
+        EXPECT_FALSE(ReadDetailsDragMime(&bad, &read));
         EXPECT_FALSE(tree->DropOnItem(&bad, Qt::MoveAction, tree->ItemOfFolder(office)));
     }
+    EXPECT_EQ(doc.GetSubjectHomeFolder(cy), office);
+    EXPECT_FALSE(doc.IsFamilyInFolder(loose, office));
+    EXPECT_EQ(doc.GetFolderParent(desk), room);
     QMimeData text;
     text.setText(QStringLiteral("hello"));
     EXPECT_FALSE(tree->DropOnItem(&text, Qt::MoveAction, tree->ItemOfFolder(office)));

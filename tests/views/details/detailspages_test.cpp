@@ -27,6 +27,7 @@
 #include "views/details/detailsdatacolumnsdlg.h"
 #include "views/graphicdlg.h"
 #include "views/programinterface.h"
+#include "platform/ui/stringtable.h"
 #include "platform/ui/userinterface.h"
 #include "views/match/matchviewevents.h"
 #include "core/events.h"
@@ -47,6 +48,7 @@
 #include <QTimer>
 #include <QMap>
 #include <functional>
+#include <vector>
 #include <QSet>
 #include <QTabBar>
 #include <gtest/gtest.h>
@@ -1261,3 +1263,135 @@ TEST_F(DetailsPagesTest, DoubleEntryChecksTypedDetailsAgainstTheStoredOnes)
 }
 
 } // namespace
+
+TEST_F(DetailsPagesTest, ATooSmallViewShowsOnlyTheHintToEnlargeIt)
+{
+    const QSize least = view->MinimumContentSize();
+    ASSERT_GT(least.width(), 0);
+    ASSERT_GT(least.height(), 0);
+    view->Tabs()->setCurrentIndex(1);
+    view->resize(least.width() + 200, least.height() * 2);
+    view->show();
+    QApplication::processEvents();
+    EXPECT_FALSE(view->IsTooSmall());
+    EXPECT_TRUE(familiesPage->isVisible());
+    struct {
+        const char* name;
+        QSize size;
+    } cases[] = {
+        {"narrower than the controls", QSize(least.width() - 1, least.height() * 2)},
+        {"lower than three quarters of them", QSize(least.width() + 200, least.height() - 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->resize(c.size);
+        QApplication::processEvents();
+        EXPECT_TRUE(view->IsTooSmall());
+        EXPECT_FALSE(view->SearchEdit()->isVisible());
+        EXPECT_FALSE(view->Tabs()->isVisible());
+        for (auto* page : view->Pages())
+            EXPECT_FALSE(page->isVisible());
+        const QImage shown = view->grab().toImage();
+        const QImage blank = [&] {
+            QImage i(shown.size(), shown.format());
+            i.fill(view->palette().color(QPalette::Window));
+            return i;
+        }();
+        EXPECT_NE(shown, blank) << "the hint is drawn";
+        view->resize(least.width() + 200, least.height() * 2);
+        QApplication::processEvents();
+        EXPECT_FALSE(view->IsTooSmall());
+        EXPECT_TRUE(familiesPage->isVisible()) << "the current tab's page comes back";
+        EXPECT_FALSE(itemsPage->isVisible());
+        EXPECT_TRUE(view->SearchEdit()->isVisible());
+    }
+    EXPECT_EQ(LoadString(1280), QStringLiteral("Enlarge to view contents."));
+    view->hide();
+}
+
+namespace {
+
+// The storage operations a delete reached, told apart by the one change event each fires first.
+struct OperationLog : EventSink {
+    void OnEvent(EventSource*, Event* event) override
+    {
+        const auto pair = [&](const char* op, const PairEvent* e) {
+            calls << QStringLiteral("%1 %2 %3").arg(QLatin1String(op), e->GetFirst().Text(), e->GetSecond().Text());
+        };
+        const auto one = [&](const char* op, const ObjectEvent* e) {
+            calls << QStringLiteral("%1 %2").arg(QLatin1String(op), e->GetID().Text());
+        };
+        if (auto* e = dynamic_cast<RemoveItemEvent*>(event))
+            one("DeleteSubject", e);
+        else if (auto* e = dynamic_cast<ItemRemoveFolderEvent*>(event))
+            pair("RemoveSubjectFromFolder", e);
+        else if (auto* e = dynamic_cast<ItemRemoveRelationshipEvent*>(event))
+            pair("RemoveSubjectRelationship", e);
+        else if (auto* e = dynamic_cast<FamilyItemsEvent*>(event))
+            one("FamilyMembers", e);
+        else if (auto* e = dynamic_cast<RemoveFamilyEvent*>(event))
+            one("DeleteFamily", e);
+        else if (auto* e = dynamic_cast<FamilyRemoveFolderEvent*>(event))
+            pair("RemoveFamilyFromFolder", e);
+        else if (auto* e = dynamic_cast<RemoveFolderEvent*>(event))
+            one("DeleteFolder", e);
+        else if (auto* e = dynamic_cast<MoveFolderEvent*>(event))
+            calls << QStringLiteral("MoveFolder %1").arg(e->GetID().Text());
+    }
+    QStringList calls;
+};
+
+} // namespace
+
+TEST_F(DetailsPagesTest, DeleteOnEachPageAndListModeReachesExactlyItsDocumentOperation)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> show;
+        int page; // 0 subjects, 1 families, 2 folders
+        CObjectID object;
+        QStringList expected;
+    };
+    // Made anew for each fresh job, whose ids differ.
+    const auto cases = [this] {
+        const auto T = [](const CObjectID& id) { return id.Text(); };
+        return std::vector<Case>{
+            {"subjects, all", [this] { view->ShowAll(); }, 0, dee, {"DeleteSubject " + T(dee)}},
+            {"subjects, without folder", [this] { view->ShowWithoutFolder(); }, 0, dee, {"DeleteSubject " + T(dee)}},
+            {"subjects, in a folder", [this] { view->ShowFolder(room); }, 0, bob,
+             {"RemoveSubjectFromFolder " + T(bob) + " " + T(room), "RemoveSubjectRelationship " + T(bob) + " " + T(room)}},
+            {"subjects, one family", [this] { view->ShowSingle(fam); }, 0, ann, {"FamilyMembers " + T(fam)}},
+            {"families, all", [this] { view->ShowAll(); }, 1, loose, {"DeleteFamily " + T(loose)}},
+            {"families, without folder", [this] { view->ShowWithoutFolder(); }, 1, loose, {"DeleteFamily " + T(loose)}},
+            {"families, in a folder", [this] { view->ShowFolder(room); }, 1, fam, {"RemoveFamilyFromFolder " + T(fam) + " " + T(room)}},
+            {"families, one family", [this] { view->ShowSingle(fam); }, 1, fam, {}},
+            {"folders, all", [this] { view->ShowAll(); }, 2, office, {"DeleteFolder " + T(office)}},
+            {"folders, without folder", [this] { view->ShowWithoutFolder(); }, 2, school,
+             {"MoveFolder " + T(room), "DeleteFolder " + T(school)}},
+            {"folders, in a folder", [this] { view->ShowFolder(school); }, 2, room, {}},
+            {"folders, one family", [this] { view->ShowSingle(fam); }, 2, room, {}},
+        };
+    };
+    const std::size_t count = cases().size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) {
+            TearDown();
+            SetUp();
+        }
+        const Case c = cases()[i];
+        SCOPED_TRACE(c.name);
+        c.show();
+        auto* page = static_cast<CDetailsDataPage*>(view->Pages()[std::size_t(c.page)]);
+        ASSERT_GE(page->FindRow(c.object), 1);
+        Select(page, {c.object});
+        OperationLog log;
+        doc.Advise(&log);
+        {
+            MessageLog yes({IDYES});
+            page->Delete();
+        }
+        doc.Unadvise(&log);
+        EXPECT_EQ(log.calls, c.expected);
+        EXPECT_EQ(page->FindRow(c.object), -1) << "the row leaves the grid in every mode";
+    }
+}
