@@ -4,6 +4,7 @@
 
 #include "document/documentevents.h"
 #include "document/orderevents.h"
+#include "document/packpagerecord.h"
 #include "document/poses.h"
 #include "document/qwf/matchevents.h"
 #include "document/queueevents.h"
@@ -49,12 +50,12 @@ CTypedObjectID CIndividualImagesView::MatchObject(const CObjectID& match) const
     return CTypedObjectID();
 }
 
-bool CIndividualImagesView::IsPrimaryOfObject(const CObjectID& match, const CTypedObjectID& object) const
+bool CIndividualImagesView::IsPrimaryOfObject(const CObjectID& image, const CTypedObjectID& object) const
 {
     switch (object.type) {
-    case 2: return m_document->GetSubjectPrimaryImage(object.key) == match;
-    case 4: return m_document->GetFamilyPrimaryImage(object.key) == match;
-    case 1: return m_document->GetFolderPrimaryImage(object.key) == match;
+    case 2: return m_document->GetSubjectPrimaryImage(object.key) == image;
+    case 4: return m_document->GetFamilyPrimaryImage(object.key) == image;
+    case 1: return m_document->GetFolderPrimaryImage(object.key) == image;
     default: return false;
     }
 }
@@ -158,16 +159,14 @@ bool CIndividualImagesView::IsImageShown(const CObjectID& key)
             else if (object.type == 1)
                 objectPoses = m_document->GetFolderImagePoses(object.key);
             const bool anyHasPose = objectPoses.count(pose) != 0;
-            r = object.type != 0 && !anyHasPose && IsPrimaryOfObject(match, object);
+            r = object.type != 0 && !anyHasPose && IsPrimaryOfObject(key, object);
         }
         break;
     }
     case 4: r = m_document->IsImageTagged(key); break;
     case 5:
         if (!m_queuedBuilt) {
-            // Neither back end keeps print queues yet (their queue operations are still to be
-            // built), so no image is on a queue page.
-            m_queued.clear();
+            m_queued = QueuedImages();
             m_queuedBuilt = true;
         }
         r = m_queued.count(key) != 0;
@@ -217,6 +216,28 @@ bool CIndividualImagesView::IsImageShown(const CObjectID& key)
                         ((bits & 4) && m_document->IsMatchedToFolder(match)));
     }
     return r;
+}
+
+ObjectIDSet CIndividualImagesView::QueuedImages() const
+{
+    // The images the queues' pages name themselves: an image page's image, and images among a
+    // page's object or its members.
+    ObjectIDSet images;
+    for (const CObjectID& page : m_document->GetAllQueuePages()) {
+        CPackPageRecord record;
+        m_document->GetPackPage(page, record);
+        if (!record.ImageID.IsEmpty())
+            images.insert(record.ImageID);
+        if (record.PageObject.type == OT_IMAGE && !record.PageObject.key.IsEmpty())
+            images.insert(record.PageObject.key);
+        if (record.Members.type == OT_IMAGE)
+            for (const CObjectID& key : record.Members.keys)
+                images.insert(key);
+        for (const CTypedObjectID& member : record.MemberList)
+            if (member.type == OT_IMAGE)
+                images.insert(member.key);
+    }
+    return images;
 }
 
 void CIndividualImagesView::OnEvent(EventSource* source, Event* event)
