@@ -149,6 +149,8 @@ bool CIndividualImagesFrame::OnUpdateCommand(UINT id, QAction* action)
 
 CImagesFromDiskDlg* CIndividualImagesFrame::ImagesFromDiskDialog() const { return m_fromDisk.data(); }
 
+CImagesFromHotDlg* CIndividualImagesFrame::ImagesFromHotDialog() const { return m_fromHot.data(); }
+
 void CIndividualImagesFrame::OnImportFromHot()
 {
     if (!GetDocument())

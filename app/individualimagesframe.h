@@ -42,7 +42,7 @@ public:
     CImagesFromDiskDlg* ImagesFromDiskDialog() const;
     // Import from hot source: the same with the hot-source window.
     void OnImportFromHot();
-    CImagesFromHotDlg* ImagesFromHotDialog() const { return m_fromHot.data(); }
+    CImagesFromHotDlg* ImagesFromHotDialog() const;
     // Import options panel: shows the floating panel when hidden, hides it when shown.
     void OnImportOptionsPanel();
     CImagesImportPanelDlg* ImportPanel() const { return m_importPanel; }
