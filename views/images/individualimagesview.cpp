@@ -220,16 +220,22 @@ bool CIndividualImagesView::IsImageShown(const CObjectID& key)
 
 ObjectIDSet CIndividualImagesView::QueuedImages() const
 {
-    // The images the queues' pages name themselves: an image page's image, and images among a
-    // page's object or its members.
+    // The images the queues' pages name: an image page's image, images among a page's object or
+    // its members, and the image a folder, subject or family page shows for its pose.
     ObjectIDSet images;
     for (const CObjectID& page : m_document->GetAllQueuePages()) {
         CPackPageRecord record;
         m_document->GetPackPage(page, record);
         if (!record.ImageID.IsEmpty())
             images.insert(record.ImageID);
-        if (record.PageObject.type == OT_IMAGE && !record.PageObject.key.IsEmpty())
-            images.insert(record.PageObject.key);
+        const CTypedObjectID& object = record.PageObject;
+        if (object.type == OT_IMAGE && !object.key.IsEmpty())
+            images.insert(object.key);
+        if ((object.type == OT_FOLDER || object.type == OT_SUBJECT || object.type == OT_FAMILY) && !object.key.IsEmpty()) {
+            const CObjectID shown = m_document->GetImageForObject(object, record.Pose);
+            if (!shown.IsEmpty())
+                images.insert(shown);
+        }
         if (record.Members.type == OT_IMAGE)
             for (const CObjectID& key : record.Members.keys)
                 images.insert(key);

@@ -33,7 +33,8 @@ protected:
 // Images 1 to 3 matched to subject Ann (in folder Class and family Smith, 2 primary, 3 posed
 // "A", Ann's retouch pending), 4 to family Smith, 5 to folder Class, 6 to a miscellaneous text; 7
 // tagged; 8 with a requested knockout carrying its key, 9 a failed one; 10 with two faces, the
-// first with a closed eye; 11 on a page of a print queue; 12 duplicated as 13.
+// first with a closed eye; 11 on an image page of a print queue, beside a pack page of Ann; 12
+// duplicated as 13.
 struct FilterJob {
     CObjectID subject, family, folder;
 };
@@ -76,6 +77,10 @@ FilterJob Populate(OpenJob& job)
     page.PackType = CPackPageRecord::Image;
     page.ImageID = job.Image(11);
     doc.AddToQueue(page);
+    CPackPageRecord pack;
+    pack.QueueID = page.QueueID;
+    pack.PageObject = CTypedObjectID(OT_SUBJECT, f.subject);
+    doc.AddToQueue(pack);
     doc.DuplicateImage(job.Image(12));
     return f;
 }
@@ -131,7 +136,8 @@ TEST_F(ImagesFilter, TableOverTheJob)
         {"pose B without default", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 3, *o.filterUsingPose = QStringLiteral("B"); },
          {}, 0},
         {"tagged", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 4; }, {7}, 1},
-        {"in queue", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 5; }, {11}, 1},
+        {"in queue: an image page's image and the primary image of a subject's page",
+         [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 5; }, {2, 11}, 2},
         {"duplicates: the copy", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 6; }, {13}, 1},
         {"duplicates, not", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 6, *o.filterNot = true; },
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, kCount},
