@@ -1,13 +1,20 @@
 // Mode frames: activation and the empty frame of a mode without views.
 #include "app/childframe.h"
 
+#include "app/mainframe.h"
+#include "core/errorreport.h"
+#include "document/thedocument.h"
+#include "platform/ui/stringtable.h"
 #include "views/controls/alphatoolbar.h"
 
+#include <QAction>
+#include <QBoxLayout>
 #include <QLabel>
-#include <QVBoxLayout>
+#include <QTimer>
 
 namespace {
 ModeFrameFactory g_factories[10];
+const StringTableRegistration kStrings{{529, "Control Bar"}};
 } // namespace
 
 CChildFrame::CChildFrame(const DocumentPtr& document, QWidget* parent)
@@ -25,6 +32,61 @@ CChildFrame::~CChildFrame() = default;
 bool CChildFrame::OnCmdMsg(UINT) { return false; }
 
 bool CChildFrame::OnUpdateCommand(UINT, QAction*) { return false; }
+
+CMainFrame_Item* CChildFrame::MainFrame() const { return qobject_cast<CMainFrame_Item*>(window()); }
+
+void CChildFrame::RunModeCommand(UINT id)
+{
+    if (CMainFrame_Item* main = MainFrame())
+        main->OnCommand(id);
+    else
+        RunCommand([this, id] { OnCmdMsg(id); });
+}
+
+bool CChildFrame::SetUpModeToolBar(UINT resource, const QString& title, QBoxLayout* layout)
+{
+    m_toolBar->setWindowTitle(title);
+    if (!m_toolBar->LoadToolBar(resource, CAlphaToolBar::AlphaMode::On))
+        return false;
+    for (QAction* action : m_toolBar->actions()) {
+        const UINT id = action->data().toUInt();
+        if (id)
+            connect(action, &QAction::triggered, this, [this, id] { RunModeCommand(id); });
+    }
+    m_toolBar->show();
+    layout->addWidget(m_toolBar);
+    if (!m_updateTimer) {
+        m_updateTimer = new QTimer(this);
+        connect(m_updateTimer, &QTimer::timeout, this, [this] { UpdateToolBar(); });
+        m_updateTimer->start(300);
+    }
+    return true;
+}
+
+void CChildFrame::UpdateToolBar()
+{
+    if (!isVisible())
+        return;
+    CMainFrame_Item* main = MainFrame();
+    for (QAction* action : m_toolBar->actions()) {
+        const UINT id = action->data().toUInt();
+        if (!id)
+            continue;
+        if (main)
+            main->UpdateCommand(action);
+        else if (!OnUpdateCommand(id, action))
+            action->setEnabled(false);
+    }
+}
+
+void CChildFrame::ShowJobInTitle()
+{
+    CMainFrame_Item* main = MainFrame();
+    if (!main)
+        return;
+    const QString file = GetDocument() && GetDocument()->IsOpen() ? GetDocument()->GetFileName() : QString();
+    main->setWindowTitle(file.isEmpty() ? LoadString(101) : LoadString(101) + QStringLiteral(" - ") + file);
+}
 
 void CChildFrame::Activate()
 {

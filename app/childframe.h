@@ -9,7 +9,10 @@
 #include <functional>
 
 class CAlphaToolBar;
+class CMainFrame_Item;
 class QAction;
+class QBoxLayout;
+class QTimer;
 
 // Every mode frame works on the main window's job and hears its events while it lives.
 class CChildFrame : public QWidget, public CTheDocumentUser {
@@ -40,8 +43,27 @@ public:
     // and places it.
     CAlphaToolBar* GetToolBar() const { return m_toolBar; }
 
+    // The buttons of the mode's tool bar take the states of their menu commands (the main
+    // window's handlers, else the frame's own; a command no one handles is disabled). Run every
+    // 300 ms once the bar is set up, while the frame shows.
+    virtual void UpdateToolBar();
+
+protected:
+    // Loads the mode's tool bar resource into the frame's tool bar under the title and adds it to
+    // the layout; its buttons run their commands as the menus do. False when the resource does
+    // not load (the bar stays hidden).
+    bool SetUpModeToolBar(UINT resource, const QString& title, QBoxLayout* layout);
+    // Runs a command as the main window does, or through the frame alone when it has no main
+    // window.
+    void RunModeCommand(UINT id);
+    // The main window's title becomes the application's title, " - " and the job's file name
+    // when a job is open.
+    void ShowJobInTitle();
+    CMainFrame_Item* MainFrame() const;
+
 private:
     CAlphaToolBar* m_toolBar;
+    QTimer* m_updateTimer = nullptr;
     bool m_active = false;
 };
 

@@ -18,6 +18,9 @@
 #include "views/match/imagefinddlg.h"
 #include "views/match/matchcommandids.h"
 #include "views/import/imagesfromdiskdlg.h"
+#include "views/import/imagesfromhotdlg.h"
+#include "views/import/imagesimportpaneldlg.h"
+#include "platform/widgets/dialogunits.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -42,11 +45,6 @@ void RegisterModeToolBar()
     RegisterToolBarResource(CIndividualImagesFrame::IDR_TOOLBAR, resource);
 }
 
-CMainFrame_Item* MainFrameOf(QWidget* widget)
-{
-    return widget ? qobject_cast<CMainFrame_Item*>(widget->window()) : nullptr;
-}
-
 } // namespace
 
 CIndividualImagesFrame::CIndividualImagesFrame(const DocumentPtr& document, QWidget* parent) : CChildFrame(document, parent)
@@ -57,34 +55,11 @@ CIndividualImagesFrame::CIndividualImagesFrame(const DocumentPtr& document, QWid
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     RegisterModeToolBar();
-    CAlphaToolBar* bar = GetToolBar();
-    bar->setWindowTitle(QStringLiteral("Control Bar"));
-    if (bar->LoadToolBar(IDR_TOOLBAR, CAlphaToolBar::AlphaMode::On)) {
-        for (QAction* action : bar->actions()) {
-            const UINT id = action->data().toUInt();
-            if (!id)
-                continue;
-            connect(action, &QAction::triggered, this, [this, id] {
-                if (CMainFrame_Item* main = MainFrameOf(this))
-                    main->OnCommand(id);
-                else
-                    RunCommand([this, id] { OnCmdMsg(id); });
-            });
-        }
-        bar->show();
-        layout->addWidget(bar);
-    }
+    SetUpModeToolBar(IDR_TOOLBAR, LoadString(529), layout);
     m_view = new CIndividualImagesView(document, this);
     m_view->Create();
     m_view->List()->setProperty("wantsCharacters", true);
-    m_view->SetPostCommand([this](UINT id) {
-        QTimer::singleShot(0, this, [this, id] {
-            if (CMainFrame_Item* main = MainFrameOf(this))
-                main->OnCommand(id);
-            else
-                RunCommand([this, id] { OnCmdMsg(id); });
-        });
-    });
+    m_view->SetPostCommand([this](UINT id) { QTimer::singleShot(0, this, [this, id] { RunModeCommand(id); }); });
     m_view->SetQueueKeyHandler([this](int character, bool shift) {
         if (!GetDocument())
             return;
@@ -108,17 +83,19 @@ CIndividualImagesFrame::CIndividualImagesFrame(const DocumentPtr& document, QWid
     body->addLayout(left);
     body->addWidget(m_view, 1);
     layout->addLayout(body, 1);
+    // The import options panel floats by itself and stays hidden until its command shows it.
+    m_importPanel = new CImagesImportPanelDlg(document, this);
+    m_importPanel->Create();
+    m_importPanel->hide();
     if (EventSource* program = GetProgramEventSource())
         program->Advise(this);
-    m_updateTimer = new QTimer(this);
-    connect(m_updateTimer, &QTimer::timeout, this, &CIndividualImagesFrame::UpdateToolBar);
-    m_updateTimer->start(300);
 }
 
 CIndividualImagesFrame::~CIndividualImagesFrame()
 {
     // The window is the main window's child; the frame that made it ends it.
     delete m_fromDisk.data();
+    delete m_fromHot.data();
 }
 
 bool CIndividualImagesFrame::OnCmdMsg(UINT id)
@@ -133,6 +110,14 @@ bool CIndividualImagesFrame::OnCmdMsg(UINT id)
         OnImportFromDisk();
         return true;
     }
+    if (id == ImagesCmd::ImportOptionsPanel) {
+        OnImportOptionsPanel();
+        return true;
+    }
+    if (id == ImagesCmd::ImportFromHot) {
+        OnImportFromHot();
+        return true;
+    }
     return false;
 }
 
@@ -142,6 +127,16 @@ bool CIndividualImagesFrame::OnUpdateCommand(UINT id, QAction* action)
         return true;
     if (m_findBar && m_findBar->OnUpdateCommand(id, action))
         return true;
+    if (id == ImagesCmd::ImportOptionsPanel) {
+        action->setEnabled(true);
+        return true;
+    }
+    if (id == ImagesCmd::ImportFromHot) {
+        action->setEnabled(bool(GetDocument()));
+        action->setCheckable(true);
+        action->setChecked(m_fromHot && m_fromHot->isVisible());
+        return true;
+    }
     if (id == ImagesCmd::ImportFromDisk) {
         // Ticked while the dialog shows.
         action->setEnabled(bool(GetDocument()));
@@ -153,6 +148,38 @@ bool CIndividualImagesFrame::OnUpdateCommand(UINT id, QAction* action)
 }
 
 CImagesFromDiskDlg* CIndividualImagesFrame::ImagesFromDiskDialog() const { return m_fromDisk.data(); }
+
+CImagesFromHotDlg* CIndividualImagesFrame::ImagesFromHotDialog() const { return m_fromHot.data(); }
+
+void CIndividualImagesFrame::OnImportFromHot()
+{
+    if (!GetDocument())
+        return;
+    if (!m_fromHot) {
+        m_fromHot = new CImagesFromHotDlg(GetDocument(), window());
+        m_fromHot->show();
+        return;
+    }
+    m_fromHot->setVisible(!m_fromHot->isVisible());
+}
+
+void CIndividualImagesFrame::OnImportOptionsPanel()
+{
+    if (m_importPanel->isVisible()) {
+        m_importPanel->hide();
+        return;
+    }
+    if (!m_importPanelPlaced) {
+        // Its top left corner 140 by 50 dialog units in from the main window's bottom right.
+        m_importPanelPlaced = true;
+        const QRect main = window()->frameGeometry();
+        const DialogBaseUnits base = GetDialogBaseUnits();
+        m_importPanel->adjustSize();
+        m_importPanel->move(main.right() - DialogUnitsToPixelsX(140, base), main.bottom() - DialogUnitsToPixelsY(50, base));
+    }
+    m_importPanel->UpdateControls();
+    m_importPanel->show();
+}
 
 void CIndividualImagesFrame::OnImportFromDisk()
 {
@@ -170,18 +197,7 @@ void CIndividualImagesFrame::UpdateToolBar()
 {
     if (!m_view || !isVisible())
         return;
-    // The buttons take the states their menu commands have: the File and job commands from the
-    // main window's handlers, the rest from the view.
-    CMainFrame_Item* main = MainFrameOf(this);
-    for (QAction* action : GetToolBar()->actions()) {
-        const UINT id = action->data().toUInt();
-        if (!id)
-            continue;
-        if (main)
-            main->UpdateCommand(action);
-        else if (!m_view->OnUpdateCommand(id, action))
-            action->setEnabled(false);
-    }
+    CChildFrame::UpdateToolBar();
     for (QAction* action : m_view->GridToolBar()->actions()) {
         if (const UINT id = action->data().toUInt())
             m_view->OnUpdateCommand(id, action);
@@ -194,12 +210,8 @@ void CIndividualImagesFrame::UpdateToolBar()
 
 void CIndividualImagesFrame::OnActivate()
 {
-    // The main window's title names the job while the mode shows.
-    if (CMainFrame_Item* main = MainFrameOf(this)) {
-        const QString file = GetDocument() && GetDocument()->IsOpen() ? GetDocument()->GetFileName() : QString();
-        main->setWindowTitle(file.isEmpty() ? LoadString(101) : LoadString(101) + QStringLiteral(" - ") + file);
-    }
-    if (m_findBar)
+    ShowJobInTitle();
+    if (m_findBar && !m_findBar->IsActive())
         m_findBar->SetActive(true);
     if (!m_view)
         return;
@@ -209,7 +221,7 @@ void CIndividualImagesFrame::OnActivate()
 
 void CIndividualImagesFrame::OnDeactivate()
 {
-    if (m_findBar)
+    if (m_findBar && m_findBar->IsActive())
         m_findBar->SetActive(false);
     if (m_view)
         m_view->SetActive(false);

@@ -10,6 +10,8 @@ class CImageFindDlg;
 #include <QPointer>
 
 class CImagesFromDiskDlg;
+class CImagesFromHotDlg;
+class CImagesImportPanelDlg;
 class CIndividualImagesView;
 class QTimer;
 
@@ -32,17 +34,25 @@ public:
     CIndividualImagesView* View() const { return m_view; }
     CImageFindDlg* FindBar() const { return m_findBar; }
     CImageCorrectDlg* CorrectBar() const { return m_correctBar; }
-    // The tool bar's buttons take their states from the view's update handlers.
-    void UpdateToolBar();
+    // The tool bars' buttons take the states of their commands.
+    void UpdateToolBar() override;
     // Import from disk: makes the window on first use, then shows it when hidden and hides it
     // when shown.
     void OnImportFromDisk();
     CImagesFromDiskDlg* ImagesFromDiskDialog() const;
+    // Import from hot source: the same with the hot-source window.
+    void OnImportFromHot();
+    CImagesFromHotDlg* ImagesFromHotDialog() const;
+    // Import options panel: shows the floating panel when hidden, hides it when shown.
+    void OnImportOptionsPanel();
+    CImagesImportPanelDlg* ImportPanel() const { return m_importPanel; }
 
 private:
     CIndividualImagesView* m_view = nullptr;
     CImageFindDlg* m_findBar = nullptr;
     CImageCorrectDlg* m_correctBar = nullptr;
     QPointer<CImagesFromDiskDlg> m_fromDisk;
-    QTimer* m_updateTimer = nullptr;
+    QPointer<CImagesFromHotDlg> m_fromHot;
+    CImagesImportPanelDlg* m_importPanel = nullptr;
+    bool m_importPanelPlaced = false;
 };

@@ -20,8 +20,6 @@
 
 namespace {
 
-const StringTableRegistration kStrings{{529, "Control Bar"}};
-
 void RegisterModeToolBar()
 {
     static bool registered = false;
@@ -34,11 +32,6 @@ void RegisterModeToolBar()
     RegisterToolBarResource(CMatchFrame::IDR_TOOLBAR, resource);
 }
 
-CMainFrame_Item* MainFrameOf(QWidget* widget)
-{
-    return widget ? qobject_cast<CMainFrame_Item*>(widget->window()) : nullptr;
-}
-
 } // namespace
 
 CMatchFrame::CMatchFrame(const DocumentPtr& document, QWidget* parent) : CChildFrame(document, parent)
@@ -49,23 +42,7 @@ CMatchFrame::CMatchFrame(const DocumentPtr& document, QWidget* parent) : CChildF
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     RegisterModeToolBar();
-    CAlphaToolBar* bar = GetToolBar();
-    bar->setWindowTitle(LoadString(529));
-    if (bar->LoadToolBar(IDR_TOOLBAR, CAlphaToolBar::AlphaMode::On)) {
-        for (QAction* action : bar->actions()) {
-            const UINT id = action->data().toUInt();
-            if (!id)
-                continue;
-            connect(action, &QAction::triggered, this, [this, id] {
-                if (CMainFrame_Item* main = MainFrameOf(this))
-                    main->OnCommand(id);
-                else
-                    RunCommand([this, id] { OnCmdMsg(id); });
-            });
-        }
-        bar->show();
-        layout->addWidget(bar);
-    }
+    SetUpModeToolBar(IDR_TOOLBAR, LoadString(529), layout);
     auto* body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
@@ -78,9 +55,6 @@ CMatchFrame::CMatchFrame(const DocumentPtr& document, QWidget* parent) : CChildF
     body->addWidget(m_bar);
     body->addWidget(m_view, 1);
     layout->addLayout(body, 1);
-    m_updateTimer = new QTimer(this);
-    connect(m_updateTimer, &QTimer::timeout, this, &CMatchFrame::UpdateToolBar);
-    m_updateTimer->start(300);
 }
 
 CMatchFrame::~CMatchFrame() = default;
@@ -96,16 +70,7 @@ void CMatchFrame::UpdateToolBar()
 {
     if (!m_view || !isVisible())
         return;
-    CMainFrame_Item* main = MainFrameOf(this);
-    for (QAction* action : GetToolBar()->actions()) {
-        const UINT id = action->data().toUInt();
-        if (!id)
-            continue;
-        if (main)
-            main->UpdateCommand(action);
-        else if (!OnUpdateCommand(id, action))
-            action->setEnabled(false);
-    }
+    CChildFrame::UpdateToolBar();
     for (QAction* action : m_view->GridToolBar()->actions())
         if (const UINT id = action->data().toUInt())
             m_view->OnUpdateCommand(id, action);
@@ -117,10 +82,7 @@ void CMatchFrame::UpdateToolBar()
 
 void CMatchFrame::OnActivate()
 {
-    if (CMainFrame_Item* main = MainFrameOf(this)) {
-        const QString file = GetDocument() && GetDocument()->IsOpen() ? GetDocument()->GetFileName() : QString();
-        main->setWindowTitle(file.isEmpty() ? LoadString(101) : LoadString(101) + QStringLiteral(" - ") + file);
-    }
+    ShowJobInTitle();
     if (m_bar && !m_bar->IsActive())
         m_bar->SetActive(true);
     if (m_view) {

@@ -25,10 +25,9 @@ public:
 
     CMatchView* View() const { return m_view; }
     CFindAndMatchDlg* Bar() const { return m_bar; }
-    void UpdateToolBar();
+    void UpdateToolBar() override;
 
 private:
     CMatchView* m_view = nullptr;
     CFindAndMatchDlg* m_bar = nullptr;
-    QTimer* m_updateTimer = nullptr;
 };

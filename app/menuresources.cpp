@@ -224,6 +224,10 @@ void AddModeCommands(UINT menu, QMenu* popup)
     if (menu == 511) {
         Command(popup, ImagesCmd::ImportFromDisk, QStringLiteral("&Import from disk ...\tF3"))
             ->setStatusTip(QStringLiteral("Import images from disk"));
+        Command(popup, ImagesCmd::ImportFromHot, QStringLiteral("Import from hot source ..."))
+            ->setStatusTip(QStringLiteral("Import images from the clipboard as they arrive"));
+        Command(popup, ImagesCmd::ImportOptionsPanel, QStringLiteral("Import options panel ..."))
+            ->setStatusTip(QStringLiteral("Show or hide the images import options panel"));
         Command(popup, ID_IMAGES_EXPORT, QStringLiteral("E&xport ..."))->setStatusTip(QStringLiteral("Export images to disk"));
         Command(popup, ID_IMAGES_EXPORT_FOLDER, QStringLiteral("Export &folder/legacy ..."));
         Command(popup, ID_IMAGES_CHECK, QStringLiteral("&Check ..."))
@@ -242,6 +246,7 @@ void AddImagesModeCommands(QMenu* images)
     Command(images, ImagesCmd::EditBoth, QStringLiteral("Edit &both images ...\tCtrl+Alt+E"));
     Command(images, ImagesCmd::Duplicate, QStringLiteral("&Duplicate\tCtrl+D"));
     Command(images, ImagesCmd::ShowFileNames, QStringLiteral("Show &filenames\tCtrl+Alt+F"));
+    Prompt(Command(images, ImagesCmd::ShowTagged, QStringLiteral("Show tagged")), QStringLiteral("Show or hide image tagged"));
     QMenu* rotate = images->addMenu(QStringLiteral("&Rotate"));
     Command(rotate, ImagesCmd::RotateLeft, QStringLiteral("90\u00B0 &left (CCW)\tShift+Ctrl+L"));
     Command(rotate, ImagesCmd::RotateRight, QStringLiteral("90\u00B0 &right (CW)\tShift+Ctrl+R"));
@@ -270,9 +275,12 @@ void AddImagesModeCommands(QMenu* images)
     Prompt(Command(images, ImagesCmd::TurnOn, QStringLiteral("Turn on")), QStringLiteral("Turn selected images on"));
     Prompt(Command(images, ImagesCmd::Tag, QStringLiteral("Tag")), QStringLiteral("Tag selected images"));
     Prompt(Command(images, ImagesCmd::Untag, QStringLiteral("Untag")), QStringLiteral("Untag selected images"));
+    Prompt(Command(images, ImagesCmd::ActivateImageWindow, QStringLiteral("Activate image window")),
+           QStringLiteral("Activate image window"));
     images->addSeparator();
     Command(images, ImagesCmd::ToolNone, QStringLiteral("No image tool"));
     Command(images, ImagesCmd::ToolCrop, QStringLiteral("Select crop && &scale image tool"));
+    Prompt(Command(images, ImagesCmd::ToolClone, QStringLiteral("Select clone tool")), QStringLiteral("Select the clone image tool"));
     Command(images, ImagesCmd::ToolChromaKey, QStringLiteral("Select c&hroma key tool"));
     Command(images, ImagesCmd::ToolHeight, QStringLiteral("Select image hei&ght tool"));
     Command(images, ImagesCmd::ToolFaces, QStringLiteral("Select f&aces tool"));

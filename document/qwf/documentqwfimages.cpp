@@ -25,7 +25,7 @@ namespace {
 
 bool FollowImages()
 {
-    return GetProfileInt(QStringLiteral("Settings"), QStringLiteral("FollowImages"), 1) != 0;
+    return GetProfileInt(QStringLiteral("Images Import"), QStringLiteral("FollowImages"), 1) != 0;
 }
 
 constexpr DWORD ImageEmpty = 0x1;

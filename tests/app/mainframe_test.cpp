@@ -45,6 +45,8 @@
 #include "views/images/imageheightsdlg.h"
 #include "views/images/imageprimattedlg.h"
 #include "views/import/imagesfromdiskdlg.h"
+#include "views/import/imagesfromhotdlg.h"
+#include "views/import/imagesimportpaneldlg.h"
 #include "views/images/individualimagesview.h"
 #include "zorimage/engine.h"
 
@@ -949,6 +951,50 @@ TEST_F(ImagesModeTest, ImportFromDiskShowsAndHidesItsWindow)
     command->trigger();
     EXPECT_EQ(images->ImagesFromDiskDialog(), dialog);
     EXPECT_TRUE(dialog->isVisible());
+}
+
+TEST_F(ImagesModeTest, ImportOptionsPanelAndHotSourceEntriesShowAndHideTheirWindows)
+{
+    auto* images = dynamic_cast<CIndividualImagesFrame*>(frame->GetModeFrame(3));
+    ASSERT_TRUE(images);
+    // The panel is made with the frame, floating and hidden.
+    CImagesImportPanelDlg* panel = images->ImportPanel();
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(panel->isWindow());
+    EXPECT_EQ(panel->windowTitle(), QStringLiteral("Images Import Options Panel"));
+    QAction* options = FindMenuCommand(frame->menuBar(), ImagesCmd::ImportOptionsPanel);
+    ASSERT_TRUE(options);
+    options->trigger();
+    EXPECT_TRUE(panel->isVisible());
+    options->trigger();
+    EXPECT_FALSE(panel->isVisible());
+    // The hot-source window is made on first use and kept; the entry is ticked while it shows.
+    QAction* hot = FindMenuCommand(frame->menuBar(), ImagesCmd::ImportFromHot);
+    ASSERT_TRUE(hot);
+    EXPECT_FALSE(images->ImagesFromHotDialog());
+    hot->trigger();
+    CImagesFromHotDlg* dialog = images->ImagesFromHotDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(Enabled(ImagesCmd::ImportFromHot));
+    EXPECT_TRUE(hot->isChecked());
+    hot->trigger();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(Enabled(ImagesCmd::ImportFromHot));
+    EXPECT_FALSE(hot->isChecked());
+    hot->trigger();
+    EXPECT_EQ(images->ImagesFromHotDialog(), dialog);
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+TEST_F(ImagesModeTest, CommandsWithoutKeysHaveMenuEntries)
+{
+    for (UINT id : {ImagesCmd::ActivateImageWindow, ImagesCmd::ShowTagged, ImagesCmd::ToolClone, ImagesCmd::AddBlank,
+                    ImagesCmd::InsertBlanks, ImagesCmd::TurnOff, ImagesCmd::TurnOn, ImagesCmd::Tag, ImagesCmd::Untag}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(FindMenuCommand(frame->menuBar(), id));
+    }
 }
 
 TEST_F(ImagesModeTest, ToolEntriesShowTheirPanelsAndTheCorrectionsBarIsDockedAtTheLeft)

@@ -216,6 +216,9 @@ public:
     int CellOfImage(const CObjectID& key) const;
     CObjectID ImageOfCell(int index) const;
     bool IsDragging() const { return m_capture; }
+    // Esc during a drag: a tool drag puts back what the images had at the press, a move of
+    // images moves nothing.
+    void CancelDrag();
     // The history of the view's edits outside the chroma-key tool.
     const CImagesEditHistory& EditHistory() const { return m_history; }
     // Whether the image's knockout request carries its key (asked of the job's knockout requests

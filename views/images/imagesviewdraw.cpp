@@ -6,6 +6,7 @@
 #include "core/rectfit.h"
 #include "core/zorframe.h"
 #include "document/aspectratios.h"
+#include "document/chromakeycache.h"
 #include "document/imagebitmaps.h"
 #include "document/thedocument.h"
 #include "faces/facelandmarks.h"
@@ -329,12 +330,37 @@ bool CImagesView::DrawChromaKeyPicture(QPainter& dc, const QRect& cell, const CO
     QImage picture = PictureOf(key, {0}, form, later);
     if (picture.isNull())
         return false;
+    const auto cached = m_pictureCache.find(key.Text() + QStringLiteral("/0/") + QString::number(form));
+    ComPtr<zorImage::IBitmap> shown = cached != m_pictureCache.end() ? cached->second.bitmap : ComPtr<zorImage::IBitmap>();
+    // A selected cell previews the profile being tried out on a copy of its raster, with the
+    // image's own areas.
+    const int op = PrimatteState::Get().op;
+    const int index = CellOfImage(key);
+    if (mode != 0 && shown && (op == 1 || op == 9 || op == 16) && index >= 0 &&
+        m_wndList->IsSelected(COwnerCellCtl::CellRef::Index(index))) {
+        ComPtr<zorImage::IBitmap> keyed = MakeBitmap();
+        if (!keyed || FAILED(keyed->Copy(shown.Get())))
+            return false;
+        const CChromaKey stored = m_document->GetImageChromaKey(key);
+        CChromaKey trial;
+        trial.mode = 1;
+        trial.on = 1;
+        trial.profile = GetPreviewProfile(key).toUtf8();
+        trial.opaque = stored.opaque;
+        trial.garbage = stored.garbage;
+        if (KeyStoredImage(keyed.Get(), trial, m_document->GetImageRotate(key)) < 0)
+            return false;
+        const QImage keyedPicture = BitmapToQImage(keyed.Get());
+        if (keyedPicture.isNull())
+            return false;
+        picture = keyedPicture;
+        shown = keyed;
+    }
     // The matte mode shows what the engine bitmap gives as its matte; a bitmap without one shows
     // the image itself.
     if (mode == 1) {
-        const auto cached = m_pictureCache.find(key.Text() + QStringLiteral("/0/") + QString::number(form));
-        if (cached != m_pictureCache.end() && cached->second.bitmap) {
-            ComPtr<zorImage::IBitmapMatte> matte = cached->second.bitmap.As<zorImage::IBitmapMatte>();
+        if (shown) {
+            ComPtr<zorImage::IBitmapMatte> matte = shown.As<zorImage::IBitmapMatte>();
             ComPtr<zorImage::IBitmap> matteBitmap;
             if (matte && SUCCEEDED(matte->GetMatte(matteBitmap.ReleaseAndGetAddressOf())) && matteBitmap) {
                 const QImage m = BitmapToQImage(matteBitmap.Get());

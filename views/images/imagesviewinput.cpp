@@ -24,6 +24,7 @@ constexpr UINT VK_UP = 0x26;
 constexpr UINT VK_RIGHT = 0x27;
 constexpr UINT VK_DOWN = 0x28;
 constexpr UINT VK_DELETE = 0x2E;
+constexpr UINT VK_ESCAPE = 0x1B;
 
 // Truncated toward zero to hundredths, and to two hundredths of a hundred.
 double TruncHundredths(double v) { return std::trunc(v * 100.0) / 100.0; }
@@ -405,6 +406,40 @@ void CImagesView::EndDrag()
         m_originals.clear();
 }
 
+void CImagesView::CancelDrag()
+{
+    if (!m_capture)
+        return;
+    // A tool drag puts back the crops and marks the images had at the press; a move of images
+    // drops nothing; either way the release that follows does nothing.
+    if (!m_dragCell.isEmpty() && IsWritable()) {
+        RunCommand([this] {
+            for (const CObjectID& key : GetSelectedImageKeys()) {
+                const auto found = m_originals.find(key.Text());
+                if (found == m_originals.end())
+                    continue;
+                const ORIGINAL& original = found.value();
+                if (m_nTool == ImageToolCrop && !(m_document->GetImageViewCombined(key, ImageViewSet()) == original.crop))
+                    m_document->SetImageCrop(key, original.crop, ImageViewSet());
+                if (m_nTool == ImageToolHeight) {
+                    const ImageMarks now = m_document->GetImageMarks(key);
+                    if (now.head.value != original.marks.head.value || now.head.hasValue != original.marks.head.hasValue ||
+                        now.feet.value != original.marks.feet.value || now.feet.hasValue != original.marks.feet.hasValue)
+                        m_document->SetImageMarks(key, original.marks);
+                }
+            }
+        });
+    }
+    const bool reordering = m_reordering;
+    m_reorderCell = m_deferredClick = -1;
+    m_reordering = false;
+    EndDrag();
+    if (reordering) {
+        m_wndList->unsetCursor();
+        OnEndDrag();
+    }
+}
+
 bool CImagesView::IsAfterLastCell(const QPoint& point) const
 {
     const int count = m_wndList->GetCellCount();
@@ -516,6 +551,10 @@ void CImagesView::OnCellNavigateKey(COwnerCellCtl* ctl, UINT key, UINT repeat, U
         return;
     }
     if (m_capture) {
+        if (key == VK_ESCAPE) {
+            CancelDrag();
+            return;
+        }
         if (key == VK_SHIFT && !(flags & KF_REPEAT)) {
             m_dragReference = m_mouse;
             m_dragScale = 0;

@@ -4,6 +4,7 @@
 
 #include "document/documentevents.h"
 #include "document/orderevents.h"
+#include "document/packpagerecord.h"
 #include "document/poses.h"
 #include "document/qwf/matchevents.h"
 #include "document/queueevents.h"
@@ -49,12 +50,12 @@ CTypedObjectID CIndividualImagesView::MatchObject(const CObjectID& match) const
     return CTypedObjectID();
 }
 
-bool CIndividualImagesView::IsPrimaryOfObject(const CObjectID& match, const CTypedObjectID& object) const
+bool CIndividualImagesView::IsPrimaryOfObject(const CObjectID& image, const CTypedObjectID& object) const
 {
     switch (object.type) {
-    case 2: return m_document->GetSubjectPrimaryImage(object.key) == match;
-    case 4: return m_document->GetFamilyPrimaryImage(object.key) == match;
-    case 1: return m_document->GetFolderPrimaryImage(object.key) == match;
+    case 2: return m_document->GetSubjectPrimaryImage(object.key) == image;
+    case 4: return m_document->GetFamilyPrimaryImage(object.key) == image;
+    case 1: return m_document->GetFolderPrimaryImage(object.key) == image;
     default: return false;
     }
 }
@@ -158,7 +159,7 @@ bool CIndividualImagesView::IsImageShown(const CObjectID& key)
             else if (object.type == 1)
                 objectPoses = m_document->GetFolderImagePoses(object.key);
             const bool anyHasPose = objectPoses.count(pose) != 0;
-            r = object.type != 0 && !anyHasPose && IsPrimaryOfObject(match, object);
+            r = object.type != 0 && !anyHasPose && IsPrimaryOfObject(key, object);
         }
         break;
     }

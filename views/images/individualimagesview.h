@@ -27,7 +27,9 @@ public:
 private:
     // The object an image's match names: subject 2, family 4, folder 1; none otherwise.
     CTypedObjectID MatchObject(const CObjectID& match) const;
-    bool IsPrimaryOfObject(const CObjectID& match, const CTypedObjectID& object) const;
+    // Whether the image is the object's primary image.
+    bool IsPrimaryOfObject(const CObjectID& image, const CTypedObjectID& object) const;
+    // The images on the pages of the job's print queues.
 
     ObjectIDSet m_queued;
     bool m_queuedBuilt = false;

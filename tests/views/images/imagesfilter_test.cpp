@@ -3,6 +3,7 @@
 #include "document/documentevents.h"
 #include "document/knockoutprovider.h"
 #include "document/orderevents.h"
+#include "document/packpagerecord.h"
 #include "document/queueevents.h"
 #include "document/qwf/jobfileproperties.h"
 #include "platform/ui/userinterface.h"
@@ -30,9 +31,10 @@ protected:
 };
 
 // Images 1 to 3 matched to subject Ann (in folder Class and family Smith, 2 primary, 3 posed
-// "A"), 4 to family Smith, 5 to folder Class, 6 to a miscellaneous text; 7 tagged; 8 with a
-// requested knockout carrying its key, 9 a failed one; 10 with two faces, the first with a closed
-// eye.
+// "A", Ann's retouch pending), 4 to family Smith, 5 to folder Class, 6 to a miscellaneous text; 7
+// tagged; 8 with a requested knockout carrying its key, 9 a failed one; 10 with two faces, the
+// first with a closed eye; 11 on an image page of a print queue, beside a pack page of Ann; 12
+// duplicated as 13.
 struct FilterJob {
     CObjectID subject, family, folder;
 };
@@ -69,17 +71,28 @@ FilterJob Populate(OpenJob& job)
     open.leftEye.magnitude = 0.05;
     doc.StoreDetectedFaces(job.Image(10), ImageFaces{closed, open});
     doc.StoreDetectedFaces(job.Image(11), ImageFaces{open});
+    doc.SetRetouchPending(CTypedObjectID(OT_SUBJECT, f.subject), true, 1);
+    CPackPageRecord page;
+    page.QueueID = doc.AddPackQueue(QStringLiteral("Prints"), QString());
+    page.PackType = CPackPageRecord::Image;
+    page.ImageID = job.Image(11);
+    doc.AddToQueue(page);
+    CPackPageRecord pack;
+    pack.QueueID = page.QueueID;
+    pack.PageObject = CTypedObjectID(OT_SUBJECT, f.subject);
+    doc.AddToQueue(pack);
+    doc.DuplicateImage(job.Image(12));
     return f;
 }
 
-// The numbers of the images the view shows, up to 12; all is the count of the rest.
+// The numbers of the images the view shows, up to 13; total is the count of all.
 std::vector<int> Shown(OpenJob& job, int* total)
 {
     std::vector<int> numbers;
     *total = job.view->List()->GetCellCount();
     for (int i = 0; i < *total; ++i) {
         const int n = job.doc.GetImageIndex(job.view->ImageOfCell(i));
-        if (n <= 12)
+        if (n <= 13)
             numbers.push_back(n);
     }
     return numbers;
@@ -97,36 +110,66 @@ TEST_F(ImagesFilter, TableOverTheJob)
         std::vector<int> expected; // among images 1 to 12
         int total;
     } cases[] = {
-        {"all", [](ImagesOptions&, ImagesFilterRunState&) {}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, kCount},
+        {"all", [](ImagesOptions&, ImagesFilterRunState&) {}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, kCount + 1},
         {"all, not: none", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filterNot = true; }, {}, 0},
         {"matched", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 1; }, {1, 2, 3, 4, 5, 6}, 6},
-        {"matched, not", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 1, *o.filterNot = true; }, {7, 8, 9, 10, 11, 12},
-         kCount - 6},
+        {"matched, not", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 1, *o.filterNot = true; },
+         {7, 8, 9, 10, 11, 12, 13}, kCount + 1 - 6},
         {"using primary: the flagged one and the single images",
          [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 2, *o.filterUsingPrimary = true; }, {2, 4, 5}, 3},
         {"using primary or poses",
          [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 2, *o.filterUsingPrimary = true, *o.filterUsingPoses = true; },
          {2, 3, 4, 5}, 4},
+        {"using poses without primary", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 2, *o.filterUsingPoses = true; },
+         {3}, 1},
         {"pose A", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 3, *o.filterUsingPose = QStringLiteral("A"); }, {3}, 1},
+        {"pose A or default: Ann has an A image, the family and folder without one show their primary",
+         [](ImagesOptions& o, ImagesFilterRunState&) {
+             *o.filter = 3, *o.filterUsingPose = QStringLiteral("A"), *o.filterDefault = true;
+         },
+         {3, 4, 5}, 3},
+        {"pose B or default: the primary images of the objects stand in",
+         [](ImagesOptions& o, ImagesFilterRunState&) {
+             *o.filter = 3, *o.filterUsingPose = QStringLiteral("B"), *o.filterDefault = true;
+         },
+         {2, 4, 5}, 3},
+        {"pose B without default", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 3, *o.filterUsingPose = QStringLiteral("B"); },
+         {}, 0},
         {"tagged", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 4; }, {7}, 1},
+        {"in queue: an image page's image and the primary image of a subject's page",
+         [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 5; }, {2, 11}, 2},
+        {"duplicates: the copy", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 6; }, {13}, 1},
+        {"duplicates, not", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 6, *o.filterNot = true; },
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, kCount},
         {"eyes closed", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 7; }, {10}, 1},
-        {"no faces", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 10; }, {1, 2, 3, 4, 5, 6, 7, 8, 9, 12}, kCount - 2},
+        {"retouch: the images of the subject to retouch", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 9; }, {1, 2, 3}, 3},
+        {"no faces", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 10; }, {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13}, kCount + 1 - 2},
         {"multiple faces", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 11; }, {10}, 1},
         {"only families", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filterMatched = 2; }, {4}, 1},
         {"only subjects and folders", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filterMatched = 1 | 4; }, {1, 2, 3, 5}, 4},
+        {"only subjects, not: what fails the kind is tested for the bits after Not",
+         [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 4, *o.filterNot = true, *o.filterMatched = 1; }, {1, 2, 3}, 3},
         {"folder: members and its own images",
          [&f](ImagesOptions&, ImagesFilterRunState& r) { r.folder = f.folder.Text(); }, {1, 2, 3, 5}, 4},
         {"family: members and its own images",
          [&f](ImagesOptions&, ImagesFilterRunState& r) { r.family = f.family.Text(); }, {1, 2, 3, 4}, 4},
+        {"folder and matched",
+         [&f](ImagesOptions& o, ImagesFilterRunState& r) { r.folder = f.folder.Text(), *o.filter = 1; }, {1, 2, 3, 5}, 4},
         {"knockout requested", [](ImagesOptions& o, ImagesFilterRunState&) { *o.knockoutRequested = 1; }, {8, 9}, 2},
         {"knockout not requested", [](ImagesOptions& o, ImagesFilterRunState&) { *o.knockoutRequested = 0; },
-         {1, 2, 3, 4, 5, 6, 7, 10, 11, 12}, kCount - 2},
+         {1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13}, kCount + 1 - 2},
         {"knockout processed hides images without a status",
          [](ImagesOptions& o, ImagesFilterRunState&) { *o.knockoutProcessed = 1; }, {9}, 1},
+        {"knockout not processed still hides images without a status",
+         [](ImagesOptions& o, ImagesFilterRunState&) { *o.knockoutProcessed = 0; }, {8}, 1},
         {"knockout failed", [](ImagesOptions& o, ImagesFilterRunState&) { *o.knockoutFailed = 1; }, {9}, 1},
         {"knockout pending", [](ImagesOptions&, ImagesFilterRunState& r) { r.knockoutPending = 1; }, {8}, 1},
+        {"knockout not pending", [](ImagesOptions&, ImagesFilterRunState& r) { r.knockoutPending = 0; },
+         {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13}, kCount + 1 - 1},
+        {"knockout requested and not failed", [](ImagesOptions& o, ImagesFilterRunState&) { *o.knockoutRequested = 1, *o.knockoutFailed = 0; },
+         {8}, 1},
         {"knockout requested, not", [](ImagesOptions& o, ImagesFilterRunState&) { *o.knockoutRequested = 1, *o.filterNot = true; },
-         {1, 2, 3, 4, 5, 6, 7, 10, 11, 12}, kCount - 2},
+         {1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13}, kCount + 1 - 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

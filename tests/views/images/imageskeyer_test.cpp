@@ -275,3 +275,35 @@ TEST_F(ImagesKeyer, TheChromaKeyToolDrawsEachImagesPreviewByItsZoomAndView)
     EXPECT_NE(matte.pixelColor(panned.center()), zoomed.pixelColor(smaller.center()));
     PrimatteState::Get().viewMode = mode;
 }
+
+TEST_F(ImagesKeyer, ASelectedCellPreviewsTheTriedProfileOnACopyOfItsPicture)
+{
+    OpenJob job(500);
+    CImagesView& view = *job.view;
+    view.SetTool(ImageToolChromaKey);
+    view.List()->SetCurSel(COwnerCellCtl::CellRef::Index(0), true);
+    const CObjectID image = view.ImageOfCell(0);
+    const CChromaKey stored = job.doc.GetImageChromaKey(image);
+    const QRect cell(0, 0, 220, 200);
+    const auto draw = [&](int index) {
+        QImage drawn(cell.size(), QImage::Format_RGB32);
+        drawn.fill(Qt::black);
+        QPainter dc(&drawn);
+        EXPECT_TRUE(view.DrawCell(view.List(), dc, index, cell, cell, false));
+        return drawn;
+    };
+    PrimatteState::Get().viewMode = 2;
+    const QImage plain = draw(0);
+    // Trying out a profile (fine tune) keys a copy: the stock engine keys no profiles, so the
+    // selected cell shows its picture as before, and nothing is stored.
+    view.SetPrimatteOp(9);
+    TmpPrimatte tried(QStringLiteral("trial"), false);
+    view.OnEvent(nullptr, &tried);
+    ASSERT_EQ(view.GetPreviewProfile(image), QStringLiteral("trial"));
+    EXPECT_EQ(draw(0), plain);
+    EXPECT_EQ(job.doc.GetImageChromaKey(image), stored);
+    // A cell that is not selected is drawn from its own picture.
+    const QImage other = draw(1);
+    EXPECT_NE(other, plain);
+    PrimatteState::Get() = PrimatteState();
+}

@@ -367,3 +367,42 @@ TEST_F(ImagesUndo, ADropBetweenCellsOrOutsideTheGridMovesNothing)
     EXPECT_EQ(job.doc.GetImages(ImageTypeIndividual), original) << "released outside the grid";
     EXPECT_FALSE(view.EditHistory().CanUndo());
 }
+
+TEST_F(ImagesUndo, EscDuringADragPutsBackWhatThePressFoundAndTheReleaseDoesNothing)
+{
+    OpenJob job(kCount);
+    CImagesView& view = *job.view;
+    SelectCells(view, {0});
+    const CObjectID image = view.ImageOfCell(0);
+    // A crop drag: the crop is back as it was, and no step is left to undo.
+    view.SetTool(ImageToolCrop);
+    const CropScale before = job.doc.GetImageViewCombined(image, CObjectID());
+    const QRect cell = view.List()->GetCellRect(0);
+    const QPoint start = cell.center();
+    view.OnCellLButtonDown(view.List(), 0, cell, MK_LBUTTON, start.x(), start.y());
+    view.OnCellMouseMove(view.List(), 0, cell, MK_LBUTTON, start.x() + 30, start.y() + 20);
+    ASSERT_FALSE(job.doc.GetImageViewCombined(image, CObjectID()) == before);
+    QTest::keyClick(view.List(), Qt::Key_Escape);
+    EXPECT_FALSE(view.IsDragging());
+    EXPECT_EQ(job.doc.GetImageViewCombined(image, CObjectID()), before);
+    view.OnCellMouseMove(view.List(), 0, cell, MK_LBUTTON, start.x() + 40, start.y() + 30);
+    view.OnCellLButtonUp(view.List(), 0, cell, MK_LBUTTON, start.x() + 40, start.y() + 30);
+    EXPECT_EQ(job.doc.GetImageViewCombined(image, CObjectID()), before) << "the moves after Esc change nothing";
+    EXPECT_FALSE(view.EditHistory().CanUndo());
+    // A move of images with no tool: the drop after Esc moves nothing.
+    view.SetTool(ImageToolNone);
+    const CObjectIDList original = job.doc.GetImages(ImageTypeIndividual);
+    view.List()->SetTopIndex(COwnerCellCtl::CellRef::Index(0));
+    const QPoint from = InCell(view, 0, false), to = InCell(view, 3, true);
+    QTest::mousePress(view.List(), Qt::LeftButton, Qt::NoModifier, from);
+    for (int i = 1; i <= 4; ++i) {
+        const QPoint p = from + (to - from) * i / 4;
+        QMouseEvent move(QEvent::MouseMove, p, view.List()->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.List(), &move);
+    }
+    ASSERT_TRUE(view.IsDragging());
+    QTest::keyClick(view.List(), Qt::Key_Escape);
+    QTest::mouseRelease(view.List(), Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_EQ(job.doc.GetImages(ImageTypeIndividual), original);
+    EXPECT_FALSE(view.EditHistory().CanUndo());
+}

@@ -1,0 +1,160 @@
+// The Images mode's import options panel and hot-source window over a real job file: which
+// placement choices the panel offers by the pause, the job and the images view's selection, the
+// insert place it takes from the selection, and the clipboard pictures the hot source adds.
+#include "document/documentevents.h"
+#include "document/imageimport.h"
+#include "tests/views/images/imagesjob.h"
+#include "views/import/imagesfromhotdlg.h"
+#include "views/import/imagesimportpaneldlg.h"
+#include "zorimage/engine.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QImage>
+#include <QLabel>
+#include <QMimeData>
+
+using namespace imagestest;
+
+namespace {
+
+constexpr int kCount = 20;
+
+class ImagesImport : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
+    void SetUp() override { GetImagesImportState() = ImagesImportState(); }
+    void TearDown() override { GetImagesImportState() = ImagesImportState(); }
+};
+
+struct Enabled {
+    bool toEnd, insert, replace, reverse;
+    bool operator==(const Enabled& o) const
+    {
+        return toEnd == o.toEnd && insert == o.insert && replace == o.replace && reverse == o.reverse;
+    }
+};
+
+Enabled EnabledOf(CImagesImportPanelDlg& panel)
+{
+    return {panel.Control(CImagesImportPanelDlg::IDC_TO_END)->isEnabled(), panel.Control(CImagesImportPanelDlg::IDC_INSERT)->isEnabled(),
+            panel.Control(CImagesImportPanelDlg::IDC_REPLACE)->isEnabled(), panel.Control(CImagesImportPanelDlg::IDC_REVERSE)->isEnabled()};
+}
+
+// The clipboard answers no data at all once it is emptied.
+bool ClipboardHasImage()
+{
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    return data && data->hasImage();
+}
+
+void Select(CImagesView& view, std::initializer_list<int> cells)
+{
+    view.List()->SetCurSel(COwnerCellCtl::CellRef::Index(-1), false);
+    for (int cell : cells)
+        view.List()->SetSelected(COwnerCellCtl::CellRef::Index(cell), true);
+}
+
+} // namespace
+
+TEST_F(ImagesImport, PanelOffersPlacementsByPauseJobAndSelection)
+{
+    OpenJob job(kCount);
+    CImagesImportPanelDlg panel(DocumentPtr(&job.doc));
+    ASSERT_TRUE(panel.Create());
+    EXPECT_EQ(EnabledOf(panel), (Enabled{false, false, false, false})) << "while importing only Pause and Follow";
+    EXPECT_TRUE(panel.Control(CImagesImportPanelDlg::IDC_PAUSE)->isEnabled());
+    EXPECT_TRUE(panel.Control(CImagesImportPanelDlg::IDC_FOLLOW)->isEnabled());
+    Select(*job.view, {1, 4});
+    panel.Control(CImagesImportPanelDlg::IDC_PAUSE)->click();
+    EXPECT_FALSE(GetImagesImportState().importing);
+    EXPECT_EQ(EnabledOf(panel), (Enabled{true, false, false, true})) << "two selected: no insert or replace";
+    // Selecting one image enables them at once.
+    Select(*job.view, {2});
+    EXPECT_EQ(EnabledOf(panel), (Enabled{true, true, true, true}));
+    // Insert at the third image: resuming takes its place, 0-based.
+    panel.Control(CImagesImportPanelDlg::IDC_INSERT)->click();
+    EXPECT_EQ(GetImagesImportState().mode, 1);
+    panel.Control(CImagesImportPanelDlg::IDC_PAUSE)->click();
+    EXPECT_TRUE(GetImagesImportState().importing);
+    EXPECT_EQ(GetImagesImportState().counter, 2);
+    EXPECT_EQ(EnabledOf(panel), (Enabled{false, false, false, false}));
+    // Another window's pause ticks this panel's box.
+    GetImagesImportState().importing = false;
+    ImageImportGoEvent go(true);
+    job.doc.FireEvent(go);
+    EXPECT_TRUE(panel.Control(CImagesImportPanelDlg::IDC_PAUSE)->isChecked());
+    EXPECT_EQ(EnabledOf(panel), (Enabled{true, true, true, true}));
+}
+
+TEST_F(ImagesImport, PanelOffersNoPlacementForAReadOnlyJob)
+{
+    {
+        OpenJob writable(kCount, 0, QStringLiteral("panel-readonly"));
+    }
+    OpenJob job(kCount, OpenReadOnly, QStringLiteral("panel-readonly"));
+    ASSERT_TRUE(job.doc.IsReadOnly());
+    GetImagesImportState().importing = false;
+    CImagesImportPanelDlg panel(DocumentPtr(&job.doc));
+    ASSERT_TRUE(panel.Create());
+    Select(*job.view, {2});
+    panel.UpdateControls();
+    EXPECT_EQ(EnabledOf(panel), (Enabled{false, false, false, false}));
+}
+
+TEST_F(ImagesImport, HotSourceAddsClipboardPicturesAndTakesThemOff)
+{
+    OpenJob job(kCount);
+    CImagesFromHotDlg hot(DocumentPtr(&job.doc));
+    hot.ClipboardBox()->click();
+    ASSERT_TRUE(hot.IsPolling());
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    struct Case {
+        const char* name;
+        bool paused;
+        int added;
+    } cases[] = {{"importing", false, 1}, {"paused: dropped", true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetImagesImportState().importing = !c.paused;
+        const int before = job.doc.GetImageCount(ImageTypeIndividual);
+        QApplication::clipboard()->setImage(picture);
+        hot.OnTimer();
+        EXPECT_EQ(job.doc.GetImageCount(ImageTypeIndividual), before + c.added);
+        EXPECT_FALSE(ClipboardHasImage()) << "taken off the clipboard";
+    }
+    EXPECT_EQ(hot.LastPicture().size(), picture.size());
+    EXPECT_EQ(job.view->List()->GetCellCount(), kCount + 1);
+    // With the source off the clipboard is left alone.
+    hot.ClipboardBox()->click();
+    EXPECT_FALSE(hot.IsPolling());
+    QApplication::clipboard()->setImage(picture);
+    hot.OnTimer();
+    EXPECT_TRUE(ClipboardHasImage());
+    EXPECT_EQ(job.doc.GetImageCount(ImageTypeIndividual), kCount + 1);
+    QApplication::clipboard()->clear();
+    hot.ClipboardBox()->click();
+}
+
+TEST_F(ImagesImport, HotSourceAddsNothingToAReadOnlyJob)
+{
+    {
+        OpenJob writable(kCount, 0, QStringLiteral("hot-readonly"));
+    }
+    OpenJob job(kCount, OpenReadOnly, QStringLiteral("hot-readonly"));
+    ASSERT_TRUE(job.doc.IsReadOnly());
+    CImagesFromHotDlg hot(DocumentPtr(&job.doc));
+    if (!hot.ClipboardBox()->isChecked())
+        hot.ClipboardBox()->click();
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QApplication::clipboard()->setImage(picture);
+    hot.OnTimer();
+    EXPECT_EQ(job.doc.GetImageCount(ImageTypeIndividual), kCount);
+    EXPECT_FALSE(ClipboardHasImage());
+    EXPECT_TRUE(hot.LastPicture().isNull());
+    hot.ClipboardBox()->click();
+}
