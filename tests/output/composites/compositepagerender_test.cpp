@@ -25,6 +25,8 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace zorImage;
 
 namespace {
@@ -404,6 +406,34 @@ TEST_F(CompositePageRender, AMembersPageShowsTheMemberInTheDesignsOwnHolders)
                  && none);
 }
 
+TEST_F(CompositePageRender, ThePageDesignsFirstOptionAsksForAPagePerMember)
+{
+    for (bool option : {false, true}) {
+        SCOPED_TRACE(option);
+        MemberJob job(option ? QStringLiteral("CompositeOptionOn") : QStringLiteral("CompositeOptionOff"), 0);
+        // The same page without its main block: only the option can ask for member pages.
+        CCompositeVersions versions = job.doc->GetComposite(job.composite);
+        versions.Default().Designs.PageLayout = CObjectID(StoreDesign(
+            *job.doc, 5, 7, QStringLiteral("Plain"), job.folder,
+            [](IImage* page) {
+                const TZorFrameSize size{Inches, 10, 8, 0};
+                ASSERT_EQ(page->put_Frame(&size), S_OK);
+                AddChild(page, imagelib::CLSID_CompositeBlocksAreaImage, {Inches, 5, 2, 10, 4, 0});
+            }));
+        if (option) {
+            // The library's copy of the design, as the designer leaves it with its option set.
+            auto design = std::dynamic_pointer_cast<CDesignTemplate>(job.doc->GetDesigns()->GetSet(7).GetDesign(QStringLiteral("Plain")));
+            ASSERT_TRUE(design);
+            design->SplitVersion(VersionDefault, false);
+        }
+        job.doc->SetCompositeVersions(job.composite, versions);
+        CCompositePage page(job.document, {job.composite.Text(), QString()}, QString(), 0);
+        ASSERT_TRUE(page.IsValid()) << page.GetErrorText().toStdString();
+        EXPECT_EQ(page.HasPerMemberPages(), option);
+        EXPECT_EQ(page.GetPageCount(), option ? 3 : 1);
+    }
+}
+
 TEST_F(CompositePageRender, KeepingTheMemberWithTheRestArrangesEveryMember)
 {
     MemberJob job(QStringLiteral("CompositeMemberKept"), CCompositeDesigns::KeepRotatedWithRest);
@@ -618,6 +648,30 @@ TEST_F(CompositePageRender, TheCacheKeyNamesTheCompositeItsSelectedMemberAndWhat
     const CPage::CacheKey before = page.GetCacheKey();
     job.doc->DeleteImage(job.doc->GetSubjectPrimaryImage(job.FirstSubject()));
     EXPECT_NE(page.GetCacheKey(), before);
+
+    // So is a page of a version with other settings: overlaps, poses, seed.
+    auto keyOfANewPage = [&job] {
+        CCompositePage fresh(job.document, {job.composite.Text(), QString()}, QString(), 0);
+        EXPECT_TRUE(fresh.IsValid()) << fresh.GetErrorText().toStdString();
+        return fresh.GetCacheKey();
+    };
+    const CPage::CacheKey plain = keyOfANewPage();
+    const CCompositeVersions stored = job.doc->GetComposite(job.composite);
+    const std::vector<std::function<void(CCompositeVersion&)>> changes = {
+        [](CCompositeVersion& v) { v.OverlapX = 0.25; },
+        [](CCompositeVersion& v) { v.MainChoice.Pose = QStringLiteral("smile"); },
+        [](CCompositeVersion& v) { v.RandomizeSeed = 7; },
+        [](CCompositeVersion& v) { v.Designs.RandomizeMaxX = 0.5; },
+    };
+    for (size_t i = 0; i < changes.size(); ++i) {
+        SCOPED_TRACE(i);
+        CCompositeVersions changed = stored;
+        changes[i](changed.Default());
+        job.doc->SetCompositeVersions(job.composite, changed);
+        EXPECT_NE(keyOfANewPage(), plain);
+    }
+    job.doc->SetCompositeVersions(job.composite, stored);
+    EXPECT_EQ(keyOfANewPage(), plain);
 }
 
 TEST_F(CompositePageRender, ThePartTakesTheVersionsStoredAdjustmentsByElementName)
