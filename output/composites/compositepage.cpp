@@ -261,7 +261,9 @@ void CCompositePage::LoadObjects(const CCompositeVersion& version)
         const QString label = m_items.GetName(subject);
         if (!label.isEmpty())
             m_labelMap[label].insert(subject);
-        const bool pictured = !composition.membersWithoutImages.count(subject);
+        // With a pose for pictures only a photo in that pose pictures a member.
+        const bool pictured = !composition.membersWithoutImages.count(subject)
+            && (version.MainChoice.Pose.isEmpty() || !document->GetSubjectImageByPose(subject, version.MainChoice.Pose).IsEmpty());
         // Without a picture: listed by name (0), placed anyway (1) or left out.
         bool featured = pictured;
         if (!pictured && version.Sort.UnmatchedWhat == 0)
@@ -1462,7 +1464,9 @@ void CCompositePage::BuildFinalPart(PartRecord& part)
     // On a member's page the member stands in the main block and the others take the blocks.
     const CObjectID skip = !member.IsEmpty() && !m_keepRotatedWithRest ? member : CObjectID();
     // The scatter is drawn from the page's seed, so one seed always gives the same page.
-    std::minstd_rand scatter(std::uint32_t(m_arrangementSeed) | 1u);
+    // (Through a seed sequence: every seed, 0 included, starts a sequence of its own.)
+    std::seed_seq seeds{std::uint32_t(m_arrangementSeed)};
+    std::minstd_rand scatter(seeds);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     std::map<int, int> counters;
     for (const Placement& placed : AssignCells(pass, m_requests[which], m_subjectOrders[which], skip)) {

@@ -486,6 +486,22 @@ TEST_F(CompositePageRender, TheScatterIsTheSameForOneSeedAndStaysWithinItsFactor
         moved = moved || a[k].cx != cells[k].cx || a[k].cy != cells[k].cy;
     }
     EXPECT_TRUE(moved);
+    // Neighbouring seeds scatter differently: 76 and 77, 0 and 1.
+    auto framesOf = [](std::int32_t seed) {
+        MemberJob seeded(QStringLiteral("CompositeScatter%1").arg(seed), CCompositeDesigns::Randomize, 0.5, 0.25, seed);
+        CCompositePage page(seeded.document, {seeded.composite.Text(), QString()}, QString(), 0);
+        return BlockFrames(page);
+    };
+    auto differ = [](const std::vector<TZorFrame>& x, const std::vector<TZorFrame>& y) {
+        if (x.size() != y.size())
+            return true;
+        for (size_t k = 0; k < x.size(); ++k)
+            if (x[k].cx != y[k].cx || x[k].cy != y[k].cy)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(differ(framesOf(76), a));
+    EXPECT_TRUE(differ(framesOf(0), framesOf(1)));
 }
 
 TEST_F(CompositePageRender, AGroupedMembersPageUsesItsGroupsArrangement)
@@ -763,6 +779,13 @@ TEST_F(CompositePageRender, MemberGroupsSplitTheMembersAndTheSecondGroupsLabelCo
     EXPECT_EQ(page.GetMemberNumbers().size(), 3u);
     for (const auto& [key, number] : page.GetMemberNumbers())
         EXPECT_TRUE(number >= 0 && number <= RAND_MAX);
+    // Another seed numbers them otherwise.
+    CCompositeVersions reseeded = job.doc->GetComposite(composite);
+    reseeded.Default().RandomizeSeed += 1000;
+    job.doc->SetCompositeVersions(composite, reseeded);
+    CCompositePage other(job.document, {composite.Text(), QString()}, QString(), 0);
+    EXPECT_EQ(other.GetMemberNumbers().size(), 3u);
+    EXPECT_NE(page.GetMemberNumbers(), other.GetMemberNumbers());
 }
 
 TEST_F(CompositePageRender, TheNoPhotoRuleListsPlacesOrLeavesOutMembersWithoutAPicture)
@@ -783,6 +806,21 @@ TEST_F(CompositePageRender, TheNoPhotoRuleListsPlacesOrLeavesOutMembersWithoutAP
         EXPECT_EQ(page.GetFeaturedKeys().contains(absent), c.placed);
         EXPECT_EQ(page.GetFeaturedKeys().size(), c.placed ? 4 : 3);
     }
+}
+
+TEST_F(CompositePageRender, WithAPoseForPicturesOnlyAPhotoInThatPosePicturesAMember)
+{
+    MemberJob job(QStringLiteral("CompositePicturesPose"), 0);
+    CCompositeVersions versions = job.doc->GetComposite(job.composite);
+    versions.Default().MainChoice.Pose = QStringLiteral("Smile");
+    versions.Default().Sort.UnmatchedWhat = 0;
+    job.doc->SetCompositeVersions(job.composite, versions);
+    job.doc->SetImagePose(job.doc->GetSubjectPrimaryImage(job.FirstSubject()), QStringLiteral("Smile"));
+    CCompositePage page(job.document, {job.composite.Text(), QString()}, QString(), 0);
+    // The two others have photos, but none in the pose: they are listed by name.
+    EXPECT_EQ(page.GetFeaturedKeys(), CObjectIDList{job.FirstSubject()});
+    EXPECT_EQ(page.GetNameOnlyKeys().size(), 2);
+    EXPECT_FALSE(page.GetNameOnlyKeys().contains(job.FirstSubject()));
 }
 
 TEST_F(CompositePageRender, TheFolderPictureFieldIsAnElementKeyedByItsImage)
