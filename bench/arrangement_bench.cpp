@@ -1,5 +1,6 @@
-// The composite arrangement engine: 1,200 members (a 40 x 30 page) and 60 members searched on the
-// worker, and a store hit of the same inputs, which the search figures are read against.
+// The composite arrangement engine: 1,200 members (on a 40 x 30 in page, and as a grid of 40 x 30
+// blocks) and 60 members searched on the worker, and store hits of the same inputs, which the
+// search figures are read against.
 #include "benchprofile.h"
 
 #include "output/composites/compositearrangement.h"
@@ -38,12 +39,22 @@ CompositeArrangement::INPUT Page()
     return input;
 }
 
-void Arrange(benchmark::State& state, int count, CompositeArrangement::CACHE* cache)
+// One area that takes exactly 40 columns and 30 rows of square blocks.
+CompositeArrangement::INPUT Grid()
 {
-    const CompositeArrangement::INPUT input = Page();
+    CompositeArrangement::INPUT input;
+    CompositeArrangement::PART_SPEC area;
+    area.frame = {Inches, 20, 15, 40, 30, 0};
+    input.parts.push_back(area);
+    return input;
+}
+
+void Arrange(benchmark::State& state, int count, CompositeArrangement::CACHE* cache,
+             const CompositeArrangement::INPUT& input = Page(), const TZorFrameSize& block = {Inches, 4, 5, 0})
+{
     for (auto _ : state) {
         CompositeArrangement arrangement(cache);
-        arrangement.Start(input, {Inches, 4, 5, 0}, count, 0, 0, 0, {Inches, 3, 1, 0});
+        arrangement.Start(input, block, count, 0, 0, 0, {Inches, 3, 1, 0});
         arrangement.Wait();
         if (!arrangement.Succeeded()) {
             state.SkipWithError(arrangement.GetMessage().toUtf8().constData());
@@ -76,6 +87,25 @@ void BM_Arrange60(benchmark::State& state)
     Arrange(state, 60, nullptr);
 }
 BENCHMARK(BM_Arrange60)->Unit(benchmark::kMillisecond);
+
+void BM_StoreHit60(benchmark::State& state)
+{
+    MemoryCache cache;
+    {
+        CompositeArrangement first(&cache);
+        first.Start(Page(), {Inches, 4, 5, 0}, 60, 0, 0, 0, {Inches, 3, 1, 0});
+        first.Wait();
+    }
+    Arrange(state, 60, &cache);
+}
+BENCHMARK(BM_StoreHit60)->Unit(benchmark::kMillisecond);
+
+// 1,200 members as a grid of 40 x 30 blocks.
+void BM_Arrange1200Grid40x30(benchmark::State& state)
+{
+    Arrange(state, 1200, nullptr, Grid(), {Inches, 1, 1, 0});
+}
+BENCHMARK(BM_Arrange1200Grid40x30)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -8,14 +8,14 @@
 
 namespace {
 
-// Keys are case-sensitive digests while the column compares without case: the read compares the
-// bytes, so a key that differs only in case misses (and costs a search) instead of answering
-// another key's arrangement.
+// Keys are case-sensitive digests while the column compares without case: the read finds the
+// rows through the key's index and then compares the bytes, so a key that differs only in case
+// misses (and costs a search) instead of answering another key's arrangement.
 const sql::StatementRegistration kStatements{
     {"composites", "ArrangementRead",
-     "SELECT Arrangement FROM CompositePageArrangements WHERE JobID=? AND "
+     "SELECT Arrangement FROM CompositePageArrangements WHERE CompositePageArrangementKey=? AND JobID=? AND "
      "CAST(CompositePageArrangementKey AS BINARY)=CAST(? AS BINARY)",
-     2},
+     3},
     {"composites", "ArrangementAdd",
      "INSERT IGNORE INTO CompositePageArrangements (JobID,CompositePageArrangementKey,Arrangement) VALUES (?:3)", 3},
 };
@@ -27,8 +27,9 @@ QString CTheDocumentSQL::GetCompositeArrangement(const QString& key) const
     if (!IsOpen() || key.isEmpty())
         return QString();
     auto statement = m_statements->Prepare(sql::FindStatement("composites", "ArrangementRead"));
-    statement->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
-    statement->BindValue(1, sql::Value(key));
+    statement->BindValue(0, sql::Value(key));
+    statement->BindValue(1, sql::Value(std::int32_t(GetOpenJobID())));
+    statement->BindValue(2, sql::Value(key));
     auto rows = statement->Execute();
     QString text;
     if (rows->Next()) {

@@ -1155,6 +1155,10 @@ void CompositeArrangement::Compute()
     } catch (const std::exception& e) {
         m_success = false;
         m_message = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        // Nothing may leave the worker: it would end the program.
+        m_success = false;
+        m_message = QStringLiteral("The arrangement failed");
     }
 }
 

@@ -7,6 +7,7 @@
 #include "design/designtemplate.h"
 #include "document/thedocument.h"
 #include "imagelib/imagelibinterfaces.h"
+#include "model/compositerecord.h"
 #include "output/composites/compositeelementnames.h"
 #include "output/composites/compositepixelbudget.h"
 #include "output/composites/holderimagechoices.h"
@@ -260,7 +261,9 @@ void CCompositePage::LoadObjects(const CCompositeVersion& version)
         const QString label = m_items.GetName(subject);
         if (!label.isEmpty())
             m_labelMap[label].insert(subject);
-        const bool pictured = !composition.membersWithoutImages.count(subject);
+        // With a pose for pictures only a photo in that pose pictures a member.
+        const bool pictured = !composition.membersWithoutImages.count(subject)
+            && (version.MainChoice.Pose.isEmpty() || !document->GetSubjectImageByPose(subject, version.MainChoice.Pose).IsEmpty());
         // Without a picture: listed by name (0), placed anyway (1) or left out.
         bool featured = pictured;
         if (!pictured && version.Sort.UnmatchedWhat == 0)
@@ -441,6 +444,9 @@ void CCompositePage::SetCurrentPage(int index)
     }
     if ((!m_perMemberPages && index != -1) || index == m_currentPage)
         return;
+    // An index that names no member page would select nobody while reporting a member page.
+    if (index < -1 || index >= m_pageMemberKeys.size())
+        return;
     m_currentPage = index;
     for (auto& [key, part] : m_parts)
         if (part.state > 1)
@@ -505,6 +511,41 @@ QByteArray CCompositePage::CacheKeyInput()
         text(design);
         bytes.append('/');
     }
+    // Every setting of the version (layout options, overlaps, picture choices, scatter, seed, sort)
+    // and the page's objects, through the composite record's fingerprint.
+    {
+        CCompositeRecord record;
+        record.Versions.Default() = m_version;
+        record.Objects = m_items;
+        text(record.GetDigest());
+        bytes.append(';');
+    }
+    // What that fingerprint leaves out but the page draws with.
+    auto real = [&bytes](double value) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        bits = qToLittleEndian(bits);
+        bytes.append(reinterpret_cast<const char*>(&bits), 8);
+    };
+    real(m_version.OverlapX);
+    real(m_version.OverlapY);
+    real(m_version.Designs.PlaceHead);
+    real(m_version.Designs.PlaceFeet);
+    real(m_version.Designs.RandomizeMaxX);
+    real(m_version.Designs.RandomizeMaxY);
+    number(m_version.RandomizeSeed);
+    number(m_version.MainChoice.Use);
+    number(m_version.SecondChoice.Use);
+    for (const CCompositeRowImages* row : {&m_version.TopRow, &m_version.BottomRow}) {
+        text(row->Pose);
+        bytes.append(',');
+        text(row->View);
+        bytes.append(',');
+        text(row->Group);
+        bytes.append(',');
+        number(row->Use);
+    }
+    bytes.append(';');
     const DocumentPtr& document = GetDocument();
     if (document.isNull())
         return bytes;
@@ -515,6 +556,18 @@ QByteArray CCompositePage::CacheKeyInput()
             text(document->GetSubjectPrimaryImage(member).Text());
             bytes.append('/');
             text(document->GetSubjectDisplayName(member));
+            bytes.append('/');
+            // The picture the version's choice shows, and the member's details and folders that
+            // the blocks print.
+            text(ChooseSubjectImage(member, {m_mainChoice}).image);
+            bytes.append('/');
+            CMD5 md5;
+            HashSubject(md5, member);
+            for (const CObjectID& folder : document->GetSubjectAllFolders(member))
+                HashFolder(md5, folder);
+            BYTE digest[16];
+            md5.Final(digest);
+            bytes.append(reinterpret_cast<const char*>(digest), 16);
             bytes.append(',');
         }
         bytes.append(';');
@@ -581,6 +634,9 @@ bool CCompositePage::Prepare()
     } catch (const std::exception& e) {
         m_errorText = QString::fromLocal8Bit(e.what());
         return false;
+    } catch (...) {
+        m_errorText = QStringLiteral("The composite page could not be prepared");
+        return false;
     }
     m_errorText.clear();
     m_currentPage = -1;
@@ -614,9 +670,12 @@ bool CCompositePage::PrepareSteps()
             return false;
         }
     }
-    // Numbered design options are not kept by the design library yet; the design's holders and
-    // main block still ask for per-member pages in the second pass.
+    // The page design's first option (its first version's split flag, which the queues read as the
+    // same option) asks for one page per member; the design's holders and main block ask for it too
+    // in the second pass.
     m_perMemberPages = false;
+    if (CDesignSet* pages = Set(7); pages && !m_pageDesignKey.isEmpty() && pages->Contains(m_pageDesignKey))
+        m_perMemberPages = pages->IsVersionSplit(m_pageDesignKey, 0);
     m_hasMainBlock = false;
     for (int pass = 0; pass < 2; ++pass) {
         m_requests[size_t(pass)] = CompositeArrangementRequest();
@@ -1163,8 +1222,15 @@ ComPtr<IImage> CCompositePage::BuildPartImage(PartRecord& part, bool final)
             part.state = 1;
         }
         ComPtr<IImage> draft = engine::Query<IImage>(part.composition);
+        // The draft names the page it stands for but never the finished part's identity, so no
+        // cache keyed by identity serves the draft in place of the page.
         const CacheKey key = GetCacheKey();
-        engine::PutId(draft.Get(), engine::IdOfDigest(key.data()));
+        CMD5 md5;
+        md5.Update(key.data(), key.size());
+        md5.Update("/draft", 6);
+        BYTE digest[16];
+        md5.Final(digest);
+        engine::PutId(draft.Get(), engine::IdOfDigest(digest));
         return draft;
     }
     if (!state.second.isEmpty()) {
@@ -1398,7 +1464,9 @@ void CCompositePage::BuildFinalPart(PartRecord& part)
     // On a member's page the member stands in the main block and the others take the blocks.
     const CObjectID skip = !member.IsEmpty() && !m_keepRotatedWithRest ? member : CObjectID();
     // The scatter is drawn from the page's seed, so one seed always gives the same page.
-    std::minstd_rand scatter(std::uint32_t(m_arrangementSeed) | 1u);
+    // (Through a seed sequence: every seed, 0 included, starts a sequence of its own.)
+    std::seed_seq seeds{std::uint32_t(m_arrangementSeed)};
+    std::minstd_rand scatter(seeds);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     std::map<int, int> counters;
     for (const Placement& placed : AssignCells(pass, m_requests[which], m_subjectOrders[which], skip)) {

@@ -25,6 +25,8 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace zorImage;
 
 namespace {
@@ -404,6 +406,34 @@ TEST_F(CompositePageRender, AMembersPageShowsTheMemberInTheDesignsOwnHolders)
                  && none);
 }
 
+TEST_F(CompositePageRender, ThePageDesignsFirstOptionAsksForAPagePerMember)
+{
+    for (bool option : {false, true}) {
+        SCOPED_TRACE(option);
+        MemberJob job(option ? QStringLiteral("CompositeOptionOn") : QStringLiteral("CompositeOptionOff"), 0);
+        // The same page without its main block: only the option can ask for member pages.
+        CCompositeVersions versions = job.doc->GetComposite(job.composite);
+        versions.Default().Designs.PageLayout = CObjectID(StoreDesign(
+            *job.doc, 5, 7, QStringLiteral("Plain"), job.folder,
+            [](IImage* page) {
+                const TZorFrameSize size{Inches, 10, 8, 0};
+                ASSERT_EQ(page->put_Frame(&size), S_OK);
+                AddChild(page, imagelib::CLSID_CompositeBlocksAreaImage, {Inches, 5, 2, 10, 4, 0});
+            }));
+        if (option) {
+            // The library's copy of the design, as the designer leaves it with its option set.
+            auto design = std::dynamic_pointer_cast<CDesignTemplate>(job.doc->GetDesigns()->GetSet(7).GetDesign(QStringLiteral("Plain")));
+            ASSERT_TRUE(design);
+            design->SplitVersion(VersionDefault, false);
+        }
+        job.doc->SetCompositeVersions(job.composite, versions);
+        CCompositePage page(job.document, {job.composite.Text(), QString()}, QString(), 0);
+        ASSERT_TRUE(page.IsValid()) << page.GetErrorText().toStdString();
+        EXPECT_EQ(page.HasPerMemberPages(), option);
+        EXPECT_EQ(page.GetPageCount(), option ? 3 : 1);
+    }
+}
+
 TEST_F(CompositePageRender, KeepingTheMemberWithTheRestArrangesEveryMember)
 {
     MemberJob job(QStringLiteral("CompositeMemberKept"), CCompositeDesigns::KeepRotatedWithRest);
@@ -456,6 +486,22 @@ TEST_F(CompositePageRender, TheScatterIsTheSameForOneSeedAndStaysWithinItsFactor
         moved = moved || a[k].cx != cells[k].cx || a[k].cy != cells[k].cy;
     }
     EXPECT_TRUE(moved);
+    // Neighbouring seeds scatter differently: 76 and 77, 0 and 1.
+    auto framesOf = [](std::int32_t seed) {
+        MemberJob seeded(QStringLiteral("CompositeScatter%1").arg(seed), CCompositeDesigns::Randomize, 0.5, 0.25, seed);
+        CCompositePage page(seeded.document, {seeded.composite.Text(), QString()}, QString(), 0);
+        return BlockFrames(page);
+    };
+    auto differ = [](const std::vector<TZorFrame>& x, const std::vector<TZorFrame>& y) {
+        if (x.size() != y.size())
+            return true;
+        for (size_t k = 0; k < x.size(); ++k)
+            if (x[k].cx != y[k].cx || x[k].cy != y[k].cy)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(differ(framesOf(76), a));
+    EXPECT_TRUE(differ(framesOf(0), framesOf(1)));
 }
 
 TEST_F(CompositePageRender, AGroupedMembersPageUsesItsGroupsArrangement)
@@ -618,6 +664,30 @@ TEST_F(CompositePageRender, TheCacheKeyNamesTheCompositeItsSelectedMemberAndWhat
     const CPage::CacheKey before = page.GetCacheKey();
     job.doc->DeleteImage(job.doc->GetSubjectPrimaryImage(job.FirstSubject()));
     EXPECT_NE(page.GetCacheKey(), before);
+
+    // So is a page of a version with other settings: overlaps, poses, seed.
+    auto keyOfANewPage = [&job] {
+        CCompositePage fresh(job.document, {job.composite.Text(), QString()}, QString(), 0);
+        EXPECT_TRUE(fresh.IsValid()) << fresh.GetErrorText().toStdString();
+        return fresh.GetCacheKey();
+    };
+    const CPage::CacheKey plain = keyOfANewPage();
+    const CCompositeVersions stored = job.doc->GetComposite(job.composite);
+    const std::vector<std::function<void(CCompositeVersion&)>> changes = {
+        [](CCompositeVersion& v) { v.OverlapX = 0.25; },
+        [](CCompositeVersion& v) { v.MainChoice.Pose = QStringLiteral("smile"); },
+        [](CCompositeVersion& v) { v.RandomizeSeed = 7; },
+        [](CCompositeVersion& v) { v.Designs.RandomizeMaxX = 0.5; },
+    };
+    for (size_t i = 0; i < changes.size(); ++i) {
+        SCOPED_TRACE(i);
+        CCompositeVersions changed = stored;
+        changes[i](changed.Default());
+        job.doc->SetCompositeVersions(job.composite, changed);
+        EXPECT_NE(keyOfANewPage(), plain);
+    }
+    job.doc->SetCompositeVersions(job.composite, stored);
+    EXPECT_EQ(keyOfANewPage(), plain);
 }
 
 TEST_F(CompositePageRender, ThePartTakesTheVersionsStoredAdjustmentsByElementName)
@@ -709,6 +779,13 @@ TEST_F(CompositePageRender, MemberGroupsSplitTheMembersAndTheSecondGroupsLabelCo
     EXPECT_EQ(page.GetMemberNumbers().size(), 3u);
     for (const auto& [key, number] : page.GetMemberNumbers())
         EXPECT_TRUE(number >= 0 && number <= RAND_MAX);
+    // Another seed numbers them otherwise.
+    CCompositeVersions reseeded = job.doc->GetComposite(composite);
+    reseeded.Default().RandomizeSeed += 1000;
+    job.doc->SetCompositeVersions(composite, reseeded);
+    CCompositePage other(job.document, {composite.Text(), QString()}, QString(), 0);
+    EXPECT_EQ(other.GetMemberNumbers().size(), 3u);
+    EXPECT_NE(page.GetMemberNumbers(), other.GetMemberNumbers());
 }
 
 TEST_F(CompositePageRender, TheNoPhotoRuleListsPlacesOrLeavesOutMembersWithoutAPicture)
@@ -729,6 +806,21 @@ TEST_F(CompositePageRender, TheNoPhotoRuleListsPlacesOrLeavesOutMembersWithoutAP
         EXPECT_EQ(page.GetFeaturedKeys().contains(absent), c.placed);
         EXPECT_EQ(page.GetFeaturedKeys().size(), c.placed ? 4 : 3);
     }
+}
+
+TEST_F(CompositePageRender, WithAPoseForPicturesOnlyAPhotoInThatPosePicturesAMember)
+{
+    MemberJob job(QStringLiteral("CompositePicturesPose"), 0);
+    CCompositeVersions versions = job.doc->GetComposite(job.composite);
+    versions.Default().MainChoice.Pose = QStringLiteral("Smile");
+    versions.Default().Sort.UnmatchedWhat = 0;
+    job.doc->SetCompositeVersions(job.composite, versions);
+    job.doc->SetImagePose(job.doc->GetSubjectPrimaryImage(job.FirstSubject()), QStringLiteral("Smile"));
+    CCompositePage page(job.document, {job.composite.Text(), QString()}, QString(), 0);
+    // The two others have photos, but none in the pose: they are listed by name.
+    EXPECT_EQ(page.GetFeaturedKeys(), CObjectIDList{job.FirstSubject()});
+    EXPECT_EQ(page.GetNameOnlyKeys().size(), 2);
+    EXPECT_FALSE(page.GetNameOnlyKeys().contains(job.FirstSubject()));
 }
 
 TEST_F(CompositePageRender, TheFolderPictureFieldIsAnElementKeyedByItsImage)
