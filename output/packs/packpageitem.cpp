@@ -368,6 +368,9 @@ CCutMarks CPackPageItem::GetExtraCutMarks()
         const DesignSize size = placed.page->GetPageSize();
         const double w = ConvertUnits(size.width, size.units, placed.frame.units);
         const double h = ConvertUnits(size.height, size.units, placed.frame.units);
+        // A page without a size of its own has no positions to scale.
+        if (!(w > 0) || !(h > 0))
+            continue;
         // The page as the area places it, from its top-left corner.
         const TZorFrameSize pageSize{placed.frame.units, w, h, 0};
         const TZorFrame area = placed.fitMode == kPlaceFit    ? placed.frame.ScaleToFit(pageSize)

@@ -737,6 +737,34 @@ TEST_F(PackPageJob, CollagesTakeTheirImagesByNumberAndKeyTheirJobs)
     CPacksPageCollage again(m_ptr, CTypedObjectID(OT_SUBJECT, m_pupil), objects, 10, CTypedObjectID(), layout,
                             CPacks::Plate(), 0);
     EXPECT_EQ(collage.GetCacheKey(), again.GetCacheKey());
+    // A collage of the page's own job keeps the described bytes: prefix and NUL, owner, version,
+    // common folder, page object, objects, main image and pose, images, four zero bytes.
+    {
+        CMD5 md5;
+        md5.Update("packpagecollage/", 17);
+        FeedKeyNumber(md5, OT_NONE);
+        FeedKeyByte(md5, ',');
+        FeedKeyNumber(md5, 0);
+        FeedKeyByte(md5, ',');
+        FeedKeyText(md5, collage.GetCommonFolder().Text());
+        FeedKeyByte(md5, ',');
+        FeedKeyNumber(md5, OT_SUBJECT);
+        FeedKeyText(md5, m_pupil.Text());
+        FeedKeyNumber(md5, 3);
+        for (const CObjectID& key : {m_pose2, m_pose5, m_familyImage}) {
+            FeedKeyNumber(md5, OT_IMAGE);
+            FeedKeyText(md5, key.Text());
+            FeedKeyByte(md5, ',');
+        }
+        FeedKeyText(md5, m_doc.GetSubjectPrimaryImage(m_pupil).Text());
+        FeedKeyNumber(md5, 3);
+        for (const CObjectID& key : {m_pose2, m_pose5, m_familyImage}) {
+            FeedKeyText(md5, key.Text());
+            FeedKeyByte(md5, ',');
+        }
+        FeedKeyNumber(md5, 0);
+        EXPECT_EQ(collage.GetCacheKey(), FinishCacheKey(md5));
+    }
     // Job "1" with key "23" is not job "12" with key "3".
     QList<JobTypedObjectID> split{{QVariant(1), OT_IMAGE, CObjectID(QStringLiteral("23"))}};
     QList<JobTypedObjectID> shifted{{QVariant(12), OT_IMAGE, CObjectID(QStringLiteral("3"))}};
@@ -753,6 +781,14 @@ TEST_F(PackPageJob, CollagesTakeTheirImagesByNumberAndKeyTheirJobs)
     const QString fifthObject = QStringLiteral("#5");
     Variant fifth;
     EXPECT_FALSE(collage.FindField(&fifthObject, QStringLiteral("imageno"), 0, &fifth, 0));
+    // The number is read as far as it goes: "#2x" is the second object.
+    for (const char* category : {"#2", "#2x"}) {
+        SCOPED_TRACE(category);
+        const QString second = QString::fromLatin1(category);
+        Variant number;
+        ASSERT_TRUE(collage.FindField(&second, QStringLiteral("imageno"), 0, &number, 0));
+        EXPECT_EQ(Text(number), QString::number(m_doc.GetImageIndex(m_pose5)));
+    }
     EXPECT_THROW(CPacksPageCollage(m_ptr, CTypedObjectID(3, CObjectID(QStringLiteral("x"))), objects, 0, CTypedObjectID(),
                                    layout, CPacks::Plate(), 0),
                  std::invalid_argument);
@@ -1006,7 +1042,7 @@ namespace {
 // A page of given cut marks and width, placed in a subject page's area.
 class MarkedPage : public CPage {
 public:
-    DesignSize GetPageSize() override { return DesignSize{Inches, 5, 3, 0}; }
+    DesignSize GetPageSize() override { return size; }
     CCutMarks GetCutMarks() override
     {
         CCutMarks marks;
@@ -1015,6 +1051,7 @@ public:
         return marks;
     }
     bool direction = true;
+    DesignSize size{Inches, 5, 3, 0};
 };
 
 class PlacedItem : public CPackPageItem {
@@ -1027,8 +1064,9 @@ public:
 TEST_F(PackPageJob, EmbeddedPagesAddTheirCutMarksAtTheirArea)
 {
     const CPacks::Layout layout = AddLayout(QStringLiteral("Marks"));
-    MarkedPage marked, across;
+    MarkedPage marked, across, sizeless;
     across.direction = false;
+    sizeless.size = DesignSize{Inches, 0, 0, 0};
     const struct {
         const char* name;
         CPage* page;
@@ -1041,6 +1079,7 @@ TEST_F(PackPageJob, EmbeddedPagesAddTheirCutMarksAtTheirArea)
         {"placed at its own size at x 1", &marked, false, 0, {1, 3, 5, 6}},
         {"ignore-cutmarks", &marked, true, 0, {}},
         {"marks the other way", &across, false, 0, {}},
+        {"a page without a size", &sizeless, false, 0, {}},
         {"a turned area", &marked, false, 0.25, {}},
         {"a wide area as it is", &marked, false, 0, {-1.5, 2.5, 6.5, 3.5}, 10, 3, 0},
         {"a wide area fitting the page inside", &marked, false, 0, {1, 3, 5, 6}, 10, 3, kPlaceFit},
@@ -1456,10 +1495,20 @@ TEST_F(PackPageJob, ASharedCompositePageShowsEachEntrysOwnMember)
         c.use(c.entry);
         EXPECT_EQ(shared->selected, c.shown);
     }
-    // An entry whose member was cleared shows the generic page and selects nothing again.
+    // An entry whose member was cleared shows the generic page, also after another entry chose
+    // its member on the shared page.
     first.ClearPageObject();
     first.GetImage(0);
     EXPECT_EQ(shared->selected, CTypedObjectID());
+    next.GetImage(0);
+    EXPECT_EQ(shared->selected, other.PageObject);
+    first.GetDescription();
+    EXPECT_EQ(shared->selected, CTypedObjectID());
+    // A member chosen again through the entry is kept for it from then on.
+    first.SelectPageByObject(record.PageObject);
+    next.GetImage(0);
+    first.GetImage(0);
+    EXPECT_EQ(shared->selected, record.PageObject);
 }
 
 } // namespace
