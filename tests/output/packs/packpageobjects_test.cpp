@@ -1033,6 +1033,16 @@ TEST_F(PackPageJob, ASubjectPageHoldsTheClassCompositeOfItsPageArea)
     EXPECT_FALSE(page->GetEmbeddedPage(1, QStringLiteral("Team"), InfoSourceParameters()));
     EXPECT_FALSE(page->GetEmbeddedPage(2, QStringLiteral("Class"), InfoSourceParameters()));
     EXPECT_EQ(OptionsToText(Options({{"static", "1"}, {"ignore-cutmarks", "0"}})), QStringLiteral("ignore-cutmarks=0|static=1|"));
+    // A later class composite that names the subject itself comes before the one that shows it
+    // through its folders.
+    CItemsSet own;
+    own.includedSubjects.push_back(m_pupil);
+    const CObjectID named = m_doc.AddComposite(header, own, CCompositeVersions());
+    const std::shared_ptr<CPage> first = page->GetEmbeddedPage(1, QStringLiteral("Class"), Options({{"ignore-cutmarks", "0"}}));
+    ASSERT_TRUE(first);
+    CCompositePage ownPage(m_ptr, CCompositePage::Keys{named.Text(), QString()}, QString(), 0);
+    ownPage.SelectPageByObject(CTypedObjectID(OT_SUBJECT, m_pupil));
+    EXPECT_EQ(first->GetCacheKey(), ownPage.GetCacheKey());
 }
 
 } // namespace
