@@ -24,6 +24,24 @@ using namespace packsoptions;
 
 namespace {
 
+// The collage's own copy of its layout, its holes left as the design has them: the version's form
+// only when the design has that version, else the plain form (the design library has no form per
+// number of images yet). Errors of the library pass to the caller.
+ComPtr<IImage> CollageComposition(const CPacks& packs, const QString& layout, int version, bool horizontal, bool fresh)
+{
+    CDesigns* designs = packs.GetDesigns();
+    if (!designs || !designs->GetPackLayoutSet().Contains(layout))
+        return ComPtr<IImage>();
+    CDesignSet& set = designs->GetPackLayoutSet();
+    if (version == VersionPreview && set.HasPreviewVersion(layout))
+        return set.GetPreviewImage(layout, horizontal, fresh);
+    if (version == VersionCustomer && set.HasCustomerVersion(layout))
+        return set.GetCustomerImage(layout, horizontal, fresh);
+    if (version == VersionCustomize && set.HasCustomizeVersion(layout))
+        return set.GetCustomizeImage(layout, horizontal, fresh);
+    return set.GetImage(layout, fresh);
+}
+
 // The first name of the TAB list the job knows as a view set gives the view.
 QString ResolveImageView(const DocumentPtr& document, const QString& views)
 {
@@ -273,7 +291,8 @@ ComPtr<IImage> CPacksPageCollage::GetImage(int number)
 void CPacksPageCollage::BuildPart(Part& part)
 {
     CollectPartImages(part);
-    part.image = GetLayoutVersionImage(LoadPackDefinitions(GetDocument(), packDefinitions), layout.name, version, false, true);
+    part.image = CollageComposition(LoadPackDefinitions(GetDocument(), packDefinitions), layout.name, version, part.design,
+                                    part.part != 0);
     if (!part.image) {
         part.failed = true;
         return;

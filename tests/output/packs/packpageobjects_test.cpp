@@ -1153,6 +1153,34 @@ TEST_F(PackPageJob, CollageHolesTakeTheImagesInOrderOrByIndex)
     }
 }
 
+TEST_F(PackPageJob, ACollageDrawsItsVersionsFormOnlyWhenTheLayoutHasIt)
+{
+    const CPacks::Layout layout = AddLayout(QStringLiteral("Proofed"), {Hole{}}, {2});
+    const QList<JobTypedObjectID> objects{{QVariant(), OT_IMAGE, m_pose2}};
+    const struct {
+        const char* name;
+        int version;
+        const char* drawn;
+    } cases[] = {
+        {"default", 0, "0"},
+        {"preview the layout lacks", 1, "0"},
+        {"customer", 2, "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPacksPageCollage collage(m_ptr, CTypedObjectID(OT_SUBJECT, m_pupil), objects, 0, CTypedObjectID(), layout,
+                                  CPacks::Plate(), c.version);
+        ComPtr<IImage> first = collage.GetImage(0);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(TagText(first.Get(), "version"), QString::fromLatin1(c.drawn));
+        // Each part has a composition of its own.
+        ComPtr<IImage> second = collage.GetImage(1);
+        ASSERT_TRUE(second);
+        EXPECT_NE(first.Get(), second.Get());
+        EXPECT_EQ(TagText(second.Get(), "version"), QString::fromLatin1(c.drawn));
+    }
+}
+
 } // namespace
 
 
