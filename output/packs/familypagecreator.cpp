@@ -1,5 +1,6 @@
 #include "output/packs/familypagecreator.h"
 
+#include "core/textconv.h"
 #include "design/chosenorder.h"
 #include "design/designs.h"
 #include "document/familypagemaker.h"
@@ -9,8 +10,9 @@
 
 int CompareFamilyMemberSubjects(CTheDocument& document, const CObjectID& family, const CObjectID& a, const CObjectID& b)
 {
-    const int first = document.GetFamilyMember(family, a).SortOrder.toInt();
-    const int second = document.GetFamilyMember(family, b).SortOrder.toInt();
+    // Sort orders read as _wtoi reads them: "2b" is 2, a text without digits 0.
+    const int first = LeadingInt(document.GetFamilyMember(family, a).SortOrder);
+    const int second = LeadingInt(document.GetFamilyMember(family, b).SortOrder);
     if (first != second)
         return first < second ? -1 : 1;
     if (const int c = QString::localeAwareCompare(document.GetSubjectSortText(a, true, false).toLower(),

@@ -106,7 +106,7 @@ CPackPage::CPackPage(const DocumentPtr& document, PageCache* cache, const CObjec
                 cache->insert(key, new std::shared_ptr<CPage>(page), 1);
         }
         page->SelectPageByObject(record.PageObject);
-        reselect = true;
+        shared = true;
         selection = record.PageObject;
         break;
     }
@@ -125,7 +125,7 @@ CPackPage::CPackPage(const DocumentPtr& document, PageCache* cache, const CObjec
                 cache->insert(key, new std::shared_ptr<CPage>(page), 1);
         }
         page->SelectPageByObject(record.PageObject);
-        reselect = true;
+        shared = true;
         selection = record.PageObject;
         break;
     }
@@ -183,8 +183,12 @@ CPage& CPackPage::Held() const
 CPage& CPackPage::Selected() const
 {
     CPage& held = Held();
-    if (reselect)
-        held.SelectPageByObject(selection);
+    if (shared) {
+        if (selection)
+            held.SelectPageByObject(*selection);
+        else
+            held.ClearPageObject();
+    }
     return held;
 }
 
@@ -221,7 +225,7 @@ void CPackPage::SelectPageByObject(const CTypedObjectID& object)
 void CPackPage::ClearPageObject()
 {
     Held().ClearPageObject();
-    reselect = false;
+    selection.reset();
 }
 int CPackPage::GetCopies() { return Selected().GetCopies(); }
 bool CPackPage::IsValid() { return Held().IsValid(); }

@@ -8,6 +8,7 @@
 
 #include <QCache>
 #include <memory>
+#include <optional>
 
 class CPackPage : public CPage {
 public:
@@ -90,9 +91,10 @@ private:
     CPage& Selected() const;
 
     std::shared_ptr<CPage> page;
-    // Set for a shared page: the member this entry shows.
-    bool reselect = false;
-    CTypedObjectID selection;
+    // A group or composite page, which entries of one print run may share.
+    bool shared = false;
+    // The member this entry shows; none after ClearPageObject (the generic page).
+    std::optional<CTypedObjectID> selection;
 };
 
 // The key under which a print run shares a composite page: MD5 of "composite/" and NUL, the

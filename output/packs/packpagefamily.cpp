@@ -90,16 +90,19 @@ int CPackPageFamily::PoseSourceKind(int fill) { return fill == 3 ? OT_FOLDER : O
 QString CPackPageFamily::PoseTokenImage(int kind, const QString& token)
 {
     CTheDocument& document = *GetDocument();
-    if (token == QLatin1String("{folder}"))
-        return document.GetFolderPrimaryImage(document.GetFamilyFolder(familyKey)).Text();
     auto& cache = poseImages[kind];
     const auto found = cache.find(CObjectID(token));
     if (found != cache.end())
         return found->second.Text();
-    if (!posesByKind[kind].count(token))
+    CObjectID image;
+    if (token == QLatin1String("{folder}"))
+        image = document.GetFolderPrimaryImage(document.GetFamilyFolder(familyKey));
+    else if (posesByKind[kind].count(token))
+        image = kind == OT_FOLDER ? document.GetFolderImageByPose(CObjectID(relatedFolderKey), token)
+                                  : document.GetFamilyImageByPose(familyKey, token);
+    else
         return QString();
-    const CObjectID image = kind == OT_FOLDER ? document.GetFolderImageByPose(CObjectID(relatedFolderKey), token)
-                                              : document.GetFamilyImageByPose(familyKey, token);
+    // Also an empty result: a pose no picture carries is not asked again.
     cache[CObjectID(token)] = image;
     return image.Text();
 }

@@ -80,6 +80,29 @@ std::vector<CObjectID> SubjectGroups(CTheDocument& document, const CObjectID& su
     return named;
 }
 
+// The composites of a sub-type that show the subject: those that name it themselves first, then
+// those that show it through a folder. Neither back end answers this yet, so the page asks the
+// composites themselves.
+std::vector<CObjectID> SubjectComposites(CTheDocument& document, const CObjectID& subject, const QString& subType)
+{
+    std::vector<CObjectID> named;
+    std::vector<CObjectID> ofFolders;
+    for (const CObjectID& composite : document.GetComposites()) {
+        if (document.GetCompositeHeader(composite).SubType != subType
+            || !document.GetCompositeSubjects(composite).Contains(subject))
+            continue;
+        bool names = false;
+        for (const CObjectID& listed : document.GetCompositeObjects(composite).includedSubjects)
+            if (listed.Text() == subject.Text()) {
+                names = true;
+                break;
+            }
+        (names ? named : ofFolders).push_back(composite);
+    }
+    named.insert(named.end(), ofFolders.begin(), ofFolders.end());
+    return named;
+}
+
 } // namespace
 
 QString OptionsToText(const InfoSourceParameters& tags)
@@ -272,11 +295,9 @@ std::shared_ptr<CPage> CPackPageItem::GetEmbeddedPage(std::int32_t number, const
     std::shared_ptr<CPage> page;
     CTheDocument& document = *GetDocument();
     if (number == 1) {
-        // The first composite of the sub-type that shows the subject.
-        for (const CObjectID& composite : document.GetComposites()) {
-            if (document.GetCompositeHeader(composite).SubType != name
-                || !document.GetCompositeSubjects(composite).Contains(subjectKey))
-                continue;
+        // The first composite of the sub-type that shows the subject: one naming the subject itself
+        // before one that shows it through its folders.
+        for (const CObjectID& composite : SubjectComposites(document, subjectKey, name)) {
             const QString versionKey =
                 versionText.isEmpty() ? QString() : document.GetComposite(composite).FindKeyByCode(versionText);
             page = std::make_shared<CCompositePage>(GetDocument(), CCompositePage::Keys{composite.Text(), versionKey},
@@ -368,6 +389,9 @@ CCutMarks CPackPageItem::GetExtraCutMarks()
         const DesignSize size = placed.page->GetPageSize();
         const double w = ConvertUnits(size.width, size.units, placed.frame.units);
         const double h = ConvertUnits(size.height, size.units, placed.frame.units);
+        // A page without a size of its own has no positions to scale.
+        if (!(w > 0) || !(h > 0))
+            continue;
         // The page as the area places it, from its top-left corner.
         const TZorFrameSize pageSize{placed.frame.units, w, h, 0};
         const TZorFrame area = placed.fitMode == kPlaceFit    ? placed.frame.ScaleToFit(pageSize)

@@ -24,6 +24,24 @@ using namespace packsoptions;
 
 namespace {
 
+// The collage's own copy of its layout, its holes left as the design has them: the version's form
+// only when the design has that version, else the plain form (the design library has no form per
+// number of images yet). Errors of the library pass to the caller.
+ComPtr<IImage> CollageComposition(const CPacks& packs, const QString& layout, int version, bool horizontal, bool fresh)
+{
+    CDesigns* designs = packs.GetDesigns();
+    if (!designs || !designs->GetPackLayoutSet().Contains(layout))
+        return ComPtr<IImage>();
+    CDesignSet& set = designs->GetPackLayoutSet();
+    if (version == VersionPreview && set.HasPreviewVersion(layout))
+        return set.GetPreviewImage(layout, horizontal, fresh);
+    if (version == VersionCustomer && set.HasCustomerVersion(layout))
+        return set.GetCustomerImage(layout, horizontal, fresh);
+    if (version == VersionCustomize && set.HasCustomizeVersion(layout))
+        return set.GetCustomizeImage(layout, horizontal, fresh);
+    return set.GetImage(layout, fresh);
+}
+
 // The first name of the TAB list the job knows as a view set gives the view.
 QString ResolveImageView(const DocumentPtr& document, const QString& views)
 {
@@ -215,11 +233,19 @@ CPage::CacheKey CPacksPageCollage::GetCacheKey()
     FeedKeyNumber(md5, pageObject.type);
     FeedText(md5, pageObject.key.Text());
     FeedKeyNumber(md5, objects.size());
+    // Collages of different jobs with equal keys are different pages: an object or image of
+    // another job has its job id in front, as its length and its text; one of the page's own
+    // job adds nothing.
+    const auto job = [&md5](const QVariant& id) {
+        if (id.isNull())
+            return;
+        const QString text = id.toString();
+        FeedKeyNumber(md5, std::int32_t(text.size()));
+        FeedText(md5, text);
+    };
     for (const JobTypedObjectID& object : objects) {
         FeedKeyNumber(md5, object.type);
-        // Collages of different jobs with equal keys are different pages.
-        FeedText(md5, object.jobId.isNull() ? QString() : object.jobId.toString());
-        FeedKeyByte(md5, ',');
+        job(object.jobId);
         FeedText(md5, object.key.Text());
         FeedKeyByte(md5, ',');
     }
@@ -227,8 +253,7 @@ CPage::CacheKey CPacksPageCollage::GetCacheKey()
     FeedText(md5, mainPose);
     FeedKeyNumber(md5, images.size());
     for (const JobImageID& image : images) {
-        FeedText(md5, image.jobId.isNull() ? QString() : image.jobId.toString());
-        FeedKeyByte(md5, ',');
+        job(image.jobId);
         FeedText(md5, image.key.Text());
         FeedKeyByte(md5, ',');
     }
@@ -266,7 +291,8 @@ ComPtr<IImage> CPacksPageCollage::GetImage(int number)
 void CPacksPageCollage::BuildPart(Part& part)
 {
     CollectPartImages(part);
-    part.image = GetLayoutVersionImage(LoadPackDefinitions(GetDocument(), packDefinitions), layout.name, version, false, true);
+    part.image = CollageComposition(LoadPackDefinitions(GetDocument(), packDefinitions), layout.name, version, part.design,
+                                    part.part != 0);
     if (!part.image) {
         part.failed = true;
         return;
@@ -318,7 +344,7 @@ bool CPacksPageCollage::GetFieldValue(const InfoSourceParameters& options, const
     if (kind != IskImage)
         return FindField(category, name, flags, value, kind);
     if (category && category->startsWith(QLatin1Char('#')))
-        return FindObjectField(category->mid(1).toInt() - 1, options, name, flags, value, IskImage);
+        return FindObjectField(LeadingInt(category->mid(1)) - 1, options, name, flags, value, IskImage);
     const QString views = TextOption(options, "views");
     const int fill = IntOption(options, "fill", -1, VT_INT);
     const int use = IntOption(options, "use", 0, VT_I2);
@@ -366,7 +392,7 @@ bool CPacksPageCollage::GetFieldValue(const InfoSourceParameters& options, const
     else if (Same(index, "main"))
         image = currentPart->mainImage;
     else
-        at = index.toInt() - 1;
+        at = LeadingInt(index) - 1;
     if (at >= 0 && at < currentPart->images.size())
         image = currentPart->images[at];
     if (image.key.IsEmpty())
@@ -396,7 +422,7 @@ bool CPacksPageCollage::FindField(const QString* category, const QString& name, 
         return true;
     if (category) {
         if (category->startsWith(QLatin1Char('#')))
-            return FindObjectField(category->mid(1).toInt() - 1, InfoSourceParameters(), name, flags, value, kind);
+            return FindObjectField(LeadingInt(category->mid(1)) - 1, InfoSourceParameters(), name, flags, value, kind);
         if (document.FindField(category, name, flags, value, kind))
             return true;
         if (Same(*category, "pack"))

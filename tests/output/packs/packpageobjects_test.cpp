@@ -738,6 +738,34 @@ TEST_F(PackPageJob, CollagesTakeTheirImagesByNumberAndKeyTheirJobs)
     CPacksPageCollage again(m_ptr, CTypedObjectID(OT_SUBJECT, m_pupil), objects, 10, CTypedObjectID(), layout,
                             CPacks::Plate(), 0);
     EXPECT_EQ(collage.GetCacheKey(), again.GetCacheKey());
+    // A collage of the page's own job keeps the described bytes: prefix and NUL, owner, version,
+    // common folder, page object, objects, main image and pose, images, four zero bytes.
+    {
+        CMD5 md5;
+        md5.Update("packpagecollage/", 17);
+        FeedKeyNumber(md5, OT_NONE);
+        FeedKeyByte(md5, ',');
+        FeedKeyNumber(md5, 0);
+        FeedKeyByte(md5, ',');
+        FeedKeyText(md5, collage.GetCommonFolder().Text());
+        FeedKeyByte(md5, ',');
+        FeedKeyNumber(md5, OT_SUBJECT);
+        FeedKeyText(md5, m_pupil.Text());
+        FeedKeyNumber(md5, 3);
+        for (const CObjectID& key : {m_pose2, m_pose5, m_familyImage}) {
+            FeedKeyNumber(md5, OT_IMAGE);
+            FeedKeyText(md5, key.Text());
+            FeedKeyByte(md5, ',');
+        }
+        FeedKeyText(md5, m_doc.GetSubjectPrimaryImage(m_pupil).Text());
+        FeedKeyNumber(md5, 3);
+        for (const CObjectID& key : {m_pose2, m_pose5, m_familyImage}) {
+            FeedKeyText(md5, key.Text());
+            FeedKeyByte(md5, ',');
+        }
+        FeedKeyNumber(md5, 0);
+        EXPECT_EQ(collage.GetCacheKey(), FinishCacheKey(md5));
+    }
     // Job "1" with key "23" is not job "12" with key "3".
     QList<JobTypedObjectID> split{{QVariant(1), OT_IMAGE, CObjectID(QStringLiteral("23"))}};
     QList<JobTypedObjectID> shifted{{QVariant(12), OT_IMAGE, CObjectID(QStringLiteral("3"))}};
@@ -754,6 +782,14 @@ TEST_F(PackPageJob, CollagesTakeTheirImagesByNumberAndKeyTheirJobs)
     const QString fifthObject = QStringLiteral("#5");
     Variant fifth;
     EXPECT_FALSE(collage.FindField(&fifthObject, QStringLiteral("imageno"), 0, &fifth, 0));
+    // The number is read as far as it goes: "#2x" is the second object.
+    for (const char* category : {"#2", "#2x"}) {
+        SCOPED_TRACE(category);
+        const QString second = QString::fromLatin1(category);
+        Variant number;
+        ASSERT_TRUE(collage.FindField(&second, QStringLiteral("imageno"), 0, &number, 0));
+        EXPECT_EQ(Text(number), QString::number(m_doc.GetImageIndex(m_pose5)));
+    }
     EXPECT_THROW(CPacksPageCollage(m_ptr, CTypedObjectID(3, CObjectID(QStringLiteral("x"))), objects, 0, CTypedObjectID(),
                                    layout, CPacks::Plate(), 0),
                  std::invalid_argument);
@@ -998,6 +1034,16 @@ TEST_F(PackPageJob, ASubjectPageHoldsTheClassCompositeOfItsPageArea)
     EXPECT_FALSE(page->GetEmbeddedPage(1, QStringLiteral("Team"), InfoSourceParameters()));
     EXPECT_FALSE(page->GetEmbeddedPage(2, QStringLiteral("Class"), InfoSourceParameters()));
     EXPECT_EQ(OptionsToText(Options({{"static", "1"}, {"ignore-cutmarks", "0"}})), QStringLiteral("ignore-cutmarks=0|static=1|"));
+    // A later class composite that names the subject itself comes before the one that shows it
+    // through its folders.
+    CItemsSet own;
+    own.includedSubjects.push_back(m_pupil);
+    const CObjectID named = m_doc.AddComposite(header, own, CCompositeVersions());
+    const std::shared_ptr<CPage> first = page->GetEmbeddedPage(1, QStringLiteral("Class"), Options({{"ignore-cutmarks", "0"}}));
+    ASSERT_TRUE(first);
+    CCompositePage ownPage(m_ptr, CCompositePage::Keys{named.Text(), QString()}, QString(), 0);
+    ownPage.SelectPageByObject(CTypedObjectID(OT_SUBJECT, m_pupil));
+    EXPECT_EQ(first->GetCacheKey(), ownPage.GetCacheKey());
 }
 
 } // namespace
@@ -1007,7 +1053,7 @@ namespace {
 // A page of given cut marks and width, placed in a subject page's area.
 class MarkedPage : public CPage {
 public:
-    DesignSize GetPageSize() override { return DesignSize{Inches, 5, 3, 0}; }
+    DesignSize GetPageSize() override { return size; }
     CCutMarks GetCutMarks() override
     {
         CCutMarks marks;
@@ -1016,6 +1062,7 @@ public:
         return marks;
     }
     bool direction = true;
+    DesignSize size{Inches, 5, 3, 0};
 };
 
 class PlacedItem : public CPackPageItem {
@@ -1028,8 +1075,9 @@ public:
 TEST_F(PackPageJob, EmbeddedPagesAddTheirCutMarksAtTheirArea)
 {
     const CPacks::Layout layout = AddLayout(QStringLiteral("Marks"));
-    MarkedPage marked, across;
+    MarkedPage marked, across, sizeless;
     across.direction = false;
+    sizeless.size = DesignSize{Inches, 0, 0, 0};
     const struct {
         const char* name;
         CPage* page;
@@ -1042,6 +1090,7 @@ TEST_F(PackPageJob, EmbeddedPagesAddTheirCutMarksAtTheirArea)
         {"placed at its own size at x 1", &marked, false, 0, {1, 3, 5, 6}},
         {"ignore-cutmarks", &marked, true, 0, {}},
         {"marks the other way", &across, false, 0, {}},
+        {"a page without a size", &sizeless, false, 0, {}},
         {"a turned area", &marked, false, 0.25, {}},
         {"a wide area as it is", &marked, false, 0, {-1.5, 2.5, 6.5, 3.5}, 10, 3, 0},
         {"a wide area fitting the page inside", &marked, false, 0, {1, 3, 5, 6}, 10, 3, kPlaceFit},
@@ -1102,6 +1151,34 @@ TEST_F(PackPageJob, CollageHolesTakeTheImagesInOrderOrByIndex)
         }
         ASSERT_TRUE(shown);
         EXPECT_TRUE(SameId(IdOf(shown.Get()), id(c.image)));
+    }
+}
+
+TEST_F(PackPageJob, ACollageDrawsItsVersionsFormOnlyWhenTheLayoutHasIt)
+{
+    const CPacks::Layout layout = AddLayout(QStringLiteral("Proofed"), {Hole{}}, {2});
+    const QList<JobTypedObjectID> objects{{QVariant(), OT_IMAGE, m_pose2}};
+    const struct {
+        const char* name;
+        int version;
+        const char* drawn;
+    } cases[] = {
+        {"default", 0, "0"},
+        {"preview the layout lacks", 1, "0"},
+        {"customer", 2, "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPacksPageCollage collage(m_ptr, CTypedObjectID(OT_SUBJECT, m_pupil), objects, 0, CTypedObjectID(), layout,
+                                  CPacks::Plate(), c.version);
+        ComPtr<IImage> first = collage.GetImage(0);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(TagText(first.Get(), "version"), QString::fromLatin1(c.drawn));
+        // Each part has a composition of its own.
+        ComPtr<IImage> second = collage.GetImage(1);
+        ASSERT_TRUE(second);
+        EXPECT_NE(first.Get(), second.Get());
+        EXPECT_EQ(TagText(second.Get(), "version"), QString::fromLatin1(c.drawn));
     }
 }
 
@@ -1457,10 +1534,20 @@ TEST_F(PackPageJob, ASharedCompositePageShowsEachEntrysOwnMember)
         c.use(c.entry);
         EXPECT_EQ(shared->selected, c.shown);
     }
-    // An entry whose member was cleared shows the generic page and selects nothing again.
+    // An entry whose member was cleared shows the generic page, also after another entry chose
+    // its member on the shared page.
     first.ClearPageObject();
     first.GetImage(0);
     EXPECT_EQ(shared->selected, CTypedObjectID());
+    next.GetImage(0);
+    EXPECT_EQ(shared->selected, other.PageObject);
+    first.GetDescription();
+    EXPECT_EQ(shared->selected, CTypedObjectID());
+    // A member chosen again through the entry is kept for it from then on.
+    first.SelectPageByObject(record.PageObject);
+    next.GetImage(0);
+    first.GetImage(0);
+    EXPECT_EQ(shared->selected, record.PageObject);
 }
 
 } // namespace
