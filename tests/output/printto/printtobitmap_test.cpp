@@ -50,6 +50,10 @@ TEST_F(BitmapTarget, BatchesOfTwentyTwentyAndFiveNumberTheFilesOnAndKeepTheNextN
     ASSERT_TRUE(target->Finish(true));
     EXPECT_EQ(target->GetPagesDone(), 45);
     EXPECT_EQ(print.FilenameNextNo, 46);
+    print.Save();
+    CPrint read;
+    read.Load();
+    EXPECT_EQ(read.FilenameNextNo, 46) << "the next number is kept with the settings";
     QStringList expected;
     for (int n = 1; n <= 45; ++n)
         expected << QStringLiteral("p%1.jpg").arg(n);
