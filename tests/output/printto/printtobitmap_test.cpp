@@ -178,6 +178,11 @@ TEST_F(BitmapTarget, JpegPngTargaAndBmpFilesAreReadByAnotherReader)
         const QString file = folder + QStringLiteral("/%1.%2").arg(print.FilenameNextNo - 1).arg(QLatin1String(c.ext));
         const QString header = RunTool(QStringLiteral("vipsheader"), {file});
         EXPECT_TRUE(header.contains(QStringLiteral("120x60"))) << header.toStdString();
+        if (c.format == BitmapJpeg || c.format == BitmapPng) {
+            // vipsheader answers the resolution in pixels per millimetre.
+            const double xres = RunTool(QStringLiteral("vipsheader"), {QStringLiteral("-f"), QStringLiteral("xres"), file}).trimmed().toDouble();
+            EXPECT_NEAR(xres * 25.4, 120.0, 0.5);
+        }
     }
 }
 
