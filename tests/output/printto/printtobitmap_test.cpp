@@ -124,6 +124,20 @@ TEST_F(BitmapTarget, ACacheablePageIsCopiedFromTheCacheByTheNextTargetWithTheSam
     ASSERT_TRUE(third.Print(page, 0, -1));
     ASSERT_TRUE(third.Finish(true));
     EXPECT_EQ(third.RenderCount(), 1) << "files made with other settings are not found";
+    GetPrintSettings().Mirror = true;
+    CPrintToBitmap mirrored{DocumentPtr()};
+    ASSERT_TRUE(mirrored.Start(nullptr, 1));
+    ASSERT_TRUE(mirrored.Print(page, 0, -1));
+    ASSERT_TRUE(mirrored.Finish(true));
+    EXPECT_EQ(mirrored.RenderCount(), 1) << "nor files made unmirrored";
+}
+
+TEST_F(BitmapTarget, NoOutputFolderFailsTheJob)
+{
+    GetPrintSettings().FilenamePathBitmap.clear();
+    CPrintToBitmap target{DocumentPtr()};
+    EXPECT_FALSE(target.Start(nullptr, 1));
+    EXPECT_EQ(target.ErrorMessage(), QStringLiteral("No output folder is set for bitmap files."));
 }
 
 TEST_F(BitmapTarget, TiffFilesCarryTheirSizeResolutionAndTurn)
@@ -261,6 +275,11 @@ TEST_F(BitmapTarget, ARenderFailureIsTheTargetsFirstError)
     EXPECT_FALSE(target.Print(page, 0, -1));
     EXPECT_TRUE(target.HasError());
     EXPECT_EQ(target.ErrorMessage(), QStringLiteral("The page Relative has no printable size."));
+    // With cut marks the size is asked for the pieces, in the counting pass too: still no throw.
+    page.cutMarks.marks = {CutMark{0.25, true, false}};
+    CPrintItemCountsInfoSouce counts;
+    EXPECT_FALSE(target.Print(page, &counts, true, 0, -1));
+    EXPECT_FALSE(target.Print(page, 0, -1));
     EXPECT_FALSE(target.IsErrorShown());
     EXPECT_TRUE(OutputFiles().isEmpty());
 }
