@@ -132,6 +132,26 @@ TEST_F(BitmapTarget, ACacheablePageIsCopiedFromTheCacheByTheNextTargetWithTheSam
     EXPECT_EQ(mirrored.RenderCount(), 1) << "nor files made unmirrored";
 }
 
+TEST_F(BitmapTarget, AnEarlierFileThatIsGoneIsRenderedAgain)
+{
+    TestPage page(0.5, 0.5, qRgb(40, 50, 60), QStringLiteral("again"));
+    page.cacheable = true;
+    GetPrintSettings().FilenameUse = FilenameName;
+    CPrintToBitmap target{DocumentPtr()};
+    ASSERT_TRUE(target.Start(nullptr, 3));
+    ASSERT_TRUE(target.Print(page, 0, -1));
+    // The written file goes, and the cache lets its copy go: nothing is left to copy.
+    ASSERT_TRUE(QFile::remove(folder + "/again.jpg"));
+    GetPageCache().Trim(0);
+    ASSERT_TRUE(target.Print(page, 0, -1));
+    EXPECT_EQ(target.RenderCount(), 2);
+    EXPECT_TRUE(QFile::exists(folder + "/again#2.jpg"));
+    ASSERT_TRUE(target.Print(page, 0, -1));
+    EXPECT_EQ(target.RenderCount(), 2) << "the new file is copied from then on";
+    EXPECT_TRUE(QFile::exists(folder + "/again#3.jpg"));
+    ASSERT_TRUE(target.Finish(true));
+}
+
 TEST_F(BitmapTarget, NoOutputFolderFailsTheJob)
 {
     GetPrintSettings().FilenamePathBitmap.clear();
