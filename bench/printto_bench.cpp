@@ -1,5 +1,6 @@
 // A queue of 200 pack pages (8 x 10 inches, one subject each) printed at 300 dpi to bitmap files
-// (JPEG and TIFF), beside the same pages rendered into page bitmaps without writing, in one run.
+// (JPEG and TIFF) in batches of 20 with their counting pass, beside the same pages rendered into
+// page bitmaps without writing, in one run.
 #include "benchprofile.h"
 
 #include "design/designfile.h"
@@ -15,6 +16,7 @@
 #include "output/packs/packpage.h"
 #include "output/printing/print.h"
 #include "output/printto/pagerenderkey.h"
+#include "output/printto/printcounts.h"
 #include "output/printto/printtobitmap.h"
 #include "platform/com/variant.h"
 #include "platform/gdi/gdibitmap.h"
@@ -25,6 +27,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <lcms2.h>
@@ -35,6 +38,7 @@ using namespace zorImage;
 
 constexpr int kPages = 200;
 constexpr int kDpi = 300;
+constexpr int kBatch = 20;
 
 struct Job {
     QTemporaryDir folder;
@@ -131,6 +135,15 @@ void BuildJob()
         std::fprintf(stderr, "the first pack page does not show its subject (%s)\n", qPrintable(centre.name()));
         std::exit(1);
     }
+    // Every page once, untimed, so no timed run profits from caches an earlier one filled.
+    for (const CObjectID& entry : job.entries) {
+        CPackPage warm(DocumentPtr(job.doc.get()), entry, 0);
+        CPrintTo::CBitmapDC small;
+        if (small.Create(nullptr, 30, 30, 240, 300)) {
+            ThePrinterDevice device(small.GetSafeHdc(), 1);
+            RenderPageToBitmap(device, warm, small, nullptr);
+        }
+    }
 }
 
 // Pages per second of wall time (the runs are timed in real time).
@@ -176,11 +189,27 @@ void PrintToFiles(benchmark::State& state, int format, const char* extension)
         print.FilenamePathBitmap = out;
         print.FilenameNextNo = 1;
         state.ResumeTiming();
+        // As a print command runs a queue: a job per batch of 20 entries, each batch counted first.
         CPrintToBitmap target(document);
-        bool ok = target.Start(nullptr, kPages);
-        for (const CObjectID& entry : job.entries) {
-            CPackPage page(document, entry, 0);
-            ok = ok && target.Print(page, 0, -1);
+        bool ok = target.Prepare(nullptr, kPages);
+        CPrintItemCountsInfoSouce counts;
+        counts.totalCount = kPages;
+        for (int first = 0; ok && first < kPages; first += kBatch) {
+            const int last = std::min(kPages, first + kBatch);
+            ok = target.NewJob();
+            counts.batchCount = last - first;
+            counts.sheetIndex = 0;
+            for (int i = first; ok && i < last; ++i) {
+                CPackPage page(document, job.entries[i], 0);
+                ok = target.Print(page, &counts, true, 0, -1);
+            }
+            counts.sheetCount = counts.sheetIndex;
+            counts.sheetIndex = 0;
+            for (int i = first; ok && i < last; ++i) {
+                CPackPage page(document, job.entries[i], 0);
+                ok = target.Print(page, &counts, false, 0, -1);
+                ++counts.totalIndex;
+            }
         }
         ok = target.Finish(ok) && ok;
         if (!ok) {

@@ -636,7 +636,8 @@ namespace {
 // The file format code of TARGA files, which Qt does not write.
 constexpr LONG FormatTarga = 4;
 
-// A plain image type 2 TARGA file, 24 bits, rows bottom up, no colour map.
+// A plain image type 2 TARGA file, 24 bits, rows bottom up, no colour map, with the version 2
+// footer.
 QByteArray EncodeTarga(const QImage& source)
 {
     const QImage picture = source.convertToFormat(QImage::Format_RGB32);
@@ -657,6 +658,10 @@ QByteArray EncodeTarga(const QImage& source)
             bytes.append(char(qRed(row[x])));
         }
     }
+    // The footer of the format's second version, which some readers insist on.
+    bytes.append(QByteArray(8, '\0'));
+    bytes.append("TRUEVISION-XFILE.", 17);
+    bytes.append('\0');
     return bytes;
 }
 

@@ -21,6 +21,17 @@ CPrint::CutterMaker& Maker()
     return maker;
 }
 
+// The chosen plug-in's profile; a plug-in that fails while it is asked has none, and nothing is
+// reported (the settings load goes on).
+QString PluginProfile(const RastrelPluginInfo& plugin)
+{
+    try {
+        return plugin.GetIcmProfile();
+    } catch (...) {
+        return QString();
+    }
+}
+
 bool ReadBool(const QString& entry, bool value) { return GetProfileInt(kSection, entry, value ? 1 : 0) != 0; }
 int ReadInt(const QString& entry, int value) { return int(GetProfileInt(kSection, entry, value)); }
 // A value outside 0 to max (negative too) reads as fallback.
@@ -191,7 +202,7 @@ void CPrint::Load()
     OrderHeader = ReadText(QStringLiteral("OrderHeader"));
 
     m_printerProfile = m_printer.GetIcmProfile();
-    m_pluginProfile = m_plugin.GetIcmProfile();
+    m_pluginProfile = PluginProfile(m_plugin);
 }
 
 void CPrint::Save()
@@ -269,7 +280,7 @@ void CPrint::SetPrinter(const PrinterSelection& printer)
 void CPrint::SetPluginInfo(const RastrelPluginInfo& info)
 {
     m_plugin = info;
-    m_pluginProfile = m_plugin.GetIcmProfile();
+    m_pluginProfile = PluginProfile(m_plugin);
 }
 
 QString CPrint::GetFilenamePath() const

@@ -50,8 +50,11 @@ PageRenderKey GetPageRenderKey(CPage& page, const TZorFrame* piece)
 
 void RenderPageToBitmap(RenderDevice& device, CPage& page, CBitmapDC& bitmap, const TZorFrame* piece)
 {
-    const PageInches size = PageSizeInInches(page);
     const RECT whole{0, 0, LONG(bitmap.Header().biWidth), LONG(-bitmap.Header().biHeight)};
+    // The size the bitmap stands for: its whole pixels at its resolution.
+    PageInches size = PageSizeInInches(page);
+    if (!piece && bitmap.XResolution() > 0 && bitmap.YResolution() > 0)
+        size = PageInches{double(whole.right) / bitmap.XResolution(), double(whole.bottom) / bitmap.YResolution()};
     const TZorFrame pageFrame{Inches, size.width / 2, size.height / 2, size.width, size.height, 0};
     const LONG flags = RenderPageDraw | RenderPageFinalOutput;
     if (!piece) {

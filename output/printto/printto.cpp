@@ -308,5 +308,4 @@ void PumpPrintMessages()
     if (!QCoreApplication::instance())
         return;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -69,15 +69,28 @@ bool CPrintToBitmap::OpenJob(const QString&)
 {
     const CPrint& settings = GetPrintSettings();
     const QString folder = settings.GetFilenamePath();
+    // No folder would put the files wherever the program happens to run.
+    if (folder.isEmpty())
+        return RecordError(E_INVALIDARG, QStringLiteral("No output folder is set for bitmap files."), false);
     if (!CreateFolderPath(folder)) {
         const HRESULT code = HRESULT(GetLastError());
         return RecordError(code, FormatMessageInserts(QStringLiteral("Unable to create directory %1!s!"), {folder}),
                            false);
     }
+    // The cache prefix: the Part's three settings, then everything else that changes the written
+    // file, so a file made with other settings is never copied.
     CMD5 md5;
     PutLittleEndian(md5, settings.BitmapDPI);
     PutLittleEndian(md5, settings.BitmapFormat);
     PutLittleEndian(md5, settings.BitmapQuality);
+    PutLittleEndian(md5, settings.Mirror ? 1 : 0);
+    PutLittleEndian(md5, settings.BitmapRotate);
+    PutLittleEndian(md5, settings.Align);
+    PutLittleEndian(md5, m_sharpen.on ? 1 : 0);
+    PutLittleEndian(md5, m_sharpen.kernel);
+    PutLittleEndian(md5, m_sharpen.strength);
+    const QByteArray texts = (settings.LUT + QLatin1Char('\n') + settings.IcmProfileBitmap).toUtf8();
+    md5.Update(texts.constData(), std::size_t(texts.size()));
     PageRenderKey prefix{};
     md5.Final(prefix.data());
     GetPageCache().SetPrefix(prefix);
@@ -87,7 +100,14 @@ bool CPrintToBitmap::OpenJob(const QString&)
 bool CPrintToBitmap::PrintPage(PrintProgress* progress, CPage& page, CPrintToCounts* counter, bool countOnly,
                                int copies, int index)
 {
-    const std::vector<CutStrip> pieces = CutPieces(page);
+    std::vector<CutStrip> pieces;
+    try {
+        pieces = CutPieces(page);
+    } catch (...) {
+        QString message;
+        const HRESULT hr = CaughtException().GetMessage(message);
+        return RecordError(hr, message, false);
+    }
     if (countOnly && counter) {
         counter->AddSheets(pieces.empty() ? 1 : int(pieces.size()));
         return true;
@@ -135,15 +155,15 @@ bool CPrintToBitmap::SplitCopies(QString* path, int copies)
     };
     const QString first = numbered(1);
     QFile::remove(first);
-    if (!QFile::rename(*path, first)) {
-        SetLastErrorFromErrno();
-        return RecordLastError();
-    }
+    QFile file(*path);
+    if (!file.rename(first))
+        return RecordError(E_FAIL, QStringLiteral("%1 cannot be renamed: %2").arg(*path, file.errorString()), false);
     for (int n = 2; n <= copies; ++n) {
-        if (!CopyOver(first, numbered(n))) {
-            SetLastErrorFromErrno();
-            return RecordLastError();
-        }
+        const QString copy = numbered(n);
+        QFile::remove(copy);
+        QFile source(first);
+        if (!source.copy(copy))
+            return RecordError(E_FAIL, QStringLiteral("%1 cannot be copied: %2").arg(copy, source.errorString()), false);
     }
     *path = first;
     return true;

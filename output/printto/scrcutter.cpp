@@ -2,6 +2,7 @@
 #include "output/printto/scrcutter.h"
 
 #include "core/md5.h"
+#include "core/caughtexception.h"
 #include "core/myexception.h"
 #include "core/shellhelpers.h"
 #include "document/iteminfosource.h"
@@ -15,7 +16,7 @@
 #include "platform/ui/messagebox.h"
 #include "zorimage/engine.h"
 
-#include <QTextStream>
+#include <QLocale>
 #include <cmath>
 #include <cstring>
 
@@ -173,10 +174,13 @@ bool CSCRCutter::StartBatch(const QString&, bool inMemory)
         if (inMemory) {
             m_inMemory = true;
         } else {
+            // Without a folder the file would land wherever the program happens to run.
+            if (s.path.isEmpty())
+                throw CMyException(E_INVALIDARG, QStringLiteral("The cutter's TXT file path is not set."));
             if (!CreateFolderPath(s.path))
                 return false;
             auto file = std::make_unique<QFile>(ToLocalPath(BatchFilePath()));
-            if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+            if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
                 throw CMyException(E_FAIL, QStringLiteral("%1: %2").arg(BatchFilePath(), file->errorString()));
             m_file = std::move(file);
         }
@@ -184,8 +188,10 @@ bool CSCRCutter::StartBatch(const QString&, bool inMemory)
         m_page = -1;
         m_itemLines = 0;
         return true;
-    } catch (const CMyException& e) {
-        AfxMessageBox(e.Message(), MB_OK | MB_ICONERROR);
+    } catch (...) {
+        QString message;
+        CaughtException().GetMessage(message);
+        AfxMessageBox(message, MB_OK | MB_ICONERROR);
         return false;
     }
 }
@@ -203,6 +209,7 @@ bool CSCRCutter::EndBatch(bool success)
         m_file.reset();
     }
     m_header.reset();
+    m_inMemory = false;
     m_item = 0;
     m_page = -1;
     m_itemLines = 0;
@@ -242,7 +249,8 @@ bool CSCRCutter::WritePage(const QString&, double length, int copies)
     }
     if (!m_file)
         return true;
-    const QByteArray bytes = (line + QLatin1Char('\n')).toLocal8Bit();
+    // The cutter's host reads a Windows text file: CR LF ends each line.
+    const QByteArray bytes = (line + QStringLiteral("\r\n")).toLocal8Bit();
     if (m_file->write(bytes) != bytes.size() || !m_file->flush())
         throw CMyException(E_FAIL, QStringLiteral("%1: %2").arg(m_file->fileName(), m_file->errorString()));
     return true;
@@ -293,7 +301,7 @@ QString CSCRCutter::GetHeaderText()
     path.replace(QLatin1Char('='), QStringLiteral("&equals;")).replace(QLatin1Char('|'), QStringLiteral("&upright;"));
     return QStringLiteral("other-side=%1|header-width=%2|path=%3|batch=%4")
         .arg(s.otherSide ? 1 : 0)
-        .arg(QString::number(s.headerWidth, 'g'))
+        .arg(QString::number(s.headerWidth, 'g', QLocale::FloatingPointShortest))
         .arg(path)
         .arg(m_batch);
 }

@@ -260,6 +260,20 @@ TEST(BitmapFiles, PlainPicturesLoadFromStreams)
     EXPECT_TRUE(SamePixels(PixelsOf(bitmap.Get()), image));
 }
 
+// Format 4 writes uncompressed 24-bit TARGA, which Qt reads (by name: its header alone looks like
+// a cursor's to Qt's sniffing) but does not write.
+TEST(BitmapFiles, SaveFileWritesTarga)
+{
+    const QImage image = Pattern(12, 9);
+    ComPtr<IBitmap4> bitmap = BitmapOf(image);
+    const QString path = Folder() + "/saved.tga";
+    ASSERT_EQ(bitmap->SaveFile(BStr(path).Get(), 4, 0, 0), S_OK);
+    QImageReader reader(path, "tga");
+    const QImage read = reader.read();
+    ASSERT_FALSE(read.isNull()) << reader.errorString().toStdString();
+    EXPECT_TRUE(SamePixels(read, image));
+}
+
 TEST(BitmapFiles, SaveFileByTypeNumber)
 {
     const QImage image = Pattern(12, 9);

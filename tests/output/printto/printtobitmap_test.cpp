@@ -50,6 +50,10 @@ TEST_F(BitmapTarget, BatchesOfTwentyTwentyAndFiveNumberTheFilesOnAndKeepTheNextN
     ASSERT_TRUE(target->Finish(true));
     EXPECT_EQ(target->GetPagesDone(), 45);
     EXPECT_EQ(print.FilenameNextNo, 46);
+    print.Save();
+    CPrint read;
+    read.Load();
+    EXPECT_EQ(read.FilenameNextNo, 46) << "the next number is kept with the settings";
     QStringList expected;
     for (int n = 1; n <= 45; ++n)
         expected << QStringLiteral("p%1.jpg").arg(n);
@@ -120,6 +124,40 @@ TEST_F(BitmapTarget, ACacheablePageIsCopiedFromTheCacheByTheNextTargetWithTheSam
     ASSERT_TRUE(third.Print(page, 0, -1));
     ASSERT_TRUE(third.Finish(true));
     EXPECT_EQ(third.RenderCount(), 1) << "files made with other settings are not found";
+    GetPrintSettings().Mirror = true;
+    CPrintToBitmap mirrored{DocumentPtr()};
+    ASSERT_TRUE(mirrored.Start(nullptr, 1));
+    ASSERT_TRUE(mirrored.Print(page, 0, -1));
+    ASSERT_TRUE(mirrored.Finish(true));
+    EXPECT_EQ(mirrored.RenderCount(), 1) << "nor files made unmirrored";
+}
+
+TEST_F(BitmapTarget, AnEarlierFileThatIsGoneIsRenderedAgain)
+{
+    TestPage page(0.5, 0.5, qRgb(40, 50, 60), QStringLiteral("again"));
+    page.cacheable = true;
+    GetPrintSettings().FilenameUse = FilenameName;
+    CPrintToBitmap target{DocumentPtr()};
+    ASSERT_TRUE(target.Start(nullptr, 3));
+    ASSERT_TRUE(target.Print(page, 0, -1));
+    // The written file goes, and the cache lets its copy go: nothing is left to copy.
+    ASSERT_TRUE(QFile::remove(folder + "/again.jpg"));
+    GetPageCache().Trim(0);
+    ASSERT_TRUE(target.Print(page, 0, -1));
+    EXPECT_EQ(target.RenderCount(), 2);
+    EXPECT_TRUE(QFile::exists(folder + "/again#2.jpg"));
+    ASSERT_TRUE(target.Print(page, 0, -1));
+    EXPECT_EQ(target.RenderCount(), 2) << "the new file is copied from then on";
+    EXPECT_TRUE(QFile::exists(folder + "/again#3.jpg"));
+    ASSERT_TRUE(target.Finish(true));
+}
+
+TEST_F(BitmapTarget, NoOutputFolderFailsTheJob)
+{
+    GetPrintSettings().FilenamePathBitmap.clear();
+    CPrintToBitmap target{DocumentPtr()};
+    EXPECT_FALSE(target.Start(nullptr, 1));
+    EXPECT_EQ(target.ErrorMessage(), QStringLiteral("No output folder is set for bitmap files."));
 }
 
 TEST_F(BitmapTarget, TiffFilesCarryTheirSizeResolutionAndTurn)
@@ -174,6 +212,11 @@ TEST_F(BitmapTarget, JpegPngTargaAndBmpFilesAreReadByAnotherReader)
         const QString file = folder + QStringLiteral("/%1.%2").arg(print.FilenameNextNo - 1).arg(QLatin1String(c.ext));
         const QString header = RunTool(QStringLiteral("vipsheader"), {file});
         EXPECT_TRUE(header.contains(QStringLiteral("120x60"))) << header.toStdString();
+        if (c.format == BitmapJpeg || c.format == BitmapPng) {
+            // vipsheader answers the resolution in pixels per millimetre.
+            const double xres = RunTool(QStringLiteral("vipsheader"), {QStringLiteral("-f"), QStringLiteral("xres"), file}).trimmed().toDouble();
+            EXPECT_NEAR(xres * 25.4, 120.0, 0.5);
+        }
     }
 }
 
@@ -252,6 +295,11 @@ TEST_F(BitmapTarget, ARenderFailureIsTheTargetsFirstError)
     EXPECT_FALSE(target.Print(page, 0, -1));
     EXPECT_TRUE(target.HasError());
     EXPECT_EQ(target.ErrorMessage(), QStringLiteral("The page Relative has no printable size."));
+    // With cut marks the size is asked for the pieces, in the counting pass too: still no throw.
+    page.cutMarks.marks = {CutMark{0.25, true, false}};
+    CPrintItemCountsInfoSouce counts;
+    EXPECT_FALSE(target.Print(page, &counts, true, 0, -1));
+    EXPECT_FALSE(target.Print(page, 0, -1));
     EXPECT_FALSE(target.IsErrorShown());
     EXPECT_TRUE(OutputFiles().isEmpty());
 }

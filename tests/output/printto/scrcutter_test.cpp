@@ -85,9 +85,9 @@ TEST_F(ScrCutter, TheBatchFileHasALinePerPageAfterTheHeaderPage)
     ASSERT_TRUE(cutter.WritePage(QString(), 5, 1));
     EXPECT_EQ(cutter.GetItemText(), QStringLiteral("2\t\t\t\"a_b\"\t"));
     ASSERT_TRUE(cutter.EndBatch(true));
-    EXPECT_EQ(ReadFile(folder + "/40000.TXT"), QStringLiteral("1,1,798,0,1,0,0,0,0,0,0,2,Smith_ Anna_B,3A,\"a_b\",\n"
-                                                              "2,1,1013,0,1,0,0,0,0,0,0,1,,,,\n"
-                                                              "3,2,500,0,1,0,0,0,0,0,0,1,,,\"a_b\",\n"));
+    EXPECT_EQ(ReadFile(folder + "/40000.TXT"), QStringLiteral("1,1,798,0,1,0,0,0,0,0,0,2,Smith_ Anna_B,3A,\"a_b\",\r\n"
+                                                              "2,1,1013,0,1,0,0,0,0,0,0,1,,,,\r\n"
+                                                              "3,2,500,0,1,0,0,0,0,0,0,1,,,\"a_b\",\r\n"));
 }
 
 TEST_F(ScrCutter, ABatchThatFailsLeavesNoFile)
@@ -107,10 +107,10 @@ TEST_F(ScrCutter, TheHeaderTextNamesTheNextBatchAndEscapesThePath)
     WriteProfileString(kSection, QStringLiteral("Path"), QStringLiteral("C:\\a=b|c"));
     WriteProfileInt(kSection, QStringLiteral("Batch Next"), 32800);
     WriteProfileInt(kSection, QStringLiteral("Other Side"), 1);
-    WriteProfileString(kSection, QStringLiteral("Header Width"), QStringLiteral("6.25"));
+    WriteProfileString(kSection, QStringLiteral("Header Width"), QStringLiteral("5.1234567"));
     CSCRCutter::LoadSettings();
     CSCRCutter cutter;
-    EXPECT_EQ(cutter.GetHeaderText(), QStringLiteral("other-side=1|header-width=6.25|path=C:\\a&equals;b&upright;c|batch=32800"));
+    EXPECT_EQ(cutter.GetHeaderText(), QStringLiteral("other-side=1|header-width=5.1234567|path=C:\\a&equals;b&upright;c|batch=32800"));
     EXPECT_EQ(cutter.GetName(), QStringLiteral("SCR"));
     EXPECT_FLOAT_EQ(cutter.GetMargin(), 0.05f);
     EXPECT_TRUE(cutter.IsOtherSide());
