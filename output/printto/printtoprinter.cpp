@@ -130,12 +130,15 @@ bool CPrintToPrinter::PrintPage(PrintProgress* progress, CPage& page, CPrintToCo
     }
     if (PrintsInPieces(page))
         return PrintPieces(progress, page, counter, copies, index);
-    auto* individual = dynamic_cast<CPrintToPrinterIndividual*>(this);
-    const bool printed = individual ? individual->PrintWholePageJob(progress, page, copies, index)
-                                    : PrintWholePage(page, copies);
+    const bool printed = PrintWhole(progress, page, copies, index);
     if (printed && counter)
         counter->AddSheets(1);
     return printed;
+}
+
+bool CPrintToPrinter::PrintWhole(PrintProgress*, CPage& page, int copies, int)
+{
+    return PrintWholePage(page, copies);
 }
 
 bool CPrintToPrinter::PrintWholePage(CPage& page, int copies)
@@ -312,7 +315,7 @@ bool CPrintToPrinterIndividual::EndPageJob(PrintProgress* progress, bool success
     return success;
 }
 
-bool CPrintToPrinterIndividual::PrintWholePageJob(PrintProgress* progress, CPage& page, int copies, int index)
+bool CPrintToPrinterIndividual::PrintWhole(PrintProgress* progress, CPage& page, int copies, int index)
 {
     if (!StartPageJob(progress, page, copies, index, -1))
         return false;

@@ -35,6 +35,8 @@ public:
 protected:
     // Whether the page prints in pieces in this target.
     virtual bool PrintsInPieces(CPage& page);
+    // A page printed whole: in the open document, or (a job per page) in a document of its own.
+    virtual bool PrintWhole(PrintProgress* progress, CPage& page, int copies, int index);
     bool PrintWholePage(CPage& page, int copies);
     bool PrintPieces(PrintProgress* progress, CPage& page, CPrintToCounts* counter, int copies, int index);
     // A piece drawn on a prepared page of the open document (StartPage and EndPage included).
@@ -81,7 +83,8 @@ public:
     bool EndPageJob(PrintProgress* progress, bool success);
     const QString& OutputFile() const { return m_outputFile; }
 
-    bool PrintWholePageJob(PrintProgress* progress, CPage& page, int copies, int index);
+protected:
+    bool PrintWhole(PrintProgress* progress, CPage& page, int copies, int index) override;
 
 private:
     QString m_outputFile;

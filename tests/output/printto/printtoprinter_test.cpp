@@ -7,6 +7,9 @@
 #include "output/printing/print.h"
 #include "output/printto/createprinttarget.h"
 #include "output/printto/printtoprinter.h"
+#include "design/cutmarks.h"
+#include "output/printing/pgcontext.h"
+#include "output/printing/printerescape.h"
 #include "platform/gdi/gdi.h"
 #include "tests/output/printing/testspooler.h"
 #include "tests/support/iccprofiles.h"
@@ -14,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 using namespace zorImage;
@@ -31,6 +35,8 @@ public:
     DesignSize GetPageSize() override { return DesignSize{Inches, m_w, m_h, 0.0}; }
     // The job of a page of its own is named after it.
     QString GetDescription() override { return m_description; }
+    CCutMarks GetCutMarks() override { return marks; }
+    CCutMarks marks;
     void Render(RenderDevice& device, int, RenderPageContext) override
     {
         HDC dc = device.Dc();
@@ -171,6 +177,69 @@ TEST_F(PrinterTargets, PrintToFileWritesTheChosenFile)
     SetPrintFileChooser(nullptr);
     std::unique_ptr<CPrintTo> unasked = CreatePrintTarget(DocumentPtr(m_doc.get()));
     EXPECT_FALSE(unasked->Start(nullptr, 1)) << "without a dialog there is no file to print into";
+}
+
+// A driver of this system on the test queue whose cutter takes one cut position for cuts of
+// direction 2 and none of direction 1; it keeps the cut positions it is sent.
+class CuttingDriver {
+public:
+    explicit CuttingDriver(QString printer)
+    {
+        SetPrinterEscapeHandler([this, printer](const QString& name, int escape, const QByteArray& in, QByteArray* out) {
+            if (name != printer || escape != kPrinterEscape || in.size() < 20)
+                return 0;
+            const std::int32_t command = qFromLittleEndian<std::int32_t>(in.constData());
+            if (command == EscapeIdentify) {
+                const auto& signature = PrinterDriverSignature();
+                out->resize(16);
+                for (int i = 0; i < 16; ++i)
+                    (*out)[i] = char(signature[std::size_t(15 - i)]);
+                return 1;
+            }
+            if (command == EscapeCutterQuery) {
+                out->fill('\0', 16);
+                qToLittleEndian<std::int32_t>(1, out->data() + 12);
+                return 1;
+            }
+            if (command == EscapeCutPositions) {
+                cuts.push_back(in);
+                return 1;
+            }
+            return 0;
+        });
+    }
+    ~CuttingDriver() { SetPrinterEscapeHandler(nullptr); }
+    std::vector<QByteArray> cuts;
+};
+
+TEST_F(PrinterTargets, PiecesPrintOnPagesOfTheirOwnWithTheirCutPositions)
+{
+    REQUIRE_TEST_SPOOLER(queue);
+    SelectQueue(queue, PickKeepPaper);
+    GetPrintSettings().Align = 3; // bottom: a piece lies at the end of the run
+    CuttingDriver driver(queue.printer);
+    ColourPage page(4, 10, RGB(255, 0, 0));
+    // Two upright strips stacked, 4 x 5 inches each; one inner cut in the first, two in the second.
+    page.marks.direction = false;
+    page.marks.marks = {CutMark{2.5, false, false}, CutMark{5, true, false}, CutMark{7, false, false},
+                        CutMark{8, false, false}};
+    {
+        CPrintToPrinterOne one(DocumentPtr(m_doc.get()), false);
+        PrintRun(one, {{&page, 1}});
+    }
+    const QStringList jobs = spooler::WaitForJobs(queue, m_title, 1);
+    ASSERT_EQ(jobs.size(), 1);
+    const std::vector<QSizeF> pages = spooler::PdfPageSizes(jobs[0]);
+    ASSERT_EQ(pages.size(), 2u) << "one page per piece";
+    EXPECT_EQ(pages[0], QSizeF(612, 792)) << "the printer's own paper";
+    // The second piece has more cuts than the driver takes: it is sent none.
+    ASSERT_EQ(driver.cuts.size(), 1u);
+    const QByteArray& sent = driver.cuts[0];
+    ASSERT_EQ(sent.size(), 36 + 4);
+    EXPECT_EQ(qFromLittleEndian<std::int32_t>(sent.constData() + 24), 0);
+    EXPECT_EQ(qFromLittleEndian<std::int32_t>(sent.constData() + 28), 1);
+    // 2.5 inches into the piece, which sits 11 - 5 = 6 inches down the Letter sheet.
+    EXPECT_EQ(qFromLittleEndian<std::int32_t>(sent.constData() + 32), 215900);
 }
 
 } // namespace
