@@ -205,11 +205,18 @@ public:
                 cuts.push_back(in);
                 return 1;
             }
+            if (command == EscapeBackprintQuery)
+                return 1;
+            if (command == EscapeBackprintText) {
+                backprints.push_back(in.mid(20));
+                return 1;
+            }
             return 0;
         });
     }
     ~CuttingDriver() { SetPrinterEscapeHandler(nullptr); }
     std::vector<QByteArray> cuts;
+    std::vector<QByteArray> backprints;
 };
 
 TEST_F(PrinterTargets, PiecesPrintOnPagesOfTheirOwnWithTheirCutPositions)
@@ -218,7 +225,7 @@ TEST_F(PrinterTargets, PiecesPrintOnPagesOfTheirOwnWithTheirCutPositions)
     SelectQueue(queue, PickKeepPaper);
     GetPrintSettings().Align = 3; // bottom: a piece lies at the end of the run
     CuttingDriver driver(queue.printer);
-    ColourPage page(4, 10, RGB(255, 0, 0));
+    ColourPage page(4, 10, RGB(255, 0, 0), QStringLiteral("M\u00FCller 3B"));
     // Two upright strips stacked, 4 x 5 inches each; one inner cut in the first, two in the second.
     page.marks.direction = false;
     page.marks.marks = {CutMark{2.5, false, false}, CutMark{5, true, false}, CutMark{7, false, false},
@@ -240,6 +247,9 @@ TEST_F(PrinterTargets, PiecesPrintOnPagesOfTheirOwnWithTheirCutPositions)
     EXPECT_EQ(qFromLittleEndian<std::int32_t>(sent.constData() + 28), 1);
     // 2.5 inches into the piece, which sits 11 - 5 = 6 inches down the Letter sheet.
     EXPECT_EQ(qFromLittleEndian<std::int32_t>(sent.constData() + 32), 215900);
+    // Every piece is told the page's backprint text ("@page"), in the ANSI code page.
+    ASSERT_EQ(driver.backprints.size(), 2u);
+    EXPECT_EQ(driver.backprints[0], QByteArray("M\xFCller 3B", 9) + '\0');
 }
 
 } // namespace
