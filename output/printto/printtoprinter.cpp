@@ -15,6 +15,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/printerdc.h"
 #include "platform/system/lasterror.h"
+#include "platform/system/paths.h"
 #include "platform/ui/messagebox.h"
 
 #include <cmath>
@@ -196,7 +197,8 @@ bool CPrintToPrinter::DrawPiece(CPage& page, int copies, const CutStrip& piece, 
 {
     const double width = piece.frame.width, height = piece.frame.height;
     for (int drawn = 0; drawn < DrawnCopies(copies); ++drawn) {
-        HDC dc = m_context->SetupPage(float(width), float(height), DeviceCopies(copies), &piece);
+        // A page of one piece is no run: the driver is not asked about cuts it will not get.
+        HDC dc = m_context->SetupPage(float(width), float(height), DeviceCopies(copies), runType == RunNone ? nullptr : &piece);
         if (!dc)
             return RecordWindowsError();
         if (StartPage(dc) < 1)
@@ -251,11 +253,16 @@ bool CPrintToPrinterOne::OpenOutput(PrintProgress* progress)
         return RecordFirstError(E_UNEXPECTED, false);
     QString output;
     if (m_toFile) {
-        // Without a dialog (a run without the user interface) there is no file to print into.
-        if (m_outputPath.isEmpty() &&
-            !(FileChooser() && FileChooser()(GetPrintSettings().GetFilenamePath(), &m_outputPath)))
+        // Every job asks for its own file (the dialog warns before replacing one), so a later job
+        // of the same run never overwrites an earlier one unasked. Without a dialog (a run without
+        // the user interface) there is no file to print into.
+        QString chosen;
+        chosen.swap(m_outputPath);
+        if (chosen.isEmpty() &&
+            !(FileChooser() && FileChooser()(GetPrintSettings().GetFilenamePath(), &chosen) && !chosen.isEmpty()))
             return false;
-        output = m_outputPath;
+        output = ToLocalPath(chosen);
+        m_lastOutputPath = output;
         if (progress)
             progress->SetFileText(output);
     }
@@ -290,12 +297,12 @@ bool CPrintToPrinterIndividual::StartPageJob(PrintProgress* progress, CPage& pag
     if (!m_context)
         return RecordFirstError(E_UNEXPECTED, false);
     const QString name = GetPageTitle(page, copies, pageIndex, pieceIndex);
-    const QString file = MakeFilePath(page, copies, pageIndex, pieceIndex);
     m_outputFile.clear();
     if (m_toFile) {
-        m_outputFile = file;
+        // The stored form (a mapped drive, backslashes) named as a file of this system.
+        m_outputFile = ToLocalPath(MakeFilePath(page, copies, pageIndex, pieceIndex));
         if (progress)
-            progress->SetFileText(file);
+            progress->SetFileText(m_outputFile);
     }
     if (StartDocW(m_context->Dc(), name, m_outputFile) <= 0)
         return RecordWindowsError();

@@ -57,8 +57,10 @@ public:
     bool CloseOutput(PrintProgress* progress, bool success) override;
     bool PrintPiece(PrintProgress* progress, CPage& page, int copies, int pageIndex, int pieceIndex, const CutStrip& piece,
                     int runType) override;
-    const QString& OutputPath() const { return m_outputPath; }
-    // Where "Print to file" writes, instead of asking (the dialog's answer); empty asks.
+    // The file the last job printed into.
+    const QString& OutputPath() const { return m_lastOutputPath; }
+    // Where the next job's "Print to file" writes, instead of asking (the dialog's answer); it
+    // serves one job, the jobs after it ask again.
     void SetOutputPath(const QString& path) { m_outputPath = path; }
 
 protected:
@@ -70,6 +72,7 @@ protected:
 
 private:
     QString m_outputPath;
+    QString m_lastOutputPath;
     bool m_open = false;
 };
 
