@@ -152,6 +152,59 @@ TEST_F(PrinterTargets, CustomSizesAreCutToThePageAndCapped)
     EXPECT_NEAR(second[0].height(), 1296, 1) << "20 inches capped at the queue's 18";
 }
 
+TEST_F(PrinterTargets, AFilePerPageLandsInTheFolderAndTakesTheNextNumber)
+{
+    REQUIRE_TEST_SPOOLER(queue);
+    SelectQueue(queue, PickPaperFromList);
+    CPrint& settings = GetPrintSettings();
+    settings.ToFile = 2;
+    settings.FilenamePathPrinter = m_folder;
+    settings.FilenameUse = FilenameSequential;
+    settings.FilenamePre = QStringLiteral("sheet");
+    settings.FilenameExt = QStringLiteral("prn");
+    settings.FilenameNextNo = 7;
+    ColourPage red(4, 6, RGB(255, 0, 0)), blue(5, 7, RGB(0, 0, 255));
+    {
+        std::unique_ptr<CPrintTo> target = CreatePrintTarget(DocumentPtr(m_doc.get()));
+        ASSERT_TRUE(dynamic_cast<CPrintToPrinterIndividual*>(target.get()));
+        PrintRun(*target, {{&red, 1}, {&blue, 1}});
+    }
+    EXPECT_EQ(settings.FilenameNextNo, 9) << "once per page printed";
+    const std::vector<QSizeF> first = spooler::PdfPageSizes(QDir(m_folder).filePath(QStringLiteral("sheet7(1).prn")));
+    const std::vector<QSizeF> second = spooler::PdfPageSizes(QDir(m_folder).filePath(QStringLiteral("sheet8(1).prn")));
+    ASSERT_EQ(first.size(), 1u) << "the file is inside the folder: " << QDir(m_folder).entryList().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(first[0], QSizeF(288, 432));
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0], QSizeF(360, 504));
+}
+
+TEST_F(PrinterTargets, EveryJobOfARunAsksForItsOwnFile)
+{
+    REQUIRE_TEST_SPOOLER(queue);
+    SelectQueue(queue, PickPaperFromList);
+    GetPrintSettings().ToFile = 1;
+    int asked = 0;
+    const QString folder = m_folder;
+    SetPrintFileChooser([&asked, folder](const QString&, QString* chosen) {
+        *chosen = QDir(folder).filePath(QStringLiteral("batch%1.prn").arg(++asked));
+        return true;
+    });
+    ColourPage red(4, 6, RGB(255, 0, 0)), blue(4, 6, RGB(0, 0, 255));
+    {
+        std::unique_ptr<CPrintTo> target = CreatePrintTarget(DocumentPtr(m_doc.get()));
+        ASSERT_TRUE(target->Start(nullptr, 3));
+        ASSERT_TRUE(target->Print(red, 1, -1));
+        ASSERT_TRUE(target->NewJob());
+        ASSERT_TRUE(target->Print(blue, 2, -1));
+        ASSERT_TRUE(target->Finish(true));
+    }
+    SetPrintFileChooser(nullptr);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(spooler::PdfPageSizes(QDir(m_folder).filePath(QStringLiteral("batch1.prn"))).size(), 1u)
+        << "the first batch is not overwritten by the second";
+    EXPECT_EQ(spooler::PdfPageSizes(QDir(m_folder).filePath(QStringLiteral("batch2.prn"))).size(), 2u);
+}
+
 TEST_F(PrinterTargets, PrintToFileWritesTheChosenFile)
 {
     REQUIRE_TEST_SPOOLER(queue);
