@@ -223,7 +223,13 @@ bool CPrintToPrinter::DrawPiece(CPage& page, int copies, const CutStrip& piece, 
         }
         SendBackprintText(dc, GetBackprintText(page, copies, -1, -1));
         const double dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
-        const double left = runType == RunAcross ? offset : 0, top = runType == RunDown ? offset : 0;
+        // Along the run the piece sits by its offset; across it (and a page of one piece both
+        // ways) it is placed on the paper by "Align" as the whole page is.
+        const zorImage::TZorFrame placed =
+            PagePositionOnPaper(DesignSize{zorImage::Inches, paper.width, paper.height, 0},
+                                zorImage::TZorFrame{zorImage::Inches, 0, 0, width, height, 0}, align);
+        const double left = runType == RunAcross ? offset : placed.cx - width / 2;
+        const double top = runType == RunDown ? offset : placed.cy - height / 2;
         const RECT target{LONG(std::lround(left * dpiX)), LONG(std::lround(top * dpiY)),
                           LONG(std::lround((left + width) * dpiX)), LONG(std::lround((top + height) * dpiY))};
         bool rendered = true;
