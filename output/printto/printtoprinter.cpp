@@ -284,10 +284,11 @@ bool CPrintToPrinterOne::CloseOutput(PrintProgress*, bool success)
     if (!m_context || !m_open)
         return success;
     m_open = false;
+    // The output closed (or was given up) cleanly; whether the run succeeded is the caller's.
     const int result = success ? EndDoc(m_context->Dc()) : AbortDoc(m_context->Dc());
     if (result < 0)
         return RecordWindowsError();
-    return success;
+    return true;
 }
 
 bool CPrintToPrinterOne::PrintPiece(PrintProgress*, CPage& page, int copies, int, int, const CutStrip& piece, int runType)
