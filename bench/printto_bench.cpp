@@ -18,6 +18,7 @@
 #include "output/printto/pagerenderkey.h"
 #include "output/printto/printtobitmap.h"
 #include "output/printto/printtopdf.h"
+#include "output/printto/queueentryprinting.h"
 #include "platform/com/variant.h"
 #include "zorimage/engine.h"
 #include "zorimage/holderimage.h"
@@ -214,6 +215,50 @@ void BM_PrintPagesToPdf(benchmark::State& state)
     ReportPages(state);
 }
 BENCHMARK(BM_PrintPagesToPdf)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The same queue printed as a print command does: the counting pass, then the entries into one
+// PDF file, marked printed once the file is written.
+void BM_PrintQueueToPdf(benchmark::State& state)
+{
+    Job& job = TheJob();
+    const DocumentPtr document(job.doc.get());
+    CPrint& print = GetPrintSettings();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString out = job.folder.path() + QStringLiteral("/out-queue");
+        QDir(out).removeRecursively();
+        print.ToScript = PrintToPdf;
+        print.IcmProfilePDF = print.IcmProfileBitmap;
+        print.PDF_DPI = kDpi;
+        print.FilenamePathPDF = out;
+        state.ResumeTiming();
+        CPrintToPdf target(document);
+        PrintRunContext context;
+        context.document = document;
+        context.target = &target;
+        context.entries = job.entries;
+        context.batchSize = int(job.entries.size());
+        bool ok = target.Start(nullptr, kPages);
+        if (ok) {
+            PrintQueueEntries(context, true);
+            PrintQueueEntries(context, false);
+        }
+        ok = target.Finish(ok && !context.failed) && ok && !context.failed;
+        if (ok)
+            CommitPrintedEntries(context);
+        print.ToScript = PrintToBitmaps;
+        if (!ok) {
+            state.SkipWithError(target.ErrorMessage().toUtf8().constData());
+            return;
+        }
+        if (target.LastFile().isEmpty()) {
+            state.SkipWithError("no PDF file");
+            return;
+        }
+    }
+    ReportPages(state);
+}
+BENCHMARK(BM_PrintQueueToPdf)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 
