@@ -236,17 +236,20 @@ TEST_F(PrinterTargets, PrintToFileWritesTheChosenFile)
 // direction 2 and none of direction 1; it keeps the cut positions it is sent.
 class CuttingDriver {
 public:
-    explicit CuttingDriver(QString printer)
+    // A driver that is not ours answers the handshake with another signature.
+    explicit CuttingDriver(QString printer, bool ours = true)
     {
-        SetPrinterEscapeHandler([this, printer](const QString& name, int escape, const QByteArray& in, QByteArray* out) {
+        SetPrinterEscapeHandler([this, printer, ours](const QString& name, int escape, const QByteArray& in,
+                                                      QByteArray* out) {
             if (name != printer || escape != kPrinterEscape || in.size() < 20)
                 return 0;
             const std::int32_t command = qFromLittleEndian<std::int32_t>(in.constData());
+            commands.push_back(command);
             if (command == EscapeIdentify) {
                 const auto& signature = PrinterDriverSignature();
                 out->resize(16);
                 for (int i = 0; i < 16; ++i)
-                    (*out)[i] = char(signature[std::size_t(15 - i)]);
+                    (*out)[i] = char(ours ? signature[std::size_t(15 - i)] : i);
                 return 1;
             }
             if (command == EscapeCutterQuery) {
@@ -268,6 +271,7 @@ public:
         });
     }
     ~CuttingDriver() { SetPrinterEscapeHandler(nullptr); }
+    std::vector<std::int32_t> commands;
     std::vector<QByteArray> cuts;
     std::vector<QByteArray> backprints;
 };
@@ -303,6 +307,26 @@ TEST_F(PrinterTargets, PiecesPrintOnPagesOfTheirOwnWithTheirCutPositions)
     // Every piece is told the page's backprint text ("@page"), in the ANSI code page.
     ASSERT_EQ(driver.backprints.size(), 2u);
     EXPECT_EQ(driver.backprints[0], QByteArray("M\xFCller 3B", 9) + '\0');
+}
+
+TEST_F(PrinterTargets, ADriverThatIsNotOursIsSentNothingButTheHandshake)
+{
+    REQUIRE_TEST_SPOOLER(queue);
+    SelectQueue(queue, PickKeepPaper);
+    CuttingDriver driver(queue.printer, false);
+    ColourPage page(4, 10, RGB(255, 0, 0), QStringLiteral("Strips"));
+    page.marks.direction = false;
+    page.marks.marks = {CutMark{2.5, false, false}, CutMark{5, true, false}};
+    {
+        CPrintToPrinterOne one(DocumentPtr(m_doc.get()), false);
+        PrintRun(one, {{&page, 1}});
+    }
+    ASSERT_EQ(spooler::WaitForJobs(queue, m_title, 1).size(), 1);
+    ASSERT_FALSE(driver.commands.empty());
+    for (std::int32_t command : driver.commands)
+        EXPECT_EQ(command, EscapeIdentify);
+    EXPECT_TRUE(driver.cuts.empty());
+    EXPECT_TRUE(driver.backprints.empty());
 }
 
 } // namespace
