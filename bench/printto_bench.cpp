@@ -1,6 +1,6 @@
 // A queue of 200 pack pages (8 x 10 inches, one subject each) printed at 300 dpi to bitmap files
-// (JPEG and TIFF) in batches of 20 with their counting pass, beside the same pages rendered into
-// page bitmaps without writing, in one run.
+// (JPEG and TIFF) in batches of 20 with their counting pass and to a PDF file, beside the same
+// pages rendered into page bitmaps without writing, in one run.
 #include "benchprofile.h"
 
 #include "design/designfile.h"
@@ -18,6 +18,8 @@
 #include "output/printto/pagerenderkey.h"
 #include "output/printto/printcounts.h"
 #include "output/printto/printtobitmap.h"
+#include "output/printto/printtopdf.h"
+#include "output/printto/queueentryprinting.h"
 #include "platform/com/variant.h"
 #include "platform/gdi/gdibitmap.h"
 #include "zorimage/engine.h"
@@ -229,6 +231,86 @@ BENCHMARK(BM_PrintPagesToJpegFiles)->Unit(benchmark::kSecond)->Iterations(1)->Us
 
 void BM_PrintPagesToTiffFiles(benchmark::State& state) { PrintToFiles(state, BitmapTiff, "tif"); }
 BENCHMARK(BM_PrintPagesToTiffFiles)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// The same pages into one PDF file: each rendered at 300 dpi and embedded as a JPEG image.
+void BM_PrintPagesToPdf(benchmark::State& state)
+{
+    Job& job = TheJob();
+    const DocumentPtr document(job.doc.get());
+    CPrint& print = GetPrintSettings();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString out = job.folder.path() + QStringLiteral("/out-pdf");
+        QDir(out).removeRecursively();
+        print.ToScript = PrintToPdf;
+        print.IcmProfilePDF = print.IcmProfileBitmap;
+        print.PDF_DPI = kDpi;
+        print.FilenamePathPDF = out;
+        state.ResumeTiming();
+        CPrintToPdf target(document);
+        bool ok = target.Start(nullptr, kPages);
+        for (const CObjectID& entry : job.entries) {
+            CPackPage page(document, entry, 0);
+            ok = ok && target.Print(page, 1, -1);
+        }
+        ok = target.Finish(ok) && ok;
+        print.ToScript = PrintToBitmaps;
+        if (!ok) {
+            state.SkipWithError(target.ErrorMessage().toUtf8().constData());
+            return;
+        }
+        if (target.LastFile().isEmpty()) {
+            state.SkipWithError("no PDF file");
+            return;
+        }
+    }
+    ReportPages(state);
+}
+BENCHMARK(BM_PrintPagesToPdf)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The same queue printed as a print command does: the counting pass, then the entries into one
+// PDF file, marked printed once the file is written.
+void BM_PrintQueueToPdf(benchmark::State& state)
+{
+    Job& job = TheJob();
+    const DocumentPtr document(job.doc.get());
+    CPrint& print = GetPrintSettings();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString out = job.folder.path() + QStringLiteral("/out-queue");
+        QDir(out).removeRecursively();
+        print.ToScript = PrintToPdf;
+        print.IcmProfilePDF = print.IcmProfileBitmap;
+        print.PDF_DPI = kDpi;
+        print.FilenamePathPDF = out;
+        state.ResumeTiming();
+        CPrintToPdf target(document);
+        PrintRunContext context;
+        context.document = document;
+        context.target = &target;
+        context.entries = job.entries;
+        context.batchSize = int(job.entries.size());
+        bool ok = target.Start(nullptr, kPages);
+        if (ok) {
+            PrintQueueEntries(context, true);
+            PrintQueueEntries(context, false);
+        }
+        ok = target.Finish(ok && !context.failed) && ok && !context.failed;
+        if (ok)
+            CommitPrintedEntries(context);
+        print.ToScript = PrintToBitmaps;
+        if (!ok) {
+            state.SkipWithError(target.ErrorMessage().toUtf8().constData());
+            return;
+        }
+        if (target.LastFile().isEmpty()) {
+            state.SkipWithError("no PDF file");
+            return;
+        }
+    }
+    ReportPages(state);
+}
+BENCHMARK(BM_PrintQueueToPdf)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 

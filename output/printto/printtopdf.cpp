@@ -23,6 +23,7 @@
 #include "platform/system/fileops.h"
 #include "platform/system/lasterror.h"
 #include "platform/system/paths.h"
+#include "platform/system/tempfiles.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -122,9 +123,10 @@ void CPdf::Open(const QString& jobName)
 {
     m_jobName = jobName;
     QString temp;
-    if (!MakeTempFileName(QString(), QStringLiteral("~jq"), 0, &temp))
+    const QString tempFolder = PrivateTempFolder();
+    if (tempFolder.isEmpty())
         ThrowLastError(96);
-    if (temp.isEmpty())
+    if (!MakeTempFileName(tempFolder, QStringLiteral("~jq"), 0, &temp) || temp.isEmpty())
         ThrowLastError(98);
     if (!m_tempPath.isEmpty() && m_tempPath != temp)
         QFile::remove(ToLocalPath(m_tempPath));
@@ -357,6 +359,12 @@ QString CPdf::Close(bool success)
         m_writer->Finish();
         m_writer.reset();
         final = FinalName();
+        // A file already there is never replaced (every name taken, or another program wrote it
+        // meanwhile): the job fails and the earlier file stays.
+        if (QFileInfo::exists(ToLocalPath(final))) {
+            SetLastError(ERROR_ALREADY_EXISTS);
+            ThrowLastError(165);
+        }
         if (!MoveFileReplace(ToLocalPath(m_tempPath), ToLocalPath(final)))
             ThrowLastError(165);
     } catch (...) {

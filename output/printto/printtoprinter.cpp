@@ -15,6 +15,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/printerdc.h"
 #include "platform/system/lasterror.h"
+#include "platform/system/paths.h"
 #include "platform/ui/messagebox.h"
 
 #include <cmath>
@@ -130,12 +131,15 @@ bool CPrintToPrinter::PrintPage(PrintProgress* progress, CPage& page, CPrintToCo
     }
     if (PrintsInPieces(page))
         return PrintPieces(progress, page, counter, copies, index);
-    auto* individual = dynamic_cast<CPrintToPrinterIndividual*>(this);
-    const bool printed = individual ? individual->PrintWholePageJob(progress, page, copies, index)
-                                    : PrintWholePage(page, copies);
+    const bool printed = PrintWhole(progress, page, copies, index);
     if (printed && counter)
         counter->AddSheets(1);
     return printed;
+}
+
+bool CPrintToPrinter::PrintWhole(PrintProgress*, CPage& page, int copies, int)
+{
+    return PrintWholePage(page, copies);
 }
 
 bool CPrintToPrinter::PrintWholePage(CPage& page, int copies)
@@ -193,7 +197,8 @@ bool CPrintToPrinter::DrawPiece(CPage& page, int copies, const CutStrip& piece, 
 {
     const double width = piece.frame.width, height = piece.frame.height;
     for (int drawn = 0; drawn < DrawnCopies(copies); ++drawn) {
-        HDC dc = m_context->SetupPage(float(width), float(height), DeviceCopies(copies), &piece);
+        // A page of one piece is no run: the driver is not asked about cuts it will not get.
+        HDC dc = m_context->SetupPage(float(width), float(height), DeviceCopies(copies), runType == RunNone ? nullptr : &piece);
         if (!dc)
             return RecordWindowsError();
         if (StartPage(dc) < 1)
@@ -218,7 +223,13 @@ bool CPrintToPrinter::DrawPiece(CPage& page, int copies, const CutStrip& piece, 
         }
         SendBackprintText(dc, GetBackprintText(page, copies, -1, -1));
         const double dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
-        const double left = runType == RunAcross ? offset : 0, top = runType == RunDown ? offset : 0;
+        // Along the run the piece sits by its offset; across it (and a page of one piece both
+        // ways) it is placed on the paper by "Align" as the whole page is.
+        const zorImage::TZorFrame placed =
+            PagePositionOnPaper(DesignSize{zorImage::Inches, paper.width, paper.height, 0},
+                                zorImage::TZorFrame{zorImage::Inches, 0, 0, width, height, 0}, align);
+        const double left = runType == RunAcross ? offset : placed.cx - width / 2;
+        const double top = runType == RunDown ? offset : placed.cy - height / 2;
         const RECT target{LONG(std::lround(left * dpiX)), LONG(std::lround(top * dpiY)),
                           LONG(std::lround((left + width) * dpiX)), LONG(std::lround((top + height) * dpiY))};
         bool rendered = true;
@@ -248,11 +259,16 @@ bool CPrintToPrinterOne::OpenOutput(PrintProgress* progress)
         return RecordFirstError(E_UNEXPECTED, false);
     QString output;
     if (m_toFile) {
-        // Without a dialog (a run without the user interface) there is no file to print into.
-        if (m_outputPath.isEmpty() &&
-            !(FileChooser() && FileChooser()(GetPrintSettings().GetFilenamePath(), &m_outputPath)))
+        // Every job asks for its own file (the dialog warns before replacing one), so a later job
+        // of the same run never overwrites an earlier one unasked. Without a dialog (a run without
+        // the user interface) there is no file to print into.
+        QString chosen;
+        chosen.swap(m_outputPath);
+        if (chosen.isEmpty() &&
+            !(FileChooser() && FileChooser()(GetPrintSettings().GetFilenamePath(), &chosen) && !chosen.isEmpty()))
             return false;
-        output = m_outputPath;
+        output = ToLocalPath(chosen);
+        m_lastOutputPath = output;
         if (progress)
             progress->SetFileText(output);
     }
@@ -268,10 +284,11 @@ bool CPrintToPrinterOne::CloseOutput(PrintProgress*, bool success)
     if (!m_context || !m_open)
         return success;
     m_open = false;
+    // The output closed (or was given up) cleanly; whether the run succeeded is the caller's.
     const int result = success ? EndDoc(m_context->Dc()) : AbortDoc(m_context->Dc());
     if (result < 0)
         return RecordWindowsError();
-    return success;
+    return true;
 }
 
 bool CPrintToPrinterOne::PrintPiece(PrintProgress*, CPage& page, int copies, int, int, const CutStrip& piece, int runType)
@@ -287,12 +304,12 @@ bool CPrintToPrinterIndividual::StartPageJob(PrintProgress* progress, CPage& pag
     if (!m_context)
         return RecordFirstError(E_UNEXPECTED, false);
     const QString name = GetPageTitle(page, copies, pageIndex, pieceIndex);
-    const QString file = MakeFilePath(page, copies, pageIndex, pieceIndex);
     m_outputFile.clear();
     if (m_toFile) {
-        m_outputFile = file;
+        // The stored form (a mapped drive, backslashes) named as a file of this system.
+        m_outputFile = ToLocalPath(MakeFilePath(page, copies, pageIndex, pieceIndex));
         if (progress)
-            progress->SetFileText(file);
+            progress->SetFileText(m_outputFile);
     }
     if (StartDocW(m_context->Dc(), name, m_outputFile) <= 0)
         return RecordWindowsError();
@@ -312,7 +329,7 @@ bool CPrintToPrinterIndividual::EndPageJob(PrintProgress* progress, bool success
     return success;
 }
 
-bool CPrintToPrinterIndividual::PrintWholePageJob(PrintProgress* progress, CPage& page, int copies, int index)
+bool CPrintToPrinterIndividual::PrintWhole(PrintProgress* progress, CPage& page, int copies, int index)
 {
     if (!StartPageJob(progress, page, copies, index, -1))
         return false;

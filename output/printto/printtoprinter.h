@@ -35,6 +35,8 @@ public:
 protected:
     // Whether the page prints in pieces in this target.
     virtual bool PrintsInPieces(CPage& page);
+    // A page printed whole: in the open document, or (a job per page) in a document of its own.
+    virtual bool PrintWhole(PrintProgress* progress, CPage& page, int copies, int index);
     bool PrintWholePage(CPage& page, int copies);
     bool PrintPieces(PrintProgress* progress, CPage& page, CPrintToCounts* counter, int copies, int index);
     // A piece drawn on a prepared page of the open document (StartPage and EndPage included).
@@ -55,8 +57,10 @@ public:
     bool CloseOutput(PrintProgress* progress, bool success) override;
     bool PrintPiece(PrintProgress* progress, CPage& page, int copies, int pageIndex, int pieceIndex, const CutStrip& piece,
                     int runType) override;
-    const QString& OutputPath() const { return m_outputPath; }
-    // Where "Print to file" writes, instead of asking (the dialog's answer); empty asks.
+    // The file the last job printed into.
+    const QString& OutputPath() const { return m_lastOutputPath; }
+    // Where the next job's "Print to file" writes, instead of asking (the dialog's answer); it
+    // serves one job, the jobs after it ask again.
     void SetOutputPath(const QString& path) { m_outputPath = path; }
 
 protected:
@@ -68,6 +72,7 @@ protected:
 
 private:
     QString m_outputPath;
+    QString m_lastOutputPath;
     bool m_open = false;
 };
 
@@ -81,7 +86,8 @@ public:
     bool EndPageJob(PrintProgress* progress, bool success);
     const QString& OutputFile() const { return m_outputFile; }
 
-    bool PrintWholePageJob(PrintProgress* progress, CPage& page, int copies, int index);
+protected:
+    bool PrintWhole(PrintProgress* progress, CPage& page, int copies, int index) override;
 
 private:
     QString m_outputFile;

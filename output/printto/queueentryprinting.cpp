@@ -152,16 +152,16 @@ void PrintQueueEntry(PrintRunContext& context, int copies, bool countOnly)
     for (int loop = 0; loop < loops && !Stopped(context); ++loop) {
         if (context.jobPerCopy) {
             if (!countOnly) {
-                bool begun = false;
-                if (context.pendingSetSource) {
-                    begun = context.target->NewJob(context.pendingSetSource.get());
-                } else {
-                    begun = context.target->NewJob(context.counts.get());
-                }
-                if (!begun)
+                // The job before is closed first: once its output is written its entries are
+                // printed, even when the next job then fails to begin.
+                if (!context.target->Finish(true)) {
                     context.failed = true;
-                else
+                } else {
                     CommitPrintedEntries(context);
+                    CInfoSource* source = context.pendingSetSource ? context.pendingSetSource.get() : context.counts.get();
+                    if (!context.target->NewJob(source))
+                        context.failed = true;
+                }
             }
             context.lastEntryKey = CObjectID();
             context.lastObject = CTypedObjectID();

@@ -7,6 +7,9 @@
 #include "output/printing/print.h"
 #include "output/printto/createprinttarget.h"
 #include "output/printto/printtoprinter.h"
+#include "design/cutmarks.h"
+#include "output/printing/pgcontext.h"
+#include "output/printing/printerescape.h"
 #include "platform/gdi/gdi.h"
 #include "tests/output/printing/testspooler.h"
 #include "tests/support/iccprofiles.h"
@@ -14,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 using namespace zorImage;
@@ -31,6 +35,8 @@ public:
     DesignSize GetPageSize() override { return DesignSize{Inches, m_w, m_h, 0.0}; }
     // The job of a page of its own is named after it.
     QString GetDescription() override { return m_description; }
+    CCutMarks GetCutMarks() override { return marks; }
+    CCutMarks marks;
     void Render(RenderDevice& device, int, RenderPageContext) override
     {
         HDC dc = device.Dc();
@@ -146,6 +152,59 @@ TEST_F(PrinterTargets, CustomSizesAreCutToThePageAndCapped)
     EXPECT_NEAR(second[0].height(), 1296, 1) << "20 inches capped at the queue's 18";
 }
 
+TEST_F(PrinterTargets, AFilePerPageLandsInTheFolderAndTakesTheNextNumber)
+{
+    REQUIRE_TEST_SPOOLER(queue);
+    SelectQueue(queue, PickPaperFromList);
+    CPrint& settings = GetPrintSettings();
+    settings.ToFile = 2;
+    settings.FilenamePathPrinter = m_folder;
+    settings.FilenameUse = FilenameSequential;
+    settings.FilenamePre = QStringLiteral("sheet");
+    settings.FilenameExt = QStringLiteral("prn");
+    settings.FilenameNextNo = 7;
+    ColourPage red(4, 6, RGB(255, 0, 0)), blue(5, 7, RGB(0, 0, 255));
+    {
+        std::unique_ptr<CPrintTo> target = CreatePrintTarget(DocumentPtr(m_doc.get()));
+        ASSERT_TRUE(dynamic_cast<CPrintToPrinterIndividual*>(target.get()));
+        PrintRun(*target, {{&red, 1}, {&blue, 1}});
+    }
+    EXPECT_EQ(settings.FilenameNextNo, 9) << "once per page printed";
+    const std::vector<QSizeF> first = spooler::PdfPageSizes(QDir(m_folder).filePath(QStringLiteral("sheet7(1).prn")));
+    const std::vector<QSizeF> second = spooler::PdfPageSizes(QDir(m_folder).filePath(QStringLiteral("sheet8(1).prn")));
+    ASSERT_EQ(first.size(), 1u) << "the file is inside the folder: " << QDir(m_folder).entryList().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(first[0], QSizeF(288, 432));
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0], QSizeF(360, 504));
+}
+
+TEST_F(PrinterTargets, EveryJobOfARunAsksForItsOwnFile)
+{
+    REQUIRE_TEST_SPOOLER(queue);
+    SelectQueue(queue, PickPaperFromList);
+    GetPrintSettings().ToFile = 1;
+    int asked = 0;
+    const QString folder = m_folder;
+    SetPrintFileChooser([&asked, folder](const QString&, QString* chosen) {
+        *chosen = QDir(folder).filePath(QStringLiteral("batch%1.prn").arg(++asked));
+        return true;
+    });
+    ColourPage red(4, 6, RGB(255, 0, 0)), blue(4, 6, RGB(0, 0, 255));
+    {
+        std::unique_ptr<CPrintTo> target = CreatePrintTarget(DocumentPtr(m_doc.get()));
+        ASSERT_TRUE(target->Start(nullptr, 3));
+        ASSERT_TRUE(target->Print(red, 1, -1));
+        ASSERT_TRUE(target->NewJob());
+        ASSERT_TRUE(target->Print(blue, 2, -1));
+        ASSERT_TRUE(target->Finish(true));
+    }
+    SetPrintFileChooser(nullptr);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(spooler::PdfPageSizes(QDir(m_folder).filePath(QStringLiteral("batch1.prn"))).size(), 1u)
+        << "the first batch is not overwritten by the second";
+    EXPECT_EQ(spooler::PdfPageSizes(QDir(m_folder).filePath(QStringLiteral("batch2.prn"))).size(), 2u);
+}
+
 TEST_F(PrinterTargets, PrintToFileWritesTheChosenFile)
 {
     REQUIRE_TEST_SPOOLER(queue);
@@ -171,6 +230,103 @@ TEST_F(PrinterTargets, PrintToFileWritesTheChosenFile)
     SetPrintFileChooser(nullptr);
     std::unique_ptr<CPrintTo> unasked = CreatePrintTarget(DocumentPtr(m_doc.get()));
     EXPECT_FALSE(unasked->Start(nullptr, 1)) << "without a dialog there is no file to print into";
+}
+
+// A driver of this system on the test queue whose cutter takes one cut position for cuts of
+// direction 2 and none of direction 1; it keeps the cut positions it is sent.
+class CuttingDriver {
+public:
+    // A driver that is not ours answers the handshake with another signature.
+    explicit CuttingDriver(QString printer, bool ours = true)
+    {
+        SetPrinterEscapeHandler([this, printer, ours](const QString& name, int escape, const QByteArray& in,
+                                                      QByteArray* out) {
+            if (name != printer || escape != kPrinterEscape || in.size() < 20)
+                return 0;
+            const std::int32_t command = qFromLittleEndian<std::int32_t>(in.constData());
+            commands.push_back(command);
+            if (command == EscapeIdentify) {
+                const auto& signature = PrinterDriverSignature();
+                out->resize(16);
+                for (int i = 0; i < 16; ++i)
+                    (*out)[i] = char(ours ? signature[std::size_t(15 - i)] : i);
+                return 1;
+            }
+            if (command == EscapeCutterQuery) {
+                out->fill('\0', 16);
+                qToLittleEndian<std::int32_t>(1, out->data() + 12);
+                return 1;
+            }
+            if (command == EscapeCutPositions) {
+                cuts.push_back(in);
+                return 1;
+            }
+            if (command == EscapeBackprintQuery)
+                return 1;
+            if (command == EscapeBackprintText) {
+                backprints.push_back(in.mid(20));
+                return 1;
+            }
+            return 0;
+        });
+    }
+    ~CuttingDriver() { SetPrinterEscapeHandler(nullptr); }
+    std::vector<std::int32_t> commands;
+    std::vector<QByteArray> cuts;
+    std::vector<QByteArray> backprints;
+};
+
+TEST_F(PrinterTargets, PiecesPrintOnPagesOfTheirOwnWithTheirCutPositions)
+{
+    REQUIRE_TEST_SPOOLER(queue);
+    SelectQueue(queue, PickKeepPaper);
+    GetPrintSettings().Align = 3; // bottom: a piece lies at the end of the run
+    CuttingDriver driver(queue.printer);
+    ColourPage page(4, 10, RGB(255, 0, 0), QStringLiteral("M\u00FCller 3B"));
+    // Two upright strips stacked, 4 x 5 inches each; one inner cut in the first, two in the second.
+    page.marks.direction = false;
+    page.marks.marks = {CutMark{2.5, false, false}, CutMark{5, true, false}, CutMark{7, false, false},
+                        CutMark{8, false, false}};
+    {
+        CPrintToPrinterOne one(DocumentPtr(m_doc.get()), false);
+        PrintRun(one, {{&page, 1}});
+    }
+    const QStringList jobs = spooler::WaitForJobs(queue, m_title, 1);
+    ASSERT_EQ(jobs.size(), 1);
+    const std::vector<QSizeF> pages = spooler::PdfPageSizes(jobs[0]);
+    ASSERT_EQ(pages.size(), 2u) << "one page per piece";
+    EXPECT_EQ(pages[0], QSizeF(612, 792)) << "the printer's own paper";
+    // The second piece has more cuts than the driver takes: it is sent none.
+    ASSERT_EQ(driver.cuts.size(), 1u);
+    const QByteArray& sent = driver.cuts[0];
+    ASSERT_EQ(sent.size(), 36 + 4);
+    EXPECT_EQ(qFromLittleEndian<std::int32_t>(sent.constData() + 24), 0);
+    EXPECT_EQ(qFromLittleEndian<std::int32_t>(sent.constData() + 28), 1);
+    // 2.5 inches into the piece, which sits 11 - 5 = 6 inches down the Letter sheet.
+    EXPECT_EQ(qFromLittleEndian<std::int32_t>(sent.constData() + 32), 215900);
+    // Every piece is told the page's backprint text ("@page"), in the ANSI code page.
+    ASSERT_EQ(driver.backprints.size(), 2u);
+    EXPECT_EQ(driver.backprints[0], QByteArray("M\xFCller 3B", 9) + '\0');
+}
+
+TEST_F(PrinterTargets, ADriverThatIsNotOursIsSentNothingButTheHandshake)
+{
+    REQUIRE_TEST_SPOOLER(queue);
+    SelectQueue(queue, PickKeepPaper);
+    CuttingDriver driver(queue.printer, false);
+    ColourPage page(4, 10, RGB(255, 0, 0), QStringLiteral("Strips"));
+    page.marks.direction = false;
+    page.marks.marks = {CutMark{2.5, false, false}, CutMark{5, true, false}};
+    {
+        CPrintToPrinterOne one(DocumentPtr(m_doc.get()), false);
+        PrintRun(one, {{&page, 1}});
+    }
+    ASSERT_EQ(spooler::WaitForJobs(queue, m_title, 1).size(), 1);
+    ASSERT_FALSE(driver.commands.empty());
+    for (std::int32_t command : driver.commands)
+        EXPECT_EQ(command, EscapeIdentify);
+    EXPECT_TRUE(driver.cuts.empty());
+    EXPECT_TRUE(driver.backprints.empty());
 }
 
 } // namespace

@@ -45,6 +45,22 @@ private:
     bool m_fails;
 };
 
+// The PDF target whose output, when told to, cannot be closed: the file is given up.
+class ClosingPdf final : public CPrintToPdf {
+public:
+    ClosingPdf(const DocumentPtr& document, bool fails) : CPrintToPdf(document), m_fails(fails) {}
+    bool CloseOutput(PrintProgress* progress, bool success) override
+    {
+        if (!m_fails)
+            return CPrintToPdf::CloseOutput(progress, success);
+        CPrintToPdf::CloseOutput(progress, false);
+        return false;
+    }
+
+private:
+    bool m_fails;
+};
+
 class QueueEntries : public ::testing::Test {
 protected:
     void SetUp() override
@@ -72,26 +88,36 @@ protected:
 
     // One batch of every entry through the PDF target: counted, then printed; the entry at
     // failing (-1: none) fails to render.
-    bool Run(int failing)
+    bool Run(int failing, bool jobPerCopy = false, bool closeFails = false)
     {
-        CPrintToPdf target{DocumentPtr(&m_doc)};
+        ClosingPdf target{DocumentPtr(&m_doc), closeFails};
         PrintRunContext context;
+        context.jobPerCopy = jobPerCopy;
         context.document = DocumentPtr(&m_doc);
         context.target = &target;
         context.entries = m_entries;
         context.batchSize = int(m_entries.size());
         context.makePage = [this, failing](const PrintRunContext& run) {
-            return std::make_shared<EntryPage>(failing >= 0 && run.entryKey == m_entries[failing]);
+            return std::make_shared<EntryPage>(m_printing && failing >= 0 && run.entryKey == m_entries[failing]);
         };
         if (!target.Start(nullptr, 6))
             return false;
+        m_printing = false;
         PrintQueueEntries(context, true);
+        EXPECT_FALSE(context.failed) << "the counting pass succeeds";
         for (const CObjectID& entry : m_entries)
             EXPECT_FALSE(m_doc.IsPackPagePrinted(entry)) << "counting marks nothing";
         EXPECT_TRUE(context.printedPending.isEmpty());
+        // With a job per copy every copy begins its own job: the job the counting ran in is given up.
+        if (jobPerCopy)
+            target.Finish(false);
+        m_printing = true;
         PrintQueueEntries(context, false);
-        for (const CObjectID& entry : m_entries)
-            EXPECT_FALSE(m_doc.IsPackPagePrinted(entry)) << "nothing is marked before the job is committed";
+        if (!jobPerCopy) {
+            for (const CObjectID& entry : m_entries)
+                EXPECT_FALSE(m_doc.IsPackPagePrinted(entry)) << "nothing is marked before the job is committed";
+        }
+        EXPECT_FALSE(m_doc.IsPackPagePrinted(m_entries.back())) << "the last entry's job is still open";
         const bool finished = target.Finish(!context.failed);
         if (finished && !context.failed)
             CommitPrintedEntries(context);
@@ -100,6 +126,7 @@ protected:
     }
 
     QString m_folder, m_file;
+    bool m_printing = false;
     CTheDocument m_doc{2};
     QList<CObjectID> m_entries;
 };
@@ -117,6 +144,25 @@ TEST_F(QueueEntries, AFailingEntryLeavesTheRunUnprinted)
     EXPECT_FALSE(Run(1));
     for (const CObjectID& entry : m_entries)
         EXPECT_FALSE(m_doc.IsPackPagePrinted(entry)) << "the PDF was removed: no entry printed";
+    EXPECT_TRUE(QDir(QDir(m_folder).filePath(QStringLiteral("pdf"))).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(QueueEntries, AJobPerCopyMarksTheEntriesOfEveryJobThatClosed)
+{
+    // Entry copies 1, 2 and 3: a file per copy; the third entry fails in its first copy.
+    EXPECT_FALSE(Run(2, true));
+    EXPECT_TRUE(m_doc.IsPackPagePrinted(m_entries[0]));
+    EXPECT_TRUE(m_doc.IsPackPagePrinted(m_entries[1]));
+    EXPECT_FALSE(m_doc.IsPackPagePrinted(m_entries[2]));
+    const QStringList files = QDir(QDir(m_folder).filePath(QStringLiteral("pdf"))).entryList(QDir::Files);
+    EXPECT_EQ(files.size(), 3) << "one copy of the first entry, two of the second: " << files.join(' ').toStdString();
+}
+
+TEST_F(QueueEntries, AJobWhoseOutputCannotBeClosedMarksNothing)
+{
+    EXPECT_FALSE(Run(-1, false, true));
+    for (const CObjectID& entry : m_entries)
+        EXPECT_FALSE(m_doc.IsPackPagePrinted(entry));
     EXPECT_TRUE(QDir(QDir(m_folder).filePath(QStringLiteral("pdf"))).entryList(QDir::Files).isEmpty());
 }
 

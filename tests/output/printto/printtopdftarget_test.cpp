@@ -1,0 +1,70 @@
+// The PDF print target: a page with cut marks becomes a PDF page per piece, the counting pass
+// counts the pieces and writes nothing, and a run into a folder that cannot be made fails.
+#include "design/cutmarks.h"
+#include "output/printing/print.h"
+#include "output/printto/createprinttarget.h"
+#include "output/printto/printcounts.h"
+#include "output/printto/printtopdf.h"
+#include "tests/output/printto/testpages.h"
+#include "tests/support/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+class PdfTarget : public PrintTargetTest {
+protected:
+    void SetUp() override
+    {
+        PrintTargetTest::SetUp();
+        CPrint& print = GetPrintSettings();
+        print.ToScript = PrintToPdf;
+        print.IcmProfilePDF = print.IcmProfileBitmap;
+        print.FilenamePathPDF = folder;
+        print.PDF_DPI = 50;
+    }
+};
+
+TEST_F(PdfTarget, PiecesBecomePagesAndAreCountedFirst)
+{
+    TestPage page(8, 10, qRgb(200, 30, 30), QStringLiteral("cut"));
+    page.cutMarks.direction = true;
+    page.cutMarks.marks = {CutMark{4, true, false}};
+    std::unique_ptr<CPrintTo> target = CreatePrintTarget(DocumentPtr());
+    auto* pdf = dynamic_cast<CPrintToPdf*>(target.get());
+    ASSERT_TRUE(pdf);
+    EXPECT_TRUE(pdf->JobPerCopy());
+    CPrintItemCountsInfoSouce counts;
+    ASSERT_TRUE(target->Start(nullptr, 1));
+    ASSERT_TRUE(target->Print(page, &counts, true, 1, -1));
+    EXPECT_EQ(counts.sheetIndex, 2) << "two pieces counted";
+    ASSERT_TRUE(target->Print(page, &counts, false, 1, -1));
+    ASSERT_TRUE(target->Finish(true));
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                                             QStringLiteral("-l"), QStringLiteral("9"), pdf->LastFile()});
+    EXPECT_EQ(info.count(QStringLiteral("288 x 720 pts")), 2) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("Pages:           2"))) << info.toStdString();
+    // Without "CutMarksOn" the page is one piece.
+    GetPrintSettings().CutMarksOn = false;
+    ASSERT_TRUE(target->Start(nullptr, 1));
+    ASSERT_TRUE(target->Print(page, 1, -1));
+    ASSERT_TRUE(target->Finish(true));
+    EXPECT_TRUE(RunTool(QStringLiteral("pdfinfo"), {pdf->LastFile()}).contains(QStringLiteral("576 x 720 pts")));
+}
+
+TEST_F(PdfTarget, AFolderThatCannotBeMadeFailsTheJob)
+{
+    const QString blocker = QDir(folder).filePath(QStringLiteral("file"));
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    GetPrintSettings().FilenamePathPDF = blocker + QStringLiteral("/pdf");
+    CPrintToPdf target{DocumentPtr()};
+    EXPECT_FALSE(target.Start(nullptr, 1));
+    EXPECT_TRUE(target.HasError());
+    EXPECT_TRUE(target.GetErrorText().startsWith(QStringLiteral("Unable to create directory"))) << target.GetErrorText().toStdString();
+}
+
+} // namespace
