@@ -256,14 +256,16 @@ void CCompositePage::LoadObjects(const CCompositeVersion& version)
     for (const CObjectID& subject : members.Keys())
         m_memberNumbers[subject] = std::rand();
     const ObjectIDSet all(members.Keys().begin(), members.Keys().end());
+    const bool anyPicturesPose = !version.MainChoice.Pose.split(QLatin1Char('\t'), Qt::SkipEmptyParts).isEmpty();
     for (const CObjectID& subject : document->SortItems(all, version.Sort, nullptr)) {
         m_subjectKeys.append(subject);
         const QString label = m_items.GetName(subject);
         if (!label.isEmpty())
             m_labelMap[label].insert(subject);
-        // With a pose for pictures only a photo in that pose pictures a member.
+        // With a pose list for pictures only a photo in one of its poses pictures a member (the
+        // list is read as the page's own photo choice reads it).
         const bool pictured = !composition.membersWithoutImages.count(subject)
-            && (version.MainChoice.Pose.isEmpty() || !document->GetSubjectImageByPose(subject, version.MainChoice.Pose).IsEmpty());
+            && (!anyPicturesPose || !FindImageByPoses(subject, version.MainChoice.Pose).first.isEmpty());
         // Without a picture: listed by name (0), placed anyway (1) or left out.
         bool featured = pictured;
         if (!pictured && version.Sort.UnmatchedWhat == 0)

@@ -233,6 +233,7 @@ struct MemberJob {
         composite = doc->AddComposite(CCompositeHeader(), items, versions);
     }
     CObjectID FirstSubject() const { return first; }
+    CObjectID SecondSubject() const { return second; }
     int Blocks(IImage* image, int group) const
     {
         ComPtr<ICompositeImage> composition = engine::Query<ICompositeImage>(ComPtr<IImage>(image));
@@ -810,17 +811,39 @@ TEST_F(CompositePageRender, TheNoPhotoRuleListsPlacesOrLeavesOutMembersWithoutAP
 
 TEST_F(CompositePageRender, WithAPoseForPicturesOnlyAPhotoInThatPosePicturesAMember)
 {
-    MemberJob job(QStringLiteral("CompositePicturesPose"), 0);
-    CCompositeVersions versions = job.doc->GetComposite(job.composite);
-    versions.Default().MainChoice.Pose = QStringLiteral("Smile");
-    versions.Default().Sort.UnmatchedWhat = 0;
-    job.doc->SetCompositeVersions(job.composite, versions);
-    job.doc->SetImagePose(job.doc->GetSubjectPrimaryImage(job.FirstSubject()), QStringLiteral("Smile"));
-    CCompositePage page(job.document, {job.composite.Text(), QString()}, QString(), 0);
-    // The two others have photos, but none in the pose: they are listed by name.
-    EXPECT_EQ(page.GetFeaturedKeys(), CObjectIDList{job.FirstSubject()});
-    EXPECT_EQ(page.GetNameOnlyKeys().size(), 2);
-    EXPECT_FALSE(page.GetNameOnlyKeys().contains(job.FirstSubject()));
+    // The first member's photo is in pose "Smile", the second's in pose "1", the third's in none.
+    const struct {
+        const char* poses;
+        bool first, second, third;
+    } cases[] = {
+        {"Smile", true, false, false},
+        {"1", false, true, false},
+        {"1\tSmile", true, true, false},
+        {"\tSmile\t\t1\t", true, true, false},
+        {"Frown\tSmile", true, false, false},
+        {"Frown", false, false, false},
+        {"", true, true, true},
+        {"\t", true, true, true}, // a list that names no pose asks for none
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.poses);
+        MemberJob job(QStringLiteral("CompositePicturesPose"), 0);
+        CCompositeVersions versions = job.doc->GetComposite(job.composite);
+        versions.Default().MainChoice.Pose = QString::fromUtf8(c.poses);
+        versions.Default().Sort.UnmatchedWhat = 0;
+        job.doc->SetCompositeVersions(job.composite, versions);
+        job.doc->SetImagePose(job.doc->GetSubjectPrimaryImage(job.FirstSubject()), QStringLiteral("Smile"));
+        job.doc->SetImagePose(job.doc->GetSubjectPrimaryImage(job.SecondSubject()), QStringLiteral("1"));
+        CCompositePage page(job.document, {job.composite.Text(), QString()}, QString(), 0);
+        const CObjectIDList featured = page.GetFeaturedKeys();
+        EXPECT_EQ(featured.contains(job.FirstSubject()), c.first);
+        EXPECT_EQ(featured.contains(job.SecondSubject()), c.second);
+        EXPECT_EQ(featured.size(), int(c.first) + int(c.second) + int(c.third));
+        // The others have photos, but none in a pose of the list: they are listed by name.
+        EXPECT_EQ(page.GetNameOnlyKeys().size(), 3 - featured.size());
+        for (const CObjectID& name : page.GetNameOnlyKeys())
+            EXPECT_FALSE(featured.contains(name));
+    }
 }
 
 TEST_F(CompositePageRender, TheFolderPictureFieldIsAnElementKeyedByItsImage)
