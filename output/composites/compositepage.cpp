@@ -1447,15 +1447,15 @@ void CCompositePage::BuildFinalPart(PartRecord& part)
     part.nameRows.clear();
     part.composition = PartComposition(part);
     const ARRANGEMENT& pass = CurrentArrangement();
-    // The arrangement was made for the design's blocks areas, one result each: another count
-    // means the design changed under it.
+    const int mode = PartMode();
+    RemoveUnusedElements(part, mode);
+    // The arrangement was made for the design's blocks areas, one result each: an area this part
+    // does not use, or a design changed under the arrangement, leaves cells with no area.
     const size_t areas = BlocksAreasOf(engine::Query<IImage>(part.composition).Get());
     if (areas == 0)
         throw CMyException(E_FAIL, "E_FAIL", "compositepage", 2014);
     if (areas != pass.GetResults().size())
         throw CMyException(E_UNEXPECTED, "E_UNEXPECTED", "compositepage", 2072);
-    const int mode = PartMode();
-    RemoveUnusedElements(part, mode);
     NameMarkerElements(part);
     if (mode == 1)
         PlacePageHolders(part);

@@ -2,6 +2,7 @@
 // blocks area of the page design with the featured name list under them.
 #include "output/composites/compositepage.h"
 
+#include "core/myexception.h"
 #include "design/designfile.h"
 #include "design/designs.h"
 #include "design/designtemplate.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using namespace zorImage;
 
@@ -806,6 +808,79 @@ TEST_F(CompositePageRender, TheNoPhotoRuleListsPlacesOrLeavesOutMembersWithoutAP
         EXPECT_EQ(page.GetNameOnlyKeys().contains(absent), c.listed);
         EXPECT_EQ(page.GetFeaturedKeys().contains(absent), c.placed);
         EXPECT_EQ(page.GetFeaturedKeys().size(), c.placed ? 4 : 3);
+    }
+}
+
+TEST_F(CompositePageRender, APartWhoseBlocksAreasDoNotMatchItsArrangementFails)
+{
+    // The arrangement is made for every blocks area of the design; the part drops an area its
+    // "usage" keeps from the whole page ("1/0"), and then no longer matches the arrangement.
+    const struct {
+        std::vector<const char*> usages;
+        int line; // 0: the part is built
+    } cases[] = {
+        {{"", ""}, 0},
+        {{"0/0", ""}, 0},
+        {{"1/0"}, 2014},
+        {{"", "1/0"}, 2072},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        InstallDesignLibrary();
+        const QString folder = testenv::NewFolder(QStringLiteral("CompositeAreasCount"));
+        GetJobFileOptions().FilesPath = folder + QLatin1Char('/');
+        CTheDocument doc(2);
+        ASSERT_TRUE(doc.NewDocument(folder + QStringLiteral("/Class.qwf"), 0, JobAttributes(), false));
+        DocumentPtr document(&doc);
+        for (int n = 1; n <= 4; ++n) {
+            const CObjectID subject = doc.CreateSubject(CObjectID(), QString(), CDetailsValues(), QStringLiteral("K%1").arg(n));
+            QImage picture(40, 40, QImage::Format_RGB32);
+            picture.fill(QColor(20, 20 * n, 60));
+            const QString path = folder + QStringLiteral("/face%1.jpg").arg(n);
+            ASSERT_TRUE(picture.save(path, "JPG"));
+            ImportImageFile(doc, path, false, n);
+            doc.MatchImageToSubject(n, subject);
+        }
+        CCompositeVersions versions;
+        CCompositeDesigns& designs = versions.Default().Designs;
+        const std::vector<const char*> usages = c.usages;
+        designs.PageLayout = CObjectID(StoreDesign(doc, 5, 7, QStringLiteral("Page"), folder, [&usages](IImage* page) {
+            const TZorFrameSize size{Inches, 10, 8, 0};
+            ASSERT_EQ(page->put_Frame(&size), S_OK);
+            for (size_t n = 0; n < usages.size(); ++n) {
+                ComPtr<IImage> area = engine::Create<IImage>(imagelib::CLSID_CompositeBlocksAreaImage);
+                ASSERT_TRUE(area);
+                if (*usages[n]) {
+                    BStr key(QStringLiteral("usage"));
+                    ASSERT_EQ(area->put_Tag(key.Get(), Variant(QString::fromLatin1(usages[n]))), S_OK);
+                }
+                VARIANT none;
+                VariantInit(&none);
+                const TZorPlacement placement{};
+                const TZorFrame frame{Inches, 2.5 + 5.0 * double(n), 4, 5, 8, 0};
+                ASSERT_EQ(engine::Query<ICompositeImage>(ComPtr<IImage>(page))->Add(none, 0, &frame, &placement, area.Get()),
+                          S_OK);
+            }
+        }));
+        designs.BlockLayout = CObjectID(StoreDesign(doc, 6, 8, QStringLiteral("Block"), folder, [](IImage* block) {
+            const TZorFrameSize size{Inches, 1, 1, 0};
+            ASSERT_EQ(block->put_Frame(&size), S_OK);
+            AddChild(block, CLSID_HolderImage, {Inches, 0.5, 0.5, 1, 1, 0});
+        }));
+        const CObjectID composite = doc.AddComposite(CCompositeHeader(), CItemsSet(CItemsSet::AllSubjects), versions);
+        CCompositePage page(document, {composite.Text(), QString()}, QString(), 0);
+        if (c.line == 0) {
+            ComPtr<IImage> image = page.GetImage(0);
+            EXPECT_TRUE(image) << page.GetErrorText().toStdString();
+            continue;
+        }
+        try {
+            page.GetImage(0);
+            ADD_FAILURE() << "the part was built";
+        } catch (const CMyException& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("(%1)").arg(c.line))) << e.Message().toStdString();
+            EXPECT_EQ(e.Error(), c.line == 2014 ? E_FAIL : E_UNEXPECTED);
+        }
     }
 }
 
