@@ -551,6 +551,18 @@ QByteArray CCompositePage::CacheKeyInput()
     const DocumentPtr& document = GetDocument();
     if (document.isNull())
         return bytes;
+    // Members share their folders: each folder is read and digested once per key.
+    std::map<QString, QByteArray> folderDigests;
+    auto folderDigest = [this, &folderDigests](const CObjectID& folder) -> const QByteArray& {
+        QByteArray& digest = folderDigests[folder.Text()];
+        if (digest.isEmpty()) {
+            CMD5 md5;
+            HashFolder(md5, folder);
+            digest.resize(16);
+            md5.Final(reinterpret_cast<BYTE*>(digest.data()));
+        }
+        return digest;
+    };
     for (const CObjectIDList* members : {&m_placedKeys, &m_nameOnlyKeys}) {
         for (const CObjectID& member : *members) {
             text(member.Text());
@@ -565,8 +577,10 @@ QByteArray CCompositePage::CacheKeyInput()
             bytes.append('/');
             CMD5 md5;
             HashSubject(md5, member);
-            for (const CObjectID& folder : document->GetSubjectAllFolders(member))
-                HashFolder(md5, folder);
+            for (const CObjectID& folder : document->GetSubjectAllFolders(member)) {
+                const QByteArray& folderBytes = folderDigest(folder);
+                md5.Update(folderBytes.constData(), size_t(folderBytes.size()));
+            }
             BYTE digest[16];
             md5.Final(digest);
             bytes.append(reinterpret_cast<const char*>(digest), 16);
@@ -1240,10 +1254,13 @@ ComPtr<IImage> CCompositePage::BuildPartImage(PartRecord& part, bool final)
         m_errorText = state.second;
         return ComPtr<IImage>();
     }
+    // The key is made once for the build and the identity it stamps: the page does not change
+    // meanwhile.
+    const CacheKey key = GetCacheKey();
+    m_buildKey = key;
     BuildFinalPart(part);
     part.state = 2;
     ComPtr<IImage> image = engine::Query<IImage>(part.composition);
-    const CacheKey key = GetCacheKey();
     engine::PutId(image.Get(), engine::IdOfDigest(key.data()));
     return image;
 }
