@@ -178,6 +178,22 @@ void BM_CompositePage600SubjectsAt300Dpi(benchmark::State& state)
 }
 BENCHMARK(BM_CompositePage600SubjectsAt300Dpi)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The page's key asked outside a build, as a pack page or a cache asks it: every member's picture,
+// details and folders are read again on each call.
+void BM_CompositePageKey600Subjects(benchmark::State& state)
+{
+    Job& job = TheJob();
+    const DocumentPtr document(job.doc.get());
+    CCompositePage page(document, {job.composite.Text(), QString()}, QString(), 0);
+    if (!page.GetImage(0)) {
+        state.SkipWithError(page.GetErrorText().toUtf8().constData());
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(page.GetCacheKey());
+}
+BENCHMARK(BM_CompositePageKey600Subjects)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

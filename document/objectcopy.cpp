@@ -3,28 +3,6 @@
 
 #include "document/thedocument.h"
 
-void TranslateDetailsValues(CDetailsValues& target, const DocumentPtr& source, const DocumentPtr&,
-                            const CDetailsFields& targetFields, const CDetailsFields& sourceFields, int kind,
-                            const CObjectID& object)
-{
-    CDetailsValues values;
-    switch (kind) {
-    case OT_FOLDER: values = source->GetFolderDetails(object); break;
-    case OT_FAMILY: values = source->GetFamilyDetails(object); break;
-    case OT_SUBJECT: values = source->GetSubjectDetails(object); break;
-    default: return;
-    }
-    for (int i = 0; i < targetFields.GetCount(); ++i) {
-        const CDetailsField& field = targetFields.GetAt(i);
-        if (field.id.IsEmpty() || !sourceFields.ContainsName(field.name))
-            continue;
-        const CDetailsField& from = sourceFields.GetByName(field.name);
-        if (from.id.IsEmpty() || !values.HasValue(from.id))
-            continue;
-        target.SetValue(field.id, values.GetValue(from.id));
-    }
-}
-
 CDetailsValues TransferDetailsValues(const DocumentPtr& document, const CTypedObjectID& object,
                                      const CDetailsFields& sourceFields, const CDetailsFields& targetFields)
 {

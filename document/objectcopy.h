@@ -8,12 +8,6 @@
 
 #include <QString>
 
-// Fills target with the object's values in the source job (kind 1 folder, 2 subject, 4 family),
-// each under the target field of the same name (compared as the field lists compare names);
-// fields without a counterpart and empty values are left out.
-void TranslateDetailsValues(CDetailsValues& target, const DocumentPtr& source, const DocumentPtr& targetDocument,
-                            const CDetailsFields& targetFields, const CDetailsFields& sourceFields, int kind,
-                            const CObjectID& object);
 // The object's values (kind 1 folder, 2 subject, 4 family) under the target fields named as the
 // source fields, walked in the source fields' order; a name the target lacks is skipped.
 CDetailsValues TransferDetailsValues(const DocumentPtr& document, const CTypedObjectID& object,

@@ -36,9 +36,8 @@ QString SubjectObjectWithFacesProvider::SubjectObjectWithFaces::GetIdentifier() 
 
 CTypedObjectID SubjectObjectWithFacesProvider::SubjectObjectWithFaces::CopyTo(const DocumentPtr& target) const
 {
-    CDetailsValues values;
-    TranslateDetailsValues(values, m_document, target, target->GetItemDetailFields(), m_document->GetItemDetailFields(),
-                           OT_SUBJECT, m_subject);
+    const CDetailsValues values = TransferDetailsValues(m_document, CTypedObjectID(OT_SUBJECT, m_subject),
+                                                        m_document->GetItemDetailFields(), target->GetItemDetailFields());
     const CObjectID home = m_document->GetSubjectHomeFolder(m_subject);
     const QString folderName = home.IsEmpty() ? QString() : m_document->GetFolderName(home);
     const CObjectID folder(FindFolderByName(target, folderName));

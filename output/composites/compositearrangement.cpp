@@ -1002,7 +1002,11 @@ void CompositeArrangement::Compute()
         TZorFrameSize bestCell{zorImage::Parent, 0, 0, 0};
         int bestCapacity = 0;
         bool found = false;
-        for (size_t i = 0; i < partCount && !m_cancel; ++i) {
+        for (size_t i = 0; i < partCount; ++i) {
+            if (m_searchGate)
+                m_searchGate();
+            if (m_cancel)
+                break;
             std::shared_ptr<PART> lead = makePart(i);
             if (!(lead->frame.width > 0) || !(lead->frame.height > 0))
                 continue;

@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -166,6 +167,11 @@ public:
     // Whether the last Start computed (false: refused, or answered by the store).
     bool Computed() const { return m_computed; }
     int GetCount() const { return m_count; }
+    // True from a Cancel (or the destructor) until the next Start.
+    bool IsCancelling() const { return m_cancel; }
+    // Called by the worker as each lead part of the search begins; lets a caller hold the search
+    // at a known point (a test's cancel that must meet a running search). Set it only while idle.
+    void SetSearchGate(std::function<void()> gate) { m_searchGate = std::move(gate); }
 
     zorImage::TZorFrame MapFrame(const zorImage::TZorFrame& frame) const;
     static int FitCount(double length, double cell, double overlap);
@@ -197,6 +203,7 @@ private:
     QString m_message;
 
     std::atomic<bool> m_cancel{false};
+    std::function<void()> m_searchGate;
     std::mutex m_mutex;
     std::condition_variable m_doneChanged;
     bool m_done = true;

@@ -256,14 +256,16 @@ void CCompositePage::LoadObjects(const CCompositeVersion& version)
     for (const CObjectID& subject : members.Keys())
         m_memberNumbers[subject] = std::rand();
     const ObjectIDSet all(members.Keys().begin(), members.Keys().end());
+    const bool anyPicturesPose = !version.MainChoice.Pose.split(QLatin1Char('\t'), Qt::SkipEmptyParts).isEmpty();
     for (const CObjectID& subject : document->SortItems(all, version.Sort, nullptr)) {
         m_subjectKeys.append(subject);
         const QString label = m_items.GetName(subject);
         if (!label.isEmpty())
             m_labelMap[label].insert(subject);
-        // With a pose for pictures only a photo in that pose pictures a member.
+        // With a pose list for pictures only a photo in one of its poses pictures a member (the
+        // list is read as the page's own photo choice reads it).
         const bool pictured = !composition.membersWithoutImages.count(subject)
-            && (version.MainChoice.Pose.isEmpty() || !document->GetSubjectImageByPose(subject, version.MainChoice.Pose).IsEmpty());
+            && (!anyPicturesPose || !FindImageByPoses(subject, version.MainChoice.Pose).first.isEmpty());
         // Without a picture: listed by name (0), placed anyway (1) or left out.
         bool featured = pictured;
         if (!pictured && version.Sort.UnmatchedWhat == 0)
@@ -549,6 +551,18 @@ QByteArray CCompositePage::CacheKeyInput()
     const DocumentPtr& document = GetDocument();
     if (document.isNull())
         return bytes;
+    // Members share their folders: each folder is read and digested once per key.
+    std::map<QString, QByteArray> folderDigests;
+    auto folderDigest = [this, &folderDigests](const CObjectID& folder) -> const QByteArray& {
+        QByteArray& digest = folderDigests[folder.Text()];
+        if (digest.isEmpty()) {
+            CMD5 md5;
+            HashFolder(md5, folder);
+            digest.resize(16);
+            md5.Final(reinterpret_cast<BYTE*>(digest.data()));
+        }
+        return digest;
+    };
     for (const CObjectIDList* members : {&m_placedKeys, &m_nameOnlyKeys}) {
         for (const CObjectID& member : *members) {
             text(member.Text());
@@ -563,8 +577,10 @@ QByteArray CCompositePage::CacheKeyInput()
             bytes.append('/');
             CMD5 md5;
             HashSubject(md5, member);
-            for (const CObjectID& folder : document->GetSubjectAllFolders(member))
-                HashFolder(md5, folder);
+            for (const CObjectID& folder : document->GetSubjectAllFolders(member)) {
+                const QByteArray& folderBytes = folderDigest(folder);
+                md5.Update(folderBytes.constData(), size_t(folderBytes.size()));
+            }
             BYTE digest[16];
             md5.Final(digest);
             bytes.append(reinterpret_cast<const char*>(digest), 16);
@@ -1238,10 +1254,13 @@ ComPtr<IImage> CCompositePage::BuildPartImage(PartRecord& part, bool final)
         m_errorText = state.second;
         return ComPtr<IImage>();
     }
+    // The key is made once for the build and the identity it stamps: the page does not change
+    // meanwhile.
+    const CacheKey key = GetCacheKey();
+    m_buildKey = key;
     BuildFinalPart(part);
     part.state = 2;
     ComPtr<IImage> image = engine::Query<IImage>(part.composition);
-    const CacheKey key = GetCacheKey();
     engine::PutId(image.Get(), engine::IdOfDigest(key.data()));
     return image;
 }
@@ -1445,15 +1464,15 @@ void CCompositePage::BuildFinalPart(PartRecord& part)
     part.nameRows.clear();
     part.composition = PartComposition(part);
     const ARRANGEMENT& pass = CurrentArrangement();
-    // The arrangement was made for the design's blocks areas, one result each: another count
-    // means the design changed under it.
+    const int mode = PartMode();
+    RemoveUnusedElements(part, mode);
+    // The arrangement was made for the design's blocks areas, one result each: an area this part
+    // does not use, or a design changed under the arrangement, leaves cells with no area.
     const size_t areas = BlocksAreasOf(engine::Query<IImage>(part.composition).Get());
     if (areas == 0)
         throw CMyException(E_FAIL, "E_FAIL", "compositepage", 2014);
     if (areas != pass.GetResults().size())
         throw CMyException(E_UNEXPECTED, "E_UNEXPECTED", "compositepage", 2072);
-    const int mode = PartMode();
-    RemoveUnusedElements(part, mode);
     NameMarkerElements(part);
     if (mode == 1)
         PlacePageHolders(part);

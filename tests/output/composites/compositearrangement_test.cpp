@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <numeric>
+#include <thread>
 
 using zorImage::TZorFrame;
 using zorImage::TZorFrameSize;
@@ -300,17 +302,29 @@ TEST(CompositeArrangement, CancelOnAnIdleObjectReturnsAndAStartAfterACancelRuns)
     ARRANGEMENT::INPUT input;
     for (int i = 0; i < 40; ++i)
         input.parts.push_back(Area(5, i * 10 + 5, 10, 10));
-    // Far too many subjects: run to its end the search would fail with "Could not get valid block
-    // size" after trying every cell size of every lead area (about a quarter of a second), far longer
-    // than the call that follows the start. Cancelled, it ends without success and without a text.
-    arrangement.Start(input, kSquare, 200000, 0, 0, 0, kNoBoard);
+    // The worker is held at its first lead part until the cancel is signalled, so the cancel always
+    // meets a running search whatever the machine's speed; run to its end this search succeeds.
+    std::atomic<int> leads{0};
+    arrangement.SetSearchGate([&] {
+        ++leads;
+        while (!arrangement.IsCancelling())
+            std::this_thread::yield();
+    });
+    arrangement.Start(input, kSquare, 30, 0, 0, 0, kNoBoard);
     EXPECT_TRUE(arrangement.Computed());
     arrangement.Cancel();
     ASSERT_TRUE(arrangement.IsReady());
+    EXPECT_EQ(leads.load(), 1); // stopped at its first lead part
     EXPECT_FALSE(arrangement.Succeeded());
     EXPECT_EQ(arrangement.GetMessage(), QString());
+    EXPECT_TRUE(arrangement.GetResults().empty());
+
+    leads = 0;
+    arrangement.SetSearchGate([&] { ++leads; });
     arrangement.Start(input, kSquare, 30, 0, 0, 0, kNoBoard);
+    EXPECT_FALSE(arrangement.IsCancelling());
     arrangement.Wait();
+    EXPECT_EQ(leads.load(), 40); // uncancelled, every part leads once
     EXPECT_TRUE(arrangement.Succeeded());
     EXPECT_EQ(Cells(arrangement), 30);
 }

@@ -2,6 +2,7 @@
 // blocks area of the page design with the featured name list under them.
 #include "output/composites/compositepage.h"
 
+#include "core/myexception.h"
 #include "design/designfile.h"
 #include "design/designs.h"
 #include "design/designtemplate.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using namespace zorImage;
 
@@ -233,6 +235,7 @@ struct MemberJob {
         composite = doc->AddComposite(CCompositeHeader(), items, versions);
     }
     CObjectID FirstSubject() const { return first; }
+    CObjectID SecondSubject() const { return second; }
     int Blocks(IImage* image, int group) const
     {
         ComPtr<ICompositeImage> composition = engine::Query<ICompositeImage>(ComPtr<IImage>(image));
@@ -808,19 +811,114 @@ TEST_F(CompositePageRender, TheNoPhotoRuleListsPlacesOrLeavesOutMembersWithoutAP
     }
 }
 
+TEST_F(CompositePageRender, APartWhoseBlocksAreasDoNotMatchItsArrangementFails)
+{
+    // The arrangement is made for every blocks area of the design; the part drops an area its
+    // "usage" keeps from the whole page ("1/0"), and then no longer matches the arrangement.
+    const struct {
+        std::vector<const char*> usages;
+        int line; // 0: the part is built
+    } cases[] = {
+        {{"", ""}, 0},
+        {{"0/0", ""}, 0},
+        {{"1/0"}, 2014},
+        {{"", "1/0"}, 2072},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        InstallDesignLibrary();
+        const QString folder = testenv::NewFolder(QStringLiteral("CompositeAreasCount"));
+        GetJobFileOptions().FilesPath = folder + QLatin1Char('/');
+        CTheDocument doc(2);
+        ASSERT_TRUE(doc.NewDocument(folder + QStringLiteral("/Class.qwf"), 0, JobAttributes(), false));
+        DocumentPtr document(&doc);
+        for (int n = 1; n <= 4; ++n) {
+            const CObjectID subject = doc.CreateSubject(CObjectID(), QString(), CDetailsValues(), QStringLiteral("K%1").arg(n));
+            QImage picture(40, 40, QImage::Format_RGB32);
+            picture.fill(QColor(20, 20 * n, 60));
+            const QString path = folder + QStringLiteral("/face%1.jpg").arg(n);
+            ASSERT_TRUE(picture.save(path, "JPG"));
+            ImportImageFile(doc, path, false, n);
+            doc.MatchImageToSubject(n, subject);
+        }
+        CCompositeVersions versions;
+        CCompositeDesigns& designs = versions.Default().Designs;
+        const std::vector<const char*> usages = c.usages;
+        designs.PageLayout = CObjectID(StoreDesign(doc, 5, 7, QStringLiteral("Page"), folder, [&usages](IImage* page) {
+            const TZorFrameSize size{Inches, 10, 8, 0};
+            ASSERT_EQ(page->put_Frame(&size), S_OK);
+            for (size_t n = 0; n < usages.size(); ++n) {
+                ComPtr<IImage> area = engine::Create<IImage>(imagelib::CLSID_CompositeBlocksAreaImage);
+                ASSERT_TRUE(area);
+                if (*usages[n]) {
+                    BStr key(QStringLiteral("usage"));
+                    ASSERT_EQ(area->put_Tag(key.Get(), Variant(QString::fromLatin1(usages[n]))), S_OK);
+                }
+                VARIANT none;
+                VariantInit(&none);
+                const TZorPlacement placement{};
+                const TZorFrame frame{Inches, 2.5 + 5.0 * double(n), 4, 5, 8, 0};
+                ASSERT_EQ(engine::Query<ICompositeImage>(ComPtr<IImage>(page))->Add(none, 0, &frame, &placement, area.Get()),
+                          S_OK);
+            }
+        }));
+        designs.BlockLayout = CObjectID(StoreDesign(doc, 6, 8, QStringLiteral("Block"), folder, [](IImage* block) {
+            const TZorFrameSize size{Inches, 1, 1, 0};
+            ASSERT_EQ(block->put_Frame(&size), S_OK);
+            AddChild(block, CLSID_HolderImage, {Inches, 0.5, 0.5, 1, 1, 0});
+        }));
+        const CObjectID composite = doc.AddComposite(CCompositeHeader(), CItemsSet(CItemsSet::AllSubjects), versions);
+        CCompositePage page(document, {composite.Text(), QString()}, QString(), 0);
+        if (c.line == 0) {
+            ComPtr<IImage> image = page.GetImage(0);
+            EXPECT_TRUE(image) << page.GetErrorText().toStdString();
+            continue;
+        }
+        try {
+            page.GetImage(0);
+            ADD_FAILURE() << "the part was built";
+        } catch (const CMyException& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("(%1)").arg(c.line))) << e.Message().toStdString();
+            EXPECT_EQ(e.Error(), c.line == 2014 ? E_FAIL : E_UNEXPECTED);
+        }
+    }
+}
+
 TEST_F(CompositePageRender, WithAPoseForPicturesOnlyAPhotoInThatPosePicturesAMember)
 {
-    MemberJob job(QStringLiteral("CompositePicturesPose"), 0);
-    CCompositeVersions versions = job.doc->GetComposite(job.composite);
-    versions.Default().MainChoice.Pose = QStringLiteral("Smile");
-    versions.Default().Sort.UnmatchedWhat = 0;
-    job.doc->SetCompositeVersions(job.composite, versions);
-    job.doc->SetImagePose(job.doc->GetSubjectPrimaryImage(job.FirstSubject()), QStringLiteral("Smile"));
-    CCompositePage page(job.document, {job.composite.Text(), QString()}, QString(), 0);
-    // The two others have photos, but none in the pose: they are listed by name.
-    EXPECT_EQ(page.GetFeaturedKeys(), CObjectIDList{job.FirstSubject()});
-    EXPECT_EQ(page.GetNameOnlyKeys().size(), 2);
-    EXPECT_FALSE(page.GetNameOnlyKeys().contains(job.FirstSubject()));
+    // The first member's photo is in pose "Smile", the second's in pose "1", the third's in none.
+    const struct {
+        const char* poses;
+        bool first, second, third;
+    } cases[] = {
+        {"Smile", true, false, false},
+        {"1", false, true, false},
+        {"1\tSmile", true, true, false},
+        {"\tSmile\t\t1\t", true, true, false},
+        {"Frown\tSmile", true, false, false},
+        {"Frown", false, false, false},
+        {"", true, true, true},
+        {"\t", true, true, true}, // a list that names no pose asks for none
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.poses);
+        MemberJob job(QStringLiteral("CompositePicturesPose"), 0);
+        CCompositeVersions versions = job.doc->GetComposite(job.composite);
+        versions.Default().MainChoice.Pose = QString::fromUtf8(c.poses);
+        versions.Default().Sort.UnmatchedWhat = 0;
+        job.doc->SetCompositeVersions(job.composite, versions);
+        job.doc->SetImagePose(job.doc->GetSubjectPrimaryImage(job.FirstSubject()), QStringLiteral("Smile"));
+        job.doc->SetImagePose(job.doc->GetSubjectPrimaryImage(job.SecondSubject()), QStringLiteral("1"));
+        CCompositePage page(job.document, {job.composite.Text(), QString()}, QString(), 0);
+        const CObjectIDList featured = page.GetFeaturedKeys();
+        EXPECT_EQ(featured.contains(job.FirstSubject()), c.first);
+        EXPECT_EQ(featured.contains(job.SecondSubject()), c.second);
+        EXPECT_EQ(featured.size(), int(c.first) + int(c.second) + int(c.third));
+        // The others have photos, but none in a pose of the list: they are listed by name.
+        EXPECT_EQ(page.GetNameOnlyKeys().size(), 3 - featured.size());
+        for (const CObjectID& name : page.GetNameOnlyKeys())
+            EXPECT_FALSE(featured.contains(name));
+    }
 }
 
 TEST_F(CompositePageRender, TheFolderPictureFieldIsAnElementKeyedByItsImage)
