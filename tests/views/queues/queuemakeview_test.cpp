@@ -493,3 +493,21 @@ TEST_F(QueueMake, AnOrderCodeQueuesThePackageProductsInProductOrder)
     ASSERT_EQ(Pages().size(), 1u);
     EXPECT_TRUE(Pages().front().IsPrinted());
 }
+
+TEST_F(QueueMake, ABlankBeforeACodeMakesItAdd)
+{
+    view->SelectObject(CTypedObjectID(OT_SUBJECT, subjects[0]));
+    view->LayoutCodes().insert({QStringLiteral("P"), QStringLiteral("Plain")});
+    view->LayoutCodes().insert({QStringLiteral("O"), QStringLiteral("Other")});
+    view->OnQueueKeys(QStringLiteral("p"), false, 1);
+    ASSERT_EQ(Pages().size(), 1u);
+    view->SetObjectPagesList(CObjectIDList{Pages()[0].PageID});
+    view->SetCurrentPageIndex(0);
+    // Without a blank the code changes the current page; after one it adds a page.
+    view->OnQueueKeys(QStringLiteral("o"), false, 1);
+    ASSERT_EQ(Pages().size(), 1u);
+    EXPECT_EQ(Pages()[0].Layout, QStringLiteral("Other"));
+    view->OnQueueKeys(QStringLiteral(" p"), false, 1);
+    ASSERT_EQ(Pages().size(), 2u);
+    EXPECT_EQ(Pages()[1].Layout, QStringLiteral("Plain"));
+}
