@@ -183,7 +183,7 @@ void CTheDocument::ProcessPreOrders(bool force)
     CWaitCursor wait;
     CBusyApp busy(LoadString(909));
     BuildOrdersFromPreOrders();
-    // The built orders are not queued yet: QueueAllOrders is not built.
+    // The built orders are not queued yet: the database back end does not queue orders yet.
     m_preOrdersChanged = false;
 }
 

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-// One page of a print queue; the queue id is empty for the default queue.
+// One page of a print queue, with the key of the queue that holds it.
 class QueueEvent : public Event {
 public:
     QueueEvent(const CObjectID& queue, const CObjectID& page) : m_queue(queue), m_page(page) {}
@@ -20,7 +20,7 @@ private:
     CObjectID m_page;
 };
 
-// One queue of the job's queue list; empty for the default queue.
+// One queue of the job's queue list, by its key.
 class QueuesEvent : public Event {
 public:
     explicit QueuesEvent(const CObjectID& queue) : m_queue(queue) {}

@@ -315,15 +315,15 @@ int CTheDocumentQWF::CountPackPagesOfObject(const CTypedObjectID& object) const
 void CTheDocumentQWF::SetQueueFlag(bool flag)
 {
     // Stored in the job file, so a change is one to save.
-    if (flag != m_queues->flag) {
-        m_queues->flag = flag;
+    if (flag != (m_queues->flag != 0)) {
+        m_queues->flag = flag ? 1 : 0;
         SetModifiedFlag();
     }
 }
 
 bool CTheDocumentQWF::GetQueueFlag() const
 {
-    return m_queues->flag;
+    return m_queues->flag != 0;
 }
 
 bool CTheDocumentQWF::IsPackPageHeld(const CObjectID& page) const

@@ -37,7 +37,7 @@ bool CQueuesTopic::LoadQueues(IStorage* root, bool legacy)
     if (CTheDocumentQWF::StreamExists(storage.Get(), kList)) {
         StreamIn ar(Document().OpenSubStream(storage.Get(), kList, false).Get());
         ExpectMajor1(ar, kSource, 50);
-        flag = ReadByte(ar) != 0;
+        flag = ReadByte(ar);
         ReadArchiveObjectID(ar, selectedQueue);
         ReadArchiveQueues(ar, queues);
         if (!legacy)
@@ -80,7 +80,7 @@ void CQueuesTopic::Save(IStorage* root)
     const ComPtr<IStorage> storage = Document().OpenSubStorage(root, kCurrent, true);
     RewriteStream(Document().OpenSubStream(storage.Get(), kList, true).Get(), [&](Archive& ar) {
         ar.WriteSchema(0x0100);
-        WriteByte(ar, flag ? 1 : 0);
+        WriteByte(ar, flag);
         WriteArchiveObjectID(ar, selectedQueue);
         WriteArchiveQueues(ar, queues);
         WriteArchiveObjectsSort(ar, sort);
@@ -108,7 +108,7 @@ void CQueuesTopic::Clear()
     sort.Reset();
     selectedQueue = CObjectID();
     selectedPackSet = CObjectID();
-    flag = false;
+    flag = 0;
 }
 
 CObjectID CQueuesTopic::GetPageQueue(const CObjectID& page) const

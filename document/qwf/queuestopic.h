@@ -7,6 +7,7 @@
 #include "document/queues.h"
 #include "model/queuesort.h"
 
+#include <cstdint>
 #include <map>
 
 class CQueuesTopic final : public CJobFileTopic {
@@ -34,5 +35,7 @@ public:
     CQueueSort sort;
     CObjectID selectedQueue;
     CObjectID selectedPackSet;
-    bool flag = false;
+    // The stored byte as it was read: the job file only keeps it, so a value it does not know
+    // goes back to the file unchanged.
+    std::uint8_t flag = 0;
 };

@@ -451,3 +451,53 @@ TEST_F(JobQueues, AQueueListThatRepeatsAKeyOpensWithItsPagesOnce)
     ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     EXPECT_EQ(doc.GetQueuePages(first), CObjectIDList{page});
 }
+
+namespace {
+
+// The queue flag byte of the file's "@List" (after its schema word), or -1; with value, written.
+int ListFlagByte(const QString& path, int value = -1)
+{
+    const DWORD mode = (value < 0 ? STGM_READ : STGM_READWRITE) | STGM_SHARE_EXCLUSIVE;
+    ComPtr<IStorage> root, packs;
+    ComPtr<IStream> list;
+    if (FAILED(StgOpenStorage(path, nullptr, mode, nullptr, 0, root.ReleaseAndGetAddressOf()))
+        || FAILED(root->OpenStorage(QStringLiteral("#Packs*"), nullptr, mode, nullptr, 0, packs.ReleaseAndGetAddressOf()))
+        || FAILED(packs->OpenStream(QStringLiteral("@List"), nullptr, mode, 0, list.ReleaseAndGetAddressOf())))
+        return -1;
+    LARGE_INTEGER at;
+    at.QuadPart = 2;
+    if (FAILED(list->Seek(at, STREAM_SEEK_SET, nullptr)))
+        return -1;
+    BYTE byte = BYTE(value);
+    ULONG moved = 0;
+    if (value >= 0) {
+        if (FAILED(list->Write(&byte, 1, &moved)) || FAILED(packs->Commit(STGC_DEFAULT)) || FAILED(root->Commit(STGC_DEFAULT)))
+            return -1;
+        return value;
+    }
+    return SUCCEEDED(list->Read(&byte, 1, &moved)) && moved == 1 ? int(byte) : -1;
+}
+
+} // namespace
+
+TEST_F(JobQueues, AQueueFlagByteTheJobFileDoesNotKnowIsWrittenBackUnchanged)
+{
+    const QString path = m_folder + QStringLiteral("/Flag.qwf");
+    {
+        CTheDocument doc(kJobFile);
+        ASSERT_TRUE(doc.NewDocument(path, 0, JobAttributes(), false));
+        ASSERT_TRUE(doc.SaveDocument());
+    }
+    ASSERT_EQ(ListFlagByte(path), 0);
+    ASSERT_EQ(ListFlagByte(path, 7), 7);
+    CTheDocument doc(kJobFile);
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+    EXPECT_TRUE(doc.GetQueueFlag());
+    // Setting what it already reads as changes nothing; a save keeps the byte.
+    doc.SetQueueFlag(true);
+    EXPECT_FALSE(doc.IsModified());
+    doc.AddPackQueue(QStringLiteral("Lab"), QString());
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+    EXPECT_EQ(ListFlagByte(path), 7);
+}

@@ -402,7 +402,8 @@ void CQueueMakeView::OnQueueKey(int character, bool shift, int copies)
 
 void CQueueMakeView::OnQueueKeys(const QString& text, bool add, int copies)
 {
-    const QStringList tokens = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // Every blank ends a token, so after a leading or doubled blank the next code adds.
+    const QStringList tokens = text.split(QLatin1Char(' '));
     for (int i = 0; i < tokens.size(); ++i) {
         m_typedCode = tokens.at(i).toUpper();
         m_typedAdd = i == 0 ? add : true;

@@ -1658,3 +1658,35 @@ TEST_F(PackPageJob, TheQueuedImagesAreThoseOfEveryQueuedPage)
     EXPECT_EQ(m_doc.GetQueuedImages(false), expected);
     EXPECT_EQ(m_doc.GetQueuedImages(true), expected);
 }
+
+namespace {
+
+TEST_F(PackPageJob, APreOrderedMultiLayoutWithoutAFamilyPageQueuesNothing)
+{
+    InstallFamilyPageMaker();
+    AddLayout(QStringLiteral("Plain"));
+    const QString path = m_folder + QStringLiteral("/Multi.pmt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    // A multi layout that chooses no layout for any family.
+    file.write("<QuorbisDesign type='MultiLayout'><MultiLayout/></QuorbisDesign>");
+    file.close();
+    m_designs->GetPackLayoutSet().Insert(QStringLiteral("Multi"), DesignSource::File(path), QString(), QStringLiteral("Multi"),
+                                         QString(), QString(), QString(), QString(), QString(), 0);
+    m_designs->GetPacks().AddLayout(CPacks::Layout{path, QStringLiteral("Multi"), QStringLiteral("Multi"), QString(),
+                                                   QString(), QString(), QString()});
+    // Plain is filed under its key "Plain-key", Multi under its name.
+    for (const char* code : {"/PMulti%%front", "/PPlain-key%%front"})
+        ASSERT_FALSE(m_doc.EnterPreOrder(CTypedObjectID(OT_SUBJECT, m_pupil), QString::fromLatin1(code), CObjectID(), CObjectID())
+                         .IsEmpty())
+            << code;
+    m_doc.QueueAllOrders();
+    const CObjectIDList pages = m_doc.GetQueuePages(m_doc.GetSelectedPackQueue());
+    ASSERT_EQ(pages.size(), 1);
+    CPackPageRecord page;
+    m_doc.GetPackPage(pages[0], page);
+    EXPECT_EQ(page.Layout, QStringLiteral("Plain"));
+    EXPECT_EQ(page.PageObject, CTypedObjectID(OT_SUBJECT, m_pupil));
+}
+
+} // namespace

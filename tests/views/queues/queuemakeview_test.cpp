@@ -11,6 +11,7 @@
 #include "core/progress.h"
 #include "document/imageimport.h"
 #include "document/ordersfilter.h"
+#include "document/packageproducts.h"
 #include "model/offer.h"
 #include "model/preorderitem.h"
 #include "document/queueevents.h"
@@ -492,4 +493,47 @@ TEST_F(QueueMake, AnOrderCodeQueuesThePackageProductsInProductOrder)
     view->ProcessOrderCode(QString());
     ASSERT_EQ(Pages().size(), 1u);
     EXPECT_TRUE(Pages().front().IsPrinted());
+}
+
+TEST_F(QueueMake, ABlankBeforeACodeMakesItAdd)
+{
+    view->SelectObject(CTypedObjectID(OT_SUBJECT, subjects[0]));
+    view->LayoutCodes().insert({QStringLiteral("P"), QStringLiteral("Plain")});
+    view->LayoutCodes().insert({QStringLiteral("O"), QStringLiteral("Other")});
+    view->OnQueueKeys(QStringLiteral("p"), false, 1);
+    ASSERT_EQ(Pages().size(), 1u);
+    view->SetObjectPagesList(CObjectIDList{Pages()[0].PageID});
+    view->SetCurrentPageIndex(0);
+    // Without a blank the code changes the current page; after one it adds a page.
+    view->OnQueueKeys(QStringLiteral("o"), false, 1);
+    ASSERT_EQ(Pages().size(), 1u);
+    EXPECT_EQ(Pages()[0].Layout, QStringLiteral("Other"));
+    view->OnQueueKeys(QStringLiteral(" p"), false, 1);
+    ASSERT_EQ(Pages().size(), 2u);
+    EXPECT_EQ(Pages()[1].Layout, QStringLiteral("Plain"));
+}
+
+TEST_F(QueueMake, ASettingsCodeAnnouncesANewPackPoseOnceAndQueuesNothing)
+{
+    struct Poses : EventSink {
+        void OnEvent(EventSource*, Event* e) override
+        {
+            if (auto* pose = dynamic_cast<SelectPackPoseEvent*>(e))
+                seen << pose->pose;
+        }
+        QStringList seen;
+    } poses;
+    doc.Advise(&poses);
+    ClearPreOrderDefaults();
+    view->SetModeActive(true);
+    view->SelectObject(CTypedObjectID(OT_SUBJECT, subjects[0]));
+    view->ProcessOrderCode(QStringLiteral("$/P3side"));
+    view->ProcessOrderCode(QStringLiteral("$/P3side"));
+    EXPECT_EQ(poses.seen, QStringList{QStringLiteral("side")});
+    // Removing the setting announces an empty pose.
+    view->ProcessOrderCode(QStringLiteral("$/P3"));
+    EXPECT_EQ(poses.seen, (QStringList{QStringLiteral("side"), QString()}));
+    EXPECT_TRUE(Pages().empty());
+    doc.Unadvise(&poses);
+    ClearPreOrderDefaults();
 }

@@ -7,6 +7,9 @@
 #include "document/packpagerecord.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
+#include "design/cutmarks.h"
+#include "design/designset.h"
+#include "output/packs/packpage.h"
 #include "tests/output/packs/packtestdesigns.h"
 #include "tests/support/testenv.h"
 #include "views/controls/gridctrl.h"
@@ -109,4 +112,25 @@ TEST_F(QueueStatistics, PrintsAreCountedPerGroupAndExported)
     EXPECT_EQ(again.GroupByButtons()->checkedId(), int(CQueueStatisticsDlg::IDC_PRICE_CODE));
     EXPECT_EQ(again.QueuesButtons()->checkedId(), int(CQueueStatisticsDlg::IDC_ALL_QUEUES));
     EXPECT_EQ(Table(again), QStringList{QStringLiteral("P1 10 9 2")});
+}
+
+TEST_F(QueueStatistics, UnitsAreThePrintsCutFromEachPageSmallerSideFirst)
+{
+    // Plain (6 x 4 inches) is cut at 2 and 4 inches along its width: three 2 x 4 prints.
+    CCutMarks& marks = doc.GetDesigns()->GetPackLayoutSet().GetCutMarks(QStringLiteral("Plain"));
+    marks.direction = true;
+    marks.units = zorImage::Inches;
+    marks.marks = {CutMark{2, true, false}, CutMark{4, true, false}};
+    Queue(queue, "Plain", 2);
+    CPackPage page(DocumentPtr(&doc), doc.GetQueuePages(queue).first(), 0);
+    const auto inches = CQueueStatisticsDlg::PageUnits(page, false);
+    ASSERT_EQ(inches.size(), 1u);
+    EXPECT_EQ(inches[0], std::make_pair(QStringLiteral("2x4"), 3));
+    const auto millimetres = CQueueStatisticsDlg::PageUnits(page, true);
+    ASSERT_EQ(millimetres.size(), 1u);
+    EXPECT_EQ(millimetres[0], std::make_pair(QStringLiteral("51x102"), 3));
+
+    CQueueStatisticsDlg dialog(DocumentPtr(&doc), queue);
+    dialog.GroupByButtons()->button(CQueueStatisticsDlg::IDC_UNIT)->click();
+    EXPECT_EQ(Table(dialog), QStringList{QStringLiteral("2x4 6 6 0")});
 }
