@@ -312,8 +312,8 @@ void AddImagesEditMenu(QMenu* edit)
     Command(edit, ImagesCmd::EditPaste, QStringLiteral("&Paste\tCtrl+V"));
     Command(edit, ImagesCmd::EditSelectAll, QStringLiteral("Select &all\tCtrl+A"));
     edit->addSeparator();
-    // Del reaches the grid itself, which removes the selection when it has the focus.
-    Command(edit, ImagesCmd::Remove, QStringLiteral("&Delete"));
+    // Del removes the selection only while the grid has the focus; text fields keep their Del.
+    Command(edit, ImagesCmd::Remove, QStringLiteral("&Delete\tDel"));
     Command(edit, ImagesCmd::DeleteWithSubject, QStringLiteral("Delete along with subject\tAlt+Del"));
 }
 

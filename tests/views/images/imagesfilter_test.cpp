@@ -68,7 +68,7 @@ FilterJob Populate(OpenJob& job)
     closed.leftEye.flag = 0;
     closed.leftEye.magnitude = 0.1;
     ImageFace open = closed;
-    open.leftEye.magnitude = 0.05;
+    open.leftEye.magnitude = 0.09; // just under the default threshold of 0.1
     doc.StoreDetectedFaces(job.Image(10), ImageFaces{closed, open});
     doc.StoreDetectedFaces(job.Image(11), ImageFaces{open});
     doc.SetRetouchPending(CTypedObjectID(OT_SUBJECT, f.subject), true, 1);
