@@ -348,9 +348,10 @@ void AddChromaKeyCommands(QMenu* chroma)
     Command(algorithm, ImagesCmd::AlgorithmPrimatte, QStringLiteral("Use Primatte algorithm"));
     Command(algorithm, ImagesCmd::AlgorithmRTPlus, QStringLiteral("Use Primatte RT+ algorithm"));
     QMenu* sample = chroma->addMenu(QStringLiteral("Sample mode"));
-    Command(sample, ImagesCmd::SampleClick, QStringLiteral("&Click\tCtrl+Alt+-"));
-    Command(sample, ImagesCmd::SampleMarquee, QStringLiteral("&Marquee\tCtrl+Alt+*"));
-    Command(sample, ImagesCmd::SampleContinuous, QStringLiteral("C&ontinuous\tCtrl+Alt++"));
+    // The keys of the numeric keypad.
+    Command(sample, ImagesCmd::SampleClick, QStringLiteral("&Click\tCtrl+Alt+Num+-"));
+    Command(sample, ImagesCmd::SampleMarquee, QStringLiteral("&Marquee\tCtrl+Alt+Num+*"));
+    Command(sample, ImagesCmd::SampleContinuous, QStringLiteral("C&ontinuous\tCtrl+Alt+Num++"));
     chroma->addSeparator();
     Command(chroma, ImagesCmd::ZoomIn, QStringLiteral("Zoom &in\tAlt+PgDown"));
     Command(chroma, ImagesCmd::ZoomOut, QStringLiteral("Zoom &out\tAlt+PgUp"));
