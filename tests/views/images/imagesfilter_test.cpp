@@ -1,6 +1,7 @@
 // The Images filter as a table over a real job (kinds, folder and family choices, the knockout
 // tri-states, Not and the matched bits), and the filter bar that edits it.
 #include "document/documentevents.h"
+#include "document/hasordered.h"
 #include "document/knockoutprovider.h"
 #include "document/orderevents.h"
 #include "document/packpagerecord.h"
@@ -142,6 +143,17 @@ TEST_F(ImagesFilter, TableOverTheJob)
         {"duplicates, not", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 6, *o.filterNot = true; },
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, kCount},
         {"eyes closed", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 7; }, {10}, 1},
+        {"ordered: Ann has a pack page in a queue", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 8; }, {1, 2, 3}, 3},
+        {"ordered, without the queue test",
+         [](ImagesOptions& o, ImagesFilterRunState&) {
+             *o.filter = 8;
+             SetHasOrderedSettingsProvider([] {
+                 HasOrderedSettings settings;
+                 settings.queue = false;
+                 return settings;
+             });
+         },
+         {}, 0},
         {"retouch: the images of the subject to retouch", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 9; }, {1, 2, 3}, 3},
         {"no faces", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 10; }, {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13}, kCount + 1 - 2},
         {"multiple faces", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 11; }, {10}, 1},
@@ -175,6 +187,7 @@ TEST_F(ImagesFilter, TableOverTheJob)
         SCOPED_TRACE(c.name);
         ImagesOptions::Unbind();
         ImagesFilterRunState::Get() = ImagesFilterRunState();
+        SetHasOrderedSettingsProvider(nullptr);
         c.set(ImagesOptions::Get(), ImagesFilterRunState::Get());
         ImageFilterEvent changed;
         job.doc.FireEvent(changed);
