@@ -3,6 +3,7 @@
 
 #include "core/textconv.h"
 #include "document/thedocument.h"
+#include "model/preorderitem.h"
 
 namespace {
 
@@ -53,9 +54,14 @@ bool IsObjectOrdered(CTheDocument& document, const CObjectID& subject)
             for (const CPreOrderItem& item : order.second) {
                 if (document.IsDatabase() && !item.PackageCode.isEmpty())
                     return true;
+                // The package code of a portrait part; a keyed item carries its package without parts.
+                if (settings.orderPack && item.ComponentList.isEmpty() && !item.PackageCode.isEmpty() &&
+                    !ignored.contains(item.PackageCode.toUpper()))
+                    return true;
                 int composites = 0, groups = 0;
                 for (const CPreOrderComponent& part : item.ComponentList) {
-                    if (part.Kind == PreOrderPortrait && settings.orderPack && !ignored.contains(part.Text.toUpper()))
+                    if (part.Kind == PreOrderPortrait && settings.orderPack &&
+                        !ignored.contains(PreOrderCodeField(part, 0).toUpper()))
                         return true;
                     if (part.Kind == PreOrderComposite)
                         composites += part.Count;

@@ -366,3 +366,33 @@ TEST_F(ImagesFilter, TheCachedSetsAreDroppedByTheirEvents)
         EXPECT_FALSE(c.retouched ? view.IsRetouchedSetBuilt() : view.IsQueuedSetBuilt());
     }
 }
+
+TEST_F(ImagesFilter, OrderedFollowsTheHasOrderedSettingsOfPreOrders)
+{
+    OpenJob job(20);
+    const CObjectID bob = job.doc.CreateSubject(CObjectID(), QStringLiteral("Bob"), CDetailsValues(), QString());
+    ASSERT_FALSE(job.doc.EnterPreOrder(CTypedObjectID(OT_SUBJECT, bob), QStringLiteral("B"), CObjectID(), CObjectID()).IsEmpty());
+    struct Case {
+        const char* name;
+        bool order, orderPack;
+        const char* ignore;
+        bool ordered;
+    } cases[] = {
+        {"the pre-order test off", false, true, "", false},
+        {"a portrait package", true, true, "", true},
+        {"its code ignored in another case", true, true, " b ;x", false},
+        {"the portrait test off", true, false, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetHasOrderedSettingsProvider([&c] {
+            HasOrderedSettings settings;
+            settings.order = c.order;
+            settings.orderPack = c.orderPack;
+            settings.orderPackIgnore = QString::fromLatin1(c.ignore);
+            return settings;
+        });
+        EXPECT_EQ(IsObjectOrdered(job.doc, bob), c.ordered);
+    }
+    SetHasOrderedSettingsProvider(nullptr);
+}
