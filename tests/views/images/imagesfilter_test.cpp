@@ -396,3 +396,23 @@ TEST_F(ImagesFilter, OrderedFollowsTheHasOrderedSettingsOfPreOrders)
     }
     SetHasOrderedSettingsProvider(nullptr);
 }
+
+TEST_F(ImagesFilter, OrderedInTheSelectedQueueOnlyWhenNotAnyQueue)
+{
+    OpenJob job(20);
+    const FilterJob f = Populate(job);
+    const CObjectID prints = job.doc.GetPackQueues().last();
+    ASSERT_NE(prints, job.doc.GetSelectedPackQueue()) << "Ann's pack page is outside the selected queue";
+    bool any = true;
+    SetHasOrderedSettingsProvider([&any] {
+        HasOrderedSettings settings;
+        settings.queueAny = any;
+        return settings;
+    });
+    EXPECT_TRUE(IsObjectOrdered(job.doc, f.subject)) << "any queue";
+    any = false;
+    EXPECT_FALSE(IsObjectOrdered(job.doc, f.subject)) << "the selected queue holds no page of Ann";
+    job.doc.SelectPackQueue(prints);
+    EXPECT_TRUE(IsObjectOrdered(job.doc, f.subject)) << "the selected queue holds Ann's pack page";
+    SetHasOrderedSettingsProvider(nullptr);
+}
