@@ -24,6 +24,7 @@
 #include "document/imagebitmaps.h"
 #include "document/imageedithandoff.h"
 #include "document/qwf/jobfileoptions.h"
+#include "document/hasordered.h"
 #include "document/thedocument.h"
 #include "output/packs/familypagecreator.h"
 #include "output/packs/queuedpagereader.h"
@@ -159,6 +160,17 @@ void PublishDocumentOptions()
     options.JobIndependentFromFrom = COptions::s_JobIndependentFromFrom;
     ResizeDraftOnlyOption() = COptions::s_ResizeDraftOnly;
     DocumentImageEditorOption() = COptions::Get().EditImageEXE;
+    SetHasOrderedSettingsProvider([] {
+        HasOrderedSettings settings;
+        settings.queue = COptions::s_HasOrderedQueue;
+        settings.queueAny = COptions::s_HasOrderedQueueAny;
+        settings.order = COptions::s_HasOrderedOrder;
+        settings.orderPack = COptions::s_HasOrderedOrderPack;
+        settings.orderPackIgnore = COptions::s_HasOrderedOrderPackIgnore;
+        settings.orderComposite = COptions::s_HasOrderedOrderComposite;
+        settings.orderGroup = COptions::s_HasOrderedOrderGroup;
+        return settings;
+    });
     // Read at each download, so a change in the options applies at once.
     SetPortalSettingsProvider([] {
         PortalSettings settings;

@@ -316,8 +316,8 @@ void AddImagesEditMenu(QMenu* edit)
     Command(edit, ImagesCmd::EditPaste, QStringLiteral("&Paste\tCtrl+V"));
     Command(edit, ImagesCmd::EditSelectAll, QStringLiteral("Select &all\tCtrl+A"));
     edit->addSeparator();
-    // Del reaches the grid itself, which removes the selection when it has the focus.
-    Command(edit, ImagesCmd::Remove, QStringLiteral("&Delete"));
+    // Del removes the selection only while the grid has the focus; text fields keep their Del.
+    Command(edit, ImagesCmd::Remove, QStringLiteral("&Delete\tDel"));
     Command(edit, ImagesCmd::DeleteWithSubject, QStringLiteral("Delete along with subject\tAlt+Del"));
 }
 
@@ -352,9 +352,10 @@ void AddChromaKeyCommands(QMenu* chroma)
     Command(algorithm, ImagesCmd::AlgorithmPrimatte, QStringLiteral("Use Primatte algorithm"));
     Command(algorithm, ImagesCmd::AlgorithmRTPlus, QStringLiteral("Use Primatte RT+ algorithm"));
     QMenu* sample = chroma->addMenu(QStringLiteral("Sample mode"));
-    Command(sample, ImagesCmd::SampleClick, QStringLiteral("&Click\tCtrl+Alt+-"));
-    Command(sample, ImagesCmd::SampleMarquee, QStringLiteral("&Marquee\tCtrl+Alt+*"));
-    Command(sample, ImagesCmd::SampleContinuous, QStringLiteral("C&ontinuous\tCtrl+Alt++"));
+    // The keys of the numeric keypad.
+    Command(sample, ImagesCmd::SampleClick, QStringLiteral("&Click\tCtrl+Alt+Num+-"));
+    Command(sample, ImagesCmd::SampleMarquee, QStringLiteral("&Marquee\tCtrl+Alt+Num+*"));
+    Command(sample, ImagesCmd::SampleContinuous, QStringLiteral("C&ontinuous\tCtrl+Alt+Num++"));
     chroma->addSeparator();
     Command(chroma, ImagesCmd::ZoomIn, QStringLiteral("Zoom &in\tAlt+PgDown"));
     Command(chroma, ImagesCmd::ZoomOut, QStringLiteral("Zoom &out\tAlt+PgUp"));

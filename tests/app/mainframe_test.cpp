@@ -988,6 +988,21 @@ TEST_F(ImagesModeTest, ImportOptionsPanelAndHotSourceEntriesShowAndHideTheirWind
     EXPECT_TRUE(dialog->isVisible());
 }
 
+TEST_F(ImagesModeTest, SampleModeKeysAreTheKeypadKeys)
+{
+    const struct {
+        UINT id;
+        int key;
+    } cases[] = {{ImagesCmd::SampleClick, Qt::Key_Minus}, {ImagesCmd::SampleMarquee, Qt::Key_Asterisk},
+                 {ImagesCmd::SampleContinuous, Qt::Key_Plus}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        QAction* entry = FindMenuCommand(frame->menuBar(), c.id);
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->shortcut(), QKeySequence(int(Qt::CTRL | Qt::ALT | Qt::KeypadModifier) | c.key));
+    }
+}
+
 TEST_F(ImagesModeTest, CommandsWithoutKeysHaveMenuEntries)
 {
     for (UINT id : {ImagesCmd::ActivateImageWindow, ImagesCmd::ShowTagged, ImagesCmd::ToolClone, ImagesCmd::AddBlank,

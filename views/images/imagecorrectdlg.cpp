@@ -112,6 +112,11 @@ void CImageCorrectDlg::ShowValues()
     }
     for (int c = 1; c <= ChannelCount; ++c)
         m_values[c - 1]->setText(QString::number(Channel(shown, c)));
+    // A read-only job takes no step.
+    const bool writable = m_document && m_document->IsOpen() && !m_document->IsReadOnly();
+    for (auto& pair : m_buttons)
+        for (QAbstractButton* button : pair)
+            button->setEnabled(writable);
 }
 
 void CImageCorrectDlg::OnEvent(EventSource*, Event* event)
@@ -119,6 +124,6 @@ void CImageCorrectDlg::OnEvent(EventSource*, Event* event)
     if (auto* correct = dynamic_cast<ImageDoColorCorrectEvent*>(event))
         Step(correct->channel, correct->step);
     else if (dynamic_cast<ImageSelectionChangeEvent*>(event) || dynamic_cast<ImageColorCorrectChangeEvent*>(event) ||
-             dynamic_cast<FileCloseEvent*>(event) || dynamic_cast<FileOpenEvent*>(event))
+             dynamic_cast<FileCloseEvent*>(event) || dynamic_cast<FileOpenEvent*>(event) || dynamic_cast<FileNewEvent*>(event))
         ShowValues();
 }

@@ -41,3 +41,9 @@ CImageHeightsDlg::CImageHeightsDlg(CImagesView* view) : QWidget(view), m_view(vi
     }
     row->addStretch(1);
 }
+
+void CImageHeightsDlg::EnableSteps(bool writable)
+{
+    for (auto& entry : m_buttons)
+        entry.second->setEnabled(writable);
+}

@@ -17,6 +17,8 @@ public:
     explicit CImageHeightsDlg(CImagesView* view);
 
     QAbstractButton* Button(Step step) const { return m_buttons.at(step); }
+    // The buttons change marks: they are offered only while the job may be changed.
+    void EnableSteps(bool writable);
 
 private:
     CImagesView* m_view;

@@ -200,3 +200,9 @@ void CImagePrimatteDlg::SendProfile(bool apply)
     TmpPrimatte event(m_profile->text(), apply);
     RunCommand([&] { FireOnProgram(event); });
 }
+
+void CImagePrimatteDlg::EnableApply(bool writable)
+{
+    for (QAbstractButton* button : {m_applyAuto, m_applySpill, m_applyProfile})
+        button->setEnabled(writable);
+}

@@ -32,6 +32,8 @@ public:
     QAbstractButton* ApplyAutoCompute() const { return m_applyAuto; }
     QAbstractButton* ApplySpillColor() const { return m_applySpill; }
     QAbstractButton* ApplyProfile() const { return m_applyProfile; }
+    // The Apply buttons store keys: they are offered only while the job may be changed.
+    void EnableApply(bool writable);
     // The solid spill colour of the three channels (0x00BBGGRR).
     LONG SpillColor() const;
 

@@ -254,16 +254,27 @@ void CImagesView::OnDocumentOpened()
     RunCommand([this] {
         m_bOpen = true;
         m_history.Clear();
+        EnablePanels();
         Refill();
         if (m_wndList)
             m_wndList->setEnabled(true);
     });
 }
 
+void CImagesView::EnablePanels()
+{
+    const bool writable = IsWritable();
+    if (m_pHeightsPanel)
+        m_pHeightsPanel->EnableSteps(writable);
+    if (m_pPrimattePanel)
+        m_pPrimattePanel->EnableApply(writable);
+}
+
 void CImagesView::Clear()
 {
     m_bOpen = false;
     m_history.Clear();
+    EnablePanels();
     if (m_wndList) {
         m_wndList->setEnabled(false);
         m_wndList->DeleteAllCells();
@@ -679,6 +690,10 @@ void CImagesView::OnEvent(EventSource*, Event* event)
         Refill();
     } else if (dynamic_cast<ImageFilterEvent*>(event) || dynamic_cast<PrimaryImageIsFirstChangeEvent*>(event) ||
                dynamic_cast<FileRefreshEvent*>(event)) {
+        // A refreshed job may hold what other workstations changed: the steps before it no longer
+        // stand.
+        if (dynamic_cast<FileRefreshEvent*>(event))
+            m_history.Clear();
         Refill();
     } else if (dynamic_cast<AspectRatiosChangeEvent*>(event) || dynamic_cast<PrimatteViewChange*>(event)) {
         m_pictureCache.clear();

@@ -305,6 +305,8 @@ private:
     friend class EditScope;
     // Fires the begin or end of a run of image changes on the document's source.
     void FireBatch(bool begin);
+    // The tool panels' buttons that change the job follow whether it may be changed.
+    void EnablePanels();
     void BeginEditStep();
     void BeginDragStep();
     void EndEditStep();

@@ -451,15 +451,18 @@ bool CImagesView::DrawStandardPicture(QPainter& dc, const QRect& cell, const COb
         }
         BlendThroughMask(layer, ground, m);
     }
-    if (m_nTool == ImageToolCrop) {
+    // Face lines, then the crop tool's guides and fade over them, inside the frame.
+    const bool faceLines = *ImagesOptions::Get().faceLinesOn;
+    if (faceLines || m_nTool == ImageToolCrop) {
         QPainter p(&layer);
         p.translate(-frame.topLeft());
-        DrawCropOverlays(p, frame, imageRect, key);
+        if (faceLines)
+            DrawFaceLines(p, key, cell);
+        if (m_nTool == ImageToolCrop)
+            DrawCropOverlays(p, frame, imageRect, key);
     }
     dc.drawImage(frame.topLeft(), layer);
 
-    if (*ImagesOptions::Get().faceLinesOn)
-        DrawFaceLines(dc, key, cell);
     if (m_nTool == ImageToolNone) {
         dc.setPen(Ref(0x404040));
         dc.drawLine(frame.left() - 1, frame.top() - 1, frame.right() + 1, frame.top() - 1);

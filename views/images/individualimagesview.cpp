@@ -3,6 +3,7 @@
 #include "views/images/individualimagesview.h"
 
 #include "document/documentevents.h"
+#include "document/hasordered.h"
 #include "document/orderevents.h"
 #include "document/packpagerecord.h"
 #include "document/poses.h"
@@ -182,11 +183,7 @@ bool CIndividualImagesView::IsImageShown(const CObjectID& key)
         break;
     }
     case 8:
-        // Ordered: the subject's orders text is not empty (the document's fuller has-ordered
-        // test and its options are not built).
-        r = inTable && m_document->IsMatchedToSubject(match)
-                ? !m_document->GetObjectOrdersText(CTypedObjectID(2, m_document->GetMatchSubject(match)), CObjectID()).isEmpty()
-                : direct;
+        r = inTable && m_document->IsMatchedToSubject(match) ? IsObjectOrdered(*m_document, m_document->GetMatchSubject(match)) : direct;
         break;
     case 9:
         if (!m_retouchedBuilt) {

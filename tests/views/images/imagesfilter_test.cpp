@@ -1,6 +1,7 @@
 // The Images filter as a table over a real job (kinds, folder and family choices, the knockout
 // tri-states, Not and the matched bits), and the filter bar that edits it.
 #include "document/documentevents.h"
+#include "document/hasordered.h"
 #include "document/knockoutprovider.h"
 #include "document/orderevents.h"
 #include "document/packpagerecord.h"
@@ -68,7 +69,7 @@ FilterJob Populate(OpenJob& job)
     closed.leftEye.flag = 0;
     closed.leftEye.magnitude = 0.1;
     ImageFace open = closed;
-    open.leftEye.magnitude = 0.05;
+    open.leftEye.magnitude = 0.09; // just under the default threshold of 0.1
     doc.StoreDetectedFaces(job.Image(10), ImageFaces{closed, open});
     doc.StoreDetectedFaces(job.Image(11), ImageFaces{open});
     doc.SetRetouchPending(CTypedObjectID(OT_SUBJECT, f.subject), true, 1);
@@ -142,6 +143,17 @@ TEST_F(ImagesFilter, TableOverTheJob)
         {"duplicates, not", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 6, *o.filterNot = true; },
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, kCount},
         {"eyes closed", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 7; }, {10}, 1},
+        {"ordered: Ann has a pack page in a queue", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 8; }, {1, 2, 3}, 3},
+        {"ordered, without the queue test",
+         [](ImagesOptions& o, ImagesFilterRunState&) {
+             *o.filter = 8;
+             SetHasOrderedSettingsProvider([] {
+                 HasOrderedSettings settings;
+                 settings.queue = false;
+                 return settings;
+             });
+         },
+         {}, 0},
         {"retouch: the images of the subject to retouch", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 9; }, {1, 2, 3}, 3},
         {"no faces", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 10; }, {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13}, kCount + 1 - 2},
         {"multiple faces", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 11; }, {10}, 1},
@@ -175,6 +187,7 @@ TEST_F(ImagesFilter, TableOverTheJob)
         SCOPED_TRACE(c.name);
         ImagesOptions::Unbind();
         ImagesFilterRunState::Get() = ImagesFilterRunState();
+        SetHasOrderedSettingsProvider(nullptr);
         c.set(ImagesOptions::Get(), ImagesFilterRunState::Get());
         ImageFilterEvent changed;
         job.doc.FireEvent(changed);
@@ -352,4 +365,54 @@ TEST_F(ImagesFilter, TheCachedSetsAreDroppedByTheirEvents)
         c.fire(job.doc);
         EXPECT_FALSE(c.retouched ? view.IsRetouchedSetBuilt() : view.IsQueuedSetBuilt());
     }
+}
+
+TEST_F(ImagesFilter, OrderedFollowsTheHasOrderedSettingsOfPreOrders)
+{
+    OpenJob job(20);
+    const CObjectID bob = job.doc.CreateSubject(CObjectID(), QStringLiteral("Bob"), CDetailsValues(), QString());
+    ASSERT_FALSE(job.doc.EnterPreOrder(CTypedObjectID(OT_SUBJECT, bob), QStringLiteral("B"), CObjectID(), CObjectID()).IsEmpty());
+    struct Case {
+        const char* name;
+        bool order, orderPack;
+        const char* ignore;
+        bool ordered;
+    } cases[] = {
+        {"the pre-order test off", false, true, "", false},
+        {"a portrait package", true, true, "", true},
+        {"its code ignored in another case", true, true, " b ;x", false},
+        {"the portrait test off", true, false, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetHasOrderedSettingsProvider([&c] {
+            HasOrderedSettings settings;
+            settings.order = c.order;
+            settings.orderPack = c.orderPack;
+            settings.orderPackIgnore = QString::fromLatin1(c.ignore);
+            return settings;
+        });
+        EXPECT_EQ(IsObjectOrdered(job.doc, bob), c.ordered);
+    }
+    SetHasOrderedSettingsProvider(nullptr);
+}
+
+TEST_F(ImagesFilter, OrderedInTheSelectedQueueOnlyWhenNotAnyQueue)
+{
+    OpenJob job(20);
+    const FilterJob f = Populate(job);
+    const CObjectID prints = job.doc.GetPackQueues().last();
+    ASSERT_NE(prints, job.doc.GetSelectedPackQueue()) << "Ann's pack page is outside the selected queue";
+    bool any = true;
+    SetHasOrderedSettingsProvider([&any] {
+        HasOrderedSettings settings;
+        settings.queueAny = any;
+        return settings;
+    });
+    EXPECT_TRUE(IsObjectOrdered(job.doc, f.subject)) << "any queue";
+    any = false;
+    EXPECT_FALSE(IsObjectOrdered(job.doc, f.subject)) << "the selected queue holds no page of Ann";
+    job.doc.SelectPackQueue(prints);
+    EXPECT_TRUE(IsObjectOrdered(job.doc, f.subject)) << "the selected queue holds Ann's pack page";
+    SetHasOrderedSettingsProvider(nullptr);
 }

@@ -277,6 +277,7 @@ TEST_F(ImagesPanels, CorrectionBarLeavesAReadOnlyJobAlone)
     CImagesView& view = *job.view;
     CImageCorrectDlg bar(DocumentPtr(&job.doc));
     SelectFirstTwo(view);
+    EXPECT_FALSE(bar.StepButton(2, +1)->isEnabled()) << "a read-only job is offered no step";
     QTest::mouseClick(bar.StepButton(2, +1), Qt::LeftButton);
     ImageDoColorCorrectEvent key(3, -1);
     job.doc.FireEvent(&key);

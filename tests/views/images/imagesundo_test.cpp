@@ -261,12 +261,17 @@ TEST_F(ImagesUndo, ReadOnlyJobOffersNoUndo)
     EXPECT_FALSE(Enabled(view, ImagesCmd::EditRedo));
 }
 
-TEST_F(ImagesUndo, ClosingTheJobEmptiesTheHistory)
+TEST_F(ImagesUndo, ClosingOrRefreshingTheJobEmptiesTheHistory)
 {
     OpenJob job(kCount);
     CImagesView& view = *job.view;
     SelectCells(view, {0});
     view.OnCommand(ImagesCmd::Tag);
+    ASSERT_TRUE(view.EditHistory().CanUndo());
+    FileRefreshEvent refreshed;
+    job.doc.FireEvent(refreshed);
+    EXPECT_FALSE(view.EditHistory().CanUndo());
+    view.OnCommand(ImagesCmd::Untag);
     ASSERT_TRUE(view.EditHistory().CanUndo());
     job.doc.CloseDocument();
     EXPECT_FALSE(view.EditHistory().CanUndo());

@@ -11,9 +11,12 @@
 #include "model/orderrecords.h"
 #include "tests/views/images/imagesjob.h"
 #include "views/images/imagecommandids.h"
+#include "views/images/imageheightsdlg.h"
+#include "views/images/imageprimattedlg.h"
 #include "views/images/imagesviewevents.h"
 #include "zorimage/engine.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -434,14 +437,17 @@ TEST_F(ImagesView, ReadOnlyJobChangesNothing)
         QList<int> rotate;
         QList<double> marks; // head, feet and navel of each image, -2 when unset
         QList<CChromaKey> keys;
+        QList<ColorCorrection> corrections;
+        CObjectIDList order;
         bool operator==(const Snapshot& o) const
         {
             return count == o.count && crops == o.crops && off == o.off && tagged == o.tagged && mask == o.mask &&
-                   background == o.background && rotate == o.rotate && marks == o.marks && keys == o.keys;
+                   background == o.background && rotate == o.rotate && marks == o.marks && keys == o.keys &&
+                   corrections == o.corrections && order == o.order;
         }
     };
     auto snapshot = [&] {
-        Snapshot s{job.doc.GetImages(ImageTypeIndividual).size(), {}, {}, {}, {}, {}, {}, {}, {}};
+        Snapshot s{job.doc.GetImages(ImageTypeIndividual).size(), {}, {}, {}, {}, {}, {}, {}, {}, {}, job.doc.GetImages(ImageTypeIndividual)};
         for (int n = 1; n <= 20; ++n) {
             const CObjectID image = job.Image(n);
             s.crops << job.doc.GetImageViewCombined(image, CObjectID());
@@ -454,6 +460,7 @@ TEST_F(ImagesView, ReadOnlyJobChangesNothing)
             for (const BodyMark& mark : {marks.head, marks.feet, marks.navel})
                 s.marks << (mark.hasValue ? mark.value : -2.0);
             s.keys << job.doc.GetImageChromaKey(image);
+            s.corrections << job.doc.GetImageColorCorrection(image);
         }
         return s;
     };
@@ -465,7 +472,9 @@ TEST_F(ImagesView, ReadOnlyJobChangesNothing)
                              ImagesCmd::Duplicate,  ImagesCmd::RotateLeft,   ImagesCmd::RotateRight,  ImagesCmd::Rotate180,
                              ImagesCmd::RotateSlightlyLeft, ImagesCmd::RotateSlightlyRight, ImagesCmd::MaskSet,
                              ImagesCmd::BackgroundSet, ImagesCmd::MaskFromField, ImagesCmd::BackgroundFromField,
-                             ImagesCmd::EditImage, ImagesCmd::EditBoth, ImagesCmd::EditPaste};
+                             ImagesCmd::EditImage, ImagesCmd::EditBoth, ImagesCmd::EditPaste,
+                             ImagesCmd::AlgorithmPrimatte, ImagesCmd::AlgorithmRTPlus, ImagesCmd::SpillSolidColor,
+                             ImagesCmd::SpillComplement, ImagesCmd::SpillDefocus};
     QAction action(nullptr);
     for (UINT id : commands) {
         SCOPED_TRACE(id);
@@ -475,6 +484,28 @@ TEST_F(ImagesView, ReadOnlyJobChangesNothing)
         }
         view.OnCommand(id);
     }
+    // The create-for-unmatched commands are offered only to a writable job.
+    for (UINT id : {ImagesCmd::CreateSubjects, ImagesCmd::CreateFamilies, ImagesCmd::CreateFolders}) {
+        SCOPED_TRACE(id);
+        action.setEnabled(true);
+        EXPECT_TRUE(view.OnUpdateCommand(id, &action));
+        EXPECT_FALSE(action.isEnabled());
+    }
+    // Colour-correction steps from the keypad and the correction device, and the panels' buttons
+    // that change the job, which are not offered.
+    *ImagesOptions::Get().correctUseKbd = true;
+    *ImagesOptions::Get().correctUseDevice = true;
+    QTest::keyClick(view.List(), Qt::Key_8, Qt::KeypadModifier);
+    QTest::keyClick(view.List(), Qt::Key_R);
+    view.SendColorCorrection(1, 1);
+    view.SetTool(ImageToolHeight);
+    for (auto step : {CImageHeightsDlg::HeadUp, CImageHeightsDlg::HeadDown, CImageHeightsDlg::FeetUp, CImageHeightsDlg::FeetDown})
+        EXPECT_FALSE(view.HeightsPanel()->Button(step)->isEnabled());
+    view.SetTool(ImageToolChromaKey);
+    for (QAbstractButton* apply : {view.PrimattePanel()->ApplyAutoCompute(), view.PrimattePanel()->ApplySpillColor(),
+                                   view.PrimattePanel()->ApplyProfile()})
+        EXPECT_FALSE(apply->isEnabled());
+    view.SetTool(ImageToolNone);
     QTest::keyClick(view.List(), Qt::Key_Right, Qt::ControlModifier);
     QTest::keyClick(view.List(), Qt::Key_Delete);
     // Drags of the crop (moving and, with Shift, scaling) and of both height marks.

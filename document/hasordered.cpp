@@ -1,0 +1,77 @@
+// The "Has Ordered" options in force and their ignore list.
+#include "document/hasordered.h"
+
+#include "core/textconv.h"
+#include "document/thedocument.h"
+#include "model/preorderitem.h"
+
+namespace {
+
+std::function<HasOrderedSettings()>& Provider()
+{
+    static std::function<HasOrderedSettings()> provider;
+    return provider;
+}
+
+} // namespace
+
+HasOrderedSettings GetHasOrderedSettings() { return Provider() ? Provider()() : HasOrderedSettings(); }
+
+void SetHasOrderedSettingsProvider(std::function<HasOrderedSettings()> provider) { Provider() = std::move(provider); }
+
+QSet<QString> HasOrderedIgnoredCodes(const QString& text)
+{
+    QSet<QString> codes;
+    QString rest = text;
+    while (!rest.isEmpty()) {
+        const QString field = TrimBlanks(SplitDelimitedField(&rest, QLatin1Char(';')));
+        if (!field.isEmpty())
+            codes.insert(field.toUpper());
+    }
+    return codes;
+}
+
+bool IsObjectOrdered(CTheDocument& document, const CObjectID& subject)
+{
+    const HasOrderedSettings settings = GetHasOrderedSettings();
+    const CTypedObjectID object(OT_SUBJECT, subject);
+    if (settings.queue) {
+        if (settings.queueAny ? document.CountPackPagesOfObject(object) != 0
+                              : !document.FindQueuePagesOfObject(document.GetSelectedPackQueue(), object, CTypedObjectID()).isEmpty())
+            return true;
+    }
+    if (document.IsDatabase() && !document.GetOrderItemsOfObject(object, IntList{0, 1}, IntList()).isEmpty())
+        return true;
+    if (!settings.order)
+        return false;
+    const QSet<QString> ignored = HasOrderedIgnoredCodes(settings.orderPackIgnore);
+    CPreOrderEntries entries;
+    document.GetPreOrderItems(object, entries);
+    for (const auto& entry : entries) {
+        CPreOrderItemMap orders;
+        document.GetPreOrderItem(object, entry.first.customer, entry.first.set, orders);
+        for (const auto& order : orders) {
+            for (const CPreOrderItem& item : order.second) {
+                if (document.IsDatabase() && !item.PackageCode.isEmpty())
+                    return true;
+                // The package code of a portrait part; a keyed item carries its package without parts.
+                if (settings.orderPack && item.ComponentList.isEmpty() && !item.PackageCode.isEmpty() &&
+                    !ignored.contains(item.PackageCode.toUpper()))
+                    return true;
+                int composites = 0, groups = 0;
+                for (const CPreOrderComponent& part : item.ComponentList) {
+                    if (part.Kind == PreOrderPortrait && settings.orderPack &&
+                        !ignored.contains(PreOrderCodeField(part, 0).toUpper()))
+                        return true;
+                    if (part.Kind == PreOrderComposite)
+                        composites += part.Count;
+                    if (part.Kind == PreOrderGroup)
+                        groups += part.Count;
+                }
+                if ((settings.orderComposite && composites != 0) || (settings.orderGroup && groups != 0))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
