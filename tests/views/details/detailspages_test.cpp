@@ -1321,22 +1321,22 @@ struct OperationLog : EventSink {
         const auto one = [&](const char* op, const ObjectEvent* e) {
             calls << QStringLiteral("%1 %2").arg(QLatin1String(op), e->GetID().Text());
         };
-        if (auto* e = dynamic_cast<RemoveItemEvent*>(event))
-            one("DeleteSubject", e);
-        else if (auto* e = dynamic_cast<ItemRemoveFolderEvent*>(event))
-            pair("RemoveSubjectFromFolder", e);
-        else if (auto* e = dynamic_cast<ItemRemoveRelationshipEvent*>(event))
-            pair("RemoveSubjectRelationship", e);
-        else if (auto* e = dynamic_cast<FamilyItemsEvent*>(event))
-            one("FamilyMembers", e);
-        else if (auto* e = dynamic_cast<RemoveFamilyEvent*>(event))
-            one("DeleteFamily", e);
-        else if (auto* e = dynamic_cast<FamilyRemoveFolderEvent*>(event))
-            pair("RemoveFamilyFromFolder", e);
-        else if (auto* e = dynamic_cast<RemoveFolderEvent*>(event))
-            one("DeleteFolder", e);
-        else if (auto* e = dynamic_cast<MoveFolderEvent*>(event))
-            calls << QStringLiteral("MoveFolder %1").arg(e->GetID().Text());
+        if (auto* e1 = dynamic_cast<RemoveItemEvent*>(event))
+            one("DeleteSubject", e1);
+        else if (auto* e2 = dynamic_cast<ItemRemoveFolderEvent*>(event))
+            pair("RemoveSubjectFromFolder", e2);
+        else if (auto* e3 = dynamic_cast<ItemRemoveRelationshipEvent*>(event))
+            pair("RemoveSubjectRelationship", e3);
+        else if (auto* e4 = dynamic_cast<FamilyItemsEvent*>(event))
+            one("FamilyMembers", e4);
+        else if (auto* e5 = dynamic_cast<RemoveFamilyEvent*>(event))
+            one("DeleteFamily", e5);
+        else if (auto* e6 = dynamic_cast<FamilyRemoveFolderEvent*>(event))
+            pair("RemoveFamilyFromFolder", e6);
+        else if (auto* e7 = dynamic_cast<RemoveFolderEvent*>(event))
+            one("DeleteFolder", e7);
+        else if (auto* e8 = dynamic_cast<MoveFolderEvent*>(event))
+            calls << QStringLiteral("MoveFolder %1").arg(e8->GetID().Text());
     }
     QStringList calls;
 };
