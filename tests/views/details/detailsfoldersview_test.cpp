@@ -177,8 +177,9 @@ TEST_F(DetailsFoldersViewTest, ADeletedFoldersSubfoldersStayInTheTreeAtTheTop)
     ASSERT_GE(row, 0);
     EXPECT_EQ(folders->FindRow(room), -1);
     const int col = folders->ColumnOf(QStringLiteral("\tfolder"));
-    if (col >= 0)
+    if (col >= 0) {
         EXPECT_TRUE(folders->Grid()->GetItemText(row, col).isEmpty()) << "its folder cell no longer names Room";
+    }
     tree.reset();
     tree = std::make_unique<CDetailsFoldersView>(DocumentPtr(&doc), owner.get());
     EXPECT_EQ(tree->ItemOfFolder(desk)->parent(), tree->FoldersItem()) << "as a tree built afresh shows it";

@@ -1321,22 +1321,36 @@ struct OperationLog : EventSink {
         const auto one = [&](const char* op, const ObjectEvent* e) {
             calls << QStringLiteral("%1 %2").arg(QLatin1String(op), e->GetID().Text());
         };
-        if (auto* e = dynamic_cast<RemoveItemEvent*>(event))
-            one("DeleteSubject", e);
-        else if (auto* e = dynamic_cast<ItemRemoveFolderEvent*>(event))
-            pair("RemoveSubjectFromFolder", e);
-        else if (auto* e = dynamic_cast<ItemRemoveRelationshipEvent*>(event))
-            pair("RemoveSubjectRelationship", e);
-        else if (auto* e = dynamic_cast<FamilyItemsEvent*>(event))
-            one("FamilyMembers", e);
-        else if (auto* e = dynamic_cast<RemoveFamilyEvent*>(event))
-            one("DeleteFamily", e);
-        else if (auto* e = dynamic_cast<FamilyRemoveFolderEvent*>(event))
-            pair("RemoveFamilyFromFolder", e);
-        else if (auto* e = dynamic_cast<RemoveFolderEvent*>(event))
-            one("DeleteFolder", e);
-        else if (auto* e = dynamic_cast<MoveFolderEvent*>(event))
-            calls << QStringLiteral("MoveFolder %1").arg(e->GetID().Text());
+        if (auto* removed = dynamic_cast<RemoveItemEvent*>(event)) {
+            one("DeleteSubject", removed);
+            return;
+        }
+        if (auto* left = dynamic_cast<ItemRemoveFolderEvent*>(event)) {
+            pair("RemoveSubjectFromFolder", left);
+            return;
+        }
+        if (auto* unrelated = dynamic_cast<ItemRemoveRelationshipEvent*>(event)) {
+            pair("RemoveSubjectRelationship", unrelated);
+            return;
+        }
+        if (auto* members = dynamic_cast<FamilyItemsEvent*>(event)) {
+            one("FamilyMembers", members);
+            return;
+        }
+        if (auto* family = dynamic_cast<RemoveFamilyEvent*>(event)) {
+            one("DeleteFamily", family);
+            return;
+        }
+        if (auto* out = dynamic_cast<FamilyRemoveFolderEvent*>(event)) {
+            pair("RemoveFamilyFromFolder", out);
+            return;
+        }
+        if (auto* folder = dynamic_cast<RemoveFolderEvent*>(event)) {
+            one("DeleteFolder", folder);
+            return;
+        }
+        if (auto* moved = dynamic_cast<MoveFolderEvent*>(event))
+            calls << QStringLiteral("MoveFolder %1").arg(moved->GetID().Text());
     }
     QStringList calls;
 };
@@ -1368,8 +1382,8 @@ TEST_F(DetailsPagesTest, DeleteOnEachPageAndListModeReachesExactlyItsDocumentOpe
             {"folders, all", [this] { view->ShowAll(); }, 2, office, {"DeleteFolder " + T(office)}},
             {"folders, without folder", [this] { view->ShowWithoutFolder(); }, 2, school,
              {"MoveFolder " + T(room), "DeleteFolder " + T(school)}},
+            // The folders page keeps its list when a family is chosen, so it has no one-family mode.
             {"folders, in a folder", [this] { view->ShowFolder(school); }, 2, room, {}},
-            {"folders, one family", [this] { view->ShowSingle(fam); }, 2, room, {}},
         };
     };
     const std::size_t count = cases().size();
