@@ -405,14 +405,18 @@ QMenu* LoadMenuResource(UINT id)
                        QStringLiteral("Create subjects for images that are not matched"));
                 Prompt(Command(subjects, ID_DETAILS_SUBJECTS_CHANGE_CASE, QStringLiteral("Change field &case ...")),
                        QStringLiteral("Change case of a field for all subjects\nChange case"));
+                Prompt(Command(subjects, ID_DETAILS_SUBJECTS_POPULATE, QStringLiteral("&Populate field ...")),
+                       QStringLiteral("Populate a field with a unique number/text for all subjects\nPopulate Field"));
                 QMenu* families = Popup(container, QStringLiteral("F&amilies"));
                 Prompt(Command(families, ID_DETAILS_SET_RESPONSIBLE, QStringLiteral("Set &responsible for family\tCtrl+M")),
                        QStringLiteral("Set the subject as 'responsible' for this family"));
                 Command(families, ID_DETAILS_FAMILIES_FOR_UNMATCHED, QStringLiteral("Create for &unmatched images ..."));
                 Command(families, ID_DETAILS_FAMILIES_CHANGE_CASE, QStringLiteral("Change field &case ..."));
+                Command(families, ID_DETAILS_FAMILIES_POPULATE, QStringLiteral("&Populate field ..."));
                 QMenu* folders = Popup(container, QStringLiteral("F&olders"));
                 Command(folders, ID_DETAILS_FOLDERS_FOR_UNMATCHED, QStringLiteral("Create for &unmatched images ..."));
                 Command(folders, ID_DETAILS_FOLDERS_CHANGE_CASE, QStringLiteral("Change field &case ..."));
+                Command(folders, ID_DETAILS_FOLDERS_POPULATE, QStringLiteral("&Populate field ..."));
                 AddDetailsOrdersMenu(Popup(container, QStringLiteral("Or&ders")));
             }
             if (m.id == 511) {

@@ -23,6 +23,8 @@
 #include "views/details/detailsdatacolumnsdlg.h"
 #include "views/details/detailschangecasedlg.h"
 #include "document/changefieldscase.h"
+#include "document/populatefields.h"
+#include "views/details/detailspopulatedlg.h"
 #include "views/import/detailsfromimagesmanager.h"
 #include "views/import/detailsfromimagessetupdlg.h"
 #include "views/graphicdlg.h"
@@ -1407,6 +1409,36 @@ void CDetailsDataPage::ChangeCase()
         ChangeFolderFieldsCase(*m_document, ids);
 }
 
+UINT CDetailsDataPage::PopulateCommand() const
+{
+    return m_kind == OT_SUBJECT  ? DetailsCmd::SubjectsPopulate
+           : m_kind == OT_FAMILY ? DetailsCmd::FamiliesPopulate
+                                 : DetailsCmd::FoldersPopulate;
+}
+
+void CDetailsDataPage::Populate()
+{
+    if (!m_document || !m_document->IsOpen() || m_document->IsReadOnly())
+        return;
+    CDetailsPopulateDlg dialog(m_document, m_kind, m_folderKey, m_grid);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    CWaitCursor wait;
+    const PopulateFieldOptions options = GetPopulateFieldOptions(m_kind);
+    const CObjectIDList ids = ObjectsInScope(options.selectedOnly, options.folderOnly, dialog.FolderId());
+    // A random value that cannot be made unique ends the run with a message.
+    try {
+        if (m_kind == OT_SUBJECT)
+            PopulateItemFields(*m_document, ids);
+        else if (m_kind == OT_FAMILY)
+            PopulateFamilyFields(*m_document, ids);
+        else
+            PopulateFolderFields(*m_document, ids);
+    } catch (const std::exception& e) {
+        ReportStdException(e);
+    }
+}
+
 bool CDetailsDataPage::OnCmdMsg(UINT id)
 {
     if (!m_grid)
@@ -1424,6 +1456,12 @@ bool CDetailsDataPage::OnCmdMsg(UINT id)
         if (!writable)
             return false;
         ChangeCase();
+        return true;
+    }
+    if (id == PopulateCommand()) {
+        if (!writable)
+            return false;
+        Populate();
         return true;
     }
     switch (id) {
@@ -1522,7 +1560,7 @@ bool CDetailsDataPage::OnUpdateCommand(UINT id, QAction* action)
         action->setEnabled(writable);
         return true;
     }
-    if (id == ChangeCaseCommand()) {
+    if (id == ChangeCaseCommand() || id == PopulateCommand()) {
         action->setEnabled(writable);
         return true;
     }

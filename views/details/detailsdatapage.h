@@ -155,6 +155,10 @@ public:
     // of the selected objects, those of the dialog's folder, or all of them, in the page's order.
     void ChangeCase();
     UINT ChangeCaseCommand() const;
+    // Populate field (35449, 35450, 35451): after the populate dialog's OK, the chosen field of the
+    // objects in its scope, in the page's order, filled by the document's populate operation.
+    void Populate();
+    UINT PopulateCommand() const;
     // The objects a command over many works on, by its scope, ordered by the page's sort columns.
     CObjectIDList ObjectsInScope(bool selectedOnly, bool folderOnly, const CObjectID& folder) const;
     // The grid's current sort columns (at most four) as the keys of a sort definition.
