@@ -2,6 +2,7 @@
 // membership pictures, the new-entry row, what Delete does in each mode, and edits in the grid
 // that reach the document and survive saving and reopening.
 #include "views/details/detailschangecasedlg.h"
+#include "views/details/detailspopulatedlg.h"
 #include "views/folderselectdlg.h"
 #include <QTreeWidget>
 #include "views/details/detailscommands.h"
@@ -12,6 +13,7 @@
 #include "views/details/detailsdragdata.h"
 
 #include "document/changefieldscase.h"
+#include "document/populatefields.h"
 #include "document/documentevents.h"
 #include "document/fieldtexts.h"
 #include "views/controls/menulist.h"
@@ -50,6 +52,7 @@
 #include <functional>
 #include <vector>
 #include <QSet>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <gtest/gtest.h>
 
@@ -797,6 +800,240 @@ TEST_F(DetailsPagesTest, ChangeCaseRewritesTheChosenFieldOfTheObjectsInScope)
     EXPECT_EQ(doc.GetFolderName(desk), QStringLiteral("Desk")) << "one level only";
     EXPECT_EQ(doc.GetFolderName(school), QStringLiteral("School"));
     doc.Unadvise(&sink);
+}
+
+// The populate dialog: its field list per kind, the enabling rules by field type and choice, the
+// length limits from the field and the number of objects, and the scopes kept apart.
+TEST_F(DetailsPagesTest, ThePopulateDialogOffersOnlyWhatTheFieldCanHold)
+{
+    CDetailsFields subjects = doc.GetItemDetailFields();
+    subjects.Add(Named("D", "Born", DFT_DATE));
+    doc.SetItemDetailFields(subjects);
+    PopulateFieldOptions stored;
+    stored.field = QStringLiteral("GONE");
+    SetPopulateFieldOptions(OT_SUBJECT, stored);
+    for (int i = 0; i < 96; ++i)
+        doc.CreateSubject(CObjectID(), QString(), Last("X"), QStringLiteral("K%1").arg(i));
+    CDetailsPopulateDlg dlg(DocumentPtr(&doc), OT_SUBJECT, room, nullptr);
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Populate subject field"));
+    QStringList entries;
+    for (const auto& item : dlg.FieldChooser()->Items())
+        entries << item.label;
+    EXPECT_EQ(entries, (QStringList{"[undefined]", "[label]", "[comment]", "Lastname", "Count", "Born"}));
+    EXPECT_EQ(dlg.FieldChooser()->SelectedText(), QStringLiteral("[undefined]")) << "a stored field that is gone";
+    EXPECT_FALSE(dlg.OkButton()->isEnabled());
+    EXPECT_EQ(dlg.FolderText()->text(), QStringLiteral("Room"));
+    const auto choose = [&](int value) {
+        dlg.FieldChooser()->SetIntValue(value);
+        emit dlg.FieldChooser()->ItemChosen();
+    };
+    // Date: nothing but the fixed text button can be chosen, and OK stays off.
+    choose(5);
+    EXPECT_EQ(dlg.TypeText()->text(), QStringLiteral("date"));
+    dlg.TypeButton(0)->click();
+    EXPECT_FALSE(dlg.TypeButton(0)->isEnabled());
+    EXPECT_FALSE(dlg.TypeButton(1)->isEnabled());
+    EXPECT_TRUE(dlg.TypeButton(2)->isEnabled());
+    EXPECT_FALSE(dlg.StartEdit()->isEnabled());
+    EXPECT_FALSE(dlg.OverwriteBox()->isEnabled());
+    EXPECT_FALSE(dlg.OkButton()->isEnabled());
+    // Integer: random values are numbers only, a fixed text cannot be confirmed, the length is at most 9.
+    choose(4);
+    EXPECT_EQ(dlg.TypeText()->text(), QStringLiteral("integer no."));
+    dlg.RandomButton(0)->setChecked(true);
+    dlg.TypeButton(1)->click();
+    EXPECT_TRUE(dlg.RandomButton(2)->isChecked());
+    EXPECT_FALSE(dlg.RandomButton(0)->isEnabled());
+    EXPECT_TRUE(dlg.RandomButton(2)->isEnabled());
+    EXPECT_FALSE(dlg.MixedCaseBox()->isEnabled());
+    EXPECT_TRUE(dlg.LengthEdit()->isEnabled());
+    EXPECT_TRUE(dlg.OkButton()->isEnabled());
+    EXPECT_EQ(dlg.MaximumLength(), 9);
+    dlg.TypeButton(2)->click();
+    EXPECT_TRUE(dlg.FixedEdit()->isEnabled());
+    EXPECT_FALSE(dlg.OkButton()->isEnabled());
+    dlg.TypeButton(0)->click();
+    EXPECT_TRUE(dlg.StartEdit()->isEnabled());
+    EXPECT_FALSE(dlg.LeadingZerosBox()->isEnabled()) << "zeros pad texts only";
+    EXPECT_FALSE(dlg.LengthEdit()->isEnabled());
+    // Text: 100 subjects with letters and numbers in mixed case need at least 3 characters.
+    choose(3);
+    EXPECT_EQ(dlg.MaximumLength(), 32);
+    dlg.TypeButton(1)->click();
+    dlg.RandomButton(0)->click();
+    dlg.MixedCaseBox()->setChecked(true);
+    EXPECT_TRUE(dlg.MixedCaseBox()->isEnabled());
+    EXPECT_EQ(dlg.MinimumLength(), 3);
+    dlg.RandomButton(2)->click();
+    EXPECT_FALSE(dlg.MixedCaseBox()->isEnabled());
+    dlg.RandomButton(0)->click();
+    dlg.LengthEdit()->setText(QStringLiteral("2"));
+    {
+        MessageLog log;
+        dlg.accept();
+        EXPECT_EQ(log.Texts(), QStringList{QStringLiteral("Please enter an integer between 3 and 32.")});
+    }
+    EXPECT_EQ(dlg.result(), 0) << "the dialog stays open";
+    EXPECT_EQ(GetPopulateFieldOptions(OT_SUBJECT).field, QStringLiteral("GONE"));
+    dlg.FolderOnlyBox()->setChecked(false);
+    dlg.SelectedOnlyBox()->click();
+    dlg.FolderOnlyBox()->click();
+    EXPECT_FALSE(dlg.SelectedOnlyBox()->isChecked()) << "the scopes exclude each other";
+    dlg.SelectedOnlyBox()->click();
+    EXPECT_FALSE(dlg.FolderOnlyBox()->isChecked());
+    dlg.LengthEdit()->setText(QStringLiteral("3"));
+    dlg.PrefixEdit()->setText(QStringLiteral("P"));
+    dlg.accept();
+    EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
+    const PopulateFieldOptions chosen = GetPopulateFieldOptions(OT_SUBJECT);
+    EXPECT_EQ(chosen.field, QStringLiteral("LASTNAME"));
+    EXPECT_EQ(chosen.type, 1);
+    EXPECT_EQ(chosen.random, 0);
+    EXPECT_TRUE(chosen.mixedCase);
+    EXPECT_EQ(chosen.length, 3);
+    EXPECT_EQ(chosen.prefix, QStringLiteral("P"));
+    EXPECT_TRUE(chosen.selectedOnly);
+    EXPECT_FALSE(chosen.folderOnly);
+
+    // 50 families, letters only in one case: at least 4 characters.
+    for (int i = 0; i < 48; ++i)
+        doc.CreateFamily(CObjectID(), CObjectID(), QStringLiteral("F%1").arg(i), CDetailsValues(), QString());
+    SetPopulateFieldOptions(OT_FAMILY, PopulateFieldOptions());
+    CDetailsPopulateDlg families(DocumentPtr(&doc), OT_FAMILY, CObjectID(), nullptr);
+    EXPECT_EQ(families.windowTitle(), QStringLiteral("Populate family field"));
+    EXPECT_EQ(families.FieldChooser()->Items().size(), 3u) << "[undefined], [comment], City";
+    EXPECT_EQ(families.FolderText()->text(), QStringLiteral("[none]"));
+    families.FieldChooser()->SetIntValue(2);
+    emit families.FieldChooser()->ItemChosen();
+    families.TypeButton(1)->click();
+    families.RandomButton(1)->click();
+    EXPECT_EQ(families.MinimumLength(), 4);
+    CDetailsPopulateDlg folders(DocumentPtr(&doc), OT_FOLDER, CObjectID(), nullptr);
+    EXPECT_EQ(folders.FieldChooser()->Items()[1].label, QStringLiteral("[tag]"));
+    EXPECT_EQ(PopulateSectionName(OT_FOLDER), QStringLiteral("Details Populate Folders"));
+    EXPECT_EQ(PopulateSectionName(OT_FAMILY), QStringLiteral("Details Populate Families"));
+}
+
+// Populate field from each page's command: the dialog's choice over the selection in the page's
+// order, the dialog's folder or every object; only changed values are written, between the
+// kind's begin and end events, and they survive saving and reopening.
+TEST_F(DetailsPagesTest, PopulateFillsTheChosenFieldOfTheObjectsInScope)
+{
+    view->ShowAll();
+    struct Counter : EventSink {
+        int begins = 0, ends = 0;
+        void OnEvent(EventSource*, Event* event) override
+        {
+            begins += dynamic_cast<ItemMultipleBeginEvent*>(event) != nullptr ||
+                      dynamic_cast<FamilyMultipleBeginEvent*>(event) != nullptr ||
+                      dynamic_cast<FolderMultipleBeginEvent*>(event) != nullptr;
+            ends += dynamic_cast<ItemMultipleEndEvent*>(event) != nullptr ||
+                    dynamic_cast<FamilyMultipleEndEvent*>(event) != nullptr ||
+                    dynamic_cast<FolderMultipleEndEvent*>(event) != nullptr;
+        }
+    } sink;
+    doc.Advise(&sink);
+    // Sets the dialog's controls; the field by its place in the list.
+    const auto fill = [](int field, std::function<void(CDetailsPopulateDlg*)> more) {
+        return [=](QDialog* dialog) {
+            auto* dlg = dynamic_cast<CDetailsPopulateDlg*>(dialog);
+            ASSERT_TRUE(dlg);
+            dlg->FieldChooser()->SetIntValue(field);
+            emit dlg->FieldChooser()->ItemChosen();
+            dlg->SelectedOnlyBox()->setChecked(false);
+            dlg->FolderOnlyBox()->setChecked(false);
+            dlg->OverwriteBox()->setChecked(false);
+            more(dlg);
+            dlg->accept();
+        };
+    };
+    const auto count = [&](const CObjectID& subject) { return VariantToText(doc.GetSubjectDetail(subject, CObjectID("N"))); };
+    QAction action(nullptr);
+    ASSERT_TRUE(itemsPage->OnUpdateCommand(DetailsCmd::SubjectsPopulate, &action));
+    EXPECT_TRUE(action.isEnabled());
+    // Sequential numbers into the integer field, the selection only, in the page's order.
+    doc.SetSubjectDetail(bob, CObjectID("N"), Variant(LONG(11)));
+    itemsPage->Grid()->SortByColumn(itemsPage->ColumnOf(QStringLiteral("L")), false);
+    Select(itemsPage, {ann, cy, dee});
+    {
+        ModalAnswer answer(QString(), fill(4, [](CDetailsPopulateDlg* dlg) {
+            dlg->TypeButton(0)->click();
+            dlg->StartEdit()->setText(QStringLiteral("10"));
+            dlg->SelectedOnlyBox()->setChecked(true);
+        }));
+        ASSERT_TRUE(view->OnCmdMsg(DetailsCmd::SubjectsPopulate));
+        EXPECT_EQ(answer.Answered(), 1);
+    }
+    EXPECT_EQ(count(dee), QStringLiteral("10")) << "Dee sorts first, descending";
+    EXPECT_EQ(count(cy), QStringLiteral("11"));
+    EXPECT_EQ(count(ann), QStringLiteral("12"));
+    EXPECT_EQ(count(bob), QStringLiteral("11")) << "not selected: outside the run, not counted as used";
+    EXPECT_EQ(doc.GetSubjectDetail(ann, CObjectID("N")).vt, VT_I4);
+    EXPECT_EQ(sink.begins, 1);
+    EXPECT_EQ(sink.ends, 1);
+    // A fixed text with a field reference into every subject's label.
+    {
+        ModalAnswer answer(QString(), fill(1, [](CDetailsPopulateDlg* dlg) {
+            dlg->TypeButton(2)->click();
+            dlg->FixedEdit()->setText(QStringLiteral("@<Lastname>-pupil"));
+        }));
+        ASSERT_TRUE(view->OnCmdMsg(DetailsCmd::SubjectsPopulate));
+    }
+    EXPECT_EQ(doc.GetSubjectName(ann), QStringLiteral("Ann-pupil"));
+    EXPECT_EQ(doc.GetSubjectName(dee), QStringLiteral("Dee-pupil"));
+    EXPECT_EQ(itemsPage->Grid()->GetItemText(itemsPage->FindRow(bob), itemsPage->ColumnOf(QStringLiteral("N"))),
+              QStringLiteral("11"));
+    // A family's comment in the default pre-order set; existing values are kept unless overwritten.
+    doc.SetPreOrderComment(CTypedObjectID(OT_FAMILY, loose), QStringLiteral("keep"), CObjectID());
+    {
+        ModalAnswer answer(QString(), fill(1, [](CDetailsPopulateDlg* dlg) {
+            dlg->TypeButton(0)->click();
+            dlg->StartEdit()->setText(QStringLiteral("1"));
+            dlg->LeadingZerosBox()->setChecked(true);
+            dlg->LengthEdit()->setText(QStringLiteral("3"));
+            dlg->PrefixEdit()->setText(QStringLiteral("F-"));
+        }));
+        ASSERT_TRUE(view->OnCmdMsg(DetailsCmd::FamiliesPopulate));
+    }
+    EXPECT_EQ(doc.GetPreOrderComment(CTypedObjectID(OT_FAMILY, fam), CObjectID()), QStringLiteral("F-001"));
+    EXPECT_EQ(doc.GetPreOrderComment(CTypedObjectID(OT_FAMILY, loose), CObjectID()), QStringLiteral("keep"));
+    // Folders: the child folders of the dialog's folder get one random tag each.
+    doc.SetFolderTags(room, TextSet{QStringLiteral("a"), QStringLiteral("b")});
+    view->ShowFolder(school);
+    {
+        ModalAnswer answer(QString(), [&](QDialog* dialog) {
+            auto* dlg = dynamic_cast<CDetailsPopulateDlg*>(dialog);
+            ASSERT_TRUE(dlg);
+            EXPECT_EQ(dlg->FolderId(), school) << "the listed folder";
+            fill(1, [](CDetailsPopulateDlg* d) {
+                d->TypeButton(1)->click();
+                d->RandomButton(2)->click();
+                d->LengthEdit()->setText(QStringLiteral("5"));
+                d->PrefixEdit()->setText(QStringLiteral("T"));
+                d->OverwriteBox()->setChecked(true);
+                d->FolderOnlyBox()->setChecked(true);
+            })(dialog);
+        });
+        ASSERT_TRUE(view->OnCmdMsg(DetailsCmd::FoldersPopulate));
+    }
+    const TextSet tags = doc.GetFolderTags(room);
+    ASSERT_EQ(tags.size(), 1u) << "all tags replaced by the one value";
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^T[1-9][0-9]{4}$")).match(*tags.begin()).hasMatch())
+        << tags.begin()->toStdString();
+    EXPECT_TRUE(doc.GetFolderTags(desk).empty()) << "one level only";
+    EXPECT_TRUE(doc.GetFolderTags(school).empty());
+    EXPECT_EQ(sink.begins, 4);
+    EXPECT_EQ(sink.ends, 4);
+    doc.Unadvise(&sink);
+    const QString tag = *tags.begin();
+    view.reset();
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+    EXPECT_EQ(VariantToText(doc.GetSubjectDetail(dee, CObjectID("N"))), QStringLiteral("10"));
+    EXPECT_EQ(doc.GetSubjectName(cy), QStringLiteral("Cy-pupil"));
+    EXPECT_EQ(doc.GetPreOrderComment(CTypedObjectID(OT_FAMILY, fam), CObjectID()), QStringLiteral("F-001"));
+    EXPECT_EQ(doc.GetFolderTags(room), TextSet{tag});
 }
 
 TEST_F(DetailsPagesTest, DuplicateCopiesTheDetailsAndWithImagesTheImages)
