@@ -5,6 +5,7 @@
 
 #include "core/myexception.h"
 #include "document/fieldtexts.h"
+#include "platform/registry/profile.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -197,4 +198,48 @@ TEST(PopulateFields, HeldValuesAreNotDrawnAgainAndAnExhaustedAlphabetEndsTheRun)
     EXPECT_EQ(values.size(), 1);
     // Ten objects, nine possible values.
     EXPECT_THROW(GeneratePopulateValues(options, FieldOf(DFT_TEXT), Ids(10), {}, nullptr), CMyException);
+}
+
+TEST(PopulateFields, OptionsKeepTheirKindsSectionAndReadOutOfRangeChoicesAsTheFirst)
+{
+    PopulateFieldOptions families;
+    families.field = QStringLiteral("{Comment}");
+    families.type = 1;
+    families.random = 2;
+    families.leadingZeros = false;
+    families.mixedCase = true;
+    families.startNumber = -3;
+    families.length = 5;
+    families.prefix = QStringLiteral("F-");
+    families.fixed = QStringLiteral("@name");
+    families.overwrite = true;
+    families.selectedOnly = true;
+    SetPopulateFieldOptions(OT_FAMILY, families);
+    SetPopulateFieldOptions(OT_SUBJECT, PopulateFieldOptions());
+    SetPopulateFieldOptions(OT_FOLDER, PopulateFieldOptions());
+    SavePopulateFieldOptions();
+    WriteProfileInt(QStringLiteral("Details Populate"), QStringLiteral("Type"), 3);
+    WriteProfileInt(QStringLiteral("Details Populate"), QStringLiteral("Random"), 7);
+    SetPopulateFieldOptions(OT_FAMILY, PopulateFieldOptions());
+    LoadPopulateFieldOptions();
+    const PopulateFieldOptions read = GetPopulateFieldOptions(OT_FAMILY);
+    EXPECT_EQ(read.field, families.field);
+    EXPECT_EQ(read.type, 1);
+    EXPECT_EQ(read.random, 2);
+    EXPECT_FALSE(read.leadingZeros);
+    EXPECT_TRUE(read.mixedCase);
+    EXPECT_EQ(read.startNumber, -3);
+    EXPECT_EQ(read.length, 5);
+    EXPECT_EQ(read.prefix, families.prefix);
+    EXPECT_EQ(read.fixed, families.fixed);
+    EXPECT_TRUE(read.overwrite);
+    EXPECT_FALSE(read.folderOnly);
+    EXPECT_TRUE(read.selectedOnly);
+    EXPECT_EQ(GetProfileInt(QStringLiteral("Details Populate Families"), QStringLiteral("Length"), 0), 5);
+    const PopulateFieldOptions subjects = GetPopulateFieldOptions(OT_SUBJECT);
+    EXPECT_EQ(subjects.type, 0);
+    EXPECT_EQ(subjects.random, 0);
+    EXPECT_EQ(subjects.length, 8);
+    EXPECT_TRUE(subjects.leadingZeros);
+    EXPECT_EQ(PopulateSectionName(7), QString());
 }
