@@ -289,22 +289,25 @@ int CDetailsPopulateDlg::MinimumLength() const
 
 void CDetailsPopulateDlg::accept()
 {
-    int start = 0;
-    int length = 0;
-    if (!ReadInteger(m_start, &start)) {
+    PopulateFieldOptions options = GetPopulateFieldOptions(m_kind);
+    // A disabled edit is not used by this run and cannot be mended by the user: it keeps its
+    // value, or the stored one when it holds none, without a check.
+    int start = options.startNumber;
+    if (!ReadInteger(m_start, &start) && m_start->isEnabled()) {
         AfxMessageBox(QStringLiteral("Please enter an integer."), MB_ICONEXCLAMATION);
         m_start->setFocus();
         return;
     }
+    int length = options.length;
+    const bool lengthRead = ReadInteger(m_length, &length);
     const int minimum = MinimumLength();
     const int maximum = MaximumLength();
-    if (!ReadInteger(m_length, &length) || length < minimum || length > maximum) {
+    if (m_length->isEnabled() && (!lengthRead || length < minimum || length > maximum)) {
         AfxMessageBox(QStringLiteral("Please enter an integer between %1 and %2.").arg(minimum).arg(maximum),
                       MB_ICONEXCLAMATION);
         m_length->setFocus();
         return;
     }
-    PopulateFieldOptions options = GetPopulateFieldOptions(m_kind);
     const int v = m_chooser->HasSelection() ? m_chooser->GetIntValue() : 0;
     options.field = v >= 1 && v <= m_entries.size() ? m_entries[v - 1].key : QString();
     options.type = CheckedType();

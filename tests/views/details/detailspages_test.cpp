@@ -908,6 +908,18 @@ TEST_F(DetailsPagesTest, ThePopulateDialogOffersOnlyWhatTheFieldCanHold)
     families.TypeButton(1)->click();
     families.RandomButton(1)->click();
     EXPECT_EQ(families.MinimumLength(), 4);
+    // A length the disabled edit holds is not checked: a fixed text needs none.
+    families.TypeButton(2)->click();
+    families.LengthEdit()->setText(QStringLiteral("40"));
+    EXPECT_FALSE(families.LengthEdit()->isEnabled());
+    {
+        MessageLog log;
+        families.accept();
+        EXPECT_TRUE(log.Texts().isEmpty());
+    }
+    EXPECT_EQ(families.result(), int(QDialog::Accepted));
+    EXPECT_EQ(GetPopulateFieldOptions(OT_FAMILY).field, QStringLiteral("CITY"));
+    EXPECT_EQ(GetPopulateFieldOptions(OT_FAMILY).type, 2);
     CDetailsPopulateDlg folders(DocumentPtr(&doc), OT_FOLDER, CObjectID(), nullptr);
     EXPECT_EQ(folders.FieldChooser()->Items()[1].label, QStringLiteral("[tag]"));
     EXPECT_EQ(PopulateSectionName(OT_FOLDER), QStringLiteral("Details Populate Folders"));
