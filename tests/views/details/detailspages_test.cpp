@@ -1223,6 +1223,36 @@ TEST_F(DetailsPagesTest, ExportWritesEveryObjectOfTheKindToTheChosenFile)
     EXPECT_EQ(GetDetailsExportOptions(OT_FOLDER).path, folder + QLatin1Char('/'));
 }
 
+// The order columns list the default set and every pre-order set, joined by "|"; the key and
+// the creation stamp come from the object.
+TEST_F(DetailsPagesTest, ExportedOrderColumnsListEverySetAndTheStampIsTheObjectsOwn)
+{
+    const CObjectID autumn = doc.AddPreOrderSet(QStringLiteral("Autumn"));
+    const CObjectID spring = doc.AddPreOrderSet(QStringLiteral("Spring"));
+    DetailsExportOptions options;
+    options.delimiter = ';';
+    options.columns = {{QStringLiteral("{name}"), QString(), 0}, {QStringLiteral("{order:set}"), QString(), 0},
+                       {QStringLiteral("{order:code}"), QString(), 0}, {QStringLiteral("{order:cost}"), QString(), 0},
+                       {QStringLiteral("{key}"), QString(), 0}, {QStringLiteral("{created-by}"), QString(), 0},
+                       {QStringLiteral("{label}"), QString(), 0}};
+    SetDetailsExportOptions(OT_FOLDER, options);
+    const QString file = testenv::NewFolder(QStringLiteral("details-export-orders")) + QStringLiteral("/folders.txt");
+    {
+        ModalAnswer answer(file);
+        ASSERT_TRUE(view->OnCmdMsg(DetailsCmd::FoldersExport));
+    }
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLocal8Bit(f.readAll()).split(QStringLiteral("\r\n"));
+    const CreationInfo stamp = doc.GetFolder(desk).creation;
+    const QString expected = QStringLiteral("Desk;%1|%2|%3;||;||;%4;%5;")
+                                 .arg(doc.GetPreOrderSetName(CObjectID()), doc.GetPreOrderSetName(autumn),
+                                      doc.GetPreOrderSetName(spring), doc.GetObjectKey(CTypedObjectID(OT_FOLDER, desk)),
+                                      stamp.IsNull() ? QString() : stamp.creator);
+    EXPECT_TRUE(lines.contains(expected)) << expected.toStdString() << " in " << lines.join('|').toStdString();
+    EXPECT_EQ(doc.GetPreOrderSetName(autumn), QStringLiteral("Autumn"));
+}
+
 TEST_F(DetailsPagesTest, DuplicateCopiesTheDetailsAndWithImagesTheImages)
 {
     const CObjectID picture = AddPicture(doc, 1);
