@@ -414,17 +414,25 @@ QMenu* LoadMenuResource(UINT id)
                 Prompt(Command(subjects, ID_DETAILS_DOUBLE_ENTRY, QStringLiteral("&Double entry mode")),
                        QStringLiteral("Double entry mode to re-enter and verify details\nDouble Entry"))
                     ->setCheckable(true);
+                Prompt(Command(subjects, ID_DETAILS_SUBJECTS_EXPORT, QStringLiteral("&Export text file ...")),
+                       QStringLiteral("Export subjects to a text file\nExport Subjects"));
                 Prompt(Command(subjects, ID_DETAILS_SUBJECTS_FOR_UNMATCHED, QStringLiteral("Create for &unmatched images ...")),
                        QStringLiteral("Create subjects for images that are not matched"));
+                Prompt(Command(subjects, ID_DETAILS_SUBJECTS_POPULATE, QStringLiteral("&Populate field ...")),
+                       QStringLiteral("Populate a field with a unique number/text for all subjects\nPopulate Field"));
                 Prompt(Command(subjects, ID_DETAILS_SUBJECTS_CHANGE_CASE, QStringLiteral("Change field &case ...")),
                        QStringLiteral("Change case of a field for all subjects\nChange case"));
                 QMenu* families = Popup(container, QStringLiteral("F&amilies"));
                 Prompt(Command(families, ID_DETAILS_SET_RESPONSIBLE, QStringLiteral("Set &responsible for family\tCtrl+M")),
                        QStringLiteral("Set the subject as 'responsible' for this family"));
+                Command(families, ID_DETAILS_FAMILIES_EXPORT, QStringLiteral("&Export text file ..."));
                 Command(families, ID_DETAILS_FAMILIES_FOR_UNMATCHED, QStringLiteral("Create for &unmatched images ..."));
+                Command(families, ID_DETAILS_FAMILIES_POPULATE, QStringLiteral("&Populate field ..."));
                 Command(families, ID_DETAILS_FAMILIES_CHANGE_CASE, QStringLiteral("Change field &case ..."));
                 QMenu* folders = Popup(container, QStringLiteral("F&olders"));
+                Command(folders, ID_DETAILS_FOLDERS_EXPORT, QStringLiteral("&Export text file ..."));
                 Command(folders, ID_DETAILS_FOLDERS_FOR_UNMATCHED, QStringLiteral("Create for &unmatched images ..."));
+                Command(folders, ID_DETAILS_FOLDERS_POPULATE, QStringLiteral("&Populate field ..."));
                 Command(folders, ID_DETAILS_FOLDERS_CHANGE_CASE, QStringLiteral("Change field &case ..."));
                 AddDetailsOrdersMenu(Popup(container, QStringLiteral("Or&ders")));
             }

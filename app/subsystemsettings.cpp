@@ -8,6 +8,8 @@
 #include "design/designunits.h"
 #include "document/aspectratios.h"
 #include "document/changefieldscase.h"
+#include "document/populatefields.h"
+#include "document/detailsexport.h"
 #include "document/colormanagement.h"
 #include "document/workspaces.h"
 #include "model/imagesexportoptions.h"
@@ -77,6 +79,8 @@ const std::vector<SubsystemSettings>& SubsystemSettingsList()
         {"Image From Disk", &LoadImagesFromDiskSettings, &SaveImagesFromDiskSettings},
         {"Images Import", &LoadImagesImport, &SaveImagesImportSettings},
         {"Image Export", &LoadImagesExportOptions, &SaveImagesExportOptions},
+        {"Details Export", &LoadDetailsExportOptions, &SaveDetailsExportOptions},
+        {"Details Populate", &LoadPopulateFieldOptions, &SavePopulateFieldOptions},
         {"Details Change Case", &LoadChangeCaseOptions, &SaveChangeCaseOptions},
         {"Print", &LoadPrintSettings, &SavePrintSettings},
         {"Index Line", &LoadIndexLineSettings, &SaveIndexLineSettings},

@@ -104,6 +104,7 @@ TEST_F(DetailsFrameTest, ToolBarButtonsFollowTheCommands)
     frame->UpdateToolBar();
     EXPECT_TRUE(bar->Button(34921)->isEnabled()) << "the tree makes root folders of an open job";
     EXPECT_FALSE(bar->Button(34002)->isEnabled()) << "no pane imports subjects";
+    EXPECT_TRUE(bar->Button(34004)->isEnabled()) << "the subjects page exports an open job";
     EXPECT_FALSE(bar->Button(34407)->isEnabled());
 }
 

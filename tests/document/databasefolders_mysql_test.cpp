@@ -360,7 +360,9 @@ TEST_F(DatabaseFolders, DeletingIsOneTransactionAndLeavesNoCacheEntry)
     m_back->DeleteFolder(doomed);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM PreOrders"), 0) << "the pre-order went with its folder";
     m_document->Unadvise(&log);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<RemoveFolderEvent>(), Kind<FolderEvent>()}));
+    // The subfolder's move to the top is told before the folder goes, so that trees keep it.
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<MoveFolderEvent>(), Kind<RemoveFolderEvent>(), Kind<FolderEvent>()}));
+    EXPECT_EQ(log.moves, (std::vector<std::pair<QString, QString>>{{doomed.Text(), QString()}}));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM OrderItems"), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM FolderTags"), 0);
     EXPECT_FALSE(m_back->FolderExists(doomed));

@@ -370,11 +370,15 @@ TEST(FieldTexts, CompareDetailsValues)
 TEST(FieldTexts, TwoDigitYearsTurnAtTheCurrentYearPlusTen)
 {
     const int pivot = QDate::currentDate().year() % 100 + 10;
-    const bool yearFirst = QLocale::system().dateFormat(QLocale::ShortFormat).trimmed().startsWith(QLatin1Char('y'), Qt::CaseInsensitive);
+    // Day and month are both 1, so only the year's place in the user's order matters.
+    const QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
+    const int y = format.indexOf(QLatin1Char('y')), d = format.indexOf(QLatin1Char('d')), m = format.indexOf(QLatin1Char('M'));
+    const int yearPlace = y < 0 || d < 0 || m < 0 ? 2 : int(y > d) + int(y > m);
     const auto yearOf = [&](int twoDigits) {
-        const QString yy = QStringLiteral("%1").arg(twoDigits % 100, 2, 10, QLatin1Char('0'));
+        QStringList parts{QStringLiteral("1"), QStringLiteral("1")};
+        parts.insert(yearPlace, QStringLiteral("%1").arg(twoDigits % 100, 2, 10, QLatin1Char('0')));
         DATE date = 0;
-        EXPECT_TRUE(ParseDateValue(yearFirst ? yy + QStringLiteral("/1/1") : QStringLiteral("1/1/") + yy, &date));
+        EXPECT_TRUE(ParseDateValue(parts.join(QLatin1Char('/')), &date));
         return VariantTimeToDateTime(date, Qt::LocalTime).date().year();
     };
     EXPECT_EQ(yearOf(pivot - 1), 2000 + pivot - 1);

@@ -23,6 +23,13 @@
 #include "views/details/detailsdatacolumnsdlg.h"
 #include "views/details/detailschangecasedlg.h"
 #include "document/changefieldscase.h"
+#include "document/populatefields.h"
+#include "document/detailsexport.h"
+#include "views/details/detailsexportsetupdlg.h"
+#include "views/fileexportopendlg.h"
+#include "platform/ui/userinterface.h"
+#include <QFileInfo>
+#include "views/details/detailspopulatedlg.h"
 #include "views/import/detailsfromimagesmanager.h"
 #include "views/import/detailsfromimagessetupdlg.h"
 #include "views/graphicdlg.h"
@@ -1407,6 +1414,110 @@ void CDetailsDataPage::ChangeCase()
         ChangeFolderFieldsCase(*m_document, ids);
 }
 
+UINT CDetailsDataPage::PopulateCommand() const
+{
+    return m_kind == OT_SUBJECT  ? DetailsCmd::SubjectsPopulate
+           : m_kind == OT_FAMILY ? DetailsCmd::FamiliesPopulate
+                                 : DetailsCmd::FoldersPopulate;
+}
+
+void CDetailsDataPage::Populate()
+{
+    if (!m_document || !m_document->IsOpen() || m_document->IsReadOnly())
+        return;
+    CDetailsPopulateDlg dialog(m_document, m_kind, m_folderKey, m_grid);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    CWaitCursor wait;
+    const PopulateFieldOptions options = GetPopulateFieldOptions(m_kind);
+    const CObjectIDList ids = ObjectsInScope(options.selectedOnly, options.folderOnly, dialog.FolderId());
+    // A random value that cannot be made unique ends the run with a message.
+    try {
+        if (m_kind == OT_SUBJECT)
+            PopulateItemFields(*m_document, ids);
+        else if (m_kind == OT_FAMILY)
+            PopulateFamilyFields(*m_document, ids);
+        else
+            PopulateFolderFields(*m_document, ids);
+    } catch (const std::exception& e) {
+        ReportStdException(e);
+    }
+}
+
+UINT CDetailsDataPage::ExportCommand() const
+{
+    return m_kind == OT_SUBJECT  ? DetailsCmd::SubjectsExport
+           : m_kind == OT_FAMILY ? DetailsCmd::FamiliesExport
+                                 : DetailsCmd::FoldersExport;
+}
+
+namespace {
+
+// The export's Save dialog, whose Setup opens the kind's export setup.
+class CDetailsExportOpenDlg : public CFileExportOpenDlg {
+public:
+    CDetailsExportOpenDlg(const DocumentPtr& document, int kind, const QString& folder, QWidget* parent)
+        : CFileExportOpenDlg(LoadString(658), folder, parent), m_document(document), m_kind(kind)
+    {
+    }
+
+protected:
+    void OnSetup() override
+    {
+        CDetailsExportSetupDlg setup(m_document, m_kind, this);
+        setup.exec();
+    }
+
+private:
+    DocumentPtr m_document;
+    int m_kind;
+};
+
+const StringTableRegistration kExportStrings{
+    {658, "Text file to export details"},
+};
+
+} // namespace
+
+void CDetailsDataPage::Export()
+{
+    if (!m_document || !m_document->IsOpen())
+        return;
+    DetailsExportOptions options = GetDetailsExportOptions(m_kind);
+    CDetailsExportOpenDlg dialog(m_document, m_kind, options.path, m_grid ? m_grid->window() : nullptr);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString path = dialog.ChosenPath();
+    if (path.isEmpty())
+        return;
+    // The setup may have changed the options meanwhile.
+    options = GetDetailsExportOptions(m_kind);
+    options.path = QFileInfo(path).absolutePath() + QLatin1Char('/');
+    SetDetailsExportOptions(m_kind, options);
+    CWaitCursor wait;
+    const std::unique_ptr<WindowLock> lock = GetUserInterface().DisableMainWindow();
+    bool written = false;
+    if (m_kind == OT_SUBJECT) {
+        CItemsSort sort;
+        sort.keys[0].type = CObjectsSort::Subject;
+        sort.keys[0].ascending = true;
+        sort.keys[1].type = CObjectsSort::Folder;
+        sort.keys[1].ascending = true;
+        const CObjectIDList all = m_document->GetSubjects();
+        written = ExportItems(*m_document, path, m_document->SortItems(ObjectIDSet(all.begin(), all.end()), sort, nullptr));
+    } else if (m_kind == OT_FAMILY) {
+        const CObjectIDList all = m_document->GetFamilies();
+        written = ExportFamilies(*m_document, path,
+                                 m_document->SortFamilies(ObjectIDSet(all.begin(), all.end()), CFamiliesSort(), nullptr));
+    } else {
+        const CObjectIDList all = m_document->GetFolders();
+        written = ExportFolders(*m_document, path, m_document->SortFolders(ObjectIDSet(all.begin(), all.end())));
+    }
+    // A file that cannot be written is said so rather than passed over in silence.
+    if (!written)
+        AfxMessageBox(QStringLiteral("The file %1 cannot be written.").arg(path), MB_ICONEXCLAMATION);
+}
+
 bool CDetailsDataPage::OnCmdMsg(UINT id)
 {
     if (!m_grid)
@@ -1424,6 +1535,22 @@ bool CDetailsDataPage::OnCmdMsg(UINT id)
         if (!writable)
             return false;
         ChangeCase();
+        return true;
+    }
+    if (id == PopulateCommand()) {
+        if (!writable)
+            return false;
+        Populate();
+        return true;
+    }
+    if (id == ExportCommand()) {
+        if (!open)
+            return false;
+        try {
+            Export();
+        } catch (const std::exception& e) {
+            ReportStdException(e);
+        }
         return true;
     }
     switch (id) {
@@ -1522,8 +1649,12 @@ bool CDetailsDataPage::OnUpdateCommand(UINT id, QAction* action)
         action->setEnabled(writable);
         return true;
     }
-    if (id == ChangeCaseCommand()) {
+    if (id == ChangeCaseCommand() || id == PopulateCommand()) {
         action->setEnabled(writable);
+        return true;
+    }
+    if (id == ExportCommand()) {
+        action->setEnabled(open);
         return true;
     }
     switch (id) {

@@ -155,6 +155,14 @@ public:
     // of the selected objects, those of the dialog's folder, or all of them, in the page's order.
     void ChangeCase();
     UINT ChangeCaseCommand() const;
+    // Populate field (35449, 35450, 35451): after the populate dialog's OK, the chosen field of the
+    // objects in its scope, in the page's order, filled by the document's populate operation.
+    void Populate();
+    UINT PopulateCommand() const;
+    // Export text file (34004, 34011, 34013): every object of the page's kind, in the kind's
+    // export order, to the file chosen in the export dialog, whose Setup opens the kind's setup.
+    void Export();
+    UINT ExportCommand() const;
     // The objects a command over many works on, by its scope, ordered by the page's sort columns.
     CObjectIDList ObjectsInScope(bool selectedOnly, bool folderOnly, const CObjectID& folder) const;
     // The grid's current sort columns (at most four) as the keys of a sort definition.

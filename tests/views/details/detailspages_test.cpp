@@ -2,6 +2,9 @@
 // membership pictures, the new-entry row, what Delete does in each mode, and edits in the grid
 // that reach the document and survive saving and reopening.
 #include "views/details/detailschangecasedlg.h"
+#include "views/details/detailspopulatedlg.h"
+#include "views/details/detailsexportsetupdlg.h"
+#include "views/fileexportopendlg.h"
 #include "views/folderselectdlg.h"
 #include <QTreeWidget>
 #include "views/details/detailscommands.h"
@@ -12,6 +15,11 @@
 #include "views/details/detailsdragdata.h"
 
 #include "document/changefieldscase.h"
+#include "document/populatefields.h"
+#include "document/detailsexport.h"
+#include <QComboBox>
+#include <QFile>
+#include <QTableWidget>
 #include "document/documentevents.h"
 #include "document/fieldtexts.h"
 #include "views/controls/menulist.h"
@@ -50,6 +58,7 @@
 #include <functional>
 #include <vector>
 #include <QSet>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <gtest/gtest.h>
 
@@ -799,6 +808,451 @@ TEST_F(DetailsPagesTest, ChangeCaseRewritesTheChosenFieldOfTheObjectsInScope)
     doc.Unadvise(&sink);
 }
 
+// The populate dialog: its field list per kind, the enabling rules by field type and choice, the
+// length limits from the field and the number of objects, and the scopes kept apart.
+TEST_F(DetailsPagesTest, ThePopulateDialogOffersOnlyWhatTheFieldCanHold)
+{
+    CDetailsFields subjects = doc.GetItemDetailFields();
+    subjects.Add(Named("D", "Born", DFT_DATE));
+    doc.SetItemDetailFields(subjects);
+    PopulateFieldOptions stored;
+    stored.field = QStringLiteral("GONE");
+    SetPopulateFieldOptions(OT_SUBJECT, stored);
+    for (int i = 0; i < 96; ++i)
+        doc.CreateSubject(CObjectID(), QString(), Last("X"), QStringLiteral("K%1").arg(i));
+    CDetailsPopulateDlg dlg(DocumentPtr(&doc), OT_SUBJECT, room, nullptr);
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Populate subject field"));
+    QStringList entries;
+    for (const auto& item : dlg.FieldChooser()->Items())
+        entries << item.label;
+    EXPECT_EQ(entries, (QStringList{"[undefined]", "[label]", "[comment]", "Lastname", "Count", "Born"}));
+    EXPECT_EQ(dlg.FieldChooser()->SelectedText(), QStringLiteral("[undefined]")) << "a stored field that is gone";
+    EXPECT_FALSE(dlg.OkButton()->isEnabled());
+    EXPECT_EQ(dlg.FolderText()->text(), QStringLiteral("Room"));
+    const auto choose = [&](int value) {
+        dlg.FieldChooser()->SetIntValue(value);
+        emit dlg.FieldChooser()->ItemChosen();
+    };
+    // Date: nothing but the fixed text button can be chosen, and OK stays off.
+    choose(5);
+    EXPECT_EQ(dlg.TypeText()->text(), QStringLiteral("date"));
+    dlg.TypeButton(0)->click();
+    EXPECT_FALSE(dlg.TypeButton(0)->isEnabled());
+    EXPECT_FALSE(dlg.TypeButton(1)->isEnabled());
+    EXPECT_TRUE(dlg.TypeButton(2)->isEnabled());
+    EXPECT_FALSE(dlg.StartEdit()->isEnabled());
+    EXPECT_FALSE(dlg.OverwriteBox()->isEnabled());
+    EXPECT_FALSE(dlg.OkButton()->isEnabled());
+    // Integer: random values are numbers only, a fixed text cannot be confirmed, the length is at most 9.
+    choose(4);
+    EXPECT_EQ(dlg.TypeText()->text(), QStringLiteral("integer no."));
+    dlg.RandomButton(0)->setChecked(true);
+    dlg.TypeButton(1)->click();
+    EXPECT_TRUE(dlg.RandomButton(2)->isChecked());
+    EXPECT_FALSE(dlg.RandomButton(0)->isEnabled());
+    EXPECT_TRUE(dlg.RandomButton(2)->isEnabled());
+    EXPECT_FALSE(dlg.MixedCaseBox()->isEnabled());
+    EXPECT_TRUE(dlg.LengthEdit()->isEnabled());
+    EXPECT_TRUE(dlg.OkButton()->isEnabled());
+    EXPECT_EQ(dlg.MaximumLength(), 9);
+    dlg.TypeButton(2)->click();
+    EXPECT_TRUE(dlg.FixedEdit()->isEnabled());
+    EXPECT_FALSE(dlg.OkButton()->isEnabled());
+    dlg.TypeButton(0)->click();
+    EXPECT_TRUE(dlg.StartEdit()->isEnabled());
+    EXPECT_FALSE(dlg.LeadingZerosBox()->isEnabled()) << "zeros pad texts only";
+    EXPECT_FALSE(dlg.LengthEdit()->isEnabled());
+    // Text: 100 subjects with letters and numbers in mixed case need at least 3 characters.
+    choose(3);
+    EXPECT_EQ(dlg.MaximumLength(), 32);
+    dlg.TypeButton(1)->click();
+    dlg.RandomButton(0)->click();
+    dlg.MixedCaseBox()->setChecked(true);
+    EXPECT_TRUE(dlg.MixedCaseBox()->isEnabled());
+    EXPECT_EQ(dlg.MinimumLength(), 3);
+    dlg.RandomButton(2)->click();
+    EXPECT_FALSE(dlg.MixedCaseBox()->isEnabled());
+    dlg.RandomButton(0)->click();
+    dlg.LengthEdit()->setText(QStringLiteral("2"));
+    {
+        MessageLog log;
+        dlg.accept();
+        EXPECT_EQ(log.Texts(), QStringList{QStringLiteral("Please enter an integer between 3 and 32.")});
+    }
+    EXPECT_EQ(dlg.result(), 0) << "the dialog stays open";
+    EXPECT_EQ(GetPopulateFieldOptions(OT_SUBJECT).field, QStringLiteral("GONE"));
+    dlg.FolderOnlyBox()->setChecked(false);
+    dlg.SelectedOnlyBox()->click();
+    dlg.FolderOnlyBox()->click();
+    EXPECT_FALSE(dlg.SelectedOnlyBox()->isChecked()) << "the scopes exclude each other";
+    dlg.SelectedOnlyBox()->click();
+    EXPECT_FALSE(dlg.FolderOnlyBox()->isChecked());
+    dlg.LengthEdit()->setText(QStringLiteral("3"));
+    dlg.PrefixEdit()->setText(QStringLiteral("P"));
+    dlg.accept();
+    EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
+    const PopulateFieldOptions chosen = GetPopulateFieldOptions(OT_SUBJECT);
+    EXPECT_EQ(chosen.field, QStringLiteral("LASTNAME"));
+    EXPECT_EQ(chosen.type, 1);
+    EXPECT_EQ(chosen.random, 0);
+    EXPECT_TRUE(chosen.mixedCase);
+    EXPECT_EQ(chosen.length, 3);
+    EXPECT_EQ(chosen.prefix, QStringLiteral("P"));
+    EXPECT_TRUE(chosen.selectedOnly);
+    EXPECT_FALSE(chosen.folderOnly);
+
+    // 50 families, letters only in one case: at least 4 characters.
+    for (int i = 0; i < 48; ++i)
+        doc.CreateFamily(CObjectID(), CObjectID(), QStringLiteral("F%1").arg(i), CDetailsValues(), QString());
+    SetPopulateFieldOptions(OT_FAMILY, PopulateFieldOptions());
+    CDetailsPopulateDlg families(DocumentPtr(&doc), OT_FAMILY, CObjectID(), nullptr);
+    EXPECT_EQ(families.windowTitle(), QStringLiteral("Populate family field"));
+    EXPECT_EQ(families.FieldChooser()->Items().size(), 3u) << "[undefined], [comment], City";
+    EXPECT_EQ(families.FolderText()->text(), QStringLiteral("[none]"));
+    families.FieldChooser()->SetIntValue(2);
+    emit families.FieldChooser()->ItemChosen();
+    families.TypeButton(1)->click();
+    families.RandomButton(1)->click();
+    EXPECT_EQ(families.MinimumLength(), 4);
+    // A length the disabled edit holds is not checked: a fixed text needs none.
+    families.TypeButton(2)->click();
+    families.LengthEdit()->setText(QStringLiteral("40"));
+    EXPECT_FALSE(families.LengthEdit()->isEnabled());
+    {
+        MessageLog log;
+        families.accept();
+        EXPECT_TRUE(log.Texts().isEmpty());
+    }
+    EXPECT_EQ(families.result(), int(QDialog::Accepted));
+    EXPECT_EQ(GetPopulateFieldOptions(OT_FAMILY).field, QStringLiteral("CITY"));
+    EXPECT_EQ(GetPopulateFieldOptions(OT_FAMILY).type, 2);
+    CDetailsPopulateDlg folders(DocumentPtr(&doc), OT_FOLDER, CObjectID(), nullptr);
+    EXPECT_EQ(folders.FieldChooser()->Items()[1].label, QStringLiteral("[tag]"));
+    EXPECT_EQ(PopulateSectionName(OT_FOLDER), QStringLiteral("Details Populate Folders"));
+    EXPECT_EQ(PopulateSectionName(OT_FAMILY), QStringLiteral("Details Populate Families"));
+}
+
+// Populate field from each page's command: the dialog's choice over the selection in the page's
+// order, the dialog's folder or every object; only changed values are written, between the
+// kind's begin and end events, and they survive saving and reopening.
+TEST_F(DetailsPagesTest, PopulateFillsTheChosenFieldOfTheObjectsInScope)
+{
+    view->ShowAll();
+    struct Counter : EventSink {
+        int begins = 0, ends = 0;
+        void OnEvent(EventSource*, Event* event) override
+        {
+            begins += dynamic_cast<ItemMultipleBeginEvent*>(event) != nullptr ||
+                      dynamic_cast<FamilyMultipleBeginEvent*>(event) != nullptr ||
+                      dynamic_cast<FolderMultipleBeginEvent*>(event) != nullptr;
+            ends += dynamic_cast<ItemMultipleEndEvent*>(event) != nullptr ||
+                    dynamic_cast<FamilyMultipleEndEvent*>(event) != nullptr ||
+                    dynamic_cast<FolderMultipleEndEvent*>(event) != nullptr;
+        }
+    } sink;
+    doc.Advise(&sink);
+    // Sets the dialog's controls; the field by its place in the list.
+    const auto fill = [](int field, std::function<void(CDetailsPopulateDlg*)> more) {
+        return [=](QDialog* dialog) {
+            auto* dlg = dynamic_cast<CDetailsPopulateDlg*>(dialog);
+            ASSERT_TRUE(dlg);
+            dlg->FieldChooser()->SetIntValue(field);
+            emit dlg->FieldChooser()->ItemChosen();
+            dlg->SelectedOnlyBox()->setChecked(false);
+            dlg->FolderOnlyBox()->setChecked(false);
+            dlg->OverwriteBox()->setChecked(false);
+            more(dlg);
+            dlg->accept();
+        };
+    };
+    const auto count = [&](const CObjectID& subject) { return VariantToText(doc.GetSubjectDetail(subject, CObjectID("N"))); };
+    QAction action(nullptr);
+    ASSERT_TRUE(itemsPage->OnUpdateCommand(DetailsCmd::SubjectsPopulate, &action));
+    EXPECT_TRUE(action.isEnabled());
+    // Sequential numbers into the integer field, the selection only, in the page's order.
+    doc.SetSubjectDetail(bob, CObjectID("N"), Variant(LONG(11)));
+    itemsPage->Grid()->SortByColumn(itemsPage->ColumnOf(QStringLiteral("L")), false);
+    Select(itemsPage, {ann, cy, dee});
+    {
+        ModalAnswer answer(QString(), fill(4, [](CDetailsPopulateDlg* dlg) {
+            dlg->TypeButton(0)->click();
+            dlg->StartEdit()->setText(QStringLiteral("10"));
+            dlg->SelectedOnlyBox()->setChecked(true);
+        }));
+        ASSERT_TRUE(view->OnCmdMsg(DetailsCmd::SubjectsPopulate));
+        EXPECT_EQ(answer.Answered(), 1);
+    }
+    EXPECT_EQ(count(dee), QStringLiteral("10")) << "Dee sorts first, descending";
+    EXPECT_EQ(count(cy), QStringLiteral("11"));
+    EXPECT_EQ(count(ann), QStringLiteral("12"));
+    EXPECT_EQ(count(bob), QStringLiteral("11")) << "not selected: outside the run, not counted as used";
+    EXPECT_EQ(doc.GetSubjectDetail(ann, CObjectID("N")).vt, VT_I4);
+    EXPECT_EQ(sink.begins, 1);
+    EXPECT_EQ(sink.ends, 1);
+    // A fixed text with a field reference into every subject's label.
+    {
+        ModalAnswer answer(QString(), fill(1, [](CDetailsPopulateDlg* dlg) {
+            dlg->TypeButton(2)->click();
+            dlg->FixedEdit()->setText(QStringLiteral("@<Lastname>-pupil"));
+        }));
+        ASSERT_TRUE(view->OnCmdMsg(DetailsCmd::SubjectsPopulate));
+    }
+    EXPECT_EQ(doc.GetSubjectName(ann), QStringLiteral("Ann-pupil"));
+    EXPECT_EQ(doc.GetSubjectName(dee), QStringLiteral("Dee-pupil"));
+    EXPECT_EQ(itemsPage->Grid()->GetItemText(itemsPage->FindRow(bob), itemsPage->ColumnOf(QStringLiteral("N"))),
+              QStringLiteral("11"));
+    // A family's comment in the default pre-order set; existing values are kept unless overwritten.
+    doc.SetPreOrderComment(CTypedObjectID(OT_FAMILY, loose), QStringLiteral("keep"), CObjectID());
+    {
+        ModalAnswer answer(QString(), fill(1, [](CDetailsPopulateDlg* dlg) {
+            dlg->TypeButton(0)->click();
+            dlg->StartEdit()->setText(QStringLiteral("1"));
+            dlg->LeadingZerosBox()->setChecked(true);
+            dlg->LengthEdit()->setText(QStringLiteral("3"));
+            dlg->PrefixEdit()->setText(QStringLiteral("F-"));
+        }));
+        ASSERT_TRUE(view->OnCmdMsg(DetailsCmd::FamiliesPopulate));
+    }
+    EXPECT_EQ(doc.GetPreOrderComment(CTypedObjectID(OT_FAMILY, fam), CObjectID()), QStringLiteral("F-001"));
+    EXPECT_EQ(doc.GetPreOrderComment(CTypedObjectID(OT_FAMILY, loose), CObjectID()), QStringLiteral("keep"));
+    // Folders: the child folders of the dialog's folder get one random tag each.
+    doc.SetFolderTags(room, TextSet{QStringLiteral("a"), QStringLiteral("b")});
+    view->ShowFolder(school);
+    {
+        ModalAnswer answer(QString(), [&](QDialog* dialog) {
+            auto* dlg = dynamic_cast<CDetailsPopulateDlg*>(dialog);
+            ASSERT_TRUE(dlg);
+            EXPECT_EQ(dlg->FolderId(), school) << "the listed folder";
+            fill(1, [](CDetailsPopulateDlg* d) {
+                d->TypeButton(1)->click();
+                d->RandomButton(2)->click();
+                d->LengthEdit()->setText(QStringLiteral("5"));
+                d->PrefixEdit()->setText(QStringLiteral("T"));
+                d->OverwriteBox()->setChecked(true);
+                d->FolderOnlyBox()->setChecked(true);
+            })(dialog);
+        });
+        ASSERT_TRUE(view->OnCmdMsg(DetailsCmd::FoldersPopulate));
+    }
+    const TextSet tags = doc.GetFolderTags(room);
+    ASSERT_EQ(tags.size(), 1u) << "all tags replaced by the one value";
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^T[1-9][0-9]{4}$")).match(*tags.begin()).hasMatch())
+        << tags.begin()->toStdString();
+    EXPECT_TRUE(doc.GetFolderTags(desk).empty()) << "one level only";
+    EXPECT_TRUE(doc.GetFolderTags(school).empty());
+    EXPECT_EQ(sink.begins, 4);
+    EXPECT_EQ(sink.ends, 4);
+    doc.Unadvise(&sink);
+    const QString tag = *tags.begin();
+    view.reset();
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+    EXPECT_EQ(VariantToText(doc.GetSubjectDetail(dee, CObjectID("N"))), QStringLiteral("10"));
+    EXPECT_EQ(doc.GetSubjectName(cy), QStringLiteral("Cy-pupil"));
+    EXPECT_EQ(doc.GetPreOrderComment(CTypedObjectID(OT_FAMILY, fam), CObjectID()), QStringLiteral("F-001"));
+    EXPECT_EQ(doc.GetFolderTags(room), TextSet{tag});
+}
+
+// The export setup: stored columns come back by field name or token, a gone field as
+// "[nothing]" kept as a filler of its length; the controls follow the file type and the rows.
+TEST_F(DetailsPagesTest, TheExportSetupDialogEditsTheKindsColumns)
+{
+    DetailsExportOptions stored;
+    stored.fileType = 1;
+    stored.path = QStringLiteral("/kept/");
+    stored.sortField = QStringLiteral("kept");
+    stored.columns = {{QString(), QStringLiteral("lastname"), 0}, {QStringLiteral("{KEY}"), QString(), 4},
+                      {QString(), QStringLiteral("Gone"), 7}};
+    SetDetailsExportOptions(OT_SUBJECT, stored);
+    SetUtf8TextFiles(false);
+    CDetailsExportSetupDlg dlg(DocumentPtr(&doc), OT_SUBJECT, nullptr);
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Setup details for text file export"));
+    ASSERT_EQ(dlg.Grid()->rowCount(), 3);
+    EXPECT_EQ(dlg.FieldChoice(0)->currentText(), QStringLiteral("Lastname"));
+    EXPECT_EQ(dlg.FieldChoice(1)->currentText(), QStringLiteral("[key]"));
+    EXPECT_EQ(dlg.FieldChoice(2)->currentText(), QStringLiteral("[nothing]")) << "the field is gone";
+    EXPECT_EQ(dlg.FieldChoice(0)->count(), 1 + 2 + int(DetailsExportSpecials().size()));
+    EXPECT_TRUE(dlg.Grid()->isColumnHidden(1)) << "no lengths for a delimited file";
+    EXPECT_TRUE(dlg.DelimiterEdit()->isEnabled());
+    dlg.TabButton()->setChecked(true);
+    EXPECT_FALSE(dlg.DelimiterEdit()->isEnabled());
+    dlg.FileTypeButton(0)->setChecked(true);
+    EXPECT_FALSE(dlg.TabButton()->isEnabled());
+    EXPECT_FALSE(dlg.Grid()->isColumnHidden(1));
+    dlg.FileTypeButton(1)->setChecked(true);
+    dlg.DelimiterButton()->setChecked(true);
+    // Rows: none current disables all three; the first cannot move up, the last not down.
+    EXPECT_FALSE(dlg.RemoveButton()->isEnabled());
+    dlg.Grid()->setCurrentCell(0, 0);
+    EXPECT_TRUE(dlg.RemoveButton()->isEnabled());
+    EXPECT_FALSE(dlg.UpButton()->isEnabled());
+    EXPECT_TRUE(dlg.DownButton()->isEnabled());
+    dlg.DownButton()->click();
+    EXPECT_EQ(dlg.Grid()->currentRow(), 1);
+    EXPECT_EQ(dlg.FieldChoice(0)->currentText(), QStringLiteral("[key]"));
+    EXPECT_EQ(dlg.FieldChoice(1)->currentText(), QStringLiteral("Lastname"));
+    EXPECT_EQ(dlg.Grid()->item(0, 1)->text(), QStringLiteral("4")) << "the length moves with its field";
+    dlg.NewButton()->click();
+    ASSERT_EQ(dlg.Grid()->rowCount(), 4);
+    EXPECT_EQ(dlg.Grid()->currentRow(), 3);
+    EXPECT_FALSE(dlg.DownButton()->isEnabled());
+    dlg.FieldChoice(3)->setCurrentIndex(dlg.FieldChoice(3)->findText(QStringLiteral("[image-cropping]")));
+    dlg.DelimiterEdit()->clear();
+    dlg.HowButton(1)->setChecked(true);
+    dlg.UnmatchedBox()->setChecked(false);
+    dlg.Utf8Box()->setChecked(true);
+    dlg.accept();
+    const DetailsExportOptions read = GetDetailsExportOptions(OT_SUBJECT);
+    const QList<DetailsExportColumn> expected = {{QStringLiteral("{key}"), QString(), 4},
+                                                 {QString(), QStringLiteral("Lastname"), 0},
+                                                 {QString(), QString(), 7},
+                                                 {QStringLiteral("{image:cropping}"), QString(), 0}};
+    EXPECT_EQ(read.columns, expected) << "a gone field is a filler of its length; hidden lengths kept";
+    EXPECT_EQ(read.delimiter, 0) << "an empty delimiter";
+    EXPECT_EQ(read.how, 1);
+    EXPECT_FALSE(read.includeUnmatched);
+    EXPECT_EQ(read.path, QStringLiteral("/kept/"));
+    EXPECT_EQ(read.sortField, QStringLiteral("kept"));
+    EXPECT_TRUE(GetUtf8TextFiles());
+    SetUtf8TextFiles(false);
+}
+
+// Export text file from each page on a job file, read back: the chosen folder is remembered,
+// every object of the kind is written in its order, delimited and fixed lines, one line per
+// image with the main image last, placeholders without an image, and the UTF-8 signature.
+TEST_F(DetailsPagesTest, ExportWritesEveryObjectOfTheKindToTheChosenFile)
+{
+    const CObjectID first = AddPicture(doc, 1), second = AddPicture(doc, 2);
+    doc.MatchImageToSubject(1, ann);
+    doc.MatchImageToSubject(2, ann);
+    doc.SetMatchPrimary(doc.GetMatchTableKey(second), true);
+    ColorCorrection correction;
+    correction.intensity = 5;
+    correction.red = -3;
+    doc.SetImageColorCorrection(first, correction);
+    doc.SetImageView(first, CObjectID(), CropScale(0.1, -0.2, 1.5));
+    doc.SetSubjectDetail(ann, CObjectID("L"), Variant(QStringLiteral("Ann, the first")));
+    doc.SetSubjectDetail(ann, CObjectID("N"), Variant(LONG(42)));
+    view->ShowAll();
+    const QString folder = testenv::NewFolder(QStringLiteral("details-export"));
+    const auto read = [](const QString& file) {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    };
+    QAction action(nullptr);
+    ASSERT_TRUE(itemsPage->OnUpdateCommand(DetailsCmd::SubjectsExport, &action));
+    EXPECT_TRUE(action.isEnabled());
+
+    DetailsExportOptions subjects;
+    subjects.how = 1;
+    subjects.columns = {{QString(), QStringLiteral("Lastname"), 0}, {QStringLiteral("{image:no}"), QString(), 0},
+                        {QStringLiteral("{image:corrections}"), QString(), 0},
+                        {QStringLiteral("{image:cropping}"), QString(), 0}, {QString(), QStringLiteral("Count"), 0}};
+    SetDetailsExportOptions(OT_SUBJECT, subjects);
+    SetUtf8TextFiles(true);
+    const QString subjectsPath = folder + QStringLiteral("/subjects.txt");
+    {
+        ModalAnswer answer(subjectsPath);
+        ASSERT_TRUE(view->OnCmdMsg(DetailsCmd::SubjectsExport));
+        EXPECT_EQ(answer.Answered(), 1);
+    }
+    EXPECT_EQ(GetDetailsExportOptions(OT_SUBJECT).path, folder + QLatin1Char('/'));
+    const QByteArray bytes = read(subjectsPath);
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
+    const QString firstNo = QString::number(doc.GetImageIndex(first));
+    const QString secondNo = QString::number(doc.GetImageIndex(second));
+    // Sorted by name: Ann (two images, the main one last), Bob, Cy, Dee without images.
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("Ann_ the first,%1,I+5/C0/R-3/G0/B0/S0,+10/+20/150,42").arg(firstNo),
+                                  QStringLiteral("Ann_ the first,%1,I0/C0/R0/G0/B0/S0,0/0/100,42").arg(secondNo),
+                                  QStringLiteral("Bob,,/////,//,"), QStringLiteral("Cy,,/////,//,"),
+                                  QStringLiteral("Dee,,/////,//,"), QString()}))
+        << lines.join(QLatin1Char('|')).toStdString();
+
+    // Fixed columns: numbers right-aligned, texts cut or padded; the main image only; unmatched left out.
+    subjects.fileType = 0;
+    subjects.how = 0;
+    subjects.includeUnmatched = false;
+    subjects.imageCroppingFormat = 3;
+    subjects.columns = {{QString(), QStringLiteral("Count"), 6}, {QString(), QStringLiteral("Lastname"), 3},
+                        {QString(), QString(), 2}, {QStringLiteral("{image:cropping}"), QString(), 12},
+                        {QStringLiteral("{name}"), QString(), 0}};
+    SetDetailsExportOptions(OT_SUBJECT, subjects);
+    SetUtf8TextFiles(false);
+    {
+        ModalAnswer answer(subjectsPath);
+        ASSERT_TRUE(view->OnCmdMsg(DetailsCmd::SubjectsExport));
+    }
+    const QByteArray fixed = read(subjectsPath);
+    EXPECT_EQ(fixed, QByteArray("    42Ann  0,0,100     \r\n")) << fixed.constData();
+
+    // Families and folders: every one of the kind, with their names and folders, TAB-separated.
+    DetailsExportOptions families;
+    families.byTab = true;
+    families.columns = {{QStringLiteral("{name}"), QString(), 0}, {QStringLiteral("{folder}"), QString(), 0},
+                        {QStringLiteral("{height}"), QString(), 0}, {QStringLiteral("{family}"), QString(), 0}};
+    SetDetailsExportOptions(OT_FAMILY, families);
+    SetDetailsExportOptions(OT_FOLDER, families);
+    doc.SetFamilyName(loose, QStringLiteral("Loose, Tab\there"));
+    const QString familiesPath = folder + QStringLiteral("/families.txt");
+    {
+        ModalAnswer answer(familiesPath);
+        ASSERT_TRUE(view->OnCmdMsg(DetailsCmd::FamiliesExport));
+    }
+    const QStringList familyLines = QString::fromLocal8Bit(read(familiesPath)).split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(familyLines.contains(QStringLiteral("Smiths\tRoom\t\t"))) << familyLines.join('|').toStdString();
+    EXPECT_TRUE(familyLines.contains(QStringLiteral("Loose, Tab\there\t\t\t"))) << "TAB separation keeps the comma";
+    EXPECT_EQ(familyLines.size(), 3);
+    const QString foldersPath = folder + QStringLiteral("/folders.txt");
+    {
+        ModalAnswer answer(foldersPath);
+        ASSERT_TRUE(view->OnCmdMsg(DetailsCmd::FoldersExport));
+    }
+    const QStringList folderLines = QString::fromLocal8Bit(read(foldersPath)).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(folderLines.size(), 5) << "all four folders, whatever the page lists";
+    EXPECT_TRUE(folderLines.contains(QStringLiteral("Desk\tRoom\t\t")));
+    // Cancel writes nothing and keeps the folder.
+    QFile::remove(foldersPath);
+    {
+        ModalAnswer answer{QString()};
+        ASSERT_TRUE(view->OnCmdMsg(DetailsCmd::FoldersExport));
+    }
+    EXPECT_FALSE(QFile::exists(foldersPath));
+    EXPECT_EQ(GetDetailsExportOptions(OT_FOLDER).path, folder + QLatin1Char('/'));
+}
+
+// The order columns list the default set and every pre-order set, joined by "|"; the key and
+// the creation stamp come from the object.
+TEST_F(DetailsPagesTest, ExportedOrderColumnsListEverySetAndTheStampIsTheObjectsOwn)
+{
+    const CObjectID autumn = doc.AddPreOrderSet(QStringLiteral("Autumn"));
+    const CObjectID spring = doc.AddPreOrderSet(QStringLiteral("Spring"));
+    DetailsExportOptions options;
+    options.delimiter = ';';
+    options.columns = {{QStringLiteral("{name}"), QString(), 0}, {QStringLiteral("{order:set}"), QString(), 0},
+                       {QStringLiteral("{order:code}"), QString(), 0}, {QStringLiteral("{order:cost}"), QString(), 0},
+                       {QStringLiteral("{key}"), QString(), 0}, {QStringLiteral("{created-by}"), QString(), 0},
+                       {QStringLiteral("{label}"), QString(), 0}};
+    SetDetailsExportOptions(OT_FOLDER, options);
+    const QString file = testenv::NewFolder(QStringLiteral("details-export-orders")) + QStringLiteral("/folders.txt");
+    {
+        ModalAnswer answer(file);
+        ASSERT_TRUE(view->OnCmdMsg(DetailsCmd::FoldersExport));
+    }
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLocal8Bit(f.readAll()).split(QStringLiteral("\r\n"));
+    const CreationInfo stamp = doc.GetFolder(desk).creation;
+    const QString expected = QStringLiteral("Desk;%1|%2|%3;||;||;%4;%5;")
+                                 .arg(doc.GetPreOrderSetName(CObjectID()), doc.GetPreOrderSetName(autumn),
+                                      doc.GetPreOrderSetName(spring), doc.GetObjectKey(CTypedObjectID(OT_FOLDER, desk)),
+                                      stamp.IsNull() ? QString() : stamp.creator);
+    EXPECT_TRUE(lines.contains(expected)) << expected.toStdString() << " in " << lines.join('|').toStdString();
+    EXPECT_EQ(doc.GetPreOrderSetName(autumn), QStringLiteral("Autumn"));
+}
+
 TEST_F(DetailsPagesTest, DuplicateCopiesTheDetailsAndWithImagesTheImages)
 {
     const CObjectID picture = AddPicture(doc, 1);
@@ -1321,22 +1775,36 @@ struct OperationLog : EventSink {
         const auto one = [&](const char* op, const ObjectEvent* e) {
             calls << QStringLiteral("%1 %2").arg(QLatin1String(op), e->GetID().Text());
         };
-        if (auto* e1 = dynamic_cast<RemoveItemEvent*>(event))
-            one("DeleteSubject", e1);
-        else if (auto* e2 = dynamic_cast<ItemRemoveFolderEvent*>(event))
-            pair("RemoveSubjectFromFolder", e2);
-        else if (auto* e3 = dynamic_cast<ItemRemoveRelationshipEvent*>(event))
-            pair("RemoveSubjectRelationship", e3);
-        else if (auto* e4 = dynamic_cast<FamilyItemsEvent*>(event))
-            one("FamilyMembers", e4);
-        else if (auto* e5 = dynamic_cast<RemoveFamilyEvent*>(event))
-            one("DeleteFamily", e5);
-        else if (auto* e6 = dynamic_cast<FamilyRemoveFolderEvent*>(event))
-            pair("RemoveFamilyFromFolder", e6);
-        else if (auto* e7 = dynamic_cast<RemoveFolderEvent*>(event))
-            one("DeleteFolder", e7);
-        else if (auto* e8 = dynamic_cast<MoveFolderEvent*>(event))
-            calls << QStringLiteral("MoveFolder %1").arg(e8->GetID().Text());
+        if (auto* removed = dynamic_cast<RemoveItemEvent*>(event)) {
+            one("DeleteSubject", removed);
+            return;
+        }
+        if (auto* left = dynamic_cast<ItemRemoveFolderEvent*>(event)) {
+            pair("RemoveSubjectFromFolder", left);
+            return;
+        }
+        if (auto* unrelated = dynamic_cast<ItemRemoveRelationshipEvent*>(event)) {
+            pair("RemoveSubjectRelationship", unrelated);
+            return;
+        }
+        if (auto* members = dynamic_cast<FamilyItemsEvent*>(event)) {
+            one("FamilyMembers", members);
+            return;
+        }
+        if (auto* family = dynamic_cast<RemoveFamilyEvent*>(event)) {
+            one("DeleteFamily", family);
+            return;
+        }
+        if (auto* out = dynamic_cast<FamilyRemoveFolderEvent*>(event)) {
+            pair("RemoveFamilyFromFolder", out);
+            return;
+        }
+        if (auto* folder = dynamic_cast<RemoveFolderEvent*>(event)) {
+            one("DeleteFolder", folder);
+            return;
+        }
+        if (auto* moved = dynamic_cast<MoveFolderEvent*>(event))
+            calls << QStringLiteral("MoveFolder %1").arg(moved->GetID().Text());
     }
     QStringList calls;
 };
@@ -1368,8 +1836,8 @@ TEST_F(DetailsPagesTest, DeleteOnEachPageAndListModeReachesExactlyItsDocumentOpe
             {"folders, all", [this] { view->ShowAll(); }, 2, office, {"DeleteFolder " + T(office)}},
             {"folders, without folder", [this] { view->ShowWithoutFolder(); }, 2, school,
              {"MoveFolder " + T(room), "DeleteFolder " + T(school)}},
+            // The folders page keeps its list when a family is chosen, so it has no one-family mode.
             {"folders, in a folder", [this] { view->ShowFolder(school); }, 2, room, {}},
-            {"folders, one family", [this] { view->ShowSingle(fam); }, 2, room, {}},
         };
     };
     const std::size_t count = cases().size();
