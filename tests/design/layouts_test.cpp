@@ -431,4 +431,21 @@ TEST(MultiLayouts, TheFormForANumberOfImagesIsTheMemberWithThatManyHoles)
         EXPECT_NE(set.GetImageForCount(name, true, c.count).Get(), image.Get());
     }
     EXPECT_THROW(set.GetImageForCount(QStringLiteral("Unknown"), false, 1), CMyException);
+
+    // A default split by orientation gives its vertical form, the form the layout's size measures.
+    std::shared_ptr<CDesignTemplate> t = NewTemplate(0, false);
+    t->SetSize({Inches, 4, 6, 0});
+    const TZorFrameSize upright{Inches, 4, 6, 0};
+    ASSERT_EQ(t->GetDefaultImage(true)->put_Frame(&upright), S_OK);
+    t->SplitVersion(VersionDefault, true);
+    ASSERT_TRUE(t->IsDefaultVersionSplit());
+    const QString split = folder + QStringLiteral("/Split.plt");
+    ASSERT_TRUE(t->SaveAsSource(DesignSource::File(split)));
+    file("Split", split);
+    ComPtr<IImage> vertical = set.GetImageForCount(QStringLiteral("Split"), false, 1);
+    ASSERT_TRUE(vertical);
+    TZorFrameSize size;
+    ASSERT_EQ(vertical->get_Frame(&size), S_OK);
+    EXPECT_DOUBLE_EQ(size.width, 4);
+    EXPECT_DOUBLE_EQ(size.height, 6);
 }
