@@ -207,9 +207,26 @@ void CDesignMultiLayout::LoadMembers()
         if (!member || typeid(*member) != typeid(CDesignPackLayout))
             continue;
         ComPtr<IImage> image = member->GetDefaultImage(false);
-        AddMember(title, AnalyseComposition(image.Get()));
+        const MemberHoles holes = AnalyseComposition(image.Get());
+        AddMember(title, holes);
+        m_members.push_back({member, int(holes.numbered.size())});
     }
     m_membersLoaded = true;
+}
+
+ComPtr<IImage> CDesignMultiLayout::GetImageForCount(int count, bool editable)
+{
+    LoadMembers();
+    const Member* chosen = nullptr;
+    for (const Member& m : m_members) {
+        if (m.holes == count) {
+            chosen = &m;
+            break;
+        }
+        if (m.holes > count && (!chosen || m.holes < chosen->holes))
+            chosen = &m;
+    }
+    return chosen ? chosen->design->GetDefaultImage(editable) : ComPtr<IImage>();
 }
 
 LayoutChoice CDesignMultiLayout::ChooseLayout(const std::vector<LayoutImageSize>& images, const LayoutImageSize& mainImage)

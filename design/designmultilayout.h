@@ -10,6 +10,8 @@
 #include <map>
 #include <memory>
 
+class CDesignTemplate;
+
 // 1 portrait, 2 landscape, 3 square, 0 nothing (0 x 0).
 int LayoutShape(double width, double height);
 
@@ -23,6 +25,10 @@ public:
     bool IsMultiLayout() const override { return true; }
     CCutMarks& GetCutMarks() override { return m_cutMarks; }
     LayoutChoice ChooseLayout(const std::vector<LayoutImageSize>& images, const LayoutImageSize& mainImage) override;
+    // The default composition of the member for that many images: the first member (in file order)
+    // with that many ordinary holes, else the one with the fewest holes above it (the spare holes
+    // keep the design's own content), else none.
+    ComPtr<zorImage::IImage> GetImageForCount(int count, bool editable);
 
     // One member's analysis: its ordinary holes by number and its main hole's shape (0: none).
     struct MemberHoles {
@@ -48,6 +54,11 @@ private:
     std::map<QString, std::vector<std::int32_t>> m_signaturesByName;
     std::map<std::vector<std::int32_t>, QString> m_namesBySignature;
     std::map<std::map<std::int32_t, std::int32_t>, QString> m_namesByCounts;
+    struct Member {
+        std::shared_ptr<CDesignTemplate> design;
+        int holes = 0;
+    };
+    std::vector<Member> m_members;
     bool m_membersLoaded = false;
 };
 

@@ -2,6 +2,7 @@
 #include "design/designset.h"
 
 #include "core/myexception.h"
+#include "design/designmultilayout.h"
 #include "platform/com/errorinfo.h"
 
 using namespace zorImage;
@@ -121,6 +122,16 @@ ComPtr<IImage> CDesignSet::GetOrientedImage(const QString& name, bool horizontal
     if (d->IsDefaultVersionSplit())
         return Copy(horizontal ? d->GetDefaultHorizontalImage(editable) : d->GetDefaultVerticalImage(editable), 327);
     return Copy(d->GetBaseImage(editable), 327);
+}
+
+ComPtr<IImage> CDesignSet::GetImageForCount(const QString& name, bool editable, int count)
+{
+    const std::shared_ptr<CDesign> d = GetDesign(name);
+    if (const auto multi = std::dynamic_pointer_cast<CDesignMultiLayout>(d))
+        return Copy(multi->GetImageForCount(count, editable), 338);
+    if (d->IsDefaultVersionSplit())
+        return Copy(d->GetDefaultVerticalImage(editable), 338);
+    return Copy(d->GetBaseImage(editable), 338);
 }
 
 ComPtr<IImage> CDesignSet::GetPageImage(const QString& name, int page, bool editable)

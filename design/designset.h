@@ -78,6 +78,9 @@ public:
     ComPtr<zorImage::IImage> GetPreviewImage(const QString& name, bool horizontal, bool editable);
     ComPtr<zorImage::IImage> GetCustomerImage(const QString& name, bool horizontal, bool editable);
     ComPtr<zorImage::IImage> GetCustomizeImage(const QString& name, bool horizontal, bool editable);
+    // The composition for that many images: a multi layout's member chosen by its number of holes,
+    // else the default form (its vertical form when the default is split by orientation).
+    ComPtr<zorImage::IImage> GetImageForCount(const QString& name, bool editable, int count);
 
     // Key → name for the designs of the folder and its parent folders.
     std::multimap<QString, QString, DesignNoCaseLess> GetNamesInFolderChain(const QString& folder) const;

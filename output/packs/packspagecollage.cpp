@@ -25,9 +25,9 @@ using namespace packsoptions;
 namespace {
 
 // The collage's own copy of its layout, its holes left as the design has them: the version's form
-// only when the design has that version, else the plain form (the design library has no form per
-// number of images yet). Errors of the library pass to the caller.
-ComPtr<IImage> CollageComposition(const CPacks& packs, const QString& layout, int version, bool horizontal, bool fresh)
+// only when the design has that version, else the form for that many images. Errors of the
+// library pass to the caller.
+ComPtr<IImage> CollageComposition(const CPacks& packs, const QString& layout, int version, bool horizontal, bool fresh, int count)
 {
     CDesigns* designs = packs.GetDesigns();
     if (!designs || !designs->GetPackLayoutSet().Contains(layout))
@@ -39,7 +39,7 @@ ComPtr<IImage> CollageComposition(const CPacks& packs, const QString& layout, in
         return set.GetCustomerImage(layout, horizontal, fresh);
     if (version == VersionCustomize && set.HasCustomizeVersion(layout))
         return set.GetCustomizeImage(layout, horizontal, fresh);
-    return set.GetImage(layout, fresh);
+    return set.GetImageForCount(layout, fresh, count);
 }
 
 // The first name of the TAB list the job knows as a view set gives the view.
@@ -292,7 +292,7 @@ void CPacksPageCollage::BuildPart(Part& part)
 {
     CollectPartImages(part);
     part.image = CollageComposition(LoadPackDefinitions(GetDocument(), packDefinitions), layout.name, version, part.design,
-                                    part.part != 0);
+                                    part.part != 0, images.size());
     if (!part.image) {
         part.failed = true;
         return;

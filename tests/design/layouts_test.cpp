@@ -8,6 +8,8 @@
 #include "design/designlayoutfamilies.h"
 #include "design/designengine.h"
 #include "design/designmultilayout.h"
+#include "design/designset.h"
+#include "core/myexception.h"
 #include "design/designtemplate.h"
 #include "tests/design/designtestutil.h"
 #include "zorimage/holderimage.h"
@@ -364,4 +366,86 @@ TEST(MultiLayouts, ChoosesAmongRealMemberTemplatesByTheirHoles)
     EXPECT_EQ(relaxed.name, QStringLiteral("Mixed"));
     EXPECT_EQ(relaxed.positions, (std::vector<std::int32_t>{2, 1, 0}));
     EXPECT_TRUE(multi->ChooseLayout({landscape, landscape, landscape, landscape}, {}).name.isEmpty());
+}
+
+TEST(MultiLayouts, TheFormForANumberOfImagesIsTheMemberWithThatManyHoles)
+{
+    RegisterEngine();
+    RegisterLayoutFamilies();
+    const QString folder = testenv::NewFolder(QStringLiteral("multicount"));
+    const Hole portrait{4, 6, nullptr, false};
+    SaveHoles(folder + QStringLiteral("/One.plt"), {portrait});
+    SaveHoles(folder + QStringLiteral("/Four.plt"), {portrait, portrait, portrait, portrait});
+    // The main hole is not one of the images' holes.
+    SaveHoles(folder + QStringLiteral("/Three.plt"), {portrait, portrait, {6, 4, nullptr, false}, {6, 4, nullptr, true}});
+    const QString multi = Write(folder, QStringLiteral("m.pmt"),
+                                "<QuorbisDesign type='MultiLayout'><MultiLayout><Layout File='One.plt'/>"
+                                "<Layout File='Four.plt'/><Layout File='Three.plt'/></MultiLayout></QuorbisDesign>");
+    const QString combo = Write(folder, QStringLiteral("c.ptc"),
+                                "<QuorbisDesign type='LayoutCombo'><LayoutCombo><Layout File='Four.plt' Copies='2'/>"
+                                "</LayoutCombo></QuorbisDesign>");
+    CDesignSet set;
+    const auto file = [&set](const char* name, const QString& path) {
+        set.Insert(QString::fromLatin1(name), DesignSource::File(path), QString(), QString::fromLatin1(name), QString(),
+                   QString(), QString(), QString(), QString(), 0);
+    };
+    file("Multi", multi);
+    file("Plain", folder + QStringLiteral("/Three.plt"));
+    file("Combo", combo);
+    file("Empty", Write(folder, QStringLiteral("e.pmt"), "<QuorbisDesign type='MultiLayout'><MultiLayout/></QuorbisDesign>"));
+    const struct {
+        const char* name;
+        const char* design;
+        int count;
+        int holes; // -1: the design gives none
+        bool main;
+    } cases[] = {
+        {"one image", "Multi", 1, 1, false},
+        {"no image takes the smallest", "Multi", 0, 1, false},
+        {"two: the fewest holes above, not the first above", "Multi", 2, 3, true},
+        {"three", "Multi", 3, 3, true},
+        {"four", "Multi", 4, 4, false},
+        {"more than any member holds", "Multi", 5, -1, false},
+        {"a plain layout whatever the count", "Plain", 9, 3, true},
+        {"a layout combination is never drawn", "Combo", 1, -1, false},
+        {"a multi layout without members", "Empty", 1, -1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.design);
+        if (c.holes < 0) {
+            try {
+                set.GetImageForCount(name, false, c.count);
+                ADD_FAILURE() << "a form was given";
+            } catch (const CMyException& e) {
+                EXPECT_EQ(e.Error(), E_FAIL);
+            }
+            continue;
+        }
+        ComPtr<IImage> image = set.GetImageForCount(name, false, c.count);
+        ASSERT_TRUE(image);
+        const CDesignMultiLayout::MemberHoles holes = CDesignMultiLayout::AnalyseComposition(image.Get());
+        EXPECT_EQ(int(holes.numbered.size()), c.holes);
+        EXPECT_EQ(holes.hasMain, c.main);
+        // Each caller has a copy of its own, for either part.
+        EXPECT_NE(set.GetImageForCount(name, true, c.count).Get(), image.Get());
+    }
+    EXPECT_THROW(set.GetImageForCount(QStringLiteral("Unknown"), false, 1), CMyException);
+
+    // A default split by orientation gives its vertical form, the form the layout's size measures.
+    std::shared_ptr<CDesignTemplate> t = NewTemplate(0, false);
+    t->SetSize({Inches, 4, 6, 0});
+    const TZorFrameSize upright{Inches, 4, 6, 0};
+    ASSERT_EQ(t->GetDefaultImage(true)->put_Frame(&upright), S_OK);
+    t->SplitVersion(VersionDefault, true);
+    ASSERT_TRUE(t->IsDefaultVersionSplit());
+    const QString split = folder + QStringLiteral("/Split.plt");
+    ASSERT_TRUE(t->SaveAsSource(DesignSource::File(split)));
+    file("Split", split);
+    ComPtr<IImage> vertical = set.GetImageForCount(QStringLiteral("Split"), false, 1);
+    ASSERT_TRUE(vertical);
+    TZorFrameSize size;
+    ASSERT_EQ(vertical->get_Frame(&size), S_OK);
+    EXPECT_DOUBLE_EQ(size.width, 4);
+    EXPECT_DOUBLE_EQ(size.height, 6);
 }

@@ -1182,6 +1182,97 @@ TEST_F(PackPageJob, ACollageDrawsItsVersionsFormOnlyWhenTheLayoutHasIt)
     }
 }
 
+TEST_F(PackPageJob, ACollagesFormIsTheMultiLayoutsMemberForItsNumberOfImages)
+{
+    SaveDesign(0, m_folder + QStringLiteral("/Single.plt"), {Hole{}}, DesignSize{Inches, 6, 4, 0}, {});
+    SaveDesign(0, m_folder + QStringLiteral("/Double.plt"), {Hole{}, Hole{}}, DesignSize{Inches, 6, 4, 0}, {});
+    const QString path = m_folder + QStringLiteral("/ByCount.pmt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<QuorbisDesign type='MultiLayout'><MultiLayout><Layout File='Double.plt'/>"
+               "<Layout File='Single.plt'/></MultiLayout></QuorbisDesign>");
+    file.close();
+    const QString name = QStringLiteral("ByCount");
+    FileDesign(m_designs->GetPackLayoutSet(), name, path);
+    const CPacks::Layout layout{path, name, name, QString(), QString(), QString(), QString()};
+    m_designs->GetPacks().AddLayout(layout);
+    const JobTypedObjectID red{QVariant(), OT_IMAGE, m_pose2}, yellow{QVariant(), OT_IMAGE, m_pose5};
+    const struct {
+        const char* name;
+        QList<JobTypedObjectID> objects;
+        int version;
+        LONG holes;
+    } cases[] = {
+        {"one image", {red}, 0, 1},
+        {"two images", {red, yellow}, 0, 2},
+        {"a version the layout lacks", {red, yellow}, 3, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPacksPageCollage collage(m_ptr, CTypedObjectID(OT_SUBJECT, m_pupil), c.objects, 0, CTypedObjectID(), layout,
+                                  CPacks::Plate(), c.version);
+        ComPtr<IImage> image = collage.GetImage(0);
+        ASSERT_TRUE(image);
+        LONG count = 0;
+        ASSERT_EQ(engine::Query<ICompositeImage>(image.Get())->get_Count(&count), S_OK);
+        EXPECT_EQ(count, c.holes);
+        for (LONG hole = 0; hole < count; ++hole) {
+            const CObjectID& key = c.objects[int(hole)].key;
+            ComPtr<IImage> shown = Held(Child(image.Get(), hole).Get());
+            ASSERT_TRUE(shown);
+            EXPECT_TRUE(SameId(IdOf(shown.Get()),
+                               IdOf(collage.GetFinalImage(m_ptr, PageImageRef{key.Text(), QString(), 0}, QString(), 0, true).Get())));
+        }
+    }
+}
+
+TEST_F(PackPageJob, AHoleTheFillLeavesEmptyStillShowsTheDesignsOwnContent)
+{
+    // A cyan ground under two holes; the collage has one picture for them.
+    std::shared_ptr<CDesignTemplate> t = NewTemplate(0, false);
+    ASSERT_TRUE(t);
+    t->SetSize(DesignSize{Inches, 6, 4, 0});
+    const TZorFrameSize frame{Inches, 6, 4, 0};
+    ComPtr<IImage> design = t->GetDefaultImage(true);
+    ASSERT_EQ(design->put_Frame(&frame), S_OK);
+    QImage ground(60, 40, QImage::Format_RGB32);
+    ground.fill(Qt::cyan);
+    ComPtr<IBitmapImage> bitmap = engine::Create<IBitmapImage>(CLSID_BitmapImage);
+    ASSERT_TRUE(bitmap);
+    ASSERT_EQ(bitmap->put_Bitmap(BitmapFromQImage(ground).Get()), S_OK);
+    AddChild(design.Get(), engine::Query<IImage>(bitmap).Get(), TZorFrame{Inches, 3, 2, 6, 4, 0});
+    AddHoles(design.Get(), {Hole{}, Hole{}});
+    const QString path = m_folder + QStringLiteral("/Ground.plt");
+    ASSERT_TRUE(t->SaveAsSource(DesignSource::File(path)));
+    const QString name = QStringLiteral("Ground");
+    FileDesign(m_designs->GetPackLayoutSet(), name, path);
+    const CPacks::Layout layout{path, name, name, QString(), QString(), QString(), QString()};
+    m_designs->GetPacks().AddLayout(layout);
+
+    CPacksPageCollage collage(m_ptr, CTypedObjectID(OT_SUBJECT, m_pupil),
+                              QList<JobTypedObjectID>{{QVariant(), OT_IMAGE, m_pose2}}, 0,
+                              CTypedObjectID(), layout, CPacks::Plate(), 0);
+    ComPtr<IImage> image = collage.GetImage(0);
+    ASSERT_TRUE(image);
+    ComPtr<IBitmap> rendered = RenderImageToBitmap(m_ptr, image.Get(), 600, 400);
+    ASSERT_TRUE(rendered);
+    const QImage pixels = BitmapToQImage(rendered.Get());
+    ASSERT_EQ(pixels.width(), 600);
+    // Holes one inch wide at 0.5 and 1.6 inches, one inch down.
+    const struct {
+        const char* name;
+        int x;
+        QColor colour;
+    } spots[] = {{"the filled hole", 50, Qt::red}, {"the empty hole", 160, Qt::cyan}, {"beside the holes", 400, Qt::cyan}};
+    for (const auto& spot : spots) {
+        SCOPED_TRACE(spot.name);
+        const QColor shown = pixels.pixelColor(spot.x, 100);
+        EXPECT_LT(std::abs(shown.red() - spot.colour.red()), 60) << shown.name().toStdString();
+        EXPECT_LT(std::abs(shown.green() - spot.colour.green()), 60) << shown.name().toStdString();
+        EXPECT_LT(std::abs(shown.blue() - spot.colour.blue()), 60) << shown.name().toStdString();
+    }
+}
+
 } // namespace
 
 
