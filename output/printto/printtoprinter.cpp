@@ -152,6 +152,9 @@ bool CPrintToPrinter::PrintWholePage(CPage& page, int copies)
         HDC dc = m_context->SetupPage(float(size.width), float(size.height), DeviceCopies(copies), nullptr);
         if (!dc)
             return RecordWindowsError();
+        // The flip sits below every transform the page renderers set.
+        if (!SetPrinterMirror(dc, GetPrintSettings().Mirror))
+            return RecordWindowsError();
         if (StartPage(dc) < 1)
             return RecordWindowsError();
         const SizeInInches paper = PaperInches(dc);
@@ -200,6 +203,9 @@ bool CPrintToPrinter::DrawPiece(CPage& page, int copies, const CutStrip& piece, 
         // A page of one piece is no run: the driver is not asked about cuts it will not get.
         HDC dc = m_context->SetupPage(float(width), float(height), DeviceCopies(copies), runType == RunNone ? nullptr : &piece);
         if (!dc)
+            return RecordWindowsError();
+        // The flip sits below every transform the page renderers set.
+        if (!SetPrinterMirror(dc, GetPrintSettings().Mirror))
             return RecordWindowsError();
         if (StartPage(dc) < 1)
             return RecordWindowsError();
