@@ -67,4 +67,39 @@ TEST_F(PdfTarget, AFolderThatCannotBeMadeFailsTheJob)
     EXPECT_TRUE(target.GetErrorText().startsWith(QStringLiteral("Unable to create directory"))) << target.GetErrorText().toStdString();
 }
 
+// A page that notes the run's sheet counter each time it is drawn.
+class CountingPage final : public TestPage {
+public:
+    CountingPage(const CPrintItemCountsInfoSouce& counts) : TestPage(8, 10, qRgb(30, 200, 30), QStringLiteral("seen")), m_counts(counts) {}
+    void Render(RenderDevice& device, int part, RenderPageContext context) override
+    {
+        seen.push_back(m_counts.sheetIndex);
+        TestPage::Render(device, part, context);
+    }
+    std::vector<int> seen;
+
+private:
+    const CPrintItemCountsInfoSouce& m_counts;
+};
+
+TEST_F(PdfTarget, EachPieceIsDrawnWithItsOwnSheetNumber)
+{
+    for (const int kind : {int(PrintToPdf), int(PrintToBitmaps)}) {
+        SCOPED_TRACE(kind);
+        GetPrintSettings().ToScript = kind;
+        CPrintItemCountsInfoSouce counts;
+        CountingPage page(counts);
+        page.cutMarks.direction = true;
+        page.cutMarks.marks = {CutMark{3, true, false}, CutMark{6, true, false}};
+        std::unique_ptr<CPrintTo> target = CreatePrintTarget(DocumentPtr());
+        ASSERT_TRUE(target->Start(nullptr, 1));
+        counts.sheetIndex = 5;
+        ASSERT_TRUE(target->Print(page, &counts, false, 1, -1));
+        ASSERT_TRUE(target->Finish(true));
+        EXPECT_EQ(page.seen, (std::vector<int>{5, 6, 7})) << "the pieces are sheets 5, 6 and 7 of the run";
+        EXPECT_EQ(counts.sheetIndex, 8);
+        EXPECT_EQ(counts.sheetBase, 5) << "the page's first sheet";
+    }
+}
+
 } // namespace
