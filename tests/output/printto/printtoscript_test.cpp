@@ -249,7 +249,9 @@ struct ProfileRowsCase {
 
 TEST_F(PrintJobFile, TheColourProfileRowsFollowTheJobsProfiles)
 {
-    ColorManagement().defaultProfileId = 5;
+    struct Restore {
+        ~Restore() { ColorManagement() = ColorManagementSettings(); }
+    } restore;
     const ProfileRowsCase cases[] = {
         {0, 0, {{0, 5}}},            // neither: the program's default profile
         {3, 0, {{0, 3}}},            // the individual profile alone
@@ -259,8 +261,11 @@ TEST_F(PrintJobFile, TheColourProfileRowsFollowTheJobsProfiles)
     int run = 0;
     for (const ProfileRowsCase& row : cases) {
         SCOPED_TRACE(run);
+        // New jobs take the default profile; a default of none of the kinds leaves them without.
+        ColorManagement().defaultProfileId = 0;
         CTheDocument doc(2);
         ASSERT_TRUE(doc.NewDocument(m_folder + QStringLiteral("/profiles%1.qwf").arg(run++), 0, JobAttributes(), false));
+        ColorManagement().defaultProfileId = 5;
         for (const auto& [kind, id] : {std::pair{-2, row.individual}, std::pair{-1, row.group}}) {
             if (id)
                 ASSERT_TRUE(doc.SetColorProfileID(id, kind));
@@ -291,7 +296,6 @@ TEST_F(PrintJobFile, TheColourProfileRowsFollowTheJobsProfiles)
         reader.header->ReadDword(pages);
         EXPECT_EQ(pages, 1u) << "the page count follows the profile rows";
     }
-    ColorManagement() = ColorManagementSettings();
 }
 
 TEST_F(PrintJobFile, NoPreviewLeavesThePagePreviewOut)
