@@ -1,6 +1,7 @@
 // The system-printer print targets.
 #include "output/printto/printtoprinter.h"
 
+#include "core/caughtexception.h"
 #include "core/filenameparts.h"
 #include "core/myexception.h"
 #include "design/cutmarks.h"
@@ -120,21 +121,33 @@ bool CPrintToPrinter::PrintsInPieces(CPage& page)
 bool CPrintToPrinter::PrintPage(PrintProgress* progress, CPage& page, CPrintToCounts* counter, bool countOnly, int copies,
                                 int index)
 {
-    if (countOnly && counter) {
-        int sheets = 1;
-        if (PrintsInPieces(page)) {
-            const SizeInInches size = PageInches(page);
-            sheets = int(page.GetCutMarks().GetPositions(zorImage::Inches, float(size.width), float(size.height)).size());
+    // A page whose cut marks or size cannot be had is this page's error, in both passes.
+    try {
+        if (countOnly && counter) {
+            int sheets = 1;
+            if (PrintsInPieces(page)) {
+                const SizeInInches size = PageInches(page);
+                sheets = int(page.GetCutMarks().GetPositions(zorImage::Inches, float(size.width), float(size.height)).size());
+            }
+            counter->AddSheets(sheets);
+            return true;
         }
-        counter->AddSheets(sheets);
-        return true;
+        if (PrintsInPieces(page))
+            return PrintPieces(progress, page, counter, copies, index);
+        // The sheet fields answer for a whole page as they do for pieces and in the other targets.
+        if (counter)
+            counter->MarkSheetBase();
+        const bool printed = PrintWhole(progress, page, copies, index);
+        if (printed && counter) {
+            counter->AddSheets(1);
+            counter->EndSheets();
+        }
+        return printed;
+    } catch (...) {
+        QString message;
+        const HRESULT hr = CaughtException().GetMessage(message);
+        return RecordError(hr, message, false);
     }
-    if (PrintsInPieces(page))
-        return PrintPieces(progress, page, counter, copies, index);
-    const bool printed = PrintWhole(progress, page, copies, index);
-    if (printed && counter)
-        counter->AddSheets(1);
-    return printed;
 }
 
 bool CPrintToPrinter::PrintWhole(PrintProgress*, CPage& page, int copies, int)

@@ -1,5 +1,6 @@
 // The PDF print target: a page with cut marks becomes a PDF page per piece, the counting pass
 // counts the pieces and writes nothing, and a run into a folder that cannot be made fails.
+#include "core/myexception.h"
 #include "design/cutmarks.h"
 #include "output/printing/print.h"
 #include "output/printto/createprinttarget.h"
@@ -100,6 +101,29 @@ TEST_F(PdfTarget, EachPieceIsDrawnWithItsOwnSheetNumber)
         EXPECT_EQ(counts.sheetIndex, 8);
         EXPECT_EQ(counts.sheetBase, 5) << "the page's first sheet";
     }
+}
+
+// A page whose cut marks cannot be read.
+class BrokenMarksPage final : public TestPage {
+public:
+    BrokenMarksPage() : TestPage(2, 3, qRgb(0, 0, 0), QStringLiteral("broken")) {}
+    CCutMarks GetCutMarks() override { throw CMyException(E_FAIL, "the cut marks cannot be read"); }
+};
+
+TEST_F(PdfTarget, APageWhoseCutMarksThrowIsThePagesErrorInBothPasses)
+{
+    for (const bool countOnly : {true, false}) {
+        SCOPED_TRACE(countOnly);
+        BrokenMarksPage page;
+        CPrintItemCountsInfoSouce counts;
+        std::unique_ptr<CPrintTo> target = CreatePrintTarget(DocumentPtr());
+        ASSERT_TRUE(target->Start(nullptr, 1));
+        bool printed = true;
+        EXPECT_NO_THROW(printed = target->Print(page, &counts, countOnly, 1, -1));
+        EXPECT_FALSE(printed);
+        target->Finish(false);
+    }
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty()) << "no file is left";
 }
 
 } // namespace
