@@ -4,6 +4,7 @@
 #include "core/myexception.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
+#include "model/detailsvalues.h"
 #include "output/pages/engineops.h"
 #include "output/pages/page.h"
 #include "output/pages/render.h"
