@@ -275,7 +275,7 @@ TEST_F(PrintJobFile, TheColourProfileRowsFollowTheJobsProfiles)
         BitmapPage a(4, 6, QStringLiteral("first"));
         QString path;
         {
-            CPrintToScript target(DocumentPtr(&doc));
+            CPrintToScript target{DocumentPtr(&doc)};
             ASSERT_TRUE(target.Start(nullptr, 1));
             ASSERT_TRUE(target.Print(a, 1, -1));
             path = target.FilePath();
@@ -328,7 +328,7 @@ TEST_F(PrintJobFile, NoPreviewLeavesThePagePreviewOut)
         ASSERT_EQ(store->Attach(images.Get()), S_OK);
         ComPtr<IUnknown> preview;
         store->GetPreview(BStr(QStringLiteral("Page0")).Get(), preview.ReleaseAndGetAddressOf());
-        EXPECT_EQ(preview != nullptr, flag == 0) << "a preview is stored unless the flag says none";
+        EXPECT_EQ(preview.Get() != nullptr, flag == 0) << "a preview is stored unless the flag says none";
     }
     RegCloseKey(key);
     RegDeleteTree(HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\Quorbis\\PrintJobFlags"));
