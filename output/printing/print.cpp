@@ -62,8 +62,9 @@ bool PrinterSelection::UpdateDevMode()
     if (m_name.isEmpty() || info.isNull())
         return false;
     QPrinter printer(info, QPrinter::HighResolution);
-    if (m_hasDevMode)
-        ApplyPrinterSettings(m_devMode, &printer);
+    // Qt starts every printer on its own default paper, not the driver's: the defaults are set.
+    if (!m_hasDevMode || !ApplyPrinterSettings(m_devMode, &printer))
+        ApplyDevMode(printer, m_name, DefaultDevMode(m_name));
     SetDevMode(SerializePrinterSettings(printer));
     return true;
 }
@@ -74,8 +75,9 @@ bool PrinterSelection::EditProperties(const ::DevMode& edited)
     if (m_name.isEmpty() || info.isNull())
         return false;
     QPrinter printer(info, QPrinter::HighResolution);
-    if (m_hasDevMode)
-        ApplyPrinterSettings(m_devMode, &printer);
+    // Qt starts every printer on its own default paper, not the driver's: the defaults are set.
+    if (!m_hasDevMode || !ApplyPrinterSettings(m_devMode, &printer))
+        ApplyDevMode(printer, m_name, DefaultDevMode(m_name));
     if (!ApplyDevMode(printer, m_name, edited))
         return false;
     SetDevMode(SerializePrinterSettings(printer));
