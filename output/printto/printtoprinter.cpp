@@ -185,7 +185,9 @@ bool CPrintToPrinter::PrintWholePage(CPage& page, int copies)
             RecordError(e.Error(), e.Message(), false);
             rendered = false;
         }
-        if (!(::EndPage(dc) > 0 && rendered && !PrintCancelFlag))
+        if (::EndPage(dc) <= 0)
+            return RecordWindowsError();
+        if (!rendered || PrintCancelFlag)
             return false;
     }
     return true;
@@ -197,8 +199,10 @@ bool CPrintToPrinter::PrintPieces(PrintProgress* progress, CPage& page, CPrintTo
     const SizeInInches size = PageInches(page);
     const std::vector<CutStrip> pieces = marks.GetPositions(zorImage::Inches, float(size.width), float(size.height));
     const int runType = pieces.size() == 1 ? RunNone : marks.direction ? RunAcross : RunDown;
-    if (!m_context || !m_context->SetRun(float(size.width), float(size.height), runType))
-        return false;
+    if (!m_context)
+        return RecordFirstError(E_UNEXPECTED, false);
+    if (!m_context->SetRun(float(size.width), float(size.height), runType))
+        return RecordWindowsError();
     if (counter)
         counter->MarkSheetBase();
     for (std::size_t i = 0; i < pieces.size(); ++i)
@@ -258,7 +262,9 @@ bool CPrintToPrinter::DrawPiece(CPage& page, int copies, const CutStrip& piece, 
             RecordError(e.Error(), e.Message(), false);
             rendered = false;
         }
-        if (!(::EndPage(dc) > 0 && rendered && !PrintCancelFlag))
+        if (::EndPage(dc) <= 0)
+            return RecordWindowsError();
+        if (!rendered || PrintCancelFlag)
             return false;
     }
     return true;
