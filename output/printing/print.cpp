@@ -3,6 +3,8 @@
 
 #include "model/icmbase.h"
 #include "output/printing/cutter.h"
+#include "output/printing/devmode.h"
+#include "output/printing/printersettings.h"
 #include "platform/com/guid.h"
 #include "platform/gdi/gdi.h"
 #include "platform/registry/profile.h"
@@ -52,6 +54,34 @@ void PrinterSelection::SetDevMode(const QByteArray& devMode)
 {
     m_devMode = devMode;
     m_hasDevMode = true;
+}
+
+bool PrinterSelection::UpdateDevMode()
+{
+    const QPrinterInfo info = QPrinterInfo::printerInfo(m_name);
+    if (m_name.isEmpty() || info.isNull())
+        return false;
+    QPrinter printer(info, QPrinter::HighResolution);
+    // Qt starts every printer on its own default paper, not the driver's: the defaults are set.
+    if (!m_hasDevMode || !ApplyPrinterSettings(m_devMode, &printer))
+        ApplyDevMode(printer, m_name, DefaultDevMode(m_name));
+    SetDevMode(SerializePrinterSettings(printer));
+    return true;
+}
+
+bool PrinterSelection::EditProperties(const ::DevMode& edited)
+{
+    const QPrinterInfo info = QPrinterInfo::printerInfo(m_name);
+    if (m_name.isEmpty() || info.isNull())
+        return false;
+    QPrinter printer(info, QPrinter::HighResolution);
+    // Qt starts every printer on its own default paper, not the driver's: the defaults are set.
+    if (!m_hasDevMode || !ApplyPrinterSettings(m_devMode, &printer))
+        ApplyDevMode(printer, m_name, DefaultDevMode(m_name));
+    if (!ApplyDevMode(printer, m_name, edited))
+        return false;
+    SetDevMode(SerializePrinterSettings(printer));
+    return true;
 }
 
 void PrinterSelection::ClearDevMode()

@@ -40,6 +40,8 @@ enum BitmapFileType : int {
 
 // The chosen system printer. Its DEVMODE (our stand-in: the printer's settings in a fixed byte
 // form) is kept as the bytes it was given, so the registry value stays byte for byte.
+struct DevMode;
+
 class PrinterSelection {
 public:
     PrinterSelection() = default;
@@ -50,6 +52,14 @@ public:
     const QByteArray& DevMode() const { return m_devMode; }
     void SetDevMode(const QByteArray& devMode);
     void ClearDevMode();
+    // The driver's settings block without a dialog: the stored block taken by the printer again,
+    // or its defaults when there is none (or it is not one of ours); false for a printer that
+    // cannot be opened (nothing changes).
+    bool UpdateDevMode();
+    // Takes settings the user edited (the set-up dialog gathers them) over the stored ones and
+    // stores the new block; false, nothing stored, for a printer that cannot be opened or a paper
+    // it does not have.
+    bool EditProperties(const ::DevMode& edited);
     void SetIcmProfile(const QString& profile) { m_icmProfile = profile; }
     // The stored name, as set; GetIcmProfile may answer the printer's own.
     const QString& StoredIcmProfile() const { return m_icmProfile; }

@@ -1,6 +1,7 @@
 // The PDF print target's file.
 #include "output/printto/printtopdf.h"
 
+#include "core/caughtexception.h"
 #include "core/colorprofile.h"
 #include "core/filenameparts.h"
 #include "core/myexception.h"
@@ -445,46 +446,53 @@ bool CPrintToPdf::WritePiece(CPage& page, const QString& title, const zorImage::
 
 bool CPrintToPdf::PrintPage(PrintProgress*, CPage& page, CPrintToCounts* counter, bool countOnly, int copies, int index)
 {
-    const CPrint& settings = GetPrintSettings();
-    const CCutMarks marks = page.GetCutMarks();
-    const DesignSize size = page.GetPageSize();
-    const double width = ToInches(size.width, size.units), height = ToInches(size.height, size.units);
-    const bool whole = !settings.CutMarksOn || (marks.IsEmpty() && !settings.PrintCutter);
-    const std::vector<CutStrip> pieces =
-        whole ? std::vector<CutStrip>() : marks.GetPositions(zorImage::Inches, float(width), float(height));
-    if (countOnly && counter) {
-        counter->AddSheets(whole ? 1 : int(pieces.size()));
-        return true;
-    }
-    if (!m_pdf)
-        return RecordFirstError(E_UNEXPECTED, false);
-    if (counter)
-        counter->MarkSheetBase();
-    if (whole) {
-        const QString title = GetPageTitle(page, copies, index, -1);
-        if (!WritePiece(page, title, zorImage::TZorFrame{zorImage::Inches, width / 2, height / 2, width, height, 0},
-                        copies))
-            return false;
-        if (counter) {
-            counter->AddSheets(1);
-            counter->EndSheets();
+    // A page whose cut marks or size cannot be had is this page's error, in both passes.
+    try {
+        const CPrint& settings = GetPrintSettings();
+        const CCutMarks marks = page.GetCutMarks();
+        const DesignSize size = page.GetPageSize();
+        const double width = ToInches(size.width, size.units), height = ToInches(size.height, size.units);
+        const bool whole = !settings.CutMarksOn || (marks.IsEmpty() && !settings.PrintCutter);
+        const std::vector<CutStrip> pieces =
+            whole ? std::vector<CutStrip>() : marks.GetPositions(zorImage::Inches, float(width), float(height));
+        if (countOnly && counter) {
+            counter->AddSheets(whole ? 1 : int(pieces.size()));
+            return true;
         }
-        return !PrintCancelFlag;
-    }
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        const QString title = GetPageTitle(page, copies, index, pieces.size() < 2 ? -1 : int(i));
-        if (!WritePiece(page, title, pieces[i].frame, copies)) {
-            if (settings.PrintCutter)
-                if (CPrint::CCutter* cutter = GetPrintSettings().GetCutter())
-                    cutter->EndItem(false);
-            return false;
+        if (!m_pdf)
+            return RecordFirstError(E_UNEXPECTED, false);
+        if (counter)
+            counter->MarkSheetBase();
+        if (whole) {
+            const QString title = GetPageTitle(page, copies, index, -1);
+            if (!WritePiece(page, title, zorImage::TZorFrame{zorImage::Inches, width / 2, height / 2, width, height, 0},
+                            copies))
+                return false;
+            if (counter) {
+                counter->AddSheets(1);
+                counter->EndSheets();
+            }
+            return !PrintCancelFlag;
+        }
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const QString title = GetPageTitle(page, copies, index, pieces.size() < 2 ? -1 : int(i));
+            if (!WritePiece(page, title, pieces[i].frame, copies)) {
+                if (settings.PrintCutter)
+                    if (CPrint::CCutter* cutter = GetPrintSettings().GetCutter())
+                        cutter->EndItem(false);
+                return false;
+            }
+            if (counter)
+                counter->AddSheets(1);
         }
         if (counter)
-            counter->AddSheets(1);
+            counter->EndSheets();
+        return true;
+    } catch (...) {
+        QString message;
+        const HRESULT hr = CaughtException().GetMessage(message);
+        return RecordError(hr, message, false);
     }
-    if (counter)
-        counter->EndSheets();
-    return true;
 }
 
 bool CPrintToPdf::CloseOutput(PrintProgress* progress, bool success)

@@ -1,6 +1,7 @@
 // The system-printer print targets.
 #include "output/printto/printtoprinter.h"
 
+#include "core/caughtexception.h"
 #include "core/filenameparts.h"
 #include "core/myexception.h"
 #include "design/cutmarks.h"
@@ -120,21 +121,33 @@ bool CPrintToPrinter::PrintsInPieces(CPage& page)
 bool CPrintToPrinter::PrintPage(PrintProgress* progress, CPage& page, CPrintToCounts* counter, bool countOnly, int copies,
                                 int index)
 {
-    if (countOnly && counter) {
-        int sheets = 1;
-        if (PrintsInPieces(page)) {
-            const SizeInInches size = PageInches(page);
-            sheets = int(page.GetCutMarks().GetPositions(zorImage::Inches, float(size.width), float(size.height)).size());
+    // A page whose cut marks or size cannot be had is this page's error, in both passes.
+    try {
+        if (countOnly && counter) {
+            int sheets = 1;
+            if (PrintsInPieces(page)) {
+                const SizeInInches size = PageInches(page);
+                sheets = int(page.GetCutMarks().GetPositions(zorImage::Inches, float(size.width), float(size.height)).size());
+            }
+            counter->AddSheets(sheets);
+            return true;
         }
-        counter->AddSheets(sheets);
-        return true;
+        if (PrintsInPieces(page))
+            return PrintPieces(progress, page, counter, copies, index);
+        // The sheet fields answer for a whole page as they do for pieces and in the other targets.
+        if (counter)
+            counter->MarkSheetBase();
+        const bool printed = PrintWhole(progress, page, copies, index);
+        if (printed && counter) {
+            counter->AddSheets(1);
+            counter->EndSheets();
+        }
+        return printed;
+    } catch (...) {
+        QString message;
+        const HRESULT hr = CaughtException().GetMessage(message);
+        return RecordError(hr, message, false);
     }
-    if (PrintsInPieces(page))
-        return PrintPieces(progress, page, counter, copies, index);
-    const bool printed = PrintWhole(progress, page, copies, index);
-    if (printed && counter)
-        counter->AddSheets(1);
-    return printed;
 }
 
 bool CPrintToPrinter::PrintWhole(PrintProgress*, CPage& page, int copies, int)
@@ -151,6 +164,9 @@ bool CPrintToPrinter::PrintWholePage(CPage& page, int copies)
     for (int drawn = 0; drawn < DrawnCopies(copies); ++drawn) {
         HDC dc = m_context->SetupPage(float(size.width), float(size.height), DeviceCopies(copies), nullptr);
         if (!dc)
+            return RecordWindowsError();
+        // The flip sits below every transform the page renderers set.
+        if (!SetPrinterMirror(dc, GetPrintSettings().Mirror))
             return RecordWindowsError();
         if (StartPage(dc) < 1)
             return RecordWindowsError();
@@ -169,7 +185,9 @@ bool CPrintToPrinter::PrintWholePage(CPage& page, int copies)
             RecordError(e.Error(), e.Message(), false);
             rendered = false;
         }
-        if (!(::EndPage(dc) > 0 && rendered && !PrintCancelFlag))
+        if (::EndPage(dc) <= 0)
+            return RecordWindowsError();
+        if (!rendered || PrintCancelFlag)
             return false;
     }
     return true;
@@ -181,8 +199,10 @@ bool CPrintToPrinter::PrintPieces(PrintProgress* progress, CPage& page, CPrintTo
     const SizeInInches size = PageInches(page);
     const std::vector<CutStrip> pieces = marks.GetPositions(zorImage::Inches, float(size.width), float(size.height));
     const int runType = pieces.size() == 1 ? RunNone : marks.direction ? RunAcross : RunDown;
-    if (!m_context || !m_context->SetRun(float(size.width), float(size.height), runType))
-        return false;
+    if (!m_context)
+        return RecordFirstError(E_UNEXPECTED, false);
+    if (!m_context->SetRun(float(size.width), float(size.height), runType))
+        return RecordWindowsError();
     if (counter)
         counter->MarkSheetBase();
     for (std::size_t i = 0; i < pieces.size(); ++i)
@@ -200,6 +220,9 @@ bool CPrintToPrinter::DrawPiece(CPage& page, int copies, const CutStrip& piece, 
         // A page of one piece is no run: the driver is not asked about cuts it will not get.
         HDC dc = m_context->SetupPage(float(width), float(height), DeviceCopies(copies), runType == RunNone ? nullptr : &piece);
         if (!dc)
+            return RecordWindowsError();
+        // The flip sits below every transform the page renderers set.
+        if (!SetPrinterMirror(dc, GetPrintSettings().Mirror))
             return RecordWindowsError();
         if (StartPage(dc) < 1)
             return RecordWindowsError();
@@ -239,7 +262,9 @@ bool CPrintToPrinter::DrawPiece(CPage& page, int copies, const CutStrip& piece, 
             RecordError(e.Error(), e.Message(), false);
             rendered = false;
         }
-        if (!(::EndPage(dc) > 0 && rendered && !PrintCancelFlag))
+        if (::EndPage(dc) <= 0)
+            return RecordWindowsError();
+        if (!rendered || PrintCancelFlag)
             return false;
     }
     return true;

@@ -151,7 +151,7 @@ void PrintQueueEntry(PrintRunContext& context, int copies, bool countOnly)
     const int loops = context.jobPerCopy ? copies : 1;
     for (int loop = 0; loop < loops && !Stopped(context); ++loop) {
         if (context.jobPerCopy) {
-            if (!countOnly) {
+            if (!countOnly && context.jobUsed) {
                 // The job before is closed first: once its output is written its entries are
                 // printed, even when the next job then fails to begin.
                 if (!context.target->Finish(true)) {
@@ -219,5 +219,7 @@ void PrintQueueEntry(PrintRunContext& context, int copies, bool countOnly)
             if (!context.failed && !context.target->Print(*page, Counter(context), countOnly, pageCopies, index))
                 context.failed = true;
         }
+        if (context.jobPerCopy && !countOnly)
+            context.jobUsed = true;
     }
 }

@@ -54,6 +54,10 @@ struct PrintRunContext {
     bool packPages = true;
     // Entries printed into the open job, marked printed once it is committed.
     QList<CObjectID> printedPending;
+    // With a job per copy: a copy went into the open job. The job the command opened for the
+    // batch takes the first copy, so it is never closed empty as a job of its own; false again
+    // whenever the command opens a job.
+    bool jobUsed = false;
     // Builds the page of the current entry; by default its pack page.
     std::function<std::shared_ptr<CPage>(const PrintRunContext&)> makePage;
 };

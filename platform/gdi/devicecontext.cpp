@@ -278,6 +278,26 @@ HDC CreatePrinterDC(QPrinter* printer)
     return Register(dc);
 }
 
+namespace {
+// The flip about the sheet's centre line, in device pixels: every drawing goes through base.
+void ApplyPrinterMirror(HDC dc)
+{
+    dc->base = dc->mirrored ? QTransform(-1, 0, 0, 1, 2.0 * dc->paperPixels.left() + dc->paperPixels.width(), 0)
+                            : QTransform();
+}
+} // namespace
+
+BOOL SetPrinterMirror(HDC dc, bool mirror)
+{
+    if (!gdi::IsLiveDC(dc) || dc->kind != HDC__::Kind::Printer || !dc->printer) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    dc->mirrored = mirror;
+    ApplyPrinterMirror(dc);
+    return TRUE;
+}
+
 BOOL ResetPrinterDC(HDC dc)
 {
     if (!gdi::IsLiveDC(dc) || dc->kind != HDC__::Kind::Printer || !dc->printer) {
@@ -292,6 +312,7 @@ BOOL ResetPrinterDC(HDC dc)
     const QRect full = layout.fullRectPixels(printer->resolution());
     dc->deviceSize = paint.size();
     dc->paperPixels = QRect(-paint.left(), -paint.top(), full.width(), full.height());
+    ApplyPrinterMirror(dc);
     return TRUE;
 }
 

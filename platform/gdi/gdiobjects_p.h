@@ -78,6 +78,7 @@ struct HDC__ {
     QTransform base;      // the external painter's transform when it was wrapped
     QPrinter* printer = nullptr;
     bool pageStarted = false;
+    bool mirrored = false; // a printer's pages drawn left to right reversed (base holds the flip)
     std::unique_ptr<QPainter> own;
 
     BitmapObject* bitmap = nullptr;

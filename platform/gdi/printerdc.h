@@ -9,6 +9,10 @@
 // After the printer's page layout or resolution changed: the device context takes them again
 // (the next page prints with them); FALSE for a context that is no printer's.
 BOOL ResetPrinterDC(HDC dc);
+// Draws the printer's pages mirrored left to right about the sheet's centre (text, pictures and
+// clips alike, whatever world transform the drawing sets); kept across ResetPrinterDC. FALSE for
+// a context that is no printer's.
+BOOL SetPrinterMirror(HDC dc, bool mirror);
 // A printer document: its name, and a file to print into instead of the printer (a PDF) when not
 // empty. StartDocW answers a positive number; the first StartPage begins painting. EndDoc hands
 // the document to the printer (or closes the file); AbortDoc ends it and removes an output file

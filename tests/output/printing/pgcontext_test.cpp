@@ -3,6 +3,7 @@
 #include "design/cutmarks.h"
 #include "output/printing/devmode.h"
 #include "output/printing/pgcontext.h"
+#include "output/printing/print.h"
 #include "output/printing/printerescape.h"
 #include "output/printing/printersettings.h"
 #include "platform/gdi/gdi.h"
@@ -237,6 +238,62 @@ TEST(PgContextOnSpooler, AnUnknownPrinterCannotBeOpened)
     CDefaultPgContext context{PageContextOptions{}};
     EXPECT_FALSE(context.Open(QStringLiteral("NO_SUCH_PRINTER_36"), DevMode()));
     EXPECT_EQ(context.Dc(), nullptr);
+}
+
+TEST(PgContextOnSpooler, PrinterSettingsAreUpdatedAndEditedIntoTheStoredBlock)
+{
+    REQUIRE_TEST_SPOOLER(queue);
+    int fiveBySeven = 0, eightByTen = 0;
+    for (const PaperEntry& paper : PrinterPapers(queue.printer)) {
+        if (paper.key == QLatin1String("5x7"))
+            fiveBySeven = paper.number;
+        if (paper.key == QLatin1String("8x10"))
+            eightByTen = paper.number;
+    }
+    ASSERT_NE(fiveBySeven, 0);
+    ASSERT_NE(eightByTen, 0);
+
+    // No block yet: the driver's defaults become one.
+    PrinterSelection selection(queue.printer);
+    ASSERT_TRUE(selection.UpdateDevMode());
+    ASSERT_TRUE(selection.HasDevMode());
+    EXPECT_EQ(ReadDevMode(queue.printer, selection.DevMode()).dmPaperSize, DefaultDevMode(queue.printer).dmPaperSize);
+
+    // Edited fields over the stored ones; what is not edited stays.
+    DevMode edited;
+    edited.dmFields = DM_PAPERSIZE | DM_ORIENTATION | DM_COPIES;
+    edited.dmPaperSize = std::int16_t(fiveBySeven);
+    edited.dmOrientation = DMORIENT_LANDSCAPE;
+    edited.dmCopies = 3;
+    ASSERT_TRUE(selection.EditProperties(edited));
+    DevMode stored = ReadDevMode(queue.printer, selection.DevMode());
+    EXPECT_EQ(stored.dmPaperSize, fiveBySeven);
+    EXPECT_EQ(stored.dmOrientation, DMORIENT_LANDSCAPE);
+    EXPECT_EQ(stored.dmCopies, 3);
+    DevMode paperOnly;
+    paperOnly.dmFields = DM_PAPERSIZE;
+    paperOnly.dmPaperSize = std::int16_t(eightByTen);
+    ASSERT_TRUE(selection.EditProperties(paperOnly));
+    stored = ReadDevMode(queue.printer, selection.DevMode());
+    EXPECT_EQ(stored.dmPaperSize, eightByTen);
+    EXPECT_EQ(stored.dmOrientation, DMORIENT_LANDSCAPE) << "the orientation stored before stays";
+    EXPECT_EQ(stored.dmCopies, 3);
+
+    // Updating takes the stored block again, byte for byte.
+    const QByteArray before = selection.DevMode();
+    ASSERT_TRUE(selection.UpdateDevMode());
+    EXPECT_EQ(selection.DevMode(), before);
+
+    // A paper the printer does not have, or a printer that cannot be opened, stores nothing.
+    DevMode unknown;
+    unknown.dmFields = DM_PAPERSIZE;
+    unknown.dmPaperSize = 9999;
+    EXPECT_FALSE(selection.EditProperties(unknown));
+    EXPECT_EQ(selection.DevMode(), before);
+    PrinterSelection missing(QStringLiteral("NO_SUCH_PRINTER_36"));
+    EXPECT_FALSE(missing.UpdateDevMode());
+    EXPECT_FALSE(missing.EditProperties(edited));
+    EXPECT_FALSE(missing.HasDevMode());
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 // the pages were rendered in, the final name, and no file after a failure; read back by qpdf,
 // pdfinfo and pdfimages.
 #include "core/myexception.h"
+#include "document/qwf/jobfileoptions.h"
+#include "document/thedocument.h"
+#include "model/detailsvalues.h"
 #include "output/pages/engineops.h"
 #include "output/pages/page.h"
 #include "output/pages/render.h"
@@ -50,6 +53,8 @@ public:
         return key;
     }
     CTypedObjectID GetOwner() override { return m_owner; }
+    CTypedObjectID GetPageObject() override { return object; }
+    CTypedObjectID object;
     bool fails = false;
     void Render(RenderDevice& device, int, RenderPageContext) override
     {
@@ -211,6 +216,53 @@ TEST_F(PdfFile, APieceBecomesAPageOfItsOwnSize)
                                                          QStringLiteral("-l"), QStringLiteral("2"), path});
     EXPECT_EQ(info.count(QStringLiteral("288 x 720 pts")), 2) << info.toStdString();
     EXPECT_EQ(pdf.RenderCount(), 2) << "two pieces are two images";
+}
+
+struct OwnerNameCase {
+    const char* what;
+    std::vector<std::pair<int, int>> pages; // owner, page object: folder numbers, -1 none
+    int batchPrint;
+    const char* pattern;
+};
+
+TEST_F(PdfFile, TheFileIsNamedAfterItsOwner)
+{
+    GetJobFileOptions().FilesPath = m_folder + QLatin1Char('/');
+    CTheDocument doc(2);
+    ASSERT_TRUE(doc.NewDocument(QDir(m_folder).filePath(QStringLiteral("Spring.qwf")), 0, JobAttributes(), false));
+    const char* names[] = {"Class 3B", "Smith", "Room 4/5"};
+    std::vector<CTypedObjectID> folders;
+    for (const char* name : names)
+        folders.push_back(CTypedObjectID(OT_FOLDER, doc.CreateFolder(CObjectID(), QString::fromUtf8(name), CDetailsValues(), QString())));
+    const OwnerNameCase cases[] = {
+        {"one owner", {{0, -1}, {0, -1}}, 0, "^Spring \\(Class 3B\\)\\.pdf$"},
+        {"one owner, its own object", {{0, 0}}, 3, "^Spring \\(Class 3B\\)\\.pdf$"},
+        {"one owner and another object", {{0, 1}, {0, 1}}, 3, "^Spring \\(Class 3B - Smith\\)\\.pdf$"},
+        {"another object without the batch setting", {{0, 1}}, 0, "^Spring \\(Class 3B\\)\\.pdf$"},
+        {"two objects", {{0, 1}, {0, 2}}, 3, "^Spring \\(Class 3B\\)\\.pdf$"},
+        {"two owners", {{0, -1}, {1, -1}}, 0, "^Spring_\\d{4}\\.pdf$"},
+        {"no owner", {{-1, -1}}, 0, "^Spring_\\d{4}\\.pdf$"},
+        {"a name with a slash stays in the folder", {{2, -1}}, 0, "^Spring \\(Room 4.5\\)\\.pdf$"},
+    };
+    for (const OwnerNameCase& row : cases) {
+        SCOPED_TRACE(row.what);
+        PdfOptions options = Options(20);
+        options.batchPrint = row.batchPrint;
+        CPdf pdf(DocumentPtr(&doc), options);
+        pdf.Open(QStringLiteral("Spring"));
+        for (const auto& [owner, object] : row.pages) {
+            ColourPage page(2, 3, RGB(255, 0, 0), 1, owner >= 0 ? folders[owner] : CTypedObjectID());
+            if (object >= 0)
+                page.object = folders[object];
+            pdf.WritePage(QString(), page, Whole(2, 3), 1);
+        }
+        const QString path = pdf.Close(true);
+        const QFileInfo info(path);
+        EXPECT_EQ(info.absolutePath(), QFileInfo(m_folder).absoluteFilePath());
+        EXPECT_TRUE(QRegularExpression(QString::fromUtf8(row.pattern)).match(info.fileName()).hasMatch())
+            << info.fileName().toStdString();
+        QFile::remove(path);
+    }
 }
 
 } // namespace

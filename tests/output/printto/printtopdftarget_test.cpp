@@ -1,5 +1,6 @@
 // The PDF print target: a page with cut marks becomes a PDF page per piece, the counting pass
 // counts the pieces and writes nothing, and a run into a folder that cannot be made fails.
+#include "core/myexception.h"
 #include "design/cutmarks.h"
 #include "output/printing/print.h"
 #include "output/printto/createprinttarget.h"
@@ -65,6 +66,64 @@ TEST_F(PdfTarget, AFolderThatCannotBeMadeFailsTheJob)
     EXPECT_FALSE(target.Start(nullptr, 1));
     EXPECT_TRUE(target.HasError());
     EXPECT_TRUE(target.GetErrorText().startsWith(QStringLiteral("Unable to create directory"))) << target.GetErrorText().toStdString();
+}
+
+// A page that notes the run's sheet counter each time it is drawn.
+class CountingPage final : public TestPage {
+public:
+    CountingPage(const CPrintItemCountsInfoSouce& counts) : TestPage(8, 10, qRgb(30, 200, 30), QStringLiteral("seen")), m_counts(counts) {}
+    void Render(RenderDevice& device, int part, RenderPageContext context) override
+    {
+        seen.push_back(m_counts.sheetIndex);
+        TestPage::Render(device, part, context);
+    }
+    std::vector<int> seen;
+
+private:
+    const CPrintItemCountsInfoSouce& m_counts;
+};
+
+TEST_F(PdfTarget, EachPieceIsDrawnWithItsOwnSheetNumber)
+{
+    for (const int kind : {int(PrintToPdf), int(PrintToBitmaps)}) {
+        SCOPED_TRACE(kind);
+        GetPrintSettings().ToScript = kind;
+        CPrintItemCountsInfoSouce counts;
+        CountingPage page(counts);
+        page.cutMarks.direction = true;
+        page.cutMarks.marks = {CutMark{3, true, false}, CutMark{6, true, false}};
+        std::unique_ptr<CPrintTo> target = CreatePrintTarget(DocumentPtr());
+        ASSERT_TRUE(target->Start(nullptr, 1));
+        counts.sheetIndex = 5;
+        ASSERT_TRUE(target->Print(page, &counts, false, 1, -1));
+        ASSERT_TRUE(target->Finish(true));
+        EXPECT_EQ(page.seen, (std::vector<int>{5, 6, 7})) << "the pieces are sheets 5, 6 and 7 of the run";
+        EXPECT_EQ(counts.sheetIndex, 8);
+        EXPECT_EQ(counts.sheetBase, 5) << "the page's first sheet";
+    }
+}
+
+// A page whose cut marks cannot be read.
+class BrokenMarksPage final : public TestPage {
+public:
+    BrokenMarksPage() : TestPage(2, 3, qRgb(0, 0, 0), QStringLiteral("broken")) {}
+    CCutMarks GetCutMarks() override { throw CMyException(E_FAIL, "the cut marks cannot be read"); }
+};
+
+TEST_F(PdfTarget, APageWhoseCutMarksThrowIsThePagesErrorInBothPasses)
+{
+    for (const bool countOnly : {true, false}) {
+        SCOPED_TRACE(countOnly);
+        BrokenMarksPage page;
+        CPrintItemCountsInfoSouce counts;
+        std::unique_ptr<CPrintTo> target = CreatePrintTarget(DocumentPtr());
+        ASSERT_TRUE(target->Start(nullptr, 1));
+        bool printed = true;
+        EXPECT_NO_THROW(printed = target->Print(page, &counts, countOnly, 1, -1));
+        EXPECT_FALSE(printed);
+        target->Finish(false);
+    }
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty()) << "no file is left";
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QProcess>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -327,6 +329,68 @@ TEST_F(PrinterTargets, ADriverThatIsNotOursIsSentNothingButTheHandshake)
         EXPECT_EQ(command, EscapeIdentify);
     EXPECT_TRUE(driver.cuts.empty());
     EXPECT_TRUE(driver.backprints.empty());
+}
+
+// A page red on its left half and blue on its right, drawn as a renderer does: through a world
+// transform it sets itself.
+class HalvesPage final : public CPage {
+public:
+    DesignSize GetPageSize() override { return DesignSize{Inches, 4, 6, 0.0}; }
+    void Render(RenderDevice& device, int, RenderPageContext) override
+    {
+        HDC dc = device.Dc();
+        RECT box{};
+        GetClipBox(dc, &box);
+        const int previous = SetGraphicsMode(dc, GM_ADVANCED);
+        const XFORM shift{1, 0, 0, 1, FLOAT(box.left), FLOAT(box.top)};
+        SetWorldTransform(dc, &shift);
+        const LONG half = (box.right - box.left) / 2;
+        const RECT left{0, 0, half, box.bottom - box.top}, right{half, 0, box.right - box.left, box.bottom - box.top};
+        for (const auto& [rect, colour] : {std::pair{left, RGB(255, 0, 0)}, std::pair{right, RGB(0, 0, 255)}}) {
+            HBRUSH brush = CreateSolidBrush(colour);
+            FillRect(dc, &rect, brush);
+            DeleteObject(brush);
+        }
+        ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
+        SetGraphicsMode(dc, previous);
+    }
+};
+
+TEST_F(PrinterTargets, MirrorFlipsThePrintedPageLeftToRight)
+{
+    REQUIRE_TEST_SPOOLER(queue);
+    SelectQueue(queue, PickPaperFromList);
+    for (const bool mirror : {false, true}) {
+        SCOPED_TRACE(mirror);
+        const QString title = spooler::UniqueTitle(QStringLiteral("Mirror"));
+        CTheDocument doc(2);
+        ASSERT_TRUE(doc.NewDocument(m_folder + QLatin1Char('/') + title + QStringLiteral(".qwf"), 0, JobAttributes(), false));
+        GetPrintSettings().Mirror = mirror;
+        HalvesPage page;
+        {
+            CPrintToPrinterOne one(DocumentPtr(&doc), false);
+            ASSERT_TRUE(one.Start(nullptr, 1));
+            ASSERT_TRUE(one.Print(page, 1, -1));
+            ASSERT_TRUE(one.Finish(true));
+        }
+        const QStringList jobs = spooler::WaitForJobs(queue, title, 1);
+        ASSERT_EQ(jobs.size(), 1);
+        const QString prefix = QDir(m_folder).filePath(QStringLiteral("mirror%1").arg(int(mirror)));
+        QProcess render;
+        render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-png"),
+                                                  QStringLiteral("-singlefile"), jobs[0], prefix});
+        ASSERT_TRUE(render.waitForFinished(60000));
+        ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
+        const QImage pixels(prefix + QStringLiteral(".png"));
+        ASSERT_EQ(pixels.size(), QSize(80, 120)) << "4 x 6 inches at 20 dpi";
+        const QColor atLeft = pixels.pixelColor(20, 60), atRight = pixels.pixelColor(60, 60);
+        const QColor red(255, 0, 0), blue(0, 0, 255);
+        const auto near = [](const QColor& a, const QColor& b) {
+            return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 && std::abs(a.blue() - b.blue()) < 40;
+        };
+        EXPECT_TRUE(near(atLeft, mirror ? blue : red)) << atLeft.name().toStdString();
+        EXPECT_TRUE(near(atRight, mirror ? red : blue)) << atRight.name().toStdString();
+    }
 }
 
 } // namespace

@@ -8,7 +8,10 @@
 #include "output/printing/print.h"
 #include "output/printto/printtoscript.h"
 #include "output/pages/engineops.h"
+#include "platform/com/bstr.h"
+#include "platform/registry/registry.h"
 #include "platform/storage/storage.h"
+#include "document/colormanagement.h"
 #include "tests/support/testenv.h"
 #include "zorimage/engine.h"
 #include "zorimage/bitmapinterfaces.h"
@@ -17,6 +20,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 using namespace zorImage;
@@ -208,6 +212,127 @@ TEST_F(PrintJobFile, CountingStoresNothing)
     EXPECT_TRUE(target.Print(a, nullptr, true, 1, -1));
     EXPECT_EQ(target.PageCount(), 0);
     ASSERT_TRUE(target.Finish(true));
+}
+
+// Reads the header up to its colour-profile section.
+struct HeaderReader {
+    ComPtr<IStorage> root;
+    ComPtr<IStream> stream;
+    std::unique_ptr<ArchiveStream> header;
+
+    bool Open(const QString& path)
+    {
+        if (StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, root.ReleaseAndGetAddressOf()) != S_OK)
+            return false;
+        if (root->OpenStream(QStringLiteral("@Header"), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,
+                             stream.ReleaseAndGetAddressOf()) != S_OK)
+            return false;
+        header = std::make_unique<ArchiveStream>(stream.Get());
+        char skip[20];
+        header->ReadFixed(skip, 5);
+        QString text;
+        header->ReadString(text);
+        header->ReadSchema();
+        header->ReadFixed(skip, 20);
+        header->ReadString(text).ReadString(text);
+        header->ReadFixed(skip, 8);
+        header->ReadString(text).ReadString(text);
+        header->ReadFixed(skip, 2);
+        return true;
+    }
+};
+
+struct ProfileRowsCase {
+    int individual, group; // 0: the job has none of that kind
+    std::vector<std::pair<std::int32_t, std::int32_t>> rows; // kind, id
+};
+
+TEST_F(PrintJobFile, TheColourProfileRowsFollowTheJobsProfiles)
+{
+    struct Restore {
+        ~Restore() { ColorManagement() = ColorManagementSettings(); }
+    } restore;
+    const ProfileRowsCase cases[] = {
+        {0, 0, {{0, 5}}},            // neither: the program's default profile
+        {3, 0, {{0, 3}}},            // the individual profile alone
+        {0, 4, {{0, 4}}},            // the group profile alone
+        {3, 4, {{-2, 3}, {-1, 4}}},  // both: individual first, then group
+    };
+    int run = 0;
+    for (const ProfileRowsCase& row : cases) {
+        SCOPED_TRACE(run);
+        // New jobs take the default profile; a default of none of the kinds leaves them without.
+        ColorManagement().defaultProfileId = 0;
+        CTheDocument doc(2);
+        ASSERT_TRUE(doc.NewDocument(m_folder + QStringLiteral("/profiles%1.qwf").arg(run++), 0, JobAttributes(), false));
+        ColorManagement().defaultProfileId = 5;
+        for (const auto& [kind, id] : {std::pair{-2, row.individual}, std::pair{-1, row.group}}) {
+            if (id)
+                ASSERT_TRUE(doc.SetColorProfileID(id, kind));
+            else
+                ASSERT_EQ(doc.GetColorProfileID(kind), 0) << "a new job has no profile of kind " << kind;
+        }
+        BitmapPage a(4, 6, QStringLiteral("first"));
+        QString path;
+        {
+            CPrintToScript target{DocumentPtr(&doc)};
+            ASSERT_TRUE(target.Start(nullptr, 1));
+            ASSERT_TRUE(target.Print(a, 1, -1));
+            path = target.FilePath();
+            ASSERT_TRUE(target.Finish(true));
+        }
+        HeaderReader reader;
+        ASSERT_TRUE(reader.Open(path));
+        DWORD count = 0;
+        reader.header->ReadDword(count);
+        ASSERT_EQ(count, row.rows.size());
+        for (const auto& [kind, id] : row.rows) {
+            DWORD readKind = 0, readId = 0;
+            reader.header->ReadDword(readKind).ReadDword(readId);
+            EXPECT_EQ(std::int32_t(readKind), kind);
+            EXPECT_EQ(std::int32_t(readId), id);
+        }
+        DWORD pages = 0;
+        reader.header->ReadDword(pages);
+        EXPECT_EQ(pages, 1u) << "the page count follows the profile rows";
+    }
+}
+
+TEST_F(PrintJobFile, NoPreviewLeavesThePagePreviewOut)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\Quorbis\\PrintJobFlags"), &key), ERROR_SUCCESS);
+    for (const std::uint32_t flag : {1u, 0u}) {
+        SCOPED_TRACE(flag);
+        QByteArray raw(4, '\0');
+        qToLittleEndian(flag, raw.data());
+        ASSERT_EQ(RegSetValueEx(key, QStringLiteral("NoPreview"), REG_DWORD, raw), ERROR_SUCCESS);
+        ReloadPrintJobFlags();
+        EXPECT_EQ(PrintJobNoPreview(), flag != 0);
+        BitmapPage a(4, 6, QStringLiteral("first"));
+        QString path;
+        {
+            CPrintToScript target(DocumentPtr(m_doc.get()));
+            ASSERT_TRUE(target.Start(nullptr, 1));
+            ASSERT_TRUE(target.Print(a, 1, -1));
+            path = target.FilePath();
+            ASSERT_TRUE(target.Finish(true));
+        }
+        ComPtr<IStorage> root, images;
+        ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, root.ReleaseAndGetAddressOf()), S_OK);
+        ASSERT_EQ(root->OpenStorage(QStringLiteral("@Images"), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
+                                    images.ReleaseAndGetAddressOf()),
+                  S_OK);
+        ComPtr<zorImage::IImageStore2> store = engine::Create<zorImage::IImageStore2>(zorImage::CLSID_ImageStore);
+        ASSERT_TRUE(store);
+        ASSERT_EQ(store->Attach(images.Get()), S_OK);
+        ComPtr<IUnknown> preview;
+        store->GetPreview(BStr(QStringLiteral("Page0")).Get(), preview.ReleaseAndGetAddressOf());
+        EXPECT_EQ(preview.Get() != nullptr, flag == 0) << "a preview is stored unless the flag says none";
+    }
+    RegCloseKey(key);
+    RegDeleteTree(HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\Quorbis\\PrintJobFlags"));
+    ReloadPrintJobFlags();
 }
 
 } // namespace

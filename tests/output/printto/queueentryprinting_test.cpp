@@ -108,9 +108,7 @@ protected:
         for (const CObjectID& entry : m_entries)
             EXPECT_FALSE(m_doc.IsPackPagePrinted(entry)) << "counting marks nothing";
         EXPECT_TRUE(context.printedPending.isEmpty());
-        // With a job per copy every copy begins its own job: the job the counting ran in is given up.
-        if (jobPerCopy)
-            target.Finish(false);
+        // With a job per copy the job the command opened takes the first copy.
         m_printing = true;
         PrintQueueEntries(context, false);
         if (!jobPerCopy) {
