@@ -19,7 +19,13 @@
 #include "platform/system/paths.h"
 #include "platform/ui/messagebox.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -336,7 +342,15 @@ bool CPrintToPrinterIndividual::StartPageJob(PrintProgress* progress, CPage& pag
         if (progress)
             progress->SetFileText(m_outputFile);
     }
-    if (StartDocW(m_context->Dc(), name, m_outputFile) <= 0)
+    // The driver writes a hidden name beside the file (same suffix, so the same format) that takes
+    // the file's name only once the page is complete: a page that fails leaves an earlier file of
+    // that name as it was.
+    m_partFile.clear();
+    if (!m_outputFile.isEmpty()) {
+        const QFileInfo info(m_outputFile);
+        m_partFile = info.dir().filePath(QStringLiteral(".~") + info.fileName());
+    }
+    if (StartDocW(m_context->Dc(), name, m_partFile) <= 0)
         return RecordWindowsError();
     return true;
 }
@@ -344,8 +358,20 @@ bool CPrintToPrinterIndividual::StartPageJob(PrintProgress* progress, CPage& pag
 bool CPrintToPrinterIndividual::EndPageJob(PrintProgress* progress, bool success)
 {
     const int result = success ? EndDoc(m_context->Dc()) : AbortDoc(m_context->Dc());
-    if (result < 0)
+    if (result < 0) {
+        if (!m_partFile.isEmpty())
+            QFile::remove(m_partFile);
         return RecordWindowsError();
+    }
+    if (!m_partFile.isEmpty()) {
+        if (!success) {
+            QFile::remove(m_partFile);
+        } else if (std::rename(QFile::encodeName(m_partFile).constData(), QFile::encodeName(m_outputFile).constData()) != 0) {
+            const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+            QFile::remove(m_partFile);
+            return RecordError(E_FAIL, QStringLiteral("Cannot write %1: %2").arg(m_outputFile, reason), false);
+        }
+    }
     // The file is the page as the printer's driver laid it out; it is named turned when that
     // differs from the driver's preset orientation.
     if (success && !m_outputFile.isEmpty() && m_context->RotationIndicator() != 0)
@@ -358,10 +384,16 @@ bool CPrintToPrinterIndividual::PrintWhole(PrintProgress* progress, CPage& page,
 {
     if (!StartPageJob(progress, page, copies, index, -1))
         return false;
-    const bool printed = PrintWholePage(page, copies);
+    bool printed = false;
+    try {
+        printed = PrintWholePage(page, copies);
+    } catch (...) {
+        // The page's job is given up (and its file with it) before the error goes on.
+        EndPageJob(progress, false);
+        throw;
+    }
     if (!printed) {
-        if (AbortDoc(m_context->Dc()) < 0)
-            RecordWindowsError();
+        EndPageJob(progress, false);
         return false;
     }
     return EndPageJob(progress, true);
@@ -372,9 +404,15 @@ bool CPrintToPrinterIndividual::PrintPiece(PrintProgress* progress, CPage& page,
 {
     if (!StartPageJob(progress, page, copies, pageIndex, pieceIndex))
         return false;
-    if (!DrawPiece(page, copies, piece, runType)) {
-        if (AbortDoc(m_context->Dc()) < 0)
-            RecordWindowsError();
+    bool drawn = false;
+    try {
+        drawn = DrawPiece(page, copies, piece, runType);
+    } catch (...) {
+        EndPageJob(progress, false);
+        throw;
+    }
+    if (!drawn) {
+        EndPageJob(progress, false);
         return false;
     }
     return EndPageJob(progress, true);

@@ -91,4 +91,5 @@ protected:
 
 private:
     QString m_outputFile;
+    QString m_partFile;
 };

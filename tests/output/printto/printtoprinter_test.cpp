@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace zorImage;
 
@@ -178,6 +179,43 @@ TEST_F(PrinterTargets, AFilePerPageLandsInTheFolderAndTakesTheNextNumber)
     EXPECT_EQ(first[0], QSizeF(288, 432));
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(second[0], QSizeF(360, 504));
+    EXPECT_EQ(QDir(m_folder).entryList({QStringLiteral(".~*")}, QDir::Files | QDir::Hidden), QStringList())
+        << "no half-written file is left";
+}
+
+TEST_F(PrinterTargets, AFilePerPageThatFailsLeavesTheEarlierFileOfItsName)
+{
+    REQUIRE_TEST_SPOOLER(queue);
+    SelectQueue(queue, PickPaperFromList);
+    CPrint& settings = GetPrintSettings();
+    settings.ToFile = 2;
+    settings.FilenamePathPrinter = m_folder;
+    settings.FilenameUse = FilenameSequential;
+    settings.FilenamePre = QStringLiteral("sheet");
+    settings.FilenameExt = QStringLiteral("prn");
+    settings.FilenameNextNo = 7;
+    const QString earlier = QDir(m_folder).filePath(QStringLiteral("sheet7(1).prn"));
+    {
+        QFile file(earlier);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("an earlier run's sheet");
+    }
+    struct FailingPage final : CPage {
+        DesignSize GetPageSize() override { return DesignSize{Inches, 4, 6, 0.0}; }
+        void Render(RenderDevice&, int, RenderPageContext) override { throw std::runtime_error("the page cannot be drawn"); }
+    } failing;
+    {
+        std::unique_ptr<CPrintTo> target = CreatePrintTarget(DocumentPtr(m_doc.get()));
+        ASSERT_TRUE(target->Start(nullptr, 1));
+        EXPECT_FALSE(target->Print(failing, 1, -1));
+        target->Finish(false);
+    }
+    QFile file(earlier);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the earlier file is still there";
+    EXPECT_EQ(file.readAll(), QByteArray("an earlier run's sheet"));
+    EXPECT_EQ(QDir(m_folder).entryList({QStringLiteral("sheet*"), QStringLiteral(".~*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("sheet7(1).prn")})
+        << "nothing half-written is left beside it";
 }
 
 TEST_F(PrinterTargets, EveryJobOfARunAsksForItsOwnFile)
