@@ -1,5 +1,6 @@
 // Change field case over the document's setters.
 #include "document/changefieldscase.h"
+#include "document/detailssectionname.h"
 
 #include "document/documentevents.h"
 #include "document/fieldtexts.h"
@@ -85,20 +86,7 @@ ChangeCaseOptions GetChangeCaseOptions(int kind)
 
 void SetChangeCaseOptions(int kind, const ChangeCaseOptions& options) { Options()[kind] = options; }
 
-QString ChangeCaseSectionName(int kind)
-{
-    const QString base = QStringLiteral("Details Change Case");
-    switch (kind) {
-    case OT_SUBJECT:
-        return base;
-    case OT_FAMILY:
-        return base + QStringLiteral(" Families");
-    case OT_FOLDER:
-        return base + QStringLiteral(" Folders");
-    default:
-        return QString();
-    }
-}
+QString ChangeCaseSectionName(int kind) { return DetailsSectionName(QStringLiteral("Details Change Case"), kind); }
 
 void LoadChangeCaseOptions()
 {

@@ -1,5 +1,6 @@
 // The details text export: options in the profile, the writer and the per-kind callbacks.
 #include "document/detailsexport.h"
+#include "document/detailssectionname.h"
 
 #include "core/compression.h"
 #include "core/localeformats.h"
@@ -313,20 +314,7 @@ DetailsExportOptions GetDetailsExportOptions(int kind)
 
 void SetDetailsExportOptions(int kind, const DetailsExportOptions& options) { Options()[kind] = options; }
 
-QString DetailsExportSectionName(int kind)
-{
-    const QString base = QStringLiteral("Details Export");
-    switch (kind) {
-    case OT_SUBJECT:
-        return base;
-    case OT_FAMILY:
-        return base + QStringLiteral(" Families");
-    case OT_FOLDER:
-        return base + QStringLiteral(" Folders");
-    default:
-        return QString();
-    }
-}
+QString DetailsExportSectionName(int kind) { return DetailsSectionName(QStringLiteral("Details Export"), kind); }
 
 void LoadDetailsExportOptions()
 {

@@ -1,5 +1,6 @@
 // Populate field over the document's readers and setters.
 #include "document/populatefields.h"
+#include "document/detailssectionname.h"
 
 #include "core/myexception.h"
 #include "core/randomnumbers.h"
@@ -223,20 +224,7 @@ PopulateFieldOptions GetPopulateFieldOptions(int kind)
 
 void SetPopulateFieldOptions(int kind, const PopulateFieldOptions& options) { Options()[kind] = options; }
 
-QString PopulateSectionName(int kind)
-{
-    const QString base = QStringLiteral("Details Populate");
-    switch (kind) {
-    case OT_SUBJECT:
-        return base;
-    case OT_FAMILY:
-        return base + QStringLiteral(" Families");
-    case OT_FOLDER:
-        return base + QStringLiteral(" Folders");
-    default:
-        return QString();
-    }
-}
+QString PopulateSectionName(int kind) { return DetailsSectionName(QStringLiteral("Details Populate"), kind); }
 
 void LoadPopulateFieldOptions()
 {
