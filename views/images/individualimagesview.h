@@ -29,8 +29,7 @@ private:
     CTypedObjectID MatchObject(const CObjectID& match) const;
     // Whether the image is the object's primary image.
     bool IsPrimaryOfObject(const CObjectID& image, const CTypedObjectID& object) const;
-    // The images on the pages of the job's print queues.
-
+    // The document's queued images for the in-queue kind, kept till a queue event drops them.
     ObjectIDSet m_queued;
     bool m_queuedBuilt = false;
     ObjectIDSet m_retouched;
