@@ -1,0 +1,190 @@
+// The generic driver's naming of page files.
+#include "drivers/generic/generic.h"
+
+#include "platform/system/clock.h"
+#include "platform/system/paths.h"
+
+#include <QFile>
+#include <locale>
+#include <sstream>
+
+namespace {
+const QString kForward = QStringLiteral("#f-slash#");
+const QString kBack = QStringLiteral("#b-slash#");
+} // namespace
+
+QString Generic::EscapeSlashes(const QString& text)
+{
+    return ReplaceAll(ReplaceAll(text, QStringLiteral("\\"), kForward), QStringLiteral("/"), kBack);
+}
+
+QString Generic::UnescapeSlashes(const QString& text)
+{
+    return ReplaceAll(ReplaceAll(text, kForward, QStringLiteral("\\")), kBack, QStringLiteral("/"));
+}
+
+QString Generic::FormatPageSize(float width, float height)
+{
+    const auto decimal = [](float x) {
+        std::ostringstream out;
+        out.imbue(std::locale::classic());
+        out << x;
+        return QString::fromStdString(out.str()).replace(QLatin1Char(','), QLatin1Char('.'));
+    };
+    return decimal(width) + QLatin1Char('_') + decimal(height);
+}
+
+QString Generic::RandomDigits(int n)
+{
+    const int r1 = m_random.Next();
+    const int r2 = m_random.Next();
+    const int low = MulDiv(r1, 65535, 32768);
+    const int high = MulDiv(r2, 32767, 32768);
+    int power = 1;
+    for (int i = 0; i < n; ++i)
+        power *= 10;
+    const int value = MulDiv(high * 65536 + low, power, 2147483647);
+    return QStringLiteral("%1").arg(value, n, 10, QLatin1Char('0'));
+}
+
+HRESULT Generic::get_FileFormat(_FILE_FORMAT* format)
+{
+    if (!format)
+        return E_POINTER;
+    const bool tiff = m_settings.imageFormat == 1;
+    *format = {std::int16_t(tiff ? 3 : 10), std::int16_t(m_settings.dpi), std::int16_t(tiff ? 0 : m_settings.quality)};
+    return S_OK;
+}
+
+HRESULT Generic::StartJob(BSTR, BSTR document)
+{
+    m_random.Seed(GetTickCount());
+    for (QString& level : m_folderRandom)
+        level = RandomDigits(5);
+    m_jobName = BstrToQString(document);
+    m_orderName.clear();
+    m_pageCounter = 0;
+    return S_OK;
+}
+
+HRESULT Generic::StartOrder(BSTR description, int)
+{
+    m_orderName = BstrToQString(description);
+    return S_OK;
+}
+
+HRESULT Generic::NewPage(BSTR description, BSTR, BSTR, float width, float height, int copies, BSTR* fileName)
+{
+    if (!fileName)
+        return E_POINTER;
+    *fileName = nullptr;
+    QString path;
+    const HRESULT hr = BuildPageFileName(BstrToQString(description), width, height, copies, &path);
+    if (FAILED(hr))
+        return hr;
+    *fileName = SysAllocQString(path);
+    return S_OK;
+}
+
+HRESULT Generic::EndJob(VARIANT_BOOL success)
+{
+    if (success == VARIANT_FALSE)
+        for (const QString& path : m_named)
+            QFile::remove(ToLocalPath(path));
+    return S_OK;
+}
+
+HRESULT Generic::Set(IRastrelInfoSource* source)
+{
+    m_source = nullptr;
+    if (source)
+        source->QueryInterface(IID_IRastrelInfoSource2, reinterpret_cast<void**>(m_source.ReleaseAndGetAddressOf()));
+    if (m_source && !m_settings.format.isEmpty()) {
+        BStr format(EscapeSlashes(m_settings.format));
+        m_source->Require(format.Get());
+    }
+    return S_OK;
+}
+
+QString Generic::LevelText(int kind, float width, float height, int level) const
+{
+    switch (kind) {
+    case 1: return m_folderRandom[level];
+    case 2: return m_jobName;
+    case 3: return m_orderName;
+    case 4: return FormatPageSize(width, height);
+    default: return QString();
+    }
+}
+
+QString Generic::TemplatePart()
+{
+    if (!m_source || m_settings.format.isEmpty())
+        return QString();
+    const QString escaped = EscapeSlashes(m_settings.format);
+    BStr format(escaped);
+    BStr value;
+    if (FAILED(m_source->get_Value(format.Get(), &value)))
+        return QString();
+    QString filled = SanitizeFileName(value.ToQString(), false);
+    // Markers the filled-in values brought would turn a value into folders: then none of the
+    // answer's markers is trusted.
+    const auto markers = [](const QString& t) { return t.count(kForward) + t.count(kBack); };
+    if (markers(filled) != markers(escaped))
+        return ReplaceAll(ReplaceAll(filled, kForward, QStringLiteral("_")), kBack, QStringLiteral("_"));
+    return UnescapeSlashes(filled);
+}
+
+HRESULT Generic::BuildPageFileName(const QString& description, float width, float height, int copies, QString* path)
+{
+    ++m_pageCounter;
+    QString folders;
+    const int kinds[3] = {m_settings.folder1, m_settings.folder2, m_settings.folder3};
+    for (int level = 0; level < 3; ++level) {
+        const QString text = LevelText(kinds[level], width, height, level);
+        if (!text.isEmpty())
+            folders += SanitizeJobName(text, false) + QLatin1Char('\\');
+    }
+    QString templ = TemplatePart();
+    // The template names folders below the base, never a root of its own.
+    while (!templ.isEmpty() && (templ[0] == QLatin1Char('\\') || templ[0] == QLatin1Char('/')))
+        templ.remove(0, 1);
+    QString name;
+    switch (m_settings.fileName) {
+    case -1: break;
+    case 0: name = RandomDigits(7); break;
+    case 1: name = description; break;
+    case 2: name = QStringLiteral("%1").arg(m_pageCounter, 6, 10, QLatin1Char('0')); break;
+    default: break;
+    }
+    const bool perCopy = m_settings.fileCopies && copies > 1;
+    QString repeat;
+    if (!perCopy) {
+        const int uses = ++m_nameUses[name];
+        if (uses > 1)
+            repeat = QStringLiteral("#%1").arg(uses);
+    }
+    QString whole = name + repeat;
+    const QString copiesText = QStringLiteral("(%1)").arg(copies);
+    if (!m_settings.omitCopies) {
+        whole += copiesText;
+        if (perCopy)
+            whole += QStringLiteral("[#copy#]");
+    } else if (copies > 1) {
+        whole += perCopy ? QStringLiteral("[#copy#]") : copiesText;
+    }
+    whole += m_settings.imageFormat == 1 ? QStringLiteral(".tif") : QStringLiteral(".jpg");
+    whole = SanitizeFileName(whole, false);
+    const QString result = EnsureTrailingBackslash(m_settings.path) + folders + templ + whole;
+    if (HasParentStep(folders + templ + whole))
+        return ReportErrorText(RASTREL_E_DRIVER, QStringLiteral("The page file %1 would lie outside the folder %2."),
+                               {result, m_settings.path});
+    if (perCopy) {
+        for (int n = 1; n <= copies; ++n)
+            m_named << ReplaceAll(result, QStringLiteral("#copy#"), QString::number(n));
+    } else {
+        m_named << result;
+    }
+    *path = result;
+    return S_OK;
+}
