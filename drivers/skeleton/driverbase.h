@@ -64,6 +64,7 @@ public:
         const HRESULT hr = ReadBagFields(bag, log, LoadFields(fresh));
         if (FAILED(hr))
             return hr;
+        Loaded(fresh);
         m_settings = fresh;
         return S_OK;
     }
@@ -71,7 +72,9 @@ public:
     {
         if (!bag)
             return E_POINTER;
-        return WriteBagFields(bag, SaveFields(m_settings));
+        Settings saved = m_settings;
+        Saving(saved);
+        return WriteBagFields(bag, SaveFields(saved));
     }
 
     // IRastrelSettings
@@ -125,6 +128,9 @@ protected:
     virtual Settings Defaults() const { return Settings(); }
     virtual BagFields LoadFields(Settings& s) const { return s.LoadFields(); }
     virtual BagFields SaveFields(Settings& s) const { return s.SaveFields(); }
+    // After the keys were read into a fresh record, and before a copy is written.
+    virtual void Loaded(Settings&) const {}
+    virtual void Saving(Settings&) const {}
     virtual DialogAnswer RunSettingsDialog(Settings& copy, unsigned long parent) = 0;
     virtual std::vector<IID> ErrorInfoInterfaces() const { return {IID_IRastrel, IID_IRastrelSettings}; }
     virtual const DriverModule& Module() const = 0;
