@@ -238,11 +238,12 @@ bool CPrintToRastrel::StartJob(const QString& jobName, CInfoSource* job)
                     m_infoSource = new CRastrelInfoSource();
                 hr = setter->Set(m_infoSource);
                 if (SUCCEEDED(hr)) {
+                    // The job's fields first: filling a level drops what it held, the job's key too.
                     m_infoSource->SetLevel(CRastrelInfoSource::LevelJob);
+                    FillInfoSource(job, CRastrelInfoSource::LevelJob);
                     const DocumentPtr& document = GetDocument();
                     m_infoSource->SetValue(infoJobKey, true, document ? document->GetJobKey() : QString());
                     m_infoSource->SetValue(infoJobDescription, true, document ? document->GetTitle() : QString());
-                    FillInfoSource(job, CRastrelInfoSource::LevelJob);
                 }
             }
         }
