@@ -122,40 +122,38 @@ HRESULT Bristan::OnNewPage(const QString& description, int copies, QString* file
 void Bristan::Discard()
 {
     m_script.Close();
-    QFile::remove(m_tempPath);
+    if (!m_tempPath.isEmpty())
+        QFile::remove(m_tempPath);
+    m_tempPath.clear();
     for (const QString& page : m_pages)
         QFile::remove(ToLocalPath(page));
+    m_pages.clear();
     if (m_settings.imagesInFolder && !m_bitmapFolder.isEmpty())
         QDir().rmdir(ToLocalPath(m_bitmapFolder));
 }
 
 HRESULT Bristan::OnEndJob(bool success)
 {
-    if (!m_script.IsOpen() && m_tempPath.isEmpty())
-        return S_FALSE;
-    if (!success) {
+    if (!success || m_tempPath.isEmpty()) {
         Discard();
-        m_tempPath.clear();
-        m_pages.clear();
         return S_FALSE;
     }
     if (m_settings.runOrder) {
         m_script.WriteNewLines(1).Write(QStringLiteral("RunJobsForOrder(")).WriteQuoted(ScriptValue(m_orderName));
         m_script.WriteLine(QStringLiteral(");")).WriteNewLines(1);
     }
-    if (!m_script.Close()) {
-        const HRESULT hr = ReportErrorText(RASTREL_E_DRIVER, QStringLiteral("The script %1 could not be written."), {m_scriptPath});
-        QFile::remove(m_tempPath);
-        m_tempPath.clear();
-        return hr;
-    }
+    // A script that is not complete, or cannot take its name, fails the job: nothing of it stays.
+    HRESULT hr = S_FALSE;
     const QString target = ToLocalPath(m_scriptPath);
-    if (QFileInfo::exists(target) || !QFile::rename(m_tempPath, target)) {
-        const HRESULT hr = ReportErrorText(RASTREL_E_DRIVER, QStringLiteral("The script could not be moved to %1."), {m_scriptPath});
-        QFile::remove(m_tempPath);
-        m_tempPath.clear();
+    if (!m_script.Close())
+        hr = ReportErrorText(RASTREL_E_DRIVER, QStringLiteral("The script %1 could not be written."), {m_scriptPath});
+    else if (QFileInfo::exists(target) || !QFile::rename(m_tempPath, target))
+        hr = ReportErrorText(RASTREL_E_DRIVER, QStringLiteral("The script could not be moved to %1: a file of that name exists or the folder cannot be written."), {m_scriptPath});
+    if (FAILED(hr)) {
+        Discard();
         return hr;
     }
     m_tempPath.clear();
+    m_pages.clear();
     return S_FALSE;
 }

@@ -117,12 +117,18 @@ HRESULT Lambda::OnNewPage(const QString& description, int copies, QString* fileN
 
 HRESULT Lambda::OnEndJob(bool success)
 {
-    if (!m_open)
+    if (!m_open) {
+        for (const QString& page : m_pages)
+            QFile::remove(ToLocalPath(page));
+        m_pages.clear();
         return S_FALSE;
+    }
     m_open = false;
     const bool written = m_marker.Close();
-    if (success && written)
+    if (success && written) {
+        m_pages.clear();
         return S_FALSE;
+    }
     QFile::remove(ToLocalPath(m_markerPath));
     for (const QString& page : m_pages)
         QFile::remove(ToLocalPath(page));

@@ -85,24 +85,27 @@ HRESULT Olvane::OnNewPage(const QString&, int copies, QString* fileName, float w
 
 HRESULT Olvane::OnEndJob(bool success)
 {
-    if (m_tempPath.isEmpty())
-        return S_FALSE;
     const QString temp = ToLocalPath(m_tempPath);
+    const bool open = !m_tempPath.isEmpty();
     m_tempPath.clear();
     const bool written = m_order.Close();
-    if (!success || !written) {
-        QFile::remove(temp);
-        for (const QString& page : m_pages)
-            QFile::remove(ToLocalPath(page));
-        m_pages.clear();
-        if (success)
-            return ReportErrorText(RASTREL_E_DRIVER, QStringLiteral("The order file %1 could not be written."), {m_orderPath});
-        return S_FALSE;
+    HRESULT hr = S_FALSE;
+    if (open && success) {
+        const QString target = ToLocalPath(m_orderPath);
+        if (!written)
+            hr = ReportErrorText(RASTREL_E_DRIVER, QStringLiteral("The order file %1 could not be written."), {m_orderPath});
+        else if (QFileInfo::exists(target) || !QFile::rename(temp, target))
+            hr = ReportErrorText(RASTREL_E_DRIVER, QStringLiteral("The order file could not be renamed to %1."), {m_orderPath});
+        if (SUCCEEDED(hr)) {
+            m_pages.clear();
+            return hr;
+        }
     }
-    const QString target = ToLocalPath(m_orderPath);
-    if (QFileInfo::exists(target) || !QFile::rename(temp, target)) {
+    // A failed job, or an order that could not be completed: the print server sees nothing of it.
+    if (open)
         QFile::remove(temp);
-        return ReportErrorText(RASTREL_E_DRIVER, QStringLiteral("The order file could not be renamed to %1."), {m_orderPath});
-    }
-    return S_FALSE;
+    for (const QString& page : m_pages)
+        QFile::remove(ToLocalPath(page));
+    m_pages.clear();
+    return hr;
 }

@@ -15,6 +15,7 @@
 #include "platform/com/bstr.h"
 #include "platform/system/lasterror.h"
 
+#include <QCoreApplication>
 #include <vector>
 
 // The answer of a settings dialog.
@@ -80,6 +81,12 @@ public:
     // IRastrelSettings
     HRESULT DoSettingsDialog(unsigned long parent) override
     {
+        // A dialog needs the widget application of a program; a host without one gets no dialog.
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app || !app->inherits("QApplication")) {
+            SetLastError(ERROR_OUTOFMEMORY);
+            return S_FALSE;
+        }
         Settings copy = m_settings;
         switch (RunSettingsDialog(copy, parent)) {
         case DialogAnswer::Ok: m_settings = copy; return S_OK;

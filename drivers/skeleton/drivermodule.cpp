@@ -154,12 +154,15 @@ HRESULT UpdateRegistry(const DriverModule& module, const DriverClass& cls, const
         }
         if (modulePath.isEmpty())
             return SELFREG_E_CLASS;
+        // A class whose registration fails leaves no keys behind, so nothing lists it half-made.
         const HRESULT described = RegisterCategoryDescriptions(module, CATID_RastrelPlugins, IDS_CATEGORY);
+        if (FAILED(described))
+            return SELFREG_E_CLASS;
         const HRESULT written = RunRegistryScript(script, replacements, false);
         const HRESULT marked = RegisterClassInCategory(cls.clsid, CATID_RastrelPlugins);
         if (FAILED(marked))
             RunRegistryScript(script, replacements, true);
-        return SUCCEEDED(described) && SUCCEEDED(written) && SUCCEEDED(marked) ? S_OK : SELFREG_E_CLASS;
+        return SUCCEEDED(written) && SUCCEEDED(marked) ? S_OK : SELFREG_E_CLASS;
     } catch (...) {
         return E_UNEXPECTED;
     }

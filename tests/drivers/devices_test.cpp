@@ -276,3 +276,35 @@ TEST_F(Devices, AMissingOrderFolderFailsTheStart)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Devices, AScriptThatCannotTakeItsNameFailsTheJobAndLeavesNothing)
+{
+    ComPtr<Bristan> driver = Make<Bristan>();
+    BristanSettings s;
+    s.pathBatch = batch;
+    s.pathImages = images;
+    driver->SetSettings(s);
+    driver->SeedRandom(11);
+    const QString order = QStringLiteral("Smith_") + Number(MulDiv(FirstDraw(11), 10000, 32768));
+    QFile taken(batch + QLatin1Char('/') + order + QStringLiteral(".TXT"));
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.write("the lab's own");
+    taken.close();
+    ASSERT_EQ(StartJob(driver.Get(), QStringLiteral("Orvanta"), QStringLiteral("Smith")), S_OK);
+    const QString page = Local(NewPage(driver.Get(), QStringLiteral("p"), 4, 6, 1));
+    QDir().mkpath(QFileInfo(page).absolutePath());
+    QFile(page).open(QIODevice::WriteOnly);
+    EXPECT_EQ(driver->EndJob(VARIANT_TRUE), RASTREL_E_DRIVER);
+    ComPtr<IErrorInfo> info;
+    ASSERT_EQ(GetErrorInfo(0, info.ReleaseAndGetAddressOf()), S_OK);
+    BStr text;
+    info->GetDescription(&text);
+    EXPECT_TRUE(text.ToQString().contains(order + QStringLiteral(".TXT"))) << text.ToQString().toStdString();
+    EXPECT_EQ(driver->EndJob(VARIANT_FALSE), S_FALSE);
+    EXPECT_EQ(Read(taken.fileName()), QByteArray("the lab's own")) << "the existing script is left alone";
+    EXPECT_FALSE(QFile::exists(page));
+}
+
+} // namespace

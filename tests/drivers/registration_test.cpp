@@ -2,6 +2,8 @@
 // description, and unregistration of one leaving the other.
 #include "drivers/contract/driverclasses.h"
 #include "drivers/contract/rastrel.h"
+#include "drivers/skeleton/drivermodule.h"
+#include "platform/com/activation.h"
 #include "platform/com/categories.h"
 #include "platform/registry/registry.h"
 
@@ -67,6 +69,20 @@ TEST(DriverRegistration, RegsvrWritesTheClassesIntoTheCategory)
     EXPECT_EQ(CategoryDescription(CATID_RastrelPlugins), QStringLiteral("Quorbis Bitmap Printers")) << "the category stays";
     ASSERT_EQ(RunRegsvr({QStringLiteral("-u"), Library("lambda"), Library("bristan"), Library("olvane")}), 0);
     EXPECT_FALSE(Listed(CLSID_RastrelTheta));
+}
+
+TEST(DriverRegistration, ACategoryTextTooLongFailsTheClass)
+{
+    const std::string text(128, 'x');
+    const DriverStringTable strings{{100, 0x0409, "Long"}, {101, 0x0409, text.c_str()}};
+    const DriverModule module{{{MakeGuid("{11111111-2222-3333-4444-555555555555}"), "Quorbis.Rastrel.Long", 100, nullptr}},
+                              LIBID_RastrelGeneric, "Long", &strings};
+    EXPECT_EQ(UpdateRegistry(module, module.classes[0], QStringLiteral("/lib/long.so"), true), SELFREG_E_CLASS);
+    EXPECT_FALSE(Listed(module.classes[0].clsid));
+    const DriverStringTable nameless{{101, 0x0409, "Quorbis Bitmap Printers"}};
+    const DriverModule unnamed{module.classes, LIBID_RastrelGeneric, "Long", &nameless};
+    EXPECT_EQ(UpdateRegistry(unnamed, unnamed.classes[0], QStringLiteral("/lib/long.so"), true), SELFREG_E_CLASS)
+        << "a class without its name string";
 }
 
 } // namespace
