@@ -36,11 +36,12 @@ QLineEdit* CSettingsDlg::AddFolderField(QGridLayout* grid, const QString& label,
     auto* text = new QLabel(label);
     text->setBuddy(edit);
     auto* button = new QPushButton(QStringLiteral("..."));
+    button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     SetId(button, buttonId);
     connect(button, &QPushButton::clicked, this, [this, edit] { PickFolder(this, edit); });
     grid->addWidget(text, row, 0);
     grid->addWidget(edit, row, 1);
-    grid->addWidget(button, row, 2);
+    grid->addWidget(button, row, 2, Qt::AlignLeft);
     return edit;
 }
 
