@@ -62,7 +62,10 @@ HRESULT Bristan::OnStartJob(const QString& document)
     if (!m_seeded)
         m_random.Seed(GetTickCount());
     m_seeded = false;
-    m_orderName = m_settings.orderPrefix + SanitizeJobName(document, true) +
+    // The order name is part of every page file's name and of the script's values: no "~" in it.
+    QString job = SanitizeJobName(document, true);
+    job.replace(QLatin1Char('~'), QLatin1Char('_'));
+    m_orderName = m_settings.orderPrefix + job +
                   QStringLiteral("_%1").arg(MulDiv(m_random.Next(), 10000, 32768), 4, 10, QLatin1Char('0'));
     m_scriptPath = EnsureTrailingBackslash(m_settings.pathBatch) + m_orderName + QStringLiteral(".TXT");
     if (Unsafe(m_settings.pathImages) || Unsafe(m_settings.orderPrefix))

@@ -87,8 +87,8 @@ TEST_F(Devices, TheKodakScript)
     driver->SetSettings(s);
     driver->SeedRandom(42);
     ASSERT_EQ(StartJob(driver.Get(), QStringLiteral("Orvanta"), QStringLiteral("Sm~ith")), S_OK);
-    const QString order = QStringLiteral("LABSm~ith_") + Number(MulDiv(FirstDraw(42), 10000, 32768));
-    const QString value = QString(order).replace(QLatin1Char('~'), QLatin1Char('-'));
+    const QString order = QStringLiteral("LABSm_ith_") + Number(MulDiv(FirstDraw(42), 10000, 32768));
+    const QString value = order;
     _PAPER_ORIENTATION po{9, psDontCare, 1, 1};
     ASSERT_EQ(driver->get_PageOrientation(4, 6, &po), S_OK);
     EXPECT_EQ(po.size, 6.0f) << "the layout is taken rotated";
@@ -102,8 +102,9 @@ TEST_F(Devices, TheKodakScript)
     for (const QString& page : {first, second})
         QFile(Local(page)).open(QIODevice::WriteOnly);
     EXPECT_EQ(driver->EndJob(VARIANT_TRUE), S_FALSE);
-    const QString firstValue = QString(first).replace(QLatin1Char('~'), QLatin1Char('-'));
-    const QString secondValue = QString(second).replace(QLatin1Char('~'), QLatin1Char('-'));
+    EXPECT_FALSE(first.contains(QLatin1Char('~'))) << "a page file's name is written into the script unchanged";
+    const QString firstValue = first;
+    const QString secondValue = second;
     const QString expected = QStringLiteral("include: Cmds;\r\n\r\nAddOrder(~%1~,~Sm-ith~);\r\n\r\n"
                                             "AddImage(~%1~,1,1,~%2~);\r\n"
                                             "CreateOrderItemAndJob(~%1~,1,1,~6x4~,2,Image,~%2~);\r\n"
