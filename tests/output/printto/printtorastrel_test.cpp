@@ -38,7 +38,7 @@ struct Script {
     bool setInfo = true;
     bool failEndJob = false;
     _PAPER_ORIENTATION answer{0, psDontCare, 0, 0};
-    IRastrelInfoSource2* source = nullptr;
+    bool recordInfo = false;
 };
 Script g_script;
 
@@ -78,6 +78,15 @@ public:
     HRESULT NewPage(BSTR d, BSTR, BSTR, float w, float h, int copies, BSTR* name) override
     {
         ++m_pages;
+        if (g_script.recordInfo && m_source) {
+            BStr key, code, format;
+            const HRESULT hasKey = m_source->get_Value(infoSubjectKey, &key);
+            m_source->get_Value(infoProductCode, &code);
+            BStr asked(QStringLiteral("@product:code"));
+            m_source->get_Value(asked.Get(), &format);
+            g_script.calls << QStringLiteral("Info %1 %2 %3 %4").arg(key.ToQString(), code.ToQString(), format.ToQString())
+                                  .arg(hasKey == S_OK ? "ok" : "none");
+        }
         g_script.calls << QStringLiteral("NewPage %1 %2x%3 %4").arg(BstrToQString(d)).arg(double(w)).arg(double(h)).arg(copies);
         *name = SysAllocQString(g_script.folder + QLatin1Char('/') + g_script.name.arg(m_pages));
         return S_OK;
@@ -136,14 +145,15 @@ public:
     HRESULT Set(IRastrelInfoSource* source) override
     {
         g_script.calls << "Set";
-        source->QueryInterface(IID_IRastrelInfoSource2, reinterpret_cast<void**>(&g_script.source));
-        g_script.source->Require(SysAllocQString(QStringLiteral("@product:code")));
-        g_script.source->Release();
+        source->QueryInterface(IID_IRastrelInfoSource2, reinterpret_cast<void**>(m_source.ReleaseAndGetAddressOf()));
+        BStr format(QStringLiteral("@product:code"));
+        m_source->Require(format.Get());
         return S_OK;
     }
 
 private:
     int m_pages = 0;
+    ComPtr<IRastrelInfoSource2> m_source;
 };
 
 class PluginTarget : public PrintTargetTest {
@@ -408,6 +418,29 @@ TEST(HostInfoSource, LevelsAndFormats)
     ComPtr<IUnknown> other;
     EXPECT_EQ(source->QueryInterface(IID_IRastrelSettings, reinterpret_cast<void**>(other.ReleaseAndGetAddressOf())), E_NOINTERFACE);
     EXPECT_EQ(source->Release(), 0u);
+}
+
+TEST_F(PluginTarget, TheDriverAsksTheJobsAndThePagesValues)
+{
+    g_script.recordInfo = true;
+    FieldSource job({{"key", "J1"}, {"lastname", "Smith"}});
+    CPrintToRastrel target{DocumentPtr()};
+    ASSERT_TRUE(target.Prepare(nullptr, 2));
+    ASSERT_TRUE(target.NewJob(&job));
+    TestPage page(0.2, 0.2, qRgb(5, 5, 5), QStringLiteral("p"));
+    page.AddInfoSource(std::make_shared<FieldSource>(std::map<QString, QString>{{"product:code", "8x10"}}));
+    TestPage plain(0.2, 0.2, qRgb(6, 6, 6), QStringLiteral("q"));
+    ASSERT_TRUE(target.Print(page, 1, -1));
+    ASSERT_TRUE(target.Print(plain, 1, -1));
+    ASSERT_TRUE(target.Finish(true));
+    EXPECT_EQ(g_script.calls.filter(QStringLiteral("Info")), (QStringList{"Info J1 8x10 8x10 ok", "Info J1   ok"}))
+        << "the job's key at every page, the product code of each page, the format from the page being written";
+    ASSERT_NE(target.InfoSource(), nullptr);
+    BStr format(QStringLiteral("@product:code"));
+    BStr value;
+    EXPECT_EQ(target.InfoSource()->get_Value(format.Get(), &value), S_OK) << "the format stays registered after the job";
+    EXPECT_EQ(value.ToQString(), QString());
+    EXPECT_EQ(target.InfoSource()->get_Value(infoSubjectKey, &value), S_FALSE);
 }
 
 int Regsvr(const QStringList& arguments)
