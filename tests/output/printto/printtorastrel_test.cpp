@@ -39,20 +39,40 @@ struct Script {
     bool failEndJob = false;
     _PAPER_ORIENTATION answer{0, psDontCare, 0, 0};
     bool recordInfo = false;
+    bool second = false;
+    bool dims = false;
+    _PAPER_ORIENTATION_DIMS dimsAnswer{0, psDontCare, 0, 0, pdDontCare, 0};
 };
 Script g_script;
 
 // A driver that writes down every call of the host.
-class RecordingDriver final
-    : public ComObject<IRastrel, IRastrelSettings, IPersistPropertyBag, IRastrelPaperPage, IRastrelSetInfoSource> {
+class RecordingDriver final : public ComObject<IRastrel2, IRastrelSettings, IPersistPropertyBag, IRastrelPaperPage,
+                                               IRastrelPaperPageDims, IRastrelSetInfoSource> {
 public:
     HRESULT QueryInterface(REFIID iid, void** object) override
     {
-        if ((iid == IID_IRastrelPaperPage && !g_script.paperPage) || (iid == IID_IRastrelSetInfoSource && !g_script.setInfo)) {
+        if ((iid == IID_IRastrelPaperPage && !g_script.paperPage) || (iid == IID_IRastrelSetInfoSource && !g_script.setInfo) ||
+            (iid == IID_IRastrel2 && !g_script.second) || (iid == IID_IRastrelPaperPageDims && !g_script.dims)) {
             *object = nullptr;
             return E_NOINTERFACE;
         }
+        if (iid == IID_IRastrel) {
+            *object = static_cast<IRastrel*>(this);
+            AddRef();
+            return S_OK;
+        }
         return ComObject::QueryInterface(iid, object);
+    }
+    HRESULT StartOrder(BSTR d, int pages, BSTR backprint, int copies) override
+    {
+        g_script.calls << QStringLiteral("StartOrder2 %1 %2 [%3] %4").arg(BstrToQString(d)).arg(pages).arg(BstrToQString(backprint)).arg(copies);
+        return S_OK;
+    }
+    HRESULT get_PageOrientationDims(float w, float h, _PAPER_ORIENTATION_DIMS* pod) override
+    {
+        g_script.calls << QStringLiteral("PageOrientationDims %1x%2").arg(double(w)).arg(double(h));
+        *pod = g_script.dimsAnswer;
+        return S_OK;
     }
     HRESULT get_Description(BSTR* d) override
     {
@@ -247,6 +267,29 @@ TEST_F(PluginTarget, CopiesBecomeFiles)
         EXPECT_EQ(OutputFiles(), c.files) << c.name;
         EXPECT_EQ(target.RenderCount(), 1) << c.name;
     }
+}
+
+TEST_F(PluginTarget, TheSecondInterfacesAreAskedForWhenTheDriverHasThem)
+{
+    g_script.second = true;
+    g_script.dims = true;
+    g_script.paperPage = true;
+    // The paper 0.5 inch across and 0.3 along: a page of 0.6 x 0.4, wider than the paper, is turned
+    // and set to the paper.
+    g_script.dimsAnswer = {0.5f, psUpDown, 0, 0, pdBothAdjust, 0.3f};
+    GetPrintSettings().BackprintText = QStringLiteral("back");
+    CPrintToRastrel target{DocumentPtr()};
+    ASSERT_TRUE(target.Start(nullptr, 1));
+    TestPage page(0.6, 0.4, qRgb(50, 60, 70), QStringLiteral("p"));
+    g_script.calls.clear();
+    ASSERT_TRUE(target.Print(page, 2, -1));
+    ASSERT_TRUE(target.Finish(true));
+    ASSERT_GE(g_script.calls.size(), 3);
+    EXPECT_EQ(g_script.calls[0], QStringLiteral("StartOrder2 p 1 [back] 2"));
+    EXPECT_EQ(g_script.calls[1], QStringLiteral("PageOrientationDims 0.6x0.4")) << "the dims question wins over the page question";
+    EXPECT_EQ(g_script.calls[2], QStringLiteral("NewPage p 0.5x0.6 2")) << "turned: the adjusted side, then the page's own width";
+    EXPECT_EQ(RunTool(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%w %h"), folder + "/page1.jpg"}),
+              QStringLiteral("10 6")) << "the paper's length by its width at 20 dpi, given three quarter turns";
 }
 
 TEST_F(PluginTarget, ThePaperAnswerTurnsThePage)
