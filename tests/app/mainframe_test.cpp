@@ -16,6 +16,7 @@
 #include "app/individualimagesframe.h"
 #include "app/matchframe.h"
 #include "app/mainframe.h"
+#include "app/queuepackframe.h"
 #include "app/menuresources.h"
 #include "app/notesdlg.h"
 #include "app/propertiesdlg.h"
@@ -260,7 +261,7 @@ TEST_F(MainFrameTest, CommandsReachEveryModeFrameAndTheirErrorsAreReported)
     other.SetMode(1);
     queue = nullptr;
     EXPECT_TRUE(other.OnCmdMsg(ID_FILE_PRINT_SETUP));
-    EXPECT_FALSE(other.OnCmdMsg(ID_PACKAGES));
+    EXPECT_FALSE(other.OnCmdMsg(ID_FILE_EXPORT));
 
     // A handler that throws: the error box shows its message and the program goes on.
     details->fail = true;
@@ -280,7 +281,8 @@ TEST_F(MainFrameTest, CommandsWithoutHandlersAreDisabled)
 {
     for (QAction* popup : frame->menuBar()->actions())
         frame->UpdateCommands(popup->menu());
-    EXPECT_FALSE(FindMenuCommand(frame->menuBar(), ID_PACKAGES)->isEnabled());
+    EXPECT_FALSE(FindMenuCommand(frame->menuBar(), ID_FILE_EXPORT)->isEnabled());
+    EXPECT_TRUE(FindMenuCommand(frame->menuBar(), ID_PACKAGES)->isEnabled()) << "a job file's price list";
     EXPECT_TRUE(FindMenuCommand(frame->menuBar(), ID_FILE_PRINT_SETUP)->isEnabled());
     EXPECT_TRUE(FindMenuCommand(frame->menuBar(), ID_OPTIONS)->isEnabled());
     EXPECT_TRUE(FindMenuCommand(frame->menuBar(), ID_COLOR_MANAGEMENT)->isEnabled());
@@ -708,6 +710,13 @@ TEST_F(MainFrameTest, ModeWindowsShowTheModeCaption)
         EXPECT_TRUE(modeFrame->objectName().startsWith(QLatin1Char('C'))) << "the class name stays the object's";
         if (mode == 1) {
             EXPECT_NE(dynamic_cast<CDetailsFrame*>(modeFrame), nullptr) << "Details shows the job, not a caption";
+            continue;
+        }
+        if (mode == 6) {
+            auto* pack = dynamic_cast<CQueuePackFrame*>(modeFrame);
+            ASSERT_NE(pack, nullptr);
+            EXPECT_NE(pack->SelectView(), nullptr) << "the pack objects are picked on the left";
+            EXPECT_NE(pack->ObjectView(), nullptr);
             continue;
         }
         const QList<QLabel*> labels = modeFrame->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
