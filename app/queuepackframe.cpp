@@ -70,15 +70,17 @@ void CQueuePackFrame::ApplyDefaultSizes()
         return;
     const DialogBaseUnits base = GetDialogBaseUnits();
     if (m_outerDefault) {
-        const int formWidth = m_selectView->TemplateSize().width();
-        m_outer->SetColumnInfo(0, std::max(width() / 2, formWidth), int(base.width * 30 * 0.25));
-        m_outer->SetColumnInfo(1, 0, int(base.width * 30 * 0.25));
+        // A splitter collapses a pane given no size: the right side gets what the left leaves.
+        const int left = std::max(width() / 2, m_selectView->TemplateSize().width());
+        m_outer->SetColumnInfo(0, left, int(base.width * 30 * 0.25));
+        m_outer->SetColumnInfo(1, std::max(0, width() - left), int(base.width * 30 * 0.25));
         m_outer->RecalcLayout();
         m_outerDefault = false;
     }
     if (m_leftDefault) {
-        m_left->SetRowInfo(0, int(height() * 0.5), int(base.height * 20 * 0.125));
-        m_left->SetRowInfo(1, 0, int(base.height * 20 * 0.125));
+        const int top = int(height() * 0.5);
+        m_left->SetRowInfo(0, top, int(base.height * 20 * 0.125));
+        m_left->SetRowInfo(1, std::max(0, height() - top), int(base.height * 20 * 0.125));
         m_left->RecalcLayout();
         m_leftDefault = false;
     }
