@@ -165,6 +165,11 @@ bool CQueueFilterDlg::Create(QWidget* parent)
         m_document->Advise(this);
     SetControls();
     ResetLists();
+    // A panel made while a job is open serves it at once.
+    if (m_document && m_document->IsOpen()) {
+        FillLists();
+        setEnabled(true);
+    }
     return true;
 }
 
