@@ -556,22 +556,28 @@ void CQueueView::GoToCellObject(int index)
 
 bool CQueueView::IsListFocused() const { return m_list && m_list->hasFocus(); }
 
-void CQueueView::OnCellLButtonDown(COwnerCellCtl*, int index, const QRect&, UINT, int, int)
+bool CQueueView::ListHoldsMouse() const
 {
-    m_list->setFocus();
-    if (index >= 0)
-        m_list->grabMouse();
+    return m_list && m_list->underMouse() && QApplication::mouseButtons() != Qt::NoButton;
 }
 
-void CQueueView::OnCellLButtonDblClk(COwnerCellCtl*, int index, const QRect&, UINT, int, int)
+void CQueueView::OnCellLButtonDown(COwnerCellCtl* ctl, int index, const QRect& cell, UINT flags, int x, int y)
 {
+    // The list holds the mouse while the button is down (Qt's own grab of a pressed widget).
+    m_list->setFocus();
+    ctl->OnCellLButtonDown(index, cell, flags, x, y);
+}
+
+void CQueueView::OnCellLButtonDblClk(COwnerCellCtl* ctl, int index, const QRect& cell, UINT flags, int x, int y)
+{
+    ctl->OnCellLButtonDblClk(index, cell, flags, x, y);
     if (index >= 0)
         GoToCellObject(index);
 }
 
 void CQueueView::OnCellNavigateKey(COwnerCellCtl* ctl, UINT key, UINT repeat, UINT flags)
 {
-    if (QWidget::mouseGrabber() == m_list)
+    if (ListHoldsMouse())
         return;
     constexpr UINT kReturn = 0x0D, kDelete = 0x2E;
     if (key == kReturn) {
@@ -590,12 +596,13 @@ void CQueueView::OnCellNavigateKey(COwnerCellCtl* ctl, UINT key, UINT repeat, UI
 
 void CQueueView::OnCellChar(COwnerCellCtl* ctl, UINT character, UINT repeat, UINT flags)
 {
-    if (QWidget::mouseGrabber() != m_list)
+    if (!ListHoldsMouse())
         ctl->OnCellChar(character, repeat, flags);
 }
 
-void CQueueView::OnCellSelChanged(COwnerCellCtl*, int index)
+void CQueueView::OnCellSelChanged(COwnerCellCtl* ctl, int index)
 {
+    ctl->OnCellSelChanged(index);
     if (*QueueViewOptions::Get().followObject && index >= 0)
         GoToCellObject(index);
     QueueSelectionChangeEvent changed;

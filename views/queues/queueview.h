@@ -154,6 +154,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool IsListFocused() const;
+    bool ListHoldsMouse() const;
     // Drops the page of every cell (before a full redraw).
     void DropAllPages();
     void FullRefresh();

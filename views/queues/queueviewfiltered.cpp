@@ -39,9 +39,13 @@ bool CQueueViewFiltered::Create()
 
 void CQueueViewFiltered::SetModeActive(bool active)
 {
+    // Shown, the panel refills first: the filter event of its refill then finds the view still
+    // hidden, and the view's own activation makes the one rebuild.
+    if (active && m_panel && !m_panel->IsActive())
+        m_panel->SetActive(true);
     CQueueView::SetModeActive(active);
-    if (m_panel && m_panel->IsActive() != active)
-        m_panel->SetActive(active);
+    if (!active && m_panel && m_panel->IsActive())
+        m_panel->SetActive(false);
 }
 
 QRect CQueueViewFiltered::GetListArea(const QRect& area)

@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -363,4 +364,40 @@ TEST_F(QueueViewTest, TheObjectViewShowsTheSelectedQueueOnly)
     QueuesRemovedEvent removed(queue);
     doc.FireEvent(removed);
     EXPECT_EQ(view.List()->GetCellCount(), 0);
+}
+
+TEST_F(QueueViewTest, AClickSelectsACellAndTheDeleteKeyAsksOnlyWithASelection)
+{
+    QStringList messages;
+    ScopedMessageBoxResponder responder{[&](const QString&, const QString& text, UINT) {
+        messages << text;
+        return IDNO;
+    }};
+    AddPage(CTypedObjectID(OT_SUBJECT, subjects[0]));
+    auto view = MakeView();
+    view->show();
+    QApplication::processEvents();
+    int changes = 0;
+    struct Counter : EventSink {
+        int* count;
+        void OnEvent(EventSource*, Event* event) override
+        {
+            *count += dynamic_cast<QueueSelectionChangeEvent*>(event) != nullptr;
+        }
+    } counter;
+    counter.count = &changes;
+    doc.Advise(&counter);
+    view->List()->setFocus();
+    QTest::keyClick(view->List(), Qt::Key_Delete);
+    EXPECT_TRUE(messages.isEmpty());
+    const QRect cell = view->List()->GetCellRect(0);
+    QTest::mouseClick(view->List(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    EXPECT_EQ(view->List()->GetSelectedCount(), 1);
+    EXPECT_GT(changes, 0);
+    if (!view->List()->hasFocus())
+        GTEST_SKIP() << "no keyboard focus on this platform";
+    QTest::keyClick(view->List(), Qt::Key_Delete);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first(), QStringLiteral("Are you sure you want to delete these pages?"));
+    EXPECT_EQ(doc.GetAllQueuePages().size(), 1);
 }
