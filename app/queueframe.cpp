@@ -1,10 +1,12 @@
 // The Queue mode frame.
 #include "app/queueframe.h"
 
+#include "app/appevents.h"
 #include "app/commandids.h"
 #include "app/mainframe.h"
 #include "app/windowutils.h"
 #include "core/errorreport.h"
+#include "core/programevents.h"
 #include "document/thedocument.h"
 #include "model/queuesort.h"
 #include "platform/ui/stringtable.h"
@@ -44,6 +46,8 @@ CQueueFrame::CQueueFrame(const DocumentPtr& document, QWidget* parent) : CChildF
     m_view = new CQueueViewFiltered(document, this);
     m_view->Create();
     layout->addWidget(m_view, 1);
+    if (EventSource* program = GetProgramEventSource())
+        program->Advise(this);
     // A view made while a job is open shows it at once.
     if (document && document->IsOpen())
         m_view->OnDocumentOpened();
@@ -127,6 +131,12 @@ void CQueueFrame::OnDeactivate()
 {
     if (m_view)
         m_view->SetModeActive(false);
+}
+
+void CQueueFrame::OnEvent(EventSource*, Event* event)
+{
+    if (m_view && dynamic_cast<OptionsChange*>(event))
+        m_view->OnOptionsChange();
 }
 
 void CQueueFrame::OnReselect()

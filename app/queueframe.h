@@ -21,6 +21,8 @@ public:
     void OnDeactivate() override;
     void OnReselect() override;
     void UpdateToolBar() override;
+    // The program's options changed: the view makes its pages again.
+    void OnEvent(EventSource* source, Event* event) override;
 
     CQueueViewFiltered* View() const { return m_view; }
     // Sort: the job's queue sort keys in the sort dialog, stored on OK.
