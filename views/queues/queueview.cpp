@@ -720,9 +720,12 @@ void CQueueView::OnEvent(EventSource*, Event* event)
         OnDocumentClosed();
         return;
     }
-    if (dynamic_cast<IdleTimeEvent*>(event)) {
+    if (auto* idle = dynamic_cast<IdleTimeEvent*>(event)) {
         if (m_idlePending)
             OnIdleProcessing();
+        // Pages still to prepare ask for the next idle pass.
+        if (m_idlePending)
+            idle->more = true;
         return;
     }
     if (auto* scan = dynamic_cast<BCKeyEvent*>(event)) {

@@ -15,11 +15,13 @@
 #include "model/queuesort.h"
 #include "platform/ui/messagebox.h"
 #include "tests/support/testenv.h"
+#include "platform/widgets/dialogunits.h"
 #include "views/queues/queuecommandids.h"
 #include "views/queues/queuefiltervalues.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QPainter>
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -400,4 +402,45 @@ TEST_F(QueueViewTest, AClickSelectsACellAndTheDeleteKeyAsksOnlyWithASelection)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages.first(), QStringLiteral("Are you sure you want to delete these pages?"));
     EXPECT_EQ(doc.GetAllQueuePages().size(), 1);
+}
+
+TEST_F(QueueViewTest, EmptyPositionsShowTheVoidColourAndTheBoxShowsHeldAndPrinted)
+{
+    auto view = MakeView();
+    view->show();
+    QApplication::processEvents();
+    const QImage empty = view->List()->grab().toImage();
+    const QRect first = view->List()->GetCellRect(0);
+    EXPECT_EQ(empty.pixelColor(first.center()), QColor(0xE0, 0xE0, 0xE0));
+
+    CPackPageRecord record(CPackPageRecord::ObjectPack, queue, CTypedObjectID(OT_FOLDER, room), CTypedKeyList(), {},
+                           CTypedObjectID(), 1);
+    QImage strip(200, 40, QImage::Format_RGB32);
+    strip.fill(Qt::gray);
+    {
+        QPainter painter(&strip);
+        view->DrawCellCaption(painter, strip.rect(), -1, record, true, true);
+    }
+    // The box: at half a horizontal base unit, 4.5/8 of the vertical one square, centred.
+    const DialogBaseUnits base = GetDialogBaseUnits();
+    const int size = int(base.height * 4.5 / 8);
+    const int left = int(base.width * 2 / 4);
+    const int top = (strip.height() - size) / 2;
+    const int right = left + size - 1, bottom = top + size - 1;
+    ASSERT_GT(size, 5);
+    EXPECT_EQ(strip.pixelColor(left, top + 1), QColor(Qt::black));
+    // Held and printed together: the lower right triangle is grey, the upper middle white (between
+    // the two diagonals) and the middle black where they cross.
+    EXPECT_EQ(strip.pixelColor(right - 1, bottom - 2), QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(strip.pixelColor(left + size / 2, top + 1), QColor(Qt::white));
+    EXPECT_EQ(strip.pixelColor(left + (size - 1) / 2, top + (size - 1) / 2), QColor(Qt::black));
+    // Neither: no marks inside.
+    QImage plain(200, 40, QImage::Format_RGB32);
+    plain.fill(Qt::gray);
+    {
+        QPainter painter(&plain);
+        view->DrawCellCaption(painter, plain.rect(), -1, record, false, false);
+    }
+    EXPECT_EQ(plain.pixelColor(right - 1, bottom - 2), QColor(Qt::white));
+    EXPECT_EQ(plain.pixelColor(left + (size - 1) / 2, top + (size - 1) / 2), QColor(Qt::white));
 }
