@@ -308,9 +308,12 @@ int CQueueView::OnCompareCells(COwnerCellCtl*, int, void* data1, int, void* data
     if (a->key == b->key)
         return 0;
     CTheDocument& doc = *m_document;
+    // The records are read only by the orders that look at them.
     CPackPageRecord first, second;
-    doc.GetPackPage(a->key, first);
-    doc.GetPackPage(b->key, second);
+    if (m_sort == SORT_FOLDER || m_sort == SORT_LAYOUT || m_sort == SORT_TIME) {
+        doc.GetPackPage(a->key, first);
+        doc.GetPackPage(b->key, second);
+    }
     auto byDefault = [&] { return doc.CompareQueuePages(a->key, b->key); };
     switch (m_sort) {
     case SORT_PRINTER_STATUS: {
@@ -391,9 +394,18 @@ void CQueueView::Rebuild()
             else
                 ++i;
         }
-        for (const CObjectID& key : keys)
-            if (m_cellMap.count(key) == 0)
-                AddCell(key);
+        // New cells go to the end and the one sort below places them: inserting each in its
+        // place would move every cell after it.
+        for (const CObjectID& key : keys) {
+            if (m_cellMap.count(key) != 0)
+                continue;
+            auto cellData = std::make_unique<CellData>();
+            cellData->key = key;
+            const COwnerCellCtl::CellPos pos =
+                m_list->InsertCell(COwnerCellCtl::CellRef::Index(m_list->GetCellCount()), cellData.get(), Variant());
+            cellData.release();
+            m_cellMap[key] = pos.key;
+        }
         m_list->SortCells();
         m_list->SetRedraw(true);
         UpdateLayout();
