@@ -57,6 +57,9 @@ CQueueFrame::~CQueueFrame() = default;
 
 bool CQueueFrame::OnCmdMsg(UINT id)
 {
+    // Hidden, the mode leaves the commands to the mode that shows.
+    if (!IsActive())
+        return false;
     if (id == QueueCmd::Sort) {
         EditSort();
         return true;
@@ -77,6 +80,8 @@ bool CQueueFrame::OnCmdMsg(UINT id)
 
 bool CQueueFrame::OnUpdateCommand(UINT id, QAction* action)
 {
+    if (!IsActive())
+        return false;
     if (id == QueueCmd::Sort) {
         action->setEnabled(GetDocument() && GetDocument()->IsOpen());
         return true;

@@ -64,6 +64,9 @@ TEST_F(QueueFrameTest, TheViewFollowsTheModeAndTakesTheRoutedCommands)
 TEST_F(QueueFrameTest, SortNeedsAJobAndCancelKeepsTheStoredSort)
 {
     QAction action;
+    // Hidden, the mode answers no command.
+    EXPECT_FALSE(frame->OnUpdateCommand(QueueCmd::Sort, &action));
+    frame->Activate();
     ASSERT_TRUE(frame->OnUpdateCommand(QueueCmd::Sort, &action));
     EXPECT_TRUE(action.isEnabled());
     CQueueSort before;
