@@ -6,6 +6,8 @@
 #include "app/databasejobs.h"
 #include "app/individualimagesframe.h"
 #include "app/matchframe.h"
+#include "app/queueframe.h"
+#include "views/queues/queuefiltervalues.h"
 #include "app/jobopening.h"
 #include "app/apptitle.h"
 #include "app/mainframe.h"
@@ -136,6 +138,9 @@ void BindImagesOptions()
                          &COptions::s_ImagesFilterKnockoutProcessed,
                          &COptions::s_ImagesFilterKnockoutFailed};
     ImagesOptions::Bind(places);
+    QueueViewOptions::Bind(QueueViewOptions{&o.QueueViewPreview, &o.QueueViewOthers, &o.QueueFollowObject, &o.ViewSizeWidth,
+                                            &o.ViewSizeHeight, nullptr});
+    QueueFilterValues::BindDays(&COptions::s_QueueFilterDays);
     MatchOptions::Bind(MatchOptions{&COptions::s_MatchFilter, &COptions::s_CheckPreOrders});
     DetailsOptions::Bind(DetailsOptions{&COptions::s_OrdersOrdersOpenCustomerEdit});
     SetDetailsColumnLayoutProvider([] { return COptions::s_DetailsColumns; });
@@ -366,6 +371,9 @@ bool CCorvelApp::InitInstance(const QStringList& arguments)
     });
     SetModeFrameFactory(5, [](const DocumentPtr& document, QWidget* parent) -> CChildFrame* {
         return new CMatchFrame(document, parent);
+    });
+    SetModeFrameFactory(9, [](const DocumentPtr& document, QWidget* parent) -> CChildFrame* {
+        return new CQueueFrame(document, parent);
     });
     m_mainFrame = std::make_unique<CMainFrame_Item>(m_document);
     if (!m_mainFrame->Create()) {

@@ -5,6 +5,7 @@
 #include "app/commandids.h"
 #include "views/images/imagecommandids.h"
 #include "views/match/matchcommandids.h"
+#include "views/queues/queuecommandids.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -192,8 +193,35 @@ void AddModeCommands(UINT menu, QMenu* popup)
                QStringLiteral("Form queue from imported text file\nImport Queue File"));
         Prompt(Command(popup, ID_QUEUE_BUILD_FROM_ORDER, QStringLiteral("Build from &order")),
                QStringLiteral("Form queue from subject orders\nBuild From Order"));
+        popup->addSeparator();
+        Prompt(Command(popup, QueueCmd::Hold, QStringLiteral("&Hold selected packs\tCtrl+H")),
+               QStringLiteral("Hold selected packs in queue\nHold packs"));
+        Prompt(Command(popup, QueueCmd::Release, QStringLiteral("&Release selected packs\tShift+Ctrl+H")),
+               QStringLiteral("Release selected packs in queue\nRelease packs"));
+        Prompt(Command(popup, QueueCmd::Reprint, QStringLiteral("Re&print selected packs\tShift+Ctrl+P")),
+               QStringLiteral("Reprint selected packs in queue\nReprint packs"));
+        Command(popup, QueueCmd::EditDelete, QStringLiteral("&Delete\tDel"));
+        Command(popup, ID_EDIT_SELECT_ALL, QStringLiteral("Select &all\tCtrl+A"));
+        popup->addSeparator();
+        Command(popup, QueueCmd::Sort, QStringLiteral("&Sort ..."));
+        // The five sort orders of the queue view.
+        QMenu* order = popup->addMenu(QStringLiteral("Sort &view by"));
+        Prompt(Command(order, QueueCmd::SortByImage, QStringLiteral("&Image")), QStringLiteral("Sort queue by image\nSort by image"));
+        Prompt(Command(order, QueueCmd::SortByFolder, QStringLiteral("&Folder")), QStringLiteral("Sort queue by folder\nSort by folder"));
+        Prompt(Command(order, QueueCmd::SortByLayout, QStringLiteral("&Layout")), QStringLiteral("Sort queue by layout\nSort by layout"));
+        Prompt(Command(order, QueueCmd::SortByTime, QStringLiteral("Entry &time")),
+               QStringLiteral("Sort queue by entry time\nSort by time"));
+        Prompt(Command(order, QueueCmd::SortByPrinterStatus, QStringLiteral("&Printer status")),
+               QStringLiteral("Sort queue by printer status\nSort by printer status"));
+        Command(popup, QueueCmd::ViewPreview, QStringLiteral("View preview template &versions"))->setCheckable(true);
+        Prompt(Command(popup, QueueCmd::FollowObject, QStringLiteral("Find pack &image")),
+               QStringLiteral("Find the appropriate image as packs are selected\nFind Pack Image"))
+            ->setCheckable(true);
         Prompt(Command(popup, ID_QUEUE_STATISTICS, QStringLiteral("S&tatistics")),
                QStringLiteral("View queue statistics\nQueue Statistics"));
+        popup->addSeparator();
+        Command(popup, QueueCmd::FindPrevious, QStringLiteral("Find &previous\tCtrl+["));
+        Command(popup, QueueCmd::FindNext, QStringLiteral("Find &next\tCtrl+]"));
     }
     if (menu == 512) {
         QAction* compound = Command(popup, ID_DESIGN_COMPOUND_LAYOUTS, QStringLiteral("Compound &layouts ..."));
