@@ -1,6 +1,6 @@
 // The events between the queue views and the rest of the program: the print commands ask the
-// shown view for its pages or its selection, the view announces selection changes and object
-// choices, and the filter panels announce a changed filter.
+// shown view for its pages or its selection, the view announces selection changes, and the
+// filter panels announce a changed filter. (The pack object events are the pack views'.)
 #pragma once
 
 #include "core/events.h"
@@ -28,37 +28,4 @@ class QueueSelectionChangeEvent : public Event {
 
 // A queue filter value changed; the filtered views rebuild.
 class QueueFilterEvent : public Event {
-};
-
-// The object of a queue page was chosen in a queue view.
-class PackObjectSelectEvent : public Event {
-public:
-    PackObjectSelectEvent(int objectType, const CObjectID& object, const CObjectIDList& objects)
-        : type(objectType), key(object), keys(objects)
-    {
-    }
-    int type;
-    CObjectID key;
-    CObjectIDList keys;
-};
-
-// The pack objects selected in the Find and Pack frame changed.
-class PackObjectSelectionChangeEvent : public Event {
-};
-
-// Asks the window holding the pack object selection for it: kind 0 none, 1 one object, 2 a list.
-class PackObjectSelectionRequestEvent : public Event {
-public:
-    bool handled = false;
-    int kind = 0;
-    int type = 0;
-    CObjectID key;
-    CObjectIDList keys;
-};
-
-// A subject was double-clicked in another view.
-class ItemDblClickEvent : public Event {
-public:
-    explicit ItemDblClickEvent(const CObjectID& subject) : key(subject) {}
-    CObjectID key;
 };

@@ -9,6 +9,7 @@
 #include "document/qwf/jobfileevents.h"
 #include "document/queueevents.h"
 #include "document/queueviewevents.h"
+#include "views/packs/packobjectevents.h"
 #include "document/thedocument.h"
 #include "output/pages/page.h"
 #include "platform/registry/profile.h"
@@ -558,7 +559,7 @@ void CQueueView::GoToCellObject(int index)
         if (record.PageObject.type == OT_IMAGE) {
             m_document->SelectImage(record.PageObject.key);
         } else {
-            PackObjectSelectEvent select(record.PageObject.type, record.PageObject.key, CObjectIDList());
+            PackObjectSelectEvent select(PackObjectSelectEvent::OneObject, record.PageObject.type, record.PageObject.key);
             m_document->FireEvent(select);
         }
     } else if (record.Members.type == OT_IMAGE) {
@@ -703,7 +704,7 @@ bool CQueueView::OnObjectEvent(Event* event)
     else if (auto* folder = dynamic_cast<ChangeFolderEvent*>(event))
         RefreshObjectPages(CTypedObjectID(OT_FOLDER, folder->GetID()));
     else if (auto* click = dynamic_cast<ItemDblClickEvent*>(event))
-        SelectObjectPages(CTypedObjectID(OT_SUBJECT, click->key));
+        SelectObjectPages(CTypedObjectID(OT_SUBJECT, click->subject));
     else if (dynamic_cast<DesignsChange*>(event) || dynamic_cast<DetailTagsChangedEvent*>(event)
              || dynamic_cast<PostPrintEvent*>(event) || dynamic_cast<ItemFolderEvent*>(event)
              || dynamic_cast<FamilyFolderEvent*>(event)) {

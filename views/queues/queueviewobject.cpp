@@ -4,6 +4,7 @@
 #include "document/packpagerecord.h"
 #include "document/queueevents.h"
 #include "document/queueviewevents.h"
+#include "views/packs/packobjectevents.h"
 #include "document/thedocument.h"
 #include "views/queues/queuecommandids.h"
 #include "views/queues/queuefiltervalues.h"
@@ -90,11 +91,11 @@ void CQueueViewObject::OnEvent(EventSource* source, Event* event)
         if (Document())
             Document()->FireEvent(request);
         m_objects.clear();
-        if (request.kind == 1)
-            m_objects.insert(CTypedObjectID(request.type, request.key));
-        else if (request.kind == 2)
-            for (const CObjectID& key : request.keys)
-                m_objects.insert(CTypedObjectID(request.type, key));
+        if (request.count == PackObjectSelectionRequestEvent::One)
+            m_objects.insert(request.object);
+        else if (request.count == PackObjectSelectionRequestEvent::Several)
+            for (const CObjectID& key : request.ids)
+                m_objects.insert(CTypedObjectID(request.listType, key));
         Rebuild();
     }
     CQueueView::OnEvent(source, event);
