@@ -20,6 +20,9 @@
 #include "platform/widgets/dialogunits.h"
 #include "views/details/detailscommands.h"
 #include "views/details/detailsdragdata.h"
+#include "views/details/detailsorderentry.h"
+#include "views/details/otherdetailsview.h"
+#include "core/randomkey.h"
 #include "views/details/detailsdatacolumnsdlg.h"
 #include "views/details/detailschangecasedlg.h"
 #include "document/changefieldscase.h"
@@ -195,13 +198,6 @@ std::vector<QPixmap> MakeCellImages()
 int RowNumberWidth()
 {
     return DialogUnitsToPixelsX(11.5, GetDialogBaseUnits());
-}
-
-// A graphic's name as a cell shows it: "...\" and the file name when it has a folder part.
-QString ShortGraphicName(const QString& name)
-{
-    const QString file = GetFileNamePart(name);
-    return name.isEmpty() ? QStringLiteral("...") : (file != name ? QStringLiteral("...\\") + file : name);
 }
 
 int ImageOfStatus(const ImageStatus& status)
@@ -794,8 +790,7 @@ void CDetailsDataPage::FillDetailsAndKey(int row, const CObjectID& id)
             QString shown;
             if (value.vt != VT_EMPTY) {
                 const QString name = m_document->GetGraphicName(CObjectID(VariantToText(value)));
-                const QString file = GetFileNamePart(name);
-                shown = ShortGraphicName(name);
+                shown = GraphicDisplayName(name);
             }
             m_grid->SetItemText(row, col, shown);
             continue;
@@ -1148,6 +1143,33 @@ void CDetailsDataPage::Duplicate(bool withImages)
     finish();
 }
 
+void CDetailsDataPage::AddOrder()
+{
+    const DetailsOrderEntryDialog& dialog = GetDetailsOrderEntryDialog();
+    if (!dialog || !m_document || !m_document->IsOpen())
+        return;
+    const CObjectIDList ids = SelectedIds();
+    DetailsOrderEntry entry;
+    if (!dialog(*m_document, this, entry))
+        return;
+    CObjectID customer = m_customer;
+    bool typed = false;
+    for (int field = 0; field < CCustomer::FieldCount; ++field)
+        typed = typed || !entry.customer[field].isEmpty();
+    if (typed) {
+        CCustomer record = entry.customer;
+        record.CustomerKey = MakeRandomKey();
+        customer = m_document->AddCustomer(record);
+    }
+    const QString code = entry.code + entry.code2;
+    for (const CObjectID& id : ids) {
+        m_document->EnterPreOrder(Typed(id), code, customer, CObjectID());
+        const int row = FindRow(id);
+        if (row >= 0)
+            FillOrderCells(row, id);
+    }
+}
+
 void CDetailsDataPage::RemoveOrders()
 {
     for (const CObjectID& id : SelectedIds()) {
@@ -1227,7 +1249,7 @@ void CDetailsDataPage::EditGraphicCell(int row, int col)
     if (!dialog.IsEmpty()) {
         const CObjectID id = m_document->AddGraphic(dialog.GetGraphic(), dialog.GetFilePath());
         m_grid->SetItemValue(row, col, Variant(id.Text()));
-        m_grid->SetItemText(row, col, ShortGraphicName(dialog.GetFilePath()));
+        m_grid->SetItemText(row, col, GraphicDisplayName(dialog.GetFilePath()));
         m_grid->SetModified(true, row, col);
         WriteCell(row, col);
     } else if (!current.IsEmpty()) {
@@ -1587,6 +1609,11 @@ bool CDetailsDataPage::OnCmdMsg(UINT id)
             return false;
         Duplicate(id == DetailsCmd::DuplicateWithImages);
         return true;
+    case DetailsCmd::AddOrder:
+        if (!writable || m_listMode == None || SelectedIds().isEmpty() || !GetDetailsOrderEntryDialog())
+            return false;
+        AddOrder();
+        return true;
     case DetailsCmd::RemoveOrder:
     case DetailsCmd::MarkPaid:
     case DetailsCmd::MarkUnpaid:
@@ -1684,6 +1711,11 @@ bool CDetailsDataPage::OnUpdateCommand(UINT id, QAction* action)
     case DetailsCmd::Duplicate:
     case DetailsCmd::DuplicateWithImages:
         if (!writable || SelectedIds().isEmpty())
+            return false;
+        action->setEnabled(true);
+        return true;
+    case DetailsCmd::AddOrder:
+        if (!writable || m_listMode == None || SelectedIds().isEmpty() || !GetDetailsOrderEntryDialog())
             return false;
         action->setEnabled(true);
         return true;

@@ -139,6 +139,9 @@ public:
     // Duplicate (34008) and Duplicate including image(s) (34009): a copy of each selected object,
     // with copies of its images matched to the copy when asked; the copies end up selected.
     void Duplicate(bool withImages);
+    // Add order (35285): the installed keyboard order entry; its code is entered as a pre-order of
+    // every selected object, for the typed customer (added to the job) or else the current one.
+    void AddOrder();
     // Remove order (34006), Mark paid/unpaid (34404, 34405) over the selected objects.
     void RemoveOrders();
     void MarkPaid(bool paid);
