@@ -134,6 +134,7 @@ CDetailsFrame::CDetailsFrame(const DocumentPtr& document, QWidget* parent) : CCh
         m_defaultTreeSplit = true;
         ApplyDefaultSplit();
     }
+    m_leftSplitter->RecalcLayout();
     m_splitter->RecalcLayout();
     // A job already open when the frame is made shows its details at once.
     if (document && document->IsOpen())
