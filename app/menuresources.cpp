@@ -432,11 +432,13 @@ QMenu* LoadMenuResource(UINT id)
                        QStringLiteral("Set the subject as 'responsible' for this family"));
                 Command(families, ID_DETAILS_FAMILIES_EXPORT, QStringLiteral("&Export text file ..."));
                 Command(families, ID_DETAILS_FAMILIES_FOR_UNMATCHED, QStringLiteral("Create for &unmatched images ..."));
+                Command(families, ID_DETAILS_FAMILIES_ASSOCIATE_FACES, QStringLiteral("Associate with subject faces"));
                 Command(families, ID_DETAILS_FAMILIES_POPULATE, QStringLiteral("&Populate field ..."));
                 Command(families, ID_DETAILS_FAMILIES_CHANGE_CASE, QStringLiteral("Change field &case ..."));
                 QMenu* folders = Popup(container, QStringLiteral("F&olders"));
                 Command(folders, ID_DETAILS_FOLDERS_EXPORT, QStringLiteral("&Export text file ..."));
                 Command(folders, ID_DETAILS_FOLDERS_FOR_UNMATCHED, QStringLiteral("Create for &unmatched images ..."));
+                Command(folders, ID_DETAILS_FOLDERS_ASSOCIATE_FACES, QStringLiteral("Associate with subject faces"));
                 Command(folders, ID_DETAILS_FOLDERS_POPULATE, QStringLiteral("&Populate field ..."));
                 Command(folders, ID_DETAILS_FOLDERS_CHANGE_CASE, QStringLiteral("Change field &case ..."));
                 AddDetailsOrdersMenu(Popup(container, QStringLiteral("Or&ders")));

@@ -1,5 +1,9 @@
 // The folders page: the shared page mechanism over the job's folders.
 #include "views/details/detailsdatafolderspage.h"
+#include "core/errorreport.h"
+#include "faces/associatewithitemsmanager.h"
+#include "views/details/detailscommands.h"
+#include <QAction>
 
 #include "document/documentevents.h"
 #include "document/imageselectevent.h"
@@ -210,3 +214,43 @@ CObjectID CDetailsDataFoldersPage::DuplicateObject(const CObjectID& id)
 }
 
 void CDetailsDataFoldersPage::MatchToObject(const CObjectID& match, const CObjectID& id) { Doc()->MatchImagesToFolder(match, id); }
+
+bool CDetailsDataFoldersPage::CanAssociate() const
+{
+    return IsActive() && View() && View()->IsActive() && Doc() && Doc()->IsOpen() && !Doc()->IsReadOnly() &&
+           !SelectedIds().isEmpty();
+}
+
+void CDetailsDataFoldersPage::AssociateFoldersWithFaces()
+{
+    if (!IsActive() || !View() || !View()->IsActive())
+        return;
+    const CObjectIDList folders = SelectedIds();
+    if (folders.isEmpty())
+        return;
+    AssociateWithItemsManager(Document(), this).AssociateForFolders(folders);
+    Reload();
+}
+
+bool CDetailsDataFoldersPage::OnCmdMsg(UINT id)
+{
+    if (id == DetailsCmd::FoldersAssociateFaces) {
+        // Left to the folder tree unless this page can act.
+        if (!CanAssociate())
+            return false;
+        RunCommand([this] { AssociateFoldersWithFaces(); });
+        return true;
+    }
+    return CDetailsDataPage::OnCmdMsg(id);
+}
+
+bool CDetailsDataFoldersPage::OnUpdateCommand(UINT id, QAction* action)
+{
+    if (id == DetailsCmd::FoldersAssociateFaces) {
+        if (!CanAssociate())
+            return false;
+        action->setEnabled(true);
+        return true;
+    }
+    return CDetailsDataPage::OnUpdateCommand(id, action);
+}

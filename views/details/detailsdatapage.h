@@ -113,6 +113,7 @@ public:
     const CObjectID& GetSingleKey() const { return m_singleKey; }
     int Kind() const { return m_kind; }
     CTheDocument* Doc() const { return m_document.get(); }
+    const DocumentPtr& Document() const { return m_document; }
 
     // The grid column of a column key ("\tname", "\tkey", ... or a field id); -1 when none.
     int ColumnOf(const QString& key) const;
