@@ -145,8 +145,12 @@ CDetailsFrame::CDetailsFrame(const DocumentPtr& document, QWidget* parent) : CCh
 
 CDetailsFrame::~CDetailsFrame()
 {
-    m_splitter->SaveLayout(QStringLiteral("Details Frame\\Split 1\\"));
-    m_leftSplitter->SaveLayout(QStringLiteral("Details Frame\\Split 2\\"));
+    // A frame never shown has only provisional sizes: they would replace the user's layout, or
+    // the first start's defaults, with the sizes of a widget that was never laid out.
+    if (!m_defaultSplit)
+        m_splitter->SaveLayout(QStringLiteral("Details Frame\\Split 1\\"));
+    if (!m_defaultTreeSplit)
+        m_leftSplitter->SaveLayout(QStringLiteral("Details Frame\\Split 2\\"));
 }
 
 void CDetailsFrame::ApplyDefaultSplit()

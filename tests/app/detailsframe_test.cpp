@@ -138,6 +138,13 @@ TEST_F(DetailsFrameTest, TheTreeAndTheOtherDetailsViewKeepTheirOwnSplit)
         for (const char* entry : {"Col0 Size", "Col0 Minumum", "Col1 Size", "Col1 Minumum", "Row0 Size", "Row0 Minumum",
                                   "Row1 Size", "Row1 Minumum"})
             WriteProfileString(QString::fromLatin1(section), QString::fromLatin1(entry), QString());
+    {
+        // A frame never shown keeps no layout: its sizes are only provisional.
+        CDetailsFrame hidden{DocumentPtr(&doc)};
+        hidden.resize(100, 30);
+    }
+    for (const char* section : {"Details Frame\\Split 1\\", "Details Frame\\Split 2\\"})
+        EXPECT_EQ(GetProfileInt(QString::fromLatin1(section), QStringLiteral("Row0 Size"), 77), 77u) << section;
     frame = std::make_unique<CDetailsFrame>(DocumentPtr(&doc));
     frame->resize(900, 600);
     frame->Activate();
