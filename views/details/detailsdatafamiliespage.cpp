@@ -206,19 +206,11 @@ void CDetailsDataFamiliesPage::SetHomeFolder()
     }
 }
 
-bool CDetailsDataFamiliesPage::CanAssociate() const
-{
-    return IsActive() && View() && View()->IsActive() && Doc() && Doc()->IsOpen() && !Doc()->IsReadOnly() &&
-           !SelectedIds().isEmpty();
-}
-
 void CDetailsDataFamiliesPage::AssociateFamiliesWithFaces()
 {
-    if (!IsActive() || !View() || !View()->IsActive())
+    if (!CanAssociateWithFaces())
         return;
     const CObjectIDList families = SelectedIds();
-    if (families.isEmpty())
-        return;
     AssociateWithItemsManager(Document(), this).AssociateForFamilies(families);
     Reload();
 }
@@ -227,7 +219,7 @@ bool CDetailsDataFamiliesPage::OnCmdMsg(UINT id)
 {
     if (id == DetailsCmd::FamiliesAssociateFaces) {
         // Left to the folder tree unless this page can act.
-        if (!CanAssociate())
+        if (!CanAssociateWithFaces())
             return false;
         RunCommand([this] { AssociateFamiliesWithFaces(); });
         return true;
@@ -244,7 +236,7 @@ bool CDetailsDataFamiliesPage::OnCmdMsg(UINT id)
 bool CDetailsDataFamiliesPage::OnUpdateCommand(UINT id, QAction* action)
 {
     if (id == DetailsCmd::FamiliesAssociateFaces) {
-        if (!CanAssociate())
+        if (!CanAssociateWithFaces())
             return false;
         action->setEnabled(true);
         return true;

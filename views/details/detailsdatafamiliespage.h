@@ -16,9 +16,6 @@ public:
     // pictures show; only while the view and the page are active.
     void AssociateFamiliesWithFaces() override;
 
-private:
-    bool CanAssociate() const;
-
 protected:
     bool BuildsColumnType(int type) const override { return type != ColLabel && type != ColFamilySort; }
     CDetailsFields KindFields() const override;

@@ -215,19 +215,11 @@ CObjectID CDetailsDataFoldersPage::DuplicateObject(const CObjectID& id)
 
 void CDetailsDataFoldersPage::MatchToObject(const CObjectID& match, const CObjectID& id) { Doc()->MatchImagesToFolder(match, id); }
 
-bool CDetailsDataFoldersPage::CanAssociate() const
-{
-    return IsActive() && View() && View()->IsActive() && Doc() && Doc()->IsOpen() && !Doc()->IsReadOnly() &&
-           !SelectedIds().isEmpty();
-}
-
 void CDetailsDataFoldersPage::AssociateFoldersWithFaces()
 {
-    if (!IsActive() || !View() || !View()->IsActive())
+    if (!CanAssociateWithFaces())
         return;
     const CObjectIDList folders = SelectedIds();
-    if (folders.isEmpty())
-        return;
     AssociateWithItemsManager(Document(), this).AssociateForFolders(folders);
     Reload();
 }
@@ -236,7 +228,7 @@ bool CDetailsDataFoldersPage::OnCmdMsg(UINT id)
 {
     if (id == DetailsCmd::FoldersAssociateFaces) {
         // Left to the folder tree unless this page can act.
-        if (!CanAssociate())
+        if (!CanAssociateWithFaces())
             return false;
         RunCommand([this] { AssociateFoldersWithFaces(); });
         return true;
@@ -247,7 +239,7 @@ bool CDetailsDataFoldersPage::OnCmdMsg(UINT id)
 bool CDetailsDataFoldersPage::OnUpdateCommand(UINT id, QAction* action)
 {
     if (id == DetailsCmd::FoldersAssociateFaces) {
-        if (!CanAssociate())
+        if (!CanAssociateWithFaces())
             return false;
         action->setEnabled(true);
         return true;

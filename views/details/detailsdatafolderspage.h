@@ -15,9 +15,6 @@ public:
     bool OnCmdMsg(UINT id) override;
     bool OnUpdateCommand(UINT id, QAction* action) override;
 
-private:
-    bool CanAssociate() const;
-
 protected:
     bool BuildsColumnType(int type) const override { return type != ColLabel && type != ColFamilySort; }
     QString ColumnHeader(int type) const override;

@@ -22,6 +22,7 @@
 #include "views/details/detailsdragdata.h"
 #include "views/details/detailsorderentry.h"
 #include "views/details/otherdetailsview.h"
+#include "views/details/graphicfieldedit.h"
 #include "core/randomkey.h"
 #include "views/details/detailsdatacolumnsdlg.h"
 #include "views/details/detailschangecasedlg.h"
@@ -35,7 +36,6 @@
 #include "views/details/detailspopulatedlg.h"
 #include "views/import/detailsfromimagesmanager.h"
 #include "views/import/detailsfromimagessetupdlg.h"
-#include "views/graphicdlg.h"
 #include "views/match/matchoptions.h"
 #include "views/match/matchviewevents.h"
 #include "model/preorderitem.h"
@@ -494,6 +494,12 @@ int CDetailsDataPage::FindRow(const CObjectID& id)
         m_rowCacheValid = true;
     }
     return m_rowCache.value(id, -1);
+}
+
+bool CDetailsDataPage::CanAssociateWithFaces() const
+{
+    return IsActive() && m_view && m_view->IsActive() && m_document && m_document->IsOpen() && !m_document->IsReadOnly() &&
+           !SelectedIds().isEmpty();
 }
 
 CObjectIDList CDetailsDataPage::SelectedIds() const
@@ -1235,31 +1241,14 @@ void CDetailsDataPage::EditGraphicCell(int row, int col)
         return;
     const Variant value = m_grid->GetItemValue(row, col);
     const CObjectID current(value.vt == VT_EMPTY ? QString() : VariantToText(value));
-    const Graphic graphic = current.IsEmpty() ? Graphic() : m_document->GetGraphic(current, 1);
-    const QString path = current.IsEmpty() ? QString() : m_document->GetGraphicFullPath(current);
-    QWidget* focus = QApplication::focusWidget();
-    CTheDocument* doc = m_document.get();
-    CGraphicDlg dialog(graphic, path, [doc](const QString& file) { return doc->GetGraphic(CObjectID(file), 1); }, this);
-    const bool accepted = dialog.exec() == QDialog::Accepted;
-    if (focus)
-        focus->setFocus();
-    if (!accepted)
+    const GraphicFieldChoice choice = EditGraphicField(*m_document, current, this);
+    if (choice.edit == GraphicFieldChoice::Unchanged)
         return;
-    CWaitCursor wait;
-    if (!dialog.IsEmpty()) {
-        const CObjectID id = m_document->AddGraphic(dialog.GetGraphic(), dialog.GetFilePath());
-        m_grid->SetItemValue(row, col, Variant(id.Text()));
-        m_grid->SetItemText(row, col, GraphicDisplayName(dialog.GetFilePath()));
-        m_grid->SetModified(true, row, col);
-        WriteCell(row, col);
-    } else if (!current.IsEmpty()) {
-        // One picture is one graphic however many objects show it: the job drops a graphic that
-        // nothing refers to when it is saved, so the cell lets go of it and deletes nothing.
-        m_grid->SetItemValue(row, col, Variant());
-        m_grid->SetItemText(row, col, QString());
-        m_grid->SetModified(true, row, col);
-        WriteCell(row, col);
-    }
+    const bool chosen = choice.edit == GraphicFieldChoice::Chosen;
+    m_grid->SetItemValue(row, col, chosen ? Variant(choice.graphic.Text()) : Variant());
+    m_grid->SetItemText(row, col, chosen ? GraphicDisplayName(choice.path) : QString());
+    m_grid->SetModified(true, row, col);
+    WriteCell(row, col);
     m_grid->SetModified(false, row, col);
     m_grid->viewport()->update();
 }

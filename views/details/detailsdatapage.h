@@ -114,6 +114,9 @@ public:
     int Kind() const { return m_kind; }
     CTheDocument* Doc() const { return m_document.get(); }
     const DocumentPtr& Document() const { return m_document; }
+    // Associate with subject faces acts while the view and the page are active, on the selected
+    // rows of an open, writable job.
+    bool CanAssociateWithFaces() const;
 
     // The grid column of a column key ("\tname", "\tkey", ... or a field id); -1 when none.
     int ColumnOf(const QString& key) const;

@@ -15,7 +15,7 @@
 #include "views/controls/gridctrl.h"
 #include "views/details/detailsdataview.h"
 #include "views/folderonlinedlg.h"
-#include "views/graphicdlg.h"
+#include "views/details/graphicfieldedit.h"
 
 #include <QApplication>
 #include <QResizeEvent>
@@ -332,31 +332,18 @@ void COtherDetailsView::EditGraphic(int row)
         return;
     const Variant value = m_grid->GetItemValue(row, kValueCol);
     const CObjectID current(value.vt == VT_EMPTY ? QString() : VariantToText(value));
-    const Graphic graphic = current.IsEmpty() ? Graphic() : m_document->GetGraphic(current, 1);
-    const QString path = current.IsEmpty() ? QString() : m_document->GetGraphicFullPath(current);
-    QWidget* focus = QApplication::focusWidget();
-    CTheDocument* doc = m_document.get();
-    CGraphicDlg dialog(graphic, path, [doc](const QString& file) { return doc->GetGraphic(CObjectID(file), 1); }, this);
-    const bool accepted = dialog.exec() == QDialog::Accepted;
-    if (focus)
-        focus->setFocus();
-    if (!accepted)
+    const GraphicFieldChoice choice = EditGraphicField(*m_document, current, this);
+    if (choice.edit == GraphicFieldChoice::Unchanged)
         return;
-    repaint();
     CWaitCursor wait;
-    if (dialog.IsEmpty()) {
-        if (current.IsEmpty())
-            return;
-        // A graphic may be shown by other objects too: the job drops one nothing refers to when
-        // it is saved, so the cell only lets go of it.
+    if (choice.edit == GraphicFieldChoice::Chosen) {
+        m_grid->SetItemValue(row, kValueCol, Variant(choice.graphic.Text()));
+        StoreRow(row);
+        m_grid->SetItemText(row, kValueCol, GraphicDisplayName(choice.path));
+    } else {
         m_grid->SetItemValue(row, kValueCol, Variant());
         m_grid->SetItemText(row, kValueCol, QString());
         StoreRow(row);
-    } else {
-        const CObjectID id = m_document->AddGraphic(dialog.GetGraphic(), dialog.GetFilePath());
-        m_grid->SetItemValue(row, kValueCol, Variant(id.Text()));
-        StoreRow(row);
-        m_grid->SetItemText(row, kValueCol, GraphicDisplayName(dialog.GetFilePath()));
     }
     m_grid->SetModified(false, row, kValueCol);
     m_grid->RedrawCell(row, kValueCol);
