@@ -579,6 +579,10 @@ TEST_F(DetailsFoldersViewTest, AssociateWithFacesActsOnTheTreeItemOrLeavesItToTh
     ASSERT_TRUE(tree->OnCmdMsg(DetailsCmd::FoldersAssociateFaces));
     EXPECT_TRUE(doc.IsSubjectInFolder(ann, desk)) << "the desk is below the school";
     EXPECT_FALSE(doc.IsSubjectInFolder(ann, office));
+    doc.MatchImageToFolder(3, office);
+    tree->Tree()->setCurrentItem(tree->FoldersItem());
+    ASSERT_TRUE(tree->OnCmdMsg(DetailsCmd::FoldersAssociateFaces));
+    EXPECT_TRUE(doc.IsSubjectInFolder(ann, office)) << "\"Folders\" is every folder of the job";
 
     // The pages act on their selected rows while the view and the page are active.
     CDetailsDataPage* families = Page(1);
