@@ -142,7 +142,7 @@ void BindImagesOptions()
                                             &o.ViewSizeHeight, nullptr});
     QueueFilterValues::BindDays(&COptions::s_QueueFilterDays);
     MatchOptions::Bind(MatchOptions{&COptions::s_MatchFilter, &COptions::s_CheckPreOrders});
-    DetailsOptions::Bind(DetailsOptions{&COptions::s_OrdersOrdersOpenCustomerEdit});
+    DetailsOptions::Bind(DetailsOptions{&COptions::s_OrdersOrdersOpenCustomerEdit, &COptions::s_OrdersFilter, &COptions::s_OrdersFilterSet});
     SetDetailsColumnLayoutProvider([] { return COptions::s_DetailsColumns; });
     SetDetailsColumnLayoutStore([](const DetailsColumnLayout& layout) { COptions::s_DetailsColumns = layout; });
 }

@@ -133,6 +133,7 @@ void AddChromaKeyCommands(QMenu* chroma);
 // carries them, as a key needs an action, next to the pre-paid choice of the job.
 void AddDetailsOrdersMenu(QMenu* orders)
 {
+    Command(orders, ID_DETAILS_ADD_ORDER, QStringLiteral("&Add order ...\tF3"));
     Command(orders, ID_DETAILS_REMOVE_ORDER, QStringLiteral("&Remove order\tShift+Ctrl+F3"));
     orders->addSeparator();
     Command(orders, ID_DETAILS_MARK_PAID, QStringLiteral("&Mark paid"))->setShortcut(QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Plus));
@@ -146,6 +147,10 @@ void AddDetailsOrdersMenu(QMenu* orders)
     Command(orders, ID_DETAILS_EDIT_CUSTOMER, QStringLiteral("&Edit customer"));
     Command(orders, ID_DETAILS_CLEAR_CUSTOMER, QStringLiteral("&Clear customer"));
     Command(orders, ID_DETAILS_CUSTOMER_WINDOW, QStringLiteral("Open customer &window"))->setCheckable(true);
+    // The tool bar's raw-orders button has no menu item of its own; its undo has no button.
+    orders->addSeparator();
+    Command(orders, ID_DETAILS_PROCESS_RAW_ORDERS, QStringLiteral("Process any raw orders"));
+    Command(orders, ID_DETAILS_UNPROCESS_RAW_ORDERS, QStringLiteral("Remove any processed raw orders"));
 }
 
 void AddModeCommands(UINT menu, QMenu* popup)
@@ -455,11 +460,13 @@ QMenu* LoadMenuResource(UINT id)
                        QStringLiteral("Set the subject as 'responsible' for this family"));
                 Command(families, ID_DETAILS_FAMILIES_EXPORT, QStringLiteral("&Export text file ..."));
                 Command(families, ID_DETAILS_FAMILIES_FOR_UNMATCHED, QStringLiteral("Create for &unmatched images ..."));
+                Command(families, ID_DETAILS_FAMILIES_ASSOCIATE_FACES, QStringLiteral("Associate with subject faces"));
                 Command(families, ID_DETAILS_FAMILIES_POPULATE, QStringLiteral("&Populate field ..."));
                 Command(families, ID_DETAILS_FAMILIES_CHANGE_CASE, QStringLiteral("Change field &case ..."));
                 QMenu* folders = Popup(container, QStringLiteral("F&olders"));
                 Command(folders, ID_DETAILS_FOLDERS_EXPORT, QStringLiteral("&Export text file ..."));
                 Command(folders, ID_DETAILS_FOLDERS_FOR_UNMATCHED, QStringLiteral("Create for &unmatched images ..."));
+                Command(folders, ID_DETAILS_FOLDERS_ASSOCIATE_FACES, QStringLiteral("Associate with subject faces"));
                 Command(folders, ID_DETAILS_FOLDERS_POPULATE, QStringLiteral("&Populate field ..."));
                 Command(folders, ID_DETAILS_FOLDERS_CHANGE_CASE, QStringLiteral("Change field &case ..."));
                 AddDetailsOrdersMenu(Popup(container, QStringLiteral("Or&ders")));

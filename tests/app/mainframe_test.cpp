@@ -1334,6 +1334,11 @@ TEST_F(MainFrameTest, DetailsMenusCarryTheDuplicateAndOrderCommandsWithTheirKeys
         {ID_DETAILS_SUBJECTS_CHANGE_CASE, QKeySequence(), "&Subjects"},
         {ID_DETAILS_FAMILIES_CHANGE_CASE, QKeySequence(), "F&amilies"},
         {ID_DETAILS_FOLDERS_CHANGE_CASE, QKeySequence(), "F&olders"},
+        {ID_DETAILS_ADD_ORDER, QKeySequence(QStringLiteral("F3")), "Or&ders"},
+        {ID_DETAILS_PROCESS_RAW_ORDERS, QKeySequence(), "Or&ders"},
+        {ID_DETAILS_UNPROCESS_RAW_ORDERS, QKeySequence(), "Or&ders"},
+        {ID_DETAILS_FAMILIES_ASSOCIATE_FACES, QKeySequence(), "F&amilies"},
+        {ID_DETAILS_FOLDERS_ASSOCIATE_FACES, QKeySequence(), "F&olders"},
     };
     for (const Case& c : commands) {
         SCOPED_TRACE(c.id);

@@ -86,6 +86,12 @@ public:
     void EditCustomer();
     void ClearCustomer();
     const CObjectID& CurrentCustomer() const { return m_customer; }
+
+    // Orders built from the unprocessed pre-orders of the default set, then, when the user wants
+    // them, the pack queues; and, after a confirmation, the orders of the sets the orders filter
+    // names undone. Database jobs only.
+    void ProcessRawOrders();
+    void UnprocessRawOrders();
     CCustomerCtl* CustomerBox() const { return m_customerCtl; }
 
     const std::vector<CPage*>& Pages() const { return m_pages; }
