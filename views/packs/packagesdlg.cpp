@@ -8,6 +8,7 @@
 #include "platform/ui/stringtable.h"
 #include "platform/widgets/dialogunits.h"
 #include "views/controls/gridctrl.h"
+#include "views/griddialogparts.h"
 #include "views/templatepathsdlg.h"
 
 #include <QDialogButtonBox>
@@ -68,46 +69,24 @@ CPackagesDlg::CPackagesDlg(CPackages& packages, QWidget* parent) : QDialog(paren
     };
     m_packagesGrid = makeGrid(IDC_PACKAGES, "packages");
     m_looseGrid = makeGrid(IDC_LOOSE, "loose");
-    const struct {
-        int id;
-        const char* text;
-        const char* name;
-    } buttons[] = {
+    m_buttons = MakeDialogButtons(this, {
         {IDC_PACKAGE_UP, "", "packageUp"},        {IDC_PACKAGE_DOWN, "", "packageDown"},
         {IDC_PACKAGE_NEW, "&New", "packageNew"},  {IDC_PACKAGE_REMOVE, "&Remove", "packageRemove"},
         {IDC_LOOSE_NEW, "N&ew", "looseNew"},      {IDC_LOOSE_REMOVE, "Remo&ve", "looseRemove"},
         {IDC_LOOSE_UP, "", "looseUp"},            {IDC_LOOSE_DOWN, "", "looseDown"},
-    };
-    for (const auto& b : buttons) {
-        auto* button = new QPushButton(QString::fromUtf8(b.text), this);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setProperty("controlId", b.id);
-        button->setAutoDefault(false);
-        m_buttons[b.id] = button;
-    }
+    });
     auto* packagesLabel = new QLabel(QStringLiteral("&Bundled"), this);
     packagesLabel->setBuddy(m_packagesGrid);
     auto* looseLabel = new QLabel(QStringLiteral("&Loose/extra composite, group && portrait pack components"), this);
     looseLabel->setBuddy(m_looseGrid);
-    auto column = [this](std::initializer_list<int> ids) {
-        auto* box = new QVBoxLayout;
-        for (int id : ids)
-            box->addWidget(m_buttons[id]);
-        box->addStretch();
-        return box;
-    };
-    auto* okCancel = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    okCancel->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("okButton"));
-    okCancel->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancelButton"));
-    connect(okCancel, &QDialogButtonBox::accepted, this, &CPackagesDlg::accept);
-    connect(okCancel, &QDialogButtonBox::rejected, this, &CPackagesDlg::reject);
+    QDialogButtonBox* okCancel = MakeOkCancel(this);
     auto* layout = new QGridLayout(this);
     layout->addWidget(packagesLabel, 0, 0);
     layout->addWidget(m_packagesGrid, 1, 0);
-    layout->addLayout(column({IDC_PACKAGE_UP, IDC_PACKAGE_DOWN, IDC_PACKAGE_NEW, IDC_PACKAGE_REMOVE}), 1, 1);
+    layout->addLayout(ButtonColumn(m_buttons, {IDC_PACKAGE_UP, IDC_PACKAGE_DOWN, IDC_PACKAGE_NEW, IDC_PACKAGE_REMOVE}), 1, 1);
     layout->addWidget(looseLabel, 2, 0);
     layout->addWidget(m_looseGrid, 3, 0);
-    layout->addLayout(column({IDC_LOOSE_NEW, IDC_LOOSE_REMOVE, IDC_LOOSE_UP, IDC_LOOSE_DOWN}), 3, 1);
+    layout->addLayout(ButtonColumn(m_buttons, {IDC_LOOSE_NEW, IDC_LOOSE_REMOVE, IDC_LOOSE_UP, IDC_LOOSE_DOWN}), 3, 1);
     layout->addWidget(okCancel, 4, 0, 1, 2);
     resize(520, 460);
 
@@ -147,22 +126,9 @@ QPushButton* CPackagesDlg::Button(int id) const
 void CPackagesDlg::SetUpGrid(CGridCtrl* grid)
 {
     const DialogBaseUnits base = GetDialogBaseUnits();
-    grid->SetEditable(true);
-    grid->SetListMode(true);
-    grid->SetSingleSelection(true);
-    grid->SetEditOnKeystroke(true);
-    grid->SetEditOnClick(true);
-    grid->SetHeaderSort(false);
-    grid->SetColumnCount(4);
-    grid->SetFixedRowCount(1);
-    grid->SetFixedColumnCount(1);
-    const QStringList headers = grid->windowTitle().split(QLatin1Char('|'));
-    for (int col = kCodeColumn; col <= kPriceColumn; ++col) {
-        grid->SetItemText(0, col, headers.value(col - 1));
+    SetUpListEditGrid(grid, 4, grid->windowTitle());
+    for (int col = kCodeColumn; col <= kPriceColumn; ++col)
         grid->SetItemFormat(0, col, (col == kPriceColumn ? DT_RIGHT : 0) | DT_VCENTER | DT_SINGLELINE);
-    }
-    grid->SetRowHeight(0, DialogUnitsToPixelsY(9, base));
-    grid->SetColumnWidth(0, DialogUnitsToPixelsX(6.5, base));
     grid->SetColumnWidth(kCodeColumn, DialogUnitsToPixelsX(20, base));
     grid->SetColumnWidth(kPriceColumn, DialogUnitsToPixelsX(40, base));
     GridItem price = grid->GetColumnItem(kPriceColumn);
