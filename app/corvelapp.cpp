@@ -52,6 +52,7 @@
 #include "views/details/detailsdatapage.h"
 #include "views/details/detailsoptions.h"
 #include "views/match/matchoptions.h"
+#include "views/orders/ordersoptions.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDir>
@@ -137,6 +138,9 @@ void BindImagesOptions()
                          &COptions::s_ImagesFilterKnockoutFailed};
     ImagesOptions::Bind(places);
     MatchOptions::Bind(MatchOptions{&COptions::s_MatchFilter, &COptions::s_CheckPreOrders});
+    OrdersOptions::Bind(OrdersOptions{&COptions::s_OrdersFilter, &COptions::s_OrdersSort, &COptions::s_OrdersSortDescending,
+                                      &COptions::s_OrdersShowCompleted, &COptions::s_OrdersQueue, &COptions::s_OrdersFilterSet,
+                                      &COptions::s_CheckPreOrders});
     DetailsOptions::Bind(DetailsOptions{&COptions::s_OrdersOrdersOpenCustomerEdit});
     SetDetailsColumnLayoutProvider([] { return COptions::s_DetailsColumns; });
     SetDetailsColumnLayoutStore([](const DetailsColumnLayout& layout) { COptions::s_DetailsColumns = layout; });
