@@ -7,6 +7,7 @@
 #include "document/documenttypes.h"
 #include "model/objectid.h"
 #include "platform/com/types.h"
+#include "views/active.h"
 
 #include <QWidget>
 #include <vector>
@@ -16,26 +17,6 @@ class QLineEdit;
 class QPushButton;
 class QTabBar;
 class QToolButton;
-
-// An object its owner activates and deactivates; the owner sets the flag and calls the hook only
-// when the flag changes.
-class CActive {
-public:
-    virtual ~CActive() = default;
-    virtual void OnActiveChanged(bool active) = 0;
-    bool IsActive() const { return m_active; }
-    // Sets the flag and runs the hook; nothing when the flag already has that value.
-    void SetActive(bool active)
-    {
-        if (m_active == active)
-            return;
-        m_active = active;
-        OnActiveChanged(active);
-    }
-
-private:
-    bool m_active = false;
-};
 
 // The tags of a text separated by ";" (each piece may be quoted, with doubled quotes inside), as
 // an ordered set of distinct texts; and the set joined with ";" and no quoting.

@@ -1,0 +1,4 @@
+#include "views/orders/ordersevents.h"
+
+OrdersFilterEvent::~OrdersFilterEvent() = default;
+OrdersSortEvent::~OrdersSortEvent() = default;
