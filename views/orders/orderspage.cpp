@@ -16,50 +16,16 @@
 #include "views/controls/gridctrl.h"
 #include "views/orders/ordersevents.h"
 #include "views/orders/ordersoptions.h"
+#include "views/orders/ordertexts.h"
 
 #include <QApplication>
 #include <QLocale>
-#include <QPainter>
 #include <QResizeEvent>
 
 namespace {
 
 constexpr COLORREF kHeaderBk = 0x00DCDCDC; // RGB 220, 220, 220
 
-// A small mark of an order's origin: a page for paper, a globe-like ring for online (filled for
-// fulfil orders), a screen for the front end.
-QPixmap SourceImage(int kind)
-{
-    QPixmap pixmap(10, 12);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    switch (kind) {
-    case 0:
-        p.setPen(QColor(90, 90, 90));
-        p.setBrush(Qt::white);
-        p.drawRect(1, 1, 7, 9);
-        p.drawLine(3, 4, 6, 4);
-        p.drawLine(3, 6, 6, 6);
-        break;
-    case 1:
-    case 2:
-        p.setPen(QColor(20, 90, 170));
-        p.setBrush(kind == 2 ? QColor(120, 180, 240) : QColor(Qt::white));
-        p.drawEllipse(QRectF(0.5, 1.5, 9, 9));
-        p.drawLine(QPointF(0.5, 6), QPointF(9.5, 6));
-        break;
-    default:
-        p.setPen(QColor(40, 120, 40));
-        p.setBrush(QColor(200, 240, 200));
-        p.drawRect(0, 2, 9, 6);
-        p.drawLine(3, 10, 6, 10);
-        break;
-    }
-    return pixmap;
-}
-
-int Sign(int c) { return c < 0 ? -1 : c > 0 ? 1 : 0; }
 
 } // namespace
 
@@ -71,8 +37,7 @@ COrdersPage::COrdersPage(const DocumentPtr& document) : COrdersViewPage(document
     m_font.setWeight(QFont::Normal);
     m_boldFont = m_font;
     m_boldFont.setBold(true);
-    for (int kind = 0; kind < 4; ++kind)
-        m_sourceImages.push_back(SourceImage(kind));
+    m_sourceImages = OrderSourceImages();
     m_tags.push_back(RowTag());
 }
 
@@ -149,24 +114,11 @@ const COrderRecord& COrdersPage::ShownOrder(const QString& key) const
 
 // Texts.
 
-QString COrdersPage::GetOrderTitle(const COrderRecord& order)
-{
-    const QString date = order.OrderDate.isValid() ? QLocale::system().toString(order.OrderDate, QLocale::ShortFormat)
-                                                   : QString();
-    return date + QStringLiteral(" #") + order.OrderKey;
-}
+QString COrdersPage::GetOrderTitle(const COrderRecord& order) { return OrderTitle(order); }
 
 bool COrdersPage::HasRealCustomer(const COrderRecord& order, CCustomer* customer)
 {
-    if (order.CustomerKey.isEmpty())
-        return false;
-    CCustomer record;
-    const CObjectID id = m_document->FindCustomerByKey(order.CustomerKey);
-    if (!id.IsEmpty())
-        record = m_document->GetCustomer(id);
-    if (customer)
-        *customer = record;
-    return record.ObjectTypeFromKey(false) == 0;
+    return OrderHasRealCustomer(*m_document, order, customer);
 }
 
 QString COrdersPage::SetName(const CObjectID& set)
@@ -174,40 +126,11 @@ QString COrdersPage::SetName(const CObjectID& set)
     return set.IsEmpty() ? QString() : m_document->GetPreOrderSetName(set);
 }
 
-QString COrdersPage::GetCustomerText(const COrderRecord& order)
-{
-    QString text;
-    CCustomer customer;
-    const bool paper = OrderSourceKind(order) == OrderSourcePaper;
-    if (HasRealCustomer(order, &customer)) {
-        const QString name = customer[CCustomer::FieldLastname] + QStringLiteral(", ") + customer[CCustomer::FieldFirstname];
-        text = paper ? name : customer[CCustomer::FieldCustomerKey] + QStringLiteral(": ") + name;
-    } else if (paper) {
-        text = m_document->GetObjectDisplayName(order.Object);
-        const CObjectID folder = m_document->GetObjectFolder(order.Object);
-        if (!folder.IsEmpty())
-            text += QStringLiteral(" (") + m_document->GetFolderName(folder) + QLatin1Char(')');
-    }
-    if (!order.PreOrderSetID.IsEmpty()) {
-        if (!text.isEmpty())
-            text += QLatin1Char(' ');
-        text += QLatin1Char('[') + SetName(order.PreOrderSetID) + QLatin1Char(']');
-    }
-    return text;
-}
+QString COrdersPage::GetCustomerText(const COrderRecord& order) { return OrderCustomerText(*m_document, order); }
 
 QString COrdersPage::GetPackageText(const COrderItemRecord& item)
 {
-    QString text;
-    if (m_bHaveOffer) {
-        for (const COfferPackage& package : m_offer.Packages())
-            if (package.PackageKey == item.PackageKey) {
-                text = package.Code + QStringLiteral(": ") + package.Name;
-                break;
-            }
-    } else {
-        text = item.PackageCode + QStringLiteral(": ") + item.PackageName;
-    }
+    QString text = OrderItemPackageTitle(m_offer, item);
     if (item.Copies > 1)
         text += QStringLiteral(" x") + QString::number(item.Copies);
     return text;
@@ -344,56 +267,20 @@ int COrdersPage::CompareRows(int row1, int row2)
 {
     const RowTag t1 = GetRowTag(row1);
     const RowTag t2 = GetRowTag(row2);
-    const COrderRecord& a = ShownOrder(t1.orderKey);
-    const COrderRecord& b = ShownOrder(t2.orderKey);
-    const bool descending = *OrdersOptions::Get().ordersSortDescending;
-    const auto directed = [descending](int c) { return descending ? -c : c; };
-    const auto customerText = [this](const COrderRecord& order) -> const QString& {
+    const auto customerText = [this](const COrderRecord& order) {
         auto found = m_sortCustomers.find(order.OrderKey);
         if (found == m_sortCustomers.end())
             found = m_sortCustomers.emplace(order.OrderKey, GetCustomerText(order)).first;
         return found->second;
     };
-    const auto setName = [this](const COrderRecord& order) -> const QString& {
+    const auto setName = [this](const COrderRecord& order) {
         auto found = m_sortSets.find(order.OrderKey);
         if (found == m_sortSets.end())
             found = m_sortSets.emplace(order.OrderKey, SetName(order.PreOrderSetID)).first;
         return found->second;
     };
-    const auto setStep = [&]() {
-        const int c = Sign(QString::compare(setName(a), setName(b), Qt::CaseInsensitive));
-        if (c)
-            return c;
-        return t1.item < t2.item ? -1 : t1.item > t2.item ? 1 : 0;
-    };
-    const auto keyChain = [&]() {
-        const int c = Sign(QString::compare(a.OrderKey, b.OrderKey, Qt::CaseSensitive));
-        return c ? directed(c) : setStep();
-    };
-    const auto dateChain = [&]() {
-        const bool va = a.OrderDate.isValid();
-        const bool vb = b.OrderDate.isValid();
-        int c = 0;
-        if (va != vb)
-            c = va ? 1 : -1;
-        else if (va)
-            c = Sign(int(a.OrderDate.toJulianDay() - b.OrderDate.toJulianDay()));
-        return c ? directed(c) : keyChain();
-    };
-    switch (*OrdersOptions::Get().ordersSort) {
-    case 1:
-        return keyChain();
-    case 2: {
-        const bool pa = OrderSourceKind(a) == OrderSourcePaper;
-        const bool pb = OrderSourceKind(b) == OrderSourcePaper;
-        if (pa != pb)
-            return pa ? -1 : 1;
-        const int c = Sign(QString::compare(customerText(a), customerText(b), Qt::CaseInsensitive));
-        return c ? directed(c) : dateChain();
-    }
-    default:
-        return dateChain();
-    }
+    return CompareOrderRows(OrderRowSide{&ShownOrder(t1.orderKey), t1.item}, OrderRowSide{&ShownOrder(t2.orderKey), t2.item},
+                            customerText, setName);
 }
 
 void COrdersPage::SortOrders()
@@ -418,7 +305,6 @@ void COrdersPage::RefreshOrders()
         return;
     m_offer = COfferRecord();
     m_document->GetOffer(m_offer);
-    m_bHaveOffer = m_offer.IsPresent();
     const OrdersOptions& options = OrdersOptions::Get();
     const CObjectIDList keys = m_document->GetOrderKeys(*options.ordersFilter, CObjectID(*options.ordersFilterSet));
     std::map<QString, COrderRecord> orders;

@@ -105,6 +105,5 @@ private:
     // Filled for one sort: the customer texts and set names the comparisons read.
     std::map<QString, QString> m_sortCustomers;
     std::map<QString, QString> m_sortSets;
-    bool m_bHaveOffer = false;
     COfferRecord m_offer;
 };

@@ -4,10 +4,13 @@
 
 #include "core/events.h"
 #include "document/documentptr.h"
+#include "platform/com/types.h"
 #include "views/active.h"
 #include "views/orders/ordersactions.h"
 
 #include <QWidget>
+
+class QAction;
 
 class COrdersViewPage : public QWidget, public CActive, public COrdersActions, public EventSink {
     Q_OBJECT
@@ -19,6 +22,10 @@ public:
     // event sources.
     virtual bool CreatePage(QWidget* parent, int id);
     const DocumentPtr& GetDocument() const { return m_document; }
+    // A command of the mode offered to the page: true when the page handled it (or, for the update,
+    // decided its state in action).
+    virtual bool OnCommand(UINT id) { (void)id; return false; }
+    virtual bool OnUpdateCommand(UINT id, QAction* action) { (void)id; (void)action; return false; }
     // A page that does nothing on (de)activation keeps this.
     void OnActiveChanged(bool active) override { (void)active; }
 
