@@ -6,6 +6,7 @@
 #include "app/databasejobs.h"
 #include "app/individualimagesframe.h"
 #include "app/matchframe.h"
+#include "app/ordersframe.h"
 #include "app/jobopening.h"
 #include "app/apptitle.h"
 #include "app/mainframe.h"
@@ -370,6 +371,9 @@ bool CCorvelApp::InitInstance(const QStringList& arguments)
     });
     SetModeFrameFactory(5, [](const DocumentPtr& document, QWidget* parent) -> CChildFrame* {
         return new CMatchFrame(document, parent);
+    });
+    SetModeFrameFactory(2, [](const DocumentPtr& document, QWidget* parent) -> CChildFrame* {
+        return new COrdersFrame(document, parent);
     });
     m_mainFrame = std::make_unique<CMainFrame_Item>(m_document);
     if (!m_mainFrame->Create()) {

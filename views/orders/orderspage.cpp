@@ -17,6 +17,22 @@
 #include "views/orders/ordersevents.h"
 #include "views/orders/ordersoptions.h"
 #include "views/orders/ordertexts.h"
+#include "core/errorreport.h"
+#include "core/myexception.h"
+#include "model/customers.h"
+#include "platform/registry/profile.h"
+#include "platform/ui/messagebox.h"
+#include "views/customerdlg.h"
+#include "views/match/matchviewevents.h"
+#include "views/oledatetime.h"
+#include "views/orders/ordercodedlg.h"
+#include "views/orders/orderscommandids.h"
+#include "views/orders/ordersmovesetdlg.h"
+#include "views/orders/orderselectevents.h"
+#include "views/valuetexts.h"
+
+#include <QAction>
+#include <QTimer>
 
 #include <QApplication>
 #include <QLocale>
@@ -79,6 +95,10 @@ bool COrdersPage::CreateGrid()
     m_grid->SetEditable(false);
     m_grid->SetHeaderSort(false);
     m_grid->SetImageList(&m_sourceImages);
+    connect(m_grid, &CGridCtrl::DblClickNotify, this, [this](GridNotify& notify) {
+        if (notify.iColumn == 2 && IsActive())
+            RunCommand([this] { OnEditCustomer(); });
+    });
     m_grid->setGeometry(rect());
     m_grid->show();
     return true;
@@ -279,6 +299,13 @@ int COrdersPage::CompareRows(int row1, int row2)
             found = m_sortSets.emplace(order.OrderKey, SetName(order.PreOrderSetID)).first;
         return found->second;
     };
+    // The entry (no key) stays after the orders, header first.
+    const bool e1 = t1.orderKey.isEmpty() && m_entryRow >= 0;
+    const bool e2 = t2.orderKey.isEmpty() && m_entryRow >= 0;
+    if (e1 != e2)
+        return e1 ? 1 : -1;
+    if (e1)
+        return t1.item < t2.item ? -1 : t1.item > t2.item ? 1 : 0;
     return CompareOrderRows(OrderRowSide{&ShownOrder(t1.orderKey), t1.item}, OrderRowSide{&ShownOrder(t2.orderKey), t2.item},
                             customerText, setName);
 }
@@ -292,6 +319,7 @@ void COrdersPage::SortOrders()
     m_grid->SortRows(&COrdersPage::CompareRowsOf, true, reinterpret_cast<qintptr>(this));
     m_sortCustomers.clear();
     m_sortSets.clear();
+    FindEntryRow();
     m_found.clear();
     m_foundPos = -1;
     m_bIndexStale = true;
@@ -317,6 +345,9 @@ void COrdersPage::RefreshOrders()
     bool changed = false;
     for (int row = m_grid->GetRowCount() - 1; row >= m_grid->GetFixedRowCount(); --row) {
         const QString key = GetRowTag(row).orderKey;
+        // The entry's rows (no key) are the entry's to remove.
+        if (key.isEmpty() && m_entryRow >= 0)
+            continue;
         const auto now = orders.find(key);
         if (now != orders.end() && now->second == ShownOrder(key))
             continue;
@@ -492,9 +523,42 @@ void COrdersPage::OnEvent(EventSource*, Event* event)
         m_bJobOpen = true;
         RefreshOrders();
     } else if (dynamic_cast<FileCloseEvent*>(event)) {
+        if (IsActive()) {
+            CommitOrderEntry();
+            m_document->ProcessPreOrders(false);
+        }
         m_bJobOpen = false;
+        ResetEntry();
         ClearRows();
-    } else if (dynamic_cast<OrdersFilterEvent*>(event) || dynamic_cast<ProcessOrdersEndEvent*>(event) ||
+    } else if (dynamic_cast<FileClosingEvent*>(event) || dynamic_cast<FileFreezeEvent*>(event)) {
+        CommitOrderEntry();
+    } else if (dynamic_cast<OrdersFilterEvent*>(event)) {
+        CommitOrderEntry();
+        RefreshOrders();
+    } else if (auto* subject = dynamic_cast<SelectOrderItemEvent*>(event)) {
+        if (IsActive())
+            StartOrderEntry(CTypedObjectID(OT_SUBJECT, subject->GetID()));
+    } else if (auto* family = dynamic_cast<SelectOrderFamilyEvent*>(event)) {
+        if (IsActive())
+            StartOrderEntry(CTypedObjectID(OT_FAMILY, family->GetID()));
+    } else if (auto* scannedSubject = dynamic_cast<BCSubjectEvent*>(event)) {
+        if (IsActive() && m_bJobOpen) {
+            const CObjectIDList subjects = m_document->FindSubjectsByIdValue(scannedSubject->text);
+            if (subjects.size() == 1)
+                StartOrderEntry(CTypedObjectID(OT_SUBJECT, subjects.first()));
+            else
+                Beep(true);
+        }
+    } else if (auto* scannedOrder = dynamic_cast<BCOrderEvent*>(event)) {
+        if (IsActive()) {
+            if (!IsEntryInProgress()) {
+                Beep(false);
+            } else if ((*OrdersOptions::Get().checkPreOrders && !m_document->IsValidPreOrderCode(scannedOrder->text)) ||
+                       !AddEntryItem(scannedOrder->text)) {
+                AfxMessageBox(QStringLiteral("Can't process order: ") + scannedOrder->text, MB_OK);
+            }
+        }
+    } else if (dynamic_cast<ProcessOrdersEndEvent*>(event) ||
                dynamic_cast<UnprocessOrdersEndEvent*>(event)) {
         RefreshOrders();
     } else if (dynamic_cast<OrdersSortEvent*>(event)) {
@@ -515,4 +579,328 @@ void COrdersPage::OnEvent(EventSource*, Event* event)
     } else if (auto* customer = dynamic_cast<CustomerChangeEvent*>(event)) {
         RefreshCustomerOrders(customer->GetID());
     }
+}
+
+// Order entry.
+
+void COrdersPage::Beep(bool later)
+{
+    ++m_beeps;
+    if (later)
+        QTimer::singleShot(200, qApp, [] { QApplication::beep(); });
+    else
+        QApplication::beep();
+}
+
+void COrdersPage::FindEntryRow()
+{
+    if (m_entryRow < 0)
+        return;
+    for (int row = m_grid->GetFixedRowCount(); row < m_grid->GetRowCount(); ++row) {
+        const RowTag tag = GetRowTag(row);
+        if (tag.orderKey.isEmpty() && tag.item < 0) {
+            m_entryRow = row;
+            return;
+        }
+    }
+}
+
+void COrdersPage::ResetEntry()
+{
+    m_entryObject = CTypedObjectID();
+    m_entryOrder = COrderRecord();
+    m_entryItems.clear();
+    m_entryRow = -1;
+}
+
+void COrdersPage::DeleteEntryRows()
+{
+    if (m_entryRow < 0)
+        return;
+    FindEntryRow();
+    for (int row = m_grid->GetRowCount() - 1; row >= m_entryRow; --row)
+        m_grid->DeleteRow(row);
+    m_bIndexStale = true;
+}
+
+void COrdersPage::StartOrderEntry(const CTypedObjectID& object)
+{
+    CommitOrderEntry();
+    m_entryObject = object;
+    m_entryOrder = COrderRecord();
+    m_entryOrder.SetSource(OrderSourcePaper, 0);
+    m_entryOrder.Object = object;
+    m_entryItems.clear();
+    m_entryRow = InsertOrderRow(OrderSourcePaper, 0, QString(), OrderTitle(m_entryOrder), GetCustomerText(m_entryOrder));
+    m_grid->EnsureVisible(m_entryRow, 1);
+    m_grid->viewport()->update();
+}
+
+bool COrdersPage::AddEntryItem(const QString& code)
+{
+    if (m_entryRow < 0)
+        return false;
+    const int n = m_entryItems.size();
+    const bool keyed = m_document->IsDatabase() ||
+                       GetProfileInt(QStringLiteral("Settings"), QStringLiteral("JobSentToSQL"), 0) != 0;
+    CPreOrderItems parsed;
+    if (!ParsePreOrderCode(parsed, code, keyed ? PreOrderForm::Keyed : PreOrderForm::Components) || parsed.isEmpty())
+        return false;
+    m_entryItems += parsed;
+    const CPreOrderItem& first = parsed.first();
+    COrderItemRecord item;
+    item.OrderItemKey = QString::number(n);
+    item.ObjectKind = OrderItemSubject;
+    COfferRecord offer;
+    m_document->GetOffer(offer);
+    item.OfferKey = offer.OfferKey;
+    const int package = offer.FindPackageIndex(first.PackageCode);
+    if (package >= 0) {
+        const COfferPackage& found = offer.Packages()[package];
+        item.PackageKey = found.PackageKey;
+        item.PackageCode = found.Code;
+        item.PackageName = found.Name;
+    }
+    item.Copies = first.Copies;
+    m_entryOrder.Items.append(item);
+    const int row = InsertItemRow(QString(), item, m_entryOrder.Items.size() - 1, GetPackageText(item), QStringLiteral(".."));
+    m_grid->EnsureVisible(row, 1);
+    m_grid->viewport()->update();
+    return true;
+}
+
+void COrdersPage::CommitOrderEntry()
+{
+    if (m_entryRow < 0)
+        return;
+    DeleteEntryRows();
+    const CTypedObjectID object = m_entryObject;
+    const CPreOrderItems items = m_entryItems;
+    ResetEntry();
+    if (items.isEmpty())
+        return;
+    const CObjectID set(*OrdersOptions::Get().ordersFilterSet);
+    m_document->AddPreOrder(object, items, CObjectID(), set);
+    m_bSortSuspended = true;
+    RunCommand([this] { m_document->BuildOrdersFromPreOrders(); });
+    m_bSortSuspended = false;
+}
+
+void COrdersPage::OnActiveChanged(bool active)
+{
+    if (active)
+        return;
+    CommitOrderEntry();
+    if (m_document && m_document->IsOpen())
+        RunCommand([this] { m_document->ProcessPreOrders(false); });
+}
+
+// Commands.
+
+bool COrdersPage::HasSelectedRows() const { return !m_grid->GetSelectedRows().empty(); }
+
+int COrdersPage::FirstSelectedDataRow() const
+{
+    for (int row : m_grid->GetSelectedRows())
+        if (row >= m_grid->GetFixedRowCount())
+            return row;
+    return -1;
+}
+
+bool COrdersPage::CanReprocess() const
+{
+    return *OrdersOptions::Get().ordersFilter <= 2 && IsActive() && m_document && m_document->IsOpen() &&
+           m_document->IsDatabase();
+}
+
+bool COrdersPage::OnUpdateCommand(UINT id, QAction* action)
+{
+    const bool open = m_document && m_document->IsOpen();
+    switch (id) {
+    case OrdersCmd::AddOrder:
+        if (!IsActive())
+            return false;
+        action->setEnabled(IsEntryInProgress());
+        return true;
+    case OrdersCmd::Delete: {
+        if (!IsActive())
+            return false;
+        const int row = FirstSelectedDataRow();
+        bool enabled = false;
+        if (row >= 0) {
+            const RowTag tag = GetRowTag(row);
+            enabled = tag.orderKey.isEmpty() || OrderSourceVariant(ShownOrder(tag.orderKey)) == 1;
+        }
+        action->setEnabled(enabled);
+        return true;
+    }
+    case OrdersCmd::EditCustomer: {
+        bool enabled = false;
+        if (IsActive() && m_grid->GetSelectedRows().size() == 1) {
+            const RowTag tag = GetRowTag(*m_grid->GetSelectedRows().begin());
+            enabled = !tag.orderKey.isEmpty() && tag.item < 0 && HasRealCustomer(ShownOrder(tag.orderKey), nullptr);
+        }
+        action->setEnabled(enabled);
+        return IsActive();
+    }
+    case OrdersCmd::OrderSets:
+        action->setEnabled(IsActive() && open);
+        return IsActive();
+    case OrdersCmd::ReprocessOrders:
+    case OrdersCmd::UnprocessRawOrders:
+        action->setEnabled(CanReprocess());
+        return IsActive();
+    case OrdersCmd::SelectAll:
+        if (!IsActive())
+            return false;
+        action->setEnabled(true);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool COrdersPage::OnCommand(UINT id)
+{
+    if (!IsActive())
+        return false;
+    QAction probe;
+    if (!OnUpdateCommand(id, &probe) || !probe.isEnabled())
+        return false;
+    switch (id) {
+    case OrdersCmd::AddOrder: RunCommand([this] { OnAddOrder(); }); return true;
+    case OrdersCmd::Delete: RunCommand([this] { OnDelete(); }); return true;
+    case OrdersCmd::EditCustomer: RunCommand([this] { OnEditCustomer(); }); return true;
+    case OrdersCmd::OrderSets: RunCommand([this] { OnOrderSets(); }); return true;
+    case OrdersCmd::ReprocessOrders: OnReprocessOrders(true); return true;
+    case OrdersCmd::UnprocessRawOrders: OnReprocessOrders(false); return true;
+    case OrdersCmd::SelectAll: OnSelectAll(); return true;
+    default: return false;
+    }
+}
+
+void COrdersPage::OnAddOrder()
+{
+    if (!IsActive() || !IsEntryInProgress())
+        return;
+    QString code;
+    if (EnterOrderCode(*m_document, this, code))
+        AddEntryItem(code);
+}
+
+void COrdersPage::OnDelete()
+{
+    if (AfxMessageBox(QStringLiteral("Are you sure you want to delete these order(s)?"), MB_YESNO) != IDYES)
+        return;
+    if (IsEntryInProgress()) {
+        DeleteEntryRows();
+        ResetEntry();
+    }
+    QStringList keys;
+    for (int row : m_grid->GetSelectedRows()) {
+        if (row < m_grid->GetFixedRowCount() || row >= m_grid->GetRowCount())
+            continue;
+        const RowTag tag = GetRowTag(row);
+        if (tag.item == -1 && !tag.orderKey.isEmpty() && !keys.contains(tag.orderKey))
+            keys << tag.orderKey;
+    }
+    std::vector<std::pair<CTypedObjectID, CObjectID>> preOrders;
+    QStringList orders;
+    for (const QString& key : keys) {
+        COrderRecord order;
+        m_document->GetOrder(CObjectID(key), order);
+        if (OrderSourceKind(order) == OrderSourcePaper) {
+            const std::pair<CTypedObjectID, CObjectID> entry(order.Object, order.PreOrderSetID);
+            if (std::find(preOrders.begin(), preOrders.end(), entry) == preOrders.end())
+                preOrders.push_back(entry);
+        } else if (!orders.contains(key)) {
+            orders << key;
+        }
+    }
+    for (const auto& entry : preOrders)
+        m_document->DeletePreOrder(entry.first, entry.second);
+    for (const QString& key : orders)
+        m_document->DeleteOrder(CObjectID(key));
+}
+
+void COrdersPage::OnEditCustomer()
+{
+    if (!IsActive() || !m_document->IsOpen() || m_grid->GetSelectedRows().size() != 1)
+        return;
+    const RowTag tag = GetRowTag(*m_grid->GetSelectedRows().begin());
+    if (tag.orderKey.isEmpty() || tag.item >= 0)
+        return;
+    COrderRecord order;
+    m_document->GetOrder(CObjectID(tag.orderKey), order);
+    if (order.CustomerKey.isEmpty())
+        return;
+    const CObjectID id = m_document->FindCustomerByKey(order.CustomerKey);
+    CCustomer customer;
+    if (!OrderHasRealCustomer(*m_document, order, &customer) || id.IsEmpty())
+        return;
+    CCustomerDlg dialog(customer, this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_document->UpdateCustomer(id, dialog.Customer());
+}
+
+void COrdersPage::OnOrderSets()
+{
+    const CObjectID current(*OrdersOptions::Get().ordersFilterSet);
+    const QString today = FormatShortDate(COleDateTime::GetCurrentTime());
+    const QString currentName = current.IsEmpty() ? today : m_document->GetPreOrderSetName(current);
+    COrdersMoveSetDlg dialog(m_document, today, currentName, window());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    CommitOrderEntry();
+    CObjectID target;
+    switch (dialog.GetChoice()) {
+    case COrdersMoveSetDlg::IntoExisting:
+        target = dialog.GetChosenSet();
+        break;
+    case COrdersMoveSetDlg::RenameTo:
+        if (!current.IsEmpty()) {
+            if (dialog.GetRenameText() != currentName)
+                m_document->SetPreOrderSetName(current, dialog.GetRenameText());
+            break;
+        }
+        target = m_document->AddPreOrderSet(dialog.GetNewSetName());
+        break;
+    case COrdersMoveSetDlg::CreateNew:
+        target = m_document->AddPreOrderSet(dialog.GetNewSetName());
+        break;
+    default:
+        break;
+    }
+    if (dialog.GetMove() && target.Text() != current.Text())
+        m_document->MovePreOrdersToSet(target, current);
+    RefreshOrders();
+}
+
+void COrdersPage::OnReprocessOrders(bool reprocess)
+{
+    if (!CanReprocess())
+        return;
+    const QString question = reprocess ? QStringLiteral("Are you really sure you want to reprocess orders against current offer?")
+                                       : QStringLiteral("Are you really sure you want to unprocess raw orders?");
+    if (AfxMessageBox(question, MB_YESNO) != IDYES)
+        return;
+    const int filter = *OrdersOptions::Get().ordersFilter;
+    CObjectID scope;
+    if (filter == 0 || filter == 1)
+        scope = CObjectID(QStringLiteral("*"));
+    else if (filter == 2)
+        scope = CObjectID(*OrdersOptions::Get().ordersFilterSet);
+    else
+        return;
+    RunCommand([&] {
+        m_document->UnprocessPreOrders(scope);
+        if (reprocess)
+            m_document->ProcessPreOrders(true);
+    });
+}
+
+void COrdersPage::OnSelectAll()
+{
+    if (IsActive())
+        m_grid->SelectAll(true);
 }

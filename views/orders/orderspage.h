@@ -7,6 +7,7 @@
 #include "model/objectid.h"
 #include "model/offer.h"
 #include "model/orderrecords.h"
+#include "model/preorderitem.h"
 #include "views/orders/ordersviewpage.h"
 
 #include <QFont>
@@ -67,6 +68,28 @@ public:
     void FindPrevious() override;
 
     void OnEvent(EventSource* source, Event* event) override;
+    void OnActiveChanged(bool active) override;
+
+    // Order entry: an object's codes shown as a paper order at the end of the list and stored as
+    // one pre-order in the filter's order set when committed.
+    void StartOrderEntry(const CTypedObjectID& object);
+    bool AddEntryItem(const QString& code);
+    void CommitOrderEntry();
+    bool IsEntryInProgress() const { return m_entryRow >= 0; }
+    int EntryRow() const { return m_entryRow; }
+    const CPreOrderItems& EntryItems() const { return m_entryItems; }
+    const COrderRecord& EntryOrder() const { return m_entryOrder; }
+
+    bool OnCommand(UINT id) override;
+    bool OnUpdateCommand(UINT id, QAction* action) override;
+    void OnAddOrder();
+    void OnDelete();
+    void OnEditCustomer();
+    void OnOrderSets();
+    void OnReprocessOrders(bool reprocess);
+    void OnSelectAll();
+    // Beeps given so far (tests watch them).
+    int BeepCount() const { return m_beeps; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -81,6 +104,13 @@ private:
     bool SelectFound(const std::set<int>& rows);
     void SelectFoundRow();
     void ClearRows();
+    void ResetEntry();
+    void DeleteEntryRows();
+    void FindEntryRow();
+    bool HasSelectedRows() const;
+    int FirstSelectedDataRow() const;
+    void Beep(bool later);
+    bool CanReprocess() const;
     static int CompareRowsOf(CGridCtrl* grid, int row1, int row2, qintptr page);
 
     CGridCtrl* m_grid = nullptr;
@@ -94,6 +124,11 @@ private:
     // Row data by the number kept in a row's item data; 0 is no tag.
     std::vector<RowTag> m_tags;
     bool m_bIndexStale = true;
+    CTypedObjectID m_entryObject;
+    int m_entryRow = -1;
+    CPreOrderItems m_entryItems;
+    COrderRecord m_entryOrder;
+    int m_beeps = 0;
     RowIndex m_subjectIndex;
     RowIndex m_familyIndex;
     RowIndex m_folderIndex;
