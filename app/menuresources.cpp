@@ -5,6 +5,7 @@
 #include "app/commandids.h"
 #include "views/images/imagecommandids.h"
 #include "views/match/matchcommandids.h"
+#include "views/orders/orderscommandids.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -179,6 +180,21 @@ void AddModeCommands(UINT menu, QMenu* popup)
         Command(popup, ID_DETAILS_COLUMNS, QStringLiteral("Columns ..."));
     }
     if (menu == 821) {
+        Prompt(Command(popup, OrdersCmd::AddOrder, QStringLiteral("&Add order ...\tF3")),
+               QStringLiteral("Add order for selected subjects(s)"));
+        Command(popup, OrdersCmd::Delete, QStringLiteral("&Delete\tDel"));
+        Command(popup, OrdersCmd::SelectAll, QStringLiteral("Select &all\tCtrl+A"));
+        Prompt(Command(popup, OrdersCmd::EditCustomer, QStringLiteral("&Edit customer")),
+               QStringLiteral("Edit customer details"));
+        Command(popup, OrdersCmd::OrderSets, QStringLiteral("&Order sets ..."));
+        Prompt(Command(popup, OrdersCmd::ReprocessOrders, QStringLiteral("Re-process orders")),
+               QStringLiteral("Re-process orders against current offer"));
+        Prompt(Command(popup, OrdersCmd::UnprocessRawOrders, QStringLiteral("Unprocess raw orders")),
+               QStringLiteral("Remove any processed raw orders"));
+        popup->addSeparator();
+        Command(popup, OrdersCmd::FindNext, QStringLiteral("Find &next\tCtrl+]"));
+        Command(popup, OrdersCmd::FindPrevious, QStringLiteral("Find &previous\tCtrl+["));
+        popup->addSeparator();
         Prompt(Command(popup, ID_ORDERS_DOWNLOAD, QStringLiteral("&Download online orders")),
                QStringLiteral("Download orders from remote server\nDownload Orders"));
         Command(popup, ID_ORDERS_DOWNLOAD_POSES, QStringLiteral("Download online &poses"));

@@ -51,6 +51,10 @@ bool SupportsPreOrders(const DocumentPtr& document) { return document && documen
 COrdersFilterDlg::COrdersFilterDlg(const DocumentPtr& document, QWidget* parent) : QWidget(parent), m_document(document)
 {
     setObjectName(QStringLiteral("COrdersFilterDlg"));
+    // The strip's template uses the 8-point dialog font.
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
     const OrdersOptions& options = OrdersOptions::Get();
     m_sort = *options.ordersSort;
     m_sortDescending = *options.ordersSortDescending ? 1 : 0;

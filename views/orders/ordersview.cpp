@@ -5,10 +5,12 @@
 #include "document/thedocument.h"
 #include "platform/registry/profile.h"
 #include "platform/widgets/dialogunits.h"
+#include "views/orders/orderscommandids.h"
 #include "views/orders/ordersfilterdlg.h"
 #include "views/orders/orderspage.h"
 #include "views/orders/ordertextpage.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QPainter>
@@ -216,6 +218,13 @@ const int kCommandOrder[COrdersView::PageCount][COrdersView::PageCount] = {
 
 bool COrdersView::OnCommand(UINT id)
 {
+    if (id == OrdersCmd::FindNext || id == OrdersCmd::FindPrevious) {
+        if (id == OrdersCmd::FindNext)
+            FindNext();
+        else
+            FindPrevious();
+        return true;
+    }
     if (m_shownTab < 0 || m_shownTab >= PageCount)
         return false;
     for (int tab : kCommandOrder[m_shownTab])
@@ -227,6 +236,10 @@ bool COrdersView::OnCommand(UINT id)
 
 bool COrdersView::OnUpdateCommand(UINT id, QAction* action)
 {
+    if (id == OrdersCmd::FindNext || id == OrdersCmd::FindPrevious) {
+        action->setEnabled(id == OrdersCmd::FindNext ? CanFindNext() : CanFindPrevious());
+        return true;
+    }
     if (m_shownTab < 0 || m_shownTab >= PageCount)
         return false;
     for (int tab : kCommandOrder[m_shownTab])

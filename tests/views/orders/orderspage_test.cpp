@@ -203,3 +203,4 @@ TEST(OrdersPage, TheFilterEventRefreshesToTheFilteredOrders)
     job.doc.CloseDocument();
     EXPECT_TRUE(job.Rows().isEmpty());
 }
+
