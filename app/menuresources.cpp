@@ -192,6 +192,9 @@ void AddModeCommands(UINT menu, QMenu* popup)
         Prompt(Command(popup, OrdersCmd::UnprocessRawOrders, QStringLiteral("Unprocess raw orders")),
                QStringLiteral("Remove any processed raw orders"));
         popup->addSeparator();
+        Command(popup, OrdersCmd::FindSubject, QStringLiteral("Find &subject\tShift+Ctrl+S"));
+        Command(popup, OrdersCmd::FindCustomer, QStringLiteral("Find &customer\tShift+Ctrl+C"));
+        Command(popup, OrdersCmd::FindOrder, QStringLiteral("Find or&der\tShift+Ctrl+O"));
         Command(popup, OrdersCmd::FindNext, QStringLiteral("Find &next\tCtrl+]"));
         Command(popup, OrdersCmd::FindPrevious, QStringLiteral("Find &previous\tCtrl+["));
         popup->addSeparator();

@@ -12,9 +12,11 @@
 #include "views/controls/alphatoolbar.h"
 #include "views/match/matchviewevents.h"
 #include "views/orders/orderscommandids.h"
+#include "views/orders/orderstoolsdlg.h"
 #include "views/orders/ordersview.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -43,13 +45,22 @@ COrdersFrame::COrdersFrame(const DocumentPtr& document, QWidget* parent) : CChil
     layout->setSpacing(0);
     RegisterModeToolBar();
     SetUpModeToolBar(IDR_TOOLBAR, LoadString(529), layout);
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    m_tools = new COrdersToolsDlg(document, this);
+    m_tools->Create();
+    m_tools->setFixedWidth(qMax(m_tools->sizeHint().width(), 180));
+    body->addWidget(m_tools);
     m_view = new COrdersView(document, this);
     if (!m_view->Create()) {
         delete m_view;
         m_view = nullptr;
     } else {
-        layout->addWidget(m_view, 1);
+        body->addWidget(m_view, 1);
     }
+    m_tools->SetFindTarget(m_view);
+    layout->addLayout(body, 1);
     // The document's events arrive through the frame's document link; the scans come program-wide.
     if (EventSource* program = GetProgramEventSource())
         program->Advise(this);
@@ -57,13 +68,17 @@ COrdersFrame::COrdersFrame(const DocumentPtr& document, QWidget* parent) : CChil
 
 COrdersFrame::~COrdersFrame() = default;
 
-bool COrdersFrame::OnCmdMsg(UINT id) { return m_view && m_view->OnCommand(id); }
+bool COrdersFrame::OnCmdMsg(UINT id) { return m_tools->OnCommand(id) || (m_view && m_view->OnCommand(id)); }
 
-bool COrdersFrame::OnUpdateCommand(UINT id, QAction* action) { return m_view && m_view->OnUpdateCommand(id, action); }
+bool COrdersFrame::OnUpdateCommand(UINT id, QAction* action)
+{
+    return m_tools->OnUpdateCommand(id, action) || (m_view && m_view->OnUpdateCommand(id, action));
+}
 
 void COrdersFrame::OnActivate()
 {
     ShowJobInTitle();
+    m_tools->SetActive(true);
     if (m_view) {
         m_view->setFocus();
         m_view->SetActive(true);
@@ -77,6 +92,7 @@ void COrdersFrame::OnActivate()
 
 void COrdersFrame::OnDeactivate()
 {
+    m_tools->SetActive(false);
     if (m_view)
         m_view->SetActive(false);
 }

@@ -6,6 +6,7 @@
 #include "app/childframe.h"
 #include "model/objectid.h"
 
+class COrdersToolsDlg;
 class COrdersView;
 
 class COrdersFrame : public CChildFrame {
@@ -27,6 +28,7 @@ public:
     void OnBarcodeSubject(const QString& text);
     const CObjectID& PendingSubject() const { return m_pendingSubject; }
     COrdersView* View() const { return m_view; }
+    COrdersToolsDlg* ToolWindow() const { return m_tools; }
     // Beeps given so far (tests watch them).
     int BeepCount() const { return m_beeps; }
 
@@ -34,6 +36,7 @@ public:
 
 private:
     COrdersView* m_view = nullptr;
+    COrdersToolsDlg* m_tools = nullptr;
     CObjectID m_pendingSubject;
     int m_beeps = 0;
 };
