@@ -9,6 +9,7 @@
 #include "views/orders/ordersfilterdlg.h"
 #include "views/orders/orderspage.h"
 #include "views/orders/ordertextpage.h"
+#include "views/orders/preorderspage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,7 +57,8 @@ bool COrdersView::Create()
     m_filter->show();
     m_filterHeight = m_filter->sizeHint().height();
 
-    // The pages in tab order; the paper orders and retouch pages are not part of the program yet.
+    // The pages in tab order; the retouch page is not part of the program yet.
+    m_pages[0] = new CPreOrdersPage(m_document);
     m_pages[1] = new COrdersPage(m_document);
     m_pages[3] = new COrderTextPage(m_document);
     for (int tab = 0; tab < PageCount; ++tab) {

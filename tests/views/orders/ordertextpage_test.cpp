@@ -172,9 +172,13 @@ TEST(OrdersView, TabsActivationFilterEnablingAndTheStoredTab)
     WriteProfileInt(QStringLiteral("Orders Frame"), QStringLiteral("View"), 9);
     COrdersView clamped{DocumentPtr(&job.doc)};
     ASSERT_TRUE(clamped.Create());
-    EXPECT_EQ(clamped.ShownTab(), 1);
+    EXPECT_EQ(clamped.ShownTab(), 0);
+    EXPECT_FALSE(clamped.FilterBar()->isEnabled()) << "no filter on the paper orders tab";
     job.doc.ImportOnlineOrder(TextOrder(QStringLiteral("55"), 1, {}));
     FileOpenEvent opened;
     job.doc.FireEvent(opened);
+    // An order find from the paper orders tab goes on in the orders list.
     EXPECT_TRUE(clamped.FindOrder(QStringLiteral("5")));
+    EXPECT_EQ(clamped.ShownTab(), 1);
+    EXPECT_TRUE(clamped.FilterBar()->isEnabled());
 }
