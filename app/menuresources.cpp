@@ -182,8 +182,20 @@ void AddModeCommands(UINT menu, QMenu* popup)
     if (menu == 821) {
         Prompt(Command(popup, OrdersCmd::AddOrder, QStringLiteral("&Add order ...\tF3")),
                QStringLiteral("Add order for selected subjects(s)"));
+        Command(popup, OrdersCmd::RemoveOrder, QStringLiteral("Remove order\tShift+Ctrl+F3"));
         Command(popup, OrdersCmd::Delete, QStringLiteral("&Delete\tDel"));
         Command(popup, OrdersCmd::SelectAll, QStringLiteral("Select &all\tCtrl+A"));
+        popup->addSeparator();
+        Command(popup, OrdersCmd::MarkPaid, QStringLiteral("&Mark paid"))->setShortcut(QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Plus));
+        Command(popup, OrdersCmd::MarkUnpaid, QStringLiteral("Mark &unpaid"))->setShortcut(QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Minus));
+        Command(popup, OrdersCmd::EnterComment, QStringLiteral("Enter &comment"))->setShortcut(QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Asterisk));
+        Command(popup, OrdersCmd::AssumePaid, QStringLiteral("Assume orders are paid"))->setCheckable(true);
+        Command(popup, OrdersCmd::AssumeUnpaid, QStringLiteral("Assume orders are unpaid"))->setCheckable(true);
+        Command(popup, OrdersCmd::ProcessRawOrders, QStringLiteral("Process any raw orders"));
+        popup->addSeparator();
+        Command(popup, OrdersCmd::NewOrderSet, QStringLiteral("&New order set ..."));
+        Command(popup, OrdersCmd::RenameOrderSet, QStringLiteral("Rena&me order set"));
+        Command(popup, OrdersCmd::RemoveOrderSet, QStringLiteral("Remo&ve order set"));
         Prompt(Command(popup, OrdersCmd::EditCustomer, QStringLiteral("&Edit customer")),
                QStringLiteral("Edit customer details"));
         Command(popup, OrdersCmd::OrderSets, QStringLiteral("&Order sets ..."));
