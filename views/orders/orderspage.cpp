@@ -421,7 +421,7 @@ std::set<int> COrdersPage::GetOrderRowsByKey(const QString& text)
         RebuildRowIndex();
     std::set<int> rows;
     for (auto it = m_orderIndex.lower_bound(text); it != m_orderIndex.end(); ++it) {
-        if (!it->first.startsWith(text, Qt::CaseInsensitive))
+        if (!it->first.startsWith(text, Qt::CaseSensitive))
             break;
         rows.insert(it->second);
     }

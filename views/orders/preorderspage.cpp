@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -192,6 +193,7 @@ QTreeWidgetItem* CPreOrdersPage::InsertSetItem(const CObjectID& set)
     auto* item = new QTreeWidgetItem(QStringList{m_document->GetPreOrderSetName(set)});
     item->setData(0, kSetRole, set.Text());
     item->setFlags(item->flags() | Qt::ItemIsEditable);
+    item->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
     m_tree->addTopLevelItem(item);
     m_setItems[set.Text()] = item;
     return item;
@@ -205,6 +207,7 @@ void CPreOrdersPage::FillTree()
     m_defaultItem = new QTreeWidgetItem(QStringList{QStringLiteral("[default]")});
     m_defaultItem->setData(0, kSetRole, QString());
     m_defaultItem->setFlags(m_defaultItem->flags() | Qt::ItemIsEditable);
+    m_defaultItem->setIcon(0, style()->standardIcon(QStyle::SP_DirHomeIcon));
     m_tree->addTopLevelItem(m_defaultItem);
     for (const CObjectID& set : m_document->GetPreOrderSets())
         InsertSetItem(set);
@@ -264,6 +267,8 @@ bool CPreOrdersPage::OnEndLabelEdit(QTreeWidgetItem* item, const QString& text)
             m_defaultItem = new QTreeWidgetItem(QStringList{QStringLiteral("[default]")});
             m_defaultItem->setData(0, kSetRole, QString());
             m_defaultItem->setFlags(m_defaultItem->flags() | Qt::ItemIsEditable);
+            m_defaultItem->setIcon(0, style()->standardIcon(QStyle::SP_DirHomeIcon));
+            item->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
             m_tree->insertTopLevelItem(0, m_defaultItem);
         }
         if (m_currentSet.IsEmpty())
@@ -320,6 +325,15 @@ void CPreOrdersPage::FillGrid(const CObjectID& set)
     m_grid->SetRedraw(true);
 }
 
+QString CPreOrdersPage::NameText(const CTypedObjectID& object)
+{
+    QString name = m_document->GetObjectDisplayName(object);
+    const CObjectID folder = object.type == OT_FOLDER ? CObjectID() : m_document->GetObjectFolder(object);
+    if (!folder.IsEmpty())
+        name += QStringLiteral(" (") + m_document->GetFolderName(folder) + QLatin1Char(')');
+    return name;
+}
+
 int CPreOrdersPage::AddRow(const CTypedObjectID& object)
 {
     const int row = m_grid->InsertRow(QString());
@@ -328,11 +342,7 @@ int CPreOrdersPage::AddRow(const CTypedObjectID& object)
     m_grid->SetItemText(row, KeyColumn, m_document->GetObjectKey(object));
     if (!m_rowIndexDirty)
         m_rowIndex[{object.type, object.key.Text()}] = row;
-    QString name = m_document->GetObjectDisplayName(object);
-    const CObjectID folder = object.type == OT_FOLDER ? CObjectID() : m_document->GetObjectFolder(object);
-    if (!folder.IsEmpty())
-        name += QStringLiteral(" (") + m_document->GetFolderName(folder) + QLatin1Char(')');
-    m_grid->SetItemText(row, NameColumn, name);
+    m_grid->SetItemText(row, NameColumn, NameText(object));
     for (int col : {KeyColumn, NameColumn, OrderColumn})
         m_grid->SetItemState(row, col, GVIS_READONLY);
     RefreshOrderCells(row);
@@ -647,11 +657,11 @@ void CPreOrdersPage::OnEvent(EventSource*, Event* event)
     } else if (auto* item = dynamic_cast<ChangeItemEvent*>(event)) {
         const int row = FindRow(CTypedObjectID(OT_SUBJECT, item->GetID()));
         if (row >= 0)
-            m_grid->SetItemText(row, NameColumn, m_document->GetObjectDisplayName(CTypedObjectID(OT_SUBJECT, item->GetID())));
+            m_grid->SetItemText(row, NameColumn, NameText(CTypedObjectID(OT_SUBJECT, item->GetID())));
     } else if (auto* family = dynamic_cast<ChangeFamilyEvent*>(event)) {
         const int row = FindRow(CTypedObjectID(OT_FAMILY, family->GetID()));
         if (row >= 0)
-            m_grid->SetItemText(row, NameColumn, m_document->GetObjectDisplayName(CTypedObjectID(OT_FAMILY, family->GetID())));
+            m_grid->SetItemText(row, NameColumn, NameText(CTypedObjectID(OT_FAMILY, family->GetID())));
     } else if (dynamic_cast<RemoveItemEvent*>(event) || dynamic_cast<RemoveFamilyEvent*>(event)) {
         const bool subject = dynamic_cast<RemoveItemEvent*>(event) != nullptr;
         const CObjectID id = static_cast<ObjectEvent*>(event)->GetID();

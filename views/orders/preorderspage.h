@@ -73,6 +73,7 @@ private:
     void OnGridEndEdit(int row, int col);
     void OnGridSelectionChanged();
     void Clear();
+    QString NameText(const CTypedObjectID& object);
     std::vector<int> SelectedDataRows() const;
     void Beep(bool later);
     QTreeWidgetItem* InsertSetItem(const CObjectID& set);
