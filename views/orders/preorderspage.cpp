@@ -69,6 +69,7 @@ bool CPreOrdersPage::CreatePage(QWidget* parent, int id)
     m_tree->setObjectName(QStringLiteral("sets"));
     m_tree->setProperty("controlId", int(IDC_TREE));
     m_tree->setHeaderHidden(true);
+    m_tree->setFont(m_font);
     m_tree->setRootIsDecorated(true);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tree->setGeometry(0, 0, w, h);
