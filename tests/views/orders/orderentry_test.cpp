@@ -8,6 +8,7 @@
 #include "platform/ui/messagebox.h"
 #include "tests/document/jobfiletestutil.h"
 #include "views/controls/gridctrl.h"
+#include "views/orders/ordercodedlg.h"
 #include "views/orders/orderscommandids.h"
 #include "views/orders/ordersmovesetdlg.h"
 #include "views/orders/ordersoptions.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -101,6 +103,29 @@ TEST(OrderEntry, AnEmptyEntryStoresNothingAndDeleteDiscardsAnEntry)
     EXPECT_FALSE(job.page->IsEntryInProgress());
     job.page->SetActive(false);
     EXPECT_FALSE(job.doc.HasPreOrder(job.Ann(), CObjectID()));
+}
+
+TEST(OrderEntry, AddOrderTypesTheCodeInTheJobsEntryMode)
+{
+    EntryJob job;
+    QAction probe;
+    job.page->OnUpdateCommand(OrdersCmd::AddOrder, &probe);
+    EXPECT_FALSE(probe.isEnabled()) << "no entry in progress";
+    job.page->StartOrderEntry(job.Ann());
+    bool layoutMode = false;
+    QTimer::singleShot(0, [&layoutMode] {
+        auto* dialog = qobject_cast<COrderCodeDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        // A job file without packages starts on the pack layout.
+        layoutMode = !dialog->IsOfferMode() && dialog->State() == COrderCodeDlg::SetPackLayout;
+        QTest::keyClicks(dialog->Input(), QStringLiteral("7"));
+        QTest::keyClick(dialog->Input(), Qt::Key_Return);
+    });
+    EXPECT_TRUE(job.page->OnCommand(OrdersCmd::AddOrder));
+    EXPECT_TRUE(layoutMode);
+    ASSERT_EQ(job.page->EntryItems().size(), 1);
+    ASSERT_EQ(job.page->EntryItems()[0].ComponentList.size(), 1);
+    EXPECT_EQ(job.page->EntryItems()[0].ComponentList[0].Text, QStringLiteral("7"));
 }
 
 TEST(OrderSetDialogs, MoveSetEnablingAndTheSetList)
