@@ -8,6 +8,7 @@
 #include "app/matchframe.h"
 #include "app/queueframe.h"
 #include "views/queues/queuefiltervalues.h"
+#include "app/ordersframe.h"
 #include "app/jobopening.h"
 #include "app/apptitle.h"
 #include "app/mainframe.h"
@@ -54,6 +55,7 @@
 #include "views/details/detailsdatapage.h"
 #include "views/details/detailsoptions.h"
 #include "views/match/matchoptions.h"
+#include "views/orders/ordersoptions.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDir>
@@ -142,6 +144,9 @@ void BindImagesOptions()
                                             &o.ViewSizeHeight, nullptr});
     QueueFilterValues::BindDays(&COptions::s_QueueFilterDays);
     MatchOptions::Bind(MatchOptions{&COptions::s_MatchFilter, &COptions::s_CheckPreOrders});
+    OrdersOptions::Bind(OrdersOptions{&COptions::s_OrdersFilter, &COptions::s_OrdersSort, &COptions::s_OrdersSortDescending,
+                                      &COptions::s_OrdersShowCompleted, &COptions::s_OrdersQueue, &COptions::s_OrdersFilterSet,
+                                      &COptions::s_CheckPreOrders});
     DetailsOptions::Bind(DetailsOptions{&COptions::s_OrdersOrdersOpenCustomerEdit, &COptions::s_OrdersFilter, &COptions::s_OrdersFilterSet});
     SetDetailsColumnLayoutProvider([] { return COptions::s_DetailsColumns; });
     SetDetailsColumnLayoutStore([](const DetailsColumnLayout& layout) { COptions::s_DetailsColumns = layout; });
@@ -374,6 +379,9 @@ bool CCorvelApp::InitInstance(const QStringList& arguments)
     });
     SetModeFrameFactory(9, [](const DocumentPtr& document, QWidget* parent) -> CChildFrame* {
         return new CQueueFrame(document, parent);
+    });
+    SetModeFrameFactory(2, [](const DocumentPtr& document, QWidget* parent) -> CChildFrame* {
+        return new COrdersFrame(document, parent);
     });
     m_mainFrame = std::make_unique<CMainFrame_Item>(m_document);
     if (!m_mainFrame->Create()) {

@@ -6,6 +6,7 @@
 #include "views/images/imagecommandids.h"
 #include "views/match/matchcommandids.h"
 #include "views/queues/queuecommandids.h"
+#include "views/orders/orderscommandids.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -185,6 +186,36 @@ void AddModeCommands(UINT menu, QMenu* popup)
         Command(popup, ID_DETAILS_COLUMNS, QStringLiteral("Columns ..."));
     }
     if (menu == 821) {
+        Prompt(Command(popup, OrdersCmd::AddOrder, QStringLiteral("&Add order ...\tF3")),
+               QStringLiteral("Add order for selected subjects(s)"));
+        Command(popup, OrdersCmd::RemoveOrder, QStringLiteral("Remove order\tShift+Ctrl+F3"));
+        Command(popup, OrdersCmd::Delete, QStringLiteral("&Delete\tDel"));
+        Command(popup, OrdersCmd::SelectAll, QStringLiteral("Select &all\tCtrl+A"));
+        popup->addSeparator();
+        Command(popup, OrdersCmd::MarkPaid, QStringLiteral("&Mark paid"))->setShortcut(QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Plus));
+        Command(popup, OrdersCmd::MarkUnpaid, QStringLiteral("Mark &unpaid"))->setShortcut(QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Minus));
+        Command(popup, OrdersCmd::EnterComment, QStringLiteral("Enter &comment"))->setShortcut(QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Asterisk));
+        Command(popup, OrdersCmd::AssumePaid, QStringLiteral("Assume orders are paid"))->setCheckable(true);
+        Command(popup, OrdersCmd::AssumeUnpaid, QStringLiteral("Assume orders are unpaid"))->setCheckable(true);
+        Command(popup, OrdersCmd::ProcessRawOrders, QStringLiteral("Process any raw orders"));
+        popup->addSeparator();
+        Command(popup, OrdersCmd::NewOrderSet, QStringLiteral("&New order set ..."));
+        Command(popup, OrdersCmd::RenameOrderSet, QStringLiteral("Rena&me order set"));
+        Command(popup, OrdersCmd::RemoveOrderSet, QStringLiteral("Remo&ve order set"));
+        Prompt(Command(popup, OrdersCmd::EditCustomer, QStringLiteral("&Edit customer")),
+               QStringLiteral("Edit customer details"));
+        Command(popup, OrdersCmd::OrderSets, QStringLiteral("&Order sets ..."));
+        Prompt(Command(popup, OrdersCmd::ReprocessOrders, QStringLiteral("Re-process orders")),
+               QStringLiteral("Re-process orders against current offer"));
+        Prompt(Command(popup, OrdersCmd::UnprocessRawOrders, QStringLiteral("Unprocess raw orders")),
+               QStringLiteral("Remove any processed raw orders"));
+        popup->addSeparator();
+        Command(popup, OrdersCmd::FindSubject, QStringLiteral("Find &subject\tShift+Ctrl+S"));
+        Command(popup, OrdersCmd::FindCustomer, QStringLiteral("Find &customer\tShift+Ctrl+C"));
+        Command(popup, OrdersCmd::FindOrder, QStringLiteral("Find or&der\tShift+Ctrl+O"));
+        Command(popup, OrdersCmd::FindNext, QStringLiteral("Find &next\tCtrl+]"));
+        Command(popup, OrdersCmd::FindPrevious, QStringLiteral("Find &previous\tCtrl+["));
+        popup->addSeparator();
         Prompt(Command(popup, ID_ORDERS_DOWNLOAD, QStringLiteral("&Download online orders")),
                QStringLiteral("Download orders from remote server\nDownload Orders"));
         Command(popup, ID_ORDERS_DOWNLOAD_POSES, QStringLiteral("Download online &poses"));
