@@ -56,6 +56,8 @@
 #include "views/details/detailsoptions.h"
 #include "views/match/matchoptions.h"
 #include "views/orders/ordersoptions.h"
+#include "views/orders/ordercodedlg.h"
+#include "views/details/detailsorderentry.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDir>
@@ -211,6 +213,17 @@ void PublishDocumentOptions()
     InstallDesignLibrary();
     InstallPacksDialog();
     InstallQueuesEditDialog();
+    // The Details pages' Add order takes its code from the Orders mode's keyboard order entry.
+    SetDetailsOrderEntryDialog([](CTheDocument& document, QWidget* parent, DetailsOrderEntry& entry) {
+        QString code;
+        CCustomer customer;
+        if (!EnterOrderCode(document, parent, code, &customer))
+            return false;
+        entry.code = code;
+        entry.code2.clear();
+        entry.customer = customer;
+        return true;
+    });
     InstallFamilyPageMaker();
     InstallQueuedPageReader();
     BindQueueStatisticsMetricOption(&COptions::Get().UseMetricUnits);

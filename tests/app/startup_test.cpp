@@ -9,6 +9,7 @@
 #include "app/commandids.h"
 #include "app/menuresources.h"
 #include "app/corvelapp.h"
+#include "views/details/detailsorderentry.h"
 #include "output/printing/indexlinesettings.h"
 #include "app/mainframe.h"
 #include "app/myrecentfilelist.h"
@@ -163,6 +164,7 @@ TEST_F(StartupTest, WithoutAJobAndEmbeddedANewJobIsTheTwentyFirstStep)
         if (step.label && step.number != 5 && step.number != 19 && step.number != 20)
             expected.push_back(step.number);
     EXPECT_EQ(StepNumbers(theApp.StartupSteps()), expected) << theApp.StartupSteps().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(GetDetailsOrderEntryDialog()) << "the Details pages' Add order reaches the keyboard order entry";
 }
 
 // The settings load list as specified: each row's profile section, in the list's order.
