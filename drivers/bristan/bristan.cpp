@@ -62,14 +62,15 @@ HRESULT Bristan::OnStartJob(const QString& document)
     if (!m_seeded)
         m_random.Seed(GetTickCount());
     m_seeded = false;
-    // The order name is part of every page file's name and of the script's values: no "~" in it.
-    QString job = SanitizeJobName(document, true);
+    // The order name names the script, the bitmap folder and every page file and is a value of
+    // the script: prefix and document alike are made fit for a file name, with no "~" in it.
+    QString job = SanitizeJobName(m_settings.orderPrefix + document, true);
     job.replace(QLatin1Char('~'), QLatin1Char('_'));
-    m_orderName = m_settings.orderPrefix + job +
-                  QStringLiteral("_%1").arg(MulDiv(m_random.Next(), 10000, 32768), 4, 10, QLatin1Char('0'));
+    m_orderName = job + QStringLiteral("_%1").arg(MulDiv(m_random.Next(), 10000, 32768), 4, 10, QLatin1Char('0'));
     m_scriptPath = EnsureTrailingBackslash(m_settings.pathBatch) + m_orderName + QStringLiteral(".TXT");
-    if (Unsafe(m_settings.pathImages) || Unsafe(m_settings.orderPrefix))
-        return ReportErrorText(RASTREL_E_DRIVER, QStringLiteral("The bitmap folder and the order prefix may not hold \"~\" or a line end."));
+    if (Unsafe(m_settings.pathImages))
+        return ReportErrorText(RASTREL_E_DRIVER, QStringLiteral("The bitmap folder %1 may not hold \"~\" or a line end."),
+                               {m_settings.pathImages});
     QTemporaryFile temp(QDir::tempPath() + QStringLiteral("/bri"));
     temp.setAutoRemove(false);
     if (!temp.open()) {

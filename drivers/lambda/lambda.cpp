@@ -27,6 +27,14 @@ QString Lambda::QuotedValue(const QString& text)
     return out;
 }
 
+QString Lambda::LineValue(const QString& text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    out.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return out;
+}
+
 HRESULT Lambda::get_FileFormat(_FILE_FORMAT* format)
 {
     if (!format)
@@ -107,9 +115,9 @@ HRESULT Lambda::OnNewPage(const QString& description, int copies, QString* fileN
         m_marker.WriteLine(QStringLiteral("DPT WDT=%1").arg(int(across * 25.4 + 0.5)));
     }
     if (!m_settings.saturation.isEmpty())
-        m_marker.WriteLine(QStringLiteral("DPT SAT=") + QuotedValue(m_settings.saturation));
+        m_marker.WriteLine(QStringLiteral("DPT SAT=") + LineValue(m_settings.saturation));
     if (!m_settings.contrast.isEmpty())
-        m_marker.WriteLine(QStringLiteral("DPT CON=") + QuotedValue(m_settings.contrast));
+        m_marker.WriteLine(QStringLiteral("DPT CON=") + LineValue(m_settings.contrast));
     m_pages << file;
     *fileName = file;
     return S_OK;

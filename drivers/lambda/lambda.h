@@ -32,6 +32,8 @@ public:
     static QString PrinterPath(const QString& windowsPath, bool unc);
     // A text inside double quotes: a quote becomes an apostrophe and a line end a blank.
     static QString QuotedValue(const QString& text);
+    // A text written as it is, on its own line: a line end becomes a blank.
+    static QString LineValue(const QString& text);
 
 protected:
     CLSID Clsid() const override { return m_theta ? CLSID_RastrelTheta : CLSID_RastrelLambda; }

@@ -39,9 +39,10 @@ HRESULT Olvane::OnStartJob(const QString& document)
     if (!m_seeded)
         m_random.Seed(GetTickCount());
     m_seeded = false;
-    const QString name = QStringLiteral("%1_%2_%3")
-                             .arg(SanitizeJobName(document, true), SanitizeJobName(m_computer, true))
-                             .arg(MulDiv(m_random.Next(), 10000, 32768), 4, 10, QLatin1Char('0'));
+    // Joined, not formatted: a document name may hold "%1" and the like.
+    const QString name = SanitizeJobName(document, true) + QLatin1Char('_') + SanitizeJobName(m_computer, true) +
+                         QLatin1Char('_') +
+                         QStringLiteral("%1").arg(MulDiv(m_random.Next(), 10000, 32768), 4, 10, QLatin1Char('0'));
     m_orderPath = EnsureTrailingBackslash(m_settings.pathBatch) + name + QStringLiteral(".hof");
     m_tempPath = EnsureTrailingBackslash(m_settings.pathBatch) + name + QStringLiteral(".~hof");
     if (!m_order.CreateNew(m_tempPath)) {

@@ -52,7 +52,9 @@ QString PaperSizesToText(const PaperSizeTable& table)
 {
     QStringList entries;
     for (const PaperSize& s : table)
-        entries << QStringLiteral("%1, %2 %3 %4").arg(Escape(s.code)).arg(s.mm ? 1 : 0).arg(FormatG(s.width), FormatG(s.height));
+        // Joined, not formatted: a code may hold "%1" and the like.
+        entries << Escape(s.code) + QStringLiteral(", ") + (s.mm ? QLatin1Char('1') : QLatin1Char('0')) + QLatin1Char(' ') +
+                       FormatG(s.width) + QLatin1Char(' ') + FormatG(s.height);
     return entries.join(QLatin1Char(';'));
 }
 

@@ -200,9 +200,17 @@ bool CPrintToRastrel::StartJob(const QString& jobName, CInfoSource* job)
     ReleaseDriver();
     const RastrelPluginInfo& plugin = GetPrintSettings().PluginInfo();
     try {
-        m_driver = plugin.IsValid() ? CreateRastrelPlugin(plugin.Clsid()) : nullptr;
-        if (!m_driver)
-            return RecordFirstError(plugin.IsValid() ? REGDB_E_CLASSNOTREG : E_INVALIDARG, true);
+        HRESULT made = E_INVALIDARG;
+        m_driver = plugin.IsValid() ? CreateRastrelPlugin(plugin.Clsid(), &made) : nullptr;
+        // Recorded, not shown yet: the run's closing report tells the user which plug-in failed.
+        if (!m_driver) {
+            QString reason = SystemMessageText(made).trimmed();
+            if (reason.isEmpty())
+                reason = QString::asprintf("Error 0x%08X", unsigned(made));
+            return RecordError(made, QStringLiteral("The printer plug-in %1 cannot be started: %2")
+                                         .arg(plugin.Label().isEmpty() ? GuidToString(plugin.Clsid()) : plugin.Label(), reason),
+                               false);
+        }
         LoadDriverSettings(RastrelSection(), m_driver.Get());
         const BStr application(ApplicationTitle());
         HRESULT hr = m_driver->get_FileFormat(&m_fileFormat);

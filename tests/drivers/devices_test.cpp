@@ -81,13 +81,13 @@ TEST_F(Devices, TheKodakScript)
     BristanSettings s;
     s.pathBatch = batch;
     s.pathImages = images;
-    s.orderPrefix = QStringLiteral("LAB");
+    s.orderPrefix = QStringLiteral("L/A~B");
     s.runOrder = true;
     s.layouts = {{QStringLiteral("6x4"), false, 6, 4}, {QStringLiteral("8x10"), false, 8, 10}};
     driver->SetSettings(s);
     driver->SeedRandom(42);
     ASSERT_EQ(StartJob(driver.Get(), QStringLiteral("Orvanta"), QStringLiteral("Sm~ith")), S_OK);
-    const QString order = QStringLiteral("LABSm_ith_") + Number(MulDiv(FirstDraw(42), 10000, 32768));
+    const QString order = QStringLiteral("L_A_BSm_ith_") + Number(MulDiv(FirstDraw(42), 10000, 32768));
     const QString value = order;
     _PAPER_ORIENTATION po{9, psDontCare, 1, 1};
     ASSERT_EQ(driver->get_PageOrientation(4, 6, &po), S_OK);
@@ -179,6 +179,29 @@ TEST_F(Devices, TheXmlOrderFile)
     EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
 }
 
+TEST_F(Devices, TheXmlOrderFileWithoutACustomer)
+{
+    ComPtr<Olvane> driver = Make<Olvane>();
+    OlvaneSettings s;
+    s.pathBatch = batch;
+    s.pathImages = images;
+    s.submitOnHold = true;
+    s.printJobs = false;
+    s.imageFormat = 1;
+    driver->SetSettings(s);
+    driver->SeedRandom(7);
+    driver->SetComputerName(QStringLiteral("LAB1"));
+    ASSERT_EQ(StartJob(driver.Get(), QStringLiteral("Orvanta"), QStringLiteral("50%1 off")), S_OK);
+    const QString name = QStringLiteral("50%1 off_LAB1_") + Number(MulDiv(FirstDraw(7), 10000, 32768));
+    EXPECT_EQ(Local(driver->OrderPath()), batch + QLatin1Char('/') + name + QStringLiteral(".hof"))
+        << "a document name is taken as it is";
+    EXPECT_EQ(NewPage(driver.Get(), QStringLiteral("x"), 4, 6, 1), images + QLatin1Char('\\') + name + QStringLiteral("_Print 0.tif"));
+    EXPECT_EQ(driver->EndJob(VARIANT_TRUE), S_FALSE);
+    const QByteArray file = Read(batch + QLatin1Char('/') + name + QStringLiteral(".hof"));
+    EXPECT_TRUE(file.startsWith("<OrderID>50%1 off</OrderID>\r\n<SubmitOnHold>1</SubmitOnHold>\r\n<PrintJobs>0</PrintJobs>\r\n\r\n"))
+        << "no customer line without a customer";
+}
+
 TEST_F(Devices, TheMarkerFile)
 {
     ComPtr<Lambda> driver = Make<Lambda>();
@@ -188,6 +211,7 @@ TEST_F(Devices, TheMarkerFile)
     s.dpi = 300;
     s.lengthWidth = 2;
     s.saturation = QStringLiteral("5");
+    s.contrast = QStringLiteral("\"+2\"\r\n[JOB]");
     driver->SetSettings(s);
     driver->SeedRandom(3);
     driver->SetClock(QDateTime(QDate(2026, 12, 19), QTime(10, 5, 9)));
@@ -203,7 +227,8 @@ TEST_F(Devices, TheMarkerFile)
     const QString expected = QStringLiteral("[HDR]\r\nGEN REV=V 1.0\r\nGEN DTM=\"2026.12.19 10:05:09\"\r\n"
                                             "DPT ORD=\"Orvanta - Sm'ith\"\r\nDPT RES=200\r\nDPT HDR=ON\r\nDPT PLO=ON\r\n"
                                             "\r\n[JOB]\r\nPRT PID=\"8x10 'best'\"\r\nIMG SRC=C:/spool/img/%1_1.jpg\r\n"
-                                            "PRT QTY=3\r\nDPT LGT=254\r\nDPT WDT=203\r\nDPT SAT=5\r\n")
+                                            "PRT QTY=3\r\nDPT LGT=254\r\nDPT WDT=203\r\nDPT SAT=5\r\n"
+                                            "DPT CON=\"+2\"  [JOB]\r\n")
                                  .arg(number);
     EXPECT_EQ(QString::fromLatin1(Read(batch + QStringLiteral("/autospool") + number + QStringLiteral(".mrk"))), expected);
     EXPECT_EQ(Lambda::PrinterPath(QStringLiteral("C:\\spool\\img\\0042_1.jpg"), false), QStringLiteral("C:/spool/img/0042_1.jpg"));

@@ -11,6 +11,9 @@ TEST(PaperSizes, StoredFormRoundTripsAndSkipsBrokenEntries)
     const QString text = PaperSizesToText(table);
     EXPECT_EQ(text, QStringLiteral("a\\cb\\sc\\\\d, 0 4 6;B, 1 102 152"));
     EXPECT_EQ(PaperSizesFromText(text), table);
+    const PaperSizeTable percent{{QStringLiteral("%1 at 50%2"), true, 89, 127}};
+    EXPECT_EQ(PaperSizesToText(percent), QStringLiteral("%1 at 50%2, 1 89 127")) << "a code is stored as it is";
+    EXPECT_EQ(PaperSizesFromText(PaperSizesToText(percent)), percent);
     const PaperSizeTable read = PaperSizesFromText(QStringLiteral("A, 0 4 6;B, 1 102 152;C, 0 5;D, 0 0 4;E, 0 4 1e9"));
     ASSERT_EQ(read.size(), 2u) << "two numbers, a zero and a huge size are skipped";
     EXPECT_EQ(read[0].code, QStringLiteral("A"));

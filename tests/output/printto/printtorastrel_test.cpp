@@ -234,6 +234,44 @@ TEST_F(PluginTarget, AFailedEndIsShownAndFollowedByAFailedEnd)
     EXPECT_TRUE(target.IsErrorShown()) << "the closing report stays silent";
 }
 
+TEST_F(PluginTarget, AFailedJobEndsTwiceWithFalse)
+{
+    CPrintToRastrel target{DocumentPtr()};
+    ASSERT_TRUE(target.Start(nullptr, 1));
+    TestPage page(0.2, 0.2, qRgb(1, 1, 1), QStringLiteral("p"));
+    ASSERT_TRUE(target.Print(page, 1, -1));
+    g_script.calls.clear();
+    target.Finish(false);
+    EXPECT_EQ(g_script.calls, (QStringList{"EndJob 0", "EndJob 0"}));
+}
+
+TEST_F(PluginTarget, WithoutTheInfoSourceInterfaceTheDriverNeverSeesIt)
+{
+    g_script.setInfo = false;
+    CPrintToRastrel target{DocumentPtr()};
+    ASSERT_TRUE(target.Start(nullptr, 1));
+    TestPage page(0.2, 0.2, qRgb(1, 1, 1), QStringLiteral("p"));
+    ASSERT_TRUE(target.Print(page, 1, -1));
+    ASSERT_TRUE(target.Finish(true));
+    EXPECT_FALSE(g_script.calls.contains(QStringLiteral("Set")));
+    EXPECT_EQ(target.InfoSource(), nullptr) << "no per-page values are kept";
+}
+
+TEST_F(PluginTarget, APluginThatCannotBeCreatedIsReportedOnce)
+{
+    const CLSID missing = MakeGuid("{5A0C3E1B-7D24-4B8E-9F61-2C3D4E5F6072}");
+    ASSERT_EQ(RegisterClassInCategory(missing, CATID_RastrelPlugins), S_OK);
+    GetPrintSettings().SetPluginInfo(RastrelPluginInfo(missing));
+    CPrintToRastrel target{DocumentPtr()};
+    EXPECT_FALSE(target.Start(nullptr, 1));
+    UnregisterClassFromCategory(missing, CATID_RastrelPlugins);
+    EXPECT_TRUE(target.HasError());
+    EXPECT_FALSE(target.IsErrorShown()) << "the closing report shows it";
+    EXPECT_TRUE(FAILED(target.GetErrorCode()));
+    EXPECT_TRUE(target.GetErrorText().contains(QStringLiteral("cannot be started"))) << target.GetErrorText().toStdString();
+    EXPECT_TRUE(g_script.calls.isEmpty());
+}
+
 TEST_F(PluginTarget, CopiesBecomeFiles)
 {
     struct Case {
