@@ -42,6 +42,9 @@ protected:
 private:
     QString LevelText(int kind, float width, float height, int level) const;
     QString TemplatePart();
+    QString TemplateByParts();
+    // The template split at its own slashes ("\\" or "/"), empty parts kept.
+    static QStringList TemplateParts(const QString& format);
 
     QString m_folderRandom[3];
     QString m_jobName;
