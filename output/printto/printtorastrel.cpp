@@ -532,6 +532,20 @@ bool CPrintToRastrel::WriteFile(PrintProgress* progress, CPage& page, int copies
     try {
         if (!settings.ToFileRerender)
             key = GetPageRenderKey(page, strip ? &strip->frame : nullptr);
+        // The page's composition alone does not make the file: a file written at another pixel
+        // size, turn, mirror or sharpening (another driver, another paper answer) is no copy.
+        if (key != PageRenderKey{}) {
+            const std::int32_t made[] = {pixelsWide, pixelsHigh, turns, settings.Mirror ? 1 : 0, m_sharpen.on ? 1 : 0,
+                                         m_sharpen.kernel, m_sharpen.strength};
+            CMD5 md5;
+            md5.Update(key.data(), key.size());
+            for (std::int32_t value : made) {
+                const std::uint8_t bytes[4] = {std::uint8_t(value), std::uint8_t(value >> 8), std::uint8_t(value >> 16),
+                                               std::uint8_t(value >> 24)};
+                md5.Update(bytes, 4);
+            }
+            md5.Final(key.data());
+        }
     } catch (...) {
         QString message;
         const HRESULT caught = CaughtException().GetMessage(message);

@@ -377,6 +377,24 @@ TEST_F(PluginTarget, ThePaperAnswerTurnsThePage)
     }
 }
 
+TEST_F(PluginTarget, AFileTurnedAnotherWayIsNotReused)
+{
+    g_script.paperPage = true;
+    g_script.answer = {0.5f, psUpDown, 0, 0};
+    CPrintToRastrel target{DocumentPtr()};
+    ASSERT_TRUE(target.Start(nullptr, 1));
+    TestPage tall(0.2, 0.3, qRgb(1, 1, 1), QStringLiteral("p"));
+    ASSERT_TRUE(target.Print(tall, 1, -1));
+    ASSERT_TRUE(target.Print(tall, 1, -1));
+    EXPECT_EQ(target.RenderCount(), 1) << "the same answer: a copy";
+    g_script.answer = {0.5f, psUpDown, 1, 0};
+    ASSERT_TRUE(target.Print(tall, 1, -1));
+    EXPECT_EQ(target.RenderCount(), 2) << "turned the other way: rendered again";
+    ASSERT_TRUE(target.Finish(true));
+    EXPECT_EQ(RunTool(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%w %h"), folder + "/page3.jpg"}),
+              QStringLiteral("6 4"));
+}
+
 TEST_F(PluginTarget, ThePapersOneAnswerStandsForEveryPage)
 {
     g_script.paper = true;
