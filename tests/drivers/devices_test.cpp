@@ -254,6 +254,8 @@ TEST_F(Devices, TheThetaWritesItsCassetteAndBarcodeLines)
     EXPECT_TRUE(file.contains("DPT HDR=OFF\r\nDPT PLO=ON\r\nDPT BAR=OFF\r\n"));
     EXPECT_TRUE(file.contains("PRT QTY=1\r\nDPT PAP=2\r\n"));
     EXPECT_FALSE(file.contains("DPT LGT"));
+    EXPECT_FALSE(file.contains("DPT SAT")) << "no saturation, no line";
+    EXPECT_FALSE(file.contains("DPT CON"));
     theta->Release();
 }
 
