@@ -9,7 +9,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-QString Olvane::XmlValue(const QString& text) { return text.toHtmlEscaped(); }
+QString Olvane::XmlValue(const QString& text)
+{
+    // Line ends as character references too, so that every element stays on its line.
+    return text.toHtmlEscaped().replace(QLatin1Char('\r'), QLatin1String("&#13;")).replace(QLatin1Char('\n'), QLatin1String("&#10;"));
+}
 
 const QStringList& Olvane::Materials()
 {

@@ -143,7 +143,7 @@ TEST_F(Devices, TheXmlOrderFile)
     OlvaneSettings s;
     s.pathBatch = batch;
     s.pathImages = images;
-    s.customer = QStringLiteral("Ann & <Bob>");
+    s.customer = QStringLiteral("Ann & <Bob>\r\n<Print 9>");
     driver->SetSettings(s);
     driver->SeedRandom(7);
     driver->SetComputerName(QStringLiteral("LAB1"));
@@ -156,7 +156,7 @@ TEST_F(Devices, TheXmlOrderFile)
     EXPECT_FALSE(QFile::exists(batch + QLatin1Char('/') + name + QStringLiteral(".~hof")));
     const QByteArray file = Read(batch + QLatin1Char('/') + name + QStringLiteral(".hof"));
     const QString expected = QStringLiteral(
-                                 "<OrderID>Smith</OrderID>\r\n<Customer>Ann &amp; &lt;Bob&gt;</Customer>\r\n"
+                                 "<OrderID>Smith</OrderID>\r\n<Customer>Ann &amp; &lt;Bob&gt;&#13;&#10;&lt;Print 9&gt;</Customer>\r\n"
                                  "<SubmitOnHold>0</SubmitOnHold>\r\n<PrintJobs>1</PrintJobs>\r\n\r\n"
                                  "<Print 0>\r\n\t<ImagePath>%1</ImagePath>\r\n\t<Units>0</Units>\r\n"
                                  "\t<Width>8.5</Width>\r\n\t<Height>11</Height>\r\n"
