@@ -23,15 +23,17 @@ QString Generic::UnescapeSlashes(const QString& text)
     return ReplaceAll(ReplaceAll(text, kForward, QStringLiteral("\\")), kBack, QStringLiteral("/"));
 }
 
+QString Generic::FormatDecimal(float x)
+{
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << x;
+    return QString::fromStdString(out.str()).replace(QLatin1Char(','), QLatin1Char('.'));
+}
+
 QString Generic::FormatPageSize(float width, float height)
 {
-    const auto decimal = [](float x) {
-        std::ostringstream out;
-        out.imbue(std::locale::classic());
-        out << x;
-        return QString::fromStdString(out.str()).replace(QLatin1Char(','), QLatin1Char('.'));
-    };
-    return decimal(width) + QLatin1Char('_') + decimal(height);
+    return FormatDecimal(width) + QLatin1Char('_') + FormatDecimal(height);
 }
 
 QString Generic::RandomDigits(int n)

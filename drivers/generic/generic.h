@@ -33,6 +33,8 @@ public:
     static QString EscapeSlashes(const QString& text);
     static QString UnescapeSlashes(const QString& text);
     static QString FormatPageSize(float width, float height);
+    // Six significant digits, no trailing zeros, "." as the decimal point.
+    static QString FormatDecimal(float x);
 
 protected:
     CLSID Clsid() const override { return CLSID_RastrelGeneric; }

@@ -343,7 +343,7 @@ bool CPrintToRastrel::PrintPage(PrintProgress* progress, CPage& page, CPrintToCo
         return false;
     if (counter)
         counter->MarkSheetBase();
-    const bool written = WriteFile(progress, page, copies, index, -1, nullptr);
+    const bool written = WritePage(progress, page, copies, index);
     if (written && counter) {
         counter->AddSheets(1);
         counter->EndSheets();
@@ -382,7 +382,7 @@ bool CPrintToRastrel::PrintCutPieces(PrintProgress* progress, CPage& page, CPrin
         if (counter)
             counter->MarkSheetBase();
         for (int i = 0; i < count; ++i) {
-            if (!WriteFile(progress, page, passCopies, index, count >= 2 ? i : -1, &pieces[std::size_t(i)])) {
+            if (!WritePiece(progress, page, passCopies, index, count >= 2 ? i : -1, pieces[std::size_t(i)])) {
                 if (cutter)
                     cutter->EndItem(false);
                 m_driver->EndOrder(VARIANT_FALSE);
@@ -465,7 +465,18 @@ bool CPrintToRastrel::ExpandCopies(QString* fileName, int copies)
     return true;
 }
 
-bool CPrintToRastrel::WriteFile(PrintProgress* progress, CPage& page, int copies, int index, int section,
+bool CPrintToRastrel::WritePage(PrintProgress* progress, CPage& page, int copies, int index)
+{
+    return WriteFiles(progress, page, copies, index, -1, nullptr);
+}
+
+bool CPrintToRastrel::WritePiece(PrintProgress* progress, CPage& page, int copies, int index, int section,
+                                 const CutStrip& piece)
+{
+    return WriteFiles(progress, page, copies, index, section, &piece);
+}
+
+bool CPrintToRastrel::WriteFiles(PrintProgress* progress, CPage& page, int copies, int index, int section,
                                 const CutStrip* strip)
 {
     const CPrint& settings = GetPrintSettings();
