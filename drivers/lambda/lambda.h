@@ -55,6 +55,7 @@ private:
     bool m_seeded = false;
     QDateTime m_now;
     QString m_markerPath;
+    QString m_tempPath; // ".~mrk" while the job is written
     int m_jobNumber = 0;
     QString m_prefix;
     int m_pageCounter = 0;

@@ -221,9 +221,13 @@ TEST_F(Devices, TheMarkerFile)
     driver->get_FileFormat(&ff);
     EXPECT_EQ(ff.type, 10);
     EXPECT_EQ(ff.dpi, 200) << "a resolution of 300 is 200";
+    const QString marker = batch + QStringLiteral("/autospool") + number;
+    EXPECT_FALSE(QFile::exists(marker + QStringLiteral(".mrk"))) << "no marker the printer could take half-written";
+    EXPECT_TRUE(QFile::exists(marker + QStringLiteral(".~mrk")));
     const QString page = NewPage(driver.Get(), QStringLiteral("8x10 \"best\""), 8, 10, 3);
     EXPECT_EQ(page, QStringLiteral("C:/spool//img\\") + number + QStringLiteral("_1.jpg"));
     EXPECT_EQ(driver->EndJob(VARIANT_TRUE), S_FALSE);
+    EXPECT_FALSE(QFile::exists(marker + QStringLiteral(".~mrk")));
     const QString expected = QStringLiteral("[HDR]\r\nGEN REV=V 1.0\r\nGEN DTM=\"2026.12.19 10:05:09\"\r\n"
                                             "DPT ORD=\"Orvanta - Sm'ith\"\r\nDPT RES=200\r\nDPT HDR=ON\r\nDPT PLO=ON\r\n"
                                             "\r\n[JOB]\r\nPRT PID=\"8x10 'best'\"\r\nIMG SRC=C:/spool/img/%1_1.jpg\r\n"
@@ -235,6 +239,26 @@ TEST_F(Devices, TheMarkerFile)
     EXPECT_EQ(Lambda::PrinterPath(QStringLiteral("\\\\server\\share\\img\\0042_1.jpg"), false),
               QStringLiteral("/server/share/img/0042_1.jpg"));
     EXPECT_EQ(Lambda::PrinterPath(QStringLiteral("\\\\server\\x.jpg"), true), QStringLiteral("\\\\server\\x.jpg"));
+}
+
+TEST_F(Devices, ATakenMarkerNumberDrawsTheNext)
+{
+    ComPtr<Lambda> driver = Make<Lambda>();
+    LambdaSettings s;
+    s.pathBatch = batch;
+    s.pathImages = images;
+    driver->SetSettings(s);
+    const QString taken = batch + QStringLiteral("/autospool") + Number(FirstDraw(9) % 10000) + QStringLiteral(".mrk");
+    QFile lab(taken);
+    ASSERT_TRUE(lab.open(QIODevice::WriteOnly));
+    lab.write("the printer's");
+    lab.close();
+    driver->SeedRandom(9);
+    ASSERT_EQ(StartJob(driver.Get(), QStringLiteral("A"), QStringLiteral("B")), S_OK);
+    EXPECT_NE(Local(driver->MarkerPath()), taken);
+    EXPECT_EQ(driver->EndJob(VARIANT_TRUE), S_FALSE);
+    EXPECT_TRUE(QFile::exists(Local(driver->MarkerPath())));
+    EXPECT_EQ(Read(taken), QByteArray("the printer's"));
 }
 
 TEST_F(Devices, TheThetaWritesItsCassetteAndBarcodeLines)
