@@ -2,6 +2,7 @@
 #include "drivers/bristan/bristan.h"
 
 #include "platform/system/clock.h"
+#include "platform/system/fileops.h"
 #include "platform/system/paths.h"
 
 #include <QDir>
@@ -151,7 +152,9 @@ HRESULT Bristan::OnEndJob(bool success)
     const QString target = ToLocalPath(m_scriptPath);
     if (!m_script.Close())
         hr = ReportErrorText(RASTREL_E_DRIVER, QStringLiteral("The script %1 could not be written."), {m_scriptPath});
-    else if (QFileInfo::exists(target) || !QFile::rename(m_tempPath, target))
+    // The temporary folder may lie on another disk: the move then copies beside the script and
+    // renames, so the lab system never reads a script still being copied.
+    else if (QFileInfo::exists(target) || !MoveFileReplace(m_tempPath, target))
         hr = ReportErrorText(RASTREL_E_DRIVER, QStringLiteral("The script could not be moved to %1: a file of that name exists or the folder cannot be written."), {m_scriptPath});
     if (FAILED(hr)) {
         Discard();
