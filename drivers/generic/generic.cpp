@@ -227,8 +227,8 @@ HRESULT Generic::BuildPageFileName(const QString& description, float width, floa
     whole = SanitizeFileName(whole, false);
     const QString result = EnsureTrailingBackslash(m_settings.path) + folders + templ + whole;
     if (HasParentStep(folders + templ + whole))
-        return ReportErrorText(RASTREL_E_DRIVER, QStringLiteral("The page file %1 would lie outside the folder %2."),
-                               {result, m_settings.path});
+        return ReportErrorText(RASTREL_E_DRIVER, QStringLiteral("The page file %1 would lie outside the folder %2: a name or a filled-in value holds \"..\"."),
+                               {result, m_settings.path.isEmpty() ? QStringLiteral("the driver writes into") : m_settings.path});
     if (perCopy) {
         for (int n = 1; n <= copies; ++n)
             m_named << ReplaceAll(result, QStringLiteral("#copy#"), QString::number(n));
