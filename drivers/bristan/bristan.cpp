@@ -2,6 +2,7 @@
 #include "drivers/bristan/bristan.h"
 
 #include "platform/system/clock.h"
+#include "platform/system/fileops.h"
 #include "platform/system/paths.h"
 
 #include <QDir>
@@ -62,14 +63,15 @@ HRESULT Bristan::OnStartJob(const QString& document)
     if (!m_seeded)
         m_random.Seed(GetTickCount());
     m_seeded = false;
-    // The order name is part of every page file's name and of the script's values: no "~" in it.
-    QString job = SanitizeJobName(document, true);
+    // The order name names the script, the bitmap folder and every page file and is a value of
+    // the script: prefix and document alike are made fit for a file name, with no "~" in it.
+    QString job = SanitizeJobName(m_settings.orderPrefix + document, true);
     job.replace(QLatin1Char('~'), QLatin1Char('_'));
-    m_orderName = m_settings.orderPrefix + job +
-                  QStringLiteral("_%1").arg(MulDiv(m_random.Next(), 10000, 32768), 4, 10, QLatin1Char('0'));
+    m_orderName = job + QStringLiteral("_%1").arg(MulDiv(m_random.Next(), 10000, 32768), 4, 10, QLatin1Char('0'));
     m_scriptPath = EnsureTrailingBackslash(m_settings.pathBatch) + m_orderName + QStringLiteral(".TXT");
-    if (Unsafe(m_settings.pathImages) || Unsafe(m_settings.orderPrefix))
-        return ReportErrorText(RASTREL_E_DRIVER, QStringLiteral("The bitmap folder and the order prefix may not hold \"~\" or a line end."));
+    if (Unsafe(m_settings.pathImages))
+        return ReportErrorText(RASTREL_E_DRIVER, QStringLiteral("The bitmap folder %1 may not hold \"~\" or a line end."),
+                               {m_settings.pathImages});
     QTemporaryFile temp(QDir::tempPath() + QStringLiteral("/bri"));
     temp.setAutoRemove(false);
     if (!temp.open()) {
@@ -150,7 +152,9 @@ HRESULT Bristan::OnEndJob(bool success)
     const QString target = ToLocalPath(m_scriptPath);
     if (!m_script.Close())
         hr = ReportErrorText(RASTREL_E_DRIVER, QStringLiteral("The script %1 could not be written."), {m_scriptPath});
-    else if (QFileInfo::exists(target) || !QFile::rename(m_tempPath, target))
+    // The temporary folder may lie on another disk: the move then copies beside the script and
+    // renames, so the lab system never reads a script still being copied.
+    else if (QFileInfo::exists(target) || !MoveFileReplace(m_tempPath, target))
         hr = ReportErrorText(RASTREL_E_DRIVER, QStringLiteral("The script could not be moved to %1: a file of that name exists or the folder cannot be written."), {m_scriptPath});
     if (FAILED(hr)) {
         Discard();

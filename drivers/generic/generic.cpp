@@ -23,15 +23,17 @@ QString Generic::UnescapeSlashes(const QString& text)
     return ReplaceAll(ReplaceAll(text, kForward, QStringLiteral("\\")), kBack, QStringLiteral("/"));
 }
 
+QString Generic::FormatDecimal(float x)
+{
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << x;
+    return QString::fromStdString(out.str()).replace(QLatin1Char(','), QLatin1Char('.'));
+}
+
 QString Generic::FormatPageSize(float width, float height)
 {
-    const auto decimal = [](float x) {
-        std::ostringstream out;
-        out.imbue(std::locale::classic());
-        out << x;
-        return QString::fromStdString(out.str()).replace(QLatin1Char(','), QLatin1Char('.'));
-    };
-    return decimal(width) + QLatin1Char('_') + decimal(height);
+    return FormatDecimal(width) + QLatin1Char('_') + FormatDecimal(height);
 }
 
 QString Generic::RandomDigits(int n)
@@ -102,8 +104,52 @@ HRESULT Generic::Set(IRastrelInfoSource* source)
     if (m_source && !m_settings.format.isEmpty()) {
         BStr format(EscapeSlashes(m_settings.format));
         m_source->Require(format.Get());
+        // Each part between the template's own slashes too, so that a page whose values bring a
+        // slash marker of their own can still be built part by part.
+        for (const QString& part : TemplateParts(m_settings.format))
+            if (!part.isEmpty() && part != m_settings.format) {
+                BStr piece(part);
+                m_source->Require(piece.Get());
+            }
     }
     return S_OK;
+}
+
+QStringList Generic::TemplateParts(const QString& format)
+{
+    QStringList parts{QString()};
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('/'))
+            parts << QString();
+        else
+            parts.last() += c;
+    }
+    return parts;
+}
+
+QString Generic::TemplateByParts()
+{
+    // The parts filled in one by one, their markers made plain text, joined by the template's own
+    // slashes; empty when the host does not answer a part.
+    const QStringList parts = TemplateParts(m_settings.format);
+    QString separators;
+    for (const QChar c : m_settings.format)
+        if (c == QLatin1Char('\\') || c == QLatin1Char('/'))
+            separators += c;
+    QString out;
+    for (int i = 0; i < parts.size(); ++i) {
+        if (!parts[i].isEmpty()) {
+            BStr format(parts[i]);
+            BStr value;
+            if (m_source->get_Value(format.Get(), &value) != S_OK)
+                return QString();
+            out += ReplaceAll(ReplaceAll(SanitizeFileName(value.ToQString(), false), kForward, QStringLiteral("_")), kBack,
+                              QStringLiteral("_"));
+        }
+        if (i < separators.size())
+            out += separators[i];
+    }
+    return out;
 }
 
 QString Generic::LevelText(int kind, float width, float height, int level) const
@@ -127,11 +173,15 @@ QString Generic::TemplatePart()
     if (FAILED(m_source->get_Value(format.Get(), &value)))
         return QString();
     QString filled = SanitizeFileName(value.ToQString(), false);
-    // Markers the filled-in values brought would turn a value into folders: then none of the
-    // answer's markers is trusted.
+    // Markers the filled-in values brought would turn a value into folders: then the template is
+    // filled part by part, and without the parts none of the answer's markers is trusted.
     const auto markers = [](const QString& t) { return t.count(kForward) + t.count(kBack); };
-    if (markers(filled) != markers(escaped))
+    if (markers(filled) != markers(escaped)) {
+        const QString parts = TemplateByParts();
+        if (!parts.isEmpty())
+            return parts;
         return ReplaceAll(ReplaceAll(filled, kForward, QStringLiteral("_")), kBack, QStringLiteral("_"));
+    }
     return UnescapeSlashes(filled);
 }
 
@@ -177,8 +227,8 @@ HRESULT Generic::BuildPageFileName(const QString& description, float width, floa
     whole = SanitizeFileName(whole, false);
     const QString result = EnsureTrailingBackslash(m_settings.path) + folders + templ + whole;
     if (HasParentStep(folders + templ + whole))
-        return ReportErrorText(RASTREL_E_DRIVER, QStringLiteral("The page file %1 would lie outside the folder %2."),
-                               {result, m_settings.path});
+        return ReportErrorText(RASTREL_E_DRIVER, QStringLiteral("The page file %1 would lie outside the folder %2: a name or a filled-in value holds \"..\"."),
+                               {result, m_settings.path.isEmpty() ? QStringLiteral("the driver writes into") : m_settings.path});
     if (perCopy) {
         for (int n = 1; n <= copies; ++n)
             m_named << ReplaceAll(result, QStringLiteral("#copy#"), QString::number(n));

@@ -33,6 +33,8 @@ public:
     static QString EscapeSlashes(const QString& text);
     static QString UnescapeSlashes(const QString& text);
     static QString FormatPageSize(float width, float height);
+    // Six significant digits, no trailing zeros, "." as the decimal point.
+    static QString FormatDecimal(float x);
 
 protected:
     CLSID Clsid() const override { return CLSID_RastrelGeneric; }
@@ -42,6 +44,9 @@ protected:
 private:
     QString LevelText(int kind, float width, float height, int level) const;
     QString TemplatePart();
+    QString TemplateByParts();
+    // The template split at its own slashes ("\\" or "/"), empty parts kept.
+    static QStringList TemplateParts(const QString& format);
 
     QString m_folderRandom[3];
     QString m_jobName;

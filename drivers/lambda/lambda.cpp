@@ -5,6 +5,7 @@
 #include "platform/system/paths.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 QString Lambda::PrinterPath(const QString& windowsPath, bool unc)
 {
@@ -22,6 +23,14 @@ QString Lambda::QuotedValue(const QString& text)
 {
     QString out = text;
     out.replace(QLatin1Char('"'), QLatin1Char('\''));
+    out.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    out.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return out;
+}
+
+QString Lambda::LineValue(const QString& text)
+{
+    QString out = text;
     out.replace(QLatin1Char('\r'), QLatin1Char(' '));
     out.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return out;
@@ -64,7 +73,12 @@ HRESULT Lambda::OnStartJob(const QString& order)
         m_jobNumber = m_random.Next() % 10000;
         m_markerPath = EnsureTrailingBackslash(m_settings.pathBatch) +
                        QStringLiteral("autospool%1.mrk").arg(m_jobNumber, 4, 10, QLatin1Char('0'));
-        if (m_marker.CreateNew(m_markerPath))
+        // The printer takes a marker file as soon as it sees one: it is written under a name of
+        // its own and gets the marker's name when the job is complete.
+        m_tempPath = m_markerPath.left(m_markerPath.size() - 4) + QStringLiteral(".~mrk");
+        if (QFileInfo::exists(ToLocalPath(m_markerPath)))
+            SetLastError(ERROR_FILE_EXISTS);
+        else if (m_marker.CreateNew(m_tempPath))
             break;
         if (GetLastError() != ERROR_FILE_EXISTS || attempt >= 10000)
             return LastWin32Failure();
@@ -107,9 +121,9 @@ HRESULT Lambda::OnNewPage(const QString& description, int copies, QString* fileN
         m_marker.WriteLine(QStringLiteral("DPT WDT=%1").arg(int(across * 25.4 + 0.5)));
     }
     if (!m_settings.saturation.isEmpty())
-        m_marker.WriteLine(QStringLiteral("DPT SAT=") + QuotedValue(m_settings.saturation));
+        m_marker.WriteLine(QStringLiteral("DPT SAT=") + LineValue(m_settings.saturation));
     if (!m_settings.contrast.isEmpty())
-        m_marker.WriteLine(QStringLiteral("DPT CON=") + QuotedValue(m_settings.contrast));
+        m_marker.WriteLine(QStringLiteral("DPT CON=") + LineValue(m_settings.contrast));
     m_pages << file;
     *fileName = file;
     return S_OK;
@@ -125,15 +139,22 @@ HRESULT Lambda::OnEndJob(bool success)
     }
     m_open = false;
     const bool written = m_marker.Close();
-    if (success && written) {
-        m_pages.clear();
-        return S_FALSE;
+    const QString temp = ToLocalPath(m_tempPath);
+    const QString target = ToLocalPath(m_markerPath);
+    HRESULT hr = S_FALSE;
+    if (success) {
+        if (!written)
+            hr = ReportErrorText(RASTREL_E_DRIVER, QStringLiteral("The marker file %1 could not be written."), {m_markerPath});
+        else if (QFileInfo::exists(target) || !QFile::rename(temp, target))
+            hr = ReportErrorText(RASTREL_E_DRIVER, QStringLiteral("The marker file could not be renamed to %1."), {m_markerPath});
+        if (SUCCEEDED(hr)) {
+            m_pages.clear();
+            return hr;
+        }
     }
-    QFile::remove(ToLocalPath(m_markerPath));
+    QFile::remove(temp);
     for (const QString& page : m_pages)
         QFile::remove(ToLocalPath(page));
     m_pages.clear();
-    if (success)
-        return ReportErrorText(RASTREL_E_DRIVER, QStringLiteral("The marker file %1 could not be written."), {m_markerPath});
-    return S_FALSE;
+    return hr;
 }

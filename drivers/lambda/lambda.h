@@ -32,6 +32,8 @@ public:
     static QString PrinterPath(const QString& windowsPath, bool unc);
     // A text inside double quotes: a quote becomes an apostrophe and a line end a blank.
     static QString QuotedValue(const QString& text);
+    // A text written as it is, on its own line: a line end becomes a blank.
+    static QString LineValue(const QString& text);
 
 protected:
     CLSID Clsid() const override { return m_theta ? CLSID_RastrelTheta : CLSID_RastrelLambda; }
@@ -53,6 +55,7 @@ private:
     bool m_seeded = false;
     QDateTime m_now;
     QString m_markerPath;
+    QString m_tempPath; // ".~mrk" while the job is written
     int m_jobNumber = 0;
     QString m_prefix;
     int m_pageCounter = 0;

@@ -9,7 +9,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-QString Olvane::XmlValue(const QString& text) { return text.toHtmlEscaped(); }
+QString Olvane::XmlValue(const QString& text)
+{
+    // Line ends as character references too, so that every element stays on its line.
+    return text.toHtmlEscaped().replace(QLatin1Char('\r'), QLatin1String("&#13;")).replace(QLatin1Char('\n'), QLatin1String("&#10;"));
+}
 
 const QStringList& Olvane::Materials()
 {
@@ -39,9 +43,10 @@ HRESULT Olvane::OnStartJob(const QString& document)
     if (!m_seeded)
         m_random.Seed(GetTickCount());
     m_seeded = false;
-    const QString name = QStringLiteral("%1_%2_%3")
-                             .arg(SanitizeJobName(document, true), SanitizeJobName(m_computer, true))
-                             .arg(MulDiv(m_random.Next(), 10000, 32768), 4, 10, QLatin1Char('0'));
+    // Joined, not formatted: a document name may hold "%1" and the like.
+    const QString name = SanitizeJobName(document, true) + QLatin1Char('_') + SanitizeJobName(m_computer, true) +
+                         QLatin1Char('_') +
+                         QStringLiteral("%1").arg(MulDiv(m_random.Next(), 10000, 32768), 4, 10, QLatin1Char('0'));
     m_orderPath = EnsureTrailingBackslash(m_settings.pathBatch) + name + QStringLiteral(".hof");
     m_tempPath = EnsureTrailingBackslash(m_settings.pathBatch) + name + QStringLiteral(".~hof");
     if (!m_order.CreateNew(m_tempPath)) {

@@ -195,8 +195,12 @@ HRESULT UnregisterDriverModule(const DriverModule& module)
         if (FAILED(hr) && SUCCEEDED(result))
             result = hr;
     }
-    if (!Deleted(RegDeleteTree(HKEY_CLASSES_ROOT, QStringLiteral("TypeLib\\") + Braced(module.libid) + QStringLiteral("\\1.0"))))
+    const QString library = QStringLiteral("TypeLib\\") + Braced(module.libid);
+    if (!Deleted(RegDeleteTree(HKEY_CLASSES_ROOT, library + QStringLiteral("\\1.0"))))
         result = SELFREG_E_CLASS;
+    // The library's key goes with its last version (another module may carry the same library).
+    else if (RegistryKey(HKEY_CLASSES_ROOT, library).subKeyNames().isEmpty())
+        RegDeleteKey(HKEY_CLASSES_ROOT, library);
     return result;
 }
 

@@ -3,7 +3,8 @@
 
 #include <QStringList>
 #include <cmath>
-#include <cstdio>
+#include <locale>
+#include <sstream>
 #include <limits>
 
 namespace {
@@ -43,16 +44,21 @@ bool FitsMm(double page, double entry) { return page <= entry || Near(page, entr
 
 QString FormatG(double value)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%g", value);
-    return QString::fromLatin1(buffer);
+    // "%g" in the C locale: the program runs under the user's LC_NUMERIC, and stored tables,
+    // device files and messages keep "." whatever it says.
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << value;
+    return QString::fromStdString(out.str());
 }
 
 QString PaperSizesToText(const PaperSizeTable& table)
 {
     QStringList entries;
     for (const PaperSize& s : table)
-        entries << QStringLiteral("%1, %2 %3 %4").arg(Escape(s.code)).arg(s.mm ? 1 : 0).arg(FormatG(s.width), FormatG(s.height));
+        // Joined, not formatted: a code may hold "%1" and the like.
+        entries << Escape(s.code) + QStringLiteral(", ") + (s.mm ? QLatin1Char('1') : QLatin1Char('0')) + QLatin1Char(' ') +
+                       FormatG(s.width) + QLatin1Char(' ') + FormatG(s.height);
     return entries.join(QLatin1Char(';'));
 }
 
@@ -67,12 +73,14 @@ PaperSizeTable PaperSizesFromText(const QString& text)
         const QString entry = text.mid(start, end - start);
         const int comma = entry.indexOf(QLatin1Char(','));
         if (comma >= 0) {
-            const QByteArray numbers = entry.mid(comma + 1).toLatin1();
+            // " %d %f %f" read in the C locale.
+            std::istringstream numbers(entry.mid(comma + 1).toStdString());
+            numbers.imbue(std::locale::classic());
             int mm = 0;
             float w = 0;
             float h = 0;
-            if (std::sscanf(numbers.constData(), " %d %f %f", &mm, &w, &h) == 3 && std::isfinite(w) &&
-                std::isfinite(h) && w > 0 && h > 0 && w <= 10000 && h <= 10000)
+            if ((numbers >> mm >> w >> h) && std::isfinite(w) && std::isfinite(h) && w > 0 && h > 0 && w <= 10000 &&
+                h <= 10000)
                 table.push_back(PaperSize{Unescape(entry.left(comma)), mm != 0, w, h});
         }
         start = end + 1;

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -262,8 +263,11 @@ bool PaperSizeEditor::EditSize(QWidget* parent, const QString& caption, const QS
     layout->addWidget(buttons);
     // A size above 10000 units is no paper (the stored table refuses it too).
     const auto number = [](const QLineEdit* e) {
+        // A decimal point, or the user's own decimal separator.
         bool good = false;
-        const double v = e->text().trimmed().toDouble(&good);
+        double v = e->text().trimmed().toDouble(&good);
+        if (!good)
+            v = QLocale().toDouble(e->text().trimmed(), &good);
         return good && v > 0 && v <= 10000 ? v : 0.0;
     };
     const auto check = [&] { ok->setEnabled(!code->text().isEmpty() && number(width) > 0 && number(height) > 0); };

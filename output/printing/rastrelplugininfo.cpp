@@ -75,20 +75,28 @@ void RastrelPluginInfo::SetIcmProfile(const QString& text) const
     SaveDriverSettings(RastrelSection(), plugin.Get());
 }
 
-ComPtr<IRastrel> CreateRastrelPlugin(REFCLSID clsid)
+ComPtr<IRastrel> CreateRastrelPlugin(REFCLSID clsid, HRESULT* result)
 {
+    HRESULT ignored = S_OK;
+    HRESULT& hr = result ? *result : ignored;
     // Only a class the plug-in category lists is created: nothing is ever loaded from a path.
-    if (!InPluginCategory(clsid))
+    if (!InPluginCategory(clsid)) {
+        hr = REGDB_E_CLASSNOTREG;
         return nullptr;
+    }
     ComPtr<IUnknown> object;
-    if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IUnknown,
-                                reinterpret_cast<void**>(object.ReleaseAndGetAddressOf())))
-        || !object || FAILED(OleRun(object.Get())))
+    hr = CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(object.ReleaseAndGetAddressOf()));
+    if (SUCCEEDED(hr) && !object)
+        hr = E_NOINTERFACE;
+    if (SUCCEEDED(hr))
+        hr = OleRun(object.Get());
+    if (FAILED(hr))
         return nullptr;
     ComPtr<IRastrel> plugin;
-    if (FAILED(object->QueryInterface(IID_IRastrel, reinterpret_cast<void**>(plugin.ReleaseAndGetAddressOf()))))
-        return nullptr;
-    return plugin;
+    hr = object->QueryInterface(IID_IRastrel, reinterpret_cast<void**>(plugin.ReleaseAndGetAddressOf()));
+    if (SUCCEEDED(hr) && !plugin)
+        hr = E_NOINTERFACE;
+    return SUCCEEDED(hr) ? plugin : nullptr;
 }
 
 ComPtr<IRastrelSettings> QueryDriverSettings(IRastrel* plugin)

@@ -200,9 +200,17 @@ bool CPrintToRastrel::StartJob(const QString& jobName, CInfoSource* job)
     ReleaseDriver();
     const RastrelPluginInfo& plugin = GetPrintSettings().PluginInfo();
     try {
-        m_driver = plugin.IsValid() ? CreateRastrelPlugin(plugin.Clsid()) : nullptr;
-        if (!m_driver)
-            return RecordFirstError(plugin.IsValid() ? REGDB_E_CLASSNOTREG : E_INVALIDARG, true);
+        HRESULT made = E_INVALIDARG;
+        m_driver = plugin.IsValid() ? CreateRastrelPlugin(plugin.Clsid(), &made) : nullptr;
+        // Recorded, not shown yet: the run's closing report tells the user which plug-in failed.
+        if (!m_driver) {
+            QString reason = SystemMessageText(made).trimmed();
+            if (reason.isEmpty())
+                reason = QString::asprintf("Error 0x%08X", unsigned(made));
+            return RecordError(made, QStringLiteral("The printer plug-in %1 cannot be started: %2")
+                                         .arg(plugin.Label().isEmpty() ? GuidToString(plugin.Clsid()) : plugin.Label(), reason),
+                               false);
+        }
         LoadDriverSettings(RastrelSection(), m_driver.Get());
         const BStr application(ApplicationTitle());
         HRESULT hr = m_driver->get_FileFormat(&m_fileFormat);
@@ -335,7 +343,7 @@ bool CPrintToRastrel::PrintPage(PrintProgress* progress, CPage& page, CPrintToCo
         return false;
     if (counter)
         counter->MarkSheetBase();
-    const bool written = WriteFile(progress, page, copies, index, -1, nullptr);
+    const bool written = WritePage(progress, page, copies, index);
     if (written && counter) {
         counter->AddSheets(1);
         counter->EndSheets();
@@ -374,7 +382,7 @@ bool CPrintToRastrel::PrintCutPieces(PrintProgress* progress, CPage& page, CPrin
         if (counter)
             counter->MarkSheetBase();
         for (int i = 0; i < count; ++i) {
-            if (!WriteFile(progress, page, passCopies, index, count >= 2 ? i : -1, &pieces[std::size_t(i)])) {
+            if (!WritePiece(progress, page, passCopies, index, count >= 2 ? i : -1, pieces[std::size_t(i)])) {
                 if (cutter)
                     cutter->EndItem(false);
                 m_driver->EndOrder(VARIANT_FALSE);
@@ -457,7 +465,18 @@ bool CPrintToRastrel::ExpandCopies(QString* fileName, int copies)
     return true;
 }
 
-bool CPrintToRastrel::WriteFile(PrintProgress* progress, CPage& page, int copies, int index, int section,
+bool CPrintToRastrel::WritePage(PrintProgress* progress, CPage& page, int copies, int index)
+{
+    return WriteFiles(progress, page, copies, index, -1, nullptr);
+}
+
+bool CPrintToRastrel::WritePiece(PrintProgress* progress, CPage& page, int copies, int index, int section,
+                                 const CutStrip& piece)
+{
+    return WriteFiles(progress, page, copies, index, section, &piece);
+}
+
+bool CPrintToRastrel::WriteFiles(PrintProgress* progress, CPage& page, int copies, int index, int section,
                                 const CutStrip* strip)
 {
     const CPrint& settings = GetPrintSettings();
@@ -524,6 +543,20 @@ bool CPrintToRastrel::WriteFile(PrintProgress* progress, CPage& page, int copies
     try {
         if (!settings.ToFileRerender)
             key = GetPageRenderKey(page, strip ? &strip->frame : nullptr);
+        // The page's composition alone does not make the file: a file written at another pixel
+        // size, turn, mirror or sharpening (another driver, another paper answer) is no copy.
+        if (key != PageRenderKey{}) {
+            const std::int32_t made[] = {pixelsWide, pixelsHigh, turns, settings.Mirror ? 1 : 0, m_sharpen.on ? 1 : 0,
+                                         m_sharpen.kernel, m_sharpen.strength};
+            CMD5 md5;
+            md5.Update(key.data(), key.size());
+            for (std::int32_t value : made) {
+                const std::uint8_t bytes[4] = {std::uint8_t(value), std::uint8_t(value >> 8), std::uint8_t(value >> 16),
+                                               std::uint8_t(value >> 24)};
+                md5.Update(bytes, 4);
+            }
+            md5.Final(key.data());
+        }
     } catch (...) {
         QString message;
         const HRESULT caught = CaughtException().GetMessage(message);

@@ -49,8 +49,11 @@ private:
     bool PrintCutPieces(PrintProgress* progress, CPage& page, CPrintToCounts* counter, int copies, int index,
                         const std::vector<CutStrip>& pieces);
     bool StartOrder(CPage& page, int pages, int copies);
-    // strip null: the whole page, section -1.
-    bool WriteFile(PrintProgress* progress, CPage& page, int copies, int index, int section, const CutStrip* strip);
+    // The page's file or files, and those of one cut piece; both write through WriteFiles (strip
+    // null: the whole page, section -1).
+    bool WritePage(PrintProgress* progress, CPage& page, int copies, int index);
+    bool WritePiece(PrintProgress* progress, CPage& page, int copies, int index, int section, const CutStrip& piece);
+    bool WriteFiles(PrintProgress* progress, CPage& page, int copies, int index, int section, const CutStrip* strip);
     void SetPageValues(CPage& page);
     void ReleaseDriver();
 

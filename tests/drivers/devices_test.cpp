@@ -81,13 +81,13 @@ TEST_F(Devices, TheKodakScript)
     BristanSettings s;
     s.pathBatch = batch;
     s.pathImages = images;
-    s.orderPrefix = QStringLiteral("LAB");
+    s.orderPrefix = QStringLiteral("L/A~B");
     s.runOrder = true;
     s.layouts = {{QStringLiteral("6x4"), false, 6, 4}, {QStringLiteral("8x10"), false, 8, 10}};
     driver->SetSettings(s);
     driver->SeedRandom(42);
     ASSERT_EQ(StartJob(driver.Get(), QStringLiteral("Orvanta"), QStringLiteral("Sm~ith")), S_OK);
-    const QString order = QStringLiteral("LABSm_ith_") + Number(MulDiv(FirstDraw(42), 10000, 32768));
+    const QString order = QStringLiteral("L_A_BSm_ith_") + Number(MulDiv(FirstDraw(42), 10000, 32768));
     const QString value = order;
     _PAPER_ORIENTATION po{9, psDontCare, 1, 1};
     ASSERT_EQ(driver->get_PageOrientation(4, 6, &po), S_OK);
@@ -143,7 +143,7 @@ TEST_F(Devices, TheXmlOrderFile)
     OlvaneSettings s;
     s.pathBatch = batch;
     s.pathImages = images;
-    s.customer = QStringLiteral("Ann & <Bob>");
+    s.customer = QStringLiteral("Ann & <Bob>\r\n<Print 9>");
     driver->SetSettings(s);
     driver->SeedRandom(7);
     driver->SetComputerName(QStringLiteral("LAB1"));
@@ -156,7 +156,7 @@ TEST_F(Devices, TheXmlOrderFile)
     EXPECT_FALSE(QFile::exists(batch + QLatin1Char('/') + name + QStringLiteral(".~hof")));
     const QByteArray file = Read(batch + QLatin1Char('/') + name + QStringLiteral(".hof"));
     const QString expected = QStringLiteral(
-                                 "<OrderID>Smith</OrderID>\r\n<Customer>Ann &amp; &lt;Bob&gt;</Customer>\r\n"
+                                 "<OrderID>Smith</OrderID>\r\n<Customer>Ann &amp; &lt;Bob&gt;&#13;&#10;&lt;Print 9&gt;</Customer>\r\n"
                                  "<SubmitOnHold>0</SubmitOnHold>\r\n<PrintJobs>1</PrintJobs>\r\n\r\n"
                                  "<Print 0>\r\n\t<ImagePath>%1</ImagePath>\r\n\t<Units>0</Units>\r\n"
                                  "\t<Width>8.5</Width>\r\n\t<Height>11</Height>\r\n"
@@ -179,6 +179,29 @@ TEST_F(Devices, TheXmlOrderFile)
     EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
 }
 
+TEST_F(Devices, TheXmlOrderFileWithoutACustomer)
+{
+    ComPtr<Olvane> driver = Make<Olvane>();
+    OlvaneSettings s;
+    s.pathBatch = batch;
+    s.pathImages = images;
+    s.submitOnHold = true;
+    s.printJobs = false;
+    s.imageFormat = 1;
+    driver->SetSettings(s);
+    driver->SeedRandom(7);
+    driver->SetComputerName(QStringLiteral("LAB1"));
+    ASSERT_EQ(StartJob(driver.Get(), QStringLiteral("Orvanta"), QStringLiteral("50%1 off")), S_OK);
+    const QString name = QStringLiteral("50%1 off_LAB1_") + Number(MulDiv(FirstDraw(7), 10000, 32768));
+    EXPECT_EQ(Local(driver->OrderPath()), batch + QLatin1Char('/') + name + QStringLiteral(".hof"))
+        << "a document name is taken as it is";
+    EXPECT_EQ(NewPage(driver.Get(), QStringLiteral("x"), 4, 6, 1), images + QLatin1Char('\\') + name + QStringLiteral("_Print 0.tif"));
+    EXPECT_EQ(driver->EndJob(VARIANT_TRUE), S_FALSE);
+    const QByteArray file = Read(batch + QLatin1Char('/') + name + QStringLiteral(".hof"));
+    EXPECT_TRUE(file.startsWith("<OrderID>50%1 off</OrderID>\r\n<SubmitOnHold>1</SubmitOnHold>\r\n<PrintJobs>0</PrintJobs>\r\n\r\n"))
+        << "no customer line without a customer";
+}
+
 TEST_F(Devices, TheMarkerFile)
 {
     ComPtr<Lambda> driver = Make<Lambda>();
@@ -188,6 +211,7 @@ TEST_F(Devices, TheMarkerFile)
     s.dpi = 300;
     s.lengthWidth = 2;
     s.saturation = QStringLiteral("5");
+    s.contrast = QStringLiteral("\"+2\"\r\n[JOB]");
     driver->SetSettings(s);
     driver->SeedRandom(3);
     driver->SetClock(QDateTime(QDate(2026, 12, 19), QTime(10, 5, 9)));
@@ -197,19 +221,44 @@ TEST_F(Devices, TheMarkerFile)
     driver->get_FileFormat(&ff);
     EXPECT_EQ(ff.type, 10);
     EXPECT_EQ(ff.dpi, 200) << "a resolution of 300 is 200";
+    const QString marker = batch + QStringLiteral("/autospool") + number;
+    EXPECT_FALSE(QFile::exists(marker + QStringLiteral(".mrk"))) << "no marker the printer could take half-written";
+    EXPECT_TRUE(QFile::exists(marker + QStringLiteral(".~mrk")));
     const QString page = NewPage(driver.Get(), QStringLiteral("8x10 \"best\""), 8, 10, 3);
     EXPECT_EQ(page, QStringLiteral("C:/spool//img\\") + number + QStringLiteral("_1.jpg"));
     EXPECT_EQ(driver->EndJob(VARIANT_TRUE), S_FALSE);
+    EXPECT_FALSE(QFile::exists(marker + QStringLiteral(".~mrk")));
     const QString expected = QStringLiteral("[HDR]\r\nGEN REV=V 1.0\r\nGEN DTM=\"2026.12.19 10:05:09\"\r\n"
                                             "DPT ORD=\"Orvanta - Sm'ith\"\r\nDPT RES=200\r\nDPT HDR=ON\r\nDPT PLO=ON\r\n"
                                             "\r\n[JOB]\r\nPRT PID=\"8x10 'best'\"\r\nIMG SRC=C:/spool/img/%1_1.jpg\r\n"
-                                            "PRT QTY=3\r\nDPT LGT=254\r\nDPT WDT=203\r\nDPT SAT=5\r\n")
+                                            "PRT QTY=3\r\nDPT LGT=254\r\nDPT WDT=203\r\nDPT SAT=5\r\n"
+                                            "DPT CON=\"+2\"  [JOB]\r\n")
                                  .arg(number);
     EXPECT_EQ(QString::fromLatin1(Read(batch + QStringLiteral("/autospool") + number + QStringLiteral(".mrk"))), expected);
     EXPECT_EQ(Lambda::PrinterPath(QStringLiteral("C:\\spool\\img\\0042_1.jpg"), false), QStringLiteral("C:/spool/img/0042_1.jpg"));
     EXPECT_EQ(Lambda::PrinterPath(QStringLiteral("\\\\server\\share\\img\\0042_1.jpg"), false),
               QStringLiteral("/server/share/img/0042_1.jpg"));
     EXPECT_EQ(Lambda::PrinterPath(QStringLiteral("\\\\server\\x.jpg"), true), QStringLiteral("\\\\server\\x.jpg"));
+}
+
+TEST_F(Devices, ATakenMarkerNumberDrawsTheNext)
+{
+    ComPtr<Lambda> driver = Make<Lambda>();
+    LambdaSettings s;
+    s.pathBatch = batch;
+    s.pathImages = images;
+    driver->SetSettings(s);
+    const QString taken = batch + QStringLiteral("/autospool") + Number(FirstDraw(9) % 10000) + QStringLiteral(".mrk");
+    QFile lab(taken);
+    ASSERT_TRUE(lab.open(QIODevice::WriteOnly));
+    lab.write("the printer's");
+    lab.close();
+    driver->SeedRandom(9);
+    ASSERT_EQ(StartJob(driver.Get(), QStringLiteral("A"), QStringLiteral("B")), S_OK);
+    EXPECT_NE(Local(driver->MarkerPath()), taken);
+    EXPECT_EQ(driver->EndJob(VARIANT_TRUE), S_FALSE);
+    EXPECT_TRUE(QFile::exists(Local(driver->MarkerPath())));
+    EXPECT_EQ(Read(taken), QByteArray("the printer's"));
 }
 
 TEST_F(Devices, TheThetaWritesItsCassetteAndBarcodeLines)
@@ -229,6 +278,8 @@ TEST_F(Devices, TheThetaWritesItsCassetteAndBarcodeLines)
     EXPECT_TRUE(file.contains("DPT HDR=OFF\r\nDPT PLO=ON\r\nDPT BAR=OFF\r\n"));
     EXPECT_TRUE(file.contains("PRT QTY=1\r\nDPT PAP=2\r\n"));
     EXPECT_FALSE(file.contains("DPT LGT"));
+    EXPECT_FALSE(file.contains("DPT SAT")) << "no saturation, no line";
+    EXPECT_FALSE(file.contains("DPT CON"));
     theta->Release();
 }
 

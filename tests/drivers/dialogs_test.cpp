@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -103,6 +104,8 @@ TEST(DriverDialogs, TheLayoutsListEditsTheTable)
     s.layouts = {{QStringLiteral("4x6"), false, 4, 6}, {QStringLiteral("10x15"), true, 102, 152}};
     driver->SetSettings(s);
     SetNewPaperSizeUnitsMm(false);
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     OnDialog([](QWidget* d) {
         QListWidget* list = Find<QListWidget>(d, 207);
         EXPECT_EQ(list->count(), 2);
@@ -119,7 +122,7 @@ TEST(DriverDialogs, TheLayoutsListEditsTheTable)
             EXPECT_FALSE(ok->isEnabled()) << "a new layout needs a name and sizes";
             Find<QLineEdit>(size, 211)->setText(QStringLiteral("8x10"));
             Find<QLineEdit>(size, 214)->setText(QStringLiteral("8"));
-            Find<QLineEdit>(size, 215)->setText(QStringLiteral("10"));
+            Find<QLineEdit>(size, 215)->setText(QStringLiteral("10,5")); // the user's decimal comma
             Find<QRadioButton>(size, 213)->setChecked(true);
             EXPECT_TRUE(ok->isEnabled());
             ok->click();
@@ -131,9 +134,11 @@ TEST(DriverDialogs, TheLayoutsListEditsTheTable)
         });
         Find<QPushButton>(d, 208)->click();
     });
-    ASSERT_EQ(driver->DoSettingsDialog(0), S_OK);
+    const HRESULT answered = driver->DoSettingsDialog(0);
+    QLocale::setDefault(before);
+    ASSERT_EQ(answered, S_OK);
     const PaperSizeTable expected{{QStringLiteral("10x15"), true, 102, 152}, {QStringLiteral("4x6"), false, 4, 6},
-                                  {QStringLiteral("8x10"), true, 8, 10}};
+                                  {QStringLiteral("8x10"), true, 8, 10.5f}};
     EXPECT_EQ(driver->GetSettings().layouts, expected);
     EXPECT_TRUE(NewPaperSizeUnitsMm()) << "the unit chosen becomes the one for new layouts";
     SetNewPaperSizeUnitsMm(false);

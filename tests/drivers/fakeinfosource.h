@@ -21,6 +21,11 @@ public:
     HRESULT get_Value(BSTR format, BSTR* value) override
     {
         QString text = BstrToQString(format);
+        // As the host: a format never required answers empty.
+        if (!required.contains(text)) {
+            *value = SysAllocQString(QString());
+            return S_FALSE;
+        }
         for (const auto& field : fields)
             text.replace(field.first, field.second);
         *value = SysAllocQString(text);

@@ -115,7 +115,8 @@ TEST_F(GenericDriver, TheTemplateMakesFoldersOnlyWhereTheUserWroteSlashes)
     driver->SetSettings(s);
     auto source = MakeCom<FakeInfoSource>();
     ASSERT_EQ(driver->Set(source.Get()), S_OK);
-    EXPECT_EQ(source->required, QStringList{QStringLiteral("@lastname#b-slash#")});
+    EXPECT_EQ(source->required, (QStringList{QStringLiteral("@lastname#b-slash#"), QStringLiteral("@lastname")}))
+        << "the template, and its part before the slash";
     struct Case {
         const char* name;
         const char* value;
@@ -124,7 +125,7 @@ TEST_F(GenericDriver, TheTemplateMakesFoldersOnlyWhereTheUserWroteSlashes)
     const Case cases[] = {
         {"a plain value", "Smith", "/base\\Smith/p0.jpg"},
         {"a slash in the value", "AC/DC", "/base\\AC_DC/p1.jpg"},
-        {"a marker in the value", "x#f-slash#y", "/base\\x_y_p2.jpg"},
+        {"a marker in the value", "x#f-slash#y", "/base\\x_y/p2.jpg"},
     };
     for (const Case& c : cases) {
         Start();
@@ -139,6 +140,7 @@ TEST_F(GenericDriver, TheTemplateMakesFoldersOnlyWhereTheUserWroteSlashes)
     GenericSettings root = s;
     root.format = QStringLiteral("/@lastname");
     driver->SetSettings(root);
+    ASSERT_EQ(driver->Set(source.Get()), S_OK);
     source->fields[QStringLiteral("@lastname")] = QStringLiteral("x");
     EXPECT_EQ(Page(QStringLiteral("q"), 1, 1, 1), QStringLiteral("/base\\xq.jpg")) << "no root of the template's own";
 }

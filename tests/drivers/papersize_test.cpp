@@ -1,6 +1,11 @@
 // The paper size table: its stored form and the matching of a page against it.
 #include "drivers/skeleton/papersize.h"
 
+#include "tests/support/testenv.h"
+
+#include <QFile>
+#include <QProcess>
+#include <clocale>
 #include <gtest/gtest.h>
 
 namespace {
@@ -11,6 +16,9 @@ TEST(PaperSizes, StoredFormRoundTripsAndSkipsBrokenEntries)
     const QString text = PaperSizesToText(table);
     EXPECT_EQ(text, QStringLiteral("a\\cb\\sc\\\\d, 0 4 6;B, 1 102 152"));
     EXPECT_EQ(PaperSizesFromText(text), table);
+    const PaperSizeTable percent{{QStringLiteral("%1 at 50%2"), true, 89, 127}};
+    EXPECT_EQ(PaperSizesToText(percent), QStringLiteral("%1 at 50%2, 1 89 127")) << "a code is stored as it is";
+    EXPECT_EQ(PaperSizesFromText(PaperSizesToText(percent)), percent);
     const PaperSizeTable read = PaperSizesFromText(QStringLiteral("A, 0 4 6;B, 1 102 152;C, 0 5;D, 0 0 4;E, 0 4 1e9"));
     ASSERT_EQ(read.size(), 2u) << "two numbers, a zero and a huge size are skipped";
     EXPECT_EQ(read[0].code, QStringLiteral("A"));
@@ -43,6 +51,35 @@ TEST(PaperSizes, MatchingExactRotatedWithinAMillimetreAndSmallestFit)
     }
     EXPECT_EQ(PaperSizeLine(table[0]), QStringLiteral("4x6: 4\" x 6\""));
     EXPECT_EQ(PaperSizeLine(table[1]), QStringLiteral("10x15: 102mm x 152mm"));
+}
+
+TEST(PaperSizes, TheStoredFormIsTheSameUnderADecimalCommaLocale)
+{
+    const char* old = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = old ? old : "C";
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
+        // Minimal systems ship the locale sources only: compile the one locale privately.
+        const QString folder = testenv::NewFolder(QStringLiteral("locales"));
+        QProcess localedef;
+        localedef.start(QStringLiteral("localedef"),
+                        {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                         folder + QStringLiteral("/de_DE.UTF-8")});
+        if (!localedef.waitForStarted(10000))
+            GTEST_SKIP() << "no German locale and no localedef";
+        ASSERT_TRUE(localedef.waitForFinished(120000));
+        qputenv("LOCPATH", QFile::encodeName(folder));
+        ASSERT_TRUE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) << localedef.readAllStandardError().toStdString();
+    }
+    ASSERT_EQ(*std::localeconv()->decimal_point, ',');
+    const PaperSizeTable table{{QStringLiteral("A"), false, 4.5f, 6.25f}};
+    const QString text = PaperSizesToText(table);
+    const PaperSizeTable read = PaperSizesFromText(text);
+    const QString line = PaperSizeLine(table[0]);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    qunsetenv("LOCPATH");
+    EXPECT_EQ(text, QStringLiteral("A, 0 4.5 6.25"));
+    EXPECT_EQ(read, table);
+    EXPECT_EQ(line, QStringLiteral("A: 4.5\" x 6.25\""));
 }
 
 } // namespace

@@ -64,6 +64,8 @@ TEST(DriverRegistration, RegsvrWritesTheClassesIntoTheCategory)
     EXPECT_FALSE(Listed(CLSID_RastrelGeneric));
     EXPECT_FALSE(RegistryKey(HKEY_CLASSES_ROOT, key).isValid()) << "the class key goes whole";
     EXPECT_FALSE(RegistryKey(HKEY_CLASSES_ROOT, QStringLiteral("Quorbis.Rastrel.Generic")).isValid());
+    EXPECT_FALSE(RegistryKey(HKEY_CLASSES_ROOT, QStringLiteral("TypeLib\\") + GuidToString(LIBID_RastrelGeneric).toUpper()).isValid())
+        << "the type library goes with its last version";
     EXPECT_TRUE(RegistryKey(HKEY_CLASSES_ROOT, QStringLiteral("CLSID")).isValid());
     EXPECT_TRUE(Listed(CLSID_RastrelLambda)) << "the other driver stays listed";
     EXPECT_EQ(CategoryDescription(CATID_RastrelPlugins), QStringLiteral("Quorbis Bitmap Printers")) << "the category stays";

@@ -147,7 +147,12 @@ TEST(DriverSettings, TheLambdaKeysFollowTheClass)
     EXPECT_EQ(bag->order, (QStringList{"DPI", "Path Batch", "Path Images", "Header", "Length Width", "UNC Paths",
                                        "Length Offset", "Saturation", "Contrast", "Image Quality", "ICMProfile",
                                        "Sharpen On", "Sharpen Kernel", "Sharpen Strength"}));
+    bag->values[QStringLiteral("Media")] = Variant(LONG(2));
+    ASSERT_EQ(lambda->Load(bag.Get(), nullptr), S_OK);
+    EXPECT_EQ(lambda->GetSettings().media, 0) << "the Lambda reads no cassette";
     auto* theta = new Lambda(true);
+    ASSERT_EQ(theta->Load(bag.Get(), nullptr), S_OK);
+    EXPECT_EQ(theta->GetSettings().media, 2);
     auto thetaBag = MakeCom<MemoryBag>();
     ASSERT_EQ(theta->Save(thetaBag.Get(), TRUE, TRUE), S_OK);
     EXPECT_TRUE(thetaBag->order.contains(QStringLiteral("Media")));

@@ -41,18 +41,21 @@ struct Script {
     bool recordInfo = false;
     bool second = false;
     bool dims = false;
+    bool paper = false;
+    _PAPER_ORIENTATION paperAnswer{0, psDontCare, 0, 0};
     _PAPER_ORIENTATION_DIMS dimsAnswer{0, psDontCare, 0, 0, pdDontCare, 0};
 };
 Script g_script;
 
 // A driver that writes down every call of the host.
 class RecordingDriver final : public ComObject<IRastrel2, IRastrelSettings, IPersistPropertyBag, IRastrelPaperPage,
-                                               IRastrelPaperPageDims, IRastrelSetInfoSource> {
+                                               IRastrelPaperPageDims, IRastrelSetInfoSource, IRastrelPaper> {
 public:
     HRESULT QueryInterface(REFIID iid, void** object) override
     {
         if ((iid == IID_IRastrelPaperPage && !g_script.paperPage) || (iid == IID_IRastrelSetInfoSource && !g_script.setInfo) ||
-            (iid == IID_IRastrel2 && !g_script.second) || (iid == IID_IRastrelPaperPageDims && !g_script.dims)) {
+            (iid == IID_IRastrel2 && !g_script.second) || (iid == IID_IRastrelPaperPageDims && !g_script.dims) ||
+            (iid == IID_IRastrelPaper && !g_script.paper)) {
             *object = nullptr;
             return E_NOINTERFACE;
         }
@@ -66,6 +69,12 @@ public:
     HRESULT StartOrder(BSTR d, int pages, BSTR backprint, int copies) override
     {
         g_script.calls << QStringLiteral("StartOrder2 %1 %2 [%3] %4").arg(BstrToQString(d)).arg(pages).arg(BstrToQString(backprint)).arg(copies);
+        return S_OK;
+    }
+    HRESULT get_Orientation(_PAPER_ORIENTATION* po) override
+    {
+        g_script.calls << "Orientation";
+        *po = g_script.paperAnswer;
         return S_OK;
     }
     HRESULT get_PageOrientationDims(float w, float h, _PAPER_ORIENTATION_DIMS* pod) override
@@ -234,6 +243,44 @@ TEST_F(PluginTarget, AFailedEndIsShownAndFollowedByAFailedEnd)
     EXPECT_TRUE(target.IsErrorShown()) << "the closing report stays silent";
 }
 
+TEST_F(PluginTarget, AFailedJobEndsTwiceWithFalse)
+{
+    CPrintToRastrel target{DocumentPtr()};
+    ASSERT_TRUE(target.Start(nullptr, 1));
+    TestPage page(0.2, 0.2, qRgb(1, 1, 1), QStringLiteral("p"));
+    ASSERT_TRUE(target.Print(page, 1, -1));
+    g_script.calls.clear();
+    target.Finish(false);
+    EXPECT_EQ(g_script.calls, (QStringList{"EndJob 0", "EndJob 0"}));
+}
+
+TEST_F(PluginTarget, WithoutTheInfoSourceInterfaceTheDriverNeverSeesIt)
+{
+    g_script.setInfo = false;
+    CPrintToRastrel target{DocumentPtr()};
+    ASSERT_TRUE(target.Start(nullptr, 1));
+    TestPage page(0.2, 0.2, qRgb(1, 1, 1), QStringLiteral("p"));
+    ASSERT_TRUE(target.Print(page, 1, -1));
+    ASSERT_TRUE(target.Finish(true));
+    EXPECT_FALSE(g_script.calls.contains(QStringLiteral("Set")));
+    EXPECT_EQ(target.InfoSource(), nullptr) << "no per-page values are kept";
+}
+
+TEST_F(PluginTarget, APluginThatCannotBeCreatedIsReportedOnce)
+{
+    const CLSID missing = MakeGuid("{5A0C3E1B-7D24-4B8E-9F61-2C3D4E5F6072}");
+    ASSERT_EQ(RegisterClassInCategory(missing, CATID_RastrelPlugins), S_OK);
+    GetPrintSettings().SetPluginInfo(RastrelPluginInfo(missing));
+    CPrintToRastrel target{DocumentPtr()};
+    EXPECT_FALSE(target.Start(nullptr, 1));
+    UnregisterClassFromCategory(missing, CATID_RastrelPlugins);
+    EXPECT_TRUE(target.HasError());
+    EXPECT_FALSE(target.IsErrorShown()) << "the closing report shows it";
+    EXPECT_TRUE(FAILED(target.GetErrorCode()));
+    EXPECT_TRUE(target.GetErrorText().contains(QStringLiteral("cannot be started"))) << target.GetErrorText().toStdString();
+    EXPECT_TRUE(g_script.calls.isEmpty());
+}
+
 TEST_F(PluginTarget, CopiesBecomeFiles)
 {
     struct Case {
@@ -328,6 +375,41 @@ TEST_F(PluginTarget, ThePaperAnswerTurnsThePage)
         EXPECT_TRUE(g_script.calls[1].startsWith(QStringLiteral("PageOrientation"))) << c.name;
         target.Finish(true);
     }
+}
+
+TEST_F(PluginTarget, AFileTurnedAnotherWayIsNotReused)
+{
+    g_script.paperPage = true;
+    g_script.answer = {0.5f, psUpDown, 0, 0};
+    CPrintToRastrel target{DocumentPtr()};
+    ASSERT_TRUE(target.Start(nullptr, 1));
+    TestPage tall(0.2, 0.3, qRgb(1, 1, 1), QStringLiteral("p"));
+    ASSERT_TRUE(target.Print(tall, 1, -1));
+    ASSERT_TRUE(target.Print(tall, 1, -1));
+    EXPECT_EQ(target.RenderCount(), 1) << "the same answer: a copy";
+    g_script.answer = {0.5f, psUpDown, 1, 0};
+    ASSERT_TRUE(target.Print(tall, 1, -1));
+    EXPECT_EQ(target.RenderCount(), 2) << "turned the other way: rendered again";
+    ASSERT_TRUE(target.Finish(true));
+    EXPECT_EQ(RunTool(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%w %h"), folder + "/page3.jpg"}),
+              QStringLiteral("6 4"));
+}
+
+TEST_F(PluginTarget, ThePapersOneAnswerStandsForEveryPage)
+{
+    g_script.paper = true;
+    g_script.paperAnswer = {0.5f, psUpDown, 0, 0};
+    CPrintToRastrel target{DocumentPtr()};
+    ASSERT_TRUE(target.Start(nullptr, 1));
+    EXPECT_EQ(g_script.calls.mid(0, 3), (QStringList{"FileFormat", "Orientation", "Set"})) << "asked once, before the job";
+    EXPECT_EQ(target.GetCutterWidth(), 0.5f);
+    TestPage tall(0.2, 0.3, qRgb(1, 1, 1), QStringLiteral("p"));
+    ASSERT_TRUE(target.Print(tall, 1, -1));
+    ASSERT_TRUE(target.Finish(true));
+    EXPECT_EQ(g_script.calls.count(QStringLiteral("Orientation")), 1);
+    EXPECT_TRUE(g_script.calls.contains(QStringLiteral("NewPage p 0.3x0.2 1"))) << "a tall page on wider paper is turned";
+    EXPECT_EQ(RunTool(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%w %h"), folder + "/page1.jpg"}),
+              QStringLiteral("6 4"));
 }
 
 TEST_F(PluginTarget, CutPiecesAreAnOrderOfPagesAndGrowByTheCutterStrip)
@@ -533,6 +615,54 @@ TEST_F(PluginTarget, TheRealDriversAreFoundAndPrintedThrough)
     }
     EXPECT_EQ(OutputFiles(), QStringList{QStringLiteral("Smith Anna.jpg")}) << "a failed job deletes what it named";
     Regsvr({QStringLiteral("-u"), QStringLiteral(SERVERS_DIR "/generic.so"), QStringLiteral(SERVERS_DIR "/bristan.so")});
+}
+
+TEST_F(PluginTarget, EachDeviceDriverWritesItsFilesBesideThePageBitmaps)
+{
+    struct Case {
+        const char* name;
+        const char* library;
+        CLSID clsid;
+        const char* deviceFile; // a wildcard in the order folder
+        const char* content;
+        const char* pageFile;   // a wildcard in the images folder
+    };
+    const Case cases[] = {
+        {"Kodak script", "bristan", CLSID_RastrelBristan, "*.TXT", "CreateOrderItemAndJob(", "*_Smith Anna_1.jpg"},
+        {"XML order file", "olvane", CLSID_RastrelOlvane, "*.hof", "<ImagePath>", "*_Print 0.jpg"},
+        {"Lambda marker file", "lambda", CLSID_RastrelLambda, "autospool*.mrk", "[JOB]", "*_1.jpg"},
+        {"Theta marker file", "lambda", CLSID_RastrelTheta, "autospool*.mrk", "DPT PAP=A", "*_1.jpg"},
+    };
+    for (const Case& c : cases) {
+        const QString library = QStringLiteral(SERVERS_DIR "/%1.so").arg(QLatin1String(c.library));
+        ASSERT_EQ(Regsvr({library}), 0) << c.name;
+        const QString orders = folder + QStringLiteral("/") + QLatin1String(c.library) + QStringLiteral("-orders");
+        const QString images = folder + QStringLiteral("/") + QLatin1String(c.library) + QStringLiteral("-images");
+        QDir(orders).removeRecursively();
+        QDir(images).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(orders));
+        const QString key = ProfileRootKey() + QStringLiteral("\\Print\\Rastrel\\") + GuidToString(c.clsid);
+        RegistryKey bag(HKEY_CURRENT_USER, key, RegistryKey::Mode::Create);
+        bag.writeString(QStringLiteral("Path Batch"), orders);
+        bag.writeString(QStringLiteral("Path Images"), images);
+        bag.writeString(QStringLiteral("Default Layout"), QStringLiteral("smart"));
+        GetPrintSettings().SetPluginInfo(RastrelPluginInfo(c.clsid));
+        {
+            std::unique_ptr<CPrintTo> target = CreatePrintTarget(DocumentPtr());
+            ASSERT_TRUE(target->Start(nullptr, 1)) << c.name << " " << target->GetErrorText().toStdString();
+            TestPage page(0.5, 0.5, qRgb(0, 0, 200), QStringLiteral("Smith Anna"));
+            ASSERT_TRUE(target->Print(page, 1, -1)) << c.name;
+            ASSERT_TRUE(target->Finish(true)) << c.name;
+        }
+        const QStringList device = QDir(orders).entryList({QString::fromLatin1(c.deviceFile)}, QDir::Files);
+        ASSERT_EQ(device.size(), 1) << c.name << ": " << QDir(orders).entryList(QDir::Files).join(',').toStdString();
+        QFile file(orders + QLatin1Char('/') + device.first());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().contains(c.content)) << c.name;
+        const QStringList pages = QDir(images).entryList({QString::fromLatin1(c.pageFile)}, QDir::Files);
+        EXPECT_EQ(pages.size(), 1) << c.name << ": " << QDir(images).entryList(QDir::Files).join(',').toStdString();
+        Regsvr({QStringLiteral("-u"), library});
+    }
 }
 
 } // namespace
