@@ -2,6 +2,7 @@
 #pragma once
 
 #include "document/designlibrary.h"
+#include "document/itemframes.h"
 #include "document/documentimpl.h"
 #include "document/searchfolders.h"
 #include "platform/ui/userinterface.h"
@@ -74,6 +75,8 @@ public:
     struct OrderCaches;
     class KnockoutProviderImpl;
     class MyIdentifyIterator;
+    struct CompositeCache;
+    struct GroupCache;
 
     // On the connection of the calling thread (the GUI thread's shared connection).
     explicit CTheDocumentSQL(CTheDocument* document);
@@ -353,6 +356,24 @@ public:
     // Every item of the order, each with the order's key.
     COrderItemList GetOrderItems(const QString& orderKey) const;
 
+    // Composite pages beside the interface's operations.
+    // The cached record of the page, read on first use; an id without a row gives an empty record,
+    // cached too. Valid until the next change of the cache.
+    CCompositeRecord& LoadComposite(const CObjectID& composite) const;
+    // The pages of the subject in subtype, then id order; subType null: every subtype, empty:
+    // the pages without one.
+    CObjectIDList QuerySubjectComposites(const CObjectID& subject, const QString* subType) const;
+    // The Static and Rotated item frames of a page's version, read on first use.
+    std::pair<CItemFrames, CItemFrames>& LoadCompositeVersionTweaks(const CObjectID& composite, const QString& version) const;
+
+    // Group pages beside the interface's operations.
+    // The cached record of the page, read on first use; an id without a row gives an empty record,
+    // cached too. Valid until the next change of the cache.
+    CGroupRecord& LoadGroup(const CObjectID& group) const;
+    // The pages of the subject through its name rows, home folder and the folders above it, and
+    // its other folders; subType null: every subtype, empty: the pages without one.
+    CObjectIDList QuerySubjectGroups(const CObjectID& subject, const QString* subType) const;
+
     // Identify queries: the candidates of subject, family and folder identify data.
     IdentifyIteratorPtr CreateSubjectIdentifyQuery(const IdentifyObject& data);
     IdentifyIteratorPtr CreateFamilyIdentifyQuery(const IdentifyObject& data);
@@ -505,4 +526,6 @@ private:
     JobDesignLibrary m_designLibrary;
     std::unique_ptr<OfferCache> m_offerCache;
     std::unique_ptr<OrderCaches> m_orderCaches;
+    std::unique_ptr<CompositeCache> m_compositeCache;
+    std::unique_ptr<GroupCache> m_groupCache;
 };

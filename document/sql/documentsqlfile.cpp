@@ -1,6 +1,8 @@
 // The database back end's job lifecycle: creating, opening, reopening, refreshing, closing and
 // deleting a database job, its keys, GID and path, and the job reset.
 #include "document/sql/documentsql.h"
+#include "document/sql/compositecache_p.h"
+#include "document/sql/groupcache_p.h"
 
 #include "core/base64.h"
 #include "core/filenameparts.h"
@@ -554,6 +556,8 @@ void CTheDocumentSQL::ResetCaches()
     m_subjectCache->Clear();
     m_offerCache->Clear();
     m_orderCaches->Clear();
+    m_compositeCache->Clear();
+    m_groupCache->Clear();
     // Another job may be another database's: its global setup is read again.
     InvalidateDefaultDetailsSetup();
     m_images->Clear();

@@ -321,13 +321,20 @@ QByteArray DecodeStoredText(const QByteArray& stored)
     const QByteArray packed = QByteArray::fromBase64(normal);
     if (packed.isEmpty())
         return stored;
-    uLongf room = uLongf(packed.size()) * 16;
-    QByteArray text(int(room), Qt::Uninitialized);
-    if (uncompress(reinterpret_cast<Bytef*>(text.data()), &room, reinterpret_cast<const Bytef*>(packed.constData()),
-                   uLong(packed.size())) != Z_OK)
-        return QByteArray();
-    text.resize(int(room));
-    return text;
+    // The room grows until the whole text fits: a text may compress far better than 16:1.
+    for (uLongf capacity = uLongf(packed.size()) * 16; capacity <= uLongf(0x40000000); capacity *= 4) {
+        uLongf room = capacity;
+        QByteArray text(int(room), Qt::Uninitialized);
+        const int result = uncompress(reinterpret_cast<Bytef*>(text.data()), &room,
+                                      reinterpret_cast<const Bytef*>(packed.constData()), uLong(packed.size()));
+        if (result == Z_OK) {
+            text.resize(int(room));
+            return text;
+        }
+        if (result != Z_BUF_ERROR)
+            return QByteArray();
+    }
+    return QByteArray();
 }
 
 QString MakePngSiblingPath(const QString& path)
