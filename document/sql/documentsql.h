@@ -1,6 +1,7 @@
 // The database back end: a job kept in the job database, held as one object per topic.
 #pragma once
 
+#include "document/aspectratios.h"
 #include "document/designlibrary.h"
 #include "document/itemframes.h"
 #include "document/documentimpl.h"
@@ -374,6 +375,12 @@ public:
     // its other folders; subType null: every subtype, empty: the pages without one.
     CObjectIDList QuerySubjectGroups(const CObjectID& subject, const QString* subType) const;
 
+    // Aspect-ratio settings of an image type: the job's scope and every wider one, read once.
+    const AspectRatios& GetAspectRatioSettings(int imageType) const;
+    // Writes the job's own entries, trim and head guide (none for the group type) in one
+    // transaction; entries of wider scopes are left to them.
+    void SaveAspectRatioSettings(int imageType, const AspectRatios& settings);
+
     // Identify queries: the candidates of subject, family and folder identify data.
     IdentifyIteratorPtr CreateSubjectIdentifyQuery(const IdentifyObject& data);
     IdentifyIteratorPtr CreateFamilyIdentifyQuery(const IdentifyObject& data);
@@ -515,6 +522,7 @@ private:
     std::map<CObjectID, PendingImageEdit> m_pendingEdits;
 
     mutable std::map<int, ColorProfileRecord> m_colorProfiles;
+    mutable std::map<int, AspectRatios> m_aspectRatios;
     std::unique_ptr<QTimer> m_changePoll;
     sql::Value m_lastPoll;
 

@@ -544,6 +544,7 @@ void CTheDocumentSQL::ResetCaches()
     m_auxiliaryPath.clear();
     m_imageSizes.clear();
     m_colorProfiles.clear();
+    m_aspectRatios.clear();
     for (auto& entry : m_codes)
         entry.second = CodeEntry();
     m_selectedPackQueue.clear();
