@@ -9,6 +9,7 @@
 #include "platform/ui/userinterface.h"
 #include "document/documenttypes.h"
 #include "model/cropscale.h"
+#include "model/graphicscache.h"
 #include "model/imagesrecord.h"
 #include "model/objectid.h"
 #include "sql/value.h"
@@ -30,6 +31,7 @@ class StatementCache;
 } // namespace sql
 
 class CDetailsSplit;
+class SortedIdList;
 class QTimer;
 class CImageRecord;
 class CImageRowsTopic;
@@ -78,6 +80,7 @@ public:
     class MyIdentifyIterator;
     struct CompositeCache;
     struct GroupCache;
+    struct GraphicCache;
 
     // On the connection of the calling thread (the GUI thread's shared connection).
     explicit CTheDocumentSQL(CTheDocument* document);
@@ -375,6 +378,19 @@ public:
     // its other folders; subType null: every subtype, empty: the pages without one.
     CObjectIDList QuerySubjectGroups(const CObjectID& subject, const QString* subType) const;
 
+    // Graphics beside the interface's operations.
+    // The keys of the job's graphics, read while not loaded.
+    SortedIdList& GetGraphicKeyList() const;
+    // GraphicKey -> GraphicID, read while not loaded.
+    const std::map<QString, QString>& GetGraphicIdMap() const;
+    // The preview graphic and source of the key's row, read once (an entry without a graphic when
+    // there is no row).
+    const GraphicsCache::ENTRY& LoadGraphicRecord(const QString& key) const;
+    // The full graphic from the auxiliary store, and from the graphic's source file; none when
+    // there is none.
+    Graphic LoadAuxiliaryGraphic(const QString& key) const;
+    Graphic LoadSourceGraphic(const QString& key) const;
+
     // Aspect-ratio settings of an image type: the job's scope and every wider one, read once.
     const AspectRatios& GetAspectRatioSettings(int imageType) const;
     // Writes the job's own entries, trim and head guide (none for the group type) in one
@@ -536,4 +552,5 @@ private:
     std::unique_ptr<OrderCaches> m_orderCaches;
     std::unique_ptr<CompositeCache> m_compositeCache;
     std::unique_ptr<GroupCache> m_groupCache;
+    std::unique_ptr<GraphicCache> m_graphicCache;
 };

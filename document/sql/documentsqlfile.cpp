@@ -3,6 +3,7 @@
 #include "document/sql/documentsql.h"
 #include "document/sql/compositecache_p.h"
 #include "document/sql/groupcache_p.h"
+#include "document/sql/graphiccache_p.h"
 
 #include "core/base64.h"
 #include "core/filenameparts.h"
@@ -559,6 +560,7 @@ void CTheDocumentSQL::ResetCaches()
     m_orderCaches->Clear();
     m_compositeCache->Clear();
     m_groupCache->Clear();
+    m_graphicCache->Clear();
     // Another job may be another database's: its global setup is read again.
     InvalidateDefaultDetailsSetup();
     m_images->Clear();

@@ -7,8 +7,22 @@
 #include "document/documentevents.h"
 #include "document/qwf/jobfileevents.h"
 #include "document/sql/documentsql.h"
+#include "document/imagebitmaps.h"
+#include "document/sql/auxiliary.h"
+#include "document/sql/graphiccache_p.h"
 #include "document/thedocument.h"
+#include "platform/com/bstr.h"
+#include "platform/system/paths.h"
 #include "sql/server.h"
+#include "zorimage/engine.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -17,6 +31,7 @@ namespace {
 
 class DatabaseMedia : public sqltest::SchemaTest {
 protected:
+    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
     void SetUp() override
     {
         SchemaTest::SetUp();
@@ -38,6 +53,20 @@ protected:
     qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
     QString Text(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToQString(); }
     void Reread() { m_back->RefreshDocument(); }
+    // Rows in the job's auxiliary store.
+    qint64 StoreCount(const QByteArray& sql)
+    {
+        auto store = m_back->CreateAuxiliary(false, false);
+        return store ? store->Prepare(sql)->Execute()->GetSingleValue().ToInt64() : -1;
+    }
+    static ComPtr<zorImage::IBitmap> Picture(int width, int height, QRgb colour)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(colour);
+        image.setPixel(0, 0, qRgb(1, 2, 3));
+        return BitmapFromQImage(image);
+    }
+    static QSize SizeOf(zorImage::IBitmap* bitmap) { return bitmap ? BitmapToQImage(bitmap).size() : QSize(-1, -1); }
 
     DocumentPtr m_document;
     CTheDocumentSQL* m_back = nullptr;
@@ -127,6 +156,101 @@ TEST_F(DatabaseMedia, AspectRatiosShowWiderScopesFirstAndSaveOnlyTheJobsOwn)
     m_back->GetAspectRatios(ImageTypeIndividual, kept);
     EXPECT_EQ(kept.trim.X, 8);
     EXPECT_EQ(Count("SELECT MAX(Sequence) FROM AspectRatios WHERE JobID=" + m_job), 3);
+}
+
+GraphicDigest FileDigest(const QString& path)
+{
+    QCryptographicHash md5(QCryptographicHash::Md5);
+    md5.addData("graphic/file/", 14);
+    for (QChar c : path) {
+        const char bytes[2] = {char(c.unicode() & 0xFF), char(c.unicode() >> 8)};
+        md5.addData(bytes, 2);
+    }
+    GraphicDigest digest{};
+    std::memcpy(digest.data(), md5.result().constData(), digest.size());
+    return digest;
+}
+
+TEST_F(DatabaseMedia, AGraphicIsKeptOncePerContentWithItsFullCopyInTheStoreOrItsFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString art = dir.filePath(QStringLiteral("art"));
+    ASSERT_TRUE(QDir().mkpath(art));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("elsewhere"))));
+    m_db->Query("INSERT INTO Paths (Type,Path,Used,Sequence) VALUES (2,'" + art.toUtf8() + "',1,1)");
+    m_back->LoadJobFolders(false);
+    ASSERT_TRUE(m_back->UsesAuxiliary());
+
+    // Big enough for the preview to be reduced.
+    const ComPtr<zorImage::IBitmap> big = Picture(600, 400, qRgb(200, 20, 20));
+    const Graphic masked(big.Get(), 0x00FF00, GraphicDigest{});
+    const CObjectID key = m_back->AddGraphic(masked, QString());
+    EXPECT_EQ(key.Text().size(), 22);
+    const ComPtr<zorImage::IBitmap> same = Picture(600, 400, qRgb(200, 20, 20));
+    EXPECT_EQ(m_back->AddGraphic(Graphic(same.Get(), 0x00FF00, GraphicDigest{}), QString()), key);
+    EXPECT_NE(m_back->AddGraphic(Graphic(same.Get(), GraphicDigest{}), QString()), key) << "the mask colour counts";
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Graphics WHERE JobID=" + m_job), 2);
+    EXPECT_EQ(Count("SELECT MaskColor FROM Graphics WHERE GraphicKey='" + key.Text().toUtf8() + "'"), 0x00FF00);
+    EXPECT_EQ(StoreCount("SELECT COUNT(*) FROM Graphics"), 2);
+
+    // Drawings: equal saved bytes, one key, never a picture's.
+    const QString svg = dir.filePath(QStringLiteral("shape.svg"));
+    {
+        QFile out(svg);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><rect width='5' height='5'/></svg>");
+    }
+    auto drawingOf = [&] {
+        ComPtr<zorImage::IGraphicObject> object = CreateGraphicObject();
+        BStr path(svg);
+        EXPECT_EQ(object->LoadFile(path.Get(), 0), S_OK);
+        return Graphic(object.Get(), GraphicDigest{});
+    };
+    const CObjectID drawn = m_back->AddGraphic(drawingOf(), QString());
+    EXPECT_EQ(m_back->AddGraphic(drawingOf(), QString()), drawn);
+    EXPECT_NE(drawn, key);
+
+    Reread();
+    EXPECT_EQ(m_back->GetGraphics().size(), 3);
+    const Graphic preview = m_back->GetGraphic(key, 0);
+    ASSERT_EQ(preview.GetKind(), Graphic::Raster);
+    EXPECT_LE(SizeOf(preview.GetBitmap()).width() * SizeOf(preview.GetBitmap()).height() * 3, 524288);
+    EXPECT_EQ(preview.GetMaskColour(), 0x00FF00);
+    const Graphic full = m_back->GetGraphic(key, 1);
+    ASSERT_EQ(full.GetKind(), Graphic::Raster);
+    EXPECT_EQ(SizeOf(full.GetBitmap()), QSize(600, 400));
+    EXPECT_EQ(m_back->GetGraphic(drawn, 1).GetKind(), Graphic::Vector);
+    EXPECT_EQ(m_back->GetGraphicName(key), QString());
+
+    // A graphic with a file: only its preview is kept, the full one comes from the file found.
+    const QString file = QDir(art).filePath(QStringLiteral("logo.png"));
+    ASSERT_TRUE(BitmapToQImage(Picture(64, 48, qRgb(5, 80, 160)).Get()).save(file));
+    const CObjectID logo = m_back->AddGraphic(Graphic(Picture(64, 48, qRgb(5, 80, 160)).Get(), GraphicDigest{}),
+                                              QStringLiteral("C:\\old\\logo.png"));
+    EXPECT_EQ(StoreCount("SELECT COUNT(*) FROM Graphics"), 3);
+    EXPECT_EQ(m_back->GetGraphicName(logo), QStringLiteral("C:\\old\\logo.png"));
+    EXPECT_EQ(m_back->GetGraphicFullPath(logo), ToLocalPath(file));
+    const Graphic fromFile = m_back->GetGraphic(logo, 1);
+    ASSERT_EQ(fromFile.GetKind(), Graphic::Raster);
+    EXPECT_EQ(fromFile.GetDigest(), FileDigest(ToLocalPath(file)));
+
+    // An absolute path counts only inside the graphic folders.
+    const QString outside = dir.filePath(QStringLiteral("elsewhere/logo.png"));
+    ASSERT_TRUE(QFile::copy(file, outside));
+    EXPECT_EQ(m_back->GetGraphicFilePath(outside), ToLocalPath(file));
+    EXPECT_EQ(m_back->GetGraphicFilePath(file), ToLocalPath(file));
+    const QString stray = dir.filePath(QStringLiteral("elsewhere/stray.png"));
+    ASSERT_TRUE(QFile::copy(file, stray));
+    EXPECT_TRUE(m_back->GetGraphicFilePath(stray).isEmpty());
+    EXPECT_TRUE(m_back->GetGraphicFilePath(QStringLiteral("../elsewhere/stray.png")).isEmpty());
+    // A key that is no graphic of the job is taken as a file name.
+    EXPECT_EQ(m_back->GetGraphic(CObjectID(QStringLiteral("logo.png")), 0).GetKind(), Graphic::Raster);
+
+    m_back->DeleteGraphic(key);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Graphics WHERE JobID=" + m_job), 3);
+    EXPECT_EQ(StoreCount("SELECT COUNT(*) FROM Graphics"), 2);
+    EXPECT_FALSE(m_back->GetGraphics().contains(key));
 }
 
 } // namespace
