@@ -4,6 +4,7 @@
 #include "document/sql/compositecache_p.h"
 #include "document/sql/groupcache_p.h"
 #include "document/sql/graphiccache_p.h"
+#include "document/sql/backgroundcache_p.h"
 
 #include "core/infosource.h"
 #include "core/myexception.h"
@@ -122,6 +123,7 @@ void CTheDocumentSQL::Construct()
     m_compositeCache = std::make_unique<CompositeCache>();
     m_groupCache = std::make_unique<GroupCache>();
     m_graphicCache = std::make_unique<GraphicCache>();
+    m_backgroundCache = std::make_unique<BackgroundCache>();
     const JobFileOptions& options = GetJobFileOptions();
     // The topic order: loading and clearing walk them in this order, so a topic may use those
     // before it (every topic reads the rows of the job the job topic holds).

@@ -32,6 +32,7 @@ class StatementCache;
 
 class CDetailsSplit;
 class SortedIdList;
+struct CBackgroundRecord;
 class QTimer;
 class CImageRecord;
 class CImageRowsTopic;
@@ -81,6 +82,7 @@ public:
     struct CompositeCache;
     struct GroupCache;
     struct GraphicCache;
+    struct BackgroundCache;
 
     // On the connection of the calling thread (the GUI thread's shared connection).
     explicit CTheDocumentSQL(CTheDocument* document);
@@ -391,6 +393,18 @@ public:
     Graphic LoadAuxiliaryGraphic(const QString& key) const;
     Graphic LoadSourceGraphic(const QString& key) const;
 
+    // Backgrounds beside the interface's operations.
+    // Background key -> id, read once; imports add to it.
+    std::map<QString, QString> GetBackgroundKeyMap() const;
+    // The row's code and key, with its reduced picture unless withoutPicture; only a read with the
+    // picture is kept (an id without a row gives an empty record).
+    CBackgroundRecord GetBackgroundRecord(const CObjectID& background, bool withoutPicture) const;
+    // The full picture from the auxiliary store; none without a store or a row.
+    ComPtr<zorImage::IBitmap> LoadBackgroundFromAuxiliary(const CObjectID& background);
+    // The picture from its file: CMyException E_CANNOT_FIND_IMAGE_FILE when there is no row or no
+    // file, E_CANNOT_OPEN_IMAGE_FILE when the file found does not load.
+    ComPtr<zorImage::IBitmap> LoadBackgroundFromFile(const CObjectID& background);
+
     // Aspect-ratio settings of an image type: the job's scope and every wider one, read once.
     const AspectRatios& GetAspectRatioSettings(int imageType) const;
     // Writes the job's own entries, trim and head guide (none for the group type) in one
@@ -553,4 +567,5 @@ private:
     std::unique_ptr<CompositeCache> m_compositeCache;
     std::unique_ptr<GroupCache> m_groupCache;
     std::unique_ptr<GraphicCache> m_graphicCache;
+    std::unique_ptr<BackgroundCache> m_backgroundCache;
 };

@@ -4,6 +4,7 @@
 #include "document/sql/compositecache_p.h"
 #include "document/sql/groupcache_p.h"
 #include "document/sql/graphiccache_p.h"
+#include "document/sql/backgroundcache_p.h"
 
 #include "core/base64.h"
 #include "core/filenameparts.h"
@@ -561,6 +562,7 @@ void CTheDocumentSQL::ResetCaches()
     m_compositeCache->Clear();
     m_groupCache->Clear();
     m_graphicCache->Clear();
+    m_backgroundCache->Clear();
     // Another job may be another database's: its global setup is read again.
     InvalidateDefaultDetailsSetup();
     m_images->Clear();

@@ -9,7 +9,9 @@
 #include "document/sql/documentsql.h"
 #include "document/imagebitmaps.h"
 #include "document/sql/auxiliary.h"
+#include "document/sql/backgroundcache_p.h"
 #include "document/sql/graphiccache_p.h"
+#include "core/myexception.h"
 #include "document/thedocument.h"
 #include "platform/com/bstr.h"
 #include "platform/system/paths.h"
@@ -251,6 +253,82 @@ TEST_F(DatabaseMedia, AGraphicIsKeptOncePerContentWithItsFullCopyInTheStoreOrIts
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Graphics WHERE JobID=" + m_job), 3);
     EXPECT_EQ(StoreCount("SELECT COUNT(*) FROM Graphics"), 2);
     EXPECT_FALSE(m_back->GetGraphics().contains(key));
+}
+
+TEST_F(DatabaseMedia, ABackgroundIsKeptOncePerPictureAndFoundAgainInTheStoreOrAsItsFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("backs"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    m_db->Query("INSERT INTO Paths (Type,Path,Used,Sequence) VALUES (4,'" + folder.toUtf8() + "',1,1)");
+    m_back->LoadJobFolders(false);
+
+    const ComPtr<zorImage::IBitmap> sky = Picture(700, 500, qRgb(30, 90, 220));
+    const CObjectID first = m_back->ImportBackground(sky.Get(), QStringLiteral("C:\\Backs\\Sky.jpg"), QString());
+    ASSERT_FALSE(first.IsEmpty());
+    EXPECT_EQ(m_back->ImportBackground(Picture(700, 500, qRgb(30, 90, 220)).Get(), QStringLiteral("Again"), QString()), first);
+    const QString key = m_back->GetBackgroundKey(first);
+    EXPECT_EQ(key, ComputeBackgroundKey(sky.Get()));
+    EXPECT_EQ(key.size(), 22);
+    // A given key that the job holds answers its background, whatever the picture.
+    EXPECT_EQ(m_back->ImportBackground(Picture(8, 8, qRgb(0, 0, 0)).Get(), QStringLiteral("Other"), key), first);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Backgrounds WHERE JobID=" + m_job), 1);
+    EXPECT_EQ(m_back->GetBackgroundName(first), QStringLiteral("C:\\Backs\\Sky.jpg"));
+    EXPECT_EQ(m_back->FindBackgroundByCode(QStringLiteral("C:\\Backs\\Sky.jpg")), first);
+    EXPECT_EQ(m_back->FindBackgroundByKey(key), first);
+    EXPECT_EQ(m_back->GetBackgroundKeys(), QStringList{key});
+
+    Reread();
+    const ComPtr<zorImage::IBitmap> stored = m_back->GetBackgroundDefaultBitmap(first, 0);
+    ASSERT_TRUE(stored);
+    EXPECT_LE(SizeOf(stored.Get()).width() * SizeOf(stored.Get()).height() * 3, 524288);
+    EXPECT_TRUE(m_back->GetBackgroundDefaultBitmap(first, 2));
+    try {
+        m_back->GetBackgroundDefaultBitmap(first, 1);
+        ADD_FAILURE() << "form 1 is refused";
+    } catch (const CMyException& e) {
+        EXPECT_EQ(e.Error(), E_UNEXPECTED);
+    }
+    const ComPtr<zorImage::IBitmap> full = m_back->GetBackgroundBitmap(first, nullptr);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(SizeOf(full.Get()), QSize(700, 500));
+    const CObjectID none(QStringLiteral("999999"));
+    EXPECT_TRUE(m_back->GetBackgroundName(none).isEmpty());
+    EXPECT_FALSE(m_back->GetBackgroundDefaultBitmap(none, 0));
+
+    // Added rows keep no store picture: their files are found by name in the background folders.
+    ASSERT_TRUE(BitmapToQImage(Picture(40, 30, qRgb(10, 200, 10)).Get()).save(QDir(folder).filePath(QStringLiteral("grass.png"))));
+    const CObjectID grass = m_back->AddBackground(QStringLiteral("GRASSKEY"), QStringLiteral("Grass"),
+                                                  QStringLiteral("D:\\old\\grass.png"), QByteArray());
+    EXPECT_EQ(SizeOf(m_back->GetBackgroundBitmap(grass, nullptr).Get()), QSize(40, 30));
+    EXPECT_EQ(m_back->AddBackground(QStringLiteral("GRASSKEY"), QStringLiteral("x"), QString(), QByteArray()), grass);
+    const CObjectID byCode =
+        m_back->AddBackground(QStringLiteral("CODEKEY"), QStringLiteral("grass.png"), QString(), QByteArray());
+    EXPECT_TRUE(m_back->GetBackgroundBitmap(byCode, nullptr));
+    QFile broken(QDir(folder).filePath(QStringLiteral("broken.png")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    auto errorOf = [&](const CObjectID& id) {
+        try {
+            m_back->GetBackgroundBitmap(id, nullptr);
+        } catch (const CMyException& e) {
+            return e.Error();
+        }
+        return S_OK;
+    };
+    EXPECT_EQ(errorOf(m_back->AddBackground(QStringLiteral("BROKEN"), QStringLiteral("broken.png"), QString(), QByteArray())),
+              E_CANNOT_OPEN_IMAGE_FILE);
+    EXPECT_EQ(errorOf(m_back->AddBackground(QStringLiteral("GONE"), QStringLiteral("gone.png"), QString(), QByteArray())),
+              E_CANNOT_FIND_IMAGE_FILE);
+    EXPECT_EQ(errorOf(none), E_CANNOT_FIND_IMAGE_FILE);
+
+    // Deleting removes the row and the store's picture.
+    m_back->DeleteBackground(first);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Backgrounds WHERE BackgroundID=" + first.Text().toUtf8()), 0);
+    EXPECT_EQ(StoreCount("SELECT COUNT(*) FROM Backgrounds"), 0);
+    EXPECT_NE(m_back->ImportBackground(sky.Get(), QStringLiteral("Sky"), QString()), first);
 }
 
 } // namespace
