@@ -435,4 +435,16 @@ TEST_F(DatabaseComposites, ArrangementsAreKeptInMemoryForTheLastKeysUsed)
     EXPECT_EQ(cache.arrangements.count(QStringLiteral("0")), 1u);
 }
 
+TEST(DatabaseStoredTexts, ChromaKeyAreasEndAtAnIncompleteGroupOrAnotherShape)
+{
+    const QList<ChromaKeySample> two = ParseChromaKeySamples(" 0 1 2 3 4\t1 5 6 7 8\r\n 2 9 9 9 9 0 1 1 1 1");
+    ASSERT_EQ(two.size(), 2);
+    EXPECT_EQ(two[0].values[0], 0);
+    EXPECT_EQ(two[0].values[4], 4);
+    EXPECT_EQ(two[1].values[0], 1);
+    EXPECT_EQ(ParseChromaKeySamples(" 0 1 2 3 4 1 5 6").size(), 1);
+    EXPECT_EQ(ParseChromaKeySamples(" 0 1 x 3 4 0 1 2 3 4").size(), 0);
+    EXPECT_TRUE(ParseChromaKeySamples(DecodeStoredText("QUJDRA==")).isEmpty());
+}
+
 } // namespace
