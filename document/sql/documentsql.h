@@ -366,6 +366,9 @@ public:
     // The cached record of the page, read on first use; an id without a row gives an empty record,
     // cached too. Valid until the next change of the cache.
     CCompositeRecord& LoadComposite(const CObjectID& composite) const;
+    // A deleted folder or subject leaves the object lists and the sets without copies of the
+    // cached pages (an empty id stands for all and stays).
+    void ForgetInCompositePages(const CObjectID& id, bool folder);
     // The pages of the subject in subtype, then id order; subType null: every subtype, empty:
     // the pages without one.
     CObjectIDList QuerySubjectComposites(const CObjectID& subject, const QString* subType) const;
@@ -376,6 +379,8 @@ public:
     // The cached record of the page, read on first use; an id without a row gives an empty record,
     // cached too. Valid until the next change of the cache.
     CGroupRecord& LoadGroup(const CObjectID& group) const;
+    // A deleted folder's group page is looked up again when asked for.
+    void ForgetFolderGroup(const CObjectID& folder);
     // The pages of the subject through its name rows, home folder and the folders above it, and
     // its other folders; subType null: every subtype, empty: the pages without one.
     CObjectIDList QuerySubjectGroups(const CObjectID& subject, const QString* subType) const;

@@ -664,3 +664,19 @@ CompositeMembers CTheDocumentSQL::GetCompositeMembers(const CObjectID& composite
     }
     return result;
 }
+
+void CTheDocumentSQL::ForgetInCompositePages(const CObjectID& id, bool folder)
+{
+    for (auto& held : m_compositeCache->records) {
+        CItemsSet& objects = held.second.Objects;
+        if (folder) {
+            objects.includedFolders.removeAll(id);
+            objects.excludedFolders.removeAll(id);
+            objects.foldersWithoutCopy.Remove(id);
+        } else {
+            objects.includedSubjects.removeAll(id);
+            objects.excludedSubjects.removeAll(id);
+            objects.subjectsWithoutCopy.Remove(id);
+        }
+    }
+}

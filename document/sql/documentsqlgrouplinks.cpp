@@ -154,3 +154,9 @@ CObjectIDList CTheDocumentSQL::GetSubjectGroupsOfSubType(const CObjectID& subjec
 {
     return QuerySubjectGroups(subject, &subType);
 }
+
+void CTheDocumentSQL::ForgetFolderGroup(const CObjectID& folder)
+{
+    GroupCache& cache = *m_groupCache;
+    cache.folderGroup.RemoveKey(folder);
+}

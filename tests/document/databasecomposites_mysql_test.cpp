@@ -305,6 +305,15 @@ TEST_F(DatabaseComposites, TheMembersOfAPageFollowItsIncludesAndExcludes)
     EXPECT_EQ(m_back->GetCompositeSubjects(page).Keys(), (ObjectIDSet{a, b}));
     const CObjectID empty = m_back->AddComposite(CCompositeHeader(), CItemsSet(), CCompositeVersions());
     EXPECT_TRUE(m_back->GetCompositeMembers(empty).members.IsEmpty());
+
+    // Deleted folders and subjects leave the cached page.
+    m_back->DeleteFolder(f1);
+    m_back->DeleteSubject(c);
+    const CItemsSet left = m_back->GetCompositeObjects(page);
+    EXPECT_EQ(left.includedFolders, CObjectIDList{CObjectID()});
+    EXPECT_EQ(left.includedSubjects, CObjectIDList{CObjectID(QStringLiteral("99999"))});
+    EXPECT_TRUE(left.foldersWithoutCopy.IsEmpty());
+    EXPECT_TRUE(left.subjectsWithoutCopy.IsEmpty());
 }
 
 TEST_F(DatabaseComposites, ThePagesOfASubjectFollowTheResolutionTable)
