@@ -15,6 +15,7 @@
 #include "sql/statements.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -67,6 +68,20 @@ CObjectID FirstId(sql::PreparedStmt& statement)
 bool FileExists(const QString& path)
 {
     return !path.isEmpty() && QFileInfo(ToLocalPath(path)).isFile();
+}
+
+// The path lies inside one of the folders (no ".." climbs out of it).
+bool IsInsideAny(const QString& path, const SharedFolderList& folders)
+{
+    const QString file = QDir::cleanPath(QFileInfo(ToLocalPath(path)).absoluteFilePath());
+    for (const QString& folder : folders) {
+        QString root = QDir::cleanPath(QFileInfo(ToLocalPath(folder)).absoluteFilePath());
+        if (!root.endsWith(QLatin1Char('/')))
+            root += QLatin1Char('/');
+        if (file.startsWith(root))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -231,7 +246,7 @@ ComPtr<zorImage::IBitmap> CTheDocumentSQL::LoadBackgroundFromAuxiliary(const COb
     return picture;
 }
 
-// An absolute source that exists is taken as it is; otherwise its file name (the code's when it
+// An absolute source that exists inside a background folder is taken as it is; otherwise its file name (the code's when it
 // has none) is looked for in the background folders, and the first file there is the one.
 ComPtr<zorImage::IBitmap> CTheDocumentSQL::LoadBackgroundFromFile(const CObjectID& background)
 {
@@ -246,12 +261,15 @@ ComPtr<zorImage::IBitmap> CTheDocumentSQL::LoadBackgroundFromFile(const CObjectI
     while (rows->Next()) {
     }
     const QString from = source.ToQString();
+    const SharedFolderList& folders = JobFolders(SearchFolderKind::Backgrounds);
     ComPtr<zorImage::IBitmap> bitmap;
-    if (IsAbsolutePath(from) && FileExists(from) && SUCCEEDED(LoadBitmapFile(ToLocalPath(from), 0, std::addressof(bitmap))) && bitmap)
+    // A stored absolute path counts only inside the job's background folders.
+    if (IsAbsolutePath(from) && FileExists(from) && IsInsideAny(from, folders)
+        && SUCCEEDED(LoadBitmapFile(ToLocalPath(from), 0, std::addressof(bitmap))) && bitmap)
         return bitmap;
     const QString name = GetFileNamePart(from.isEmpty() ? code.ToQString() : from);
     if (!name.isEmpty()) {
-        for (const QString& folder : JobFolders(SearchFolderKind::Backgrounds)) {
+        for (const QString& folder : folders) {
             const QString candidate = CombinePath(folder, name);
             if (!FileExists(candidate))
                 continue;

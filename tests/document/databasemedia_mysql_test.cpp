@@ -303,6 +303,15 @@ TEST_F(DatabaseMedia, ABackgroundIsKeptOncePerPictureAndFoundAgainInTheStoreOrAs
                                                   QStringLiteral("D:\\old\\grass.png"), QByteArray());
     EXPECT_EQ(SizeOf(m_back->GetBackgroundBitmap(grass, nullptr).Get()), QSize(40, 30));
     EXPECT_EQ(m_back->AddBackground(QStringLiteral("GRASSKEY"), QStringLiteral("x"), QString(), QByteArray()), grass);
+    // An absolute source outside the folders is looked for by its name inside them.
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("outside"))));
+    ASSERT_TRUE(BitmapToQImage(Picture(12, 10, qRgb(1, 1, 1)).Get()).save(dir.filePath(QStringLiteral("outside/grass.png"))));
+    const CObjectID outside = m_back->AddBackground(QStringLiteral("OUTKEY"), QStringLiteral("Out"),
+                                                    dir.filePath(QStringLiteral("outside/grass.png")), QByteArray());
+    EXPECT_EQ(SizeOf(m_back->GetBackgroundBitmap(outside, nullptr).Get()), QSize(40, 30));
+    const CObjectID inside = m_back->AddBackground(QStringLiteral("INKEY"), QStringLiteral("In"),
+                                                   QDir(folder).filePath(QStringLiteral("grass.png")), QByteArray());
+    EXPECT_EQ(SizeOf(m_back->GetBackgroundBitmap(inside, nullptr).Get()), QSize(40, 30));
     const CObjectID byCode =
         m_back->AddBackground(QStringLiteral("CODEKEY"), QStringLiteral("grass.png"), QString(), QByteArray());
     EXPECT_TRUE(m_back->GetBackgroundBitmap(byCode, nullptr));
