@@ -1,12 +1,15 @@
 // The database back end: a job kept in the job database, held as one object per topic.
 #pragma once
 
+#include "document/aspectratios.h"
 #include "document/designlibrary.h"
+#include "document/itemframes.h"
 #include "document/documentimpl.h"
 #include "document/searchfolders.h"
 #include "platform/ui/userinterface.h"
 #include "document/documenttypes.h"
 #include "model/cropscale.h"
+#include "model/graphicscache.h"
 #include "model/imagesrecord.h"
 #include "model/objectid.h"
 #include "sql/value.h"
@@ -28,6 +31,8 @@ class StatementCache;
 } // namespace sql
 
 class CDetailsSplit;
+class SortedIdList;
+struct CBackgroundRecord;
 class QTimer;
 class CImageRecord;
 class CImageRowsTopic;
@@ -74,6 +79,10 @@ public:
     struct OrderCaches;
     class KnockoutProviderImpl;
     class MyIdentifyIterator;
+    struct CompositeCache;
+    struct GroupCache;
+    struct GraphicCache;
+    struct BackgroundCache;
 
     // On the connection of the calling thread (the GUI thread's shared connection).
     explicit CTheDocumentSQL(CTheDocument* document);
@@ -353,6 +362,60 @@ public:
     // Every item of the order, each with the order's key.
     COrderItemList GetOrderItems(const QString& orderKey) const;
 
+    // Composite pages beside the interface's operations.
+    // The cached record of the page, read on first use; an id without a row gives an empty record,
+    // cached too. Valid until the next change of the cache.
+    CCompositeRecord& LoadComposite(const CObjectID& composite) const;
+    // A deleted folder or subject leaves the object lists and the sets without copies of the
+    // cached pages (an empty id stands for all and stays).
+    void ForgetInCompositePages(const CObjectID& id, bool folder);
+    // The pages of the subject in subtype, then id order; subType null: every subtype, empty:
+    // the pages without one.
+    CObjectIDList QuerySubjectComposites(const CObjectID& subject, const QString* subType) const;
+    // The Static and Rotated item frames of a page's version, read on first use.
+    std::pair<CItemFrames, CItemFrames>& LoadCompositeVersionTweaks(const CObjectID& composite, const QString& version) const;
+
+    // Group pages beside the interface's operations.
+    // The cached record of the page, read on first use; an id without a row gives an empty record,
+    // cached too. Valid until the next change of the cache.
+    CGroupRecord& LoadGroup(const CObjectID& group) const;
+    // A deleted folder's group page is looked up again when asked for.
+    void ForgetFolderGroup(const CObjectID& folder);
+    // The pages of the subject through its name rows, home folder and the folders above it, and
+    // its other folders; subType null: every subtype, empty: the pages without one.
+    CObjectIDList QuerySubjectGroups(const CObjectID& subject, const QString* subType) const;
+
+    // Graphics beside the interface's operations.
+    // The keys of the job's graphics, read while not loaded.
+    SortedIdList& GetGraphicKeyList() const;
+    // GraphicKey -> GraphicID, read while not loaded.
+    const std::map<QString, QString>& GetGraphicIdMap() const;
+    // The preview graphic and source of the key's row, read once (an entry without a graphic when
+    // there is no row).
+    const GraphicsCache::ENTRY& LoadGraphicRecord(const QString& key) const;
+    // The full graphic from the auxiliary store, and from the graphic's source file; none when
+    // there is none.
+    Graphic LoadAuxiliaryGraphic(const QString& key) const;
+    Graphic LoadSourceGraphic(const QString& key) const;
+
+    // Backgrounds beside the interface's operations.
+    // Background key -> id, read once; imports add to it.
+    std::map<QString, QString> GetBackgroundKeyMap() const;
+    // The row's code and key, with its reduced picture unless withoutPicture; only a read with the
+    // picture is kept (an id without a row gives an empty record).
+    CBackgroundRecord GetBackgroundRecord(const CObjectID& background, bool withoutPicture) const;
+    // The full picture from the auxiliary store; none without a store or a row.
+    ComPtr<zorImage::IBitmap> LoadBackgroundFromAuxiliary(const CObjectID& background);
+    // The picture from its file: CMyException E_CANNOT_FIND_IMAGE_FILE when there is no row or no
+    // file, E_CANNOT_OPEN_IMAGE_FILE when the file found does not load.
+    ComPtr<zorImage::IBitmap> LoadBackgroundFromFile(const CObjectID& background);
+
+    // Aspect-ratio settings of an image type: the job's scope and every wider one, read once.
+    const AspectRatios& GetAspectRatioSettings(int imageType) const;
+    // Writes the job's own entries, trim and head guide (none for the group type) in one
+    // transaction; entries of wider scopes are left to them.
+    void SaveAspectRatioSettings(int imageType, const AspectRatios& settings);
+
     // Identify queries: the candidates of subject, family and folder identify data.
     IdentifyIteratorPtr CreateSubjectIdentifyQuery(const IdentifyObject& data);
     IdentifyIteratorPtr CreateFamilyIdentifyQuery(const IdentifyObject& data);
@@ -494,6 +557,7 @@ private:
     std::map<CObjectID, PendingImageEdit> m_pendingEdits;
 
     mutable std::map<int, ColorProfileRecord> m_colorProfiles;
+    mutable std::map<int, AspectRatios> m_aspectRatios;
     std::unique_ptr<QTimer> m_changePoll;
     sql::Value m_lastPoll;
 
@@ -505,4 +569,8 @@ private:
     JobDesignLibrary m_designLibrary;
     std::unique_ptr<OfferCache> m_offerCache;
     std::unique_ptr<OrderCaches> m_orderCaches;
+    std::unique_ptr<CompositeCache> m_compositeCache;
+    std::unique_ptr<GroupCache> m_groupCache;
+    std::unique_ptr<GraphicCache> m_graphicCache;
+    std::unique_ptr<BackgroundCache> m_backgroundCache;
 };
