@@ -6,6 +6,7 @@
 
 #include "core/programevents.h"
 #include "document/documentevents.h"
+#include "document/fieldtexts.h"
 #include "document/packpagerecord.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/queueevents.h"
@@ -13,6 +14,7 @@
 #include "document/thedocument.h"
 #include "model/customers.h"
 #include "model/queuesort.h"
+#include "platform/registry/profile.h"
 #include "platform/ui/messagebox.h"
 #include "tests/support/testenv.h"
 #include "platform/widgets/dialogunits.h"
@@ -443,4 +445,66 @@ TEST_F(QueueViewTest, EmptyPositionsShowTheVoidColourAndTheBoxShowsHeldAndPrinte
     }
     EXPECT_EQ(plain.pixelColor(right - 1, bottom - 2), QColor(Qt::white));
     EXPECT_EQ(plain.pixelColor(left + (size - 1) / 2, top + (size - 1) / 2), QColor(Qt::white));
+}
+
+TEST_F(QueueViewTest, ACustomerThatStandsForASubjectTakesTheSubjectsAddress)
+{
+    auto view = MakeView();
+    const CObjectID emailField = FindEmailField(doc.GetDetailFields().itemFields);
+    ASSERT_FALSE(emailField.IsEmpty());
+    CDetailsValues values;
+    values.SetValue(emailField, Variant(QStringLiteral("kid@example.com")));
+    const CObjectID pupil = doc.CreateSubject(room, QStringLiteral("Pupil M"), values, QStringLiteral("SM"));
+    CCustomer customer;
+    customer.Username = QStringLiteral("Subject#SM");
+    customer.Email = QStringLiteral("parent@example.com");
+    const CObjectID who = doc.AddCustomer(customer);
+    CPackPageRecord digital(CPackPageRecord::ObjectPack, queue, CTypedObjectID(OT_SUBJECT, pupil), CTypedKeyList(), {},
+                            CTypedObjectID(OT_CUSTOMER, who), 0);
+    digital.Size1 = digital.Size2 = 4;
+    EXPECT_TRUE(view->CaptionText(digital, nullptr).endsWith(QStringLiteral(" -> kid@example.com")))
+        << view->CaptionText(digital, nullptr).toStdString();
+    // Any other customer gives its own address.
+    CCustomer parent;
+    parent.Email = QStringLiteral("parent@example.com");
+    const CObjectID other = doc.AddCustomer(parent);
+    digital.Owner = CTypedObjectID(OT_CUSTOMER, other);
+    EXPECT_TRUE(view->CaptionText(digital, nullptr).endsWith(QStringLiteral(" -> parent@example.com")));
+}
+
+TEST_F(QueueViewTest, ANewSortOrderKeepsTheFindWalkInViewOrder)
+{
+    const CObjectID a = AddPage(CTypedObjectID(OT_SUBJECT, subjects[0]));
+    AddPage(CTypedObjectID(OT_SUBJECT, subjects[1]));
+    const CObjectID c = AddPage(CTypedObjectID(OT_SUBJECT, subjects[0]));
+    auto view = MakeView();
+    view->OnCommand(QueueCmd::SortByTime);
+    ASSERT_TRUE(view->FindSubject(subjects[0]));
+    view->FindNext();
+    ASSERT_EQ(view->SelectedKeys(), CObjectIDList({a}));
+    // Printed, the current page moves behind the other: Next has nothing left, Previous goes there.
+    doc.SetPackPagePrinted(a, true);
+    view->OnCommand(QueueCmd::SortByPrinterStatus);
+    EXPECT_EQ(view->FindIndex(), 1);
+    EXPECT_FALSE(view->CanFindNext());
+    ASSERT_TRUE(view->CanFindPrevious());
+    view->FindPrevious();
+    EXPECT_EQ(view->SelectedKeys(), CObjectIDList({c}));
+}
+
+TEST_F(QueueViewTest, TheFilteredViewKeepsItsCellArrangementUnderItsOwnNames)
+{
+    const QString section = CQueueView::QueueListSection();
+    {
+        auto view = MakeView();
+        view->Arrange().NoAcross = 5;
+        view->Arrange().NoDown = 4;
+    }
+    EXPECT_EQ(int(GetProfileInt(section, QStringLiteral("CellFilteredNoAcross"), 0)), 5);
+    EXPECT_EQ(int(GetProfileInt(section, QStringLiteral("CellFilteredNoDown"), 0)), 4);
+    auto again = MakeView();
+    EXPECT_EQ(again->Arrange().NoAcross, 5);
+    EXPECT_EQ(again->Arrange().NoDown, 4);
+    // The later views of this run start from the usual arrangement.
+    again->Arrange().NoAcross = again->Arrange().NoDown = 2;
 }
