@@ -508,3 +508,47 @@ TEST_F(QueueViewTest, TheFilteredViewKeepsItsCellArrangementUnderItsOwnNames)
     // The later views of this run start from the usual arrangement.
     again->Arrange().NoAcross = again->Arrange().NoDown = 2;
 }
+
+TEST_F(QueueViewTest, EachSortModeOrdersByItsKeyAndTiesFollowTheQueueOrder)
+{
+    const CObjectID upper = doc.CreateFolder(CObjectID(), QStringLiteral("B-room"), CDetailsValues(), QStringLiteral("B"));
+    const CObjectID lower = doc.CreateFolder(CObjectID(), QStringLiteral("a-room"), CDetailsValues(), QStringLiteral("A"));
+    const CObjectID inB = doc.CreateSubject(upper, QStringLiteral("Pupil B"), CDetailsValues(), QStringLiteral("SB"));
+    const CObjectID inA = doc.CreateSubject(lower, QStringLiteral("Pupil A"), CDetailsValues(), QStringLiteral("SA"));
+    const CObjectID loose = doc.CreateSubject(CObjectID(), QStringLiteral("Pupil L"), CDetailsValues(), QStringLiteral("SL"));
+    auto add = [this](const CObjectID& subject, const char* layout, int sequence) {
+        CPackPageRecord record(CPackPageRecord::ObjectPack, queue, CTypedObjectID(OT_SUBJECT, subject), CTypedKeyList(), {},
+                               CTypedObjectID(), 1);
+        record.Layout = QString::fromLatin1(layout);
+        record.Sequence = sequence;
+        return doc.AddToQueue(record);
+    };
+    const CObjectID b = add(inB, "L1", -1);
+    const CObjectID a = add(inA, "L2", 5);
+    const CObjectID l = add(loose, "L1", 7);
+    ASSERT_TRUE(doc.GetObjectFolder(CTypedObjectID(OT_SUBJECT, loose)).IsEmpty());
+    auto view = MakeView();
+    const CObjectIDList tied = doc.CompareQueuePages(b, l) < 0 ? CObjectIDList({b, l}) : CObjectIDList({l, b});
+    struct Case {
+        const char* name;
+        UINT command;
+        CObjectIDList order;
+    };
+    const Case cases[] = {
+        // No folder first, then the folders' names without regard to case.
+        {"folder", QueueCmd::SortByFolder, {l, a, b}},
+        {"layout, the tie in queue order", QueueCmd::SortByLayout, {tied[0], tied[1], a}},
+        // Sequences compare unsigned: -1 is the largest.
+        {"entry time", QueueCmd::SortByTime, {a, l, b}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->OnCommand(c.command);
+        EXPECT_EQ(view->CellKeys(), c.order);
+    }
+    view->OnCommand(QueueCmd::SortByImage);
+    const CObjectIDList keys = view->CellKeys();
+    ASSERT_EQ(keys.size(), 3);
+    for (int i = 0; i + 1 < keys.size(); ++i)
+        EXPECT_LT(doc.CompareQueuePages(keys[i], keys[i + 1]), 0);
+}
