@@ -249,22 +249,31 @@ TEST_F(QueueViewTest, HoldReleaseReprintAndRemoveChangeTheSelectedPages)
     QAction probe;
     EXPECT_TRUE(view->OnUpdateCommand(QueueCmd::Hold, &probe));
     EXPECT_FALSE(probe.isEnabled());
-    int statusEvents = 0;
+    int statusEvents = 0, removeEvents = 0, bulkEvents = 0;
     struct Counter : EventSink {
-        int* count;
-        void OnEvent(EventSource*, Event* event) override { *count += dynamic_cast<QueueStatusEvent*>(event) != nullptr; }
+        int *status, *removed, *bulk;
+        void OnEvent(EventSource*, Event* event) override
+        {
+            *status += dynamic_cast<QueueStatusEvent*>(event) != nullptr;
+            *removed += dynamic_cast<QueueRemoveEvent*>(event) != nullptr;
+            *bulk += dynamic_cast<QueueMultipleBeginEvent*>(event) != nullptr || dynamic_cast<QueueMultipleEndEvent*>(event) != nullptr;
+        }
     } counter;
-    counter.count = &statusEvents;
+    counter.status = &statusEvents;
+    counter.removed = &removeEvents;
+    counter.bulk = &bulkEvents;
     doc.Advise(&counter);
     view->SelectAll(true);
     view->OnCommand(QueueCmd::Hold);
     EXPECT_TRUE(doc.IsPackPageHeld(a) && doc.IsPackPageHeld(b) && doc.IsPackPageHeld(paper));
     EXPECT_EQ(statusEvents, 3);
     view->OnCommand(QueueCmd::Release);
-    EXPECT_FALSE(doc.IsPackPageHeld(a) || doc.IsPackPageHeld(b));
+    EXPECT_FALSE(doc.IsPackPageHeld(a) || doc.IsPackPageHeld(b) || doc.IsPackPageHeld(paper));
+    EXPECT_EQ(statusEvents, 6);
     doc.SetPackPagePrinted(a, true);
     view->OnCommand(QueueCmd::Reprint);
     EXPECT_FALSE(doc.IsPackPagePrinted(a));
+    EXPECT_EQ(statusEvents, 8);
     // Remove needs the list's focus; No changes nothing; Yes keeps the paper order's page.
     EXPECT_FALSE(view->OnCommand(QueueCmd::Remove));
     view->show();
@@ -279,6 +288,8 @@ TEST_F(QueueViewTest, HoldReleaseReprintAndRemoveChangeTheSelectedPages)
     view->SelectAll(true);
     view->OnCommand(QueueCmd::Remove);
     EXPECT_EQ(doc.GetAllQueuePages(), CObjectIDList({paper}));
+    EXPECT_EQ(removeEvents, 2);
+    EXPECT_EQ(bulkEvents, 2);
     EXPECT_EQ(view->List()->GetCellCount(), 1);
     EXPECT_EQ(view->List()->GetSelectedCount(), 0);
     ASSERT_EQ(messages.size(), 3);
