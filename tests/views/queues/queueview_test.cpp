@@ -563,3 +563,23 @@ TEST_F(QueueViewTest, EachSortModeOrdersByItsKeyAndTiesFollowTheQueueOrder)
     for (int i = 0; i + 1 < keys.size(); ++i)
         EXPECT_LT(doc.CompareQueuePages(keys[i], keys[i + 1]), 0);
 }
+
+TEST_F(QueueViewTest, TheFilteredViewShowsThePagesOfEveryQueueThatPassesAndRebuildsOnAFilterChange)
+{
+    const CObjectID lab = doc.AddPackQueue(QStringLiteral("Lab"), QString());
+    const CObjectID mine = AddPage(CTypedObjectID(OT_SUBJECT, subjects[0]));
+    CPackPageRecord record(CPackPageRecord::ObjectPack, lab, CTypedObjectID(OT_SUBJECT, subjects[1]), CTypedKeyList(), {},
+                           CTypedObjectID(), 1);
+    const CObjectID other = doc.AddToQueue(record);
+    auto view = MakeView();
+    EXPECT_EQ(view->CellKeys().size(), 2);
+    EXPECT_TRUE(view->CellKeys().contains(mine) && view->CellKeys().contains(other));
+    QueueSourceFilter::Get().queues = {lab.Text()};
+    QueueFilterEvent changed;
+    doc.FireEvent(changed);
+    EXPECT_EQ(view->CellKeys(), CObjectIDList({other}));
+    QueueSourceFilter::Get().queues = {QStringLiteral("*")};
+    QueueFilterValues::Get().status = QueueFilterValues::StatusPrinted;
+    doc.FireEvent(changed);
+    EXPECT_EQ(view->List()->GetCellCount(), 0);
+}
