@@ -18,6 +18,7 @@
 #include "platform/ui/messagebox.h"
 #include "tests/support/testenv.h"
 #include "platform/widgets/dialogunits.h"
+#include "views/match/matchviewevents.h"
 #include "views/queues/queuecommandids.h"
 #include "views/queues/queuefiltervalues.h"
 
@@ -582,4 +583,36 @@ TEST_F(QueueViewTest, TheFilteredViewShowsThePagesOfEveryQueueThatPassesAndRebui
     QueueFilterValues::Get().status = QueueFilterValues::StatusPrinted;
     doc.FireEvent(changed);
     EXPECT_EQ(view->List()->GetCellCount(), 0);
+}
+
+TEST_F(QueueViewTest, AScannedIdentifierSelectsItsOneSubjectsPagesAndOnlyBeepsWhenShared)
+{
+    const CObjectID idField = FindIdField(doc.GetDetailFields().itemFields);
+    ASSERT_FALSE(idField.IsEmpty());
+    CDetailsValues values;
+    values.SetValue(idField, Variant(QStringLiteral("ID-7")));
+    const CObjectID pupil = doc.CreateSubject(room, QStringLiteral("Pupil 7"), values, QStringLiteral("S7"));
+    CDetailsValues shared;
+    shared.SetValue(idField, Variant(QStringLiteral("TWIN")));
+    doc.CreateSubject(room, QStringLiteral("Twin 1"), shared, QStringLiteral("T1"));
+    doc.CreateSubject(room, QStringLiteral("Twin 2"), shared, QStringLiteral("T2"));
+    AddPage(CTypedObjectID(OT_SUBJECT, subjects[0]));
+    const CObjectID page = AddPage(CTypedObjectID(OT_SUBJECT, pupil));
+    auto view = MakeView();
+    int beeps = 0;
+    view->SetBeeper([&beeps] { ++beeps; });
+    view->SelectAll(false);
+    BCSubjectEvent scan(QStringLiteral("ID-7"));
+    program.FireEvent(&scan);
+    EXPECT_EQ(view->SelectedKeys(), CObjectIDList({page}));
+    EXPECT_EQ(beeps, 0);
+    BCSubjectEvent twins(QStringLiteral("TWIN"));
+    program.FireEvent(&twins);
+    BCSubjectEvent nobody(QStringLiteral("NOBODY"));
+    program.FireEvent(&nobody);
+    EXPECT_EQ(beeps, 2);
+    // Hidden, the view leaves scans to the mode that shows.
+    view->SetModeActive(false);
+    program.FireEvent(&nobody);
+    EXPECT_EQ(beeps, 2);
 }
