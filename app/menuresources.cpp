@@ -255,9 +255,6 @@ void AddModeCommands(UINT menu, QMenu* popup)
             ->setCheckable(true);
         Prompt(Command(popup, ID_QUEUE_STATISTICS, QStringLiteral("S&tatistics")),
                QStringLiteral("View queue statistics\nQueue Statistics"));
-        popup->addSeparator();
-        Command(popup, QueueCmd::FindPrevious, QStringLiteral("Find &previous\tCtrl+["));
-        Command(popup, QueueCmd::FindNext, QStringLiteral("Find &next\tCtrl+]"));
     }
     if (menu == 512) {
         QAction* compound = Command(popup, ID_DESIGN_COMPOUND_LAYOUTS, QStringLiteral("Compound &layouts ..."));
@@ -505,6 +502,13 @@ QMenu* LoadMenuResource(UINT id)
             if (m.id == 511) {
                 AddImagesEditMenu(Popup(container, QStringLiteral("&Edit")));
                 AddFindMenu(Popup(container, QStringLiteral("Fi&nd")));
+            }
+            if (m.id == 541) {
+                // Stepping through the pages a find selected; the finds themselves come with
+                // the queue's tools bar.
+                QMenu* find = Popup(container, QStringLiteral("F&ind"));
+                Command(find, QueueCmd::FindNext, QStringLiteral("&Next\tCtrl+]"));
+                Command(find, QueueCmd::FindPrevious, QStringLiteral("&Previous\tCtrl+["));
             }
             if (m.id == 537) {
                 AddFindMenu(Popup(container, QStringLiteral("F&ind")));

@@ -17,6 +17,7 @@
 #include "app/matchframe.h"
 #include "app/mainframe.h"
 #include "app/queuepackframe.h"
+#include "app/queueframe.h"
 #include "app/menuresources.h"
 #include "app/notesdlg.h"
 #include "app/propertiesdlg.h"
@@ -36,6 +37,8 @@
 #include "views/match/findandmatchdlg.h"
 #include "views/match/matchcommandids.h"
 #include "views/match/matchview.h"
+#include "views/queues/queuecommandids.h"
+#include "views/queues/queueviewfiltered.h"
 #include "views/controls/gridctrl.h"
 #include "views/designsreportdlg.h"
 #include "views/detailsfieldsdlg.h"
@@ -1300,6 +1303,57 @@ TEST_F(MatchModeTest, ShiftF5ShowsTheModeWithItsMenusAndBar)
     FindMenuCommand(frame->menuBar(), CommandOfMode(3))->trigger();
     EXPECT_FALSE(match->Bar()->IsActive());
     EXPECT_FALSE(match->View()->IsActive());
+}
+
+class QueueModeTest : public MainFrameTest {
+protected:
+    void SetUp() override
+    {
+        MainFrameTest::SetUp();
+        // A main frame of its own with the real Queue mode.
+        frame.reset();
+        queue = nullptr;
+        SetModeFrameFactory(9, [](const DocumentPtr& doc, QWidget* parent) -> CChildFrame* { return new CQueueFrame(doc, parent); });
+        frame = std::make_unique<CMainFrame_Item>(document);
+        ASSERT_TRUE(frame->Create());
+        frame->show();
+    }
+};
+
+TEST_F(QueueModeTest, F8ShowsTheModeWithItsQueueAndFindMenus)
+{
+    QAction* mode = FindMenuCommand(frame->menuBar(), ID_MODE_QUEUE);
+    ASSERT_TRUE(mode);
+    EXPECT_EQ(mode->shortcut(), QKeySequence(QStringLiteral("F8")));
+    mode->trigger();
+    ASSERT_EQ(frame->GetMode(), 9);
+    auto* queueFrame = dynamic_cast<CQueueFrame*>(frame->GetModeFrame(9));
+    ASSERT_TRUE(queueFrame);
+    EXPECT_TRUE(queueFrame->View()->IsModeActive());
+    const QStringList titles = MenuTitles();
+    for (const char* title : {"&File", "&Queue", "F&ind"})
+        EXPECT_TRUE(titles.contains(QString::fromLatin1(title))) << title;
+    struct Case {
+        UINT id;
+        const char* key;
+    };
+    const Case commands[] = {{QueueCmd::Hold, "Ctrl+H"},         {QueueCmd::Release, "Shift+Ctrl+H"},
+                             {QueueCmd::Reprint, "Shift+Ctrl+P"}, {QueueCmd::EditDelete, "Del"},
+                             {QueueCmd::SelectAll, "Ctrl+A"},     {QueueCmd::FindNext, "Ctrl+]"},
+                             {QueueCmd::FindPrevious, "Ctrl+["},  {QueueCmd::Sort, ""},
+                             {QueueCmd::SortByFolder, ""},        {QueueCmd::ViewPreview, ""}};
+    for (const Case& c : commands) {
+        SCOPED_TRACE(c.id);
+        QAction* action = FindMenuCommand(frame->menuBar(), c.id);
+        ASSERT_TRUE(action);
+        EXPECT_EQ(action->shortcut(), QKeySequence::fromString(QString::fromLatin1(c.key)));
+    }
+    // With the job open the sort keys can be edited; nothing has been found to step through.
+    EXPECT_TRUE(Enabled(QueueCmd::Sort));
+    EXPECT_FALSE(Enabled(QueueCmd::FindNext));
+    EXPECT_FALSE(Enabled(QueueCmd::Hold));
+    FindMenuCommand(frame->menuBar(), CommandOfMode(3))->trigger();
+    EXPECT_FALSE(queueFrame->View()->IsModeActive());
 }
 
 namespace {

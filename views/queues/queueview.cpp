@@ -160,8 +160,8 @@ CQueueView::CQueueView(const DocumentPtr& document, QWidget* parent) : QWidget(p
 
 CQueueView::~CQueueView()
 {
-    if (m_list)
-        m_arrange.Save(QueueListSection(), QStringLiteral("Cell") + GetSettingsSuffix());
+    if (m_list && !m_settingsPrefix.isEmpty())
+        m_arrange.Save(QueueListSection(), m_settingsPrefix);
     // The list hands its cells back while it goes: free them while the view still stands.
     delete m_list;
     m_list = nullptr;
@@ -194,7 +194,8 @@ bool CQueueView::Create()
         m_document->Advise(this);
 
     const QString section = QueueListSection();
-    m_arrange.Load(section, QStringLiteral("Cell") + GetSettingsSuffix());
+    m_settingsPrefix = QStringLiteral("Cell") + GetSettingsSuffix();
+    m_arrange.Load(section, m_settingsPrefix);
     s_colorVoid = GetProfileInt(section, QStringLiteral("ColorVoid"), int(s_colorVoid));
     s_colorSelected = GetProfileInt(section, QStringLiteral("ColorSelected"), int(s_colorSelected));
     s_colorBackground = GetProfileInt(section, QStringLiteral("ColorBackground"), int(s_colorBackground));
@@ -699,6 +700,7 @@ bool CQueueView::OnObjectEvent(Event* event)
         RefreshObjectPages(CTypedObjectID(OT_FAMILY, family->GetID()));
         m_list->SortCells();
         FullRefresh();
+        PruneFindList();
     } else if (auto* changedFamily = dynamic_cast<ChangeFamilyEvent*>(event))
         RefreshObjectPages(CTypedObjectID(OT_FAMILY, changedFamily->GetID()));
     else if (auto* folder = dynamic_cast<ChangeFolderEvent*>(event))
@@ -710,6 +712,7 @@ bool CQueueView::OnObjectEvent(Event* event)
              || dynamic_cast<FamilyFolderEvent*>(event)) {
         m_list->SortCells();
         FullRefresh();
+        PruneFindList();
     } else if (dynamic_cast<ImageFolderEvent*>(event) || dynamic_cast<ImageForFolderEvent*>(event)
                || dynamic_cast<FolderChangedEvent*>(event) || dynamic_cast<DetailImagesFieldsChangedEvent*>(event)
                || dynamic_cast<DetailImagesTagsChangedEvent*>(event) || dynamic_cast<ImageDraftSizeChanged*>(event))

@@ -199,4 +199,7 @@ private:
     int m_findIndex = -1;
     std::set<CTypedObjectID> m_deferred;
     std::function<void()> m_beep;
+    // The names the arrange settings were loaded under: the destructor runs past the subclass,
+    // whose suffix it can no longer ask for.
+    QString m_settingsPrefix;
 };

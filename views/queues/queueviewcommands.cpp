@@ -54,6 +54,8 @@ void CQueueView::SetSortMode(int sort)
         return;
     m_sort = sort;
     m_list->SortCells();
+    // Next and Previous walk the found cells in the new order.
+    PruneFindList();
 }
 
 bool CQueueView::OnCommand(UINT id)

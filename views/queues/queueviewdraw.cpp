@@ -320,7 +320,8 @@ QString CQueueView::CaptionText(const CPackPageRecord& record, CPage* page)
         CCustomer customer;
         if (record.Owner.type == OT_CUSTOMER && !record.Owner.key.IsEmpty())
             customer = doc.GetCustomer(record.Owner.key);
-        if (customer.Id.isEmpty() && (record.PageObject.type == OT_SUBJECT || customer.ObjectTypeFromKey(false) == OT_SUBJECT))
+        // A customer that stands for a subject has the subject's address.
+        if ((customer.Id.isEmpty() && record.PageObject.type == OT_SUBJECT) || customer.ObjectTypeFromKey(false) == OT_SUBJECT)
             email = GetEmailValue(doc.GetDetailFields().itemFields, doc.GetSubjectDetails(record.PageObject.key));
         else if (!customer.Id.isEmpty())
             email = customer.Email;

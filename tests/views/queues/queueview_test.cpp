@@ -6,6 +6,7 @@
 
 #include "core/programevents.h"
 #include "document/documentevents.h"
+#include "document/fieldtexts.h"
 #include "document/packpagerecord.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/queueevents.h"
@@ -13,9 +14,11 @@
 #include "document/thedocument.h"
 #include "model/customers.h"
 #include "model/queuesort.h"
+#include "platform/registry/profile.h"
 #include "platform/ui/messagebox.h"
 #include "tests/support/testenv.h"
 #include "platform/widgets/dialogunits.h"
+#include "views/match/matchviewevents.h"
 #include "views/queues/queuecommandids.h"
 #include "views/queues/queuefiltervalues.h"
 
@@ -247,22 +250,31 @@ TEST_F(QueueViewTest, HoldReleaseReprintAndRemoveChangeTheSelectedPages)
     QAction probe;
     EXPECT_TRUE(view->OnUpdateCommand(QueueCmd::Hold, &probe));
     EXPECT_FALSE(probe.isEnabled());
-    int statusEvents = 0;
+    int statusEvents = 0, removeEvents = 0, bulkEvents = 0;
     struct Counter : EventSink {
-        int* count;
-        void OnEvent(EventSource*, Event* event) override { *count += dynamic_cast<QueueStatusEvent*>(event) != nullptr; }
+        int *status, *removed, *bulk;
+        void OnEvent(EventSource*, Event* event) override
+        {
+            *status += dynamic_cast<QueueStatusEvent*>(event) != nullptr;
+            *removed += dynamic_cast<QueueRemoveEvent*>(event) != nullptr;
+            *bulk += dynamic_cast<QueueMultipleBeginEvent*>(event) != nullptr || dynamic_cast<QueueMultipleEndEvent*>(event) != nullptr;
+        }
     } counter;
-    counter.count = &statusEvents;
+    counter.status = &statusEvents;
+    counter.removed = &removeEvents;
+    counter.bulk = &bulkEvents;
     doc.Advise(&counter);
     view->SelectAll(true);
     view->OnCommand(QueueCmd::Hold);
     EXPECT_TRUE(doc.IsPackPageHeld(a) && doc.IsPackPageHeld(b) && doc.IsPackPageHeld(paper));
     EXPECT_EQ(statusEvents, 3);
     view->OnCommand(QueueCmd::Release);
-    EXPECT_FALSE(doc.IsPackPageHeld(a) || doc.IsPackPageHeld(b));
+    EXPECT_FALSE(doc.IsPackPageHeld(a) || doc.IsPackPageHeld(b) || doc.IsPackPageHeld(paper));
+    EXPECT_EQ(statusEvents, 6);
     doc.SetPackPagePrinted(a, true);
     view->OnCommand(QueueCmd::Reprint);
     EXPECT_FALSE(doc.IsPackPagePrinted(a));
+    EXPECT_EQ(statusEvents, 8);
     // Remove needs the list's focus; No changes nothing; Yes keeps the paper order's page.
     EXPECT_FALSE(view->OnCommand(QueueCmd::Remove));
     view->show();
@@ -277,6 +289,8 @@ TEST_F(QueueViewTest, HoldReleaseReprintAndRemoveChangeTheSelectedPages)
     view->SelectAll(true);
     view->OnCommand(QueueCmd::Remove);
     EXPECT_EQ(doc.GetAllQueuePages(), CObjectIDList({paper}));
+    EXPECT_EQ(removeEvents, 2);
+    EXPECT_EQ(bulkEvents, 2);
     EXPECT_EQ(view->List()->GetCellCount(), 1);
     EXPECT_EQ(view->List()->GetSelectedCount(), 0);
     ASSERT_EQ(messages.size(), 3);
@@ -443,4 +457,162 @@ TEST_F(QueueViewTest, EmptyPositionsShowTheVoidColourAndTheBoxShowsHeldAndPrinte
     }
     EXPECT_EQ(plain.pixelColor(right - 1, bottom - 2), QColor(Qt::white));
     EXPECT_EQ(plain.pixelColor(left + (size - 1) / 2, top + (size - 1) / 2), QColor(Qt::white));
+}
+
+TEST_F(QueueViewTest, ACustomerThatStandsForASubjectTakesTheSubjectsAddress)
+{
+    auto view = MakeView();
+    const CObjectID emailField = FindEmailField(doc.GetDetailFields().itemFields);
+    ASSERT_FALSE(emailField.IsEmpty());
+    CDetailsValues values;
+    values.SetValue(emailField, Variant(QStringLiteral("kid@example.com")));
+    const CObjectID pupil = doc.CreateSubject(room, QStringLiteral("Pupil M"), values, QStringLiteral("SM"));
+    CCustomer customer;
+    customer.Username = QStringLiteral("Subject#SM");
+    customer.Email = QStringLiteral("parent@example.com");
+    const CObjectID who = doc.AddCustomer(customer);
+    CPackPageRecord digital(CPackPageRecord::ObjectPack, queue, CTypedObjectID(OT_SUBJECT, pupil), CTypedKeyList(), {},
+                            CTypedObjectID(OT_CUSTOMER, who), 0);
+    digital.Size1 = digital.Size2 = 4;
+    EXPECT_TRUE(view->CaptionText(digital, nullptr).endsWith(QStringLiteral(" -> kid@example.com")))
+        << view->CaptionText(digital, nullptr).toStdString();
+    // Any other customer gives its own address.
+    CCustomer parent;
+    parent.Email = QStringLiteral("parent@example.com");
+    const CObjectID other = doc.AddCustomer(parent);
+    digital.Owner = CTypedObjectID(OT_CUSTOMER, other);
+    EXPECT_TRUE(view->CaptionText(digital, nullptr).endsWith(QStringLiteral(" -> parent@example.com")));
+}
+
+TEST_F(QueueViewTest, ANewSortOrderKeepsTheFindWalkInViewOrder)
+{
+    const CObjectID a = AddPage(CTypedObjectID(OT_SUBJECT, subjects[0]));
+    AddPage(CTypedObjectID(OT_SUBJECT, subjects[1]));
+    const CObjectID c = AddPage(CTypedObjectID(OT_SUBJECT, subjects[0]));
+    auto view = MakeView();
+    view->OnCommand(QueueCmd::SortByTime);
+    ASSERT_TRUE(view->FindSubject(subjects[0]));
+    view->FindNext();
+    ASSERT_EQ(view->SelectedKeys(), CObjectIDList({a}));
+    // Printed, the current page moves behind the other: Next has nothing left, Previous goes there.
+    doc.SetPackPagePrinted(a, true);
+    view->OnCommand(QueueCmd::SortByPrinterStatus);
+    EXPECT_EQ(view->FindIndex(), 1);
+    EXPECT_FALSE(view->CanFindNext());
+    ASSERT_TRUE(view->CanFindPrevious());
+    view->FindPrevious();
+    EXPECT_EQ(view->SelectedKeys(), CObjectIDList({c}));
+}
+
+TEST_F(QueueViewTest, TheFilteredViewKeepsItsCellArrangementUnderItsOwnNames)
+{
+    const QString section = CQueueView::QueueListSection();
+    {
+        auto view = MakeView();
+        view->Arrange().NoAcross = 5;
+        view->Arrange().NoDown = 4;
+    }
+    EXPECT_EQ(int(GetProfileInt(section, QStringLiteral("CellFilteredNoAcross"), 0)), 5);
+    EXPECT_EQ(int(GetProfileInt(section, QStringLiteral("CellFilteredNoDown"), 0)), 4);
+    auto again = MakeView();
+    EXPECT_EQ(again->Arrange().NoAcross, 5);
+    EXPECT_EQ(again->Arrange().NoDown, 4);
+    // The later views of this run start from the usual arrangement.
+    again->Arrange().NoAcross = again->Arrange().NoDown = 2;
+}
+
+TEST_F(QueueViewTest, EachSortModeOrdersByItsKeyAndTiesFollowTheQueueOrder)
+{
+    const CObjectID upper = doc.CreateFolder(CObjectID(), QStringLiteral("B-room"), CDetailsValues(), QStringLiteral("B"));
+    const CObjectID lower = doc.CreateFolder(CObjectID(), QStringLiteral("a-room"), CDetailsValues(), QStringLiteral("A"));
+    const CObjectID inB = doc.CreateSubject(upper, QStringLiteral("Pupil B"), CDetailsValues(), QStringLiteral("SB"));
+    const CObjectID inA = doc.CreateSubject(lower, QStringLiteral("Pupil A"), CDetailsValues(), QStringLiteral("SA"));
+    const CObjectID loose = doc.CreateSubject(CObjectID(), QStringLiteral("Pupil L"), CDetailsValues(), QStringLiteral("SL"));
+    auto add = [this](const CObjectID& subject, const char* layout, int sequence) {
+        CPackPageRecord record(CPackPageRecord::ObjectPack, queue, CTypedObjectID(OT_SUBJECT, subject), CTypedKeyList(), {},
+                               CTypedObjectID(), 1);
+        record.Layout = QString::fromLatin1(layout);
+        record.Sequence = sequence;
+        return doc.AddToQueue(record);
+    };
+    const CObjectID b = add(inB, "L1", -1);
+    const CObjectID a = add(inA, "L2", 5);
+    const CObjectID l = add(loose, "L1", 7);
+    ASSERT_TRUE(doc.GetObjectFolder(CTypedObjectID(OT_SUBJECT, loose)).IsEmpty());
+    auto view = MakeView();
+    const CObjectIDList tied = doc.CompareQueuePages(b, l) < 0 ? CObjectIDList({b, l}) : CObjectIDList({l, b});
+    struct Case {
+        const char* name;
+        UINT command;
+        CObjectIDList order;
+    };
+    const Case cases[] = {
+        // No folder first, then the folders' names without regard to case.
+        {"folder", QueueCmd::SortByFolder, {l, a, b}},
+        {"layout, the tie in queue order", QueueCmd::SortByLayout, {tied[0], tied[1], a}},
+        // Sequences compare unsigned: -1 is the largest.
+        {"entry time", QueueCmd::SortByTime, {a, l, b}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->OnCommand(c.command);
+        EXPECT_EQ(view->CellKeys(), c.order);
+    }
+    view->OnCommand(QueueCmd::SortByImage);
+    const CObjectIDList keys = view->CellKeys();
+    ASSERT_EQ(keys.size(), 3);
+    for (int i = 0; i + 1 < keys.size(); ++i)
+        EXPECT_LT(doc.CompareQueuePages(keys[i], keys[i + 1]), 0);
+}
+
+TEST_F(QueueViewTest, TheFilteredViewShowsThePagesOfEveryQueueThatPassesAndRebuildsOnAFilterChange)
+{
+    const CObjectID lab = doc.AddPackQueue(QStringLiteral("Lab"), QString());
+    const CObjectID mine = AddPage(CTypedObjectID(OT_SUBJECT, subjects[0]));
+    CPackPageRecord record(CPackPageRecord::ObjectPack, lab, CTypedObjectID(OT_SUBJECT, subjects[1]), CTypedKeyList(), {},
+                           CTypedObjectID(), 1);
+    const CObjectID other = doc.AddToQueue(record);
+    auto view = MakeView();
+    EXPECT_EQ(view->CellKeys().size(), 2);
+    EXPECT_TRUE(view->CellKeys().contains(mine) && view->CellKeys().contains(other));
+    QueueSourceFilter::Get().queues = {lab.Text()};
+    QueueFilterEvent changed;
+    doc.FireEvent(changed);
+    EXPECT_EQ(view->CellKeys(), CObjectIDList({other}));
+    QueueSourceFilter::Get().queues = {QStringLiteral("*")};
+    QueueFilterValues::Get().status = QueueFilterValues::StatusPrinted;
+    doc.FireEvent(changed);
+    EXPECT_EQ(view->List()->GetCellCount(), 0);
+}
+
+TEST_F(QueueViewTest, AScannedIdentifierSelectsItsOneSubjectsPagesAndOnlyBeepsWhenShared)
+{
+    const CObjectID idField = FindIdField(doc.GetDetailFields().itemFields);
+    ASSERT_FALSE(idField.IsEmpty());
+    CDetailsValues values;
+    values.SetValue(idField, Variant(QStringLiteral("ID-7")));
+    const CObjectID pupil = doc.CreateSubject(room, QStringLiteral("Pupil 7"), values, QStringLiteral("S7"));
+    CDetailsValues shared;
+    shared.SetValue(idField, Variant(QStringLiteral("TWIN")));
+    doc.CreateSubject(room, QStringLiteral("Twin 1"), shared, QStringLiteral("T1"));
+    doc.CreateSubject(room, QStringLiteral("Twin 2"), shared, QStringLiteral("T2"));
+    AddPage(CTypedObjectID(OT_SUBJECT, subjects[0]));
+    const CObjectID page = AddPage(CTypedObjectID(OT_SUBJECT, pupil));
+    auto view = MakeView();
+    int beeps = 0;
+    view->SetBeeper([&beeps] { ++beeps; });
+    view->SelectAll(false);
+    BCSubjectEvent scan(QStringLiteral("ID-7"));
+    program.FireEvent(&scan);
+    EXPECT_EQ(view->SelectedKeys(), CObjectIDList({page}));
+    EXPECT_EQ(beeps, 0);
+    BCSubjectEvent twins(QStringLiteral("TWIN"));
+    program.FireEvent(&twins);
+    BCSubjectEvent nobody(QStringLiteral("NOBODY"));
+    program.FireEvent(&nobody);
+    EXPECT_EQ(beeps, 2);
+    // Hidden, the view leaves scans to the mode that shows.
+    view->SetModeActive(false);
+    program.FireEvent(&nobody);
+    EXPECT_EQ(beeps, 2);
 }
