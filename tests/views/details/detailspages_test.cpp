@@ -490,6 +490,63 @@ TEST_F(DetailsPagesTest, RetouchingTogglesTheMarkOfTheOneSelectedSubject)
     EXPECT_FALSE(doc.IsRetouchPending(CTypedObjectID(OT_SUBJECT, bob)));
 }
 
+TEST_F(DetailsPagesTest, SetHomeFolderKeepsTheOldHomeAsAMembership)
+{
+    view->ShowFolder(room);
+    view->Tabs()->setCurrentIndex(0);
+    // ann's home is the room, bob is a member of it, cy only related to it.
+    Select(itemsPage, {ann, bob, cy});
+    ASSERT_TRUE(itemsPage->OnCmdMsg(DetailsCmd::SetHomeFolder));
+    for (const CObjectID& subject : {ann, bob, cy})
+        EXPECT_EQ(doc.GetSubjectHomeFolder(subject), room);
+    EXPECT_FALSE(doc.IsSubjectInFolder(ann, office)) << "a subject already at home gains nothing";
+    EXPECT_TRUE(doc.IsSubjectInFolder(bob, office)) << "the old home stays a membership";
+    EXPECT_TRUE(doc.IsSubjectInFolder(cy, office));
+    EXPECT_FALSE(doc.HasSubjectRelationship(cy, room)) << "the relationship became a membership";
+    EXPECT_TRUE(doc.IsSubjectInFolder(cy, room));
+    EXPECT_EQ(Listed(itemsPage), (QSet<CObjectID>{ann, bob, cy}));
+
+    // Outside a folder list the command is not the page's and changes nothing.
+    view->ShowAll();
+    Select(itemsPage, {dee});
+    EXPECT_FALSE(itemsPage->OnCmdMsg(DetailsCmd::SetHomeFolder));
+    EXPECT_TRUE(doc.GetSubjectHomeFolder(dee).IsEmpty());
+
+    // Families: one at home, one from another home, one without a home.
+    const CObjectID away = doc.CreateFamily(CObjectID(), office, QStringLiteral("Away"), CDetailsValues(), QString());
+    view->ShowFolder(room);
+    doc.AddFamilyToFolder(away, room);
+    doc.AddFamilyToFolder(loose, room);
+    ASSERT_EQ(Listed(familiesPage), (QSet<CObjectID>{fam, away, loose}));
+    Select(familiesPage, {fam, away, loose});
+    EXPECT_FALSE(familiesPage->OnCmdMsg(DetailsCmd::SetHomeFolder)) << "only the shown page acts";
+    EXPECT_EQ(doc.GetFamilyFolder(away), office);
+    view->Tabs()->setCurrentIndex(1);
+    ASSERT_TRUE(familiesPage->OnCmdMsg(DetailsCmd::SetHomeFolder));
+    for (const CObjectID& family : {fam, away, loose})
+        EXPECT_EQ(doc.GetFamilyFolder(family), room);
+    EXPECT_TRUE(doc.IsFamilyInFolder(away, office)) << "the old home stays a membership";
+    EXPECT_FALSE(doc.IsFamilyInFolder(fam, office));
+    EXPECT_EQ(doc.GetFamilyFolders(loose), CObjectIDList{room}) << "no home before: no membership added";
+}
+
+TEST_F(DetailsPagesTest, SetResponsibleNeedsOneSubjectOfTheListedFamily)
+{
+    view->ShowSingle(fam);
+    Select(itemsPage, {ann, bob});
+    EXPECT_FALSE(itemsPage->OnCmdMsg(DetailsCmd::SetResponsible)) << "two subjects";
+    EXPECT_FALSE(doc.GetFamilyMember(fam, ann).Responsibility);
+    EXPECT_FALSE(doc.GetFamilyMember(fam, bob).Responsibility);
+    Select(itemsPage, {bob});
+    ASSERT_TRUE(itemsPage->OnCmdMsg(DetailsCmd::SetResponsible));
+    EXPECT_TRUE(doc.GetFamilyMember(fam, bob).Responsibility);
+    EXPECT_FALSE(doc.GetFamilyMember(fam, ann).Responsibility);
+    view->ShowAll();
+    Select(itemsPage, {ann});
+    EXPECT_FALSE(itemsPage->OnCmdMsg(DetailsCmd::SetResponsible)) << "outside a family list";
+    EXPECT_FALSE(doc.GetFamilyMember(fam, ann).Responsibility);
+}
+
 TEST_F(DetailsPagesTest, TheSortColumnShowsOnlyInAFamilyList)
 {
     const int col = itemsPage->ColumnOf(QStringLiteral("\tsort-order"));
@@ -1364,8 +1421,13 @@ TEST_F(DetailsPagesTest, EnterCommentOpensTheEditorOnTheFocusRowsCommentCell)
     const int comment = itemsPage->ColumnOf(QStringLiteral("\tcomment"));
     ASSERT_GE(comment, 0);
     CGridCtrl* grid = itemsPage->Grid();
+    grid->SetFocusCell(0, 1);
+    EXPECT_FALSE(itemsPage->OnCmdMsg(DetailsCmd::EnterComment)) << "the header row takes no comment";
     grid->SetFocusCell(1, 1);
-    EXPECT_FALSE(itemsPage->OnCmdMsg(DetailsCmd::EnterComment)) << "row 1 does not qualify";
+    ASSERT_TRUE(itemsPage->OnCmdMsg(DetailsCmd::EnterComment)) << "the first data row qualifies";
+    EXPECT_EQ(grid->GetFocusCell().row, 1);
+    EXPECT_EQ(grid->GetFocusCell().col, comment);
+    grid->EndEditing();
     grid->SetFocusCell(2, 1);
     ASSERT_TRUE(itemsPage->OnCmdMsg(DetailsCmd::EnterComment));
     EXPECT_EQ(grid->GetFocusCell().row, 2);
