@@ -1769,7 +1769,7 @@ void CDetailsDataPage::OnEvent(EventSource* source, Event* event)
         ClearPage();
         return;
     }
-    if (dynamic_cast<FileFreezeEvent*>(event)) {
+    if (dynamic_cast<FileFreezeEvent*>(event) || dynamic_cast<PrePrintEvent*>(event)) {
         if (m_grid->IsFocusWithin())
             m_grid->EndEditing();
         return;

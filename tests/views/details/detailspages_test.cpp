@@ -1436,6 +1436,45 @@ TEST_F(DetailsPagesTest, EnterCommentOpensTheEditorOnTheFocusRowsCommentCell)
     grid->EndEditing();
 }
 
+TEST_F(DetailsPagesTest, AFreezeOrAPrintRunStoresTheOpenEdit)
+{
+    view->resize(1600, 600);
+    view->show();
+    QApplication::setActiveWindow(view.get());
+    view->ShowAll();
+    QApplication::processEvents();
+    const struct {
+        const char* name;
+        std::function<void()> fire;
+    } cases[] = {
+        {"freeze", [&] { FileFreezeEvent e; doc.FireEvent(e); }},
+        {"print run", [&] { doc.FirePrePrintEvent(); }},
+    };
+    const int col = itemsPage->ColumnOf(QStringLiteral("L"));
+    ASSERT_GE(col, 0);
+    CGridCtrl* grid = itemsPage->Grid();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int row = itemsPage->FindRow(ann);
+        ASSERT_GE(row, 1);
+        grid->setFocus();
+        grid->SetFocusCell(row, col);
+        ASSERT_TRUE(grid->EditFocusCell());
+        // The editor just opened: an earlier one may still wait for its deletion.
+        QWidget* open = grid->GetInPlaceEditor();
+        auto* editor = qobject_cast<QLineEdit*>(open);
+        if (!editor && open)
+            editor = open->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setFocus();
+        const QString typed = QStringLiteral("Ann ") + QString::fromLatin1(c.name);
+        editor->setText(typed);
+        c.fire();
+        EXPECT_EQ(VariantToText(doc.GetSubjectDetails(ann).GetValue(CObjectID("L"))), typed);
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(DetailsPagesTest, ScannedCodesActOnTheSelectionOfTheActivePage)
 {
     view->ShowAll();
