@@ -46,6 +46,8 @@
 #include "tests/document/jobfiletestutil.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QImage>
@@ -1472,6 +1474,86 @@ TEST_F(DetailsPagesTest, AFreezeOrAPrintRunStoresTheOpenEdit)
         c.fire();
         EXPECT_EQ(VariantToText(doc.GetSubjectDetails(ann).GetValue(CObjectID("L"))), typed);
         QApplication::processEvents();
+    }
+}
+
+TEST_F(DetailsPagesTest, TheFilterHidesRowsWithoutTheTextInAnyCell)
+{
+    view->ShowAll();
+    CGridCtrl* grid = familiesPage->Grid();
+    const auto settle = [] {
+        for (int i = 0; i < 50; ++i)
+            QApplication::processEvents();
+    };
+    const auto shown = [&](const CObjectID& id) { return grid->GetRowHeight(familiesPage->FindRow(id)) > 0; };
+    familiesPage->SetFilterText(QStringLiteral("mi"));
+    settle();
+    EXPECT_TRUE(shown(fam)) << "SMITHS holds MI, typed in any case";
+    EXPECT_FALSE(shown(loose));
+    // A newer filter drops the steps of the one before it.
+    familiesPage->SetFilterText(QStringLiteral("oo"));
+    familiesPage->SetFilterText(QStringLiteral("SMI"));
+    settle();
+    EXPECT_TRUE(shown(fam));
+    EXPECT_FALSE(shown(loose));
+    // Rows that arrive while a filter is set are hidden at once when they do not match.
+    const CObjectID amity = doc.CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Smiley"), CDetailsValues(), QString());
+    const CObjectID zed = doc.CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Zed"), CDetailsValues(), QString());
+    EXPECT_TRUE(shown(amity));
+    EXPECT_FALSE(shown(zed));
+    familiesPage->SetFilterText(QString());
+    for (const CObjectID& id : {fam, loose, amity, zed})
+        EXPECT_TRUE(shown(id)) << "an empty filter shows every row at once";
+}
+
+TEST_F(DetailsPagesTest, TheClipboardCarriesTheFocusCellsLineBreaks)
+{
+    view->ShowAll();
+    view->Tabs()->setCurrentIndex(1);
+    CGridCtrl* grid = familiesPage->Grid();
+    const int name = familiesPage->ColumnOf(QStringLiteral("\tname"));
+    ASSERT_GE(name, 1);
+    doc.SetFamilyName(fam, QStringLiteral("Line1\rLine2"));
+    grid->SetFocusCell(familiesPage->FindRow(fam), name);
+    ASSERT_TRUE(familiesPage->OnCmdMsg(DetailsCmd::EditCopy));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Line1\r\nLine2"));
+
+    QApplication::clipboard()->setText(QStringLiteral("A\r\nB\nC"));
+    grid->SetFocusCell(familiesPage->FindRow(loose), name);
+    ASSERT_TRUE(familiesPage->OnCmdMsg(DetailsCmd::EditPaste));
+    EXPECT_EQ(doc.GetFamilyName(loose), QStringLiteral("A\rB\rC")) << "CRLF and LF become CR";
+
+    // A paste into the new-entry row makes the object, and a fresh new-entry row follows.
+    const int rows = grid->GetRowCount(NewEntry::Included);
+    QApplication::clipboard()->setText(QStringLiteral("Pasted"));
+    grid->SetFocusCell(rows - 1, name);
+    ASSERT_TRUE(familiesPage->OnCmdMsg(DetailsCmd::EditPaste));
+    const CObjectID pasted = familiesPage->RowId(rows - 1);
+    ASSERT_FALSE(pasted.IsEmpty());
+    EXPECT_EQ(doc.GetFamilyName(pasted), QStringLiteral("Pasted"));
+    EXPECT_EQ(grid->GetRowCount(NewEntry::Included), rows + 1);
+    EXPECT_TRUE(familiesPage->RowId(rows).IsEmpty()) << "the new-entry row is empty again";
+
+    // Cut empties the cell and writes it.
+    grid->SetFocusCell(familiesPage->FindRow(pasted), name);
+    ASSERT_TRUE(familiesPage->OnCmdMsg(DetailsCmd::EditCut));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Pasted"));
+    EXPECT_TRUE(doc.GetFamilyName(pasted).isEmpty());
+}
+
+TEST_F(DetailsPagesTest, CreatedAtSortsByTheCreationTime)
+{
+    view->ShowAll();
+    CGridCtrl* grid = familiesPage->Grid();
+    const int col = familiesPage->ColumnOf(QStringLiteral("\tcreated-at"));
+    ASSERT_GE(col, 1);
+    // The sort text is the ISO form, which orders as the times do whatever the shown format.
+    for (const CObjectID& id : {fam, loose}) {
+        const QString sortText = grid->GetItemTextUpper(familiesPage->FindRow(id), col);
+        const QDateTime when = QDateTime::fromString(sortText, Qt::ISODate);
+        ASSERT_TRUE(when.isValid()) << sortText.toStdString();
+        ASSERT_FALSE(doc.GetFamily(id).creation.isNull);
+        EXPECT_EQ(when.toSecsSinceEpoch(), doc.GetFamily(id).creation.created.toSecsSinceEpoch());
     }
 }
 
