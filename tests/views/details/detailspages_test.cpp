@@ -1557,6 +1557,58 @@ TEST_F(DetailsPagesTest, CreatedAtSortsByTheCreationTime)
     }
 }
 
+TEST_F(DetailsPagesTest, TheLabelOfARelatedSubjectIsItsRelationship)
+{
+    doc.SetSubjectLabels(cy, QStringLiteral("Cy Label"));
+    view->ShowFolder(room);
+    const int col = itemsPage->ColumnOf(QStringLiteral("\tlabel"));
+    ASSERT_GE(col, 1);
+    CGridCtrl* grid = itemsPage->Grid();
+    int row = itemsPage->FindRow(cy);
+    EXPECT_EQ(grid->GetItemText(row, col), doc.GetSubjectName(cy)) << "no relationship text: the label";
+    EXPECT_TRUE(grid->GetItemFont(row, col).italic());
+    Type(itemsPage, row, col, QStringLiteral("Cousin"));
+    EXPECT_EQ(doc.GetSubjectRelationship(cy, room), QStringLiteral("Cousin"));
+    EXPECT_EQ(doc.GetSubjectName(cy), QStringLiteral("Cy Label")) << "the label itself stays";
+    row = itemsPage->FindRow(cy);
+    EXPECT_EQ(grid->GetItemText(row, col), QStringLiteral("Cousin"));
+    EXPECT_FALSE(grid->GetItemFont(row, col).italic());
+    // A subject at home in the folder edits its label.
+    Type(itemsPage, itemsPage->FindRow(ann), col, QStringLiteral("Annie"));
+    EXPECT_EQ(doc.GetSubjectName(ann), QStringLiteral("Annie"));
+    EXPECT_FALSE(doc.HasSubjectRelationship(ann, room));
+    // Outside the folder the related subject shows its label.
+    view->ShowAll();
+    EXPECT_EQ(grid->GetItemText(itemsPage->FindRow(cy), col), QStringLiteral("Cy Label"));
+}
+
+TEST_F(DetailsPagesTest, AFamilyListFollowsItsMembers)
+{
+    view->ShowSingle(fam);
+    ASSERT_EQ(Listed(itemsPage), (QSet<CObjectID>{ann, bob}));
+    doc.AddFamilyMember(fam, dee, QString());
+    EXPECT_EQ(Listed(itemsPage), (QSet<CObjectID>{ann, bob, dee})) << "a new member gets a row";
+    doc.RemoveFamilyMember(fam, bob);
+    EXPECT_EQ(Listed(itemsPage), (QSet<CObjectID>{ann, dee})) << "a former member loses it";
+    doc.CreateSubject(room, QString(), Last("Stranger"), QString());
+    EXPECT_EQ(Listed(itemsPage), (QSet<CObjectID>{ann, dee})) << "a new subject is no member";
+    doc.DeleteFamily(fam);
+    EXPECT_EQ(itemsPage->GetListMode(), CDetailsDataPage::None) << "the listed family went away";
+}
+
+TEST_F(DetailsPagesTest, UniqueKeysGiveEveryFamilyWithoutAKeyANewOne)
+{
+    const CObjectID keyed = doc.CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Keyed"), CDetailsValues(), QStringLiteral("KEEPME"));
+    view->ShowAll();
+    familiesPage->UniqueKeys();
+    EXPECT_EQ(doc.GetFamilyKey(keyed), QStringLiteral("KEEPME"));
+    for (const CObjectID& family : {fam, loose})
+        EXPECT_EQ(doc.GetFamilyKey(family).size(), 8) << doc.GetFamilyKey(family).toStdString();
+    EXPECT_NE(doc.GetFamilyKey(fam), doc.GetFamilyKey(loose));
+    EXPECT_EQ(familiesPage->Grid()->GetItemText(familiesPage->FindRow(fam), familiesPage->ColumnOf(QStringLiteral("\tkey"))),
+              doc.GetFamilyKey(fam)) << "the key cells follow";
+}
+
 TEST_F(DetailsPagesTest, ScannedCodesActOnTheSelectionOfTheActivePage)
 {
     view->ShowAll();
