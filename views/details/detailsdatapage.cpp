@@ -1202,7 +1202,8 @@ void CDetailsDataPage::EnterComment()
 {
     const int comment = ColumnOf(QStringLiteral("\tcomment"));
     const int row = m_grid->GetFocusCell().row;
-    if (comment < 0 || row <= 1)
+    // The first data row takes a comment as every other row does.
+    if (comment < 0 || row < 1)
         return;
     m_grid->SetFocusRow(row);
     m_grid->SetFocusCell(row, comment);
@@ -1622,7 +1623,7 @@ bool CDetailsDataPage::OnCmdMsg(UINT id)
             m_document->SetPrePaid(id == DetailsCmd::AssumePaid);
         return true;
     case DetailsCmd::EnterComment:
-        if (!open || m_listMode == None || ColumnOf(QStringLiteral("\tcomment")) < 0 || m_grid->GetFocusCell().row <= 1)
+        if (!open || m_listMode == None || ColumnOf(QStringLiteral("\tcomment")) < 0 || m_grid->GetFocusCell().row < 1)
             return false;
         EnterComment();
         return true;
@@ -1724,7 +1725,7 @@ bool CDetailsDataPage::OnUpdateCommand(UINT id, QAction* action)
         action->setChecked(m_document->IsPrePaid() == (id == DetailsCmd::AssumePaid));
         return true;
     case DetailsCmd::EnterComment:
-        if (!open || m_listMode == None || ColumnOf(QStringLiteral("\tcomment")) < 0 || m_grid->GetFocusCell().row <= 1)
+        if (!open || m_listMode == None || ColumnOf(QStringLiteral("\tcomment")) < 0 || m_grid->GetFocusCell().row < 1)
             return false;
         action->setEnabled(true);
         return true;
@@ -1768,7 +1769,7 @@ void CDetailsDataPage::OnEvent(EventSource* source, Event* event)
         ClearPage();
         return;
     }
-    if (dynamic_cast<FileFreezeEvent*>(event)) {
+    if (dynamic_cast<FileFreezeEvent*>(event) || dynamic_cast<PrePrintEvent*>(event)) {
         if (m_grid->IsFocusWithin())
             m_grid->EndEditing();
         return;

@@ -358,8 +358,8 @@ void COtherDetailsView::OnEvent(EventSource*, Event* event)
     } else if (dynamic_cast<ChangeFileEvent*>(event)) {
         if (m_mode == ShowsJob)
             Refresh();
-    } else if (dynamic_cast<FileFreezeEvent*>(event)) {
-        // An open editor stores its edit before the storage freezes.
+    } else if (dynamic_cast<FileFreezeEvent*>(event) || dynamic_cast<PrePrintEvent*>(event)) {
+        // An open editor stores its edit before the storage freezes or a print run starts.
         m_grid->EndEditing();
     } else if (dynamic_cast<DetailFieldsChangedEvent*>(event)) {
         Refresh();

@@ -228,21 +228,34 @@ TEST_F(OtherDetailsViewTest, EventsClearOrRefreshTheView)
     EXPECT_EQ(view->GetMode(), COtherDetailsView::ShowsNothing);
 }
 
-TEST_F(OtherDetailsViewTest, AFreezeStoresTheOpenEdit)
+TEST_F(OtherDetailsViewTest, AFreezeOrAPrintRunStoresTheOpenEdit)
 {
     view->show();
-    view->ShowFolderDetails(room);
-    const int row = RowOf(QStringLiteral("Teacher"));
-    view->Grid()->SetFocusCell(row, 2);
-    ASSERT_TRUE(view->Grid()->EditFocusCell());
-    auto* editor = QApplication::focusWidget() ? qobject_cast<QLineEdit*>(QApplication::focusWidget()) : nullptr;
-    if (!editor)
-        editor = view->Grid()->findChild<QLineEdit*>();
-    ASSERT_NE(editor, nullptr);
-    editor->setText(QStringLiteral("Mr Dunn"));
-    FileFreezeEvent freeze;
-    doc.FireEvent(freeze);
-    EXPECT_EQ(VariantToText(doc.GetFolderDetails(room).GetValue(CObjectID("T"))), QStringLiteral("Mr Dunn"));
+    const struct {
+        const char* name;
+        std::function<void()> fire;
+    } cases[] = {
+        {"freeze", [&] { FileFreezeEvent e; doc.FireEvent(e); }},
+        {"print run", [&] { doc.FirePrePrintEvent(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->ShowFolderDetails(room);
+        const int row = RowOf(QStringLiteral("Teacher"));
+        view->Grid()->SetFocusCell(row, 2);
+        ASSERT_TRUE(view->Grid()->EditFocusCell());
+        // The editor just opened: an earlier one may still wait for its deletion.
+        QWidget* open = view->Grid()->GetInPlaceEditor();
+        auto* editor = qobject_cast<QLineEdit*>(open);
+        if (!editor && open)
+            editor = open->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        const QString typed = QStringLiteral("Mr ") + QString::fromLatin1(c.name);
+        editor->setText(typed);
+        c.fire();
+        QApplication::processEvents();
+        EXPECT_EQ(VariantToText(doc.GetFolderDetails(room).GetValue(CObjectID("T"))), typed);
+    }
 }
 
 TEST_F(OtherDetailsViewTest, TheOnlineButtonEditsTheFoldersFlags)
