@@ -44,7 +44,7 @@ TEST_F(DatabaseTopics, EveryStatementOfEveryTopicPreparesOnTheSchema)
     // selection, subject, image settings, offer, order and pack set statements, and the SQL layer's own.
     EXPECT_EQ(seen, (std::set<QByteArray>{"details", "families", "folders", "job", "images", "matches", "knockouts",
                                           "schema", "customers", "identify", "collections", "jobselect", "subjects",
-                                          "imagesettings", "offer", "orders", "packsets", "composites"}));
+                                          "imagesettings", "offer", "orders", "packsets", "composites", "packpages", "queues", "queuepages", "queueload"}));
 }
 
 TEST_F(DatabaseTopics, TheJobTopicHoldsTheLoadedJobRowUntilCleared)
