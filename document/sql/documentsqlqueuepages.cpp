@@ -45,6 +45,7 @@ const sql::StatementRegistration kStatements{
     {"queuepages", "Composite",
      "INSERT INTO PackPageComposites (PackPageID,CompositePageID,Version,Specialize,SubjectID) VALUES (@packpage_id,?:4)",
      4},
+    {"queuepages", "Text", "INSERT INTO PackPageText (PackPageID,Name,Value) VALUES (@packpage_id,?,?)", 2},
     {"queuepages", "PrinterPage",
      "INSERT INTO PrinterPages (PackPageID,PageNumber,CopiesRequired,Status) VALUES (@packpage_id,?,?,1)", 2},
     {"queuepages", "DigitalPage",
@@ -241,9 +242,18 @@ CObjectID CTheDocumentSQL::AddToQueueByType(const CObjectID& component, const CP
                     member->Execute();
                 }
             } else {
+                // A record read back holds its subjects with their jobs; one made by the views, typed objects.
+                QList<CTypedObjectID> list = record.MemberList;
+                if (list.isEmpty()) {
+                    for (const JobTypedObjectID& object : record.JobObjects)
+                        list.append(CTypedObjectID(object.type, object.key));
+                }
                 std::map<std::int32_t, std::shared_ptr<sql::PreparedStmt>> members;
-                for (int i = 0; i < record.MemberList.size(); ++i) {
-                    const CTypedObjectID& object = record.MemberList.at(i);
+                for (int i = 0; i < list.size(); ++i) {
+                    const CTypedObjectID& object = list.at(i);
+                    // A gap keeps its place and writes nothing.
+                    if (object.type == OT_NONE && object.key.IsEmpty())
+                        continue;
                     const char* table = MemberTable(object.type);
                     if (!table)
                         throw std::invalid_argument(collageError);
@@ -303,6 +313,15 @@ CObjectID CTheDocumentSQL::AddToQueueByType(const CObjectID& component, const CP
             writer.InsertDeliveryRows(record, record.Copies);
             break;
         }
+        }
+        // The page's own texts, which the queue views may give a new page.
+        if (!record.PackPageText.empty()) {
+            auto text = writer.Statement("Text");
+            for (const auto& pair : record.PackPageText) {
+                text->BindValue(0, sql::Value(pair.first));
+                BindText(*text, 1, pair.second);
+                text->Execute();
+            }
         }
         transaction.Commit();
     }

@@ -5,6 +5,8 @@
 
 #include "core/events.h"
 #include "document/createdocument.h"
+#include "core/progress.h"
+#include "document/orderevents.h"
 #include "document/ordersfilter.h"
 #include "document/queueevents.h"
 #include "document/queues.h"
@@ -43,6 +45,8 @@ struct QueueSink : EventSink {
             log << QStringLiteral("Begin");
         } else if (dynamic_cast<QueueMultipleEndEvent*>(event)) {
             log << QStringLiteral("End");
+        } else if (auto* printer = dynamic_cast<ProductPrinterEvent*>(event)) {
+            log << QStringLiteral("Printer ") + printer->GetName();
         }
     }
     QStringList log;
@@ -367,11 +371,14 @@ TEST_F(DatabaseQueues, PageTextsWithSeparatorsAndOrderFactsComeBack)
         Insert("INSERT INTO OrderComponents (OrderItemID,ProductID) VALUES (" + item + "," + product + ")");
     m_db->Query("INSERT INTO OrderItemText (OrderItemID,Name,Value) VALUES (" + item + ",'NOTE','item'),(" + item
                 + ",'Only','x')");
-    const CObjectID page = m_back->AddToQueue(Page(CPackPageRecord::ObjectPack, CTypedObjectID(OT_SUBJECT, Id(subject))));
+    CPackPageRecord written = Page(CPackPageRecord::ObjectPack, CTypedObjectID(OT_SUBJECT, Id(subject)));
+    written.PackPageText = {{QStringLiteral("Time: 10:30"), QStringLiteral("a|b&upright;")},
+                            {QStringLiteral("Note"), QStringLiteral("page")},
+                            {QStringLiteral("Blank"), QString()},
+                            {QStringLiteral("Größe"), QStringLiteral("groß|klein")}};
+    const CObjectID page = m_back->AddToQueue(written);
     m_db->Query("UPDATE PackPages SET OrderComponentID=" + component + " WHERE PackPageID=" + page.Text().toUtf8());
-    m_db->Query("INSERT INTO PackPageText (PackPageID,Name,Value) VALUES (" + page.Text().toUtf8()
-                + ",'Time: 10:30','a|b&upright;'),(" + page.Text().toUtf8() + ",'Note','page'),(" + page.Text().toUtf8()
-                + ",'Blank',NULL)");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PackPageText WHERE Value IS NULL AND PackPageID=" + page.Text().toUtf8()), 1);
     const CPackPageRecord read = ReadBack(page);
     std::map<QString, QString> texts(read.PackPageText.begin(), read.PackPageText.end());
     EXPECT_EQ(texts[QStringLiteral("Time: 10:30")], QStringLiteral("a|b&upright;"));
@@ -379,6 +386,7 @@ TEST_F(DatabaseQueues, PageTextsWithSeparatorsAndOrderFactsComeBack)
     EXPECT_EQ(texts.count(QStringLiteral("NOTE")), 0u);
     EXPECT_EQ(texts[QStringLiteral("Only")], QStringLiteral("x"));
     EXPECT_EQ(texts.count(QStringLiteral("Blank")), 1u);
+    EXPECT_EQ(texts[QStringLiteral("Größe")], QStringLiteral("groß|klein"));
     EXPECT_EQ(read.OrderKey, QStringLiteral("O-1"));
     EXPECT_EQ(read.OrderItemKey, QStringLiteral("OI-1"));
     EXPECT_EQ(read.ComponentIndex, 1);
@@ -390,6 +398,25 @@ TEST_F(DatabaseQueues, PageTextsWithSeparatorsAndOrderFactsComeBack)
     EXPECT_EQ(read.PrinterName, QStringLiteral("Frontier"));
     EXPECT_EQ(Texts(Second().FindPackPagesOfOrder(CObjectID(QStringLiteral("O-1")))), QStringList({page.Text()}));
     EXPECT_EQ(Texts(Second().FindPackPagesOfCustomer(Id(customer))), QStringList({page.Text()}));
+
+    // Printed: the printer page, the digital page and the order component.
+    m_db->Query("INSERT INTO DigitalPages (PackPageID,DPI,Status) VALUES (" + page.Text().toUtf8() + ",300,1)");
+    m_back->SetPackPagePrinted(page, true);
+    EXPECT_EQ(Count("SELECT Status FROM OrderComponents WHERE OrderComponentID=" + component), -1);
+    EXPECT_EQ(Count("SELECT Status FROM DigitalPages WHERE PackPageID=" + page.Text().toUtf8()), -1);
+    EXPECT_EQ(Count("SELECT Status FROM PrinterPages WHERE PackPageID=" + page.Text().toUtf8()), -1);
+
+    // A new printer is told once per cache life.
+    const CObjectID other = m_back->AddToQueue(Page(CPackPageRecord::ObjectPack, CTypedObjectID(OT_SUBJECT, Id(subject))));
+    m_db->Query("UPDATE PackPages SET OrderComponentID=" + component + " WHERE PackPageID=" + other.Text().toUtf8());
+    m_back->ResetCaches();
+    m_sink.log.clear();
+    m_back->IsPackPageHeld(page);
+    m_back->IsPackPageHeld(other);
+    EXPECT_EQ(m_sink.log.filter(QStringLiteral("Printer")), QStringList({"Printer Frontier"}));
+    m_back->ResetCaches();
+    m_back->IsPackPageHeld(other);
+    EXPECT_EQ(m_sink.log.filter(QStringLiteral("Printer")), QStringList({"Printer Frontier", "Printer Frontier"}));
 
     // An id without a page answers the empty record, and is asked once.
     CPackPageRecord none;
@@ -612,6 +639,25 @@ TEST_F(DatabaseQueues, QueueingOrdersMakesPrinterQueuesWithoutRegardToCaseAndNot
     EXPECT_EQ(m_sink.log.first(), QStringLiteral("Begin"));
     EXPECT_TRUE(m_sink.log.contains(QStringLiteral("Added ") + QString(kioskQueue)));
     EXPECT_EQ(m_sink.log.mid(m_sink.log.size() - 2), QStringList({"End", "New"}));
+
+    // A filter for paper orders reads none of these online orders.
+    m_db->Query("DELETE FROM PackPages");
+    m_sink.log.clear();
+    m_back->LoadPackQueues(nullptr, OrdersFilter(OrdersFilter::FromPreOrders, CObjectID(), OrdersFilter::DefaultQueue, QString()),
+                           true);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PackPages"), 0);
+    EXPECT_EQ(m_sink.log, QStringList({"Begin", "End", "New"}));
+
+    // The progress is told each new percentage; the filter is not applied unless asked.
+    struct Percents : Progress {
+        void SetPercent(int percent) override { seen.push_back(percent); }
+        std::vector<int> seen;
+    } progress;
+    warnings.clear();
+    m_back->LoadPackQueues(&progress, OrdersFilter(OrdersFilter::FromPreOrders, CObjectID(), OrdersFilter::PrinterQueues, QString()),
+                           false);
+    EXPECT_EQ(progress.seen, std::vector<int>({33, 66, 100}));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PackPages"), 2);
 
     // A second load adds nothing, and still tells its begin and end.
     m_sink.log.clear();
