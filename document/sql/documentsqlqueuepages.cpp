@@ -188,133 +188,16 @@ CObjectID CTheDocumentSQL::AddToQueue(const CPackPageRecord& page)
     return AddToQueueByType(CObjectID(), page);
 }
 
-CObjectID CTheDocumentSQL::AddToQueueByType(const CObjectID& component, const CPackPageRecord& record)
+namespace {
+
+// The frame every writer shares: one transaction for the page's rows and its texts, and the id
+// of the page from @packpage_id after the commit.
+template <typename Rows>
+CObjectID WritePage(PageWriter& writer, sql::Server& server, const CPackPageRecord& record, Rows rows)
 {
-    const std::int32_t type = record.PackType;
-    if (type != CPackPageRecord::ObjectPack && type != CPackPageRecord::Collage && type != CPackPageRecord::Sheet
-        && type != CPackPageRecord::Group && type != CPackPageRecord::Composite && type != CPackPageRecord::Image)
-        return CObjectID();
-    const bool group = type == CPackPageRecord::Group;
-    if ((group || type == CPackPageRecord::Composite) && !record.SpecializedSubject.IsEmpty()
-        && record.SpecializedSubject.type != OT_SUBJECT)
-        throw std::invalid_argument(group ? "CTheDocumentSQL::AddToQueueGroup featured_id"
-                                          : "CTheDocumentSQL::AddToQueueComposite featured_id");
-    PageWriter writer(*m_statements, std::int32_t(m_job->Row().jobId));
-    sql::Server& server = Server();
     {
         sql::Transaction transaction(server);
-        switch (type) {
-        case CPackPageRecord::ObjectPack:
-        case CPackPageRecord::Image: {
-            const bool image = type == CPackPageRecord::Image;
-            CPackPageRecord pack(record);
-            if (image) {
-                pack.ImageID = CObjectID();
-                pack.Layout.clear();
-                pack.Item.clear();
-            }
-            writer.InsertQueuePage(server, component, pack.QueueID, pack.Owner, pack.Layout, pack.Item);
-            writer.InsertDefaultObject(pack, "CTheDocumentSQL::AddToQueuePack object_id.type");
-            writer.InsertDeliveryRows(pack, image ? 0 : pack.Copies);
-            break;
-        }
-        case CPackPageRecord::Collage: {
-            writer.InsertQueuePage(server, component, record.QueueID, record.Owner, record.Layout, record.Item);
-            const char* collageError = "Invalid PackPage{Object} type in CTheDocumentSQL::AddToQueueCollage()";
-            if (record.Members.type != OT_NONE) {
-                const char* table = MemberTable(record.Members.type);
-                if (!table)
-                    throw std::invalid_argument(collageError);
-                auto member = writer.Statement("Collage", table);
-                if (record.Members.keys.isEmpty()) {
-                    // The placeholder of a page whose member list is empty.
-                    member->BindValue(0, sql::Value(std::int32_t(0)));
-                    member->BindValue(1, sql::Value(), false);
-                    member->BindValue(2, sql::Value(), false);
-                    member->Execute();
-                }
-                for (int i = 0; i < record.Members.keys.size(); ++i) {
-                    if (record.Members.keys.at(i).IsEmpty())
-                        continue;
-                    member->BindValue(0, sql::Value(), false);
-                    member->BindValue(1, sql::Value(std::int32_t(i)));
-                    member->BindValue(2, sql::Value(record.Members.keys.at(i).Text()));
-                    member->Execute();
-                }
-            } else {
-                // A record read back holds its subjects with their jobs; one made by the views, typed objects.
-                QList<CTypedObjectID> list = record.MemberList;
-                if (list.isEmpty()) {
-                    for (const JobTypedObjectID& object : record.JobObjects)
-                        list.append(CTypedObjectID(object.type, object.key));
-                }
-                std::map<std::int32_t, std::shared_ptr<sql::PreparedStmt>> members;
-                for (int i = 0; i < list.size(); ++i) {
-                    const CTypedObjectID& object = list.at(i);
-                    // A gap keeps its place and writes nothing.
-                    if (object.type == OT_NONE && object.key.IsEmpty())
-                        continue;
-                    const char* table = MemberTable(object.type);
-                    if (!table)
-                        throw std::invalid_argument(collageError);
-                    auto& member = members[object.type];
-                    if (!member)
-                        member = writer.Statement("Collage", table);
-                    member->BindValue(0, sql::Value(), false);
-                    member->BindValue(1, sql::Value(std::int32_t(i)));
-                    BindText(*member, 2, object.key.Text());
-                    member->Execute();
-                }
-            }
-            if (!record.PageObject.key.IsEmpty())
-                writer.InsertDefaultObject(record, "CTheDocumentSQL::AddToQueueCollage object_id.type");
-            writer.InsertDeliveryRows(record, record.Copies);
-            break;
-        }
-        case CPackPageRecord::Sheet: {
-            const CSheetArrangement& form = record.SheetDesign.Arrangement;
-            const QString layout = (form.Flags & CSheetArrangement::LayoutBackground) ? form.Layout : QString();
-            writer.InsertQueuePage(server, component, record.QueueID, record.Owner, layout, record.SheetDesign.Item);
-            const char* table = MemberTable(record.Members.type);
-            if (!table)
-                throw std::invalid_argument("CTheDocumentSQL::AddToQueueSheet members.type");
-            auto member = writer.Statement("Sheet", table);
-            for (int i = 0; i < record.Members.keys.size(); ++i) {
-                if (record.Members.keys.at(i).IsEmpty())
-                    continue;
-                member->BindValue(0, sql::Value(std::int32_t(i)));
-                member->BindValue(1, sql::Value(record.Members.keys.at(i).Text()));
-                member->Execute();
-            }
-            auto sheet = writer.Statement("SheetForm");
-            sheet->BindValue(0, sql::Value(std::int16_t(form.FormNoAcross)));
-            sheet->BindValue(1, sql::Value(std::int16_t(form.FormNoDown)));
-            sheet->BindValue(2, sql::Value(std::int16_t(form.FormLandscape ? 1 : 0)));
-            sheet->BindValue(3, sql::Value(std::int16_t(form.FormUnits - 3)));
-            sheet->BindValue(4, sql::Value(std::int16_t(form.FormExplicitSize ? 1 : 0)));
-            sheet->BindValue(5, sql::Value(form.FormWidth));
-            sheet->BindValue(6, sql::Value(form.FormHeight));
-            sheet->BindValue(7, sql::Value(form.FormGapVertical));
-            sheet->BindValue(8, sql::Value(form.FormGapHorizontal));
-            sheet->BindValue(9, sql::Value(form.FormMarginLeft));
-            sheet->BindValue(10, sql::Value(form.FormMarginTop));
-            sheet->Execute();
-            writer.InsertPrinterPage(record.Copies, record.PageNumber);
-            break;
-        }
-        default: {
-            writer.InsertQueuePage(server, component, record.QueueID, record.Owner, QString(), QString());
-            auto page = writer.Statement(group ? "Group" : "Composite");
-            page->BindValue(0, sql::Value((group ? record.GroupPageID : record.CompositePageID).Text()));
-            BindText(*page, 1, record.Version);
-            BindText(*page, 2, record.Specialize);
-            BindText(*page, 3, record.SpecializedSubject.key.Text());
-            page->Execute();
-            writer.InsertDeliveryRows(record, record.Copies);
-            break;
-        }
-        }
-        // The page's own texts, which the queue views may give a new page.
+        rows();
         if (!record.PackPageText.empty()) {
             auto text = writer.Statement("Text");
             for (const auto& pair : record.PackPageText) {
@@ -325,7 +208,174 @@ CObjectID CTheDocumentSQL::AddToQueueByType(const CObjectID& component, const CP
         }
         transaction.Commit();
     }
-    const CObjectID id = InsertedPageId(server);
+    return InsertedPageId(server);
+}
+
+// A pack, and the image page (pack type 6), which has no image, layout, item or printed copies.
+CObjectID AddToQueuePack(PageWriter& writer, sql::Server& server, const CObjectID& component, const CPackPageRecord& record)
+{
+    return WritePage(writer, server, record, [&] {
+        const bool image = record.PackType == CPackPageRecord::Image;
+        CPackPageRecord pack(record);
+        if (image) {
+            pack.ImageID = CObjectID();
+            pack.Layout.clear();
+            pack.Item.clear();
+        }
+        writer.InsertQueuePage(server, component, pack.QueueID, pack.Owner, pack.Layout, pack.Item);
+        writer.InsertDefaultObject(pack, "CTheDocumentSQL::AddToQueuePack object_id.type");
+        writer.InsertDeliveryRows(pack, image ? 0 : pack.Copies);
+    });
+}
+
+CObjectID AddToQueueCollage(PageWriter& writer, sql::Server& server, const CObjectID& component,
+                            const CPackPageRecord& record)
+{
+    return WritePage(writer, server, record, [&] {
+        writer.InsertQueuePage(server, component, record.QueueID, record.Owner, record.Layout, record.Item);
+        const char* collageError = "Invalid PackPage{Object} type in CTheDocumentSQL::AddToQueueCollage()";
+        if (record.Members.type != OT_NONE) {
+            const char* table = MemberTable(record.Members.type);
+            if (!table)
+                throw std::invalid_argument(collageError);
+            auto member = writer.Statement("Collage", table);
+            if (record.Members.keys.isEmpty()) {
+                // The placeholder of a page whose member list is empty.
+                member->BindValue(0, sql::Value(std::int32_t(0)));
+                member->BindValue(1, sql::Value(), false);
+                member->BindValue(2, sql::Value(), false);
+                member->Execute();
+            }
+            for (int i = 0; i < record.Members.keys.size(); ++i) {
+                if (record.Members.keys.at(i).IsEmpty())
+                    continue;
+                member->BindValue(0, sql::Value(), false);
+                member->BindValue(1, sql::Value(std::int32_t(i)));
+                member->BindValue(2, sql::Value(record.Members.keys.at(i).Text()));
+                member->Execute();
+            }
+        } else {
+            // A record read back holds its subjects with their jobs; one made by the views, typed objects.
+            QList<CTypedObjectID> list = record.MemberList;
+            if (list.isEmpty()) {
+                for (const JobTypedObjectID& object : record.JobObjects)
+                    list.append(CTypedObjectID(object.type, object.key));
+            }
+            std::map<std::int32_t, std::shared_ptr<sql::PreparedStmt>> members;
+            for (int i = 0; i < list.size(); ++i) {
+                const CTypedObjectID& object = list.at(i);
+                // A gap keeps its place and writes nothing.
+                if (object.type == OT_NONE && object.key.IsEmpty())
+                    continue;
+                const char* table = MemberTable(object.type);
+                if (!table)
+                    throw std::invalid_argument(collageError);
+                auto& member = members[object.type];
+                if (!member)
+                    member = writer.Statement("Collage", table);
+                member->BindValue(0, sql::Value(), false);
+                member->BindValue(1, sql::Value(std::int32_t(i)));
+                BindText(*member, 2, object.key.Text());
+                member->Execute();
+            }
+        }
+        if (!record.PageObject.key.IsEmpty())
+            writer.InsertDefaultObject(record, "CTheDocumentSQL::AddToQueueCollage object_id.type");
+        writer.InsertDeliveryRows(record, record.Copies);
+    });
+}
+
+CObjectID AddToQueueSheet(PageWriter& writer, sql::Server& server, const CObjectID& component, const CPackPageRecord& record)
+{
+    return WritePage(writer, server, record, [&] {
+        const CSheetArrangement& form = record.SheetDesign.Arrangement;
+        const QString layout = (form.Flags & CSheetArrangement::LayoutBackground) ? form.Layout : QString();
+        writer.InsertQueuePage(server, component, record.QueueID, record.Owner, layout, record.SheetDesign.Item);
+        const char* table = MemberTable(record.Members.type);
+        if (!table)
+            throw std::invalid_argument("CTheDocumentSQL::AddToQueueSheet members.type");
+        auto member = writer.Statement("Sheet", table);
+        for (int i = 0; i < record.Members.keys.size(); ++i) {
+            if (record.Members.keys.at(i).IsEmpty())
+                continue;
+            member->BindValue(0, sql::Value(std::int32_t(i)));
+            member->BindValue(1, sql::Value(record.Members.keys.at(i).Text()));
+            member->Execute();
+        }
+        auto sheet = writer.Statement("SheetForm");
+        sheet->BindValue(0, sql::Value(std::int16_t(form.FormNoAcross)));
+        sheet->BindValue(1, sql::Value(std::int16_t(form.FormNoDown)));
+        sheet->BindValue(2, sql::Value(std::int16_t(form.FormLandscape ? 1 : 0)));
+        sheet->BindValue(3, sql::Value(std::int16_t(form.FormUnits - 3)));
+        sheet->BindValue(4, sql::Value(std::int16_t(form.FormExplicitSize ? 1 : 0)));
+        sheet->BindValue(5, sql::Value(form.FormWidth));
+        sheet->BindValue(6, sql::Value(form.FormHeight));
+        sheet->BindValue(7, sql::Value(form.FormGapVertical));
+        sheet->BindValue(8, sql::Value(form.FormGapHorizontal));
+        sheet->BindValue(9, sql::Value(form.FormMarginLeft));
+        sheet->BindValue(10, sql::Value(form.FormMarginTop));
+        sheet->Execute();
+        writer.InsertPrinterPage(record.Copies, record.PageNumber);
+    });
+}
+
+// Groups and composites differ only in their table and page key.
+CObjectID AddToQueueShared(PageWriter& writer, sql::Server& server, const CObjectID& component,
+                           const CPackPageRecord& record, bool group)
+{
+    if (!record.SpecializedSubject.IsEmpty() && record.SpecializedSubject.type != OT_SUBJECT)
+        throw std::invalid_argument(group ? "CTheDocumentSQL::AddToQueueGroup featured_id"
+                                          : "CTheDocumentSQL::AddToQueueComposite featured_id");
+    return WritePage(writer, server, record, [&] {
+        writer.InsertQueuePage(server, component, record.QueueID, record.Owner, QString(), QString());
+        auto page = writer.Statement(group ? "Group" : "Composite");
+        page->BindValue(0, sql::Value((group ? record.GroupPageID : record.CompositePageID).Text()));
+        BindText(*page, 1, record.Version);
+        BindText(*page, 2, record.Specialize);
+        BindText(*page, 3, record.SpecializedSubject.key.Text());
+        page->Execute();
+        writer.InsertDeliveryRows(record, record.Copies);
+    });
+}
+
+CObjectID AddToQueueGroup(PageWriter& writer, sql::Server& server, const CObjectID& component, const CPackPageRecord& record)
+{
+    return AddToQueueShared(writer, server, component, record, true);
+}
+
+CObjectID AddToQueueComposite(PageWriter& writer, sql::Server& server, const CObjectID& component,
+                              const CPackPageRecord& record)
+{
+    return AddToQueueShared(writer, server, component, record, false);
+}
+
+} // namespace
+
+CObjectID CTheDocumentSQL::AddToQueueByType(const CObjectID& component, const CPackPageRecord& record)
+{
+    PageWriter writer(*m_statements, std::int32_t(m_job->Row().jobId));
+    sql::Server& server = Server();
+    CObjectID id;
+    switch (record.PackType) {
+    case CPackPageRecord::ObjectPack:
+    case CPackPageRecord::Image:
+        id = AddToQueuePack(writer, server, component, record);
+        break;
+    case CPackPageRecord::Collage:
+        id = AddToQueueCollage(writer, server, component, record);
+        break;
+    case CPackPageRecord::Sheet:
+        id = AddToQueueSheet(writer, server, component, record);
+        break;
+    case CPackPageRecord::Group:
+        id = AddToQueueGroup(writer, server, component, record);
+        break;
+    case CPackPageRecord::Composite:
+        id = AddToQueueComposite(writer, server, component, record);
+        break;
+    default:
+        return CObjectID();
+    }
     if (!id.IsEmpty()) {
         QueueAddEvent event(record.QueueID, id);
         RaiseEvent(event);

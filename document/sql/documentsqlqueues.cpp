@@ -174,6 +174,31 @@ const OrderedIdList& CTheDocumentSQL::GetQueueIdList() const
     return caches.ids;
 }
 
+namespace {
+
+// The row of a queue, read once and kept; an id without a row is kept too, with empty texts.
+const CTheDocumentSQL::QueueCaches::QueueEntry& QueueEntryOf(sql::StatementCache& statements,
+                                                            CTheDocumentSQL::QueueCaches& caches, const CObjectID& id)
+{
+    auto found = caches.entries.find(id);
+    if (found != caches.entries.end())
+        return found->second;
+    CTheDocumentSQL::QueueCaches::QueueEntry entry{id, QString(), QString()};
+    auto statement = statements.Prepare(sql::FindStatement("queues", "Entry"));
+    statement->BindValue(0, sql::Value(id.Text()));
+    auto rows = statement->Execute();
+    while (rows->Next()) {
+        sql::Value description, packSet;
+        rows->GetValue(0, &description);
+        rows->GetValue(1, &packSet);
+        entry.description = description.IsNull() ? QString() : description.ToQString();
+        entry.packSet = packSet.IsNull() ? QString() : packSet.ToQString();
+    }
+    return caches.entries.emplace(id, entry).first->second;
+}
+
+} // namespace
+
 CQueues CTheDocumentSQL::BuildQueueList() const
 {
     CQueues queues;
@@ -182,23 +207,8 @@ CQueues CTheDocumentSQL::BuildQueueList() const
             queues.Add(CQueues::Queue{CObjectID(), LoadString(1418), CObjectID()});
             continue;
         }
-        auto& entries = m_queueCaches->entries;
-        auto found = entries.find(id);
-        if (found == entries.end()) {
-            QueueCaches::QueueEntry entry{id, QString(), QString()};
-            auto statement = m_statements->Prepare(sql::FindStatement("queues", "Entry"));
-            statement->BindValue(0, sql::Value(id.Text()));
-            auto rows = statement->Execute();
-            while (rows->Next()) {
-                sql::Value description, packSet;
-                rows->GetValue(0, &description);
-                rows->GetValue(1, &packSet);
-                entry.description = description.IsNull() ? QString() : description.ToQString();
-                entry.packSet = packSet.IsNull() ? QString() : packSet.ToQString();
-            }
-            found = entries.emplace(id, entry).first;
-        }
-        queues.Add(CQueues::Queue{id, found->second.description, CObjectID(found->second.packSet)});
+        const QueueCaches::QueueEntry& entry = QueueEntryOf(*m_statements, *m_queueCaches, id);
+        queues.Add(CQueues::Queue{id, entry.description, CObjectID(entry.packSet)});
     }
     return queues;
 }
@@ -215,16 +225,14 @@ QString CTheDocumentSQL::GetPackQueueDescription(const CObjectID& queue) const
 {
     if (queue.IsEmpty())
         return LoadString(1418);
-    const CQueues queues = BuildQueueList();
-    return queues.Contains(queue) ? queues.Find(queue).description : QString();
+    return QueueEntryOf(*m_statements, *m_queueCaches, queue).description;
 }
 
 QString CTheDocumentSQL::GetPackQueuePackSet(const CObjectID& queue) const
 {
     if (queue.IsEmpty())
         return QString();
-    const CQueues queues = BuildQueueList();
-    return queues.Contains(queue) ? queues.Find(queue).packSet.Text() : QString();
+    return QueueEntryOf(*m_statements, *m_queueCaches, queue).packSet;
 }
 
 CObjectID CTheDocumentSQL::GetSelectedPackQueue() const

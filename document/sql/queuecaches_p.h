@@ -18,6 +18,10 @@ struct CTheDocumentSQL::QueueCaches {
     struct NoCaseLess {
         bool operator()(const QString& a, const QString& b) const { return a.compare(b, Qt::CaseInsensitive) < 0; }
     };
+    // Spellings of one number ("42", "0042") name one page, printer or printer family.
+    struct NumberLess {
+        bool operator()(const CObjectID& a, const CObjectID& b) const { return CompareObjectIDs(a, b) < 0; }
+    };
     struct QueueEntry {
         CObjectID id;
         QString description;
@@ -28,10 +32,10 @@ struct CTheDocumentSQL::QueueCaches {
     OrderedIdList ids;
     bool idsLoaded = false;
     ObjectIDMap<QueueEntry> entries;
-    ObjectIDMap<CPackPageRecord> pages;
+    std::map<CObjectID, CPackPageRecord, NumberLess> pages;
     std::set<QString, NoCaseLess> deliveryCodes;
-    ObjectIDMap<QString> printers;
-    ObjectIDMap<QString> printerFamilies;
+    std::map<CObjectID, QString, NumberLess> printers;
+    std::map<CObjectID, QString, NumberLess> printerFamilies;
     CQueueSort sort;
     bool sortLoaded = false;
 

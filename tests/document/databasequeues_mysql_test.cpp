@@ -418,6 +418,13 @@ TEST_F(DatabaseQueues, PageTextsWithSeparatorsAndOrderFactsComeBack)
     m_back->IsPackPageHeld(other);
     EXPECT_EQ(m_sink.log.filter(QStringLiteral("Printer")), QStringList({"Printer Frontier", "Printer Frontier"}));
 
+    // The record is kept: another spelling of the id finds it, also once its rows are gone.
+    m_db->Query("DELETE FROM PackPages WHERE PackPageID=" + other.Text().toUtf8());
+    CPackPageRecord kept;
+    m_back->GetPackPage(CObjectID(QStringLiteral("00") + other.Text()), kept);
+    EXPECT_EQ(kept.PageID, other);
+    EXPECT_EQ(m_back->GetPackQueueDescription(CObjectID(QStringLiteral("4242"))), QString()) << "a queue without a row";
+
     // An id without a page answers the empty record, and is asked once.
     CPackPageRecord none;
     m_back->GetPackPage(CObjectID(QStringLiteral("99999")), none);
