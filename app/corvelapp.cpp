@@ -27,6 +27,7 @@
 #include "document/hasordered.h"
 #include "document/thedocument.h"
 #include "output/packs/familypagecreator.h"
+#include "output/pages/legacypagecreator.h"
 #include "output/packs/queuedpagereader.h"
 #include "output/pages/pageplacement.h"
 #include "platform/registry/profile.h"
@@ -202,6 +203,7 @@ void PublishDocumentOptions()
     InstallPacksDialog();
     InstallQueuesEditDialog();
     InstallFamilyPageMaker();
+    InstallSubjectCollageMaker();
     InstallQueuedPageReader();
     BindQueueStatisticsMetricOption(&COptions::Get().UseMetricUnits);
 }

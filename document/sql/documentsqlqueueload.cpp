@@ -14,6 +14,7 @@
 #include "document/queuepagemakers.h"
 #include "document/sql/jobtopic.h"
 #include "document/sql/queuecaches_p.h"
+#include "document/subjectcollagemaker.h"
 #include "document/thedocument.h"
 #include "platform/ui/messagebox.h"
 #include "sql/server.h"
@@ -239,23 +240,33 @@ void CTheDocumentSQL::LoadPackQueues(Progress* progress, const OrdersFilter& fil
                 if (PackLayoutIsMulti(designs, layout)) {
                     page.PackType = CPackPageRecord::Collage;
                     if (row.target == 3) {
-                        // The subject collage's maker belongs to the pages above the document.
-                        skipped << QStringLiteral("%1 (a subject collage)").arg(row.component.Text());
-                        continue;
+                        if (row.object.type != OT_SUBJECT || !document)
+                            continue;
+                        SubjectCollage collage;
+                        if (!MakeSubjectCollage(DocumentPtr(document), row.object.key, row.image, designs, layout,
+                                                row.item, &collage))
+                            continue;
+                        layout = collage.layout;
+                        page.PageObject = collage.object;
+                        for (const JobTypedObjectID& member : collage.members)
+                            page.MemberList.append(CTypedObjectID(member.type, member.key));
+                        page.JobObjects = collage.members;
+                    } else {
+                        CObjectID family;
+                        if (row.object.type == OT_SUBJECT)
+                            family = GetSubjectFamily(row.object.key);
+                        else if (row.object.type == OT_FAMILY)
+                            family = row.object.key;
+                        if (family.IsEmpty())
+                            continue;
+                        FamilyPage made;
+                        if (!document
+                            || !MakeFamilyPage(DocumentPtr(document), family, designs, layout, row.item, &made))
+                            continue;
+                        layout = made.layout;
+                        page.PageObject = made.object;
+                        page.Members = made.members;
                     }
-                    CObjectID family;
-                    if (row.object.type == OT_SUBJECT)
-                        family = GetSubjectFamily(row.object.key);
-                    else if (row.object.type == OT_FAMILY)
-                        family = row.object.key;
-                    if (family.IsEmpty())
-                        continue;
-                    FamilyPage made;
-                    if (!document || !MakeFamilyPage(DocumentPtr(document), family, designs, layout, row.item, &made))
-                        continue;
-                    layout = made.layout;
-                    page.PageObject = made.object;
-                    page.Members = made.members;
                     page.Owner = row.object;
                 } else if (row.target == 5 || row.target == 2) {
                     CObjectID owner;
@@ -362,7 +373,7 @@ void CTheDocumentSQL::LoadPackQueues(Progress* progress, const OrdersFilter& fil
     RaiseEvent(queuesEvent);
     if (!skipped.isEmpty())
         AfxMessageBox(QStringLiteral("These order components were not queued: their products' targets name no subject, "
-                                     "family or folder of the order item, or their pages are made elsewhere: %1")
+                                     "family or folder of the order item: %1")
                           .arg(skipped.join(QStringLiteral(", "))),
                       MB_OK | MB_ICONWARNING);
 }
