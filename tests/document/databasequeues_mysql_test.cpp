@@ -513,6 +513,27 @@ TEST_F(DatabaseQueues, EditsWriteTheirRowsAndKeepTheRecordInStep)
     EXPECT_EQ(m_sink.log.last(), "Remove /" + page.Text());
 }
 
+TEST_F(DatabaseQueues, ChangingAPacksObjectToAnotherKindMovesOnlyItsOwnRow)
+{
+    if (IsSkipped())
+        return;
+    const QByteArray subject = Subject("S1");
+    CPackPageRecord pack = Page(CPackPageRecord::ObjectPack, CTypedObjectID(OT_SUBJECT, Id(subject)));
+    pack.Pose = QStringLiteral("P1");
+    const CObjectID page = m_back->AddToQueue(pack);
+    const QByteArray id = page.Text().toUtf8();
+    m_back->SetPackPageExtraObjects(page, CTypedObjectID(OT_SUBJECT, CObjectID(QStringLiteral("77"))));
+    m_back->ChangeInQueueObject(page, CTypedObjectID(OT_FAMILY, CObjectID(QStringLiteral("9"))));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PackPageSubjects WHERE IsDefault=1 AND PackPageID=" + id), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PackPageSubjects WHERE SubjectID=77 AND PackPageID=" + id), 1)
+        << "the member row is not the page's own";
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PackPageFamilies WHERE IsDefault=1 AND FamilyID=9 AND Pose='P1' AND PackPageID=" + id),
+              1);
+    const CPackPageRecord read = ReadBack(page);
+    EXPECT_EQ(read.PageObject.type, OT_FAMILY);
+    EXPECT_EQ(read.Pose, QStringLiteral("P1"));
+}
+
 TEST_F(DatabaseQueues, TheQueueListDialogStoresSwapsRenamesAndDeletions)
 {
     if (IsSkipped())
