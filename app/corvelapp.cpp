@@ -30,6 +30,7 @@
 #include "document/hasordered.h"
 #include "document/thedocument.h"
 #include "output/packs/familypagecreator.h"
+#include "output/pages/legacypagecreator.h"
 #include "output/packs/queuedpagereader.h"
 #include "output/pages/pageplacement.h"
 #include "platform/registry/profile.h"
@@ -225,6 +226,7 @@ void PublishDocumentOptions()
         return true;
     });
     InstallFamilyPageMaker();
+    InstallSubjectCollageMaker();
     InstallQueuedPageReader();
     BindQueueStatisticsMetricOption(&COptions::Get().UseMetricUnits);
 }

@@ -61,6 +61,9 @@ struct PendingImageEdit {
 };
 
 class CTagsCache;
+class CPackPageRecord;
+class CQueues;
+class OrderedIdList;
 
 class CTheDocumentSQL final : public CTheDocumentImpl {
     Q_OBJECT
@@ -77,6 +80,7 @@ public:
     struct PackageInfo;
     class COrderCache;
     struct OrderCaches;
+    struct QueueCaches;
     class KnockoutProviderImpl;
     class MyIdentifyIterator;
     struct CompositeCache;
@@ -460,6 +464,18 @@ private:
     // The shared pack sets into the library's definitions, and back in one transaction.
     void LoadPackSets();
     void StorePackSets();
+    // Queues and pack pages: the cached record of a page (loaded on first use, also for an id
+    // without a page), the job's queue list with the default queue first, and the page writers.
+    CPackPageRecord& GetCachedPackPage(const CObjectID& page) const;
+    const OrderedIdList& GetQueueIdList() const;
+    CQueues BuildQueueList() const;
+    void LoadCachedPackPage(const CObjectID& page, CPackPageRecord& record) const;
+    // The new page's id; empty for a pack type no writer serves.
+    CObjectID AddToQueueByType(const CObjectID& component, const CPackPageRecord& record);
+    // A printed page for the copies and a digital page for the digital settings.
+    void AddOrderComponentToQueue(const CObjectID& component, const CPackPageRecord& record);
+    // The edited queue list in one transaction; false (rolled back) when a statement failed.
+    bool StorePackQueues(const CQueues& before, const CQueues& edited);
 
     void Construct();
     // Opens the job of the object's row and announces the object; follow-ups as the kind has.
@@ -573,4 +589,5 @@ private:
     std::unique_ptr<GroupCache> m_groupCache;
     std::unique_ptr<GraphicCache> m_graphicCache;
     std::unique_ptr<BackgroundCache> m_backgroundCache;
+    std::unique_ptr<QueueCaches> m_queueCaches;
 };

@@ -25,6 +25,7 @@
 #include "document/sql/jobtopic.h"
 #include "document/sql/matchestopic.h"
 #include "document/sql/ordercaches_p.h"
+#include "document/sql/queuecaches_p.h"
 #include "document/sql/scopefilter.h"
 #include "document/sql/sqltopic.h"
 #include "platform/com/guid.h"
@@ -563,6 +564,7 @@ void CTheDocumentSQL::ResetCaches()
     m_groupCache->Clear();
     m_graphicCache->Clear();
     m_backgroundCache->Clear();
+    m_queueCaches->Clear();
     // Another job may be another database's: its global setup is read again.
     InvalidateDefaultDetailsSetup();
     m_images->Clear();

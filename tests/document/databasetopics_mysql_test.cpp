@@ -46,7 +46,8 @@ TEST_F(DatabaseTopics, EveryStatementOfEveryTopicPreparesOnTheSchema)
     EXPECT_EQ(seen, (std::set<QByteArray>{"details", "families", "folders", "job", "images", "matches", "knockouts",
                                           "schema", "customers", "identify", "collections", "jobselect", "subjects",
                                           "imagesettings", "offer", "orders", "packsets", "composites", "groups",
-                                          "graphics", "backgrounds", "aspectratios"}));
+                                          "graphics", "backgrounds", "aspectratios", "packpages", "queues", "queuepages",
+                                          "queueload"}));
 }
 
 TEST_F(DatabaseTopics, TheJobTopicHoldsTheLoadedJobRowUntilCleared)
