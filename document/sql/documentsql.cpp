@@ -14,6 +14,7 @@
 #include "document/sql/jobtopic.h"
 #include "document/sql/matchestopic.h"
 #include "document/sql/ordercaches_p.h"
+#include "document/sql/preordercaches_p.h"
 #include "platform/com/variant.h"
 #include "platform/ui/messagebox.h"
 #include "sql/connection.h"
@@ -116,6 +117,7 @@ void CTheDocumentSQL::Construct()
     m_subjectCache = std::make_unique<SubjectCache>();
     m_offerCache = std::make_unique<OfferCache>();
     m_orderCaches = std::make_unique<OrderCaches>();
+    m_preOrderCaches = std::make_unique<PreOrderCaches>();
     const JobFileOptions& options = GetJobFileOptions();
     // The topic order: loading and clearing walk them in this order, so a topic may use those
     // before it (every topic reads the rows of the job the job topic holds).

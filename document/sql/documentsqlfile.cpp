@@ -21,6 +21,7 @@
 #include "document/sql/jobtopic.h"
 #include "document/sql/matchestopic.h"
 #include "document/sql/ordercaches_p.h"
+#include "document/sql/preordercaches_p.h"
 #include "document/sql/scopefilter.h"
 #include "document/sql/sqltopic.h"
 #include "platform/com/guid.h"
@@ -554,6 +555,7 @@ void CTheDocumentSQL::ResetCaches()
     m_subjectCache->Clear();
     m_offerCache->Clear();
     m_orderCaches->Clear();
+    m_preOrderCaches->Clear();
     // Another job may be another database's: its global setup is read again.
     InvalidateDefaultDetailsSetup();
     m_images->Clear();
