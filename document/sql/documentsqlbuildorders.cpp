@@ -360,7 +360,16 @@ void CTheDocumentSQL::BuildOrdersFromPreOrders(const CObjectID& set)
                         insertItem->BindValue(6, copies, !copies.IsNull());
                         insertItem->BindValue(7, packageId, !packageId.IsNull());
                         insertItem->BindValue(8, copies, !copies.IsNull());
-                        insertItem->Execute();
+                        // The server's random item key may meet an existing one: it draws again.
+                        for (int attempt = 1;; ++attempt) {
+                            try {
+                                insertItem->Execute();
+                                break;
+                            } catch (const std::exception& error) {
+                                if (attempt >= kKeyAttempts || sql::ClassifyError(error) != sql::ErrorKind::Constraint)
+                                    throw;
+                            }
+                        }
                         server.Query(sql::StatementText("buildorders", "ItemId"));
 
                         const QString optionsText = options.ToQString();
