@@ -531,6 +531,10 @@ void CTheDocumentSQL::UpdatePreOrder(const CObjectID& preOrder, const CPreOrderI
         caches.bySet[owner.set][owner.customer][object][preOrder] = items;
     if (!caches.byObjectStale)
         caches.byObject[object][CPreOrderTableKey{owner.set, owner.customer}][preOrder] = items;
+    // New items make a new price, as a new pre-order does.
+    auto price = caches.prices.find(owner.set);
+    if (price != caches.prices.end() && !price->second.stale)
+        price->second.values[object] = QueryPreOrderPrice(owner.set, object);
     ObjectOrderChangeEvent event(owner.kind, owner.key, owner.set);
     RaiseEvent(event);
 }

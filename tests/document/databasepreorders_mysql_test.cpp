@@ -292,7 +292,9 @@ TEST_F(DatabasePreOrders, PreOrdersAreWrittenRewrittenAndReplacedInOneTransactio
     EXPECT_EQ(m_back->EnsureObjectCustomer(subject), CObjectID(Text("SELECT CustomerID FROM PreOrders")));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Customers"), 1);
 
+    EXPECT_EQ(m_back->GetPreOrderPrice(subject, CObjectID()), COleCurrency(500000));
     m_back->UpdatePreOrder(id, CPreOrderItems(3, CPreOrderItem(QString(), QStringLiteral("Q"), QString(), 2)));
+    EXPECT_EQ(m_back->GetPreOrderPrice(subject, CObjectID()), COleCurrency(240000)) << "the loaded price follows";
     EXPECT_EQ(Text("SELECT GROUP_CONCAT(Sequence,PackageCode ORDER BY Sequence) FROM PreOrderItems"), QStringLiteral("0Q,1Q,2Q"));
     // A pre-order another workstation wrote is not in the loaded caches: its items are written, it has no owner.
     EXPECT_TRUE(m_back->HasPreOrder(subject, CObjectID()));
@@ -505,7 +507,9 @@ TEST_F(DatabasePreOrders, OrderItemsAreIdentifiedGivenTextsAndLookupsAndObjectCu
     COrderRecord record;
     m_back->GetOrder(CObjectID(order), record);
 
+    m_db->Query("INSERT INTO PackPages (JobID,OrderComponentID) SELECT " + m_job + ",MIN(OrderComponentID) FROM OrderComponents");
     m_back->SetOrderItemIdentifyStatus(CObjectID(item), 2, family);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PackPages"), 0) << "the item's pages are made again for its new owner";
     EXPECT_EQ(Count("SELECT COUNT(*) FROM OrderItems WHERE SubjectID IS NULL AND FamilyID=" + family.key.Text().toLatin1()), 1);
     EXPECT_EQ(Count("SELECT Status FROM OrderItemIdentifyStatus"), 2);
     m_back->GetOrder(CObjectID(order), record);
