@@ -3,7 +3,10 @@
 // test server; two connections stand for two workstations.
 #include "tests/sql/mysqltestenv.h"
 
+#include "core/events.h"
 #include "document/createdocument.h"
+#include "document/orderevents.h"
+#include "document/queueevents.h"
 #include "document/packages.h"
 #include "document/sql/documentsql.h"
 #include "document/thedocument.h"
@@ -15,7 +18,9 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -110,6 +115,37 @@ protected:
     CTheDocumentSQL* m_back = nullptr;
     QByteArray m_job;
 };
+
+struct EventLog : EventSink {
+    std::vector<std::string> kinds;
+    void OnEvent(EventSource*, Event* event) override { kinds.push_back(typeid(*event).name()); }
+};
+
+template <typename E> std::string Kind()
+{
+    return typeid(E).name();
+}
+
+TEST_F(DatabasePreOrders, WritersTellWhatChangedAfterTheWorkAndNothingWhenNothingIsBuilt)
+{
+    MakeOffer();
+    const CTypedObjectID subject = Subject("EV");
+    EventLog log;
+    m_document->Advise(&log);
+    m_back->BuildOrdersFromPreOrders();
+    EXPECT_TRUE(log.kinds.empty()) << "nothing to build: no transaction, no event";
+    m_back->CreatePreOrder(subject, Items(QStringLiteral("P"), 1), CObjectID(), CObjectID());
+    m_back->BuildOrdersFromPreOrders();
+    m_db->Query("INSERT INTO PackPages (JobID,OrderComponentID) SELECT " + m_job + ",MIN(OrderComponentID) FROM OrderComponents");
+    m_back->UnprocessPreOrders(CObjectID(QStringLiteral("*")));
+    m_back->SetPreOrderPaid(subject, false, CObjectID());
+    m_back->SetPrePaid(false);
+    m_document->Unadvise(&log);
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<ObjectOrderChangeEvent>(), Kind<ProcessOrdersBeginEvent>(),
+                                                    Kind<ProcessOrdersEndEvent>(), Kind<UnprocessOrdersBeginEvent>(),
+                                                    Kind<QueueRemoveEvent>(), Kind<UnprocessOrdersEndEvent>(),
+                                                    Kind<ObjectPaymentChangeEvent>(), Kind<PaymentAssumedChangeEvent>()}));
+}
 
 TEST_F(DatabasePreOrders, PackageListStoresEveryKindWithSequencesAndTrimsWhatIsLeftOut)
 {
