@@ -217,7 +217,7 @@ void CTheDocumentSQL::BuildOrdersFromPreOrders(const CObjectID& set)
     ProcessOrdersBeginEvent begin;
     RaiseEvent(begin);
     const std::int32_t jobId = std::int32_t(m_job->Row().jobId);
-    {
+    for (int run = 1;; ++run) {
         CNestedTransaction transaction(Server(), caches.transactionDepth);
         try {
             sql::Server& server = Server();
@@ -421,16 +421,15 @@ void CTheDocumentSQL::BuildOrdersFromPreOrders(const CObjectID& set)
                             insertComponent->BindValue(3, sql::Value(componentCopies));
                             insertComponent->BindValue(4, product.dpi, !product.dpi.IsNull());
                             insertComponent->Execute();
-                            server.Query(sql::StatementText("buildorders", "ComponentId"));
-
-                            if (pose.isEmpty())
-                                continue;
-                            const char* name = !subject.IsNull()  ? "SubjectImage"
-                                               : !family.IsNull() ? "FamilyImage"
-                                               : !folder.IsNull() ? "FolderImage"
-                                                                  : nullptr;
+                            const char* name = pose.isEmpty()     ? nullptr
+                                               : !subject.IsNull() ? "SubjectImage"
+                                               : !family.IsNull()  ? "FamilyImage"
+                                               : !folder.IsNull()  ? "FolderImage"
+                                                                   : nullptr;
+                            // Only the component image reads the component's id.
                             if (!name)
                                 continue;
+                            server.Query(sql::StatementText("buildorders", "ComponentId"));
                             const sql::Value& object = !subject.IsNull() ? subject : !family.IsNull() ? family : folder;
                             auto image = m_statements->Prepare(sql::FindStatement("buildorders", name));
                             image->BindValue(0, object);
@@ -451,6 +450,17 @@ void CTheDocumentSQL::BuildOrdersFromPreOrders(const CObjectID& set)
                 caches.prices.clear();
             }
             transaction.Commit();
+            break;
+        } catch (const std::exception& error) {
+            transaction.Rollback();
+            // Another workstation's build held the same rows: the whole build runs again.
+            const sql::ErrorKind kind = sql::ClassifyError(error);
+            if (run < sql::kTransactionAttempts && caches.transactionDepth == 0
+                && (kind == sql::ErrorKind::Deadlock || kind == sql::ErrorKind::LockWaitTimeout))
+                continue;
+            ProcessOrdersEndEvent end;
+            RaiseEvent(end);
+            throw;
         } catch (...) {
             transaction.Rollback();
             ProcessOrdersEndEvent end;
