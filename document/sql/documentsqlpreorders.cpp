@@ -7,9 +7,41 @@
 #include "document/sql/jobtopic.h"
 #include "document/sql/ordercaches_p.h"
 #include "document/sql/preordercaches_p.h"
+#include "platform/com/errorinfo.h"
+#include "sql/oleconvert.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"
 #include "sql/statements.h"
+
+#include <stdexcept>
+
+namespace preorders {
+
+COleCurrency CurrencyFromDouble(double value)
+{
+    DECIMAL decimal{};
+    CY cy{};
+    if (!sql::DecimalFromDouble(value, &decimal) || !sql::CurrencyFromText(sql::DecimalToText(decimal), &cy))
+        throw ComError(DISP_E_OVERFLOW);
+    return COleCurrency(cy);
+}
+
+QByteArray JoinIds(const std::vector<QString>& ids)
+{
+    QByteArray joined;
+    for (const QString& id : ids) {
+        bool ok = false;
+        const qulonglong number = id.toULongLong(&ok);
+        if (!ok || id.isEmpty() || !id.at(0).isDigit())
+            throw std::invalid_argument("JoinIds: not a row id: " + id.toStdString());
+        if (!joined.isEmpty())
+            joined += ',';
+        joined += QByteArray::number(number);
+    }
+    return joined;
+}
+
+} // namespace preorders
 
 using namespace preorders;
 

@@ -1,11 +1,7 @@
 // Transactions of the pre-order and order writers, savepoints when nested.
-#include "document/sql/preordercaches_p.h"
+#include "document/sql/nestedtransaction.h"
 
-#include "platform/com/errorinfo.h"
-#include "sql/oleconvert.h"
 #include "sql/server.h"
-
-#include <stdexcept>
 
 namespace {
 
@@ -55,31 +51,3 @@ void CNestedTransaction::Rollback()
     else
         m_server.Query("ROLLBACK TO SAVEPOINT " + SavepointName(m_level));
 }
-
-namespace preorders {
-
-COleCurrency CurrencyFromDouble(double value)
-{
-    DECIMAL decimal{};
-    CY cy{};
-    if (!sql::DecimalFromDouble(value, &decimal) || !sql::CurrencyFromText(sql::DecimalToText(decimal), &cy))
-        throw ComError(DISP_E_OVERFLOW);
-    return COleCurrency(cy);
-}
-
-QByteArray JoinIds(const std::vector<QString>& ids)
-{
-    QByteArray joined;
-    for (const QString& id : ids) {
-        bool ok = false;
-        const qulonglong number = id.toULongLong(&ok);
-        if (!ok || id.isEmpty() || !id.at(0).isDigit())
-            throw std::invalid_argument("JoinIds: not a row id: " + id.toStdString());
-        if (!joined.isEmpty())
-            joined += ',';
-        joined += QByteArray::number(number);
-    }
-    return joined;
-}
-
-} // namespace preorders
