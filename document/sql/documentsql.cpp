@@ -19,6 +19,7 @@
 #include "document/sql/matchestopic.h"
 #include "document/sql/ordercaches_p.h"
 #include "document/sql/queuecaches_p.h"
+#include "document/sql/preordercaches_p.h"
 #include "platform/com/variant.h"
 #include "platform/ui/messagebox.h"
 #include "sql/connection.h"
@@ -126,6 +127,7 @@ void CTheDocumentSQL::Construct()
     m_graphicCache = std::make_unique<GraphicCache>();
     m_backgroundCache = std::make_unique<BackgroundCache>();
     m_queueCaches = std::make_unique<QueueCaches>();
+    m_preOrderCaches = std::make_unique<PreOrderCaches>();
     const JobFileOptions& options = GetJobFileOptions();
     // The topic order: loading and clearing walk them in this order, so a topic may use those
     // before it (every topic reads the rows of the job the job topic holds).

@@ -81,6 +81,7 @@ public:
     class COrderCache;
     struct OrderCaches;
     struct QueueCaches;
+    struct PreOrderCaches;
     class KnockoutProviderImpl;
     class MyIdentifyIterator;
     struct CompositeCache;
@@ -419,6 +420,27 @@ public:
     // Writes the job's own entries, trim and head guide (none for the group type) in one
     // transaction; entries of wider scopes are left to them.
     void SaveAspectRatioSettings(int imageType, const AspectRatios& settings);
+    // Pre-orders and the orders built from them, beside the interface's operations.
+    // set: a set id, the empty id for the default set, "*" for every set.
+    bool CountUnprocessedPreOrders(const CObjectID& set) const;
+    void BuildOrdersFromPreOrders(const CObjectID& set);
+    // Whose pre-order one is: kind 0 and empty ids when the loaded pre-orders do not hold it.
+    struct PreOrderOwner {
+        std::int32_t kind = 0;
+        CObjectID key;
+        CObjectID set;
+        CObjectID customer;
+    };
+    // Rewrites the pre-order's items (no transaction of its own) and answers its owner.
+    PreOrderOwner WritePreOrderItems(const CObjectID& preOrder, const CPreOrderItems& items);
+    // Items that name only a package get one component per product of the package in the job's
+    // offer; items with components stay as they are.
+    CPreOrderItems GetPackageProductItems(const CPreOrderItems& items) const;
+    // The database's price of one object's pre-order in one set.
+    COleCurrency QueryPreOrderPrice(const CObjectID& set, const CTypedObjectID& object) const;
+    // The job's own package list in the database: read, and written in one transaction.
+    void LoadPackages(CPackages& packages, qint32 jobId) const;
+    void StorePackages(const CPackages& packages, qint32 jobId);
 
     // Identify queries: the candidates of subject, family and folder identify data.
     IdentifyIteratorPtr CreateSubjectIdentifyQuery(const IdentifyObject& data);
@@ -530,6 +552,25 @@ private:
     void LoadOrderCache() const;
     // (kind, id) of each subject, family and folder item of the order, with the item's position.
     std::vector<std::pair<CTypedObjectID, int>> OrderItemObjects(const QString& orderKey) const;
+    // The pre-order caches, each loaded first when it is stale.
+    PreOrderCaches& PreOrders() const { return *m_preOrderCaches; }
+    const CPackages& GetCachedPackages() const;
+    void LoadPreOrderSets() const;
+    void LoadPreOrders() const;
+    void LoadPreOrdersByObject() const;
+    void LoadPreOrderPrices(const CObjectID& set) const;
+    void LoadPreOrderPaid(const CObjectID& set) const;
+    void LoadPreOrderComments(const CObjectID& set) const;
+    // stored: the customer the row was given (the object's own when customer is empty).
+    CObjectID InsertPreOrder(const CTypedObjectID& object, const CPreOrderItems& items, const CObjectID& customer,
+                             const CObjectID& set, CObjectID* stored);
+    // Files a new pre-order in the loaded caches and refreshes the object's price.
+    void EnterPreOrder(const CTypedObjectID& object, const CPreOrderItems& items, const CObjectID& customer,
+                       const CObjectID& set, const CObjectID& preOrder, bool replace);
+    // After a rollback: the order and pre-order caches the undone work changed load again.
+    void DropUndoneCaches() const;
+    // The set list of "*" (the default set, then every named set), else the set alone.
+    CObjectIDList ExpandPreOrderSets(const CObjectID& set) const;
     // Drops the kept statements made for the field set's earlier fields.
     void DropDetailsStatements(int fieldSet);
 
@@ -590,4 +631,5 @@ private:
     std::unique_ptr<GraphicCache> m_graphicCache;
     std::unique_ptr<BackgroundCache> m_backgroundCache;
     std::unique_ptr<QueueCaches> m_queueCaches;
+    std::unique_ptr<PreOrderCaches> m_preOrderCaches;
 };

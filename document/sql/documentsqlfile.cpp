@@ -26,6 +26,7 @@
 #include "document/sql/matchestopic.h"
 #include "document/sql/ordercaches_p.h"
 #include "document/sql/queuecaches_p.h"
+#include "document/sql/preordercaches_p.h"
 #include "document/sql/scopefilter.h"
 #include "document/sql/sqltopic.h"
 #include "platform/com/guid.h"
@@ -565,6 +566,7 @@ void CTheDocumentSQL::ResetCaches()
     m_graphicCache->Clear();
     m_backgroundCache->Clear();
     m_queueCaches->Clear();
+    m_preOrderCaches->Clear();
     // Another job may be another database's: its global setup is read again.
     InvalidateDefaultDetailsSetup();
     m_images->Clear();
