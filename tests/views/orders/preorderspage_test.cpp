@@ -187,10 +187,10 @@ TEST(PreOrdersPaneLayout, DraggingNearAnEdgeCollapsesThatPaneAndTheStateIsKept)
     layout.DragTo(300);
     EXPECT_TRUE(layout.PaneVisible(1));
     EXPECT_TRUE(layout.PaneVisible(2));
-    layout.DragTo(minimum / 2);
+    EXPECT_TRUE(layout.DragTo(minimum / 2)) << "the bar moves to the edge";
     EXPECT_FALSE(layout.PaneVisible(1));
     EXPECT_TRUE(layout.PaneVisible(2));
-    layout.DragTo(job.page->width() - minimum / 2);
+    EXPECT_TRUE(layout.DragTo(job.page->width() - minimum / 2));
     EXPECT_TRUE(layout.PaneVisible(1));
     EXPECT_FALSE(layout.PaneVisible(2));
     int x = 0;
