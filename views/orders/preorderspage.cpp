@@ -497,6 +497,10 @@ bool CPreOrdersPage::OnUpdateCommand(UINT id, QAction* action)
 {
     const bool open = m_document && m_document->IsOpen();
     const bool rows = !SelectedDataRows().empty();
+    // Del in the tree of sets removes the set, as the tree's own key does; it never removes the
+    // pre-orders of rows the user is not looking at.
+    if (id == OrdersCmd::Delete && IsActive() && m_tree->hasFocus())
+        id = OrdersCmd::RemoveOrderSet;
     switch (id) {
     case OrdersCmd::AddOrder:
     case OrdersCmd::RemoveOrder:
@@ -550,6 +554,8 @@ bool CPreOrdersPage::OnCommand(UINT id)
         return false;
     if (!probe.isEnabled())
         return true;
+    if (id == OrdersCmd::Delete && m_tree->hasFocus())
+        id = OrdersCmd::RemoveOrderSet;
     RunCommand([&] {
         switch (id) {
         case OrdersCmd::AddOrder: {

@@ -256,3 +256,48 @@ TEST(PreOrdersPage, SetCommandsEditTheLabelTheUserTypes)
     EXPECT_EQ(names, (QStringList{"Thursday", "Wednesday"}));
     EXPECT_EQ(job.page->DefaultItem()->text(0), QStringLiteral("[default]"));
 }
+
+TEST(PreOrdersPage, DelInTheTreeRemovesTheSetNotTheSelectedRows)
+{
+    PreOrdersJob job;
+    const CObjectID spring = job.doc.AddPreOrderSet(QStringLiteral("Spring"));
+    job.doc.EnterPreOrder(job.Subject(job.ann), QStringLiteral("/P1"), CObjectID(), spring);
+    job.page->Tree()->clearSelection();
+    job.page->Tree()->topLevelItem(1)->setSelected(true);
+    ASSERT_EQ(job.page->CurrentSet(), spring);
+    job.page->Grid()->SelectRow(1, true);
+    job.parent.show();
+    QApplication::setActiveWindow(&job.parent);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&job.parent));
+    job.page->Tree()->setFocus();
+    ASSERT_TRUE(job.page->Tree()->hasFocus());
+
+    int asked = 0;
+    int answer = IDNO;
+    const ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+        EXPECT_EQ(text, QStringLiteral("Do you want to delete this set?"));
+        ++asked;
+        return answer;
+    });
+    QAction probe;
+    ASSERT_TRUE(job.page->OnUpdateCommand(OrdersCmd::Delete, &probe));
+    EXPECT_TRUE(probe.isEnabled());
+    EXPECT_TRUE(job.page->OnCommand(OrdersCmd::Delete));
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(job.doc.HasPreOrder(job.Subject(job.ann), spring)) << "the grid's selection is not the target";
+    answer = IDYES;
+    EXPECT_TRUE(job.page->OnCommand(OrdersCmd::Delete));
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(job.doc.GetPreOrderSets().isEmpty());
+    EXPECT_EQ(job.page->Tree()->topLevelItemCount(), 1);
+
+    // On the grid, Del removes the selected rows' pre-orders.
+    job.doc.EnterPreOrder(job.Subject(job.bob), QStringLiteral("/P2"), CObjectID(), CObjectID());
+    job.page->Tree()->clearSelection();
+    job.page->DefaultItem()->setSelected(true);
+    job.page->Grid()->SelectRow(1, true);
+    job.page->Grid()->setFocus();
+    EXPECT_TRUE(job.page->OnCommand(OrdersCmd::Delete));
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(job.doc.HasPreOrder(job.Subject(job.bob), CObjectID()));
+}
