@@ -130,6 +130,13 @@ bool CPreOrdersPage::eventFilter(QObject* watched, QEvent* e)
             RunCommand([this] { RemoveSet(m_tree->selectedItems().value(0)); });
         return true;
     }
+    // F2 edits the selected set's label, as in any tree with editable labels.
+    if (watched == m_tree && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F2 &&
+        static_cast<QKeyEvent*>(e)->modifiers() == Qt::NoModifier) {
+        if (QTreeWidgetItem* item = m_tree->selectedItems().value(0))
+            EditLabel(item);
+        return true;
+    }
     return COrdersViewPage::eventFilter(watched, e);
 }
 

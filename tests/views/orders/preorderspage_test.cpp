@@ -206,7 +206,11 @@ namespace {
 // Types a label into the tree's open editor and ends the edit with Enter (or Esc).
 bool TypeLabel(QTreeWidget* tree, const QString& text, bool cancel = false)
 {
-    auto* editor = tree->findChild<QLineEdit*>();
+    // A closed editor may linger until it is deleted; the open one is shown.
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* child : tree->findChildren<QLineEdit*>())
+        if (child->isVisible())
+            editor = child;
     if (!editor)
         return false;
     editor->setText(text);
@@ -237,6 +241,11 @@ TEST(PreOrdersPage, SetCommandsEditTheLabelTheUserTypes)
     job.page->OnCommand(OrdersCmd::RenameOrderSet);
     ASSERT_TRUE(TypeLabel(job.page->Tree(), QStringLiteral("Wednesday")));
     EXPECT_EQ(job.doc.GetPreOrderSetName(sets[0]), QStringLiteral("Wednesday"));
+    QTest::keyClick(job.page->Tree(), Qt::Key_F2);
+    ASSERT_TRUE(TypeLabel(job.page->Tree(), QStringLiteral("Wed")));
+    EXPECT_EQ(job.doc.GetPreOrderSetName(sets[0]), QStringLiteral("Wed"));
+    job.page->OnCommand(OrdersCmd::RenameOrderSet);
+    ASSERT_TRUE(TypeLabel(job.page->Tree(), QStringLiteral("Wednesday")));
 
     // Renaming "[default]" only when the user ends the edit, under the typed name.
     job.page->Tree()->clearSelection();
