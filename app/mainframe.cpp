@@ -359,11 +359,13 @@ void CMainFrame_Item::UpdateShortcutCommands(const QKeyEvent* key)
     if (key->key() == Qt::Key_unknown || (key->key() >= Qt::Key_Shift && key->key() <= Qt::Key_Alt))
         return;
     const QKeySequence pressed(int(key->modifiers() & ~Qt::KeypadModifier) | key->key());
+    // A key of the keypad matches the shortcuts that name the keypad as well.
+    const QKeySequence onKeypad(int(key->modifiers()) | key->key());
     for (QAction* action : actions()) {
         if (action->menu())
             continue;
         for (const QKeySequence& shortcut : action->shortcuts()) {
-            if (shortcut == pressed) {
+            if (shortcut == pressed || shortcut == onKeypad) {
                 UpdateCommand(action);
                 break;
             }

@@ -215,6 +215,9 @@ void AddModeCommands(UINT menu, QMenu* popup)
         Command(popup, OrdersCmd::FindOrder, QStringLiteral("Find or&der\tShift+Ctrl+O"));
         Command(popup, OrdersCmd::FindNext, QStringLiteral("Find &next\tCtrl+]"));
         Command(popup, OrdersCmd::FindPrevious, QStringLiteral("Find &previous\tCtrl+["));
+        // The tab keys need an action to live on; the mode's menu carries them.
+        Command(popup, OrdersCmd::NextTab, QStringLiteral("Next &tab\tCtrl+Shift+PgDown"));
+        Command(popup, OrdersCmd::PreviousTab, QStringLiteral("Previous t&ab\tCtrl+Shift+PgUp"));
         popup->addSeparator();
         Prompt(Command(popup, ID_ORDERS_DOWNLOAD, QStringLiteral("&Download online orders")),
                QStringLiteral("Download orders from remote server\nDownload Orders"));

@@ -44,7 +44,14 @@ bool IsObjectOrdered(CTheDocument& document, const CObjectID& subject)
         return true;
     if (!settings.order)
         return false;
-    const QSet<QString> ignored = HasOrderedIgnoredCodes(settings.orderPackIgnore);
+    // Asked per subject over whole jobs: the set is taken apart again only when the text changes.
+    static QString builtFrom;
+    static QSet<QString> ignoredCodes;
+    if (settings.orderPackIgnore != builtFrom) {
+        builtFrom = settings.orderPackIgnore;
+        ignoredCodes = HasOrderedIgnoredCodes(builtFrom);
+    }
+    const QSet<QString>& ignored = ignoredCodes;
     CPreOrderEntries entries;
     document.GetPreOrderItems(object, entries);
     for (const auto& entry : entries) {

@@ -20,6 +20,7 @@
 #include "app/queueframe.h"
 #include "app/menuresources.h"
 #include "app/notesdlg.h"
+#include "app/ordersframe.h"
 #include "app/propertiesdlg.h"
 #include "app/splashwnd.h"
 #include "core/pathssettings.h"
@@ -39,6 +40,9 @@
 #include "views/match/matchview.h"
 #include "views/queues/queuecommandids.h"
 #include "views/queues/queueviewfiltered.h"
+#include "views/orders/orderscommandids.h"
+#include "views/orders/ordersview.h"
+#include "views/orders/preorderspage.h"
 #include "views/controls/gridctrl.h"
 #include "views/designsreportdlg.h"
 #include "views/detailsfieldsdlg.h"
@@ -1084,6 +1088,53 @@ TEST_F(ImagesModeTest, ModeKeysFollowTheSelectionWithoutTheMenuBeingOpened)
     view->List()->SetCurSel(COwnerCellCtl::CellRef::Index(-1), false);
     QTest::keyClick(view->List(), Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(document->GetImages(ImageTypeIndividual).size(), 4);
+}
+
+namespace {
+
+class OrdersModeTest : public MainFrameTest {
+protected:
+    void SetUp() override
+    {
+        SetModeFrameFactory(2, [](const DocumentPtr& doc, QWidget* parent) -> CChildFrame* { return new COrdersFrame(doc, parent); });
+        MainFrameTest::SetUp();
+    }
+    void TearDown() override
+    {
+        MainFrameTest::TearDown();
+        SetModeFrameFactory(2, nullptr);
+    }
+};
+
+} // namespace
+
+TEST_F(OrdersModeTest, KeypadKeysFollowTheSelectionWithoutTheMenuBeingOpened)
+{
+    ASSERT_TRUE(frame->SetMode(2));
+    auto* orders = dynamic_cast<COrdersFrame*>(frame->GetModeFrame(2));
+    ASSERT_TRUE(orders && orders->View());
+    orders->View()->SelectTab(0);
+    auto* page = dynamic_cast<CPreOrdersPage*>(orders->View()->Page(0));
+    ASSERT_TRUE(page);
+    page->FillTree();
+    const CTypedObjectID ann(OT_SUBJECT, document->CreateSubject(CObjectID(), QStringLiteral("Ann"), CDetailsValues(), QStringLiteral("S1")));
+    ASSERT_FALSE(document->EnterPreOrder(ann, QStringLiteral("/P1"), CObjectID(), CObjectID()).IsEmpty());
+    ASSERT_EQ(page->Grid()->GetRowCount(), 2);
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    page->Grid()->setFocus();
+    ASSERT_TRUE(page->Grid()->hasFocus());
+    // The menus were last brought up to date with nothing selected: Mark paid was disabled then.
+    page->Grid()->SelectAll(false);
+    for (QAction* popup : frame->menuBar()->actions())
+        frame->UpdateCommands(popup->menu());
+    ASSERT_FALSE(FindMenuCommand(frame->menuBar(), OrdersCmd::MarkPaid)->isEnabled());
+    page->Grid()->SelectRow(1, true);
+    QTest::keyClick(page->Grid(), Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_TRUE(document->HasPreOrderPaid(ann, CObjectID())) << "Ctrl+Num+ marked the selected pre-order paid";
+    QTest::keyClick(page->Grid(), Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_FALSE(document->HasPreOrderPaid(ann, CObjectID())) << "Ctrl+Num- marked it unpaid";
 }
 
 TEST_F(ImagesModeTest, ChromaKeyMenuPicksTheSpillColourAndAltArrowsPan)

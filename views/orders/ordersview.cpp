@@ -218,8 +218,21 @@ const int kCommandOrder[COrdersView::PageCount][COrdersView::PageCount] = {
 
 } // namespace
 
+void COrdersView::StepTab(int step)
+{
+    const int count = m_tabs ? m_tabs->count() : 0;
+    if (count == 0)
+        return;
+    const int position = TabPosition(m_shownTab);
+    SelectTab(m_tabs->tabData(((position < 0 ? 0 : position + step) % count + count) % count).toInt());
+}
+
 bool COrdersView::OnCommand(UINT id)
 {
+    if (id == OrdersCmd::NextTab || id == OrdersCmd::PreviousTab) {
+        StepTab(id == OrdersCmd::NextTab ? 1 : -1);
+        return true;
+    }
     if (id == OrdersCmd::FindNext || id == OrdersCmd::FindPrevious) {
         if (id == OrdersCmd::FindNext)
             FindNext();
@@ -238,6 +251,10 @@ bool COrdersView::OnCommand(UINT id)
 
 bool COrdersView::OnUpdateCommand(UINT id, QAction* action)
 {
+    if (id == OrdersCmd::NextTab || id == OrdersCmd::PreviousTab) {
+        action->setEnabled(m_tabs && m_tabs->count() > 1);
+        return true;
+    }
     if (id == OrdersCmd::FindNext || id == OrdersCmd::FindPrevious) {
         action->setEnabled(id == OrdersCmd::FindNext ? CanFindNext() : CanFindPrevious());
         return true;

@@ -62,6 +62,8 @@ private:
     CPage* ActivePage() const;
     void ShowOnly(int tab);
     void SwitchToOrdersPage();
+    // The next (1) or previous (-1) tab, round the ends.
+    void StepTab(int step);
     void LayOut();
 
     DocumentPtr m_document;

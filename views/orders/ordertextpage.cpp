@@ -2,6 +2,7 @@
 // the placeholder of a selected subject or family.
 #include "views/orders/ordertextpage.h"
 
+#include "core/errorreport.h"
 #include "document/documentevents.h"
 #include "document/orderevents.h"
 #include "document/thedocument.h"
@@ -79,7 +80,8 @@ bool COrderTextPage::CreateGrid()
     for (int col = 1; col < 3; ++col)
         m_grid->SetItemFormat(0, col, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     m_grid->SetImageList(&m_sourceImages);
-    connect(m_grid, &CGridCtrl::EndLabelEdit, this, [this](GridNotify& notify) { OnEndLabelEdit(notify.iRow, notify.iColumn); });
+    connect(m_grid, &CGridCtrl::EndLabelEdit, this,
+            [this](GridNotify& notify) { RunCommand([&] { OnEndLabelEdit(notify.iRow, notify.iColumn); }); });
     m_grid->show();
     return true;
 }
@@ -399,7 +401,7 @@ void COrderTextPage::OnActiveChanged(bool active)
         return;
     DiscardPlaceholder();
     if (m_document && m_document->IsOpen())
-        m_document->ProcessPreOrders(false);
+        RunCommand([this] { m_document->ProcessPreOrders(false); });
 }
 
 void COrderTextPage::OnEvent(EventSource*, Event* event)

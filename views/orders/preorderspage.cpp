@@ -24,6 +24,7 @@
 #include "views/orders/ordertexts.h"
 #include "views/valuetexts.h"
 
+#include <QAbstractItemDelegate>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -101,12 +102,18 @@ bool CPreOrdersPage::CreatePage(QWidget* parent, int id)
     }
     m_grid->SetStretchColumn(CommentColumn);
     connect(m_tree, &QTreeWidget::itemSelectionChanged, this, [this] { RunCommand([this] { OnTreeSelectionChanged(); }); });
+    // Only the label the user edits ends an edit: the item's other changes (its icon, a text set
+    // from the job) are no edit.
     connect(m_tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
-        if (!m_addingSet && !m_adoptingDefault && item->data(0, Qt::UserRole + 2).toBool()) {
-            item->setData(0, Qt::UserRole + 2, false);
-            RunCommand([&] { OnEndLabelEdit(item, item->text(0)); });
-        }
+        if (item != m_editingItem || m_addingSet || m_adoptingDefault)
+            return;
+        m_editingItem = nullptr;
+        RunCommand([&] {
+            if (!OnEndLabelEdit(item, item->text(0)))
+                RestoreLabel(item);
+        });
     });
+    connect(m_tree->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] { m_editingItem = nullptr; });
     connect(m_grid, &CGridCtrl::EndLabelEdit, this,
             [this](GridNotify& notify) { RunCommand([&] { OnGridEndEdit(notify.iRow, notify.iColumn); }); });
     connect(m_grid, &CGridCtrl::RowSelectionChanged, this, [this](GridNotify&) { RunCommand([this] { OnGridSelectionChanged(); }); });
@@ -121,6 +128,13 @@ bool CPreOrdersPage::eventFilter(QObject* watched, QEvent* e)
     if (watched == m_tree && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
         if (IsActive())
             RunCommand([this] { RemoveSet(m_tree->selectedItems().value(0)); });
+        return true;
+    }
+    // F2 edits the selected set's label, as in any tree with editable labels.
+    if (watched == m_tree && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F2 &&
+        static_cast<QKeyEvent*>(e)->modifiers() == Qt::NoModifier) {
+        if (QTreeWidgetItem* item = m_tree->selectedItems().value(0))
+            EditLabel(item);
         return true;
     }
     return COrdersViewPage::eventFilter(watched, e);
@@ -205,6 +219,7 @@ void CPreOrdersPage::FillTree()
     const QSignalBlocker block(m_tree);
     m_tree->clear();
     m_setItems.clear();
+    m_editingItem = nullptr;
     m_defaultItem = new QTreeWidgetItem(QStringList{QStringLiteral("[default]")});
     m_defaultItem->setData(0, kSetRole, QString());
     m_defaultItem->setFlags(m_defaultItem->flags() | Qt::ItemIsEditable);
@@ -245,8 +260,7 @@ void CPreOrdersPage::NewSet()
     if (QTreeWidgetItem* item = m_setItems.count(set.Text()) ? m_setItems[set.Text()] : nullptr) {
         m_tree->setCurrentItem(item);
         FillGrid(set);
-        item->setData(0, Qt::UserRole + 2, true);
-        m_tree->editItem(item);
+        EditLabel(item);
     }
 }
 
@@ -279,6 +293,18 @@ bool CPreOrdersPage::OnEndLabelEdit(QTreeWidgetItem* item, const QString& text)
     }
     m_document->SetPreOrderSetName(set, text);
     return true;
+}
+
+void CPreOrdersPage::EditLabel(QTreeWidgetItem* item)
+{
+    m_editingItem = item;
+    m_tree->editItem(item);
+}
+
+void CPreOrdersPage::RestoreLabel(QTreeWidgetItem* item)
+{
+    const QSignalBlocker block(m_tree);
+    item->setText(0, item == m_defaultItem ? QStringLiteral("[default]") : m_document->GetPreOrderSetName(CObjectID(SetOf(item))));
 }
 
 void CPreOrdersPage::RemoveSet(QTreeWidgetItem* item)
@@ -421,17 +447,16 @@ void CPreOrdersPage::EnterScannedCode(const QString& code)
         RunPreOrderDollarCode(code);
         return;
     }
+    // An empty scan (a misread or a blank label) would remove the selected objects' pre-orders and
+    // the orders built from them without a word; it changes nothing. Removing stays a command.
+    if (code.isEmpty())
+        return;
     for (int row : SelectedDataRows()) {
-        const CTypedObjectID object = RowObject(row);
-        if (!code.isEmpty()) {
-            if (*OrdersOptions::Get().checkPreOrders && !m_document->IsValidPreOrderCode(code)) {
-                AfxMessageBox(QStringLiteral("Can't process order: ") + code, MB_OK);
-                return;
-            }
-            m_document->EnterPreOrder(object, code, CObjectID(), m_currentSet);
-        } else {
-            m_document->DeletePreOrder(object, m_currentSet);
+        if (*OrdersOptions::Get().checkPreOrders && !m_document->IsValidPreOrderCode(code)) {
+            AfxMessageBox(QStringLiteral("Can't process order: ") + code, MB_OK);
+            return;
         }
+        m_document->EnterPreOrder(RowObject(row), code, CObjectID(), m_currentSet);
         RefreshOrderCells(row);
     }
 }
@@ -479,6 +504,10 @@ bool CPreOrdersPage::OnUpdateCommand(UINT id, QAction* action)
 {
     const bool open = m_document && m_document->IsOpen();
     const bool rows = !SelectedDataRows().empty();
+    // Del in the tree of sets removes the set, as the tree's own key does; it never removes the
+    // pre-orders of rows the user is not looking at.
+    if (id == OrdersCmd::Delete && IsActive() && m_tree->hasFocus())
+        id = OrdersCmd::RemoveOrderSet;
     switch (id) {
     case OrdersCmd::AddOrder:
     case OrdersCmd::RemoveOrder:
@@ -532,6 +561,8 @@ bool CPreOrdersPage::OnCommand(UINT id)
         return false;
     if (!probe.isEnabled())
         return true;
+    if (id == OrdersCmd::Delete && m_tree->hasFocus())
+        id = OrdersCmd::RemoveOrderSet;
     RunCommand([&] {
         switch (id) {
         case OrdersCmd::AddOrder: {
@@ -577,10 +608,8 @@ bool CPreOrdersPage::OnCommand(UINT id)
         case OrdersCmd::ProcessRawOrders: m_document->BuildOrdersFromPreOrders(); break;
         case OrdersCmd::NewOrderSet: NewSet(); break;
         case OrdersCmd::RenameOrderSet:
-            if (QTreeWidgetItem* item = m_tree->selectedItems().value(0)) {
-                item->setData(0, Qt::UserRole + 2, true);
-                m_tree->editItem(item);
-            }
+            if (QTreeWidgetItem* item = m_tree->selectedItems().value(0))
+                EditLabel(item);
             break;
         case OrdersCmd::RemoveOrderSet: RemoveSet(m_tree->selectedItems().value(0)); break;
         default: break;
@@ -608,6 +637,7 @@ void CPreOrdersPage::Clear()
     }
     m_setItems.clear();
     m_defaultItem = nullptr;
+    m_editingItem = nullptr;
     m_currentSet = CObjectID();
     m_pendingFind = CTypedObjectID();
     m_grid->DeleteNonFixedRows();
@@ -640,6 +670,8 @@ void CPreOrdersPage::OnEvent(EventSource*, Event* event)
     } else if (auto* removed = dynamic_cast<RemoveOrderSetEvent*>(event)) {
         const auto found = m_setItems.find(removed->GetID().Text());
         if (found != m_setItems.end()) {
+            if (m_editingItem == found->second)
+                m_editingItem = nullptr;
             delete found->second;
             m_setItems.erase(found);
         }

@@ -77,6 +77,9 @@ private:
     std::vector<int> SelectedDataRows() const;
     void Beep(bool later);
     QTreeWidgetItem* InsertSetItem(const CObjectID& set);
+    void EditLabel(QTreeWidgetItem* item);
+    // A refused label shows the set's name again.
+    void RestoreLabel(QTreeWidgetItem* item);
 
     QTreeWidget* m_tree = nullptr;
     QLabel* m_splitter = nullptr;
@@ -89,6 +92,7 @@ private:
     bool m_adoptingDefault = false;
     bool m_closing = false;
     QTreeWidgetItem* m_defaultItem = nullptr;
+    QTreeWidgetItem* m_editingItem = nullptr;
     CObjectID m_currentSet;
     std::vector<CTypedObjectID> m_rowObjects;
     std::map<std::pair<int, QString>, int> m_rowIndex;

@@ -71,6 +71,8 @@ bool CPreOrdersPaneLayout::ComputeSplit(const QRect& given, int& x) const
 bool CPreOrdersPaneLayout::DragTo(int p)
 {
     const int width = m_page ? m_page->width() : m_initialWidth;
+    // The tracker needs correcting whenever the bar does not end where it was dropped.
+    const int given = p;
     p = std::max(0, std::min(p, width));
     if (m_width1 + m_width2 < m_initialWidth) {
         m_width1 = m_initialSplit;
@@ -88,7 +90,7 @@ bool CPreOrdersPaneLayout::DragTo(int p)
     m_width2 = Scale(width - p, total, width);
     int x = 0;
     ComputeSplit(QRect(0, 0, width, m_page ? m_page->height() : m_initialHeight), x);
-    return x != p;
+    return x != given;
 }
 
 void CPreOrdersPaneLayout::Apply(bool active)

@@ -160,15 +160,21 @@ TEST(OrdersPage, SortChains)
 TEST(OrdersPage, KeyPrefixFindAndFindNext)
 {
     OrdersJob job;
-    for (const char* key : {"12", "120", "12A", "13", "2"})
+    // Keys from outside may hold the row data's old separator.
+    for (const char* key : {"12", "120", "12A", "12:7", "13", "2"})
         job.doc.ImportOnlineOrder(Order(OrderSourceOnline, QString::fromLatin1(key), kDay1, QString(), 1));
     OrderSelectEvent select(CObjectID(QStringLiteral("12")), CObjectIDList(), 0);
     job.doc.FireEvent(select);
-    ASSERT_EQ(job.page->FoundRows().size(), 3u);
+    ASSERT_EQ(job.page->FoundRows().size(), 4u);
     QStringList found;
     for (int row : job.page->FoundRows())
         found << job.page->GetRowTag(row).orderKey;
-    EXPECT_EQ(found, (QStringList{"12", "120", "12A"}));
+    EXPECT_EQ(found, (QStringList{"12", "120", "12:7", "12A"}));
+    EXPECT_TRUE(job.page->FindOrder(QStringLiteral("12:")));
+    ASSERT_EQ(job.page->FoundRows().size(), 1u);
+    EXPECT_EQ(job.page->GetRowTag(job.page->FoundRows()[0]).orderKey, QStringLiteral("12:7"));
+    EXPECT_EQ(job.page->GetRowTag(job.page->FoundRows()[0] + 1).item, 0) << "its item row follows";
+    job.page->FindOrder(QStringLiteral("12"));
     EXPECT_TRUE(job.page->Grid()->IsRowSelected(job.page->FoundRows()[0]));
     EXPECT_FALSE(job.page->CanFindPrevious());
     ASSERT_TRUE(job.page->CanFindNext());
@@ -176,12 +182,12 @@ TEST(OrdersPage, KeyPrefixFindAndFindNext)
     EXPECT_TRUE(job.page->Grid()->IsRowSelected(job.page->FoundRows()[1]));
     EXPECT_TRUE(job.page->CanFindPrevious());
     EXPECT_EQ(job.page->FindOrder(QString()), true);
-    EXPECT_EQ(job.page->FoundRows().size(), 5u);
+    EXPECT_EQ(job.page->FoundRows().size(), 6u);
     EXPECT_FALSE(job.page->FindOrder(QStringLiteral("9")));
     EXPECT_FALSE(job.page->FindFolder(CObjectID(QStringLiteral("1"))));
     const CObjectID subject = job.doc.FindSubjectByKey(QStringLiteral("S1"));
     EXPECT_TRUE(job.page->FindSubject(subject));
-    EXPECT_EQ(job.page->FoundRows().size(), 5u);
+    EXPECT_EQ(job.page->FoundRows().size(), 6u);
 }
 
 TEST(OrdersPage, TheFilterEventRefreshesToTheFilteredOrders)

@@ -9,12 +9,14 @@
 #include "platform/registry/profile.h"
 #include "tests/document/jobfiletestutil.h"
 #include "views/controls/gridctrl.h"
+#include "views/orders/orderscommandids.h"
 #include "views/orders/ordersfilterdlg.h"
 #include "views/orders/ordersoptions.h"
 #include "views/orders/orderselectevents.h"
 #include "views/orders/orderspage.h"
 #include "views/orders/ordersview.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
@@ -181,4 +183,16 @@ TEST(OrdersView, TabsActivationFilterEnablingAndTheStoredTab)
     EXPECT_TRUE(clamped.FindOrder(QStringLiteral("5")));
     EXPECT_EQ(clamped.ShownTab(), 1);
     EXPECT_TRUE(clamped.FilterBar()->isEnabled());
+
+    // Ctrl+Shift+PgDown and PgUp step through the tabs there are, round the ends.
+    QAction probe;
+    ASSERT_TRUE(clamped.OnUpdateCommand(OrdersCmd::NextTab, &probe));
+    EXPECT_TRUE(probe.isEnabled());
+    EXPECT_TRUE(clamped.OnCommand(OrdersCmd::NextTab));
+    EXPECT_EQ(clamped.ShownTab(), clamped.Page(2) ? 2 : 3);
+    clamped.SelectTab(3);
+    EXPECT_TRUE(clamped.OnCommand(OrdersCmd::NextTab));
+    EXPECT_EQ(clamped.ShownTab(), 0);
+    EXPECT_TRUE(clamped.OnCommand(OrdersCmd::PreviousTab));
+    EXPECT_EQ(clamped.ShownTab(), 3);
 }
