@@ -392,6 +392,9 @@ TEST_F(PackObjectSelectTest, ScannedCodesSelectSubjectsAndPoses)
          {QStringLiteral("select pose 'front'"), QStringLiteral("pose 'front'")}, 0},
         {"a subject's one image: no pose", QStringLiteral("N%1").arg(doc.GetImageIndex(bobOnly)), bob,
          {QStringLiteral("select pose ''"), QStringLiteral("pose ''")}, 0},
+        {"by name after t", QStringLiteral("t") + annName, ann,
+         {QStringLiteral("select pose 'front'"), QStringLiteral("pose 'front'")}, 0},
+        {"a name no image has", QStringLiteral("Fnone"), CObjectID(), {}, 1},
         {"an unknown prefix", QStringLiteral("x12"), CObjectID(), {}, 1},
     };
     for (const auto& c : cases) {
@@ -432,6 +435,30 @@ TEST_F(PackObjectSelectTest, ScannedCodesSelectSubjectsAndPoses)
     EXPECT_EQ(SelectedSubjects(), CObjectIDList{ann});
     EXPECT_TRUE(recorder.names.contains(QStringLiteral("item %1/3").arg(ann.Text())));
     EXPECT_TRUE(recorder.names.contains(QStringLiteral("image")));
+}
+
+TEST_F(PackObjectSelectTest, ASubjectSelectedByTheProgramIsSelectedAlone)
+{
+    CGridCtrl* grid = Subjects()->Grid();
+    // The user clicks Bob, which anchors a range at Bob.
+    view->show();
+    QRect cell;
+    ASSERT_TRUE(grid->GetCellRect(RowOf(bob), 1, &cell));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    ASSERT_EQ(SelectedSubjects(), CObjectIDList{bob});
+    PackObjectSelectEvent pick(PackObjectSelectEvent::OneObject, OT_SUBJECT, cid);
+    doc.FireEvent(pick);
+    EXPECT_EQ(SelectedSubjects(), CObjectIDList{cid}) << "no range from the user's anchor";
+
+    // Every row selected, the focus on the scanned subject's row: only that subject stays.
+    ASSERT_TRUE(view->OnCmdMsg(57642));
+    ASSERT_EQ(SelectedSubjects().size(), 3);
+    BCSubjectEvent scanned(QStringLiteral("S1"));
+    Subjects()->SelectSubject(ann);
+    ASSERT_TRUE(view->OnCmdMsg(57642));
+    programEvents.FireEvent(&scanned);
+    EXPECT_EQ(SelectedSubjects(), CObjectIDList{ann});
+    EXPECT_EQ(Ask().count, PackObjectSelectionRequestEvent::One);
 }
 
 TEST_F(PackObjectSelectTest, BatchedAddsRedrawOnceAndInactiveChangesWaitForActivation)
