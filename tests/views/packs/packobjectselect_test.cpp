@@ -10,6 +10,7 @@
 #include "views/packs/packobjectview.h"
 
 #include "core/programevents.h"
+#include "document/aspectratios.h"
 #include "document/documentevents.h"
 #include "document/imageimport.h"
 #include "document/imageselectevent.h"
@@ -149,11 +150,14 @@ protected:
         return ids;
     }
     // A picture file of its own, imported linked, matched to subject with a pose.
-    CObjectID AddPicture(int n, const CObjectID& subject, const QString& pose)
+    // With split, its right half is dark blue.
+    CObjectID AddPicture(int n, const CObjectID& subject, const QString& pose, bool split = false)
     {
         const QString folder = testenv::NewFolder(QStringLiteral("pack-pictures"));
         QImage image(60, 80, QImage::Format_RGB32);
         image.fill(QColor::fromHsv((n * 67) % 360, 200, 160));
+        if (split)
+            QPainter(&image).fillRect(30, 0, 30, 80, QColor(0, 0, 90));
         const QString file = folder + QStringLiteral("/pic_%1.jpg").arg(n);
         EXPECT_TRUE(image.save(file, "JPG", 90));
         const CObjectID picture = ImportImageFile(doc, file, true);
@@ -528,6 +532,81 @@ TEST_F(PackObjectSelectTest, TheObjectViewShowsThePickedObjectOnly)
     PackFolderSelectionChangeEvent folders;
     doc.FireEvent(folders);
     EXPECT_TRUE(preview.GetObjectId().IsEmpty());
+}
+
+TEST_F(PackObjectSelectTest, TheObjectViewCropsToTheMostElongatedRatioAndCaptionsOnlySubjects)
+{
+    const CObjectID picture = AddPicture(1, ann, QStringLiteral("front"), true);
+    AspectRatios ratios;
+    doc.GetAspectRatios(-2, ratios);
+    AspectRatio square;
+    square.width = 1;
+    square.height = 1;
+    AspectRatio unused;
+    unused.width = 1;
+    unused.height = 3;
+    unused.on = false;
+    ratios.SetList({square, unused});
+    doc.SetAspectRatios(-2, ratios);
+    const CObjectID classSet = doc.AddImageViewSet(QStringLiteral("Class"));
+    doc.SetImageView(picture, classSet, CropScale(0.3, 0.2, 3.0));
+    CPackObjectView preview{DocumentPtr(&doc)};
+    ASSERT_TRUE(preview.Create());
+    preview.resize(200, 260);
+    const auto shot = [&] {
+        QImage image(preview.size(), QImage::Format_RGB32);
+        QPainter painter(&image);
+        preview.OnCtlPaint(preview.Control(), painter, image.rect(), image.rect());
+        return image;
+    };
+    const auto captionInked = [&](const QImage& image) {
+        for (int y = image.height() - CPackObjectView::CaptionHeight() + 1; y < image.height() - 1; ++y)
+            for (int x = 1; x < image.width() - 1; ++x)
+                if ((image.pixel(x, y) & 0xFFFFFF) != 0xD0D0D0u)
+                    return true;
+        return false;
+    };
+    Subjects()->SelectSubject(ann);
+    ASSERT_EQ(preview.SelectedImage(), picture);
+    const QImage plain = shot();
+    const QRect target(QPoint(CPackObjectView::Margin(), CPackObjectView::Margin()),
+                       QPoint(199 - CPackObjectView::Margin(), 259 - CPackObjectView::CaptionHeight()));
+    const QRect frame = preview.FrameFor(target, 60, 80);
+    EXPECT_EQ(frame.width(), frame.height()) << "the enabled square, not the disabled 1:3";
+    EXPECT_LT(frame.width(), target.height());
+    // The portrait picture covers the square: each half's colour reaches its edge of the frame.
+    const auto at = [&](const QImage& image, double fraction) {
+        return image.pixel(frame.left() + int(fraction * frame.width()), frame.center().y()) & 0xFFFFFF;
+    };
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) < 40;
+    };
+    for (const auto& edge : {std::pair<double, double>{0.01, 0.25}, {0.99, 0.75}}) {
+        const QRgb pixel = at(plain, edge.first);
+        EXPECT_NE(pixel, 0xFFFFFFu) << "no white bars";
+        EXPECT_NE(pixel, 0xC0C0C0u) << "no hatch";
+        EXPECT_TRUE(near(pixel, at(plain, edge.second))) << edge.first;
+    }
+    EXPECT_FALSE(near(at(plain, 0.25), at(plain, 0.75))) << "the two halves";
+    // Nothing is drawn outside the frame.
+    EXPECT_EQ(plain.pixel(target.left() + 1, frame.top() - 3) & 0xFFFFFF, 0xD0D0D0u);
+    EXPECT_TRUE(captionInked(plain)) << "the subject's name";
+
+    // The pack view is found whatever its case, and its crop moves and scales the picture.
+    PackViewSelectEvent classView(QStringLiteral("CLASS"));
+    doc.FireEvent(classView);
+    const QImage moved = shot();
+    EXPECT_TRUE(near(at(moved, 0.7), at(plain, 0.25))) << "moved right by 0.3 of its width and three times as large";
+    EXPECT_FALSE(near(at(plain, 0.7), at(plain, 0.25)));
+    PackViewSelectEvent unknown(QStringLiteral("no such view"));
+    doc.FireEvent(unknown);
+    EXPECT_EQ(shot(), plain) << "an unknown view is the image's own";
+
+    // A family is previewed without a caption: no subject has its id.
+    view->SelectTab(CPackObjectSelectView::FamiliesTab);
+    Families()->SelectOnly(Families()->ItemOf({CObjectID(), smiths}));
+    ASSERT_EQ(preview.GetObjectType(), OT_FAMILY);
+    EXPECT_FALSE(captionInked(shot()));
 }
 
 } // namespace
