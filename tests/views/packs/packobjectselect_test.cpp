@@ -150,8 +150,8 @@ protected:
         return ids;
     }
     // A picture file of its own, imported linked, matched to subject with a pose.
-    // With split, its right half is dark blue.
-    CObjectID AddPicture(int n, const CObjectID& subject, const QString& pose, bool split = false)
+    // With split, its right half is dark blue; a family's picture is matched to the family.
+    CObjectID AddPicture(int n, const CObjectID& subject, const QString& pose, bool split = false, int owner = OT_SUBJECT)
     {
         const QString folder = testenv::NewFolder(QStringLiteral("pack-pictures"));
         QImage image(60, 80, QImage::Format_RGB32);
@@ -161,7 +161,10 @@ protected:
         const QString file = folder + QStringLiteral("/pic_%1.jpg").arg(n);
         EXPECT_TRUE(image.save(file, "JPG", 90));
         const CObjectID picture = ImportImageFile(doc, file, true);
-        doc.MatchImageToSubject(doc.GetImageIndex(picture), subject);
+        if (owner == OT_FAMILY)
+            doc.MatchImageToFamily(doc.GetImageIndex(picture), subject);
+        else
+            doc.MatchImageToSubject(doc.GetImageIndex(picture), subject);
         if (!pose.isEmpty())
             doc.SetImagePose(picture, pose);
         return picture;
@@ -525,10 +528,19 @@ TEST_F(PackObjectSelectTest, TheObjectViewShowsThePickedObjectOnly)
     EXPECT_TRUE(preview.GetObjectId().IsEmpty()) << "several objects";
     EXPECT_EQ(centre(shot()), 0xD0D0D0u);
 
+    // A family shows its picture of the chosen pose, or its primary one.
+    const CObjectID familyFront = AddPicture(4, smiths, QStringLiteral("front"), false, OT_FAMILY);
+    const CObjectID familySide = AddPicture(5, smiths, QStringLiteral("side"), false, OT_FAMILY);
+    doc.SetMatchPrimary(doc.GetMatchTableKey(familyFront), true);
     view->SelectTab(CPackObjectSelectView::FamiliesTab);
     Families()->SelectOnly(Families()->ItemOf({CObjectID(), smiths}));
     EXPECT_EQ(preview.GetObjectType(), OT_FAMILY);
     EXPECT_EQ(preview.GetObjectId(), smiths);
+    EXPECT_EQ(preview.SelectedImage(), familySide) << "the pose chosen before";
+    PackPoseSelectEvent noPose{QString()};
+    doc.FireEvent(noPose);
+    EXPECT_EQ(preview.SelectedImage(), familyFront) << "the family's primary image";
+    EXPECT_NE(centre(shot()), 0xD0D0D0u);
     PackFolderSelectionChangeEvent folders;
     doc.FireEvent(folders);
     EXPECT_TRUE(preview.GetObjectId().IsEmpty());
