@@ -135,6 +135,10 @@ TEST_F(PackagesDlgTest, OkRefusesDuplicateCodesAndNegativePricesAndChangesNothin
              d.PackagesGrid()->SetItemText(1, 1, QStringLiteral("ab"));
              d.PackagesGrid()->SetItemText(2, 1, QStringLiteral("AB"));
          }, "Duplicate codes not allowed.", true, 2, 1},
+        {"k and the Kelvin sign, one code to the price list", [](CPackagesDlg& d) {
+             d.PackagesGrid()->SetItemText(1, 1, QStringLiteral("k"));
+             d.PackagesGrid()->SetItemText(2, 1, QString(QChar(0x212A)));
+         }, "Duplicate codes not allowed.", true, 2, 1},
         {"a component code twice", [](CPackagesDlg& d) {
              d.OnNewLoose();
              d.LooseGrid()->SetItemText(4, 1, QStringLiteral("w"));
