@@ -200,8 +200,8 @@ bool CPackObjectView::DrawImage(QPainter& dc, const QRect& target, const CObject
         DeleteDC(hdc);
     }
     dc.restore();
-    // A sunken frame around what the aspect ratio shows.
-    const QRect edge = frame.adjusted(-1, -1, 0, 0);
+    // A sunken frame on the edge of what the aspect ratio shows.
+    const QRect& edge = frame;
     dc.setPen(Colour(0x404040));
     dc.drawLine(edge.topLeft(), edge.topRight());
     dc.drawLine(edge.topLeft(), edge.bottomLeft());

@@ -602,6 +602,12 @@ TEST_F(PackObjectSelectTest, TheObjectViewCropsToTheMostElongatedRatioAndCaption
     EXPECT_FALSE(near(at(plain, 0.25), at(plain, 0.75))) << "the two halves";
     // Nothing is drawn outside the frame.
     EXPECT_EQ(plain.pixel(target.left() + 1, frame.top() - 3) & 0xFFFFFF, 0xD0D0D0u);
+    EXPECT_EQ(plain.pixel(frame.center().x(), frame.top() - 1) & 0xFFFFFF, 0xD0D0D0u);
+    // The sunken frame lies on the frame's own edge.
+    EXPECT_EQ(plain.pixel(frame.center().x(), frame.top()) & 0xFFFFFF, 0x404040u);
+    EXPECT_EQ(plain.pixel(frame.left(), frame.center().y()) & 0xFFFFFF, 0x404040u);
+    EXPECT_EQ(plain.pixel(frame.center().x(), frame.bottom()) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(plain.pixel(frame.right(), frame.center().y()) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_TRUE(captionInked(plain)) << "the subject's name";
 
     // The pack view is found whatever its case, and its crop moves and scales the picture.
