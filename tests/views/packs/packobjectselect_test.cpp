@@ -383,6 +383,7 @@ TEST_F(PackObjectSelectTest, ScannedCodesSelectSubjectsAndPoses)
     const CObjectID annFront = AddPicture(1, ann, QStringLiteral("front"));
     AddPicture(2, ann, QStringLiteral("side"));
     const CObjectID bobOnly = AddPicture(3, bob, QString());
+    const CObjectID annBare = AddPicture(6, ann, QString());
     const int annNumber = doc.GetImageIndex(annFront);
     const QString annName = QStringLiteral("pic_1");
     const struct {
@@ -402,6 +403,7 @@ TEST_F(PackObjectSelectTest, ScannedCodesSelectSubjectsAndPoses)
         {"by name after t", QStringLiteral("t") + annName, ann,
          {QStringLiteral("select pose 'front'"), QStringLiteral("pose 'front'")}, 0},
         {"a name no image has", QStringLiteral("Fnone"), CObjectID(), {}, 1},
+        {"one of several images, without a pose", QStringLiteral("N%1").arg(doc.GetImageIndex(annBare)), CObjectID(), {}, 1},
         {"an unknown prefix", QStringLiteral("x12"), CObjectID(), {}, 1},
     };
     for (const auto& c : cases) {
