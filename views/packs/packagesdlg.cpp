@@ -274,8 +274,13 @@ bool CPackagesDlg::CheckCodes(CGridCtrl* grid, int firstRow)
 bool CPackagesDlg::CheckPrices(CGridCtrl* grid, int firstRow)
 {
     for (int row = firstRow; row < grid->GetRowCount(); ++row) {
-        const COleCurrency price = CellPrice(grid->GetItemValue(row, kPriceColumn));
-        if (price.m_status == COleCurrency::valid && price.Scaled() < 0) {
+        const Variant value = grid->GetItemValue(row, kPriceColumn);
+        const COleCurrency price = CellPrice(value);
+        // Text that reads as no amount would be stored as no price at all.
+        const bool unreadable = price.m_status == COleCurrency::invalid
+                                || (price.m_status == COleCurrency::null
+                                    && !grid->GetItemText(row, kPriceColumn).trimmed().isEmpty());
+        if (unreadable || (price.m_status == COleCurrency::valid && price.Scaled() < 0)) {
             FocusFault(grid, row, kPriceColumn, IDS_ILLEGAL_COST);
             return false;
         }

@@ -146,6 +146,9 @@ TEST_F(PackagesDlgTest, OkRefusesDuplicateCodesAndNegativePricesAndChangesNothin
         {"a negative package price", [](CPackagesDlg& d) {
              d.PackagesGrid()->SetItemValue(2, 3, Variant(-1.0));
          }, "Illegal cost value.", true, 2, 3},
+        {"a price that is no amount", [](CPackagesDlg& d) {
+             d.PackagesGrid()->SetItemText(1, 3, QStringLiteral("12 dollars"));
+         }, "Illegal cost value.", true, 1, 3},
         {"a traditional group price of -0.01", [](CPackagesDlg& d) {
              d.LooseGrid()->SetItemText(2, 3, QStringLiteral("-0.01"));
          }, "Illegal cost value.", false, 2, 3},
