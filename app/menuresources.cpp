@@ -121,7 +121,7 @@ struct ModeMenu {
 // commands of the mode that are part of the program; the main frame hides it while it has none.
 const ModeMenu kModeMenus[] = {
     {510, "&Edit"}, {821, "&Orders"}, {511, "&Images"}, {720, "&Poses"}, {537, "&Edit"},
-    {538, "Point 'n &Click"}, {682, "Item &sheets"}, {512, "&Template"}, {541, "&Queue"},
+    {538, "&Edit"}, {682, "Item &sheets"}, {512, "&Template"}, {541, "&Queue"},
 };
 
 void AddImagesModeCommands(QMenu* images);
@@ -184,6 +184,12 @@ void AddModeCommands(UINT menu, QMenu* popup)
         popup->addSeparator();
         Command(popup, ID_EDIT_FIELDS, QStringLiteral("Fields ..."))->setStatusTip(QStringLiteral("Setup the fields for this job"));
         Command(popup, ID_DETAILS_COLUMNS, QStringLiteral("Columns ..."));
+        // The job's price list; Set-up carries it too.
+        Command(popup, ID_PACKAGES, QStringLiteral("Packages ..."));
+    }
+    if (menu == 538) {
+        // Routed to the pack object selection, whose subjects page selects every row.
+        Command(popup, ID_EDIT_SELECT_ALL, QStringLiteral("Select &all\tCtrl+A"));
     }
     if (menu == 821) {
         Prompt(Command(popup, OrdersCmd::AddOrder, QStringLiteral("&Add order ...\tF3")),

@@ -1432,6 +1432,7 @@ TEST_F(MainFrameTest, DetailsMenusCarryTheDuplicateAndOrderCommandsWithTheirKeys
         {ID_DETAILS_CLEAR_CUSTOMER, QKeySequence(), "Or&ders"},
         {ID_DETAILS_CUSTOMER_WINDOW, QKeySequence(), "Or&ders"},
         {ID_DETAILS_COLUMNS, QKeySequence(), "&Edit"},
+        {ID_PACKAGES, QKeySequence(), "&Edit"},
         {ID_DETAILS_DOUBLE_ENTRY, QKeySequence(), "&Subjects"},
         {ID_DETAILS_SUBJECTS_FOR_UNMATCHED, QKeySequence(), "&Subjects"},
         {ID_DETAILS_FAMILIES_FOR_UNMATCHED, QKeySequence(), "F&amilies"},

@@ -27,6 +27,7 @@
 #include "platform/ui/userinterface.h"
 #include "views/programinterface.h"
 #include "views/packs/packagesdlg.h"
+#include "views/packs/packobjectselectview.h"
 #include "views/queues/queueseditdlg.h"
 #include "views/colormanagementdlg.h"
 #include "views/workspacesdlg.h"
@@ -292,6 +293,38 @@ TEST_F(SetupCommandsTest, ThePointAndClickModeShowsTheControlBar)
     EXPECT_EQ(bar->QueueList()->currentIndex(), 0);
     EXPECT_FALSE(bar->QueueList()->isEnabled());
     EXPECT_TRUE(bar->PackSetList()->isHidden());
+}
+
+TEST_F(SetupCommandsTest, SelectAllOfThePointAndClickModeSelectsEverySubjectOfThePackObjectSelection)
+{
+    MakeFrame(BackEndJobFile);
+    const QString job = testenv::NewFolder(QStringLiteral("SetupSelectAll")) + QStringLiteral("/Pick.qwf");
+    ASSERT_TRUE(document->NewDocument(job, 0, JobAttributes(), false));
+    const CObjectID folder = document->CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QString());
+    for (const char* name : {"Ann", "Bob"})
+        document->CreateSubject(folder, QString::fromLatin1(name), CDetailsValues(), QString());
+    frame->SetMode(6);
+    auto* mode = qobject_cast<CQueuePackFrame*>(frame->GetModeFrame(6));
+    ASSERT_NE(mode, nullptr);
+    QMenu* edit = nullptr;
+    for (QAction* popup : frame->menuBar()->actions()) {
+        if (popup->menu() && popup->text() == QStringLiteral("&Edit"))
+            edit = popup->menu();
+    }
+    ASSERT_NE(edit, nullptr);
+    frame->UpdateCommands(edit);
+    QAction* selectAll = FindMenuCommand(edit, ID_EDIT_SELECT_ALL);
+    ASSERT_NE(selectAll, nullptr);
+    EXPECT_EQ(selectAll->shortcut(), QKeySequence(QStringLiteral("Ctrl+A")));
+    EXPECT_TRUE(selectAll->isEnabled());
+    auto* subjects = mode->SelectView()->findChild<CGridCtrl*>(QStringLiteral("subjects"));
+    ASSERT_NE(subjects, nullptr);
+    ASSERT_EQ(subjects->GetRowCount(), 2);
+    selectAll->trigger();
+    int selected = 0;
+    for (int row = subjects->GetNextSelectedRow(-1); row != -1; row = subjects->GetNextSelectedRow(row))
+        ++selected;
+    EXPECT_EQ(selected, 2);
 }
 
 TEST_F(SetupCommandsTest, WorkspacesOpenFromTheFileMenuWithEveryWorkspaceInItsOrder)

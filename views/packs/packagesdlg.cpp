@@ -2,6 +2,7 @@
 #include "views/packs/packagesdlg.h"
 
 #include "core/errorreport.h"
+#include "document/documenttypes.h"
 #include "platform/com/variant.h"
 #include "platform/gdi/gditypes.h"
 #include "platform/ui/messagebox.h"
@@ -15,8 +16,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSet>
 #include <QVBoxLayout>
+#include <set>
 
 namespace {
 
@@ -257,10 +258,11 @@ void CPackagesDlg::FocusFault(CGridCtrl* grid, int row, int col, UINT message)
 
 bool CPackagesDlg::CheckCodes(CGridCtrl* grid, int firstRow)
 {
-    QSet<QString> seen;
+    // The price list's own comparison: a pair it takes for one code never reaches it.
+    std::set<QString, CodeLessNoCase> seen;
     for (int row = firstRow; row < grid->GetRowCount(); ++row) {
-        const QString code = grid->GetItemText(row, kCodeColumn).toUpper();
-        if (seen.contains(code)) {
+        const QString code = grid->GetItemText(row, kCodeColumn);
+        if (seen.count(code)) {
             FocusFault(grid, row, kCodeColumn, IDS_DUPLICATE_CODES);
             return false;
         }
@@ -272,8 +274,13 @@ bool CPackagesDlg::CheckCodes(CGridCtrl* grid, int firstRow)
 bool CPackagesDlg::CheckPrices(CGridCtrl* grid, int firstRow)
 {
     for (int row = firstRow; row < grid->GetRowCount(); ++row) {
-        const COleCurrency price = CellPrice(grid->GetItemValue(row, kPriceColumn));
-        if (price.m_status == COleCurrency::valid && price.Scaled() < 0) {
+        const Variant value = grid->GetItemValue(row, kPriceColumn);
+        const COleCurrency price = CellPrice(value);
+        // Text that reads as no amount would be stored as no price at all.
+        const bool unreadable = price.m_status == COleCurrency::invalid
+                                || (price.m_status == COleCurrency::null
+                                    && !grid->GetItemText(row, kPriceColumn).trimmed().isEmpty());
+        if (unreadable || (price.m_status == COleCurrency::valid && price.Scaled() < 0)) {
             FocusFault(grid, row, kPriceColumn, IDS_ILLEGAL_COST);
             return false;
         }

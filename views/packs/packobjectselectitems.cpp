@@ -176,7 +176,10 @@ void CPackObjectSelectItemsPage::SelectSubject(const CObjectID& subject)
     auto it = m_index.find(subject);
     if (it == m_index.end())
         return;
-    m_grid->SetFocusRow(it->second);
+    // The subject alone: neither a range from the user's last click nor rows still selected
+    // beside the focus row may stay with it.
+    m_grid->SetFocusRow(it->second, SingleRow::Forced);
+    m_grid->SelectRows(it->second, -1, SingleRow::Forced);
     m_grid->EnsureVisible(it->second, kNameColumn);
 }
 

@@ -185,6 +185,10 @@ bool CPackObjectView::DrawImage(QPainter& dc, const QRect& target, const CObject
     dc.fillRect(drawn, QBrush(Colour(kHatch), Qt::DiagCrossPattern));
     {
         HDC hdc = CreatePainterDC(&dc);
+        // The device context keeps a clip of its own: the picture and its background stay in
+        // the frame there too.
+        const RECT clip = ToRect(frame);
+        IntersectClipRect(hdc, clip.left, clip.top, clip.right, clip.bottom);
         DisplayDevice device(hdc);
         DocSourceSpace source(m_document.get());
         if (background) {
@@ -196,8 +200,8 @@ bool CPackObjectView::DrawImage(QPainter& dc, const QRect& target, const CObject
         DeleteDC(hdc);
     }
     dc.restore();
-    // A sunken frame around what the aspect ratio shows.
-    const QRect edge = frame.adjusted(-1, -1, 0, 0);
+    // A sunken frame on the edge of what the aspect ratio shows.
+    const QRect& edge = frame;
     dc.setPen(Colour(0x404040));
     dc.drawLine(edge.topLeft(), edge.topRight());
     dc.drawLine(edge.topLeft(), edge.bottomLeft());

@@ -135,6 +135,10 @@ TEST_F(PackagesDlgTest, OkRefusesDuplicateCodesAndNegativePricesAndChangesNothin
              d.PackagesGrid()->SetItemText(1, 1, QStringLiteral("ab"));
              d.PackagesGrid()->SetItemText(2, 1, QStringLiteral("AB"));
          }, "Duplicate codes not allowed.", true, 2, 1},
+        {"k and the Kelvin sign, one code to the price list", [](CPackagesDlg& d) {
+             d.PackagesGrid()->SetItemText(1, 1, QStringLiteral("k"));
+             d.PackagesGrid()->SetItemText(2, 1, QString(QChar(0x212A)));
+         }, "Duplicate codes not allowed.", true, 2, 1},
         {"a component code twice", [](CPackagesDlg& d) {
              d.OnNewLoose();
              d.LooseGrid()->SetItemText(4, 1, QStringLiteral("w"));
@@ -142,6 +146,9 @@ TEST_F(PackagesDlgTest, OkRefusesDuplicateCodesAndNegativePricesAndChangesNothin
         {"a negative package price", [](CPackagesDlg& d) {
              d.PackagesGrid()->SetItemValue(2, 3, Variant(-1.0));
          }, "Illegal cost value.", true, 2, 3},
+        {"a price that is no amount", [](CPackagesDlg& d) {
+             d.PackagesGrid()->SetItemText(1, 3, QStringLiteral("12 dollars"));
+         }, "Illegal cost value.", true, 1, 3},
         {"a traditional group price of -0.01", [](CPackagesDlg& d) {
              d.LooseGrid()->SetItemText(2, 3, QStringLiteral("-0.01"));
          }, "Illegal cost value.", false, 2, 3},

@@ -10,6 +10,7 @@
 #include "views/packs/packobjectview.h"
 
 #include "core/programevents.h"
+#include "document/aspectratios.h"
 #include "document/documentevents.h"
 #include "document/imageimport.h"
 #include "document/imageselectevent.h"
@@ -149,15 +150,21 @@ protected:
         return ids;
     }
     // A picture file of its own, imported linked, matched to subject with a pose.
-    CObjectID AddPicture(int n, const CObjectID& subject, const QString& pose)
+    // With split, its right half is dark blue; a family's picture is matched to the family.
+    CObjectID AddPicture(int n, const CObjectID& subject, const QString& pose, bool split = false, int owner = OT_SUBJECT)
     {
         const QString folder = testenv::NewFolder(QStringLiteral("pack-pictures"));
         QImage image(60, 80, QImage::Format_RGB32);
         image.fill(QColor::fromHsv((n * 67) % 360, 200, 160));
+        if (split)
+            QPainter(&image).fillRect(30, 0, 30, 80, QColor(0, 0, 90));
         const QString file = folder + QStringLiteral("/pic_%1.jpg").arg(n);
         EXPECT_TRUE(image.save(file, "JPG", 90));
         const CObjectID picture = ImportImageFile(doc, file, true);
-        doc.MatchImageToSubject(doc.GetImageIndex(picture), subject);
+        if (owner == OT_FAMILY)
+            doc.MatchImageToFamily(doc.GetImageIndex(picture), subject);
+        else
+            doc.MatchImageToSubject(doc.GetImageIndex(picture), subject);
         if (!pose.isEmpty())
             doc.SetImagePose(picture, pose);
         return picture;
@@ -376,6 +383,7 @@ TEST_F(PackObjectSelectTest, ScannedCodesSelectSubjectsAndPoses)
     const CObjectID annFront = AddPicture(1, ann, QStringLiteral("front"));
     AddPicture(2, ann, QStringLiteral("side"));
     const CObjectID bobOnly = AddPicture(3, bob, QString());
+    const CObjectID annBare = AddPicture(6, ann, QString());
     const int annNumber = doc.GetImageIndex(annFront);
     const QString annName = QStringLiteral("pic_1");
     const struct {
@@ -392,6 +400,10 @@ TEST_F(PackObjectSelectTest, ScannedCodesSelectSubjectsAndPoses)
          {QStringLiteral("select pose 'front'"), QStringLiteral("pose 'front'")}, 0},
         {"a subject's one image: no pose", QStringLiteral("N%1").arg(doc.GetImageIndex(bobOnly)), bob,
          {QStringLiteral("select pose ''"), QStringLiteral("pose ''")}, 0},
+        {"by name after t", QStringLiteral("t") + annName, ann,
+         {QStringLiteral("select pose 'front'"), QStringLiteral("pose 'front'")}, 0},
+        {"a name no image has", QStringLiteral("Fnone"), CObjectID(), {}, 1},
+        {"one of several images, without a pose", QStringLiteral("N%1").arg(doc.GetImageIndex(annBare)), CObjectID(), {}, 1},
         {"an unknown prefix", QStringLiteral("x12"), CObjectID(), {}, 1},
     };
     for (const auto& c : cases) {
@@ -432,6 +444,30 @@ TEST_F(PackObjectSelectTest, ScannedCodesSelectSubjectsAndPoses)
     EXPECT_EQ(SelectedSubjects(), CObjectIDList{ann});
     EXPECT_TRUE(recorder.names.contains(QStringLiteral("item %1/3").arg(ann.Text())));
     EXPECT_TRUE(recorder.names.contains(QStringLiteral("image")));
+}
+
+TEST_F(PackObjectSelectTest, ASubjectSelectedByTheProgramIsSelectedAlone)
+{
+    CGridCtrl* grid = Subjects()->Grid();
+    // The user clicks Bob, which anchors a range at Bob.
+    view->show();
+    QRect cell;
+    ASSERT_TRUE(grid->GetCellRect(RowOf(bob), 1, &cell));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    ASSERT_EQ(SelectedSubjects(), CObjectIDList{bob});
+    PackObjectSelectEvent pick(PackObjectSelectEvent::OneObject, OT_SUBJECT, cid);
+    doc.FireEvent(pick);
+    EXPECT_EQ(SelectedSubjects(), CObjectIDList{cid}) << "no range from the user's anchor";
+
+    // Every row selected, the focus on the scanned subject's row: only that subject stays.
+    ASSERT_TRUE(view->OnCmdMsg(57642));
+    ASSERT_EQ(SelectedSubjects().size(), 3);
+    BCSubjectEvent scanned(QStringLiteral("S1"));
+    Subjects()->SelectSubject(ann);
+    ASSERT_TRUE(view->OnCmdMsg(57642));
+    programEvents.FireEvent(&scanned);
+    EXPECT_EQ(SelectedSubjects(), CObjectIDList{ann});
+    EXPECT_EQ(Ask().count, PackObjectSelectionRequestEvent::One);
 }
 
 TEST_F(PackObjectSelectTest, BatchedAddsRedrawOnceAndInactiveChangesWaitForActivation)
@@ -494,13 +530,103 @@ TEST_F(PackObjectSelectTest, TheObjectViewShowsThePickedObjectOnly)
     EXPECT_TRUE(preview.GetObjectId().IsEmpty()) << "several objects";
     EXPECT_EQ(centre(shot()), 0xD0D0D0u);
 
+    // A family shows its picture of the chosen pose, or its primary one.
+    const CObjectID familyFront = AddPicture(4, smiths, QStringLiteral("front"), false, OT_FAMILY);
+    const CObjectID familySide = AddPicture(5, smiths, QStringLiteral("side"), false, OT_FAMILY);
+    doc.SetMatchPrimary(doc.GetMatchTableKey(familyFront), true);
     view->SelectTab(CPackObjectSelectView::FamiliesTab);
     Families()->SelectOnly(Families()->ItemOf({CObjectID(), smiths}));
     EXPECT_EQ(preview.GetObjectType(), OT_FAMILY);
     EXPECT_EQ(preview.GetObjectId(), smiths);
+    EXPECT_EQ(preview.SelectedImage(), familySide) << "the pose chosen before";
+    PackPoseSelectEvent noPose{QString()};
+    doc.FireEvent(noPose);
+    EXPECT_EQ(preview.SelectedImage(), familyFront) << "the family's primary image";
+    EXPECT_NE(centre(shot()), 0xD0D0D0u);
     PackFolderSelectionChangeEvent folders;
     doc.FireEvent(folders);
     EXPECT_TRUE(preview.GetObjectId().IsEmpty());
+}
+
+TEST_F(PackObjectSelectTest, TheObjectViewCropsToTheMostElongatedRatioAndCaptionsOnlySubjects)
+{
+    const CObjectID picture = AddPicture(1, ann, QStringLiteral("front"), true);
+    AspectRatios ratios;
+    doc.GetAspectRatios(-2, ratios);
+    AspectRatio square;
+    square.width = 1;
+    square.height = 1;
+    AspectRatio unused;
+    unused.width = 1;
+    unused.height = 3;
+    unused.on = false;
+    ratios.SetList({square, unused});
+    doc.SetAspectRatios(-2, ratios);
+    const CObjectID classSet = doc.AddImageViewSet(QStringLiteral("Class"));
+    doc.SetImageView(picture, classSet, CropScale(0.3, 0.2, 3.0));
+    CPackObjectView preview{DocumentPtr(&doc)};
+    ASSERT_TRUE(preview.Create());
+    preview.resize(200, 260);
+    const auto shot = [&] {
+        QImage image(preview.size(), QImage::Format_RGB32);
+        QPainter painter(&image);
+        preview.OnCtlPaint(preview.Control(), painter, image.rect(), image.rect());
+        return image;
+    };
+    const auto captionInked = [&](const QImage& image) {
+        for (int y = image.height() - CPackObjectView::CaptionHeight() + 1; y < image.height() - 1; ++y)
+            for (int x = 1; x < image.width() - 1; ++x)
+                if ((image.pixel(x, y) & 0xFFFFFF) != 0xD0D0D0u)
+                    return true;
+        return false;
+    };
+    Subjects()->SelectSubject(ann);
+    ASSERT_EQ(preview.SelectedImage(), picture);
+    const QImage plain = shot();
+    const QRect target(QPoint(CPackObjectView::Margin(), CPackObjectView::Margin()),
+                       QPoint(199 - CPackObjectView::Margin(), 259 - CPackObjectView::CaptionHeight()));
+    const QRect frame = preview.FrameFor(target, 60, 80);
+    EXPECT_EQ(frame.width(), frame.height()) << "the enabled square, not the disabled 1:3";
+    EXPECT_LT(frame.width(), target.height());
+    // The portrait picture covers the square: each half's colour reaches its edge of the frame.
+    const auto at = [&](const QImage& image, double fraction) {
+        return image.pixel(frame.left() + int(fraction * frame.width()), frame.center().y()) & 0xFFFFFF;
+    };
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) < 40;
+    };
+    for (const auto& edge : {std::pair<double, double>{0.01, 0.25}, {0.99, 0.75}}) {
+        const QRgb pixel = at(plain, edge.first);
+        EXPECT_NE(pixel, 0xFFFFFFu) << "no white bars";
+        EXPECT_NE(pixel, 0xC0C0C0u) << "no hatch";
+        EXPECT_TRUE(near(pixel, at(plain, edge.second))) << edge.first;
+    }
+    EXPECT_FALSE(near(at(plain, 0.25), at(plain, 0.75))) << "the two halves";
+    // Nothing is drawn outside the frame.
+    EXPECT_EQ(plain.pixel(target.left() + 1, frame.top() - 3) & 0xFFFFFF, 0xD0D0D0u);
+    EXPECT_EQ(plain.pixel(frame.center().x(), frame.top() - 1) & 0xFFFFFF, 0xD0D0D0u);
+    // The sunken frame lies on the frame's own edge.
+    EXPECT_EQ(plain.pixel(frame.center().x(), frame.top()) & 0xFFFFFF, 0x404040u);
+    EXPECT_EQ(plain.pixel(frame.left(), frame.center().y()) & 0xFFFFFF, 0x404040u);
+    EXPECT_EQ(plain.pixel(frame.center().x(), frame.bottom()) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(plain.pixel(frame.right(), frame.center().y()) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_TRUE(captionInked(plain)) << "the subject's name";
+
+    // The pack view is found whatever its case, and its crop moves and scales the picture.
+    PackViewSelectEvent classView(QStringLiteral("CLASS"));
+    doc.FireEvent(classView);
+    const QImage moved = shot();
+    EXPECT_TRUE(near(at(moved, 0.7), at(plain, 0.25))) << "moved right by 0.3 of its width and three times as large";
+    EXPECT_FALSE(near(at(plain, 0.7), at(plain, 0.25)));
+    PackViewSelectEvent unknown(QStringLiteral("no such view"));
+    doc.FireEvent(unknown);
+    EXPECT_EQ(shot(), plain) << "an unknown view is the image's own";
+
+    // A family is previewed without a caption: no subject has its id.
+    view->SelectTab(CPackObjectSelectView::FamiliesTab);
+    Families()->SelectOnly(Families()->ItemOf({CObjectID(), smiths}));
+    ASSERT_EQ(preview.GetObjectType(), OT_FAMILY);
+    EXPECT_FALSE(captionInked(shot()));
 }
 
 } // namespace
