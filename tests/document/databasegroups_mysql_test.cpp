@@ -302,6 +302,28 @@ TEST_F(DatabaseGroups, FoldersAndImagesFindTheirPagesThroughTheLinks)
     EXPECT_EQ(m_back->GetGroupImageIds(first), CObjectIDList{CObjectID(QStringLiteral("7"))});
 }
 
+TEST_F(DatabaseGroups, APageIsNamedByItsDescriptionOrFolderAndPathedUpToTheTopFolder)
+{
+    const CObjectID school = Folder("North School");
+    const CObjectID year = Folder("Year 4", school);
+    const CObjectID room = Folder("Room 2", year);
+    const CObjectID page = RawPage(room);
+    const CObjectID top = RawPage(school);
+    const CObjectID loose = RawPage(CObjectID());
+    EXPECT_EQ(m_back->GetGroupName(page), QStringLiteral("Room 2"));
+    EXPECT_EQ(m_back->GetGroupName(loose), QString());
+    m_back->SetGroupHeader(page, CGroupHeader{QStringLiteral("Class photo"), QString(), 0});
+    EXPECT_EQ(m_back->GetGroupName(page), QStringLiteral("Class photo"));
+    EXPECT_EQ(m_back->GetGroupFolderPath(page), QStringLiteral("North School, Year 4, Room 2"));
+    EXPECT_EQ(m_back->GetGroupFolderPath(top), QStringLiteral("North School"));
+    EXPECT_EQ(m_back->GetGroupFolderPath(loose), QString());
+
+    // Parents that loop end the walk at the first folder met again.
+    m_db->Query("UPDATE Folders SET ParentID=" + Sql(room) + " WHERE FolderID=" + Sql(school));
+    Reread();
+    EXPECT_EQ(m_back->GetGroupFolderPath(page), QStringLiteral("North School, Year 4, Room 2"));
+}
+
 TEST_F(DatabaseGroups, ThePagesOfASubjectComeByNameRowsThenFoldersUpwardsThenMemberships)
 {
     const CObjectID top = Folder("School");
