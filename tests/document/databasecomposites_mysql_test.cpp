@@ -200,7 +200,7 @@ TEST_F(DatabaseComposites, StoredValuesOutOfRangeLoadAsTheirDefaults)
     const CObjectID page = RawPage(nullptr, {});
     const QByteArray id = Sql(page);
     m_db->Query("INSERT INTO CompositePageVersions (CompositePageID,VersionKey,Sequence,Code,BoardPlace,RowType,Sort1By,"
-                "Sort2Type,Sort3Type,UnmatchedWhat,GroupType) VALUES (" + id + ",'',0,NULL,7,9,5,3,2,4,2)");
+                "Sort2Type,Sort3Type,Sort4Type,UnmatchedWhat,GroupType) VALUES (" + id + ",'',0,NULL,7,9,5,3,2,256,4,2)");
     m_db->Query("INSERT INTO CompositePageVersions (CompositePageID,VersionKey,Sequence,Code,BoardPlace,RowType) VALUES (" +
                 id + ",'x',1,NULL,5,-3)");
     m_db->Query("INSERT INTO CompositePageVersions (CompositePageID,VersionKey,Sequence,Code,RowType) VALUES (" + id +
@@ -224,6 +224,8 @@ TEST_F(DatabaseComposites, StoredValuesOutOfRangeLoadAsTheirDefaults)
     EXPECT_EQ(clamped.Sort.keys[0].by, 0);
     EXPECT_EQ(clamped.Sort.keys[1].type, 0);
     EXPECT_EQ(clamped.Sort.keys[2].type, 2);
+    // The page's sort has no extra key types, so the first of them is out of range too.
+    EXPECT_EQ(clamped.Sort.keys[3].type, 0);
     EXPECT_EQ(clamped.Sort.UnmatchedWhat, 0);
     const CItemsSet objects = m_back->GetCompositeObjects(page);
     EXPECT_EQ(objects.foldersWithoutCopy.Keys(), ObjectIDSet{CObjectID(QStringLiteral("11"))});
