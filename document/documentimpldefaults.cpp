@@ -1,6 +1,8 @@
 // The default bodies of the storage interface that a back end may keep or replace.
 #include "document/documentimpl.h"
 
+#include <set>
+
 bool CTheDocumentImpl::SaveDocument()
 {
     return false;
@@ -155,7 +157,10 @@ bool CTheDocumentImpl::HasCompositeImages(const CObjectID&) const
 QString CTheDocumentImpl::GetGroupFolderPath(const CObjectID& group) const
 {
     QString path;
-    for (CObjectID folder = GetGroupFolder(group); !folder.IsEmpty() && FolderExists(folder); folder = GetFolderParent(folder))
+    // A folder met again (parents that loop) ends the walk.
+    std::set<CObjectID> seen;
+    for (CObjectID folder = GetGroupFolder(group); !folder.IsEmpty() && FolderExists(folder) && seen.insert(folder).second;
+         folder = GetFolderParent(folder))
         path = path.isEmpty() ? GetFolderName(folder) : GetFolderName(folder) + QStringLiteral(", ") + path;
     return path;
 }

@@ -371,6 +371,10 @@ public:
     // The cached record of the page, read on first use; an id without a row gives an empty record,
     // cached too. Valid until the next change of the cache.
     CCompositeRecord& LoadComposite(const CObjectID& composite) const;
+    // The ids of the job's pages, read while not loaded (a failed read leaves it not loaded).
+    SortedIdList& GetCompositeIdList() const;
+    // The cached arrangement text of the key, made empty when missing; a new key first makes room.
+    QString& GetArrangementSlot(const QString& key) const;
     // A deleted folder or subject leaves the object lists and the sets without copies of the
     // cached pages (an empty id stands for all and stays).
     void ForgetInCompositePages(const CObjectID& id, bool folder);
@@ -384,6 +388,8 @@ public:
     // The cached record of the page, read on first use; an id without a row gives an empty record,
     // cached too. Valid until the next change of the cache.
     CGroupRecord& LoadGroup(const CObjectID& group) const;
+    // The ids of the job's group pages, read while not loaded (a failed read leaves it not loaded).
+    SortedIdList& GetGroupIdList() const;
     // A deleted folder's group page is looked up again when asked for.
     void ForgetFolderGroup(const CObjectID& folder);
     // The pages of the subject through its name rows, home folder and the folders above it, and

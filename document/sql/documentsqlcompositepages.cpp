@@ -392,7 +392,7 @@ CCompositeRecord& CTheDocumentSQL::LoadComposite(const CObjectID& composite) con
     return cache.records[composite] = record;
 }
 
-CObjectIDList CTheDocumentSQL::GetComposites() const
+SortedIdList& CTheDocumentSQL::GetCompositeIdList() const
 {
     SortedIdList& ids = m_compositeCache->ids;
     if (!ids.IsLoaded()) {
@@ -409,7 +409,12 @@ CObjectIDList CTheDocumentSQL::GetComposites() const
         read.SetLoaded();
         ids = read;
     }
-    return ids.List();
+    return ids;
+}
+
+CObjectIDList CTheDocumentSQL::GetComposites() const
+{
+    return GetCompositeIdList().List();
 }
 
 QString CTheDocumentSQL::GetCompositeKey(const CObjectID& composite)

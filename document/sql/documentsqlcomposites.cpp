@@ -43,13 +43,18 @@ QString& CTheDocumentSQL::CompositeCache::ArrangementSlotOf(const QString& key)
     return slot->second.text;
 }
 
+QString& CTheDocumentSQL::GetArrangementSlot(const QString& key) const
+{
+    return m_compositeCache->ArrangementSlotOf(key);
+}
+
 QString CTheDocumentSQL::GetCompositeArrangement(const QString& key) const
 {
     if (!IsOpen() || key.isEmpty())
         return QString();
     CompositeCache& cache = *m_compositeCache;
     if (cache.arrangements.count(key))
-        return cache.ArrangementSlotOf(key);
+        return GetArrangementSlot(key);
     auto statement = m_statements->Prepare(sql::FindStatement("composites", "ArrangementRead"));
     statement->BindValue(0, sql::Value(key));
     statement->BindValue(1, sql::Value(std::int32_t(GetOpenJobID())));
@@ -65,7 +70,7 @@ QString CTheDocumentSQL::GetCompositeArrangement(const QString& key) const
     while (rows->Next()) {
     }
     // A key without a row is kept as the empty text too.
-    return cache.ArrangementSlotOf(key) = text;
+    return GetArrangementSlot(key) = text;
 }
 
 void CTheDocumentSQL::AddCompositeArrangement(const QString& key, const QString& arrangement)
@@ -74,12 +79,12 @@ void CTheDocumentSQL::AddCompositeArrangement(const QString& key, const QString&
     if (!IsOpen() || key.isEmpty() || arrangement.isEmpty())
         return;
     // A text known for the key stays, as the row's does.
-    if (!m_compositeCache->ArrangementSlotOf(key).isEmpty())
+    if (!GetArrangementSlot(key).isEmpty())
         return;
     auto statement = m_statements->Prepare(sql::FindStatement("composites", "ArrangementAdd"));
     statement->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
     statement->BindValue(1, sql::Value(key));
     statement->BindValue(2, sql::Value(EncodeStoredText(QStringToAnsi(arrangement))));
     statement->Execute();
-    m_compositeCache->ArrangementSlotOf(key) = arrangement;
+    GetArrangementSlot(key) = arrangement;
 }

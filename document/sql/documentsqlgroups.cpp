@@ -299,7 +299,7 @@ CGroupRecord& CTheDocumentSQL::LoadGroup(const CObjectID& group) const
     return cache.records[group] = record;
 }
 
-CObjectIDList CTheDocumentSQL::GetGroups() const
+SortedIdList& CTheDocumentSQL::GetGroupIdList() const
 {
     SortedIdList& ids = m_groupCache->ids;
     if (!ids.IsLoaded()) {
@@ -315,7 +315,12 @@ CObjectIDList CTheDocumentSQL::GetGroups() const
         read.SetLoaded();
         ids = read;
     }
-    return ids.List();
+    return ids;
+}
+
+CObjectIDList CTheDocumentSQL::GetGroups() const
+{
+    return GetGroupIdList().List();
 }
 
 QString CTheDocumentSQL::GetGroupKey(const CObjectID& group) const

@@ -7,11 +7,18 @@
 #include "core/myexception.h"
 #include "document/createdocument.h"
 #include "document/documentevents.h"
+#include "document/itemframes.h"
 #include "document/sql/compositecache_p.h"
 #include "document/sql/documentsql.h"
 #include "document/sql/imagestopic.h"
 #include "document/thedocument.h"
 #include "sql/server.h"
+#include "platform/com/activation.h"
+#include "platform/com/variant.h"
+#include "zorimage/engine.h"
+#include "zorimage/imageinterfaces.h"
+#include "zorimage/olerun.h"
+#include "zorimage/records.h"
 
 #include <string>
 #include <vector>
@@ -20,6 +27,7 @@ namespace {
 
 class DatabaseComposites : public sqltest::SchemaTest {
 protected:
+    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
     void SetUp() override
     {
         SchemaTest::SetUp();
@@ -192,7 +200,7 @@ TEST_F(DatabaseComposites, StoredValuesOutOfRangeLoadAsTheirDefaults)
     const CObjectID page = RawPage(nullptr, {});
     const QByteArray id = Sql(page);
     m_db->Query("INSERT INTO CompositePageVersions (CompositePageID,VersionKey,Sequence,Code,BoardPlace,RowType,Sort1By,"
-                "Sort2Type,Sort3Type,UnmatchedWhat,GroupType) VALUES (" + id + ",'',0,NULL,7,9,5,3,2,4,2)");
+                "Sort2Type,Sort3Type,Sort4Type,UnmatchedWhat,GroupType) VALUES (" + id + ",'',0,NULL,7,9,5,3,2,256,4,2)");
     m_db->Query("INSERT INTO CompositePageVersions (CompositePageID,VersionKey,Sequence,Code,BoardPlace,RowType) VALUES (" +
                 id + ",'x',1,NULL,5,-3)");
     m_db->Query("INSERT INTO CompositePageVersions (CompositePageID,VersionKey,Sequence,Code,RowType) VALUES (" + id +
@@ -216,6 +224,8 @@ TEST_F(DatabaseComposites, StoredValuesOutOfRangeLoadAsTheirDefaults)
     EXPECT_EQ(clamped.Sort.keys[0].by, 0);
     EXPECT_EQ(clamped.Sort.keys[1].type, 0);
     EXPECT_EQ(clamped.Sort.keys[2].type, 2);
+    // The page's sort has no extra key types, so the first of them is out of range too.
+    EXPECT_EQ(clamped.Sort.keys[3].type, 0);
     EXPECT_EQ(clamped.Sort.UnmatchedWhat, 0);
     const CItemsSet objects = m_back->GetCompositeObjects(page);
     EXPECT_EQ(objects.foldersWithoutCopy.Keys(), ObjectIDSet{CObjectID(QStringLiteral("11"))});
@@ -414,6 +424,102 @@ TEST_F(DatabaseComposites, StoredTextsAndTweakTextsReadBack)
     EXPECT_EQ(log.kinds, std::vector<std::string>{typeid(CompositeChangedEvent).name()});
     EXPECT_EQ(Count("SELECT COUNT(*) FROM CompositePageVersionTweaks"), 0);
     EXPECT_FALSE(m_back->HasCompositeVersionTweaks(page, QStringLiteral("v")));
+}
+
+namespace {
+
+zorImage::TZorFrame TweakFrame(int units, double cx, double cy)
+{
+    zorImage::TZorFrame frame;
+    frame.units = units;
+    frame.cx = cx;
+    frame.cy = cy;
+    frame.width = 0.5;
+    frame.height = 0.25;
+    frame.rotation = 0;
+    return frame;
+}
+
+// An engine composition with one named child item per entry.
+ComPtr<zorImage::IImage> TweakComposition(const std::vector<std::pair<QString, zorImage::TZorFrame>>& items)
+{
+    using namespace zorImage;
+    auto make = [] {
+        ComPtr<IUnknown> object;
+        EXPECT_EQ(S_OK, CoCreateInstance(CLSID_CompositeImage, nullptr, CLSCTX_ALL, IID_IUnknown,
+                                         reinterpret_cast<void**>(object.ReleaseAndGetAddressOf())));
+        EXPECT_EQ(S_OK, OleRun(object.Get()));
+        ComPtr<IImage> image;
+        object.QueryInterface(image);
+        return image;
+    };
+    ComPtr<IImage> root = make();
+    ComPtr<ICompositeImage2> composite;
+    root.QueryInterface(composite);
+    for (const auto& item : items) {
+        VARIANT none;
+        VariantInit(&none);
+        const TZorPlacement placement{};
+        EXPECT_EQ(S_OK, composite->Add(none, 0, &item.second, &placement, make().Get()));
+        LONG count = 0;
+        composite->get_Count(&count);
+        Variant at;
+        at.vt = VT_I4;
+        at.lVal = count - 1;
+        EXPECT_EQ(S_OK, composite->put_Value(at, Variant(item.first)));
+    }
+    return root;
+}
+
+} // namespace
+
+TEST_F(DatabaseComposites, TweaksOfEngineCompositionsAreStoredPerLayerAndPutBack)
+{
+    CCompositeVersions versions({{QStringLiteral("v"), SetVersion(QStringLiteral("V"))}});
+    const CObjectID page = m_back->AddComposite(CCompositeHeader(), CItemsSet(), versions);
+    const qint64 version =
+        Count("SELECT CompositePageVersionID FROM CompositePageVersions WHERE VersionKey='v' AND CompositePageID=" + Sql(page));
+    m_db->Query("INSERT INTO CompositePageVersionTweaks (CompositePageVersionID,`Grouping`,Rotated) VALUES (" +
+                QByteArray::number(version) + ",'','" + EncodeStoredText("r: 2 0.25 0.75 1 1 0 ") + "')");
+    const QByteArray rotatedBefore =
+        m_db->Query("SELECT Rotated FROM CompositePageVersionTweaks")->GetSingleValue().ToCStringA();
+
+    // Only the Static layer is given: the row's Rotated stays as it was.
+    const ComPtr<zorImage::IImage> edited = TweakComposition({{QStringLiteral("s"), TweakFrame(2, 0.4, 0.6)}});
+    EventLog log;
+    m_document->Advise(&log);
+    m_back->SetCompositeVersionTweaks(page, QStringLiteral("v"), nullptr, edited.Get(), nullptr, nullptr);
+    // Nothing given still tells the page changed.
+    m_back->SetCompositeVersionTweaks(page, QStringLiteral("v"), nullptr, nullptr, nullptr, nullptr);
+    m_document->Unadvise(&log);
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{typeid(CompositeChangedEvent).name(),
+                                                   typeid(CompositeChangedEvent).name()}));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM CompositePageVersionTweaks"), 1);
+    EXPECT_EQ(m_db->Query("SELECT Rotated FROM CompositePageVersionTweaks")->GetSingleValue().ToCStringA(), rotatedBefore);
+    EXPECT_EQ(DecodeStoredText(m_db->Query("SELECT Static FROM CompositePageVersionTweaks")->GetSingleValue().ToCStringA()),
+              QByteArray("s: 2 0.4 0.6 0.5 0.25 0 "));
+
+    // Read afresh, both layers go back onto compositions whose items carry those names.
+    Reread();
+    ASSERT_TRUE(m_back->HasCompositeVersionTweaks(page, QStringLiteral("v")));
+    const ComPtr<zorImage::IImage> upright =
+        TweakComposition({{QStringLiteral("s"), TweakFrame(2, 0, 0)}, {QStringLiteral("other"), TweakFrame(2, 0.1, 0.1)}});
+    const ComPtr<zorImage::IImage> turned = TweakComposition({{QStringLiteral("r"), TweakFrame(2, 0, 0)}});
+    m_back->ApplyCompositeVersionTweaks(page, QStringLiteral("v"), upright.Get(), turned.Get());
+    const CItemFrames put = ReadItemFrames(upright.Get());
+    ASSERT_EQ(put.size(), 2u);
+    EXPECT_EQ(put.at(QStringLiteral("s")).cx, 0.4);
+    EXPECT_EQ(put.at(QStringLiteral("s")).cy, 0.6);
+    EXPECT_EQ(put.at(QStringLiteral("other")).cx, 0.1) << "an item without a tweak keeps its frame";
+    const CItemFrames turnedFrames = ReadItemFrames(turned.Get());
+    EXPECT_EQ(turnedFrames.at(QStringLiteral("r")).cx, 0.25);
+    EXPECT_EQ(turnedFrames.at(QStringLiteral("r")).width, 1);
+
+    // A cached pair takes the new layer without a read.
+    const ComPtr<zorImage::IImage> again = TweakComposition({{QStringLiteral("s"), TweakFrame(3, 1, 2)}});
+    m_back->SetCompositeVersionTweaks(page, QStringLiteral("v"), nullptr, again.Get(), nullptr, nullptr);
+    m_db->Query("DELETE FROM CompositePageVersionTweaks");
+    EXPECT_EQ(m_back->LoadCompositeVersionTweaks(page, QStringLiteral("v")).first.at(QStringLiteral("s")).units, 3);
 }
 
 TEST_F(DatabaseComposites, ArrangementsAreKeptInMemoryForTheLastKeysUsed)

@@ -52,6 +52,12 @@ protected:
         return CObjectID(QString::number(m_db->GetLastInsertId()));
     }
     void Reread() { m_back->RefreshDocument(); }
+    std::shared_ptr<sql::Server> SecondConnection()
+    {
+        auto other = std::make_shared<sql::MySql>();
+        EXPECT_TRUE(other->Connect(m_settings.host, m_settings.port, m_settings.user, m_settings.password, m_database));
+        return other;
+    }
     static QByteArray Sql(const CObjectID& id) { return id.Text().toUtf8(); }
 
     DocumentPtr m_document;
@@ -272,6 +278,41 @@ TEST_F(DatabaseGroups, StoredRowsLoadWithGapsFilled)
     EXPECT_EQ(m_back->GetGroupHeader(CObjectID(QStringLiteral("999999"))), CGroupHeader());
 }
 
+TEST_F(DatabaseGroups, StoredVersionsAndCopiesLoadByTheirRulesAndOlderJobsHaveNoImageViews)
+{
+    const CObjectID page = RawPage(CObjectID());
+    const QByteArray id = Sql(page);
+    m_db->Query("UPDATE GroupPages SET CopiesFrom=7,ExplicitCopies=2,ExtraCopies=3 WHERE GroupPageID=" + id);
+    m_db->Query("INSERT INTO GroupPageVersions (GroupPageID,Sequence,Code,Description,ImageView,ExcludeOnline,PageLayout,"
+                "NameFormat) VALUES (" + id + ",0,NULL,NULL,'front',0,'4',NULL),(" + id + ",1,'B','Back','back',1,NULL,'F')," +
+                "(" + id + ",2,NULL,NULL,'later',0,'5',NULL)");
+    const CGroupRecord versions = m_back->GetGroup(page);
+    // The later row without a code is the default version.
+    EXPECT_EQ(versions.defaultVersion.ImageView, QStringLiteral("later"));
+    EXPECT_EQ(versions.defaultVersion.PageLayout, CObjectID(QStringLiteral("5")));
+    ASSERT_EQ(versions.versionOrder.size(), 1);
+    const CGroupVersion back = versions.GetVersion(versions.versionOrder.at(0));
+    EXPECT_EQ(back.Code, QStringLiteral("B"));
+    EXPECT_EQ(back.ImageView, QStringLiteral("back"));
+    EXPECT_EQ(back.NameFormat, QStringLiteral("F"));
+    EXPECT_TRUE(back.ExcludeOnline);
+    const CGroupCopies copies = m_back->GetGroupCopies(page);
+    EXPECT_EQ(copies.CopiesFrom, 0) << "a code beyond 3";
+    EXPECT_EQ(copies.ExplicitCopies, 2);
+    EXPECT_EQ(copies.ExtraCopies, 3);
+
+    // A job database older than the image view column reads no view.
+    m_db->Query("UPDATE Settings SET IntegerValue=2460000 WHERE KeyName='SchemaVersion'");
+    CTheDocumentSQL older(nullptr, SecondConnection());
+    ASSERT_TRUE(older.OpenDocument(m_back->GetPathName(), 0));
+    const CGroupRecord old = older.GetGroup(page);
+    m_db->Query("UPDATE Settings SET IntegerValue=2461044 WHERE KeyName='SchemaVersion'");
+    EXPECT_TRUE(old.defaultVersion.ImageView.isEmpty());
+    ASSERT_EQ(old.versionOrder.size(), 1);
+    EXPECT_TRUE(old.GetVersion(old.versionOrder.at(0)).ImageView.isEmpty());
+    EXPECT_EQ(old.GetVersion(old.versionOrder.at(0)).Code, QStringLiteral("B"));
+}
+
 TEST_F(DatabaseGroups, FoldersAndImagesFindTheirPagesThroughTheLinks)
 {
     const CObjectID folder = Folder("Class");
@@ -300,6 +341,28 @@ TEST_F(DatabaseGroups, FoldersAndImagesFindTheirPagesThroughTheLinks)
     Reread();
     EXPECT_TRUE(m_back->GetImageGroups(CObjectID(QStringLiteral("5"))).isEmpty());
     EXPECT_EQ(m_back->GetGroupImageIds(first), CObjectIDList{CObjectID(QStringLiteral("7"))});
+}
+
+TEST_F(DatabaseGroups, APageIsNamedByItsDescriptionOrFolderAndPathedUpToTheTopFolder)
+{
+    const CObjectID school = Folder("North School");
+    const CObjectID year = Folder("Year 4", school);
+    const CObjectID room = Folder("Room 2", year);
+    const CObjectID page = RawPage(room);
+    const CObjectID top = RawPage(school);
+    const CObjectID loose = RawPage(CObjectID());
+    EXPECT_EQ(m_back->GetGroupName(page), QStringLiteral("Room 2"));
+    EXPECT_EQ(m_back->GetGroupName(loose), QString());
+    m_back->SetGroupHeader(page, CGroupHeader{QStringLiteral("Class photo"), QString(), 0});
+    EXPECT_EQ(m_back->GetGroupName(page), QStringLiteral("Class photo"));
+    EXPECT_EQ(m_back->GetGroupFolderPath(page), QStringLiteral("North School, Year 4, Room 2"));
+    EXPECT_EQ(m_back->GetGroupFolderPath(top), QStringLiteral("North School"));
+    EXPECT_EQ(m_back->GetGroupFolderPath(loose), QString());
+
+    // Parents that loop end the walk at the first folder met again.
+    m_db->Query("UPDATE Folders SET ParentID=" + Sql(room) + " WHERE FolderID=" + Sql(school));
+    Reread();
+    EXPECT_EQ(m_back->GetGroupFolderPath(page), QStringLiteral("North School, Year 4, Room 2"));
 }
 
 TEST_F(DatabaseGroups, ThePagesOfASubjectComeByNameRowsThenFoldersUpwardsThenMemberships)

@@ -255,6 +255,41 @@ TEST_F(DatabaseMedia, AGraphicIsKeptOncePerContentWithItsFullCopyInTheStoreOrIts
     EXPECT_FALSE(m_back->GetGraphics().contains(key));
 }
 
+TEST_F(DatabaseMedia, AMaskedGraphicReadsBackWithItsMaskAndTheFullCacheKeepsSixteen)
+{
+    ASSERT_TRUE(m_back->UsesAuxiliary());
+    QImage maskImage(40, 30, QImage::Format_RGB32);
+    maskImage.fill(qRgb(255, 255, 255));
+    maskImage.setPixel(3, 3, qRgb(0, 0, 0));
+    const ComPtr<zorImage::IBitmap> mask = BitmapFromQImage(maskImage);
+    const ComPtr<zorImage::IBitmap> picture = Picture(40, 30, qRgb(10, 200, 30));
+    const CObjectID masked = m_back->AddGraphic(Graphic(picture.Get(), -1, mask.Get(), GraphicDigest{}), QString());
+    EXPECT_NE(m_back->AddGraphic(Graphic(picture.Get(), GraphicDigest{}), QString()), masked) << "the mask counts";
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Graphics WHERE MaskColor IS NULL AND MaskBitmap IS NOT NULL"), 1);
+
+    Reread();
+    const Graphic preview = m_back->GetGraphic(masked, 0);
+    ASSERT_EQ(preview.GetKind(), Graphic::Raster);
+    EXPECT_EQ(preview.GetMaskColour(), -1);
+    ASSERT_TRUE(preview.GetMask());
+    EXPECT_EQ(SizeOf(preview.GetMask()), QSize(40, 30));
+
+    // Sixteen graphics in full at most: the first of seventeen is read again, and its store row is
+    // gone by then.
+    std::vector<CObjectID> keys{masked};
+    for (int i = 1; i < 17; ++i)
+        keys.push_back(m_back->AddGraphic(Graphic(Picture(8, 8, qRgb(i * 10, 0, 0)).Get(), GraphicDigest{}), QString()));
+    for (const CObjectID& key : keys)
+        EXPECT_EQ(m_back->GetGraphic(key, 1).GetKind(), Graphic::Raster);
+    auto store = m_back->CreateAuxiliary(true, false);
+    ASSERT_TRUE(store);
+    store->Prepare("DELETE FROM Graphics WHERE ExtGraphicID=" + Text("SELECT GraphicID FROM Graphics WHERE GraphicKey='" +
+                                                                     masked.Text().toUtf8() + "'").toUtf8())
+        ->Execute();
+    EXPECT_EQ(m_back->GetGraphic(keys.back(), 1).GetKind(), Graphic::Raster) << "still held";
+    EXPECT_EQ(m_back->GetGraphic(masked, 1).GetKind(), Graphic::None) << "read again: no store row and no file";
+}
+
 TEST_F(DatabaseMedia, ABackgroundIsKeptOncePerPictureAndFoundAgainInTheStoreOrAsItsFile)
 {
     QTemporaryDir dir;
