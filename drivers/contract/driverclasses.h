@@ -13,3 +13,7 @@ extern const GUID LIBID_RastrelGeneric;
 extern const GUID LIBID_RastrelBristan;
 extern const GUID LIBID_RastrelOlvane;
 extern const GUID LIBID_RastrelLambda;
+// The job-description writer's class, its type library and its dual interface.
+extern const CLSID CLSID_JdsControl;
+extern const GUID LIBID_Quendel;
+extern const IID IID_IJdsControl;
