@@ -17,3 +17,6 @@ extern const GUID LIBID_RastrelLambda;
 extern const CLSID CLSID_JdsControl;
 extern const GUID LIBID_Quendel;
 extern const IID IID_IJdsControl;
+extern const CLSID CLSID_RastrelZeta;
+extern const CLSID CLSID_RastrelZetaPlus;
+extern const GUID LIBID_RastrelZeta;
