@@ -20,3 +20,5 @@ extern const IID IID_IJdsControl;
 extern const CLSID CLSID_RastrelZeta;
 extern const CLSID CLSID_RastrelZetaPlus;
 extern const GUID LIBID_RastrelZeta;
+extern const CLSID CLSID_RastrelLindet;
+extern const GUID LIBID_RastrelLindet;
