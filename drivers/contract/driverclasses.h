@@ -22,3 +22,5 @@ extern const CLSID CLSID_RastrelZetaPlus;
 extern const GUID LIBID_RastrelZeta;
 extern const CLSID CLSID_RastrelLindet;
 extern const GUID LIBID_RastrelLindet;
+extern const CLSID CLSID_RastrelParvo;
+extern const GUID LIBID_RastrelParvo;

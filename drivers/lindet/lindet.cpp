@@ -1,6 +1,7 @@
 // The Fuji Lindet order-file driver.
 #include "drivers/lindet/lindet.h"
 
+#include "drivers/skeleton/backprintlines.h"
 #include "platform/system/clock.h"
 #include "platform/system/paths.h"
 
@@ -20,25 +21,9 @@ void Lindet::Saving(LindetSettings& s) const
     s.newUnits = NewPaperSizeUnitsMm();
 }
 
-QString Lindet::LineValue(const QString& text)
-{
-    QString out;
-    for (QChar c : text)
-        if (c.unicode() >= 0x20 && c.unicode() != 0x7F && c != QLatin1Char('"'))
-            out += c;
-    return out;
-}
+QString Lindet::LineValue(const QString& text) { return CleanLineValue(text); }
 
-std::pair<QString, QString> Lindet::BackprintLines(const QString& text)
-{
-    const QString t = LineValue(text);
-    if (t.size() <= 38)
-        return {t, QString()};
-    const int blank = t.lastIndexOf(QLatin1Char(' '), 40);
-    if (blank >= 0)
-        return {t.left(blank), t.mid(blank + 1, 40)};
-    return {t.left(40), t.mid(40, 40)};
-}
+std::pair<QString, QString> Lindet::BackprintLines(const QString& text) { return SplitBackprintLines(text); }
 
 HRESULT Lindet::get_PageOrientation(float dim1, float dim2, _PAPER_ORIENTATION* orientation)
 {
