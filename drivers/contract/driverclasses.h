@@ -24,3 +24,5 @@ extern const CLSID CLSID_RastrelLindet;
 extern const GUID LIBID_RastrelLindet;
 extern const CLSID CLSID_RastrelParvo;
 extern const GUID LIBID_RastrelParvo;
+extern const CLSID CLSID_RastrelWessit;
+extern const GUID LIBID_RastrelWessit;
