@@ -26,3 +26,5 @@ extern const CLSID CLSID_RastrelParvo;
 extern const GUID LIBID_RastrelParvo;
 extern const CLSID CLSID_RastrelWessit;
 extern const GUID LIBID_RastrelWessit;
+extern const CLSID CLSID_RastrelCaspel;
+extern const GUID LIBID_RastrelCaspel;
