@@ -43,6 +43,14 @@ QByteArray WithoutLineEnds(QByteArray text)
 
 QByteArray Decimal(double value) { return QByteArray::number(value, 'f', 2); }
 
+// A text field as written: its separators and line ends would end the field or the record.
+QByteArray FieldText(QByteArray text)
+{
+    for (char c : {',', ';', '\r', '\n'})
+        text.replace(c, '_');
+    return text;
+}
+
 } // namespace
 
 bool JdsJob::InsertAt(std::int32_t index)
@@ -142,9 +150,9 @@ QByteArray JdsJob::RecordLine(const JdsImageRecord& r)
     if (r.sliceCurrentIndex != -1 && r.sliceEndIndex != -1)
         line += QByteArray::number(std::uint32_t(r.sliceCurrentIndex)) + ',' +
                 QByteArray::number(std::uint32_t(r.sliceEndIndex)) + kSliceMark;
-    line += r.fileName + ',' + QByteArray::number(r.resolution) + ',' + QByteArray::number(r.copies) + ',' +
+    line += FieldText(r.fileName) + ',' + QByteArray::number(r.resolution) + ',' + QByteArray::number(r.copies) + ',' +
             Decimal(double(r.notchGapDistance)) + ',' + QByteArray::number(r.endOfOrderNotch) + ',' +
-            QByteArray::number(r.cut) + ',' + r.jobName + ',' + r.backprint;
+            QByteArray::number(r.cut) + ',' + FieldText(r.jobName) + ',' + FieldText(r.backprint);
     return line;
 }
 

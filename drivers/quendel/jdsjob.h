@@ -53,7 +53,8 @@ public:
     // Takes the field key out of path: its value, the path shortened by it.
     static QByteArray TakeNamedField(QByteArray* path, const QByteArray& key, const QByteArray& separator);
 
-    // The record line as written, without its ";" and line end.
+    // The record line as written, without its ";" and line end; ",", ";" and line ends in its
+    // texts become "_".
     static QByteArray RecordLine(const JdsImageRecord& record);
     // The leading number of a field, as a C reader takes it: nothing readable gives 0.
     static std::int32_t LeadingInt(const QByteArray& text);

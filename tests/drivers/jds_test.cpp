@@ -74,7 +74,7 @@ TEST_F(JdsFile, GoldenWithHeaderAndSliceReadByThePeer)
     sliced.endOfOrderNotch = 1;
     sliced.cut = 1;
     job.records.push_back(sliced);
-    JdsImageRecord half = Record("x.tif", 165, 1, 8.0f, "J");
+    JdsImageRecord half = Record("x;y.tif", 165, 1, 8.0f, "J\r\nK");
     half.sliceCurrentIndex = 3; // a pair with one -1 has no prefix
     job.records.push_back(half);
     ASSERT_TRUE(job.WriteFile(Path("g.jds")));
@@ -85,8 +85,8 @@ TEST_F(JdsFile, GoldenWithHeaderAndSliceReadByThePeer)
                                          "Abs Cut Length = 12000.00;\r\n"
                                          "||>>>> * End * Of * JDS * File * Header * <<<<||;\r\n"
                                          "C:\\jobs\\0042_1.jpg,200,1,10.00,0,0,Job1,;\r\n"
-                                         "3,7 <<<<||C:\\jobs\\0042_2.jpg,400,3,6.50,1,1,Smith,Class 3, Room 7;\r\n"
-                                         "x.tif,165,1,8.00,0,0,J,;\r\n") +
+                                         "3,7 <<<<||C:\\jobs\\0042_2.jpg,400,3,6.50,1,1,Smith,Class 3_ Room 7;\r\n"
+                                         "x_y.tif,165,1,8.00,0,0,J__K,;\r\n") +
                               kEnd;
     EXPECT_EQ(ReadAll(Path("g.jds")), golden);
 
@@ -94,7 +94,7 @@ TEST_F(JdsFile, GoldenWithHeaderAndSliceReadByThePeer)
     EXPECT_EQ(peer["header"].toObject()["Abs Cut Length"].toString(), QStringLiteral("12000.00"));
     const QJsonArray records = peer["records"].toArray();
     ASSERT_EQ(records.size(), 3);
-    EXPECT_EQ(records[1].toObject()["back"].toString(), QStringLiteral("Class 3, Room 7"));
+    EXPECT_EQ(records[1].toObject()["back"].toString(), QStringLiteral("Class 3_ Room 7"));
     EXPECT_EQ(records[1].toObject()["slice"].toArray()[1].toInt(), 7);
     EXPECT_TRUE(records[2].toObject()["slice"].isNull());
 
@@ -103,7 +103,7 @@ TEST_F(JdsFile, GoldenWithHeaderAndSliceReadByThePeer)
     ASSERT_EQ(back.records.size(), 3u);
     EXPECT_EQ(back.records[1].sliceCurrentIndex, 3);
     EXPECT_EQ(back.records[1].sliceEndIndex, 7);
-    EXPECT_EQ(back.records[1].backprint, QByteArray("Class 3, Room 7"));
+    EXPECT_EQ(back.records[1].backprint, QByteArray("Class 3_ Room 7"));
     EXPECT_FLOAT_EQ(back.records[1].notchGapDistance, 6.5f);
     EXPECT_EQ(back.records[2].sliceCurrentIndex, -1);
     EXPECT_FALSE(back.headerOn);
