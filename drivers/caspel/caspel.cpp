@@ -31,7 +31,7 @@ PaperSizeTable Caspel::ChannelsFromText(const QString& text)
         const QRegularExpressionMatch m = entry.match(part);
         if (!m.hasMatch())
             continue;
-        channels.push_back({QString::number(m.captured(1).toInt()), m.captured(2).toInt() != 0,
+        channels.push_back({ChannelCode(m.captured(1).toInt()), m.captured(2).toInt() != 0,
                             m.captured(3).toFloat(), m.captured(4).toFloat()});
     }
     return channels;

@@ -21,6 +21,8 @@ public:
     static QString ChannelsToText(const PaperSizeTable& channels);
     static PaperSizeTable ChannelsFromText(const QString& text);
     static std::pair<QString, QString> BackprintLines(const QString& text);
+    // A channel number as the table keeps it, at least two digits ("%.2d"), so the list shows it so.
+    static QString ChannelCode(int number) { return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')); }
 
     void SeedRandom(unsigned seed)
     {

@@ -57,7 +57,7 @@ protected:
             const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^\\s*[-+]?\\d+")).match(c.code);
             if (!m.hasMatch() || m.captured().trimmed().toInt() == 0)
                 continue;
-            c.code = QString::number(m.captured().trimmed().toInt());
+            c.code = Caspel::ChannelCode(m.captured().trimmed().toInt());
             m_s.channels.push_back(c);
         }
         const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^\\s*[-+]?\\d+")).match(m_surface->text());

@@ -9,7 +9,7 @@ struct CaspelSettings {
     std::int32_t dpi = 250;
     QString pathBatch;
     QString pathImages;
-    PaperSizeTable channels; // code: the channel number in decimal
+    PaperSizeTable channels; // code: the channel number, at least two digits
     std::int32_t surface = 1;
     bool newUnits = false;
     std::int32_t imageFormat = 0; // 0 JPEG, 1 TIFF

@@ -4,7 +4,13 @@
 #include "platform/com/errorinfo.h"
 #include "tests/drivers/memorybag.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -142,11 +148,12 @@ TEST_F(CaspelJob, NoChannelTakenNamesAndFailedJobs)
 
 TEST(CaspelSettingsBag, ChannelsTextAndKeyOrders)
 {
+    EXPECT_EQ(PaperSizeLine({Caspel::ChannelCode(7), true, 152, 102}), QStringLiteral("07: 152mm x 102mm"));
     EXPECT_EQ(Caspel::ChannelsToText({{QStringLiteral("1"), false, 6, 4}, {QStringLiteral("12"), true, 152.4f, 102}}),
               QStringLiteral("1 0 6 4;12 1 152.4 102"));
     const PaperSizeTable read = Caspel::ChannelsFromText(QStringLiteral("1 0 6 4;2 1 152;3 1 127 89"));
     ASSERT_EQ(read.size(), 2u);
-    EXPECT_EQ(read[1].code, QStringLiteral("3"));
+    EXPECT_EQ(read[1].code, QStringLiteral("03"));
     EXPECT_TRUE(read[1].mm);
     auto caspel = MakeCom<Caspel>();
     auto bag = MakeCom<MemoryBag>();
@@ -157,6 +164,34 @@ TEST(CaspelSettingsBag, ChannelsTextAndKeyOrders)
     _FILE_FORMAT f{};
     caspel->get_FileFormat(&f);
     EXPECT_EQ(f.dpi, 250);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CaspelDialog, ChannelsListedByNumberAndKeptInOrder)
+{
+    auto caspel = MakeCom<Caspel>();
+    CaspelSettings s = caspel->GetSettings();
+    s.channels = {{Caspel::ChannelCode(1), false, 6, 4}, {Caspel::ChannelCode(12), true, 152, 102}};
+    caspel->SetSettings(s);
+    QTimer::singleShot(0, [] {
+        QWidget* d = QApplication::activeModalWidget();
+        ASSERT_NE(d, nullptr);
+        QListWidget* list = d->findChild<QListWidget*>(QStringLiteral("id207"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->count(), 2);
+        EXPECT_EQ(list->item(1)->text(), QStringLiteral("12: 152mm x 102mm"));
+        d->findChild<QLineEdit*>(QStringLiteral("id219"))->setText(QStringLiteral("4"));
+        d->findChild<QRadioButton*>(QStringLiteral("id217"))->setChecked(true);
+        d->findChild<QPushButton*>(QStringLiteral("id1"))->click();
+    });
+    ASSERT_EQ(caspel->DoSettingsDialog(0), S_OK);
+    EXPECT_EQ(caspel->GetSettings().surface, 4);
+    EXPECT_EQ(caspel->GetSettings().imageFormat, 1);
+    ASSERT_EQ(caspel->GetSettings().channels.size(), 2u);
+    EXPECT_EQ(caspel->GetSettings().channels[1].code, QStringLiteral("12"));
 }
 
 } // namespace

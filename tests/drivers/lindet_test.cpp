@@ -4,7 +4,13 @@
 #include "platform/com/errorinfo.h"
 #include "tests/drivers/memorybag.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -194,6 +200,33 @@ TEST(LindetSettingsBag, KeysInOrderAndSizesKept)
     other->get_FileFormat(&f);
     EXPECT_EQ(f.type, 10);
     EXPECT_EQ(f.dpi, 303);
+}
+
+} // namespace
+
+namespace {
+
+TEST(LindetDialog, AnEmptySurfaceClearsTheFlagAndFoldersAreTrimmed)
+{
+    auto lindet = MakeCom<Lindet>();
+    QTimer::singleShot(0, [] {
+        QWidget* d = QApplication::activeModalWidget();
+        ASSERT_NE(d, nullptr);
+        EXPECT_FALSE(d->findChild<QLineEdit*>(QStringLiteral("id219"))->isEnabled());
+        QCheckBox* surface = d->findChild<QCheckBox*>(QStringLiteral("id220"));
+        QLineEdit* text = d->findChild<QLineEdit*>(QStringLiteral("id221"));
+        EXPECT_FALSE(text->isEnabled());
+        surface->setChecked(true);
+        EXPECT_TRUE(text->isEnabled());
+        text->setText(QStringLiteral(" \t "));
+        d->findChild<QLineEdit*>(QStringLiteral("id201"))->setText(QStringLiteral("\t/lab/orders  "));
+        d->findChild<QRadioButton*>(QStringLiteral("id218"))->setChecked(true);
+        d->findChild<QPushButton*>(QStringLiteral("id1"))->click();
+    });
+    ASSERT_EQ(lindet->DoSettingsDialog(0), S_OK);
+    EXPECT_FALSE(lindet->GetSettings().surfaceEnabled);
+    EXPECT_EQ(lindet->GetSettings().pathBatch, QStringLiteral("/lab/orders"));
+    EXPECT_EQ(lindet->GetSettings().imageFormat, 2);
 }
 
 } // namespace
