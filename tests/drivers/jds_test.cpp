@@ -517,6 +517,19 @@ TEST(QuendelLibrary, RegisteredAndCreatedByClassId)
     LONG n = 0;
     control->D_SetImageRes(200, &n);
     EXPECT_EQ(n, 1);
+    control = nullptr;
+
+    QProcess out;
+    out.start(QStringLiteral(REGSVR_PATH), {QStringLiteral("-u"), QStringLiteral(SERVERS_DIR "/quendel.so")});
+    ASSERT_TRUE(out.waitForFinished(60000));
+    EXPECT_EQ(out.exitCode(), 0);
+    EXPECT_FALSE(RegistryKey(HKEY_CLASSES_ROOT, key).isValid());
+    EXPECT_FALSE(RegistryKey(HKEY_CLASSES_ROOT, QStringLiteral("Quendel.JdsControl")).isValid());
+    EXPECT_FALSE(RegistryKey(HKEY_CLASSES_ROOT, QStringLiteral("TypeLib\\") + GuidToString(LIBID_Quendel).toUpper()).isValid());
+    // Registered again for the tests that follow in this process.
+    QProcess again;
+    again.start(QStringLiteral(REGSVR_PATH), {QStringLiteral(SERVERS_DIR "/quendel.so")});
+    ASSERT_TRUE(again.waitForFinished(60000));
 }
 
 } // namespace
