@@ -113,7 +113,7 @@ std::int32_t JdsJob::LeadingInt(const QByteArray& text)
 
 double JdsJob::LeadingDouble(const QByteArray& text)
 {
-    // The longest leading piece in C syntax, converted without regard to the user's locale.
+    // The longest leading number in C syntax, converted without regard to the user's locale.
     int i = 0;
     const int n = text.size();
     while (i < n && (text[i] == ' ' || text[i] == '\t'))
