@@ -13,3 +13,18 @@ extern const GUID LIBID_RastrelGeneric;
 extern const GUID LIBID_RastrelBristan;
 extern const GUID LIBID_RastrelOlvane;
 extern const GUID LIBID_RastrelLambda;
+// The job-description writer's class, its type library and its dual interface.
+extern const CLSID CLSID_JdsControl;
+extern const GUID LIBID_Quendel;
+extern const IID IID_IJdsControl;
+extern const CLSID CLSID_RastrelZeta;
+extern const CLSID CLSID_RastrelZetaPlus;
+extern const GUID LIBID_RastrelZeta;
+extern const CLSID CLSID_RastrelLindet;
+extern const GUID LIBID_RastrelLindet;
+extern const CLSID CLSID_RastrelParvo;
+extern const GUID LIBID_RastrelParvo;
+extern const CLSID CLSID_RastrelWessit;
+extern const GUID LIBID_RastrelWessit;
+extern const CLSID CLSID_RastrelCaspel;
+extern const GUID LIBID_RastrelCaspel;

@@ -109,7 +109,9 @@ void PickFolder(QWidget* owner, QLineEdit* field)
 PaperSizeEditor::PaperSizeEditor(CSettingsDlg* dialog, QGridLayout* grid, const QString& label,
                                  const QString& sizeCaption, const PaperSizeTable& table)
     : m_dialog(dialog), m_caption(sizeCaption),
-      m_codeLabel(sizeCaption == QLatin1String("Layout") ? QStringLiteral("&Name:") : QStringLiteral("&Code:"))
+      m_codeLabel(sizeCaption == QLatin1String("Layout")    ? QStringLiteral("&Name:")
+                  : sizeCaption == QLatin1String("Channel") ? QStringLiteral("&Number:")
+                                                            : QStringLiteral("&Code:"))
 {
     const int row = grid->rowCount();
     m_list = new QListWidget;

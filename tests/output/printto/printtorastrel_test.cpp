@@ -21,6 +21,7 @@
 #include "tests/output/printto/testpages.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -663,6 +664,83 @@ TEST_F(PluginTarget, EachDeviceDriverWritesItsFilesBesideThePageBitmaps)
         EXPECT_EQ(pages.size(), 1) << c.name << ": " << QDir(images).entryList(QDir::Files).join(',').toStdString();
         Regsvr({QStringLiteral("-u"), library});
     }
+}
+
+// The file-writing devices with their own folder layouts: each file found anywhere below the
+// job's folder once the job is complete.
+TEST_F(PluginTarget, TheOrderFolderDriversWriteTheirLayouts)
+{
+    struct Setting {
+        const char* key;
+        const char* value; // "%o" the orders folder, "%i" the images folder
+    };
+    struct Case {
+        const char* name;
+        const char* library;
+        CLSID clsid;
+        std::vector<Setting> settings;
+        const char* deviceFile; // a path pattern below the job's folder
+        const char* content;
+        const char* pageFile;
+    };
+    const Case cases[] = {
+        {"Zeta JDS", "zeta", CLSID_RastrelZeta, {{"Path JDS", "%o"}, {"Path Images", "%i"}}, "*/orders/*.jds",
+         "||>>>> * End * Of * JDS * File * <<<<||", "*/images/*_1.jpg"},
+        {"Lindet order file", "lindet", CLSID_RastrelLindet,
+         {{"Path Batch", "%o"}, {"Path Images", "%i"}, {"Sizes", "S, 0 1 1"}}, "*/orders/*.TXT", "Size=S",
+         "*/images/*_1.jpg"},
+        {"Parvo order folder", "parvo", CLSID_RastrelParvo, {{"Path", "%o"}, {"Sizes", "S, 0 1 1"}},
+         "*/orders/*/end.txt", "", "*/orders/*/1.jpg"},
+        {"Noritsu hot folder", "wessit", CLSID_RastrelWessit, {{"Path", "%o"}, {"Paper Widths", "13"}},
+         "*/orders/*.r/command.wessit", "PaperWidth=13", "*/orders/*.r/0001.jpg"},
+        {"Noritsu net order", "caspel", CLSID_RastrelCaspel,
+         {{"Path Batch", "%o"}, {"Path Images", "%i"}, {"Channels", "7 0 1 1"}}, "*/orders/*.caspel", "CH=07",
+         "*/images/*_1.jpg"},
+    };
+    ASSERT_EQ(Regsvr({QStringLiteral(SERVERS_DIR "/quendel.so")}), 0);
+    for (const Case& c : cases) {
+        const QString library = QStringLiteral(SERVERS_DIR "/%1.so").arg(QLatin1String(c.library));
+        ASSERT_EQ(Regsvr({library}), 0) << c.name;
+        const QString root = folder + QStringLiteral("/") + QLatin1String(c.library);
+        QDir(root).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/orders")));
+        ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/images")));
+        const QString key = ProfileRootKey() + QStringLiteral("\\Print\\Rastrel\\") + GuidToString(c.clsid);
+        RegistryKey bag(HKEY_CURRENT_USER, key, RegistryKey::Mode::Create);
+        for (const Setting& s : c.settings)
+            bag.writeString(QString::fromLatin1(s.key), QString::fromLatin1(s.value)
+                                                            .replace(QStringLiteral("%o"), root + QStringLiteral("/orders"))
+                                                            .replace(QStringLiteral("%i"), root + QStringLiteral("/images")));
+        GetPrintSettings().SetPluginInfo(RastrelPluginInfo(c.clsid));
+        {
+            std::unique_ptr<CPrintTo> target = CreatePrintTarget(DocumentPtr());
+            ASSERT_TRUE(target->Start(nullptr, 1)) << c.name << " " << target->GetErrorText().toStdString();
+            TestPage page(0.5, 0.5, qRgb(0, 0, 200), QStringLiteral("Smith Anna"));
+            ASSERT_TRUE(target->Print(page, 1, -1)) << c.name << " " << target->GetErrorText().toStdString();
+            ASSERT_TRUE(target->Finish(true)) << c.name << " " << target->GetErrorText().toStdString();
+        }
+        QStringList all;
+        for (QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+            all << it.next();
+        const auto matching = [&](const char* pattern) {
+            // "*" stands for any run of characters within one path part.
+            const QString re = QRegularExpression::escape(QString::fromLatin1(pattern)).replace(QStringLiteral("\\*"), QStringLiteral("[^/]*"));
+            const QRegularExpression whole(QStringLiteral("^") + re + QStringLiteral("$"));
+            QStringList found;
+            for (const QString& f : all)
+                if (whole.match(f.mid(root.size() - QLatin1String(c.library).size())).hasMatch())
+                    found << f;
+            return found;
+        };
+        const QStringList device = matching(c.deviceFile);
+        ASSERT_EQ(device.size(), 1) << c.name << ": " << all.join(',').toStdString();
+        QFile file(device.first());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().contains(c.content)) << c.name;
+        EXPECT_EQ(matching(c.pageFile).size(), 1) << c.name << ": " << all.join(',').toStdString();
+        Regsvr({QStringLiteral("-u"), library});
+    }
+    Regsvr({QStringLiteral("-u"), QStringLiteral(SERVERS_DIR "/quendel.so")});
 }
 
 } // namespace

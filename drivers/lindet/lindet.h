@@ -1,0 +1,64 @@
+// Lindet: the Fuji Lindet order-file driver. Each job becomes one text order file in the batch
+// folder naming every page bitmap with its size code, quantity and backprint lines.
+#pragma once
+
+#include "drivers/contract/driverclasses.h"
+#include "drivers/lindet/lindetsettings.h"
+#include "drivers/skeleton/driverbase.h"
+#include "drivers/skeleton/driverhelpers.h"
+#include "drivers/skeleton/orderfilewriter.h"
+
+#include <QStringList>
+#include <utility>
+
+const DriverModule& LindetModule();
+
+class Lindet : public OlderDriver<LindetSettings, IRastrelPaperPage, ISupportErrorInfo> {
+public:
+    HRESULT get_PageOrientation(float dim1, float dim2, _PAPER_ORIENTATION* orientation) override;
+
+    void SeedRandom(unsigned seed)
+    {
+        m_random.Seed(seed);
+        m_seeded = true;
+    }
+    const QString& OrderName() const { return m_orderName; }
+    const QString& OrderPath() const { return m_orderPath; }
+    const QString& TempPath() const { return m_tempPath; }
+    const QString& SizeCode() const { return m_sizeCode; }
+    // The backprint as the lab's two lines (38 characters stay on one; longer ones are cut at a
+    // blank), each without control characters or quotes.
+    static std::pair<QString, QString> BackprintLines(const QString& text);
+    // A value on a line of its own: control characters and quotes are dropped.
+    static QString LineValue(const QString& text);
+
+protected:
+    CLSID Clsid() const override { return CLSID_RastrelLindet; }
+    const DriverModule& Module() const override { return LindetModule(); }
+    bool HasBitmapFormat() const override { return true; }
+    std::vector<IID> ErrorInfoInterfaces() const override
+    {
+        return {IID_IRastrel, IID_IRastrelPaper, IID_IRastrelPaperPage, IID_IRastrelSettings};
+    }
+    void Loaded(LindetSettings& s) const override;
+    void Saving(LindetSettings& s) const override;
+    DialogAnswer RunSettingsDialog(LindetSettings& copy, unsigned long parent) override;
+    HRESULT OnStartJob(const QString& document) override;
+    HRESULT OnNewPage(const QString& description, int copies, QString* fileName, float width, float height,
+                      const QString& backprint) override;
+    HRESULT OnEndJob(bool success) override;
+
+private:
+    void Discard();
+
+    DriverRandom m_random;
+    bool m_seeded = false;
+    QString m_orderName;
+    QString m_orderPath;
+    QString m_tempPath;
+    QString m_prefix;
+    int m_pageCounter = 0;
+    QString m_sizeCode;
+    QStringList m_pages;
+    OrderFileWriter m_order;
+};

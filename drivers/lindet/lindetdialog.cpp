@@ -1,0 +1,110 @@
+// The Fuji Lindet driver's "Setup" dialog.
+#include "drivers/lindet/lindet.h"
+#include "drivers/skeleton/settingsdialog.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <memory>
+
+namespace {
+
+QString Trimmed(const QString& text)
+{
+    int from = 0, to = text.size();
+    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (from < to && blank(text[from]))
+        ++from;
+    while (to > from && blank(text[to - 1]))
+        --to;
+    return text.mid(from, to - from);
+}
+
+class LindetSettingsDlg : public CSettingsDlg {
+public:
+    LindetSettingsDlg(unsigned long parent, LindetSettings& s) : CSettingsDlg(parent), m_s(s)
+    {
+        auto* content = new QWidget;
+        auto* outer = new QVBoxLayout(content);
+        auto* paths = new QGroupBox(QStringLiteral("Paths"));
+        auto* grid = new QGridLayout(paths);
+        m_batch = AddFolderField(grid, QStringLiteral("&Lindet Files:"), 201, 202);
+        m_images = AddFolderField(grid, QStringLiteral("&Bitmaps:"), 203, 204);
+        m_batch->setText(s.pathBatch);
+        m_images->setText(s.pathImages);
+        outer->addWidget(paths);
+        auto* format = new QGroupBox(QStringLiteral("Bitmap format"));
+        auto* formatRow = new QHBoxLayout(format);
+        const char* labels[3] = {"&JPEG", "&TIFF", "&BMP"};
+        const int ids[3] = {216, 217, 218};
+        for (int i = 0; i < 3; ++i) {
+            m_format[i] = new QRadioButton(QString::fromLatin1(labels[i]));
+            SetId(m_format[i], ids[i]);
+            formatRow->addWidget(m_format[i]);
+        }
+        m_format[s.imageFormat >= 0 && s.imageFormat <= 2 ? s.imageFormat : 0]->setChecked(true);
+        auto* dpiLabel = new QLabel(QStringLiteral("&DPI:"));
+        m_dpi = new QLineEdit(QString::number(s.dpi));
+        SetId(m_dpi, 219);
+        m_dpi->setEnabled(false);
+        dpiLabel->setBuddy(m_dpi);
+        formatRow->addWidget(dpiLabel);
+        formatRow->addWidget(m_dpi);
+        outer->addWidget(format);
+        auto* lindet2 = new QGroupBox(QStringLiteral("Lindet II"));
+        auto* surfaceRow = new QHBoxLayout(lindet2);
+        m_surfaceOn = new QCheckBox(QStringLiteral("Surface:"));
+        SetId(m_surfaceOn, 220);
+        m_surface = new QLineEdit(s.surface);
+        SetId(m_surface, 221);
+        m_surfaceOn->setChecked(s.surfaceEnabled);
+        m_surface->setEnabled(s.surfaceEnabled);
+        connect(m_surfaceOn, &QCheckBox::toggled, m_surface, &QWidget::setEnabled);
+        surfaceRow->addWidget(m_surfaceOn);
+        surfaceRow->addWidget(m_surface);
+        outer->addWidget(lindet2);
+        auto* sizes = new QGroupBox;
+        auto* sizesGrid = new QGridLayout(sizes);
+        m_sizes.reset(new PaperSizeEditor(this, sizesGrid, QStringLiteral("&Sizes"), QStringLiteral("Size"), s.sizes));
+        outer->addWidget(sizes);
+        AddButtons(content);
+    }
+
+protected:
+    bool ReadControls() override
+    {
+        m_s.pathBatch = Trimmed(m_batch->text());
+        m_s.pathImages = Trimmed(m_images->text());
+        m_s.surface = Trimmed(m_surface->text());
+        m_s.imageFormat = m_format[1]->isChecked() ? 1 : m_format[2]->isChecked() ? 2 : 0;
+        bool ok = false;
+        const int dpi = m_dpi->text().toInt(&ok);
+        if (ok && dpi >= kMinDpi && dpi <= kMaxDpi)
+            m_s.dpi = dpi;
+        m_s.surfaceEnabled = m_surfaceOn->isChecked() && !m_s.surface.isEmpty();
+        m_s.sizes = m_sizes->Table();
+        return true;
+    }
+
+private:
+    LindetSettings& m_s;
+    QLineEdit* m_batch;
+    QLineEdit* m_images;
+    QRadioButton* m_format[3];
+    QLineEdit* m_dpi;
+    QCheckBox* m_surfaceOn;
+    QLineEdit* m_surface;
+    std::unique_ptr<PaperSizeEditor> m_sizes;
+};
+
+} // namespace
+
+DialogAnswer Lindet::RunSettingsDialog(LindetSettings& copy, unsigned long parent)
+{
+    LindetSettingsDlg dialog(parent, copy);
+    return dialog.Run() ? DialogAnswer::Ok : DialogAnswer::Cancel;
+}

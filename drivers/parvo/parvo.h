@@ -1,0 +1,66 @@
+// Parvo: the Fuji Parvo order-folder driver. Each job becomes one order folder holding the page
+// bitmaps, "condition.txt" listing them with size, quantity and backprint, and an empty
+// "end.txt" written last to tell the lab the order is complete.
+#pragma once
+
+#include "drivers/contract/driverclasses.h"
+#include "drivers/parvo/parvosettings.h"
+#include "drivers/skeleton/driverbase.h"
+#include "drivers/skeleton/driverhelpers.h"
+#include "drivers/skeleton/orderfilewriter.h"
+
+#include <QStringList>
+#include <vector>
+
+const DriverModule& ParvoModule();
+
+class Parvo : public OlderDriver<ParvoSettings, IRastrelPaperPage, ISupportErrorInfo> {
+public:
+    struct Image {
+        QString fileName;
+        QString sizeCode;
+        int copies = 0;
+        QString line1;
+        QString line2;
+    };
+
+    HRESULT get_PageOrientation(float dim1, float dim2, _PAPER_ORIENTATION* orientation) override;
+
+    void SeedRandom(unsigned seed)
+    {
+        m_random.Seed(seed);
+        m_seeded = true;
+    }
+    const QString& OrderFolder() const { return m_folder; }
+
+protected:
+    CLSID Clsid() const override { return CLSID_RastrelParvo; }
+    const DriverModule& Module() const override { return ParvoModule(); }
+    bool HasBitmapFormat() const override { return true; }
+    std::vector<IID> ErrorInfoInterfaces() const override
+    {
+        return {IID_IRastrel, IID_IRastrelPaper, IID_IRastrelPaperPage, IID_IRastrelSettings};
+    }
+    void Loaded(ParvoSettings& s) const override;
+    void Saving(ParvoSettings& s) const override;
+    DialogAnswer RunSettingsDialog(ParvoSettings& copy, unsigned long parent) override;
+    HRESULT OnStartJob(const QString& document) override;
+    HRESULT OnNewPage(const QString& description, int copies, QString* fileName, float width, float height,
+                      const QString& backprint) override;
+    HRESULT OnEndJob(bool success) override;
+
+private:
+    void Discard();
+    int NextNumber() { return MulDiv(m_random.Next(), 10000, 32768); }
+
+    DriverRandom m_random;
+    bool m_seeded = false;
+    QString m_folder;
+    QString m_conditionPath;
+    OrderFileWriter m_condition;
+    bool m_open = false;
+    int m_imageCount = 0;
+    QString m_sizeCode;
+    std::vector<Image> m_images;
+    QStringList m_pages;
+};

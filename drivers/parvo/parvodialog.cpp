@@ -1,0 +1,105 @@
+// The Fuji Parvo driver's "Setup" dialog.
+#include "drivers/parvo/parvo.h"
+#include "drivers/skeleton/settingsdialog.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <memory>
+
+namespace {
+
+class ParvoSettingsDlg : public CSettingsDlg {
+public:
+    ParvoSettingsDlg(unsigned long parent, ParvoSettings& s) : CSettingsDlg(parent), m_s(s)
+    {
+        auto* content = new QWidget;
+        auto* outer = new QVBoxLayout(content);
+        auto* paths = new QGroupBox;
+        auto* grid = new QGridLayout(paths);
+        m_path = AddFolderField(grid, QStringLiteral("&Path:"), 201, 202);
+        m_path->setText(s.path);
+        const int row = grid->rowCount();
+        grid->addWidget(new QLabel(QStringLiteral("Format:")), row, 0);
+        m_random = new QRadioButton(QStringLiteral("random &number"));
+        m_named = new QRadioButton(QStringLiteral("&filename+number"));
+        SetId(m_random, 222);
+        SetId(m_named, 223);
+        (s.folderFormat == 1 ? m_named : m_random)->setChecked(true);
+        grid->addWidget(m_random, row, 1);
+        grid->addWidget(m_named, row, 2);
+        auto* deviceLabel = new QLabel(QStringLiteral("De&vice name:"));
+        m_device = new QLineEdit(s.deviceName);
+        SetId(m_device, 203);
+        deviceLabel->setBuddy(m_device);
+        grid->addWidget(deviceLabel, row + 1, 0);
+        grid->addWidget(m_device, row + 1, 1, 1, 2);
+        outer->addWidget(paths);
+        auto* format = new QGroupBox(QStringLiteral("Bitmap format"));
+        auto* formatRow = new QHBoxLayout(format);
+        const char* labels[3] = {"&JPEG", "&TIFF", "&BMP"};
+        const int ids[3] = {216, 217, 220};
+        for (int i = 0; i < 3; ++i) {
+            m_format[i] = new QRadioButton(QString::fromLatin1(labels[i]));
+            SetId(m_format[i], ids[i]);
+            formatRow->addWidget(m_format[i]);
+        }
+        m_format[s.imageFormat >= 0 && s.imageFormat <= 2 ? s.imageFormat : 0]->setChecked(true);
+        auto* dpiLabel = new QLabel(QStringLiteral("&DPI:"));
+        m_dpi = new QLineEdit(QString::number(s.dpi));
+        SetId(m_dpi, 218);
+        m_dpi->setEnabled(false);
+        dpiLabel->setBuddy(m_dpi);
+        formatRow->addWidget(dpiLabel);
+        formatRow->addWidget(m_dpi);
+        outer->addWidget(format);
+        m_dsc = new QCheckBox(QStringLiteral("Use DSC &colour space"));
+        SetId(m_dsc, 221);
+        m_dsc->setChecked(s.dscColourSpace);
+        outer->addWidget(m_dsc);
+        auto* sizes = new QGroupBox;
+        auto* sizesGrid = new QGridLayout(sizes);
+        m_sizes.reset(new PaperSizeEditor(this, sizesGrid, QStringLiteral("&Sizes"), QStringLiteral("Size"), s.sizes));
+        outer->addWidget(sizes);
+        AddButtons(content);
+    }
+
+protected:
+    bool ReadControls() override
+    {
+        m_s.path = m_path->text();
+        m_s.deviceName = m_device->text();
+        m_s.folderFormat = m_named->isChecked() ? 1 : 0;
+        m_s.imageFormat = m_format[1]->isChecked() ? 1 : m_format[2]->isChecked() ? 2 : 0;
+        bool ok = false;
+        const int dpi = m_dpi->text().toInt(&ok);
+        if (ok && dpi >= kMinDpi && dpi <= kMaxDpi)
+            m_s.dpi = dpi;
+        m_s.dscColourSpace = m_dsc->isChecked();
+        m_s.sizes = m_sizes->Table();
+        return true;
+    }
+
+private:
+    ParvoSettings& m_s;
+    QLineEdit* m_path;
+    QRadioButton* m_random;
+    QRadioButton* m_named;
+    QLineEdit* m_device;
+    QRadioButton* m_format[3];
+    QLineEdit* m_dpi;
+    QCheckBox* m_dsc;
+    std::unique_ptr<PaperSizeEditor> m_sizes;
+};
+
+} // namespace
+
+DialogAnswer Parvo::RunSettingsDialog(ParvoSettings& copy, unsigned long parent)
+{
+    ParvoSettingsDlg dialog(parent, copy);
+    return dialog.Run() ? DialogAnswer::Ok : DialogAnswer::Cancel;
+}
