@@ -4,7 +4,6 @@
 #include "document/sql/documentsql.h"
 
 #include "core/keyvaluelist.h"
-#include "core/myexception.h"
 #include "core/randomkey.h"
 #include "core/textconv.h"
 #include "document/designlookup.h"
@@ -149,19 +148,11 @@ struct Owner {
     bool operator==(const Owner& other) const { return kind == other.kind && id == other.id; }
 };
 
-// The pack set operations are built by the pack topic: without them the template keys and item
-// keys stand as they are.
+// The selected pack set's lookups; without a document the template keys and item keys stand as
+// they are.
 DesignLookup PackDesignLookupsOf(CTheDocument* document)
 {
-    if (!document)
-        return DesignLookup();
-    try {
-        return document->GetSelectedPackSetDesigns();
-    } catch (const CMyException& error) {
-        if (error.Error() != E_NOTIMPL)
-            throw;
-        return DesignLookup();
-    }
+    return document ? document->GetSelectedPackSetDesigns() : DesignLookup();
 }
 
 QByteArray Markers(int count)

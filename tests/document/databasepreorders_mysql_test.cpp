@@ -8,6 +8,7 @@
 #include "document/orderevents.h"
 #include "document/queueevents.h"
 #include "document/packages.h"
+#include "document/packpagerecord.h"
 #include "document/sql/documentsql.h"
 #include "document/thedocument.h"
 #include "model/customers.h"
@@ -544,15 +545,36 @@ TEST_F(DatabasePreOrders, OrderItemsAreIdentifiedGivenTextsAndLookupsAndObjectCu
     m_back->GetOrder(CObjectID(order), record);
 
     m_db->Query("INSERT INTO PackPages (JobID,OrderComponentID) SELECT " + m_job + ",MIN(OrderComponentID) FROM OrderComponents");
+    EventLog log;
+    m_document->Advise(&log);
     m_back->SetOrderItemIdentifyStatus(CObjectID(item), 2, family);
+    m_document->Unadvise(&log);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM PackPages"), 0) << "the item's pages are made again for its new owner";
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<QueueRemoveEvent>(), Kind<OrderItemIdentifiedEvent>()}));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM OrderItems WHERE SubjectID IS NULL AND FamilyID=" + family.key.Text().toLatin1()), 1);
     EXPECT_EQ(Count("SELECT Status FROM OrderItemIdentifyStatus"), 2);
     m_back->GetOrder(CObjectID(order), record);
     EXPECT_EQ(record.Items[0].ObjectKind, OrderItemFamily);
     EXPECT_EQ(record.Items[0].IdentifyStatus, 2);
 
+    // A cached page of the item is read again after a text of the item changed; another is not.
+    m_db->Query("INSERT INTO PackPages (JobID,OrderComponentID,Layout) SELECT " + m_job
+                + ",MIN(OrderComponentID),'Old' FROM OrderComponents");
+    const CObjectID page(Text("SELECT MAX(PackPageID) FROM PackPages"));
+    const CObjectID loose(QString::fromLatin1(Insert("INSERT INTO PackPages (JobID,Layout) VALUES (" + m_job + ",'Old')")));
+    CPackPageRecord cached;
+    for (const CObjectID& id : {page, loose})
+        m_back->GetPackPage(id, cached);
+    ASSERT_EQ(cached.Layout, QStringLiteral("Old"));
+    m_db->Query("UPDATE PackPages SET Layout='New'");
+    m_back->GetPackPage(page, cached);
+    ASSERT_EQ(cached.OrderItemKey, item);
+    ASSERT_EQ(cached.Layout, QStringLiteral("Old")) << "the page is cached";
     m_back->SetOrderItemText(CObjectID(item), QStringLiteral("Caption"), QStringLiteral("One"));
+    m_back->GetPackPage(page, cached);
+    EXPECT_EQ(cached.Layout, QStringLiteral("New")) << "the item's page is read again";
+    m_back->GetPackPage(loose, cached);
+    EXPECT_EQ(cached.Layout, QStringLiteral("Old")) << "other pages stay cached";
     m_back->SetOrderItemText(CObjectID(item), QStringLiteral("CAPTION"), QStringLiteral("Two"));
     m_back->SetOrderItemText(CObjectID(QStringLiteral("nope")), QStringLiteral("Caption"), QStringLiteral("x"));
     EXPECT_EQ(Text("SELECT GROUP_CONCAT(Name,'=',Value) FROM OrderItemText"), QStringLiteral("CAPTION=Two"));
