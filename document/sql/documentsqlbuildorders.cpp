@@ -12,6 +12,7 @@
 #include "document/sql/jobtopic.h"
 #include "document/sql/ordercaches_p.h"
 #include "document/sql/preordercaches_p.h"
+#include "document/sql/queuecaches_p.h"
 #include "document/thedocument.h"
 #include "sql/errors.h"
 #include "sql/server.h"
@@ -538,6 +539,7 @@ void CTheDocumentSQL::UnprocessPreOrders(const CObjectID& set)
     }
     m_orderCaches->Clear();
     for (const auto& page : removed) {
+        m_queueCaches->pages.erase(CObjectID(page.first));
         QueueRemoveEvent event(CObjectID(page.second), CObjectID(page.first));
         RaiseEvent(event);
     }
@@ -582,10 +584,13 @@ void CTheDocumentSQL::DeleteOrder(const CObjectID& order)
         transaction.Commit();
     }
     for (const auto& page : pages) {
+        m_queueCaches->pages.erase(CObjectID(page.first));
         QueueRemoveEvent event(CObjectID(page.second), CObjectID(page.first));
         RaiseEvent(event);
     }
     OrderCaches& caches = *m_orderCaches;
+    if (!caches.idsMustLoad)
+        caches.idsByKey.erase(order.Text());
     ProcessOrdersBeginEvent begin;
     RaiseEvent(begin);
     if (!caches.itemsMustRebuild) {
@@ -596,8 +601,6 @@ void CTheDocumentSQL::DeleteOrder(const CObjectID& order)
     }
     if (!caches.orders.mustLoad)
         caches.orders.erase(record.OrderKey);
-    if (!caches.idsMustLoad)
-        caches.idsByKey.erase(order.Text());
     // The pre-orders the order was made from are gone.
     PreOrders().DropPreOrders();
     PreOrders().prices.clear();

@@ -138,10 +138,16 @@ TEST_F(DatabasePreOrders, WritersTellWhatChangedAfterTheWorkAndNothingWhenNothin
     m_back->CreatePreOrder(subject, Items(QStringLiteral("P"), 1), CObjectID(), CObjectID());
     m_back->BuildOrdersFromPreOrders();
     m_db->Query("INSERT INTO PackPages (JobID,OrderComponentID) SELECT " + m_job + ",MIN(OrderComponentID) FROM OrderComponents");
+    const CObjectID page(Text("SELECT MAX(PackPageID) FROM PackPages"));
+    CPackPageRecord cached;
+    m_back->GetPackPage(page, cached);
+    ASSERT_FALSE(cached.OrderKey.isEmpty());
     m_back->UnprocessPreOrders(CObjectID(QStringLiteral("*")));
     m_back->SetPreOrderPaid(subject, false, CObjectID());
     m_back->SetPrePaid(false);
     m_document->Unadvise(&log);
+    m_back->GetPackPage(page, cached);
+    EXPECT_TRUE(cached.OrderKey.isEmpty()) << "the removed page is not answered from the cache";
     EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<ObjectOrderChangeEvent>(), Kind<ProcessOrdersBeginEvent>(),
                                                     Kind<ProcessOrdersEndEvent>(), Kind<UnprocessOrdersBeginEvent>(),
                                                     Kind<QueueRemoveEvent>(), Kind<UnprocessOrdersEndEvent>(),
@@ -518,7 +524,13 @@ TEST_F(DatabasePreOrders, DeletingAnOrderTakesItsPagesPreOrdersAndDeliveryAndAMi
     m_db->Query("INSERT INTO PackPages (JobID,OrderComponentID) SELECT " + m_job + ",MIN(OrderComponentID) FROM OrderComponents");
     EXPECT_THROW(m_back->DeleteOrder(CObjectID(QStringLiteral("no such key"))), std::invalid_argument);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Orders"), 1);
+    const CObjectID page(Text("SELECT MAX(PackPageID) FROM PackPages"));
+    CPackPageRecord cached;
+    m_back->GetPackPage(page, cached);
+    ASSERT_EQ(cached.OrderKey, key);
     m_back->DeleteOrder(CObjectID(key));
+    m_back->GetPackPage(page, cached);
+    EXPECT_TRUE(cached.OrderKey.isEmpty()) << "the removed page is not answered from the cache";
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Orders"), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM PackPages"), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM DigitalDeliveryQueue"), 0);
