@@ -12,6 +12,7 @@
 #include "document/sql/documentsql.h"
 #include "document/thedocument.h"
 #include "model/customers.h"
+#include "platform/ui/userinterface.h"
 #include "model/offer.h"
 #include "model/orderrecords.h"
 #include "sql/mysql.h"
@@ -212,6 +213,39 @@ TEST_F(DatabasePreOrders, PackageListStoresEveryKindWithSequencesAndTrimsWhatIsL
     m_back->ResetCaches();
     m_back->GetPackages(read);
     EXPECT_TRUE(read.IsEmpty());
+}
+
+// The packages dialog adds one package and is confirmed or cancelled as told.
+struct PackagesUser : UserInterface {
+    bool EditPackages(CPackages& packages, QWidget*) override
+    {
+        packages.AddPackage(QStringLiteral("N"), QStringLiteral("New pack"), COleCurrency(50000));
+        return confirm;
+    }
+    bool confirm = false;
+};
+
+TEST_F(DatabasePreOrders, EditedPackagesAreStoredAndToldOnlyWhenConfirmed)
+{
+    PackagesUser user;
+    ScopedUserInterface installed(&user);
+    EventLog log;
+    m_document->Advise(&log);
+    EXPECT_FALSE(m_back->EditPackages(nullptr));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Offers WHERE JobID=" + m_job), 0) << "a cancelled edit writes nothing";
+    EXPECT_TRUE(log.kinds.empty());
+    CPackages read;
+    m_back->GetPackages(read);
+    EXPECT_FALSE(read.HasCode(QStringLiteral("N")));
+
+    user.confirm = true;
+    EXPECT_TRUE(m_back->EditPackages(nullptr));
+    m_document->Unadvise(&log);
+    EXPECT_EQ(log.kinds, std::vector<std::string>{Kind<PackagesChangeEvent>()});
+    EXPECT_EQ(Text("SELECT Packages.Name FROM Packages INNER JOIN Offers USING (OfferID) WHERE Offers.JobID=" + m_job),
+              QStringLiteral("New pack"));
+    m_back->GetPackages(read);
+    EXPECT_EQ(read.GetPrice(QStringLiteral("N")), COleCurrency(50000)) << "the cache holds the edit";
 }
 
 TEST_F(DatabasePreOrders, AFailedPackageLoadIsNotCachedAsCurrent)
