@@ -551,9 +551,13 @@ void CTheDocumentSQL::UnprocessPreOrders(const CObjectID& set)
 // delivery entries. A key the job has no order of is an error: nothing is deleted then.
 void CTheDocumentSQL::DeleteOrder(const CObjectID& order)
 {
-    const auto& ids = GetOrderIds();
-    const auto found = ids.find(order.Text());
-    if (found == ids.end())
+    auto found = GetOrderIds().find(order.Text());
+    if (found == GetOrderIds().end() && !m_orderCaches->idsMustLoad) {
+        // Another workstation may have built the order since the ids were read.
+        m_orderCaches->idsMustLoad = true;
+        found = GetOrderIds().find(order.Text());
+    }
+    if (found == GetOrderIds().end())
         throw std::invalid_argument("DeleteOrder: the job has no order " + order.Text().toStdString());
     const CObjectID orderId = found->second;
     const COrderRecord record = GetOrderRecord(order.Text());

@@ -544,6 +544,18 @@ TEST_F(DatabasePreOrders, TwoWorkstationsBuildingAtOnceMakeEachOrderOnce)
     EXPECT_FALSE(second.CountUnprocessedPreOrders());
     second.BuildOrdersFromPreOrders();
     EXPECT_EQ(Count("SELECT COUNT(*) FROM OrderItems"), 120);
+
+    // An order the other workstation built after this one read its orders is still deleted here.
+    const QString before = Text("SELECT OrderKey FROM Orders LIMIT 1");
+    EXPECT_FALSE(second.GetOrders().isEmpty());
+    const CTypedObjectID late = Subject("LATE");
+    first.CreatePreOrder(late, Items(QStringLiteral("P"), 1), CObjectID(), CObjectID());
+    first.BuildOrdersFromPreOrders();
+    ASSERT_EQ(Count("SELECT COUNT(*) FROM OrderItems WHERE SubjectID=" + late.key.Text().toLatin1()), 1);
+    second.DeletePreOrder(late, CObjectID());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM OrderItems WHERE SubjectID=" + late.key.Text().toLatin1()), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM OrderItems"), 120);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Orders WHERE OrderKey='" + before.toLatin1() + "'"), 1);
 }
 
 TEST_F(DatabasePreOrders, DeletingAnOrderTakesItsPagesPreOrdersAndDeliveryAndAMissingKeyFails)
