@@ -99,6 +99,8 @@ const sql::StatementRegistration kStatements{
     {"buildorders", "DeleteOrderPreOrders",
      "DELETE PreOrders FROM PreOrders INNER JOIN OrderItems USING (PreOrderID) WHERE OrderID=?", 1},
     {"buildorders", "DeleteOrderDelivery", "DELETE FROM DigitalDeliveryQueue WHERE OrderID=?", 1},
+    // Retouches do not go with their order by themselves.
+    {"buildorders", "DeleteOrderRetouches", "DELETE FROM Retouches WHERE OrderID=?", 1},
     {"buildorders", "DeleteOrder", "DELETE FROM Orders WHERE OrderID=? AND JobID=?", 2},
 };
 
@@ -575,7 +577,7 @@ void CTheDocumentSQL::DeleteOrder(const CObjectID& order)
                 pageIds.push_back(page.first);
             Server().Query("DELETE FROM PackPages WHERE PackPageID IN (" + JoinIds(pageIds) + ")");
         }
-        for (const char* name : {"DeleteOrderPreOrders", "DeleteOrderDelivery"}) {
+        for (const char* name : {"DeleteOrderPreOrders", "DeleteOrderDelivery", "DeleteOrderRetouches"}) {
             auto statement = m_statements->Prepare(sql::FindStatement("buildorders", name));
             statement->BindValue(0, sql::Value(orderId.Text()));
             statement->Execute();

@@ -567,6 +567,7 @@ TEST_F(DatabasePreOrders, DeletingAnOrderTakesItsPagesPreOrdersAndDeliveryAndAMi
     const QString key = Text("SELECT OrderKey FROM Orders");
     const QByteArray order = Text("SELECT OrderID FROM Orders").toLatin1();
     m_db->Query("INSERT INTO DigitalDeliveryQueue (OrderID) VALUES (" + order + ")");
+    m_db->Query("INSERT INTO Retouches (OrderID,SubjectID) VALUES (" + order + "," + subject.key.Text().toLatin1() + ")");
     m_db->Query("INSERT INTO PackPages (JobID,OrderComponentID) SELECT " + m_job + ",MIN(OrderComponentID) FROM OrderComponents");
     EXPECT_THROW(m_back->DeleteOrder(CObjectID(QStringLiteral("no such key"))), std::invalid_argument);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Orders"), 1);
@@ -580,6 +581,7 @@ TEST_F(DatabasePreOrders, DeletingAnOrderTakesItsPagesPreOrdersAndDeliveryAndAMi
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Orders"), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM PackPages"), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM DigitalDeliveryQueue"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Retouches"), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM PreOrders"), 0);
     EXPECT_FALSE(m_back->HasPreOrder(subject, CObjectID(QStringLiteral("*")))) << "the caches drop the deleted pre-order";
     EXPECT_TRUE(m_back->GetOrders().isEmpty());
