@@ -327,6 +327,12 @@ TEST_F(DatabasePreOrders, SetsAreAddedRenamedMovedIntoAndDeletedWithTheirPreOrde
     const CObjectID spring = m_back->AddPreOrderSet(QStringLiteral("Spring"));
     m_back->SetPreOrderSetName(spring, QStringLiteral("Spring 2"));
     EXPECT_EQ(m_back->GetPreOrderSets(), CObjectIDList{spring});
+    const QByteArray otherJob = Insert("INSERT INTO Jobs (JobKey,Name) VALUES ('SETS-JOB','Other')");
+    const CObjectID theirs(QString::fromLatin1(
+        Insert("INSERT INTO PreOrderSets (JobID,Name) VALUES (" + otherJob + ",'Theirs')")));
+    m_back->SetPreOrderSetName(theirs, QStringLiteral("Mine"));
+    EXPECT_EQ(m_back->GetPreOrderSets(), CObjectIDList{spring}) << "another job's set is not renamed nor listed";
+    EXPECT_EQ(Text("SELECT Name FROM PreOrderSets WHERE PreOrderSetID=" + theirs.Text().toLatin1()), QStringLiteral("Theirs"));
     m_back->ResetCaches();
     EXPECT_EQ(m_back->GetPreOrderSetName(spring), QStringLiteral("Spring 2"));
     EXPECT_TRUE(m_back->GetPreOrderSetName(CObjectID(QStringLiteral("99999"))).isEmpty());
