@@ -68,7 +68,7 @@ int COfferRecord::FindPackageIndex(const QString& code) const
         m_index.clear();
         for (int i = 0; i < m_packages.size(); ++i)
             if (!m_packages[i].Code.isEmpty())
-                m_index[m_packages[i].Code] = i;
+                m_index.emplace(m_packages[i].Code, i); // a repeated code keeps its first position
         m_indexStale = false;
     }
     const auto found = m_index.find(code);

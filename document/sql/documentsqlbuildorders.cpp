@@ -4,7 +4,6 @@
 #include "document/sql/documentsql.h"
 
 #include "core/keyvaluelist.h"
-#include "core/myexception.h"
 #include "core/randomkey.h"
 #include "core/textconv.h"
 #include "document/designlookup.h"
@@ -13,6 +12,7 @@
 #include "document/sql/jobtopic.h"
 #include "document/sql/ordercaches_p.h"
 #include "document/sql/preordercaches_p.h"
+#include "document/sql/queuecaches_p.h"
 #include "document/thedocument.h"
 #include "sql/errors.h"
 #include "sql/server.h"
@@ -99,6 +99,8 @@ const sql::StatementRegistration kStatements{
     {"buildorders", "DeleteOrderPreOrders",
      "DELETE PreOrders FROM PreOrders INNER JOIN OrderItems USING (PreOrderID) WHERE OrderID=?", 1},
     {"buildorders", "DeleteOrderDelivery", "DELETE FROM DigitalDeliveryQueue WHERE OrderID=?", 1},
+    // Retouches do not go with their order by themselves.
+    {"buildorders", "DeleteOrderRetouches", "DELETE FROM Retouches WHERE OrderID=?", 1},
     {"buildorders", "DeleteOrder", "DELETE FROM Orders WHERE OrderID=? AND JobID=?", 2},
 };
 
@@ -149,19 +151,11 @@ struct Owner {
     bool operator==(const Owner& other) const { return kind == other.kind && id == other.id; }
 };
 
-// The pack set operations are built by the pack topic: without them the template keys and item
-// keys stand as they are.
+// The selected pack set's lookups; without a document the template keys and item keys stand as
+// they are.
 DesignLookup PackDesignLookupsOf(CTheDocument* document)
 {
-    if (!document)
-        return DesignLookup();
-    try {
-        return document->GetSelectedPackSetDesigns();
-    } catch (const CMyException& error) {
-        if (error.Error() != E_NOTIMPL)
-            throw;
-        return DesignLookup();
-    }
+    return document ? document->GetSelectedPackSetDesigns() : DesignLookup();
 }
 
 QByteArray Markers(int count)
@@ -547,6 +541,7 @@ void CTheDocumentSQL::UnprocessPreOrders(const CObjectID& set)
     }
     m_orderCaches->Clear();
     for (const auto& page : removed) {
+        m_queueCaches->pages.erase(CObjectID(page.first));
         QueueRemoveEvent event(CObjectID(page.second), CObjectID(page.first));
         RaiseEvent(event);
     }
@@ -558,9 +553,13 @@ void CTheDocumentSQL::UnprocessPreOrders(const CObjectID& set)
 // delivery entries. A key the job has no order of is an error: nothing is deleted then.
 void CTheDocumentSQL::DeleteOrder(const CObjectID& order)
 {
-    const auto& ids = GetOrderIds();
-    const auto found = ids.find(order.Text());
-    if (found == ids.end())
+    auto found = GetOrderIds().find(order.Text());
+    if (found == GetOrderIds().end() && !m_orderCaches->idsMustLoad) {
+        // Another workstation may have built the order since the ids were read.
+        m_orderCaches->idsMustLoad = true;
+        found = GetOrderIds().find(order.Text());
+    }
+    if (found == GetOrderIds().end())
         throw std::invalid_argument("DeleteOrder: the job has no order " + order.Text().toStdString());
     const CObjectID orderId = found->second;
     const COrderRecord record = GetOrderRecord(order.Text());
@@ -578,7 +577,7 @@ void CTheDocumentSQL::DeleteOrder(const CObjectID& order)
                 pageIds.push_back(page.first);
             Server().Query("DELETE FROM PackPages WHERE PackPageID IN (" + JoinIds(pageIds) + ")");
         }
-        for (const char* name : {"DeleteOrderPreOrders", "DeleteOrderDelivery"}) {
+        for (const char* name : {"DeleteOrderPreOrders", "DeleteOrderDelivery", "DeleteOrderRetouches"}) {
             auto statement = m_statements->Prepare(sql::FindStatement("buildorders", name));
             statement->BindValue(0, sql::Value(orderId.Text()));
             statement->Execute();
@@ -591,10 +590,13 @@ void CTheDocumentSQL::DeleteOrder(const CObjectID& order)
         transaction.Commit();
     }
     for (const auto& page : pages) {
+        m_queueCaches->pages.erase(CObjectID(page.first));
         QueueRemoveEvent event(CObjectID(page.second), CObjectID(page.first));
         RaiseEvent(event);
     }
     OrderCaches& caches = *m_orderCaches;
+    if (!caches.idsMustLoad)
+        caches.idsByKey.erase(order.Text());
     ProcessOrdersBeginEvent begin;
     RaiseEvent(begin);
     if (!caches.itemsMustRebuild) {
@@ -605,8 +607,6 @@ void CTheDocumentSQL::DeleteOrder(const CObjectID& order)
     }
     if (!caches.orders.mustLoad)
         caches.orders.erase(record.OrderKey);
-    if (!caches.idsMustLoad)
-        caches.idsByKey.erase(order.Text());
     // The pre-orders the order was made from are gone.
     PreOrders().DropPreOrders();
     PreOrders().prices.clear();

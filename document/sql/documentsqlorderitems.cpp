@@ -4,14 +4,13 @@
 #include "document/sql/documentsql.h"
 
 #include "core/keyvaluelist.h"
-#include "core/myexception.h"
 #include "document/fieldtexts.h"
 #include "document/jobdetailssetup.h"
 #include "document/orderevents.h"
-#include "document/queueevents.h"
 #include "document/sql/jobtopic.h"
 #include "document/sql/ordercaches_p.h"
 #include "document/sql/preordercaches_p.h"
+#include "document/sql/queuecaches_p.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"
 #include "sql/statements.h"
@@ -44,9 +43,8 @@ const sql::StatementRegistration kStatements{
      "Folders.FolderID=items.FolderID),(SELECT TicketKey FROM Tickets WHERE Tickets.TicketID=items.TicketID),(SELECT "
      "JobKey FROM Jobs WHERE Jobs.JobID=items.JobID) FROM OrderItems AS items WHERE OrderItemKey=?",
      1},
-    {"orderitems", "DeletePage", "DELETE FROM PackPages WHERE PackPageID=?", 1},
     {"orderitems", "ItemPages",
-     "SELECT PackPageID,QueueID FROM PackPages WHERE OrderComponentID IN (SELECT OrderComponentID FROM OrderComponents "
+     "SELECT PackPageID FROM PackPages WHERE OrderComponentID IN (SELECT OrderComponentID FROM OrderComponents "
      "INNER JOIN OrderItems USING (OrderItemID) WHERE OrderItemKey=?)",
      1},
     {"orderitems", "SetText",
@@ -148,24 +146,12 @@ void CTheDocumentSQL::SetOrderItemIdentifyStatus(const CObjectID& item, int stat
 
     auto pages = m_statements->Prepare(sql::FindStatement("orderitems", "ItemPages"));
     pages->BindValue(0, key);
-    std::vector<std::pair<CObjectID, CObjectID>> pageIds;
+    std::vector<CObjectID> pageIds;
     for (auto found = pages->Execute(); found->Next();)
-        pageIds.emplace_back(CObjectID(Column(*found, 0).ToQString()), CObjectID(Column(*found, 1).ToQString()));
+        pageIds.emplace_back(Column(*found, 0).ToQString());
     // The pages made for the old owner are made again for the new one.
-    for (const auto& page : pageIds) {
-        try {
-            DeletePackPage(page.first);
-        } catch (const CMyException& error) {
-            // Without the pack page operations the row goes here, and the queue is told.
-            if (error.Error() != E_NOTIMPL)
-                throw;
-            auto remove = m_statements->Prepare(sql::FindStatement("orderitems", "DeletePage"));
-            remove->BindValue(0, sql::Value(page.first.Text()));
-            remove->Execute();
-            QueueRemoveEvent removed(page.second, page.first);
-            RaiseEvent(removed);
-        }
-    }
+    for (const CObjectID& page : pageIds)
+        DeletePackPage(page);
     OrderItemIdentifiedEvent event(orderKey, item.Text(), status, object.type, object.key);
     RaiseEvent(event);
 }
@@ -206,6 +192,13 @@ void CTheDocumentSQL::SetOrderItemText(const CObjectID& item, const QString& nam
         cache.erase(orderKey);
         cache.insert(record);
     }
+    // The item's page shows its texts: it is read again on its next use.
+    auto& cachedPages = m_queueCaches->pages;
+    for (auto page = cachedPages.begin(); page != cachedPages.end(); ++page)
+        if (page->second.OrderItemKey == item.Text()) {
+            cachedPages.erase(page);
+            break;
+        }
     OrderItemChangedEvent event(orderKey, item.Text());
     RaiseEvent(event);
 }

@@ -55,7 +55,7 @@ sql::Value Column(sql::Result& rows, int column)
 
 void CTheDocumentSQL::SetPrePaid(bool prePaid)
 {
-    // The member first: the job's flag is what the user set even when the row cannot be written.
+    // The member follows the row: a flag that could not be written is not answered as the job's.
     auto statement = m_statements->Prepare(sql::FindStatement("payments", "SetPrePaid"));
     statement->BindValue(0, sql::Value(std::int16_t(prePaid ? 1 : 0)));
     statement->BindValue(1, sql::Value(std::int32_t(m_job->Row().jobId)));

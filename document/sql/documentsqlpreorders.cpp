@@ -279,9 +279,11 @@ void CTheDocumentSQL::SetPreOrderSetName(const CObjectID& set, const QString& na
     statement->BindValue(0, sql::Value(name.isNull() ? QStringLiteral("") : name));
     statement->BindValue(1, sql::Value(set.Text()));
     statement->BindValue(2, sql::Value(std::int32_t(m_job->Row().jobId)));
-    statement->Execute();
-    if (!PreOrders().setNamesStale && !set.IsEmpty())
-        PreOrders().setNames[set] = name;
+    const bool renamed = statement->Execute()->GetAffectedRows() > 0;
+    // An id that is no set of this job does not become one of its listed sets.
+    auto& names = PreOrders().setNames;
+    if (!PreOrders().setNamesStale && !set.IsEmpty() && (renamed || names.count(set)))
+        names[set] = name;
     RenameOrderSetEvent event(set);
     RaiseEvent(event);
 }

@@ -8,9 +8,11 @@
 #include "document/orderevents.h"
 #include "document/queueevents.h"
 #include "document/packages.h"
+#include "document/packpagerecord.h"
 #include "document/sql/documentsql.h"
 #include "document/thedocument.h"
 #include "model/customers.h"
+#include "platform/ui/userinterface.h"
 #include "model/offer.h"
 #include "model/orderrecords.h"
 #include "sql/mysql.h"
@@ -137,10 +139,16 @@ TEST_F(DatabasePreOrders, WritersTellWhatChangedAfterTheWorkAndNothingWhenNothin
     m_back->CreatePreOrder(subject, Items(QStringLiteral("P"), 1), CObjectID(), CObjectID());
     m_back->BuildOrdersFromPreOrders();
     m_db->Query("INSERT INTO PackPages (JobID,OrderComponentID) SELECT " + m_job + ",MIN(OrderComponentID) FROM OrderComponents");
+    const CObjectID page(Text("SELECT MAX(PackPageID) FROM PackPages"));
+    CPackPageRecord cached;
+    m_back->GetPackPage(page, cached);
+    ASSERT_FALSE(cached.OrderKey.isEmpty());
     m_back->UnprocessPreOrders(CObjectID(QStringLiteral("*")));
     m_back->SetPreOrderPaid(subject, false, CObjectID());
     m_back->SetPrePaid(false);
     m_document->Unadvise(&log);
+    m_back->GetPackPage(page, cached);
+    EXPECT_TRUE(cached.OrderKey.isEmpty()) << "the removed page is not answered from the cache";
     EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<ObjectOrderChangeEvent>(), Kind<ProcessOrdersBeginEvent>(),
                                                     Kind<ProcessOrdersEndEvent>(), Kind<UnprocessOrdersBeginEvent>(),
                                                     Kind<QueueRemoveEvent>(), Kind<UnprocessOrdersEndEvent>(),
@@ -205,6 +213,39 @@ TEST_F(DatabasePreOrders, PackageListStoresEveryKindWithSequencesAndTrimsWhatIsL
     m_back->ResetCaches();
     m_back->GetPackages(read);
     EXPECT_TRUE(read.IsEmpty());
+}
+
+// The packages dialog adds one package and is confirmed or cancelled as told.
+struct PackagesUser : UserInterface {
+    bool EditPackages(CPackages& packages, QWidget*) override
+    {
+        packages.AddPackage(QStringLiteral("N"), QStringLiteral("New pack"), COleCurrency(50000));
+        return confirm;
+    }
+    bool confirm = false;
+};
+
+TEST_F(DatabasePreOrders, EditedPackagesAreStoredAndToldOnlyWhenConfirmed)
+{
+    PackagesUser user;
+    ScopedUserInterface installed(&user);
+    EventLog log;
+    m_document->Advise(&log);
+    EXPECT_FALSE(m_back->EditPackages(nullptr));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Offers WHERE JobID=" + m_job), 0) << "a cancelled edit writes nothing";
+    EXPECT_TRUE(log.kinds.empty());
+    CPackages read;
+    m_back->GetPackages(read);
+    EXPECT_FALSE(read.HasCode(QStringLiteral("N")));
+
+    user.confirm = true;
+    EXPECT_TRUE(m_back->EditPackages(nullptr));
+    m_document->Unadvise(&log);
+    EXPECT_EQ(log.kinds, std::vector<std::string>{Kind<PackagesChangeEvent>()});
+    EXPECT_EQ(Text("SELECT Packages.Name FROM Packages INNER JOIN Offers USING (OfferID) WHERE Offers.JobID=" + m_job),
+              QStringLiteral("New pack"));
+    m_back->GetPackages(read);
+    EXPECT_EQ(read.GetPrice(QStringLiteral("N")), COleCurrency(50000)) << "the cache holds the edit";
 }
 
 TEST_F(DatabasePreOrders, AFailedPackageLoadIsNotCachedAsCurrent)
@@ -286,6 +327,12 @@ TEST_F(DatabasePreOrders, SetsAreAddedRenamedMovedIntoAndDeletedWithTheirPreOrde
     const CObjectID spring = m_back->AddPreOrderSet(QStringLiteral("Spring"));
     m_back->SetPreOrderSetName(spring, QStringLiteral("Spring 2"));
     EXPECT_EQ(m_back->GetPreOrderSets(), CObjectIDList{spring});
+    const QByteArray otherJob = Insert("INSERT INTO Jobs (JobKey,Name) VALUES ('SETS-JOB','Other')");
+    const CObjectID theirs(QString::fromLatin1(
+        Insert("INSERT INTO PreOrderSets (JobID,Name) VALUES (" + otherJob + ",'Theirs')")));
+    m_back->SetPreOrderSetName(theirs, QStringLiteral("Mine"));
+    EXPECT_EQ(m_back->GetPreOrderSets(), CObjectIDList{spring}) << "another job's set is not renamed nor listed";
+    EXPECT_EQ(Text("SELECT Name FROM PreOrderSets WHERE PreOrderSetID=" + theirs.Text().toLatin1()), QStringLiteral("Theirs"));
     m_back->ResetCaches();
     EXPECT_EQ(m_back->GetPreOrderSetName(spring), QStringLiteral("Spring 2"));
     EXPECT_TRUE(m_back->GetPreOrderSetName(CObjectID(QStringLiteral("99999"))).isEmpty());
@@ -503,6 +550,18 @@ TEST_F(DatabasePreOrders, TwoWorkstationsBuildingAtOnceMakeEachOrderOnce)
     EXPECT_FALSE(second.CountUnprocessedPreOrders());
     second.BuildOrdersFromPreOrders();
     EXPECT_EQ(Count("SELECT COUNT(*) FROM OrderItems"), 120);
+
+    // An order the other workstation built after this one read its orders is still deleted here.
+    const QString before = Text("SELECT OrderKey FROM Orders LIMIT 1");
+    EXPECT_FALSE(second.GetOrders().isEmpty());
+    const CTypedObjectID late = Subject("LATE");
+    first.CreatePreOrder(late, Items(QStringLiteral("P"), 1), CObjectID(), CObjectID());
+    first.BuildOrdersFromPreOrders();
+    ASSERT_EQ(Count("SELECT COUNT(*) FROM OrderItems WHERE SubjectID=" + late.key.Text().toLatin1()), 1);
+    second.DeletePreOrder(late, CObjectID());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM OrderItems WHERE SubjectID=" + late.key.Text().toLatin1()), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM OrderItems"), 120);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Orders WHERE OrderKey='" + before.toLatin1() + "'"), 1);
 }
 
 TEST_F(DatabasePreOrders, DeletingAnOrderTakesItsPagesPreOrdersAndDeliveryAndAMissingKeyFails)
@@ -514,13 +573,21 @@ TEST_F(DatabasePreOrders, DeletingAnOrderTakesItsPagesPreOrdersAndDeliveryAndAMi
     const QString key = Text("SELECT OrderKey FROM Orders");
     const QByteArray order = Text("SELECT OrderID FROM Orders").toLatin1();
     m_db->Query("INSERT INTO DigitalDeliveryQueue (OrderID) VALUES (" + order + ")");
+    m_db->Query("INSERT INTO Retouches (OrderID,SubjectID) VALUES (" + order + "," + subject.key.Text().toLatin1() + ")");
     m_db->Query("INSERT INTO PackPages (JobID,OrderComponentID) SELECT " + m_job + ",MIN(OrderComponentID) FROM OrderComponents");
     EXPECT_THROW(m_back->DeleteOrder(CObjectID(QStringLiteral("no such key"))), std::invalid_argument);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Orders"), 1);
+    const CObjectID page(Text("SELECT MAX(PackPageID) FROM PackPages"));
+    CPackPageRecord cached;
+    m_back->GetPackPage(page, cached);
+    ASSERT_EQ(cached.OrderKey, key);
     m_back->DeleteOrder(CObjectID(key));
+    m_back->GetPackPage(page, cached);
+    EXPECT_TRUE(cached.OrderKey.isEmpty()) << "the removed page is not answered from the cache";
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Orders"), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM PackPages"), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM DigitalDeliveryQueue"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Retouches"), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM PreOrders"), 0);
     EXPECT_FALSE(m_back->HasPreOrder(subject, CObjectID(QStringLiteral("*")))) << "the caches drop the deleted pre-order";
     EXPECT_TRUE(m_back->GetOrders().isEmpty());
@@ -544,15 +611,36 @@ TEST_F(DatabasePreOrders, OrderItemsAreIdentifiedGivenTextsAndLookupsAndObjectCu
     m_back->GetOrder(CObjectID(order), record);
 
     m_db->Query("INSERT INTO PackPages (JobID,OrderComponentID) SELECT " + m_job + ",MIN(OrderComponentID) FROM OrderComponents");
+    EventLog log;
+    m_document->Advise(&log);
     m_back->SetOrderItemIdentifyStatus(CObjectID(item), 2, family);
+    m_document->Unadvise(&log);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM PackPages"), 0) << "the item's pages are made again for its new owner";
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<QueueRemoveEvent>(), Kind<OrderItemIdentifiedEvent>()}));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM OrderItems WHERE SubjectID IS NULL AND FamilyID=" + family.key.Text().toLatin1()), 1);
     EXPECT_EQ(Count("SELECT Status FROM OrderItemIdentifyStatus"), 2);
     m_back->GetOrder(CObjectID(order), record);
     EXPECT_EQ(record.Items[0].ObjectKind, OrderItemFamily);
     EXPECT_EQ(record.Items[0].IdentifyStatus, 2);
 
+    // A cached page of the item is read again after a text of the item changed; another is not.
+    m_db->Query("INSERT INTO PackPages (JobID,OrderComponentID,Layout) SELECT " + m_job
+                + ",MIN(OrderComponentID),'Old' FROM OrderComponents");
+    const CObjectID page(Text("SELECT MAX(PackPageID) FROM PackPages"));
+    const CObjectID loose(QString::fromLatin1(Insert("INSERT INTO PackPages (JobID,Layout) VALUES (" + m_job + ",'Old')")));
+    CPackPageRecord cached;
+    for (const CObjectID& id : {page, loose})
+        m_back->GetPackPage(id, cached);
+    ASSERT_EQ(cached.Layout, QStringLiteral("Old"));
+    m_db->Query("UPDATE PackPages SET Layout='New'");
+    m_back->GetPackPage(page, cached);
+    ASSERT_EQ(cached.OrderItemKey, item);
+    ASSERT_EQ(cached.Layout, QStringLiteral("Old")) << "the page is cached";
     m_back->SetOrderItemText(CObjectID(item), QStringLiteral("Caption"), QStringLiteral("One"));
+    m_back->GetPackPage(page, cached);
+    EXPECT_EQ(cached.Layout, QStringLiteral("New")) << "the item's page is read again";
+    m_back->GetPackPage(loose, cached);
+    EXPECT_EQ(cached.Layout, QStringLiteral("Old")) << "other pages stay cached";
     m_back->SetOrderItemText(CObjectID(item), QStringLiteral("CAPTION"), QStringLiteral("Two"));
     m_back->SetOrderItemText(CObjectID(QStringLiteral("nope")), QStringLiteral("Caption"), QStringLiteral("x"));
     EXPECT_EQ(Text("SELECT GROUP_CONCAT(Name,'=',Value) FROM OrderItemText"), QStringLiteral("CAPTION=Two"));

@@ -60,6 +60,19 @@ TEST(Offer, PackagesReadAndReplaceTheOffer)
     EXPECT_EQ(moved.FindPackageIndex("pa"), 0);
 }
 
+TEST(Offer, APackageCodeFoundWithoutCaseIsTheFirstOfItsSpellings)
+{
+    COfferRecord offer("K", "C", "Offer", "");
+    for (const char* code : {"", "ab", "AB", "c"}) {
+        COfferPackage package;
+        package.Code = code;
+        offer.AddPackage(package);
+    }
+    EXPECT_EQ(offer.FindPackageIndex("Ab"), 1);
+    EXPECT_EQ(offer.FindPackageIndex("C"), 3);
+    EXPECT_EQ(offer.FindPackageIndex(""), -1) << "a package without a code is not found";
+}
+
 TEST(Offer, BadSchemasAndProductsList)
 {
     const struct {
