@@ -72,6 +72,7 @@ protected:
         ASSERT_TRUE(ConnectShared());
         m_templates = testenv::NewFolder(QStringLiteral("dbpacksets"));
         std::shared_ptr<CDesignTemplate> layout = NewTemplate(0, false);
+        layout->Description = QStringLiteral("Portrait 8x10");
         ASSERT_TRUE(layout->SaveAsSource(DesignSource::File(m_templates + QStringLiteral("/Portrait.plt"))));
         m_db->Query("INSERT INTO Paths (Type,Path) VALUES (3,'" + m_templates.toUtf8() + "')");
     }
@@ -293,7 +294,7 @@ TEST_F(DatabasePackSets, APackOrderWithCopiesAndDigitalDeliveryBecomesTwoPagesOn
     job->GetPackPage(pages.first(), read);
     EXPECT_EQ(read.Layout, QStringLiteral("Portrait"));
     EXPECT_EQ(read.Copies, 2);
-    EXPECT_EQ(job->GetPackPageLayoutName(pages.first()), QStringLiteral("Portrait"));
+    EXPECT_EQ(job->GetPackPageLayoutName(pages.first()), QStringLiteral("Portrait 8x10")) << "the layout's own text";
     job->LoadPackQueues(nullptr, filter, true);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM PackPages"), 2) << "a second load adds nothing";
 }
