@@ -219,6 +219,33 @@ TEST_F(DatabasePackSets, LoadsOnceInOrderAndStoresTheListByItsIds)
     EXPECT_EQ(read.GetSet(3).GetEntryCount(), 0);
 }
 
+TEST_F(DatabasePackSets, ARemovedSetLeavesNoQueueNamingIt)
+{
+    if (IsSkipped())
+        return;
+    const QByteArray kept = Insert("INSERT INTO PackSets (JobID,Sequence,Description) VALUES (NULL,1,'Kept')");
+    const QByteArray gone = Insert("INSERT INTO PackSets (JobID,Sequence,Description) VALUES (NULL,2,'Gone')");
+    m_db->Query("INSERT INTO PackSetIncludes (PackSetID,Sequence,Layout) VALUES (" + gone + ",1,'Portrait')");
+    DocumentPtr job = NewJob("Removed");
+    const CObjectID keeps = job->Impl()->AddPackQueue(QStringLiteral("Keeps"), QString::fromUtf8(kept));
+    const CObjectID loses = job->Impl()->AddPackQueue(QStringLiteral("Loses"), QString::fromUtf8(gone));
+    EXPECT_EQ(job->Impl()->GetPackQueuePackSet(loses), QString(gone));
+    SetPacksDialogRunner([](CPacks& packs, QWidget*) {
+        const CPacks::CSet first = packs.GetSet(0);
+        packs.ClearSets();
+        packs.AddSet(first);
+        return true;
+    });
+    EXPECT_TRUE(job->EditPackSets(nullptr));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PackSets WHERE PackSetID=" + gone), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PackSetIncludes WHERE PackSetID=" + gone), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PackQueues WHERE PackSetID IS NULL AND PackQueueID=" + keeps.Text().toUtf8()), 0)
+        << "a queue of a kept set keeps it";
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PackQueues WHERE PackSetID IS NULL AND PackQueueID=" + loses.Text().toUtf8()), 1);
+    EXPECT_TRUE(job->Impl()->GetPackQueuePackSet(loses).isEmpty()) << "the queue list is read again";
+    EXPECT_EQ(job->Impl()->GetPackQueuePackSet(keeps), QString(kept));
+}
+
 TEST_F(DatabasePackSets, AFailedStoreRollsBackAndPostsNoEvent)
 {
     if (IsSkipped())
