@@ -308,6 +308,17 @@ TEST_F(DatabaseQueues, EveryKindOfPageComesBackWholeOnAnotherWorkstation)
                                                    CTypedObjectID(OT_FAMILY, CObjectID(QStringLiteral("9")))))
                   .size(),
               1);
+    EXPECT_EQ(Texts(Second().FindQueuePagesOfObject(queue, CTypedObjectID(OT_SUBJECT, Id(s1)),
+                                                   CTypedObjectID(OT_CUSTOMER, CObjectID()))),
+              Texts(Second().GetQueuePages(queue)))
+        << "an owner filter without a key filters nothing";
+    EXPECT_EQ(Texts(Second().FindQueuePagesOfObject(CObjectID(), CTypedObjectID(OT_SUBJECT, Id(s1)), CTypedObjectID())).size(),
+              2)
+        << "the default queue's pages of the subject";
+    EXPECT_THROW(Second().FindQueuePagesOfObject(queue, CTypedObjectID(OT_SUBJECT, Id(s1)),
+                                                 CTypedObjectID(OT_MISC, CObjectID(QStringLiteral("1")))),
+                 std::invalid_argument);
+    EXPECT_THROW(Second().FindPackPagesOfObject(CTypedObjectID(OT_MISC, Id(s1)), CTypedObjectID()), std::invalid_argument);
     EXPECT_EQ(Second().CountPackPagesOfObject(CTypedObjectID(OT_IMAGE, CObjectID(QStringLiteral("32")))), 1);
     EXPECT_EQ(Second().CountPackPagesOfObject(CTypedObjectID(OT_IMAGE, CObjectID())), 0);
 }
