@@ -156,6 +156,10 @@ void InstallDesignLibrary()
     };
     provider.editPackSets = [](CPacks* packs, QWidget* parent) { return packs->Edit(parent); };
     provider.hasLayout = [](const CPacks* packs, const QString& name) { return packs->HasLayout(CPacks::Key(-1, name)); };
+    provider.layoutText = [](const CPacks* packs, const QString& name) {
+        const int index = packs->FindLayout(CPacks::Key(-1, name));
+        return index < 0 ? QString() : packs->GetLayout(CPacks::Key(index)).description;
+    };
     SetPackLayoutKeyLookup([](const CPacks* packs, const QString& name, QString* key) {
         const int index = packs->FindLayout(CPacks::Key(-1, name));
         if (index < 0)

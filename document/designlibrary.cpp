@@ -167,6 +167,12 @@ bool JobDesignLibrary::HasPackLayout(const QString& name)
     return packs && Provider().hasLayout && Provider().hasLayout(packs, name);
 }
 
+QString JobDesignLibrary::PackLayoutText(const QString& name)
+{
+    CPacks* packs = Packs();
+    return packs && Provider().layoutText ? Provider().layoutText(packs, name) : QString();
+}
+
 bool JobDesignLibrary::IsValidPlateKey(const QString& name)
 {
     CPacks* packs = Packs();

@@ -49,6 +49,8 @@ struct DesignLibraryProvider {
     // The pack sets dialog on a copy, which replaces the definitions on OK.
     bool (*editPackSets)(CPacks*, QWidget* parent) = nullptr;
     bool (*hasLayout)(const CPacks*, const QString& name) = nullptr;
+    // The text a page shows for the pack layout of that name (its description); empty for none.
+    QString (*layoutText)(const CPacks*, const QString& name) = nullptr;
     bool (*isValidPlateKey)(const CPacks*, const QString& name) = nullptr;
     // The composite-page designs: whether one of the name is filed (names ignore case), the flag
     // of one of its versions, and its default image to read (null when it gives none).
@@ -118,6 +120,8 @@ public:
     bool EditPackSets(QWidget* parent);
     // A pack layout of that name (none for an empty name).
     bool HasPackLayout(const QString& name);
+    // The description of the pack layout of that name; empty when there is none.
+    QString PackLayoutText(const QString& name);
     // True for the empty name or the name of a plate.
     bool IsValidPlateKey(const QString& name);
 

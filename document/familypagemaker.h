@@ -17,10 +17,13 @@ struct FamilyPage {
 
 // True with the page filled when the family fits the multi layout; false when it does not.
 // Throws std::invalid_argument for a layout that is not a multi layout of the library.
-using FamilyPageMaker = std::function<bool(const DocumentPtr& document, const CObjectID& family, CDesigns* designs,
-                                           const QString& layout, const QString& item, FamilyPage* page)>;
+// The family picture decides the layout's choice: an empty image stands for the family's primary one.
+using FamilyPageMaker = std::function<bool(const DocumentPtr& document, const CObjectID& family, const CObjectID& image,
+                                           CDesigns* designs, const QString& layout, const QString& item, FamilyPage* page)>;
 
 void SetFamilyPageMaker(FamilyPageMaker maker);
 // Throws CMyException E_FAIL when no maker is installed.
 bool MakeFamilyPage(const DocumentPtr& document, const CObjectID& family, CDesigns* designs, const QString& layout,
                     const QString& item, FamilyPage* page);
+bool MakeFamilyPage(const DocumentPtr& document, const CObjectID& family, const CObjectID& image, CDesigns* designs,
+                    const QString& layout, const QString& item, FamilyPage* page);

@@ -503,7 +503,8 @@ private:
     // A printed page for the copies and a digital page for the digital settings.
     void AddOrderComponentToQueue(const CObjectID& component, const CPackPageRecord& record);
     // The edited queue list in one transaction; false (rolled back) when a statement failed.
-    bool StorePackQueues(const CQueues& before, const CQueues& edited);
+    // False, with the database's reason, when the store failed and was rolled back.
+    bool StorePackQueues(const CQueues& before, const CQueues& edited, QString* reason);
 
     void Construct();
     // Opens the job of the object's row and announces the object; follow-ups as the kind has.

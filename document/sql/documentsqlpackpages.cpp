@@ -470,8 +470,11 @@ CSheetDesign CTheDocumentSQL::GetPackPageLayout(const CObjectID& page) const
 
 QString CTheDocumentSQL::GetPackPageLayoutName(const CObjectID& page) const
 {
+    // The layout's description is the text the lab gave it; the page keeps only its name.
     const QString layout = GetCachedPackPage(page).Layout;
-    return HasPackSet(layout) ? layout : LoadString(783);
+    if (!HasPackSet(layout))
+        return LoadString(783);
+    return const_cast<JobDesignLibrary&>(m_designLibrary).PackLayoutText(layout);
 }
 
 CTypedKeyList CTheDocumentSQL::GetPackPageObjects(const CObjectID& page) const
@@ -568,6 +571,18 @@ void WriteMembers(sql::StatementCache& statements, const CObjectID& page, std::i
     }
 }
 
+// A collage of subjects keeps its members with their jobs, not in the typed key list.
+bool IsSubjectCollage(const CPackPageRecord& record)
+{
+    return record.Members.type == OT_NONE && !record.JobObjects.isEmpty();
+}
+
+// The table the page's members are in now.
+std::int32_t CurrentMemberType(const CPackPageRecord& record)
+{
+    return IsSubjectCollage(record) ? OT_SUBJECT : record.Members.type;
+}
+
 void BindSheetForm(sql::PreparedStmt& statement, const CSheetArrangement& form)
 {
     statement.BindValue(0, sql::Value(std::int16_t(form.FormNoAcross)));
@@ -603,14 +618,14 @@ void CTheDocumentSQL::SetPackPageLayout(const CObjectID& page, const CPackPageRe
         if (record.PackType == CPackPageRecord::ObjectPack) {
             WriteDefaultObject(*m_statements, page, stored, record.PageObject);
         } else if (record.PackType == CPackPageRecord::Collage && record.Members.type != OT_NONE) {
-            WriteMembers(*m_statements, page, stored.Members.type, record.Members);
+            WriteMembers(*m_statements, page, CurrentMemberType(stored), record.Members);
         } else if (record.PackType == CPackPageRecord::Sheet) {
             auto sheet = Statement(*m_statements, "SetSheet");
             BindSheetForm(*sheet, record.SheetDesign.Arrangement);
             sheet->BindValue(11, sql::Value(page.Text()));
             sheet->Execute();
             if (record.Members.type != OT_NONE)
-                WriteMembers(*m_statements, page, stored.Members.type, record.Members);
+                WriteMembers(*m_statements, page, CurrentMemberType(stored), record.Members);
         }
         transaction.Commit();
     }
@@ -659,6 +674,10 @@ void CTheDocumentSQL::SetPackPageExtraObjects(const CObjectID& page, const CType
     const char* table = MemberTable(object.type);
     if (!table)
         throw std::invalid_argument("CTheDocumentSQL::SetPackPageExtraObjects object_id.type");
+    // A subject collage holds its members with their jobs: the new one goes after them, not over
+    // the first (a member's place is unique on its page).
+    const bool subjectCollage = IsSubjectCollage(record) && object.type == OT_SUBJECT;
+    const int place = subjectCollage ? record.JobObjects.size() : members.keys.size();
     {
         sql::Transaction transaction(Server());
         auto placeholder = Statement(*m_statements, "DeletePlaceholder", table);
@@ -666,10 +685,16 @@ void CTheDocumentSQL::SetPackPageExtraObjects(const CObjectID& page, const CType
         placeholder->Execute();
         auto replace = Statement(*m_statements, "ReplaceMember", table);
         replace->BindValue(0, sql::Value(page.Text()));
-        replace->BindValue(1, sql::Value(std::int32_t(members.keys.size())));
+        replace->BindValue(1, sql::Value(std::int32_t(place)));
         BindText(*replace, 2, object.key.Text());
         replace->Execute();
         transaction.Commit();
+    }
+    if (subjectCollage) {
+        record.JobObjects.append(JobTypedObjectID{QVariant(GetOpenJobID()), OT_SUBJECT, object.key});
+        QueueChangeEvent event(record.QueueID, page);
+        RaiseEvent(event);
+        return;
     }
     if (members.type == OT_NONE)
         members.type = object.type;
@@ -684,10 +709,11 @@ void CTheDocumentSQL::SetPackPageObjects(const CObjectID& page, const CTypedKeyL
     CPackPageRecord& record = GetCachedPackPage(page);
     {
         sql::Transaction transaction(Server());
-        WriteMembers(*m_statements, page, record.Members.type, members);
+        WriteMembers(*m_statements, page, CurrentMemberType(record), members);
         transaction.Commit();
     }
     record.Members = members;
+    record.JobObjects.clear();
     QueueChangeEvent event(record.QueueID, page);
     RaiseEvent(event);
 }
@@ -695,7 +721,7 @@ void CTheDocumentSQL::SetPackPageObjects(const CObjectID& page, const CTypedKeyL
 void CTheDocumentSQL::ClearPackPageObjects(const CObjectID& page)
 {
     CPackPageRecord& record = GetCachedPackPage(page);
-    const char* table = MemberTable(record.Members.type);
+    const char* table = MemberTable(CurrentMemberType(record));
     if (!table)
         return;
     {
@@ -709,6 +735,7 @@ void CTheDocumentSQL::ClearPackPageObjects(const CObjectID& page)
         transaction.Commit();
     }
     record.Members.keys.clear();
+    record.JobObjects.clear();
     QueueChangeEvent event(record.QueueID, page);
     RaiseEvent(event);
 }

@@ -25,6 +25,7 @@ const sql::StatementRegistration kStatements{
     {"packsets", "InsertEntry",
      "INSERT INTO PackSetIncludes (PackSetID,Sequence,Layout,Description,KeyCode) VALUES (?:5)", 5},
     {"packsets", "DeleteSet", "DELETE FROM PackSets WHERE PackSetID=? AND JobID IS NULL", 1},
+    {"packsets", "ForgetSet", "UPDATE PackQueues SET PackSetID=NULL WHERE PackSetID=?", 1},
 };
 
 sql::Value Column(sql::Result& rows, int column)
@@ -81,6 +82,7 @@ void CTheDocumentSQL::StorePackSets()
     // workstation added since this one read the list are kept.
     std::vector<PackSetRecord> sets = m_designLibrary.PackSets();
     ObjectIDSet storedIds;
+    bool removed = false;
     {
         sql::Transaction transaction(Server());
         ObjectIDSet existing;
@@ -123,16 +125,23 @@ void CTheDocumentSQL::StorePackSets()
             set.key = id.Text();
             storedIds.insert(id);
         }
-        // Only the sets this back end read and the dialog removed go; their packs go with them.
+        // Only the sets this back end read and the dialog removed go, with their entries; a queue
+        // of any job that named one has no pack set from now on, rather than a dangling id.
         auto deleteSet = m_statements->Prepare(sql::FindStatement("packsets", "DeleteSet"));
+        auto forgetSet = m_statements->Prepare(sql::FindStatement("packsets", "ForgetSet"));
         for (const CObjectID& id : m_queueCaches->packSetIds) {
             if (storedIds.count(id) || !existing.count(id))
                 continue;
+            forgetSet->BindValue(0, sql::Value(id.Text()));
+            forgetSet->Execute();
             deleteSet->BindValue(0, sql::Value(id.Text()));
             deleteSet->Execute();
+            removed = true;
         }
         transaction.Commit();
     }
+    if (removed)
+        m_queueCaches->entries.clear();
     // The sets made in the dialog take the ids the database gave them.
     m_designLibrary.SetPackSets(sets);
     m_queueCaches->packSetIds = storedIds;

@@ -259,9 +259,13 @@ void CTheDocumentSQL::LoadPackQueues(Progress* progress, const OrdersFilter& fil
                             family = row.object.key;
                         if (family.IsEmpty())
                             continue;
+                        // The family's picture of the ordered pose, else its primary one, picks the layout.
+                        const CObjectID picture = row.pose.isEmpty() || !document
+                            ? CObjectID()
+                            : document->GetObjectImageByPose(CTypedObjectID(OT_FAMILY, family), row.pose);
                         FamilyPage made;
                         if (!document
-                            || !MakeFamilyPage(DocumentPtr(document), family, designs, layout, row.item, &made))
+                            || !MakeFamilyPage(DocumentPtr(document), family, picture, designs, layout, row.item, &made))
                             continue;
                         layout = made.layout;
                         page.PageObject = made.object;

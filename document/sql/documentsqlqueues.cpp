@@ -354,7 +354,7 @@ CObjectID CTheDocumentSQL::AddPackQueue(const QString& description, const QStrin
     return id;
 }
 
-bool CTheDocumentSQL::StorePackQueues(const CQueues& before, const CQueues& edited)
+bool CTheDocumentSQL::StorePackQueues(const CQueues& before, const CQueues& edited, QString* reason)
 {
     const std::int32_t job = std::int32_t(m_job->Row().jobId);
     try {
@@ -398,7 +398,8 @@ bool CTheDocumentSQL::StorePackQueues(const CQueues& before, const CQueues& edit
         orphans->BindValue(1, sql::Value(job));
         orphans->Execute();
         transaction.Commit();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        *reason = QString::fromUtf8(error.what());
         return false;
     }
     return true;
@@ -414,8 +415,10 @@ void CTheDocumentSQL::SavePackQueues(QWidget* parent)
         edited.Add(before.GetAt(i));
     if (!RunQueuesEditor(edited, packs, parent))
         return;
-    if (!StorePackQueues(before, edited))
-        throw CMyException(E_FAIL, QStringLiteral("The print queues could not be stored; the queue list is as it was."));
+    QString reason;
+    if (!StorePackQueues(before, edited, &reason))
+        throw CMyException(E_FAIL, QStringLiteral("The print queues could not be stored; the queue list is as it was: %1")
+                                       .arg(reason));
     m_queueCaches->entries.clear();
     m_queueCaches->idsLoaded = false;
     // Pages of the removed queues now show in the default queue.

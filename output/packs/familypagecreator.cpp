@@ -72,9 +72,9 @@ CFamilyPageCreator::CFamilyPageCreator(const DocumentPtr& doc, const CObjectID& 
 
 void InstallFamilyPageMaker()
 {
-    SetFamilyPageMaker([](const DocumentPtr& document, const CObjectID& family, CDesigns* designs, const QString& layout,
-                          const QString& item, FamilyPage* page) {
-        CFamilyPageCreator creator(document, family, CObjectID(), designs, layout, item);
+    SetFamilyPageMaker([](const DocumentPtr& document, const CObjectID& family, const CObjectID& image, CDesigns* designs,
+                          const QString& layout, const QString& item, FamilyPage* page) {
+        CFamilyPageCreator creator(document, family, image, designs, layout, item);
         if (!creator.IsValid())
             return false;
         const CFamilyPageCreator::Result result = creator.GetResult();

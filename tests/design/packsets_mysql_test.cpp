@@ -9,6 +9,7 @@
 #include "design/designtemplate.h"
 #include "design/packs.h"
 #include "document/createdocument.h"
+#include "document/familypagemaker.h"
 #include "document/ordersfilter.h"
 #include "document/qwf/jobfileevents.h"
 #include "document/sql/documentsql.h"
@@ -18,6 +19,7 @@
 #include "tests/design/designtestutil.h"
 
 #include <QDir>
+#include <QFile>
 
 using namespace designtest;
 
@@ -72,6 +74,7 @@ protected:
         ASSERT_TRUE(ConnectShared());
         m_templates = testenv::NewFolder(QStringLiteral("dbpacksets"));
         std::shared_ptr<CDesignTemplate> layout = NewTemplate(0, false);
+        layout->Description = QStringLiteral("Portrait 8x10");
         ASSERT_TRUE(layout->SaveAsSource(DesignSource::File(m_templates + QStringLiteral("/Portrait.plt"))));
         m_db->Query("INSERT INTO Paths (Type,Path) VALUES (3,'" + m_templates.toUtf8() + "')");
     }
@@ -218,6 +221,33 @@ TEST_F(DatabasePackSets, LoadsOnceInOrderAndStoresTheListByItsIds)
     EXPECT_EQ(read.GetSet(3).GetEntryCount(), 0);
 }
 
+TEST_F(DatabasePackSets, ARemovedSetLeavesNoQueueNamingIt)
+{
+    if (IsSkipped())
+        return;
+    const QByteArray kept = Insert("INSERT INTO PackSets (JobID,Sequence,Description) VALUES (NULL,1,'Kept')");
+    const QByteArray gone = Insert("INSERT INTO PackSets (JobID,Sequence,Description) VALUES (NULL,2,'Gone')");
+    m_db->Query("INSERT INTO PackSetIncludes (PackSetID,Sequence,Layout) VALUES (" + gone + ",1,'Portrait')");
+    DocumentPtr job = NewJob("Removed");
+    const CObjectID keeps = job->Impl()->AddPackQueue(QStringLiteral("Keeps"), QString::fromUtf8(kept));
+    const CObjectID loses = job->Impl()->AddPackQueue(QStringLiteral("Loses"), QString::fromUtf8(gone));
+    EXPECT_EQ(job->Impl()->GetPackQueuePackSet(loses), QString(gone));
+    SetPacksDialogRunner([](CPacks& packs, QWidget*) {
+        const CPacks::CSet first = packs.GetSet(0);
+        packs.ClearSets();
+        packs.AddSet(first);
+        return true;
+    });
+    EXPECT_TRUE(job->EditPackSets(nullptr));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PackSets WHERE PackSetID=" + gone), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PackSetIncludes WHERE PackSetID=" + gone), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PackQueues WHERE PackSetID IS NULL AND PackQueueID=" + keeps.Text().toUtf8()), 0)
+        << "a queue of a kept set keeps it";
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PackQueues WHERE PackSetID IS NULL AND PackQueueID=" + loses.Text().toUtf8()), 1);
+    EXPECT_TRUE(job->Impl()->GetPackQueuePackSet(loses).isEmpty()) << "the queue list is read again";
+    EXPECT_EQ(job->Impl()->GetPackQueuePackSet(keeps), QString(kept));
+}
+
 TEST_F(DatabasePackSets, AFailedStoreRollsBackAndPostsNoEvent)
 {
     if (IsSkipped())
@@ -293,9 +323,48 @@ TEST_F(DatabasePackSets, APackOrderWithCopiesAndDigitalDeliveryBecomesTwoPagesOn
     job->GetPackPage(pages.first(), read);
     EXPECT_EQ(read.Layout, QStringLiteral("Portrait"));
     EXPECT_EQ(read.Copies, 2);
-    EXPECT_EQ(job->GetPackPageLayoutName(pages.first()), QStringLiteral("Portrait"));
+    EXPECT_EQ(job->GetPackPageLayoutName(pages.first()), QStringLiteral("Portrait 8x10")) << "the layout's own text";
     job->LoadPackQueues(nullptr, filter, true);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM PackPages"), 2) << "a second load adds nothing";
+}
+
+// A family collage ordered in a pose is laid out for the family's picture in that pose; without a
+// pose the maker takes the family's primary picture.
+TEST_F(DatabasePackSets, AFamilyCollageOfAnOrderedPoseIsChosenByThatPicture)
+{
+    if (IsSkipped())
+        return;
+    QFile multi(m_templates + QStringLiteral("/Multi.pmt"));
+    ASSERT_TRUE(multi.open(QIODevice::WriteOnly));
+    multi.write("<QuorbisDesign type='MultiLayout'><MultiLayout Key='MK'/></QuorbisDesign>");
+    multi.close();
+    DocumentPtr job = NewJob("Collage");
+    const QByteArray jobId = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(job->Impl())->GetOpenJobID());
+    const QByteArray family = Insert("INSERT INTO Families (JobID) VALUES (" + jobId + ")");
+    const QByteArray primary = Insert("INSERT INTO Images (JobID,ImageKey) VALUES (" + jobId + ",'F1')");
+    const QByteArray posed = Insert("INSERT INTO Images (JobID,ImageKey) VALUES (" + jobId + ",'F2')");
+    m_db->Query("INSERT INTO ImageMatches (ImageID,FamilyID,IsPrimary) VALUES (" + primary + "," + family + ",1),(" + posed
+                + "," + family + ",0)");
+    m_db->Query("INSERT INTO ImagePoses (ImageID,Pose) VALUES (" + posed + ",'P2')");
+    const QByteArray order = Insert("INSERT INTO Orders (JobID,OrderKey) VALUES (" + jobId + ",'O-1')");
+    const QByteArray item =
+        Insert("INSERT INTO OrderItems (OrderID,OrderItemKey,FamilyID) VALUES (" + order + ",'OI-1'," + family + ")");
+    const QByteArray product = Insert("INSERT INTO Products (ProductKey,Type,Target,TemplateKey) VALUES ('PM',1,0,'MK')");
+    Insert("INSERT INTO OrderComponents (OrderItemID,ProductID,Copies,ProductOptions) VALUES (" + item + "," + product
+           + ",1,'pose=P2')");
+    Insert("INSERT INTO OrderComponents (OrderItemID,ProductID,Copies) VALUES (" + item + "," + product + ",1)");
+    static QStringList pictures;
+    pictures.clear();
+    SetFamilyPageMaker([](const DocumentPtr&, const CObjectID&, const CObjectID& image, CDesigns*, const QString& layout,
+                          const QString&, FamilyPage*) {
+        pictures << layout + QLatin1Char('=') + image.Text();
+        return false;
+    });
+    job->LoadPackQueues(nullptr, OrdersFilter(OrdersFilter::AllOrders, CObjectID(), OrdersFilter::DefaultQueue, QString()),
+                        true);
+    SetFamilyPageMaker(nullptr);
+    EXPECT_EQ(pictures, QStringList({QStringLiteral("Multi=") + QString(posed), QStringLiteral("Multi=")}));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PackPages"), 0) << "a family that fits no layout gets no page";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "tests/sql/mysqltestenv.h"
 
 #include "core/events.h"
+#include "core/myexception.h"
 #include "document/createdocument.h"
 #include "core/progress.h"
 #include "document/orderevents.h"
@@ -307,6 +308,17 @@ TEST_F(DatabaseQueues, EveryKindOfPageComesBackWholeOnAnotherWorkstation)
                                                    CTypedObjectID(OT_FAMILY, CObjectID(QStringLiteral("9")))))
                   .size(),
               1);
+    EXPECT_EQ(Texts(Second().FindQueuePagesOfObject(queue, CTypedObjectID(OT_SUBJECT, Id(s1)),
+                                                   CTypedObjectID(OT_CUSTOMER, CObjectID()))),
+              Texts(Second().GetQueuePages(queue)))
+        << "an owner filter without a key filters nothing";
+    EXPECT_EQ(Texts(Second().FindQueuePagesOfObject(CObjectID(), CTypedObjectID(OT_SUBJECT, Id(s1)), CTypedObjectID())).size(),
+              2)
+        << "the default queue's pages of the subject";
+    EXPECT_THROW(Second().FindQueuePagesOfObject(queue, CTypedObjectID(OT_SUBJECT, Id(s1)),
+                                                 CTypedObjectID(OT_MISC, CObjectID(QStringLiteral("1")))),
+                 std::invalid_argument);
+    EXPECT_THROW(Second().FindPackPagesOfObject(CTypedObjectID(OT_MISC, Id(s1)), CTypedObjectID()), std::invalid_argument);
     EXPECT_EQ(Second().CountPackPagesOfObject(CTypedObjectID(OT_IMAGE, CObjectID(QStringLiteral("32")))), 1);
     EXPECT_EQ(Second().CountPackPagesOfObject(CTypedObjectID(OT_IMAGE, CObjectID())), 0);
 }
@@ -513,6 +525,165 @@ TEST_F(DatabaseQueues, EditsWriteTheirRowsAndKeepTheRecordInStep)
     EXPECT_EQ(m_sink.log.last(), "Remove /" + page.Text());
 }
 
+TEST_F(DatabaseQueues, StoredRowsComeBackAtTheirPlacesWithTheirDeliveryAndState)
+{
+    if (IsSkipped())
+        return;
+    const QByteArray s1 = Subject("S1");
+    const QByteArray s2 = Subject("S2");
+    const QByteArray family = Insert("INSERT INTO Families (JobID) VALUES (" + m_job + ")");
+    const QByteArray order = Insert("INSERT INTO Orders (JobID,OrderKey) VALUES (" + m_job + ",'O-7')");
+    const QByteArray item = Insert("INSERT INTO OrderItems (OrderID,OrderItemKey,FamilyID) VALUES (" + order + ",'OI-7',"
+                                   + family + ")");
+    const auto newPage = [&](const QByteArray& component) {
+        return Insert("INSERT INTO PackPages (JobID,OrderComponentID) VALUES (" + m_job + "," + component + ")");
+    };
+    // A family pack whose order's product goes to the given target, with an image the family does not have.
+    const auto familyPack = [&](const char* target) {
+        const QByteArray product =
+            Insert(QByteArray("INSERT INTO Products (ProductKey,Type,Target) VALUES ('T") + target + "',1," + target + ")");
+        const QByteArray component =
+            Insert("INSERT INTO OrderComponents (OrderItemID,ProductID) VALUES (" + item + "," + product + ")");
+        const QByteArray page = newPage(component);
+        m_db->Query("INSERT INTO PackPageFamilies (PackPageID,IsDefault,FamilyID,ImageID,BackgroundID) VALUES (" + page
+                    + ",1," + family + ",77,5)");
+        return page;
+    };
+    const auto sheet = [&](const char* units) {
+        const QByteArray page = newPage("NULL");
+        m_db->Query("INSERT INTO PackPageSheets (PackPageID,FormNoAcross,FormUnits) VALUES (" + page + ",2," + units + ")");
+        m_db->Query("INSERT INTO PackPageImages (PackPageID,Sequence,ImageID) VALUES (" + page + ",0,41),(" + page + ",1,42),("
+                    + page + ",2,43)");
+        return page;
+    };
+    struct Case {
+        const char* name;
+        std::function<QByteArray()> rows;
+        std::function<void(const CPackPageRecord&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"subject collage with a gap and a place of 1000",
+         [&] {
+             const QByteArray page = newPage("NULL");
+             m_db->Query("INSERT INTO PackPageSubjects (PackPageID,Sequence,SubjectID) VALUES (" + page + ",0," + s1 + "),("
+                         + page + ",2," + s2 + "),(" + page + ",1000," + s1 + ")");
+             return page;
+         },
+         [&](const CPackPageRecord& r) {
+             EXPECT_EQ(r.PackType, CPackPageRecord::Collage);
+             ASSERT_EQ(r.JobObjects.size(), 3);
+             EXPECT_EQ(r.JobObjects[0].key.Text(), QString(s1));
+             EXPECT_TRUE(r.JobObjects[1].key.IsEmpty());
+             EXPECT_EQ(r.JobObjects[2].key.Text(), QString(s2));
+             EXPECT_EQ(r.JobObjects[2].jobId.toInt(), m_back->GetOpenJobID());
+         }},
+        {"subject collage with only its placeholder",
+         [&] {
+             const QByteArray page = newPage("NULL");
+             m_db->Query("INSERT INTO PackPageSubjects (PackPageID,IsDefault) VALUES (" + page + ",0)");
+             return page;
+         },
+         [&](const CPackPageRecord& r) {
+             EXPECT_EQ(r.PackType, CPackPageRecord::ObjectPack);
+             EXPECT_TRUE(r.JobObjects.isEmpty());
+         }},
+        {"a printer page to print decides over a delivered digital page",
+         [&] {
+             const QByteArray page = newPage("NULL");
+             m_db->Query("INSERT INTO PrinterPages (PackPageID,CopiesRequired,Status) VALUES (" + page + ",2,1)");
+             m_db->Query("INSERT INTO DigitalPages (PackPageID,DPI,Status) VALUES (" + page + ",300,-1)");
+             return page;
+         },
+         [&](const CPackPageRecord& r) {
+             EXPECT_FALSE(r.IsPrinted());
+             EXPECT_EQ(r.Copies, 2);
+             EXPECT_EQ(r.DigitalKind, 1);
+             EXPECT_EQ(r.DigitalResolution, 300);
+         }},
+        {"a delivered digital page by size alone",
+         [&] {
+             const QByteArray page = newPage("NULL");
+             m_db->Query("INSERT INTO DigitalPages (PackPageID,Size1,Size2,Email,Status) VALUES (" + page
+                         + ",1800,1200,'d@x.org',-1)");
+             return page;
+         },
+         [&](const CPackPageRecord& r) {
+             EXPECT_TRUE(r.IsPrinted());
+             EXPECT_EQ(r.Copies, 0);
+             EXPECT_EQ(r.PackType, CPackPageRecord::Image);
+             EXPECT_EQ(r.DigitalKind, 2);
+             EXPECT_EQ(r.Size1, 1800);
+             EXPECT_EQ(r.Size2, 1200);
+             EXPECT_EQ(r.Email, QStringLiteral("d@x.org"));
+         }},
+        {"sheet stored in units 0", [&] { return sheet("0"); },
+         [&](const CPackPageRecord& r) {
+             EXPECT_EQ(r.PackType, CPackPageRecord::Sheet);
+             EXPECT_EQ(r.Members.type, OT_IMAGE);
+             EXPECT_EQ(Keys(r.Members), QStringList({"41", "42", "43"}));
+             EXPECT_EQ(r.SheetDesign.Arrangement.FormUnits, 3);
+             EXPECT_EQ(r.PageNumber, 0);
+         }},
+        {"sheet stored in units 1", [&] { return sheet("1"); },
+         [&](const CPackPageRecord& r) { EXPECT_EQ(r.SheetDesign.Arrangement.FormUnits, 4); }},
+        {"family pack of target 5 drops an image the family does not have", [&] { return familyPack("5"); },
+         [&](const CPackPageRecord& r) {
+             EXPECT_EQ(r.PageObject.type, OT_FAMILY);
+             EXPECT_TRUE(r.ImageID.IsEmpty());
+             EXPECT_EQ(r.BackgroundID.Text(), QStringLiteral("5"));
+             EXPECT_EQ(r.ComponentIndex, 0);
+             EXPECT_EQ(r.OrderKey, QStringLiteral("O-7"));
+         }},
+        {"family pack of another target keeps its image", [&] { return familyPack("0"); },
+         [&](const CPackPageRecord& r) {
+             EXPECT_EQ(r.ImageID.Text(), QStringLiteral("77"));
+             EXPECT_EQ(r.ComponentIndex, 1) << "the item's second component";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CObjectID page = Id(c.rows());
+        const CPackPageRecord read = ReadBack(page);
+        EXPECT_EQ(read.PageID, page);
+        c.check(read);
+    }
+}
+
+TEST_F(DatabaseQueues, ASubjectCollageGrowsAfterItsMembersAndClearsToItsPlaceholder)
+{
+    if (IsSkipped())
+        return;
+    const QByteArray s1 = Subject("S1");
+    const QByteArray s2 = Subject("S2");
+    const QByteArray s3 = Subject("S3");
+    CPackPageRecord collage = Page(CPackPageRecord::Collage, CTypedObjectID());
+    collage.MemberList = QList<CTypedObjectID>{CTypedObjectID(OT_SUBJECT, Id(s1)), CTypedObjectID(OT_SUBJECT, Id(s2))};
+    const CObjectID page = m_back->AddToQueue(collage);
+    const QByteArray id = page.Text().toUtf8();
+    CPackPageRecord before;
+    m_back->GetPackPage(page, before);
+    ASSERT_EQ(before.JobObjects.size(), 2);
+
+    m_back->SetPackPageExtraObjects(page, CTypedObjectID(OT_SUBJECT, Id(s3)));
+    EXPECT_EQ(Text("SELECT GROUP_CONCAT(SubjectID ORDER BY Sequence) FROM PackPageSubjects WHERE PackPageID=" + id),
+              QString(s1 + "," + s2 + "," + s3))
+        << "the new member goes after the others, none is replaced";
+    CPackPageRecord cached;
+    m_back->GetPackPage(page, cached);
+    ASSERT_EQ(cached.JobObjects.size(), 3);
+    EXPECT_EQ(cached.JobObjects[2].key.Text(), QString(s3));
+    EXPECT_EQ(cached.JobObjects[2].jobId.toInt(), m_back->GetOpenJobID());
+    const CPackPageRecord read = ReadBack(page);
+    ASSERT_EQ(read.JobObjects.size(), 3);
+    EXPECT_EQ(read.JobObjects[2].key.Text(), QString(s3));
+
+    m_back->ClearPackPageObjects(page);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PackPageSubjects WHERE SubjectID IS NOT NULL AND PackPageID=" + id), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PackPageSubjects WHERE IsDefault=0 AND PackPageID=" + id), 1);
+    m_back->GetPackPage(page, cached);
+    EXPECT_TRUE(cached.JobObjects.isEmpty());
+}
+
 TEST_F(DatabaseQueues, ChangingAPacksObjectToAnotherKindMovesOnlyItsOwnRow)
 {
     if (IsSkipped())
@@ -582,7 +753,14 @@ TEST_F(DatabaseQueues, TheQueueListDialogStoresSwapsRenamesAndDeletions)
         return true;
     });
     m_sink.log.clear();
-    EXPECT_ANY_THROW(m_back->SavePackQueues(nullptr));
+    try {
+        m_back->SavePackQueues(nullptr);
+        ADD_FAILURE() << "the failed store was not reported";
+    } catch (const CMyException& error) {
+        EXPECT_TRUE(error.Message().startsWith(QStringLiteral("The print queues could not be stored")));
+        EXPECT_TRUE(error.Message().contains(QStringLiteral("Description"), Qt::CaseInsensitive))
+            << "the database's reason is told: " << error.Message().toStdString();
+    }
     EXPECT_TRUE(m_sink.log.isEmpty());
     EXPECT_EQ(Count("SELECT COUNT(*) FROM PackQueues WHERE JobID=" + m_job + " AND Sequence IS NOT NULL"), 3);
 }
