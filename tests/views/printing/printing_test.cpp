@@ -124,6 +124,9 @@ TEST_F(PrintSetup, ChoosingAPluginClearsThePrinterAndAPrinterThePlugin)
         EXPECT_EQ(dialog.TargetKind(), int(PrintToPrinter));
         dialog.NameList()->setCurrentIndex(0);
         EXPECT_EQ(dialog.TargetKind(), int(PrintToPlugin));
+        // Listed, but no class of that id can be made here.
+        dialog.OnProperties();
+        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Cannot create printer plug-in.")});
         dialog.accept();
     }
     EXPECT_EQ(print.ToScript, int(PrintToPlugin));
