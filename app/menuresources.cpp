@@ -80,9 +80,11 @@ void AddFileMenu(QMenu* container)
     Command(file, ID_FILE_SAVE, QStringLiteral("&Save\tCtrl+S"));
     Command(file, ID_FILE_SAVE_AS, QStringLiteral("Save &as ..."));
     file->addSeparator();
-    Command(file, ID_FILE_PRINT_SETUP, QStringLiteral("Print set&up"));
-    Command(file, ID_FILE_PRINT, QStringLiteral("&Print\tCtrl+P"));
-    Command(file, ID_FILE_DIGITAL_UPLOAD, QStringLiteral("Di&gital upload\tCtrl+U"));
+    Prompt(Command(file, ID_FILE_PRINT_SETUP, QStringLiteral("Print set&up")),
+           QStringLiteral("Setup printer parameters\nSetup printer"));
+    Prompt(Command(file, ID_FILE_PRINT, QStringLiteral("&Print\tCtrl+P")), QStringLiteral("Print pages\nPrint"));
+    Prompt(Command(file, ID_FILE_DIGITAL_UPLOAD, QStringLiteral("Di&gital upload\tCtrl+U")),
+           QStringLiteral("Upload digital page images (send to Zorediz)\nDigital Upload"));
     Command(file, ID_FILE_EXPORT, QStringLiteral("&Export ..."));
     Command(file, ID_FILE_EXPORT_QWF, QStringLiteral("Export to QW&F file ..."));
     Command(file, ID_FILE_SEND_TO_LAB, QStringLiteral("Send to &lab ..."));

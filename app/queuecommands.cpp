@@ -1,5 +1,5 @@
 // The main frame's Queue commands: the queue import from a text file, the queue built from the
-// job's orders and the queue statistics.
+// job's orders, the queue statistics, and the print set-up, Print and Digital upload of the queue.
 #include "app/commandids.h"
 #include "app/mainframe.h"
 #include "app/options.h"
@@ -8,6 +8,7 @@
 #include "document/queuecommands.h"
 #include "document/queueimport.h"
 #include "document/thedocument.h"
+#include "views/printing/printcommands.h"
 #include "views/queues/ordersqueuedlg.h"
 #include "views/queues/queueimportdlgs.h"
 #include "views/queues/queuestatisticsdlg.h"
@@ -38,10 +39,34 @@ void CMainFrame_Item::AddQueueCommands()
     AddCommand(ID_QUEUE_IMPORT, [this] { RunCommand([this] { GetDocument()->OnQueueImport(); }); });
     AddCommand(ID_QUEUE_BUILD_FROM_ORDER, [this] { GetDocument()->OnQueueBuildFromOrder(); });
     AddCommand(ID_QUEUE_STATISTICS, [this] { RunCommand([this] { GetDocument()->OnQueueStatistics(); }); });
+    // The print target and its options; it needs no job.
+    AddCommand(ID_FILE_PRINT_SETUP, [this] { RunCommand([this] { OnPrintSetup(this); }); });
+    // The queue modes print and upload the entries their queue view shows.
+    AddCommand(ID_FILE_PRINT, [this] {
+        if (InQueueMode())
+            RunCommand([this] { PrintQueue(GetDocument(), this); });
+    });
+    AddCommand(ID_FILE_DIGITAL_UPLOAD, [this] {
+        if (InQueueMode())
+            RunCommand([this] { UploadDigital(GetDocument(), this); });
+    });
+}
+
+bool CMainFrame_Item::InQueueMode() const
+{
+    return JobOpen() && (GetMode() == 6 || GetMode() == 9);
 }
 
 bool CMainFrame_Item::UpdateQueueCommand(UINT id, QAction* action)
 {
+    if (id == ID_FILE_PRINT_SETUP) {
+        action->setEnabled(!DocumentIsBusy(GetDocument()));
+        return true;
+    }
+    if (id == ID_FILE_PRINT || id == ID_FILE_DIGITAL_UPLOAD) {
+        action->setEnabled(InQueueMode() && !DocumentIsBusy(GetDocument()));
+        return true;
+    }
     if (id != ID_QUEUE_IMPORT && id != ID_QUEUE_BUILD_FROM_ORDER && id != ID_QUEUE_STATISTICS)
         return false;
     action->setEnabled(JobOpen() && !DocumentIsBusy(GetDocument()));

@@ -1,11 +1,20 @@
-// The point-and-click mode frame: its control bar, and the pack object selection with the
-// preview of the picked object, in splitters whose sizes are kept in the profile.
+// The point-and-click mode frame: its tool bar and control bar, the pack object selection with the
+// preview of the picked object on the left, and the queue making with the picked object's queue
+// entries on the right, in splitters whose sizes are kept in the profile.
 #include "app/queuepackframe.h"
+#include "app/commandids.h"
 #include "app/mainctldlg.h"
 #include "app/mysplitterwnd.h"
+#include "app/windowutils.h"
+#include "document/thedocument.h"
+#include "platform/ui/stringtable.h"
 #include "platform/widgets/dialogunits.h"
+#include "views/controls/alphatoolbar.h"
 #include "views/packs/packobjectselectview.h"
 #include "views/packs/packobjectview.h"
+#include "views/queues/queuecommandids.h"
+#include "views/queues/queuemakeview.h"
+#include "views/queues/queueviewobject.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -15,8 +24,22 @@ namespace {
 
 const QString kOuterLayout = QStringLiteral("Form Pack Frame\\Split 1\\");
 const QString kLeftLayout = QStringLiteral("Form Pack Frame\\Split 2-1\\");
+const QString kRightLayout = QStringLiteral("Form Pack Frame\\Split 2-2\\");
 // The first pane id of a splitter.
 constexpr int kFirstPaneId = 59648;
+
+void RegisterModeToolBar()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    ToolBarResource resource;
+    resource.items = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, QueueCmd::EditDelete, 0, ID_QUEUE_IMPORT,
+                      ID_QUEUE_BUILD_FROM_ORDER, 0, ID_FILE_PRINT};
+    resource.bitmap = GlyphButtonsBitmap({"N", "O", "S", "D", "I", "B", "P"});
+    RegisterToolBarResource(CQueuePackFrame::IDR_TOOLBAR, resource);
+}
 
 } // namespace
 
@@ -26,6 +49,8 @@ CQueuePackFrame::CQueuePackFrame(const DocumentPtr& document, QWidget* parent)
     setObjectName(QStringLiteral("CQueuePackFrame"));
     setWindowTitle(QStringLiteral("Point 'n Click"));
     auto* layout = new QVBoxLayout(this);
+    RegisterModeToolBar();
+    SetUpModeToolBar(IDR_TOOLBAR, LoadString(529), layout);
     m_bar = new CMainCtlDlg(document);
     m_bar->Create(this, CMainCtlDlg::IDD, 0, CMainCtlDlg::ID_MAIN_CTL_BAR);
     layout->addWidget(m_bar);
@@ -39,22 +64,30 @@ CQueuePackFrame::CQueuePackFrame(const DocumentPtr& document, QWidget* parent)
     m_left->SetPane(0, 0, m_selectView);
     m_left->SetPane(1, 0, m_objectView);
     m_outer->SetPane(0, 0, m_left);
-    // The queue making side is not part of the program yet.
-    auto* label = new QLabel(windowTitle());
-    label->setAlignment(Qt::AlignCenter);
-    label->setEnabled(false);
-    m_outer->SetPane(0, 1, label);
+    m_right = new CMySplitterWnd(2, 1, kFirstPaneId, m_outer);
+    m_makeView = new CQueueMakeView(document);
+    m_queueView = new CQueueViewObject(document);
+    m_queueView->Create();
+    m_right->SetPane(0, 0, m_makeView);
+    m_right->SetPane(1, 0, m_queueView);
+    m_outer->SetPane(0, 1, m_right);
     layout->addWidget(m_outer, 1);
     m_outerDefault = !m_outer->LoadLayout(kOuterLayout);
     m_leftDefault = !m_left->LoadLayout(kLeftLayout);
+    m_rightDefault = !m_right->LoadLayout(kRightLayout);
     m_outer->RecalcLayout();
     m_left->RecalcLayout();
+    m_right->RecalcLayout();
+    // A frame made while a job is open shows it at once.
+    if (document && document->IsOpen())
+        m_queueView->OnDocumentOpened();
 }
 
 CQueuePackFrame::~CQueuePackFrame()
 {
     m_outer->SaveLayout(kOuterLayout);
     m_left->SaveLayout(kLeftLayout);
+    m_right->SaveLayout(kRightLayout);
 }
 
 void CQueuePackFrame::resizeEvent(QResizeEvent* event)
@@ -66,12 +99,15 @@ void CQueuePackFrame::resizeEvent(QResizeEvent* event)
 void CQueuePackFrame::ApplyDefaultSizes()
 {
     // Sizes given to a splitter before it has any collapse its panes: wait for a real size.
-    if ((!m_outerDefault && !m_leftDefault) || width() <= 0 || height() <= 0)
+    if ((!m_outerDefault && !m_leftDefault && !m_rightDefault) || width() <= 0 || height() <= 0)
         return;
     const DialogBaseUnits base = GetDialogBaseUnits();
+    const QSize form = m_makeView->sizeHint().expandedTo(m_makeView->minimumSizeHint());
     if (m_outerDefault) {
-        // A splitter collapses a pane given no size: the right side gets what the left leaves.
-        const int left = std::max(width() / 2, m_selectView->TemplateSize().width());
+        // The make view's form width on the right, the rest on the left but never less than the
+        // selection's form. A splitter collapses a pane given no size: the right side gets what
+        // the left leaves.
+        const int left = std::max(int(width() - 1.1 * form.width()), m_selectView->TemplateSize().width());
         m_outer->SetColumnInfo(0, left, int(base.width * 30 * 0.25));
         m_outer->SetColumnInfo(1, std::max(0, width() - left), int(base.width * 30 * 0.25));
         m_outer->RecalcLayout();
@@ -84,16 +120,37 @@ void CQueuePackFrame::ApplyDefaultSizes()
         m_left->RecalcLayout();
         m_leftDefault = false;
     }
+    if (m_rightDefault) {
+        const int top = std::min(height(), std::max(form.height(), 0));
+        m_right->SetRowInfo(0, top, int(base.height * 20 * 0.125));
+        m_right->SetRowInfo(1, std::max(0, height() - top), int(base.height * 20 * 0.125));
+        m_right->RecalcLayout();
+        m_rightDefault = false;
+    }
 }
 
 void CQueuePackFrame::OnActivate()
 {
     ShowJobInTitle();
     m_selectView->SetActive(true);
+    m_makeView->SetModeActive(true);
+    m_queueView->SetModeActive(true);
 }
 
-void CQueuePackFrame::OnDeactivate() { m_selectView->SetActive(false); }
+void CQueuePackFrame::OnDeactivate()
+{
+    m_selectView->SetActive(false);
+    m_makeView->SetModeActive(false);
+    m_queueView->SetModeActive(false);
+}
 
-bool CQueuePackFrame::OnCmdMsg(UINT id) { return m_selectView->OnCmdMsg(id); }
+bool CQueuePackFrame::OnCmdMsg(UINT id)
+{
+    // The selection first, then the picked object's queue entries.
+    return m_selectView->OnCmdMsg(id) || (IsActive() && m_queueView->OnCommand(id));
+}
 
-bool CQueuePackFrame::OnUpdateCommand(UINT id, QAction* action) { return m_selectView->OnUpdateCommand(id, action); }
+bool CQueuePackFrame::OnUpdateCommand(UINT id, QAction* action)
+{
+    return m_selectView->OnUpdateCommand(id, action) || (IsActive() && m_queueView->OnUpdateCommand(id, action));
+}

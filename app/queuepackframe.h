@@ -9,11 +9,13 @@ class CMainCtlDlg;
 class CMySplitterWnd;
 class CPackObjectSelectView;
 class CPackObjectView;
+class CQueueMakeView;
+class CQueueViewObject;
 
 class CQueuePackFrame : public CChildFrame {
     Q_OBJECT
 public:
-    enum { IDR_MODE_MENU = 538 };
+    enum { IDR_MODE_MENU = 538, IDR_TOOLBAR = 668 };
 
     CQueuePackFrame(const DocumentPtr& document, QWidget* parent = nullptr);
     ~CQueuePackFrame() override;
@@ -22,6 +24,10 @@ public:
     CMainCtlDlg* ControlBar() const { return m_bar; }
     CPackObjectSelectView* SelectView() const { return m_selectView; }
     CPackObjectView* ObjectView() const { return m_objectView; }
+    CQueueMakeView* MakeView() const { return m_makeView; }
+    CQueueViewObject* ObjectQueueView() const { return m_queueView; }
+    CMySplitterWnd* OuterSplitter() const { return m_outer; }
+    CMySplitterWnd* RightSplitter() const { return m_right; }
 
     void OnActivate() override;
     void OnDeactivate() override;
@@ -37,9 +43,13 @@ private:
     CMainCtlDlg* m_bar = nullptr;
     CMySplitterWnd* m_outer = nullptr;
     CMySplitterWnd* m_left = nullptr;
+    CMySplitterWnd* m_right = nullptr;
+    CQueueMakeView* m_makeView = nullptr;
+    CQueueViewObject* m_queueView = nullptr;
     CPackObjectSelectView* m_selectView = nullptr;
     CPackObjectView* m_objectView = nullptr;
     // Sizes of splitters whose layout was not stored wait for the frame's first real size.
     bool m_outerDefault = false;
     bool m_leftDefault = false;
+    bool m_rightDefault = false;
 };

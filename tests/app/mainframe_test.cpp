@@ -80,6 +80,9 @@
 
 namespace {
 
+// A File menu command the main frame leaves to its mode frames, which the test frames answer.
+constexpr UINT kProbe = ID_FILE_EXPORT_QWF;
+
 // A mode frame that counts what reaches it; it handles the Options command and can fail in it.
 class CountingFrame : public CChildFrame {
 public:
@@ -89,7 +92,7 @@ public:
     void OnActivate() override { ++activations; }
     bool OnCmdMsg(UINT id) override
     {
-        if (id != ID_FILE_PRINT_SETUP)
+        if (id != kProbe)
             return false;
         if (fail)
             throw std::runtime_error("queue broke");
@@ -98,7 +101,7 @@ public:
     }
     bool OnUpdateCommand(UINT id, QAction* action) override
     {
-        if (id != ID_FILE_PRINT_SETUP)
+        if (id != kProbe)
             return false;
         action->setEnabled(true);
         return true;
@@ -256,7 +259,7 @@ TEST_F(MainFrameTest, CommandsReachEveryModeFrameAndTheirErrorsAreReported)
 {
     frame->SetMode(1);
     // Only the Details frame handles it here; with Details gone, the Queue frame would.
-    QAction* options = FindMenuCommand(frame->menuBar(), ID_FILE_PRINT_SETUP);
+    QAction* options = FindMenuCommand(frame->menuBar(), kProbe);
     ASSERT_TRUE(options);
     details->fail = false;
     options->trigger();
@@ -267,7 +270,7 @@ TEST_F(MainFrameTest, CommandsReachEveryModeFrameAndTheirErrorsAreReported)
     ASSERT_TRUE(other.Create());
     other.SetMode(1);
     queue = nullptr;
-    EXPECT_TRUE(other.OnCmdMsg(ID_FILE_PRINT_SETUP));
+    EXPECT_TRUE(other.OnCmdMsg(kProbe));
     EXPECT_FALSE(other.OnCmdMsg(ID_FILE_EXPORT));
 
     // A handler that throws: the error box shows its message and the program goes on.

@@ -22,7 +22,9 @@ CQueueMakeView::CQueueMakeView(const DocumentPtr& document, QWidget* parent) : Q
 {
     if (m_document) {
         m_document->Advise(this);
-        m_queue = m_document->GetSelectedPackQueue();
+        // A view made before any job is open learns its queue from the job that opens.
+        if (m_document->IsOpen())
+            m_queue = m_document->GetSelectedPackQueue();
     }
 }
 
@@ -517,6 +519,7 @@ void CQueueMakeView::OnEvent(EventSource*, Event* event)
         FillGroupVersions();
         FillComposites();
         FillGroups();
+        m_queue = m_document->GetSelectedPackQueue();
     } else if (dynamic_cast<FileCloseEvent*>(event)) {
         ClearExtras();
     } else if (auto* key = dynamic_cast<QueueKeyEvent*>(event)) {

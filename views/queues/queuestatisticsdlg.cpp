@@ -11,6 +11,7 @@
 #include "output/packs/packpage.h"
 #include "platform/com/hresult.h"
 #include "platform/registry/profile.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
 #include "platform/ui/userinterface.h"
 #include "platform/ui/waitcursor.h"
@@ -21,6 +22,7 @@
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -53,6 +55,16 @@ QString ShortNumber(double value)
 }
 
 } // namespace
+
+QString CsvTextField(const QString& text)
+{
+    QString field = text;
+    // A spreadsheet would run a text that starts like a formula; an apostrophe keeps it text.
+    if (!field.isEmpty() && QStringLiteral("=+-@").contains(field.at(0)))
+        field.prepend(QLatin1Char('\''));
+    field.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + field + QLatin1Char('"');
+}
 
 void BindQueueStatisticsMetricOption(const bool* metric)
 {
@@ -112,12 +124,9 @@ CQueueStatisticsDlg::~CQueueStatisticsDlg() = default;
 void CQueueStatisticsDlg::OnInitDialog()
 {
     SetUpGrid();
-    // A first calculation that fails leaves the grid empty and the choices unset.
-    try {
-        Recalculate();
-    } catch (...) {
+    // A first calculation that fails is reported and leaves the grid empty and the choices unset.
+    if (!RunCommand([this] { Recalculate(); }))
         return;
-    }
     const int groupBy = int(GetProfileInt(kSection, QStringLiteral("GroupBy"), 0));
     const int ids[] = {IDC_DESCRIPTION, IDC_PRICE_CODE, IDC_SIZE_CODE, IDC_UNIT};
     if (groupBy >= 0 && groupBy < 4)
@@ -293,8 +302,14 @@ void CQueueStatisticsDlg::OnExport()
         return;
     const QString path = chosen.first();
     WriteProfileString(kSection, QStringLiteral("ExportPath"), QFileInfo(path).absolutePath() + QLatin1Char('/'));
-    CWaitCursor wait;
-    ExportTo(path);
+    bool written = false;
+    {
+        CWaitCursor wait;
+        written = ExportTo(path);
+    }
+    if (!written)
+        AfxMessageBox(QStringLiteral("The queue statistics could not be written to %1.").arg(QDir::toNativeSeparators(path)),
+                      MB_ICONERROR);
 }
 
 bool CQueueStatisticsDlg::ExportTo(const QString& path) const
@@ -307,8 +322,7 @@ bool CQueueStatisticsDlg::ExportTo(const QString& path) const
     out.setGenerateByteOrderMark(true);
     for (const auto& entry : m_table) {
         const QueueStatisticsRow& row = entry.second;
-        // The text is written as it is: the format quotes it and escapes nothing.
-        out << QLatin1Char('"') << row.group << QLatin1Char('"') << QLatin1Char(',') << row.total << QLatin1Char(',')
+        out << CsvTextField(row.group) << QLatin1Char(',') << row.total << QLatin1Char(',')
             << row.unprinted << QLatin1Char(',') << row.held << QStringLiteral("\r\n");
     }
     out.flush();

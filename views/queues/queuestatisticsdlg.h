@@ -73,6 +73,9 @@ private:
     std::map<QString, QueueStatisticsRow> m_table;
 };
 
+// A text field of the export: quoted, inner quotes doubled, and a leading "=", "+", "-" or "@"
+// preceded by an apostrophe so that no spreadsheet takes it for a formula.
+QString CsvTextField(const QString& text);
 // Whether units are millimetres (the program's metric option); inches without a binding.
 void BindQueueStatisticsMetricOption(const bool* metric);
 // Makes the document's Statistics command show this dialog.

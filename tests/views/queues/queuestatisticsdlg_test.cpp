@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace packtest;
@@ -133,4 +134,38 @@ TEST_F(QueueStatistics, UnitsAreThePrintsCutFromEachPageSmallerSideFirst)
     CQueueStatisticsDlg dialog(DocumentPtr(&doc), queue);
     dialog.GroupByButtons()->button(CQueueStatisticsDlg::IDC_UNIT)->click();
     EXPECT_EQ(Table(dialog), QStringList{QStringLiteral("2x4 6 6 0")});
+}
+
+TEST_F(QueueStatistics, TheExportIsReadBackByACsvReaderWithQuotesAndFormulasKeptAsText)
+{
+    CDesigns* designs = doc.GetDesigns();
+    const QString path = m_folder + QStringLiteral("/Plain.plt");
+    const std::pair<const char*, const char*> layouts[] = {{"Quoted", "Say \"cheese\", please"}, {"Formula", "=1+2"},
+                                                           {"At", "@SUM(A1)"}};
+    for (const auto& layout : layouts) {
+        FileDesign(designs->GetPackLayoutSet(), QString::fromLatin1(layout.first), path);
+        designs->GetPacks().AddLayout(CPacks::Layout{path, QString::fromLatin1(layout.first),
+                                                     QString::fromUtf8(layout.second), QString::fromLatin1(layout.first),
+                                                     QStringLiteral("P1"), QStringLiteral("S1"), QString()});
+        Queue(queue, layout.first, 1);
+    }
+    CQueueStatisticsDlg dialog(DocumentPtr(&doc), queue);
+    dialog.GroupByButtons()->button(CQueueStatisticsDlg::IDC_DESCRIPTION)->click();
+    const QString out = m_folder + QStringLiteral("/statistics.csv");
+    ASSERT_TRUE(dialog.ExportTo(out));
+    QProcess python;
+    python.start(testenv::Python(),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import csv,sys\n"
+                                 "raw=open(sys.argv[1],'rb').read()\n"
+                                 "assert raw.startswith(b'\\xef\\xbb\\xbf'), 'BOM'\n"
+                                 "assert raw.count(b'\\r\\n')==raw.count(b'\\n'), 'CRLF'\n"
+                                 "for row in csv.reader(open(sys.argv[1],encoding='utf-8-sig',newline='')): print('|'.join(row))\n"),
+                  out});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QStringList rows = QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("'=1+2|1|1|0"), QStringLiteral("'@SUM(A1)|1|1|0"),
+                                 QStringLiteral("Say \"cheese\", please|1|1|0")}));
+    EXPECT_FALSE(dialog.ExportTo(m_folder + QStringLiteral("/missing/statistics.csv"))) << "a folder that is not there";
 }

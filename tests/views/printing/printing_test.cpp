@@ -1,0 +1,424 @@
+// The print set-up, the print dialogs, the progress window and the queue print commands over a
+// job file: what the dialogs show and store, a run from the dialog into a PDF file read back with
+// pdfinfo, Abort stopping a run, and the batches the settings make.
+#include "views/printing/printbitmapsetupdlg.h"
+#include "views/printing/printcommands.h"
+#include "views/printing/printdlg.h"
+#include "views/printing/printingdlg.h"
+#include "views/printing/printsetupdlg.h"
+
+#include "document/colormanagement.h"
+#include "output/packs/packpage.h"
+#include "output/pages/page.h"
+#include "output/pages/renderdevice.h"
+#include "output/printing/printprogress.h"
+#include "drivers/contract/rastrel.h"
+#include "platform/com/categories.h"
+#include "platform/com/guid.h"
+#include "platform/registry/registry.h"
+#include "tests/views/printing/printjob.h"
+#include "views/controls/menulist.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+
+using printjob::PrintJob;
+
+namespace {
+
+const CLSID kAlpha = MakeGuid("{7B2C1D22-8A3C-4D4E-AF50-6B7C8D9E0F11}");
+const CLSID kNova = MakeGuid("{7B2C1D22-8A3C-4D4E-AF50-6B7C8D9E0F12}");
+
+// A plug-in class in the category, with the name the registry gives it.
+void RegisterPlugin(const CLSID& id, const QString& name, const QString& progId)
+{
+    RegDeleteTree(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\") + GuidToString(id));
+    RegistryKey key(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\") + GuidToString(id), RegistryKey::Mode::Create);
+    if (!name.isEmpty())
+        key.writeString(QString(), name);
+    if (!progId.isEmpty())
+        RegistryKey(key.handle(), QStringLiteral("ProgID"), RegistryKey::Mode::Create).writeString(QString(), progId);
+    ASSERT_EQ(RegisterClassInCategory(id, CATID_RastrelPlugins), S_OK);
+}
+
+QStringList Labels(const CPrintSetupDlg& dialog)
+{
+    QStringList labels;
+    for (int i = 0; i < dialog.NameList()->count(); ++i)
+        labels << dialog.NameList()->itemText(i);
+    return labels;
+}
+
+// The PDF files under the folder.
+QStringList PdfFiles(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, {QStringLiteral("*.pdf")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    return files;
+}
+
+int PdfPages(const QString& pdf)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    if (!info.waitForFinished(30000))
+        return -1;
+    for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+class PrintSetup : public PrintJob {
+protected:
+    void SetUp() override
+    {
+        PrintJob::SetUp();
+        CPrintSetupDlg::SetPrinterLister([this] { return printers; });
+    }
+    void TearDown() override
+    {
+        CPrintSetupDlg::SetPrinterLister(nullptr);
+        for (const CLSID& id : {kAlpha, kNova}) {
+            UnregisterClassFromCategory(id, CATID_RastrelPlugins);
+            RegDeleteTree(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\") + GuidToString(id));
+        }
+        ColorManagement() = ColorManagementSettings();
+        PrintJob::TearDown();
+    }
+    QStringList printers;
+};
+
+} // namespace
+
+TEST_F(PrintSetup, PrintersAndPluginsShareOneListInTheOrderOfTheirLabels)
+{
+    printers = QStringList{QStringLiteral("Mid printer"), QStringLiteral("Zed printer")};
+    RegisterPlugin(kAlpha, QStringLiteral("Alpha plug-in"), QString());
+    RegisterPlugin(kNova, QString(), QStringLiteral("Nova.Plugin"));
+    CPrintSetupDlg dialog;
+    EXPECT_EQ(Labels(dialog), (QStringList{QStringLiteral("Alpha plug-in"), QStringLiteral("Mid printer"),
+                                          QStringLiteral("Nova.Plugin"), QStringLiteral("Zed printer")}))
+        << "a plug-in without a name shows its ProgID";
+    EXPECT_EQ(dialog.NameList()->currentIndex(), -1) << "nothing was chosen before";
+}
+
+TEST_F(PrintSetup, ChoosingAPluginClearsThePrinterAndAPrinterThePlugin)
+{
+    printers = QStringList{QStringLiteral("Mid printer")};
+    RegisterPlugin(kAlpha, QStringLiteral("Alpha plug-in"), QString());
+    CPrint& print = GetPrintSettings();
+    print.SetPrinter(PrinterSelection(QStringLiteral("Mid printer")));
+    {
+        CPrintSetupDlg dialog;
+        EXPECT_EQ(dialog.NameList()->currentText(), QStringLiteral("Mid printer")) << "the chosen printer is selected";
+        EXPECT_EQ(dialog.TargetKind(), int(PrintToPrinter));
+        dialog.NameList()->setCurrentIndex(0);
+        EXPECT_EQ(dialog.TargetKind(), int(PrintToPlugin));
+        // Listed, but no class of that id can be made here.
+        dialog.OnProperties();
+        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Cannot create printer plug-in.")});
+        dialog.accept();
+    }
+    EXPECT_EQ(print.ToScript, int(PrintToPlugin));
+    EXPECT_TRUE(IsEqualGUID(print.PluginInfo().Clsid(), kAlpha));
+    EXPECT_TRUE(print.Printer().Name().isEmpty());
+    {
+        CPrintSetupDlg dialog;
+        EXPECT_EQ(dialog.NameList()->currentText(), QStringLiteral("Alpha plug-in"));
+        dialog.NameList()->setCurrentIndex(1);
+        dialog.accept();
+    }
+    EXPECT_EQ(print.ToScript, int(PrintToPrinter));
+    EXPECT_EQ(print.Printer().Name(), QStringLiteral("Mid printer"));
+    EXPECT_FALSE(print.PluginInfo().IsValid());
+}
+
+TEST_F(PrintSetup, AnEmptyListLeavesTheTargetAsItWas)
+{
+    CPrint& print = GetPrintSettings();
+    print.ToScript = PrintToPlugin;
+    CPrintSetupDlg dialog;
+    EXPECT_TRUE(dialog.NameList()->count() == 0);
+    EXPECT_EQ(dialog.TargetButtons()->checkedId(), int(CPrintSetupDlg::RadioPrinter));
+    EXPECT_EQ(dialog.TargetKind(), -1);
+    EXPECT_FALSE(dialog.PropertiesButton()->isEnabled());
+    dialog.accept();
+    EXPECT_EQ(print.ToScript, int(PrintToPlugin));
+}
+
+TEST_F(PrintSetup, ControlsFollowTheTargetKind)
+{
+    printers = QStringList{QStringLiteral("Mid printer")};
+    CPrintSetupDlg dialog;
+    struct Case {
+        const char* name;
+        int radio;
+        int entry;
+        bool bitmapSetup, dpi, toFile, align, mirror, naming;
+    };
+    const Case cases[] = {
+        {"job file", CPrintSetupDlg::RadioScript, -1, false, false, false, true, false, false},
+        {"printer", CPrintSetupDlg::RadioPrinter, 0, false, false, true, true, true, false},
+        {"bitmap", CPrintSetupDlg::RadioBitmap, -1, true, false, false, false, true, true},
+        {"pdf", CPrintSetupDlg::RadioPdf, -1, false, true, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog.NameList()->setCurrentIndex(c.entry);
+        dialog.TargetButtons()->button(c.radio)->click();
+        EXPECT_EQ(dialog.BitmapSetupButton()->isEnabled(), c.bitmapSetup);
+        EXPECT_EQ(dialog.DpiBox()->isEnabled(), c.dpi);
+        EXPECT_EQ(dialog.ToFileBox()->isEnabled(), c.toFile);
+        EXPECT_EQ(dialog.AlignList()->isEnabled(), c.align);
+        EXPECT_EQ(dialog.MirrorBox()->isEnabled(), c.mirror);
+        EXPECT_EQ(dialog.PrefixBox()->isEnabled(), c.naming);
+    }
+    // The printer's file choices exclude each other; one page per file names its files.
+    dialog.NameList()->setCurrentIndex(0);
+    dialog.TargetButtons()->button(CPrintSetupDlg::RadioPrinter)->click();
+    dialog.ToFileBox()->click();
+    EXPECT_FALSE(dialog.SeparateBox()->isEnabled());
+    dialog.FilePerPageBox()->click();
+    EXPECT_FALSE(dialog.ToFileBox()->isChecked());
+    EXPECT_TRUE(dialog.PrefixBox()->isEnabled());
+    dialog.PaperButtons()->button(1)->click();
+    EXPECT_TRUE(dialog.CustomOnlyBox()->isEnabled()) << "pick the best size on a printer";
+    dialog.PaperButtons()->button(0)->click();
+    EXPECT_FALSE(dialog.CustomOnlyBox()->isEnabled());
+    dialog.accept();
+    EXPECT_EQ(GetPrintSettings().ToFile, 2);
+}
+
+TEST_F(PrintSetup, ColourManagementAsksForAProfileExceptForPdf)
+{
+    ColorManagement().enabled = true;
+    CPrint& print = GetPrintSettings();
+    {
+        CPrintSetupDlg dialog;
+        dialog.TargetButtons()->button(CPrintSetupDlg::RadioBitmap)->click();
+        EXPECT_TRUE(dialog.ProfileBox()->text().isEmpty());
+        dialog.accept();
+        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Color management is currently enabled, which requires "
+                                                          "that a color profile be selected.")});
+        EXPECT_EQ(print.ToScript, int(PrintToPrinter)) << "refused: nothing stored";
+        dialog.TargetButtons()->button(CPrintSetupDlg::RadioPdf)->click();
+        dialog.accept();
+        EXPECT_EQ(print.ToScript, int(PrintToPdf));
+    }
+    ColorManagement().enabled = false;
+    CPrintSetupDlg off;
+    EXPECT_EQ(off.ProfileBox()->text(), QStringLiteral("Color Management is not enabled"));
+    EXPECT_FALSE(off.ProfileButton()->isEnabled());
+}
+
+TEST_F(PrintSetup, TheBitmapFormatSetsTheExtensionAndANoughtDpiIsRefused)
+{
+    CPrint& print = GetPrintSettings();
+    print.BitmapFormat = BitmapJpeg;
+    CPrintSetupDlg dialog;
+    dialog.TargetButtons()->button(CPrintSetupDlg::RadioBitmap)->click();
+    dialog.ExtBox()->setText(QStringLiteral("typed"));
+    bool refused = false;
+    OnDialog<CPrintBitmapSetupDlg>([&refused](CPrintBitmapSetupDlg* bitmap) {
+        bitmap->DpiBox()->setEditText(QStringLiteral("0"));
+        bitmap->accept();
+        refused = bitmap->isVisible();
+        bitmap->DpiBox()->setEditText(QStringLiteral("150"));
+        bitmap->FormatList()->SetIntValue(BitmapPng);
+        bitmap->accept();
+    });
+    dialog.OnBitmapSetup();
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(print.BitmapDPI, 150);
+    EXPECT_EQ(dialog.ExtBox()->text(), QStringLiteral("png"));
+    OnDialog<CPrintBitmapSetupDlg>([](CPrintBitmapSetupDlg* bitmap) { bitmap->accept(); });
+    dialog.ExtBox()->setText(QStringLiteral("typed"));
+    dialog.OnBitmapSetup();
+    EXPECT_EQ(dialog.ExtBox()->text(), QStringLiteral("typed")) << "an unchanged format keeps the extension";
+}
+
+TEST_F(PrintJob, ThePrintDialogShowsAndStoresTheSettings)
+{
+    CPrint& print = GetPrintSettings();
+    print.What = 2;
+    print.BatchPrintPreak = 4;
+    print.BatchPrint = 2;
+    print.ToScript = PrintToBitmaps;
+    {
+        CPrintDlg dialog{DocumentPtr(&doc)};
+        EXPECT_FALSE(dialog.WhatButtons()->button(2)->isEnabled()) << "nothing selected";
+        EXPECT_EQ(dialog.WhatButtons()->checkedId(), 0);
+        EXPECT_EQ(dialog.TargetLabel()->text(), QStringLiteral("Bitmap file"));
+        EXPECT_FALSE(dialog.BatchBox()->isEnabled()) << "bitmap files are not batched";
+        EXPECT_FALSE(dialog.SetButtons()->button(0)->isEnabled());
+        EXPECT_EQ(dialog.BreakButtons()->checkedButton()->text(), QStringLiteral("all sort creteria"));
+        EXPECT_EQ(dialog.BreakButtons()->button(3)->text(), QStringLiteral("su&bject"));
+        dialog.accept();
+    }
+    EXPECT_EQ(print.What, 0);
+    EXPECT_EQ(print.BatchPrintPreak, 4);
+    print.ToScript = PrintToPdf;
+    view.selected = {Queue(1)};
+    CPrintDlg dialog{DocumentPtr(&doc)};
+    EXPECT_TRUE(dialog.WhatButtons()->button(2)->isEnabled());
+    EXPECT_TRUE(dialog.BatchChangeBox()->isChecked());
+    EXPECT_TRUE(dialog.BreakButtons()->button(0)->isEnabled());
+    dialog.BatchBox()->click();
+    EXPECT_FALSE(dialog.BatchChangeBox()->isChecked()) << "the batching checks exclude each other";
+    EXPECT_FALSE(dialog.BreakButtons()->button(0)->isEnabled());
+    dialog.HeadersOnlyBox()->click();
+    dialog.NoHeadersBox()->click();
+    EXPECT_FALSE(dialog.HeadersOnlyBox()->isChecked());
+    dialog.BatchCountBox()->setText(QStringLiteral("7"));
+    dialog.accept();
+    EXPECT_EQ(print.BatchPrint, 1);
+    EXPECT_EQ(print.BatchCount, 7);
+    EXPECT_EQ(print.Headers, 2);
+}
+
+TEST_F(PrintJob, TheProgressWindowNamesItsTargetAndAbortStaysPressed)
+{
+    CPrint& print = GetPrintSettings();
+    struct Case {
+        int toScript;
+        const char* text;
+    };
+    print.SetPrinter(PrinterSelection(QStringLiteral("Lab printer")));
+    for (const Case& c : {Case{PrintToScript, "Quorbis Print Job file"}, Case{PrintToBitmaps, "Bitmap file"},
+                          Case{PrintToPdf, "PDF file"}, Case{PrintToPrinter, "Lab printer"}}) {
+        print.ToScript = c.toScript;
+        CPrintingDlg dialog(CPrintingDlg::PrintRun);
+        EXPECT_EQ(dialog.TargetLabel()->text(), QString::fromLatin1(c.text));
+    }
+    EXPECT_EQ(CPrintingDlg(CPrintingDlg::DigitalUpload).TargetLabel()->text(), QStringLiteral("Digital Upload"));
+    CPrintingDlg dialog(CPrintingDlg::PrintRun);
+    dialog.SetFileText(QStringLiteral("C:\\Lab\\Out\\page 1.jpg"));
+    EXPECT_EQ(dialog.FileText(), QStringLiteral("page 1.jpg"));
+    EXPECT_FALSE(PrintCancelFlag);
+    dialog.AbortButton()->click();
+    EXPECT_TRUE(PrintCancelFlag);
+    EXPECT_FALSE(dialog.AbortButton()->isEnabled());
+    CPrintingDlg next(CPrintingDlg::PrintRun);
+    EXPECT_FALSE(PrintCancelFlag) << "a new window starts a run that is not cancelled";
+}
+
+TEST_F(PrintJob, APreviewThatCannotBeDrawnKeepsThePreviousPicture)
+{
+    CPrintingDlg dialog(CPrintingDlg::PrintRun);
+    dialog.resize(500, 300);
+    const CObjectID key = Queue(1);
+    CPackPage page{DocumentPtr(&doc), key, 0};
+    dialog.ShowPage(page, page.GetPageSize());
+    const QImage first = dialog.PictureCtl()->Picture();
+    ASSERT_FALSE(first.isNull());
+    class Failing : public CPage {
+    public:
+        DesignSize GetPageSize() override { return DesignSize{zorImage::Inches, 2, 3, 0}; }
+        void Render(RenderDevice&, int, RenderPageContext) override { throw std::runtime_error("no picture"); }
+    } failing;
+    dialog.ShowPage(failing, failing.GetPageSize());
+    EXPECT_EQ(dialog.PictureCtl()->Picture(), first);
+}
+
+TEST_F(PrintJob, BatchesFollowTheBatchSettings)
+{
+    CObjectIDList entries;
+    for (int i = 0; i < 45; ++i)
+        entries.push_back(CObjectID(QStringLiteral("E%1").arg(i)));
+    CPrint& print = GetPrintSettings();
+    auto sizes = [&] {
+        QList<int> result;
+        for (int first = 0; first < entries.size();) {
+            const int size = PrintBatchSize(DocumentPtr(&doc), entries, first);
+            result << size;
+            first += size;
+        }
+        return result;
+    };
+    print.BatchPrint = 1;
+    print.BatchCount = 20;
+    EXPECT_EQ(sizes(), (QList<int>{20, 20, 5}));
+    print.BatchCount = 0;
+    EXPECT_EQ(sizes().size(), 45) << "a count of 0 prints one at a time";
+    print.BatchPrint = 0;
+    EXPECT_EQ(sizes(), QList<int>{45});
+    print.BatchPrint = 3;
+    EXPECT_EQ(sizes().size(), 45);
+}
+
+TEST_F(PrintJob, APrintFromTheDialogReachesThePdfFileAndMarksTheEntries)
+{
+    const QString out = m_folder + QStringLiteral("/pdf");
+    QDir().mkpath(out);
+    ToPdf(out);
+    const CObjectID a = Queue(1), b = Queue(1), c = Queue(1);
+    const CObjectID digital = Queue(1, true);
+    OnDialog<CPrintDlg>([](CPrintDlg* dialog) {
+        dialog->WhatButtons()->button(0)->click();
+        dialog->accept();
+    });
+    PrintQueue(DocumentPtr(&doc), nullptr);
+    EXPECT_EQ(view.prePrint, 1);
+    EXPECT_EQ(view.postPrint, 1);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    const QStringList files = PdfFiles(out);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(PdfPages(files.first()), 3) << "the digital entry is not printed";
+    for (const CObjectID& key : {a, b, c})
+        EXPECT_TRUE(doc.IsPackPagePrinted(key));
+    EXPECT_FALSE(doc.IsPackPagePrinted(digital));
+}
+
+TEST_F(PrintJob, AbortInTheProgressWindowStopsTheRunAndMarksNothing)
+{
+    const QString out = m_folder + QStringLiteral("/pdf");
+    QDir().mkpath(out);
+    ToPdf(out);
+    CObjectIDList keys;
+    for (int i = 0; i < 6; ++i)
+        keys << Queue(1);
+    OnDialog<CPrintDlg>([](CPrintDlg* dialog) {
+        dialog->accept();
+        // The first chance the run gives the window, Abort is pressed.
+        QTimer::singleShot(0, [] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* progress = qobject_cast<CPrintingDlg*>(top))
+                    progress->AbortButton()->click();
+        });
+    });
+    PrintQueue(DocumentPtr(&doc), nullptr);
+    EXPECT_TRUE(PrintCancelFlag);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << "a cancelled run shows no error";
+    for (const CObjectID& key : qAsConst(keys))
+        EXPECT_FALSE(doc.IsPackPagePrinted(key));
+    EXPECT_EQ(view.postPrint, 1);
+}
+
+TEST_F(PrintJob, NothingToPrintOrUploadIsSaid)
+{
+    Queue(1, true);
+    GetPrintSettings().What = 0;
+    OnDialog<CPrintDlg>([](CPrintDlg* dialog) { dialog->accept(); });
+    PrintQueue(DocumentPtr(&doc), nullptr);
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Nothing to print")}) << "only a digital entry";
+    boxes.texts.clear();
+    Queue(1);
+    OnDialog<CPrintDigitalDlg>([](CPrintDigitalDlg* dialog) {
+        dialog->WhatButtons()->button(1)->click();
+        dialog->accept();
+    });
+    view.keys.clear();
+    UploadDigital(DocumentPtr(&doc), nullptr);
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Nothing to upload")});
+    EXPECT_EQ(GetPrintSettings().What, 1);
+}

@@ -1,0 +1,151 @@
+// A job file with one subject and queue pages on a plain pack layout, a stand-in queue view that
+// answers the print commands' requests, a message box recorder, and the print settings reset.
+#pragma once
+
+#include "core/events.h"
+#include "design/designs.h"
+#include "design/designset.h"
+#include "document/documentevents.h"
+#include "document/packpagerecord.h"
+#include "document/qwf/jobfileoptions.h"
+#include "document/queueviewevents.h"
+#include "document/thedocument.h"
+#include "output/printing/print.h"
+#include "platform/ui/userinterface.h"
+#include "tests/output/packs/packtestdesigns.h"
+#include "tests/support/iccprofiles.h"
+#include "tests/support/testenv.h"
+#include "zorimage/engine.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace printjob {
+
+// What the shown queue view would answer: all its pages, and its selection.
+class QueueViewStandIn : public EventSink {
+public:
+    void OnEvent(EventSource*, Event* event) override
+    {
+        if (auto* request = dynamic_cast<QueueRequestEvent*>(event)) {
+            request->handled = true;
+            request->keys = keys;
+        } else if (auto* selection = dynamic_cast<QueueSelectionRequestEvent*>(event)) {
+            selection->handled = true;
+            selection->kind = selected.isEmpty() ? QueueSelectionRequestEvent::None
+                              : selected.size() == 1 ? QueueSelectionRequestEvent::One
+                                                     : QueueSelectionRequestEvent::Several;
+            selection->key = selected.isEmpty() ? CObjectID() : selected.first();
+            selection->keys = selected.size() > 1 ? selected : CObjectIDList();
+        } else if (dynamic_cast<PrePrintEvent*>(event)) {
+            ++prePrint;
+        } else if (dynamic_cast<PostPrintEvent*>(event)) {
+            ++postPrint;
+        }
+    }
+    CObjectIDList keys;
+    CObjectIDList selected;
+    int prePrint = 0;
+    int postPrint = 0;
+};
+
+// Message boxes answered with their default button, and kept.
+class BoxRecorder : public UserInterface {
+public:
+    int MessageBox(const QString&, const QString& text, UINT flags) override
+    {
+        texts << text;
+        return DefaultMessageBoxAnswer(flags);
+    }
+    QStringList texts;
+};
+
+class PrintJob : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(zorImage::RegisterEngineClasses(), S_OK);
+        InstallDesignLibrary();
+    }
+    void SetUp() override
+    {
+        m_folder = testenv::NewFolder(QStringLiteral("printing"));
+        testenv::ResetGlobals();
+        GetPrintSettings() = CPrint();
+        GetJobFileOptions().FilesPath = m_folder + QLatin1Char('/');
+        ASSERT_TRUE(doc.NewDocument(m_folder + QLatin1Char('/') + JobName() + QStringLiteral(".qwf"), 0, JobAttributes(),
+                                    false));
+        CDesigns* designs = doc.GetDesigns();
+        ASSERT_TRUE(designs);
+        const QString path = m_folder + QStringLiteral("/Plain.plt");
+        packtest::SaveDesign(0, path, {packtest::Hole{}}, DesignSize{zorImage::Inches, 2, 3, 0}, {});
+        packtest::FileDesign(designs->GetPackLayoutSet(), QStringLiteral("Plain"), path);
+        designs->GetPacks().AddLayout(CPacks::Layout{path, QStringLiteral("Plain"), QStringLiteral("Plain"),
+                                                     QStringLiteral("Plain"), QStringLiteral("P1"), QStringLiteral("S1"),
+                                                     QString()});
+        const CObjectID room = doc.CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QStringLiteral("R"));
+        subject = doc.CreateSubject(room, QString(), CDetailsValues(), QStringLiteral("S1"));
+        queue = doc.GetSelectedPackQueue();
+        profile = QDir(m_folder).filePath(QStringLiteral("out.icc"));
+        QFile file(profile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(testicc::PrinterProfile(2.2, 0.64));
+        file.close();
+        doc.Advise(&view);
+        ui = std::make_unique<ScopedUserInterface>(&boxes);
+    }
+    void TearDown() override
+    {
+        ui.reset();
+        doc.Unadvise(&view);
+        GetPrintSettings() = CPrint();
+    }
+    // The job's name, which names its print jobs.
+    virtual QString JobName() const { return QStringLiteral("Prints"); }
+    // A queue page of the subject; digital pages are uploaded, not printed.
+    CObjectID Queue(int copies, bool digital = false)
+    {
+        CPackPageRecord page(CPackPageRecord::ObjectPack, queue, CTypedObjectID(OT_SUBJECT, subject), CTypedKeyList(),
+                             QList<CTypedObjectID>(), CTypedObjectID(), copies);
+        page.Layout = QStringLiteral("Plain");
+        if (digital) {
+            page.DigitalKind = 2;
+            page.Size1 = -1;
+            page.Size2 = -1;
+        }
+        const CObjectID key = doc.AddToQueue(page);
+        view.keys.push_back(key);
+        return key;
+    }
+    // Runs step on the next modal dialog of the type, once it is shown.
+    template <class Dialog>
+    static void OnDialog(std::function<void(Dialog*)> step)
+    {
+        QTimer::singleShot(0, [step] {
+            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            step(dialog);
+        });
+    }
+    void ToPdf(const QString& folder)
+    {
+        CPrint& print = GetPrintSettings();
+        print.ToScript = PrintToPdf;
+        print.IcmProfilePDF = profile;
+        print.PDF_DPI = 100;
+        print.FilenamePathPDF = folder;
+    }
+
+    QString m_folder, profile;
+    CTheDocument doc{2};
+    CObjectID subject, queue;
+    QueueViewStandIn view;
+    BoxRecorder boxes;
+    std::unique_ptr<ScopedUserInterface> ui;
+};
+
+} // namespace printjob

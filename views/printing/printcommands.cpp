@@ -1,0 +1,304 @@
+// The print commands of the open job.
+#include "views/printing/printcommands.h"
+
+#include "core/infosource.h"
+#include "design/designs.h"
+#include "design/designset.h"
+#include "document/documentevents.h"
+#include "document/familyinfosource.h"
+#include "document/folderinfosource.h"
+#include "document/iteminfosource.h"
+#include "document/packpagerecord.h"
+#include "document/queueviewevents.h"
+#include "document/thedocument.h"
+#include "model/orderrecords.h"
+#include "model/queuesort.h"
+#include "output/orders/orderinfosource.h"
+#include "output/orders/orderobjectinfosource.h"
+#include "output/packs/packpage.h"
+#include "output/pages/finalimages.h"
+#include "output/printing/print.h"
+#include "output/printto/createprinttarget.h"
+#include "output/printto/printcounts.h"
+#include "output/printto/printto.h"
+#include "output/printto/queueentryprinting.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/userinterface.h"
+#include "views/printing/printdlg.h"
+#include "views/printing/printingdlg.h"
+#include "views/printing/printsetupdlg.h"
+
+#include <QApplication>
+#include <memory>
+
+namespace {
+
+// The item, family or folder source of an object; none for another kind.
+std::shared_ptr<CInfoSource> ObjectInfoSource(const DocumentPtr& document, const CTypedObjectID& object)
+{
+    if (object.IsEmpty())
+        return nullptr;
+    switch (object.type) {
+    case OT_SUBJECT: return std::make_shared<CItemInfoSource>(document, object.key);
+    case OT_FAMILY: return std::make_shared<CFamilyInfoSource>(document, object.key);
+    case OT_FOLDER: return std::make_shared<CFolderInfoSource>(document, object.key);
+    default: return nullptr;
+    }
+}
+
+CPackPageRecord Record(const DocumentPtr& document, const CObjectID& key)
+{
+    CPackPageRecord record;
+    document->GetPackPage(key, record);
+    return record;
+}
+
+bool HasImage(const DocumentPtr& document, const CTypedObjectID& object)
+{
+    return !object.IsEmpty() && !document->GetImageForObject(object, QString()).IsEmpty();
+}
+
+// The information a batch's job carries: its order (batches broken by order) or its one object.
+std::shared_ptr<CInfoSource> BatchInfoSource(const DocumentPtr& document, const CObjectIDList& entries, int first,
+                                             int size)
+{
+    const CPrint& print = GetPrintSettings();
+    const CPackPageRecord head = Record(document, entries[first]);
+    if (print.BatchPrintPreak == 3 && !head.OrderKey.isEmpty()) {
+        const CObjectID orderId = document->GetOrderID(head.OrderKey);
+        COrderRecord order;
+        document->GetOrder(orderId, order);
+        if (OrderSourceKind(order) != 0)
+            return std::make_shared<COrderInfoSource>(document, orderId);
+        // A paper order: its own fields over those of its object.
+        return std::make_shared<COrderObjectInfoSource>(document, orderId, ObjectInfoSource(document, order.Object),
+                                                        true);
+    }
+    if (print.BatchPrint != 2 && print.BatchPrint != 3)
+        return nullptr;
+    for (int i = first + 1; i < first + size; ++i) {
+        if (Record(document, entries[i]).PageObject != head.PageObject)
+            return nullptr;
+    }
+    return ObjectInfoSource(document, head.PageObject);
+}
+
+// Keeps the main window disabled and the progress window up for a run; the run's end undoes both
+// and tells the program.
+class RunScope {
+public:
+    RunScope(const DocumentPtr& document, int mode, QWidget* parent)
+        : m_document(document), m_lock(GetUserInterface().DisableMainWindow())
+    {
+        m_progress = std::make_unique<CPrintingDlg>(mode, parent);
+        m_progress->show();
+        m_progress->repaint();
+        QApplication::processEvents();
+    }
+    ~RunScope()
+    {
+        if (m_lock)
+            m_lock->Release();
+        m_progress.reset();
+        m_document->FirePostPrintEvent();
+    }
+    CPrintingDlg* Progress() const { return m_progress.get(); }
+
+private:
+    DocumentPtr m_document;
+    std::unique_ptr<WindowLock> m_lock;
+    std::unique_ptr<CPrintingDlg> m_progress;
+};
+
+void FirePrePrint(const DocumentPtr& document)
+{
+    document->FirePrePrintEvent();
+}
+
+} // namespace
+
+bool IsDigitalEntry(const CPackPageRecord& record) { return record.IsDigitalDelivery(); }
+
+CObjectIDList CollectPrintEntries(const DocumentPtr& document, int what)
+{
+    CObjectIDList keys;
+    if (what == 2) {
+        QueueSelectionRequestEvent selection;
+        document->FireEvent(selection);
+        if (selection.kind == QueueSelectionRequestEvent::One)
+            keys.push_back(selection.key);
+        else if (selection.kind == QueueSelectionRequestEvent::Several)
+            keys = selection.keys;
+        return keys;
+    }
+    QueueRequestEvent request;
+    document->FireEvent(request);
+    keys = request.keys;
+    if (what == 1) {
+        keys.erase(std::remove_if(keys.begin(), keys.end(),
+                                  [&](const CObjectID& key) { return document->IsPackPagePrinted(key); }),
+                   keys.end());
+    }
+    return keys;
+}
+
+int PrintBatchSize(const DocumentPtr& document, const CObjectIDList& entries, int first)
+{
+    const CPrint& print = GetPrintSettings();
+    const int left = entries.size() - first;
+    switch (print.BatchPrint) {
+    case 3: return 1;
+    case 1: return std::max(1, std::min(print.BatchCount, left));
+    case 2: {
+        // The batch breaks at the first entry that differs from the batch's first one.
+        const CQueueSort sort = BuildPrintSort(document, print.BatchPrintPreak);
+        int size = 1;
+        while (first + size < entries.size() &&
+               document->CompareQueueEntries(sort, entries[first], entries[first + size], true) == 0)
+            ++size;
+        return size;
+    }
+    default: return left;
+    }
+}
+
+void OnPrintSetup(QWidget* parent)
+{
+    CPrintSetupDlg dialog(parent);
+    dialog.DoModal();
+}
+
+void PrintQueue(const DocumentPtr& document, QWidget* parent)
+{
+    FirePrePrint(document);
+    {
+        CPrintDlg dialog(document, parent);
+        if (dialog.DoModal() != IDOK)
+            return;
+    }
+    CPrint& print = GetPrintSettings();
+    const FinalImageModeScope modes = FinalImageModeScope::Make(document, print.UseDraftsDefault ? 1 : 2);
+
+    CObjectIDList entries = CollectPrintEntries(document, print.What);
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [&](const CObjectID& key) {
+                                     const CPackPageRecord record = Record(document, key);
+                                     if (IsDigitalEntry(record) || document->IsPackPageHeld(key))
+                                         return true;
+                                     return print.IgnoreUnmatched && record.PackType == CPackPageRecord::ObjectPack &&
+                                            !HasImage(document, record.PageObject);
+                                 }),
+                  entries.end());
+    if (entries.isEmpty()) {
+        AfxMessageBox(QStringLiteral("Nothing to print"), MB_OK);
+        return;
+    }
+    bool hasOrders = false;
+    for (const CObjectID& key : qAsConst(entries))
+        hasOrders = hasOrders || !Record(document, key).OrderKey.isEmpty();
+
+    std::unique_ptr<CPrintTo> target = CreatePrintTarget(document);
+    if (!target)
+        return;
+    RunScope run(document, CPrintingDlg::PrintRun, parent);
+
+    PrintRunContext context;
+    context.document = document;
+    context.target = target.get();
+    context.progress = run.Progress();
+    context.entries = entries;
+    for (const CObjectID& key : qAsConst(entries)) {
+        const CPackPageRecord record = Record(document, key);
+        if (record.PackType != CPackPageRecord::Sheet)
+            ++context.setBreaks[ComparePrintObjectKeys::Key(record.PageObject.type, record.PageObject.key, record.Item)];
+    }
+    CDesigns* designs = document->GetDesigns();
+    context.orderHeaders = hasOrders && print.OrderHeaderInclude && !print.OrderHeader.isEmpty() && designs &&
+                           designs->GetOrderHeaderSet().Contains(print.OrderHeader) && print.Headers != 2;
+    context.itemStrips = hasOrders && print.OrderItemStripInclude && !print.OrderItemStrip.isEmpty() && designs &&
+                         designs->GetOrderItemStripSet().Contains(print.OrderItemStrip) && print.Headers != 2;
+    context.packPages = print.Headers != 1;
+
+    if (!target->Prepare(run.Progress(), entries.size()))
+        context.failed = true;
+    context.counts = std::make_shared<CPrintItemCountsInfoSouce>();
+    context.counts->totalCount = entries.size();
+    context.counts->batchIndex = 0;
+
+    int first = 0;
+    while (first < entries.size() && !context.failed && !PrintCancelFlag) {
+        const int size = PrintBatchSize(document, entries, first);
+        const std::shared_ptr<CInfoSource> info = BatchInfoSource(document, entries, first, size);
+        context.batchStart = first;
+        context.batchSize = size;
+        context.jobPerCopy = print.BatchPrint == 3 && !print.ToFileRerender && print.ToFileCopies && target->JobPerCopy();
+        if (!context.jobPerCopy) {
+            context.counts->inner = info;
+            if (target->NewJob(context.counts.get()))
+                CommitPrintedEntries(context);
+            else
+                context.failed = true;
+            context.jobUsed = false;
+        }
+        context.counts->batchCount = size;
+        context.counts->batchIndex = 0;
+        if (!context.failed) {
+            PrintQueueEntries(context, true);
+            context.counts->batchIndex = 0;
+            PrintQueueEntries(context, false);
+        }
+        first += size;
+    }
+    const bool success = !context.failed && !PrintCancelFlag;
+    const bool finished = target->Finish(success);
+    if (finished && success)
+        CommitPrintedEntries(context);
+    if ((!finished || context.failed) && !PrintCancelFlag)
+        target->ShowError();
+}
+
+void UploadDigital(const DocumentPtr& document, QWidget* parent)
+{
+    FirePrePrint(document);
+    {
+        CPrintDigitalDlg dialog(document, parent);
+        if (dialog.DoModal() != IDOK)
+            return;
+    }
+    const CPrint& print = GetPrintSettings();
+    CObjectIDList entries = CollectPrintEntries(document, print.What);
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [&](const CObjectID& key) {
+                                     const CPackPageRecord record = Record(document, key);
+                                     if (!IsDigitalEntry(record) || document->IsPackPageHeld(key))
+                                         return true;
+                                     return print.IgnoreUnmatched && !HasImage(document, record.PageObject);
+                                 }),
+                  entries.end());
+    if (entries.isEmpty()) {
+        AfxMessageBox(QStringLiteral("Nothing to upload"), MB_OK);
+        return;
+    }
+    int missed = 0;
+    {
+        RunScope run(document, CPrintingDlg::DigitalUpload, parent);
+        for (int i = 0; i < entries.size() && !PrintCancelFlag; ++i) {
+            const CObjectID& key = entries[i];
+            CPackPage page(document, key, 0);
+            if (page.IsValid()) {
+                page.ProcessAllItems();
+                run.Progress()->SetPageText(page.GetDescription());
+                run.Progress()->ShowPage(page, page.GetPageSize());
+                const CPackPageRecord record = Record(document, key);
+                if (document->QueueDigitalDelivery(document->GetOrderID(record.OrderKey)))
+                    document->SetPackPagePrinted(key, true);
+                else
+                    ++missed;
+            }
+            run.Progress()->SetProgress((i + 1) * 100 / entries.size());
+            PumpPrintMessages();
+        }
+    }
+    if (missed > 0)
+        AfxMessageBox(QStringLiteral("Some were not uploaded due to missing e-mail addresses."), MB_OK);
+}

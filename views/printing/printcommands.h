@@ -1,0 +1,22 @@
+// The print commands of the open job: Print set-up, Print and Digital upload of the print queue.
+// They ask the print dialogs what to print, collect the queue view's entries, make the target the
+// print settings choose and drive it in batches under the progress window, telling the program
+// before and after a run.
+#pragma once
+
+#include "document/documentptr.h"
+#include "model/objectid.h"
+
+class CPackPageRecord;
+class QWidget;
+
+// Whether a queue entry is uploaded rather than printed.
+bool IsDigitalEntry(const CPackPageRecord& record);
+// The queue view's entries by "What" (0 all, 1 unprinted only, 2 selected only), in its order.
+CObjectIDList CollectPrintEntries(const DocumentPtr& document, int what);
+// The size of the batch that starts at first, by "BatchPrint", "BatchCount" and "BatchPrintPreak".
+int PrintBatchSize(const DocumentPtr& document, const CObjectIDList& entries, int first);
+
+void OnPrintSetup(QWidget* parent);
+void PrintQueue(const DocumentPtr& document, QWidget* parent);
+void UploadDigital(const DocumentPtr& document, QWidget* parent);
