@@ -233,7 +233,10 @@ bool PaperSizeEditor::EditSize(QWidget* parent, const QString& caption, const QS
     QDialog dialog(parent);
     dialog.setWindowTitle(caption);
     auto* grid = new QGridLayout;
-    auto* code = new QLineEdit(size->code);
+    // A print channel is known to the minilab by its number, never 0.
+    const bool channel = caption == QLatin1String("Channel");
+    const int shownNumber = size->code.trimmed().toInt();
+    auto* code = new QLineEdit(!channel ? size->code : shownNumber != 0 ? QString::number(shownNumber) : QString());
     CSettingsDlg::SetId(code, 211);
     auto* width = new QLineEdit(size->width > 0 ? FormatG(size->width) : QString());
     auto* height = new QLineEdit(size->height > 0 ? FormatG(size->height) : QString());
@@ -273,8 +276,6 @@ bool PaperSizeEditor::EditSize(QWidget* parent, const QString& caption, const QS
             v = QLocale().toDouble(e->text().trimmed(), &good);
         return good && v > 0 && v <= 10000 ? v : 0.0;
     };
-    // A print channel is known to the minilab by its number, never 0.
-    const bool channel = caption == QLatin1String("Channel");
     const auto channelNumber = [&] {
         const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^\\s*[-+]?\\d+")).match(code->text());
         return m.hasMatch() ? m.captured().trimmed().toInt() : 0;

@@ -226,6 +226,15 @@ TEST(CaspelDialog, ANewChannelNeedsANumberOtherThanZero)
         QListWidget* list = d->findChild<QListWidget*>(QStringLiteral("id207"));
         ASSERT_EQ(list->count(), 1);
         EXPECT_EQ(list->item(0)->text(), QStringLiteral("07: 152mm x 102mm"));
+        list->setCurrentRow(0);
+        QTimer::singleShot(0, [d] {
+            QWidget* c = QApplication::activeModalWidget();
+            ASSERT_NE(c, d);
+            EXPECT_EQ(c->findChild<QLineEdit*>(QStringLiteral("id211"))->text(), QStringLiteral("7"));
+            c->findChild<QPushButton*>(QStringLiteral("id1"))->click();
+        });
+        d->findChild<QPushButton*>(QStringLiteral("id210"))->click();
+        EXPECT_EQ(list->item(0)->text(), QStringLiteral("07: 152mm x 102mm"));
         d->findChild<QPushButton*>(QStringLiteral("id1"))->click();
     });
     ASSERT_EQ(caspel->DoSettingsDialog(0), S_OK);
