@@ -54,6 +54,8 @@ HRESULT Parvo::OnStartJob(const QString& document)
     m_images.clear();
     m_pages.clear();
     m_open = false;
+    // A job that cannot start must not, when ended as failed, touch the order before it.
+    m_conditionPath.clear();
     const QString local = ToLocalPath(m_folder);
     if (QFileInfo::exists(local)) {
         SetLastError(ERROR_ALREADY_EXISTS);

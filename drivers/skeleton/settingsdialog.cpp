@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace {
@@ -232,7 +233,10 @@ bool PaperSizeEditor::EditSize(QWidget* parent, const QString& caption, const QS
     QDialog dialog(parent);
     dialog.setWindowTitle(caption);
     auto* grid = new QGridLayout;
-    auto* code = new QLineEdit(size->code);
+    // A print channel is known to the minilab by its number, never 0.
+    const bool channel = caption == QLatin1String("Channel");
+    const int shownNumber = size->code.trimmed().toInt();
+    auto* code = new QLineEdit(!channel ? size->code : shownNumber != 0 ? QString::number(shownNumber) : QString());
     CSettingsDlg::SetId(code, 211);
     auto* width = new QLineEdit(size->width > 0 ? FormatG(size->width) : QString());
     auto* height = new QLineEdit(size->height > 0 ? FormatG(size->height) : QString());
@@ -272,13 +276,22 @@ bool PaperSizeEditor::EditSize(QWidget* parent, const QString& caption, const QS
             v = QLocale().toDouble(e->text().trimmed(), &good);
         return good && v > 0 && v <= 10000 ? v : 0.0;
     };
-    const auto check = [&] { ok->setEnabled(!code->text().isEmpty() && number(width) > 0 && number(height) > 0); };
+    const auto channelNumber = [&] {
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^\\s*[-+]?\\d+")).match(code->text());
+        return m.hasMatch() ? m.captured().trimmed().toInt() : 0;
+    };
+    const auto codeGiven = [&] { return channel ? channelNumber() != 0 : !code->text().isEmpty(); };
+    const auto check = [&] { ok->setEnabled(codeGiven() && number(width) > 0 && number(height) > 0); };
     for (QLineEdit* e : {code, width, height})
         QObject::connect(e, &QLineEdit::textChanged, &dialog, check);
     check();
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    size->code = code->text();
+    if (channel) {
+        size->code = QStringLiteral("%1").arg(channelNumber(), 2, 10, QLatin1Char('0'));
+    } else {
+        size->code = code->text();
+    }
     size->width = float(number(width));
     size->height = float(number(height));
     size->mm = mm->isChecked();

@@ -110,6 +110,9 @@ HRESULT ZetaDriver::Guarded(HRESULT hr, LONG index)
 HRESULT ZetaDriver::StartJob(BSTR application, BSTR document)
 {
     m_jds = nullptr;
+    // The files of an earlier job are the printer's now: a failure of this job removes only its own.
+    m_jdsPath.clear();
+    m_pages.clear();
     if (FieldText(m_settings.pathImages) != m_settings.pathImages)
         return ReportErrorText(RASTREL_E_DRIVER,
                                QStringLiteral("The images folder %1 holds a comma, a semicolon or a line end, "

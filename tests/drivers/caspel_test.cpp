@@ -194,4 +194,53 @@ TEST(CaspelDialog, ChannelsListedByNumberAndKeptInOrder)
     EXPECT_EQ(caspel->GetSettings().channels[1].code, QStringLiteral("12"));
 }
 
+TEST(CaspelDialog, ANewChannelNeedsANumberOtherThanZero)
+{
+    auto caspel = MakeCom<Caspel>();
+    QTimer::singleShot(0, [] {
+        QWidget* d = QApplication::activeModalWidget();
+        ASSERT_NE(d, nullptr);
+        QTimer::singleShot(0, [d] {
+            QWidget* c = QApplication::activeModalWidget();
+            ASSERT_NE(c, nullptr);
+            ASSERT_NE(c, d);
+            EXPECT_EQ(c->windowTitle(), QStringLiteral("Channel"));
+            auto* number = c->findChild<QLineEdit*>(QStringLiteral("id211"));
+            auto* ok = c->findChild<QPushButton*>(QStringLiteral("id1"));
+            ASSERT_NE(number, nullptr);
+            ASSERT_NE(ok, nullptr);
+            c->findChild<QLineEdit*>(QStringLiteral("id214"))->setText(QStringLiteral("152"));
+            c->findChild<QLineEdit*>(QStringLiteral("id215"))->setText(QStringLiteral("102"));
+            c->findChild<QRadioButton*>(QStringLiteral("id213"))->setChecked(true);
+            const struct {
+                const char* text;
+                bool accepted;
+            } cases[] = {{"", false}, {"A4", false}, {"0", false}, {"00", false}, {"7", true}};
+            for (const auto& k : cases) {
+                number->setText(QString::fromLatin1(k.text));
+                EXPECT_EQ(ok->isEnabled(), k.accepted) << k.text;
+            }
+            ok->click();
+        });
+        d->findChild<QPushButton*>(QStringLiteral("id208"))->click();
+        QListWidget* list = d->findChild<QListWidget*>(QStringLiteral("id207"));
+        ASSERT_EQ(list->count(), 1);
+        EXPECT_EQ(list->item(0)->text(), QStringLiteral("07: 152mm x 102mm"));
+        list->setCurrentRow(0);
+        QTimer::singleShot(0, [d] {
+            QWidget* c = QApplication::activeModalWidget();
+            ASSERT_NE(c, d);
+            EXPECT_EQ(c->findChild<QLineEdit*>(QStringLiteral("id211"))->text(), QStringLiteral("7"));
+            c->findChild<QPushButton*>(QStringLiteral("id1"))->click();
+        });
+        d->findChild<QPushButton*>(QStringLiteral("id210"))->click();
+        EXPECT_EQ(list->item(0)->text(), QStringLiteral("07: 152mm x 102mm"));
+        d->findChild<QPushButton*>(QStringLiteral("id1"))->click();
+    });
+    ASSERT_EQ(caspel->DoSettingsDialog(0), S_OK);
+    ASSERT_EQ(caspel->GetSettings().channels.size(), 1u);
+    EXPECT_EQ(caspel->GetSettings().channels[0].code, QStringLiteral("07"));
+    EXPECT_TRUE(caspel->GetSettings().channels[0].mm);
+}
+
 } // namespace

@@ -124,6 +124,23 @@ TEST_F(ParvoJob, RandomFolderNamesFailuresAndATakenFolder)
     EXPECT_LT(Start("Any", 9), 0);
 }
 
+TEST_F(ParvoJob, AJobThatCannotStartLeavesTheOrderBeforeIt)
+{
+    ASSERT_EQ(Start("Any", 3), S_OK);
+    const QString folder = Local(m_driver->OrderFolder());
+    const QString page = Page(4, 6, 1, QString());
+    ASSERT_EQ(m_driver->EndJob(VARIANT_TRUE), S_FALSE);
+
+    ParvoSettings s = m_driver->GetSettings();
+    s.path = m_dir.filePath(QStringLiteral("missing/deeper"));
+    m_driver->SetSettings(s);
+    EXPECT_LT(Start("Any", 4), 0);
+    EXPECT_EQ(m_driver->EndJob(VARIANT_FALSE), S_FALSE);
+    for (const QString& name : {QStringLiteral("condition.txt"), QStringLiteral("end.txt")})
+        EXPECT_TRUE(QFile::exists(folder + QLatin1Char('/') + name)) << name.toStdString();
+    EXPECT_TRUE(QFile::exists(Local(page)));
+}
+
 TEST(ParvoSettingsBag, KeysInOrder)
 {
     auto parvo = MakeCom<Parvo>();

@@ -229,6 +229,34 @@ TEST_F(ZetaJob, FailedAndEmptyJobsCleanUp)
     EXPECT_EQ(fresh->EndJob(VARIANT_TRUE), E_POINTER);
 }
 
+TEST_F(ZetaJob, AFailedJobAfterAGoodOneLeavesTheGoodOnesFiles)
+{
+    ASSERT_EQ(Start("A", "B"), S_OK);
+    BStr order(QStringLiteral("O"));
+    m_driver->StartOrder(order.Get(), 1);
+    const QString page = Page("P", "", 10.0f, 1);
+    ASSERT_EQ(m_driver->EndJob(VARIANT_TRUE), S_OK);
+    const QString jds = QString(m_driver->JdsPath()).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    ASSERT_TRUE(QFile::exists(jds));
+
+    // The next job fails to start, and the host ends it as failed.
+    m_settings.pathImages = QStringLiteral("C:\\images,old");
+    EXPECT_EQ(Start("A", "C"), HRESULT(0x80040200));
+    EXPECT_EQ(m_driver->EndJob(VARIANT_FALSE), S_FALSE);
+    EXPECT_TRUE(QFile::exists(jds));
+    EXPECT_TRUE(QFile::exists(page));
+
+    // A job that started and failed removes its own page only.
+    m_settings.pathImages = m_dir.filePath(QStringLiteral("img")) + QLatin1Char('/');
+    ASSERT_EQ(Start("A", "D", 9), S_OK);
+    m_driver->StartOrder(order.Get(), 1);
+    const QString other = Page("P", "", 10.0f, 1);
+    EXPECT_EQ(m_driver->EndJob(VARIANT_FALSE), S_FALSE);
+    EXPECT_FALSE(QFile::exists(other));
+    EXPECT_TRUE(QFile::exists(page));
+    EXPECT_TRUE(QFile::exists(jds));
+}
+
 TEST_F(ZetaJob, AnImagesFolderWithASeparatorIsRefused)
 {
     m_settings.pathImages = QStringLiteral("C:\\images,old");
