@@ -5,6 +5,7 @@
 #include "drivers/lambda/lambda.h"
 #include "drivers/olvane/olvane.h"
 #include "drivers/skeleton/settingsdialog.h"
+#include "drivers/tamsel/tamsel.h"
 #include "platform/ui/messagebox.h"
 
 #include <QApplication>
@@ -183,6 +184,73 @@ TEST(DriverDialogs, TheLambdaDialogGreysTheCassettes)
     EXPECT_EQ(theta->DoSettingsDialog(0), S_OK);
     EXPECT_EQ(theta->GetSettings().media, 1);
     theta->Release();
+}
+
+} // namespace
+
+namespace {
+
+TEST(DriverDialogs, TheOrderHostDialogChecksHostWidthAndSurface)
+{
+    ComPtr<Tamsel> driver = Make<Tamsel>();
+    TamselSettings s;
+    s.paperWidth = 8;
+    driver->SetSettings(s);
+    OnDialog([](QWidget* d) {
+        auto* dialog = static_cast<QDialog*>(d);
+        EXPECT_EQ(Find<QLineEdit>(d, 207)->text(), QStringLiteral("8.0"));
+        EXPECT_EQ(Find<QLineEdit>(d, 206)->text(), QStringLiteral("203.2"));
+        EXPECT_FALSE(Find<QLineEdit>(d, 206)->isEnabled());
+        Find<QPushButton>(d, 203)->click();
+        EXPECT_EQ(Find<QLineEdit>(d, 202)->text(), QStringLiteral("5000"));
+        Find<QLineEdit>(d, 201)->setText(QStringLiteral(" \t "));
+        dialog->accept();
+        EXPECT_TRUE(dialog->isVisible()) << "a blank host is refused";
+        Find<QLineEdit>(d, 201)->setText(QStringLiteral("\tminilab1 "));
+        Find<QRadioButton>(d, 205)->setChecked(true);
+        EXPECT_TRUE(Find<QLineEdit>(d, 206)->isEnabled());
+        Find<QComboBox>(d, 208)->setCurrentIndex(-1);
+        dialog->accept();
+        EXPECT_TRUE(dialog->isVisible()) << "the fixed paper needs a surface";
+        Find<QComboBox>(d, 208)->setCurrentIndex(1);
+        Find<QLineEdit>(d, 206)->setText(QStringLiteral("152.4"));
+        EXPECT_EQ(Find<QLineEdit>(d, 207)->text(), QStringLiteral("6.00"));
+        Find<QRadioButton>(d, 211)->setChecked(true);
+        Find<QCheckBox>(d, 226)->setChecked(true);
+        dialog->accept();
+    });
+    ASSERT_EQ(driver->DoSettingsDialog(0), S_OK);
+    const TamselSettings& got = driver->GetSettings();
+    EXPECT_EQ(got.host, QStringLiteral("minilab1"));
+    EXPECT_EQ(got.port, 5000);
+    EXPECT_FALSE(got.autoPaper);
+    EXPECT_FLOAT_EQ(got.paperWidth, 6.0f);
+    EXPECT_EQ(got.paperSurface, 2);
+    EXPECT_EQ(got.imageFormat, 2);
+    EXPECT_TRUE(got.cutFlag);
+}
+
+TEST(DriverDialogs, TheRequestNumberDialogRefusesABadNumber)
+{
+    QStringList warnings;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT flags) {
+        warnings << text;
+        EXPECT_EQ(flags & MB_ICONMASK, MB_ICONWARNING);
+        return IDOK;
+    });
+    OnDialog([](QWidget* d) {
+        auto* dialog = static_cast<QDialog*>(d);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Tamsel Request Number"));
+        Find<QLineEdit>(d, 224)->setText(QStringLiteral("-12"));
+        dialog->accept();
+        EXPECT_TRUE(dialog->isVisible());
+        Find<QLineEdit>(d, 224)->setText(QStringLiteral("0042"));
+        dialog->accept();
+    });
+    std::int64_t number = 0;
+    ASSERT_TRUE(AskTamselRequestNumber(&number));
+    EXPECT_EQ(number, 42);
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("Invalid Request Number")});
 }
 
 } // namespace
