@@ -1,6 +1,7 @@
 // The drivers' "Setup" dialogs driven through their widgets: OK keeps what was typed, Cancel
 // keeps nothing, a resolution out of range is refused, and the layouts list edits the table.
 #include "drivers/bristan/bristan.h"
+#include "drivers/ferrow/ferrow.h"
 #include "drivers/generic/generic.h"
 #include "drivers/lambda/lambda.h"
 #include "drivers/olvane/olvane.h"
@@ -251,6 +252,45 @@ TEST(DriverDialogs, TheRequestNumberDialogRefusesABadNumber)
     ASSERT_TRUE(AskTamselRequestNumber(&number));
     EXPECT_EQ(number, 42);
     EXPECT_EQ(warnings, QStringList{QStringLiteral("Invalid Request Number")});
+}
+
+TEST(DriverDialogs, TheDlabDialogChecksItsFields)
+{
+    ComPtr<Ferrow> driver = Make<Ferrow>();
+    OnDialog([](QWidget* d) {
+        auto* dialog = static_cast<QDialog*>(d);
+        EXPECT_EQ(Find<QComboBox>(d, 210)->count(), 12);
+        Find<QLineEdit>(d, 201)->setText(QStringLiteral(" pdm1\t"));
+        Find<QLineEdit>(d, 203)->setText(QStringLiteral("0"));
+        Find<QPushButton>(d, 206)->click();
+        EXPECT_EQ(Find<QLineEdit>(d, 204)->text(), QStringLiteral("200"));
+        Find<QLineEdit>(d, 211)->setText(QStringLiteral("1234567890123"));
+        dialog->accept();
+        EXPECT_TRUE(dialog->isVisible()) << "port 0 is refused";
+        Find<QPushButton>(d, 202)->click();
+        EXPECT_EQ(Find<QLineEdit>(d, 203)->text(), QStringLiteral("5001"));
+        dialog->accept();
+        EXPECT_TRUE(dialog->isVisible()) << "13 characters of dealer number are refused";
+        EXPECT_TRUE(Find<QLineEdit>(d, 211)->hasFocus() || !QApplication::focusWidget());
+        Find<QLineEdit>(d, 211)->setText(QStringLiteral("   "));
+        dialog->accept();
+        EXPECT_TRUE(dialog->isVisible()) << "a blank dealer number is refused";
+        Find<QLineEdit>(d, 211)->setText(QStringLiteral("D42"));
+        Find<QLineEdit>(d, 215)->setText(QStringLiteral("5,8;10x12"));
+        Find<QRadioButton>(d, 209)->setChecked(true);
+        Find<QComboBox>(d, 210)->setCurrentIndex(4);
+        Find<QCheckBox>(d, 217)->setChecked(true);
+        dialog->accept();
+    });
+    ASSERT_EQ(driver->DoSettingsDialog(0), S_OK);
+    const FerrowSettings& got = driver->GetSettings();
+    EXPECT_EQ(got.host, QStringLiteral("pdm1"));
+    EXPECT_EQ(got.port, 5001);
+    EXPECT_EQ(got.dealer, QStringLiteral("D42"));
+    EXPECT_EQ(got.paperWidths, (std::vector<float>{5, 8, 10, 12}));
+    EXPECT_EQ(got.imageFormat, 1);
+    EXPECT_EQ(got.paperSurface, 4);
+    EXPECT_TRUE(got.reproMode);
 }
 
 } // namespace
