@@ -178,6 +178,9 @@ HRESULT Ferrow::EndJob(VARIANT_BOOL success)
     if (!m_kit.KitLoaded())
         return S_FALSE;
     try {
+        // A job whose start failed has no batch to send.
+        if (success != VARIANT_FALSE && !m_kit.BatchOpen())
+            return ClearErrorInfo(E_UNEXPECTED);
         if (success != VARIANT_FALSE)
             m_kit.CommitBatch();
         else

@@ -2,6 +2,7 @@
 
 #include "drivers/ferrow/kiterrors.h"
 #include "platform/com/hresult.h"
+#include "platform/system/lasterror.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,7 +107,7 @@ void KitBinding::PrepareFolders()
     if (m_work.isEmpty()) {
         QByteArray pattern = QFile::encodeName(QDir::tempPath() + QStringLiteral("/DB~XXXXXX"));
         if (!::mkdtemp(pattern.data()))
-            throw win32_error(ERROR_PATH_NOT_FOUND);
+            throw win32_error(Win32ErrorFromErrno(errno));
         m_work = QFile::decodeName(pattern);
     }
     for (int i = 0; i < 8; ++i) {
@@ -240,7 +241,7 @@ void KitBinding::DiscardBatch()
 
 void KitBinding::StopKit()
 {
-    if (m_kit.StopCK && !m_host.isEmpty())
+    if (m_kit.StopCK)
         m_kit.StopCK();
     m_host.clear();
     m_port.clear();

@@ -192,6 +192,16 @@ TEST_F(FerrowTest, StateAndSettingsChecks)
     BStr app, doc;
     EXPECT_EQ(other->StartJob(app.Get(), doc.Get()), HRESULT_FROM_WIN32(126));
     EXPECT_EQ(other->EndJob(VARIANT_TRUE), S_FALSE);
+    // A start that failed in the kit leaves no batch to send.
+    driver->SetKitFolder(QStringLiteral(FAKEKIT_DIR));
+    s = driver->GetSettings();
+    s.port = 5001;
+    s.dealer = QStringLiteral("D42");
+    driver->SetSettings(s);
+    kit.fail("CreateBatch", 11);
+    EXPECT_EQ(Start(), RASTREL_E_DRIVER);
+    EXPECT_EQ(driver->EndJob(VARIANT_TRUE), E_UNEXPECTED);
+    EXPECT_EQ(driver->EndJob(VARIANT_FALSE), S_OK);
 }
 
 TEST_F(FerrowTest, PageAndFileAnswers)
