@@ -57,7 +57,8 @@ HRESULT RpcBinder::Bind(const QString& protocolSequence, const QString& networkA
     const uint port = endpoint.toUInt(&ok);
     if (!ok || port == 0 || port > 65535)
         return HRESULT_FROM_WIN32(RPC_S_INVALID_ENDPOINT_FORMAT);
-    if (networkAddress.isEmpty() || networkAddress.contains(QLatin1Char('[')) || networkAddress.contains(QLatin1Char(':')))
+    // The brackets would end the address inside the string binding.
+    if (networkAddress.isEmpty() || networkAddress.contains(QLatin1Char('[')) || networkAddress.contains(QLatin1Char(']')))
         return HRESULT_FROM_WIN32(RPC_S_INVALID_NET_ADDR);
     m_stringBinding = protocolSequence + QLatin1Char(':') + networkAddress + QLatin1Char('[') + endpoint + QLatin1Char(']');
     m_handle.reset(new DceRpcClient(networkAddress, std::uint16_t(port), kTamselInterface));

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -202,6 +203,20 @@ TEST_F(FerrowTest, StateAndSettingsChecks)
     EXPECT_EQ(Start(), RASTREL_E_DRIVER);
     EXPECT_EQ(driver->EndJob(VARIANT_TRUE), E_UNEXPECTED);
     EXPECT_EQ(driver->EndJob(VARIANT_FALSE), S_OK);
+}
+
+TEST_F(FerrowTest, AKitWithoutItsEntryPointsIsNotTaken)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* name : KitBinding::kLibraries)
+        ASSERT_TRUE(QFile::copy(QStringLiteral(FAKEKIT_DIR "/GenOsse.dll"), dir.filePath(QLatin1String(name))));
+    driver->SetKitFolder(dir.path());
+    EXPECT_EQ(Start(), HRESULT_FROM_WIN32(127));
+    EXPECT_FALSE(driver->Kit().KitLoaded());
+    EXPECT_EQ(driver->EndJob(VARIANT_TRUE), S_FALSE);
+    driver->SetKitFolder(QStringLiteral("relative/kit"));
+    EXPECT_EQ(Start(), HRESULT_FROM_WIN32(126)) << "only an absolute folder is taken";
 }
 
 TEST_F(FerrowTest, PageAndFileAnswers)
