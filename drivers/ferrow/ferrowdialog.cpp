@@ -17,6 +17,14 @@
 
 namespace {
 
+// A label whose mnemonic moves the focus to its field.
+QLabel* Buddy(const QString& text, QWidget* field)
+{
+    auto* label = new QLabel(text);
+    label->setBuddy(field);
+    return label;
+}
+
 class FerrowSettingsDlg : public CSettingsDlg {
 public:
     FerrowSettingsDlg(unsigned long parent, FerrowSettings& s) : CSettingsDlg(parent), m_s(s)
@@ -35,14 +43,14 @@ public:
             m_machine->setText(QStringLiteral("200"));
             m_type->setText(QStringLiteral("122"));
         });
-        grid->addWidget(new QLabel(QStringLiteral("&Host:")), 0, 0);
+        grid->addWidget(Buddy(QStringLiteral("&Host:"), m_host), 0, 0);
         grid->addWidget(m_host, 0, 1, 1, 3);
-        grid->addWidget(new QLabel(QStringLiteral("&Port:")), 1, 0);
+        grid->addWidget(Buddy(QStringLiteral("&Port:"), m_port), 1, 0);
         grid->addWidget(m_port, 1, 1);
         grid->addWidget(portDefault, 1, 3);
-        grid->addWidget(new QLabel(QStringLiteral("Machine &Id:")), 2, 0);
+        grid->addWidget(Buddy(QStringLiteral("Machine &Id:"), m_machine), 2, 0);
         grid->addWidget(m_machine, 2, 1);
-        grid->addWidget(new QLabel(QStringLiteral("&Type:")), 2, 2);
+        grid->addWidget(Buddy(QStringLiteral("&Type:"), m_type), 2, 2);
         grid->addWidget(m_type, 2, 3);
         grid->addWidget(idDefault, 2, 4);
         grid->addWidget(new QLabel(QStringLiteral("Dealer no:")), 3, 0);
@@ -53,10 +61,10 @@ public:
         auto* sg = new QGridLayout(sizes);
         m_single = Edit(207, QString::asprintf("%g", double(s.paperWidth)));
         m_multiple = Edit(215, FormatPaperWidths(s.paperWidths));
-        sg->addWidget(new QLabel(QStringLiteral("&Single:")), 0, 0);
+        sg->addWidget(Buddy(QStringLiteral("&Single:"), m_single), 0, 0);
         sg->addWidget(m_single, 0, 1);
         sg->addWidget(new QLabel(QStringLiteral("(default size)")), 0, 2);
-        sg->addWidget(new QLabel(QStringLiteral("&Multiple:")), 1, 0);
+        sg->addWidget(Buddy(QStringLiteral("&Multiple:"), m_multiple), 1, 0);
         sg->addWidget(m_multiple, 1, 1);
         sg->addWidget(new QLabel(QStringLiteral("(in preference order, space separated)")), 1, 2);
         outer->addWidget(sizes);

@@ -20,6 +20,14 @@
 
 namespace {
 
+// A label whose mnemonic moves the focus to its field.
+QLabel* Buddy(const QString& text, QWidget* field)
+{
+    auto* label = new QLabel(text);
+    label->setBuddy(field);
+    return label;
+}
+
 bool UsMeasurement() { return QLocale().measurementSystem() == QLocale::ImperialUSSystem; }
 
 class TamselSettingsDlg : public CSettingsDlg {
@@ -35,9 +43,9 @@ public:
         auto* portDefault = new QPushButton(QStringLiteral("&Default"));
         SetId(portDefault, 203);
         QObject::connect(portDefault, &QPushButton::clicked, [this] { m_port->setText(QStringLiteral("5000")); });
-        grid->addWidget(new QLabel(QStringLiteral("&Host:")), 0, 0);
+        grid->addWidget(Buddy(QStringLiteral("&Host:"), m_host), 0, 0);
         grid->addWidget(m_host, 0, 1, 1, 2);
-        grid->addWidget(new QLabel(QStringLiteral("&Port:")), 1, 0);
+        grid->addWidget(Buddy(QStringLiteral("&Port:"), m_port), 1, 0);
         grid->addWidget(m_port, 1, 1);
         grid->addWidget(portDefault, 1, 2);
         outer->addWidget(hostBox);
