@@ -297,6 +297,21 @@ private:
             orders.push_back(stub.mid(96, 64));
             Put32(r, std::uint32_t(orderStatus));
             return true;
+        case 6: {
+            const std::int32_t capacity = std::int32_t(U32(stub, 4));
+            Put32(r, 1);
+            Put32(r, std::uint32_t(capacity));
+            for (std::int32_t i = 0; i < capacity; ++i) {
+                Align(r, 2);
+                QByteArray e(544, '\0');
+                e[6] = 'J';
+                e[8] = 'a';
+                r.append(e);
+            }
+            Align(r, 4);
+            Put32(r, 0);
+            return true;
+        }
         case 14: {
             clientIds.push_back(stub.left(96));
             aborts.push_back(std::uint64_t(U32(stub, 96)) | (std::uint64_t(U32(stub, 100)) << 32));

@@ -152,6 +152,21 @@ TEST_F(FerrowTest, FailuresAndTheirTexts)
     }
 }
 
+TEST_F(FerrowTest, ReproModeAsksForNoEnhancement)
+{
+    FerrowSettings s = driver->GetSettings();
+    s.reproMode = true;
+    driver->SetSettings(s);
+    ASSERT_EQ(Start(), S_OK) << ErrorText().toStdString();
+    EXPECT_EQ(kit.Calls().last(), QStringLiteral("SetOrderAtty(11015,1)"));
+    ASSERT_EQ(driver->EndJob(VARIANT_FALSE), S_OK);
+    kit.reset();
+    kit.fail("SetOrderAtty:11015", 6);
+    EXPECT_EQ(Start(), RASTREL_E_DRIVER);
+    EXPECT_EQ(ErrorText(), QStringLiteral("SetOrderAtty(11031) failed with error 6"));
+    EXPECT_FALSE(driver->Kit().BatchOpen());
+}
+
 TEST_F(FerrowTest, AFailedSendDiscardsTheBatch)
 {
     ASSERT_EQ(Start(), S_OK);

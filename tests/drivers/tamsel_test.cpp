@@ -375,6 +375,31 @@ TEST_F(TamselTest, ChoosesTheMagazine)
     EXPECT_EQ(driver->EndJob(VARIANT_FALSE), S_OK);
 }
 
+TEST(TamselBinder, BindsOnceAndReadsTheErrorTable)
+{
+    FakeOrderHost host;
+    RpcBinder binder;
+    EXPECT_FALSE(binder.IsBound());
+    EXPECT_EQ(binder.Bind(QStringLiteral("ncacn_np"), QStringLiteral("127.0.0.1"), QStringLiteral("5000")),
+              HRESULT_FROM_WIN32(1703));
+    EXPECT_EQ(binder.Bind(QStringLiteral("ncacn_ip_tcp"), QStringLiteral("127.0.0.1"), QStringLiteral("x")),
+              HRESULT_FROM_WIN32(1706));
+    ASSERT_EQ(binder.Bind(QStringLiteral("ncacn_ip_tcp"), QStringLiteral("127.0.0.1"), QString::number(host.Port())), S_OK);
+    EXPECT_EQ(binder.StringBinding(), QStringLiteral("ncacn_ip_tcp:127.0.0.1[%1]").arg(host.Port()));
+    EXPECT_EQ(binder.Bind(QStringLiteral("ncacn_ip_tcp"), QStringLiteral("127.0.0.1"), QStringLiteral("1")), S_FALSE);
+    std::int32_t count = 0;
+    std::vector<QByteArray> entries;
+    ASSERT_EQ(binder.GetError(0, 2, &count, &entries), 0);
+    EXPECT_EQ(count, 1);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0][6], 'J');
+    EXPECT_EQ(entries[0][8], 'a');
+    EXPECT_THROW(binder.GetError(0, 100000, &count, &entries), rpc_error);
+    binder.Unbind();
+    EXPECT_FALSE(binder.IsBound());
+    EXPECT_TRUE(binder.StringBinding().isEmpty());
+}
+
 TEST(TamselRules, MagazineTests)
 {
     const std::vector<TamselMagazine> list{{1524, 0, 1}, {1270, 0, 2}, {1270, 0, 3}, {2032, 0, 1}};

@@ -24,10 +24,13 @@ std::string T(Text t)
         s += *t < 128 ? char(*t) : '?';
     return s;
 }
+// A failure is set for a function by its name, or for one form of it by "name:attribute".
 int Log(const std::string& name, const std::string& args)
 {
     g_log.push_back(name + "(" + args + ")");
-    const auto f = g_fail.find(name);
+    auto f = g_fail.find(name + ":" + args.substr(0, args.find(',')));
+    if (f == g_fail.end())
+        f = g_fail.find(name);
     return f == g_fail.end() ? 0 : f->second;
 }
 std::string N(int v) { return std::to_string(v); }
