@@ -215,8 +215,8 @@ QByteArray DceRpcClient::Call(std::uint16_t opnum, const std::function<void(cons
         first = false;
     };
     try {
-        writer([&](const QByteArray& piece) {
-            pending.append(piece);
+        writer([&](const QByteArray& bytes) {
+            pending.append(bytes);
             // Keep one fragment back, so that the last one sent carries the last flag.
             while (pending.size() > room) {
                 sendFragment(pending.left(room), false);

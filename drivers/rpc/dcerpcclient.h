@@ -43,9 +43,9 @@ public:
     DceRpcClient& operator=(const DceRpcClient&) = delete;
 
     // One call: the stub data of the request is produced by the writer through the sink (in
-    // pieces of any size, alignment counted by the caller from the start), the response's stub
+    // runs of any size, alignment counted by the caller from the start), the response's stub
     // data is answered. Connects and binds first when no connection is open.
-    using Sink = std::function<void(const QByteArray& piece)>;
+    using Sink = std::function<void(const QByteArray& bytes)>;
     QByteArray Call(std::uint16_t opnum, const std::function<void(const Sink&)>& writer);
     QByteArray Call(std::uint16_t opnum, const QByteArray& stub);
     void Close();
