@@ -1,10 +1,12 @@
 // The drivers' "Setup" dialogs driven through their widgets: OK keeps what was typed, Cancel
 // keeps nothing, a resolution out of range is refused, and the layouts list edits the table.
 #include "drivers/bristan/bristan.h"
+#include "drivers/ferrow/ferrow.h"
 #include "drivers/generic/generic.h"
 #include "drivers/lambda/lambda.h"
 #include "drivers/olvane/olvane.h"
 #include "drivers/skeleton/settingsdialog.h"
+#include "drivers/tamsel/tamsel.h"
 #include "platform/ui/messagebox.h"
 
 #include <QApplication>
@@ -183,6 +185,112 @@ TEST(DriverDialogs, TheLambdaDialogGreysTheCassettes)
     EXPECT_EQ(theta->DoSettingsDialog(0), S_OK);
     EXPECT_EQ(theta->GetSettings().media, 1);
     theta->Release();
+}
+
+} // namespace
+
+namespace {
+
+TEST(DriverDialogs, TheOrderHostDialogChecksHostWidthAndSurface)
+{
+    ComPtr<Tamsel> driver = Make<Tamsel>();
+    TamselSettings s;
+    s.paperWidth = 8;
+    driver->SetSettings(s);
+    OnDialog([](QWidget* d) {
+        auto* dialog = static_cast<QDialog*>(d);
+        EXPECT_EQ(Find<QLineEdit>(d, 207)->text(), QStringLiteral("8.0"));
+        EXPECT_EQ(Find<QLineEdit>(d, 206)->text(), QStringLiteral("203.2"));
+        EXPECT_FALSE(Find<QLineEdit>(d, 206)->isEnabled());
+        Find<QPushButton>(d, 203)->click();
+        EXPECT_EQ(Find<QLineEdit>(d, 202)->text(), QStringLiteral("5000"));
+        Find<QLineEdit>(d, 201)->setText(QStringLiteral(" \t "));
+        dialog->accept();
+        EXPECT_TRUE(dialog->isVisible()) << "a blank host is refused";
+        Find<QLineEdit>(d, 201)->setText(QStringLiteral("\tminilab1 "));
+        Find<QRadioButton>(d, 205)->setChecked(true);
+        EXPECT_TRUE(Find<QLineEdit>(d, 206)->isEnabled());
+        Find<QComboBox>(d, 208)->setCurrentIndex(-1);
+        dialog->accept();
+        EXPECT_TRUE(dialog->isVisible()) << "the fixed paper needs a surface";
+        Find<QComboBox>(d, 208)->setCurrentIndex(1);
+        Find<QLineEdit>(d, 206)->setText(QStringLiteral("152.4"));
+        EXPECT_EQ(Find<QLineEdit>(d, 207)->text(), QStringLiteral("6.00"));
+        Find<QRadioButton>(d, 211)->setChecked(true);
+        Find<QCheckBox>(d, 226)->setChecked(true);
+        dialog->accept();
+    });
+    ASSERT_EQ(driver->DoSettingsDialog(0), S_OK);
+    const TamselSettings& got = driver->GetSettings();
+    EXPECT_EQ(got.host, QStringLiteral("minilab1"));
+    EXPECT_EQ(got.port, 5000);
+    EXPECT_FALSE(got.autoPaper);
+    EXPECT_FLOAT_EQ(got.paperWidth, 6.0f);
+    EXPECT_EQ(got.paperSurface, 2);
+    EXPECT_EQ(got.imageFormat, 2);
+    EXPECT_TRUE(got.cutFlag);
+}
+
+TEST(DriverDialogs, TheRequestNumberDialogRefusesABadNumber)
+{
+    QStringList warnings;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT flags) {
+        warnings << text;
+        EXPECT_EQ(flags & MB_ICONMASK, MB_ICONWARNING);
+        return IDOK;
+    });
+    OnDialog([](QWidget* d) {
+        auto* dialog = static_cast<QDialog*>(d);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Tamsel Request Number"));
+        Find<QLineEdit>(d, 224)->setText(QStringLiteral("-12"));
+        dialog->accept();
+        EXPECT_TRUE(dialog->isVisible());
+        Find<QLineEdit>(d, 224)->setText(QStringLiteral("0042"));
+        dialog->accept();
+    });
+    std::int64_t number = 0;
+    ASSERT_TRUE(AskTamselRequestNumber(&number));
+    EXPECT_EQ(number, 42);
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("Invalid Request Number")});
+}
+
+TEST(DriverDialogs, TheDlabDialogChecksItsFields)
+{
+    ComPtr<Ferrow> driver = Make<Ferrow>();
+    OnDialog([](QWidget* d) {
+        auto* dialog = static_cast<QDialog*>(d);
+        EXPECT_EQ(Find<QComboBox>(d, 210)->count(), 12);
+        Find<QLineEdit>(d, 201)->setText(QStringLiteral(" pdm1\t"));
+        Find<QLineEdit>(d, 203)->setText(QStringLiteral("0"));
+        Find<QPushButton>(d, 206)->click();
+        EXPECT_EQ(Find<QLineEdit>(d, 204)->text(), QStringLiteral("200"));
+        Find<QLineEdit>(d, 211)->setText(QStringLiteral("1234567890123"));
+        dialog->accept();
+        EXPECT_TRUE(dialog->isVisible()) << "port 0 is refused";
+        Find<QPushButton>(d, 202)->click();
+        EXPECT_EQ(Find<QLineEdit>(d, 203)->text(), QStringLiteral("5001"));
+        dialog->accept();
+        EXPECT_TRUE(dialog->isVisible()) << "13 characters of dealer number are refused";
+        EXPECT_TRUE(Find<QLineEdit>(d, 211)->hasFocus() || !QApplication::focusWidget());
+        Find<QLineEdit>(d, 211)->setText(QStringLiteral("   "));
+        dialog->accept();
+        EXPECT_TRUE(dialog->isVisible()) << "a blank dealer number is refused";
+        Find<QLineEdit>(d, 211)->setText(QStringLiteral("D42"));
+        Find<QLineEdit>(d, 215)->setText(QStringLiteral("5,8;10x12"));
+        Find<QRadioButton>(d, 209)->setChecked(true);
+        Find<QComboBox>(d, 210)->setCurrentIndex(4);
+        Find<QCheckBox>(d, 217)->setChecked(true);
+        dialog->accept();
+    });
+    ASSERT_EQ(driver->DoSettingsDialog(0), S_OK);
+    const FerrowSettings& got = driver->GetSettings();
+    EXPECT_EQ(got.host, QStringLiteral("pdm1"));
+    EXPECT_EQ(got.port, 5001);
+    EXPECT_EQ(got.dealer, QStringLiteral("D42"));
+    EXPECT_EQ(got.paperWidths, (std::vector<float>{5, 8, 10, 12}));
+    EXPECT_EQ(got.imageFormat, 1);
+    EXPECT_EQ(got.paperSurface, 4);
+    EXPECT_TRUE(got.reproMode);
 }
 
 } // namespace

@@ -33,12 +33,22 @@ bool Listed(REFCLSID clsid)
 
 TEST(DriverRegistration, RegsvrWritesTheClassesIntoTheCategory)
 {
-    ASSERT_EQ(RunRegsvr({Library("generic"), Library("lambda"), Library("bristan"), Library("olvane")}), 0);
+    ASSERT_EQ(RunRegsvr({Library("generic"), Library("lambda"), Library("bristan"), Library("olvane"), Library("tamsel"), Library("ferrow")}), 0);
     EXPECT_TRUE(Listed(CLSID_RastrelGeneric));
     EXPECT_TRUE(Listed(CLSID_RastrelLambda));
     EXPECT_TRUE(Listed(CLSID_RastrelTheta));
     EXPECT_TRUE(Listed(CLSID_RastrelBristan));
     EXPECT_TRUE(Listed(CLSID_RastrelOlvane));
+    EXPECT_TRUE(Listed(CLSID_RastrelTamsel));
+    EXPECT_TRUE(Listed(CLSID_RastrelFerrow));
+    EXPECT_EQ(RegistryKey(HKEY_CLASSES_ROOT, QStringLiteral("Quorbis.Rastrel.Ferrow")).readString(QString()),
+              QStringLiteral("Agfa d-lab"));
+    EXPECT_EQ(RegistryKey(HKEY_CLASSES_ROOT, QStringLiteral("Quorbis.Rastrel.Tamsel")).readString(QString()),
+              QStringLiteral("Noritsu Tamsel/Net Order"));
+    EXPECT_EQ(RegistryKey(HKEY_CLASSES_ROOT, QStringLiteral("TypeLib\\") + GuidToString(LIBID_RastrelTamsel).toUpper() +
+                                                 QStringLiteral("\\1.0"))
+                  .readString(QString()),
+              QStringLiteral("Tamsel 1.0 Type Library"));
     EXPECT_EQ(CategoryDescription(CATID_RastrelPlugins), QStringLiteral("Quorbis Bitmap Printers"));
     const QString key = QStringLiteral("CLSID\\") + GuidToString(CLSID_RastrelGeneric).toUpper();
     RegistryKey cls(HKEY_CLASSES_ROOT, key);
@@ -69,7 +79,9 @@ TEST(DriverRegistration, RegsvrWritesTheClassesIntoTheCategory)
     EXPECT_TRUE(RegistryKey(HKEY_CLASSES_ROOT, QStringLiteral("CLSID")).isValid());
     EXPECT_TRUE(Listed(CLSID_RastrelLambda)) << "the other driver stays listed";
     EXPECT_EQ(CategoryDescription(CATID_RastrelPlugins), QStringLiteral("Quorbis Bitmap Printers")) << "the category stays";
-    ASSERT_EQ(RunRegsvr({QStringLiteral("-u"), Library("lambda"), Library("bristan"), Library("olvane")}), 0);
+    ASSERT_EQ(RunRegsvr({QStringLiteral("-u"), Library("lambda"), Library("bristan"), Library("olvane"), Library("tamsel"), Library("ferrow")}), 0);
+    EXPECT_FALSE(Listed(CLSID_RastrelTamsel));
+    EXPECT_FALSE(Listed(CLSID_RastrelFerrow));
     EXPECT_FALSE(Listed(CLSID_RastrelTheta));
 }
 
