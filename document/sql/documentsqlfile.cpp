@@ -567,6 +567,8 @@ void CTheDocumentSQL::ResetCaches()
     m_backgroundCache->Clear();
     m_queueCaches->Clear();
     m_preOrderCaches->Clear();
+    m_retouchPendingByObject.clear();
+    m_retouchLocks.clear();
     // Another job may be another database's: its global setup is read again.
     InvalidateDefaultDetailsSetup();
     m_images->Clear();
