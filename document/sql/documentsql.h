@@ -562,6 +562,9 @@ private:
     void LoadOrderCache() const;
     // (kind, id) of each subject, family and folder item of the order, with the item's position.
     std::vector<std::pair<CTypedObjectID, int>> OrderItemObjects(const QString& orderKey) const;
+    // Registrations: the job's ids, and one record read on first use (kept, an empty one too).
+    void LoadRegistrationIds() const;
+    const CRegistrationRecord& LoadRegistration(const CObjectID& registration) const;
     // The pre-order caches, each loaded first when it is stale.
     PreOrderCaches& PreOrders() const { return *m_preOrderCaches; }
     const CPackages& GetCachedPackages() const;
@@ -645,4 +648,9 @@ private:
     // Known retouch-pending flags of objects, and the lock codes this back end took.
     mutable std::map<CTypedObjectID, bool> m_retouchPendingByObject;
     std::map<CObjectID, QString> m_retouchLocks;
+    // The job's registration ids (sorted, without repeats), records and face lists.
+    mutable ObjectIDSet m_registrationIds;
+    mutable bool m_registrationIdsLoaded = false;
+    mutable ObjectIDMap<CRegistrationRecord> m_registrationRecords;
+    mutable ObjectIDMap<ImageFaces> m_registrationFaces;
 };
