@@ -206,6 +206,19 @@ TEST_F(DatabaseRegistrations, FacesRoundTripWithTheirEncodingsAndShrink)
         EXPECT_TRUE(std::isnan(coordinate));
 }
 
+TEST_F(DatabaseRegistrations, AFailedFaceStoreIsReportedAndKeepsTheCache)
+{
+    const CObjectID id = m_back->AddRegistration(Registration("R1", 0), QByteArray());
+    m_back->SetRegistrationFaces(id, {Face(0.1), Face(0.2)});
+    m_db->Query("RENAME TABLE RegistrationImageFaces TO RegistrationImageFacesAway");
+    EXPECT_ANY_THROW(m_back->SetRegistrationFaces(id, {Face(0.3)}));
+    m_db->Query("RENAME TABLE RegistrationImageFacesAway TO RegistrationImageFaces");
+    const ImageFaces cached = m_back->GetRegistrationFaces(id);
+    ASSERT_EQ(cached.size(), 2) << "the cache keeps the stored list";
+    EXPECT_DOUBLE_EQ(cached[0].captureX, 0.1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM RegistrationImageFaces"), 2);
+}
+
 // The landmark column's bytes are Qt 5's binary JSON; a stored face written by another version
 // must read the same, so the bytes of a fixed face are pinned.
 TEST_F(DatabaseRegistrations, TheLandmarkBlobKeepsItsBinaryForm)
