@@ -471,6 +471,16 @@ public:
     qint32 GetSubjectJobID(const CObjectID& subject) const;
     qint32 GetOrderJobID(const QString& orderKey) const;
 
+    // Retouches beside the interface's operations. LockRetouch answers the new lock code, empty when
+    // nothing was locked; force takes an entry whatever its status and replaces the lock code.
+    // ReleaseRetouch needs the lock code; complete marks the entry done by its locker.
+    QString LockRetouch(const CObjectID& retouch, const QString& who, bool force);
+    bool ReleaseRetouch(const CObjectID& retouch, const QString& lockCode, bool complete);
+    // Who holds the lock of a locked entry; empty when it is not locked. Asked before forcing.
+    QString RetouchLockedBy(const CObjectID& retouch) const;
+    // "user on computer", the name this workstation locks under.
+    static QString RetouchLocker();
+
     // Subjects beside the interface's operations.
     // The cached record of the subject, read on first use; an unknown id gives a record with only
     // its id, cached too.
@@ -559,6 +569,9 @@ private:
     void LoadOrderCache() const;
     // (kind, id) of each subject, family and folder item of the order, with the item's position.
     std::vector<std::pair<CTypedObjectID, int>> OrderItemObjects(const QString& orderKey) const;
+    // Registrations: the job's ids, and one record read on first use (kept, an empty one too).
+    void LoadRegistrationIds() const;
+    const CRegistrationRecord& LoadRegistration(const CObjectID& registration) const;
     // The pre-order caches, each loaded first when it is stale.
     PreOrderCaches& PreOrders() const { return *m_preOrderCaches; }
     const CPackages& GetCachedPackages() const;
@@ -639,4 +652,12 @@ private:
     std::unique_ptr<BackgroundCache> m_backgroundCache;
     std::unique_ptr<QueueCaches> m_queueCaches;
     std::unique_ptr<PreOrderCaches> m_preOrderCaches;
+    // Known retouch-pending flags of objects, and the lock codes this back end took.
+    mutable std::map<CTypedObjectID, bool> m_retouchPendingByObject;
+    std::map<CObjectID, QString> m_retouchLocks;
+    // The job's registration ids (sorted, without repeats), records and face lists.
+    mutable ObjectIDSet m_registrationIds;
+    mutable bool m_registrationIdsLoaded = false;
+    mutable ObjectIDMap<CRegistrationRecord> m_registrationRecords;
+    mutable ObjectIDMap<ImageFaces> m_registrationFaces;
 };

@@ -567,6 +567,12 @@ void CTheDocumentSQL::ResetCaches()
     m_backgroundCache->Clear();
     m_queueCaches->Clear();
     m_preOrderCaches->Clear();
+    m_retouchPendingByObject.clear();
+    m_retouchLocks.clear();
+    m_registrationIds.clear();
+    m_registrationIdsLoaded = false;
+    m_registrationRecords.clear();
+    m_registrationFaces.clear();
     // Another job may be another database's: its global setup is read again.
     InvalidateDefaultDetailsSetup();
     m_images->Clear();
