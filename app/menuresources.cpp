@@ -211,6 +211,7 @@ void AddModeCommands(UINT menu, QMenu* popup)
         Prompt(Command(popup, OrdersCmd::EditCustomer, QStringLiteral("&Edit customer")),
                QStringLiteral("Edit customer details"));
         Command(popup, OrdersCmd::OrderSets, QStringLiteral("&Order sets ..."));
+        Command(popup, OrdersCmd::IdentifyOrderEntities, QStringLiteral("&Identify order entities ...\tCtrl+I"));
         Prompt(Command(popup, OrdersCmd::ReprocessOrders, QStringLiteral("Re-process orders")),
                QStringLiteral("Re-process orders against current offer"));
         Prompt(Command(popup, OrdersCmd::UnprocessRawOrders, QStringLiteral("Unprocess raw orders")),
