@@ -212,6 +212,8 @@ void AddModeCommands(UINT menu, QMenu* popup)
                QStringLiteral("Edit customer details"));
         Command(popup, OrdersCmd::OrderSets, QStringLiteral("&Order sets ..."));
         Command(popup, OrdersCmd::IdentifyOrderEntities, QStringLiteral("&Identify order entities ...\tCtrl+I"));
+        Prompt(Command(popup, OrdersCmd::RetouchingCompleted, QStringLiteral("&Retouching completed\tShift+Ctrl+R")),
+               QStringLiteral("Retouching commpleted for this order/component"));
         Prompt(Command(popup, OrdersCmd::ReprocessOrders, QStringLiteral("Re-process orders")),
                QStringLiteral("Re-process orders against current offer"));
         Prompt(Command(popup, OrdersCmd::UnprocessRawOrders, QStringLiteral("Unprocess raw orders")),

@@ -9,6 +9,7 @@ constexpr UINT RemoveOrder = 34006;
 constexpr UINT Delete = 32811;
 constexpr UINT EditCustomer = 35435;
 constexpr UINT IdentifyOrderEntities = 35420;
+constexpr UINT RetouchingCompleted = 34923;
 constexpr UINT OrderSets = 35410;
 constexpr UINT ReprocessOrders = 34409;
 constexpr UINT UnprocessRawOrders = 34408;
