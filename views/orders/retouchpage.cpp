@@ -15,6 +15,7 @@
 #include "platform/gdi/gditypes.h"
 #include "platform/widgets/dialogunits.h"
 #include "views/controls/gridctrl.h"
+#include "views/imagesexportdlg.h"
 #include "views/orders/orderscommandids.h"
 #include "views/orders/ordersevents.h"
 #include "views/orders/ordersoptions.h"
@@ -22,6 +23,8 @@
 #include "views/orders/ordertexts.h"
 
 #include <QAction>
+#include <QPainter>
+#include <algorithm>
 #include <QApplication>
 #include <QResizeEvent>
 #include <QSet>
@@ -97,21 +100,32 @@ bool CRetouchPage::CreatePage(QWidget* parent, int id)
     for (int col = 1; col < 3; ++col)
         m_grid->SetItemFormat(0, col, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     m_grid->SetImageList(&OrderSourceImages());
+    connect(m_grid, &CGridCtrl::RowSelectionChanged, this, [this](GridNotify&) { OnRetouchSelChanged(); });
     m_grid->show();
+    m_strip = new COwnerCellCtl(5, 1, COwnerCellCtl::MultipleSelection, this, this);
+    if (!m_strip->Create(WS_HSCROLL, QRect(0, 0, 10, 10), this, IDC_STRIP))
+        return false;
+    m_strip->setObjectName(QStringLiteral("retouchStrip"));
+    m_strip->show();
     return COrdersViewPage::CreatePage(parent, id);
 }
 
 void CRetouchPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (m_grid && IsActive())
-        m_grid->setGeometry(QRect(QPoint(0, 0), event->size()));
+    if (IsActive())
+        OnActiveChanged(true);
 }
 
 void CRetouchPage::OnActiveChanged(bool active)
 {
-    if (active && m_grid)
-        m_grid->setGeometry(rect());
+    if (!active || !m_grid || !m_strip)
+        return;
+    // The grid above, the strip of images below with a 7-pixel gap.
+    const int h = height();
+    const int split = h / 2;
+    m_grid->setGeometry(0, 0, width(), split);
+    m_strip->setGeometry(0, split + 7, width(), std::max(0, h - split - 7));
 }
 
 QString CRetouchPage::RowKey(int row) const { return VariantToText(m_grid->GetRowData(row)); }
@@ -238,6 +252,7 @@ void CRetouchPage::Refresh()
         m_found.clear();
         m_foundPosition = -1;
         m_indexStale = true;
+        RecomputeMarkedImages();
     }
     m_grid->viewport()->update();
 }
@@ -351,6 +366,7 @@ bool CRetouchPage::SelectFoundRows(const std::set<int>& rows)
         m_grid->EnsureVisible(m_found.front(), 1);
     }
     m_grid->viewport()->update();
+    OnRetouchSelChanged();
     return !m_found.empty();
 }
 
@@ -393,6 +409,7 @@ void CRetouchPage::MoveFound(int step)
     m_grid->SelectRow(m_found[size_t(position)], true);
     m_grid->EnsureVisible(m_found[size_t(position)], 1);
     m_grid->viewport()->update();
+    OnRetouchSelChanged();
 }
 
 void CRetouchPage::FindNext() { MoveFound(1); }
@@ -425,6 +442,8 @@ void CRetouchPage::OnRetouchingCompleted()
         m_document->ReleaseRetouch(id);
     }
     m_grid->SelectAll(false);
+    if (m_strip)
+        m_strip->DeleteAllCells();
     Refresh();
 }
 
@@ -433,11 +452,15 @@ void CRetouchPage::OnSelectAll()
     for (int row = m_grid->GetFixedRowCount(); row < m_grid->GetRowCount(); ++row)
         m_grid->SelectRow(row, true);
     m_grid->viewport()->update();
+    OnRetouchSelChanged();
 }
 
 void CRetouchPage::Clear()
 {
     m_groups.clear();
+    m_marked.clear();
+    if (m_strip)
+        m_strip->DeleteAllCells();
     if (m_grid)
         m_grid->SetRowCount(m_grid->GetFixedRowCount());
     m_found.clear();
@@ -457,6 +480,10 @@ bool CRetouchPage::OnUpdateCommand(UINT id, QAction* action)
     case OrdersCmd::RetouchingCompleted:
         action->setEnabled(usable && !m_grid->GetSelectedRows().empty());
         return IsActive();
+    case OrdersCmd::EditImage:
+    case OrdersCmd::ExportImages:
+        action->setEnabled(usable && !DocumentImageEditorOption().isEmpty() && m_strip->GetSelectedCount() > 0);
+        return IsActive();
     case OrdersCmd::SelectAll:
         if (!IsActive())
             return false;
@@ -475,9 +502,178 @@ bool CRetouchPage::OnCommand(UINT id)
         return false;
     switch (id) {
     case OrdersCmd::RetouchingCompleted: RunCommand([this] { OnRetouchingCompleted(); }); return true;
+    case OrdersCmd::EditImage: RunCommand([this] { OnEditImage(); }); return true;
+    case OrdersCmd::ExportImages: RunCommand([this] { OnExportImages(); }); return true;
     case OrdersCmd::SelectAll: OnSelectAll(); return true;
     default: return false;
     }
+}
+
+CObjectIDList CRetouchPage::SelectedStripImages() const
+{
+    CObjectIDList images;
+    for (int i = 0; i < m_strip->GetCellCount(); ++i)
+        if (m_strip->IsSelected(COwnerCellCtl::CellRef::Index(i))) {
+            const QString text = VariantToText(m_strip->GetCellValue(COwnerCellCtl::CellRef::Index(i)));
+            images.append(CObjectID(text.section(QLatin1Char('\t'), 0, 0)));
+        }
+    return images;
+}
+
+void CRetouchPage::OnEditImage()
+{
+    if (!IsActive() || m_document->IsReadOnly() || m_editing)
+        return;
+    const CObjectIDList images = SelectedStripImages();
+    if (images.isEmpty())
+        return;
+    m_editing = true;
+    try {
+        m_document->EditImages(images, false);
+    } catch (...) {
+        m_editing = false;
+        throw;
+    }
+    m_editing = false;
+}
+
+void CRetouchPage::OnExportImages()
+{
+    const CObjectIDList images = SelectedStripImages();
+    if (images.isEmpty())
+        return;
+    CImagesExportDlg dialog(m_document, images, window());
+    dialog.exec();
+    if (!dialog.AllCopied())
+        return;
+    for (const CObjectID& image : images)
+        m_document->AddImageRetouch(image, GetUserAtComputer());
+}
+
+void CRetouchPage::OnRetouchSelChanged()
+{
+    if (!m_strip)
+        return;
+    std::map<QString, std::set<QString>> imagesByOrder;
+    for (int row : m_grid->GetSelectedRows()) {
+        QString order, id;
+        SplitRowKey(RowKey(row), order, id);
+        const auto g = m_groups.find(order);
+        if (g == m_groups.end())
+            continue;
+        for (const auto& r : g->second.records) {
+            if (!id.isEmpty() && r.first != id)
+                continue;
+            const CTypedObjectID& object = r.second.Object;
+            if (object.type == OT_IMAGE)
+                imagesByOrder[order].insert(object.key.Text());
+            else if ((object.type == OT_SUBJECT || object.type == OT_FAMILY || object.type == OT_FOLDER) && !object.key.IsEmpty())
+                for (const CObjectID& image : m_document->GetObjectImages(object))
+                    imagesByOrder[order].insert(image.Text());
+        }
+    }
+    m_strip->setUpdatesEnabled(false);
+    m_strip->DeleteAllCells();
+    for (const auto& entry : imagesByOrder) {
+        const RetouchGroup& group = m_groups[entry.first];
+        std::vector<QString> keys(entry.second.begin(), entry.second.end());
+        // Images the order's items use first, then by their place in the job.
+        std::stable_sort(keys.begin(), keys.end(), [&](const QString& a, const QString& b) {
+            const bool ua = group.images.count(a) != 0, ub = group.images.count(b) != 0;
+            if (ua != ub)
+                return ua;
+            return m_document->GetImageIndex(CObjectID(a)) < m_document->GetImageIndex(CObjectID(b));
+        });
+        for (const QString& key : keys) {
+            QString text = key;
+            const auto codes = group.images.find(key);
+            if (codes != group.images.end())
+                for (const QString& code : codes->second)
+                    text += QLatin1Char('\t') + code;
+            const COwnerCellCtl::CellPos pos =
+                m_strip->InsertCell(COwnerCellCtl::CellRef::Index(m_strip->GetCellCount()), nullptr, Variant(text));
+            const auto marked = m_marked.find(key);
+            if (marked != m_marked.end() && marked->second)
+                m_strip->SetSelected(COwnerCellCtl::CellRef::Index(pos.index), true);
+        }
+    }
+    m_strip->setUpdatesEnabled(true);
+    m_strip->update();
+}
+
+void CRetouchPage::RecomputeMarkedImages()
+{
+    for (const auto& g : m_groups)
+        for (const auto& r : g.second.records) {
+            const CTypedObjectID& object = r.second.Object;
+            if (object.type == OT_IMAGE) {
+                m_marked[object.key.Text()] = true;
+                continue;
+            }
+            if (object.type != OT_SUBJECT && object.type != OT_FAMILY && object.type != OT_FOLDER)
+                continue;
+            const CObjectIDList images = m_document->GetObjectImages(object);
+            bool any = false;
+            for (const CObjectID& image : images)
+                if (g.second.images.count(image.Text())) {
+                    m_marked[image.Text()] = true;
+                    any = true;
+                }
+            if (!any && !images.isEmpty())
+                m_marked[images.front().Text()] = true;
+        }
+}
+
+void CRetouchPage::OnCellClick(COwnerCellCtl* ctl, UINT, int index)
+{
+    if (ctl != m_strip || index < 0)
+        return;
+    const QString key = VariantToText(m_strip->GetCellValue(COwnerCellCtl::CellRef::Index(index))).section(QLatin1Char('\t'), 0, 0);
+    const bool select = !m_strip->IsSelected(COwnerCellCtl::CellRef::Index(index));
+    m_marked[key] = select;
+    m_strip->SetSelected(COwnerCellCtl::CellRef::Index(index), select);
+}
+
+void CRetouchPage::OnCellActivate(COwnerCellCtl* ctl, int)
+{
+    if (ctl == m_strip)
+        OnEditImage();
+}
+
+bool CRetouchPage::OnDrawCell(COwnerCellCtl* ctl, QPainter& dc, int index, const QRect& cell, const QRect& clip, int mode)
+{
+    if (ctl != m_strip)
+        return COwnerCellCtlOwner::OnDrawCell(ctl, dc, index, cell, clip, mode);
+    const bool selected = index >= 0 && m_strip->IsSelected(COwnerCellCtl::CellRef::Index(index));
+    dc.fillRect(cell, index < 0 ? QColor(224, 224, 224) : selected ? QColor(144, 144, 144) : QColor(208, 208, 208));
+    if (!m_bJobOpen || index < 0)
+        return true;
+    dc.setPen(QColor(64, 64, 64));
+    dc.drawRect(cell.adjusted(0, 0, -1, -1));
+    const QStringList fields = VariantToText(m_strip->GetCellValue(COwnerCellCtl::CellRef::Index(index))).split(QLatin1Char('\t'));
+    const DialogBaseUnits base = GetDialogBaseUnits();
+    const QRect inner = cell.adjusted(DialogUnitsToPixelsX(4, base), DialogUnitsToPixelsY(4, base),
+                                      -DialogUnitsToPixelsX(4, base), -DialogUnitsToPixelsY(4, base));
+    const int band = DialogUnitsToPixelsY(9.5, base);
+    const QRect caption(inner.left(), inner.bottom() - band + 1, inner.width(), band);
+    const QRect area(inner.left(), inner.top(), inner.width(), inner.height() - band - DialogUnitsToPixelsY(2, base));
+    const CObjectID image(fields.value(0));
+    dc.setFont(m_font);
+    dc.setPen(Qt::black);
+    dc.drawText(area, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine,
+                dc.fontMetrics().elidedText(m_document->GetImagePath(image, 0, 0), Qt::ElideRight, area.width()));
+    if (m_document->IsImageRetouched(image)) {
+        const int legX = DialogUnitsToPixelsX(8.5, base), legY = DialogUnitsToPixelsY(8.5, base);
+        const QPoint corner = area.topLeft();
+        const QPoint triangle[3] = {corner, corner + QPoint(legX, 0), corner + QPoint(0, legY)};
+        dc.setBrush(QColor(64, 64, 192));
+        dc.setPen(Qt::black);
+        dc.drawPolygon(triangle, 3);
+    }
+    const QStringList codes = fields.mid(1);
+    if (!codes.isEmpty())
+        dc.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, codes.join(QStringLiteral(" / ")));
+    return true;
 }
 
 void CRetouchPage::OnEvent(EventSource*, Event* event)

@@ -5,6 +5,7 @@
 #include "model/objectid.h"
 #include "model/orderrecords.h"
 #include "model/retouchrecord.h"
+#include "views/controls/ownercellctl.h"
 #include "views/orders/ordersviewpage.h"
 
 #include <QFont>
@@ -22,10 +23,10 @@ struct RetouchGroup {
     std::map<QString, std::set<QString>> images;
 };
 
-class CRetouchPage : public COrdersViewPage {
+class CRetouchPage : public COrdersViewPage, public COwnerCellCtlOwner {
     Q_OBJECT
 public:
-    enum { IDC_GRID = 100 };
+    enum { IDC_GRID = 100, IDC_STRIP = 101 };
     using Groups = std::map<QString, RetouchGroup>;
 
     explicit CRetouchPage(const DocumentPtr& document);
@@ -46,6 +47,18 @@ public:
     QString RowKey(int row) const;
     void OnRetouchingCompleted();
     void OnSelectAll();
+    void OnEditImage();
+    void OnExportImages();
+
+    // The image strip: the images of the selected rows; the marked ones come back selected.
+    COwnerCellCtl* Strip() const { return m_strip; }
+    void OnRetouchSelChanged();
+    void RecomputeMarkedImages();
+    CObjectIDList SelectedStripImages() const;
+    const std::map<QString, bool>& MarkedImages() const { return m_marked; }
+    bool OnDrawCell(COwnerCellCtl* ctl, QPainter& dc, int index, const QRect& cell, const QRect& clip, int mode) override;
+    void OnCellClick(COwnerCellCtl* ctl, UINT flags, int index) override;
+    void OnCellActivate(COwnerCellCtl* ctl, int index) override;
 
     bool OnCommand(UINT id) override;
     bool OnUpdateCommand(UINT id, QAction* action) override;
@@ -75,6 +88,9 @@ private:
     static int CompareRowsOf(CGridCtrl* grid, int row1, int row2, qintptr page);
 
     CGridCtrl* m_grid = nullptr;
+    COwnerCellCtl* m_strip = nullptr;
+    std::map<QString, bool> m_marked;
+    bool m_editing = false;
     QFont m_font;
     QFont m_boldFont;
     bool m_bJobOpen = false;

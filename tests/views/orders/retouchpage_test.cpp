@@ -2,7 +2,10 @@
 // and the command's state.
 #include "views/orders/retouchpage.h"
 
+#include "document/imageimport.h"
 #include "document/thedocument.h"
+#include "tests/support/testenv.h"
+#include "zorimage/engine.h"
 #include "tests/document/jobfiletestutil.h"
 #include "views/controls/gridctrl.h"
 #include "views/orders/orderscommandids.h"
@@ -10,6 +13,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QImage>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -127,4 +131,52 @@ TEST(RetouchPage, ClosingTheJobEmptiesTheList)
     job.doc.CloseDocument();
     EXPECT_EQ(job.page->Grid()->GetRowCount(), 1) << "the header row stays";
     EXPECT_TRUE(job.page->GetGroups().empty());
+}
+
+TEST(RetouchPage, TheStripShowsTheImagesOfTheSelectedRetouchesAndKeepsClicks)
+{
+    zorImage::RegisterEngineClasses();
+    RetouchJob job;
+    *OrdersOptions::Get().ordersFilter = 0;
+    const QString pictures = testenv::NewFolder(QStringLiteral("pictures-retouch"));
+    QList<CObjectID> images;
+    for (int n = 1; n <= 2; ++n) {
+        const QString path = pictures + QStringLiteral("/img_%1.jpg").arg(n);
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(QColor::fromHsv(n * 60, 200, 150));
+        ASSERT_TRUE(picture.save(path, "JPG"));
+        images << ImportImageFile(job.doc, path, true);
+        job.doc.MatchImageToSubject(n, job.ann);
+    }
+    ASSERT_EQ(job.doc.GetObjectImages(CTypedObjectID(OT_SUBJECT, job.ann)).size(), 2);
+    job.doc.SetRetouchPending(CTypedObjectID(OT_SUBJECT, job.ann), true, 0);
+    // Without an order using them, the subject's first image is marked.
+    EXPECT_EQ(job.page->MarkedImages().size(), 1u);
+    job.page->SetActive(true);
+    job.page->Grid()->SelectRow(2, true);
+    job.page->OnRetouchSelChanged();
+    COwnerCellCtl* strip = job.page->Strip();
+    ASSERT_EQ(strip->GetCellCount(), 2);
+    EXPECT_EQ(strip->GetSelectedCount(), 1);
+    EXPECT_EQ(job.page->SelectedStripImages().size(), 1);
+
+    // The edit and export commands wait for an editing program.
+    const QString editor = DocumentImageEditorOption();
+    DocumentImageEditorOption() = QString();
+    QAction action;
+    job.page->OnUpdateCommand(OrdersCmd::EditImage, &action);
+    EXPECT_FALSE(action.isEnabled());
+    DocumentImageEditorOption() = QStringLiteral("/bin/true");
+    job.page->OnUpdateCommand(OrdersCmd::ExportImages, &action);
+    EXPECT_TRUE(action.isEnabled());
+    DocumentImageEditorOption() = editor;
+
+    // A click off survives a refill of the strip.
+    const int selected = strip->GetFirstSelected().index;
+    job.page->OnCellClick(strip, 0, selected);
+    EXPECT_EQ(strip->GetSelectedCount(), 0);
+    job.page->OnRetouchSelChanged();
+    EXPECT_EQ(strip->GetCellCount(), 2);
+    EXPECT_EQ(strip->GetSelectedCount(), 0);
+    job.page->SetActive(false);
 }
