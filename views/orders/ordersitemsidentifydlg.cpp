@@ -261,6 +261,7 @@ void OrdersItemsIdentifyDlg::BuildWidgets()
         filterRow->addWidget(m_filters[i]);
     auto* searchLabel = new QLabel(QStringLiteral("&Search:"));
     m_search = new QLineEdit;
+    m_search->setMinimumWidth(120);
     searchLabel->setBuddy(m_search);
     auto* clear = new QPushButton;
     clear->setFlat(true);
@@ -279,6 +280,7 @@ void OrdersItemsIdentifyDlg::BuildWidgets()
     m_items = new ItemsTableWidget(0, 4);
     m_items->setHorizontalHeaderLabels({QStringLiteral("Order"), QStringLiteral("Contact"), QStringLiteral("Supplied"),
                                         QStringLiteral("Identified")});
+    m_items->horizontalHeader()->setStretchLastSection(true);
     m_items->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_items->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_items->setEditTriggers(QAbstractItemView::NoEditTriggers);
