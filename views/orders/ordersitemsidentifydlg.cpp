@@ -1,5 +1,6 @@
 #include "views/orders/ordersitemsidentifydlg.h"
 
+#include "core/errorreport.h"
 #include "document/identify.h"
 #include "document/thedocument.h"
 #include "model/detailsfields.h"
@@ -825,8 +826,9 @@ void OrdersItemsIdentifyDlg::resetState() { PostUpdate(); }
 void OrdersItemsIdentifyDlg::Store(int row, int status, const CTypedObjectID& object)
 {
     const auto* order = dynamic_cast<const OrderTableWidgetItem*>(m_items->item(row, 0));
+    // A failure is reported at once; the row keeps what the dialog shows and the next load tells.
     if (order)
-        m_document->SetOrderItemIdentifyStatus(m_document->GetOrderItemID(order->itemKey), status, object);
+        RunCommand([&] { m_document->SetOrderItemIdentifyStatus(m_document->GetOrderItemID(order->itemKey), status, object); });
 }
 
 void OrdersItemsIdentifyDlg::SetRowIdentified(int row, const CTypedObjectID& object)
@@ -951,7 +953,8 @@ void OrdersItemsIdentifyDlg::create()
     for (int row : selected) {
         if (m_items->isRowHidden(row) || IsIdentified(identifiedCell(row)->status))
             continue;
-        const CTypedObjectID made = createEntity(row);
+        CTypedObjectID made;
+        RunCommand([&] { made = createEntity(row); });
         if (made.type == 0 || made.key.IsEmpty())
             continue;
         const QString digest = objectCell(row)->object->GetDigest();

@@ -199,10 +199,8 @@ void CRetouchPage::Refresh()
     Groups groups;
     std::set<QString> unidentified;
     for (const auto& entry : m_document->GetRetouches(*options.ordersShowCompleted ? 5 : 1)) {
-        CRetouchRecord record = entry.second;
-        // Only open and, when asked, completed ones: one another workstation holds stays out.
-        if (record.Status == 1)
-            continue;
+        const CRetouchRecord& record = entry.second;
+        // A retouch another workstation has locked stays listed, so that it can be completed.
         if (!*options.ordersShowCompleted && record.Status == -1 && !record.RetouchID.isEmpty())
             continue;
         if (record.Object.type == 0 || record.Object.key.IsEmpty())
