@@ -3,6 +3,10 @@
 // filters and the search.
 #include "views/orders/ordersitemsidentifydlg.h"
 
+#include "views/orders/orderscommandids.h"
+#include "views/orders/ordersoptions.h"
+#include "views/orders/orderspage.h"
+
 #include "document/thedocument.h"
 #include "model/detailsfields.h"
 #include "model/detailsvalues.h"
@@ -10,6 +14,7 @@
 #include "platform/ui/messagebox.h"
 #include "tests/document/jobfiletestutil.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QItemSelectionModel>
@@ -368,4 +373,26 @@ TEST(OrdersItemsIdentify, EnterWithAFoundRowOtherThanTheSuggestionOnlyTellsSo)
     dialog->accept();
     EXPECT_EQ(job.Stored(QStringLiteral("O1-1")).ObjectKey, job.doc.GetObjectKey(CTypedObjectID(OT_SUBJECT, bo)));
     EXPECT_EQ(job.Stored(QStringLiteral("O1-1")).IdentifyStatus, 1);
+}
+
+TEST(OrdersItemsIdentify, TheOrdersPageOffersTheCommandWhileAJobIsOpen)
+{
+    OrdersOptions::Unbind();
+    CTheDocument doc(kJobFile);
+    QWidget parent;
+    COrdersPage page{DocumentPtr(&doc)};
+    ASSERT_TRUE(page.CreatePage(&parent, 2));
+    page.SetActive(true);
+    QAction action;
+    EXPECT_TRUE(page.OnUpdateCommand(OrdersCmd::IdentifyOrderEntities, &action));
+    EXPECT_FALSE(action.isEnabled()) << "no job open";
+    const QString path = jobfiletest::PrepareJobFileFolder() + QStringLiteral("/identifycmd.qwf");
+    QFile::remove(path);
+    ASSERT_TRUE(doc.NewDocument(path, 0, JobAttributes(), false));
+    page.OnUpdateCommand(OrdersCmd::IdentifyOrderEntities, &action);
+    EXPECT_TRUE(action.isEnabled());
+    page.SetActive(false);
+    EXPECT_FALSE(page.OnUpdateCommand(OrdersCmd::IdentifyOrderEntities, &action));
+    doc.CloseDocument();
+    OrdersOptions::Unbind();
 }
