@@ -599,6 +599,15 @@ void CRetouchPage::OnRetouchSelChanged()
     m_strip->update();
 }
 
+void CRetouchPage::OnImageRetouched(const QString& image)
+{
+    if (!m_strip)
+        return;
+    for (int i = 0; i < m_strip->GetCellCount(); ++i)
+        if (VariantToText(m_strip->GetCellValue(COwnerCellCtl::CellRef::Index(i))).section(QLatin1Char('\t'), 0, 0) == image)
+            m_strip->RedrawCellLater(COwnerCellCtl::CellRef::Index(i), 0);
+}
+
 void CRetouchPage::RecomputeMarkedImages()
 {
     for (const auto& g : m_groups)
@@ -688,6 +697,8 @@ void CRetouchPage::OnEvent(EventSource*, Event* event)
         Refresh();
     } else if (dynamic_cast<OrdersSortEvent*>(event)) {
         SortRows();
+    } else if (auto* retouched = dynamic_cast<ImageRetouchedEvent*>(event)) {
+        OnImageRetouched(retouched->GetImage().Text());
     } else if (auto* key = dynamic_cast<BCKeyEvent*>(event)) {
         SelectFoundRows(FindRowsByText(key->text));
         if (IsActive())

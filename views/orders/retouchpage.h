@@ -54,6 +54,8 @@ public:
     COwnerCellCtl* Strip() const { return m_strip; }
     void OnRetouchSelChanged();
     void RecomputeMarkedImages();
+    // Repaints the cell of an image recorded as retouched.
+    void OnImageRetouched(const QString& image);
     CObjectIDList SelectedStripImages() const;
     const std::map<QString, bool>& MarkedImages() const { return m_marked; }
     bool OnDrawCell(COwnerCellCtl* ctl, QPainter& dc, int index, const QRect& cell, const QRect& clip, int mode) override;
