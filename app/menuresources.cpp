@@ -213,6 +213,13 @@ void AddModeCommands(UINT menu, QMenu* popup)
         Prompt(Command(popup, OrdersCmd::EditCustomer, QStringLiteral("&Edit customer")),
                QStringLiteral("Edit customer details"));
         Command(popup, OrdersCmd::OrderSets, QStringLiteral("&Order sets ..."));
+        Command(popup, OrdersCmd::IdentifyOrderEntities, QStringLiteral("&Identify order entities ...\tCtrl+I"));
+        Prompt(Command(popup, OrdersCmd::RetouchingCompleted, QStringLiteral("&Retouching completed\tShift+Ctrl+R")),
+               QStringLiteral("Retouching commpleted for this order/component"));
+        Prompt(Command(popup, OrdersCmd::EditImage, QStringLiteral("&Edit image ...\tCtrl+E")),
+               QStringLiteral("Edit image with editing program"));
+        Prompt(Command(popup, OrdersCmd::ExportImages, QStringLiteral("E&xport images ...\tShift+Ctrl+E")),
+               QStringLiteral("Export images to disk"));
         Prompt(Command(popup, OrdersCmd::ReprocessOrders, QStringLiteral("Re-process orders")),
                QStringLiteral("Re-process orders against current offer"));
         Prompt(Command(popup, OrdersCmd::UnprocessRawOrders, QStringLiteral("Unprocess raw orders")),

@@ -26,6 +26,7 @@
 #include "views/match/matchviewevents.h"
 #include "views/oledatetime.h"
 #include "views/orders/ordercodedlg.h"
+#include "views/orders/ordersitemsidentifydlg.h"
 #include "views/orders/orderscommandids.h"
 #include "views/orders/ordersmovesetdlg.h"
 #include "views/orders/orderselectevents.h"
@@ -744,6 +745,7 @@ bool COrdersPage::OnUpdateCommand(UINT id, QAction* action)
         return IsActive();
     }
     case OrdersCmd::OrderSets:
+    case OrdersCmd::IdentifyOrderEntities:
         action->setEnabled(IsActive() && open);
         return IsActive();
     case OrdersCmd::ReprocessOrders:
@@ -772,6 +774,7 @@ bool COrdersPage::OnCommand(UINT id)
     case OrdersCmd::Delete: RunCommand([this] { OnDelete(); }); return true;
     case OrdersCmd::EditCustomer: RunCommand([this] { OnEditCustomer(); }); return true;
     case OrdersCmd::OrderSets: RunCommand([this] { OnOrderSets(); }); return true;
+    case OrdersCmd::IdentifyOrderEntities: RunCommand([this] { OnIdentifyOrderEntities(); }); return true;
     case OrdersCmd::ReprocessOrders: OnReprocessOrders(true); return true;
     case OrdersCmd::UnprocessRawOrders: OnReprocessOrders(false); return true;
     case OrdersCmd::SelectAll: OnSelectAll(); return true;
@@ -841,6 +844,15 @@ void COrdersPage::OnEditCustomer()
     CCustomerDlg dialog(customer, this);
     if (dialog.exec() == QDialog::Accepted)
         m_document->UpdateCustomer(id, dialog.Customer());
+}
+
+void COrdersPage::OnIdentifyOrderEntities()
+{
+    {
+        OrdersItemsIdentifyDlg dialog(m_document, this);
+        dialog.run();
+    }
+    m_document->CreateRetouches();
 }
 
 void COrdersPage::OnOrderSets()

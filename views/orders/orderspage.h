@@ -86,6 +86,7 @@ public:
     void OnDelete();
     void OnEditCustomer();
     void OnOrderSets();
+    void OnIdentifyOrderEntities();
     void OnReprocessOrders(bool reprocess);
     void OnSelectAll();
     // Beeps given so far (tests watch them).

@@ -9,6 +9,7 @@
 #include "views/orders/ordersfilterdlg.h"
 #include "views/orders/orderspage.h"
 #include "views/orders/ordertextpage.h"
+#include "views/orders/retouchpage.h"
 #include "views/orders/preorderspage.h"
 
 #include <QAction>
@@ -60,6 +61,7 @@ bool COrdersView::Create()
     // The pages in tab order; the retouch page is not part of the program yet.
     m_pages[0] = new CPreOrdersPage(m_document);
     m_pages[1] = new COrdersPage(m_document);
+    m_pages[2] = new CRetouchPage(m_document);
     m_pages[3] = new COrderTextPage(m_document);
     for (int tab = 0; tab < PageCount; ++tab) {
         if (!m_pages[size_t(tab)])

@@ -1,0 +1,398 @@
+// The order item identification dialog over a real job file: the listed rows, the suggestions,
+// the identify states and what each action stores, Create's one entity per supplied data, the
+// filters and the search.
+#include "views/orders/ordersitemsidentifydlg.h"
+
+#include "views/orders/orderscommandids.h"
+#include "views/orders/ordersoptions.h"
+#include "views/orders/orderspage.h"
+
+#include "document/thedocument.h"
+#include "model/detailsfields.h"
+#include "model/detailsvalues.h"
+#include "platform/com/variant.h"
+#include "platform/ui/messagebox.h"
+#include "tests/document/jobfiletestutil.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+constexpr int kJobFile = 2;
+constexpr int kIconNameRole = Qt::UserRole + 1;
+const QDate kDay(2026, 3, 1);
+
+COrderItemRecord Item(const QString& key, IdentifyObjectPtr identify, const QString& contact = QString(), int copies = 1)
+{
+    COrderItemRecord item;
+    item.OrderItemKey = key;
+    item.PackageKey = QStringLiteral("PA");
+    item.Copies = copies;
+    item.Identify = std::move(identify);
+    item.ContactName = contact;
+    return item;
+}
+
+IdentifyObjectPtr Subject(const QString& last, const QString& first, const QString& folder = QString())
+{
+    return std::make_shared<IdentifySubject>(last, first, QString(), folder);
+}
+
+struct IdentifyJob {
+    CTheDocument doc{kJobFile};
+    QWidget caller;
+    CObjectID room;
+    CObjectID ann;
+
+    IdentifyJob()
+    {
+        const QString path = jobfiletest::PrepareJobFileFolder() + QStringLiteral("/identify.qwf");
+        QFile::remove(path);
+        EXPECT_TRUE(doc.NewDocument(path, 0, JobAttributes(), false));
+        room = doc.CreateFolder(CObjectID(), QStringLiteral("Room 4"), CDetailsValues(), QString());
+        ann = NewSubject(room, QStringLiteral("Berg"), QStringLiteral("Ann"));
+    }
+    ~IdentifyJob() { doc.CloseDocument(); }
+
+    CObjectID NewSubject(const CObjectID& folder, const QString& last, const QString& first)
+    {
+        const CDetailsFields fields = doc.GetItemDetailFields();
+        EXPECT_TRUE(fields.ContainsSpecial(DSR_LAST_NAME) && fields.ContainsSpecial(DSR_FIRST_NAME));
+        CDetailsValues values;
+        values.SetValue(fields.GetBySpecial(DSR_LAST_NAME).id, Variant(last));
+        values.SetValue(fields.GetBySpecial(DSR_FIRST_NAME).id, Variant(first));
+        return doc.CreateSubject(folder, QString(), values, QString());
+    }
+    void Import(const QString& key, const QVector<COrderItemRecord>& items)
+    {
+        COrderRecord order(OrderSourceOnline, 1, QDateTime(), kDay, key, QString(), CTypedObjectID());
+        order.Items = items;
+        doc.ImportOnlineOrder(order);
+    }
+    COrderItemRecord Stored(const QString& itemKey) const
+    {
+        COrderRecord order;
+        doc.GetOrder(doc.GetOrderKeyOfItem(doc.GetOrderItemID(itemKey)), order);
+        for (const COrderItemRecord& item : order.Items)
+            if (item.OrderItemKey == itemKey)
+                return item;
+        ADD_FAILURE() << "no item " << itemKey.toStdString();
+        return COrderItemRecord();
+    }
+    std::unique_ptr<OrdersItemsIdentifyDlg> Open()
+    {
+        auto dialog = std::make_unique<OrdersItemsIdentifyDlg>(DocumentPtr(&doc), &caller);
+        dialog->loadItems();
+        dialog->refilterItems();
+        Pump();
+        return dialog;
+    }
+    static void Pump()
+    {
+        for (int i = 0; i < 50; ++i)
+            QApplication::processEvents();
+    }
+};
+
+// The row whose order cell names the item.
+int RowOf(OrdersItemsIdentifyDlg& dialog, const QString& itemKey)
+{
+    for (int row = 0; row < dialog.itemsTable()->rowCount(); ++row)
+        if (const auto* cell = dynamic_cast<OrdersItemsIdentifyDlg::OrderTableWidgetItem*>(dialog.itemsTable()->item(row, 0)))
+            if (cell->itemKey == itemKey)
+                return row;
+    return -1;
+}
+
+void Select(OrdersItemsIdentifyDlg& dialog, const QList<int>& rows)
+{
+    QTableWidget* table = dialog.itemsTable();
+    table->clearSelection();
+    for (int row : rows)
+        table->selectionModel()->select(table->model()->index(row, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    table->selectionModel()->setCurrentIndex(table->model()->index(rows.front(), 0), QItemSelectionModel::NoUpdate);
+    IdentifyJob::Pump();
+}
+
+QString IconOf(OrdersItemsIdentifyDlg& dialog, int row) { return dialog.identifiedCell(row)->data(kIconNameRole).toString(); }
+
+} // namespace
+
+TEST(OrdersItemsIdentify, ListsItemsWithDataAndTheirPositionsInTheOrder)
+{
+    IdentifyJob job;
+    job.Import(QStringLiteral("O1"), {Item(QStringLiteral("O1-1"), Subject(QStringLiteral("Holm"), QStringLiteral("Eva"))),
+                                      Item(QStringLiteral("O1-2"), nullptr),
+                                      Item(QStringLiteral("O1-3"), nullptr, QStringLiteral("Jo Holm"), 2)});
+    job.Import(QStringLiteral("O2"), {Item(QStringLiteral("O2-1"), nullptr, QStringLiteral("Kim"))});
+    auto dialog = job.Open();
+    ASSERT_EQ(dialog->itemsTable()->rowCount(), 3) << "an item without identify data or contact is not listed";
+    const QString first = dialog->itemsTable()->item(RowOf(*dialog, QStringLiteral("O1-1")), 0)->text();
+    const QString third = dialog->itemsTable()->item(RowOf(*dialog, QStringLiteral("O1-3")), 0)->text();
+    const QString single = dialog->itemsTable()->item(RowOf(*dialog, QStringLiteral("O2-1")), 0)->text();
+    EXPECT_TRUE(first.contains(QStringLiteral("O1: (1 of 3) "))) << first.toStdString();
+    EXPECT_FALSE(first.endsWith(QStringLiteral(" x1")));
+    EXPECT_TRUE(third.contains(QStringLiteral("O1: (3 of 3) "))) << third.toStdString();
+    EXPECT_TRUE(third.endsWith(QStringLiteral(" x2"))) << third.toStdString();
+    EXPECT_FALSE(single.contains(QStringLiteral(" of "))) << single.toStdString();
+    // Sorted by date, order key and index.
+    EXPECT_EQ(RowOf(*dialog, QStringLiteral("O1-1")), 0);
+    EXPECT_EQ(RowOf(*dialog, QStringLiteral("O1-3")), 1);
+    EXPECT_EQ(dialog->itemsTable()->item(1, 1)->text(), QStringLiteral("Jo Holm"));
+}
+
+TEST(OrdersItemsIdentify, SuggestionsConfirmDeferAndStatusesReload)
+{
+    IdentifyJob job;
+    job.Import(QStringLiteral("O1"), {Item(QStringLiteral("O1-1"), Subject(QStringLiteral("Berg"), QStringLiteral("Ann"))),
+                                      Item(QStringLiteral("O1-2"), Subject(QStringLiteral("Ann"), QStringLiteral("Berg"))),
+                                      Item(QStringLiteral("O1-3"), Subject(QStringLiteral("Nobody"), QString()))});
+    {
+        auto dialog = job.Open();
+        const int direct = RowOf(*dialog, QStringLiteral("O1-1"));
+        const int swapped = RowOf(*dialog, QStringLiteral("O1-2"));
+        const int none = RowOf(*dialog, QStringLiteral("O1-3"));
+        for (int row : {direct, swapped}) {
+            EXPECT_TRUE(dialog->identifiedCell(row)->suggested) << "names in place or swapped suggest the subject";
+            EXPECT_EQ(dialog->identifiedCell(row)->object, CTypedObjectID(OT_SUBJECT, job.ann));
+            EXPECT_EQ(IconOf(*dialog, row), QStringLiteral("IdentifySuggested"));
+        }
+        EXPECT_FALSE(dialog->identifiedCell(none)->suggested);
+        EXPECT_EQ(job.Stored(QStringLiteral("O1-1")).IdentifyStatus, -1) << "a suggestion stores nothing";
+
+        // Confirm over three rows stores only the suggested ones.
+        Select(*dialog, {direct, none});
+        EXPECT_TRUE(dialog->button(QStringLiteral("Confirm"))->isEnabled());
+        dialog->confirm();
+        EXPECT_EQ(job.Stored(QStringLiteral("O1-1")).IdentifyStatus, 1);
+        EXPECT_EQ(job.Stored(QStringLiteral("O1-1")).ObjectKey, job.doc.GetObjectKey(CTypedObjectID(OT_SUBJECT, job.ann)));
+        EXPECT_EQ(job.Stored(QStringLiteral("O1-3")).IdentifyStatus, -1);
+        EXPECT_EQ(IconOf(*dialog, direct), QStringLiteral("IdentifyIdentified"));
+        // The next unidentified row became the selection.
+        EXPECT_EQ(dialog->itemsTable()->currentRow(), swapped);
+
+        Select(*dialog, {none});
+        dialog->defer();
+        EXPECT_EQ(job.Stored(QStringLiteral("O1-3")).IdentifyStatus, 2);
+        Select(*dialog, {swapped});
+        dialog->voided();
+        EXPECT_EQ(job.Stored(QStringLiteral("O1-2")).IdentifyStatus, 3);
+    }
+    auto dialog = job.Open();
+    EXPECT_EQ(IconOf(*dialog, RowOf(*dialog, QStringLiteral("O1-1"))), QStringLiteral("IdentifyCompleted"));
+    EXPECT_EQ(dialog->identifiedCell(RowOf(*dialog, QStringLiteral("O1-1")))->text(),
+              job.doc.GetObjectDisplayName(CTypedObjectID(OT_SUBJECT, job.ann)));
+    EXPECT_EQ(IconOf(*dialog, RowOf(*dialog, QStringLiteral("O1-3"))), QStringLiteral("IdentifyDeferred"));
+    // The voided row's data still matches: the suggestion replaces the voided icon until stored.
+    EXPECT_EQ(IconOf(*dialog, RowOf(*dialog, QStringLiteral("O1-2"))), QStringLiteral("IdentifySuggested"));
+}
+
+TEST(OrdersItemsIdentify, ConfirmAllSkipsDeferredRowsAndConfirmsVoidedSuggestions)
+{
+    IdentifyJob job;
+    job.Import(QStringLiteral("O1"), {Item(QStringLiteral("O1-1"), Subject(QStringLiteral("Berg"), QStringLiteral("Ann"))),
+                                      Item(QStringLiteral("O1-2"), Subject(QStringLiteral("Berg"), QStringLiteral("Ann")))});
+    auto dialog = job.Open();
+    Select(*dialog, {0});
+    dialog->defer();
+    Select(*dialog, {1});
+    dialog->voided();
+    EXPECT_EQ(IconOf(*dialog, 0), QStringLiteral("IdentifyDeferred"));
+    EXPECT_EQ(dialog->identifiedCell(0)->text(), job.doc.GetObjectDisplayName(CTypedObjectID(OT_SUBJECT, job.ann)));
+    EXPECT_EQ(job.Stored(QStringLiteral("O1-1")).ObjectKey, QString()) << "defer stores the empty reference";
+
+    QStringList asked;
+    {
+        ScopedMessageBoxResponder no([&](const QString&, const QString& text, UINT) {
+            asked << text;
+            return IDNO;
+        });
+        dialog->confirmAll();
+    }
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Are you sure you want to confirm all?")});
+    EXPECT_EQ(job.Stored(QStringLiteral("O1-2")).IdentifyStatus, 3) << "No ends the action";
+    {
+        ScopedMessageBoxResponder yes([](const QString&, const QString&, UINT) { return IDYES; });
+        dialog->confirmAll();
+    }
+    EXPECT_EQ(job.Stored(QStringLiteral("O1-1")).IdentifyStatus, 2);
+    EXPECT_EQ(job.Stored(QStringLiteral("O1-2")).IdentifyStatus, 1);
+    // Confirm on the deferred row still takes its suggestion.
+    dialog->filterBox(1)->setChecked(true);
+    Select(*dialog, {0});
+    dialog->confirm();
+    EXPECT_EQ(job.Stored(QStringLiteral("O1-1")).IdentifyStatus, 1);
+
+    // Unidentify stores 0 and suggests again at once.
+    Select(*dialog, {0});
+    dialog->unidentify();
+    EXPECT_EQ(job.Stored(QStringLiteral("O1-1")).IdentifyStatus, 0);
+    EXPECT_TRUE(dialog->identifiedCell(0)->suggested);
+}
+
+TEST(OrdersItemsIdentify, CreateBindsEqualSuppliedDataToOneEntity)
+{
+    IdentifyJob job;
+    job.Import(QStringLiteral("O1"), {Item(QStringLiteral("O1-1"), Subject(QStringLiteral("Holm"), QStringLiteral("Nils"), QStringLiteral(" room 4 "))),
+                                      Item(QStringLiteral("O1-2"), Subject(QStringLiteral("Holm"), QStringLiteral("Nils"), QStringLiteral(" room 4 "))),
+                                      Item(QStringLiteral("O1-3"), std::make_shared<IdentifyFamily>(QStringLiteral(" Lund "), QStringLiteral("Al, Bo"), QString(), QString(), QString())),
+                                      Item(QStringLiteral("O1-4"), std::make_shared<IdentifyFamily>(QStringLiteral("Ek"), QString(), QString(), QString(), QString()))});
+    const int subjectsBefore = job.doc.GetSubjects().size();
+    auto dialog = job.Open();
+    QStringList asked;
+    ScopedMessageBoxResponder yes([&](const QString&, const QString& text, UINT) {
+        asked << text;
+        return IDYES;
+    });
+    Select(*dialog, {RowOf(*dialog, QStringLiteral("O1-1")), RowOf(*dialog, QStringLiteral("O1-2"))});
+    dialog->create();
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Are you sure you want to create for all selected?")});
+    ASSERT_EQ(job.doc.GetSubjects().size(), subjectsBefore + 1) << "one subject for the pair";
+    const COrderItemRecord a = job.Stored(QStringLiteral("O1-1"));
+    const COrderItemRecord b = job.Stored(QStringLiteral("O1-2"));
+    EXPECT_EQ(a.IdentifyStatus, 1);
+    EXPECT_EQ(b.IdentifyStatus, 1);
+    EXPECT_EQ(a.ObjectKey, b.ObjectKey);
+    const CObjectID made = job.doc.FindSubjectByKey(a.ObjectKey);
+    EXPECT_EQ(job.doc.GetSubjectLastName(made), QStringLiteral("Holm"));
+    EXPECT_EQ(job.doc.GetSubjectFirstName(made), QStringLiteral("Nils"));
+    EXPECT_EQ(job.doc.GetSubjectHomeFolder(made), job.room) << "the folder text matches one folder without case";
+
+    asked.clear();
+    for (const char* key : {"O1-3", "O1-4"}) {
+        Select(*dialog, {RowOf(*dialog, QString::fromLatin1(key))});
+        dialog->create();
+    }
+    EXPECT_TRUE(asked.isEmpty()) << "one row is created without asking";
+    EXPECT_EQ(job.doc.GetObjectDisplayName(CTypedObjectID(OT_FAMILY, job.doc.FindFamilyByKey(job.Stored(QStringLiteral("O1-3")).ObjectKey))),
+              QStringLiteral("Lund (Al, Bo)"));
+    EXPECT_EQ(job.doc.GetFamilyName(job.doc.FindFamilyByKey(job.Stored(QStringLiteral("O1-4")).ObjectKey)), QStringLiteral("Ek"));
+}
+
+TEST(OrdersItemsIdentify, AFolderNameOfTwoFoldersGivesNone)
+{
+    IdentifyJob job;
+    job.doc.CreateFolder(CObjectID(), QStringLiteral("ROOM 4"), CDetailsValues(), QString());
+    job.Import(QStringLiteral("O1"), {Item(QStringLiteral("O1-1"), Subject(QStringLiteral("Holm"), QStringLiteral("Nils"), QStringLiteral("room 4")))});
+    auto dialog = job.Open();
+    EXPECT_TRUE(dialog->findFolderByName(QStringLiteral("room 4")).IsEmpty());
+    EXPECT_TRUE(dialog->findFolderByName(QStringLiteral("  ")).IsEmpty());
+    Select(*dialog, {0});
+    dialog->create();
+    const CObjectID made = job.doc.FindSubjectByKey(job.Stored(QStringLiteral("O1-1")).ObjectKey);
+    ASSERT_FALSE(made.IsEmpty());
+    EXPECT_TRUE(job.doc.GetSubjectHomeFolder(made).IsEmpty());
+}
+
+TEST(OrdersItemsIdentify, FiltersSearchAndDefaults)
+{
+    IdentifyJob job;
+    job.Import(QStringLiteral("O1"), {Item(QStringLiteral("O1-1"), Subject(QStringLiteral("Berg"), QStringLiteral("Ann"))),
+                                      Item(QStringLiteral("O1-2"), std::make_shared<IdentifyFolder>(QStringLiteral("Room 9"), QString(), QString(), QString()))});
+    auto dialog = job.Open();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(dialog->filterBox(i)->isChecked());
+    for (int i = 4; i < 7; ++i)
+        EXPECT_FALSE(dialog->filterBox(i)->isChecked()) << "no kind box hides items by default";
+    for (int f = 0; f < 9; ++f)
+        EXPECT_TRUE(dialog->findBox(f)->isChecked());
+    EXPECT_FALSE(dialog->itemsTable()->isRowHidden(0));
+    EXPECT_FALSE(dialog->itemsTable()->isRowHidden(1));
+
+    dialog->filterBox(4)->setChecked(true);
+    EXPECT_FALSE(dialog->itemsTable()->isRowHidden(RowOf(*dialog, QStringLiteral("O1-1"))));
+    EXPECT_TRUE(dialog->itemsTable()->isRowHidden(RowOf(*dialog, QStringLiteral("O1-2"))));
+    dialog->filterBox(5)->setChecked(true);
+    EXPECT_FALSE(dialog->filterBox(4)->isChecked()) << "kind boxes exclude each other";
+    dialog->filterBox(5)->setChecked(false);
+
+    // Deferred rows show under both Unidentified and Deferred.
+    Select(*dialog, {0});
+    dialog->defer();
+    dialog->filterBox(0)->setChecked(false);
+    EXPECT_FALSE(dialog->itemsTable()->isRowHidden(0));
+    dialog->filterBox(1)->setChecked(false);
+    EXPECT_TRUE(dialog->itemsTable()->isRowHidden(0));
+    dialog->filterBox(0)->setChecked(true);
+    EXPECT_FALSE(dialog->itemsTable()->isRowHidden(0));
+
+    // Voided rows hide without the Voided box, but a search shows every matching row.
+    dialog->filterBox(2)->setChecked(false);
+    Select(*dialog, {1});
+    dialog->voided();
+    EXPECT_TRUE(dialog->itemsTable()->isRowHidden(1));
+    dialog->searchEdit()->setText(QStringLiteral("room"));
+    dialog->searchItems(QStringLiteral("room"));
+    EXPECT_FALSE(dialog->filterBox(0)->isEnabled());
+    EXPECT_FALSE(dialog->itemsTable()->isRowHidden(1));
+    EXPECT_TRUE(dialog->itemsTable()->isRowHidden(0));
+    dialog->searchEdit()->clear();
+    dialog->searchItemsClear();
+    EXPECT_TRUE(dialog->filterBox(0)->isEnabled());
+    EXPECT_TRUE(dialog->itemsTable()->isRowHidden(1));
+}
+
+TEST(OrdersItemsIdentify, EnterWithAFoundRowOtherThanTheSuggestionOnlyTellsSo)
+{
+    IdentifyJob job;
+    const CObjectID bo = job.NewSubject(job.room, QStringLiteral("Berg"), QStringLiteral("Bo"));
+    job.Import(QStringLiteral("O1"), {Item(QStringLiteral("O1-1"), Subject(QStringLiteral("Berg"), QStringLiteral("Ann")))});
+    auto dialog = job.Open();
+    Select(*dialog, {0});
+    ASSERT_TRUE(dialog->identifiedCell(0)->suggested);
+    // Widen the find to both Bergs.
+    dialog->findEdit(1)->clear();
+    dialog->findChanged();
+    IdentifyJob::Pump();
+    ASSERT_EQ(dialog->foundTable()->rowCount(), 2);
+    int boRow = -1;
+    for (int r = 0; r < 2; ++r)
+        if (static_cast<OrdersItemsIdentifyDlg::FoundTableWidgetItem*>(dialog->foundTable()->item(r, 0))->object.key == bo)
+            boRow = r;
+    ASSERT_GE(boRow, 0);
+    dialog->foundTable()->setCurrentCell(boRow, 0);
+    QStringList told;
+    ScopedMessageBoxResponder ok([&](const QString&, const QString& text, UINT) {
+        told << text;
+        return IDOK;
+    });
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    dialog->eventFilter(dialog->itemsTable(), &enter);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("The entity you have found does not match what has been selected.")));
+    EXPECT_EQ(job.Stored(QStringLiteral("O1-1")).IdentifyStatus, -1);
+    // Accept takes the found subject.
+    dialog->accept();
+    EXPECT_EQ(job.Stored(QStringLiteral("O1-1")).ObjectKey, job.doc.GetObjectKey(CTypedObjectID(OT_SUBJECT, bo)));
+    EXPECT_EQ(job.Stored(QStringLiteral("O1-1")).IdentifyStatus, 1);
+}
+
+TEST(OrdersItemsIdentify, TheOrdersPageOffersTheCommandWhileAJobIsOpen)
+{
+    OrdersOptions::Unbind();
+    CTheDocument doc(kJobFile);
+    QWidget parent;
+    COrdersPage page{DocumentPtr(&doc)};
+    ASSERT_TRUE(page.CreatePage(&parent, 2));
+    page.SetActive(true);
+    QAction action;
+    EXPECT_TRUE(page.OnUpdateCommand(OrdersCmd::IdentifyOrderEntities, &action));
+    EXPECT_FALSE(action.isEnabled()) << "no job open";
+    const QString path = jobfiletest::PrepareJobFileFolder() + QStringLiteral("/identifycmd.qwf");
+    QFile::remove(path);
+    ASSERT_TRUE(doc.NewDocument(path, 0, JobAttributes(), false));
+    page.OnUpdateCommand(OrdersCmd::IdentifyOrderEntities, &action);
+    EXPECT_TRUE(action.isEnabled());
+    page.SetActive(false);
+    EXPECT_FALSE(page.OnUpdateCommand(OrdersCmd::IdentifyOrderEntities, &action));
+    doc.CloseDocument();
+    OrdersOptions::Unbind();
+}

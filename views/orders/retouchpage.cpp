@@ -1,0 +1,709 @@
+// The retouch page: the grouped retouch rows, their incremental refresh, sorting, the finds and
+// completing retouches.
+#include "views/orders/retouchpage.h"
+
+#include "core/errorreport.h"
+#include "core/programevents.h"
+#include "document/objectselectevents.h"
+#include "core/shellhelpers.h"
+#include "document/documentevents.h"
+#include "document/fieldtexts.h"
+#include "document/orderevents.h"
+#include "document/thedocument.h"
+#include "model/offer.h"
+#include "platform/com/variant.h"
+#include "platform/gdi/gditypes.h"
+#include "platform/widgets/dialogunits.h"
+#include "views/controls/gridctrl.h"
+#include "views/imagesexportdlg.h"
+#include "views/orders/orderscommandids.h"
+#include "views/orders/ordersevents.h"
+#include "views/orders/ordersoptions.h"
+#include "views/orders/orderselectevents.h"
+#include "views/orders/ordertexts.h"
+
+#include <QAction>
+#include <QPainter>
+#include <algorithm>
+#include <QApplication>
+#include <QResizeEvent>
+#include <QSet>
+
+namespace {
+
+constexpr COLORREF kOrderRowBk = 0x00DCDCDC;   // RGB 220, 220, 220
+constexpr COLORREF kCompletedText = 0x00808080; // RGB 128, 128, 128
+constexpr COLORREF kOpenText = 0x00000000;
+
+// A job file hands its retouches out without ids: each gets one made from its object, so that
+// rows stay put across refreshes.
+QString RetouchIdOf(const CRetouchRecord& record)
+{
+    if (!record.RetouchID.isEmpty())
+        return record.RetouchID;
+    return QStringLiteral("~%1/%2").arg(record.Object.type).arg(record.Object.key.Text());
+}
+
+bool SameGroups(const CRetouchPage::Groups& a, const CRetouchPage::Groups& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib) {
+        if (ia->first != ib->first || ia->second.ids != ib->second.ids || ia->second.images != ib->second.images ||
+            ia->second.records.size() != ib->second.records.size())
+            return false;
+        for (auto ra = ia->second.records.begin(), rb = ib->second.records.begin(); ra != ia->second.records.end(); ++ra, ++rb)
+            if (ra->first != rb->first || !RetouchEntryEqual(ra->second, rb->second))
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
+CRetouchPage::CRetouchPage(const DocumentPtr& document) : COrdersViewPage(document)
+{
+    setObjectName(QStringLiteral("CRetouchPage"));
+    m_font = QApplication::font();
+    m_font.setPointSize(8);
+    m_font.setWeight(QFont::Normal);
+    m_boldFont = m_font;
+    m_boldFont.setWeight(700);
+}
+
+CRetouchPage::~CRetouchPage() = default;
+
+bool CRetouchPage::CreatePage(QWidget* parent, int id)
+{
+    setParent(parent);
+    setProperty("controlId", id);
+    hide();
+    m_grid = new CGridCtrl(this);
+    m_grid->setObjectName(QStringLiteral("retouchGrid"));
+    m_grid->setProperty("controlId", int(IDC_GRID));
+    const DialogBaseUnits base = GetDialogBaseUnits();
+    m_grid->SetListMode(true);
+    m_grid->SetHeaderSort(false);
+    m_grid->SetColumnResize(true);
+    m_grid->SetEditable(false);
+    m_grid->SetGridFont(m_font);
+    m_grid->SetColumnCount(3);
+    m_grid->SetFixedColumnCount(1);
+    m_grid->SetRowCount(1);
+    m_grid->SetFixedRowCount(1);
+    m_grid->SetRowHeight(0, DialogUnitsToPixelsY(9, base));
+    m_grid->SetColumnWidth(0, DialogUnitsToPixelsX(7.5, base));
+    m_grid->SetColumnWidth(1, DialogUnitsToPixelsX(128, base));
+    m_grid->SetStretchColumn(2);
+    m_grid->SetItemText(0, 1, QStringLiteral("Order/Retouching"));
+    m_grid->SetItemText(0, 2, QStringLiteral("Customer/Target"));
+    for (int col = 1; col < 3; ++col)
+        m_grid->SetItemFormat(0, col, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    m_grid->SetImageList(&OrderSourceImages());
+    connect(m_grid, &CGridCtrl::RowSelectionChanged, this, [this](GridNotify&) { OnRetouchSelChanged(); });
+    m_grid->show();
+    m_strip = new COwnerCellCtl(5, 1, COwnerCellCtl::MultipleSelection, this, this);
+    if (!m_strip->Create(WS_HSCROLL, QRect(0, 0, 10, 10), this, IDC_STRIP))
+        return false;
+    m_strip->setObjectName(QStringLiteral("retouchStrip"));
+    m_strip->show();
+    return COrdersViewPage::CreatePage(parent, id);
+}
+
+void CRetouchPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (IsActive())
+        OnActiveChanged(true);
+}
+
+void CRetouchPage::OnActiveChanged(bool active)
+{
+    if (!active || !m_grid || !m_strip)
+        return;
+    // The grid above, the strip of images below with a 7-pixel gap.
+    const int h = height();
+    const int split = h / 2;
+    m_grid->setGeometry(0, 0, width(), split);
+    m_strip->setGeometry(0, split + 7, width(), std::max(0, h - split - 7));
+}
+
+QString CRetouchPage::RowKey(int row) const { return VariantToText(m_grid->GetRowData(row)); }
+
+void CRetouchPage::SplitRowKey(const QString& key, QString& order, QString& id)
+{
+    const int colon = key.indexOf(QLatin1Char(':'));
+    order = colon < 0 ? key : key.left(colon);
+    id = colon < 0 ? QString() : key.mid(colon + 1);
+}
+
+CRetouchRecord CRetouchPage::FindRetouchRecord(const QString& group, const QString& id) const
+{
+    const auto g = m_groups.find(group);
+    if (g == m_groups.end())
+        return CRetouchRecord();
+    const auto r = g->second.records.find(id);
+    return r == g->second.records.end() ? CRetouchRecord() : r->second;
+}
+
+void CRetouchPage::AppendOrderRow(const QString& orderKey)
+{
+    COrderRecord order;
+    if (!orderKey.isEmpty())
+        m_document->GetOrder(m_document->GetOrderID(orderKey), order);
+    const DialogBaseUnits base = GetDialogBaseUnits();
+    const int row = m_grid->InsertRow(QString());
+    m_grid->SetRowHeight(row, DialogUnitsToPixelsY(10, base));
+    m_grid->SetRowData(row, Variant(orderKey + QLatin1Char(':')));
+    m_grid->SetItemText(row, 1, orderKey.isEmpty() ? QStringLiteral("/%R+") : OrderTitle(order));
+    m_grid->SetItemText(row, 2, orderKey.isEmpty() ? QString() : OrderCustomerText(*m_document, order));
+    for (int col = 1; col < 3; ++col) {
+        m_grid->SetItemBkColour(row, col, kOrderRowBk);
+        m_grid->SetItemFont(row, col, m_boldFont);
+    }
+    if (!orderKey.isEmpty())
+        m_grid->SetItemImage(row, 1, OrderSourceImage(order));
+}
+
+void CRetouchPage::AppendRetouchRow(const QString& orderKey, const CRetouchRecord& record)
+{
+    const DialogBaseUnits base = GetDialogBaseUnits();
+    const int row = m_grid->InsertRow(QString());
+    m_grid->SetRowHeight(row, DialogUnitsToPixelsY(10.5, base));
+    m_grid->SetRowData(row, Variant(orderKey + QLatin1Char(':') + RetouchIdOf(record)));
+    QString product = QStringLiteral("..");
+    if (!record.OrderKey.isEmpty()) {
+        CProductRecord p;
+        if (!record.ProductKey.isEmpty())
+            m_document->GetProduct(record.ProductKey, p);
+        product = p.Code;
+        if (!p.Description.isEmpty())
+            product += QStringLiteral(": ") + p.Description;
+        if (!p.SubType.isEmpty())
+            product += QStringLiteral(" [") + p.SubType + QLatin1Char(']');
+    }
+    m_grid->SetItemText(row, 1, product);
+    m_grid->SetItemText(row, 2, m_document->GetObjectDisplayName(record.Object));
+}
+
+void CRetouchPage::Refresh()
+{
+    if (!m_grid || !m_document->IsOpen())
+        return;
+    const OrdersOptions& options = OrdersOptions::Get();
+    std::set<QString> listed;
+    for (const CObjectID& key : m_document->GetOrderKeys(*options.ordersFilter, CObjectID(*options.ordersFilterSet)))
+        listed.insert(key.Text());
+    const bool withoutOrder = *options.ordersFilter == 0 || *options.ordersFilter == 1;
+
+    Groups groups;
+    std::set<QString> unidentified;
+    for (const auto& entry : m_document->GetRetouches(*options.ordersShowCompleted ? 5 : 1)) {
+        const CRetouchRecord& record = entry.second;
+        // A retouch another workstation has locked stays listed, so that it can be completed.
+        if (!*options.ordersShowCompleted && record.Status == -1 && !record.RetouchID.isEmpty())
+            continue;
+        if (record.Object.type == 0 || record.Object.key.IsEmpty())
+            unidentified.insert(record.OrderKey);
+        if (!(listed.count(record.OrderKey) || (record.OrderKey.isEmpty() && withoutOrder)))
+            continue;
+        const QString id = RetouchIdOf(record);
+        RetouchGroup& group = groups[record.OrderKey];
+        group.ids.insert(id);
+        group.records[id] = record;
+    }
+    // An order whose items are not all identified yet waits until they are.
+    for (const QString& key : unidentified)
+        groups.erase(key);
+    for (auto& g : groups) {
+        if (g.first.isEmpty())
+            continue;
+        COrderRecord order;
+        m_document->GetOrder(m_document->GetOrderID(g.first), order);
+        for (const COrderItemRecord& item : order.Items) {
+            const QString code = m_document->GetPackageCode(item.PackageKey);
+            for (const COrderComponentImage& image : item.GetAllImages())
+                if (!m_document->FindImageByKey(image.ImageKey).IsEmpty())
+                    g.second.images[image.ImageKey].insert(code);
+        }
+    }
+
+    for (int row = m_grid->GetRowCount() - 1; row >= m_grid->GetFixedRowCount(); --row) {
+        QString order, id;
+        SplitRowKey(RowKey(row), order, id);
+        const auto g = groups.find(order);
+        if (g == groups.end() || (!id.isEmpty() && !g->second.ids.count(id)))
+            m_grid->DeleteRow(row);
+    }
+    for (const auto& g : groups) {
+        const auto old = m_groups.find(g.first);
+        if (old == m_groups.end())
+            AppendOrderRow(g.first);
+        for (const auto& r : g.second.records)
+            if (old == m_groups.end() || !old->second.ids.count(r.first))
+                AppendRetouchRow(g.first, r.second);
+    }
+    if (!SameGroups(groups, m_groups)) {
+        m_groups = std::move(groups);
+        ColourRows();
+        SortRows();
+        m_found.clear();
+        m_foundPosition = -1;
+        m_indexStale = true;
+        RecomputeMarkedImages();
+    }
+    m_grid->viewport()->update();
+}
+
+void CRetouchPage::ColourRows()
+{
+    for (int row = m_grid->GetFixedRowCount(); row < m_grid->GetRowCount(); ++row) {
+        QString order, id;
+        SplitRowKey(RowKey(row), order, id);
+        if (id.isEmpty())
+            continue;
+        const bool done = FindRetouchRecord(order, id).Status == -1;
+        for (int col = 1; col < 3; ++col)
+            m_grid->SetItemFgColour(row, col, done ? kCompletedText : kOpenText);
+    }
+}
+
+int CRetouchPage::CompareRowsOf(CGridCtrl*, int row1, int row2, qintptr page)
+{
+    return reinterpret_cast<CRetouchPage*>(page)->CompareRows(row1, row2);
+}
+
+int CRetouchPage::CompareRows(int row1, int row2)
+{
+    QString k1, id1, k2, id2;
+    SplitRowKey(RowKey(row1), k1, id1);
+    SplitRowKey(RowKey(row2), k2, id2);
+    if (k1.isEmpty() != k2.isEmpty())
+        return k1.isEmpty() ? -1 : 1;
+    if (k1 != k2) {
+        COrderRecord a, b;
+        m_document->GetOrder(m_document->GetOrderID(k1), a);
+        m_document->GetOrder(m_document->GetOrderID(k2), b);
+        const auto customer = [this](const COrderRecord& order) { return OrderCustomerText(*m_document, order); };
+        const auto set = [this](const COrderRecord& order) {
+            return order.PreOrderSetID.IsEmpty() ? QString() : m_document->GetPreOrderSetName(order.PreOrderSetID);
+        };
+        const int c = CompareOrderRows(OrderRowSide{&a, -1}, OrderRowSide{&b, -1}, customer, set);
+        if (c != 0)
+            return c;
+    }
+    // Within one order its order row leads, then the retouches by object name and id.
+    if (id1.isEmpty() != id2.isEmpty())
+        return id1.isEmpty() ? -1 : 1;
+    const CRetouchRecord r1 = FindRetouchRecord(k1, id1);
+    const CRetouchRecord r2 = FindRetouchRecord(k2, id2);
+    const int names = QString::compare(m_document->GetObjectDisplayName(r1.Object), m_document->GetObjectDisplayName(r2.Object),
+                                       Qt::CaseInsensitive);
+    if (names != 0)
+        return names < 0 ? -1 : 1;
+    const int ids = QString::compare(id1, id2);
+    return ids < 0 ? -1 : (ids > 0 ? 1 : 0);
+}
+
+void CRetouchPage::SortRows()
+{
+    m_grid->SortRows(&CRetouchPage::CompareRowsOf, true, reinterpret_cast<qintptr>(this));
+    m_indexStale = true;
+}
+
+void CRetouchPage::RebuildIndex()
+{
+    m_textIndex.clear();
+    m_subjects.clear();
+    m_families.clear();
+    m_folders.clear();
+    m_customers.clear();
+    for (int row = m_grid->GetFixedRowCount(); row < m_grid->GetRowCount(); ++row) {
+        QString order, id;
+        SplitRowKey(RowKey(row), order, id);
+        if (!id.isEmpty() || order.isEmpty())
+            continue;
+        COrderRecord record;
+        m_document->GetOrder(m_document->GetOrderID(order), record);
+        m_textIndex[order].insert(row);
+        if (!record.CustomerKey.isEmpty())
+            m_customers[m_document->FindCustomerByKey(record.CustomerKey)].insert(row);
+        for (const COrderItemRecord& item : record.Items) {
+            if (item.ObjectKind == OrderItemSubject)
+                m_subjects[m_document->FindSubjectByKey(item.ObjectKey)].insert(row);
+            else if (item.ObjectKind == OrderItemFamily)
+                m_families[m_document->FindFamilyByKey(item.ObjectKey)].insert(row);
+            else if (item.ObjectKind == OrderItemFolder)
+                m_folders[m_document->FindFolderByKey(item.ObjectKey)].insert(row);
+        }
+    }
+    m_indexStale = false;
+}
+
+std::set<int> CRetouchPage::FindRowsByText(const QString& text)
+{
+    if (m_indexStale)
+        RebuildIndex();
+    std::set<int> rows;
+    for (auto it = m_textIndex.lower_bound(text); it != m_textIndex.end(); ++it) {
+        if (it->first.left(text.size()) != text && QString::compare(it->first, text, Qt::CaseInsensitive) >= 0)
+            break;
+        if (it->first.left(text.size()) == text)
+            rows.insert(it->second.begin(), it->second.end());
+    }
+    return rows;
+}
+
+bool CRetouchPage::SelectFoundRows(const std::set<int>& rows)
+{
+    m_found.assign(rows.begin(), rows.end());
+    m_foundPosition = m_found.empty() ? -1 : 0;
+    m_grid->SelectAll(false);
+    if (!m_found.empty()) {
+        m_grid->SelectRow(m_found.front(), true);
+        m_grid->EnsureVisible(m_found.front(), 1);
+    }
+    m_grid->viewport()->update();
+    OnRetouchSelChanged();
+    return !m_found.empty();
+}
+
+bool CRetouchPage::FindSubject(const CObjectID& subject)
+{
+    if (m_indexStale)
+        RebuildIndex();
+    const auto it = m_subjects.find(subject);
+    return SelectFoundRows(it == m_subjects.end() ? std::set<int>() : it->second);
+}
+
+bool CRetouchPage::FindFamily(const CObjectID& family)
+{
+    if (m_indexStale)
+        RebuildIndex();
+    const auto it = m_families.find(family);
+    return SelectFoundRows(it == m_families.end() ? std::set<int>() : it->second);
+}
+
+bool CRetouchPage::FindCustomer(const CObjectID& customer)
+{
+    if (m_indexStale)
+        RebuildIndex();
+    const auto it = m_customers.find(customer);
+    return SelectFoundRows(it == m_customers.end() ? std::set<int>() : it->second);
+}
+
+bool CRetouchPage::FindOrder(const QString& key) { return SelectFoundRows(FindRowsByText(key)); }
+
+bool CRetouchPage::CanFindNext() { return m_foundPosition >= 0 && m_foundPosition + 1 < int(m_found.size()); }
+bool CRetouchPage::CanFindPrevious() { return m_foundPosition > 0; }
+
+void CRetouchPage::MoveFound(int step)
+{
+    const int position = m_foundPosition + step;
+    if (m_foundPosition < 0 || position < 0 || position >= int(m_found.size()))
+        return;
+    m_foundPosition = position;
+    m_grid->SelectAll(false);
+    m_grid->SelectRow(m_found[size_t(position)], true);
+    m_grid->EnsureVisible(m_found[size_t(position)], 1);
+    m_grid->viewport()->update();
+    OnRetouchSelChanged();
+}
+
+void CRetouchPage::FindNext() { MoveFound(1); }
+void CRetouchPage::FindPrevious() { MoveFound(-1); }
+
+void CRetouchPage::OnRetouchingCompleted()
+{
+    QSet<QString> ids;
+    std::vector<CRetouchRecord> records;
+    for (int row : m_grid->GetSelectedRows()) {
+        QString order, id;
+        SplitRowKey(RowKey(row), order, id);
+        const auto g = m_groups.find(order);
+        if (g == m_groups.end())
+            continue;
+        for (const auto& r : g->second.records)
+            if ((id.isEmpty() || r.first == id) && !ids.contains(r.first)) {
+                ids.insert(r.first);
+                records.push_back(r.second);
+            }
+    }
+    for (const CRetouchRecord& record : records) {
+        if (record.RetouchID.isEmpty()) {
+            // A job file keeps a retouch as the object's pending flag: completing clears it.
+            m_document->SetRetouchPending(record.Object, false, -1);
+            continue;
+        }
+        const CObjectID id(record.RetouchID);
+        m_document->LockRetouch(id);
+        m_document->ReleaseRetouch(id);
+    }
+    m_grid->SelectAll(false);
+    if (m_strip)
+        m_strip->DeleteAllCells();
+    Refresh();
+}
+
+void CRetouchPage::OnSelectAll()
+{
+    for (int row = m_grid->GetFixedRowCount(); row < m_grid->GetRowCount(); ++row)
+        m_grid->SelectRow(row, true);
+    m_grid->viewport()->update();
+    OnRetouchSelChanged();
+}
+
+void CRetouchPage::Clear()
+{
+    m_groups.clear();
+    m_marked.clear();
+    if (m_strip)
+        m_strip->DeleteAllCells();
+    if (m_grid)
+        m_grid->SetRowCount(m_grid->GetFixedRowCount());
+    m_found.clear();
+    m_foundPosition = -1;
+    m_textIndex.clear();
+    m_subjects.clear();
+    m_families.clear();
+    m_folders.clear();
+    m_customers.clear();
+    m_indexStale = true;
+}
+
+bool CRetouchPage::OnUpdateCommand(UINT id, QAction* action)
+{
+    const bool usable = IsActive() && m_document->IsOpen() && !m_document->IsReadOnly();
+    switch (id) {
+    case OrdersCmd::RetouchingCompleted:
+        action->setEnabled(usable && !m_grid->GetSelectedRows().empty());
+        return IsActive();
+    case OrdersCmd::EditImage:
+    case OrdersCmd::ExportImages:
+        action->setEnabled(usable && !DocumentImageEditorOption().isEmpty() && m_strip->GetSelectedCount() > 0);
+        return IsActive();
+    case OrdersCmd::SelectAll:
+        if (!IsActive())
+            return false;
+        action->setEnabled(true);
+        return true;
+    default: return false;
+    }
+}
+
+bool CRetouchPage::OnCommand(UINT id)
+{
+    if (!IsActive())
+        return false;
+    QAction probe;
+    if (!OnUpdateCommand(id, &probe) || !probe.isEnabled())
+        return false;
+    switch (id) {
+    case OrdersCmd::RetouchingCompleted: RunCommand([this] { OnRetouchingCompleted(); }); return true;
+    case OrdersCmd::EditImage: RunCommand([this] { OnEditImage(); }); return true;
+    case OrdersCmd::ExportImages: RunCommand([this] { OnExportImages(); }); return true;
+    case OrdersCmd::SelectAll: OnSelectAll(); return true;
+    default: return false;
+    }
+}
+
+CObjectIDList CRetouchPage::SelectedStripImages() const
+{
+    CObjectIDList images;
+    for (int i = 0; i < m_strip->GetCellCount(); ++i)
+        if (m_strip->IsSelected(COwnerCellCtl::CellRef::Index(i))) {
+            const QString text = VariantToText(m_strip->GetCellValue(COwnerCellCtl::CellRef::Index(i)));
+            images.append(CObjectID(text.section(QLatin1Char('\t'), 0, 0)));
+        }
+    return images;
+}
+
+void CRetouchPage::OnEditImage()
+{
+    if (!IsActive() || m_document->IsReadOnly() || m_editing)
+        return;
+    const CObjectIDList images = SelectedStripImages();
+    if (images.isEmpty())
+        return;
+    m_editing = true;
+    try {
+        m_document->EditImages(images, false);
+    } catch (...) {
+        m_editing = false;
+        throw;
+    }
+    m_editing = false;
+}
+
+void CRetouchPage::OnExportImages()
+{
+    const CObjectIDList images = SelectedStripImages();
+    if (images.isEmpty())
+        return;
+    CImagesExportDlg dialog(m_document, images, window());
+    dialog.exec();
+    if (!dialog.AllCopied())
+        return;
+    for (const CObjectID& image : images)
+        m_document->AddImageRetouch(image, GetUserAtComputer());
+}
+
+void CRetouchPage::OnRetouchSelChanged()
+{
+    if (!m_strip)
+        return;
+    std::map<QString, std::set<QString>> imagesByOrder;
+    for (int row : m_grid->GetSelectedRows()) {
+        QString order, id;
+        SplitRowKey(RowKey(row), order, id);
+        const auto g = m_groups.find(order);
+        if (g == m_groups.end())
+            continue;
+        for (const auto& r : g->second.records) {
+            if (!id.isEmpty() && r.first != id)
+                continue;
+            const CTypedObjectID& object = r.second.Object;
+            if (object.type == OT_IMAGE)
+                imagesByOrder[order].insert(object.key.Text());
+            else if ((object.type == OT_SUBJECT || object.type == OT_FAMILY || object.type == OT_FOLDER) && !object.key.IsEmpty())
+                for (const CObjectID& image : m_document->GetObjectImages(object))
+                    imagesByOrder[order].insert(image.Text());
+        }
+    }
+    m_strip->setUpdatesEnabled(false);
+    m_strip->DeleteAllCells();
+    for (const auto& entry : imagesByOrder) {
+        const RetouchGroup& group = m_groups[entry.first];
+        std::vector<QString> keys(entry.second.begin(), entry.second.end());
+        // Images the order's items use first, then by their place in the job.
+        std::stable_sort(keys.begin(), keys.end(), [&](const QString& a, const QString& b) {
+            const bool ua = group.images.count(a) != 0, ub = group.images.count(b) != 0;
+            if (ua != ub)
+                return ua;
+            return m_document->GetImageIndex(CObjectID(a)) < m_document->GetImageIndex(CObjectID(b));
+        });
+        for (const QString& key : keys) {
+            QString text = key;
+            const auto codes = group.images.find(key);
+            if (codes != group.images.end())
+                for (const QString& code : codes->second)
+                    text += QLatin1Char('\t') + code;
+            const COwnerCellCtl::CellPos pos =
+                m_strip->InsertCell(COwnerCellCtl::CellRef::Index(m_strip->GetCellCount()), nullptr, Variant(text));
+            const auto marked = m_marked.find(key);
+            if (marked != m_marked.end() && marked->second)
+                m_strip->SetSelected(COwnerCellCtl::CellRef::Index(pos.index), true);
+        }
+    }
+    m_strip->setUpdatesEnabled(true);
+    m_strip->update();
+}
+
+void CRetouchPage::OnImageRetouched(const QString& image)
+{
+    if (!m_strip)
+        return;
+    for (int i = 0; i < m_strip->GetCellCount(); ++i)
+        if (VariantToText(m_strip->GetCellValue(COwnerCellCtl::CellRef::Index(i))).section(QLatin1Char('\t'), 0, 0) == image)
+            m_strip->RedrawCellLater(COwnerCellCtl::CellRef::Index(i), 0);
+}
+
+void CRetouchPage::RecomputeMarkedImages()
+{
+    for (const auto& g : m_groups)
+        for (const auto& r : g.second.records) {
+            const CTypedObjectID& object = r.second.Object;
+            if (object.type == OT_IMAGE) {
+                m_marked[object.key.Text()] = true;
+                continue;
+            }
+            if (object.type != OT_SUBJECT && object.type != OT_FAMILY && object.type != OT_FOLDER)
+                continue;
+            const CObjectIDList images = m_document->GetObjectImages(object);
+            bool any = false;
+            for (const CObjectID& image : images)
+                if (g.second.images.count(image.Text())) {
+                    m_marked[image.Text()] = true;
+                    any = true;
+                }
+            if (!any && !images.isEmpty())
+                m_marked[images.front().Text()] = true;
+        }
+}
+
+void CRetouchPage::OnCellClick(COwnerCellCtl* ctl, UINT, int index)
+{
+    if (ctl != m_strip || index < 0)
+        return;
+    const QString key = VariantToText(m_strip->GetCellValue(COwnerCellCtl::CellRef::Index(index))).section(QLatin1Char('\t'), 0, 0);
+    const bool select = !m_strip->IsSelected(COwnerCellCtl::CellRef::Index(index));
+    m_marked[key] = select;
+    m_strip->SetSelected(COwnerCellCtl::CellRef::Index(index), select);
+}
+
+void CRetouchPage::OnCellActivate(COwnerCellCtl* ctl, int)
+{
+    if (ctl == m_strip)
+        OnEditImage();
+}
+
+bool CRetouchPage::OnDrawCell(COwnerCellCtl* ctl, QPainter& dc, int index, const QRect& cell, const QRect& clip, int mode)
+{
+    if (ctl != m_strip)
+        return COwnerCellCtlOwner::OnDrawCell(ctl, dc, index, cell, clip, mode);
+    const bool selected = index >= 0 && m_strip->IsSelected(COwnerCellCtl::CellRef::Index(index));
+    dc.fillRect(cell, index < 0 ? QColor(224, 224, 224) : selected ? QColor(144, 144, 144) : QColor(208, 208, 208));
+    if (!m_bJobOpen || index < 0)
+        return true;
+    dc.setPen(QColor(64, 64, 64));
+    dc.drawRect(cell.adjusted(0, 0, -1, -1));
+    const QStringList fields = VariantToText(m_strip->GetCellValue(COwnerCellCtl::CellRef::Index(index))).split(QLatin1Char('\t'));
+    const DialogBaseUnits base = GetDialogBaseUnits();
+    const QRect inner = cell.adjusted(DialogUnitsToPixelsX(4, base), DialogUnitsToPixelsY(4, base),
+                                      -DialogUnitsToPixelsX(4, base), -DialogUnitsToPixelsY(4, base));
+    const int band = DialogUnitsToPixelsY(9.5, base);
+    const QRect caption(inner.left(), inner.bottom() - band + 1, inner.width(), band);
+    const QRect area(inner.left(), inner.top(), inner.width(), inner.height() - band - DialogUnitsToPixelsY(2, base));
+    const CObjectID image(fields.value(0));
+    dc.setFont(m_font);
+    dc.setPen(Qt::black);
+    dc.drawText(area, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine,
+                dc.fontMetrics().elidedText(m_document->GetImagePath(image, 0, 0), Qt::ElideRight, area.width()));
+    if (m_document->IsImageRetouched(image)) {
+        const int legX = DialogUnitsToPixelsX(8.5, base), legY = DialogUnitsToPixelsY(8.5, base);
+        const QPoint corner = area.topLeft();
+        const QPoint triangle[3] = {corner, corner + QPoint(legX, 0), corner + QPoint(0, legY)};
+        dc.setBrush(QColor(64, 64, 192));
+        dc.setPen(Qt::black);
+        dc.drawPolygon(triangle, 3);
+    }
+    const QStringList codes = fields.mid(1);
+    if (!codes.isEmpty())
+        dc.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, codes.join(QStringLiteral(" / ")));
+    return true;
+}
+
+void CRetouchPage::OnEvent(EventSource*, Event* event)
+{
+    if (dynamic_cast<FileNewEvent*>(event) || dynamic_cast<FileOpenEvent*>(event)) {
+        m_bJobOpen = true;
+        Refresh();
+    } else if (dynamic_cast<FileCloseEvent*>(event)) {
+        m_bJobOpen = false;
+        Clear();
+    } else if (dynamic_cast<OrdersFilterEvent*>(event) || dynamic_cast<ProcessOrdersEndEvent*>(event) ||
+               dynamic_cast<UnprocessOrdersEndEvent*>(event) || dynamic_cast<ObjectRetouchChangeEvent*>(event) ||
+               dynamic_cast<OrderItemIdentifiedEvent*>(event)) {
+        Refresh();
+    } else if (dynamic_cast<OrdersSortEvent*>(event)) {
+        SortRows();
+    } else if (auto* retouched = dynamic_cast<ImageRetouchedEvent*>(event)) {
+        OnImageRetouched(retouched->GetImage().Text());
+    } else if (auto* key = dynamic_cast<BCKeyEvent*>(event)) {
+        SelectFoundRows(FindRowsByText(key->text));
+        if (IsActive())
+            key->handled = true;
+    } else if (auto* select = dynamic_cast<OrderSelectEvent*>(event)) {
+        SelectFoundRows(FindRowsByText(select->GetID().Text()));
+    }
+}
