@@ -48,6 +48,15 @@ void CDetailsValues::SetValue(const CObjectID& id, const VARIANT& value)
     w->map[id] = std::move(copy);
 }
 
+void CDetailsValues::SetValue(const CObjectID& id, Variant&& value)
+{
+    if (value.vt == VT_EMPTY) {
+        RemoveValue(id);
+        return;
+    }
+    d.data()->map[id] = std::move(value);
+}
+
 void CDetailsValues::RemoveValue(const CObjectID& id)
 {
     if (!HasValue(id))

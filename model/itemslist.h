@@ -35,8 +35,9 @@ struct CSubjectRecord {
 // entry of another record that shares its labels, GID or key text. For a GID or key text that
 // several records share, the record entered first answers lookups.
 class CItemsList {
+    // QString::compare without case, with the common ASCII prefix compared here first.
     struct CaseInsensitiveLess {
-        bool operator()(const QString& a, const QString& b) const { return QString::compare(a, b, Qt::CaseInsensitive) < 0; }
+        bool operator()(const QString& a, const QString& b) const;
     };
     using Records = std::list<CSubjectRecord>;
     using Node = Records::iterator;

@@ -129,14 +129,19 @@ bool CObjectLinksManyMany::IsLinked(const CObjectID& first, const CObjectID& sec
 {
     // Both maps hold every pair, so walking the two ranges side by side ends with the shorter: a
     // folder's thousand subjects are not scanned for a subject in one folder.
-    const auto a = m_byFirst.equal_range(first);
-    const auto b = m_bySecond.equal_range(second);
-    for (auto i = a.first, j = b.first;; ++i, ++j) {
-        if (i == a.second)
+    // One descent per map, and none of the second when the first has no pair at all (a new
+    // subject): a range ends where the key no longer matches.
+    const auto less = m_byFirst.key_comp();
+    auto i = m_byFirst.lower_bound(first);
+    if (i == m_byFirst.end() || less(first, i->first))
+        return false;
+    auto j = m_bySecond.lower_bound(second);
+    for (;; ++i, ++j) {
+        if (i == m_byFirst.end() || less(first, i->first))
             return false;
         if (i->second == second)
             return true;
-        if (j == b.second)
+        if (j == m_bySecond.end() || less(second, j->first))
             return false;
         if (j->second == first)
             return true;

@@ -43,11 +43,19 @@ bool ObjectIDNumericValue(const QString& key, std::uint32_t* value)
     return true;
 }
 
+void CObjectID::Classify() noexcept
+{
+    m_value = 0;
+    m_numeric = ObjectIDNumericValue(m_key, &m_value);
+    if (!m_numeric)
+        m_value = 0;
+}
+
 int CompareObjectIDs(const CObjectID& a, const CObjectID& b)
 {
-    std::uint32_t va = 0, vb = 0;
-    const bool na = ObjectIDNumericValue(a.Text(), &va);
-    const bool nb = ObjectIDNumericValue(b.Text(), &vb);
+    const std::uint32_t va = a.NumericValue(), vb = b.NumericValue();
+    const bool na = a.IsNumeric();
+    const bool nb = b.IsNumeric();
     if (na && nb)
         return va < vb ? -1 : (va > vb ? 1 : 0);
     if (na)
@@ -60,7 +68,7 @@ int CompareObjectIDs(const CObjectID& a, const CObjectID& b)
 
 bool CObjectID::operator<(const CObjectID& other) const { return CompareObjectIDs(*this, other) < 0; }
 
-bool ObjectIDOrder::operator()(const CObjectID& a, const CObjectID& b) const
+bool ObjectIDOrder::Mixed(const CObjectID& a, const CObjectID& b)
 {
     const int c = CompareObjectIDs(a, b);
     if (c != 0)
