@@ -54,7 +54,7 @@ void CItemsList::Add(const CSubjectRecord& record)
     if (!node->gid.isEmpty())
         m_byGID.emplace(node->gid, node);
     if (!node->keyText.isEmpty())
-        m_byKeyText.emplace(node->keyText, node);
+        m_byKeyText[node->keyText.toCaseFolded()].push_back(node);
     if (!node->labels.isEmpty())
         m_byLabels.emplace(node->labels, node);
     if (node->retouchPending)
@@ -70,6 +70,17 @@ void CItemsList::EraseEntry(TextIndex& index, const QString& text, Node node)
             index.erase(it);
             return;
         }
+}
+
+void CItemsList::EraseKeyText(Node node)
+{
+    const auto it = m_byKeyText.find(node->keyText.toCaseFolded());
+    if (it == m_byKeyText.end())
+        return;
+    auto& nodes = it.value();
+    nodes.erase(std::remove(nodes.begin(), nodes.end(), node), nodes.end());
+    if (nodes.empty())
+        m_byKeyText.erase(it);
 }
 
 void CItemsList::EraseGID(Node node)
@@ -92,7 +103,7 @@ void CItemsList::Remove(const CObjectID& key)
     if (!node->gid.isEmpty())
         EraseGID(node);
     if (!node->keyText.isEmpty())
-        EraseEntry(m_byKeyText, node->keyText, node);
+        EraseKeyText(node);
     if (!node->labels.isEmpty())
         EraseEntry(m_byLabels, node->labels, node);
     if (node->retouchPending)
@@ -145,10 +156,10 @@ void CItemsList::SetKeyText(const CObjectID& key, const QString& text)
 {
     const Node node = Find(key);
     if (!node->keyText.isEmpty())
-        EraseEntry(m_byKeyText, node->keyText, node);
+        EraseKeyText(node);
     node->keyText = text;
     if (!text.isEmpty())
-        m_byKeyText.emplace(text, node);
+        m_byKeyText[text.toCaseFolded()].push_back(node);
     m_modified = true;
 }
 
@@ -197,9 +208,10 @@ CObjectIDList CItemsList::FindByLabels(const QString& text) const
 CObjectIDList CItemsList::FindByKeyText(const QString& text) const
 {
     CObjectIDList out;
-    const auto range = m_byKeyText.equal_range(text);
-    for (auto it = range.first; it != range.second; ++it)
-        out.append(it->second->key);
+    const auto it = m_byKeyText.find(text.toCaseFolded());
+    if (it != m_byKeyText.end())
+        for (const Node& node : it.value())
+            out.append(node->key);
     return out;
 }
 
