@@ -11,6 +11,7 @@
 #include "model/imagesrecord.h"
 #include "document/mergedetailsvalues.h"
 #include "exchange/ordersetdlg.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/waitcursor.h"
 #include "views/oledatetime.h"
 #include "views/valuetexts.h"
@@ -197,6 +198,14 @@ RowKind KindOfRow(const QString& kindText)
     if (is({"[group]", "group"}))
         return GroupRow;
     return SubjectRow;
+}
+
+bool HasAnyColumn(const SubjectImportOptions& options)
+{
+    bool any = !options.FieldMapNames.empty() || (options.ItemMatchImage && options.MatchBy == 0);
+    ImportRow row;
+    ForEachMember(options, row, [&any](const ImportColumn& c, QString&) { any = any || c.Any(); });
+    return any;
 }
 
 RunResult ImportDetailsTextFile(CTheDocument& doc, const SubjectImportOptions& o, const QString& path,
@@ -391,99 +400,100 @@ RunResult ImportDetailsTextFile(CTheDocument& doc, const SubjectImportOptions& o
             }
         }
 
-        if (!o.ItemMatchImage)
-            continue;
-        const CTypedObjectID reference = kind == BoardRow    ? CTypedObjectID(OT_FOLDER, folderId)
-                                         : kind == FamilyRow ? CTypedObjectID(OT_FAMILY, familyId)
-                                         : kind == SubjectRow ? CTypedObjectID(OT_SUBJECT, subjectId)
-                                                              : CTypedObjectID();
-        int number = 0;
-        if (o.MatchBy == 0) {
-            number = lineNo + 1;
-        } else if (!row.Image.isEmpty()) {
-            switch (o.MatchImage) {
-            case 0:
-                number = LeadingInt(row.Image);
-                break;
-            case 1:
-            case 3: {
-                const CObjectIDList found = doc.FindImageByName(row.Image, ImageTypeIndividual);
-                if (found.size() == 1)
-                    number = doc.GetImageIndex(found.first());
-                break;
-            }
-            case 2:
-                if (row.Image != previousImage || sequence == 0) {
-                    ++sequence;
-                    number = sequence;
-                    previousImage = row.Image;
+        // Images, their settings and the retouch flag only when lines are matched with images.
+        if (o.ItemMatchImage) {
+            const CTypedObjectID reference = kind == BoardRow    ? CTypedObjectID(OT_FOLDER, folderId)
+                                             : kind == FamilyRow ? CTypedObjectID(OT_FAMILY, familyId)
+                                             : kind == SubjectRow ? CTypedObjectID(OT_SUBJECT, subjectId)
+                                                                  : CTypedObjectID();
+            int number = 0;
+            if (o.MatchBy == 0) {
+                number = lineNo + 1;
+            } else if (!row.Image.isEmpty()) {
+                switch (o.MatchImage) {
+                case 0:
+                    number = LeadingInt(row.Image);
+                    break;
+                case 1:
+                case 3: {
+                    const CObjectIDList found = doc.FindImageByName(row.Image, ImageTypeIndividual);
+                    if (found.size() == 1)
+                        number = doc.GetImageIndex(found.first());
+                    break;
                 }
-                break;
-            default:
-                break;
-            }
-        }
-        if (number != 0 && doc.IsValidImageIndex(ImageTypeIndividual, number)) {
-            switch (kind) {
-            case BoardRow:
-                if (!folderId.IsEmpty())
-                    doc.MatchImageToFolder(number, folderId);
-                else
-                    doc.MatchImageToMiscellaneous(number, kindText);
-                break;
-            case FamilyRow:
-                if (!familyId.IsEmpty())
-                    doc.MatchImageToFamily(number, familyId);
-                else
-                    doc.MatchImageToMiscellaneous(number, kindText);
-                break;
-            case SubjectRow:
-                doc.MatchImageToSubject(number, subjectId);
-                break;
-            case MiscellaneousRow:
-                doc.MatchImageToMiscellaneous(number, kindText);
-                break;
-            case GroupRow:
-                break;
-            }
-            auto image = [&] { return doc.GetImageAt(ImageTypeIndividual, number); };
-            const bool withObject = reference.type != OT_NONE && !reference.key.IsEmpty();
-            if (withObject && o.ImportPose && !row.Pose.isEmpty()) {
-                QString rest = row.Pose;
-                while (!rest.isEmpty()) {
-                    const QString pose = TrimBlanks(SplitDelimitedField(&rest, QLatin1Char(';')));
-                    const CObjectID id = image();
-                    if (!pose.isEmpty() && !id.IsEmpty())
-                        doc.SetImagePose(id, pose);
+                case 2:
+                    if (row.Image != previousImage || sequence == 0) {
+                        ++sequence;
+                        number = sequence;
+                        previousImage = row.Image;
+                    }
+                    break;
+                default:
+                    break;
                 }
             }
-            if (withObject && o.ImportPrimary && !row.Primary.isEmpty() && !image().IsEmpty())
-                primaries[reference] = image();
-            if (o.ImportCropping && !row.Cropping.isEmpty() && !image().IsEmpty()) {
-                const QList<int> n = ReadNumbers(row.Cropping, 3);
-                const double x = n.size() > 0 ? n[0] / 100.0 : 0.0;
-                const double y = n.size() > 1 ? n[1] / -100.0 : 0.0;
-                const double zoom = n.size() > 2 ? n[2] / 100.0 : 1.0;
-                // The crop keeps values in range rounded to hundredths and limits the others.
-                doc.SetImageCrop(image(), CropScale(x, y, zoom));
+            if (number != 0 && doc.IsValidImageIndex(ImageTypeIndividual, number)) {
+                switch (kind) {
+                case BoardRow:
+                    if (!folderId.IsEmpty())
+                        doc.MatchImageToFolder(number, folderId);
+                    else
+                        doc.MatchImageToMiscellaneous(number, kindText);
+                    break;
+                case FamilyRow:
+                    if (!familyId.IsEmpty())
+                        doc.MatchImageToFamily(number, familyId);
+                    else
+                        doc.MatchImageToMiscellaneous(number, kindText);
+                    break;
+                case SubjectRow:
+                    doc.MatchImageToSubject(number, subjectId);
+                    break;
+                case MiscellaneousRow:
+                    doc.MatchImageToMiscellaneous(number, kindText);
+                    break;
+                case GroupRow:
+                    break;
+                }
+                auto image = [&] { return doc.GetImageAt(ImageTypeIndividual, number); };
+                const bool withObject = reference.type != OT_NONE && !reference.key.IsEmpty();
+                if (withObject && o.ImportPose && !row.Pose.isEmpty()) {
+                    QString rest = row.Pose;
+                    while (!rest.isEmpty()) {
+                        const QString pose = TrimBlanks(SplitDelimitedField(&rest, QLatin1Char(';')));
+                        const CObjectID id = image();
+                        if (!pose.isEmpty() && !id.IsEmpty())
+                            doc.SetImagePose(id, pose);
+                    }
+                }
+                if (withObject && o.ImportPrimary && !row.Primary.isEmpty() && !image().IsEmpty())
+                    primaries[reference] = image();
+                if (o.ImportCropping && !row.Cropping.isEmpty() && !image().IsEmpty()) {
+                    const QList<int> n = ReadNumbers(row.Cropping, 3);
+                    const double x = n.size() > 0 ? n[0] / 100.0 : 0.0;
+                    const double y = n.size() > 1 ? n[1] / -100.0 : 0.0;
+                    const double zoom = n.size() > 2 ? n[2] / 100.0 : 1.0;
+                    // The crop keeps values in range rounded to hundredths and limits the others.
+                    doc.SetImageCrop(image(), CropScale(x, y, zoom));
+                }
+                if (o.ImportCorrections && !row.Corrections.isEmpty() && !image().IsEmpty()) {
+                    const QList<int> n = ReadNumbers(row.Corrections, 6);
+                    auto at = [&n](int i, int low, int high) { return std::clamp(i < n.size() ? n[i] : 0, low, high); };
+                    ColorCorrection c;
+                    c.intensity = at(0, -40, 40);
+                    c.contrast = at(1, -20, 20);
+                    c.red = at(2, -40, 40);
+                    c.green = at(3, -40, 40);
+                    c.blue = at(4, -40, 40);
+                    c.saturation = at(5, -20, 40);
+                    doc.SetImageColorCorrection(image(), c);
+                }
             }
-            if (o.ImportCorrections && !row.Corrections.isEmpty() && !image().IsEmpty()) {
-                const QList<int> n = ReadNumbers(row.Corrections, 6);
-                auto at = [&n](int i, int low, int high) { return std::clamp(i < n.size() ? n[i] : 0, low, high); };
-                ColorCorrection c;
-                c.intensity = at(0, -40, 40);
-                c.contrast = at(1, -20, 20);
-                c.red = at(2, -40, 40);
-                c.green = at(3, -40, 40);
-                c.blue = at(4, -40, 40);
-                c.saturation = at(5, -20, 40);
-                doc.SetImageColorCorrection(image(), c);
+            if (o.ImportRetouch && !row.Retouch.isEmpty() && reference.type != OT_NONE && !reference.key.IsEmpty()) {
+                const int v = ParseYesNo(row.Retouch);
+                if (v != -1)
+                    doc.SetRetouchPending(reference, v == 1, 0);
             }
-        }
-        if (o.ImportRetouch && !row.Retouch.isEmpty() && reference.type != OT_NONE && !reference.key.IsEmpty()) {
-            const int v = ParseYesNo(row.Retouch);
-            if (v != -1)
-                doc.SetRetouchPending(reference, v == 1, 0);
         }
         // Windows repaint during a long import; the main window stays disabled.
         QCoreApplication::processEvents();
@@ -508,6 +518,13 @@ void OnDetailsItemsImport(CTheDocument& doc, QWidget* parent)
     if (!doc.IsOpen())
         return;
     SubjectImportOptions& options = TheSubjectImportOptions();
+    if (!HasAnyColumn(options)) {
+        // Every line would make an empty subject: nothing of the file would be read.
+        AfxMessageBox(QStringLiteral("No column of the text file is set up for the details import, so no value of it "
+                                     "would be read. Set the columns up first."),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     const QString path = QFileDialog::getOpenFileName(
         parent, QStringLiteral("Text file to import details"), options.Path,
         QStringLiteral("Text Files (*.txt *.csv);;All Files (*)"), nullptr, QFileDialog::DontUseNativeDialog);

@@ -37,6 +37,9 @@ struct RunResult {
     int lines = 0; // lines read, header and blank lines included
 };
 
+// Whether the settings read anything of a line: a column, a detail field, or images by line order.
+bool HasAnyColumn(const SubjectImportOptions& options);
+
 // Reads the file at path into the open job; preOrderSet empty is the default set. Everything goes
 // through the document's operations, with one pair of begin and end events around the lines.
 RunResult ImportDetailsTextFile(CTheDocument& document, const SubjectImportOptions& options, const QString& path,

@@ -526,6 +526,19 @@ TEST_F(MainFrameTest, SubjectsImportTextFileReadsTheChosenFileIntoTheOpenJob)
     ASSERT_TRUE(apptest::WriteBytes(file, QByteArray("Ann\nBob\n")));
     SubjectImportOptions& options = TheSubjectImportOptions();
     const SubjectImportOptions saved = options;
+    {
+        // Settings that read no column of a line: said so, before any file is asked for.
+        options = SubjectImportOptions();
+        QStringList boxes;
+        ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+            boxes << text;
+            return IDOK;
+        });
+        Command(ID_DETAILS_SUBJECTS_IMPORT);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes.first().startsWith(QStringLiteral("No column of the text file is set up"))) << boxes.first().toStdString();
+        EXPECT_TRUE(document->GetSubjects().isEmpty());
+    }
     options.FieldLabel = ImportColumn{0, 0, 1};
     options.ImportOrder = 1;
     QStringList titles;
