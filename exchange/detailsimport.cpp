@@ -74,6 +74,7 @@ void StoreValue(ImportRow& row, const SubjectImportOptions& options, const CDeta
         row.Values.SetValue(field.id, ConvertDetailsValue(Variant(text), field.type));
     } catch (const CMyException&) {
         row.Values.SetValue(field.id, Variant());
+        row.Unread.append(field.name);
     }
 }
 
@@ -300,6 +301,8 @@ RunResult ImportDetailsTextFile(CTheDocument& doc, const SubjectImportOptions& o
             continue;
         const ImportRow row =
             o.FileType == 1 ? ReadDelimitedImportRow(line, o, fields) : ReadFixedImportRow(line, o, fields);
+        for (const QString& field : row.Unread)
+            result.unread.append(QStringLiteral("line %1: %2").arg(lineNo + 1).arg(field));
         const QString kindText = GetLastNameValue(fields, row.Values) + GetFirstNameValue(fields, row.Values);
         const RowKind kind = KindOfRow(kindText);
 
@@ -544,7 +547,16 @@ void OnDetailsItemsImport(CTheDocument& doc, QWidget* parent)
     CWaitCursor wait;
     CBusyApp busy(ProgressText(QStringLiteral("Importing file ... please wait.")));
     CMainWndDisabler disabled;
-    ImportDetailsTextFile(doc, options, path, set);
+    const RunResult result = ImportDetailsTextFile(doc, options, path, set);
+    if (!result.unread.isEmpty()) {
+        QStringList listed = result.unread.mid(0, 10);
+        if (result.unread.size() > 10)
+            listed.append(QStringLiteral("... and %1 more.").arg(result.unread.size() - 10));
+        AfxMessageBox(QStringLiteral("%1 value(s) of %2 do not suit their field and were left empty:\n%3")
+                          .arg(result.unread.size())
+                          .arg(QFileInfo(path).fileName(), listed.join(QLatin1Char('\n'))),
+                      MB_OK | MB_ICONEXCLAMATION);
+    }
 }
 
 } // namespace DetailsImport

@@ -7,6 +7,7 @@
 #include "model/detailsfields.h"
 
 #include <QString>
+#include <QStringList>
 
 class CTheDocument;
 class QWidget;
@@ -18,6 +19,8 @@ struct ImportRow {
     QString Image, Item, Folder, Folder2, Family, Label, Pose, Primary, Cropping, Corrections, Mask, Background,
         Chromakey, ChromaProtect, Order, QueueLayout, QueuePlate, QueuePose, QueueCopies, Retouch;
     CDetailsValues Values;
+    // The fields whose text the field's type cannot hold; they get no value.
+    QStringList Unread;
 };
 
 ImportRow ReadDelimitedImportRow(const QString& line, const SubjectImportOptions& options, const CDetailsFields& fields);
@@ -35,6 +38,8 @@ RowKind KindOfRow(const QString& kindText);
 struct RunResult {
     bool opened = false;
     int lines = 0; // lines read, header and blank lines included
+    // "line N: field F" for every value left out because its text does not suit its field.
+    QStringList unread;
 };
 
 // Whether the settings read anything of a line: a column, a detail field, or images by line order.

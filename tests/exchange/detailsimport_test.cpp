@@ -369,6 +369,20 @@ TEST(DetailsImportRun, ByTheOrderOfLinesTheHeaderAndBlankLinesStillCount)
               CObjectIDList{s.doc().GetImageAt(ImageTypeIndividual, 4)});
 }
 
+TEST(DetailsImportRun, AValueItsFieldCannotHoldIsLeftEmptyAndNamedWithItsLine)
+{
+    Session s;
+    s.MapPupils();
+    const db_id_t age = s.job.manager->subjectFields()->addField(QStringLiteral("Age"), DFT_INTEGER, DSR_NONE);
+    SetImportColumnForField(QStringLiteral("age"), No(6));
+    const RunResult r = s.Run("1,Ann,,,,12\n2,Bob,,,,twelve\n");
+    EXPECT_EQ(r.unread, QStringList{"line 2: Age"});
+    EXPECT_EQ(s.job.Value(s.Only(s.job.id, QStringLiteral("1")), age), QStringLiteral("12"));
+    EXPECT_TRUE(s.job.Value(s.Only(s.job.id, QStringLiteral("2")), age).isEmpty());
+    EXPECT_EQ(s.job.Value(s.Only(s.job.id, QStringLiteral("2")), s.job.first), QStringLiteral("Bob"))
+        << "the rest of the line is read";
+}
+
 TEST(DetailsImportRun, AFileThatCannotBeOpenedChangesNothing)
 {
     Session s;
