@@ -9,6 +9,7 @@
 #include "document/thedocument.h"
 #include "model/cropscale.h"
 #include "model/imagesrecord.h"
+#include "document/imagebitmaps.h"
 #include "document/mergedetailsvalues.h"
 #include "exchange/ordersetdlg.h"
 #include "platform/ui/messagebox.h"
@@ -17,6 +18,8 @@
 #include "views/valuetexts.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QImage>
 #include <QFileDialog>
 #include <QFile>
 #include <QFileInfo>
@@ -117,6 +120,48 @@ QList<CObjectID> ExactEntries(const NameIndex& index, const QString& name)
     for (auto it = index.lower_bound(name); it != index.end() && it->first == name; ++it)
         ids.append(it->second);
     return ids;
+}
+
+// Beside the imported file, then beside the job file, then in the job's "#images" folder.
+QString FindPictureFile(const CTheDocument& doc, const QString& folder, const QString& name)
+{
+    const QString file = QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (QFileInfo(file).isAbsolute())
+        return QFileInfo::exists(file) ? file : QString();
+    QStringList candidates{QDir(folder).filePath(file)};
+    if (!doc.IsUntitled()) {
+        const QFileInfo job(doc.GetPathName());
+        candidates << job.dir().filePath(file)
+                   << job.dir().filePath(job.completeBaseName() + QStringLiteral("#images/") + file);
+    }
+    for (const QString& candidate : candidates)
+        if (QFileInfo::exists(candidate))
+            return candidate;
+    return QString();
+}
+
+// The id the job gives the picture a Mask or Background text names, loaded once per text; an
+// empty id (tried again on the next line) when the file is missing or does not load.
+template <typename Add>
+CObjectID PictureId(QHash<QString, CObjectID>& cache, const CTheDocument& doc, const QString& folder,
+                    const QString& text, Add add)
+{
+    const auto known = cache.constFind(text);
+    if (known != cache.constEnd())
+        return known.value();
+    const QString path = FindPictureFile(doc, folder, text);
+    if (path.isEmpty())
+        return CObjectID();
+    const QImage picture(path);
+    if (picture.isNull())
+        return CObjectID();
+    const ComPtr<zorImage::IBitmap> bitmap = BitmapFromQImage(picture);
+    if (!bitmap)
+        return CObjectID();
+    const CObjectID id = add(bitmap.Get(), QFileInfo(path).fileName());
+    if (!id.IsEmpty())
+        cache.insert(text, id);
+    return id;
 }
 
 } // namespace
@@ -270,6 +315,8 @@ RunResult ImportDetailsTextFile(CTheDocument& doc, const SubjectImportOptions& o
     }
 
     std::map<CTypedObjectID, CObjectID> primaries;
+    QHash<QString, CObjectID> masks, backgrounds;
+    const QString importFolder = QFileInfo(path).absolutePath();
     QString previousImage;
     int sequence = 0;
 
@@ -490,6 +537,25 @@ RunResult ImportDetailsTextFile(CTheDocument& doc, const SubjectImportOptions& o
                     c.blue = at(4, -40, 40);
                     c.saturation = at(5, -20, 40);
                     doc.SetImageColorCorrection(image(), c);
+                }
+                if (o.ImportMask && !row.Mask.isEmpty() && !image().IsEmpty()) {
+                    const CObjectID mask = PictureId(masks, doc, importFolder, row.Mask, [&doc](zorImage::IBitmap* b, const QString& n) {
+                        return doc.AddMask(b, n);
+                    });
+                    if (!mask.IsEmpty()) {
+                        doc.SetImageMaskID(image(), mask);
+                        doc.SetImageMaskOn(image(), true);
+                    }
+                }
+                if (o.ImportBackground && !row.Background.isEmpty() && !image().IsEmpty()) {
+                    const CObjectID background =
+                        PictureId(backgrounds, doc, importFolder, row.Background, [&doc](zorImage::IBitmap* b, const QString& n) {
+                            return doc.ImportBackground(b, n, QString());
+                        });
+                    if (!background.IsEmpty()) {
+                        doc.SetImageBackgroundID(image(), background);
+                        doc.SetImageBackgroundOn(image(), true);
+                    }
                 }
             }
             if (o.ImportRetouch && !row.Retouch.isEmpty() && reference.type != OT_NONE && !reference.key.IsEmpty()) {

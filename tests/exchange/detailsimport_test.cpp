@@ -11,6 +11,7 @@
 #include "tests/exchange/importtestutil.h"
 #include "zorimage/engine.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -381,6 +382,34 @@ TEST(DetailsImportRun, AValueItsFieldCannotHoldIsLeftEmptyAndNamedWithItsLine)
     EXPECT_TRUE(s.job.Value(s.Only(s.job.id, QStringLiteral("2")), age).isEmpty());
     EXPECT_EQ(s.job.Value(s.Only(s.job.id, QStringLiteral("2")), s.job.first), QStringLiteral("Bob"))
         << "the rest of the line is read";
+}
+
+TEST(DetailsImportRun, MasksAndBackgroundsBesideTheFileLoadOncePerTextAndAMissingOneIsSkipped)
+{
+    Session s;
+    s.AddImages(3);
+    s.MapPupils();
+    s.options().ItemMatchImage = true;
+    s.options().ImportMask = true;
+    s.options().FieldMask = No(6);
+    s.options().ImportBackground = true;
+    s.options().FieldBackground = No(7);
+    const QString file = WriteFile(QStringLiteral("pupils.txt"), "1,,,,,oval.png,sky.png\n2,,,,,oval.png,none.png\n3\n");
+    QImage picture(10, 10, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    ASSERT_TRUE(picture.save(QFileInfo(file).absolutePath() + QStringLiteral("/oval.png")));
+    picture.fill(Qt::cyan);
+    ASSERT_TRUE(picture.save(QFileInfo(file).absolutePath() + QStringLiteral("/sky.png")));
+    ImportDetailsTextFile(s.doc(), s.options(), file, CObjectID());
+    const CObjectID first = s.doc().GetImageAt(ImageTypeIndividual, 1);
+    const CObjectID second = s.doc().GetImageAt(ImageTypeIndividual, 2);
+    EXPECT_EQ(s.doc().GetMasks().size(), 1) << "one mask for the text named twice";
+    EXPECT_FALSE(s.doc().GetImageMaskID(first).IsEmpty());
+    EXPECT_EQ(s.doc().GetImageMaskID(second), s.doc().GetImageMaskID(first));
+    EXPECT_TRUE(s.doc().IsImageMaskOn(second));
+    EXPECT_FALSE(s.doc().GetImageBackgroundID(first).IsEmpty());
+    EXPECT_TRUE(s.doc().GetImageBackgroundID(second).IsEmpty()) << "none.png is not there";
+    EXPECT_TRUE(s.doc().GetImageMaskID(s.doc().GetImageAt(ImageTypeIndividual, 3)).IsEmpty());
 }
 
 TEST(DetailsImportRun, AFileThatCannotBeOpenedChangesNothing)
