@@ -1,6 +1,7 @@
 // The details import from a text file: line readers, row kinds and the run over the job.
 #include "exchange/detailsimport.h"
 
+#include "core/compression.h"
 #include "core/myexception.h"
 #include "core/progress.h"
 #include "core/textconv.h"
@@ -162,6 +163,42 @@ CObjectID PictureId(QHash<QString, CObjectID>& cache, const CTheDocument& doc, c
     if (!id.IsEmpty())
         cache.insert(text, id);
     return id;
+}
+
+// Two characters a byte: "0" to "9" count their digit, any other character its code minus 87.
+QByteArray InflateHexText(const QString& hex)
+{
+    QByteArray bytes;
+    const QString text = hex.toLower();
+    auto value = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9') ? c.unicode() - '0' : c.unicode() - 87; };
+    // An odd last character is left out.
+    for (int i = 0; i + 1 < text.size(); i += 2)
+        bytes.append(char(value(text.at(i)) * 16 + value(text.at(i + 1))));
+    const std::vector<BYTE> inflated = UncompressBytes(bytes.constData(), size_t(bytes.size()));
+    return QByteArray(reinterpret_cast<const char*>(inflated.data()), int(inflated.size()));
+}
+
+// The text after "word%", or empty when the text does not start so.
+QString AfterWord(const QString& text, const char* word)
+{
+    QString rest = text;
+    const QString head = SplitDelimitedField(&rest, QLatin1Char('%'));
+    return head == QLatin1String(word) ? rest : QString();
+}
+
+// Points of five integers each, parted by blanks, tabs and line ends; an incomplete last one is
+// left out.
+QList<ChromaKeySample> FiveIntegerRecords(const QByteArray& text)
+{
+    const QList<QByteArray> tokens = text.simplified().split(' ');
+    QList<ChromaKeySample> samples;
+    for (int i = 0; i + 4 < tokens.size(); i += 5) {
+        ChromaKeySample sample;
+        for (int j = 0; j < 5; ++j)
+            sample.values[std::size_t(j)] = LeadingInt(QString::fromLatin1(tokens.at(i + j)));
+        samples.append(sample);
+    }
+    return samples;
 }
 
 } // namespace
@@ -538,6 +575,28 @@ RunResult ImportDetailsTextFile(CTheDocument& doc, const SubjectImportOptions& o
                     c.saturation = at(5, -20, 40);
                     doc.SetImageColorCorrection(image(), c);
                 }
+                CChromaKey chroma;
+                bool keyed = false;
+                if (o.ImportChromakey && !row.Chromakey.isEmpty()) {
+                    const QString rest = AfterWord(row.Chromakey, "pmt");
+                    if (!rest.isEmpty()) {
+                        keyed = true;
+                        chroma.on = 1;
+                        chroma.profile = InflateHexText(rest);
+                        chroma.mode = chroma.profile.isEmpty() ? chroma.mode : 1;
+                    }
+                }
+                if (o.ImportChromaProtect && !row.ChromaProtect.isEmpty()) {
+                    QString rest = AfterWord(row.ChromaProtect, "prt");
+                    if (!rest.isEmpty()) {
+                        keyed = true;
+                        const QString opaque = SplitDelimitedField(&rest, QLatin1Char('%'));
+                        chroma.opaque = FiveIntegerRecords(InflateHexText(opaque));
+                        chroma.garbage = FiveIntegerRecords(InflateHexText(rest));
+                    }
+                }
+                if (keyed && !image().IsEmpty())
+                    doc.SetImageChromaKey(image(), chroma);
                 if (o.ImportMask && !row.Mask.isEmpty() && !image().IsEmpty()) {
                     const CObjectID mask = PictureId(masks, doc, importFolder, row.Mask, [&doc](zorImage::IBitmap* b, const QString& n) {
                         return doc.AddMask(b, n);

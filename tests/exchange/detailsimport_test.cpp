@@ -1,5 +1,6 @@
 // The details import from a text file: its settings in the profile, the line readers, and runs
 // into a real job file.
+#include "core/compression.h"
 #include "document/documenttypes.h"
 #include "document/mergedetailsvalues.h"
 #include "document/subjectimportoptions.h"
@@ -410,6 +411,34 @@ TEST(DetailsImportRun, MasksAndBackgroundsBesideTheFileLoadOncePerTextAndAMissin
     EXPECT_FALSE(s.doc().GetImageBackgroundID(first).IsEmpty());
     EXPECT_TRUE(s.doc().GetImageBackgroundID(second).IsEmpty()) << "none.png is not there";
     EXPECT_TRUE(s.doc().GetImageMaskID(s.doc().GetImageAt(ImageTypeIndividual, 3)).IsEmpty());
+}
+
+TEST(DetailsImportRun, ChromaKeysAreReadFromTheirHexadecimalZlibTexts)
+{
+    Session s;
+    s.AddImages(3);
+    s.MapPupils();
+    s.options().ItemMatchImage = true;
+    s.options().ImportChromakey = true;
+    s.options().FieldChromakey = No(6);
+    s.options().ImportChromaProtect = true;
+    s.options().FieldChromaProtect = No(7);
+    auto hex = [](const QByteArray& text) {
+        const std::vector<BYTE> packed = CompressBytes(text.constData(), size_t(text.size()), -1);
+        return QByteArray(reinterpret_cast<const char*>(packed.data()), int(packed.size())).toHex().toUpper();
+    };
+    const QByteArray line = "1,,,,,pmt%" + hex("PROFILE") + ",prt%" + hex("1 2 3 4 5\n6 7 8 9 10") + "%" + hex("-1 0 0 0 9") + "\n"
+                            + "2,,,,,PMT%" + hex("X") + ",\n";
+    s.Run(line);
+    const CChromaKey key = s.doc().GetImageChromaKey(s.doc().GetImageAt(ImageTypeIndividual, 1));
+    EXPECT_EQ(key.on, 1);
+    EXPECT_EQ(key.profile, QByteArray("PROFILE"));
+    ASSERT_EQ(key.opaque.size(), 2);
+    EXPECT_EQ(key.opaque.at(1).values[4], 10);
+    ASSERT_EQ(key.garbage.size(), 1);
+    EXPECT_EQ(key.garbage.at(0).values[0], -1);
+    EXPECT_EQ(s.doc().GetImageChromaKey(s.doc().GetImageAt(ImageTypeIndividual, 2)), CChromaKey())
+        << "the leading word counts its case";
 }
 
 TEST(DetailsImportRun, AFileThatCannotBeOpenedChangesNothing)
