@@ -11,6 +11,7 @@
 #include "model/cropscale.h"
 #include "model/imagesrecord.h"
 #include "document/imagebitmaps.h"
+#include "document/imagesource.h"
 #include "document/mergedetailsvalues.h"
 #include "exchange/ordersetdlg.h"
 #include "platform/ui/messagebox.h"
@@ -24,6 +25,7 @@
 #include <QFileDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTextCodec>
 #include <algorithm>
 #include <map>
@@ -201,6 +203,57 @@ QList<ChromaKeySample> FiveIntegerRecords(const QByteArray& text)
     return samples;
 }
 
+// The number made of every decimal digit of a file's title, in order (0 without digits).
+int DigitsOfTitle(const QString& path)
+{
+    QString digits;
+    for (const QChar c : QFileInfo(path).completeBaseName())
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+    return digits.isEmpty() ? 0 : LeadingInt(digits.right(9));
+}
+
+enum LoadOutcome { Loaded, Skipped, Aborted };
+
+// An image file named on a line, found beside the file or the job and added to the job; a file
+// that is missing or does not load is asked about (Retry, Ignore, Abort; Ignore with Shift held
+// asks no more for the rest of the run).
+LoadOutcome LoadNamedImage(CTheDocument& doc, const QString& folder, const QString& name, bool& quiet, int& number)
+{
+    for (;;) {
+        const QString path = FindPictureFile(doc, folder, name);
+        const QImage picture = path.isEmpty() ? QImage() : QImage(path);
+        if (!picture.isNull()) {
+            CImageSource source;
+            source.bitmap = BitmapFromQImage(picture);
+            source.file = path;
+            source.flags = CImageSource::Linked | CImageSource::DefaultProcessing;
+            const int indexed = doc.IsImageTypeIndexed(ImageTypeIndividual) ? DigitsOfTitle(path) : 0;
+            if (indexed != 0) {
+                doc.AddIndexedImage(ImageTypeIndividual, source, indexed);
+                number = indexed;
+            } else {
+                number = doc.GetImageIndex(doc.InsertImage(ImageTypeIndividual, source, -1));
+            }
+            return Loaded;
+        }
+        if (quiet)
+            return Skipped;
+        const QString text = path.isEmpty() ? QStringLiteral("The image file \"%1\" cannot be found.").arg(name)
+                                            : QStringLiteral("The image file \"%1\" cannot be read.").arg(path);
+        switch (AfxMessageBox(text, MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION)) {
+        case IDRETRY:
+            continue;
+        case IDIGNORE:
+            if (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier)
+                quiet = true;
+            return Skipped;
+        default:
+            return Aborted;
+        }
+    }
+}
+
 } // namespace
 
 ImportRow ReadDelimitedImportRow(const QString& line, const SubjectImportOptions& options, const CDetailsFields& fields)
@@ -354,6 +407,8 @@ RunResult ImportDetailsTextFile(CTheDocument& doc, const SubjectImportOptions& o
     std::map<CTypedObjectID, CObjectID> primaries;
     QHash<QString, CObjectID> masks, backgrounds;
     const QString importFolder = QFileInfo(path).absolutePath();
+    bool quietImages = false;
+    bool aborted = false;
     QString previousImage;
     int sequence = 0;
 
@@ -506,6 +561,11 @@ RunResult ImportDetailsTextFile(CTheDocument& doc, const SubjectImportOptions& o
                     const CObjectIDList found = doc.FindImageByName(row.Image, ImageTypeIndividual);
                     if (found.size() == 1)
                         number = doc.GetImageIndex(found.first());
+                    if (o.MatchImage == 3 && found.isEmpty()
+                        && LoadNamedImage(doc, importFolder, row.Image, quietImages, number) == Aborted) {
+                        // The lines read so far are finished as after the last one.
+                        aborted = true;
+                    }
                     break;
                 }
                 case 2:
@@ -519,6 +579,8 @@ RunResult ImportDetailsTextFile(CTheDocument& doc, const SubjectImportOptions& o
                     break;
                 }
             }
+            if (aborted)
+                break;
             if (number != 0 && doc.IsValidImageIndex(ImageTypeIndividual, number)) {
                 switch (kind) {
                 case BoardRow:

@@ -9,6 +9,7 @@
 #include "model/cropscale.h"
 #include "model/imagesrecord.h"
 #include "platform/registry/profile.h"
+#include "platform/ui/messagebox.h"
 #include "tests/exchange/importtestutil.h"
 #include "zorimage/engine.h"
 
@@ -439,6 +440,45 @@ TEST(DetailsImportRun, ChromaKeysAreReadFromTheirHexadecimalZlibTexts)
     EXPECT_EQ(key.garbage.at(0).values[0], -1);
     EXPECT_EQ(s.doc().GetImageChromaKey(s.doc().GetImageAt(ImageTypeIndividual, 2)), CChromaKey())
         << "the leading word counts its case";
+}
+
+TEST(DetailsImportRun, ByFileNameImageFilesAreAddedAndAMissingOneIsAskedAbout)
+{
+    struct Case {
+        const char* name;
+        int answer;
+        int subjects;
+        int images;
+    };
+    const Case cases[] = {
+        {"ignore leaves the line without image and reads on", IDIGNORE, 3, 2},
+        {"abort stops reading", IDABORT, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session s;
+        s.MapPupils();
+        s.options().ItemMatchImage = true;
+        s.options().MatchBy = 1;
+        s.options().MatchImage = 3;
+        s.options().FieldImage = No(6);
+        const QString file = WriteFile(QStringLiteral("pupils.txt"), "1,,,,,a.png\n2,,,,,missing.png\n3,,,,,b.png\n");
+        QImage picture(12, 9, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        for (const char* name : {"a.png", "b.png"})
+            ASSERT_TRUE(picture.save(QFileInfo(file).absolutePath() + QLatin1Char('/') + QLatin1String(name)));
+        QStringList asked;
+        ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+            asked << text;
+            return c.answer;
+        });
+        ImportDetailsTextFile(s.doc(), s.options(), file, CObjectID());
+        EXPECT_EQ(asked, QStringList{"The image file \"missing.png\" cannot be found."});
+        EXPECT_EQ(s.doc().GetSubjects().size(), c.subjects);
+        EXPECT_EQ(s.doc().GetImages(ImageTypeIndividual).size(), c.images);
+        const CObjectIDList first = s.doc().GetSubjectImages(s.Only(s.job.id, QStringLiteral("1")));
+        EXPECT_EQ(first.size(), 1) << "the loaded file is matched to its line";
+    }
 }
 
 TEST(DetailsImportRun, AFileThatCannotBeOpenedChangesNothing)
