@@ -6,6 +6,9 @@
 #include "app/databasejobs.h"
 #include "app/individualimagesframe.h"
 #include "app/matchframe.h"
+#include "app/queueframe.h"
+#include "views/queues/queuefiltervalues.h"
+#include "app/ordersframe.h"
 #include "app/jobopening.h"
 #include "app/apptitle.h"
 #include "app/mainframe.h"
@@ -27,6 +30,7 @@
 #include "document/hasordered.h"
 #include "document/thedocument.h"
 #include "output/packs/familypagecreator.h"
+#include "output/pages/legacypagecreator.h"
 #include "output/packs/queuedpagereader.h"
 #include "output/pages/pageplacement.h"
 #include "platform/registry/profile.h"
@@ -52,6 +56,9 @@
 #include "views/details/detailsdatapage.h"
 #include "views/details/detailsoptions.h"
 #include "views/match/matchoptions.h"
+#include "views/orders/ordersoptions.h"
+#include "views/orders/ordercodedlg.h"
+#include "views/details/detailsorderentry.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDir>
@@ -136,8 +143,14 @@ void BindImagesOptions()
                          &COptions::s_ImagesFilterKnockoutProcessed,
                          &COptions::s_ImagesFilterKnockoutFailed};
     ImagesOptions::Bind(places);
+    QueueViewOptions::Bind(QueueViewOptions{&o.QueueViewPreview, &o.QueueViewOthers, &o.QueueFollowObject, &o.ViewSizeWidth,
+                                            &o.ViewSizeHeight, nullptr});
+    QueueFilterValues::BindDays(&COptions::s_QueueFilterDays);
     MatchOptions::Bind(MatchOptions{&COptions::s_MatchFilter, &COptions::s_CheckPreOrders});
-    DetailsOptions::Bind(DetailsOptions{&COptions::s_OrdersOrdersOpenCustomerEdit});
+    OrdersOptions::Bind(OrdersOptions{&COptions::s_OrdersFilter, &COptions::s_OrdersSort, &COptions::s_OrdersSortDescending,
+                                      &COptions::s_OrdersShowCompleted, &COptions::s_OrdersQueue, &COptions::s_OrdersFilterSet,
+                                      &COptions::s_CheckPreOrders});
+    DetailsOptions::Bind(DetailsOptions{&COptions::s_OrdersOrdersOpenCustomerEdit, &COptions::s_OrdersFilter, &COptions::s_OrdersFilterSet});
     SetDetailsColumnLayoutProvider([] { return COptions::s_DetailsColumns; });
     SetDetailsColumnLayoutStore([](const DetailsColumnLayout& layout) { COptions::s_DetailsColumns = layout; });
 }
@@ -201,7 +214,19 @@ void PublishDocumentOptions()
     InstallDesignLibrary();
     InstallPacksDialog();
     InstallQueuesEditDialog();
+    // The Details pages' Add order takes its code from the Orders mode's keyboard order entry.
+    SetDetailsOrderEntryDialog([](CTheDocument& document, QWidget* parent, DetailsOrderEntry& entry) {
+        QString code;
+        CCustomer customer;
+        if (!EnterOrderCode(document, parent, code, &customer))
+            return false;
+        entry.code = code;
+        entry.code2.clear();
+        entry.customer = customer;
+        return true;
+    });
     InstallFamilyPageMaker();
+    InstallSubjectCollageMaker();
     InstallQueuedPageReader();
     BindQueueStatisticsMetricOption(&COptions::Get().UseMetricUnits);
 }
@@ -366,6 +391,12 @@ bool CCorvelApp::InitInstance(const QStringList& arguments)
     });
     SetModeFrameFactory(5, [](const DocumentPtr& document, QWidget* parent) -> CChildFrame* {
         return new CMatchFrame(document, parent);
+    });
+    SetModeFrameFactory(9, [](const DocumentPtr& document, QWidget* parent) -> CChildFrame* {
+        return new CQueueFrame(document, parent);
+    });
+    SetModeFrameFactory(2, [](const DocumentPtr& document, QWidget* parent) -> CChildFrame* {
+        return new COrdersFrame(document, parent);
     });
     m_mainFrame = std::make_unique<CMainFrame_Item>(m_document);
     if (!m_mainFrame->Create()) {

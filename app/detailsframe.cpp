@@ -17,6 +17,7 @@
 #include "views/details/detailscommands.h"
 #include "views/details/detailsdatapage.h"
 #include "views/details/detailsdataview.h"
+#include "views/details/otherdetailsview.h"
 #include "views/controls/alphatoolbar.h"
 
 #include <QAction>
@@ -115,28 +116,46 @@ CDetailsFrame::CDetailsFrame(const DocumentPtr& document, QWidget* parent) : CCh
     m_barTimer.setInterval(250);
     connect(&m_barTimer, &QTimer::timeout, this, &CDetailsFrame::UpdateToolBar);
     m_splitter = new CMySplitterWnd(1, 2, 59648, this);
+    m_leftSplitter = new CMySplitterWnd(2, 1, 59648, m_splitter);
     m_tree = new CDetailsFoldersView(document, this);
+    m_other = new COtherDetailsView(document);
     m_data = new CDetailsDataView(document);
     m_data->Create();
-    m_splitter->SetPane(0, 0, m_tree);
+    m_leftSplitter->SetPane(0, 0, m_tree);
+    m_leftSplitter->SetPane(1, 0, m_other);
+    m_splitter->SetPane(0, 0, m_leftSplitter);
     m_splitter->SetPane(0, 1, m_data);
     layout->addWidget(m_splitter);
     if (!m_splitter->LoadLayout(QStringLiteral("Details Frame\\Split 1\\"))) {
         m_defaultSplit = true;
         ApplyDefaultSplit();
     }
+    if (!m_leftSplitter->LoadLayout(QStringLiteral("Details Frame\\Split 2\\"))) {
+        m_defaultTreeSplit = true;
+        ApplyDefaultSplit();
+    }
+    m_leftSplitter->RecalcLayout();
     m_splitter->RecalcLayout();
+    // A job already open when the frame is made shows its details at once.
+    if (document && document->IsOpen())
+        m_other->ShowJobDetails();
     if (EventSource* program = GetProgramEventSource())
         program->Advise(this);
 }
 
 CDetailsFrame::~CDetailsFrame()
 {
-    m_splitter->SaveLayout(QStringLiteral("Details Frame\\Split 1\\"));
+    // A frame never shown has only provisional sizes: they would replace the user's layout, or
+    // the first start's defaults, with the sizes of a widget that was never laid out.
+    if (!m_defaultSplit)
+        m_splitter->SaveLayout(QStringLiteral("Details Frame\\Split 1\\"));
+    if (!m_defaultTreeSplit)
+        m_leftSplitter->SaveLayout(QStringLiteral("Details Frame\\Split 2\\"));
 }
 
 void CDetailsFrame::ApplyDefaultSplit()
 {
+    ApplyDefaultTreeSplit();
     // Sizes given to a splitter before it has any collapse its panes: wait for a real width.
     if (!m_defaultSplit || width() <= 0 || m_splitter->height() <= 0)
         return;
@@ -150,6 +169,21 @@ void CDetailsFrame::ApplyDefaultSplit()
     // Sizes given before the frame is first shown are only provisional.
     if (isVisible() && width() > 0)
         m_defaultSplit = false;
+}
+
+void CDetailsFrame::ApplyDefaultTreeSplit()
+{
+    const int height = m_splitter->height();
+    if (!m_defaultTreeSplit || height <= 0)
+        return;
+    // The tree takes two thirds of the left column, the other details view the rest.
+    const int tree = height * 2 / 3;
+    m_leftSplitter->SetRowInfo(0, tree, DialogUnitsToPixelsY(50, GetDialogBaseUnits()));
+    m_leftSplitter->SetRowInfo(1, std::max(0, height - tree), 0);
+    m_leftSplitter->SetColumnInfo(0, std::max(1, m_leftSplitter->width()), 0);
+    m_leftSplitter->RecalcLayout();
+    if (isVisible() && width() > 0)
+        m_defaultTreeSplit = false;
 }
 
 void CDetailsFrame::resizeEvent(QResizeEvent* event)
@@ -203,10 +237,11 @@ bool CDetailsFrame::OnCmdMsg(UINT id)
     if (id == DetailsCmd::Delete || id == DetailsCmd::Rename || id == DetailsCmd::DeleteWithImages) {
         // Offered to every pane whatever each answers: each acts only when it is concerned.
         m_tree->OnCmdMsg(id);
+        m_other->OnCmdMsg(id);
         m_data->OnCmdMsg(id);
         return true;
     }
-    return m_tree->OnCmdMsg(id) || m_data->OnCmdMsg(id);
+    return m_tree->OnCmdMsg(id) || m_other->OnCmdMsg(id) || m_data->OnCmdMsg(id);
 }
 
 bool CDetailsFrame::OnUpdateCommand(UINT id, QAction* action)
@@ -217,13 +252,16 @@ bool CDetailsFrame::OnUpdateCommand(UINT id, QAction* action)
         // Asked of every pane, as the command itself is: enabled when any pane enables it.
         action->setEnabled(false);
         m_tree->OnUpdateCommand(id, action);
-        const bool byTree = action->isEnabled();
+        bool enabled = action->isEnabled();
+        m_other->OnUpdateCommand(id, action);
+        enabled = enabled || action->isEnabled();
         m_data->OnUpdateCommand(id, action);
-        if (byTree)
+        if (enabled)
             action->setEnabled(true);
         return true;
     }
-    return m_tree->OnUpdateCommand(id, action) || m_data->OnUpdateCommand(id, action);
+    return m_tree->OnUpdateCommand(id, action) || m_other->OnUpdateCommand(id, action) ||
+           m_data->OnUpdateCommand(id, action);
 }
 
 void CDetailsFrame::ShowObject(const CTypedObjectID& object)
@@ -240,12 +278,41 @@ void CDetailsFrame::ShowObject(const CTypedObjectID& object)
         m_data->SelectObject(object.key);
 }
 
-void CDetailsFrame::OnAllSelected() { m_data->ShowAll(); }
-void CDetailsFrame::OnWithoutFolderSelected() { m_data->ShowWithoutFolder(); }
-void CDetailsFrame::OnFoldersSelected() { m_data->ShowNothing(); }
-void CDetailsFrame::OnFolderSelected(const CObjectID& folder) { m_data->ShowFolder(folder); }
-void CDetailsFrame::OnFamilySetSelected(const CObjectID&) { m_data->ShowNothing(); }
-void CDetailsFrame::OnFamilySelected(const CObjectID& family) { m_data->ShowSingle(family); }
+void CDetailsFrame::OnAllSelected()
+{
+    m_data->ShowAll();
+    m_other->ShowJobDetails();
+}
+
+void CDetailsFrame::OnWithoutFolderSelected()
+{
+    m_data->ShowWithoutFolder();
+    m_other->ClearDetails();
+}
+
+void CDetailsFrame::OnFoldersSelected()
+{
+    m_data->ShowNothing();
+    m_other->ClearDetails();
+}
+
+void CDetailsFrame::OnFolderSelected(const CObjectID& folder)
+{
+    m_data->ShowFolder(folder);
+    m_other->ShowFolderDetails(folder);
+}
+
+void CDetailsFrame::OnFamilySetSelected(const CObjectID&)
+{
+    m_data->ShowNothing();
+    m_other->ClearDetails();
+}
+
+void CDetailsFrame::OnFamilySelected(const CObjectID& family)
+{
+    m_data->ShowSingle(family);
+    m_other->ShowFamilyDetails(family);
+}
 void CDetailsFrame::OnFoldersAssociateWithFaces() { m_data->AssociateFoldersWithFaces(); }
 void CDetailsFrame::OnFamiliesAssociateWithFaces() { m_data->AssociateFamiliesWithFaces(); }
 

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 class CDetailsDataView;
+class COtherDetailsView;
 class CMySplitterWnd;
 
 class CDetailsFrame : public CChildFrame, public CDetailsFoldersViewOwner {
@@ -44,11 +45,14 @@ public:
 
     CDetailsFoldersView* FoldersView() const { return m_tree; }
     CDetailsDataView* DataView() const { return m_data; }
+    COtherDetailsView* OtherDetailsView() const { return m_other; }
     const CTypedObjectID& PendingSelection() const { return m_pending; }
     // Enables the tool bar's buttons as the menus' commands would be.
     void UpdateToolBar();
 
     CMySplitterWnd* Splitter() const { return m_splitter; }
+    // The left column: the tree above the other details view.
+    CMySplitterWnd* TreeSplitter() const { return m_leftSplitter; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -60,14 +64,19 @@ private:
     // Without a stored layout the tree's column takes a third of the width the frame first
     // shows with: a splitter takes its sizes only once it is laid out.
     void ApplyDefaultSplit();
+    // Without a stored layout the tree takes two thirds of the left column's height.
+    void ApplyDefaultTreeSplit();
     // The subject found by a scan: shown, selected and its primary image shown.
     void ShowScannedSubject(const CObjectID& subject);
 
     CMySplitterWnd* m_splitter = nullptr;
+    CMySplitterWnd* m_leftSplitter = nullptr;
     CDetailsFoldersView* m_tree = nullptr;
+    COtherDetailsView* m_other = nullptr;
     CDetailsDataView* m_data = nullptr;
     CTypedObjectID m_pending;
     bool m_defaultSplit = false;
+    bool m_defaultTreeSplit = false;
     // Holds the tool bar's buttons so that they update as a menu's items do; never shown.
     QMenu* m_barCommands = new QMenu(this);
     QTimer m_barTimer;

@@ -5,6 +5,8 @@
 #include "app/commandids.h"
 #include "views/images/imagecommandids.h"
 #include "views/match/matchcommandids.h"
+#include "views/queues/queuecommandids.h"
+#include "views/orders/orderscommandids.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -132,6 +134,7 @@ void AddChromaKeyCommands(QMenu* chroma);
 // carries them, as a key needs an action, next to the pre-paid choice of the job.
 void AddDetailsOrdersMenu(QMenu* orders)
 {
+    Command(orders, ID_DETAILS_ADD_ORDER, QStringLiteral("&Add order ...\tF3"));
     Command(orders, ID_DETAILS_REMOVE_ORDER, QStringLiteral("&Remove order\tShift+Ctrl+F3"));
     orders->addSeparator();
     Command(orders, ID_DETAILS_MARK_PAID, QStringLiteral("&Mark paid"))->setShortcut(QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Plus));
@@ -145,6 +148,10 @@ void AddDetailsOrdersMenu(QMenu* orders)
     Command(orders, ID_DETAILS_EDIT_CUSTOMER, QStringLiteral("&Edit customer"));
     Command(orders, ID_DETAILS_CLEAR_CUSTOMER, QStringLiteral("&Clear customer"));
     Command(orders, ID_DETAILS_CUSTOMER_WINDOW, QStringLiteral("Open customer &window"))->setCheckable(true);
+    // The tool bar's raw-orders button has no menu item of its own; its undo has no button.
+    orders->addSeparator();
+    Command(orders, ID_DETAILS_PROCESS_RAW_ORDERS, QStringLiteral("Process any raw orders"));
+    Command(orders, ID_DETAILS_UNPROCESS_RAW_ORDERS, QStringLiteral("Remove any processed raw orders"));
 }
 
 void AddModeCommands(UINT menu, QMenu* popup)
@@ -179,6 +186,36 @@ void AddModeCommands(UINT menu, QMenu* popup)
         Command(popup, ID_DETAILS_COLUMNS, QStringLiteral("Columns ..."));
     }
     if (menu == 821) {
+        Prompt(Command(popup, OrdersCmd::AddOrder, QStringLiteral("&Add order ...\tF3")),
+               QStringLiteral("Add order for selected subjects(s)"));
+        Command(popup, OrdersCmd::RemoveOrder, QStringLiteral("Remove order\tShift+Ctrl+F3"));
+        Command(popup, OrdersCmd::Delete, QStringLiteral("&Delete\tDel"));
+        Command(popup, OrdersCmd::SelectAll, QStringLiteral("Select &all\tCtrl+A"));
+        popup->addSeparator();
+        Command(popup, OrdersCmd::MarkPaid, QStringLiteral("&Mark paid"))->setShortcut(QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Plus));
+        Command(popup, OrdersCmd::MarkUnpaid, QStringLiteral("Mark &unpaid"))->setShortcut(QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Minus));
+        Command(popup, OrdersCmd::EnterComment, QStringLiteral("Enter &comment"))->setShortcut(QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Asterisk));
+        Command(popup, OrdersCmd::AssumePaid, QStringLiteral("Assume orders are paid"))->setCheckable(true);
+        Command(popup, OrdersCmd::AssumeUnpaid, QStringLiteral("Assume orders are unpaid"))->setCheckable(true);
+        Command(popup, OrdersCmd::ProcessRawOrders, QStringLiteral("Process any raw orders"));
+        popup->addSeparator();
+        Command(popup, OrdersCmd::NewOrderSet, QStringLiteral("&New order set ..."));
+        Command(popup, OrdersCmd::RenameOrderSet, QStringLiteral("Rena&me order set"));
+        Command(popup, OrdersCmd::RemoveOrderSet, QStringLiteral("Remo&ve order set"));
+        Prompt(Command(popup, OrdersCmd::EditCustomer, QStringLiteral("&Edit customer")),
+               QStringLiteral("Edit customer details"));
+        Command(popup, OrdersCmd::OrderSets, QStringLiteral("&Order sets ..."));
+        Prompt(Command(popup, OrdersCmd::ReprocessOrders, QStringLiteral("Re-process orders")),
+               QStringLiteral("Re-process orders against current offer"));
+        Prompt(Command(popup, OrdersCmd::UnprocessRawOrders, QStringLiteral("Unprocess raw orders")),
+               QStringLiteral("Remove any processed raw orders"));
+        popup->addSeparator();
+        Command(popup, OrdersCmd::FindSubject, QStringLiteral("Find &subject\tShift+Ctrl+S"));
+        Command(popup, OrdersCmd::FindCustomer, QStringLiteral("Find &customer\tShift+Ctrl+C"));
+        Command(popup, OrdersCmd::FindOrder, QStringLiteral("Find or&der\tShift+Ctrl+O"));
+        Command(popup, OrdersCmd::FindNext, QStringLiteral("Find &next\tCtrl+]"));
+        Command(popup, OrdersCmd::FindPrevious, QStringLiteral("Find &previous\tCtrl+["));
+        popup->addSeparator();
         Prompt(Command(popup, ID_ORDERS_DOWNLOAD, QStringLiteral("&Download online orders")),
                QStringLiteral("Download orders from remote server\nDownload Orders"));
         Command(popup, ID_ORDERS_DOWNLOAD_POSES, QStringLiteral("Download online &poses"));
@@ -192,6 +229,30 @@ void AddModeCommands(UINT menu, QMenu* popup)
                QStringLiteral("Form queue from imported text file\nImport Queue File"));
         Prompt(Command(popup, ID_QUEUE_BUILD_FROM_ORDER, QStringLiteral("Build from &order")),
                QStringLiteral("Form queue from subject orders\nBuild From Order"));
+        popup->addSeparator();
+        Prompt(Command(popup, QueueCmd::Hold, QStringLiteral("&Hold selected packs\tCtrl+H")),
+               QStringLiteral("Hold selected packs in queue\nHold packs"));
+        Prompt(Command(popup, QueueCmd::Release, QStringLiteral("&Release selected packs\tShift+Ctrl+H")),
+               QStringLiteral("Release selected packs in queue\nRelease packs"));
+        Prompt(Command(popup, QueueCmd::Reprint, QStringLiteral("Re&print selected packs\tShift+Ctrl+P")),
+               QStringLiteral("Reprint selected packs in queue\nReprint packs"));
+        Command(popup, QueueCmd::EditDelete, QStringLiteral("&Delete\tDel"));
+        Command(popup, ID_EDIT_SELECT_ALL, QStringLiteral("Select &all\tCtrl+A"));
+        popup->addSeparator();
+        Command(popup, QueueCmd::Sort, QStringLiteral("&Sort ..."));
+        // The five sort orders of the queue view.
+        QMenu* order = popup->addMenu(QStringLiteral("Sort &view by"));
+        Prompt(Command(order, QueueCmd::SortByImage, QStringLiteral("&Image")), QStringLiteral("Sort queue by image\nSort by image"));
+        Prompt(Command(order, QueueCmd::SortByFolder, QStringLiteral("&Folder")), QStringLiteral("Sort queue by folder\nSort by folder"));
+        Prompt(Command(order, QueueCmd::SortByLayout, QStringLiteral("&Layout")), QStringLiteral("Sort queue by layout\nSort by layout"));
+        Prompt(Command(order, QueueCmd::SortByTime, QStringLiteral("Entry &time")),
+               QStringLiteral("Sort queue by entry time\nSort by time"));
+        Prompt(Command(order, QueueCmd::SortByPrinterStatus, QStringLiteral("&Printer status")),
+               QStringLiteral("Sort queue by printer status\nSort by printer status"));
+        Command(popup, QueueCmd::ViewPreview, QStringLiteral("View preview template &versions"))->setCheckable(true);
+        Prompt(Command(popup, QueueCmd::FollowObject, QStringLiteral("Find pack &image")),
+               QStringLiteral("Find the appropriate image as packs are selected\nFind Pack Image"))
+            ->setCheckable(true);
         Prompt(Command(popup, ID_QUEUE_STATISTICS, QStringLiteral("S&tatistics")),
                QStringLiteral("View queue statistics\nQueue Statistics"));
     }
@@ -429,11 +490,13 @@ QMenu* LoadMenuResource(UINT id)
                        QStringLiteral("Set the subject as 'responsible' for this family"));
                 Command(families, ID_DETAILS_FAMILIES_EXPORT, QStringLiteral("&Export text file ..."));
                 Command(families, ID_DETAILS_FAMILIES_FOR_UNMATCHED, QStringLiteral("Create for &unmatched images ..."));
+                Command(families, ID_DETAILS_FAMILIES_ASSOCIATE_FACES, QStringLiteral("Associate with subject faces"));
                 Command(families, ID_DETAILS_FAMILIES_POPULATE, QStringLiteral("&Populate field ..."));
                 Command(families, ID_DETAILS_FAMILIES_CHANGE_CASE, QStringLiteral("Change field &case ..."));
                 QMenu* folders = Popup(container, QStringLiteral("F&olders"));
                 Command(folders, ID_DETAILS_FOLDERS_EXPORT, QStringLiteral("&Export text file ..."));
                 Command(folders, ID_DETAILS_FOLDERS_FOR_UNMATCHED, QStringLiteral("Create for &unmatched images ..."));
+                Command(folders, ID_DETAILS_FOLDERS_ASSOCIATE_FACES, QStringLiteral("Associate with subject faces"));
                 Command(folders, ID_DETAILS_FOLDERS_POPULATE, QStringLiteral("&Populate field ..."));
                 Command(folders, ID_DETAILS_FOLDERS_CHANGE_CASE, QStringLiteral("Change field &case ..."));
                 AddDetailsOrdersMenu(Popup(container, QStringLiteral("Or&ders")));
@@ -441,6 +504,13 @@ QMenu* LoadMenuResource(UINT id)
             if (m.id == 511) {
                 AddImagesEditMenu(Popup(container, QStringLiteral("&Edit")));
                 AddFindMenu(Popup(container, QStringLiteral("Fi&nd")));
+            }
+            if (m.id == 541) {
+                // Stepping through the pages a find selected; the finds themselves come with
+                // the queue's tools bar.
+                QMenu* find = Popup(container, QStringLiteral("F&ind"));
+                Command(find, QueueCmd::FindNext, QStringLiteral("&Next\tCtrl+]"));
+                Command(find, QueueCmd::FindPrevious, QStringLiteral("&Previous\tCtrl+["));
             }
             if (m.id == 537) {
                 AddFindMenu(Popup(container, QStringLiteral("F&ind")));

@@ -473,43 +473,100 @@ bool COptionsImageCorrectPpg::OnOK()
 COptionsHasOrdered::COptionsHasOrdered(COptionsDlg* sheet) : CMyPropertyPage(sheet, 5, QStringLiteral("Has Ordered"), 772)
 {
     setObjectName(QStringLiteral("COptionsHasOrdered"));
-    auto* queue = new QGroupBox(QStringLiteral("A subject has ordered when"), this);
-    m_checks[0] = MakeCheck(queue, 3860, "it has pages in a &queue", "hasOrderedQueue");
-    m_checks[1] = MakeCheck(queue, 3861, "in &any queue (not only the current one)", "hasOrderedQueueAny");
-    m_checks[2] = MakeCheck(queue, 3862, "it has an &order", "hasOrderedOrder");
-    m_checks[3] = MakeCheck(queue, 3863, "the order holds a &pack", "hasOrderedOrderPack");
-    m_checks[4] = MakeCheck(queue, 3864, "the order holds a &composite", "hasOrderedOrderComposite");
-    m_checks[5] = MakeCheck(queue, 3865, "the order holds a &group", "hasOrderedOrderGroup");
-    auto* ignoreLabel = new QLabel(QStringLiteral("Packs to &ignore:"), queue);
-    m_ignore = MakeEdit(queue, 3866, "hasOrderedOrderPackIgnore");
-    ignoreLabel->setBuddy(m_ignore);
-    auto* inner = new QVBoxLayout(queue);
-    for (QCheckBox* box : m_checks)
-        inner->addWidget(box);
-    auto* ignoreRow = new QHBoxLayout;
-    ignoreRow->addWidget(ignoreLabel);
-    ignoreRow->addWidget(m_ignore, 1);
-    inner->addLayout(ignoreRow);
+    auto* intro = new QLabel(QStringLiteral("A subject is deemed as 'having ordered' if, for that subject-"), this);
+    m_checks[0] = MakeCheck(this, 3808, "There are pack(s) in the print &queue(s)", "hasOrderedQueue");
+    m_selected = MakeRadio(this, 3816, "in &selected queue only", "hasOrderedQueueSelected");
+    m_any = MakeRadio(this, 3817, "in &any queue", "hasOrderedQueueAny");
+    m_queueGroup = new QButtonGroup(this);
+    m_queueGroup->addButton(m_selected, 0);
+    m_queueGroup->addButton(m_any, 1);
+    m_checks[1] = MakeCheck(this, 3809, "An order has been scanned/entered for (QWF only):", "hasOrderedOrder");
+    m_checks[2] = MakeCheck(this, 3810, "&Packs", "hasOrderedOrderPack");
+    m_checks[3] = MakeCheck(this, 3811, "&Composite group photo", "hasOrderedOrderComposite");
+    m_checks[4] = MakeCheck(this, 3812, "Traditional &group photo", "hasOrderedOrderGroup");
+    m_ignoreLabel = new QLabel(QStringLiteral("&ignoring these codes:"), this);
+    m_ignoreLabel->setProperty("controlId", 3814);
+    m_ignore = MakeEdit(this, 3813, "hasOrderedOrderPackIgnore");
+    m_ignoreLabel->setBuddy(m_ignore);
+    m_ignoreHint = new QLabel(QStringLiteral("separate multiple codes with a semicolon ;"), this);
+    m_ignoreHint->setProperty("controlId", 3815);
+
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(queue);
+    layout->addWidget(intro);
+    layout->addWidget(m_checks[0]);
+    auto* queues = new QHBoxLayout;
+    queues->addSpacing(20);
+    queues->addWidget(m_selected);
+    queues->addWidget(m_any);
+    queues->addStretch(1);
+    layout->addLayout(queues);
+    layout->addWidget(m_checks[1]);
+    auto* parts = new QGridLayout;
+    parts->setColumnMinimumWidth(0, 20);
+    parts->addWidget(m_checks[2], 0, 1);
+    auto* ignoreRow = new QHBoxLayout;
+    ignoreRow->addWidget(m_ignoreLabel);
+    ignoreRow->addWidget(m_ignore, 1);
+    parts->addLayout(ignoreRow, 1, 2);
+    parts->addWidget(m_ignoreHint, 2, 2);
+    parts->addWidget(m_checks[3], 3, 1, 1, 2);
+    parts->addWidget(m_checks[4], 4, 1, 1, 2);
+    parts->setColumnMinimumWidth(1, 20);
+    parts->setColumnStretch(2, 1);
+    layout->addLayout(parts);
     layout->addStretch(1);
 
-    const bool values[6] = {COptions::s_HasOrderedQueue, COptions::s_HasOrderedQueueAny, COptions::s_HasOrderedOrder,
-                            COptions::s_HasOrderedOrderPack, COptions::s_HasOrderedOrderComposite, COptions::s_HasOrderedOrderGroup};
-    for (int i = 0; i < 6; ++i)
-        m_checks[i]->setChecked(values[i]);
-    m_ignore->setText(COptions::s_HasOrderedOrderPackIgnore);
+    // The page edits copies; only OnOK hands them back to the options.
+    m_queue = COptions::s_HasOrderedQueue;
+    m_queueAny = COptions::s_HasOrderedQueueAny ? 1 : 0;
+    m_order = COptions::s_HasOrderedOrder;
+    m_orderPack = COptions::s_HasOrderedOrderPack;
+    m_orderComposite = COptions::s_HasOrderedOrderComposite;
+    m_orderGroup = COptions::s_HasOrderedOrderGroup;
+    m_packIgnore = COptions::s_HasOrderedOrderPackIgnore;
+    const int values[5] = {m_queue, m_order, m_orderPack, m_orderComposite, m_orderGroup};
+    for (int i = 0; i < 5; ++i)
+        m_checks[i]->setChecked(values[i] != 0);
+    (m_queueAny ? m_any : m_selected)->setChecked(true);
+    m_ignore->setText(m_packIgnore);
+    connect(m_checks[1], &QCheckBox::clicked, this, [this] { UpdateControls(); });
+    connect(m_checks[2], &QCheckBox::clicked, this, [this] { UpdateControls(); });
+    UpdateControls();
+}
+
+void COptionsHasOrdered::DoDataExchange()
+{
+    m_queue = m_checks[0]->isChecked() ? 1 : 0;
+    m_order = m_checks[1]->isChecked() ? 1 : 0;
+    m_orderPack = m_checks[2]->isChecked() ? 1 : 0;
+    m_orderComposite = m_checks[3]->isChecked() ? 1 : 0;
+    m_orderGroup = m_checks[4]->isChecked() ? 1 : 0;
+    m_queueAny = m_queueGroup->checkedId() == 1 ? 1 : 0;
+    m_packIgnore = m_ignore->text();
+}
+
+void COptionsHasOrdered::UpdateControls()
+{
+    DoDataExchange();
+    const bool order = m_order != 0;
+    for (int i = 2; i < 5; ++i)
+        m_checks[i]->setEnabled(order);
+    const bool ignore = order && m_orderPack != 0;
+    m_ignore->setEnabled(ignore);
+    m_ignoreLabel->setEnabled(ignore);
+    m_ignoreHint->setEnabled(ignore);
 }
 
 bool COptionsHasOrdered::OnOK()
 {
-    COptions::s_HasOrderedQueue = m_checks[0]->isChecked();
-    COptions::s_HasOrderedQueueAny = m_checks[1]->isChecked();
-    COptions::s_HasOrderedOrder = m_checks[2]->isChecked();
-    COptions::s_HasOrderedOrderPack = m_checks[3]->isChecked();
-    COptions::s_HasOrderedOrderComposite = m_checks[4]->isChecked();
-    COptions::s_HasOrderedOrderGroup = m_checks[5]->isChecked();
-    COptions::s_HasOrderedOrderPackIgnore = m_ignore->text();
+    DoDataExchange();
+    COptions::s_HasOrderedQueue = m_queue != 0;
+    COptions::s_HasOrderedQueueAny = m_queueAny != 0;
+    COptions::s_HasOrderedOrder = m_order != 0;
+    COptions::s_HasOrderedOrderPack = m_orderPack != 0;
+    COptions::s_HasOrderedOrderComposite = m_orderComposite != 0;
+    COptions::s_HasOrderedOrderGroup = m_orderGroup != 0;
+    COptions::s_HasOrderedOrderPackIgnore = m_packIgnore;
     return true;
 }
 

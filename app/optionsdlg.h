@@ -209,12 +209,33 @@ class COptionsHasOrdered : public COptionsDlg::CMyPropertyPage {
 public:
     explicit COptionsHasOrdered(COptionsDlg* sheet);
     bool OnOK() override;
+    // Check boxes 3808 to 3812: queue, order, packs, composite, group.
     QCheckBox* Check(int index) const { return m_checks[index]; }
+    QRadioButton* SelectedQueue() const { return m_selected; }
+    QRadioButton* AnyQueue() const { return m_any; }
     QLineEdit* PackIgnore() const { return m_ignore; }
+    QLabel* PackIgnoreLabel() const { return m_ignoreLabel; }
+    QLabel* PackIgnoreHint() const { return m_ignoreHint; }
 
 private:
-    QCheckBox* m_checks[6];
+    void DoDataExchange();
+    // The parts of an order count only when orders do; the ignored codes only when packs do.
+    void UpdateControls();
+
+    QCheckBox* m_checks[5];
+    QRadioButton* m_selected;
+    QRadioButton* m_any;
+    QButtonGroup* m_queueGroup;
     QLineEdit* m_ignore;
+    QLabel* m_ignoreLabel;
+    QLabel* m_ignoreHint;
+    int m_queue = 0;
+    int m_queueAny = 0;
+    int m_order = 0;
+    int m_orderPack = 0;
+    int m_orderComposite = 0;
+    int m_orderGroup = 0;
+    QString m_packIgnore;
 };
 
 class COptionsDocumentTypesPpg : public COptionsDlg::CMyPropertyPage {

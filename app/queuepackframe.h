@@ -1,10 +1,14 @@
 // CQueuePackFrame: the frame of the point-and-click mode, which carries the main control bar
-// (pack queue, template folder, pack set) docked at its top.
+// (pack queue, template folder, pack set) docked at its top, the pack object selection with the
+// picked object's preview on the left, and the queue making side on the right.
 #pragma once
 
 #include "app/childframe.h"
 
 class CMainCtlDlg;
+class CMySplitterWnd;
+class CPackObjectSelectView;
+class CPackObjectView;
 
 class CQueuePackFrame : public CChildFrame {
     Q_OBJECT
@@ -16,7 +20,26 @@ public:
 
     UINT GetModeMenuId() const override { return IDR_MODE_MENU; }
     CMainCtlDlg* ControlBar() const { return m_bar; }
+    CPackObjectSelectView* SelectView() const { return m_selectView; }
+    CPackObjectView* ObjectView() const { return m_objectView; }
+
+    void OnActivate() override;
+    void OnDeactivate() override;
+    bool OnCmdMsg(UINT id) override;
+    bool OnUpdateCommand(UINT id, QAction* action) override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void ApplyDefaultSizes();
+
     CMainCtlDlg* m_bar = nullptr;
+    CMySplitterWnd* m_outer = nullptr;
+    CMySplitterWnd* m_left = nullptr;
+    CPackObjectSelectView* m_selectView = nullptr;
+    CPackObjectView* m_objectView = nullptr;
+    // Sizes of splitters whose layout was not stored wait for the frame's first real size.
+    bool m_outerDefault = false;
+    bool m_leftDefault = false;
 };

@@ -33,6 +33,12 @@ void CMainFrame_Item::AddSetupCommands()
         if (DocumentIsOpen(GetDocument()))
             RunCommand([this] { GetDocument()->EditPackSets(this); });
     });
+    // The job file's price list: the back end runs the packages dialog on it and tells the views
+    // on OK. A database job's prices come from its offer.
+    AddCommand(ID_PACKAGES, [this] {
+        if (JobFileOpen())
+            RunCommand([this] { GetDocument()->EditPackages(this); });
+    });
     // The job's queue list: the back end runs the queue list dialog and takes its list on OK.
     AddCommand(ID_QUEUES, [this] {
         if (DocumentIsOpen(GetDocument()))
@@ -59,6 +65,10 @@ bool CMainFrame_Item::UpdateSetupCommand(UINT id, QAction* action)
     }
     if (id == ID_QUEUES) {
         action->setEnabled(DocumentIsOpen(GetDocument()) && !DocumentIsBusy(GetDocument()));
+        return true;
+    }
+    if (id == ID_PACKAGES) {
+        action->setEnabled(JobFileOpen() && !DocumentIsBusy(GetDocument()));
         return true;
     }
     if (id != ID_ASPECT_RATIOS)

@@ -9,6 +9,7 @@
 #include "document/aspectratios.h"
 #include "document/changefieldscase.h"
 #include "document/populatefields.h"
+#include "document/queueimport.h"
 #include "document/detailsexport.h"
 #include "document/subjectimportoptions.h"
 #include "document/colormanagement.h"
@@ -67,6 +68,8 @@ void SavePrintSettings()
     // The page files of this run go with the program.
     FreePageCache();
 }
+void LoadQueueImportSettings() { GetQueueImportSettings().Load(); }
+void SaveQueueImportSettings() { GetQueueImportSettings().Save(); }
 void LoadWorkspaces() { CWorkspaces::Get().Load(); }
 void SaveWorkspaces() { CWorkspaces::Get().Save(); }
 } // namespace
@@ -84,6 +87,7 @@ const std::vector<SubsystemSettings>& SubsystemSettingsList()
         {"Details Export", &LoadDetailsExportOptions, &SaveDetailsExportOptions},
         {"Details Populate", &LoadPopulateFieldOptions, &SavePopulateFieldOptions},
         {"Details Change Case", &LoadChangeCaseOptions, &SaveChangeCaseOptions},
+        {"Queue Import", &LoadQueueImportSettings, &SaveQueueImportSettings},
         {"Print", &LoadPrintSettings, &SavePrintSettings},
         {"Index Line", &LoadIndexLineSettings, &SaveIndexLineSettings},
         {"Paths", &LoadPathSettings, &SavePathSettings},

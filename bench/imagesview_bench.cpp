@@ -56,6 +56,42 @@ QString MakeJob(const QString& folder, const QString& job, int count)
     return job;
 }
 
+// A job of count images whose first ones are matched to a few subjects in two classes, some of
+// them in families, for the screenshots of the modes that show subjects.
+QString MakeSchoolJob(const QString& folder, const QString& job, int count)
+{
+    MakeJob(folder, job, count);
+    CTheDocument doc(2);
+    doc.OpenDocument(job, OpenFlags());
+    CDetailsField last;
+    last.id = CObjectID("L");
+    last.name = QStringLiteral("Lastname");
+    last.type = DFT_TEXT;
+    last.special = DSR_LAST_NAME;
+    last.scope = 2;
+    CDetailsFields fields;
+    fields.Add(last);
+    doc.SetItemDetailFields(fields);
+    const CObjectID school = doc.CreateFolder(CObjectID(), QStringLiteral("Westside School"), CDetailsValues(), QString());
+    const CObjectID classes[] = {doc.CreateFolder(school, QStringLiteral("Class 1A"), CDetailsValues(), QString()),
+                                 doc.CreateFolder(school, QStringLiteral("Class 2B"), CDetailsValues(), QString())};
+    const char* names[] = {"Adams", "Baker", "Clark", "Davis", "Evans", "Foster", "Garcia", "Hughes", "Irwin", "Jones"};
+    const CObjectID families[] = {doc.CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Adams"), CDetailsValues(), QString()),
+                                  doc.CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Clark"), CDetailsValues(), QString())};
+    for (int i = 0; i < 10; ++i) {
+        CDetailsValues values;
+        values.SetValue(last.id, Variant(QString::fromLatin1(names[i])));
+        const CObjectID subject = doc.CreateSubject(classes[i % 2], QString(), values, QString());
+        if (i + 1 <= count)
+            doc.MatchImageToSubject(i + 1, subject);
+        if (i == 0 || i == 2)
+            doc.AddFamilyMember(families[i / 2], subject, QString());
+    }
+    doc.SaveDocument();
+    doc.CloseDocument();
+    return job;
+}
+
 // Runs idle passes until the grid has drawn every postponed cell.
 void DrawPending(CImagesView& view)
 {
@@ -154,11 +190,16 @@ int main(int argc, char** argv)
     QTemporaryDir pictures;
     // "--make-job PATH COUNT" only writes a job of COUNT images for the review screenshot, and sets
     // the profile in force to job files, so that the program opens it without a database.
-    if (argc == 4 && std::strcmp(argv[1], "--make-job") == 0) {
+    // "--make-school-job PATH COUNT" adds classes, subjects and families matched to the first images.
+    const bool school = argc == 4 && std::strcmp(argv[1], "--make-school-job") == 0;
+    if (argc == 4 && (std::strcmp(argv[1], "--make-job") == 0 || school)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
         zorImage::RegisterEngineClasses();
-        MakeJob(pictures.path(), QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+        if (school)
+            MakeSchoolJob(pictures.path(), QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+        else
+            MakeJob(pictures.path(), QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
         WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), 1);
         return QFile::exists(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     }

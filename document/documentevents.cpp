@@ -11,6 +11,7 @@ FileOpenEvent::~FileOpenEvent() = default;
 FileClosingEvent::~FileClosingEvent() = default;
 PropertiesChangeEvent::~PropertiesChangeEvent() = default;
 PrimaryImageIsFirstChangeEvent::~PrimaryImageIsFirstChangeEvent() = default;
+PrePrintEvent::~PrePrintEvent() = default;
 PostPrintEvent::~PostPrintEvent() = default;
 FileCloseEvent::~FileCloseEvent() = default;
 FileOkToRefreshEvent::~FileOkToRefreshEvent() = default;

@@ -111,6 +111,8 @@ ORVANTA_PLAIN_EVENT(FileUnfreezeEvent)
 // The job's properties were confirmed; which end of an object's images is its default primary image changed.
 ORVANTA_PLAIN_EVENT(PropertiesChangeEvent)
 ORVANTA_PLAIN_EVENT(PrimaryImageIsFirstChangeEvent)
+// A print run is about to start: open edits are stored first.
+ORVANTA_PLAIN_EVENT(PrePrintEvent)
 // A print run ended.
 ORVANTA_PLAIN_EVENT(PostPrintEvent)
 // Asked before a refresh: a receiver that must not lose what it shows vetoes it.

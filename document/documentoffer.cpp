@@ -38,6 +38,12 @@ void CTheDocument::OnFileProperties(QWidget* mainWindow)
     EditProperties(mainWindow);
 }
 
+void CTheDocument::FirePrePrintEvent()
+{
+    PrePrintEvent event;
+    FireEvent(event);
+}
+
 void CTheDocument::FirePostPrintEvent()
 {
     PostPrintEvent event;

@@ -97,11 +97,18 @@ public:
     std::int32_t OrderSource = SourceProgram;
     QString OrderKey;
     QString OrderItemKey;
+    // The order component the page was made for, and its 0-based place among its item's components.
+    CObjectID OrderComponentID;
+    std::int32_t ComponentIndex = -1;
     QString CustomerKey;
+    QString OrderCustomerKey;
     CObjectID PreOrderSet;
     QString DeliveryCode;
     QString PrinterName;
     QString PrinterFamily;
+    // The printer and printer family the page's product goes to (database jobs).
+    CObjectID PrinterID;
+    CObjectID PrinterFamilyID;
     std::uint32_t CollageNumber = 0;
     // Name and value pairs, in the order stored.
     std::vector<std::pair<QString, QString>> PackPageText;

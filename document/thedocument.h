@@ -254,6 +254,8 @@ public:
     void GetOrderedGroupOptions(const CTypedObjectID& object, COrderItemProductOptions& options) const;
     // File > Properties: the back end's properties sheet over the main window.
     void OnFileProperties(QWidget* mainWindow);
+    // Tells everybody that a print run is about to start, so that open edits are stored.
+    void FirePrePrintEvent();
     // Tells everybody that a print run ended.
     void FirePostPrintEvent();
     QString GetObjectOrderItemsDescription(const CTypedObjectID& object, const IntList& kinds, const IntList& variants);

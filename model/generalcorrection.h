@@ -9,8 +9,11 @@
 class GeneralCorrection {
 public:
     GeneralCorrection() = default;
+    // Each value is kept in its range: red, green, blue and intensity -40 to 40, contrast -20 to
+    // 20, saturation -20 to 40.
     GeneralCorrection(std::int32_t r, std::int32_t g, std::int32_t b, std::int32_t i, std::int32_t c, std::int32_t s)
-        : red(r), green(g), blue(b), intensity(i), contrast(c), saturation(s)
+        : red(Clamp(r, -40, 40)), green(Clamp(g, -40, 40)), blue(Clamp(b, -40, 40)), intensity(Clamp(i, -40, 40)),
+          contrast(Clamp(c, -20, 20)), saturation(Clamp(s, -20, 40))
     {
     }
 
@@ -25,4 +28,7 @@ public:
     static float SaturationFactor(float steps);
 
     std::int32_t red = 0, green = 0, blue = 0, intensity = 0, contrast = 0, saturation = 0;
+
+private:
+    static std::int32_t Clamp(std::int32_t v, std::int32_t low, std::int32_t high) { return v < low ? low : v > high ? high : v; }
 };

@@ -9,6 +9,7 @@
 #include "platform/ui/stringtable.h"
 #include "platform/widgets/dialogunits.h"
 #include "views/controls/gridctrl.h"
+#include "views/griddialogparts.h"
 #include "views/templatepathsdlg.h"
 
 #include <QDialogButtonBox>
@@ -46,26 +47,6 @@ QString ValueText(const VARIANT& value)
     return BstrToQString(text.bstrVal);
 }
 
-// A grid under one header row and one fixed column, rows chosen one at a time, cells edited in place.
-void SetUpGrid(CGridCtrl* grid, int columns, const QString& headers)
-{
-    const DialogBaseUnits base = GetDialogBaseUnits();
-    grid->SetEditable(true);
-    grid->SetListMode(true);
-    grid->SetSingleSelection(true);
-    grid->SetEditOnKeystroke(true);
-    grid->SetEditOnClick(true);
-    grid->SetHeaderSort(false);
-    grid->SetColumnCount(columns);
-    grid->SetFixedRowCount(1);
-    grid->SetFixedColumnCount(1);
-    const QStringList texts = headers.split(QLatin1Char('|'));
-    for (int col = 1; col < columns; ++col)
-        grid->SetItemText(0, col, texts.value(col - 1));
-    grid->SetRowHeight(0, DialogUnitsToPixelsY(9, base));
-    grid->SetColumnWidth(0, DialogUnitsToPixelsX(6.5, base));
-}
-
 } // namespace
 
 CPacksSetsPpg::CPacksSetsPpg(CPacks& packs, QWidget* parent) : QWidget(parent), m_working(packs)
@@ -84,37 +65,19 @@ CPacksSetsPpg::CPacksSetsPpg(CPacks& packs, QWidget* parent) : QWidget(parent), 
     setsLabel->setBuddy(m_sets);
     auto* packsLabel = new QLabel(QStringLiteral("&Packs in set"), this);
     packsLabel->setBuddy(m_packs);
-    const struct {
-        int id;
-        const char* text;
-        const char* name;
-    } buttons[] = {
+    m_buttons = MakeDialogButtons(this, {
         {IDC_NEW_SET, "&New", "newSet"},         {IDC_REMOVE_SET, "Remo&ve", "removeSet"},
         {IDC_ADD_PACK, "&Add", "addPack"},       {IDC_REMOVE_PACK, "&Remove", "removePack"},
         {IDC_SET_UP, "", "setUp"},               {IDC_SET_DOWN, "", "setDown"},
         {IDC_PACK_UP, "", "packUp"},             {IDC_PACK_DOWN, "", "packDown"},
-    };
-    for (const auto& b : buttons) {
-        auto* button = new QPushButton(QString::fromUtf8(b.text), this);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setProperty("controlId", b.id);
-        button->setAutoDefault(false);
-        m_buttons[b.id] = button;
-    }
-    auto column = [this](std::initializer_list<int> ids) {
-        auto* box = new QVBoxLayout;
-        for (int id : ids)
-            box->addWidget(m_buttons[id]);
-        box->addStretch();
-        return box;
-    };
+    });
     auto* layout = new QGridLayout(this);
     layout->addWidget(setsLabel, 0, 0);
     layout->addWidget(m_sets, 1, 0);
-    layout->addLayout(column({IDC_NEW_SET, IDC_REMOVE_SET, IDC_SET_UP, IDC_SET_DOWN}), 1, 1);
+    layout->addLayout(ButtonColumn(m_buttons, {IDC_NEW_SET, IDC_REMOVE_SET, IDC_SET_UP, IDC_SET_DOWN}), 1, 1);
     layout->addWidget(packsLabel, 2, 0);
     layout->addWidget(m_packs, 3, 0);
-    layout->addLayout(column({IDC_ADD_PACK, IDC_REMOVE_PACK, IDC_PACK_UP, IDC_PACK_DOWN}), 3, 1);
+    layout->addLayout(ButtonColumn(m_buttons, {IDC_ADD_PACK, IDC_REMOVE_PACK, IDC_PACK_UP, IDC_PACK_DOWN}), 3, 1);
 
     connect(m_buttons[IDC_NEW_SET], &QPushButton::clicked, this, &CPacksSetsPpg::OnNewSet);
     connect(m_buttons[IDC_REMOVE_SET], &QPushButton::clicked, this, &CPacksSetsPpg::OnRemoveSet);
@@ -143,7 +106,7 @@ QPushButton* CPacksSetsPpg::Button(int id) const
 bool CPacksSetsPpg::OnInitDialog()
 {
     return RunCommand([this] {
-        SetUpGrid(m_sets, 2, m_sets->windowTitle());
+        SetUpListEditGrid(m_sets, 2, m_sets->windowTitle());
         m_sets->SetStretchColumn(kDescriptionColumn);
         SetUpPacksGrid();
         m_buttons[IDC_SET_UP]->setIcon(CTemplatePathsDlg::ArrowIcon(true));
@@ -164,7 +127,7 @@ bool CPacksSetsPpg::OnInitDialog()
 void CPacksSetsPpg::SetUpPacksGrid()
 {
     const DialogBaseUnits base = GetDialogBaseUnits();
-    SetUpGrid(m_packs, 4, m_packs->windowTitle());
+    SetUpListEditGrid(m_packs, 4, m_packs->windowTitle());
     GridItem pack = m_packs->GetColumnItem(kPackColumn);
     pack.mask |= GVIF_KIND;
     pack.kind = GVK_CHOICE;
@@ -405,11 +368,7 @@ CPacksDlg::CPacksDlg(CPacks& packs, QWidget* parent) : QDialog(parent)
     m_tabs = new QTabWidget(this);
     m_setsPage = new CPacksSetsPpg(packs, m_tabs);
     m_tabs->addTab(m_setsPage, m_setsPage->windowTitle());
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("okButton"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancelButton"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &CPacksDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CPacksDlg::reject);
+    QDialogButtonBox* buttons = MakeOkCancel(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
     layout->addWidget(buttons);

@@ -5,6 +5,7 @@
 #include "views/busywindow.h"
 #include "views/customerdlg.h"
 #include "views/imagepreviewdlg.h"
+#include "views/packs/packagesdlg.h"
 #include "views/sqlfinddlg.h"
 #include "views/sqljobcollectiondlg.h"
 #include "views/sqljobselectdlg.h"
@@ -41,6 +42,11 @@ bool ProgramUserInterface::EditConnectionSettings(sql::ConnectionSettings& setti
         return false;
     CSqlConnectDlg dialog(settings, parent);
     return dialog.exec() == QDialog::Accepted;
+}
+
+bool ProgramUserInterface::EditPackages(CPackages& packages, QWidget* parent)
+{
+    return HaveWidgets() && RunPackagesDialog(packages, parent);
 }
 
 bool ProgramUserInterface::EditCustomer(CCustomer& customer, QWidget* parent)

@@ -12,6 +12,7 @@ public:
     int ShowBugReport(const QString& caption, const QString& message, const QString& details) override;
     bool EditConnectionSettings(sql::ConnectionSettings& settings, QWidget* parent) override;
     bool EditCustomer(CCustomer& customer, QWidget* parent) override;
+    bool EditPackages(CPackages& packages, QWidget* parent) override;
     bool ChooseWorkspace(const CWorkspaces& workspaces, QString& code, QWidget* parent) override;
     void EditJobCollection(const std::shared_ptr<sql::Server>& server, qint32 jobId, const JobCollectionLookups& lookups,
                            QWidget* parent) override;

@@ -156,9 +156,18 @@ CObjectID CTheDocumentQWF::GetOrderItemID(const QString& key) const
     return key;
 }
 
-// Item texts are kept by the database only.
-void CTheDocumentQWF::SetOrderItemText(const CObjectID&, const QString&, const QString&)
+// The job file keeps an item's texts in its order record; an item the job does not hold is left alone.
+void CTheDocumentQWF::SetOrderItemText(const CObjectID& item, const QString& name, const QString& text)
 {
+    if (m_orders->orders.GetOrderKeyOfItem(item.Text()).isEmpty())
+        return;
+    COrderItemRecord record = m_orders->orders.GetItem(item.Text());
+    const auto found = record.Texts.find(name);
+    if (found != record.Texts.end() && found->second == text)
+        return;
+    record.Texts[name] = text;
+    m_orders->orders.ReplaceItem(item.Text(), record);
+    SetModifiedFlag();
 }
 
 void CTheDocumentQWF::AddIdentifiedLookup(const QString& signature, const CTypedObjectID& object)

@@ -1,6 +1,10 @@
 // The database back end's construction, its topics in their order, its job-level answers and its
 // deferred writes.
 #include "document/sql/documentsql.h"
+#include "document/sql/compositecache_p.h"
+#include "document/sql/groupcache_p.h"
+#include "document/sql/graphiccache_p.h"
+#include "document/sql/backgroundcache_p.h"
 
 #include "core/infosource.h"
 #include "core/myexception.h"
@@ -14,6 +18,8 @@
 #include "document/sql/jobtopic.h"
 #include "document/sql/matchestopic.h"
 #include "document/sql/ordercaches_p.h"
+#include "document/sql/queuecaches_p.h"
+#include "document/sql/preordercaches_p.h"
 #include "platform/com/variant.h"
 #include "platform/ui/messagebox.h"
 #include "sql/connection.h"
@@ -116,6 +122,12 @@ void CTheDocumentSQL::Construct()
     m_subjectCache = std::make_unique<SubjectCache>();
     m_offerCache = std::make_unique<OfferCache>();
     m_orderCaches = std::make_unique<OrderCaches>();
+    m_compositeCache = std::make_unique<CompositeCache>();
+    m_groupCache = std::make_unique<GroupCache>();
+    m_graphicCache = std::make_unique<GraphicCache>();
+    m_backgroundCache = std::make_unique<BackgroundCache>();
+    m_queueCaches = std::make_unique<QueueCaches>();
+    m_preOrderCaches = std::make_unique<PreOrderCaches>();
     const JobFileOptions& options = GetJobFileOptions();
     // The topic order: loading and clearing walk them in this order, so a topic may use those
     // before it (every topic reads the rows of the job the job topic holds).

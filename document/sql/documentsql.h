@@ -1,12 +1,15 @@
 // The database back end: a job kept in the job database, held as one object per topic.
 #pragma once
 
+#include "document/aspectratios.h"
 #include "document/designlibrary.h"
+#include "document/itemframes.h"
 #include "document/documentimpl.h"
 #include "document/searchfolders.h"
 #include "platform/ui/userinterface.h"
 #include "document/documenttypes.h"
 #include "model/cropscale.h"
+#include "model/graphicscache.h"
 #include "model/imagesrecord.h"
 #include "model/objectid.h"
 #include "sql/value.h"
@@ -28,6 +31,8 @@ class StatementCache;
 } // namespace sql
 
 class CDetailsSplit;
+class SortedIdList;
+struct CBackgroundRecord;
 class QTimer;
 class CImageRecord;
 class CImageRowsTopic;
@@ -56,6 +61,9 @@ struct PendingImageEdit {
 };
 
 class CTagsCache;
+class CPackPageRecord;
+class CQueues;
+class OrderedIdList;
 
 class CTheDocumentSQL final : public CTheDocumentImpl {
     Q_OBJECT
@@ -72,8 +80,14 @@ public:
     struct PackageInfo;
     class COrderCache;
     struct OrderCaches;
+    struct QueueCaches;
+    struct PreOrderCaches;
     class KnockoutProviderImpl;
     class MyIdentifyIterator;
+    struct CompositeCache;
+    struct GroupCache;
+    struct GraphicCache;
+    struct BackgroundCache;
 
     // On the connection of the calling thread (the GUI thread's shared connection).
     explicit CTheDocumentSQL(CTheDocument* document);
@@ -353,6 +367,81 @@ public:
     // Every item of the order, each with the order's key.
     COrderItemList GetOrderItems(const QString& orderKey) const;
 
+    // Composite pages beside the interface's operations.
+    // The cached record of the page, read on first use; an id without a row gives an empty record,
+    // cached too. Valid until the next change of the cache.
+    CCompositeRecord& LoadComposite(const CObjectID& composite) const;
+    // A deleted folder or subject leaves the object lists and the sets without copies of the
+    // cached pages (an empty id stands for all and stays).
+    void ForgetInCompositePages(const CObjectID& id, bool folder);
+    // The pages of the subject in subtype, then id order; subType null: every subtype, empty:
+    // the pages without one.
+    CObjectIDList QuerySubjectComposites(const CObjectID& subject, const QString* subType) const;
+    // The Static and Rotated item frames of a page's version, read on first use.
+    std::pair<CItemFrames, CItemFrames>& LoadCompositeVersionTweaks(const CObjectID& composite, const QString& version) const;
+
+    // Group pages beside the interface's operations.
+    // The cached record of the page, read on first use; an id without a row gives an empty record,
+    // cached too. Valid until the next change of the cache.
+    CGroupRecord& LoadGroup(const CObjectID& group) const;
+    // A deleted folder's group page is looked up again when asked for.
+    void ForgetFolderGroup(const CObjectID& folder);
+    // The pages of the subject through its name rows, home folder and the folders above it, and
+    // its other folders; subType null: every subtype, empty: the pages without one.
+    CObjectIDList QuerySubjectGroups(const CObjectID& subject, const QString* subType) const;
+
+    // Graphics beside the interface's operations.
+    // The keys of the job's graphics, read while not loaded.
+    SortedIdList& GetGraphicKeyList() const;
+    // GraphicKey -> GraphicID, read while not loaded.
+    const std::map<QString, QString>& GetGraphicIdMap() const;
+    // The preview graphic and source of the key's row, read once (an entry without a graphic when
+    // there is no row).
+    const GraphicsCache::ENTRY& LoadGraphicRecord(const QString& key) const;
+    // The full graphic from the auxiliary store, and from the graphic's source file; none when
+    // there is none.
+    Graphic LoadAuxiliaryGraphic(const QString& key) const;
+    Graphic LoadSourceGraphic(const QString& key) const;
+
+    // Backgrounds beside the interface's operations.
+    // Background key -> id, read once; imports add to it.
+    std::map<QString, QString> GetBackgroundKeyMap() const;
+    // The row's code and key, with its reduced picture unless withoutPicture; only a read with the
+    // picture is kept (an id without a row gives an empty record).
+    CBackgroundRecord GetBackgroundRecord(const CObjectID& background, bool withoutPicture) const;
+    // The full picture from the auxiliary store; none without a store or a row.
+    ComPtr<zorImage::IBitmap> LoadBackgroundFromAuxiliary(const CObjectID& background);
+    // The picture from its file: CMyException E_CANNOT_FIND_IMAGE_FILE when there is no row or no
+    // file, E_CANNOT_OPEN_IMAGE_FILE when the file found does not load.
+    ComPtr<zorImage::IBitmap> LoadBackgroundFromFile(const CObjectID& background);
+
+    // Aspect-ratio settings of an image type: the job's scope and every wider one, read once.
+    const AspectRatios& GetAspectRatioSettings(int imageType) const;
+    // Writes the job's own entries, trim and head guide (none for the group type) in one
+    // transaction; entries of wider scopes are left to them.
+    void SaveAspectRatioSettings(int imageType, const AspectRatios& settings);
+    // Pre-orders and the orders built from them, beside the interface's operations.
+    // set: a set id, the empty id for the default set, "*" for every set.
+    bool CountUnprocessedPreOrders(const CObjectID& set) const;
+    void BuildOrdersFromPreOrders(const CObjectID& set);
+    // Whose pre-order one is: kind 0 and empty ids when the loaded pre-orders do not hold it.
+    struct PreOrderOwner {
+        std::int32_t kind = 0;
+        CObjectID key;
+        CObjectID set;
+        CObjectID customer;
+    };
+    // Rewrites the pre-order's items (no transaction of its own) and answers its owner.
+    PreOrderOwner WritePreOrderItems(const CObjectID& preOrder, const CPreOrderItems& items);
+    // Items that name only a package get one component per product of the package in the job's
+    // offer; items with components stay as they are.
+    CPreOrderItems GetPackageProductItems(const CPreOrderItems& items) const;
+    // The database's price of one object's pre-order in one set.
+    COleCurrency QueryPreOrderPrice(const CObjectID& set, const CTypedObjectID& object) const;
+    // The job's own package list in the database: read, and written in one transaction.
+    void LoadPackages(CPackages& packages, qint32 jobId) const;
+    void StorePackages(const CPackages& packages, qint32 jobId);
+
     // Identify queries: the candidates of subject, family and folder identify data.
     IdentifyIteratorPtr CreateSubjectIdentifyQuery(const IdentifyObject& data);
     IdentifyIteratorPtr CreateFamilyIdentifyQuery(const IdentifyObject& data);
@@ -397,6 +486,18 @@ private:
     // The shared pack sets into the library's definitions, and back in one transaction.
     void LoadPackSets();
     void StorePackSets();
+    // Queues and pack pages: the cached record of a page (loaded on first use, also for an id
+    // without a page), the job's queue list with the default queue first, and the page writers.
+    CPackPageRecord& GetCachedPackPage(const CObjectID& page) const;
+    const OrderedIdList& GetQueueIdList() const;
+    CQueues BuildQueueList() const;
+    void LoadCachedPackPage(const CObjectID& page, CPackPageRecord& record) const;
+    // The new page's id; empty for a pack type no writer serves.
+    CObjectID AddToQueueByType(const CObjectID& component, const CPackPageRecord& record);
+    // A printed page for the copies and a digital page for the digital settings.
+    void AddOrderComponentToQueue(const CObjectID& component, const CPackPageRecord& record);
+    // The edited queue list in one transaction; false (rolled back) when a statement failed.
+    bool StorePackQueues(const CQueues& before, const CQueues& edited);
 
     void Construct();
     // Opens the job of the object's row and announces the object; follow-ups as the kind has.
@@ -451,6 +552,25 @@ private:
     void LoadOrderCache() const;
     // (kind, id) of each subject, family and folder item of the order, with the item's position.
     std::vector<std::pair<CTypedObjectID, int>> OrderItemObjects(const QString& orderKey) const;
+    // The pre-order caches, each loaded first when it is stale.
+    PreOrderCaches& PreOrders() const { return *m_preOrderCaches; }
+    const CPackages& GetCachedPackages() const;
+    void LoadPreOrderSets() const;
+    void LoadPreOrders() const;
+    void LoadPreOrdersByObject() const;
+    void LoadPreOrderPrices(const CObjectID& set) const;
+    void LoadPreOrderPaid(const CObjectID& set) const;
+    void LoadPreOrderComments(const CObjectID& set) const;
+    // stored: the customer the row was given (the object's own when customer is empty).
+    CObjectID InsertPreOrder(const CTypedObjectID& object, const CPreOrderItems& items, const CObjectID& customer,
+                             const CObjectID& set, CObjectID* stored);
+    // Files a new pre-order in the loaded caches and refreshes the object's price.
+    void EnterPreOrder(const CTypedObjectID& object, const CPreOrderItems& items, const CObjectID& customer,
+                       const CObjectID& set, const CObjectID& preOrder, bool replace);
+    // After a rollback: the order and pre-order caches the undone work changed load again.
+    void DropUndoneCaches() const;
+    // The set list of "*" (the default set, then every named set), else the set alone.
+    CObjectIDList ExpandPreOrderSets(const CObjectID& set) const;
     // Drops the kept statements made for the field set's earlier fields.
     void DropDetailsStatements(int fieldSet);
 
@@ -494,6 +614,7 @@ private:
     std::map<CObjectID, PendingImageEdit> m_pendingEdits;
 
     mutable std::map<int, ColorProfileRecord> m_colorProfiles;
+    mutable std::map<int, AspectRatios> m_aspectRatios;
     std::unique_ptr<QTimer> m_changePoll;
     sql::Value m_lastPoll;
 
@@ -505,4 +626,10 @@ private:
     JobDesignLibrary m_designLibrary;
     std::unique_ptr<OfferCache> m_offerCache;
     std::unique_ptr<OrderCaches> m_orderCaches;
+    std::unique_ptr<CompositeCache> m_compositeCache;
+    std::unique_ptr<GroupCache> m_groupCache;
+    std::unique_ptr<GraphicCache> m_graphicCache;
+    std::unique_ptr<BackgroundCache> m_backgroundCache;
+    std::unique_ptr<QueueCaches> m_queueCaches;
+    std::unique_ptr<PreOrderCaches> m_preOrderCaches;
 };

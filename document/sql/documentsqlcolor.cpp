@@ -15,6 +15,7 @@
 #include "document/sql/documentsqlcaches_p.h"
 #include "document/sql/jobtopic.h"
 #include "platform/com/stream.h"
+#include "platform/gdi/gdi.h"
 #include "platform/ui/messagebox.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"
@@ -28,6 +29,16 @@ namespace {
 
 // Profile bytes cross the stream interfaces in pieces of this size.
 constexpr ULONG kProfileChunk = 0x40000;
+
+// Bytes the colour engine opens as an ICC profile.
+bool IsValidProfile(const QByteArray& bytes)
+{
+    HCOLORSPACE space = CreateColorSpaceFromProfile(bytes, 0);
+    if (!space)
+        return false;
+    DeleteColorSpace(space);
+    return true;
+}
 
 } // namespace
 
@@ -83,7 +94,8 @@ void CTheDocumentSQL::SaveColorProfile(const ColorProfileRecord& record, int typ
     {
         sql::Transaction transaction(server);
         QString profileId;
-        if (record.value == -2 && !record.bytes.isEmpty()) {
+        // An embedded profile always has its row, so one without bytes reads back as embedded.
+        if (record.value == -2) {
             BYTE digest[16];
             MD5Digest(digest, record.bytes.constData(), size_t(record.bytes.size()));
             auto insert = m_statements->Prepare(sql::FindStatement("job", "ColourInsertProfile"));
@@ -151,6 +163,10 @@ bool CTheDocumentSQL::SetColorProfileData(IStream* stream, int kind)
             break;
         collected.append(buffer.data(), int(read));
     }
+    // Only a profile the colour engine can use is stored; no bytes at all stand for an embedded
+    // profile still to come.
+    if (!collected.isEmpty() && !IsValidProfile(collected))
+        return false;
     ColorProfileRecord record;
     record.value = -2;
     record.bytes = collected;

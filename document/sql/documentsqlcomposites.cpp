@@ -1,7 +1,10 @@
 // The database back end's store of finished composite arrangements: one text per job and key,
-// shared by every workstation of the job; the first text stored under a key stays.
-#include "document/sql/documentsql.h"
+// shared by every workstation of the job; the first text stored under a key stays. The last
+// texts used are kept in memory.
+#include "document/sql/compositecache_p.h"
 
+#include "document/sql/imagestopic.h"
+#include "platform/system/codepage.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"
 #include "sql/statements.h"
@@ -22,10 +25,31 @@ const sql::StatementRegistration kStatements{
 
 } // namespace
 
+QString& CTheDocumentSQL::CompositeCache::ArrangementSlotOf(const QString& key)
+{
+    const quint64 now = ++useClock;
+    auto slot = arrangements.find(key);
+    if (slot == arrangements.end()) {
+        if (int(arrangements.size()) >= kArrangementSlots) {
+            auto oldest = arrangements.begin();
+            for (auto it = arrangements.begin(); it != arrangements.end(); ++it)
+                if (it->second.lastUse < oldest->second.lastUse)
+                    oldest = it;
+            arrangements.erase(oldest);
+        }
+        slot = arrangements.emplace(key, ArrangementSlot()).first;
+    }
+    slot->second.lastUse = now;
+    return slot->second.text;
+}
+
 QString CTheDocumentSQL::GetCompositeArrangement(const QString& key) const
 {
     if (!IsOpen() || key.isEmpty())
         return QString();
+    CompositeCache& cache = *m_compositeCache;
+    if (cache.arrangements.count(key))
+        return cache.ArrangementSlotOf(key);
     auto statement = m_statements->Prepare(sql::FindStatement("composites", "ArrangementRead"));
     statement->BindValue(0, sql::Value(key));
     statement->BindValue(1, sql::Value(std::int32_t(GetOpenJobID())));
@@ -36,11 +60,12 @@ QString CTheDocumentSQL::GetCompositeArrangement(const QString& key) const
         sql::Value value;
         rows->GetValue(0, &value);
         if (!value.IsNull())
-            text = value.ToQString();
+            text = AnsiToQString(DecodeStoredText(value.ToCStringA()));
     }
     while (rows->Next()) {
     }
-    return text;
+    // A key without a row is kept as the empty text too.
+    return cache.ArrangementSlotOf(key) = text;
 }
 
 void CTheDocumentSQL::AddCompositeArrangement(const QString& key, const QString& arrangement)
@@ -48,9 +73,13 @@ void CTheDocumentSQL::AddCompositeArrangement(const QString& key, const QString&
     // An empty text would only hide the key from a later, real result.
     if (!IsOpen() || key.isEmpty() || arrangement.isEmpty())
         return;
+    // A text known for the key stays, as the row's does.
+    if (!m_compositeCache->ArrangementSlotOf(key).isEmpty())
+        return;
     auto statement = m_statements->Prepare(sql::FindStatement("composites", "ArrangementAdd"));
     statement->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
     statement->BindValue(1, sql::Value(key));
-    statement->BindValue(2, sql::Value(arrangement));
+    statement->BindValue(2, sql::Value(EncodeStoredText(QStringToAnsi(arrangement))));
     statement->Execute();
+    m_compositeCache->ArrangementSlotOf(key) = arrangement;
 }

@@ -1,6 +1,10 @@
 // The database back end's job lifecycle: creating, opening, reopening, refreshing, closing and
 // deleting a database job, its keys, GID and path, and the job reset.
 #include "document/sql/documentsql.h"
+#include "document/sql/compositecache_p.h"
+#include "document/sql/groupcache_p.h"
+#include "document/sql/graphiccache_p.h"
+#include "document/sql/backgroundcache_p.h"
 
 #include "core/base64.h"
 #include "core/filenameparts.h"
@@ -21,6 +25,8 @@
 #include "document/sql/jobtopic.h"
 #include "document/sql/matchestopic.h"
 #include "document/sql/ordercaches_p.h"
+#include "document/sql/queuecaches_p.h"
+#include "document/sql/preordercaches_p.h"
 #include "document/sql/scopefilter.h"
 #include "document/sql/sqltopic.h"
 #include "platform/com/guid.h"
@@ -542,6 +548,7 @@ void CTheDocumentSQL::ResetCaches()
     m_auxiliaryPath.clear();
     m_imageSizes.clear();
     m_colorProfiles.clear();
+    m_aspectRatios.clear();
     for (auto& entry : m_codes)
         entry.second = CodeEntry();
     m_selectedPackQueue.clear();
@@ -554,6 +561,12 @@ void CTheDocumentSQL::ResetCaches()
     m_subjectCache->Clear();
     m_offerCache->Clear();
     m_orderCaches->Clear();
+    m_compositeCache->Clear();
+    m_groupCache->Clear();
+    m_graphicCache->Clear();
+    m_backgroundCache->Clear();
+    m_queueCaches->Clear();
+    m_preOrderCaches->Clear();
     // Another job may be another database's: its global setup is read again.
     InvalidateDefaultDetailsSetup();
     m_images->Clear();

@@ -602,8 +602,11 @@ void CTheDocumentSQL::DeleteFolder(const CObjectID& folder)
     families.folderFamilies.EraseKey(folder);
     families.folderMemberships.EraseValue(folder);
     // When they exist, these drop the folder too: the subject caches (home folder, members and
-    // relationships, both ways), the image, order item, image match and group page entries of the
-    // id, and the id in the cached composite pages' and item sheets' object lists.
+    // relationships, both ways), the image, order item and image match entries of the id, and the
+    // id in the cached item sheets' object lists.
+    if (!folder.IsEmpty())
+        ForgetInCompositePages(folder, true);
+    ForgetFolderGroup(folder);
 
     for (const CObjectID& child : subfolders) {
         MoveFolderEvent moved(child, folder, CObjectID());

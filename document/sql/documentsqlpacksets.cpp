@@ -1,10 +1,11 @@
 // The database back end's pack sets: one list shared by every job of the database (the PackSets
 // rows without a job, with their PackSetIncludes), loaded once per back end into the job's design
-// library and stored back whole after the pack sets dialog.
+// library and written back by id after the pack sets dialog.
 #include "document/sql/documentsql.h"
 
 #include "document/packlayoutkey.h"
 #include "document/qwf/jobfileevents.h"
+#include "document/sql/queuecaches_p.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"
 #include "sql/statements.h"
@@ -17,11 +18,13 @@ const sql::StatementRegistration kStatements{
      "Includes.KeyCode FROM PackSets AS Sets LEFT OUTER JOIN PackSetIncludes AS Includes ON "
      "Sets.PackSetID=Includes.PackSetID WHERE JobID IS NULL ORDER BY Sets.Sequence,Includes.Sequence",
      0},
-    {"packsets", "Mark", "UPDATE PackSets SET Sequence=NULL WHERE JobID IS NULL", 0},
+    {"packsets", "Stored", "SELECT PackSetID FROM PackSets WHERE JobID IS NULL FOR UPDATE", 0},
     {"packsets", "InsertSet", "INSERT INTO PackSets (JobID,Sequence,Description) VALUES (?:3)", 3},
+    {"packsets", "UpdateSet", "UPDATE PackSets SET Sequence=?,Description=? WHERE PackSetID=? AND JobID IS NULL", 3},
+    {"packsets", "DeleteEntries", "DELETE FROM PackSetIncludes WHERE PackSetID=?", 1},
     {"packsets", "InsertEntry",
-     "INSERT INTO PackSetIncludes (PackSetID,Sequence,Layout,Description,KeyCode) VALUES (LAST_INSERT_ID(),?:4)", 4},
-    {"packsets", "DeleteMarked", "DELETE FROM PackSets WHERE JobID IS NULL AND Sequence IS NULL", 0},
+     "INSERT INTO PackSetIncludes (PackSetID,Sequence,Layout,Description,KeyCode) VALUES (?:5)", 5},
+    {"packsets", "DeleteSet", "DELETE FROM PackSets WHERE PackSetID=? AND JobID IS NULL", 1},
 };
 
 sql::Value Column(sql::Result& rows, int column)
@@ -67,32 +70,72 @@ void CTheDocumentSQL::LoadPackSets()
                 {Column(*rows, 4).ToQString(), Column(*rows, 5).ToQString(), Column(*rows, 6).ToQString()});
     }
     m_designLibrary.SetPackSets(sets);
+    m_queueCaches->packSetIds.clear();
+    for (const PackSetRecord& set : sets)
+        m_queueCaches->packSetIds.insert(CObjectID(set.key));
 }
 
 void CTheDocumentSQL::StorePackSets()
 {
-    const std::vector<PackSetRecord> sets = m_designLibrary.PackSets();
-    sql::Transaction transaction(Server());
-    m_statements->Prepare(sql::FindStatement("packsets", "Mark"))->Execute();
-    auto insertSet = m_statements->Prepare(sql::FindStatement("packsets", "InsertSet"));
-    auto insertEntry = m_statements->Prepare(sql::FindStatement("packsets", "InsertEntry"));
-    std::int16_t n = 0;
-    for (const PackSetRecord& set : sets) {
-        insertSet->BindValue(0, sql::Value(), false);
-        insertSet->BindValue(1, sql::Value(++n));
-        BindTextOrNull(*insertSet, 2, set.description);
-        insertSet->Execute();
-        std::int16_t m = 0;
-        for (const PackSetRecord::Entry& entry : set.entries) {
-            insertEntry->BindValue(0, sql::Value(++m));
-            BindTextOrNull(*insertEntry, 1, entry.layout);
-            BindTextOrNull(*insertEntry, 2, entry.description);
-            BindTextOrNull(*insertEntry, 3, entry.keyCode);
-            insertEntry->Execute();
+    // Sets are written by their ids: a queue's pack set stays valid, and sets that another
+    // workstation added since this one read the list are kept.
+    std::vector<PackSetRecord> sets = m_designLibrary.PackSets();
+    ObjectIDSet storedIds;
+    {
+        sql::Transaction transaction(Server());
+        ObjectIDSet existing;
+        auto stored = m_statements->Prepare(sql::FindStatement("packsets", "Stored"))->Execute();
+        while (stored->Next())
+            existing.insert(CObjectID(Column(*stored, 0).ToQString()));
+        stored.reset();
+        auto insertSet = m_statements->Prepare(sql::FindStatement("packsets", "InsertSet"));
+        auto updateSet = m_statements->Prepare(sql::FindStatement("packsets", "UpdateSet"));
+        auto deleteEntries = m_statements->Prepare(sql::FindStatement("packsets", "DeleteEntries"));
+        auto insertEntry = m_statements->Prepare(sql::FindStatement("packsets", "InsertEntry"));
+        std::int16_t n = 0;
+        for (PackSetRecord& set : sets) {
+            const CObjectID key(set.key);
+            CObjectID id;
+            if (m_queueCaches->packSetIds.count(key) && existing.count(key)) {
+                updateSet->BindValue(0, sql::Value(++n));
+                BindTextOrNull(*updateSet, 1, set.description);
+                updateSet->BindValue(2, sql::Value(key.Text()));
+                updateSet->Execute();
+                deleteEntries->BindValue(0, sql::Value(key.Text()));
+                deleteEntries->Execute();
+                id = key;
+            } else {
+                insertSet->BindValue(0, sql::Value(), false);
+                insertSet->BindValue(1, sql::Value(++n));
+                BindTextOrNull(*insertSet, 2, set.description);
+                insertSet->Execute();
+                id = CObjectID(m_statements->GetLastInsertIdText());
+            }
+            std::int16_t m = 0;
+            for (const PackSetRecord::Entry& entry : set.entries) {
+                insertEntry->BindValue(0, sql::Value(id.Text()));
+                insertEntry->BindValue(1, sql::Value(++m));
+                BindTextOrNull(*insertEntry, 2, entry.layout);
+                BindTextOrNull(*insertEntry, 3, entry.description);
+                BindTextOrNull(*insertEntry, 4, entry.keyCode);
+                insertEntry->Execute();
+            }
+            set.key = id.Text();
+            storedIds.insert(id);
         }
+        // Only the sets this back end read and the dialog removed go; their packs go with them.
+        auto deleteSet = m_statements->Prepare(sql::FindStatement("packsets", "DeleteSet"));
+        for (const CObjectID& id : m_queueCaches->packSetIds) {
+            if (storedIds.count(id) || !existing.count(id))
+                continue;
+            deleteSet->BindValue(0, sql::Value(id.Text()));
+            deleteSet->Execute();
+        }
+        transaction.Commit();
     }
-    m_statements->Prepare(sql::FindStatement("packsets", "DeleteMarked"))->Execute();
-    transaction.Commit();
+    // The sets made in the dialog take the ids the database gave them.
+    m_designLibrary.SetPackSets(sets);
+    m_queueCaches->packSetIds = storedIds;
 }
 
 void CTheDocumentSQL::GetPackSets(CPacks& packs) const

@@ -195,7 +195,9 @@ QString JoinStoredPath(const sql::Value& path, const sql::Value& name)
     return folder + name.ToQString();
 }
 
-QList<ChromaKeySample> ParseSamples(const QByteArray& text)
+} // namespace
+
+QList<ChromaKeySample> ParseChromaKeySamples(const QByteArray& text)
 {
     QList<ChromaKeySample> samples;
     const QList<QByteArray> words = text.simplified().split(' ');
@@ -204,14 +206,23 @@ QList<ChromaKeySample> ParseSamples(const QByteArray& text)
     for (const QByteArray& word : words) {
         if (word.isEmpty())
             continue;
-        sample.values[size_t(filled++)] = word.toInt();
+        bool ok = false;
+        sample.values[size_t(filled++)] = word.toInt(&ok);
+        // A word that is no number ends the list, as an incomplete group does.
+        if (!ok)
+            break;
         if (filled == 5) {
+            // Only rectangles (0) and ellipses (1); another shape ends the list.
+            if (sample.values[0] != 0 && sample.values[0] != 1)
+                break;
             samples.append(sample);
             filled = 0;
         }
     }
     return samples;
 }
+
+namespace {
 
 // The first value of the five kinds that is not NULL, as a variant (empty when all are NULL).
 Variant FirstValue(sql::Result& row, int first)
@@ -321,13 +332,20 @@ QByteArray DecodeStoredText(const QByteArray& stored)
     const QByteArray packed = QByteArray::fromBase64(normal);
     if (packed.isEmpty())
         return stored;
-    uLongf room = uLongf(packed.size()) * 16;
-    QByteArray text(int(room), Qt::Uninitialized);
-    if (uncompress(reinterpret_cast<Bytef*>(text.data()), &room, reinterpret_cast<const Bytef*>(packed.constData()),
-                   uLong(packed.size())) != Z_OK)
-        return QByteArray();
-    text.resize(int(room));
-    return text;
+    // The room grows until the whole text fits: a text may compress far better than 16:1.
+    for (uLongf capacity = uLongf(packed.size()) * 16; capacity <= uLongf(0x40000000); capacity *= 4) {
+        uLongf room = capacity;
+        QByteArray text(int(room), Qt::Uninitialized);
+        const int result = uncompress(reinterpret_cast<Bytef*>(text.data()), &room,
+                                      reinterpret_cast<const Bytef*>(packed.constData()), uLong(packed.size()));
+        if (result == Z_OK) {
+            text.resize(int(room));
+            return text;
+        }
+        if (result != Z_BUF_ERROR)
+            return QByteArray();
+    }
+    return QByteArray();
 }
 
 QString MakePngSiblingPath(const QString& path)
@@ -513,8 +531,8 @@ void CImageRowsTopic::LoadRecord(CImageRecord& record)
             record.chromaKey.mode = 1;
             record.chromaKey.on = BYTE(keyOn.ToInt() != 0);
             record.chromaKey.profile = DecodeStoredText(at(27).ToCStringA());
-            record.chromaKey.opaque = ParseSamples(DecodeStoredText(at(28).ToCStringA()));
-            record.chromaKey.garbage = ParseSamples(DecodeStoredText(at(29).ToCStringA()));
+            record.chromaKey.opaque = ParseChromaKeySamples(DecodeStoredText(at(28).ToCStringA()));
+            record.chromaKey.garbage = ParseChromaKeySamples(DecodeStoredText(at(29).ToCStringA()));
         }
         record.knockoutStatus = at(30).ToInt();
         record.knockoutMessage = at(31).ToQString();

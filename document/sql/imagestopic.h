@@ -86,6 +86,9 @@ std::map<int, int>& ImagePreviewSizes();
 QByteArray EncodeStoredText(const QByteArray& text);
 // The reverse; text that is not base64 reads as it stands, a failing uncompress as empty.
 QByteArray DecodeStoredText(const QByteArray& stored);
+// Areas of a chroma key as FormatChromaKeySamples writes them: five integers each (shape, left,
+// top, right, bottom); the list ends at the first incomplete group or shape other than 0 and 1.
+QList<ChromaKeySample> ParseChromaKeySamples(const QByteArray& text);
 // A face's 21 landmark points as the Landmarks column keeps them (Qt's binary JSON), and back;
 // points the column lacks read as NaN.
 QByteArray WriteLandmarks(const ImageFace& face);

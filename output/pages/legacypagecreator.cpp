@@ -3,6 +3,7 @@
 
 #include "design/chosenorder.h"
 #include "design/designs.h"
+#include "document/subjectcollagemaker.h"
 #include "document/thedocument.h"
 
 #include <stdexcept>
@@ -73,4 +74,22 @@ QList<LegacyJobEntry> CLegacyPageCreator::MakeJobEntries(const QList<Gathered>& 
     for (const Gathered& g : gathered)
         entries.append(LegacyJobEntry{g.document->GetJobID(), g.type, g.key});
     return entries;
+}
+
+void InstallSubjectCollageMaker()
+{
+    SetSubjectCollageMaker([](const DocumentPtr& document, const CObjectID& subject, const CObjectID&, CDesigns* designs,
+                              const QString& layout, const QString& item, SubjectCollage* collage) {
+        const CLegacyPageCreator creator(document, CTypedObjectID(OT_SUBJECT, subject), CLegacyPageCreator::kDistance,
+                                         designs, layout, item);
+        if (!creator.IsValid())
+            return false;
+        const LegacyPageSpec spec = creator.GetResult();
+        collage->layout = spec.layout;
+        collage->object = CTypedObjectID(spec.objectType, CObjectID(spec.objectKey));
+        collage->members.clear();
+        for (const LegacyJobEntry& entry : spec.jobs)
+            collage->members.append(JobTypedObjectID{entry.jobId, entry.type, CObjectID(entry.key)});
+        return true;
+    });
 }

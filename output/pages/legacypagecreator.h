@@ -55,3 +55,6 @@ private:
     bool valid = false;
     LegacyPageSpec result;
 };
+
+// Lets the database back end queue subject collage products through this creator.
+void InstallSubjectCollageMaker();

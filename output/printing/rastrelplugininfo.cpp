@@ -15,11 +15,6 @@
 
 #include <algorithm>
 
-const CATID CATID_RastrelPlugins = {0x914F440B, 0xAE0A, 0x4D4A, {0xA3, 0x11, 0x13, 0x91, 0x14, 0x7D, 0x09, 0xFA}};
-const IID IID_IRastrel = {0x2A701EE0, 0xCF95, 0x412B, {0x9B, 0x4D, 0xE0, 0xE6, 0x96, 0x4E, 0x5D, 0x9A}};
-const IID IID_IRastrelSettings = {0x2A701EE2, 0xCF95, 0x412B, {0x9B, 0x4D, 0xE0, 0xE6, 0x96, 0x4E, 0x5D, 0x9A}};
-const IID IID_IPersistPropertyBag = {0x37D84F60, 0x42CB, 0x11CE, {0x81, 0x35, 0x00, 0xAA, 0x00, 0x4B, 0xB8, 0x51}};
-
 namespace {
 
 bool InPluginCategory(REFCLSID clsid)
@@ -80,20 +75,28 @@ void RastrelPluginInfo::SetIcmProfile(const QString& text) const
     SaveDriverSettings(RastrelSection(), plugin.Get());
 }
 
-ComPtr<IRastrel> CreateRastrelPlugin(REFCLSID clsid)
+ComPtr<IRastrel> CreateRastrelPlugin(REFCLSID clsid, HRESULT* result)
 {
+    HRESULT ignored = S_OK;
+    HRESULT& hr = result ? *result : ignored;
     // Only a class the plug-in category lists is created: nothing is ever loaded from a path.
-    if (!InPluginCategory(clsid))
+    if (!InPluginCategory(clsid)) {
+        hr = REGDB_E_CLASSNOTREG;
         return nullptr;
+    }
     ComPtr<IUnknown> object;
-    if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IUnknown,
-                                reinterpret_cast<void**>(object.ReleaseAndGetAddressOf())))
-        || !object || FAILED(OleRun(object.Get())))
+    hr = CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(object.ReleaseAndGetAddressOf()));
+    if (SUCCEEDED(hr) && !object)
+        hr = E_NOINTERFACE;
+    if (SUCCEEDED(hr))
+        hr = OleRun(object.Get());
+    if (FAILED(hr))
         return nullptr;
     ComPtr<IRastrel> plugin;
-    if (FAILED(object->QueryInterface(IID_IRastrel, reinterpret_cast<void**>(plugin.ReleaseAndGetAddressOf()))))
-        return nullptr;
-    return plugin;
+    hr = object->QueryInterface(IID_IRastrel, reinterpret_cast<void**>(plugin.ReleaseAndGetAddressOf()));
+    if (SUCCEEDED(hr) && !plugin)
+        hr = E_NOINTERFACE;
+    return SUCCEEDED(hr) ? plugin : nullptr;
 }
 
 ComPtr<IRastrelSettings> QueryDriverSettings(IRastrel* plugin)

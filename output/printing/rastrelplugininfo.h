@@ -43,8 +43,9 @@ private:
 };
 
 // Creates the plug-in of a class registered in the plug-in category: CoCreateInstance, OleRun,
-// then IRastrel; null when any step fails or the class is not in the category.
-ComPtr<IRastrel> CreateRastrelPlugin(REFCLSID clsid);
+// then IRastrel; null when any step fails or the class is not in the category, with the failing
+// step's code in result.
+ComPtr<IRastrel> CreateRastrelPlugin(REFCLSID clsid, HRESULT* result = nullptr);
 // The plug-in's settings interface; null for E_NOINTERFACE, any other failure raised.
 ComPtr<IRastrelSettings> QueryDriverSettings(IRastrel* plugin);
 // Loads (save false) or saves the object's property bag under section\{its class id}; false when

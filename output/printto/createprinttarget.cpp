@@ -5,6 +5,7 @@
 #include "output/printing/print.h"
 #include "output/printto/printtobitmap.h"
 #include "output/printto/printtopdf.h"
+#include "output/printto/printtorastrel.h"
 #include "output/printto/printtoprinter.h"
 #include "output/printto/printtoscript.h"
 
@@ -32,7 +33,7 @@ std::unique_ptr<CPrintTo> CreatePrintTarget(const DocumentPtr& document)
     case PrintToBitmaps: return std::make_unique<CPrintToBitmap>(document);
     case PrintToPlugin:
         CheckChosenPlugin(settings);
-        throw CMyException(E_FAIL, QStringLiteral("Printing through a printer plug-in is not available in this program yet."));
+        return std::make_unique<CPrintToRastrel>(document);
     case PrintToPdf: return std::make_unique<CPrintToPdf>(document);
     default:
         break;

@@ -11,6 +11,8 @@
 #include "views/controls/alphatoolbar.h"
 #include "views/details/detailsdataitemspage.h"
 #include "views/details/detailsdataview.h"
+#include "views/details/detailsorderentry.h"
+#include "views/details/otherdetailsview.h"
 #include "views/match/matchviewevents.h"
 #include "core/programevents.h"
 
@@ -127,6 +129,139 @@ TEST_F(DetailsFrameTest, WithoutAStoredLayoutTheTreeTakesAThirdOfTheWidth)
     EXPECT_GT(rest, 500) << "the data view takes the rest";
     EXPECT_TRUE(frame->FoldersView()->isVisible() && frame->DataView()->isVisible()) << "both panes show";
     frame->hide();
+}
+
+TEST_F(DetailsFrameTest, TheTreeAndTheOtherDetailsViewKeepTheirOwnSplit)
+{
+    frame.reset();
+    for (const char* section : {"Details Frame\\Split 1\\", "Details Frame\\Split 2\\"})
+        for (const char* entry : {"Col0 Size", "Col0 Minumum", "Col1 Size", "Col1 Minumum", "Row0 Size", "Row0 Minumum",
+                                  "Row1 Size", "Row1 Minumum"})
+            WriteProfileString(QString::fromLatin1(section), QString::fromLatin1(entry), QString());
+    {
+        // A frame never shown keeps no layout: its sizes are only provisional.
+        CDetailsFrame hidden{DocumentPtr(&doc)};
+        hidden.resize(100, 30);
+    }
+    for (const char* section : {"Details Frame\\Split 1\\", "Details Frame\\Split 2\\"})
+        EXPECT_EQ(GetProfileInt(QString::fromLatin1(section), QStringLiteral("Row0 Size"), 77), 77u) << section;
+    frame = std::make_unique<CDetailsFrame>(DocumentPtr(&doc));
+    frame->resize(900, 600);
+    frame->Activate();
+    frame->show();
+    QApplication::processEvents();
+    int tree = 0, minimum = 0, other = 0, otherMinimum = 0;
+    frame->TreeSplitter()->GetRowInfo(0, tree, minimum);
+    frame->TreeSplitter()->GetRowInfo(1, other, otherMinimum);
+    EXPECT_NEAR(tree, 2 * frame->Splitter()->height() / 3, 8) << "two thirds of the left column";
+    EXPECT_GT(minimum, 0);
+    EXPECT_GT(other, 0);
+    EXPECT_TRUE(frame->OtherDetailsView()->isVisible());
+    EXPECT_EQ(frame->OtherDetailsView()->GetMode(), COtherDetailsView::ShowsJob) << "an open job shows its details";
+
+    // The tree's row is resized on its own and comes back so; the columns keep theirs.
+    frame->TreeSplitter()->SetRowInfo(0, 150, 20);
+    frame->TreeSplitter()->SetRowInfo(1, 300, 0);
+    frame->TreeSplitter()->RecalcLayout();
+    int resized = 0;
+    frame->TreeSplitter()->GetRowInfo(0, resized, minimum);
+    ASSERT_LT(resized, tree - 100);
+    int column = 0;
+    frame->Splitter()->GetColumnInfo(0, column, minimum);
+    frame.reset();
+    frame = std::make_unique<CDetailsFrame>(DocumentPtr(&doc));
+    frame->resize(900, 600);
+    frame->Activate();
+    frame->show();
+    QApplication::processEvents();
+    frame->TreeSplitter()->GetRowInfo(0, tree, minimum);
+    EXPECT_NEAR(tree, resized, 8);
+    int columnAgain = 0;
+    frame->Splitter()->GetColumnInfo(0, columnAgain, minimum);
+    EXPECT_NEAR(columnAgain, column, 8);
+    frame->hide();
+}
+
+TEST_F(DetailsFrameTest, TheTreesChoicesReachTheOtherDetailsView)
+{
+    const CObjectID room = doc.CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QString());
+    const CObjectID family = doc.CreateFamily(CObjectID(), room, QStringLiteral("Smiths"), CDetailsValues(), QString());
+    COtherDetailsView* other = frame->OtherDetailsView();
+    const struct {
+        const char* name;
+        std::function<void()> choose;
+        COtherDetailsView::Mode mode;
+        CObjectID shown;
+    } cases[] = {
+        {"a folder", [&] { frame->OnFolderSelected(room); }, COtherDetailsView::ShowsFolder, room},
+        {"All", [&] { frame->OnAllSelected(); }, COtherDetailsView::ShowsJob, CObjectID()},
+        {"a family", [&] { frame->OnFamilySelected(family); }, COtherDetailsView::ShowsFamily, family},
+        {"Folders", [&] { frame->OnFoldersSelected(); }, COtherDetailsView::ShowsNothing, CObjectID()},
+        {"a family set", [&] { frame->OnFamilySetSelected(CObjectID()); }, COtherDetailsView::ShowsNothing, CObjectID()},
+        {"without folder", [&] { frame->OnWithoutFolderSelected(); }, COtherDetailsView::ShowsNothing, CObjectID()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.choose();
+        EXPECT_EQ(other->GetMode(), c.mode);
+        if (!c.shown.IsEmpty()) {
+            EXPECT_EQ(other->ShownObject(), c.shown);
+        }
+    }
+    frame->Activate();
+    frame->FoldersView()->SelectFolder(room);
+    EXPECT_EQ(other->GetMode(), COtherDetailsView::ShowsFolder) << "through the tree's own selection";
+    frame->FoldersView()->SelectAll();
+    EXPECT_EQ(other->GetMode(), COtherDetailsView::ShowsJob);
+}
+
+TEST_F(DetailsFrameTest, AddOrderEntersTheTypedCodeForTheSelection)
+{
+    frame->Activate();
+    frame->FoldersView()->SelectAll();
+    auto* items = dynamic_cast<CDetailsDataItemsPage*>(frame->DataView()->Pages()[0]);
+    ASSERT_TRUE(items);
+    items->Grid()->SelectRow(items->FindRow(subject), true);
+    QAction action(nullptr);
+    SetDetailsOrderEntryDialog(nullptr);
+    ASSERT_FALSE(frame->OnCmdMsg(35285)) << "no order entry installed";
+    int shown = 0;
+    DetailsOrderEntry typed;
+    SetDetailsOrderEntryDialog([&](CTheDocument& document, QWidget*, DetailsOrderEntry& entry) {
+        EXPECT_EQ(&document, &doc);
+        ++shown;
+        entry = typed;
+        return true;
+    });
+    ASSERT_TRUE(frame->OnUpdateCommand(35285, &action));
+    EXPECT_TRUE(action.isEnabled());
+    typed.code = QStringLiteral("A");
+    typed.code2 = QStringLiteral("B");
+    const int customers = doc.GetCustomers().size();
+    ASSERT_TRUE(frame->OnCmdMsg(35285));
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(doc.HasPreOrder(CTypedObjectID(OT_SUBJECT, subject), CObjectID()));
+    EXPECT_EQ(doc.GetCustomers().size(), customers) << "no customer typed: none added";
+    typed.customer.Lastname = QStringLiteral("Gray");
+    ASSERT_TRUE(frame->OnCmdMsg(35285));
+    ASSERT_EQ(doc.GetCustomers().size(), customers + 1);
+    const CCustomer added = doc.GetCustomer(doc.GetCustomers().last());
+    EXPECT_EQ(added.Lastname, QStringLiteral("Gray"));
+    EXPECT_EQ(added.CustomerKey.size(), 8) << "a new random key";
+    SetDetailsOrderEntryDialog(nullptr);
+}
+
+TEST_F(DetailsFrameTest, RawOrderCommandsNeedADatabaseJob)
+{
+    frame->Activate();
+    for (UINT id : {34407u, 34408u}) {
+        SCOPED_TRACE(id);
+        QAction action(nullptr);
+        action.setEnabled(true);
+        ASSERT_TRUE(frame->OnUpdateCommand(id, &action));
+        EXPECT_FALSE(action.isEnabled());
+        EXPECT_FALSE(frame->OnCmdMsg(id));
+    }
 }
 
 TEST_F(DetailsFrameTest, AScannedIdentifierShowsTheOneSubjectItNames)

@@ -16,6 +16,8 @@
 #include "app/individualimagesframe.h"
 #include "app/matchframe.h"
 #include "app/mainframe.h"
+#include "app/queuepackframe.h"
+#include "app/queueframe.h"
 #include "app/menuresources.h"
 #include "app/notesdlg.h"
 #include "app/propertiesdlg.h"
@@ -37,6 +39,8 @@
 #include "views/match/findandmatchdlg.h"
 #include "views/match/matchcommandids.h"
 #include "views/match/matchview.h"
+#include "views/queues/queuecommandids.h"
+#include "views/queues/queueviewfiltered.h"
 #include "views/controls/gridctrl.h"
 #include "views/designsreportdlg.h"
 #include "views/detailsfieldsdlg.h"
@@ -262,7 +266,7 @@ TEST_F(MainFrameTest, CommandsReachEveryModeFrameAndTheirErrorsAreReported)
     other.SetMode(1);
     queue = nullptr;
     EXPECT_TRUE(other.OnCmdMsg(ID_FILE_PRINT_SETUP));
-    EXPECT_FALSE(other.OnCmdMsg(ID_PACKAGES));
+    EXPECT_FALSE(other.OnCmdMsg(ID_FILE_EXPORT));
 
     // A handler that throws: the error box shows its message and the program goes on.
     details->fail = true;
@@ -282,7 +286,8 @@ TEST_F(MainFrameTest, CommandsWithoutHandlersAreDisabled)
 {
     for (QAction* popup : frame->menuBar()->actions())
         frame->UpdateCommands(popup->menu());
-    EXPECT_FALSE(FindMenuCommand(frame->menuBar(), ID_PACKAGES)->isEnabled());
+    EXPECT_FALSE(FindMenuCommand(frame->menuBar(), ID_FILE_EXPORT)->isEnabled());
+    EXPECT_TRUE(FindMenuCommand(frame->menuBar(), ID_PACKAGES)->isEnabled()) << "a job file's price list";
     EXPECT_TRUE(FindMenuCommand(frame->menuBar(), ID_FILE_PRINT_SETUP)->isEnabled());
     EXPECT_TRUE(FindMenuCommand(frame->menuBar(), ID_OPTIONS)->isEnabled());
     EXPECT_TRUE(FindMenuCommand(frame->menuBar(), ID_COLOR_MANAGEMENT)->isEnabled());
@@ -768,6 +773,13 @@ TEST_F(MainFrameTest, ModeWindowsShowTheModeCaption)
         EXPECT_TRUE(modeFrame->objectName().startsWith(QLatin1Char('C'))) << "the class name stays the object's";
         if (mode == 1) {
             EXPECT_NE(dynamic_cast<CDetailsFrame*>(modeFrame), nullptr) << "Details shows the job, not a caption";
+            continue;
+        }
+        if (mode == 6) {
+            auto* pack = dynamic_cast<CQueuePackFrame*>(modeFrame);
+            ASSERT_NE(pack, nullptr);
+            EXPECT_NE(pack->SelectView(), nullptr) << "the pack objects are picked on the left";
+            EXPECT_NE(pack->ObjectView(), nullptr);
             continue;
         }
         const QList<QLabel*> labels = modeFrame->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
@@ -1353,6 +1365,57 @@ TEST_F(MatchModeTest, ShiftF5ShowsTheModeWithItsMenusAndBar)
     EXPECT_FALSE(match->View()->IsActive());
 }
 
+class QueueModeTest : public MainFrameTest {
+protected:
+    void SetUp() override
+    {
+        MainFrameTest::SetUp();
+        // A main frame of its own with the real Queue mode.
+        frame.reset();
+        queue = nullptr;
+        SetModeFrameFactory(9, [](const DocumentPtr& doc, QWidget* parent) -> CChildFrame* { return new CQueueFrame(doc, parent); });
+        frame = std::make_unique<CMainFrame_Item>(document);
+        ASSERT_TRUE(frame->Create());
+        frame->show();
+    }
+};
+
+TEST_F(QueueModeTest, F8ShowsTheModeWithItsQueueAndFindMenus)
+{
+    QAction* mode = FindMenuCommand(frame->menuBar(), ID_MODE_QUEUE);
+    ASSERT_TRUE(mode);
+    EXPECT_EQ(mode->shortcut(), QKeySequence(QStringLiteral("F8")));
+    mode->trigger();
+    ASSERT_EQ(frame->GetMode(), 9);
+    auto* queueFrame = dynamic_cast<CQueueFrame*>(frame->GetModeFrame(9));
+    ASSERT_TRUE(queueFrame);
+    EXPECT_TRUE(queueFrame->View()->IsModeActive());
+    const QStringList titles = MenuTitles();
+    for (const char* title : {"&File", "&Queue", "F&ind"})
+        EXPECT_TRUE(titles.contains(QString::fromLatin1(title))) << title;
+    struct Case {
+        UINT id;
+        const char* key;
+    };
+    const Case commands[] = {{QueueCmd::Hold, "Ctrl+H"},         {QueueCmd::Release, "Shift+Ctrl+H"},
+                             {QueueCmd::Reprint, "Shift+Ctrl+P"}, {QueueCmd::EditDelete, "Del"},
+                             {QueueCmd::SelectAll, "Ctrl+A"},     {QueueCmd::FindNext, "Ctrl+]"},
+                             {QueueCmd::FindPrevious, "Ctrl+["},  {QueueCmd::Sort, ""},
+                             {QueueCmd::SortByFolder, ""},        {QueueCmd::ViewPreview, ""}};
+    for (const Case& c : commands) {
+        SCOPED_TRACE(c.id);
+        QAction* action = FindMenuCommand(frame->menuBar(), c.id);
+        ASSERT_TRUE(action);
+        EXPECT_EQ(action->shortcut(), QKeySequence::fromString(QString::fromLatin1(c.key)));
+    }
+    // With the job open the sort keys can be edited; nothing has been found to step through.
+    EXPECT_TRUE(Enabled(QueueCmd::Sort));
+    EXPECT_FALSE(Enabled(QueueCmd::FindNext));
+    EXPECT_FALSE(Enabled(QueueCmd::Hold));
+    FindMenuCommand(frame->menuBar(), CommandOfMode(3))->trigger();
+    EXPECT_FALSE(queueFrame->View()->IsModeActive());
+}
+
 namespace {
 
 TEST_F(MainFrameTest, DetailsMenusCarryTheDuplicateAndOrderCommandsWithTheirKeys)
@@ -1385,6 +1448,11 @@ TEST_F(MainFrameTest, DetailsMenusCarryTheDuplicateAndOrderCommandsWithTheirKeys
         {ID_DETAILS_SUBJECTS_CHANGE_CASE, QKeySequence(), "&Subjects"},
         {ID_DETAILS_FAMILIES_CHANGE_CASE, QKeySequence(), "F&amilies"},
         {ID_DETAILS_FOLDERS_CHANGE_CASE, QKeySequence(), "F&olders"},
+        {ID_DETAILS_ADD_ORDER, QKeySequence(QStringLiteral("F3")), "Or&ders"},
+        {ID_DETAILS_PROCESS_RAW_ORDERS, QKeySequence(), "Or&ders"},
+        {ID_DETAILS_UNPROCESS_RAW_ORDERS, QKeySequence(), "Or&ders"},
+        {ID_DETAILS_FAMILIES_ASSOCIATE_FACES, QKeySequence(), "F&amilies"},
+        {ID_DETAILS_FOLDERS_ASSOCIATE_FACES, QKeySequence(), "F&olders"},
     };
     for (const Case& c : commands) {
         SCOPED_TRACE(c.id);

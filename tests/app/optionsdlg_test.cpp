@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -164,7 +165,8 @@ TEST_F(OptionsSheetTest, EveryPageShowsTheStoredValues)
         {"faces off", !correct->FaceDetect()->isChecked()},
         {"key 7", correct->KeyList(7)->currentText() == QStringLiteral("+Sat.")},
         {"has ordered queue off", !ordered->Check(0)->isChecked()},
-        {"has ordered group", ordered->Check(5)->isChecked()},
+        {"has ordered group", ordered->Check(4)->isChecked()},
+        {"any queue by default", ordered->AnyQueue()->isChecked()},
         {"pack ignore", ordered->PackIgnore()->text() == QStringLiteral("XX")},
         {"job types", types->Type(3)->isChecked()},
         {"sent to SQL", types->SentToSQL()->isChecked()},
@@ -385,6 +387,39 @@ TEST_F(OptionsSheetTest, KeypadListsFollowTheirSwitchAndFolderButtonsTheFocusRow
     EXPECT_EQ(states(), (std::vector<bool>{false, true, true, true}));
     child->Remove()->click();
     EXPECT_EQ(child->ReadFolders(), QStringList{"/first"});
+}
+
+TEST_F(OptionsSheetTest, HasOrderedPartsFollowTheOrderAndPackBoxes)
+{
+    COptions::Get().Load();
+    COptionsDlg sheet(COptions::Get(), 5);
+    auto* page = dynamic_cast<COptionsHasOrdered*>(sheet.Page(5));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->Check(0)->text(), QStringLiteral("There are pack(s) in the print &queue(s)"));
+    const auto states = [page] {
+        return std::vector<bool>{page->Check(2)->isEnabled(), page->Check(3)->isEnabled(), page->Check(4)->isEnabled(),
+                                 page->PackIgnore()->isEnabled(), page->PackIgnoreLabel()->isEnabled(),
+                                 page->PackIgnoreHint()->isEnabled()};
+    };
+    // Orders off by default: nothing below them counts.
+    EXPECT_EQ(states(), (std::vector<bool>(6, false)));
+    page->Check(1)->click();
+    EXPECT_EQ(states(), (std::vector<bool>(6, true)));
+    page->Check(2)->click();
+    EXPECT_EQ(states(), (std::vector<bool>{true, true, true, false, false, false}));
+    page->Check(1)->click();
+    EXPECT_EQ(states(), (std::vector<bool>(6, false)));
+
+    page->Check(1)->click();
+    page->SelectedQueue()->click();
+    page->Check(3)->click();
+    sheet.OkButton()->click();
+    EXPECT_FALSE(COptions::s_HasOrderedQueueAny);
+    EXPECT_TRUE(COptions::s_HasOrderedOrder);
+    EXPECT_FALSE(COptions::s_HasOrderedOrderPack);
+    EXPECT_TRUE(COptions::s_HasOrderedOrderComposite);
+    EXPECT_FALSE(COptions::s_HasOrderedOrderGroup);
+    EXPECT_TRUE(COptions::s_HasOrderedQueue);
 }
 
 TEST_F(OptionsSheetTest, ImportedDefaultsStayWhenTheSheetIsCancelled)

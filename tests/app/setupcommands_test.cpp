@@ -24,6 +24,9 @@
 #include "views/aspectratiosdlg.h"
 #include "views/controls/gridctrl.h"
 #include "views/packsdlg.h"
+#include "platform/ui/userinterface.h"
+#include "views/programinterface.h"
+#include "views/packs/packagesdlg.h"
 #include "views/queues/queueseditdlg.h"
 #include "views/colormanagementdlg.h"
 #include "views/workspacesdlg.h"
@@ -387,6 +390,42 @@ TEST_F(SetupCommandsTest, PackSetsFromTheMenuEditTheSetsTheControlBarOffers)
     EXPECT_TRUE(folders.contains(QStringLiteral("Kinder"))) << folders.join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(folders.count(QStringLiteral("Seniors/Fall")), 1);
     EXPECT_TRUE(folders.contains(QStringLiteral("Plates")));
+}
+
+TEST_F(SetupCommandsTest, PackagesFromTheSetupMenuEditTheJobFilesPriceList)
+{
+    ProgramUserInterface ui;
+    ScopedUserInterface installed(&ui);
+    MakeFrame(BackEndJobFile);
+    QAction* command = SetupCommand(ID_PACKAGES);
+    ASSERT_NE(command, nullptr);
+    EXPECT_FALSE(command->isEnabled()) << "no job";
+    const QString job = testenv::NewFolder(QStringLiteral("SetupPackages")) + QStringLiteral("/Smith.qwf");
+    ASSERT_TRUE(document->NewDocument(job, 0, JobAttributes(), true));
+    command = SetupCommand(ID_PACKAGES);
+    ASSERT_NE(command, nullptr);
+    EXPECT_TRUE(command->isEnabled());
+    for (bool accept : {false, true}) {
+        SCOPED_TRACE(accept ? "OK" : "Cancel");
+        jobfiletest::ModalAnswer answer(QString(), [accept](QDialog* dialog) {
+            auto* packages = qobject_cast<CPackagesDlg*>(dialog);
+            ASSERT_NE(packages, nullptr);
+            packages->Button(CPackagesDlg::IDC_PACKAGE_NEW)->click();
+            packages->PackagesGrid()->EndEditing();
+            const int row = packages->PackagesGrid()->GetRowCount() - 1;
+            packages->PackagesGrid()->SetItemText(row, 1, QStringLiteral("P1"));
+            packages->PackagesGrid()->SetItemText(row, 2, QStringLiteral("Portrait pack"));
+            packages->findChild<QPushButton*>(QString::fromLatin1(accept ? "okButton" : "cancelButton"))->click();
+        });
+        command->trigger();
+        EXPECT_EQ(answer.Answered(), 1);
+        CPackages packages;
+        document->GetPackages(packages);
+        EXPECT_EQ(packages.HasCode(QStringLiteral("P1")), accept);
+        if (accept) {
+            EXPECT_EQ(packages.GetName(QStringLiteral("p1")), QStringLiteral("Portrait pack"));
+        }
+    }
 }
 
 TEST_F(SetupCommandsTest, QueuesFromTheSetupMenuAndTheQueueMenusCommandsReachTheirDialogs)

@@ -9,6 +9,7 @@
 #include "app/commandids.h"
 #include "app/menuresources.h"
 #include "app/corvelapp.h"
+#include "views/details/detailsorderentry.h"
 #include "output/printing/indexlinesettings.h"
 #include "app/mainframe.h"
 #include "app/myrecentfilelist.h"
@@ -163,6 +164,7 @@ TEST_F(StartupTest, WithoutAJobAndEmbeddedANewJobIsTheTwentyFirstStep)
         if (step.label && step.number != 5 && step.number != 19 && step.number != 20)
             expected.push_back(step.number);
     EXPECT_EQ(StepNumbers(theApp.StartupSteps()), expected) << theApp.StartupSteps().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(GetDetailsOrderEntryDialog()) << "the Details pages' Add order reaches the keyboard order entry";
 }
 
 // The settings load list as specified: each row's profile section, in the list's order.
@@ -192,7 +194,7 @@ TEST_F(StartupTest, SettingsListLoadsInItsOrderBeforeTheJobTypesAreRead)
     EXPECT_EQ(rows[1], 2);
     EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()) && std::adjacent_find(rows.begin(), rows.end()) == rows.end())
         << "loaded out of the list's order";
-    EXPECT_EQ(rows, (std::vector<int>{1, 2, 3, 4, 6, 7, 9, 10, 12, 13, 17, 18, 19, 20, 22, 27, 28})) << "the loaders built so far";
+    EXPECT_EQ(rows, (std::vector<int>{1, 2, 3, 4, 6, 7, 9, 10, 12, 13, 16, 17, 18, 19, 20, 22, 27, 28})) << "the loaders built so far";
 
     StoreJobTypes(3);
     WriteProfileInt(QStringLiteral("Index Line"), QStringLiteral("Align"), 2);

@@ -9,6 +9,7 @@
 #include "design/designtemplate.h"
 #include "design/packs.h"
 #include "document/createdocument.h"
+#include "document/ordersfilter.h"
 #include "document/qwf/jobfileevents.h"
 #include "document/sql/documentsql.h"
 #include "document/thedocument.h"
@@ -145,20 +146,29 @@ TEST_F(DatabasePackSets, TheJobsLibraryFollowsItsDesignFoldersAndAnEmptyDatabase
     EXPECT_FALSE(job->FindPackSet(QString(), key));
     EXPECT_TRUE(job->IsValidPlateKey(QString()));
     EXPECT_FALSE(job->IsValidPlateKey(QStringLiteral("Portrait")));
-    // Storing an empty list deletes every shared set, and no job's own.
+    // Storing an empty list deletes the shared sets it read, and no job's own; a set another
+    // workstation added since stays.
     const QByteArray jobId = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(job->Impl())->GetOpenJobID());
-    Insert("INSERT INTO PackSets (JobID,Sequence,Description) VALUES (NULL,1,'Gone')");
+    Insert("INSERT INTO PackSets (JobID,Sequence,Description) VALUES (NULL,1,'Later')");
     Insert("INSERT INTO PackSets (JobID,Sequence,Description) VALUES (" + jobId + ",1,'Own')");
     SetPacksDialogRunner([](CPacks& copy, QWidget*) {
         copy.ClearSets();
         return true;
     });
     EXPECT_TRUE(job->EditPackSets(nullptr));
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM PackSets WHERE JobID IS NULL"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PackSets WHERE JobID IS NULL"), 1);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM PackSets WHERE JobID=" + jobId), 1);
+    DocumentPtr reader = NewJob("Reader");
+    ASSERT_EQ(Packs(reader).GetSetCount(), 1);
+    SetPacksDialogRunner([](CPacks& copy, QWidget*) {
+        copy.ClearSets();
+        return true;
+    });
+    EXPECT_TRUE(reader->EditPackSets(nullptr));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PackSets WHERE JobID IS NULL"), 0) << "the sets it read go";
 }
 
-TEST_F(DatabasePackSets, LoadsOnceInOrderAndStoresTheWholeListAfresh)
+TEST_F(DatabasePackSets, LoadsOnceInOrderAndStoresTheListByItsIds)
 {
     if (IsSkipped())
         return;
@@ -190,18 +200,20 @@ TEST_F(DatabasePackSets, LoadsOnceInOrderAndStoresTheWholeListAfresh)
     job->Unadvise(&sink);
     EXPECT_EQ(StoredSets(), QStringList({"1:Spring 2027[1:Portrait/One 8x10/~ 2:Wallets/Wallets x8/W]",
                                          "2:Fall[1:Portrait/Fall 8x10/F]", "3:Bare[]", "4:Empty[]"}));
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM PackSets WHERE PackSetID IN (" + spring + "," + fall + "," + bare + ")"), 0)
-        << "every set is stored as a new row";
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM PackSetIncludes WHERE PackSetID IN (" + spring + "," + fall + ")"), 0)
-        << "the packs of the replaced rows go with them";
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PackSets WHERE PackSetID IN (" + spring + "," + fall + "," + bare + ")"), 3)
+        << "every set keeps its row, so the queues that name it keep their set";
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PackSetIncludes WHERE PackSetID=" + spring), 2);
     EXPECT_EQ(Packs(job).GetSet(0).key, QString(spring)) << "the sets in memory keep their keys";
+    const QString empty = Packs(job).GetSet(3).key;
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PackSets WHERE Description='Empty' AND PackSetID=" + empty.toUtf8()), 1)
+        << "a set made in the dialog takes the id the database gave it";
 
     // Another back end reads the stored list, with the new ids.
     DocumentPtr other = NewJob("Other");
     const CPacks read = Packs(other);
     ASSERT_EQ(read.GetSetCount(), 4);
     EXPECT_EQ(read.GetSet(0).description, QStringLiteral("Spring 2027"));
-    EXPECT_NE(read.GetSet(0).key, QString(spring));
+    EXPECT_EQ(read.GetSet(0).key, QString(spring));
     EXPECT_EQ(read.GetSet(0).GetEntry(0).keyCode, QString());
     EXPECT_EQ(read.GetSet(3).GetEntryCount(), 0);
 }
@@ -240,6 +252,50 @@ TEST_F(DatabasePackSets, EditingBeforeAnyReadStartsFromTheStoredList)
     SetPacksDialogRunner([](CPacks& copy, QWidget*) { return copy.GetSetCount() == 1; });
     EXPECT_TRUE(job->EditPackSets(nullptr)) << "the dialog saw the stored set";
     EXPECT_EQ(StoredSets(), QStringList({"1:Spring[]"}));
+}
+
+// Queueing orders needs the job's pack layouts: a pack product whose template key names the
+// Portrait layout becomes a printed page and a digital page, and a second load adds nothing.
+TEST_F(DatabasePackSets, APackOrderWithCopiesAndDigitalDeliveryBecomesTwoPagesOnce)
+{
+    if (IsSkipped())
+        return;
+    DocumentPtr job = NewJob("Orders");
+    const QByteArray jobId = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(job->Impl())->GetOpenJobID());
+    const QByteArray subject = Insert("INSERT INTO Subjects (JobID,SubjectKey) VALUES (" + jobId + ",'S1')");
+    const QByteArray order = Insert("INSERT INTO Orders (JobID,OrderKey,Email) VALUES (" + jobId + ",'O-1','c@x.org')");
+    const QByteArray item =
+        Insert("INSERT INTO OrderItems (OrderID,OrderItemKey,SubjectID) VALUES (" + order + ",'OI-1'," + subject + ")");
+    const QByteArray product = Insert("INSERT INTO Products (ProductKey,Type,Target,TemplateKey) VALUES ('PK',1,0,'Portrait')");
+    const QByteArray unknown = Insert("INSERT INTO Products (ProductKey,Type,Target,TemplateKey) VALUES ('PX',1,0,'Nothing')");
+    const QByteArray component = Insert("INSERT INTO OrderComponents (OrderItemID,ProductID,Copies,DigitalDPI,ProductOptions) "
+                                        "VALUES (" + item + "," + product + ",2,300,'pose=P3,view=Full')");
+    Insert("INSERT INTO OrderComponents (OrderItemID,ProductID,Copies) VALUES (" + item + "," + unknown + ",1)");
+    const OrdersFilter filter(OrdersFilter::AllOrders, CObjectID(), OrdersFilter::DefaultQueue, QString());
+    job->LoadPackQueues(nullptr, filter, true);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PackPages WHERE QueueID IS NULL AND Layout='Portrait' AND OrderComponentID="
+                    + component),
+              2);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PackPages JOIN PrinterPages USING (PackPageID) LEFT JOIN DigitalPages d "
+                    "USING (PackPageID) WHERE CopiesRequired=2 AND d.PackPageID IS NULL"),
+              1)
+        << "the printed page has no digital delivery";
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PackPages JOIN DigitalPages USING (PackPageID) LEFT JOIN PrinterPages p "
+                    "USING (PackPageID) WHERE DPI=300 AND Email='c@x.org' AND p.PackPageID IS NULL"),
+              1)
+        << "the digital page has no printed copies";
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PackPageSubjects WHERE IsDefault=1 AND Pose='P3' AND View='Full' AND SubjectID="
+                    + subject),
+              2);
+    const CObjectIDList pages = job->GetQueuePages(CObjectID());
+    ASSERT_EQ(pages.size(), 2);
+    CPackPageRecord read;
+    job->GetPackPage(pages.first(), read);
+    EXPECT_EQ(read.Layout, QStringLiteral("Portrait"));
+    EXPECT_EQ(read.Copies, 2);
+    EXPECT_EQ(job->GetPackPageLayoutName(pages.first()), QStringLiteral("Portrait"));
+    job->LoadPackQueues(nullptr, filter, true);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PackPages"), 2) << "a second load adds nothing";
 }
 
 } // namespace

@@ -29,6 +29,8 @@
 #include <cstring>
 #include <vector>
 
+#include <lcms2.h>
+
 namespace {
 
 class DatabaseCore : public sqltest::SchemaTest {
@@ -141,11 +143,17 @@ private:
     qsizetype m_at = 0;
 };
 
+// A profile LittleCMS makes (sRGB), padded behind its tags to size bytes.
 QByteArray ProfileBytes(int size)
 {
-    QByteArray profile(size, '\0');
-    for (int i = 0; i < profile.size(); ++i)
-        profile[i] = char(i * 7);
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsUInt32Number length = 0;
+    cmsSaveProfileToMem(srgb, nullptr, &length);
+    QByteArray profile(int(length), '\0');
+    cmsSaveProfileToMem(srgb, profile.data(), &length);
+    cmsCloseProfile(srgb);
+    for (int i = profile.size(); i < size; ++i)
+        profile.append(char(i * 7));
     return profile;
 }
 
@@ -362,8 +370,7 @@ TEST_F(DatabaseCore, AProfileOfOnePieceAndAnEmptyReader)
     EXPECT_TRUE(back.GetColorProfileData(out.Get(), -2));
     EXPECT_EQ(MemoryStreamBytes(out.Get()), whole);
 
-    // A reader with nothing to give: an embedded profile of no bytes while the job stays open,
-    // none when read afresh.
+    // A reader with nothing to give: an embedded profile of no bytes, also when read afresh.
     ComPtr<IStream> empty;
     ASSERT_TRUE(SUCCEEDED(CreateMemoryStream(QByteArray(), empty.ReleaseAndGetAddressOf())));
     EXPECT_TRUE(back.SetColorProfileData(empty.Get(), -1));
@@ -373,8 +380,23 @@ TEST_F(DatabaseCore, AProfileOfOnePieceAndAnEmptyReader)
     EXPECT_TRUE(pieces->pieces.empty());
     CTheDocumentSQL second(nullptr, SecondConnection());
     ASSERT_TRUE(second.OpenDocument(back.GetPathName(), 0));
-    EXPECT_EQ(second.GetColorProfileID(-1), 0);
+    EXPECT_EQ(second.GetColorProfileID(-1), -2);
+    pieces->pieces.clear();
+    EXPECT_TRUE(second.GetColorProfileData(pieces.Get(), -1));
+    EXPECT_TRUE(pieces->pieces.empty());
     EXPECT_EQ(second.GetColorProfileID(-2), -2);
+
+    // Bytes that are no ICC profile are refused: nothing changes and nothing is told.
+    int changes = 0;
+    QObject::connect(&back, &CTheDocumentImpl::icmChanged, [&changes] { ++changes; });
+    ComPtr<IStream> junk;
+    ASSERT_TRUE(SUCCEEDED(CreateMemoryStream(QByteArray(300, 'x'), junk.ReleaseAndGetAddressOf())));
+    EXPECT_FALSE(back.SetColorProfileData(junk.Get(), -2));
+    EXPECT_EQ(changes, 0);
+    out = nullptr;
+    ASSERT_TRUE(SUCCEEDED(CreateMemoryStream(QByteArray(), out.ReleaseAndGetAddressOf())));
+    EXPECT_TRUE(back.GetColorProfileData(out.Get(), -2));
+    EXPECT_EQ(MemoryStreamBytes(out.Get()), whole);
 }
 
 // When the job's colour spaces cannot be read or the default cannot be stored, the types without

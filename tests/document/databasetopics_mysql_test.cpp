@@ -41,10 +41,14 @@ TEST_F(DatabaseTopics, EveryStatementOfEveryTopicPreparesOnTheSchema)
         }
     }
     // The back end's topics, its details, folder, family, customer, identify, collection, job
-    // selection, subject, image settings, offer, order and pack set statements, and the SQL layer's own.
+    // selection, subject, image settings, offer, order, pack set, composite, group, graphic,
+    // background and aspect-ratio statements, the pack page and queue statements, the package
+    // list, pre-order, payment, order building and order item statements, and the SQL layer's own.
     EXPECT_EQ(seen, (std::set<QByteArray>{"details", "families", "folders", "job", "images", "matches", "knockouts",
                                           "schema", "customers", "identify", "collections", "jobselect", "subjects",
-                                          "imagesettings", "offer", "orders", "packsets", "composites"}));
+                                          "imagesettings", "offer", "orders", "packsets", "composites", "groups",
+                                          "graphics", "backgrounds", "aspectratios", "packpages", "queues", "queuepages",
+                                          "queueload", "packages", "preorders", "payments", "buildorders", "orderitems"}));
 }
 
 TEST_F(DatabaseTopics, TheJobTopicHoldsTheLoadedJobRowUntilCleared)

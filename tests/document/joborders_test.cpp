@@ -342,6 +342,31 @@ TEST_F(JobOrders, KeysOfTwoOpenJobsDoNotMeet)
     EXPECT_EQ(next, CObjectID(QStringLiteral("6")));
 }
 
+TEST_F(JobOrders, AnItemTextIsKeptAcrossASave)
+{
+    CTheDocument doc(kJobFile);
+    const QString path = NewJob(doc, "Texts.qwf");
+    doc.ImportOnlineOrder(OnlineOrder(QStringLiteral("O1"), QStringLiteral("K1"), QStringLiteral("PB"), 1));
+    ASSERT_TRUE(doc.SaveDocument());
+    EXPECT_FALSE(doc.IsModified());
+    const CObjectID item = doc.GetOrderItemID(QStringLiteral("O1-1"));
+    doc.SetOrderItemText(item, QStringLiteral("Name"), QStringLiteral("Ann B"));
+    EXPECT_TRUE(doc.IsModified());
+    // An item the job does not hold changes nothing.
+    doc.SetOrderItemText(CObjectID(QStringLiteral("none")), QStringLiteral("Name"), QStringLiteral("x"));
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+    COrderRecord order;
+    doc.GetOrder(CObjectID(QStringLiteral("O1")), order);
+    ASSERT_EQ(order.Items.size(), 1);
+    EXPECT_EQ(order.Items[0].Texts.size(), 1u);
+    EXPECT_EQ(order.Items[0].Texts.at(QStringLiteral("Name")), QStringLiteral("Ann B"));
+    doc.SetOrderItemText(item, QStringLiteral("Name"), QStringLiteral("Ann B"));
+    EXPECT_FALSE(doc.IsModified()) << "the same text again is no change";
+    doc.CloseDocument();
+}
+
 TEST_F(JobOrders, DamagedPackageDefaultsKeepWhatWasReadBeforeTheDamage)
 {
     CPackages packages;

@@ -273,6 +273,7 @@ TEST(DocumentEvents, EveryTypeReachesTheSinksInOrder)
         {"FileClosingEvent", Make<FileClosingEvent>()}, {"FileCloseEvent", Make<FileCloseEvent>()},
         {"FileSavingEvent", Make<FileSavingEvent>()}, {"FileSavedEvent", Make<FileSavedEvent>()},
         {"FileFreezeEvent", Make<FileFreezeEvent>()}, {"FileUnfreezeEvent", Make<FileUnfreezeEvent>()},
+        {"PrePrintEvent", Make<PrePrintEvent>()}, {"PostPrintEvent", Make<PostPrintEvent>()},
         {"ChangeFileEvent", Make<ChangeFileEvent>()}, {"MergeBeginEvent", Make<MergeBeginEvent>()},
         {"MergeEndEvent", Make<MergeEndEvent>()},
         {"DetailFileFieldsChangedEvent", Make<DetailFileFieldsChangedEvent>()},
@@ -337,7 +338,7 @@ TEST(DocumentEvents, EveryTypeReachesTheSinksInOrder)
         {"GroupImagesChangedEvent", Make<GroupImagesChangedEvent>(a, QList<CGroupImage>{CGroupImage{CObjectID(QStringLiteral("i")), QString(), CObjectID()}})},
         {"GroupVersionsChangedEvent", Make<GroupVersionsChangedEvent>(a, CGroupRecord())},
     };
-    ASSERT_EQ(std::size(events), 97u);
+    ASSERT_EQ(std::size(events), 99u);
 
     Fixture f;
     std::vector<std::pair<int, const Event*>> log;

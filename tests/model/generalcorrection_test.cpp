@@ -33,6 +33,20 @@ TEST(GeneralCorrectionTest, AllZeroGivesIdentityCurvesAndNoSaturation)
     EXPECT_EQ(GeneralCorrection().GetSaturationFactor(), 0.0f);
 }
 
+TEST(GeneralCorrectionTest, TheConstructorKeepsEachValueInItsRange)
+{
+    const GeneralCorrection c(50, -50, 0, 41, -25, 45);
+    EXPECT_EQ(c.red, 40);
+    EXPECT_EQ(c.green, -40);
+    EXPECT_EQ(c.blue, 0);
+    EXPECT_EQ(c.intensity, 40);
+    EXPECT_EQ(c.contrast, -20);
+    EXPECT_EQ(c.saturation, 40);
+    EXPECT_EQ(GeneralCorrection(0, 0, 0, 0, 21, -20).contrast, 20);
+    EXPECT_EQ(GeneralCorrection(0, 0, 0, 0, 21, -20).saturation, -20);
+    EXPECT_EQ(GeneralCorrection(0, 0, 0, 0, 0, -21).saturation, -20);
+}
+
 TEST(GeneralCorrectionTest, CurvesOfTheSteps)
 {
     struct Case {

@@ -6,6 +6,8 @@
 #include "document/objectselectevents.h"
 #include "document/thedocument.h"
 #include "views/details/detailscommands.h"
+#include "core/errorreport.h"
+#include "faces/associatewithitemsmanager.h"
 
 #include <QAction>
 
@@ -204,8 +206,24 @@ void CDetailsDataFamiliesPage::SetHomeFolder()
     }
 }
 
+void CDetailsDataFamiliesPage::AssociateFamiliesWithFaces()
+{
+    if (!CanAssociateWithFaces())
+        return;
+    const CObjectIDList families = SelectedIds();
+    AssociateWithItemsManager(Document(), this).AssociateForFamilies(families);
+    Reload();
+}
+
 bool CDetailsDataFamiliesPage::OnCmdMsg(UINT id)
 {
+    if (id == DetailsCmd::FamiliesAssociateFaces) {
+        // Left to the folder tree unless this page can act.
+        if (!CanAssociateWithFaces())
+            return false;
+        RunCommand([this] { AssociateFamiliesWithFaces(); });
+        return true;
+    }
     if (id == DetailsCmd::SetHomeFolder) {
         if (!IsActive() || GetListMode() != InFolder || SelectedIds().isEmpty())
             return false;
@@ -217,6 +235,12 @@ bool CDetailsDataFamiliesPage::OnCmdMsg(UINT id)
 
 bool CDetailsDataFamiliesPage::OnUpdateCommand(UINT id, QAction* action)
 {
+    if (id == DetailsCmd::FamiliesAssociateFaces) {
+        if (!CanAssociateWithFaces())
+            return false;
+        action->setEnabled(true);
+        return true;
+    }
     if (id == DetailsCmd::SetHomeFolder) {
         if (!IsActive())
             return false;

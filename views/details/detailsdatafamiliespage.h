@@ -12,6 +12,9 @@ public:
     // Set home folder (34003): the listed folder becomes the home folder of the selected
     // families; a former home folder stays as a membership.
     void SetHomeFolder();
+    // Associate with subject faces (34016): the selected families gain the subjects their
+    // pictures show; only while the view and the page are active.
+    void AssociateFamiliesWithFaces() override;
 
 protected:
     bool BuildsColumnType(int type) const override { return type != ColLabel && type != ColFamilySort; }

@@ -1,5 +1,9 @@
 // The folders page: the shared page mechanism over the job's folders.
 #include "views/details/detailsdatafolderspage.h"
+#include "core/errorreport.h"
+#include "faces/associatewithitemsmanager.h"
+#include "views/details/detailscommands.h"
+#include <QAction>
 
 #include "document/documentevents.h"
 #include "document/imageselectevent.h"
@@ -210,3 +214,35 @@ CObjectID CDetailsDataFoldersPage::DuplicateObject(const CObjectID& id)
 }
 
 void CDetailsDataFoldersPage::MatchToObject(const CObjectID& match, const CObjectID& id) { Doc()->MatchImagesToFolder(match, id); }
+
+void CDetailsDataFoldersPage::AssociateFoldersWithFaces()
+{
+    if (!CanAssociateWithFaces())
+        return;
+    const CObjectIDList folders = SelectedIds();
+    AssociateWithItemsManager(Document(), this).AssociateForFolders(folders);
+    Reload();
+}
+
+bool CDetailsDataFoldersPage::OnCmdMsg(UINT id)
+{
+    if (id == DetailsCmd::FoldersAssociateFaces) {
+        // Left to the folder tree unless this page can act.
+        if (!CanAssociateWithFaces())
+            return false;
+        RunCommand([this] { AssociateFoldersWithFaces(); });
+        return true;
+    }
+    return CDetailsDataPage::OnCmdMsg(id);
+}
+
+bool CDetailsDataFoldersPage::OnUpdateCommand(UINT id, QAction* action)
+{
+    if (id == DetailsCmd::FoldersAssociateFaces) {
+        if (!CanAssociateWithFaces())
+            return false;
+        action->setEnabled(true);
+        return true;
+    }
+    return CDetailsDataPage::OnUpdateCommand(id, action);
+}

@@ -9,6 +9,11 @@ public:
 
     // Never entered: the page keeps what it lists.
     void ShowSingle(const CObjectID&) override {}
+    // Associate with subject faces (34017): the selected folders gain as members the subjects
+    // their pictures show; only while the view and the page are active.
+    void AssociateFoldersWithFaces() override;
+    bool OnCmdMsg(UINT id) override;
+    bool OnUpdateCommand(UINT id, QAction* action) override;
 
 protected:
     bool BuildsColumnType(int type) const override { return type != ColLabel && type != ColFamilySort; }

@@ -20,6 +20,10 @@
 #include "platform/widgets/dialogunits.h"
 #include "views/details/detailscommands.h"
 #include "views/details/detailsdragdata.h"
+#include "views/details/detailsorderentry.h"
+#include "views/details/otherdetailsview.h"
+#include "views/details/graphicfieldedit.h"
+#include "core/randomkey.h"
 #include "views/details/detailsdatacolumnsdlg.h"
 #include "views/details/detailschangecasedlg.h"
 #include "document/changefieldscase.h"
@@ -32,7 +36,6 @@
 #include "views/details/detailspopulatedlg.h"
 #include "views/import/detailsfromimagesmanager.h"
 #include "views/import/detailsfromimagessetupdlg.h"
-#include "views/graphicdlg.h"
 #include "views/match/matchoptions.h"
 #include "views/match/matchviewevents.h"
 #include "model/preorderitem.h"
@@ -195,13 +198,6 @@ std::vector<QPixmap> MakeCellImages()
 int RowNumberWidth()
 {
     return DialogUnitsToPixelsX(11.5, GetDialogBaseUnits());
-}
-
-// A graphic's name as a cell shows it: "...\" and the file name when it has a folder part.
-QString ShortGraphicName(const QString& name)
-{
-    const QString file = GetFileNamePart(name);
-    return name.isEmpty() ? QStringLiteral("...") : (file != name ? QStringLiteral("...\\") + file : name);
 }
 
 int ImageOfStatus(const ImageStatus& status)
@@ -500,6 +496,12 @@ int CDetailsDataPage::FindRow(const CObjectID& id)
     return m_rowCache.value(id, -1);
 }
 
+bool CDetailsDataPage::CanAssociateWithFaces() const
+{
+    return IsActive() && m_view && m_view->IsActive() && m_document && m_document->IsOpen() && !m_document->IsReadOnly() &&
+           !SelectedIds().isEmpty();
+}
+
 CObjectIDList CDetailsDataPage::SelectedIds() const
 {
     CObjectIDList ids;
@@ -794,8 +796,7 @@ void CDetailsDataPage::FillDetailsAndKey(int row, const CObjectID& id)
             QString shown;
             if (value.vt != VT_EMPTY) {
                 const QString name = m_document->GetGraphicName(CObjectID(VariantToText(value)));
-                const QString file = GetFileNamePart(name);
-                shown = ShortGraphicName(name);
+                shown = GraphicDisplayName(name);
             }
             m_grid->SetItemText(row, col, shown);
             continue;
@@ -1148,6 +1149,33 @@ void CDetailsDataPage::Duplicate(bool withImages)
     finish();
 }
 
+void CDetailsDataPage::AddOrder()
+{
+    const DetailsOrderEntryDialog& dialog = GetDetailsOrderEntryDialog();
+    if (!dialog || !m_document || !m_document->IsOpen())
+        return;
+    const CObjectIDList ids = SelectedIds();
+    DetailsOrderEntry entry;
+    if (!dialog(*m_document, this, entry))
+        return;
+    CObjectID customer = m_customer;
+    bool typed = false;
+    for (int field = 0; field < CCustomer::FieldCount; ++field)
+        typed = typed || !entry.customer[field].isEmpty();
+    if (typed) {
+        CCustomer record = entry.customer;
+        record.CustomerKey = MakeRandomKey();
+        customer = m_document->AddCustomer(record);
+    }
+    const QString code = entry.code + entry.code2;
+    for (const CObjectID& id : ids) {
+        m_document->EnterPreOrder(Typed(id), code, customer, CObjectID());
+        const int row = FindRow(id);
+        if (row >= 0)
+            FillOrderCells(row, id);
+    }
+}
+
 void CDetailsDataPage::RemoveOrders()
 {
     for (const CObjectID& id : SelectedIds()) {
@@ -1174,7 +1202,8 @@ void CDetailsDataPage::EnterComment()
 {
     const int comment = ColumnOf(QStringLiteral("\tcomment"));
     const int row = m_grid->GetFocusCell().row;
-    if (comment < 0 || row <= 1)
+    // The first data row takes a comment as every other row does.
+    if (comment < 0 || row < 1)
         return;
     m_grid->SetFocusRow(row);
     m_grid->SetFocusCell(row, comment);
@@ -1213,31 +1242,14 @@ void CDetailsDataPage::EditGraphicCell(int row, int col)
         return;
     const Variant value = m_grid->GetItemValue(row, col);
     const CObjectID current(value.vt == VT_EMPTY ? QString() : VariantToText(value));
-    const Graphic graphic = current.IsEmpty() ? Graphic() : m_document->GetGraphic(current, 1);
-    const QString path = current.IsEmpty() ? QString() : m_document->GetGraphicFullPath(current);
-    QWidget* focus = QApplication::focusWidget();
-    CTheDocument* doc = m_document.get();
-    CGraphicDlg dialog(graphic, path, [doc](const QString& file) { return doc->GetGraphic(CObjectID(file), 1); }, this);
-    const bool accepted = dialog.exec() == QDialog::Accepted;
-    if (focus)
-        focus->setFocus();
-    if (!accepted)
+    const GraphicFieldChoice choice = EditGraphicField(*m_document, current, this);
+    if (choice.edit == GraphicFieldChoice::Unchanged)
         return;
-    CWaitCursor wait;
-    if (!dialog.IsEmpty()) {
-        const CObjectID id = m_document->AddGraphic(dialog.GetGraphic(), dialog.GetFilePath());
-        m_grid->SetItemValue(row, col, Variant(id.Text()));
-        m_grid->SetItemText(row, col, ShortGraphicName(dialog.GetFilePath()));
-        m_grid->SetModified(true, row, col);
-        WriteCell(row, col);
-    } else if (!current.IsEmpty()) {
-        // One picture is one graphic however many objects show it: the job drops a graphic that
-        // nothing refers to when it is saved, so the cell lets go of it and deletes nothing.
-        m_grid->SetItemValue(row, col, Variant());
-        m_grid->SetItemText(row, col, QString());
-        m_grid->SetModified(true, row, col);
-        WriteCell(row, col);
-    }
+    const bool chosen = choice.edit == GraphicFieldChoice::Chosen;
+    m_grid->SetItemValue(row, col, chosen ? Variant(choice.graphic.Text()) : Variant());
+    m_grid->SetItemText(row, col, chosen ? GraphicDisplayName(choice.path) : QString());
+    m_grid->SetModified(true, row, col);
+    WriteCell(row, col);
     m_grid->SetModified(false, row, col);
     m_grid->viewport()->update();
 }
@@ -1587,6 +1599,11 @@ bool CDetailsDataPage::OnCmdMsg(UINT id)
             return false;
         Duplicate(id == DetailsCmd::DuplicateWithImages);
         return true;
+    case DetailsCmd::AddOrder:
+        if (!writable || m_listMode == None || SelectedIds().isEmpty() || !GetDetailsOrderEntryDialog())
+            return false;
+        AddOrder();
+        return true;
     case DetailsCmd::RemoveOrder:
     case DetailsCmd::MarkPaid:
     case DetailsCmd::MarkUnpaid:
@@ -1606,7 +1623,7 @@ bool CDetailsDataPage::OnCmdMsg(UINT id)
             m_document->SetPrePaid(id == DetailsCmd::AssumePaid);
         return true;
     case DetailsCmd::EnterComment:
-        if (!open || m_listMode == None || ColumnOf(QStringLiteral("\tcomment")) < 0 || m_grid->GetFocusCell().row <= 1)
+        if (!open || m_listMode == None || ColumnOf(QStringLiteral("\tcomment")) < 0 || m_grid->GetFocusCell().row < 1)
             return false;
         EnterComment();
         return true;
@@ -1687,6 +1704,11 @@ bool CDetailsDataPage::OnUpdateCommand(UINT id, QAction* action)
             return false;
         action->setEnabled(true);
         return true;
+    case DetailsCmd::AddOrder:
+        if (!writable || m_listMode == None || SelectedIds().isEmpty() || !GetDetailsOrderEntryDialog())
+            return false;
+        action->setEnabled(true);
+        return true;
     case DetailsCmd::RemoveOrder:
     case DetailsCmd::MarkPaid:
     case DetailsCmd::MarkUnpaid:
@@ -1703,7 +1725,7 @@ bool CDetailsDataPage::OnUpdateCommand(UINT id, QAction* action)
         action->setChecked(m_document->IsPrePaid() == (id == DetailsCmd::AssumePaid));
         return true;
     case DetailsCmd::EnterComment:
-        if (!open || m_listMode == None || ColumnOf(QStringLiteral("\tcomment")) < 0 || m_grid->GetFocusCell().row <= 1)
+        if (!open || m_listMode == None || ColumnOf(QStringLiteral("\tcomment")) < 0 || m_grid->GetFocusCell().row < 1)
             return false;
         action->setEnabled(true);
         return true;
@@ -1747,7 +1769,7 @@ void CDetailsDataPage::OnEvent(EventSource* source, Event* event)
         ClearPage();
         return;
     }
-    if (dynamic_cast<FileFreezeEvent*>(event)) {
+    if (dynamic_cast<FileFreezeEvent*>(event) || dynamic_cast<PrePrintEvent*>(event)) {
         if (m_grid->IsFocusWithin())
             m_grid->EndEditing();
         return;

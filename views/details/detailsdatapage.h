@@ -113,6 +113,10 @@ public:
     const CObjectID& GetSingleKey() const { return m_singleKey; }
     int Kind() const { return m_kind; }
     CTheDocument* Doc() const { return m_document.get(); }
+    const DocumentPtr& Document() const { return m_document; }
+    // Associate with subject faces acts while the view and the page are active, on the selected
+    // rows of an open, writable job.
+    bool CanAssociateWithFaces() const;
 
     // The grid column of a column key ("\tname", "\tkey", ... or a field id); -1 when none.
     int ColumnOf(const QString& key) const;
@@ -139,6 +143,9 @@ public:
     // Duplicate (34008) and Duplicate including image(s) (34009): a copy of each selected object,
     // with copies of its images matched to the copy when asked; the copies end up selected.
     void Duplicate(bool withImages);
+    // Add order (35285): the installed keyboard order entry; its code is entered as a pre-order of
+    // every selected object, for the typed customer (added to the job) or else the current one.
+    void AddOrder();
     // Remove order (34006), Mark paid/unpaid (34404, 34405) over the selected objects.
     void RemoveOrders();
     void MarkPaid(bool paid);

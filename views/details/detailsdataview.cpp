@@ -6,6 +6,7 @@
 #include "core/randomkey.h"
 #include "core/textconv.h"
 #include "document/documentevents.h"
+#include "document/ordersfilter.h"
 #include "document/thedocument.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
@@ -340,6 +341,16 @@ bool CDetailsDataView::OnCmdMsg(UINT id)
         *DetailsOptions::Get().openCustomerEdit = !*DetailsOptions::Get().openCustomerEdit;
         UpdateCustomerButtons();
         return true;
+    case DetailsCmd::ProcessRawOrders:
+        if (!open || !m_document->IsDatabase())
+            return false;
+        RunCommand([this] { ProcessRawOrders(); });
+        return true;
+    case DetailsCmd::UnprocessRawOrders:
+        if (!open || !m_document->IsDatabase())
+            return false;
+        RunCommand([this] { UnprocessRawOrders(); });
+        return true;
     default:
         return false;
     }
@@ -367,6 +378,10 @@ bool CDetailsDataView::OnUpdateCommand(UINT id, QAction* action)
         action->setEnabled(true);
         action->setCheckable(true);
         action->setChecked(*DetailsOptions::Get().openCustomerEdit);
+        return true;
+    case DetailsCmd::ProcessRawOrders:
+    case DetailsCmd::UnprocessRawOrders:
+        action->setEnabled(open && m_document->IsDatabase());
         return true;
     default:
         return false;
@@ -488,4 +503,48 @@ void CDetailsDataView::ClearCustomer()
     m_customer = CObjectID();
     SetCustomerOnPages(CObjectID());
     UpdateCustomerButtons();
+}
+
+void CDetailsDataView::ProcessRawOrders()
+{
+    if (!m_document || !m_document->IsOpen() || !m_document->IsDatabase())
+        return;
+    m_document->BuildOrdersFromPreOrders();
+    if (AfxMessageBox(QStringLiteral("Do you want to build pack queues now?"), MB_YESNO) != IDYES)
+        return;
+    // The pack queues of the orders: of the order set the orders filter chose, else of every set.
+    const DetailsOptions& options = DetailsOptions::Get();
+    if (*options.ordersFilter == OrdersFilter::OfPreOrderSet)
+        m_document->LoadPackQueues(nullptr,
+                                   OrdersFilter(OrdersFilter::OfPreOrderSet, CObjectID(*options.ordersFilterSet),
+                                                OrdersFilter::DefaultQueue, QString()),
+                                   true);
+    else
+        m_document->LoadPackQueues(nullptr,
+                                   OrdersFilter(OrdersFilter::EveryOrder, CObjectID(QStringLiteral("*")),
+                                                OrdersFilter::DefaultQueue, QString()),
+                                   true);
+}
+
+void CDetailsDataView::UnprocessRawOrders()
+{
+    if (!m_document || !m_document->IsOpen() || !m_document->IsDatabase())
+        return;
+    if (AfxMessageBox(QStringLiteral("Are you really sure you want to unprocess raw orders?"), MB_YESNO) != IDYES)
+        return;
+    const DetailsOptions& options = DetailsOptions::Get();
+    CObjectID set;
+    switch (*options.ordersFilter) {
+    case 0: // all orders
+    case 1: // paper orders
+        set = CObjectID(QStringLiteral("*"));
+        break;
+    case 2: // from an order set
+        set = CObjectID(*options.ordersFilterSet);
+        break;
+    default:
+        // Online orders and those of the front end were never built from raw orders here.
+        return;
+    }
+    m_document->UnprocessPreOrders(set);
 }

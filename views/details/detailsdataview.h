@@ -7,6 +7,7 @@
 #include "document/documenttypes.h"
 #include "model/objectid.h"
 #include "platform/com/types.h"
+#include "views/controls/active.h"
 
 #include <QWidget>
 #include <vector>
@@ -16,26 +17,6 @@ class QLineEdit;
 class QPushButton;
 class QTabBar;
 class QToolButton;
-
-// An object its owner activates and deactivates; the owner sets the flag and calls the hook only
-// when the flag changes.
-class CActive {
-public:
-    virtual ~CActive() = default;
-    virtual void OnActiveChanged(bool active) = 0;
-    bool IsActive() const { return m_active; }
-    // Sets the flag and runs the hook; nothing when the flag already has that value.
-    void SetActive(bool active)
-    {
-        if (m_active == active)
-            return;
-        m_active = active;
-        OnActiveChanged(active);
-    }
-
-private:
-    bool m_active = false;
-};
 
 // The tags of a text separated by ";" (each piece may be quoted, with doubled quotes inside), as
 // an ordered set of distinct texts; and the set joined with ";" and no quoting.
@@ -105,6 +86,12 @@ public:
     void EditCustomer();
     void ClearCustomer();
     const CObjectID& CurrentCustomer() const { return m_customer; }
+
+    // Orders built from the unprocessed pre-orders of the default set, then, when the user wants
+    // them, the pack queues; and, after a confirmation, the orders of the sets the orders filter
+    // names undone. Database jobs only.
+    void ProcessRawOrders();
+    void UnprocessRawOrders();
     CCustomerCtl* CustomerBox() const { return m_customerCtl; }
 
     const std::vector<CPage*>& Pages() const { return m_pages; }

@@ -9,6 +9,9 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
 #include "views/details/detailscommands.h"
+#include "faces/associatewithitemsmanager.h"
+#include <QSet>
+#include <functional>
 #include "views/details/detailsdragdata.h"
 #include "views/details/itemselectionrequestevent.h"
 
@@ -501,9 +504,68 @@ bool CDetailsFoldersView::OnCmdMsg(UINT id)
             return false;
         DeleteSelected();
         return true;
+    case DetailsCmd::FamiliesAssociateFaces:
+    case DetailsCmd::FoldersAssociateFaces:
+        if (!focused) {
+            // The pages act on their selected rows.
+            if (!m_owner)
+                return false;
+            if (id == DetailsCmd::FamiliesAssociateFaces)
+                m_owner->OnFamiliesAssociateWithFaces();
+            else
+                m_owner->OnFoldersAssociateWithFaces();
+            return true;
+        }
+        if (!CanAssociate(id))
+            return false;
+        RunCommand([this, id] { AssociateSelected(id); });
+        return true;
     default:
         return false;
     }
+}
+
+bool CDetailsFoldersView::CanAssociate(UINT id) const
+{
+    if (!m_document || !m_document->IsOpen() || m_document->IsReadOnly())
+        return false;
+    const ItemKind kind = KindOf(m_tree->currentItem());
+    if (id == DetailsCmd::FamiliesAssociateFaces)
+        return kind == ItemKind::FamilySet || kind == ItemKind::Families || kind == ItemKind::Family;
+    return kind == ItemKind::Folders || kind == ItemKind::Folder;
+}
+
+void CDetailsFoldersView::AssociateSelected(UINT id)
+{
+    QTreeWidgetItem* item = m_tree->currentItem();
+    const ItemKind kind = KindOf(item);
+    AssociateWithItemsManager manager(m_document, this);
+    if (id == DetailsCmd::FamiliesAssociateFaces) {
+        CObjectIDList families;
+        if (kind == ItemKind::Family)
+            families << IdOf(item);
+        else if (kind == ItemKind::FamilySet || kind == ItemKind::Families)
+            families = m_document->GetFamiliesInSet(kind == ItemKind::Families ? CObjectID() : IdOf(item));
+        else
+            return;
+        manager.AssociateForFamilies(families);
+        return;
+    }
+    if (kind != ItemKind::Folder && kind != ItemKind::Folders)
+        return;
+    // Depth first from the chosen folder ("Folders": the empty id, so every folder), each once.
+    CObjectIDList folders;
+    QSet<CObjectID> seen;
+    std::function<void(const CObjectID&)> walk = [&](const CObjectID& folder) {
+        if (seen.contains(folder))
+            return;
+        seen.insert(folder);
+        folders << folder;
+        for (const CObjectID& child : m_document->GetChildFolders(folder))
+            walk(child);
+    };
+    walk(kind == ItemKind::Folder ? IdOf(item) : CObjectID());
+    manager.AssociateForFolders(folders);
 }
 
 bool CDetailsFoldersView::OnUpdateCommand(UINT id, QAction* action)
@@ -526,6 +588,13 @@ bool CDetailsFoldersView::OnUpdateCommand(UINT id, QAction* action)
         if (!focused)
             return false;
         action->setEnabled(named);
+        return true;
+    case DetailsCmd::FamiliesAssociateFaces:
+    case DetailsCmd::FoldersAssociateFaces:
+        // Unfocused, the pages say whether their selection can be associated.
+        if (!focused)
+            return false;
+        action->setEnabled(CanAssociate(id));
         return true;
     default:
         return false;

@@ -93,12 +93,16 @@ public:
     void NewFamilySet();
     void RenameSelected();
     void DeleteSelected();
+    // Associate with subject faces (34016, 34017) for the chosen tree item: the families of a set
+    // (or of none), one family; a folder and all below it, or every folder.
+    void AssociateSelected(UINT id);
 
 protected:
     // The Delete key in the tree deletes the selected item, whatever the menus hold.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool CanAssociate(UINT id) const;
     void SetDropTarget(QTreeWidgetItem* item);
     QTreeWidgetItem* DropTarget() const;
     void BuildTree();

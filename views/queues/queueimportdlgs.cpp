@@ -1,6 +1,7 @@
 // The queue import's file choice and progress dialog, and the import's windows over the main
 // window.
 #include "views/queues/queueimportdlgs.h"
+#include "views/queues/queueimportsetupdlg.h"
 
 #include "model/bmptoimage.h"
 #include "output/packs/packpage.h"
@@ -11,22 +12,40 @@
 #include <QImage>
 #include <QPixmap>
 #include <QFileDialog>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-QString CQueueImportOpenDlg::Choose(QWidget*, const QueueImportSettings& settings)
+QString CQueueImportOpenDlg::Choose(QWidget*, const DocumentPtr& document, QueueImportSettings& settings)
 {
     // No parent: the main window is disabled during the command, and a disabled parent would
-    // disable the file dialog too.
-    return QFileDialog::getOpenFileName(nullptr, QStringLiteral("Text file to import queue"), settings.path,
-                                        QStringLiteral("Text files (*.txt *.csv);;All files (*)"));
+    // disable the file dialog too. The dialog is the program's own, so that it can carry the
+    // button of the file layout's setup.
+    QFileDialog dialog(nullptr, QStringLiteral("Text file to import queue"), settings.path,
+                       QStringLiteral("Text files (*.txt *.csv);;All files (*)"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    auto* setup = new QPushButton(QStringLiteral("&Setup ..."), &dialog);
+    setup->setObjectName(QStringLiteral("setupButton"));
+    setup->setAutoDefault(false);
+    QObject::connect(setup, &QPushButton::clicked, &dialog, [&] {
+        CQueueImportSetupDlg setupDialog(document, settings, &dialog);
+        setupDialog.exec();
+    });
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+        grid->addWidget(setup, grid->rowCount(), 0);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
 }
 
 CQueueImportingDlg::CQueueImportingDlg(const DocumentPtr& document, QWidget* parent) : QDialog(parent), m_document(document)
 {
-    setWindowTitle(QStringLiteral("Importing queue"));
+    setWindowTitle(QStringLiteral("Importing Queue"));
     setModal(false);
     auto* layout = new QVBoxLayout(this);
     m_path = new QLabel(this);
@@ -38,13 +57,18 @@ CQueueImportingDlg::CQueueImportingDlg(const DocumentPtr& document, QWidget* par
     m_progress = new QProgressBar(this);
     m_progress->setRange(0, 100);
     m_abort = new QPushButton(QStringLiteral("&Abort"), this);
-    layout->addWidget(m_path);
-    layout->addWidget(m_item);
-    layout->addWidget(m_layout);
+    auto* texts = new QFormLayout;
+    texts->addRow(QStringLiteral("File:"), m_path);
+    texts->addRow(QStringLiteral("Image:"), m_item);
+    texts->addRow(QStringLiteral("Pack:"), m_layout);
+    layout->addLayout(texts);
     layout->addWidget(m_preview);
     layout->addWidget(m_progress);
     layout->addWidget(m_abort);
-    connect(m_abort, &QPushButton::clicked, this, [this] { m_stopped = true; });
+    connect(m_abort, &QPushButton::clicked, this, [this] {
+        m_stopped = true;
+        m_abort->setEnabled(false);
+    });
 }
 
 void CQueueImportingDlg::SetPath(const QString& path)
@@ -115,9 +139,9 @@ int CQueueImportingDlg::Position() const
     return m_progress->value();
 }
 
-QString QueueImportWidgets::ChooseFile(CTheDocument&, QueueImportSettings& settings)
+QString QueueImportWidgets::ChooseFile(CTheDocument& document, QueueImportSettings& settings)
 {
-    return CQueueImportOpenDlg::Choose(m_main, settings);
+    return CQueueImportOpenDlg::Choose(m_main, DocumentPtr(&document), settings);
 }
 
 std::unique_ptr<QueueImportProgress> QueueImportWidgets::MakeProgress(CTheDocument& document)

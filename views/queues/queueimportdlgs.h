@@ -18,8 +18,9 @@ class QWidget;
 
 class CQueueImportOpenDlg {
 public:
-    // Starts in the "Path" folder; answers the chosen file, empty on Cancel.
-    static QString Choose(QWidget* parent, const QueueImportSettings& settings);
+    // Starts in the "Path" folder; answers the chosen file, empty on Cancel. Its Setup button
+    // edits the settings' file layout.
+    static QString Choose(QWidget* parent, const DocumentPtr& document, QueueImportSettings& settings);
 };
 
 class CQueueImportingDlg : public QDialog, public QueueImportProgress {

@@ -23,10 +23,12 @@ void RunQueueImport(CTheDocument& document, QueueImportWindows& windows)
 
     QueueImportSettings& settings = GetQueueImportSettings();
     const QString path = windows.ChooseFile(document, settings);
+    // The file choice's setup may have changed the layout, also when the choice was cancelled.
+    if (!path.isEmpty())
+        settings.path = QFileInfo(path).absolutePath();
+    settings.Save();
     if (path.isEmpty())
         return;
-    settings.path = QFileInfo(path).absolutePath();
-    settings.Save();
     std::unique_ptr<QueueImportProgress> progress = windows.MakeProgress(document);
     if (!progress)
         return;

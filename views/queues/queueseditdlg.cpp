@@ -214,12 +214,14 @@ void CQueuesEditDlg::accept()
 {
     const bool stored = RunCommand([this] {
         m_grid->EndEditing();
-        m_queues.Clear();
+        // Built aside and swapped in: a value that does not convert leaves the list as it was.
+        CQueues edited;
         for (int row = 1; row < m_grid->GetRowCount(); ++row) {
             const Variant key = m_grid->GetRowData(row);
-            m_queues.Add(CQueues::Queue{CObjectID(ValueText(key)), m_grid->GetItemText(row, kDescriptionColumn),
-                                        CObjectID(ValueText(m_grid->GetItemValue(row, kPackSetColumn)))});
+            edited.Add(CQueues::Queue{CObjectID(ValueText(key)), m_grid->GetItemText(row, kDescriptionColumn),
+                                      CObjectID(ValueText(m_grid->GetItemValue(row, kPackSetColumn)))});
         }
+        m_queues = edited;
     });
     if (stored)
         QDialog::accept();

@@ -2,6 +2,15 @@
 // and the drops of rows that the data pages drag (link, copy and move of each kind onto each
 // kind of target), with malformed and stale payloads and folder cycles refused.
 #include "views/details/detailsfoldersview.h"
+#include "document/documentevents.h"
+#include "document/facesservice.h"
+#include "document/imageimport.h"
+#include "tests/support/testenv.h"
+#include "views/details/detailscommands.h"
+#include "zorimage/engine.h"
+#include <QAction>
+#include <QApplication>
+#include <QImage>
 
 #include "document/objectselectevents.h"
 #include "document/thedocument.h"
@@ -32,8 +41,8 @@ struct Owner : CDetailsFoldersViewOwner {
     void OnFolderSelected(const CObjectID& f) override { calls << QStringLiteral("folder ") + f.Text(); }
     void OnFamilySetSelected(const CObjectID& s) override { calls << QStringLiteral("set ") + s.Text(); }
     void OnFamilySelected(const CObjectID& f) override { calls << QStringLiteral("family ") + f.Text(); }
-    void OnFoldersAssociateWithFaces() override {}
-    void OnFamiliesAssociateWithFaces() override {}
+    void OnFoldersAssociateWithFaces() override { calls << QStringLiteral("associate folders"); }
+    void OnFamiliesAssociateWithFaces() override { calls << QStringLiteral("associate families"); }
     QStringList calls;
 };
 
@@ -497,3 +506,95 @@ TEST_F(DetailsFoldersViewTest, TheDeleteKeyInTheTreeDeletesTheSelectedItem)
 }
 
 } // namespace
+
+namespace {
+
+// Equal face templates are one person.
+struct SameBytes : FaceMatcher, FacesService {
+    double Similarity(const QByteArray& a, const QByteArray& b) override { return a == b ? 1.0 : 0.0; }
+    FaceMatcher* Matcher() override { return this; }
+};
+
+ImageFaces OneFace(const char* text)
+{
+    ImageFace face;
+    face.templateType = 1;
+    face.templateValue = QByteArray(text);
+    return ImageFaces{face};
+}
+
+} // namespace
+
+TEST_F(DetailsFoldersViewTest, AssociateWithFacesActsOnTheTreeItemOrLeavesItToThePages)
+{
+    zorImage::RegisterEngineClasses();
+    GetImagesImportState() = ImagesImportState();
+    const QString pictures = testenv::NewFolder(QStringLiteral("tree-associate"));
+    QList<CObjectID> images;
+    for (int n = 1; n <= 3; ++n) {
+        QImage picture(30 + n, 20, QImage::Format_RGB32);
+        picture.fill(Qt::gray);
+        const QString path = pictures + QStringLiteral("/%1.jpg").arg(n);
+        ASSERT_TRUE(picture.save(path, "JPG"));
+        images << ImportImageFile(doc, path, true);
+    }
+    doc.MatchImageToSubject(1, ann);
+    doc.MatchImageToFamily(2, loose);
+    doc.MatchImageToFolder(3, desk);
+    for (const CObjectID& image : images)
+        doc.SetImageFaces(image, OneFace("ann"));
+    auto service = std::make_shared<SameBytes>();
+    SetFacesServiceProvider([service] { return std::shared_ptr<FacesService>(service); });
+    const auto member = [&](const CObjectID& family) {
+        const CFamilyMembers members = doc.GetFamilyMembers(family);
+        const auto it = members.Families().find(family);
+        return it != members.Families().end() && it->second.count(ann) != 0;
+    };
+
+    // Without the focus the tree hands both commands to its owner, which passes them to the pages.
+    tree->Tree()->setCurrentItem(tree->FamiliesItem());
+    owner->calls.clear();
+    QAction action(nullptr);
+    EXPECT_FALSE(tree->OnUpdateCommand(DetailsCmd::FamiliesAssociateFaces, &action));
+    EXPECT_TRUE(tree->OnCmdMsg(DetailsCmd::FamiliesAssociateFaces));
+    EXPECT_TRUE(tree->OnCmdMsg(DetailsCmd::FoldersAssociateFaces));
+    EXPECT_EQ(owner->calls, (QStringList{QStringLiteral("associate families"), QStringLiteral("associate folders")}));
+    EXPECT_FALSE(member(loose));
+
+    // With the focus, "Families" is every family without a set; a folder is it and all below it.
+    tree->show();
+    QApplication::setActiveWindow(tree.get());
+    tree->Tree()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(tree->Tree()->hasFocus());
+    tree->Tree()->setCurrentItem(tree->FamiliesItem());
+    ASSERT_TRUE(tree->OnUpdateCommand(DetailsCmd::FamiliesAssociateFaces, &action));
+    EXPECT_TRUE(action.isEnabled());
+    ASSERT_TRUE(tree->OnUpdateCommand(DetailsCmd::FoldersAssociateFaces, &action));
+    EXPECT_FALSE(action.isEnabled()) << "the families item is no folder";
+    ASSERT_TRUE(tree->OnCmdMsg(DetailsCmd::FamiliesAssociateFaces));
+    EXPECT_TRUE(member(loose));
+    EXPECT_FALSE(member(fam)) << "a family shown under its folder is not in the families item";
+    tree->Tree()->setCurrentItem(tree->ItemOfFolder(school));
+    ASSERT_TRUE(tree->OnCmdMsg(DetailsCmd::FoldersAssociateFaces));
+    EXPECT_TRUE(doc.IsSubjectInFolder(ann, desk)) << "the desk is below the school";
+    EXPECT_FALSE(doc.IsSubjectInFolder(ann, office));
+    doc.MatchImageToFolder(3, office);
+    tree->Tree()->setCurrentItem(tree->FoldersItem());
+    ASSERT_TRUE(tree->OnCmdMsg(DetailsCmd::FoldersAssociateFaces));
+    EXPECT_TRUE(doc.IsSubjectInFolder(ann, office)) << "\"Folders\" is every folder of the job";
+
+    // The pages act on their selected rows while the view and the page are active.
+    CDetailsDataPage* families = Page(1);
+    data->SetActive(true);
+    data->Tabs()->setCurrentIndex(1);
+    data->ShowAll();
+    families->Grid()->SelectAll(false);
+    families->Grid()->SelectRow(families->FindRow(fam), true);
+    ASSERT_TRUE(data->OnUpdateCommand(DetailsCmd::FamiliesAssociateFaces, &action));
+    EXPECT_FALSE(data->OnCmdMsg(DetailsCmd::FoldersAssociateFaces)) << "the folders page is not active";
+    doc.MatchImageToFamily(2, fam);
+    ASSERT_TRUE(data->OnCmdMsg(DetailsCmd::FamiliesAssociateFaces));
+    EXPECT_TRUE(member(fam));
+    SetFacesServiceProvider(nullptr);
+}

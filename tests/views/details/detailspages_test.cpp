@@ -46,6 +46,8 @@
 #include "tests/document/jobfiletestutil.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QImage>
@@ -488,6 +490,63 @@ TEST_F(DetailsPagesTest, RetouchingTogglesTheMarkOfTheOneSelectedSubject)
     EXPECT_FALSE(itemsPage->OnCmdMsg(DetailsCmd::Retouching));
     EXPECT_FALSE(doc.IsRetouchPending(CTypedObjectID(OT_SUBJECT, ann)));
     EXPECT_FALSE(doc.IsRetouchPending(CTypedObjectID(OT_SUBJECT, bob)));
+}
+
+TEST_F(DetailsPagesTest, SetHomeFolderKeepsTheOldHomeAsAMembership)
+{
+    view->ShowFolder(room);
+    view->Tabs()->setCurrentIndex(0);
+    // ann's home is the room, bob is a member of it, cy only related to it.
+    Select(itemsPage, {ann, bob, cy});
+    ASSERT_TRUE(itemsPage->OnCmdMsg(DetailsCmd::SetHomeFolder));
+    for (const CObjectID& subject : {ann, bob, cy})
+        EXPECT_EQ(doc.GetSubjectHomeFolder(subject), room);
+    EXPECT_FALSE(doc.IsSubjectInFolder(ann, office)) << "a subject already at home gains nothing";
+    EXPECT_TRUE(doc.IsSubjectInFolder(bob, office)) << "the old home stays a membership";
+    EXPECT_TRUE(doc.IsSubjectInFolder(cy, office));
+    EXPECT_FALSE(doc.HasSubjectRelationship(cy, room)) << "the relationship became a membership";
+    EXPECT_TRUE(doc.IsSubjectInFolder(cy, room));
+    EXPECT_EQ(Listed(itemsPage), (QSet<CObjectID>{ann, bob, cy}));
+
+    // Outside a folder list the command is not the page's and changes nothing.
+    view->ShowAll();
+    Select(itemsPage, {dee});
+    EXPECT_FALSE(itemsPage->OnCmdMsg(DetailsCmd::SetHomeFolder));
+    EXPECT_TRUE(doc.GetSubjectHomeFolder(dee).IsEmpty());
+
+    // Families: one at home, one from another home, one without a home.
+    const CObjectID away = doc.CreateFamily(CObjectID(), office, QStringLiteral("Away"), CDetailsValues(), QString());
+    view->ShowFolder(room);
+    doc.AddFamilyToFolder(away, room);
+    doc.AddFamilyToFolder(loose, room);
+    ASSERT_EQ(Listed(familiesPage), (QSet<CObjectID>{fam, away, loose}));
+    Select(familiesPage, {fam, away, loose});
+    EXPECT_FALSE(familiesPage->OnCmdMsg(DetailsCmd::SetHomeFolder)) << "only the shown page acts";
+    EXPECT_EQ(doc.GetFamilyFolder(away), office);
+    view->Tabs()->setCurrentIndex(1);
+    ASSERT_TRUE(familiesPage->OnCmdMsg(DetailsCmd::SetHomeFolder));
+    for (const CObjectID& family : {fam, away, loose})
+        EXPECT_EQ(doc.GetFamilyFolder(family), room);
+    EXPECT_TRUE(doc.IsFamilyInFolder(away, office)) << "the old home stays a membership";
+    EXPECT_FALSE(doc.IsFamilyInFolder(fam, office));
+    EXPECT_EQ(doc.GetFamilyFolders(loose), CObjectIDList{room}) << "no home before: no membership added";
+}
+
+TEST_F(DetailsPagesTest, SetResponsibleNeedsOneSubjectOfTheListedFamily)
+{
+    view->ShowSingle(fam);
+    Select(itemsPage, {ann, bob});
+    EXPECT_FALSE(itemsPage->OnCmdMsg(DetailsCmd::SetResponsible)) << "two subjects";
+    EXPECT_FALSE(doc.GetFamilyMember(fam, ann).Responsibility);
+    EXPECT_FALSE(doc.GetFamilyMember(fam, bob).Responsibility);
+    Select(itemsPage, {bob});
+    ASSERT_TRUE(itemsPage->OnCmdMsg(DetailsCmd::SetResponsible));
+    EXPECT_TRUE(doc.GetFamilyMember(fam, bob).Responsibility);
+    EXPECT_FALSE(doc.GetFamilyMember(fam, ann).Responsibility);
+    view->ShowAll();
+    Select(itemsPage, {ann});
+    EXPECT_FALSE(itemsPage->OnCmdMsg(DetailsCmd::SetResponsible)) << "outside a family list";
+    EXPECT_FALSE(doc.GetFamilyMember(fam, ann).Responsibility);
 }
 
 TEST_F(DetailsPagesTest, TheSortColumnShowsOnlyInAFamilyList)
@@ -1364,14 +1423,190 @@ TEST_F(DetailsPagesTest, EnterCommentOpensTheEditorOnTheFocusRowsCommentCell)
     const int comment = itemsPage->ColumnOf(QStringLiteral("\tcomment"));
     ASSERT_GE(comment, 0);
     CGridCtrl* grid = itemsPage->Grid();
+    grid->SetFocusCell(0, 1);
+    EXPECT_FALSE(itemsPage->OnCmdMsg(DetailsCmd::EnterComment)) << "the header row takes no comment";
     grid->SetFocusCell(1, 1);
-    EXPECT_FALSE(itemsPage->OnCmdMsg(DetailsCmd::EnterComment)) << "row 1 does not qualify";
+    ASSERT_TRUE(itemsPage->OnCmdMsg(DetailsCmd::EnterComment)) << "the first data row qualifies";
+    EXPECT_EQ(grid->GetFocusCell().row, 1);
+    EXPECT_EQ(grid->GetFocusCell().col, comment);
+    grid->EndEditing();
     grid->SetFocusCell(2, 1);
     ASSERT_TRUE(itemsPage->OnCmdMsg(DetailsCmd::EnterComment));
     EXPECT_EQ(grid->GetFocusCell().row, 2);
     EXPECT_EQ(grid->GetFocusCell().col, comment);
     EXPECT_NE(grid->GetInPlaceEditor(), nullptr) << "the editor is open";
     grid->EndEditing();
+}
+
+TEST_F(DetailsPagesTest, AFreezeOrAPrintRunStoresTheOpenEdit)
+{
+    view->resize(1600, 600);
+    view->show();
+    QApplication::setActiveWindow(view.get());
+    view->ShowAll();
+    QApplication::processEvents();
+    const struct {
+        const char* name;
+        std::function<void()> fire;
+    } cases[] = {
+        {"freeze", [&] { FileFreezeEvent e; doc.FireEvent(e); }},
+        {"print run", [&] { doc.FirePrePrintEvent(); }},
+    };
+    const int col = itemsPage->ColumnOf(QStringLiteral("L"));
+    ASSERT_GE(col, 0);
+    CGridCtrl* grid = itemsPage->Grid();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int row = itemsPage->FindRow(ann);
+        ASSERT_GE(row, 1);
+        grid->setFocus();
+        grid->SetFocusCell(row, col);
+        ASSERT_TRUE(grid->EditFocusCell());
+        // The editor just opened: an earlier one may still wait for its deletion.
+        QWidget* open = grid->GetInPlaceEditor();
+        auto* editor = qobject_cast<QLineEdit*>(open);
+        if (!editor && open)
+            editor = open->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setFocus();
+        const QString typed = QStringLiteral("Ann ") + QString::fromLatin1(c.name);
+        editor->setText(typed);
+        c.fire();
+        EXPECT_EQ(VariantToText(doc.GetSubjectDetails(ann).GetValue(CObjectID("L"))), typed);
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(DetailsPagesTest, TheFilterHidesRowsWithoutTheTextInAnyCell)
+{
+    view->ShowAll();
+    CGridCtrl* grid = familiesPage->Grid();
+    const auto settle = [] {
+        for (int i = 0; i < 50; ++i)
+            QApplication::processEvents();
+    };
+    const auto shown = [&](const CObjectID& id) { return grid->GetRowHeight(familiesPage->FindRow(id)) > 0; };
+    familiesPage->SetFilterText(QStringLiteral("mi"));
+    settle();
+    EXPECT_TRUE(shown(fam)) << "SMITHS holds MI, typed in any case";
+    EXPECT_FALSE(shown(loose));
+    // A newer filter drops the steps of the one before it.
+    familiesPage->SetFilterText(QStringLiteral("oo"));
+    familiesPage->SetFilterText(QStringLiteral("SMI"));
+    settle();
+    EXPECT_TRUE(shown(fam));
+    EXPECT_FALSE(shown(loose));
+    // Rows that arrive while a filter is set are hidden at once when they do not match.
+    const CObjectID amity = doc.CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Smiley"), CDetailsValues(), QString());
+    const CObjectID zed = doc.CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Zed"), CDetailsValues(), QString());
+    EXPECT_TRUE(shown(amity));
+    EXPECT_FALSE(shown(zed));
+    familiesPage->SetFilterText(QString());
+    for (const CObjectID& id : {fam, loose, amity, zed})
+        EXPECT_TRUE(shown(id)) << "an empty filter shows every row at once";
+}
+
+TEST_F(DetailsPagesTest, TheClipboardCarriesTheFocusCellsLineBreaks)
+{
+    view->ShowAll();
+    view->Tabs()->setCurrentIndex(1);
+    CGridCtrl* grid = familiesPage->Grid();
+    const int name = familiesPage->ColumnOf(QStringLiteral("\tname"));
+    ASSERT_GE(name, 1);
+    doc.SetFamilyName(fam, QStringLiteral("Line1\rLine2"));
+    grid->SetFocusCell(familiesPage->FindRow(fam), name);
+    ASSERT_TRUE(familiesPage->OnCmdMsg(DetailsCmd::EditCopy));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Line1\r\nLine2"));
+
+    QApplication::clipboard()->setText(QStringLiteral("A\r\nB\nC"));
+    grid->SetFocusCell(familiesPage->FindRow(loose), name);
+    ASSERT_TRUE(familiesPage->OnCmdMsg(DetailsCmd::EditPaste));
+    EXPECT_EQ(doc.GetFamilyName(loose), QStringLiteral("A\rB\rC")) << "CRLF and LF become CR";
+
+    // A paste into the new-entry row makes the object, and a fresh new-entry row follows.
+    const int rows = grid->GetRowCount(NewEntry::Included);
+    QApplication::clipboard()->setText(QStringLiteral("Pasted"));
+    grid->SetFocusCell(rows - 1, name);
+    ASSERT_TRUE(familiesPage->OnCmdMsg(DetailsCmd::EditPaste));
+    const CObjectID pasted = familiesPage->RowId(rows - 1);
+    ASSERT_FALSE(pasted.IsEmpty());
+    EXPECT_EQ(doc.GetFamilyName(pasted), QStringLiteral("Pasted"));
+    EXPECT_EQ(grid->GetRowCount(NewEntry::Included), rows + 1);
+    EXPECT_TRUE(familiesPage->RowId(rows).IsEmpty()) << "the new-entry row is empty again";
+
+    // Cut empties the cell and writes it.
+    grid->SetFocusCell(familiesPage->FindRow(pasted), name);
+    ASSERT_TRUE(familiesPage->OnCmdMsg(DetailsCmd::EditCut));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Pasted"));
+    EXPECT_TRUE(doc.GetFamilyName(pasted).isEmpty());
+}
+
+TEST_F(DetailsPagesTest, CreatedAtSortsByTheCreationTime)
+{
+    view->ShowAll();
+    CGridCtrl* grid = familiesPage->Grid();
+    const int col = familiesPage->ColumnOf(QStringLiteral("\tcreated-at"));
+    ASSERT_GE(col, 1);
+    // The sort text is the ISO form, which orders as the times do whatever the shown format.
+    for (const CObjectID& id : {fam, loose}) {
+        const QString sortText = grid->GetItemTextUpper(familiesPage->FindRow(id), col);
+        const QDateTime when = QDateTime::fromString(sortText, Qt::ISODate);
+        ASSERT_TRUE(when.isValid()) << sortText.toStdString();
+        ASSERT_FALSE(doc.GetFamily(id).creation.isNull);
+        EXPECT_EQ(when.toSecsSinceEpoch(), doc.GetFamily(id).creation.created.toSecsSinceEpoch());
+    }
+}
+
+TEST_F(DetailsPagesTest, TheLabelOfARelatedSubjectIsItsRelationship)
+{
+    doc.SetSubjectLabels(cy, QStringLiteral("Cy Label"));
+    view->ShowFolder(room);
+    const int col = itemsPage->ColumnOf(QStringLiteral("\tlabel"));
+    ASSERT_GE(col, 1);
+    CGridCtrl* grid = itemsPage->Grid();
+    int row = itemsPage->FindRow(cy);
+    EXPECT_EQ(grid->GetItemText(row, col), doc.GetSubjectName(cy)) << "no relationship text: the label";
+    EXPECT_TRUE(grid->GetItemFont(row, col).italic());
+    Type(itemsPage, row, col, QStringLiteral("Cousin"));
+    EXPECT_EQ(doc.GetSubjectRelationship(cy, room), QStringLiteral("Cousin"));
+    EXPECT_EQ(doc.GetSubjectName(cy), QStringLiteral("Cy Label")) << "the label itself stays";
+    row = itemsPage->FindRow(cy);
+    EXPECT_EQ(grid->GetItemText(row, col), QStringLiteral("Cousin"));
+    EXPECT_FALSE(grid->GetItemFont(row, col).italic());
+    // A subject at home in the folder edits its label.
+    Type(itemsPage, itemsPage->FindRow(ann), col, QStringLiteral("Annie"));
+    EXPECT_EQ(doc.GetSubjectName(ann), QStringLiteral("Annie"));
+    EXPECT_FALSE(doc.HasSubjectRelationship(ann, room));
+    // Outside the folder the related subject shows its label.
+    view->ShowAll();
+    EXPECT_EQ(grid->GetItemText(itemsPage->FindRow(cy), col), QStringLiteral("Cy Label"));
+}
+
+TEST_F(DetailsPagesTest, AFamilyListFollowsItsMembers)
+{
+    view->ShowSingle(fam);
+    ASSERT_EQ(Listed(itemsPage), (QSet<CObjectID>{ann, bob}));
+    doc.AddFamilyMember(fam, dee, QString());
+    EXPECT_EQ(Listed(itemsPage), (QSet<CObjectID>{ann, bob, dee})) << "a new member gets a row";
+    doc.RemoveFamilyMember(fam, bob);
+    EXPECT_EQ(Listed(itemsPage), (QSet<CObjectID>{ann, dee})) << "a former member loses it";
+    doc.CreateSubject(room, QString(), Last("Stranger"), QString());
+    EXPECT_EQ(Listed(itemsPage), (QSet<CObjectID>{ann, dee})) << "a new subject is no member";
+    doc.DeleteFamily(fam);
+    EXPECT_EQ(itemsPage->GetListMode(), CDetailsDataPage::None) << "the listed family went away";
+}
+
+TEST_F(DetailsPagesTest, UniqueKeysGiveEveryFamilyWithoutAKeyANewOne)
+{
+    const CObjectID keyed = doc.CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Keyed"), CDetailsValues(), QStringLiteral("KEEPME"));
+    view->ShowAll();
+    familiesPage->UniqueKeys();
+    EXPECT_EQ(doc.GetFamilyKey(keyed), QStringLiteral("KEEPME"));
+    for (const CObjectID& family : {fam, loose})
+        EXPECT_EQ(doc.GetFamilyKey(family).size(), 8) << doc.GetFamilyKey(family).toStdString();
+    EXPECT_NE(doc.GetFamilyKey(fam), doc.GetFamilyKey(loose));
+    EXPECT_EQ(familiesPage->Grid()->GetItemText(familiesPage->FindRow(fam), familiesPage->ColumnOf(QStringLiteral("\tkey"))),
+              doc.GetFamilyKey(fam)) << "the key cells follow";
 }
 
 TEST_F(DetailsPagesTest, ScannedCodesActOnTheSelectionOfTheActivePage)

@@ -5,6 +5,7 @@
 #include "design/packs.h"
 #include "document/queues.h"
 #include "platform/com/bstr.h"
+#include "platform/ui/messagebox.h"
 #include "views/controls/gridctrl.h"
 
 #include <QPushButton>
@@ -103,4 +104,26 @@ TEST_F(QueuesEditDlgTest, RemovingEveryRowLeavesTheListEmpty)
     }
     dialog.accept();
     EXPECT_EQ(queues.GetCount(), 0u);
+}
+
+TEST_F(QueuesEditDlgTest, AValueThatIsNotTextLeavesTheListUnchangedAndTheDialogOpen)
+{
+    QStringList messages;
+    ScopedMessageBoxResponder responder{[&messages](const QString&, const QString& text, UINT) {
+        messages << text;
+        return IDOK;
+    }};
+    const CQueues before = queues;
+    CQueuesEditDlg dialog(queues, &packs);
+    dialog.Grid()->SetFocusCell(1, 1);
+    dialog.OnMove(1);
+    VARIANT unknown;
+    VariantInit(&unknown);
+    unknown.vt = VT_UNKNOWN;
+    unknown.punkVal = nullptr;
+    dialog.Grid()->SetRowData(1, Variant(unknown));
+    dialog.accept();
+    EXPECT_EQ(queues, before);
+    EXPECT_EQ(dialog.result(), 0);
+    EXPECT_EQ(messages.size(), 1);
 }

@@ -1,0 +1,151 @@
+// The Queue mode frame.
+#include "app/queueframe.h"
+
+#include "app/appevents.h"
+#include "app/commandids.h"
+#include "app/mainframe.h"
+#include "app/windowutils.h"
+#include "core/errorreport.h"
+#include "core/programevents.h"
+#include "document/thedocument.h"
+#include "model/queuesort.h"
+#include "platform/ui/stringtable.h"
+#include "views/controls/alphatoolbar.h"
+#include "views/itemssortdlg.h"
+#include "views/queues/queuecommandids.h"
+#include "views/queues/queueviewfiltered.h"
+
+#include <QAction>
+#include <QVBoxLayout>
+
+namespace {
+
+void RegisterModeToolBar()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    ToolBarResource resource;
+    resource.items = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, QueueCmd::EditDelete, 0, ID_FILE_PRINT, ID_FILE_DIGITAL_UPLOAD};
+    resource.bitmap = GlyphButtonsBitmap({"N", "O", "S", "D", "P", "U"});
+    RegisterToolBarResource(CQueueFrame::IDR_TOOLBAR, resource);
+}
+
+} // namespace
+
+CQueueFrame::CQueueFrame(const DocumentPtr& document, QWidget* parent) : CChildFrame(document, parent)
+{
+    setObjectName(QStringLiteral("CQueueFrame"));
+    setWindowTitle(QStringLiteral("Queue"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    RegisterModeToolBar();
+    SetUpModeToolBar(IDR_TOOLBAR, LoadString(529), layout);
+    m_view = new CQueueViewFiltered(document, this);
+    m_view->Create();
+    layout->addWidget(m_view, 1);
+    if (EventSource* program = GetProgramEventSource())
+        program->Advise(this);
+    // A view made while a job is open shows it at once.
+    if (document && document->IsOpen())
+        m_view->OnDocumentOpened();
+}
+
+CQueueFrame::~CQueueFrame() = default;
+
+bool CQueueFrame::OnCmdMsg(UINT id)
+{
+    // Hidden, the mode leaves the commands to the mode that shows.
+    if (!IsActive())
+        return false;
+    if (id == QueueCmd::Sort) {
+        EditSort();
+        return true;
+    }
+    if (!m_view)
+        return false;
+    // The tools bar's stepping through found pages.
+    if (id == QueueCmd::FindNext) {
+        m_view->FindNext();
+        return true;
+    }
+    if (id == QueueCmd::FindPrevious) {
+        m_view->FindPrevious();
+        return true;
+    }
+    return m_view->OnCommand(id);
+}
+
+bool CQueueFrame::OnUpdateCommand(UINT id, QAction* action)
+{
+    if (!IsActive())
+        return false;
+    if (id == QueueCmd::Sort) {
+        action->setEnabled(GetDocument() && GetDocument()->IsOpen());
+        return true;
+    }
+    if (!m_view)
+        return false;
+    if (id == QueueCmd::FindNext) {
+        action->setEnabled(m_view->CanFindNext());
+        return true;
+    }
+    if (id == QueueCmd::FindPrevious) {
+        action->setEnabled(m_view->CanFindPrevious());
+        return true;
+    }
+    return m_view->OnUpdateCommand(id, action);
+}
+
+void CQueueFrame::EditSort()
+{
+    const DocumentPtr& document = GetDocument();
+    if (!document || !document->IsOpen())
+        return;
+    RunCommand([&] {
+        CQueueSort sort;
+        document->GetPackQueueSorts(sort);
+        CItemsSortDlg dialog(document, &sort, this);
+        if (dialog.DoModal() == IDOK)
+            document->SetPackQueueSorts(sort);
+    });
+}
+
+void CQueueFrame::UpdateToolBar()
+{
+    if (!m_view || !isVisible())
+        return;
+    CChildFrame::UpdateToolBar();
+    for (QAction* action : m_view->ToolBar()->actions())
+        if (const UINT id = action->data().toUInt())
+            m_view->OnUpdateCommand(id, action);
+}
+
+void CQueueFrame::OnActivate()
+{
+    ShowJobInTitle();
+    if (m_view) {
+        m_view->SetModeActive(true);
+        m_view->List()->setFocus();
+    }
+}
+
+void CQueueFrame::OnDeactivate()
+{
+    if (m_view)
+        m_view->SetModeActive(false);
+}
+
+void CQueueFrame::OnEvent(EventSource*, Event* event)
+{
+    if (m_view && dynamic_cast<OptionsChange*>(event))
+        m_view->OnOptionsChange();
+}
+
+void CQueueFrame::OnReselect()
+{
+    if (m_view)
+        m_view->List()->setFocus();
+}

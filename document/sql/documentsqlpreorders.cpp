@@ -1,0 +1,572 @@
+// The database back end's pre-order sets and pre-orders: the caches of set names, of pre-orders
+// by set and by object and of prices per set, the set edits, the questions about an object's
+// pre-orders, and writing pre-orders and their items.
+#include "document/sql/documentsql.h"
+
+#include "document/orderevents.h"
+#include "document/sql/jobtopic.h"
+#include "document/sql/ordercaches_p.h"
+#include "document/sql/preordercaches_p.h"
+#include "platform/com/errorinfo.h"
+#include "sql/oleconvert.h"
+#include "sql/server.h"
+#include "sql/statementcache.h"
+#include "sql/statements.h"
+
+#include <stdexcept>
+
+namespace preorders {
+
+COleCurrency CurrencyFromDouble(double value)
+{
+    DECIMAL decimal{};
+    CY cy{};
+    if (!sql::DecimalFromDouble(value, &decimal) || !sql::CurrencyFromText(sql::DecimalToText(decimal), &cy))
+        throw ComError(DISP_E_OVERFLOW);
+    return COleCurrency(cy);
+}
+
+QByteArray JoinIds(const std::vector<QString>& ids)
+{
+    QByteArray joined;
+    for (const QString& id : ids) {
+        bool ok = false;
+        const qulonglong number = id.toULongLong(&ok);
+        if (!ok || id.isEmpty() || !id.at(0).isDigit())
+            throw std::invalid_argument("JoinIds: not a row id: " + id.toStdString());
+        if (!joined.isEmpty())
+            joined += ',';
+        joined += QByteArray::number(number);
+    }
+    return joined;
+}
+
+} // namespace preorders
+
+using namespace preorders;
+
+namespace {
+
+const sql::StatementRegistration kStatements{
+    {"preorders", "Sets", "SELECT PreOrderSetID,Name FROM PreOrderSets WHERE JobID=?", 1},
+    {"preorders", "Load",
+     "(SELECT PreOrderID,PreOrderSetID,CustomerID,po.SubjectID,NULL AS FamilyID,NULL AS FolderID,PackageCode,Options,"
+     "Copies,Sequence FROM PreOrders po INNER JOIN PreOrderItems USING (PreOrderID) LEFT JOIN Subjects s ON "
+     "s.SubjectID=po.SubjectID WHERE s.JobID=? AND po.SubjectID IS NOT NULL) UNION (SELECT PreOrderID,PreOrderSetID,"
+     "CustomerID,NULL AS SubjectID,po.FamilyID,NULL AS FolderID,PackageCode,Options,Copies,Sequence FROM PreOrders po "
+     "INNER JOIN PreOrderItems USING (PreOrderID) LEFT JOIN Families f ON f.FamilyID=po.FamilyID WHERE f.JobID=? AND "
+     "po.FamilyID IS NOT NULL) UNION (SELECT PreOrderID,PreOrderSetID,CustomerID,NULL AS SubjectID,NULL AS FamilyID,"
+     "po.FolderID,PackageCode,Options,Copies,Sequence FROM PreOrders po INNER JOIN PreOrderItems USING (PreOrderID) "
+     "LEFT JOIN Folders g ON g.FolderID=po.FolderID WHERE g.JobID=? AND po.FolderID IS NOT NULL) ORDER BY "
+     "IFNULL(PreOrderSetID,0),IFNULL(CustomerID,0),IFNULL(SubjectID,0),IFNULL(FamilyID,0),IFNULL(FolderID,0),Sequence",
+     3},
+    {"preorders", "SubjectPrice", "SELECT SubjectPreOrderSetPrice(?,?)", 2},
+    {"preorders", "FamilyPrice", "SELECT FamilyPreOrderSetPrice(?,?)", 2},
+    {"preorders", "FolderPrice", "SELECT FolderPreOrderSetPrice(?,?)", 2},
+    {"preorders", "AddSet", "INSERT INTO PreOrderSets (JobID,Name) VALUES(?,?)", 2},
+    // Only a set of the open job is renamed or deleted.
+    {"preorders", "RenameSet", "UPDATE PreOrderSets SET Name=? WHERE PreOrderSetID=? AND JobID=?", 3},
+    {"preorders", "SetOrders",
+     "SELECT DISTINCT OrderKey FROM PreOrders po INNER JOIN OrderItems USING (PreOrderID) INNER JOIN Orders o USING "
+     "(OrderID) INNER JOIN PreOrderSets ps ON ps.PreOrderSetID=po.PreOrderSetID WHERE po.PreOrderSetID=? AND "
+     "ps.JobID=? AND o.JobID=?",
+     3},
+    {"preorders", "DeleteSetPreOrders",
+     "DELETE po FROM PreOrders po INNER JOIN PreOrderSets ps ON ps.PreOrderSetID=po.PreOrderSetID WHERE "
+     "po.PreOrderSetID=? AND ps.JobID=?",
+     2},
+    {"preorders", "DeleteSet", "DELETE FROM PreOrderSets WHERE PreOrderSetID=? AND JobID=?", 2},
+    {"preorders", "Insert",
+     "INSERT INTO PreOrders (PreOrderSetID,SubjectID,FamilyID,FolderID,CustomerID) VALUES (?,?,?,?,?)", 5},
+    {"preorders", "NewId", "SELECT @pre_order_id:=LAST_INSERT_ID()", 0},
+    {"preorders", "InsertItem",
+     "INSERT INTO PreOrderItems (PreOrderID,Sequence,PackageCode,Options,Copies) VALUES (@pre_order_id,?:4) ON "
+     "DUPLICATE KEY UPDATE PackageCode=VALUES(PackageCode),Options=VALUES(Options),Copies=VALUES(Copies)",
+     4},
+    {"preorders", "TrimNew", "DELETE FROM PreOrderItems WHERE PreOrderID=@pre_order_id AND Sequence>=?", 1},
+    {"preorders", "WriteItem",
+     "INSERT INTO PreOrderItems (PreOrderID,Sequence,PackageCode,Options,Copies) VALUES (?:5) ON DUPLICATE KEY UPDATE "
+     "PackageCode=VALUES(PackageCode),Options=VALUES(Options),Copies=VALUES(Copies)",
+     5},
+    {"preorders", "TrimItems", "DELETE FROM PreOrderItems WHERE PreOrderID=? AND Sequence>=?", 2},
+};
+
+const char kMoveToSet[] =
+    "UPDATE PreOrders SET PreOrderSetID=? WHERE (SubjectID IN (SELECT SubjectID FROM Subjects WHERE JobID=?) OR FamilyID "
+    "IN (SELECT FamilyID FROM Families WHERE JobID=?) OR FolderID IN (SELECT FolderID FROM Folders WHERE JobID=?)) AND "
+    "PreOrderSetID {set-id}";
+
+const char kObjects[] =
+    "(SELECT po.SubjectID,NULL AS FamilyID,NULL AS FolderID FROM PreOrders po LEFT JOIN Subjects s ON "
+    "s.SubjectID=po.SubjectID WHERE s.JobID=? AND po.SubjectID IS NOT NULL AND PreOrderSetID {set-id}) UNION (SELECT "
+    "NULL AS SubjectID,po.FamilyID,NULL AS FolderID FROM PreOrders po LEFT JOIN Families f ON f.FamilyID=po.FamilyID "
+    "WHERE f.JobID=? AND po.FamilyID IS NOT NULL AND PreOrderSetID {set-id}) UNION (SELECT NULL AS SubjectID,NULL AS "
+    "FamilyID,po.FolderID FROM PreOrders po LEFT JOIN Folders g ON g.FolderID=po.FolderID WHERE g.JobID=? AND "
+    "po.FolderID IS NOT NULL AND PreOrderSetID {set-id})";
+
+const char kPrices[] =
+    "(SELECT po.SubjectID,SubjectPreOrderSetPrice(po.SubjectID,PreOrderSetID), NULL,NULL, NULL,NULL FROM PreOrders po "
+    "LEFT JOIN Subjects s ON s.SubjectID=po.SubjectID WHERE s.JobID=? AND po.SubjectID IS NOT NULL AND PreOrderSetID "
+    "{set-id}) UNION (SELECT NULL,NULL, po.FamilyID,FamilyPreOrderSetPrice(po.FamilyID,PreOrderSetID), NULL,NULL FROM "
+    "PreOrders po LEFT JOIN Families f ON f.FamilyID=po.FamilyID WHERE f.JobID=? AND po.FamilyID IS NOT NULL AND "
+    "PreOrderSetID {set-id}) UNION (SELECT NULL,NULL, NULL,NULL, g.FolderID,FolderPreOrderSetPrice(po.FolderID,"
+    "PreOrderSetID) FROM PreOrders po LEFT JOIN Folders g ON g.FolderID=po.FolderID WHERE g.JobID=? AND po.FolderID IS "
+    "NOT NULL AND PreOrderSetID {set-id}) ";
+
+sql::Value Column(sql::Result& rows, int column)
+{
+    sql::Value value;
+    rows.GetValue(column, &value);
+    return value;
+}
+
+// The job id and, for a named set, the set id, once per part of a three-part union.
+void BindJobAndSet(sql::PreparedStmt& statement, std::int32_t job, const CObjectID& set)
+{
+    int index = 0;
+    for (int part = 0; part < 3; ++part) {
+        statement.BindValue(index++, sql::Value(job));
+        if (!set.IsEmpty())
+            statement.BindValue(index++, sql::Value(set.Text()));
+    }
+}
+
+} // namespace
+
+// Caches.
+
+void CTheDocumentSQL::LoadPreOrderSets() const
+{
+    PreOrderCaches& caches = PreOrders();
+    if (!caches.setNamesStale)
+        return;
+    caches.setNames.clear();
+    auto statement = m_statements->Prepare(sql::FindStatement("preorders", "Sets"));
+    statement->BindValue(0, sql::Value(std::int32_t(m_job->Row().jobId)));
+    for (auto rows = statement->Execute(); rows->Next();)
+        caches.setNames[IdOf(Column(*rows, 0))] = Column(*rows, 1).ToQString();
+    caches.setNamesStale = false;
+}
+
+void CTheDocumentSQL::LoadPreOrders() const
+{
+    PreOrderCaches& caches = PreOrders();
+    if (!caches.bySetStale)
+        return;
+    caches.bySet.clear();
+    auto statement = m_statements->Prepare(sql::FindStatement("preorders", "Load"));
+    const sql::Value job(std::int32_t(m_job->Row().jobId));
+    for (int i = 0; i < 3; ++i)
+        statement->BindValue(i, job);
+    for (auto rows = statement->Execute(); rows->Next();) {
+        const CTypedObjectID object = ObjectOf(*rows, 3);
+        const CPreOrderItem item(QString(), Column(*rows, 6).ToQString(), Column(*rows, 7).ToQString(),
+                                 Column(*rows, 8).ToInt());
+        caches.bySet[IdOf(Column(*rows, 1))][IdOf(Column(*rows, 2))][object][IdOf(Column(*rows, 0))].append(item);
+    }
+    caches.bySetStale = false;
+}
+
+void CTheDocumentSQL::LoadPreOrdersByObject() const
+{
+    PreOrderCaches& caches = PreOrders();
+    if (!caches.byObjectStale)
+        return;
+    caches.byObject.clear();
+    LoadPreOrders();
+    for (const auto& set : caches.bySet)
+        for (const auto& customer : set.second)
+            for (const auto& object : customer.second)
+                caches.byObject[object.first][CPreOrderTableKey{set.first, customer.first}] = object.second;
+    caches.byObjectStale = false;
+}
+
+void CTheDocumentSQL::LoadPreOrderPrices(const CObjectID& set) const
+{
+    auto& entry = PreOrders().prices[set];
+    if (!entry.stale)
+        return;
+    entry.values.clear();
+    auto statement = m_statements->Prepare(WithSetCondition(kPrices, set));
+    BindJobAndSet(*statement, std::int32_t(m_job->Row().jobId), set);
+    for (auto rows = statement->Execute(); rows->Next();) {
+        // Subject, family and folder ids in columns 0, 2 and 4, each followed by its price.
+        CTypedObjectID object;
+        double price = 0.0;
+        const std::int32_t kinds[] = {OT_SUBJECT, OT_FAMILY, OT_FOLDER};
+        for (int i = 0; i < 3; ++i) {
+            const sql::Value id = Column(*rows, 2 * i);
+            if (id.IsNull())
+                continue;
+            object = CTypedObjectID(kinds[i], CObjectID(id.ToQString()));
+            price = Column(*rows, 2 * i + 1).ToDouble();
+            break;
+        }
+        entry.values[object] = CurrencyFromDouble(price);
+    }
+    entry.stale = false;
+}
+
+COleCurrency CTheDocumentSQL::QueryPreOrderPrice(const CObjectID& set, const CTypedObjectID& object) const
+{
+    const char* name = object.type == OT_SUBJECT  ? "SubjectPrice"
+                       : object.type == OT_FAMILY ? "FamilyPrice"
+                       : object.type == OT_FOLDER ? "FolderPrice"
+                                                  : nullptr;
+    if (!name)
+        return COleCurrency(0);
+    auto statement = m_statements->Prepare(sql::FindStatement("preorders", name));
+    statement->BindValue(0, sql::Value(object.key.Text()), !object.key.IsEmpty());
+    statement->BindValue(1, sql::Value(set.Text()), !set.IsEmpty());
+    const sql::Value price = statement->Execute()->GetSingleValue();
+    return CurrencyFromDouble(price.IsNull() ? 0.0 : price.ToDouble());
+}
+
+// What the writers inside a transaction that was rolled back changed in the caches is read again.
+void CTheDocumentSQL::DropUndoneCaches() const
+{
+    m_orderCaches->Clear();
+    PreOrders().DropPreOrders();
+    PreOrders().prices.clear();
+}
+
+// Sets.
+
+CObjectIDList CTheDocumentSQL::ExpandPreOrderSets(const CObjectID& set) const
+{
+    if (!IsWildcard(set))
+        return CObjectIDList{set};
+    CObjectIDList sets{CObjectID()};
+    sets.append(GetPreOrderSets());
+    return sets;
+}
+
+CObjectIDList CTheDocumentSQL::GetPreOrderSets() const
+{
+    LoadPreOrderSets();
+    CObjectIDList ids;
+    for (const auto& entry : PreOrders().setNames)
+        if (!entry.first.IsEmpty())
+            ids.append(entry.first);
+    return ids;
+}
+
+// An id the job has no set of answers the empty name and is not entered.
+QString CTheDocumentSQL::GetPreOrderSetName(const CObjectID& set) const
+{
+    LoadPreOrderSets();
+    const auto found = PreOrders().setNames.find(set);
+    return found == PreOrders().setNames.end() ? QString() : found->second;
+}
+
+CObjectID CTheDocumentSQL::AddPreOrderSet(const QString& name)
+{
+    auto statement = m_statements->Prepare(sql::FindStatement("preorders", "AddSet"));
+    statement->BindValue(0, sql::Value(std::int32_t(m_job->Row().jobId)));
+    statement->BindValue(1, sql::Value(name.isNull() ? QStringLiteral("") : name));
+    statement->Execute();
+    const CObjectID id(m_statements->GetLastInsertIdText());
+    if (!PreOrders().setNamesStale)
+        PreOrders().setNames[id] = name;
+    AddOrderSetEvent event(id);
+    RaiseEvent(event);
+    return id;
+}
+
+void CTheDocumentSQL::SetPreOrderSetName(const CObjectID& set, const QString& name)
+{
+    auto statement = m_statements->Prepare(sql::FindStatement("preorders", "RenameSet"));
+    statement->BindValue(0, sql::Value(name.isNull() ? QStringLiteral("") : name));
+    statement->BindValue(1, sql::Value(set.Text()));
+    statement->BindValue(2, sql::Value(std::int32_t(m_job->Row().jobId)));
+    statement->Execute();
+    if (!PreOrders().setNamesStale && !set.IsEmpty())
+        PreOrders().setNames[set] = name;
+    RenameOrderSetEvent event(set);
+    RaiseEvent(event);
+}
+
+// A named set goes with its pre-orders and the orders made from them, all in one transaction, so
+// no pre-order is left under a set nobody can list. The default set is never deleted.
+bool CTheDocumentSQL::DeletePreOrderSet(const CObjectID& set)
+{
+    PreOrderCaches& caches = PreOrders();
+    bool had = false;
+    CTypedObjectIDList changed;
+    if (!set.IsEmpty()) {
+        GetPreOrderObjects(set, changed);
+        const sql::Value job(std::int32_t(m_job->Row().jobId));
+        try {
+            CNestedTransaction transaction(Server(), caches.transactionDepth);
+            auto orders = m_statements->Prepare(sql::FindStatement("preorders", "SetOrders"));
+            orders->BindValue(0, sql::Value(set.Text()));
+            orders->BindValue(1, job);
+            orders->BindValue(2, job);
+            std::vector<QString> keys;
+            for (auto rows = orders->Execute(); rows->Next();)
+                keys.push_back(Column(*rows, 0).ToQString());
+            for (const QString& key : keys)
+                DeleteOrder(CObjectID(key));
+            auto preOrders = m_statements->Prepare(sql::FindStatement("preorders", "DeleteSetPreOrders"));
+            preOrders->BindValue(0, sql::Value(set.Text()));
+            preOrders->BindValue(1, job);
+            preOrders->Execute();
+            auto row = m_statements->Prepare(sql::FindStatement("preorders", "DeleteSet"));
+            row->BindValue(0, sql::Value(set.Text()));
+            row->BindValue(1, job);
+            had = row->Execute()->GetAffectedRows() > 0;
+            transaction.Commit();
+        } catch (...) {
+            DropUndoneCaches();
+            throw;
+        }
+        caches.DropPreOrders();
+        caches.prices.erase(set);
+        caches.paid.erase(set);
+        caches.comments.erase(set);
+    }
+    if (!caches.setNamesStale)
+        had = caches.setNames.erase(set) > 0 || had;
+    for (const CTypedObjectID& object : changed) {
+        ObjectOrderChangeEvent event(object.type, object.key, set);
+        RaiseEvent(event);
+    }
+    RemoveOrderSetEvent event(set);
+    RaiseEvent(event);
+    return had;
+}
+
+void CTheDocumentSQL::MovePreOrdersToSet(const CObjectID& destination, const CObjectID& source)
+{
+    auto statement = m_statements->Prepare(WithSetCondition(kMoveToSet, source));
+    const sql::Value job(std::int32_t(m_job->Row().jobId));
+    statement->BindValue(0, sql::Value(destination.Text()), !destination.IsEmpty());
+    for (int i = 1; i <= 3; ++i)
+        statement->BindValue(i, job);
+    if (!source.IsEmpty())
+        statement->BindValue(4, sql::Value(source.Text()));
+    statement->Execute();
+    PreOrderCaches& caches = PreOrders();
+    caches.DropPreOrders();
+    // What both sets answer per object moved with the rows.
+    for (const CObjectID& set : {destination, source}) {
+        caches.prices.erase(set);
+        caches.paid.erase(set);
+        caches.comments.erase(set);
+    }
+    MoveOrderSetEvent event(destination, source);
+    RaiseEvent(event);
+}
+
+// Queries.
+
+void CTheDocumentSQL::GetPreOrderObjects(const CObjectID& set, CTypedObjectIDList& objects) const
+{
+    objects.clear();
+    auto statement = m_statements->Prepare(WithSetCondition(kObjects, set));
+    BindJobAndSet(*statement, std::int32_t(m_job->Row().jobId), set);
+    for (auto rows = statement->Execute(); rows->Next();)
+        objects.append(ObjectOf(*rows, 0));
+}
+
+void CTheDocumentSQL::GetPreOrderItems(const CTypedObjectID& object, CPreOrderEntries& entries) const
+{
+    LoadPreOrdersByObject();
+    const auto found = PreOrders().byObject.find(object);
+    if (found == PreOrders().byObject.end())
+        entries.clear();
+    else
+        entries = found->second;
+}
+
+void CTheDocumentSQL::GetPreOrderItem(const CTypedObjectID& object, const CObjectID& customer, const CObjectID& set,
+                                      CPreOrderItemMap& items) const
+{
+    items.clear();
+    LoadPreOrders();
+    const auto& bySet = PreOrders().bySet;
+    const auto s = bySet.find(set);
+    if (s == bySet.end())
+        return;
+    const auto c = s->second.find(customer);
+    if (c == s->second.end())
+        return;
+    const auto o = c->second.find(object);
+    if (o != c->second.end())
+        items = o->second;
+}
+
+bool CTheDocumentSQL::HasPreOrder(const CTypedObjectID& object, const CObjectID& set) const
+{
+    CPreOrderEntries entries;
+    GetPreOrderItems(object, entries);
+    for (const auto& entry : entries) {
+        if (!IsWildcard(set) && entry.first.set.Text() != set.Text())
+            continue;
+        CPreOrderItemMap items;
+        GetPreOrderItem(object, entry.first.customer, entry.first.set, items);
+        if (!items.empty())
+            return true;
+    }
+    return false;
+}
+
+COleCurrency CTheDocumentSQL::GetPreOrderPrice(const CTypedObjectID& object, const CObjectID& set) const
+{
+    LoadPreOrderPrices(set);
+    const auto& values = PreOrders().prices[set].values;
+    const auto found = values.find(object);
+    return found == values.end() ? COleCurrency(0) : found->second;
+}
+
+bool CTheDocumentSQL::ArePreOrderItemsInOffer(const CPreOrderItems& items) const
+{
+    if (items.isEmpty())
+        return true;
+    COfferRecord offer;
+    GetOffer(offer);
+    for (const CPreOrderItem& item : items)
+        if (offer.FindPackageIndex(item.PackageCode) < 0)
+            return false;
+    return true;
+}
+
+// Writing.
+
+CObjectID CTheDocumentSQL::InsertPreOrder(const CTypedObjectID& object, const CPreOrderItems& items,
+                                          const CObjectID& customer, const CObjectID& set, CObjectID* stored)
+{
+    const CObjectID rowCustomer = customer.IsEmpty() ? EnsureObjectCustomer(object) : customer;
+    *stored = rowCustomer;
+    auto insert = m_statements->Prepare(sql::FindStatement("preorders", "Insert"));
+    insert->BindValue(0, sql::Value(set.Text()), !set.IsEmpty());
+    BindObject(*insert, 1, object);
+    insert->BindValue(4, sql::Value(rowCustomer.Text()), !rowCustomer.IsEmpty());
+    insert->Execute();
+    Server().Query(sql::StatementText("preorders", "NewId"));
+    auto item = m_statements->Prepare(sql::FindStatement("preorders", "InsertItem"));
+    std::int16_t sequence = 0;
+    for (const CPreOrderItem& entry : items) {
+        const QString options = entry.GetOptionsText();
+        item->BindValue(0, sql::Value(sequence));
+        item->BindValue(1, sql::Value(entry.PackageCode));
+        item->BindValue(2, sql::Value(options), !options.isEmpty());
+        item->BindValue(3, sql::Value(std::uint32_t(entry.Copies)));
+        item->Execute();
+        ++sequence;
+    }
+    auto trim = m_statements->Prepare(sql::FindStatement("preorders", "TrimNew"));
+    trim->BindValue(0, sql::Value(sequence));
+    trim->Execute();
+    const sql::Value id = Server().Query("SELECT @pre_order_id")->GetSingleValue();
+    return IdOf(id);
+}
+
+void CTheDocumentSQL::EnterPreOrder(const CTypedObjectID& object, const CPreOrderItems& items,
+                                    const CObjectID& customer, const CObjectID& set, const CObjectID& preOrder,
+                                    bool replace)
+{
+    PreOrderCaches& caches = PreOrders();
+    if (!caches.bySetStale) {
+        CPreOrderItemMap& orders = caches.bySet[set][customer][object];
+        if (replace)
+            orders.clear();
+        orders[preOrder] = items;
+    }
+    if (!caches.byObjectStale) {
+        CPreOrderItemMap& orders = caches.byObject[object][CPreOrderTableKey{set, customer}];
+        if (replace)
+            orders.clear();
+        orders[preOrder] = items;
+    }
+    auto price = caches.prices.find(set);
+    if (price != caches.prices.end() && !price->second.stale)
+        price->second.values[object] = QueryPreOrderPrice(set, object);
+}
+
+CObjectID CTheDocumentSQL::CreatePreOrder(const CTypedObjectID& object, const CPreOrderItems& items,
+                                          const CObjectID& customer, const CObjectID& set)
+{
+    CObjectID id;
+    CObjectID stored;
+    {
+        CNestedTransaction transaction(Server(), PreOrders().transactionDepth);
+        id = InsertPreOrder(object, items, customer, set, &stored);
+        transaction.Commit();
+    }
+    // Filed under the customer the row has, as a reload files it.
+    EnterPreOrder(object, items, stored, set, id, false);
+    ObjectOrderChangeEvent event(object.type, object.key, set);
+    RaiseEvent(event);
+    return id;
+}
+
+// The old pre-orders, the orders made from them and the new pre-order go in one transaction: the
+// order deletion inside is a savepoint of it.
+CObjectID CTheDocumentSQL::ReplacePreOrder(const CTypedObjectID& object, const CPreOrderItems& items,
+                                           const CObjectID& customer, const CObjectID& set)
+{
+    CObjectID id;
+    CObjectID stored;
+    try {
+        CNestedTransaction transaction(Server(), PreOrders().transactionDepth);
+        DeletePreOrder(object, set);
+        id = InsertPreOrder(object, items, customer, set, &stored);
+        transaction.Commit();
+    } catch (...) {
+        DropUndoneCaches();
+        throw;
+    }
+    EnterPreOrder(object, items, stored, set, id, true);
+    ObjectOrderChangeEvent event(object.type, object.key, set);
+    RaiseEvent(event);
+    return id;
+}
+
+CTheDocumentSQL::PreOrderOwner CTheDocumentSQL::WritePreOrderItems(const CObjectID& preOrder,
+                                                                   const CPreOrderItems& items)
+{
+    auto write = m_statements->Prepare(sql::FindStatement("preorders", "WriteItem"));
+    std::int16_t sequence = 0;
+    for (const CPreOrderItem& item : items) {
+        const QString options = item.GetOptionsText();
+        write->BindValue(0, sql::Value(preOrder.Text()), !preOrder.IsEmpty());
+        write->BindValue(1, sql::Value(sequence));
+        write->BindValue(2, sql::Value(item.PackageCode));
+        write->BindValue(3, sql::Value(options), !options.isEmpty());
+        write->BindValue(4, sql::Value(std::uint32_t(item.Copies)));
+        write->Execute();
+        ++sequence;
+    }
+    auto trim = m_statements->Prepare(sql::FindStatement("preorders", "TrimItems"));
+    trim->BindValue(0, sql::Value(preOrder.Text()), !preOrder.IsEmpty());
+    trim->BindValue(1, sql::Value(sequence));
+    trim->Execute();
+
+    LoadPreOrders();
+    for (const auto& set : PreOrders().bySet)
+        for (const auto& customer : set.second)
+            for (const auto& object : customer.second)
+                if (object.second.count(preOrder))
+                    return PreOrderOwner{object.first.type, object.first.key, set.first, customer.first};
+    return PreOrderOwner();
+}
+
+void CTheDocumentSQL::UpdatePreOrder(const CObjectID& preOrder, const CPreOrderItems& items)
+{
+    const PreOrderOwner owner = WritePreOrderItems(preOrder, items);
+    if (owner.kind == OT_NONE || owner.key.IsEmpty())
+        return;
+    const CTypedObjectID object(owner.kind, owner.key);
+    PreOrderCaches& caches = PreOrders();
+    if (!caches.bySetStale)
+        caches.bySet[owner.set][owner.customer][object][preOrder] = items;
+    if (!caches.byObjectStale)
+        caches.byObject[object][CPreOrderTableKey{owner.set, owner.customer}][preOrder] = items;
+    // New items make a new price, as a new pre-order does.
+    auto price = caches.prices.find(owner.set);
+    if (price != caches.prices.end() && !price->second.stale)
+        price->second.values[object] = QueryPreOrderPrice(owner.set, object);
+    ObjectOrderChangeEvent event(owner.kind, owner.key, owner.set);
+    RaiseEvent(event);
+}

@@ -1,0 +1,114 @@
+// The database back end's pre-order caches: set names, pre-orders by set and by object, and the
+// per-set prices, paid flags and comments; the job's package list; what objects have ordered.
+// Every per-object key holds the object's kind beside its id, so subject 12 and family 12 keep
+// their own entries.
+#pragma once
+
+#include "document/packages.h"
+#include "document/sql/documentsql.h"
+#include "document/sql/nestedtransaction.h"
+#include "model/objectid.h"
+#include "model/ordereditems.h"
+#include "model/preorderrecords.h"
+#include "sql/server.h"
+
+#include <map>
+#include <utility>
+
+struct CTheDocumentSQL::PreOrderCaches {
+    // One set's answers per object, loaded on first use of the set.
+    template <typename V>
+    struct SetEntry {
+        bool stale = true;
+        std::map<CTypedObjectID, V> values;
+    };
+    // customer -> object -> pre-orders
+    using CustomerOrders = ObjectIDMap<std::map<CTypedObjectID, CPreOrderItemMap>>;
+
+    ObjectIDMap<QString> setNames;
+    bool setNamesStale = true;
+    ObjectIDMap<CustomerOrders> bySet;
+    bool bySetStale = true;
+    std::map<CTypedObjectID, CPreOrderEntries> byObject;
+    bool byObjectStale = true;
+    ObjectIDMap<SetEntry<COleCurrency>> prices;
+    ObjectIDMap<SetEntry<bool>> paid;
+    ObjectIDMap<SetEntry<QString>> comments;
+
+    CPackages packages;
+    bool packagesMustLoad = true;
+
+    using OrderedKey = std::pair<CTypedObjectID, int>;
+    std::map<OrderedKey, COrderItemTemplates> templates;
+    std::map<OrderedKey, COrderItemProductOptions> productOptions;
+
+    // Transactions opened by the pre-order and order writers: an inner one is a savepoint.
+    int transactionDepth = 0;
+
+    void DropPreOrders()
+    {
+        bySet.clear();
+        bySetStale = true;
+        byObject.clear();
+        byObjectStale = true;
+    }
+    void Clear()
+    {
+        const int depth = transactionDepth;
+        *this = PreOrderCaches();
+        transactionDepth = depth;
+    }
+};
+
+namespace preorders {
+
+inline const QString& Wildcard()
+{
+    static const QString text = QStringLiteral("*");
+    return text;
+}
+inline bool IsWildcard(const CObjectID& set) { return set.Text() == Wildcard(); }
+
+// "{set-id}" of a statement: the default set is NULL in the rows, a named set is bound.
+inline QByteArray WithSetCondition(QByteArray text, const CObjectID& set)
+{
+    return text.replace("{set-id}", set.IsEmpty() ? "IS NULL" : "=?");
+}
+
+// A row id as text; NULL is the empty id.
+inline CObjectID IdOf(const sql::Value& value)
+{
+    return value.IsNull() ? CObjectID() : CObjectID(value.ToQString());
+}
+
+// The first of a subject, family and folder id column, from first on; none is kind 0.
+inline CTypedObjectID ObjectOf(sql::Result& rows, int first)
+{
+    const std::int32_t kinds[] = {OT_SUBJECT, OT_FAMILY, OT_FOLDER};
+    for (int i = 0; i < 3; ++i) {
+        sql::Value value;
+        rows.GetValue(first + i, &value);
+        if (!value.IsNull())
+            return CTypedObjectID(kinds[i], CObjectID(value.ToQString()));
+    }
+    return CTypedObjectID();
+}
+
+// The object's id at the marker of its kind among SubjectID, FamilyID and FolderID from index
+// on, NULL at the other two; answers the next index.
+inline int BindObject(sql::PreparedStmt& statement, int index, const CTypedObjectID& object)
+{
+    const std::int32_t kinds[] = {OT_SUBJECT, OT_FAMILY, OT_FOLDER};
+    for (int i = 0; i < 3; ++i)
+        statement.BindValue(index + i, sql::Value(object.key.Text()), object.type == kinds[i] && !object.key.IsEmpty());
+    return index + 3;
+}
+
+// A price the database gives as a floating-point number, rounded to the currency's four places.
+COleCurrency CurrencyFromDouble(double value);
+
+// Ids read from the database joined by ","; std::invalid_argument for one that is not a plain
+// unsigned number, so nothing but digits is ever pasted into a statement.
+QByteArray JoinIds(const std::vector<QString>& ids);
+
+} // namespace preorders

@@ -1,0 +1,40 @@
+// PaperSize and the paper size table: the lab's codes for its print sizes, their stored form
+// (one text, entries joined by ";") and the matching of a page against them.
+#pragma once
+
+#include <QString>
+#include <vector>
+
+struct PaperSize {
+    QString code;
+    bool mm = false; // false: inches
+    float width = 0;
+    float height = 0;
+    bool operator==(const PaperSize& o) const
+    {
+        return code == o.code && mm == o.mm && width == o.width && height == o.height;
+    }
+};
+using PaperSizeTable = std::vector<PaperSize>;
+
+// "code, mm width height" per entry, joined by ";"; the code escaped ("\" "\\", "," "\c", ";" "\s").
+QString PaperSizesToText(const PaperSizeTable& table);
+// The entries of a stored text; an entry without all three numbers, or with a size of 0 or less
+// or above 10000 units, is skipped.
+PaperSizeTable PaperSizesFromText(const QString& text);
+
+struct PaperMatch {
+    int index = -1; // -1: none
+    bool rotated = false;
+};
+// The first exact match (inches exactly, millimetres within 1 mm; not rotated before rotated),
+// else the smallest entry the page fits; dim1 and dim2 in inches.
+PaperMatch MatchPaperSize(const PaperSizeTable& table, float dim1, float dim2);
+// The list line of an entry: "code: w" x h" or with "mm".
+QString PaperSizeLine(const PaperSize& size);
+// "%g" as the C library writes it.
+QString FormatG(double value);
+
+// The unit for new entries, one for the loaded module ("New Units").
+bool NewPaperSizeUnitsMm();
+void SetNewPaperSizeUnitsMm(bool mm);

@@ -1,0 +1,343 @@
+// The orders tool window: its finds, pick lists and steps.
+#include "views/orders/orderstoolsdlg.h"
+
+#include "core/errorreport.h"
+#include "core/programevents.h"
+#include "document/documentevents.h"
+#include "document/thedocument.h"
+#include "views/controls/menulist.h"
+#include "views/match/matchcommandids.h"
+#include "views/match/matchviewevents.h"
+#include "views/match/objectpicklist.h"
+#include "views/orders/ordersactions.h"
+#include "views/orders/orderscommandids.h"
+#include "views/orders/orderselectevents.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The Find family command of the Orders mode's menu.
+constexpr UINT kFindFamily = 33731;
+constexpr UINT kFindFolder = 34802;
+
+} // namespace
+
+COrdersToolsDlg::COrdersToolsDlg(const DocumentPtr& document, QWidget* parent) : CObjectFindBar(document, parent)
+{
+    setObjectName(QStringLiteral("COrdersToolsDlg"));
+    setWindowTitle(QStringLiteral("Orders Tools"));
+    m_customer = new QLineEdit(this);
+    m_customer->setObjectName(QStringLiteral("3409"));
+    m_order = new QLineEdit(this);
+    m_order->setObjectName(QStringLiteral("3408"));
+    // Order keys are typed in upper case.
+    connect(m_order, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const QString upper = text.toUpper();
+        if (upper != text) {
+            const int cursor = m_order->cursorPosition();
+            m_order->setText(upper);
+            m_order->setCursorPosition(cursor);
+        }
+    });
+    m_customer->installEventFilter(this);
+    m_order->installEventFilter(this);
+    connect(m_customer, &QLineEdit::textEdited, this, [this](const QString& text) { RunCommand([&] { SearchCustomers(text); }); });
+}
+
+COrdersToolsDlg::~COrdersToolsDlg() { delete m_customerList; }
+
+void COrdersToolsDlg::LayoutControls()
+{
+    // The image number or tag of the other find bars has no place here.
+    m_byNumber->hide();
+    m_byTag->hide();
+    m_numberOrTag->hide();
+    auto* outer = new QVBoxLayout(this);
+    const auto group = [this, outer](const char* title, CMenuList* via, const char* viaFor, QLineEdit* field) {
+        auto* box = new QGroupBox(QString::fromLatin1(title), this);
+        auto* inner = new QVBoxLayout(box);
+        if (via) {
+            auto* row = new QHBoxLayout;
+            row->addWidget(new QLabel(QStringLiteral("via"), box));
+            row->addWidget(via, 1);
+            inner->addLayout(row);
+            inner->addWidget(new QLabel(QString::fromLatin1(viaFor), box));
+        }
+        inner->addWidget(field);
+        outer->addWidget(box);
+    };
+    group("Find subject", m_kinds[Subject].viaList, "subject", m_kinds[Subject].findField);
+    group("Find family", m_kinds[Family].viaList, "family", m_kinds[Family].findField);
+    group("Find folder", m_kinds[Folder].viaList, "folder", m_kinds[Folder].findField);
+    group("Find customer", nullptr, nullptr, m_customer);
+    group("Find order", nullptr, nullptr, m_order);
+    auto* steps = new QHBoxLayout;
+    steps->addStretch(1);
+    steps->addWidget(m_previous);
+    steps->addWidget(m_next);
+    outer->addLayout(steps);
+    outer->addStretch(1);
+}
+
+bool COrdersToolsDlg::Create()
+{
+    if (!CObjectFindBar::Create())
+        return false;
+    if (m_document && m_document->IsOpen())
+        EnableForJob();
+    return true;
+}
+
+void COrdersToolsDlg::EnableForJob()
+{
+    CObjectFindBar::EnableForJob();
+    m_customer->setEnabled(true);
+    m_order->setEnabled(true);
+}
+
+void COrdersToolsDlg::DisableForJob()
+{
+    CObjectFindBar::DisableForJob();
+    m_customer->setEnabled(false);
+    m_order->setEnabled(false);
+}
+
+void COrdersToolsDlg::SearchCustomers(const QString& text)
+{
+    if (!m_customerList) {
+        m_customerList = new CObjectPickList(this, CustomerList);
+        m_customerList->onChosen = [this](CObjectPickList*) {
+            if (m_customer->hasFocus())
+                RunCommand([this] { ChooseCustomer(); });
+        };
+    }
+    if (text.isEmpty()) {
+        ShowObjectPickList(this, m_customerList, false, nullptr);
+        m_customerList->ResetContent();
+        m_customerList->ids.clear();
+        return;
+    }
+    ShowObjectPickList(this, m_customerList, true, m_customer);
+    m_customerList->SetRedraw(false);
+    m_customerList->ResetContent();
+    m_customerList->ids.clear();
+    if (m_document && m_document->IsOpen())
+        for (const CObjectID& id : m_document->SearchCustomers(text.toUpper())) {
+            const CCustomer customer = m_document->GetCustomer(id);
+            m_customerList->AddItem(customer[CCustomer::FieldCustomerKey] + QStringLiteral(": ") +
+                                    customer[CCustomer::FieldLastname] + QStringLiteral(", ") +
+                                    customer[CCustomer::FieldFirstname]);
+            m_customerList->ids.append(id);
+        }
+    if (m_customerList->GetCount() == 1)
+        m_customerList->SetCurSel(0);
+    m_customerList->SetRedraw(true);
+}
+
+void COrdersToolsDlg::ChooseObject(KindState& state)
+{
+    const CObjectID id = ChosenId(state);
+    if (id.IsEmpty()) {
+        Beep();
+        return;
+    }
+    ShowObjectPickList(this, state.pickList, false, nullptr);
+    switch (state.kind) {
+    case SubjectKind: {
+        SelectOrderItemEvent event(id);
+        m_document->FireEvent(event);
+        if (m_target)
+            m_target->FindSubject(id);
+        break;
+    }
+    case FamilyKind: {
+        SelectOrderFamilyEvent event(id);
+        m_document->FireEvent(event);
+        if (m_target)
+            m_target->FindFamily(id);
+        break;
+    }
+    default: {
+        SelectOrderFolderEvent event(id);
+        m_document->FireEvent(event);
+        break;
+    }
+    }
+    SelectWholeText(state.findField);
+    state.pickList->showTimer.stop();
+}
+
+void COrdersToolsDlg::ChooseCustomer()
+{
+    const int selection = m_customerList ? m_customerList->GetCurSel() : -1;
+    const CObjectID id = selection >= 0 && selection < m_customerList->ids.size() ? m_customerList->ids.at(selection) : CObjectID();
+    if (id.IsEmpty()) {
+        Beep();
+        return;
+    }
+    ShowObjectPickList(this, m_customerList, false, nullptr);
+    if (m_target)
+        m_target->FindCustomer(id);
+    SelectWholeText(m_customer);
+    m_customerList->showTimer.stop();
+}
+
+void COrdersToolsDlg::FindOrder()
+{
+    const QString text = m_order->text();
+    if (text.isEmpty()) {
+        Beep();
+        return;
+    }
+    SelectWholeText(m_order);
+    if (m_target && !m_target->FindOrder(text))
+        Beep();
+}
+
+void COrdersToolsDlg::OnPickListChosen(KindState& state)
+{
+    if (state.findField->hasFocus())
+        ChooseObject(state);
+}
+
+bool COrdersToolsDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_customer || watched == m_order) {
+        if (event->type() == QEvent::FocusOut && watched == m_customer && m_customerList)
+            ShowObjectPickList(this, m_customerList, false, nullptr);
+        if (event->type() != QEvent::KeyPress)
+            return QWidget::eventFilter(watched, event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (watched == m_order) {
+            if (enter)
+                RunCommand([this] { FindOrder(); });
+            return enter;
+        }
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: RunCommand([this] { ChooseCustomer(); }); return true;
+        case Qt::Key_Escape:
+            if (m_customerList)
+                ShowObjectPickList(this, m_customerList, false, nullptr);
+            return true;
+        case Qt::Key_Up:
+            if (m_customerList)
+                m_customerList->SelectPrevious();
+            return true;
+        case Qt::Key_Down:
+            if (m_customerList)
+                m_customerList->SelectNext();
+            return true;
+        default: return false;
+        }
+    }
+    // Enter in a kind's field chooses its object rather than finding images.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        KindState* state = KindOfField(watched);
+        if (state && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            RunCommand([&] { ChooseObject(*state); });
+            return true;
+        }
+    }
+    return CObjectFindBar::eventFilter(watched, event);
+}
+
+bool COrdersToolsDlg::OnCommand(UINT id)
+{
+    switch (id) {
+    case OrdersCmd::FindSubject:
+    case kFindFamily:
+    case kFindFolder: {
+        KindState& state = m_kinds[id == OrdersCmd::FindSubject ? Subject : id == kFindFamily ? Family : Folder];
+        if (m_active)
+            StartFieldSearch(state, state.findField);
+        return true;
+    }
+    case OrdersCmd::FindCustomer:
+        if (m_active && m_customer->isEnabled()) {
+            m_customer->setFocus();
+            SearchCustomers(m_customer->text());
+        }
+        return true;
+    case OrdersCmd::FindOrder:
+        if (m_active && m_order->isEnabled())
+            m_order->setFocus();
+        return true;
+    case OrdersCmd::FindNext:
+    case MatchCmd::FindNext:
+        if (m_active && m_target && m_target->CanFindNext())
+            m_target->FindNext();
+        return true;
+    case OrdersCmd::FindPrevious:
+    case MatchCmd::FindPrevious:
+        if (m_active && m_target && m_target->CanFindPrevious())
+            m_target->FindPrevious();
+        return true;
+    default: return false;
+    }
+}
+
+bool COrdersToolsDlg::OnUpdateCommand(UINT id, QAction* action)
+{
+    switch (id) {
+    case OrdersCmd::FindSubject:
+    case kFindFamily:
+    case kFindFolder:
+        if (m_active)
+            action->setEnabled(m_kinds[id == OrdersCmd::FindSubject ? Subject : id == kFindFamily ? Family : Folder]
+                                   .findField->isEnabled());
+        return true;
+    case OrdersCmd::FindCustomer:
+        if (m_active)
+            action->setEnabled(m_customer->isEnabled());
+        return true;
+    case OrdersCmd::FindOrder:
+        if (m_active)
+            action->setEnabled(m_order->isEnabled());
+        return true;
+    case OrdersCmd::FindNext:
+        if (m_active) {
+            action->setEnabled(m_target && m_target->CanFindNext());
+            m_next->setEnabled(action->isEnabled());
+        }
+        return true;
+    case OrdersCmd::FindPrevious:
+        if (m_active) {
+            action->setEnabled(m_target && m_target->CanFindPrevious());
+            m_previous->setEnabled(action->isEnabled());
+        }
+        return true;
+    default: return false;
+    }
+}
+
+void COrdersToolsDlg::OnEvent(EventSource* source, Event* event)
+{
+    // Scans belong to the frame and the pages here.
+    if (dynamic_cast<BCSubjectEvent*>(event) || dynamic_cast<BCKeyEvent*>(event))
+        return;
+    if (dynamic_cast<FileNewEvent*>(event) || dynamic_cast<FileOpenEvent*>(event)) {
+        RunCommand([this] { EnableForJob(); });
+        return;
+    }
+    if (dynamic_cast<FileCloseEvent*>(event)) {
+        DisableForJob();
+        return;
+    }
+    CObjectFindBar::OnEvent(source, event);
+}
