@@ -54,7 +54,13 @@ void CDetailsValues::SetValue(const CObjectID& id, Variant&& value)
         RemoveValue(id);
         return;
     }
-    d.data()->map[id] = std::move(value);
+    Map& map = d.data()->map;
+    // Values set in key order (a record built from another map) go to the end without a search.
+    if (map.empty() || map.key_comp()(std::prev(map.end())->first, id)) {
+        map.emplace_hint(map.end(), id, std::move(value));
+        return;
+    }
+    map[id] = std::move(value);
 }
 
 void CDetailsValues::RemoveValue(const CObjectID& id)

@@ -121,6 +121,14 @@ void CKeyLinksManyMany::Clear()
 
 void CObjectLinksManyMany::AddLink(const CObjectID& first, const CObjectID& second)
 {
+    // A first key without links (a new subject) is the common case: the descent that finds no
+    // entry also gives the place of the new one, the end of its (empty) range.
+    const auto at = m_byFirst.lower_bound(first);
+    if (at == m_byFirst.end() || m_byFirst.key_comp()(first, at->first)) {
+        m_bySecond.emplace(second, first);
+        m_byFirst.emplace_hint(at, first, second);
+        return;
+    }
     if (!IsLinked(first, second))
         Link(first, second);
 }
@@ -162,8 +170,9 @@ void CObjectLinksManyMany::UnlinkSecond(const CObjectID& second)
 
 void CObjectLinksOneMany::Link(const CObjectID& child, const CObjectID& parent)
 {
-    const auto it = m_childToParent.find(child);
-    if (it != m_childToParent.end()) {
+    // One descent finds the child or the place of its new entry.
+    const auto it = m_childToParent.lower_bound(child);
+    if (it != m_childToParent.end() && !m_childToParent.key_comp()(child, it->first)) {
         if (it->second == parent)
             return;
         const auto old = FindPair(m_parentToChild, it->second, child);
@@ -171,7 +180,7 @@ void CObjectLinksOneMany::Link(const CObjectID& child, const CObjectID& parent)
             m_parentToChild.erase(old);
         it->second = parent;
     } else {
-        m_childToParent.emplace(child, parent);
+        m_childToParent.emplace_hint(it, child, parent);
     }
     m_parentToChild.emplace(parent, child);
 }

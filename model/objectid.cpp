@@ -47,8 +47,21 @@ void CObjectID::Classify() noexcept
 {
     m_value = 0;
     m_numeric = ObjectIDNumericValue(m_key, &m_value);
-    if (!m_numeric)
-        m_value = 0;
+    m_prefix = 0;
+    m_prefixed = false;
+    if (m_numeric)
+        return;
+    m_value = 0;
+    const int n = qMin(m_key.size(), 8);
+    const char16_t* p = reinterpret_cast<const char16_t*>(m_key.constData());
+    std::uint64_t prefix = 0;
+    for (int i = 0; i < n; ++i) {
+        if (p[i] > 0xFF)
+            return;
+        prefix |= std::uint64_t(p[i]) << (56 - 8 * i);
+    }
+    m_prefix = prefix;
+    m_prefixed = true;
 }
 
 int CompareObjectIDs(const CObjectID& a, const CObjectID& b)
@@ -62,6 +75,8 @@ int CompareObjectIDs(const CObjectID& a, const CObjectID& b)
         return -1;
     if (nb)
         return 1;
+    if (a.HasTextPrefix() && b.HasTextPrefix() && a.TextPrefix() != b.TextPrefix())
+        return a.TextPrefix() < b.TextPrefix() ? -1 : 1;
     const int c = QString::compare(a.Text(), b.Text(), Qt::CaseSensitive);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }

@@ -53,13 +53,21 @@ public:
     bool IsNumeric() const { return m_numeric; }
     std::uint32_t NumericValue() const { return m_value; }
 
+    // For a text whose first eight units (or all, when fewer) are Latin-1: those units packed
+    // big-endian, zero-padded. Two such prefixes that differ order their texts as the texts do;
+    // equal ones decide nothing. The ordered indexes compare keys by it before their texts.
+    bool HasTextPrefix() const { return m_prefixed; }
+    std::uint64_t TextPrefix() const { return m_prefix; }
+
 private:
     // Keys are compared far more often than made: the numeric reading is taken once.
     void Classify() noexcept;
 
     QString m_key;
+    std::uint64_t m_prefix = 0;
     std::uint32_t m_value = 0;
     bool m_numeric = false;
+    bool m_prefixed = false;
 };
 
 // The name the Qt-side code uses for the same type.
@@ -78,8 +86,11 @@ struct ObjectIDOrder {
     bool operator()(const CObjectID& a, const CObjectID& b) const
     {
         // Two texts: the key order is the text's, and no tie is left to break.
-        if (!a.IsNumeric() && !b.IsNumeric())
+        if (!a.IsNumeric() && !b.IsNumeric()) {
+            if (a.HasTextPrefix() && b.HasTextPrefix() && a.TextPrefix() != b.TextPrefix())
+                return a.TextPrefix() < b.TextPrefix();
             return QString::compare(a.Text(), b.Text(), Qt::CaseSensitive) < 0;
+        }
         return Mixed(a, b);
     }
 
