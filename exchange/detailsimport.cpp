@@ -13,10 +13,10 @@
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
 #include "document/mergedetailsvalues.h"
-#include "exchange/ordersetdlg.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/waitcursor.h"
 #include "views/oledatetime.h"
+#include "views/orders/orderssetdlg.h"
 #include "views/valuetexts.h"
 
 #include <QCoreApplication>
@@ -722,10 +722,13 @@ void OnDetailsItemsImport(CTheDocument& doc, QWidget* parent)
         return;
     CObjectID set;
     if (options.ImportOrder != 0) {
-        COrdersSetDlg dialog(doc, FormatShortDate(COleDateTime::GetCurrentTime()), parent);
+        COrdersSetDlg dialog(DocumentPtr(&doc), FormatShortDate(COleDateTime::GetCurrentTime()), parent);
         if (dialog.exec() != QDialog::Accepted)
             return;
-        set = dialog.ChosenSet();
+        if (dialog.GetChoice() == COrdersSetDlg::NewSet)
+            set = doc.AddPreOrderSet(dialog.GetNewSetName());
+        else if (dialog.GetChoice() == COrdersSetDlg::ExistingSet)
+            set = dialog.GetChosenSet();
     }
     if (parent)
         parent->window()->repaint();

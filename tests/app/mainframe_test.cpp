@@ -29,7 +29,6 @@
 #include "design/designtemplate.h"
 #include "document/createdocument.h"
 #include "document/subjectimportoptions.h"
-#include "exchange/ordersetdlg.h"
 #include "document/imagesource.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
@@ -39,6 +38,7 @@
 #include "views/match/findandmatchdlg.h"
 #include "views/match/matchcommandids.h"
 #include "views/match/matchview.h"
+#include "views/orders/orderssetdlg.h"
 #include "views/queues/queuecommandids.h"
 #include "views/queues/queueviewfiltered.h"
 #include "views/controls/gridctrl.h"
@@ -548,7 +548,7 @@ TEST_F(MainFrameTest, SubjectsImportTextFileReadsTheChosenFileIntoTheOpenJob)
     options.ImportOrder = 1;
     QStringList titles;
     {
-        // The file first, then the order set: no set.
+        // The file first, then the order set: a new set under the typed name.
         QTimer timer;
         timer.setInterval(5);
         QObject::connect(&timer, &QTimer::timeout, [&] {
@@ -559,7 +559,8 @@ TEST_F(MainFrameTest, SubjectsImportTextFileReadsTheChosenFileIntoTheOpenJob)
                 static_cast<QDialog*>(dialog)->accept();
             } else if (auto* sets = dynamic_cast<COrdersSetDlg*>(modal)) {
                 titles << sets->windowTitle();
-                sets->noSet()->setChecked(true);
+                sets->ChoiceButton(COrdersSetDlg::NewSet)->click();
+                sets->NewSetEdit()->setText(QStringLiteral("Spring"));
                 sets->accept();
             }
         });
@@ -567,6 +568,9 @@ TEST_F(MainFrameTest, SubjectsImportTextFileReadsTheChosenFileIntoTheOpenJob)
         Command(ID_DETAILS_SUBJECTS_IMPORT);
     }
     EXPECT_EQ(titles, (QStringList{"Text file to import details", "Order set"}));
+    const CObjectIDList sets = document->GetPreOrderSets();
+    ASSERT_EQ(sets.size(), 1);
+    EXPECT_EQ(document->GetPreOrderSetName(sets.first()), QStringLiteral("Spring"));
     QStringList labels;
     for (const CObjectID& subject : document->GetSubjects())
         labels << document->GetSubjectName(subject);
