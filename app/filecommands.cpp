@@ -21,6 +21,7 @@
 #include "views/jobfiledialogs.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
+#include "exchange/detailsimport.h"
 #include "exchange/importtextfile.h"
 #include "platform/system/fileops.h"
 #include "platform/ui/messagebox.h"
@@ -57,6 +58,12 @@ void CMainFrame_Item::AddFileCommands()
         RunCommand([this] {
             if (CanImportTextFile(GetDocument().get()))
                 OnImportTextFile(*GetDocument().get(), this);
+        });
+    });
+    AddCommand(ID_DETAILS_SUBJECTS_IMPORT, [this] {
+        RunCommand([this] {
+            if (JobOpen())
+                DetailsImport::OnDetailsItemsImport(*GetDocument().get(), this);
         });
     });
     AddCommand(ID_FILE_CLOSE, [this] { RunFileCommand([this] { FileClose(); }); });
@@ -137,6 +144,9 @@ bool CMainFrame_Item::UpdateFileCommand(UINT id, QAction* action)
         action->setEnabled(DatabaseJobOpen());
         return true;
     case ID_FILE_NOTES:
+        action->setEnabled(JobOpen());
+        return true;
+    case ID_DETAILS_SUBJECTS_IMPORT:
         action->setEnabled(JobOpen());
         return true;
     case ID_FILE_IMPORT_TEXT:

@@ -493,6 +493,8 @@ QMenu* LoadMenuResource(UINT id)
                 Prompt(Command(subjects, ID_DETAILS_DOUBLE_ENTRY, QStringLiteral("&Double entry mode")),
                        QStringLiteral("Double entry mode to re-enter and verify details\nDouble Entry"))
                     ->setCheckable(true);
+                Prompt(Command(subjects, ID_DETAILS_SUBJECTS_IMPORT, QStringLiteral("&Import text file ...\tCtrl+I")),
+                       QStringLiteral("Import subjects from a text file\nImport Subjects"));
                 Prompt(Command(subjects, ID_DETAILS_SUBJECTS_EXPORT, QStringLiteral("&Export text file ...")),
                        QStringLiteral("Export subjects to a text file\nExport Subjects"));
                 Prompt(Command(subjects, ID_DETAILS_SUBJECTS_FOR_UNMATCHED, QStringLiteral("Create for &unmatched images ...")),

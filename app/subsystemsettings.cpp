@@ -11,6 +11,7 @@
 #include "document/populatefields.h"
 #include "document/queueimport.h"
 #include "document/detailsexport.h"
+#include "document/subjectimportoptions.h"
 #include "document/colormanagement.h"
 #include "document/workspaces.h"
 #include "model/imagesexportoptions.h"
@@ -82,6 +83,7 @@ const std::vector<SubsystemSettings>& SubsystemSettingsList()
         {"Image From Disk", &LoadImagesFromDiskSettings, &SaveImagesFromDiskSettings},
         {"Images Import", &LoadImagesImport, &SaveImagesImportSettings},
         {"Image Export", &LoadImagesExportOptions, &SaveImagesExportOptions},
+        {"Details Import", &LoadSubjectImportOptions, &SaveSubjectImportOptions},
         {"Details Export", &LoadDetailsExportOptions, &SaveDetailsExportOptions},
         {"Details Populate", &LoadPopulateFieldOptions, &SavePopulateFieldOptions},
         {"Details Change Case", &LoadChangeCaseOptions, &SaveChangeCaseOptions},

@@ -103,7 +103,8 @@ void BM_ImportIntoJobFile(benchmark::State& state)
 }
 
 BENCHMARK(BM_CsvReaderAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ImportIntoJobFile)->Unit(benchmark::kMillisecond)->Iterations(1);
+// As many runs as the reader alone, so that neither is measured on a cold heap only.
+BENCHMARK(BM_ImportIntoJobFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -31,7 +31,7 @@ DatabaseManager::~DatabaseManager()
 }
 
 namespace {
-template <typename T> std::shared_ptr<T> Cached(QMap<QString, std::shared_ptr<T>>& map, DatabaseManager* manager, const QString& id)
+template <typename T> std::shared_ptr<T> Cached(QHash<QString, std::shared_ptr<T>>& map, DatabaseManager* manager, const QString& id)
 {
     auto it = map.find(id);
     if (it == map.end())

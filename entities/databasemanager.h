@@ -3,6 +3,7 @@
 
 #include "document/documentptr.h"
 
+#include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -91,10 +92,10 @@ private:
 
     DocumentPtr m_document;
     std::shared_ptr<Tessary::Job> m_job;
-    QMap<QString, std::shared_ptr<Tessary::Folder>> m_folders;
-    QMap<QString, std::shared_ptr<Tessary::Subject>> m_subjects;
-    QMap<QString, std::shared_ptr<Tessary::Family>> m_families;
-    QMap<QString, std::shared_ptr<Tessary::Image>> m_images;
+    QHash<QString, std::shared_ptr<Tessary::Folder>> m_folders;
+    QHash<QString, std::shared_ptr<Tessary::Subject>> m_subjects;
+    QHash<QString, std::shared_ptr<Tessary::Family>> m_families;
+    QHash<QString, std::shared_ptr<Tessary::Image>> m_images;
     std::shared_ptr<Fields> m_jobFields;
     std::shared_ptr<Fields> m_folderFields;
     std::shared_ptr<Fields> m_subjectFields;

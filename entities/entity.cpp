@@ -156,7 +156,8 @@ void ObjectWithDetails::setDetails(const QMap<db_id_t, QVariant>& values)
     const CDetailsFields fields = kindFields();
     CDetailsValues record;
     for (auto it = values.begin(); it != values.end(); ++it) {
-        const int fieldType = fields.Contains(it.key()) ? fields.Get(it.key()).type : DFT_TEXT;
+        const int index = fields.IndexOf(it.key());
+        const int fieldType = index != -1 ? fields.GetAt(index).type : DFT_TEXT;
         record.SetValue(it.key(), QVariantToFieldVariant(it.value(), fieldType));
     }
     DocumentPtr doc = document();
@@ -406,7 +407,8 @@ db_id_t Job::createSubject(const db_id_t& folder, const QMap<db_id_t, QVariant>&
     const CDetailsFields fields = doc->GetItemDetailFields();
     CDetailsValues record;
     for (auto it = details.begin(); it != details.end(); ++it) {
-        const int fieldType = fields.Contains(it.key()) ? fields.Get(it.key()).type : DFT_TEXT;
+        const int index = fields.IndexOf(it.key());
+        const int fieldType = index != -1 ? fields.GetAt(index).type : DFT_TEXT;
         record.SetValue(it.key(), QVariantToFieldVariant(it.value(), fieldType));
     }
     return doc->CreateSubject(folder, QString(), record, QString());
@@ -455,6 +457,8 @@ void Family::addMember(const db_id_t& subject)
     if (!doc->GetSubjectFamilies(subject).contains(m_id))
         doc->AddFamilyMember(m_id, subject, QString());
 }
+
+void Family::addNewMember(const db_id_t& subject) { document()->AddFamilyMember(m_id, subject, QString()); }
 
 void Family::addToFolder(const db_id_t& folder)
 {

@@ -174,6 +174,8 @@ public:
     QString key() const override;
 
     void addMember(const db_id_t& subject);
+    // For a subject made a moment ago, which belongs to no family yet: no membership check.
+    void addNewMember(const db_id_t& subject);
     void addToFolder(const db_id_t& folder);
 
 private:

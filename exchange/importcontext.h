@@ -5,6 +5,7 @@
 
 #include "model/objectid.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QSet>
@@ -55,10 +56,11 @@ public:
     QMap<int, db_id_t> subjectNameFieldByColumn;
     // Each row's type once read (0 not yet): every phase asks for it.
     mutable QVector<int> rowTypes;
-    QMap<QString, QList<db_id_t>> subjectsByUniqueValue;
-    QMap<QString, db_id_t> subjectByDigest;
-    QMap<QString, db_id_t> familyByDigest;
-    QMap<QString, db_id_t> folderByDigest;
+    // Looked up once or more per row: hashed, as their order plays no part.
+    QHash<QString, QList<db_id_t>> subjectsByUniqueValue;
+    QHash<QString, db_id_t> subjectByDigest;
+    QHash<QString, db_id_t> familyByDigest;
+    QHash<QString, db_id_t> folderByDigest;
     QMap<QString, QString> backgroundFileByCell;
     QMap<int, db_id_t> subjectByRow;
     QMap<int, db_id_t> familyByRow;

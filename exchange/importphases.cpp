@@ -323,7 +323,9 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
         ImportElement& folderRecord = row.folder();
         const db_id_t folderKey = context.folderByDigest.value(folderRecord.digest());
         db_id_t key;
+        // The subject's entity is fetched only when a label, order or extra folder needs it.
         std::shared_ptr<Tessary::Subject> subject;
+        bool touched = false;
         ImportElement& s = row.subject();
         const QString d = s.digest();
         auto known = context.subjectByDigest.find(d);
@@ -337,10 +339,11 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
             }
             if (key.IsEmpty()) {
                 key = job->createSubject(folderRecord.extra ? db_id_t() : folderKey, s.details);
-                subject = m_manager->subject(key);
+                touched = true;
                 if (!familyKey.IsEmpty())
-                    m_manager->family(familyKey)->addMember(key);
+                    m_manager->family(familyKey)->addNewMember(key);
             } else if (policy != ExistingKeep) {
+                touched = true;
                 subject = m_manager->subject(key);
                 const QMap<db_id_t, QVariant> m = mergeDetails(subject->details(), s.details, policy);
                 if (!SameDetails(m, subject->details()))
@@ -352,14 +355,16 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
         }
         if (!key.IsEmpty())
             context.subjectByRow.insert(r, key);
-        if (subject) {
+        const RowOrder order = touched ? readRowOrder(model, r, context.orderColumns) : RowOrder();
+        if (touched && !subject && (!context.subjectLabelColumns.isEmpty() || order.any))
+            subject = m_manager->subject(key);
+        if (touched && subject) {
             if (!context.subjectLabelColumns.isEmpty()) {
                 const QString existing = subject->labels();
                 const QString l = mergeLabels(existing, s.labels, policy);
                 if (l != existing)
                     subject->setLabels(l);
             }
-            const RowOrder order = readRowOrder(model, r, context.orderColumns);
             if (order.any)
                 applyOrder(*subject, order);
         }

@@ -25,8 +25,9 @@ QMap<db_id_t, QVariant> readRowDetails(const ImportFileModel& model, int row, co
         if (cell.isNull() || cell.toString().isEmpty())
             continue;
         QVariant value;
-        // By reference: a copy of the definition for every cell costs more than the cell.
-        switch (definitions.Contains(it.value()) ? definitions.Get(it.value()).type : DFT_TEXT) {
+        // One lookup by reference: a copy of the definition for every cell costs more than the cell.
+        const int index = definitions.IndexOf(it.value());
+        switch (index != -1 ? definitions.GetAt(index).type : DFT_TEXT) {
         case DFT_INTEGER:
             value = cell.toString().trimmed().toInt();
             break;

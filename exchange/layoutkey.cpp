@@ -11,9 +11,11 @@
 
 ColumnContent classifyCell(const QString& text)
 {
-    static const QRegularExpression integer(QStringLiteral("^\\d+$"));
-    static const QRegularExpression decimal(QStringLiteral("^\\d+(?:\\.|,)\\d+$"));
-    static const QRegularExpression filename(QStringLiteral("^((?:[^\\\\/]*(?:\\\\|/))*)([^\\.]+\\.[^\\.]+)$"));
+    // Whole texts: "$" alone would also match before a final line break of a multi-line cell.
+    static const QRegularExpression integer(QRegularExpression::anchoredPattern(QStringLiteral("\\d+")));
+    static const QRegularExpression decimal(QRegularExpression::anchoredPattern(QStringLiteral("\\d+(?:\\.|,)\\d+")));
+    static const QRegularExpression filename(
+        QRegularExpression::anchoredPattern(QStringLiteral("((?:[^\\\\/]*(?:\\\\|/))*)([^\\.]+\\.[^\\.]+)")));
     if (text.isEmpty())
         return ContentNone;
     if (integer.match(text).hasMatch())

@@ -48,6 +48,21 @@ void CDetailsValues::SetValue(const CObjectID& id, const VARIANT& value)
     w->map[id] = std::move(copy);
 }
 
+void CDetailsValues::SetValue(const CObjectID& id, Variant&& value)
+{
+    if (value.vt == VT_EMPTY) {
+        RemoveValue(id);
+        return;
+    }
+    Map& map = d.data()->map;
+    // Values set in key order (a record built from another map) go to the end without a search.
+    if (map.empty() || map.key_comp()(std::prev(map.end())->first, id)) {
+        map.emplace_hint(map.end(), id, std::move(value));
+        return;
+    }
+    map[id] = std::move(value);
+}
+
 void CDetailsValues::RemoveValue(const CObjectID& id)
 {
     if (!HasValue(id))

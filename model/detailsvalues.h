@@ -24,6 +24,8 @@ public:
     int GetCount() const;
     // An empty variant (VT_EMPTY) removes the entry.
     void SetValue(const CObjectID& id, const VARIANT& value);
+    // The same, taking over a value made for the call instead of copying it.
+    void SetValue(const CObjectID& id, Variant&& value);
     void RemoveValue(const CObjectID& id);
     void RemoveAll();
     CDetailsValues WithValue(const CObjectID& id, const VARIANT& value) const;

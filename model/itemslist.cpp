@@ -5,6 +5,29 @@
 #include "core/myexception.h"
 #include "model/recordio.h"
 
+#include <QStringView>
+#include <algorithm>
+
+bool CItemsList::CaseInsensitiveLess::operator()(const QString& a, const QString& b) const
+{
+    const int n = std::min(a.size(), b.size());
+    const QChar* p = a.constData();
+    const QChar* q = b.constData();
+    for (int i = 0; i < n; ++i) {
+        const char16_t x = p[i].unicode(), y = q[i].unicode();
+        if (x >= 0x80 || y >= 0x80)
+            // Beyond ASCII the folding is Qt's, from here on (no pair of surrogates is split).
+            return QStringView(p + i, a.size() - i).compare(QStringView(q + i, b.size() - i), Qt::CaseInsensitive) < 0;
+        if (x == y)
+            continue;
+        const char16_t fx = x >= u'A' && x <= u'Z' ? char16_t(x + 32) : x;
+        const char16_t fy = y >= u'A' && y <= u'Z' ? char16_t(y + 32) : y;
+        if (fx != fy)
+            return fx < fy;
+    }
+    return a.size() < b.size();
+}
+
 CItemsList::CItemsList() = default;
 CItemsList::~CItemsList() = default;
 
@@ -21,15 +44,17 @@ void CItemsList::Clear()
 
 void CItemsList::Add(const CSubjectRecord& record)
 {
-    if (m_byKey.count(record.key))
+    // One search of the key index serves the check and the insertion.
+    const auto at = m_byKey.lower_bound(record.key);
+    if (at != m_byKey.end() && !m_byKey.key_comp()(record.key, at->first))
         THROW_MYEXCEPTION(E_INVALIDARG);
     m_records.push_back(record);
     const Node node = std::prev(m_records.end());
-    m_byKey.emplace(node->key, node);
+    m_byKey.emplace_hint(at, node->key, node);
     if (!node->gid.isEmpty())
         m_byGID.emplace(node->gid, node);
     if (!node->keyText.isEmpty())
-        m_byKeyText.emplace(node->keyText, node);
+        m_byKeyText[node->keyText.toCaseFolded()].push_back(node);
     if (!node->labels.isEmpty())
         m_byLabels.emplace(node->labels, node);
     if (node->retouchPending)
@@ -45,6 +70,17 @@ void CItemsList::EraseEntry(TextIndex& index, const QString& text, Node node)
             index.erase(it);
             return;
         }
+}
+
+void CItemsList::EraseKeyText(Node node)
+{
+    const auto it = m_byKeyText.find(node->keyText.toCaseFolded());
+    if (it == m_byKeyText.end())
+        return;
+    auto& nodes = it.value();
+    nodes.erase(std::remove(nodes.begin(), nodes.end(), node), nodes.end());
+    if (nodes.empty())
+        m_byKeyText.erase(it);
 }
 
 void CItemsList::EraseGID(Node node)
@@ -67,7 +103,7 @@ void CItemsList::Remove(const CObjectID& key)
     if (!node->gid.isEmpty())
         EraseGID(node);
     if (!node->keyText.isEmpty())
-        EraseEntry(m_byKeyText, node->keyText, node);
+        EraseKeyText(node);
     if (!node->labels.isEmpty())
         EraseEntry(m_byLabels, node->labels, node);
     if (node->retouchPending)
@@ -120,10 +156,10 @@ void CItemsList::SetKeyText(const CObjectID& key, const QString& text)
 {
     const Node node = Find(key);
     if (!node->keyText.isEmpty())
-        EraseEntry(m_byKeyText, node->keyText, node);
+        EraseKeyText(node);
     node->keyText = text;
     if (!text.isEmpty())
-        m_byKeyText.emplace(text, node);
+        m_byKeyText[text.toCaseFolded()].push_back(node);
     m_modified = true;
 }
 
@@ -172,9 +208,10 @@ CObjectIDList CItemsList::FindByLabels(const QString& text) const
 CObjectIDList CItemsList::FindByKeyText(const QString& text) const
 {
     CObjectIDList out;
-    const auto range = m_byKeyText.equal_range(text);
-    for (auto it = range.first; it != range.second; ++it)
-        out.append(it->second->key);
+    const auto it = m_byKeyText.find(text.toCaseFolded());
+    if (it != m_byKeyText.end())
+        for (const Node& node : it.value())
+            out.append(node->key);
     return out;
 }
 

@@ -6,10 +6,12 @@
 #include "model/objectid.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <list>
 #include <map>
 #include <memory>
+#include <vector>
 
 class Archive;
 
@@ -35,8 +37,9 @@ struct CSubjectRecord {
 // entry of another record that shares its labels, GID or key text. For a GID or key text that
 // several records share, the record entered first answers lookups.
 class CItemsList {
+    // QString::compare without case, with the common ASCII prefix compared here first.
     struct CaseInsensitiveLess {
-        bool operator()(const QString& a, const QString& b) const { return QString::compare(a, b, Qt::CaseInsensitive) < 0; }
+        bool operator()(const QString& a, const QString& b) const;
     };
     using Records = std::list<CSubjectRecord>;
     using Node = Records::iterator;
@@ -110,13 +113,16 @@ private:
     Records::const_iterator Find(const CObjectID& key) const;
     static void EraseEntry(TextIndex& index, const QString& text, Node node);
     void EraseGID(Node node);
+    void EraseKeyText(Node node);
 
     bool m_modified = false;
     Records m_records;
     ObjectIDMap<Node> m_byKey;
     TextIndex m_byLabels;
     std::multimap<QByteArray, Node> m_byGID;
-    TextIndex m_byKeyText;
+    // Key texts are looked up, never walked in order: hashed by the case-folded text (the equality
+    // of the case-insensitive compare), each text's records in the order they were entered.
+    QHash<QString, std::vector<Node>> m_byKeyText;
     ObjectIDSet m_retouchPending;
 };
 

@@ -121,6 +121,14 @@ void CKeyLinksManyMany::Clear()
 
 void CObjectLinksManyMany::AddLink(const CObjectID& first, const CObjectID& second)
 {
+    // A first key without links (a new subject) is the common case: the descent that finds no
+    // entry also gives the place of the new one, the end of its (empty) range.
+    const auto at = m_byFirst.lower_bound(first);
+    if (at == m_byFirst.end() || m_byFirst.key_comp()(first, at->first)) {
+        m_bySecond.emplace(second, first);
+        m_byFirst.emplace_hint(at, first, second);
+        return;
+    }
     if (!IsLinked(first, second))
         Link(first, second);
 }
@@ -129,14 +137,19 @@ bool CObjectLinksManyMany::IsLinked(const CObjectID& first, const CObjectID& sec
 {
     // Both maps hold every pair, so walking the two ranges side by side ends with the shorter: a
     // folder's thousand subjects are not scanned for a subject in one folder.
-    const auto a = m_byFirst.equal_range(first);
-    const auto b = m_bySecond.equal_range(second);
-    for (auto i = a.first, j = b.first;; ++i, ++j) {
-        if (i == a.second)
+    // One descent per map, and none of the second when the first has no pair at all (a new
+    // subject): a range ends where the key no longer matches.
+    const auto less = m_byFirst.key_comp();
+    auto i = m_byFirst.lower_bound(first);
+    if (i == m_byFirst.end() || less(first, i->first))
+        return false;
+    auto j = m_bySecond.lower_bound(second);
+    for (;; ++i, ++j) {
+        if (i == m_byFirst.end() || less(first, i->first))
             return false;
         if (i->second == second)
             return true;
-        if (j == b.second)
+        if (j == m_bySecond.end() || less(second, j->first))
             return false;
         if (j->second == first)
             return true;
@@ -157,8 +170,9 @@ void CObjectLinksManyMany::UnlinkSecond(const CObjectID& second)
 
 void CObjectLinksOneMany::Link(const CObjectID& child, const CObjectID& parent)
 {
-    const auto it = m_childToParent.find(child);
-    if (it != m_childToParent.end()) {
+    // One descent finds the child or the place of its new entry.
+    const auto it = m_childToParent.lower_bound(child);
+    if (it != m_childToParent.end() && !m_childToParent.key_comp()(child, it->first)) {
         if (it->second == parent)
             return;
         const auto old = FindPair(m_parentToChild, it->second, child);
@@ -166,7 +180,7 @@ void CObjectLinksOneMany::Link(const CObjectID& child, const CObjectID& parent)
             m_parentToChild.erase(old);
         it->second = parent;
     } else {
-        m_childToParent.emplace(child, parent);
+        m_childToParent.emplace_hint(it, child, parent);
     }
     m_parentToChild.emplace(parent, child);
 }

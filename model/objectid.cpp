@@ -43,24 +43,47 @@ bool ObjectIDNumericValue(const QString& key, std::uint32_t* value)
     return true;
 }
 
+void CObjectID::Classify() noexcept
+{
+    m_value = 0;
+    m_numeric = ObjectIDNumericValue(m_key, &m_value);
+    m_prefix = 0;
+    m_prefixed = false;
+    if (m_numeric)
+        return;
+    m_value = 0;
+    const int n = qMin(m_key.size(), 8);
+    const char16_t* p = reinterpret_cast<const char16_t*>(m_key.constData());
+    std::uint64_t prefix = 0;
+    for (int i = 0; i < n; ++i) {
+        if (p[i] > 0xFF)
+            return;
+        prefix |= std::uint64_t(p[i]) << (56 - 8 * i);
+    }
+    m_prefix = prefix;
+    m_prefixed = true;
+}
+
 int CompareObjectIDs(const CObjectID& a, const CObjectID& b)
 {
-    std::uint32_t va = 0, vb = 0;
-    const bool na = ObjectIDNumericValue(a.Text(), &va);
-    const bool nb = ObjectIDNumericValue(b.Text(), &vb);
+    const std::uint32_t va = a.NumericValue(), vb = b.NumericValue();
+    const bool na = a.IsNumeric();
+    const bool nb = b.IsNumeric();
     if (na && nb)
         return va < vb ? -1 : (va > vb ? 1 : 0);
     if (na)
         return -1;
     if (nb)
         return 1;
+    if (a.HasTextPrefix() && b.HasTextPrefix() && a.TextPrefix() != b.TextPrefix())
+        return a.TextPrefix() < b.TextPrefix() ? -1 : 1;
     const int c = QString::compare(a.Text(), b.Text(), Qt::CaseSensitive);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 bool CObjectID::operator<(const CObjectID& other) const { return CompareObjectIDs(*this, other) < 0; }
 
-bool ObjectIDOrder::operator()(const CObjectID& a, const CObjectID& b) const
+bool ObjectIDOrder::Mixed(const CObjectID& a, const CObjectID& b)
 {
     const int c = CompareObjectIDs(a, b);
     if (c != 0)

@@ -31,11 +31,11 @@ enum ObjectType : std::int32_t {
 class CObjectID {
 public:
     CObjectID() = default;
-    CObjectID(const QString& key) : m_key(key) {}
-    CObjectID(QString&& key) noexcept : m_key(std::move(key)) {}
-    CObjectID(const char16_t* key) : m_key(QString::fromUtf16(key)) {}
-    CObjectID(const wchar_t* key) : m_key(QString::fromWCharArray(key)) {}
-    explicit CObjectID(const char* key) : m_key(QString::fromUtf8(key)) {}
+    CObjectID(const QString& key) : m_key(key) { Classify(); }
+    CObjectID(QString&& key) noexcept : m_key(std::move(key)) { Classify(); }
+    CObjectID(const char16_t* key) : m_key(QString::fromUtf16(key)) { Classify(); }
+    CObjectID(const wchar_t* key) : m_key(QString::fromWCharArray(key)) { Classify(); }
+    explicit CObjectID(const char* key) : m_key(QString::fromUtf8(key)) { Classify(); }
 
     const QString& Text() const { return m_key; }
     operator const QString&() const { return m_key; }
@@ -49,8 +49,25 @@ public:
     friend bool operator==(const CObjectID& a, const CObjectID& b) { return a.m_key == b.m_key; }
     friend bool operator!=(const CObjectID& a, const CObjectID& b) { return a.m_key != b.m_key; }
 
+    // Whether the key is numeric in the key order, and its value (0 for a text).
+    bool IsNumeric() const { return m_numeric; }
+    std::uint32_t NumericValue() const { return m_value; }
+
+    // For a text whose first eight units (or all, when fewer) are Latin-1: those units packed
+    // big-endian, zero-padded. Two such prefixes that differ order their texts as the texts do;
+    // equal ones decide nothing. The ordered indexes compare keys by it before their texts.
+    bool HasTextPrefix() const { return m_prefixed; }
+    std::uint64_t TextPrefix() const { return m_prefix; }
+
 private:
+    // Keys are compared far more often than made: the numeric reading is taken once.
+    void Classify() noexcept;
+
     QString m_key;
+    std::uint64_t m_prefix = 0;
+    std::uint32_t m_value = 0;
+    bool m_numeric = false;
+    bool m_prefixed = false;
 };
 
 // The name the Qt-side code uses for the same type.
@@ -66,7 +83,19 @@ int CompareObjectIDs(const CObjectID& a, const CObjectID& b);
 // two keys. The collections and link tables use it: equivalent spellings sit side by side in key
 // order, yet a lookup or removal by one never meets the record of the other.
 struct ObjectIDOrder {
-    bool operator()(const CObjectID& a, const CObjectID& b) const;
+    bool operator()(const CObjectID& a, const CObjectID& b) const
+    {
+        // Two texts: the key order is the text's, and no tie is left to break.
+        if (!a.IsNumeric() && !b.IsNumeric()) {
+            if (a.HasTextPrefix() && b.HasTextPrefix() && a.TextPrefix() != b.TextPrefix())
+                return a.TextPrefix() < b.TextPrefix();
+            return QString::compare(a.Text(), b.Text(), Qt::CaseSensitive) < 0;
+        }
+        return Mixed(a, b);
+    }
+
+private:
+    static bool Mixed(const CObjectID& a, const CObjectID& b);
 };
 
 template <typename V> using ObjectIDMap = std::map<CObjectID, V, ObjectIDOrder>;

@@ -29,6 +29,7 @@
 #include "design/designs.h"
 #include "design/designtemplate.h"
 #include "document/createdocument.h"
+#include "document/subjectimportoptions.h"
 #include "document/imagesource.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
@@ -38,6 +39,7 @@
 #include "views/match/findandmatchdlg.h"
 #include "views/match/matchcommandids.h"
 #include "views/match/matchview.h"
+#include "views/orders/orderssetdlg.h"
 #include "views/queues/queuecommandids.h"
 #include "views/queues/queueviewfiltered.h"
 #include "views/orders/orderscommandids.h"
@@ -523,6 +525,68 @@ TEST_F(MainFrameTest, ImportTextFileIsInTheFileMenuAndOpensTheImport)
     EXPECT_TRUE(document->GetSubjects().isEmpty());
     Command(ID_FILE_CLOSE);
     EXPECT_FALSE(Enabled(ID_FILE_IMPORT_TEXT));
+}
+
+TEST_F(MainFrameTest, SubjectsImportTextFileReadsTheChosenFileIntoTheOpenJob)
+{
+    frame->SetMode(1);
+    QAction* item = FindMenuCommand(frame->menuBar(), ID_DETAILS_SUBJECTS_IMPORT);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
+    EXPECT_TRUE(Enabled(ID_DETAILS_SUBJECTS_IMPORT));
+    const QString file = Path("pupils.txt");
+    ASSERT_TRUE(apptest::WriteBytes(file, QByteArray("Ann\nBob\n")));
+    SubjectImportOptions& options = TheSubjectImportOptions();
+    const SubjectImportOptions saved = options;
+    {
+        // Settings that read no column of a line: said so, before any file is asked for.
+        options = SubjectImportOptions();
+        QStringList boxes;
+        ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+            boxes << text;
+            return IDOK;
+        });
+        Command(ID_DETAILS_SUBJECTS_IMPORT);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes.first().startsWith(QStringLiteral("No column of the text file is set up"))) << boxes.first().toStdString();
+        EXPECT_TRUE(document->GetSubjects().isEmpty());
+    }
+    options.FieldLabel = ImportColumn{0, 0, 1};
+    options.ImportOrder = 1;
+    QStringList titles;
+    {
+        // The file first, then the order set: a new set under the typed name.
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                titles << dialog->windowTitle();
+                dialog->selectFile(file);
+                static_cast<QDialog*>(dialog)->accept();
+            } else if (auto* sets = dynamic_cast<COrdersSetDlg*>(modal)) {
+                titles << sets->windowTitle();
+                sets->ChoiceButton(COrdersSetDlg::NewSet)->click();
+                sets->NewSetEdit()->setText(QStringLiteral("Spring"));
+                sets->accept();
+            }
+        });
+        timer.start();
+        Command(ID_DETAILS_SUBJECTS_IMPORT);
+    }
+    EXPECT_EQ(titles, (QStringList{"Text file to import details", "Order set"}));
+    const CObjectIDList sets = document->GetPreOrderSets();
+    ASSERT_EQ(sets.size(), 1);
+    EXPECT_EQ(document->GetPreOrderSetName(sets.first()), QStringLiteral("Spring"));
+    QStringList labels;
+    for (const CObjectID& subject : document->GetSubjects())
+        labels << document->GetSubjectName(subject);
+    labels.sort();
+    EXPECT_EQ(labels, (QStringList{"Ann", "Bob"}));
+    EXPECT_EQ(options.Path, folder + QLatin1Char('/'));
+    options = saved;
+    ASSERT_TRUE(document->CloseDocument());
+    EXPECT_FALSE(Enabled(ID_DETAILS_SUBJECTS_IMPORT)) << "only an open job imports";
 }
 
 TEST_F(MainFrameTest, FileNotesEditsTheNotesOfAJobFile)

@@ -161,6 +161,7 @@ TEST(ImportLayoutKey, ClassesAndKeys)
         {"", ContentNone},           {"12", ContentInteger},         {"1,5", ContentDecimal},    {"1.5", ContentDecimal},
         {"1.5x", ContentFilename},   {"C:\\images\\a.jpg", ContentFilename}, {"a.jpg", ContentFilename},
         {"a.b.jpg", ContentText},    {"2020-01-05", ContentDate},    {"Smith", ContentText},
+        {"12\n", ContentText},       {"a.jpg\n", ContentFilename},
     };
     for (const auto& c : cells) {
         SCOPED_TRACE(c.text);

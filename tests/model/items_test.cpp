@@ -245,6 +245,26 @@ TEST(ItemsList, UnknownKeysAndPositions)
     EXPECT_EQ(list.GetCount(), 0);
 }
 
+TEST(DetailsValues, SetInAnyOrderKeepsKeyOrderAndReplaces)
+{
+    // In key order, out of it, a replacement of the last and of an inner key, a sharing copy.
+    CDetailsValues values;
+    values.SetValue(K("07"), Variant(LONG(1)));
+    values.SetValue(K("7"), Variant(LONG(2)));
+    values.SetValue(K("b"), Variant(LONG(3)));
+    const CDetailsValues before = values;
+    values.SetValue(K("a"), Variant(LONG(4)));
+    values.SetValue(K("b"), Variant(LONG(5)));
+    values.SetValue(K("07"), Variant(LONG(6)));
+    values.SetValue(K("c"), Variant(LONG(7)));
+    QStringList entries;
+    for (const auto& e : values.Entries())
+        entries << e.first.Text() + QLatin1Char('=') + QString::number(e.second.lVal);
+    EXPECT_EQ(entries, QStringList({"07=6", "7=2", "a=4", "b=5", "c=7"}));
+    EXPECT_EQ(before.GetCount(), 3);
+    EXPECT_EQ(before.GetValue(K("b")).lVal, 3);
+}
+
 TEST(ItemsSet, GoldenSchemaWords)
 {
     struct Case {

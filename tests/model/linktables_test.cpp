@@ -92,6 +92,33 @@ TEST(KeyLinksManyMany, SpellingsOfOneNumberStayApart)
     EXPECT_EQ(t.GetLinked(K("F")), Keys({"7"}));
 }
 
+TEST(KeyLinksManyMany, NewFirstKeysLandInKeyOrderAmongOthers)
+{
+    // New first keys before, between and after others, spellings of one number included.
+    CObjectLinksManyMany t;
+    for (const char* s : {"m", "7", "{B", "a", "07", "{A", "", "10", "z", "{C"})
+        t.AddLink(K(s), K("f"));
+    t.AddLink(K("m"), K("g"));
+    t.AddLink(K("m"), K("f"));
+    EXPECT_EQ(t.GetAllFirsts(), Keys({"07", "7", "10", "", "a", "m", "m", "z", "{A", "{B", "{C"}));
+    EXPECT_EQ(t.GetLinked(K("f")), Keys({"m", "7", "{B", "a", "07", "{A", "", "10", "z", "{C"}));
+    EXPECT_EQ(t.GetLinkedReverse(K("m")), Keys({"f", "g"}));
+    EXPECT_EQ(t.GetCount(), 11);
+}
+
+TEST(ObjectLinksOneMany, NewChildrenLandInKeyOrderAmongOthers)
+{
+    CObjectLinksOneMany t;
+    for (const char* s : {"m", "7", "a", "07", "", "z"})
+        t.Link(K(s), K("p"));
+    t.Link(K("a"), K("q"));
+    QStringList children;
+    for (const auto& e : t.ChildToParent())
+        children << e.first.Text() + QLatin1Char('>') + e.second.Text();
+    EXPECT_EQ(children, QStringList({"07>p", "7>p", ">p", "a>q", "m>p", "z>p"}));
+    EXPECT_EQ(t.GetChildren(K("p")), Keys({"m", "7", "07", "", "z"}));
+}
+
 TEST(ObjectLinksOneMany, SecondLinkMovesTheChild)
 {
     CObjectLinksOneMany t;

@@ -48,6 +48,11 @@ const OrderCase kOrder[] = {
     {"texts by code unit", u"AB", u"AC", -1},
     {"prefix first", u"AB", u"ABC", -1},
     {"numbers compared unsigned", u"4294967295", u"4294967294", 1},
+    {"texts differing in the ninth unit", u"{ABCDEFG-1", u"{ABCDEFG-0", 1},
+    {"texts differing in the eighth unit", u"{ABCDEFG", u"{ABCDEFH", -1},
+    {"Latin-1 unit after ASCII", u"A\u00e9", u"Az", 1},
+    {"unit beyond Latin-1 after Latin-1", u"A\u0100", u"A\u00ff", 1},
+    {"beyond Latin-1 past the eighth unit", u"ABCDEFGH\u0100", u"ABCDEFGHz", 1},
 };
 
 TEST(ObjectIdOrder, TableBothWays)
@@ -60,6 +65,30 @@ TEST(ObjectIdOrder, TableBothWays)
         EXPECT_EQ(a < b, c.expected < 0);
         EXPECT_EQ(b < a, c.expected > 0);
     }
+}
+
+TEST(ObjectIdOrder, CollectionOrderOfTextsIsTheTextOrder)
+{
+    // Texts of every length around the packed prefix, with Latin-1 and wider units.
+    QStringList texts;
+    const QString units = QStringLiteral("{0aZ\u00e9\u0100-");
+    for (int len = 0; len <= 10; ++len)
+        for (int seed = 0; seed < 40; ++seed) {
+            QString t;
+            for (int i = 0; i < len; ++i)
+                t += units.at((seed * 7 + i * (seed + 3)) % units.size());
+            if (!ObjectIDNumericValue(t, nullptr))
+                texts << t;
+        }
+    // A NUL unit inside the prefix packs as the padding does.
+    texts << QStringLiteral("AB") << QStringLiteral("AB") + QChar(0) << QStringLiteral("AB") + QChar(0) + QChar(1);
+    const ObjectIDOrder order;
+    for (const QString& a : texts)
+        for (const QString& b : texts) {
+            const bool expected = QString::compare(a, b, Qt::CaseSensitive) < 0;
+            ASSERT_EQ(order(CObjectID(a), CObjectID(b)), expected) << a.toStdString() << " / " << b.toStdString();
+            ASSERT_EQ(CompareObjectIDs(CObjectID(a), CObjectID(b)) < 0, expected);
+        }
 }
 
 TEST(ObjectIdOrder, NumericClassification)
