@@ -4,6 +4,47 @@
 #include "core/archive.h"
 #include "model/recordio.h"
 
+namespace {
+
+void PutDigits(QChar*& out, int value, int width)
+{
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        out[i] = QChar(ushort('0' + value % 10));
+    out += width;
+}
+
+} // namespace
+
+// Qt builds this text through printf-style formatting, which made it the largest cost of saving a
+// job's records; the usual stamps (local or UTC, years 0 to 9999) are written here digit by digit,
+// the rest is left to Qt.
+QString CreationStampText(const QDateTime& when)
+{
+    const Qt::TimeSpec spec = when.timeSpec();
+    if (!when.isValid() || (spec != Qt::LocalTime && spec != Qt::UTC))
+        return when.toString(Qt::ISODate);
+    const QDate date = when.date();
+    const QTime time = when.time();
+    if (date.year() < 0 || date.year() > 9999)
+        return when.toString(Qt::ISODate);
+    QString text(spec == Qt::UTC ? 20 : 19, Qt::Uninitialized);
+    QChar* out = text.data();
+    PutDigits(out, date.year(), 4);
+    *out++ = QLatin1Char('-');
+    PutDigits(out, date.month(), 2);
+    *out++ = QLatin1Char('-');
+    PutDigits(out, date.day(), 2);
+    *out++ = QLatin1Char('T');
+    PutDigits(out, time.hour(), 2);
+    *out++ = QLatin1Char(':');
+    PutDigits(out, time.minute(), 2);
+    *out++ = QLatin1Char(':');
+    PutDigits(out, time.second(), 2);
+    if (spec == Qt::UTC)
+        *out = QLatin1Char('Z');
+    return text;
+}
+
 Archive& ReadArchiveCreationInfo(Archive& ar, CreationInfo& info)
 {
     const BYTE present = recordio::ReadByte(ar);
@@ -25,6 +66,6 @@ Archive& WriteArchiveCreationInfo(Archive& ar, const CreationInfo& info)
         return ar;
     }
     recordio::WriteByte(ar, 1);
-    ar.WriteQString(info.created.toString(Qt::ISODate));
+    ar.WriteQString(CreationStampText(info.created));
     return ar.WriteQString(info.creator);
 }

@@ -28,3 +28,5 @@ struct CreationInfo {
 // and the creator's name. A zero byte reads as a null stamp.
 Archive& ReadArchiveCreationInfo(Archive& ar, CreationInfo& info);
 Archive& WriteArchiveCreationInfo(Archive& ar, const CreationInfo& info);
+// The stamp's stored text: what QDateTime::toString(Qt::ISODate) gives.
+QString CreationStampText(const QDateTime& when);

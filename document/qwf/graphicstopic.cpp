@@ -27,6 +27,14 @@ void CollectGraphics(const CDetailsFields& fields, const CDetailsValues& values,
     }
 }
 
+bool HasGraphicField(const CDetailsFields& fields)
+{
+    for (int i = 0; i < fields.GetCount(); ++i)
+        if (fields.GetAt(i).type == DFT_GRAPHIC)
+            return true;
+    return false;
+}
+
 } // namespace
 
 void CGraphicsTopic::Load(IStorage* root)
@@ -40,16 +48,23 @@ ObjectIDSet CGraphicsTopic::ReferencedGraphics() const
     const CTheDocumentQWF& job = Document();
     const CDetailsSetup setup = job.GetDetailFields();
     ObjectIDSet ids;
-    CollectGraphics(setup.fileFields, job.GetJobDetails(), ids);
-    for (const CObjectID& folder : job.GetFolders())
-        CollectGraphics(setup.folderFields, job.GetFolderDetails(folder), ids);
-    for (const CObjectID& subject : job.GetSubjects())
-        CollectGraphics(setup.itemFields, job.GetSubjectDetails(subject), ids);
-    for (const CObjectID& family : job.GetFamilies())
-        CollectGraphics(setup.familyFields, job.GetFamilyDetails(family), ids);
-    for (int type : {ImageTypeIndividual, ImageTypeGroup})
-        for (const CObjectID& image : job.GetImages(type))
-            CollectGraphics(setup.imageFields, job.GetImageDetails(image), ids);
+    // A kind without graphic fields has nothing to collect: its records are not walked, which a
+    // school job's 20,000 images would make the main cost of a save.
+    if (HasGraphicField(setup.fileFields))
+        CollectGraphics(setup.fileFields, job.GetJobDetails(), ids);
+    if (HasGraphicField(setup.folderFields))
+        for (const CObjectID& folder : job.GetFolders())
+            CollectGraphics(setup.folderFields, job.GetFolderDetails(folder), ids);
+    if (HasGraphicField(setup.itemFields))
+        for (const CObjectID& subject : job.GetSubjects())
+            CollectGraphics(setup.itemFields, job.GetSubjectDetails(subject), ids);
+    if (HasGraphicField(setup.familyFields))
+        for (const CObjectID& family : job.GetFamilies())
+            CollectGraphics(setup.familyFields, job.GetFamilyDetails(family), ids);
+    if (HasGraphicField(setup.imageFields))
+        for (int type : {ImageTypeIndividual, ImageTypeGroup})
+            for (const CObjectID& image : job.GetImages(type))
+                CollectGraphics(setup.imageFields, job.GetImageDetails(image), ids);
     return ids;
 }
 
