@@ -4,21 +4,26 @@
 #include "app/appevents.h"
 #include "app/commandids.h"
 #include "app/mainframe.h"
+#include "app/mysplitterwnd.h"
 #include "app/windowutils.h"
 #include "core/errorreport.h"
 #include "core/programevents.h"
 #include "document/thedocument.h"
 #include "model/queuesort.h"
 #include "platform/ui/stringtable.h"
+#include "platform/widgets/dialogunits.h"
 #include "views/controls/alphatoolbar.h"
 #include "views/itemssortdlg.h"
 #include "views/queues/queuecommandids.h"
+#include "views/queues/queuesourcefilterview.h"
 #include "views/queues/queueviewfiltered.h"
 
 #include <QAction>
 #include <QVBoxLayout>
 
 namespace {
+
+const QString kSplitLayout = QStringLiteral("Queue Frame\\Split\\");
 
 void RegisterModeToolBar()
 {
@@ -43,9 +48,16 @@ CQueueFrame::CQueueFrame(const DocumentPtr& document, QWidget* parent) : CChildF
     layout->setSpacing(0);
     RegisterModeToolBar();
     SetUpModeToolBar(IDR_TOOLBAR, LoadString(529), layout);
-    m_view = new CQueueViewFiltered(document, this);
+    m_splitter = new CMySplitterWnd(1, 2, kFirstPaneId, this);
+    m_sourceView = new CQueueSourceFilterView(document);
+    m_sourceView->Create();
+    m_splitter->SetPane(0, 0, m_sourceView);
+    m_view = new CQueueViewFiltered(document);
     m_view->Create();
-    layout->addWidget(m_view, 1);
+    m_splitter->SetPane(0, 1, m_view);
+    layout->addWidget(m_splitter, 1);
+    m_splitDefault = !m_splitter->LoadLayout(kSplitLayout);
+    m_splitter->RecalcLayout();
     if (EventSource* program = GetProgramEventSource())
         program->Advise(this);
     // A view made while a job is open shows it at once.
@@ -53,7 +65,23 @@ CQueueFrame::CQueueFrame(const DocumentPtr& document, QWidget* parent) : CChildF
         m_view->OnDocumentOpened();
 }
 
-CQueueFrame::~CQueueFrame() = default;
+CQueueFrame::~CQueueFrame()
+{
+    m_splitter->SaveLayout(kSplitLayout);
+}
+
+void CQueueFrame::resizeEvent(QResizeEvent* event)
+{
+    CChildFrame::resizeEvent(event);
+    // Without a stored layout the filter tree takes a fifth of the frame, once it has a real size.
+    if (!m_splitDefault || width() <= 0 || height() <= 0)
+        return;
+    m_splitDefault = false;
+    const DialogBaseUnits base = GetDialogBaseUnits();
+    m_splitter->SetColumnInfo(0, width() / 5, int(base.width * 50 * 0.25));
+    m_splitter->SetColumnInfo(1, 0, 0);
+    m_splitter->RecalcLayout();
+}
 
 bool CQueueFrame::OnCmdMsg(UINT id)
 {

@@ -8,6 +8,7 @@
 #include "tests/document/jobfiletestutil.h"
 #include "views/itemssortdlg.h"
 #include "views/queues/queuecommandids.h"
+#include "views/queues/queuesourcefilterview.h"
 #include "views/queues/queueviewfiltered.h"
 
 #include <QAction>
@@ -47,6 +48,10 @@ protected:
 TEST_F(QueueFrameTest, TheViewFollowsTheModeAndTakesTheRoutedCommands)
 {
     CQueueViewFiltered* view = frame->View();
+    // The order-source tree is the left pane, beside the view.
+    ASSERT_NE(frame->SourceView(), nullptr);
+    EXPECT_TRUE(frame->isAncestorOf(frame->SourceView()));
+    EXPECT_NE(frame->SourceView()->PreOrderSetItem(CObjectID()), nullptr);
     EXPECT_EQ(frame->GetModeMenuId(), 541u);
     EXPECT_FALSE(view->IsModeActive());
     // Hidden, the view rebuilds only when shown.
