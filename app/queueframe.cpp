@@ -16,9 +16,11 @@
 #include "views/itemssortdlg.h"
 #include "views/queues/queuecommandids.h"
 #include "views/queues/queuesourcefilterview.h"
+#include "views/queues/queuetoolsdlg.h"
 #include "views/queues/queueviewfiltered.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -55,7 +57,16 @@ CQueueFrame::CQueueFrame(const DocumentPtr& document, QWidget* parent) : CChildF
     m_view = new CQueueViewFiltered(document);
     m_view->Create();
     m_splitter->SetPane(0, 1, m_view);
-    layout->addWidget(m_splitter, 1);
+    m_tools = new CQueueToolsDlg(document, this);
+    m_tools->Create();
+    m_tools->setFixedWidth(qMax(m_tools->sizeHint().width(), 180));
+    m_tools->SetQueueActions(m_view);
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    body->addWidget(m_tools);
+    body->addWidget(m_splitter, 1);
+    layout->addLayout(body, 1);
     m_splitDefault = !m_splitter->LoadLayout(kSplitLayout);
     m_splitter->RecalcLayout();
     if (EventSource* program = GetProgramEventSource())
@@ -92,18 +103,9 @@ bool CQueueFrame::OnCmdMsg(UINT id)
         EditSort();
         return true;
     }
-    if (!m_view)
-        return false;
-    // The tools bar's stepping through found pages.
-    if (id == QueueCmd::FindNext) {
-        m_view->FindNext();
+    if (m_tools->OnCommand(id))
         return true;
-    }
-    if (id == QueueCmd::FindPrevious) {
-        m_view->FindPrevious();
-        return true;
-    }
-    return m_view->OnCommand(id);
+    return m_view && m_view->OnCommand(id);
 }
 
 bool CQueueFrame::OnUpdateCommand(UINT id, QAction* action)
@@ -114,17 +116,9 @@ bool CQueueFrame::OnUpdateCommand(UINT id, QAction* action)
         action->setEnabled(GetDocument() && GetDocument()->IsOpen());
         return true;
     }
-    if (!m_view)
-        return false;
-    if (id == QueueCmd::FindNext) {
-        action->setEnabled(m_view->CanFindNext());
+    if (m_tools->OnUpdateCommand(id, action))
         return true;
-    }
-    if (id == QueueCmd::FindPrevious) {
-        action->setEnabled(m_view->CanFindPrevious());
-        return true;
-    }
-    return m_view->OnUpdateCommand(id, action);
+    return m_view && m_view->OnUpdateCommand(id, action);
 }
 
 void CQueueFrame::EditSort()
@@ -154,6 +148,7 @@ void CQueueFrame::UpdateToolBar()
 void CQueueFrame::OnActivate()
 {
     ShowJobInTitle();
+    m_tools->SetActive(true);
     if (m_view) {
         m_view->SetModeActive(true);
         m_view->List()->setFocus();
@@ -162,6 +157,7 @@ void CQueueFrame::OnActivate()
 
 void CQueueFrame::OnDeactivate()
 {
+    m_tools->SetActive(false);
     if (m_view)
         m_view->SetModeActive(false);
 }

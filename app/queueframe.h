@@ -6,6 +6,7 @@
 
 class CMySplitterWnd;
 class CQueueSourceFilterView;
+class CQueueToolsDlg;
 class CQueueViewFiltered;
 
 class CQueueFrame : public CChildFrame {
@@ -30,6 +31,7 @@ public:
 
     CQueueViewFiltered* View() const { return m_view; }
     CQueueSourceFilterView* SourceView() const { return m_sourceView; }
+    CQueueToolsDlg* ToolsBar() const { return m_tools; }
     // Sort: the job's queue sort keys in the sort dialog, stored on OK.
     void EditSort();
 
@@ -39,6 +41,7 @@ protected:
 private:
     CMySplitterWnd* m_splitter = nullptr;
     CQueueSourceFilterView* m_sourceView = nullptr;
+    CQueueToolsDlg* m_tools = nullptr;
     CQueueViewFiltered* m_view = nullptr;
     bool m_splitDefault = true;
 };
