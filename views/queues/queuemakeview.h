@@ -86,6 +86,8 @@ public:
     // A scanned order code: the pages of its portrait products for the selected objects, or, for
     // an empty code, the removal of their unprinted pages; only while the mode is shown.
     void ProcessOrderCode(const QString& text);
+    // Beeps given so far (tests watch them).
+    int BeepCount() const { return m_beeps; }
     void SetModeActive(bool active) { m_modeActive = active; }
     bool IsModeActive() const { return m_modeActive; }
 
@@ -121,6 +123,7 @@ public:
     int GetRowState(CGridCtrl* grid, int row) const;
 
 private:
+    void Beep();
     struct ExtraRow {
         CObjectID page;
         QString version;
@@ -166,6 +169,7 @@ private:
     int m_copies = 1;
     SelectionMode m_mode = NoSelection;
     bool m_modeActive = false;
+    int m_beeps = 0;
     CTypedObjectID m_current;
     std::int32_t m_severalType = OT_NONE;
     CObjectIDList m_severalKeys;

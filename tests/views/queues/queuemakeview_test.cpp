@@ -485,8 +485,10 @@ TEST_F(QueueMake, AnOrderCodeQueuesThePackageProductsInProductOrder)
     }
 
     // A layout code no listed layout has stops the code after the pages before it.
+    const int beeps = view->BeepCount();
     view->ProcessOrderCode(QStringLiteral("/PPL%W%x/PZZ%W%x"));
     EXPECT_EQ(Pages().size(), std::size(expected) + 1);
+    EXPECT_EQ(view->BeepCount(), beeps + 1);
 
     // An empty code removes the object's unprinted pages; a printed one stays.
     doc.SetPackPagePrinted(Pages().front().PageID, true);
