@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -89,8 +90,10 @@ void CQueueFrame::resizeEvent(QResizeEvent* event)
         return;
     m_splitDefault = false;
     const DialogBaseUnits base = GetDialogBaseUnits();
-    m_splitter->SetColumnInfo(0, width() / 5, int(base.width * 50 * 0.25));
-    m_splitter->SetColumnInfo(1, 0, 0);
+    // A pane given no size collapses: the view gets what the tree leaves.
+    const int left = width() / 5;
+    m_splitter->SetColumnInfo(0, left, int(base.width * 50 * 0.25));
+    m_splitter->SetColumnInfo(1, std::max(0, m_splitter->width() - left), 0);
     m_splitter->RecalcLayout();
 }
 
