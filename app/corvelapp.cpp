@@ -144,7 +144,7 @@ void BindImagesOptions()
                          &COptions::s_ImagesFilterKnockoutFailed};
     ImagesOptions::Bind(places);
     QueueViewOptions::Bind(QueueViewOptions{&o.QueueViewPreview, &o.QueueViewOthers, &o.QueueFollowObject, &o.ViewSizeWidth,
-                                            &o.ViewSizeHeight, nullptr});
+                                            &o.ViewSizeHeight, nullptr, &o.QueueResetCopies});
     QueueFilterValues::BindDays(&COptions::s_QueueFilterDays);
     MatchOptions::Bind(MatchOptions{&COptions::s_MatchFilter, &COptions::s_CheckPreOrders});
     OrdersOptions::Bind(OrdersOptions{&COptions::s_OrdersFilter, &COptions::s_OrdersSort, &COptions::s_OrdersSortDescending,

@@ -524,9 +524,12 @@ QMenu* LoadMenuResource(UINT id)
                 AddFindMenu(Popup(container, QStringLiteral("Fi&nd")));
             }
             if (m.id == 541) {
-                // Stepping through the pages a find selected; the finds themselves come with
-                // the queue's tools bar.
+                // The tools bar's finds and the stepping through the pages they selected.
                 QMenu* find = Popup(container, QStringLiteral("F&ind"));
+                Command(find, QueueCmd::FindSubject, QStringLiteral("&Subject\tCtrl+Shift+S"));
+                Command(find, QueueCmd::FindFamily, QStringLiteral("F&amily\tCtrl+Shift+G"));
+                Command(find, QueueCmd::FindCustomer, QStringLiteral("&Customer\tCtrl+Shift+C"));
+                Command(find, QueueCmd::FindOrder, QStringLiteral("&Order\tCtrl+Shift+O"));
                 Command(find, QueueCmd::FindNext, QStringLiteral("&Next\tCtrl+]"));
                 Command(find, QueueCmd::FindPrevious, QStringLiteral("&Previous\tCtrl+["));
             }

@@ -4,21 +4,29 @@
 #include "app/appevents.h"
 #include "app/commandids.h"
 #include "app/mainframe.h"
+#include "app/mysplitterwnd.h"
 #include "app/windowutils.h"
 #include "core/errorreport.h"
 #include "core/programevents.h"
 #include "document/thedocument.h"
 #include "model/queuesort.h"
 #include "platform/ui/stringtable.h"
+#include "platform/widgets/dialogunits.h"
 #include "views/controls/alphatoolbar.h"
 #include "views/itemssortdlg.h"
 #include "views/queues/queuecommandids.h"
+#include "views/queues/queuesourcefilterview.h"
+#include "views/queues/queuetoolsdlg.h"
 #include "views/queues/queueviewfiltered.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
+
+const QString kSplitLayout = QStringLiteral("Queue Frame\\Split\\");
 
 void RegisterModeToolBar()
 {
@@ -43,9 +51,25 @@ CQueueFrame::CQueueFrame(const DocumentPtr& document, QWidget* parent) : CChildF
     layout->setSpacing(0);
     RegisterModeToolBar();
     SetUpModeToolBar(IDR_TOOLBAR, LoadString(529), layout);
-    m_view = new CQueueViewFiltered(document, this);
+    m_splitter = new CMySplitterWnd(1, 2, kFirstPaneId, this);
+    m_sourceView = new CQueueSourceFilterView(document);
+    m_sourceView->Create();
+    m_splitter->SetPane(0, 0, m_sourceView);
+    m_view = new CQueueViewFiltered(document);
     m_view->Create();
-    layout->addWidget(m_view, 1);
+    m_splitter->SetPane(0, 1, m_view);
+    m_tools = new CQueueToolsDlg(document, this);
+    m_tools->Create();
+    m_tools->setFixedWidth(qMax(m_tools->sizeHint().width(), 180));
+    m_tools->SetQueueActions(m_view);
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    body->addWidget(m_tools);
+    body->addWidget(m_splitter, 1);
+    layout->addLayout(body, 1);
+    m_splitDefault = !m_splitter->LoadLayout(kSplitLayout);
+    m_splitter->RecalcLayout();
     if (EventSource* program = GetProgramEventSource())
         program->Advise(this);
     // A view made while a job is open shows it at once.
@@ -53,7 +77,25 @@ CQueueFrame::CQueueFrame(const DocumentPtr& document, QWidget* parent) : CChildF
         m_view->OnDocumentOpened();
 }
 
-CQueueFrame::~CQueueFrame() = default;
+CQueueFrame::~CQueueFrame()
+{
+    m_splitter->SaveLayout(kSplitLayout);
+}
+
+void CQueueFrame::resizeEvent(QResizeEvent* event)
+{
+    CChildFrame::resizeEvent(event);
+    // Without a stored layout the filter tree takes a fifth of the frame, once it has a real size.
+    if (!m_splitDefault || width() <= 0 || height() <= 0)
+        return;
+    m_splitDefault = false;
+    const DialogBaseUnits base = GetDialogBaseUnits();
+    // A pane given no size collapses: the view gets what the tree leaves.
+    const int left = width() / 5;
+    m_splitter->SetColumnInfo(0, left, int(base.width * 50 * 0.25));
+    m_splitter->SetColumnInfo(1, std::max(0, m_splitter->width() - left), 0);
+    m_splitter->RecalcLayout();
+}
 
 bool CQueueFrame::OnCmdMsg(UINT id)
 {
@@ -64,18 +106,9 @@ bool CQueueFrame::OnCmdMsg(UINT id)
         EditSort();
         return true;
     }
-    if (!m_view)
-        return false;
-    // The tools bar's stepping through found pages.
-    if (id == QueueCmd::FindNext) {
-        m_view->FindNext();
+    if (m_tools->OnCommand(id))
         return true;
-    }
-    if (id == QueueCmd::FindPrevious) {
-        m_view->FindPrevious();
-        return true;
-    }
-    return m_view->OnCommand(id);
+    return m_view && m_view->OnCommand(id);
 }
 
 bool CQueueFrame::OnUpdateCommand(UINT id, QAction* action)
@@ -86,17 +119,9 @@ bool CQueueFrame::OnUpdateCommand(UINT id, QAction* action)
         action->setEnabled(GetDocument() && GetDocument()->IsOpen());
         return true;
     }
-    if (!m_view)
-        return false;
-    if (id == QueueCmd::FindNext) {
-        action->setEnabled(m_view->CanFindNext());
+    if (m_tools->OnUpdateCommand(id, action))
         return true;
-    }
-    if (id == QueueCmd::FindPrevious) {
-        action->setEnabled(m_view->CanFindPrevious());
-        return true;
-    }
-    return m_view->OnUpdateCommand(id, action);
+    return m_view && m_view->OnUpdateCommand(id, action);
 }
 
 void CQueueFrame::EditSort()
@@ -126,6 +151,7 @@ void CQueueFrame::UpdateToolBar()
 void CQueueFrame::OnActivate()
 {
     ShowJobInTitle();
+    m_tools->SetActive(true);
     if (m_view) {
         m_view->SetModeActive(true);
         m_view->List()->setFocus();
@@ -134,6 +160,7 @@ void CQueueFrame::OnActivate()
 
 void CQueueFrame::OnDeactivate()
 {
+    m_tools->SetActive(false);
     if (m_view)
         m_view->SetModeActive(false);
 }

@@ -4,6 +4,9 @@
 
 #include "app/childframe.h"
 
+class CMySplitterWnd;
+class CQueueSourceFilterView;
+class CQueueToolsDlg;
 class CQueueViewFiltered;
 
 class CQueueFrame : public CChildFrame {
@@ -24,10 +27,21 @@ public:
     // The program's options changed: the view makes its pages again.
     void OnEvent(EventSource* source, Event* event) override;
 
+    enum { kFirstPaneId = 59648 };
+
     CQueueViewFiltered* View() const { return m_view; }
+    CQueueSourceFilterView* SourceView() const { return m_sourceView; }
+    CQueueToolsDlg* ToolsBar() const { return m_tools; }
     // Sort: the job's queue sort keys in the sort dialog, stored on OK.
     void EditSort();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    CMySplitterWnd* m_splitter = nullptr;
+    CQueueSourceFilterView* m_sourceView = nullptr;
+    CQueueToolsDlg* m_tools = nullptr;
     CQueueViewFiltered* m_view = nullptr;
+    bool m_splitDefault = true;
 };

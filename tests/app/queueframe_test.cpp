@@ -8,6 +8,8 @@
 #include "tests/document/jobfiletestutil.h"
 #include "views/itemssortdlg.h"
 #include "views/queues/queuecommandids.h"
+#include "views/queues/queuesourcefilterview.h"
+#include "views/queues/queuetoolsdlg.h"
 #include "views/queues/queueviewfiltered.h"
 
 #include <QAction>
@@ -47,18 +49,29 @@ protected:
 TEST_F(QueueFrameTest, TheViewFollowsTheModeAndTakesTheRoutedCommands)
 {
     CQueueViewFiltered* view = frame->View();
+    // The order-source tree is the left pane, beside the view.
+    ASSERT_NE(frame->SourceView(), nullptr);
+    EXPECT_TRUE(frame->isAncestorOf(frame->SourceView()));
+    EXPECT_NE(frame->SourceView()->PreOrderSetItem(CObjectID()), nullptr);
     EXPECT_EQ(frame->GetModeMenuId(), 541u);
     EXPECT_FALSE(view->IsModeActive());
     // Hidden, the view rebuilds only when shown.
     EXPECT_EQ(view->List()->GetCellCount(), 0);
+    EXPECT_FALSE(frame->ToolsBar()->IsActive());
     frame->Activate();
     EXPECT_TRUE(view->IsModeActive());
+    // The tools bar finds only while the mode shows, and its finds reach the view.
+    EXPECT_TRUE(frame->ToolsBar()->IsActive());
+    QAction find;
+    EXPECT_TRUE(frame->OnUpdateCommand(QueueCmd::FindOrder, &find));
+    EXPECT_TRUE(find.isEnabled());
     ASSERT_EQ(view->List()->GetCellCount(), 1);
     view->SelectAll(true);
     EXPECT_TRUE(frame->OnCmdMsg(QueueCmd::Hold));
     EXPECT_TRUE(doc.IsPackPageHeld(page));
     frame->Deactivate();
     EXPECT_FALSE(view->IsModeActive());
+    EXPECT_FALSE(frame->ToolsBar()->IsActive());
 }
 
 TEST_F(QueueFrameTest, SortNeedsAJobAndCancelKeepsTheStoredSort)

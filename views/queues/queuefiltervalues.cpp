@@ -15,6 +15,7 @@ struct OwnOptions {
     float viewSizeWidth = 0;
     float viewSizeHeight = 0;
     QString folderSelection;
+    bool resetCopies = true;
 };
 
 OwnOptions& Own()
@@ -26,7 +27,7 @@ OwnOptions& Own()
 QueueViewOptions OwnPlaces()
 {
     OwnOptions& o = Own();
-    return QueueViewOptions{&o.preview, &o.others, &o.followObject, &o.viewSizeWidth, &o.viewSizeHeight, &o.folderSelection};
+    return QueueViewOptions{&o.preview, &o.others, &o.followObject, &o.viewSizeWidth, &o.viewSizeHeight, &o.folderSelection, &o.resetCopies};
 }
 
 COleDateTime TodayMidnight() { return COleDateTime(QDateTime(QDate::currentDate(), QTime(0, 0))); }
@@ -77,6 +78,7 @@ void QueueViewOptions::Bind(const QueueViewOptions& places)
     bound.viewSizeWidth = places.viewSizeWidth ? places.viewSizeWidth : own.viewSizeWidth;
     bound.viewSizeHeight = places.viewSizeHeight ? places.viewSizeHeight : own.viewSizeHeight;
     bound.folderSelection = places.folderSelection ? places.folderSelection : own.folderSelection;
+    bound.resetCopies = places.resetCopies ? places.resetCopies : own.resetCopies;
 }
 
 void QueueViewOptions::Unbind() { Get() = OwnPlaces(); }

@@ -55,6 +55,8 @@ struct QueueViewOptions {
     float* viewSizeHeight;
     // The folder chosen in the program's folder lists (the filter panel preselects it).
     QString* folderSelection;
+    // Copies go back to 1 when the make view has no current page.
+    bool* resetCopies = nullptr;
 
     static QueueViewOptions& Get();
     // Binds every option to the given places; a null member keeps the option's own value.

@@ -2,6 +2,7 @@
 // families and subjects, layout and item changes of queued pages, copies, and typed short codes.
 #include "views/queues/queuemakeview.h"
 
+#include "core/errorreport.h"
 #include "design/designs.h"
 #include "document/documentevents.h"
 #include "document/packageproducts.h"
@@ -138,7 +139,7 @@ void CQueueMakeView::AddFamilyCollage(const CObjectID& family, const QString& la
         m_pose.isEmpty() ? m_document->GetFamilyPrimaryImage(family) : m_document->GetFamilyImageByPose(family, m_pose);
     CFamilyPageCreator creator(m_document, family, image, m_document->GetDesigns(), layout, QString());
     if (!creator.IsValid()) {
-        QApplication::beep();
+        Beep();
         return;
     }
     const CFamilyPageCreator::Result result = creator.GetResult();
@@ -157,7 +158,7 @@ void CQueueMakeView::AddSubjectCollage(const CObjectID& subject, const QString& 
     CLegacyPageCreator creator(m_document, CTypedObjectID(OT_SUBJECT, subject), CLegacyPageCreator::kDistance,
                                m_document->GetDesigns(), layout, QString());
     if (!creator.IsValid()) {
-        QApplication::beep();
+        Beep();
         return;
     }
     const LegacyPageSpec result = creator.GetResult();
@@ -264,7 +265,7 @@ void CQueueMakeView::ApplyToPages(const QString& layout, const QString& item, bo
         if (!replace || m_currentPage < 0 || m_currentPage >= m_objectPages.size())
             AddPackPage(m_current, layout, item, copies);
         else if (comboKeepsOne && IsCombo(layout))
-            QApplication::beep();
+            Beep();
         else
             change(m_objectPages.at(m_currentPage));
     } else if (m_mode == SeveralObjects) {
@@ -277,7 +278,7 @@ void CQueueMakeView::ApplyToPages(const QString& layout, const QString& item, bo
                 for (const CObjectID& key : m_severalKeys)
                     AddPackPage(CTypedObjectID(m_severalType, key), layout, item, copies);
             } else if (IsCombo(layout)) {
-                QApplication::beep();
+                Beep();
             } else {
                 for (const CObjectID& page : CObjectIDList(m_touched))
                     change(page);
@@ -437,13 +438,20 @@ void CQueueMakeView::hideEvent(QHideEvent* event)
     m_modeActive = false;
 }
 
+void CQueueMakeView::Beep()
+{
+    ++m_beeps;
+    QApplication::beep();
+}
+
 void CQueueMakeView::ProcessOrderCode(const QString& text)
 {
     if (!m_modeActive)
         return;
     // The pack pose is the settings codes' third field of portrait products.
     constexpr int kPoseField = 2;
-    try {
+    // A failure on the way is reported; the pages queued before it stay.
+    RunCommand([&] {
         const QString pose = GetPreOrderDefault(PreOrderPortrait, kPoseField);
         CPreOrderItems entries;
         const bool accepted = ParsePreOrderCode(entries, text, PreOrderForm::Components);
@@ -472,7 +480,7 @@ void CQueueMakeView::ProcessOrderCode(const QString& text)
                 const auto layouts = m_layoutCodes.equal_range(PreOrderCodeField(product, 0));
                 if (std::distance(layouts.first, layouts.second) != 1) {
                     QThread::msleep(200);
-                    QApplication::beep();
+                    Beep();
                     return;
                 }
                 const QString layout = layouts.first->second;
@@ -491,9 +499,7 @@ void CQueueMakeView::ProcessOrderCode(const QString& text)
                 }
             }
         }
-    } catch (...) {
-        // A scanned code that fails ends quietly; its pages so far stay queued.
-    }
+    });
 }
 
 void CQueueMakeView::OnEvent(EventSource*, Event* event)

@@ -20,11 +20,31 @@ class CDesignSet;
 class CGridCtrl;
 class CMenuList;
 class QLabel;
+class QPainter;
+class QTimer;
 class QPushButton;
 
 class CQueueMakeView : public QWidget, public EventSink {
     Q_OBJECT
 public:
+    // The preview pane (control 2305): its owner paints it.
+    class CPreviewCtl : public QWidget {
+    public:
+        enum { IDC_PREVIEW = 2305 };
+        explicit CPreviewCtl(CQueueMakeView* owner);
+        // Repaints now.
+        void Redraw();
+        // One repaint once ms have passed; a new request restarts the time.
+        void RedrawLater(int ms);
+
+    protected:
+        void paintEvent(QPaintEvent* event) override;
+
+    private:
+        CQueueMakeView* m_owner;
+        QTimer* m_timer;
+    };
+
     enum SelectionMode : std::int32_t { NoSelection = 0, OneObject = 1, SeveralObjects = 2 };
     static constexpr int kMaxCopies = 9999;
 
@@ -86,6 +106,24 @@ public:
     // A scanned order code: the pages of its portrait products for the selected objects, or, for
     // an empty code, the removal of their unprinted pages; only while the mode is shown.
     void ProcessOrderCode(const QString& text);
+    // The preview of the current object's pages: the current page, the counter and the stepper.
+    void SelectPage(int index);
+    void UpdatePageCounter();
+    // The page stepper moved by delta (up is negative, to the next page).
+    void StepPage(int delta);
+    void DrawPreview(QPainter& dc, const QRect& rect);
+    CPreviewCtl* Preview();
+    const QString& GetPageCounterText() const { return m_counterText; }
+    bool IsPageStepperEnabled() const { return m_stepperEnabled; }
+    // The fanned stack: page k's rectangle within rect for n pages, with the dialog base units.
+    static std::vector<QRect> PreviewPageRects(int n, const QRect& rect, int bx, int by);
+    // Pages before the current one upwards, then from the last down to the current one.
+    static std::vector<int> PreviewDrawOrder(int n, int current);
+    // The pages and the caption the last painting drew, in order (tests watch them).
+    const std::vector<int>& LastDrawOrder() const { return m_lastDrawOrder; }
+    const QString& LastCaption() const { return m_lastCaption; }
+    // Beeps given so far (tests watch them).
+    int BeepCount() const { return m_beeps; }
     void SetModeActive(bool active) { m_modeActive = active; }
     bool IsModeActive() const { return m_modeActive; }
 
@@ -121,6 +159,7 @@ public:
     int GetRowState(CGridCtrl* grid, int row) const;
 
 private:
+    void Beep();
     struct ExtraRow {
         CObjectID page;
         QString version;
@@ -166,6 +205,12 @@ private:
     int m_copies = 1;
     SelectionMode m_mode = NoSelection;
     bool m_modeActive = false;
+    int m_beeps = 0;
+    CPreviewCtl* m_preview = nullptr;
+    QString m_counterText;
+    bool m_stepperEnabled = false;
+    std::vector<int> m_lastDrawOrder;
+    QString m_lastCaption;
     CTypedObjectID m_current;
     std::int32_t m_severalType = OT_NONE;
     CObjectIDList m_severalKeys;

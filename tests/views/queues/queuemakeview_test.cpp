@@ -485,8 +485,10 @@ TEST_F(QueueMake, AnOrderCodeQueuesThePackageProductsInProductOrder)
     }
 
     // A layout code no listed layout has stops the code after the pages before it.
+    const int beeps = view->BeepCount();
     view->ProcessOrderCode(QStringLiteral("/PPL%W%x/PZZ%W%x"));
     EXPECT_EQ(Pages().size(), std::size(expected) + 1);
+    EXPECT_EQ(view->BeepCount(), beeps + 1);
 
     // An empty code removes the object's unprinted pages; a printed one stays.
     doc.SetPackPagePrinted(Pages().front().PageID, true);
@@ -536,4 +538,87 @@ TEST_F(QueueMake, ASettingsCodeAnnouncesANewPackPoseOnceAndQueuesNothing)
     EXPECT_TRUE(Pages().empty());
     doc.Unadvise(&poses);
     ClearPreOrderDefaults();
+}
+
+TEST(QueueMakePreview, OnePageFillsTheAreaAndTheStackFansOut)
+{
+    const QRect rect(0, 0, 200, 300);
+    const int bx = 8, by = 16;
+    // Margins 10 and 10; the caption's band below: W = 180, H = 300 - 20 - 10 = 270.
+    const std::vector<QRect> one = CQueueMakeView::PreviewPageRects(1, rect, bx, by);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0], QRect(10, 10, 180, 270));
+    const std::vector<QRect> three = CQueueMakeView::PreviewPageRects(3, rect, bx, by);
+    ASSERT_EQ(three.size(), 3u);
+    // fx = 60 * 1.5 = 90, pw = (2 * 90 + 180) / 3 = 120, step 30; fy = 135, ph = 180, step 45.
+    EXPECT_EQ(three[0], QRect(10, 10, 120, 180));
+    EXPECT_EQ(three[2], QRect(70, 100, 120, 180));
+    EXPECT_EQ(three[2].right() + 1, 190) << "the last page ends at the area's edge";
+    EXPECT_EQ(CQueueMakeView::PreviewDrawOrder(3, 1), (std::vector<int>{0, 2, 1}));
+    EXPECT_EQ(CQueueMakeView::PreviewDrawOrder(3, 0), (std::vector<int>{2, 1, 0}));
+    EXPECT_EQ(CQueueMakeView::PreviewDrawOrder(1, 0), (std::vector<int>{0}));
+}
+
+TEST_F(QueueMake, ThePreviewStepsThroughTheObjectsPagesAndShowsTheCurrentOnTop)
+{
+    const CTypedObjectID subject(OT_SUBJECT, subjects[0]);
+    view->SelectObject(subject);
+    view->AddPackPage(subject, QStringLiteral("Plain"), QString(), 2);
+    view->AddPackPage(subject, QStringLiteral("Other"), QString(), 5);
+    CPackPageRecord collage(CPackPageRecord::Collage, view->GetQueue(), subject, CTypedKeyList(), {}, CTypedObjectID(), 1);
+    collage.Layout = QStringLiteral("Plain");
+    doc.AddToQueue(collage);
+    const CObjectIDList pages = view->GetObjectPages(subject);
+    view->SetObjectPagesList(pages);
+    ASSERT_EQ(pages.size(), 3);
+    // The pages' places in the object's list, whatever the queue's sort.
+    int plain = -1, other = -1, collaged = -1;
+    for (int i = 0; i < pages.size(); ++i) {
+        CPackPageRecord record;
+        doc.GetPackPage(pages[i], record);
+        (record.PackType == CPackPageRecord::Collage ? collaged : record.Layout == QLatin1String("Plain") ? plain : other) = i;
+    }
+    ASSERT_TRUE(plain >= 0 && other >= 0 && collaged >= 0);
+
+    view->SelectPage(other);
+    EXPECT_EQ(view->GetCurrentPageIndex(), other);
+    EXPECT_EQ(view->GetPageCounterText(), QStringLiteral("%1 of 3").arg(other + 1));
+    EXPECT_TRUE(view->IsPageStepperEnabled());
+    EXPECT_EQ(view->GetCopies(), 5);
+    EXPECT_EQ(view->GetSelectedLayout(), QStringLiteral("Other"));
+    CQueueMakeView::CPreviewCtl* preview = view->Preview();
+    preview->resize(200, 300);
+    preview->grab();
+    EXPECT_EQ(view->LastDrawOrder(), CQueueMakeView::PreviewDrawOrder(3, other));
+    EXPECT_EQ(view->LastDrawOrder().back(), other) << "the current page is drawn last";
+    EXPECT_EQ(view->LastCaption(), QStringLiteral("Other"));
+
+    view->SelectPage(collaged);
+    EXPECT_TRUE(view->GetSelectedLayout().isEmpty()) << "a collage selects no layout";
+    EXPECT_TRUE(view->GetSelectedItem().isEmpty());
+    view->SelectPage(plain);
+    EXPECT_EQ(view->GetSelectedLayout(), QStringLiteral("Plain"));
+    EXPECT_EQ(view->GetCopies(), 2);
+
+    // Up goes to the next page, down to the previous one; past either end nothing changes.
+    view->SelectPage(2);
+    view->StepPage(-1);
+    EXPECT_EQ(view->GetCurrentPageIndex(), 2);
+    view->StepPage(1);
+    EXPECT_EQ(view->GetCurrentPageIndex(), 1);
+    view->SelectPage(0);
+    view->StepPage(1);
+    EXPECT_EQ(view->GetCurrentPageIndex(), 0);
+    view->StepPage(-1);
+    EXPECT_EQ(view->GetCurrentPageIndex(), 1);
+    EXPECT_EQ(view->GetPageCounterText(), QStringLiteral("2 of 3"));
+
+    // Without a current page the counter empties and the copies go back to 1.
+    view->SetCurrentPageIndex(-1);
+    view->UpdatePageCounter();
+    EXPECT_TRUE(view->GetPageCounterText().isEmpty());
+    EXPECT_FALSE(view->IsPageStepperEnabled());
+    EXPECT_EQ(view->GetCopies(), 1);
+    preview->grab();
+    EXPECT_TRUE(view->LastDrawOrder().empty());
 }
