@@ -38,6 +38,7 @@ QString& DocumentImageEditorOption();
 struct FamilySortCache;
 struct CSubjectSortCache;
 struct QueueOrderContext;
+struct MergeContext;
 class FaceMatcher;
 class QImage;
 class QRectF;
@@ -369,6 +370,18 @@ public:
     bool OnUpdateLookup() const;
     bool OnLookupSubject(QWidget* parent);
     bool OnLookupFamily(QWidget* parent);
+
+    // Folders of another job merged into this one, parents first: each is found here (in a job
+    // of the same kind by its id, else by GID, key or match text) when the context merges, or
+    // created; details and tags join under the "Different" setting. The context's folder table
+    // maps every source folder to its folder here.
+    void MergeFolders(const DocumentPtr& source, MergeContext& context);
+    CObjectID MergeFolder(const DocumentPtr& source, MergeContext& context, const CObjectID& folder);
+    // The source values of the mapped fields under this job's field ids. With copyGraphics, blank
+    // values are left out and a graphic field's graphic is copied into this job.
+    CDetailsValues MergeIncomingDetails(const DocumentPtr& source, const CDetailsFields& ownFields,
+                                        const CDetailsFields& sourceFields, const CDetailsValues& values,
+                                        const ObjectIDMap<QString>& fieldMap, bool copyGraphics);
 
     // Customers of another job merged into this one, in the source's order: one whose key this
     // job has updates that customer with the source's non-empty fields, any other is added. The
