@@ -371,6 +371,14 @@ public:
     bool OnLookupSubject(QWidget* parent);
     bool OnLookupFamily(QWidget* parent);
 
+    // Family sets (by key unless keys are reallocated, else by name ignoring case) and families
+    // (in a job of the same kind by id, else by GID or key, when the context merges) of another
+    // job merged into this one, after its folders and subjects; the context's tables map them.
+    void MergeFamilySets(const DocumentPtr& source, MergeContext& context);
+    CObjectID MergeFamilySet(const DocumentPtr& source, MergeContext& context, const CObjectID& set);
+    void MergeFamilies(const DocumentPtr& source, MergeContext& context);
+    void MergeFamiliesOfSet(const DocumentPtr& source, MergeContext& context, const CObjectID& set);
+    CObjectID MergeFamily(const DocumentPtr& source, MergeContext& context, const CObjectID& family);
     // Folders of another job merged into this one, parents first: each is found here (in a job
     // of the same kind by its id, else by GID, key or match text) when the context merges, or
     // created; details and tags join under the "Different" setting. The context's folder table
