@@ -371,6 +371,11 @@ public:
     bool OnLookupSubject(QWidget* parent);
     bool OnLookupFamily(QWidget* parent);
 
+    // Subjects of another job merged into this one, after its folders: in a merge each is found
+    // by id (same kind of job), GID, key or an identifier value only one subject here has, else
+    // created. The context's subjects table maps each source subject to its subject here.
+    void MergeSubjects(const DocumentPtr& source, MergeContext& context);
+    CObjectID MergeSubject(const DocumentPtr& source, const CObjectID& subject, MergeContext& context);
     // Family sets (by key unless keys are reallocated, else by name ignoring case) and families
     // (in a job of the same kind by id, else by GID or key, when the context merges) of another
     // job merged into this one, after its folders and subjects; the context's tables map them.
