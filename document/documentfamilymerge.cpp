@@ -139,7 +139,10 @@ CObjectID CTheDocument::MergeFamily(const DocumentPtr& source, MergeContext& con
         return entry == context.folderMap.end() ? CObjectID() : entry->second;
     };
     const CObjectID sourceHome = from->GetFamilyFolder(family);
-    const CObjectID incomingHome = !sourceHome.IsEmpty() && from->FolderExists(sourceHome) ? mappedFolder(sourceHome) : CObjectID();
+    // A new family takes its home folder only when the source still has it; an existing one is
+    // offered the mapped folder either way.
+    const CObjectID newHome = !sourceHome.IsEmpty() && from->FolderExists(sourceHome) ? mappedFolder(sourceHome) : CObjectID();
+    const CObjectID incomingHome = sourceHome.IsEmpty() ? CObjectID() : mappedFolder(sourceHome);
 
     CObjectID target;
     if (context.isMerge) {
@@ -173,14 +176,14 @@ CObjectID CTheDocument::MergeFamily(const DocumentPtr& source, MergeContext& con
         const CDetailsValues values =
             MergeIncomingDetails(source, ownFields, sourceFields, record.details, context.familyFieldMap, false);
         const QString key = context.reallocateKeys == 1 ? QString() : record.FamilyKey;
-        target = CreateFamily(set, incomingHome, record.Name, values, key);
+        target = CreateFamily(set, newHome, record.Name, values, key);
         context.familyMap[family] = target;
         context.newFamilies.insert(target);
         if (!record.label.isEmpty()) {
             InvalidateFamilyCaches(target);
             SetFamilyLabels(target, record.label);
         }
-        addFurtherFolders(target, incomingHome);
+        addFurtherFolders(target, newHome);
         InvalidateFamilyCaches(target);
         SetFamilyTags(target, from->GetFamilyTags(family));
         for (const CObjectID& subject : members)
