@@ -38,6 +38,7 @@ QString& DocumentImageEditorOption();
 struct FamilySortCache;
 struct CSubjectSortCache;
 struct QueueOrderContext;
+struct MergeContext;
 class FaceMatcher;
 class QImage;
 class QRectF;
@@ -369,6 +370,31 @@ public:
     bool OnUpdateLookup() const;
     bool OnLookupSubject(QWidget* parent);
     bool OnLookupFamily(QWidget* parent);
+
+    // Subjects of another job merged into this one, after its folders: in a merge each is found
+    // by id (same kind of job), GID, key or an identifier value only one subject here has, else
+    // created. The context's subjects table maps each source subject to its subject here.
+    void MergeSubjects(const DocumentPtr& source, MergeContext& context);
+    CObjectID MergeSubject(const DocumentPtr& source, const CObjectID& subject, MergeContext& context);
+    // Family sets (by key unless keys are reallocated, else by name ignoring case) and families
+    // (in a job of the same kind by id, else by GID or key, when the context merges) of another
+    // job merged into this one, after its folders and subjects; the context's tables map them.
+    void MergeFamilySets(const DocumentPtr& source, MergeContext& context);
+    CObjectID MergeFamilySet(const DocumentPtr& source, MergeContext& context, const CObjectID& set);
+    void MergeFamilies(const DocumentPtr& source, MergeContext& context);
+    void MergeFamiliesOfSet(const DocumentPtr& source, MergeContext& context, const CObjectID& set);
+    CObjectID MergeFamily(const DocumentPtr& source, MergeContext& context, const CObjectID& family);
+    // Folders of another job merged into this one, parents first: each is found here (in a job
+    // of the same kind by its id, else by GID, key or match text) when the context merges, or
+    // created; details and tags join under the "Different" setting. The context's folder table
+    // maps every source folder to its folder here.
+    void MergeFolders(const DocumentPtr& source, MergeContext& context);
+    CObjectID MergeFolder(const DocumentPtr& source, MergeContext& context, const CObjectID& folder);
+    // The source values of the mapped fields under this job's field ids. With copyGraphics, blank
+    // values are left out and a graphic field's graphic is copied into this job.
+    CDetailsValues MergeIncomingDetails(const DocumentPtr& source, const CDetailsFields& ownFields,
+                                        const CDetailsFields& sourceFields, const CDetailsValues& values,
+                                        const ObjectIDMap<QString>& fieldMap, bool copyGraphics);
 
     // Customers of another job merged into this one, in the source's order: one whose key this
     // job has updates that customer with the source's non-empty fields, any other is added. The

@@ -1,0 +1,255 @@
+// The document's merge of another job's family sets and families: sets are found by key or by
+// name, families by id in a job of the same kind, by GID or by key; their details, label, home
+// folder, further folders, tags and members join under the "Different" setting.
+#include "document/thedocument.h"
+
+#include "document/fieldtexts.h"
+#include "document/mergecontext.h"
+#include "document/mergerules.h"
+
+namespace {
+
+ObjectIDSet MemberSubjects(const CFamilyMembers& members, const CObjectID& family)
+{
+    ObjectIDSet subjects;
+    const auto entry = members.Families().find(family);
+    if (entry != members.Families().end())
+        for (const auto& member : entry->second)
+            subjects.insert(member.first);
+    return subjects;
+}
+
+QString FamilyMatchText(CTheDocumentImpl* impl, const CDetailsFields& fields, const CObjectID& family)
+{
+    QString text;
+    if (!FindIdField(fields).IsEmpty())
+        text = GetIdValue(fields, impl->GetFamilyDetails(family));
+    if (text.isEmpty())
+        text = impl->GetFamilyName(family);
+    return text;
+}
+
+} // namespace
+
+void CTheDocument::MergeFamilySets(const DocumentPtr& source, MergeContext& context)
+{
+    const CObjectIDList sets = source->Impl()->GetFamilySets();
+    for (const CObjectID& set : sets) {
+        const QString name = source->Impl()->GetFamilySetName(set);
+        if (!name.isEmpty())
+            context.familySetNames[set] = name;
+    }
+    for (const CObjectID& set : Impl()->GetFamilySets()) {
+        const QString name = Impl()->GetFamilySetName(set);
+        if (!name.isEmpty())
+            context.familySetByName[name] = set;
+    }
+    for (const CObjectID& set : sets)
+        MergeFamilySet(source, context, set);
+}
+
+CObjectID CTheDocument::MergeFamilySet(const DocumentPtr& source, MergeContext& context, const CObjectID& set)
+{
+    CFamilySetRecord record = source->Impl()->GetFamilySet(set);
+    CObjectID target;
+    if (context.reallocateKeys != 1 && !record.FamilySetKey.isEmpty())
+        target = Impl()->FindFamilySetByKey(record.FamilySetKey);
+    if (target.IsEmpty()) {
+        const auto name = context.familySetNames.find(set);
+        if (name != context.familySetNames.end()) {
+            const auto byName = context.familySetByName.find(name->second);
+            if (byName != context.familySetByName.end())
+                target = byName->second;
+        }
+    }
+    if (context.reallocateKeys == 1)
+        record.FamilySetKey.clear();
+    if (target.IsEmpty())
+        target = CreateFamilySet(record.Name, record.FamilySetKey);
+    context.familySetMap[set] = target;
+    return target;
+}
+
+void CTheDocument::MergeFamilies(const DocumentPtr& source, MergeContext& context)
+{
+    MergeFamiliesOfSet(source, context, CObjectID());
+    // Copied: merging a family may not add sets, but the walk must not depend on that.
+    const ObjectIDMap<CObjectID> sets = context.familySetMap;
+    for (const auto& set : sets)
+        MergeFamiliesOfSet(source, context, set.first);
+}
+
+void CTheDocument::MergeFamiliesOfSet(const DocumentPtr& source, MergeContext& context, const CObjectID& set)
+{
+    const CObjectIDList families = source->Impl()->GetFamiliesInSet(set);
+    // The match tables of the set; families are matched by id, GID and key only.
+    const CDetailsFields sourceFields = source->GetFamilyDetailFields();
+    for (const CObjectID& family : families) {
+        const QString text = FamilyMatchText(source->Impl(), sourceFields, family);
+        if (!text.isEmpty())
+            context.familyTextMap[set][family] = text;
+    }
+    const auto targetSet = context.familySetMap.find(set);
+    const CObjectID ownSet = set.IsEmpty() || targetSet == context.familySetMap.end() ? CObjectID() : targetSet->second;
+    const CDetailsFields ownFields = GetFamilyDetailFields();
+    for (const CObjectID& family : Impl()->GetFamiliesInSet(ownSet)) {
+        const QString text = FamilyMatchText(Impl(), ownFields, family);
+        if (!text.isEmpty())
+            context.familyByText[ownSet][text] = family;
+    }
+    for (const CObjectID& family : families)
+        MergeFamily(source, context, family);
+}
+
+CObjectID CTheDocument::MergeFamily(const DocumentPtr& source, MergeContext& context, const CObjectID& family)
+{
+    const auto known = context.familyMap.find(family);
+    if (known != context.familyMap.end())
+        return known->second;
+    CTheDocumentImpl* from = source->Impl();
+    const bool sameKind = source->GetBackEndType() == GetBackEndType();
+    if (!from->FamilyExists(family)) {
+        CObjectID target;
+        if (sameKind && FamilyExists(family)) {
+            target = family;
+        } else {
+            target = CreateFamily(CObjectID(), CObjectID(), QString(), CDetailsValues(), QString());
+            context.newFamilies.insert(target);
+        }
+        context.familyMap[family] = target;
+        return target;
+    }
+    const int mode = MergeSettings::Read().different;
+    const CObjectID sourceSet = from->GetFamilySetOfFamily(family);
+    CObjectID set;
+    if (!sourceSet.IsEmpty()) {
+        const auto mapped = context.familySetMap.find(sourceSet);
+        set = mapped != context.familySetMap.end() ? mapped->second : MergeFamilySet(source, context, sourceSet);
+    }
+    const ObjectIDSet sourceMembers = MemberSubjects(from->GetFamilyMembers(family), family);
+    ObjectIDSet members;
+    for (const CObjectID& subject : sourceMembers) {
+        const auto mapped = context.subjectMap.find(subject);
+        // A member whose subject was not merged has nothing to point at here.
+        if (mapped != context.subjectMap.end() && !mapped->second.IsEmpty())
+            members.insert(mapped->second);
+    }
+    auto mappedFolder = [&context](const CObjectID& folder) {
+        const auto entry = context.folderMap.find(folder);
+        return entry == context.folderMap.end() ? CObjectID() : entry->second;
+    };
+    const CObjectID sourceHome = from->GetFamilyFolder(family);
+    // A new family takes its home folder only when the source still has it; an existing one is
+    // offered the mapped folder either way.
+    const CObjectID newHome = !sourceHome.IsEmpty() && from->FolderExists(sourceHome) ? mappedFolder(sourceHome) : CObjectID();
+    const CObjectID incomingHome = sourceHome.IsEmpty() ? CObjectID() : mappedFolder(sourceHome);
+
+    CObjectID target;
+    if (context.isMerge) {
+        if (sameKind && FamilyExists(family))
+            target = family;
+        if (target.IsEmpty()) {
+            const QByteArray gid = from->GetFamilyGIDString(family);
+            if (!gid.isEmpty())
+                target = Impl()->FindFamilyByGID(gid);
+        }
+        if (target.IsEmpty()) {
+            const QString key = from->GetFamilyKey(family);
+            if (!key.isEmpty())
+                target = Impl()->FindFamilyByKey(key);
+        }
+    }
+    const CDetailsFields ownFields = GetFamilyDetailFields();
+    const CDetailsFields sourceFields = source->GetFamilyDetailFields();
+    auto addFurtherFolders = [&](const CObjectID& to, const CObjectID& home) {
+        for (const CObjectID& folder : from->GetFamilyFolders(family)) {
+            if (folder == sourceHome)
+                continue;
+            const CObjectID mapped = mappedFolder(folder);
+            if (!mapped.IsEmpty() && mapped != home)
+                AddFamilyToFolder(to, mapped);
+        }
+    };
+
+    if (target.IsEmpty()) {
+        const CFamilyRecord record = from->GetFamily(family);
+        const CDetailsValues values =
+            MergeIncomingDetails(source, ownFields, sourceFields, record.details, context.familyFieldMap, false);
+        const QString key = context.reallocateKeys == 1 ? QString() : record.FamilyKey;
+        target = CreateFamily(set, newHome, record.Name, values, key);
+        context.familyMap[family] = target;
+        context.newFamilies.insert(target);
+        if (!record.label.isEmpty()) {
+            InvalidateFamilyCaches(target);
+            SetFamilyLabels(target, record.label);
+        }
+        addFurtherFolders(target, newHome);
+        InvalidateFamilyCaches(target);
+        SetFamilyTags(target, from->GetFamilyTags(family));
+        for (const CObjectID& subject : members)
+            AddFamilyMember(target, subject, QString());
+        for (const CObjectID& subject : sourceMembers) {
+            const CFamilyMember entry = from->GetFamilyMember(family, subject);
+            const auto mapped = context.subjectMap.find(subject);
+            if (mapped == context.subjectMap.end() || mapped->second.IsEmpty())
+                continue;
+            if (!entry.SortOrder.isEmpty() || entry.Responsibility) {
+                InvalidateFamilyCaches(target);
+                SetFamilyMemberOrder(target, mapped->second, entry);
+            }
+        }
+        return target;
+    }
+
+    CDetailsValues current = GetFamilyDetails(target);
+    const CDetailsValues incoming =
+        MergeIncomingDetails(source, ownFields, sourceFields, from->GetFamilyDetails(family), context.familyFieldMap, true);
+    if (MergeDetailsValues(mode, ownFields, current, incoming)) {
+        InvalidateFamilyCaches(target);
+        SetFamilyDetails(target, current);
+    }
+    QString label = GetFamilyLabel(target);
+    if (MergeText(mode, label, from->GetFamilyLabel(family))) {
+        InvalidateFamilyCaches(target);
+        SetFamilyLabels(target, label);
+    }
+    const CObjectID home = GetFamilyFolder(target);
+    if (incomingHome != home) {
+        bool change = false;
+        switch (mode) {
+        case 0: change = home.IsEmpty(); break;
+        case 1: change = true; break;
+        case 2: change = home.IsEmpty() && !incomingHome.IsEmpty(); break;
+        case 3: change = !incomingHome.IsEmpty(); break;
+        default: break;
+        }
+        if (change) {
+            InvalidateFamilyCaches(target);
+            SetFamilyFolder(target, incomingHome);
+            if (!home.IsEmpty() && IsFamilyInFolder(target, home))
+                RemoveFamilyFromFolder(target, home);
+        }
+    }
+    addFurtherFolders(target, GetFamilyFolder(target));
+    context.familyMap[family] = target;
+    if ((context.topics & MergeContext::TopicOrders) && from->IsRetouchPending(CTypedObjectID(OT_FAMILY, family)))
+        SetRetouchPending(CTypedObjectID(OT_FAMILY, target), true, 0);
+    TextSet tags = GetFamilyTags(target);
+    const TextSet before = tags;
+    const TextSet sourceTags = from->GetFamilyTags(family);
+    tags.insert(sourceTags.begin(), sourceTags.end());
+    if (tags != before) {
+        InvalidateFamilyCaches(target);
+        SetFamilyTags(target, tags);
+    }
+    const ObjectIDSet present = MemberSubjects(GetFamilyMembers(target), target);
+    ObjectIDSet joined = present;
+    ObjectIDSet toAdd;
+    if (MergeIdSet(mode, joined, members))
+        toAdd = joined;
+    toAdd.insert(members.begin(), members.end());
+    for (const CObjectID& subject : toAdd)
+        if (!present.count(subject))
+            AddFamilyMember(target, subject, QString());
+    return target;
+}

@@ -1,0 +1,76 @@
+// The record one merge or transfer run hands from topic to topic: the translation of the source
+// job's object ids into the target's, and the flags the driver set for the run.
+#pragma once
+
+#include "model/objectid.h"
+
+#include <QString>
+#include <cstdint>
+#include <map>
+
+// Case-insensitive text order for the match-text and name tables.
+struct MergeTextOrder {
+    bool operator()(const QString& a, const QString& b) const { return a.compare(b, Qt::CaseInsensitive) < 0; }
+};
+
+struct MergeContext {
+    // Bits of topics.
+    enum : std::int32_t { TopicImages = 1, TopicOrders = 2, TopicsAll = 255 };
+
+    std::int32_t isMerge = 0;
+    std::int32_t reallocateKeys = 0;
+    std::int32_t matchImageKeys = 0;
+    std::int32_t topics = 0;
+    ObjectIDMap<QString> jobFieldMap;
+    ObjectIDMap<QString> folderTextMap;
+    std::map<QString, CObjectID, MergeTextOrder> folderByText;
+    ObjectIDMap<CObjectID> folderMap;
+    ObjectIDSet newFolders;
+    ObjectIDMap<QString> folderFieldMap;
+    ObjectIDMap<CObjectID> subjectMap;
+    ObjectIDSet subjectSet;
+    ObjectIDMap<QString> subjectFieldMap;
+    ObjectIDMap<QString> familySetNames;
+    std::map<QString, CObjectID, MergeTextOrder> familySetByName;
+    ObjectIDMap<CObjectID> familySetMap;
+    ObjectIDMap<ObjectIDMap<QString>> familyTextMap;
+    ObjectIDMap<std::map<QString, CObjectID, MergeTextOrder>> familyByText;
+    ObjectIDMap<CObjectID> familyMap;
+    ObjectIDSet newFamilies;
+    ObjectIDMap<QString> familyFieldMap;
+    ObjectIDMap<CObjectID> imageMap;
+    std::map<QString, CObjectID, MergeTextOrder> viewSetMap;
+    std::map<QString, QString> imageKeyMap;
+    ObjectIDMap<CObjectID> customerMap;
+    ObjectIDMap<CObjectID> kind5Map;
+    ObjectIDMap<CObjectID> preOrderSetMap;
+    ObjectIDMap<CObjectID> groupMap;
+    ObjectIDMap<CObjectID> compositeMap;
+    ObjectIDMap<CObjectID> spareMap;
+    ObjectIDMap<CObjectID> backgroundMap;
+    ObjectIDMap<CObjectID> maskMap;
+
+    // The target's reference for a source reference, through the map of its kind. An id no topic
+    // entered is entered with an empty target (the lookup inserts, as the index operator does).
+    // Kinds without a map throw std::invalid_argument.
+    CTypedObjectID mapped(const CTypedObjectID& object);
+};
+
+// The merge settings (profile section "File Merge"), values out of range read as 0.
+struct MergeSettings {
+    int different = 2;
+    int primaryImage = 0;
+    int order = 0;
+    bool useOrderSet = false;
+    bool importOffer = false;
+    bool importAspectRatios = false;
+    bool matchImageKeys = false;
+    QString importOfferSeason;
+    QString importOfferWorkspace;
+    QString importOfferAccount;
+
+    static MergeSettings Read();
+    void Write() const;
+};
+
+extern const QString kMergeSettingsSection;
