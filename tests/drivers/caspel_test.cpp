@@ -20,17 +20,7 @@
 
 namespace {
 
-const char* const kReader = R"PY(
-import configparser, json, sys
-raw = open(sys.argv[1], 'rb').read()
-assert raw.endswith(b'\r\n') and b'\r\n\r\n' not in raw
-c = configparser.ConfigParser(interpolation=None)
-c.optionxform = str
-c.read_string(raw.decode('cp1252'))
-print(json.dumps({s: dict(c[s]) for s in c.sections()}))
-)PY";
-
-QJsonObject ReadOrder(const QString& path) { return ReadWithPython(kReader, path).object(); }
+QJsonObject ReadOrder(const QString& path) { return ReadWithPython(kIniReader, path).object(); }
 
 class CaspelJob : public ::testing::Test {
 protected:

@@ -11,6 +11,18 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+// The lab's reader of an INI-style order file: CR LF lines, no blank line, cp1252; its sections as
+// JSON objects.
+const char* const kIniReader = R"PY(
+import configparser, json, sys
+raw = open(sys.argv[1], 'rb').read()
+assert raw.endswith(b'\r\n') and b'\r\n\r\n' not in raw
+c = configparser.ConfigParser(interpolation=None)
+c.optionxform = str
+c.read_string(raw.decode('cp1252'))
+print(json.dumps({s: dict(c[s]) for s in c.sections()}))
+)PY";
+
 // Runs a Python reader over the file at path; the reader prints the file as JSON.
 inline QJsonDocument ReadWithPython(const char* reader, const QString& path)
 {

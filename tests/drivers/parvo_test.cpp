@@ -13,17 +13,7 @@
 
 namespace {
 
-const char* const kReader = R"PY(
-import configparser, json, sys
-raw = open(sys.argv[1], 'rb').read()
-assert raw.endswith(b'\r\n') and b'\r\n\r\n' not in raw
-c = configparser.ConfigParser(interpolation=None)
-c.optionxform = str
-c.read_string(raw.decode('cp1252'))
-print(json.dumps({s: dict(c[s]) for s in c.sections()}))
-)PY";
-
-QJsonObject ReadCondition(const QString& path) { return ReadWithPython(kReader, path).object(); }
+QJsonObject ReadCondition(const QString& path) { return ReadWithPython(kIniReader, path).object(); }
 
 class ParvoJob : public ::testing::Test {
 protected:
