@@ -4,9 +4,8 @@
 #include "document/imagesource.h"
 #include "document/sql/documentsql.h"
 #include "model/objectid.h"
-#include "sql/mysql.h"
-#include "sql/schemascript.h"
-#include "sql/server.h"
+
+#include "benchdatabase.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,33 +14,18 @@
 
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
 constexpr int kImages = 20000;
 constexpr int kSubjects = 5000;
 
-struct Env {
-    std::shared_ptr<sql::MySql> db;
-    std::unique_ptr<sql::MySql> admin;
+struct Env : BenchDatabase {
     std::unique_ptr<CTheDocumentSQL> back;
-    QString database;
     QString path;
     QByteArray job;
-    QString why;
     double loadSeconds = 0;
 };
-
-// Statements the server has taken from this session so far.
-qint64 Questions(sql::Server& server)
-{
-    auto row = server.Query("SHOW SESSION STATUS LIKE 'Questions'");
-    row->Next();
-    sql::Value v;
-    row->GetValue(1, &v);
-    return v.ToInt64();
-}
 
 Env& TheEnv()
 {
@@ -50,26 +34,8 @@ Env& TheEnv()
     if (ready)
         return env;
     ready = true;
-    const QString host = qEnvironmentVariable("ORVANTA_TEST_MYSQL_HOST");
-    const unsigned port = qEnvironmentVariable("ORVANTA_TEST_MYSQL_PORT").toUInt();
-    const QString user = qEnvironmentVariable("ORVANTA_TEST_MYSQL_USER");
-    const QString password = qEnvironmentVariable("ORVANTA_TEST_MYSQL_PASSWORD");
-    if (host.isEmpty()) {
-        env.why = QStringLiteral("no test database server: run eval \"$(scripts/test-db start)\" first");
+    if (!env.Open(QStringLiteral("ot_dbjob")))
         return env;
-    }
-    sql::MySqlLibraryInit();
-    env.admin = std::make_unique<sql::MySql>();
-    if (!env.admin->Connect(host, port, user, password, QString())) {
-        env.why = QStringLiteral("the test database server does not answer: ") + env.admin->LastConnectError();
-        env.admin.reset();
-        return env;
-    }
-    env.database = QStringLiteral("ot_dbjob_%1").arg(::getpid());
-    env.admin->Query("CREATE DATABASE " + env.admin->QuoteIdentifier(env.database) + " CHARACTER SET utf8mb4");
-    env.db = std::make_shared<sql::MySql>();
-    env.db->Connect(host, port, user, password, env.database);
-    sql::UpgradeSchema(*env.db, QStringLiteral(ORVANTA_SCHEMA_DIR));
 
     QElapsedTimer load;
     load.start();
@@ -202,11 +168,7 @@ void DropBenchDatabase()
 {
     Env& env = TheEnv();
     env.back.reset();
-    env.db.reset();
-    if (env.admin && !env.database.isEmpty()) {
-        env.admin->Query("DROP DATABASE IF EXISTS " + env.admin->QuoteIdentifier(env.database));
-        env.admin->Query("DROP DATABASE IF EXISTS " + env.admin->QuoteIdentifier(env.database + QStringLiteral("_aux")));
-    }
+    env.Drop();
 }
 
 } // namespace

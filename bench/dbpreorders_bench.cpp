@@ -4,9 +4,8 @@
 #include "document/sql/documentsql.h"
 #include "model/objectid.h"
 #include "model/offer.h"
-#include "sql/mysql.h"
-#include "sql/schemascript.h"
-#include "sql/server.h"
+
+#include "benchdatabase.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,29 +13,15 @@
 
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
 constexpr int kPreOrders = 10000;
 
-struct Env {
-    std::shared_ptr<sql::MySql> db;
-    std::unique_ptr<sql::MySql> admin;
+struct Env : BenchDatabase {
     std::unique_ptr<CTheDocumentSQL> back;
-    QString database;
     QByteArray job;
-    QString why;
 };
-
-qint64 Questions(sql::Server& server)
-{
-    auto row = server.Query("SHOW SESSION STATUS LIKE 'Questions'");
-    row->Next();
-    sql::Value v;
-    row->GetValue(1, &v);
-    return v.ToInt64();
-}
 
 qint64 Count(sql::Server& server, const QByteArray& query)
 {
@@ -50,26 +35,8 @@ Env& TheEnv()
     if (ready)
         return env;
     ready = true;
-    const QString host = qEnvironmentVariable("ORVANTA_TEST_MYSQL_HOST");
-    const unsigned port = qEnvironmentVariable("ORVANTA_TEST_MYSQL_PORT").toUInt();
-    const QString user = qEnvironmentVariable("ORVANTA_TEST_MYSQL_USER");
-    const QString password = qEnvironmentVariable("ORVANTA_TEST_MYSQL_PASSWORD");
-    if (host.isEmpty()) {
-        env.why = QStringLiteral("no test database server: run eval \"$(scripts/test-db start)\" first");
+    if (!env.Open(QStringLiteral("ot_dbpreorders")))
         return env;
-    }
-    sql::MySqlLibraryInit();
-    env.admin = std::make_unique<sql::MySql>();
-    if (!env.admin->Connect(host, port, user, password, QString())) {
-        env.why = QStringLiteral("the test database server does not answer: ") + env.admin->LastConnectError();
-        env.admin.reset();
-        return env;
-    }
-    env.database = QStringLiteral("ot_dbpreorders_%1").arg(::getpid());
-    env.admin->Query("CREATE DATABASE " + env.admin->QuoteIdentifier(env.database) + " CHARACTER SET utf8mb4");
-    env.db = std::make_shared<sql::MySql>();
-    env.db->Connect(host, port, user, password, env.database);
-    sql::UpgradeSchema(*env.db, QStringLiteral(ORVANTA_SCHEMA_DIR));
 
     env.back = std::make_unique<CTheDocumentSQL>(nullptr, env.db);
     env.back->NewDocument(QStringLiteral("SQL:Pre-ordered school"), 0, {}, false);
@@ -166,11 +133,7 @@ void DropBenchDatabase()
 {
     Env& env = TheEnv();
     env.back.reset();
-    env.db.reset();
-    if (env.admin && !env.database.isEmpty()) {
-        env.admin->Query("DROP DATABASE IF EXISTS " + env.admin->QuoteIdentifier(env.database));
-        env.admin->Query("DROP DATABASE IF EXISTS " + env.admin->QuoteIdentifier(env.database + QStringLiteral("_aux")));
-    }
+    env.Drop();
 }
 
 } // namespace

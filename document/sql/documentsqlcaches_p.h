@@ -35,6 +35,10 @@ inline CObjectID IdText(const sql::Value& value)
 {
     return value.IsNull() ? CObjectID() : CObjectID(value.ToQString());
 }
+// Every id a statement of the job (its one parameter) reads, in the list's order and marked loaded.
+SortedIdList ReadJobIds(sql::PreparedStmt& statement, std::int32_t job);
+// The first id a statement of the job and a key (its two parameters) reads; empty when none.
+CObjectID FindJobIdByKey(sql::PreparedStmt& statement, std::int32_t job, const QString& key);
 inline CObjectIDList ListOf(const ObjectIDSet& ids)
 {
     CObjectIDList list;

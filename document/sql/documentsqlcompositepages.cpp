@@ -397,17 +397,7 @@ SortedIdList& CTheDocumentSQL::GetCompositeIdList() const
     SortedIdList& ids = m_compositeCache->ids;
     if (!ids.IsLoaded()) {
         ids.Reset();
-        auto s = Statement(*this, "Ids");
-        s->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
-        std::unique_ptr<sql::Result> rows = s->Execute();
-        SortedIdList read;
-        while (rows->Next()) {
-            sql::Value id;
-            rows->GetValue(0, &id);
-            read.Append(IdText(id));
-        }
-        read.SetLoaded();
-        ids = read;
+        ids = ReadJobIds(*Statement(*this, "Ids"), std::int32_t(GetOpenJobID()));
     }
     return ids;
 }
@@ -430,19 +420,7 @@ QString CTheDocumentSQL::EnsureCompositeKey(const CObjectID& composite)
 
 CObjectID CTheDocumentSQL::FindCompositeByKey(const QString& key) const
 {
-    auto s = Statement(*this, "FindByKey");
-    s->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
-    s->BindValue(1, sql::Value(key));
-    std::unique_ptr<sql::Result> rows = s->Execute();
-    CObjectID found;
-    if (rows->Next()) {
-        sql::Value id;
-        rows->GetValue(0, &id);
-        found = IdText(id);
-    }
-    while (rows->Next()) {
-    }
-    return found;
+    return FindJobIdByKey(*Statement(*this, "FindByKey"), std::int32_t(GetOpenJobID()), key);
 }
 
 CCompositeHeader CTheDocumentSQL::GetCompositeHeader(const CObjectID& composite) const

@@ -77,6 +77,37 @@ KeptStatement KeptStatementOf(sql::Server& server, KeptStatement& slot, const QB
     return slot;
 }
 
+SortedIdList ReadJobIds(sql::PreparedStmt& statement, std::int32_t job)
+{
+    statement.BindValue(0, sql::Value(job));
+    std::unique_ptr<sql::Result> rows = statement.Execute();
+    SortedIdList read;
+    while (rows->Next()) {
+        sql::Value id;
+        rows->GetValue(0, &id);
+        read.Append(IdText(id));
+    }
+    read.SetLoaded();
+    return read;
+}
+
+CObjectID FindJobIdByKey(sql::PreparedStmt& statement, std::int32_t job, const QString& key)
+{
+    statement.BindValue(0, sql::Value(job));
+    statement.BindValue(1, sql::Value(key));
+    std::unique_ptr<sql::Result> rows = statement.Execute();
+    CObjectID found;
+    if (rows->Next()) {
+        sql::Value id;
+        rows->GetValue(0, &id);
+        found = IdText(id);
+    }
+    // The rest are read to the end so that the statement can run again.
+    while (rows->Next()) {
+    }
+    return found;
+}
+
 void InvalidateDefaultDetailsSetup()
 {
     std::lock_guard<std::mutex> guard(Defaults().lock);

@@ -302,19 +302,8 @@ CGroupRecord& CTheDocumentSQL::LoadGroup(const CObjectID& group) const
 SortedIdList& CTheDocumentSQL::GetGroupIdList() const
 {
     SortedIdList& ids = m_groupCache->ids;
-    if (!ids.IsLoaded()) {
-        auto s = Statement(*this, "Ids");
-        s->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
-        std::unique_ptr<sql::Result> rows = s->Execute();
-        SortedIdList read;
-        while (rows->Next()) {
-            sql::Value id;
-            rows->GetValue(0, &id);
-            read.Append(IdText(id));
-        }
-        read.SetLoaded();
-        ids = read;
-    }
+    if (!ids.IsLoaded())
+        ids = ReadJobIds(*Statement(*this, "Ids"), std::int32_t(GetOpenJobID()));
     return ids;
 }
 
@@ -336,19 +325,7 @@ QString CTheDocumentSQL::EnsureGroupKey(const CObjectID& group)
 
 CObjectID CTheDocumentSQL::FindGroupByKey(const QString& key) const
 {
-    auto s = Statement(*this, "FindByKey");
-    s->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
-    s->BindValue(1, sql::Value(key));
-    std::unique_ptr<sql::Result> rows = s->Execute();
-    CObjectID found;
-    if (rows->Next()) {
-        sql::Value id;
-        rows->GetValue(0, &id);
-        found = IdText(id);
-    }
-    while (rows->Next()) {
-    }
-    return found;
+    return FindJobIdByKey(*Statement(*this, "FindByKey"), std::int32_t(GetOpenJobID()), key);
 }
 
 CGroupHeader CTheDocumentSQL::GetGroupHeader(const CObjectID& group) const

@@ -26,16 +26,9 @@ public:
         SetId(m_folder, 223);
         m_folder->setChecked(s.imagesInFolder);
         grid->addWidget(m_folder, grid->rowCount(), 0, 1, 3);
-        auto* format = new QGroupBox(QStringLiteral("Bitmap format"));
-        auto* formatRow = new QHBoxLayout(format);
-        const char* labels[3] = {"&JPEG", "T&IFF", "B&MP"};
+        const char* const labels[3] = {"&JPEG", "T&IFF", "B&MP"};
         const int ids[3] = {216, 217, 220};
-        for (int i = 0; i < 3; ++i) {
-            m_format[i] = new QRadioButton(QString::fromLatin1(labels[i]));
-            SetId(m_format[i], ids[i]);
-            formatRow->addWidget(m_format[i]);
-        }
-        m_format[s.imageFormat >= 0 && s.imageFormat <= 2 ? s.imageFormat : 0]->setChecked(true);
+        QGroupBox* format = AddFormatChoices(m_format, labels, ids, s.imageFormat);
         grid->addWidget(format, grid->rowCount(), 0, 1, 3);
         m_dpi = AddDpiField(grid, QStringLiteral("&DPI:"), 218, {"75", "150", "300", "400"});
         m_dpi->setEditText(QString::number(s.dpi));
@@ -59,7 +52,7 @@ protected:
         m_s.pathBatch = m_batch->text();
         m_s.pathImages = m_images->text();
         m_s.imagesInFolder = m_folder->isChecked();
-        m_s.imageFormat = m_format[1]->isChecked() ? 1 : m_format[2]->isChecked() ? 2 : 0;
+        m_s.imageFormat = ReadFormat(m_format);
         m_s.layouts = m_layouts->Table();
         m_s.defaultLayout = m_default->text();
         m_s.orderPrefix = m_prefix->text();

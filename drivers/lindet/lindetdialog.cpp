@@ -37,16 +37,10 @@ public:
         m_batch->setText(s.pathBatch);
         m_images->setText(s.pathImages);
         outer->addWidget(paths);
-        auto* format = new QGroupBox(QStringLiteral("Bitmap format"));
-        auto* formatRow = new QHBoxLayout(format);
-        const char* labels[3] = {"&JPEG", "&TIFF", "&BMP"};
+        const char* const labels[3] = {"&JPEG", "&TIFF", "&BMP"};
         const int ids[3] = {216, 217, 218};
-        for (int i = 0; i < 3; ++i) {
-            m_format[i] = new QRadioButton(QString::fromLatin1(labels[i]));
-            SetId(m_format[i], ids[i]);
-            formatRow->addWidget(m_format[i]);
-        }
-        m_format[s.imageFormat >= 0 && s.imageFormat <= 2 ? s.imageFormat : 0]->setChecked(true);
+        QGroupBox* format = AddFormatChoices(m_format, labels, ids, s.imageFormat);
+        auto* formatRow = static_cast<QHBoxLayout*>(format->layout());
         auto* dpiLabel = new QLabel(QStringLiteral("&DPI:"));
         m_dpi = new QLineEdit(QString::number(s.dpi));
         SetId(m_dpi, 219);
@@ -80,7 +74,7 @@ protected:
         m_s.pathBatch = Trimmed(m_batch->text());
         m_s.pathImages = Trimmed(m_images->text());
         m_s.surface = Trimmed(m_surface->text());
-        m_s.imageFormat = m_format[1]->isChecked() ? 1 : m_format[2]->isChecked() ? 2 : 0;
+        m_s.imageFormat = ReadFormat(m_format);
         bool ok = false;
         const int dpi = m_dpi->text().toInt(&ok);
         if (ok && dpi >= kMinDpi && dpi <= kMaxDpi)

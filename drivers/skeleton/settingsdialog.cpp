@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +47,25 @@ QLineEdit* CSettingsDlg::AddFolderField(QGridLayout* grid, const QString& label,
     grid->addWidget(edit, row, 1);
     grid->addWidget(button, row, 2, Qt::AlignLeft);
     return edit;
+}
+
+QGroupBox* CSettingsDlg::AddFormatChoices(QRadioButton* (&buttons)[3], const char* const (&labels)[3],
+                                          const int (&ids)[3], int format)
+{
+    auto* group = new QGroupBox(QStringLiteral("Bitmap format"));
+    auto* row = new QHBoxLayout(group);
+    for (int i = 0; i < 3; ++i) {
+        buttons[i] = new QRadioButton(QString::fromLatin1(labels[i]));
+        SetId(buttons[i], ids[i]);
+        row->addWidget(buttons[i]);
+    }
+    buttons[format >= 0 && format <= 2 ? format : 0]->setChecked(true);
+    return group;
+}
+
+int CSettingsDlg::ReadFormat(QRadioButton* const (&buttons)[3])
+{
+    return buttons[1]->isChecked() ? 1 : buttons[2]->isChecked() ? 2 : 0;
 }
 
 QComboBox* CSettingsDlg::AddDpiField(QGridLayout* grid, const QString& label, int id, const QStringList& values)

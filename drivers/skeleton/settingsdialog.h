@@ -10,9 +10,11 @@
 
 class QComboBox;
 class QGridLayout;
+class QGroupBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QRadioButton;
 class QWidget;
 
 class CSettingsDlg : public QDialog {
@@ -30,6 +32,11 @@ public:
     // A resolution box with its list; free entry is read as a signed decimal (not a number: 0).
     QComboBox* AddDpiField(QGridLayout* grid, const QString& label, int id, const QStringList& values);
     static int ReadDpi(const QComboBox* box);
+    // The "Bitmap format" group: three choices in a row with their ids, the one of format checked
+    // (the first when format is out of range). ReadFormat gives the checked one's number.
+    QGroupBox* AddFormatChoices(QRadioButton* (&buttons)[3], const char* const (&labels)[3], const int (&ids)[3],
+                                int format);
+    static int ReadFormat(QRadioButton* const (&buttons)[3]);
     // The OK and Cancel buttons under the content.
     void AddButtons(QWidget* content);
 

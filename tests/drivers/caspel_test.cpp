@@ -3,6 +3,7 @@
 #include "drivers/caspel/caspel.h"
 #include "platform/com/errorinfo.h"
 #include "tests/drivers/memorybag.h"
+#include "tests/drivers/orderfiletest.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,32 +15,12 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-const char* const kReader = R"PY(
-import configparser, json, sys
-raw = open(sys.argv[1], 'rb').read()
-assert raw.endswith(b'\r\n') and b'\r\n\r\n' not in raw
-c = configparser.ConfigParser(interpolation=None)
-c.optionxform = str
-c.read_string(raw.decode('cp1252'))
-print(json.dumps({s: dict(c[s]) for s in c.sections()}))
-)PY";
-
-QJsonObject ReadOrder(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(kReader), path});
-    EXPECT_TRUE(p.waitForFinished(30000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-}
-
-QString Local(QString path) { return path.replace(QLatin1Char('\\'), QLatin1Char('/')); }
+QJsonObject ReadOrder(const QString& path) { return ReadWithPython(kIniReader, path).object(); }
 
 class CaspelJob : public ::testing::Test {
 protected:
@@ -64,19 +45,7 @@ protected:
     }
     QString Page(float dim1, float dim2, int copies, const QString& backprint, float* size = nullptr)
     {
-        _PAPER_ORIENTATION o{};
-        EXPECT_EQ(m_driver->get_PageOrientation(dim1, dim2, &o), S_OK);
-        if (size)
-            *size = o.size;
-        BStr d(QStringLiteral("page")), base, back(backprint);
-        BSTR name = nullptr;
-        EXPECT_EQ(m_driver->NewPage(d.Get(), base.Get(), back.Get(), dim1, dim2, copies, &name), S_OK);
-        const QString file = BstrToQString(name);
-        SysFreeString(name);
-        QFile f(Local(file));
-        f.open(QIODevice::WriteOnly);
-        f.write("img");
-        return file;
+        return WritePage(m_driver, dim1, dim2, copies, backprint, size);
     }
     QTemporaryDir m_dir;
     ComPtr<Caspel> m_driver;

@@ -3,6 +3,7 @@
 #include "drivers/lindet/lindet.h"
 #include "platform/com/errorinfo.h"
 #include "tests/drivers/memorybag.h"
+#include "tests/drivers/orderfiletest.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,7 +16,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -37,16 +37,7 @@ for line in lines:
 print(json.dumps({'head': head, 'pages': pages}))
 )PY";
 
-QJsonObject ReadOrder(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(kReader), path});
-    EXPECT_TRUE(p.waitForFinished(30000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-}
-
-QString Local(QString path) { return path.replace(QLatin1Char('\\'), QLatin1Char('/')); }
+QJsonObject ReadOrder(const QString& path) { return ReadWithPython(kReader, path).object(); }
 
 class LindetJob : public ::testing::Test {
 protected:
@@ -64,17 +55,7 @@ protected:
     }
     QString Page(float dim1, float dim2, int copies, const QString& backprint)
     {
-        _PAPER_ORIENTATION o{};
-        EXPECT_EQ(m_driver->get_PageOrientation(dim1, dim2, &o), S_OK);
-        BStr d(QStringLiteral("page")), base, back(backprint);
-        BSTR name = nullptr;
-        EXPECT_EQ(m_driver->NewPage(d.Get(), base.Get(), back.Get(), dim1, dim2, copies, &name), S_OK);
-        const QString file = BstrToQString(name);
-        SysFreeString(name);
-        QFile f(Local(file));
-        f.open(QIODevice::WriteOnly);
-        f.write("img");
-        return file;
+        return WritePage(m_driver, dim1, dim2, copies, backprint);
     }
     HRESULT Start(const char* document)
     {

@@ -2,37 +2,18 @@
 // "end.txt" written last, the folder names and the clean-up of a failed job.
 #include "drivers/parvo/parvo.h"
 #include "tests/drivers/memorybag.h"
+#include "tests/drivers/orderfiletest.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-const char* const kReader = R"PY(
-import configparser, json, sys
-raw = open(sys.argv[1], 'rb').read()
-assert raw.endswith(b'\r\n') and b'\r\n\r\n' not in raw
-c = configparser.ConfigParser(interpolation=None)
-c.optionxform = str
-c.read_string(raw.decode('cp1252'))
-print(json.dumps({s: dict(c[s]) for s in c.sections()}))
-)PY";
-
-QJsonObject ReadCondition(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(kReader), path});
-    EXPECT_TRUE(p.waitForFinished(30000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-}
-
-QString Local(QString path) { return path.replace(QLatin1Char('\\'), QLatin1Char('/')); }
+QJsonObject ReadCondition(const QString& path) { return ReadWithPython(kIniReader, path).object(); }
 
 class ParvoJob : public ::testing::Test {
 protected:
@@ -52,17 +33,7 @@ protected:
     }
     QString Page(float dim1, float dim2, int copies, const QString& backprint)
     {
-        _PAPER_ORIENTATION o{};
-        EXPECT_EQ(m_driver->get_PageOrientation(dim1, dim2, &o), S_OK);
-        BStr d(QStringLiteral("page")), base, back(backprint);
-        BSTR name = nullptr;
-        EXPECT_EQ(m_driver->NewPage(d.Get(), base.Get(), back.Get(), dim1, dim2, copies, &name), S_OK);
-        const QString file = BstrToQString(name);
-        SysFreeString(name);
-        QFile f(Local(file));
-        f.open(QIODevice::WriteOnly);
-        f.write("img");
-        return file;
+        return WritePage(m_driver, dim1, dim2, copies, backprint);
     }
     QTemporaryDir m_dir;
     ComPtr<Parvo> m_driver;

@@ -3,13 +3,13 @@
 #include "drivers/wessit/wessit.h"
 #include "platform/com/errorinfo.h"
 #include "tests/drivers/memorybag.h"
+#include "tests/drivers/orderfiletest.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -31,16 +31,7 @@ for block in raw.split('\r\n\r\n')[:-1]:
 print(json.dumps(sections))
 )PY";
 
-QJsonArray ReadCommand(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(kReader), path});
-    EXPECT_TRUE(p.waitForFinished(30000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
-}
-
-QString Local(QString path) { return path.replace(QLatin1Char('\\'), QLatin1Char('/')); }
+QJsonArray ReadCommand(const QString& path) { return ReadWithPython(kReader, path).array(); }
 
 class WessitJob : public ::testing::Test {
 protected:
@@ -61,17 +52,7 @@ protected:
     }
     QString Page(float dim1, float dim2, int copies, const QString& backprint)
     {
-        _PAPER_ORIENTATION o{};
-        EXPECT_EQ(m_driver->get_PageOrientation(dim1, dim2, &o), S_OK);
-        BStr d(QStringLiteral("page")), base, back(backprint);
-        BSTR name = nullptr;
-        EXPECT_EQ(m_driver->NewPage(d.Get(), base.Get(), back.Get(), dim1, dim2, copies, &name), S_OK);
-        const QString file = BstrToQString(name);
-        SysFreeString(name);
-        QFile f(Local(file));
-        f.open(QIODevice::WriteOnly);
-        f.write("img");
-        return file;
+        return WritePage(m_driver, dim1, dim2, copies, backprint);
     }
     QTemporaryDir m_dir;
     ComPtr<Wessit> m_driver;

@@ -37,7 +37,6 @@
 
 #include <QApplication>
 #include <QLocale>
-#include <QResizeEvent>
 
 namespace {
 
@@ -46,29 +45,12 @@ constexpr COLORREF kHeaderBk = 0x00DCDCDC; // RGB 220, 220, 220
 
 } // namespace
 
-COrdersPage::COrdersPage(const DocumentPtr& document) : COrdersViewPage(document)
+COrdersPage::COrdersPage(const DocumentPtr& document) : COrderRowsPage(document)
 {
     setObjectName(QStringLiteral("COrdersPage"));
-    m_font = QApplication::font();
-    m_font.setPointSize(8);
-    m_font.setWeight(QFont::Normal);
-    m_boldFont = m_font;
-    m_boldFont.setBold(true);
-    m_sourceImages = OrderSourceImages();
-    m_tags.push_back(RowTag());
 }
 
 COrdersPage::~COrdersPage() = default;
-
-bool COrdersPage::CreatePage(QWidget* parent, int id)
-{
-    setParent(parent);
-    setProperty("controlId", id);
-    hide();
-    if (!CreateGrid())
-        return false;
-    return COrdersViewPage::CreatePage(parent, id);
-}
 
 bool COrdersPage::CreateGrid()
 {
@@ -105,34 +87,6 @@ bool COrdersPage::CreateGrid()
     return true;
 }
 
-void COrdersPage::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    if (m_grid)
-        m_grid->setGeometry(QRect(QPoint(0, 0), event->size()));
-}
-
-// Row tags.
-
-void COrdersPage::SetRowTag(int row, const RowTag& tag)
-{
-    m_tags.push_back(tag);
-    m_grid->SetItemData(row, 0, DWORD(m_tags.size() - 1));
-}
-
-COrdersPage::RowTag COrdersPage::GetRowTag(int row) const
-{
-    const DWORD n = m_grid->GetItemData(row, 0);
-    return n < m_tags.size() ? m_tags[n] : RowTag();
-}
-
-const COrderRecord& COrdersPage::ShownOrder(const QString& key) const
-{
-    static const COrderRecord none;
-    const auto found = m_shown.find(key);
-    return found == m_shown.end() ? none : found->second;
-}
-
 // Texts.
 
 QString COrdersPage::GetOrderTitle(const COrderRecord& order) { return OrderTitle(order); }
@@ -140,11 +94,6 @@ QString COrdersPage::GetOrderTitle(const COrderRecord& order) { return OrderTitl
 bool COrdersPage::HasRealCustomer(const COrderRecord& order, CCustomer* customer)
 {
     return OrderHasRealCustomer(*m_document, order, customer);
-}
-
-QString COrdersPage::SetName(const CObjectID& set)
-{
-    return set.IsEmpty() ? QString() : m_document->GetPreOrderSetName(set);
 }
 
 QString COrdersPage::GetCustomerText(const COrderRecord& order) { return OrderCustomerText(*m_document, order); }
@@ -226,7 +175,7 @@ int COrdersPage::InsertOrderRow(std::int32_t kind, std::int32_t variant, const Q
 {
     const int row = m_grid->InsertRow(QString());
     m_grid->SetRowHeight(row, DialogUnitsToPixelsY(10, GetDialogBaseUnits()));
-    SetRowTag(row, RowTag{key, -1});
+    SetRowTag(row, RowTag{key, -1, QString()});
     m_grid->SetItemText(row, 1, title);
     m_grid->SetItemText(row, 2, customer);
     for (int col = 1; col < 3; ++col) {
@@ -250,7 +199,7 @@ int COrdersPage::InsertItemRow(const QString& key, const COrderItemRecord& item,
     (void)item;
     const int row = m_grid->InsertRow(QString());
     m_grid->SetRowHeight(row, DialogUnitsToPixelsY(10.5, GetDialogBaseUnits()));
-    SetRowTag(row, RowTag{key, position});
+    SetRowTag(row, RowTag{key, position, QString()});
     m_grid->SetItemText(row, 1, package);
     m_grid->SetItemText(row, 2, object);
     return row;
@@ -271,35 +220,17 @@ void COrdersPage::ClearRows()
     m_shown.clear();
     if (m_grid)
         m_grid->DeleteNonFixedRows();
-    m_tags.resize(1);
-    m_found.clear();
-    m_foundPos = -1;
+    ClearRowTags();
+    ClearFound();
     m_bIndexStale = true;
 }
 
 // Sorting.
 
-int COrdersPage::CompareRowsOf(CGridCtrl*, int row1, int row2, qintptr page)
-{
-    return reinterpret_cast<COrdersPage*>(page)->CompareRows(row1, row2);
-}
-
 int COrdersPage::CompareRows(int row1, int row2)
 {
     const RowTag t1 = GetRowTag(row1);
     const RowTag t2 = GetRowTag(row2);
-    const auto customerText = [this](const COrderRecord& order) {
-        auto found = m_sortCustomers.find(order.OrderKey);
-        if (found == m_sortCustomers.end())
-            found = m_sortCustomers.emplace(order.OrderKey, GetCustomerText(order)).first;
-        return found->second;
-    };
-    const auto setName = [this](const COrderRecord& order) {
-        auto found = m_sortSets.find(order.OrderKey);
-        if (found == m_sortSets.end())
-            found = m_sortSets.emplace(order.OrderKey, SetName(order.PreOrderSetID)).first;
-        return found->second;
-    };
     // The entry (no key) stays after the orders, header first.
     const bool e1 = t1.orderKey.isEmpty() && m_entryRow >= 0;
     const bool e2 = t2.orderKey.isEmpty() && m_entryRow >= 0;
@@ -307,22 +238,16 @@ int COrdersPage::CompareRows(int row1, int row2)
         return e1 ? 1 : -1;
     if (e1)
         return t1.item < t2.item ? -1 : t1.item > t2.item ? 1 : 0;
-    return CompareOrderRows(OrderRowSide{&ShownOrder(t1.orderKey), t1.item}, OrderRowSide{&ShownOrder(t2.orderKey), t2.item},
-                            customerText, setName);
+    return CompareTaggedRows(t1, t2);
 }
 
 void COrdersPage::SortOrders()
 {
     if (!m_grid)
         return;
-    m_sortCustomers.clear();
-    m_sortSets.clear();
-    m_grid->SortRows(&COrdersPage::CompareRowsOf, true, reinterpret_cast<qintptr>(this));
-    m_sortCustomers.clear();
-    m_sortSets.clear();
+    SortRowsByOrder();
     FindEntryRow();
-    m_found.clear();
-    m_foundPos = -1;
+    ClearFound();
     m_bIndexStale = true;
 }
 
@@ -332,43 +257,12 @@ void COrdersPage::RefreshOrders()
 {
     if (!m_bJobOpen || m_bMerging || !m_document || !m_grid)
         return;
-    m_offer = COfferRecord();
-    m_document->GetOffer(m_offer);
-    const OrdersOptions& options = OrdersOptions::Get();
-    const CObjectIDList keys = m_document->GetOrderKeys(*options.ordersFilter, CObjectID(*options.ordersFilterSet));
-    std::map<QString, COrderRecord> orders;
-    for (const CObjectID& key : keys)
-        if (!orders.count(key.Text())) {
-            COrderRecord record;
-            m_document->GetOrder(key, record);
-            orders.emplace(key.Text(), record);
-        }
-    bool changed = false;
-    for (int row = m_grid->GetRowCount() - 1; row >= m_grid->GetFixedRowCount(); --row) {
-        const QString key = GetRowTag(row).orderKey;
-        // The entry's rows (no key) are the entry's to remove.
-        if (key.isEmpty() && m_entryRow >= 0)
-            continue;
-        const auto now = orders.find(key);
-        if (now != orders.end() && now->second == ShownOrder(key))
-            continue;
-        m_grid->DeleteRow(row);
-        changed = true;
-    }
-    for (const auto& entry : orders) {
-        const auto shown = m_shown.find(entry.first);
-        if (shown != m_shown.end() && shown->second == entry.second)
-            continue;
-        AddOrderRows(entry.second);
-        changed = true;
-    }
-    if (!changed)
+    std::map<QString, COrderRecord> orders = ReadFilteredOrders();
+    if (!ReplaceChangedOrders(orders, m_grid->GetRowCount() - 1))
         return;
-    m_shown = std::move(orders);
     if (!m_bSortSuspended)
         SortOrders();
-    m_found.clear();
-    m_foundPos = -1;
+    ClearFound();
     m_bIndexStale = true;
     m_grid->viewport()->update();
 }
@@ -377,11 +271,8 @@ void COrdersPage::RefreshOrders()
 
 void COrdersPage::RebuildRowIndex()
 {
-    m_subjectIndex.clear();
-    m_familyIndex.clear();
+    ClearIndexes();
     m_folderIndex.clear();
-    m_customerIndex.clear();
-    m_orderIndex.clear();
     m_itemIndex.clear();
     for (int row = m_grid->GetFixedRowCount(); row < m_grid->GetRowCount(); ++row) {
         const RowTag tag = GetRowTag(row);
@@ -390,17 +281,10 @@ void COrdersPage::RebuildRowIndex()
         COrderRecord order;
         m_document->GetOrder(CObjectID(tag.orderKey), order);
         if (tag.item < 0) {
-            m_orderIndex.emplace(order.OrderKey, row);
-            if (!order.CustomerKey.isEmpty())
-                m_customerIndex[m_document->FindCustomerByKey(order.CustomerKey)].insert(row);
-            for (const COrderItemRecord& item : order.Items) {
-                if (item.ObjectKind == OrderItemSubject)
-                    m_subjectIndex[m_document->FindSubjectByKey(item.ObjectKey)].insert(row);
-                else if (item.ObjectKind == OrderItemFolder)
+            IndexOrderHeader(order, row);
+            for (const COrderItemRecord& item : order.Items)
+                if (item.ObjectKind == OrderItemFolder)
                     m_folderIndex[m_document->FindFolderByKey(item.ObjectKey)].insert(row);
-                else if (item.ObjectKind == OrderItemFamily)
-                    m_familyIndex[m_document->FindFamilyByKey(item.ObjectKey)].insert(row);
-            }
         } else if (tag.item < order.Items.size()) {
             m_itemIndex[order.Items[tag.item].OrderItemKey] = row;
         }
@@ -410,23 +294,14 @@ void COrdersPage::RebuildRowIndex()
 
 std::set<int> COrdersPage::GetCustomerRows(const CObjectID& customer)
 {
-    if (m_bIndexStale)
-        RebuildRowIndex();
-    const auto found = m_customerIndex.find(customer);
-    return found == m_customerIndex.end() ? std::set<int>() : found->second;
+    EnsureIndexes();
+    return IndexedRows(m_customerIndex, customer);
 }
 
 std::set<int> COrdersPage::GetOrderRowsByKey(const QString& text)
 {
-    if (m_bIndexStale)
-        RebuildRowIndex();
-    std::set<int> rows;
-    for (auto it = m_orderIndex.lower_bound(text); it != m_orderIndex.end(); ++it) {
-        if (!it->first.startsWith(text, Qt::CaseSensitive))
-            break;
-        rows.insert(it->second);
-    }
-    return rows;
+    EnsureIndexes();
+    return OrderRowsByPrefix(text);
 }
 
 void COrdersPage::RefreshCustomerOrders(const CObjectID& customer)
@@ -457,9 +332,8 @@ void COrdersPage::RefreshIdentifiedItem(const QString& orderKey, const QString& 
         }
 }
 
-void COrdersPage::SelectFoundRow()
+void COrdersPage::ShowFoundRow(int row)
 {
-    const int row = m_found[size_t(m_foundPos)];
     m_grid->SetSelectedRows(row, row);
     m_grid->SetFocusCell(row, 1);
     m_grid->EnsureVisible(row, 1);
@@ -468,52 +342,10 @@ void COrdersPage::SelectFoundRow()
 
 bool COrdersPage::SelectFound(const std::set<int>& rows)
 {
-    m_found.assign(rows.begin(), rows.end());
-    m_foundPos = m_found.empty() ? -1 : 0;
-    if (m_found.empty())
+    if (!SetFound(rows))
         return false;
-    SelectFoundRow();
+    ShowFoundRow(m_found[0]);
     return true;
-}
-
-bool COrdersPage::FindSubject(const CObjectID& subject)
-{
-    if (m_bIndexStale)
-        RebuildRowIndex();
-    const auto found = m_subjectIndex.find(subject);
-    return SelectFound(found == m_subjectIndex.end() ? std::set<int>() : found->second);
-}
-
-bool COrdersPage::FindFamily(const CObjectID& family)
-{
-    if (m_bIndexStale)
-        RebuildRowIndex();
-    const auto found = m_familyIndex.find(family);
-    return SelectFound(found == m_familyIndex.end() ? std::set<int>() : found->second);
-}
-
-bool COrdersPage::FindCustomer(const CObjectID& customer) { return SelectFound(GetCustomerRows(customer)); }
-
-bool COrdersPage::FindOrder(const QString& key) { return SelectFound(GetOrderRowsByKey(key)); }
-
-bool COrdersPage::CanFindNext() { return m_foundPos >= 0 && m_foundPos + 1 < int(m_found.size()); }
-
-bool COrdersPage::CanFindPrevious() { return m_foundPos > 0; }
-
-void COrdersPage::FindNext()
-{
-    if (!CanFindNext())
-        return;
-    ++m_foundPos;
-    SelectFoundRow();
-}
-
-void COrdersPage::FindPrevious()
-{
-    if (!CanFindPrevious())
-        return;
-    --m_foundPos;
-    SelectFoundRow();
 }
 
 // Events.

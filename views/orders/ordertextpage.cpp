@@ -11,12 +11,9 @@
 #include "views/controls/griditem.h"
 #include "views/controls/gridctrl.h"
 #include "views/orders/ordersevents.h"
-#include "views/orders/ordersoptions.h"
 #include "views/orders/orderselectevents.h"
 #include "views/orders/ordertexts.h"
 
-#include <QApplication>
-#include <QResizeEvent>
 
 namespace {
 
@@ -32,29 +29,12 @@ bool HasTexts(const COrderRecord& order)
 
 } // namespace
 
-COrderTextPage::COrderTextPage(const DocumentPtr& document) : COrdersViewPage(document)
+COrderTextPage::COrderTextPage(const DocumentPtr& document) : COrderRowsPage(document)
 {
     setObjectName(QStringLiteral("COrderTextPage"));
-    m_font = QApplication::font();
-    m_font.setPointSize(8);
-    m_font.setWeight(QFont::Normal);
-    m_boldFont = m_font;
-    m_boldFont.setBold(true);
-    m_sourceImages = OrderSourceImages();
-    m_keys.push_back(RowKey());
 }
 
 COrderTextPage::~COrderTextPage() = default;
-
-bool COrderTextPage::CreatePage(QWidget* parent, int id)
-{
-    setParent(parent);
-    setProperty("controlId", id);
-    hide();
-    if (!CreateGrid())
-        return false;
-    return COrdersViewPage::CreatePage(parent, id);
-}
 
 bool COrderTextPage::CreateGrid()
 {
@@ -86,32 +66,6 @@ bool COrderTextPage::CreateGrid()
     return true;
 }
 
-void COrderTextPage::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    if (m_grid)
-        m_grid->setGeometry(QRect(QPoint(0, 0), event->size()));
-}
-
-void COrderTextPage::SetRowKey(int row, const RowKey& key)
-{
-    m_keys.push_back(key);
-    m_grid->SetItemData(row, 0, DWORD(m_keys.size() - 1));
-}
-
-COrderTextPage::RowKey COrderTextPage::GetRowKey(int row) const
-{
-    const DWORD n = m_grid->GetItemData(row, 0);
-    return n < m_keys.size() ? m_keys[n] : RowKey();
-}
-
-const COrderRecord& COrderTextPage::ShownOrder(const QString& key) const
-{
-    static const COrderRecord none;
-    const auto found = m_shown.find(key);
-    return found == m_shown.end() ? none : found->second;
-}
-
 QString COrderTextPage::ItemTitle(const COrderItemRecord& item) const { return OrderItemPackageTitle(m_offer, item); }
 
 int COrderTextPage::AddOrderRows(const COrderRecord& order)
@@ -119,7 +73,7 @@ int COrderTextPage::AddOrderRows(const COrderRecord& order)
     const DialogBaseUnits base = GetDialogBaseUnits();
     const int header = m_grid->InsertRow(QString());
     m_grid->SetRowHeight(header, DialogUnitsToPixelsY(10, base));
-    SetRowKey(header, RowKey{order.OrderKey, -1, QString()});
+    SetRowTag(header, RowKey{order.OrderKey, -1, QString()});
     m_grid->SetItemText(header, 1, OrderTitle(order));
     m_grid->SetItemText(header, 2, OrderCustomerText(*m_document, order));
     for (int col = 0; col < 3; ++col)
@@ -134,7 +88,7 @@ int COrderTextPage::AddOrderRows(const COrderRecord& order)
         for (const auto& text : item.Texts) {
             const int row = m_grid->InsertRow(QString());
             m_grid->SetRowHeight(row, DialogUnitsToPixelsY(10.5, base));
-            SetRowKey(row, RowKey{order.OrderKey, i, text.first});
+            SetRowTag(row, RowKey{order.OrderKey, i, text.first});
             QString title = ItemTitle(item) + QStringLiteral(" | ") + text.first;
             if (item.Copies > 1)
                 title += QString::asprintf(" x%d", int(item.Copies));
@@ -151,127 +105,62 @@ void COrderTextPage::Refill()
 {
     if (!m_bJobOpen || m_bMerging || !m_document || !m_grid)
         return;
-    m_offer = COfferRecord();
-    m_document->GetOffer(m_offer);
-    const OrdersOptions& options = OrdersOptions::Get();
-    const CObjectIDList keys = m_document->GetOrderKeys(*options.ordersFilter, CObjectID(*options.ordersFilterSet));
-    std::map<QString, COrderRecord> orders;
-    for (const CObjectID& key : keys) {
-        if (orders.count(key.Text()))
-            continue;
-        COrderRecord record;
-        m_document->GetOrder(key, record);
-        if (HasTexts(record))
-            orders.emplace(key.Text(), record);
-    }
-    bool changed = false;
+    std::map<QString, COrderRecord> orders = ReadFilteredOrders();
+    for (auto it = orders.begin(); it != orders.end();)
+        it = HasTexts(it->second) ? std::next(it) : orders.erase(it);
+    // The placeholder's rows at the end are the placeholder's to remove.
     const int last = m_placeholderRow >= 0 ? m_placeholderRow - 1 : m_grid->GetRowCount() - 1;
-    for (int row = last; row >= m_grid->GetFixedRowCount(); --row) {
-        const QString key = GetRowKey(row).orderKey;
-        const auto now = orders.find(key);
-        if (now != orders.end() && now->second == ShownOrder(key))
-            continue;
-        m_grid->DeleteRow(row);
-        if (m_placeholderRow > row)
-            --m_placeholderRow;
-        changed = true;
-    }
-    for (const auto& entry : orders) {
-        const auto shown = m_shown.find(entry.first);
-        if (shown != m_shown.end() && shown->second == entry.second)
-            continue;
-        AddOrderRows(entry.second);
-        changed = true;
-    }
-    if (!changed)
-        return;
-    m_shown = std::move(orders);
-    SortRows();
+    if (ReplaceChangedOrders(orders, last))
+        SortRows();
 }
 
-int COrderTextPage::CompareRowsOf(CGridCtrl*, int row1, int row2, qintptr page)
+void COrderTextPage::RowDeleted(int row)
 {
-    return reinterpret_cast<COrderTextPage*>(page)->CompareRows(row1, row2);
+    if (m_placeholderRow > row)
+        --m_placeholderRow;
 }
 
 int COrderTextPage::CompareRows(int row1, int row2)
 {
     const RowKey a = GetRowKey(row1);
     const RowKey b = GetRowKey(row2);
-    const auto customerText = [this](const COrderRecord& order) {
-        auto found = m_sortCustomers.find(order.OrderKey);
-        if (found == m_sortCustomers.end())
-            found = m_sortCustomers.emplace(order.OrderKey, OrderCustomerText(*m_document, order)).first;
-        return found->second;
-    };
-    const auto setName = [this](const COrderRecord& order) {
-        auto found = m_sortSets.find(order.OrderKey);
-        if (found == m_sortSets.end())
-            found = m_sortSets
-                        .emplace(order.OrderKey, order.PreOrderSetID.IsEmpty() ? QString()
-                                                                               : m_document->GetPreOrderSetName(order.PreOrderSetID))
-                        .first;
-        return found->second;
-    };
     // The placeholder (no key) stays after the orders.
     const bool pa = a.orderKey.isEmpty();
     const bool pb = b.orderKey.isEmpty();
     if (pa != pb)
         return pa ? 1 : -1;
-    return CompareOrderRows(OrderRowSide{&ShownOrder(a.orderKey), a.item}, OrderRowSide{&ShownOrder(b.orderKey), b.item},
-                            customerText, setName);
+    return CompareTaggedRows(a, b);
 }
 
 void COrderTextPage::SortRows()
 {
-    m_sortCustomers.clear();
-    m_sortSets.clear();
-    m_grid->SortRows(&COrderTextPage::CompareRowsOf, true, reinterpret_cast<qintptr>(this));
-    m_sortCustomers.clear();
-    m_sortSets.clear();
+    SortRowsByOrder();
     if (m_placeholderRow >= 0)
         for (int row = m_grid->GetFixedRowCount(); row < m_grid->GetRowCount(); ++row)
             if (GetRowKey(row).orderKey.isEmpty()) {
                 m_placeholderRow = row;
                 break;
             }
-    m_found.clear();
-    m_foundPos = -1;
-    m_subjectIndex.clear();
-    m_familyIndex.clear();
-    m_customerIndex.clear();
-    m_orderIndex.clear();
+    ClearFound();
+    ClearIndexes();
     m_bIndexStale = true;
     m_grid->viewport()->update();
 }
 
 void COrderTextPage::RebuildIndex()
 {
-    m_subjectIndex.clear();
-    m_familyIndex.clear();
-    m_customerIndex.clear();
-    m_orderIndex.clear();
+    ClearIndexes();
     for (int row = m_grid->GetFixedRowCount(); row < m_grid->GetRowCount(); ++row) {
         const RowKey key = GetRowKey(row);
         if (key.item != -1 || key.orderKey.isEmpty())
             continue;
-        const COrderRecord& order = ShownOrder(key.orderKey);
-        m_orderIndex.emplace(order.OrderKey, row);
-        if (!order.CustomerKey.isEmpty())
-            m_customerIndex[m_document->FindCustomerByKey(order.CustomerKey)].insert(row);
-        for (const COrderItemRecord& item : order.Items) {
-            if (item.ObjectKind == OrderItemSubject)
-                m_subjectIndex[m_document->FindSubjectByKey(item.ObjectKey)].insert(row);
-            else if (item.ObjectKind == OrderItemFamily)
-                m_familyIndex[m_document->FindFamilyByKey(item.ObjectKey)].insert(row);
-        }
+        IndexOrderHeader(ShownOrder(key.orderKey), row);
     }
     m_bIndexStale = false;
 }
 
-void COrderTextPage::SelectRowAt(int position)
+void COrderTextPage::ShowFoundRow(int row)
 {
-    const int row = m_found[size_t(position)];
     m_grid->SelectAll(false);
     m_grid->SelectRow(row, true);
     m_grid->EnsureVisible(row, 0);
@@ -280,66 +169,12 @@ void COrderTextPage::SelectRowAt(int position)
 
 bool COrderTextPage::SelectFound(const std::set<int>& rows)
 {
-    m_found.assign(rows.begin(), rows.end());
-    m_foundPos = m_found.empty() ? -1 : 0;
+    const bool found = SetFound(rows);
     m_grid->SelectAll(false);
-    if (m_found.empty())
+    if (!found)
         return false;
-    SelectRowAt(0);
+    ShowFoundRow(m_found[0]);
     return true;
-}
-
-bool COrderTextPage::FindSubject(const CObjectID& subject)
-{
-    if (m_bIndexStale)
-        RebuildIndex();
-    const auto found = m_subjectIndex.find(subject);
-    return SelectFound(found == m_subjectIndex.end() ? std::set<int>() : found->second);
-}
-
-bool COrderTextPage::FindFamily(const CObjectID& family)
-{
-    if (m_bIndexStale)
-        RebuildIndex();
-    const auto found = m_familyIndex.find(family);
-    return SelectFound(found == m_familyIndex.end() ? std::set<int>() : found->second);
-}
-
-bool COrderTextPage::FindCustomer(const CObjectID& customer)
-{
-    if (m_bIndexStale)
-        RebuildIndex();
-    const auto found = m_customerIndex.find(customer);
-    return SelectFound(found == m_customerIndex.end() ? std::set<int>() : found->second);
-}
-
-bool COrderTextPage::FindOrder(const QString& text)
-{
-    if (m_bIndexStale)
-        RebuildIndex();
-    std::set<int> rows;
-    for (auto it = m_orderIndex.lower_bound(text); it != m_orderIndex.end(); ++it) {
-        if (!it->first.startsWith(text, Qt::CaseSensitive))
-            break;
-        rows.insert(it->second);
-    }
-    return SelectFound(rows);
-}
-
-bool COrderTextPage::CanFindNext() { return m_foundPos >= 0 && m_foundPos + 1 < int(m_found.size()); }
-
-bool COrderTextPage::CanFindPrevious() { return m_foundPos > 0; }
-
-void COrderTextPage::FindNext()
-{
-    if (CanFindNext())
-        SelectRowAt(++m_foundPos);
-}
-
-void COrderTextPage::FindPrevious()
-{
-    if (CanFindPrevious())
-        SelectRowAt(--m_foundPos);
 }
 
 void COrderTextPage::OnEndLabelEdit(int row, int col)
@@ -383,13 +218,9 @@ void COrderTextPage::Clear()
     m_shown.clear();
     if (m_grid)
         m_grid->DeleteNonFixedRows();
-    m_keys.resize(1);
-    m_found.clear();
-    m_foundPos = -1;
-    m_subjectIndex.clear();
-    m_familyIndex.clear();
-    m_customerIndex.clear();
-    m_orderIndex.clear();
+    ClearRowTags();
+    ClearFound();
+    ClearIndexes();
     m_bIndexStale = true;
     m_placeholderRow = -1;
     m_placeholderOrder = COrderRecord();
