@@ -307,18 +307,21 @@ void CTheDocumentSQL::SaveDetailFields(const CDetailsFields& fields, int fieldSe
         if (field.scope != DSC_JOB)
             continue;
         ++sequence;
-        if (!field.id.IsEmpty()) {
+        // The rows are numbered by the server: an id that is no number (a field a job file or an
+        // import made) is a new definition.
+        std::uint32_t rowId = 0;
+        if (ObjectIDNumericValue(field.id.Text(), &rowId)) {
             update->BindValue(0, sql::Value(sequence));
             update->BindValue(1, sql::Value(field.name));
             update->BindValue(2, sql::Value(std::int16_t(field.type)));
             update->BindValue(3, roleValue(field), field.special != DSR_NONE);
-            update->BindValue(4, sql::Value(field.id.Text()));
+            update->BindValue(4, sql::Value(rowId));
             update->BindValue(5, jobValue);
             // A definition another workstation deleted meanwhile is written again as new. The server
             // counts changed rows, not matched ones: an unchanged row is asked for.
             if (update->Execute()->GetAffectedRows() > 0)
                 continue;
-            exists->BindValue(0, sql::Value(field.id.Text()));
+            exists->BindValue(0, sql::Value(rowId));
             exists->BindValue(1, jobValue);
             if (exists->Execute()->GetSingleValue().ToInt64() > 0)
                 continue;
