@@ -12,7 +12,7 @@
 #include "model/imagesrecord.h"
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
-#include "document/mergedetailsvalues.h"
+#include "document/mergerules.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/waitcursor.h"
 #include "views/oledatetime.h"

@@ -2,7 +2,7 @@
 // into a real job file.
 #include "core/compression.h"
 #include "document/documenttypes.h"
-#include "document/mergedetailsvalues.h"
+#include "document/mergerules.h"
 #include "document/subjectimportoptions.h"
 #include "document/thedocument.h"
 #include "exchange/detailsimport.h"
