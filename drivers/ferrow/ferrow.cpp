@@ -125,6 +125,9 @@ HRESULT Ferrow::NewPage(BSTR, BSTR, BSTR backprint, float width, float height, i
     if (!fileName)
         return E_POINTER;
     *fileName = nullptr;
+    // Pages go into the kit's working folder, which only a started job has.
+    if (m_kit.PictFolder().isEmpty())
+        return ClearErrorInfo(E_UNEXPECTED);
     try {
         QString path;
         for (;;) {

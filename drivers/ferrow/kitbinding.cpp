@@ -194,8 +194,7 @@ void KitBinding::SendPrint(int copies, const QString& fileName, const QString& b
                            int lengthMm)
 {
     HIMAGE__* image = nullptr;
-    const QString none;
-    int rc = m_kit.AddImage(m_batch, Text(fileName), Text(none), Text(none), Text(QStringLiteral("PDM://")), 4, false, &image);
+    int rc = m_kit.AddImage(m_batch, Text(fileName), nullptr, nullptr, Text(QStringLiteral("PDM://")), 4, false, &image);
     if (rc != 0)
         throw kit_error("AddImage", rc);
     HJOB__* job = nullptr;

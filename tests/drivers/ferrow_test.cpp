@@ -3,6 +3,7 @@
 #include "drivers/ferrow/ferrow.h"
 #include "memorybag.h"
 #include "platform/com/errorinfo.h"
+#include "platform/system/clock.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,7 +86,10 @@ TEST_F(FerrowTest, AJobCallsTheKitInOrder)
     EXPECT_TRUE(page.startsWith(work + QStringLiteral("/Pict/")));
     EXPECT_TRUE(page.endsWith(QStringLiteral(".BMP")));
     Page(QString(), 8, 10, 1);
-    Page(QStringLiteral("x"), 8, 10, 1, false);
+    const QString failed = Page(QStringLiteral("x"), 8, 10, 1, false);
+    BStr again(failed);
+    EXPECT_EQ(driver->FinishedPage(again.Get(), VARIANT_TRUE), E_UNEXPECTED) << "the page was finished already";
+    EXPECT_TRUE(QFileInfo::exists(failed)) << "a failed page stays until the folder goes";
     ASSERT_EQ(driver->EndJob(VARIANT_TRUE), S_OK) << ErrorText().toStdString();
     QStringList paths;
     for (const char* f : KitBinding::kSubfolders)
@@ -99,7 +103,7 @@ TEST_F(FerrowTest, AJobCallsTheKitInOrder)
         QStringLiteral("CheckConnection(pdm1,5001,3)"),
         QStringLiteral("CreateBatch(0,3,0)"),
         QStringLiteral("SetOrderAtty(341,Order 7)"),
-        QStringLiteral("AddImage(") + page + QStringLiteral(",,,PDM://,4,0)"),
+        QStringLiteral("AddImage(") + page + QStringLiteral(",null,null,PDM://,4,0)"),
         QStringLiteral("AddImageJob(1,4,102,2)"),
         QStringLiteral("SetJobAtty(40,152)"),
         QStringLiteral("SetJobAtty(91,") + QString(85, QLatin1Char('b')) + QLatin1Char(')'),
@@ -189,6 +193,9 @@ TEST_F(FerrowTest, AFailedSendDiscardsTheBatch)
 TEST_F(FerrowTest, StateAndSettingsChecks)
 {
     EXPECT_EQ(driver->EndJob(VARIANT_TRUE), S_FALSE);
+    BStr unnamed;
+    EXPECT_EQ(driver->NewPage(nullptr, nullptr, nullptr, 4, 6, 1, &unnamed), E_UNEXPECTED) << "no working folder yet";
+    EXPECT_EQ(unnamed.Get(), nullptr);
     BStr none;
     EXPECT_EQ(driver->FinishedPage(none.Get(), VARIANT_TRUE), E_UNEXPECTED);
     FerrowSettings s = driver->GetSettings();
@@ -217,6 +224,47 @@ TEST_F(FerrowTest, StateAndSettingsChecks)
     kit.fail("CreateBatch", 11);
     EXPECT_EQ(Start(), RASTREL_E_DRIVER);
     EXPECT_EQ(driver->EndJob(VARIANT_TRUE), E_UNEXPECTED);
+    EXPECT_EQ(driver->EndJob(VARIANT_FALSE), S_OK);
+}
+
+TEST_F(FerrowTest, TheEndOfTheObjectDestroysAnOpenBatch)
+{
+    ASSERT_EQ(Start(), S_OK) << ErrorText().toStdString();
+    const QString work = driver->Kit().WorkFolder();
+    kit.reset();
+    driver.Release();
+    EXPECT_EQ(kit.Calls(), (QStringList{"DestroyBatch(batch)", "StopCK()"}));
+    EXPECT_FALSE(QFileInfo::exists(work));
+}
+
+TEST_F(FerrowTest, APageNameTakenAlreadyWaitsForTheNextTick)
+{
+    ASSERT_EQ(Start(), S_OK) << ErrorText().toStdString();
+    const QString pict = driver->Kit().PictFolder();
+    // The names of the next 400 ticks are taken, as by pages made in the same tick.
+    const DWORD now = GetTickCount();
+    QStringList taken;
+    for (DWORD t = now; t != now + 400; ++t) {
+        taken << QStringLiteral("%1/%2.BMP").arg(pict).arg(QStringLiteral("%1").arg(t, 8, 16, QLatin1Char('0')).toUpper());
+        QFile f(taken.last());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("taken");
+    }
+    BStr name;
+    ASSERT_EQ(driver->NewPage(nullptr, nullptr, nullptr, 4, 6, 1, &name), S_OK);
+    const QFileInfo made(name.ToQString());
+    EXPECT_FALSE(taken.contains(made.filePath()));
+    bool ok = false;
+    const DWORD tick = made.baseName().toUInt(&ok, 16);
+    ASSERT_TRUE(ok) << made.fileName().toStdString();
+    EXPECT_GE(tick - now, 400u);
+    EXPECT_EQ(made.size(), 0);
+    for (const QString& path : taken) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("taken"));
+    }
+    EXPECT_EQ(driver->FinishedPage(name.Get(), VARIANT_FALSE), S_OK);
     EXPECT_EQ(driver->EndJob(VARIANT_FALSE), S_OK);
 }
 

@@ -19,6 +19,8 @@ std::string g_joined;
 
 std::string T(Text t)
 {
+    if (!t)
+        return "null";
     std::string s;
     for (; t && *t; ++t)
         s += *t < 128 ? char(*t) : '?';
