@@ -16,7 +16,27 @@ constexpr std::uint8_t kFirstFrag = 0x01, kLastFrag = 0x02;
 constexpr int kHeaderSize = 16;
 constexpr int kRequestHeaderSize = 24;
 const GUID kNdrSyntax = {0x8A885D04, 0x1CEB, 0x11C9, {0x9F, 0xE8, 0x08, 0x00, 0x2B, 0x10, 0x48, 0x60}};
+// A response put together from more fragments than this is refused, however small they are.
+constexpr int kMaxResponseFragments = 4096;
 } // namespace
+
+std::uint32_t FaultStatusCode(std::uint32_t status)
+{
+    // The protocol's own status codes reach the caller as the platform's RPC statuses; a server's
+    // Win32 code passes unchanged.
+    switch (status) {
+    case 0x1C010001: return 1820; // RPC_S_COMM_FAILURE
+    case 0x1C010002: return 1745; // RPC_S_PROCNUM_OUT_OF_RANGE
+    case 0x1C010003: return RPC_S_UNKNOWN_IF;
+    case 0x1C010009: return RPC_S_CALL_FAILED;
+    case 0x1C01000B: return RPC_S_PROTOCOL_ERROR;
+    case 0x1C010013: return 1130; // RPC_S_SERVER_OUT_OF_MEMORY
+    case 0x1C010014: return 1723; // RPC_S_SERVER_TOO_BUSY
+    case 0x1C010017: return 1732; // RPC_S_UNSUPPORTED_TYPE
+    case 0: return RPC_S_CALL_FAILED;
+    default: return status;
+    }
+}
 
 QByteArray UuidBytes(const GUID& uuid)
 {
@@ -231,7 +251,7 @@ QByteArray DceRpcClient::Call(std::uint16_t opnum, const std::function<void(cons
     sendFragment(pending, true);
 
     QByteArray response;
-    for (;;) {
+    for (int fragments = 1;; ++fragments) {
         std::uint8_t type = 0, flags = 0;
         std::uint32_t id = 0;
         const QByteArray body = ReceivePdu(&type, &flags, &id);
@@ -240,14 +260,13 @@ QByteArray DceRpcClient::Call(std::uint16_t opnum, const std::function<void(cons
             throw RpcFault{RPC_S_PROTOCOL_ERROR};
         }
         if (type == kFault) {
-            const std::uint32_t status = body.size() >= 12 ? LayoutU32(body, 8) : RPC_S_CALL_FAILED;
-            throw RpcFault{status ? status : RPC_S_CALL_FAILED};
+            throw RpcFault{FaultStatusCode(body.size() >= 12 ? LayoutU32(body, 8) : 0)};
         }
         if (type != kResponse) {
             Close();
             throw RpcFault{RPC_S_PROTOCOL_ERROR};
         }
-        if (response.size() + body.size() - 8 > kMaxResponse) {
+        if (response.size() + body.size() - 8 > kMaxResponse || fragments > kMaxResponseFragments) {
             Close();
             throw RpcFault{RPC_X_BAD_STUB_DATA};
         }

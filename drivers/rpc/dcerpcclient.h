@@ -71,5 +71,8 @@ private:
     int m_timeout = 30;
 };
 
+// The status a fault carries as the caller sees it: the protocol's own codes become RPC statuses.
+std::uint32_t FaultStatusCode(std::uint32_t status);
+
 // The 16 bytes of a UUID as DCE/RPC sends them in little-endian data representation.
 QByteArray UuidBytes(const GUID& uuid);

@@ -10,6 +10,7 @@
 #include "platform/system/messageinserts.h"
 #include "platform/system/messagetext.h"
 #include "platform/system/paths.h"
+#include "platform/system/userinfo.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,11 +19,11 @@
 #include <ctime>
 #include <fcntl.h>
 #include <ifaddrs.h>
+#include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netpacket/packet.h>
 #include <new>
-#include <pwd.h>
 #include <unistd.h>
 
 namespace {
@@ -181,42 +182,48 @@ HRESULT Tamsel::Connect()
 
 void Tamsel::BuildClientId()
 {
-    QByteArray user;
-    if (const passwd* pw = ::getpwuid(::geteuid()))
-        user = QByteArray(pw->pw_name).left(256);
-    char name[256] = {};
-    QByteArray computer;
-    if (::gethostname(name, sizeof name - 1) == 0)
-        computer = QByteArray(name).left(15).toUpper();
+    const QByteArray user = QStringToAnsi(SystemUserName().left(256));
+    const QString computerName = SystemComputerName();
+    const QByteArray computer = QStringToAnsi(computerName.left(15).toUpper());
 
-    // The hardware address of the first adapter; zero when none can be read.
+    // The hardware address of the first adapter, and its first IPv4 address beside the
+    // loopback; zero when none can be read.
     QByteArray mac(6, '\0');
+    QByteArray adapterIp;
     ifaddrs* list = nullptr;
     if (::getifaddrs(&list) == 0) {
         for (ifaddrs* a = list; a; a = a->ifa_next) {
-            if (!a->ifa_addr || a->ifa_addr->sa_family != AF_PACKET || qstrcmp(a->ifa_name, "lo") == 0)
+            if (!a->ifa_addr || (a->ifa_flags & IFF_LOOPBACK))
                 continue;
-            const auto* ll = reinterpret_cast<const sockaddr_ll*>(a->ifa_addr);
-            if (ll->sll_halen == 6) {
-                mac = QByteArray(reinterpret_cast<const char*>(ll->sll_addr), 6);
-                break;
+            if (a->ifa_addr->sa_family == AF_PACKET) {
+                const auto* ll = reinterpret_cast<const sockaddr_ll*>(a->ifa_addr);
+                if (ll->sll_halen == 6 && mac == QByteArray(6, '\0'))
+                    mac = QByteArray(reinterpret_cast<const char*>(ll->sll_addr), 6);
+            } else if (a->ifa_addr->sa_family == AF_INET && adapterIp.isEmpty()) {
+                const auto* in = reinterpret_cast<const sockaddr_in*>(a->ifa_addr);
+                adapterIp = QByteArray(reinterpret_cast<const char*>(&in->sin_addr.s_addr), 4);
             }
         }
         ::freeifaddrs(list);
     }
 
-    // The first IPv4 address of the local host name.
+    // The first IPv4 address of the local host name. Names often resolve to a loopback address
+    // here, which the host could not reach the workstation by: the adapter's address goes instead.
     addrinfo hints{};
     hints.ai_family = AF_INET;
     addrinfo* found = nullptr;
-    const int rc = ::getaddrinfo(name, nullptr, &hints, &found);
+    char localName[256] = {};
+    const int rc = ::gethostname(localName, sizeof localName - 1) != 0 ? EAI_NONAME
+                                                                         : ::getaddrinfo(localName, nullptr, &hints, &found);
     if (rc != 0 || !found) {
         const int code = rc == EAI_AGAIN ? 11002 : rc == EAI_FAIL ? 11003 : rc == EAI_NODATA ? 11004 : 11001;
         throw getlocalip_error(code);
     }
     const auto* in = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
-    const QByteArray ip(reinterpret_cast<const char*>(&in->sin_addr.s_addr), 4);
+    QByteArray ip(reinterpret_cast<const char*>(&in->sin_addr.s_addr), 4);
     ::freeaddrinfo(found);
+    if (std::uint8_t(ip[0]) == 127 && !adapterIp.isEmpty())
+        ip = adapterIp;
 
     QByteArray id = EmptyRecord(kClientId);
     SetLayoutText(id, 0, 20, user);
@@ -352,7 +359,7 @@ HRESULT Tamsel::NewPage(BSTR, BSTR, BSTR backprint, float width, float height, i
         if (!*fileName)
             throw std::bad_alloc();
         m_pending = true;
-        m_pendingPage = {QString(), BstrToQString(backprint), width, height, copies};
+        m_pendingPage = {QString(), BstrToQString(backprint), width, height, copies, 0, 0};
         return S_OK;
     } catch (...) {
         return ReportException();
@@ -367,6 +374,8 @@ HRESULT Tamsel::FinishedPage(BSTR fileName, VARIANT_BOOL success)
     if (success != VARIANT_FALSE) {
         TamselPageEntry entry = m_pendingPage;
         entry.fileName = BstrToQString(fileName);
+        entry.surface = m_chosenSurface;
+        entry.paperWidth = m_chosenWidth;
         m_pages.push_back(entry);
     }
     return S_OK;
@@ -394,9 +403,9 @@ void Tamsel::SendFile(const TamselPageEntry& page, int index, int count)
     SetLayoutU16(info, 34, std::uint16_t(page.copies));
     SetLayoutU16(info, 36, 255);
     SetLayoutText(info, 38, 120, QStringToAnsi(page.backprint));
-    SetLayoutU16(info, 280, m_chosenWidth);
+    SetLayoutU16(info, 280, page.paperWidth);
     SetLayoutU16(info, 282, std::uint16_t(int(page.height * 254 + 0.5)));
-    SetLayoutU16(info, 284, std::uint16_t(m_chosenSurface));
+    SetLayoutU16(info, 284, std::uint16_t(page.surface));
     SetLayoutU64(info, 296, std::uint64_t(m_request));
 
     PipePull pull = [&file](char* buffer, int max) {

@@ -42,6 +42,9 @@ struct TamselPageEntry {
     float width;
     float height;
     int copies;
+    // The magazine chosen last when the page finished.
+    std::int16_t surface = 0;
+    std::uint16_t paperWidth = 0; // 0.1 mm
 };
 
 // The host's text for a status; null when the table has none.

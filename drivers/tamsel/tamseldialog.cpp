@@ -196,6 +196,9 @@ class TamselRequestDlg : public CSettingsDlg {
 public:
     TamselRequestDlg() : CSettingsDlg(0, QStringLiteral("Tamsel Request Number"))
     {
+        // The dialog belongs to the window the user works in.
+        if (QWidget* owner = QApplication::activeWindow())
+            setParent(owner, windowFlags());
         auto* content = new QWidget;
         auto* column = new QVBoxLayout(content);
         column->addWidget(new QLabel(QStringLiteral("Enter the Tamsel request number for this job:")));

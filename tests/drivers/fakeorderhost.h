@@ -40,6 +40,8 @@ public:
     std::int32_t transmitStatus = 0;
     std::int32_t orderStatus = 0;
     int cutOpnum = -1;                     // this procedure's reply is cut off and the line closed
+    int endlessOpnum = -1;                 // this procedure's reply never ends: empty fragments only
+    std::uint32_t faultStatus = 0x1C010003; // the status of a fault (the interface is unknown)
     std::uint16_t maxRecvFrag = 1024;      // what the bind acknowledgement announces
     int responseFragment = 200;            // stub bytes per response fragment
 
@@ -183,7 +185,7 @@ private:
                 Put32(fault, 0);
                 Put16(fault, 0);
                 fault.append('\0').append('\0');
-                Put32(fault, 0x1C010003); // the call was not executed
+                Put32(fault, faultStatus);
                 Put32(fault, 0);
                 Send(s, Header(3, 3, 16 + fault.size(), callId) + fault);
                 continue;
@@ -194,6 +196,17 @@ private:
                 Put32(cut, 0);
                 cut.append(reply.left(reply.size() / 2));
                 Send(s, cut);
+                return;
+            }
+            if (opnum == endlessOpnum) {
+                // Far more fragments than any answer needs, none of them the last.
+                for (int i = 0; i < 20000; ++i) {
+                    QByteArray pdu = Header(2, i == 0 ? 1 : 0, 16 + 8, callId);
+                    Put32(pdu, 0);
+                    Put32(pdu, 0);
+                    if (::send(s, pdu.constData(), size_t(pdu.size()), MSG_NOSIGNAL) <= 0)
+                        break;
+                }
                 return;
             }
             for (int at = 0; at == 0 || at < reply.size(); at += responseFragment) {

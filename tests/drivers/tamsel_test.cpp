@@ -1,6 +1,7 @@
 // The order-host driver against a fake order host on 127.0.0.1: the version check, the magazine
 // table and its status-24 loop, the output format, the files in 16 KiB pipe chunks with their
 // retries, the order, the abort, hostile replies, and the request bytes read back by impacket.
+#include "drivers/rpc/dcerpcclient.h"
 #include "drivers/rpc/ndrstream.h"
 #include "drivers/tamsel/tamsel.h"
 #include "memorybag.h"
@@ -131,15 +132,17 @@ TEST_F(TamselTest, FailuresOfTheFormatAnswer)
         {"mixed resolution", [](FakeOrderHost& h) { h.magazines = {{1270, 3000, 1}, {1524, 2540, 1}}; },
          QStringLiteral("Not all paper magazines report the same DPI (3000/2540)!")},
         {"huge count", [](FakeOrderHost& h) { h.paperNeeded = {0x7FFFFFFF}; },
-         QStringLiteral("RPC error calling TamselGetPaper (0x000006F7)")},
+         QStringLiteral("RPC error: The stub received bad data. (TamselGetPaper failed)")},
         {"count that never settles", [](FakeOrderHost& h) { h.paperNeeded = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}; },
-         QStringLiteral("RPC error calling TamselGetPaper (0x000006F7)")},
+         QStringLiteral("RPC error: The stub received bad data. (TamselGetPaper failed)")},
         {"shrinking count", [](FakeOrderHost& h) { h.paperNeeded = {2, 1}; },
-         QStringLiteral("RPC error calling TamselGetPaper (0x000006F7)")},
+         QStringLiteral("RPC error: The stub received bad data. (TamselGetPaper failed)")},
         {"cut reply", [](FakeOrderHost& h) { h.cutOpnum = 0; },
-         QStringLiteral("RPC error calling TamselGetName (0x000006BE)")},
+         QStringLiteral("RPC error: The remote procedure call failed. (TamselGetName failed)")},
+        {"reply that never ends", [](FakeOrderHost& h) { h.endlessOpnum = 0; },
+         QStringLiteral("RPC error: The stub received bad data. (TamselGetName failed)")},
         {"cut magazine table", [](FakeOrderHost& h) { h.cutOpnum = 5; },
-         QStringLiteral("RPC error calling TamselGetPaper (0x000006BE)")},
+         QStringLiteral("RPC error: The remote procedure call failed. (TamselGetPaper failed)")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,7 +174,7 @@ TEST_F(TamselTest, NoHostAndNoServer)
         s.port = closedPort;
     });
     EXPECT_EQ(driver->get_FileFormat(&format), RASTREL_E_DRIVER);
-    EXPECT_EQ(ErrorText(), QStringLiteral("RPC error calling TamselGetName (0x000006BA)"));
+    EXPECT_EQ(ErrorText(), QStringLiteral("RPC error: The RPC server is unavailable. (TamselGetName failed)"));
 }
 
 TEST_F(TamselTest, FormatByTheHostsAcceptedTypes)
@@ -214,8 +217,17 @@ TEST_F(TamselTest, SendsFilesInChunksThenTheOrder)
     ASSERT_EQ(driver->get_PageOrientation(6, 4, &po), S_OK);
     const QString first = Page(exact, QString(120 + 20, QLatin1Char('b')), 6, 4, 2);
     const QString failed = Page("x", QString(), 5, 7, 1, false);
+    // The next pages go on the 127 mm paper; the first keeps the magazine it finished with.
+    ASSERT_EQ(driver->get_PageOrientation(5, 7, &po), S_OK);
     const QString second = Page(big, QStringLiteral("Back"), 6, 8, 1);
-    const QString empty = Page(QByteArray(), QStringLiteral("E"), 6, 8, 3);
+    // The host names the file it finished, here one whose name is longer than the record takes.
+    BStr emptyBack(QStringLiteral("E"));
+    BStr made;
+    ASSERT_EQ(driver->NewPage(nullptr, nullptr, emptyBack.Get(), 6, 8, 3, &made), S_OK);
+    const QString empty = QFileInfo(made.ToQString()).dir().filePath(QStringLiteral("a-very-long-page-name.JPG"));
+    ASSERT_TRUE(QFile::rename(made.ToQString(), empty));
+    BStr finished(empty);
+    ASSERT_EQ(driver->FinishedPage(finished.Get(), VARIANT_TRUE), S_OK);
     ASSERT_EQ(driver->EndJob(VARIANT_TRUE), S_OK) << ErrorText().toStdString();
     EXPECT_FALSE(driver->JobStarted());
 
@@ -229,6 +241,7 @@ TEST_F(TamselTest, SendsFilesInChunksThenTheOrder)
     // Sent pages are deleted; a failed page is left where it is.
     EXPECT_FALSE(QFileInfo::exists(first));
     EXPECT_FALSE(QFileInfo::exists(second));
+    EXPECT_FALSE(QFileInfo::exists(empty));
     EXPECT_TRUE(QFileInfo::exists(failed));
     QFile::remove(failed);
     for (int length : host.requestFragmentLengths)
@@ -268,6 +281,10 @@ TEST_F(TamselTest, SendsFilesInChunksThenTheOrder)
     EXPECT_EQ(transmits[1].toObject()[QStringLiteral("chunks")].toArray(), (QJsonArray{16384, 16384, 7232, 0}));
     EXPECT_EQ(transmits[1].toObject()[QStringLiteral("fileIndex")].toInt(), 2);
     EXPECT_EQ(transmits[1].toObject()[QStringLiteral("pageHeight")].toInt(), 2032);
+    EXPECT_EQ(transmits[1].toObject()[QStringLiteral("paperWidth")].toInt(), 1270);
+    EXPECT_EQ(transmits[1].toObject()[QStringLiteral("surface")].toInt(), 2);
+    EXPECT_EQ(transmits[2].toObject()[QStringLiteral("fileName")].toString(), QStringLiteral("a-very-long-page-"));
+    EXPECT_EQ(transmits[2].toObject()[QStringLiteral("copies")].toInt(), 3);
     EXPECT_EQ(order[QStringLiteral("count")].toInt(), 3);
     EXPECT_EQ(order[QStringLiteral("fitting")].toInt(), 0);
     EXPECT_EQ(order[QStringLiteral("cms")].toInt(), 1);
@@ -299,7 +316,7 @@ TEST_F(TamselTest, FourthFailurePassesOnAndTheAbortCleansUp)
     host.transmitFaultsAfter = 1;
     host.transmitFaults = 4;
     ASSERT_EQ(driver->EndJob(VARIANT_TRUE), RASTREL_E_DRIVER);
-    EXPECT_EQ(ErrorText(), QStringLiteral("RPC error calling TamselTransmitFile (0x1C010003)"));
+    EXPECT_EQ(ErrorText(), QStringLiteral("RPC error: The interface is unknown. (TamselTransmitFile failed)"));
     EXPECT_EQ(host.transmitCalls, 5);
     EXPECT_EQ(host.files.size(), 1u); // the file sent is not sent again
     EXPECT_TRUE(driver->JobStarted());
@@ -312,6 +329,28 @@ TEST_F(TamselTest, FourthFailurePassesOnAndTheAbortCleansUp)
     EXPECT_EQ(std::int64_t(host.aborts[0]), request);
     // The identity sent with the abort is the job's, though the job was cleaned up before.
     EXPECT_EQ(LayoutU32(host.clientIds.back(), 52), 0x01000500u);
+}
+
+TEST_F(TamselTest, AFaultWithoutASystemTextShowsItsCode)
+{
+    host.faultStatus = 0x1C000012;
+    host.transmitFaults = 4;
+    Start();
+    Page("abc", QString(), 6, 4, 1);
+    EXPECT_EQ(driver->EndJob(VARIANT_TRUE), RASTREL_E_DRIVER);
+    EXPECT_EQ(ErrorText(), QStringLiteral("RPC error calling TamselTransmitFile (0x1C000012)"));
+    EXPECT_EQ(host.transmitCalls, 4);
+    EXPECT_EQ(driver->EndJob(VARIANT_FALSE), S_OK);
+}
+
+TEST(TamselBinder, FaultStatusesAsTheCallerSeesThem)
+{
+    EXPECT_EQ(FaultStatusCode(0x1C010003), 1717u);
+    EXPECT_EQ(FaultStatusCode(0x1C010002), 1745u);
+    EXPECT_EQ(FaultStatusCode(0x1C01000B), 1728u);
+    EXPECT_EQ(FaultStatusCode(0x000006F7), 0x6F7u);
+    EXPECT_EQ(FaultStatusCode(0x1C000012), 0x1C000012u);
+    EXPECT_EQ(FaultStatusCode(0), 1726u);
 }
 
 TEST_F(TamselTest, HostStatusOfATransfer)
