@@ -1,12 +1,14 @@
 // The skeleton every driver shares: texts in the best language, the file and text helpers, the
 // settings in a property bag, error info and the interfaces each driver answers.
 #include "drivers/bristan/bristan.h"
+#include "drivers/ferrow/ferrow.h"
 #include "drivers/generic/generic.h"
 #include "drivers/lambda/lambda.h"
 #include "drivers/olvane/olvane.h"
 #include "drivers/skeleton/drivererrors.h"
 #include "drivers/skeleton/driverhelpers.h"
 #include "drivers/skeleton/stringtable.h"
+#include "drivers/tamsel/tamsel.h"
 #include "platform/com/errorinfo.h"
 #include "platform/system/lasterror.h"
 #include "tests/drivers/memorybag.h"
@@ -221,6 +223,53 @@ TEST(DriverInterfaces, EachDriverAnswersItsInterfaces)
     EXPECT_EQ(description.ToQString(), QStringLiteral("Generic Bitmap"));
     ASSERT_EQ(cases[3].driver->get_Description(&description), S_OK);
     EXPECT_EQ(description.ToQString(), QStringLiteral("Durst Lambda"));
+    SetThreadLanguage(0);
+}
+
+
+TEST(DriverInterfaces, ThePeerDriversAnswerTheirInterfaces)
+{
+    struct Case {
+        const char* name;
+        ComPtr<IRastrel> driver;
+        bool paper;
+        CLSID clsid;
+        const char* description;
+    };
+    const Case cases[] = {
+        {"Tamsel", ComPtr<IRastrel>(static_cast<IRastrel*>(Make<Tamsel>().Get())), false, CLSID_RastrelTamsel,
+         "Noritsu Tamsel/Net Order"},
+        {"Ferrow", ComPtr<IRastrel>(static_cast<IRastrel*>(Make<Ferrow>().Get())), true, CLSID_RastrelFerrow,
+         "Agfa d-lab"},
+    };
+    SetThreadLanguage(0x0409);
+    for (const Case& c : cases) {
+        const auto answers = [&](REFIID iid) {
+            ComPtr<IUnknown> got;
+            return SUCCEEDED(c.driver->QueryInterface(iid, reinterpret_cast<void**>(got.ReleaseAndGetAddressOf())));
+        };
+        EXPECT_TRUE(answers(IID_IRastrelPaperPage)) << c.name;
+        EXPECT_TRUE(answers(IID_IRastrelSettings)) << c.name;
+        EXPECT_TRUE(answers(IID_IPersistPropertyBag)) << c.name;
+        EXPECT_EQ(answers(IID_IRastrelPaper), c.paper) << c.name;
+        EXPECT_FALSE(answers(IID_IRastrel2)) << c.name;
+        EXPECT_FALSE(answers(IID_IRastrelPaperPageDims)) << c.name;
+        EXPECT_FALSE(answers(IID_IRastrelSetInfoSource)) << c.name;
+        ComPtr<ISupportErrorInfo> support;
+        ASSERT_EQ(c.driver->QueryInterface(IID_ISupportErrorInfo, reinterpret_cast<void**>(support.ReleaseAndGetAddressOf())), S_OK);
+        for (const IID* iid : {&IID_IRastrel, &IID_IRastrelPaperPage, &IID_IRastrelSettings})
+            EXPECT_EQ(support->InterfaceSupportsErrorInfo(*iid), S_OK) << c.name;
+        EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IRastrelPaper), c.paper ? S_OK : S_FALSE) << c.name;
+        EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IPersistPropertyBag), S_FALSE) << c.name;
+        ComPtr<IPersistPropertyBag> persist;
+        ASSERT_EQ(c.driver->QueryInterface(IID_IPersistPropertyBag, reinterpret_cast<void**>(persist.ReleaseAndGetAddressOf())), S_OK);
+        CLSID clsid{};
+        ASSERT_EQ(persist->GetClassID(&clsid), S_OK);
+        EXPECT_TRUE(clsid == c.clsid) << c.name;
+        BStr description;
+        ASSERT_EQ(c.driver->get_Description(&description), S_OK);
+        EXPECT_EQ(description.ToQString(), QString::fromLatin1(c.description));
+    }
     SetThreadLanguage(0);
 }
 
