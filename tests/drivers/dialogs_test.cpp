@@ -231,6 +231,51 @@ TEST(DriverDialogs, TheOrderHostDialogChecksHostWidthAndSurface)
     EXPECT_TRUE(got.cutFlag);
 }
 
+TEST(DriverDialogs, TheOrderHostDialogRefusesWhatItCannotStore)
+{
+    ComPtr<Tamsel> driver = Make<Tamsel>();
+    TamselSettings s;
+    s.host = QStringLiteral("minilab1");
+    s.imageFormat = 7; // no choice of the dialog
+    s.autoPaper = false;
+    s.paperSurface = 3;
+    driver->SetSettings(s);
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        QLocale::setDefault(locale);
+        const bool us = locale.measurementSystem() == QLocale::ImperialUSSystem;
+        OnDialog([us](QWidget* d) {
+            auto* dialog = static_cast<QDialog*>(d);
+            Find<QLineEdit>(d, 202)->setText(QStringLiteral("0"));
+            dialog->accept();
+            EXPECT_TRUE(dialog->isVisible()) << "port 0 is refused";
+            EXPECT_EQ(dialog->focusWidget(), Find<QLineEdit>(d, 202));
+            Find<QLineEdit>(d, 202)->setText(QStringLiteral("5001"));
+            dialog->accept();
+            EXPECT_TRUE(dialog->isVisible()) << "no bitmap type is chosen";
+            EXPECT_EQ(dialog->focusWidget(), Find<QRadioButton>(d, 210));
+            Find<QRadioButton>(d, 209)->setChecked(true);
+            EXPECT_EQ(Find<QLineEdit>(d, 207)->text(), QString());
+            dialog->accept();
+            EXPECT_TRUE(dialog->isVisible()) << "the fixed paper needs a width";
+            EXPECT_EQ(dialog->focusWidget(), us ? Find<QLineEdit>(d, 207) : Find<QLineEdit>(d, 206));
+            Find<QLineEdit>(d, 207)->setText(QStringLiteral("8"));
+            EXPECT_EQ(Find<QLineEdit>(d, 206)->text(), QStringLiteral("203.2"));
+            dialog->accept();
+        });
+        ASSERT_EQ(driver->DoSettingsDialog(0), S_OK);
+        EXPECT_EQ(driver->GetSettings().port, 5001);
+        EXPECT_EQ(driver->GetSettings().imageFormat, 0);
+        EXPECT_FLOAT_EQ(driver->GetSettings().paperWidth, 8.0f);
+        EXPECT_EQ(driver->GetSettings().paperSurface, 3);
+        TamselSettings again = driver->GetSettings();
+        again.imageFormat = 7;
+        again.paperWidth = 0;
+        driver->SetSettings(again);
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
 TEST(DriverDialogs, TheRequestNumberDialogRefusesABadNumber)
 {
     QStringList warnings;
