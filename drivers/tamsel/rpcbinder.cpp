@@ -3,6 +3,8 @@
 #include "drivers/rpc/dcerpcclient.h"
 #include "drivers/rpc/ndrstream.h"
 
+#include <new>
+
 namespace {
 const RpcInterfaceId kTamselInterface{
     {0x6B4E94FE, 0x5FC7, 0x40A0, {0xAC, 0xF3, 0xBA, 0xE3, 0x06, 0x3C, 0x9C, 0xFE}}, 1, 0};
@@ -85,6 +87,11 @@ template <typename F> std::int32_t RpcBinder::Guarded(const char* procedure, F c
         throw rpc_error(procedure, fault.code);
     } catch (const rpc_error& e) {
         throw rpc_error(procedure, e.code);
+    } catch (const std::bad_alloc&) {
+        throw rpc_error(procedure, 14); // RPC_S_OUT_OF_MEMORY
+    } catch (...) {
+        // Whatever else fails during a call fails the call, as the run time's guard has it.
+        throw rpc_error(procedure, RPC_S_CALL_FAILED);
     }
 }
 

@@ -434,6 +434,28 @@ TEST(TamselBinder, BindsOnceAndReadsTheErrorTable)
     EXPECT_EQ(entries[0][6], 'J');
     EXPECT_EQ(entries[0][8], 'a');
     EXPECT_THROW(binder.GetError(0, 100000, &count, &entries), rpc_error);
+    // Whatever fails while a call runs fails it as a call of that procedure.
+    const QByteArray id(96, '\0'), info(320, '\0');
+    struct Case {
+        const char* name;
+        PipePull pull;
+        std::uint32_t code;
+    } cases[] = {
+        {"read error", [](char*, int) -> int { throw rpc_error("read", 30); }, 30},
+        {"out of memory", [](char*, int) -> int { throw std::bad_alloc(); }, 14},
+        {"anything else", [](char*, int) -> int { throw std::runtime_error("x"); }, 1726},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            binder.TransmitFile(id, c.pull, info);
+            ADD_FAILURE() << "no failure";
+        } catch (const rpc_error& e) {
+            EXPECT_STREQ(e.procedure, "TamselTransmitFile");
+            EXPECT_EQ(e.code, c.code);
+        }
+    }
+    EXPECT_EQ(binder.GetError(0, 1, &count, &entries), 0) << "the next call makes a new connection";
     binder.Unbind();
     EXPECT_FALSE(binder.IsBound());
     EXPECT_TRUE(binder.StringBinding().isEmpty());
