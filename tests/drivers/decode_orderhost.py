@@ -100,7 +100,7 @@ while pos < len(data):
         call.update(ref=c['ref'])
     elif request['op_num'] == 5:
         c = GetPaper(stub)
-        call.update(capacity=c['capacity'])
+        call.update(which=c['which'], capacity=c['capacity'])
     elif request['op_num'] == 1:
         c = TransmitHead(stub)
         i = c['info']

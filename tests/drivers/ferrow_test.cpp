@@ -309,8 +309,12 @@ TEST_F(FerrowTest, PageAndFileAnswers)
     ASSERT_EQ(driver->Save(bag.Get(), FALSE, TRUE), S_OK);
     EXPECT_EQ(bag->Text(QStringLiteral("Paper Widths")), QStringLiteral("5 8 10 12"));
     EXPECT_EQ(bag->Text(QStringLiteral("Paper Width")), QStringLiteral("12"));
-    EXPECT_EQ(bag->order.first(), QStringLiteral("PDM Host"));
-    EXPECT_EQ(bag->order.last(), QStringLiteral("Sharpen Strength"));
+    EXPECT_EQ(bag->order, (QStringList{"PDM Host", "PDM Port", "PDM MachineId", "PDM MachineType", "PDM DealerNo",
+                                       "Image Format", "Paper Width", "Paper Widths", "Paper Surface", "Repro Mode",
+                                       "EndJob Delay", "ICMProfile", "Sharpen On", "Sharpen Kernel",
+                                       "Sharpen Strength"}));
+    EXPECT_EQ(bag->Int(QStringLiteral("EndJob Delay")), 5);
+    EXPECT_EQ(bag->Int(QStringLiteral("PDM MachineType")), 122);
     ASSERT_EQ(driver->InitNew(), S_OK);
     ASSERT_EQ(driver->Load(bag.Get(), nullptr), S_OK);
     EXPECT_EQ(driver->GetSettings().paperWidths, (std::vector<float>{5, 8, 10, 12}));

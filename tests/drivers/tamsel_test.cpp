@@ -256,12 +256,16 @@ TEST_F(TamselTest, SendsFilesInChunksThenTheOrder)
     EXPECT_EQ(binds[0][QStringLiteral("syntaxVersion")].toInt(), 2);
     QJsonArray transmits;
     QJsonObject order;
+    QJsonArray papers;
     for (const QJsonValue& v : decoded[QStringLiteral("calls")].toArray()) {
+        if (v[QStringLiteral("opnum")].toInt() == 5)
+            papers.append(QJsonArray{v[QStringLiteral("which")].toInt(), v[QStringLiteral("capacity")].toInt()});
         if (v[QStringLiteral("opnum")].toInt() == 1)
             transmits.append(v);
         if (v[QStringLiteral("opnum")].toInt() == 2)
             order = v.toObject();
     }
+    EXPECT_EQ(papers, (QJsonArray{QJsonArray{0, 0}, QJsonArray{0, 2}}));
     ASSERT_EQ(transmits.size(), 3);
     const QJsonObject t0 = transmits[0].toObject();
     EXPECT_EQ(t0[QStringLiteral("pageCount")].toInt(), 3);
@@ -519,6 +523,10 @@ TEST_F(TamselTest, SettingsInTheBag)
                                        "Paper Width", "Paper Surface", "Cut Flag", "CMS Flag", "ICMProfile",
                                        "Sharpen On", "Sharpen Kernel", "Sharpen Strength"}));
     EXPECT_EQ(bag->Text(QStringLiteral("Paper Width")), QStringLiteral("8.5"));
+    // Flags and 16-bit values go into the bag as 32-bit integers.
+    for (const char* key : {"Auto Request", "Cut Flag", "Sharpen Kernel", "Sharpen Strength", "Paper Surface"})
+        EXPECT_EQ(bag->values.at(QLatin1String(key)).vt, VT_I4) << key;
+    EXPECT_EQ(bag->Int(QStringLiteral("Sharpen Strength")), 50);
     EXPECT_EQ(bag->Int(QStringLiteral("Tamsel Port")), host.Port());
     ASSERT_EQ(driver->InitNew(), S_OK);
     EXPECT_EQ(driver->GetSettings().port, 5000);
