@@ -6,6 +6,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -217,8 +218,21 @@ QByteArray DceRpcClient::Call(std::uint16_t opnum, const QByteArray& stub)
     return Call(opnum, [&stub](const Sink& sink) { sink(stub); });
 }
 
+bool DceRpcClient::PeerClosed() const
+{
+    // Between calls the server has nothing to say: anything readable is its end of the line, or
+    // bytes no call asked for.
+    pollfd p{m_socket, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0)
+        return false;
+    return (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+}
+
 QByteArray DceRpcClient::Call(std::uint16_t opnum, const std::function<void(const Sink&)>& writer)
 {
+    // A connection kept between jobs that the server has closed meanwhile is made again.
+    if (m_socket >= 0 && PeerClosed())
+        Close();
     if (m_socket < 0)
         Open();
     const std::uint32_t callId = m_callId++;

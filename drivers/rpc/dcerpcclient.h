@@ -56,6 +56,7 @@ public:
 
 private:
     void Open();
+    bool PeerClosed() const;
     void Bind();
     void SendAll(const QByteArray& bytes);
     void ReceiveExactly(char* into, int n);

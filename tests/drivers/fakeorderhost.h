@@ -40,6 +40,7 @@ public:
     std::int32_t transmitStatus = 0;
     std::int32_t orderStatus = 0;
     int cutOpnum = -1;                     // this procedure's reply is cut off and the line closed
+    int closeAfterOpnum = -1;              // the line is closed after this procedure's answer
     int endlessOpnum = -1;                 // this procedure's reply never ends: empty fragments only
     std::uint32_t faultStatus = 0x1C010003; // the status of a fault (the interface is unknown)
     std::uint16_t maxRecvFrag = 1024;      // what the bind acknowledgement announces
@@ -54,6 +55,7 @@ public:
     std::vector<std::uint64_t> aborts;
     int transmitCalls = 0;
     int connections = 0;
+    std::atomic<int> closed{0};            // connections the host has closed
     std::vector<int> requestFragmentLengths;
 
     FakeOrderHost()
@@ -135,6 +137,7 @@ private:
             Connection(s);
             m_connection = -1;
             ::close(s);
+            ++closed;
         }
     }
 
@@ -221,6 +224,8 @@ private:
                 Put32(pdu, 0);
                 Send(s, pdu + part);
             }
+            if (opnum == closeAfterOpnum)
+                return;
         }
     }
 

@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -104,6 +105,21 @@ TEST_F(TamselTest, ReadsVersionMagazinesAndFormat)
     // A second answer reuses the binding and the connection.
     ASSERT_EQ(driver->get_FileFormat(&format), S_OK);
     EXPECT_EQ(host.connections, 1);
+}
+
+TEST_F(TamselTest, AConnectionTheHostClosedIsMadeAgain)
+{
+    // The host ends the line after the format answer, as an idle line is ended between jobs.
+    host.closeAfterOpnum = 8;
+    _FILE_FORMAT format{};
+    ASSERT_EQ(driver->get_FileFormat(&format), S_OK) << ErrorText().toStdString();
+    for (int i = 0; i < 500 && host.closed < 1; ++i)
+        QThread::msleep(10);
+    ASSERT_EQ(host.closed, 1);
+    ASSERT_EQ(driver->StartJob(nullptr, nullptr), S_OK) << ErrorText().toStdString();
+    ASSERT_EQ(driver->EndJob(VARIANT_TRUE), S_OK) << ErrorText().toStdString();
+    EXPECT_EQ(host.connections, 2);
+    EXPECT_EQ(host.orders.size(), 1u);
 }
 
 TEST_F(TamselTest, StatusMoreDataTwiceGrowsTheBufferTwice)
