@@ -216,7 +216,7 @@ protected:
     {
         if (ParseRequestNumber(m_edit->text(), &number))
             return true;
-        AfxMessageBox(QStringLiteral("Invalid Request Number"), MB_ICONWARNING | MB_TASKMODAL);
+        SystemMessageBox(QString(), QStringLiteral("Invalid Request Number"), MB_ICONWARNING | MB_TASKMODAL);
         m_edit->setFocus();
         return false;
     }

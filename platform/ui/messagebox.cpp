@@ -53,7 +53,11 @@ QString AfxGetAppName()
 
 int AfxMessageBox(const QString& text, UINT flags, const QString& caption)
 {
-    const QString shownCaption = caption.isEmpty() ? AfxGetAppName() : caption;
+    return SystemMessageBox(caption.isEmpty() ? AfxGetAppName() : caption, text, flags);
+}
+
+int SystemMessageBox(const QString& shownCaption, const QString& text, UINT flags)
+{
     MessageBoxResponder responder;
     {
         std::lock_guard<std::mutex> lock(State().mutex);

@@ -75,3 +75,5 @@ QString AfxGetAppName();
 int AfxMessageBox(const QString& text, UINT flags = MB_OK, const QString& caption = QString());
 // The same with a text of the string table.
 int AfxMessageBox(UINT textId, UINT flags = MB_OK);
+// The system's own box: the caption is shown as given, an empty one empty.
+int SystemMessageBox(const QString& caption, const QString& text, UINT flags);

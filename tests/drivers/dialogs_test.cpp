@@ -279,9 +279,11 @@ TEST(DriverDialogs, TheOrderHostDialogRefusesWhatItCannotStore)
 TEST(DriverDialogs, TheRequestNumberDialogRefusesABadNumber)
 {
     QStringList warnings;
-    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT flags) {
+    ScopedMessageBoxResponder responder([&](const QString& caption, const QString& text, UINT flags) {
         warnings << text;
+        EXPECT_TRUE(caption.isEmpty()) << caption.toStdString();
         EXPECT_EQ(flags & MB_ICONMASK, MB_ICONWARNING);
+        EXPECT_EQ(flags & MB_TASKMODAL, MB_TASKMODAL);
         return IDOK;
     });
     OnDialog([](QWidget* d) {
