@@ -523,6 +523,27 @@ QMenu* LoadMenuResource(UINT id)
                 AddImagesEditMenu(Popup(container, QStringLiteral("&Edit")));
                 AddFindMenu(Popup(container, QStringLiteral("Fi&nd")));
             }
+            if (m.id == 538) {
+                // The queue commands of the point-and-click mode: the document's, the picked
+                // object's queue entries and the make view's copies reset.
+                QMenu* queue = Popup(container, QStringLiteral("&Queue"));
+                Prompt(Command(queue, ID_QUEUE_IMPORT, QStringLiteral("Import text &file ...")),
+                       QStringLiteral("Form queue from imported text file\nImport Queue File"));
+                Prompt(Command(queue, ID_QUEUE_BUILD_FROM_ORDER, QStringLiteral("Build from &order")),
+                       QStringLiteral("Form queue from subject orders\nBuild From Order"));
+                queue->addSeparator();
+                Command(queue, QueueCmd::Hold, QStringLiteral("&Hold selected packs\tCtrl+H"));
+                Command(queue, QueueCmd::Release, QStringLiteral("&Release selected packs\tShift+Ctrl+H"));
+                Command(queue, QueueCmd::Reprint, QStringLiteral("Re&print selected packs\tShift+Ctrl+P"));
+                queue->addSeparator();
+                Command(queue, QueueCmd::AlsoPaperOrders, QStringLiteral("Also show &paper orders"))->setCheckable(true);
+                Command(queue, QueueCmd::ViewPreview, QStringLiteral("View preview template &versions"))->setCheckable(true);
+                Prompt(Command(queue, QueueCmd::ResetCopies, QStringLiteral("Auto reset &copies to one")),
+                       QStringLiteral("Reset the number of copies to one on new selection\nReset Copies"))
+                    ->setCheckable(true);
+                Prompt(Command(queue, ID_QUEUE_STATISTICS, QStringLiteral("S&tatistics")),
+                       QStringLiteral("View queue statistics\nQueue Statistics"));
+            }
             if (m.id == 541) {
                 // The tools bar's finds and the stepping through the pages they selected.
                 QMenu* find = Popup(container, QStringLiteral("F&ind"));

@@ -66,6 +66,7 @@ CQueuePackFrame::CQueuePackFrame(const DocumentPtr& document, QWidget* parent)
     m_outer->SetPane(0, 0, m_left);
     m_right = new CMySplitterWnd(2, 1, kFirstPaneId, m_outer);
     m_makeView = new CQueueMakeView(document);
+    m_makeView->Create();
     m_queueView = new CQueueViewObject(document);
     m_queueView->Create();
     m_right->SetPane(0, 0, m_makeView);
@@ -102,7 +103,7 @@ void CQueuePackFrame::ApplyDefaultSizes()
     if ((!m_outerDefault && !m_leftDefault && !m_rightDefault) || width() <= 0 || height() <= 0)
         return;
     const DialogBaseUnits base = GetDialogBaseUnits();
-    const QSize form = m_makeView->sizeHint().expandedTo(m_makeView->minimumSizeHint());
+    const QSize form = CQueueMakeView::GetFormSize();
     if (m_outerDefault) {
         // The make view's form width on the right, the rest on the left but never less than the
         // selection's form. A splitter collapses a pane given no size: the right side gets what
@@ -146,11 +147,12 @@ void CQueuePackFrame::OnDeactivate()
 
 bool CQueuePackFrame::OnCmdMsg(UINT id)
 {
-    // The selection first, then the picked object's queue entries.
-    return m_selectView->OnCmdMsg(id) || (IsActive() && m_queueView->OnCommand(id));
+    // The selection first, then the queue making and the picked object's queue entries.
+    return m_selectView->OnCmdMsg(id) || m_makeView->OnCommand(id) || (IsActive() && m_queueView->OnCommand(id));
 }
 
 bool CQueuePackFrame::OnUpdateCommand(UINT id, QAction* action)
 {
-    return m_selectView->OnUpdateCommand(id, action) || (IsActive() && m_queueView->OnUpdateCommand(id, action));
+    return m_selectView->OnUpdateCommand(id, action) || m_makeView->OnUpdateCommand(id, action) ||
+           (IsActive() && m_queueView->OnUpdateCommand(id, action));
 }

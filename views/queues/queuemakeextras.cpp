@@ -18,7 +18,6 @@
 #include <QFont>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <set>
 
 namespace {
@@ -79,20 +78,18 @@ void CQueueMakeView::SetupCompositesGrid()
 {
     if (m_compositesGrid)
         return;
-    auto* layout = qobject_cast<QVBoxLayout*>(this->layout());
-    if (!layout)
-        layout = new QVBoxLayout(this);
+    // Placed by Arrange once the form exists.
     m_compositeCaption = new QLabel(QStringLiteral(" For version "), this);
+    m_compositeCaption->setProperty("controlId", int(IDC_COMPOSITE_VERSION_CAPTION));
     m_compositeVersions = new CMenuList(this);
+    m_compositeVersions->setProperty("controlId", int(IDC_COMPOSITE_VERSIONS));
     m_compositesGrid = new CGridCtrl(this);
-    layout->addWidget(m_compositeCaption);
-    layout->addWidget(m_compositeVersions);
-    layout->addWidget(m_compositesGrid);
+    m_compositesGrid->setProperty("controlId", int(IDC_COMPOSITES));
     SetupGrid(m_compositesGrid, QStringLiteral("Composites|Extras"), true);
     connect(m_compositeVersions, &CMenuList::ItemChosen, this, [this] { UpdateCompositeStates(); });
     if (!m_addExtras) {
         m_addExtras = new QPushButton(QStringLiteral("Add Extras"), this);
-        layout->addWidget(m_addExtras);
+        m_addExtras->setProperty("controlId", int(IDC_ADD_EXTRAS));
         connect(m_addExtras, &QPushButton::clicked, this, [this] { OnAddExtras(); });
     }
 }
@@ -101,15 +98,12 @@ void CQueueMakeView::SetupGroupsGrid()
 {
     if (m_groupsGrid)
         return;
-    auto* layout = qobject_cast<QVBoxLayout*>(this->layout());
-    if (!layout)
-        layout = new QVBoxLayout(this);
     m_groupCaption = new QLabel(QStringLiteral(" For version "), this);
+    m_groupCaption->setProperty("controlId", int(IDC_GROUP_VERSION_CAPTION));
     m_groupVersions = new CMenuList(this);
+    m_groupVersions->setProperty("controlId", int(IDC_GROUP_VERSIONS));
     m_groupsGrid = new CGridCtrl(this);
-    layout->addWidget(m_groupCaption);
-    layout->addWidget(m_groupVersions);
-    layout->addWidget(m_groupsGrid);
+    m_groupsGrid->setProperty("controlId", int(IDC_GROUPS));
     SetupGrid(m_groupsGrid, QStringLiteral("Groups|Extras"), false);
     connect(m_groupVersions, &CMenuList::ItemChosen, this, [this] { UpdateGroupStates(); });
 }
