@@ -57,10 +57,10 @@ constexpr FormRect kForm[kControlCount] = {
     {CQueueMakeView::IDC_GROUPS, 8, 32, 188, 116},
     {CQueueMakeView::IDC_ADD_EXTRAS, 144, 152, 52, 14},
     {CQueueMakeView::IDC_GRIP2, 201, 2, 4, 168},
-    {CQueueMakeView::IDC_CURRENT_PACKS, 206, 2, 122, 168},
+    {CQueueMakeView::IDC_CURRENT_PACKS, 206, 2, 118, 168},
     {CQueueMakeView::IDC_PAGE_COUNTER, 212, 13, 80, 8},
-    {CQueueMakeView::IDC_PAGE_SPIN, 308, 11, 9, 12},
-    {CQueueMakeView::CPreviewCtl::IDC_PREVIEW, 212, 27, 108, 118},
+    {CQueueMakeView::IDC_PAGE_SPIN, 304, 11, 9, 12},
+    {CQueueMakeView::CPreviewCtl::IDC_PREVIEW, 212, 27, 102, 118},
     {-20, 212, 152, 30, 8}, // "&Copies:"
     {CQueueMakeView::IDC_COPIES, 244, 150, 32, 12},
     {CQueueMakeView::IDC_COPIES_SPIN, 276, 150, 9, 12},
@@ -110,8 +110,9 @@ QPixmap ClearPixmap(const QPalette& palette, int size)
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(palette.color(QPalette::Text), 1.5));
-    p.drawLine(QPointF(2, 2), QPointF(size - 2, size - 2));
-    p.drawLine(QPointF(size - 2, 2), QPointF(2, size - 2));
+    const double a = size * 0.3, b = size * 0.7;
+    p.drawLine(QPointF(a, a), QPointF(b, b));
+    p.drawLine(QPointF(b, a), QPointF(a, b));
     return pixmap;
 }
 
