@@ -81,6 +81,9 @@ CFindAndAddPackDlg::~CFindAndAddPackDlg() = default;
 void CFindAndAddPackDlg::LayoutControls()
 {
     auto* outer = new QVBoxLayout(this);
+    // The menu lists take the height of an edit field.
+    for (KindIndex k : {Subject, Family})
+        m_kinds[k].viaList->setMinimumHeight(m_kinds[k].findField->sizeHint().height());
     auto* via = new QGroupBox(QStringLiteral("Lookup-via Fields"), this);
     auto* viaForm = new QVBoxLayout(via);
     viaForm->addWidget(new QLabel(QStringLiteral("for subjects"), via));
