@@ -190,8 +190,13 @@ void AddModeCommands(UINT menu, QMenu* popup)
         Command(popup, ID_PACKAGES, QStringLiteral("Packages ..."));
     }
     if (menu == 538) {
-        // Routed to the pack object selection, whose subjects page selects every row.
+        // Delete goes to the picked object's queue entries, Select all to the pack object
+        // selection, whose subjects page selects every row.
+        Command(popup, QueueCmd::EditDelete, QStringLiteral("&Delete\tDel"));
         Command(popup, ID_EDIT_SELECT_ALL, QStringLiteral("Select &all\tCtrl+A"));
+        popup->addSeparator();
+        Command(popup, ID_PACK_SETS, QStringLiteral("&Pack sets ..."));
+        Command(popup, ID_QUEUES, QStringLiteral("&Queues ..."));
     }
     if (menu == 821) {
         Prompt(Command(popup, OrdersCmd::AddOrder, QStringLiteral("&Add order ...\tF3")),

@@ -243,19 +243,15 @@ void CFindAndAddPackDlg::SelectionChanged(CButtonListCtl* list, const QString&)
 
 void CFindAndAddPackDlg::OnAddPackClicked()
 {
+    // The six go together; the "item" and "pose" ticks act when those boxes are clicked.
     const bool on = m_addPack->isChecked();
     for (QWidget* w : std::initializer_list<QWidget*>{m_layoutLabel, m_itemBox, m_layoutEdit, m_itemEdit, m_poseBox, m_poseEdit})
         w->setEnabled(on);
-    // The ticks of the two boxes still decide their fields.
-    if (on) {
-        OnItemClicked();
-        OnPoseClicked();
-    }
 }
 
-void CFindAndAddPackDlg::OnItemClicked() { m_itemEdit->setEnabled(m_itemBox->isChecked() && m_itemBox->isEnabled()); }
+void CFindAndAddPackDlg::OnItemClicked() { m_itemEdit->setEnabled(m_itemBox->isChecked()); }
 
-void CFindAndAddPackDlg::OnPoseClicked() { m_poseEdit->setEnabled(m_poseBox->isChecked() && m_poseBox->isEnabled()); }
+void CFindAndAddPackDlg::OnPoseClicked() { m_poseEdit->setEnabled(m_poseBox->isChecked()); }
 
 void CFindAndAddPackDlg::SearchNow(KindState& state, const QString& text, QWidget* under)
 {

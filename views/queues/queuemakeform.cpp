@@ -435,9 +435,10 @@ void CQueueMakeView::FillLists()
         }
     };
     const auto finish = [](COptionsCtl* list, const QString& remembered) {
+        // Sorted first, so that the row selected again is the row shown.
+        list->SortByText();
         if (!remembered.isEmpty() && list->HasKey(remembered))
             list->SelectKey(remembered, CButtonListCtl::Scroll::Yes);
-        list->SortByText();
         list->SetRedraw(true);
         list->update();
     };

@@ -549,7 +549,7 @@ void CQueueMakeView::OnEvent(EventSource*, Event* event)
         if (removed->GetQueueID() == m_queue)
             OnPageRemoved(removed->GetPageID());
     } else if (auto* changed = Exactly<QueueChangeEvent>(event)) {
-        if (changed->GetQueueID() == m_queue && m_objectPages.contains(changed->GetPageID())) {
+        if (changed->GetQueueID() == m_queue && IsPageOfCurrentObject(changed->GetPageID())) {
             Preview()->Redraw();
             UpdatePageCounter();
         }

@@ -103,7 +103,7 @@ TEST(FindAndPackBar, LayoutKeysGoToTheMakeViewAndTheFocusFollowsTheItemBox)
     make.LayoutCodes().insert({QStringLiteral("P"), QStringLiteral("Plain")});
     make.ItemCodes().insert({QStringLiteral("I"), QStringLiteral("Plate")});
     ASSERT_TRUE(t.bar.LayoutField()->isEnabled());
-    ASSERT_FALSE(t.bar.ItemField()->isEnabled()) << "item starts clear";
+    ASSERT_FALSE(t.bar.ItemBox()->isChecked()) << "item starts clear";
 
     t.Enter(t.bar.LayoutField(), QStringLiteral("p"));
     EXPECT_EQ(t.job.doc.GetQueuePages(make.GetQueue()).size(), 1);
@@ -119,6 +119,13 @@ TEST(FindAndPackBar, LayoutKeysGoToTheMakeViewAndTheFocusFollowsTheItemBox)
 
     QTest::mouseClick(t.bar.ItemBox(), Qt::LeftButton);
     ASSERT_TRUE(t.bar.ItemField()->isEnabled());
+    // Unticking "Add pack" takes the six with it.
+    t.bar.AddPackBox()->click();
+    EXPECT_FALSE(t.bar.LayoutField()->isEnabled());
+    EXPECT_FALSE(t.bar.ItemField()->isEnabled());
+    EXPECT_FALSE(t.bar.PoseField()->isEnabled());
+    t.bar.AddPackBox()->click();
+    ASSERT_TRUE(t.bar.LayoutField()->isEnabled());
     t.Enter(t.bar.LayoutField(), QStringLiteral("p"), Qt::ShiftModifier);
     ASSERT_FALSE(t.window.keyShifts.empty());
     EXPECT_TRUE(t.window.keyShifts.back()) << "Shift+Enter passes the Shift flag";

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include "design/packs.h"
 #include "document/queueevents.h"
 #include "platform/registry/profile.h"
 #include "views/controls/buttonlistctl.h"
@@ -839,4 +840,33 @@ TEST_F(QueueMake, ADragThatHidesTheLayoutsPaneHidesItsList)
     EXPECT_TRUE(view->ItemsList()->isVisible());
     EXPECT_GT(view->ItemsList()->width(), 0);
     ResetPaneSettings();
+}
+
+TEST_F(QueueMake, APackSetOffersEachLayoutOnceWithItsFirstEntrysTextAndCode)
+{
+    ResetPaneSettings();
+    SetPacksDialogRunner([](CPacks& packs, QWidget*) {
+        CPacks::CSet set;
+        set.key = QStringLiteral("SET");
+        set.description = QStringLiteral("School set");
+        set.AddEntry(QStringLiteral("Plain"), QStringLiteral("First plain"), QStringLiteral("P"));
+        set.AddEntry(QStringLiteral("Combo"), QStringLiteral("The combo"), QString());
+        set.AddEntry(QStringLiteral("Plain"), QStringLiteral("Second plain"), QStringLiteral("Q"));
+        packs.AddSet(set);
+        return true;
+    });
+    ASSERT_TRUE(doc.EditPackSets(nullptr));
+    SetPacksDialogRunner(nullptr);
+    doc.SelectPackSet(QStringLiteral("SET"));
+    ASSERT_TRUE(view->Create());
+    CButtonListCtl* list = view->LayoutsList();
+    ASSERT_EQ(list->GetRowCount(), 2) << "the layouts of the set, each once";
+    QStringList texts;
+    for (int row = 0; row < list->GetRowCount(); ++row)
+        texts << list->GetItemText(row, 0);
+    EXPECT_EQ(texts, (QStringList{"First plain", "The combo"})) << "sorted by text";
+    EXPECT_TRUE(list->GetItemFont(1, 0).italic()) << "a layout combo is in italics";
+    EXPECT_FALSE(list->GetItemFont(0, 0).italic());
+    EXPECT_EQ(view->LayoutCodes().count(QStringLiteral("P")), 1u);
+    EXPECT_EQ(view->LayoutCodes().count(QStringLiteral("Q")), 0u) << "the repeated entry adds nothing";
 }
