@@ -9,6 +9,7 @@
 #include "document/queueevents.h"
 #include "document/thedocument.h"
 #include "platform/ui/stringtable.h"
+#include "platform/widgets/dialogunits.h"
 #include "views/controls/menulist.h"
 #include "views/images/imagesviewevents.h"
 #include "views/match/matchviewevents.h"
@@ -112,7 +113,8 @@ void CFindAndAddPackDlg::LayoutControls()
     outer->addWidget(pack);
     outer->addWidget(pose, 1);
     outer->addWidget(view, 1);
-    setFixedWidth(std::max(sizeHint().width(), 160));
+    // The bar's form is 104 dialog units wide.
+    setFixedWidth(DialogUnitsToPixelsX(104, GetDialogBaseUnits()));
 }
 
 bool CFindAndAddPackDlg::Create()
