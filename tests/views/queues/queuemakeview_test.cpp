@@ -870,3 +870,60 @@ TEST_F(QueueMake, APackSetOffersEachLayoutOnceWithItsFirstEntrysTextAndCode)
     EXPECT_EQ(view->LayoutCodes().count(QStringLiteral("P")), 1u);
     EXPECT_EQ(view->LayoutCodes().count(QStringLiteral("Q")), 0u) << "the repeated entry adds nothing";
 }
+
+TEST_F(QueueMake, TypedCodeCases)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> layoutCodes;
+        std::vector<std::pair<const char*, const char*>> itemCodes;
+        const char* keys;      // typed one by one
+        const char* whole;     // or a text of codes, when not null
+        std::vector<const char*> layouts;
+        const char* item;      // the item of every page made
+        const char* leftTyped; // what waits for more keys
+    };
+    const Case cases[] = {
+        {"a code matches whole, not by prefix", {{"A", "Plain"}, {"AB", "Other"}}, {}, "a", nullptr, {"Plain"}, "", ""},
+        {"an unmatched letter is dropped", {{"A", "Plain"}}, {}, "x", nullptr, {}, "", ""},
+        {"a longer code is not reached key by key", {{"AB", "Other"}}, {}, "ab", nullptr, {}, "", ""},
+        {"an ambiguous code waits for more keys", {{"A", "Plain"}, {"A", "Other"}}, {}, "a", nullptr, {}, "", "A"},
+        {"a code of an empty name waits", {{"A", ""}}, {}, "a", nullptr, {}, "", "A"},
+        {"letters compare without case", {{"p", "Plain"}}, {}, "P", nullptr, {"Plain"}, "", ""},
+        {"a digit code", {{"1", "Plain"}}, {}, "1", nullptr, {"Plain"}, "", ""},
+        {"an item code makes a page of the item", {}, {{"I", "Plate"}}, "i", nullptr, {""}, "Plate", ""},
+        {"a layout code wins over an item code", {{"X", "Plain"}}, {{"X", "Plate"}}, "x", nullptr, {"Plain"}, "", ""},
+        {"a whole text applies each code", {{"A", "Plain"}, {"AB", "Other"}}, {}, nullptr, "ab a", {"Other", "Plain"}, "", ""},
+        {"an unknown whole code is dropped", {{"A", "Plain"}}, {}, nullptr, "xa", {}, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const CObjectID& page : doc.GetQueuePages(view->GetQueue()))
+            doc.DeletePackPage(page);
+        CQueueMakeView typed{DocumentPtr(&doc)};
+        typed.SetQueue(view->GetQueue());
+        typed.SetSeveralObjects(OT_SUBJECT, CObjectIDList{subjects[0]});
+        for (const auto& [code, name] : c.layoutCodes)
+            typed.LayoutCodes().insert({QString::fromLatin1(code), QString::fromLatin1(name)});
+        for (const auto& [code, name] : c.itemCodes)
+            typed.ItemCodes().insert({QString::fromLatin1(code), QString::fromLatin1(name)});
+        if (c.whole) {
+            typed.OnQueueKeys(QString::fromLatin1(c.whole), true, 1);
+        } else {
+            for (const char* k = c.keys; *k; ++k)
+                typed.OnQueueKey(*k, false, 1);
+        }
+        std::vector<CPackPageRecord> pages;
+        for (const CObjectID& key : doc.GetQueuePages(view->GetQueue())) {
+            CPackPageRecord record;
+            doc.GetPackPage(key, record);
+            pages.push_back(record);
+        }
+        ASSERT_EQ(pages.size(), c.layouts.size());
+        for (size_t i = 0; i < pages.size(); ++i) {
+            EXPECT_EQ(pages[i].Layout, QString::fromLatin1(c.layouts[i]));
+            EXPECT_EQ(pages[i].Item, QString::fromLatin1(c.item));
+        }
+        EXPECT_EQ(typed.GetTypedCode(), QString::fromLatin1(c.leftTyped));
+    }
+}
