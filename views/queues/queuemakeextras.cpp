@@ -16,6 +16,7 @@
 #include "views/controls/menulist.h"
 
 #include <QFont>
+#include <QPainter>
 #include <QLabel>
 #include <QPushButton>
 #include <set>
@@ -42,6 +43,39 @@ bool CompositeDefaultReady(const CCompositeVersion& version)
     return !version.Designs.PageLayout.IsEmpty() && !version.Designs.BlockLayout.IsEmpty();
 }
 
+// The grids' pictures, 16 x 16: a head with a star (specialised), a block of heads (composite)
+// and a row of heads (group).
+std::vector<QPixmap> GridImages()
+{
+    std::vector<QPixmap> images;
+    const auto head = [](QPainter& p, double x, double y, double r) {
+        p.drawEllipse(QPointF(x, y), r, r);
+        p.drawChord(QRectF(x - r * 1.6, y + r * 1.1, r * 3.2, r * 3.0), 0, 180 * 16);
+    };
+    for (int kind = 0; kind < 3; ++kind) {
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(64, 64, 96));
+        if (kind == 0) {
+            head(p, 6, 5, 2.6);
+            p.setBrush(QColor(208, 160, 0));
+            p.drawRect(QRectF(11, 1, 4, 4));
+        } else if (kind == 1) {
+            for (int r = 0; r < 2; ++r)
+                for (int c = 0; c < 3; ++c)
+                    head(p, 3 + c * 5, 3 + r * 7, 1.5);
+        } else {
+            for (int c = 0; c < 3; ++c)
+                head(p, 3 + c * 5, 6, 1.8);
+        }
+        images.push_back(pixmap);
+    }
+    return images;
+}
+
 } // namespace
 
 void CQueueMakeView::SetupGrid(CGridCtrl* grid, const QString& headers, bool composites)
@@ -51,6 +85,9 @@ void CQueueMakeView::SetupGrid(CGridCtrl* grid, const QString& headers, bool com
     grid->setFont(eightPoint);
     const DialogBaseUnits base = DialogBaseUnitsOf(font());
     const QStringList texts = headers.split(QLatin1Char('|'));
+    if (m_images.empty())
+        m_images = GridImages();
+    grid->SetImageList(&m_images);
     grid->SetColumnCount(5);
     grid->SetRowCount(1);
     grid->SetFixedRowCount(1);

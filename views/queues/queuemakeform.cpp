@@ -34,7 +34,8 @@
 
 namespace {
 
-// The form's rectangles in dialog units (left, top, width, height), in form order.
+// The form's rectangles in dialog units (left, top, width, height), in form order. The version
+// lists and their captions lie in the first pane: they show only while it does.
 struct FormRect {
     int id;
     int left, top, width, height;
@@ -49,11 +50,11 @@ constexpr FormRect kForm[kControlCount] = {
     {-5, 106, 20, 40, 8}, // "items"
     {CQueueMakeView::IDC_CLEAR_ITEM, 184, 19, 10, 10},
     {CQueueMakeView::IDC_ITEMS, 106, 30, 90, 136},
-    {CQueueMakeView::IDC_COMPOSITE_VERSION_CAPTION, 8, 20, 48, 8},
-    {CQueueMakeView::IDC_COMPOSITE_VERSIONS, 58, 18, 136, 12},
+    {CQueueMakeView::IDC_COMPOSITE_VERSION_CAPTION, 8, 20, 40, 8},
+    {CQueueMakeView::IDC_COMPOSITE_VERSIONS, 50, 18, 46, 12},
     {CQueueMakeView::IDC_COMPOSITES, 8, 32, 188, 116},
-    {CQueueMakeView::IDC_GROUP_VERSION_CAPTION, 8, 20, 48, 8},
-    {CQueueMakeView::IDC_GROUP_VERSIONS, 58, 18, 136, 12},
+    {CQueueMakeView::IDC_GROUP_VERSION_CAPTION, 8, 20, 40, 8},
+    {CQueueMakeView::IDC_GROUP_VERSIONS, 50, 18, 46, 12},
     {CQueueMakeView::IDC_GROUPS, 8, 32, 188, 116},
     {CQueueMakeView::IDC_ADD_EXTRAS, 144, 152, 52, 14},
     {CQueueMakeView::IDC_GRIP2, 201, 2, 4, 168},

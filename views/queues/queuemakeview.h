@@ -13,6 +13,7 @@
 #include "views/queues/queuemakepanelayout.h"
 
 #include <QMap>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -347,6 +348,8 @@ private:
     CMenuList* m_groupVersions = nullptr;
     CGridCtrl* m_groupsGrid = nullptr;
     QPushButton* m_addExtras = nullptr;
+    // The grids' 16 x 16 pictures: a specialised page, a composite, a group.
+    std::vector<QPixmap> m_images;
     std::vector<ExtraRow> m_compositeRows;
     std::vector<ExtraRow> m_groupRows;
 };

@@ -927,3 +927,31 @@ TEST_F(QueueMake, TypedCodeCases)
         EXPECT_EQ(typed.GetTypedCode(), QString::fromLatin1(c.leftTyped));
     }
 }
+
+TEST_F(QueueMake, EachTabShowsItsOwnControls)
+{
+    ResetPaneSettings();
+    ASSERT_TRUE(view->Create());
+    view->resize(CQueueMakeView::GetFormSize());
+    view->show();
+    struct Case {
+        int tab;
+        std::vector<int> shown, hidden;
+    };
+    const Case cases[] = {
+        {CQueueMakeView::PacksTab, {3082, 3083, 3141}, {2311, 2312, 2313, 2316, 2319}},
+        {CQueueMakeView::CompositesTab, {2311, 2312, 2313, 2319}, {3082, 3083, 2315, 2316}},
+        {CQueueMakeView::GroupsTab, {2314, 2315, 2316, 2319}, {3082, 2312, 2313}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab);
+        view->Tabs()->setCurrentIndex(c.tab);
+        for (int id : c.shown)
+            EXPECT_TRUE(view->Control(id)->isVisible()) << id;
+        for (int id : c.hidden)
+            EXPECT_FALSE(view->Control(id)->isVisible()) << id;
+        // The right pane stays whatever the tab.
+        for (int id : {2302, 2305, 2306, 2307, 2308, 2309})
+            EXPECT_TRUE(view->Control(id)->isVisible()) << id;
+    }
+}
