@@ -438,18 +438,6 @@ std::vector<CTypedObjectID> CQueueMakeView::SelectedObjects() const
     return objects;
 }
 
-void CQueueMakeView::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    m_modeActive = true;
-}
-
-void CQueueMakeView::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    m_modeActive = false;
-}
-
 void CQueueMakeView::Beep()
 {
     ++m_beeps;

@@ -217,6 +217,7 @@ public:
     const QString& LastCaption() const { return m_lastCaption; }
     // Beeps given so far (tests watch them).
     int BeepCount() const { return m_beeps; }
+    // Set and cleared by the mode's frame as its mode is shown and hidden.
     void SetModeActive(bool active) { m_modeActive = active; }
     bool IsModeActive() const { return m_modeActive; }
 
@@ -286,8 +287,6 @@ private:
     std::vector<CTypedObjectID> SelectedObjects() const;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
