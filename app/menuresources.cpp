@@ -536,6 +536,7 @@ QMenu* LoadMenuResource(UINT id)
                        QStringLiteral("Form queue from imported text file\nImport Queue File"));
                 Prompt(Command(queue, ID_QUEUE_BUILD_FROM_ORDER, QStringLiteral("Build from &order")),
                        QStringLiteral("Form queue from subject orders\nBuild From Order"));
+                Command(queue, QueueCmd::Sort, QStringLiteral("&Sort ..."));
                 queue->addSeparator();
                 Command(queue, QueueCmd::Hold, QStringLiteral("&Hold selected packs\tCtrl+H"));
                 Command(queue, QueueCmd::Release, QStringLiteral("&Release selected packs\tShift+Ctrl+H"));

@@ -5,6 +5,7 @@
 #include "app/commandids.h"
 #include "app/mainctldlg.h"
 #include "app/mysplitterwnd.h"
+#include "app/queueframe.h"
 #include "app/windowutils.h"
 #include "document/thedocument.h"
 #include "platform/ui/stringtable.h"
@@ -160,6 +161,10 @@ void CQueuePackFrame::OnDeactivate()
 
 bool CQueuePackFrame::OnCmdMsg(UINT id)
 {
+    if (id == QueueCmd::Sort && IsActive()) {
+        EditQueueSort(GetDocument(), this);
+        return true;
+    }
     // The selection first, then the queue making and the picked object's queue entries.
     return m_findBar->OnCommand(id) || m_selectView->OnCmdMsg(id) || m_makeView->OnCommand(id) ||
            (IsActive() && m_queueView->OnCommand(id));
@@ -167,6 +172,10 @@ bool CQueuePackFrame::OnCmdMsg(UINT id)
 
 bool CQueuePackFrame::OnUpdateCommand(UINT id, QAction* action)
 {
+    if (id == QueueCmd::Sort && IsActive()) {
+        action->setEnabled(GetDocument() && GetDocument()->IsOpen());
+        return true;
+    }
     return m_findBar->OnUpdateCommand(id, action) || m_selectView->OnUpdateCommand(id, action) ||
            m_makeView->OnUpdateCommand(id, action) ||
            (IsActive() && m_queueView->OnUpdateCommand(id, action));

@@ -827,6 +827,9 @@ TEST_F(MainFrameTest, PointAndClickShowsTheFindAndPackBarAndTheMakeViewsForm)
     const bool before = reset;
     for (QAction* popup : plain.menuBar()->actions())
         plain.UpdateCommands(popup->menu());
+    QAction* sort = FindMenuCommand(plain.menuBar(), QueueCmd::Sort);
+    ASSERT_TRUE(sort) << "Queue > Sort of the mode";
+    EXPECT_TRUE(sort->isEnabled());
     QAction* action = FindMenuCommand(plain.menuBar(), QueueCmd::ResetCopies);
     ASSERT_TRUE(action);
     EXPECT_TRUE(action->isEnabled());
