@@ -190,8 +190,13 @@ void AddModeCommands(UINT menu, QMenu* popup)
         Command(popup, ID_PACKAGES, QStringLiteral("Packages ..."));
     }
     if (menu == 538) {
-        // Routed to the pack object selection, whose subjects page selects every row.
+        // Delete goes to the picked object's queue entries, Select all to the pack object
+        // selection, whose subjects page selects every row.
+        Command(popup, QueueCmd::EditDelete, QStringLiteral("&Delete\tDel"));
         Command(popup, ID_EDIT_SELECT_ALL, QStringLiteral("Select &all\tCtrl+A"));
+        popup->addSeparator();
+        Command(popup, ID_PACK_SETS, QStringLiteral("&Pack sets ..."));
+        Command(popup, ID_QUEUES, QStringLiteral("&Queues ..."));
     }
     if (menu == 821) {
         Prompt(Command(popup, OrdersCmd::AddOrder, QStringLiteral("&Add order ...\tF3")),
@@ -522,6 +527,28 @@ QMenu* LoadMenuResource(UINT id)
             if (m.id == 511) {
                 AddImagesEditMenu(Popup(container, QStringLiteral("&Edit")));
                 AddFindMenu(Popup(container, QStringLiteral("Fi&nd")));
+            }
+            if (m.id == 538) {
+                // The queue commands of the point-and-click mode: the document's, the picked
+                // object's queue entries and the make view's copies reset.
+                QMenu* queue = Popup(container, QStringLiteral("&Queue"));
+                Prompt(Command(queue, ID_QUEUE_IMPORT, QStringLiteral("Import text &file ...")),
+                       QStringLiteral("Form queue from imported text file\nImport Queue File"));
+                Prompt(Command(queue, ID_QUEUE_BUILD_FROM_ORDER, QStringLiteral("Build from &order")),
+                       QStringLiteral("Form queue from subject orders\nBuild From Order"));
+                Command(queue, QueueCmd::Sort, QStringLiteral("&Sort ..."));
+                queue->addSeparator();
+                Command(queue, QueueCmd::Hold, QStringLiteral("&Hold selected packs\tCtrl+H"));
+                Command(queue, QueueCmd::Release, QStringLiteral("&Release selected packs\tShift+Ctrl+H"));
+                Command(queue, QueueCmd::Reprint, QStringLiteral("Re&print selected packs\tShift+Ctrl+P"));
+                queue->addSeparator();
+                Command(queue, QueueCmd::AlsoPaperOrders, QStringLiteral("Also show &paper orders"))->setCheckable(true);
+                Command(queue, QueueCmd::ViewPreview, QStringLiteral("View preview template &versions"))->setCheckable(true);
+                Prompt(Command(queue, QueueCmd::ResetCopies, QStringLiteral("Auto reset &copies to one")),
+                       QStringLiteral("Reset the number of copies to one on new selection\nReset Copies"))
+                    ->setCheckable(true);
+                Prompt(Command(queue, ID_QUEUE_STATISTICS, QStringLiteral("S&tatistics")),
+                       QStringLiteral("View queue statistics\nQueue Statistics"));
             }
             if (m.id == 541) {
                 // The tools bar's finds and the stepping through the pages they selected.

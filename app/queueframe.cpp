@@ -124,15 +124,16 @@ bool CQueueFrame::OnUpdateCommand(UINT id, QAction* action)
     return m_view && m_view->OnUpdateCommand(id, action);
 }
 
-void CQueueFrame::EditSort()
+void CQueueFrame::EditSort() { EditQueueSort(GetDocument(), this); }
+
+void EditQueueSort(const DocumentPtr& document, QWidget* parent)
 {
-    const DocumentPtr& document = GetDocument();
     if (!document || !document->IsOpen())
         return;
     RunCommand([&] {
         CQueueSort sort;
         document->GetPackQueueSorts(sort);
-        CItemsSortDlg dialog(document, &sort, this);
+        CItemsSortDlg dialog(document, &sort, parent);
         if (dialog.DoModal() == IDOK)
             document->SetPackQueueSorts(sort);
     });

@@ -45,3 +45,6 @@ private:
     CQueueViewFiltered* m_view = nullptr;
     bool m_splitDefault = true;
 };
+
+// The job's queue sort keys edited in the sort dialog (Queue > Sort of both queue modes).
+void EditQueueSort(const DocumentPtr& document, QWidget* parent);

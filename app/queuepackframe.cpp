@@ -5,17 +5,20 @@
 #include "app/commandids.h"
 #include "app/mainctldlg.h"
 #include "app/mysplitterwnd.h"
+#include "app/queueframe.h"
 #include "app/windowutils.h"
 #include "document/thedocument.h"
 #include "platform/ui/stringtable.h"
 #include "platform/widgets/dialogunits.h"
 #include "views/controls/alphatoolbar.h"
+#include "views/match/findandaddpackdlg.h"
 #include "views/packs/packobjectselectview.h"
 #include "views/packs/packobjectview.h"
 #include "views/queues/queuecommandids.h"
 #include "views/queues/queuemakeview.h"
 #include "views/queues/queueviewobject.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -55,6 +58,12 @@ CQueuePackFrame::CQueuePackFrame(const DocumentPtr& document, QWidget* parent)
     m_bar->Create(this, CMainCtlDlg::IDD, 0, CMainCtlDlg::ID_MAIN_CTL_BAR);
     layout->addWidget(m_bar);
 
+    // The "Find & Pack" bar docked at the left of the panes.
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    m_findBar = new CFindAndAddPackDlg(document, this);
+    m_findBar->Create();
+    body->addWidget(m_findBar);
     m_outer = new CMySplitterWnd(1, 2, kFirstPaneId, this);
     m_left = new CMySplitterWnd(2, 1, kFirstPaneId, m_outer);
     m_selectView = new CPackObjectSelectView(document);
@@ -66,12 +75,14 @@ CQueuePackFrame::CQueuePackFrame(const DocumentPtr& document, QWidget* parent)
     m_outer->SetPane(0, 0, m_left);
     m_right = new CMySplitterWnd(2, 1, kFirstPaneId, m_outer);
     m_makeView = new CQueueMakeView(document);
+    m_makeView->Create();
     m_queueView = new CQueueViewObject(document);
     m_queueView->Create();
     m_right->SetPane(0, 0, m_makeView);
     m_right->SetPane(1, 0, m_queueView);
     m_outer->SetPane(0, 1, m_right);
-    layout->addWidget(m_outer, 1);
+    body->addWidget(m_outer, 1);
+    layout->addLayout(body, 1);
     m_outerDefault = !m_outer->LoadLayout(kOuterLayout);
     m_leftDefault = !m_left->LoadLayout(kLeftLayout);
     m_rightDefault = !m_right->LoadLayout(kRightLayout);
@@ -102,14 +113,16 @@ void CQueuePackFrame::ApplyDefaultSizes()
     if ((!m_outerDefault && !m_leftDefault && !m_rightDefault) || width() <= 0 || height() <= 0)
         return;
     const DialogBaseUnits base = GetDialogBaseUnits();
-    const QSize form = m_makeView->sizeHint().expandedTo(m_makeView->minimumSizeHint());
+    const QSize form = CQueueMakeView::GetFormSize();
     if (m_outerDefault) {
         // The make view's form width on the right, the rest on the left but never less than the
         // selection's form. A splitter collapses a pane given no size: the right side gets what
         // the left leaves.
-        const int left = std::max(int(width() - 1.1 * form.width()), m_selectView->TemplateSize().width());
+        // The client area is what the "Find & Pack" bar leaves.
+        const int client = std::max(0, width() - m_findBar->minimumWidth());
+        const int left = std::max(int(client - 1.1 * form.width()), m_selectView->TemplateSize().width());
         m_outer->SetColumnInfo(0, left, int(base.width * 30 * 0.25));
-        m_outer->SetColumnInfo(1, std::max(0, width() - left), int(base.width * 30 * 0.25));
+        m_outer->SetColumnInfo(1, std::max(0, client - left), int(base.width * 30 * 0.25));
         m_outer->RecalcLayout();
         m_outerDefault = false;
     }
@@ -132,6 +145,7 @@ void CQueuePackFrame::ApplyDefaultSizes()
 void CQueuePackFrame::OnActivate()
 {
     ShowJobInTitle();
+    m_findBar->SetActive(true);
     m_selectView->SetActive(true);
     m_makeView->SetModeActive(true);
     m_queueView->SetModeActive(true);
@@ -139,6 +153,7 @@ void CQueuePackFrame::OnActivate()
 
 void CQueuePackFrame::OnDeactivate()
 {
+    m_findBar->SetActive(false);
     m_selectView->SetActive(false);
     m_makeView->SetModeActive(false);
     m_queueView->SetModeActive(false);
@@ -146,11 +161,22 @@ void CQueuePackFrame::OnDeactivate()
 
 bool CQueuePackFrame::OnCmdMsg(UINT id)
 {
-    // The selection first, then the picked object's queue entries.
-    return m_selectView->OnCmdMsg(id) || (IsActive() && m_queueView->OnCommand(id));
+    if (id == QueueCmd::Sort && IsActive()) {
+        EditQueueSort(GetDocument(), this);
+        return true;
+    }
+    // The selection first, then the queue making and the picked object's queue entries.
+    return m_findBar->OnCommand(id) || m_selectView->OnCmdMsg(id) || m_makeView->OnCommand(id) ||
+           (IsActive() && m_queueView->OnCommand(id));
 }
 
 bool CQueuePackFrame::OnUpdateCommand(UINT id, QAction* action)
 {
-    return m_selectView->OnUpdateCommand(id, action) || (IsActive() && m_queueView->OnUpdateCommand(id, action));
+    if (id == QueueCmd::Sort && IsActive()) {
+        action->setEnabled(GetDocument() && GetDocument()->IsOpen());
+        return true;
+    }
+    return m_findBar->OnUpdateCommand(id, action) || m_selectView->OnUpdateCommand(id, action) ||
+           m_makeView->OnUpdateCommand(id, action) ||
+           (IsActive() && m_queueView->OnUpdateCommand(id, action));
 }

@@ -5,6 +5,7 @@
 
 #include "app/childframe.h"
 
+class CFindAndAddPackDlg;
 class CMainCtlDlg;
 class CMySplitterWnd;
 class CPackObjectSelectView;
@@ -22,6 +23,7 @@ public:
 
     UINT GetModeMenuId() const override { return IDR_MODE_MENU; }
     CMainCtlDlg* ControlBar() const { return m_bar; }
+    CFindAndAddPackDlg* FindAndPackBar() const { return m_findBar; }
     CPackObjectSelectView* SelectView() const { return m_selectView; }
     CPackObjectView* ObjectView() const { return m_objectView; }
     CQueueMakeView* MakeView() const { return m_makeView; }
@@ -41,6 +43,7 @@ private:
     void ApplyDefaultSizes();
 
     CMainCtlDlg* m_bar = nullptr;
+    CFindAndAddPackDlg* m_findBar = nullptr;
     CMySplitterWnd* m_outer = nullptr;
     CMySplitterWnd* m_left = nullptr;
     CMySplitterWnd* m_right = nullptr;

@@ -41,6 +41,9 @@
 #include "views/match/matchview.h"
 #include "views/orders/orderssetdlg.h"
 #include "views/queues/queuecommandids.h"
+#include "views/queues/queuefiltervalues.h"
+#include "views/queues/queuemakeview.h"
+#include "views/match/findandaddpackdlg.h"
 #include "views/queues/queueviewfiltered.h"
 #include "views/orders/orderscommandids.h"
 #include "views/orders/ordersview.h"
@@ -797,6 +800,46 @@ TEST_F(MainFrameTest, ModeWindowsShowTheModeCaption)
         ASSERT_EQ(labels.size(), 1);
         EXPECT_EQ(labels[0]->text(), QString::fromUtf8(captions[mode - 1]));
     }
+}
+
+TEST_F(MainFrameTest, PointAndClickShowsTheFindAndPackBarAndTheMakeViewsForm)
+{
+    SetModeFrameFactory(1, nullptr);
+    SetModeFrameFactory(3, nullptr);
+    SetModeFrameFactory(9, nullptr);
+    CMainFrame_Item plain(document);
+    ASSERT_TRUE(plain.Create());
+    plain.SetMode(6);
+    auto* pack = dynamic_cast<CQueuePackFrame*>(plain.GetModeFrame(6));
+    ASSERT_NE(pack, nullptr);
+    ASSERT_NE(pack->FindAndPackBar(), nullptr);
+    EXPECT_EQ(pack->FindAndPackBar()->windowTitle(), QStringLiteral("Find & Pack"));
+    EXPECT_TRUE(pack->FindAndPackBar()->IsActive());
+    EXPECT_TRUE(pack->MakeView()->IsCreated()) << "the make view's form is placed";
+    EXPECT_TRUE(pack->MakeView()->IsModeActive());
+    EXPECT_NE(pack->MakeView()->Control(2305), nullptr) << "with its preview";
+    plain.SetMode(3);
+    EXPECT_FALSE(pack->FindAndPackBar()->IsActive());
+    EXPECT_FALSE(pack->MakeView()->IsModeActive());
+    plain.SetMode(6);
+    // Queue > Auto reset copies to one toggles the option and shows it checked.
+    bool& reset = *QueueViewOptions::Get().resetCopies;
+    const bool before = reset;
+    for (QAction* popup : plain.menuBar()->actions())
+        plain.UpdateCommands(popup->menu());
+    QAction* sort = FindMenuCommand(plain.menuBar(), QueueCmd::Sort);
+    ASSERT_TRUE(sort) << "Queue > Sort of the mode";
+    EXPECT_TRUE(sort->isEnabled());
+    QAction* action = FindMenuCommand(plain.menuBar(), QueueCmd::ResetCopies);
+    ASSERT_TRUE(action);
+    EXPECT_TRUE(action->isEnabled());
+    EXPECT_EQ(action->isChecked(), before);
+    action->trigger();
+    EXPECT_EQ(reset, !before);
+    for (QAction* popup : plain.menuBar()->actions())
+        plain.UpdateCommands(popup->menu());
+    EXPECT_EQ(action->isChecked(), !before);
+    reset = before;
 }
 
 TEST_F(MainFrameTest, EmptyPopupsAreHiddenAndTheFieldsCommandIsReachable)

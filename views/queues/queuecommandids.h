@@ -27,6 +27,8 @@ constexpr UINT Activate = 32952;
 constexpr UINT FollowObject = 35259;
 constexpr UINT ViewPreview = 35414;
 constexpr UINT AlsoPaperOrders = 35403;
+// The make view: copies go back to one on a new selection.
+constexpr UINT ResetCopies = 35258;
 constexpr UINT FindSubject = 34831;
 constexpr UINT FindFamily = 34832;
 constexpr UINT FindCustomer = 34834;

@@ -16,9 +16,9 @@
 #include "views/controls/menulist.h"
 
 #include <QFont>
+#include <QPainter>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <set>
 
 namespace {
@@ -43,6 +43,39 @@ bool CompositeDefaultReady(const CCompositeVersion& version)
     return !version.Designs.PageLayout.IsEmpty() && !version.Designs.BlockLayout.IsEmpty();
 }
 
+// The grids' pictures, 16 x 16: a head with a star (specialised), a block of heads (composite)
+// and a row of heads (group).
+std::vector<QPixmap> GridImages()
+{
+    std::vector<QPixmap> images;
+    const auto head = [](QPainter& p, double x, double y, double r) {
+        p.drawEllipse(QPointF(x, y), r, r);
+        p.drawChord(QRectF(x - r * 1.6, y + r * 1.1, r * 3.2, r * 3.0), 0, 180 * 16);
+    };
+    for (int kind = 0; kind < 3; ++kind) {
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(64, 64, 96));
+        if (kind == 0) {
+            head(p, 6, 5, 2.6);
+            p.setBrush(QColor(208, 160, 0));
+            p.drawRect(QRectF(11, 1, 4, 4));
+        } else if (kind == 1) {
+            for (int r = 0; r < 2; ++r)
+                for (int c = 0; c < 3; ++c)
+                    head(p, 3 + c * 5, 3 + r * 7, 1.5);
+        } else {
+            for (int c = 0; c < 3; ++c)
+                head(p, 3 + c * 5, 6, 1.8);
+        }
+        images.push_back(pixmap);
+    }
+    return images;
+}
+
 } // namespace
 
 void CQueueMakeView::SetupGrid(CGridCtrl* grid, const QString& headers, bool composites)
@@ -52,6 +85,9 @@ void CQueueMakeView::SetupGrid(CGridCtrl* grid, const QString& headers, bool com
     grid->setFont(eightPoint);
     const DialogBaseUnits base = DialogBaseUnitsOf(font());
     const QStringList texts = headers.split(QLatin1Char('|'));
+    if (m_images.empty())
+        m_images = GridImages();
+    grid->SetImageList(&m_images);
     grid->SetColumnCount(5);
     grid->SetRowCount(1);
     grid->SetFixedRowCount(1);
@@ -79,20 +115,18 @@ void CQueueMakeView::SetupCompositesGrid()
 {
     if (m_compositesGrid)
         return;
-    auto* layout = qobject_cast<QVBoxLayout*>(this->layout());
-    if (!layout)
-        layout = new QVBoxLayout(this);
+    // Placed by Arrange once the form exists.
     m_compositeCaption = new QLabel(QStringLiteral(" For version "), this);
+    m_compositeCaption->setProperty("controlId", int(IDC_COMPOSITE_VERSION_CAPTION));
     m_compositeVersions = new CMenuList(this);
+    m_compositeVersions->setProperty("controlId", int(IDC_COMPOSITE_VERSIONS));
     m_compositesGrid = new CGridCtrl(this);
-    layout->addWidget(m_compositeCaption);
-    layout->addWidget(m_compositeVersions);
-    layout->addWidget(m_compositesGrid);
+    m_compositesGrid->setProperty("controlId", int(IDC_COMPOSITES));
     SetupGrid(m_compositesGrid, QStringLiteral("Composites|Extras"), true);
     connect(m_compositeVersions, &CMenuList::ItemChosen, this, [this] { UpdateCompositeStates(); });
     if (!m_addExtras) {
         m_addExtras = new QPushButton(QStringLiteral("Add Extras"), this);
-        layout->addWidget(m_addExtras);
+        m_addExtras->setProperty("controlId", int(IDC_ADD_EXTRAS));
         connect(m_addExtras, &QPushButton::clicked, this, [this] { OnAddExtras(); });
     }
 }
@@ -101,15 +135,12 @@ void CQueueMakeView::SetupGroupsGrid()
 {
     if (m_groupsGrid)
         return;
-    auto* layout = qobject_cast<QVBoxLayout*>(this->layout());
-    if (!layout)
-        layout = new QVBoxLayout(this);
     m_groupCaption = new QLabel(QStringLiteral(" For version "), this);
+    m_groupCaption->setProperty("controlId", int(IDC_GROUP_VERSION_CAPTION));
     m_groupVersions = new CMenuList(this);
+    m_groupVersions->setProperty("controlId", int(IDC_GROUP_VERSIONS));
     m_groupsGrid = new CGridCtrl(this);
-    layout->addWidget(m_groupCaption);
-    layout->addWidget(m_groupVersions);
-    layout->addWidget(m_groupsGrid);
+    m_groupsGrid->setProperty("controlId", int(IDC_GROUPS));
     SetupGrid(m_groupsGrid, QStringLiteral("Groups|Extras"), false);
     connect(m_groupVersions, &CMenuList::ItemChosen, this, [this] { UpdateGroupStates(); });
 }

@@ -127,7 +127,10 @@ void CQueueMakeView::DrawPreview(QPainter& dc, const QRect& rect)
                 caption = page.GetDesignDescription();
         }
         m_lastCaption = caption;
-        mem.setFont(font());
+        // The label font: 7/8 of the vertical base unit high.
+        QFont label(QStringLiteral("MS Shell Dlg 2"));
+        label.setPixelSize(std::max(1, base.height * 7 / 8));
+        mem.setFont(label);
         mem.setBackgroundMode(Qt::TransparentMode);
         const int width = mem.fontMetrics().horizontalAdvance(caption);
         mem.drawText(local.width() / 2 - width / 2, local.height() - 5, caption);
@@ -145,12 +148,12 @@ void CQueueMakeView::SelectPage(int index)
     m_document->GetPackPage(m_objectPages.at(index), record);
     m_currentPage = index;
     if (record.PackType == CPackPageRecord::ObjectPack) {
-        m_selectedLayout = record.Layout;
+        SetSelectedLayout(record.Layout, true);
         if (!m_itemFollowsLayout)
-            m_selectedItem = record.Item;
+            SetSelectedItem(record.Item, true);
     } else {
-        m_selectedLayout.clear();
-        m_selectedItem.clear();
+        SetSelectedLayout(QString());
+        SetSelectedItem(QString());
     }
     Preview()->Redraw();
     UpdatePageCounter();
@@ -164,6 +167,7 @@ void CQueueMakeView::UpdatePageCounter()
         const QueueViewOptions& options = QueueViewOptions::Get();
         if (options.resetCopies && *options.resetCopies)
             m_copies = 1;
+        WriteControls();
         return;
     }
     m_counterText = FormatMessageInserts(LoadString(595), {m_currentPage + 1, m_objectPages.size()});
@@ -171,6 +175,7 @@ void CQueueMakeView::UpdatePageCounter()
     CPackPageRecord record;
     m_document->GetPackPage(m_objectPages.at(m_currentPage), record);
     m_copies = record.Copies;
+    WriteControls();
 }
 
 void CQueueMakeView::StepPage(int delta)

@@ -12,6 +12,13 @@
 #include "output/pages/legacypagecreator.h"
 #include "platform/ui/waitcursor.h"
 #include "views/match/matchviewevents.h"
+#include "document/qwf/jobfileevents.h"
+#include "views/packs/packobjectevents.h"
+
+#include "views/controls/updownctl.h"
+
+#include <QLineEdit>
+#include <typeinfo>
 
 #include <QApplication>
 #include <QThread>
@@ -29,7 +36,12 @@ CQueueMakeView::CQueueMakeView(const DocumentPtr& document, QWidget* parent) : Q
     }
 }
 
-CQueueMakeView::~CQueueMakeView() = default;
+CQueueMakeView::~CQueueMakeView()
+{
+    // The pane settings outlive the form.
+    if (m_settingsRead)
+        m_panes.Save();
+}
 
 void CQueueMakeView::ResetSelection()
 {
@@ -426,18 +438,6 @@ std::vector<CTypedObjectID> CQueueMakeView::SelectedObjects() const
     return objects;
 }
 
-void CQueueMakeView::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    m_modeActive = true;
-}
-
-void CQueueMakeView::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    m_modeActive = false;
-}
-
 void CQueueMakeView::Beep()
 {
     ++m_beeps;
@@ -502,38 +502,80 @@ void CQueueMakeView::ProcessOrderCode(const QString& text)
     });
 }
 
+namespace {
+
+// The view answers events of exactly these types, not of types derived from them.
+template <typename T> T* Exactly(Event* event)
+{
+    return event && typeid(*event) == typeid(T) ? static_cast<T*>(event) : nullptr;
+}
+
+} // namespace
+
 void CQueueMakeView::OnEvent(EventSource*, Event* event)
 {
-    if (auto* order = dynamic_cast<BCOrderEvent*>(event)) {
+    if (auto* order = Exactly<BCOrderEvent>(event)) {
         ProcessOrderCode(order->text);
-        return;
-    }
-    if (auto* selected = dynamic_cast<QueuesSelectedEvent*>(event)) {
-        m_queue = selected->GetQueueID();
-        m_touched.clear();
-        return;
-    }
-    if (auto* added = dynamic_cast<QueueAddEvent*>(event)) {
-        if (added->GetQueueID() == m_queue) {
-            CPackPageRecord record;
-            m_document->GetPackPage(added->GetPageID(), record);
-            if (record.PrinterState == 1 && !record.IsPrinted())
-                m_touched.append(added->GetPageID());
-        }
-    } else if (dynamic_cast<FileNewEvent*>(event) || dynamic_cast<FileOpenEvent*>(event)) {
+    } else if (Exactly<FileNewEvent>(event) || Exactly<FileOpenEvent>(event)) {
         FillCompositeVersions();
         FillGroupVersions();
         FillComposites();
         FillGroups();
-        m_queue = m_document->GetSelectedPackQueue();
-    } else if (dynamic_cast<FileCloseEvent*>(event)) {
+        if (m_queue.IsEmpty() && m_document->IsOpen())
+            m_queue = m_document->GetSelectedPackQueue();
+    } else if (Exactly<FileCloseEvent>(event)) {
         ClearExtras();
-    } else if (auto* key = dynamic_cast<QueueKeyEvent*>(event)) {
-        OnQueueKey(key->character, key->shift, key->count);
-    } else if (auto* keys = dynamic_cast<QueueKeysEvent*>(event)) {
-        OnQueueKeys(keys->text, keys->shift, keys->count);
-    } else if (auto* removed = dynamic_cast<QueueRemoveEvent*>(event)) {
+        EnterNoQueueState();
+    } else if (Exactly<PackObjectSelectionChangeEvent>(event)) {
+        TakeObjectSelection();
+    } else if (Exactly<PackFolderSelectionChangeEvent>(event)) {
+        TakeFolderSelection();
+    } else if (auto* added = Exactly<QueueAddEvent>(event)) {
+        if (added->GetQueueID() == m_queue)
+            OnPageAdded(added->GetPageID());
+    } else if (auto* removed = Exactly<QueueRemoveEvent>(event)) {
         if (removed->GetQueueID() == m_queue)
-            m_touched.clear();
+            OnPageRemoved(removed->GetPageID());
+    } else if (auto* changed = Exactly<QueueChangeEvent>(event)) {
+        if (changed->GetQueueID() == m_queue && IsPageOfCurrentObject(changed->GetPageID())) {
+            Preview()->Redraw();
+            UpdatePageCounter();
+        }
+    } else if (Exactly<ImageReplacedEvent>(event) || Exactly<ImageChangedEvent>(event) ||
+               Exactly<ImageCropScaleChangeEvent>(event) || Exactly<ImageColorCorrectChangeEvent>(event) ||
+               Exactly<ImageChromaKeyChangeEvent>(event) || Exactly<ImageRotationChangeEvent>(event)) {
+        const auto* image = static_cast<ImageEvent*>(event);
+        if (m_mode == OneObject && m_current.type == OT_IMAGE && m_current.key == image->GetImage())
+            Preview()->RedrawLater(500);
+    } else if (Exactly<ImageRemovedEvent>(event)) {
+        ClearSelection();
+        UpdatePageCounter();
+    } else if (auto* selected = Exactly<QueuesSelectedEvent>(event)) {
+        m_queue = selected->GetQueueID();
+        ClearSelection();
+        m_copies = 1;
+        UpdatePageCounter();
+        m_copies = 1;
+        WriteControls();
+        if (m_copiesEdit)
+            m_copiesEdit->setEnabled(true);
+        if (m_copiesStepper)
+            m_copiesStepper->setEnabled(true);
+    } else if (auto* gone = Exactly<QueuesRemovedEvent>(event)) {
+        if (gone->GetQueueID() == m_queue)
+            EnterNoQueueState();
+    } else if (auto* key = Exactly<QueueKeyEvent>(event)) {
+        OnQueueKey(key->character, key->shift, key->count);
+    } else if (auto* keys = Exactly<QueueKeysEvent>(event)) {
+        OnQueueKeys(keys->text, keys->shift, keys->count);
+    } else if (Exactly<PacksChangeEvent>(event) || Exactly<PackSetSelectedEvent>(event)) {
+        FillLists();
+    } else if (Exactly<DesignsChange>(event) || Exactly<TemplateFolderEvent>(event)) {
+        FillLists();
+        Preview()->Redraw();
+    } else if (auto* pose = Exactly<PackPoseSelectEvent>(event)) {
+        m_pose = pose->pose;
+    } else if (auto* view = Exactly<PackViewSelectEvent>(event)) {
+        m_view = view->view;
     }
 }

@@ -7,8 +7,13 @@
 #include "core/events.h"
 #include "document/documentptr.h"
 #include "document/packpagerecord.h"
+#include "views/controls/buttonlistctl.h"
+#include "views/controls/splitter.h"
+#include "views/queues/queuecommandids.h"
+#include "views/queues/queuemakepanelayout.h"
 
 #include <QMap>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -19,14 +24,51 @@
 class CDesignSet;
 class CGridCtrl;
 class CMenuList;
+class CUpDownCtl;
+class QAction;
+class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPainter;
+class QTabWidget;
 class QTimer;
 class QPushButton;
 
-class CQueueMakeView : public QWidget, public EventSink {
+class CQueueMakeView : public QWidget, public EventSink, public CButtonListCtlOwner {
     Q_OBJECT
 public:
+    // The Layouts and Items lists: button lists of their own type.
+    class COptionsCtl : public CButtonListCtl {
+    public:
+        using CButtonListCtl::CButtonListCtl;
+    };
+
+    // Control ids of the form.
+    enum ControlId {
+        IDD = 187,
+        IDC_TABS = 2301,
+        IDC_CURRENT_PACKS = 2302,
+        IDC_COPIES = 2306,
+        IDC_COPIES_SPIN = 2307,
+        IDC_PAGE_COUNTER = 2308,
+        IDC_PAGE_SPIN = 2309,
+        IDC_COMPOSITE_VERSION_CAPTION = 2311,
+        IDC_COMPOSITE_VERSIONS = 2312,
+        IDC_COMPOSITES = 2313,
+        IDC_GROUP_VERSION_CAPTION = 2314,
+        IDC_GROUP_VERSIONS = 2315,
+        IDC_GROUPS = 2316,
+        IDC_ADD_EXTRAS = 2319,
+        IDC_LAYOUTS = 3082,
+        IDC_ITEMS = 3083,
+        IDC_CLEAR_ITEM = 3141,
+        IDC_GRIP1 = 3543,
+        IDC_GRIP2 = 3544,
+    };
+    // The menu command that toggles "QueueResetCopies".
+    static constexpr UINT ID_QUEUE_RESET_COPIES = QueueCmd::ResetCopies;
+    // The pane layout's splitter notification.
+    static constexpr UINT WM_PANE_SPLITTER = 1026;
     // The preview pane (control 2305): its owner paints it.
     class CPreviewCtl : public QWidget {
     public:
@@ -56,6 +98,56 @@ public:
     explicit CQueueMakeView(const DocumentPtr& document, QWidget* parent = nullptr);
     ~CQueueMakeView() override;
 
+    // Builds the form: its controls, tabs, lists, preview and grids; subscribes to the program's
+    // events; fills the Layouts and Items lists and enters the no-queue state.
+    bool Create();
+    bool IsCreated() const { return m_tabs != nullptr; }
+    // The form's size in pixels, and the same with three quarters of its height.
+    static QSize GetFormSize();
+    static QSize GetFormSizeThreeQuarters();
+    // The control of a form id, null for an unknown one or before Create.
+    QWidget* Control(int id) const;
+    COptionsCtl* LayoutsList() const { return m_layouts; }
+    COptionsCtl* ItemsList() const { return m_items; }
+    QLineEdit* CopiesEdit() const { return m_copiesEdit; }
+    CUpDownCtl* CopiesStepper() const { return m_copiesStepper; }
+    CUpDownCtl* PageStepper() const { return m_pageStepper; }
+    QTabWidget* Tabs() const { return m_tabs; }
+    CQueueMakePaneLayout& PaneLayout() { return m_panes; }
+    CSplitter& PaneSplitter() { return m_splitter; }
+
+    // The Layouts and Items lists from the job's pack set or its template folder chain.
+    void FillLists();
+    // The selection events: asks the selection's window and takes its answer.
+    void TakeObjectSelection();
+    void TakeFolderSelection();
+    // Several objects of one type; the selection cleared; the view without a queue.
+    void SetSeveralObjects(std::int32_t type, const CObjectIDList& keys);
+    void ClearSelection();
+    void EnterNoQueueState();
+    // A page of the view's queue was added or removed.
+    void OnPageAdded(const CObjectID& page);
+    void OnPageRemoved(const CObjectID& page);
+    // The clicks of the form (the list clicks run after the click finished).
+    void OnLayoutClick(bool shift);
+    void OnItemClick(bool shift);
+    void OnClearItem();
+    void OnCopiesEdited();
+    void OnCopiesDelta(int delta);
+    // UpdateData: the copies field into the member (held within 1 to 9999), or shown.
+    void ReadControls();
+    void WriteControls();
+    // Lays the 22 controls out for the bars, the client size and the tab.
+    void Arrange();
+    // The menu commands of the view (35258); true when handled.
+    bool OnCommand(UINT id);
+    bool OnUpdateCommand(UINT id, QAction* action);
+
+    // CButtonListCtlOwner.
+    void SelectionChanged(CButtonListCtl* list, const QString& key) override;
+    void Clicked(CButtonListCtl* list) override;
+    void DoubleClicked(CButtonListCtl* list) override;
+
     // What the view works on (the selection events of the queue mode set these).
     void SetQueue(const CObjectID& queue) { m_queue = queue; }
     const CObjectID& GetQueue() const { return m_queue; }
@@ -75,9 +167,10 @@ public:
     void ClearTouchedPages() { m_touched.clear(); }
     bool IsItemFollowingLayout() const { return m_itemFollowsLayout; }
     // The entries selected in the Layouts and Items lists (empty: none).
-    void SetSelectedLayout(const QString& layout) { m_selectedLayout = layout; }
+    // Selecting also selects the entry in its list, when the form exists (empty: no selection).
+    void SetSelectedLayout(const QString& layout, bool scroll = false);
     const QString& GetSelectedLayout() const { return m_selectedLayout; }
-    void SetSelectedItem(const QString& item) { m_selectedItem = item; }
+    void SetSelectedItem(const QString& item, bool scroll = false);
     const QString& GetSelectedItem() const { return m_selectedItem; }
     CodeMap& LayoutCodes() { return m_layoutCodes; }
     CodeMap& ItemCodes() { return m_itemCodes; }
@@ -124,6 +217,7 @@ public:
     const QString& LastCaption() const { return m_lastCaption; }
     // Beeps given so far (tests watch them).
     int BeepCount() const { return m_beeps; }
+    // Set and cleared by the mode's frame as its mode is shown and hidden.
     void SetModeActive(bool active) { m_modeActive = active; }
     bool IsModeActive() const { return m_modeActive; }
 
@@ -193,8 +287,9 @@ private:
     std::vector<CTypedObjectID> SelectedObjects() const;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
 
@@ -207,6 +302,24 @@ private:
     bool m_modeActive = false;
     int m_beeps = 0;
     CPreviewCtl* m_preview = nullptr;
+    // The form.
+    QTabWidget* m_tabs = nullptr;
+    QLabel* m_layoutsCaption = nullptr;
+    COptionsCtl* m_layouts = nullptr;
+    QLabel* m_grip1 = nullptr;
+    QLabel* m_itemsCaption = nullptr;
+    QLabel* m_clearItem = nullptr;
+    COptionsCtl* m_items = nullptr;
+    QLabel* m_grip2 = nullptr;
+    QGroupBox* m_currentPacks = nullptr;
+    QLabel* m_counter = nullptr;
+    CUpDownCtl* m_pageStepper = nullptr;
+    QLabel* m_copiesCaption = nullptr;
+    QLineEdit* m_copiesEdit = nullptr;
+    CUpDownCtl* m_copiesStepper = nullptr;
+    CQueueMakePaneLayout m_panes;
+    CSplitter m_splitter{WM_PANE_SPLITTER};
+    bool m_settingsRead = false;
     QString m_counterText;
     bool m_stepperEnabled = false;
     std::vector<int> m_lastDrawOrder;
@@ -234,6 +347,8 @@ private:
     CMenuList* m_groupVersions = nullptr;
     CGridCtrl* m_groupsGrid = nullptr;
     QPushButton* m_addExtras = nullptr;
+    // The grids' 16 x 16 pictures: a specialised page, a composite, a group.
+    std::vector<QPixmap> m_images;
     std::vector<ExtraRow> m_compositeRows;
     std::vector<ExtraRow> m_groupRows;
 };

@@ -326,7 +326,10 @@ bool CQueueStatisticsDlg::ExportTo(const QString& path) const
             << row.unprinted << QLatin1Char(',') << row.held << QStringLiteral("\r\n");
     }
     out.flush();
-    return true;
+    // A write that failed (a full disk) is no export.
+    const bool written = out.status() == QTextStream::Ok && file.error() == QFileDevice::NoError;
+    file.close();
+    return written && file.error() == QFileDevice::NoError;
 }
 
 void InstallQueueStatisticsDialog(QWidget* parent)

@@ -28,8 +28,22 @@
 
 #include <gtest/gtest.h>
 
+#include "design/packs.h"
+#include "document/queueevents.h"
+#include "platform/registry/profile.h"
+#include "views/controls/buttonlistctl.h"
+#include "views/controls/splitter.h"
+#include "views/controls/updownctl.h"
+#include "views/queues/queuefiltervalues.h"
+#include "views/queues/queuemakepanelayout.h"
+
+#include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
 #include <map>
 
 namespace {
@@ -205,12 +219,14 @@ TEST_F(QueueMake, TypedCodesMatchWholeAndUnmatchedLettersAreDropped)
     view->OnQueueKey('x', false, 1);
     EXPECT_TRUE(view->GetTypedCode().isEmpty());
     EXPECT_EQ(Pages().size(), 1u);
-    // A whole text of two codes, each applied whole; without a current page both add.
+    // A whole text of two codes, each applied whole: the added page became the current one, so
+    // the first code changes it and the second, after the blank, adds.
+    EXPECT_EQ(view->GetCurrentPageIndex(), 0);
     view->OnQueueKeys(QStringLiteral("ab a"), false, 1);
     pages = Pages();
-    ASSERT_EQ(pages.size(), 3u);
-    EXPECT_EQ(pages[1].Layout, QStringLiteral("Other"));
-    EXPECT_EQ(pages[2].Layout, QStringLiteral("Plain"));
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].Layout, QStringLiteral("Other"));
+    EXPECT_EQ(pages[1].Layout, QStringLiteral("Plain"));
 }
 
 TEST_F(QueueMake, CopiesChangeTheMatchingPageAndZeroDeletesIt)
@@ -621,4 +637,321 @@ TEST_F(QueueMake, ThePreviewStepsThroughTheObjectsPagesAndShowsTheCurrentOnTop)
     EXPECT_EQ(view->GetCopies(), 1);
     preview->grab();
     EXPECT_TRUE(view->LastDrawOrder().empty());
+}
+
+namespace {
+
+// The form's keys of a button list, in row order.
+QStringList ListKeys(CButtonListCtl* list)
+{
+    QStringList keys;
+    for (int row = 0; row < list->GetRowCount(); ++row) {
+        list->SelectKey(QString());
+        const Variant data = list->GetRowData(row);
+        keys << (data.vt == VT_BSTR ? BstrToQString(data.bstrVal) : QString());
+    }
+    return keys;
+}
+
+void ClickRow(CButtonListCtl* list, const QString& key, Qt::KeyboardModifiers modifiers)
+{
+    for (int row = 0; row < list->GetRowCount(); ++row) {
+        const Variant data = list->GetRowData(row);
+        if (data.vt == VT_BSTR && BstrToQString(data.bstrVal) == key) {
+            QRect cell;
+            ASSERT_TRUE(list->GetCellRect(row, 0, &cell));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, cell.center());
+            QApplication::processEvents();
+            return;
+        }
+    }
+    FAIL() << "no row " << key.toStdString();
+}
+
+void ResetPaneSettings()
+{
+    const CQueueMakePaneLayout::Settings defaults;
+    for (int i = 0; i < 3; ++i) {
+        WriteProfileInt(QStringLiteral("Form Pack Make"), QStringLiteral("Pane%1Visible").arg(i + 1), 1);
+        WriteProfileInt(QStringLiteral("Form Pack Make"), QStringLiteral("Pane%1Width").arg(i + 1), defaults.width[i]);
+    }
+}
+
+} // namespace
+
+TEST_F(QueueMake, TheFormListsTheTemplateFolderChainAndWaitsForAQueue)
+{
+    ResetPaneSettings();
+    for (const auto& [name, folder] : {std::pair<const char*, const char*>{"InA", "A"}, {"InAB", "A/B"}, {"InC", "C"}}) {
+        const QString path = m_folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".plt");
+        std::shared_ptr<CDesignTemplate> t = NewTemplate(DesignKindPackLayout, false);
+        ASSERT_TRUE(t && t->SaveAsSource(DesignSource::File(path)));
+        designs->GetPackLayoutSet().Insert(QString::fromLatin1(name), DesignSource::File(path), QString::fromLatin1(folder),
+                                           QString::fromLatin1(name), QStringLiteral("K") + QLatin1String(name), QString(),
+                                           QString(), QString(), QString(), 0);
+    }
+    doc.SetTemplateFolder(QStringLiteral("A/B"));
+    view->SetQueue(CObjectID());
+    ASSERT_TRUE(view->Create());
+    QStringList keys = ListKeys(view->LayoutsList());
+    keys.sort();
+    EXPECT_EQ(keys, (QStringList{"Combo", "InA", "InAB", "Legacy", "Other", "Plain"}));
+    EXPECT_EQ(view->LayoutCodes().count(QStringLiteral("KINAB")), 1u);
+    EXPECT_EQ(view->LayoutCodes().count(QStringLiteral("KInC")), 0u);
+    ASSERT_EQ(view->Tabs()->count(), 3);
+    EXPECT_EQ(view->Tabs()->tabText(0), QStringLiteral("Packs"));
+    EXPECT_EQ(view->Tabs()->tabText(2), QStringLiteral("Groups"));
+    for (int id : {2301, 2302, 2305, 2306, 2307, 2308, 2309, 2312, 2313, 2315, 2316, 2319, 3082, 3083, 3141, 3543, 3544}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(view->Control(id));
+        EXPECT_EQ(view->Control(id)->property("controlId").toInt(), id);
+    }
+    // The job was open before the form: it works on the job's queue, with no selection yet.
+    EXPECT_EQ(view->GetQueue(), doc.GetSelectedPackQueue());
+    EXPECT_FALSE(view->LayoutsList()->isEnabled());
+    EXPECT_FALSE(view->ItemsList()->isEnabled());
+    EXPECT_EQ(view->CopiesEdit()->text(), QStringLiteral("1"));
+
+    QueuesRemovedEvent other(CObjectID(QStringLiteral("elsewhere")));
+    doc.FireEvent(other);
+    EXPECT_EQ(view->GetQueue(), doc.GetSelectedPackQueue());
+    EXPECT_TRUE(view->CopiesEdit()->isEnabled());
+    QueuesRemovedEvent mine(view->GetQueue());
+    doc.FireEvent(mine);
+    EXPECT_TRUE(view->GetQueue().IsEmpty());
+    EXPECT_FALSE(view->CopiesEdit()->isEnabled());
+    QueuesSelectedEvent selected(doc.GetSelectedPackQueue());
+    doc.FireEvent(selected);
+    EXPECT_EQ(view->GetQueue(), doc.GetSelectedPackQueue());
+    EXPECT_TRUE(view->CopiesEdit()->isEnabled());
+    EXPECT_TRUE(view->CopiesStepper()->isEnabled());
+}
+
+TEST_F(QueueMake, ListClicksAddChangeTouchedPagesAndShiftAddsWithOneCopy)
+{
+    ResetPaneSettings();
+    *QueueViewOptions::Get().resetCopies = true;
+    ASSERT_TRUE(view->Create());
+    view->resize(CQueueMakeView::GetFormSize());
+    view->show();
+    view->SetSeveralObjects(OT_SUBJECT, CObjectIDList{subjects[0], subjects[1]});
+    ASSERT_TRUE(view->LayoutsList()->isEnabled());
+    QTest::keyClicks(view->CopiesEdit(), QStringLiteral("\b3"));
+    view->CopiesEdit()->setText(QStringLiteral("3"));
+    ClickRow(view->LayoutsList(), QStringLiteral("Plain"), Qt::NoModifier);
+    auto pages = Pages();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].Copies, 3);
+    // Without Shift the next click changes the pages the first one added.
+    ClickRow(view->LayoutsList(), QStringLiteral("Other"), Qt::NoModifier);
+    pages = Pages();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].Layout, QStringLiteral("Other"));
+    EXPECT_EQ(pages[1].Layout, QStringLiteral("Other"));
+    // With Shift it adds, and the copies go back to one first.
+    ClickRow(view->LayoutsList(), QStringLiteral("Plain"), Qt::ShiftModifier);
+    pages = Pages();
+    ASSERT_EQ(pages.size(), 4u);
+    EXPECT_EQ(pages[2].Layout, QStringLiteral("Plain"));
+    EXPECT_EQ(pages[2].Copies, 1);
+    EXPECT_EQ(pages[3].Copies, 1);
+    EXPECT_EQ(view->CopiesEdit()->text(), QStringLiteral("1"));
+    // A combo through the list: copies 1, 2 and 1 times the field's 3.
+    view->CopiesEdit()->setText(QStringLiteral("3"));
+    ClickRow(view->LayoutsList(), QStringLiteral("Combo"), Qt::ShiftModifier);
+    pages = Pages();
+    ASSERT_EQ(pages.size(), 10u);
+    EXPECT_EQ(pages[4].Copies, 1) << "Shift with the reset on starts from one copy";
+    // A collage ignores the copies field.
+    view->CopiesEdit()->setText(QStringLiteral("5"));
+    ClickRow(view->LayoutsList(), QStringLiteral("Legacy"), Qt::NoModifier);
+    pages = Pages();
+    for (size_t i = 10; i < pages.size(); ++i)
+        EXPECT_EQ(pages[i].Copies, 1);
+}
+
+TEST_F(QueueMake, TheCopiesStepperChangesTheCurrentPageAndStepsItAway)
+{
+    ResetPaneSettings();
+    *QueueViewOptions::Get().resetCopies = true;
+    ASSERT_TRUE(view->Create());
+    view->resize(CQueueMakeView::GetFormSize());
+    view->show();
+    view->SelectObject(CTypedObjectID(OT_SUBJECT, subjects[0]));
+    view->ApplyLayout(QStringLiteral("Plain"), false, 1);
+    ASSERT_EQ(view->GetCurrentPageIndex(), 0) << "the added page is the current one";
+    EXPECT_EQ(view->GetSelectedLayout(), QStringLiteral("Plain"));
+    EXPECT_EQ(view->LayoutsList()->GetSelectedKey(), QStringLiteral("Plain"));
+    EXPECT_EQ(view->GetPageCounterText(), QStringLiteral("1 of 1"));
+    QTest::mouseClick(view->CopiesStepper()->UpButton(), Qt::LeftButton);
+    ASSERT_EQ(Pages().size(), 1u);
+    EXPECT_EQ(Pages()[0].Copies, 2);
+    EXPECT_EQ(view->CopiesEdit()->text(), QStringLiteral("2"));
+    QTest::mouseClick(view->CopiesStepper()->DownButton(), Qt::LeftButton);
+    QTest::mouseClick(view->CopiesStepper()->DownButton(), Qt::LeftButton);
+    EXPECT_TRUE(Pages().empty()) << "stepping down to 0 deletes the page";
+    EXPECT_EQ(view->GetCurrentPageIndex(), -1);
+    EXPECT_TRUE(view->GetPageCounterText().isEmpty());
+    EXPECT_EQ(view->CopiesEdit()->text(), QStringLiteral("1"));
+}
+
+TEST(QueueMakePanes, ADraggedBarHidesANarrowPaneAndADoubleClickShowsTheOthers)
+{
+    ResetPaneSettings();
+    CQueueMakePaneLayout layout;
+    layout.Start(600, 300, 200, 400);
+    layout.Load();
+    const auto dragged = layout.SettingsFromBars(30, 400, 600);
+    EXPECT_FALSE(layout.IsVisible(CQueueMakePaneLayout::Pane1));
+    EXPECT_TRUE(layout.IsVisible(CQueueMakePaneLayout::Pane2));
+    EXPECT_EQ(dragged.first, 0) << "a hidden first pane puts bar 1 at the left edge";
+    EXPECT_EQ(dragged.second, 400);
+    layout.Save();
+    CQueueMakePaneLayout next;
+    next.Start(600, 300, 200, 400);
+    next.Load();
+    EXPECT_FALSE(next.IsVisible(CQueueMakePaneLayout::Pane1)) << "the next start shows it hidden";
+    EXPECT_EQ(next.BarsFromSettings(600).first, 0);
+    // The hidden pane kept its share: showing it again puts bar 1 back.
+    next.GetSettings().visible = CQueueMakePaneLayout::Pane3;
+    const auto bars = next.ToggleFromDoubleClick(2, 600);
+    EXPECT_EQ(next.GetSettings().visible, CQueueMakePaneLayout::Pane1 | CQueueMakePaneLayout::Pane2);
+    EXPECT_EQ(bars.first, 200);
+    EXPECT_EQ(bars.second, 599);
+    ResetPaneSettings();
+}
+
+TEST_F(QueueMake, ADragThatHidesTheLayoutsPaneHidesItsList)
+{
+    ResetPaneSettings();
+    ASSERT_TRUE(view->Create());
+    view->resize(600, 300);
+    view->show();
+    ASSERT_TRUE(view->LayoutsList()->isVisible());
+    std::vector<int> lines;
+    view->PaneSplitter().GetColumnLines(lines);
+    ASSERT_EQ(lines.size(), 2u);
+    view->PaneSplitter().SetColumnLines({30, lines[1]});
+    SplitterNotifyEvent dragged(CQueueMakeView::WM_PANE_SPLITTER, 0, 0);
+    QApplication::sendEvent(view.get(), &dragged);
+    EXPECT_FALSE(view->PaneLayout().IsVisible(CQueueMakePaneLayout::Pane1));
+    // The list's right edge runs past the left edge: nothing of it shows.
+    EXPECT_TRUE(view->LayoutsList()->isHidden() || view->LayoutsList()->width() == 0);
+    EXPECT_TRUE(view->ItemsList()->isVisible());
+    EXPECT_GT(view->ItemsList()->width(), 0);
+    ResetPaneSettings();
+}
+
+TEST_F(QueueMake, APackSetOffersEachLayoutOnceWithItsFirstEntrysTextAndCode)
+{
+    ResetPaneSettings();
+    SetPacksDialogRunner([](CPacks& packs, QWidget*) {
+        CPacks::CSet set;
+        set.key = QStringLiteral("SET");
+        set.description = QStringLiteral("School set");
+        set.AddEntry(QStringLiteral("Plain"), QStringLiteral("First plain"), QStringLiteral("P"));
+        set.AddEntry(QStringLiteral("Combo"), QStringLiteral("The combo"), QString());
+        set.AddEntry(QStringLiteral("Plain"), QStringLiteral("Second plain"), QStringLiteral("Q"));
+        packs.AddSet(set);
+        return true;
+    });
+    ASSERT_TRUE(doc.EditPackSets(nullptr));
+    SetPacksDialogRunner(nullptr);
+    doc.SelectPackSet(QStringLiteral("SET"));
+    ASSERT_TRUE(view->Create());
+    CButtonListCtl* list = view->LayoutsList();
+    ASSERT_EQ(list->GetRowCount(), 2) << "the layouts of the set, each once";
+    QStringList texts;
+    for (int row = 0; row < list->GetRowCount(); ++row)
+        texts << list->GetItemText(row, 0);
+    EXPECT_EQ(texts, (QStringList{"First plain", "The combo"})) << "sorted by text";
+    EXPECT_TRUE(list->GetItemFont(1, 0).italic()) << "a layout combo is in italics";
+    EXPECT_FALSE(list->GetItemFont(0, 0).italic());
+    EXPECT_EQ(view->LayoutCodes().count(QStringLiteral("P")), 1u);
+    EXPECT_EQ(view->LayoutCodes().count(QStringLiteral("Q")), 0u) << "the repeated entry adds nothing";
+}
+
+TEST_F(QueueMake, TypedCodeCases)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> layoutCodes;
+        std::vector<std::pair<const char*, const char*>> itemCodes;
+        const char* keys;      // typed one by one
+        const char* whole;     // or a text of codes, when not null
+        std::vector<const char*> layouts;
+        const char* item;      // the item of every page made
+        const char* leftTyped; // what waits for more keys
+    };
+    const Case cases[] = {
+        {"a code matches whole, not by prefix", {{"A", "Plain"}, {"AB", "Other"}}, {}, "a", nullptr, {"Plain"}, "", ""},
+        {"an unmatched letter is dropped", {{"A", "Plain"}}, {}, "x", nullptr, {}, "", ""},
+        {"a longer code is not reached key by key", {{"AB", "Other"}}, {}, "ab", nullptr, {}, "", ""},
+        {"an ambiguous code waits for more keys", {{"A", "Plain"}, {"A", "Other"}}, {}, "a", nullptr, {}, "", "A"},
+        {"a code of an empty name waits", {{"A", ""}}, {}, "a", nullptr, {}, "", "A"},
+        {"letters compare without case", {{"p", "Plain"}}, {}, "P", nullptr, {"Plain"}, "", ""},
+        {"a digit code", {{"1", "Plain"}}, {}, "1", nullptr, {"Plain"}, "", ""},
+        {"an item code makes a page of the item", {}, {{"I", "Plate"}}, "i", nullptr, {""}, "Plate", ""},
+        {"a layout code wins over an item code", {{"X", "Plain"}}, {{"X", "Plate"}}, "x", nullptr, {"Plain"}, "", ""},
+        {"a whole text applies each code", {{"A", "Plain"}, {"AB", "Other"}}, {}, nullptr, "ab a", {"Other", "Plain"}, "", ""},
+        {"an unknown whole code is dropped", {{"A", "Plain"}}, {}, nullptr, "xa", {}, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const CObjectID& page : doc.GetQueuePages(view->GetQueue()))
+            doc.DeletePackPage(page);
+        CQueueMakeView typed{DocumentPtr(&doc)};
+        typed.SetQueue(view->GetQueue());
+        typed.SetSeveralObjects(OT_SUBJECT, CObjectIDList{subjects[0]});
+        for (const auto& [code, name] : c.layoutCodes)
+            typed.LayoutCodes().insert({QString::fromLatin1(code), QString::fromLatin1(name)});
+        for (const auto& [code, name] : c.itemCodes)
+            typed.ItemCodes().insert({QString::fromLatin1(code), QString::fromLatin1(name)});
+        if (c.whole) {
+            typed.OnQueueKeys(QString::fromLatin1(c.whole), true, 1);
+        } else {
+            for (const char* k = c.keys; *k; ++k)
+                typed.OnQueueKey(*k, false, 1);
+        }
+        std::vector<CPackPageRecord> pages;
+        for (const CObjectID& key : doc.GetQueuePages(view->GetQueue())) {
+            CPackPageRecord record;
+            doc.GetPackPage(key, record);
+            pages.push_back(record);
+        }
+        ASSERT_EQ(pages.size(), c.layouts.size());
+        for (size_t i = 0; i < pages.size(); ++i) {
+            EXPECT_EQ(pages[i].Layout, QString::fromLatin1(c.layouts[i]));
+            EXPECT_EQ(pages[i].Item, QString::fromLatin1(c.item));
+        }
+        EXPECT_EQ(typed.GetTypedCode(), QString::fromLatin1(c.leftTyped));
+    }
+}
+
+TEST_F(QueueMake, EachTabShowsItsOwnControls)
+{
+    ResetPaneSettings();
+    ASSERT_TRUE(view->Create());
+    view->resize(CQueueMakeView::GetFormSize());
+    view->show();
+    struct Case {
+        int tab;
+        std::vector<int> shown, hidden;
+    };
+    const Case cases[] = {
+        {CQueueMakeView::PacksTab, {3082, 3083, 3141}, {2311, 2312, 2313, 2316, 2319}},
+        {CQueueMakeView::CompositesTab, {2311, 2312, 2313, 2319}, {3082, 3083, 2315, 2316}},
+        {CQueueMakeView::GroupsTab, {2314, 2315, 2316, 2319}, {3082, 2312, 2313}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab);
+        view->Tabs()->setCurrentIndex(c.tab);
+        for (int id : c.shown)
+            EXPECT_TRUE(view->Control(id)->isVisible()) << id;
+        for (int id : c.hidden)
+            EXPECT_FALSE(view->Control(id)->isVisible()) << id;
+        // The right pane stays whatever the tab.
+        for (int id : {2302, 2305, 2306, 2307, 2308, 2309})
+            EXPECT_TRUE(view->Control(id)->isVisible()) << id;
+    }
 }

@@ -141,7 +141,8 @@ TEST_F(QueueStatistics, TheExportIsReadBackByACsvReaderWithQuotesAndFormulasKept
     CDesigns* designs = doc.GetDesigns();
     const QString path = m_folder + QStringLiteral("/Plain.plt");
     const std::pair<const char*, const char*> layouts[] = {{"Quoted", "Say \"cheese\", please"}, {"Formula", "=1+2"},
-                                                           {"At", "@SUM(A1)"}};
+                                                           {"At", "@SUM(A1)"}, {"Minus", "-2+3 wallets"},
+                                                           {"Plus", "+1 extra"}};
     for (const auto& layout : layouts) {
         FileDesign(designs->GetPackLayoutSet(), QString::fromLatin1(layout.first), path);
         designs->GetPacks().AddLayout(CPacks::Layout{path, QString::fromLatin1(layout.first),
@@ -165,7 +166,11 @@ TEST_F(QueueStatistics, TheExportIsReadBackByACsvReaderWithQuotesAndFormulasKept
     ASSERT_TRUE(python.waitForFinished(30000));
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     const QStringList rows = QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    EXPECT_EQ(rows, (QStringList{QStringLiteral("'=1+2|1|1|0"), QStringLiteral("'@SUM(A1)|1|1|0"),
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("'+1 extra|1|1|0"), QStringLiteral("'-2+3 wallets|1|1|0"),
+                                 QStringLiteral("'=1+2|1|1|0"), QStringLiteral("'@SUM(A1)|1|1|0"),
                                  QStringLiteral("Say \"cheese\", please|1|1|0")}));
     EXPECT_FALSE(dialog.ExportTo(m_folder + QStringLiteral("/missing/statistics.csv"))) << "a folder that is not there";
+    if (QFile::exists(QStringLiteral("/dev/full"))) {
+        EXPECT_FALSE(dialog.ExportTo(QStringLiteral("/dev/full"))) << "a write that fails";
+    }
 }

@@ -1,0 +1,216 @@
+// The "Find & Pack" bar over a real job file: keys handed to a real queue make view with the focus
+// that follows, poses remembered per kind of object, the view list, stale lists while inactive,
+// chosen subjects and scans that clear the subject field.
+#include "tests/views/match/matchjob.h"
+
+#include "document/packageproducts.h"
+#include "document/queueevents.h"
+#include "views/controls/buttonlistctl.h"
+#include "views/images/imagesviewevents.h"
+#include "views/match/findandaddpackdlg.h"
+#include "views/match/matchviewevents.h"
+#include "views/packs/packobjectevents.h"
+#include "views/queues/queuemakeview.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace matchtest;
+
+namespace {
+
+// Answers the selection request as the selection view's page would, and records what the bar
+// announces.
+struct SelectionWindow : EventSink {
+    int type = OT_NONE;
+    CObjectID id;
+    QStringList poses;
+    QStringList views;
+    std::vector<std::pair<int, CObjectID>> selected;
+    std::vector<bool> keyShifts;
+    void OnEvent(EventSource*, Event* event) override
+    {
+        if (auto* request = dynamic_cast<PackObjectSelectionRequestEvent*>(event)) {
+            if (type == OT_NONE)
+                return;
+            request->answered = true;
+            request->count = PackObjectSelectionRequestEvent::One;
+            request->object = CTypedObjectID(type, id);
+        } else if (auto* pose = dynamic_cast<PackPoseSelectEvent*>(event)) {
+            poses << pose->pose;
+        } else if (auto* view = dynamic_cast<PackViewSelectEvent*>(event)) {
+            views << view->view;
+        } else if (auto* select = dynamic_cast<PackObjectSelectEvent*>(event)) {
+            selected.emplace_back(select->objectType, select->objectId);
+        } else if (auto* keys = dynamic_cast<QueueKeysEvent*>(event)) {
+            keyShifts.push_back(keys->shift);
+        }
+    }
+    void Pick(CTheDocument& doc, int t, const CObjectID& key)
+    {
+        type = t;
+        id = key;
+        PackObjectSelectionChangeEvent change;
+        doc.FireEvent(change);
+    }
+};
+
+QStringList Keys(CButtonListCtl* list)
+{
+    QStringList keys;
+    for (int row = 0; row < list->GetRowCount(); ++row) {
+        const Variant data = list->GetRowData(row);
+        keys << (data.vt == VT_BSTR ? BstrToQString(data.bstrVal) : QString());
+    }
+    return keys;
+}
+
+struct PackBar {
+    MatchJob job{4};
+    SelectionWindow window;
+    CFindAndAddPackDlg bar{DocumentPtr(&job.doc)};
+    PackBar()
+    {
+        job.doc.Advise(&window);
+        job.doc.MatchImageToSubject(1, job.smith);
+        job.doc.MatchImageToFamily(2, job.family);
+        job.doc.SetImagePose(job.doc.GetImageAt(ImageTypeIndividual, 1), QStringLiteral("2"));
+        job.doc.SetImagePose(job.doc.GetImageAt(ImageTypeIndividual, 2), QStringLiteral("F1"));
+        bar.SetActive(true);
+        bar.Create();
+        bar.show();
+        QApplication::setActiveWindow(&bar);
+    }
+    ~PackBar() { job.doc.Unadvise(&window); }
+    void Enter(QLineEdit* field, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        field->setFocus();
+        field->setText(text);
+        QTest::keyClick(field, Qt::Key_Return, modifiers);
+    }
+};
+
+} // namespace
+
+TEST(FindAndPackBar, LayoutKeysGoToTheMakeViewAndTheFocusFollowsTheItemBox)
+{
+    PackBar t;
+    CQueueMakeView make{DocumentPtr(&t.job.doc)};
+    make.SetQueue(t.job.doc.GetSelectedPackQueue());
+    make.SelectObject(CTypedObjectID(OT_SUBJECT, t.job.smith));
+    make.LayoutCodes().insert({QStringLiteral("P"), QStringLiteral("Plain")});
+    make.ItemCodes().insert({QStringLiteral("I"), QStringLiteral("Plate")});
+    ASSERT_TRUE(t.bar.LayoutField()->isEnabled());
+    ASSERT_FALSE(t.bar.ItemBox()->isChecked()) << "item starts clear";
+
+    t.Enter(t.bar.LayoutField(), QStringLiteral("p"));
+    EXPECT_EQ(t.job.doc.GetQueuePages(make.GetQueue()).size(), 1);
+    EXPECT_TRUE(t.bar.LayoutField()->text().isEmpty());
+    EXPECT_TRUE(t.bar.SubjectField()->hasFocus()) << "ready for the next subject";
+
+    // Keys the make view does not take: a beep, and the text stays for correction.
+    const int beeps = t.bar.BeepCount();
+    t.Enter(t.bar.LayoutField(), QStringLiteral("zz"));
+    EXPECT_EQ(t.bar.BeepCount(), beeps + 1);
+    EXPECT_EQ(t.bar.LayoutField()->text(), QStringLiteral("zz"));
+    EXPECT_EQ(t.job.doc.GetQueuePages(make.GetQueue()).size(), 1);
+
+    QTest::mouseClick(t.bar.ItemBox(), Qt::LeftButton);
+    ASSERT_TRUE(t.bar.ItemField()->isEnabled());
+    // Unticking "Add pack" takes the six with it.
+    t.bar.AddPackBox()->click();
+    EXPECT_FALSE(t.bar.LayoutField()->isEnabled());
+    EXPECT_FALSE(t.bar.ItemField()->isEnabled());
+    EXPECT_FALSE(t.bar.PoseField()->isEnabled());
+    t.bar.AddPackBox()->click();
+    ASSERT_TRUE(t.bar.LayoutField()->isEnabled());
+    t.Enter(t.bar.LayoutField(), QStringLiteral("p"), Qt::ShiftModifier);
+    ASSERT_FALSE(t.window.keyShifts.empty());
+    EXPECT_TRUE(t.window.keyShifts.back()) << "Shift+Enter passes the Shift flag";
+    EXPECT_EQ(t.job.doc.GetQueuePages(make.GetQueue()).size(), 2);
+    EXPECT_TRUE(t.bar.ItemField()->hasFocus()) << "with item ticked the item field comes first";
+    t.Enter(t.bar.ItemField(), QStringLiteral("i"));
+    EXPECT_TRUE(t.bar.ItemField()->text().isEmpty());
+    EXPECT_TRUE(t.bar.SubjectField()->hasFocus());
+    CPackPageRecord record;
+    t.job.doc.GetPackPage(make.GetObjectPagesList().value(make.GetCurrentPageIndex()), record);
+    EXPECT_EQ(record.Item, QStringLiteral("Plate"));
+}
+
+TEST(FindAndPackBar, PosesAreRememberedPerKindOfObjectAndAGonePoseFallsBack)
+{
+    PackBar t;
+    t.window.Pick(t.job.doc, OT_SUBJECT, t.job.smith);
+    EXPECT_EQ(Keys(t.bar.PoseList()), (QStringList{QString(), "2"}));
+    EXPECT_TRUE(t.bar.PoseList()->isEnabled());
+    t.bar.PoseList()->SelectKey(QStringLiteral("2"));
+    EXPECT_EQ(t.window.poses.back(), QStringLiteral("2"));
+    t.window.Pick(t.job.doc, OT_FAMILY, t.job.family);
+    EXPECT_EQ(Keys(t.bar.PoseList()), (QStringList{QString(), "F1"}));
+    EXPECT_TRUE(t.window.poses.back().isEmpty()) << "no family pose chosen yet";
+    // A pose typed into the pose field is chosen like a click.
+    t.Enter(t.bar.PoseField(), QStringLiteral("F1"));
+    EXPECT_EQ(t.window.poses.back(), QStringLiteral("F1"));
+    EXPECT_TRUE(t.bar.LayoutField()->hasFocus());
+    t.window.Pick(t.job.doc, OT_SUBJECT, t.job.smythe);
+    EXPECT_EQ(t.window.poses.back(), QStringLiteral("2")) << "the subjects' pose comes back";
+    t.window.Pick(t.job.doc, OT_FAMILY, t.job.family);
+    EXPECT_EQ(t.window.poses.back(), QStringLiteral("F1"));
+    // The job loses the family pose: the list falls back to "[default]", announced as empty.
+    t.job.doc.ClearImagePose(t.job.doc.GetImageAt(ImageTypeIndividual, 2));
+    t.bar.RefreshPoses();
+    EXPECT_EQ(Keys(t.bar.PoseList()), (QStringList{QString()}));
+    EXPECT_FALSE(t.bar.PoseList()->isEnabled());
+    EXPECT_TRUE(t.window.poses.back().isEmpty());
+    // A pose typed that the list does not have beeps.
+    const int beeps = t.bar.BeepCount();
+    t.Enter(t.bar.PoseField(), QStringLiteral("nope"));
+    EXPECT_EQ(t.bar.BeepCount(), beeps + 1);
+}
+
+TEST(FindAndPackBar, InactiveListsWaitForActivationAndAJobWithoutViewSetsOffersOnlyTheDefault)
+{
+    PackBar t;
+    EXPECT_EQ(Keys(t.bar.ViewList()), (QStringList{QString()}));
+    EXPECT_FALSE(t.bar.ViewList()->isEnabled());
+    t.window.Pick(t.job.doc, OT_SUBJECT, t.job.smith);
+    t.bar.SetActive(false);
+    MatchChangedEvent changed(CObjectID(QStringLiteral("x")));
+    t.job.doc.FireEvent(changed);
+    EXPECT_TRUE(t.bar.ArePosesStale());
+    t.bar.SetActive(true);
+    EXPECT_FALSE(t.bar.ArePosesStale()) << "activation refills the pose list";
+    EXPECT_EQ(Keys(t.bar.PoseList()), (QStringList{QString(), "2"}));
+}
+
+TEST(FindAndPackBar, AChosenSubjectBecomesThePackObjectAndScansClearTheField)
+{
+    PackBar t;
+    t.bar.SubjectField()->setFocus();
+    QTest::keyClicks(t.bar.SubjectField(), QStringLiteral("smythe"));
+    QTest::keyClick(t.bar.SubjectField(), Qt::Key_Return);
+    ASSERT_EQ(t.window.selected.size(), 1u);
+    EXPECT_EQ(t.window.selected[0], std::make_pair(int(OT_SUBJECT), t.job.smythe));
+    EXPECT_TRUE(t.bar.PoseField()->hasFocus()) << "Add pack and pose ticked: the pose field is next";
+
+    // A scan of image 1, matched to a subject, while the subject field has the focus.
+    t.bar.SubjectField()->setFocus();
+    t.bar.SubjectField()->setText(QStringLiteral("smi"));
+    BCImageEvent scan(QStringLiteral("N1"));
+    t.job.doc.FireEvent(scan);
+    EXPECT_TRUE(t.bar.SubjectField()->text().isEmpty());
+    // Image 3 is matched to nobody: the field stays.
+    t.bar.SubjectField()->setFocus();
+    t.bar.SubjectField()->setText(QStringLiteral("smi"));
+    BCImageEvent unmatched(QStringLiteral("n3"));
+    t.job.doc.FireEvent(unmatched);
+    EXPECT_EQ(t.bar.SubjectField()->text(), QStringLiteral("smi"));
+    // No such image: a pause and a beep.
+    const int beeps = t.bar.BeepCount();
+    BCImageEvent missing(QStringLiteral("N99"));
+    t.job.doc.FireEvent(missing);
+    EXPECT_EQ(t.bar.BeepCount(), beeps + 1);
+    EXPECT_EQ(t.bar.SubjectField()->text(), QStringLiteral("smi"));
+}
