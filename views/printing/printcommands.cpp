@@ -22,10 +22,12 @@
 #include "output/printto/printcounts.h"
 #include "output/printto/printto.h"
 #include "output/printto/queueentryprinting.h"
+#include "output/sheets/itemsheetpages.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/userinterface.h"
 #include "views/printing/printdlg.h"
 #include "views/printing/printingdlg.h"
+#include "views/printing/printsheetdlg.h"
 #include "views/printing/printsetupdlg.h"
 
 #include <QApplication>
@@ -301,4 +303,81 @@ void UploadDigital(const DocumentPtr& document, QWidget* parent)
     }
     if (missed > 0)
         AfxMessageBox(QStringLiteral("Some were not uploaded due to missing e-mail addresses."), MB_OK);
+}
+
+void PrintItemSheets(const DocumentPtr& document, QWidget* parent)
+{
+    FirePrePrint(document);
+    CPrintSheetDlg::Choice choice;
+    {
+        CPrintSheetDlg dialog(document, parent);
+        if (dialog.DoModal() != IDOK)
+            return;
+        choice = dialog.GetChoice();
+    }
+    CPrint& print = GetPrintSettings();
+    const FinalImageModeScope modes = FinalImageModeScope::Make(document, print.UseDraftsSheets ? 1 : 2);
+
+    struct Sheet {
+        CObjectID id;
+        QString description;
+    };
+    std::vector<Sheet> sheets;
+    int pageTotal = 0;
+    for (const CObjectID& id : document->GetItemSheets()) {
+        const auto chosen = choice.find(id);
+        if (chosen == choice.end() || chosen->second.empty())
+            continue;
+        pageTotal += int(chosen->second.size());
+        sheets.push_back(Sheet{id, document->GetItemSheetDescription(id)});
+    }
+    if (sheets.empty()) {
+        AfxMessageBox(QStringLiteral("Nothing to print"), MB_OK);
+        return;
+    }
+    std::stable_sort(sheets.begin(), sheets.end(), [](const Sheet& a, const Sheet& b) {
+        return a.description.compare(b.description, Qt::CaseInsensitive) < 0;
+    });
+
+    std::unique_ptr<CPrintTo> target = CreatePrintTarget(document);
+    if (!target)
+        return;
+    RunScope run(document, CPrintingDlg::PrintRun, parent);
+    CPrintingDlg* progress = run.Progress();
+    bool failed = !target->Start(progress, pageTotal);
+    bool firstSheet = true;
+    for (const Sheet& sheet : sheets) {
+        if (failed || PrintCancelFlag)
+            break;
+        const std::unique_ptr<CItemSheetPages> pages = MakeItemSheetPages(document, sheet.id);
+        if (!pages || !pages->IsLaidOut())
+            continue;
+        if (print.BatchPrintSheets != 0 && !firstSheet && !target->NewJob()) {
+            failed = true;
+            break;
+        }
+        firstSheet = false;
+        progress->SetPageText(sheet.description);
+        CPage& page = pages->Page();
+        const std::vector<CPrintSheetDlg::ChosenPage>& chosen = choice[sheet.id];
+        for (size_t i = 0; i < chosen.size() && !failed && !PrintCancelFlag; ++i) {
+            const int index = chosen[i].first;
+            page.SetCurrentPage(index);
+            page.ProcessAllItems();
+            progress->SetPageText(page.GetDescription());
+            progress->ShowPage(page, page.GetPageSize());
+            // A page that begins at one of the sheet's page breaks begins a job of its own.
+            if (print.BatchPrintSheets == 2 && i > 0 && pages->IsPageAfterBreak(index) && !target->NewJob()) {
+                failed = true;
+                break;
+            }
+            if (!target->Print(page, chosen[i].second, int(i)))
+                failed = true;
+            PumpPrintMessages();
+        }
+    }
+    const bool success = !failed && !PrintCancelFlag;
+    const bool finished = target->Finish(success);
+    if ((!finished || failed) && !PrintCancelFlag)
+        target->ShowError();
 }

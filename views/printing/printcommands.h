@@ -1,4 +1,5 @@
-// The print commands of the open job: Print set-up, Print and Digital upload of the print queue.
+// The print commands of the open job: Print set-up, Print and Digital upload of the print queue,
+// and Print of the item sheets.
 // They ask the print dialogs what to print, collect the queue view's entries, make the target the
 // print settings choose and drive it in batches under the progress window, telling the program
 // before and after a run.
@@ -20,3 +21,5 @@ int PrintBatchSize(const DocumentPtr& document, const CObjectIDList& entries, in
 void OnPrintSetup(QWidget* parent);
 void PrintQueue(const DocumentPtr& document, QWidget* parent);
 void UploadDigital(const DocumentPtr& document, QWidget* parent);
+// The chosen pages of the chosen item sheets, the sheets in the order of their descriptions.
+void PrintItemSheets(const DocumentPtr& document, QWidget* parent);
