@@ -50,6 +50,7 @@ void CMainFrame_Item::AddQueueCommands()
         else if (InSheetsMode())
             RunCommand([this] { PrintItemSheets(GetDocument(), this); });
     });
+    AddCommand(ID_FILE_PRINT_FOLDER, [this] { RunCommand([this] { OnPrintFolderSheets(GetDocument(), this); }); });
     AddCommand(ID_FILE_DIGITAL_UPLOAD, [this] {
         if (InQueueMode())
             RunCommand([this] { UploadDigital(GetDocument(), this); });
@@ -74,6 +75,10 @@ bool CMainFrame_Item::UpdateQueueCommand(UINT id, QAction* action)
     }
     if (id == ID_FILE_PRINT) {
         action->setEnabled((InQueueMode() || InSheetsMode()) && !DocumentIsBusy(GetDocument()));
+        return true;
+    }
+    if (id == ID_FILE_PRINT_FOLDER) {
+        action->setEnabled(JobOpen() && !DocumentIsBusy(GetDocument()));
         return true;
     }
     if (id == ID_FILE_DIGITAL_UPLOAD) {

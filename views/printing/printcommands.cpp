@@ -11,7 +11,10 @@
 #include "document/packpagerecord.h"
 #include "document/queueviewevents.h"
 #include "document/thedocument.h"
+#include "core/myexception.h"
+#include "model/objectssort.h"
 #include "model/orderrecords.h"
+#include "model/sheetdesign.h"
 #include "model/queuesort.h"
 #include "output/orders/orderinfosource.h"
 #include "output/orders/orderobjectinfosource.h"
@@ -380,4 +383,38 @@ void PrintItemSheets(const DocumentPtr& document, QWidget* parent)
     const bool finished = target->Finish(success);
     if ((!finished || failed) && !PrintCancelFlag)
         target->ShowError();
+}
+
+namespace {
+
+FolderSheetsSteps& Steps()
+{
+    static FolderSheetsSteps steps;
+    return steps;
+}
+
+} // namespace
+
+void SetFolderSheetsSteps(FolderSheetsSteps steps) { Steps() = std::move(steps); }
+
+void OnPrintFolderSheets(const DocumentPtr& document, QWidget* parent)
+{
+    const FolderSheetsSteps& steps = Steps();
+    if (!steps.selectFolders || !steps.chooseDesign || !steps.reportSheets)
+        throw CMyException(E_UNEXPECTED, QStringLiteral("Folder item sheets cannot be printed: this program has no "
+                                                        "folder, sheet design or report sheet window."));
+    FirePrePrint(document);
+    std::set<CObjectID> folders;
+    CSheetDesign design;
+    for (;;) {
+        if (!steps.selectFolders(document, folders, parent))
+            return;
+        const int result = steps.chooseDesign(document, design, parent);
+        if (result == IDCANCEL)
+            return;
+        if (result != FolderSheetsBack)
+            break;
+    }
+    steps.reportSheets(document, folders, design, CItemsSort(), parent);
+    document->FirePostPrintEvent();
 }

@@ -8,7 +8,12 @@
 #include "document/documentptr.h"
 #include "model/objectid.h"
 
+#include <functional>
+#include <set>
+
+class CItemsSort;
 class CPackPageRecord;
+struct CSheetDesign;
 class QWidget;
 
 // Whether a queue entry is uploaded rather than printed.
@@ -23,3 +28,18 @@ void PrintQueue(const DocumentPtr& document, QWidget* parent);
 void UploadDigital(const DocumentPtr& document, QWidget* parent);
 // The chosen pages of the chosen item sheets, the sheets in the order of their descriptions.
 void PrintItemSheets(const DocumentPtr& document, QWidget* parent);
+
+// The three steps of "Print for folder": the folders (false: cancelled), the sheet design (IDOK,
+// IDCANCEL, or FolderSheetsBack to return to the folders) and the report sheet of the folders.
+constexpr int FolderSheetsBack = 100;
+struct FolderSheetsSteps {
+    std::function<bool(const DocumentPtr&, std::set<CObjectID>& folders, QWidget* parent)> selectFolders;
+    std::function<int(const DocumentPtr&, CSheetDesign& design, QWidget* parent)> chooseDesign;
+    std::function<void(const DocumentPtr&, const std::set<CObjectID>& folders, const CSheetDesign& design,
+                       const CItemsSort& sort, QWidget* parent)>
+        reportSheets;
+};
+// The windows of the steps, installed by the program (an empty one removes them).
+void SetFolderSheetsSteps(FolderSheetsSteps steps);
+// The folder item sheets wizard; CMyException E_UNEXPECTED when a step has no window.
+void OnPrintFolderSheets(const DocumentPtr& document, QWidget* parent);

@@ -14,6 +14,8 @@
 #include "output/sheets/itemsheetpages.h"
 #include "tests/views/printing/printjob.h"
 #include "views/controls/gridctrl.h"
+#include "model/objectssort.h"
+#include "model/sheetdesign.h"
 
 #include <QCheckBox>
 #include <QDirIterator>
@@ -349,4 +351,47 @@ TEST_F(SheetPrinting, NothingChosenIsSaidAndAbortStopsTheRun)
     EXPECT_EQ(view.postPrint, 1);
     for (const QString& file : PdfFiles(out))
         EXPECT_LT(PdfPages(file), 2 * 1 + 3 * 2 + 1) << "the run stopped before the last page";
+}
+
+TEST_F(SheetPrinting, PrintForFolderRunsItsThreeStepsAndGoesBackFromTheDesign)
+{
+    QStringList steps;
+    int designs = 0;
+    std::set<CObjectID> reported;
+    SetFolderSheetsSteps(FolderSheetsSteps{
+        [&](const DocumentPtr&, std::set<CObjectID>& folders, QWidget*) {
+            steps << QStringLiteral("folders");
+            folders.insert(CObjectID(QStringLiteral("F%1").arg(folders.size() + 1)));
+            return true;
+        },
+        [&](const DocumentPtr&, CSheetDesign& design, QWidget*) {
+            steps << QStringLiteral("design");
+            design.Item = QStringLiteral("Wallet");
+            return ++designs == 1 ? FolderSheetsBack : IDOK;
+        },
+        [&](const DocumentPtr&, const std::set<CObjectID>& folders, const CSheetDesign& design, const CItemsSort&,
+            QWidget*) {
+            steps << QStringLiteral("report ") + design.Item;
+            reported = folders;
+            EXPECT_EQ(view.postPrint, 0) << "raised when the report sheet closes";
+        }});
+    OnPrintFolderSheets(DocumentPtr(&doc), nullptr);
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("folders"), QStringLiteral("design"), QStringLiteral("folders"),
+                                  QStringLiteral("design"), QStringLiteral("report Wallet")}));
+    EXPECT_EQ(reported, (std::set<CObjectID>{CObjectID(QStringLiteral("F1")), CObjectID(QStringLiteral("F2"))}))
+        << "going back keeps the folders chosen";
+    EXPECT_EQ(view.prePrint, 1);
+    EXPECT_EQ(view.postPrint, 1);
+
+    // Cancel in the design step ends the wizard without a report.
+    steps.clear();
+    SetFolderSheetsSteps(FolderSheetsSteps{[](const DocumentPtr&, std::set<CObjectID>&, QWidget*) { return true; },
+                                           [](const DocumentPtr&, CSheetDesign&, QWidget*) { return int(IDCANCEL); },
+                                           [&](const DocumentPtr&, const std::set<CObjectID>&, const CSheetDesign&,
+                                               const CItemsSort&, QWidget*) { steps << QStringLiteral("report"); }});
+    OnPrintFolderSheets(DocumentPtr(&doc), nullptr);
+    EXPECT_TRUE(steps.isEmpty());
+    EXPECT_EQ(view.postPrint, 1);
+    SetFolderSheetsSteps(FolderSheetsSteps());
+    EXPECT_THROW(OnPrintFolderSheets(DocumentPtr(&doc), nullptr), CMyException) << "no windows for the steps";
 }
