@@ -12,6 +12,7 @@
 #include "document/queueviewevents.h"
 #include "document/thedocument.h"
 #include "core/myexception.h"
+#include "model/customers.h"
 #include "model/objectssort.h"
 #include "model/orderrecords.h"
 #include "model/sheetdesign.h"
@@ -63,9 +64,10 @@ bool HasImage(const DocumentPtr& document, const CTypedObjectID& object)
     return !object.IsEmpty() && !document->GetImageForObject(object, QString()).IsEmpty();
 }
 
-// The information a batch's job carries: its order (batches broken by order) or its one object.
-std::shared_ptr<CInfoSource> BatchInfoSource(const DocumentPtr& document, const CObjectIDList& entries, int first,
-                                             int size)
+} // namespace
+
+std::shared_ptr<CInfoSource> PrintBatchInfoSource(const DocumentPtr& document, const CObjectIDList& entries, int first,
+                                                  int size)
 {
     const CPrint& print = GetPrintSettings();
     const CPackPageRecord head = Record(document, entries[first]);
@@ -75,9 +77,16 @@ std::shared_ptr<CInfoSource> BatchInfoSource(const DocumentPtr& document, const 
         document->GetOrder(orderId, order);
         if (OrderSourceKind(order) != 0)
             return std::make_shared<COrderInfoSource>(document, orderId);
-        // A paper order: its own fields over those of its object.
+        // A paper order: its own fields over those of its object; all of them only when its customer
+        // stands for the order itself.
+        CCustomer customer;
+        const CObjectID customerId =
+            order.CustomerKey.isEmpty() ? CObjectID() : document->FindCustomerByKey(order.CustomerKey);
+        if (!customerId.IsEmpty())
+            customer = document->GetCustomer(customerId);
+        const bool objectIsOrder = customer.ObjectTypeFromKey(true) == 9;
         return std::make_shared<COrderObjectInfoSource>(document, orderId, ObjectInfoSource(document, order.Object),
-                                                        true);
+                                                        objectIsOrder);
     }
     if (print.BatchPrint != 2 && print.BatchPrint != 3)
         return nullptr;
@@ -87,6 +96,8 @@ std::shared_ptr<CInfoSource> BatchInfoSource(const DocumentPtr& document, const 
     }
     return ObjectInfoSource(document, head.PageObject);
 }
+
+namespace {
 
 // Keeps the main window disabled and the progress window up for a run; the run's end undoes both
 // and tells the program.
@@ -233,7 +244,7 @@ void PrintQueue(const DocumentPtr& document, QWidget* parent)
     int first = 0;
     while (first < entries.size() && !context.failed && !PrintCancelFlag) {
         const int size = PrintBatchSize(document, entries, first);
-        const std::shared_ptr<CInfoSource> info = BatchInfoSource(document, entries, first, size);
+        const std::shared_ptr<CInfoSource> info = PrintBatchInfoSource(document, entries, first, size);
         context.batchStart = first;
         context.batchSize = size;
         context.jobPerCopy = print.BatchPrint == 3 && !print.ToFileRerender && print.ToFileCopies && target->JobPerCopy();

@@ -9,8 +9,10 @@
 #include "model/objectid.h"
 
 #include <functional>
+#include <memory>
 #include <set>
 
+class CInfoSource;
 class CItemsSort;
 class CPackPageRecord;
 struct CSheetDesign;
@@ -22,6 +24,10 @@ bool IsDigitalEntry(const CPackPageRecord& record);
 CObjectIDList CollectPrintEntries(const DocumentPtr& document, int what);
 // The size of the batch that starts at first, by "BatchPrint", "BatchCount" and "BatchPrintPreak".
 int PrintBatchSize(const DocumentPtr& document, const CObjectIDList& entries, int first);
+// The information the job of the batch of size entries from first carries: its order when batches
+// break by order, else its one object when batches are per object; null otherwise.
+std::shared_ptr<CInfoSource> PrintBatchInfoSource(const DocumentPtr& document, const CObjectIDList& entries, int first,
+                                                  int size);
 
 void OnPrintSetup(QWidget* parent);
 void PrintQueue(const DocumentPtr& document, QWidget* parent);

@@ -7,6 +7,11 @@
 #include "views/printing/printingdlg.h"
 #include "views/printing/printsetupdlg.h"
 
+#include "model/customers.h"
+#include "model/orderrecords.h"
+#include "platform/com/bstr.h"
+#include "platform/com/variant.h"
+
 #include "document/colormanagement.h"
 #include "output/packs/packpage.h"
 #include "output/pages/page.h"
@@ -421,4 +426,46 @@ TEST_F(PrintJob, NothingToPrintOrUploadIsSaid)
     UploadDigital(DocumentPtr(&doc), nullptr);
     EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Nothing to upload")});
     EXPECT_EQ(GetPrintSettings().What, 1);
+}
+
+TEST_F(PrintJob, APaperOrdersBatchAnswersEveryOrderFieldOnlyWhenItsCustomerStandsForTheOrder)
+{
+    CPrint& print = GetPrintSettings();
+    print.BatchPrint = 3;
+    print.BatchPrintPreak = 3;
+    auto ask = [](CInfoSource& source, const char* name) {
+        const QString category = QStringLiteral("order");
+        Variant value;
+        if (!source.FindField(&category, QString::fromLatin1(name), 0, &value, 0))
+            return QStringLiteral("<none>");
+        Variant text;
+        return SUCCEEDED(VariantChangeType(&text, &value, 0, VT_BSTR)) ? BstrToQString(text.bstrVal) : QString();
+    };
+    struct Case {
+        const char* name;
+        const char* username;
+        bool cost;
+    };
+    int n = 0;
+    for (const Case& c : {Case{"an order's customer", "Order#P%1", true}, Case{"a person", "carla", false}}) {
+        SCOPED_TRACE(c.name);
+        ++n;
+        CCustomer customer;
+        customer.CustomerKey = QStringLiteral("C%1").arg(n);
+        customer.Username = QString::fromLatin1(c.username).arg(n);
+        doc.AddCustomer(customer);
+        COrderRecord order(OrderSourcePaper, 1, QDateTime(), QDate(2024, 3, 5), QStringLiteral("P%1").arg(n),
+                           customer.CustomerKey, CTypedObjectID(OT_SUBJECT, subject));
+        order.ProductsCost = 12.5;
+        doc.ImportOnlineOrder(order);
+        CPackPageRecord page(CPackPageRecord::ObjectPack, queue, CTypedObjectID(OT_SUBJECT, subject), CTypedKeyList(),
+                             QList<CTypedObjectID>(), CTypedObjectID(), 1);
+        page.Layout = QStringLiteral("Plain");
+        page.OrderKey = order.OrderKey;
+        const CObjectID key = doc.AddToQueue(page);
+        const std::shared_ptr<CInfoSource> source = PrintBatchInfoSource(DocumentPtr(&doc), {key}, 0, 1);
+        ASSERT_TRUE(source);
+        EXPECT_NE(ask(*source, "date"), QStringLiteral("<none>"));
+        EXPECT_EQ(ask(*source, "cost") != QStringLiteral("<none>"), c.cost);
+    }
 }
