@@ -305,8 +305,8 @@ void UploadDigital(const DocumentPtr& document, QWidget* parent)
                 page.ProcessAllItems();
                 run.Progress()->SetPageText(page.GetDescription());
                 run.Progress()->ShowPage(page, page.GetPageSize());
-                const CPackPageRecord record = Record(document, key);
-                if (document->QueueDigitalDelivery(document->GetOrderID(record.OrderKey)))
+                // The back end finds the entry's order through its digital page.
+                if (document->QueueDigitalDelivery(key))
                     document->SetPackPagePrinted(key, true);
                 else
                     ++missed;

@@ -7,6 +7,7 @@
 #include "views/printing/printingdlg.h"
 #include "views/printing/printsetupdlg.h"
 
+#include "document/qwf/documentqwf.h"
 #include "model/customers.h"
 #include "model/orderrecords.h"
 #include "platform/com/bstr.h"
@@ -468,4 +469,49 @@ TEST_F(PrintJob, APaperOrdersBatchAnswersEveryOrderFieldOnlyWhenItsCustomerStand
         EXPECT_NE(ask(*source, "date"), QStringLiteral("<none>"));
         EXPECT_EQ(ask(*source, "cost") != QStringLiteral("<none>"), c.cost);
     }
+}
+
+namespace {
+
+// A job file that delivers digital pages, as a database job would, and keeps what it was given.
+class DeliveringJobFile : public CTheDocumentQWF {
+public:
+    using CTheDocumentQWF::CTheDocumentQWF;
+    bool QueueDigitalDelivery(const CObjectID& page) override
+    {
+        delivered.push_back(page);
+        return true;
+    }
+    CObjectIDList delivered;
+};
+
+class DigitalUpload : public PrintJob {
+protected:
+    void SetUp() override
+    {
+        backEnd = std::make_shared<DeliveringJobFile>(&doc);
+        doc.InstallBackEnd(backEnd);
+        PrintJob::SetUp();
+    }
+    std::shared_ptr<DeliveringJobFile> backEnd;
+};
+
+} // namespace
+
+TEST_F(DigitalUpload, EachDigitalEntryIsQueuedByItsOwnKeyAndMarkedPrinted)
+{
+    const CObjectID printed = Queue(1);
+    const CObjectID first = Queue(1, true), second = Queue(1, true);
+    OnDialog<CPrintDigitalDlg>([](CPrintDigitalDlg* dialog) {
+        dialog->WhatButtons()->button(0)->click();
+        dialog->accept();
+    });
+    UploadDigital(DocumentPtr(&doc), nullptr);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(backEnd->delivered, (CObjectIDList{first, second})) << "the entries, not their orders";
+    EXPECT_TRUE(doc.IsPackPagePrinted(first));
+    EXPECT_TRUE(doc.IsPackPagePrinted(second));
+    EXPECT_FALSE(doc.IsPackPagePrinted(printed)) << "a page to print is not uploaded";
+    EXPECT_EQ(view.prePrint, 1);
+    EXPECT_EQ(view.postPrint, 1);
 }
