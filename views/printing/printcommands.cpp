@@ -29,6 +29,7 @@
 #include "output/sheets/itemsheetpages.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/userinterface.h"
+#include "views/foldersheetsselectdlg.h"
 #include "views/printing/printdlg.h"
 #include "views/printing/printingdlg.h"
 #include "views/printing/printsheetdlg.h"
@@ -411,14 +412,23 @@ void SetFolderSheetsSteps(FolderSheetsSteps steps) { Steps() = std::move(steps);
 void OnPrintFolderSheets(const DocumentPtr& document, QWidget* parent)
 {
     const FolderSheetsSteps& steps = Steps();
-    if (!steps.selectFolders || !steps.chooseDesign || !steps.reportSheets)
+    if (!steps.chooseDesign || !steps.reportSheets)
         throw CMyException(E_UNEXPECTED, QStringLiteral("Folder item sheets cannot be printed: this program has no "
-                                                        "folder, sheet design or report sheet window."));
+                                                        "sheet design or report sheet window."));
+    // The folders are chosen in the folder item sheets chooser unless another window is installed.
+    const auto selectFolders = steps.selectFolders ? steps.selectFolders
+                                                   : [](const DocumentPtr& job, std::set<CObjectID>& chosen, QWidget* owner) {
+                                                         CFolderSheetsSelectDlg dialog(job, chosen, owner);
+                                                         if (dialog.DoModal() != IDOK)
+                                                             return false;
+                                                         chosen = dialog.Selected();
+                                                         return true;
+                                                     };
     FirePrePrint(document);
     std::set<CObjectID> folders;
     CSheetDesign design;
     for (;;) {
-        if (!steps.selectFolders(document, folders, parent))
+        if (!selectFolders(document, folders, parent))
             return;
         const int result = steps.chooseDesign(document, design, parent);
         if (result == IDCANCEL)

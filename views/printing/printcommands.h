@@ -35,8 +35,9 @@ void UploadDigital(const DocumentPtr& document, QWidget* parent);
 // The chosen pages of the chosen item sheets, the sheets in the order of their descriptions.
 void PrintItemSheets(const DocumentPtr& document, QWidget* parent);
 
-// The three steps of "Print for folder": the folders (false: cancelled), the sheet design (IDOK,
-// IDCANCEL, or FolderSheetsBack to return to the folders) and the report sheet of the folders.
+// The three steps of "Print for folder": the folders (false: cancelled; the folder item sheets
+// chooser when none is installed), the sheet design (IDOK, IDCANCEL, or FolderSheetsBack to return
+// to the folders) and the report sheet of the folders.
 constexpr int FolderSheetsBack = 100;
 struct FolderSheetsSteps {
     std::function<bool(const DocumentPtr&, std::set<CObjectID>& folders, QWidget* parent)> selectFolders;
@@ -47,5 +48,6 @@ struct FolderSheetsSteps {
 };
 // The windows of the steps, installed by the program (an empty one removes them).
 void SetFolderSheetsSteps(FolderSheetsSteps steps);
-// The folder item sheets wizard; CMyException E_UNEXPECTED when a step has no window.
+// The folder item sheets wizard; CMyException E_UNEXPECTED when the design or report step has no
+// window.
 void OnPrintFolderSheets(const DocumentPtr& document, QWidget* parent);

@@ -1,6 +1,7 @@
 // The sheet "Print" dialog and the item sheets print command over a job file whose back end lists
 // three item sheets: the grid of sheets and pages, what OK hands on and stores, and runs from the
 // dialog into PDF files read back with pdfinfo.
+#include "views/foldersheetsselectdlg.h"
 #include "views/printing/printcommands.h"
 #include "views/printing/printingdlg.h"
 #include "views/printing/printsheetdlg.h"
@@ -394,4 +395,23 @@ TEST_F(SheetPrinting, PrintForFolderRunsItsThreeStepsAndGoesBackFromTheDesign)
     EXPECT_EQ(view.postPrint, 1);
     SetFolderSheetsSteps(FolderSheetsSteps());
     EXPECT_THROW(OnPrintFolderSheets(DocumentPtr(&doc), nullptr), CMyException) << "no windows for the steps";
+}
+
+TEST_F(SheetPrinting, PrintForFolderChoosesTheFoldersInTheFolderItemSheetsChooser)
+{
+    const CObjectID room = doc.GetFolders().isEmpty() ? CObjectID() : doc.GetFolders().first();
+    ASSERT_FALSE(room.IsEmpty());
+    std::set<CObjectID> reported;
+    SetFolderSheetsSteps(FolderSheetsSteps{
+        nullptr, [](const DocumentPtr&, CSheetDesign&, QWidget*) { return int(IDOK); },
+        [&](const DocumentPtr&, const std::set<CObjectID>& folders, const CSheetDesign&, const CItemsSort&, QWidget*) {
+            reported = folders;
+        }});
+    OnDialog<CFolderSheetsSelectDlg>([](CFolderSheetsSelectDlg* dialog) {
+        dialog->OnTickClick(dialog->RootItem());
+        dialog->OkButton()->click();
+    });
+    OnPrintFolderSheets(DocumentPtr(&doc), nullptr);
+    EXPECT_EQ(reported, std::set<CObjectID>{room});
+    SetFolderSheetsSteps(FolderSheetsSteps());
 }
