@@ -10,10 +10,8 @@
 #include "output/printing/printprogress.h"
 #include "platform/ui/messagebox.h"
 
-#include "document/qwf/documentqwf.h"
-#include "output/packs/packpage.h"
-#include "output/sheets/itemsheetpages.h"
 #include "tests/views/printing/printjob.h"
+#include "tests/views/printing/sheetjob.h"
 #include "views/controls/gridctrl.h"
 #include "model/objectssort.h"
 #include "model/sheetdesign.h"
@@ -27,72 +25,9 @@
 #include <map>
 
 using printjob::PrintJob;
+using namespace sheetjob;
 
 namespace {
-
-struct SheetSpec {
-    QString description;
-    int pages;
-    int copies;
-    // Pages that begin at a page break of the sheet.
-    std::set<int> breaks;
-};
-
-// A job file that keeps item sheets of its own.
-class SheetsJobFile : public CTheDocumentQWF {
-public:
-    SheetsJobFile(CTheDocument* document, const std::map<CObjectID, SheetSpec>* sheets)
-        : CTheDocumentQWF(document), m_sheets(sheets)
-    {
-    }
-    CObjectIDList GetItemSheets() const override
-    {
-        CObjectIDList ids;
-        for (const auto& sheet : *m_sheets)
-            ids.push_back(sheet.first);
-        return ids;
-    }
-    QString GetItemSheetDescription(const CObjectID& sheet) const override
-    {
-        return m_sheets->at(sheet).description;
-    }
-
-private:
-    const std::map<CObjectID, SheetSpec>* m_sheets;
-};
-
-// The pages of a sheet: every page shows the job's queue page, under its own description.
-class SheetPage : public CPackPage {
-public:
-    SheetPage(const DocumentPtr& document, const CObjectID& entry, const SheetSpec& spec)
-        : CPackPage(document, entry, 0), m_spec(spec)
-    {
-    }
-    int GetPageCount() override { return m_spec.pages; }
-    int GetCurrentPage() override { return m_current; }
-    void SetCurrentPage(int index) override { m_current = index; }
-    int GetCopies() override { return m_spec.copies; }
-    QString GetDescription() override { return QStringLiteral("%1 page %2").arg(m_spec.description).arg(m_current + 1); }
-
-private:
-    SheetSpec m_spec;
-    int m_current = 0;
-};
-
-class SheetPages : public CItemSheetPages {
-public:
-    SheetPages(const DocumentPtr& document, const CObjectID& entry, const SheetSpec& spec)
-        : m_page(document, entry, spec), m_spec(spec)
-    {
-    }
-    CPage& Page() override { return m_page; }
-    bool IsLaidOut() override { return true; }
-    bool IsPageAfterBreak(int index) override { return m_spec.breaks.count(index) != 0; }
-
-private:
-    SheetPage m_page;
-    SheetSpec m_spec;
-};
 
 QStringList PdfFiles(const QString& folder)
 {
