@@ -1,6 +1,6 @@
 // The main frame's Queue commands: the queue import from a text file, the queue built from the
 // job's orders, the queue statistics, the print set-up, Print and Digital upload of the queue, and
-// Print of the item sheets.
+// Print of the item sheets and Print for folder.
 #include "app/commandids.h"
 #include "app/mainframe.h"
 #include "app/options.h"

@@ -425,11 +425,12 @@ void OnPrintFolderSheets(const DocumentPtr& document, QWidget* parent)
                                                          return true;
                                                      };
     FirePrePrint(document);
-    std::set<CObjectID> folders;
+    std::set<CObjectID> folders = document->GetPrintFolders();
     CSheetDesign design;
     for (;;) {
         if (!selectFolders(document, folders, parent))
             return;
+        document->SetPrintFolders(folders);
         const int result = steps.chooseDesign(document, design, parent);
         if (result == IDCANCEL)
             return;

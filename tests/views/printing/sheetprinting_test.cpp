@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <map>
 
 using printjob::PrintJob;
@@ -318,6 +319,7 @@ TEST_F(SheetPrinting, PrintForFolderRunsItsThreeStepsAndGoesBackFromTheDesign)
         << "going back keeps the folders chosen";
     EXPECT_EQ(view.prePrint, 1);
     EXPECT_EQ(view.postPrint, 1);
+    EXPECT_EQ(doc.GetPrintFolders(), reported) << "the next run starts from them";
 
     // Cancel in the design step ends the wizard without a report.
     steps.clear();
@@ -348,5 +350,17 @@ TEST_F(SheetPrinting, PrintForFolderChoosesTheFoldersInTheFolderItemSheetsChoose
     });
     OnPrintFolderSheets(DocumentPtr(&doc), nullptr);
     EXPECT_EQ(reported, std::set<CObjectID>{room});
+    // The chooser opens with the folders of the last run ticked; Cancel keeps them.
+    bool shownTicked = false;
+    OnDialog<CFolderSheetsSelectDlg>([&shownTicked, room](CFolderSheetsSelectDlg* dialog) {
+        shownTicked = dialog->ItemOf(room)->checkState(0) == Qt::Checked;
+        dialog->OnTickClick(dialog->ItemOf(room));
+        dialog->reject();
+    });
+    reported.clear();
+    OnPrintFolderSheets(DocumentPtr(&doc), nullptr);
+    EXPECT_TRUE(shownTicked);
+    EXPECT_TRUE(reported.empty());
+    EXPECT_EQ(doc.GetPrintFolders(), std::set<CObjectID>{room});
     SetFolderSheetsSteps(FolderSheetsSteps());
 }
