@@ -30,8 +30,8 @@ class SpoolerSheets : public SpoolerJob {
 protected:
     void SetUp() override
     {
-        sheets = {{CObjectID(QStringLiteral("1")), sheetjob::SheetSpec{QStringLiteral("Class B"), 2, 1, {}}},
-                  {CObjectID(QStringLiteral("2")), sheetjob::SheetSpec{QStringLiteral("Class A"), 1, 3, {}}}};
+        sheets = {{CObjectID(QStringLiteral("1")), sheetjob::SheetPlan{QStringLiteral("Class B"), 2, 1, {}}},
+                  {CObjectID(QStringLiteral("2")), sheetjob::SheetPlan{QStringLiteral("Class A"), 1, 3, {}}}};
         doc.InstallBackEnd(std::make_shared<sheetjob::SheetsJobFile>(&doc, &sheets));
         SpoolerJob::SetUp();
         const CObjectID entry = Queue(1);
@@ -44,7 +44,7 @@ protected:
         SetItemSheetPagesMaker(nullptr);
         SpoolerJob::TearDown();
     }
-    std::map<CObjectID, sheetjob::SheetSpec> sheets;
+    std::map<CObjectID, sheetjob::SheetPlan> sheets;
 };
 
 } // namespace

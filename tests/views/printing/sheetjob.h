@@ -11,7 +11,7 @@
 
 namespace sheetjob {
 
-struct SheetSpec {
+struct SheetPlan {
     QString description;
     int pages;
     int copies;
@@ -22,7 +22,7 @@ struct SheetSpec {
 // A job file that keeps item sheets of its own.
 class SheetsJobFile : public CTheDocumentQWF {
 public:
-    SheetsJobFile(CTheDocument* document, const std::map<CObjectID, SheetSpec>* sheets)
+    SheetsJobFile(CTheDocument* document, const std::map<CObjectID, SheetPlan>* sheets)
         : CTheDocumentQWF(document), m_sheets(sheets)
     {
     }
@@ -39,40 +39,40 @@ public:
     }
 
 private:
-    const std::map<CObjectID, SheetSpec>* m_sheets;
+    const std::map<CObjectID, SheetPlan>* m_sheets;
 };
 
 // The pages of a sheet: every page shows the job's queue page, under its own description.
 class SheetPage : public CPackPage {
 public:
-    SheetPage(const DocumentPtr& document, const CObjectID& entry, const SheetSpec& spec)
-        : CPackPage(document, entry, 0), m_spec(spec)
+    SheetPage(const DocumentPtr& document, const CObjectID& entry, const SheetPlan& plan)
+        : CPackPage(document, entry, 0), m_plan(plan)
     {
     }
-    int GetPageCount() override { return m_spec.pages; }
+    int GetPageCount() override { return m_plan.pages; }
     int GetCurrentPage() override { return m_current; }
     void SetCurrentPage(int index) override { m_current = index; }
-    int GetCopies() override { return m_spec.copies; }
-    QString GetDescription() override { return QStringLiteral("%1 page %2").arg(m_spec.description).arg(m_current + 1); }
+    int GetCopies() override { return m_plan.copies; }
+    QString GetDescription() override { return QStringLiteral("%1 page %2").arg(m_plan.description).arg(m_current + 1); }
 
 private:
-    SheetSpec m_spec;
+    SheetPlan m_plan;
     int m_current = 0;
 };
 
 class SheetPages : public CItemSheetPages {
 public:
-    SheetPages(const DocumentPtr& document, const CObjectID& entry, const SheetSpec& spec)
-        : m_page(document, entry, spec), m_spec(spec)
+    SheetPages(const DocumentPtr& document, const CObjectID& entry, const SheetPlan& plan)
+        : m_page(document, entry, plan), m_plan(plan)
     {
     }
     CPage& Page() override { return m_page; }
     bool IsLaidOut() override { return true; }
-    bool IsPageAfterBreak(int index) override { return m_spec.breaks.count(index) != 0; }
+    bool IsPageAfterBreak(int index) override { return m_plan.breaks.count(index) != 0; }
 
 private:
     SheetPage m_page;
-    SheetSpec m_spec;
+    SheetPlan m_plan;
 };
 
 } // namespace sheetjob

@@ -57,9 +57,9 @@ protected:
     void SetUp() override
     {
         // Sheet ids in key order differ from the order of their descriptions.
-        sheets = {{CObjectID(QStringLiteral("1")), SheetSpec{QStringLiteral("zebra class"), 2, 1, {}}},
-                  {CObjectID(QStringLiteral("2")), SheetSpec{QStringLiteral("Apple class"), 3, 2, {2}}},
-                  {CObjectID(QStringLiteral("3")), SheetSpec{QStringLiteral("mango class"), 1, 1, {}}}};
+        sheets = {{CObjectID(QStringLiteral("1")), SheetPlan{QStringLiteral("zebra class"), 2, 1, {}}},
+                  {CObjectID(QStringLiteral("2")), SheetPlan{QStringLiteral("Apple class"), 3, 2, {2}}},
+                  {CObjectID(QStringLiteral("3")), SheetPlan{QStringLiteral("mango class"), 1, 1, {}}}};
         doc.InstallBackEnd(std::make_shared<SheetsJobFile>(&doc, &sheets));
         PrintJob::SetUp();
         entry = Queue(1);
@@ -97,7 +97,7 @@ protected:
         return out;
     }
 
-    std::map<CObjectID, SheetSpec> sheets;
+    std::map<CObjectID, SheetPlan> sheets;
     CObjectID entry;
     CObjectIDList made;
 };
