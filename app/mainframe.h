@@ -112,6 +112,8 @@ private:
     bool UpdateQueueCommand(UINT id, QAction* action);
     // The Queue or Point 'n Click mode is shown over an open job.
     bool InQueueMode() const;
+    // The Item sheets mode is shown over an open job.
+    bool InSheetsMode() const;
     // Runs a File command: what it throws is reported and the caption refreshed.
     void RunFileCommand(const std::function<void()>& command);
     // The caption names the job, marked while it is modified or read-only.

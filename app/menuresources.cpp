@@ -85,6 +85,8 @@ void AddFileMenu(QMenu* container)
     Prompt(Command(file, ID_FILE_PRINT, QStringLiteral("&Print\tCtrl+P")), QStringLiteral("Print pages\nPrint"));
     Prompt(Command(file, ID_FILE_DIGITAL_UPLOAD, QStringLiteral("Di&gital upload\tCtrl+U")),
            QStringLiteral("Upload digital page images (send to Zorediz)\nDigital Upload"));
+    Prompt(Command(file, ID_FILE_PRINT_FOLDER, QStringLiteral("Print for &folder ...")),
+           QStringLiteral("Print foler item sheets\nPrint Folder Item Sheets"));
     Command(file, ID_FILE_EXPORT, QStringLiteral("&Export ..."));
     Command(file, ID_FILE_EXPORT_QWF, QStringLiteral("Export to QW&F file ..."));
     Command(file, ID_FILE_SEND_TO_LAB, QStringLiteral("Send to &lab ..."));

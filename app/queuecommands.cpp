@@ -1,5 +1,6 @@
 // The main frame's Queue commands: the queue import from a text file, the queue built from the
-// job's orders, the queue statistics, and the print set-up, Print and Digital upload of the queue.
+// job's orders, the queue statistics, the print set-up, Print and Digital upload of the queue, and
+// Print of the item sheets and Print for folder.
 #include "app/commandids.h"
 #include "app/mainframe.h"
 #include "app/options.h"
@@ -42,10 +43,14 @@ void CMainFrame_Item::AddQueueCommands()
     // The print target and its options; it needs no job.
     AddCommand(ID_FILE_PRINT_SETUP, [this] { RunCommand([this] { OnPrintSetup(this); }); });
     // The queue modes print and upload the entries their queue view shows.
+    // The Item sheets mode prints the job's item sheets.
     AddCommand(ID_FILE_PRINT, [this] {
         if (InQueueMode())
             RunCommand([this] { PrintQueue(GetDocument(), this); });
+        else if (InSheetsMode())
+            RunCommand([this] { PrintItemSheets(GetDocument(), this); });
     });
+    AddCommand(ID_FILE_PRINT_FOLDER, [this] { RunCommand([this] { OnPrintFolderSheets(GetDocument(), this); }); });
     AddCommand(ID_FILE_DIGITAL_UPLOAD, [this] {
         if (InQueueMode())
             RunCommand([this] { UploadDigital(GetDocument(), this); });
@@ -57,13 +62,26 @@ bool CMainFrame_Item::InQueueMode() const
     return JobOpen() && (GetMode() == 6 || GetMode() == 9);
 }
 
+bool CMainFrame_Item::InSheetsMode() const
+{
+    return JobOpen() && GetMode() == ModeOfCommand(ID_MODE_SHEETS);
+}
+
 bool CMainFrame_Item::UpdateQueueCommand(UINT id, QAction* action)
 {
     if (id == ID_FILE_PRINT_SETUP) {
         action->setEnabled(!DocumentIsBusy(GetDocument()));
         return true;
     }
-    if (id == ID_FILE_PRINT || id == ID_FILE_DIGITAL_UPLOAD) {
+    if (id == ID_FILE_PRINT) {
+        action->setEnabled((InQueueMode() || InSheetsMode()) && !DocumentIsBusy(GetDocument()));
+        return true;
+    }
+    if (id == ID_FILE_PRINT_FOLDER) {
+        action->setEnabled(JobOpen() && !DocumentIsBusy(GetDocument()));
+        return true;
+    }
+    if (id == ID_FILE_DIGITAL_UPLOAD) {
         action->setEnabled(InQueueMode() && !DocumentIsBusy(GetDocument()));
         return true;
     }

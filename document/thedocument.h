@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 
 // The two identity texts of an object: for a folder or family its identifier and the value of
 // its identity field; for a subject the identity value and a second identity text.
@@ -85,6 +86,9 @@ public:
     // The current back end; CMyException E_UNEXPECTED when there is none.
     CTheDocumentImpl* Impl() const;
 
+    // The folders whose item sheets Print for folder last printed; the next run starts from them.
+    const std::set<CObjectID>& GetPrintFolders() const { return m_printFolders; }
+    void SetPrintFolders(const std::set<CObjectID>& folders) { m_printFolders = folders; }
     int GetHistoricalIndex() const { return m_historicalIndex; }
     void SetHistoricalIndex(int index) { m_historicalIndex = index; }
     bool GetPreOrdersChanged() const { return m_preOrdersChanged; }
@@ -474,6 +478,7 @@ private:
     void ResetAllCaches();
 
     int m_historicalIndex = 0;
+    std::set<CObjectID> m_printFolders;
     int m_preferredBackEndType = 0;
     QMap<QString, DocumentPtr> m_jobDocuments;
     bool m_preOrdersChanged = false;

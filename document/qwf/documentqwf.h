@@ -45,7 +45,7 @@ class CGroupsTopic;
 class CQueuesTopic;
 class CQueues;
 
-class CTheDocumentQWF final : public CTheDocumentImpl, public CDirty {
+class CTheDocumentQWF : public CTheDocumentImpl, public CDirty {
     Q_OBJECT
 
 public:

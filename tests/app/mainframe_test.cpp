@@ -1571,3 +1571,25 @@ TEST_F(MainFrameTest, DetailsMenusCarryTheDuplicateAndOrderCommandsWithTheirKeys
 }
 
 } // namespace
+
+TEST_F(MainFrameTest, ThePrintCommandsFollowTheModeAndTheOpenJob)
+{
+    QAction* folderSheets = FindMenuCommand(frame->menuBar(), ID_FILE_PRINT_FOLDER);
+    ASSERT_NE(folderSheets, nullptr);
+    EXPECT_EQ(folderSheets->text(), QStringLiteral("Print for &folder ..."));
+    EXPECT_EQ(folderSheets->statusTip(), QStringLiteral("Print foler item sheets"));
+    struct Case {
+        int mode;
+        bool print, upload;
+    };
+    for (const Case& c : {Case{3, false, false}, Case{ModeOfCommand(ID_MODE_SHEETS), true, false}, Case{9, true, true}}) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_TRUE(frame->SetMode(c.mode));
+        EXPECT_EQ(Enabled(ID_FILE_PRINT), c.print) << "the queue modes print their queue, Item sheets its sheets";
+        EXPECT_EQ(Enabled(ID_FILE_DIGITAL_UPLOAD), c.upload);
+        EXPECT_TRUE(Enabled(ID_FILE_PRINT_FOLDER));
+    }
+    Command(ID_FILE_CLOSE);
+    EXPECT_FALSE(Enabled(ID_FILE_PRINT_FOLDER)) << "it needs an open job";
+    EXPECT_FALSE(Enabled(ID_FILE_PRINT));
+}

@@ -11,7 +11,11 @@
 #include "document/packpagerecord.h"
 #include "document/queueviewevents.h"
 #include "document/thedocument.h"
+#include "core/myexception.h"
+#include "model/customers.h"
+#include "model/objectssort.h"
 #include "model/orderrecords.h"
+#include "model/sheetdesign.h"
 #include "model/queuesort.h"
 #include "output/orders/orderinfosource.h"
 #include "output/orders/orderobjectinfosource.h"
@@ -22,10 +26,13 @@
 #include "output/printto/printcounts.h"
 #include "output/printto/printto.h"
 #include "output/printto/queueentryprinting.h"
+#include "output/sheets/itemsheetpages.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/userinterface.h"
+#include "views/foldersheetsselectdlg.h"
 #include "views/printing/printdlg.h"
 #include "views/printing/printingdlg.h"
+#include "views/printing/printsheetdlg.h"
 #include "views/printing/printsetupdlg.h"
 
 #include <QApplication>
@@ -58,9 +65,10 @@ bool HasImage(const DocumentPtr& document, const CTypedObjectID& object)
     return !object.IsEmpty() && !document->GetImageForObject(object, QString()).IsEmpty();
 }
 
-// The information a batch's job carries: its order (batches broken by order) or its one object.
-std::shared_ptr<CInfoSource> BatchInfoSource(const DocumentPtr& document, const CObjectIDList& entries, int first,
-                                             int size)
+} // namespace
+
+std::shared_ptr<CInfoSource> PrintBatchInfoSource(const DocumentPtr& document, const CObjectIDList& entries, int first,
+                                                  int size)
 {
     const CPrint& print = GetPrintSettings();
     const CPackPageRecord head = Record(document, entries[first]);
@@ -70,9 +78,16 @@ std::shared_ptr<CInfoSource> BatchInfoSource(const DocumentPtr& document, const 
         document->GetOrder(orderId, order);
         if (OrderSourceKind(order) != 0)
             return std::make_shared<COrderInfoSource>(document, orderId);
-        // A paper order: its own fields over those of its object.
+        // A paper order: its own fields over those of its object; all of them only when its customer
+        // stands for the order itself.
+        CCustomer customer;
+        const CObjectID customerId =
+            order.CustomerKey.isEmpty() ? CObjectID() : document->FindCustomerByKey(order.CustomerKey);
+        if (!customerId.IsEmpty())
+            customer = document->GetCustomer(customerId);
+        const bool objectIsOrder = customer.ObjectTypeFromKey(true) == 9;
         return std::make_shared<COrderObjectInfoSource>(document, orderId, ObjectInfoSource(document, order.Object),
-                                                        true);
+                                                        objectIsOrder);
     }
     if (print.BatchPrint != 2 && print.BatchPrint != 3)
         return nullptr;
@@ -82,6 +97,8 @@ std::shared_ptr<CInfoSource> BatchInfoSource(const DocumentPtr& document, const 
     }
     return ObjectInfoSource(document, head.PageObject);
 }
+
+namespace {
 
 // Keeps the main window disabled and the progress window up for a run; the run's end undoes both
 // and tells the program.
@@ -228,7 +245,7 @@ void PrintQueue(const DocumentPtr& document, QWidget* parent)
     int first = 0;
     while (first < entries.size() && !context.failed && !PrintCancelFlag) {
         const int size = PrintBatchSize(document, entries, first);
-        const std::shared_ptr<CInfoSource> info = BatchInfoSource(document, entries, first, size);
+        const std::shared_ptr<CInfoSource> info = PrintBatchInfoSource(document, entries, first, size);
         context.batchStart = first;
         context.batchSize = size;
         context.jobPerCopy = print.BatchPrint == 3 && !print.ToFileRerender && print.ToFileCopies && target->JobPerCopy();
@@ -289,8 +306,8 @@ void UploadDigital(const DocumentPtr& document, QWidget* parent)
                 page.ProcessAllItems();
                 run.Progress()->SetPageText(page.GetDescription());
                 run.Progress()->ShowPage(page, page.GetPageSize());
-                const CPackPageRecord record = Record(document, key);
-                if (document->QueueDigitalDelivery(document->GetOrderID(record.OrderKey)))
+                // The back end finds the entry's order through its digital page.
+                if (document->QueueDigitalDelivery(key))
                     document->SetPackPagePrinted(key, true);
                 else
                     ++missed;
@@ -301,4 +318,125 @@ void UploadDigital(const DocumentPtr& document, QWidget* parent)
     }
     if (missed > 0)
         AfxMessageBox(QStringLiteral("Some were not uploaded due to missing e-mail addresses."), MB_OK);
+}
+
+void PrintItemSheets(const DocumentPtr& document, QWidget* parent)
+{
+    FirePrePrint(document);
+    CPrintSheetDlg::Choice choice;
+    {
+        CPrintSheetDlg dialog(document, parent);
+        if (dialog.DoModal() != IDOK)
+            return;
+        choice = dialog.GetChoice();
+    }
+    CPrint& print = GetPrintSettings();
+    const FinalImageModeScope modes = FinalImageModeScope::Make(document, print.UseDraftsSheets ? 1 : 2);
+
+    struct Sheet {
+        CObjectID id;
+        QString description;
+    };
+    std::vector<Sheet> sheets;
+    int pageTotal = 0;
+    for (const CObjectID& id : document->GetItemSheets()) {
+        const auto chosen = choice.find(id);
+        if (chosen == choice.end() || chosen->second.empty())
+            continue;
+        pageTotal += int(chosen->second.size());
+        sheets.push_back(Sheet{id, document->GetItemSheetDescription(id)});
+    }
+    if (sheets.empty()) {
+        AfxMessageBox(QStringLiteral("Nothing to print"), MB_OK);
+        return;
+    }
+    std::stable_sort(sheets.begin(), sheets.end(), [](const Sheet& a, const Sheet& b) {
+        return a.description.compare(b.description, Qt::CaseInsensitive) < 0;
+    });
+
+    std::unique_ptr<CPrintTo> target = CreatePrintTarget(document);
+    if (!target)
+        return;
+    RunScope run(document, CPrintingDlg::PrintRun, parent);
+    CPrintingDlg* progress = run.Progress();
+    bool failed = !target->Start(progress, pageTotal);
+    bool firstSheet = true;
+    for (const Sheet& sheet : sheets) {
+        if (failed || PrintCancelFlag)
+            break;
+        const std::unique_ptr<CItemSheetPages> pages = MakeItemSheetPages(document, sheet.id);
+        if (!pages || !pages->IsLaidOut())
+            continue;
+        if (print.BatchPrintSheets != 0 && !firstSheet && !target->NewJob()) {
+            failed = true;
+            break;
+        }
+        firstSheet = false;
+        progress->SetPageText(sheet.description);
+        CPage& page = pages->Page();
+        const std::vector<CPrintSheetDlg::ChosenPage>& chosen = choice[sheet.id];
+        for (size_t i = 0; i < chosen.size() && !failed && !PrintCancelFlag; ++i) {
+            const int index = chosen[i].first;
+            page.SetCurrentPage(index);
+            page.ProcessAllItems();
+            progress->SetPageText(page.GetDescription());
+            progress->ShowPage(page, page.GetPageSize());
+            // A page that begins at one of the sheet's page breaks begins a job of its own.
+            if (print.BatchPrintSheets == 2 && i > 0 && pages->IsPageAfterBreak(index) && !target->NewJob()) {
+                failed = true;
+                break;
+            }
+            if (!target->Print(page, chosen[i].second, int(i)))
+                failed = true;
+            PumpPrintMessages();
+        }
+    }
+    const bool success = !failed && !PrintCancelFlag;
+    const bool finished = target->Finish(success);
+    if ((!finished || failed) && !PrintCancelFlag)
+        target->ShowError();
+}
+
+namespace {
+
+FolderSheetsSteps& Steps()
+{
+    static FolderSheetsSteps steps;
+    return steps;
+}
+
+} // namespace
+
+void SetFolderSheetsSteps(FolderSheetsSteps steps) { Steps() = std::move(steps); }
+
+void OnPrintFolderSheets(const DocumentPtr& document, QWidget* parent)
+{
+    const FolderSheetsSteps& steps = Steps();
+    if (!steps.chooseDesign || !steps.reportSheets)
+        throw CMyException(E_UNEXPECTED, QStringLiteral("Folder item sheets cannot be printed: this program has no "
+                                                        "sheet design or report sheet window."));
+    // The folders are chosen in the folder item sheets chooser unless another window is installed.
+    const auto selectFolders = steps.selectFolders ? steps.selectFolders
+                                                   : [](const DocumentPtr& job, std::set<CObjectID>& chosen, QWidget* owner) {
+                                                         CFolderSheetsSelectDlg dialog(job, chosen, owner);
+                                                         if (dialog.DoModal() != IDOK)
+                                                             return false;
+                                                         chosen = dialog.Selected();
+                                                         return true;
+                                                     };
+    FirePrePrint(document);
+    std::set<CObjectID> folders = document->GetPrintFolders();
+    CSheetDesign design;
+    for (;;) {
+        if (!selectFolders(document, folders, parent))
+            return;
+        document->SetPrintFolders(folders);
+        const int result = steps.chooseDesign(document, design, parent);
+        if (result == IDCANCEL)
+            return;
+        if (result != FolderSheetsBack)
+            break;
+    }
+    steps.reportSheets(document, folders, design, CItemsSort(), parent);
+    document->FirePostPrintEvent();
 }

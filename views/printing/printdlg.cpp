@@ -79,6 +79,32 @@ bool QueueHasSelection(const DocumentPtr& document)
     return query.kind != QueueSelectionRequestEvent::None;
 }
 
+bool PrintTargetHasPath()
+{
+    const CPrint& print = GetPrintSettings();
+    const int t = print.ToScript;
+    return t == PrintToScript || t == PrintToBitmaps || t == PrintToPdf || (t == PrintToPrinter && print.ToFile != 0);
+}
+
+bool PrintTargetHasNextNumber()
+{
+    const CPrint& print = GetPrintSettings();
+    const int t = print.ToScript;
+    const bool numbered = t == PrintToBitmaps || t == PrintToPdf || (t == PrintToPrinter && print.ToFile != 0);
+    return numbered && print.FilenameUse == FilenameSequential;
+}
+
+void BrowsePrintPath(QLineEdit* path, QWidget* parent)
+{
+    FileChoice choice;
+    choice.mode = FileChoiceMode::Folder;
+    choice.title = QStringLiteral("Path to print file to");
+    choice.folder = path->text();
+    const QStringList chosen = GetUserInterface().ChooseFiles(choice, parent);
+    if (!chosen.isEmpty())
+        path->setText(chosen.first());
+}
+
 CPrintDlg::CPrintDlg(const DocumentPtr& document, QWidget* parent) : QDialog(parent), m_document(document)
 {
     setObjectName(QStringLiteral("CPrintDlg"));
@@ -244,12 +270,10 @@ void CPrintDlg::UpdateEnabling()
     const CPrint& print = GetPrintSettings();
     const int t = print.ToScript;
     m_target->setText(PrintTargetLabel());
-    const bool toFile = t == PrintToScript || t == PrintToBitmaps || t == PrintToPdf || (t == PrintToPrinter && print.ToFile != 0);
-    m_path->setEnabled(toFile);
-    m_browse->setEnabled(toFile);
+    m_path->setEnabled(PrintTargetHasPath());
+    m_browse->setEnabled(PrintTargetHasPath());
     m_path->setText(print.GetFilenamePath());
-    const bool numbered = t == PrintToBitmaps || t == PrintToPdf || (t == PrintToPrinter && print.ToFile != 0);
-    m_nextNumber->setEnabled(numbered && print.FilenameUse == FilenameSequential);
+    m_nextNumber->setEnabled(PrintTargetHasNextNumber());
     const bool batching = t != PrintToBitmaps;
     m_batch->setEnabled(batching);
     m_batchOne->setEnabled(batching);
@@ -277,16 +301,7 @@ void CPrintDlg::OnSetup()
     UpdateEnabling();
 }
 
-void CPrintDlg::OnBrowse()
-{
-    FileChoice choice;
-    choice.mode = FileChoiceMode::Folder;
-    choice.title = QStringLiteral("Path to print file to");
-    choice.folder = m_path->text();
-    const QStringList chosen = GetUserInterface().ChooseFiles(choice, this);
-    if (!chosen.isEmpty())
-        m_path->setText(chosen.first());
-}
+void CPrintDlg::OnBrowse() { BrowsePrintPath(m_path, this); }
 
 void CPrintDlg::accept()
 {

@@ -20,6 +20,12 @@ class QRadioButton;
 QString PrintTargetLabel();
 // Whether the shown queue view has a selection (a selection query through the document).
 bool QueueHasSelection(const DocumentPtr& document);
+// Whether the settings' target writes files into a folder the user chooses ("&Path:", "B&rowse").
+bool PrintTargetHasPath();
+// Whether the files are numbered by "Next sequential &number:".
+bool PrintTargetHasNextNumber();
+// The folder chooser "Path to print file to", starting at the box's path; a choice replaces it.
+void BrowsePrintPath(QLineEdit* path, QWidget* parent);
 
 class CPrintDlg : public QDialog, public EventSink {
     Q_OBJECT

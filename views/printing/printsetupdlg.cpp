@@ -25,6 +25,7 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -615,6 +616,8 @@ void CPrintSetupDlg::accept()
     print.PDF_DPI = m_dpi->currentText().toInt();
     print.PrintCutter = m_cutter->isChecked();
     QDialog::accept();
-    if (QWidget* main = parentWidget() ? parentWidget()->window() : nullptr)
-        main->update();
+    // The main window shows what prints where; a dialog above it may have been the parent.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(top))
+            top->update();
 }

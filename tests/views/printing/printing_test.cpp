@@ -7,6 +7,12 @@
 #include "views/printing/printingdlg.h"
 #include "views/printing/printsetupdlg.h"
 
+#include "document/qwf/documentqwf.h"
+#include "model/customers.h"
+#include "model/orderrecords.h"
+#include "platform/com/bstr.h"
+#include "platform/com/variant.h"
+
 #include "document/colormanagement.h"
 #include "output/packs/packpage.h"
 #include "output/pages/page.h"
@@ -421,4 +427,91 @@ TEST_F(PrintJob, NothingToPrintOrUploadIsSaid)
     UploadDigital(DocumentPtr(&doc), nullptr);
     EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Nothing to upload")});
     EXPECT_EQ(GetPrintSettings().What, 1);
+}
+
+TEST_F(PrintJob, APaperOrdersBatchAnswersEveryOrderFieldOnlyWhenItsCustomerStandsForTheOrder)
+{
+    CPrint& print = GetPrintSettings();
+    print.BatchPrint = 3;
+    print.BatchPrintPreak = 3;
+    auto ask = [](CInfoSource& source, const char* name) {
+        const QString category = QStringLiteral("order");
+        Variant value;
+        if (!source.FindField(&category, QString::fromLatin1(name), 0, &value, 0))
+            return QStringLiteral("<none>");
+        Variant text;
+        return SUCCEEDED(VariantChangeType(&text, &value, 0, VT_BSTR)) ? BstrToQString(text.bstrVal) : QString();
+    };
+    struct Case {
+        const char* name;
+        const char* username;
+        bool cost;
+    };
+    int n = 0;
+    for (const Case& c : {Case{"an order's customer", "Order#P%1", true}, Case{"a person", "carla", false}}) {
+        SCOPED_TRACE(c.name);
+        ++n;
+        CCustomer customer;
+        customer.CustomerKey = QStringLiteral("C%1").arg(n);
+        customer.Username = QString::fromLatin1(c.username).arg(n);
+        doc.AddCustomer(customer);
+        COrderRecord order(OrderSourcePaper, 1, QDateTime(), QDate(2024, 3, 5), QStringLiteral("P%1").arg(n),
+                           customer.CustomerKey, CTypedObjectID(OT_SUBJECT, subject));
+        order.ProductsCost = 12.5;
+        doc.ImportOnlineOrder(order);
+        CPackPageRecord page(CPackPageRecord::ObjectPack, queue, CTypedObjectID(OT_SUBJECT, subject), CTypedKeyList(),
+                             QList<CTypedObjectID>(), CTypedObjectID(), 1);
+        page.Layout = QStringLiteral("Plain");
+        page.OrderKey = order.OrderKey;
+        const CObjectID key = doc.AddToQueue(page);
+        const std::shared_ptr<CInfoSource> source = PrintBatchInfoSource(DocumentPtr(&doc), {key}, 0, 1);
+        ASSERT_TRUE(source);
+        EXPECT_NE(ask(*source, "date"), QStringLiteral("<none>"));
+        EXPECT_EQ(ask(*source, "cost") != QStringLiteral("<none>"), c.cost);
+    }
+}
+
+namespace {
+
+// A job file that delivers digital pages, as a database job would, and keeps what it was given.
+class DeliveringJobFile : public CTheDocumentQWF {
+public:
+    using CTheDocumentQWF::CTheDocumentQWF;
+    bool QueueDigitalDelivery(const CObjectID& page) override
+    {
+        delivered.push_back(page);
+        return true;
+    }
+    CObjectIDList delivered;
+};
+
+class DigitalUpload : public PrintJob {
+protected:
+    void SetUp() override
+    {
+        backEnd = std::make_shared<DeliveringJobFile>(&doc);
+        doc.InstallBackEnd(backEnd);
+        PrintJob::SetUp();
+    }
+    std::shared_ptr<DeliveringJobFile> backEnd;
+};
+
+} // namespace
+
+TEST_F(DigitalUpload, EachDigitalEntryIsQueuedByItsOwnKeyAndMarkedPrinted)
+{
+    const CObjectID printed = Queue(1);
+    const CObjectID first = Queue(1, true), second = Queue(1, true);
+    OnDialog<CPrintDigitalDlg>([](CPrintDigitalDlg* dialog) {
+        dialog->WhatButtons()->button(0)->click();
+        dialog->accept();
+    });
+    UploadDigital(DocumentPtr(&doc), nullptr);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(backEnd->delivered, (CObjectIDList{first, second})) << "the entries, not their orders";
+    EXPECT_TRUE(doc.IsPackPagePrinted(first));
+    EXPECT_TRUE(doc.IsPackPagePrinted(second));
+    EXPECT_FALSE(doc.IsPackPagePrinted(printed)) << "a page to print is not uploaded";
+    EXPECT_EQ(view.prePrint, 1);
+    EXPECT_EQ(view.postPrint, 1);
 }

@@ -1,10 +1,14 @@
 // The print set-up over the private spooler: its printer is listed among the system's, chosen in
-// the dialog, and a queue printed from the print dialog arrives there as one job.
+// the dialog, and a queue printed from the print dialog, or item sheets from the sheet dialog,
+// arrive there as one job.
 #include "tests/output/printing/testspooler.h"
 #include "tests/views/printing/printjob.h"
+#include "tests/views/printing/sheetjob.h"
 #include "views/printing/printcommands.h"
 #include "views/printing/printdlg.h"
 #include "views/printing/printsetupdlg.h"
+#include "views/printing/printsheetdlg.h"
+#include "views/controls/gridctrl.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -19,6 +23,28 @@ class SpoolerJob : public PrintJob {
 protected:
     QString JobName() const override { return title; }
     const QString title = spooler::UniqueTitle(QStringLiteral("Prints"));
+};
+
+// The same job with two item sheets of its own.
+class SpoolerSheets : public SpoolerJob {
+protected:
+    void SetUp() override
+    {
+        sheets = {{CObjectID(QStringLiteral("1")), sheetjob::SheetPlan{QStringLiteral("Class B"), 2, 1, {}}},
+                  {CObjectID(QStringLiteral("2")), sheetjob::SheetPlan{QStringLiteral("Class A"), 1, 3, {}}}};
+        doc.InstallBackEnd(std::make_shared<sheetjob::SheetsJobFile>(&doc, &sheets));
+        SpoolerJob::SetUp();
+        const CObjectID entry = Queue(1);
+        SetItemSheetPagesMaker([this, entry](const DocumentPtr& document, const CObjectID& sheet) {
+            return std::make_unique<sheetjob::SheetPages>(document, entry, sheets.at(sheet));
+        });
+    }
+    void TearDown() override
+    {
+        SetItemSheetPagesMaker(nullptr);
+        SpoolerJob::TearDown();
+    }
+    std::map<CObjectID, sheetjob::SheetPlan> sheets;
 };
 
 } // namespace
@@ -50,4 +76,21 @@ TEST_F(SpoolerJob, TheSpoolersPrinterIsChosenInTheSetupAndPrintedTo)
     EXPECT_EQ(spooler::PdfPageSizes(jobs.first()).size(), 3u) << "one page and two copies of another";
     EXPECT_TRUE(doc.IsPackPagePrinted(a));
     EXPECT_TRUE(doc.IsPackPagePrinted(b));
+}
+
+TEST_F(SpoolerSheets, ItemSheetsPrintedFromTheSheetDialogArriveAsOneJob)
+{
+    REQUIRE_TEST_SPOOLER(spool);
+    CPrint& print = GetPrintSettings();
+    print.SetPrinter(PrinterSelection(spool.printer));
+    print.ToScript = PrintToPrinter;
+    OnDialog<CPrintSheetDlg>([](CPrintSheetDlg* dialog) {
+        dialog->OnSelectAll(true);
+        dialog->accept();
+    });
+    PrintItemSheets(DocumentPtr(&doc), nullptr);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    const QStringList jobs = spooler::WaitForJobs(spool, title, 1);
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_EQ(spooler::PdfPageSizes(jobs.first()).size(), 3u + 2u) << "three copies of one page, two pages once";
 }
