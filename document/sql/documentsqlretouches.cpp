@@ -181,7 +181,6 @@ QString CTheDocumentSQL::LockRetouch(const CObjectID& retouch, const QString& wh
     statement->BindValue(2, IdOrNull(retouch));
     if (statement->Execute()->GetAffectedRows() <= 0)
         return QString();
-    m_retouchLocks[retouch] = code;
     return code;
 }
 
@@ -194,25 +193,7 @@ bool CTheDocumentSQL::ReleaseRetouch(const CObjectID& retouch, const QString& lo
     auto statement = m_statements->Prepare(text);
     statement->BindValue(0, IdOrNull(retouch));
     statement->BindValue(1, sql::Value(lockCode));
-    const bool changed = statement->Execute()->GetAffectedRows() > 0;
-    if (changed)
-        m_retouchLocks.erase(retouch);
-    return changed;
-}
-
-// The interface's forms lock as this workstation's user, never over another lock, and release with
-// the code this back end was given.
-QString CTheDocumentSQL::LockRetouch(const CObjectID& retouch)
-{
-    return LockRetouch(retouch, RetouchLocker(), false);
-}
-
-bool CTheDocumentSQL::ReleaseRetouch(const CObjectID& retouch)
-{
-    const auto held = m_retouchLocks.find(retouch);
-    if (held == m_retouchLocks.end())
-        return false;
-    return ReleaseRetouch(retouch, held->second, false);
+    return statement->Execute()->GetAffectedRows() > 0;
 }
 
 QString CTheDocumentSQL::RetouchLockedBy(const CObjectID& retouch) const

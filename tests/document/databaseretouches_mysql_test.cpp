@@ -178,14 +178,39 @@ TEST_F(DatabaseRetouches, TwoWorkstationsRaceForOneLockAndOnlyTheCodeReleases)
     EXPECT_TRUE(first.LockRetouch(CObjectID(), QStringLiteral("ann"), true).isEmpty()) << "an empty id locks nothing";
 }
 
-TEST_F(DatabaseRetouches, TheInterfaceLocksAsThisWorkstationAndReleasesWithItsCode)
+TEST_F(DatabaseRetouches, TheDocumentReleasesByTheLockCodeAndCompletingStoresMinusOne)
 {
-    const QByteArray row = Insert("INSERT INTO Retouches (SubjectID) VALUES (" + Subject("ANN") + ")");
-    EXPECT_FALSE(m_back->ReleaseRetouch(Id(row))) << "nothing held";
-    ASSERT_FALSE(m_back->LockRetouch(Id(row)).isEmpty());
-    EXPECT_EQ(Text("SELECT LockedBy FROM Retouches WHERE RetouchID=" + row), CTheDocumentSQL::RetouchLocker());
-    EXPECT_TRUE(m_back->ReleaseRetouch(Id(row)));
+    const QByteArray row = Insert("INSERT INTO Retouches (SubjectID,IsPending) VALUES (" + Subject("ANN") + ",1)");
+    const CObjectID id = Id(row);
+    EXPECT_FALSE(m_document->ReleaseRetouch(id, QString(), false)) << "nothing held";
+    const QString code = m_document->LockRetouch(id, QStringLiteral("ann@one"), false);
+    ASSERT_EQ(code.size(), 8);
+    EXPECT_EQ(Text("SELECT LockedBy FROM Retouches WHERE RetouchID=" + row), QStringLiteral("ann@one"));
+    const struct {
+        const char* name;
+        QString code;
+        bool released;
+    } cases[] = {{"another code", QStringLiteral("WRONG123"), false},
+                 {"no code", QString(), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(m_document->ReleaseRetouch(id, c.code, false), c.released);
+        EXPECT_EQ(Count("SELECT Status FROM Retouches WHERE RetouchID=" + row), c.released ? 0 : 1);
+    }
+    EXPECT_TRUE(m_document->ReleaseRetouch(id, code, false));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Retouches WHERE RetouchID=" + row + " AND Status=0 AND LockedBy IS NULL"), 1);
+
+    const QString again = m_document->LockRetouch(id, QStringLiteral("ann@one"), false);
+    ASSERT_FALSE(again.isEmpty());
+    EXPECT_TRUE(m_document->ReleaseRetouch(id, again, true));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Retouches WHERE RetouchID=" + row
+                    + " AND Status=-1 AND IsPending=0 AND CompletedBy='ann@one' AND CompletedAt IS NOT NULL"),
+              1);
+    const CRetouchList done = m_document->GetRetouches(0x04);
+    ASSERT_EQ(done.size(), 1);
+    EXPECT_EQ(done[0].second.Status, -1);
+    EXPECT_EQ(done[0].second.CompletedBy, QStringLiteral("ann@one"));
+    EXPECT_TRUE(m_document->GetRetouches(0x03).isEmpty());
 }
 
 TEST_F(DatabaseRetouches, PendingFlagsAreRememberedAndWritten)
