@@ -9,7 +9,9 @@
 #include "sql/oleconvert.h"
 #include "sql/server.h"
 
+#include <atomic>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -176,6 +178,37 @@ TEST_F(DatabaseRetouches, TwoWorkstationsRaceForOneLockAndOnlyTheCodeReleases)
               1);
     EXPECT_TRUE(first.LockRetouch(Id(row), QStringLiteral("ann"), false).isEmpty()) << "a completed entry is not open";
     EXPECT_TRUE(first.LockRetouch(CObjectID(), QStringLiteral("ann"), true).isEmpty()) << "an empty id locks nothing";
+}
+
+TEST_F(DatabaseRetouches, TwoWorkstationsLockingAtOnceGetOneLockBetweenThem)
+{
+    const QByteArray row = Insert("INSERT INTO Retouches (SubjectID) VALUES (" + Subject("ANN") + ")");
+    const QString path = m_back->GetPathName();
+    CTheDocumentSQL first(nullptr, SecondConnection());
+    CTheDocumentSQL second(nullptr, SecondConnection());
+    ASSERT_TRUE(first.OpenDocument(path, 0));
+    ASSERT_TRUE(second.OpenDocument(path, 0));
+    // Each workstation on a thread of its own with its own connection, let go at the same moment.
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        m_db->Query("UPDATE Retouches SET Status=0,LockedBy=NULL,LockCode=NULL WHERE RetouchID=" + row);
+        std::atomic<int> ready{0};
+        QString codes[2];
+        const auto lock = [&](CTheDocumentSQL* back, const QString& who, QString* code) {
+            ++ready;
+            while (ready.load() < 2)
+                std::this_thread::yield();
+            *code = back->LockRetouch(Id(row), who, false);
+        };
+        std::thread one(lock, &first, QStringLiteral("ann@one"), &codes[0]);
+        std::thread two(lock, &second, QStringLiteral("bob@two"), &codes[1]);
+        one.join();
+        two.join();
+        EXPECT_NE(codes[0].isEmpty(), codes[1].isEmpty()) << "exactly one lock";
+        const QString holder = codes[0].isEmpty() ? QStringLiteral("bob@two") : QStringLiteral("ann@one");
+        EXPECT_EQ(Text("SELECT LockedBy FROM Retouches WHERE RetouchID=" + row), holder);
+        EXPECT_EQ(Text("SELECT LockCode FROM Retouches WHERE RetouchID=" + row), codes[0] + codes[1]);
+    }
 }
 
 TEST_F(DatabaseRetouches, TheDocumentReleasesByTheLockCodeAndCompletingStoresMinusOne)
