@@ -110,6 +110,9 @@ bool CRetouchPage::CreatePage(QWidget* parent, int id)
     m_grid->SetHeaderSort(false);
     m_grid->SetColumnResize(true);
     m_grid->SetEditable(false);
+    // The focus cell looks like the others, and the area past the cells like the cells.
+    m_grid->SetNoFocusFrame(true);
+    m_grid->SetBkColour(m_grid->GetTextBkColour());
     m_grid->SetGridFont(m_font);
     m_grid->SetColumnCount(3);
     m_grid->SetFixedColumnCount(1);
@@ -219,22 +222,66 @@ CRetouchRecord CRetouchPage::FindRetouchRecord(const QString& group, const QStri
     return r == g->second.records.end() ? CRetouchRecord() : r->second;
 }
 
-void CRetouchPage::AppendOrderRow(const QString& orderKey)
+COrderRecord CRetouchPage::ReadOrder(const QString& orderKey) const
 {
     COrderRecord order;
-    if (!orderKey.isEmpty())
-        m_document->GetOrder(m_document->GetOrderID(orderKey), order);
+    if (orderKey.isEmpty())
+        return order;
+    try {
+        m_document->GetOrder(CObjectID(orderKey), order);
+    } catch (...) {
+        // An order the job cannot read shows as one without order; the list stays usable.
+        order = COrderRecord();
+    }
+    return order;
+}
+
+QString CRetouchPage::OrderTarget(const COrderRecord& order) const
+{
+    QString text;
+    if (order.OrderKey.isEmpty())
+        return text;
+    if (!order.CustomerKey.isEmpty()) {
+        const CObjectID id = m_document->FindCustomerByKey(order.CustomerKey);
+        // A customer the job no longer has leaves no empty name pieces behind.
+        if (!id.IsEmpty()) {
+            const CCustomer customer = m_document->GetCustomer(id);
+            text = customer[CCustomer::FieldUsername] + QStringLiteral(": ") + customer[CCustomer::FieldLastname] +
+                   QStringLiteral(", ") + customer[CCustomer::FieldFirstname];
+        }
+    }
+    if (OrderSourceKind(order) == OrderSourcePaper) {
+        if (!text.isEmpty())
+            text += QStringLiteral(" / ");
+        text += m_document->GetObjectDisplayName(order.Object);
+        if (order.Object.type == OT_SUBJECT && !order.Object.key.IsEmpty()) {
+            const CObjectID folder = m_document->GetSubjectHomeFolder(order.Object.key);
+            if (!folder.IsEmpty())
+                text += QStringLiteral(" (") + m_document->GetFolderName(folder) + QLatin1Char(')');
+        }
+    }
+    if (!order.PreOrderSetID.IsEmpty()) {
+        if (!text.isEmpty())
+            text += QLatin1Char(' ');
+        text += QLatin1Char('[') + m_document->GetPreOrderSetName(order.PreOrderSetID) + QLatin1Char(']');
+    }
+    return text;
+}
+
+void CRetouchPage::AppendOrderRow(const QString& orderKey)
+{
+    const COrderRecord order = ReadOrder(orderKey);
     const DialogBaseUnits base = GetDialogBaseUnits();
     const int row = m_grid->InsertRow(QString());
     m_grid->SetRowHeight(row, DialogUnitsToPixelsY(10, base));
     m_grid->SetRowData(row, Variant(orderKey + QLatin1Char(':')));
-    m_grid->SetItemText(row, 1, orderKey.isEmpty() ? QStringLiteral("/%R+") : OrderTitle(order));
-    m_grid->SetItemText(row, 2, orderKey.isEmpty() ? QString() : OrderCustomerText(*m_document, order));
+    m_grid->SetItemText(row, 1, order.OrderKey.isEmpty() ? QStringLiteral("/%R+") : OrderTitle(order));
+    m_grid->SetItemText(row, 2, OrderTarget(order));
     for (int col = 1; col < 3; ++col) {
         m_grid->SetItemBkColour(row, col, kOrderRowBk);
         m_grid->SetItemFont(row, col, m_boldFont);
     }
-    if (!orderKey.isEmpty())
+    if (!order.OrderKey.isEmpty())
         m_grid->SetItemImage(row, 1, OrderSourceImage(order));
 }
 
@@ -289,8 +336,7 @@ void CRetouchPage::Refresh()
     for (auto& g : groups) {
         if (g.first.isEmpty())
             continue;
-        COrderRecord order;
-        m_document->GetOrder(m_document->GetOrderID(g.first), order);
+        const COrderRecord order = ReadOrder(g.first);
         for (const COrderItemRecord& item : order.Items) {
             const QString code = m_document->GetPackageCode(item.PackageKey);
             const auto images = item.GetAllImages();
@@ -366,10 +412,8 @@ int CRetouchPage::CompareRows(int row1, int row2)
     if (k1.isEmpty() != k2.isEmpty())
         return k1.isEmpty() ? -1 : 1;
     if (k1 != k2) {
-        COrderRecord a, b;
-        m_document->GetOrder(m_document->GetOrderID(k1), a);
-        m_document->GetOrder(m_document->GetOrderID(k2), b);
-        const auto customer = [this](const COrderRecord& order) { return OrderCustomerText(*m_document, order); };
+        const COrderRecord a = ReadOrder(k1), b = ReadOrder(k2);
+        const auto customer = [this](const COrderRecord& order) { return OrderTarget(order); };
         const auto set = [this](const COrderRecord& order) {
             return order.PreOrderSetID.IsEmpty() ? QString() : m_document->GetPreOrderSetName(order.PreOrderSetID);
         };
@@ -408,8 +452,7 @@ void CRetouchPage::RebuildIndex()
         SplitRowKey(RowKey(row), order, id);
         if (!id.isEmpty() || order.isEmpty())
             continue;
-        COrderRecord record;
-        m_document->GetOrder(m_document->GetOrderID(order), record);
+        const COrderRecord record = ReadOrder(order);
         m_textIndex[order].insert(row);
         if (!record.CustomerKey.isEmpty())
             m_customers[m_document->FindCustomerByKey(record.CustomerKey)].insert(row);

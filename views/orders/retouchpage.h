@@ -102,6 +102,10 @@ private:
     // Retouches whose lock was refused: those another workstation holds are forced and completed
     // once the user agrees.
     void CompleteLockedRetouches(const QSet<QString>& refused, const QString& who);
+    // The order of a key; an empty record when there is none or it cannot be read.
+    COrderRecord ReadOrder(const QString& orderKey) const;
+    // Column 2 of an order row: the customer, a paper order's target, the pre-order set.
+    QString OrderTarget(const COrderRecord& order) const;
     void AppendOrderRow(const QString& orderKey);
     void AppendRetouchRow(const QString& orderKey, const CRetouchRecord& record);
     void ColourRows();

@@ -14,6 +14,7 @@
 #include "views/orders/retouchpage.h"
 
 #include <QAction>
+#include <map>
 
 namespace {
 
@@ -55,13 +56,24 @@ protected:
         OrdersOptions::Unbind();
         SchemaTest::TearDown();
     }
+    QByteArray Insert(const QByteArray& statement)
+    {
+        m_db->Query(statement);
+        return m_db->Query("SELECT LAST_INSERT_ID()")->GetSingleValue().ToQString().toLatin1();
+    }
     // A subject flagged for retouching, without order: its retouch row's id.
     QByteArray Retouch(const char* key)
     {
-        m_db->Query("INSERT INTO Subjects (JobID,SubjectKey) VALUES (" + job + ",'" + key + "')");
-        const QByteArray subject = m_db->Query("SELECT LAST_INSERT_ID()")->GetSingleValue().ToQString().toLatin1();
-        m_db->Query("INSERT INTO Retouches (SubjectID,IsPending,RetouchDate) VALUES (" + subject + ",1,NOW())");
-        return m_db->Query("SELECT LAST_INSERT_ID()")->GetSingleValue().ToQString().toLatin1();
+        const QByteArray subject = Insert("INSERT INTO Subjects (JobID,SubjectKey) VALUES (" + job + ",'" + key + "')");
+        subjects[key] = subject;
+        return Insert("INSERT INTO Retouches (SubjectID,IsPending,RetouchDate) VALUES (" + subject + ",1,NOW())");
+    }
+    QStringList Rows() const
+    {
+        QStringList rows;
+        for (int row = 1; row < page->Grid()->GetRowCount(); ++row)
+            rows << page->RowKey(row);
+        return rows;
     }
     QString Column(const QByteArray& row, const char* column)
     {
@@ -76,6 +88,7 @@ protected:
 
     DocumentPtr document;
     QByteArray job, ann, bo;
+    std::map<QByteArray, QByteArray> subjects;
     std::shared_ptr<sql::MySql> other;
     std::unique_ptr<CTheDocumentSQL> second;
     QWidget parent;
@@ -123,4 +136,65 @@ TEST_F(RetouchPageOnADatabaseJob, AnotherWorkstationsLockIsForcedOnlyWhenTheUser
     page->Grid()->SelectAll(false);
     page->OnUpdateCommand(OrdersCmd::RetouchingCompleted, &action);
     EXPECT_FALSE(action.isEnabled());
+}
+
+TEST_F(RetouchPageOnADatabaseJob, OrdersAreListedOnceEveryRetouchNamesAnObjectAndSortedWithTheirRows)
+{
+    const QByteArray product =
+        Insert("INSERT INTO Products (ProductKey,Code,Description,SubType,Type) VALUES ('PRT','RT1','Skin','soft',5)");
+    std::map<QByteArray, QByteArray> orders, retouches;
+    const struct {
+        const char* key;
+        const char* created;
+        const char* subject;
+    } rows[] = {{"O1", "2026-03-04 10:00:00", "ANN"}, {"O2", "2026-03-05 10:00:00", "BO"}, {"O3", "2026-03-06 10:00:00", nullptr}};
+    for (const auto& r : rows) {
+        orders[r.key] = Insert(QByteArray("INSERT INTO Orders (JobID,OrderKey,Source,OrderCreated) VALUES (") + job + ",'" +
+                               r.key + "',1,'" + r.created + "')");
+        retouches[r.key] = Insert("INSERT INTO Retouches (OrderID,ProductID,SubjectID,RetouchDate) VALUES (" + orders[r.key] +
+                                  "," + product + "," + (r.subject ? subjects[r.subject] : QByteArray("NULL")) + ",'" +
+                                  r.created + "')");
+    }
+    const auto key = [&](const char* order) { return QString::fromLatin1(order) + QLatin1Char(':'); };
+    const auto retouch = [&](const char* order) { return key(order) + QString::fromLatin1(retouches[order]); };
+    const QString annRow = QStringLiteral(":") + QString::fromLatin1(ann);
+    const QString boRow = QStringLiteral(":") + QString::fromLatin1(bo);
+
+    *OrdersOptions::Get().ordersSort = 0;
+    *OrdersOptions::Get().ordersSortDescending = false;
+    page->Refresh();
+    // The order whose retouch names nothing yet waits; the group without order leads.
+    const QStringList ascending{QStringLiteral(":"), annRow, boRow, key("O1"), retouch("O1"), key("O2"), retouch("O2")};
+    EXPECT_EQ(Rows(), ascending);
+    CGridCtrl* grid = page->Grid();
+    EXPECT_TRUE(grid->GetItemText(4, 1).endsWith(QStringLiteral(" #O1"))) << qPrintable(grid->GetItemText(4, 1));
+    EXPECT_EQ(grid->GetItemText(5, 1), QStringLiteral("RT1: Skin [soft]"));
+    EXPECT_EQ(grid->GetItemText(5, 2), document->GetObjectDisplayName(CTypedObjectID(OT_SUBJECT, CObjectID(QString::fromLatin1(subjects["ANN"])))));
+    EXPECT_EQ(grid->GetItemImage(4, 1), 1) << "an online order";
+    EXPECT_EQ(grid->GetItemText(1, 1), QStringLiteral("/%R+"));
+    EXPECT_EQ(grid->GetItemText(2, 1), QStringLiteral(".."));
+
+    // Newest first, each order row still above its retouch.
+    *OrdersOptions::Get().ordersSortDescending = true;
+    page->SortRows();
+    EXPECT_EQ(Rows(), (QStringList{QStringLiteral(":"), annRow, boRow, key("O2"), retouch("O2"), key("O1"), retouch("O1")}));
+
+    // Once its retouch names an object the third order is listed.
+    m_db->Query("UPDATE Retouches SET SubjectID=" + subjects["ANN"] + " WHERE RetouchID=" + retouches["O3"]);
+    page->Refresh();
+    EXPECT_EQ(Rows().mid(3, 2), (QStringList{key("O3"), retouch("O3")}));
+
+    // The text find takes order keys by their first characters, in the case typed.
+    const struct {
+        const char* text;
+        int found;
+    } finds[] = {{"O", 3}, {"O2", 1}, {"o2", 0}, {"X", 0}};
+    for (const auto& f : finds) {
+        SCOPED_TRACE(f.text);
+        EXPECT_EQ(int(page->FindRowsByText(QString::fromLatin1(f.text)).size()), f.found);
+    }
+    EXPECT_TRUE(page->FindOrder(QStringLiteral("O2")));
+    ASSERT_EQ(grid->GetSelectedRows().size(), 1u);
+    EXPECT_EQ(page->RowKey(*grid->GetSelectedRows().begin()), key("O2"));
+    EXPECT_FALSE(page->FindFolder(CObjectID(QStringLiteral("1")))) << "no folder find on this page";
 }
