@@ -36,6 +36,7 @@
 #include <cmath>
 #include <QApplication>
 #include <QResizeEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -959,7 +960,8 @@ bool CRetouchPage::DrawCellImage(QPainter& dc, const QRect& area, const QString&
     dc.setBrush(Qt::NoBrush);
 
     // The name label over the picture's lightened bottom.
-    const QString name = m_document->GetImagePath(image, 0, *ImagesOptions::Get().viewImageTagExt ? 1 : 0);
+    const QFileInfo file(m_document->GetImagePath(image, 0, 0));
+    const QString name = *ImagesOptions::Get().viewImageTagExt ? file.fileName() : file.completeBaseName();
     if (!name.isEmpty()) {
         dc.setFont(m_captionFont);
         const QFontMetrics metrics(m_captionFont);
