@@ -144,7 +144,13 @@ bool CRetouchPage::CreatePage(QWidget* parent, int id)
     m_strip->show();
     m_layout.Start(this, {m_grid, m_divider, m_strip}, QRect(0, 0, w, 2 * h + 7));
     setMouseTracking(true);
-    return COrdersViewPage::CreatePage(parent, id);
+    if (!COrdersViewPage::CreatePage(parent, id))
+        return false;
+    // A page made while a job is open has missed that job's open event.
+    m_bJobOpen = m_document->IsOpen();
+    if (m_bJobOpen)
+        Refresh();
+    return true;
 }
 
 // The pane layout's splitter works on the page's own mouse events.

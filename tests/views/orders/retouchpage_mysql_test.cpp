@@ -4,9 +4,13 @@
 
 #include "core/shellhelpers.h"
 #include "document/createdocument.h"
+#include "document/imageimport.h"
 #include "document/sql/documentsql.h"
 #include "document/thedocument.h"
 #include "platform/ui/messagebox.h"
+#include "platform/widgets/dialogunits.h"
+#include "tests/support/testenv.h"
+#include "zorimage/engine.h"
 #include "sql/mysql.h"
 #include "views/controls/gridctrl.h"
 #include "views/orders/orderscommandids.h"
@@ -14,6 +18,8 @@
 #include "views/orders/retouchpage.h"
 
 #include <QAction>
+#include <QImage>
+#include <QPainter>
 #include <map>
 
 namespace {
@@ -197,4 +203,39 @@ TEST_F(RetouchPageOnADatabaseJob, OrdersAreListedOnceEveryRetouchNamesAnObjectAn
     ASSERT_EQ(grid->GetSelectedRows().size(), 1u);
     EXPECT_EQ(page->RowKey(*grid->GetSelectedRows().begin()), key("O2"));
     EXPECT_FALSE(page->FindFolder(CObjectID(QStringLiteral("1")))) << "no folder find on this page";
+}
+
+TEST_F(RetouchPageOnADatabaseJob, AnImageRecordedAsRetouchedShowsTheBlueTriangle)
+{
+    zorImage::RegisterEngineClasses();
+    const QString pictures = testenv::NewFolder(QStringLiteral("retouch-db-pictures"));
+    const QString path = pictures + QStringLiteral("/img_1.jpg");
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(QColor(200, 200, 40));
+    ASSERT_TRUE(picture.save(path, "JPG"));
+    const CObjectID image = ImportImageFile(*document, path, true, 1);
+    ASSERT_FALSE(image.IsEmpty());
+    const CObjectID subject(QString::fromLatin1(subjects["ANN"]));
+    document->MatchImageToSubject(1, subject);
+    document->CreateImageThumbnails(CObjectIDList{image});
+    ASSERT_TRUE(document->GetImageDefaultBitmap(image, 0, ImageObjectRenderDraft) || document->GetImageObject(image, 0, ImageObjectRenderDraft))
+        << "the strip has a picture to draw";
+    ASSERT_EQ(document->GetObjectImages(CTypedObjectID(OT_SUBJECT, subject)).size(), 1);
+    page->Refresh();
+    page->Grid()->SelectRow(2, true);
+    page->OnRetouchSelChanged();
+    ASSERT_EQ(page->Strip()->GetCellCount(), 1);
+
+    const DialogBaseUnits base = GetDialogBaseUnits();
+    const QPoint corner(DialogUnitsToPixelsX(4, base) + 2, DialogUnitsToPixelsY(4, base) + 2);
+    const auto draw = [&] {
+        QImage cell(160, 150, QImage::Format_RGB32);
+        QPainter dc(&cell);
+        page->OnDrawCell(page->Strip(), dc, 0, cell.rect(), cell.rect(), COwnerCellCtl::DrawNow);
+        return cell.pixelColor(corner);
+    };
+    EXPECT_NE(draw(), QColor(64, 64, 192));
+    document->AddImageRetouch(image, GetUserAtComputer());
+    EXPECT_TRUE(document->IsImageRetouched(image));
+    EXPECT_EQ(draw(), QColor(64, 64, 192));
 }
