@@ -13,12 +13,18 @@
 #include "zorimage/engine.h"
 #include "sql/mysql.h"
 #include "views/controls/gridctrl.h"
+#include "views/imagesexportdlg.h"
 #include "views/orders/orderscommandids.h"
 #include "views/orders/ordersoptions.h"
 #include "views/orders/retouchpage.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QTimer>
 #include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QPainter>
 #include <map>
 
@@ -205,7 +211,7 @@ TEST_F(RetouchPageOnADatabaseJob, OrdersAreListedOnceEveryRetouchNamesAnObjectAn
     EXPECT_FALSE(page->FindFolder(CObjectID(QStringLiteral("1")))) << "no folder find on this page";
 }
 
-TEST_F(RetouchPageOnADatabaseJob, AnImageRecordedAsRetouchedShowsTheBlueTriangle)
+TEST_F(RetouchPageOnADatabaseJob, ExportingAnImageRecordsItAsRetouchedAndItsCellShowsTheBlueTriangle)
 {
     zorImage::RegisterEngineClasses();
     const QString pictures = testenv::NewFolder(QStringLiteral("retouch-db-pictures"));
@@ -235,7 +241,31 @@ TEST_F(RetouchPageOnADatabaseJob, AnImageRecordedAsRetouchedShowsTheBlueTriangle
         return cell.pixelColor(corner);
     };
     EXPECT_NE(draw(), QColor(64, 64, 192));
-    document->AddImageRetouch(image, GetUserAtComputer());
+    // Matched after the list was filled: the image is not marked until the user clicks it.
+    EXPECT_EQ(page->Strip()->GetSelectedCount(), 0);
+    page->OnCellClick(page->Strip(), 0, 0);
+    ASSERT_EQ(page->Strip()->GetSelectedCount(), 1);
+
+    // Export images copies the file and records the image as retouched.
+    const QString target = testenv::NewFolder(QStringLiteral("retouch-db-export"));
+    bool exported = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<CImagesExportDlg*>(w);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            poll.stop();
+            dialog->PathEdit()->setText(target);
+            dialog->OnStart();
+            exported = dialog->AllCopied();
+            dialog->ExitButton()->click();
+        }
+    });
+    poll.start(10);
+    ASSERT_TRUE(page->OnCommand(OrdersCmd::ExportImages));
+    EXPECT_TRUE(exported);
+    EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/img_1.jpg")));
     EXPECT_TRUE(document->IsImageRetouched(image));
     EXPECT_EQ(draw(), QColor(64, 64, 192));
 }
