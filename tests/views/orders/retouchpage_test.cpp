@@ -323,7 +323,8 @@ TEST(RetouchPage, EditImageStartsTheEditorWithItsArgumentsAndReadsThePictureBack
     const struct {
         const char* name;
         bool edits;
-    } cases[] = {{"an editor that saves", true}, {"an editor that leaves the file", false}};
+        bool doubleClick;
+    } cases[] = {{"an editor that saves", true, false}, {"an editor that leaves the file, by a double click", false, true}};
     const ImageEditHandoffMaker maker = DocumentImageEditHandoffMaker();
     const QString editor = DocumentImageEditorOption();
     DocumentImageEditHandoffMaker() = [] { return std::make_unique<CEditImage>(); };
@@ -364,7 +365,10 @@ TEST(RetouchPage, EditImageStartsTheEditorWithItsArgumentsAndReadsThePictureBack
             }
         });
         poll.start(10);
-        ASSERT_TRUE(job.page->OnCommand(OrdersCmd::EditImage));
+        if (c.doubleClick)
+            job.page->OnCellActivate(strip, cell);
+        else
+            ASSERT_TRUE(job.page->OnCommand(OrdersCmd::EditImage));
         EXPECT_TRUE(waited);
         QFile arguments(record);
         ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
