@@ -471,10 +471,9 @@ public:
     qint32 GetSubjectJobID(const CObjectID& subject) const;
     qint32 GetOrderJobID(const QString& orderKey) const;
 
-    // Retouches beside the interface's operations. Who holds the lock of a locked entry; empty when it is not locked. Asked before forcing.
+    // Retouches beside the interface's operations: who holds the lock of a locked entry; empty when
+    // it is not locked.
     QString RetouchLockedBy(const CObjectID& retouch) const;
-    // "user on computer", the name this workstation locks under.
-    static QString RetouchLocker();
 
     // Subjects beside the interface's operations.
     // The cached record of the subject, read on first use; an unknown id gives a record with only

@@ -6,7 +6,6 @@
 #include "document/documentevents.h"
 #include "document/orderevents.h"
 #include "document/sql/jobtopic.h"
-#include "platform/system/userinfo.h"
 #include "sql/oleconvert.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"
@@ -166,11 +165,6 @@ CRetouchList CTheDocumentSQL::GetRetouches(int status) const
     return retouches;
 }
 
-QString CTheDocumentSQL::RetouchLocker()
-{
-    return SystemUserName() + QStringLiteral(" on ") + SystemComputerName();
-}
-
 QString CTheDocumentSQL::LockRetouch(const CObjectID& retouch, const QString& who, bool force)
 {
     const QString code = MakeRandomKey();
@@ -193,7 +187,11 @@ bool CTheDocumentSQL::ReleaseRetouch(const CObjectID& retouch, const QString& lo
     auto statement = m_statements->Prepare(text);
     statement->BindValue(0, IdOrNull(retouch));
     statement->BindValue(1, sql::Value(lockCode));
-    return statement->Execute()->GetAffectedRows() > 0;
+    const bool changed = statement->Execute()->GetAffectedRows() > 0;
+    // Completing clears the entry's pending flag: the flags known so far are read again.
+    if (changed && complete)
+        m_retouchPendingByObject.clear();
+    return changed;
 }
 
 QString CTheDocumentSQL::RetouchLockedBy(const CObjectID& retouch) const

@@ -213,8 +213,10 @@ TEST_F(DatabaseRetouches, TwoWorkstationsLockingAtOnceGetOneLockBetweenThem)
 
 TEST_F(DatabaseRetouches, TheDocumentReleasesByTheLockCodeAndCompletingStoresMinusOne)
 {
-    const QByteArray row = Insert("INSERT INTO Retouches (SubjectID,IsPending) VALUES (" + Subject("ANN") + ",1)");
+    const QByteArray ann = Subject("ANN");
+    const QByteArray row = Insert("INSERT INTO Retouches (SubjectID,IsPending) VALUES (" + ann + ",1)");
     const CObjectID id = Id(row);
+    EXPECT_TRUE(m_document->IsRetouchPending(CTypedObjectID(OT_SUBJECT, Id(ann))));
     EXPECT_FALSE(m_document->ReleaseRetouch(id, QString(), false)) << "nothing held";
     const QString code = m_document->LockRetouch(id, QStringLiteral("ann@one"), false);
     ASSERT_EQ(code.size(), 8);
@@ -239,6 +241,7 @@ TEST_F(DatabaseRetouches, TheDocumentReleasesByTheLockCodeAndCompletingStoresMin
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Retouches WHERE RetouchID=" + row
                     + " AND Status=-1 AND IsPending=0 AND CompletedBy='ann@one' AND CompletedAt IS NOT NULL"),
               1);
+    EXPECT_FALSE(m_document->IsRetouchPending(CTypedObjectID(OT_SUBJECT, Id(ann)))) << "the remembered flag is not kept";
     const CRetouchList done = m_document->GetRetouches(0x04);
     ASSERT_EQ(done.size(), 1);
     EXPECT_EQ(done[0].second.Status, -1);
