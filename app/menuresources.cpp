@@ -205,7 +205,7 @@ void AddModeCommands(UINT menu, QMenu* popup)
                QStringLiteral("Add order for selected subjects(s)"));
         Command(popup, OrdersCmd::RemoveOrder, QStringLiteral("Remove order\tShift+Ctrl+F3"));
         Command(popup, OrdersCmd::Delete, QStringLiteral("&Delete\tDel"));
-        Command(popup, OrdersCmd::SelectAll, QStringLiteral("Select &all\tCtrl+A"));
+        Prompt(Command(popup, OrdersCmd::SelectAll, QStringLiteral("Select &all\tCtrl+A")), QStringLiteral("Select all items\nSelect All"));
         popup->addSeparator();
         Command(popup, OrdersCmd::MarkPaid, QStringLiteral("&Mark paid"))->setShortcut(QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Plus));
         Command(popup, OrdersCmd::MarkUnpaid, QStringLiteral("Mark &unpaid"))->setShortcut(QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Minus));
@@ -222,11 +222,11 @@ void AddModeCommands(UINT menu, QMenu* popup)
         Command(popup, OrdersCmd::OrderSets, QStringLiteral("&Order sets ..."));
         Command(popup, OrdersCmd::IdentifyOrderEntities, QStringLiteral("&Identify order entities ...\tCtrl+I"));
         Prompt(Command(popup, OrdersCmd::RetouchingCompleted, QStringLiteral("&Retouching completed\tShift+Ctrl+R")),
-               QStringLiteral("Retouching commpleted for this order/component"));
+               QStringLiteral("Retouching commpleted for this order/component\nRetouching completed"));
         Prompt(Command(popup, OrdersCmd::EditImage, QStringLiteral("&Edit image ...\tCtrl+E")),
-               QStringLiteral("Edit image with editing program"));
+               QStringLiteral("Edit image with editing program\nEdit image"));
         Prompt(Command(popup, OrdersCmd::ExportImages, QStringLiteral("E&xport images ...\tShift+Ctrl+E")),
-               QStringLiteral("Export images to disk"));
+               QStringLiteral("Export images to disk\nExport Images"));
         Prompt(Command(popup, OrdersCmd::ReprocessOrders, QStringLiteral("Re-process orders")),
                QStringLiteral("Re-process orders against current offer"));
         Prompt(Command(popup, OrdersCmd::UnprocessRawOrders, QStringLiteral("Unprocess raw orders")),

@@ -92,6 +92,28 @@ QString MakeSchoolJob(const QString& folder, const QString& job, int count)
     return job;
 }
 
+// The school job with two subjects flagged for retouching, one of them with three images, one in a
+// pose, for a look at the retouch page.
+QString MakeRetouchJob(const QString& folder, const QString& job, int count)
+{
+    MakeSchoolJob(folder, job, count);
+    CTheDocument doc(2);
+    doc.OpenDocument(job, OpenFlags());
+    const CObjectIDList subjects = doc.GetSubjects();
+    if (subjects.size() >= 3) {
+        for (int n = 11; n <= 12 && n <= count; ++n)
+            doc.MatchImageToSubject(n, subjects[0]);
+        const CObjectIDList images = doc.GetObjectImages(CTypedObjectID(OT_SUBJECT, subjects[0]));
+        if (!images.isEmpty())
+            doc.SetImagePose(images.front(), QStringLiteral("A"));
+        doc.SetRetouchPending(CTypedObjectID(OT_SUBJECT, subjects[0]), true, 0);
+        doc.SetRetouchPending(CTypedObjectID(OT_SUBJECT, subjects[2]), true, 0);
+    }
+    doc.SaveDocument();
+    doc.CloseDocument();
+    return job;
+}
+
 // Runs idle passes until the grid has drawn every postponed cell.
 void DrawPending(CImagesView& view)
 {
@@ -190,13 +212,17 @@ int main(int argc, char** argv)
     QTemporaryDir pictures;
     // "--make-job PATH COUNT" only writes a job of COUNT images for the review screenshot, and sets
     // the profile in force to job files, so that the program opens it without a database.
-    // "--make-school-job PATH COUNT" adds classes, subjects and families matched to the first images.
+    // "--make-school-job PATH COUNT" adds classes, subjects and families matched to the first images;
+    // "--make-retouch-job PATH COUNT" flags two of its subjects for retouching.
     const bool school = argc == 4 && std::strcmp(argv[1], "--make-school-job") == 0;
-    if (argc == 4 && (std::strcmp(argv[1], "--make-job") == 0 || school)) {
+    const bool retouch = argc == 4 && std::strcmp(argv[1], "--make-retouch-job") == 0;
+    if (argc == 4 && (std::strcmp(argv[1], "--make-job") == 0 || school || retouch)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
         zorImage::RegisterEngineClasses();
-        if (school)
+        if (retouch)
+            MakeRetouchJob(pictures.path(), QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+        else if (school)
             MakeSchoolJob(pictures.path(), QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
         else
             MakeJob(pictures.path(), QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));

@@ -27,3 +27,20 @@ bool RetouchEntryEqual(const CRetouchRecord& a, const CRetouchRecord& b)
         && OleDateEqual(a.RetouchDate, b.RetouchDate) && OleDateEqual(a.LockedAt, b.LockedAt)
         && OleDateEqual(a.CompletedAt, b.CompletedAt);
 }
+
+QString ObjectRetouchID(const CTypedObjectID& object)
+{
+    return QStringLiteral("~%1/%2").arg(object.type).arg(object.key.Text());
+}
+
+CTypedObjectID ObjectOfRetouchID(const QString& id)
+{
+    const int slash = id.indexOf(QLatin1Char('/'));
+    if (!id.startsWith(QLatin1Char('~')) || slash < 2 || slash + 1 >= id.size())
+        return CTypedObjectID();
+    bool ok = false;
+    const int type = id.mid(1, slash - 1).toInt(&ok);
+    if (!ok || type <= 0)
+        return CTypedObjectID();
+    return CTypedObjectID(type, CObjectID(id.mid(slash + 1)));
+}

@@ -36,5 +36,12 @@ struct CRetouchRecord {
 // The retouches of a job as the storage hands them out: (job id, record).
 using CRetouchList = QList<QPair<std::int32_t, CRetouchRecord>>;
 
+// The id of a retouch that a store keeps as an object's flag and not as a record of its own (a job
+// file): made from the object, so that it names the same retouch on every read. A stored record's
+// id is decimal and never takes this form.
+QString ObjectRetouchID(const CTypedObjectID& object);
+// The object of such an id; type 0 and an empty key for any other id.
+CTypedObjectID ObjectOfRetouchID(const QString& id);
+
 // Texts compared case-sensitively, statuses and objects exactly, the three dates by OleDateEqual.
 bool RetouchEntryEqual(const CRetouchRecord& a, const CRetouchRecord& b);

@@ -542,7 +542,8 @@ QString CTheDocumentQWF::GetPreOrderComment(const CTypedObjectID& object, const 
 
 // Retouches: a job file keeps one retouch-pending flag per subject and no retouch records.
 
-// One open record per subject whose flag is set; a job file keeps no statuses to filter by.
+// One open record per subject whose flag is set; a job file keeps no statuses to filter by. Each
+// record's id is made from its subject, so that completing it can name it.
 CRetouchList CTheDocumentQWF::GetRetouches(int) const
 {
     CRetouchList retouches;
@@ -550,18 +551,27 @@ CRetouchList CTheDocumentQWF::GetRetouches(int) const
         CRetouchRecord record;
         record.Status = 0;
         record.Object = CTypedObjectID(OT_SUBJECT, subject);
+        record.RetouchID = ObjectRetouchID(record.Object);
         retouches.append(qMakePair(std::int32_t(0), record));
     }
     return retouches;
 }
 
-QString CTheDocumentQWF::LockRetouch(const CObjectID&)
+// A job file has one user at a time: every lock is granted under the same code.
+QString CTheDocumentQWF::LockRetouch(const CObjectID&, const QString&, bool)
 {
     return QStringLiteral("{code}");
 }
 
-bool CTheDocumentQWF::ReleaseRetouch(const CObjectID&)
+// Completing a subject's retouch clears its flag, the one state a job file keeps of it; a release
+// without completing leaves the retouch open as it was.
+bool CTheDocumentQWF::ReleaseRetouch(const CObjectID& retouch, const QString&, bool complete)
 {
+    if (!complete)
+        return true;
+    const CTypedObjectID object = ObjectOfRetouchID(retouch.Text());
+    if (object.type == OT_SUBJECT && SubjectExists(object.key) && m_subjects->list.Lookup(object.key).retouchPending)
+        SetRetouchPending(object, false, -1);
     return true;
 }
 

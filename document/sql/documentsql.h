@@ -471,15 +471,9 @@ public:
     qint32 GetSubjectJobID(const CObjectID& subject) const;
     qint32 GetOrderJobID(const QString& orderKey) const;
 
-    // Retouches beside the interface's operations. LockRetouch answers the new lock code, empty when
-    // nothing was locked; force takes an entry whatever its status and replaces the lock code.
-    // ReleaseRetouch needs the lock code; complete marks the entry done by its locker.
-    QString LockRetouch(const CObjectID& retouch, const QString& who, bool force);
-    bool ReleaseRetouch(const CObjectID& retouch, const QString& lockCode, bool complete);
-    // Who holds the lock of a locked entry; empty when it is not locked. Asked before forcing.
+    // Retouches beside the interface's operations: who holds the lock of a locked entry; empty when
+    // it is not locked.
     QString RetouchLockedBy(const CObjectID& retouch) const;
-    // "user on computer", the name this workstation locks under.
-    static QString RetouchLocker();
 
     // Subjects beside the interface's operations.
     // The cached record of the subject, read on first use; an unknown id gives a record with only
@@ -652,9 +646,8 @@ private:
     std::unique_ptr<BackgroundCache> m_backgroundCache;
     std::unique_ptr<QueueCaches> m_queueCaches;
     std::unique_ptr<PreOrderCaches> m_preOrderCaches;
-    // Known retouch-pending flags of objects, and the lock codes this back end took.
+    // Known retouch-pending flags of objects.
     mutable std::map<CTypedObjectID, bool> m_retouchPendingByObject;
-    std::map<CObjectID, QString> m_retouchLocks;
     // The job's registration ids (sorted, without repeats), records and face lists.
     mutable ObjectIDSet m_registrationIds;
     mutable bool m_registrationIdsLoaded = false;

@@ -568,7 +568,6 @@ void CTheDocumentSQL::ResetCaches()
     m_queueCaches->Clear();
     m_preOrderCaches->Clear();
     m_retouchPendingByObject.clear();
-    m_retouchLocks.clear();
     m_registrationIds.clear();
     m_registrationIdsLoaded = false;
     m_registrationRecords.clear();

@@ -6,7 +6,6 @@
 #include "document/documentevents.h"
 #include "document/orderevents.h"
 #include "document/sql/jobtopic.h"
-#include "platform/system/userinfo.h"
 #include "sql/oleconvert.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"
@@ -166,11 +165,6 @@ CRetouchList CTheDocumentSQL::GetRetouches(int status) const
     return retouches;
 }
 
-QString CTheDocumentSQL::RetouchLocker()
-{
-    return SystemUserName() + QStringLiteral(" on ") + SystemComputerName();
-}
-
 QString CTheDocumentSQL::LockRetouch(const CObjectID& retouch, const QString& who, bool force)
 {
     const QString code = MakeRandomKey();
@@ -181,7 +175,6 @@ QString CTheDocumentSQL::LockRetouch(const CObjectID& retouch, const QString& wh
     statement->BindValue(2, IdOrNull(retouch));
     if (statement->Execute()->GetAffectedRows() <= 0)
         return QString();
-    m_retouchLocks[retouch] = code;
     return code;
 }
 
@@ -195,24 +188,10 @@ bool CTheDocumentSQL::ReleaseRetouch(const CObjectID& retouch, const QString& lo
     statement->BindValue(0, IdOrNull(retouch));
     statement->BindValue(1, sql::Value(lockCode));
     const bool changed = statement->Execute()->GetAffectedRows() > 0;
-    if (changed)
-        m_retouchLocks.erase(retouch);
+    // Completing clears the entry's pending flag: the flags known so far are read again.
+    if (changed && complete)
+        m_retouchPendingByObject.clear();
     return changed;
-}
-
-// The interface's forms lock as this workstation's user, never over another lock, and release with
-// the code this back end was given.
-QString CTheDocumentSQL::LockRetouch(const CObjectID& retouch)
-{
-    return LockRetouch(retouch, RetouchLocker(), false);
-}
-
-bool CTheDocumentSQL::ReleaseRetouch(const CObjectID& retouch)
-{
-    const auto held = m_retouchLocks.find(retouch);
-    if (held == m_retouchLocks.end())
-        return false;
-    return ReleaseRetouch(retouch, held->second, false);
 }
 
 QString CTheDocumentSQL::RetouchLockedBy(const CObjectID& retouch) const

@@ -48,6 +48,7 @@
 #include "views/orders/orderscommandids.h"
 #include "views/orders/ordersview.h"
 #include "views/orders/preorderspage.h"
+#include "views/orders/retouchpage.h"
 #include "views/controls/gridctrl.h"
 #include "views/designsreportdlg.h"
 #include "views/detailsfieldsdlg.h"
@@ -1245,6 +1246,45 @@ TEST_F(OrdersModeTest, KeypadKeysFollowTheSelectionWithoutTheMenuBeingOpened)
     EXPECT_TRUE(document->HasPreOrderPaid(ann, CObjectID())) << "Ctrl+Num+ marked the selected pre-order paid";
     QTest::keyClick(page->Grid(), Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier);
     EXPECT_FALSE(document->HasPreOrderPaid(ann, CObjectID())) << "Ctrl+Num- marked it unpaid";
+}
+
+TEST_F(OrdersModeTest, TheRetouchCommandsAreInTheOrdersMenuWithTheirKeysAndCompleteTheSelection)
+{
+    ASSERT_TRUE(frame->SetMode(2));
+    auto* orders = dynamic_cast<COrdersFrame*>(frame->GetModeFrame(2));
+    ASSERT_TRUE(orders && orders->View());
+    orders->View()->SelectTab(2);
+    auto* page = dynamic_cast<CRetouchPage*>(orders->View()->Page(2));
+    ASSERT_TRUE(page);
+    const struct {
+        UINT id;
+        QKeySequence key;
+        const char* tip;
+    } commands[] = {
+        {OrdersCmd::RetouchingCompleted, QKeySequence(QStringLiteral("Shift+Ctrl+R")), "Retouching commpleted for this order/component"},
+        {OrdersCmd::EditImage, QKeySequence(QStringLiteral("Ctrl+E")), "Edit image with editing program"},
+        {OrdersCmd::ExportImages, QKeySequence(QStringLiteral("Shift+Ctrl+E")), "Export images to disk"},
+        {OrdersCmd::SelectAll, QKeySequence(QStringLiteral("Ctrl+A")), "Select all items"},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.id);
+        QAction* action = FindMenuCommand(frame->menuBar(), c.id);
+        ASSERT_TRUE(action);
+        EXPECT_EQ(action->shortcut(), c.key);
+        EXPECT_EQ(action->statusTip(), QString::fromLatin1(c.tip));
+    }
+    const CTypedObjectID ann(OT_SUBJECT, document->CreateSubject(CObjectID(), QStringLiteral("Ann"), CDetailsValues(), QStringLiteral("S1")));
+    document->SetRetouchPending(ann, true, 0);
+    ASSERT_EQ(page->Grid()->GetRowCount(), 3);
+    QAction* complete = FindMenuCommand(frame->menuBar(), OrdersCmd::RetouchingCompleted);
+    frame->UpdateCommands(complete->parentWidget() ? qobject_cast<QMenu*>(complete->parentWidget()) : nullptr);
+    EXPECT_FALSE(complete->isEnabled()) << "nothing selected";
+    page->Grid()->SelectRow(2, true);
+    frame->UpdateCommands(qobject_cast<QMenu*>(complete->parentWidget()));
+    ASSERT_TRUE(complete->isEnabled());
+    complete->trigger();
+    EXPECT_FALSE(document->IsRetouchPending(ann));
+    EXPECT_EQ(page->Grid()->GetRowCount(), 1);
 }
 
 TEST_F(ImagesModeTest, ChromaKeyMenuPicksTheSpillColourAndAltArrowsPan)

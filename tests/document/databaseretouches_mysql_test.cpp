@@ -9,7 +9,9 @@
 #include "sql/oleconvert.h"
 #include "sql/server.h"
 
+#include <atomic>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -178,14 +180,73 @@ TEST_F(DatabaseRetouches, TwoWorkstationsRaceForOneLockAndOnlyTheCodeReleases)
     EXPECT_TRUE(first.LockRetouch(CObjectID(), QStringLiteral("ann"), true).isEmpty()) << "an empty id locks nothing";
 }
 
-TEST_F(DatabaseRetouches, TheInterfaceLocksAsThisWorkstationAndReleasesWithItsCode)
+TEST_F(DatabaseRetouches, TwoWorkstationsLockingAtOnceGetOneLockBetweenThem)
 {
     const QByteArray row = Insert("INSERT INTO Retouches (SubjectID) VALUES (" + Subject("ANN") + ")");
-    EXPECT_FALSE(m_back->ReleaseRetouch(Id(row))) << "nothing held";
-    ASSERT_FALSE(m_back->LockRetouch(Id(row)).isEmpty());
-    EXPECT_EQ(Text("SELECT LockedBy FROM Retouches WHERE RetouchID=" + row), CTheDocumentSQL::RetouchLocker());
-    EXPECT_TRUE(m_back->ReleaseRetouch(Id(row)));
+    const QString path = m_back->GetPathName();
+    CTheDocumentSQL first(nullptr, SecondConnection());
+    CTheDocumentSQL second(nullptr, SecondConnection());
+    ASSERT_TRUE(first.OpenDocument(path, 0));
+    ASSERT_TRUE(second.OpenDocument(path, 0));
+    // Each workstation on a thread of its own with its own connection, let go at the same moment.
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        m_db->Query("UPDATE Retouches SET Status=0,LockedBy=NULL,LockCode=NULL WHERE RetouchID=" + row);
+        std::atomic<int> ready{0};
+        QString codes[2];
+        const auto lock = [&](CTheDocumentSQL* back, const QString& who, QString* code) {
+            ++ready;
+            while (ready.load() < 2)
+                std::this_thread::yield();
+            *code = back->LockRetouch(Id(row), who, false);
+        };
+        std::thread one(lock, &first, QStringLiteral("ann@one"), &codes[0]);
+        std::thread two(lock, &second, QStringLiteral("bob@two"), &codes[1]);
+        one.join();
+        two.join();
+        EXPECT_NE(codes[0].isEmpty(), codes[1].isEmpty()) << "exactly one lock";
+        const QString holder = codes[0].isEmpty() ? QStringLiteral("bob@two") : QStringLiteral("ann@one");
+        EXPECT_EQ(Text("SELECT LockedBy FROM Retouches WHERE RetouchID=" + row), holder);
+        EXPECT_EQ(Text("SELECT LockCode FROM Retouches WHERE RetouchID=" + row), codes[0] + codes[1]);
+    }
+}
+
+TEST_F(DatabaseRetouches, TheDocumentReleasesByTheLockCodeAndCompletingStoresMinusOne)
+{
+    const QByteArray ann = Subject("ANN");
+    const QByteArray row = Insert("INSERT INTO Retouches (SubjectID,IsPending) VALUES (" + ann + ",1)");
+    const CObjectID id = Id(row);
+    EXPECT_TRUE(m_document->IsRetouchPending(CTypedObjectID(OT_SUBJECT, Id(ann))));
+    EXPECT_FALSE(m_document->ReleaseRetouch(id, QString(), false)) << "nothing held";
+    const QString code = m_document->LockRetouch(id, QStringLiteral("ann@one"), false);
+    ASSERT_EQ(code.size(), 8);
+    EXPECT_EQ(Text("SELECT LockedBy FROM Retouches WHERE RetouchID=" + row), QStringLiteral("ann@one"));
+    const struct {
+        const char* name;
+        QString code;
+        bool released;
+    } cases[] = {{"another code", QStringLiteral("WRONG123"), false},
+                 {"no code", QString(), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(m_document->ReleaseRetouch(id, c.code, false), c.released);
+        EXPECT_EQ(Count("SELECT Status FROM Retouches WHERE RetouchID=" + row), c.released ? 0 : 1);
+    }
+    EXPECT_TRUE(m_document->ReleaseRetouch(id, code, false));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Retouches WHERE RetouchID=" + row + " AND Status=0 AND LockedBy IS NULL"), 1);
+
+    const QString again = m_document->LockRetouch(id, QStringLiteral("ann@one"), false);
+    ASSERT_FALSE(again.isEmpty());
+    EXPECT_TRUE(m_document->ReleaseRetouch(id, again, true));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Retouches WHERE RetouchID=" + row
+                    + " AND Status=-1 AND IsPending=0 AND CompletedBy='ann@one' AND CompletedAt IS NOT NULL"),
+              1);
+    EXPECT_FALSE(m_document->IsRetouchPending(CTypedObjectID(OT_SUBJECT, Id(ann)))) << "the remembered flag is not kept";
+    const CRetouchList done = m_document->GetRetouches(0x04);
+    ASSERT_EQ(done.size(), 1);
+    EXPECT_EQ(done[0].second.Status, -1);
+    EXPECT_EQ(done[0].second.CompletedBy, QStringLiteral("ann@one"));
+    EXPECT_TRUE(m_document->GetRetouches(0x03).isEmpty());
 }
 
 TEST_F(DatabaseRetouches, PendingFlagsAreRememberedAndWritten)

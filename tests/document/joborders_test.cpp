@@ -552,15 +552,31 @@ TEST_F(JobOrders, IdentifyStatusAndRetouchMarks)
     EXPECT_EQ(retouches[0].second.Object.type, OT_SUBJECT);
     EXPECT_EQ(retouches[0].second.Object.key, ann);
     EXPECT_EQ(retouches[0].second.Status, 0);
-    EXPECT_TRUE(retouches[0].second.RetouchID.isEmpty());
-    EXPECT_EQ(doc.LockRetouch(ann), QStringLiteral("{code}"));
-    EXPECT_TRUE(doc.ReleaseRetouch(ann));
+    // The record's id names its subject; a release without completing leaves it open.
+    const CObjectID retouch(retouches[0].second.RetouchID);
+    EXPECT_EQ(ObjectOfRetouchID(retouch.Text()), CTypedObjectID(OT_SUBJECT, ann));
+    EXPECT_EQ(doc.LockRetouch(retouch, QStringLiteral("ann@one"), false), QStringLiteral("{code}"));
+    EXPECT_TRUE(doc.ReleaseRetouch(retouch, QStringLiteral("{code}"), false));
+    EXPECT_TRUE(doc.IsRetouchPending(CTypedObjectID(OT_SUBJECT, ann)));
     ASSERT_TRUE(doc.SaveDocument());
     ASSERT_TRUE(doc.CloseDocument());
     ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     doc.GetOrder(CObjectID(QStringLiteral("O1")), read);
     EXPECT_EQ(read.Items[0].IdentifyStatus, IdentifyDone);
     EXPECT_TRUE(doc.IsRetouchPending(CTypedObjectID(OT_SUBJECT, ann)));
+    ASSERT_EQ(doc.GetRetouches(1).size(), 1);
+    EXPECT_EQ(doc.GetRetouches(1)[0].second.RetouchID, retouch.Text()) << "the same id on every read";
+
+    // Completing stores the job file's one state of it: the subject's flag is cleared, for good.
+    EXPECT_TRUE(doc.ReleaseRetouch(retouch, doc.LockRetouch(retouch, QStringLiteral("ann@one"), true), true));
+    EXPECT_FALSE(doc.IsRetouchPending(CTypedObjectID(OT_SUBJECT, ann)));
+    EXPECT_TRUE(doc.GetRetouches(5).isEmpty());
+    EXPECT_TRUE(doc.ReleaseRetouch(CObjectID(QStringLiteral("~2/none")), QStringLiteral("{code}"), true))
+        << "an id of no subject changes nothing";
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+    EXPECT_FALSE(doc.IsRetouchPending(CTypedObjectID(OT_SUBJECT, ann)));
 }
 
 } // namespace

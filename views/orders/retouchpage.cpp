@@ -3,6 +3,13 @@
 #include "views/orders/retouchpage.h"
 
 #include "core/errorreport.h"
+#include "platform/com/errorinfo.h"
+#include "views/images/imagesview.h"
+#include "views/images/imagesoptions.h"
+#include "document/imagebitmaps.h"
+#include "core/textconv.h"
+#include "core/rectfit.h"
+#include "core/keyvaluelist.h"
 #include "core/programevents.h"
 #include "document/objectselectevents.h"
 #include "core/shellhelpers.h"
@@ -13,6 +20,7 @@
 #include "model/offer.h"
 #include "platform/com/variant.h"
 #include "platform/gdi/gditypes.h"
+#include "platform/ui/messagebox.h"
 #include "platform/widgets/dialogunits.h"
 #include "views/controls/gridctrl.h"
 #include "views/imagesexportdlg.h"
@@ -25,8 +33,13 @@
 #include <QAction>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <QApplication>
 #include <QResizeEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPaintEvent>
 #include <QSet>
 
 namespace {
@@ -35,13 +48,13 @@ constexpr COLORREF kOrderRowBk = 0x00DCDCDC;   // RGB 220, 220, 220
 constexpr COLORREF kCompletedText = 0x00808080; // RGB 128, 128, 128
 constexpr COLORREF kOpenText = 0x00000000;
 
-// A job file hands its retouches out without ids: each gets one made from its object, so that
-// rows stay put across refreshes.
+// A store that hands a retouch out without an id gets one made from its object, so that its row
+// stays put across refreshes and completing names it.
 QString RetouchIdOf(const CRetouchRecord& record)
 {
     if (!record.RetouchID.isEmpty())
         return record.RetouchID;
-    return QStringLiteral("~%1/%2").arg(record.Object.type).arg(record.Object.key.Text());
+    return ObjectRetouchID(record.Object);
 }
 
 bool SameGroups(const CRetouchPage::Groups& a, const CRetouchPage::Groups& b)
@@ -69,23 +82,38 @@ CRetouchPage::CRetouchPage(const DocumentPtr& document) : COrdersViewPage(docume
     m_font.setWeight(QFont::Normal);
     m_boldFont = m_font;
     m_boldFont.setWeight(700);
+    // The strip's captions: 7 vertical dialog units high.
+    m_captionFont = QApplication::font();
+    m_captionFont.setPixelSize(std::max(1, DialogUnitsToPixelsY(7, GetDialogBaseUnits())));
+    m_captionFont.setWeight(QFont::Normal);
+    m_badgeFont = m_captionFont;
 }
 
-CRetouchPage::~CRetouchPage() = default;
+CRetouchPage::~CRetouchPage()
+{
+    if (m_grid)
+        m_layout.Save();
+}
 
 bool CRetouchPage::CreatePage(QWidget* parent, int id)
 {
     setParent(parent);
     setProperty("controlId", id);
     hide();
+    const DialogBaseUnits base = GetDialogBaseUnits();
+    const int w = DialogUnitsToPixelsX(100, base);
+    const int h = DialogUnitsToPixelsY(100, base);
     m_grid = new CGridCtrl(this);
     m_grid->setObjectName(QStringLiteral("retouchGrid"));
     m_grid->setProperty("controlId", int(IDC_GRID));
-    const DialogBaseUnits base = GetDialogBaseUnits();
+    m_grid->setGeometry(0, 0, w, h);
     m_grid->SetListMode(true);
     m_grid->SetHeaderSort(false);
     m_grid->SetColumnResize(true);
     m_grid->SetEditable(false);
+    // The focus cell looks like the others, and the area past the cells like the cells.
+    m_grid->SetNoFocusFrame(true);
+    m_grid->SetBkColour(m_grid->GetTextBkColour());
     m_grid->SetGridFont(m_font);
     m_grid->SetColumnCount(3);
     m_grid->SetFixedColumnCount(1);
@@ -102,30 +130,85 @@ bool CRetouchPage::CreatePage(QWidget* parent, int id)
     m_grid->SetImageList(&OrderSourceImages());
     connect(m_grid, &CGridCtrl::RowSelectionChanged, this, [this](GridNotify&) { OnRetouchSelChanged(); });
     m_grid->show();
+    // The divider only marks the place of the bar the splitter paints.
+    m_divider = new QLabel(this);
+    m_divider->setObjectName(QStringLiteral("retouchDivider"));
+    m_divider->setProperty("controlId", int(IDC_DIVIDER));
+    m_divider->setAttribute(Qt::WA_TranslucentBackground);
+    m_divider->setGeometry(0, h, w, 7);
+    m_divider->hide();
     m_strip = new COwnerCellCtl(5, 1, COwnerCellCtl::MultipleSelection, this, this);
-    if (!m_strip->Create(WS_HSCROLL, QRect(0, 0, 10, 10), this, IDC_STRIP))
+    if (!m_strip->Create(WS_HSCROLL, QRect(0, h + 7, w, h), this, IDC_STRIP))
         return false;
     m_strip->setObjectName(QStringLiteral("retouchStrip"));
     m_strip->show();
-    return COrdersViewPage::CreatePage(parent, id);
+    m_layout.Start(this, {m_grid, m_divider, m_strip}, QRect(0, 0, w, 2 * h + 7));
+    setMouseTracking(true);
+    if (!COrdersViewPage::CreatePage(parent, id))
+        return false;
+    // A page made while a job is open has missed that job's open event.
+    m_bJobOpen = m_document->IsOpen();
+    if (m_bJobOpen)
+        Refresh();
+    return true;
+}
+
+// The pane layout's splitter works on the page's own mouse events.
+bool CRetouchPage::event(QEvent* e)
+{
+    if (e->type() == SplitterNotifyEvent::EventType()) {
+        auto* notify = static_cast<SplitterNotifyEvent*>(e);
+        m_layout.OnTrackerMessage(notify->wParam, notify->lParam, IsActive());
+        return true;
+    }
+    return COrdersViewPage::event(e);
+}
+
+void CRetouchPage::mouseMoveEvent(QMouseEvent* e)
+{
+    if (!m_layout.Tracker().FilterMessage(this, e))
+        COrdersViewPage::mouseMoveEvent(e);
+}
+
+void CRetouchPage::mousePressEvent(QMouseEvent* e)
+{
+    if (!m_layout.Tracker().FilterMessage(this, e))
+        COrdersViewPage::mousePressEvent(e);
+}
+
+void CRetouchPage::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (!m_layout.Tracker().FilterMessage(this, e))
+        COrdersViewPage::mouseReleaseEvent(e);
+}
+
+void CRetouchPage::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (!m_layout.Tracker().FilterMessage(this, e))
+        COrdersViewPage::mouseDoubleClickEvent(e);
+}
+
+void CRetouchPage::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const int y = m_layout.Position();
+    painter.fillRect(QRect(0, y - 3, width(), 7), palette().button());
+    painter.setPen(palette().mid().color());
+    painter.drawLine(0, y, width(), y);
+    painter.end();
+    m_layout.Tracker().OnPaint(this);
 }
 
 void CRetouchPage::resizeEvent(QResizeEvent* event)
 {
-    QWidget::resizeEvent(event);
-    if (IsActive())
-        OnActiveChanged(true);
+    COrdersViewPage::resizeEvent(event);
+    m_layout.OnSize(IsActive());
 }
 
 void CRetouchPage::OnActiveChanged(bool active)
 {
-    if (!active || !m_grid || !m_strip)
-        return;
-    // The grid above, the strip of images below with a 7-pixel gap.
-    const int h = height();
-    const int split = h / 2;
-    m_grid->setGeometry(0, 0, width(), split);
-    m_strip->setGeometry(0, split + 7, width(), std::max(0, h - split - 7));
+    if (active && m_grid)
+        m_layout.OnSize(true);
 }
 
 QString CRetouchPage::RowKey(int row) const { return VariantToText(m_grid->GetRowData(row)); }
@@ -146,22 +229,66 @@ CRetouchRecord CRetouchPage::FindRetouchRecord(const QString& group, const QStri
     return r == g->second.records.end() ? CRetouchRecord() : r->second;
 }
 
-void CRetouchPage::AppendOrderRow(const QString& orderKey)
+COrderRecord CRetouchPage::ReadOrder(const QString& orderKey) const
 {
     COrderRecord order;
-    if (!orderKey.isEmpty())
-        m_document->GetOrder(m_document->GetOrderID(orderKey), order);
+    if (orderKey.isEmpty())
+        return order;
+    try {
+        m_document->GetOrder(CObjectID(orderKey), order);
+    } catch (...) {
+        // An order the job cannot read shows as one without order; the list stays usable.
+        order = COrderRecord();
+    }
+    return order;
+}
+
+QString CRetouchPage::OrderTarget(const COrderRecord& order) const
+{
+    QString text;
+    if (order.OrderKey.isEmpty())
+        return text;
+    if (!order.CustomerKey.isEmpty()) {
+        const CObjectID id = m_document->FindCustomerByKey(order.CustomerKey);
+        // A customer the job no longer has leaves no empty name pieces behind.
+        if (!id.IsEmpty()) {
+            const CCustomer customer = m_document->GetCustomer(id);
+            text = customer[CCustomer::FieldUsername] + QStringLiteral(": ") + customer[CCustomer::FieldLastname] +
+                   QStringLiteral(", ") + customer[CCustomer::FieldFirstname];
+        }
+    }
+    if (OrderSourceKind(order) == OrderSourcePaper) {
+        if (!text.isEmpty())
+            text += QStringLiteral(" / ");
+        text += m_document->GetObjectDisplayName(order.Object);
+        if (order.Object.type == OT_SUBJECT && !order.Object.key.IsEmpty()) {
+            const CObjectID folder = m_document->GetSubjectHomeFolder(order.Object.key);
+            if (!folder.IsEmpty())
+                text += QStringLiteral(" (") + m_document->GetFolderName(folder) + QLatin1Char(')');
+        }
+    }
+    if (!order.PreOrderSetID.IsEmpty()) {
+        if (!text.isEmpty())
+            text += QLatin1Char(' ');
+        text += QLatin1Char('[') + m_document->GetPreOrderSetName(order.PreOrderSetID) + QLatin1Char(']');
+    }
+    return text;
+}
+
+void CRetouchPage::AppendOrderRow(const QString& orderKey)
+{
+    const COrderRecord order = ReadOrder(orderKey);
     const DialogBaseUnits base = GetDialogBaseUnits();
     const int row = m_grid->InsertRow(QString());
     m_grid->SetRowHeight(row, DialogUnitsToPixelsY(10, base));
     m_grid->SetRowData(row, Variant(orderKey + QLatin1Char(':')));
-    m_grid->SetItemText(row, 1, orderKey.isEmpty() ? QStringLiteral("/%R+") : OrderTitle(order));
-    m_grid->SetItemText(row, 2, orderKey.isEmpty() ? QString() : OrderCustomerText(*m_document, order));
+    m_grid->SetItemText(row, 1, order.OrderKey.isEmpty() ? QStringLiteral("/%R+") : OrderTitle(order));
+    m_grid->SetItemText(row, 2, OrderTarget(order));
     for (int col = 1; col < 3; ++col) {
         m_grid->SetItemBkColour(row, col, kOrderRowBk);
         m_grid->SetItemFont(row, col, m_boldFont);
     }
-    if (!orderKey.isEmpty())
+    if (!order.OrderKey.isEmpty())
         m_grid->SetItemImage(row, 1, OrderSourceImage(order));
 }
 
@@ -198,11 +325,9 @@ void CRetouchPage::Refresh()
 
     Groups groups;
     std::set<QString> unidentified;
-    for (const auto& entry : m_document->GetRetouches(*options.ordersShowCompleted ? 5 : 1)) {
+    // A retouch another workstation has locked stays listed, so that it can still be completed.
+    for (const auto& entry : m_document->GetRetouches((*options.ordersShowCompleted ? 5 : 1) | 2)) {
         const CRetouchRecord& record = entry.second;
-        // A retouch another workstation has locked stays listed, so that it can be completed.
-        if (!*options.ordersShowCompleted && record.Status == -1 && !record.RetouchID.isEmpty())
-            continue;
         if (record.Object.type == 0 || record.Object.key.IsEmpty())
             unidentified.insert(record.OrderKey);
         if (!(listed.count(record.OrderKey) || (record.OrderKey.isEmpty() && withoutOrder)))
@@ -218,13 +343,26 @@ void CRetouchPage::Refresh()
     for (auto& g : groups) {
         if (g.first.isEmpty())
             continue;
-        COrderRecord order;
-        m_document->GetOrder(m_document->GetOrderID(g.first), order);
+        const COrderRecord order = ReadOrder(g.first);
         for (const COrderItemRecord& item : order.Items) {
             const QString code = m_document->GetPackageCode(item.PackageKey);
-            for (const COrderComponentImage& image : item.GetAllImages())
+            const auto images = item.GetAllImages();
+            for (const COrderComponentImage& image : images)
                 if (!m_document->FindImageByKey(image.ImageKey).IsEmpty())
                     g.second.images[image.ImageKey].insert(code);
+            if (!images.isEmpty())
+                continue;
+            // An item without images names its pose in its package options.
+            const QString portrait = GetTaggedText(item.PackageOptions, QStringLiteral("portrait"));
+            if (portrait.isEmpty())
+                continue;
+            const QString pose = DecodeKeyValueList(portrait).value(QStringLiteral("pose"));
+            const CTypedObjectID object = m_document->FindObjectByKey(item.ObjectKey);
+            if (pose.isEmpty() || object.IsEmpty())
+                continue;
+            const CObjectID image = m_document->GetImageForObject(object, pose);
+            if (!image.IsEmpty())
+                g.second.images[image.Text()].insert(code);
         }
     }
 
@@ -281,10 +419,8 @@ int CRetouchPage::CompareRows(int row1, int row2)
     if (k1.isEmpty() != k2.isEmpty())
         return k1.isEmpty() ? -1 : 1;
     if (k1 != k2) {
-        COrderRecord a, b;
-        m_document->GetOrder(m_document->GetOrderID(k1), a);
-        m_document->GetOrder(m_document->GetOrderID(k2), b);
-        const auto customer = [this](const COrderRecord& order) { return OrderCustomerText(*m_document, order); };
+        const COrderRecord a = ReadOrder(k1), b = ReadOrder(k2);
+        const auto customer = [this](const COrderRecord& order) { return OrderTarget(order); };
         const auto set = [this](const COrderRecord& order) {
             return order.PreOrderSetID.IsEmpty() ? QString() : m_document->GetPreOrderSetName(order.PreOrderSetID);
         };
@@ -323,8 +459,7 @@ void CRetouchPage::RebuildIndex()
         SplitRowKey(RowKey(row), order, id);
         if (!id.isEmpty() || order.isEmpty())
             continue;
-        COrderRecord record;
-        m_document->GetOrder(m_document->GetOrderID(order), record);
+        const COrderRecord record = ReadOrder(order);
         m_textIndex[order].insert(row);
         if (!record.CustomerKey.isEmpty())
             m_customers[m_document->FindCustomerByKey(record.CustomerKey)].insert(row);
@@ -416,33 +551,71 @@ void CRetouchPage::FindPrevious() { MoveFound(-1); }
 void CRetouchPage::OnRetouchingCompleted()
 {
     QSet<QString> ids;
-    std::vector<CRetouchRecord> records;
     for (int row : m_grid->GetSelectedRows()) {
         QString order, id;
         SplitRowKey(RowKey(row), order, id);
         const auto g = m_groups.find(order);
         if (g == m_groups.end())
             continue;
-        for (const auto& r : g->second.records)
-            if ((id.isEmpty() || r.first == id) && !ids.contains(r.first)) {
-                ids.insert(r.first);
-                records.push_back(r.second);
-            }
-    }
-    for (const CRetouchRecord& record : records) {
-        if (record.RetouchID.isEmpty()) {
-            // A job file keeps a retouch as the object's pending flag: completing clears it.
-            m_document->SetRetouchPending(record.Object, false, -1);
+        if (!id.isEmpty()) {
+            ids.insert(id);
             continue;
         }
-        const CObjectID id(record.RetouchID);
-        m_document->LockRetouch(id);
-        m_document->ReleaseRetouch(id);
+        for (const QString& retouch : g->second.ids)
+            ids.insert(retouch);
     }
+    const QString who = GetUserAtComputer();
+    QSet<QString> refused;
+    for (const QString& id : ids) {
+        const QString code = m_document->LockRetouch(CObjectID(id), who, false);
+        if (code.isEmpty())
+            refused.insert(id);
+        else
+            m_document->ReleaseRetouch(CObjectID(id), code, true);
+    }
+    if (!refused.isEmpty())
+        CompleteLockedRetouches(refused, who);
     m_grid->SelectAll(false);
     if (m_strip)
         m_strip->DeleteAllCells();
     Refresh();
+}
+
+QString CRetouchPage::ForcedLocker(const QString& who, const QString& holder)
+{
+    // The column holds 255 characters; an earlier forcing's note is not carried on.
+    const QString previous = holder.section(QStringLiteral(" (forced over "), 0, 0);
+    return (who + QStringLiteral(" (forced over ") + previous + QLatin1Char(')')).left(255);
+}
+
+void CRetouchPage::CompleteLockedRetouches(const QSet<QString>& refused, const QString& who)
+{
+    // Only retouches another workstation holds now are forced; one completed or removed meanwhile
+    // is left as it is, the refresh shows it.
+    std::map<QString, QString> holders;
+    for (const auto& entry : m_document->GetRetouches(0x02))
+        if (refused.contains(entry.second.RetouchID))
+            holders[entry.second.RetouchID] = entry.second.LockedBy;
+    if (holders.empty())
+        return;
+    QStringList names;
+    for (const auto& holder : holders)
+        if (!names.contains(holder.second))
+            names << holder.second;
+    const QString text = QStringLiteral("%1 of the selected retouches %2 locked by another workstation (%3).\n"
+                                        "Complete %4 all the same?")
+                             .arg(holders.size())
+                             .arg(holders.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"))
+                             .arg(names.join(QStringLiteral(", ")))
+                             .arg(holders.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+    if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        return;
+    for (const auto& holder : holders) {
+        const CObjectID id(holder.first);
+        const QString code = m_document->LockRetouch(id, ForcedLocker(who, holder.second), true);
+        if (!code.isEmpty())
+            m_document->ReleaseRetouch(id, code, true);
+    }
 }
 
 void CRetouchPage::OnSelectAll()
@@ -479,8 +652,11 @@ bool CRetouchPage::OnUpdateCommand(UINT id, QAction* action)
         action->setEnabled(usable && !m_grid->GetSelectedRows().empty());
         return IsActive();
     case OrdersCmd::EditImage:
-    case OrdersCmd::ExportImages:
         action->setEnabled(usable && !DocumentImageEditorOption().isEmpty() && m_strip->GetSelectedCount() > 0);
+        return IsActive();
+    case OrdersCmd::ExportImages:
+        // Exporting needs no editing program: the selection alone decides.
+        action->setEnabled(usable && m_strip->GetSelectedCount() > 0);
         return IsActive();
     case OrdersCmd::SelectAll:
         if (!IsActive())
@@ -570,19 +746,11 @@ void CRetouchPage::OnRetouchSelChanged()
                     imagesByOrder[order].insert(image.Text());
         }
     }
-    m_strip->setUpdatesEnabled(false);
+    m_strip->SetRedraw(false);
     m_strip->DeleteAllCells();
     for (const auto& entry : imagesByOrder) {
         const RetouchGroup& group = m_groups[entry.first];
-        std::vector<QString> keys(entry.second.begin(), entry.second.end());
-        // Images the order's items use first, then by their place in the job.
-        std::stable_sort(keys.begin(), keys.end(), [&](const QString& a, const QString& b) {
-            const bool ua = group.images.count(a) != 0, ub = group.images.count(b) != 0;
-            if (ua != ub)
-                return ua;
-            return m_document->GetImageIndex(CObjectID(a)) < m_document->GetImageIndex(CObjectID(b));
-        });
-        for (const QString& key : keys) {
+        for (const QString& key : SortImages(std::vector<QString>(entry.second.begin(), entry.second.end()), entry.first)) {
             QString text = key;
             const auto codes = group.images.find(key);
             if (codes != group.images.end())
@@ -595,8 +763,45 @@ void CRetouchPage::OnRetouchSelChanged()
                 m_strip->SetSelected(COwnerCellCtl::CellRef::Index(pos.index), true);
         }
     }
-    m_strip->setUpdatesEnabled(true);
+    m_strip->SetRedraw(true);
     m_strip->update();
+}
+
+bool CRetouchPage::CompareImages(const QString& a, const QString& b, const QString& orderKey) const
+{
+    const auto g = m_groups.find(orderKey);
+    const bool ua = g != m_groups.end() && g->second.images.count(a) != 0;
+    const bool ub = g != m_groups.end() && g->second.images.count(b) != 0;
+    if (ua != ub)
+        return ua;
+    const CObjectID ia(a), ib(b);
+    const bool ma = m_document->IsInMatchTable(ia), mb = m_document->IsInMatchTable(ib);
+    if (ma != mb)
+        return ma;
+    if (ma) {
+        const CTypedObjectID oa = m_document->GetMatchObject(m_document->GetMatchTableKey(ia));
+        const CTypedObjectID ob = m_document->GetMatchObject(m_document->GetMatchTableKey(ib));
+        if (oa == ob) {
+            const TextSet pa = m_document->GetImagePose(ia), pb = m_document->GetImagePose(ib);
+            if (pa.empty() != pb.empty())
+                return !pa.empty();
+            if (pa != pb)
+                return std::lexicographical_compare(pa.begin(), pa.end(), pb.begin(), pb.end());
+        } else {
+            const int names = QString::compare(m_document->GetObjectDisplayName(oa), m_document->GetObjectDisplayName(ob),
+                                               Qt::CaseInsensitive);
+            if (names != 0)
+                return names < 0;
+        }
+    }
+    return m_document->GetImageIndex(ia) < m_document->GetImageIndex(ib);
+}
+
+std::vector<QString> CRetouchPage::SortImages(std::vector<QString> images, const QString& orderKey) const
+{
+    std::stable_sort(images.begin(), images.end(),
+                     [&](const QString& a, const QString& b) { return CompareImages(a, b, orderKey); });
+    return images;
 }
 
 void CRetouchPage::OnImageRetouched(const QString& image)
@@ -614,20 +819,24 @@ void CRetouchPage::RecomputeMarkedImages()
         for (const auto& r : g.second.records) {
             const CTypedObjectID& object = r.second.Object;
             if (object.type == OT_IMAGE) {
-                m_marked[object.key.Text()] = true;
+                if (!object.key.IsEmpty())
+                    m_marked[object.key.Text()] = true;
                 continue;
             }
-            if (object.type != OT_SUBJECT && object.type != OT_FAMILY && object.type != OT_FOLDER)
+            if ((object.type != OT_SUBJECT && object.type != OT_FAMILY && object.type != OT_FOLDER) || object.key.IsEmpty())
                 continue;
-            const CObjectIDList images = m_document->GetObjectImages(object);
+            std::vector<QString> images;
+            for (const CObjectID& image : m_document->GetObjectImages(object))
+                images.push_back(image.Text());
+            images = SortImages(std::move(images), g.first);
             bool any = false;
-            for (const CObjectID& image : images)
-                if (g.second.images.count(image.Text())) {
-                    m_marked[image.Text()] = true;
+            for (const QString& image : images)
+                if (g.second.images.count(image)) {
+                    m_marked[image] = true;
                     any = true;
                 }
-            if (!any && !images.isEmpty())
-                m_marked[images.front().Text()] = true;
+            if (!any && !images.empty())
+                m_marked[images.front()] = true;
         }
 }
 
@@ -644,42 +853,194 @@ void CRetouchPage::OnCellClick(COwnerCellCtl* ctl, UINT, int index)
 void CRetouchPage::OnCellActivate(COwnerCellCtl* ctl, int)
 {
     if (ctl == m_strip)
-        OnEditImage();
+        RunCommand([this] { OnEditImage(); });
 }
 
-bool CRetouchPage::OnDrawCell(COwnerCellCtl* ctl, QPainter& dc, int index, const QRect& cell, const QRect& clip, int mode)
+bool CRetouchPage::OnDrawCell(COwnerCellCtl* ctl, QPainter& target, int index, const QRect& cell, const QRect& clip, int mode)
 {
     if (ctl != m_strip)
-        return COwnerCellCtlOwner::OnDrawCell(ctl, dc, index, cell, clip, mode);
+        return COwnerCellCtlOwner::OnDrawCell(ctl, target, index, cell, clip, mode);
+    if (cell.isEmpty())
+        return true;
+    // Drawn off-screen and copied in one step.
+    QImage buffer(cell.size(), QImage::Format_RGB32);
+    QPainter dc(&buffer);
+    dc.translate(-cell.topLeft());
     const bool selected = index >= 0 && m_strip->IsSelected(COwnerCellCtl::CellRef::Index(index));
     dc.fillRect(cell, index < 0 ? QColor(224, 224, 224) : selected ? QColor(144, 144, 144) : QColor(208, 208, 208));
-    if (!m_bJobOpen || index < 0)
-        return true;
-    dc.setPen(QColor(64, 64, 64));
-    dc.drawRect(cell.adjusted(0, 0, -1, -1));
-    const QStringList fields = VariantToText(m_strip->GetCellValue(COwnerCellCtl::CellRef::Index(index))).split(QLatin1Char('\t'));
-    const DialogBaseUnits base = GetDialogBaseUnits();
-    const QRect inner = cell.adjusted(DialogUnitsToPixelsX(4, base), DialogUnitsToPixelsY(4, base),
-                                      -DialogUnitsToPixelsX(4, base), -DialogUnitsToPixelsY(4, base));
-    const int band = DialogUnitsToPixelsY(9.5, base);
-    const QRect caption(inner.left(), inner.bottom() - band + 1, inner.width(), band);
-    const QRect area(inner.left(), inner.top(), inner.width(), inner.height() - band - DialogUnitsToPixelsY(2, base));
-    const CObjectID image(fields.value(0));
-    dc.setFont(m_font);
-    dc.setPen(Qt::black);
-    dc.drawText(area, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine,
-                dc.fontMetrics().elidedText(m_document->GetImagePath(image, 0, 0), Qt::ElideRight, area.width()));
-    if (m_document->IsImageRetouched(image)) {
-        const int legX = DialogUnitsToPixelsX(8.5, base), legY = DialogUnitsToPixelsY(8.5, base);
-        const QPoint corner = area.topLeft();
-        const QPoint triangle[3] = {corner, corner + QPoint(legX, 0), corner + QPoint(0, legY)};
-        dc.setBrush(QColor(64, 64, 192));
-        dc.setPen(Qt::black);
-        dc.drawPolygon(triangle, 3);
+    bool drawn = true;
+    if (m_bJobOpen && index >= 0) {
+        COwnerCellCtl::DrawCellFrame(dc, cell, true, selected);
+        const QStringList fields = VariantToText(m_strip->GetCellValue(COwnerCellCtl::CellRef::Index(index))).split(QLatin1Char('\t'));
+        const DialogBaseUnits base = GetDialogBaseUnits();
+        const QRect inner = cell.adjusted(DialogUnitsToPixelsX(4, base), DialogUnitsToPixelsY(4, base),
+                                          -DialogUnitsToPixelsX(4, base), -DialogUnitsToPixelsY(4, base));
+        const int band = DialogUnitsToPixelsY(9.5, base);
+        const QRect caption(inner.left(), inner.bottom() - band + 1, inner.width(), band);
+        const QRect area(inner.left(), inner.top(), inner.width(), inner.height() - band - DialogUnitsToPixelsY(2, base));
+        const QString image = fields.value(0);
+        bool pictured = false;
+        try {
+            pictured = DrawCellImage(dc, area, image, mode);
+        } catch (const std::exception& e) {
+            // The cell keeps its frame and caption; the reason goes to the log.
+            qWarning("retouch page: the picture of image %s cannot be drawn: %s", qPrintable(image), e.what());
+        } catch (const ComError& e) {
+            qWarning("retouch page: the picture of image %s cannot be drawn: COM error 0x%08x", qPrintable(image),
+                     unsigned(e.Error()));
+        }
+        const bool captioned = DrawCellCaption(dc, caption, image, fields.mid(1));
+        drawn = pictured && captioned;
+        // A cell that declined waits for its postponed drawing, which loads the picture.
+        if (!pictured && mode == COwnerCellCtl::DrawOrDecline)
+            return false;
     }
-    const QStringList codes = fields.mid(1);
-    if (!codes.isEmpty())
-        dc.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, codes.join(QStringLiteral(" / ")));
+    dc.end();
+    target.drawImage(cell.topLeft(), buffer);
+    return drawn;
+}
+
+bool CRetouchPage::DrawCellImage(QPainter& dc, const QRect& area, const QString& imageKey, int mode)
+{
+    if (area.width() <= 0 || area.height() <= 0)
+        return false;
+    const CObjectID image(imageKey);
+    ComPtr<zorImage::IBitmap> bitmap = m_document->GetImageDefaultBitmap(image, 0, ImageObjectRenderDraft);
+    if (!bitmap && mode != COwnerCellCtl::DrawOrDecline)
+        bitmap = m_document->GetImageObject(image, 0, ImageObjectRenderDraft);
+    if (!bitmap)
+        return false;
+    const QImage picture = BitmapToQImage(bitmap.Get());
+    if (picture.isNull())
+        return false;
+    const DialogBaseUnits base = GetDialogBaseUnits();
+    dc.fillRect(area, QBrush(QColor(192, 192, 192), Qt::DiagCrossPattern));
+    const QRect fitted = FitAspectRect(area, picture.width(), picture.height());
+    const QRect shown = CropRect(fitted, m_document->GetImageViewCombined(image, CObjectID()));
+    dc.fillRect(fitted, Qt::white);
+    dc.save();
+    dc.setClipRect(area);
+    dc.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    dc.drawImage(shown, picture);
+    dc.restore();
+
+    const int legX = DialogUnitsToPixelsX(8.5, base), legY = DialogUnitsToPixelsY(8.5, base);
+    const int right = area.right() + 1, bottom = area.bottom() + 1, left = area.left(), top = area.top();
+    // Matching: dark on the primary image of an object with several, light on its others, red
+    // when none is primary.
+    if (m_document->IsInMatchTable(image)) {
+        const CObjectID match = m_document->GetMatchTableKey(image);
+        const CObjectIDList matches = m_document->GetMatchesForObject(m_document->GetMatchObject(match));
+        if (matches.size() > 1) {
+            CObjectID primary;
+            if (m_document->IsPrimaryImageFirst()) {
+                for (const CObjectID& m : matches)
+                    if (m_document->IsMatchPrimary(m)) {
+                        primary = m;
+                        break;
+                    }
+            } else {
+                for (auto m = matches.rbegin(); m != matches.rend(); ++m)
+                    if (m_document->IsMatchPrimary(*m)) {
+                        primary = *m;
+                        break;
+                    }
+            }
+            const QColor colour = primary.IsEmpty() ? QColor(255, 96, 96) : primary == match ? QColor(32, 32, 32) : QColor(196, 196, 196);
+            const QPolygon triangle({QPoint(right, bottom), QPoint(right - legX, bottom), QPoint(right, bottom - legY)});
+            dc.setPen(Qt::NoPen);
+            dc.setBrush(colour);
+            dc.drawPolygon(triangle);
+            dc.setPen(Qt::white);
+            dc.drawLine(triangle[1], triangle[2]);
+        }
+    }
+    if (m_document->IsImageRetouched(image)) {
+        const QPolygon triangle({QPoint(left, top), QPoint(left + legX, top), QPoint(left, top + legY)});
+        dc.setPen(Qt::NoPen);
+        dc.setBrush(QColor(64, 64, 192));
+        dc.drawPolygon(triangle);
+        dc.setPen(Qt::black);
+        dc.drawLine(triangle[1], triangle[2]);
+    }
+    dc.setBrush(Qt::NoBrush);
+
+    // The name label over the picture's lightened bottom.
+    const QFileInfo file(m_document->GetImagePath(image, 0, 0));
+    const QString name = *ImagesOptions::Get().viewImageTagExt ? file.fileName() : file.completeBaseName();
+    if (!name.isEmpty()) {
+        dc.setFont(m_captionFont);
+        const QFontMetrics metrics(m_captionFont);
+        const int width = std::min(metrics.horizontalAdvance(name) + DialogUnitsToPixelsX(3, base),
+                                   area.width() - DialogUnitsToPixelsX(16, base));
+        if (width > 0) {
+            const int height = metrics.height() + DialogUnitsToPixelsY(1.5, base);
+            const int labelBottom = area.bottom() + 1 - DialogUnitsToPixelsY(3, base);
+            const QRect label(area.left() + (area.width() - width) / 2, labelBottom - height, width, height);
+            const QRect device = dc.transform().mapRect(label) & QRect(QPoint(0, 0), dc.device() ? QSize(dc.device()->width(), dc.device()->height()) : QSize());
+            if (auto* buffer = dynamic_cast<QImage*>(dc.device()); buffer && !device.isEmpty()) {
+                for (int y = device.top(); y <= device.bottom(); ++y) {
+                    auto* line = reinterpret_cast<QRgb*>(buffer->scanLine(y));
+                    for (int x = device.left(); x <= device.right(); ++x) {
+                        const QRgb c = line[x];
+                        const auto lighten = [](int b) { return int(std::lround(224 + b * 31 / 256.0)); };
+                        line[x] = qRgb(lighten(qRed(c)), lighten(qGreen(c)), lighten(qBlue(c)));
+                    }
+                }
+            }
+            dc.setPen(QColor(196, 196, 196));
+            dc.drawRect(label.adjusted(0, 0, -1, -1));
+            dc.setPen(Qt::black);
+            dc.drawText(label, Qt::AlignCenter | Qt::TextSingleLine, metrics.elidedText(name, Qt::ElideRight, label.width()));
+        }
+    }
+    // The 3-D frame: dark above and left, light below and right.
+    dc.setPen(QColor(64, 64, 64));
+    dc.drawLine(area.topLeft(), area.topRight());
+    dc.drawLine(area.topLeft(), area.bottomLeft());
+    dc.setPen(Qt::white);
+    dc.drawLine(area.bottomLeft(), area.bottomRight());
+    dc.drawLine(area.topRight(), area.bottomRight());
+    return true;
+}
+
+bool CRetouchPage::DrawCellCaption(QPainter& dc, const QRect& band, const QString& imageKey, const QStringList& codes)
+{
+    if (band.width() <= 0 || band.height() <= 0)
+        return false;
+    const DialogBaseUnits base = GetDialogBaseUnits();
+    QRect rest = band;
+    const TextSet poses = m_document->GetImagePose(CObjectID(imageKey));
+    if (!poses.empty()) {
+        QStringList list;
+        for (const QString& pose : poses)
+            list << pose;
+        const QString text = list.join(QStringLiteral(" \u00B7 "));
+        dc.setFont(m_badgeFont);
+        const QFontMetrics metrics(m_badgeFont);
+        const int pad = DialogUnitsToPixelsX(3, base);
+        const int inset = DialogUnitsToPixelsY(0.75, base);
+        const int shift = DialogUnitsToPixelsX(0.75, base);
+        const int width = std::min(metrics.horizontalAdvance(text) + 2 * pad, band.width() - pad);
+        QRect badge(band.left() + pad, band.top() + inset, std::max(0, width), std::max(0, band.height() - 2 * inset));
+        badge.translate(-shift, -inset);
+        const int offsetX = DialogUnitsToPixelsX(1.5, base), offsetY = DialogUnitsToPixelsY(1.5, base);
+        dc.fillRect(badge.translated(offsetX, offsetY), QColor(64, 64, 64));
+        dc.fillRect(badge, Qt::white);
+        dc.setPen(QColor(128, 128, 128));
+        dc.drawRect(badge.adjusted(0, 0, -1, -1));
+        dc.setPen(Qt::black);
+        const QRect inside = badge.adjusted(pad, 0, -pad, 0);
+        dc.drawText(inside, Qt::AlignCenter | Qt::TextSingleLine, metrics.elidedText(text, Qt::ElideRight, std::max(0, inside.width())));
+        rest.setLeft(badge.right() + 1 + offsetX + pad);
+    }
+    if (!codes.isEmpty() && rest.width() > 0) {
+        dc.setFont(m_badgeFont);
+        dc.setPen(Qt::black);
+        const QFontMetrics metrics(m_badgeFont);
+        dc.drawText(rest, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                    metrics.elidedText(codes.join(QStringLiteral(" / ")), Qt::ElideRight, rest.width()));
+    }
     return true;
 }
 

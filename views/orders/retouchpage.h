@@ -7,14 +7,17 @@
 #include "model/retouchrecord.h"
 #include "views/controls/ownercellctl.h"
 #include "views/orders/ordersviewpage.h"
+#include "views/orders/retouchpanelayout.h"
 
 #include <QFont>
 #include <QPixmap>
+#include <QSet>
 #include <map>
 #include <set>
 #include <vector>
 
 class CGridCtrl;
+class QLabel;
 
 // One order's retouches and the images its items use (image key -> package codes).
 struct RetouchGroup {
@@ -26,7 +29,7 @@ struct RetouchGroup {
 class CRetouchPage : public COrdersViewPage, public COwnerCellCtlOwner {
     Q_OBJECT
 public:
-    enum { IDC_GRID = 100, IDC_STRIP = 101 };
+    enum { IDC_GRID = 100, IDC_STRIP = 101, IDC_DIVIDER = 3624 };
     using Groups = std::map<QString, RetouchGroup>;
 
     explicit CRetouchPage(const DocumentPtr& document);
@@ -46,6 +49,8 @@ public:
     static void SplitRowKey(const QString& key, QString& order, QString& id);
     QString RowKey(int row) const;
     void OnRetouchingCompleted();
+    // The locking user of a forced lock: who forces, with the holder it was taken from.
+    static QString ForcedLocker(const QString& who, const QString& holder);
     void OnSelectAll();
     void OnEditImage();
     void OnExportImages();
@@ -54,6 +59,10 @@ public:
     COwnerCellCtl* Strip() const { return m_strip; }
     void OnRetouchSelChanged();
     void RecomputeMarkedImages();
+    // Strip order within an order's group: images its items use, then matched ones (by object,
+    // poses), then by their place in the job.
+    bool CompareImages(const QString& a, const QString& b, const QString& orderKey) const;
+    std::vector<QString> SortImages(std::vector<QString> images, const QString& orderKey) const;
     // Repaints the cell of an image recorded as retouched.
     void OnImageRetouched(const QString& image);
     CObjectIDList SelectedStripImages() const;
@@ -76,25 +85,46 @@ public:
     void OnActiveChanged(bool active) override;
     void OnEvent(EventSource* source, Event* event) override;
 
+    CRetouchPaneLayout& PaneLayout() { return m_layout; }
+
 protected:
+    bool event(QEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     using RowIndex = std::map<CObjectID, std::set<int>, ObjectIDOrder>;
     void Clear();
+    // Retouches whose lock was refused: those another workstation holds are forced and completed
+    // once the user agrees.
+    void CompleteLockedRetouches(const QSet<QString>& refused, const QString& who);
+    // The order of a key; an empty record when there is none or it cannot be read.
+    COrderRecord ReadOrder(const QString& orderKey) const;
+    // Column 2 of an order row: the customer, a paper order's target, the pre-order set.
+    QString OrderTarget(const COrderRecord& order) const;
     void AppendOrderRow(const QString& orderKey);
     void AppendRetouchRow(const QString& orderKey, const CRetouchRecord& record);
     void ColourRows();
     void RebuildIndex();
     void MoveFound(int step);
+    bool DrawCellImage(QPainter& dc, const QRect& area, const QString& imageKey, int mode);
+    bool DrawCellCaption(QPainter& dc, const QRect& band, const QString& imageKey, const QStringList& codes);
     static int CompareRowsOf(CGridCtrl* grid, int row1, int row2, qintptr page);
 
     CGridCtrl* m_grid = nullptr;
+    QLabel* m_divider = nullptr;
     COwnerCellCtl* m_strip = nullptr;
+    CRetouchPaneLayout m_layout;
     std::map<QString, bool> m_marked;
     bool m_editing = false;
     QFont m_font;
     QFont m_boldFont;
+    QFont m_captionFont;
+    QFont m_badgeFont;
     bool m_bJobOpen = false;
     Groups m_groups;
     bool m_indexStale = true;

@@ -396,3 +396,61 @@ TEST(OrdersItemsIdentify, TheOrdersPageOffersTheCommandWhileAJobIsOpen)
     doc.CloseDocument();
     OrdersOptions::Unbind();
 }
+
+// The identify states: from each state an action leads to its state and stores it at once.
+TEST(OrdersItemsIdentify, EachActionLeadsFromItsStateToTheNextAndStoresIt)
+{
+    using Action = std::function<void(OrdersItemsIdentifyDlg&)>;
+    const Action none = [](OrdersItemsIdentifyDlg&) {};
+    const Action confirm = [](OrdersItemsIdentifyDlg& d) { d.confirm(); };
+    const Action confirmAll = [](OrdersItemsIdentifyDlg& d) { d.confirmAll(); };
+    const Action defer = [](OrdersItemsIdentifyDlg& d) { d.defer(); };
+    const Action voided = [](OrdersItemsIdentifyDlg& d) { d.voided(); };
+    const Action unidentify = [](OrdersItemsIdentifyDlg& d) { d.unidentify(); };
+    const Action accept = [](OrdersItemsIdentifyDlg& d) { d.accept(); };
+    const Action create = [](OrdersItemsIdentifyDlg& d) { d.create(); };
+    const struct {
+        const char* name;
+        Action reach;
+        Action action;
+        int status;
+        bool identifiesAnn;
+        bool suggestedAfter;
+        int newSubjects;
+    } cases[] = {
+        {"new, suggested: Confirm", none, confirm, 1, true, false, 0},
+        {"new, suggested: Confirm All", none, confirmAll, 1, true, false, 0},
+        {"identified: Defer", confirm, defer, 2, false, false, 0},
+        {"identified: Void", confirm, voided, 3, false, false, 0},
+        {"identified: Unidentify, suggested again", confirm, unidentify, 0, false, true, 0},
+        {"identified: Create makes nothing", confirm, create, 1, true, false, 0},
+        {"deferred: Confirm All skips it", defer, confirmAll, 2, false, true, 0},
+        {"deferred: Confirm takes the suggestion", defer, confirm, 1, true, false, 0},
+        {"voided: Confirm All confirms it", voided, confirmAll, 1, true, false, 0},
+        {"voided: Accept with the found subject", voided, accept, 1, true, true, 0},
+        {"deferred: Create ties a new subject", defer, create, 1, false, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IdentifyJob job;
+        job.Import(QStringLiteral("O1"), {Item(QStringLiteral("O1-1"), Subject(QStringLiteral("Berg"), QStringLiteral("Ann")))});
+        const int subjects = job.doc.GetSubjects().size();
+        ScopedMessageBoxResponder yes([](const QString&, const QString&, UINT) { return IDYES; });
+        auto dialog = job.Open();
+        Select(*dialog, {0});
+        c.reach(*dialog);
+        Select(*dialog, {0});
+        ASSERT_GT(dialog->foundTable()->rowCount(), 0) << "the find names Ann";
+        dialog->foundTable()->setCurrentCell(0, 0);
+        c.action(*dialog);
+        const COrderItemRecord stored = job.Stored(QStringLiteral("O1-1"));
+        EXPECT_EQ(stored.IdentifyStatus, c.status);
+        EXPECT_EQ(dialog->identifiedCell(0)->status, c.status);
+        EXPECT_EQ(stored.ObjectKey == job.doc.GetObjectKey(CTypedObjectID(OT_SUBJECT, job.ann)), c.identifiesAnn);
+        if (c.status != 1) {
+            EXPECT_TRUE(stored.ObjectKey.isEmpty()) << "only an identified item stores its object";
+        }
+        EXPECT_EQ(dialog->identifiedCell(0)->suggested, c.suggestedAfter);
+        EXPECT_EQ(job.doc.GetSubjects().size(), subjects + c.newSubjects);
+    }
+}

@@ -11,9 +11,23 @@
 #include "views/orders/orderscommandids.h"
 #include "views/orders/ordersoptions.h"
 
+#include "document/fieldtexts.h"
+#include "document/imagebitmaps.h"
+#include "platform/com/variant.h"
+#include "platform/registry/profile.h"
+#include "platform/widgets/dialogunits.h"
+#include "views/editimage.h"
+
 #include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -160,14 +174,16 @@ TEST(RetouchPage, TheStripShowsTheImagesOfTheSelectedRetouchesAndKeepsClicks)
     EXPECT_EQ(strip->GetSelectedCount(), 1);
     EXPECT_EQ(job.page->SelectedStripImages().size(), 1);
 
-    // The edit and export commands wait for an editing program.
+    // Editing waits for an editing program; exporting needs only the selection.
     const QString editor = DocumentImageEditorOption();
     DocumentImageEditorOption() = QString();
     QAction action;
     job.page->OnUpdateCommand(OrdersCmd::EditImage, &action);
     EXPECT_FALSE(action.isEnabled());
-    DocumentImageEditorOption() = QStringLiteral("/bin/true");
     job.page->OnUpdateCommand(OrdersCmd::ExportImages, &action);
+    EXPECT_TRUE(action.isEnabled());
+    DocumentImageEditorOption() = QStringLiteral("/bin/true");
+    job.page->OnUpdateCommand(OrdersCmd::EditImage, &action);
     EXPECT_TRUE(action.isEnabled());
     DocumentImageEditorOption() = editor;
 
@@ -178,5 +194,271 @@ TEST(RetouchPage, TheStripShowsTheImagesOfTheSelectedRetouchesAndKeepsClicks)
     job.page->OnRetouchSelChanged();
     EXPECT_EQ(strip->GetCellCount(), 2);
     EXPECT_EQ(strip->GetSelectedCount(), 0);
+    job.page->OnUpdateCommand(OrdersCmd::ExportImages, &action);
+    EXPECT_FALSE(action.isEnabled()) << "nothing selected in the strip";
     job.page->SetActive(false);
+}
+
+namespace {
+
+// A job file whose subject Ann has two matched images, stored as linked files.
+struct RetouchImagesJob : RetouchJob {
+    QString pictures;
+    QList<CObjectID> images;
+
+    RetouchImagesJob()
+    {
+        zorImage::RegisterEngineClasses();
+        *OrdersOptions::Get().ordersFilter = 0;
+        // A blank in the folder: the editor must get each path as one argument.
+        pictures = testenv::NewFolder(QStringLiteral("retouch pictures"));
+        for (int n = 1; n <= 2; ++n) {
+            const QString path = pictures + QStringLiteral("/img_%1.jpg").arg(n);
+            QImage picture(40, 30, QImage::Format_RGB32);
+            picture.fill(QColor(40, 80 + 60 * n, 200));
+            EXPECT_TRUE(picture.save(path, "JPG"));
+            images << ImportImageFile(doc, path, true);
+            doc.MatchImageToSubject(n, ann);
+        }
+        doc.SetRetouchPending(CTypedObjectID(OT_SUBJECT, ann), true, 0);
+        page->SetActive(true);
+        page->Grid()->SelectRow(2, true);
+        page->OnRetouchSelChanged();
+    }
+    int CellOf(const CObjectID& image) const
+    {
+        COwnerCellCtl* strip = page->Strip();
+        for (int i = 0; i < strip->GetCellCount(); ++i)
+            if (VariantToText(strip->GetCellValue(COwnerCellCtl::CellRef::Index(i))).section(QLatin1Char('\t'), 0, 0) ==
+                image.Text())
+                return i;
+        return -1;
+    }
+    // The cell drawn on its own, as the strip draws it.
+    QImage DrawCell(int index, const QSize& size = QSize(160, 150))
+    {
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(Qt::magenta);
+        QPainter dc(&picture);
+        page->OnDrawCell(page->Strip(), dc, index, picture.rect(), picture.rect(), COwnerCellCtl::DrawNow);
+        return picture;
+    }
+};
+
+QColor DraftColour(CTheDocument& doc, const CObjectID& image)
+{
+    const QImage picture = BitmapToQImage(doc.GetImageObject(image, 0, ImageObjectUnprocessed).Get());
+    return picture.isNull() ? QColor() : picture.pixelColor(picture.width() / 2, picture.height() / 2);
+}
+
+} // namespace
+
+TEST(RetouchPage, TheStripDrawsThePictureTheMatchTriangleAndThePoseBadge)
+{
+    RetouchImagesJob job;
+    ASSERT_EQ(job.page->Strip()->GetCellCount(), 2);
+    const DialogBaseUnits base = GetDialogBaseUnits();
+    const int inset = DialogUnitsToPixelsX(4, base), insetY = DialogUnitsToPixelsY(4, base);
+    const QImage cell = job.DrawCell(job.CellOf(job.images[0]));
+    const QRect area(inset, insetY, 160 - 2 * inset,
+                     150 - 2 * insetY - DialogUnitsToPixelsY(9.5, base) - DialogUnitsToPixelsY(2, base));
+    // Two matched images and neither primary: the light red triangle in the lower right corner.
+    EXPECT_EQ(cell.pixelColor(area.right() - 2, area.bottom() - 2), QColor(255, 96, 96));
+    // The picture itself fills the middle.
+    const QColor middle = cell.pixelColor(area.center());
+    EXPECT_LT(std::abs(middle.blue() - 200), 20);
+    EXPECT_LT(std::abs(middle.red() - 40), 20);
+    // No retouch record of the image in a job file: no blue triangle at the upper left.
+    EXPECT_NE(cell.pixelColor(area.left() + 2, area.top() + 2), QColor(64, 64, 192));
+    const QColor background = cell.pixelColor(1, 1);
+    EXPECT_TRUE(background == QColor(208, 208, 208) || background == QColor(144, 144, 144)) << qPrintable(background.name());
+
+    // The area beyond the last cell is plain.
+    const QImage beyond = job.DrawCell(-1);
+    EXPECT_EQ(beyond.pixelColor(80, 75), QColor(224, 224, 224));
+
+    // With a primary image the triangle is dark on it and light on the other.
+    job.doc.SetMatchPrimary(job.doc.GetMatchTableKey(job.images[1]), true);
+    EXPECT_EQ(job.DrawCell(job.CellOf(job.images[1])).pixelColor(area.right() - 2, area.bottom() - 2), QColor(32, 32, 32));
+    EXPECT_EQ(job.DrawCell(job.CellOf(job.images[0])).pixelColor(area.right() - 2, area.bottom() - 2),
+              QColor(196, 196, 196));
+
+    // A pose puts a white badge at the caption's left.
+    job.doc.SetImagePose(job.images[0], QStringLiteral("A"));
+    const QImage posed = job.DrawCell(job.CellOf(job.images[0]));
+    const int band = DialogUnitsToPixelsY(9.5, base);
+    const int bandTop = 150 - insetY - band;
+    EXPECT_EQ(posed.pixelColor(inset + DialogUnitsToPixelsX(3, base) + 1, bandTop + band / 2), QColor(Qt::white));
+
+    // Without a job nothing but the background is drawn.
+    job.doc.CloseDocument();
+    const QImage closed = job.DrawCell(0);
+    EXPECT_EQ(closed.pixelColor(80, 75), closed.pixelColor(1, 1));
+}
+
+TEST(RetouchPage, AnObjectsImagesWithPosesComeFirstInTheStrip)
+{
+    RetouchImagesJob job;
+    job.doc.SetImagePose(job.images[1], QStringLiteral("B"));
+    job.page->OnRetouchSelChanged();
+    EXPECT_EQ(job.CellOf(job.images[1]), 0) << "the image with a pose first";
+    EXPECT_EQ(job.CellOf(job.images[0]), 1);
+    EXPECT_TRUE(job.page->CompareImages(job.images[1].Text(), job.images[0].Text(), QString()));
+    EXPECT_FALSE(job.page->CompareImages(job.images[0].Text(), job.images[1].Text(), QString()));
+    job.doc.SetImagePose(job.images[0], QStringLiteral("A"));
+    EXPECT_TRUE(job.page->CompareImages(job.images[0].Text(), job.images[1].Text(), QString()))
+        << "the smaller pose set first";
+}
+
+TEST(RetouchPage, EditImageStartsTheEditorWithItsArgumentsAndReadsThePictureBackWhenItChanged)
+{
+    RetouchImagesJob job;
+    // The stub records its arguments, one a line, and saves an edited picture over the first.
+    const QString tools = testenv::NewFolder(QStringLiteral("edit tools"));
+    const QString stub = tools + QStringLiteral("/my editor.sh");
+    const QString record = tools + QStringLiteral("/arguments.txt");
+    QImage red(40, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(tools + QStringLiteral("/edited.jpg"), "JPG"));
+    const struct {
+        const char* name;
+        bool edits;
+        bool doubleClick;
+    } cases[] = {{"an editor that saves", true, false}, {"an editor that leaves the file, by a double click", false, true}};
+    const ImageEditHandoffMaker maker = DocumentImageEditHandoffMaker();
+    const QString editor = DocumentImageEditorOption();
+    DocumentImageEditHandoffMaker() = [] { return std::make_unique<CEditImage>(); };
+    DocumentImageEditorOption() = stub;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(record);
+        QFile script(stub);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write("#!/bin/sh\nhere=$(dirname \"$0\")\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$here/arguments.part\"; done\n");
+        if (c.edits)
+            script.write("cp \"$here/edited.jpg\" \"$1\"\ntouch -d \"@$(( $(date +%s) + 5 ))\" \"$1\"\n");
+        script.write("mv \"$here/arguments.part\" \"$here/arguments.txt\"\n");
+        script.close();
+        ASSERT_TRUE(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+
+        COwnerCellCtl* strip = job.page->Strip();
+        for (int i = 0; i < strip->GetCellCount(); ++i)
+            strip->SetSelected(COwnerCellCtl::CellRef::Index(i), false);
+        const int cell = job.CellOf(job.images[0]);
+        strip->SetSelected(COwnerCellCtl::CellRef::Index(cell), true);
+        const QColor before = DraftColour(job.doc, job.images[0]);
+        // The user presses Continue once the editor has finished.
+        bool waited = false;
+        QElapsedTimer clock;
+        clock.start();
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* wait = qobject_cast<CWaitDlg*>(w);
+                if (!wait || !wait->isVisible() || !wait->IsRunning())
+                    continue;
+                if (!QFileInfo::exists(record) && clock.elapsed() < 20000)
+                    return;
+                waited = true;
+                poll.stop();
+                wait->ContinueButton()->click();
+            }
+        });
+        poll.start(10);
+        if (c.doubleClick)
+            job.page->OnCellActivate(strip, cell);
+        else
+            ASSERT_TRUE(job.page->OnCommand(OrdersCmd::EditImage));
+        EXPECT_TRUE(waited);
+        QFile arguments(record);
+        ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(arguments.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                  QStringList{job.doc.GetImageFullPath(job.images[0], 0)});
+        const QColor after = DraftColour(job.doc, job.images[0]);
+        if (c.edits)
+            EXPECT_TRUE(after.red() > 200 && after.green() < 60 && after.blue() < 60) << qPrintable(after.name());
+        else
+            EXPECT_EQ(after, before);
+    }
+    DocumentImageEditHandoffMaker() = maker;
+    DocumentImageEditorOption() = editor;
+}
+
+TEST(RetouchPaneLayout, DefaultsDragsAndTogglesAndTheLayoutIsKept)
+{
+    RetouchJob job;
+    job.page->SetActive(true);
+    CRetouchPaneLayout& layout = job.page->PaneLayout();
+    const int minimum = CRetouchPaneLayout::MinimumHeight();
+    EXPECT_EQ(layout.PaneHeight(1), minimum);
+    EXPECT_EQ(layout.PaneHeight(2), minimum);
+    EXPECT_EQ(layout.Position(), 200) << "half the page for each pane";
+    EXPECT_EQ(job.page->Grid()->geometry().bottom() < 200, true);
+    EXPECT_GT(job.page->Strip()->geometry().top(), 200);
+    EXPECT_EQ(job.page->Strip()->geometry().bottom(), 399);
+
+    const struct {
+        const char* name;
+        int to;
+        bool grid, strip;
+        bool moved;
+    } cases[] = {
+        {"into the middle", 250, true, true, false},
+        {"near the top: the grid collapses", minimum / 2, false, true, true},
+        {"near the bottom: the strip collapses", 400 - minimum / 2, true, false, true},
+        {"back to the middle", 150, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        layout.SetPosition(c.to);
+        SplitterNotifyEvent dragged(CRetouchPaneLayout::TrackerMessage, 0, 0);
+        QCoreApplication::sendEvent(job.page.get(), &dragged);
+        EXPECT_EQ(layout.PaneVisible(1), c.grid);
+        EXPECT_EQ(layout.PaneVisible(2), c.strip);
+        EXPECT_EQ(job.page->Grid()->isVisibleTo(job.page.get()), c.grid);
+        EXPECT_EQ(job.page->Strip()->isVisibleTo(job.page.get()), c.strip);
+        if (!c.moved) {
+            EXPECT_NEAR(layout.Position(), c.to, 1);
+        }
+    }
+    // A double click on the bar hides the strip, a second one shows it again.
+    SplitterNotifyEvent toggle(CRetouchPaneLayout::TrackerMessage, 1, 1 << 16);
+    QCoreApplication::sendEvent(job.page.get(), &toggle);
+    EXPECT_FALSE(layout.PaneVisible(2));
+    EXPECT_EQ(layout.Position(), 400);
+    QCoreApplication::sendEvent(job.page.get(), &toggle);
+    EXPECT_TRUE(layout.PaneVisible(2));
+    EXPECT_NEAR(layout.Position(), 150, 1);
+    // The lower pane's number is ignored.
+    SplitterNotifyEvent lower(CRetouchPaneLayout::TrackerMessage, 1, 2);
+    QCoreApplication::sendEvent(job.page.get(), &lower);
+    EXPECT_TRUE(layout.PaneVisible(2));
+
+    // The page's layout outlives it in the profile and comes back with the next page.
+    const int upper = layout.PaneHeight(1);
+    job.page.reset();
+    const QString section = QStringLiteral("Orders Frame\\Retouch");
+    EXPECT_EQ(GetProfileInt(section, QStringLiteral("Pane1Height"), 0), unsigned(upper));
+    EXPECT_EQ(GetProfileInt(section, QStringLiteral("Pane2Visible"), 0), 1u);
+    CRetouchPage again{DocumentPtr(&job.doc)};
+    ASSERT_TRUE(again.CreatePage(&job.parent, 3));
+    EXPECT_EQ(again.PaneLayout().PaneHeight(1), upper);
+}
+
+TEST(RetouchPaneLayout, TheBarDraggedWithTheMouseMovesTheSplit)
+{
+    RetouchJob job;
+    job.page->SetActive(true);
+    job.parent.resize(600, 400);
+    job.page->show();
+    job.parent.show();
+    CRetouchPaneLayout& layout = job.page->PaneLayout();
+    const int start = layout.Position();
+    QTest::mousePress(job.page.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, start));
+    QMouseEvent move(QEvent::MouseMove, QPointF(300, start + 60), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(job.page.get(), &move);
+    QTest::mouseRelease(job.page.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, start + 60));
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(layout.Position(), start + 60, 1);
+    EXPECT_NEAR(job.page->Strip()->geometry().top(), start + 60 + 4, 1);
 }
