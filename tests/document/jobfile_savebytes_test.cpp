@@ -191,6 +191,16 @@ TEST_F(JobFileSaveBytes, AChangeRewritesOnlyTheStreamsOfItsTopic)
          [&](CTheDocument& job) { return job.GetSubjectFlag(subject); }, kSubjectStreams},
         {"image tagged", [](CTheDocument& job) { job.SetImageTagged(job.GetImageAt(-2, kImages / 2), true); },
          [](CTheDocument& job) { return job.IsImageTagged(job.GetImageAt(-2, kImages / 2)); }, imageStreams},
+        {"folder name", [](CTheDocument& job) { job.SetFolderName(job.FindFolderByKey(QStringLiteral("F3")), QStringLiteral("Room 12")); },
+         [](CTheDocument& job) { return job.GetFolderName(job.FindFolderByKey(QStringLiteral("F3"))) == QStringLiteral("Room 12"); },
+         {QStringLiteral("@Details/@Folders/@List")}},
+        {"customer", [](CTheDocument& job) {
+             CCustomer customer = job.GetCustomer(job.FindCustomerByKey(QStringLiteral("C17")));
+             customer.Email = QStringLiteral("new@example.org");
+             job.UpdateCustomer(customer.Id, customer);
+         },
+         [](CTheDocument& job) { return job.GetCustomer(job.FindCustomerByKey(QStringLiteral("C17"))).Email == QStringLiteral("new@example.org"); },
+         {QStringLiteral("@Customers2/@List")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
