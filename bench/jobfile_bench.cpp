@@ -2,18 +2,21 @@
 // 5,000 subjects in 60 folders, 1,500 families, 2,000 customers, every image matched. Measured:
 // the first save, reopening, saving unchanged, and changing one subject and saving again, beside
 // writing the file's bytes to a plain file in the same run. "written_bytes" is what the process
-// wrote during one save: far below the file's size when the image data is left where it is. The
+// wrote during one save: far below the file's size when the image data is left where it is; the
+// one-subject save reports the changed record's bytes beside it ("changed_record_bytes"). The
 // drafts are written while the images are added, before the first save: "drafts_s" and
 // "drafts_written_bytes" report that part beside the save, and "save_with_drafts_s" is the two
 // together, the work that made the file. The plain-file baseline writes the bytes of the file as
 // the first save left it, drafts included: "plain_s" right after the save in the same iteration,
 // and BM_PlainFileSameBytes on its own.
 #include "bench/jobfilebench.h"
+#include "core/archivememory.h"
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "document/workspaces.h"
+#include "model/itemslist.h"
 #include "zorimage/engine.h"
 
 #include <QApplication>
@@ -168,6 +171,10 @@ void BM_ChangeOneSubjectAndSave(benchmark::State& state)
         benchmark::DoNotOptimize(job.SaveDocument());
     }
     state.counters["written_bytes"] = (WrittenBytes() - before) / double(state.iterations());
+    // The changed record as the subject list stores it; the list keeps three copies of it.
+    ArchiveMemory record(4000);
+    WriteArchiveSubjectRecord(record, job.GetSubject(subject));
+    state.counters["changed_record_bytes"] = double(record.Length());
     job.CloseDocument();
     state.counters["file_growth_bytes"] = double(QFileInfo(JobPath()).size() - sizeBefore);
 }
