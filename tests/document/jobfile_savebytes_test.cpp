@@ -181,26 +181,28 @@ TEST_F(JobFileSaveBytes, AChangeRewritesOnlyTheStreamsOfItsTopic)
         std::function<void(CTheDocument&)> change;
         std::function<bool(CTheDocument&)> changed;
         QStringList streams;
+        // A change that keeps the record's length rewrites only the sectors around it.
+        bool sameLength;
     } cases[] = {
         {"subject key", [&](CTheDocument& job) { job.SetSubjectKey(subject, QStringLiteral("S-new-key")); },
-         [&](CTheDocument& job) { return job.GetSubjectKey(subject) == QStringLiteral("S-new-key"); }, kSubjectStreams},
+         [&](CTheDocument& job) { return job.GetSubjectKey(subject) == QStringLiteral("S-new-key"); }, kSubjectStreams, false},
         {"subject label, longer", [&](CTheDocument& job) { job.SetSubjectLabels(subject, QStringLiteral("A much longer label")); },
          [&](CTheDocument& job) { return job.GetSubjectName(subject) == QStringLiteral("A much longer label"); },
-         kSubjectStreams},
+         kSubjectStreams, false},
         {"subject flag", [&](CTheDocument& job) { job.SetSubjectFlag(subject, true); },
-         [&](CTheDocument& job) { return job.GetSubjectFlag(subject); }, kSubjectStreams},
+         [&](CTheDocument& job) { return job.GetSubjectFlag(subject); }, kSubjectStreams, true},
         {"image tagged", [](CTheDocument& job) { job.SetImageTagged(job.GetImageAt(-2, kImages / 2), true); },
-         [](CTheDocument& job) { return job.IsImageTagged(job.GetImageAt(-2, kImages / 2)); }, imageStreams},
+         [](CTheDocument& job) { return job.IsImageTagged(job.GetImageAt(-2, kImages / 2)); }, imageStreams, true},
         {"folder name", [](CTheDocument& job) { job.SetFolderName(job.FindFolderByKey(QStringLiteral("F3")), QStringLiteral("Room 12")); },
          [](CTheDocument& job) { return job.GetFolderName(job.FindFolderByKey(QStringLiteral("F3"))) == QStringLiteral("Room 12"); },
-         {QStringLiteral("@Details/@Folders/@List")}},
+         {QStringLiteral("@Details/@Folders/@List")}, true},
         {"customer", [](CTheDocument& job) {
              CCustomer customer = job.GetCustomer(job.FindCustomerByKey(QStringLiteral("C17")));
              customer.Email = QStringLiteral("new@example.org");
              job.UpdateCustomer(customer.Id, customer);
          },
          [](CTheDocument& job) { return job.GetCustomer(job.FindCustomerByKey(QStringLiteral("C17"))).Email == QStringLiteral("new@example.org"); },
-         {QStringLiteral("@Customers2/@List")}},
+         {QStringLiteral("@Customers2/@List")}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,6 +229,10 @@ TEST_F(JobFileSaveBytes, AChangeRewritesOnlyTheStreamsOfItsTopic)
             EXPECT_EQ(it.value(), before.value(it.key())) << it.key().toStdString();
         }
         EXPECT_LE(written, 2 * changed + kMetadataAllowance) << "changed " << changed;
+        // Each changed stream at most one group of 4 KiB sectors on either side of the change.
+        if (c.sameLength) {
+            EXPECT_LE(written, c.streams.size() * 2 * 4096 + kMetadataAllowance);
+        }
         ASSERT_TRUE(job.OpenDocument(m_path, OpenToWork));
         EXPECT_TRUE(c.changed(job));
         job.CloseDocument();
