@@ -158,16 +158,24 @@ void BM_SaveUnchangedJobFile(benchmark::State& state)
     job.CloseDocument();
 }
 
+// Argument 0: the subject's key keeps its length, so its record keeps its place in the streams;
+// 1: the key's length changes every time, which moves every record after it.
 void BM_ChangeOneSubjectAndSave(benchmark::State& state)
 {
+    const bool lengthChanges = state.range(0) != 0;
     CTheDocument job(JobFile);
     job.OpenDocument(JobPath(), OpenSkipPostOpen);
     const CObjectID subject = job.GetSubjects().value(Subjects / 2);
+    // The first change may alter the key's length; it is made before the measured saves.
+    job.SetSubjectKey(subject, QStringLiteral("S-00000"));
+    job.SaveDocument();
     const qint64 sizeBefore = QFileInfo(JobPath()).size();
     const double before = WrittenBytes();
     int generation = 0;
     for (auto _ : state) {
-        job.SetSubjectKey(subject, QStringLiteral("S-changed-%1").arg(++generation));
+        ++generation;
+        job.SetSubjectKey(subject, lengthChanges ? (generation % 2 ? QStringLiteral("S-a-longer-key") : QStringLiteral("S-short"))
+                                                 : QStringLiteral("S-%1").arg(generation, 5, 10, QLatin1Char('0')));
         benchmark::DoNotOptimize(job.SaveDocument());
     }
     state.counters["written_bytes"] = (WrittenBytes() - before) / double(state.iterations());
@@ -195,7 +203,7 @@ void BM_PlainFileSameBytes(benchmark::State& state)
 BENCHMARK(BM_FirstSaveJobFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReopenJobFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveUnchangedJobFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ChangeOneSubjectAndSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChangeOneSubjectAndSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_PlainFileSameBytes)->Unit(benchmark::kMillisecond);
 
 } // namespace
