@@ -8,10 +8,23 @@
 #include "platform/system/fileops.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <typeinfo>
 
 namespace {
+
 bool g_checkSkippedTopics = false;
+
+QString TopicName(const CJobFileTopic& topic)
+{
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(topic).name(), nullptr, nullptr, &status);
+    const QString text = QString::fromLatin1(status == 0 && name ? name : typeid(topic).name());
+    std::free(name);
+    return text;
+}
+
 } // namespace
 
 void CTheDocumentQWF::SetCheckSkippedTopics(bool check)
@@ -105,8 +118,8 @@ void CTheDocumentQWF::WriteJobFileStreams(SaveScope scope)
         const std::uint64_t before = StreamOut::WrittenCount();
         topic->Save(m_root.Get());
         if (StreamOut::WrittenCount() != before)
-            throw CMyException(E_UNEXPECTED, QStringLiteral("A job-file topic (%1) changed without being marked modified.")
-                                                 .arg(QString::fromLatin1(typeid(*topic).name())));
+            throw CMyException(E_UNEXPECTED,
+                               QStringLiteral("A job-file topic (%1) changed without being marked modified.").arg(TopicName(*topic)));
     }
     const HRESULT hr = m_root->Commit(STGC_DEFAULT);
     if (FAILED(hr))
