@@ -54,7 +54,7 @@ namespace {
 
 std::atomic<std::uint64_t> g_writtenCount{0};
 
-constexpr ULONG kPiece = 64 * 1024;
+constexpr ULONG kChunk = 64 * 1024;
 
 void SeekTo(IStream* stream, std::uint64_t offset)
 {
@@ -77,16 +77,16 @@ bool ReadAt(IStream* stream, std::uint64_t offset, char* into, ULONG length)
 }
 
 // Where the stream's bytes first differ from the new ones (the shorter length when one is the
-// start of the other), read in pieces so nothing the size of the stream is allocated.
+// start of the other), read in chunks so nothing the size of the stream is allocated.
 std::uint32_t FirstDifference(IStream* stream, std::uint64_t oldSize, const BYTE* bytes, std::uint32_t length)
 {
     const std::uint32_t common = std::uint32_t(std::min<std::uint64_t>(oldSize, length));
-    QByteArray piece(int(kPiece), '\0');
+    QByteArray chunk(int(kChunk), '\0');
     for (std::uint32_t done = 0; done < common;) {
-        const ULONG want = std::min<ULONG>(kPiece, common - done);
-        if (!ReadAt(stream, done, piece.data(), want))
+        const ULONG want = std::min<ULONG>(kChunk, common - done);
+        if (!ReadAt(stream, done, chunk.data(), want))
             return done;
-        const char* old = piece.constData();
+        const char* old = chunk.constData();
         if (std::memcmp(old, bytes + done, want) != 0) {
             ULONG i = 0;
             while (old[i] == char(bytes[done + i]))
@@ -101,13 +101,13 @@ std::uint32_t FirstDifference(IStream* stream, std::uint64_t oldSize, const BYTE
 // For a stream of the new bytes' length: the end of the last byte that differs, at or after from.
 std::uint32_t LastDifferenceEnd(IStream* stream, const BYTE* bytes, std::uint32_t from, std::uint32_t length)
 {
-    QByteArray piece(int(kPiece), '\0');
+    QByteArray chunk(int(kChunk), '\0');
     for (std::uint32_t end = length; end > from;) {
-        const ULONG want = std::min<ULONG>(kPiece, end - from);
+        const ULONG want = std::min<ULONG>(kChunk, end - from);
         const std::uint32_t start = end - want;
-        if (!ReadAt(stream, start, piece.data(), want))
+        if (!ReadAt(stream, start, chunk.data(), want))
             return end;
-        const char* old = piece.constData();
+        const char* old = chunk.constData();
         if (std::memcmp(old, bytes + start, want) != 0) {
             ULONG i = want;
             while (old[i - 1] == char(bytes[start + i - 1]))
