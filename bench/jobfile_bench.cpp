@@ -2,18 +2,21 @@
 // 5,000 subjects in 60 folders, 1,500 families, 2,000 customers, every image matched. Measured:
 // the first save, reopening, saving unchanged, and changing one subject and saving again, beside
 // writing the file's bytes to a plain file in the same run. "written_bytes" is what the process
-// wrote during one save: far below the file's size when the image data is left where it is. The
+// wrote during one save: far below the file's size when the image data is left where it is; the
+// one-subject save reports the changed record's bytes beside it ("changed_record_bytes"). The
 // drafts are written while the images are added, before the first save: "drafts_s" and
 // "drafts_written_bytes" report that part beside the save, and "save_with_drafts_s" is the two
 // together, the work that made the file. The plain-file baseline writes the bytes of the file as
 // the first save left it, drafts included: "plain_s" right after the save in the same iteration,
 // and BM_PlainFileSameBytes on its own.
 #include "bench/jobfilebench.h"
+#include "core/archivememory.h"
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "document/workspaces.h"
+#include "model/itemslist.h"
 #include "zorimage/engine.h"
 
 #include <QApplication>
@@ -155,19 +158,31 @@ void BM_SaveUnchangedJobFile(benchmark::State& state)
     job.CloseDocument();
 }
 
+// Argument 0: the subject's key keeps its length, so its record keeps its place in the streams;
+// 1: the key's length changes every time, which moves every record after it.
 void BM_ChangeOneSubjectAndSave(benchmark::State& state)
 {
+    const bool lengthChanges = state.range(0) != 0;
     CTheDocument job(JobFile);
     job.OpenDocument(JobPath(), OpenSkipPostOpen);
     const CObjectID subject = job.GetSubjects().value(Subjects / 2);
+    // The first change may alter the key's length; it is made before the measured saves.
+    job.SetSubjectKey(subject, QStringLiteral("S-00000"));
+    job.SaveDocument();
     const qint64 sizeBefore = QFileInfo(JobPath()).size();
     const double before = WrittenBytes();
     int generation = 0;
     for (auto _ : state) {
-        job.SetSubjectKey(subject, QStringLiteral("S-changed-%1").arg(++generation));
+        ++generation;
+        job.SetSubjectKey(subject, lengthChanges ? (generation % 2 ? QStringLiteral("S-a-longer-key") : QStringLiteral("S-short"))
+                                                 : QStringLiteral("S-%1").arg(generation, 5, 10, QLatin1Char('0')));
         benchmark::DoNotOptimize(job.SaveDocument());
     }
     state.counters["written_bytes"] = (WrittenBytes() - before) / double(state.iterations());
+    // The changed record as the subject list stores it; the list keeps three copies of it.
+    ArchiveMemory record(4000);
+    WriteArchiveSubjectRecord(record, job.GetSubject(subject));
+    state.counters["changed_record_bytes"] = double(record.Length());
     job.CloseDocument();
     state.counters["file_growth_bytes"] = double(QFileInfo(JobPath()).size() - sizeBefore);
 }
@@ -188,7 +203,7 @@ void BM_PlainFileSameBytes(benchmark::State& state)
 BENCHMARK(BM_FirstSaveJobFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReopenJobFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveUnchangedJobFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ChangeOneSubjectAndSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChangeOneSubjectAndSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_PlainFileSameBytes)->Unit(benchmark::kMillisecond);
 
 } // namespace

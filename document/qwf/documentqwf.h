@@ -89,8 +89,19 @@ public:
     // The open file's root storage (null while closed) and whether it may be written.
     IStorage* GetRootStorage() const { return m_root.Get(); }
     bool IsWritable() const { return !m_readOnly; }
-    // Sets the modified flag (the stored data changed).
+    // Sets the modified flag (the stored data changed). A change that does not name its topic
+    // marks every topic, so the next save writes them all.
     void SetModifiedFlag(bool modified = true) { SetDirty(modified); }
+    void SetDirty(bool dirty = true);
+    void SetNeedsWriting();
+    // The file holds the job as it is: the job and every topic are unmarked.
+    void SetWritten();
+    // A change that touched only this topic's tables: the job is modified and the next save
+    // writes this topic (and any other already marked), not the rest.
+    void SetTopicModified(CJobFileTopic& topic);
+    // For tests: a save also runs the savers of the topics it leaves out and fails when one of
+    // them finds anything to write, which is a change that did not mark its topic.
+    static void SetCheckSkippedTopics(bool check);
 
     // Program-wide defaults a new job file starts from, kept in the profile.
     static CDetailsSetup GetDefaultDetailsSetup();
@@ -139,7 +150,12 @@ private:
     // layout; a job never saved with usage records answers true at once and is left as it is.
     bool UpgradeImagesToSubjects();
     void ClearJobFile();
-    void WriteJobFileStreams();
+    // Changed writes the header and the topics marked modified, Everything every topic. The
+    // topics' marks stay: a caller whose commit reached the job's own file clears them.
+    enum class SaveScope { Changed, Everything };
+    void WriteJobFileStreams(SaveScope scope);
+    void MarkAllTopics();
+    void ClearTopicMarks();
 
     // Lifecycle steps.
     HRESULT OpenRoot(const QString& path, DWORD mode);

@@ -37,7 +37,8 @@ CObjectID CTheDocumentQWF::AddCustomer(const CCustomer& customer)
     CCustomer record = customer;
     record.Id = QString::fromLatin1(GuidToKeyText(&guid));
     m_customers->list.Add(record);
-    SetDirty();
+    // Only the customer list changed.
+    SetTopicModified(*m_customers);
     return record.Id;
 }
 
@@ -50,7 +51,8 @@ void CTheDocumentQWF::UpdateCustomer(const CObjectID& id, const CCustomer& custo
 {
     const QString key = customer.CustomerKey;
     m_customers->list.Replace(id.Text(), customer);
-    SetDirty();
+    // Only the customer list changed.
+    SetTopicModified(*m_customers);
     CustomerChangeEvent event(id, key);
     RaiseEvent(event);
 }

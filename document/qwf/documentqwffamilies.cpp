@@ -5,6 +5,7 @@
 #include "document/qwf/detailstopic.h"
 #include "document/qwf/familiestopic.h"
 #include "document/qwf/folderstopic.h"
+#include "document/qwf/graphicstopic.h"
 #include "document/qwf/subjectstopic.h"
 #include "document/documentevents.h"
 #include "document/documenthelpers.h"
@@ -348,7 +349,8 @@ void CTheDocumentQWF::SetFamilyName(const CObjectID& family, const QString& name
     RaiseEvent(renamed);
     FamilyEvent families;
     RaiseEvent(families);
-    SetDirty();
+    // Only the family list changed.
+    SetTopicModified(*m_families);
 }
 
 void CTheDocumentQWF::SetFamilyLabel(const CObjectID& family, const QString& label)
@@ -363,7 +365,8 @@ void CTheDocumentQWF::SetFamilyLabels(const CObjectID& family, const QString& la
     RaiseEvent(changed);
     FamilyEvent families;
     RaiseEvent(families);
-    SetDirty();
+    // Only the family list changed.
+    SetTopicModified(*m_families);
 }
 
 void CTheDocumentQWF::SetFamilyDetails(const CObjectID& family, const CDetailsValues& values)
@@ -372,7 +375,9 @@ void CTheDocumentQWF::SetFamilyDetails(const CObjectID& family, const CDetailsVa
     InvalidateFamilyCaches();
     ChangeFamilyEvent changed(family);
     RaiseEvent(changed);
-    SetDirty();
+    // The family list changed, and a graphics field may have let go of a graphic.
+    SetTopicModified(*m_families);
+    SetTopicModified(*m_graphics);
 }
 
 void CTheDocumentQWF::SetFamilyDetail(const CObjectID& family, const CObjectID& field, const VARIANT& value)
@@ -384,7 +389,9 @@ void CTheDocumentQWF::SetFamilyDetail(const CObjectID& family, const CObjectID& 
     InvalidateFamilyCaches();
     ChangeFamilyEvent changed(family);
     RaiseEvent(changed);
-    SetDirty();
+    // The family list changed, and a graphics field may have let go of a graphic.
+    SetTopicModified(*m_families);
+    SetTopicModified(*m_graphics);
 }
 
 TextSet CTheDocumentQWF::GetFamilyTags(const CObjectID& family) const

@@ -499,7 +499,10 @@ void CTheDocumentQWF::StoreJobFile()
     RaiseFileEvent(FileEventKind::Saving);
     CWaitCursor wait;
     CBusyApp busy(ProgressText(UINT(900)));
-    WriteJobFileStreams();
+    // A file in the layout Save writes holds every topic that is not marked; any other (just
+    // created, an offer file, an older layout) is written whole.
+    const bool whole = m_upgraded || !FileInCurrentLayout(m_root.Get());
+    WriteJobFileStreams(whole ? SaveScope::Everything : SaveScope::Changed);
     SetWritten();
     RaiseFileEvent(FileEventKind::Saved);
 }
@@ -522,7 +525,7 @@ bool CTheDocumentQWF::SaveDocumentAs()
 
     if (!m_tempPath.isEmpty()) {
         // Untitled: the temporary file becomes the job file.
-        WriteJobFileStreams();
+        WriteJobFileStreams(SaveScope::Everything);
         ReleaseRoot();
         if (!TakeOverFileMode(target, m_tempPath) || !MoveFileReplace(m_tempPath, target)) {
             const HRESULT hr = GetLastHRESULT();
@@ -564,7 +567,7 @@ bool CTheDocumentQWF::SaveDocumentAs()
         m_root = opened;
         m_path = target;
         m_readOnly = false;
-        WriteJobFileStreams();
+        WriteJobFileStreams(SaveScope::Everything);
     }
     m_readOnly = false;
     SetWritten();
@@ -692,7 +695,7 @@ bool CTheDocumentQWF::SaveCopyAs(const QString& path)
             } restore{*this};
             m_root = copy;
             m_readOnly = false;
-            WriteJobFileStreams();
+            WriteJobFileStreams(SaveScope::Everything);
         }
     } catch (...) {
         DeleteFilePath(temporary);

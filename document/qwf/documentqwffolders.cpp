@@ -4,6 +4,7 @@
 
 #include "document/qwf/familiestopic.h"
 #include "document/qwf/folderstopic.h"
+#include "document/qwf/graphicstopic.h"
 #include "document/documentevents.h"
 #include "document/documenthelpers.h"
 #include "document/qwf/documentqwfpeople_p.h"
@@ -193,7 +194,8 @@ void CTheDocumentQWF::SetFolderKey(const CObjectID& folder, const QString& key)
     RaiseEvent(changed);
     FolderEvent folders;
     RaiseEvent(folders);
-    SetDirty();
+    // Only the folder list changed.
+    SetTopicModified(*m_folders);
 }
 
 QString CTheDocumentQWF::GetFolderKey(const CObjectID& folder) const
@@ -233,7 +235,8 @@ void CTheDocumentQWF::SetFolderName(const CObjectID& folder, const QString& name
     RaiseEvent(renamed);
     FolderEvent folders;
     RaiseEvent(folders);
-    SetDirty();
+    // Only the folder list changed.
+    SetTopicModified(*m_folders);
 }
 
 void CTheDocumentQWF::SetFolderLabel(const CObjectID& folder, const QString& label)
@@ -247,7 +250,9 @@ void CTheDocumentQWF::SetFolderDetails(const CObjectID& folder, const CDetailsVa
     m_folders->list.FindById(folder).details = values;
     FolderChangedEvent changed(folder);
     RaiseEvent(changed);
-    SetDirty();
+    // The folder list changed, and a graphics field may have let go of a graphic.
+    SetTopicModified(*m_folders);
+    SetTopicModified(*m_graphics);
 }
 
 void CTheDocumentQWF::SetFolderDetail(const CObjectID& folder, const CObjectID& field, const VARIANT& value)
@@ -258,7 +263,9 @@ void CTheDocumentQWF::SetFolderDetail(const CObjectID& folder, const CObjectID& 
     record.details.SetValue(field, value);
     FolderChangedEvent changed(folder);
     RaiseEvent(changed);
-    SetDirty();
+    // The folder list changed, and a graphics field may have let go of a graphic.
+    SetTopicModified(*m_folders);
+    SetTopicModified(*m_graphics);
 }
 
 TextSet CTheDocumentQWF::GetFolderTags(const CObjectID& folder) const

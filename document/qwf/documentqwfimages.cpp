@@ -1060,7 +1060,8 @@ bool CTheDocumentQWF::SetImageFlag(const CObjectID& image, DWORD mask, DWORD val
     CImageRecord& record = WritableImageRecord(image);
     record.flags = (record.flags & ~mask) | value;
     RaiseImageEvent(event, record);
-    SetDirty();
+    // Only the image list changed.
+    SetTopicModified(*m_images);
     return true;
 }
 

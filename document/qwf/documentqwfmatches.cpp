@@ -74,7 +74,7 @@ void CTheDocumentQWF::SetMatchTableLocked(bool locked)
     m_matches->table.SetLocked(locked);
     MatchTableLockEvent event;
     RaiseEvent(event);
-    SetDirty();
+    SetTopicModified(*m_matches);
 }
 
 CObjectIDList CTheDocumentQWF::GetMatchTableKeys() const
@@ -90,7 +90,7 @@ void CTheDocumentQWF::SetMatchByNumber(std::int32_t number, std::int32_t kind, c
         position->miscellaneous = text;
         position->flags &= ~MatchFlagLocked;
         RaiseMatchChanged(position->key);
-        SetDirty();
+        SetTopicModified(*m_matches);
         return;
     }
     while (position != m_matches->table.Begin() && std::prev(position)->IsEmpty())
@@ -108,7 +108,7 @@ void CTheDocumentQWF::SetMatchByNumber(std::int32_t number, std::int32_t kind, c
     } else {
         NewMatchEntry(position, number, kind, target, text);
     }
-    SetDirty();
+    SetTopicModified(*m_matches);
 }
 
 void CTheDocumentQWF::SlideMatchesDown(CMatchTable::Iterator position, std::int32_t kind, const CObjectID& target,
@@ -134,7 +134,7 @@ void CTheDocumentQWF::SlideMatchesDown(CMatchTable::Iterator position, std::int3
     }
     MatchMovedEvent moved;
     RaiseEvent(moved);
-    SetDirty();
+    SetTopicModified(*m_matches);
 }
 
 void CTheDocumentQWF::SlideMatchesUp(CMatchTable::Iterator position, std::int32_t kind, const CObjectID& target,
@@ -169,7 +169,7 @@ void CTheDocumentQWF::SlideMatchesUp(CMatchTable::Iterator position, std::int32_
         NewMatchEntry(m_matches->table.Begin(), 0, carried.kind, carried.target, carried.text);
     MatchMovedEvent moved;
     RaiseEvent(moved);
-    SetDirty();
+    SetTopicModified(*m_matches);
 }
 
 void CTheDocumentQWF::SetMatchByKey(const CObjectID& key, std::int32_t kind, const CObjectID& target, const QString& text)

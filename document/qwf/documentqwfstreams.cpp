@@ -4,7 +4,70 @@
 #include "core/myexception.h"
 #include "document/qwf/headertopic.h"
 #include "document/qwf/jobfiletopic.h"
+#include "document/qwf/streamarchive.h"
 #include "platform/system/fileops.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <typeinfo>
+
+namespace {
+
+bool g_checkSkippedTopics = false;
+
+QString TopicName(const CJobFileTopic& topic)
+{
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(topic).name(), nullptr, nullptr, &status);
+    const QString text = QString::fromLatin1(status == 0 && name ? name : typeid(topic).name());
+    std::free(name);
+    return text;
+}
+
+} // namespace
+
+void CTheDocumentQWF::SetCheckSkippedTopics(bool check)
+{
+    g_checkSkippedTopics = check;
+}
+
+void CTheDocumentQWF::SetDirty(bool dirty)
+{
+    CDirty::SetDirty(dirty);
+    if (dirty)
+        MarkAllTopics();
+}
+
+void CTheDocumentQWF::SetNeedsWriting()
+{
+    CDirty::SetNeedsWriting();
+    MarkAllTopics();
+}
+
+void CTheDocumentQWF::SetTopicModified(CJobFileTopic& topic)
+{
+    CDirty::SetDirty(true);
+    topic.SetModified();
+}
+
+void CTheDocumentQWF::SetWritten()
+{
+    CDirty::SetWritten();
+    ClearTopicMarks();
+}
+
+void CTheDocumentQWF::MarkAllTopics()
+{
+    for (const auto& topic : m_topics)
+        topic->SetModified();
+}
+
+void CTheDocumentQWF::ClearTopicMarks()
+{
+    for (const auto& topic : m_topics)
+        topic->SetModified(false);
+}
 
 void CTheDocumentQWF::ReadJobFileStreams()
 {
@@ -40,12 +103,24 @@ void CTheDocumentQWF::ClearJobFile()
     SetWritten();
 }
 
-void CTheDocumentQWF::WriteJobFileStreams()
+void CTheDocumentQWF::WriteJobFileStreams(SaveScope scope)
 {
     if (!m_root)
         throw CMyException(E_POINTER, "WriteJobFileStreams", __FILE__, __LINE__);
-    for (const auto& topic : m_topics)
+    for (const auto& topic : m_topics) {
+        // The header carries the usage record of this save, so it is written by every save.
+        if (scope == SaveScope::Everything || topic->IsModified() || topic.get() == static_cast<CJobFileTopic*>(m_header)) {
+            topic->Save(m_root.Get());
+            continue;
+        }
+        if (!g_checkSkippedTopics)
+            continue;
+        const std::uint64_t before = StreamOut::WrittenCount();
         topic->Save(m_root.Get());
+        if (StreamOut::WrittenCount() != before)
+            throw CMyException(E_UNEXPECTED,
+                               QStringLiteral("A job-file topic (%1) changed without being marked modified.").arg(TopicName(*topic)));
+    }
     const HRESULT hr = m_root->Commit(STGC_DEFAULT);
     if (FAILED(hr))
         throw CMyException(hr, "IStorage::Commit", __FILE__, __LINE__);

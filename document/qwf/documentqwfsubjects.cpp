@@ -5,6 +5,7 @@
 #include "document/qwf/detailstopic.h"
 #include "document/qwf/familiestopic.h"
 #include "document/qwf/folderstopic.h"
+#include "document/qwf/graphicstopic.h"
 #include "document/qwf/subjectstopic.h"
 #include "document/documentevents.h"
 #include "document/documenthelpers.h"
@@ -258,7 +259,8 @@ void CTheDocumentQWF::SetSubjectFlag(const CObjectID& subject, bool value)
     RaiseEvent(changed);
     ItemEvent items;
     RaiseEvent(items);
-    SetDirty();
+    // Only the subject list changed.
+    SetTopicModified(*m_subjects);
 }
 
 bool CTheDocumentQWF::GetSubjectFlag(const CObjectID& subject) const
@@ -304,7 +306,8 @@ void CTheDocumentQWF::SetSubjectKey(const CObjectID& subject, const QString& key
     RaiseEvent(changed);
     ItemEvent items;
     RaiseEvent(items);
-    SetDirty();
+    // Only the subject list changed.
+    SetTopicModified(*m_subjects);
 }
 
 QString CTheDocumentQWF::GetSubjectKey(const CObjectID& subject) const
@@ -364,7 +367,8 @@ void CTheDocumentQWF::SetSubjectLabels(const CObjectID& subject, const QString& 
     RaiseEvent(changed);
     ItemEvent items;
     RaiseEvent(items);
-    SetDirty();
+    // Only the subject list changed.
+    SetTopicModified(*m_subjects);
 }
 
 void CTheDocumentQWF::SetSubjectDetails(const CObjectID& subject, const CDetailsValues& values)
@@ -375,7 +379,10 @@ void CTheDocumentQWF::SetSubjectDetails(const CObjectID& subject, const CDetails
     RaiseEvent(changed);
     ItemEvent items;
     RaiseEvent(items);
-    SetDirty();
+    // The subject list changed, and a graphics field may have let go of a graphic the next save
+    // drops.
+    SetTopicModified(*m_subjects);
+    SetTopicModified(*m_graphics);
 }
 
 void CTheDocumentQWF::SetSubjectDetail(const CObjectID& subject, const CObjectID& field, const VARIANT& value)
@@ -389,7 +396,10 @@ void CTheDocumentQWF::SetSubjectDetail(const CObjectID& subject, const CObjectID
     RaiseEvent(changed);
     ItemEvent items;
     RaiseEvent(items);
-    SetDirty();
+    // The subject list changed, and a graphics field may have let go of a graphic the next save
+    // drops.
+    SetTopicModified(*m_subjects);
+    SetTopicModified(*m_graphics);
 }
 
 QString CTheDocumentQWF::GetSubjectLastName(const CObjectID& subject) const

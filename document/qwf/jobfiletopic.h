@@ -26,6 +26,11 @@ public:
     // Empties the topic as a closed job has it.
     virtual void Clear() = 0;
 
+    // The topic holds what its streams in the file do not: the next save writes it. A save that
+    // commits clears it; a topic that is not modified is left out of the save.
+    bool IsModified() const { return m_modified; }
+    void SetModified(bool modified = true) { m_modified = modified; }
+
 protected:
     // The storage routines, which know whether the file may be written.
     CTheDocumentQWF& Document() const { return m_document; }
@@ -52,4 +57,5 @@ protected:
 
 private:
     CTheDocumentQWF& m_document;
+    bool m_modified = false;
 };

@@ -4,6 +4,7 @@
 #include "core/myexception.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 
@@ -51,51 +52,111 @@ StreamOut::StreamOut(IStream* stream) : ArchiveMemory(4000), m_stream(stream)
 
 namespace {
 
-// Whether the stream already holds exactly these bytes; read in pieces, so nothing the size of
-// the stream is allocated.
-bool StreamHolds(IStream* stream, const BYTE* bytes, std::uint32_t length)
+std::atomic<std::uint64_t> g_writtenCount{0};
+
+constexpr ULONG kChunk = 64 * 1024;
+
+void SeekTo(IStream* stream, std::uint64_t offset)
 {
-    STATSTG stat;
-    if (FAILED(stream->Stat(&stat, STATFLAG_NONAME)) || stat.cbSize.QuadPart != length)
-        return false;
-    LARGE_INTEGER start;
-    start.QuadPart = 0;
-    if (FAILED(stream->Seek(start, STREAM_SEEK_SET, nullptr)))
-        return false;
-    constexpr ULONG Piece = 64 * 1024;
-    QByteArray piece(int(Piece), '\0');
-    for (std::uint32_t done = 0; done < length;) {
-        const ULONG want = std::min<ULONG>(Piece, length - done);
-        ULONG read = 0;
-        if (FAILED(stream->Read(piece.data(), want, &read)) || read != want
-            || std::memcmp(piece.constData(), bytes + done, want) != 0)
-            return false;
+    LARGE_INTEGER to;
+    to.QuadPart = LONGLONG(offset);
+    const HRESULT hr = stream->Seek(to, STREAM_SEEK_SET, nullptr);
+    if (FAILED(hr))
+        throw CMyException(hr, "IStream::Seek", __FILE__, __LINE__);
+}
+
+// Reads length bytes at offset; false when the stream does not give them, so that they are
+// written again.
+bool ReadAt(IStream* stream, std::uint64_t offset, char* into, ULONG length)
+{
+    LARGE_INTEGER to;
+    to.QuadPart = LONGLONG(offset);
+    ULONG read = 0;
+    return SUCCEEDED(stream->Seek(to, STREAM_SEEK_SET, nullptr)) && SUCCEEDED(stream->Read(into, length, &read))
+        && read == length;
+}
+
+// Where the stream's bytes first differ from the new ones (the shorter length when one is the
+// start of the other), read in chunks so nothing the size of the stream is allocated.
+std::uint32_t FirstDifference(IStream* stream, std::uint64_t oldSize, const BYTE* bytes, std::uint32_t length)
+{
+    const std::uint32_t common = std::uint32_t(std::min<std::uint64_t>(oldSize, length));
+    QByteArray chunk(int(kChunk), '\0');
+    for (std::uint32_t done = 0; done < common;) {
+        const ULONG want = std::min<ULONG>(kChunk, common - done);
+        if (!ReadAt(stream, done, chunk.data(), want))
+            return done;
+        const char* old = chunk.constData();
+        if (std::memcmp(old, bytes + done, want) != 0) {
+            ULONG i = 0;
+            while (old[i] == char(bytes[done + i]))
+                ++i;
+            return done + i;
+        }
         done += want;
     }
-    return true;
+    return common;
+}
+
+// For a stream of the new bytes' length: the end of the last byte that differs, at or after from.
+std::uint32_t LastDifferenceEnd(IStream* stream, const BYTE* bytes, std::uint32_t from, std::uint32_t length)
+{
+    QByteArray chunk(int(kChunk), '\0');
+    for (std::uint32_t end = length; end > from;) {
+        const ULONG want = std::min<ULONG>(kChunk, end - from);
+        const std::uint32_t start = end - want;
+        if (!ReadAt(stream, start, chunk.data(), want))
+            return end;
+        const char* old = chunk.constData();
+        if (std::memcmp(old, bytes + start, want) != 0) {
+            ULONG i = want;
+            while (old[i - 1] == char(bytes[start + i - 1]))
+                --i;
+            return start + i;
+        }
+        end = start;
+    }
+    return from;
 }
 
 } // namespace
 
+std::uint64_t StreamOut::WrittenCount()
+{
+    return g_writtenCount.load();
+}
+
 bool StreamOut::Commit()
 {
-    // A stream that already holds the content is left alone: a save writes only what changed.
-    if (StreamHolds(m_stream.Get(), Buffer(), Length()))
-        return false;
-    LARGE_INTEGER start;
-    start.QuadPart = 0;
-    HRESULT hr = m_stream->Seek(start, STREAM_SEEK_SET, nullptr);
-    ULONG written = 0;
-    if (SUCCEEDED(hr) && Length() > 0)
-        hr = m_stream->Write(Buffer(), Length(), &written);
-    if (SUCCEEDED(hr) && written != Length())
-        hr = STG_E_WRITEFAULT;
-    if (SUCCEEDED(hr)) {
-        ULARGE_INTEGER size;
-        size.QuadPart = Length();
-        hr = m_stream->SetSize(size);
-    }
+    // Only what differs is written: a save of a table that did not change writes nothing, and
+    // one changed record rewrites the sectors from it on (or around it, when the length stays).
+    IStream* stream = m_stream.Get();
+    STATSTG stat;
+    HRESULT hr = stream->Stat(&stat, STATFLAG_NONAME);
     if (FAILED(hr))
-        throw CMyException(hr, "IStream::Write", __FILE__, __LINE__);
+        throw CMyException(hr, "IStream::Stat", __FILE__, __LINE__);
+    const std::uint64_t oldSize = stat.cbSize.QuadPart;
+    const std::uint32_t length = Length();
+    const std::uint32_t first = FirstDifference(stream, oldSize, Buffer(), length);
+    if (first == length && oldSize == length)
+        return false;
+    const std::uint32_t end = oldSize == length ? LastDifferenceEnd(stream, Buffer(), first, length) : length;
+    ++g_writtenCount;
+    if (end > first) {
+        SeekTo(stream, first);
+        ULONG written = 0;
+        hr = stream->Write(Buffer() + first, end - first, &written);
+        if (SUCCEEDED(hr) && written != end - first)
+            hr = STG_E_WRITEFAULT;
+        if (FAILED(hr))
+            throw CMyException(hr, "IStream::Write", __FILE__, __LINE__);
+    }
+    if (oldSize != length) {
+        ULARGE_INTEGER size;
+        size.QuadPart = length;
+        hr = stream->SetSize(size);
+        if (FAILED(hr))
+            throw CMyException(hr, "IStream::SetSize", __FILE__, __LINE__);
+    }
     return true;
 }

@@ -7,6 +7,7 @@
 #include "platform/com/stream.h"
 
 #include <QByteArray>
+#include <cstdint>
 
 namespace streamarchive_detail {
 struct Bytes {
@@ -24,12 +25,15 @@ public:
 };
 
 // Collects a stream's new content; Commit puts it at the stream's start and cuts the stream
-// after it (the stream is left unchanged until then). A stream that already holds the content is
-// not written; false then.
+// after it (the stream is left unchanged until then). Only the bytes from the first that differs
+// to the last that differs are written; a stream that already holds the content is not written,
+// and Commit answers false.
 class StreamOut : public ArchiveMemory {
 public:
     explicit StreamOut(IStream* stream);
     bool Commit();
+    // How many commits of this process have written a stream.
+    static std::uint64_t WrittenCount();
 
 private:
     ComPtr<IStream> m_stream;

@@ -1,7 +1,6 @@
 // The subjects storage of a job file.
 #include "document/qwf/subjectstopic.h"
 
-#include "core/archivememory.h"
 #include "document/qwf/detailstopic.h"
 #include "document/qwf/documentqwf.h"
 #include "document/qwf/folderstopic.h"
@@ -59,15 +58,12 @@ void CSubjectsTopic::Save(IStorage* root)
     WriteArchiveItemsList(ar, list);
     ar.Commit();
     // Two backup copies of the subject list, written with every save that changes it and never
-    // read: the first the list stream's bytes, the second the schema and the list once more.
+    // read: the first the list stream's bytes, the second the schema and the list once more,
+    // which are the same bytes again.
     RewriteStream(document.OpenSubStream(subjects.Get(), kListCopy, true).Get(),
                   [&](Archive& copy) { copy.Write(ar.Buffer(), ar.Length()); });
-    ArchiveMemory memory(4000);
-    WriteArchiveItemsList(memory, list);
-    RewriteStream(document.OpenSubStream(subjects.Get(), kList2, true).Get(), [&](Archive& second) {
-        second.WriteSchema(0x0100);
-        second.Write(memory.Buffer(), memory.Length());
-    });
+    RewriteStream(document.OpenSubStream(subjects.Get(), kList2, true).Get(),
+                  [&](Archive& second) { second.Write(ar.Buffer(), ar.Length()); });
 }
 
 void CSubjectsTopic::Clear()

@@ -662,28 +662,28 @@ HRESULT CompoundFile::Commit()
         Node* parent;
     };
     std::vector<Item> nodes;
+    nodes.reserve(m_diskEntries.size() / kEntrySize + 16);
+    std::vector<bool> used(1, true);
+    m_root->sid = 0;
     {
+        // Each node claims its slot as the walk meets it, while it is at hand.
         std::vector<Item> pending{{m_root.get(), nullptr}};
         while (!pending.empty()) {
             Item it = pending.back();
             pending.pop_back();
             nodes.push_back(it);
+            if (it.parent) {
+                uint32_t sid = it.node->sid;
+                if (sid != kNoStream && sid < used.size() && used[sid])
+                    it.node->sid = kNoStream; // two nodes claimed one slot: the second moves
+                else if (sid != kNoStream) {
+                    if (sid >= used.size())
+                        used.resize(size_t(sid) + 1, false);
+                    used[sid] = true;
+                }
+            }
             for (auto& kv : it.node->children)
                 pending.push_back({kv.second.get(), it.node});
-        }
-    }
-    std::vector<bool> used(1, true);
-    m_root->sid = 0;
-    for (auto& it : nodes) {
-        if (!it.parent)
-            continue;
-        uint32_t sid = it.node->sid;
-        if (sid != kNoStream && sid < used.size() && used[sid])
-            it.node->sid = kNoStream; // two nodes claimed one slot: the second moves
-        else if (sid != kNoStream) {
-            if (sid >= used.size())
-                used.resize(size_t(sid) + 1, false);
-            used[sid] = true;
         }
     }
     size_t nextSlot = 1;
@@ -726,11 +726,15 @@ HRESULT CompoundFile::Commit()
     queue.Reserve(m_dirChain.size() + UnitsFor(slotCount, entriesPerSector) + m_miniFatChain.size() +
                   UnitsFor(m_miniFat.size(), perPage) + 2 * UnitsFor(m_fat.size(), perPage) + m_difat.size() + 64);
     std::vector<uint8_t> entries(slotCount * kEntrySize);
-    RawEntry empty;
-    for (size_t i = 0; i < slotCount; ++i)
-        EncodeEntry(empty, entries.data() + i * kEntrySize);
+    {
+        // Unused slots hold the empty entry: encoded once, copied into each.
+        uint8_t emptyEntry[kEntrySize];
+        EncodeEntry(RawEntry(), emptyEntry);
+        for (size_t i = 0; i < slotCount; ++i)
+            std::memcpy(entries.data() + i * kEntrySize, emptyEntry, kEntrySize);
+    }
     for (auto& it : nodes)
-        EncodeEntry(EntryOf(*it.node, kEnd), entries.data() + size_t(it.node->sid) * kEntrySize);
+        EncodeNodeEntry(*it.node, kEnd, entries.data() + size_t(it.node->sid) * kEntrySize);
     size_t dirSectors = slotCount / entriesPerSector;
     size_t oldDirSectors = m_diskEntries.size() / m_sectorSize;
     while (m_dirChain.size() < dirSectors) {

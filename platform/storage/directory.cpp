@@ -186,6 +186,36 @@ void EncodeEntry(const RawEntry& e, uint8_t* out)
     Put32(out + 124, uint32_t(e.size >> 32));
 }
 
+void EncodeNodeEntry(const Node& n, uint32_t startOfEmpty, uint8_t* out)
+{
+    // The bytes EncodeEntry(EntryOf(n)) gives, without copying the name: a commit encodes every
+    // node of the file.
+    std::memset(out, 0, kEntrySize);
+    if (n.type != EntryType::Empty) {
+        const int units = std::min(n.name.size(), 31);
+        const QChar* name = n.name.constData();
+        for (int i = 0; i < units; ++i)
+            Put16(out + 2 * i, name[i].unicode());
+        Put16(out + 64, uint16_t((units + 1) * 2));
+    }
+    out[66] = uint8_t(n.type);
+    out[67] = n.color;
+    Put32(out + 68, n.left);
+    Put32(out + 72, n.right);
+    Put32(out + 76, n.IsStorage() ? n.childRoot : kNoStream);
+    PutGuid(out + 80, n.type == EntryType::Stream ? GUID_NULL : n.clsid);
+    Put32(out + 96, n.stateBits);
+    const FILETIME none{};
+    PutTime(out + 100, n.type == EntryType::Storage ? n.created : none);
+    PutTime(out + 108, n.type == EntryType::Storage || n.type == EntryType::Root ? n.modified : none);
+    const bool storage = n.type == EntryType::Storage;
+    const uint32_t start = storage ? 0 : (n.chain.empty() ? startOfEmpty : n.chain.front());
+    const uint64_t size = storage ? 0 : n.size;
+    Put32(out + 116, start);
+    Put32(out + 120, uint32_t(size));
+    Put32(out + 124, uint32_t(size >> 32));
+}
+
 RawEntry EntryOf(const Node& n, uint32_t startOfEmpty)
 {
     RawEntry e;

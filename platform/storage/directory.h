@@ -85,6 +85,8 @@ struct RawEntry {
 bool DecodeEntry(const uint8_t* in, bool version4, RawEntry* entry);
 void EncodeEntry(const RawEntry& entry, uint8_t* out);
 RawEntry EntryOf(const Node& node, uint32_t startOfEmpty);
+// The same bytes as EncodeEntry(EntryOf(node, startOfEmpty), out).
+void EncodeNodeEntry(const Node& node, uint32_t startOfEmpty, uint8_t* out);
 
 // Links the children of a storage as a red-black tree (balanced, deepest partial level red)
 // and sets the storage's child root; children must carry their slots.

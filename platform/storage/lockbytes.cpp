@@ -4,6 +4,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <fcntl.h>
@@ -102,9 +103,21 @@ public:
         }
         if (written)
             *written = done;
+        // A large save hands the kernel its data in steps, so the disk writes while the rest is
+        // prepared and the commit's flush waits for the last step only. Nothing here is a
+        // promise of durability: Flush still makes it so.
+        m_unstarted += done;
+        if (m_unstarted >= kWriteBehind) {
+            m_unstarted = 0;
+            ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        }
         return S_OK;
     }
-    HRESULT Flush() override { return ::fdatasync(m_fd) == 0 ? S_OK : STG_E_WRITEFAULT; }
+    HRESULT Flush() override
+    {
+        m_unstarted = 0;
+        return ::fdatasync(m_fd) == 0 ? S_OK : STG_E_WRITEFAULT;
+    }
     HRESULT SetSize(ULARGE_INTEGER size) override
     {
         return ::ftruncate(m_fd, static_cast<off_t>(size.QuadPart)) == 0 ? S_OK : FromErrno(errno);
@@ -130,6 +143,9 @@ public:
     }
 
     int m_fd;
+    // Bytes written since writeback was last started.
+    static constexpr std::uint64_t kWriteBehind = 16u << 20;
+    std::uint64_t m_unstarted = 0;
     QString m_path;
     bool m_deleteOnRelease = false;
 };

@@ -1,7 +1,9 @@
 // What a save of a job file writes: nothing when nothing changed, and for a changed subject only
-// the subject streams and the file's metadata, counted from /proc/self/io.
+// the subject streams and the file's metadata, counted from /proc/self/io; the streams of the
+// topics that did not change keep their bytes, and a job with damage is written whole.
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
+#include "document/qwf/documentqwf.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "tests/document/jobfiletestutil.h"
@@ -11,6 +13,8 @@
 #include <QColor>
 #include <QFile>
 #include <QImage>
+#include <QMap>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace jobfiletest;
@@ -42,6 +46,23 @@ qint64 StreamSize(const QStringList& listing, const QString& stream)
         if (line.startsWith(stream + QLatin1Char(' ')))
             return line.mid(stream.size() + 1).toLongLong();
     return -1;
+}
+
+// The MD5 of every stream of the file as olefile reads it, by path.
+QMap<QString, QByteArray> StreamDigests(const QString& path)
+{
+    const QByteArray out = RunPython(QStringLiteral("import hashlib, olefile, sys\n"
+                                                    "o = olefile.OleFileIO(sys.argv[1])\n"
+                                                    "for e in o.listdir(streams=True, storages=False):\n"
+                                                    "    print('/'.join(e) + ' ' + hashlib.md5(o.openstream(e).read()).hexdigest())\n"),
+                                     {path});
+    QMap<QString, QByteArray> digests;
+    for (const QByteArray& line : out.split('\n')) {
+        const int blank = line.lastIndexOf(' ');
+        if (blank > 0)
+            digests.insert(QString::fromUtf8(line.left(blank)), line.mid(blank + 1));
+    }
+    return digests;
 }
 
 const QStringList kSubjectStreams = {QStringLiteral("@Details/@Subjects/@List"),
@@ -146,4 +167,119 @@ TEST_F(JobFileSaveBytes, OneChangedSubjectWritesOnlyTheSubjectStreams)
         ASSERT_TRUE(job.OpenDocument(m_path, OpenToWork));
         EXPECT_EQ(job.GetSubjectKey(subject), QStringLiteral("S-changed-%1").arg(round));
     }
+}
+
+// A change of one table is saved by writing that table's streams: every other stream keeps its
+// bytes (read back by olefile), the bytes written stay within twice the changed streams and the
+// commit's metadata, and the change is there when the job opens again.
+TEST_F(JobFileSaveBytes, AChangeRewritesOnlyTheStreamsOfItsTopic)
+{
+    const QStringList imageStreams = {QStringLiteral("@Images-Individual/@List")};
+    const CObjectID subject = m_subjects[kSubjects / 3];
+    struct Case {
+        const char* name;
+        std::function<void(CTheDocument&)> change;
+        std::function<bool(CTheDocument&)> changed;
+        QStringList streams;
+        // A change that keeps the record's length rewrites only the sectors around it.
+        bool sameLength;
+    } cases[] = {
+        {"subject key", [&](CTheDocument& job) { job.SetSubjectKey(subject, QStringLiteral("S-new-key")); },
+         [&](CTheDocument& job) { return job.GetSubjectKey(subject) == QStringLiteral("S-new-key"); }, kSubjectStreams, false},
+        {"subject label, longer", [&](CTheDocument& job) { job.SetSubjectLabels(subject, QStringLiteral("A much longer label")); },
+         [&](CTheDocument& job) { return job.GetSubjectName(subject) == QStringLiteral("A much longer label"); },
+         kSubjectStreams, false},
+        {"subject flag", [&](CTheDocument& job) { job.SetSubjectFlag(subject, true); },
+         [&](CTheDocument& job) { return job.GetSubjectFlag(subject); }, kSubjectStreams, true},
+        {"image tagged", [](CTheDocument& job) { job.SetImageTagged(job.GetImageAt(-2, kImages / 2), true); },
+         [](CTheDocument& job) { return job.IsImageTagged(job.GetImageAt(-2, kImages / 2)); }, imageStreams, true},
+        {"image matched to another subject", [&](CTheDocument& job) { job.MatchImageToSubject(5, subject); },
+         [&](CTheDocument& job) { return job.GetSubjectImages(subject).contains(job.GetImageAt(-2, 5)); },
+         {QStringLiteral("@Details/@Match/@Table")}, true},
+        {"folder name", [](CTheDocument& job) { job.SetFolderName(job.FindFolderByKey(QStringLiteral("F3")), QStringLiteral("Room 12")); },
+         [](CTheDocument& job) { return job.GetFolderName(job.FindFolderByKey(QStringLiteral("F3"))) == QStringLiteral("Room 12"); },
+         {QStringLiteral("@Details/@Folders/@List")}, true},
+        {"customer", [](CTheDocument& job) {
+             CCustomer customer = job.GetCustomer(job.FindCustomerByKey(QStringLiteral("C17")));
+             customer.Email = QStringLiteral("new@example.org");
+             job.UpdateCustomer(customer.Id, customer);
+         },
+         [](CTheDocument& job) { return job.GetCustomer(job.FindCustomerByKey(QStringLiteral("C17"))).Email == QStringLiteral("new@example.org"); },
+         {QStringLiteral("@Customers2/@List")}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QMap<QString, QByteArray> before = StreamDigests(m_path);
+        ASSERT_FALSE(before.isEmpty());
+        CTheDocument job(kJobFile);
+        ASSERT_TRUE(job.OpenDocument(m_path, OpenToWork));
+        c.change(job);
+        const qint64 start = BytesWritten();
+        ASSERT_TRUE(job.SaveDocument());
+        const qint64 written = BytesWritten() - start;
+        job.CloseDocument();
+
+        const QMap<QString, QByteArray> after = StreamDigests(m_path);
+        EXPECT_EQ(after.keys(), before.keys());
+        const QStringList listing = OleListing(m_path);
+        qint64 changed = 0;
+        for (const QString& stream : c.streams)
+            changed += StreamSize(listing, stream);
+        for (auto it = after.begin(); it != after.end(); ++it) {
+            // The header counts the opens and the usage record names this save.
+            if (c.streams.contains(it.key()) || it.key() == QStringLiteral("@Usage") || it.key() == QStringLiteral("@Header"))
+                continue;
+            EXPECT_EQ(it.value(), before.value(it.key())) << it.key().toStdString();
+        }
+        EXPECT_LE(written, 2 * changed + kMetadataAllowance) << "changed " << changed;
+        // Each changed stream at most one group of 4 KiB sectors on either side of the change.
+        if (c.sameLength) {
+            EXPECT_LE(written, c.streams.size() * 2 * 4096 + kMetadataAllowance);
+        }
+        ASSERT_TRUE(job.OpenDocument(m_path, OpenToWork));
+        EXPECT_TRUE(c.changed(job));
+        job.CloseDocument();
+    }
+}
+
+// A job opened with a damaged stream set aside is written whole by its next save, even when the
+// only change marked another topic: the subjects' backup copy that was damaged (never read, so
+// the job opens) is written again, and nothing else is lost.
+TEST_F(JobFileSaveBytes, AJobWithDamageIsWrittenWholeWhateverChanged)
+{
+    const QString copy = QStringLiteral("@Details/@Subjects/@List_copy");
+    const QStringList listing = OleListing(m_path);
+    ASSERT_GT(StreamSize(listing, copy), 0);
+    ASSERT_TRUE(BreakStreamChain(m_path, copy));
+
+    CObjectID image;
+    {
+        CTheDocument job(kJobFile);
+        ASSERT_TRUE(job.OpenDocument(m_path, OpenToWork));
+        auto* backEnd = dynamic_cast<CTheDocumentQWF*>(job.Impl());
+        ASSERT_TRUE(backEnd);
+        EXPECT_EQ(backEnd->DamagedElements(), QStringList{copy});
+        image = job.GetImageAt(-2, 2);
+        job.SetImageTagged(image, true);
+        ASSERT_TRUE(job.SaveDocument());
+        job.CloseDocument();
+    }
+    QStringList expected, names;
+    for (const QString& line : listing)
+        expected << line.section(QLatin1Char(' '), 0, 0);
+    for (const QString& line : OleListing(m_path))
+        names << line.section(QLatin1Char(' '), 0, 0);
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(OleStream(m_path, copy), OleStream(m_path, QStringLiteral("@Details/@Subjects/@List")));
+
+    CTheDocument job(kJobFile);
+    ASSERT_TRUE(job.OpenDocument(m_path, OpenToWork));
+    auto* backEnd = dynamic_cast<CTheDocumentQWF*>(job.Impl());
+    ASSERT_TRUE(backEnd);
+    EXPECT_TRUE(backEnd->DamagedElements().isEmpty());
+    EXPECT_TRUE(job.IsImageTagged(image));
+    EXPECT_EQ(job.GetSubjects().size(), kSubjects);
+    EXPECT_EQ(job.GetImageCount(-2), kImages);
+    EXPECT_EQ(job.GetCustomers().size(), 200);
+    EXPECT_EQ(job.GetSubjectImages(m_subjects[0]).size(), 1);
 }

@@ -1,10 +1,13 @@
 // IStorage and IStream behaviour: the HRESULTs callers test, element operations, stream edges.
+#include "platform/storage/directory.h"
 #include "platform/storage/lockbytes.h"
 #include "platform/storage/storage.h"
 #include "tests/platform/storage/storagetestutil.h"
 #include "tests/support/testenv.h"
 
 #include <QFile>
+#include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace storagetest;
@@ -387,4 +390,48 @@ TEST(Storage, CreationRefusesTheNestingTheReaderRefuses)
         ++depth;
     }
     EXPECT_EQ(depth, kDeepest);
+}
+
+// The commit encodes each node straight into its directory slot: the bytes are those of the
+// entry record made from the node, for every kind of node.
+TEST(StorageDirectory, NodeEntriesEncodeAsTheirRecords)
+{
+    using namespace storage;
+    auto node = [](EntryType type, const QString& name) {
+        Node n;
+        n.type = type;
+        n.name = name;
+        n.clsid = {0x12345678, 0x9abc, 0xdef0, {1, 2, 3, 4, 5, 6, 7, 8}};
+        n.stateBits = 0x55;
+        n.created = {0x11111111, 0x22222222};
+        n.modified = {0x33333333, 0x44444444};
+        n.size = (std::uint64_t(3) << 32) | 0x1234;
+        n.left = 7;
+        n.right = 9;
+        n.childRoot = 11;
+        n.color = 0;
+        return n;
+    };
+    Node withChain = node(EntryType::Stream, QStringLiteral("@List"));
+    withChain.chain = {42, 43, 44};
+    const struct {
+        const char* name;
+        Node node;
+    } cases[] = {
+        {"root", node(EntryType::Root, QStringLiteral("Root Entry"))},
+        {"storage", node(EntryType::Storage, QStringLiteral("@Details"))},
+        {"stream without units", node(EntryType::Stream, QStringLiteral("@Header"))},
+        {"stream with units", withChain},
+        {"name past 31 units", node(EntryType::Stream, QString(40, QLatin1Char('x')))},
+        {"empty", node(EntryType::Empty, QString())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::uint8_t expected[kEntrySize];
+        std::uint8_t encoded[kEntrySize];
+        EncodeEntry(EntryOf(c.node, 0xFFFFFFFE), expected);
+        std::memset(encoded, 0xAB, sizeof encoded);
+        EncodeNodeEntry(c.node, 0xFFFFFFFE, encoded);
+        EXPECT_EQ(std::memcmp(encoded, expected, kEntrySize), 0);
+    }
 }
