@@ -31,6 +31,7 @@
 #include "design/packs.h"
 #include "document/queueevents.h"
 #include "platform/registry/profile.h"
+#include "platform/ui/messagebox.h"
 #include "views/controls/buttonlistctl.h"
 #include "views/controls/splitter.h"
 #include "views/controls/updownctl.h"
@@ -511,6 +512,62 @@ TEST_F(QueueMake, AnOrderCodeQueuesThePackageProductsInProductOrder)
     view->ProcessOrderCode(QString());
     ASSERT_EQ(Pages().size(), 1u);
     EXPECT_TRUE(Pages().front().IsPrinted());
+}
+
+TEST_F(QueueMake, AnOrderCodeForSeveralObjectsQueuesEachInListOrderWithTheProductsPose)
+{
+    view->LayoutCodes() = {{QStringLiteral("PL"), QStringLiteral("Plain")}, {QStringLiteral("CB"), QStringLiteral("Combo")}};
+    view->ItemCodes() = {{QStringLiteral("W"), QStringLiteral("8x10")}};
+    view->SetPose(QStringLiteral("chosen"));
+    view->SetView(QStringLiteral("chosen view"));
+    view->SetCopies(7);
+    const CObjectIDList three{subjects[2], subjects[0], subjects[1]};
+    view->SelectObjects(OT_SUBJECT, three);
+    view->SetModeActive(true);
+    // A combo of counts 1, 2 and 1 for a product count of 2: copies 2, 4 and 2.
+    view->ProcessOrderCode(QStringLiteral("/PPL%W%front/PCB%%side.2"));
+    const auto pages = Pages();
+    ASSERT_EQ(pages.size(), 12u);
+    const struct {
+        const char* layout;
+        const char* pose;
+        int copies;
+    } perSubject[] = {{"Plain", "front", 1}, {"a", "side", 2}, {"b", "side", 4}, {"c", "side", 2}};
+    // Each product in turn for every subject in the list's order.
+    for (size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& want = perSubject[i < 3 ? 0 : 1 + (i - 3) % 3];
+        const CObjectID subject = i < 3 ? three[int(i)] : three[int(i - 3) / 3];
+        EXPECT_EQ(pages[i].PageObject, CTypedObjectID(OT_SUBJECT, subject));
+        EXPECT_EQ(pages[i].Layout, QString::fromLatin1(want.layout));
+        EXPECT_EQ(pages[i].Pose, QString::fromLatin1(want.pose)) << "the product's pose, not the view's";
+        EXPECT_TRUE(pages[i].View.isEmpty());
+        EXPECT_EQ(pages[i].Copies, want.copies) << "the copies field is not used";
+        EXPECT_EQ(pages[i].Item, i < 3 ? QStringLiteral("8x10") : QString());
+    }
+    // The pages the code added are the touched ones: a click without Shift changes them.
+    EXPECT_EQ(view->GetTouchedPages().size(), 12);
+}
+
+TEST_F(QueueMake, AnOrderCodeThatFailsIsReportedAndKeepsWhatWasQueued)
+{
+    QStringList reported;
+    ScopedMessageBoxResponder responder([&reported](const QString&, const QString& text, UINT) {
+        reported << text;
+        return IDOK;
+    });
+    // A layout whose design file is gone cannot be read when its page is made.
+    designs->GetPackLayoutSet().Insert(QStringLiteral("Gone"), DesignSource::File(m_folder + QStringLiteral("/gone.ptc")),
+                                       QString(), QStringLiteral("Gone"), QString(), QString(), QString(), QString(),
+                                       QString(), 0);
+    view->LayoutCodes() = {{QStringLiteral("PL"), QStringLiteral("Plain")}, {QStringLiteral("GO"), QStringLiteral("Gone")}};
+    view->SelectObject(CTypedObjectID(OT_SUBJECT, subjects[0]));
+    view->SetModeActive(true);
+    view->ProcessOrderCode(QStringLiteral("/PPL%%front/PGO%%front"));
+    EXPECT_EQ(reported.size(), 1) << "an error is reported, not swallowed";
+    const auto pages = Pages();
+    ASSERT_EQ(pages.size(), 1u) << "the page made before the error stays";
+    EXPECT_EQ(pages[0].Layout, QStringLiteral("Plain"));
 }
 
 TEST_F(QueueMake, ABlankBeforeACodeMakesItAdd)

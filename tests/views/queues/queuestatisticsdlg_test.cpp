@@ -10,6 +10,9 @@
 #include "design/cutmarks.h"
 #include "design/designset.h"
 #include "output/packs/packpage.h"
+#include "platform/registry/profile.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/userinterface.h"
 #include "tests/output/packs/packtestdesigns.h"
 #include "tests/support/testenv.h"
 #include "views/controls/gridctrl.h"
@@ -173,4 +176,62 @@ TEST_F(QueueStatistics, TheExportIsReadBackByACsvReaderWithQuotesAndFormulasKept
     if (QFile::exists(QStringLiteral("/dev/full"))) {
         EXPECT_FALSE(dialog.ExportTo(QStringLiteral("/dev/full"))) << "a write that fails";
     }
+}
+
+namespace {
+
+// Answers the export's file choice with a path, or with nothing for Cancel.
+class ExportChoice : public UserInterface {
+public:
+    QString answer;
+    FileChoice asked;
+    int asks = 0;
+    QStringList ChooseFiles(const FileChoice& choice, QWidget*) override
+    {
+        asked = choice;
+        ++asks;
+        return answer.isEmpty() ? QStringList() : QStringList{answer};
+    }
+};
+
+} // namespace
+
+TEST_F(QueueStatistics, ExportAsksForTheFileRemembersItsFolderAndReportsAFileThatCannotBeWritten)
+{
+    Queue(queue, "Wallets", 2);
+    CQueueStatisticsDlg dialog(DocumentPtr(&doc), queue);
+    ExportChoice ui;
+    ScopedUserInterface scoped(&ui);
+    QStringList reported;
+    ScopedMessageBoxResponder responder([&reported](const QString&, const QString& text, UINT) {
+        reported << text;
+        return IDOK;
+    });
+    WriteProfileString(QStringLiteral("Queue Statistics"), QStringLiteral("ExportPath"), m_folder + QLatin1Char('/'));
+
+    // Cancel writes nothing and keeps the folder.
+    dialog.OnExport();
+    ASSERT_EQ(ui.asks, 1);
+    EXPECT_EQ(ui.asked.mode, FileChoiceMode::Save);
+    EXPECT_EQ(ui.asked.title, QStringLiteral("Text file to export queue statistics"));
+    EXPECT_EQ(ui.asked.defaultSuffix, QStringLiteral("txt"));
+    EXPECT_EQ(ui.asked.nameFilters, (QStringList{QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*.*)")}));
+    EXPECT_EQ(ui.asked.folder, m_folder + QLatin1Char('/'));
+    EXPECT_TRUE(reported.isEmpty());
+
+    const QString sub = testenv::NewFolder(QStringLiteral("queuestatistics-out"));
+    ui.answer = sub + QStringLiteral("/counts.txt");
+    dialog.OnExport();
+    QFile file(ui.answer);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("\xEF\xBB\xBF\"Wallets\",2,2,0\r\n"));
+    EXPECT_EQ(GetProfileString(QStringLiteral("Queue Statistics"), QStringLiteral("ExportPath")), sub + QLatin1Char('/'))
+        << "the folder with its separator";
+    EXPECT_TRUE(reported.isEmpty());
+
+    // A file that cannot be opened is reported with its path.
+    ui.answer = sub + QStringLiteral("/missing/counts.txt");
+    dialog.OnExport();
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported[0].contains(QStringLiteral("counts.txt"))) << reported[0].toStdString();
 }
