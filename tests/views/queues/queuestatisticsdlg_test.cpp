@@ -139,6 +139,24 @@ TEST_F(QueueStatistics, UnitsAreThePrintsCutFromEachPageSmallerSideFirst)
     EXPECT_EQ(Table(dialog), QStringList{QStringLiteral("2x4 6 6 0")});
 }
 
+TEST_F(QueueStatistics, UnitTextsWriteInchesShortAndMillimetresRounded)
+{
+    // Plain (6 x 4 inches) cut once at 2.5 inches: a 2.5 x 4 and a 3.5 x 4 inch print.
+    CCutMarks& marks = doc.GetDesigns()->GetPackLayoutSet().GetCutMarks(QStringLiteral("Plain"));
+    marks.direction = true;
+    marks.units = zorImage::Inches;
+    marks.marks = {CutMark{2.5, true, false}};
+    Queue(queue, "Plain", 3);
+    CPackPage page(DocumentPtr(&doc), doc.GetQueuePages(queue).first(), 0);
+    using Units = std::vector<std::pair<QString, int>>;
+    EXPECT_EQ(CQueueStatisticsDlg::PageUnits(page, false), (Units{{QStringLiteral("2.5x4"), 1}, {QStringLiteral("3.5x4"), 1}}));
+    // 63.5 and 88.9 by 101.6 millimetres, each to the nearest whole one.
+    EXPECT_EQ(CQueueStatisticsDlg::PageUnits(page, true), (Units{{QStringLiteral("64x102"), 1}, {QStringLiteral("89x102"), 1}}));
+    CQueueStatisticsDlg dialog(DocumentPtr(&doc), queue);
+    dialog.GroupByButtons()->button(CQueueStatisticsDlg::IDC_UNIT)->click();
+    EXPECT_EQ(Table(dialog), (QStringList{QStringLiteral("2.5x4 3 3 0"), QStringLiteral("3.5x4 3 3 0")}));
+}
+
 TEST_F(QueueStatistics, TheExportIsReadBackByACsvReaderWithQuotesAndFormulasKeptAsText)
 {
     CDesigns* designs = doc.GetDesigns();
