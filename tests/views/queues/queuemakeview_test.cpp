@@ -21,6 +21,7 @@
 #include "model/compositerecord.h"
 #include "model/compositeversions.h"
 #include "model/itemsset.h"
+#include "tests/output/packs/packtestdesigns.h"
 #include "tests/support/testenv.h"
 #include "views/controls/gridctrl.h"
 #include "views/controls/menulist.h"
@@ -32,6 +33,7 @@
 #include "document/queueevents.h"
 #include "platform/registry/profile.h"
 #include "platform/ui/messagebox.h"
+#include "platform/widgets/dialogunits.h"
 #include "views/controls/buttonlistctl.h"
 #include "views/controls/splitter.h"
 #include "views/controls/updownctl.h"
@@ -694,6 +696,38 @@ TEST_F(QueueMake, ThePreviewStepsThroughTheObjectsPagesAndShowsTheCurrentOnTop)
     EXPECT_EQ(view->GetCopies(), 1);
     preview->grab();
     EXPECT_TRUE(view->LastDrawOrder().empty());
+}
+
+TEST_F(QueueMake, WithoutAViewSizeThePreviewDrawsEachPageAtItsOwnSize)
+{
+    // A 6 x 4 inch layout; the program's view size unset.
+    const QString path = m_folder + QStringLiteral("/Sized.plt");
+    packtest::SaveDesign(0, path, {packtest::Hole{}}, DesignSize{zorImage::Inches, 6, 4, 0}, {});
+    packtest::FileDesign(designs->GetPackLayoutSet(), QStringLiteral("Sized"), path);
+    designs->GetPacks().AddLayout(CPacks::Layout{path, QStringLiteral("Sized"), QStringLiteral("Sized"), QString(), QString(),
+                                                 QString(), QString()});
+    QueueViewOptions& options = QueueViewOptions::Get();
+    const float width = *options.viewSizeWidth, height = *options.viewSizeHeight;
+    *options.viewSizeWidth = 0;
+    *options.viewSizeHeight = 0;
+    const CTypedObjectID subject(OT_SUBJECT, subjects[0]);
+    view->SelectObject(subject);
+    view->AddPackPage(subject, QStringLiteral("Sized"), QString(), 1);
+    view->SetObjectPagesList(view->GetObjectPages(subject));
+    view->SelectPage(0);
+    CQueueMakeView::CPreviewCtl* preview = view->Preview();
+    preview->resize(300, 300);
+    const QImage shot = preview->grab().toImage();
+    *options.viewSizeWidth = width;
+    *options.viewSizeHeight = height;
+    ASSERT_EQ(view->LastDrawOrder(), std::vector<int>{0});
+    // The page's paper is white in the middle of its place, wider than high; the corners of
+    // the control keep the button face.
+    const QRect place = CQueueMakeView::PreviewPageRects(1, QRect(0, 0, 300, 300), GetDialogBaseUnits().width,
+                                                         GetDialogBaseUnits().height)[0];
+    EXPECT_EQ(shot.pixelColor(place.center()), QColor(Qt::white));
+    EXPECT_NE(shot.pixelColor(place.center().x(), place.top() + 2), QColor(Qt::white)) << "a 6 x 4 page leaves room above";
+    EXPECT_NE(shot.pixelColor(1, 1), QColor(Qt::white));
 }
 
 namespace {
