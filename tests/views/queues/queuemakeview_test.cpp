@@ -39,6 +39,7 @@
 #include "views/controls/updownctl.h"
 #include "views/queues/queuefiltervalues.h"
 #include "views/queues/queuemakepanelayout.h"
+#include "views/packs/packobjectevents.h"
 
 #include <QApplication>
 #include <QFile>
@@ -728,6 +729,83 @@ TEST_F(QueueMake, WithoutAViewSizeThePreviewDrawsEachPageAtItsOwnSize)
     EXPECT_EQ(shot.pixelColor(place.center()), QColor(Qt::white));
     EXPECT_NE(shot.pixelColor(place.center().x(), place.top() + 2), QColor(Qt::white)) << "a 6 x 4 page leaves room above";
     EXPECT_NE(shot.pixelColor(1, 1), QColor(Qt::white));
+}
+
+TEST_F(QueueMake, AFolderSelectionTakesTheFoldersSubjectsOnceInKeyOrderThroughItsFilters)
+{
+    // S1 has a picture and a queued page, S2 a picture, S3 a queued page, S4 neither; a page in a
+    // queue counts as ordered by the default settings.
+    Picture(1, subjects[0]);
+    Picture(2, subjects[1]);
+    for (int i : {0, 2})
+        doc.AddToQueue(view->MakePackPageRecord(view->GetQueue(), CTypedObjectID(OT_SUBJECT, subjects[i]), CTypedObjectID(),
+                                                QString(), QString(), QStringLiteral("Plain"), QString(), 1));
+    const CObjectID hall = doc.CreateFolder(CObjectID(), QStringLiteral("Hall"), CDetailsValues(), QStringLiteral("H"));
+    const CObjectID guest = doc.CreateSubject(hall, QString(), CDetailsValues(), QStringLiteral("S0"));
+    struct Answer : EventSink {
+        PackFolderSelectionRequestEvent given;
+        bool answer = true;
+        void OnEvent(EventSource*, Event* e) override
+        {
+            auto* request = dynamic_cast<PackFolderSelectionRequestEvent*>(e);
+            if (!request || !answer)
+                return;
+            request->answered = 1;
+            request->allFolders = given.allFolders;
+            request->folders = given.folders;
+            request->includeUnmatched = given.includeUnmatched;
+            request->orderFilterOn = given.orderFilterOn;
+            request->hasOrdered = given.hasOrdered;
+        }
+    } window;
+    doc.Advise(&window);
+    struct Case {
+        const char* name;
+        bool all, withoutImages, restrict, orderedOnly;
+        std::vector<int> expected; // indexes into subjects, -1 the other folder's subject; in key order
+    };
+    const Case cases[] = {
+        {"every subject of the folder", false, true, false, false, {0, 1, 2, 3}},
+        {"only subjects with images", false, false, false, false, {0, 1}},
+        {"only ordered subjects", false, true, true, true, {0, 2}},
+        {"only unordered subjects", false, true, true, false, {1, 3}},
+        {"ordered subjects with images", false, false, true, true, {0}},
+        {"all subjects of the job, in key order", true, true, false, false, {-1, 0, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.given.allFolders = c.all;
+        // The folder named twice still gives each subject once.
+        window.given.folders = CObjectIDList{room, room};
+        window.given.includeUnmatched = c.withoutImages;
+        window.given.orderFilterOn = c.restrict;
+        window.given.hasOrdered = c.orderedOnly;
+        // The pages of the case before would count as orders.
+        for (const CPackPageRecord& page : Pages())
+            if (page.Layout == QLatin1String("Other"))
+                doc.DeletePackPage(page.PageID);
+        PackFolderSelectionChangeEvent changed;
+        doc.FireEvent(changed);
+        ASSERT_EQ(view->GetSelectionMode(), CQueueMakeView::SeveralObjects);
+        CObjectIDList expected;
+        for (int i : c.expected)
+            expected << (i < 0 ? guest : subjects[i]);
+        std::sort(expected.begin(), expected.end());
+        // What a layout click makes pages for: one per selected subject, in that order.
+        view->ApplyLayout(QStringLiteral("Other"), false, 1);
+        CObjectIDList made;
+        for (const CPackPageRecord& page : Pages())
+            if (page.Layout == QLatin1String("Other"))
+                made << page.PageObject.key;
+        EXPECT_EQ(made, expected);
+    }
+    // A request nobody answers changes nothing.
+    window.answer = false;
+    view->SelectObject(CTypedObjectID(OT_SUBJECT, subjects[3]));
+    PackFolderSelectionChangeEvent unanswered;
+    doc.FireEvent(unanswered);
+    EXPECT_EQ(view->GetSelectionMode(), CQueueMakeView::OneObject);
+    doc.Unadvise(&window);
 }
 
 namespace {
