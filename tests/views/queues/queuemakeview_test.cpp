@@ -808,6 +808,52 @@ TEST_F(QueueMake, AFolderSelectionTakesTheFoldersSubjectsOnceInKeyOrderThroughIt
     doc.Unadvise(&window);
 }
 
+TEST_F(QueueMake, ThePickedObjectsPagesShowFromTheFirstAndARemovedPageGivesWayToItsNeighbour)
+{
+    ASSERT_TRUE(view->Create());
+    const CTypedObjectID subject(OT_SUBJECT, subjects[0]);
+    for (const char* layout : {"Plain", "Other", "Plain"})
+        doc.AddToQueue(view->MakePackPageRecord(view->GetQueue(), subject, CTypedObjectID(), QString(), QString(),
+                                                QString::fromLatin1(layout), QString(), 2));
+    struct Answer : EventSink {
+        CTypedObjectID object;
+        void OnEvent(EventSource*, Event* e) override
+        {
+            if (auto* request = dynamic_cast<PackObjectSelectionRequestEvent*>(e)) {
+                request->answered = true;
+                request->count = object.IsEmpty() ? PackObjectSelectionRequestEvent::None : PackObjectSelectionRequestEvent::One;
+                request->object = object;
+            }
+        }
+    } window;
+    window.object = subject;
+    doc.Advise(&window);
+    PackObjectSelectionChangeEvent changed;
+    doc.FireEvent(changed);
+    ASSERT_EQ(view->GetSelectionMode(), CQueueMakeView::OneObject);
+    EXPECT_TRUE(view->LayoutsList()->isEnabled());
+    EXPECT_EQ(view->GetCurrentPageIndex(), 0);
+    EXPECT_EQ(view->GetPageCounterText(), QStringLiteral("1 of 3"));
+    EXPECT_EQ(view->CopiesEdit()->text(), QStringLiteral("2"));
+    const CObjectIDList pages = view->GetObjectPagesList();
+    ASSERT_EQ(pages.size(), 3);
+    // The last page goes: the one before it becomes current; then the first: the next one.
+    view->SelectPage(2);
+    doc.DeletePackPage(pages[2]);
+    EXPECT_EQ(view->GetCurrentPageIndex(), 1);
+    EXPECT_EQ(view->GetPageCounterText(), QStringLiteral("2 of 2"));
+    doc.DeletePackPage(pages[0]);
+    EXPECT_EQ(view->GetCurrentPageIndex(), 0);
+    EXPECT_EQ(view->GetObjectPagesList(), CObjectIDList{pages[1]});
+    // Nothing picked: no object, both lists off.
+    window.object = CTypedObjectID();
+    doc.FireEvent(changed);
+    EXPECT_EQ(view->GetSelectionMode(), CQueueMakeView::NoSelection);
+    EXPECT_FALSE(view->LayoutsList()->isEnabled());
+    EXPECT_TRUE(view->GetPageCounterText().isEmpty());
+    doc.Unadvise(&window);
+}
+
 namespace {
 
 // The form's keys of a button list, in row order.
