@@ -118,8 +118,9 @@ void CQueuePackFrame::ApplyDefaultSizes()
         // The make view's form width on the right, the rest on the left but never less than the
         // selection's form. A splitter collapses a pane given no size: the right side gets what
         // the left leaves.
-        // The client area is what the "Find & Pack" bar leaves.
-        const int client = std::max(0, width() - m_findBar->minimumWidth());
+        // The client area is what the bars leave: the outer splitter's width once laid out.
+        const bool placed = m_outer->testAttribute(Qt::WA_Resized) && m_outer->width() > 1;
+        const int client = placed ? m_outer->width() : std::max(0, width() - m_findBar->minimumWidth());
         const int left = std::max(int(client - 1.1 * form.width()), m_selectView->TemplateSize().width());
         m_outer->SetColumnInfo(0, left, int(base.width * 30 * 0.25));
         m_outer->SetColumnInfo(1, std::max(0, client - left), int(base.width * 30 * 0.25));

@@ -352,8 +352,9 @@ void CFindAndAddPackDlg::OnItemEnter(bool shift)
 
 void CFindAndAddPackDlg::OnPoseEnter()
 {
+    // An empty field names the "[default]" row, whose key is empty.
     const QString text = m_poseEdit->text();
-    if (text.isEmpty() || !m_poses->HasKey(text)) {
+    if (!m_poses->HasKey(text)) {
         Beep();
         return;
     }

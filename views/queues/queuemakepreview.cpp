@@ -106,7 +106,10 @@ void CQueueMakeView::DrawPreview(QPainter& dc, const QRect& rect)
         const QRect local(QPoint(0, 0), rect.size());
         const std::vector<QRect> rects = PreviewPageRects(n, local, base.width, base.height);
         const QueueViewOptions& options = QueueViewOptions::Get();
-        const DesignSize size{zorImage::Inches, *options.viewSizeWidth, *options.viewSizeHeight, 0.0};
+        // The program's view size, or each page's own size while none is set.
+        const bool viewSize = *options.viewSizeWidth > 0 && *options.viewSizeHeight > 0;
+        const DesignSize size{viewSize ? int(zorImage::Inches) : int(zorImage::Parent), viewSize ? *options.viewSizeWidth : 0.0f,
+                              viewSize ? *options.viewSizeHeight : 0.0f, 0.0};
         const int version = *options.preview ? VersionPreview : VersionDefault;
         QString caption = LoadString(783);
         for (int k : PreviewDrawOrder(n, m_currentPage)) {

@@ -168,6 +168,24 @@ TEST(FindAndPackBar, PosesAreRememberedPerKindOfObjectAndAGonePoseFallsBack)
     const int beeps = t.bar.BeepCount();
     t.Enter(t.bar.PoseField(), QStringLiteral("nope"));
     EXPECT_EQ(t.bar.BeepCount(), beeps + 1);
+    EXPECT_EQ(t.bar.PoseField()->text(), QStringLiteral("nope")) << "kept for correction";
+}
+
+TEST(FindAndPackBar, EnterInAnEmptyPoseFieldChoosesTheDefaultPose)
+{
+    PackBar t;
+    t.window.Pick(t.job.doc, OT_SUBJECT, t.job.smith);
+    t.bar.PoseList()->SelectKey(QStringLiteral("2"));
+    ASSERT_EQ(t.window.poses.back(), QStringLiteral("2"));
+    const int beeps = t.bar.BeepCount();
+    t.Enter(t.bar.PoseField(), QString());
+    EXPECT_EQ(t.bar.BeepCount(), beeps);
+    EXPECT_TRUE(t.window.poses.back().isEmpty()) << "the \"[default]\" row is keyed empty";
+    EXPECT_TRUE(t.bar.LayoutField()->hasFocus());
+    // Remembered as the subjects' choice.
+    t.window.Pick(t.job.doc, OT_FAMILY, t.job.family);
+    t.window.Pick(t.job.doc, OT_SUBJECT, t.job.smythe);
+    EXPECT_TRUE(t.window.poses.back().isEmpty());
 }
 
 TEST(FindAndPackBar, InactiveListsWaitForActivationAndAJobWithoutViewSetsOffersOnlyTheDefault)

@@ -21,6 +21,7 @@
 #include "model/compositerecord.h"
 #include "model/compositeversions.h"
 #include "model/itemsset.h"
+#include "tests/output/packs/packtestdesigns.h"
 #include "tests/support/testenv.h"
 #include "views/controls/gridctrl.h"
 #include "views/controls/menulist.h"
@@ -31,11 +32,14 @@
 #include "design/packs.h"
 #include "document/queueevents.h"
 #include "platform/registry/profile.h"
+#include "platform/ui/messagebox.h"
+#include "platform/widgets/dialogunits.h"
 #include "views/controls/buttonlistctl.h"
 #include "views/controls/splitter.h"
 #include "views/controls/updownctl.h"
 #include "views/queues/queuefiltervalues.h"
 #include "views/queues/queuemakepanelayout.h"
+#include "views/packs/packobjectevents.h"
 
 #include <QApplication>
 #include <QFile>
@@ -513,6 +517,62 @@ TEST_F(QueueMake, AnOrderCodeQueuesThePackageProductsInProductOrder)
     EXPECT_TRUE(Pages().front().IsPrinted());
 }
 
+TEST_F(QueueMake, AnOrderCodeForSeveralObjectsQueuesEachInListOrderWithTheProductsPose)
+{
+    view->LayoutCodes() = {{QStringLiteral("PL"), QStringLiteral("Plain")}, {QStringLiteral("CB"), QStringLiteral("Combo")}};
+    view->ItemCodes() = {{QStringLiteral("W"), QStringLiteral("8x10")}};
+    view->SetPose(QStringLiteral("chosen"));
+    view->SetView(QStringLiteral("chosen view"));
+    view->SetCopies(7);
+    const CObjectIDList three{subjects[2], subjects[0], subjects[1]};
+    view->SelectObjects(OT_SUBJECT, three);
+    view->SetModeActive(true);
+    // A combo of counts 1, 2 and 1 for a product count of 2: copies 2, 4 and 2.
+    view->ProcessOrderCode(QStringLiteral("/PPL%W%front/PCB%%side.2"));
+    const auto pages = Pages();
+    ASSERT_EQ(pages.size(), 12u);
+    const struct {
+        const char* layout;
+        const char* pose;
+        int copies;
+    } perSubject[] = {{"Plain", "front", 1}, {"a", "side", 2}, {"b", "side", 4}, {"c", "side", 2}};
+    // Each product in turn for every subject in the list's order.
+    for (size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& want = perSubject[i < 3 ? 0 : 1 + (i - 3) % 3];
+        const CObjectID subject = i < 3 ? three[int(i)] : three[int(i - 3) / 3];
+        EXPECT_EQ(pages[i].PageObject, CTypedObjectID(OT_SUBJECT, subject));
+        EXPECT_EQ(pages[i].Layout, QString::fromLatin1(want.layout));
+        EXPECT_EQ(pages[i].Pose, QString::fromLatin1(want.pose)) << "the product's pose, not the view's";
+        EXPECT_TRUE(pages[i].View.isEmpty());
+        EXPECT_EQ(pages[i].Copies, want.copies) << "the copies field is not used";
+        EXPECT_EQ(pages[i].Item, i < 3 ? QStringLiteral("8x10") : QString());
+    }
+    // The pages the code added are the touched ones: a click without Shift changes them.
+    EXPECT_EQ(view->GetTouchedPages().size(), 12);
+}
+
+TEST_F(QueueMake, AnOrderCodeThatFailsIsReportedAndKeepsWhatWasQueued)
+{
+    QStringList reported;
+    ScopedMessageBoxResponder responder([&reported](const QString&, const QString& text, UINT) {
+        reported << text;
+        return IDOK;
+    });
+    // A layout whose design file is gone cannot be read when its page is made.
+    designs->GetPackLayoutSet().Insert(QStringLiteral("Gone"), DesignSource::File(m_folder + QStringLiteral("/gone.ptc")),
+                                       QString(), QStringLiteral("Gone"), QString(), QString(), QString(), QString(),
+                                       QString(), 0);
+    view->LayoutCodes() = {{QStringLiteral("PL"), QStringLiteral("Plain")}, {QStringLiteral("GO"), QStringLiteral("Gone")}};
+    view->SelectObject(CTypedObjectID(OT_SUBJECT, subjects[0]));
+    view->SetModeActive(true);
+    view->ProcessOrderCode(QStringLiteral("/PPL%%front/PGO%%front"));
+    EXPECT_EQ(reported.size(), 1) << "an error is reported, not swallowed";
+    const auto pages = Pages();
+    ASSERT_EQ(pages.size(), 1u) << "the page made before the error stays";
+    EXPECT_EQ(pages[0].Layout, QStringLiteral("Plain"));
+}
+
 TEST_F(QueueMake, ABlankBeforeACodeMakesItAdd)
 {
     view->SelectObject(CTypedObjectID(OT_SUBJECT, subjects[0]));
@@ -637,6 +697,161 @@ TEST_F(QueueMake, ThePreviewStepsThroughTheObjectsPagesAndShowsTheCurrentOnTop)
     EXPECT_EQ(view->GetCopies(), 1);
     preview->grab();
     EXPECT_TRUE(view->LastDrawOrder().empty());
+}
+
+TEST_F(QueueMake, WithoutAViewSizeThePreviewDrawsEachPageAtItsOwnSize)
+{
+    // A 6 x 4 inch layout; the program's view size unset.
+    const QString path = m_folder + QStringLiteral("/Sized.plt");
+    packtest::SaveDesign(0, path, {packtest::Hole{}}, DesignSize{zorImage::Inches, 6, 4, 0}, {});
+    packtest::FileDesign(designs->GetPackLayoutSet(), QStringLiteral("Sized"), path);
+    designs->GetPacks().AddLayout(CPacks::Layout{path, QStringLiteral("Sized"), QStringLiteral("Sized"), QString(), QString(),
+                                                 QString(), QString()});
+    QueueViewOptions& options = QueueViewOptions::Get();
+    const float width = *options.viewSizeWidth, height = *options.viewSizeHeight;
+    *options.viewSizeWidth = 0;
+    *options.viewSizeHeight = 0;
+    const CTypedObjectID subject(OT_SUBJECT, subjects[0]);
+    view->SelectObject(subject);
+    view->AddPackPage(subject, QStringLiteral("Sized"), QString(), 1);
+    view->SetObjectPagesList(view->GetObjectPages(subject));
+    view->SelectPage(0);
+    CQueueMakeView::CPreviewCtl* preview = view->Preview();
+    preview->resize(300, 300);
+    const QImage shot = preview->grab().toImage();
+    *options.viewSizeWidth = width;
+    *options.viewSizeHeight = height;
+    ASSERT_EQ(view->LastDrawOrder(), std::vector<int>{0});
+    // The page's paper is white in the middle of its place, wider than high; the corners of
+    // the control keep the button face.
+    const QRect place = CQueueMakeView::PreviewPageRects(1, QRect(0, 0, 300, 300), GetDialogBaseUnits().width,
+                                                         GetDialogBaseUnits().height)[0];
+    EXPECT_EQ(shot.pixelColor(place.center()), QColor(Qt::white));
+    EXPECT_NE(shot.pixelColor(place.center().x(), place.top() + 2), QColor(Qt::white)) << "a 6 x 4 page leaves room above";
+    EXPECT_NE(shot.pixelColor(1, 1), QColor(Qt::white));
+}
+
+TEST_F(QueueMake, AFolderSelectionTakesTheFoldersSubjectsOnceInKeyOrderThroughItsFilters)
+{
+    // S1 has a picture and a queued page, S2 a picture, S3 a queued page, S4 neither; a page in a
+    // queue counts as ordered by the default settings.
+    Picture(1, subjects[0]);
+    Picture(2, subjects[1]);
+    for (int i : {0, 2})
+        doc.AddToQueue(view->MakePackPageRecord(view->GetQueue(), CTypedObjectID(OT_SUBJECT, subjects[i]), CTypedObjectID(),
+                                                QString(), QString(), QStringLiteral("Plain"), QString(), 1));
+    const CObjectID hall = doc.CreateFolder(CObjectID(), QStringLiteral("Hall"), CDetailsValues(), QStringLiteral("H"));
+    const CObjectID guest = doc.CreateSubject(hall, QString(), CDetailsValues(), QStringLiteral("S0"));
+    struct Answer : EventSink {
+        PackFolderSelectionRequestEvent given;
+        bool answer = true;
+        void OnEvent(EventSource*, Event* e) override
+        {
+            auto* request = dynamic_cast<PackFolderSelectionRequestEvent*>(e);
+            if (!request || !answer)
+                return;
+            request->answered = 1;
+            request->allFolders = given.allFolders;
+            request->folders = given.folders;
+            request->includeUnmatched = given.includeUnmatched;
+            request->orderFilterOn = given.orderFilterOn;
+            request->hasOrdered = given.hasOrdered;
+        }
+    } window;
+    doc.Advise(&window);
+    struct Case {
+        const char* name;
+        bool all, withoutImages, restrict, orderedOnly;
+        std::vector<int> expected; // indexes into subjects, -1 the other folder's subject; in key order
+    };
+    const Case cases[] = {
+        {"every subject of the folder", false, true, false, false, {0, 1, 2, 3}},
+        {"only subjects with images", false, false, false, false, {0, 1}},
+        {"only ordered subjects", false, true, true, true, {0, 2}},
+        {"only unordered subjects", false, true, true, false, {1, 3}},
+        {"ordered subjects with images", false, false, true, true, {0}},
+        {"all subjects of the job, in key order", true, true, false, false, {-1, 0, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.given.allFolders = c.all;
+        // The folder named twice still gives each subject once.
+        window.given.folders = CObjectIDList{room, room};
+        window.given.includeUnmatched = c.withoutImages;
+        window.given.orderFilterOn = c.restrict;
+        window.given.hasOrdered = c.orderedOnly;
+        // The pages of the case before would count as orders.
+        for (const CPackPageRecord& page : Pages())
+            if (page.Layout == QLatin1String("Other"))
+                doc.DeletePackPage(page.PageID);
+        PackFolderSelectionChangeEvent changed;
+        doc.FireEvent(changed);
+        ASSERT_EQ(view->GetSelectionMode(), CQueueMakeView::SeveralObjects);
+        CObjectIDList expected;
+        for (int i : c.expected)
+            expected << (i < 0 ? guest : subjects[i]);
+        std::sort(expected.begin(), expected.end());
+        // What a layout click makes pages for: one per selected subject, in that order.
+        view->ApplyLayout(QStringLiteral("Other"), false, 1);
+        CObjectIDList made;
+        for (const CPackPageRecord& page : Pages())
+            if (page.Layout == QLatin1String("Other"))
+                made << page.PageObject.key;
+        EXPECT_EQ(made, expected);
+    }
+    // A request nobody answers changes nothing.
+    window.answer = false;
+    view->SelectObject(CTypedObjectID(OT_SUBJECT, subjects[3]));
+    PackFolderSelectionChangeEvent unanswered;
+    doc.FireEvent(unanswered);
+    EXPECT_EQ(view->GetSelectionMode(), CQueueMakeView::OneObject);
+    doc.Unadvise(&window);
+}
+
+TEST_F(QueueMake, ThePickedObjectsPagesShowFromTheFirstAndARemovedPageGivesWayToItsNeighbour)
+{
+    ASSERT_TRUE(view->Create());
+    const CTypedObjectID subject(OT_SUBJECT, subjects[0]);
+    for (const char* layout : {"Plain", "Other", "Plain"})
+        doc.AddToQueue(view->MakePackPageRecord(view->GetQueue(), subject, CTypedObjectID(), QString(), QString(),
+                                                QString::fromLatin1(layout), QString(), 2));
+    struct Answer : EventSink {
+        CTypedObjectID object;
+        void OnEvent(EventSource*, Event* e) override
+        {
+            if (auto* request = dynamic_cast<PackObjectSelectionRequestEvent*>(e)) {
+                request->answered = true;
+                request->count = object.IsEmpty() ? PackObjectSelectionRequestEvent::None : PackObjectSelectionRequestEvent::One;
+                request->object = object;
+            }
+        }
+    } window;
+    window.object = subject;
+    doc.Advise(&window);
+    PackObjectSelectionChangeEvent changed;
+    doc.FireEvent(changed);
+    ASSERT_EQ(view->GetSelectionMode(), CQueueMakeView::OneObject);
+    EXPECT_TRUE(view->LayoutsList()->isEnabled());
+    EXPECT_EQ(view->GetCurrentPageIndex(), 0);
+    EXPECT_EQ(view->GetPageCounterText(), QStringLiteral("1 of 3"));
+    EXPECT_EQ(view->CopiesEdit()->text(), QStringLiteral("2"));
+    const CObjectIDList pages = view->GetObjectPagesList();
+    ASSERT_EQ(pages.size(), 3);
+    // The last page goes: the one before it becomes current; then the first: the next one.
+    view->SelectPage(2);
+    doc.DeletePackPage(pages[2]);
+    EXPECT_EQ(view->GetCurrentPageIndex(), 1);
+    EXPECT_EQ(view->GetPageCounterText(), QStringLiteral("2 of 2"));
+    doc.DeletePackPage(pages[0]);
+    EXPECT_EQ(view->GetCurrentPageIndex(), 0);
+    EXPECT_EQ(view->GetObjectPagesList(), CObjectIDList{pages[1]});
+    // Nothing picked: no object, both lists off.
+    window.object = CTypedObjectID();
+    doc.FireEvent(changed);
+    EXPECT_EQ(view->GetSelectionMode(), CQueueMakeView::NoSelection);
+    EXPECT_FALSE(view->LayoutsList()->isEnabled());
+    EXPECT_TRUE(view->GetPageCounterText().isEmpty());
+    doc.Unadvise(&window);
 }
 
 namespace {

@@ -10,6 +10,9 @@
 #include "design/cutmarks.h"
 #include "design/designset.h"
 #include "output/packs/packpage.h"
+#include "platform/registry/profile.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/userinterface.h"
 #include "tests/output/packs/packtestdesigns.h"
 #include "tests/support/testenv.h"
 #include "views/controls/gridctrl.h"
@@ -136,6 +139,24 @@ TEST_F(QueueStatistics, UnitsAreThePrintsCutFromEachPageSmallerSideFirst)
     EXPECT_EQ(Table(dialog), QStringList{QStringLiteral("2x4 6 6 0")});
 }
 
+TEST_F(QueueStatistics, UnitTextsWriteInchesShortAndMillimetresRounded)
+{
+    // Plain (6 x 4 inches) cut once at 2.5 inches: a 2.5 x 4 and a 3.5 x 4 inch print.
+    CCutMarks& marks = doc.GetDesigns()->GetPackLayoutSet().GetCutMarks(QStringLiteral("Plain"));
+    marks.direction = true;
+    marks.units = zorImage::Inches;
+    marks.marks = {CutMark{2.5, true, false}};
+    Queue(queue, "Plain", 3);
+    CPackPage page(DocumentPtr(&doc), doc.GetQueuePages(queue).first(), 0);
+    using Units = std::vector<std::pair<QString, int>>;
+    EXPECT_EQ(CQueueStatisticsDlg::PageUnits(page, false), (Units{{QStringLiteral("2.5x4"), 1}, {QStringLiteral("3.5x4"), 1}}));
+    // 63.5 and 88.9 by 101.6 millimetres, each to the nearest whole one.
+    EXPECT_EQ(CQueueStatisticsDlg::PageUnits(page, true), (Units{{QStringLiteral("64x102"), 1}, {QStringLiteral("89x102"), 1}}));
+    CQueueStatisticsDlg dialog(DocumentPtr(&doc), queue);
+    dialog.GroupByButtons()->button(CQueueStatisticsDlg::IDC_UNIT)->click();
+    EXPECT_EQ(Table(dialog), (QStringList{QStringLiteral("2.5x4 3 3 0"), QStringLiteral("3.5x4 3 3 0")}));
+}
+
 TEST_F(QueueStatistics, TheExportIsReadBackByACsvReaderWithQuotesAndFormulasKeptAsText)
 {
     CDesigns* designs = doc.GetDesigns();
@@ -173,4 +194,62 @@ TEST_F(QueueStatistics, TheExportIsReadBackByACsvReaderWithQuotesAndFormulasKept
     if (QFile::exists(QStringLiteral("/dev/full"))) {
         EXPECT_FALSE(dialog.ExportTo(QStringLiteral("/dev/full"))) << "a write that fails";
     }
+}
+
+namespace {
+
+// Answers the export's file choice with a path, or with nothing for Cancel.
+class ExportChoice : public UserInterface {
+public:
+    QString answer;
+    FileChoice asked;
+    int asks = 0;
+    QStringList ChooseFiles(const FileChoice& choice, QWidget*) override
+    {
+        asked = choice;
+        ++asks;
+        return answer.isEmpty() ? QStringList() : QStringList{answer};
+    }
+};
+
+} // namespace
+
+TEST_F(QueueStatistics, ExportAsksForTheFileRemembersItsFolderAndReportsAFileThatCannotBeWritten)
+{
+    Queue(queue, "Wallets", 2);
+    CQueueStatisticsDlg dialog(DocumentPtr(&doc), queue);
+    ExportChoice ui;
+    ScopedUserInterface scoped(&ui);
+    QStringList reported;
+    ScopedMessageBoxResponder responder([&reported](const QString&, const QString& text, UINT) {
+        reported << text;
+        return IDOK;
+    });
+    WriteProfileString(QStringLiteral("Queue Statistics"), QStringLiteral("ExportPath"), m_folder + QLatin1Char('/'));
+
+    // Cancel writes nothing and keeps the folder.
+    dialog.OnExport();
+    ASSERT_EQ(ui.asks, 1);
+    EXPECT_EQ(ui.asked.mode, FileChoiceMode::Save);
+    EXPECT_EQ(ui.asked.title, QStringLiteral("Text file to export queue statistics"));
+    EXPECT_EQ(ui.asked.defaultSuffix, QStringLiteral("txt"));
+    EXPECT_EQ(ui.asked.nameFilters, (QStringList{QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*.*)")}));
+    EXPECT_EQ(ui.asked.folder, m_folder + QLatin1Char('/'));
+    EXPECT_TRUE(reported.isEmpty());
+
+    const QString sub = testenv::NewFolder(QStringLiteral("queuestatistics-out"));
+    ui.answer = sub + QStringLiteral("/counts.txt");
+    dialog.OnExport();
+    QFile file(ui.answer);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("\xEF\xBB\xBF\"Wallets\",2,2,0\r\n"));
+    EXPECT_EQ(GetProfileString(QStringLiteral("Queue Statistics"), QStringLiteral("ExportPath")), sub + QLatin1Char('/'))
+        << "the folder with its separator";
+    EXPECT_TRUE(reported.isEmpty());
+
+    // A file that cannot be opened is reported with its path.
+    ui.answer = sub + QStringLiteral("/missing/counts.txt");
+    dialog.OnExport();
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported[0].contains(QStringLiteral("counts.txt"))) << reported[0].toStdString();
 }
