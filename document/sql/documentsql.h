@@ -193,6 +193,12 @@ public:
     // user agrees, and InitAuxiliary then replaces it without asking again.
     bool AskToReplaceAuxiliary(const QString& path);
     const QString& ReplacedAuxiliary() const { return m_replacedAuxiliary; }
+    // Writes the job row's store name (NULL for the shared store).
+    void SetJobAuxiliary(qint32 jobId, const QString& name);
+    // Set by the properties when they gave the job another offer, and when they moved its store file.
+    bool OfferChanged() const { return m_offerChanged; }
+    void ClearOfferChanged() { m_offerChanged = false; }
+    bool AuxiliaryMoved() const { return m_auxiliaryMoved; }
     bool OpenAuxiliary(const QString& name, const QString& path);
     QString FindAuxiliaryFile(const QString& fileName);
     void SetTypeImageSizes(Auxiliary& store, int type, quint32 subSample);
@@ -625,6 +631,8 @@ private:
     QString m_replacedAuxiliary;
     QString m_replacedAuxiliaryFrom;
     std::map<int, QList<QPair<int, int>>> m_imageSizes;
+    bool m_offerChanged = false;
+    bool m_auxiliaryMoved = false;
 
     SharedFolderList m_folders[4];
 
