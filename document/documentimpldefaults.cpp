@@ -170,6 +170,12 @@ bool CTheDocumentImpl::AssignDigitalPageCustomers()
     return false;
 }
 
+// A job file has no digital delivery.
+bool CTheDocumentImpl::UpdateDigitalPageEmail(const CObjectID&)
+{
+    return false;
+}
+
 bool CTheDocumentImpl::QueueDigitalDelivery(const CObjectID&)
 {
     return false;

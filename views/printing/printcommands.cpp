@@ -289,8 +289,8 @@ void UploadDigital(const DocumentPtr& document, QWidget* parent)
                 page.ProcessAllItems();
                 run.Progress()->SetPageText(page.GetDescription());
                 run.Progress()->ShowPage(page, page.GetPageSize());
-                const CPackPageRecord record = Record(document, key);
-                if (document->QueueDigitalDelivery(document->GetOrderID(record.OrderKey)))
+                // The address is settled first; a page without a usable one is not uploaded.
+                if (document->UpdateDigitalPageEmail(key) && document->QueueDigitalDelivery(key))
                     document->SetPackPagePrinted(key, true);
                 else
                     ++missed;
