@@ -108,7 +108,7 @@ bool CTheDocumentImpl::CountUnprocessedPreOrders() const
     return false;
 }
 
-void CTheDocumentImpl::BuildOrdersFromPreOrders()
+void CTheDocumentImpl::BuildOrdersFromPreOrders(const CObjectID&)
 {
 }
 

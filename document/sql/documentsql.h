@@ -435,7 +435,6 @@ public:
     // Pre-orders and the orders built from them, beside the interface's operations.
     // set: a set id, the empty id for the default set, "*" for every set.
     bool CountUnprocessedPreOrders(const CObjectID& set) const;
-    void BuildOrdersFromPreOrders(const CObjectID& set);
     // Whose pre-order one is: kind 0 and empty ids when the loaded pre-orders do not hold it.
     struct PreOrderOwner {
         std::int32_t kind = 0;
