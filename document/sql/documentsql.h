@@ -476,6 +476,10 @@ public:
     qint32 GetSubjectJobID(const CObjectID& subject) const;
     qint32 GetOrderJobID(const QString& orderKey) const;
 
+    // The digital pages whose address follows a customer (OT_CUSTOMER) or the e-mail detail of a
+    // subject or family, each settled again by UpdateDigitalPageEmail.
+    void RefreshDigitalPageEmails(std::int32_t type, const CObjectID& id);
+
     // Retouches beside the interface's operations. LockRetouch answers the new lock code, empty when
     // nothing was locked; force takes an entry whatever its status and replaces the lock code.
     // ReleaseRetouch needs the lock code; complete marks the entry done by its locker.

@@ -48,6 +48,33 @@ bool IsObjectCustomerName(const QString& username)
 
 } // namespace
 
+void CTheDocumentSQL::RefreshDigitalPageEmails(std::int32_t type, const CObjectID& id)
+{
+    if (id.IsEmpty())
+        return;
+    // The condition is one of three fixed texts; the id is bound.
+    const char* condition = type == OT_CUSTOMER ? "o.CustomerID=?"
+                            : type == OT_SUBJECT ? "po.SubjectID=?"
+                            : type == OT_FAMILY  ? "po.FamilyID=?"
+                                                 : nullptr;
+    if (!condition)
+        return;
+    auto find = m_statements->Prepare(
+        QByteArray("SELECT DISTINCT dp.PackPageID FROM DigitalPages dp JOIN PackPages pp USING (PackPageID) JOIN "
+                   "OrderComponents oc ON oc.OrderComponentID=pp.OrderComponentID JOIN OrderItems oi ON "
+                   "oi.OrderItemID=oc.OrderItemID JOIN Orders o ON o.OrderID=oi.OrderID LEFT JOIN PreOrders po ON "
+                   "po.PreOrderID=oi.PreOrderID WHERE pp.JobID=? AND ")
+        + condition + " ORDER BY dp.PackPageID");
+    find->BindValue(0, sql::Value(std::int32_t(m_job->Row().jobId)));
+    find->BindValue(1, sql::Value(id.Text()));
+    CObjectIDList pages;
+    for (auto rows = find->Execute(); rows->Next();)
+        pages.append(CObjectID(Column(*rows, 0).ToQString()));
+    // A page whose new address is no valid one keeps the old; the upload asks again.
+    for (const CObjectID& page : pages)
+        UpdateDigitalPageEmail(page);
+}
+
 // page: the pack page with digital delivery. False when it has no digital page, or when the address
 // it would take is no valid list of addresses (then nothing is written).
 bool CTheDocumentSQL::UpdateDigitalPageEmail(const CObjectID& page)

@@ -8,6 +8,7 @@
 #include "document/queueevents.h"
 #include "document/sql/documentsql.h"
 #include "document/thedocument.h"
+#include "model/customers.h"
 #include "model/detailsvalues.h"
 #include "sql/mysql.h"
 #include "sql/server.h"
@@ -279,6 +280,39 @@ TEST_F(DatabaseDelivery, AnOrderWithoutACustomerOrWithAnotherObjectsClearsTheAdd
     }
     m_document->Unadvise(&changes);
     EXPECT_EQ(Text("SELECT Email FROM Customers WHERE CustomerID=" + someoneElse), QStringLiteral("k2@school.org"));
+}
+
+TEST_F(DatabaseDelivery, ANewAddressOfTheCustomerOrTheObjectReachesItsDigitalPages)
+{
+    const CObjectID subjectEmail = Field(3, "Email");
+    const CObjectID familyEmail = Field(5, "Email");
+    const CObjectID subject =
+        m_back->CreateSubject(CObjectID(), QString(), Values({{subjectEmail, "ann@school.org"}}), QStringLiteral("K1"));
+    const CObjectID family = m_back->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Smith"),
+                                                  Values({{familyEmail, "home@smith.net"}}), QStringLiteral("F1"));
+    const QByteArray subjectPreOrder = Insert("INSERT INTO PreOrders (SubjectID) VALUES (" + subject.Text().toLatin1() + ")");
+    const QByteArray familyPreOrder = Insert("INSERT INTO PreOrders (FamilyID) VALUES (" + family.Text().toLatin1() + ")");
+    QByteArray order;
+    const CObjectID subjectPage = OrderPage(Customer("Subject#K1", "NULL", m_job), subjectPreOrder, "NULL", &order);
+    const CObjectID familyPage = OrderPage(Customer("Family#F1", "NULL", m_job), familyPreOrder, "NULL", &order);
+    const QByteArray parent = Customer("parent", "'parent@mail.com'", m_job);
+    const CObjectID parentPage = OrderPage(parent, "NULL", "'parent@mail.com'", &order);
+
+    m_back->SetSubjectDetail(subject, subjectEmail, Variant(QStringLiteral("ann@new.org")));
+    EXPECT_EQ(PageEmail(subjectPage), QStringLiteral("ann@new.org"));
+    CDetailsValues values = m_back->GetFamilyDetails(family);
+    values.SetValue(familyEmail, Variant(QStringLiteral("smiths@new.net")));
+    m_back->SetFamilyDetails(family, values);
+    EXPECT_EQ(PageEmail(familyPage), QStringLiteral("smiths@new.net"));
+    CCustomer changed = m_back->GetCustomer(CObjectID(QString::fromLatin1(parent)));
+    changed.Email = QStringLiteral("parent@other.com");
+    m_back->UpdateCustomer(CObjectID(QString::fromLatin1(parent)), changed);
+    EXPECT_EQ(PageEmail(parentPage), QStringLiteral("parent@other.com"));
+    EXPECT_EQ(PageEmail(subjectPage), QStringLiteral("ann@new.org")) << "other pages are not touched";
+
+    // An address that is no address leaves the page as it was.
+    m_back->SetSubjectDetail(subject, subjectEmail, Variant(QStringLiteral("no address")));
+    EXPECT_EQ(PageEmail(subjectPage), QStringLiteral("ann@new.org"));
 }
 
 TEST_F(DatabaseDelivery, OrdersTakeTheNextPlaceOnceEach)
