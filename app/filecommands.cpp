@@ -117,8 +117,9 @@ bool CMainFrame_Item::UpdateFileCommand(UINT id, QAction* action)
     case ID_FILE_IMAGE_PREVIEWS:
         action->setEnabled(GetDocument() && GetDocument()->CanPreviewImages());
         return true;
-    // The database back end's properties sheet is not built yet.
     case ID_FILE_PROPERTIES:
+        action->setEnabled(JobOpen());
+        return true;
     case ID_FILE_CLOSE_COMPACT:
     case ID_FILE_SAVE:
     case ID_FILE_SAVE_AS:

@@ -83,7 +83,7 @@ void BackEndBuildOrdersFromPreOrders(benchmark::State& state)
         env.back->UnprocessPreOrders(CObjectID(QStringLiteral("*")));
         const qint64 before = Questions(*env.db);
         state.ResumeTiming();
-        env.back->BuildOrdersFromPreOrders();
+        env.back->BuildOrdersFromPreOrders(CObjectID(QStringLiteral("*")));
         state.PauseTiming();
         trips += Questions(*env.db) - before - 1;
         orders += Count(*env.db, "SELECT COUNT(*) FROM Orders WHERE JobID=" + env.job);

@@ -108,7 +108,7 @@ bool CTheDocumentImpl::CountUnprocessedPreOrders() const
     return false;
 }
 
-void CTheDocumentImpl::BuildOrdersFromPreOrders()
+void CTheDocumentImpl::BuildOrdersFromPreOrders(const CObjectID&)
 {
 }
 
@@ -166,6 +166,12 @@ QString CTheDocumentImpl::GetGroupFolderPath(const CObjectID& group) const
 }
 
 bool CTheDocumentImpl::AssignDigitalPageCustomers()
+{
+    return false;
+}
+
+// A job file has no digital delivery.
+bool CTheDocumentImpl::UpdateDigitalPageEmail(const CObjectID&)
 {
     return false;
 }

@@ -182,7 +182,7 @@ void CTheDocument::ProcessPreOrders(bool force)
         return;
     CWaitCursor wait;
     CBusyApp busy(LoadString(909));
-    BuildOrdersFromPreOrders();
+    BuildOrdersFromPreOrders(CObjectID(kAnySet));
     // The built orders are not queued yet: the database back end does not queue orders yet.
     m_preOrdersChanged = false;
 }

@@ -128,3 +128,12 @@ bool ProgramUserInterface::ChoosePreviewSize(const QList<int>& sizes, int& chose
     chosen = dialog.Size();
     return true;
 }
+
+bool ProgramUserInterface::SetMainWindowCaption(const QString& caption)
+{
+    QWidget* window = HaveWidgets() ? ProgressMainWindow() : nullptr;
+    if (!window)
+        return false;
+    window->setWindowTitle(caption);
+    return true;
+}

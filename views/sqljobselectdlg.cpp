@@ -521,6 +521,7 @@ void CSqlJobSelectDlg::accept()
                    != IDYES)
             return;
     }
+    m_agreedReplacement.clear();
     if (m_auxiliary->isChecked() && AuxiliaryChanged()) {
         QString file = m_paths->currentText();
         if (!file.isEmpty() && !file.endsWith(QLatin1Char('/')) && !file.endsWith(QLatin1Char('\\')))
@@ -534,6 +535,8 @@ void CSqlJobSelectDlg::accept()
                              MB_YESNO | MB_ICONQUESTION)
                    != IDYES)
             return;
+        if (QFileInfo::exists(file))
+            m_agreedReplacement = file;
     }
     m_jobNameOut = m_name->text();
     m_subSample = outcome(m_subSamples);
@@ -554,4 +557,5 @@ void ReadJobChoice(const CSqlJobSelectDlg& dialog, DatabaseJobChoice& choice)
     choice.auxiliary = dialog.AuxiliaryChosen();
     choice.auxiliaryName = dialog.AuxiliaryName();
     choice.auxiliaryPath = dialog.AuxiliaryPath();
+    choice.agreedReplacement = dialog.AgreedReplacement();
 }

@@ -54,6 +54,8 @@ public:
     bool AuxiliaryChosen() const;
     QString AuxiliaryName() const;
     QString AuxiliaryPath() const;
+    // The auxiliary file found already there that the user agreed to overwrite; empty otherwise.
+    const QString& AgreedReplacement() const { return m_agreedReplacement; }
 
     // The widgets, for the tests.
     QLineEdit* NameBox() const { return m_name; }
@@ -133,6 +135,7 @@ private:
     qint32 m_account;
     qint32 m_offer;
     qint32 m_subSample = 0;
+    QString m_agreedReplacement;
 };
 
 struct DatabaseJobChoice;

@@ -193,6 +193,12 @@ public:
     // user agrees, and InitAuxiliary then replaces it without asking again.
     bool AskToReplaceAuxiliary(const QString& path);
     const QString& ReplacedAuxiliary() const { return m_replacedAuxiliary; }
+    // Writes the job row's store name (NULL for the shared store).
+    void SetJobAuxiliary(qint32 jobId, const QString& name);
+    // Set by the properties when they gave the job another offer, and when they moved its store file.
+    bool OfferChanged() const { return m_offerChanged; }
+    void ClearOfferChanged() { m_offerChanged = false; }
+    bool AuxiliaryMoved() const { return m_auxiliaryMoved; }
     bool OpenAuxiliary(const QString& name, const QString& path);
     QString FindAuxiliaryFile(const QString& fileName);
     void SetTypeImageSizes(Auxiliary& store, int type, quint32 subSample);
@@ -429,7 +435,6 @@ public:
     // Pre-orders and the orders built from them, beside the interface's operations.
     // set: a set id, the empty id for the default set, "*" for every set.
     bool CountUnprocessedPreOrders(const CObjectID& set) const;
-    void BuildOrdersFromPreOrders(const CObjectID& set);
     // Whose pre-order one is: kind 0 and empty ids when the loaded pre-orders do not hold it.
     struct PreOrderOwner {
         std::int32_t kind = 0;
@@ -470,6 +475,10 @@ public:
     // The job of a subject's or order's row; 0 when there is none.
     qint32 GetSubjectJobID(const CObjectID& subject) const;
     qint32 GetOrderJobID(const QString& orderKey) const;
+
+    // The digital pages whose address follows a customer (OT_CUSTOMER) or the e-mail detail of a
+    // subject or family, each settled again by UpdateDigitalPageEmail.
+    void RefreshDigitalPageEmails(std::int32_t type, const CObjectID& id);
 
     // Retouches beside the interface's operations: who holds the lock of a locked entry; empty when
     // it is not locked.
@@ -619,6 +628,8 @@ private:
     QString m_replacedAuxiliary;
     QString m_replacedAuxiliaryFrom;
     std::map<int, QList<QPair<int, int>>> m_imageSizes;
+    bool m_offerChanged = false;
+    bool m_auxiliaryMoved = false;
 
     SharedFolderList m_folders[4];
 

@@ -189,11 +189,6 @@ bool CTheDocumentSQL::CountUnprocessedPreOrders(const CObjectID& set) const
     return statement->Execute()->GetSingleValue().ToInt64() != 0;
 }
 
-void CTheDocumentSQL::BuildOrdersFromPreOrders()
-{
-    BuildOrdersFromPreOrders(CObjectID(Wildcard()));
-}
-
 void CTheDocumentSQL::BuildOrdersFromPreOrders(const CObjectID& set)
 {
     const CObjectIDList sets = ExpandPreOrderSets(set);

@@ -216,6 +216,7 @@ void CTheDocumentSQL::UpdateCustomer(const CObjectID& id, const CCustomer& custo
     ids[KeyIndex(customer.CustomerKey)] = id;
     CustomerChangeEvent event(id, customer.CustomerKey);
     RaiseEvent(event);
+    RefreshDigitalPageEmails(OT_CUSTOMER, id);
 }
 
 void CTheDocumentSQL::DeleteCustomer(const CObjectID& customer)

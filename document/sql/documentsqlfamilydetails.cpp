@@ -68,12 +68,13 @@ void CTheDocumentSQL::SetFamilyDetail(const CObjectID& family, const CObjectID& 
     m_familyCache->idValuesStale = true;
     ChangeFamilyEvent changed(family);
     RaiseEvent(changed);
-    // When the database keeps pack pages, the digital pages of the family's pages follow a new
-    // e-mail address here.
+    if (field.id == FindEmailField(fields))
+        RefreshDigitalPageEmails(OT_FAMILY, family);
 }
 
 void CTheDocumentSQL::SetFamilyDetails(const CObjectID& family, const CDetailsValues& values)
 {
+    const QString email = GetEmailValue(EnsureDetailsSetup().familyFields, GetFamilyRecord(family).details);
     const CDetailsSplit split = GetFamilyDetailsSplit(values, true);
     WriteDetailsValues(
         Server(), split, values, {m_familyCache->detailsStatement, "FamilyDetails", "FamilyID"},
@@ -86,8 +87,9 @@ void CTheDocumentSQL::SetFamilyDetails(const CObjectID& family, const CDetailsVa
             ChangeFamilyEvent changed(family);
             RaiseEvent(changed);
         });
-    // When the database keeps pack pages, the digital pages of the family's pages follow a new
-    // e-mail address here.
+    // The digital pages follow a new address (the single-field writes have told theirs already).
+    if (GetEmailValue(EnsureDetailsSetup().familyFields, GetFamilyRecord(family).details) != email)
+        RefreshDigitalPageEmails(OT_FAMILY, family);
 }
 
 QString CTheDocumentSQL::GetFamilyLabel(const CObjectID& family) const

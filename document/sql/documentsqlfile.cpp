@@ -403,6 +403,8 @@ bool CTheDocumentSQL::CloseDocument()
 void CTheDocumentSQL::ClearJobState()
 {
     m_job->Clear();
+    m_offerChanged = false;
+    m_auxiliaryMoved = false;
     const JobFileOptions& options = GetJobFileOptions();
     m_job->Row().primaryImageFirst = options.PrimaryIsFirst;
     m_job->Row().monitorMismatched = options.MonitorMismatched;

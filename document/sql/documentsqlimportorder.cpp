@@ -111,9 +111,16 @@ void CTheDocumentSQL::ImportOnlineOrder(const COrderRecord& order)
                 preOrders.append(item.PreOrderID);
         }
         if (!preOrders.isEmpty()) {
-            auto processed = m_statements->Prepare("UPDATE PreOrders SET Processed=1 WHERE PreOrderID=?");
+            // Only a pre-order of this job's objects: an id copied from another database names
+            // somebody else's there.
+            auto processed = m_statements->Prepare(
+                "UPDATE PreOrders SET Processed=1 WHERE PreOrderID=? AND (SubjectID IN (SELECT SubjectID FROM Subjects "
+                "WHERE JobID=?) OR FamilyID IN (SELECT FamilyID FROM Families WHERE JobID=?) OR FolderID IN (SELECT "
+                "FolderID FROM Folders WHERE JobID=?))");
             for (const CObjectID& preOrder : preOrders) {
                 processed->BindValue(0, sql::Value(preOrder.Text()));
+                for (int i = 1; i <= 3; ++i)
+                    processed->BindValue(i, sql::Value(jobId));
                 processed->Execute();
             }
         }

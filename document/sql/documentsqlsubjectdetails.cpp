@@ -70,12 +70,13 @@ void CTheDocumentSQL::SetSubjectDetail(const CObjectID& subject, const CObjectID
     RaiseEvent(changed);
     ItemEvent items;
     RaiseEvent(items);
-    // When the database keeps pack pages, the digital pages of the subject's pages follow a new
-    // e-mail address here.
+    if (field.id == FindEmailField(fields))
+        RefreshDigitalPageEmails(OT_SUBJECT, subject);
 }
 
 void CTheDocumentSQL::SetSubjectDetails(const CObjectID& subject, const CDetailsValues& values)
 {
+    const QString email = GetEmailValue(EnsureDetailsSetup().itemFields, LoadSubject(subject).details);
     const CDetailsSplit split = GetSubjectDetailsSplit(values, true);
     WriteDetailsValues(
         Server(), split, values, {m_subjectCache->detailsStatement, "SubjectDetails", "SubjectID"},
@@ -90,6 +91,9 @@ void CTheDocumentSQL::SetSubjectDetails(const CObjectID& subject, const CDetails
             ItemEvent items;
             RaiseEvent(items);
         });
+    // The digital pages follow a new address (the single-field writes have told theirs already).
+    if (GetEmailValue(EnsureDetailsSetup().itemFields, LoadSubject(subject).details) != email)
+        RefreshDigitalPageEmails(OT_SUBJECT, subject);
 }
 
 // Labels.

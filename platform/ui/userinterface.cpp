@@ -89,6 +89,7 @@ void UserInterface::EditJobCollection(const std::shared_ptr<sql::Server>&, qint3
 qint32 UserInterface::FindInDatabase(DatabaseFindKind, const std::shared_ptr<sql::Server>&, QWidget*) { return 0; }
 
 bool UserInterface::SelectDatabaseJob(DatabaseJobChoice&, const std::shared_ptr<sql::Server>&, QWidget*) { return false; }
+bool UserInterface::SetMainWindowCaption(const QString&) { return false; }
 
 bool UserInterface::ChoosePreviewSize(const QList<int>&, int&, QWidget*) { return false; }
 

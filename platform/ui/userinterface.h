@@ -57,6 +57,8 @@ struct DatabaseJobChoice {
     bool auxiliary = false;
     QString auxiliaryName;
     QString auxiliaryPath;
+    // Out: the auxiliary file the dialog found already there and the user agreed to overwrite.
+    QString agreedReplacement;
 };
 
 enum class FileChoiceMode { Open, OpenMany, Save, Folder };
@@ -156,6 +158,8 @@ public:
     // The size of previews (kilobytes, 0 for the thumbnail) among the stored sizes; chosen comes
     // in as the current one. True on OK; by default nothing is shown and the answer is Cancel.
     virtual bool ChoosePreviewSize(const QList<int>& sizes, int& chosen, QWidget* parent);
+    // The main window's caption; false when there is no main window (the default).
+    virtual bool SetMainWindowCaption(const QString& caption);
 };
 
 // The installed form, else the default one.

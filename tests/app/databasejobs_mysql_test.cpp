@@ -10,6 +10,7 @@
 #include "app/notesdlg.h"
 #include "app/optionsdlg.h"
 #include "app/mainframe.h"
+#include "app/menuresources.h"
 #include "document/createdocument.h"
 #include "document/thedocument.h"
 #include "platform/registry/profile.h"
@@ -23,6 +24,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -177,6 +179,39 @@ TEST_F(DatabaseJobCommands, NewAndOpenMakeAndOpenDatabaseJobs)
     m_answer = IDOK;
     EXPECT_FALSE(ReplaceOpenJob(theApp.GetDocument(), QStringLiteral("SQL:Gone:ZZZZZZZZ")));
     EXPECT_EQ(m_boxes, QStringList{DatabaseJobNotFoundText(QStringLiteral("SQL:Gone:ZZZZZZZZ"))});
+}
+
+TEST_F(DatabaseJobCommands, FilePropertiesRenamesTheOpenDatabaseJob)
+{
+    WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), 2);
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
+    CMainFrame_Item* frame = theApp.GetMainFrame();
+    auto enabled = [frame] {
+        for (QAction* popup : frame->menuBar()->actions())
+            frame->UpdateCommands(popup->menu());
+        QAction* action = FindMenuCommand(frame->menuBar(), ID_FILE_PROPERTIES);
+        return action && action->isEnabled();
+    };
+    EXPECT_FALSE(enabled()) << "no job open";
+    {
+        JobDialogAnswer answer([](CSqlJobSelectDlg* dialog) { dialog->NameBox()->setText(QStringLiteral("Lincoln")); });
+        frame->OnCommand(ID_FILE_NEW);
+    }
+    ASSERT_TRUE(Document()->IsOpen());
+    ASSERT_TRUE(enabled());
+    {
+        JobDialogAnswer answer([](CSqlJobSelectDlg* dialog) {
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("File Properties"));
+            EXPECT_EQ(dialog->NameBox()->text(), QStringLiteral("Lincoln"));
+            dialog->NameBox()->setText(QStringLiteral("Lincoln High"));
+        });
+        frame->OnCommand(ID_FILE_PROPERTIES);
+        EXPECT_TRUE(answer.Answered());
+    }
+    EXPECT_EQ(m_db->Query("SELECT Name FROM Jobs")->GetSingleValue().ToQString(), QStringLiteral("Lincoln High"));
+    EXPECT_EQ(Document()->GetTitle(), QStringLiteral("Lincoln High"));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Talbrix Professional - Lincoln High"));
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join(QLatin1Char('\n')).toStdString();
 }
 
 

@@ -127,6 +127,32 @@ TEST_F(DatabaseImportOrder, AnOrderKeyOfAnotherJobIsRefused)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM OrderItems WHERE OrderItemKey='MINE-1' AND SubjectID IS NULL"), 1);
 }
 
+TEST_F(DatabaseImportOrder, ItemsMarkTheirPreOrdersOfThisJobProcessed)
+{
+    const QByteArray mine = QByteArray::number(
+        (m_db->Query("INSERT INTO PreOrders (SubjectID) VALUES (" + m_ann + ")"), Count("SELECT LAST_INSERT_ID()")));
+    m_db->Query("INSERT INTO Jobs (JobKey,Name) VALUES ('OTHERJOB','Other')");
+    const QByteArray otherJob = QByteArray::number(Count("SELECT LAST_INSERT_ID()"));
+    m_db->Query("INSERT INTO Subjects (JobID,SubjectKey) VALUES (" + otherJob + ",'BOB')");
+    const QByteArray bob = QByteArray::number(Count("SELECT LAST_INSERT_ID()"));
+    m_db->Query("INSERT INTO PreOrders (SubjectID) VALUES (" + bob + ")");
+    const QByteArray theirs = QByteArray::number(Count("SELECT LAST_INSERT_ID()"));
+
+    COrderRecord order = Order("W1", "First");
+    order.Items[0].PreOrderID = CObjectID(QString::fromLatin1(mine));
+    // Two items of one pre-order mark it twice, which is once.
+    COrderItemRecord again = Item("W1-2", OrderItemSubject, "ANN");
+    again.PreOrderID = CObjectID(QString::fromLatin1(mine));
+    COrderItemRecord foreign = Item("W1-3", OrderItemSubject, "ANN");
+    foreign.PreOrderID = CObjectID(QString::fromLatin1(theirs));
+    order.Items << again << foreign;
+    m_back->ImportOnlineOrder(order);
+    EXPECT_EQ(Count("SELECT Processed FROM PreOrders WHERE PreOrderID=" + mine), 1);
+    EXPECT_EQ(Count("SELECT IFNULL(Processed,0) FROM PreOrders WHERE PreOrderID=" + theirs), 0)
+        << "another job's pre-order is left alone";
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM OrderItems"), 3);
+}
+
 TEST_F(DatabaseImportOrder, TheRowsOfOneOrder)
 {
     COrderRecord order = Order("W1", "First");

@@ -134,10 +134,10 @@ TEST_F(DatabasePreOrders, WritersTellWhatChangedAfterTheWorkAndNothingWhenNothin
     const CTypedObjectID subject = Subject("EV");
     EventLog log;
     m_document->Advise(&log);
-    m_back->BuildOrdersFromPreOrders();
+    m_back->BuildOrdersFromPreOrders(CObjectID(QStringLiteral("*")));
     EXPECT_TRUE(log.kinds.empty()) << "nothing to build: no transaction, no event";
     m_back->CreatePreOrder(subject, Items(QStringLiteral("P"), 1), CObjectID(), CObjectID());
-    m_back->BuildOrdersFromPreOrders();
+    m_back->BuildOrdersFromPreOrders(CObjectID(QStringLiteral("*")));
     m_db->Query("INSERT INTO PackPages (JobID,OrderComponentID) SELECT " + m_job + ",MIN(OrderComponentID) FROM OrderComponents");
     const CObjectID page(Text("SELECT MAX(PackPageID) FROM PackPages"));
     CPackPageRecord cached;
@@ -453,7 +453,7 @@ TEST_F(DatabasePreOrders, OrdersGroupByCustomerWithinABatchAndByOrderKeyAcrossBa
     m_back->CreatePreOrder(Subject("EMPTY"), CPreOrderItems(), plain, CObjectID());
     ASSERT_TRUE(m_back->CountUnprocessedPreOrders());
 
-    m_back->BuildOrdersFromPreOrders();
+    m_back->BuildOrdersFromPreOrders(CObjectID(QStringLiteral("*")));
     EXPECT_FALSE(m_back->CountUnprocessedPreOrders());
     EXPECT_EQ(Count("SELECT COUNT(*) FROM PreOrders WHERE Processed=0"), 0) << "the one without items too";
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Orders WHERE OrderKey='K-77'"), 1);
@@ -481,7 +481,7 @@ TEST_F(DatabasePreOrders, OrdersGroupByCustomerWithinABatchAndByOrderKeyAcrossBa
     m_back->UnprocessPreOrders(CObjectID(QStringLiteral("*")));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Orders"), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM PreOrders WHERE Processed=1"), 0);
-    m_back->BuildOrdersFromPreOrders();
+    m_back->BuildOrdersFromPreOrders(CObjectID(QStringLiteral("*")));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Orders"), orders) << "the same orders again";
     EXPECT_EQ(Count("SELECT COUNT(*) FROM OrderItems"), items);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM OrderComponents"), components);
@@ -496,7 +496,7 @@ TEST_F(DatabasePreOrders, AnOrderKeyOfAnotherJobIsNeverTaken)
     m_db->Query("INSERT INTO Orders (JobID,OrderKey,Lastname) VALUES (" + other + ",'K-9','Theirs')");
     const CObjectID keyed = Customer(QStringLiteral("Order#K-9"));
     m_back->CreatePreOrder(Subject("S"), Items(QStringLiteral("P"), 1), keyed, CObjectID());
-    m_back->BuildOrdersFromPreOrders();
+    m_back->BuildOrdersFromPreOrders(CObjectID(QStringLiteral("*")));
     EXPECT_EQ(Text("SELECT Lastname FROM Orders WHERE OrderKey='K-9'"), QStringLiteral("Theirs"));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM OrderItems INNER JOIN Orders USING (OrderID) WHERE Orders.JobID=" + other), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Orders WHERE JobID=" + m_job), 1) << "this job's order has a key of its own";
@@ -511,12 +511,12 @@ TEST_F(DatabasePreOrders, AnErrorInTheMiddleOfABatchLeavesEveryPreOrderUnprocess
                                CObjectID(), i % 2 ? set : CObjectID());
     m_db->Query("CREATE TRIGGER FailOnCopies BEFORE INSERT ON OrderComponents FOR EACH ROW BEGIN IF NEW.Copies=2331 "
                 "THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='refused'; END IF; END");
-    EXPECT_ANY_THROW(m_back->BuildOrdersFromPreOrders());
+    EXPECT_ANY_THROW(m_back->BuildOrdersFromPreOrders(CObjectID(QStringLiteral("*"))));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM PreOrders WHERE Processed=1"), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Orders"), 0);
     EXPECT_TRUE(m_back->CountUnprocessedPreOrders(set));
     m_db->Query("DROP TRIGGER FailOnCopies");
-    m_back->BuildOrdersFromPreOrders();
+    m_back->BuildOrdersFromPreOrders(CObjectID(QStringLiteral("*")));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Orders"), 30);
 }
 
@@ -533,7 +533,7 @@ TEST_F(DatabasePreOrders, TwoWorkstationsBuildingAtOnceMakeEachOrderOnce)
     std::atomic<int> failures{0};
     auto build = [&failures](CTheDocumentSQL* back) {
         try {
-            back->BuildOrdersFromPreOrders();
+            back->BuildOrdersFromPreOrders(CObjectID(QStringLiteral("*")));
         } catch (...) {
             ++failures;
         }
@@ -548,7 +548,7 @@ TEST_F(DatabasePreOrders, TwoWorkstationsBuildingAtOnceMakeEachOrderOnce)
 
     // One after the other: the second builder finds nothing left.
     EXPECT_FALSE(second.CountUnprocessedPreOrders());
-    second.BuildOrdersFromPreOrders();
+    second.BuildOrdersFromPreOrders(CObjectID(QStringLiteral("*")));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM OrderItems"), 120);
 
     // An order the other workstation built after this one read its orders is still deleted here.
@@ -556,7 +556,7 @@ TEST_F(DatabasePreOrders, TwoWorkstationsBuildingAtOnceMakeEachOrderOnce)
     EXPECT_FALSE(second.GetOrders().isEmpty());
     const CTypedObjectID late = Subject("LATE");
     first.CreatePreOrder(late, Items(QStringLiteral("P"), 1), CObjectID(), CObjectID());
-    first.BuildOrdersFromPreOrders();
+    first.BuildOrdersFromPreOrders(CObjectID(QStringLiteral("*")));
     ASSERT_EQ(Count("SELECT COUNT(*) FROM OrderItems WHERE SubjectID=" + late.key.Text().toLatin1()), 1);
     second.DeletePreOrder(late, CObjectID());
     EXPECT_EQ(Count("SELECT COUNT(*) FROM OrderItems WHERE SubjectID=" + late.key.Text().toLatin1()), 0);
@@ -569,7 +569,7 @@ TEST_F(DatabasePreOrders, DeletingAnOrderTakesItsPagesPreOrdersAndDeliveryAndAMi
     MakeOffer();
     const CTypedObjectID subject = Subject("D1");
     m_back->CreatePreOrder(subject, Items(QStringLiteral("P"), 1), CObjectID(), CObjectID());
-    m_back->BuildOrdersFromPreOrders();
+    m_back->BuildOrdersFromPreOrders(CObjectID(QStringLiteral("*")));
     const QString key = Text("SELECT OrderKey FROM Orders");
     const QByteArray order = Text("SELECT OrderID FROM Orders").toLatin1();
     m_db->Query("INSERT INTO DigitalDeliveryQueue (OrderID) VALUES (" + order + ")");
@@ -604,7 +604,7 @@ TEST_F(DatabasePreOrders, OrderItemsAreIdentifiedGivenTextsAndLookupsAndObjectCu
     const CTypedObjectID subject = Subject("I1");
     const CTypedObjectID family = Family("FAM");
     m_back->CreatePreOrder(subject, Items(QStringLiteral("P"), 1), CObjectID(), CObjectID());
-    m_back->BuildOrdersFromPreOrders();
+    m_back->BuildOrdersFromPreOrders(CObjectID(QStringLiteral("*")));
     const QString item = Text("SELECT OrderItemKey FROM OrderItems");
     const QString order = Text("SELECT OrderKey FROM Orders");
     COrderRecord record;

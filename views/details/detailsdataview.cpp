@@ -509,7 +509,8 @@ void CDetailsDataView::ProcessRawOrders()
 {
     if (!m_document || !m_document->IsOpen() || !m_document->IsDatabase())
         return;
-    m_document->BuildOrdersFromPreOrders();
+    // The details view builds the default set's pre-orders only.
+    m_document->BuildOrdersFromPreOrders(CObjectID());
     if (AfxMessageBox(QStringLiteral("Do you want to build pack queues now?"), MB_YESNO) != IDYES)
         return;
     // The pack queues of the orders: of the order set the orders filter chose, else of every set.

@@ -515,7 +515,7 @@ void COrdersPage::CommitOrderEntry()
     const CObjectID set(*OrdersOptions::Get().ordersFilterSet);
     m_document->AddPreOrder(object, items, CObjectID(), set);
     m_bSortSuspended = true;
-    RunCommand([this] { m_document->BuildOrdersFromPreOrders(); });
+    RunCommand([this] { m_document->BuildOrdersFromPreOrders(CObjectID(QStringLiteral("*"))); });
     m_bSortSuspended = false;
 }
 

@@ -605,7 +605,7 @@ bool CPreOrdersPage::OnCommand(UINT id)
             if (m_document->IsPrePaid())
                 m_document->SetPrePaid(false);
             break;
-        case OrdersCmd::ProcessRawOrders: m_document->BuildOrdersFromPreOrders(); break;
+        case OrdersCmd::ProcessRawOrders: m_document->BuildOrdersFromPreOrders(CurrentSet()); break;
         case OrdersCmd::NewOrderSet: NewSet(); break;
         case OrdersCmd::RenameOrderSet:
             if (QTreeWidgetItem* item = m_tree->selectedItems().value(0))

@@ -306,8 +306,8 @@ void UploadDigital(const DocumentPtr& document, QWidget* parent)
                 page.ProcessAllItems();
                 run.Progress()->SetPageText(page.GetDescription());
                 run.Progress()->ShowPage(page, page.GetPageSize());
-                // The back end finds the entry's order through its digital page.
-                if (document->QueueDigitalDelivery(key))
+                // The address is settled first; a page without a usable one is not uploaded.
+                if (document->UpdateDigitalPageEmail(key) && document->QueueDigitalDelivery(key))
                     document->SetPackPagePrinted(key, true);
                 else
                     ++missed;
