@@ -251,9 +251,15 @@ void PrintQueue(const DocumentPtr& document, QWidget* parent)
         context.jobPerCopy = print.BatchPrint == 3 && !print.ToFileRerender && print.ToFileCopies && target->JobPerCopy();
         if (!context.jobPerCopy) {
             context.counts->inner = info;
-            if (target->NewJob(context.counts.get()))
-                CommitPrintedEntries(context);
-            else
+            // The batch before is closed first: once its output is written its entries are
+            // printed, even when the next job then fails to begin.
+            if (target->IsJobOpen()) {
+                if (target->Finish(true))
+                    CommitPrintedEntries(context);
+                else
+                    context.failed = true;
+            }
+            if (!context.failed && !target->NewJob(context.counts.get()))
                 context.failed = true;
             context.jobUsed = false;
         }
@@ -412,9 +418,6 @@ void SetFolderSheetsSteps(FolderSheetsSteps steps) { Steps() = std::move(steps);
 void OnPrintFolderSheets(const DocumentPtr& document, QWidget* parent)
 {
     const FolderSheetsSteps& steps = Steps();
-    if (!steps.chooseDesign || !steps.reportSheets)
-        throw CMyException(E_UNEXPECTED, QStringLiteral("Folder item sheets cannot be printed: this program has no "
-                                                        "sheet design or report sheet window."));
     // The folders are chosen in the folder item sheets chooser unless another window is installed.
     const auto selectFolders = steps.selectFolders ? steps.selectFolders
                                                    : [](const DocumentPtr& job, std::set<CObjectID>& chosen, QWidget* owner) {
@@ -431,6 +434,10 @@ void OnPrintFolderSheets(const DocumentPtr& document, QWidget* parent)
         if (!selectFolders(document, folders, parent))
             return;
         document->SetPrintFolders(folders);
+        // The folders chosen are kept for the next run even when the later steps cannot run.
+        if (!steps.chooseDesign || !steps.reportSheets)
+            throw CMyException(E_UNEXPECTED, QStringLiteral("Folder item sheets cannot be printed: this program has "
+                                                            "no sheet design or report sheet window."));
         const int result = steps.chooseDesign(document, design, parent);
         if (result == IDCANCEL)
             return;

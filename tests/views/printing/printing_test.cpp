@@ -34,6 +34,8 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTimer>
+#include <functional>
 
 using printjob::PrintJob;
 
@@ -407,6 +409,85 @@ TEST_F(PrintJob, AbortInTheProgressWindowStopsTheRunAndMarksNothing)
     EXPECT_TRUE(boxes.texts.isEmpty()) << "a cancelled run shows no error";
     for (const CObjectID& key : qAsConst(keys))
         EXPECT_FALSE(doc.IsPackPagePrinted(key));
+    EXPECT_EQ(view.postPrint, 1);
+}
+
+namespace {
+
+// Runs step once, at the first turn of the event loop at which ready holds (the run turns it
+// after every page).
+class WhenReady : public QObject {
+public:
+    WhenReady(std::function<bool()> ready, std::function<void()> step) : m_ready(ready), m_step(step)
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (!m_ready())
+                return;
+            m_timer.stop();
+            m_step();
+        });
+        m_timer.start();
+    }
+
+private:
+    std::function<bool()> m_ready;
+    std::function<void()> m_step;
+    QTimer m_timer;
+};
+
+void ClickAbort()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* progress = qobject_cast<CPrintingDlg*>(top))
+            progress->AbortButton()->click();
+}
+
+} // namespace
+
+TEST_F(PrintJob, AbortBetweenBatchesEndsTheRunAtTheNextPageAndMarksOnlyTheBatchesWritten)
+{
+    const QString out = m_folder + QStringLiteral("/pdf");
+    QDir().mkpath(out);
+    ToPdf(out);
+    GetPrintSettings().BatchPrint = 3;
+    CObjectIDList keys;
+    for (int i = 0; i < 6; ++i)
+        keys << Queue(1);
+    OnDialog<CPrintDlg>([](CPrintDlg* dialog) { dialog->accept(); });
+    // One file per entry: two written, the third on its way.
+    const WhenReady abort([&out] { return PdfFiles(out).size() >= 2; }, ClickAbort);
+    PrintQueue(DocumentPtr(&doc), nullptr);
+    EXPECT_TRUE(PrintCancelFlag);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << "a cancelled run shows no error";
+    EXPECT_EQ(PdfFiles(out).size(), 2) << "the run ended with the page it was printing";
+    for (int i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(doc.IsPackPagePrinted(keys[i]), i < 2) << "entry " << i;
+    EXPECT_EQ(view.postPrint, 1);
+}
+
+TEST_F(PrintJob, ABatchWrittenBeforeTheNextJobFailsToBeginIsMarkedPrinted)
+{
+    const QString out = m_folder + QStringLiteral("/pdf");
+    QDir().mkpath(out);
+    ToPdf(out);
+    GetPrintSettings().BatchPrint = 3;
+    CObjectIDList keys;
+    for (int i = 0; i < 4; ++i)
+        keys << Queue(1);
+    const QString plain = m_folder + QStringLiteral("/plain.txt");
+    QFile file(plain);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    OnDialog<CPrintDlg>([](CPrintDlg* dialog) { dialog->accept(); });
+    // While the second entry prints, its folder is taken away from the jobs that follow.
+    const WhenReady move([&out] { return PdfFiles(out).size() >= 1; },
+                         [plain] { GetPrintSettings().FilenamePathPDF = plain + QStringLiteral("/sub"); });
+    PrintQueue(DocumentPtr(&doc), nullptr);
+    EXPECT_EQ(boxes.texts.size(), 1) << "the failure is shown once";
+    EXPECT_EQ(PdfFiles(out).size(), 2);
+    for (int i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(doc.IsPackPagePrinted(keys[i]), i < 2) << "entry " << i;
     EXPECT_EQ(view.postPrint, 1);
 }
 

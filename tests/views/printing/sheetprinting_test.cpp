@@ -331,7 +331,6 @@ TEST_F(SheetPrinting, PrintForFolderRunsItsThreeStepsAndGoesBackFromTheDesign)
     EXPECT_TRUE(steps.isEmpty());
     EXPECT_EQ(view.postPrint, 1);
     SetFolderSheetsSteps(FolderSheetsSteps());
-    EXPECT_THROW(OnPrintFolderSheets(DocumentPtr(&doc), nullptr), CMyException) << "no windows for the steps";
 }
 
 TEST_F(SheetPrinting, PrintForFolderChoosesTheFoldersInTheFolderItemSheetsChooser)
@@ -362,5 +361,18 @@ TEST_F(SheetPrinting, PrintForFolderChoosesTheFoldersInTheFolderItemSheetsChoose
     EXPECT_TRUE(shownTicked);
     EXPECT_TRUE(reported.empty());
     EXPECT_EQ(doc.GetPrintFolders(), std::set<CObjectID>{room});
+
+    // Without windows for the later steps the folders are still chosen and kept, and the missing
+    // step is reported.
     SetFolderSheetsSteps(FolderSheetsSteps());
+    doc.SetPrintFolders(std::set<CObjectID>());
+    bool chooserShown = false;
+    OnDialog<CFolderSheetsSelectDlg>([&chooserShown](CFolderSheetsSelectDlg* dialog) {
+        chooserShown = true;
+        dialog->OnTickClick(dialog->RootItem());
+        dialog->OkButton()->click();
+    });
+    EXPECT_THROW(OnPrintFolderSheets(DocumentPtr(&doc), nullptr), CMyException) << "no windows for the steps";
+    EXPECT_TRUE(chooserShown);
+    EXPECT_EQ(doc.GetPrintFolders(), std::set<CObjectID>{room});
 }
