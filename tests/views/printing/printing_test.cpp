@@ -18,6 +18,9 @@
 #include "output/pages/page.h"
 #include "output/pages/renderdevice.h"
 #include "output/printing/printprogress.h"
+#include "output/printing/rastrelinterfaces.h"
+#include "output/printing/rastrelplugininfo.h"
+#include "platform/com/activation.h"
 #include "drivers/contract/rastrel.h"
 #include "platform/com/categories.h"
 #include "platform/com/guid.h"
@@ -86,6 +89,88 @@ int PdfPages(const QString& pdf)
     return -1;
 }
 
+// What the settings dialog of the plug-in below does: the profile it sets and what it answers.
+QString g_dialogProfile;
+HRESULT g_dialogAnswer = S_FALSE;
+
+// A plug-in that keeps its colour profile in its property bag and changes it in its settings
+// dialog.
+class SettingsPlugin : public ComObject<IRastrel, IRastrelSettings, IPersistPropertyBag> {
+public:
+    HRESULT get_Description(BSTR* description) override
+    {
+        *description = SysAllocQString(QStringLiteral("Settings"));
+        return S_OK;
+    }
+    HRESULT get_FileFormat(RastrelFileFormat* format) override
+    {
+        *format = RastrelFileFormat{10, 300, 90};
+        return S_OK;
+    }
+    HRESULT StartJob(BSTR, BSTR) override { return S_OK; }
+    HRESULT StartOrder(BSTR, int) override { return S_OK; }
+    HRESULT NewPage(BSTR, BSTR, BSTR, float, float, int, BSTR*) override { return E_FAIL; }
+    HRESULT FinishedPage(BSTR, VARIANT_BOOL) override { return S_OK; }
+    HRESULT EndOrder(VARIANT_BOOL) override { return S_OK; }
+    HRESULT EndJob(VARIANT_BOOL) override { return S_OK; }
+
+    HRESULT DoSettingsDialog(unsigned long) override
+    {
+        m_profile = g_dialogProfile;
+        return g_dialogAnswer;
+    }
+    HRESULT get_ICMProfile(BSTR* profile) override
+    {
+        *profile = SysAllocQString(m_profile);
+        return S_OK;
+    }
+    HRESULT put_ICMProfile(BSTR profile) override
+    {
+        m_profile = BstrToQString(profile);
+        return S_OK;
+    }
+    HRESULT get_LUT(VARIANT*) override { return S_FALSE; }
+    HRESULT get_Sharpen(RastrelSharpen* sharpen) override
+    {
+        *sharpen = RastrelSharpen{0, 3, 100};
+        return S_FALSE;
+    }
+
+    HRESULT GetClassID(CLSID* clsid) override
+    {
+        *clsid = kAlpha;
+        return S_OK;
+    }
+    HRESULT InitNew() override { return S_OK; }
+    HRESULT Load(IPropertyBag* bag, IErrorLog* log) override
+    {
+        Variant value;
+        value.vt = VT_BSTR;
+        const HRESULT hr = bag->Read(u"ICMProfile", &value, log);
+        if (SUCCEEDED(hr) && value.vt == VT_BSTR)
+            m_profile = BstrToQString(value.bstrVal);
+        return S_OK;
+    }
+    HRESULT Save(IPropertyBag* bag, BOOL, BOOL) override
+    {
+        Variant value(m_profile);
+        return bag->Write(u"ICMProfile", &value);
+    }
+
+protected:
+    HRESULT QueryOtherInterface(REFIID iid, void** object) override
+    {
+        if (iid != IID_IPersist)
+            return E_NOINTERFACE;
+        *object = static_cast<IPersist*>(static_cast<IPersistPropertyBag*>(this));
+        AddRef();
+        return S_OK;
+    }
+
+private:
+    QString m_profile;
+};
+
 class PrintSetup : public PrintJob {
 protected:
     void SetUp() override
@@ -96,6 +181,8 @@ protected:
     void TearDown() override
     {
         CPrintSetupDlg::SetPrinterLister(nullptr);
+        CPrintSetupDlg::SetProfileChooser(nullptr);
+        CoRevokeBuiltinClass(kAlpha);
         for (const CLSID& id : {kAlpha, kNova}) {
             UnregisterClassFromCategory(id, CATID_RastrelPlugins);
             RegDeleteTree(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\") + GuidToString(id));
@@ -255,6 +342,77 @@ TEST_F(PrintSetup, TheBitmapFormatSetsTheExtensionAndANoughtDpiIsRefused)
     EXPECT_EQ(dialog.ExtBox()->text(), QStringLiteral("typed")) << "an unchanged format keeps the extension";
 }
 
+TEST_F(PrintSetup, APluginsSettingsAreStoredOnlyWhenItsDialogAnswersOk)
+{
+    ASSERT_EQ(CoRegisterBuiltinClass(kAlpha, BuiltinCreatorOf<SettingsPlugin>()), S_OK);
+    RegisterPlugin(kAlpha, QStringLiteral("Alpha plug-in"), QString());
+    const RastrelPluginInfo info(kAlpha);
+    info.SetIcmProfile(QStringLiteral("first.icc"));
+    CPrintSetupDlg dialog;
+    dialog.NameList()->setCurrentIndex(dialog.NameList()->findText(QStringLiteral("Alpha plug-in")));
+    struct Case {
+        const char* name;
+        HRESULT answer;
+        const char* stored;
+    };
+    for (const Case& c : {Case{"cancelled", S_FALSE, "first.icc"}, Case{"confirmed", S_OK, "second.icc"}}) {
+        SCOPED_TRACE(c.name);
+        g_dialogProfile = QStringLiteral("second.icc");
+        g_dialogAnswer = c.answer;
+        dialog.OnProperties();
+        EXPECT_EQ(info.GetIcmProfile(), QString::fromLatin1(c.stored));
+    }
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(PrintSetup, TheChosenProfileIsKeptPerTargetAndAPluginsAtOnce)
+{
+    ColorManagement().enabled = true;
+    printers = QStringList{QStringLiteral("Mid printer")};
+    ASSERT_EQ(CoRegisterBuiltinClass(kAlpha, BuiltinCreatorOf<SettingsPlugin>()), S_OK);
+    RegisterPlugin(kAlpha, QStringLiteral("Alpha plug-in"), QString());
+    QStringList asked;
+    CPrintSetupDlg::SetProfileChooser([&asked](int kind, const QString& device, QString& chosen, QWidget*) {
+        asked << QStringLiteral("%1 %2").arg(kind).arg(device);
+        chosen = QStringLiteral("kind%1.icc").arg(kind);
+        return true;
+    });
+    CPrint& print = GetPrintSettings();
+    {
+        CPrintSetupDlg dialog;
+        dialog.TargetButtons()->button(CPrintSetupDlg::RadioPrinter)->click();
+        dialog.NameList()->setCurrentIndex(-1);
+        dialog.OnChooseProfile();
+        EXPECT_TRUE(asked.isEmpty()) << "a printer radio with nothing chosen asks nothing";
+        dialog.NameList()->setCurrentIndex(dialog.NameList()->findText(QStringLiteral("Alpha plug-in")));
+        dialog.OnChooseProfile();
+        EXPECT_EQ(RastrelPluginInfo(kAlpha).GetIcmProfile(), QStringLiteral("kind3.icc")) << "stored at once";
+        dialog.NameList()->setCurrentIndex(dialog.NameList()->findText(QStringLiteral("Mid printer")));
+        dialog.OnChooseProfile();
+        EXPECT_EQ(dialog.ProfileBox()->text(), QStringLiteral("kind0.icc"));
+        dialog.TargetButtons()->button(CPrintSetupDlg::RadioScript)->click();
+        dialog.OnChooseProfile();
+        EXPECT_EQ(dialog.ProfileBox()->text(), QStringLiteral("kind1.icc"));
+        dialog.reject();
+    }
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("3 Alpha plug-in"), QStringLiteral("0 Mid printer"),
+                                  QStringLiteral("1 ")}));
+    EXPECT_EQ(RastrelPluginInfo(kAlpha).GetIcmProfile(), QStringLiteral("kind3.icc")) << "kept after Cancel";
+    EXPECT_TRUE(print.IcmProfileQWZ.isEmpty()) << "the job file's choice went with Cancel";
+    {
+        CPrintSetupDlg dialog;
+        dialog.TargetButtons()->button(CPrintSetupDlg::RadioScript)->click();
+        dialog.OnChooseProfile();
+        dialog.TargetButtons()->button(CPrintSetupDlg::RadioPrinter)->click();
+        dialog.NameList()->setCurrentIndex(dialog.NameList()->findText(QStringLiteral("Mid printer")));
+        dialog.OnChooseProfile();
+        dialog.accept();
+    }
+    EXPECT_EQ(print.IcmProfileQWZ, QStringLiteral("kind1.icc"));
+    EXPECT_EQ(print.ToScript, int(PrintToPrinter));
+    EXPECT_EQ(print.Printer().GetIcmProfile(), QStringLiteral("kind0.icc")) << "the printer's own choice";
+}
+
 TEST_F(PrintJob, ThePrintDialogShowsAndStoresTheSettings)
 {
     CPrint& print = GetPrintSettings();
@@ -294,6 +452,43 @@ TEST_F(PrintJob, ThePrintDialogShowsAndStoresTheSettings)
     EXPECT_EQ(print.Headers, 2);
 }
 
+TEST_F(PrintJob, ThePrintDialogsEnableTheirControlsByTheTarget)
+{
+    CPrint& print = GetPrintSettings();
+    print.BatchPrint = 2;
+    print.FilenameUse = FilenameSequential;
+    struct Case {
+        const char* name;
+        int toScript;
+        int toFile;
+        bool path, nextNumber, batching, setBreaks;
+    };
+    const Case cases[] = {
+        {"printer", PrintToPrinter, 0, false, false, true, false},
+        {"printer to files", PrintToPrinter, 2, true, true, true, false},
+        {"job file", PrintToScript, 0, true, false, true, false},
+        {"bitmap files", PrintToBitmaps, 0, true, true, false, false},
+        {"plug-in", PrintToPlugin, 0, false, false, true, true},
+        {"pdf", PrintToPdf, 0, true, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        print.ToScript = c.toScript;
+        print.ToFile = c.toFile;
+        CPrintDlg dialog{DocumentPtr(&doc)};
+        EXPECT_EQ(dialog.PathBox()->isEnabled(), c.path);
+        EXPECT_EQ(dialog.BrowseButton()->isEnabled(), c.path);
+        EXPECT_EQ(dialog.NextNumberBox()->isEnabled(), c.nextNumber);
+        EXPECT_EQ(dialog.BatchChangeBox()->isEnabled(), c.batching);
+        EXPECT_EQ(dialog.BreakButtons()->button(0)->isEnabled(), c.batching) << "they follow the checked batching";
+        for (QAbstractButton* radio : dialog.SetButtons()->buttons())
+            EXPECT_EQ(radio->isEnabled(), c.setBreaks);
+    }
+    print.ToScript = PrintToPdf;
+    print.FilenameUse = FilenameName;
+    EXPECT_FALSE(CPrintDlg{DocumentPtr(&doc)}.NextNumberBox()->isEnabled()) << "files named by their pages";
+}
+
 TEST_F(PrintJob, TheProgressWindowNamesItsTargetAndAbortStaysPressed)
 {
     CPrint& print = GetPrintSettings();
@@ -309,6 +504,13 @@ TEST_F(PrintJob, TheProgressWindowNamesItsTargetAndAbortStaysPressed)
         EXPECT_EQ(dialog.TargetLabel()->text(), QString::fromLatin1(c.text));
     }
     EXPECT_EQ(CPrintingDlg(CPrintingDlg::DigitalUpload).TargetLabel()->text(), QStringLiteral("Digital Upload"));
+    // A plug-in without a display name is named by its ProgID.
+    RegisterPlugin(kNova, QString(), QStringLiteral("Nova.Plugin"));
+    print.SetPluginInfo(RastrelPluginInfo(kNova));
+    print.ToScript = PrintToPlugin;
+    EXPECT_EQ(CPrintingDlg(CPrintingDlg::PrintRun).TargetLabel()->text(), QStringLiteral("Nova.Plugin"));
+    UnregisterClassFromCategory(kNova, CATID_RastrelPlugins);
+    RegDeleteTree(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\") + GuidToString(kNova));
     CPrintingDlg dialog(CPrintingDlg::PrintRun);
     dialog.SetFileText(QStringLiteral("C:\\Lab\\Out\\page 1.jpg"));
     EXPECT_EQ(dialog.FileText(), QStringLiteral("page 1.jpg"));
