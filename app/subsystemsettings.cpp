@@ -15,6 +15,7 @@
 #include "document/colormanagement.h"
 #include "document/workspaces.h"
 #include "model/imagesexportoptions.h"
+#include "model/sheetsettings.h"
 #include "core/pathssettings.h"
 #include "core/windowstate.h"
 #include "output/printing/print.h"
@@ -93,6 +94,7 @@ const std::vector<SubsystemSettings>& SubsystemSettingsList()
         {"Paths", &LoadPathSettings, &SavePathSettings},
         {"Design", &LoadDesignSizes, &SaveDesignSizes},
         {"Design Watchers", &CDesigns::StartWatching, &CDesigns::StopWatching},
+        {"Sheet Defaults", &LoadSheetDefaults, &SaveSheetDefaults},
         {"Workspaces", &LoadWorkspaces, &SaveWorkspaces},
         {"Head Guide", &LoadHeadGuideSettings, &SaveHeadGuideSettings},
     };

@@ -16,6 +16,7 @@
 #include "model/objectssort.h"
 #include "model/orderrecords.h"
 #include "model/sheetdesign.h"
+#include "model/sheetsettings.h"
 #include "model/queuesort.h"
 #include "output/orders/orderinfosource.h"
 #include "output/orders/orderobjectinfosource.h"
@@ -429,7 +430,8 @@ void OnPrintFolderSheets(const DocumentPtr& document, QWidget* parent)
                                                      };
     FirePrePrint(document);
     std::set<CObjectID> folders = document->GetPrintFolders();
-    CSheetDesign design;
+    // The design step starts from the program's sheet defaults.
+    CSheetDesign design = GetSheetDefaults().Design;
     for (;;) {
         if (!selectFolders(document, folders, parent))
             return;
@@ -444,6 +446,7 @@ void OnPrintFolderSheets(const DocumentPtr& document, QWidget* parent)
         if (result != FolderSheetsBack)
             break;
     }
-    steps.reportSheets(document, folders, design, CItemsSort(), parent);
+    const CItemsSort sort = GetSheetDefaults().Settings;
+    steps.reportSheets(document, folders, design, sort, parent);
     document->FirePostPrintEvent();
 }
