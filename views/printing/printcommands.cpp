@@ -61,9 +61,18 @@ CPackPageRecord Record(const DocumentPtr& document, const CObjectID& key)
     return record;
 }
 
+// Whether the object has a matched image; a kind that holds no images has none.
 bool HasImage(const DocumentPtr& document, const CTypedObjectID& object)
 {
-    return !object.IsEmpty() && !document->GetImageForObject(object, QString()).IsEmpty();
+    if (object.IsEmpty())
+        return false;
+    switch (object.type) {
+    case OT_IMAGE:
+    case OT_SUBJECT:
+    case OT_FAMILY:
+    case OT_FOLDER: return document->DoesObjectHaveImage(object);
+    default: return false;
+    }
 }
 
 } // namespace

@@ -712,6 +712,25 @@ TEST_F(PrintJob, NothingToPrintOrUploadIsSaid)
     EXPECT_EQ(GetPrintSettings().What, 1);
 }
 
+TEST_F(PrintJob, IgnoringUnmatchedPacksLeavesOutObjectsWithoutImagesOfAnyKind)
+{
+    GetPrintSettings().IgnoreUnmatched = true;
+    Queue(1);
+    OnDialog<CPrintDlg>([](CPrintDlg* dialog) { dialog->accept(); });
+    PrintQueue(DocumentPtr(&doc), nullptr);
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Nothing to print")}) << "the subject has no image";
+    boxes.texts.clear();
+    // A digital page of an object kind that holds no images.
+    CPackPageRecord page(CPackPageRecord::ObjectPack, queue, CTypedObjectID(OT_MISC, CObjectID(QStringLiteral("M1"))),
+                         CTypedKeyList(), QList<CTypedObjectID>(), CTypedObjectID(), 1);
+    page.Layout = QStringLiteral("Plain");
+    page.DigitalKind = 2;
+    view.keys = {doc.AddToQueue(page)};
+    OnDialog<CPrintDigitalDlg>([](CPrintDigitalDlg* dialog) { dialog->accept(); });
+    EXPECT_NO_THROW(UploadDigital(DocumentPtr(&doc), nullptr));
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Nothing to upload")});
+}
+
 TEST_F(PrintJob, APaperOrdersBatchAnswersEveryOrderFieldOnlyWhenItsCustomerStandsForTheOrder)
 {
     CPrint& print = GetPrintSettings();
