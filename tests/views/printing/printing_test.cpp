@@ -566,6 +566,43 @@ TEST_F(PrintJob, BatchesFollowTheBatchSettings)
     EXPECT_EQ(sizes().size(), 45);
 }
 
+TEST_F(PrintJob, BatchesOnAChangeOfFolderBreakWhereTheFolderChanges)
+{
+    const CObjectID other = doc.CreateFolder(CObjectID(), QStringLiteral("Other"), CDetailsValues(), QStringLiteral("O"));
+    const CObjectID elsewhere = doc.CreateSubject(other, QString(), CDetailsValues(), QStringLiteral("S2"));
+    auto entry = [&](const CObjectID& who) {
+        CPackPageRecord page(CPackPageRecord::ObjectPack, queue, CTypedObjectID(OT_SUBJECT, who), CTypedKeyList(),
+                             QList<CTypedObjectID>(), CTypedObjectID(), 1);
+        page.Layout = QStringLiteral("Plain");
+        return doc.AddToQueue(page);
+    };
+    const CObjectIDList entries{entry(subject), entry(subject), entry(elsewhere), entry(elsewhere), entry(subject)};
+    CPrint& print = GetPrintSettings();
+    print.BatchPrint = 2;
+    print.BatchPrintPreak = 1;
+    QList<int> sizes;
+    for (int first = 0; first < entries.size();) {
+        const int size = PrintBatchSize(DocumentPtr(&doc), entries, first);
+        ASSERT_GE(size, 1);
+        sizes << size;
+        first += size;
+    }
+    EXPECT_EQ(sizes, (QList<int>{2, 2, 1}));
+}
+
+TEST_F(PrintJob, TheEntriesCollectedFollowWhatIsToBePrinted)
+{
+    const CObjectID a = Queue(1), b = Queue(1), c = Queue(1);
+    doc.SetPackPagePrinted(b, true);
+    EXPECT_EQ(CollectPrintEntries(DocumentPtr(&doc), 0), (CObjectIDList{a, b, c})) << "in the view's order";
+    EXPECT_EQ(CollectPrintEntries(DocumentPtr(&doc), 1), (CObjectIDList{a, c}));
+    EXPECT_TRUE(CollectPrintEntries(DocumentPtr(&doc), 2).isEmpty()) << "nothing selected";
+    view.selected = {c};
+    EXPECT_EQ(CollectPrintEntries(DocumentPtr(&doc), 2), CObjectIDList{c});
+    view.selected = {c, a};
+    EXPECT_EQ(CollectPrintEntries(DocumentPtr(&doc), 2), (CObjectIDList{c, a}));
+}
+
 TEST_F(PrintJob, APrintFromTheDialogReachesThePdfFileAndMarksTheEntries)
 {
     const QString out = m_folder + QStringLiteral("/pdf");
