@@ -182,6 +182,7 @@ protected:
     {
         CPrintSetupDlg::SetPrinterLister(nullptr);
         CPrintSetupDlg::SetProfileChooser(nullptr);
+        CPrintSetupDlg::SetPrinterPropertiesEditor(nullptr);
         CoRevokeBuiltinClass(kAlpha);
         for (const CLSID& id : {kAlpha, kNova}) {
             UnregisterClassFromCategory(id, CATID_RastrelPlugins);
@@ -411,6 +412,33 @@ TEST_F(PrintSetup, TheChosenProfileIsKeptPerTargetAndAPluginsAtOnce)
     EXPECT_EQ(print.IcmProfileQWZ, QStringLiteral("kind1.icc"));
     EXPECT_EQ(print.ToScript, int(PrintToPrinter));
     EXPECT_EQ(print.Printer().GetIcmProfile(), QStringLiteral("kind0.icc")) << "the printer's own choice";
+}
+
+TEST_F(PrintSetup, APrintersPropertiesConfirmedLetItsProfileFollowTheDriver)
+{
+    ColorManagement().enabled = true;
+    printers = QStringList{QStringLiteral("Mid printer")};
+    CPrint& print = GetPrintSettings();
+    PrinterSelection chosen(QStringLiteral("Mid printer"));
+    chosen.SetIcmProfile(QStringLiteral("chosen.icc"));
+    print.SetPrinter(chosen);
+    bool confirm = false;
+    int edits = 0;
+    CPrintSetupDlg::SetPrinterPropertiesEditor([&](PrinterSelection& printer, QWidget*) {
+        ++edits;
+        EXPECT_EQ(printer.Name(), QStringLiteral("Mid printer"));
+        return confirm;
+    });
+    CPrintSetupDlg dialog;
+    ASSERT_TRUE(dialog.SelectedEntry());
+    EXPECT_EQ(dialog.ProfileBox()->text(), QStringLiteral("chosen.icc"));
+    dialog.OnProperties();
+    EXPECT_EQ(dialog.SelectedEntry()->printer.StoredIcmProfile(), QStringLiteral("chosen.icc")) << "cancelled";
+    confirm = true;
+    dialog.OnProperties();
+    EXPECT_EQ(edits, 2);
+    EXPECT_TRUE(dialog.SelectedEntry()->printer.StoredIcmProfile().isEmpty());
+    EXPECT_EQ(dialog.ProfileBox()->text(), dialog.SelectedEntry()->printer.GetIcmProfile()) << "refreshed";
 }
 
 TEST_F(PrintJob, ThePrintDialogShowsAndStoresTheSettings)
