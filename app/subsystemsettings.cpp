@@ -24,6 +24,7 @@
 #include "output/printto/scrcutter.h"
 #include "views/import/imagesfromdisksettings.h"
 #include "views/import/imagesimportsettings.h"
+#include "views/printing/scrcuttersetupdlg.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -60,6 +61,7 @@ bool AskForPrintFile(const QString& folder, QString* path)
 void LoadPrintSettings()
 {
     InstallScrCutter();
+    InstallScrCutterSetupDialog();
     SetPrintFileChooser(&AskForPrintFile);
     GetPrintSettings().Load();
 }

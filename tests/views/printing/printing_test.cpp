@@ -6,6 +6,9 @@
 #include "views/printing/printdlg.h"
 #include "views/printing/printingdlg.h"
 #include "views/printing/printsetupdlg.h"
+#include "views/printing/scrcuttersetupdlg.h"
+
+#include "output/printto/scrcutter.h"
 
 #include "document/qwf/documentqwf.h"
 #include "model/customers.h"
@@ -439,6 +442,59 @@ TEST_F(PrintSetup, APrintersPropertiesConfirmedLetItsProfileFollowTheDriver)
     EXPECT_EQ(edits, 2);
     EXPECT_TRUE(dialog.SelectedEntry()->printer.StoredIcmProfile().isEmpty());
     EXPECT_EQ(dialog.ProfileBox()->text(), dialog.SelectedEntry()->printer.GetIcmProfile()) << "refreshed";
+}
+
+TEST_F(PrintSetup, TheCuttersSetupChecksItsBatchNumbersAndKeepsItsSettings)
+{
+    InstallScrCutter();
+    InstallScrCutterSetupDialog();
+    CSCRCutter::SharedSettings() = CSCRCutter::Settings();
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* next;
+        const char* message;
+    };
+    const Case refused[] = {
+        {"100", "65530", "32767", "Batch number 'from' must be >= 32767"},
+        {"32767", "65531", "32767", "Batch number 'to' must be <= 65530"},
+        {"40000", "39000", "39500", "Batch number 'from' must be < 'to'"},
+        {"32767", "40000", "40001", "'next' batch number be between 'from' - 'to' range"},
+    };
+    CPrintSetupDlg dialog;
+    QStringList stillOpen;
+    OnDialog<CSCRCutterSetupDlg>([&](CSCRCutterSetupDlg* setup) {
+        EXPECT_EQ(setup->FromBox()->text(), QStringLiteral("32767"));
+        for (const Case& c : refused) {
+            setup->FromBox()->setText(QString::fromLatin1(c.from));
+            setup->ToBox()->setText(QString::fromLatin1(c.to));
+            setup->NextBox()->setText(QString::fromLatin1(c.next));
+            setup->accept();
+            if (setup->isVisible())
+                stillOpen << QString::fromLatin1(c.message);
+        }
+        setup->PathBox()->setText(QStringLiteral("/lab/cutter"));
+        setup->FromBox()->setText(QStringLiteral("33000"));
+        setup->ToBox()->setText(QStringLiteral("34000"));
+        setup->NextBox()->setText(QStringLiteral("33500"));
+        setup->OtherSideBox()->setChecked(true);
+        setup->LineBox(1)->setText(QStringLiteral("@name"));
+        setup->accept();
+    });
+    dialog.CutterSetupButton()->click();
+    QStringList messages;
+    for (const Case& c : refused)
+        messages << QString::fromLatin1(c.message);
+    EXPECT_EQ(boxes.texts, messages);
+    EXPECT_EQ(stillOpen, messages) << "each refusal keeps the dialog open";
+    const CSCRCutter::Settings& s = CSCRCutter::SharedSettings();
+    EXPECT_EQ(s.path, QStringLiteral("/lab/cutter"));
+    EXPECT_EQ(s.batchFrom, 33000);
+    EXPECT_EQ(s.batchTo, 34000);
+    EXPECT_EQ(s.batchNext, 33500);
+    EXPECT_TRUE(s.otherSide);
+    EXPECT_EQ(s.lines, (QStringList{QString(), QStringLiteral("@name"), QString(), QString()}));
+    CSCRCutter::SharedSettings() = CSCRCutter::Settings();
 }
 
 TEST_F(PrintJob, ThePrintDialogShowsAndStoresTheSettings)
