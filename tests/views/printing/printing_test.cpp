@@ -710,6 +710,27 @@ TEST_F(PrintJob, APrintFromTheDialogReachesThePdfFileAndMarksTheEntries)
     EXPECT_FALSE(doc.IsPackPagePrinted(digital));
 }
 
+TEST_F(PrintJob, CopiesAsFilesPrintAFilePerCopyAndMarkEveryEntry)
+{
+    const QString out = m_folder + QStringLiteral("/pdf");
+    QDir().mkpath(out);
+    ToPdf(out);
+    CPrint& print = GetPrintSettings();
+    print.BatchPrint = 3;
+    print.ToFileCopies = true;
+    print.ToFileRerender = false;
+    const CObjectID a = Queue(2), b = Queue(1);
+    OnDialog<CPrintDlg>([](CPrintDlg* dialog) { dialog->accept(); });
+    PrintQueue(DocumentPtr(&doc), nullptr);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    const QStringList files = PdfFiles(out);
+    EXPECT_EQ(files.size(), 3) << "a file for each copy";
+    for (const QString& pdf : files)
+        EXPECT_EQ(PdfPages(pdf), 1) << pdf.toStdString();
+    EXPECT_TRUE(doc.IsPackPagePrinted(a));
+    EXPECT_TRUE(doc.IsPackPagePrinted(b));
+}
+
 TEST_F(PrintJob, AbortInTheProgressWindowStopsTheRunAndMarksNothing)
 {
     const QString out = m_folder + QStringLiteral("/pdf");
