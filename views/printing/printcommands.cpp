@@ -276,7 +276,18 @@ void PrintQueue(const DocumentPtr& document, QWidget* parent)
         context.counts->batchCount = size;
         context.counts->batchIndex = 0;
         if (!context.failed) {
+            // The counting pass moves the last keys and the set counts on; the printing pass
+            // starts from where the counting pass did, so that it begins the same sets and prints
+            // the order headers the count found.
+            const CObjectID lastEntryKey = context.lastEntryKey;
+            const CTypedObjectID lastObject = context.lastObject;
+            const QString lastOrderKey = context.lastOrderKey;
+            const auto setBreaks = context.setBreaks;
             PrintQueueEntries(context, true);
+            context.lastEntryKey = lastEntryKey;
+            context.lastObject = lastObject;
+            context.lastOrderKey = lastOrderKey;
+            context.setBreaks = setBreaks;
             context.counts->batchIndex = 0;
             PrintQueueEntries(context, false);
         }

@@ -731,6 +731,47 @@ TEST_F(PrintJob, CopiesAsFilesPrintAFilePerCopyAndMarkEveryEntry)
     EXPECT_TRUE(doc.IsPackPagePrinted(b));
 }
 
+TEST_F(PrintJob, TheHeaderChecksChooseBetweenOrderHeadersAndPages)
+{
+    const QString out = m_folder + QStringLiteral("/pdf");
+    QDir().mkpath(out);
+    ToPdf(out);
+    const QString path = m_folder + QStringLiteral("/Header.plt");
+    packtest::SaveDesign(12, path, {}, DesignSize{zorImage::Inches, 4, 6, 0}, {});
+    packtest::FileDesign(doc.GetDesigns()->GetOrderHeaderSet(), QStringLiteral("Header"), path);
+    CPrint& print = GetPrintSettings();
+    print.OrderHeaderInclude = true;
+    print.OrderHeader = QStringLiteral("Header");
+    COrderRecord order(OrderSourcePaper, 1, QDateTime(), QDate(2024, 3, 5), QStringLiteral("P1"), QString(),
+                       CTypedObjectID(OT_SUBJECT, subject));
+    doc.ImportOnlineOrder(order);
+    for (int copies : {1, 2}) {
+        CPackPageRecord page(CPackPageRecord::ObjectPack, queue, CTypedObjectID(OT_SUBJECT, subject), CTypedKeyList(),
+                             QList<CTypedObjectID>(), CTypedObjectID(), copies);
+        page.Layout = QStringLiteral("Plain");
+        page.OrderKey = order.OrderKey;
+        view.keys.push_back(doc.AddToQueue(page));
+    }
+    struct Case {
+        const char* name;
+        int headers;
+        int pages;
+    };
+    for (const Case& c : {Case{"headers and pages", 0, 1 + 3}, Case{"the headers only", 1, 1},
+                          Case{"with no headers", 2, 3}}) {
+        SCOPED_TRACE(c.name);
+        for (const QString& pdf : PdfFiles(out))
+            QFile::remove(pdf);
+        print.Headers = c.headers;
+        OnDialog<CPrintDlg>([](CPrintDlg* dialog) { dialog->accept(); });
+        PrintQueue(DocumentPtr(&doc), nullptr);
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+        const QStringList files = PdfFiles(out);
+        ASSERT_EQ(files.size(), 1);
+        EXPECT_EQ(PdfPages(files.first()), c.pages) << "one header for the order's two entries";
+    }
+}
+
 TEST_F(PrintJob, AbortInTheProgressWindowStopsTheRunAndMarksNothing)
 {
     const QString out = m_folder + QStringLiteral("/pdf");
