@@ -15,6 +15,7 @@
 #include "document/colormanagement.h"
 #include "document/workspaces.h"
 #include "model/imagesexportoptions.h"
+#include "model/sheetsettings.h"
 #include "core/pathssettings.h"
 #include "core/windowstate.h"
 #include "output/printing/print.h"
@@ -23,6 +24,7 @@
 #include "output/printto/scrcutter.h"
 #include "views/import/imagesfromdisksettings.h"
 #include "views/import/imagesimportsettings.h"
+#include "views/printing/scrcuttersetupdlg.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -59,6 +61,7 @@ bool AskForPrintFile(const QString& folder, QString* path)
 void LoadPrintSettings()
 {
     InstallScrCutter();
+    InstallScrCutterSetupDialog();
     SetPrintFileChooser(&AskForPrintFile);
     GetPrintSettings().Load();
 }
@@ -93,6 +96,7 @@ const std::vector<SubsystemSettings>& SubsystemSettingsList()
         {"Paths", &LoadPathSettings, &SavePathSettings},
         {"Design", &LoadDesignSizes, &SaveDesignSizes},
         {"Design Watchers", &CDesigns::StartWatching, &CDesigns::StopWatching},
+        {"Sheet Defaults", &LoadSheetDefaults, &SaveSheetDefaults},
         {"Workspaces", &LoadWorkspaces, &SaveWorkspaces},
         {"Head Guide", &LoadHeadGuideSettings, &SaveHeadGuideSettings},
     };

@@ -151,6 +151,7 @@ void PrintQueueEntry(PrintRunContext& context, int copies, bool countOnly)
     const int loops = context.jobPerCopy ? copies : 1;
     for (int loop = 0; loop < loops && !Stopped(context); ++loop) {
         if (context.jobPerCopy) {
+            CInfoSource* source = context.pendingSetSource ? context.pendingSetSource.get() : context.counts.get();
             if (!countOnly && context.jobUsed) {
                 // The job before is closed first: once its output is written its entries are
                 // printed, even when the next job then fails to begin.
@@ -158,10 +159,13 @@ void PrintQueueEntry(PrintRunContext& context, int copies, bool countOnly)
                     context.failed = true;
                 } else {
                     CommitPrintedEntries(context);
-                    CInfoSource* source = context.pendingSetSource ? context.pendingSetSource.get() : context.counts.get();
                     if (!context.target->NewJob(source))
                         context.failed = true;
                 }
+            } else if (!countOnly && !context.target->IsJobOpen()) {
+                // The print command begins no job for copies as files: the first copy begins it.
+                if (!context.target->NewJob(source))
+                    context.failed = true;
             }
             context.lastEntryKey = CObjectID();
             context.lastObject = CTypedObjectID();

@@ -129,7 +129,24 @@ CSCRCutter::~CSCRCutter()
 
 QString CSCRCutter::GetName() { return QStringLiteral("SCR"); }
 
-bool CSCRCutter::DoSetupDialog(QWidget*) { return false; }
+namespace {
+
+CSCRCutter::SetupDialog& InstalledSetupDialog()
+{
+    static CSCRCutter::SetupDialog dialog;
+    return dialog;
+}
+
+} // namespace
+
+void CSCRCutter::SetSetupDialog(SetupDialog dialog) { InstalledSetupDialog() = std::move(dialog); }
+
+bool CSCRCutter::DoSetupDialog(QWidget* parent)
+{
+    if (!InstalledSetupDialog())
+        throw CMyException(E_UNEXPECTED, QStringLiteral("The SCR cutter has no set-up window in this program."));
+    return InstalledSetupDialog()(parent);
+}
 
 float CSCRCutter::GetMargin() { return 0.05f; }
 

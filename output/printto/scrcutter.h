@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class CSCRCutter : public CPrint::CCutter {
@@ -80,6 +81,9 @@ public:
         QString focus;
     };
     static SetupCheck CheckSetup(unsigned from, unsigned to, unsigned next);
+    // The set-up dialog DoSetupDialog runs (true on OK); the program installs its window.
+    using SetupDialog = std::function<bool(QWidget* parent)>;
+    static void SetSetupDialog(SetupDialog dialog);
 
 private:
     void CloseBatch();

@@ -16,6 +16,7 @@
 #include "model/objectssort.h"
 #include "model/orderrecords.h"
 #include "model/sheetdesign.h"
+#include "model/sheetsettings.h"
 #include "model/queuesort.h"
 #include "output/orders/orderinfosource.h"
 #include "output/orders/orderobjectinfosource.h"
@@ -60,9 +61,18 @@ CPackPageRecord Record(const DocumentPtr& document, const CObjectID& key)
     return record;
 }
 
+// Whether the object has a matched image; a kind that holds no images has none.
 bool HasImage(const DocumentPtr& document, const CTypedObjectID& object)
 {
-    return !object.IsEmpty() && !document->GetImageForObject(object, QString()).IsEmpty();
+    if (object.IsEmpty())
+        return false;
+    switch (object.type) {
+    case OT_IMAGE:
+    case OT_SUBJECT:
+    case OT_FAMILY:
+    case OT_FOLDER: return document->DoesObjectHaveImage(object);
+    default: return false;
+    }
 }
 
 } // namespace
@@ -251,16 +261,33 @@ void PrintQueue(const DocumentPtr& document, QWidget* parent)
         context.jobPerCopy = print.BatchPrint == 3 && !print.ToFileRerender && print.ToFileCopies && target->JobPerCopy();
         if (!context.jobPerCopy) {
             context.counts->inner = info;
-            if (target->NewJob(context.counts.get()))
-                CommitPrintedEntries(context);
-            else
+            // The batch before is closed first: once its output is written its entries are
+            // printed, even when the next job then fails to begin.
+            if (target->IsJobOpen()) {
+                if (target->Finish(true))
+                    CommitPrintedEntries(context);
+                else
+                    context.failed = true;
+            }
+            if (!context.failed && !target->NewJob(context.counts.get()))
                 context.failed = true;
             context.jobUsed = false;
         }
         context.counts->batchCount = size;
         context.counts->batchIndex = 0;
         if (!context.failed) {
+            // The counting pass moves the last keys and the set counts on; the printing pass
+            // starts from where the counting pass did, so that it begins the same sets and prints
+            // the order headers the count found.
+            const CObjectID lastEntryKey = context.lastEntryKey;
+            const CTypedObjectID lastObject = context.lastObject;
+            const QString lastOrderKey = context.lastOrderKey;
+            const auto setBreaks = context.setBreaks;
             PrintQueueEntries(context, true);
+            context.lastEntryKey = lastEntryKey;
+            context.lastObject = lastObject;
+            context.lastOrderKey = lastOrderKey;
+            context.setBreaks = setBreaks;
             context.counts->batchIndex = 0;
             PrintQueueEntries(context, false);
         }
@@ -412,9 +439,6 @@ void SetFolderSheetsSteps(FolderSheetsSteps steps) { Steps() = std::move(steps);
 void OnPrintFolderSheets(const DocumentPtr& document, QWidget* parent)
 {
     const FolderSheetsSteps& steps = Steps();
-    if (!steps.chooseDesign || !steps.reportSheets)
-        throw CMyException(E_UNEXPECTED, QStringLiteral("Folder item sheets cannot be printed: this program has no "
-                                                        "sheet design or report sheet window."));
     // The folders are chosen in the folder item sheets chooser unless another window is installed.
     const auto selectFolders = steps.selectFolders ? steps.selectFolders
                                                    : [](const DocumentPtr& job, std::set<CObjectID>& chosen, QWidget* owner) {
@@ -426,17 +450,23 @@ void OnPrintFolderSheets(const DocumentPtr& document, QWidget* parent)
                                                      };
     FirePrePrint(document);
     std::set<CObjectID> folders = document->GetPrintFolders();
-    CSheetDesign design;
+    // The design step starts from the program's sheet defaults.
+    CSheetDesign design = GetSheetDefaults().Design;
     for (;;) {
         if (!selectFolders(document, folders, parent))
             return;
         document->SetPrintFolders(folders);
+        // The folders chosen are kept for the next run even when the later steps cannot run.
+        if (!steps.chooseDesign || !steps.reportSheets)
+            throw CMyException(E_UNEXPECTED, QStringLiteral("Folder item sheets cannot be printed: this program has "
+                                                            "no sheet design or report sheet window."));
         const int result = steps.chooseDesign(document, design, parent);
         if (result == IDCANCEL)
             return;
         if (result != FolderSheetsBack)
             break;
     }
-    steps.reportSheets(document, folders, design, CItemsSort(), parent);
+    const CItemsSort sort = GetSheetDefaults().Settings;
+    steps.reportSheets(document, folders, design, sort, parent);
     document->FirePostPrintEvent();
 }

@@ -48,6 +48,6 @@ struct FolderSheetsSteps {
 };
 // The windows of the steps, installed by the program (an empty one removes them).
 void SetFolderSheetsSteps(FolderSheetsSteps steps);
-// The folder item sheets wizard; CMyException E_UNEXPECTED when the design or report step has no
-// window.
+// The folder item sheets wizard; CMyException E_UNEXPECTED, after the folders are chosen and kept,
+// when the design or report step has no window.
 void OnPrintFolderSheets(const DocumentPtr& document, QWidget* parent);

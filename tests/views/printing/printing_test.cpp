@@ -6,6 +6,9 @@
 #include "views/printing/printdlg.h"
 #include "views/printing/printingdlg.h"
 #include "views/printing/printsetupdlg.h"
+#include "views/printing/scrcuttersetupdlg.h"
+
+#include "output/printto/scrcutter.h"
 
 #include "document/qwf/documentqwf.h"
 #include "model/customers.h"
@@ -18,6 +21,9 @@
 #include "output/pages/page.h"
 #include "output/pages/renderdevice.h"
 #include "output/printing/printprogress.h"
+#include "output/printing/rastrelinterfaces.h"
+#include "output/printing/rastrelplugininfo.h"
+#include "platform/com/activation.h"
 #include "drivers/contract/rastrel.h"
 #include "platform/com/categories.h"
 #include "platform/com/guid.h"
@@ -34,6 +40,8 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTimer>
+#include <functional>
 
 using printjob::PrintJob;
 
@@ -84,6 +92,88 @@ int PdfPages(const QString& pdf)
     return -1;
 }
 
+// What the settings dialog of the plug-in below does: the profile it sets and what it answers.
+QString g_dialogProfile;
+HRESULT g_dialogAnswer = S_FALSE;
+
+// A plug-in that keeps its colour profile in its property bag and changes it in its settings
+// dialog.
+class SettingsPlugin : public ComObject<IRastrel, IRastrelSettings, IPersistPropertyBag> {
+public:
+    HRESULT get_Description(BSTR* description) override
+    {
+        *description = SysAllocQString(QStringLiteral("Settings"));
+        return S_OK;
+    }
+    HRESULT get_FileFormat(RastrelFileFormat* format) override
+    {
+        *format = RastrelFileFormat{10, 300, 90};
+        return S_OK;
+    }
+    HRESULT StartJob(BSTR, BSTR) override { return S_OK; }
+    HRESULT StartOrder(BSTR, int) override { return S_OK; }
+    HRESULT NewPage(BSTR, BSTR, BSTR, float, float, int, BSTR*) override { return E_FAIL; }
+    HRESULT FinishedPage(BSTR, VARIANT_BOOL) override { return S_OK; }
+    HRESULT EndOrder(VARIANT_BOOL) override { return S_OK; }
+    HRESULT EndJob(VARIANT_BOOL) override { return S_OK; }
+
+    HRESULT DoSettingsDialog(unsigned long) override
+    {
+        m_profile = g_dialogProfile;
+        return g_dialogAnswer;
+    }
+    HRESULT get_ICMProfile(BSTR* profile) override
+    {
+        *profile = SysAllocQString(m_profile);
+        return S_OK;
+    }
+    HRESULT put_ICMProfile(BSTR profile) override
+    {
+        m_profile = BstrToQString(profile);
+        return S_OK;
+    }
+    HRESULT get_LUT(VARIANT*) override { return S_FALSE; }
+    HRESULT get_Sharpen(RastrelSharpen* sharpen) override
+    {
+        *sharpen = RastrelSharpen{0, 3, 100};
+        return S_FALSE;
+    }
+
+    HRESULT GetClassID(CLSID* clsid) override
+    {
+        *clsid = kAlpha;
+        return S_OK;
+    }
+    HRESULT InitNew() override { return S_OK; }
+    HRESULT Load(IPropertyBag* bag, IErrorLog* log) override
+    {
+        Variant value;
+        value.vt = VT_BSTR;
+        const HRESULT hr = bag->Read(u"ICMProfile", &value, log);
+        if (SUCCEEDED(hr) && value.vt == VT_BSTR)
+            m_profile = BstrToQString(value.bstrVal);
+        return S_OK;
+    }
+    HRESULT Save(IPropertyBag* bag, BOOL, BOOL) override
+    {
+        Variant value(m_profile);
+        return bag->Write(u"ICMProfile", &value);
+    }
+
+protected:
+    HRESULT QueryOtherInterface(REFIID iid, void** object) override
+    {
+        if (iid != IID_IPersist)
+            return E_NOINTERFACE;
+        *object = static_cast<IPersist*>(static_cast<IPersistPropertyBag*>(this));
+        AddRef();
+        return S_OK;
+    }
+
+private:
+    QString m_profile;
+};
+
 class PrintSetup : public PrintJob {
 protected:
     void SetUp() override
@@ -94,6 +184,9 @@ protected:
     void TearDown() override
     {
         CPrintSetupDlg::SetPrinterLister(nullptr);
+        CPrintSetupDlg::SetProfileChooser(nullptr);
+        CPrintSetupDlg::SetPrinterPropertiesEditor(nullptr);
+        CoRevokeBuiltinClass(kAlpha);
         for (const CLSID& id : {kAlpha, kNova}) {
             UnregisterClassFromCategory(id, CATID_RastrelPlugins);
             RegDeleteTree(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\") + GuidToString(id));
@@ -253,6 +346,157 @@ TEST_F(PrintSetup, TheBitmapFormatSetsTheExtensionAndANoughtDpiIsRefused)
     EXPECT_EQ(dialog.ExtBox()->text(), QStringLiteral("typed")) << "an unchanged format keeps the extension";
 }
 
+TEST_F(PrintSetup, APluginsSettingsAreStoredOnlyWhenItsDialogAnswersOk)
+{
+    ASSERT_EQ(CoRegisterBuiltinClass(kAlpha, BuiltinCreatorOf<SettingsPlugin>()), S_OK);
+    RegisterPlugin(kAlpha, QStringLiteral("Alpha plug-in"), QString());
+    const RastrelPluginInfo info(kAlpha);
+    info.SetIcmProfile(QStringLiteral("first.icc"));
+    CPrintSetupDlg dialog;
+    dialog.NameList()->setCurrentIndex(dialog.NameList()->findText(QStringLiteral("Alpha plug-in")));
+    struct Case {
+        const char* name;
+        HRESULT answer;
+        const char* stored;
+    };
+    for (const Case& c : {Case{"cancelled", S_FALSE, "first.icc"}, Case{"confirmed", S_OK, "second.icc"}}) {
+        SCOPED_TRACE(c.name);
+        g_dialogProfile = QStringLiteral("second.icc");
+        g_dialogAnswer = c.answer;
+        dialog.OnProperties();
+        EXPECT_EQ(info.GetIcmProfile(), QString::fromLatin1(c.stored));
+    }
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(PrintSetup, TheChosenProfileIsKeptPerTargetAndAPluginsAtOnce)
+{
+    ColorManagement().enabled = true;
+    printers = QStringList{QStringLiteral("Mid printer")};
+    ASSERT_EQ(CoRegisterBuiltinClass(kAlpha, BuiltinCreatorOf<SettingsPlugin>()), S_OK);
+    RegisterPlugin(kAlpha, QStringLiteral("Alpha plug-in"), QString());
+    QStringList asked;
+    CPrintSetupDlg::SetProfileChooser([&asked](int kind, const QString& device, QString& chosen, QWidget*) {
+        asked << QStringLiteral("%1 %2").arg(kind).arg(device);
+        chosen = QStringLiteral("kind%1.icc").arg(kind);
+        return true;
+    });
+    CPrint& print = GetPrintSettings();
+    {
+        CPrintSetupDlg dialog;
+        dialog.TargetButtons()->button(CPrintSetupDlg::RadioPrinter)->click();
+        dialog.NameList()->setCurrentIndex(-1);
+        dialog.OnChooseProfile();
+        EXPECT_TRUE(asked.isEmpty()) << "a printer radio with nothing chosen asks nothing";
+        dialog.NameList()->setCurrentIndex(dialog.NameList()->findText(QStringLiteral("Alpha plug-in")));
+        dialog.OnChooseProfile();
+        EXPECT_EQ(RastrelPluginInfo(kAlpha).GetIcmProfile(), QStringLiteral("kind3.icc")) << "stored at once";
+        dialog.NameList()->setCurrentIndex(dialog.NameList()->findText(QStringLiteral("Mid printer")));
+        dialog.OnChooseProfile();
+        EXPECT_EQ(dialog.ProfileBox()->text(), QStringLiteral("kind0.icc"));
+        dialog.TargetButtons()->button(CPrintSetupDlg::RadioScript)->click();
+        dialog.OnChooseProfile();
+        EXPECT_EQ(dialog.ProfileBox()->text(), QStringLiteral("kind1.icc"));
+        dialog.reject();
+    }
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("3 Alpha plug-in"), QStringLiteral("0 Mid printer"),
+                                  QStringLiteral("1 ")}));
+    EXPECT_EQ(RastrelPluginInfo(kAlpha).GetIcmProfile(), QStringLiteral("kind3.icc")) << "kept after Cancel";
+    EXPECT_TRUE(print.IcmProfileQWZ.isEmpty()) << "the job file's choice went with Cancel";
+    {
+        CPrintSetupDlg dialog;
+        dialog.TargetButtons()->button(CPrintSetupDlg::RadioScript)->click();
+        dialog.OnChooseProfile();
+        dialog.TargetButtons()->button(CPrintSetupDlg::RadioPrinter)->click();
+        dialog.NameList()->setCurrentIndex(dialog.NameList()->findText(QStringLiteral("Mid printer")));
+        dialog.OnChooseProfile();
+        dialog.accept();
+    }
+    EXPECT_EQ(print.IcmProfileQWZ, QStringLiteral("kind1.icc"));
+    EXPECT_EQ(print.ToScript, int(PrintToPrinter));
+    EXPECT_EQ(print.Printer().GetIcmProfile(), QStringLiteral("kind0.icc")) << "the printer's own choice";
+}
+
+TEST_F(PrintSetup, APrintersPropertiesConfirmedLetItsProfileFollowTheDriver)
+{
+    ColorManagement().enabled = true;
+    printers = QStringList{QStringLiteral("Mid printer")};
+    CPrint& print = GetPrintSettings();
+    PrinterSelection chosen(QStringLiteral("Mid printer"));
+    chosen.SetIcmProfile(QStringLiteral("chosen.icc"));
+    print.SetPrinter(chosen);
+    bool confirm = false;
+    int edits = 0;
+    CPrintSetupDlg::SetPrinterPropertiesEditor([&](PrinterSelection& printer, QWidget*) {
+        ++edits;
+        EXPECT_EQ(printer.Name(), QStringLiteral("Mid printer"));
+        return confirm;
+    });
+    CPrintSetupDlg dialog;
+    ASSERT_TRUE(dialog.SelectedEntry());
+    EXPECT_EQ(dialog.ProfileBox()->text(), QStringLiteral("chosen.icc"));
+    dialog.OnProperties();
+    EXPECT_EQ(dialog.SelectedEntry()->printer.StoredIcmProfile(), QStringLiteral("chosen.icc")) << "cancelled";
+    confirm = true;
+    dialog.OnProperties();
+    EXPECT_EQ(edits, 2);
+    EXPECT_TRUE(dialog.SelectedEntry()->printer.StoredIcmProfile().isEmpty());
+    EXPECT_EQ(dialog.ProfileBox()->text(), dialog.SelectedEntry()->printer.GetIcmProfile()) << "refreshed";
+}
+
+TEST_F(PrintSetup, TheCuttersSetupChecksItsBatchNumbersAndKeepsItsSettings)
+{
+    InstallScrCutter();
+    InstallScrCutterSetupDialog();
+    CSCRCutter::SharedSettings() = CSCRCutter::Settings();
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* next;
+        const char* message;
+    };
+    const Case refused[] = {
+        {"100", "65530", "32767", "Batch number 'from' must be >= 32767"},
+        {"32767", "65531", "32767", "Batch number 'to' must be <= 65530"},
+        {"40000", "39000", "39500", "Batch number 'from' must be < 'to'"},
+        {"32767", "40000", "40001", "'next' batch number be between 'from' - 'to' range"},
+    };
+    CPrintSetupDlg dialog;
+    QStringList stillOpen;
+    OnDialog<CSCRCutterSetupDlg>([&](CSCRCutterSetupDlg* setup) {
+        EXPECT_EQ(setup->FromBox()->text(), QStringLiteral("32767"));
+        for (const Case& c : refused) {
+            setup->FromBox()->setText(QString::fromLatin1(c.from));
+            setup->ToBox()->setText(QString::fromLatin1(c.to));
+            setup->NextBox()->setText(QString::fromLatin1(c.next));
+            setup->accept();
+            if (setup->isVisible())
+                stillOpen << QString::fromLatin1(c.message);
+        }
+        setup->PathBox()->setText(QStringLiteral("/lab/cutter"));
+        setup->FromBox()->setText(QStringLiteral("33000"));
+        setup->ToBox()->setText(QStringLiteral("34000"));
+        setup->NextBox()->setText(QStringLiteral("33500"));
+        setup->OtherSideBox()->setChecked(true);
+        setup->LineBox(1)->setText(QStringLiteral("@name"));
+        setup->accept();
+    });
+    dialog.CutterSetupButton()->click();
+    QStringList messages;
+    for (const Case& c : refused)
+        messages << QString::fromLatin1(c.message);
+    EXPECT_EQ(boxes.texts, messages);
+    EXPECT_EQ(stillOpen, messages) << "each refusal keeps the dialog open";
+    const CSCRCutter::Settings& s = CSCRCutter::SharedSettings();
+    EXPECT_EQ(s.path, QStringLiteral("/lab/cutter"));
+    EXPECT_EQ(s.batchFrom, 33000);
+    EXPECT_EQ(s.batchTo, 34000);
+    EXPECT_EQ(s.batchNext, 33500);
+    EXPECT_TRUE(s.otherSide);
+    EXPECT_EQ(s.lines, (QStringList{QString(), QStringLiteral("@name"), QString(), QString()}));
+    CSCRCutter::SharedSettings() = CSCRCutter::Settings();
+}
+
 TEST_F(PrintJob, ThePrintDialogShowsAndStoresTheSettings)
 {
     CPrint& print = GetPrintSettings();
@@ -292,6 +536,43 @@ TEST_F(PrintJob, ThePrintDialogShowsAndStoresTheSettings)
     EXPECT_EQ(print.Headers, 2);
 }
 
+TEST_F(PrintJob, ThePrintDialogsEnableTheirControlsByTheTarget)
+{
+    CPrint& print = GetPrintSettings();
+    print.BatchPrint = 2;
+    print.FilenameUse = FilenameSequential;
+    struct Case {
+        const char* name;
+        int toScript;
+        int toFile;
+        bool path, nextNumber, batching, setBreaks;
+    };
+    const Case cases[] = {
+        {"printer", PrintToPrinter, 0, false, false, true, false},
+        {"printer to files", PrintToPrinter, 2, true, true, true, false},
+        {"job file", PrintToScript, 0, true, false, true, false},
+        {"bitmap files", PrintToBitmaps, 0, true, true, false, false},
+        {"plug-in", PrintToPlugin, 0, false, false, true, true},
+        {"pdf", PrintToPdf, 0, true, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        print.ToScript = c.toScript;
+        print.ToFile = c.toFile;
+        CPrintDlg dialog{DocumentPtr(&doc)};
+        EXPECT_EQ(dialog.PathBox()->isEnabled(), c.path);
+        EXPECT_EQ(dialog.BrowseButton()->isEnabled(), c.path);
+        EXPECT_EQ(dialog.NextNumberBox()->isEnabled(), c.nextNumber);
+        EXPECT_EQ(dialog.BatchChangeBox()->isEnabled(), c.batching);
+        EXPECT_EQ(dialog.BreakButtons()->button(0)->isEnabled(), c.batching) << "they follow the checked batching";
+        for (QAbstractButton* radio : dialog.SetButtons()->buttons())
+            EXPECT_EQ(radio->isEnabled(), c.setBreaks);
+    }
+    print.ToScript = PrintToPdf;
+    print.FilenameUse = FilenameName;
+    EXPECT_FALSE(CPrintDlg{DocumentPtr(&doc)}.NextNumberBox()->isEnabled()) << "files named by their pages";
+}
+
 TEST_F(PrintJob, TheProgressWindowNamesItsTargetAndAbortStaysPressed)
 {
     CPrint& print = GetPrintSettings();
@@ -307,6 +588,13 @@ TEST_F(PrintJob, TheProgressWindowNamesItsTargetAndAbortStaysPressed)
         EXPECT_EQ(dialog.TargetLabel()->text(), QString::fromLatin1(c.text));
     }
     EXPECT_EQ(CPrintingDlg(CPrintingDlg::DigitalUpload).TargetLabel()->text(), QStringLiteral("Digital Upload"));
+    // A plug-in without a display name is named by its ProgID.
+    RegisterPlugin(kNova, QString(), QStringLiteral("Nova.Plugin"));
+    print.SetPluginInfo(RastrelPluginInfo(kNova));
+    print.ToScript = PrintToPlugin;
+    EXPECT_EQ(CPrintingDlg(CPrintingDlg::PrintRun).TargetLabel()->text(), QStringLiteral("Nova.Plugin"));
+    UnregisterClassFromCategory(kNova, CATID_RastrelPlugins);
+    RegDeleteTree(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\") + GuidToString(kNova));
     CPrintingDlg dialog(CPrintingDlg::PrintRun);
     dialog.SetFileText(QStringLiteral("C:\\Lab\\Out\\page 1.jpg"));
     EXPECT_EQ(dialog.FileText(), QStringLiteral("page 1.jpg"));
@@ -362,6 +650,43 @@ TEST_F(PrintJob, BatchesFollowTheBatchSettings)
     EXPECT_EQ(sizes().size(), 45);
 }
 
+TEST_F(PrintJob, BatchesOnAChangeOfFolderBreakWhereTheFolderChanges)
+{
+    const CObjectID other = doc.CreateFolder(CObjectID(), QStringLiteral("Other"), CDetailsValues(), QStringLiteral("O"));
+    const CObjectID elsewhere = doc.CreateSubject(other, QString(), CDetailsValues(), QStringLiteral("S2"));
+    auto entry = [&](const CObjectID& who) {
+        CPackPageRecord page(CPackPageRecord::ObjectPack, queue, CTypedObjectID(OT_SUBJECT, who), CTypedKeyList(),
+                             QList<CTypedObjectID>(), CTypedObjectID(), 1);
+        page.Layout = QStringLiteral("Plain");
+        return doc.AddToQueue(page);
+    };
+    const CObjectIDList entries{entry(subject), entry(subject), entry(elsewhere), entry(elsewhere), entry(subject)};
+    CPrint& print = GetPrintSettings();
+    print.BatchPrint = 2;
+    print.BatchPrintPreak = 1;
+    QList<int> sizes;
+    for (int first = 0; first < entries.size();) {
+        const int size = PrintBatchSize(DocumentPtr(&doc), entries, first);
+        ASSERT_GE(size, 1);
+        sizes << size;
+        first += size;
+    }
+    EXPECT_EQ(sizes, (QList<int>{2, 2, 1}));
+}
+
+TEST_F(PrintJob, TheEntriesCollectedFollowWhatIsToBePrinted)
+{
+    const CObjectID a = Queue(1), b = Queue(1), c = Queue(1);
+    doc.SetPackPagePrinted(b, true);
+    EXPECT_EQ(CollectPrintEntries(DocumentPtr(&doc), 0), (CObjectIDList{a, b, c})) << "in the view's order";
+    EXPECT_EQ(CollectPrintEntries(DocumentPtr(&doc), 1), (CObjectIDList{a, c}));
+    EXPECT_TRUE(CollectPrintEntries(DocumentPtr(&doc), 2).isEmpty()) << "nothing selected";
+    view.selected = {c};
+    EXPECT_EQ(CollectPrintEntries(DocumentPtr(&doc), 2), CObjectIDList{c});
+    view.selected = {c, a};
+    EXPECT_EQ(CollectPrintEntries(DocumentPtr(&doc), 2), (CObjectIDList{c, a}));
+}
+
 TEST_F(PrintJob, APrintFromTheDialogReachesThePdfFileAndMarksTheEntries)
 {
     const QString out = m_folder + QStringLiteral("/pdf");
@@ -383,6 +708,68 @@ TEST_F(PrintJob, APrintFromTheDialogReachesThePdfFileAndMarksTheEntries)
     for (const CObjectID& key : {a, b, c})
         EXPECT_TRUE(doc.IsPackPagePrinted(key));
     EXPECT_FALSE(doc.IsPackPagePrinted(digital));
+}
+
+TEST_F(PrintJob, CopiesAsFilesPrintAFilePerCopyAndMarkEveryEntry)
+{
+    const QString out = m_folder + QStringLiteral("/pdf");
+    QDir().mkpath(out);
+    ToPdf(out);
+    CPrint& print = GetPrintSettings();
+    print.BatchPrint = 3;
+    print.ToFileCopies = true;
+    print.ToFileRerender = false;
+    const CObjectID a = Queue(2), b = Queue(1);
+    OnDialog<CPrintDlg>([](CPrintDlg* dialog) { dialog->accept(); });
+    PrintQueue(DocumentPtr(&doc), nullptr);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    const QStringList files = PdfFiles(out);
+    EXPECT_EQ(files.size(), 3) << "a file for each copy";
+    for (const QString& pdf : files)
+        EXPECT_EQ(PdfPages(pdf), 1) << pdf.toStdString();
+    EXPECT_TRUE(doc.IsPackPagePrinted(a));
+    EXPECT_TRUE(doc.IsPackPagePrinted(b));
+}
+
+TEST_F(PrintJob, TheHeaderChecksChooseBetweenOrderHeadersAndPages)
+{
+    const QString out = m_folder + QStringLiteral("/pdf");
+    QDir().mkpath(out);
+    ToPdf(out);
+    const QString path = m_folder + QStringLiteral("/Header.plt");
+    packtest::SaveDesign(12, path, {}, DesignSize{zorImage::Inches, 4, 6, 0}, {});
+    packtest::FileDesign(doc.GetDesigns()->GetOrderHeaderSet(), QStringLiteral("Header"), path);
+    CPrint& print = GetPrintSettings();
+    print.OrderHeaderInclude = true;
+    print.OrderHeader = QStringLiteral("Header");
+    COrderRecord order(OrderSourcePaper, 1, QDateTime(), QDate(2024, 3, 5), QStringLiteral("P1"), QString(),
+                       CTypedObjectID(OT_SUBJECT, subject));
+    doc.ImportOnlineOrder(order);
+    for (int copies : {1, 2}) {
+        CPackPageRecord page(CPackPageRecord::ObjectPack, queue, CTypedObjectID(OT_SUBJECT, subject), CTypedKeyList(),
+                             QList<CTypedObjectID>(), CTypedObjectID(), copies);
+        page.Layout = QStringLiteral("Plain");
+        page.OrderKey = order.OrderKey;
+        view.keys.push_back(doc.AddToQueue(page));
+    }
+    struct Case {
+        const char* name;
+        int headers;
+        int pages;
+    };
+    for (const Case& c : {Case{"headers and pages", 0, 1 + 3}, Case{"the headers only", 1, 1},
+                          Case{"with no headers", 2, 3}}) {
+        SCOPED_TRACE(c.name);
+        for (const QString& pdf : PdfFiles(out))
+            QFile::remove(pdf);
+        print.Headers = c.headers;
+        OnDialog<CPrintDlg>([](CPrintDlg* dialog) { dialog->accept(); });
+        PrintQueue(DocumentPtr(&doc), nullptr);
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+        const QStringList files = PdfFiles(out);
+        ASSERT_EQ(files.size(), 1);
+        EXPECT_EQ(PdfPages(files.first()), c.pages) << "one header for the order's two entries";
+    }
 }
 
 TEST_F(PrintJob, AbortInTheProgressWindowStopsTheRunAndMarksNothing)
@@ -410,6 +797,85 @@ TEST_F(PrintJob, AbortInTheProgressWindowStopsTheRunAndMarksNothing)
     EXPECT_EQ(view.postPrint, 1);
 }
 
+namespace {
+
+// Runs step once, at the first turn of the event loop at which ready holds (the run turns it
+// after every page).
+class WhenReady : public QObject {
+public:
+    WhenReady(std::function<bool()> ready, std::function<void()> step) : m_ready(ready), m_step(step)
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (!m_ready())
+                return;
+            m_timer.stop();
+            m_step();
+        });
+        m_timer.start();
+    }
+
+private:
+    std::function<bool()> m_ready;
+    std::function<void()> m_step;
+    QTimer m_timer;
+};
+
+void ClickAbort()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* progress = qobject_cast<CPrintingDlg*>(top))
+            progress->AbortButton()->click();
+}
+
+} // namespace
+
+TEST_F(PrintJob, AbortBetweenBatchesEndsTheRunAtTheNextPageAndMarksOnlyTheBatchesWritten)
+{
+    const QString out = m_folder + QStringLiteral("/pdf");
+    QDir().mkpath(out);
+    ToPdf(out);
+    GetPrintSettings().BatchPrint = 3;
+    CObjectIDList keys;
+    for (int i = 0; i < 6; ++i)
+        keys << Queue(1);
+    OnDialog<CPrintDlg>([](CPrintDlg* dialog) { dialog->accept(); });
+    // One file per entry: two written, the third on its way.
+    const WhenReady abort([&out] { return PdfFiles(out).size() >= 2; }, ClickAbort);
+    PrintQueue(DocumentPtr(&doc), nullptr);
+    EXPECT_TRUE(PrintCancelFlag);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << "a cancelled run shows no error";
+    EXPECT_EQ(PdfFiles(out).size(), 2) << "the run ended with the page it was printing";
+    for (int i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(doc.IsPackPagePrinted(keys[i]), i < 2) << "entry " << i;
+    EXPECT_EQ(view.postPrint, 1);
+}
+
+TEST_F(PrintJob, ABatchWrittenBeforeTheNextJobFailsToBeginIsMarkedPrinted)
+{
+    const QString out = m_folder + QStringLiteral("/pdf");
+    QDir().mkpath(out);
+    ToPdf(out);
+    GetPrintSettings().BatchPrint = 3;
+    CObjectIDList keys;
+    for (int i = 0; i < 4; ++i)
+        keys << Queue(1);
+    const QString plain = m_folder + QStringLiteral("/plain.txt");
+    QFile file(plain);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    OnDialog<CPrintDlg>([](CPrintDlg* dialog) { dialog->accept(); });
+    // While the second entry prints, its folder is taken away from the jobs that follow.
+    const WhenReady move([&out] { return PdfFiles(out).size() >= 1; },
+                         [plain] { GetPrintSettings().FilenamePathPDF = plain + QStringLiteral("/sub"); });
+    PrintQueue(DocumentPtr(&doc), nullptr);
+    EXPECT_EQ(boxes.texts.size(), 1) << "the failure is shown once";
+    EXPECT_EQ(PdfFiles(out).size(), 2);
+    for (int i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(doc.IsPackPagePrinted(keys[i]), i < 2) << "entry " << i;
+    EXPECT_EQ(view.postPrint, 1);
+}
+
 TEST_F(PrintJob, NothingToPrintOrUploadIsSaid)
 {
     Queue(1, true);
@@ -427,6 +893,25 @@ TEST_F(PrintJob, NothingToPrintOrUploadIsSaid)
     UploadDigital(DocumentPtr(&doc), nullptr);
     EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Nothing to upload")});
     EXPECT_EQ(GetPrintSettings().What, 1);
+}
+
+TEST_F(PrintJob, IgnoringUnmatchedPacksLeavesOutObjectsWithoutImagesOfAnyKind)
+{
+    GetPrintSettings().IgnoreUnmatched = true;
+    Queue(1);
+    OnDialog<CPrintDlg>([](CPrintDlg* dialog) { dialog->accept(); });
+    PrintQueue(DocumentPtr(&doc), nullptr);
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Nothing to print")}) << "the subject has no image";
+    boxes.texts.clear();
+    // A digital page of an object kind that holds no images.
+    CPackPageRecord page(CPackPageRecord::ObjectPack, queue, CTypedObjectID(OT_MISC, CObjectID(QStringLiteral("M1"))),
+                         CTypedKeyList(), QList<CTypedObjectID>(), CTypedObjectID(), 1);
+    page.Layout = QStringLiteral("Plain");
+    page.DigitalKind = 2;
+    view.keys = {doc.AddToQueue(page)};
+    OnDialog<CPrintDigitalDlg>([](CPrintDigitalDlg* dialog) { dialog->accept(); });
+    EXPECT_NO_THROW(UploadDigital(DocumentPtr(&doc), nullptr));
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Nothing to upload")});
 }
 
 TEST_F(PrintJob, APaperOrdersBatchAnswersEveryOrderFieldOnlyWhenItsCustomerStandsForTheOrder)

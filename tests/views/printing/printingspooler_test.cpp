@@ -1,6 +1,10 @@
 // The print set-up over the private spooler: its printer is listed among the system's, chosen in
 // the dialog, and a queue printed from the print dialog, or item sheets from the sheet dialog,
 // arrive there as one job.
+#include "drivers/contract/rastrel.h"
+#include "platform/com/categories.h"
+#include "platform/com/guid.h"
+#include "platform/registry/registry.h"
 #include "tests/output/printing/testspooler.h"
 #include "tests/views/printing/printjob.h"
 #include "tests/views/printing/sheetjob.h"
@@ -53,8 +57,16 @@ TEST_F(SpoolerJob, TheSpoolersPrinterIsChosenInTheSetupAndPrintedTo)
 {
     REQUIRE_TEST_SPOOLER(spool);
     const CObjectID a = Queue(1), b = Queue(2);
+    // A plug-in class registered in the category, listed beside the spooler's printers.
+    const CLSID plugin = MakeGuid("{5E1A7C40-2B9D-4F63-8A11-3C5D7E9F0A21}");
+    const QString classKey = QStringLiteral("CLSID\\") + GuidToString(plugin);
+    RegistryKey(HKEY_CLASSES_ROOT, classKey, RegistryKey::Mode::Create)
+        .writeString(QString(), QStringLiteral("Spooler test plug-in"));
+    ASSERT_EQ(RegisterClassInCategory(plugin, CATID_RastrelPlugins), S_OK);
     {
         CPrintSetupDlg setup;
+        EXPECT_GE(setup.NameList()->findText(QStringLiteral("Spooler test plug-in")), 0)
+            << "the category's plug-ins are listed";
         const int at = setup.NameList()->findText(spool.printer);
         ASSERT_GE(at, 0) << "the spooler's printer is listed";
         setup.TargetButtons()->button(CPrintSetupDlg::RadioPrinter)->click();
@@ -62,6 +74,8 @@ TEST_F(SpoolerJob, TheSpoolersPrinterIsChosenInTheSetupAndPrintedTo)
         EXPECT_EQ(setup.TargetKind(), int(PrintToPrinter));
         setup.accept();
     }
+    UnregisterClassFromCategory(plugin, CATID_RastrelPlugins);
+    RegDeleteTree(HKEY_CLASSES_ROOT, classKey);
     CPrint& print = GetPrintSettings();
     ASSERT_EQ(print.Printer().Name(), spool.printer);
     ASSERT_EQ(print.ToScript, int(PrintToPrinter));

@@ -15,6 +15,7 @@
 #include "views/controls/gridctrl.h"
 #include "model/objectssort.h"
 #include "model/sheetdesign.h"
+#include "model/sheetsettings.h"
 
 #include <QCheckBox>
 #include <QDirIterator>
@@ -295,6 +296,11 @@ TEST_F(SheetPrinting, PrintForFolderRunsItsThreeStepsAndGoesBackFromTheDesign)
     QStringList steps;
     int designs = 0;
     std::set<CObjectID> reported;
+    // The design step starts from the sheet defaults, the report from their sort.
+    GetSheetDefaults().Design.Item = QStringLiteral("Default item");
+    GetSheetDefaults().Settings.keys[1].type = CObjectsSort::Folder;
+    QString startedFrom;
+    int reportSort = -1;
     SetFolderSheetsSteps(FolderSheetsSteps{
         [&](const DocumentPtr&, std::set<CObjectID>& folders, QWidget*) {
             steps << QStringLiteral("folders");
@@ -303,12 +309,15 @@ TEST_F(SheetPrinting, PrintForFolderRunsItsThreeStepsAndGoesBackFromTheDesign)
         },
         [&](const DocumentPtr&, CSheetDesign& design, QWidget*) {
             steps << QStringLiteral("design");
+            if (startedFrom.isEmpty())
+                startedFrom = design.Item;
             design.Item = QStringLiteral("Wallet");
             return ++designs == 1 ? FolderSheetsBack : IDOK;
         },
-        [&](const DocumentPtr&, const std::set<CObjectID>& folders, const CSheetDesign& design, const CItemsSort&,
+        [&](const DocumentPtr&, const std::set<CObjectID>& folders, const CSheetDesign& design, const CItemsSort& sort,
             QWidget*) {
             steps << QStringLiteral("report ") + design.Item;
+            reportSort = sort.keys[1].type;
             reported = folders;
             EXPECT_EQ(view.postPrint, 0) << "raised when the report sheet closes";
         }});
@@ -317,6 +326,9 @@ TEST_F(SheetPrinting, PrintForFolderRunsItsThreeStepsAndGoesBackFromTheDesign)
                                   QStringLiteral("design"), QStringLiteral("report Wallet")}));
     EXPECT_EQ(reported, (std::set<CObjectID>{CObjectID(QStringLiteral("F1")), CObjectID(QStringLiteral("F2"))}))
         << "going back keeps the folders chosen";
+    EXPECT_EQ(startedFrom, QStringLiteral("Default item"));
+    EXPECT_EQ(reportSort, int(CObjectsSort::Folder));
+    GetSheetDefaults() = CSheetDefaults();
     EXPECT_EQ(view.prePrint, 1);
     EXPECT_EQ(view.postPrint, 1);
     EXPECT_EQ(doc.GetPrintFolders(), reported) << "the next run starts from them";
@@ -331,7 +343,6 @@ TEST_F(SheetPrinting, PrintForFolderRunsItsThreeStepsAndGoesBackFromTheDesign)
     EXPECT_TRUE(steps.isEmpty());
     EXPECT_EQ(view.postPrint, 1);
     SetFolderSheetsSteps(FolderSheetsSteps());
-    EXPECT_THROW(OnPrintFolderSheets(DocumentPtr(&doc), nullptr), CMyException) << "no windows for the steps";
 }
 
 TEST_F(SheetPrinting, PrintForFolderChoosesTheFoldersInTheFolderItemSheetsChooser)
@@ -362,5 +373,18 @@ TEST_F(SheetPrinting, PrintForFolderChoosesTheFoldersInTheFolderItemSheetsChoose
     EXPECT_TRUE(shownTicked);
     EXPECT_TRUE(reported.empty());
     EXPECT_EQ(doc.GetPrintFolders(), std::set<CObjectID>{room});
+
+    // Without windows for the later steps the folders are still chosen and kept, and the missing
+    // step is reported.
     SetFolderSheetsSteps(FolderSheetsSteps());
+    doc.SetPrintFolders(std::set<CObjectID>());
+    bool chooserShown = false;
+    OnDialog<CFolderSheetsSelectDlg>([&chooserShown](CFolderSheetsSelectDlg* dialog) {
+        chooserShown = true;
+        dialog->OnTickClick(dialog->RootItem());
+        dialog->OkButton()->click();
+    });
+    EXPECT_THROW(OnPrintFolderSheets(DocumentPtr(&doc), nullptr), CMyException) << "no windows for the steps";
+    EXPECT_TRUE(chooserShown);
+    EXPECT_EQ(doc.GetPrintFolders(), std::set<CObjectID>{room});
 }
