@@ -40,6 +40,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSet>
 #include <QTimer>
 #include <functional>
 
@@ -962,12 +963,15 @@ namespace {
 class DeliveringJobFile : public CTheDocumentQWF {
 public:
     using CTheDocumentQWF::CTheDocumentQWF;
+    // Every page has a usable address here, except the ones the test names.
+    bool UpdateDigitalPageEmail(const CObjectID& page) override { return !withoutAddress.contains(page); }
     bool QueueDigitalDelivery(const CObjectID& page) override
     {
         delivered.push_back(page);
         return true;
     }
     CObjectIDList delivered;
+    QSet<CObjectID> withoutAddress;
 };
 
 class DigitalUpload : public PrintJob {
@@ -999,4 +1003,19 @@ TEST_F(DigitalUpload, EachDigitalEntryIsQueuedByItsOwnKeyAndMarkedPrinted)
     EXPECT_FALSE(doc.IsPackPagePrinted(printed)) << "a page to print is not uploaded";
     EXPECT_EQ(view.prePrint, 1);
     EXPECT_EQ(view.postPrint, 1);
+}
+
+TEST_F(DigitalUpload, APageWithoutAUsableAddressIsNotUploadedAndTheUserIsTold)
+{
+    const CObjectID first = Queue(1, true), second = Queue(1, true);
+    backEnd->withoutAddress.insert(first);
+    OnDialog<CPrintDigitalDlg>([](CPrintDigitalDlg* dialog) {
+        dialog->WhatButtons()->button(0)->click();
+        dialog->accept();
+    });
+    UploadDigital(DocumentPtr(&doc), nullptr);
+    EXPECT_EQ(backEnd->delivered, CObjectIDList{second});
+    EXPECT_FALSE(doc.IsPackPagePrinted(first));
+    EXPECT_TRUE(doc.IsPackPagePrinted(second));
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Some were not uploaded due to missing e-mail addresses.")});
 }
