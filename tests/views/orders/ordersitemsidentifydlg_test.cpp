@@ -20,6 +20,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -409,6 +410,7 @@ TEST(OrdersItemsIdentify, EachActionLeadsFromItsStateToTheNextAndStoresIt)
     const Action unidentify = [](OrdersItemsIdentifyDlg& d) { d.unidentify(); };
     const Action accept = [](OrdersItemsIdentifyDlg& d) { d.accept(); };
     const Action create = [](OrdersItemsIdentifyDlg& d) { d.create(); };
+    const Action identify = [](OrdersItemsIdentifyDlg& d) { d.identify(); };
     const struct {
         const char* name;
         Action reach;
@@ -428,6 +430,8 @@ TEST(OrdersItemsIdentify, EachActionLeadsFromItsStateToTheNextAndStoresIt)
         {"deferred: Confirm takes the suggestion", defer, confirm, 1, true, false, 0},
         {"voided: Confirm All confirms it", voided, confirmAll, 1, true, false, 0},
         {"voided: Accept with the found subject", voided, accept, 1, true, true, 0},
+        {"new, suggested: Enter with the same found subject", none, identify, 1, true, true, 0},
+        {"deferred: Unidentify, suggested again", defer, unidentify, 0, false, true, 0},
         {"deferred: Create ties a new subject", defer, create, 1, false, true, 1},
     };
     for (const auto& c : cases) {
@@ -453,4 +457,35 @@ TEST(OrdersItemsIdentify, EachActionLeadsFromItsStateToTheNextAndStoresIt)
         EXPECT_EQ(dialog->identifiedCell(0)->suggested, c.suggestedAfter);
         EXPECT_EQ(job.doc.GetSubjects().size(), subjects + c.newSubjects);
     }
+}
+
+// The keys act wherever the focus is: on a button (the dialog opens with it on "Confirm All",
+// and clicking a row does not move it) as in the lists.
+TEST(OrdersItemsIdentify, TheKeysWorkWhileAButtonHasTheFocus)
+{
+    IdentifyJob job;
+    job.Import(QStringLiteral("O1"), {Item(QStringLiteral("O1-1"), Subject(QStringLiteral("Berg"), QStringLiteral("Ann"))),
+                                      Item(QStringLiteral("O1-2"), Subject(QStringLiteral("Nobody"), QString()))});
+    auto dialog = job.Open();
+    QPushButton* focused = dialog->button(QStringLiteral("Confirm All"));
+    const int berg = RowOf(*dialog, QStringLiteral("O1-1"));
+    const int nobody = RowOf(*dialog, QStringLiteral("O1-2"));
+    Select(*dialog, {berg});
+    QTest::keyClick(focused, Qt::Key_F5);
+    EXPECT_EQ(job.Stored(QStringLiteral("O1-1")).IdentifyStatus, 1) << "F5 confirms";
+    EXPECT_EQ(dialog->itemsTable()->currentRow(), nobody) << "and selects the next unidentified row";
+    QTest::keyClick(dialog->button(QStringLiteral("Done")), Qt::Key_F7);
+    EXPECT_EQ(job.Stored(QStringLiteral("O1-2")).IdentifyStatus, 2) << "F7 defers";
+    Select(*dialog, {berg});
+    QTest::keyClick(focused, Qt::Key_F7, Qt::ShiftModifier);
+    EXPECT_EQ(job.Stored(QStringLiteral("O1-1")).IdentifyStatus, 0) << "Shift+F7 unidentifies";
+    Select(*dialog, {nobody});
+    QTest::keyClick(focused, Qt::Key_F8);
+    EXPECT_EQ(job.Stored(QStringLiteral("O1-2")).IdentifyStatus, 3) << "F8 voids";
+    // Return on a button identifies with the suggestion as in the lists.
+    Select(*dialog, {berg});
+    IdentifyJob::Pump();
+    dialog->foundTable()->setCurrentCell(-1, -1);
+    QTest::keyClick(focused, Qt::Key_Return);
+    EXPECT_EQ(job.Stored(QStringLiteral("O1-1")).IdentifyStatus, 1) << "Return confirms the suggestion";
 }
