@@ -6,7 +6,10 @@
 #include "platform/com/errorinfo.h"
 #include "views/images/imagesview.h"
 #include "views/images/imagesoptions.h"
+#include "document/icmsourcespace.h"
 #include "document/imagebitmaps.h"
+#include "output/pages/displaydevice.h"
+#include "platform/gdi/gdi.h"
 #include "core/textconv.h"
 #include "core/rectfit.h"
 #include "core/keyvaluelist.h"
@@ -47,6 +50,8 @@ namespace {
 constexpr COLORREF kOrderRowBk = 0x00DCDCDC;   // RGB 220, 220, 220
 constexpr COLORREF kCompletedText = 0x00808080; // RGB 128, 128, 128
 constexpr COLORREF kOpenText = 0x00000000;
+
+RECT ToRect(const QRect& r) { return RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1}; }
 
 // A store that hands a retouch out without an id gets one made from its object, so that its row
 // stays put across refreshes and completing names it.
@@ -910,19 +915,32 @@ bool CRetouchPage::DrawCellImage(QPainter& dc, const QRect& area, const QString&
         bitmap = m_document->GetImageObject(image, 0, ImageObjectRenderDraft);
     if (!bitmap)
         return false;
-    const QImage picture = BitmapToQImage(bitmap.Get());
-    if (picture.isNull())
+    LONG pixelsWide = 0;
+    LONG pixelsHigh = 0;
+    ThrowIfFailed(bitmap->get_Width(&pixelsWide));
+    ThrowIfFailed(bitmap->get_Height(&pixelsHigh));
+    if (pixelsWide <= 0 || pixelsHigh <= 0)
         return false;
     const DialogBaseUnits base = GetDialogBaseUnits();
     dc.fillRect(area, QBrush(QColor(192, 192, 192), Qt::DiagCrossPattern));
-    const QRect fitted = FitAspectRect(area, picture.width(), picture.height());
+    const QRect fitted = FitAspectRect(area, int(pixelsWide), int(pixelsHigh));
     const QRect shown = CropRect(fitted, m_document->GetImageViewCombined(image, CObjectID()));
     dc.fillRect(fitted, Qt::white);
-    dc.save();
-    dc.setClipRect(area);
-    dc.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    dc.drawImage(shown, picture);
-    dc.restore();
+    {
+        // The picture goes through the display's colour transform, as the job's other previews.
+        HDC hdc = CreatePainterDC(&dc);
+        const RECT clip = ToRect(area);
+        IntersectClipRect(hdc, clip.left, clip.top, clip.right, clip.bottom);
+        HRESULT drawn = S_OK;
+        {
+            DisplayDevice device(hdc);
+            DocSourceSpace source(m_document.get());
+            const RECT from{0, 0, pixelsWide, pixelsHigh};
+            drawn = device.DrawImage(source, bitmap.Get(), ToRect(shown), from, SRCCOPY);
+        }
+        DeleteDC(hdc);
+        ThrowIfFailed(drawn);
+    }
 
     const int legX = DialogUnitsToPixelsX(8.5, base), legY = DialogUnitsToPixelsY(8.5, base);
     const int right = area.right() + 1, bottom = area.bottom() + 1, left = area.left(), top = area.top();
