@@ -595,12 +595,26 @@ QString CRetouchPage::ForcedLocker(const QString& who, const QString& holder)
 
 void CRetouchPage::CompleteLockedRetouches(const QSet<QString>& refused, const QString& who)
 {
-    // Only retouches another workstation holds now are forced; one completed or removed meanwhile
-    // is left as it is, the refresh shows it.
-    std::map<QString, QString> holders;
-    for (const auto& entry : m_document->GetRetouches(0x02))
-        if (refused.contains(entry.second.RetouchID))
-            holders[entry.second.RetouchID] = entry.second.LockedBy;
+    // Only retouches locked now are forced; one completed or removed meanwhile is left as it is,
+    // the refresh shows it. A lock this workstation left behind (a completing that failed half
+    // way) is its own and is taken back without asking.
+    std::map<QString, QString> own, holders;
+    for (const auto& entry : m_document->GetRetouches(0x02)) {
+        if (!refused.contains(entry.second.RetouchID))
+            continue;
+        const QString holder = entry.second.LockedBy;
+        const bool ours = holder.section(QStringLiteral(" (forced over "), 0, 0) == who;
+        (ours ? own : holders)[entry.second.RetouchID] = holder;
+    }
+    const auto complete = [this](const QString& retouch, const QString& locker) {
+        const CObjectID id(retouch);
+        const QString code = m_document->LockRetouch(id, locker, true);
+        if (!code.isEmpty())
+            m_document->ReleaseRetouch(id, code, true);
+    };
+    // Its locking user stays, a forcing noted in it included.
+    for (const auto& lock : own)
+        complete(lock.first, lock.second);
     if (holders.empty())
         return;
     QStringList names;
@@ -615,12 +629,8 @@ void CRetouchPage::CompleteLockedRetouches(const QSet<QString>& refused, const Q
                              .arg(holders.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
     if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
-    for (const auto& holder : holders) {
-        const CObjectID id(holder.first);
-        const QString code = m_document->LockRetouch(id, ForcedLocker(who, holder.second), true);
-        if (!code.isEmpty())
-            m_document->ReleaseRetouch(id, code, true);
-    }
+    for (const auto& holder : holders)
+        complete(holder.first, ForcedLocker(who, holder.second));
 }
 
 void CRetouchPage::OnSelectAll()

@@ -150,6 +150,21 @@ TEST_F(RetouchPageOnADatabaseJob, AnotherWorkstationsLockIsForcedOnlyWhenTheUser
     EXPECT_FALSE(action.isEnabled());
 }
 
+// A lock under this workstation's own name (a completing that stopped between its lock and its
+// release) is no other workstation's: it is completed without asking.
+TEST_F(RetouchPageOnADatabaseJob, ALockThisWorkstationLeftIsCompletedWithoutAsking)
+{
+    const QString me = GetUserAtComputer();
+    ASSERT_FALSE(second->LockRetouch(CObjectID(QString::fromLatin1(bo)), me, false).isEmpty());
+    page->Refresh();
+    answer = IDNO;
+    CompleteEverything();
+    EXPECT_TRUE(boxes.isEmpty()) << qPrintable(boxes.join(QLatin1Char('|')));
+    EXPECT_EQ(Column(bo, "Status"), QStringLiteral("-1"));
+    EXPECT_EQ(Column(bo, "CompletedBy"), me);
+    EXPECT_EQ(Column(ann, "Status"), QStringLiteral("-1"));
+}
+
 TEST_F(RetouchPageOnADatabaseJob, OrdersAreListedOnceEveryRetouchNamesAnObjectAndSortedWithTheirRows)
 {
     const QByteArray product =

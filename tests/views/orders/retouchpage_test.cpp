@@ -491,6 +491,28 @@ TEST(RetouchPaneLayout, DefaultsDragsAndTogglesAndTheLayoutIsKept)
     EXPECT_EQ(again.PaneLayout().PaneHeight(1), upper);
 }
 
+// The stored heights share the page as MulDiv scales them, rounded: 200 of 300 on 400 pixels is
+// 266.7, so the bar goes to 267.
+TEST(RetouchPaneLayout, AStoredSplitIsScaledToThePageRounded)
+{
+    OrdersOptions::Unbind();
+    const QString section = QStringLiteral("Orders Frame\\Retouch");
+    WriteProfileInt(section, QStringLiteral("Pane1Height"), 200);
+    WriteProfileInt(section, QStringLiteral("Pane2Height"), 100);
+    CTheDocument doc(kJobFile);
+    QWidget parent;
+    {
+        CRetouchPage page{DocumentPtr(&doc)};
+        ASSERT_TRUE(page.CreatePage(&parent, 3));
+        EXPECT_EQ(page.PaneLayout().ComputePosition(400), 267);
+        EXPECT_EQ(page.PaneLayout().ComputePosition(401), 267) << "267.3 rounds down";
+        EXPECT_EQ(page.PaneLayout().ComputePosition(403), 269) << "268.7 rounds up";
+    }
+    WriteProfileInt(section, QStringLiteral("Pane1Height"), int(CRetouchPaneLayout::MinimumHeight()));
+    WriteProfileInt(section, QStringLiteral("Pane2Height"), int(CRetouchPaneLayout::MinimumHeight()));
+    OrdersOptions::Unbind();
+}
+
 TEST(RetouchPaneLayout, TheBarDraggedWithTheMouseMovesTheSplit)
 {
     RetouchJob job;
