@@ -303,6 +303,11 @@ void CRetouchPage::AppendRetouchRow(const QString& orderKey, const CRetouchRecor
     const int row = m_grid->InsertRow(QString());
     m_grid->SetRowHeight(row, DialogUnitsToPixelsY(10.5, base));
     m_grid->SetRowData(row, Variant(orderKey + QLatin1Char(':') + RetouchIdOf(record)));
+    SetRetouchRowTexts(row, record);
+}
+
+void CRetouchPage::SetRetouchRowTexts(int row, const CRetouchRecord& record)
+{
     QString product = QStringLiteral("..");
     if (!record.OrderKey.isEmpty()) {
         CProductRecord p;
@@ -387,6 +392,21 @@ void CRetouchPage::Refresh()
                 AppendRetouchRow(g.first, r.second);
     }
     if (!SameGroups(groups, m_groups)) {
+        // A retouch kept in its row may name another object or product now (its order item was
+        // identified again): the row shows what it names.
+        for (int row = m_grid->GetFixedRowCount(); row < m_grid->GetRowCount(); ++row) {
+            QString order, id;
+            SplitRowKey(RowKey(row), order, id);
+            const auto old = m_groups.find(order);
+            if (id.isEmpty() || old == m_groups.end())
+                continue;
+            const auto before = old->second.records.find(id);
+            const auto now = groups[order].records.find(id);
+            if (before != old->second.records.end() && now != groups[order].records.end() &&
+                (before->second.Object != now->second.Object || before->second.ProductKey != now->second.ProductKey ||
+                 before->second.OrderKey != now->second.OrderKey))
+                SetRetouchRowTexts(row, now->second);
+        }
         m_groups = std::move(groups);
         ColourRows();
         SortRows();

@@ -210,6 +210,12 @@ TEST_F(RetouchPageOnADatabaseJob, OrdersAreListedOnceEveryRetouchNamesAnObjectAn
     m_db->Query("UPDATE Retouches SET SubjectID=" + subjects["ANN"] + " WHERE RetouchID=" + retouches["O3"]);
     page->Refresh();
     EXPECT_EQ(Rows().mid(3, 2), (QStringList{key("O3"), retouch("O3")}));
+    // Named again (its item identified again): the row names the new object.
+    const CObjectID room = document->CreateFolder(CObjectID(), QStringLiteral("Class 9"), CDetailsValues(), QString());
+    m_db->Query("UPDATE Retouches SET SubjectID=NULL,FolderID=" + room.Text().toLatin1() + " WHERE RetouchID=" + retouches["O3"]);
+    page->Refresh();
+    ASSERT_EQ(page->RowKey(5), retouch("O3"));
+    EXPECT_EQ(grid->GetItemText(5, 2), QStringLiteral("Class 9"));
 
     // The text find takes order keys by their first characters, in the case typed.
     const struct {
