@@ -489,3 +489,50 @@ TEST(OrdersItemsIdentify, TheKeysWorkWhileAButtonHasTheFocus)
     QTest::keyClick(focused, Qt::Key_Return);
     EXPECT_EQ(job.Stored(QStringLiteral("O1-1")).IdentifyStatus, 1) << "Return confirms the suggestion";
 }
+
+// The navigation keys: F3 past the last unidentified row keeps the selection, Tab in a find field
+// moves the focus as usual, Up and Down leave the found list alone while two rows are selected, and
+// a find with one candidate makes it current so that Accept can take it.
+TEST(OrdersItemsIdentify, NavigationKeysAndTheFoundList)
+{
+    IdentifyJob job;
+    job.NewSubject(job.room, QStringLiteral("Berg"), QStringLiteral("Bo"));
+    job.Import(QStringLiteral("O1"), {Item(QStringLiteral("O1-1"), Subject(QStringLiteral("Berg"), QStringLiteral("Ann"))),
+                                      Item(QStringLiteral("O1-2"), Subject(QStringLiteral("Nobody"), QString()))});
+    auto dialog = job.Open();
+    const int last = RowOf(*dialog, QStringLiteral("O1-2"));
+    Select(*dialog, {last});
+    dialog->itemsTable()->setCurrentCell(last, 0);
+    QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+    EXPECT_TRUE(dialog->eventFilter(dialog->itemsTable(), &f3));
+    EXPECT_EQ(dialog->itemsTable()->currentRow(), last) << "nothing after the last row: the selection stays";
+
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    EXPECT_FALSE(dialog->eventFilter(dialog->findEdit(0), &tab)) << "Tab in a find field is the usual Tab";
+    EXPECT_TRUE(dialog->eventFilter(dialog->searchEdit(), &tab)) << "elsewhere it goes to the next row";
+
+    // Ann's row finds Ann alone: the one candidate is current and Accept is enabled.
+    const int ann = RowOf(*dialog, QStringLiteral("O1-1"));
+    Select(*dialog, {ann});
+    dialog->itemsTable()->setCurrentCell(ann, 0);
+    IdentifyJob::Pump();
+    ASSERT_EQ(dialog->foundTable()->rowCount(), 1);
+    EXPECT_EQ(dialog->foundTable()->currentRow(), 0);
+    EXPECT_TRUE(dialog->button(QStringLiteral("Accept"))->isEnabled());
+
+    // Widened to both Bergs, Down moves through the found rows, but not with two item rows selected.
+    dialog->findEdit(1)->clear();
+    dialog->findChanged();
+    IdentifyJob::Pump();
+    ASSERT_EQ(dialog->foundTable()->rowCount(), 2);
+    dialog->foundTable()->setCurrentCell(0, 0);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    dialog->eventFilter(dialog->itemsTable(), &down);
+    EXPECT_EQ(dialog->foundTable()->currentRow(), 1);
+    dialog->eventFilter(dialog->itemsTable(), &down);
+    EXPECT_EQ(dialog->foundTable()->currentRow(), 1) << "the end of the list";
+    Select(*dialog, {ann, last});
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    EXPECT_TRUE(dialog->eventFilter(dialog->itemsTable(), &up));
+    EXPECT_EQ(dialog->foundTable()->currentRow(), 1) << "two rows selected: Up is taken and does nothing";
+}
