@@ -2,7 +2,9 @@
 // retouch that workstation holds is listed and is completed over its lock only once the user agrees.
 #include "tests/sql/mysqltestenv.h"
 
+#include "core/programevents.h"
 #include "core/shellhelpers.h"
+#include "document/objectselectevents.h"
 #include "document/createdocument.h"
 #include "document/imageimport.h"
 #include "document/sql/documentsql.h"
@@ -230,6 +232,23 @@ TEST_F(RetouchPageOnADatabaseJob, OrdersAreListedOnceEveryRetouchNamesAnObjectAn
     ASSERT_EQ(grid->GetSelectedRows().size(), 1u);
     EXPECT_EQ(page->RowKey(*grid->GetSelectedRows().begin()), key("O2"));
     EXPECT_FALSE(page->FindFolder(CObjectID(QStringLiteral("1")))) << "no folder find on this page";
+
+    // A scanned key and an order selection select the order's row; the scan is this page's while
+    // the page is current.
+    BCKeyEvent scan(QStringLiteral("O1"));
+    page->OnEvent(nullptr, &scan);
+    EXPECT_TRUE(scan.handled);
+    ASSERT_EQ(grid->GetSelectedRows().size(), 1u);
+    EXPECT_EQ(page->RowKey(*grid->GetSelectedRows().begin()), key("O1"));
+    page->SetActive(false);
+    BCKeyEvent unseen(QStringLiteral("O3"));
+    page->OnEvent(nullptr, &unseen);
+    EXPECT_FALSE(unseen.handled);
+    EXPECT_EQ(page->RowKey(*grid->GetSelectedRows().begin()), key("O3"));
+    OrderSelectEvent select(CObjectID(QStringLiteral("O2")), CObjectIDList(), 1);
+    page->OnEvent(nullptr, &select);
+    ASSERT_EQ(grid->GetSelectedRows().size(), 1u);
+    EXPECT_EQ(page->RowKey(*grid->GetSelectedRows().begin()), key("O2"));
 }
 
 TEST_F(RetouchPageOnADatabaseJob, ExportingAnImageRecordsItAsRetouchedAndItsCellShowsTheBlueTriangle)
