@@ -357,9 +357,13 @@ void CRetouchPage::Refresh()
         for (const COrderItemRecord& item : order.Items) {
             const QString code = m_document->GetPackageCode(item.PackageKey);
             const auto images = item.GetAllImages();
-            for (const COrderComponentImage& image : images)
-                if (!m_document->FindImageByKey(image.ImageKey).IsEmpty())
-                    g.second.images[image.ImageKey].insert(code);
+            // Recorded by the image's id, as the strip and the objects' image lists name it (a
+            // database job's image key is no id).
+            for (const COrderComponentImage& image : images) {
+                const CObjectID id = m_document->FindImageByKey(image.ImageKey);
+                if (!id.IsEmpty())
+                    g.second.images[id.Text()].insert(code);
+            }
             if (!images.isEmpty())
                 continue;
             // An item without images names its pose in its package options.
