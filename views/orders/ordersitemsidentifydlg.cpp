@@ -1034,6 +1034,13 @@ bool OrdersItemsIdentifyDlg::eventFilter(QObject* watched, QEvent* e)
 // with the focus on a button, and clicking a row does not move it, so the keys must act there too.
 void OrdersItemsIdentifyDlg::keyPressEvent(QKeyEvent* e)
 {
+    // Return on a button that has the focus presses that button, as in any dialog.
+    auto* focused = qobject_cast<QPushButton*>(focusWidget());
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && focused && focused->isEnabled()) {
+        focused->click();
+        e->accept();
+        return;
+    }
     if (HandleKey(*e, false, false))
         e->accept();
     else

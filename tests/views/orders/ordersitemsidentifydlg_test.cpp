@@ -482,12 +482,25 @@ TEST(OrdersItemsIdentify, TheKeysWorkWhileAButtonHasTheFocus)
     Select(*dialog, {nobody});
     QTest::keyClick(focused, Qt::Key_F8);
     EXPECT_EQ(job.Stored(QStringLiteral("O1-2")).IdentifyStatus, 3) << "F8 voids";
-    // Return on a button identifies with the suggestion as in the lists.
+    // Return that no button takes identifies with the suggestion as in the lists.
     Select(*dialog, {berg});
     IdentifyJob::Pump();
     dialog->foundTable()->setCurrentCell(-1, -1);
     QTest::keyClick(focused, Qt::Key_Return);
     EXPECT_EQ(job.Stored(QStringLiteral("O1-1")).IdentifyStatus, 1) << "Return confirms the suggestion";
+    // On the focused Create button Return presses it (on the voided row, shown).
+    dialog->filterBox(2)->setChecked(true);
+    Select(*dialog, {nobody});
+    QPushButton* create = dialog->button(QStringLiteral("Create"));
+    dialog->show();
+    QApplication::setActiveWindow(dialog.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    create->setFocus();
+    ASSERT_EQ(dialog->focusWidget(), create);
+    const int subjects = job.doc.GetSubjects().size();
+    QTest::keyClick(create, Qt::Key_Return);
+    EXPECT_EQ(job.doc.GetSubjects().size(), subjects + 1);
+    EXPECT_EQ(job.Stored(QStringLiteral("O1-2")).IdentifyStatus, 1);
 }
 
 // The navigation keys: F3 past the last unidentified row keeps the selection, Tab in a find field
