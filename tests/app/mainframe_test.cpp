@@ -46,6 +46,9 @@
 #include "views/match/findandaddpackdlg.h"
 #include "views/queues/queueviewfiltered.h"
 #include "views/orders/orderscommandids.h"
+#include "views/orders/ordersitemsidentifydlg.h"
+#include "model/identifyobject.h"
+#include "model/orderrecords.h"
 #include "views/orders/ordersview.h"
 #include "views/orders/preorderspage.h"
 #include "views/orders/retouchpage.h"
@@ -1285,6 +1288,42 @@ TEST_F(OrdersModeTest, TheRetouchCommandsAreInTheOrdersMenuWithTheirKeysAndCompl
     complete->trigger();
     EXPECT_FALSE(document->IsRetouchPending(ann));
     EXPECT_EQ(page->Grid()->GetRowCount(), 1);
+}
+
+// Ctrl+I on the orders page opens the identification dialog over the job's online order items.
+TEST_F(OrdersModeTest, IdentifyOrderEntitiesOpensTheDialogOverTheOnlineItems)
+{
+    ASSERT_TRUE(frame->SetMode(2));
+    auto* orders = dynamic_cast<COrdersFrame*>(frame->GetModeFrame(2));
+    ASSERT_TRUE(orders && orders->View());
+    orders->View()->SelectTab(1);
+    QAction* action = FindMenuCommand(frame->menuBar(), OrdersCmd::IdentifyOrderEntities);
+    ASSERT_TRUE(action);
+    EXPECT_EQ(action->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
+    COrderRecord order(OrderSourceOnline, 1, QDateTime(), QDate(2026, 3, 1), QStringLiteral("O1"), QString(), CTypedObjectID());
+    COrderItemRecord item;
+    item.OrderItemKey = QStringLiteral("O1-1");
+    item.Copies = 1;
+    item.Identify = std::make_shared<IdentifySubject>(QStringLiteral("Berg"), QStringLiteral("Ann"), QString(), QString());
+    order.Items = {item};
+    document->ImportOnlineOrder(order);
+    int rows = -1;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<OrdersItemsIdentifyDlg*>(w);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            poll.stop();
+            rows = dialog->itemsTable()->rowCount();
+            dialog->button(QStringLiteral("Done"))->click();
+        }
+    });
+    poll.start(10);
+    frame->UpdateCommands(qobject_cast<QMenu*>(action->parentWidget()));
+    ASSERT_TRUE(action->isEnabled());
+    action->trigger();
+    EXPECT_EQ(rows, 1) << "the dialog listed the online item";
 }
 
 TEST_F(ImagesModeTest, ChromaKeyMenuPicksTheSpillColourAndAltArrowsPan)

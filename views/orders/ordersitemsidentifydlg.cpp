@@ -826,9 +826,10 @@ void OrdersItemsIdentifyDlg::resetState() { PostUpdate(); }
 void OrdersItemsIdentifyDlg::Store(int row, int status, const CTypedObjectID& object)
 {
     const auto* order = dynamic_cast<const OrderTableWidgetItem*>(m_items->item(row, 0));
-    // A failure is reported at once; the row keeps what the dialog shows and the next load tells.
+    // The storage names the item by its key (a database job's row id would match no item). A
+    // failure is reported at once; the row keeps what the dialog shows and the next load tells.
     if (order)
-        RunCommand([&] { m_document->SetOrderItemIdentifyStatus(m_document->GetOrderItemID(order->itemKey), status, object); });
+        RunCommand([&] { m_document->SetOrderItemIdentifyStatus(CObjectID(order->itemKey), status, object); });
 }
 
 void OrdersItemsIdentifyDlg::SetRowIdentified(int row, const CTypedObjectID& object)
@@ -1023,20 +1024,41 @@ bool OrdersItemsIdentifyDlg::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, e);
-    const auto* key = static_cast<QKeyEvent*>(e);
-    const bool shift = key->modifiers() & Qt::ShiftModifier;
     bool inFind = false;
     for (int f = 0; f < 9; ++f)
         inFind = inFind || watched == m_findBoxes[f] || watched == m_findEdits[f];
-    switch (key->key()) {
+    return HandleKey(*static_cast<QKeyEvent*>(e), inFind, true) || QDialog::eventFilter(watched, e);
+}
+
+// Keys that a button or another unfiltered child left alone reach the dialog: the dialog opens
+// with the focus on a button, and clicking a row does not move it, so the keys must act there too.
+void OrdersItemsIdentifyDlg::keyPressEvent(QKeyEvent* e)
+{
+    // Return on a button that has the focus presses that button, as in any dialog.
+    auto* focused = qobject_cast<QPushButton*>(focusWidget());
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && focused && focused->isEnabled()) {
+        focused->click();
+        e->accept();
+        return;
+    }
+    if (HandleKey(*e, false, false))
+        e->accept();
+    else
+        QDialog::keyPressEvent(e);
+}
+
+bool OrdersItemsIdentifyDlg::HandleKey(const QKeyEvent& key, bool inFind, bool withTab)
+{
+    const bool shift = key.modifiers() & Qt::ShiftModifier;
+    switch (key.key()) {
     case Qt::Key_Tab:
-        if (inFind)
-            return QDialog::eventFilter(watched, e);
+        if (inFind || !withTab)
+            return false;
         gotoNextItem();
         return true;
     case Qt::Key_Backtab:
-        if (inFind)
-            return QDialog::eventFilter(watched, e);
+        if (inFind || !withTab)
+            return false;
         gotoPreviousItem();
         return true;
     case Qt::Key_Return:
@@ -1060,6 +1082,6 @@ bool OrdersItemsIdentifyDlg::eventFilter(QObject* watched, QEvent* e)
         shift ? unidentify() : defer();
         return true;
     case Qt::Key_F8: voided(); return true;
-    default: return QDialog::eventFilter(watched, e);
+    default: return false;
     }
 }

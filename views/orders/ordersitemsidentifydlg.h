@@ -16,6 +16,7 @@
 #include <memory>
 
 class IdentifyIterator;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QSplitter;
@@ -99,6 +100,11 @@ public:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+public:
+
     // For the tests and the caller.
     ItemsTableWidget* itemsTable() const { return m_items; }
     FoundTableWidget* foundTable() const { return m_found; }
@@ -160,6 +166,8 @@ private:
     void SetIcon(int row, const char* name);
     QList<int> SelectedRows() const;
     void KindOnly(QCheckBox* ticked, int state);
+    // The keyboard map; Tab and Shift+Tab only where the filter sees them first.
+    bool HandleKey(const QKeyEvent& key, bool inFind, bool withTab);
 
     DocumentPtr m_document;
     QWidget* m_caller;

@@ -58,7 +58,7 @@ bool COrdersView::Create()
     m_filter->show();
     m_filterHeight = m_filter->sizeHint().height();
 
-    // The pages in tab order; the retouch page is not part of the program yet.
+    // The pages in tab order.
     m_pages[0] = new CPreOrdersPage(m_document);
     m_pages[1] = new COrdersPage(m_document);
     m_pages[2] = new CRetouchPage(m_document);

@@ -6,7 +6,10 @@
 #include "platform/com/errorinfo.h"
 #include "views/images/imagesview.h"
 #include "views/images/imagesoptions.h"
+#include "document/icmsourcespace.h"
 #include "document/imagebitmaps.h"
+#include "output/pages/displaydevice.h"
+#include "platform/gdi/gdi.h"
 #include "core/textconv.h"
 #include "core/rectfit.h"
 #include "core/keyvaluelist.h"
@@ -47,6 +50,8 @@ namespace {
 constexpr COLORREF kOrderRowBk = 0x00DCDCDC;   // RGB 220, 220, 220
 constexpr COLORREF kCompletedText = 0x00808080; // RGB 128, 128, 128
 constexpr COLORREF kOpenText = 0x00000000;
+
+RECT ToRect(const QRect& r) { return RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1}; }
 
 // A store that hands a retouch out without an id gets one made from its object, so that its row
 // stays put across refreshes and completing names it.
@@ -298,6 +303,11 @@ void CRetouchPage::AppendRetouchRow(const QString& orderKey, const CRetouchRecor
     const int row = m_grid->InsertRow(QString());
     m_grid->SetRowHeight(row, DialogUnitsToPixelsY(10.5, base));
     m_grid->SetRowData(row, Variant(orderKey + QLatin1Char(':') + RetouchIdOf(record)));
+    SetRetouchRowTexts(row, record);
+}
+
+void CRetouchPage::SetRetouchRowTexts(int row, const CRetouchRecord& record)
+{
     QString product = QStringLiteral("..");
     if (!record.OrderKey.isEmpty()) {
         CProductRecord p;
@@ -347,9 +357,13 @@ void CRetouchPage::Refresh()
         for (const COrderItemRecord& item : order.Items) {
             const QString code = m_document->GetPackageCode(item.PackageKey);
             const auto images = item.GetAllImages();
-            for (const COrderComponentImage& image : images)
-                if (!m_document->FindImageByKey(image.ImageKey).IsEmpty())
-                    g.second.images[image.ImageKey].insert(code);
+            // Recorded by the image's id, as the strip and the objects' image lists name it (a
+            // database job's image key is no id).
+            for (const COrderComponentImage& image : images) {
+                const CObjectID id = m_document->FindImageByKey(image.ImageKey);
+                if (!id.IsEmpty())
+                    g.second.images[id.Text()].insert(code);
+            }
             if (!images.isEmpty())
                 continue;
             // An item without images names its pose in its package options.
@@ -382,6 +396,21 @@ void CRetouchPage::Refresh()
                 AppendRetouchRow(g.first, r.second);
     }
     if (!SameGroups(groups, m_groups)) {
+        // A retouch kept in its row may name another object or product now (its order item was
+        // identified again): the row shows what it names.
+        for (int row = m_grid->GetFixedRowCount(); row < m_grid->GetRowCount(); ++row) {
+            QString order, id;
+            SplitRowKey(RowKey(row), order, id);
+            const auto old = m_groups.find(order);
+            if (id.isEmpty() || old == m_groups.end())
+                continue;
+            const auto before = old->second.records.find(id);
+            const auto now = groups[order].records.find(id);
+            if (before != old->second.records.end() && now != groups[order].records.end() &&
+                (before->second.Object != now->second.Object || before->second.ProductKey != now->second.ProductKey ||
+                 before->second.OrderKey != now->second.OrderKey))
+                SetRetouchRowTexts(row, now->second);
+        }
         m_groups = std::move(groups);
         ColourRows();
         SortRows();
@@ -590,12 +619,26 @@ QString CRetouchPage::ForcedLocker(const QString& who, const QString& holder)
 
 void CRetouchPage::CompleteLockedRetouches(const QSet<QString>& refused, const QString& who)
 {
-    // Only retouches another workstation holds now are forced; one completed or removed meanwhile
-    // is left as it is, the refresh shows it.
-    std::map<QString, QString> holders;
-    for (const auto& entry : m_document->GetRetouches(0x02))
-        if (refused.contains(entry.second.RetouchID))
-            holders[entry.second.RetouchID] = entry.second.LockedBy;
+    // Only retouches locked now are forced; one completed or removed meanwhile is left as it is,
+    // the refresh shows it. A lock this workstation left behind (a completing that failed half
+    // way) is its own and is taken back without asking.
+    std::map<QString, QString> own, holders;
+    for (const auto& entry : m_document->GetRetouches(0x02)) {
+        if (!refused.contains(entry.second.RetouchID))
+            continue;
+        const QString holder = entry.second.LockedBy;
+        const bool ours = holder.section(QStringLiteral(" (forced over "), 0, 0) == who;
+        (ours ? own : holders)[entry.second.RetouchID] = holder;
+    }
+    const auto complete = [this](const QString& retouch, const QString& locker) {
+        const CObjectID id(retouch);
+        const QString code = m_document->LockRetouch(id, locker, true);
+        if (!code.isEmpty())
+            m_document->ReleaseRetouch(id, code, true);
+    };
+    // Its locking user stays, a forcing noted in it included.
+    for (const auto& lock : own)
+        complete(lock.first, lock.second);
     if (holders.empty())
         return;
     QStringList names;
@@ -610,12 +653,8 @@ void CRetouchPage::CompleteLockedRetouches(const QSet<QString>& refused, const Q
                              .arg(holders.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
     if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
-    for (const auto& holder : holders) {
-        const CObjectID id(holder.first);
-        const QString code = m_document->LockRetouch(id, ForcedLocker(who, holder.second), true);
-        if (!code.isEmpty())
-            m_document->ReleaseRetouch(id, code, true);
-    }
+    for (const auto& holder : holders)
+        complete(holder.first, ForcedLocker(who, holder.second));
 }
 
 void CRetouchPage::OnSelectAll()
@@ -910,19 +949,32 @@ bool CRetouchPage::DrawCellImage(QPainter& dc, const QRect& area, const QString&
         bitmap = m_document->GetImageObject(image, 0, ImageObjectRenderDraft);
     if (!bitmap)
         return false;
-    const QImage picture = BitmapToQImage(bitmap.Get());
-    if (picture.isNull())
+    LONG pixelsWide = 0;
+    LONG pixelsHigh = 0;
+    ThrowIfFailed(bitmap->get_Width(&pixelsWide));
+    ThrowIfFailed(bitmap->get_Height(&pixelsHigh));
+    if (pixelsWide <= 0 || pixelsHigh <= 0)
         return false;
     const DialogBaseUnits base = GetDialogBaseUnits();
     dc.fillRect(area, QBrush(QColor(192, 192, 192), Qt::DiagCrossPattern));
-    const QRect fitted = FitAspectRect(area, picture.width(), picture.height());
+    const QRect fitted = FitAspectRect(area, int(pixelsWide), int(pixelsHigh));
     const QRect shown = CropRect(fitted, m_document->GetImageViewCombined(image, CObjectID()));
     dc.fillRect(fitted, Qt::white);
-    dc.save();
-    dc.setClipRect(area);
-    dc.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    dc.drawImage(shown, picture);
-    dc.restore();
+    {
+        // The picture goes through the display's colour transform, as the job's other previews.
+        HDC hdc = CreatePainterDC(&dc);
+        const RECT clip = ToRect(area);
+        IntersectClipRect(hdc, clip.left, clip.top, clip.right, clip.bottom);
+        HRESULT drawn = S_OK;
+        {
+            DisplayDevice device(hdc);
+            DocSourceSpace source(m_document.get());
+            const RECT from{0, 0, pixelsWide, pixelsHigh};
+            drawn = device.DrawImage(source, bitmap.Get(), ToRect(shown), from, SRCCOPY);
+        }
+        DeleteDC(hdc);
+        ThrowIfFailed(drawn);
+    }
 
     const int legX = DialogUnitsToPixelsX(8.5, base), legY = DialogUnitsToPixelsY(8.5, base);
     const int right = area.right() + 1, bottom = area.bottom() + 1, left = area.left(), top = area.top();

@@ -108,6 +108,8 @@ private:
     QString OrderTarget(const COrderRecord& order) const;
     void AppendOrderRow(const QString& orderKey);
     void AppendRetouchRow(const QString& orderKey, const CRetouchRecord& record);
+    // Columns 1 and 2 of a retouch row: the product (".." without order) and the object's name.
+    void SetRetouchRowTexts(int row, const CRetouchRecord& record);
     void ColourRows();
     void RebuildIndex();
     void MoveFound(int step);

@@ -3,6 +3,7 @@
 
 #include "platform/registry/profile.h"
 #include "platform/widgets/dialogunits.h"
+#include "views/controls/muldiv.h"
 
 #include <algorithm>
 
@@ -10,7 +11,8 @@ namespace {
 
 QString Section() { return QStringLiteral("Orders Frame\\Retouch"); }
 
-int Scale(int n, int numerator, int denominator) { return denominator == 0 ? -1 : int(qint64(n) * numerator / denominator); }
+// Scaled as the system's MulDiv does: rounded, -1 for a zero denominator.
+int Scale(int n, int numerator, int denominator) { return MulDiv(n, numerator, denominator); }
 
 } // namespace
 

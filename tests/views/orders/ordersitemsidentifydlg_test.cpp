@@ -20,6 +20,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -409,6 +410,7 @@ TEST(OrdersItemsIdentify, EachActionLeadsFromItsStateToTheNextAndStoresIt)
     const Action unidentify = [](OrdersItemsIdentifyDlg& d) { d.unidentify(); };
     const Action accept = [](OrdersItemsIdentifyDlg& d) { d.accept(); };
     const Action create = [](OrdersItemsIdentifyDlg& d) { d.create(); };
+    const Action identify = [](OrdersItemsIdentifyDlg& d) { d.identify(); };
     const struct {
         const char* name;
         Action reach;
@@ -428,6 +430,8 @@ TEST(OrdersItemsIdentify, EachActionLeadsFromItsStateToTheNextAndStoresIt)
         {"deferred: Confirm takes the suggestion", defer, confirm, 1, true, false, 0},
         {"voided: Confirm All confirms it", voided, confirmAll, 1, true, false, 0},
         {"voided: Accept with the found subject", voided, accept, 1, true, true, 0},
+        {"new, suggested: Enter with the same found subject", none, identify, 1, true, true, 0},
+        {"deferred: Unidentify, suggested again", defer, unidentify, 0, false, true, 0},
         {"deferred: Create ties a new subject", defer, create, 1, false, true, 1},
     };
     for (const auto& c : cases) {
@@ -453,4 +457,95 @@ TEST(OrdersItemsIdentify, EachActionLeadsFromItsStateToTheNextAndStoresIt)
         EXPECT_EQ(dialog->identifiedCell(0)->suggested, c.suggestedAfter);
         EXPECT_EQ(job.doc.GetSubjects().size(), subjects + c.newSubjects);
     }
+}
+
+// The keys act wherever the focus is: on a button (the dialog opens with it on "Confirm All",
+// and clicking a row does not move it) as in the lists.
+TEST(OrdersItemsIdentify, TheKeysWorkWhileAButtonHasTheFocus)
+{
+    IdentifyJob job;
+    job.Import(QStringLiteral("O1"), {Item(QStringLiteral("O1-1"), Subject(QStringLiteral("Berg"), QStringLiteral("Ann"))),
+                                      Item(QStringLiteral("O1-2"), Subject(QStringLiteral("Nobody"), QString()))});
+    auto dialog = job.Open();
+    QPushButton* focused = dialog->button(QStringLiteral("Confirm All"));
+    const int berg = RowOf(*dialog, QStringLiteral("O1-1"));
+    const int nobody = RowOf(*dialog, QStringLiteral("O1-2"));
+    Select(*dialog, {berg});
+    QTest::keyClick(focused, Qt::Key_F5);
+    EXPECT_EQ(job.Stored(QStringLiteral("O1-1")).IdentifyStatus, 1) << "F5 confirms";
+    EXPECT_EQ(dialog->itemsTable()->currentRow(), nobody) << "and selects the next unidentified row";
+    QTest::keyClick(dialog->button(QStringLiteral("Done")), Qt::Key_F7);
+    EXPECT_EQ(job.Stored(QStringLiteral("O1-2")).IdentifyStatus, 2) << "F7 defers";
+    Select(*dialog, {berg});
+    QTest::keyClick(focused, Qt::Key_F7, Qt::ShiftModifier);
+    EXPECT_EQ(job.Stored(QStringLiteral("O1-1")).IdentifyStatus, 0) << "Shift+F7 unidentifies";
+    Select(*dialog, {nobody});
+    QTest::keyClick(focused, Qt::Key_F8);
+    EXPECT_EQ(job.Stored(QStringLiteral("O1-2")).IdentifyStatus, 3) << "F8 voids";
+    // Return that no button takes identifies with the suggestion as in the lists.
+    Select(*dialog, {berg});
+    IdentifyJob::Pump();
+    dialog->foundTable()->setCurrentCell(-1, -1);
+    QTest::keyClick(focused, Qt::Key_Return);
+    EXPECT_EQ(job.Stored(QStringLiteral("O1-1")).IdentifyStatus, 1) << "Return confirms the suggestion";
+    // On the focused Create button Return presses it (on the voided row, shown).
+    dialog->filterBox(2)->setChecked(true);
+    Select(*dialog, {nobody});
+    QPushButton* create = dialog->button(QStringLiteral("Create"));
+    dialog->show();
+    QApplication::setActiveWindow(dialog.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    create->setFocus();
+    ASSERT_EQ(dialog->focusWidget(), create);
+    const int subjects = job.doc.GetSubjects().size();
+    QTest::keyClick(create, Qt::Key_Return);
+    EXPECT_EQ(job.doc.GetSubjects().size(), subjects + 1);
+    EXPECT_EQ(job.Stored(QStringLiteral("O1-2")).IdentifyStatus, 1);
+}
+
+// The navigation keys: F3 past the last unidentified row keeps the selection, Tab in a find field
+// moves the focus as usual, Up and Down leave the found list alone while two rows are selected, and
+// a find with one candidate makes it current so that Accept can take it.
+TEST(OrdersItemsIdentify, NavigationKeysAndTheFoundList)
+{
+    IdentifyJob job;
+    job.NewSubject(job.room, QStringLiteral("Berg"), QStringLiteral("Bo"));
+    job.Import(QStringLiteral("O1"), {Item(QStringLiteral("O1-1"), Subject(QStringLiteral("Berg"), QStringLiteral("Ann"))),
+                                      Item(QStringLiteral("O1-2"), Subject(QStringLiteral("Nobody"), QString()))});
+    auto dialog = job.Open();
+    const int last = RowOf(*dialog, QStringLiteral("O1-2"));
+    Select(*dialog, {last});
+    dialog->itemsTable()->setCurrentCell(last, 0);
+    QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+    EXPECT_TRUE(dialog->eventFilter(dialog->itemsTable(), &f3));
+    EXPECT_EQ(dialog->itemsTable()->currentRow(), last) << "nothing after the last row: the selection stays";
+
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    EXPECT_FALSE(dialog->eventFilter(dialog->findEdit(0), &tab)) << "Tab in a find field is the usual Tab";
+    EXPECT_TRUE(dialog->eventFilter(dialog->searchEdit(), &tab)) << "elsewhere it goes to the next row";
+
+    // Ann's row finds Ann alone: the one candidate is current and Accept is enabled.
+    const int ann = RowOf(*dialog, QStringLiteral("O1-1"));
+    Select(*dialog, {ann});
+    dialog->itemsTable()->setCurrentCell(ann, 0);
+    IdentifyJob::Pump();
+    ASSERT_EQ(dialog->foundTable()->rowCount(), 1);
+    EXPECT_EQ(dialog->foundTable()->currentRow(), 0);
+    EXPECT_TRUE(dialog->button(QStringLiteral("Accept"))->isEnabled());
+
+    // Widened to both Bergs, Down moves through the found rows, but not with two item rows selected.
+    dialog->findEdit(1)->clear();
+    dialog->findChanged();
+    IdentifyJob::Pump();
+    ASSERT_EQ(dialog->foundTable()->rowCount(), 2);
+    dialog->foundTable()->setCurrentCell(0, 0);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    dialog->eventFilter(dialog->itemsTable(), &down);
+    EXPECT_EQ(dialog->foundTable()->currentRow(), 1);
+    dialog->eventFilter(dialog->itemsTable(), &down);
+    EXPECT_EQ(dialog->foundTable()->currentRow(), 1) << "the end of the list";
+    Select(*dialog, {ann, last});
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    EXPECT_TRUE(dialog->eventFilter(dialog->itemsTable(), &up));
+    EXPECT_EQ(dialog->foundTable()->currentRow(), 1) << "two rows selected: Up is taken and does nothing";
 }

@@ -2,11 +2,15 @@
 // retouch that workstation holds is listed and is completed over its lock only once the user agrees.
 #include "tests/sql/mysqltestenv.h"
 
+#include "core/programevents.h"
 #include "core/shellhelpers.h"
+#include "document/objectselectevents.h"
 #include "document/createdocument.h"
+#include "document/fieldtexts.h"
 #include "document/imageimport.h"
 #include "document/sql/documentsql.h"
 #include "document/thedocument.h"
+#include "platform/com/variant.h"
 #include "platform/ui/messagebox.h"
 #include "platform/widgets/dialogunits.h"
 #include "tests/support/testenv.h"
@@ -150,6 +154,21 @@ TEST_F(RetouchPageOnADatabaseJob, AnotherWorkstationsLockIsForcedOnlyWhenTheUser
     EXPECT_FALSE(action.isEnabled());
 }
 
+// A lock under this workstation's own name (a completing that stopped between its lock and its
+// release) is no other workstation's: it is completed without asking.
+TEST_F(RetouchPageOnADatabaseJob, ALockThisWorkstationLeftIsCompletedWithoutAsking)
+{
+    const QString me = GetUserAtComputer();
+    ASSERT_FALSE(second->LockRetouch(CObjectID(QString::fromLatin1(bo)), me, false).isEmpty());
+    page->Refresh();
+    answer = IDNO;
+    CompleteEverything();
+    EXPECT_TRUE(boxes.isEmpty()) << qPrintable(boxes.join(QLatin1Char('|')));
+    EXPECT_EQ(Column(bo, "Status"), QStringLiteral("-1"));
+    EXPECT_EQ(Column(bo, "CompletedBy"), me);
+    EXPECT_EQ(Column(ann, "Status"), QStringLiteral("-1"));
+}
+
 TEST_F(RetouchPageOnADatabaseJob, OrdersAreListedOnceEveryRetouchNamesAnObjectAndSortedWithTheirRows)
 {
     const QByteArray product =
@@ -195,6 +214,12 @@ TEST_F(RetouchPageOnADatabaseJob, OrdersAreListedOnceEveryRetouchNamesAnObjectAn
     m_db->Query("UPDATE Retouches SET SubjectID=" + subjects["ANN"] + " WHERE RetouchID=" + retouches["O3"]);
     page->Refresh();
     EXPECT_EQ(Rows().mid(3, 2), (QStringList{key("O3"), retouch("O3")}));
+    // Named again (its item identified again): the row names the new object.
+    const CObjectID room = document->CreateFolder(CObjectID(), QStringLiteral("Class 9"), CDetailsValues(), QString());
+    m_db->Query("UPDATE Retouches SET SubjectID=NULL,FolderID=" + room.Text().toLatin1() + " WHERE RetouchID=" + retouches["O3"]);
+    page->Refresh();
+    ASSERT_EQ(page->RowKey(5), retouch("O3"));
+    EXPECT_EQ(grid->GetItemText(5, 2), QStringLiteral("Class 9"));
 
     // The text find takes order keys by their first characters, in the case typed.
     const struct {
@@ -209,6 +234,23 @@ TEST_F(RetouchPageOnADatabaseJob, OrdersAreListedOnceEveryRetouchNamesAnObjectAn
     ASSERT_EQ(grid->GetSelectedRows().size(), 1u);
     EXPECT_EQ(page->RowKey(*grid->GetSelectedRows().begin()), key("O2"));
     EXPECT_FALSE(page->FindFolder(CObjectID(QStringLiteral("1")))) << "no folder find on this page";
+
+    // A scanned key and an order selection select the order's row; the scan is this page's while
+    // the page is current.
+    BCKeyEvent scan(QStringLiteral("O1"));
+    page->OnEvent(nullptr, &scan);
+    EXPECT_TRUE(scan.handled);
+    ASSERT_EQ(grid->GetSelectedRows().size(), 1u);
+    EXPECT_EQ(page->RowKey(*grid->GetSelectedRows().begin()), key("O1"));
+    page->SetActive(false);
+    BCKeyEvent unseen(QStringLiteral("O3"));
+    page->OnEvent(nullptr, &unseen);
+    EXPECT_FALSE(unseen.handled);
+    EXPECT_EQ(page->RowKey(*grid->GetSelectedRows().begin()), key("O3"));
+    OrderSelectEvent select(CObjectID(QStringLiteral("O2")), CObjectIDList(), 1);
+    page->OnEvent(nullptr, &select);
+    ASSERT_EQ(grid->GetSelectedRows().size(), 1u);
+    EXPECT_EQ(page->RowKey(*grid->GetSelectedRows().begin()), key("O2"));
 }
 
 TEST_F(RetouchPageOnADatabaseJob, ExportingAnImageRecordsItAsRetouchedAndItsCellShowsTheBlueTriangle)
@@ -268,4 +310,82 @@ TEST_F(RetouchPageOnADatabaseJob, ExportingAnImageRecordsItAsRetouchedAndItsCell
     EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/img_1.jpg")));
     EXPECT_TRUE(document->IsImageRetouched(image));
     EXPECT_EQ(draw(), QColor(64, 64, 192));
+}
+
+// An order's retouch on a subject: the strip shows the subject's images with those the order's
+// items use first, each with the codes of the packages that use it.
+TEST_F(RetouchPageOnADatabaseJob, TheImagesAnOrderUsesLeadTheStripWithTheirPackageCodes)
+{
+    zorImage::RegisterEngineClasses();
+    const QString pictures = testenv::NewFolder(QStringLiteral("retouch-db-strip"));
+    const CObjectID subject(QString::fromLatin1(subjects["ANN"]));
+    // Without the subjects' own flags, whose first image would be marked too (marks only grow).
+    m_db->Query("DELETE FROM Retouches WHERE OrderID IS NULL");
+    page->Refresh();
+    CObjectIDList images;
+    for (int n = 1; n <= 3; ++n) {
+        const QString path = pictures + QStringLiteral("/img_%1.jpg").arg(n);
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(QColor(60 * n, 90, 40));
+        ASSERT_TRUE(picture.save(path, "JPG"));
+        images << ImportImageFile(*document, path, true, n);
+        document->MatchImageToSubject(n, subject);
+    }
+    ASSERT_EQ(document->GetObjectImages(CTypedObjectID(OT_SUBJECT, subject)).size(), 3);
+    const QByteArray offer = Insert("INSERT INTO Offers (Code) VALUES ('OF')");
+    Insert("INSERT INTO Packages (OfferID,PackageKey,Code,Name) VALUES (" + offer + ",'PK1','P1','One'),(" + offer +
+           ",'PK2','P2','Two')");
+    Insert("INSERT INTO Products (ProductKey,Code,Type) VALUES ('RT','RT1',5),('PR','PR1',1)");
+    // The third image is used by both packages, the second by the first only.
+    const auto component = [](const char* product, const CObjectID& image, CTheDocument& doc) {
+        COrderComponentRecord c;
+        c.ProductKey = QString::fromLatin1(product);
+        c.Copies = 1;
+        if (!image.IsEmpty())
+            c.Images.append(COrderComponentImage{0, doc.GetImageKey(image), QString()});
+        return c;
+    };
+    COrderRecord order;
+    order.Source = 1;
+    order.OrderKey = QStringLiteral("O1");
+    order.OrderCreated = QDateTime(QDate(2026, 4, 1), QTime(8, 0, 0));
+    order.OrderDate = QDate(2026, 4, 1);
+    for (const char* package : {"PK1", "PK2"}) {
+        COrderItemRecord item;
+        item.OrderItemKey = QStringLiteral("O1-") + QString::fromLatin1(package);
+        item.ObjectKind = OrderItemSubject;
+        item.ObjectKey = QStringLiteral("ANN");
+        item.PackageKey = QString::fromLatin1(package);
+        item.Copies = 1;
+        item.Components.append(component("PR", images[2], *document));
+        if (QByteArray(package) == "PK1") {
+            item.Components.append(component("PR", images[1], *document));
+            item.Components.append(component("RT", CObjectID(), *document));
+        }
+        order.Items.append(item);
+    }
+    document->ImportOnlineOrder(order);
+    document->CreateRetouches();
+    page->Refresh();
+    int orderRow = -1;
+    for (int row = 1; row < page->Grid()->GetRowCount(); ++row)
+        if (page->RowKey(row) == QStringLiteral("O1:"))
+            orderRow = row;
+    ASSERT_GT(orderRow, 0) << qPrintable(Rows().join(QLatin1Char(' ')));
+    page->Grid()->SelectAll(false);
+    page->Grid()->SelectRow(orderRow, true);
+    page->OnRetouchSelChanged();
+    COwnerCellCtl* strip = page->Strip();
+    ASSERT_EQ(strip->GetCellCount(), 3);
+    QStringList cells;
+    for (int i = 0; i < 3; ++i)
+        cells << VariantToText(strip->GetCellValue(COwnerCellCtl::CellRef::Index(i)));
+    const QString tab = QStringLiteral("\t");
+    EXPECT_EQ(cells, (QStringList{images[1].Text() + tab + QStringLiteral("P1"),
+                                  images[2].Text() + tab + QStringLiteral("P1") + tab + QStringLiteral("P2"),
+                                  images[0].Text()}))
+        << "the used images first, by their place in the job, with their codes";
+    // The images the order uses are marked; the unused one is not.
+    EXPECT_EQ(strip->GetSelectedCount(), 2);
+    EXPECT_FALSE(strip->IsSelected(COwnerCellCtl::CellRef::Index(2)));
 }

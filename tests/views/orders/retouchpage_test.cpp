@@ -17,6 +17,9 @@
 #include "platform/registry/profile.h"
 #include "platform/widgets/dialogunits.h"
 #include "views/editimage.h"
+#include "document/colormanagement.h"
+#include "platform/gdi/gdi.h"
+#include "tests/support/iccprofiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,6 +37,11 @@
 namespace {
 
 constexpr int kJobFile = 2;
+
+const testenv::GlobalReset colourReset([] {
+    ColorManagement() = ColorManagementSettings();
+    SetDisplayProfile(QString());
+});
 
 struct RetouchJob {
     CTheDocument doc{kJobFile};
@@ -296,6 +304,44 @@ TEST(RetouchPage, TheStripDrawsThePictureTheMatchTriangleAndThePoseBadge)
     EXPECT_EQ(closed.pixelColor(80, 75), closed.pixelColor(1, 1));
 }
 
+// The picture is drawn through the display's colour transform: with a monitor profile it comes
+// out as LittleCMS turns the plain picture's colour into that profile.
+TEST(RetouchPage, TheStripsPictureTakesTheDisplaysColourTransform)
+{
+    RetouchImagesJob job;
+    const int cell = job.CellOf(job.images[0]);
+    const QColor plain = job.DrawCell(cell).pixelColor(80, 55);
+    const QString monitor = testenv::NewFolder(QStringLiteral("retouch-monitor")) + QStringLiteral("/monitor.icc");
+    const QByteArray bytes = testicc::PrinterProfile(2.6, 0.68);
+    QFile file(monitor);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    ColorManagement().enabled = true;
+    SetDisplayProfile(monitor);
+    const QColor managed = job.DrawCell(cell).pixelColor(80, 55);
+
+    cmsHPROFILE in = cmsCreate_sRGBProfile();
+    cmsHPROFILE out = cmsOpenProfileFromMem(bytes.constData(), cmsUInt32Number(bytes.size()));
+    cmsHTRANSFORM transform = cmsCreateTransform(in, TYPE_RGB_8, out, TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
+    ASSERT_NE(transform, nullptr);
+    const unsigned char from[3] = {static_cast<unsigned char>(plain.red()), static_cast<unsigned char>(plain.green()),
+                                   static_cast<unsigned char>(plain.blue())};
+    unsigned char to[3] = {};
+    cmsDoTransform(transform, from, to, 1);
+    cmsDeleteTransform(transform);
+    cmsCloseProfile(in);
+    cmsCloseProfile(out);
+    EXPECT_GT(std::abs(managed.red() - plain.red()) + std::abs(managed.green() - plain.green()) +
+                  std::abs(managed.blue() - plain.blue()),
+              12)
+        << "the monitor's profile changes the picture";
+    // The job's own sRGB space and the engine's lookup tables round a little differently.
+    EXPECT_LE(std::abs(managed.red() - to[0]), 4) << qPrintable(managed.name());
+    EXPECT_LE(std::abs(managed.green() - to[1]), 4) << qPrintable(managed.name());
+    EXPECT_LE(std::abs(managed.blue() - to[2]), 4) << qPrintable(managed.name());
+}
+
 TEST(RetouchPage, AnObjectsImagesWithPosesComeFirstInTheStrip)
 {
     RetouchImagesJob job;
@@ -443,6 +489,28 @@ TEST(RetouchPaneLayout, DefaultsDragsAndTogglesAndTheLayoutIsKept)
     CRetouchPage again{DocumentPtr(&job.doc)};
     ASSERT_TRUE(again.CreatePage(&job.parent, 3));
     EXPECT_EQ(again.PaneLayout().PaneHeight(1), upper);
+}
+
+// The stored heights share the page as MulDiv scales them, rounded: 200 of 300 on 400 pixels is
+// 266.7, so the bar goes to 267.
+TEST(RetouchPaneLayout, AStoredSplitIsScaledToThePageRounded)
+{
+    OrdersOptions::Unbind();
+    const QString section = QStringLiteral("Orders Frame\\Retouch");
+    WriteProfileInt(section, QStringLiteral("Pane1Height"), 200);
+    WriteProfileInt(section, QStringLiteral("Pane2Height"), 100);
+    CTheDocument doc(kJobFile);
+    QWidget parent;
+    {
+        CRetouchPage page{DocumentPtr(&doc)};
+        ASSERT_TRUE(page.CreatePage(&parent, 3));
+        EXPECT_EQ(page.PaneLayout().ComputePosition(400), 267);
+        EXPECT_EQ(page.PaneLayout().ComputePosition(401), 267) << "267.3 rounds down";
+        EXPECT_EQ(page.PaneLayout().ComputePosition(403), 269) << "268.7 rounds up";
+    }
+    WriteProfileInt(section, QStringLiteral("Pane1Height"), int(CRetouchPaneLayout::MinimumHeight()));
+    WriteProfileInt(section, QStringLiteral("Pane2Height"), int(CRetouchPaneLayout::MinimumHeight()));
+    OrdersOptions::Unbind();
 }
 
 TEST(RetouchPaneLayout, TheBarDraggedWithTheMouseMovesTheSplit)
