@@ -4,6 +4,7 @@
 #include "exchange/importfilemodel.h"
 
 #include "document/fieldtexts.h"
+#include "document/thedocument.h"
 #include "entities/entity.h"
 
 #include <QProgressDialog>
@@ -355,8 +356,9 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
             if (key.IsEmpty()) {
                 key = job->createSubject(extraFolder ? db_id_t() : folderKey, s.details);
                 touched = true;
+                // What the family's addNewMember does, without making an entity for every family.
                 if (!familyKey.IsEmpty())
-                    m_manager->family(familyKey)->addNewMember(key);
+                    m_manager->document()->AddFamilyMember(familyKey, key, QString());
             } else if (policy != ExistingKeep) {
                 touched = true;
                 subject = m_manager->subject(key);
