@@ -333,7 +333,7 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
         ImportRow row(model, r, context);
         if (row.type() != RowSubject)
             continue;
-        // The families and folders phase has found the row's family and folder: its digests are
+        // The families and folders phase has found the row's family and folder: their digests are
         // not made again.
         const db_id_t familyKey = context.familyByRow.value(r);
         const db_id_t folderKey = context.folderByRow.value(r);
