@@ -9,6 +9,8 @@
 #include "sql/csvmodel.h"
 #include "sql/datepatterns.h"
 
+#include <algorithm>
+
 QString cellText(const QAbstractItemModel& model, int row, int column)
 {
     if (column < 0)
@@ -27,11 +29,13 @@ QMap<db_id_t, QVariant> readRowDetails(const ImportFileModel& model, int row, co
     // proxy index and a variant per cell (the texts are the same as the model's data).
     const auto* csv = qobject_cast<const CsvModel*>(model.sourceModel());
     const QStringList record = csv ? csv->record(row) : QStringList();
+    // Cells beyond the table's width are none of the model's, as through its indexes.
+    const int width = csv ? std::min(int(record.size()), csv->columnCount()) : 0;
     for (auto it = fieldByColumn.begin(); it != fieldByColumn.end(); ++it) {
         QVariant cell;
         if (csv) {
             const int column = it.key();
-            if (column < 0 || column >= record.size() || record[column].isEmpty())
+            if (column < 0 || column >= width || record[column].isEmpty())
                 continue;
             cell = record[column];
         } else {

@@ -10,7 +10,8 @@
 
 namespace {
 
-// The cells of delimited text in a plain item model: a short record leaves its last cells absent.
+// The cells of delimited text in a plain item model as wide as the titles: a short record leaves
+// its last cells absent.
 QSharedPointer<ImportFileModel> ItemModelOf(const QString& text)
 {
     QString copy = text;
@@ -20,7 +21,7 @@ QSharedPointer<ImportFileModel> ItemModelOf(const QString& text)
     auto* items = new QStandardItemModel(csv.rowCount(), csv.columnCount());
     for (int r = 0; r < csv.rowCount(); ++r) {
         const QStringList record = csv.record(r);
-        for (int c = 0; c < record.size(); ++c)
+        for (int c = 0; c < record.size() && c < csv.columnCount(); ++c)
             items->setItem(r, c, new QStandardItem(record[c]));
     }
     QSharedPointer<ImportFileModel> model(new ImportFileModel);
@@ -37,10 +38,10 @@ TEST(ImportRowDetails, TheFilesTableAndAnyModelGiveTheSameDetails)
     const db_id_t count = fields.addField(QStringLiteral("Siblings"), DFT_INTEGER, DSR_NONE);
     const db_id_t height = fields.addField(QStringLiteral("Reach in metres"), DFT_REAL, DSR_NONE);
     const QMap<int, db_id_t> byColumn = {{0, job.first}, {1, count}, {2, height}, {3, job.born}, {5, job.last}};
-    // Blank cells, numbers with blanks around them, a bad date, a short record and a column that
-    // no record reaches.
+    // Blank cells, numbers with blanks around them, a bad date, a short record, and a cell beyond
+    // the titles in the column that no title names.
     const QString text = QStringLiteral("First,Count,Height,Born,Note\n"
-                                        "Ann, 7 ,1.5 ,2001-02-03,x\n"
+                                        "Ann, 7 ,1.5 ,2001-02-03,x,beyond the titles\n"
                                         ",,,,\n"
                                         "Bo,x,y,31.31.2001,\n"
                                         "Cy,12\n");
@@ -61,7 +62,8 @@ TEST(ImportRowDetails, TheFilesTableAndAnyModelGiveTheSameDetails)
     EXPECT_EQ(first.value(count), QVariant(7));
     EXPECT_EQ(first.value(height), QVariant(1.5));
     EXPECT_EQ(first.value(job.born), QVariant(QDate(2001, 2, 3)));
-    EXPECT_FALSE(first.contains(job.last));
+    // The cell beyond the titles is a detail only where the table is that wide.
+    EXPECT_EQ(first.contains(job.last), file->columnCount() > 5);
     EXPECT_TRUE(readRowDetails(*file, b + 1, byColumn, fields).isEmpty());
     const QMap<db_id_t, QVariant> bad = readRowDetails(*file, b + 2, byColumn, fields);
     EXPECT_EQ(bad.value(count), QVariant(0));
