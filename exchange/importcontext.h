@@ -62,9 +62,10 @@ public:
     QHash<QString, db_id_t> familyByDigest;
     QHash<QString, db_id_t> folderByDigest;
     QMap<QString, QString> backgroundFileByCell;
-    QMap<int, db_id_t> subjectByRow;
-    QMap<int, db_id_t> familyByRow;
-    QMap<int, db_id_t> folderByRow;
+    // What each row was imported as, by row (an empty key for none); sized to the rows at the start.
+    QVector<db_id_t> subjectByRow;
+    QVector<db_id_t> familyByRow;
+    QVector<db_id_t> folderByRow;
     // Rows the user chose to leave out after they were found malformed.
     QSet<int> skippedRows;
 };

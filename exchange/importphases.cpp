@@ -4,6 +4,7 @@
 #include "exchange/importfilemodel.h"
 
 #include "document/fieldtexts.h"
+#include "document/thedocument.h"
 #include "entities/entity.h"
 
 #include <QProgressDialog>
@@ -33,6 +34,14 @@ void AddField(QMap<int, db_id_t>& map, Fields& fields, const M::Process& p, int 
     if (password)
         fields.setRole(id, DSR_PASSWORD);
     map.insert(column, id);
+}
+
+// A context made elsewhere than buildContext may not be sized to the rows yet.
+void SetRowKey(QVector<db_id_t>& byRow, int row, const db_id_t& key)
+{
+    if (row >= byRow.size())
+        byRow.resize(row + 1);
+    byRow[row] = key;
 }
 
 bool SameDetails(const QMap<db_id_t, QVariant>& a, const QMap<db_id_t, QVariant>& b)
@@ -106,6 +115,9 @@ std::unique_ptr<ImportContext> ImportFile::buildContext(const ImportFileModel& m
         if (!it.value().IsEmpty() && nameFields.contains(it.value()))
             x.subjectNameFieldByColumn.insert(it.key(), it.value());
     x.rowTypes.fill(0, model.rowCount());
+    x.subjectByRow.resize(model.rowCount());
+    x.familyByRow.resize(model.rowCount());
+    x.folderByRow.resize(model.rowCount());
     x.subjectUniqueColumn = model.uniqueColumn(EntitySubject);
     if (x.subjectUniqueColumn != -1
         && model.process(x.subjectUniqueColumn, M::Process()).mapKind() == M::MapToField
@@ -235,8 +247,10 @@ void ImportFile::importFamiliesAndFolders(const ImportFileModel& model, ImportCo
             }
             std::shared_ptr<Tessary::Family> family;
             if (!w.IsEmpty()) {
-                context.familyByRow.insert(r, w);
-                family = m_manager->family(w);
+                SetRowKey(context.familyByRow, r, w);
+                // The family's entity only for its labels, a family row's order or an extra folder.
+                if (!context.familyLabelColumns.isEmpty() || t == RowFamily || (!v.IsEmpty() && g.extra))
+                    family = m_manager->family(w);
                 if (t == RowFamily)
                     familyRowSeen = true;
             }
@@ -283,7 +297,7 @@ void ImportFile::importFamiliesAndFolders(const ImportFileModel& model, ImportCo
                 context.folderByDigest.insert(e, u);
             }
             if (!u.IsEmpty()) {
-                context.folderByRow.insert(r, u);
+                SetRowKey(context.folderByRow, r, u);
                 auto folder = m_manager->folder(u);
                 if (t == RowFolder)
                     folderRowSeen = true;
@@ -319,9 +333,11 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
         ImportRow row(model, r, context);
         if (row.type() != RowSubject)
             continue;
-        const db_id_t familyKey = context.familyByDigest.value(row.family().digest());
-        ImportElement& folderRecord = row.folder();
-        const db_id_t folderKey = context.folderByDigest.value(folderRecord.digest());
+        // The families and folders phase has found the row's family and folder: their digests are
+        // not made again.
+        const db_id_t familyKey = context.familyByRow.value(r);
+        const db_id_t folderKey = context.folderByRow.value(r);
+        const bool extraFolder = context.folderExtraColumn != -1 && row.folder().extra;
         db_id_t key;
         // The subject's entity is fetched only when a label, order or extra folder needs it.
         std::shared_ptr<Tessary::Subject> subject;
@@ -338,10 +354,11 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
                     key = found.value().first();
             }
             if (key.IsEmpty()) {
-                key = job->createSubject(folderRecord.extra ? db_id_t() : folderKey, s.details);
+                key = job->createSubject(extraFolder ? db_id_t() : folderKey, s.details);
                 touched = true;
+                // What the family's addNewMember does, without making an entity for every family.
                 if (!familyKey.IsEmpty())
-                    m_manager->family(familyKey)->addNewMember(key);
+                    m_manager->document()->AddFamilyMember(familyKey, key, QString());
             } else if (policy != ExistingKeep) {
                 touched = true;
                 subject = m_manager->subject(key);
@@ -354,7 +371,7 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
             context.subjectByDigest.insert(d, key);
         }
         if (!key.IsEmpty())
-            context.subjectByRow.insert(r, key);
+            SetRowKey(context.subjectByRow, r, key);
         const RowOrder order = touched ? readRowOrder(model, r, context.orderColumns) : RowOrder();
         if (touched && !subject && (!context.subjectLabelColumns.isEmpty() || order.any))
             subject = m_manager->subject(key);
@@ -368,7 +385,7 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
             if (order.any)
                 applyOrder(*subject, order);
         }
-        if (!key.IsEmpty() && !folderKey.IsEmpty() && folderRecord.extra) {
+        if (!key.IsEmpty() && !folderKey.IsEmpty() && extraFolder) {
             if (!subject)
                 subject = m_manager->subject(key);
             if (subject)

@@ -6,7 +6,10 @@
 #include "document/fieldtexts.h"
 #include "entities/entity.h"
 #include "exchange/importcontext.h"
+#include "sql/csvmodel.h"
 #include "sql/datepatterns.h"
+
+#include <algorithm>
 
 QString cellText(const QAbstractItemModel& model, int row, int column)
 {
@@ -19,11 +22,27 @@ QMap<db_id_t, QVariant> readRowDetails(const ImportFileModel& model, int row, co
                                        const Fields& fields)
 {
     QMap<db_id_t, QVariant> details;
+    if (fieldByColumn.isEmpty())
+        return details;
     const CDetailsFields& definitions = fields.definitions();
+    // Over the file's own table a row's cells are its record: one read of the row instead of a
+    // proxy index and a variant per cell (the texts are the same as the model's data).
+    const auto* csv = qobject_cast<const CsvModel*>(model.sourceModel());
+    const QStringList record = csv ? csv->record(row) : QStringList();
+    // Cells beyond the table's width are none of the model's, as through its indexes.
+    const int width = csv ? std::min(int(record.size()), csv->columnCount()) : 0;
     for (auto it = fieldByColumn.begin(); it != fieldByColumn.end(); ++it) {
-        const QVariant cell = model.data(model.index(row, it.key()), Qt::EditRole);
-        if (cell.isNull() || cell.toString().isEmpty())
-            continue;
+        QVariant cell;
+        if (csv) {
+            const int column = it.key();
+            if (column < 0 || column >= width || record[column].isEmpty())
+                continue;
+            cell = record[column];
+        } else {
+            cell = model.data(model.index(row, it.key()), Qt::EditRole);
+            if (cell.isNull() || cell.toString().isEmpty())
+                continue;
+        }
         QVariant value;
         // One lookup by reference: a copy of the definition for every cell costs more than the cell.
         const int index = definitions.IndexOf(it.value());
@@ -40,7 +59,7 @@ QMap<db_id_t, QVariant> readRowDetails(const ImportFileModel& model, int row, co
                 continue;
             break;
         default:
-            value = cell;
+            value = std::move(cell);
             break;
         }
         details.insert(it.value(), value);

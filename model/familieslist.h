@@ -4,6 +4,7 @@
 #include "model/creationinfo.h"
 #include "model/details.h"
 #include "model/objectid.h"
+#include "model/textlessnocase.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,10 +13,6 @@
 
 class Archive;
 
-// Case-insensitive text order for the label and key indexes.
-struct TextLessNoCase {
-    bool operator()(const QString& a, const QString& b) const { return QString::compare(a, b, Qt::CaseInsensitive) < 0; }
-};
 
 // The document's family record, stored whole.
 struct CFamilyRecord {

@@ -4,6 +4,7 @@
 #include "model/creationinfo.h"
 #include "model/details.h"
 #include "model/objectid.h"
+#include "model/textlessnocase.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -37,13 +38,9 @@ struct CSubjectRecord {
 // entry of another record that shares its labels, GID or key text. For a GID or key text that
 // several records share, the record entered first answers lookups.
 class CItemsList {
-    // QString::compare without case, with the common ASCII prefix compared here first.
-    struct CaseInsensitiveLess {
-        bool operator()(const QString& a, const QString& b) const;
-    };
     using Records = std::list<CSubjectRecord>;
     using Node = Records::iterator;
-    using TextIndex = std::multimap<QString, Node, CaseInsensitiveLess>;
+    using TextIndex = std::multimap<QString, Node, TextLessNoCase>;
 
 public:
     enum PositionKind { ListOrder = 0, LabelsOrder = 1 };

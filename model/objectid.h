@@ -89,6 +89,10 @@ struct ObjectIDOrder {
         if (!a.IsNumeric() && !b.IsNumeric()) {
             if (a.HasTextPrefix() && b.HasTextPrefix() && a.TextPrefix() != b.TextPrefix())
                 return a.TextPrefix() < b.TextPrefix();
+            // Copies of one key share its text: the many entries of a folder or family in a link
+            // table are passed without reading the text.
+            if (a.Text().constData() == b.Text().constData())
+                return false;
             return QString::compare(a.Text(), b.Text(), Qt::CaseSensitive) < 0;
         }
         return Mixed(a, b);

@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <ostream>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -89,6 +90,31 @@ TEST(ObjectIdOrder, CollectionOrderOfTextsIsTheTextOrder)
             ASSERT_EQ(order(CObjectID(a), CObjectID(b)), expected) << a.toStdString() << " / " << b.toStdString();
             ASSERT_EQ(CompareObjectIDs(CObjectID(a), CObjectID(b)) < 0, expected);
         }
+}
+
+TEST(ObjectIdOrder, CopiesOfOneKeyAreEqualAndAnEqualTextApartToo)
+{
+    // A folder's key copied into each of its link entries, and the same text made separately.
+    const CObjectID key(QStringLiteral("{3F2504E0-4F89-11D3-9A0C-0305E82C3301}"));
+    const CObjectID copy = key;
+    const CObjectID apart(QStringLiteral("{3F2504E0-4F89-11D3-9A0C-0305E82C3301}"));
+    const CObjectID next(QStringLiteral("{3F2504E0-4F89-11D3-9A0C-0305E82C3302}"));
+    const ObjectIDOrder order;
+    EXPECT_FALSE(order(key, copy));
+    EXPECT_FALSE(order(copy, key));
+    EXPECT_FALSE(order(key, apart));
+    EXPECT_FALSE(order(apart, key));
+    EXPECT_TRUE(order(copy, next));
+    EXPECT_FALSE(order(next, copy));
+    ObjectIDMultiMap<int> links;
+    for (int i = 0; i < 5; ++i)
+        links.emplace(i % 2 ? copy : apart, i);
+    links.emplace(next, 9);
+    const auto range = links.equal_range(key);
+    std::vector<int> values;
+    for (auto it = range.first; it != range.second; ++it)
+        values.push_back(it->second);
+    EXPECT_EQ(values, (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
 TEST(ObjectIdOrder, NumericClassification)
