@@ -189,7 +189,8 @@ void COrderTextPage::OnEndLabelEdit(int row, int col)
     if (key.item >= order.Items.size())
         return;
     const COrderItemRecord item = order.Items[key.item];
-    m_document->SetOrderItemText(m_document->GetOrderItemID(item.OrderItemKey), key.name, m_grid->GetItemText(row, col));
+    // Both back ends find the item by its key (the database row id would name no item there).
+    m_document->SetOrderItemText(CObjectID(item.OrderItemKey), key.name, m_grid->GetItemText(row, col));
 }
 
 void COrderTextPage::DiscardPlaceholder()
