@@ -204,7 +204,7 @@ bool CTheDocumentSQL::UpdateDigitalPageEmail(const CObjectID& page)
     return true;
 }
 
-// page: the pack page with digital delivery. False when it has no digital page.
+// page: the pack page with digital delivery. False when it has no digital page or no order.
 bool CTheDocumentSQL::QueueDigitalDelivery(const CObjectID& page)
 {
     auto find = m_statements->Prepare(kPageOrder);
@@ -215,6 +215,10 @@ bool CTheDocumentSQL::QueueDigitalDelivery(const CObjectID& page)
     const sql::Value order = Column(*rows, 0);
     const sql::Value component = Column(*rows, 1);
     rows.reset();
+    // A page made without an order has nothing to queue; the queue's column takes no NULL and
+    // would store order 0, and the page would count as uploaded.
+    if (order.IsNull())
+        return false;
 
     auto delivered = m_statements->Prepare("DELETE FROM DigitalDeliveryComponents WHERE OrderComponentID=?");
     delivered->BindValue(0, sql::Value(component.ToQString()), !component.IsNull());

@@ -17,14 +17,17 @@
 
 namespace {
 
-// Every key lookup is of the open job (the last marker of each sub-select); products and
-// packages are shared by the jobs of an offer and have no job of their own.
+// Every key lookup of a job's rows is of the open job (the last marker of each sub-select);
+// products and packages are shared by the jobs of an offer and have no job of their own. A
+// customer is the service's, found by key over the database as the download finds and updates
+// it: the job's own first, then one without a job, then the first of another job's.
 const char kOrder[] =
     "INSERT INTO Orders (OrderKey,OrderCreated,OrderDate,Source,JobID,CustomerID,Language,ProductsCost,OptionsCost,"
     "Discount,Deductions,PostageCost,Surcharge,Tax,TaxIncluded,CcSurcharge,Currency,Lastname,Firstname,Address,City,"
     "State,Postal,Country,CountryCode,DeliveryOptionCode,Email,CouponCode,Notes,Paid,PmtMethod,PmtReference,PmtCcType,"
     "PmtCcNumber,PmtAmount,PmtCurrency,PmtFailureReason) VALUES(?,?,?,?,?,(SELECT CustomerID FROM Customers WHERE "
-    "CustomerKey=? AND JobID=?),?:31) ON DUPLICATE KEY UPDATE OrderID=LAST_INSERT_ID(OrderID),"
+    "CustomerKey=? ORDER BY IFNULL(JobID=?,0) DESC,JobID IS NULL DESC,CustomerID LIMIT 1),?:31) ON DUPLICATE KEY "
+    "UPDATE OrderID=LAST_INSERT_ID(OrderID),"
     "OrderCreated=VALUES(OrderCreated),OrderDate=VALUES(OrderDate),Source=VALUES(Source),JobID=VALUES(JobID),"
     "CustomerID=VALUES(CustomerID),ProductsCost=VALUES(ProductsCost),OptionsCost=VALUES(OptionsCost),"
     "Discount=VALUES(Discount),Deductions=VALUES(Deductions),PostageCost=VALUES(PostageCost),Tax=VALUES(Tax),"
@@ -101,8 +104,16 @@ void CTheDocumentSQL::ImportOnlineOrder(const COrderRecord& order)
     QString orderId;
     try {
         CNestedTransaction transaction(Server(), PreOrders().transactionDepth);
+        // Asked again under a lock on the key: another workstation may have imported it for its
+        // job since, and the upsert below would move that order into this one.
+        auto locked = m_statements->Prepare("SELECT JobID FROM Orders WHERE OrderKey=? FOR UPDATE");
+        locked->BindValue(0, sql::Value(order.OrderKey));
+        const sql::Value lockedOwner = locked->Execute()->GetSingleValue();
+        if (!lockedOwner.IsNull() && lockedOwner.ToInt64() != jobId)
+            throw std::invalid_argument("ImportOnlineOrder: the order key " + order.OrderKey.toStdString()
+                                        + " belongs to another job");
         // The order it replaces goes in the same transaction: a failed import keeps it.
-        if (owner == jobId)
+        if (!lockedOwner.IsNull())
             DeleteOrder(CObjectID(order.OrderKey));
 
         CObjectIDList preOrders;

@@ -337,6 +337,16 @@ TEST_F(DatabaseDelivery, OrdersTakeTheNextPlaceOnceEach)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM DigitalDeliveryQueue"), 2);
 }
 
+// The queue holds orders: a digital page made without an order has nothing to queue and must not
+// count as uploaded.
+TEST_F(DatabaseDelivery, APageWithoutAnOrderQueuesNothing)
+{
+    const QByteArray lone = Insert("INSERT INTO PackPages (JobID) VALUES (" + m_job + ")");
+    m_db->Query("INSERT INTO DigitalPages (PackPageID) VALUES (" + lone + ")");
+    EXPECT_FALSE(m_back->QueueDigitalDelivery(CObjectID(QString::fromLatin1(lone))));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM DigitalDeliveryQueue"), 0);
+}
+
 TEST_F(DatabaseDelivery, TwoWorkstationsNeverShareAPlace)
 {
     std::vector<CObjectID> pages[2];

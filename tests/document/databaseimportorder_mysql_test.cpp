@@ -10,7 +10,9 @@
 #include "sql/mysql.h"
 #include "sql/server.h"
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -125,6 +127,73 @@ TEST_F(DatabaseImportOrder, AnOrderKeyOfAnotherJobIsRefused)
     order.Items[0].ObjectKey = QStringLiteral("BOB");
     m_back->ImportOnlineOrder(order);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM OrderItems WHERE OrderItemKey='MINE-1' AND SubjectID IS NULL"), 1);
+}
+
+// Another workstation imports the key for its job while this one is on its way: the refusal must
+// hold under the key's lock, or the upsert would move that order into this job.
+TEST_F(DatabaseImportOrder, AKeyImportedMeanwhileForAnotherJobIsRefused)
+{
+    m_db->Query("INSERT INTO Jobs (Name,JobKey) VALUES ('Other','OTHERJOB')");
+    const QByteArray other = QByteArray::number(Count("SELECT LAST_INSERT_ID()"));
+    auto connect = [this] {
+        auto connection = std::make_shared<sql::MySql>();
+        EXPECT_TRUE(
+            connection->Connect(m_settings.host, m_settings.port, m_settings.user, m_settings.password, m_database));
+        return connection;
+    };
+    CTheDocumentSQL here(nullptr, connect());
+    ASSERT_TRUE(here.OpenDocument(m_back->GetPathName(), 0));
+    const std::shared_ptr<sql::MySql> there = connect();
+    there->Query("START TRANSACTION");
+    there->Query("INSERT INTO Orders (JobID,OrderKey,Lastname) VALUES (" + other + ",'RACE','Theirs')");
+
+    bool refused = false;
+    std::thread import([&] {
+        try {
+            here.ImportOnlineOrder(Order("RACE", "Mine"));
+        } catch (const std::invalid_argument&) {
+            refused = true;
+        }
+    });
+    // Give the import time to pass its first look, which cannot see the uncommitted row.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    there->Query("COMMIT");
+    import.join();
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(Count("SELECT JobID FROM Orders WHERE OrderKey='RACE'"), other.toLongLong());
+    EXPECT_EQ(Text("SELECT Lastname FROM Orders WHERE OrderKey='RACE'"), QStringLiteral("Theirs"));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM OrderItems"), 0);
+}
+
+// The download stores a customer once over the database, by key: an order of a later job finds
+// the customer an earlier job or no job holds, and the job's own first when there are several.
+TEST_F(DatabaseImportOrder, TheCustomerIsFoundByKeyTheJobsOwnFirst)
+{
+    m_db->Query("INSERT INTO Jobs (Name,JobKey) VALUES ('Other','OTHERJOB')");
+    const QByteArray other = QByteArray::number(Count("SELECT LAST_INSERT_ID()"));
+    auto customer = [this](const char* key, const QByteArray& job) {
+        m_db->Query(QByteArray("INSERT INTO Customers (CustomerKey,JobID) VALUES ('") + key + "'," + job + ")");
+        return Count("SELECT LAST_INSERT_ID()");
+    };
+    const qint64 earlier = customer("C-EARLIER", other);
+    const qint64 loose = customer("C-LOOSE", "NULL");
+    customer("C-BOTH", other);
+    customer("C-BOTH", "NULL");
+    const qint64 own = customer("C-BOTH", m_job);
+    const struct {
+        const char* order;
+        const char* customer;
+        qint64 expected;
+    } cases[] = {{"O1", "C-EARLIER", earlier}, {"O2", "C-LOOSE", loose}, {"O3", "C-BOTH", own}, {"O4", "C-NONE", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.order);
+        COrderRecord order = Order(c.order, "Buyer");
+        order.Items.clear();
+        order.CustomerKey = QString::fromLatin1(c.customer);
+        m_back->ImportOnlineOrder(order);
+        EXPECT_EQ(Count(QByteArray("SELECT IFNULL(CustomerID,0) FROM Orders WHERE OrderKey='") + c.order + "'"),
+                  c.expected);
+    }
 }
 
 TEST_F(DatabaseImportOrder, ItemsMarkTheirPreOrdersOfThisJobProcessed)
