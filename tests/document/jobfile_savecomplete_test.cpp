@@ -1,0 +1,175 @@
+// A save after any one change leaves the job file holding everything the job holds in memory: its
+// streams, read back by olefile, match those of a copy written whole from the same job, and the
+// change is still there when the file is opened again.
+#include "document/aspectratios.h"
+#include "document/imagebitmaps.h"
+#include "document/imagesource.h"
+#include "document/qwf/documentqwf.h"
+#include "document/thedocument.h"
+#include "tests/document/jobfiletestutil.h"
+#include "zorimage/engine.h"
+
+#include <QColor>
+#include <QImage>
+#include <QMap>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace jobfiletest;
+
+namespace {
+
+constexpr int kJobFile = 2;
+
+// The MD5 of every stream of the file as olefile reads it, by path; the header and its usage
+// records carry the time of each write, so they are left out.
+QMap<QString, QByteArray> StreamDigests(const QString& path)
+{
+    const QByteArray out = RunPython(QStringLiteral("import hashlib, olefile, sys\n"
+                                                    "o = olefile.OleFileIO(sys.argv[1])\n"
+                                                    "for e in o.listdir(streams=True, storages=False):\n"
+                                                    "    if e[0] not in ('@Header', '@Usage'):\n"
+                                                    "        print('/'.join(e) + ' ' + hashlib.md5(o.openstream(e).read()).hexdigest())\n"),
+                                     {path});
+    QMap<QString, QByteArray> digests;
+    for (const QByteArray& line : out.split('\n')) {
+        const int blank = line.lastIndexOf(' ');
+        if (blank > 0)
+            digests.insert(QString::fromUtf8(line.left(blank)), line.mid(blank + 1));
+    }
+    return digests;
+}
+
+struct Change {
+    const char* name;
+    std::function<void(CTheDocument&)> apply;
+    // Whether the change is there after opening the file again.
+    std::function<bool(CTheDocument&)> kept;
+};
+
+class JobFileSaveComplete : public ::testing::TestWithParam<Change> {
+protected:
+    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
+    void SetUp() override
+    {
+        m_folder = PrepareJobFileFolder();
+        m_path = m_folder + QStringLiteral("/Class.qwf");
+        CTheDocument job(kJobFile);
+        ASSERT_TRUE(job.NewDocument(m_path, 0, JobAttributes(), false));
+        const CObjectID folder = job.CreateFolder(CObjectID(), QStringLiteral("Class 1"), CDetailsValues(), QStringLiteral("F1"));
+        for (int i = 0; i < 6; ++i)
+            job.CreateSubject(folder, QStringLiteral("Grade 3"), CDetailsValues(), QStringLiteral("S%1").arg(i));
+        QImage picture(64, 48, QImage::Format_RGB32);
+        for (int i = 0; i < 4; ++i) {
+            picture.fill(QColor::fromHsv(i * 60, 200, 120));
+            CImageSource source;
+            source.bitmap = BitmapFromQImage(picture);
+            source.file = QStringLiteral("/photos/IMG_%1.JPG").arg(i);
+            source.flags = CImageSource::Linked;
+            job.AddImage(-2, source, -1);
+        }
+        job.MatchImageToSubject(1, job.FindSubjectByKey(QStringLiteral("S0")));
+        ASSERT_TRUE(job.SaveDocument());
+        job.CloseDocument();
+    }
+
+    QString m_folder;
+    QString m_path;
+};
+
+CObjectID FirstImage(CTheDocument& job)
+{
+    return job.GetImageAt(-2, 1);
+}
+
+CObjectID Subject(CTheDocument& job)
+{
+    return job.FindSubjectByKey(QStringLiteral("S2"));
+}
+
+const Change kChanges[] = {
+    {"JobNotes", [](CTheDocument& job) { job.SetJobNotes(QStringLiteral("Bring combs")); },
+     [](CTheDocument& job) { return job.GetJobNotes() == QStringLiteral("Bring combs"); }},
+    {"JobTags", [](CTheDocument& job) { job.SetJobTags(TextSet{QStringLiteral("spring")}); },
+     [](CTheDocument& job) { return job.GetJobTags() == TextSet{QStringLiteral("spring")}; }},
+    {"MonitorMismatched", [](CTheDocument& job) { job.SetMonitorMismatched(!job.GetMonitorMismatched()); }, nullptr},
+    {"QueueAdded", [](CTheDocument& job) { job.AddPackQueue(QStringLiteral("Reprints"), QString()); },
+     [](CTheDocument& job) { return job.GetPackQueues().size() == 2; }},
+    {"QueueFlag", [](CTheDocument& job) { job.SetQueueFlag(!job.GetQueueFlag()); }, nullptr},
+    {"PreOrderSet", [](CTheDocument& job) { job.AddPreOrderSet(QStringLiteral("Spring")); }, nullptr},
+    {"PrePaid", [](CTheDocument& job) { job.SetPrePaid(true); }, nullptr},
+    {"RetouchPending", [](CTheDocument& job) { job.SetRetouchPending(CTypedObjectID(OT_SUBJECT, Subject(job)), true, 0); },
+     [](CTheDocument& job) { return job.IsRetouchPending(CTypedObjectID(OT_SUBJECT, Subject(job))); }},
+    {"MatchTableLocked", [](CTheDocument& job) { job.SetMatchTableLocked(true); }, nullptr},
+    {"FamilyCreated",
+     [](CTheDocument& job) {
+         const CObjectID set = job.CreateFamilySet(QStringLiteral("Families"), QStringLiteral("FS1"));
+         job.CreateFamily(set, job.FindFolderByKey(QStringLiteral("F1")), QStringLiteral("Smith"), CDetailsValues(), QStringLiteral("FA1"));
+     },
+     nullptr},
+    {"FolderPresentOnline", [](CTheDocument& job) { job.SetFolderPresentOnline(job.FindFolderByKey(QStringLiteral("F1")), 1); }, nullptr},
+    {"ImageKey", [](CTheDocument& job) { job.SetImageKey(FirstImage(job), QStringLiteral("K-77")); },
+     [](CTheDocument& job) { return job.GetImageKey(FirstImage(job)) == QStringLiteral("K-77"); }},
+    {"ImageOff", [](CTheDocument& job) { job.SetImageOff(FirstImage(job), true); }, nullptr},
+    {"ImagePreference", [](CTheDocument& job) { job.SetImagePreference1(FirstImage(job)); }, nullptr},
+    {"ImagePose", [](CTheDocument& job) { job.SetImagePose(FirstImage(job), QStringLiteral("B")); }, nullptr},
+    {"ImageDeleted", [](CTheDocument& job) { job.DeleteImage(job.GetImageAt(-2, 4)); },
+     [](CTheDocument& job) { return job.GetImageCount(-2) == 3; }},
+    {"SubjectAdded",
+     [](CTheDocument& job) { job.CreateSubject(job.FindFolderByKey(QStringLiteral("F1")), QString(), CDetailsValues(), QStringLiteral("S9")); },
+     [](CTheDocument& job) { return !job.FindSubjectByKey(QStringLiteral("S9")).IsEmpty(); }},
+    {"FolderAdded", [](CTheDocument& job) { job.CreateFolder(CObjectID(), QStringLiteral("Class 2"), CDetailsValues(), QStringLiteral("F2")); },
+     [](CTheDocument& job) { return !job.FindFolderByKey(QStringLiteral("F2")).IsEmpty(); }},
+    {"AspectRatios",
+     [](CTheDocument& job) {
+         AspectRatios ratios;
+         job.GetAspectRatios(-2, ratios);
+         AspectRatioList list = ratios.List();
+         AspectRatio ratio;
+         ratio.key = CObjectID(QStringLiteral("AR1"));
+         ratio.description = QStringLiteral("8x10");
+         ratio.width = 8;
+         ratio.height = 10;
+         list.append(ratio);
+         ratios.SetList(list);
+         job.SetAspectRatios(-2, ratios);
+     },
+     nullptr},
+};
+
+std::string ChangeName(const ::testing::TestParamInfo<Change>& info)
+{
+    return info.param.name;
+}
+
+} // namespace
+
+TEST_P(JobFileSaveComplete, TheSavedFileHoldsWhatAWholeCopyHolds)
+{
+    const Change& change = GetParam();
+    const QString copy = m_folder + QStringLiteral("/Copy.qwf");
+    const QMap<QString, QByteArray> before = StreamDigests(m_path);
+    {
+        CTheDocument job(kJobFile);
+        ASSERT_TRUE(job.OpenDocument(m_path, 0));
+        change.apply(job);
+        ASSERT_TRUE(job.SaveDocument());
+        ASSERT_TRUE(job.SaveCopyAs(copy));
+        job.CloseDocument();
+    }
+    const QMap<QString, QByteArray> saved = StreamDigests(m_path);
+    EXPECT_NE(saved, before) << "the change reached no stream";
+    const QMap<QString, QByteArray> whole = StreamDigests(copy);
+    for (auto it = whole.begin(); it != whole.end(); ++it)
+        EXPECT_EQ(saved.value(it.key()), it.value()) << it.key().toStdString();
+    EXPECT_EQ(saved.keys(), whole.keys());
+
+    if (change.kept) {
+        CTheDocument job(kJobFile);
+        ASSERT_TRUE(job.OpenDocument(m_path, 0));
+        EXPECT_TRUE(change.kept(job));
+        job.CloseDocument();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, JobFileSaveComplete, ::testing::ValuesIn(kChanges), ChangeName);
