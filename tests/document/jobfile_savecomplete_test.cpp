@@ -69,6 +69,13 @@ protected:
             job.AddImage(-2, source, -1);
         }
         job.MatchImageToSubject(1, job.FindSubjectByKey(QStringLiteral("S0")));
+        const CObjectID set = job.CreateFamilySet(QStringLiteral("Families"), QStringLiteral("FS0"));
+        const CObjectID family = job.CreateFamily(set, folder, QStringLiteral("Jones"), CDetailsValues(), QStringLiteral("FA0"));
+        job.AddFamilyMember(family, job.FindSubjectByKey(QStringLiteral("S1")), QStringLiteral("1"));
+        CCustomer customer;
+        customer.CustomerKey = QStringLiteral("C0");
+        customer.Lastname = QStringLiteral("Jones");
+        job.AddCustomer(customer);
         ASSERT_TRUE(job.SaveDocument());
         job.CloseDocument();
     }
@@ -120,6 +127,33 @@ const Change kChanges[] = {
      [](CTheDocument& job) { return !job.FindSubjectByKey(QStringLiteral("S9")).IsEmpty(); }},
     {"FolderAdded", [](CTheDocument& job) { job.CreateFolder(CObjectID(), QStringLiteral("Class 2"), CDetailsValues(), QStringLiteral("F2")); },
      [](CTheDocument& job) { return !job.FindFolderByKey(QStringLiteral("F2")).IsEmpty(); }},
+    // Changes that mark only their own tables.
+    {"SubjectKey", [](CTheDocument& job) { job.Impl()->SetSubjectKey(Subject(job), QStringLiteral("S-22")); },
+     [](CTheDocument& job) { return !job.FindSubjectByKey(QStringLiteral("S-22")).IsEmpty(); }},
+    {"SubjectLabels", [](CTheDocument& job) { job.Impl()->SetSubjectLabels(Subject(job), QStringLiteral("Grade 4")); }, nullptr},
+    {"SubjectFlag", [](CTheDocument& job) { job.SetSubjectFlag(Subject(job), true); }, nullptr},
+    {"FolderKey", [](CTheDocument& job) { job.Impl()->SetFolderKey(job.FindFolderByKey(QStringLiteral("F1")), QStringLiteral("F-9")); },
+     [](CTheDocument& job) { return !job.FindFolderByKey(QStringLiteral("F-9")).IsEmpty(); }},
+    {"FolderName", [](CTheDocument& job) { job.Impl()->SetFolderName(job.FindFolderByKey(QStringLiteral("F1")), QStringLiteral("Room 4")); }, nullptr},
+    {"FamilyName", [](CTheDocument& job) { job.Impl()->SetFamilyName(job.FindFamilyByKey(QStringLiteral("FA0")), QStringLiteral("Smith")); }, nullptr},
+    {"FamilyLabels", [](CTheDocument& job) { job.Impl()->SetFamilyLabels(job.FindFamilyByKey(QStringLiteral("FA0")), QStringLiteral("Twins")); }, nullptr},
+    {"CustomerUpdated",
+     [](CTheDocument& job) {
+         const CObjectID id = job.FindCustomerByKey(QStringLiteral("C0"));
+         CCustomer customer = job.GetCustomer(id);
+         customer.Email = QStringLiteral("jones@example.org");
+         job.UpdateCustomer(id, customer);
+     },
+     [](CTheDocument& job) { return job.GetCustomer(job.FindCustomerByKey(QStringLiteral("C0"))).Email == QStringLiteral("jones@example.org"); }},
+    {"CustomerAdded",
+     [](CTheDocument& job) {
+         CCustomer customer;
+         customer.CustomerKey = QStringLiteral("C1");
+         job.AddCustomer(customer);
+     },
+     [](CTheDocument& job) { return !job.FindCustomerByKey(QStringLiteral("C1")).IsEmpty(); }},
+    {"ImageTagged", [](CTheDocument& job) { job.SetImageTagged(FirstImage(job), true); }, nullptr},
+    {"ImageMatchedByNumber", [](CTheDocument& job) { job.MatchImageToSubject(2, Subject(job)); }, nullptr},
     {"AspectRatios",
      [](CTheDocument& job) {
          AspectRatios ratios;
