@@ -6,6 +6,7 @@
 #include "document/qwf/attributestopic.h"
 #include "document/qwf/colorprofilestopic.h"
 #include "document/qwf/headertopic.h"
+#include "document/qwf/jobfiletopic.h"
 #include "document/qwf/queuestopic.h"
 #include "document/qwf/maskstopic.h"
 #include "core/base64.h"
@@ -393,10 +394,17 @@ bool CTheDocumentQWF::OpenDocument(const QString& path, OpenFlags flags)
     CWaitCursor wait;
     const QString previousTemplateFolder = m_attributes->templateFolder;
     const QString previousPackSet = m_queues->selectedPackSet.Text();
+    // Loading may mend what it reads (links to records the file lacks); the topics it mends stay
+    // marked, so the next save that writes anything writes them.
+    ClearTopicMarks();
+    std::vector<CJobFileTopic*> mended;
     try {
         ReadJobFileStreams();
         SetAsideDamagedStreams();
         ++m_header->openCount;
+        for (const auto& topic : m_topics)
+            if (topic->IsModified())
+                mended.push_back(topic.get());
     } catch (...) {
         ClearJobFile();
         m_readOnly = false;
@@ -429,6 +437,8 @@ bool CTheDocumentQWF::OpenDocument(const QString& path, OpenFlags flags)
     // that writes anything stores it.
     if (!m_readOnly && m_colorProfiles->HasUnsaved())
         m_colorProfiles->SetModified();
+    for (CJobFileTopic* topic : mended)
+        topic->SetModified();
     // So is the default queue a file without queues is given, or the selection moved to the first.
     if (!m_readOnly && (m_queues->queues.GetCount() != queuesRead || !(m_queues->selectedQueue == queueRead)))
         m_queues->SetModified();

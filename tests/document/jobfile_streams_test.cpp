@@ -440,6 +440,37 @@ TEST_F(JobFileStreams, ADefaultProfileGivenAtOpeningIsStoredByTheNextSave)
     ASSERT_TRUE(doc.CloseDocument());
 }
 
+TEST_F(JobFileStreams, LinksToASubjectTheFileLacksGoWithTheNextSave)
+{
+    const QString list = QStringLiteral("@Details/@Subjects/@List");
+    const QString home = QStringLiteral("@Details/@Folders/@Links#SubjectsHome");
+    CTheDocument doc(kJobFile);
+    const QString path = NewSaved(doc, "Links.qwf");
+    const CObjectID folder = doc.CreateFolder(CObjectID(), QStringLiteral("Class 1"), CDetailsValues(), QStringLiteral("F1"));
+    doc.CreateSubject(folder, QString(), CDetailsValues(), QStringLiteral("S0"));
+    ASSERT_TRUE(doc.SaveDocument());
+    const QByteArray oneSubject = OleStream(path, list);
+    const QByteArray oneHome = OleStream(path, home);
+    doc.CreateSubject(folder, QString(), CDetailsValues(), QStringLiteral("S1"));
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+    ASSERT_NE(OleStream(path, home), oneHome);
+    // The subject list loses S1; the folder still links it.
+    for (const QString& copy : {list, list + QStringLiteral("_copy"), list + QStringLiteral("_2")})
+        ASSERT_TRUE(ReplaceStream(path, copy, oneSubject));
+
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+    EXPECT_TRUE(doc.FindSubjectByKey(QStringLiteral("S1")).IsEmpty());
+    EXPECT_FALSE(doc.IsModified()) << "mending the links is no change to ask about";
+    // A change that marks only its own table; the save writes the mended folders as well.
+    CCustomer customer;
+    customer.CustomerKey = QStringLiteral("C1");
+    doc.AddCustomer(customer);
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+    EXPECT_EQ(OleStream(path, home), oneHome);
+}
+
 TEST(AspectRatiosRecord, VersionFollowsTheChangedGroupAndReadsBack)
 {
     struct Case {
