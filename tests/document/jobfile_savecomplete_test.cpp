@@ -2,6 +2,7 @@
 // streams, read back by olefile, match those of a copy written whole from the same job, and the
 // change is still there when the file is opened again.
 #include "document/aspectratios.h"
+#include "document/fieldtexts.h"
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
 #include "document/qwf/documentqwf.h"
@@ -20,6 +21,7 @@ using namespace jobfiletest;
 namespace {
 
 constexpr int kJobFile = 2;
+const CObjectID kNick(QStringLiteral("NICK"));
 
 // The MD5 of every stream of the file as olefile reads it, by path; the header and its usage
 // records carry the time of each write, so they are left out.
@@ -56,6 +58,19 @@ protected:
         m_path = m_folder + QStringLiteral("/Class.qwf");
         CTheDocument job(kJobFile);
         ASSERT_TRUE(job.NewDocument(m_path, 0, JobAttributes(), false));
+        // One text field for subjects, folders and families.
+        CDetailsField nick;
+        nick.id = CObjectID(QStringLiteral("NICK"));
+        nick.name = QStringLiteral("Nick");
+        CDetailsFields fields = job.GetItemDetailFields();
+        fields.Add(nick);
+        job.Impl()->SetItemDetailFields(fields);
+        fields = job.GetFolderDetailFields();
+        fields.Add(nick);
+        job.Impl()->SetFolderDetailFields(fields);
+        fields = job.GetFamilyDetailFields();
+        fields.Add(nick);
+        job.Impl()->SetFamilyDetailFields(fields);
         const CObjectID folder = job.CreateFolder(CObjectID(), QStringLiteral("Class 1"), CDetailsValues(), QStringLiteral("F1"));
         for (int i = 0; i < 6; ++i)
             job.CreateSubject(folder, QStringLiteral("Grade 3"), CDetailsValues(), QStringLiteral("S%1").arg(i));
@@ -137,6 +152,14 @@ const Change kChanges[] = {
     {"FolderName", [](CTheDocument& job) { job.Impl()->SetFolderName(job.FindFolderByKey(QStringLiteral("F1")), QStringLiteral("Room 4")); }, nullptr},
     {"FamilyName", [](CTheDocument& job) { job.Impl()->SetFamilyName(job.FindFamilyByKey(QStringLiteral("FA0")), QStringLiteral("Smith")); }, nullptr},
     {"FamilyLabels", [](CTheDocument& job) { job.Impl()->SetFamilyLabels(job.FindFamilyByKey(QStringLiteral("FA0")), QStringLiteral("Twins")); }, nullptr},
+    {"SubjectDetail", [](CTheDocument& job) { job.Impl()->SetSubjectDetail(Subject(job), kNick, Variant(QStringLiteral("Bea"))); },
+     [](CTheDocument& job) { return VariantToText(job.GetSubjectDetail(Subject(job), kNick)) == QStringLiteral("Bea"); }},
+    {"FolderDetail",
+     [](CTheDocument& job) { job.Impl()->SetFolderDetail(job.FindFolderByKey(QStringLiteral("F1")), kNick, Variant(QStringLiteral("Owls"))); },
+     nullptr},
+    {"FamilyDetail",
+     [](CTheDocument& job) { job.Impl()->SetFamilyDetail(job.FindFamilyByKey(QStringLiteral("FA0")), kNick, Variant(QStringLiteral("J"))); },
+     nullptr},
     {"CustomerUpdated",
      [](CTheDocument& job) {
          const CObjectID id = job.FindCustomerByKey(QStringLiteral("C0"));
