@@ -7,6 +7,7 @@
 #include "document/imagesource.h"
 #include "document/qwf/documentqwf.h"
 #include "document/thedocument.h"
+#include "model/graphicscache.h"
 #include "tests/document/jobfiletestutil.h"
 #include "zorimage/engine.h"
 
@@ -71,6 +72,9 @@ protected:
         fields = job.GetFamilyDetailFields();
         fields.Add(nick);
         job.Impl()->SetFamilyDetailFields(fields);
+        fields = job.GetFileDetailFields();
+        fields.Add(nick);
+        job.Impl()->SetFileDetailFields(fields);
         const CObjectID folder = job.CreateFolder(CObjectID(), QStringLiteral("Class 1"), CDetailsValues(), QStringLiteral("F1"));
         for (int i = 0; i < 6; ++i)
             job.CreateSubject(folder, QStringLiteral("Grade 3"), CDetailsValues(), QStringLiteral("S%1").arg(i));
@@ -142,6 +146,26 @@ const Change kChanges[] = {
      [](CTheDocument& job) { return !job.FindSubjectByKey(QStringLiteral("S9")).IsEmpty(); }},
     {"FolderAdded", [](CTheDocument& job) { job.CreateFolder(CObjectID(), QStringLiteral("Class 2"), CDetailsValues(), QStringLiteral("F2")); },
      [](CTheDocument& job) { return !job.FindFolderByKey(QStringLiteral("F2")).IsEmpty(); }},
+    {"JobDetail", [](CTheDocument& job) { job.Impl()->SetJobDetail(kNick, Variant(QStringLiteral("Spring 26"))); }, nullptr},
+    {"ImageDetailFields",
+     [](CTheDocument& job) {
+         CDetailsField pose;
+         pose.id = CObjectID(QStringLiteral("POSE"));
+         pose.name = QStringLiteral("Pose");
+         CDetailsFields fields = job.GetImageDetailFields();
+         fields.Add(pose);
+         job.Impl()->SetImageDetailFields(fields);
+     },
+     [](CTheDocument& job) { return job.GetImageDetailFields().Contains(CObjectID(QStringLiteral("POSE"))); }},
+    {"ColourProfile", [](CTheDocument& job) { job.Impl()->SetColorProfileID(7, -1); },
+     [](CTheDocument& job) { return job.Impl()->GetColorProfileID(-1) == 7; }},
+    {"GraphicAdded",
+     [](CTheDocument& job) {
+         QImage logo(16, 16, QImage::Format_RGB32);
+         logo.fill(Qt::red);
+         job.AddGraphic(Graphic(BitmapFromQImage(logo).Get(), GraphicDigest{}), QStringLiteral("Logo"));
+     },
+     nullptr},
     // Changes that mark only their own tables.
     {"SubjectKey", [](CTheDocument& job) { job.Impl()->SetSubjectKey(Subject(job), QStringLiteral("S-22")); },
      [](CTheDocument& job) { return !job.FindSubjectByKey(QStringLiteral("S-22")).IsEmpty(); }},
