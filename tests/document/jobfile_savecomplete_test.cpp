@@ -6,7 +6,9 @@
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
 #include "document/qwf/documentqwf.h"
+#include "document/packages.h"
 #include "document/thedocument.h"
+#include "model/offer.h"
 #include "model/graphicscache.h"
 #include "tests/document/jobfiletestutil.h"
 #include "zorimage/engine.h"
@@ -166,6 +168,24 @@ const Change kChanges[] = {
          job.AddGraphic(Graphic(BitmapFromQImage(logo).Get(), GraphicDigest{}), QStringLiteral("Logo"));
      },
      nullptr},
+    {"Packages",
+     [](CTheDocument& job) {
+         CPackages packages;
+         job.GetPackages(packages);
+         packages.AddPackage(QStringLiteral("P1"), QStringLiteral("Basic"), COleCurrency());
+         job.ResetPackages(packages);
+     },
+     nullptr},
+    {"Offer",
+     [](CTheDocument& job) {
+         job.SaveOffer(COfferRecord(QStringLiteral("O1"), QStringLiteral("SPR"), QStringLiteral("Spring"), QStringLiteral("EUR")),
+                       QStringLiteral("2026"), QString(), QString());
+     },
+     [](CTheDocument& job) {
+         COfferRecord offer;
+         job.GetOffer(offer);
+         return offer.Description == QStringLiteral("Spring");
+     }},
     // Changes that mark only their own tables.
     {"SubjectKey", [](CTheDocument& job) { job.Impl()->SetSubjectKey(Subject(job), QStringLiteral("S-22")); },
      [](CTheDocument& job) { return !job.FindSubjectByKey(QStringLiteral("S-22")).IsEmpty(); }},
