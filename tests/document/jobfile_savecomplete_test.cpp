@@ -9,7 +9,9 @@
 #include "document/packages.h"
 #include "document/thedocument.h"
 #include "model/offer.h"
+#include "model/compositerecord.h"
 #include "model/graphicscache.h"
+#include "model/group.h"
 #include "tests/document/jobfiletestutil.h"
 #include "zorimage/engine.h"
 
@@ -186,6 +188,20 @@ const Change kChanges[] = {
          job.GetOffer(offer);
          return offer.Description == QStringLiteral("Spring");
      }},
+    {"PreOrderComment",
+     [](CTheDocument& job) { job.SetPreOrderComment(CTypedObjectID(OT_SUBJECT, Subject(job)), QStringLiteral("Two prints"), CObjectID()); },
+     [](CTheDocument& job) {
+         return job.GetPreOrderComment(CTypedObjectID(OT_SUBJECT, Subject(job)), CObjectID()) == QStringLiteral("Two prints");
+     }},
+    {"GroupAdded",
+     [](CTheDocument& job) {
+         CGroupHeader header;
+         header.Description = QStringLiteral("Class photo");
+         job.AddGroup(job.FindFolderByKey(QStringLiteral("F1")), header, CGroupRecord(), CGroupCopies(), {});
+     },
+     [](CTheDocument& job) { return job.GetGroups().size() == 1; }},
+    {"CompositeAdded", [](CTheDocument& job) { job.AddComposite(CCompositeHeader(), CItemsSet(), CCompositeVersions()); },
+     [](CTheDocument& job) { return job.GetComposites().size() == 1; }},
     // Changes that mark only their own tables.
     {"SubjectKey", [](CTheDocument& job) { job.Impl()->SetSubjectKey(Subject(job), QStringLiteral("S-22")); },
      [](CTheDocument& job) { return !job.FindSubjectByKey(QStringLiteral("S-22")).IsEmpty(); }},
