@@ -5,10 +5,10 @@
 // wrote during one save: far below the file's size when the image data is left where it is; the
 // one-subject save reports the changed record's bytes beside it ("changed_record_bytes"). The
 // drafts are written while the images are added, before the first save: "drafts_s" and
-// "drafts_written_bytes" report that part beside the save, and "save_with_drafts_s" is the two
-// together, the work that made the file. The plain-file baseline writes the bytes of the file as
-// the first save left it, drafts included: "plain_s" right after the save in the same iteration,
-// and BM_PlainFileSameBytes on its own.
+// "drafts_written_bytes" report that part beside the save. The first save's baseline "plain_s"
+// writes as many bytes as the save handed to write(), before the save in one round and after it in
+// the next; "file_plain_s" writes the whole file, drafts included, the same bytes as the drafts and
+// the save together. BM_PlainFileSameBytes writes the whole file on its own.
 #include "bench/jobfilebench.h"
 #include "core/archivememory.h"
 #include "document/imagebitmaps.h"
@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <fcntl.h>
@@ -108,31 +109,51 @@ double PlainWrite(const QByteArray& bytes)
 
 void BM_FirstSaveJobFile(benchmark::State& state)
 {
+    // The save hands write() fewer bytes than the file holds (the drafts went in while the images
+    // were added), so its baseline writes as many bytes as the save did; the drafts and the save
+    // together are set against a plain write of the whole file. Each plain write runs before the
+    // save in one round and after it in the next, so the writeback the one leaves behind does not
+    // slow only the other.
+    double saveSeconds = 0, plainSeconds = 0, draftsSeconds = 0, filePlainSeconds = 0;
+    double savedBytes = 0;
+    int round = 0;
+    QByteArray sameBytes;
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(JobPath());
         CTheDocument job(JobFile);
         const DraftsCost drafts = BuildJob(job);
+        const bool plainFirst = round % 2 == 1 && !sameBytes.isEmpty();
+        if (plainFirst)
+            plainSeconds += PlainWrite(sameBytes);
         const double before = WrittenBytes();
         const auto saveStart = std::chrono::steady_clock::now();
         state.ResumeTiming();
         benchmark::DoNotOptimize(job.SaveDocument());
         state.PauseTiming();
-        const double saveSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - saveStart).count();
-        state.counters["written_bytes"] = WrittenBytes() - before;
-        state.counters["drafts_s"] = drafts.seconds;
+        saveSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - saveStart).count();
+        const double written = WrittenBytes() - before;
+        savedBytes += written;
+        draftsSeconds += drafts.seconds;
         state.counters["drafts_written_bytes"] = drafts.writtenBytes;
-        state.counters["save_with_drafts_s"] = saveSeconds + drafts.seconds;
         job.CloseDocument();
         QFile saved(JobPath());
         if (saved.open(QIODevice::ReadOnly))
             g_firstSaveBytes = saved.readAll();
-        const double plainSeconds = PlainWrite(g_firstSaveBytes);
-        state.counters["plain_s"] = plainSeconds;
-        state.counters["save_over_plain"] = saveSeconds / plainSeconds;
-        state.counters["save_with_drafts_over_plain"] = (saveSeconds + drafts.seconds) / plainSeconds;
+        sameBytes = g_firstSaveBytes.left(int(std::min<double>(written, double(g_firstSaveBytes.size()))));
+        if (!plainFirst)
+            plainSeconds += PlainWrite(sameBytes);
+        filePlainSeconds += PlainWrite(g_firstSaveBytes);
+        ++round;
         state.ResumeTiming();
     }
+    const double rounds = double(state.iterations());
+    state.counters["written_bytes"] = savedBytes / rounds;
+    state.counters["drafts_s"] = draftsSeconds / rounds;
+    state.counters["plain_s"] = plainSeconds / rounds;
+    state.counters["save_over_plain"] = saveSeconds / plainSeconds;
+    state.counters["file_plain_s"] = filePlainSeconds / rounds;
+    state.counters["save_with_drafts_over_file_plain"] = (saveSeconds + draftsSeconds) / filePlainSeconds;
     state.counters["file_bytes"] = double(g_firstSaveBytes.size());
 }
 
@@ -200,7 +221,7 @@ void BM_PlainFileSameBytes(benchmark::State& state)
 }
 
 // Registered in this order: the later ones work on the file the first one saved.
-BENCHMARK(BM_FirstSaveJobFile)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FirstSaveJobFile)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_ReopenJobFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveUnchangedJobFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChangeOneSubjectAndSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);

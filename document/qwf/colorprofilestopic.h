@@ -30,6 +30,8 @@ public:
     // Back to "not read yet"; the temporary file goes.
     void Reset(int kind);
     static QString StorageName(int kind);
+    // Whether a kind's profile changed since the last save.
+    bool HasUnsaved() const { return m_entries[0].state == 2 || m_entries[1].state == 2; }
 
 private:
     ColorProfileEntry m_entries[2];

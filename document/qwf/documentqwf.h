@@ -156,6 +156,10 @@ private:
     void WriteJobFileStreams(SaveScope scope);
     void MarkAllTopics();
     void ClearTopicMarks();
+    // With the check for tests on: the saver of a topic a save leaves out must find nothing to
+    // write.
+    void CheckSkippedTopic(CJobFileTopic& topic);
+    void CheckNothingToWrite();
 
     // Lifecycle steps.
     HRESULT OpenRoot(const QString& path, DWORD mode);

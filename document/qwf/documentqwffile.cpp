@@ -6,6 +6,7 @@
 #include "document/qwf/attributestopic.h"
 #include "document/qwf/colorprofilestopic.h"
 #include "document/qwf/headertopic.h"
+#include "document/qwf/jobfiletopic.h"
 #include "document/qwf/queuestopic.h"
 #include "document/qwf/maskstopic.h"
 #include "core/base64.h"
@@ -393,15 +394,24 @@ bool CTheDocumentQWF::OpenDocument(const QString& path, OpenFlags flags)
     CWaitCursor wait;
     const QString previousTemplateFolder = m_attributes->templateFolder;
     const QString previousPackSet = m_queues->selectedPackSet.Text();
+    // Loading may mend what it reads (links to records the file lacks); the topics it mends stay
+    // marked, so the next save that writes anything writes them.
+    ClearTopicMarks();
+    std::vector<CJobFileTopic*> mended;
     try {
         ReadJobFileStreams();
         SetAsideDamagedStreams();
         ++m_header->openCount;
+        for (const auto& topic : m_topics)
+            if (topic->IsModified())
+                mended.push_back(topic.get());
     } catch (...) {
         ClearJobFile();
         m_readOnly = false;
         throw;
     }
+    const auto queuesRead = m_queues->queues.GetCount();
+    const CObjectID queueRead = m_queues->selectedQueue;
     SelectFirstQueue();
 
     const CWorkspaces& workspaces = CWorkspaces::Get();
@@ -423,6 +433,15 @@ bool CTheDocumentQWF::OpenDocument(const QString& path, OpenFlags flags)
     // Damaged streams were set aside in the working copy: the next save writes the job whole.
     if (!m_readOnly && !m_damagedElements.isEmpty())
         SetNeedsWriting();
+    // A default colour profile given at opening is no change to ask about, but the next save
+    // that writes anything stores it.
+    if (!m_readOnly && m_colorProfiles->HasUnsaved())
+        m_colorProfiles->SetModified();
+    for (CJobFileTopic* topic : mended)
+        topic->SetModified();
+    // So is the default queue a file without queues is given, or the selection moved to the first.
+    if (!m_readOnly && (m_queues->queues.GetCount() != queuesRead || !(m_queues->selectedQueue == queueRead)))
+        m_queues->SetModified();
     RaiseFileEvent(FileEventKind::Open);
     QueuesSelectedEvent queues(m_queues->selectedQueue);
     RaiseEvent(queues);
@@ -487,8 +506,10 @@ bool CTheDocumentQWF::SaveDocument()
     // Nothing changed since the file was written: it stays as it is, byte for byte. A file that
     // is not in the layout Save writes (just created, an offer file, an older layout) is written
     // whatever changed.
-    if (!NeedsWriting() && !m_upgraded && FileInCurrentLayout(m_root.Get()))
+    if (!NeedsWriting() && !m_upgraded && FileInCurrentLayout(m_root.Get())) {
+        CheckNothingToWrite();
         return true;
+    }
     StoreJobFile();
     return true;
 }

@@ -4,7 +4,7 @@
 #include "core/myexception.h"
 #include "document/qwf/headertopic.h"
 #include "document/qwf/jobfiletopic.h"
-#include "document/qwf/streamarchive.h"
+#include "platform/storage/storage.h"
 #include "platform/system/fileops.h"
 
 #include <cstdint>
@@ -69,6 +69,29 @@ void CTheDocumentQWF::ClearTopicMarks()
         topic->SetModified(false);
 }
 
+void CTheDocumentQWF::CheckSkippedTopic(CJobFileTopic& topic)
+{
+    // Counted where the compound file takes the change, so a saver that writes its streams
+    // directly, or creates or removes elements, is seen as well.
+    const std::uint64_t before = StgChangeCount();
+    topic.Save(m_root.Get());
+    if (StgChangeCount() != before)
+        throw CMyException(E_UNEXPECTED,
+                           QStringLiteral("A job-file topic (%1) changed without being marked modified.").arg(TopicName(topic)));
+}
+
+void CTheDocumentQWF::CheckNothingToWrite()
+{
+    // A save that finds the job unmodified writes nothing, so a change that set no mark at all
+    // would be lost without a word.
+    if (!g_checkSkippedTopics || !m_root)
+        return;
+    for (const auto& topic : m_topics) {
+        if (topic.get() != static_cast<CJobFileTopic*>(m_header))
+            CheckSkippedTopic(*topic);
+    }
+}
+
 void CTheDocumentQWF::ReadJobFileStreams()
 {
     try {
@@ -113,13 +136,8 @@ void CTheDocumentQWF::WriteJobFileStreams(SaveScope scope)
             topic->Save(m_root.Get());
             continue;
         }
-        if (!g_checkSkippedTopics)
-            continue;
-        const std::uint64_t before = StreamOut::WrittenCount();
-        topic->Save(m_root.Get());
-        if (StreamOut::WrittenCount() != before)
-            throw CMyException(E_UNEXPECTED,
-                               QStringLiteral("A job-file topic (%1) changed without being marked modified.").arg(TopicName(*topic)));
+        if (g_checkSkippedTopics)
+            CheckSkippedTopic(*topic);
     }
     const HRESULT hr = m_root->Commit(STGC_DEFAULT);
     if (FAILED(hr))

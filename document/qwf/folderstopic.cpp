@@ -145,6 +145,8 @@ void CFoldersTopic::PurgeSubjectLinks(const CObjectIDList& subjects, const CItem
     for (const CObjectID& subject : subjects) {
         if (known.Contains(subject))
             continue;
+        // Links to a subject the file lacks go; the next save writes the folders without them.
+        SetModified();
         for (const CObjectID& folder : subjectMembership.GetLinkedReverse(subject))
             subjectMembership.Unlink(subject, folder);
         subjectHome.UnlinkChild(subject);
@@ -157,6 +159,7 @@ void CFoldersTopic::PurgeFamilyLinks(const CObjectIDList& families, const CFamil
     for (const CObjectID& family : families) {
         if (known.Contains(family))
             continue;
+        SetModified();
         familyMembership.UnlinkFirst(family);
         familyHome.UnlinkChild(family);
     }

@@ -4,12 +4,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
 namespace storage {
 namespace {
+
+std::atomic<std::uint64_t> g_changes{0};
 
 const uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 
@@ -195,4 +198,16 @@ HRESULT StgIsStorageILockBytes(ILockBytes* bytes)
     if (FAILED(hr))
         return hr;
     return got == sizeof head && std::memcmp(head, kSignature, 8) == 0 ? S_OK : S_FALSE;
+}
+
+namespace storage {
+void NoteChange()
+{
+    ++g_changes;
+}
+} // namespace storage
+
+std::uint64_t StgChangeCount()
+{
+    return storage::g_changes.load();
 }

@@ -4,6 +4,7 @@
 #include "platform/com/stream.h"
 
 #include <QString>
+#include <cstdint>
 #include <QStringList>
 
 extern const IID IID_IStorage;
@@ -58,6 +59,10 @@ HRESULT StgOpenStorage(const QString& name, IStorage* priority, DWORD mode, cons
 HRESULT StgCreateDocfileOnILockBytes(ILockBytes* bytes, DWORD mode, DWORD reserved, IStorage** storage);
 HRESULT StgOpenStorageOnILockBytes(ILockBytes* bytes, IStorage* priority, DWORD mode, const SNB* exclude,
                                    DWORD reserved, IStorage** storage);
+// How many changes the compound files of this process have taken so far: a stream written or
+// resized, an element created, removed or renamed, a time, class or state set. Lets a caller
+// see whether some work changed a file at all.
+std::uint64_t StgChangeCount();
 // The streams below storage whose units the file does not hold whole (a broken, looping or
 // shared chain), as paths with '/' between names, sorted. They fail to open or copy with
 // STG_E_DOCFILECORRUPT and are written empty by a commit; every other element reads as usual.

@@ -449,6 +449,7 @@ public:
         HRESULT hr = CheckWrite();
         if (FAILED(hr))
             return hr;
+        NoteChange();
         Node* node = m_node.get();
         if (!name.isEmpty()) {
             auto it = m_node->children.find(name);
@@ -471,6 +472,7 @@ public:
         HRESULT hr = CheckWrite();
         if (FAILED(hr))
             return hr;
+        NoteChange();
         m_node->clsid = clsid;
         return S_OK;
     }
@@ -480,6 +482,7 @@ public:
         HRESULT hr = CheckWrite();
         if (FAILED(hr))
             return hr;
+        NoteChange();
         m_node->stateBits = (m_node->stateBits & ~mask) | (bits & mask);
         return S_OK;
     }
@@ -551,6 +554,7 @@ private:
     }
     void Touch()
     {
+        NoteChange();
         m_node->childrenChanged = true;
         if (m_node->type == EntryType::Storage)
             m_node->modified = FileTimeNow();

@@ -10,6 +10,9 @@
 
 namespace storage {
 
+// Counts one change for StgChangeCount.
+void NoteChange();
+
 // One open compound file: the engine, the share locks of the open, the mode of the root.
 // A direct root writes its changes when the last object of the file goes.
 struct Document {

@@ -46,6 +46,8 @@ public:
         hr = m_doc->file->Write(Data(), *m_level, m_position, buffer, size);
         if (FAILED(hr))
             return hr;
+        if (size)
+            NoteChange();
         m_position += size;
         if (written)
             *written = size;
@@ -70,6 +72,8 @@ public:
         HRESULT hr = CheckWrite();
         if (FAILED(hr))
             return hr;
+        if (size.QuadPart != Data().size)
+            NoteChange();
         return m_doc->file->Resize(Data(), *m_level, size.QuadPart);
     }
 

@@ -9,6 +9,7 @@
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "model/recordio.h"
+#include "platform/ui/messagebox.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/support/testenv.h"
 
@@ -406,6 +407,68 @@ TEST_F(JobFileStreams, RootLevelProfileOfOlderFilesMovesIntoTheIndividualImages)
     EXPECT_EQ(OleStream(path, QStringLiteral("@Images-Individual/@ICM")), Le32(-2) + QByteArray("legacy profile"));
     for (const QString& line : OleListing(path))
         EXPECT_FALSE(line.startsWith(QStringLiteral("@ICM "))) << "root-level profile removed";
+}
+
+TEST_F(JobFileStreams, ADefaultProfileGivenAtOpeningIsStoredByTheNextSave)
+{
+    // Made without a default colour space; opened once colour management gives one.
+    ColorManagement().enabled = false;
+    ColorManagement().defaultProfileId = 0;
+    CTheDocument doc(kJobFile);
+    const QString path = NewSaved(doc, "Later.qwf");
+    ASSERT_TRUE(doc.CloseDocument());
+    ColorManagement().enabled = true;
+    ColorManagement().defaultProfileId = 5;
+    QStringList shown;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+        shown << text;
+        return IDOK;
+    });
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+    EXPECT_EQ(shown.size(), 1) << "the profile given is reported";
+    EXPECT_FALSE(doc.IsModified()) << "giving the default is no change to ask about";
+    // A save of a change that marks only its own table stores it as well.
+    CCustomer customer;
+    customer.CustomerKey = QStringLiteral("C1");
+    doc.AddCustomer(customer);
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+    EXPECT_EQ(OleStream(path, QStringLiteral("@Images-Individual/@ICM")).left(4), Le32(5));
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+    EXPECT_EQ(shown.size(), 1) << "stored, so not given again";
+    EXPECT_EQ(doc.Impl()->GetColorProfileID(-2), 5);
+    ASSERT_TRUE(doc.CloseDocument());
+}
+
+TEST_F(JobFileStreams, LinksToASubjectTheFileLacksGoWithTheNextSave)
+{
+    const QString list = QStringLiteral("@Details/@Subjects/@List");
+    const QString home = QStringLiteral("@Details/@Folders/@Links#SubjectsHome");
+    CTheDocument doc(kJobFile);
+    const QString path = NewSaved(doc, "Links.qwf");
+    const CObjectID folder = doc.CreateFolder(CObjectID(), QStringLiteral("Class 1"), CDetailsValues(), QStringLiteral("F1"));
+    doc.CreateSubject(folder, QString(), CDetailsValues(), QStringLiteral("S0"));
+    ASSERT_TRUE(doc.SaveDocument());
+    const QByteArray oneSubject = OleStream(path, list);
+    const QByteArray oneHome = OleStream(path, home);
+    doc.CreateSubject(folder, QString(), CDetailsValues(), QStringLiteral("S1"));
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+    ASSERT_NE(OleStream(path, home), oneHome);
+    // The subject list loses S1; the folder still links it.
+    for (const QString& copy : {list, list + QStringLiteral("_copy"), list + QStringLiteral("_2")})
+        ASSERT_TRUE(ReplaceStream(path, copy, oneSubject));
+
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+    EXPECT_TRUE(doc.FindSubjectByKey(QStringLiteral("S1")).IsEmpty());
+    EXPECT_FALSE(doc.IsModified()) << "mending the links is no change to ask about";
+    // A change that marks only its own table; the save writes the mended folders as well.
+    CCustomer customer;
+    customer.CustomerKey = QStringLiteral("C1");
+    doc.AddCustomer(customer);
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+    EXPECT_EQ(OleStream(path, home), oneHome);
 }
 
 TEST(AspectRatiosRecord, VersionFollowsTheChangedGroupAndReadsBack)

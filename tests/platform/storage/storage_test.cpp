@@ -8,6 +8,7 @@
 #include <QFile>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace storagetest;
@@ -317,6 +318,67 @@ TEST(Storage, InterfaceIds)
 }
 
 } // namespace
+
+TEST(Storage, EveryChangeIsCountedAndReadingIsNot)
+{
+    ComPtr<IStorage> root = NewMemoryRoot();
+    WriteStream(root.Get(), "Kept", "abcdef");
+    ComPtr<IStream> kept;
+    ASSERT_EQ(root->OpenStream("Kept", nullptr, STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, kept.ReleaseAndGetAddressOf()), S_OK);
+    ComPtr<IStream> made;
+    ComPtr<IStorage> sub;
+    const struct Case {
+        const char* name;
+        std::function<HRESULT()> work;
+        bool changes;
+    } cases[] = {
+        {"read", [&] {
+             char buffer[4];
+             ULONG read = 0;
+             return kept->Read(buffer, sizeof buffer, &read);
+         }, false},
+        {"stat and seek", [&] {
+             STATSTG stat;
+             LARGE_INTEGER to{};
+             const HRESULT hr = kept->Stat(&stat, STATFLAG_NONAME);
+             return FAILED(hr) ? hr : kept->Seek(to, STREAM_SEEK_SET, nullptr);
+         }, false},
+        {"open an existing stream", [&] {
+             ComPtr<IStream> again;
+             kept = nullptr;
+             const HRESULT hr = root->OpenStream("Kept", nullptr, STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, again.ReleaseAndGetAddressOf());
+             kept = again;
+             return hr;
+         }, false},
+        {"write nothing", [&] { return kept->Write("", 0, nullptr); }, false},
+        {"resize to the same size", [&] {
+             ULARGE_INTEGER size;
+             size.QuadPart = 6;
+             return kept->SetSize(size);
+         }, false},
+        {"write", [&] { return kept->Write("x", 1, nullptr); }, true},
+        {"resize", [&] {
+             ULARGE_INTEGER size;
+             size.QuadPart = 2;
+             return kept->SetSize(size);
+         }, true},
+        {"create a stream", [&] { return root->CreateStream("Made", kCreate, 0, 0, made.ReleaseAndGetAddressOf()); }, true},
+        {"create a storage", [&] { return root->CreateStorage("Sub", kCreate, 0, 0, sub.ReleaseAndGetAddressOf()); }, true},
+        {"set a class", [&] { return sub->SetClass(GUID{}); }, true},
+        {"set state bits", [&] { return sub->SetStateBits(1, 1); }, true},
+        {"rename", [&] {
+             made = nullptr;
+             return root->RenameElement("Made", "Renamed");
+         }, true},
+        {"destroy", [&] { return root->DestroyElement("Renamed"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t before = StgChangeCount();
+        ASSERT_EQ(c.work(), S_OK);
+        EXPECT_EQ(StgChangeCount() != before, c.changes);
+    }
+}
 
 TEST(Storage, RenameCanChangeOnlyTheCaseOfAName)
 {
