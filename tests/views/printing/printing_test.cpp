@@ -28,6 +28,8 @@
 #include "platform/com/categories.h"
 #include "platform/com/guid.h"
 #include "platform/registry/registry.h"
+#include "tests/output/printto/profileplugin.h"
+#include "tests/views/printing/pdffiles.h"
 #include "tests/views/printing/printjob.h"
 #include "views/controls/menulist.h"
 
@@ -43,6 +45,8 @@
 #include <QTimer>
 #include <functional>
 
+using printjob::PdfFiles;
+using printjob::PdfPages;
 using printjob::PrintJob;
 
 namespace {
@@ -70,108 +74,20 @@ QStringList Labels(const CPrintSetupDlg& dialog)
     return labels;
 }
 
-// The PDF files under the folder.
-QStringList PdfFiles(const QString& folder)
-{
-    QStringList files;
-    QDirIterator it(folder, {QStringLiteral("*.pdf")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next();
-    return files;
-}
-
-int PdfPages(const QString& pdf)
-{
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {pdf});
-    if (!info.waitForFinished(30000))
-        return -1;
-    for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split(QLatin1Char('\n')))
-        if (line.startsWith(QLatin1String("Pages:")))
-            return line.mid(6).trimmed().toInt();
-    return -1;
-}
-
 // What the settings dialog of the plug-in below does: the profile it sets and what it answers.
 QString g_dialogProfile;
 HRESULT g_dialogAnswer = S_FALSE;
 
 // A plug-in that keeps its colour profile in its property bag and changes it in its settings
 // dialog.
-class SettingsPlugin : public ComObject<IRastrel, IRastrelSettings, IPersistPropertyBag> {
+class SettingsPlugin : public rastreltest::ProfilePlugin {
 public:
-    HRESULT get_Description(BSTR* description) override
-    {
-        *description = SysAllocQString(QStringLiteral("Settings"));
-        return S_OK;
-    }
-    HRESULT get_FileFormat(RastrelFileFormat* format) override
-    {
-        *format = RastrelFileFormat{10, 300, 90};
-        return S_OK;
-    }
-    HRESULT StartJob(BSTR, BSTR) override { return S_OK; }
-    HRESULT StartOrder(BSTR, int) override { return S_OK; }
-    HRESULT NewPage(BSTR, BSTR, BSTR, float, float, int, BSTR*) override { return E_FAIL; }
-    HRESULT FinishedPage(BSTR, VARIANT_BOOL) override { return S_OK; }
-    HRESULT EndOrder(VARIANT_BOOL) override { return S_OK; }
-    HRESULT EndJob(VARIANT_BOOL) override { return S_OK; }
-
+    SettingsPlugin() : ProfilePlugin(QStringLiteral("Settings"), kAlpha, E_FAIL, QString()) {}
     HRESULT DoSettingsDialog(unsigned long) override
     {
         m_profile = g_dialogProfile;
         return g_dialogAnswer;
     }
-    HRESULT get_ICMProfile(BSTR* profile) override
-    {
-        *profile = SysAllocQString(m_profile);
-        return S_OK;
-    }
-    HRESULT put_ICMProfile(BSTR profile) override
-    {
-        m_profile = BstrToQString(profile);
-        return S_OK;
-    }
-    HRESULT get_LUT(VARIANT*) override { return S_FALSE; }
-    HRESULT get_Sharpen(RastrelSharpen* sharpen) override
-    {
-        *sharpen = RastrelSharpen{0, 3, 100};
-        return S_FALSE;
-    }
-
-    HRESULT GetClassID(CLSID* clsid) override
-    {
-        *clsid = kAlpha;
-        return S_OK;
-    }
-    HRESULT InitNew() override { return S_OK; }
-    HRESULT Load(IPropertyBag* bag, IErrorLog* log) override
-    {
-        Variant value;
-        value.vt = VT_BSTR;
-        const HRESULT hr = bag->Read(u"ICMProfile", &value, log);
-        if (SUCCEEDED(hr) && value.vt == VT_BSTR)
-            m_profile = BstrToQString(value.bstrVal);
-        return S_OK;
-    }
-    HRESULT Save(IPropertyBag* bag, BOOL, BOOL) override
-    {
-        Variant value(m_profile);
-        return bag->Write(u"ICMProfile", &value);
-    }
-
-protected:
-    HRESULT QueryOtherInterface(REFIID iid, void** object) override
-    {
-        if (iid != IID_IPersist)
-            return E_NOINTERFACE;
-        *object = static_cast<IPersist*>(static_cast<IPersistPropertyBag*>(this));
-        AddRef();
-        return S_OK;
-    }
-
-private:
-    QString m_profile;
 };
 
 class PrintSetup : public PrintJob {

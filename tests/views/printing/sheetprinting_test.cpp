@@ -10,6 +10,7 @@
 #include "output/printing/printprogress.h"
 #include "platform/ui/messagebox.h"
 
+#include "tests/views/printing/pdffiles.h"
 #include "tests/views/printing/printjob.h"
 #include "tests/views/printing/sheetjob.h"
 #include "views/controls/gridctrl.h"
@@ -26,32 +27,12 @@
 #include <QTreeWidget>
 #include <map>
 
+using printjob::PdfFiles;
+using printjob::PdfPages;
 using printjob::PrintJob;
 using namespace sheetjob;
 
 namespace {
-
-QStringList PdfFiles(const QString& folder)
-{
-    QStringList files;
-    QDirIterator it(folder, {QStringLiteral("*.pdf")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next();
-    files.sort();
-    return files;
-}
-
-int PdfPages(const QString& pdf)
-{
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {pdf});
-    if (!info.waitForFinished(30000))
-        return -1;
-    for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split(QLatin1Char('\n')))
-        if (line.startsWith(QLatin1String("Pages:")))
-            return line.mid(6).trimmed().toInt();
-    return -1;
-}
 
 class SheetPrinting : public PrintJob {
 protected:
