@@ -255,34 +255,9 @@ void CFindAndAddPackDlg::OnItemClicked() { m_itemEdit->setEnabled(m_itemBox->isC
 
 void CFindAndAddPackDlg::OnPoseClicked() { m_poseEdit->setEnabled(m_poseBox->isChecked()); }
 
-void CFindAndAddPackDlg::SearchNow(KindState& state, const QString& text, QWidget* under)
+QString CFindAndAddPackDlg::PickListText(const KindState& state, const CObjectID& id) const
 {
-    if (!state.pickList) {
-        state.pickList = new CObjectPickList(this, state.kind);
-        state.pickList->onChosen = [this, &state](CObjectPickList*) { RunCommand([&] { OnPickListChosen(state); }); };
-    }
-    CObjectPickList* list = state.pickList;
-    if (text.isEmpty()) {
-        ShowObjectPickList(this, list, false, nullptr);
-        list->ResetContent();
-        list->ids.clear();
-        return;
-    }
-    if (m_document && m_document->IsOpen())
-        RebuildIndex(state);
-    ShowObjectPickList(this, list, true, under);
-    // This bar's list shows at once, without the pause.
-    RevealObjectPickList(this, list);
-    list->SetRedraw(false);
-    list->ResetContent();
-    list->ids.clear();
-    for (const CObjectID& id : state.index.Find(CObjectSearchIndex::Upper(text))) {
-        list->AddItem(state.kind == FamilyKind ? m_document->GetFamilyDisplayName(id) : m_document->GetSubjectDisplayName(id));
-        list->ids.append(id);
-    }
-    if (list->GetCount() == 1)
-        list->SetCurSel(0);
-    list->SetRedraw(true);
+    return state.kind == FamilyKind ? m_document->GetFamilyDisplayName(id) : m_document->GetSubjectDisplayName(id);
 }
 
 void CFindAndAddPackDlg::FocusForPacks(QLineEdit* otherwise)

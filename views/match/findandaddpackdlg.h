@@ -83,10 +83,11 @@ protected:
     void OnPickListChosen(KindState& state) override;
     void OnScannedSubject(const CObjectID& subject) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // This bar's pick lists show display names, at once, without the pause.
+    QString PickListText(const KindState& state, const CObjectID& id) const override;
+    bool ShowsPickListAtOnce() const override { return true; }
 
 private:
-    // The kind's pick list filled with display names and shown at once.
-    void SearchNow(KindState& state, const QString& text, QWidget* under);
     void Choose(KindState& state);
     // The selected row's key; empty for the "[default]" row or none.
     static QString SelectedKey(CButtonListCtl* list);
