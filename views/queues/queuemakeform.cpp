@@ -555,14 +555,9 @@ void CQueueMakeView::OnLayoutClick(bool shift)
     RunCommand([&] {
         if (m_selectedLayout.isEmpty())
             return;
-        ReadControls();
-        const QueueViewOptions& options = QueueViewOptions::Get();
-        if (shift && options.resetCopies && *options.resetCopies) {
-            m_copies = 1;
-            WriteControls();
-        }
+        const int copies = CopiesOfClick(shift);
         const QString layout = m_selectedLayout;
-        ApplyLayout(layout, !shift, std::max(1, m_copies));
+        ApplyLayout(layout, !shift, copies);
         SetSelectedLayout(layout, false);
     });
 }
@@ -572,14 +567,20 @@ void CQueueMakeView::OnItemClick(bool shift)
     RunCommand([&] {
         if (m_selectedItem.isEmpty())
             return;
-        ReadControls();
-        const QueueViewOptions& options = QueueViewOptions::Get();
-        if (shift && options.resetCopies && *options.resetCopies) {
-            m_copies = 1;
-            WriteControls();
-        }
-        ApplyItem(m_selectedItem, !shift, std::max(1, m_copies));
+        ApplyItem(m_selectedItem, !shift, CopiesOfClick(shift));
     });
+}
+
+int CQueueMakeView::CopiesOfClick(bool shift)
+{
+    ReadControls();
+    // A Shift-click adds to what is queued; with "reset copies" on it adds a single copy.
+    const QueueViewOptions& options = QueueViewOptions::Get();
+    if (shift && options.resetCopies && *options.resetCopies) {
+        m_copies = 1;
+        WriteControls();
+    }
+    return std::max(1, m_copies);
 }
 
 void CQueueMakeView::OnClearItem()
@@ -646,15 +647,17 @@ void CQueueMakeView::TakeObjectSelection()
         } else {
             SelectPage(0);
         }
-        if (m_layouts)
-            m_layouts->setEnabled(true);
-        if (m_items)
-            m_items->setEnabled(true);
+        EnableLists(true);
     } else if (request.answered && request.count == PackObjectSelectionRequestEvent::Several) {
         SetSeveralObjects(request.listType, request.ids);
     } else {
         ClearSelection();
     }
+    ShowTakenSelection();
+}
+
+void CQueueMakeView::ShowTakenSelection()
+{
     m_touched.clear();
     Preview()->Redraw();
     UpdatePageCounter();
@@ -689,10 +692,7 @@ void CQueueMakeView::TakeFolderSelection()
                 consider(subject);
     }
     SetSeveralObjects(OT_SUBJECT, CObjectIDList(seen.begin(), seen.end()));
-    m_touched.clear();
-    Preview()->Redraw();
-    UpdatePageCounter();
-    WriteControls();
+    ShowTakenSelection();
 }
 
 void CQueueMakeView::SetSeveralObjects(std::int32_t type, const CObjectIDList& keys)
@@ -702,10 +702,7 @@ void CQueueMakeView::SetSeveralObjects(std::int32_t type, const CObjectIDList& k
     m_currentPage = -1;
     SetSelectedLayout(QString());
     SetSelectedItem(QString());
-    if (m_layouts)
-        m_layouts->setEnabled(true);
-    if (m_items)
-        m_items->setEnabled(true);
+    EnableLists(true);
     Preview()->Redraw();
 }
 
@@ -714,11 +711,16 @@ void CQueueMakeView::ClearSelection()
     SelectNone();
     m_objectPages.clear();
     m_currentPage = -1;
-    if (m_layouts)
-        m_layouts->setEnabled(false);
-    if (m_items)
-        m_items->setEnabled(false);
+    EnableLists(false);
     Preview()->Redraw();
+}
+
+void CQueueMakeView::EnableLists(bool enable)
+{
+    if (m_layouts)
+        m_layouts->setEnabled(enable);
+    if (m_items)
+        m_items->setEnabled(enable);
 }
 
 void CQueueMakeView::EnterNoQueueState()
