@@ -7,6 +7,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/userinterface.h"
 #include "views/printing/printsetupdlg.h"
+#include "views/printing/printtargetfields.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -114,19 +115,12 @@ CPrintDlg::CPrintDlg(const DocumentPtr& document, QWidget* parent) : QDialog(par
         Tag(box, id, QString::fromLatin1(name));
         return box;
     };
-    m_target = new QLabel(this);
-    Tag(m_target, IDC_TARGET, QStringLiteral("target"));
-    auto* setup = new QPushButton(QStringLiteral("&Setup"), this);
-    Tag(setup, IDC_SETUP, QStringLiteral("setup"));
-    setup->setAutoDefault(false);
-    m_path = new QLineEdit(this);
-    Tag(m_path, IDC_PATH, QStringLiteral("path"));
-    m_browse = new QPushButton(QStringLiteral("B&rowse"), this);
-    Tag(m_browse, IDC_BROWSE, QStringLiteral("browse"));
-    m_browse->setAutoDefault(false);
-    m_nextNumber = new QLineEdit(this);
-    Tag(m_nextNumber, IDC_NEXT_NUMBER, QStringLiteral("nextNumber"));
-    m_nextNumber->setValidator(new QIntValidator(0, 999999999, m_nextNumber));
+    const PrintTargetFields fields(this);
+    m_target = fields.target;
+    QPushButton* setup = fields.setup;
+    m_path = fields.path;
+    m_browse = fields.browse;
+    m_nextNumber = fields.nextNumber;
     m_batch = check(IDC_BATCH, "Print", "batch");
     m_batchCount = new QLineEdit(this);
     Tag(m_batchCount, IDC_BATCH_COUNT, QStringLiteral("batchCount"));
@@ -169,21 +163,9 @@ CPrintDlg::CPrintDlg(const DocumentPtr& document, QWidget* parent) : QDialog(par
     m_useDrafts = check(IDC_USE_DRAFTS, "Use internal (&thumbnail) images", "useDrafts");
     m_ignoreUnmatched = check(IDC_IGNORE_UNMATCHED, "Ignore un&matched subject packs", "ignoreUnmatched");
 
-    auto* printer = new QGroupBox(QStringLiteral("Printer"), this);
-    auto* printerLayout = new QHBoxLayout(printer);
-    printerLayout->addWidget(m_target, 1);
-    printerLayout->addWidget(setup);
+    QGroupBox* printer = fields.PrinterBox(this);
     auto* whatLayout = new QHBoxLayout;
-    auto* files = new QGridLayout;
-    auto* pathLabel = new QLabel(QStringLiteral("&Path:"), this);
-    pathLabel->setBuddy(m_path);
-    files->addWidget(pathLabel, 0, 0);
-    files->addWidget(m_path, 0, 1);
-    files->addWidget(m_browse, 0, 2);
-    auto* nextLabel = new QLabel(QStringLiteral("Next sequential &number:"), this);
-    nextLabel->setBuddy(m_nextNumber);
-    files->addWidget(nextLabel, 1, 0);
-    files->addWidget(m_nextNumber, 1, 1);
+    QGridLayout* files = fields.FileRows(this, QStringLiteral("Next sequential &number:"));
     auto* batching = new QGroupBox(QStringLiteral("Batching"), this);
     auto* batchLayout = new QGridLayout(batching);
     batchLayout->addWidget(m_batch, 0, 0);

@@ -6,6 +6,7 @@
 
 #include "core/events.h"
 #include "document/documentptr.h"
+#include "views/printing/printtargetfields.h"
 
 #include <QDialog>
 
@@ -32,11 +33,11 @@ class CPrintDlg : public QDialog, public EventSink {
 public:
     enum {
         IDD = 177,
-        IDC_TARGET = 2403,
-        IDC_SETUP = 2421,
-        IDC_PATH = 2422,
-        IDC_BROWSE = 2423,
-        IDC_NEXT_NUMBER = 2424,
+        IDC_TARGET = PrintTargetFields::IDC_TARGET,
+        IDC_SETUP = PrintTargetFields::IDC_SETUP,
+        IDC_PATH = PrintTargetFields::IDC_PATH,
+        IDC_BROWSE = PrintTargetFields::IDC_BROWSE,
+        IDC_NEXT_NUMBER = PrintTargetFields::IDC_NEXT_NUMBER,
         IDC_ALL = 2425,
         IDC_UNPRINTED = 2426,
         IDC_SELECTED = 2427,

@@ -11,6 +11,7 @@
 #include "views/controls/gridctrl.h"
 #include "views/printing/printdlg.h"
 #include "views/printing/printsetupdlg.h"
+#include "views/printing/printtargetfields.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -46,19 +47,12 @@ CPrintSheetDlg::CPrintSheetDlg(const DocumentPtr& document, QWidget* parent) : Q
 {
     setObjectName(QStringLiteral("CPrintSheetDlg"));
     setWindowTitle(QStringLiteral("Print"));
-    m_target = new QLabel(this);
-    Tag(m_target, IDC_TARGET, QStringLiteral("target"));
-    auto* setup = new QPushButton(QStringLiteral("&Setup"), this);
-    Tag(setup, IDC_SETUP, QStringLiteral("setup"));
-    setup->setAutoDefault(false);
-    m_path = new QLineEdit(this);
-    Tag(m_path, IDC_PATH, QStringLiteral("path"));
-    m_browse = new QPushButton(QStringLiteral("B&rowse"), this);
-    Tag(m_browse, IDC_BROWSE, QStringLiteral("browse"));
-    m_browse->setAutoDefault(false);
-    m_nextNumber = new QLineEdit(this);
-    Tag(m_nextNumber, IDC_NEXT_NUMBER, QStringLiteral("nextNumber"));
-    m_nextNumber->setValidator(new QIntValidator(0, 999999999, m_nextNumber));
+    const PrintTargetFields fields(this);
+    m_target = fields.target;
+    QPushButton* setup = fields.setup;
+    m_path = fields.path;
+    m_browse = fields.browse;
+    m_nextNumber = fields.nextNumber;
     m_useDrafts = new QCheckBox(QStringLiteral("Use internal (&thumbnail) images"), this);
     Tag(m_useDrafts, IDC_USE_DRAFTS, QStringLiteral("useDrafts"));
     m_batchEach = new QCheckBox(QStringLiteral("&Batch print each"), this);
@@ -76,20 +70,8 @@ CPrintSheetDlg::CPrintSheetDlg(const DocumentPtr& document, QWidget* parent) : Q
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_ok = buttons->button(QDialogButtonBox::Ok);
 
-    auto* printer = new QGroupBox(QStringLiteral("Printer"), this);
-    auto* printerLayout = new QHBoxLayout(printer);
-    printerLayout->addWidget(m_target, 1);
-    printerLayout->addWidget(setup);
-    auto* files = new QGridLayout;
-    auto* pathLabel = new QLabel(QStringLiteral("&Path:"), this);
-    pathLabel->setBuddy(m_path);
-    files->addWidget(pathLabel, 0, 0);
-    files->addWidget(m_path, 0, 1);
-    files->addWidget(m_browse, 0, 2);
-    auto* nextLabel = new QLabel(QStringLiteral("Next se&quential number:"), this);
-    nextLabel->setBuddy(m_nextNumber);
-    files->addWidget(nextLabel, 1, 0);
-    files->addWidget(m_nextNumber, 1, 1);
+    QGroupBox* printer = fields.PrinterBox(this);
+    QGridLayout* files = fields.FileRows(this, QStringLiteral("Next se&quential number:"));
     auto* selection = new QHBoxLayout;
     selection->addWidget(selectAll);
     selection->addWidget(selectNone);

@@ -5,6 +5,7 @@
 
 #include "core/events.h"
 #include "document/documentptr.h"
+#include "views/printing/printtargetfields.h"
 #include "model/objectid.h"
 
 #include <QDialog>
@@ -23,11 +24,11 @@ class CPrintSheetDlg : public QDialog, public EventSink {
 public:
     enum {
         IDD = 689,
-        IDC_TARGET = 2403,
-        IDC_SETUP = 2421,
-        IDC_PATH = 2422,
-        IDC_BROWSE = 2423,
-        IDC_NEXT_NUMBER = 2424,
+        IDC_TARGET = PrintTargetFields::IDC_TARGET,
+        IDC_SETUP = PrintTargetFields::IDC_SETUP,
+        IDC_PATH = PrintTargetFields::IDC_PATH,
+        IDC_BROWSE = PrintTargetFields::IDC_BROWSE,
+        IDC_NEXT_NUMBER = PrintTargetFields::IDC_NEXT_NUMBER,
         IDC_USE_DRAFTS = 2449,
         IDC_BATCH_EACH = 2453,
         IDC_BATCH_BREAK = 2467,

@@ -452,6 +452,16 @@ TEST_F(PrintJob, ThePrintDialogShowsAndStoresTheSettings)
     EXPECT_EQ(print.Headers, 2);
 }
 
+TEST_F(PrintJob, ThePrintDialogNamesItsFileFieldsAndTabsThroughThem)
+{
+    CPrintDlg dialog{DocumentPtr(&doc)};
+    const printjob::FileFields fields = printjob::FileFieldsOf(&dialog);
+    EXPECT_TRUE(fields.inTabOrder);
+    EXPECT_EQ(fields.pathLabel, QStringLiteral("&Path:"));
+    EXPECT_EQ(fields.nextNumberLabel, QStringLiteral("Next sequential &number:"));
+    EXPECT_EQ(dialog.findChild<QWidget*>(QStringLiteral("nextNumber"))->property("controlId").toInt(), int(CPrintDlg::IDC_NEXT_NUMBER));
+}
+
 TEST_F(PrintJob, ThePrintDialogsEnableTheirControlsByTheTarget)
 {
     CPrint& print = GetPrintSettings();

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -147,5 +148,32 @@ protected:
     BoxRecorder boxes;
     std::unique_ptr<ScopedUserInterface> ui;
 };
+
+// The file fields of a print dialog as the user meets them: the path, Browse and next-number
+// fields tabbed through in that order after Setup, and the text of the label that names each field.
+struct FileFields {
+    bool inTabOrder = false;
+    QString pathLabel;
+    QString nextNumberLabel;
+};
+
+inline FileFields FileFieldsOf(QWidget* dialog)
+{
+    FileFields fields;
+    QStringList order;
+    for (QWidget* w = dialog->nextInFocusChain(); w && w != dialog; w = w->nextInFocusChain())
+        if (w->focusPolicy() & Qt::TabFocus)
+            order << w->objectName();
+    const int setup = order.indexOf(QStringLiteral("setup"));
+    fields.inTabOrder = setup >= 0 && order.mid(setup + 1, 3) == QStringList{QStringLiteral("path"), QStringLiteral("browse"),
+                                                                             QStringLiteral("nextNumber")};
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (label->buddy() && label->buddy()->objectName() == QStringLiteral("path"))
+            fields.pathLabel = label->text();
+        else if (label->buddy() && label->buddy()->objectName() == QStringLiteral("nextNumber"))
+            fields.nextNumberLabel = label->text();
+    }
+    return fields;
+}
 
 } // namespace printjob

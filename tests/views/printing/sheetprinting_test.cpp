@@ -86,6 +86,17 @@ protected:
 
 } // namespace
 
+TEST_F(SheetPrinting, TheDialogNamesItsFileFieldsAndTabsThroughThem)
+{
+    CPrintSheetDlg dialog{DocumentPtr(&doc)};
+    const printjob::FileFields fields = printjob::FileFieldsOf(&dialog);
+    EXPECT_TRUE(fields.inTabOrder);
+    EXPECT_EQ(fields.pathLabel, QStringLiteral("&Path:"));
+    // "&n" belongs to Select None here.
+    EXPECT_EQ(fields.nextNumberLabel, QStringLiteral("Next se&quential number:"));
+    EXPECT_EQ(dialog.findChild<QWidget*>(QStringLiteral("path"))->property("controlId").toInt(), int(CPrintSheetDlg::IDC_PATH));
+}
+
 TEST_F(SheetPrinting, TheGridListsTheSheetsByDescriptionWithTheirHiddenPages)
 {
     CPrintSheetDlg dialog{DocumentPtr(&doc)};
