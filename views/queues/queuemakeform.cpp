@@ -134,6 +134,18 @@ private:
     std::function<void()> m_clicked;
 };
 
+// The list's row of the key selected, or none when the list lacks the key; a view not yet laid
+// out has no list.
+void SelectKeyIn(CButtonListCtl* list, const QString& key, bool scroll)
+{
+    if (!list)
+        return;
+    if (key.isEmpty() || !list->HasKey(key))
+        list->ClearSelection();
+    else
+        list->SelectKey(key, scroll ? CButtonListCtl::Scroll::Yes : CButtonListCtl::Scroll::No);
+}
+
 } // namespace
 
 QSize CQueueMakeView::GetFormSize()
@@ -488,23 +500,13 @@ void CQueueMakeView::FillLists()
 void CQueueMakeView::SetSelectedLayout(const QString& layout, bool scroll)
 {
     m_selectedLayout = layout;
-    if (!m_layouts)
-        return;
-    if (layout.isEmpty() || !m_layouts->HasKey(layout))
-        m_layouts->ClearSelection();
-    else
-        m_layouts->SelectKey(layout, scroll ? CButtonListCtl::Scroll::Yes : CButtonListCtl::Scroll::No);
+    SelectKeyIn(m_layouts, layout, scroll);
 }
 
 void CQueueMakeView::SetSelectedItem(const QString& item, bool scroll)
 {
     m_selectedItem = item;
-    if (!m_items)
-        return;
-    if (item.isEmpty() || !m_items->HasKey(item))
-        m_items->ClearSelection();
-    else
-        m_items->SelectKey(item, scroll ? CButtonListCtl::Scroll::Yes : CButtonListCtl::Scroll::No);
+    SelectKeyIn(m_items, item, scroll);
 }
 
 void CQueueMakeView::SelectionChanged(CButtonListCtl* list, const QString& key)
