@@ -615,9 +615,7 @@ TEST_F(PrintJob, TheEntriesCollectedFollowWhatIsToBePrinted)
 
 TEST_F(PrintJob, APrintFromTheDialogReachesThePdfFileAndMarksTheEntries)
 {
-    const QString out = m_folder + QStringLiteral("/pdf");
-    QDir().mkpath(out);
-    ToPdf(out);
+    const QString out = PdfFolder();
     const CObjectID a = Queue(1), b = Queue(1), c = Queue(1);
     const CObjectID digital = Queue(1, true);
     OnDialog<CPrintDlg>([](CPrintDlg* dialog) {
@@ -638,9 +636,7 @@ TEST_F(PrintJob, APrintFromTheDialogReachesThePdfFileAndMarksTheEntries)
 
 TEST_F(PrintJob, CopiesAsFilesPrintAFilePerCopyAndMarkEveryEntry)
 {
-    const QString out = m_folder + QStringLiteral("/pdf");
-    QDir().mkpath(out);
-    ToPdf(out);
+    const QString out = PdfFolder();
     CPrint& print = GetPrintSettings();
     print.BatchPrint = 3;
     print.ToFileCopies = true;
@@ -659,9 +655,7 @@ TEST_F(PrintJob, CopiesAsFilesPrintAFilePerCopyAndMarkEveryEntry)
 
 TEST_F(PrintJob, TheHeaderChecksChooseBetweenOrderHeadersAndPages)
 {
-    const QString out = m_folder + QStringLiteral("/pdf");
-    QDir().mkpath(out);
-    ToPdf(out);
+    const QString out = PdfFolder();
     const QString path = m_folder + QStringLiteral("/Header.plt");
     packtest::SaveDesign(12, path, {}, DesignSize{zorImage::Inches, 4, 6, 0}, {});
     packtest::FileDesign(doc.GetDesigns()->GetOrderHeaderSet(), QStringLiteral("Header"), path);
@@ -700,9 +694,7 @@ TEST_F(PrintJob, TheHeaderChecksChooseBetweenOrderHeadersAndPages)
 
 TEST_F(PrintJob, AbortInTheProgressWindowStopsTheRunAndMarksNothing)
 {
-    const QString out = m_folder + QStringLiteral("/pdf");
-    QDir().mkpath(out);
-    ToPdf(out);
+    const QString out = PdfFolder();
     CObjectIDList keys;
     for (int i = 0; i < 6; ++i)
         keys << Queue(1);
@@ -758,9 +750,7 @@ void ClickAbort()
 
 TEST_F(PrintJob, AbortBetweenBatchesEndsTheRunAtTheNextPageAndMarksOnlyTheBatchesWritten)
 {
-    const QString out = m_folder + QStringLiteral("/pdf");
-    QDir().mkpath(out);
-    ToPdf(out);
+    const QString out = PdfFolder();
     GetPrintSettings().BatchPrint = 3;
     CObjectIDList keys;
     for (int i = 0; i < 6; ++i)
@@ -779,9 +769,7 @@ TEST_F(PrintJob, AbortBetweenBatchesEndsTheRunAtTheNextPageAndMarksOnlyTheBatche
 
 TEST_F(PrintJob, ABatchWrittenBeforeTheNextJobFailsToBeginIsMarkedPrinted)
 {
-    const QString out = m_folder + QStringLiteral("/pdf");
-    QDir().mkpath(out);
-    ToPdf(out);
+    const QString out = PdfFolder();
     GetPrintSettings().BatchPrint = 3;
     CObjectIDList keys;
     for (int i = 0; i < 4; ++i)

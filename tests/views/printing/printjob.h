@@ -140,6 +140,14 @@ protected:
         print.PDF_DPI = 100;
         print.FilenamePathPDF = folder;
     }
+    // A folder of the name in the test's folder, made the PDF target's path.
+    QString PdfFolder(const QString& name = QStringLiteral("pdf"))
+    {
+        const QString out = m_folder + QLatin1Char('/') + name;
+        QDir().mkpath(out);
+        ToPdf(out);
+        return out;
+    }
 
     QString m_folder, profile;
     CTheDocument doc{2};

@@ -71,13 +71,6 @@ protected:
         dialog.show();
         QApplication::processEvents();
     }
-    QString PdfFolder()
-    {
-        const QString out = m_folder + QStringLiteral("/pdf");
-        QDir().mkpath(out);
-        ToPdf(out);
-        return out;
-    }
 
     std::map<CObjectID, SheetPlan> sheets;
     CObjectID entry;
@@ -236,9 +229,7 @@ TEST_F(SheetPrinting, BatchingStartsAJobPerSheetOrPerPageBreak)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString out = m_folder + QStringLiteral("/batch%1").arg(c.batch);
-        QDir().mkpath(out);
-        ToPdf(out);
+        const QString out = PdfFolder(QStringLiteral("batch%1").arg(c.batch));
         GetPrintSettings().BatchPrintSheets = c.batch;
         OnDialog<CPrintSheetDlg>([](CPrintSheetDlg* dialog) {
             dialog->Grid()->OnEditCell(RowOf(*dialog, QStringLiteral("Apple class")), CPrintSheetDlg::ColPrint,
