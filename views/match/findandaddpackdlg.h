@@ -91,6 +91,9 @@ private:
     void Choose(KindState& state);
     // The selected row's key; empty for the "[default]" row or none.
     static QString SelectedKey(CButtonListCtl* list);
+    // The pose or view list: "[default]" and the keys, the remembered key selected if it is
+    // still there (else "[default]"), enabled when there are keys.
+    void FillKeys(CButtonListCtl* list, const QStringList& keys, const QString& remembered);
     // The focus after a chosen object or a scan: the pose field, the layout field or the field.
     void FocusForPacks(QLineEdit* otherwise);
 
