@@ -106,7 +106,7 @@ void BrowsePrintPath(QLineEdit* path, QWidget* parent)
         path->setText(chosen.first());
 }
 
-CPrintDlg::CPrintDlg(const DocumentPtr& document, QWidget* parent) : QDialog(parent), m_document(document)
+CPrintDlg::CPrintDlg(const DocumentPtr& document, QWidget* parent) : QDialog(parent), m_document(document), m_fields(this)
 {
     setObjectName(QStringLiteral("CPrintDlg"));
     setWindowTitle(QStringLiteral("Print"));
@@ -115,12 +115,7 @@ CPrintDlg::CPrintDlg(const DocumentPtr& document, QWidget* parent) : QDialog(par
         Tag(box, id, QString::fromLatin1(name));
         return box;
     };
-    const PrintTargetFields fields(this);
-    m_target = fields.target;
-    QPushButton* setup = fields.setup;
-    m_path = fields.path;
-    m_browse = fields.browse;
-    m_nextNumber = fields.nextNumber;
+    QPushButton* setup = m_fields.setup;
     m_batch = check(IDC_BATCH, "Print", "batch");
     m_batchCount = new QLineEdit(this);
     Tag(m_batchCount, IDC_BATCH_COUNT, QStringLiteral("batchCount"));
@@ -163,9 +158,9 @@ CPrintDlg::CPrintDlg(const DocumentPtr& document, QWidget* parent) : QDialog(par
     m_useDrafts = check(IDC_USE_DRAFTS, "Use internal (&thumbnail) images", "useDrafts");
     m_ignoreUnmatched = check(IDC_IGNORE_UNMATCHED, "Ignore un&matched subject packs", "ignoreUnmatched");
 
-    QGroupBox* printer = fields.PrinterBox(this);
+    QGroupBox* printer = m_fields.PrinterBox(this);
     auto* whatLayout = new QHBoxLayout;
-    QGridLayout* files = fields.FileRows(this, QStringLiteral("Next sequential &number:"));
+    QGridLayout* files = m_fields.FileRows(this, QStringLiteral("Next sequential &number:"));
     auto* batching = new QGroupBox(QStringLiteral("Batching"), this);
     auto* batchLayout = new QGridLayout(batching);
     batchLayout->addWidget(m_batch, 0, 0);
@@ -191,7 +186,7 @@ CPrintDlg::CPrintDlg(const DocumentPtr& document, QWidget* parent) : QDialog(par
     connect(buttons, &QDialogButtonBox::accepted, this, &CPrintDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CPrintDlg::reject);
     connect(setup, &QPushButton::clicked, this, &CPrintDlg::OnSetup);
-    connect(m_browse, &QPushButton::clicked, this, &CPrintDlg::OnBrowse);
+    connect(m_fields.browse, &QPushButton::clicked, this, &CPrintDlg::OnBrowse);
     connect(m_batch, &QCheckBox::clicked, this, [this] { OnExclusive(m_batch, {m_batchOne, m_batchChange}); });
     connect(m_batchOne, &QCheckBox::clicked, this, [this] { OnExclusive(m_batchOne, {m_batch, m_batchChange}); });
     connect(m_batchChange, &QCheckBox::clicked, this, [this] { OnExclusive(m_batchChange, {m_batch, m_batchOne}); });
@@ -231,8 +226,7 @@ void CPrintDlg::OnInitDialog()
 {
     const CPrint& print = GetPrintSettings();
     m_ignoreUnmatched->setChecked(print.IgnoreUnmatched);
-    m_path->setText(print.GetFilenamePath());
-    m_nextNumber->setText(QString::number(print.FilenameNextNo));
+    m_fields.Load(print);
     m_useDrafts->setChecked(print.UseDraftsDefault);
     m_batch->setChecked(print.BatchPrint == 1);
     m_batchChange->setChecked(print.BatchPrint == 2);
@@ -251,11 +245,9 @@ void CPrintDlg::UpdateEnabling()
 {
     const CPrint& print = GetPrintSettings();
     const int t = print.ToScript;
-    m_target->setText(PrintTargetLabel());
-    m_path->setEnabled(PrintTargetHasPath());
-    m_browse->setEnabled(PrintTargetHasPath());
-    m_path->setText(print.GetFilenamePath());
-    m_nextNumber->setEnabled(PrintTargetHasNextNumber());
+    m_fields.ShowTarget();
+    // A new target in Setup brings its own path.
+    m_fields.path->setText(print.GetFilenamePath());
     const bool batching = t != PrintToBitmaps;
     m_batch->setEnabled(batching);
     m_batchOne->setEnabled(batching);
@@ -283,7 +275,7 @@ void CPrintDlg::OnSetup()
     UpdateEnabling();
 }
 
-void CPrintDlg::OnBrowse() { BrowsePrintPath(m_path, this); }
+void CPrintDlg::OnBrowse() { BrowsePrintPath(m_fields.path, this); }
 
 void CPrintDlg::accept()
 {
@@ -291,8 +283,7 @@ void CPrintDlg::accept()
     print.Headers = m_headersOnly->isChecked() ? 1 : m_noHeaders->isChecked() ? 2 : 0;
     print.What = WhatOf(m_what);
     print.IgnoreUnmatched = m_ignoreUnmatched->isChecked();
-    print.SetFilenamePath(m_path->text());
-    print.FilenameNextNo = m_nextNumber->text().toInt();
+    m_fields.Store(print);
     print.UseDraftsDefault = m_useDrafts->isChecked();
     print.BatchPrint = m_batch->isChecked() ? 1 : m_batchChange->isChecked() ? 2 : m_batchOne->isChecked() ? 3 : 0;
     print.BatchCount = m_batchCount->text().toInt();

@@ -72,11 +72,11 @@ public:
     static int BreakRadioOf(int value);
     static int BreakValueOf(int radio);
 
-    QLabel* TargetLabel() const { return m_target; }
+    QLabel* TargetLabel() const { return m_fields.target; }
     QButtonGroup* WhatButtons() const { return m_what; }
-    QLineEdit* PathBox() const { return m_path; }
-    QPushButton* BrowseButton() const { return m_browse; }
-    QLineEdit* NextNumberBox() const { return m_nextNumber; }
+    QLineEdit* PathBox() const { return m_fields.path; }
+    QPushButton* BrowseButton() const { return m_fields.browse; }
+    QLineEdit* NextNumberBox() const { return m_fields.nextNumber; }
     QCheckBox* BatchBox() const { return m_batch; }
     QLineEdit* BatchCountBox() const { return m_batchCount; }
     QCheckBox* BatchOneBox() const { return m_batchOne; }
@@ -94,11 +94,8 @@ private:
     void OnExclusive(QCheckBox* checked, std::initializer_list<QCheckBox*> others);
 
     DocumentPtr m_document;
-    QLabel* m_target;
+    PrintTargetFields m_fields;
     QButtonGroup* m_what;
-    QLineEdit* m_path;
-    QPushButton* m_browse;
-    QLineEdit* m_nextNumber;
     QCheckBox* m_batch;
     QLineEdit* m_batchCount;
     QLabel* m_batchCountLabel;

@@ -43,16 +43,11 @@ bool CellChecked(CGridCtrl* grid, int row, int col)
 
 } // namespace
 
-CPrintSheetDlg::CPrintSheetDlg(const DocumentPtr& document, QWidget* parent) : QDialog(parent), m_document(document)
+CPrintSheetDlg::CPrintSheetDlg(const DocumentPtr& document, QWidget* parent) : QDialog(parent), m_document(document), m_fields(this)
 {
     setObjectName(QStringLiteral("CPrintSheetDlg"));
     setWindowTitle(QStringLiteral("Print"));
-    const PrintTargetFields fields(this);
-    m_target = fields.target;
-    QPushButton* setup = fields.setup;
-    m_path = fields.path;
-    m_browse = fields.browse;
-    m_nextNumber = fields.nextNumber;
+    QPushButton* setup = m_fields.setup;
     m_useDrafts = new QCheckBox(QStringLiteral("Use internal (&thumbnail) images"), this);
     Tag(m_useDrafts, IDC_USE_DRAFTS, QStringLiteral("useDrafts"));
     m_batchEach = new QCheckBox(QStringLiteral("&Batch print each"), this);
@@ -70,8 +65,8 @@ CPrintSheetDlg::CPrintSheetDlg(const DocumentPtr& document, QWidget* parent) : Q
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_ok = buttons->button(QDialogButtonBox::Ok);
 
-    QGroupBox* printer = fields.PrinterBox(this);
-    QGridLayout* files = fields.FileRows(this, QStringLiteral("Next se&quential number:"));
+    QGroupBox* printer = m_fields.PrinterBox(this);
+    QGridLayout* files = m_fields.FileRows(this, QStringLiteral("Next se&quential number:"));
     auto* selection = new QHBoxLayout;
     selection->addWidget(selectAll);
     selection->addWidget(selectNone);
@@ -90,7 +85,7 @@ CPrintSheetDlg::CPrintSheetDlg(const DocumentPtr& document, QWidget* parent) : Q
     connect(buttons, &QDialogButtonBox::accepted, this, &CPrintSheetDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CPrintSheetDlg::reject);
     connect(setup, &QPushButton::clicked, this, &CPrintSheetDlg::OnSetup);
-    connect(m_browse, &QPushButton::clicked, this, [this] { BrowsePrintPath(m_path, this); });
+    connect(m_fields.browse, &QPushButton::clicked, this, [this] { BrowsePrintPath(m_fields.path, this); });
     connect(m_batchEach, &QCheckBox::clicked, this, [this] { OnExclusive(m_batchEach, m_batchBreak); });
     connect(m_batchBreak, &QCheckBox::clicked, this, [this] { OnExclusive(m_batchBreak, m_batchEach); });
     connect(selectAll, &QPushButton::clicked, this, [this] { OnSelectAll(true); });
@@ -100,8 +95,7 @@ CPrintSheetDlg::CPrintSheetDlg(const DocumentPtr& document, QWidget* parent) : Q
     if (m_document.get())
         m_document->Advise(this);
     const CPrint& print = GetPrintSettings();
-    m_path->setText(print.GetFilenamePath());
-    m_nextNumber->setText(QString::number(print.FilenameNextNo));
+    m_fields.Load(print);
     m_useDrafts->setChecked(print.UseDraftsSheets);
     m_batchEach->setChecked(print.BatchPrintSheets == 1);
     m_batchBreak->setChecked(print.BatchPrintSheets == 2);
@@ -188,10 +182,7 @@ bool CPrintSheetDlg::IsPrintChecked(int row) const { return CellChecked(m_grid, 
 
 void CPrintSheetDlg::UpdateEnabling()
 {
-    m_target->setText(PrintTargetLabel());
-    m_path->setEnabled(PrintTargetHasPath());
-    m_browse->setEnabled(PrintTargetHasPath());
-    m_nextNumber->setEnabled(PrintTargetHasNextNumber());
+    m_fields.ShowTarget();
     const bool batching = GetPrintSettings().ToScript != PrintToBitmaps;
     m_batchEach->setEnabled(batching);
     m_batchBreak->setEnabled(batching);
@@ -249,14 +240,13 @@ void CPrintSheetDlg::OnSetup()
     CPrintSetupDlg setup(this);
     setup.DoModal();
     UpdateEnabling();
-    m_path->setText(GetPrintSettings().GetFilenamePath());
+    m_fields.path->setText(GetPrintSettings().GetFilenamePath());
 }
 
 void CPrintSheetDlg::accept()
 {
     CPrint& print = GetPrintSettings();
-    print.SetFilenamePath(m_path->text());
-    print.FilenameNextNo = m_nextNumber->text().toInt();
+    m_fields.Store(print);
     print.UseDraftsSheets = m_useDrafts->isChecked();
     print.BatchPrintSheets = m_batchEach->isChecked() ? 1 : m_batchBreak->isChecked() ? 2 : 0;
     m_choice.clear();

@@ -56,10 +56,10 @@ public:
     // After OK: each sheet's chosen pages in grid order; a sheet without an entry has none.
     const Choice& GetChoice() const { return m_choice; }
 
-    QLabel* TargetLabel() const { return m_target; }
-    QLineEdit* PathBox() const { return m_path; }
-    QPushButton* BrowseButton() const { return m_browse; }
-    QLineEdit* NextNumberBox() const { return m_nextNumber; }
+    QLabel* TargetLabel() const { return m_fields.target; }
+    QLineEdit* PathBox() const { return m_fields.path; }
+    QPushButton* BrowseButton() const { return m_fields.browse; }
+    QLineEdit* NextNumberBox() const { return m_fields.nextNumber; }
     QCheckBox* UseDraftsBox() const { return m_useDrafts; }
     QCheckBox* BatchEachBox() const { return m_batchEach; }
     QCheckBox* BatchBreakBox() const { return m_batchBreak; }
@@ -85,13 +85,10 @@ private:
     void OnExclusive(QCheckBox* checked, QCheckBox* other);
 
     DocumentPtr m_document;
+    PrintTargetFields m_fields;
     bool m_initialised = false;
     std::vector<RowRecord> m_records;
     Choice m_choice;
-    QLabel* m_target;
-    QLineEdit* m_path;
-    QPushButton* m_browse;
-    QLineEdit* m_nextNumber;
     QCheckBox* m_useDrafts;
     QCheckBox* m_batchEach;
     QCheckBox* m_batchBreak;

@@ -1,6 +1,9 @@
 // The printer line and the print-to-file fields of the print dialogs.
 #include "views/printing/printtargetfields.h"
 
+#include "output/printing/print.h"
+#include "views/printing/printdlg.h"
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -54,4 +57,24 @@ QGridLayout* PrintTargetFields::FileRows(QWidget* dialog, const QString& nextNum
     files->addWidget(nextLabel, 1, 0);
     files->addWidget(nextNumber, 1, 1);
     return files;
+}
+
+void PrintTargetFields::Load(const CPrint& print) const
+{
+    path->setText(print.GetFilenamePath());
+    nextNumber->setText(QString::number(print.FilenameNextNo));
+}
+
+void PrintTargetFields::Store(CPrint& print) const
+{
+    print.SetFilenamePath(path->text());
+    print.FilenameNextNo = nextNumber->text().toInt();
+}
+
+void PrintTargetFields::ShowTarget() const
+{
+    target->setText(PrintTargetLabel());
+    path->setEnabled(PrintTargetHasPath());
+    browse->setEnabled(PrintTargetHasPath());
+    nextNumber->setEnabled(PrintTargetHasNextNumber());
 }

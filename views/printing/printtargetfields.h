@@ -1,6 +1,7 @@
 // The printer line and the print-to-file fields the queue and sheet "Print" dialogs begin with.
 #pragma once
 
+class CPrint;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
@@ -27,6 +28,12 @@ struct PrintTargetFields {
     // The path row and the next-number row under their labels; the label's text differs per
     // dialog by its mnemonic.
     QGridLayout* FileRows(QWidget* dialog, const QString& nextNumberLabel) const;
+
+    // The stored path and next number into the fields, and back.
+    void Load(const CPrint& print) const;
+    void Store(CPrint& print) const;
+    // The target's name, and the file fields enabled as far as the target writes files.
+    void ShowTarget() const;
 
     QLabel* target = nullptr;
     QPushButton* setup = nullptr;
