@@ -95,16 +95,18 @@ bool PrintTargetHasNextNumber()
     return numbered && print.FilenameUse == FilenameSequential;
 }
 
-void BrowsePrintPath(QLineEdit* path, QWidget* parent)
+void BrowseFolderInto(QLineEdit* field, const QString& title, QWidget* parent)
 {
     FileChoice choice;
     choice.mode = FileChoiceMode::Folder;
-    choice.title = QStringLiteral("Path to print file to");
-    choice.folder = path->text();
+    choice.title = title;
+    choice.folder = field->text();
     const QStringList chosen = GetUserInterface().ChooseFiles(choice, parent);
     if (!chosen.isEmpty())
-        path->setText(chosen.first());
+        field->setText(chosen.first());
 }
+
+void BrowsePrintPath(QLineEdit* path, QWidget* parent) { BrowseFolderInto(path, QStringLiteral("Path to print file to"), parent); }
 
 CPrintDlg::CPrintDlg(const DocumentPtr& document, QWidget* parent) : QDialog(parent), m_document(document), m_fields(this)
 {

@@ -25,6 +25,8 @@ bool QueueHasSelection(const DocumentPtr& document);
 bool PrintTargetHasPath();
 // Whether the files are numbered by "Next sequential &number:".
 bool PrintTargetHasNextNumber();
+// A folder chooser of the title, starting at the field's folder; a choice replaces it.
+void BrowseFolderInto(QLineEdit* field, const QString& title, QWidget* parent);
 // The folder chooser "Path to print file to", starting at the box's path; a choice replaces it.
 void BrowsePrintPath(QLineEdit* path, QWidget* parent);
 

@@ -462,6 +462,42 @@ TEST_F(PrintJob, ThePrintDialogNamesItsFileFieldsAndTabsThroughThem)
     EXPECT_EQ(dialog.findChild<QWidget*>(QStringLiteral("nextNumber"))->property("controlId").toInt(), int(CPrintDlg::IDC_NEXT_NUMBER));
 }
 
+TEST_F(PrintJob, BrowseChoosesAFolderFromTheFieldsPathUnderTheDialogsTitle)
+{
+    const QString start = m_folder + QStringLiteral("/start");
+    const QString picked = m_folder + QStringLiteral("/picked");
+    struct Case {
+        const char* name;
+        std::function<QDialog*()> make;
+        QString title;
+    };
+    const Case cases[] = {
+        {"print", [this] { return new CPrintDlg(DocumentPtr(&doc)); }, QStringLiteral("Path to print file to")},
+        {"cutter setup", [] { return new CSCRCutterSetupDlg; }, QStringLiteral("Output path")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QDialog> dialog(c.make());
+        auto* path = dialog->findChild<QLineEdit*>(QStringLiteral("path"));
+        auto* browse = dialog->findChild<QPushButton*>(QStringLiteral("browse"));
+        ASSERT_TRUE(path && browse);
+        path->setEnabled(true);
+        browse->setEnabled(true);
+        path->setText(start);
+        boxes.choices.clear();
+        boxes.chosen.clear();
+        browse->click();
+        ASSERT_EQ(boxes.choices.size(), 1u);
+        EXPECT_EQ(boxes.choices[0].mode, FileChoiceMode::Folder);
+        EXPECT_EQ(boxes.choices[0].title, c.title);
+        EXPECT_EQ(boxes.choices[0].folder, start);
+        EXPECT_EQ(path->text(), start) << "nothing chosen: the path stays";
+        boxes.chosen = QStringList{picked};
+        browse->click();
+        EXPECT_EQ(path->text(), picked);
+    }
+}
+
 TEST_F(PrintJob, ThePrintDialogsEnableTheirControlsByTheTarget)
 {
     CPrint& print = GetPrintSettings();

@@ -54,7 +54,8 @@ public:
     int postPrint = 0;
 };
 
-// Message boxes answered with their default button, and kept.
+// Message boxes answered with their default button, and kept; file choices kept and answered
+// with the chosen list.
 class BoxRecorder : public UserInterface {
 public:
     int MessageBox(const QString&, const QString& text, UINT flags) override
@@ -62,7 +63,14 @@ public:
         texts << text;
         return DefaultMessageBoxAnswer(flags);
     }
+    QStringList ChooseFiles(const FileChoice& choice, QWidget*) override
+    {
+        choices.push_back(choice);
+        return chosen;
+    }
     QStringList texts;
+    std::vector<FileChoice> choices;
+    QStringList chosen;
 };
 
 class PrintJob : public ::testing::Test {
